@@ -356,6 +356,10 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   if (rq.out) WRITE_INFO(".........");
   if (!f.finish()) return;
   announce("    >> ", name);
+  // Atoms known by their labels only (a standardisation listing) give no
+  // species: the file says "?" where SHELXL needs them.
+  if (SPECIES_COUNT <= 0)
+    WRITE_INFO("        . the species of the atoms are unknown: SFAC, UNIT and the atom types are written \"?\"");
   if (!unmatched.empty()) {
     std::string s = "        . no scattering type for:";
     for (const std::string& u : unmatched) s += " " + u;

@@ -57,6 +57,9 @@ inline int ABS_TOTAL_INITIAL = 0, ABS_UNIQUE_INITIAL = 0, ABS_TOTAL_AFTER = 0, A
 inline float ABS_REJECTED_TOTAL = 0, ABS_REJECTED_UNIQUE = 0;
 inline float ABS_WR2_BEFORE = 0, ABS_WR2_AFTER = 0;
 inline int ABS_N_OBS = 0, ABS_N_OBS_3S = 0;
+// The last absorption listing read had a value refused (the job kept what
+// it held).
+inline bool ABS_FILE_REFUSED = false;
 inline float ABS_RINT = 0, ABS_RINT_3S = 0;
 // The scans (runs) of the data set, 1 to 50.
 inline std::array<Text256, MAX_DATA_SCANS + 1> RAW_FILE_NAMES;
@@ -69,6 +72,8 @@ inline std::array<float, MAX_DATA_SCANS + 1> SCAN_CUMULAT{}, SCAN_RANGE{};
 inline Text256 LS_FILE_NAME;
 inline int LS_COUNT = 0;
 inline bool SHUTTERLESS = false;
+// A value of the last integration listings read was refused.
+inline bool LS_FILE_REFUSED = false;
 inline std::array<brtl::FString<12>, 3> SPOT_SIZE_INITIAL, SPOT_SIZE_REFINED;
 
 // Reflection files of the data set.
@@ -188,6 +193,12 @@ void bad_value(std::string_view file, int line_no, std::string_view keyword, std
 bool cell_ok(std::string_view file, int line_no, std::string_view keyword, const std::array<float, 6>& cell);
 bool wavelength_ok(std::string_view file, int line_no, std::string_view keyword, float wavelength);
 // Standard deviations (and other magnitudes) must be finite and not negative.
+// The largest crystal dimension, in mm, a file may give (the written
+// files hold it in six columns with three decimals).
+inline constexpr double max_crystal_size_mm = 99.999;
+// Standard deviations: finite, not negative; those of the lengths and angles
+// (the first six values) below 100, that of the volume (a seventh) at most
+// the largest volume of a cell.
 bool deviations_ok(std::string_view file, int line_no, std::string_view keyword, std::span<const float> values);
 // A crystal face: finite indices of at most 999, not all zero, and a finite
 // distance from the centre of 0 to 1000 mm.

@@ -66,11 +66,18 @@ bool wavelength_ok(std::string_view file, int line_no, std::string_view keyword,
 }
 
 bool deviations_ok(std::string_view file, int line_no, std::string_view keyword, std::span<const float> values) {
-  for (float v : values)
+  const double max_volume = double(max_cell_length) * max_cell_length * max_cell_length;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const float v = values[i];
     if (!(v >= 0.0f && std::isfinite(v))) {
       bad_value(file, line_no, keyword, "a value is negative or not finite");
       return false;
     }
+    if (!(v < (i < 6 ? 100.0 : max_volume))) {
+      bad_value(file, line_no, keyword, "a value is out of range");
+      return false;
+    }
+  }
   return true;
 }
 

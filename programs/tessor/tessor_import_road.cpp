@@ -61,17 +61,27 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
       return true;
     }
     ATOMIC_IDENTIFICATION("");
-    if (!SPECIES_IDENTIFIED) return true;
+    if (!SPECIES_IDENTIFIED) {
+      DATA_SET_IMPORT_FAILED = true;
+      return true;
+    }
     MOLECULAR_WEIGHT();
   }
   if (RAW_import) {
     HKL_DIRECTION_COSINES = true;
     SCAN_USED.fill(true);
   } else {
-    if (!READ_SHELX_HKL("cos")) return true;
+    if (!READ_SHELX_HKL("cos")) {
+      DATA_SET_IMPORT_FAILED = true;
+      return true;
+    }
     if (!HKL_DIRECTION_COSINES) READ_SADABS_FILE();
+    // A listing refused is left out of import.cif, and the run says so by
+    // its status.
+    if (ABS_FILE_REFUSED) DATA_SET_IMPORT_FAILED = true;
   }
   READ_LS_FILES();
+  if (LS_FILE_REFUSED) DATA_SET_IMPORT_FAILED = true;
   // The import CIF, then its reflection loop appended.
   CREATE_CIF_P4P_IMPORT("IMPORT");
   if (RAW_import)

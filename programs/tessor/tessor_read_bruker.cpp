@@ -1,5 +1,6 @@
 // The Bruker P4P file: cell, orientation, crystal and source data.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "brtl_format.h"
@@ -131,6 +132,15 @@ void READ_P4P_FILE(std::string_view file_name) {
         if (!cell_ok(name, line_no, "CELL", {v[0], v[1], v[2], v[3], v[4], v[5]}) ||
             (nw > 7 && !in_range(name, line_no, "CELL", v[6], 1e-3, max_volume)))
           return refuse();
+        // The volume written beside the cell is that cell's volume, to the
+        // rounding of the file's digits.
+        if (nw > 7) {
+          const double vc = cell_volume_of({v[0], v[1], v[2], v[3], v[4], v[5]});
+          if (!(std::fabs(v[6] - vc) <= 0.01 * vc + 0.05)) {
+            bad_value(name, line_no, "CELL", "the volume is not the volume of the cell");
+            return refuse();
+          }
+        }
         cell_read = true;
         CELL_PARAM.param = {v[0], v[1], v[2]};
         CELL_PARAM.angle = {v[3], v[4], v[5]};
@@ -149,6 +159,9 @@ void READ_P4P_FILE(std::string_view file_name) {
       if (w[2].view() != "?" && w[3].view() != "?" && w[4].view() != "?") {
         std::array<float, 3> v{};
         if (brtl::fmt::read_list(from_col(line, 6), {std::span<float>(v)}) != brtl::fmt::read_ok) return fail("CSIZE");
+        // Crystal dimensions in mm: none is negative, none is a metre long.
+        for (float x : v)
+          if (!in_range(name, line_no, "CSIZE", x, 0.0, max_crystal_size_mm)) return refuse();
         CRYSTAL_SIZE = {v[0], v[1], v[2]};
         SIZE_KNOWN = true;
         GET_CRYSTAL_SIZE_MIN_MAX();
@@ -173,6 +186,17 @@ void READ_P4P_FILE(std::string_view file_name) {
     } else if (k == "SAINGL") {
       brtl::FString<64> a("?"), b("?"), c("?");
       brtl::fmt::read_list(from_col(line, 7), {a, b, c});
+      // The count of reflections of the cell refinement and its theta range;
+      // "?" stands for a value the file does not give.
+      const std::array<std::pair<const brtl::FString<64>*, double>, 3> bounded{
+          {{&a, 2147483647.0}, {&b, 180.0}, {&c, 180.0}}};
+      for (const auto& [text, high] : bounded) {
+        if (text->tstr() == "?") continue;
+        float x = 0.0f;
+        if (!read_free_real(text->view(), x)) return fail("SAINGL");
+        if (!in_range(name, line_no, "SAINGL", x, 0.0, high)) return refuse();
+        if (text == &a && std::trunc(x) != x) return fail("SAINGL");
+      }
       CIF_cell_measurement_reflns_used = a.view();
       CIF_cell_measurement_theta_min = b.view();
       CIF_cell_measurement_theta_max = c.view();
@@ -203,6 +227,10 @@ void READ_P4P_FILE(std::string_view file_name) {
       std::array<float, 3> v{};
       int got = 0;
       if (brtl::fmt::read_list(from_col(line, 5), {std::span<float>(v)}, &got) == brtl::fmt::read_ok && got == 3) {
+        // The orientation matrix in reciprocal angstrom: a cell edge of at
+        // least 0.1 A keeps every element within 10.
+        for (float x : v)
+          if (!in_range(name, line_no, k, x, -10.0, 10.0)) return refuse();
         for (int j = 0; j < 3; ++j) UB_MATRIX[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(j)] = v[static_cast<std::size_t>(j)];
         ort[static_cast<std::size_t>(row)] = true;
         if (row == 3 && ort[1] && ort[2]) UB_KNOWN = true;
@@ -229,6 +257,14 @@ void READ_P4P_FILE(std::string_view file_name) {
     } else if (k == "REF05" || k == "DATA" || k == "REF1K") {
       break;
     }
+  }
+  // A file without a word is no P4P file.
+  if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return COUNT_WORDS(l) == 0; })) {
+    WRITE_INFO("");
+    WRITE_INFO("  !! " + name + ": the file is empty; nothing is read !!");
+    WRITE_INFO("");
+    refuse();
+    return;
   }
   // Without a BRAVAIS line the crystal system is the one of the cell read.
   if (cell_read && !bravais_read) {

@@ -72,6 +72,7 @@ std::string F(double v, int w, int d) { return fmt::edit_f(v, w, d); }
 // The absorption-correction listing.
 
 void READ_SADABS_FILE() {
+  ABS_FILE_REFUSED = false;
   ABS_RATIO_LINE = "?";
   ABS_TRANSMISSION_LINE = "?";
   ABS_MU_TEXT = "?";
@@ -152,11 +153,22 @@ void READ_SADABS_FILE() {
     bad = true;
     return false;
   };
+  // Every integer of the listing is a count: 0 to the eight columns the
+  // summary gives it.
   auto inum = [&](std::string_view text, int& v, std::string_view label) {
-    if (int_in(text, v)) return true;
+    if (int_in(text, v)) {
+      if (in_range(name, line_no, label, v, 0, 99999999)) return true;
+      bad = true;
+      return false;
+    }
     if (!bad) bad_number(name, line_no, label);
     bad = true;
     return false;
+  };
+  // An agreement factor (wR2, Rint): not negative, at most 100.
+  auto ratio = [&](std::string_view text, float& v, std::string_view label) {
+    if (!num(text, v, label)) return;
+    if (!in_range(name, line_no, label, v, 0.0, 100.0)) bad = true;
   };
   // The two transmissions after the first ":" of the line: fractions of 0 to 1.
   bool transmission_read = false;
@@ -168,6 +180,11 @@ void READ_SADABS_FILE() {
       return;
     }
     if (!in_range(name, line_no, "transmission", t[0], 0.0, 1.0) || !in_range(name, line_no, "transmission", t[1], 0.0, 1.0)) {
+      bad = true;
+      return;
+    }
+    if (t[0] > t[1]) {
+      bad_value(name, line_no, "transmission", "the minimum is above the maximum");
       bad = true;
       return;
     }
@@ -258,18 +275,18 @@ void READ_SADABS_FILE() {
     }
     if (hklf4) SCAN_USED.fill(true);
     if (hklf4 && contains(L, "observations and") && contains(L, "Rint =") && contains(L, "for all")) {
-      num(between(L, "Rint =", "for all"), ABS_RINT, "Rint");
+      ratio(between(L, "Rint =", "for all"), ABS_RINT, "Rint");
       inum(between(L, "for all", "observations and"), ABS_N_OBS, "observations");
     }
     if (hklf4 && contains(L, "observations with I > 3sigma(I)") && contains(L, "Rint =") && contains(L, "for all")) {
-      num(between(L, "Rint =", "for all"), ABS_RINT_3S, "Rint");
+      ratio(between(L, "Rint =", "for all"), ABS_RINT_3S, "Rint");
       inum(between(L, "for all", "observations with"), ABS_N_OBS_3S, "observations");
     }
     if (same) {
       if (contains(L, "wR2(int) =") && contains(L, "(selected reflections only, before parameter refinement)"))
-        num(between(L, "wR2(int) =", "(selected reflections only, before"), ABS_WR2_BEFORE, "wR2(int)");
+        ratio(between(L, "wR2(int) =", "(selected reflections only, before"), ABS_WR2_BEFORE, "wR2(int)");
       if (contains(L, "wR2(int) =") && contains(L, "(selected reflections only, after parameter refinement)"))
-        num(between(L, "wR2(int) =", "(selected reflections only, after"), ABS_WR2_AFTER, "wR2(int)");
+        ratio(between(L, "wR2(int) =", "(selected reflections only, after"), ABS_WR2_AFTER, "wR2(int)");
       if (!initial_done && contains(L, "total and") && contains(L, "unique reflections")) {
         initial_done = true;
         inum(before(L, "total and"), ABS_TOTAL_INITIAL, "total and");
@@ -307,6 +324,7 @@ void READ_SADABS_FILE() {
   }
   if (bad) {
     kept.restore();
+    ABS_FILE_REFUSED = true;
     return;
   }
   if (!SCAN_0M) SCAN_COUNT = reading;
@@ -410,6 +428,7 @@ std::string scan_listing(const std::string& stem, int n) {
 }  // namespace
 
 void READ_LS_FILES() {
+  LS_FILE_REFUSED = false;
   LS_COUNT = 0;
   SCAN_CUMULAT.fill(0.0f);
   SCAN_RANGE.fill(0.0f);
@@ -455,12 +474,16 @@ void READ_LS_FILES() {
           std::array<int, MAX_DATA_SCANS> v{};
           if (nw > 0 && fmt::read_list(list, {std::span<int>(v.data(), static_cast<std::size_t>(nw))}) != fmt::read_ok) {
             bad_number(LS_FILE_NAME.view(), line_no, "/NFRAMES");
+            LS_FILE_REFUSED = true;
             continue;
           }
           bool counts_ok = true;
           for (int j = 0; j < nw && counts_ok; ++j)
             counts_ok = in_range(LS_FILE_NAME.view(), line_no, "/NFRAMES", v[static_cast<std::size_t>(j)], 0, max_frames);
-          if (!counts_ok) continue;
+          if (!counts_ok) {
+            LS_FILE_REFUSED = true;
+            continue;
+          }
           for (int j = 0; j < nw; ++j) SCAN_NFRAMES[static_cast<std::size_t>(j + 1)] = v[static_cast<std::size_t>(j)];
         } else if (contains(line, "/NFRAMES")) {
           std::string rest(after(line, "/NFRAMES"));
@@ -470,9 +493,13 @@ void READ_LS_FILES() {
             int n = 0;
             if (fmt::read_list(t, {n}) != fmt::read_ok) {
               bad_number(LS_FILE_NAME.view(), line_no, "/NFRAMES");
+              LS_FILE_REFUSED = true;
               continue;
             }
-            if (!in_range(LS_FILE_NAME.view(), line_no, "/NFRAMES", n, 0, max_frames)) continue;
+            if (!in_range(LS_FILE_NAME.view(), line_no, "/NFRAMES", n, 0, max_frames)) {
+              LS_FILE_REFUSED = true;
+              continue;
+            }
             SCAN_NFRAMES[static_cast<std::size_t>(i)] = n;
           }
         } else if (begins(line, "Shutterless data:")) {
@@ -618,7 +645,7 @@ void STOP_MISSING_HKL_FILE(std::string_view file_name) {
   WRITE_INFO("");
   WRITE_INFO("  !! " + std::string(brtl::trim_right(file_name)) + " does not exist." + " Program is stopped !!");
   WRITE_INFO("");
-  brtl::stop(0);
+  brtl::stop(1);
 }
 
 namespace {
@@ -711,6 +738,7 @@ void READ_RAW_FILE(std::string_view mode) {
   if (!read_lines(raw, lines)) return;
   // Every line is decoded, and the count checked, before anything is written.
   std::vector<ImportReflection> refl;
+  std::vector<std::size_t> line_of;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string line = brtl::pad(lines[i], 80);
     if (brtl::len_trim(line) == 0) continue;
@@ -731,9 +759,19 @@ void READ_RAW_FILE(std::string_view mode) {
       WRITE_INFO("");
       return;
     }
+    // Direction cosines lie within -1 to 1.
+    for (float x : c)
+      if (!(x >= -1.0f && x <= 1.0f)) {
+        WRITE_INFO("");
+        WRITE_INFO("  !! " + raw + ", line " + std::to_string(i + 1) +
+                   ": a direction cosine is not between -1 and 1; no reflection is written !!");
+        WRITE_INFO("");
+        return;
+      }
     r.F2 = f[0];
     r.sigma = f[1];
     refl.push_back(r);
+    line_of.push_back(i + 1);
   }
   if (static_cast<long long>(refl.size()) > Max_ref) {
     WRITE_INFO("");
@@ -755,6 +793,18 @@ void READ_RAW_FILE(std::string_view mode) {
         r.sigma /= 10.0f;
       }
       ++divisions;
+    }
+  }
+  // F2 and sigma are written in F8.2: a value that still does not fit once
+  // the largest F2 does is none of a measured intensity.
+  for (std::size_t i = 0; i < refl.size(); ++i) {
+    const auto& r = refl[i];
+    if (!(r.F2 >= -9999.99f && r.F2 <= 99999.99f && r.sigma >= -9999.99f && r.sigma <= 99999.99f)) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! " + raw + ", line " + std::to_string(line_of[i]) +
+                 ": F2 or sigma is out of scale with the other reflections; no reflection is written !!");
+      WRITE_INFO("");
+      return;
     }
   }
   // The reflection arrays of the job.

@@ -181,6 +181,11 @@ void next_reflection(FinalYFile& f, int& h, int& k, int& l, int* m, int n_vector
       for (int i = 1; index_ok && m && i <= n_vectors; ++i) {
         int vi = 0;
         if (!GET_INTEGER_VALUE_FROM_FINAL_Y("M" + std::to_string(i) + "=\"", vi, rest)) index_ok = false;
+        if (vi < -999 || vi > 999) {
+          bad_value(f.name, static_cast<int>(f.next), "INDEX", "an index is out of range");
+          f.refused = true;
+          return;
+        }
         if (vi != 0) mm = vi * i;
       }
       if (!index_ok) {
@@ -237,6 +242,7 @@ bool CONVERT_FINAL_Y_FILE(std::string_view file_name) {
   // A value refused leaves the job as it was and writes no file.
   KeptState kept;
   kept.keep(WAVELENGTH).keep(WAVE_KNOWN).keep(CELL_PARAM).keep(CELL_KNOWN).keep(MOD_VECTORS).keep(MOD_VECTOR_COUNT);
+  kept.keep(CELL_CRYSTAL_SYSTEM).keep(CRYSTAL_SYSTEM);
   float wave = WAVELENGTH;
   GET_WAVELENGTH_FROM_FINAL_Y_FILE(f, wave);
   WAVELENGTH = wave;
@@ -251,6 +257,8 @@ bool CONVERT_FINAL_Y_FILE(std::string_view file_name) {
   CELL_PARAM.angle = {cell[3], cell[4], cell[5]};
   VOLUME_CALCULATION("no_out");
   CELL_KNOWN = true;
+  GET_CRYSTAL_SYSTEM(cell);
+  CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
   bool modulated = false;
   int nq = 0;
   GET_MODULATION_VECT(f, modulated, nq);

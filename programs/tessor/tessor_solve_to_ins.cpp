@@ -167,7 +167,7 @@ void create_INS_file_from_solve() {
 
   bool exists = false;
   TEST_FILE_EXIST("struct.cif", exists, "out");
-  if (!exists) return;
+  if (!exists) END_OF_PROGRAM(1);
   WRITE_INFO("");
   WRITE_INFO("  . CIF file : struct.cif");
 
@@ -275,10 +275,10 @@ void create_INS_file_from_solve() {
   {
     CIF_TEXT cif;
     std::array<float, 6> cell = job_cell(), esd{};
-    if (!LOAD_CIF_TEXT("struct.cif", cif) || !GET_CELL_PARAMETERS_FROM_CIF_FILE(cif, cell, esd)) {
+    if (!FILE_READ_OK || !LOAD_CIF_TEXT("struct.cif", cif) || !GET_CELL_PARAMETERS_FROM_CIF_FILE(cif, cell, esd)) {
       WRITE_INFO("   !! No usable cell in struct.cif: no .INS file is created !!");
       WRITE_INFO("");
-      return;
+      END_OF_PROGRAM(1);
     }
   }
 

@@ -57,6 +57,13 @@ inline constexpr float max_fractional_coordinate = 1000.0f;
 // these, so that none takes what another refuses.
 std::string cell_values_fault(const std::array<float, 6>& cell);
 std::string wavelength_fault(float wavelength);
+// The item of a cell (0 to 5: a, b, c, alpha, beta, gamma) that
+// cell_values_fault refuses on its own; 6 when the angles close no cell;
+// -1 for a cell accepted.
+int cell_fault_item(const std::array<float, 6>& cell);
+// The volume in A^3 of a cell (a, b, c, alpha, beta, gamma); 0 for angles
+// that close no cell.
+double cell_volume_of(const std::array<float, 6>& cell);
 // The cell the job holds: a, b, c, alpha, beta, gamma.
 std::array<float, 6> job_cell();
 // Accepts (CELL_KNOWN set) or rejects the cell with a message.

@@ -12,11 +12,13 @@
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_Scattering_Chemical_Tables.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
+#include "tessor_diffrac.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
@@ -67,6 +69,28 @@ std::size_t find_line(const std::vector<std::string>& lines, std::size_t from, s
 
 bool first_number(std::string_view text, float& v) { return read_free_real(text, v); }
 
+// The 1-based number of the first line whose first word begins with `key`
+// (any case); 0 when none does.
+int line_of_key(const std::vector<std::string>& lines, std::string_view key) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string w = U_CASE_STRING(brtl::adjustl(lines[i]));
+    if (w.compare(0, key.size(), key) == 0 && (w.size() == key.size() || w[key.size()] == ' ')) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+// The values of an atom a structure file gives: coordinates within the
+// bound of any cell description, an occupancy of 0 to 1000 and a
+// displacement (U in A^2, B/8pi^2) below 10 A^2 in magnitude.  Empty when
+// they are taken, else what is wrong.
+std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u) {
+  for (float c : x)
+    if (!brtl::bounds::coordinate_ok(c)) return "a coordinate is not a number within +-1000";
+  if (!brtl::bounds::within(occ, 0.0, 1000.0)) return "the occupancy is not a number of 0 to 1000";
+  if (!brtl::bounds::within(u, -10.0, 10.0)) return "the displacement parameter is not a number below 10 A2";
+  return {};
+}
+
 void too_many_atoms(int n) {
   WRITE_INFO("");
   WRITE_INFO("  ! The file holds " + std::to_string(n) + " atoms; at most " + std::to_string(MAX_ATOMS) +
@@ -103,12 +127,62 @@ void pcr_cell(const std::vector<std::string>& lines, std::size_t from, bool atom
   }
 }
 
+// The values of a PCR file the reader takes, checked before any is taken:
+// the cell (from line `from` on, as pcr_cell finds it), and with `all` the
+// wavelength and the atoms.  False, with the file, line and item named,
+// when one is refused.
+bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
+  const std::string name = PCR_FILE_NAME.tstr().empty() ? std::string("PCR file") : PCR_FILE_NAME.tstr();
+  std::size_t from = 0;
+  if (all) {
+    std::size_t s = find_line(lines, 0, "<--Space group symbol", false);
+    if (s < lines.size()) from = s + 1;
+  }
+  std::size_t h = find_line(lines, from, "!     a          b         c        alpha      beta       gamma", true);
+  if (h + 1 < lines.size()) {
+    std::array<float, 6> c{};
+    int got = 0;
+    if (brtl::fmt::read_list(lines[h + 1], {std::span<float>(c)}, &got) == brtl::fmt::read_ok && got == 6 &&
+        !diffrac::cell_ok(name, static_cast<int>(h) + 2, "CELL", c))
+      return false;
+  }
+  if (!all) return true;
+  std::size_t w = find_line(lines, 1, "! lambda1", true);
+  float v = 0.0f;
+  if (w + 1 < lines.size() && first_number(lines[w + 1], v) && !brtl::bounds::wavelength_ok(v)) {
+    diffrac::bad_value(name, static_cast<int>(w) + 2, "lambda1", brtl::bounds::wavelength_fault(v));
+    return false;
+  }
+  int nat = 0;
+  std::size_t na = find_line(lines, 0, "!Nat", false);
+  if (na + 1 >= lines.size() || brtl::fmt::read_list(lines[na + 1], {nat}) != brtl::fmt::read_ok) return true;
+  std::size_t a = find_line(lines, 0, "!atom", true);
+  std::size_t r = a + 1;
+  while (r < lines.size() && !brtl::adjustl(lines[r]).empty() && brtl::adjustl(lines[r])[0] == '!') ++r;
+  for (int i = 1; i <= std::min(nat, MAX_ATOMS) && r + 1 < lines.size(); ++i) {
+    std::string label(16, ' '), type(4, ' ');
+    float x = 0, y = 0, z = 0, b = 0, o = 1, d1 = 0, d2 = 0;
+    int nt = 0;
+    brtl::fmt::read_list(lines[r], {label, type, x, y, z, b, o, d1, d2, nt});
+    const std::string fault = atom_values_fault({x, y, z}, o, b / eight_pi2);
+    if (!fault.empty()) {
+      diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), fault);
+      return false;
+    }
+    r += nt == 2 ? 4 : 2;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_PCR_input_file");
   const std::vector<std::string> lines = unit_lines(unit);
+  // A value refused leaves the job as it was.
+  FILE_READ_OK = pcr_values_ok(lines, brtl::trim(mode) != "CELL");
+  if (!FILE_READ_OK) return;
   if (brtl::trim(mode) == "CELL") {
     pcr_cell(lines, 0, false);
     return;
@@ -241,6 +315,7 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     WRITE_INFO(text);
     WRITE_INFO("");
   };
+  FILE_READ_OK = false;
   std::array<float, 6> c{};
   int got = 0;
   std::string l1 = lines.empty() ? std::string() : brtl::adjustl(lines[0]);
@@ -249,6 +324,12 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     error(" Error reading " + name + " at line 1 (CELL).");
     return;
   }
+  if (!diffrac::cell_ok(name, 1, "CELL", c)) return;
+  FILE_READ_OK = true;
+  // An atom refused further on gives the job back as it was.
+  diffrac::KeptState kept;
+  kept.keep(CELL_PARAM).keep(CELL_KNOWN).keep(ATOM_COUNT).keep(ATOM_LABEL).keep(ATOM_COORD).keep(ATOM_OCC_PERC);
+  kept.keep(ATOM_BISO).keep(ATOM_UISO).keep(ATOM_SYMBOL);
   CELL_PARAM.param = {c[0], c[1], c[2]};
   CELL_PARAM.angle = {c[3], c[4], c[5]};
   CELL_KNOWN = true;
@@ -298,6 +379,13 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
                  "; the atom is skipped !");
       WRITE_INFO("");
       continue;
+    }
+    const std::string fault = atom_values_fault({x, y, zz}, occ, words == 7 ? b / eight_pi2 : 0.0f);
+    if (!fault.empty()) {
+      diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), fault);
+      kept.restore();
+      FILE_READ_OK = false;
+      return;
     }
     ++count;
     ATOM_LABEL[k] = label;
@@ -528,14 +616,65 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   int idx = 1;
   std::string title(80, ' ');
   BRTL_IO_Formats::Read_SHX_Titl(lines, idx, last, title);
-  JOB_TITLE = title;
-  say("");
-  say("  . TITL: " + JOB_TITLE.tstr());
 
   std::array<float, 6> cell{}, esd{};
   float wave = 0.0f;
   int z = 0;
   BRTL_IO_Formats::Read_SHX_Cell(lines, idx, last, cell, &esd, &wave, &z);
+  // The cell, its wavelength (0: none) and deviations get the checks of the
+  // CELL keyword; a file refused changes nothing of the job.
+  FILE_READ_OK = false;
+  {
+    const int cell_line = line_of_key(lines, "CELL");
+    const std::string fault = cell_values_fault(cell);
+    if (!fault.empty()) {
+      diffrac::bad_value(name, cell_line, "CELL", fault);
+      return;
+    }
+    if (!brtl::bounds::wavelength_ok(wave)) {
+      diffrac::bad_value(name, cell_line, "CELL", brtl::bounds::wavelength_fault(wave));
+      return;
+    }
+    if (!diffrac::deviations_ok(name, line_of_key(lines, "ZERR"), "ZERR", esd)) return;
+  }
+  {
+    // The content: a count of atoms of each species of 0 to a million.
+    int ci = idx;
+    std::vector<std::string> sp(static_cast<std::size_t>(MAX_SHELX_SPECIES), std::string(2, ' '));
+    std::array<float, MAX_SHELX_SPECIES> units{};
+    std::span<float> us(units);
+    int nsp = 0;
+    BRTL_IO_Formats::Read_SHX_Content(lines, ci, last, nsp, sp, &us);
+    for (int i = 0; i < std::min(nsp, MAX_SHELX_SPECIES); ++i)
+      if (!brtl::bounds::within(units[static_cast<std::size_t>(i)], 0.0, 1.0e6)) {
+        diffrac::bad_value(name, line_of_key(lines, "UNIT"), "UNIT", "a count is not a number of 0 to 1000000");
+        return;
+      }
+    // A UNIT line whose counts do not read as numbers is refused too (the
+    // content would be taken as zero).
+    const int unit_line = line_of_key(lines, "UNIT");
+    if (unit_line > 0) {
+      std::string rest = brtl::adjustl(lines[static_cast<std::size_t>(unit_line - 1)]).substr(4);
+      rest = rest.substr(0, rest.find('!'));  // a comment ends the counts
+      const int nw = COUNT_WORDS(rest);
+      std::vector<float> u(static_cast<std::size_t>(std::max(nw, 0)));
+      if (nw > 0 && rest.find('=') == std::string::npos) {
+        if (brtl::fmt::read_list(rest, {std::span<float>(u)}) != brtl::fmt::read_ok) {
+          diffrac::bad_value(name, unit_line, "UNIT", "a count cannot be read as a number");
+          return;
+        }
+        for (float x : u)
+          if (!brtl::bounds::within(x, 0.0, 1.0e6)) {
+            diffrac::bad_value(name, unit_line, "UNIT", "a count is not a number of 0 to 1000000");
+            return;
+          }
+      }
+    }
+  }
+  FILE_READ_OK = true;
+  JOB_TITLE = title;
+  say("");
+  say("  . TITL: " + JOB_TITLE.tstr());
   CELL_PARAM.param = {cell[0], cell[1], cell[2]};
   CELL_PARAM.angle = {cell[3], cell[4], cell[5]};
   CELL_PARAM_ESD.param_ESD = {esd[0], esd[1], esd[2]};
@@ -544,7 +683,8 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   CELL_ESD_KNOWN = true;
   SHELX_Z = z == 0 ? 1 : z;
   CREATE_CELL_OBJECT();
-  if (UNIT_CELL.volume < 0.1f) VOLUME_CALCULATION("no_out");
+  // The volume is the one of the cell just read, never one held before.
+  VOLUME_CALCULATION("no_out");
   CELL_KNOWN = WAVE_KNOWN = Z_KNOWN = true;
   say("");
   say(format_line("(A,6F10.4)", {"  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]}));
@@ -714,6 +854,22 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
                                         "). Program will be stopped !"}));
     WRITE_INFO("");
     brtl::stop(1);
+  }
+  // Every atom's values are checked before any is taken.
+  for (int i = 1; i <= na; ++i) {
+    const auto& a = CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i - 1)];
+    std::string fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
+    for (float u : a.Aniso)
+      if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0)) fault = "a displacement parameter is not a number below 10 A2";
+    if (!fault.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! " + name + ", line " + std::to_string(line_of_key(lines, brtl::upper(a.Label.tstr()))) + ": atom " +
+                 a.Label.tstr() + ": " + fault + "; the atoms are not read !!");
+      WRITE_INFO("");
+      release_atom_list();
+      FILE_READ_OK = false;
+      return;
+    }
   }
   ATOM_COUNT = na;
   WRITE_INFO("");

@@ -76,6 +76,10 @@ bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool s
       return false;
     }
     READ_INS_INPUT_FILE(file, "ALL");
+    if (!FILE_READ_OK) {
+      if (stop_on_error) END_OF_PROGRAM(1);
+      return false;
+    }
     READ_INS_SHELX_LINES();  // the instructions a SHELXL file written later keeps
     INS_FILE_NAME = name;    // named in the headers of the simulated patterns
     INS_FILE_KNOWN = true;
@@ -100,6 +104,10 @@ bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool s
     READ_CEL_INPUT_FILE(unit, name);
   }
   u::close(unit);
+  if (!FILE_READ_OK) {
+    if (stop_on_error) END_OF_PROGRAM(1);
+    return false;
+  }
   return true;
 }
 

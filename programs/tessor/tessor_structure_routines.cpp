@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_bounds.h"
 #include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "brtl_bounds.h"
@@ -181,19 +182,29 @@ void GET_CRYSTAL_SYSTEM_FROM_SP(int n, std::string& name) {
 std::string cell_values_fault(const std::array<float, 6>& c) {
   // Every length must be a finite value of 0.1 to 10000 A, every angle lie
   // strictly between 0 and 180 degrees, and the three angles must close a
-  // cell (a positive volume).
-  for (int i = 0; i < 3; ++i) {
-    const float v = c[static_cast<std::size_t>(i)];
-    if (!(v >= min_cell_length && v <= max_cell_length)) return "Wrong cell parameters values";
+  // cell (the library's bounds), told in the CELL keyword's words.
+  for (int i = 0; i < 3; ++i)
+    if (!brtl::bounds::cell_edge_ok(c[static_cast<std::size_t>(i)])) return "Wrong cell parameters values";
+  for (int i = 3; i < 6; ++i)
+    if (!brtl::bounds::angle_ok(c[static_cast<std::size_t>(i)])) return "Wrong angles values";
+  if (!brtl::bounds::angles_close_cell(c[3], c[4], c[5])) return "Wrong angles values";
+  return std::string();
+}
+
+int cell_fault_item(const std::array<float, 6>& c) {
+  for (int i = 0; i < 6; ++i) {
+    std::array<float, 6> one{1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
+    one[static_cast<std::size_t>(i)] = c[static_cast<std::size_t>(i)];
+    if (!cell_values_fault(one).empty()) return i;
   }
-  for (int i = 3; i < 6; ++i) {
-    const float v = c[static_cast<std::size_t>(i)];
-    if (!(v > 0.0f && v < 180.0f)) return "Wrong angles values";
-  }
+  return cell_values_fault(c).empty() ? -1 : 6;
+}
+
+double cell_volume_of(const std::array<float, 6>& c) {
   constexpr double rad = 3.14159265358979323846 / 180.0;
   const double ca = std::cos(c[3] * rad), cb = std::cos(c[4] * rad), cg = std::cos(c[5] * rad);
-  if (!(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg > 0.0)) return "Wrong angles values";
-  return std::string();
+  const double r = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+  return r > 0.0 ? double(c[0]) * double(c[1]) * double(c[2]) * std::sqrt(r) : 0.0;
 }
 
 std::string wavelength_fault(float w) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "brtl_format.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "tessor_cif.h"
 #include "tessor_debug.h"
@@ -116,6 +117,13 @@ bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength) {
     std::string name;
     float v = 0.0f;
     if (in >> name >> v) {
+      // 0 (or below 0.01) stands for no wavelength; a value above the
+      // largest wavelength of a job is refused with its line.
+      if (v > 0.01f && !brtl::bounds::wavelength_ok(v)) {
+        three("  ... Bad value of " + name + " in " + text.file + " at line " + std::to_string(i + 1) + ": " +
+              brtl::bounds::wavelength_fault(v) + " !!");
+        return false;
+      }
       if (v > 0.01f) {
         wavelength = v;
         return true;
@@ -125,7 +133,7 @@ bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength) {
     // The value on a later line, as in a loop.
     std::size_t j = i + 1;
     if (j < L.size() && starts(L[j], "_diffrn_radiation_wavelength_id")) ++j;
-    if (j < L.size() && first_number(L[j], v)) {
+    if (j < L.size() && first_number(L[j], v) && brtl::bounds::wavelength_ok(v)) {
       wavelength = v;
       return true;
     }
@@ -166,6 +174,7 @@ bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6
   static constexpr std::string_view names[6] = {"_cell_length_a",   "_cell_length_b",  "_cell_length_c",
                                                 "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
   std::array<bool, 6> got{};
+  std::array<int, 6> line_of{};
   std::array<float, 6> c = cell, e = cell_esd;
   const bool esd_before = keyword_CELL_ESD;
   for (const std::string& l : text.lines) {
@@ -178,6 +187,7 @@ bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6
         return false;
       }
       got[j] = true;
+      line_of[j] = static_cast<int>(&l - text.lines.data()) + 1;
       break;
     }
   }
@@ -191,7 +201,11 @@ bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6
   const std::string fault = cell_values_fault(c);
   if (!fault.empty()) {
     keyword_CELL_ESD = esd_before;
-    three("  ... " + fault + " in " + text.file + " !!");
+    // The item refused: the first value out of its range, else the angles.
+    const int item = cell_fault_item(c);
+    const std::size_t j = item >= 0 && item < 6 ? static_cast<std::size_t>(item) : 3;
+    three("  ... " + fault + ": " + std::string(names[j]) + " in " + text.file + " at line " + std::to_string(line_of[j]) +
+          " !!");
     return false;
   }
   cell = c;

@@ -8,6 +8,7 @@
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Formats_cif.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_structure_keywords.h"
@@ -16,6 +17,7 @@
 #include "tessor_cif_write.h"
 #include "tessor_command_state.h"
 #include "tessor_debug.h"
+#include "tessor_diffrac.h"
 #include "tessor_fcf.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
@@ -202,7 +204,11 @@ namespace {
 // Items without a value the cell took: absent, empty, or a text that is no
 // finite number the library's reader reads (nan, inf, 2147483648 with its
 // integer reading), which leave 1 A or 90 degrees in `cell`.
-void report_missing_cell_items(const CIF_TEXT& text, const std::array<float, 6>& cell) {
+// False, with the file, line and item named, when a cell item whose line
+// gives a value was not taken (nan, inf, a number no float holds) or when
+// the cell is one the CELL keyword refuses; an item absent from the file
+// is reported and taken as 1 A or 90 degrees.
+bool cell_items_ok(const CIF_TEXT& text, const std::array<float, 6>& cell) {
   static constexpr std::string_view names[] = {"_cell_length_a",   "_cell_length_b",  "_cell_length_c",
                                                "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
   std::string missing;
@@ -210,23 +216,43 @@ void report_missing_cell_items(const CIF_TEXT& text, const std::array<float, 6>&
     const std::string_view n = names[k];
     const int at = CIF_ITEM_LINE(text, n);
     std::string v;
+    bool on_line = false;
     if (at >= 0) {
       const std::string l(brtl::adjustl(text.lines[static_cast<std::size_t>(at)]));
       v = std::string(brtl::trim(l.substr(std::min(l.size(), n.size()))));
+      on_line = !v.empty();
       if (v.empty() && static_cast<std::size_t>(at) + 1 < text.lines.size())
         v = std::string(brtl::trim(text.lines[static_cast<std::size_t>(at) + 1]));
     }
     v = v.substr(0, v.find_first_of(" ("));
     float x = 0.0f;
-    if (!v.empty() && v[0] != '_' && read_free_real(v, x) && std::isfinite(x) &&
-        std::abs(x - cell[k]) <= 1e-6f * std::abs(x))
-      continue;
+    const bool taken = !v.empty() && v[0] != '_' && read_free_real(v, x) && std::isfinite(x) &&
+                       std::abs(x - cell[k]) <= 1e-6f * std::abs(x);
+    std::array<float, 6> one_item{1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
+    one_item[k] = cell[k];
+    // A value on the item's own line that the reader did not take (a
+    // value alone on the next line is reported as missing).
+    const bool given = on_line && v[0] != '_' && v[0] != '?' && v[0] != '.';
+    if (at >= 0 && (taken ? !cell_values_fault(one_item).empty() : given)) {
+      diffrac::bad_value(text.file, at + 1, n, taken ? cell_values_fault(one_item) : "the value cannot be read as a number");
+      return false;
+    }
+    if (taken) continue;
     missing += " " + std::string(n);
   }
-  if (missing.empty()) return;
-  WRITE_INFO("");
-  WRITE_INFO("  > " + text.file + ": no value for" + missing + " (taken as 1 A or 90 deg.) !");
-  WRITE_INFO("");
+  if (!missing.empty()) {
+    WRITE_INFO("");
+    WRITE_INFO("  > " + text.file + ": no value for" + missing + " (taken as 1 A or 90 deg.) !");
+    WRITE_INFO("");
+  }
+  // Angles that close no cell: named by the line of the first angle.
+  const std::string fault = cell_values_fault(cell);
+  if (!fault.empty()) {
+    const int at = CIF_ITEM_LINE(text, "_cell_angle_alpha");
+    diffrac::bad_value(text.file, at + 1, "_cell_angle_alpha", fault);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -259,14 +285,15 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   int first = 1;
   std::string title(80, ' ');
   IO::Read_CIF_Title(lines, first, last, title);
-  JOB_TITLE = title;
-  say(" ");
-  say("  . TITL: " + std::string(brtl::trim(title)));
 
   std::array<float, 6> cell{}, cell_std{};
   first = 1;
   IO::Read_CIF_Cell(lines, first, last, cell, &cell_std);
-  report_missing_cell_items(text, cell);
+  // A cell refused changes nothing of the job.
+  if (!cell_items_ok(text, cell)) return;
+  JOB_TITLE = title;
+  say(" ");
+  say("  . TITL: " + std::string(brtl::trim(title)));
   for (std::size_t i = 0; i < 3; ++i) {
     UNIT_CELL.param[i] = cell[i];
     UNIT_CELL.angle[i] = cell[i + 3];
@@ -279,9 +306,11 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
     FILE_READ_OK = true;
     return;
   }
-  // The volume of this cell, whatever an earlier cell left.
+  // The volume of this cell, whatever an earlier cell left, and its system.
   VOLUME_CALCULATION("no_out");
   keyword_CELL = true;
+  GET_CRYSTAL_SYSTEM(cell);
+  CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
   say(" ");
   say(format_line("(A,6F10.4)", {"  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]}));
   say(format_line("(10X,6F10.4)", {cell_std[0], cell_std[1], cell_std[2], cell_std[3], cell_std[4], cell_std[5]}));
@@ -349,9 +378,30 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
     WRITE_INFO("");
     IO::init_err_form();
     release_cif_atoms();
+    FILE_READ_OK = false;
     return;
   }
   IO::init_err_form();
+  // Coordinates, occupancies and displacements a written file can hold.
+  for (int i = 0; i < std::min(n_atom, static_cast<int>(CURRENT_ATOM_LIST.Atoms.size())); ++i) {
+    const auto& a = CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i)];
+    std::string fault;
+    for (float c : a.Coords)
+      if (fault.empty() && !brtl::bounds::coordinate_ok(c)) fault = "a coordinate is not a number within +-1000";
+    if (fault.empty() && !brtl::bounds::within(a.Occ, 0.0, 1000.0)) fault = "the occupancy is not a number of 0 to 1000";
+    if (fault.empty() && !brtl::bounds::within(a.Uequiv, -10.0, 10.0))
+      fault = "the displacement parameter is not a number below 10 A2";
+    for (float u : a.Aniso)
+      if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0)) fault = "a displacement parameter is not a number below 10 A2";
+    if (!fault.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! " + text.file + ": atom " + a.Label.tstr() + ": " + fault + "; the atoms are not read !!");
+      WRITE_INFO("");
+      release_cif_atoms();
+      FILE_READ_OK = false;
+      return;
+    }
+  }
   if (n_atom > MAX_ATOMS) {
     WRITE_INFO("");
     WRITE_INFO(format_line("(A,I6,A,I5,A)", {"  > ", n_atom, " atoms in the CIF file: at most ", MAX_ATOMS,
@@ -505,7 +555,8 @@ void READ_CIF_WITH_ITEMS(std::string_view file_name) {
   CIF_TEXT text;
   if (!LOAD_CIF_TEXT(file_name, text)) text.lines.clear();
   READ_CIF_STRUCTURE(text, "?");
-  if (!text.lines.empty()) READ_CIF_INPUT_FILE_OWN(text);
+  // The items of a file whose cell or atoms were refused are not taken.
+  if (!text.lines.empty() && FILE_READ_OK) READ_CIF_INPUT_FILE_OWN(text);
 }
 
 }  // namespace tessor

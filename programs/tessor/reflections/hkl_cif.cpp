@@ -148,6 +148,9 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
   if (cell) {
     VOLUME_CALCULATION("no_out");
     keyword_CELL = true;
+    // The crystal system is the one of the cell read, unless the file names one.
+    GET_CRYSTAL_SYSTEM(c);
+    CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
   }
   std::string sys = CRYSTAL_SYSTEM.str();
   GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(t, sys);

@@ -202,11 +202,14 @@ void next_entry() {
 bool FINITE_INTENSITY(float F2_, float sigma, std::string_view file, int line) {
   // A value at the top of single precision is a number that overflowed it.
   constexpr float top = std::numeric_limits<float>::max();
-  if (std::isfinite(F2_) && std::isfinite(sigma) && std::fabs(F2_) < top && std::fabs(sigma) < top) return true;
+  // The listings and the files written hold intensities below 1e12.
+  constexpr float largest = 1.0e12f;
+  const bool finite = std::isfinite(F2_) && std::isfinite(sigma) && std::fabs(F2_) < top && std::fabs(sigma) < top;
+  if (finite && std::fabs(F2_) < largest && std::fabs(sigma) < largest) return true;
   if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
   WRITE_INFO("");
-  WRITE_INFO("  !! " + trimmed(file) + ", line " + std::to_string(line) +
-             ": the intensity or its sigma is not a finite number. Program will stop reading file. !!");
+  WRITE_INFO("  !! " + trimmed(file) + ", line " + std::to_string(line) + ": the intensity or its sigma is " +
+             (finite ? "not a number below 1e12" : "not a finite number") + ". Program will stop reading file. !!");
   WRITE_INFO("");
   return false;
 }

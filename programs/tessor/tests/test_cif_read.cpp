@@ -283,15 +283,96 @@ TEST_F(CifRead, MissingCellItemsAreNamed) {
   EXPECT_NE(r.screen.find("    > full.cif: no value for _cell_length_b (taken as 1 A or 90 deg.) !\n"),
             std::string::npos)
       << r.screen;
-  // A value that is no finite number the cell can take leaves 1 A in it:
-  // it is named like a missing one, not taken silently.
-  for (const char* v : {"nan", "inf", "2147483648"}) {
-    tessor_test::write_file("odd.cif", std::string("data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c ") + v +
-                                           "\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n");
-    r = tessor_test::run_tessor({";READ_CIF odd.cif;"});
-    EXPECT_NE(r.screen.find("    > odd.cif: no value for _cell_length_c (taken as 1 A or 90 deg.) !\n"),
-              std::string::npos)
-        << v << "\n" << r.screen;
+}
+
+// A cell item whose value the cell cannot take, or that the CELL keyword
+// refuses, is named with its file and line, and the job keeps its cell
+// (READ_CIF and CELL x.cif): no later calculation sees the refused cell.
+TEST_F(CifRead, RefusedCellItemsKeepTheCell) {
+  struct Case {
+    std::string item, value, message;
+  };
+  const Case cases[] = {
+      {"_cell_length_c", "nan", "    !! odd.cif, line 4: _cell_length_c: the value cannot be read as a number; the file is not read !!"},
+      {"_cell_length_c", "inf", "line 4: _cell_length_c: the value cannot be read as a number"},
+      {"_cell_length_c", "2147483648", "line 4: _cell_length_c: the value cannot be read as a number"},
+      {"_cell_length_c", "1e-7", "line 4: _cell_length_c: Wrong cell parameters values"},
+      {"_cell_length_a", "0.05", "line 2: _cell_length_a: Wrong cell parameters values"},
+      {"_cell_length_a", "1e30", "line 2: _cell_length_a: Wrong cell parameters values"},
+      {"_cell_length_b", "-1", "line 3: _cell_length_b: Wrong cell parameters values"},
+      {"_cell_angle_alpha", "1e39", "line 5: _cell_angle_alpha: the value cannot be read as a number"},
+      {"_cell_angle_alpha", "0", "line 5: _cell_angle_alpha: Wrong angles values"},
+      {"_cell_angle_beta", "190", "line 6: _cell_angle_beta: Wrong angles values"},
+      {"_cell_angle_gamma", "-90", "line 7: _cell_angle_gamma: Wrong angles values"},
+  };
+  for (const Case& c : cases)
+    for (const char* road : {"READ_CIF odd.cif", "CELL odd.cif"}) {
+      SCOPED_TRACE(c.item + " " + c.value + " " + road);
+      std::string text = "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                         "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+                         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                         "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 0.02\nC2 C 0.2 0.2 0.3 0.02\n";
+      const std::size_t p = text.find(c.item + " ") + c.item.size() + 1;
+      text.replace(p, text.find('\n', p) - p, c.value);
+      tessor_test::write_file("odd.cif", text);
+      auto r = tessor_test::run_tessor({std::string(";CELL 4 4.5 5 90 90 90;") + road + ";WRITE_CELL;CONN;"});
+      EXPECT_EQ(r.status, 0);
+      EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+      EXPECT_EQ(r.screen.find("taken as 1 A"), std::string::npos) << r.screen;
+      EXPECT_EQ(r.screen.find("Bad cell parameters"), std::string::npos) << r.screen;
+      // WRITE_CELL lists the cell typed before.
+      EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
+      EXPECT_EQ(r.screen.find(".     c =      7.00000 A"), std::string::npos) << r.screen;
+    }
+}
+
+// The reflection CIF (FILE x.cif): a wavelength beyond any radiation's and a
+// cell the CELL keyword refuses are named with their file, line and item;
+// the wavelength and cell held stay.  The crystal system after every CIF
+// road is the one of the cell read.
+TEST_F(CifRead, ReflectionCifValuesAndTheSystemOfItsCell) {
+  auto text = [](const std::string& wave, const std::string& beta) {
+    return "data_x\n_diffrn_radiation_wavelength " + wave + "\n_cell_length_a 7.1\n_cell_length_b 8.2\n"
+           "_cell_length_c 9.3\n_cell_angle_alpha 90\n_cell_angle_beta " + beta + "\n_cell_angle_gamma 90\n"
+           "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+           "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+           "C1 C 0.1 0.2 0.3 0.02\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+           "_refln_F_squared_sigma\n_refln_scale_group_code\n   1    0    0   100.00     1.00    1\n";
+  };
+  const std::pair<std::string, std::string> refused[] = {
+      {text("1e30", "101"), "    ... Bad value of _diffrn_radiation_wavelength in r.cif at line 2: wavelength 1e+30 is not 0 or"},
+      {text("150", "101"), "    ... Bad value of _diffrn_radiation_wavelength in r.cif at line 2: wavelength 150 is not 0 or"},
+      {text("0.71073", "190"), "    ... Wrong angles values: _cell_angle_beta in r.cif at line 7 !!"},
+      {text("0.71073", "-1"), "    ... Wrong angles values: _cell_angle_beta in r.cif at line 7 !!"},
+  };
+  for (const auto& [t, message] : refused) {
+    SCOPED_TRACE(message);
+    tessor_test::write_file("r.cif", t);
+    auto r = tessor_test::run_tessor({";CELL 5 6 7 90 90 90;WAVE 1.2;FILE r.cif;WRITE_WAVE;WRITE_CELL;"});
+    EXPECT_NE(r.screen.find(message), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("*****\n    > WAVELENGTH"), std::string::npos);
+    if (message.find("wavelength") != std::string::npos) {
+      EXPECT_NE(r.screen.rfind("WAVELENGTH (A):   1.20000"), std::string::npos) << r.screen;
+    } else {
+      EXPECT_NE(r.screen.rfind(".     c =      7.00000 A"), std::string::npos) << r.screen;
+    }
+  }
+  tessor_test::write_file("r.cif", text("0.71073", "101"));
+  for (const char* road : {"FILE r.cif", "READ_CIF r.cif", "CELL r.cif"}) {
+    SCOPED_TRACE(road);
+    auto r = tessor_test::run_tessor({std::string(";CELL 5 6 7 90 90 90;") + road + ";WRITE_CELL;"});
+    EXPECT_NE(r.screen.rfind(">>> Crystal system:  monoclinic"), std::string::npos) << r.screen;
+    EXPECT_LT(r.screen.rfind(">>> Crystal system:  orthorhombic"), r.screen.rfind(">>> Crystal system:  monoclinic"));
+  }
+  // A coordinate no cell description holds is refused, not listed as Infinity.
+  for (const char* x : {"1e308", "1e30"}) {
+    std::string t = text("0.71073", "101");
+    t.replace(t.find("C1 C 0.1"), 8, std::string("C1 C ") + x);
+    tessor_test::write_file("r.cif", t);
+    auto r = tessor_test::run_tessor({";READ_CIF r.cif;LIST_ATOMS;"});
+    EXPECT_NE(r.screen.find("   > No input atoms !"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Infinity"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("atom C1"), std::string::npos) << r.screen;
   }
 }
 

@@ -323,6 +323,21 @@ TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nSOURCE MO inf\n", "    !! P.P4P, line 2: SOURCE: Wrong wavelength value"},
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nFACE 0 0 0 0.1\n", "    !! P.P4P, line 2: FACE: the indices 0 0 0 name no face"},
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nFACE 1 0 0 -0.1\n", "    !! P.P4P, line 2: FACE: the distance is negative"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT1 nan 0 0\n", "    !! P.P4P, line 2: ORT1: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT2 0 inf 0\n", "    !! P.P4P, line 2: ORT2: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT3 0 0 1e30\n", "    !! P.P4P, line 2: ORT3: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCSIZE 1e30 0.2 0.3\n", "    !! P.P4P, line 2: CSIZE: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCSIZE 0.1 inf 0.3\n", "    !! P.P4P, line 2: CSIZE: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCSIZE 0.1 0.2 -90\n", "    !! P.P4P, line 2: CSIZE: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCSIZE nan 0.2 0.3\n", "    !! P.P4P, line 2: CSIZE: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nSAINGL nan 2.5 27.5\n", "    !! P.P4P, line 2: SAINGL: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nSAINGL 999 2.5 1e30\n", "    !! P.P4P, line 2: SAINGL: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + " 99999999\n", "    !! P.P4P, line 1: CELL: the volume is not the volume of the cell"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCELLSD 0.001 0.001 0.001 0 0.01 0 1e30\n",
+       "    !! P.P4P, line 2: CELLSD: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "\n  \n", "    !! P.P4P: the file is empty; nothing is read !!"},
+      {"CELL a.m50", "a.m50", "cell " + monoclinic + "\nesdcell 0.001 0.002 1e30 0 0.01 0\n",
+       "    !! A.M50, line 2: esdcell: a value is out of range"},
       {"CELL a.m50", "a.m50", "lambda 1.5\ncell nan 9.8765 11.2233 90 104.567 90\n",
        "    !! A.M50, line 2: cell: Wrong cell parameters values"},
       {"CELL a.m50", "a.m50", "cell " + monoclinic + "\nesdcell 0.001 -0.002 0.003 0 0.01 0\n",
@@ -659,6 +674,27 @@ TEST_F(Diffrac, FinalYValuesRefusedWithTheirLine) {
   }
 }
 
+// A modulation index of a final.y is checked before it is scaled by the
+// number of its vector, so that no product overflows; the crystal system
+// is that of the file's cell.
+TEST_F(Diffrac, FinalYModulationIndexAndCrystalSystem) {
+  std::string text = tessor_test::read_file((data_dir / "final.y").string());
+  text.replace(text.find("M2=\"-1\""), 7, "M2=\"-2147483648\"");
+  tessor_test::write_file("final.y", text);
+  kw("CELL 5 6 7 90 90 90");
+  {
+    tessor_test::Screen s;
+    EXPECT_FALSE(CONVERT_FINAL_Y_FILE("final.y"));
+    EXPECT_TRUE(has(s.text(), "    !! final.y, line 10: INDEX: an index is out of range; the file is not read !!")) << s.text();
+  }
+  EXPECT_FALSE(fs::exists("final_y_mod.HKL"));
+  EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "orthorhombic");
+  fs::copy_file(data_dir / "final_plain.y", "final.y", fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(CONVERT_FINAL_Y_FILE("final.y"));
+  EXPECT_EQ(CELL_CRYSTAL_SYSTEM.tstr(), "monoclinic");
+  EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "monoclinic");
+}
+
 TEST_F(Diffrac, FinalYModulatedStructure) {
   fixture("final.y", "final.y");
   tessor_test::Screen s;
@@ -782,6 +818,10 @@ TEST_F(Diffrac, SadabsCheckedAbsentAndWrittenValues) {
        "    !! abc.abs, line 10: transmission: a value is out of range; the file is not read !!"},
       {with("transmission: 0.6543 0.7456", "transmission: 0.6543 1e30"), "    !! abc.abs, line 10: transmission:"},
       {with("set to 1.234 mm-1", "set to -1 mm-1"), "    !! abc.abs, line 4: Linear absorption coefficient: a value is out"},
+      {with("transmission: 0.6543 0.7456", "transmission: 0.8 0.7"),
+       "    !! abc.abs, line 10: transmission: the minimum is above the maximum; the file is not read !!"},
+      {with("      8000 total and", "        -1 total and"), "    !! abc.abs, line 6: total and: a value is out of range"},
+      {with("wR2(int) = 0.0812", "wR2(int) = 99999999"), "    !! abc.abs, line 7: wR2(int): a value is out of range"},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.message);
@@ -793,6 +833,7 @@ TEST_F(Diffrac, SadabsCheckedAbsentAndWrittenValues) {
     tessor_test::Screen s;
     READ_SADABS_FILE();
     EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    EXPECT_TRUE(ABS_FILE_REFUSED);
     EXPECT_FALSE(has(s.text(), "SADABS output file")) << s.text();
     EXPECT_FLOAT_EQ(ABS_T_MIN, 0.5f);
     EXPECT_EQ(ABS_MU_TEXT.tstr(), "?");
@@ -1171,6 +1212,16 @@ TEST_F(Diffrac, RawFileEdges) {
       {"   1   0   0  10.0  1.00   1\n   2   0   0  10.0  1.00   1\n", 1,
        "    !! r.raw holds 2 reflections, more than the 1 allowed (setting hkl_reflections): no reflection is written !!"},
       {"", 100, ""},
+      // Direction cosines within -1 to 1; an F2 that still does not fit
+      // once the largest one does.
+      {"   1   0   0     10.0   1.00   1     nan 0.00000 0.00000 0.00000 0.00000 0.00000\n", 100,
+       "    !! r.raw, line 1: a direction cosine is not between -1 and 1; no reflection is written !!"},
+      {"   1   0   0     10.0   1.00   1 0.00000     inf 0.00000 0.00000 0.00000 0.00000\n", 100, "line 1: a direction cosine"},
+      {"   1   0   0     10.0   1.00   1 0.00000 0.00000 9.00000 0.00000 0.00000 0.00000\n", 100, "line 1: a direction cosine"},
+      {"   1   0   0     10.0   1.00   1 0.00000 0.00000 0.00000 0.00000 0.00000-2147483\n", 100,
+       "line 1: a direction cosine"},
+      {"   1   0   0  10.0  1.00   1\n\n   2   0   0  -1e30  1.00   1\n", 100,
+       "    !! r.raw, line 3: F2 or sigma is out of scale with the other reflections; no reflection is written !!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -1316,6 +1367,37 @@ TEST_F(DiffracRun, P4pImportReadsTheListings) {
   EXPECT_FALSE(has(r.screen, "HKL file"));
   r = tessor_test::run_tessor({"P4P=missing.p4p"});
   EXPECT_TRUE(has(r.screen, "   \n   Problem reading .P4P file !\n   TESSOR will be stopped.\n")) << r.screen;
+}
+
+// An import that stops on a missing or refused file ends with a non-zero
+// status: the reflection file missing, an empty P4P file, an absorption or
+// integration listing refused (import.cif is written without it).
+TEST_F(DiffracRun, ARefusedOrMissingFileOfAnImportEndsWithAnError) {
+  fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
+  auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  EXPECT_TRUE(has(r.screen, "does not exist. Program is stopped !!")) << r.screen;
+  EXPECT_NE(r.status, 0);
+  tessor_test::write_file("empty.p4p", "");
+  r = tessor_test::run_tessor({"P4P=empty.p4p"});
+  EXPECT_TRUE(has(r.screen, "    !! empty.p4p: the file is empty; nothing is read !!")) << r.screen;
+  EXPECT_NE(r.status, 0);
+  fs::copy_file(data_dir / "plain.HKL", "abc_0m.HKL");
+  const std::string abs = tessor_test::read_file((data_dir / "abc.abs").string());
+  std::string bad = abs;
+  bad.replace(bad.find("0.6543 0.7456"), 13, "0.8 0.7");
+  tessor_test::write_file("abc.abs", bad);
+  r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  EXPECT_TRUE(has(r.screen, "abc.abs, line 10: transmission: the minimum is above the maximum")) << r.screen;
+  EXPECT_FALSE(has(tessor_test::read_file("import.cif"), "1.1429"));
+  EXPECT_NE(r.status, 0);
+  tessor_test::write_file("abc.abs", abs);
+  tessor_test::write_file("abc_01._ls", "/NFRAMES = -1 /\n");
+  r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  EXPECT_TRUE(has(r.screen, "abc_01._ls, line 1: /NFRAMES: a value is out of range")) << r.screen;
+  EXPECT_NE(r.status, 0);
+  tessor_test::write_file("abc_01._ls", "/NFRAMES = 100 /\n");
+  r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  EXPECT_EQ(r.status, 0) << r.screen;
 }
 
 TEST_F(DiffracRun, AnImportSetsItsLogAsideWithoutAShell) {

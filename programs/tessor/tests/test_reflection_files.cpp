@@ -304,6 +304,10 @@ TEST_F(ReflectionFaults, NonFiniteIntensityStopsTheReadingAtItsLine) {
        "    !! inf.hkl, line 2: the intensity or its sigma is not a finite number. Program will stop reading file. !!"},
       // A value beyond single precision is a read error of its line.
       {"big.hkl", "   1   0   0  100.00    2.00\n   0   1   0  1.0e39    1.00\n", "", "        (big.hkl, line 2)"},
+      // An exponent without a point keeps the implied decimals (1e37): a
+      // number, but none the listings hold.
+      {"huge.hkl", "   1   0   0  100.00    2.00\n   0   1   0  100.00    1e39\n", "",
+       "    !! huge.hkl, line 2: the intensity or its sigma is not a number below 1e12. Program will stop reading file. !!"},
       {"nan.hkl", "1 0 0 100 2\n0 1 0 5 nan\n", " FREE",
        "    !! nan.hkl, line 2: the intensity or its sigma is not a finite number. Program will stop reading file. !!"},
       // A CIF loop takes numbers only: inf is no value there.

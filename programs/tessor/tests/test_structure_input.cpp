@@ -1012,4 +1012,143 @@ TEST_F(StructureRun, ShelxFileNamedOnTheCommandLine) {
   EXPECT_NE(r.screen.find("   !! Wrong SFAC/UNIT format in bad.res SHELX file !!"), std::string::npos);
 }
 
+// The structure files of the SHELX, PCR and PowderCELL roads: a cell, a
+// wavelength (0 stands for none), a content or an atom that the keyword of
+// the same value refuses is named with its file, line and item; the job
+// keeps the cell typed before, so that CONN and the files written later see
+// no refused value.
+const char* const small_ins =
+    "TITL t\nCELL 0.71073 7.1 8.2 9.3 90 100 90\nZERR 2 0.001 0.001 0.001 0 0.01 0\nLATT 1\nSFAC C O\nUNIT 8 4\n"
+    "FVAR 1.0\nC1 1 0.1 0.2 0.3 11.0 0.05\nO1 2 0.3 0.2 0.1 11.0 0.05\nHKLF 4\nEND\n";
+const char* const small_cel = "CELL 7.1 7.2 7.3 90 100 90\nNATOM 2\nC1 6 0.5 0 0 0.5\nO1 8 0.1 0.2 0.3 1 0.5\nRGNR 14\n";
+const char* const small_pcr =
+    "COMM t\n! lambda1  Lambda2    Ratio\n 1.54056  1.54439  0.5\n!Nat Dis Ang\n   1   0   0\n"
+    "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+    "Na     NA     0.10000  0.20000  0.30000  0.50000  1.00000   0   0   0    0\n"
+    "                 0.00     0.00     0.00     0.00      0.00\n"
+    "P 1                 <--Space group symbol\n"
+    "!     a          b         c        alpha      beta       gamma\n"
+    "  7.1000  8.2000  9.3000  90.0000  100.0000  90.0000\n";
+
+// The value of a data item of a CIF text ("" when absent).
+std::string cif_value(const std::string& cif, const std::string& item) {
+  std::istringstream in(cif);
+  for (std::string l; std::getline(in, l);)
+    if (l.compare(0, item.size() + 1, item + " ") == 0) return std::string(brtl::trim(l.substr(item.size())));
+  return {};
+}
+
+TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
+  struct Case {
+    std::string file, roads, from, to, message;
+  };
+  const Case cases[] = {
+      {"a.ins", "READ_INS a.ins|CELL a.ins", "90 100 90", "90 190 90", "    !! a.ins, line 2: CELL: Wrong angles values; the file is not read !!"},
+      {"a.ins", "READ_INS a.ins|CELL a.ins", "7.1 8.2", "0.05 8.2", "line 2: CELL: Wrong cell parameters values"},
+      {"a.ins", "READ_INS a.ins|CELL a.ins", "7.1 8.2", "1e30 8.2", "line 2: CELL: Wrong cell parameters values"},
+      {"a.ins", "READ_INS a.ins", "90 100 90", "0 100 90", "line 2: CELL: Wrong angles values"},
+      {"a.ins", "READ_INS a.ins|CELL a.ins", "0.71073 7.1", "nan 7.1", "line 2: CELL: Wrong cell parameters values"},
+      {"a.ins", "READ_INS a.ins|CELL a.ins", "0.71073 7.1", "1e30 7.1",
+       "line 2: CELL: wavelength 1e+30 is not 0 or between 0.01 and 100 A"},
+      {"a.ins", "READ_INS a.ins", "0.71073 7.1", "150 7.1", "line 2: CELL: wavelength 150 is not 0 or between"},
+      {"a.ins", "READ_INS a.ins", "0.71073 7.1", "-1 7.1", "line 2: CELL: wavelength -1 is not 0 or between"},
+      {"a.ins", "READ_INS a.ins", "0 0.01 0\n", "0 1e30 0\n", "line 3: ZERR: a value is out of range"},
+      {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT 8 1e30", "line 6: UNIT: a count is not a number of 0 to 1000000"},
+      {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT 8 2000000000", "line 6: UNIT: a count is not a number of 0 to"},
+      {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT -2147483649 4", "line 6: UNIT: a count is not a number of 0 to"},
+      {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT 1e39 4", "line 6: UNIT: a count cannot be read as a number"},
+      {"a.cel", "READ_CEL a.cel", "90 100 90", "inf 100 90", "    !! a.cel, line 1: CELL: Wrong angles values; the file is not read !!"},
+      {"a.cel", "READ_CEL a.cel", "7.3 90", "1e-7 90", "line 1: CELL: Wrong cell parameters values"},
+      {"a.cel", "READ_CEL a.cel", "C1 6 0.5", "C1 6 nan", "line 3: atom C1: a coordinate is not a number within +-1000"},
+      {"a.cel", "READ_CEL a.cel", "0.3 1 0.5", "0.3 1 1e30", "line 4: atom O1: the displacement parameter is not"},
+      {"a.cel", "READ_CEL a.cel", "0.3 1 0.5", "0.3 inf 0.5", "line 4: atom O1: the occupancy is not a number"},
+      {"a.pcr", "READ_PCR a.pcr|CELL a.pcr", "90.0000  100.0000", "90.0000  190.0000", "line 11: CELL: Wrong angles values; the file is not read !!"},
+      {"a.pcr", "READ_PCR a.pcr", "  7.1000  8.2", "  nan  8.2", "line 11: CELL: Wrong cell parameters values"},
+      {"a.pcr", "READ_PCR a.pcr", " 1.54056  1.54439", " 1e30  1.54439", "line 3: lambda1: wavelength 1e+30 is not 0"},
+      {"a.pcr", "READ_PCR a.pcr", "0.10000  0.20000", "1e30  0.20000", "line 7: atom Na: a coordinate is not a number"},
+      {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "nan  1.00000", "line 7: atom Na: the displacement parameter"},
+      {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "0.50000  inf", "line 7: atom Na: the occupancy is not"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.file == "a.ins" ? small_ins : c.file == "a.cel" ? small_cel : small_pcr;
+    ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    tessor_test::write_file(c.file, text);
+    std::stringstream roads(c.roads);
+    for (std::string road; std::getline(roads, road, '|');) {
+      SCOPED_TRACE(road + ": " + c.to);
+      auto r = tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;" + road + ";WRITE_CELL;CONN;CREATE_CIF b;"});
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+      EXPECT_EQ(r.screen.find("Bad cell parameters"), std::string::npos) << r.screen;
+      // The cell and the atoms are those held before.
+      EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
+      const std::string cif = tessor_test::read_file("b.cif");
+      EXPECT_EQ(cif_value(cif, "_cell_length_c"), "5.00000") << cif;
+      EXPECT_EQ(cif_value(cif, "_cell_volume"), "90.00000") << cif;
+      EXPECT_EQ(cif.find("C1 "), std::string::npos) << cif;
+    }
+  }
+}
+
+// The volume written after a SHELX file is the one of the cell read, not
+// that of the cell typed before; the file's cell is taken whole.
+TEST_F(StructureRun, ShelxFileCellGivesItsOwnVolume) {
+  tessor_test::write_file("a.ins", small_ins);
+  auto r = tessor_test::run_tessor({";CELL 5 6 7 90 90 90;READ_INS a.ins;CREATE_CIF b;"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string cif = tessor_test::read_file("b.cif");
+  EXPECT_EQ(cif_value(cif, "_cell_angle_beta"), "100.00000") << cif;
+  EXPECT_EQ(cif_value(cif, "_cell_volume"), "533.22021") << cif;
+  // A wavelength of 0 stands for none and is taken.
+  std::string zero = small_ins;
+  zero.replace(zero.find("0.71073 7.1"), 7, "0");
+  tessor_test::write_file("z.ins", zero);
+  r = tessor_test::run_tessor({";READ_INS z.ins;CREATE_INS;"});
+  EXPECT_EQ(r.screen.find("!!"), std::string::npos) << r.screen;
+  EXPECT_NE(tessor_test::read_file("z.ins").find("CELL 0 7.1"), std::string::npos);
+}
+
+// A structure file named on the command line that does not read ends the
+// run with an error instead of going on to the menu.
+TEST_F(StructureRun, AStructureFileThatDoesNotReadEndsTheRun) {
+  std::string bad_ins = small_ins;
+  bad_ins.replace(bad_ins.find("90 100 90"), 9, "90 190 90");
+  tessor_test::write_file("a.ins", bad_ins);
+  std::string bad_cel = small_cel;
+  bad_cel.replace(bad_cel.find("90 100 90"), 9, "90 inf 90");
+  tessor_test::write_file("a.cel", bad_cel);
+  std::string bad_pcr = small_pcr;
+  bad_pcr.replace(bad_pcr.find("100.0000"), 8, "190.0000");
+  tessor_test::write_file("a.pcr", bad_pcr);
+  tessor_test::write_file("a.cif", "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c nan\n"
+                                   "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n");
+  tessor_test::write_file("b.cif", "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                                   "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                   "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                                   "_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 nan\n");
+  for (const char* file : {"a.ins", "a.cel", "a.pcr", "a.cif", "b.cif"}) {
+    SCOPED_TRACE(file);
+    auto r = tessor_test::run_tessor({file}, "END\n");
+    EXPECT_NE(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(std::string(file) == "b.cif" ? "Error reading atoms" : "the file is not read !!"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_EQ(r.screen.find("Enter keyword"), std::string::npos) << r.screen;
+  }
+}
+
+// Atoms known by their labels only (a standardisation listing) write
+// "?" for their species, and CREATE_INS says so.
+TEST_F(StructureRun, CreateInsSaysTheSpeciesAreUnknown) {
+  tessor_test::write_file("stidy.out", "(a) P 21/C  - x\nCELL 5 6 7 100\nATOM C1 (4) 0.1 0.2 0.3 abcd\n");
+  auto r = tessor_test::run_tessor({";READ_TIDY_OUT;CREATE_INS;"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(tessor_test::read_file("tessor.ins").find("\nSFAC ?\nUNIT ?\n"), std::string::npos);
+  EXPECT_NE(r.screen.find("        . the species of the atoms are unknown: SFAC, UNIT and the atom types are written \"?\"\n"),
+            std::string::npos)
+      << r.screen;
+}
+
 }  // namespace

@@ -996,11 +996,17 @@ TEST_F(Writers, SolveToInsFromImportRes) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], "job.ins");
   EXPECT_EQ(rows[0][1], "same") << (rows[0].size() > 2 ? rows[0][2] : "");
-  // No struct.cif: nothing is written.
+  // No struct.cif: nothing is written, and the run ends with an error.
   fs::remove("struct.cif");
   fs::remove("job.ins");
   tessor_test::Screen own;
-  create_INS_file_from_solve();
+  int status = 0;
+  try {
+    create_INS_file_from_solve();
+  } catch (const brtl::StopRequested& s) {
+    status = s.status;
+  }
+  EXPECT_EQ(status, 1);
   EXPECT_NE(own.text().find(" >>> struct.cif does not exist !"), std::string::npos);
   EXPECT_FALSE(fs::exists("job.ins"));
 }
@@ -1158,9 +1164,18 @@ TEST_F(Writers, SolveToInsRefusesImpossibleValues) {
     bad.replace(bad.find("_cell_length_b     11.0792(4)"), 29, std::string("_cell_length_b     ") + value);
     write_file("struct.cif", bad);
     tessor_test::Screen own;
-    create_INS_file_from_solve();
+    int status = 0;
+    try {
+      create_INS_file_from_solve();
+    } catch (const brtl::StopRequested& s) {
+      status = s.status;
+    }
+    EXPECT_EQ(status, 1);
     EXPECT_NE(own.text().find("   !! No usable cell in struct.cif: no .INS file is created !!"), std::string::npos)
         << own.text();
+    // The cell is named once, by the line and item refused.
+    EXPECT_NE(own.text().find("struct.cif, line "), std::string::npos) << own.text();
+    EXPECT_EQ(own.text().find("taken as 1 A"), std::string::npos) << own.text();
     EXPECT_FALSE(fs::exists("job.ins"));
   }
 }
