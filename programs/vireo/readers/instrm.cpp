@@ -154,7 +154,9 @@ void lecture_fichier_instrm6() {
   if (!title_line(line)) return;
   float m1 = 0, m2 = 0;
   if (!next_line(line) || !fixed_real(line, 16, 8, step_x, 3)) return header_error("Error reading the step line");
+  if (!file_real(step_x, 0.0, max_x_step, "the step", 2, true)) return;
   if (!next_line(line) || !fixed_real(line, 0, 8, first_x, 3)) return header_error("Error reading the first angle");
+  if (!file_real(first_x, -max_abs_x, max_abs_x, "the first angle", 3)) return;
   if (!next_line(line) || !fixed_real(line, 0, 8, m1, 3) || !fixed_real(line, 8, 8, m2, 3))
     return header_error("Error reading the monitors line");
   float d = 1.0f;
