@@ -470,6 +470,81 @@ TEST_F(CommandFile, SubstractWritesTheDifferenceTimesItsFactor) {
   }
 }
 
+// The Gaussian test pattern: x 10 to 20 in steps of 0.05, a peak at 15.
+std::string gaussian_pattern() {
+  std::string t;
+  for (int i = 0; i <= 200; ++i) {
+    const double x = 10.0 + 0.05 * i;
+    t += vireo_test::printf_line("%.2f %.6f\n", x, 100.0 + 50.0 * std::exp(-(x - 15.0) * (x - 15.0)));
+  }
+  return t;
+}
+
+// Values of a command file that no pattern can take (a wavelength, factor
+// or offset that is not finite or beyond its bound, limits beyond any X)
+// end the run at their line; exports with nothing to write (no point within
+// the limits, no pattern after RESET) say so and fail the run; a value the
+// data file gives that no column holds is not written.  Nothing written
+// holds NaN, Infinity or asterisks.
+TEST_F(CommandFile, ValuesNoPatternTakesAndEmptyExportsFailTheRun) {
+  write("C.DAT", gaussian_pattern());
+  std::string big = "10.0 5\n10.5 1e30\n11.0 7\n";
+  write("BIG.DAT", big);
+  struct Case {
+    std::string text;
+    std::string said;  // in the one box shown
+  } cases[] = {
+      {"FILE NACL01.DAT 1\nWAVE nan\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "WAVE: wavelength nan is not"},
+      {"FILE NACL01.DAT 1\nWAVE inf\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "WAVE: wavelength inf is not"},
+      {"FILE NACL01.DAT 1\nWAVE 1e30\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "(line 2 of RUN.CMD)"},
+      {"SUBSTRACT NACL01.DAT C.DAT 1 nan\n", "SUBSTRACT factor: nan is not a number"},
+      {"SUBSTRACT NACL01.DAT C.DAT 1 inf\n", "SUBSTRACT factor: inf is not a number"},
+      {"SUBSTRACT NACL01.DAT C.DAT 1 1e30\n", "SUBSTRACT factor: 1e+30 is not a number from -1e+06 to 1e+06 (line 1"},
+      {"FILE NACL01.DAT 1\nMULTIPLY_Y 1e30\nSAVE_AS_XY\n", "MULTIPLY_Y: 1e+30 is not"},
+      {"FILE BIG.DAT 1\nSAVE_AS_XY\n", "Point 2 cannot be written"},
+      {"FILE C.DAT 1\nSAVE_AS_XY 30 40\n", "SAVE_AS_XY: no point lies between 30 and 40 (line 2 of RUN.CMD)"},
+      {"FILE C.DAT 1\nOFFSET_X 1e30\nSAVE_AS_XY\n", "OFFSET_X: 1e+30 is not"},
+      {"FILE C.DAT 1\nMULTIPLY_X inf\nSAVE_AS_XY\n", "MULTIPLY_X: inf is not"},
+      {"FILE C.DAT 1\nSAVE_AS_XY nan 12\n", "SAVE_AS_XY: nan is not"},
+      {"FILE C.DAT 1\nFIT_SINGLE_PEAK 100 200\n", "FIT_SINGLE_PEAK: fewer than 3 points lie between 100 and 200"},
+      {"FILE C.DAT 1\nRESET\nSAVE_AS_XY\n", "SAVE_AS_XY: no pattern has been read"},
+      {"FILE C.DAT 1\nRESET\nEPS\n", "EPS: no pattern has been read"},
+      {"FILE C.DAT 1\nRESET\nFIT_SINGLE_PEAK 13 17\n", "FIT_SINGLE_PEAK: no pattern has been read"},
+      {"FILE C.DAT 1\nRESET\nSAVE_AS_INSTRM_0\n", "SAVE_AS_INSTRM_0: no pattern has been read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().extension() == ".XY" || e.path().extension() == ".xy" || e.path().extension() == ".EPS" ||
+          e.path().filename().string().find("INSTRM0") != std::string::npos)
+        fs::remove(e.path());
+    EXPECT_EQ(run(c.text, 1), 1);
+    std::string want = c.said;
+    if (const auto at = want.find("RUN.CMD"); at != std::string::npos) want.replace(at, 7, path("run.cmd"));
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1u) << ::testing::PrintToString(b);
+    EXPECT_NE(b[0].find(want), std::string::npos) << b[0];
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string n = e.path().filename().string();
+      EXPECT_FALSE(e.path().extension() == ".XY" || e.path().extension() == ".xy" || n.find("INSTRM0") != std::string::npos)
+          << n << " was written";
+    }
+  }
+  // Limits in either order export the same points.
+  for (const char* line : {"SAVE_AS_XY 12 14\n", "SAVE_AS_XY 14 12\n"}) {
+    SCOPED_TRACE(line);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    EXPECT_EQ(run(std::string("FILE C.DAT 1\n") + line), 0);
+    const auto pts = exported_points(dir_ / "C_DAT.XY");
+    ASSERT_EQ(pts.size(), 41u);
+    EXPECT_NEAR(pts.front().x, 12.0, 1e-4);
+    EXPECT_NEAR(pts.back().x, 14.0, 1e-4);
+  }
+}
+
 TEST_F(CommandFile, AFailingExportEndsTheRunWithAFailureStatus) {
   // The picture's file is a folder: it cannot be written.
   fs::create_directory(dir_ / "nacl01.EPS");
