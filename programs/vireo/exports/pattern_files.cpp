@@ -180,7 +180,7 @@ bool save_as_instrm_0_file(std::string_view source) {
     x_export_step = (x_export_max - x_export_min) / static_cast<float>(intervals);
     std::string folder, file;
     folder_and_name(vp::data_file_name, folder, file);
-    name = folder + stem(file) + "_INSTRM0.dat";
+    name = folder + (file.find('.') == std::string::npos ? file : stem(file)) + "_INSTRM0.dat";
   } else {
     if (raw)
       realwin::message_box(detectors ? " !! Data will be multiplied by the mean number of detector for each counting: "

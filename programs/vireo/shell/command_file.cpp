@@ -263,6 +263,9 @@ bool keyword_substract(const std::string& line, int count, const std::string& cm
   if (!file_exists(w[0]))
     return fail(" ==> " + w[0] + " does not exist in the current directory", "Vireo WARNING:");
   st.substract_factor = factor;
+  // The difference is of the two files of this line: the store ends empty
+  // after it, and starts so (patterns read before would be subtracted).
+  vp::pattern_count = 0;
   const int before = vp::pattern_count;
   if (!read_data_file(w[0], code)) return false;
   x_extent(last_pattern(), st.data_xmin, st.data_xmax);

@@ -545,6 +545,33 @@ TEST_F(CommandFile, ValuesNoPatternTakesAndEmptyExportsFailTheRun) {
   }
 }
 
+// The files named after a data file in a folder whose name holds a dot go
+// beside it, named from the file name alone; the difference of SUBSTRACT
+// goes to the current folder, named from the two stems.
+TEST_F(CommandFile, NamesAfterADataFileInAFolderWithADot) {
+  fs::create_directories(dir_ / "my.run");
+  fs::create_directories(dir_ / "d");
+  fs::copy_file(dir_ / "nacl01.dat", dir_ / "my.run" / "sample");
+  fs::copy_file(dir_ / "nacl01.dat", dir_ / "my.run" / "s2.dat");
+  fs::copy_file(dir_ / "nacl01.dat", dir_ / "d" / "C.DAT");
+  std::string half;  // the NaCl counts halved
+  for (const Point& q : points_of(dir_ / "nacl01.dat")) half += vireo_test::printf_line("%.4f %.1f\n", q.x, q.y / 2);
+  write("d/D.DAT", half);
+  EXPECT_EQ(run("FILE my.run/sample 1\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\nFILE my.run/s2.dat 1\nSAVE_AS_XY\n"
+                "SAVE_AS_INSTRM_0\nSUBSTRACT d/C.DAT d/D.DAT 1\n"),
+            0)
+      << ::testing::PrintToString(boxes());
+  for (const char* f : {"my.run/_sample.XY", "my.run/sample_INSTRM0.dat", "my.run/s2_dat.XY", "my.run/s2_INSTRM0.dat",
+                        "C-D.xy"})
+    EXPECT_TRUE(fs::exists(dir_ / f)) << f;
+  EXPECT_EQ(exported_points(dir_ / "my.run/_sample.XY").size(), 840u);
+  for (const char* f : {"my_run", "my_INSTRM0.dat", "d/C-D.xy", "-s2.xy"}) EXPECT_FALSE(fs::exists(dir_ / f)) << f;
+  // The difference is of the two files of its line, not of patterns read before.
+  const auto diff = exported_points(dir_ / "C-D.xy");
+  ASSERT_EQ(diff.size(), 840u);
+  EXPECT_NEAR(diff[0].y, 15.5, 1e-4);
+}
+
 TEST_F(CommandFile, AFailingExportEndsTheRunWithAFailureStatus) {
   // The picture's file is a folder: it cannot be written.
   fs::create_directory(dir_ / "nacl01.EPS");
