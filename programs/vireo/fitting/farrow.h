@@ -98,6 +98,8 @@ std::string check_cwl_job();
 
 // The run (ierr 1 when it ends without a valid chi-square or refuses the job).
 void cwl_profile_fitting(int& ierr);
+// Whether the last run wrote its results (.REF, .RST rows).
+inline bool cwl_results_written = false;
 // The fit command; "fit_auto_single_peak" selects the single-peak mode.
 void cwl_farrow_procedure(const std::string& text);
 // Reads a PIK or NEW job file (chosen in the file dialog) and runs its jobs.

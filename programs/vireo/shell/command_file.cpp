@@ -508,7 +508,8 @@ bool run_command_file(std::string_view name_in) {
         // The fit of a command file shows none of its closing boxes.
         const bool kept = vp::batch_mode;
         vp::batch_mode = true;
-        cw_diffraction_pv::fit_single_peak_procedure(anode);
+        // A fit that wrote no results said why; the run ends with status 1.
+        if (!cw_diffraction_pv::fit_single_peak_procedure(anode)) st.line_failed = true;
         vp::batch_mode = kept;
       }
     } else if (kw == "WAVE") {

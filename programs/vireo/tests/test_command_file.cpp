@@ -545,6 +545,29 @@ TEST_F(CommandFile, ValuesNoPatternTakesAndEmptyExportsFailTheRun) {
   }
 }
 
+// A single-peak fit that writes no result rows says why and fails the run;
+// one that writes them has its row in the .RST file.
+TEST_F(CommandFile, ASinglePeakFitWithoutResultRowsFailsTheRun) {
+  write("C.DAT", gaussian_pattern());
+  EXPECT_EQ(run("FILE C.DAT 1\nFIT_SINGLE_PEAK 13 17\n", 1), 1);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 1u) << ::testing::PrintToString(b);
+  EXPECT_NE(b[0].find("no result rows are written"), std::string::npos) << b[0];
+  // Counts with a little noise leave a residual: the row is written.
+  std::string noisy;
+  int i = 0;
+  for (const Point& q : points_of(dir_ / "C.DAT"))
+    noisy += vireo_test::printf_line("%.2f %.6f\n", q.x, q.y + 0.5 * ((i++ * 7) % 5 - 2));
+  write("N.DAT", noisy);
+  kit::test::reset();
+  vp::pattern_count = 0;
+  EXPECT_EQ(run("FILE N.DAT 1\nFIT_SINGLE_PEAK 13 17\n"), 0) << ::testing::PrintToString(boxes());
+  int rows = 0;
+  for (const auto& l : read_lines(path("N_PF.RST")))
+    if (!l.empty() && l[0] != '!') ++rows;
+  EXPECT_EQ(rows, 1);
+}
+
 // The files named after a data file in a folder whose name holds a dot go
 // beside it, named from the file name alone; the difference of SUBSTRACT
 // goes to the current folder, named from the two stems.
