@@ -100,6 +100,7 @@ void fit_message(const std::string& text, const std::string& title) {
 void cwl_profile_fitting(int& ierr) {
   cond.Converged = false;
   cwl_results_written = false;
+  cwl_no_results_reason.clear();
   // The data of an interactive run are the pattern on screen; they are
   // taken before the result files are named after them.  After an
   // automatic search the searched pattern is fitted, not the pattern of
@@ -346,9 +347,9 @@ void cwl_profile_fitting(int& ierr) {
     // that a run without rows is not taken for a written fit.
     ierr = 1;
     result_files.close_all();
-    realwin::message_box(" ! Profile fitting: Chi2 = " + brtl::short_number(run.chi2) +
-                             " is below 1E-06 (no residual to scale the sigmas): no result rows are written !",
-                         "Vireo message: profile fitting", 0);
+    cwl_no_results_reason = " ! Profile fitting: Chi2 = " + brtl::short_number(run.chi2) +
+                            " is below 1E-06 (no residual to scale the sigmas): no result rows are written !";
+    if (!vp::batch_mode) realwin::message_box(cwl_no_results_reason, "Vireo message: profile fitting", 0);
     return;
   }
   cwl_output_files(run.nobs, run.x, run.y, run.yc, inst, run.chi2);

@@ -150,8 +150,8 @@ bool fit_single_peak_procedure(const std::string& anode) {
   rd::nb_points_read = m;
 
   cwl_results_written = false;
+  cwl_no_results_reason.clear();
   cwl_farrow_procedure("fit_auto_single_peak");
-  const bool written = cwl_results_written;
 
   rd::nb_points_read = n;
   pl::current_pattern = p;
@@ -165,7 +165,7 @@ bool fit_single_peak_procedure(const std::string& anode) {
     if (I < vp::tmp_X.size()) vp::tmp_X[I] = tempo_x[I];
     if (I < vp::tmp_Y.size()) vp::tmp_Y[I] = tempo_y[I];
   }
-  return written;
+  return true;
 }
 
 }  // namespace vireo::cw_diffraction_pv

@@ -17,6 +17,7 @@
 #include "exports/data_exports.h"
 #include "exports/exports.h"
 #include "fitting/fit_state.h"
+#include "fitting/farrow.h"
 #include "fitting/single_peak.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
@@ -508,8 +509,13 @@ bool run_command_file(std::string_view name_in) {
         // The fit of a command file shows none of its closing boxes.
         const bool kept = vp::batch_mode;
         vp::batch_mode = true;
-        // A fit that wrote no results said why; the run ends with status 1.
-        if (!cw_diffraction_pv::fit_single_peak_procedure(anode)) st.line_failed = true;
+        // A fit that wrote no results says why; the run ends with status 1.
+        cw_diffraction_pv::fit_single_peak_procedure(anode);
+        if (!cw_diffraction_pv::cwl_results_written) {
+          if (!cw_diffraction_pv::cwl_no_results_reason.empty())
+            box(cw_diffraction_pv::cwl_no_results_reason + where(), "Vireo message: profile fitting");
+          st.line_failed = true;
+        }
         vp::batch_mode = kept;
       }
     } else if (kw == "WAVE") {

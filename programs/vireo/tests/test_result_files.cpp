@@ -988,6 +988,25 @@ TEST_F(ResultFiles, PreviousAndNextPrfFileOfTheFolder) {
   EXPECT_TRUE(lines_with("box ").empty());
 }
 
+// With three PRF files in the folder the redraw shows the previous/next
+// pair of the powder toolbar.
+TEST_F(ResultFiles, ThreePrfFilesOfTheFolderShowTheirPair) {
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  for (int i = 0; i < 3; ++i) {
+    MadePrf m;
+    m.points = 6 + i;
+    write(std::string(1, static_cast<char>('a' + i)) + ".prf", m.text());
+  }
+  vp::command_line_mode = false;
+  EXPECT_EQ(realwin::toolbar_item_state(2015), 8);
+  ASSERT_TRUE(load(path("b.prf")));
+  ASSERT_EQ(rd::prf_list_count, 3);
+  vireo::plotting::dessin();
+  EXPECT_EQ(realwin::toolbar_item_state(2015), 4);
+  EXPECT_EQ(realwin::toolbar_item_state(2016), 4);
+}
+
 // The PRF buttons over the blocks of one CIF file and over the numbered
 // files a run of several patterns writes.
 TEST_F(ResultFiles, SeriesOfCifBlocksAndNumberedFiles) {
