@@ -445,7 +445,10 @@ bool run_command_file(std::string_view name_in) {
     } else if (kw == "RESET") {
       reinitialisation();
     } else if (kw == "PLOT") {
-      if (needs_name()) {
+      if (command_file_without_display) {
+        box(" ! PLOT: the plot window needs a display" + where() + ", the line is skipped !", "Vireo message:");
+        st.line_failed = true;
+      } else if (needs_name()) {
         if (args.size() == 2) {
           float a = pl::x_min_plot, b = pl::x_max_plot;
           two_limits(args, a, b);

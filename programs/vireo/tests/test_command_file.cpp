@@ -652,6 +652,18 @@ TEST_F(CommandFile, ProgramRunsACommandFileWithoutADisplay) {
   EXPECT_NE(bad.said.find("NONE.DAT does not exist in the current directory"), std::string::npos) << bad.said;
 }
 
+// PLOT without a display says that it needs one (the kit's loop would have
+// nothing to run on) and the run ends with status 1; the lines after it run.
+TEST_F(CommandFile, PlotWithoutADisplaySaysSo) {
+  write("plot.cmd", "FILE NACL01.DAT 1\nPLOT\nSAVE_AS_XY\n");
+  const Started r = start_without_display(dir_, {"plot.cmd"}, "plot");
+  ASSERT_TRUE(r.run.started);
+  EXPECT_EQ(r.run.exit_status, 1) << r.said;
+  EXPECT_NE(r.said.find("PLOT: the plot window needs a display (line 2 of plot.cmd)"), std::string::npos) << r.said;
+  EXPECT_EQ(r.said.find("message call"), std::string::npos) << r.said;
+  EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));
+}
+
 // Without a display the settings' command-file extension tells what runs:
 // a four-character one such as ".run" starts a command file, ".cmdx" never
 // matches (its file is data, which needs the window), and a data file or no
