@@ -243,7 +243,7 @@ PROGRAMS = {
              "vary": ["B.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True,
              "data": ["*.XY", "*_INSTRM0.dat"]},
             {"id": "cmd_gannet", "files": {"run.cmd": "text:FILE G.DAT 6\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
-                                    "G.DAT": "text:t\na\nb\n     0       0.0       0.0    1       1.0       1.0\n10 0.5 11\n100 400 900\n10 20 30\n"},
+                                    "G.DAT": "text:t\na\nb\n     0       0.0       0.0    1       1.0       1.0\n10 0.5 11\n100 400 900\n      10      20      30\n"},
              "vary": ["G.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True,
              "data": ["*.XY", "*_INSTRM0.dat"]},
             {"id": "cmd_osprey", "files": {"run.cmd": "text:FILE O.DAT 7\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
