@@ -2,10 +2,12 @@
 // patterns from a command file), the free-format INSTRM=0 file (an even
 // grid interpolated by a cubic spline, integer counts), the SUP file of a
 // calculated pattern and one INSTRM=10 file per scan with their buffer file.
+#include <limits>
 #include <algorithm>
 #include <cmath>
 
 #include "brtl_format.h"
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "calculations/calculations.h"
 #include "exports/data_exports.h"
@@ -50,6 +52,28 @@ std::string beside_data_file(int p, const std::string& name) {
   return folder + name;
 }
 
+// A point whose values are not finite, or whose record the formatter had
+// to fill with asterisks, cannot stand in a data file: the file is not
+// written and the point is named (false).
+bool point_fits(const std::string& file, int point, std::initializer_list<float> values, const std::string& record) {
+  bool finite = true;
+  for (float v : values) finite = finite && std::isfinite(v);
+  if (finite && record.find('*') == std::string::npos) return true;
+  vp::global_io_status = 1;
+  const std::string text = " ! Point " + std::to_string(point) + " cannot be written (\"" +
+                           std::string(brtl::trim(record)) +
+                           "\"): a value is not a number or too wide for its column, nothing has been saved !";
+  macros::gestion_des_erreurs(file, &text);
+  vp::global_io_status = 0;
+  return false;
+}
+
+// The folder and the file name of a data file's path: the output names
+// are made from the file name alone (a dot of the folder is no extension).
+void folder_and_name(std::string_view data, std::string& folder, std::string& name) {
+  macros::get_name_directory(brtl::trim(data), name, folder);
+}
+
 }  // namespace
 
 bool save_as_xy_file(std::string_view source, std::string_view keyword, float multiplier) {
@@ -61,10 +85,11 @@ bool save_as_xy_file(std::string_view source, std::string_view keyword, float mu
   if (difference) {
     name = stem(bare_name(1)) + "-" + stem(bare_name(2)) + ".xy";
   } else if (cmd) {
-    const std::string data(brtl::trim(vp::data_file_name));
-    const auto dot = data.rfind('.');
-    name = dot == std::string::npos ? "_" + data + ".XY"
-                                    : data.substr(0, dot) + "_" + std::string(brtl::trim(data.substr(dot + 1))) + ".XY";
+    std::string folder, file;
+    folder_and_name(vp::data_file_name, folder, file);
+    const auto dot = file.rfind('.');
+    name = folder + (dot == std::string::npos ? "_" + file + ".XY"
+                                              : file.substr(0, dot) + "_" + std::string(brtl::trim(file.substr(dot + 1))) + ".XY");
   } else {
     bool esd = xy_save_esd;
     dialog_box_2theta_limits_xy(write_header, esd);
@@ -112,16 +137,23 @@ bool save_as_xy_file(std::string_view source, std::string_view keyword, float mu
     const float xv = x(i, p);
     if (xv < x_export_min - slack || xv > x_export_max + slack) continue;
     ++points_written;
+    const float yv = y(i, p) * m;
+    float s = 0.0f;
     if (combined) {
-      const float s = std::sqrt(sig(i, 1) * sig(i, 1) + sig(i, 2) * sig(i, 2)) * m;
-      o.push_back(tof ? brtl::fmt::format_line(tof_format, {xv, y(i, p) * m, s})
-                      : brtl::fmt::format_line("(1x,f10.4,2f15.5)", {xv, y(i, p) * m, s}));
+      s = std::sqrt(sig(i, 1) * sig(i, 1) + sig(i, 2) * sig(i, 2)) * m;
+      o.push_back(tof ? brtl::fmt::format_line(tof_format, {xv, yv, s})
+                      : brtl::fmt::format_line("(1x,f10.4,2f15.5)", {xv, yv, s}));
     } else if (esd) {
-      o.push_back(brtl::fmt::format_line("(1x,f10.4,2f15.5)", {xv, y(i, p) * m, sig(i, p) * m}));
+      s = sig(i, p) * m;
+      o.push_back(brtl::fmt::format_line("(1x,f10.4,2f15.5)", {xv, yv, s}));
     } else {
-      o.push_back(brtl::fmt::format_line("(1x,f10.4,f15.5)", {xv, y(i, p) * m}));
+      o.push_back(brtl::fmt::format_line("(1x,f10.4,f15.5)", {xv, yv}));
     }
+    if (!point_fits(name, i, {xv, yv, s}, o.back())) return false;
   }
+  // A command file's export that holds no point is not written (the
+  // command file says so).
+  if (cmd && points_written == 0) return true;
   if (!write_lines(name, o, false)) return false;
   if (!cmd)
     message(" The " + std::string(brtl::trim(name)) + " has been created: it contains " +
@@ -146,8 +178,9 @@ bool save_as_instrm_0_file(std::string_view source) {
     // a short pattern keeps its own count (no division by zero or less).
     const int intervals = n_data > 11 ? n_data - 11 : n_data - 1;
     x_export_step = (x_export_max - x_export_min) / static_cast<float>(intervals);
-    const std::string data(brtl::trim(vp::data_file_name));
-    name = stem(data) + "_INSTRM0.dat";
+    std::string folder, file;
+    folder_and_name(vp::data_file_name, folder, file);
+    name = folder + (file.find('.') == std::string::npos ? file : stem(file)) + "_INSTRM0.dat";
   } else {
     if (raw)
       realwin::message_box(detectors ? " !! Data will be multiplied by the mean number of detector for each counting: "
@@ -183,6 +216,7 @@ bool save_as_instrm_0_file(std::string_view source) {
   x_export_max = x_export_min + static_cast<float>(n - 1) * x_export_step;
   o.push_back(brtl::fmt::format_line("(3(1x,f14.6),2x,a)", {x_export_min, x_export_step, x_export_max,
                                                              std::string(brtl::trim(plotting::plot_title))}));
+  if (!point_fits(name, 1, {x_export_min, x_export_step, x_export_max}, o.back().substr(0, 45))) return false;
   std::vector<float> xs(static_cast<std::size_t>(n_data)), ys(xs.size()), y2(xs.size());
   for (int i = 1; i <= n_data; ++i) {
     xs[static_cast<std::size_t>(i - 1)] = x(i, p);
@@ -193,7 +227,11 @@ bool save_as_instrm_0_file(std::string_view source) {
   for (int k = 1; k <= n; ++k) {
     float v = 0.0f;
     math::splint(xs.data(), ys.data(), n_data, y2.data(), x_export_min + static_cast<float>(k - 1) * x_export_step, v);
-    counts.push_back(static_cast<int>(std::floor(v + 0.5f)));
+    bool whole = false;
+    const int c = brtl::int_trunc(std::floor(static_cast<double>(v) + 0.5), &whole);
+    if (!whole || c > 99999999 || c < -9999999)
+      return point_fits(name, k, {std::numeric_limits<float>::infinity()}, brtl::fmt::format_line("(g0)", {v}));
+    counts.push_back(c);
   }
   for (std::size_t k = 0; k < counts.size(); k += 10) {
     std::string line;

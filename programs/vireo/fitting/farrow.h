@@ -98,6 +98,11 @@ std::string check_cwl_job();
 
 // The run (ierr 1 when it ends without a valid chi-square or refuses the job).
 void cwl_profile_fitting(int& ierr);
+// Whether the last run wrote its results (.REF, .RST rows), and why not
+// when it did not for want of a chi-square (said in a box unless in batch
+// mode; a command file says it).
+inline bool cwl_results_written = false;
+inline std::string cwl_no_results_reason;
 // The fit command; "fit_auto_single_peak" selects the single-peak mode.
 void cwl_farrow_procedure(const std::string& text);
 // Reads a PIK or NEW job file (chosen in the file dialog) and runs its jobs.

@@ -10,6 +10,7 @@
 #include "BRTL_Math_General_sort.h"
 #include "BRTL_Optimization_LSQ_marquardt.h"
 #include "BRTL_String_Utilities_files.h"
+#include "brtl_bounds.h"
 #include "brtl_numeric.h"
 #include "brtl_units.h"
 #include "fitting/farrow.h"
@@ -98,6 +99,8 @@ void fit_message(const std::string& text, const std::string& title) {
 
 void cwl_profile_fitting(int& ierr) {
   cond.Converged = false;
+  cwl_results_written = false;
+  cwl_no_results_reason.clear();
   // The data of an interactive run are the pattern on screen; they are
   // taken before the result files are named after them.  After an
   // automatic search the searched pattern is fitted, not the pattern of
@@ -340,12 +343,18 @@ void cwl_profile_fitting(int& ierr) {
   }
 
   if (!(run.chi2 >= 1.0e-6f)) {
+    // No result rows without a chi-square to scale their sigmas: said, so
+    // that a run without rows is not taken for a written fit.
     ierr = 1;
     result_files.close_all();
+    cwl_no_results_reason = " ! Profile fitting: Chi2 = " + brtl::short_number(run.chi2) +
+                            " is below 1E-06 (no residual to scale the sigmas): no result rows are written !";
+    if (!vp::batch_mode) realwin::message_box(cwl_no_results_reason, "Vireo message: profile fitting", 0);
     return;
   }
   cwl_output_files(run.nobs, run.x, run.y, run.yc, inst, run.chi2);
   cwl_qfw_output_window(run.chi2, run.nobs, run.y, run.yc, run.w);
+  cwl_results_written = true;
   result_files.close_all();
   if (vp::irf_on) {
     log(" Create IRF file  : ");

@@ -149,6 +149,8 @@ bool fit_single_peak_procedure(const std::string& anode) {
   vp::nombre_de_points[P] = m;
   rd::nb_points_read = m;
 
+  cwl_results_written = false;
+  cwl_no_results_reason.clear();
   cwl_farrow_procedure("fit_auto_single_peak");
 
   rd::nb_points_read = n;

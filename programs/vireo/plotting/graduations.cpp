@@ -182,8 +182,12 @@ void new_trace_cadre() {
     if (write_y_grad && (v >= 0.0f || s.write_y_negative_graduations)) {
       const std::string t = label(v, yd);
       realwin::select_font(yfont.face, font_height(yfont), yfont.italic, yfont.bold);
-      const float x = measure_labels ? frame_left - 0.01f - realwin::get_text_extent(t)
-                                     : frame_left - 0.02f - 0.0005f * static_cast<float>(t.size()) * static_cast<float>(yfont.size);
+      // The estimate from the characters' count is too narrow for the wide
+      // digits of some faces: the label never ends under the frame line.
+      const float measured = frame_left - 0.01f - realwin::get_text_extent(t);
+      const float x = measure_labels ? measured
+                                     : std::min(measured, frame_left - 0.02f - 0.0005f * static_cast<float>(t.size()) *
+                                                                               static_cast<float>(yfont.size));
       y_labels_left = std::min(y_labels_left, x);
       realwin::write_text(t, x, frame_bottom - pos - 0.015f, 0);
     }

@@ -6,6 +6,9 @@
 #include "calculations/calculations.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
+#include "readers/results.h"
+#include "readers/scans.h"
+#include "shell/shell.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
 #include "shell/state_aliases.h"
@@ -123,6 +126,8 @@ void dessin() {
   if (!zoom_on && !focus_on) {
     calcul_extrema();
     if (!vp::lecture_ok) return;
+    // The navigation buttons belong to a zoomed view: hidden without one.
+    if (vp::nav_flag) modif_powder_toolbar();
     if (mic_file) {
       xmin_all = ymin_all = x_min_plot = y_min_plot = x_min_full = y_min_full = 0.0f;
     } else if (sequence_file) {
@@ -137,6 +142,21 @@ void dessin() {
       y_min_plot = y_min_full = ymin_all;
       y_max_plot = y_max_full = ymax_all;
     }
+  } else if (!vp::nav_flag) {
+    modif_powder_toolbar();
+  }
+  // The pairs that step through a series: the profile files of a run or of
+  // the folder, the reflections of single-crystal scans (whose data take
+  // the single-crystal toolbar).
+  if (readers::prf_list_count > 1 || readers::prf_series_mode || readers::series_count > 1) {
+    vp::prf_flag = false;
+    modif_toolbar("prf");
+  }
+  if (readers::sc_scan_mode) {
+    set_single_crystal_toolbar();
+    vp::hkl_flag = false;
+    modif_toolbar("hkl");
+    set_item_state(220, realwin::item_enabled);
   }
   frame_width = square_plot() ? 0.5f : vp::settings.frame_width;
   frame_left = 0.5f - 0.5f * frame_width;

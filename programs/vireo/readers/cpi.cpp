@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
@@ -56,7 +57,8 @@ void data_cpi() {
     increase_maxpoints(m);
     return;
   }
-  const int n = static_cast<int>(steps);
+  // Steps far below zero (a step of the wrong sign) are no count either.
+  const int n = brtl::int_trunc(steps);
   if (n <= 1)
     return cpi_problem("Vireo message:" + file, "! Problem with THmin, step & THmax !",
                        " => ! Problem with THmin, step & THmax !");

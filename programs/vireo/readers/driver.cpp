@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
+#include "brtl_bounds.h"
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "readers/dialogs.h"
 #include "readers/readers.h"
@@ -101,6 +104,79 @@ void read_error(const std::string& message) {
   macros::gestion_des_erreurs(vp::data_file_name, &message);
   vp::global_io_status = 0;
   read_ok = false;
+}
+
+long long data_line() {
+  const auto state = data_unit.rdstate();
+  data_unit.clear();
+  auto pos = data_unit.tellg();
+  data_unit.clear(state);
+  std::ifstream again(std::string(brtl::trim(vp::data_file_name)), std::ios::binary);
+  long long lines = 0;
+  bool open_line = false;
+  std::streamoff left = pos < 0 ? std::numeric_limits<std::streamoff>::max() : static_cast<std::streamoff>(pos);
+  char buffer[65536];
+  while (left > 0 && again) {
+    again.read(buffer, static_cast<std::streamsize>(std::min<std::streamoff>(left, sizeof buffer)));
+    const auto got = again.gcount();
+    if (got <= 0) break;
+    for (std::streamsize i = 0; i < got; ++i) {
+      if (buffer[i] == '\n') {
+        ++lines;
+        open_line = false;
+      } else {
+        open_line = true;
+      }
+    }
+    left -= got;
+  }
+  // A last line without its line end was read whole.
+  if (open_line && !again) ++lines;
+  return std::max(lines, 1LL);
+}
+
+namespace {
+
+std::string line_of(long long line) { return "line " + std::to_string(line > 0 ? line : data_line()); }
+
+bool refuse(std::string_view what, double x, const std::string& rule, long long line) {
+  read_error(line_of(line) + ": " + std::string(what) + " " + brtl::short_number(x) + " is not " + rule);
+  return false;
+}
+
+bool whole_within(int v, bool ok, double x, int lo, int hi, int& out, std::string_view what, long long line) {
+  if (!ok || v < lo || v > hi)
+    return refuse(what, x, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi), line);
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+bool file_int(double x, int lo, int hi, int& out, std::string_view what, long long line) {
+  bool ok = false;
+  const int v = brtl::int_trunc(x, &ok);
+  return whole_within(v, ok, x, lo, hi, out, what, line);
+}
+
+bool file_nint(double x, int lo, int hi, int& out, std::string_view what, long long line) {
+  bool ok = false;
+  const int v = brtl::nint(x, &ok);
+  return whole_within(v, ok, x, lo, hi, out, what, line);
+}
+
+bool file_real(double x, double lo, double hi, std::string_view what, long long line, bool positive) {
+  if (brtl::bounds::within(x, lo, hi) && (!positive || x > 0.0)) return true;
+  return refuse(what, x,
+                (positive ? "a number above 0 and at most " + brtl::short_number(hi)
+                          : "a number from " + brtl::short_number(lo) + " to " + brtl::short_number(hi)),
+                line);
+}
+
+bool scan_start_step(double first, double step, std::string_view first_what, std::string_view step_what,
+                     long long line) {
+  return file_real(first, -max_abs_x, max_abs_x, first_what, line) &&
+         file_real(step, 0.0, max_x_step, step_what, line, true);
 }
 
 void reader_problem(const std::string& text, const std::string& log_line) {

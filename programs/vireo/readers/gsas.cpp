@@ -2,9 +2,11 @@
 // ESD, ALT, FXY and FXYE; bin types CONST and RALF; 2theta in centidegrees
 // or time of flight in microseconds).
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
@@ -173,7 +175,8 @@ void read_gsas() {
         return;
       }
     }
-    int n_points = static_cast<int>(nchan);
+    int n_points = 0;
+    if (!file_int(nchan, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n_points, "NCHAN")) return;
     if (n_points < 0) n_points = 0;
     if (n_points > vp::Max_Points) {
       int m = vp::Max_Points;
@@ -195,6 +198,9 @@ void read_gsas() {
         first_x = static_cast<float>(bcoef[0] / divisor);
         step_x = static_cast<float>(bcoef[1] / divisor);
         last_x = first_x + static_cast<float>(n_points - 1) * step_x;
+        if (!file_real(first_x, -max_abs_x, max_abs_x, "the first X (BCOEF 1)") ||
+            !file_real(last_x, -max_abs_x, max_abs_x, "the last X (BCOEF 1 + (NCHAN - 1) BCOEF 2)"))
+          return;
       }
     }
     // Sigmas go straight to the bank's own column (column 1 for pattern 1).
@@ -269,7 +275,7 @@ void read_gsas() {
     }
     read_ok = true;
     raw_sigma[p - 1] = true;
-    const int b = static_cast<int>(bank);
+    const int b = brtl::int_trunc(bank);
     if (b >= 0 && b < 100) vp::data_file[p - 1].title = "BANK_" + std::to_string(b);
     if (first_x > 180.0f) {
       x_is_tof = true;

@@ -2,6 +2,9 @@
 // line "first step last [title]" and then the counts, any number a line.
 #include <cmath>
 #include <cstdio>
+#include <limits>
+
+#include "brtl_numeric.h"
 
 #include "brtl_text.h"
 #include "readers/readers.h"
@@ -35,7 +38,8 @@ bool scan_points(bool check_order, int& count, const std::string& order_log = " 
     increase_maxpoints(m);
     return false;
   }
-  count = static_cast<int>(steps);
+  // Steps far below zero (a step of the wrong sign) are no count either.
+  count = brtl::int_trunc(steps);
   if (count <= 1) {
     problem("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
     return false;
@@ -118,11 +122,11 @@ void lecture_fichier_instrm4() {
     return header_error(" Error reading the \"2Theta_min step 2Theta_max\" line");
   const double steps = step_x != 0.0f ? (static_cast<double>(last_x) - first_x) / step_x + 1.5 : 0.0;
   if (!std::isfinite(steps) || steps > static_cast<double>(vp::Max_Points)) {
-    int m = std::isfinite(steps) && steps < 2.0e9 ? static_cast<int>(steps) : vp::Max_Points + 1;
+    int m = std::isfinite(steps) && steps < 2.0e9 ? brtl::int_trunc(steps) : vp::Max_Points + 1;
     increase_maxpoints(m);
     return;
   }
-  const int count = static_cast<int>(steps);
+  const int count = brtl::int_trunc(steps);
   if (count < 1) return header_error("Error reading intensities");
   // Exactly the line pairs that hold the points: ten counts, ten sigmas.
   for (int i = 0; i < count;) {
@@ -150,7 +154,9 @@ void lecture_fichier_instrm6() {
   if (!title_line(line)) return;
   float m1 = 0, m2 = 0;
   if (!next_line(line) || !fixed_real(line, 16, 8, step_x, 3)) return header_error("Error reading the step line");
+  if (!file_real(step_x, 0.0, max_x_step, "the step", 2, true)) return;
   if (!next_line(line) || !fixed_real(line, 0, 8, first_x, 3)) return header_error("Error reading the first angle");
+  if (!file_real(first_x, -max_abs_x, max_abs_x, "the first angle", 3)) return;
   if (!next_line(line) || !fixed_real(line, 0, 8, m1, 3) || !fixed_real(line, 8, 8, m2, 3))
     return header_error("Error reading the monitors line");
   float d = 1.0f;
@@ -362,7 +368,9 @@ void lecture_fichier_instrm3() {
   if (first_x > 180.0f) return problem("! Erroneous format: THmin > 180.00 !", " => ! Erroneous format: THmin > 180.00 !");
   float points = 0;
   if (!next_line(line) || !fixed_real(line, 0, 4, points)) return header_error("Error reading line 5");
-  const int count = static_cast<int>(points);
+  int count = 0;
+  if (!file_int(points, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), count, "the number of points"))
+    return;
   if (count > vp::Max_Points) {
     int m = vp::Max_Points;
     vp::nombre_de_points[n - 1] = m;
@@ -408,7 +416,7 @@ void lecture_fichier_instrm5() {
   std::vector<float> y;
   if (!free_counts(count, y)) return header_error("Error reading intensities at point " + std::to_string(y.size() + 1));
   for (int i = 0; i < count; ++i) vp::Y[at(n, i + 1)] = y[static_cast<std::size_t>(i)];
-  if (static_cast<int>(with_sigmas) != 0) {
+  if (brtl::int_trunc(with_sigmas) != 0) {
     for (int i = 0; i < count;) {
       if (!next_line(line)) return header_error("Error reading sigmas at point " + std::to_string(i + 1));
       for (int k = 0; k < 10 && i < count; ++k, ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brtl_format.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "plotting/plotting.h"
@@ -81,6 +82,13 @@ std::string reflection_label(int h, int k, int l) {
   return "(" + brtl::fmt::format_line("(3i3)", {h, k, l}) + ")";
 }
 
+// The indices of a reflection read as reals: within +-max_index, refused
+// with the line (false) otherwise.
+static bool miller(double h, double k, double l, int& ih, int& ik, int& il) {
+  constexpr int m = brtl::bounds::max_index;
+  return file_int(h, -m, m, ih, "h") && file_int(k, -m, m, ik, "k") && file_int(l, -m, m, il, "l");
+}
+
 void lecture_fichier_jqxmic() {
   const int n = vp::pattern_count;
   H_ref.assign(static_cast<std::size_t>(vp::Max_Points), {});
@@ -103,7 +111,9 @@ void lecture_fichier_jqxmic() {
     if (ss_kind) to_ass(x, y);
     xv(n, i) = x;
     yv(n, i) = y;
-    H_ref[i - 1] = {reflection_label(int(h), int(k), int(l)), int(h), int(k), int(l)};
+    int ih = 0, ik = 0, il = 0;
+    if (!miller(h, k, l, ih, ik, il)) return;
+    H_ref[i - 1] = {reflection_label(ih, ik, il), ih, ik, il};
     if (!room(i)) break;
   }
   hkl = true;
@@ -174,7 +184,8 @@ void lecture_fichier_whp_ass() {
     xv(n, i) = static_cast<float>(v[0]);
     yv(n, i) = static_cast<float>(v[1]);
     if (hkl) {
-      const int h = static_cast<int>(v[2]), k = static_cast<int>(v[3]), l = static_cast<int>(v[4]);
+      int h = 0, k = 0, l = 0;
+      if (!miller(v[2], v[3], v[4], h, k, l)) return;
       H_ref[i - 1] = {reflection_label(h, k, l), h, k, l};
     }
     if (!room(i)) break;
@@ -209,7 +220,8 @@ void lecture_fichier_ipc() {
     xv(n, i) = x;
     yv(n, i) = y;
     if (hkl) {
-      const int h = static_cast<int>(v[19]), k = static_cast<int>(v[20]), l = static_cast<int>(v[21]);
+      int h = 0, k = 0, l = 0;
+      if (!miller(v[19], v[20], v[21], h, k, l)) return;
       H_ref[i - 1] = {reflection_label(h, k, l), h, k, l};
     }
     if (!room(i)) break;

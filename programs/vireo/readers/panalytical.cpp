@@ -384,11 +384,21 @@ Scan xrdml_scan(int n, bool mono, float k1, float k2, float ratio) {
     if (line.rfind("</xrdMeasurements>", 0) == 0) return Scan::end;
     if (line.find("<startPosition>") != std::string::npos) break;
   }
-  if (!number_between(line, after_tag(line, "<startPosition>"), "</startPosition>", first_x))
-    return missing("<startPosition>");
-  if (!search("<endPosition>", line) ||
-      !number_between(line, after_tag(line, "<endPosition>"), "</endPosition>", last_x))
-    return missing("<endPosition>");
+  // A position whose tags are there but whose value is no number (or lies
+  // beyond any scan) is refused with its line.
+  auto position = [&](const char* tag, const char* close, float& v, const char* what) {
+    if (number_between(line, after_tag(line, tag), close, v))
+      return file_real(v, -max_abs_x, max_abs_x, what);
+    if (line.find(close) == std::string::npos) {
+      missing(tag);
+      return false;
+    }
+    read_error("line " + std::to_string(data_line()) + ": the " + tag + " value is no number");
+    return false;
+  };
+  if (!position("<startPosition>", "</startPosition>", first_x, "<startPosition>")) return Scan::failed;
+  if (!search("<endPosition>", line)) return missing("<endPosition>");
+  if (!position("<endPosition>", "</endPosition>", last_x, "<endPosition>")) return Scan::failed;
   float t = 0.0f;
   if (!search("<commonCountingTime", line) ||
       !number_between(line, after_first(line, '>'), "</commonCountingTime>", t))

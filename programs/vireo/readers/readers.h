@@ -158,6 +158,29 @@ void free_values(std::string_view line, std::vector<double>& out);
 bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value, int decimals = 0);
 // A read error of the data file, shown with the file's name; read_ok false.
 void read_error(const std::string& message);
+// The largest |X| a data file gives (2theta, time of flight in
+// microseconds, energy, Q, d) and the largest step between two points.
+inline constexpr double max_abs_x = 1.0e7;
+inline constexpr double max_x_step = 1.0e6;
+// The line of the open data file a reader stands on: the last line read
+// (the lines ended before the file's position; at the end of the file its
+// last line).
+long long data_line();
+// A whole number of the data file: `x` (read as a real) truncated toward
+// zero, kept in `out` when it lies within [lo, hi]; otherwise the read is
+// refused with a read error "line N: <what> X is not a whole number from
+// LO to HI" (the box names the file) and false.  `line` 0 is data_line().
+bool file_int(double x, int lo, int hi, int& out, std::string_view what, long long line = 0);
+// The same for a value rounded to the nearest integer.
+bool file_nint(double x, int lo, int hi, int& out, std::string_view what, long long line = 0);
+// A real of the data file that must be finite and within [lo, hi] (with
+// `positive`, also above 0); refused as file_int refuses.
+bool file_real(double x, double lo, double hi, std::string_view what, long long line = 0, bool positive = false);
+// The step and count of a constant-step header: a step that is finite,
+// above 0 and at most 1e6, a first X within +-1e7; false (refused with the
+// line) otherwise.
+bool scan_start_step(double first, double step, std::string_view first_what, std::string_view step_what,
+                     long long line = 0);
 // The next line of the open data file, without its carriage return.
 bool next_line(std::string& line);
 // The first list-directed item of a text: quoted, or up to a blank or comma.

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "BRTL_IO_Formats_cif_syntax.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "readers/results.h"
@@ -231,6 +232,10 @@ void lecture_fichier_cif_profile() {
           if (ok && cpc >= 0 && !number(row[cpc].text(), pc)) pc = 0;
           // A d of no size has no position.
           if (ok && std::fabs(d) <= 1.0e-6) ok = false;
+          // Indices and the phase number must be integers a pattern can hold.
+          if (ok && (!brtl::bounds::index_ok(h) || !brtl::bounds::index_ok(k) || !brtl::bounds::index_ok(l) ||
+                     !brtl::bounds::within(ph, -1.0e6, 1.0e6)))
+            ok = false;
           if (!ok) {
             bad(row[0].line);
             continue;

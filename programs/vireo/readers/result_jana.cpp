@@ -2,8 +2,12 @@
 // their phases and indices, then the profile with its sigmas and the flags
 // of the points used, from which the excluded regions come.
 #include <algorithm>
+#include <limits>
+#include <string_view>
 
+#include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "readers/results.h"
@@ -56,11 +60,19 @@ void lecture_fichier_jana2000_2006_prf() {
   const int fields = field_count(line);
   const auto a = free_values(line);
   if (fields < 2 || fields > 19 || static_cast<int>(a.size()) != fields) return read_error(first_line_error);
+  // A whole number of the line last taken, refused with its line.
+
+  auto whole = [&](double x, int& out, std::string_view what, int lo = std::numeric_limits<int>::min(), int hi = std::numeric_limits<int>::max()) {
+    return file_int(x, lo, hi, out, what, static_cast<long long>(at_line));
+  };
   int n_idx = 3;
   bool long_layout = false;
-  if (static_cast<int>(a[0]) == 2) {
-    long_layout = static_cast<int>(a[1]) == 1;
-    const int space = fields > 2 ? static_cast<int>(a[2]) : 0;
+  int head[4] = {};
+  if (brtl::int_trunc(a[0]) == 2) {
+    for (std::size_t i = 1; i < 4 && i < a.size(); ++i)
+      if (!whole(a[i], head[i], "the first line's value " + std::to_string(i + 1))) return;
+    long_layout = head[1] == 1;
+    const int space = fields > 2 ? head[2] : 0;
     if (space == 1 || space == 2) {
       x_is_tof = true;
       x_is_2theta = false;
@@ -69,12 +81,13 @@ void lecture_fichier_jana2000_2006_prf() {
       x_is_energy = true;
       x_is_2theta = false;
     }
-    nb_phases = fields > 3 ? static_cast<int>(a[3]) : 0;
+    nb_phases = fields > 3 ? head[3] : 0;
     if (nb_phases <= 0) return read_error(first_line_error);
     if (nb_phases > 15) return reader_problem("Max. number of phases > 15 !.", " => Max. number of phases > 15 !.");
     n_idx = 0;
     for (int i = 1; i <= nb_phases; ++i) {
-      const int k = 3 + i < fields ? static_cast<int>(a[static_cast<std::size_t>(3 + i)]) : 0;
+      int k = 0;
+      if (3 + i < fields && !whole(a[static_cast<std::size_t>(3 + i)], k, "the phase's dimension")) return;
       if (k <= 0) return read_error(first_line_error);
       n_idx = std::max(n_idx, k);
     }
@@ -108,7 +121,8 @@ void lecture_fichier_jana2000_2006_prf() {
     bool ok = true;
     for (std::size_t i = 0; i < w && ok; ++i) {
       ok = fixed_real(line, 4 * i, 4, f);
-      idx[i] = static_cast<int>(f);
+      if (ok && !whole(f, idx[i], "index " + std::to_string(i + 1), -brtl::bounds::max_index, brtl::bounds::max_index))
+        return;
     }
     ok = ok && fixed_real(line, 4 * w, 5, value) && fixed_real(line, 4 * w + 5, 4, phase) &&
          fixed_real(line, 4 * w + 9, 10, pos, 4);
@@ -125,7 +139,7 @@ void lecture_fichier_jana2000_2006_prf() {
     vp::X[at(4, m)] = pos;
     auto& r = H_ref[static_cast<std::size_t>(m - 1)];
     r = {};
-    r.phase = static_cast<int>(phase);
+    if (!whole(phase, r.phase, "the phase")) return;
     r.h = idx[0];
     r.k = w > 1 ? idx[1] : 0;
     r.l = w > 2 ? idx[2] : 0;
@@ -156,7 +170,11 @@ void lecture_fichier_jana2000_2006_prf() {
     vp::Y[at(1, n)] = static_cast<float>(v[1]);
     vp::Y[at(2, n)] = static_cast<float>(v[2]);
     sigY[at(1, n)] = static_cast<float>(v[3]);
-    code[k] = flags ? static_cast<int>(v[5]) : (v[3] < 1.0e-6 ? 0 : 1);
+    if (flags) {
+      if (!whole(v[5], code[k], "the flag")) return;
+    } else {
+      code[k] = v[3] < 1.0e-6 ? 0 : 1;
+    }
     const float x = vp::settings.jana_prf_xcorr ? tempo_X[k] : vp::tmp_X[k];
     vp::X[at(1, n)] = vp::X[at(2, n)] = vp::X[at(3, n)] = x;
   }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "brtl_bounds.h"
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "readers/results.h"
@@ -136,9 +138,8 @@ void lecture_fichier_rietan2000_pat() {
         float fh = 0, fk = 0, fl = 0;
         if (!fixed_real(line, 0, 3, fh) || !fixed_real(line, 3, 4, fk) || !fixed_real(line, 7, 4, fl))
           return read_error(header_message("h k l"));
-        h = static_cast<int>(fh);
-        k = static_cast<int>(fk);
-        l = static_cast<int>(fl);
+        constexpr int m = brtl::bounds::max_index;
+        if (!file_int(fh, -m, m, h, "h") || !file_int(fk, -m, m, k, "k") || !file_int(fl, -m, m, l, "l")) return;
         // Only the records of that phase get labels.
         if (j < phase_count[phase]) {
           H_ref[static_cast<std::size_t>(phase_first[phase] + j)].label = hkl_label(h, k, l);
@@ -207,7 +208,9 @@ void read_xnd_hkl(const std::string& path) {
     value = static_cast<float>(vals[0]);
     return true;
   };
+  long long line_number = 1;  // the header
   while (std::getline(in, line)) {
+    ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (brtl::trim(line).empty()) continue;
     float ph = 0, h = 0, k = 0, l = 0, comp = 0, pos = 0;
@@ -220,11 +223,13 @@ void read_xnd_hkl(const std::string& path) {
     Xat(4, n) = pos;
     auto& r = H_ref[static_cast<std::size_t>(n - 1)];
     r = {};
-    r.phase = static_cast<int>(ph) + 1;
-    r.component = static_cast<int>(comp);
-    r.h = static_cast<int>(h);
-    r.k = static_cast<int>(k);
-    r.l = static_cast<int>(l);
+    // One-column phase and wavelength fields; indices of three columns.
+    r.phase = brtl::int_trunc(ph) + 1;
+    r.component = brtl::int_trunc(comp);
+    constexpr int m = brtl::bounds::max_index;
+    if (!file_int(h, -m, m, r.h, "h", line_number) || !file_int(k, -m, m, r.k, "k", line_number) ||
+        !file_int(l, -m, m, r.l, "l", line_number))
+      return;
     r.label = hkl_label(r.h, r.k, r.l);
     phases = std::max(phases, r.phase);
   }

@@ -2,6 +2,7 @@
 // layout from the first two lines, the current layout (space- or
 // tab-separated), the old fixed-column layout and the IGOR-text layout.
 #include <algorithm>
+#include <limits>
 #include <charconv>
 #include <cmath>
 
@@ -133,11 +134,14 @@ bool read_counts(std::vector<int>& nref, std::vector<int>& nk, bool with_exclude
       return false;
     }
     if (r < 0) return true;
-    for (std::size_t i = 0; i < m; ++i) {
-      nref[from + i] = static_cast<int>(v[i]);
-      nk[from + i] = static_cast<int>(v[m + i]);
-    }
-    if (last && with_excluded) nb_excluded_regions = static_cast<int>(v[2 * m]);
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    for (std::size_t i = 0; i < m; ++i)
+      if (!file_int(v[i], lo, hi, nref[from + i], "the number of reflections", line_number) ||
+          !file_int(v[m + i], lo, hi, nk[from + i], "the number of propagation vectors", line_number))
+        return false;
+    if (last && with_excluded &&
+        !file_int(v[2 * m], lo, hi, nb_excluded_regions, "the number of excluded regions", line_number))
+      return false;
     return true;
   };
   if (n <= 8) return one_read(0, n, true);

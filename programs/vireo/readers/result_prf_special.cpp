@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <numeric>
 
+#include "brtl_bounds.h"
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "readers/results.h"
@@ -28,8 +30,9 @@ bool count_after_colon(const std::string& line, int& n) {
   if (c == std::string::npos) return false;
   const auto v = free_values(std::string_view(line).substr(c + 1));
   if (v.empty()) return false;
-  n = static_cast<int>(v[0]);
-  return true;
+  bool ok = false;
+  n = brtl::int_trunc(v[0], &ok);
+  return ok;
 }
 
 }  // namespace
@@ -104,9 +107,8 @@ void lecture_fichier_prf_cristal() {
       reader_problem("! Problem !", " => Problem to read      file for single crystal data");
       return;
     }
-    h = static_cast<int>(fh);
-    k = static_cast<int>(fk);
-    l = static_cast<int>(fl);
+    constexpr int mi = brtl::bounds::max_index;
+    if (!file_int(fh, -mi, mi, h, "h") || !file_int(fk, -mi, mi, k, "k") || !file_int(fl, -mi, mi, l, "l")) return;
     ++b;
     if (sx_plot_f2calc) {
       Xat(1, b) = fo;
@@ -210,7 +212,9 @@ void lecture_fichier_prf_gr() {
   for (auto& c : counts) {
     float f = 0;
     if (!get(line) || !fixed_real(line, 0, 8, f) || f < 0) return pairs_error("Error reading line #3");
-    c = static_cast<int>(f);
+    bool ok = false;
+    c = brtl::int_trunc(f, &ok);
+    if (!ok) return pairs_error("Error reading line #3");
     total += c;
   }
   if (total > vp::max_limit_refl) return pairs_error("Error reading line #3");
@@ -235,7 +239,7 @@ void lecture_fichier_prf_gr() {
       auto& r = H_ref[static_cast<std::size_t>(m - 1)];
       r = {};
       r.phase = t;
-      r.label = " " + name + " mult=" + std::to_string(static_cast<int>(v[3]));
+      r.label = " " + name + " mult=" + std::to_string(brtl::int_trunc(v[3]));
     }
   }
   vp::nombre_de_points[3] = m;

@@ -1,6 +1,7 @@
 // The QFW file of the embedded profile fitting (format code 100): the
 // fitted pattern in slots 1 to 4 and its peaks in slot 5 with their shape
 // values.
+#include <limits>
 #include <algorithm>
 
 #include "brtl_text.h"
@@ -15,13 +16,17 @@ namespace vp = vireo::vireo_params;
 
 namespace {
 
-// The count after the first ":" of a header line; false without ":".
-bool count_after_colon(const std::string& line, int& n) {
+// The count after the first ":" of header line `number`; false without
+// ":"; a count beyond the integers is refused (`refused` set).
+bool count_after_colon(const std::string& line, int& n, long long number, bool& refused) {
   const auto c = line.find(':');
   if (c == std::string::npos) return false;
   const auto v = free_values(std::string_view(line).substr(c + 1));
-  n = v.empty() ? 0 : static_cast<int>(v[0]);
-  return true;
+  n = 0;
+  if (!v.empty() && !file_int(v[0], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n,
+                              number == 5 ? "the number of points" : "the number of peaks", number))
+    refused = true;
+  return !refused;
 }
 
 }  // namespace
@@ -37,7 +42,9 @@ void lecture_fichier_qfw() {
   for (int i = 0; i < 7; ++i) {
     if (!next_line(line)) return read_error(header[i]);
     if (i == 0) file_title = line.substr(0, 256);
-    if ((i == 4 || i == 5) && !count_after_colon(line.substr(0, 132), i == 4 ? points : peaks)) {
+    bool refused = false;
+    if ((i == 4 || i == 5) && !count_after_colon(line.substr(0, 132), i == 4 ? points : peaks, i + 1, refused)) {
+      if (refused) return;
       realwin::message_box("! Erroneous format !", "Vireo message: ", 0);
       read_ok = false;
       return;

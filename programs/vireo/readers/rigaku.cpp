@@ -3,6 +3,7 @@
 // "*KEY<tab>= value", then blocks of intensities).
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <string>
 
 #include "brtl_text.h"
@@ -33,14 +34,16 @@ bool keyword_line(const std::string& line, std::string& key, std::string& rest) 
   return true;
 }
 
-// A real keyword value; a value that does not read is reported and skipped.
-void keyword_value(const std::string& text, const std::string& key, float& to) {
+// A real keyword value; a value that does not read is reported and ends
+// the reading (false).
+bool keyword_value(const std::string& text, const std::string& key, float& to) {
   const auto v = free_values(brtl::trim(text));
   if (v.empty()) {
-    read_error("Error readind the \"" + key + "\" field");
-    return;
+    read_error("Error readind the \"" + key + "\" field (line " + std::to_string(data_line()) + ")");
+    return false;
   }
   to = static_cast<float>(v[0]);
+  return true;
 }
 
 }  // namespace
@@ -54,12 +57,12 @@ void data_rigaku_txt() {
     if (line.empty() || !keyword_line(line, key, rest)) continue;
     if (key == "Sample")
       file_title = std::string(brtl::trim(rest));
-    else if (key == "Start")
-      keyword_value(rest, key, first_x);
-    else if (key == "Stop")
-      keyword_value(rest, key, last_x);
-    else if (key == "Step") {
-      keyword_value(rest, key, step_x);
+    else if (key == "Start") {
+      if (!keyword_value(rest, key, first_x)) return;
+    } else if (key == "Stop") {
+      if (!keyword_value(rest, key, last_x)) return;
+    } else if (key == "Step") {
+      if (!keyword_value(rest, key, step_x)) return;
       header_done = true;
     }
   }
@@ -124,20 +127,22 @@ void data_rigaku_asc() {
     if (key == "*SAMPLE") {
       file_title = std::string(brtl::trim(value));
     } else if (key == "*WAVE_LENGTH1") {
-      keyword_value(value, key, wave_1);
+      if (!keyword_value(value, key, wave_1)) return;
       longueur_d_onde[p - 1] = wave_1;
     } else if (key == "*WAVE_LENGTH2") {
-      keyword_value(value, key, wave_2);
+      if (!keyword_value(value, key, wave_2)) return;
     } else if (key == "*START") {
-      keyword_value(value, key, first_x);
+      if (!keyword_value(value, key, first_x) || !file_real(first_x, -max_abs_x, max_abs_x, key)) return;
     } else if (key == "*STOP") {
-      keyword_value(value, key, last_x);
+      if (!keyword_value(value, key, last_x)) return;
     } else if (key == "*STEP") {
-      keyword_value(value, key, step_x);
+      if (!keyword_value(value, key, step_x) || !file_real(step_x, 0.0, max_x_step, key, 0, true)) return;
     } else if (key == "*COUNT") {
       float c = 0.0f;
-      keyword_value(value, key, c);
-      count = static_cast<int>(c);
+      if (!keyword_value(value, key, c) || !file_int(c, 1, std::numeric_limits<int>::max(), count, key)) return;
+      if (!file_real(first_x + static_cast<double>(count - 1) * step_x, -max_abs_x, max_abs_x,
+                     "the last X (*START + (*COUNT - 1) *STEP)"))
+        return;
       if (count >= vp::Max_Points) {
         increase_maxpoints(count);
         return;

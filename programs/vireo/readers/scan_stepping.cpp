@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "readers/scans.h"
@@ -83,8 +84,9 @@ void plot_another_hkl(int step, int& end) {
   std::string next;
   // A name whose extension is no scan number, or a number beyond three
   // digits, has no neighbour: the scan shown stays.
-  if (v.size() != 1 || v[0] != std::floor(v[0]) ||
-      !series_name(name, dot, static_cast<int>(v[0]) + step, next)) {
+  bool whole = false;
+  const int number = v.size() == 1 && v[0] == std::floor(v[0]) ? brtl::int_trunc(v[0], &whole) : 0;
+  if (!whole || number > 1000000 || number < -1000000 || !series_name(name, dot, number + step, next)) {
     end = 1;
     return;
   }
@@ -125,8 +127,10 @@ void select_hkl_dialog_box(int& number) {
   const std::string entry = list[static_cast<std::size_t>(chosen - 1)];
   const std::string word = entry.substr(0, entry.find_first_of(" ,"));
   const auto v = word.size() > 1 ? free_values(word.substr(1)) : std::vector<double>{};
-  if (v.size() != 1 || v[0] != std::floor(v[0])) return;
-  number = static_cast<int>(v[0]);
+  bool whole = false;
+  const int chosen_number = v.size() == 1 && v[0] == std::floor(v[0]) ? brtl::int_trunc(v[0], &whole) : 0;
+  if (!whole) return;
+  number = chosen_number;
   vp::dialog_confirmed = 1;
 }
 

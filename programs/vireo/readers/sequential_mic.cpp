@@ -1,5 +1,6 @@
 // The sequential microstructure file: its reflection list, the choice of a
 // reflection and quantity, and the values of every data file.
+#include "brtl_numeric.h"
 #include "readers/sequential_mic.h"
 
 #include <cmath>
@@ -44,8 +45,9 @@ bool to_header(std::ifstream& in) {
 bool fixed_int(const std::string& line, std::size_t from, int& v) {
   double d = 0.0;
   if (!microstructure::fixed_field(line, from, 6, d) || d != std::floor(d)) return false;
-  v = static_cast<int>(d);
-  return true;
+  bool ok = false;
+  v = brtl::int_trunc(d, &ok);
+  return ok;
 }
 
 void box(const std::string& text, const std::string& title) { vp::message_answer = realwin::message_box(text, title, 0); }

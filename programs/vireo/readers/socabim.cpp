@@ -1,6 +1,7 @@
 // Format code 9: Socabim ".uxd" files (keyword header, then a counts
 // block) and BAXS ".dql" files ("Alpha1=", "[Data]", then angle and count
 // a line); code 56: every scan of a UXD file as its own pattern.
+#include <limits>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -33,9 +34,20 @@ std::string value_of(const std::string& line) {
   return eq == std::string::npos ? std::string() : std::string(brtl::trim(line.substr(eq + 1)));
 }
 
-void real_value(const std::string& line, float& to) {
+bool real_value(const std::string& line, float& to) {
   const auto v = free_values(value_of(line));
   if (!v.empty()) to = static_cast<float>(v[0]);
+  return !v.empty();
+}
+
+// The value of a keyword the points are placed by: it must read (a value
+// that is no number is refused with its line, as one outside its bounds).
+bool placing_value(const std::string& line, float& to, std::string_view key) {
+  if (!real_value(line, to)) {
+    read_error("line " + std::to_string(data_line()) + ": the " + std::string(key) + " value is no number");
+    return false;
+  }
+  return true;
 }
 
 void drive(const std::string& line) {
@@ -103,17 +115,20 @@ bool uxd_header(int n, Block& block, float& step_time, bool later_scan) {
     } else if (line.rfind("_SAMPLE=", 0) == 0) {
       if (has_value) file_title = value_of(line);
     } else if (line.rfind("_STEPSIZE", 0) == 0) {
-      real_value(line, step_x);
+      if (!placing_value(line, step_x, "_STEPSIZE") || !file_real(step_x, 0.0, max_x_step, "_STEPSIZE", 0, true))
+        return false;
       step_size[n - 1] = step_x;
     } else if (line.rfind("_START", 0) == 0) {
-      real_value(line, first_x);
+      if (!placing_value(line, first_x, "_START") || !file_real(first_x, -max_abs_x, max_abs_x, "_START"))
+        return false;
     } else if (line.rfind("_STEPTIME", 0) == 0) {
       real_value(line, step_time);
       moniteur[n - 1] = step_time;
     } else if (line.rfind("_STEPCOUNT", 0) == 0) {
       float c = static_cast<float>(vp::nombre_de_points[n - 1]);
       real_value(line, c);
-      int count = static_cast<int>(std::min(c, 2.0e9f));
+      int count = 0;
+      if (!file_int(c, 0, std::numeric_limits<int>::max(), count, "_STEPCOUNT")) return false;
       if (count > vp::Max_Points) {
         count = vp::Max_Points;
         increase_maxpoints(count);

@@ -2,6 +2,7 @@
 // columns with or without sigmas, "XYDATA" and "GENERAL" headers, IGOR
 // text waves, ".chi" files, single-column Y lists and multi-column files
 // whose Y columns become patterns of their own.
+#include <limits>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -64,6 +65,24 @@ Point add_point(int n, int& i, float x, float y, float sig, bool drop_same) {
   return Point::kept;
 }
 
+// The points end at a line that is not blank but does not hold the values
+// of a point (a field that is no number, a value not finite): the points
+// before it are kept, and the line is named.
+void stopped_at(const std::string& line, std::size_t fields, int points) {
+  if (brtl::trim(line).empty()) return;
+  const long long number = data_line();
+  realwin::message_box("! Reading stopped at line " + std::to_string(number) + " (\"" +
+                           std::string(brtl::trim(line)).substr(0, 40) + "\"): it does not hold " +
+                           std::to_string(fields) + (fields == 1 ? " number" : " numbers") + "; " +
+                           std::to_string(points) + " points read !",
+                       "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
+  if (vp::settings.log_switch) {
+    write_log_file(" => Reading stopped at line " + std::to_string(number) + " of " +
+                   std::string(brtl::trim(vp::data_file_name)));
+    write_log_file(" ");
+  }
+}
+
 void no_data() {
   realwin::message_box(std::string(brtl::trim(vp::data_file_name)) + " file contains no data !!", "Vireo message:",
                        0);
@@ -99,7 +118,9 @@ void read_chi(int n, const std::string& first) {
     if (!next_blank_line(line)) return read_error("! Error reading header line !");
   const auto v = next_blank_line(line) ? free_values(line) : std::vector<double>{};
   if (v.empty()) return read_error(" ! Error reading the number of points (line 4) !");
-  const int count = static_cast<int>(v[0]);
+  int count = 0;
+  if (!file_int(v[0], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), count, "the number of points"))
+    return;
   if (count > vp::Max_Points) {
     int m = vp::Max_Points;
     vp::nombre_de_points[n - 1] = m;
@@ -201,20 +222,26 @@ void lecture_fichier_format1() {
   if (fields == 1) {
     std::vector<double> v = first;
     do {
-      if (v.empty()) break;
+      if (v.empty()) {
+        stopped_at(line, fields, i);
+        break;
+      }
       if (over_limit(i + 1)) return;
       ++i;
       vp::X[at(n, i)] = static_cast<float>(i);
       vp::Y[at(n, i)] = static_cast<float>(v[0]);
       sigY[at(1, i)] = counting_sigma(vp::Y[at(n, i)]);
-    } while (next_blank_line(line) && !(v = free_values(line)).empty());
+    } while (next_blank_line(line) && ((v = free_values(line)), true));
   } else if (fields <= 3) {
     const bool diffax = fields == 3 && code == 16;
     const bool with_sigma = fields == 3 && !diffax;
     const bool keep_same = fields == 2 && keep_equal_x;
     std::vector<double> v = first;
     do {
-      if (v.size() < fields) break;
+      if (v.size() < fields) {
+        stopped_at(line, fields, i);
+        break;
+      }
       const float y = static_cast<float>(diffax ? v[2] : v[1]);
       const float sig = with_sigma ? floor_sigma(static_cast<float>(v[2])) : counting_sigma(y);
       if (add_point(n, i, static_cast<float>(v[0]), y, sig, !keep_same) == Point::full) return;
@@ -227,7 +254,10 @@ void lecture_fichier_format1() {
     multi_column = true;
     std::vector<double> v = first;
     do {
-      if (v.size() < static_cast<std::size_t>(k) + 1) break;
+      if (v.size() < static_cast<std::size_t>(k) + 1) {
+        stopped_at(line, static_cast<std::size_t>(k) + 1, i);
+        break;
+      }
       const float x = static_cast<float>(v[0]);
       if (i > 0 && std::fabs(x - vp::X[at(n, i)]) < 1.0e-6f) {
         same_x_note(x);

@@ -45,6 +45,14 @@ std::vector<std::string> program_words(std::string_view setting) {
   return words;
 }
 
+std::vector<std::string> program_of_setting(std::string_view setting) {
+  const std::string whole(brtl::trim(setting));
+  if (whole.empty()) return {};
+  // The program's own name is mapped as program_words maps a first word.
+  if (whole.find_first_of(" \t") == std::string::npos) return program_words(whole);
+  return {whole};
+}
+
 bool console_mode(int slot) {
   if (slot < 1 || slot > static_cast<int>(vp::version.size())) return false;
   const std::string& v = vp::version[static_cast<std::size_t>(slot - 1)];
@@ -136,10 +144,8 @@ void redo() {
       realwin::message_box("Ondrel input file .NEW is copied to .PCR file before launching Ondrel", "Vireo message:", 0);
   }
   const bool started = realwin::spawn(vp::redo_argv, vp::redo_folder, !last_no_wait);
-  if (started && last_is_refinement) {
-    waiting_box();
-    after_ondrel();
-  }
+  // As after the first start: nothing is plotted after an abnormal end.
+  if (started && last_is_refinement && waiting_box() >= 0) after_ondrel();
 }
 
 }  // namespace vireo::runs

@@ -244,7 +244,9 @@ void run_ondrel() {
   // 12. The history.
   if (vp::settings.pcr_history) write_history(code, in_working_folder(pcr_file_name));
   // 13-14. The start, waited for.
-  std::vector<std::string> argv = program_words(vp::settings.prog_ondrel);
+  // The whole setting (up to its comment) is the program: its folder may
+  // hold blanks.
+  std::vector<std::string> argv = program_of_setting(vp::settings.prog_ondrel);
   if (argv.empty()) return;
   const int slot = builtin_slot(0);
   if (console_mode(slot)) get_dos_arguments(slot, argv);

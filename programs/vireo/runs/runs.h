@@ -41,6 +41,10 @@ void reset_state();
 // Windows editor names replaced by "xdg-open" and a bare program name by
 // the suite's executable name (found on the search path).
 std::vector<std::string> program_words(std::string_view setting);
+// The argument vector of the refinement program's setting: the whole
+// setting is the program (a folder may hold blanks); a bare name is mapped
+// as program_words maps it.
+std::vector<std::string> program_of_setting(std::string_view setting);
 // The run mode of run-program slot k (1-based) is the console one ("D").
 bool console_mode(int slot);
 // Asks for the file arguments of slot k (one file dialog each); `words`

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -16,6 +17,7 @@
 #include "exports/data_exports.h"
 #include "exports/exports.h"
 #include "fitting/fit_state.h"
+#include "fitting/farrow.h"
 #include "fitting/single_peak.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
@@ -37,6 +39,13 @@ constexpr std::size_t line_length = 256;
 constexpr int max_words = 10;
 
 CommandFileState& st = command_file;
+// The command file and the line being run, for the messages that refuse a
+// value.
+std::string run_name;
+int line_number = 0;
+
+// " (line N of FILE)": where a refused value stands.
+std::string where() { return " (line " + std::to_string(line_number) + " of " + run_name + ")"; }
 
 void box(const std::string& text, const std::string& title) { realwin::message_box(text, title, 0); }
 
@@ -122,10 +131,10 @@ bool pattern_loaded(const std::string& keyword) {
   return false;
 }
 
-// An export while no pattern is loaded writes nothing and says so; the run
-// goes on and ends with a failure status.
+// An export while no pattern is loaded (none read yet, or RESET) writes
+// nothing and says so; the run goes on and ends with a failure status.
 bool export_ready(const std::string& keyword) {
-  if (vp::pattern_count >= 1) return true;
+  if (needs_name() && vp::pattern_count >= 1) return true;
   box(" ! " + keyword + ": no pattern has been read, nothing is written !", "Vireo message:");
   st.line_failed = true;
   return false;
@@ -156,6 +165,38 @@ bool file_exists(const std::string& name) {
   std::error_code ec;
   return std::filesystem::is_regular_file(brtl::sys::to_path(existing(name)), ec);
 }
+
+// A value of a keyword: finite and within +-`bound`; otherwise the run
+// ends at this line with a message that names it.
+bool value_within(const std::string& keyword, float v, double bound) {
+  if (brtl::bounds::within(v, -bound, bound)) return true;
+  return fail(" ! " + keyword + ": " + brtl::short_number(v) + " is not a number from " + brtl::short_number(-bound) +
+                  " to " + brtl::short_number(bound) + where() + " !",
+              "Vireo message:");
+}
+
+// Two limits of a keyword: both finite X values (put in order).
+bool limits_within(const std::string& keyword, float& a, float& b) {
+  if (!value_within(keyword, a, readers::max_abs_x) || !value_within(keyword, b, readers::max_abs_x)) return false;
+  permut_real(a, b);
+  return true;
+}
+
+// The points of the last pattern with X in [a, b].
+int points_within(float a, float b) {
+  const int n = last_pattern();
+  const int np = n >= 1 && n <= static_cast<int>(vp::nombre_de_points.size()) ? vp::nombre_de_points[n - 1] : 0;
+  int k = 0;
+  for (int i = 1; i <= np; ++i) {
+    const float x = vp::X[readers::at(n, i)];
+    if (x >= a && x <= b) ++k;
+  }
+  return k;
+}
+
+// The largest factor of SUBSTRACT and MULTIPLY_X/Y and the largest offset
+// of OFFSET_X/Y and SHIFT_X/Y.
+constexpr double max_factor = 1.0e6;
 
 // Reads one file under a code; a refused code ends the run.
 bool read_data_file(const std::string& name, int code) {
@@ -217,11 +258,15 @@ bool keyword_substract(const std::string& line, int count, const std::string& cm
   float factor = 1.0f;
   const bool ok = w.size() >= 3 && read_int(w[2], code) && (count != 4 || (w.size() >= 4 && read_real(w[3], factor)));
   if (!ok) return fail(" ! Error reading 'REMOVE_FILES' argument in " + cmd_name + " !", "Vireo message:");
+  if (count == 4 && !value_within("SUBSTRACT factor", factor, max_factor)) return false;
   if (!test_format(code)) return fail("! Erroneous Vireo format number !", "Vireo message:");
   if (code == 14) return fail("! Wrong format (#14) for SUBSTRACT routine !", "Vireo message:");
   if (!file_exists(w[0]))
     return fail(" ==> " + w[0] + " does not exist in the current directory", "Vireo WARNING:");
   st.substract_factor = factor;
+  // The difference is of the two files of this line: the store ends empty
+  // after it, and starts so (patterns read before would be subtracted).
+  vp::pattern_count = 0;
   const int before = vp::pattern_count;
   if (!read_data_file(w[0], code)) return false;
   x_extent(last_pattern(), st.data_xmin, st.data_xmax);
@@ -241,6 +286,12 @@ bool keyword_substract(const std::string& line, int count, const std::string& cm
   const bool written = exports::save_as_xy_file("CMD", "SUBSTRACT", factor);
   vp::pattern_count = 0;
   if (!written) return written_or_failed(false);
+  if (exports::points_written == 0) {
+    box(" ! SUBSTRACT: no point of " + w[0] + " lies within its range" + where() + ", nothing is written !",
+        "Vireo message:");
+    st.line_failed = true;
+    return true;
+  }
   log(" => SUBSTRACT: " + w[0] + " - " + w[1]);
   return true;
 }
@@ -251,6 +302,7 @@ void two_limits(const std::vector<std::string>& args, float& a, float& b) {
   read_real(args[0], a);
   read_real(args[1], b);
 }
+
 
 // The X space changed with the export range of SAVE_AS_XY: the range
 // follows the points that lay in it, so that it holds the same points in
@@ -341,7 +393,10 @@ bool run_command_file(std::string_view name_in) {
     return false;
   }
   std::string raw;
+  run_name = name;
+  line_number = 0;
   while (std::getline(in, raw)) {
+    ++line_number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (raw.size() > line_length) raw.resize(line_length);
     const std::string line = macros::u_case(raw);
@@ -368,19 +423,32 @@ bool run_command_file(std::string_view name_in) {
     } else if (kw == "SUBSTRACT") {
       ok = keyword_substract(line, count, name);
     } else if (kw == "SAVE_AS_XY") {
-      if (needs_name() && export_ready(kw)) {
-        two_limits(args, st.data_xmin, st.data_xmax);
+      if (export_ready(kw)) {
+        float a = st.data_xmin, b = st.data_xmax;
+        two_limits(args, a, b);
+        // Limits given in either order, as PLOT takes them.
+        if (args.size() == 2 && !limits_within(kw, a, b)) return false;
+        st.data_xmin = a, st.data_xmax = b;
         exports::x_export_min = st.data_xmin;
         exports::x_export_max = st.data_xmax;
         ok = written_or_failed(exports::command_save_as_xy(vp::data_file_name));
+        if (ok && exports::points_written == 0) {
+          box(" ! SAVE_AS_XY: no point lies between " + brtl::short_number(a) + " and " + brtl::short_number(b) +
+                  where() + ", nothing is written !",
+              "Vireo message:");
+          st.line_failed = true;
+        }
       }
     } else if (kw == "SAVE_AS_INSTRM_0") {
-      if (needs_name() && export_ready(kw))
+      if (export_ready(kw))
         ok = written_or_failed(exports::command_save_as_instrm_0(vp::data_file_name));
     } else if (kw == "RESET") {
       reinitialisation();
     } else if (kw == "PLOT") {
-      if (needs_name()) {
+      if (command_file_without_display) {
+        box(" ! PLOT: the plot window needs a display" + where() + ", the line is skipped !", "Vireo message:");
+        st.line_failed = true;
+      } else if (needs_name()) {
         if (args.size() == 2) {
           float a = pl::x_min_plot, b = pl::x_max_plot;
           two_limits(args, a, b);
@@ -393,16 +461,17 @@ bool run_command_file(std::string_view name_in) {
       }
     } else if (one_of(kw, {"BITMAP", "BMP", "CREATE_BITMAP", "CREATE_BMP", "EXPORT_AS_BITMAP", "EXPORT_AS_BMP",
                        "SAVE_AS_BITMAP", "SAVE_AS_BMP"})) {
-      if (needs_name() && export_ready(kw)) ok = export_picture(false);
+      if (export_ready(kw)) ok = export_picture(false);
     } else if (one_of(kw, {"EPS", "PS", "POSTSCRIPT", "CREATE_EPS", "CREATE_PS", "CREATE_POSTSCRIPT", "EXPORT_AS_EPS",
                        "EXPORT_AS_PS", "EXPORT_AS_POSTSCRIPT", "SAVE_AS_EPS", "SAVE_AS_PS", "SAVE_AS_POSTSCRIPT"})) {
-      if (needs_name() && export_ready(kw)) ok = export_picture(true);
+      if (export_ready(kw)) ok = export_picture(true);
     } else if (one_of(kw, {"NORM_UXD", "UXD_NORMA", "NORMALISATION_UXD", "UXD_NORM", "UXD_NORMALISATION", "NORM_XRDML",
                        "XRDML_NORMA", "NORMALISATION_XRDML", "XRDML_NORM", "XRDML_NORMALISATION"})) {
       if (needs_name()) readers::constant_time_normalization("CMD");
     } else if (one_of(kw, {"SHIFT_X", "SHIFT_Y"})) {
       float v = 0;
       if (!args.empty()) read_real(args[0], v);
+      if (!value_within(kw, v, readers::max_abs_x)) return false;
       if (std::fabs(v) > 0.000001f && pattern_loaded(kw)) {
         (kw == "SHIFT_X" ? st.shift_x : st.shift_y) = v;
         calculations::shift_calc(kw == "SHIFT_X" ? "X" : "Y", v);
@@ -410,13 +479,16 @@ bool run_command_file(std::string_view name_in) {
     } else if (one_of(kw, {"OFFSET_X", "OFFSET_Y"})) {
       float v = 0;
       if (!args.empty()) read_real(args[0], v);
+      if (!value_within(kw, v, readers::max_abs_x)) return false;
       if (std::fabs(v) > 0.000001f && pattern_loaded(kw)) {
         (kw == "OFFSET_X" ? st.offset_x : st.offset_y) = v;
         calculations::offset_calc(kw == "OFFSET_X" ? "X" : "Y", v, last_pattern());
       }
     } else if (one_of(kw, {"MULTIPLY_X", "MULTIPLY_Y"})) {
       float f = 0;
-      if (!args.empty() && read_real(args[0], f) && std::fabs(f) > 0.000001f && pattern_loaded(kw)) {
+      const bool given = !args.empty() && read_real(args[0], f);
+      if (given && !value_within(kw, f, max_factor)) return false;
+      if (given && std::fabs(f) > 0.000001f && pattern_loaded(kw)) {
         const int n = last_pattern();
         std::vector<float>& v = kw == "MULTIPLY_X" ? vp::X : vp::Y;
         for (int i = 1; i <= vp::nombre_de_points[n - 1]; ++i) v[readers::at(n, i)] *= f;
@@ -424,17 +496,29 @@ bool run_command_file(std::string_view name_in) {
       }
     } else if (one_of(kw, {"FIT_SINGLE_PEAK", "FIT_SINGLE_DOUBLET_CU", "FIT_SINGLE_DOUBLET_MO", "FIT_SINGLE_DOUBLET_CO",
                        "FIT_SINGLE_DOUBLET_FE"})) {
-      if (needs_name()) {
+      if (export_ready(kw)) {
         float a = pl::x_min_plot, b = pl::x_max_plot;
         if (args.size() == 2) {
           two_limits(args, a, b);
+          if (!limits_within(kw, a, b)) return false;
+          // A fit needs points of the pattern within its limits.
+          if (points_within(a, b) < 3)
+            return fail(" ! " + kw + ": fewer than 3 points lie between " + brtl::short_number(a) + " and " +
+                            brtl::short_number(b) + where() + " !",
+                        "Vireo message:");
           set_plot_range(a, b);
         }
         const std::string anode = kw == "FIT_SINGLE_PEAK" ? "CMD" : "CMD_" + kw.substr(kw.size() - 2);
         // The fit of a command file shows none of its closing boxes.
         const bool kept = vp::batch_mode;
         vp::batch_mode = true;
+        // A fit that wrote no results says why; the run ends with status 1.
         cw_diffraction_pv::fit_single_peak_procedure(anode);
+        if (!cw_diffraction_pv::cwl_results_written) {
+          if (!cw_diffraction_pv::cwl_no_results_reason.empty())
+            box(cw_diffraction_pv::cwl_no_results_reason + where(), "Vireo message: profile fitting");
+          st.line_failed = true;
+        }
         vp::batch_mode = kept;
       }
     } else if (kw == "WAVE") {
@@ -442,6 +526,8 @@ bool run_command_file(std::string_view name_in) {
         constexpr float cu_ka1 = 1.54060f;
         float w = cu_ka1;
         if (!args.empty() && (!read_real(args[0], w) || w < 0.001f)) w = cu_ka1;
+        if (!brtl::bounds::wavelength_ok(w))
+          return fail(" ! WAVE: " + brtl::bounds::wavelength_fault(w) + where() + " !", "Vireo message:");
         const int n = last_pattern();
         if (static_cast<int>(readers::longueur_d_onde.size()) >= n) readers::longueur_d_onde[n - 1] = w;
       }

@@ -23,6 +23,9 @@ struct CommandFileState {
   std::string failure;  // that line's message
 };
 inline CommandFileState command_file;
+// Set when the program runs without a display (on the offscreen platform):
+// PLOT then has no window to open.
+inline bool command_file_without_display = false;
 
 // The program's exit status after a command file: 1 when a line failed.
 inline int command_file_status() { return command_file.failed || command_file.line_failed ? 1 : 0; }

@@ -305,6 +305,7 @@ int vireo_main(int argc, char** argv) {
   if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   realwin::initialize_realwin();
   if (!display) kit::test::set_failure_hook(box_on_standard_error);
+  command_file_without_display = !display;
   // The settings tell what a command file is; the message of a missing
   // program folder waits until then.
   environment_message_deferred = true;

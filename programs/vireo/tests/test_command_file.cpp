@@ -470,6 +470,131 @@ TEST_F(CommandFile, SubstractWritesTheDifferenceTimesItsFactor) {
   }
 }
 
+// The Gaussian test pattern: x 10 to 20 in steps of 0.05, a peak at 15.
+std::string gaussian_pattern() {
+  std::string t;
+  for (int i = 0; i <= 200; ++i) {
+    const double x = 10.0 + 0.05 * i;
+    t += vireo_test::printf_line("%.2f %.6f\n", x, 100.0 + 50.0 * std::exp(-(x - 15.0) * (x - 15.0)));
+  }
+  return t;
+}
+
+// Values of a command file that no pattern can take (a wavelength, factor
+// or offset that is not finite or beyond its bound, limits beyond any X)
+// end the run at their line; exports with nothing to write (no point within
+// the limits, no pattern after RESET) say so and fail the run; a value the
+// data file gives that no column holds is not written.  Nothing written
+// holds NaN, Infinity or asterisks.
+TEST_F(CommandFile, ValuesNoPatternTakesAndEmptyExportsFailTheRun) {
+  write("C.DAT", gaussian_pattern());
+  std::string big = "10.0 5\n10.5 1e30\n11.0 7\n";
+  write("BIG.DAT", big);
+  struct Case {
+    std::string text;
+    std::string said;  // in the one box shown
+  } cases[] = {
+      {"FILE NACL01.DAT 1\nWAVE nan\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "WAVE: wavelength nan is not"},
+      {"FILE NACL01.DAT 1\nWAVE inf\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "WAVE: wavelength inf is not"},
+      {"FILE NACL01.DAT 1\nWAVE 1e30\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "(line 2 of RUN.CMD)"},
+      {"SUBSTRACT NACL01.DAT C.DAT 1 nan\n", "SUBSTRACT factor: nan is not a number"},
+      {"SUBSTRACT NACL01.DAT C.DAT 1 inf\n", "SUBSTRACT factor: inf is not a number"},
+      {"SUBSTRACT NACL01.DAT C.DAT 1 1e30\n", "SUBSTRACT factor: 1e+30 is not a number from -1e+06 to 1e+06 (line 1"},
+      {"FILE NACL01.DAT 1\nMULTIPLY_Y 1e30\nSAVE_AS_XY\n", "MULTIPLY_Y: 1e+30 is not"},
+      {"FILE BIG.DAT 1\nSAVE_AS_XY\n", "Point 2 cannot be written"},
+      {"FILE C.DAT 1\nSAVE_AS_XY 30 40\n", "SAVE_AS_XY: no point lies between 30 and 40 (line 2 of RUN.CMD)"},
+      {"FILE C.DAT 1\nOFFSET_X 1e30\nSAVE_AS_XY\n", "OFFSET_X: 1e+30 is not"},
+      {"FILE C.DAT 1\nMULTIPLY_X inf\nSAVE_AS_XY\n", "MULTIPLY_X: inf is not"},
+      {"FILE C.DAT 1\nSAVE_AS_XY nan 12\n", "SAVE_AS_XY: nan is not"},
+      {"FILE C.DAT 1\nFIT_SINGLE_PEAK 100 200\n", "FIT_SINGLE_PEAK: fewer than 3 points lie between 100 and 200"},
+      {"FILE C.DAT 1\nRESET\nSAVE_AS_XY\n", "SAVE_AS_XY: no pattern has been read"},
+      {"FILE C.DAT 1\nRESET\nEPS\n", "EPS: no pattern has been read"},
+      {"FILE C.DAT 1\nRESET\nFIT_SINGLE_PEAK 13 17\n", "FIT_SINGLE_PEAK: no pattern has been read"},
+      {"FILE C.DAT 1\nRESET\nSAVE_AS_INSTRM_0\n", "SAVE_AS_INSTRM_0: no pattern has been read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().extension() == ".XY" || e.path().extension() == ".xy" || e.path().extension() == ".EPS" ||
+          e.path().filename().string().find("INSTRM0") != std::string::npos)
+        fs::remove(e.path());
+    EXPECT_EQ(run(c.text, 1), 1);
+    std::string want = c.said;
+    if (const auto at = want.find("RUN.CMD"); at != std::string::npos) want.replace(at, 7, path("run.cmd"));
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1u) << ::testing::PrintToString(b);
+    EXPECT_NE(b[0].find(want), std::string::npos) << b[0];
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string n = e.path().filename().string();
+      EXPECT_FALSE(e.path().extension() == ".XY" || e.path().extension() == ".xy" || n.find("INSTRM0") != std::string::npos)
+          << n << " was written";
+    }
+  }
+  // Limits in either order export the same points.
+  for (const char* line : {"SAVE_AS_XY 12 14\n", "SAVE_AS_XY 14 12\n"}) {
+    SCOPED_TRACE(line);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    EXPECT_EQ(run(std::string("FILE C.DAT 1\n") + line), 0);
+    const auto pts = exported_points(dir_ / "C_DAT.XY");
+    ASSERT_EQ(pts.size(), 41u);
+    EXPECT_NEAR(pts.front().x, 12.0, 1e-4);
+    EXPECT_NEAR(pts.back().x, 14.0, 1e-4);
+  }
+}
+
+// A single-peak fit that writes no result rows says why and fails the run;
+// one that writes them has its row in the .RST file.
+TEST_F(CommandFile, ASinglePeakFitWithoutResultRowsFailsTheRun) {
+  write("C.DAT", gaussian_pattern());
+  EXPECT_EQ(run("FILE C.DAT 1\nFIT_SINGLE_PEAK 13 17\n", 1), 1);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 1u) << ::testing::PrintToString(b);
+  EXPECT_NE(b[0].find("no result rows are written"), std::string::npos) << b[0];
+  // Counts with a little noise leave a residual: the row is written.
+  std::string noisy;
+  int i = 0;
+  for (const Point& q : points_of(dir_ / "C.DAT"))
+    noisy += vireo_test::printf_line("%.2f %.6f\n", q.x, q.y + 0.5 * ((i++ * 7) % 5 - 2));
+  write("N.DAT", noisy);
+  kit::test::reset();
+  vp::pattern_count = 0;
+  EXPECT_EQ(run("FILE N.DAT 1\nFIT_SINGLE_PEAK 13 17\n"), 0) << ::testing::PrintToString(boxes());
+  int rows = 0;
+  for (const auto& l : read_lines(path("N_PF.RST")))
+    if (!l.empty() && l[0] != '!') ++rows;
+  EXPECT_EQ(rows, 1);
+}
+
+// The files named after a data file in a folder whose name holds a dot go
+// beside it, named from the file name alone; the difference of SUBSTRACT
+// goes to the current folder, named from the two stems.
+TEST_F(CommandFile, NamesAfterADataFileInAFolderWithADot) {
+  fs::create_directories(dir_ / "my.run");
+  fs::create_directories(dir_ / "d");
+  fs::copy_file(dir_ / "nacl01.dat", dir_ / "my.run" / "sample");
+  fs::copy_file(dir_ / "nacl01.dat", dir_ / "my.run" / "s2.dat");
+  fs::copy_file(dir_ / "nacl01.dat", dir_ / "d" / "C.DAT");
+  std::string half;  // the NaCl counts halved
+  for (const Point& q : points_of(dir_ / "nacl01.dat")) half += vireo_test::printf_line("%.4f %.1f\n", q.x, q.y / 2);
+  write("d/D.DAT", half);
+  EXPECT_EQ(run("FILE my.run/sample 1\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\nFILE my.run/s2.dat 1\nSAVE_AS_XY\n"
+                "SAVE_AS_INSTRM_0\nSUBSTRACT d/C.DAT d/D.DAT 1\n"),
+            0)
+      << ::testing::PrintToString(boxes());
+  for (const char* f : {"my.run/_sample.XY", "my.run/sample_INSTRM0.dat", "my.run/s2_dat.XY", "my.run/s2_INSTRM0.dat",
+                        "C-D.xy"})
+    EXPECT_TRUE(fs::exists(dir_ / f)) << f;
+  EXPECT_EQ(exported_points(dir_ / "my.run/_sample.XY").size(), 840u);
+  for (const char* f : {"my_run", "my_INSTRM0.dat", "d/C-D.xy", "-s2.xy"}) EXPECT_FALSE(fs::exists(dir_ / f)) << f;
+  // The difference is of the two files of its line, not of patterns read before.
+  const auto diff = exported_points(dir_ / "C-D.xy");
+  ASSERT_EQ(diff.size(), 840u);
+  EXPECT_NEAR(diff[0].y, 15.5, 1e-4);
+}
+
 TEST_F(CommandFile, AFailingExportEndsTheRunWithAFailureStatus) {
   // The picture's file is a folder: it cannot be written.
   fs::create_directory(dir_ / "nacl01.EPS");
@@ -525,6 +650,18 @@ TEST_F(CommandFile, ProgramRunsACommandFileWithoutADisplay) {
   EXPECT_TRUE(fs::exists(dir_ / "nacl01.BMP"));
   EXPECT_EQ(bad.run.exit_status, 1);
   EXPECT_NE(bad.said.find("NONE.DAT does not exist in the current directory"), std::string::npos) << bad.said;
+}
+
+// PLOT without a display says that it needs one (the kit's loop would have
+// nothing to run on) and the run ends with status 1; the lines after it run.
+TEST_F(CommandFile, PlotWithoutADisplaySaysSo) {
+  write("plot.cmd", "FILE NACL01.DAT 1\nPLOT\nSAVE_AS_XY\n");
+  const Started r = start_without_display(dir_, {"plot.cmd"}, "plot");
+  ASSERT_TRUE(r.run.started);
+  EXPECT_EQ(r.run.exit_status, 1) << r.said;
+  EXPECT_NE(r.said.find("PLOT: the plot window needs a display (line 2 of plot.cmd)"), std::string::npos) << r.said;
+  EXPECT_EQ(r.said.find("message call"), std::string::npos) << r.said;
+  EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));
 }
 
 // Without a display the settings' command-file extension tells what runs:

@@ -410,6 +410,24 @@ TEST_F(Plot, ThreeDStack) {
 }
 
 // Legends, title and the names list as texts of the picture.
+// Y labels of four and five digits end left of the frame line, in the face
+// they are drawn in, whatever the estimate from their length gives.
+TEST_F(Plot, WideYLabelsEndLeftOfTheFrame) {
+  pl::measure_labels = false;
+  for (float top : {5000.0f, 50000.0f}) {
+    SCOPED_TRACE(top);
+    put(1, {10, 20, 30}, {0, top / 2, top}, 0xFF);
+    pl::zoom_on = false;
+    pl::dessin();
+    const auto& yfont = vp::settings.fonts[4];
+    // The labels' face at its drawn height (0.002 of the window a point).
+    realwin::select_font(yfont.face, 0.002f * static_cast<float>(yfont.size > 0 ? yfont.size : 12), yfont.italic,
+                         yfont.bold);
+    const std::string widest = top > 9999 ? "50000" : "5000";
+    EXPECT_LE(pl::y_labels_left + realwin::get_text_extent(widest), pl::frame_left - 0.005f);
+  }
+}
+
 TEST_F(Plot, LegendsTitleAndNames) {
   put(1, {10, 20}, {1, 2}, 0xFF, 1, 1, 2.0f);
   put(2, {10, 20}, {2, 1}, 0xFF0000, 2);

@@ -433,6 +433,63 @@ TEST_F(Readers, CpiHeaderAndScanData) {
   }
 }
 
+// A step, start or count that places no point where a scan lies is
+// refused with the line that gives it, whatever the format; nothing is
+// added to the store.
+TEST_F(Readers, PlacingValuesOutsideTheirBoundsAreRefusedWithTheirLine) {
+  const auto asc = [](const std::string& step, const std::string& count) {
+    return "*SAMPLE\t= s\n*START\t= 20.0\n*STEP\t= " + step + "\n*COUNT\t= " + count + "\n1, 2, 3\n*END\n";
+  };
+  std::string pairs;
+  for (int k = 0; k < 10; ++k) pairs += " 4   400";
+  const std::string osprey = "Osprey title\n                   0.000\n  10.000\n2000.0001000.000\n" + pairs + "\n 0 -1000\n";
+  const std::string merlin = "ignored\n" + std::string(32, ' ') + "t\nignored\n0 0 10.0 0 0 0 0 0 0.1\n1e30\n";
+  struct Case {
+    std::string name, text;
+    int code;
+    std::string said;
+  } cases[] = {
+      {"s0.asc", asc("0", "3"), 15, "line 3: *STEP 0 is not a number above 0"},
+      {"sm.asc", asc("-1", "3"), 15, "line 3: *STEP -1 is not a number above 0"},
+      {"sn.asc", asc("nan", "3"), 15, "Error readind the \\\"*STEP\\\" field (line 3)"},
+      {"cn.asc", asc("0.01", "nan"), 15, "Error readind the \\\"*COUNT\\\" field (line 4)"},
+      {"cb.asc", asc("0.01", "1e30"), 15, "line 4: *COUNT 1e+30 is not a whole number"},
+      {"cm.asc", asc("0.01", "-1"), 15, "line 4: *COUNT -1 is not a whole number"},
+      {"ci.asc", asc("0.01", "2147483648"), 15, "line 4: *COUNT 2.14748e+09 is not a whole number"},
+      {"osprey.dat", osprey, 7, "line 2: the step 0 is not a number above 0"},
+      {"merlin.dat", merlin, 4, "line 5: the number of points 1e+30 is not a whole number"},
+      {"big.chi", "t\nx\ny\n1e30\n10 1\n", 1, "line 4: the number of points 1e+30 is not a whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    vp::pattern_count = rd::nb_files = 0;
+    write(c.name, c.text);
+    EXPECT_FALSE(read(path(c.name), c.code, 1));
+    EXPECT_EQ(vp::pattern_count, 0);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(path(c.name)), std::string::npos) << boxes[0];
+  }
+}
+
+// A free-format pattern ends at the first line that holds no point; a line
+// that is not blank there is named, with the points kept before it.
+TEST_F(Readers, AFreeFormatPatternSaysTheLineItStoppedAt) {
+  std::ifstream in(real_data("nacl01.dat"));
+  std::string text, line;
+  for (int k = 1; std::getline(in, line); ++k) text += (k == 100 ? std::string("23.7446 nan") : line) + "\n";
+  write("nan.dat", text);
+  ASSERT_TRUE(read(path("nan.dat"), 1, 1));
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Reading stopped at line 100 (\\\"23.7446 nan\\\"): it does not hold 2 numbers"),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_EQ(vp::nombre_de_points[0], 99);
+}
+
 TEST_F(Readers, RigakuTextAndAscFiles) {
   // Text: keywords, then tab, comma or blank separated points.
   write("r.txt", "Sample\tquartz\nStart\t10\nStep\t0.5\nAngle\tCounts\n10.0\t100\n10.5,400\n11.0   9\n");

@@ -435,6 +435,39 @@ std::string qfw_text(int points, int peaks) {
   return s;
 }
 
+// Counts, indices, phases and flags beyond the integers are refused with
+// the line that holds them.
+TEST_F(ResultFiles, IntegersBeyondTheirRangeAreRefusedWithTheirLine) {
+  std::string qfw = qfw_text(3, 2);
+  qfw.replace(qfw.find("points: 3"), 9, "points: 1e30");
+  std::string peaks = qfw_text(3, 2);
+  peaks.replace(peaks.find("peaks: 2"), 8, "peaks: -3e9");
+  const std::string refl = fmt("%4d%4d%4d%5.0f%4d%10.4f%10.4f\n", 1, 0, 2, 1.0, 1, 25.1234, 0.0);
+  std::string index = "   2   0   0   1   3\n" + std::string("1e30") + refl.substr(4) + " 999\n";
+  std::string head = "   2   0   0   1e30   3\n" + refl + " 999\n";
+  std::string flag = "   2   0   0   1   3\n" + refl + " 999\n20.0 100 99 3.5 20.0 1e30\n999.\n";
+  struct Case {
+    std::string name, text;
+    int code;
+    std::string said;
+  } cases[] = {
+      {"p.qfw", qfw, 100, "line 5: the number of points 1e+30 is not a whole number"},
+      {"k.qfw", peaks, 100, "line 6: the number of peaks -3e+09 is not a whole number"},
+      {"i.prf", index, 102, "line 2: index 1 1e+30 is not a whole number"},
+      {"h.prf", head, 102, "line 1: the first line's value 4 1e+30 is not a whole number"},
+      {"f.prf", flag, 102, "line 4: the flag 1e+30 is not a whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    write(c.name, c.text);
+    // The family's own "erroneous format" box may follow.
+    EXPECT_FALSE(load(path(c.name), c.code, 2));
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_NE(boxes()[0].find(c.said), std::string::npos) << boxes()[0];
+  }
+}
+
 TEST_F(ResultFiles, QfwFilesFillFiveSlotsAndThePeakShapes) {
   struct Case {
     int points, peaks;
@@ -953,6 +986,25 @@ TEST_F(ResultFiles, PreviousAndNextPrfFileOfTheFolder) {
     EXPECT_TRUE(rd::read_ok);
   }
   EXPECT_TRUE(lines_with("box ").empty());
+}
+
+// With three PRF files in the folder the redraw shows the previous/next
+// pair of the powder toolbar.
+TEST_F(ResultFiles, ThreePrfFilesOfTheFolderShowTheirPair) {
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  for (int i = 0; i < 3; ++i) {
+    MadePrf m;
+    m.points = 6 + i;
+    write(std::string(1, static_cast<char>('a' + i)) + ".prf", m.text());
+  }
+  vp::command_line_mode = false;
+  EXPECT_EQ(realwin::toolbar_item_state(2015), 8);
+  ASSERT_TRUE(load(path("b.prf")));
+  ASSERT_EQ(rd::prf_list_count, 3);
+  vireo::plotting::dessin();
+  EXPECT_EQ(realwin::toolbar_item_state(2015), 4);
+  EXPECT_EQ(realwin::toolbar_item_state(2016), 4);
 }
 
 // The PRF buttons over the blocks of one CIF file and over the numbered

@@ -173,6 +173,40 @@ TEST_F(Runs, RefinementRunCases) {
   EXPECT_EQ(vp::pattern_count, 4);
 }
 
+// The refinement program's setting is the program whole, up to its
+// comment, though its folder holds a blank; after an abnormal end the
+// repeat button plots nothing, as the first start does not.
+TEST_F(Runs, RefinementProgramWithABlankAndARepeatAfterAnAbnormalEnd) {
+  const fs::path folder = dir_ / "st ub";
+  fs::create_directories(folder);
+  const std::string stub = (folder / "ondrel_stub").string();
+  fs::copy_file(ondrel_stub("abc.PRF", "abc"), stub);
+  settings("Ondrel = " + stub + " ! refinement ! Windows version\n");
+  std::ofstream(suite_ / "ondrel.dir") << work_.string() << "/\nold\n";
+  put("abc.pcr", pcr_text);
+  put("abc.dat", "data\n");
+  kit::test::queue_file(in_work("abc.pcr"));
+  vireo::rw_control(917);
+  EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0]);
+  ASSERT_EQ(commands().size(), 1u);
+  EXPECT_EQ(argv_of(commands()[0]), "\"" + stub + "\", \"abc\", \"abc.dat\"");
+  EXPECT_EQ(vp::pattern_count, 4);
+
+  // The same program now ends abnormally after writing a new profile.
+  fs::remove(stub);
+  fs::copy_file(ondrel_stub("abc.PRF", "abc", "ONDREL INTERRUPTED"), stub);
+  fs::remove(in_work("abc.PRF"));
+  vp::pattern_count = 0;
+  kit::test::clear_transcript();
+  kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(2023);
+  ASSERT_EQ(commands().size(), 1u);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("Ondrel ended abnormally: ONDREL INTERRUPTED"), std::string::npos) << boxes()[0];
+  EXPECT_TRUE(fs::exists(in_work("abc.PRF")));
+  EXPECT_EQ(vp::pattern_count, 0);
+}
+
 // Failures of a run: a program that cannot start, an abnormal end in the
 // status file, an unreadable NPATT line, a missing PCR file.
 TEST_F(Runs, RefinementRunFailures) {

@@ -175,6 +175,49 @@ const std::string kMono =
     "   <kAlpha2 unit=\"Angstrom\">1.79285</kAlpha2>\n   <ratioKAlpha2KAlpha1>0.5</ratioKAlpha2KAlpha1>\n"
     "  </usedWavelength>\n";
 
+// A position, step or count that places no point where a scan can lie
+// (a zero, negative or unreadable step, a start of 1e30, a count beyond the
+// integers) is refused with the line that gives it; the loaded pattern stays.
+TEST_F(ScanFiles, PlacingValuesOutsideTheirBoundsAreRefusedWithTheirLine) {
+  const auto uxd = [](const std::string& start, const std::string& step, const std::string& count) {
+    return "_START = " + start + "\n_STEPSIZE = " + step + "\n_STEPCOUNT = " + count + "\n_COUNTS\n1 2 3\n";
+  };
+  const std::string counts = "<intensities unit=\"counts\">1 2 3</intensities>";
+  // The scan's position lines come after the wavelength block.
+  const auto at_start = [&](const std::string& start) {
+    std::string one = xrdml(kMono, {scan(20, 21, 1, counts)});
+    const auto p = one.find("<startPosition>20<");
+    return one.replace(p + 15, 2, start);
+  };
+  const std::string mono = xrdml(kMono, {scan(20, 21, 1, counts)});
+  const int start_line = static_cast<int>(std::count(mono.begin(), mono.begin() + mono.find("<startPosition>"), '\n')) + 1;
+  struct Case {
+    std::string name, text;
+    int code;
+    std::string said;
+  } cases[] = {
+      {"s0.uxd", uxd("10", "0", "3"), 9, "line 2: _STEPSIZE 0 is not"},
+      {"sm.uxd", uxd("10", "-1", "3"), 9, "line 2: _STEPSIZE -1 is not"},
+      {"sbig.uxd", uxd("10", "1e30", "3"), 9, "line 2: _STEPSIZE 1e+30 is not"},
+      {"snan.uxd", uxd("10", "nan", "3"), 9, "line 2: the _STEPSIZE value is no number"},
+      {"start.uxd", uxd("1e30", "0.1", "3"), 9, "line 1: _START 1e+30 is not"},
+      {"count.uxd", uxd("10", "0.1", "2147483648"), 9, "line 3: _STEPCOUNT 2.14748e+09 is not a whole number"},
+      {"count2.uxd", uxd("10", "0.1", "-1"), 9, "line 3: _STEPCOUNT -1 is not a whole number"},
+      {"big.xrdml", at_start("1e30"), 13, "line " + std::to_string(start_line) + ": <startPosition> 1e+30 is not"},
+      {"nan.xrdml", at_start("nan"), 13, "line " + std::to_string(start_line) + ": the <startPosition> value is no number"},
+  };
+  load_first();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(read(c.name, c.text, c.code, 1));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find(c.said), std::string::npos) << boxes()[0];
+    EXPECT_NE(boxes()[0].find(path(c.name)), std::string::npos) << boxes()[0];
+    expect_first_kept();
+  }
+}
+
 TEST_F(ScanFiles, XrdmlCountsPerSecondMonochromaticAndContinuedLines) {
   const std::string one = xrdml(kMono, {scan(20, 20.3, 0.5, "<intensities unit=\"counts\">100 0 4 -4</intensities>")});
   vp::settings.data_cps_given = false;

@@ -91,6 +91,23 @@ TEST_F(Scans, QScanAlongKNormalisedToTheMeanMonitor) {
   EXPECT_TRUE(lines_with("box ").empty());
 }
 
+// The redraw of single-crystal scans puts up the single-crystal toolbar
+// with its (hkl) pair.
+TEST_F(Scans, TheRedrawOfScansShowsTheSingleCrystalToolbar) {
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  vp::command_line_mode = false;
+  EXPECT_TRUE(vp::powder_toolbar_active);
+  write("k.scan", k_scan("k1", 11));
+  ASSERT_TRUE(read("k.scan"));
+  vireo::plotting::zoom_on = vireo::plotting::focus_on = false;
+  vp::lecture_ok = true;
+  vireo::plotting::dessin();
+  EXPECT_FALSE(vp::powder_toolbar_active);
+  EXPECT_EQ(realwin::toolbar_item_state(2013), 4);
+  EXPECT_EQ(realwin::toolbar_item_state(2014), 4);
+}
+
 TEST_F(Scans, AngleScansAndModes) {
   struct Case {
     std::string mode;

@@ -198,6 +198,43 @@ TEST_F(VireoShell, ToolbarButtonsShowPicturesAndTooltips) {
   EXPECT_EQ(pictures.size(), static_cast<std::size_t>(buttons));  // no two buttons look alike
 }
 
+// The navigation buttons (2001-2012) are shown while a zoom the user drew
+// is in force and hidden again when it is left; a navigation button then
+// moves the view.
+TEST_F(VireoShell, NavigationButtonsFollowTheZoom) {
+  namespace pl = vireo::plotting;
+  start_settings();
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  vp::command_line_mode = false;
+  vireo_test::put_two_patterns();
+  pl::zoom_on = pl::focus_on = false;
+  vp::lecture_ok = true;
+  pl::dessin();
+  for (int id = 2001; id <= 2012; ++id) EXPECT_EQ(realwin::toolbar_item_state(id), 8) << id;
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  pl::get_coord_pixel("X", 15, x0);
+  pl::get_coord_pixel("X", 25, x1);
+  pl::get_coord_pixel("Y", 60, y0);
+  pl::get_coord_pixel("Y", 200, y1);
+  vireo_test::post_mouse_at(kit::MouseButDown, 1, x0, y1);
+  vireo_test::post_mouse_at(kit::MouseMove, 1, (x0 + x1) / 2, (y0 + y1) / 2);
+  vireo_test::post_mouse_at(kit::MouseButUp, 1, x1, y0);
+  realwin::process_messages(nullptr);
+  ASSERT_TRUE(pl::zoom_on);
+  for (int id = 2001; id <= 2012; ++id) EXPECT_EQ(realwin::toolbar_item_state(id), 4) << id;
+  const float before = pl::x_min_plot;
+  // The button can be pressed (shown and enabled); its command moves the view.
+  EXPECT_TRUE(kit::test::choose_command(2003));
+  realwin::process_messages(nullptr);
+  vireo::rw_control(2003);
+  EXPECT_GT(pl::x_min_plot, before);
+  for (int id = 2001; id <= 2012; ++id) EXPECT_EQ(realwin::toolbar_item_state(id), 4) << id;
+  vireo_test::click_at(0.5f, 0.5f, 3);
+  EXPECT_FALSE(pl::zoom_on);
+  for (int id = 2001; id <= 2012; ++id) EXPECT_EQ(realwin::toolbar_item_state(id), 8) << id;
+}
+
 TEST_F(VireoShell, ToolbarTogglesAndRedoButton) {
   start_settings();
   vp::command_line_mode = true;
