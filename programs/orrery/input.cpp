@@ -13,6 +13,7 @@
 #include "BRTL_Reflections_Utilities_index.h"
 #include "BRTL_String_Utilities_keys.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -511,19 +512,30 @@ void Read_Input_File() {
   // Wavelength.
   s.wavelength = 1.54056f;
   {
-    // A WAVE line without a number counts as none.
+    // A WAVE line without a value counts as none; a value is a wavelength
+    // of some radiation (nan, inf, 0 and negative ones are not).
+    auto wavelength_of = [&](const Key& k, const char* keyword, float& value) {
+      const std::vector<std::string> items = items_of(k.rest);
+      if (items.empty() || items[0][0] == '!') return true;
+      float v = 0.0f;
+      if (!BRTL_String_Utilities::detail::read_free_real(items[0], v) ||
+          !brtl::bounds::within(v, 0.01, brtl::bounds::max_wavelength))
+        return r.fail("The wavelength must be a number from 0.01 to 100 angstrom: " + items[0], keyword, {},
+                      k.line);
+      value = v;
+      return true;
+    };
     const Key k = find_key(L, "wave");
     const Numbers n = numbers_of(lower(k.rest));
-    if (k.line > 0 && n.n >= 1) {
-      if (n.n == 1) s.wavelength = n.v[0];
+    if (k.line > 0 && !items_of(k.rest).empty()) {
       if (n.n > 1) {
         r.fail("Error reading the Wavelength", "WAVE", {}, k.line);
         return;
       }
+      if (!wavelength_of(k, "WAVE", s.wavelength)) return;
     } else {
       const Key l = find_key(L, "lambda");
-      const Numbers n = numbers_of(lower(l.rest));
-      if (l.line > 0 && n.n >= 1) s.wavelength = n.v[0];
+      if (l.line > 0 && !wavelength_of(l, "LAMBDA", s.wavelength)) return;
     }
   }
   // Detector description.

@@ -260,10 +260,22 @@ void enter_lattice_mode() {
 
 void open_command() {
   State& s = S();
+  // The file is read over a copy of the job: a refused file changes nothing
+  // (values, lists, names), and the previous job goes on as it was.
+  State previous = s;
   Select_Input_File();
   if (brtl::trim(s.input_file_name).empty()) return;  // cancelled: nothing read, the picture stays
-  Read_Input_File();
-  if (s.input_error) return;
+  try {
+    Read_Input_File();
+  } catch (...) {  // no memory for the new job: the old one stays
+    s = std::move(previous);
+    throw;
+  }
+  if (s.input_error) {
+    s = std::move(previous);
+    s.input_error = true;
+    return;
+  }
   // A new file replaces what an open one left: the bitmap and the view checks.
   destroy_bitmap();
   for (int id : {CmdViewA, CmdViewB, CmdViewUser}) check(id, false);
