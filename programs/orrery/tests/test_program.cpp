@@ -381,7 +381,7 @@ TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
     const char* names = "";  // the value the box blames
   };
   const char* too_many = "Too many reflections: about ";
-  const char* bad_cell = "The cell parameters must be finite, the lengths above zero";
+  const char* bad_cell = "The cell parameters must be finite, the lengths from 0.1 to 10000 A";
   const std::vector<Case> cases = {
       {"dmin0.qbf", "The resolution limit d_min must be above zero", "D_MIN"},
       {"wave.qbf", "Error reading the Wavelength", "WAVE"},
@@ -391,9 +391,9 @@ TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
       {"badplane.qbf", "A plane needs two basis vectors of non-zero length that are not parallel", "ELDFIL"},
       {"dmin001.qbf", too_many, "D_MIN, line 5", "for D_MIN 0.01 (at most 5000000)"},
       {"dmin1e40.qbf", "The resolution limit d_min must be above zero and finite", "D_MIN, line 5"},
-      {"cell1e5.qbf", too_many, "CELL, line 2", "for the cell 100000 4 4 90 90 90 (at most"},
-      {"cell2e4.qbf", too_many, "CELL, line 2", "for the cell 20000 4 4 90 90 90 (at most"},
-      {"cell1e9.qbf", too_many, "CELL, line 2", "for the cell 1e+09 4 4 90 90 90 (at most"},
+      {"cell1e5.qbf", bad_cell, "CELL, line 2", "cell edge 100000 is not a length between 0.1 and 10000 A"},
+      {"cell2e4.qbf", bad_cell, "CELL, line 2", "cell edge 20000 is not"},
+      {"cell1e9.qbf", bad_cell, "CELL, line 2", "cell edge 1e+09 is not"},
       {"cellm1e30.qbf", bad_cell, "CELL, line 2"},
       {"cellm56.qbf", bad_cell, "CELL, line 2"},
       {"cell0.qbf", bad_cell, "CELL, line 2"},
