@@ -122,18 +122,24 @@ TEST_F(GtrimmelProgram, OpenOfAnUnreadableFileKeepsTheWindow) {
 // A job whose reflection-file format is out of range (the project's job
 // with one number changed) is refused with the file and the line.
 TEST_F(GtrimmelProgram, OpenOfAJobWithAFormatOutOfRangeNamesTheLine) {
-  write("fe.red", "TITLE Iron\nINPFIL fe.hkl\nOUTFIL fe\nCELL 5 6 7 90 100 90\nSPGR P 21/c\nHKL_T 2147483647\n");
   ASSERT_TRUE(start({}));
-  kit::test::queue_file((fs::current_path() / "fe.red").string());
-  kit::test::queue_answer(kit::test::Answer::OK);
-  post_command(40003);
-  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
-  bool named = false;
-  for (const auto& e : kit::test::transcript())
-    named |= e.kind == kit::test::Entry::Kind::Box &&
-             e.text == "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!\n(file fe.red, line 6)";
-  EXPECT_TRUE(named);
-  EXPECT_TRUE(kit::WindowHandleOpen(0));
+  for (const char* format : {"2147483647", "nan", "1e30", "abc", "2.7"}) {
+    SCOPED_TRACE(format);
+    kit::test::clear_transcript();
+    write("fe.red", std::string("TITLE Iron\nINPFIL fe.hkl\nOUTFIL fe\nCELL 5 6 7 90 100 90\nSPGR P 21/c\nHKL_T ") +
+                        format + "\n");
+    kit::test::queue_file((fs::current_path() / "fe.red").string());
+    kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(40003);
+    EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+    bool named = false;
+    for (const auto& e : kit::test::transcript())
+      named |= e.kind == kit::test::Entry::Kind::Box &&
+               e.text ==
+                   "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!\n(file fe.red, line 6)";
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(kit::WindowHandleOpen(0));
+  }
 }
 
 TEST_F(GtrimmelProgram, DomainGridFollowsTheSpinField) {
