@@ -405,6 +405,13 @@ void job_form_changed(int field_left, int field_now) {
 
 void view_text_file(std::string_view name) {
   const std::string n = trimmed(name);
+  // A job without an output name (an OUTFIL line that this reader's layout
+  // does not take) makes the name of the file looked for only its extension.
+  if (!n.empty() && n[0] == '.' && n != ".red" && brtl::trim(output_name()).empty()) {
+    BRTL_IO_Messages::Show_Info_Message("The job has no output name (its OUTFIL line is blank or not read), so the file "
+                                        "looked for is \"" + n + "\": it does not exist!");
+    return;
+  }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(brtl::sys::to_path(n), ec)) {
     BRTL_IO_Messages::Show_Info_Message("The file " + n + " does not exist!");

@@ -192,6 +192,21 @@ TEST_F(GtrimmelProgram, RunStartsTrimmelWithTheCodeAndShowsItsListing) {
   EXPECT_TRUE(transcript_has("text=\"The file ab.rej does not exist!\""));
 }
 
+// A job in the layout Trimmel's own README gives (a plain title line,
+// INPFIL and OUTFIL without a blank) reads with a blank output name: the
+// listing looked for after the run is named in the message.
+TEST_F(GtrimmelProgram, AJobWithoutAnOutputNameNamesTheFileItLooksFor) {
+  StandIns bin("bin");
+  bin.add("trimmel", "echo listing > thpp.out");
+  write("thpp.red", "A plain title\nINPFILthpp.hkl\nOUTFILthpp\nCELL 5 5 5 90 90 90\n");
+  ASSERT_TRUE(start({"thpp.red"}));
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_TRUE(transcript_has("text=\"The job has no output name (its OUTFIL line is blank or not read), so the file "
+                             "looked for is \\\".out\\\": it does not exist!\""));
+}
+
 TEST_F(GtrimmelProgram, EndToEndWithTrimmel) {
   StandIns bin("bin");
   bin.link("trimmel", TRIMMEL_EXE);
