@@ -1591,8 +1591,7 @@ int WDialogWaitButton(int dialog) {
       press(dialog, a.press);
       continue;
     }
-    const auto [itype, msg] = s.queue.front();
-    s.queue.pop_front();
+    const auto [itype, msg] = pop_message();
     if (itype == PushButton && msg.win == dialog) return msg.value1;
     if (itype == CloseRequest && msg.win == dialog) return 2;
   }
