@@ -210,6 +210,19 @@ TEST_F(TjqxProgram, StartsAreArgumentVectors) {
   EXPECT_EQ(tjqx::launch_argv("\"/opt/My Tools/run\" -x", {"f"}, false), (Argv{"/opt/My Tools/run", "-x", "f"}));
   EXPECT_EQ(tjqx::launch_argv("ostrum", {"ab.sat"}, true), (Argv{"xterm", "-e", "/opt/ondrel/ostrum", "ab.sat"}));
   EXPECT_TRUE(tjqx::launch_argv("   ", {"x"}, false).empty());
+  // A console program is handed to the terminal as the process layer finds
+  // it: the suite's "quenby" for the menu's "Quenby".
+  {
+    const fs::path suite = fs::absolute("suite");
+    fs::create_directories(suite);
+    const fs::path quenby = suite / "quenby";
+    std::ofstream(quenby) << "#!/bin/sh\n";
+    fs::permissions(quenby, fs::perms::owner_all);
+    const std::string old_suite = state().suite_folder;
+    state().suite_folder = suite.string() + "/";
+    EXPECT_EQ(tjqx::launch_argv("Quenby", {"nacl.qbf"}, true), (Argv{"xterm", "-e", quenby.string(), "nacl.qbf"}));
+    state().suite_folder = old_suite;
+  }
   state().console_prefix = "";
   EXPECT_EQ(tjqx::launch_argv("ostrum", {}, true), Argv{"/opt/ondrel/ostrum"});
   // A file name that a shell would take apart reaches the program whole.
