@@ -107,7 +107,7 @@ void register_resources() {
   f.push_back(entry(1030, "Type:", FieldKind::Menu));
   f.push_back(entry(1032, "Space Group:"));
   f.push_back(Field{.id = 1037, .kind = FieldKind::Spin, .text = "N. Domains:", .min = 0, .max = 24});
-  f.push_back(Field{.id = 1038, .kind = FieldKind::Grid, .columns = {{FieldKind::String, "Matrix", 600}}, .rows = 3});
+  f.push_back(Field{.id = 1038, .kind = FieldKind::Grid, .columns = {{FieldKind::String, "Matrix", 600}}, .rows = 3, .min_width = 640});
   f.push_back(entry(1042, "UB-Matrix:"));
   f.push_back(entry(1043, "UB-Matrix Transformation:"));
   // Captions of the twin controls that the resource names on their own.
@@ -543,7 +543,7 @@ bool gtrimmel_start(int argc, char** argv) {
   kit::WDialogPutMenu(1030, {"Type 1", "Type 2", "Type 3"}, 1);
   kit::WDialogPutCheckBox(1017, 1);
   kit::WDialogPutReal(1045, 1.0f, "(f6.4)");
-  kit::WindowStatusBarParts({1000, 5500, 650, 1400, 420, -1});
+  kit::WindowStatusBarParts({1250, 5000, 750, 1400, 750, -1});
   kit::WindowOutStatusBar(1, "Work Directory:");
   kit::WindowOutStatusBar(2, g.work_folder.tstr());
   kit::WindowOutStatusBar(3, "Code File:");

@@ -9,6 +9,7 @@
 
 #include "gtrimmel.h"
 #include "kit.h"
+#include "kit_textfit.h"
 #include "testing/program_test_util.h"
 
 namespace {
@@ -246,6 +247,23 @@ TEST_F(GtrimmelProgram, OpensOffscreenAsAProgram) {
   EXPECT_EQ(std::system(cmd.c_str()), 0) << read_text("run.txt");
   EXPECT_NE(read_text("transcript.txt").find("open window=0 title=\"GUI Trimmel Program\""), std::string::npos)
       << read_text("transcript.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of the window as the user sees it is whole: the form, About,
+// the toolbar and the status-bar parts.
+TEST_F(GtrimmelProgram, NoTextOfTheWindowIsCut) {
+  ASSERT_TRUE(start({}));
+  // The captions of the status bar (the work folder in part 2 is as long as
+  // the folder is).
+  std::vector<kit::test::TextOverflow> status = kit::test::status_text_overflows(0);
+  std::erase_if(status, [](const kit::test::TextOverflow& o) { return o.where == "window 0 status part 2"; });
+  EXPECT_EQ(kit::test::describe(status), "");
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  for (int dialog : {102, 104}) EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "") << dialog;
 }
 
 }  // namespace
