@@ -40,6 +40,9 @@ function(brtl_tests prefix)
     set(target ${prefix}_${n})
     add_executable(${target} ${t})
     target_link_libraries(${target} PRIVATE ${ARGN} brtl_test_main GTest::gtest)
+    if(TARGET brtl_gui_kit_testing)
+      target_link_libraries(${target} PRIVATE brtl_gui_kit_testing)
+    endif()
     target_compile_definitions(${target} PRIVATE
       BRTL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       BRTL_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")

@@ -1,5 +1,7 @@
 #include "kit_core.h"
 
+#include <tuple>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -74,8 +76,29 @@ void pump_for(int milliseconds, Done done) {
 }
 
 void post(int itype, const WIN_MESSAGE& msg) {
-  if (state().disabled.count(itype)) return;
-  state().queue.emplace_back(itype, msg);
+  State& s = state();
+  if (s.disabled.count(itype)) {
+    // A release whose press is still queued (both came in one burst of
+    // window events) is kept for the switch that the press brings.
+    if (itype == MouseButUp) {
+      bool press_queued = false;
+      for (const auto& [t, m] : s.queue) press_queued |= t == MouseButDown && m.win == msg.win;
+      if (press_queued) s.held_release.emplace(itype, msg);
+    }
+    return;
+  }
+  if (itype == MouseButDown) s.held_release.reset();
+  s.queue.emplace_back(itype, msg);
+}
+
+std::pair<int, WIN_MESSAGE> pop_message() {
+  State& s = state();
+  std::pair<int, WIN_MESSAGE> m = s.queue.front();
+  s.queue.pop_front();
+  s.last_taken_press = m.first == MouseButDown;
+  // The program went on past the press without asking for its release.
+  if (!s.last_taken_press) s.held_release.reset();
+  return m;
 }
 
 bool next_user_action() {
@@ -207,9 +230,7 @@ void WMessage(int& itype, WIN_MESSAGE& msg) {
     }
     pump(true);
   }
-  itype = s.queue.front().first;
-  msg = s.queue.front().second;
-  s.queue.pop_front();
+  std::tie(itype, msg) = pop_message();
 }
 
 namespace {
@@ -221,9 +242,7 @@ void take(int& itype, WIN_MESSAGE& msg) {
     msg = WIN_MESSAGE{};
     return;
   }
-  itype = s.queue.front().first;
-  msg = s.queue.front().second;
-  s.queue.pop_front();
+  std::tie(itype, msg) = pop_message();
 }
 }  // namespace
 
@@ -249,10 +268,15 @@ void WTimedWait(int milliseconds) {
 
 void WMessageEnable(int itype, bool on) {
   ensure_started();
-  if (on)
-    state().disabled.erase(itype);
-  else
-    state().disabled.insert(itype);
+  State& s = state();
+  if (on) {
+    s.disabled.erase(itype);
+    // The release of the press just taken, if it came before this switch.
+    if (itype == MouseButUp && s.held_release && s.last_taken_press) s.queue.push_front(*s.held_release);
+    if (itype == MouseButUp) s.held_release.reset();
+  } else {
+    s.disabled.insert(itype);
+  }
 }
 
 void WindowOpen(const MainWindow& spec) {

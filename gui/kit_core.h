@@ -99,7 +99,10 @@ void WTimedWait(int milliseconds);
 // Switches the delivery of a message type on or off.  MouseButUp,
 // MouseMove, FieldChanged and TimerExpired are off at start; MouseButDown is
 // on at start and is delivered until a program switches it off; the others
-// are always delivered.
+// are always delivered.  A release that comes while releases are off but
+// its press is still queued (a quick click, both in one burst of window
+// events) is kept: switching releases on right after taking that press
+// delivers it next.
 void WMessageEnable(int itype, bool on);
 
 // A repeating timer: every `milliseconds` a TimerExpired message with

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -144,6 +145,24 @@ class DialogFrame : public QDialog {
     closed_by_user();
   }
   void reject() override { closed_by_user(); }
+  // Enter (outside a focused push button) takes the dialog's OK button, the
+  // push button of id 1, rather than the first push button of the table
+  // (a Browse beside a field, say).
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && e->modifiers() == Qt::NoModifier && !qobject_cast<QPushButton*>(focusWidget())) {
+      if (Loaded* d = find_dialog(id_)) {
+        auto it = d->fields.find(1);
+        if (it != d->fields.end() && it->second.spec.kind == FieldKind::PushButton && it->second.widget &&
+            it->second.widget->isEnabled()) {
+          e->accept();
+          press(id_, 1);
+          return;
+        }
+      }
+    }
+    QDialog::keyPressEvent(e);
+  }
 
  private:
   void closed_by_user() {
@@ -598,6 +617,10 @@ void build_body(Loaded& d) {
     }
     if (f.min_width > 0 || f.min_height > 0)
       w->setMinimumSize(std::max(f.min_width, w->minimumWidth()), std::max(f.min_height, w->minimumHeight()));
+    if (f.kind == FieldKind::PushButton && f.beside && row > 0) {
+      form->addWidget(w, row - 1, 2);
+      continue;
+    }
     if (f.kind == FieldKind::PushButton) {
       buttons->addWidget(w);
       any_button = true;
@@ -1591,8 +1614,7 @@ int WDialogWaitButton(int dialog) {
       press(dialog, a.press);
       continue;
     }
-    const auto [itype, msg] = s.queue.front();
-    s.queue.pop_front();
+    const auto [itype, msg] = pop_message();
     if (itype == PushButton && msg.win == dialog) return msg.value1;
     if (itype == CloseRequest && msg.win == dialog) return 2;
   }

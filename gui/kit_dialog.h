@@ -96,6 +96,10 @@ struct Field {
   // (0: as it needs), so that a grid or a text field keeps a useful size
   // without being placed.
   int min_width = 0, min_height = 0;
+  // A push button of the form (width 0) that sits at the right of the row of
+  // the field before it (a Browse beside its file field), not in the row of
+  // buttons at the bottom.
+  bool beside = false;
 };
 
 struct DialogResource {
@@ -104,6 +108,9 @@ struct DialogResource {
   int width = 0, height = 0;  // pixels; 0: as the fields need
   std::vector<Field> fields{};
 };
+
+// Enter in a field of a dialog on its own presses its push button of id 1
+// (OK), when it has an enabled one; a focused push button takes Enter itself.
 
 // Registers a dialog table under its id, replacing an earlier one.
 void WDialogRegister(const DialogResource& dialog);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <deque>
+#include <optional>
 #include <map>
 #include <set>
 #include <string>
@@ -131,6 +132,11 @@ struct State {
   int exit_button = 0;
   int modal_exit_id = 0;   // the button that ended the last modal dialog
   std::set<int> disabled;  // message types not delivered
+  // A release that came while releases were off, in the same burst as its
+  // still queued press (a click shorter than the program's turn): given to
+  // the program when it switches releases on right after taking that press.
+  std::optional<std::pair<int, WIN_MESSAGE>> held_release;
+  bool last_taken_press = false;  // the last message taken was a press
   // Handles of child windows that the user closed through the frame and the
   // program has not yet closed: not handed out again until then, so that a
   // handle the program still holds never names another window.
@@ -153,6 +159,8 @@ void ensure_started();
 void pump(bool wait);
 // Queues a kit message unless its type is switched off.
 void post(int itype, const WIN_MESSAGE& msg);
+// Takes the first queued message (the queue must not be empty).
+std::pair<int, WIN_MESSAGE> pop_message();
 // Test: while no message is queued, posts the user's next later actions
 // (test::user_action) until one passes the filter; false when none is left.
 bool next_user_action();

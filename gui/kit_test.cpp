@@ -313,6 +313,8 @@ void reset() {
   s.windows.clear();
   s.frame_closed.clear();
   s.queue.clear();
+  s.held_release.reset();
+  s.last_taken_press = false;
   s.user_actions.clear();
   s.answers.clear();
   s.typed_lines.clear();

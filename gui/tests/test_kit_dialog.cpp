@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -8,6 +10,7 @@
 
 #include "draw.h"
 #include "kit_fixture.h"
+#include "kit_internal.h"
 
 using kit::FieldKind;
 using kit_fixture::Kit;
@@ -638,3 +641,46 @@ TEST_F(Kit, DialogAsAPaneOfAChildWindow) {
   EXPECT_FALSE(kit::WDialogLoaded(104));
   kit::WindowClose();
 }
+
+namespace {
+
+using kit_fixture::Kit;
+
+// A Browse button marked to sit beside its field is on that field's row
+// (not in the row of buttons at the bottom), and Enter typed in a field
+// presses OK (id 1), not the first push button of the table.
+TEST_F(Kit, ABrowseBesideItsFieldAndEnterTakesOk) {
+  kit::DialogResource d{.id = 131, .title = "Settings"};
+  d.fields = {kit::Field{.id = 1001, .kind = kit::FieldKind::String, .text = "Editor:"},
+              kit::Field{.id = 1040, .kind = kit::FieldKind::PushButton, .text = "Browse", .beside = true},
+              kit::Field{.id = 1002, .kind = kit::FieldKind::String, .text = "Browser:"},
+              kit::Field{.id = 1041, .kind = kit::FieldKind::PushButton, .text = "Browse", .beside = true},
+              kit::Field{.id = 1, .kind = kit::FieldKind::PushButton, .text = "OK"},
+              kit::Field{.id = 2, .kind = kit::FieldKind::PushButton, .text = "Cancel"}};
+  kit::WDialogRegister(d);
+  kit::WDialogLoad(131);
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
+  QWidget* editor = kit::detail::dialog_field_widget(131, 1001);
+  QWidget* browser = kit::detail::dialog_field_widget(131, 1002);
+  QWidget* browse1 = kit::detail::dialog_field_widget(131, 1040);
+  QWidget* browse2 = kit::detail::dialog_field_widget(131, 1041);
+  QWidget* ok = kit::detail::dialog_field_widget(131, 1);
+  ASSERT_TRUE(editor && browser && browse1 && browse2 && ok);
+  auto middle = [](QWidget* w) { return w->mapTo(w->window(), w->rect().center()); };
+  EXPECT_NEAR(middle(browse1).y(), middle(editor).y(), 4);
+  EXPECT_NEAR(middle(browse2).y(), middle(browser).y(), 4);
+  EXPECT_GT(middle(browse1).x(), middle(editor).x());
+  EXPECT_GT(middle(ok).y(), middle(browse2).y() + 4);  // OK stays in the bottom row
+  // Enter in the first field.
+  kit::detail::pump(false);
+  kit::detail::state().queue.clear();
+  editor->setFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(editor, &press);
+  auto [itype, m] = next_message();
+  EXPECT_EQ(itype, kit::PushButton);
+  EXPECT_EQ(m.value1, 1);
+  EXPECT_EQ(m.win, 131);
+}
+
+}  // namespace

@@ -224,3 +224,49 @@ TEST_F(KitDraw, HardCopyWritesTheChosenDevice) {
   kit::IGrHardCopyFile("");
   fs::remove_all(dir);
 }
+
+// Quick clicks: each press and its release reach in the same burst of
+// window events, before the program has switched releases on at the press
+// (as the programs do).  Every press and every release is taken; a release
+// of a press the program went past without asking is not.
+TEST_F(KitDraw, APressAndItsReleaseAreBothTakenWhateverTheirInterval) {
+  kit::detail::pump(false);
+  kit::detail::state().queue.clear();
+  kit::WMessageEnable(kit::MouseButUp, false);
+  const QPointF at(20, 30);
+  auto click = [&] {
+    press(Qt::LeftButton, Qt::NoModifier, at);
+    press(Qt::LeftButton, Qt::NoModifier, at, QEvent::MouseButtonRelease);
+  };
+  int presses = 0, releases = 0;
+  for (int i = 0; i < 5; ++i) {
+    click();
+    int type = 0;
+    kit::WIN_MESSAGE m;
+    kit::WMessage(type, m);
+    ASSERT_EQ(type, kit::MouseButDown) << i;
+    ++presses;
+    kit::WMessageEnable(kit::MouseButUp, true);  // the program waits for the release
+    kit::WMessage(type, m);
+    ASSERT_EQ(type, kit::MouseButUp) << i;
+    EXPECT_EQ(m.value1, 1);
+    ++releases;
+    kit::WMessageEnable(kit::MouseButUp, false);
+  }
+  EXPECT_EQ(presses, 5);
+  EXPECT_EQ(releases, 5);
+  // A program that takes the press and another message before it switches
+  // releases on does not get that old release.
+  click();
+  kit::WIN_MESSAGE m;
+  m.value1 = 7;
+  kit::test::post_message(kit::MenuSelect, m);
+  int type = 0;
+  kit::WMessage(type, m);
+  EXPECT_EQ(type, kit::MouseButDown);
+  kit::WMessage(type, m);
+  EXPECT_EQ(type, kit::MenuSelect);
+  kit::WMessageEnable(kit::MouseButUp, true);
+  kit::WMessagePeek(type, m);
+  EXPECT_EQ(type, kit::NoMessage);
+}

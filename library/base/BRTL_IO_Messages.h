@@ -2,7 +2,7 @@
 //
 // The channel through which programs tell the user about errors, warnings
 // and progress.  Two builds implement this one interface: the windowed build
-// (library/base/messages_windowed, message boxes and a scrolling
+// (gui/messages_windowed, beside the GUI kit: message boxes and a scrolling
 // "Info Window") and the console build (library/base/messages_console,
 // lines beginning " => " on standard output or the unit).  A program links
 // exactly one of them.  The console build carries Show_Info_Message and

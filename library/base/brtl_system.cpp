@@ -19,6 +19,7 @@
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "brtl_env.h"
@@ -313,20 +314,29 @@ pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path* s
   return pid;
 }
 
-// Programs started without waiting and not yet reaped.
-std::mutex g_started_mutex;
-std::map<pid_t, std::optional<int>> g_started;
+// Programs started without waiting, with their exit status once a waiting
+// thread of their own has reaped them (so that none stays a zombie while
+// the program that started it runs on).  Never destroyed: a waiting thread
+// may end during the program's exit.
+std::mutex& started_mutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::map<pid_t, std::optional<int>>& started() {
+  static auto* m = new std::map<pid_t, std::optional<int>>;
+  return *m;
+}
 
-// Collects the status of every started program that has ended.  Called
-// with g_started_mutex held.
-void reap_started() {
-  for (auto& [pid, status] : g_started) {
-    if (status) continue;
+void reap_when_ended(pid_t pid) {
+  std::thread([pid] {
     int st = 0;
-    pid_t w = waitpid(pid, &st, WNOHANG);
-    if (w == pid) status = decoded_status(st);
-    else if (w < 0 && errno == ECHILD) status = -1;
-  }
+    pid_t w;
+    do {
+      w = waitpid(pid, &st, 0);
+    } while (w < 0 && errno == EINTR);
+    std::lock_guard lock(started_mutex());
+    started()[pid] = w == pid ? decoded_status(st) : -1;
+  }).detach();
 }
 
 }  // namespace
@@ -353,8 +363,8 @@ RunResult run_program(const std::vector<std::string>& argv, const std::filesyste
 
 StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
   StartResult r;
-  std::lock_guard lock(g_started_mutex);
-  reap_started();
+  std::lock_guard lock(started_mutex());
+  auto& g_started = started();
   // Statuses nobody asked for are not kept for ever.
   for (auto it = g_started.begin(); it != g_started.end();)
     it = (it->second && g_started.size() > 256) ? g_started.erase(it) : std::next(it);
@@ -363,12 +373,13 @@ StartResult start_program(const std::vector<std::string>& argv, const std::files
   r.started = true;
   r.pid = pid;
   g_started[pid] = std::nullopt;
+  reap_when_ended(pid);
   return r;
 }
 
 std::optional<int> program_status(int pid) {
-  std::lock_guard lock(g_started_mutex);
-  reap_started();
+  std::lock_guard lock(started_mutex());
+  auto& g_started = started();
   auto it = g_started.find(pid);
   if (it == g_started.end()) return -1;
   if (!it->second) return std::nullopt;
@@ -427,6 +438,11 @@ void advise_large_pages(void* data, std::size_t bytes) {
   (void)data;
   (void)bytes;
 #endif
+}
+
+std::vector<std::string> terminal_prefix() {
+  if (!find_program("xterm").empty()) return {"xterm", "-e"};
+  return {"x-terminal-emulator", "-e"};
 }
 
 std::filesystem::path find_program(std::string_view name) {

@@ -110,6 +110,11 @@ struct RunResult {
 // name matches it in another case); empty when there is none.
 std::filesystem::path find_program(std::string_view name);
 
+// The words that give a console program a terminal window of its own, to
+// be put before the program's argument vector: "xterm", "-e" where xterm is
+// found, else the system's "x-terminal-emulator", "-e".
+std::vector<std::string> terminal_prefix();
+
 // Starts argv[0] (searched on PATH when it has no '/') with the arguments
 // argv[1..], standard output written to `stdout_file` (created or
 // truncated, mode 0600), standard input from /dev/null, standard error
@@ -129,8 +134,8 @@ struct StartResult {
 // argv[1..] and returns at once.  The program inherits the standard streams
 // and the environment; `folder`, when not empty, is its working folder.  No
 // shell is involved.  The layer reaps every program it started this way
-// once it has ended (at the next start or status query), so none is left
-// as a zombie.
+// as soon as it has ended (a thread waits for each), so none is left as a
+// zombie while the caller runs on.
 StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder = {});
 
 // The exit status (128 + signal number when killed) of a program started by

@@ -11,8 +11,10 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Maps_Calculations.h"
 #include "BRTL_Maps_Calculations_peaks.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
+#include "brtl_text.h"
 #include "gavotte.h"
 
 namespace gavotte {
@@ -46,6 +48,18 @@ bool Convert_Map_File() {
   while (std::getline(in, l)) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(std::move(l));
+  }
+  // The cell must make one (the library's cell check) before any position
+  // or section is worked out from it; the box names the CELL line.
+  if (const std::string fault = brtl::bounds::cell_fault(input.cell.Cell, input.cell.Ang); !fault.empty()) {
+    std::size_t c = 0;
+    for (; c < lines.size(); ++c) {
+      const std::string_view t = brtl::trim(lines[c]);
+      if (t.size() >= 4 && brtl::lower(t.substr(0, 4)) == "cell") break;
+    }
+    return fail("The cell of the MAP file is refused: " + fault + " (" +
+                (c < lines.size() ? brtl::bounds::at_line(file, static_cast<long long>(c + 1)) : "file " + file) +
+                ")");
   }
   if (lines.size() >= 2) shell.title = trim(lines[1].substr(0, std::min<std::size_t>(lines[1].size(), 80)));
   // The GRID line and its nine integers; a file that ends before it, or a

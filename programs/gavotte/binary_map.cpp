@@ -13,6 +13,7 @@
 #include "BRTL_Crystallographic_Symmetry_binary.h"
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_files.h"
+#include "brtl_bounds.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
 #include "gavotte.h"
@@ -96,6 +97,10 @@ bool Read_Binary_Map(const std::string& file) {
   bool ok = false;
   BRTL_Crystal_Metrics::read_bin_crystal_cell(input.cell, unit, ok);
   if (!ok) return stop("Error reading the binary file...(Cell...)");
+  if (const std::string fault = brtl::bounds::cell_fault(input.cell.Cell, input.cell.Ang); !fault.empty()) {
+    const std::string message = "The cell of the binary map is refused: " + fault;
+    return stop(message.c_str());
+  }
   BRTL_Crystallographic_Symmetry::read_bin_spacegroup(map.spg, unit, ok);
   if (!ok) return stop("Error reading the binary file...(Symmetry...)");
   BRTL_Atom_TypeDef::Read_Bin_Atom_List(input.atoms, unit, ok);

@@ -1,10 +1,12 @@
 // The job record of gtrimmel and its .red file.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "BRTL_IO_Messages.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "gtrimmel.h"
@@ -155,15 +157,21 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
       j.has_wavelength = true;
     } else if (key == "HKL_T") {
       // The format picks one of the readers and an entry of the dialog's list.
-      int n = j.format;
-      fmt::read_list(from_col(line, 6), {n});
-      if (n < 0 || n > max_reflection_format) {
-        message = "Illegal HKL_T: the reflection-file format should be an integer from 0 to " +
-                  std::to_string(max_reflection_format) + "!";
-        if (error_line) *error_line = static_cast<int>(li) + 1;
-        return -1;
+      // A value must be a whole number within the list (nan, 1e30, 2.7 and
+      // words are not); a line without one keeps the format held.
+      const std::string value = trim(from_col(line, 6));
+      if (!value.empty() && value[0] != '!') {
+        double x = 0;
+        std::optional<int> n;
+        if (fmt::read_list(value, {x}) == fmt::read_ok) n = brtl::bounds::whole(x, 0, max_reflection_format);
+        if (!n) {
+          message = "Illegal HKL_T: the reflection-file format should be an integer from 0 to " +
+                    std::to_string(max_reflection_format) + "!";
+          if (error_line) *error_line = static_cast<int>(li) + 1;
+          return -1;
+        }
+        j.format = *n;
       }
-      j.format = n;
     } else if (key == "POWDE") {
       j.powder = true;
     } else if (key == "DOMAI") {

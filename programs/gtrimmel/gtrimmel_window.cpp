@@ -107,7 +107,7 @@ void register_resources() {
   f.push_back(entry(1030, "Type:", FieldKind::Menu));
   f.push_back(entry(1032, "Space Group:"));
   f.push_back(Field{.id = 1037, .kind = FieldKind::Spin, .text = "N. Domains:", .min = 0, .max = 24});
-  f.push_back(Field{.id = 1038, .kind = FieldKind::Grid, .columns = {{FieldKind::String, "Matrix", 600}}, .rows = 3});
+  f.push_back(Field{.id = 1038, .kind = FieldKind::Grid, .columns = {{FieldKind::String, "Matrix", 600}}, .rows = 3, .min_width = 640});
   f.push_back(entry(1042, "UB-Matrix:"));
   f.push_back(entry(1043, "UB-Matrix Transformation:"));
   // Captions of the twin controls that the resource names on their own.
@@ -405,6 +405,13 @@ void job_form_changed(int field_left, int field_now) {
 
 void view_text_file(std::string_view name) {
   const std::string n = trimmed(name);
+  // A job without an output name (an OUTFIL line that this reader's layout
+  // does not take) makes the name of the file looked for only its extension.
+  if (!n.empty() && n[0] == '.' && n != ".red" && brtl::trim(output_name()).empty()) {
+    BRTL_IO_Messages::Show_Info_Message("The job has no output name (its OUTFIL line is blank or not read), so the file "
+                                        "looked for is \"" + n + "\": it does not exist!");
+    return;
+  }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(brtl::sys::to_path(n), ec)) {
     BRTL_IO_Messages::Show_Info_Message("The file " + n + " does not exist!");
@@ -536,7 +543,7 @@ bool gtrimmel_start(int argc, char** argv) {
   kit::WDialogPutMenu(1030, {"Type 1", "Type 2", "Type 3"}, 1);
   kit::WDialogPutCheckBox(1017, 1);
   kit::WDialogPutReal(1045, 1.0f, "(f6.4)");
-  kit::WindowStatusBarParts({1000, 5500, 650, 1400, 420, -1});
+  kit::WindowStatusBarParts({1250, 5000, 750, 1400, 750, -1});
   kit::WindowOutStatusBar(1, "Work Directory:");
   kit::WindowOutStatusBar(2, g.work_folder.tstr());
   kit::WindowOutStatusBar(3, "Code File:");

@@ -376,6 +376,23 @@ void read_cell_fields() {
   kit::WDialogSelect(cell_dialog);
   std::array<float, 6> v{};
   for (std::size_t i = 0; i < v.size(); ++i) kit::WDialogGetReal(cell_fields[i], v[i]);
+  // A cell that cannot be drawn is refused naming its field; the drawn cell
+  // stays and the fields show it again.
+  int at = 0;
+  if (const std::string problem = Cell_Problem(v, &at); !problem.empty()) {
+    static const char* names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+    kit::WMessageBox(kit::OKOnly, kit::StopIcon, 1,
+                     "The cell is refused: " + problem + "\n(field " + names[at] + " of the cell parameters)",
+                     "Error Message");
+    if (const auto& cell = view().cell) {
+      kit::WDialogSelect(cell_dialog);
+      for (std::size_t i = 0; i < 3; ++i) {
+        kit::WDialogPutReal(cell_fields[i], cell->lengths[i]);
+        kit::WDialogPutReal(cell_fields[i + 3], cell->angles[i]);
+      }
+    }
+    return;
+  }
   Set_Cell(v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 

@@ -215,10 +215,25 @@ struct Reader {
       std::string t = cut(*r, 132);
       Blank_Parenthesised(t);
       std::array<float, 6> c{};
-      if (read_reals(t, c) == 6) {
+      const int n = read_reals(t, c);
+      // Six numbers that make no cell (nan, a negative edge, an angle of 200)
+      // are refused with the line and treated as an unreadable cell.
+      std::string problem;
+      if (n == 6) {
+        problem = Cell_Problem(c);
+      } else {
+        std::array<std::string, 10> w;
+        int words = 0;
+        BRTL_String_Utilities::getword(t, w, words);
+        if (words >= 6) problem = "the cell parameters are not six numbers";
+      }
+      if (n == 6 && problem.empty()) {
         BRTL_Crystal_Metrics::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, the_scene.cell_record);
         Set_Cell(c[0], c[1], c[2], c[3], c[4], c[5]);
       } else {
+        if (!problem.empty())
+          Scene_Problem("The cell is refused (" + problem + "); the cell 10 10 10 90 90 90 is drawn", file,
+                        static_cast<int>(next));
         Set_Cell(10, 10, 10, 90, 90, 90);
       }
       if (view().cell) {

@@ -122,9 +122,24 @@ Translation_Range Box_Translations() {
   return r;
 }
 
+std::string Cell_Problem(const std::array<float, 6>& c, int* position) {
+  const std::string fault = brtl::bounds::cell_fault(std::array<float, 3>{c[0], c[1], c[2]},
+                                                     std::array<float, 3>{c[3], c[4], c[5]});
+  if (position) {
+    *position = 3;
+    for (int i = 0; i < 6; ++i)
+      if (i < 3 ? !brtl::bounds::cell_edge_ok(c[i]) : !brtl::bounds::angle_ok(c[i])) {
+        *position = i;
+        break;
+      }
+  }
+  return fault;
+}
+
 void Set_Cell(float a, float b, float c, float alpha, float beta, float gamma) {
   if (!the_view.box) Set_Default_Box();
-  if (!(a > 0 && b > 0 && c > 0 && alpha > 0 && beta > 0 && gamma > 0)) return;
+  // A cell that cannot be drawn keeps the cell drawn before.
+  if (!Cell_Problem({a, b, c, alpha, beta, gamma}).empty()) return;
   if (!the_view.cell) {
     the_view.cell = Scene_Cell{};
     the_view.cell->outline_list = gl::gen_list();

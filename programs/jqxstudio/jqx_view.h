@@ -72,6 +72,10 @@ void Set_Default_Box();
 const std::array<float, 6>& Box();  // the box limits, the default ones when none were set
 bool Inside_Box(const V3& p);
 void Set_Cell(float a, float b, float c, float alpha, float beta, float gamma);
+// What is wrong with a cell for the drawing (the shared cell check), empty
+// when it can be drawn; `position` gets the 0-based parameter at fault
+// (0-2 a length, 3-5 an angle; 3 too when the angles close no cell).
+std::string Cell_Problem(const std::array<float, 6>& c, int* position = nullptr);
 V3 Frac_To_Cart(const V3& f);
 // (length, azimuth, elevation) of a Cartesian vector, degrees.
 V3 Spherical_Angles(const V3& v);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "brtl_numeric.h"
 #include "brtl_system.h"
@@ -63,6 +64,8 @@ std::string executable_of(const std::string& program) {
   for (char& c : p) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return p;
 }
+
+bool is_console_program(const std::string& program) { return program == "tessor" || program == "tessorcon"; }
 
 void register_images() {
   const draw::Rgb colours[6] = {draw::rgb(200, 60, 60),  draw::rgb(60, 140, 200), draw::rgb(60, 170, 90),
@@ -149,7 +152,20 @@ void draw_button(int n, int state) {
 void launch_program(int n) {
   if (n < 1 || n > launcher.used) return;
   const std::string word = launcher.table[static_cast<std::size_t>(n - 1)].program;
-  kit::IOsCommand({executable_of(std::string(brtl::trim_right(word)))}, kit::ProcReportFailure);
+  const std::string program = executable_of(std::string(brtl::trim_right(word)));
+  // A console program gets a terminal window of its own (it would write
+  // into the launcher's output and end at once on the end of its input);
+  // one that is not found gets the kit's failure box as any other.
+  if (is_console_program(program)) {
+    const std::filesystem::path found = brtl::sys::find_program(program);
+    if (!found.empty()) {
+      std::vector<std::string> argv = brtl::sys::terminal_prefix();
+      argv.push_back(found.string());
+      kit::IOsCommand(argv, kit::ProcReportFailure);
+      return;
+    }
+  }
+  kit::IOsCommand({program}, kit::ProcReportFailure);
 }
 
 bool handle_message(int itype, const kit::WIN_MESSAGE& msg) {

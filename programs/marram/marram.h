@@ -46,6 +46,9 @@ inline constexpr std::array<Button_Spec, 6> buttons = {{{"Symmetry procedures", 
 // lower case on this system ("Ferrin" starts ferrin); the two programs that
 // are not of the suite keep the words they are given.
 std::string executable_of(const std::string& program);
+// True for the console programs among them (tessor, tessorcon): started in
+// a terminal window of the process layer's prefix.
+bool is_console_program(const std::string& program);
 
 // Registers the twelve button images as bitmap resources of the program.
 void register_images();

@@ -31,8 +31,11 @@ constexpr float r_limit = 0.2f;
 std::vector<CandidateCell> g_candidates;
 std::vector<DistinctCell> g_distinct;
 
+std::vector<std::string> g_report;
+
 void out(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
+  g_report.push_back(line);
 }
 
 float norm(const Vec3f& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
@@ -272,8 +275,11 @@ std::vector<DistinctCell> Candidate_Cells(const std::vector<FamilyVector>& fam, 
 const std::vector<CandidateCell>& Candidate_Table() { return g_candidates; }
 const std::vector<DistinctCell>& Distinct_Table() { return g_distinct; }
 
+const std::vector<std::string>& Determination_Report() { return g_report; }
+
 void Determine_Unit_Cell(bool& found) {
   found = false;
+  g_report.clear();
   State& s = S();
   const std::vector<FamilyVector> fam = Vector_Families(s.spots, s.d_min, s.ang_tol);
   g_distinct = Candidate_Cells(fam, s.ang_tol, s.d_tol, &g_candidates);

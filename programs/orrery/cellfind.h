@@ -52,6 +52,10 @@ std::vector<DistinctCell> Candidate_Cells(const std::vector<FamilyVector>& fam, 
 // cell was found and put in place.
 void Determine_Unit_Cell(bool& found);
 
+// The lines the last determination wrote on standard output, in order
+// (kept until the next one), for the program's text window.
+const std::vector<std::string>& Determination_Report();
+
 // The tables of the last determination (kept until the next one).
 const std::vector<CandidateCell>& Candidate_Table();
 const std::vector<DistinctCell>& Distinct_Table();

@@ -13,6 +13,7 @@
 #include "BRTL_Reflections_Utilities_index.h"
 #include "BRTL_String_Utilities_keys.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -131,18 +132,10 @@ Key find_key(std::span<const std::string> lines, std::string_view keyword, int f
   return k;
 }
 
-// Six finite cell parameters: positive lengths, angles strictly between 0
-// and 180 degrees, and a positive volume.
-bool cell_is_valid(const float* v) {
-  for (int i = 0; i < 6; ++i)
-    if (!std::isfinite(v[i]) || !(v[i] > 0.0f)) return false;
-  for (int i = 3; i < 6; ++i)
-    if (!(v[i] < 180.0f)) return false;
-  constexpr double deg = 3.14159265358979323846 / 180.0;
-  const double ca = std::cos(v[3] * deg), cb = std::cos(v[4] * deg), cg = std::cos(v[5] * deg);
-  const double q = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
-  const double vol = double(v[0]) * v[1] * v[2] * std::sqrt(std::max(q, 0.0));
-  return q > 0.0 && std::isfinite(vol) && vol > 0.0;
+// Six cell parameters the shared cell check takes (finite lengths within
+// its bounds, angles that close a cell).
+std::string cell_fault_of(const float* v) {
+  return brtl::bounds::cell_fault(std::array<float, 3>{v[0], v[1], v[2]}, std::array<float, 3>{v[3], v[4], v[5]});
 }
 
 class Reader {
@@ -448,9 +441,9 @@ void Read_Input_File() {
         return;
       }
       // Every later step divides by the lengths and takes the volume.
-      if (!cell_is_valid(n.v)) {
-        r.fail("The cell parameters must be finite, the lengths above zero and the angles between 0 and 180 "
-               "degrees, giving a volume",
+      if (const std::string fault = cell_fault_of(n.v); !fault.empty()) {
+        r.fail("The cell parameters must be finite, the lengths from 0.1 to 10000 A and the angles between 0 and "
+               "180 degrees, giving a volume: " + fault,
                "CELL", {}, k.line);
         return;
       }
@@ -476,13 +469,9 @@ void Read_Input_File() {
     if (k.line == 0) k = find_key(L, "dmin"), kw = "DMIN";
     if (k.line > 0) {
       const Numbers n = numbers_of(lower(k.rest));
-      // A number no float holds (1e40) is refused by the number reader.
-      if (n.beyond) {
-        r.fail("The resolution limit d_min must be above zero and finite", kw, {}, k.line);
-        return;
-      }
-      if (n.n >= 1) {
-        if (!(n.v[0] > 0.0f) || !std::isfinite(n.v[0])) {
+      // A value that does not read (1e40, nan) is refused as a bad one.
+      if (n.n >= 1 || !items_of(k.rest).empty()) {
+        if (n.n < 1 || !(n.v[0] > 0.0f) || !std::isfinite(n.v[0])) {
           r.fail("The resolution limit d_min must be above zero and finite", kw, {}, k.line);
           return;
         }
@@ -518,19 +507,30 @@ void Read_Input_File() {
   // Wavelength.
   s.wavelength = 1.54056f;
   {
-    // A WAVE line without a number counts as none.
+    // A WAVE line without a value counts as none; a value is a wavelength
+    // of some radiation (nan, inf, 0 and negative ones are not).
+    auto wavelength_of = [&](const Key& k, const char* keyword, float& value) {
+      const std::vector<std::string> items = items_of(k.rest);
+      if (items.empty() || items[0][0] == '!') return true;
+      float v = 0.0f;
+      if (!BRTL_String_Utilities::detail::read_free_real(items[0], v) ||
+          !brtl::bounds::within(v, brtl::bounds::min_wavelength, brtl::bounds::max_wavelength))
+        return r.fail("The wavelength must be a number from 0.01 to 100 angstrom: " + items[0], keyword, {},
+                      k.line);
+      value = v;
+      return true;
+    };
     const Key k = find_key(L, "wave");
     const Numbers n = numbers_of(lower(k.rest));
-    if (k.line > 0 && n.n >= 1) {
-      if (n.n == 1) s.wavelength = n.v[0];
+    if (k.line > 0 && !items_of(k.rest).empty()) {
       if (n.n > 1) {
         r.fail("Error reading the Wavelength", "WAVE", {}, k.line);
         return;
       }
+      if (!wavelength_of(k, "WAVE", s.wavelength)) return;
     } else {
       const Key l = find_key(L, "lambda");
-      const Numbers n = numbers_of(lower(l.rest));
-      if (l.line > 0 && n.n >= 1) s.wavelength = n.v[0];
+      if (l.line > 0 && !wavelength_of(l, "LAMBDA", s.wavelength)) return;
     }
   }
   // Detector description.

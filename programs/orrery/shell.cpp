@@ -172,6 +172,18 @@ void hard_copy(hardcopy::Device device, const std::string& file) {
   if (!ok) BRTL_IO_Messages::Show_Error_Message(message);
 }
 
+// The report of the cell determination, in the program's text window too:
+// a program started from a desktop has no terminal for standard output.
+void show_determination() {
+  const std::vector<std::string>& report = Determination_Report();
+  if (report.empty()) {
+    BRTL_IO_Messages::Show_Info_Window(" => No unit cell could be determined from the spots");
+  } else {
+    for (const std::string& line : report) BRTL_IO_Messages::Show_Info_Window(line.empty() ? " " : line);
+  }
+  kit::WindowSelect(0);
+}
+
 void open_editor(const std::string& file) {
   int handle = 0;
   kit::WindowOpenChild(handle, {.flags = 128, .title = "Orrery ASCII Editor"});
@@ -260,10 +272,22 @@ void enter_lattice_mode() {
 
 void open_command() {
   State& s = S();
+  // The file is read over a copy of the job: a refused file changes nothing
+  // (values, lists, names), and the previous job goes on as it was.
+  State previous = s;
   Select_Input_File();
   if (brtl::trim(s.input_file_name).empty()) return;  // cancelled: nothing read, the picture stays
-  Read_Input_File();
-  if (s.input_error) return;
+  try {
+    Read_Input_File();
+  } catch (...) {  // no memory for the new job: the old one stays
+    s = std::move(previous);
+    throw;
+  }
+  if (s.input_error) {
+    s = std::move(previous);
+    s.input_error = true;
+    return;
+  }
   // A new file replaces what an open one left: the bitmap and the view checks.
   destroy_bitmap();
   for (int id : {CmdViewA, CmdViewB, CmdViewUser}) check(id, false);
@@ -650,6 +674,7 @@ void Menu_Command() {
     case CmdDetermineCell: {
       bool found = false;
       Determine_Unit_Cell(found);
+      show_determination();
       break;
     }
     default:
@@ -819,6 +844,7 @@ void Dispatch_Messages() {
           kit::WGuardAllocation(command_work, [] {
             bool found = false;
             Determine_Unit_Cell(found);
+            show_determination();
             if (found)
               Show_ED_Plane_Indices();
             else

@@ -1,11 +1,19 @@
 // Plover's job files: the QBF job file (structure keywords of the library
 // and Plover's own keywords), CIF structures, and the SrTiO3 template.
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "BRTL_IO_Formats_lines.h"
 #include "BRTL_IO_Formats_structure.h"
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_files.h"
+#include "BRTL_String_Utilities_core.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
+#include "brtl_system.h"
+#include "brtl_text.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
 #include "plover.h"
@@ -139,6 +147,61 @@ void scan_job_keywords(const std::vector<std::string>& lines) {
   }
 }
 
+namespace {
+
+// What is wrong with the cell a structure file gave, with the file and the
+// line of the value at fault; empty when the cell is accepted.  A CIF
+// value that is not a finite number (nan, inf) is named too: the structure
+// reader passes over it and would leave the edge at 1 A.
+std::string cell_fault_of(const std::string& file, const std::string& mode, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell) {
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(brtl::sys::to_path(file), std::ios::binary);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  static constexpr std::array<std::string_view, 6> items{"_cell_length_a",   "_cell_length_b",
+                                                         "_cell_length_c",   "_cell_angle_alpha",
+                                                         "_cell_angle_beta", "_cell_angle_gamma"};
+  // The 1-based line of parameter k (the CELL line of a QBF file), 0 when
+  // none is found, and the rest of that line.
+  auto line_of = [&](std::size_t k, std::string& rest) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string_view l = brtl::trim(lines[i]);
+      const std::size_t end = l.find_first_of(" \t");
+      const std::string word = brtl::lower(std::string(l.substr(0, end)));
+      if (mode == "CIF" ? word == items[k] : word == "cell") {
+        rest = end == std::string_view::npos ? std::string() : std::string(brtl::trim(l.substr(end)));
+        return static_cast<int>(i + 1);
+      }
+    }
+    return 0;
+  };
+  auto at = [&](int line) { return line > 0 ? " (" + brtl::bounds::at_line(file, line) + ")" : " (file " + file + ")"; };
+  if (mode == "CIF")
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      std::string rest;
+      const int line = line_of(k, rest);
+      if (line == 0 || rest.empty()) continue;
+      std::array<float, 1> v{}, sd{};
+      int n = 0;
+      BRTL_String_Utilities::getnum_std(rest.substr(0, rest.find_first_of(" \t")), v, sd, n);
+      if (BRTL_String_Utilities::err_string || n != 1 || !std::isfinite(v[0]))
+        return "The cell item " + std::string(items[k]) + " is not a number: " + rest + at(line);
+    }
+  const std::string fault = brtl::bounds::cell_fault(cell.Cell, cell.Ang);
+  if (fault.empty()) return {};
+  std::size_t k = 3;
+  for (std::size_t i = 0; i < 6; ++i)
+    if (i < 3 ? !brtl::bounds::cell_edge_ok(cell.Cell[i]) : !brtl::bounds::angle_ok(cell.Ang[i - 3])) {
+      k = i;
+      break;
+    }
+  std::string rest;
+  return "The cell is refused: " + fault + at(line_of(k, rest));
+}
+
+}  // namespace
+
 void Read_Job_File() {
   Job_Status = 0;
   std::string name(job.job_file.trimmed());
@@ -174,6 +237,11 @@ void Read_Job_File() {
   FM::Read_Structure_File(name, cell, spg, atoms, mode, std::nullopt, nullptr, mode == "QBF" ? &list : nullptr);
   if (FM::err_form) {
     Show_Error_Message(FM::err_form_mess.trimmed());
+    Job_Status = 1;
+    return;
+  }
+  if (const std::string fault = cell_fault_of(name, mode, cell); !fault.empty()) {
+    Show_Error_Message(fault);
     Job_Status = 1;
     return;
   }

@@ -1,9 +1,11 @@
 // The refinement program's array-limit file ondrel.dim and dialog 101.
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "BRTL_IO_Messages.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -24,6 +26,8 @@ const char* const default_lines[5] = {
     "shorten   =  0.7      ! Control the size of the window corresponding to the wjqx2k program"};
 constexpr int default_limits[4] = {50000, 20000, 300, 2000};
 constexpr std::size_t max_lines = 34;
+// The largest limit the 7 columns of a value hold.
+constexpr int max_dimension_limit = 9999999;
 
 int shorten_line(const Dimension_File& d) {
   for (std::size_t i = 4; i < d.lines.size(); ++i)
@@ -130,13 +134,40 @@ void edit_dimension_file() {
   kit::WDialogLoad(101);
   for (int i = 0; i < 4; ++i) kit::WDialogPutInteger(1048 + i, d.limits[i]);
   kit::WDialogPutReal(1052, d.shorten);
-  kit::WDialogShow(-1, -1, 0, kit::Modal);
-  if (kit::WInfoDialog(kit::ExitButton) == 1) {
+  // The refinement program reads each limit from the 7 columns after its
+  // "=": a value that does not fit them is refused at its field, and the
+  // dialog stays.
+  static const char* const captions[4] = {"Maximum number of data points per pattern", "Maximum number of reflections",
+                                          "Maximum number of free parameters",
+                                          "Maximum number of reflections contributing to a point"};
+  for (;;) {
+    kit::WDialogShow(-1, -1, 0, kit::Modal);
+    if (kit::WInfoDialog(kit::ExitButton) != 1) break;
     kit::WDialogSelect(101);
-    for (int i = 0; i < 4; ++i) kit::WDialogGetInteger(1048 + i, d.limits[i]);
-    kit::WDialogGetReal(1052, d.shorten);
+    std::array<int, 4> limits = d.limits;
+    for (int i = 0; i < 4; ++i) kit::WDialogGetInteger(1048 + i, limits[i]);
+    int bad = -1;
+    for (int i = 0; i < 4 && bad < 0; ++i)
+      if (limits[i] < 0 || limits[i] > max_dimension_limit) bad = i;
+    if (bad >= 0) {
+      BRTL_IO_Messages::Show_Error_Message("The value " + std::to_string(limits[bad]) + " of \"" + captions[bad] +
+                                           "\" does not fit the 7 columns of " + st.dimension_file + " (0 to " +
+                                           std::to_string(max_dimension_limit) + ")");
+      continue;
+    }
+    float shorten = d.shorten;
+    kit::WDialogGetReal(1052, shorten);
+    if (!brtl::bounds::within(shorten, 0.0, 1.0)) {
+      BRTL_IO_Messages::Show_Error_Message("The value " + brtl::short_number(shorten) +
+                                           " of \"Fractional size of the windows reserved for wjqx2k\" is not a "
+                                           "fraction from 0 to 1");
+      continue;
+    }
+    d.limits = limits;
+    d.shorten = shorten;
     if (!brtl::sys::replace_file(path, dimension_text(d)))
       BRTL_IO_Messages::Show_Error_Message("The file " + st.dimension_file + " cannot be written!");
+    break;
   }
   kit::WDialogUnload(101);
 }

@@ -58,10 +58,18 @@ std::vector<std::string> launch_argv(std::string_view program, const std::vector
   std::vector<std::string> argv;
   if (console) argv = brtl::sys::command_words(brtl::trim_right(s.console_prefix));
   const std::string text = (console ? s.suite_folder : std::string()) + prog;
+  const std::size_t at = argv.size();
   if (prog.find('"') != std::string::npos) {
     for (auto& w : brtl::sys::command_words(text)) argv.push_back(w);
   } else {
     argv.push_back(text);
+  }
+  // The terminal does not search as the process layer does: the program is
+  // handed to it as the layer finds it (another case of its name, "Quenby"
+  // for the suite's "quenby"); a program not found goes as it is named.
+  if (console && at < argv.size()) {
+    const std::filesystem::path found = brtl::sys::find_program(argv[at]);
+    if (!found.empty()) argv[at] = found.string();
   }
   for (const auto& a : args) argv.push_back(a);
   return argv;

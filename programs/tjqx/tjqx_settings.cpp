@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <sstream>
 
 #include "BRTL_IO_Messages.h"
@@ -215,7 +216,12 @@ void register_settings_dialog() {
   using kit::Field;
   using kit::FieldKind;
   auto str = [](int id, const char* cap) { return Field{.id = id, .kind = FieldKind::String, .text = cap}; };
-  auto btn = [](int id, const char* cap) { return Field{.id = id, .kind = FieldKind::PushButton, .text = cap}; };
+  auto btn = [](int id, const char* cap) {
+    // A Browse button sits beside the field it fills.
+    Field f{.id = id, .kind = FieldKind::PushButton, .text = cap};
+    f.beside = std::string_view(cap) == "Browse";
+    return f;
+  };
   auto chk = [](int id, const char* cap) { return Field{.id = id, .kind = FieldKind::CheckBox, .text = cap}; };
   kit::WDialogRegister(
       {settings_id,

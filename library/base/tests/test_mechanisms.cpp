@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "brtl_error.h"
 #include "brtl_numeric.h"
@@ -207,4 +209,22 @@ TEST(Stop, HandlerIntercepts) {
     EXPECT_EQ(s.status, 3);
   }
   brtl::set_stop_handler(old);
+}
+
+// The library sits below the GUI kit: none of its files includes a header
+// of the kit (the windowed messages and the kit's test helpers live beside
+// the kit, in gui/).
+TEST(Layout, NoFileOfTheLibraryIncludesTheKit) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(BRTL_SOURCE_ROOT) / "library")) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    std::ifstream in(e.path());
+    for (std::string l; std::getline(in, l);) {
+      const std::size_t p = l.find("#include \"kit");
+      if (p != std::string::npos && l.find_first_not_of(" \t") == p) found.push_back(e.path().string() + ": " + l);
+    }
+  }
+  EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }

@@ -294,3 +294,24 @@ TEST(SystemLayer, ReadFileWholeAndLargePageAdvice) {
   }
   s::advise_large_pages(nullptr, 1u << 30);
 }
+
+// A program started without waiting is reaped as soon as it ends, while
+// the caller asks nothing (a launcher that never asks left one zombie per
+// start); its status is kept for the caller that does ask.
+TEST(SystemStart, AnEndedProgramIsReapedBeforeItsStatusIsAsked) {
+  const brtl::sys::StartResult r = brtl::sys::start_program({"sh", "-c", "exit 3"});
+  ASSERT_TRUE(r.started);
+  const std::filesystem::path proc = "/proc/" + std::to_string(r.pid);
+  for (int i = 0; i < 200 && std::filesystem::exists(proc); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(std::filesystem::exists(proc)) << "still a process entry (a zombie) after 2 s";
+  EXPECT_EQ(brtl::sys::program_status(r.pid), 3);
+  EXPECT_EQ(brtl::sys::program_status(r.pid), -1);  // reported already
+}
+
+TEST(SystemStart, TheTerminalPrefixEndsInItsExecuteOption) {
+  const std::vector<std::string> p = brtl::sys::terminal_prefix();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1], "-e");
+  EXPECT_TRUE(p[0] == "xterm" || p[0] == "x-terminal-emulator") << p[0];
+}

@@ -148,6 +148,23 @@ TEST_F(GavotteTest, BrokenMapFilesNameTheFileAndStop) {
       {"a grid far larger than the file", head + "GRID 1000 1000 1000 0 0 0 0 0 0\nDENSITY_MAP\n1 2 3\n",
        "Error reading the Ascii File in MAP format (data): bad.map"},
   };
+  // Cells that make none, each named with the CELL line.
+  const std::string body = "Spgr P 1\nAtom O1 O 0 0 0 0.5 1.0\nGRID 1 1 2 0 0 0 0 0 1\nDENSITY_MAP\n1 2\n";
+  for (const char* cell : {"-4 4 4 90 90 90", "4 1e30 4 90 90 90", "4 4 4 90 90 180", "4 4 4 120 120 120"}) {
+    SCOPED_TRACE(cell);
+    kit::test::clear_transcript();
+    gavotte_test::write_text("bad.map", std::string("comment\nA title\nCell ") + cell + "\n" + body);
+    shell.error_mark = false;
+    shell.ascii_name = "bad.map";
+    shell.binary_name = "bad.bin";
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_FALSE(Convert_Map_File());
+    EXPECT_TRUE(shell.error_mark);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("bad.map"), std::string::npos) << boxes()[0];
+    EXPECT_NE(boxes()[0].find("line 3"), std::string::npos) << boxes()[0];
+    EXPECT_FALSE(std::filesystem::exists("bad.bin"));
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kit::test::clear_transcript();

@@ -9,6 +9,7 @@
 
 #include "gtrimmel.h"
 #include "kit.h"
+#include "kit_textfit.h"
 #include "testing/program_test_util.h"
 
 namespace {
@@ -122,18 +123,24 @@ TEST_F(GtrimmelProgram, OpenOfAnUnreadableFileKeepsTheWindow) {
 // A job whose reflection-file format is out of range (the project's job
 // with one number changed) is refused with the file and the line.
 TEST_F(GtrimmelProgram, OpenOfAJobWithAFormatOutOfRangeNamesTheLine) {
-  write("fe.red", "TITLE Iron\nINPFIL fe.hkl\nOUTFIL fe\nCELL 5 6 7 90 100 90\nSPGR P 21/c\nHKL_T 2147483647\n");
   ASSERT_TRUE(start({}));
-  kit::test::queue_file((fs::current_path() / "fe.red").string());
-  kit::test::queue_answer(kit::test::Answer::OK);
-  post_command(40003);
-  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
-  bool named = false;
-  for (const auto& e : kit::test::transcript())
-    named |= e.kind == kit::test::Entry::Kind::Box &&
-             e.text == "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!\n(file fe.red, line 6)";
-  EXPECT_TRUE(named);
-  EXPECT_TRUE(kit::WindowHandleOpen(0));
+  for (const char* format : {"2147483647", "nan", "1e30", "abc", "2.7"}) {
+    SCOPED_TRACE(format);
+    kit::test::clear_transcript();
+    write("fe.red", std::string("TITLE Iron\nINPFIL fe.hkl\nOUTFIL fe\nCELL 5 6 7 90 100 90\nSPGR P 21/c\nHKL_T ") +
+                        format + "\n");
+    kit::test::queue_file((fs::current_path() / "fe.red").string());
+    kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(40003);
+    EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+    bool named = false;
+    for (const auto& e : kit::test::transcript())
+      named |= e.kind == kit::test::Entry::Kind::Box &&
+               e.text ==
+                   "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!\n(file fe.red, line 6)";
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(kit::WindowHandleOpen(0));
+  }
 }
 
 TEST_F(GtrimmelProgram, DomainGridFollowsTheSpinField) {
@@ -186,6 +193,21 @@ TEST_F(GtrimmelProgram, RunStartsTrimmelWithTheCodeAndShowsItsListing) {
   EXPECT_TRUE(transcript_has("text=\"The file ab.rej does not exist!\""));
 }
 
+// A job in the layout Trimmel's own README gives (a plain title line,
+// INPFIL and OUTFIL without a blank) reads with a blank output name: the
+// listing looked for after the run is named in the message.
+TEST_F(GtrimmelProgram, AJobWithoutAnOutputNameNamesTheFileItLooksFor) {
+  StandIns bin("bin");
+  bin.add("trimmel", "echo listing > thpp.out");
+  write("thpp.red", "A plain title\nINPFILthpp.hkl\nOUTFILthpp\nCELL 5 5 5 90 90 90\n");
+  ASSERT_TRUE(start({"thpp.red"}));
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_TRUE(transcript_has("text=\"The job has no output name (its OUTFIL line is blank or not read), so the file "
+                             "looked for is \\\".out\\\": it does not exist!\""));
+}
+
 TEST_F(GtrimmelProgram, EndToEndWithTrimmel) {
   StandIns bin("bin");
   bin.link("trimmel", TRIMMEL_EXE);
@@ -225,6 +247,23 @@ TEST_F(GtrimmelProgram, OpensOffscreenAsAProgram) {
   EXPECT_EQ(std::system(cmd.c_str()), 0) << read_text("run.txt");
   EXPECT_NE(read_text("transcript.txt").find("open window=0 title=\"GUI Trimmel Program\""), std::string::npos)
       << read_text("transcript.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of the window as the user sees it is whole: the form, About,
+// the toolbar and the status-bar parts.
+TEST_F(GtrimmelProgram, NoTextOfTheWindowIsCut) {
+  ASSERT_TRUE(start({}));
+  // The captions of the status bar (the work folder in part 2 is as long as
+  // the folder is).
+  std::vector<kit::test::TextOverflow> status = kit::test::status_text_overflows(0);
+  std::erase_if(status, [](const kit::test::TextOverflow& o) { return o.where == "window 0 status part 2"; });
+  EXPECT_EQ(kit::test::describe(status), "");
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  for (int dialog : {102, 104}) EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "") << dialog;
 }
 
 }  // namespace

@@ -182,6 +182,11 @@ TEST(RedFile, ReaderErrors) {
       {"HKL_T 11\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
       {"HKL_T -5\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
       {"HKL_T -2147483648\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
+      {"HKL_T nan\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
+      {"HKL_T inf\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
+      {"HKL_T 1e30\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
+      {"HKL_T abc\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
+      {"HKL_T 2.7\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
   };
   for (auto [text, says] : cases) {
     REDUCTION_JOB_TYPE j;

@@ -87,9 +87,33 @@ TEST_F(Dialogs, TypedBoxAndCellApplyAndABadCellIsIgnored) {
   ASSERT_TRUE(jqx::view().cell);
   EXPECT_FLOAT_EQ(jqx::view().cell->lengths[2], 6.0f);
   EXPECT_FLOAT_EQ(jqx::view().cell->angles[1], 100.0f);
-  put(jqx::cell_dialog, 1031, "0");
-  ok(jqx::cell_dialog);
-  EXPECT_FLOAT_EQ(jqx::view().cell->lengths[1], 5.0f);
+  // A value that makes no cell: a box names the field, the drawn cell stays
+  // and the fields show it again.
+  const std::pair<int, const char*> bad[] = {{1031, "0"},   {1029, "1e30"}, {1033, "nan"},
+                                             {1039, "200"}, {1035, "-90"},  {1037, "abc"}};
+  const char* field_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (const auto& [field, text] : bad) {
+    SCOPED_TRACE(text);
+    kit::test::clear_transcript();
+    put(jqx::cell_dialog, field, text);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    ok(jqx::cell_dialog);
+    std::vector<std::string> shown;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("The cell is refused: cell ", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find(std::string("(field ") + field_names[(field - 1029) / 2] + " of"), std::string::npos)
+        << shown[0];
+    EXPECT_EQ(jqx::view().cell->lengths, (std::array<float, 3>{4, 5, 6}));
+    EXPECT_EQ(jqx::view().cell->angles, (std::array<float, 3>{90, 100, 120}));
+    float shown_value = 0;
+    kit::WDialogSelect(jqx::cell_dialog);
+    kit::WDialogGetReal(field, shown_value);
+    const float old[] = {4, 5, 6, 90, 100, 120};
+    EXPECT_FLOAT_EQ(shown_value, old[(field - 1029) / 2]);
+  }
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
 TEST_F(Dialogs, ATypedSymbolRebuildsTheGroupAndABadOneIsShownInvalid) {

@@ -172,6 +172,40 @@ TEST_F(Program, ABoxOfTooManyCellsOrNotFiniteIsRefusedAndTheDefaultDrawn) {
   }
 }
 
+// The NaCl scene with its CELL line changed to one that makes no cell: a box
+// names the file and line, the cell 10 10 10 90 90 90 of an unreadable CELL
+// line is drawn, and the atoms stay where that cell puts them.
+TEST_F(Program, AnImpossibleCellIsRefusedWithItsLineAndTheStructureKept) {
+  const char* cells[] = {"CELL nan 5.6393 5.6393 90 90 90",  "CELL 5.6393 -5.6 5.6393 90 90 90",
+                         "CELL 5.6393 5.6393 1e30 90 90 90", "CELL 5.6393 5.6393 5.6393 90 200 90",
+                         "CELL 0 0 0 0 0 0",                 "CELL 5.6393 5.6393 5.6393 120 120 120",
+                         "CELL 5.6393 5.6393 inf 90 90 90"};
+  std::string nacl = jqx::test::read_all(jqx::test::data("nacl.qod"));
+  const std::size_t from = nacl.find("CELL"), to = nacl.find('\n', from);
+  for (const char* cell : cells) {
+    SCOPED_TRACE(cell);
+    kit::test::reset();
+    jqx::test::fresh();
+    jqx::test::write_file("cell.qod", nacl.substr(0, from) + cell + nacl.substr(to));
+    kit::test::queue_answer(kit::test::Answer::OK);
+    choose(40007);
+    EXPECT_EQ(run("cell.qod"), 0);
+    std::vector<std::string> shown;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("The cell is refused (", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("(file cell.qod, line 2)"), std::string::npos) << shown[0];
+    ASSERT_TRUE(jqx::view().cell);
+    EXPECT_EQ(jqx::view().cell->lengths, (std::array<float, 3>{10, 10, 10}));
+    EXPECT_EQ(jqx::view().cell->angles, (std::array<float, 3>{90, 90, 90}));
+    ASSERT_EQ(jqx::model().atoms.size(), 2u);
+    const auto cl = jqx::model().atoms[1].position;
+    for (float x : cl) EXPECT_TRUE(std::isfinite(x));
+    EXPECT_GT(jqx::test::spheres_of(jqx::model().atoms[1]), 0);
+  }
+}
+
 // The box that used to take gigabytes, read on a machine short of memory:
 // refused before anything is placed, the program ends normally.
 TEST_F(Program, AHugeBoxUnderAMemoryLimitIsRefusedNotAborted) {

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "brtl_kit_test_util.h"
 #include "kit.h"
 #include "kit_draw.h"
@@ -61,7 +63,7 @@ class MarramRun : public ::testing::Test {
   std::vector<std::string> started(std::size_t n) { return programs.lines(n); }
   const Launcher_Entry& entry(int n) { return launcher.table[static_cast<std::size_t>(n - 1)]; }
 
-  brtl_test::Stand_Ins programs{{"Gadwall", "orrery", "plover", "tessor", "tessorcon", "ferrin"}};
+  brtl_test::Stand_Ins programs{{"Gadwall", "orrery", "plover", "tessor", "tessorcon", "ferrin", "xterm"}};
 };
 
 TEST_F(MarramRun, TableAndPositionsFollowTheWindow) {
@@ -114,8 +116,48 @@ TEST_F(MarramRun, NothingStartsWithoutAPressOnAnImageInTheWindow) {
   post(kit::MouseButUp, at(1, 0, 0));
   loop();
   ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
-  EXPECT_EQ(brtl_test::kit_commands()[0], std::vector<std::string>{"tessor"});
+  EXPECT_EQ(brtl_test::kit_commands()[0],
+            (std::vector<std::string>{"xterm", "-e", fs::absolute("bin/tessor").string()}));
   EXPECT_EQ(started(1).size(), 1u);
+}
+
+// The console programs start in a terminal window of the process layer's
+// prefix, the others by themselves; none is left a zombie once it ended.
+TEST_F(MarramRun, ConsoleProgramsStartInATerminalAndNoneStaysAZombie) {
+  click(1, entry(4).x + 1, entry(4).y + 1, 1, 0, 0);  // tessor
+  click(1, entry(5).x + 1, entry(5).y + 1, 1, 0, 0);  // tessorcon
+  click(1, entry(6).x + 1, entry(6).y + 1, 1, 0, 0);  // ferrin
+  const auto commands = brtl_test::kit_commands();
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands[0], (std::vector<std::string>{"xterm", "-e", fs::absolute("bin/tessor").string()}));
+  EXPECT_EQ(commands[1], (std::vector<std::string>{"xterm", "-e", fs::absolute("bin/tessorcon").string()}));
+  EXPECT_EQ(commands[2], std::vector<std::string>{"ferrin"});
+  const auto lines = started(3);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("xterm|[-e][" + fs::absolute("bin/tessor").string() + "]", 0), 0u) << lines[0];
+  // The children of this process that are zombies.
+  auto zombies = [] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      std::ifstream in(e.path() / "stat");
+      std::string stat;
+      if (!std::getline(in, stat)) continue;
+      const std::size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream rest(stat.substr(close + 1));
+      char state = 0;
+      long ppid = 0;
+      rest >> state >> ppid;
+      n += state == 'Z' && ppid == static_cast<long>(getpid());
+    }
+    return n;
+  };
+  int left = zombies();
+  for (int i = 0; i < 200 && left > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    left = zombies();
+  }
+  EXPECT_EQ(left, 0);
 }
 
 TEST_F(MarramRun, RightReleaseAfterLeftPressStarts) {

@@ -5,6 +5,7 @@
 // conventional cell come from cctbx there; the program may pick another set
 // related to it by a symmetry of the lattice, so the spot indices and the UB
 // matrix are compared through that symmetry.
+#include "brtl_text.h"
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -96,6 +97,28 @@ class CellFinderReport : public OrreryTest {
     return lines;
   }
 };
+
+// The report reaches the program's text window too, line for line, so that
+// a user who started the program from a desktop sees it.
+TEST_F(CellFinderReport, TheReportIsShownInTheTextWindow) {
+  const std::vector<std::string> screen = report("ortho_p");
+  ASSERT_GT(screen.size(), 20u);
+  int handle = -1;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::WindowOpened && e.title == "Info Window") handle = e.window;
+  ASSERT_GE(handle, 0);
+  std::vector<std::string> shown;
+  std::istringstream in(kit::test::editor_text(handle));
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    shown.push_back(std::string(brtl::trim_right(l)));
+  }
+  while (!shown.empty() && brtl::trim(shown.front()).empty()) shown.erase(shown.begin());
+  std::vector<std::string> want;
+  for (const std::string& l : screen) want.push_back(std::string(brtl::trim_right(l)));
+  EXPECT_EQ(shown, want);
+  EXPECT_NE(kit::test::editor_text(handle).find("        Best Cell: "), std::string::npos);
+}
 
 TEST_F(CellFinderReport, EveryStageAsTheIndependentSearchGivesIt) {
   for (const char* name : {"ortho_p", "cubic_f", "tric_p", "mono_p", "ortho_c", "ortho_n"}) {

@@ -381,7 +381,7 @@ TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
     const char* names = "";  // the value the box blames
   };
   const char* too_many = "Too many reflections: about ";
-  const char* bad_cell = "The cell parameters must be finite, the lengths above zero";
+  const char* bad_cell = "The cell parameters must be finite, the lengths from 0.1 to 10000 A";
   const std::vector<Case> cases = {
       {"dmin0.qbf", "The resolution limit d_min must be above zero", "D_MIN"},
       {"wave.qbf", "Error reading the Wavelength", "WAVE"},
@@ -391,9 +391,9 @@ TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
       {"badplane.qbf", "A plane needs two basis vectors of non-zero length that are not parallel", "ELDFIL"},
       {"dmin001.qbf", too_many, "D_MIN, line 5", "for D_MIN 0.01 (at most 5000000)"},
       {"dmin1e40.qbf", "The resolution limit d_min must be above zero and finite", "D_MIN, line 5"},
-      {"cell1e5.qbf", too_many, "CELL, line 2", "for the cell 100000 4 4 90 90 90 (at most"},
-      {"cell2e4.qbf", too_many, "CELL, line 2", "for the cell 20000 4 4 90 90 90 (at most"},
-      {"cell1e9.qbf", too_many, "CELL, line 2", "for the cell 1e+09 4 4 90 90 90 (at most"},
+      {"cell1e5.qbf", bad_cell, "CELL, line 2", "cell edge 100000 is not a length between 0.1 and 10000 A"},
+      {"cell2e4.qbf", bad_cell, "CELL, line 2", "cell edge 20000 is not"},
+      {"cell1e9.qbf", bad_cell, "CELL, line 2", "cell edge 1e+09 is not"},
       {"cellm1e30.qbf", bad_cell, "CELL, line 2"},
       {"cellm56.qbf", bad_cell, "CELL, line 2"},
       {"cell0.qbf", bad_cell, "CELL, line 2"},
@@ -429,6 +429,74 @@ TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
   EXPECT_EQ(banners, cases.size());
   EXPECT_TRUE(S().plane_mode);
   EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)), picture);
+}
+
+// A file refused at Open after a good job changes nothing of that job: the
+// resolution dialog, the status bar and View 3-D go on with the old values,
+// whatever the refused file had read before its bad line.
+TEST_F(Program, ARefusedFileAfterAGoodJobLeavesTheJobWhole) {
+  auto file = [](const std::string& name, const std::string& cell, const std::string& rest) {
+    std::ofstream(name) << "TITLE changed\ncell " << cell << "\nspgr P 1\natom C1 C 0 0 0 1 0\n" << rest;
+  };
+  file("dmin001.qbf", "4.1 4.2 4.3 90 90 90", "WAVE 0.71\nD_MIN 0.01\n");
+  file("negative.qbf", "5.6393 5.6393 -5.6393 90 90 90", "WAVE 0.71\nD_MIN 2.5\n");
+  file("cell1e5.qbf", "100000 4 4 90 90 90", "WAVE 0.71\nD_MIN 2.5\n");
+  std::ofstream("tiny.ed") << "reciprocal_bases\n0.21772 1e-7 90.0 0.0 p\nend_reciprocal_bases\n";
+  file("tinyplane.qbf", "4.593 4.593 2.959 90 90 90", "WAVE 0.71\nD_MIN 2.5\nELDFIL tiny.ed\n");
+  // Wavelengths that no radiation has, each refused with its line.
+  const char* waves[] = {"-1", "0", "1e30", "nan", "inf"};
+  for (const char* w : waves)
+    file(std::string("wave_") + w + ".qbf", "4.1 4.2 4.3 90 90 90", std::string("D_MIN 2.5\nWAVE ") + w + "\n");
+  open("nacl.qbf");
+  run();
+  settle();
+  const std::vector<std::string> picture = draw::dump_lines(draw::list_of_window(0));
+  const std::string cell = kit::test::status_text(0, 2), group = kit::test::status_text(0, 4);
+  ASSERT_NE(cell.find("5.6393"), std::string::npos) << cell;
+  const State before = S();
+  kit::test::clear_transcript();
+  const std::vector<std::string> refused = {"dmin001.qbf", "negative.qbf", "cell1e5.qbf", "tinyplane.qbf",
+                                            "wave_-1.qbf", "wave_0.qbf",   "wave_1e30.qbf", "wave_nan.qbf",
+                                            "wave_inf.qbf"};
+  for (const std::string& f : refused) {
+    kit::test::queue_answer(kit::test::Answer::OK);
+    open(f);
+  }
+  testing::internal::CaptureStdout();
+  run();
+  testing::internal::GetCapturedStdout();
+  const auto shown = boxes();
+  ASSERT_EQ(shown.size(), refused.size());
+  for (std::size_t i = 0; i < refused.size(); ++i) EXPECT_NE(shown[i].find(refused[i]), std::string::npos) << shown[i];
+  for (std::size_t i = 4; i < refused.size(); ++i) {
+    EXPECT_EQ(shown[i].rfind("The wavelength must be a number from 0.01 to 100 angstrom", 0), 0u) << shown[i];
+    EXPECT_NE(shown[i].find("keyword WAVE, line 6"), std::string::npos) << shown[i];
+  }
+  EXPECT_EQ(S().d_min, before.d_min);
+  EXPECT_EQ(S().wavelength, before.wavelength);
+  EXPECT_EQ(S().title, before.title);
+  EXPECT_EQ(S().input_file_name, before.input_file_name);
+  EXPECT_EQ(S().cell_count, before.cell_count);
+  EXPECT_EQ(S().ed_plane_count, before.ed_plane_count);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(S().cells[0].Cell[i], before.cells[0].Cell[i]);
+  EXPECT_EQ(S().atom_list.Atom_Count, before.atom_list.Atom_Count);
+  EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)), picture);
+  EXPECT_EQ(kit::test::status_text(0, 2), cell);
+  EXPECT_EQ(kit::test::status_text(0, 4), group);
+  // The resolution dialog shows the old d_min and wavelength; View 3-D
+  // draws the old lattice without a box.
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(DlgResolution, {}, 2);
+  command(CmdDmin);
+  command(Cmd3D);
+  run();
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  std::string dialog;
+  for (const std::string& l : kit::test::transcript_lines())
+    if (l.rfind("dialog 110 ", 0) == 0) dialog = l;
+  EXPECT_NE(dialog.find("1040=\"1.2000\""), std::string::npos) << dialog;
+  EXPECT_NE(dialog.find("1041=\"1.5406\""), std::string::npos) << dialog;
+  EXPECT_EQ(state(Cmd3D, kChecked), 1);
 }
 
 // A d_min typed into the resolution dialog that makes the lattice too large:

@@ -650,9 +650,7 @@ TEST_F(PloverCalc, JobWithoutGroupOrCellIsRefused) {
     const char* message;
   };
   for (const Case& c : {Case{"nogroup.qbf", "Cell 3.9 3.9 3.9 90 90 90", "Spgr Q 9 z",
-                             "Error Message: The space group of the job is not defined!"},
-                        Case{"nocell.qbf", "Cell 0 0 0 90 90 90", "Spgr P 1",
-                             "Error Message: The unit cell of the job is not valid!"}}) {
+                             "Error Message: The space group of the job is not defined!"}}) {
     job = Powder_Job{};
     Set_Default_Job();
     kit::test::reset();
@@ -666,6 +664,19 @@ TEST_F(PloverCalc, JobWithoutGroupOrCellIsRefused) {
     EXPECT_EQ(boxes(), std::vector<std::string>{c.message});
     EXPECT_FALSE(fs::exists("p.dat"));
   }
+  // A cell of no volume is refused already at the read, naming its line;
+  // the job keeps its cell.
+  job = Powder_Job{};
+  Set_Default_Job();
+  kit::test::reset();
+  const float a = job.cell.Cell[0];
+  brtl_test::write_file("nocell.qbf", "Cell 0 0 0 90 90 90\nSpgr P 1\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  open("nocell.qbf");
+  EXPECT_EQ(Job_Status, 1);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Error Message: The cell is refused: cell edge 0 is not a length between "
+                                              "0.1 and 10000 A (file nocell.qbf, line 1)"});
+  EXPECT_EQ(job.cell.Cell[0], a);
 }
 
 }  // namespace

@@ -159,10 +159,10 @@ TEST_F(PloverWindow, TemplateFillsTheFormAndTheCalculationStartsThePlotter) {
   EXPECT_EQ(plotted(1), "[SrTiO3_Template_plovet.dat]\n");
 }
 
-// The project's rutile CIF with the cell edge c set to `c`, the group
-// `group` and the edges a and b set to `a`.
-std::string rutile_cif(const std::string& c, const std::string& group = "P 42/m n m", const std::string& a = "4.5937") {
-  return "data_rutile\n_cell_length_a " + a + "\n_cell_length_b " + a + "\n_cell_length_c " + c +
+// The project's rutile CIF with the cell edge c set to `c` and the group `group`.
+std::string rutile_cif(const std::string& c, const std::string& group = "P 42/m n m",
+                       const std::string& ab = "4.5937") {
+  return "data_rutile\n_cell_length_a " + ab + "\n_cell_length_b " + ab + "\n_cell_length_c " + c +
          "\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
          "_symmetry_space_group_name_H-M '" + group + "'\n"
          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
@@ -170,14 +170,52 @@ std::string rutile_cif(const std::string& c, const std::string& group = "P 42/m 
          "Ti1 Ti 0 0 0 0.42 1\nO1 O 0.3048 0.3048 0 0.60 1\n";
 }
 
+// A CIF whose cell makes none: refused at Open, at once, with a box naming
+// the item's line; the job and the form stay as they were.
+TEST_F(PloverWindow, ACifCellThatMakesNoCellIsRefusedWithItsLine) {
+  open_template();
+  struct Case {
+    std::string cif;
+    const char* says;
+    int line;
+  };
+  std::string gamma180 = rutile_cif("2.9587");
+  gamma180.replace(gamma180.find("_cell_angle_gamma 90"), 20, "_cell_angle_gamma 180");
+  const Case cases[] = {
+      {rutile_cif("nan"), "The cell item _cell_length_c is not a number: nan", 4},
+      {rutile_cif("inf"), "The cell item _cell_length_c is not a number: inf", 4},
+      {rutile_cif("1e30"), "The cell is refused: cell edge 1e+30 is not a length between 0.1 and 10000 A", 4},
+      {rutile_cif("-2.9587"), "The cell is refused: cell edge -2.9587 is not", 4},
+      {gamma180, "The cell is refused: cell angle 180 is not between 0 and 180 degrees", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const std::size_t before = brtl_test::kit_box_texts().size();
+    std::ofstream(folder / "rutile.cif") << c.cif;
+    kit::test::queue_file((folder / "rutile.cif").string());
+    kit::test::queue_answer(kit::test::Answer::OK);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(command(cmd_open));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    auto boxes = brtl_test::kit_box_texts();
+    boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(before));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(c.says, 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("rutile.cif, line " + std::to_string(c.line) + ")"), std::string::npos) << boxes[0];
+    EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
+    EXPECT_FLOAT_EQ(job.cell.Cell[2], 3.9f);
+    EXPECT_EQ(field(1013), "P m -3 m");
+  }
+}
+
 // A cell so long that the reflections within the pattern's range pass the
 // bound: the calculation is refused at once with a box naming the cell,
 // nothing is written, no plotter starts and the window goes on.
 TEST_F(PloverWindow, ACellWithTooManyReflectionsIsRefusedBeforeTheCalculation) {
-  for (const char* c : {"5000", "10000"}) {
+  for (const char* c : {"2000", "10000"}) {
     SCOPED_TRACE(c);
     const std::size_t before = brtl_test::kit_box_texts().size();
-    std::ofstream(folder / "rutile.cif") << rutile_cif(c, "P 42/m n m", "1000");
+    std::ofstream(folder / "rutile.cif") << rutile_cif(c, "P 42/m n m", "2000");
     kit::test::queue_file((folder / "rutile.cif").string());
     ASSERT_TRUE(command(cmd_open));
     ASSERT_EQ(Job_Status, 0);
@@ -189,7 +227,7 @@ TEST_F(PloverWindow, ACellWithTooManyReflectionsIsRefusedBeforeTheCalculation) {
     boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(before));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Too many reflections: about ", 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find(" for the cell 1000 1000 " + brtl::short_number(std::stof(c)) +
+    EXPECT_NE(boxes[0].find(" for the cell 2000 2000 " + brtl::short_number(std::stof(c)) +
                             " 90 90 90 up to sin(theta)/lambda "),
               std::string::npos)
         << boxes[0];
@@ -223,11 +261,11 @@ TEST_F(PloverWindow, CalculationUnderAMemoryLimitEndsWithABox) {
   std::ofstream(folder / "rutile.cif") << rutile_cif("2.9587", "P 1");
   kit::test::queue_file((folder / "rutile.cif").string());
   ASSERT_TRUE(command(cmd_open));
-  // a = b = 20 A and c such that some 4.5 million reflections lie within
-  // s_max: a list of 280 MB in P 1.
+  // A cubic cell such that some 4.5 million reflections lie within s_max: a
+  // list of 280 MB in P 1.
   const double s = job.rec.s_max;
-  const double c = 4.5e6 / (4.18879 * 8.0 * s * s * s * 20.0 * 20.0);
-  std::ofstream(folder / "rutile.cif") << rutile_cif(std::to_string(c), "P 1", "20");
+  const std::string a = std::to_string(std::cbrt(4.5e6 / (4.18879 * 8.0 * s * s * s)));
+  std::ofstream(folder / "rutile.cif") << rutile_cif(a, "P 1", a);
   kit::test::queue_file((folder / "rutile.cif").string());
   ASSERT_TRUE(command(cmd_open));
   ASSERT_EQ(Job_Status, 0);

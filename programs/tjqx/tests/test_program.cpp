@@ -210,6 +210,19 @@ TEST_F(TjqxProgram, StartsAreArgumentVectors) {
   EXPECT_EQ(tjqx::launch_argv("\"/opt/My Tools/run\" -x", {"f"}, false), (Argv{"/opt/My Tools/run", "-x", "f"}));
   EXPECT_EQ(tjqx::launch_argv("ostrum", {"ab.sat"}, true), (Argv{"xterm", "-e", "/opt/ondrel/ostrum", "ab.sat"}));
   EXPECT_TRUE(tjqx::launch_argv("   ", {"x"}, false).empty());
+  // A console program is handed to the terminal as the process layer finds
+  // it: the suite's "quenby" for the menu's "Quenby".
+  {
+    const fs::path suite = fs::absolute("suite");
+    fs::create_directories(suite);
+    const fs::path quenby = suite / "quenby";
+    std::ofstream(quenby) << "#!/bin/sh\n";
+    fs::permissions(quenby, fs::perms::owner_all);
+    const std::string old_suite = state().suite_folder;
+    state().suite_folder = suite.string() + "/";
+    EXPECT_EQ(tjqx::launch_argv("Quenby", {"nacl.qbf"}, true), (Argv{"xterm", "-e", quenby.string(), "nacl.qbf"}));
+    state().suite_folder = old_suite;
+  }
   state().console_prefix = "";
   EXPECT_EQ(tjqx::launch_argv("ostrum", {}, true), Argv{"/opt/ondrel/ostrum"});
   // A file name that a shell would take apart reaches the program whole.
@@ -335,6 +348,27 @@ TEST_F(TjqxProgram, DimensionsDialogWritesTheFileBesideAndRenames) {
   post_command(40071);
   run();
   EXPECT_EQ(read_text("ondrel.dim"), t);
+  // A value the 7 columns cannot hold is refused at its field and the
+  // dialog shown again; what is then written reads back as it was typed.
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(101, {{1049, "12345678"}}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  kit::test::queue_dialog(101, {{1049, "9999999"}, {1052, "1e30"}}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  kit::test::queue_dialog(101, {{1052, "0.25"}}, 1);
+  post_command(40071);
+  run();
+  EXPECT_EQ(boxes(), (std::vector<std::string>{
+                         "The value 12345678 of \"Maximum number of reflections\" does not fit the 7 columns of " +
+                             state().dimension_file + " (0 to 9999999)",
+                         "The value 1e+30 of \"Fractional size of the windows reserved for wjqx2k\" is not a fraction "
+                         "from 0 to 1"}));
+  const std::string written = read_text("ondrel.dim");
+  EXPECT_EQ(written.find('*'), std::string::npos) << written;
+  const tjqx::Dimension_File back = tjqx::read_dimension_text(&written);
+  EXPECT_EQ(back.limits, (std::array<int, 4>{60000, 9999999, 300, 2000}));
+  EXPECT_FLOAT_EQ(back.shorten, 0.25f);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
 TEST_F(TjqxProgram, BrowseInTheSettingsDialogStaysAfterCancel) {
