@@ -2,12 +2,14 @@
 # Installs, from Debian packages, whatever the suite needs to build and test
 # and is not on this machine yet.  Safe to run again.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ libgomp1 clang libomp-dev libgtest-dev libgmock-dev libbenchmark-dev
+pkgs=(cmake ninja-build g++ libgomp1 clang lld libomp-dev libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev xvfb xauth libfftw3-dev liblapack-dev
       libqt6opengl6-dev libglu1-mesa-dev qt6-qpa-plugins libgl1-mesa-dri  # the OpenGL surface (llvmpipe under Xvfb)
       python3 python3-gemmi gemmi python3-cctbx
       ghostscript python3-pil python3-ezdxf qt6-svg-dev hp2xx
       texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-french poppler-utils)
+# lld: the linker of both builds (the test programs link in a third of the
+# time); without it the default linker is used.
 # clang and libomp-dev: the sanitizer build of scripts/test.sh is a clang
 # build, so that every run compiles the whole suite with both compilers.
 # python3-gemmi, gemmi and python3-cctbx: only the tests use them (the written

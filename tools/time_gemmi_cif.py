@@ -2,10 +2,10 @@
 """Times an independent CIF reader (gemmi's read_small_structure, Debian's
 python3-gemmi) on the file of bench/bench_cif.cpp: an 11 MB CIF whose atom
 loop holds 200,000 sites with standard deviations, written here with the
-same text.  Run beside the benchmark:
+same text.  Run beside the benchmark with the system's Python, which has
+the installed python3-gemmi (no PYTHONPATH needed):
 
-    PYTHONPATH=<python3-gemmi unpacked>/usr/lib/python3/dist-packages \
-        python3 tools/time_gemmi_cif.py
+    /usr/bin/python3 tools/time_gemmi_cif.py
     build/bench/bench_bench_cif
 
 tools/bench_cif_vs_gemmi.sh runs both.  An argument sets the number of

@@ -15,18 +15,18 @@ namespace {
 // Four doubles: four positions of one group, or one position of four groups.
 using d4 = double __attribute__((vector_size(32)));
 
+// Vector values go to and from the helpers by reference: a 256-bit value
+// passed by value would take a different calling convention in the
+// functions compiled for wide registers than in these, which are not.
 template <class V>
-inline V load(const double* p) {
-  if constexpr (std::is_same_v<V, double>) {
-    return *p;
-  } else {
-    V v;
+inline void load(V& v, const double* p) {
+  if constexpr (std::is_same_v<V, double>)
+    v = *p;
+  else
     std::memcpy(&v, p, sizeof v);
-    return v;
-  }
 }
 template <class V>
-inline void store(double* p, V v) {
+inline void store(double* p, const V& v) {
   if constexpr (std::is_same_v<V, double>)
     *p = v;
   else
@@ -35,7 +35,7 @@ inline void store(double* p, V v) {
 
 // (xr + i xi) * (wr + i wi) in place.
 template <class V>
-inline void rotate(V& xr, V& xi, V wr, V wi) {
+inline void rotate(V& xr, V& xi, const V& wr, const V& wi) {
   const V r = xr * wr - xi * wi;
   xi = xr * wi + xi * wr;
   xr = r;
@@ -102,16 +102,20 @@ inline void dft(V* xr, V* xi) {
 // 1 there.
 template <int R, bool Dit, class V>
 inline void group(double* re, double* im, std::int64_t sp, const double* twr, const double* twi) {
-  V xr[R], xi[R];
+  V xr[R], xi[R], wr[R], wi[R];
   for (int t = 0; t < R; ++t) {
-    xr[t] = load<V>(re + t * sp);
-    xi[t] = load<V>(im + t * sp);
+    load(xr[t], re + t * sp);
+    load(xi[t], im + t * sp);
+  }
+  for (int t = 1; t < R; ++t) {
+    load(wr[t], twr + (t - 1) * sp);
+    load(wi[t], twi + (t - 1) * sp);
   }
   if constexpr (Dit)
-    for (int t = 1; t < R; ++t) rotate(xr[t], xi[t], load<V>(twr + (t - 1) * sp), load<V>(twi + (t - 1) * sp));
+    for (int t = 1; t < R; ++t) rotate(xr[t], xi[t], wr[t], wi[t]);
   dft<R>(xr, xi);
   if constexpr (!Dit)
-    for (int t = 1; t < R; ++t) rotate(xr[t], xi[t], load<V>(twr + (t - 1) * sp), load<V>(twi + (t - 1) * sp));
+    for (int t = 1; t < R; ++t) rotate(xr[t], xi[t], wr[t], wi[t]);
   for (int t = 0; t < R; ++t) {
     store(re + t * sp, xr[t]);
     store(im + t * sp, xi[t]);
@@ -156,15 +160,17 @@ inline void transpose(d4* a) {
 inline void middle(double* re, double* im, std::int64_t m, const double* kr, const double* ki) {
   std::int64_t k = 0;
   for (; k + 16 <= m; k += 16) {
-    d4 xr[4], xi[4];
+    d4 xr[4], xi[4], wr[4], wi[4];
     for (int q = 0; q < 4; ++q) {
-      xr[q] = load<d4>(re + k + 4 * q);
-      xi[q] = load<d4>(im + k + 4 * q);
+      load(xr[q], re + k + 4 * q);
+      load(xi[q], im + k + 4 * q);
+      load(wr[q], kr + k + 4 * q);
+      load(wi[q], ki + k + 4 * q);
     }
     transpose(xr);
     transpose(xi);
     dft<4>(xr, xi);
-    for (int q = 0; q < 4; ++q) rotate(xr[q], xi[q], load<d4>(kr + k + 4 * q), load<d4>(ki + k + 4 * q));
+    for (int q = 0; q < 4; ++q) rotate(xr[q], xi[q], wr[q], wi[q]);
     dft<4>(xi, xr);
     transpose(xr);
     transpose(xi);

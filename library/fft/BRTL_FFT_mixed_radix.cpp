@@ -187,10 +187,22 @@ struct Rotation {
 using v4 = float __attribute__((vector_size(16)));
 using v8 = float __attribute__((vector_size(32)));
 
-inline v4 swap_parts(v4 a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2); }
-inline v8 swap_parts(v8 a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2, 5, 4, 7, 6); }
-inline v4 times_i(v4 a) { return swap_parts(a) * v4{-1.0f, 1.0f, -1.0f, 1.0f}; }
-inline v8 times_i(v8 a) { return swap_parts(a) * v8{-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f}; }
+// The helpers that the butterflies share between one value (cplx), two (v4)
+// and four (v8) take and give their values by reference, the result first:
+// a 256-bit value passed by value would take another calling convention in
+// the routines compiled for wide registers than in these, which are not, so
+// no such value crosses a call.
+inline void swap_parts(v4& r, const v4& a) { r = __builtin_shufflevector(a, a, 1, 0, 3, 2); }
+inline void swap_parts(v8& r, const v8& a) { r = __builtin_shufflevector(a, a, 1, 0, 3, 2, 5, 4, 7, 6); }
+inline void times_i(cplx& r, const cplx& a) { r = times_i(a); }
+inline void times_i(v4& r, const v4& a) {
+  swap_parts(r, a);
+  r *= v4{-1.0f, 1.0f, -1.0f, 1.0f};
+}
+inline void times_i(v8& r, const v8& a) {
+  swap_parts(r, a);
+  r *= v8{-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
+}
 
 // A rotation factor for several values: the real part in both lanes of a
 // value, the imaginary part with the sign of its term in the real lane.
@@ -199,47 +211,54 @@ template <class V>
 struct VRot {
   V re, im;
 };
+inline void mul(cplx& r, const cplx& a, const cplx& w) { r = mul(a, w); }
 template <class V>
-inline V mul(V a, VRot<V> w) {
-  return a * w.re + swap_parts(a) * w.im;
+inline void mul(V& r, const V& a, const VRot<V>& w) {
+  V s;
+  swap_parts(s, a);
+  r = a * w.re + s * w.im;
 }
 // Two factors as rotation factors.
 inline VRot<v4> as_rot(v4 w) {
   return {__builtin_shufflevector(w, w, 0, 0, 2, 2),
           __builtin_shufflevector(w, w, 1, 1, 3, 3) * v4{-1.0f, 1.0f, -1.0f, 1.0f}};
 }
-inline v4 mul(v4 a, v4 w) { return mul(a, as_rot(w)); }
+inline v4 mul(v4 a, v4 w) {
+  v4 r;
+  mul(r, a, as_rot(w));
+  return r;
+}
 
 // Element access: one value, two or four neighbours, or the same place in
-// two groups; Rot is the matching form of a rotation factor.
+// two groups; Value is the form of the values, Rot the matching form of a
+// rotation factor.
 struct One {
+  using Value = cplx;
   using Rot = cplx;
   static constexpr int lanes = 1;
   cplx* p;
-  cplx load(std::int64_t i) const { return p[i]; }
-  void store(std::int64_t i, cplx v) const { p[i] = v; }
+  void load(std::int64_t i, cplx& v) const { v = p[i]; }
+  void store(std::int64_t i, const cplx& v) const { p[i] = v; }
 };
 template <class V>
 struct Neighbours {
+  using Value = V;
   using Rot = VRot<V>;
   static constexpr int lanes = sizeof(V) / sizeof(cplx);
   cplx* p;
-  V load(std::int64_t i) const {
-    V v;
-    std::memcpy(&v, p + i, sizeof(V));
-    return v;
-  }
-  void store(std::int64_t i, V v) const { std::memcpy(static_cast<void*>(p + i), &v, sizeof(V)); }
+  void load(std::int64_t i, V& v) const { std::memcpy(&v, p + i, sizeof(V)); }
+  void store(std::int64_t i, const V& v) const { std::memcpy(static_cast<void*>(p + i), &v, sizeof(V)); }
 };
 struct TwoGroups {
+  using Value = v4;
   using Rot = VRot<v4>;
   cplx* p;
   std::int64_t gap;
-  v4 load(std::int64_t i) const {
+  void load(std::int64_t i, v4& v) const {
     const cplx a = p[i], b = p[i + gap];
-    return v4{a.real(), a.imag(), b.real(), b.imag()};
+    v = v4{a.real(), a.imag(), b.real(), b.imag()};
   }
-  void store(std::int64_t i, v4 v) const {
+  void store(std::int64_t i, const v4& v) const {
     p[i] = cplx(v[0], v[1]);
     p[i + gap] = cplx(v[2], v[3]);
   }
@@ -247,14 +266,15 @@ struct TwoGroups {
 
 // The same place in four groups (wide road).
 struct FourGroups {
+  using Value = v8;
   using Rot = VRot<v8>;
   cplx* p;
   std::int64_t gap;
-  v8 load(std::int64_t i) const {
+  void load(std::int64_t i, v8& v) const {
     const cplx a = p[i], b = p[i + gap], c = p[i + 2 * gap], d = p[i + 3 * gap];
-    return v8{a.real(), a.imag(), b.real(), b.imag(), c.real(), c.imag(), d.real(), d.imag()};
+    v = v8{a.real(), a.imag(), b.real(), b.imag(), c.real(), c.imag(), d.real(), d.imag()};
   }
-  void store(std::int64_t i, v8 v) const {
+  void store(std::int64_t i, const v8& v) const {
     p[i] = cplx(v[0], v[1]);
     p[i + gap] = cplx(v[2], v[3]);
     p[i + 2 * gap] = cplx(v[4], v[5]);
@@ -262,14 +282,25 @@ struct FourGroups {
   }
 };
 template <class V>
-inline VRot<V> broadcast(cplx w) {
-  VRot<V> r;
-  for (std::size_t k = 0; k < sizeof(V) / sizeof(float); k += 2) {
-    r.re[k] = r.re[k + 1] = w.real();
-    r.im[k] = -w.imag();
-    r.im[k + 1] = w.imag();
+inline void broadcast(VRot<V>& r, cplx w) {
+  constexpr std::size_t n = sizeof(V) / sizeof(float);
+  float re[n], im[n];
+  for (std::size_t k = 0; k < n; k += 2) {
+    re[k] = re[k + 1] = w.real();
+    im[k] = -w.imag();
+    im[k + 1] = w.imag();
   }
-  return r;
+  std::memcpy(&r.re, re, sizeof re);
+  std::memcpy(&r.im, im, sizeof im);
+}
+
+// The value at place i of access a multiplied by w, in place.
+template <class A, class W>
+inline void rotate_at(const A& a, std::int64_t i, const W& w) {
+  typename A::Value x, y;
+  a.load(i, x);
+  mul(y, x, w);
+  a.store(i, y);
 }
 
 // Groups gap apart from k0 on: f(access, k0) four groups at a time on the
@@ -299,14 +330,12 @@ struct RotTable {
   }
   // The factors of positions j, j+1, ... in the form access A takes.
   template <class A>
-  typename A::Rot at(std::int64_t j) const {
+  void at(std::int64_t j, typename A::Rot& w) const {
     if constexpr (A::lanes == 1) {
-      return {re[2 * j], im[2 * j + 1]};
+      w = {re[2 * j], im[2 * j + 1]};
     } else {
-      typename A::Rot w;
       std::memcpy(&w.re, re + 2 * j, sizeof w.re);
       std::memcpy(&w.im, im + 2 * j, sizeof w.im);
-      return w;
     }
   }
 };
@@ -323,38 +352,51 @@ inline void along(cplx* p, std::int64_t j, std::int64_t j1, F&& f) {
 
 // The rotated values r, except for the first value of the group, which
 // keeps its unrotated value y (position 0 of a span takes no rotation).
-inline cplx first_unrotated(cplx y, cplx) { return y; }
-inline v4 first_unrotated(v4 y, v4 r) { return __builtin_shufflevector(y, r, 0, 1, 6, 7); }
-inline v8 first_unrotated(v8 y, v8 r) { return __builtin_shufflevector(y, r, 0, 1, 10, 11, 12, 13, 14, 15); }
+inline void first_unrotated(cplx& r, const cplx& y) { r = y; }
+inline void first_unrotated(v4& r, const v4& y) { r = __builtin_shufflevector(y, r, 0, 1, 6, 7); }
+inline void first_unrotated(v8& r, const v8& y) { r = __builtin_shufflevector(y, r, 0, 1, 10, 11, 12, 13, 14, 15); }
 
-// y rotated by w; with `head` the values start at position 0 of a span.
-template <class V, class W>
-inline V rotated(V y, const W& w, bool head) {
-  const V r = mul(y, w);
-  return head ? first_unrotated(y, r) : r;
+// y rotated by w, stored at place i of access a; with `head` the values
+// start at position 0 of a span.
+template <class A, class W>
+inline void store_rotated(const A& a, std::int64_t i, const typename A::Value& y, const W& w, bool head) {
+  typename A::Value r;
+  mul(r, y, w);
+  if (head) first_unrotated(r, y);
+  a.store(i, r);
 }
 
 // (x0, x1) -> (x0 + x1, (x0 - x1) w); the first position of a span takes no
 // rotation (w null, or `head` for values from position 0 on).
 template <class A, class W>
 inline void butterfly2(const A& a, std::int64_t st, const W* w, bool head) {
-  auto x0 = a.load(0), x1 = a.load(st);
+  typename A::Value x0, x1;
+  a.load(0, x0);
+  a.load(st, x1);
   a.store(0, x0 + x1);
-  a.store(st, w ? rotated(x0 - x1, *w, head) : x0 - x1);
+  if (w)
+    store_rotated(a, st, x0 - x1, *w, head);
+  else
+    a.store(st, x0 - x1);
 }
 
 // The 4-point butterfly; s*i*(x1 - x3) with s the sign of the direction.
 template <bool Inv, class A, class W>
 inline void butterfly4(const A& a, std::int64_t st, const W* w, bool head) {
-  auto x0 = a.load(0), x1 = a.load(st), x2 = a.load(2 * st), x3 = a.load(3 * st);
-  auto s02 = x0 + x2, d02 = x0 - x2, s13 = x1 + x3, d13 = x1 - x3;
-  auto id13 = Inv ? times_i(d13) : -times_i(d13);
-  auto y1 = d02 + id13, y2 = s02 - s13, y3 = d02 - id13;
+  typename A::Value x0, x1, x2, x3, id13;
+  a.load(0, x0);
+  a.load(st, x1);
+  a.load(2 * st, x2);
+  a.load(3 * st, x3);
+  const typename A::Value s02 = x0 + x2, d02 = x0 - x2, s13 = x1 + x3, d13 = x1 - x3;
+  times_i(id13, d13);
+  if (!Inv) id13 = -id13;
+  const typename A::Value y1 = d02 + id13, y2 = s02 - s13, y3 = d02 - id13;
   a.store(0, s02 + s13);
   if (w) {
-    a.store(st, rotated(y1, w[0], head));
-    a.store(2 * st, rotated(y2, w[1], head));
-    a.store(3 * st, rotated(y3, w[2], head));
+    store_rotated(a, st, y1, w[0], head);
+    store_rotated(a, 2 * st, y2, w[1], head);
+    store_rotated(a, 3 * st, y3, w[2], head);
   } else {
     a.store(st, y1);
     a.store(2 * st, y2);
@@ -364,13 +406,17 @@ inline void butterfly4(const A& a, std::int64_t st, const W* w, bool head) {
 
 template <class A>
 inline void butterfly3(const A& a, std::int64_t st, float s120) {
-  auto a0 = a.load(0), a1 = a.load(st), a2 = a.load(2 * st);
-  auto t = a1 + a2;
-  auto u = a0 - 0.5f * t;
-  auto v = s120 * (a1 - a2);
+  typename A::Value a0, a1, a2, iv;
+  a.load(0, a0);
+  a.load(st, a1);
+  a.load(2 * st, a2);
+  const typename A::Value t = a1 + a2;
+  const typename A::Value u = a0 - 0.5f * t;
+  const typename A::Value v = s120 * (a1 - a2);
   a.store(0, a0 + t);
-  a.store(st, u + times_i(v));
-  a.store(2 * st, u - times_i(v));
+  times_i(iv, v);
+  a.store(st, u + iv);
+  a.store(2 * st, u - iv);
 }
 
 struct Radix5 {
@@ -381,16 +427,23 @@ struct Radix5 {
   }
   template <class A>
   void operator()(const A& a, std::int64_t st) const {
-    auto a0 = a.load(0), a1 = a.load(st), a2 = a.load(2 * st), a3 = a.load(3 * st), a4 = a.load(4 * st);
-    auto t1 = a1 + a4, d1 = a1 - a4, t2 = a2 + a3, d2 = a2 - a3;
+    typename A::Value a0, a1, a2, a3, a4, iv;
+    a.load(0, a0);
+    a.load(st, a1);
+    a.load(2 * st, a2);
+    a.load(3 * st, a3);
+    a.load(4 * st, a4);
+    const typename A::Value t1 = a1 + a4, d1 = a1 - a4, t2 = a2 + a3, d2 = a2 - a3;
     a.store(0, a0 + t1 + t2);
-    auto u = a0 + c72 * t1 + c2 * t2, v = s72 * d1 + s2 * d2;
-    a.store(st, u + times_i(v));
-    a.store(4 * st, u - times_i(v));
+    typename A::Value u = a0 + c72 * t1 + c2 * t2, v = s72 * d1 + s2 * d2;
+    times_i(iv, v);
+    a.store(st, u + iv);
+    a.store(4 * st, u - iv);
     u = a0 + c2 * t1 + c72 * t2;
     v = s2 * d1 - s72 * d2;
-    a.store(2 * st, u + times_i(v));
-    a.store(3 * st, u - times_i(v));
+    times_i(iv, v);
+    a.store(2 * st, u + iv);
+    a.store(3 * st, u - iv);
   }
 };
 
@@ -455,7 +508,7 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
           cplx* p = L.a + L.nspan * b + k0 + j0;
           along<Wide>(p, 0, nj, [&](const auto& acc, std::int64_t j) {
             typename std::decay_t<decltype(acc)>::Rot v[NW];
-            for (int t = 0; t < NW; ++t) v[t] = tab[t].template at<std::decay_t<decltype(acc)>>(j);
+            for (int t = 0; t < NW; ++t) tab[t].template at<std::decay_t<decltype(acc)>>(j, v[t]);
             bf(acc, v, j0 + j == 0);
           });
         }
@@ -469,8 +522,8 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
       VRot<v4> v2[NW];
       VRot<v8> v4s[NW];
       for (int t = 0; t < NW; ++t) {
-        v2[t] = broadcast<v4>(w[t]);
-        if constexpr (Wide) v4s[t] = broadcast<v8>(w[t]);
+        broadcast(v2[t], w[t]);
+        if constexpr (Wide) broadcast(v4s[t], w[t]);
       }
       for (std::int64_t b = 0; b < L.nb; ++b)
         across<Wide>(L.a + L.nspan * b + j, 0, n, span, [&](const auto& acc) {
@@ -507,7 +560,9 @@ void pass2(const Line& L, int n, std::int64_t span, bool inv, Workspace& W) {
 template <bool Inv>
 inline void butterfly4_run(cplx* p) {
   const Neighbours<v4> io{p};
-  const v4 a = io.load(0), b = io.load(2);
+  v4 a, b;
+  io.load(0, a);
+  io.load(2, b);
   const v4 s = a + b, d = a - b;
   const v4 lo = __builtin_shufflevector(s, d, 0, 1, 4, 5);  // s02, d02
   const v4 hi = __builtin_shufflevector(s, d, 2, 3, 7, 6);  // s13, d13 with its parts swapped
@@ -557,17 +612,18 @@ void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Wo
         cplx* line = L.a + L.nspan * b + j;
         for (int t = 1; t < p; ++t) {
           const cplx w1 = w[t - 1];
-          const VRot<v4> v2 = broadcast<v4>(w1);
+          VRot<v4> v2;
+          broadcast(v2, w1);
           VRot<v8> v4s{};
-          if constexpr (Wide) v4s = broadcast<v8>(w1);
+          if constexpr (Wide) broadcast(v4s, w1);
           across<Wide>(line + t * sp, 0, n, span, [&](const auto& acc) {
             using A = std::decay_t<decltype(acc)>;
             if constexpr (std::is_same_v<A, One>)
-              acc.store(0, mul(acc.load(0), w1));
+              rotate_at(acc, 0, w1);
             else if constexpr (std::is_same_v<A, TwoGroups>)
-              acc.store(0, mul(acc.load(0), v2));
+              rotate_at(acc, 0, v2);
             else
-              acc.store(0, mul(acc.load(0), v4s));
+              rotate_at(acc, 0, v4s);
           });
         }
       }
@@ -589,7 +645,10 @@ void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Wo
           for (int t = 1; t < p; ++t) {
             const RotTable tab = table(t);
             along<Wide>(q + t * sp, 0, nj, [&tab](const auto& acc, std::int64_t j) {
-              acc.store(0, mul(acc.load(0), tab.template at<std::decay_t<decltype(acc)>>(j)));
+              using A = std::decay_t<decltype(acc)>;
+              typename A::Rot w;
+              tab.template at<A>(j, w);
+              rotate_at(acc, 0, w);
             });
           }
         }

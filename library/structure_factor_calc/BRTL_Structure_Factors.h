@@ -127,6 +127,21 @@ float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::ar
 bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                        const SPACE_GROUP_TYPE& group, std::string_view mode);
 
+// A set-up that keeps the storage of AF0, OTH, AJH and BJH (lists of the
+// same sizes as before) leaves them to be cleared: they still hold the values
+// of the last calculation until the first routine of this module that reads
+// them clears them (settle_tables), or a routine writes them whole (the X-ray
+// and electron form factors, Structure_Factors, Calc_Table_AB) and the
+// clearing is not needed.  A set-up followed by a calculation, the common
+// road, so writes each table once instead of twice.  Code outside the module
+// reads these tables only after a calculation.
+struct PendingClear {
+  bool af0 = false, oth = false, sums = false;  // sums: AJH and BJH
+};
+inline PendingClear pending_clear;
+// Clears the named tables that are still to be cleared.
+void settle_tables(bool af0, bool oth, bool sums);
+
 // The loops over the reflections run on the thread pool only from this much
 // work (table entries written, or atom-operator terms summed); below it
 // starting the threads costs more than the loop. Either way each entry is

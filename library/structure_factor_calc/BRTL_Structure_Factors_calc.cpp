@@ -223,6 +223,9 @@ bool finite_results(const REFLECTION_LIST_TYPE& reflections, const char* routine
 void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms) {
   const int nat = natoms_of(atoms), nref = nref_of(reflections);
   if (OTH.size() < static_cast<std::size_t>(nat) * nref) return;
+  if (nat == tab_natoms && nref == tab_nref && OTH.size() == static_cast<std::size_t>(nat) * nref)
+    pending_clear.oth = false;  // every entry is written below
+  settle_tables(false, true, false);
   float* oth = OTH.data();
   const AtomArrays aa(atoms, all_atoms(nat));
   const REFLECTION_TYPE* rf = reflections.Ref.data();
@@ -243,7 +246,10 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
     Init_Form_Factor_Tables(reflections, atoms, group, mode, lambda, std::nullopt);
     if (err_sfac) return;
   }
-  // The tables have the shapes of these lists (list_tables_match).
+  // The tables have the shapes of these lists (list_tables_match): OTH, AJH
+  // and BJH are written whole below, so what they held needs no clearing.
+  settle_tables(true, false, false);
+  pending_clear.oth = pending_clear.sums = false;
   const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = summed_ops(group);
   const int centred = group.Centred;
   const int road = m == "NUC" ? 1 : (m == "XRA" || m == "ELE") ? 2 : 0;
@@ -292,6 +298,7 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
 }
 
 void Combine_Xray_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred) {
+  settle_tables(true, true, true);
   const int nat = std::min(natoms_of(atoms), tab_natoms), nref = std::min(nref_of(reflections), tab_nref);
   if (AF0.size() < static_cast<std::size_t>(tab_natoms) * tab_nref || AFPP.size() < static_cast<std::size_t>(nat))
     return;
@@ -305,6 +312,7 @@ void Combine_Xray_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& 
 }
 
 void Combine_Neutron_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred) {
+  settle_tables(true, true, true);
   const int nat = std::min(natoms_of(atoms), tab_natoms), nref = std::min(nref_of(reflections), tab_nref);
   if (AFP.size() < static_cast<std::size_t>(nat) || OTH.size() < static_cast<std::size_t>(tab_natoms) * tab_nref)
     return;
@@ -333,6 +341,7 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
     brtl::set_error(err_sfac, err_sfac_mess, "MODIFY_SF: the tables were not set up for these lists");
     return;
   }
+  settle_tables(true, true, true);
   if (!finite_atoms(atoms, "MODIFY_SF")) return;
   // Listed atoms that exist (1-based positions).
   std::vector<int> ks;
@@ -621,6 +630,7 @@ void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiati
   sf2 = 0.0f;
   if (fc) *fc = {};
   if (n < 1 || n > tab_nref || OTH.size() < static_cast<std::size_t>(tab_natoms) * tab_nref) return;
+  settle_tables(true, true, false);
   const std::size_t o = static_cast<std::size_t>(n - 1) * tab_natoms;
   std::vector<float> f(nat), g(nat), t(nat), t0(nat);
   for (int k = 0; k < nat; ++k) {
@@ -652,6 +662,7 @@ void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TY
 void Calc_Table_AB(int nref, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group) {
   std::fill(AJH.begin(), AJH.end(), 0.0f);
   std::fill(BJH.begin(), BJH.end(), 0.0f);
+  pending_clear.sums = false;
   const int nat = natoms_of(atoms), nops = summed_ops(group);
   nref = std::max(0, nref);
   const std::size_t need = static_cast<std::size_t>(nat) * nref;

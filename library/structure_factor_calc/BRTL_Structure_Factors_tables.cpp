@@ -163,14 +163,22 @@ inline float xray_f(const XRAY_FORM_TYPE& r, float s2) {
 // are large enough: the X-ray form factor, which depends on the species only,
 // evaluated once per species and reflection, plus the atom's f', passed
 // through value(atom, f0 + f', s^2).
+// The entries are multiplied by f1, then by f2, where these are not 1 (the
+// centring and lattice factors of a set-up), as a pass over the table after
+// the filling would.
 template <class Value>
 void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, const SpeciesIds& ids,
-              Value value) {
+              Value value, float f1 = 1.0f, float f2 = 1.0f) {
   const int nat = natoms_of(atoms);
   const int nref = nref_of(reflections);
   if (missing_species(atoms, ids) || AF0.size() < static_cast<std::size_t>(nat) * nref ||
-      AFP.size() < static_cast<std::size_t>(nat))
+      AFP.size() < static_cast<std::size_t>(nat)) {
+    settle_tables(true, false, false);
     return;
+  }
+  // Every entry of a table of exactly this shape is written below.
+  if (AF0.size() == static_cast<std::size_t>(nat) * nref) pending_clear.af0 = false;
+  settle_tables(true, false, false);
   const int nsp = static_cast<int>(ids.srec.size());
   std::vector<int> spec(nat);
   for (int k = 0; k < nat; ++k)
@@ -185,7 +193,12 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
       const float s = reflections.Ref[i].Stl;
       const float s2 = s * s;
       for (int j = 0; j < nsp; ++j) fs[j] = xray_f(SCT::Xray_Form_Table[ids.srec[j] - 1], s2);
-      for (int k = 0; k < nat; ++k) af0[k + static_cast<std::size_t>(i) * nat] = value(k, fs[spec[k]] + afp[k], s2);
+      for (int k = 0; k < nat; ++k) {
+        float v = value(k, fs[spec[k]] + afp[k], s2);
+        if (f1 != 1.0f) v *= f1;
+        if (f2 != 1.0f) v *= f2;
+        af0[k + static_cast<std::size_t>(i) * nat] = v;
+      }
     }
   }
 }
@@ -255,8 +268,11 @@ void Set_Fermi_Lengths(const ATOM_LIST_TYPE& atoms) { Set_Write_Fermi_Lengths(at
 
 // ------------------------------------------------------------ X-ray AF0
 
-void CREATE_TABLE_AF0_XRAY(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
-                           std::optional<float> lambda, std::optional<int> lun) {
+namespace {
+
+// The two form-factor tables, their entries multiplied by f1, then f2.
+void af0_xray(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, std::optional<float> lambda,
+              std::optional<int> lun, float f1, float f2) {
   brtl::clear_error(err_sfac, err_sfac_mess);
   SpeciesIds ids = identify_species(atoms);
   if (lun) xray_title(*lun);
@@ -264,22 +280,37 @@ void CREATE_TABLE_AF0_XRAY(const REFLECTION_LIST_TYPE& reflections, const ATOM_L
     anomalous_terms(atoms, *lambda);
   else if (lun)
     missed_lambda(*lun);
-  fill_af0(reflections, atoms, ids, [](int, float f, float) { return f; });
+  fill_af0(reflections, atoms, ids, [](int, float f, float) { return f; }, f1, f2);
   if (lun) coefficient_block(*lun, atoms, ids, false);
   SCT::Remove_Xray_Form_Table();
 }
 
-void CREATE_TABLE_AF0_ELECTRONS(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
-                                std::optional<int> lun) {
+void af0_electrons(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, std::optional<int> lun,
+                   float f1, float f2) {
   brtl::clear_error(err_sfac, err_sfac_mess);
   SpeciesIds ids = identify_species(atoms);
   if (lun) electron_title(*lun);
-  fill_af0(reflections, atoms, ids, [&](int k, float f, float s2) {
-    const auto& r = SCT::Xray_Form_Table[ids.rec[k] - 1];
-    return mott_bethe(static_cast<float>(r.Atomic_Number), f, r.A, r.B, s2);
-  });
+  fill_af0(
+      reflections, atoms, ids,
+      [&](int k, float f, float s2) {
+        const auto& r = SCT::Xray_Form_Table[ids.rec[k] - 1];
+        return mott_bethe(static_cast<float>(r.Atomic_Number), f, r.A, r.B, s2);
+      },
+      f1, f2);
   if (lun) coefficient_block(*lun, atoms, ids, true);
   SCT::Remove_Xray_Form_Table();
+}
+
+}  // namespace
+
+void CREATE_TABLE_AF0_XRAY(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                           std::optional<float> lambda, std::optional<int> lun) {
+  af0_xray(reflections, atoms, lambda, lun, 1.0f, 1.0f);
+}
+
+void CREATE_TABLE_AF0_ELECTRONS(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                                std::optional<int> lun) {
+  af0_electrons(reflections, atoms, lun, 1.0f, 1.0f);
 }
 
 void Create_Table_Coeff_Xray(const ATOM_LIST_TYPE& atoms, std::optional<float> lambda, bool electron,
@@ -335,14 +366,14 @@ void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LI
     for (std::ptrdiff_t q = 0; q < n; ++q) x[q] *= f;
   };
   const float cf = centre_factor(group), lf = lattice_factor(group);
+  // AF0 takes the centring and lattice factors as it is filled; a table the
+  // filling left as it was (a species missing) is all zeros.
   if (m == "XRA") {
-    CREATE_TABLE_AF0_XRAY(reflections, atoms, lambda, lun);
-    if (cf != 1.0f) { scale(AF0, cf); scale(AFPP, cf); }
-    if (lf != 1.0f) { scale(AF0, lf); scale(AFPP, lf); }
+    af0_xray(reflections, atoms, lambda, lun, cf, lf);
+    if (cf != 1.0f) scale(AFPP, cf);
+    if (lf != 1.0f) scale(AFPP, lf);
   } else if (m == "ELE") {
-    CREATE_TABLE_AF0_ELECTRONS(reflections, atoms, lun);
-    if (cf != 1.0f) scale(AF0, cf);
-    if (lf != 1.0f) scale(AF0, lf);
+    af0_electrons(reflections, atoms, lun, cf, lf);
     std::fill(AFPP.begin(), AFPP.end(), 0.0f);
   } else if (m == "NUC" || m == "NEU") {
     if (lun)
@@ -370,6 +401,19 @@ bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_
          OTH.size() == nat * nref && AJH.size() == nat * nref && BJH.size() == nat * nref;
 }
 
+void settle_tables(bool af0, bool oth, bool sums) {
+  auto clear = [](std::vector<float>& v) {
+    float* x = v.data();
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(v.size());
+#pragma omp parallel for schedule(static) if (v.size() >= parallel_work)
+    for (std::ptrdiff_t q = 0; q < n; ++q) x[q] = 0.0f;
+  };
+  PendingClear& pc = pending_clear;
+  if (af0 && pc.af0) { clear(AF0); pc.af0 = false; }
+  if (oth && pc.oth) { clear(OTH); pc.oth = false; }
+  if (sums && pc.sums) { clear(AJH); clear(BJH); pc.sums = false; }
+}
+
 void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                              const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode,
                              std::optional<float> lambda, std::optional<int> lun) {
@@ -377,27 +421,34 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
   detail::list_mode.clear();
   const std::size_t nat = natoms_of(atoms), nref = nref_of(reflections);
   const std::size_t nops = summed_ops(group);
+  // pending: where the table is left to be cleared (PendingClear) when its
+  // storage is kept.
   struct Tab {
     std::vector<float>* v;
     std::size_t n;
     const char* mess;
+    bool* pending;
   };
-  const Tab tabs[] = {{&AF0, nat * nref, "Error on memory for AF0"},
-                      {&AFP, nat, "Error on memory for AFP"},
-                      {&AFPP, nat, "Error on memory for AFPP"},
-                      {nullptr, nops * nref, "Error on memory for HR"},
-                      {&HTR, nops * nref, "Error on memory for HTR"},
-                      {&OTH, nat * nref, "Error on memory for OTH"},
-                      {&AJH, nat * nref, "Error in Memory for Aj(h)"},
-                      {&BJH, nat * nref, "Error in Memory for Bj(h)"}};
+  PendingClear& pc = pending_clear;
+  const Tab tabs[] = {{&AF0, nat * nref, "Error on memory for AF0", &pc.af0},
+                      {&AFP, nat, "Error on memory for AFP", nullptr},
+                      {&AFPP, nat, "Error on memory for AFPP", nullptr},
+                      {nullptr, nops * nref, "Error on memory for HR", nullptr},
+                      {&HTR, nops * nref, "Error on memory for HTR", nullptr},
+                      {&OTH, nat * nref, "Error on memory for OTH", &pc.oth},
+                      {&AJH, nat * nref, "Error in Memory for Aj(h)", &pc.sums},
+                      {&BJH, nat * nref, "Error in Memory for Bj(h)", &pc.sums}};
   for (const Tab& t : tabs) {
     try {
-      // A table of the same size is only cleared (its storage is kept);
-      // any other is released and allocated anew.
+      // A table of the same size keeps its storage and is cleared (or left
+      // to be cleared); any other is released and allocated anew.
       if (t.v) {
         if (t.v->size() != t.n) {
+          if (t.pending) *t.pending = false;
           std::vector<float>().swap(*t.v);
           t.v->assign(t.n, 0.0f);
+        } else if (t.pending) {
+          *t.pending = true;
         } else {
           float* x = t.v->data();
           const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(t.n);

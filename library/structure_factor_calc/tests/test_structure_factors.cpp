@@ -626,3 +626,77 @@ TEST(ListCalculation, CoordinatesBeyondTheBoundAndNonFiniteResultsAreRefused) {
   }
   brtl::set_portable_road(false);
 }
+
+// A set-up for lists of the sizes of the job before keeps the tables'
+// storage and leaves the old values in them until a routine reads them:
+// every routine gives what it gives after a set-up on fresh tables, for each
+// radiation and for the roads that read the tables before a calculation has
+// written them (the combinations, MODIFY_SF, one reflection of the table).
+TEST(ListCalculation, KeptStorageGivesTheResultsOfFreshTables) {
+  const auto g = group_of("P 21/c");
+  const auto atoms_a = sample_atoms();
+  auto atoms_b = sample_atoms();
+  for (auto& a : atoms_b.Atoms) {
+    a.Coords[0] += 0.071f;
+    a.Biso += 0.4f;
+  }
+  const auto refl0 = reflections(6, 5.2f, 6.3f, 7.4f);
+  struct Out {
+    std::vector<REFLECTION_TYPE> ref;
+    float sf2 = 0.0f;
+    std::vector<float> af0, oth, ajh, bjh;
+  };
+  // road 0: set-up and calculation; 1: set-up, combination; 2: set-up,
+  // MODIFY_SF; 3: set-up and one reflection from the tables.
+  auto run = [&](const char* mode, int road, bool earlier_job) {
+    SF::AF0.clear();
+    SF::OTH.clear();
+    SF::AJH.clear();
+    SF::BJH.clear();
+    if (earlier_job) {
+      auto r = refl0;
+      SF::Init_Form_Factor_Tables(r, atoms_a, g, mode, 1.5406f);
+      SF::Structure_Factors(atoms_a, g, r, mode, 1.5406f);
+    }
+    auto r = refl0;
+    Out o;
+    SF::Init_Form_Factor_Tables(r, atoms_b, g, mode, 1.5406f);
+    const std::string m(mode);
+    if (road == 0) SF::Structure_Factors(atoms_b, g, r, mode, 1.5406f);
+    if (road == 1) {
+      if (m == "NUC")
+        SF::Combine_Neutron_Sums(r, atoms_b, g.Centred);
+      else
+        SF::Combine_Xray_Sums(r, atoms_b, g.Centred);
+    }
+    if (road == 2) {
+      const int l[] = {2};
+      SF::MODIFY_SF(r, atoms_b, g, l, 1, "CO", mode);
+    }
+    if (road == 3) {
+      std::vector<float> deriv;
+      SF::Calc_Table_Structure_Factor("P", m == "NUC" ? "N" : "X", 5, r.Ref[4].Stl * r.Ref[4].Stl, atoms_b, g, o.sf2,
+                                      deriv, nullptr);
+    }
+    EXPECT_FALSE(SF::err_sfac) << SF::err_sfac_mess.view();
+    SF::settle_tables(true, true, true);
+    o.ref = r.Ref;
+    o.af0 = SF::AF0;
+    o.oth = SF::OTH;
+    o.ajh = SF::AJH;
+    o.bjh = SF::BJH;
+    return o;
+  };
+  auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+  };
+  for (const char* mode : {"XRA", "NUC", "ELE"})
+    for (int road = 0; road < 4; ++road) {
+      const Out fresh = run(mode, road, false), kept = run(mode, road, true);
+      EXPECT_TRUE(same(fresh.ref, kept.ref)) << mode << " road " << road;
+      EXPECT_EQ(fresh.sf2, kept.sf2) << mode << " road " << road;
+      EXPECT_TRUE(same(fresh.af0, kept.af0) && same(fresh.oth, kept.oth) && same(fresh.ajh, kept.ajh) &&
+                  same(fresh.bjh, kept.bjh))
+          << mode << " road " << road;
+    }
+}
