@@ -352,6 +352,28 @@ TEST_F(OpenTest, SeveralFilesReadLastToFirstWithTheModeOfTheLastName) {
   EXPECT_TRUE(store().profiles_uniform);
 }
 
+// A file of bare columns opens whole with a byte-order mark before it and
+// with its values separated by commas.
+TEST_F(OpenTest, HeaderlessColumnsWithAByteOrderMarkOrCommas) {
+  {
+    std::ofstream("bom.xy") << "\xEF\xBB\xBF" "10.0 100 3\n10.5 140 3\n11.0 120 3\n";
+    std::ofstream("comma.xy") << "10.0,100\n10.5,140\n11.0,120\n";
+  }
+  for (const char* name : {"bom.xy", "comma.xy"}) {
+    SCOPED_TRACE(name);
+    Empty_Store();
+    Open_Data_Files((fs::current_path() / name).string());
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    ASSERT_EQ(store().num_profiles, 1);
+    const auto& p = store().pattern(1);
+    EXPECT_EQ(p.Npts, 3);
+    EXPECT_EQ(p.X[0], 10.0f);
+    EXPECT_EQ(p.Y[0], 100.0f);
+    EXPECT_EQ(p.Y_Max, 140.0f);
+    EXPECT_EQ(p.Title.trimmed(), name);
+  }
+}
+
 TEST_F(OpenTest, CancelledFormatDialogLoadsNothing) {
   vireo_test::format_answer = 0;
   Open_Data_Files(vireo_test::data("xray.dat"));
