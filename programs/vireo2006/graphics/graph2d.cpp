@@ -11,7 +11,7 @@
 
 namespace vireo2006 {
 
-void render_graph2d(const Graph2D& g);  // graph2d_draw.cpp
+void render_graph2d(Graph2D g);  // graph2d_draw.cpp
 
 FontSpec text_font(int font, int style, int size, int colour) {
   return {styles::font_code(font), styles::text_style_code(style), static_cast<float>(size) / 1000.0f,
@@ -76,7 +76,14 @@ int distance_class_colour(int cls) {
   return table[c - 1];
 }
 
+namespace {
+long g_builds = 0;
+}  // namespace
+
+long graph2d_builds() { return g_builds; }
+
 Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2, std::optional<std::string_view> scale) {
+  ++g_builds;
   const Preferences& pf = prefs();
   const ProfileStore& st = store();
   const PlotState& ps = plot();

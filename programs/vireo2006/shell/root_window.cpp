@@ -597,7 +597,7 @@ void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
       Redisplay_Plot();
       break;
     case kit::Resize:
-      Plot_Refresh();
+      Plot_Window_Resized();
       break;
     case kit::CloseRequest:
       exit_sequence();
