@@ -526,3 +526,58 @@ TEST_F(Detector2DWindow, ExitAfterAFramelessNumorEndsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Reciprocal Space" with a grid of no cells along an axis (a header range
+// huge along h beside k and l) or with corners thrown far by the
+// orientation: a box names the numor and the cause, and the detector view
+// stays.
+TEST_F(Detector2DWindow, ReciprocalGridOfNoCellsOrWildCornersIsRefusedWithItsCause) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  ASSERT_TRUE(s.Data_Loaded);
+  struct Case {
+    float hmax, ub;
+    const char* cause;
+  } cases[] = {{1e7f, 0, "the hkl range of its header (h-min"},
+               {1e8f, 0, "the hkl range of its header (h-min"},
+               {1e9f, 0, "the hkl range of its header (h-min"},
+               // Elements of 1e30 leave no inverse: no step, whatever the header says.
+               {0, 1e30f, "step of zero"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hmax << " " << c.ub);
+    auto& n = s.SX_Numors[static_cast<std::size_t>(s.Current_Numor_Index - 1)];
+    const auto keep = n;
+    if (c.hmax > 0) n.HMax[0] = c.hmax;
+    if (c.ub > 0) n.UB[0][1] = c.ub, n.UB[1][0] = c.ub, n.UB[1][1] = c.ub;
+    const std::size_t before = boxes().size();
+    answer_boxes(1);
+    kit::WDialogSelect(165);
+    kit::WDialogPutOption(1648, 2);
+    Data_Panel_Field_Changed(field_change(1648));
+    ASSERT_EQ(boxes().size(), before + 1);
+    const std::string m = boxes().back();
+    EXPECT_NE(m.find(c.cause), std::string::npos) << m;
+    if (c.hmax > 0) {
+      EXPECT_EQ(m.rfind("Numor " + std::to_string(n.Numor) + ": ", 0), 0u) << m;
+      EXPECT_NE(m.find("gives a reciprocal-space grid of"), std::string::npos) << m;
+      EXPECT_NE(m.find("it is not built"), std::string::npos) << m;
+    }
+    if (c.hmax == 1e7f) EXPECT_NE(m.find("none along k"), std::string::npos) << m;
+    if (c.ub != 0) EXPECT_EQ(m.find("hkl range of its header"), std::string::npos) << m;
+    EXPECT_FALSE(s.Recip_Mode);
+    EXPECT_EQ(kit::test::dialog_field(165, 1648), "1");
+    n = keep;
+  }
+  // The sound numor still builds its grid.
+  kit::WDialogSelect(165);
+  kit::WDialogPutOption(1648, 2);
+  Data_Panel_Field_Changed(field_change(1648));
+  EXPECT_TRUE(s.Recip_Mode);
+  EXPECT_GT(s.N_Grid_H * s.N_Grid_K * s.N_Grid_L, 0);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+}  // namespace
