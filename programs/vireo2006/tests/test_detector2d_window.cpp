@@ -425,6 +425,42 @@ TEST_F(Detector2DWindow, InstrumentFileWithAHugeDetectorIsRefusedWithItsLine) {
   Leave_2D_Mode();
 }
 
+// Detector sizes that are no count of pixels, and a file without a DIM line
+// (which leaves a detector of 0 x 0): a box names the file (and the line),
+// and the detector stays as it was.
+TEST_F(Detector2DWindow, InstrumentFileWithoutADetectorSizeIsRefusedWithAName) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  const int nx = s.Det_NX, ny = s.Det_NY;
+  const int inh = BRTL_QNL_Instrm_Data::Current_Instrm.Np_Horiz, inv = BRTL_QNL_Instrm_Data::Current_Instrm.Np_Vert;
+  kit::WDialogSelect(165);
+  kit::WDialogPutCheckBox(1656, 1);
+  Data_Panel_Field_Changed(field_change(1656));
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* said;
+  } cases[] = {
+      {"nodim.geo", "! detector\nNAME somewhere\n", "nodim.geo: no DIM_XY, DIM_XZ or DIM_XZP line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(folder_ / c.name) << c.body;
+    kit::test::queue_file((folder_ / c.name).string());
+    const std::size_t before = boxes().size();
+    answer_boxes(1);
+    EXPECT_TRUE(Handle_2D_Message(kit::PushButton, panel_button(1658)));
+    ASSERT_EQ(boxes().size(), before + 1);
+    EXPECT_NE(boxes().back().find(c.said), std::string::npos) << boxes().back();
+    EXPECT_EQ(s.Det_NX, nx);
+    EXPECT_EQ(s.Det_NY, ny);
+    EXPECT_EQ(BRTL_QNL_Instrm_Data::Current_Instrm.Np_Horiz, inh);
+    EXPECT_EQ(BRTL_QNL_Instrm_Data::Current_Instrm.Np_Vert, inv);
+  }
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
 // A detector within the bound whose frame arrays cannot be had on a machine
 // short of memory: the command ends with a box, the program goes on.
 TEST_F(Detector2DWindow, FrameArraysBeyondTheMemoryEndTheCommandWithABox) {
