@@ -184,6 +184,8 @@ void calc_edit_command(int id) {
         Reset_Fit_Peaks();
         fitting_cleared = false;
       }
+      // The clicks inside the range add peaks unless a switch was chosen.
+      if (!e.peak_insert && !e.peak_delete) e.peak_insert = true;
       Set_Plot_Mode_Calculation(1);
       menu::set_status(1, "Select the range for fitting procedure on two Background points");
       break;

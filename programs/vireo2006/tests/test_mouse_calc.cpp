@@ -8,6 +8,7 @@
 #include "mouse/mouse_general.h"
 #include "shell/root_window.h"
 #include "mouse_messages.h"
+#include "own_folder.h"
 #include "vireo_test_support.h"
 
 namespace {
@@ -319,6 +320,26 @@ TEST_F(MouseCalcTest, ClickedRangeAndPeaksBecomeTheFittingJob) {
       EXPECT_FLOAT_EQ(top.Shift_Beta, 0.0f);
     }
   }
+}
+
+// The path the README gives: Enable, the two range ends, the peak, then
+// "Start/Repeat Refinement": the fit runs on the peak clicked.
+using MouseCalcFolderTest = vireo_test::OwnFolderTest;
+TEST_F(MouseCalcFolderTest, ReadmePathFitsTheClickedPeak) {
+  gaussian_profile();
+  store().info(1).file_dir = folder_.string();
+  Run_Command(40095);
+  EXPECT_TRUE(edit_switches().peak_insert);
+  click(25.0f, 10.0f);
+  click(35.0f, 10.0f);
+  click(30.0f, 1010.0f);
+  ASSERT_EQ(lists().Picked_Peaks.count, 1);
+  answer_boxes(2);
+  Run_Command(40194);
+  for (const std::string& b : boxes()) EXPECT_EQ(b.find("not yet selected"), std::string::npos) << b;
+  EXPECT_EQ(Fit_Job.Npeak, 1);
+  EXPECT_FLOAT_EQ(Fit_Job.X_Init, 25.0f);
+  EXPECT_FLOAT_EQ(Fit_Job.X_Fin, 35.0f);
 }
 
 }  // namespace
