@@ -8,6 +8,9 @@
 #include "mouse/mouse_general.h"
 #include "shell/root_window.h"
 #include "mouse_messages.h"
+#include "draw.h"
+#include "kit_test.h"
+#include "kit_textfit.h"
 #include "own_folder.h"
 #include "vireo_test_support.h"
 
@@ -340,6 +343,40 @@ TEST_F(MouseCalcFolderTest, ReadmePathFitsTheClickedPeak) {
   EXPECT_EQ(Fit_Job.Npeak, 1);
   EXPECT_FLOAT_EQ(Fit_Job.X_Init, 25.0f);
   EXPECT_FLOAT_EQ(Fit_Job.X_Fin, 35.0f);
+}
+
+// The prompts of the fitting change length from click to click: the status
+// bar keeps its height, so the plot stays where it is and the same pixel
+// reads the same counts.
+TEST_F(MouseCalcTest, PromptsLeaveThePlotWhereItIs) {
+  vireo_test::open_root_window();
+  kit::WindowStatusBarParts({4500, 1500, 1500, 1500, -1});
+  gaussian_profile();
+  menu::set_status(1, "Ready");
+  kit::test::status_text_overflows(0);  // the window laid out
+  kit::IGrSelect(kit::GrWindow, 0);
+  const int height = draw::target_height();
+  Run_Command(40095);
+  kit::test::status_text_overflows(0);
+  kit::IGrSelect(kit::GrWindow, 0);
+  EXPECT_EQ(draw::target_height(), height);
+  float gx0, gy0;
+  plot_to_graphics(25.0f, 10.0f, gx0, gy0);
+  const std::string prompt = menu::status(1);
+  click(25.0f, 10.0f);
+  EXPECT_NE(menu::status(1), prompt);
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  kit::IGrSelect(kit::GrWindow, 0);
+  EXPECT_EQ(draw::target_height(), height);
+  click(35.0f, 10.0f);
+  kit::test::status_text_overflows(0);
+  kit::IGrSelect(kit::GrWindow, 0);
+  EXPECT_EQ(draw::target_height(), height);
+  float gx, gy;
+  plot_to_graphics(25.0f, 10.0f, gx, gy);
+  EXPECT_EQ(gy, gy0);
+  EXPECT_TRUE(lists().Init_Set && lists().Fin_Set);
+  EXPECT_FLOAT_EQ(Fit_Job.Y_Init, Fit_Job.Y_Fin);
 }
 
 }  // namespace
