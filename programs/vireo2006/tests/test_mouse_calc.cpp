@@ -1,9 +1,12 @@
 // Clicks of the mouse in "calculation": peaks, background points and the
 // fitting range with its peaks.
+#include <QApplication>
+#include <QWidget>
 #include <cmath>
 
 #include "calculations/fit_job.h"
 #include "calculations/peak_fit_command.h"
+#include "calculations/peak_fit_dialog.h"
 #include "mouse/mouse_calc.h"
 #include "mouse/mouse_general.h"
 #include "shell/root_window.h"
@@ -329,7 +332,12 @@ TEST_F(MouseCalcTest, ClickedRangeAndPeaksBecomeTheFittingJob) {
 // "Start/Repeat Refinement": the fit runs on the peak clicked.
 using MouseCalcFolderTest = vireo_test::OwnFolderTest;
 TEST_F(MouseCalcFolderTest, ReadmePathFitsTheClickedPeak) {
+  kit::test::set_screen_size(1600, 1000);
+  vireo2006::register_resources();
+  kit::WindowOpen({.x = 0, .y = 0, .width = 800, .height = 500, .title = "Vireo-2006"});
+  vireo2006::install_kit_dialogs();
   gaussian_profile();
+  store().pattern(1).Wavelengths[0] = store().pattern(1).Wavelengths[1] = 1.5406f;
   store().info(1).file_dir = folder_.string();
   Run_Command(40095);
   EXPECT_TRUE(edit_switches().peak_insert);
@@ -337,12 +345,27 @@ TEST_F(MouseCalcFolderTest, ReadmePathFitsTheClickedPeak) {
   click(35.0f, 10.0f);
   click(30.0f, 1010.0f);
   ASSERT_EQ(lists().Picked_Peaks.count, 1);
-  answer_boxes(2);
-  Run_Command(40194);
-  for (const std::string& b : boxes()) EXPECT_EQ(b.find("not yet selected"), std::string::npos) << b;
+  kit::test::queue_dialog(dialog_cw_fit, {}, 1);
+  answer_boxes(1);  // the outcome
+  Run_Command(40150);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].find("not yet selected"), std::string::npos) << boxes()[0];
+  EXPECT_NE(boxes()[0].find("Final   Chi2"), std::string::npos) << boxes()[0];
+  EXPECT_TRUE(Fit_Job.Fit_Done);
   EXPECT_EQ(Fit_Job.Npeak, 1);
+  EXPECT_NEAR(lists().Picked_Peaks.peaks[0].Peak_Position, 30.0f, 0.01f);
   EXPECT_FLOAT_EQ(Fit_Job.X_Init, 25.0f);
   EXPECT_FLOAT_EQ(Fit_Job.X_Fin, 35.0f);
+  // The window of the fit's results leaves the main window in view.
+  auto geometry = [](const char* title) {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->isVisible() && t->windowTitle() == QString::fromUtf8(title)) return t->frameGeometry();
+    return QRect();
+  };
+  const QRect info = geometry("Info Window"), main = geometry("Vireo-2006");
+  ASSERT_FALSE(info.isNull());
+  ASSERT_FALSE(main.isNull());
+  EXPECT_FALSE(info.contains(main.center())) << info.x() << " " << info.y();
 }
 
 // The prompts of the fitting change length from click to click: the status
