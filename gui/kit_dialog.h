@@ -96,6 +96,9 @@ struct Field {
   // (0: as it needs), so that a grid or a text field keeps a useful size
   // without being placed.
   int min_width = 0, min_height = 0;
+  // A push button on a row of the form (under the field before it) instead
+  // of in the row of buttons at the dialog's foot.
+  bool in_form = false;
 };
 
 struct DialogResource {

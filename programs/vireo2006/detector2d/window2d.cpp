@@ -550,6 +550,8 @@ void register_2d_resources() {
   auto add = [&](int id, K kind, const std::string& text, double mn = 0, double mx = 100) {
     F x;
     x.id = id, x.kind = kind, x.text = text, x.min = mn, x.max = mx;
+    // The buttons of the groups stand under their fields, inside the pane.
+    x.in_form = id == 1658 || id == 1628 || id == 1578 || id == 1584;
     f.push_back(x);
   };
   add(1001, K::Group, "Instrument Selection");

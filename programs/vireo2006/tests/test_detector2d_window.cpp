@@ -4,6 +4,9 @@
 // buttons and the pointer read-out act on the picture.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPixmap>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +17,7 @@
 #include "detector2d/surface3d.h"
 #include "detector2d/window2d.h"
 #include "kit_test.h"
+#include "kit_textfit.h"
 #include "kit_w3d.h"
 #include "numor_writer.h"
 #include "own_folder.h"
@@ -612,6 +616,34 @@ TEST_F(Detector2DWindow, ReciprocalGridOfNoCellsOrWildCornersIsRefusedWithItsCau
   Data_Panel_Field_Changed(field_change(1648));
   EXPECT_TRUE(s.Recip_Mode);
   EXPECT_GT(s.N_Grid_H * s.N_Grid_K * s.N_Grid_L, 0);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons of the data panel's groups ("Folder..." of "Data Directory"
+// among them) are seen whole in the window of the 2-D mode at the size it
+// opens with, not below the pane's visible part.
+TEST_F(Detector2DWindow, GroupButtonsOfThePanelAreInsideTheDefaultWindow) {
+  Enter_2D_Mode(2026);
+  kit::test::status_text_overflows(0);  // laid out
+  int found = 0;
+  for (QWidget* w : QApplication::allWidgets()) {
+    const QVariant field = w->property("kit_field"), dialog = w->property("kit_dialog");
+    if (!field.isValid() || !dialog.isValid() || dialog.toInt() != 165) continue;
+    const int id = field.toInt();
+    if (id != 1658 && id != 1628 && id != 1578 && id != 1584) continue;
+    ++found;
+    QWidget* top = w->window();
+    const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(top->rect().contains(r)) << id << " at " << r.x() << "," << r.y() << " in " << top->width() << "x"
+                                         << top->height();
+    EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << id << " is not seen whole";
+  }
+  EXPECT_EQ(found, 4);
   answer_boxes(1);
   Leave_2D_Mode();
 }
