@@ -138,6 +138,9 @@ bool read_number_word(const std::string& w, float& value, int& ivalue) {
     if (neg_exp) real *= 1.0f / scale;
     else real *= scale;
   }
+  // A value beyond the range of a float (3.5e38, 1e309) or a zero scaled by
+  // such a power is not a number the caller can use.
+  if (!std::isfinite(real)) { fail(kDigitLimits); return false; }
   value = real;
   return true;
 }

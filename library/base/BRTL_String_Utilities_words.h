@@ -35,8 +35,9 @@ void getword(std::string_view line, std::span<std::string> dire, int& nd);
 // min(vet.size(), ivet.size()) numbers are stored; a line holding more fails.
 // Failures: "The variable cannot be computed as a number in GETNUM " (a
 // character that cannot belong to a number), "Limits of digit variable
-// exceeded in GETNUM" (a misplaced "-", a non-digit in the exponent, or an
-// integer part or exponent outside the 32-bit range), "Too many numbers for
+// exceeded in GETNUM" (a misplaced "-", a non-digit in the exponent, an
+// integer part or exponent outside the 32-bit range, or a value that is not
+// finite in single precision, e.g. 1e39), "Too many numbers for
 // the arrays in GETNUM" (more numbers than the arrays hold).
 void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, int& iv);
 

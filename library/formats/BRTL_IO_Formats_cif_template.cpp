@@ -61,7 +61,10 @@ int open_cif_output(std::string_view file_name) {
     brtl::set_error(err_form, err_form_mess, "No free unit to write the file " + name);
     return -1;
   }
-  if (brtl::units::open(lun, name, {.status = brtl::units::Status::Replace, .action = brtl::units::Action::Write}) !=
+  // A CIF file: a data file (a number that is not finite or too wide for
+  // its field is a fault the program reports).
+  if (brtl::units::open(lun, name,
+                        {.status = brtl::units::Status::Replace, .action = brtl::units::Action::Write, .data = true}) !=
       brtl::units::io_ok) {
     brtl::set_error(err_form, err_form_mess, "The file " + name + " cannot be opened for writing");
     return -1;

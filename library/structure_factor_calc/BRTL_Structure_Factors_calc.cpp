@@ -5,6 +5,7 @@
 #include "BRTL_Math_General_core.h"
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_Structure_Factors.h"
+#include "brtl_bounds.h"
 
 namespace BRTL_Structure_Factors {
 
@@ -173,8 +174,9 @@ void combine(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int
 }
 
 // False, with the error pair set, when an atom has a coordinate, a Biso, an
-// occupancy or (when it is anisotropic) a beta that is not a finite number:
-// nothing is computed from it.
+// occupancy or (when it is anisotropic) a beta that is not a finite number,
+// or a coordinate beyond +-brtl::bounds::max_coordinate (its phase would be
+// that of a whole number of turns): nothing is computed from it.
 bool finite_atoms(const ATOM_LIST_TYPE& atoms, const char* routine) {
   const int nat = natoms_of(atoms);
   for (int k = 0; k < nat; ++k) {
@@ -182,11 +184,35 @@ bool finite_atoms(const ATOM_LIST_TYPE& atoms, const char* routine) {
     const bool ok = std::isfinite(a.Coords[0]) && std::isfinite(a.Coords[1]) && std::isfinite(a.Coords[2]) &&
                     std::isfinite(a.Biso) && std::isfinite(a.Occ);
     const bool aniso_ok = !is_aniso(a) || std::all_of(a.Aniso.begin(), a.Aniso.end(), [](float b) { return std::isfinite(b); });
-    if (ok && aniso_ok) continue;
+    const bool bounded = std::all_of(a.Coords.begin(), a.Coords.end(), [](float x) { return brtl::bounds::coordinate_ok(x); });
+    if (ok && aniso_ok && bounded) continue;
     brtl::set_error(err_sfac, err_sfac_mess,
                     std::string(routine) + ": atom " + std::string(a.Label.trimmed()) +
-                        (ok ? " has an anisotropic factor that is not a finite number"
-                            : " has a coordinate, Biso or occupancy that is not a finite number"));
+                        (!ok         ? " has a coordinate, Biso or occupancy that is not a finite number"
+                         : !aniso_ok ? " has an anisotropic factor that is not a finite number"
+                                     : " has a coordinate beyond +-" + brtl::short_number(brtl::bounds::max_coordinate)));
+    return false;
+  }
+  return true;
+}
+
+// The refusal of a result that is not finite (a Biso or beta so negative
+// that its factor overflows): the error pair names the reflection.
+void not_finite_result(const char* routine, const Vec3i& h) {
+  brtl::set_error(err_sfac, err_sfac_mess,
+                  std::string(routine) + ": the structure factor of reflection " + std::to_string(h[0]) + " " +
+                      std::to_string(h[1]) + " " + std::to_string(h[2]) +
+                      " is not a finite number (a Biso, occupancy or beta out of bounds)");
+}
+
+// False, with the error pair set, when a reflection of the list got a
+// result that is not finite.
+bool finite_results(const REFLECTION_LIST_TYPE& reflections, const char* routine) {
+  const int nref = nref_of(reflections);
+  for (int i = 0; i < nref; ++i) {
+    const REFLECTION_TYPE& r = reflections.Ref[static_cast<std::size_t>(i)];
+    if (std::isfinite(r.Fcalc) && std::isfinite(r.FReal) && std::isfinite(r.FImag) && std::isfinite(r.Phase)) continue;
+    not_finite_result(routine, r.H);
     return false;
   }
   return true;
@@ -262,6 +288,7 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
       }
     }
   }
+  finite_results(reflections, "Structure_Factors");
 }
 
 void Combine_Xray_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred) {
@@ -345,6 +372,7 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
     }
   }
   combine(reflections, atoms, group.Centred, m);
+  finite_results(reflections, "MODIFY_SF");
 }
 
 // ------------------------------------------------------ single reflections
@@ -506,6 +534,7 @@ void single_reflection_sums(std::string_view mode, char rad, const Vec3i& h, flo
   // x * 0 is zero for a finite x and nan otherwise: one sum tells whether
   // every parameter read is finite.
   float probe = 0.0f;
+  bool bounded = true;
   for (int k = 0; k < nat; ++k) {
     const ATOM_TYPE& a = atoms.Atoms[static_cast<std::size_t>(k)];
     z.x1[k] = a.Coords[0];
@@ -514,6 +543,8 @@ void single_reflection_sums(std::string_view mode, char rad, const Vec3i& h, flo
     z.occ[k] = a.Occ;
     z.biso[k] = a.Biso;
     probe += (a.Coords[0] * 0.0f + a.Coords[1] * 0.0f) + (a.Coords[2] * 0.0f + a.Occ * 0.0f) + a.Biso * 0.0f;
+    const float xm = static_cast<float>(brtl::bounds::max_coordinate);
+    bounded = bounded && std::fabs(a.Coords[0]) <= xm && std::fabs(a.Coords[1]) <= xm && std::fabs(a.Coords[2]) <= xm;
     const bool an = is_aniso(a);
     z.w[k] = an ? 1.0f : 0.0f;
     for (int j = 0; j < 6; ++j) {
@@ -521,7 +552,7 @@ void single_reflection_sums(std::string_view mode, char rad, const Vec3i& h, flo
       probe += z.b[j][k] * 0.0f;
     }
   }
-  if (!(probe == 0.0f) && !finite_atoms(atoms, "Calc_Hkl_Structure_Factor")) return;
+  if ((!(probe == 0.0f) || !bounded) && !finite_atoms(atoms, "Calc_Hkl_Structure_Factor")) return;
   const float m = multiplicity_factor(group);
   species_factors(rad, sn, z.fspec);
   for (int k = 0; k < nat; ++k) atom_amplitudes(rad, m, k, z.fspec, z.f[k], z.g[k]);
@@ -542,6 +573,11 @@ void single_reflection_sums(std::string_view mode, char rad, const Vec3i& h, flo
   }
   const bool powder = !mode.empty() && (mode[0] == 'P' || mode[0] == 'p');
   finish_reflection(powder, ac, as, bc, bs, sf2, fc);
+  if (!std::isfinite(sf2) || (fc && !(std::isfinite(fc->real()) && std::isfinite(fc->imag())))) {
+    sf2 = 0.0f;
+    if (fc) *fc = {};
+    not_finite_result("Calc_Hkl_Structure_Factor", h);
+  }
 }
 
 }  // namespace
@@ -569,6 +605,13 @@ void Calc_Hkl_Structure_Factor(std::string_view mode, std::string_view radiation
   std::vector<float> htr(nops);
   rotated_indices(h, group, nops, hr.data(), htr.data());
   single_reflection(mode, atoms, group, f, g, t, t0, hr.data(), htr.data(), nops, sn, sf2, deriv, fc);
+  const bool derivs_ok = std::all_of(deriv.begin(), deriv.end(), [](float d) { return std::isfinite(d); });
+  if (!std::isfinite(sf2) || !derivs_ok || (fc && !(std::isfinite(fc->real()) && std::isfinite(fc->imag())))) {
+    sf2 = 0.0f;
+    if (fc) *fc = {};
+    std::fill(deriv.begin(), deriv.end(), 0.0f);
+    not_finite_result("Calc_Hkl_Structure_Factor", h);
+  }
 }
 
 void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiation, int n, float sn,

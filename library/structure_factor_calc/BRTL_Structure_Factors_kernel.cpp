@@ -89,10 +89,12 @@ inline void vsincos_turns(float f, float& c, float& s) {
 //
 // The bracket h'.x + htr is reduced to one turn before anything is
 // multiplied by 2 pi: the difference of a float and its nearest integer is
-// exact, so the angle keeps the accuracy of the bracket for any size of h,
-// and the whole loop stays in single precision (eight atoms at a time with
-// AVX2).  A bracket beyond 2^22 in size leaves a difference of up to one
-// turn, which the quadrant count of the sine and cosine takes in.
+// exact, so the angle keeps the accuracy of the bracket, and the whole loop
+// stays in single precision (eight atoms at a time with AVX2).  The bracket
+// itself is rounded to single precision, so the error of the angle grows
+// with its size (half a unit in its last place).  A bracket beyond 2^22 in
+// size leaves a difference of up to one turn, which the quadrant count of
+// the sine and cosine takes in.
 namespace {
 
 inline float one_turn(float br) { return br - ((br + round_magic) - round_magic); }

@@ -19,6 +19,7 @@
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "BRTL_Math_types.h"
 #include "BRTL_Reflections_Utilities.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 
 namespace fennet {
@@ -37,7 +38,7 @@ inline constexpr long long warn_grid_points = 100000000LL;
 inline constexpr float min_grid_step = 0.02f;
 // Atom coordinates (fractions of the cell) and distance limits (A) beyond
 // these are refused.
-inline constexpr float max_coordinate = 1000.0f;
+inline constexpr float max_coordinate = static_cast<float>(brtl::bounds::max_coordinate);
 inline constexpr float max_distance = 100.0f;
 
 // The reflection store.
@@ -105,6 +106,7 @@ struct Numbers {
   std::array<float, 30> v{};
   std::array<int, 30> i{};
   int n = 0;
+  bool beyond = false;  // a word is a number no float or int holds (1e39)
 };
 Numbers numbers_of(std::string_view text);
 

@@ -61,7 +61,7 @@ bool read_atom_file() {
       return false;
     }
     const Numbers num = numbers_of(rest);
-    if (num.n < 3) {
+    if (num.n < 3 && !num.beyond) {
       step_error("In coordinates of the atom");
       return false;
     }
@@ -104,6 +104,11 @@ bool read_reflection_file() {
     ++counted;
     if (counted >= 6 && line.find("Phase") != std::string::npos) return true;
     const Numbers num = numbers_of(line);
+    if (num.beyond) {
+      U::close(lun_hkl);
+      line_error("Reflection value not finite or beyond the range of a number", job.Hkl_File.view(), line_no, raw);
+      return false;
+    }
     if (num.n < 5) {
       if (++short_lines >= 4) {
         U::close(lun_hkl);

@@ -181,7 +181,8 @@ class PostScriptWriter : public FormatWriter {
     out_ += "%%DocumentMedia: A4 595 842 0 () ()\n";
     out_ += "%%Pages: 1\n%%EndComments\n";
     out_ += "%%BeginProlog\n";
-    out_ += "/ReEncode { exch findfont dup length dict begin { 1 index /FID ne { def } "
+    // "/New /Base ReEncode": a copy of Base in ISO Latin-1, defined as New.
+    out_ += "/ReEncode { findfont dup length dict begin { 1 index /FID ne { def } "
             "{ pop pop } ifelse } forall /Encoding ISOLatin1Encoding def currentdict end "
             "definefont pop } bind def\n";
     out_ += "%%EndProlog\n";

@@ -25,6 +25,7 @@
 #include "font_cache_suppression.h"
 #include "draw_qt.h"
 #include "export/hardcopy.h"
+#include "brtl_system.h"
 
 namespace fs = std::filesystem;
 
@@ -388,6 +389,51 @@ TEST_F(Export, PostScriptAgreesWithGhostscript) {
     ++n;
   }
   EXPECT_GE(n, 6);
+}
+
+// The re-encoded fonts of the prolog are what the texts use: ghostscript,
+// asked for the Latin-1 copy of each family after the page, finds Å (197),
+// µ (181) and ° (176) where ISO Latin-1 has them, and the copy is defined
+// under its own name, the base font left with the standard encoding.
+TEST_F(Export, PostScriptLatinFontsCarryTheLatinGlyphs) {
+  const std::filesystem::path gs = brtl::sys::find_program("gs");
+  if (gs.empty()) GTEST_SKIP() << "no ghostscript";
+  int b = draw::bitmap_create(400, 200);
+  draw::select_bitmap(b);
+  draw::set_units(0, 0, 400, 200);
+  draw::clear();
+  draw::set_colour(0);
+  for (int family : {101, 102, 103}) {
+    draw::set_font(family, 0, 0.02f, 0.1f);
+    draw::text(20, 40.0f * static_cast<float>(family - 100), "d-spacing (\u00c5) 5 \u00b5m 90\u00b0");
+  }
+  std::string msg;
+  ASSERT_TRUE(hardcopy::write(draw::list_of_bitmap(b), hardcopy::Device::PostScript, file("latin.ps"), {}, msg)) << msg;
+  const std::string ps = read(file("latin.ps"));
+  struct Row {
+    const char* font;
+    const char* base;
+  };
+  const Row rows[] = {{"/Courier-Latin1", "/Courier"}, {"/Helvetica-Latin1", "/Helvetica"},
+                      {"/Times-Roman-Latin1", "/Times-Roman"}};
+  std::string query = ps + "\n";
+  for (const Row& r : rows) {
+    ASSERT_NE(ps.find(std::string(r.font) + " " + r.base + " ReEncode"), std::string::npos) << r.font;
+    query += std::string(r.font) + " findfont /Encoding get dup 197 get == dup 181 get == 176 get ==\n";
+    query += std::string(r.base) + " findfont /Encoding get 197 get ==\n";
+  }
+  {
+    std::ofstream q(file("query.ps"), std::ios::binary);
+    q << query;
+  }
+  const brtl::sys::RunResult run = brtl::sys::run_program(
+      {gs.string(), "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", file("query.ps")}, file("gs.txt"));
+  ASSERT_TRUE(run.started) << run.error;
+  EXPECT_EQ(run.exit_status, 0);
+  const std::string answer = read(file("gs.txt"));
+  std::string want;
+  for (int k = 0; k < 3; ++k) want += "/Aring\n/mu\n/degree\n/macron\n";
+  EXPECT_EQ(answer, want);
 }
 
 // A window showing a bitmap holds the bitmap's list as a picture: its

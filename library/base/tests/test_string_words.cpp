@@ -156,6 +156,12 @@ TEST_F(Words, GetnumFailures) {
       {"-2147483649", limits, 0},
       {"12345678901234567890.5", limits, 0},
       {"1E99999999999", limits, 0},
+      // A value the float cannot hold is not a number read.
+      {"3.5E38", limits, 0},
+      {"2 1E39", limits, 1},
+      {"-1E39", limits, 0},
+      {"1E309", limits, 0},
+      {"0E99", limits, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -167,6 +173,18 @@ TEST_F(Words, GetnumFailures) {
     EXPECT_EQ(err_string_mess.view(), brtl::pad(c.message, 150));
     EXPECT_EQ(n, c.count);
   }
+}
+
+TEST_F(Words, GetnumKeepsTheLargestAndSmallestFloats) {
+  std::vector<float> v(3);
+  std::vector<int> iv(3);
+  int n = -1;
+  GETNUM("3.4E38 -3.4E38 1E-50", v, iv, n);
+  EXPECT_FALSE(err_string) << mess();
+  ASSERT_EQ(n, 3);
+  EXPECT_FLOAT_EQ(v[0], 3.4e38f);
+  EXPECT_FLOAT_EQ(v[1], -3.4e38f);
+  EXPECT_EQ(v[2], 0.0f);  // underflow stays the arithmetic's zero
 }
 
 TEST_F(Words, GetnumStopsAtTheArrayCapacity) {
@@ -226,6 +244,8 @@ TEST_F(Words, GetnumStdFailures) {
       {"1.5(x)", "Bad format", 1},  // the value is already stored
       {"4 # 5 ! 6", "Bad format", 1},  // "!" is looked for first: "#" is a word
       {"1 2 3 4 5", "Too many numbers for the arrays in getnum_std", 4},
+      {"1E39", "Bad format", 0},
+      {"2 -3.5E38(2)", "Bad format", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -10,6 +10,7 @@
 #include "BRTL_Crystal_Metrics.h"
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "BRTL_Structure_Factors.h"
+#include "brtl_wide.h"
 
 namespace SF = BRTL_Structure_Factors;
 using namespace BRTL_Structure_Factors;
@@ -568,4 +569,58 @@ TEST(SingleReflection, SpeciesFormAgreesWithTableForms) {
   EXPECT_EQ(fx, std::complex<float>());
   EXPECT_EQ(fe, std::complex<float>());
   EXPECT_GT(std::abs(fn), 0.0f);
+}
+
+// A coordinate beyond +-1000 (1e7 would be computed as a whole number of
+// turns, 3e38 as nan) and a Biso or beta whose factor overflows are refused
+// on the list and single-reflection roads, on the portable and the wide
+// road of the kernel; the results are never left as inf or nan.
+TEST(ListCalculation, CoordinatesBeyondTheBoundAndNonFiniteResultsAreRefused) {
+  const auto g = group_of("P 1");
+  for (bool portable : {true, false}) {
+    SCOPED_TRACE(portable ? "portable road" : "wide road");
+    brtl::set_portable_road(portable);
+    for (float x : {1.0e7f, 3.0e38f, -1001.0f}) {
+      SCOPED_TRACE(x);
+      auto list = list_of({atom("C", {0.1f, 0.2f, 0.3f}, 1, 0.5f), atom("C", {x, 0.2f, 0.3f}, 1, 0.5f)});
+      list.Atoms[1].Label = "C1";
+      auto refl = reflections(1, 7.0f, 8.0f, 9.0f);
+      SF::Structure_Factors(list, g, refl, "XRA");
+      EXPECT_TRUE(SF::err_sfac);
+      EXPECT_EQ(SF::err_sfac_mess.tstr(), "Structure_Factors: atom C1 has a coordinate beyond +-1000");
+      float s2 = -1.0f;
+      std::complex<float> fc{1.0f, 1.0f};
+      SF::Calc_Hkl_Structure_Factor("S", "XRA", {1, 1, 1}, 0.01f, list, g, s2, {}, &fc);
+      EXPECT_EQ(SF::err_sfac_mess.tstr(), "Calc_Hkl_Structure_Factor: atom C1 has a coordinate beyond +-1000");
+      EXPECT_EQ(s2, 0.0f);
+    }
+    auto hot = list_of({atom("C", {0.1f, 0.2f, 0.3f}, 1, 0.5f), atom("C", {0.3f, 0.2f, 0.3f}, 1, -1.0e30f)});
+    auto refl = reflections(1, 7.0f, 8.0f, 9.0f);
+    SF::init_err_sfac();
+    SF::Structure_Factors(hot, g, refl, "XRA");
+    EXPECT_TRUE(SF::err_sfac);
+    EXPECT_NE(SF::err_sfac_mess.tstr().find("Structure_Factors: the structure factor of reflection "), std::string::npos)
+        << SF::err_sfac_mess.tstr();
+    float s2 = -1.0f;
+    std::complex<float> fc{1.0f, 1.0f};
+    SF::init_err_sfac();
+    SF::Calc_Hkl_Structure_Factor("S", "XRA", {1, 1, 1}, 0.01f, hot, g, s2, {}, &fc);
+    EXPECT_TRUE(SF::err_sfac);
+    EXPECT_EQ(SF::err_sfac_mess.tstr(),
+              "Calc_Hkl_Structure_Factor: the structure factor of reflection 1 1 1 is not a finite number (a Biso, "
+              "occupancy or beta out of bounds)");
+    EXPECT_EQ(s2, 0.0f);
+    EXPECT_EQ(fc, std::complex<float>{});
+    std::vector<float> deriv(4, 0.0f);
+    SF::init_err_sfac();
+    SF::Calc_Hkl_Structure_Factor("S", "XRA", {1, 1, 1}, 0.01f, hot, g, s2, deriv, &fc);
+    EXPECT_TRUE(SF::err_sfac);
+    EXPECT_EQ(s2, 0.0f);
+    auto beta = sample_atoms().Atoms[0];
+    beta.Aniso[0] = -1.0e30f;
+    SF::init_err_sfac();
+    SF::Calc_Hkl_Structure_Factor("S", "XRA", {1, 1, 1}, 0.01f, list_of({beta}), g, s2, {}, &fc);
+    EXPECT_TRUE(SF::err_sfac) << "beta11 -1e30";
+  }
+  brtl::set_portable_road(false);
 }
