@@ -445,6 +445,10 @@ TEST_F(Detector2DWindow, InstrumentFileWithoutADetectorSizeIsRefusedWithAName) {
     const char* body;
     const char* said;
   } cases[] = {
+      {"big.geo", "! detector\nDIM_XZP 100 50 2147483648 32\n", "big.geo, line 2"},
+      {"half.geo", "! detector\nDIM_XZP 100 50 32.5 32\n", "half.geo, line 2"},
+      {"zero.geo", "! detector\nDIM_XZP 100 50 32 0\n", "zero.geo, line 2"},
+      {"minus.geo", "! detector\nDIM_XZP 100 50 -32 32\n", "minus.geo, line 2"},
       {"nodim.geo", "! detector\nNAME somewhere\n", "nodim.geo: no DIM_XY, DIM_XZ or DIM_XZP line"},
   };
   for (const Case& c : cases) {
