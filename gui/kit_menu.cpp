@@ -162,10 +162,18 @@ class StatusPart : public QLabel {
   void set_full_text(const QString& t) {
     full_ = t;
     full_.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (stretch_) updateGeometry();
     refresh();
   }
-  QSize sizeHint() const override { return {minimumWidth(), height()}; }
-  QSize minimumSizeHint() const override { return {minimumWidth(), height()}; }
+  // The part that takes the rest of the bar (no share) is never narrower
+  // than its text.
+  void set_stretch(bool on) { stretch_ = on; }
+  QSize sizeHint() const override { return minimumSizeHint(); }
+  QSize minimumSizeHint() const override {
+    int w = minimumWidth();
+    if (stretch_) w = std::max(w, fontMetrics().horizontalAdvance(full_) + 2 * frameWidth() + 2 * margin() + 4);
+    return {w, height()};
+  }
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
@@ -176,11 +184,16 @@ class StatusPart : public QLabel {
  private:
   void refresh() {
     const int room = std::max(0, contentsRect().width() - 2 * margin() - std::max(0, indent()));
-    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, room);
+    // Too long a text first loses its runs of blanks (the columns of a
+    // read-out), then its end.
+    QString shown = full_;
+    if (fontMetrics().horizontalAdvance(shown) > room) shown = full_.simplified();
+    shown = fontMetrics().elidedText(shown, Qt::ElideRight, room);
     if (shown != text()) setText(shown);
     setToolTip(shown == full_ ? QString() : full_);
   }
   QString full_;
+  bool stretch_ = false;
 };
 
 QString button_text(const ToolbarButton& b) { return QString::fromUtf8(b.label.empty() ? b.tooltip : b.label); }
@@ -219,6 +232,7 @@ void rebuild_status(KitWindow* w) {
       l->setMinimumWidth(total * share / 10000);
       bar->addWidget(l, 0);
     } else {
+      l->set_stretch(true);
       bar->addWidget(l, 1);
     }
     d.status_parts.emplace_back(l);
