@@ -76,6 +76,12 @@ TEST_F(LegibilityTest, StatusBarPartsShowTheirLongestTextsWhole) {
       {" Y=    123456.1", " Elevation :    22.00", " Pattern: 120"},
       {"graph3dsurf", "graph2dcontour_log"}};
   const std::size_t longest = 4;
+  // The bar's height with empty parts: no text makes it taller.
+  for (int part = 1; part <= 5; ++part) kit::WindowOutStatusBar(part, " ");
+  kit::test::status_text_overflows(kit::WindowCurrent());
+  int empty_height = -1;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->isVisible() && t->windowTitle() == QStringLiteral("status")) empty_height = t->findChild<QStatusBar*>()->height();
   for (std::size_t k = 0; k < longest; ++k) {
     for (std::size_t part = 0; part < texts.size(); ++part)
       kit::WindowOutStatusBar(static_cast<int>(part + 1), texts[part][std::min(k, texts[part].size() - 1)]);
@@ -87,6 +93,7 @@ TEST_F(LegibilityTest, StatusBarPartsShowTheirLongestTextsWhole) {
     for (QWidget* t : QApplication::topLevelWidgets())
       if (t->isVisible() && t->windowTitle() == QStringLiteral("status")) bar = t->findChild<QStatusBar*>();
     ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->height(), empty_height) << k;
     const auto parts = bar->findChildren<QLabel*>();
     ASSERT_EQ(parts.size(), 5);
     for (int part = 1; part < 5; ++part) {
