@@ -41,11 +41,13 @@ struct Numbers {
   int iv[10] = {};
   int n = 0;
   bool ok = true;
+  bool beyond = false;  // a number no float holds (1e40)
 };
 Numbers numbers_of(std::string_view text) {
   Numbers r;
   BRTL_String_Utilities::GETNUM(text, std::span<float>(r.v), std::span<int>(r.iv), r.n);
   r.ok = !BRTL_String_Utilities::err_string;
+  r.beyond = !r.ok && BRTL_String_Utilities::err_string_mess.trimmed() == "Limits of digit variable exceeded in GETNUM";
   if (!r.ok) r.n = 0;
   return r;
 }
@@ -474,6 +476,11 @@ void Read_Input_File() {
     if (k.line == 0) k = find_key(L, "dmin"), kw = "DMIN";
     if (k.line > 0) {
       const Numbers n = numbers_of(lower(k.rest));
+      // A number no float holds (1e40) is refused by the number reader.
+      if (n.beyond) {
+        r.fail("The resolution limit d_min must be above zero and finite", kw, {}, k.line);
+        return;
+      }
       if (n.n >= 1) {
         if (!(n.v[0] > 0.0f) || !std::isfinite(n.v[0])) {
           r.fail("The resolution limit d_min must be above zero and finite", kw, {}, k.line);

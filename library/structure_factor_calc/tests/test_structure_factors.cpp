@@ -596,6 +596,7 @@ TEST(ListCalculation, CoordinatesBeyondTheBoundAndNonFiniteResultsAreRefused) {
     }
     auto hot = list_of({atom("C", {0.1f, 0.2f, 0.3f}, 1, 0.5f), atom("C", {0.3f, 0.2f, 0.3f}, 1, -1.0e30f)});
     auto refl = reflections(1, 7.0f, 8.0f, 9.0f);
+    SF::Init_Scattering_Factor_Tables(hot, "XRA");
     SF::init_err_sfac();
     SF::Structure_Factors(hot, g, refl, "XRA");
     EXPECT_TRUE(SF::err_sfac);
@@ -618,6 +619,7 @@ TEST(ListCalculation, CoordinatesBeyondTheBoundAndNonFiniteResultsAreRefused) {
     EXPECT_EQ(s2, 0.0f);
     auto beta = sample_atoms().Atoms[0];
     beta.Aniso[0] = -1.0e30f;
+    SF::Init_Scattering_Factor_Tables(list_of({beta}), "XRA");
     SF::init_err_sfac();
     SF::Calc_Hkl_Structure_Factor("S", "XRA", {1, 1, 1}, 0.01f, list_of({beta}), g, s2, {}, &fc);
     EXPECT_TRUE(SF::err_sfac) << "beta11 -1e30";

@@ -159,9 +159,10 @@ TEST_F(PloverWindow, TemplateFillsTheFormAndTheCalculationStartsThePlotter) {
   EXPECT_EQ(plotted(1), "[SrTiO3_Template_plovet.dat]\n");
 }
 
-// The project's rutile CIF with the cell edge c set to `c` and the group `group`.
-std::string rutile_cif(const std::string& c, const std::string& group = "P 42/m n m") {
-  return "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c " + c +
+// The project's rutile CIF with the cell edge c set to `c`, the group
+// `group` and the edges a and b set to `a`.
+std::string rutile_cif(const std::string& c, const std::string& group = "P 42/m n m", const std::string& a = "4.5937") {
+  return "data_rutile\n_cell_length_a " + a + "\n_cell_length_b " + a + "\n_cell_length_c " + c +
          "\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
          "_symmetry_space_group_name_H-M '" + group + "'\n"
          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
@@ -173,10 +174,10 @@ std::string rutile_cif(const std::string& c, const std::string& group = "P 42/m 
 // bound: the calculation is refused at once with a box naming the cell,
 // nothing is written, no plotter starts and the window goes on.
 TEST_F(PloverWindow, ACellWithTooManyReflectionsIsRefusedBeforeTheCalculation) {
-  for (const char* c : {"65536", "1e6"}) {
+  for (const char* c : {"5000", "10000"}) {
     SCOPED_TRACE(c);
     const std::size_t before = brtl_test::kit_box_texts().size();
-    std::ofstream(folder / "rutile.cif") << rutile_cif(c);
+    std::ofstream(folder / "rutile.cif") << rutile_cif(c, "P 42/m n m", "1000");
     kit::test::queue_file((folder / "rutile.cif").string());
     ASSERT_TRUE(command(cmd_open));
     ASSERT_EQ(Job_Status, 0);
@@ -188,7 +189,7 @@ TEST_F(PloverWindow, ACellWithTooManyReflectionsIsRefusedBeforeTheCalculation) {
     boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(before));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Too many reflections: about ", 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find(" for the cell 4.5937 4.5937 " + brtl::short_number(std::stof(c)) +
+    EXPECT_NE(boxes[0].find(" for the cell 1000 1000 " + brtl::short_number(std::stof(c)) +
                             " 90 90 90 up to sin(theta)/lambda "),
               std::string::npos)
         << boxes[0];
@@ -197,6 +198,18 @@ TEST_F(PloverWindow, ACellWithTooManyReflectionsIsRefusedBeforeTheCalculation) {
     EXPECT_TRUE(brtl_test::kit_commands().empty());
     EXPECT_FALSE(fs::exists("rutile.powder"));
   }
+  // An edge beyond 10000 A is refused by the structure reader when the file
+  // is opened, with its line and item.
+  const std::size_t before = brtl_test::kit_box_texts().size();
+  std::ofstream(folder / "rutile.cif") << rutile_cif("65536");
+  kit::test::queue_file((folder / "rutile.cif").string());
+  kit::test::queue_answer(kit::test::Answer::OK);
+  command(cmd_open);
+  const auto boxes = brtl_test::kit_box_texts();
+  ASSERT_GT(boxes.size(), before);
+  EXPECT_NE(boxes.back().find("line 4, _cell_length_c: cell edge 65536 is not a length between 0.1 and 10000 A"),
+            std::string::npos)
+      << boxes.back();
 }
 
 // On a machine short of memory a job within the bound whose reflection list
@@ -210,11 +223,11 @@ TEST_F(PloverWindow, CalculationUnderAMemoryLimitEndsWithABox) {
   std::ofstream(folder / "rutile.cif") << rutile_cif("2.9587", "P 1");
   kit::test::queue_file((folder / "rutile.cif").string());
   ASSERT_TRUE(command(cmd_open));
-  // c such that some 4.5 million reflections lie within s_max: a list of
-  // 280 MB in P 1.
+  // a = b = 20 A and c such that some 4.5 million reflections lie within
+  // s_max: a list of 280 MB in P 1.
   const double s = job.rec.s_max;
-  const double c = 4.5e6 / (4.18879 * 8.0 * s * s * s * 4.5937 * 4.5937);
-  std::ofstream(folder / "rutile.cif") << rutile_cif(std::to_string(c), "P 1");
+  const double c = 4.5e6 / (4.18879 * 8.0 * s * s * s * 20.0 * 20.0);
+  std::ofstream(folder / "rutile.cif") << rutile_cif(std::to_string(c), "P 1", "20");
   kit::test::queue_file((folder / "rutile.cif").string());
   ASSERT_TRUE(command(cmd_open));
   ASSERT_EQ(Job_Status, 0);

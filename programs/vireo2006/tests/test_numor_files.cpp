@@ -101,7 +101,9 @@ TEST_F(NumorTest, NumorWithXValuesThatAreNotNumbersIsRefused) {
   const fs::path dir = folder_ / "data" / "Merlin";
   fs::create_directories(dir);
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  numor_writer::merlin(7, 10, nan, nan, 2000.0f).save((dir / "000007").string());
+  // (A wavelength that is not a number is refused by the numor reader
+  // itself: see below.)
+  numor_writer::merlin(7, 10, 1.5f, nan, 2000.0f).save((dir / "000007").string());
   write_merlin(dir, 8, 8);
   answer_range(1, dir, 7, 8, false);
   answer_boxes(1);
@@ -118,6 +120,18 @@ TEST_F(NumorTest, NumorWithXValuesThatAreNotNumbersIsRefused) {
   Open_Numor_File();
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(boxes()[0].find("not numbers"), std::string::npos) << boxes()[0];
+  EXPECT_EQ(store().num_profiles, 0);
+
+  // A header wavelength that is not a number is a read error of the numor.
+  numor_writer::merlin(7, 10, nan, 10.0f, 2000.0f).save((dir / "000007").string());
+  kit::test::clear_transcript();
+  kit::test::queue_file((dir / "000007").string());
+  answer_boxes(1);
+  Open_Numor_File();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("The wavelength of the Merlin numor header: wavelength nan is not 0 or between 0.01 and 100 A"),
+            std::string::npos)
+      << boxes()[0];
   EXPECT_EQ(store().num_profiles, 0);
 }
 
