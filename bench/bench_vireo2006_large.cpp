@@ -5,7 +5,10 @@
 // range redrawn from the whole pattern (BM_ZoomTenth).  The counter
 // peak_rss_mb is the peak resident size of the process in MB after the
 // iterations.  Targets: open and draw within 1 s, a zoom within 0.1 s,
-// 200 MB resident.
+// 200 MB resident.  BM_StartFromCommandLine is the whole start of the
+// program with the file as its argument (settings, window, open, first
+// picture, the window system's size reports, exit); its counter
+// picture_builds is the number of pictures built per start (one).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,6 +27,9 @@
 #include "preferences/preferences.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
+#include "graphics/graph2d.h"
+#include "vireo2006.h"
+#include "brtl_env.h"
 // The pattern file is the one of the large-pattern test.
 #include "../programs/vireo2006/tests/synthetic_pattern.h"
 
@@ -35,8 +41,11 @@ namespace fs = std::filesystem;
 constexpr int n_points = 1000000;
 
 // The pattern file, written once into a folder of this process.
+// BRTL_BENCH_VIREO_LARGE_FILE names another file of 1,000,000 points to
+// use instead (tools/bench_vireo2006_start_vs_numpy.sh times numpy on it).
 const std::string& pattern_file() {
-  static const std::string path = [] {
+  static const std::string path = []() -> std::string {
+    if (const char* given = std::getenv("BRTL_BENCH_VIREO_LARGE_FILE"); given && *given) return given;
     const fs::path dir = fs::temp_directory_path() / ("brtl_bench_large_" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path file = dir / "large.xy";
@@ -103,6 +112,39 @@ void BM_ZoomTenth(benchmark::State& st) {
   }
   st.counters["peak_rss_mb"] = peak_rss_mb();
 }
+void BM_StartFromCommandLine(benchmark::State& st) {
+  const std::string& file = pattern_file();
+  const fs::path home = fs::temp_directory_path() / ("brtl_bench_home_" + std::to_string(getpid()));
+  fs::create_directories(home);
+  brtl::env::set_override("HOME", home.string());
+  long builds = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    kit::test::reset();
+    // The box about the missing preferences file, then the size reports of
+    // a new window and the exit.
+    kit::test::queue_answer(kit::test::Answer::OK);
+    for (int i = 0; i < 9; ++i) kit::test::post_message(kit::Resize, {.win = 0});
+    kit::test::post_message(kit::Expose, {.win = 0});
+    kit::test::post_message(kit::MenuSelect, {.win = 0, .value1 = 40005});
+    std::string prog = "vireo-2006", arg = file;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    const long before = graph2d_builds();
+    st.ResumeTiming();
+    vireo2006_main(2, argv);
+    st.PauseTiming();
+    builds += graph2d_builds() - before;
+    if (store().num_profiles != 1 || store().pattern(1).Npts != n_points) st.SkipWithError("pattern not read");
+    st.ResumeTiming();
+  }
+  brtl::env::clear_overrides();
+  fs::remove_all(home);
+  st.counters["picture_builds"] = static_cast<double>(builds) / static_cast<double>(st.iterations());
+  st.counters["peak_rss_mb"] = peak_rss_mb();
+}
+BENCHMARK(BM_StartFromCommandLine)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK(BM_ZoomTenth)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

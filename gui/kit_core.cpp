@@ -1,5 +1,6 @@
 #include "kit_core.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include <QApplication>
@@ -170,6 +171,30 @@ void place(KitWindow* w, int x, int y, int width, int height) {
   if (x != UseDefault && y != UseDefault) w->move(x, y);
 }
 
+// The place of a child window that the program leaves to the kit: right of
+// the main window, else below it, where the screen has room for the whole
+// child; else the screen's bottom-right corner, so that it never lies over
+// the whole main window.  Nothing changes without a shown main window.
+void beside_main_window(int width, int height, int& x, int& y) {
+  KitWindow* m = window(0);
+  if (!m || !m->isVisible()) return;
+  const QRect f = m->frameGeometry();
+  const int sw = screen_size(false), sh = screen_size(true);
+  if (sw <= 0 || sh <= 0) return;
+  // The child's frame is taken as thick as the main window's.
+  const int fw = std::max(0, f.width() - m->width()), fh = std::max(0, f.height() - m->height());
+  if (f.right() + 1 + fw + width <= sw) {
+    x = f.right() + 1 + fw;
+    y = std::clamp(f.top(), 0, std::max(0, sh - height));
+  } else if (f.bottom() + 1 + fh + height <= sh) {
+    x = std::clamp(f.left(), 0, std::max(0, sw - width));
+    y = f.bottom() + 1 + fh;
+  } else {
+    x = std::max(0, sw - width);
+    y = std::max(0, sh - height);
+  }
+}
+
 void opened(KitWindow* w) {
   w->show();
   pump(false);
@@ -325,7 +350,9 @@ void WindowOpenChild(int& handle, const ChildWindow& spec) {
   int height = spec.height > 0 ? spec.height : screen_size(true) / 2;
   auto* w = new KitWindow(h, trimmed(spec.title));
   s.windows[h] = w;
-  place(w, spec.x, spec.y, width, height);
+  int x = spec.x, y = spec.y;
+  if (x == UseDefault && y == UseDefault) beside_main_window(width, height, x, y);
+  place(w, x, y, width, height);
   s.current = h;
   handle = h;
   if (spec.dialog) attach_dialog_pane(w, spec.dialog);

@@ -590,7 +590,7 @@ void build_body(Loaded& d) {
   // A long list of fields scrolls, so that the buttons stay on the screen.
   int form_rows = 0;
   for (const Field& f : d.spec.fields)
-    if (f.width <= 0 && f.kind != FieldKind::PushButton) ++form_rows;
+    if (f.width <= 0 && (f.kind != FieldKind::PushButton || f.in_form)) ++form_rows;
   QWidget* form_widget = nullptr;
   QScrollArea* scroll = nullptr;
   if (form_rows > long_form_rows) {
@@ -619,6 +619,10 @@ void build_body(Loaded& d) {
       w->setMinimumSize(std::max(f.min_width, w->minimumWidth()), std::max(f.min_height, w->minimumHeight()));
     if (f.kind == FieldKind::PushButton && f.beside && row > 0) {
       form->addWidget(w, row - 1, 2);
+      continue;
+    }
+    if (f.kind == FieldKind::PushButton && f.in_form) {
+      form->addWidget(w, row++, 1, Qt::AlignLeft);
       continue;
     }
     if (f.kind == FieldKind::PushButton) {

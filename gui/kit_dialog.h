@@ -100,6 +100,9 @@ struct Field {
   // the field before it (a Browse beside its file field), not in the row of
   // buttons at the bottom.
   bool beside = false;
+  // A push button on a row of the form (under the field before it) instead
+  // of in the row of buttons at the dialog's foot.
+  bool in_form = false;
 };
 
 struct DialogResource {

@@ -145,14 +145,56 @@ void fill_menu(KitWindow* w, QMenu* menu, const std::vector<MenuItem>& items) {
   }
 }
 
-// A status part as high as its text needs at the part's width (a long text
-// goes on over another line), so that the bar grows instead of cutting it.
-void fit_status_height(QLabel* l) {
-  l->setMinimumHeight(0);
-  if (QLayout* lay = l->parentWidget() ? l->parentWidget()->layout() : nullptr) lay->activate();
-  const int w = std::max(l->width(), l->minimumWidth());
-  if (w > 0) l->setMinimumHeight(l->heightForWidth(w));
-}
+// A status part of one line: the bar keeps its height whatever the texts
+// (a prompt that changes never moves the drawing area above it).  A text
+// longer than its part is cut with an ellipsis at the part's width, and the
+// whole text is the part's tooltip; the part never asks for more room than
+// its share, so a long text does not push the next parts aside.
+class StatusPart : public QLabel {
+ public:
+  explicit StatusPart(QWidget* parent) : QLabel(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setWordWrap(false);
+    setTextFormat(Qt::PlainText);
+    const QMargins m = contentsMargins();
+    setFixedHeight(fontMetrics().height() + 2 * frameWidth() + m.top() + m.bottom() + 2 * margin());
+  }
+  void set_full_text(const QString& t) {
+    full_ = t;
+    full_.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (stretch_) updateGeometry();
+    refresh();
+  }
+  // The part that takes the rest of the bar (no share) is never narrower
+  // than its text.
+  void set_stretch(bool on) { stretch_ = on; }
+  QSize sizeHint() const override { return minimumSizeHint(); }
+  QSize minimumSizeHint() const override {
+    int w = minimumWidth();
+    if (stretch_) w = std::max(w, fontMetrics().horizontalAdvance(full_) + 2 * frameWidth() + 2 * margin() + 4);
+    return {w, height()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    refresh();
+  }
+
+ private:
+  void refresh() {
+    const int room = std::max(0, contentsRect().width() - 2 * margin() - std::max(0, indent()));
+    // Too long a text first loses its runs of blanks (the columns of a
+    // read-out), then its end.
+    QString shown = full_;
+    if (fontMetrics().horizontalAdvance(shown) > room) shown = full_.simplified();
+    shown = fontMetrics().elidedText(shown, Qt::ElideRight, room);
+    if (shown != text()) setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+  }
+  QString full_;
+  bool stretch_ = false;
+};
 
 QString button_text(const ToolbarButton& b) { return QString::fromUtf8(b.label.empty() ? b.tooltip : b.label); }
 
@@ -183,16 +225,14 @@ void rebuild_status(KitWindow* w) {
   d.status_texts.resize(n);
   const int total = std::max(1, w->width());
   for (std::size_t i = 0; i < n; ++i) {
-    auto* l = new QLabel(QString::fromUtf8(d.status_texts[i]), bar);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    // A text longer than its part goes on over a second line rather than
-    // being cut or pushing the next part aside.
-    l->setWordWrap(true);
+    auto* l = new StatusPart(bar);
+    l->set_full_text(QString::fromUtf8(d.status_texts[i]));
     const int share = i < d.status_widths.size() ? d.status_widths[i] : -1;
     if (share >= 0) {
       l->setMinimumWidth(total * share / 10000);
       bar->addWidget(l, 0);
     } else {
+      l->set_stretch(true);
       bar->addWidget(l, 1);
     }
     d.status_parts.emplace_back(l);
@@ -448,10 +488,7 @@ void WindowOutStatusBar(int part, std::string_view text) {
   if (part < 1 || part > static_cast<int>(d.status_parts.size())) return;
   std::string t = trim_right(text);
   d.status_texts[part - 1] = t;
-  if (QLabel* l = d.status_parts[part - 1]) {
-    l->setText(QString::fromUtf8(t));
-    fit_status_height(l);
-  }
+  if (QLabel* l = d.status_parts[part - 1]) static_cast<StatusPart*>(l)->set_full_text(QString::fromUtf8(t));
   test::Entry e;
   e.kind = test::Entry::Kind::StatusText;
   e.window = w->handle();

@@ -424,3 +424,44 @@ TEST_F(Kit, WindowTitleReplacesTheTitleOfTheCurrentWindow) {
   EXPECT_EQ(kit::WindowGetTitle(0), "Program: job title");
   EXPECT_EQ(kit::WindowGetTitle(99), "");
 }
+
+namespace {
+
+// A child window the program leaves to the kit's placing never lies over
+// the main window: right of it, else below it, else in the screen's far
+// corner.
+TEST_F(Kit, ChildWindowsAtTheDefaultPlaceLeaveTheMainWindowFree) {
+  kit::test::set_screen_size(1600, 1000);
+  kit::WindowOpen({.x = 0, .y = 0, .width = 800, .height = 500, .title = "Main"});
+  auto geometry = [](const char* title) {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->isVisible() && t->windowTitle() == QString::fromUtf8(title)) return t->frameGeometry();
+    return QRect();
+  };
+  const QRect main = geometry("Main");
+  ASSERT_FALSE(main.isNull());
+  struct Case {
+    int width, height;
+    const char* title;
+  } cases[] = {{700, 500, "Right"}, {900, 400, "Below"}, {1000, 700, "Corner"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    int h = -1;
+    kit::WindowOpenChild(h, {.width = c.width, .height = c.height, .title = c.title});
+    const QRect r = geometry(c.title);
+    ASSERT_FALSE(r.isNull());
+    EXPECT_FALSE(r.contains(main.center()));
+    EXPECT_GE(r.left(), 0);
+    EXPECT_GE(r.top(), 0);
+    if (std::string(c.title) == "Right") EXPECT_GT(r.left(), main.right());
+    if (std::string(c.title) == "Below") EXPECT_GT(r.top(), main.bottom());
+    kit::WindowCloseChild(h);
+  }
+  // A place the program gives is kept.
+  int h = -1;
+  kit::WindowOpenChild(h, {.x = 10, .y = 20, .width = 300, .height = 200, .title = "Placed"});
+  EXPECT_EQ(geometry("Placed").topLeft(), QPoint(10, 20));
+  kit::WindowCloseChild(h);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // toolbar buttons and status parts, found offscreen at the default font.
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QStatusBar>
 
 #include "kit_fixture.h"
 #include "kit_textfit.h"
@@ -88,14 +90,34 @@ TEST_F(Kit, TheTextCheckReadsToolbarButtonsAndStatusParts) {
   kit::WMenuToolbar(30190, 1);
   EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
   kit::WindowStatusBarParts({2000, -1});
-  // A long text goes on over more lines of its part; a word wider than the
-  // part is still cut.
-  kit::WindowOutStatusBar(1, "A status text far too long for a fifth of the window's width");
+  QStatusBar* bar = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* b = t->findChild<QStatusBar*>()) bar = b;
+  ASSERT_NE(bar, nullptr);
+  auto parts = bar->findChildren<QLabel*>();
+  ASSERT_EQ(parts.size(), 2);
+  kit::WindowOutStatusBar(1, "Short");
   kit::WindowOutStatusBar(2, "Fits");
   EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
-  kit::WindowOutStatusBar(1, "Incommensurately-modulated-structures");
-  const auto found = kit::test::status_text_overflows(0);
-  ASSERT_EQ(places(found), std::vector<std::string>{"window 0 status part 1"}) << kit::test::describe(found);
+  const int height = bar->height(), width1 = parts[0]->width(), x2 = parts[1]->x();
+  // A long text (or a word wider than the part) is cut with an ellipsis
+  // inside its part and kept whole in the tooltip: the bar keeps its height
+  // and the next part its place.
+  for (const char* t : {"A status text far too long for a fifth of the window's width",
+                        "Incommensurately-modulated-structures-and-more"}) {
+    SCOPED_TRACE(t);
+    kit::WindowOutStatusBar(1, t);
+    EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+    EXPECT_EQ(kit::WindowStatusBarText(1), t);
+    EXPECT_TRUE(parts[0]->text().endsWith(QChar(0x2026))) << parts[0]->text().toStdString();
+    EXPECT_EQ(parts[0]->toolTip().toStdString(), t);
+    EXPECT_EQ(bar->height(), height);
+    EXPECT_EQ(parts[0]->width(), width1);
+    EXPECT_EQ(parts[1]->x(), x2);
+  }
+  kit::WindowOutStatusBar(1, "Short");
+  EXPECT_EQ(parts[0]->text().toStdString(), "Short");
+  EXPECT_TRUE(parts[0]->toolTip().isEmpty());
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ DataLine next_data_line(int unit, int nfields, std::string& raw, int& lines_read
       return d;
     }
     ++lines_read;
+    // Line 1 of a file without a title, read again as a point.
+    if (lines_read == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
     std::string_view s = text::left(raw);
     if (s.empty() || s[0] == '!' || s[0] == '#') {
       su::inc_linenum(1);
@@ -66,20 +68,30 @@ DataLine next_data_line(int unit, int nfields, std::string& raw, int& lines_read
     // blanks or by a tab with blanks after it (a tab ends a field as a blank
     // does; blanks and tabs before the first number are no field).  A tab
     // after another tab or after a blank leaves an empty field between them:
-    // such lines go to the field reader.
+    // such lines go to the field reader.  One comma between two numbers,
+    // with or without blanks around it, separates them too; a comma before
+    // the first number, two commas or a comma beside a tab go to the field
+    // reader as well.
     int got = 0;
     bool plain = true;
     std::size_t i = 0;
     while (got < nfields) {
       const std::size_t gap = i;
-      while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+      while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == ',')) ++i;
       if (i >= s.size()) break;
-      if (got > 0 && i - gap > 1 && s.substr(gap + 1, i - gap - 1).find('\t') != std::string_view::npos) {
+      const std::string_view between = s.substr(gap, i - gap);
+      const auto commas = std::count(between.begin(), between.end(), ',');
+      if (commas > 0) {
+        if (got == 0 || commas > 1 || between.find('\t') != std::string_view::npos) {
+          plain = false;
+          break;
+        }
+      } else if (got > 0 && i - gap > 1 && s.substr(gap + 1, i - gap - 1).find('\t') != std::string_view::npos) {
         plain = false;
         break;
       }
       std::size_t j = i;
-      while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+      while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != ',') ++j;
       std::string_view tok = s.substr(i, j - i);
       float x = 0.0f;
       bool ok = text::short_decimal(tok, x);
@@ -185,6 +197,8 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
     if (u::read_line(unit, raw) != u::io_ok)
       return fail(" Error in Intensity/Profile file, Number of points negative or zero!");
     ++lines_read;
+    // A byte-order mark of UTF-8 before the first line is no part of it.
+    if (raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
     raw = line180(raw);
     p.Title = raw;
     if (raw.substr(0, 6) == "XYDATA") {

@@ -271,6 +271,13 @@ TEST(XYSigma, HeaderlessFileKeepsItsFirstPoint) {
       {"titled.xy", "Run 10 100\n11 101\n12 102\n", 2, 11.0f, "Run 10 100"},
       {"counts.xy", "10 100 3\n11 101\n12 102\n", 2, 11.0f, "10 100 3"},
       {"single.xy", "2026\n11 101\n12 102\n", 2, 11.0f, "2026"},
+      // A byte-order mark before the first point, and values separated by
+      // commas (with or without blanks).
+      {"bom.xy", "\xEF\xBB\xBF" "10 100\n11 101\n12 102\n", 3, 10.0f, "bom.xy"},
+      {"comma.xy", "10,100\n11,101\n12,102\n", 3, 10.0f, "comma.xy"},
+      {"comma3.xy", "10, 100, 3\n11, 101, 3\n12, 102, 3\n", 3, 10.0f, "comma3.xy"},
+      {"bomcomma.xy", "\xEF\xBB\xBF" "10,100\n11,101\n", 2, 10.0f, "bomcomma.xy"},
+      {"bomtitle.xy", "\xEF\xBB\xBF" "Run 7\n11 101\n12 102\n", 2, 11.0f, "Run 7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,6 +288,7 @@ TEST(XYSigma, HeaderlessFileKeepsItsFirstPoint) {
     EXPECT_EQ(p.Npts, c.npts);
     EXPECT_EQ(p.X[0], c.x0);
     EXPECT_EQ(p.Title.trimmed(), c.title);
+    EXPECT_EQ(p.Y[static_cast<std::size_t>(c.npts - 1)], 99.0f + static_cast<float>(c.npts) + (c.x0 - 10.0f));
   }
   // The XYDATA layout is untouched: its first line is the keyword.
   write_file("xyd.xy", "XYDATA\nTITLE t\n! 1\n! 2\n! 3\n! 4\n10 100 1\n11 101 1\n");

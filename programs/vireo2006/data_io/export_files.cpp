@@ -108,6 +108,9 @@ void Export_XYS() {
   // profile's space of origin), as the reader and the axis labels take it.
   std::string var(store().present_xspace.trimmed());
   if (var.empty() || var == "----") var = p.Scattering_Variable.trimmed();
+  // d is written in the word a pattern file in d takes, so that the file
+  // opens again here.
+  if (var == "d-space") var = "d-spacing";
   std::vector<std::string> lines = {"XYDATA",
                                     "TITLE: " + p.Title.tstr(),
                                     "! File saved from Vireo-2006",

@@ -148,7 +148,9 @@ void Add_Profile_Checked(DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, bool
   };
 
   if (P == "----") {
-    if (S == "2theta" || S == "TOF" || S == "mono" || S == "d-spacing") {
+    // A pattern in Q or s (one this program exported among them) sets
+    // its space as a d pattern does.
+    if (S == "2theta" || S == "TOF" || S == "mono" || S == "d-spacing" || S == "q-space" || S == "s-space") {
       Set_Axis_Labels(S);
       accept();
     } else if (gen) {

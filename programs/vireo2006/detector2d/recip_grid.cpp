@@ -56,12 +56,42 @@ std::string Build_Recip_Grid(std::ostream& report) {
 
   // Range: the recorded start and end hkl widened by the eight corners.
   Vec3f mn{num->HMin[0], num->HMin[1], num->HMin[2]}, mx{num->HMax[0], num->HMax[1], num->HMax[2]};
+  Vec3f corner_mn{INFINITY, INFINITY, INFINITY}, corner_mx{-INFINITY, -INFINITY, -INFINITY};
+  bool corners_finite = true;
   for (int f : {1, NF})
     for (int x : {1, NX})
       for (int y : {1, NY}) {
         const Vec3f h = hkl(x, y, f);
-        for (int c = 0; c < 3; ++c) mn[c] = std::min(mn[c], h[c]), mx[c] = std::max(mx[c], h[c]);
+        for (int c = 0; c < 3; ++c) {
+          corners_finite = corners_finite && std::isfinite(h[c]);
+          corner_mn[c] = std::min(corner_mn[c], h[c]), corner_mx[c] = std::max(corner_mx[c], h[c]);
+          mn[c] = std::min(mn[c], h[c]), mx[c] = std::max(mx[c], h[c]);
+        }
       }
+  // What a refusal of the grid's size blames: the header's hkl range when
+  // it spans more than the scan's corners along the widest axis, else the
+  // orientation and the wavelength that turned the corners into hkl.
+  auto too_large = [&](const std::string& what) {
+    int wide = 0;
+    float wide_range = -1.0f;
+    for (int c = 0; c < 3; ++c) {
+      const float r = std::isfinite(mx[c] - mn[c]) ? mx[c] - mn[c] : INFINITY;
+      if (r > wide_range) wide_range = r, wide = c;
+    }
+    const float header_span = std::fabs(num->HMax[wide] - num->HMin[wide]);
+    const float corner_span = corner_mx[wide] - corner_mn[wide];
+    std::ostringstream o;
+    o << "Numor " << num->Numor << ": ";
+    if (corners_finite && header_span >= corner_span) {
+      o << "the hkl range of its header (" << header_text() << ")";
+    } else {
+      o << "its orientation matrix and wavelength (" << BRTL_QNL_Instrm_Data::Current_Orient.Wave
+        << " angstrom) put the corners of the scan at hkl from " << corner_mn[0] << " " << corner_mn[1] << " "
+        << corner_mn[2] << " to " << corner_mx[0] << " " << corner_mx[1] << " " << corner_mx[2] << ", which";
+    }
+    o << " gives a reciprocal-space grid of " << what << ": it is not built";
+    return o.str();
+  };
 
   // Steps: the largest change of one pixel or one frame at the centre.  The
   // centre is kept inside the scan (a one-frame numor or a one-pixel-wide
@@ -115,16 +145,23 @@ std::string Build_Recip_Grid(std::ostream& report) {
     if (!std::isfinite(d) || d > double(kMaxGridCells)) cells = INFINITY;
     else cells *= std::max(d, 1.0);
   }
-  if (!(cells <= double(kMaxGridCells))) {
-    std::ostringstream o;
-    o << "Numor " << num->Numor << ": the hkl range of its header (" << header_text()
-      << ") gives a reciprocal-space grid of more than " << kMaxGridCells << " cells: it is not built";
-    return o.str();
-  }
+  if (!(cells <= double(kMaxGridCells)))
+    return too_large("more than " + std::to_string(kMaxGridCells) + " cells");
+  std::array<int, 3> new_div{};
   for (int c = 0; c < 3; ++c) {
-    step[c] = new_step[c];
-    div[c] = brtl::nint(range[c] / step[c]);
+    new_div[c] = brtl::nint(range[c] / new_step[c]);
+    // An axis whose range is small beside the others has no cell: such a
+    // grid holds nothing to show.  And no axis is longer than the bound.
+    if (new_div[c] > kMaxGridAxisCells)
+      return too_large("more than " + std::to_string(kMaxGridAxisCells) + " cells along " + "hkl"[c]);
   }
+  for (int c = 0; c < 3; ++c)
+    if (new_div[c] < 1) {
+      std::ostringstream o;
+      o << new_div[0] << " x " << new_div[1] << " x " << new_div[2] << " cells, none along " << "hkl"[c];
+      return too_large(o.str());
+    }
+  for (int c = 0; c < 3; ++c) step[c] = new_step[c], div[c] = new_div[c];
   s.Grid_HKL_Min = mn, s.Grid_HKL_Max = mx, s.Grid_HKL_Range = range, s.Grid_Step = step, s.Grid_Div = div;
   s.N_Grid_H = std::max(div[0], 0), s.N_Grid_K = std::max(div[1], 0), s.N_Grid_L = std::max(div[2], 0);
   auto axis = [&](std::vector<float>& a, int n, int c) {

@@ -550,6 +550,8 @@ void register_2d_resources() {
   auto add = [&](int id, K kind, const std::string& text, double mn = 0, double mx = 100) {
     F x;
     x.id = id, x.kind = kind, x.text = text, x.min = mn, x.max = mx;
+    // The buttons of the groups stand under their fields, inside the pane.
+    x.in_form = id == 1658 || id == 1628 || id == 1578 || id == 1584;
     f.push_back(x);
   };
   add(1001, K::Group, "Instrument Selection");
@@ -796,11 +798,20 @@ void Data_Panel_Handler(int button) {
       std::string file;
       if (!kit::WSelectFile("all files|*.*|", 0, file, "Open instrument file")) return;
       qnl::Init_Err_Instrm_Data();
+      // A refused file leaves the instrument as it was.
+      const qnl::DIFFRACTOMETER_TYPE before = qnl::Current_Instrm;
       qnl::Read_Current_Instrm(file);
       select_panel();
       if (qnl::err_instrm) {
+        qnl::Current_Instrm = before;
         BRTL_IO_Messages::Show_Error_Message(qnl::err_instrm_mess.tstr());
         qnl::Init_Err_Instrm_Data();
+      } else if (qnl::Current_Instrm.Np_Horiz < 1 || qnl::Current_Instrm.Np_Vert < 1) {
+        // The 2-D mode needs the detector's size: a file without it is
+        // no instrument of this mode.
+        qnl::Current_Instrm = before;
+        BRTL_IO_Messages::Show_Error_Message("Error in file: " + std::string(brtl::trim(file)) +
+                                             ": no DIM_XY, DIM_XZ or DIM_XZP line gives the size of the detector");
       } else {
         kit::WDialogPutString(1657, file);
         if (s.Use_Instrm_File) Setup_Frame_Arrays();

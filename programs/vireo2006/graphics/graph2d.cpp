@@ -11,7 +11,7 @@
 
 namespace vireo2006 {
 
-void render_graph2d(const Graph2D& g);  // graph2d_draw.cpp
+void render_graph2d(Graph2D g);  // graph2d_draw.cpp
 
 FontSpec text_font(int font, int style, int size, int colour) {
   return {styles::font_code(font), styles::text_style_code(style), static_cast<float>(size) / 1000.0f,
@@ -76,7 +76,14 @@ int distance_class_colour(int cls) {
   return table[c - 1];
 }
 
+namespace {
+long g_builds = 0;
+}  // namespace
+
+long graph2d_builds() { return g_builds; }
+
 Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2, std::optional<std::string_view> scale) {
+  ++g_builds;
   const Preferences& pf = prefs();
   const ProfileStore& st = store();
   const PlotState& ps = plot();
@@ -314,16 +321,20 @@ Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2, std::option
   if (pf.Legend_Position != 1 && n <= 32) {
     g.legend_font = text_font(pf.Legend_Font, pf.Legend_Style, pf.Legend_Size, 0);
     const float lx = (pf.Legend_Position == 2 ? 0.18f : pf.Legend_Position == 3 ? 0.7f : 0.87f) * W;
-    // One row of 0.02 H per entry from 0.8 H down: a chi-squared line takes
-    // the row under its profile and the next profile the row after it.
+    // One row per entry from 0.8 H down, 0.02 H apart or a quarter more
+    // than the legend's character height when that is more, so that the
+    // lines never touch (an underscore stays above the next line): a
+    // chi-squared line takes the row under its profile and the next
+    // profile the row after it.
+    const float step = std::max(0.02f, 1.25f * g.legend_font.height);
     int row = 0;
     for (int k = 1; k <= n; ++k) {
       const Profile_Slot& s = profile_slot(k);
       g.legend.push_back({std::string(st.info(k).file_name.trimmed()), lx,
-                          (0.8f - static_cast<float>(row++) * 0.02f) * H, s.Line_Colour, s.Marker_Colour});
+                          (0.8f - static_cast<float>(row++) * step) * H, s.Line_Colour, s.Marker_Colour});
       if (st.prf_profile_shown && st.info(k).chi2 > 0.0001f)
         g.legend.push_back({brtl::fmt::format_line("(a,f8.4)", {"Chi2: ", st.info(k).chi2}), lx,
-                            (0.8f - static_cast<float>(row++) * 0.02f) * H, s.Line_Colour, s.Marker_Colour});
+                            (0.8f - static_cast<float>(row++) * step) * H, s.Line_Colour, s.Marker_Colour});
     }
   }
   return g;

@@ -82,11 +82,21 @@ struct Graph2D {
 Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2,
                       std::optional<std::string_view> scale = std::nullopt);
 
+// The number of pictures built so far (by build_graph2d).
+long graph2d_builds();
+
 // Builds the picture, stores the drawn limits, draws it into the plot
 // bitmap and puts that onto the root window.  A Rietveld profile index that
 // names no loaded profile draws the profiles without its curves.
 void plot_graph2d(int n, float x1, float x2, float y1, float y2,
                   std::optional<std::string_view> scale = std::nullopt);
+
+// The record of the 2D graph the plot bitmap holds now (nullptr when the
+// bitmap holds something else), and the window showing it again: the kept
+// bitmap when the window has its size, else the kept record drawn anew at
+// the window's size (no picture is built).
+const Graph2D* kept_graph2d();
+void redraw_kept_graph2d();
 
 // The kit handle of the plot bitmap (0 before the first drawing).
 int plot_bitmap();

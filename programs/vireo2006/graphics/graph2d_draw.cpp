@@ -1,6 +1,7 @@
 // The plot bitmap of the root window: the title page, the 2D graph drawn
 // from its record, and the copy into the window.
 #include <algorithm>
+#include <optional>
 
 #include "calculations/fit_job.h"
 #include "graphics/calc_overlays.h"
@@ -19,6 +20,10 @@ namespace {
 
 constexpr float page_w = 1200.0f, page_h = 800.0f;
 int g_bitmap = 0;
+int g_bitmap_w = 0, g_bitmap_h = 0;
+// The 2D graph whose picture the bitmap holds now (none once anything
+// else is drawn into it).
+std::optional<Graph2D> g_kept;
 
 }  // namespace
 
@@ -27,6 +32,8 @@ void new_bitmap() {
   const int w = std::max(draw::target_width(), 1), h = std::max(draw::target_height(), 1);
   kit::WBitmapDestroy(g_bitmap);
   kit::WBitmapCreate(g_bitmap, w, h);
+  g_bitmap_w = w, g_bitmap_h = h;
+  g_kept.reset();
   kit::IGrSelect(kit::GrBitmap, g_bitmap);
   kit::IGrArea(0, 0, 1, 1);
   kit::IGrUnits(0, 0, page_w, page_h);
@@ -184,9 +191,26 @@ void Redisplay_Plot() {
   Draw_Calculation_Overlay();
 }
 
-void render_graph2d(const Graph2D& g) {
+void render_graph2d(Graph2D g) {
   new_bitmap();
   draw_graph2d_picture(g);
+  g_kept = std::move(g);
+  show_bitmap();
+}
+
+const Graph2D* kept_graph2d() { return g_kept ? &*g_kept : nullptr; }
+
+void redraw_kept_graph2d() {
+  if (!g_kept) return;
+  kit::IGrSelect(kit::GrWindow, 0);
+  const int w = std::max(draw::target_width(), 1), h = std::max(draw::target_height(), 1);
+  if (!g_bitmap || w != g_bitmap_w || h != g_bitmap_h) {
+    // A window of another size: the same record drawn at the new size.
+    Graph2D g = std::move(*g_kept);
+    new_bitmap();
+    draw_graph2d_picture(g);
+    g_kept = std::move(g);
+  }
   show_bitmap();
 }
 

@@ -218,9 +218,16 @@ void Plot_Graph3D(int n, float x1, float x2, float y1, float y2, float rotation,
   kit::IGrJoin(v.x(0, 0), v.y(0, 0, 0), v.x(0, 1), v.y(0, 1, 0));
   kit::IGrJoin(v.x(0, 0), v.y(0, 0, 0), v.x(0, 0), v.y(0, 0, 1));
   kit::IGrCharOut(v.x(0.5f, -0.12f), v.y(0.5f, -0.12f, 0) - 30.0f, "Patterns");
-  kit::IGrCharOut(v.x(-0.12f, 0.5f), v.y(-0.12f, 0.5f, 0) - 30.0f, s.x_axis_label.trimmed());
+  const std::string x_title(s.x_axis_label.trimmed());
+  const float x_title_at = v.x(-0.12f, 0.5f);
+  kit::IGrCharOut(x_title_at, v.y(-0.12f, 0.5f, 0) - 30.0f, x_title);
+  // The intensity title stands left of the vertical axis and of the x
+  // title's left end (the depth axis can run up beside the vertical one),
+  // so that the two titles never cross.
+  const float left_of_x_title = x_title_at - 0.5f * draw::text_width(x_title) - 0.6f * draw::text_width("M");
+  const float intensity_at = std::max(std::min(v.x(0, 0) - 40.0f, left_of_x_title), 0.6f * draw::text_width("M"));
   kit::IGrCharRotate(90);
-  kit::IGrCharOut(v.x(0, 0) - 40.0f, v.y(0, 0, 0.5f), "Intensity (arb. units)");
+  kit::IGrCharOut(intensity_at, v.y(0, 0, 0.5f), "Intensity (arb. units)");
   kit::IGrCharRotate(0);
   kit::IGrCharJustify(draw::JustLeft);
   const float dx = x2 - x1, dy = y2 - y1;

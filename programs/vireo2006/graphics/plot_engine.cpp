@@ -194,6 +194,23 @@ void Focus_Y_Range() {
     ps.Ywin_Min = ps.Tick_Base_Y + ps.Tick_Bottom[static_cast<std::size_t>(ps.Prf_Phases - 1)];
 }
 
+void Plot_Window_Resized() {
+  const std::string mode = graph_mode();
+  const PlotState& ps = plot();
+  const Graph2D* g = kept_graph2d();
+  const bool graph2d = mode == "single" || mode == "multi" || mode == "calculation" || mode == "multi_log";
+  if (graph2d && g && g->n == store().num_profiles && g->log == (mode == "multi_log") && g->x1 == ps.Xwin_Min &&
+      g->x2 == ps.Xwin_Max && g->y1 == ps.Ywin_Min && g->y2 == ps.Ywin_Max) {
+    redraw_kept_graph2d();
+    if (mode == "calculation") {
+      draw::select_window(0);
+      Draw_Calculation_Overlay();
+    }
+    return;
+  }
+  Plot_Refresh();
+}
+
 void Plot_Refresh() {
   const std::string mode = graph_mode();
   PlotState& ps = plot();

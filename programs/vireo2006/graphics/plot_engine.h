@@ -10,6 +10,11 @@ void Set_Plot_X_Limits();
 void Xrange_Inside_Side_Regions(float& x_low, float& x_high);
 void Focus_Y_Range();
 void Plot_Refresh();
+// The window after a change of its size: a 2D graph of the present view
+// (the limits and profiles it was built for) is shown again from its kept
+// record, without building the picture anew; anything else is redrawn by
+// Plot_Refresh.
+void Plot_Window_Resized();
 
 // The title page of the empty program in a new plot bitmap, shown in the
 // root window.

@@ -66,10 +66,12 @@ void start_suite(std::string_view word, const std::vector<std::string>& args) {
   start(argv);
 }
 
-void start_console_suite(std::string_view word, const std::vector<std::string>& args) {
+// A suite program that talks with the user on its terminal (questions,
+// menus, its table of results), started in the console of the preferences.
+void start_console_suite(std::string_view word, const std::vector<std::string>& args, bool wait = false) {
   std::vector<std::string> words = {suite_program_path(word)};
   for (const auto& a : args) words.push_back(a);
-  start(console_command(std::move(words)), false, console_words());
+  start(console_command(std::move(words)), wait, console_words());
 }
 
 // The file dialog of a "Run ..." command; blank when cancelled.
@@ -164,10 +166,10 @@ void save_peaks_then_run(int id) {
   const StartupConfig& c = config();
   switch (id) {
     case 40098:
-      start({brtl::sys::suite_program_name(c.Pelkin_Exe.trimmed()), written}, true);
+      start_console_suite(c.Pelkin_Exe.trimmed(), {written}, true);
       break;
     case 40191:
-      start({brtl::sys::suite_program_name(c.Marlow_Exe.trimmed()), written}, true);
+      start_console_suite(c.Marlow_Exe.trimmed(), {written}, true);
       break;
     case 40160:
       if (copy_to_garganey_input(written))
@@ -213,8 +215,9 @@ bool Outside_Program_Command(int id) {
           {40207, {"Run Parvel program", "Select a QBF file (*.qbf)|*.qbf|"}}};
       const std::string file = choose(choosers.at(id).title, choosers.at(id).filter);
       if (file.empty()) break;
-      if (id == 40188) start_suite(c.Pelkin_Exe.trimmed(), {file});
-      else if (id == 40193) start_suite(c.Marlow_Exe.trimmed(), {file});
+      // The indexers ask their questions on the terminal.
+      if (id == 40188) start_console_suite(c.Pelkin_Exe.trimmed(), {file});
+      else if (id == 40193) start_console_suite(c.Marlow_Exe.trimmed(), {file});
       else if (id == 40192) {
         if (copy_to_garganey_input(file)) start_suite(c.Garganey_Exe.trimmed(), {garganey_input});
       } else if (id == 40178) start_console_suite(c.Ostrum_Exe.trimmed(), {file});

@@ -184,6 +184,8 @@ void calc_edit_command(int id) {
         Reset_Fit_Peaks();
         fitting_cleared = false;
       }
+      // The clicks inside the range add peaks unless a switch was chosen.
+      if (!e.peak_insert && !e.peak_delete) e.peak_insert = true;
       Set_Plot_Mode_Calculation(1);
       menu::set_status(1, "Select the range for fitting procedure on two Background points");
       break;
@@ -597,7 +599,7 @@ void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
       Redisplay_Plot();
       break;
     case kit::Resize:
-      Plot_Refresh();
+      Plot_Window_Resized();
       break;
     case kit::CloseRequest:
       exit_sequence();

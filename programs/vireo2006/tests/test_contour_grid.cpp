@@ -1,4 +1,5 @@
 // The contour grid of a profile series and the custom-fill colour classes.
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -258,6 +259,38 @@ TEST_F(ContourGridTest, StackAndSurfaceCommands) {
   answer_boxes(1);
   Run_Command(40125);
   EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: Graphic type not permitted in present xspace"}));
+}
+
+// The 3-D stack's two axis titles at the start of the view (the depth axis
+// then runs up beside the vertical one): the vertical intensity title lies
+// left of the whole x title, so that they do not cross.
+TEST_F(ContourGridTest, StackAxisTitlesDoNotCross) {
+  load_series();
+  store().x_axis_label = "2theta (deg)";
+  for (float rotation : {0.0f, 30.0f, -40.0f}) {
+    SCOPED_TRACE(rotation);
+    Plot_Graph3D(5, plot().Xdata_Min, plot().Xdata_Max, plot().Ydata_Min, plot().Ydata_Max, rotation, 22.0f);
+    float xt = 0, yt = 0, xi = 0, yi = 0;
+    bool found_x = false, found_i = false;
+    for (const std::string& l : plot_list()) {
+      if (l.rfind("text ", 0) != 0) continue;
+      float a = 0, b = 0;
+      if (std::sscanf(l.c_str(), "text %f %f", &a, &b) != 2) continue;
+      if (l.find("\"2theta (deg)\"") != std::string::npos) xt = a, yt = b, found_x = true;
+      if (l.find("\"Intensity (arb. units)\"") != std::string::npos) xi = a, yi = b, found_i = true;
+    }
+    ASSERT_TRUE(found_x && found_i);
+    kit::IGrSelect(kit::GrBitmap, plot_bitmap());
+    kit::IGrUnits(0, 0, 1200, 800);
+    kit::WGrTextFont(draw::state().font_family, draw::state().font_style, 0.013333f, 0.04f);
+    const float half = 0.5f * draw::text_width("2theta (deg)"), run = 0.5f * draw::text_width("Intensity (arb. units)");
+    // The vertical title spans yi - run .. yi + run at x = xi.
+    const bool beside = xi < xt - half;
+    const bool apart = yt < yi - run || yt > yi + run;
+    EXPECT_TRUE(beside || apart) << "x title at " << xt << "," << yt << " (half width " << half
+                                 << "), intensity title at " << xi << "," << yi;
+    EXPECT_GT(xi, 0.0f);
+  }
 }
 
 // Leaving the stack or the surface for a 2-D graph clears the view angles

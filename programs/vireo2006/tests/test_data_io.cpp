@@ -193,7 +193,9 @@ TEST_F(GateTest, ScatteringVariableAgainstPresentSpace) {
       {"----", "TOF", false, "noerror"},
       {"TOF", "2theta", true, "Present space: TOF, file in 2theta,\rIt is not possible to merge different scattering variables"},
       {"2theta", "d-spacing", true, "Unknown scattering variable: d-spacing"},
-      {"----", "q-space", true, "Unknown scattering variable: q-space"},
+      {"----", "q-space", false, "noerror"},
+      {"----", "s-space", false, "noerror"},
+      {"----", "d-space", true, "Unknown scattering variable: d-space"},
       {"q-space", "q-space", false, "noerror"},
       {"Time", "Time", false, "noerror"},
       {"Time", "Energy", true, "Present Space: Time, file type General Abcisa \rIt is not possible to merge different x-spaces"},
@@ -348,6 +350,28 @@ TEST_F(OpenTest, SeveralFilesReadLastToFirstWithTheModeOfTheLastName) {
   EXPECT_EQ(store().info(2).file_name, "b.xy");
   EXPECT_EQ(store().info(1).file_format, "XYSIGMA");
   EXPECT_TRUE(store().profiles_uniform);
+}
+
+// A file of bare columns opens whole with a byte-order mark before it and
+// with its values separated by commas.
+TEST_F(OpenTest, HeaderlessColumnsWithAByteOrderMarkOrCommas) {
+  {
+    std::ofstream("bom.xy") << "\xEF\xBB\xBF" "10.0 100 3\n10.5 140 3\n11.0 120 3\n";
+    std::ofstream("comma.xy") << "10.0,100\n10.5,140\n11.0,120\n";
+  }
+  for (const char* name : {"bom.xy", "comma.xy"}) {
+    SCOPED_TRACE(name);
+    Empty_Store();
+    Open_Data_Files((fs::current_path() / name).string());
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    ASSERT_EQ(store().num_profiles, 1);
+    const auto& p = store().pattern(1);
+    EXPECT_EQ(p.Npts, 3);
+    EXPECT_EQ(p.X[0], 10.0f);
+    EXPECT_EQ(p.Y[0], 100.0f);
+    EXPECT_EQ(p.Y_Max, 140.0f);
+    EXPECT_EQ(p.Title.trimmed(), name);
+  }
 }
 
 TEST_F(OpenTest, CancelledFormatDialogLoadsNothing) {

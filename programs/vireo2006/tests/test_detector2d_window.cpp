@@ -4,6 +4,9 @@
 // buttons and the pointer read-out act on the picture.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPixmap>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +17,7 @@
 #include "detector2d/surface3d.h"
 #include "detector2d/window2d.h"
 #include "kit_test.h"
+#include "kit_textfit.h"
 #include "kit_w3d.h"
 #include "numor_writer.h"
 #include "own_folder.h"
@@ -425,6 +429,46 @@ TEST_F(Detector2DWindow, InstrumentFileWithAHugeDetectorIsRefusedWithItsLine) {
   Leave_2D_Mode();
 }
 
+// Detector sizes that are no count of pixels, and a file without a DIM line
+// (which leaves a detector of 0 x 0): a box names the file (and the line),
+// and the detector stays as it was.
+TEST_F(Detector2DWindow, InstrumentFileWithoutADetectorSizeIsRefusedWithAName) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  const int nx = s.Det_NX, ny = s.Det_NY;
+  const int inh = BRTL_QNL_Instrm_Data::Current_Instrm.Np_Horiz, inv = BRTL_QNL_Instrm_Data::Current_Instrm.Np_Vert;
+  kit::WDialogSelect(165);
+  kit::WDialogPutCheckBox(1656, 1);
+  Data_Panel_Field_Changed(field_change(1656));
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* said;
+  } cases[] = {
+      {"big.geo", "! detector\nDIM_XZP 100 50 2147483648 32\n", "big.geo, line 2"},
+      {"half.geo", "! detector\nDIM_XZP 100 50 32.5 32\n", "half.geo, line 2"},
+      {"zero.geo", "! detector\nDIM_XZP 100 50 32 0\n", "zero.geo, line 2"},
+      {"minus.geo", "! detector\nDIM_XZP 100 50 -32 32\n", "minus.geo, line 2"},
+      {"nodim.geo", "! detector\nNAME somewhere\n", "nodim.geo: no DIM_XY, DIM_XZ or DIM_XZP line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(folder_ / c.name) << c.body;
+    kit::test::queue_file((folder_ / c.name).string());
+    const std::size_t before = boxes().size();
+    answer_boxes(1);
+    EXPECT_TRUE(Handle_2D_Message(kit::PushButton, panel_button(1658)));
+    ASSERT_EQ(boxes().size(), before + 1);
+    EXPECT_NE(boxes().back().find(c.said), std::string::npos) << boxes().back();
+    EXPECT_EQ(s.Det_NX, nx);
+    EXPECT_EQ(s.Det_NY, ny);
+    EXPECT_EQ(BRTL_QNL_Instrm_Data::Current_Instrm.Np_Horiz, inh);
+    EXPECT_EQ(BRTL_QNL_Instrm_Data::Current_Instrm.Np_Vert, inv);
+  }
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
 // A detector within the bound whose frame arrays cannot be had on a machine
 // short of memory: the command ends with a box, the program goes on.
 TEST_F(Detector2DWindow, FrameArraysBeyondTheMemoryEndTheCommandWithABox) {
@@ -523,6 +567,89 @@ TEST_F(Detector2DWindow, ExitAfterAFramelessNumorEndsCleanly) {
   const std::string screen = brtl_test::read_file("child.txt");
   EXPECT_EQ(status, 0) << screen;
   EXPECT_EQ(screen.find("Sanitizer"), std::string::npos) << screen;
+}
+
+}  // namespace
+
+namespace {
+
+// "Reciprocal Space" with a grid of no cells along an axis (a header range
+// huge along h beside k and l) or with corners thrown far by the
+// orientation: a box names the numor and the cause, and the detector view
+// stays.
+TEST_F(Detector2DWindow, ReciprocalGridOfNoCellsOrWildCornersIsRefusedWithItsCause) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  ASSERT_TRUE(s.Data_Loaded);
+  struct Case {
+    float hmax, ub;
+    const char* cause;
+  } cases[] = {{1e7f, 0, "the hkl range of its header (h-min"},
+               {1e8f, 0, "the hkl range of its header (h-min"},
+               {1e9f, 0, "the hkl range of its header (h-min"},
+               // Elements of 1e30 leave no inverse: no step, whatever the header says.
+               {0, 1e30f, "step of zero"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hmax << " " << c.ub);
+    auto& n = s.SX_Numors[static_cast<std::size_t>(s.Current_Numor_Index - 1)];
+    const auto keep = n;
+    if (c.hmax > 0) n.HMax[0] = c.hmax;
+    if (c.ub > 0) n.UB[0][1] = c.ub, n.UB[1][0] = c.ub, n.UB[1][1] = c.ub;
+    const std::size_t before = boxes().size();
+    answer_boxes(1);
+    kit::WDialogSelect(165);
+    kit::WDialogPutOption(1648, 2);
+    Data_Panel_Field_Changed(field_change(1648));
+    ASSERT_EQ(boxes().size(), before + 1);
+    const std::string m = boxes().back();
+    EXPECT_NE(m.find(c.cause), std::string::npos) << m;
+    if (c.hmax > 0) {
+      EXPECT_EQ(m.rfind("Numor " + std::to_string(n.Numor) + ": ", 0), 0u) << m;
+      EXPECT_NE(m.find("gives a reciprocal-space grid of"), std::string::npos) << m;
+      EXPECT_NE(m.find("it is not built"), std::string::npos) << m;
+    }
+    if (c.hmax == 1e7f) EXPECT_NE(m.find("none along k"), std::string::npos) << m;
+    if (c.ub != 0) EXPECT_EQ(m.find("hkl range of its header"), std::string::npos) << m;
+    EXPECT_FALSE(s.Recip_Mode);
+    EXPECT_EQ(kit::test::dialog_field(165, 1648), "1");
+    n = keep;
+  }
+  // The sound numor still builds its grid.
+  kit::WDialogSelect(165);
+  kit::WDialogPutOption(1648, 2);
+  Data_Panel_Field_Changed(field_change(1648));
+  EXPECT_TRUE(s.Recip_Mode);
+  EXPECT_GT(s.N_Grid_H * s.N_Grid_K * s.N_Grid_L, 0);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons of the data panel's groups ("Folder..." of "Data Directory"
+// among them) are seen whole in the window of the 2-D mode at the size it
+// opens with, not below the pane's visible part.
+TEST_F(Detector2DWindow, GroupButtonsOfThePanelAreInsideTheDefaultWindow) {
+  Enter_2D_Mode(2026);
+  kit::test::status_text_overflows(0);  // laid out
+  int found = 0;
+  for (QWidget* w : QApplication::allWidgets()) {
+    const QVariant field = w->property("kit_field"), dialog = w->property("kit_dialog");
+    if (!field.isValid() || !dialog.isValid() || dialog.toInt() != 165) continue;
+    const int id = field.toInt();
+    if (id != 1658 && id != 1628 && id != 1578 && id != 1584) continue;
+    ++found;
+    QWidget* top = w->window();
+    const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(top->rect().contains(r)) << id << " at " << r.x() << "," << r.y() << " in " << top->width() << "x"
+                                         << top->height();
+    EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << id << " is not seen whole";
+  }
+  EXPECT_EQ(found, 4);
+  answer_boxes(1);
+  Leave_2D_Mode();
 }
 
 }  // namespace

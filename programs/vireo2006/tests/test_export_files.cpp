@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "BRTL_Diffraction_Patterns_files.h"
+#include "data_io/data_files.h"
 #include "data_io/export_files.h"
+#include "graphics/graph_modes.h"
 #include "data_io/peak_files.h"
 #include "data_io/profile_store.h"
 #include "data_io/xspace_all.h"
@@ -227,6 +229,60 @@ TEST_F(ExportTest, XysExportNamesTheSpaceTheValuesAreIn) {
   dp::Read_Pattern_File(name, back, "XYSIGMA");
   EXPECT_EQ(back.Scattering_Variable, "q-space");
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// A pattern exported in d, Q or s opens again through the opener: into the
+// window it was written from (the same space) and into an empty window,
+// whose space it then sets.
+TEST_F(ExportTest, XysExportInDQOrSOpensAgain) {
+  struct Case {
+    const char* target;
+    const char* written;
+    const char* label;
+  } cases[] = {{"d-space", "d-spacing", "d-spacing (\u00C5)"},
+               {"q-space", "q-space", "Q (\u00C5-1)"},
+               {"s-space", "s-space", "s (\u00C5-1)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    Empty_Store();
+    Set_Plot_Mode_None();
+    auto& p = add({20.0f, 40.0f, 60.0f}, {1.0f, 2.0f, 3.0f}, {1.0f, 4.0f, 9.0f});
+    p.Wavelengths[0] = p.Wavelengths[1] = 1.5406f;
+    store().present_xspace = "2theta";
+    bool failed = false;
+    std::string message;
+    Change_Xspace(c.target, failed, message);
+    ASSERT_FALSE(failed) << message;
+    const std::vector<float> x = store().pattern(1).X, y = store().pattern(1).Y;
+    kit::test::queue_dialog(dialog_export_xys, {}, 1);
+    const std::string name = (folder_ / (std::string(c.target) + ".xys")).string();
+    kit::test::queue_file(name);
+    Export_XYS();
+    const auto lines = read_lines(name);
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_EQ(lines[4], std::string("! Scattering variable: ") + c.written);
+    // Into the window of the same space.
+    Open_Data_Files(name);
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    ASSERT_EQ(store().num_profiles, 2);
+    // The values as written, four decimals.
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(store().pattern(2).X[k], x[k], 5e-5f);
+      EXPECT_EQ(store().pattern(2).Y[k], y[k]);
+    }
+    // Into an empty window, which takes the file's space.
+    Empty_Store();
+    Set_Plot_Mode_None();
+    Open_Data_Files(name);
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    ASSERT_EQ(store().num_profiles, 1);
+    EXPECT_EQ(store().present_xspace.trimmed(), c.written);
+    EXPECT_EQ(store().x_axis_label.trimmed(), c.label);
+    // And once more into the window it set.
+    Open_Data_Files(name);
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    EXPECT_EQ(store().num_profiles, 2);
+  }
 }
 
 TEST_F(ExportTest, BackgroundPointsFile) {

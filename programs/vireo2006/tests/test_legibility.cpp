@@ -1,5 +1,9 @@
 // Every text of Vireo-2006's toolbars, status bar and dialogs fits its
 // place at the kit's default font (the kit's text-fit check, offscreen).
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+
 #include "data_io/xspace_all.h"
 #include "detector2d/window2d.h"
 #include "graphics/graph_modes.h"
@@ -72,10 +76,32 @@ TEST_F(LegibilityTest, StatusBarPartsShowTheirLongestTextsWhole) {
       {" Y=    123456.1", " Elevation :    22.00", " Pattern: 120"},
       {"graph3dsurf", "graph2dcontour_log"}};
   const std::size_t longest = 4;
+  // The bar's height with empty parts: no text makes it taller.
+  for (int part = 1; part <= 5; ++part) kit::WindowOutStatusBar(part, " ");
+  kit::test::status_text_overflows(kit::WindowCurrent());
+  int empty_height = -1;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->isVisible() && t->windowTitle() == QStringLiteral("status")) empty_height = t->findChild<QStatusBar*>()->height();
   for (std::size_t k = 0; k < longest; ++k) {
     for (std::size_t part = 0; part < texts.size(); ++part)
       kit::WindowOutStatusBar(static_cast<int>(part + 1), texts[part][std::min(k, texts[part].size() - 1)]);
     EXPECT_EQ(describe(kit::test::status_text_overflows(kit::WindowCurrent())), "") << k;
+    // Parts 2 to 5 show their texts whole on their one line (a part cuts a
+    // longer text and gives it whole in its tooltip); the prompts of part 1
+    // may be cut so.
+    QStatusBar* bar = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->isVisible() && t->windowTitle() == QStringLiteral("status")) bar = t->findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->height(), empty_height) << k;
+    const auto parts = bar->findChildren<QLabel*>();
+    ASSERT_EQ(parts.size(), 5);
+    for (int part = 1; part < 5; ++part) {
+      const QString full = QString::fromStdString(texts[static_cast<std::size_t>(part)][std::min(k, texts[static_cast<std::size_t>(part)].size() - 1)]);
+      const QString shown = parts[part]->text();
+      EXPECT_TRUE(shown == full || shown == full.simplified())
+          << k << ": part " << part + 1 << " shows \"" << shown.toStdString() << "\"";
+    }
   }
   kit::WindowClose();
 }

@@ -1,13 +1,20 @@
 // Clicks of the mouse in "calculation": peaks, background points and the
 // fitting range with its peaks.
+#include <QApplication>
+#include <QWidget>
 #include <cmath>
 
 #include "calculations/fit_job.h"
 #include "calculations/peak_fit_command.h"
+#include "calculations/peak_fit_dialog.h"
 #include "mouse/mouse_calc.h"
 #include "mouse/mouse_general.h"
 #include "shell/root_window.h"
 #include "mouse_messages.h"
+#include "draw.h"
+#include "kit_test.h"
+#include "kit_textfit.h"
+#include "own_folder.h"
 #include "vireo_test_support.h"
 
 namespace {
@@ -319,6 +326,80 @@ TEST_F(MouseCalcTest, ClickedRangeAndPeaksBecomeTheFittingJob) {
       EXPECT_FLOAT_EQ(top.Shift_Beta, 0.0f);
     }
   }
+}
+
+// The path the README gives: Enable, the two range ends, the peak, then
+// "Start/Repeat Refinement": the fit runs on the peak clicked.
+using MouseCalcFolderTest = vireo_test::OwnFolderTest;
+TEST_F(MouseCalcFolderTest, ReadmePathFitsTheClickedPeak) {
+  kit::test::set_screen_size(1600, 1000);
+  vireo2006::register_resources();
+  kit::WindowOpen({.x = 0, .y = 0, .width = 800, .height = 500, .title = "Vireo-2006"});
+  vireo2006::install_kit_dialogs();
+  gaussian_profile();
+  store().pattern(1).Wavelengths[0] = store().pattern(1).Wavelengths[1] = 1.5406f;
+  store().info(1).file_dir = folder_.string();
+  Run_Command(40095);
+  EXPECT_TRUE(edit_switches().peak_insert);
+  click(25.0f, 10.0f);
+  click(35.0f, 10.0f);
+  click(30.0f, 1010.0f);
+  ASSERT_EQ(lists().Picked_Peaks.count, 1);
+  kit::test::queue_dialog(dialog_cw_fit, {}, 1);
+  answer_boxes(1);  // the outcome
+  Run_Command(40150);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].find("not yet selected"), std::string::npos) << boxes()[0];
+  EXPECT_NE(boxes()[0].find("Final   Chi2"), std::string::npos) << boxes()[0];
+  EXPECT_TRUE(Fit_Job.Fit_Done);
+  EXPECT_EQ(Fit_Job.Npeak, 1);
+  EXPECT_NEAR(lists().Picked_Peaks.peaks[0].Peak_Position, 30.0f, 0.01f);
+  EXPECT_FLOAT_EQ(Fit_Job.X_Init, 25.0f);
+  EXPECT_FLOAT_EQ(Fit_Job.X_Fin, 35.0f);
+  // The window of the fit's results leaves the main window in view.
+  auto geometry = [](const char* title) {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->isVisible() && t->windowTitle() == QString::fromUtf8(title)) return t->frameGeometry();
+    return QRect();
+  };
+  const QRect info = geometry("Info Window"), main = geometry("Vireo-2006");
+  ASSERT_FALSE(info.isNull());
+  ASSERT_FALSE(main.isNull());
+  EXPECT_FALSE(info.contains(main.center())) << info.x() << " " << info.y();
+}
+
+// The prompts of the fitting change length from click to click: the status
+// bar keeps its height, so the plot stays where it is and the same pixel
+// reads the same counts.
+TEST_F(MouseCalcTest, PromptsLeaveThePlotWhereItIs) {
+  vireo_test::open_root_window();
+  kit::WindowStatusBarParts({4500, 1500, 1500, 1500, -1});
+  gaussian_profile();
+  menu::set_status(1, "Ready");
+  kit::test::status_text_overflows(0);  // the window laid out
+  kit::IGrSelect(kit::GrWindow, 0);
+  const int height = draw::target_height();
+  Run_Command(40095);
+  kit::test::status_text_overflows(0);
+  kit::IGrSelect(kit::GrWindow, 0);
+  EXPECT_EQ(draw::target_height(), height);
+  float gx0, gy0;
+  plot_to_graphics(25.0f, 10.0f, gx0, gy0);
+  const std::string prompt = menu::status(1);
+  click(25.0f, 10.0f);
+  EXPECT_NE(menu::status(1), prompt);
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  kit::IGrSelect(kit::GrWindow, 0);
+  EXPECT_EQ(draw::target_height(), height);
+  click(35.0f, 10.0f);
+  kit::test::status_text_overflows(0);
+  kit::IGrSelect(kit::GrWindow, 0);
+  EXPECT_EQ(draw::target_height(), height);
+  float gx, gy;
+  plot_to_graphics(25.0f, 10.0f, gx, gy);
+  EXPECT_EQ(gy, gy0);
+  EXPECT_TRUE(lists().Init_Set && lists().Fin_Set);
+  EXPECT_FLOAT_EQ(Fit_Job.Y_Init, Fit_Job.Y_Fin);
 }
 
 }  // namespace

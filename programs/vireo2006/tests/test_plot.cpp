@@ -287,7 +287,14 @@ TEST_F(PlotTest, LegendUpToThirtyTwoProfilesAndChiSquared) {
   ASSERT_EQ(g.legend.size(), 32u);
   EXPECT_EQ(g.legend[31].text, "f32.dat");
   EXPECT_FLOAT_EQ(g.legend[0].x, 0.7f * 1200);
-  EXPECT_FLOAT_EQ(g.legend[1].y, (0.8f - 0.02f) * 800);
+  // Rows a quarter more apart than the legend's characters are high (size
+  // 10: 0.02 of the frame), so that two lines never touch.
+  EXPECT_FLOAT_EQ(g.legend_font.height, 0.02f);
+  EXPECT_FLOAT_EQ(g.legend[1].y, (0.8f - 0.025f) * 800);
+  EXPECT_GT(g.legend[0].y - g.legend[1].y, 1.2f * g.legend_font.height * 800);
+  prefs().Legend_Size = 6;  // small characters keep the rows of 0.02
+  EXPECT_FLOAT_EQ(build_graph2d(32, 0, 20, 0, 5).legend[1].y, (0.8f - 0.02f) * 800);
+  prefs().Legend_Size = 10;
   plot().Profile_Shown[0] = false;  // hidden profiles stay in the legend
   g = build_graph2d(32, 0, 20, 0, 5);
   EXPECT_EQ(g.legend.size(), 32u);

@@ -584,3 +584,43 @@ TEST_F(ProgramTest, ToolbarButtonsShowPicturesWithTheCommandsTextAsTooltip) {
   EXPECT_EQ(kit::test::toolbar_button(win, 1, 40095).tooltip, "Profile fitting enabled");
   kit::WindowClose();
 }
+
+namespace {
+using namespace vireo2006;
+
+TEST_F(ProgramTest, StartFileBuildsThePictureOnce) {
+  answer_boxes(1);  // no preferences file yet
+  answer_format(1);
+  // The window system reports the new window's size several times.
+  for (int i = 0; i < 9; ++i) kit::test::post_message(kit::Resize, {.win = 0});
+  kit::test::post_message(kit::Expose, {.win = 0});
+  command(40005);
+  const long before = graph2d_builds();
+  EXPECT_EQ(run({vireo_test::data("xray.dat")}), 0);
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(graph2d_builds() - before, 1);
+}
+
+// A report of the window's size shows the kept picture of the view; a
+// view changed since, or a bitmap holding another picture, is drawn anew.
+TEST_F(ProgramTest, ResizeShowsTheKeptPictureOfAnUnchangedView) {
+  vireo_test::open_root_window();
+  answer_format(1);
+  vireo_test::load_plot("xray.dat");
+  ASSERT_EQ(graph_mode(), "single");
+  const long before = graph2d_builds();
+  ASSERT_NE(kept_graph2d(), nullptr);
+  Ihand_WinRoot(kit::Resize, {.win = 0});
+  EXPECT_EQ(graph2d_builds(), before);
+  EXPECT_NE(kept_graph2d(), nullptr);
+  plot().Xwin_Max = 0.5f * (plot().Xwin_Min + plot().Xwin_Max);
+  Ihand_WinRoot(kit::Resize, {.win = 0});
+  EXPECT_EQ(graph2d_builds(), before + 1);
+  EXPECT_EQ(kept_graph2d()->x2, plot().Xwin_Max);
+  Plot_Frame_Create();
+  EXPECT_EQ(kept_graph2d(), nullptr);
+  Ihand_WinRoot(kit::Resize, {.win = 0});
+  EXPECT_EQ(graph2d_builds(), before + 2);
+}
+
+}  // namespace

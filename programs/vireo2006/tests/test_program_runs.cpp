@@ -350,6 +350,9 @@ TEST_F(ProgramRuns, SuiteProgramsGetOneArgumentPerFile) {
   Run_Command(40129);
   kit::test::queue_file((work_ / "a b.pkn").string());
   Run_Command(40188);
+  config().Marlow_Exe = "Marlow90";
+  kit::test::queue_file((work_ / "h k.inp").string());
+  Run_Command(40193);
   kit::test::queue_file((work_ / "h k.inp").string());
   Run_Command(40197);
   text_file(work_ / "garganey_inp.dat", "old\n");
@@ -358,7 +361,9 @@ TEST_F(ProgramRuns, SuiteProgramsGetOneArgumentPerFile) {
   const std::string b = bin_.string() + "/";
   const std::vector<Lines> want = {{b + "quillet", (work_ / "ni.pcr").string()},
                                    {b + "gvantle", (work_ / "ni.qbf").string()},
-                                   {b + "pelkin06", (work_ / "a b.pkn").string()},
+                                   // The indexers ask on their terminal, as the console programs do.
+                                   {"term", "-e", b + "pelkin06", (work_ / "a b.pkn").string()},
+                                   {"term", "-e", b + "marlow90", (work_ / "h k.inp").string()},
                                    {"term", "-e", b + "haulier", "-fil", (work_ / "h k.inp").string()},
                                    {b + "garganey15", "garganey_inp.dat"}};
   EXPECT_EQ(started(), want);
