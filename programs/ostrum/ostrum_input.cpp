@@ -210,6 +210,11 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         const float x = v[i];
         float s = 0.0f;
         if (keyword == "2THETA_LIST") {
+          // An observed 2theta lies strictly between 0 and 180 degrees.
+          if (!brtl::bounds::angle_ok(x))
+            return bound_stop(keyword, l + 2 + (reversed ? count - 1 - i : i),
+                              "the value " + std::string(brtl::trim(brtl::fmt::format_line("(es12.4)", {x}))) +
+                                  " is not a 2theta between 0 and 180 degrees");
           const float th = x / 2.0f * pi / 180.0f;
           s = 2.0f * std::sin(th) / p.lambda;
           p.obs[i] = x;

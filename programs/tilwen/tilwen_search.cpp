@@ -6,6 +6,7 @@
 
 #include "BRTL_Math_General_sort.h"
 #include "BRTL_Random_Generators.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_units.h"
@@ -57,8 +58,11 @@ float qval(const Recip& r, int h, int k, int l) {
                                       z * x * r.t13 + x * y * r.t12));
 }
 
+// The largest index of an axis; saturated at the bound of any reflection
+// index, so that a flat cell gives no value outside the range of int.
 int limit(float s, float sin1, float sin2, float star) {
-  return std::max(static_cast<int>(s * sin1 / star), static_cast<int>(s * sin2 / star));
+  return std::min(std::max(brtl::int_trunc(s * sin1 / star), brtl::int_trunc(s * sin2 / star)),
+                  brtl::bounds::max_index);
 }
 
 // Matches of every line among the values s[0..n): at most 24 per line, in

@@ -235,6 +235,11 @@ TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
        " => More than 125000000 points of the k grid (500 divisions an axis) in file bto_k013.sat, line 15"},
       {"bto_k013", 16, "nan", " => R-max must be finite in file bto_k013.sat, line 16"},
       {"rutile_2x2x1", 13, "3 2147483647 2", " => IaMax, IbMax and IcMax must not exceed 50 in file rutile_2x2x1.sat, line 13"},
+      // Flat cells: the index ranges of such a cell do not fit an int.
+      {"rutile_2x2x1", 4, "4.5930 4.5930 2.9590 90.0000 90.0000 1e-30 1.5406",
+       " => The cell angles 90 90 1e-30 do not close a cell in file rutile_2x2x1.sat, line 4"},
+      {"rutile_r2xr2x1", 4, "4.5930 4.5930 2.9590 90.0000 1e-30 90.0000 1.5406",
+       " => The cell angles 90 1e-30 90 do not close a cell in file rutile_r2xr2x1.sat, line 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
