@@ -224,6 +224,17 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
        "In file nacl_fobs.inp, line 10"},
       {"nacl_fobs.inp", 0, "list dist 1 1e30", "In List Dist values: distances beyond 100 A",
        "In file nacl_fobs.inp, line 10"},
+      // A distance that is not a number does not leave the default limits.
+      {"nacl_fobs.inp", 0, "list dist nan 2.0", "In List Dist values: distances beyond 100 A or not finite",
+       "In file nacl_fobs.inp, line 10"},
+      {"nacl.fou", 25, "   1   7   5     12.0860     12.0860   inf", "Reflection value not finite",
+       "In file nacl.fou, line 25"},
+      {"nacl.fou", 25, "   1   7   5     12.0860     12.0860   nan", "Reflection value not finite",
+       "In file nacl.fou, line 25"},
+      {"nacl.fou", 25, "   1   7   5     1e30     12.0860   180.000", "Reflection amplitude, sigma or A, B beyond 1e10",
+       "In file nacl.fou, line 25"},
+      {"nacl_fobs.inp", 0, "f000 0 1e30", "F000 Parameters in Input File", "In file nacl_fobs.inp, line 10"},
+      {"nacl_fobs.inp", 0, "f000 1e30", "F000 Parameters in Input File", "In file nacl_fobs.inp, line 10"},
   };
   for (const auto& c : cases) {
     for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);
