@@ -83,6 +83,9 @@ TEST(Runs, RefusedOptionsShowTheHelpAndFail) {
        " => Message Error: The step between numors cannot be zero!\n"},
       {{"-ins", "osprey", "-dir", "data", "-num", "1000000"},
        " => Message Error: Numors numbers above 999999 are not valid!\n"},
+      // numors beyond 32 bits: refused, not wrapped to -num 1
+      {{"-ins", "osprey", "-dir", "data", "-num", "1", "2147483648"}, " => Message Error: Numors numbers are not valid!\n"},
+      {{"-ins", "osprey", "-dir", "data", "-num", "1", "4294967297"}, " => Message Error: Numors numbers are not valid!\n"},
       {{"-ins", "osprey", "-dir", "data", "-num", "5", "-dex", "0", "3"},
        " => Message Error: The detector numbers of -dex must lie from 1 to 128!\n"},
       {{"osprey"}, " => Message Error: Not valid arguments on the command line\n"},
