@@ -178,6 +178,7 @@ TEST(PelkinProgram, InputNamesGiveTheirOutputNames) {
   fs::copy_file("si.dat", "my.data/lines");
   fs::copy_file("si.dat", "sub dir/run.1.dic");
   fs::copy_file("si.dat", "data.dic06");
+  fs::copy_file("si.dat", "rutile.pelkin");
   struct Case {
     std::vector<std::string> args;
     std::string typed;
@@ -188,6 +189,7 @@ TEST(PelkinProgram, InputNamesGiveTheirOutputNames) {
       {{"my.data/lines"}, "", "my.data/lines.ind", "my.data/lines.ord", "my.data/lines.ucp"},
       {{"\"sub dir/run.1.dic\""}, "", "sub dir/run.1.ind", "sub dir/run.1.ord", "sub dir/run.1.ucp"},
       {{"data.dic06"}, "", "data.ind", "data.ord06", "data.ucp"},
+      {{"rutile.pelkin"}, "", "rutile.ind", "rutile.ordkin", "rutile.ucp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ind);
