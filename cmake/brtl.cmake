@@ -22,7 +22,7 @@ endfunction()
 # own (see library/base/testing/brtl_test_main.cpp).
 if(NOT TARGET brtl_test_main)
   add_library(brtl_test_main STATIC ${PROJECT_SOURCE_DIR}/library/base/testing/brtl_test_main.cpp)
-  target_link_libraries(brtl_test_main PUBLIC GTest::gtest)
+  target_link_libraries(brtl_test_main PUBLIC GTest::gtest brtl_base)
   target_include_directories(brtl_test_main PUBLIC ${PROJECT_SOURCE_DIR}/library/base/testing)
 endif()
 

@@ -38,3 +38,37 @@ std::string cell_cause(const std::array<float, 3>& lengths, const std::array<flo
 }
 
 }  // namespace brtl
+
+namespace brtl::bounds {
+
+double angle_determinant(double alpha, double beta, double gamma) {
+  const double r = 3.14159265358979323846 / 180.0;
+  const double ca = std::cos(alpha * r), cb = std::cos(beta * r), cg = std::cos(gamma * r);
+  return 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+}
+
+bool angles_close_cell(double alpha, double beta, double gamma) {
+  if (!angle_ok(alpha) || !angle_ok(beta) || !angle_ok(gamma)) return false;
+  return angle_determinant(alpha, beta, gamma) > 1.0e-10;
+}
+
+std::string cell_fault(const std::array<double, 3>& edges, const std::array<double, 3>& angles, double max_edge) {
+  for (double a : edges)
+    if (!cell_edge_ok(a, max_edge))
+      return "cell edge " + short_number(a) + " is not a length between " + short_number(min_cell_edge) + " and " +
+             short_number(max_edge) + " A";
+  for (double g : angles)
+    if (!angle_ok(g)) return "cell angle " + short_number(g) + " is not between 0 and 180 degrees";
+  if (!angles_close_cell(angles[0], angles[1], angles[2]))
+    return "cell angles " + short_number(angles[0]) + " " + short_number(angles[1]) + " " + short_number(angles[2]) +
+           " do not close a cell";
+  return {};
+}
+
+std::string wavelength_fault(double lambda) {
+  if (wavelength_ok(lambda)) return {};
+  return "wavelength " + short_number(lambda) + " is not 0 or between " + short_number(min_wavelength) + " and " +
+         short_number(max_wavelength) + " A";
+}
+
+}  // namespace brtl::bounds

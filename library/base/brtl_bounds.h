@@ -61,8 +61,15 @@ inline constexpr int max_index = 1 << 20;
 inline constexpr double max_stl = 5.0;
 // Largest wavelength, in A, of any radiation a diffraction job uses.
 inline constexpr double max_wavelength = 100.0;
-// Largest cell edge, in A, that a job may give.
+// Smallest wavelength, in A, other than 0 (no wavelength).
+inline constexpr double min_wavelength = 0.01;
+// Largest cell edge, in A, that a job may give, and the smallest.
 inline constexpr double max_cell_edge = 1.0e4;
+inline constexpr double min_cell_edge = 0.1;
+// Largest fractional coordinate, in magnitude, of an atom: far beyond any
+// cell a structure is described in, and small enough that h.x of any index
+// keeps its fraction.
+inline constexpr double max_coordinate = 1000.0;
 
 // Searches of propagation vectors: a component of a k range lies within
 // +-10 and a grid of trial vectors has at most 500^3 points.
@@ -96,27 +103,39 @@ inline std::optional<int> whole(double x, int lo, int hi) {
   return static_cast<int>(x);
 }
 
-// A cell edge: positive, finite and at most max_edge.
-inline bool cell_edge_ok(double a, double max_edge = max_cell_edge) { return within(a, 0.0, max_edge) && a > 0.0; }
+// A cell edge: finite, at least min_cell_edge and at most max_edge.
+inline bool cell_edge_ok(double a, double max_edge = max_cell_edge) { return within(a, min_cell_edge, max_edge); }
 // A cell angle or a 2theta: finite and strictly between 0 and 180 degrees.
 inline bool angle_ok(double deg) { return inside(deg, 0.0, 180.0); }
 
+// 1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta cos gamma:
+// the determinant of the metric of a cell of unit edges, (V / abc)^2.
+double angle_determinant(double alpha, double beta, double gamma);
+// Three angles, each between 0 and 180 degrees, that close a cell: their
+// determinant is positive (beyond rounding: 1e-10, a volume of 1e-5 abc).
+bool angles_close_cell(double alpha, double beta, double gamma);
+
 // What is wrong with a cell (edges a, b, c in A, angles in degrees); empty
-// when it is accepted.
-inline std::string cell_fault(const std::array<double, 3>& edges, const std::array<double, 3>& angles,
-                              double max_edge = max_cell_edge) {
-  for (double a : edges)
-    if (!cell_edge_ok(a, max_edge))
-      return "cell edge " + short_number(a) + " is not a length between 0 and " + short_number(max_edge) + " A";
-  for (double g : angles)
-    if (!angle_ok(g)) return "cell angle " + short_number(g) + " is not between 0 and 180 degrees";
-  return {};
-}
+// when it is accepted: "cell edge X is not a length between 0.1 and 10000 A",
+// "cell angle X is not between 0 and 180 degrees", "cell angles A B C do not
+// close a cell".
+std::string cell_fault(const std::array<double, 3>& edges, const std::array<double, 3>& angles,
+                       double max_edge = max_cell_edge);
 inline std::string cell_fault(const std::array<float, 3>& edges, const std::array<float, 3>& angles,
                               double max_edge = max_cell_edge) {
   return cell_fault(std::array<double, 3>{edges[0], edges[1], edges[2]},
                     std::array<double, 3>{angles[0], angles[1], angles[2]}, max_edge);
 }
+
+// A wavelength in A: 0 stands for none; otherwise from min_wavelength to
+// max_wavelength.  Nan, inf and negative values are refused.
+inline bool wavelength_ok(double lambda) { return lambda == 0.0 || within(lambda, min_wavelength, max_wavelength); }
+// What is wrong with a wavelength, empty when accepted: "wavelength X is not
+// 0 or between 0.01 and 100 A".
+std::string wavelength_fault(double lambda);
+
+// A fractional coordinate: finite and within +-max_coordinate.
+inline bool coordinate_ok(double x) { return within(x, -max_coordinate, max_coordinate); }
 
 // "file NAME, line N": the place of a refused value in a message.
 inline std::string at_line(std::string_view file, long long line) {

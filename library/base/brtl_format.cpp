@@ -358,7 +358,12 @@ std::size_t reversion_point(const std::vector<Node>& top) {
 // ---------------------------------------------------------------------------
 // Field editing.
 
-std::string stars(int w) { return std::string(w > 0 ? static_cast<std::size_t>(w) : 1u, '*'); }
+// A field of asterisks (a value that does not fit): noted for the unit
+// layer, which tells it when the line goes into a data file.
+std::string stars(int w) {
+  units::detail::note_bad_field();
+  return std::string(w > 0 ? static_cast<std::size_t>(w) : 1u, '*');
+}
 
 std::string fit(const std::string& body, int w) {
   if (w <= 0) return body;
@@ -369,6 +374,7 @@ std::string fit(const std::string& body, int w) {
 std::string sign_of(bool neg, bool plus) { return neg ? "-" : (plus ? "+" : ""); }
 
 std::string nonfinite(double v, int w, bool plus) {
+  units::detail::note_bad_field();
   if (std::isnan(v)) return (w > 0 && w < 3) ? stars(w) : fit("NaN", w);
   std::string s = sign_of(v < 0, plus);
   if (s.empty()) {
@@ -417,6 +423,7 @@ void append_chars(std::string& out, const char* b, const char* e, int w) {
   out.resize(at + n);  // one growth for the whole field
   char* p = out.data() + at;
   if (len > n) {
+    units::detail::note_bad_field();
     std::memset(p, '*', n);
     return;
   }
@@ -749,7 +756,7 @@ std::string edit_g0(double v, int d, int e, int k, bool plus, std::size_t wide) 
     fixed_digits(a, d - kk, ip, fp);
     return with_optional_zero(sg, ip + "." + fp, wide);
   }
-  if (k <= -d || k >= d + 2) return "*";
+  if (k <= -d || k >= d + 2) return stars(1);
   int nsig = k <= 0 ? d + k : d + 1;
   sig_digits(a, nsig, digits, x);
   int shown = x + 1 - k;
@@ -757,7 +764,7 @@ std::string edit_g0(double v, int d, int e, int k, bool plus, std::size_t wide) 
                             : digits.substr(0, static_cast<std::size_t>(k)) + "." + digits.substr(static_cast<std::size_t>(k));
   std::string ds = std::to_string(shown < 0 ? -shown : shown);
   if (e > 0) {
-    if (ds.size() > static_cast<std::size_t>(e)) return "*";
+    if (ds.size() > static_cast<std::size_t>(e)) return stars(1);
     ds.insert(0, static_cast<std::size_t>(e) - ds.size(), '0');
   }
   return with_optional_zero(sg, mant + "E" + (shown < 0 ? "-" : "+") + ds, wide);
@@ -1597,6 +1604,7 @@ void Record::put(const char* b, const char* e, int w) {
   const std::size_t n = w > 0 ? static_cast<std::size_t>(w) : len;
   char* p = room(n);
   if (len > n) {
+    units::detail::note_bad_field();
     for (std::size_t i = 0; i < n; ++i) p[i] = '*';
     return;
   }

@@ -12,7 +12,9 @@ StopHandler g_handler = exit_handler;
 }  // namespace
 
 void stop(int status) {
-  units::flush_all();
+  // Flushes the units; a write that failed or a bad number written into a
+  // data file is told once and makes a status of 0 non-zero.
+  status = units::end_status(status);
   g_handler(status);
   std::exit(status);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,7 +28,82 @@ struct Unit {
   std::vector<long> record_starts;  // for backspace: start of the last records read
   long pos = -1;  // offset of the next read as far as read_line knows it; -1 unknown
   std::unique_ptr<char[]> buffer{};  // the stream's buffer when the caller sized it; freed after fclose
+  long long records = 0;  // records written since the unit was opened (the line of a data fault)
 };
+
+// The first fault of the files written, with its own lock: it is recorded
+// while the table's lock is held.
+struct FaultRecord {
+  std::mutex m;
+  std::optional<WriteFault> fault;
+  bool reported = false;
+};
+FaultRecord& faults() {
+  static auto* f = new FaultRecord;
+  return *f;
+}
+
+void record_fault(WriteFault f) {
+  FaultRecord& r = faults();
+  std::lock_guard<std::mutex> lock(r.m);
+  if (!r.fault) r.fault = std::move(f);
+}
+
+void record_failure(const std::string& file) { record_fault(WriteFault{file.empty() ? "(scratch)" : file, 0, 0, {}}); }
+
+// Numeric fields the formatter filled with asterisks or wrote as non-finite
+// on this thread since the last line written.
+thread_local int bad_fields = 0;
+
+bool is_nonfinite_word(std::string_view w) {
+  if (!w.empty() && (w[0] == '-' || w[0] == '+')) w.remove_prefix(1);
+  return w == "NaN" || w == "nan" || w == "NAN" || w == "Infinity" || w == "Inf" || w == "inf" || w == "INF" ||
+         w == "infinity";
+}
+
+// The first word of a line written into a data unit that is a non-finite
+// number, or (when the formatter made one) holds a field of asterisks: its
+// number (1-based, blank-separated words) and the bad text; 0 when none.
+int bad_word(std::string_view t, bool stars, std::string& word) {
+  int n = 0;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    if (i >= t.size()) break;
+    std::size_t j = i;
+    while (j < t.size() && t[j] != ' ' && t[j] != '\t') ++j;
+    ++n;
+    const std::string_view w = t.substr(i, j - i);
+    if (is_nonfinite_word(w)) {
+      word = std::string(w);
+      return n;
+    }
+    // A field of asterisks may touch the field before or after it.
+    if (const std::size_t a = w.find('*'); stars && a != std::string_view::npos) {
+      const std::size_t b = w.find_first_not_of('*', a);
+      word = std::string(w.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
+      return n;
+    }
+    i = j;
+  }
+  return 0;
+}
+
+// A formatted line just written on `u`: a data fault when it holds one.
+void check_data_line(Unit& u, std::string_view text) {
+  const int pending = bad_fields;
+  bad_fields = 0;
+  if (!u.spec.data) return;
+  std::string word;
+  if (const int item = bad_word(text, pending > 0, word); item > 0)
+    record_fault(WriteFault{u.name, u.records, item, std::move(word)});
+}
+
+// A stream that lost a write: the failure recorded, io_error returned.
+int failed(const Unit& u) {
+  if (!u.standard) record_failure(u.name);
+  return io_error;
+}
 
 // The table and its lock are made on first use and never destroyed: a unit
 // held by an object with static storage (an open frame file of a numor
@@ -70,7 +146,9 @@ int close_locked(int unit, bool remove) {
     std::fflush(u.fp);
     return io_ok;
   }
-  int rc = std::fclose(u.fp) == 0 ? io_ok : io_error;
+  const bool lost = std::ferror(u.fp) != 0;
+  int rc = std::fclose(u.fp) == 0 && !lost ? io_ok : io_error;
+  if (rc != io_ok && u.spec.action != Action::Read) record_failure(u.name);
   if ((remove || u.scratch) && !u.path.empty()) {
     std::error_code ec;
     std::filesystem::remove(u.path, ec);
@@ -236,13 +314,16 @@ int write_chars(int unit, std::string_view text, bool end_record, bool flush_now
   // alone, so its stream needs no lock of its own (the standard streams
   // keep theirs).
   if (u->standard) {
+    bad_fields = 0;
     if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return io_error;
     if (end_record && std::fputc('\n', u->fp) == EOF) return io_error;
   } else {
-    if (fwrite_unlocked(text.data(), 1, text.size(), u->fp) != text.size()) return io_error;
-    if (end_record && putc_unlocked('\n', u->fp) == EOF) return io_error;
+    if (end_record) ++u->records;
+    check_data_line(*u, text);
+    if (fwrite_unlocked(text.data(), 1, text.size(), u->fp) != text.size()) return failed(*u);
+    if (end_record && putc_unlocked('\n', u->fp) == EOF) return failed(*u);
   }
-  if (flush_now && std::fflush(u->fp) != 0) return io_error;
+  if (flush_now && std::fflush(u->fp) != 0) return failed(*u);
   u->record_starts.clear();
   return io_ok;
 }
@@ -285,9 +366,9 @@ int write_record(int unit, const void* data, std::size_t nbytes) {
   std::uint32_t n = static_cast<std::uint32_t>(nbytes);
   unsigned char m[4] = {static_cast<unsigned char>(n & 0xff), static_cast<unsigned char>((n >> 8) & 0xff),
                         static_cast<unsigned char>((n >> 16) & 0xff), static_cast<unsigned char>((n >> 24) & 0xff)};
-  if (std::fwrite(m, 1, 4, u->fp) != 4) return io_error;
-  if (nbytes && std::fwrite(data, 1, nbytes, u->fp) != nbytes) return io_error;
-  if (std::fwrite(m, 1, 4, u->fp) != 4) return io_error;
+  if (std::fwrite(m, 1, 4, u->fp) != 4) return failed(*u);
+  if (nbytes && std::fwrite(data, 1, nbytes, u->fp) != nbytes) return failed(*u);
+  if (std::fwrite(m, 1, 4, u->fp) != 4) return failed(*u);
   return io_ok;
 }
 
@@ -342,7 +423,7 @@ int write_stream(int unit, const void* data, std::size_t nbytes) {
   if (u->spec.action == Action::Read) return io_error;
   cut_here(*u);
   u->pos = -1;
-  if (nbytes && std::fwrite(data, 1, nbytes, u->fp) != nbytes) return io_error;
+  if (nbytes && std::fwrite(data, 1, nbytes, u->fp) != nbytes) return failed(*u);
   return io_ok;
 }
 
@@ -411,12 +492,14 @@ int backspace(int unit) {
 void flush(int unit) {
   std::lock_guard<std::mutex> lock(units_mutex());
   Unit* u = find(unit);
-  if (u) std::fflush(u->fp);
+  if (u && std::fflush(u->fp) != 0) failed(*u);
 }
 
 void flush_all() {
   std::lock_guard<std::mutex> lock(units_mutex());
-  for (auto& [n, u] : table()) std::fflush(u.fp);
+  for (auto& [n, u] : table())
+    if ((std::fflush(u.fp) != 0 || (!u.standard && u.spec.action != Action::Read && std::ferror(u.fp))))
+      failed(u);
 }
 
 void close_all() {
@@ -426,5 +509,79 @@ void close_all() {
     if (!u.standard) nums.push_back(n);
   for (int n : nums) close_locked(n, false);
 }
+
+void mark_data_file(int unit, bool data) {
+  std::lock_guard<std::mutex> lock(units_mutex());
+  if (Unit* u = find(unit); u && !u->standard) u->spec.data = data;
+}
+
+std::optional<WriteFault> write_fault() {
+  FaultRecord& r = faults();
+  std::lock_guard<std::mutex> lock(r.m);
+  return r.fault;
+}
+
+std::string write_fault_message() {
+  const std::optional<WriteFault> f = write_fault();
+  if (!f) return {};
+  std::string m = "Error writing file " + f->file;
+  if (f->line > 0) {
+    const bool stars = f->field.find('*') != std::string::npos;
+    m += ", line " + std::to_string(f->line) + ", item " + std::to_string(f->item) +
+         (stars ? ": a number too wide for its field (" : ": a number that is not finite (") + f->field + ")";
+  }
+  return m;
+}
+
+void note_write_failure(std::string_view file) { record_failure(std::string(trim(file))); }
+
+void clear_write_fault() {
+  FaultRecord& r = faults();
+  std::lock_guard<std::mutex> lock(r.m);
+  r.fault.reset();
+  r.reported = false;
+  bad_fields = 0;
+}
+
+int end_status(int status) {
+  flush_all();
+  const std::string m = write_fault_message();
+  if (m.empty()) return status;
+  bool tell = false;
+  {
+    FaultRecord& r = faults();
+    std::lock_guard<std::mutex> lock(r.m);
+    tell = !r.reported;
+    r.reported = true;
+  }
+  if (tell) {
+    std::fprintf(stderr, " => %s\n", m.c_str());
+    std::fflush(stderr);
+  }
+  return status != 0 ? status : 1;
+}
+
+namespace detail {
+void note_bad_field() { ++bad_fields; }
+}  // namespace detail
+
+namespace {
+
+// A program that returns from main or calls std::exit with status 0 after a
+// fault ends with status 1.  The check is registered before any static
+// object is made, so it runs after their destructors (which may close
+// units) and after every other handler registered later.
+#if defined(__GLIBC__)
+void at_process_end(int status, void*) {
+  const int s = end_status(status);
+  if (s != status) {
+    std::fflush(nullptr);
+    std::_Exit(s);
+  }
+}
+__attribute__((constructor(101))) void install_end_check() { on_exit(at_process_end, nullptr); }
+#endif
+
+}  // namespace
 
 }  // namespace brtl::units

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,10 @@ struct OpenSpec {
   // long listing written line by line asks for a large one, so that it
   // reaches the system in few writes.
   std::size_t buffer = 0;
+  // A data file: one that a program reads back (CIF, INS, HKL, PCR, XY,
+  // exports), as against a listing for the eye.  A non-finite number or a
+  // field of asterisks written into it is recorded (see data faults below).
+  bool data = false;
 };
 
 // Maps a caller's file name to the native form (backslashes become '/').
@@ -129,5 +134,48 @@ void flush_all();
 
 // Closes every unit except 0, 5 and 6 (for tests and program end).
 void close_all();
+
+// Flags a connected unit as a data file (OpenSpec::data) after it was opened.
+void mark_data_file(int unit, bool data = true);
+
+// Faults of the files written.  Every write, flush and close of a file unit
+// (not 0, 5, 6) checks its stream: a full disk or a file-size limit makes
+// the call return io_error and is recorded.  A line written into a data
+// unit that holds a number that is not finite ("NaN", "Infinity", "inf",
+// "nan" as the formatter or printf spell them) or a numeric field that the
+// formatter filled with asterisks is recorded too, with its line (the
+// records written on that unit since it was opened) and item (the
+// blank-separated word of the line).  The first fault of the process is
+// kept.  At the end of the program, through brtl::stop or a return from
+// main or std::exit, end_status reports it once on standard error and a
+// status of 0 becomes 1; programs get this without a call of their own.
+struct WriteFault {
+  std::string file;
+  long long line = 0;  // 0 for a failed write
+  int item = 0;
+  std::string field;   // the text written (a data fault)
+};
+// The first fault recorded, if any.
+std::optional<WriteFault> write_fault();
+// "Error writing file NAME" for a failed write; for a data fault "Error
+// writing file NAME, line N, item K: a number that is not finite (NaN)" or
+// "...: a number too wide for its field (*****)".  Empty when none.
+std::string write_fault_message();
+// For writers outside the unit table (a std::ofstream): records that the
+// file could not be written (the first fault is kept).
+void note_write_failure(std::string_view file);
+// Forgets the fault and its report (tests; the test main does it after each test).
+void clear_write_fault();
+// The status a program ends with: `status` itself without a fault, or when
+// it is already non-zero; 1 for a status of 0 with a fault.  The first call
+// that finds a fault writes its message on standard error.
+int end_status(int status);
+
+namespace detail {
+// Called by the formatter when it writes a numeric field of asterisks or a
+// non-finite number; the next line written into a data unit on this thread
+// is searched for it.
+void note_bad_field();
+}  // namespace detail
 
 }  // namespace brtl::units

@@ -17,6 +17,7 @@
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_String_Utilities_keys.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_system.h"
 
 namespace BRTL_IO_Formats {
@@ -287,6 +288,14 @@ bool bad_number(std::string_view what, const ATOM_TYPE& a, std::string_view word
   return false;
 }
 
+// A number of an atom beyond what it can mean (a coordinate past +-1000, an
+// occupancy or displacement past its bound): refused with its place.
+bool out_of_bounds(std::string_view what, const ATOM_TYPE& a, const Value& v, double bound) {
+  fail(" Error reading atoms: " + std::string(what) + " of atom " + std::string(a.Label.trimmed()) + " beyond +-" +
+       brtl::short_number(bound) + ": " + std::string(v.text().substr(0, 30)) + " (" + detail::where(v.line) + ")");
+  return false;
+}
+
 // What a structure read does to each site once the group is known: the
 // site multiplicity, the occupancy scaled by it over the general
 // multiplicity m, B from U, and anisotropic U turned into betas.  Done as a
@@ -337,7 +346,7 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   // A loop whose values stop inside a row has lost values somewhere: its
   // rows cannot be told apart, and the last one would be dropped unseen.
   if (al->values.size() % nc != 0) {
-    fail(" Error reading atoms: the atom loop ending on line " + std::to_string(al->last_line) + " has " +
+    fail(" Error reading atoms: the atom loop ending on line " + std::to_string(al->last_value_line) + " has " +
          std::to_string(al->values.size()) + " values, not whole rows of " + std::to_string(nc) + " items");
     return false;
   }
@@ -357,19 +366,31 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     else symbols_from(brtl::trim(a.Label.view()), a, false);
     const int cx[3] = {c.x, c.y, c.z};
     for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
+      const char* what = k == 0 ? "x" : k == 1 ? "y" : "z";
       if (!read_std(row[cx[k]], a.Coords[static_cast<std::size_t>(k)], a.Coords_Std[static_cast<std::size_t>(k)]))
-        return bad_number(k == 0 ? "x" : k == 1 ? "y" : "z", a, row[cx[k]].text());
+        return bad_number(what, a, row[cx[k]].text());
+      if (!brtl::bounds::coordinate_ok(a.Coords[static_cast<std::size_t>(k)]))
+        return out_of_bounds(what, a, row[cx[k]], brtl::bounds::max_coordinate);
+    }
     a.Occ = 1.0f;
-    if (c.occ >= 0 && !is_mark(row[c.occ]) && !read_std(row[c.occ], a.Occ, a.Occ_Std))
-      return bad_number("the occupancy", a, row[c.occ].text());
+    if (c.occ >= 0 && !is_mark(row[c.occ])) {
+      if (!read_std(row[c.occ], a.Occ, a.Occ_Std)) return bad_number("the occupancy", a, row[c.occ].text());
+      if (!brtl::bounds::within(a.Occ, -detail::max_occupancy, detail::max_occupancy))
+        return out_of_bounds("the occupancy", a, row[c.occ], detail::max_occupancy);
+    }
     if (c.uiso >= 0 && !is_mark(row[c.uiso])) {
       float u = 0, su = 0;
       if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso].text());
+      if (!brtl::bounds::within(u, -detail::max_displacement_u, detail::max_displacement_u))
+        return out_of_bounds("U(iso)", a, row[c.uiso], detail::max_displacement_u);
       a.Uequiv = u;
       a.Biso = eight_pi2 * u;
       a.Biso_Std = eight_pi2 * su;
     } else if (c.biso >= 0 && !is_mark(row[c.biso])) {
       if (!read_std(row[c.biso], a.Biso, a.Biso_Std)) return bad_number("B(iso)", a, row[c.biso].text());
+      if (!brtl::bounds::within(a.Biso, -detail::max_displacement_b, detail::max_displacement_b))
+        return out_of_bounds("B(iso)", a, row[c.biso], detail::max_displacement_b);
       a.Uequiv = a.Biso / eight_pi2;
     }
     a.Aniso_Kind = "u_ij";
@@ -379,6 +400,12 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
 
   const Loop* ul = b.loop_with("_atom_site_aniso_label");
   if (!ul) return true;
+  // A cut row is refused whatever columns the loop has.
+  if (ul->values.size() % ul->tags.size() != 0) {
+    fail(" Error reading atoms: the anisotropic loop ending on line " + std::to_string(ul->last_value_line) + " has " +
+         std::to_string(ul->values.size()) + " values, not whole rows of " + std::to_string(ul->tags.size()) + " items");
+    return false;
+  }
   const int lc = ul->column("_atom_site_aniso_label");
   static constexpr std::array<std::string_view, 6> utags{"_atom_site_aniso_u_11", "_atom_site_aniso_u_22",
                                                          "_atom_site_aniso_u_33", "_atom_site_aniso_u_12",
@@ -395,11 +422,6 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   for (std::size_t i = 0; i < out.size(); ++i) by_label[brtl::trim_right(out[i].Label.view())].push_back(i);
   std::unordered_map<std::string_view, std::size_t> used;
   const std::size_t unc = ul->tags.size();
-  if (ul->values.size() % unc != 0) {
-    fail(" Error reading atoms: the anisotropic loop ending on line " + std::to_string(ul->last_line) + " has " +
-         std::to_string(ul->values.size()) + " values, not whole rows of " + std::to_string(unc) + " items");
-    return false;
-  }
   for (std::size_t r = 0; r < ul->rows(); ++r) {
     const Value* row = &ul->values[r * unc];
     const std::string_view lab = brtl::trim_right(row[lc].text().substr(0, 20));
@@ -408,8 +430,11 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     std::size_t& k = used[lab];
     if (k >= it->second.size()) continue;
     ATOM_TYPE& a = out[it->second[k++]];
-    for (std::size_t j = 0; j < 6; ++j)
+    for (std::size_t j = 0; j < 6; ++j) {
       if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number("U(aniso)", a, row[uc[j]].text());
+      if (!brtl::bounds::within(a.Aniso[j], -detail::max_displacement_u, detail::max_displacement_u))
+        return out_of_bounds("U(aniso)", a, row[uc[j]], detail::max_displacement_u);
+    }
     a.Thermal_Kind = "aniso";
     a.Biso = 0.0f;
     a.Biso_Std = 0.0f;
@@ -431,6 +456,17 @@ void to_list(std::vector<ATOM_TYPE>& work, ATOM_LIST_TYPE& atoms) {
 }
 
 // The operators of a block's loop (or single item): texts as written.
+// The refusal of a symmetry-operator loop whose values end inside a row
+// (an operator lost, the rest out of step); empty when there is none.
+std::string cut_operator_loop(const Block& b) {
+  for (std::string_view tag : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"})
+    if (const Loop* l = b.loop_with(tag); l && l->values.size() % l->tags.size() != 0)
+      return " => The symmetry-operator loop ending on line " + std::to_string(l->last_value_line) + " has " +
+             std::to_string(l->values.size()) + " values, not whole rows of " + std::to_string(l->tags.size()) +
+             " items";
+  return {};
+}
+
 std::vector<std::string> operators_of(const Block& b) {
   std::vector<std::string> ops;
   for (std::string_view tag : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"}) {
@@ -698,6 +734,10 @@ void Read_CIF_Symmetry_Operators(std::span<const std::string> lines, int& first,
       if (w.empty() || w[0] != '_') break;
     }
     const Block b = parse_block(lines, start, last, [](const std::string&) { return true; });
+    if (const std::string cut = cut_operator_loop(b); !cut.empty()) {
+      fail(cut);
+      return;
+    }
     const std::vector<std::string> list = operators_of(b);
     for (const auto& o : list) {
       if (n_op >= static_cast<int>(ops.size())) break;
@@ -806,14 +846,27 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
   static constexpr std::array<std::string_view, 6> names{"_cell_length_a",   "_cell_length_b",
                                                          "_cell_length_c",   "_cell_angle_alpha",
                                                          "_cell_angle_beta", "_cell_angle_gamma"};
+  std::array<int, 6> at{};
   for (std::size_t k = 0; k < 6; ++k)
     if (const Value* v = b.item(names[k])) {
+      at[k] = v->line;
       float x = 0, s = 0;
       if (one_std(v->text(), x, s)) {
         c[k] = x;
         cs[k] = s;
+      } else if (!is_mark(*v)) {
+        // A value that is there but is no number (1e39, nan): not 1 A or
+        // 90 degrees in its place.
+        fail(" => " + detail::where(v->line) + ", " + std::string(names[k]) + ": not a number: " +
+             std::string(v->text().substr(0, 40)));
+        return;
       }
     }
+  // A cell out of bounds is refused before it replaces the caller's.
+  if (const std::string why = detail::cell_refusal(c, names, at); !why.empty()) {
+    fail(why);
+    return;
+  }
   const Vec3f len{c[0], c[1], c[2]}, ang{c[3], c[4], c[5]}, slen{cs[0], cs[1], cs[2]}, sang{cs[3], cs[4], cs[5]};
   CM::set_crystal_cell(len, ang, cell, frame.value_or("A"), &slen, &sang);
 
@@ -828,6 +881,10 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
   std::string hall = symbol_of(b.item("_symmetry_space_group_name_hall"));
   if (hall.empty()) hall = symbol_of(b.item("_space_group_name_hall"));
   if (hall.size() > 20) hall.clear();
+  if (const std::string cut = cut_operator_loop(b); !cut.empty()) {
+    fail(cut);
+    return;
+  }
   const std::vector<std::string> ops = operators_of(b);
   const bool too_many_ops = static_cast<int>(ops.size()) > max_cif_operators;
   const bool no_symmetry = hm.empty() && hall.empty() && ops.empty();

@@ -61,7 +61,9 @@ inline bool is_mark(const Value& v) { return !v.quoted && (v.text() == "?" || v.
 struct Loop {
   std::vector<std::string> tags;  // lower case
   std::vector<Value> values;      // row by row
-  int first_line = 0, last_line = 0;
+  // The line of "loop_", the line the loop ends on (that of the next data
+  // name or keyword when one ends it) and the line of its last value.
+  int first_line = 0, last_line = 0, last_value_line = 0;
   int column(std::string_view tag) const {
     for (std::size_t i = 0; i < tags.size(); ++i)
       if (tags[i] == tag) return static_cast<int>(i);
@@ -128,6 +130,7 @@ Block parse_block_of(std::span<const Line> lines, int first, int last, Keep keep
       }
       st = St::LoopValues;
       cur.last_line = v.line;
+      cur.last_value_line = v.line;
       if (keep_cur) cur.values.push_back(v);
     }
   };
@@ -176,6 +179,7 @@ Block parse_block_of(std::span<const Line> lines, int first, int last, Keep keep
         default:
           if (st == St::LoopValues) {  // the rows of a loop under way
             cur.last_line = i;
+            cur.last_value_line = i;
             if (keep_cur) cur.values.push_back(v);
           } else {
             take(v);

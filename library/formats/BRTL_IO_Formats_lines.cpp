@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BRTL_String_Utilities_keys.h"
+#include "brtl_bounds.h"
 
 namespace BRTL_IO_Formats {
 
@@ -23,6 +24,38 @@ void File_To_Lines(std::string_view filename, FILE_LIST_TYPE& file_list) {
 }
 
 namespace detail {
+
+namespace {
+std::string& reading_file() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+ReadingFile::ReadingFile(std::string_view name) : previous_(reading_file()) {
+  reading_file() = std::string(brtl::trim(name));
+}
+ReadingFile::~ReadingFile() { reading_file() = previous_; }
+
+std::string where(int line) {
+  return reading_file().empty() ? "line " + std::to_string(line) : brtl::bounds::at_line(reading_file(), line);
+}
+
+std::string cell_refusal(const std::array<float, 6>& c, const std::array<std::string_view, 6>& items,
+                         const std::array<int, 6>& lines) {
+  namespace B = brtl::bounds;
+  auto refuse = [&](std::size_t k, const std::string& fault) {
+    return " => " + where(lines[k]) + ", " + std::string(items[k]) + ": " + fault;
+  };
+  for (std::size_t k = 0; k < 6; ++k) {
+    // The fault of this value alone, in the words of the one cell check.
+    const std::string f = k < 3 ? B::cell_fault(std::array<double, 3>{c[k], 1.0, 1.0}, std::array<double, 3>{90.0, 90.0, 90.0})
+                                : B::cell_fault(std::array<double, 3>{1.0, 1.0, 1.0}, std::array<double, 3>{c[k], 90.0, 90.0});
+    if (!f.empty()) return refuse(k, f);
+  }
+  const std::string f = B::cell_fault(std::array<float, 3>{c[0], c[1], c[2]}, std::array<float, 3>{c[3], c[4], c[5]});
+  return f.empty() ? std::string() : refuse(5, f);
+}
 
 namespace {
 

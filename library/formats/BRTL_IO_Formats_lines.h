@@ -11,6 +11,7 @@
 //    a time.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +47,41 @@ inline constexpr std::size_t file_line_length = 256;
 void File_To_Lines(std::string_view filename, FILE_LIST_TYPE& file_list);
 
 namespace detail {
+
+// The file a structure reader reads, named in its refusals: set for the
+// time of one read (Read_Structure_File sets it); unknown when the caller
+// hands lines.
+class ReadingFile {
+ public:
+  explicit ReadingFile(std::string_view name);
+  ~ReadingFile();
+  ReadingFile(const ReadingFile&) = delete;
+  ReadingFile& operator=(const ReadingFile&) = delete;
+
+ private:
+  std::string previous_;
+};
+// "file NAME, line N", or "line N" when no file is named.
+std::string where(int line);
+
+// Bounds of the numbers of an atom read from a structure file, beyond which
+// the value cannot be meant: a displacement U of 100 A^2 (B of 8 pi^2 that)
+// is far past any atom in a crystal, and so is an occupancy of 1000.  A
+// SHELX occupancy or U with the codes of fixed values and free variables
+// written into it (10.05, 21.0, -31.5) stays within 1000 too, as does a
+// coordinate (brtl::bounds::max_coordinate) with its codes.
+inline constexpr double max_displacement_u = 100.0;
+inline constexpr double max_displacement_b = 7895.6835;
+inline constexpr double max_occupancy = 1000.0;
+inline constexpr double max_shelx_code = 1000.0;
+
+// The refusal of a cell read from a file, empty when it is accepted:
+// " => file NAME, line N, ITEM: <what brtl::bounds::cell_fault says>" for
+// the first value out of its bounds (items[k] and lines[k] name value k: a,
+// b, c, alpha, beta, gamma), then for angles that close no cell (named by
+// the item and line of gamma).
+std::string cell_refusal(const std::array<float, 6>& cell, const std::array<std::string_view, 6>& items,
+                         const std::array<int, 6>& lines);
 
 // Kinds of QBF keyword lines, told by the first word of the line.
 enum class KeyKind { None, Job, Phase, Atom, Aniso, Cell, SpaceGroup, Generator, Operator, Wave, Rngsl, Transf, Molecule };

@@ -231,6 +231,13 @@ void Read_PCR_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
       fail(" => Problems reading Cell Parameters on PCR file ");
       return;
     }
+    // A cell out of bounds is refused before it replaces the caller's.
+    if (const std::string why = detail::cell_refusal({x.v[0], x.v[1], x.v[2], x.v[3], x.v[4], x.v[5]},
+                                                     {"a", "b", "c", "alpha", "beta", "gamma"}, {c, c, c, c, c, c});
+        !why.empty()) {
+      fail(why);
+      return;
+    }
     const Vec3f len{x.v[0], x.v[1], x.v[2]}, ang{x.v[3], x.v[4], x.v[5]};
     if (frame) CM::set_crystal_cell(len, ang, cell, *frame);
     else CM::set_crystal_cell(len, ang, cell);

@@ -9,7 +9,9 @@
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_String_Utilities_keys.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_numeric.h"
 #include "brtl_units.h"
 
 namespace BRTL_IO_Formats {
@@ -92,12 +94,21 @@ bool key_text(std::span<const std::string> lines, int& first, int last, std::str
   return f > 0;
 }
 
-bool plain_number(std::string_view w, float& v) {
+bool plain_number(std::string_view w, float& v, bool* beyond = nullptr) {
   std::array<float, 2> a{};
   std::array<int, 2> b{};
   int n = 0;
   SU::GETNUM(w, a, b, n);
   const bool ok = !BRTL_String_Utilities::err_string && n == 1;
+  // A number no float holds (1e39) or a spelled infinity or NaN: a value
+  // meant as a number that cannot be one.
+  if (beyond) {
+    std::string u = brtl::upper(w);
+    if (!u.empty() && (u[0] == '-' || u[0] == '+')) u.erase(0, 1);
+    *beyond = !ok && ((BRTL_String_Utilities::err_string &&
+                       BRTL_String_Utilities::err_string_mess.trimmed() == "Limits of digit variable exceeded in GETNUM") ||
+                      u == "NAN" || u == "INF" || u == "INFINITY");
+  }
   SU::init_err_string();
   if (ok) v = a[0];
   return ok;
@@ -186,6 +197,16 @@ bool read_cell(std::span<const std::string> lines, int& first, int last, std::ar
   if (c.n == 7) {
     if (wave) *wave = c.v[0];
     for (std::size_t k = 0; k < 6; ++k) cell[k] = c.v[k + 1];
+    // The wavelength and the cell of the line, in the one check of each.
+    if (const std::string f = brtl::bounds::wavelength_fault(c.v[0]); !f.empty()) {
+      fail(" => " + detail::where(c.line) + ", CELL: " + f);
+      ok = false;
+    } else if (const std::string g = detail::cell_refusal(cell, {"CELL", "CELL", "CELL", "CELL", "CELL", "CELL"},
+                                                            {c.line, c.line, c.line, c.line, c.line, c.line});
+               !g.empty()) {
+      fail(g);
+      ok = false;
+    }
   } else if (c.found) {
     fail(" => The CELL line " + std::to_string(c.line) + " does not read as a wavelength and six cell parameters: " +
          std::string(brtl::trim(lines[static_cast<std::size_t>(c.line - 1)])));
@@ -280,12 +301,32 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
     std::vector<float> v(nw, 0.0f);
     bool numeric = true;
     const std::size_t need = nw == 12 ? 12 : std::min<std::size_t>(nw, 7);
-    for (std::size_t k = 1; k < need && numeric; ++k) numeric = plain_number(w[k], v[k]);
+    for (std::size_t k = 1; k < need && numeric; ++k) {
+      bool beyond = false;
+      numeric = plain_number(w[k], v[k], &beyond);
+      if (beyond && k > 1) {
+        fail(" => " + detail::where(i) + ", atom " + w[0] + ": " + w[k].substr(0, 30) + " is not a finite number");
+        return;
+      }
+    }
     if (!numeric) continue;
+    // The coordinates, occupancy and displacements within the bounds of
+    // their meaning (with the codes of fixed values and free variables).
+    for (std::size_t k = 2; k < need; ++k) {
+      const double x = v[k];
+      const char* what = k < 5 ? "coordinate" : k == 5 ? "occupancy" : "displacement U";
+      const double bound = k < 5 ? brtl::bounds::max_coordinate : detail::max_shelx_code;
+      if (!brtl::bounds::within(x, -bound, bound)) {
+        fail(" => " + detail::where(i) + ", atom " + w[0] + ": " + what + " " + brtl::short_number(x) + " beyond +-" +
+             brtl::short_number(bound));
+        return;
+      }
+    }
     ATOM_TYPE a;
     a.Label = w[0];
-    const int sf = static_cast<int>(v[1]);
-    if (sf < 1 || sf > static_cast<int>(species.size()) || brtl::len_trim(species[static_cast<std::size_t>(sf - 1)]) == 0) {
+    bool whole = false;
+    const int sf = brtl::int_trunc(v[1], &whole);
+    if (!whole || sf < 1 || sf > static_cast<int>(species.size()) || brtl::len_trim(species[static_cast<std::size_t>(sf - 1)]) == 0) {
       fail(" Read_SHX_Atoms: atom " + w[0] + " has the scattering-factor number " + w[1] + "; the SFAC lines hold " +
            std::to_string(std::count_if(species.begin(), species.end(),
                                         [](const std::string& s) { return brtl::len_trim(s) > 0; })) +
@@ -322,7 +363,7 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
     const float o = a.Occ;
     if (o > 10.0f && o < 20.0f) a.Occ = o - 10.0f;
     else if (std::fabs(o) > 20.0f) {
-      const int m = static_cast<int>(std::fabs(o) / 10.0f);
+      const int m = brtl::int_trunc(std::fabs(o) / 10.0f);  // |o| is bounded when read
       const float p = std::fabs(o) - 10.0f * static_cast<float>(m);
       if (m >= 2 && m <= nfv && p > 0.0f) {
         const float fv = fvar[static_cast<std::size_t>(m - 1)];

@@ -98,6 +98,8 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
   if (job) *job = JOB_INFO_TYPE{};
   spg = BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE{};
   init_err_form();
+  // The readers name the file in their refusals.
+  const detail::ReadingFile reading(brtl::trim_right(filename));
 
   const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
   // The CIF reader fills the list's storage again (a large file read anew

@@ -6,6 +6,7 @@
 #include "BRTL_QNL_Instrm_Data_instrument.h"
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_files.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
 
@@ -14,6 +15,11 @@ namespace BRTL_QNL_Instrm_Data {
 namespace units = brtl::units;
 
 namespace {
+
+// The largest length (distance to the detector, size of the detector) of an
+// instrument file, in its units (mm, or degrees for the angular size of a
+// curved detector): a kilometre.
+constexpr double kMaxInstrumentLength = 1.0e6;
 
 struct Reader {
   int lun = -1;
@@ -42,7 +48,11 @@ std::vector<std::string> words(std::string_view t) {
   return w;
 }
 
-bool to_float(const std::string& s, float& v) { return brtl::fmt::read_list(s, {v}) == brtl::fmt::read_ok; }
+// A finite real: the list reader takes "nan" and "inf", which no value of
+// an instrument can be.
+bool to_float(const std::string& s, float& v) {
+  return brtl::fmt::read_list(s, {v}) == brtl::fmt::read_ok && std::isfinite(v);
+}
 bool to_int(const std::string& s, int& v) { return brtl::fmt::read_list(s, {v}) == brtl::fmt::read_ok; }
 
 // n reals from the text, which must hold at least n numbers.
@@ -137,17 +147,20 @@ void Read_Current_Instrm(std::string_view filename) {
   bool ub_present = false, setting_present = false, gam = false, nu = false, xl = false, zl = false;
   std::optional<float> orient_wave;
   brtl::Mat3f ub{};
+  // "Error in file: NAME, line N" and the fault: the line is the last one
+  // read, that of the keyword or of the row that did not read.
   auto fail = [&](const std::string& suffix) {
     units::close(r.lun);
+    const std::string at = ", line " + std::to_string(r.line_no);
     // The message holds 150 characters: a long folder gives way to the
     // fault, the file then named without it.
-    std::string text = "Error in file: " + name + suffix;
-    if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + suffix;
+    std::string text = "Error in file: " + name + at + suffix;
+    if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + at + suffix;
     set_instrm_error(text);
   };
   auto read_table = [&](Reader& src, const std::string& fname, const std::string& suffix_name) {
     if (!table(src, rows_alpha, cols_alpha, d.Alphas)) {
-      set_instrm_error("Error in file: " + fname + suffix_name);
+      set_instrm_error("Error in file: " + fname + ", line " + std::to_string(src.line_no) + suffix_name);
       return false;
     }
     d.Alphas_Set = true;
@@ -189,29 +202,39 @@ void Read_Current_Instrm(std::string_view filename) {
       }
     } else if (key == "DIST_DET") {
       if (!reals(rest, 1, v)) return fail(", reading the distance sample-detector");
+      if (!(v[0] > 0.0f && v[0] <= kMaxInstrumentLength))
+        return fail(": the distance sample-detector " + brtl::short_number(v[0]) + " is not a length between 0 and " +
+                    brtl::short_number(kMaxInstrumentLength));
       d.Dist_Det = v[0];
     } else if (key == "WAVE") {
       if (!reals(rest, 1, v)) return fail(", reading the wavelength");
+      if (const std::string f = brtl::bounds::wavelength_fault(v[0]); !f.empty()) return fail(": the " + f);
       d.Wave = d.Wave_Min = d.Wave_Max = v[0];
       orient_wave = v[0];
     } else if (key == "WAVE_LIMITS" || key == "WAV_LIMITS") {
       if (!reals(rest, 2, v)) return fail(", reading the wavelength limits");
+      for (int i = 0; i < 2; ++i)
+        if (const std::string f = brtl::bounds::wavelength_fault(v[i]); !f.empty()) return fail(": the " + f);
       d.Wave_Min = v[0];
       d.Wave_Max = v[1];
       orient_wave = 0.5f * (d.Wave_Max - d.Wave_Min);
     } else if (key == "DIM_XY" || key == "DIM_XZ" || key == "DIM_XZP") {
       auto w = words(rest);
       int nh = 0, nv = 0;
-      if (w.size() < 4 || !to_float(w[0], v[0]) || !to_float(w[1], v[1]) || !to_int(w[2], nh) || !to_int(w[3], nv))
+      auto any_real = [](const std::string& t, float& x) { return brtl::fmt::read_list(t, {x}) == brtl::fmt::read_ok; };
+      if (w.size() < 4 || !any_real(w[0], v[0]) || !any_real(w[1], v[1]) || !to_int(w[2], nh) || !to_int(w[3], nv))
         return fail(", reading the dimensions of the detector");
       if (nh < 1 || nv < 1) return fail(", the numbers of pixels of the detector must be positive");
       // No detector has more pixels a side; a larger number would size the
       // frame arrays of every numor read with this instrument.
       if (nh > kMaxDetectorPixels || nv > kMaxDetectorPixels)
-        return fail(", line " + std::to_string(r.line_no) + ": " + std::to_string(nh) + " x " + std::to_string(nv) +
-                    " pixels, more than " + std::to_string(kMaxDetectorPixels) + " a side of the detector");
-      if (!std::isfinite(v[0]) || !std::isfinite(v[1]))
-        return fail(", line " + std::to_string(r.line_no) + ": the dimensions of the detector are not numbers");
+        return fail(": " + std::to_string(nh) + " x " + std::to_string(nv) + " pixels, more than " +
+                    std::to_string(kMaxDetectorPixels) + " a side of the detector");
+      if (!std::isfinite(v[0]) || !std::isfinite(v[1])) return fail(": the dimensions of the detector are not numbers");
+      for (int i = 0; i < 2; ++i)
+        if (!(v[i] > 0.0f && v[i] <= kMaxInstrumentLength))
+          return fail(": the dimension " + brtl::short_number(v[i]) + " of the detector is not a size between 0 and " +
+                      brtl::short_number(kMaxInstrumentLength));
       d.Horiz = v[0];
       d.Vert = v[1];
       d.Np_Horiz = nh;

@@ -109,10 +109,13 @@ inline constexpr int kMaxDetectorPixels = 16384;
 // Current_Orient when it has "UBMAT").  Does not clear the error pair on
 // entry.  A "GEOM" line whose text does not start with an integer, more
 // than 15 angular or 10 displacement motors, and more than 10 range-time
-// pairs of a motor are errors of the file ("Error in file: " + name + a
-// suffix naming the fault); so are detector dimensions beyond
-// kMaxDetectorPixels a side (the message names the line).  Without "WAVE" and "WAVE_LIMITS" the
-// orientation takes the instrument's wavelength.
+// pairs of a motor are errors of the file ("Error in file: " + name + ",
+// line N" + a suffix naming the fault, N the last line read); so are
+// detector dimensions beyond kMaxDetectorPixels a side, a value that is not
+// a finite number, a wavelength the one wavelength check refuses, and a
+// distance to the detector or a detector size that is not a length between
+// 0 and 1e6.  Without "WAVE" and "WAVE_LIMITS" the orientation takes the
+// instrument's wavelength.
 void Read_Current_Instrm(std::string_view filename);
 
 }  // namespace BRTL_QNL_Instrm_Data

@@ -144,6 +144,7 @@ void Read_Numor_Kestrel(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   if (nF() >= 1) {
     Num.Scan_Type = "2theta  ";
     Num.Wave = F(18);
+    if (header_wave_refused(Num.Wave, "Kestrel")) return;
     for (int k = 0; k < 5; ++k) Num.Conditions[static_cast<std::size_t>(k)] = F(46 + k);
   }
   if (Header_Only) return;
@@ -216,10 +217,12 @@ void Read_Numor_Merlin(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   if (nF() >= 1) {
     if (layout == 1) {
       Num.Wave = F(18);
+      if (header_wave_refused(Num.Wave, "Merlin")) return;
       for (int k = 0; k < 5; ++k) Num.Conditions[static_cast<std::size_t>(k)] = F(46 + k);
       Num.Scan[0] = F(7);
     } else if (layout == 2) {
       Num.Wave = F(18);
+      if (header_wave_refused(Num.Wave, "Merlin")) return;
       for (int k = 0; k < 3; ++k) Num.Conditions[static_cast<std::size_t>(k)] = F(46 + k);
     } else {
       Num.Monitor = F(1);
@@ -227,6 +230,7 @@ void Read_Numor_Merlin(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
       Num.Scan[0] = F(3);
       for (int k = 0; k < 3; ++k) Num.Conditions[static_cast<std::size_t>(k)] = F(15 + k);
       Num.Wave = F(18);
+      if (header_wave_refused(Num.Wave, "Merlin")) return;
     }
   }
   if (layout == 1) {
@@ -315,6 +319,7 @@ void Read_Numor_Osprey(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   if (short_header(nF(), 50, 'F', 1, "Osprey")) return;
   if (nF() >= 1) {
     Num.Wave = F(18);
+    if (header_wave_refused(Num.Wave, "Osprey")) return;
     for (int k = 0; k < 3; ++k) Num.Scan[static_cast<std::size_t>(k)] = F(36 + k);
     for (int k = 0; k < 5; ++k) Num.Conditions[static_cast<std::size_t>(k)] = F(46 + k);
   }
@@ -390,6 +395,7 @@ void Read_Numor_Harrier(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     Num.Time = F(2);
     Num.Scan[0] = F(12);
     Num.Wave = F(5);
+    if (header_wave_refused(Num.Wave, "Harrier")) return;
     Num.TMC_Ang(1, 1) = F(2);
     Num.TMC_Ang(2, 1) = F(1);
     Num.TMC_Ang(3, 1) = F(11);
@@ -447,6 +453,7 @@ void Read_Numor_Peregrine(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   read_F(L, 1);
   if (short_header(nF(), 4, 'F', 1, "Peregrine")) return;
   if (nF() >= 1) Num.Wave = F(4);
+  if (header_wave_refused(Num.Wave, "Peregrine")) return;
   read_F(L, 5);
   if (short_header(nF(), 52, 'F', 5, "Peregrine")) return;
   if (nF() >= 1) {

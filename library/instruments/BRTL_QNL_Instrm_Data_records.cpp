@@ -1,5 +1,7 @@
 #include "BRTL_QNL_Instrm_Data_records.h"
 
+#include "brtl_bounds.h"
+
 #include <cstdio>
 
 namespace BRTL_QNL_Instrm_Data {
@@ -7,6 +9,13 @@ namespace BRTL_QNL_Instrm_Data {
 void Init_Err_Instrm_Data() { brtl::clear_error(err_instrm, err_instrm_mess); }
 
 void set_instrm_error(std::string_view text) { brtl::set_error(err_instrm, err_instrm_mess, text); }
+
+bool header_wave_refused(float wave, std::string_view inst) {
+  const std::string f = brtl::bounds::wavelength_fault(wave);
+  if (f.empty()) return false;
+  set_instrm_error(" The wavelength of the " + std::string(inst) + " numor header: " + f);
+  return true;
+}
 
 namespace {
 

@@ -31,6 +31,11 @@ void Init_Err_Instrm_Data();
 // Sets the error pair (the message is cut to 150 characters).
 void set_instrm_error(std::string_view text);
 
+// True, with the error pair set (" The wavelength of the INST numor header:
+// wavelength X is not 0 or between 0.01 and 100 A"), when the wavelength of
+// a numor header is one the one wavelength check refuses.
+bool header_wave_refused(float wave, std::string_view inst);
+
 // Owned 2-D array: element (i, j), both 1-based, first index fastest.  An
 // array is allocated once it has been given a shape (even 0 x something).
 template <class T>

@@ -109,6 +109,7 @@ bool header_fields(const LinesV& L, SXTAL_NUMOR_TYPE& Num, std::string_view inst
       for (int j = 1; j <= 3; ++j)
         Num.UB[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] = F(8 + 3 * (i - 1) + j);
     Num.Wave = F(18);
+    if (header_wave_refused(Num.Wave, inst)) return false;
     for (int k = 0; k < 3; ++k) Num.HMax[static_cast<std::size_t>(k)] = F(22 + k);
     for (int k = 0; k < 3; ++k) Num.DH[static_cast<std::size_t>(k)] = F(25 + k);
     Num.Value_F30 = F(30);

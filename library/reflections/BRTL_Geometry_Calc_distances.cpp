@@ -7,6 +7,7 @@
 #include "BRTL_Crystallographic_Symmetry_algebra.h"
 #include "BRTL_Geometry_Calc.h"
 #include "BRTL_Geometry_Calc_search.h"
+#include "brtl_bounds.h"
 #include "BRTL_Math_General_core.h"
 #include "BRTL_String_Utilities_symbols.h"
 #include "brtl_format.h"
@@ -82,7 +83,7 @@ bool detail::atom_list_ok(const ATOM_LIST_TYPE& atoms, const char* routine) {
   // The search bins the images of each atom by the floor of their
   // fractional coordinates: every coordinate must be a finite number well
   // inside the range of the integers it becomes.
-  constexpr float max_fractional = 1.0e6f;
+  constexpr float max_fractional = static_cast<float>(brtl::bounds::max_coordinate);
   for (int k = 0; k < std::max(atoms.Atom_Count, 0); ++k) {
     const auto& a = atoms.Atoms[static_cast<std::size_t>(k)];
     for (float x : a.Coords) {
@@ -227,7 +228,7 @@ void Deallocate_Neighbour_Table() {
 void Calc_Dist_Angle(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg,
                      const ATOM_LIST_TYPE& atoms, std::optional<int> unit) {
   init_err_geom();
-  if (!detail::atom_list_ok(atoms, "Calc_Dist_Angle")) return;
+  if (!detail::atom_list_ok(atoms, "Calc_Dist_Angle") || !detail::search_ok(cell, dmax, "Calc_Dist_Angle")) return;
   const bool out = unit && *unit > 0;
   const int lun = out ? *unit : 0;
   const int n = atom_count(atoms);
@@ -326,6 +327,15 @@ void P1_dist(float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& 
     brtl::set_error(err_geom, err_geom_mess, " P1_dist: the neighbour arrays of the cell record hold fewer atoms than Cell_Count");
     return;
   }
+  if (!detail::search_ok(cell, dmax, "P1_dist")) return;
+  for (int k = 0; k < nat; ++k)
+    for (float x : ac.Cell_Coords[static_cast<std::size_t>(k)])
+      if (!brtl::bounds::coordinate_ok(x)) {
+        brtl::set_error(err_geom, err_geom_mess,
+                        " P1_dist: atom " + std::string(ac.Cell_Labels[static_cast<std::size_t>(k)].trimmed()) +
+                            " has a coordinate beyond +-1000 or not finite");
+        return;
+      }
   std::vector<detail::Image> im;
   im.reserve(static_cast<std::size_t>(nat) * nlat);
   for (int k = 1; k <= nat; ++k)
@@ -411,7 +421,7 @@ void P1_dist(float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& 
 
 void Print_Distances(int lun, float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg,
                      const ATOM_LIST_TYPE& atoms) {
-  if (!detail::atom_list_ok(atoms, "Print_Distances")) return;
+  if (!detail::atom_list_ok(atoms, "Print_Distances") || !detail::search_ok(cell, dmax, "Print_Distances")) return;
   const int n = atom_count(atoms);
   if (spg.Centred == 2) write_operator_block(lun, spg, false);
   detail::NeighbourSearch ns;
@@ -482,7 +492,8 @@ detail::NeighbourSearch fill_search(float dmax, const CRYSTAL_CELL_TYPE& cell, c
 void Fill_Neighbour_Table(int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg,
                           const ATOM_LIST_TYPE& atoms) {
   init_err_geom();
-  if (!detail::atom_list_ok(atoms, "Fill_Neighbour_Table")) return;
+  if (!detail::atom_list_ok(atoms, "Fill_Neighbour_Table") || !detail::search_ok(cell, dmax, "Fill_Neighbour_Table"))
+    return;
   const auto ns = fill_search(dmax, cell, spg, atoms);
   std::vector<detail::Candidate> cand;
   std::vector<Vec3f> found;
@@ -493,7 +504,8 @@ void Fill_Neighbour_Table(int capacity, float dmax, const CRYSTAL_CELL_TYPE& cel
 void Update_Neighbour_Table(int iatom, int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell,
                             const SPACE_GROUP_TYPE& spg, const ATOM_LIST_TYPE& atoms) {
   init_err_geom();
-  if (!detail::atom_list_ok(atoms, "Update_Neighbour_Table")) return;
+  if (!detail::atom_list_ok(atoms, "Update_Neighbour_Table") || !detail::search_ok(cell, dmax, "Update_Neighbour_Table"))
+    return;
   const int n = atom_count(atoms);
   auto& tab = Neighbour_Table;
   if (iatom < 1 || iatom > n || iatom > tab.Num_Atoms || iatom > static_cast<int>(tab.Neigh_Num.size())) {

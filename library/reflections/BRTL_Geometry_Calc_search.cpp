@@ -6,16 +6,55 @@
 #include <cmath>
 #include <tuple>
 
+#include "brtl_bounds.h"
+
 namespace BRTL_Geometry_Calc::detail {
 
 namespace {
 int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 }  // namespace
 
+std::string search_fault(const CRYSTAL_CELL_TYPE& cell, float dmax) {
+  if (!std::isfinite(dmax) || dmax < 0.0f) return "the distance " + brtl::short_number(dmax) + " is not a finite length";
+  if (std::string f = brtl::bounds::cell_fault(cell.Cell, cell.Ang); !f.empty()) return "the " + f;
+  double cells = 1.0;
+  for (int m = 0; m < 3; ++m) {
+    if (!(std::isfinite(cell.RCell[m]) && cell.RCell[m] > 0.0f)) return "the reciprocal cell is not finite";
+    cells *= 2.0 * static_cast<double>(dmax) * cell.RCell[m] + 2.0;
+  }
+  if (!brtl::count_within(cells, max_search_cells))
+    return "about " + brtl::short_number(cells) + " cells of the lattice lie within " + brtl::short_number(dmax) +
+           " A (at most " + brtl::short_number(max_search_cells) + ")";
+  return {};
+}
+
+bool search_ok(const CRYSTAL_CELL_TYPE& cell, float dmax, const char* routine) {
+  const std::string f = search_fault(cell, dmax);
+  if (f.empty()) return true;
+  brtl::set_error(err_geom, err_geom_mess, std::string(" ") + routine + ": " + f);
+  return false;
+}
+
 void NeighbourSearch::build(std::vector<Image> images, const Vec3i& n, const CRYSTAL_CELL_TYPE& cell, float dmax,
                             int sub) {
   n_ = n;
   dmax_ = dmax;
+  bin_.clear();
+  zx_.clear();
+  zy_.clear();
+  zz_.clear();
+  start_.assign(1, 0);
+  nb_ = {1, 1, 1};
+  // A search the callers did not check finds nothing rather than converting
+  // a number no int holds (they report search_fault and the coordinates).
+  if (!search_fault(cell, dmax).empty()) return;
+  for (int m = 0; m < 3; ++m)
+    if (n_[m] < 0 || n_[m] > (1 << 20)) return;
+  std::erase_if(images, [](const Image& im) {
+    for (int m = 0; m < 3; ++m)
+      if (!brtl::bounds::coordinate_ok(im.y[m]) || !brtl::bounds::coordinate_ok(im.lat[m])) return true;
+    return false;
+  });
   const int count = static_cast<int>(images.size());
   const int cap = std::max(1, static_cast<int>(std::cbrt(2.0 * std::max(count, 1))));
   sub = std::max(1, sub);
@@ -68,6 +107,8 @@ void NeighbourSearch::build(std::vector<Image> images, const Vec3i& n, const CRY
 void NeighbourSearch::collect(const Vec3f& x0, std::vector<Candidate>& out) const {
   out.clear();
   if (bin_.empty()) return;
+  for (int m = 0; m < 3; ++m)
+    if (!brtl::bounds::coordinate_ok(x0[m])) return;
   // Cells of the window along each axis: wrapped index and cell shift.
   thread_local std::array<std::vector<int>, 3> cw_tls, sh_tls;
   auto& cw = cw_tls;

@@ -1,6 +1,7 @@
 // Internal: the neighbour search shared by the distance routines.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "BRTL_Geometry_Calc.h"
@@ -49,6 +50,19 @@ class NeighbourSearch {
   Vec3f s_{}, w_{};
   float dmax_ = 0;
 };
+
+// The most cells of the lattice a search reaches around one atom (the box
+// of the sphere of radius dmax): a million, with a few atoms each, bounds
+// the candidates of one atom well within memory and seconds.
+inline constexpr double max_search_cells = 1.0e6;
+
+// What keeps a search over this cell and distance from running, empty when
+// it can run: a cell the one cell check refuses (edges, angles, no volume),
+// a reciprocal cell that is not finite, a distance that is not finite or
+// negative, or more cells of the lattice within dmax than max_search_cells.
+std::string search_fault(const CRYSTAL_CELL_TYPE& cell, float dmax);
+// The same as the error pair of the routine: false, with " ROUTINE: fault".
+bool search_ok(const CRYSTAL_CELL_TYPE& cell, float dmax, const char* routine);
 
 // False, with the error pair set, when the list's array holds fewer atoms
 // than its count.

@@ -91,7 +91,8 @@ void Calc_Dist_Angle_Sigma(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cel
   const float rdmax = rdmax_opt ? *rdmax_opt : dmax;
   const float ramin = ramin_opt ? *ramin_opt : 45.0f;
   init_err_geom();
-  if (!detail::atom_list_ok(atoms, "Calc_Dist_Angle_Sigma")) return;
+  if (!detail::atom_list_ok(atoms, "Calc_Dist_Angle_Sigma") || !detail::search_ok(cell, dmax, "Calc_Dist_Angle_Sigma"))
+    return;
   const int n = std::max(0, std::min(atoms.Atom_Count, static_cast<int>(atoms.Atoms.size())));
   int max_neigh = 0;
   Allocate_Neighbour_Table(atoms.Atom_Count, spg.Multiplicity, dmax, max_neigh);

@@ -19,6 +19,7 @@
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "BRTL_Math_types.h"
 #include "BRTL_Reflections_Utilities.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 
 namespace fennet {
@@ -39,7 +40,7 @@ inline constexpr long long warn_file_bytes = 400000000LL;
 inline constexpr float min_grid_step = 0.02f;
 // Atom coordinates (fractions of the cell) and distance limits (A) beyond
 // these are refused.
-inline constexpr float max_coordinate = 1000.0f;
+inline constexpr float max_coordinate = static_cast<float>(brtl::bounds::max_coordinate);
 inline constexpr float max_distance = 100.0f;
 // Amplitudes, sigmas and A, B of a reflection: far above any data set, and
 // low enough that the sums of a map stay within single precision.
@@ -115,6 +116,7 @@ struct Numbers {
   // A word that is not a number the reader takes (nan, inf, beyond single
   // precision, a letter): the numbers after it are not read.
   bool bad = false;
+  bool beyond = false;  // a word is a number no float or int holds (1e39)
 };
 Numbers numbers_of(std::string_view text);
 

@@ -227,7 +227,7 @@ void command_atom(const std::string& written_rest) {
   const std::string label = word.substr(0, 4);
   if (is_number(label)) return step_error("Name of the atom not found");
   const Numbers num = numbers_of(rest);
-  if (num.n < 3) return step_error("Coordinates of the atom are wrong");
+  if (num.n < 3 && !num.beyond) return step_error("Coordinates of the atom are wrong");
   if (!atom_numbers_ok(num)) return step_error("Coordinates of the atom are beyond +-1000 or not finite");
   if (job.Atoms.Atom_Count < max_atoms)
     add_atom(label, num);

@@ -61,7 +61,7 @@ bool read_atom_file() {
       return false;
     }
     const Numbers num = numbers_of(rest);
-    if (num.n < 3) {
+    if (num.n < 3 && !num.beyond) {
       step_error("In coordinates of the atom");
       return false;
     }
@@ -106,10 +106,11 @@ bool read_reflection_file() {
     const Numbers num = numbers_of(line);
     // A line that starts with its indices and then holds a word that is not
     // a finite number is a reflection that cannot be read (a heading holds
-    // no number ahead of its words).
-    if (num.bad && num.n >= 3) {
+    // no number ahead of its words); so is one holding a number no float
+    // holds.
+    if (num.beyond || (num.bad && num.n >= 3)) {
       U::close(lun_hkl);
-      line_error("Reflection value not finite", job.Hkl_File.view(), line_no, raw);
+      line_error("Reflection value not finite or beyond the range of a number", job.Hkl_File.view(), line_no, raw);
       return false;
     }
     if (num.n < 5) {

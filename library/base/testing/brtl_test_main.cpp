@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "brtl_units.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,6 +36,8 @@ class OwnFolderPerTest : public ::testing::EmptyTestEventListener {
   }
 
   void OnTestEnd(const ::testing::TestInfo&) override {
+    // A test that made a write fail on purpose does not fail the program.
+    brtl::units::clear_write_fault();
     std::error_code ec;
     fs::current_path(base_, ec);
   }

@@ -60,6 +60,7 @@ TEST(Bounds, RangesRefuseNanAndInfinity) {
   };
   const Case cases[] = {
       {5.0, true, true, true, true},        {0.0, true, true, false, false},
+      {0.1, true, true, true, true},        {0.09, true, true, true, false},
       {-1.0, false, true, false, false},    {180.0, false, true, false, true},
       {1048576.0, false, true, false, false}, {1048577.0, false, false, false, false},
       {-1048577.0, false, false, false, false}, {1e30, false, false, false, false},
@@ -78,12 +79,68 @@ TEST(Bounds, RangesRefuseNanAndInfinity) {
   EXPECT_FALSE(B::whole(2147483648.0, 1, INT_MAX));
   EXPECT_EQ(B::cell_fault(std::array<double, 3>{5, 5, 5}, std::array<double, 3>{90, 90, 120}), "");
   EXPECT_EQ(B::cell_fault(std::array<double, 3>{5, -1e30, 5}, std::array<double, 3>{90, 90, 90}),
-            "cell edge -1e+30 is not a length between 0 and 10000 A");
+            "cell edge -1e+30 is not a length between 0.1 and 10000 A");
   EXPECT_EQ(B::cell_fault(std::array<float, 3>{5, 5, 5}, std::array<float, 3>{90, 180, 90}),
             "cell angle 180 is not between 0 and 180 degrees");
   EXPECT_TRUE(B::wave_line_ok(0, 0, 0));
+  EXPECT_TRUE(B::coordinate_ok(-1000.0));
+  EXPECT_FALSE(B::coordinate_ok(1000.5));
+  EXPECT_FALSE(B::coordinate_ok(std::nan("")));
   EXPECT_TRUE(B::wave_line_ok(1.5406, 1.5444, 0.5));
   EXPECT_FALSE(B::wave_line_ok(1.5406, -2147483648.0, 0.5));
   EXPECT_FALSE(B::wave_line_ok(std::nan(""), 1.5, 0.5));
   EXPECT_EQ(B::at_line("job.inp", 7), "file job.inp, line 7");
+}
+
+// The cell check: edges from 0.1 to 10000 A, angles inside (0, 180) that
+// close a cell (a positive volume).
+TEST(Bounds, CellFaultRefusesCellsWithoutVolume) {
+  namespace B = brtl::bounds;
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::array<double, 3> e, a;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {{5, 5, 5}, {90, 90, 120}, ""},
+      {{0.1, 10000, 5}, {60, 60, 60}, ""},
+      {{5, 5, 5}, {100, 100, 100}, ""},
+      {{5, 5, 5}, {30, 30, 59}, ""},
+      {{5, 5, 0.05}, {90, 90, 90}, "cell edge 0.05 is not a length between 0.1 and 10000 A"},
+      {{5, 5, 1e-7}, {90, 90, 90}, "cell edge 1e-07 is not a length between 0.1 and 10000 A"},
+      {{5, 5, 20000}, {90, 90, 90}, "cell edge 20000 is not a length between 0.1 and 10000 A"},
+      {{0, 5, 5}, {90, 90, 90}, "cell edge 0 is not a length between 0.1 and 10000 A"},
+      {{5, inf, 5}, {90, 90, 90}, "cell edge inf is not a length between 0.1 and 10000 A"},
+      {{5, 5, 5}, {90, 190, 90}, "cell angle 190 is not between 0 and 180 degrees"},
+      {{5, 5, 5}, {90, 90, 1e39}, "cell angle 1e+39 is not between 0 and 180 degrees"},
+      {{5, 5, 5}, {std::nan(""), 90, 90}, "cell angle nan is not between 0 and 180 degrees"},
+      // Angles each within (0, 180) whose sum or differences leave no volume.
+      {{5, 5, 5}, {120, 120, 120}, "cell angles 120 120 120 do not close a cell"},
+      {{5, 5, 5}, {60, 60, 120}, "cell angles 60 60 120 do not close a cell"},
+      {{5, 5, 5}, {30, 30, 90}, "cell angles 30 30 90 do not close a cell"},
+      {{5, 5, 5}, {170, 170, 170}, "cell angles 170 170 170 do not close a cell"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    EXPECT_EQ(B::cell_fault(c.e, c.a), c.fault);
+  }
+  EXPECT_EQ(B::cell_fault(std::array<double, 3>{5, 5, 2000}, std::array<double, 3>{90, 90, 90}, 1000.0),
+            "cell edge 2000 is not a length between 0.1 and 1000 A");
+  EXPECT_NEAR(B::angle_determinant(90, 90, 120), 0.75, 1e-12);
+}
+
+TEST(Bounds, WavelengthIsZeroOrBetweenAHundredthAndAHundredAngstrom) {
+  namespace B = brtl::bounds;
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double ok : {0.0, 0.01, 0.71073, 1.5406, 100.0}) {
+    SCOPED_TRACE(ok);
+    EXPECT_TRUE(B::wavelength_ok(ok));
+    EXPECT_EQ(B::wavelength_fault(ok), "");
+  }
+  for (double bad : {std::nan(""), inf, -inf, -1.0, -0.0001, 0.005, 150.0, 1e30}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(B::wavelength_ok(bad));
+  }
+  EXPECT_EQ(B::wavelength_fault(150.0), "wavelength 150 is not 0 or between 0.01 and 100 A");
+  EXPECT_EQ(B::wavelength_fault(std::nan("")), "wavelength nan is not 0 or between 0.01 and 100 A");
 }

@@ -1,5 +1,6 @@
 // The CIF item readers and the CIF structure reader, on real published
 // files compared with an independent reader, and on hand-made lines.
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -386,6 +387,33 @@ TEST(CifStructure, PlainDecimalsAreCorrectlyRounded) {
     if (w.back() == '.' && w.size() == 1) w += '5';
     if (k % 5 == 0) w += "(" + std::to_string(1 + next(99)) + ")";
     words.push_back(w);
+  }
+  // Coordinates beyond +-1000 are refused (checked below); the rounding is
+  // checked on the others.
+  auto value_of = [](const std::string& w) {
+    const std::string num = w.substr(w[0] == '+' ? 1 : 0, w.find('(') - (w[0] == '+' ? 1 : 0));
+    float v = 0;
+    std::from_chars(num.data(), num.data() + num.size(), v);
+    return v;
+  };
+  std::vector<std::string> big;
+  std::erase_if(words, [&](const std::string& w) {
+    if (std::fabs(value_of(w)) <= 1000.0f) return false;
+    big.push_back(w);
+    return true;
+  });
+  ASSERT_GT(words.size(), 1000u);
+  for (std::size_t i = 0; i < 4 && i < big.size(); ++i) {
+    SCOPED_TRACE(big[i]);
+    const auto t = text({"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+                         "A " + big[i] + " 0 0"},
+                        80);
+    int first = 1, n = 0;
+    ATOM_LIST_TYPE atoms;
+    init_err_form();
+    READ_CIF_atom(t, first, static_cast<int>(t.size()), n, atoms);
+    EXPECT_TRUE(err_form);
+    EXPECT_NE(msg().find("x of atom A beyond +-1000: " + big[i] + " (line 6)"), std::string::npos) << msg();
   }
   std::vector<std::string> l = {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
                                 "_atom_site_fract_z"};
@@ -819,4 +847,97 @@ TEST(CifStructure, ALoopThatEndsInsideARowIsRefused) {
     EXPECT_TRUE(err_form) << c.message;
     EXPECT_NE(msg().find(c.message), std::string::npos) << msg();
   }
+}
+
+// The loop's message names the line of its last value, also when a data
+// name follows it; a cut symmetry-operator loop and a cut anisotropic loop
+// of any columns are refused.
+TEST(CifStructure, CutLoopsAreRefusedWithTheLineOfTheirLastValue) {
+  const std::vector<std::string> head = {"data_m",           "_cell_length_a 4",   "_cell_length_b 4",
+                                         "_cell_length_c 4", "_symmetry_space_group_name_H-M 'P 1'",
+                                         "loop_",            "_atom_site_label",   "_atom_site_fract_x",
+                                         "_atom_site_fract_y", "_atom_site_fract_z"};
+  struct Case {
+    std::vector<std::string> tail;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"C1 0.1 0.2 0.3", "C2 0.5 0.5", "_chemical_name_common x"},
+       "Error reading atoms: the atom loop ending on line 12 has 7 values, not whole rows of 4 items"},
+      {{"C1 0.1 0.2 0.3", "loop_", "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
+        "C1 0.01 0.01", "C1 0.02", "_chemical_name_common x"},
+       "Error reading atoms: the anisotropic loop ending on line 17 has 5 values, not whole rows of 3 items"},
+      {{"C1 0.1 0.2 0.3", "loop_", "_space_group_symop_id", "_space_group_symop_operation_xyz", "1 x,y,z",
+        "2 -x,-y,-z", "3", "_chemical_name_common x"},
+       "The symmetry-operator loop ending on line 17 has 5 values, not whole rows of 2 items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> l = head;
+    l.insert(l.end(), c.tail.begin(), c.tail.end());
+    const Read r = read_cif(l);
+    EXPECT_TRUE(err_form);
+    EXPECT_NE(msg().find(c.message), std::string::npos) << msg();
+  }
+}
+
+// A cell out of bounds is refused with the file, line and item, and the
+// caller's cell stays as it was; so is an atom's number beyond its bound.
+TEST(CifStructure, CellsAndAtomNumbersOutOfBoundsAreRefused) {
+  const std::vector<std::string> good = {"data_t", "_cell_length_a 4", "_cell_length_b 4", "_cell_length_c 4",
+                                         "_cell_angle_alpha 90", "_cell_angle_beta 90", "_cell_angle_gamma 90",
+                                         "_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label",
+                                         "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+                                         "_atom_site_occupancy", "_atom_site_U_iso_or_equiv", "C1 0.1 0.2 0.3 1 0.01"};
+  struct Case {
+    int line;  // replaced (1-based)
+    std::string text, message;
+  };
+  const std::vector<Case> cases = {
+      {6, "_cell_angle_beta 190",
+       " => file bad.cif, line 6, _cell_angle_beta: cell angle 190 is not between 0 and 180 degrees"},
+      {4, "_cell_length_c 20000",
+       " => file bad.cif, line 4, _cell_length_c: cell edge 20000 is not a length between 0.1 and 10000 A"},
+      {2, "_cell_length_a 0", " => file bad.cif, line 2, _cell_length_a: cell edge 0 is not a length between 0.1"},
+      {3, "_cell_length_b -1", " => file bad.cif, line 3, _cell_length_b: cell edge -1 is not a length"},
+      {5, "_cell_angle_alpha 1e39", " => file bad.cif, line 5, _cell_angle_alpha: not a number: 1e39"},
+      {16, "C1 1e30 0.2 0.3 1 0.01", "x of atom C1 beyond +-1000: 1e30 (file bad.cif, line 16)"},
+      {16, "C1 0.1 0.2 -1001 1 0.01", "z of atom C1 beyond +-1000: -1001 (file bad.cif, line 16)"},
+      {16, "C1 0.1 0.2 0.3 1e30 0.01", "the occupancy of atom C1 beyond +-1000: 1e30 (file bad.cif, line 16)"},
+      {16, "C1 0.1 0.2 0.3 1 -1e30", "U(iso) of atom C1 beyond +-100: -1e30 (file bad.cif, line 16)"},
+      {16, "C1 0.1 0.2 0.3 1 1e39", "U(iso) of atom C1 is not a number: 1e39"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> l = good;
+    l[static_cast<std::size_t>(c.line - 1)] = c.text;
+    write_file("bad.cif", l);
+    init_err_form();
+    Read r;
+    BRTL_Crystal_Metrics::set_crystal_cell({5.0f, 6.0f, 7.0f}, {90.0f, 90.0f, 90.0f}, r.cell);
+    Read_Structure_File("bad.cif", r.cell, r.spg, r.atoms, "CIF");
+    EXPECT_TRUE(err_form);
+    EXPECT_NE(msg().find(c.message), std::string::npos) << msg();
+    if (c.line <= 7) EXPECT_FLOAT_EQ(r.cell.Cell[0], 5.0f);  // the caller's cell is kept
+  }
+  write_file("good.cif", good);
+  init_err_form();
+  Read r;
+  Read_Structure_File("good.cif", r.cell, r.spg, r.atoms, "CIF");
+  EXPECT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.atoms.Atom_Count, 1);
+  // Angles each within bounds that close no cell: named by gamma's line.
+  std::vector<std::string> l = good;
+  l[4] = "_cell_angle_alpha 120";
+  l[5] = "_cell_angle_beta 120";
+  l[6] = "_cell_angle_gamma 120";
+  write_file("flat.cif", l);
+  init_err_form();
+  Read_Structure_File("flat.cif", r.cell, r.spg, r.atoms, "CIF");
+  EXPECT_EQ(msg(), " => file flat.cif, line 7, _cell_angle_gamma: cell angles 120 120 120 do not close a cell");
+  // Lines handed without a file name give the line alone.
+  l = good;
+  l[5] = "_cell_angle_beta 190";
+  read_cif(l);
+  EXPECT_EQ(msg(), " => line 6, _cell_angle_beta: cell angle 190 is not between 0 and 180 degrees");
 }

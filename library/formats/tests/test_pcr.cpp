@@ -124,12 +124,18 @@ TEST(PcrStructure, Failures) {
   one_section[19] = "! (no section)";
   auto huge = two_phases();
   huge[10] = "99999   0   0 0.0 0.0 1.0   0";
+  auto wide_beta = two_phases();
+  wide_beta[17] = "   5.4307 5.4307 5.4307 90 190 90";
+  auto no_edge = two_phases();
+  no_edge[17] = "   5.4307 0 5.4307 90 90 90";
   for (const Case& c : std::vector<Case>{
            {{}, std::nullopt, " No Phase information was found in this PCR file. Please, check it!"},
            {{"COMM x", "! only comments"}, std::nullopt, " No Phase information was found in this PCR file. Please, check it!"},
            {one_section, std::nullopt, " Locating Phases failed in this PCR. Please, check it!"},
            {seven, std::nullopt, " => Problems reading Cell Parameters on PCR file"},
            {blank_sg, std::nullopt, " => Problems reading Space group on PCR file"},
+           {wide_beta, std::nullopt, " => line 18, beta: cell angle 190 is not between 0 and 180 degrees"},
+           {no_edge, std::nullopt, " => line 18, b: cell edge 0 is not a length between 0.1 and 10000 A"},
            {huge, std::nullopt, " => Number of atoms 99999 larger than the 15 lines of the phase"},
            {two_phases(), 21, " => Phase 21 out of range: a PCR file is read by phases 1 to 20"}}) {
     read_pcr(c.lines, c.phase);

@@ -445,3 +445,54 @@ TEST(ShelxStructure, RealFileWithComments) {
   const std::array<float, 6> want{0.02309f, 0.04802f, 0.02540f, -0.01547f, -0.00597f, -0.00301f};
   for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(u[k], want[k], 1e-7f) << k;
 }
+
+// The CELL line's wavelength and cell in the one check of each, and the
+// atom numbers within their bounds: refused with the file, line and item,
+// the caller's cell kept.  A scattering-factor number no int holds is the
+// bad number it is.
+TEST(ShelxStructure, ValuesOutOfBoundsAreRefusedWithTheirLine) {
+  struct Case {
+    int line;  // 0: an atom line added
+    std::string text, message;
+  };
+  const std::vector<Case> cases = {
+      {2, "CELL 0.71073 -1 4 4 90 90 90", " => file bad.ins, line 2, CELL: cell edge -1 is not a length between 0.1"},
+      {2, "CELL 0.71073 4 4 4 90 190 90", " => file bad.ins, line 2, CELL: cell angle 190 is not between 0 and 180"},
+      {2, "CELL 0.71073 4 4 4 60 60 120", " => file bad.ins, line 2, CELL: cell angles 60 60 120 do not close a cell"},
+      {2, "CELL 0.71073 1e30 4 4 90 90 90", " => file bad.ins, line 2, CELL: cell edge 1e+30 is not a length"},
+      {2, "CELL 150 4 4 4 90 90 90", " => file bad.ins, line 2, CELL: wavelength 150 is not 0 or between 0.01 and 100 A"},
+      {2, "CELL -1 4 4 4 90 90 90", " => file bad.ins, line 2, CELL: wavelength -1 is not 0 or between"},
+      {2, "CELL 1e30 4 4 4 90 90 90", " => file bad.ins, line 2, CELL: wavelength 1e+30 is not 0"},
+      {2, "CELL nan 4 4 4 90 90 90", " => The CELL line 2 does not read as a wavelength and six cell parameters"},
+      {2, "CELL 1e39 4 4 4 90 90 90", " => The CELL line 2 does not read as a wavelength and six cell parameters"},
+      {0, "C1 1 1e39 0.2 0.3 11 0.05", " => file bad.ins, line 10, atom C1: 1e39 is not a finite number"},
+      {0, "C1 1 0.1 nan 0.3 11 0.05", " => file bad.ins, line 10, atom C1: nan is not a finite number"},
+      {0, "C1 1 1e30 0.2 0.3 11 0.05", " => file bad.ins, line 10, atom C1: coordinate 1e+30 beyond +-1000"},
+      {0, "C1 1 0.1 0.2 0.3 -1e30 0.05", " => file bad.ins, line 10, atom C1: occupancy -1e+30 beyond +-1000"},
+      {0, "C1 1 0.1 0.2 0.3 11 -1e30", " => file bad.ins, line 10, atom C1: displacement U -1e+30 beyond +-1000"},
+      {0, "C1 1e30 0.1 0.2 0.3 11 0.05", " Read_SHX_Atoms: atom C1 has the scattering-factor number 1e30"},
+      {0, "C1 3e9 0.1 0.2 0.3 11 0.05", " Read_SHX_Atoms: atom C1 has the scattering-factor number 3e9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> l = with({"FVAR 1.0", "C0 1 0.1 0.2 0.3 11 0.02", "END"});
+    if (c.line > 0) l[static_cast<std::size_t>(c.line - 1)] = c.text;
+    else l.insert(l.end() - 1, c.text);
+    write_file("bad.ins", l);
+    init_err_form();
+    Read r;
+    BRTL_Crystal_Metrics::set_crystal_cell({5.0f, 6.0f, 7.0f}, {90.0f, 90.0f, 90.0f}, r.cell);
+    Read_Structure_File("bad.ins", r.cell, r.spg, r.atoms, "SHX");
+    EXPECT_TRUE(err_form);
+    EXPECT_EQ(msg().rfind(c.message, 0), 0u) << msg();
+    if (c.line > 0) EXPECT_FLOAT_EQ(r.cell.Cell[0], 5.0f);
+  }
+  // Zero stands for no wavelength; codes of fixed values stay accepted.
+  write_file("good.ins", with({"FVAR 1.0", "C0 1 10.1 0.2 0.3 11 -1.2", "C1 1 0.1 0.2 0.3 21.0 10.05", "END"},
+                              {"TITL t", "CELL 0 10 11 12 90 100 90", "LATT 1", "SFAC C", "UNIT 4"}));
+  init_err_form();
+  Read r;
+  Read_Structure_File("good.ins", r.cell, r.spg, r.atoms, "SHX");
+  EXPECT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.atoms.Atom_Count, 2);
+}

@@ -72,14 +72,14 @@ TEST(InstrumentFile, KeywordsAndOrientation) {
 TEST(InstrumentFile, ErrorsAndSections) {
   Current_Instrm_Set = false;
   read("ANG_LIMITS\n");
-  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, Number of angular motors missing!");
+  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, line 1, Number of angular motors missing!");
   EXPECT_FALSE(Current_Instrm_Set);
   read("NAME first\nWAVE abc\n");
-  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, reading the wavelength");
+  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, line 2, reading the wavelength");
   EXPECT_EQ(Current_Instrm.Name_Inst.tstr(), "first");
   read("RANGE_TIME\n");
   EXPECT_EQ(err_instrm_mess.tstr(),
-            "Error in file: i.geo, the number of angular motors is needed before giving range_time values");
+            "Error in file: i.geo, line 1, the number of angular motors is needed before giving range_time values");
   read("GEOM Eulerian\n");
   EXPECT_TRUE(err_instrm);
   read("NUM_ANG 16\n");
@@ -89,7 +89,7 @@ TEST(InstrumentFile, ErrorsAndSections) {
   EXPECT_TRUE(Current_Instrm.Range_Time_Set);
   EXPECT_EQ(Current_Instrm.Range_Time[3], 20.0f);
   read("DET_ALPHAS\n1 2\n");  // before any dimension line: 32 x 32
-  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, reading the efficiency of 2D-detector");
+  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, line 2, reading the efficiency of 2D-detector");
   // the 32 x 32 table is shaped only once its rows are all there
   EXPECT_FALSE(Current_Instrm.Alphas_Set);
   EXPECT_EQ(Current_Instrm.Alphas.v.size(), 0u);
@@ -111,8 +111,8 @@ TEST(InstrumentFile, HostileDimensionsRefused) {
     std::string text, message;
   };
   const Case cases[] = {
-      {"DIM_XZP 100 50 -5 4\nDET_ALPHAS\n1 2\n", "Error in file: i.geo, the numbers of pixels of the detector must be positive"},
-      {"DIM_XZP 100 50 5 0\nDET_ALPHAS\n1 2\n", "Error in file: i.geo, the numbers of pixels of the detector must be positive"},
+      {"DIM_XZP 100 50 -5 4\nDET_ALPHAS\n1 2\n", "Error in file: i.geo, line 1, the numbers of pixels of the detector must be positive"},
+      {"DIM_XZP 100 50 5 0\nDET_ALPHAS\n1 2\n", "Error in file: i.geo, line 1, the numbers of pixels of the detector must be positive"},
       {"DIM_XZP 100 50 50000 50000\nDET_ALPHAS\n1 2 3\n4 5 6\n",
        "Error in file: i.geo, line 1: 50000 x 50000 pixels, more than 16384 a side of the detector"},
       {"! a detector\nDIM_XZP 100 50 40000 40000\n",
@@ -121,8 +121,8 @@ TEST(InstrumentFile, HostileDimensionsRefused) {
       {"DIM_XZP 100 50 16385 4\n", "Error in file: i.geo, line 1: 16385 x 4 pixels, more than 16384 a side of the detector"},
       {"DIM_XZP nan 50 4 4\n", "Error in file: i.geo, line 1: the dimensions of the detector are not numbers"},
       {"RESOLUTION_SURFACE 100000 100000\n1 2 3\n4 5 6\n",
-       "Error in file: i.geo, reading the resolution surface of 2D-detector"},
-      {"RESOLUTION_SURFACE 2 2000000000\n1 2 3\n", "Error in file: i.geo, reading the resolution surface of 2D-detector"},
+       "Error in file: i.geo, line 3, reading the resolution surface of 2D-detector"},
+      {"RESOLUTION_SURFACE 2 2000000000\n1 2 3\n", "Error in file: i.geo, line 2, reading the resolution surface of 2D-detector"},
   };
   for (const Case& c : cases) {
     read(c.text);
@@ -131,6 +131,29 @@ TEST(InstrumentFile, HostileDimensionsRefused) {
     EXPECT_LT(Current_Instrm.Alphas.v.size(), 100u) << c.text;
     EXPECT_LT(Current_Instrm.Resol_Surface.v.size(), 100u) << c.text;
   }
+  // Values no instrument has: the wavelength in the one wavelength check,
+  // lengths positive and finite, every real finite.
+  const Case values[] = {
+      {"NAME x\nWAVE nan\n", "Error in file: i.geo, line 2, reading the wavelength"},
+      {"WAVE -1\n", "Error in file: i.geo, line 1: the wavelength -1 is not 0 or between 0.01 and 100 A"},
+      {"WAVE 1e30\n", "Error in file: i.geo, line 1: the wavelength 1e+30 is not 0 or between 0.01 and 100 A"},
+      {"WAVE_LIMITS 0.5 150\n", "Error in file: i.geo, line 1: the wavelength 150 is not 0 or between 0.01 and 100 A"},
+      {"UBMAT\n1 0 0\nnan 1 0\n0 0 1\n", "Error in file: i.geo, line 3, reading the UB-matrix"},
+      {"DIST_DET -5\n", "Error in file: i.geo, line 1: the distance sample-detector -5 is not a length between 0 and 1e+06"},
+      {"DIST_DET nan\n", "Error in file: i.geo, line 1, reading the distance sample-detector"},
+      {"DIM_XZP 1e30 -1e30 32 32\n",
+       "Error in file: i.geo, line 1: the dimension 1e+30 of the detector is not a size between 0 and 1e+06"},
+      {"DIM_XZP 100 -50 32 32\n",
+       "Error in file: i.geo, line 1: the dimension -50 of the detector is not a size between 0 and 1e+06"},
+      {"TILT_ANGLES 0 inf 0\n", "Error in file: i.geo, line 1, reading the Tilt Angles"},
+  };
+  for (const Case& c : values) {
+    read(c.text);
+    EXPECT_TRUE(err_instrm) << c.text;
+    EXPECT_EQ(err_instrm_mess.tstr(), c.message) << c.text;
+  }
+  read("WAVE 0\nDIST_DET 1000\nDIM_XZP 800 400 32 32\n");  // no wavelength: accepted
+  EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
   // A table whose rows are all there is read whole.
   read("DIM_XZP 100 50 3 2\nDET_ALPHAS\n1 2 3\n4 5\n6\nRESOLUTION_SURFACE 2 2\n7 8\n9 10\n");
   ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();

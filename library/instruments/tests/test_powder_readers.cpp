@@ -205,3 +205,23 @@ TEST(PowderReaders, HeaderCountsBeyondTheFileAreRefused) {
   Read_Powder_Numor("fine", "Kestrel", n);
   EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
 }
+
+// A header wavelength the one wavelength check refuses (2.1e9 A, a
+// negative one) is refused with the instrument; 0 (none) is taken.
+TEST(PowderReaders, HeaderWavelengthOutOfBoundsIsRefused) {
+  for (float wave : {2.1e9f, -1.5f, 150.0f}) {
+    SCOPED_TRACE(wave);
+    nw::merlin(102576, 10, wave, 10.0f, 2000.0f).save("m1");
+    POWDER_NUMOR_TYPE n;
+    Init_Err_Instrm_Data();
+    Read_Powder_Numor("m1", "MERLIN", n);
+    EXPECT_TRUE(err_instrm);
+    EXPECT_EQ(err_instrm_mess.tstr().rfind(" The wavelength of the Merlin numor header: wavelength ", 0), 0u)
+        << err_instrm_mess.tstr();
+  }
+  nw::merlin(102576, 10, 0.0f, 10.0f, 2000.0f).save("m1");
+  POWDER_NUMOR_TYPE n;
+  Init_Err_Instrm_Data();
+  Read_Powder_Numor("m1", "MERLIN", n);
+  EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
+}

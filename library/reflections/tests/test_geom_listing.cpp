@@ -433,3 +433,43 @@ TEST(GeomListing, SigmaListingLine) {
   EXPECT_NEAR(Neighbour_Table.Neigh_Dist_Std(0, 0), 0.004f * std::sqrt(2.0f), 1e-6);
   EXPECT_EQ(Neighbour_Table.Neigh_Op(0, 0), 1);
 }
+
+// A cell that is not finite or has no volume, a distance that is not a
+// length, or a search over more lattice cells than the bound is refused by
+// every routine of the neighbour search, before any integer is made of it.
+TEST(GeomListing, CellsTheSearchCannotCoverAreRefused) {
+  const float inf = INFINITY;
+  struct Case {
+    BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+    float dmax;
+    const char* tail;
+  };
+  auto angled = [](float al, float be, float ga) {
+    BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE c;
+    BRTL_Crystal_Metrics::set_crystal_cell({5, 5, 5}, {al, be, ga}, c);
+    return c;
+  };
+  const Case cases[] = {
+      {angled(inf, 90, 90), 3.0f, "the cell angle inf is not between 0 and 180 degrees"},
+      {angled(1e39f, 90, 90), 3.0f, "the cell angle inf is not between 0 and 180 degrees"},
+      {angled(120, 120, 120), 3.0f, "the cell angles 120 120 120 do not close a cell"},
+      {make_cell(5, 5, 1e-7f), 3.0f, "the cell edge 1e-07 is not a length between 0.1 and 10000 A"},
+      {make_cell(5, 5, 5), std::nanf(""), "the distance nan is not a finite length"},
+      {make_cell(5, 5, 5), -1.0f, "the distance -1 is not a finite length"},
+      {make_cell(0.2f, 0.2f, 0.2f), 100.0f, "about 1.00601e+09 cells of the lattice lie within 100 A (at most 1e+06)"},
+  };
+  const auto atoms = atom_list({{"O1", {0.1f, 0.2f, 0.3f}}, {"NA1", {0.5f, 0.5f, 0.5f}}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    Calc_Dist_Angle(c.dmax, 0.0f, c.cell, symbol_group("P 1"), atoms);
+    EXPECT_TRUE(err_geom);
+    EXPECT_EQ(err_geom_mess.tstr(), std::string(" Calc_Dist_Angle: ") + c.tail);
+    Calc_Dist_Angle_Sigma(c.dmax, 0.0f, c.cell, symbol_group("P 1"), atoms);
+    EXPECT_EQ(err_geom_mess.tstr(), std::string(" Calc_Dist_Angle_Sigma: ") + c.tail);
+    Fill_Neighbour_Table(10, c.dmax, c.cell, symbol_group("P 1"), atoms);
+    EXPECT_EQ(err_geom_mess.tstr(), std::string(" Fill_Neighbour_Table: ") + c.tail);
+    Print_Distances(0, c.dmax, c.cell, symbol_group("P 1"), atoms);
+    EXPECT_EQ(err_geom_mess.tstr(), std::string(" Print_Distances: ") + c.tail);
+  }
+  Deallocate_Neighbour_Table();
+}

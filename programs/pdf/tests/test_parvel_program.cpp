@@ -154,11 +154,14 @@ TEST(Parvel, ValuesOutOfBoundsAreRefusedWithTheFileAndLine) {
   const std::string range = "Error in PDF_RANGE at file job.qbf, line 4: ";
   const std::vector<Case> cases = {
       {"nacl_neutron", 9, "cell 5.6393 5.6393 65536 90 90 90",
-       "Error in CELL at file job.qbf, line 9: cell edge 65536 is not a length between 0 and 1000 A"},
+       "Error in CELL at file job.qbf, line 9: cell edge 65536 is not a length between 0.1 and 1000 A"},
       {"nacl_neutron", 9, "cell 5.6393 5.6393 0 90 90 90", "Error in CELL at file job.qbf, line 9: cell edge 0 is"},
       {"nacl_neutron", 9, "cell 5.6393 5.6393 5.6393 90 90 180",
        "Error in CELL at file job.qbf, line 9: cell angle 180 is not between 0 and 180 degrees"},
-      {"nacl_neutron", 9, "cell 0.001 5.6393 5.6393 90 90 90", range + "phase 1 would give about  3.8E+07 atom pairs"},
+      {"nacl_neutron", 9, "cell 0.001 5.6393 5.6393 90 90 90",
+       "Error in CELL at file job.qbf, line 9: cell edge 0.001 is not a length between 0.1 and 1000 A"},
+      {"nacl_neutron", 9, "cell 5.6393 5.6393 5.6393 60 60 120",
+       "Error in CELL at file job.qbf, line 9: cell angles 60 60 120 do not close a cell"},
       {"rutile_deltas_size", 8, "SPHSIZE 2000000000 25", "Error in SPHSIZE at file job.qbf, line 8: n must lie within"},
       {"rutile_deltas_size", 4, "PDF_RANGE 1 0.02 2000000000", range + "rmin, step and rmax must be finite"},
       {"rutile_deltas_size", 4, "PDF_RANGE 1 0.02 inf", range + "rmin, step and rmax must be finite"},

@@ -225,7 +225,7 @@ TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
   const Case cases[] = {
       {"bto_k013", 2, "8 inf 5 1 3 1", " => The tolerance must be finite and within 0-180 in file bto_k013.sat, line 2"},
       {"bto_k013", 3, "3.9905 -1e30 4.0412 90 90 90 1.5406",
-       " => The cell edge -1e+30 is not a length between 0 and 10000 A in file bto_k013.sat, line 3"},
+       " => The cell edge -1e+30 is not a length between 0.1 and 10000 A in file bto_k013.sat, line 3"},
       {"bto_k013", 3, "3.9905 3.9905 4.0412 90 90 90 0",
        " => The wavelength must lie in (0, 100] A in file bto_k013.sat, line 3"},
       {"bto_k013", 5, "nan", " => The observation nan is not a position of d above 0.1 A (2theta of 0-180 degrees) in file bto_k013.sat, line 5"},
