@@ -169,6 +169,12 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
                                        std::array<float, 3>{p.cell[3], p.cell[4], p.cell[5]});
           !fault.empty())
         return bound_stop(keyword, l + 1, "the " + fault);
+      // The search builds the metric in single precision: angles whose
+      // determinant is lost in its rounding leave no cell to search.
+      if (!(brtl::bounds::angle_determinant(p.cell[3], p.cell[4], p.cell[5]) > 1.0e-6))
+        return bound_stop(keyword, l + 1,
+                          "the cell angles " + brtl::short_number(p.cell[3]) + " " + brtl::short_number(p.cell[4]) + " " +
+                              brtl::short_number(p.cell[5]) + " do not close a cell in single precision");
       cell_read = true;
     } else if (keyword == "HARMONIC") {
       if (!read_values(value, {p.harmonic})) {

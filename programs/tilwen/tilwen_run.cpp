@@ -102,6 +102,11 @@ bool input_data(Context& c) {
                                                          std::array<float, 3>{v.cell[3], v.cell[4], v.cell[5]});
       !fault.empty())
     return beyond(c, "The " + fault);
+  // The search builds the metric in single precision: angles whose
+  // determinant is lost in its rounding leave no cell to search.
+  if (!(brtl::bounds::angle_determinant(v.cell[3], v.cell[4], v.cell[5]) > 1.0e-6))
+    return beyond(c, "The cell angles " + brtl::short_number(v.cell[3]) + " " + brtl::short_number(v.cell[4]) + " " +
+                         brtl::short_number(v.cell[5]) + " do not close a cell in single precision");
   if (!(v.lambda > 0.0f && v.lambda <= brtl::bounds::max_wavelength))
     return beyond(c, "The wavelength must lie in (0, 100] A");
   v.dstar.assign(v.NOBS, 0.0f);

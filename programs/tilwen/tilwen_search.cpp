@@ -131,6 +131,9 @@ bool superlattice(Context& c) {
   std::vector<int> closest;
   for (int trial = 1; trial <= v.NTRIALS; ++trial) {
     if (v.NTRIALS > 1) random_cell(v);
+    // A drawn cell whose angles do not close (within single precision) is
+    // no trial.
+    if (!(brtl::bounds::angle_determinant(v.cell[3], v.cell[4], v.cell[5]) > 1.0e-6)) continue;
     for (int ia = 1; ia <= v.IaMax; ++ia)
       for (int ib = 1; ib <= v.IbMax; ++ib)
         for (int ic = 1; ic <= v.IcMax; ++ic) {

@@ -128,7 +128,7 @@ void read_keywords(Run_State& run) {
       j.cell_given = true;
     } else if (key == "WAVE ") {
       read_reals(run, args, key, line_no, std::span<float>(&j.wave, 1));
-      if (!brtl::bounds::within(j.wave, 0.01, brtl::bounds::max_wavelength)) bad_keyword(run, key, line_no);
+      if (!brtl::bounds::within(j.wave, brtl::bounds::min_wavelength, brtl::bounds::max_wavelength)) bad_keyword(run, key, line_no);
       j.wave_given = true;
     } else if (key == "HKL_T") {
       read_values(run, args, key, line_no, {j.hkl_type});

@@ -284,9 +284,10 @@ TEST_F(OstrumRun, CellsThatDoNotCloseAndTwoThetaOutsideTheCircleAreRefused) {
   const Case cases[] = {
       {3, "CELL 4.5930 4.5930 2.9590 120 120 120", at + "CELL (line 3): the cell angles 120 120 120 do not close"},
       {3, "CELL 4.5930 4.5930 2.9590 90 1e-30 90", at + "CELL (line 3): the cell angles 90 1e-30 90 do not close"},
-      {3, "CELL 4.5930 4.5930 2.9590 179.999 90 90", at + "CELL (line 3): "},
-      {10, "200.0   100.0", at + "2THETA_LIST (line 10): the value  2.0000E+02 is not a 2theta between 0 and 180"},
-      {10, "180.0   100.0", at + "2THETA_LIST (line 10): the value  1.8000E+02 is not a 2theta"},
+      {3, "CELL 4.5930 4.5930 2.9590 179.999 90 90",
+       at + "CELL (line 3): the cell angles 179.999 90 90 do not close a cell in single precision"},
+      {10, "200.0   100.0", at + "2THETA_LIST (line 10): the value 2.0000E+02 is not a 2theta between 0 and 180"},
+      {10, "180.0   100.0", at + "2THETA_LIST (line 10): the value 1.8000E+02 is not a 2theta"},
       {8, "-5.0   100.0", at + "2THETA_LIST (line 8): the value -5.0000E+00 is not a 2theta"},
   };
   copy_data("rutile_half.sat");

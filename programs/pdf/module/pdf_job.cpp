@@ -442,7 +442,7 @@ bool atoms_within_bounds(int i) {
     const auto& at = atoms.Atoms[a];
     std::string why;
     for (float x : at.Coords)
-      if (!brtl::bounds::within(x, -1000.0, 1000.0)) why = "the coordinates must be finite and within +-1000";
+      if (!brtl::bounds::coordinate_ok(x)) why = "the coordinates must be finite and within +-1000";
     if (why.empty() && !(std::isfinite(at.Occ) && std::isfinite(at.Biso)))
       why = "the occupancy and Biso must be finite";
     for (float u : at.Aniso)

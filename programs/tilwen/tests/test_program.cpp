@@ -240,6 +240,8 @@ TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
        " => The cell angles 90 90 1e-30 do not close a cell in file rutile_2x2x1.sat, line 4"},
       {"rutile_r2xr2x1", 4, "4.5930 4.5930 2.9590 90.0000 1e-30 90.0000 1.5406",
        " => The cell angles 90 1e-30 90 do not close a cell in file rutile_r2xr2x1.sat, line 4"},
+      {"rutile_2x2x1", 4, "4.5930 4.5930 2.9590 179.999 90.0000 90.0000 1.5406",
+       " => The cell angles 179.999 90 90 do not close a cell in single precision in file rutile_2x2x1.sat, line 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
