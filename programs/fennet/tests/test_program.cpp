@@ -253,3 +253,11 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
     for (const char* ext : {".fout", ".vts", ".pdb", ".pgrid"}) fs::remove(std::string("nacl_fobs") + ext);
   }
 }
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST(FennetProgram, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
+  for (const char* f : {"rutile_listing.inp", "rutile.fou"}) copy_data(f);
+  EXPECT_EQ(run_fennet({"rutile_listing"}).status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({FENNET_EXE, "rutile_listing"}, "", 2048), 1);
+}

@@ -510,3 +510,15 @@ TEST(Runs, KestrelAndHarrierPatterns) {
 }
 
 }  // namespace
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST(Runs, APatternFileThatCannotBeWrittenEndsWithAnErrorStatus) {
+  fs::create_directories("data");
+  write_merlin("data");
+  const std::vector<std::string> args = {"-ins", "Merlin", "-dir", "data", "-num", "1001", "1003", "-add", "-cod", "mrl"};
+  ASSERT_EQ(run_haulier(args).status, 0);
+  std::vector<std::string> argv{HAULIER_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  EXPECT_EQ(brtl_test::status_under_file_size_limit(argv, "\n", 512), 1);  // the pattern holds 935 bytes
+}

@@ -444,3 +444,11 @@ TEST_F(MarlowCases, ResolutionFileWithoutItsResolutionLineIsReportedAtEachRun) {
     EXPECT_NE(read_file("marlow90.ini").find("IRF_file=inst.irf"), std::string::npos);
   }
 }
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST_F(MarlowCases, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
+  write_file("nacl.dat", job("CHOICE=3,END*"));
+  ASSERT_EQ(run_marlow({"nacl.dat"}, "n\n").status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({MARLOW90_EXE, "nacl.dat"}, "n\n", 2048), 1);
+}

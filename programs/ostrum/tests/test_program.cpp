@@ -301,3 +301,11 @@ TEST_F(OstrumRun, CellsThatDoNotCloseAndTwoThetaOutsideTheCircleAreRefused) {
     EXPECT_EQ(read_file("rutile_half.kup"), "");
   }
 }
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST_F(OstrumRun, AResultFileThatCannotBeWrittenEndsWithAnErrorStatus) {
+  copy_data("rutile_half.sat");
+  EXPECT_EQ(run({"rutile_half"}).status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({OSTRUM_EXE, "rutile_half"}, "\n", 2048), 1);
+}

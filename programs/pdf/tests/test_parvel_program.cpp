@@ -204,3 +204,11 @@ TEST(Parvel, AnAllocationThatFailsEndsWithTheErrorLines) {
             std::string::npos)
       << r.screen;
 }
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST(Parvel, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
+  pdf_test::copy_job("ni_xray");
+  EXPECT_EQ(run({"ni_xray"}).status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({PARVEL_EXE, "ni_xray"}, "\n", 2048), 1);
+}

@@ -471,3 +471,12 @@ TEST_F(Quenby, GlobalIterationsBeyondAnIntegerAreRefused) {
     EXPECT_FALSE(std::filesystem::exists("job_new.qbf"));
   }
 }
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST_F(Quenby, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
+  copy_refine("ni_refine.qbf");
+  copy_refine("ni_obs.dat");
+  EXPECT_EQ(run({"ni_refine"}).status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({QUENBY_EXE, "ni_refine"}, "\n", 2048), 1);
+}

@@ -667,3 +667,11 @@ TEST(PelkinProgram, TriclinicSearchOfFewLinesStopsAtItsBound) {
   EXPECT_NE(run.screen.find(" " + told + "\n"), std::string::npos) << run.screen;
   EXPECT_NE(read_file("cut.ind").find(told), std::string::npos);
 }
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST(PelkinProgram, AListingThatCannotBeWrittenEndsWithAnErrorStatus) {
+  copy_data("si.dat");
+  EXPECT_EQ(run_pelkin({"si.dat"}).status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({PELKIN_EXE, "si.dat"}, "", 2048), 1);
+}

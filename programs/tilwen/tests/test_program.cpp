@@ -252,3 +252,12 @@ TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
     EXPECT_EQ(r.window.find("Total CPU-Time"), std::string::npos);
   }
 }
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST_F(TilwenRun, AResultFileThatCannotBeWrittenEndsWithAnErrorStatus) {
+  copy_data("rutile_2x2x1.sat");
+  EXPECT_EQ(run({"rutile_2x2x1"}).status, 0);
+  // run() left the queue of typed lines in the environment.
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({TILWEN_EXE, "rutile_2x2x1"}, "", 2048), 1);
+}

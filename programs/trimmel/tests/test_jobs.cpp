@@ -392,3 +392,12 @@ TEST(Bounds, TwinLawFaults) {
       << r.screen;
   EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos);
 }
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST(Bounds, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  copy_in({"shelx.red", "shelx.hkl"});
+  EXPECT_EQ(run_trimmel({"shelx"}, "\n").status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({TRIMMEL_EXE, "shelx"}, "\n", 2048), 1);
+}
