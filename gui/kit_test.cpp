@@ -103,6 +103,11 @@ void use_environment_queue() {
     const std::string sub = text.substr(0, blank2);
     const std::string rest = blank2 == std::string::npos ? std::string() : text.substr(blank2 + 1);
     if (kind == "line") queue_line(text);
+    else if (kind == "command") {
+      WIN_MESSAGE m{};
+      m.value1 = std::atoi(text.c_str());
+      user_action(MenuSelect, m);
+    }
     else if (kind == "file") queue_file(text);
     else if (kind == "answer" && (sub == "file" || sub == "dir")) queue_file(rest);
     else if (kind == "answer" && sub == "files") {

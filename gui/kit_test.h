@@ -31,6 +31,8 @@ void queue_line(std::string_view line);
 // the file named by BRTL_KIT_QUEUE (one item a line: "line TEXT" a typed
 // line, "file NAME" or "answer file NAME" a file or folder dialog answer,
 // "answer files FOLDER<TAB>NAME<TAB>NAME..." several files chosen at once,
+// "command ID" the user's choice of menu or toolbar command ID, in order
+// with the other actions of the user,
 // "answer OK|Yes|No|Cancel|Retry|Abort|Ignore" a box answer, "answer dialog
 // 104 set 1001=3 set 1002="two words" press 1" a dialog answer, with "grid
 // [FIELD] col=C row=R TEXT" typing into a grid cell, "answer

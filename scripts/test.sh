@@ -21,6 +21,8 @@ if [ "${BRTL_FREE_DISK:-0}" = 1 ]; then
   rm -rf build
 fi
 
+# The sanitizer build also builds the fuzz targets; its tests include the
+# sweep sample (label "sweep") and the fuzz runs (label "fuzz").
 cmake -S . -B build-san -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DBRTL_SANITIZE=ON -DBRTL_BENCH=OFF
 cmake --build build-san -j "$jobs"
 (cd build-san && ctest -j "$jobs" --output-on-failure --timeout 1200)

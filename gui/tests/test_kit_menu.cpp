@@ -4,6 +4,9 @@
 #include <QToolButton>
 #include <QLabel>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "draw.h"
 #include "kit_fixture.h"
 #include "kit_menu.h"
@@ -371,4 +374,27 @@ TEST_F(Kit, MenuItemsShowACheckBoxOnlyWhileChecked) {
   kit::WMenuSetState(Zoom, kit::ItemChecked, 1);
   kit::WMenu(30002);
   EXPECT_EQ(boxed(), std::vector<std::string>{"&Zoom=1"});
+}
+
+// A program driven from outside by a queue file: "command ID" lines come as
+// the user's menu choices, in order, after what the program has queued.
+TEST_F(Kit, QueueFileCommandsComeAsMenuChoices) {
+  {
+    std::FILE* q = std::fopen("queue.txt", "wb");
+    ASSERT_NE(q, nullptr);
+    std::fputs("command 40001\ncommand 40010\n", q);
+    std::fclose(q);
+  }
+  setenv("BRTL_KIT_QUEUE", "queue.txt", 1);
+  kit::test::use_environment_queue();
+  unsetenv("BRTL_KIT_QUEUE");
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+  int itype = 0;
+  kit::WIN_MESSAGE msg{};
+  for (int want : {40001, 40010}) {
+    kit::WMessage(itype, msg);
+    EXPECT_EQ(itype, kit::MenuSelect);
+    EXPECT_EQ(msg.value1, want);
+  }
+  EXPECT_THROW(kit::WMessage(itype, msg), kit::test::Failure);
 }

@@ -1,0 +1,47 @@
+// Shared pieces of the fuzz targets: each input is written to a file of the
+// process's own work folder (the readers take file names), a stop of the
+// library becomes an exception the target catches, and the first byte of
+// an input may choose among the modes of a reader.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "brtl_stop.h"
+
+namespace fuzz_util {
+
+// The work folder, made once under TMPDIR and made current (readers that
+// write an import copy write it there).
+inline const std::filesystem::path& work_folder() {
+  static const std::filesystem::path folder = [] {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string templ = (base / "brtl-fuzz-XXXXXX").string();
+    if (!mkdtemp(templ.data())) std::abort();
+    std::filesystem::current_path(templ);
+    brtl::set_stop_handler(brtl::throwing_stop_handler);
+    return std::filesystem::path(templ);
+  }();
+  return folder;
+}
+
+// Writes the input into `name` of the work folder and gives its path.
+inline std::string input_file(const std::uint8_t* data, std::size_t size, std::string_view name = "input.txt") {
+  const std::filesystem::path p = work_folder() / std::string(name);
+  std::FILE* f = std::fopen(p.c_str(), "wb");
+  if (!f) std::abort();
+  if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+  std::fclose(f);
+  return p.string();
+}
+
+}  // namespace fuzz_util
