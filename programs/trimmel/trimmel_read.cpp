@@ -327,8 +327,12 @@ void read_int_file(Run_State& run, int unit) {
     int hkl[3] = {}, dummy = 0;
     float in = 0, sg = 0, t = 0, a[3] = {};
     if (F::read(line, run.format_text, {std::span<int>(hkl, 3), in, sg, dummy, t, std::span<float>(a, 3)}) !=
-        F::read_ok)
+        F::read_ok) {
+      // A line holding numbers that its format cannot read (a field of
+      // asterisks) is a reflection lost: refused.  A trailer ends the data.
+      if (holds_number(line)) refuse_line(run, "Reflection line that cannot be read");
       break;
+    }
     const Vec3f v = integer_indices(run, hkl[0], hkl[1], hkl[2]);
     check_finite(run, {t, a[0], a[1], a[2]});
     guard_fixed(in, sg);
