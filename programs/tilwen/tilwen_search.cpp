@@ -325,6 +325,13 @@ generated:
       v.tol = nt;
       t = nt;
     }
+    // The grid made from the tolerance has the bound of a grid given in the file.
+    if (static_cast<double>(ea + 1) * (eb + 1) * (ec + 1) > brtl::bounds::max_k_grid_points) {
+      mess(c, " => More than 125000000 points of the k grid for tolerance " + edit_f(t, 6, 4) +
+                  ": give a larger tolerance or the k ranges ... press <enter> to close");
+      wait_enter(c);
+      return false;
+    }
     out(c, "");
     out(c, " => Brillouin Zone divided in " + edit_i(v.ndiv_a, 8) + " steps along a*");
     out(c, " => Brillouin Zone divided in " + edit_i(v.ndiv_b, 8) + " steps along b*");

@@ -131,6 +131,24 @@ TEST_F(TilwenRun, ToleranceDialogue) {
   EXPECT_NE(r.window.find(" for tolerance 0.0020\n"), std::string::npos) << r.window;
 }
 
+// Without k ranges or a direction the grid follows the tolerance: one of
+// more than 125000000 points is refused (it would take minutes), a larger
+// tolerance typed at the question is searched.
+TEST_F(TilwenRun, GridFromTheToleranceHasTheBoundOfAGivenGrid) {
+  std::string job = read_file(data_file("bto_k013.sat"));
+  job = std::regex_replace(job, std::regex("0 0 0 0 0 0 0 1\n0 0.5 0 0.5 0 0.5\n50 50 50\n"), "0 0 0 0 0 0 0 0\n");
+  write_file("job.sat", job);
+  Outcome r = run({"job"}, {"line "}, "n\n");
+  EXPECT_EQ(r.status, 1) << r.transcript;
+  EXPECT_NE(r.window.find(" => More than 125000000 points of the k grid for tolerance 0.0002: give a larger tolerance "
+                          "or the k ranges ... press <enter> to close\n"),
+            std::string::npos)
+      << r.window;
+  r = run({"job"}, {"line "}, "y\n0.1\nn\n");
+  EXPECT_EQ(r.status, 0) << r.transcript;
+  EXPECT_NE(r.window.find(" ==> Results stored in the job.sup file"), std::string::npos);
+}
+
 TEST_F(TilwenRun, FileNamesFromTheArguments) {
   const std::string job = read_file(data_file("rutile_2x2x1.sat"));
   const std::string long_name(90, 'n');
