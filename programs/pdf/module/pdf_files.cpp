@@ -151,8 +151,8 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
     int got = 0;
     int st = four ? fmt::read_list(l, {v[0], v[1], v[2], v[3]}, &got) : fmt::read_list(l, {v[0], v[1]}, &got);
     if (st != fmt::read_ok || got < (four ? 4 : 2)) break;
-    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || (four && !std::isfinite(v[3]))) {
-      refuse("The file " + name + " holds a value that is not finite: " +
+    if (!std::isfinite(v[0]) || !(std::fabs(v[1]) < Max_Observed_G) || (four && !(std::fabs(v[3]) < Max_Observed_G))) {
+      refuse("The file " + name + " holds a value that is not finite or a G(r) or sigma beyond +-10000: " +
                  brtl::bounds::at_line(name, static_cast<long long>(n) + 1),
              ok);
       return;
@@ -201,8 +201,10 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
     float v[3] = {};
     int got = 0;
     if (fmt::read_list(lines[n], {v[0], v[1], v[2]}, &got) != fmt::read_ok || got < 3) break;  // not a point
-    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) {
-      refuse("The file " + name + " holds a value that is not finite: " + brtl::bounds::at_line(name, n + 1), ok);
+    if (!std::isfinite(v[0]) || !(std::fabs(v[1]) < Max_Observed_G) || !(std::fabs(v[2]) < Max_Observed_G)) {
+      refuse("The file " + name + " holds a value that is not finite or a G(r) or sigma beyond +-10000: " +
+                 brtl::bounds::at_line(name, n + 1),
+             ok);
       return;
     }
     x.push_back(v[0]);

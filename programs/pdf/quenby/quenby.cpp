@@ -81,14 +81,21 @@ bool read_plain_table(int i) {
   if (!ok) return false;
   const int rows = dims[0], cols = dims[1];
   if (cols < 2) return false;
-  // r, G and sigma are numbers: nan or inf in any of them is refused with its line.
+  // r, G and sigma are numbers: nan or inf in any of them is refused with its
+  // line, and so is a G or sigma beyond what the .prf file holds.
   for (int k = 0; k < rows; ++k)
-    for (int c = 0; c < std::min(cols, 3); ++c)
-      if (!std::isfinite(t[static_cast<std::size_t>(k) * cols + c])) {
-        say(" => The file " + p.Filename.tstr() + " holds a value that is not finite: " +
-            brtl::bounds::at_line(p.Filename.tstr(), row_lines[static_cast<std::size_t>(k)]));
+    for (int c = 0; c < std::min(cols, 3); ++c) {
+      const float x = t[static_cast<std::size_t>(k) * cols + c];
+      const std::string at = brtl::bounds::at_line(p.Filename.tstr(), row_lines[static_cast<std::size_t>(k)]);
+      if (!std::isfinite(x)) {
+        say(" => The file " + p.Filename.tstr() + " holds a value that is not finite: " + at);
         return false;
       }
+      if (c > 0 && !(std::fabs(x) < pdf::Max_Observed_G)) {
+        say(" => The file " + p.Filename.tstr() + " holds a G(r) or sigma beyond +-10000: " + at);
+        return false;
+      }
+    }
   // The model is computed at r(k) = rmin + (k - 1) dr: the table's r values
   // must be equally spaced, as in the other readers.
   if (rows >= 2) {

@@ -453,6 +453,17 @@ TEST_F(Quenby, ObservedValueThatIsNotFiniteIsRefusedWithTheLine) {
         << r.screen;
     EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
   }
+  // G and sigma are written back in f12.6 fields of the .prf file.
+  for (const std::string line : {"5.7300 1e30 0.0500", "5.7300 -1.239751 2147483648", "5.7300 -10000 0.0500"}) {
+    SCOPED_TRACE(line);
+    pdf_test::write("ni_obs.dat", brtl_test::with_line(obs, 474, line));
+    std::filesystem::remove("ni_refine_new.qbf");
+    const auto r = run({"ni_refine"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => The file ni_obs.dat holds a G(r) or sigma beyond +-10000: file ni_obs.dat, line 474\n"))
+        << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
+  }
 }
 
 // A number of iterations beyond the range of an integer is refused like one
