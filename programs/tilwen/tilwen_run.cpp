@@ -319,13 +319,16 @@ int tilwen_main(int argc, char** argv) {
     return 1;
   }
   const std::clock_t start = std::clock();
+  bool invalid_kind = false;
   if (!input_data(c)) return 1;
   if (v.Kvt == 0) {
     if (!superlattice(c)) return 1;
   } else if (v.Kvt == 1) {
     if (!propagation_search(c)) return 1;
   } else {
+    // Nothing was searched: the run ends as usual, with an error status.
     mess(c, " => Invalid KV parameter!");
+    invalid_kind = true;
   }
   const double t = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   const double minutes = t * 0.016666668, hours = minutes * 0.016666668;
@@ -345,7 +348,7 @@ int tilwen_main(int argc, char** argv) {
   U::close(c.in);
   mess(c, " ==> Results stored in the " + v.outfile + " file" + " ... press <enter> to close");
   wait_enter(c);
-  return 0;
+  return invalid_kind ? 1 : 0;
 }
 
 }  // namespace tilwen

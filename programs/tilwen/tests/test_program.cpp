@@ -131,6 +131,15 @@ TEST_F(TilwenRun, ToleranceDialogue) {
   EXPECT_NE(r.window.find(" for tolerance 0.0020\n"), std::string::npos) << r.window;
 }
 
+// A search kind other than 0 (supercells) or 1 (a propagation vector) is
+// said, nothing is searched and the status is 1.
+TEST_F(TilwenRun, AnInvalidSearchKindEndsWithAnErrorStatus) {
+  write_file("job.sat", brtl_test::with_line(read_file(data_file("rutile_2x2x1.sat")), 3, "8 0.02 5 1 3 -1"));
+  const Outcome r = run({"job"});
+  EXPECT_EQ(r.status, 1) << r.transcript;
+  EXPECT_NE(r.window.find(" => Invalid KV parameter!\n"), std::string::npos) << r.window;
+}
+
 // Without k ranges or a direction the grid follows the tolerance: one of
 // more than 125000000 points is refused (it would take minutes), a larger
 // tolerance typed at the question is searched.
