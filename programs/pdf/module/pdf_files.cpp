@@ -300,6 +300,7 @@ void Write_Pairs_List(int pattern_index, int phase_index, const std::vector<PAIR
 
 void Write_Calc_GR(const PDF_PATTERN_TYPE& pattern, std::string_view filename) {
   const int lun = open_new(filename);
+  units::mark_data_file(lun);  // read back by the plotting programs
   fmt::write(lun, "(a)", {"XYDATA"});
   fmt::write(lun, "(a)", {"TITLE Calculated PDF(r) for ''"});
   fmt::write(lun, "(a)", {"Scattering variable: Distance"});
@@ -318,6 +319,7 @@ void Write_GR_Prf(const PDF_PATTERN_TYPE& pattern, std::string_view filename) {
   std::string name = trimmed(filename);
   if (name.find(".prf") == std::string::npos) name += ".prf";
   const int lun = open_new(name);
+  units::mark_data_file(lun);  // read back by the plotting programs
   fmt::write(lun, "(a)", {"Title: Observed-Calculated PDF(r) for " + pattern.Filename.tstr()});
   fmt::write(lun, "(a)", {"# R           Gobs(R)       Sigma(Gobs)    Gcalc(R)"});
   for (int f = 0; f < Num_Phases; ++f)

@@ -466,6 +466,21 @@ TEST_F(Quenby, ObservedValueThatIsNotFiniteIsRefusedWithTheLine) {
   }
 }
 
+// A scale factor no pattern needs (the .prf file would hold asterisks).
+TEST_F(Quenby, ScaleFactorBeyondAHundredIsRefused) {
+  copy_refine("ni_obs.dat");
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  for (const std::string v : {"1e30", "-1e30", "101"}) {
+    SCOPED_TRACE(v);
+    pdf_test::write("job.qbf", brtl_test::with_line(job, 7, "SCALE_FACTOR " + v));
+    const auto r = run({"job"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => Error in SCALE_FACTOR at file job.qbf, line 7: the value must be finite and within +-100"))
+        << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("job.prf"));
+  }
+}
+
 // A number of iterations beyond the range of an integer is refused like one
 // beyond the limit, not taken as the default of one.
 TEST_F(Quenby, GlobalIterationsBeyondAnIntegerAreRefused) {
