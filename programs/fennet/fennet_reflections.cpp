@@ -105,10 +105,12 @@ bool read_reflection_file() {
     if (counted >= 6 && line.find("Phase") != std::string::npos) return true;
     const Numbers num = numbers_of(line);
     // A line that starts with its indices and then holds a word that is not
-    // a finite number is a reflection that cannot be read (a heading holds
-    // no number ahead of its words); so is one holding a number no float
+    // a finite number before the columns it must give is a reflection that
+    // cannot be read (a heading holds no number ahead of its words; words
+    // after the columns are a comment); so is one holding a number no float
     // holds.
-    if (num.beyond || (num.bad && num.n >= 3)) {
+    const int needed = *std::max_element(col.begin(), col.end());
+    if (num.beyond || (num.bad && num.n >= 3 && num.n < needed)) {
       U::close(lun_hkl);
       line_error("Reflection value not finite or beyond the range of a number", job.Hkl_File.view(), line_no, raw);
       return false;
