@@ -30,9 +30,11 @@ inline constexpr int max_reflections = 100000;
 // the FFT's 2^20.
 inline constexpr long long max_grid_points = 1LL << 30;
 inline constexpr int max_grid_axis = 1 << 20;
-// A grid above this many points is computed with a warning: its map and
-// exports take gigabytes.
-inline constexpr long long warn_grid_points = 100000000LL;
+// A grid whose largest file would pass this many bytes is computed with a
+// warning.  The map, the .bin file and the .pgrid export take 4 bytes a
+// point, the .vts export 16 (three coordinates and the value): the warning
+// comes from 25 million points on.
+inline constexpr long long warn_file_bytes = 400000000LL;
 // A given grid whose step along an axis is finer than this (A) serves no map:
 // it is below a fifth of the smallest d spacing a data set reaches.
 inline constexpr float min_grid_step = 0.02f;
@@ -40,6 +42,11 @@ inline constexpr float min_grid_step = 0.02f;
 // these are refused.
 inline constexpr float max_coordinate = static_cast<float>(brtl::bounds::max_coordinate);
 inline constexpr float max_distance = 100.0f;
+// Amplitudes, sigmas and A, B of a reflection: far above any data set, and
+// low enough that the sums of a map stay within single precision.
+inline constexpr float max_amplitude = 1.0e10f;
+// The scale of the map given with F000.
+inline constexpr float max_scale = 1.0e6f;
 
 // The reflection store.
 struct Reflection_Store {
@@ -106,6 +113,9 @@ struct Numbers {
   std::array<float, 30> v{};
   std::array<int, 30> i{};
   int n = 0;
+  // A word that is not a number the reader takes (nan, inf, beyond single
+  // precision, a letter): the numbers after it are not read.
+  bool bad = false;
   bool beyond = false;  // a word is a number no float or int holds (1e39)
 };
 Numbers numbers_of(std::string_view text);

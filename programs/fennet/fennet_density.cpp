@@ -12,6 +12,8 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Maps_Calculations.h"
 #include "BRTL_Math_General_core.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
 #include "fennet.h"
 
 namespace fennet {
@@ -37,9 +39,12 @@ bool grid_accepted() {
 
 void warn_large_grid(const std::array<int, 3>& grid) {
   const long long points = static_cast<long long>(grid[0]) * grid[1] * grid[2];
-  if (points <= warn_grid_points) return;
-  M::Show_Info_Message("Warning: a grid of " + std::to_string(points) + " points; the map and its exports take about " +
-                           std::to_string((points * 4 + 500000000LL) / 1000000000LL) + " GB each",
+  if (16 * points <= warn_file_bytes) return;
+  auto gb = [](long long bytes) {
+    return std::string(brtl::trim(brtl::fmt::format_line("(f10.1)", {static_cast<double>(bytes) / 1.0e9})));
+  };
+  M::Show_Info_Message("Warning: a grid of " + std::to_string(points) + " points; the map, the .bin and .pgrid files take about " +
+                           gb(4 * points) + " GB each, the .vts file about " + gb(16 * points) + " GB",
                        listing_unit());
 }
 
@@ -161,6 +166,12 @@ void Calculate_Density() {
   work = {};
   BRTL_Maps_Calculations::Map_Statistics(BRTL_Maps_Calculations::Map_View(job.RHO.data(), na, nb, nc), job.Rho_Max,
                                          job.Rho_Min, job.Rho_Ave, job.Rho_Sigma);
+  // Sums beyond single precision leave no map to report.
+  if (!std::isfinite(job.Rho_Max) || !std::isfinite(job.Rho_Min) || !std::isfinite(job.Rho_Ave) ||
+      !std::isfinite(job.Rho_Sigma)) {
+    job.RHO.clear();
+    step_error("The density is beyond the range of single precision: the amplitudes or the scale are too large");
+  }
 }
 
 }  // namespace fennet

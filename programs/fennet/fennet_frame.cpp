@@ -69,14 +69,17 @@ std::optional<int> listing_unit() {
 
 Numbers numbers_of(std::string_view text) {
   Numbers r;
+  BRTL_String_Utilities::init_err_string();
   BRTL_String_Utilities::GETNUM(text, r.v, r.i, r.n);
+  r.bad = BRTL_String_Utilities::err_string;
   r.beyond = BRTL_String_Utilities::err_string &&
              BRTL_String_Utilities::err_string_mess.trimmed() == "Limits of digit variable exceeded in GETNUM";
+  BRTL_String_Utilities::init_err_string();
   return r;
 }
 
 bool atom_numbers_ok(const Numbers& num) {
-  if (num.beyond) return false;
+  if (num.bad || num.beyond) return false;
   for (int k = 0; k < std::min(num.n, 4); ++k) {
     const float x = num.v[static_cast<std::size_t>(k)];
     if (!std::isfinite(x) || (k < 3 && std::fabs(x) > max_coordinate)) return false;

@@ -208,8 +208,8 @@ void command_list(const std::string& low_rest) {
   } else if (w4 == "dist") {
     job.List_Mode = (job.List_Mode == 0 || job.List_Mode == 2) ? 2 : 3;
     const Numbers num = numbers_of(rest);
-    if (num.n == 1) return step_error("In List Dist values");
-    if (!std::all_of(num.v.begin(), num.v.begin() + num.n,
+    if (num.n == 1 && !num.bad) return step_error("In List Dist values");
+    if (num.bad || !std::all_of(num.v.begin(), num.v.begin() + num.n,
                      [](float d) { return brtl::bounds::within(d, -max_distance, max_distance); }))
       return step_error("In List Dist values: distances beyond 100 A or not finite");
     if (num.n >= 2) {
@@ -266,7 +266,9 @@ bool command(const std::string& written) {
     }
   } else if (key == "f000") {
     const Numbers num = numbers_of(rest_low);
-    if (num.n > 2 || !std::all_of(num.v.begin(), num.v.begin() + num.n, [](float x) { return std::isfinite(x); })) {
+    // F000 is an amplitude; the scale multiplies the map.
+    if (num.bad || num.n > 2 || (num.n >= 1 && !(std::fabs(num.v[0]) <= max_amplitude)) ||
+        (num.n == 2 && !(std::fabs(num.v[1]) <= max_scale))) {
       step_error("F000 Parameters in Input File");
     } else {
       job.F000 = num.n >= 1 ? num.v[0] : 0.0f;

@@ -104,7 +104,13 @@ bool read_reflection_file() {
     ++counted;
     if (counted >= 6 && line.find("Phase") != std::string::npos) return true;
     const Numbers num = numbers_of(line);
-    if (num.beyond) {
+    // A line that starts with its indices and then holds a word that is not
+    // a finite number before the columns it must give is a reflection that
+    // cannot be read (a heading holds no number ahead of its words; words
+    // after the columns are a comment); so is one holding a number no float
+    // holds.
+    const int needed = *std::max_element(col.begin(), col.end());
+    if (num.beyond || (num.bad && num.n >= 3 && num.n < needed)) {
       U::close(lun_hkl);
       line_error("Reflection value not finite or beyond the range of a number", job.Hkl_File.view(), line_no, raw);
       return false;
@@ -129,6 +135,8 @@ bool read_reflection_file() {
       const float x = real(item);
       if (item < 3 ? !brtl::bounds::index_ok(static_cast<double>(x)) : !std::isfinite(x))
         return refuse(item < 3 ? "Reflection index beyond +-1048576" : "Reflection value not finite");
+      if (item != 6 && item >= 3 && !(std::fabs(x) <= max_amplitude))
+        return refuse("Reflection amplitude, sigma or A, B beyond 1e10");
     }
     const brtl::Vec3i h{integer(0), integer(1), integer(2)};
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) {

@@ -26,8 +26,13 @@ struct Numbers {
   std::vector<float> v;
   std::vector<int> i;
   int n = 0;
+  // A word the reader could not take as a number (an integer beyond 32
+  // bits, a value beyond single precision, a letter): the reading stopped
+  // there.
+  bool bad = false;
   explicit Numbers(std::string_view text, std::size_t room = 16) : v(room), i(room) {
     SU::GETNUM(text, v, i, n);
+    bad = SU::err_string;
   }
 };
 
@@ -123,6 +128,9 @@ bool is_one_of(std::string_view upper, std::initializer_list<std::string_view> n
 bool read_numors(Run_Options_Type& o, std::string_view value, const std::string* next_piece) {
   Numbers nb = numbers_of(value, 10);
   const int n = nb.n;
+  // A numor the reader cannot take (4294967297 would wrap to 1) is refused,
+  // not left out.
+  if (nb.bad && n > 0) return fail("Numors numbers are not valid!");
   if (n == 0) return true;
   auto block = [&](int b, int a, int c) {
     o.numor_from[static_cast<std::size_t>(b)] = std::min(a, c);
@@ -170,6 +178,9 @@ bool read_numors(Run_Options_Type& o, std::string_view value, const std::string*
 bool read_flags(std::string_view value, int min_count, int limit, bool* flags, std::string_view option,
                 std::string_view what) {
   Numbers nb = numbers_of(value, static_cast<std::size_t>(limit));
+  if (nb.bad && nb.n > 0)
+    return fail(std::string("The ") + std::string(what) + " numbers of " + std::string(option) +
+                " must lie from 1 to " + std::to_string(limit) + "!");
   if (nb.n < min_count) return true;
   for (int k = 0; k < nb.n; ++k)
     if (nb.i[static_cast<std::size_t>(k)] < 1 || nb.i[static_cast<std::size_t>(k)] > limit)

@@ -244,6 +244,8 @@ void write_pcr_file() {
     write_text_line(u_console, " ! ERROR OPENING THE " + name + " FILE !");
     fatal(1);
   }
+  // The control file is read back by the refinement.
+  brtl::units::mark_data_file(u_pcr);
   auto L = [&](const std::string& t) { brtl::units::write_line(u_pcr, t); };
   auto F = [&](const char* fm, std::initializer_list<brtl::fmt::Arg> a) {
     for (auto& l : brtl::fmt::format(fm, a)) L(l);

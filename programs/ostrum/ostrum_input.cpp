@@ -169,6 +169,12 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
                                        std::array<float, 3>{p.cell[3], p.cell[4], p.cell[5]});
           !fault.empty())
         return bound_stop(keyword, l + 1, "the " + fault);
+      // The search builds the metric in single precision: angles whose
+      // determinant is lost in its rounding leave no cell to search.
+      if (!(brtl::bounds::angle_determinant(p.cell[3], p.cell[4], p.cell[5]) > 1.0e-6))
+        return bound_stop(keyword, l + 1,
+                          "the cell angles " + brtl::short_number(p.cell[3]) + " " + brtl::short_number(p.cell[4]) + " " +
+                              brtl::short_number(p.cell[5]) + " do not close a cell in single precision");
       cell_read = true;
     } else if (keyword == "HARMONIC") {
       if (!read_values(value, {p.harmonic})) {
@@ -210,6 +216,11 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         const float x = v[i];
         float s = 0.0f;
         if (keyword == "2THETA_LIST") {
+          // An observed 2theta lies strictly between 0 and 180 degrees.
+          if (!brtl::bounds::angle_ok(x))
+            return bound_stop(keyword, l + 2 + (reversed ? count - 1 - i : i),
+                              "the value " + std::string(brtl::trim(brtl::fmt::format_line("(es12.4)", {x}))) +
+                                  " is not a 2theta between 0 and 180 degrees");
           const float th = x / 2.0f * pi / 180.0f;
           s = 2.0f * std::sin(th) / p.lambda;
           p.obs[i] = x;

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_numeric.h"
 #include "brtl_units.h"
 #include "ostrum.h"
 
@@ -181,9 +183,14 @@ Search_Result Search::run() {
   const float sas = sine((cb * cg - ca) / (sb * sg)), sbs = sine((ca * cg - cb) / (sa * sg)),
               sgs = sine((ca * cb - cg) / (sa * sb));
   const float A = b * c * sg / V, B = a * c * sb / V, C = a * b * sa / V;
-  const int hmax = std::max(static_cast<int>(smax / A * sgs), static_cast<int>(smax / A * sbs));
-  const int kmax = std::max(static_cast<int>(smax / B * sgs), static_cast<int>(smax / B * sas));
-  const int lmax = std::max(static_cast<int>(smax / C * sbs), static_cast<int>(smax / C * sas));
+  // The index ranges stay within the bound of any reflection index, whatever
+  // the shape of the cell.
+  auto index_limit = [](float x) {
+    return std::min(brtl::int_trunc(x), brtl::bounds::max_index);
+  };
+  const int hmax = std::max(index_limit(smax / A * sgs), index_limit(smax / A * sbs));
+  const int kmax = std::max(index_limit(smax / B * sgs), index_limit(smax / B * sas));
+  const int lmax = std::max(index_limit(smax / C * sbs), index_limit(smax / C * sas));
   file("");
   file(" => Calculated H,K,L(MAX) =" + edit_i(hmax, 3) + edit_i(kmax, 3) + edit_i(lmax, 3));
   // 2. Parent reflections.

@@ -30,6 +30,11 @@ inline constexpr float max_volume = 1.0e6f;
 inline constexpr int max_cand = 200;        // candidates per line and slot
 inline constexpr int n_slots = 8;
 inline constexpr int max_solutions = 100;
+// Boxes the triclinic dichotomy tests in one run.  A job whose lines leave
+// the triclinic metric loose (few lines to index) makes the number of boxes
+// grow without end; five million take a few seconds, and a job that finds
+// its cell tests some hundred thousand.
+inline constexpr long long max_triclinic_boxes = 5'000'000;
 inline constexpr float rejected = -1000.0f;
 
 struct Hkl {
@@ -81,6 +86,10 @@ struct Pass {
   // Set when the last triclinic hand-off came from level 6 alone (the
   // refinement then takes the lists of slot 7), clear after the extra level.
   bool tric_level_mark = true;
+  // Boxes tested by the triclinic searches of the run, and whether the
+  // bound max_triclinic_boxes stopped them (the message is written once).
+  long long tric_boxes = 0;
+  bool tric_stopped = false, tric_stop_told = false;
 };
 
 // Candidate lists and the search values the refinement takes over.

@@ -339,7 +339,15 @@ void triclinic_system(float U) {
     const float before = p.vol_max;
     float v2 = hi;
     triclinic_search(lo, v2);
-    if (found_since(before, 1e-6f)) return true;
+    // A search stopped by the bound on its boxes is not complete; the later
+    // domains are not searched.
+    if (p.tric_stopped && !p.tric_stop_told) {
+      p.tric_stop_told = true;
+      const std::string why = "! THE TRICLINIC SEARCH STOPPED AFTER 5000000 BOXES: IT IS NOT COMPLETE !";
+      write_line(" " + why);
+      lst_free(why);
+    }
+    if (found_since(before, 1e-6f) || p.tric_stopped) return true;
     lst("(36x,'NO SOLUTION')");
     return false;
   };

@@ -340,6 +340,7 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   f("(6f8.5)", {1.0f, 0.0f, 0.0f, 0.0f, asy3, asy4});
   f("(6f8.2)", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
   const int lun = open_file(name, units::Status::Replace, units::Action::Write);
+  if (lun != 0) units::mark_data_file(lun);  // read back by the refinement
   if (lun == 0 || units::write_lines(lun, L) != units::io_ok) file_error_stop(name, 0);
   units::close(lun);
 }

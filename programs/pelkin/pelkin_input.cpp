@@ -81,7 +81,8 @@ float tth_error_of(int itype, float x, float e, float wave) {
   }
 }
 
-void sort_lines(Job& j, std::array<float, max_lines + 1>& x, std::array<float, max_lines + 1>& e) {
+void sort_lines(Job& j, std::array<float, max_lines + 1>& x, std::array<float, max_lines + 1>& e,
+                std::array<int, max_lines + 1>& at) {
   const bool decreasing = j.ITYPE == 3;
   auto before = [&](float u, float v) { return decreasing ? u > v : u < v; };
   int n = j.n_lines;
@@ -94,12 +95,14 @@ void sort_lines(Job& j, std::array<float, max_lines + 1>& x, std::array<float, m
         while (jj <= n && x[jj] == x[i]) {
           x[jj] = x[n];
           e[jj] = e[n];
+          at[jj] = at[n];
           --n;
         }
         if (jj > n) break;
         if (before(x[jj], x[i])) {
           std::swap(x[jj], x[i]);
           std::swap(e[jj], e[i]);
+          std::swap(at[jj], at[i]);
         }
       }
     }
@@ -255,6 +258,7 @@ void read_job() {
   // Observed lines.
   const bool own_errors = std::fabs(j.EPS - 1.0f) <= 1e-5f;
   std::array<float, max_lines + 1> x{}, e{};
+  std::array<int, max_lines + 1> at{};  // the file line of each observed line
   int n = 0;
   j.err_max_tth = 0;
   while (in.next(line)) {
@@ -271,7 +275,14 @@ void read_job() {
     if (!read_items(line, t) || !std::isfinite(pos) || !std::isfinite(err) || !std::isfinite(s1) ||
         !std::isfinite(s2))
       file_error_stop(j.input_name, in.line_no, &line);
+    // A position in theta or 2theta is an angle a diffraction line can have.
+    if ((j.ITYPE == 1 && !bounds::inside(pos, 0.0, 90.0)) || (j.ITYPE == 2 && !bounds::angle_ok(pos))) {
+      write_line(j.ITYPE == 1 ? " ! AN OBSERVED THETA MUST LIE BETWEEN 0 AND 90 DEGREES !"
+                              : " ! AN OBSERVED 2-THETA MUST LIE BETWEEN 0 AND 180 DEGREES !");
+      file_error_stop(j.input_name, in.line_no, &line);
+    }
     ++n;
+    at[n] = in.line_no;
     x[n] = pos;
     e[n] = err;
     j.pos_input[n] = pos;
@@ -294,7 +305,7 @@ void read_job() {
       }
     }
   }
-  sort_lines(j, x, e);
+  sort_lines(j, x, e, at);
   if (j.n_tested < 5) {
     // The searches build their first candidates from lines 1 to 5.
     write_line(" ! AT LEAST FIVE DISTINCT OBSERVED LINES ARE NEEDED FOR THE SEARCHES !");
@@ -349,7 +360,7 @@ void read_job() {
     if (!std::isfinite(d) || !std::isfinite(tth) || d <= 0) {
       std::string bad = fmt::format_line("(g0)", {x[i]});
       write_line(" ! AN OBSERVED LINE LIES BEYOND THE REACH OF THE WAVELENGTH !");
-      file_error_stop(j.input_name, in.line_no, &bad);
+      file_error_stop(j.input_name, at[i], &bad);
     }
     j.d_obs[i] = d;
     j.err_obs[i] = ed;

@@ -65,6 +65,12 @@ class Triclinic {
   void levels(int L, int term, Box& box, const Box& parent);
   int d_from_one(float d1, float d2, float rab, Box& box) const;
   bool box_tests(int L, const Box& box);
+  // Counts one more box against the bound of the run; false once it is passed.
+  bool spend() {
+    if (++p.tric_boxes <= max_triclinic_boxes) return true;
+    p.tric_stopped = true;
+    return false;
+  }
   bool volume_ok(const Box& b) const;
   bool excluded(const Box& b) const;
   bool generate(const Box& b);
@@ -268,6 +274,7 @@ int Triclinic::d_from_one(float d1, float d2, float rab, Box& box) const {
 // with the derived-term rules; `parent` is the box of the level above (the
 // hypothesis ranges at level 0).
 void Triclinic::levels(int L, int term, Box& box, const Box& parent) {
+  if (p.tric_stopped) return;
   if (term == 6) {
     if (!box_tests(L, box)) return;
     if (L < 6) {
@@ -388,10 +395,12 @@ void Triclinic::levels(int L, int term, Box& box, const Box& parent) {
       default: break;
     }
     levels(L, term + 1, box, parent);
+    if (p.tric_stopped) return;
   }
 }
 
 bool Triclinic::box_tests(int L, const Box& box) {
+  if (!spend()) return false;
   if (excluded(box)) return false;
   if (!volume_ok(box)) return false;
   if (L == 0) {
@@ -422,7 +431,9 @@ void Triclinic::hand_off(const Box& b) {
   }
   Box e = b;
   auto rec = [&](auto&& self, int t) -> void {
+    if (p.tric_stopped) return;
     if (t == 6) {
+      if (!spend()) return;
       if (!filter(8, e, 7)) return;
       if (!neighbours(8, c.unindexed_count[7])) return;
       ++iter[7];
@@ -733,7 +744,7 @@ void Triclinic::run() {
       }
       break;
     }
-    if (found) break;
+    if (found || p.tric_stopped) break;
   }
   if (p.tric_level_mark) {
     con("(20x,a)", {"ITERATION NUMBER AT EACH DICHOTOMY LEVEL :"});

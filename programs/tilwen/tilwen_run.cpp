@@ -102,6 +102,11 @@ bool input_data(Context& c) {
                                                          std::array<float, 3>{v.cell[3], v.cell[4], v.cell[5]});
       !fault.empty())
     return beyond(c, "The " + fault);
+  // The search builds the metric in single precision: angles whose
+  // determinant is lost in its rounding leave no cell to search.
+  if (!(brtl::bounds::angle_determinant(v.cell[3], v.cell[4], v.cell[5]) > 1.0e-6))
+    return beyond(c, "The cell angles " + brtl::short_number(v.cell[3]) + " " + brtl::short_number(v.cell[4]) + " " +
+                         brtl::short_number(v.cell[5]) + " do not close a cell in single precision");
   if (!(v.lambda > 0.0f && v.lambda <= brtl::bounds::max_wavelength))
     return beyond(c, "The wavelength must lie in (0, 100] A");
   v.dstar.assign(v.NOBS, 0.0f);
@@ -314,13 +319,16 @@ int tilwen_main(int argc, char** argv) {
     return 1;
   }
   const std::clock_t start = std::clock();
+  bool invalid_kind = false;
   if (!input_data(c)) return 1;
   if (v.Kvt == 0) {
     if (!superlattice(c)) return 1;
   } else if (v.Kvt == 1) {
     if (!propagation_search(c)) return 1;
   } else {
+    // Nothing was searched: the run ends as usual, with an error status.
     mess(c, " => Invalid KV parameter!");
+    invalid_kind = true;
   }
   const double t = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   const double minutes = t * 0.016666668, hours = minutes * 0.016666668;
@@ -340,7 +348,7 @@ int tilwen_main(int argc, char** argv) {
   U::close(c.in);
   mess(c, " ==> Results stored in the " + v.outfile + " file" + " ... press <enter> to close");
   wait_enter(c);
-  return 0;
+  return invalid_kind ? 1 : 0;
 }
 
 }  // namespace tilwen

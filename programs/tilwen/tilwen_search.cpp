@@ -6,6 +6,7 @@
 
 #include "BRTL_Math_General_sort.h"
 #include "BRTL_Random_Generators.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_units.h"
@@ -57,8 +58,11 @@ float qval(const Recip& r, int h, int k, int l) {
                                       z * x * r.t13 + x * y * r.t12));
 }
 
+// The largest index of an axis; saturated at the bound of any reflection
+// index, so that a flat cell gives no value outside the range of int.
 int limit(float s, float sin1, float sin2, float star) {
-  return std::max(static_cast<int>(s * sin1 / star), static_cast<int>(s * sin2 / star));
+  return std::min(std::max(brtl::int_trunc(s * sin1 / star), brtl::int_trunc(s * sin2 / star)),
+                  brtl::bounds::max_index);
 }
 
 // Matches of every line among the values s[0..n): at most 24 per line, in
@@ -127,6 +131,9 @@ bool superlattice(Context& c) {
   std::vector<int> closest;
   for (int trial = 1; trial <= v.NTRIALS; ++trial) {
     if (v.NTRIALS > 1) random_cell(v);
+    // A drawn cell whose angles do not close (within single precision) is
+    // no trial.
+    if (!(brtl::bounds::angle_determinant(v.cell[3], v.cell[4], v.cell[5]) > 1.0e-6)) continue;
     for (int ia = 1; ia <= v.IaMax; ++ia)
       for (int ib = 1; ib <= v.IbMax; ++ib)
         for (int ic = 1; ic <= v.IcMax; ++ic) {
@@ -317,6 +324,13 @@ generated:
         break;
       v.tol = nt;
       t = nt;
+    }
+    // The grid made from the tolerance has the bound of a grid given in the file.
+    if (static_cast<double>(ea + 1) * (eb + 1) * (ec + 1) > brtl::bounds::max_k_grid_points) {
+      mess(c, " => More than 125000000 points of the k grid for tolerance " + edit_f(t, 6, 4) +
+                  ": give a larger tolerance or the k ranges ... press <enter> to close");
+      wait_enter(c);
+      return false;
     }
     out(c, "");
     out(c, " => Brillouin Zone divided in " + edit_i(v.ndiv_a, 8) + " steps along a*");

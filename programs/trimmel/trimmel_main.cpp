@@ -128,7 +128,7 @@ void read_keywords(Run_State& run) {
       j.cell_given = true;
     } else if (key == "WAVE ") {
       read_reals(run, args, key, line_no, std::span<float>(&j.wave, 1));
-      if (!(j.wave > 0.0f && j.wave <= brtl::bounds::max_wavelength)) bad_keyword(run, key, line_no);
+      if (!brtl::bounds::within(j.wave, brtl::bounds::min_wavelength, brtl::bounds::max_wavelength)) bad_keyword(run, key, line_no);
       j.wave_given = true;
     } else if (key == "HKL_T") {
       read_values(run, args, key, line_no, {j.hkl_type});
@@ -139,6 +139,9 @@ void read_keywords(Run_State& run) {
     } else if (key == "TWIN ") {
       j.twin = true;
       Trimmel_Twin::Read_Twin_Law(u_ctl);
+      // A law that cannot be used stops the run; a line the reader stopped at
+      // leaves the run going, and its end status says it.
+      if (Trimmel_Twin::Twin_Law.Fault == 2) Fatal();
       if (Trimmel_Twin::Twin_Law.UB_Given) Trimmel_Twin::Twin_Law.Wavelength = j.wave;
     } else if (key == "DOMAI") {
       j.domain_average = true;
@@ -232,6 +235,9 @@ void open_output(const Run_State& run, int unit, const std::string& name, int co
   // system through one large buffer, in few writes.
   U::OpenSpec spec{U::Status::Replace, U::Action::Write};
   spec.buffer = std::size_t{1} << 20;
+  // The merged file is read back (by this program as type 3 and by the
+  // refinement): a number it cannot hold is a fault of the run.
+  spec.data = unit == u_int;
   const int st = U::open(unit, name, spec);
   if (st != U::io_ok) {
     Console(F::format_line("(a,i5,a,i1,a)", {" ==> Error:", st, " (", code, ")File (replace): "}) + name);
@@ -348,7 +354,7 @@ int trimmel_main(int argc, char** argv) {
   U::read_line(U::stdin_unit, dummy);
   Console("");
   U::close_all();
-  return 0;
+  return Trimmel_Twin::Twin_Law.Fault != 0 ? 1 : 0;
 }
 
 }  // namespace TRIMMEL

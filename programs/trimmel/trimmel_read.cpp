@@ -1,6 +1,7 @@
 // Trimmel: the readers of the eleven reflection-file layouts and the
 // ordering of the reflections by two-theta.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -110,11 +111,24 @@ int next_entry(Run_State& run) {
   return s.n;
 }
 
+// The further values of a reflection line (angles, wavelength, absorption):
+// finite numbers.
+void check_finite(const Run_State& run, std::initializer_list<float> values) {
+  for (float x : values)
+    if (!std::isfinite(x)) refuse_line(run, "Reflection value not finite");
+}
+
+// The largest intensity or sigma the merged file holds: its fields are
+// f14.4 (nine digits before the point, eight with a sign).
+constexpr float max_intensity = 1.0e8f;
+
 // Stores one reflection (indices, guarded intensity and sigma, two-theta
 // item) as the next entry and returns its index.
 int store_entry(Run_State& run, const Vec3f& v, float in, float sg, float tth) {
   check_indices(run, v);
   if (!std::isfinite(in) || !std::isfinite(sg)) refuse_line(run, "Reflection intensity or sigma not finite");
+  if (!(std::fabs(in) < max_intensity && std::fabs(sg) < max_intensity))
+    refuse_line(run, "Reflection intensity or sigma beyond 1e8, more than the merged file holds");
   Reflection_Store& s = run.store;
   const int e = next_entry(run);
   const auto i = static_cast<std::size_t>(e);
@@ -137,16 +151,51 @@ void need_cell_wave(const Run_State& run, bool wave) {
   }
 }
 
+// Whether a text holds a word that reads as a number.
+bool holds_number(std::string_view text) {
+  std::string w;
+  for (std::size_t p = 0; p <= text.size(); ++p) {
+    const char c = p < text.size() ? text[p] : ' ';
+    if (c == ' ' || c == '\t' || c == ',') {
+      float x = 0;
+      if (!w.empty() && F::read_list(w, {x}) == F::read_ok) return true;
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  return false;
+}
+
 // Free-format record: as many numbers as needed, over further lines (`line`
-// and `text` are the caller's, kept from record to record).
+// and `text` are the caller's, kept from record to record).  The data end
+// at the end of the file or at a line that cannot be read and holds no
+// number, with no number after it.  A record cut by the end of the file and
+// a line that fails with numbers in it or after it are refused with the line.
 bool read_free(Run_State& run, int unit, std::initializer_list<F::In> items, std::string& line, std::string& text) {
   if (read_rec(run, unit, line) != U::io_ok) return false;
   text = line;
   for (;;) {
     const int st = F::read_list(text, items);
     if (st == F::read_ok) return true;
-    if (st != F::read_eof) return false;
-    if (read_rec(run, unit, line) != U::io_ok) return false;
+    if (st != F::read_eof) {
+      if (holds_number(text)) refuse_line(run, "Reflection line that cannot be read");
+      // A trailer ends the data unless numbers follow it.
+      const int failed = run.data_line;
+      const std::string failed_text = run.data_text;
+      std::string after;
+      while (read_rec(run, unit, after) == U::io_ok)
+        if (holds_number(after)) {
+          run.data_line = failed;
+          run.data_text = failed_text;
+          refuse_line(run, "Reflection line that cannot be read, with data after it");
+        }
+      return false;
+    }
+    if (read_rec(run, unit, line) != U::io_ok) {
+      if (holds_number(text)) refuse_line(run, "Reflection record cut short: no intensity or sigma");
+      return false;
+    }
     text += ' ';
     text += line;
   }
@@ -230,6 +279,7 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
       keep = treat_real_indices(run, v, type);
     }
     if (keep) {
+      check_finite(run, {t, a[0], a[1], a[2]});
       guard_fixed(in, sg);
       const auto e =
           static_cast<std::size_t>(store_entry(run, v, in, sg, compute ? two_theta(run, v, run.job.wave) : t));
@@ -240,6 +290,22 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
   }
 }
 
+// Whether a format holds a data descriptor (i, f, e, d, g) outside its
+// quoted texts: "()" reads every record as zeros.
+bool has_data_descriptor(std::string_view fmt) {
+  char quote = 0;
+  for (char c : fmt) {
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') quote = c;
+    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (l == 'i' || l == 'f' || l == 'e' || l == 'd' || l == 'g') return true;
+  }
+  return false;
+}
+
 // Type 3: the suite's own .int layout.
 void read_int_file(Run_State& run, int unit) {
   Reflection_Store& s = run.store;
@@ -248,6 +314,9 @@ void read_int_file(Run_State& run, int unit) {
   if (read_rec(run, unit, line) != U::io_ok) return;
   run.format_text = std::string(brtl::trim(line));
   run.line_buffer = line;
+  // The format line must read the items of a reflection.
+  if (!F::check_format(run.format_text).empty() || !has_data_descriptor(run.format_text))
+    refuse_line(run, "Format line of the .int file that reads no reflection");
   if (read_rec(run, unit, line) != U::io_ok) return;
   float w = 0;
   if (F::read_list(line, {w}) == F::read_ok) {
@@ -258,9 +327,14 @@ void read_int_file(Run_State& run, int unit) {
     int hkl[3] = {}, dummy = 0;
     float in = 0, sg = 0, t = 0, a[3] = {};
     if (F::read(line, run.format_text, {std::span<int>(hkl, 3), in, sg, dummy, t, std::span<float>(a, 3)}) !=
-        F::read_ok)
+        F::read_ok) {
+      // A line holding numbers that its format cannot read (a field of
+      // asterisks) is a reflection lost: refused.  A trailer ends the data.
+      if (holds_number(line)) refuse_line(run, "Reflection line that cannot be read");
       break;
+    }
     const Vec3f v = integer_indices(run, hkl[0], hkl[1], hkl[2]);
+    check_finite(run, {t, a[0], a[1], a[2]});
     guard_fixed(in, sg);
     const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, compute ? two_theta(run, v, run.job.wave) : t));
     s.ang[e] = {a[0], a[1], a[2]};
@@ -357,6 +431,7 @@ void read_sxd(Run_State& run, int unit) {
     Vec3f v{static_cast<float>(hkl[0]), static_cast<float>(hkl[1]), static_cast<float>(hkl[2])};
     if (kv && iv >= 1 && iv <= static_cast<int>(run.kvec_table.size()))
       for (int c = 0; c < 3; ++c) v[c] += run.kvec_table[static_cast<std::size_t>(iv - 1)][c];
+    check_finite(run, {lam, t, ab, tb});
     guard_sqrt(in, sg);
     const float stl = BRTL_Reflections_Utilities::hs_r(run.job.m_given ? brtl::matmul(run.job.M, v) : v, run.job.cell);
     const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, stl));
@@ -380,6 +455,7 @@ void read_flipping(Run_State& run, int unit) {
     if (F::read(line, "(i8,6f8.3,2f10.2)", {numor, std::span<float>(rh, 3), om, ga, nu, r, sr}) != F::read_ok) break;
     Vec3f v{rh[0], rh[1], rh[2]};
     if (!treat_real_indices(run, v, 8)) continue;
+    check_finite(run, {om, ga, nu});
     guard_fixed(r, sr);
     const auto e = static_cast<std::size_t>(store_entry(run, v, r, sr, two_theta(run, v, run.job.wave)));
     s.numor[e] = numor;

@@ -1,7 +1,9 @@
 // Trimmel's twin-law module (see trimmel_twin.h).
 #include "trimmel_twin.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include "BRTL_IO_Messages.h"
@@ -23,19 +25,38 @@ namespace U = brtl::units;
 namespace F = brtl::fmt;
 namespace MG = BRTL_Math_General;
 
-// Nine numbers by rows; false when fewer could be read.
-bool read_matrix(std::string_view args, Mat3f& m) {
-  float v[9] = {};
-  if (F::read_list(args, {std::span<float>(v, 9)}) != F::read_ok) return false;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) m[i][j] = v[3 * i + j];
-  return true;
-}
-
 void error(std::string_view text) { BRTL_IO_Messages::Show_Error_Message(text); }
 
 void read_error(std::string_view key) {
   error(std::string(" => Error reading the TWIN law file, item: ") + std::string(key));
+  Twin_Law.Fault = std::max(Twin_Law.Fault, 1);
+}
+
+// Numbers of a line that are all read but not all finite: the law cannot
+// be used.
+bool finite_or_refused(std::string_view key, std::span<const float> v) {
+  for (float x : v)
+    if (!std::isfinite(x)) {
+      error(std::string(" => Error reading the TWIN law file, item: ") + std::string(key) +
+            " (a value that is not finite)");
+      Twin_Law.Fault = 2;
+      return false;
+    }
+  return true;
+}
+
+// Nine numbers by rows; false when fewer could be read or one is not finite
+// (the message is written).
+bool read_matrix(std::string_view key, std::string_view args, Mat3f& m) {
+  float v[9] = {};
+  if (F::read_list(args, {std::span<float>(v, 9)}) != F::read_ok) {
+    read_error(key);
+    return false;
+  }
+  if (!finite_or_refused(key, v)) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i][j] = v[3 * i + j];
+  return true;
 }
 
 // One line of the block; false when reading must stop.
@@ -59,17 +80,16 @@ bool take_line(std::string line) {
     if (ty == 4) t.N_Domains = 1;
     if (ty < 1 || ty > 4) {
       error(" => Illegal TWIN_typ: It should be 1, 2, 3 or 4!");
+      t.Fault = std::max(t.Fault, 1);
       return false;
     }
   } else if (key == "TWIN_trf") {
     t.Trf_Given = true;
-    if (!read_matrix(args, t.Trf)) {
-      read_error(key);
-      return false;
-    }
+    if (!read_matrix(key, args, t.Trf)) return false;
   } else if (key == "TWIN_rot" || key == "TWIN_mat") {
     if (t.N_Domains >= max_domains) {
       error(" => Too many twin domains in the TWIN law: at most 24 are allowed");
+      t.Fault = 2;
       return false;
     }
     const int m = t.N_Domains++;
@@ -79,19 +99,16 @@ bool take_line(std::string line) {
         read_error(key);
         return false;
       }
+      if (!finite_or_refused(key, v)) return false;
       t.Rot_Axis[m] = {v[0], v[1], v[2]};
       t.Rot_Angle[m] = v[3];
       t.Rot_Mat[m] = BRTL_Crystal_Metrics::rot_matrix(t.Rot_Axis[m], v[3]);
-    } else if (!read_matrix(args, t.Domain_Mat[m])) {
-      read_error(key);
+    } else if (!read_matrix(key, args, t.Domain_Mat[m])) {
       return false;
     }
   } else if (key == "TWIN_ubm") {
     t.UB_Given = true;
-    if (!read_matrix(args, t.UB)) {
-      read_error(key);
-      return false;
-    }
+    if (!read_matrix(key, args, t.UB)) return false;
   } else if (key == "TWIN_mac") {
     t.Mac_Code = line.substr(8, 6);
   } else if (key == "TWIN_spg") {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -238,6 +239,28 @@ inline int rerun_under_memory_limit() {
   // The run made the folder anew: enter the new one.
   if (chdir(folder.c_str()) != 0) return -1;
   if (status == 0 && read_file(memory_limit_mark).empty()) return -2;
+  return status;
+}
+
+// Runs argv[0] with the arguments argv[1..] as on a full disk: every file it
+// writes is limited to `bytes` (RLIMIT_FSIZE) and SIGXFSZ is ignored, so that
+// a write past the limit fails (EFBIG) and the program must notice it.  The
+// typed text is read from stdin.txt (written before the limit); standard
+// output and error go to /dev/null, which no limit concerns.  Returns the
+// exit status as spawn_and_wait does.
+inline int status_under_file_size_limit(std::vector<std::string> argv, const std::string& input, rlim_t bytes) {
+  write_file("stdin.txt", input);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = bytes;
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  int status = -1;
+  if (setrlimit(RLIMIT_FSIZE, &small) == 0) {
+    status = spawn_and_wait(std::move(argv), "stdin.txt", "/dev/null");
+    setrlimit(RLIMIT_FSIZE, &old);
+  }
+  std::signal(SIGXFSZ, old_handler);
   return status;
 }
 

@@ -224,6 +224,17 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
        "In file nacl_fobs.inp, line 10"},
       {"nacl_fobs.inp", 0, "list dist 1 1e30", "In List Dist values: distances beyond 100 A",
        "In file nacl_fobs.inp, line 10"},
+      // A distance that is not a number does not leave the default limits.
+      {"nacl_fobs.inp", 0, "list dist nan 2.0", "In List Dist values: distances beyond 100 A or not finite",
+       "In file nacl_fobs.inp, line 10"},
+      {"nacl.fou", 25, "   1   7   5     12.0860     12.0860   inf", "Reflection value not finite",
+       "In file nacl.fou, line 25"},
+      {"nacl.fou", 25, "   1   7   5     12.0860     12.0860   nan", "Reflection value not finite",
+       "In file nacl.fou, line 25"},
+      {"nacl.fou", 25, "   1   7   5     1e30     12.0860   180.000", "Reflection amplitude, sigma or A, B beyond 1e10",
+       "In file nacl.fou, line 25"},
+      {"nacl_fobs.inp", 0, "f000 0 1e30", "F000 Parameters in Input File", "In file nacl_fobs.inp, line 10"},
+      {"nacl_fobs.inp", 0, "f000 1e30", "F000 Parameters in Input File", "In file nacl_fobs.inp, line 10"},
   };
   for (const auto& c : cases) {
     for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);
@@ -241,4 +252,12 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
     EXPECT_LT(fs::file_size("nacl_fobs.vts"), 100000u) << c.text;
     for (const char* ext : {".fout", ".vts", ".pdb", ".pgrid"}) fs::remove(std::string("nacl_fobs") + ext);
   }
+}
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST(FennetProgram, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
+  for (const char* f : {"rutile_listing.inp", "rutile.fou"}) copy_data(f);
+  EXPECT_EQ(run_fennet({"rutile_listing"}).status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({FENNET_EXE, "rutile_listing"}, "", 2048), 1);
 }

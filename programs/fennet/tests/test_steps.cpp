@@ -579,12 +579,18 @@ TEST_F(Steps, AtomAndReflectionCapsAreMessagesNotErrors) {
   EXPECT_NE(text.find(" => You have more than 100000 reflections\n"), std::string::npos);
 }
 
-TEST(FennetDensity, GridsAboveAHundredMillionPointsAreComputedWithAWarning) {
+// The warning follows the largest file, the .vts export of 16 bytes a point.
+TEST(FennetDensity, GridsWhoseFilesTakeGigabytesAreComputedWithAWarning) {
   U::close_all();
   fennet::Set_Defaults();
   testing::internal::CaptureStdout();
-  fennet::warn_large_grid({256, 256, 1024});  // 67 million points: no warning
+  fennet::warn_large_grid({256, 256, 256});  // 16.8 million points, a .vts of 0.27 GB: no warning
+  fennet::warn_large_grid({256, 256, 1024});
   fennet::warn_large_grid({512, 512, 512});
   const std::string screen = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(screen, " => Warning: a grid of 134217728 points; the map and its exports take about 1 GB each\n");
+  EXPECT_EQ(screen,
+            " => Warning: a grid of 67108864 points; the map, the .bin and .pgrid files take about 0.3 GB each, the "
+            ".vts file about 1.1 GB\n"
+            " => Warning: a grid of 134217728 points; the map, the .bin and .pgrid files take about 0.5 GB each, the "
+            ".vts file about 2.1 GB\n");
 }

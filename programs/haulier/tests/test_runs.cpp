@@ -83,6 +83,9 @@ TEST(Runs, RefusedOptionsShowTheHelpAndFail) {
        " => Message Error: The step between numors cannot be zero!\n"},
       {{"-ins", "osprey", "-dir", "data", "-num", "1000000"},
        " => Message Error: Numors numbers above 999999 are not valid!\n"},
+      // numors beyond 32 bits: refused, not wrapped to -num 1
+      {{"-ins", "osprey", "-dir", "data", "-num", "1", "2147483648"}, " => Message Error: Numors numbers are not valid!\n"},
+      {{"-ins", "osprey", "-dir", "data", "-num", "1", "4294967297"}, " => Message Error: Numors numbers are not valid!\n"},
       {{"-ins", "osprey", "-dir", "data", "-num", "5", "-dex", "0", "3"},
        " => Message Error: The detector numbers of -dex must lie from 1 to 128!\n"},
       {{"osprey"}, " => Message Error: Not valid arguments on the command line\n"},
@@ -507,3 +510,15 @@ TEST(Runs, KestrelAndHarrierPatterns) {
 }
 
 }  // namespace
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST(Runs, APatternFileThatCannotBeWrittenEndsWithAnErrorStatus) {
+  fs::create_directories("data");
+  write_merlin("data");
+  const std::vector<std::string> args = {"-ins", "Merlin", "-dir", "data", "-num", "1001", "1003", "-add", "-cod", "mrl"};
+  ASSERT_EQ(run_haulier(args).status, 0);
+  std::vector<std::string> argv{HAULIER_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  EXPECT_EQ(brtl_test::status_under_file_size_limit(argv, "\n", 512), 1);  // the pattern holds 935 bytes
+}

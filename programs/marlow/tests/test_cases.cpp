@@ -397,6 +397,11 @@ TEST_F(MarlowCases, ValuesOutOfBoundsStopWithTheFileAndLine) {
       {{{15, "CHOICE=3,CEM=99999999.,END*"}}, 15, " ! KEYWORD CEM=99999999. IS OUT OF ITS RANGE !"},
       {{{15, "CHOICE=3,VOL=999999999,END*"}}, 15, " ! KEYWORD VOL=999999999 IS OUT OF ITS RANGE !"},
       {{{15, "CHOICE=3,USE=500,END*"}}, 15, " ! KEYWORD USE=500 IS OUT OF ITS RANGE !"},
+      // intensities that the control file cannot hold
+      {{{8, "   54.0771      0.10     inf"}}, 8, " ! AN OBSERVED INTENSITY IS NOT A NUMBER WITHIN +-1E7 !"},
+      {{{8, "   54.0771      0.10     nan"}}, 8, " ! AN OBSERVED INTENSITY IS NOT A NUMBER WITHIN +-1E7 !"},
+      {{{8, "   54.0771      0.10     1e30"}}, 8, " ! AN OBSERVED INTENSITY IS NOT A NUMBER WITHIN +-1E7 !"},
+      {{{8, "   54.0771      0.10     1e39"}}, 8, " ! AN OBSERVED INTENSITY IS NOT A NUMBER WITHIN +-1E7 !"},
   };
   copy_data("nacl.dat");
   const std::string base = read_file("nacl.dat");
@@ -438,4 +443,12 @@ TEST_F(MarlowCases, ResolutionFileWithoutItsResolutionLineIsReportedAtEachRun) {
     EXPECT_FALSE(fs::exists("in_marlow.pcr"));
     EXPECT_NE(read_file("marlow90.ini").find("IRF_file=inst.irf"), std::string::npos);
   }
+}
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST_F(MarlowCases, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
+  write_file("nacl.dat", job("CHOICE=3,END*"));
+  ASSERT_EQ(run_marlow({"nacl.dat"}, "n\n").status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({MARLOW90_EXE, "nacl.dat"}, "n\n", 2048), 1);
 }

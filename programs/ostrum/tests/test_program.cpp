@@ -274,3 +274,38 @@ TEST_F(OstrumRun, ValuesOutOfBoundsAreRefusedWithTheKeywordAndLine) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.screen.find(at + "K_RANGE (line 6): the k range must be finite"), std::string::npos) << r.screen;
 }
+
+TEST_F(OstrumRun, CellsThatDoNotCloseAndTwoThetaOutsideTheCircleAreRefused) {
+  struct Case {
+    int line;
+    std::string text, message;
+  };
+  const std::string at = " => In file rutile_half.sat, keyword ";
+  const Case cases[] = {
+      {3, "CELL 4.5930 4.5930 2.9590 120 120 120", at + "CELL (line 3): the cell angles 120 120 120 do not close"},
+      {3, "CELL 4.5930 4.5930 2.9590 90 1e-30 90", at + "CELL (line 3): the cell angles 90 1e-30 90 do not close"},
+      {3, "CELL 4.5930 4.5930 2.9590 179.999 90 90",
+       at + "CELL (line 3): the cell angles 179.999 90 90 do not close a cell in single precision"},
+      {10, "200.0   100.0", at + "2THETA_LIST (line 10): the value 2.0000E+02 is not a 2theta between 0 and 180"},
+      {10, "180.0   100.0", at + "2THETA_LIST (line 10): the value 1.8000E+02 is not a 2theta"},
+      {8, "-5.0   100.0", at + "2THETA_LIST (line 8): the value -5.0000E+00 is not a 2theta"},
+  };
+  copy_data("rutile_half.sat");
+  const std::string base = read_file("rutile_half.sat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file("rutile_half.sat", brtl_test::with_line(base, c.line, c.text));
+    const RunOutput r = run({"rutile_half"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_EQ(read_file("rutile_half.kup"), "");
+  }
+}
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST_F(OstrumRun, AResultFileThatCannotBeWrittenEndsWithAnErrorStatus) {
+  copy_data("rutile_half.sat");
+  EXPECT_EQ(run({"rutile_half"}).status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({OSTRUM_EXE, "rutile_half"}, "\n", 2048), 1);
+}

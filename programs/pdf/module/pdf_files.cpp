@@ -8,6 +8,7 @@
 #include "BRTL_PDF_Calc.h"
 #include "BRTL_PDF_Calc_text.h"
 #include "BRTL_String_Utilities_files.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_units.h"
@@ -150,6 +151,12 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
     int got = 0;
     int st = four ? fmt::read_list(l, {v[0], v[1], v[2], v[3]}, &got) : fmt::read_list(l, {v[0], v[1]}, &got);
     if (st != fmt::read_ok || got < (four ? 4 : 2)) break;
+    if (!std::isfinite(v[0]) || !(std::fabs(v[1]) < Max_Observed_G) || (four && !(std::fabs(v[3]) < Max_Observed_G))) {
+      refuse("The file " + name + " holds a value that is not finite or a G(r) or sigma beyond +-10000: " +
+                 brtl::bounds::at_line(name, static_cast<long long>(n) + 1),
+             ok);
+      return;
+    }
     if (v[0] < rmin) continue;
     if (v[0] > rmax) break;
     r.push_back(v[0]);
@@ -194,6 +201,12 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
     float v[3] = {};
     int got = 0;
     if (fmt::read_list(lines[n], {v[0], v[1], v[2]}, &got) != fmt::read_ok || got < 3) break;  // not a point
+    if (!std::isfinite(v[0]) || !(std::fabs(v[1]) < Max_Observed_G) || !(std::fabs(v[2]) < Max_Observed_G)) {
+      refuse("The file " + name + " holds a value that is not finite or a G(r) or sigma beyond +-10000: " +
+                 brtl::bounds::at_line(name, n + 1),
+             ok);
+      return;
+    }
     x.push_back(v[0]);
     y.push_back(v[1]);
     s.push_back(v[2]);
@@ -287,6 +300,7 @@ void Write_Pairs_List(int pattern_index, int phase_index, const std::vector<PAIR
 
 void Write_Calc_GR(const PDF_PATTERN_TYPE& pattern, std::string_view filename) {
   const int lun = open_new(filename);
+  units::mark_data_file(lun);  // read back by the plotting programs
   fmt::write(lun, "(a)", {"XYDATA"});
   fmt::write(lun, "(a)", {"TITLE Calculated PDF(r) for ''"});
   fmt::write(lun, "(a)", {"Scattering variable: Distance"});
@@ -305,6 +319,7 @@ void Write_GR_Prf(const PDF_PATTERN_TYPE& pattern, std::string_view filename) {
   std::string name = trimmed(filename);
   if (name.find(".prf") == std::string::npos) name += ".prf";
   const int lun = open_new(name);
+  units::mark_data_file(lun);  // read back by the plotting programs
   fmt::write(lun, "(a)", {"Title: Observed-Calculated PDF(r) for " + pattern.Filename.tstr()});
   fmt::write(lun, "(a)", {"# R           Gobs(R)       Sigma(Gobs)    Gcalc(R)"});
   for (int f = 0; f < Num_Phases; ++f)

@@ -8,6 +8,7 @@
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_listing.h"
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "BRTL_IO_Formats_atoms.h"
 #include "BRTL_IO_Formats_structure.h"
 #include "BRTL_IO_Formats_write.h"
 #include "BRTL_PDF_Calc.h"
@@ -129,13 +130,20 @@ JobLine cut_line(const std::string& raw) {
 }
 
 // A value with its deviation: the number reader's refusal stops the program.
-void value_sigma(const JobLine& l, int count, float* value, float* sigma, int* got = nullptr) {
+// The values and sigmas of a line.  A value that cannot be read stops the
+// program, unless `unread` is given: it is then set and the values are zero.
+void value_sigma(const JobLine& l, int count, float* value, float* sigma, int* got = nullptr, bool* unread = nullptr) {
   std::array<float, 4> v{}, s{};
   int ic = 0;
   BRTL_String_Utilities::init_err_string();
   BRTL_String_Utilities::getnum_std(l.args, std::span<float>(v.data(), 4), std::span<float>(s.data(), 4), ic);
   if (BRTL_String_Utilities::err_string) {
-    Stop_Program(trimmed(BRTL_String_Utilities::err_string_mess.view()) + " Line read as: " + l.text);
+    if (unread == nullptr)
+      Stop_Program(trimmed(BRTL_String_Utilities::err_string_mess.view()) + " Line read as: " + l.text);
+    *unread = true;
+    v = {};
+    s = {};
+    ic = 0;
   }
   for (int k = 0; k < count; ++k) {
     value[k] = k < ic ? v[k] : 0.0f;
@@ -213,7 +221,8 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, 
     p.Npts = p.Step > 0.0f ? static_cast<int>((p.Xmax - p.Xmin) / p.Step + 1.02f) : 0;
   } else if (key == "SCALE_FACTOR") {
     value_sigma(l, 1, &p.Scale, &p.Sig_Scale);
-    if (!std::isfinite(p.Scale)) return refuse("the value must be finite");
+    // G(r) times the scale is written in f12.6 fields: no pattern needs more than 100.
+    if (!brtl::bounds::within(p.Scale, -100.0, 100.0)) return refuse("the value must be finite and within +-100");
   } else if (key == "DAMP") {
     value_sigma(l, 1, &p.Qdamp, &p.Sig_Qdamp);
     if (!std::isfinite(p.Qdamp)) return refuse("the value must be finite");
@@ -234,7 +243,12 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, 
     Pattern_Active[k - 1] = false;
   } else if (key == "GLOBAL_ITERATIONS") {
     int n = 0;
-    Global_Iterations = fmt::read_list(l.args, {n}) == fmt::read_ok ? n : 1;
+    const int st = fmt::read_list(l.args, {n});
+    // A number that is there but cannot be read (beyond the range of an
+    // integer) is refused like one beyond the limit; none gives one iteration.
+    if (st == fmt::read_bad_value || st == fmt::read_overflow)
+      return refuse("the number of iterations must lie within 0-" + std::to_string(Max_Iterations));
+    Global_Iterations = st == fmt::read_ok ? n : 1;
     if (Global_Iterations < 0 || Global_Iterations > Max_Iterations)
       return refuse("the number of iterations must lie within 0-" + std::to_string(Max_Iterations));
   } else if (key == "NO_WRITE_SIGMA") {
@@ -276,8 +290,9 @@ void phase_keyword(const JobLine& l, int i, int line_no, PDF_PHASE_TYPE& ph) {
     ph.Sratio = read_reals(l.args, std::span<float>(&d, 1)) ? d : 1.0f;
   } else if (key == "DELTAS") {
     float v[2], s[2];
-    value_sigma(l, 2, v, s);
-    if (!std::isfinite(v[0]) || !std::isfinite(v[1])) return refuse("the values must be finite");
+    bool unread = false;
+    value_sigma(l, 2, v, s, nullptr, &unread);
+    if (unread || !std::isfinite(v[0]) || !std::isfinite(v[1])) return refuse("the values must be finite");
     ph.Delta1 = v[0];
     ph.Delta2 = v[1];
     ph.Delta1_Sigma = s[0];
@@ -344,6 +359,23 @@ void phase_keyword(const JobLine& l, int i, int line_no, PDF_PHASE_TYPE& ph) {
   }
 }
 
+// The CELL line of phase i after the structure reader refused the phase:
+// six values that are not all finite numbers are named with the line.
+bool cell_line_readable(int i) {
+  for (int n = Phase_Start_Line[i - 1]; n < Phase_Start_Line[i] && n <= Job_Lines.nlines; ++n) {
+    const JobLine l = cut_line(Job_Lines.line[n - 1]);
+    if (l.key != "CELL") continue;
+    std::array<float, 6> v{};
+    int got = 0;
+    const int st = fmt::read_list(l.args, {std::span<float>(v)}, &got);
+    bool finite = true;
+    for (float x : v) finite = finite && std::isfinite(x);
+    if ((st == fmt::read_ok || st == fmt::read_eof) && got == 6 && finite) return true;
+    return out_of_bounds("CELL", "the cell must be given as six finite numbers", n, l);
+  }
+  return true;
+}
+
 // The cell of phase i: edges positive and at most Max_Cell_Edge, angles
 // strictly between 0 and 180 degrees; refused with the line of the cell.
 bool cell_within_bounds(int i) {
@@ -387,6 +419,45 @@ bool work_within_bounds(int i) {
                 " lattice translations (at most " + fmt::format_line("(es8.1)", {Max_Translation_Steps}) + ")";
   return out_of_bounds("PDF_RANGE", what + ": make rmax, the cell or the super-cell smaller", line_no,
                        cut_line(line_no >= 1 && line_no <= Job_Lines.nlines ? Job_Lines.line[line_no - 1] : ""));
+}
+
+// The atoms of phase i: coordinates finite and within +-1000, occupancy and
+// displacements finite; refused with the atom's line (the a-th ATOM line of
+// the phase).
+bool atoms_within_bounds(int i) {
+  const auto& atoms = Phase_Atoms[i - 1];
+  // An ATOM line the reader cannot read (a value that is not a number, nan
+  // or inf) is left out of the list by the reader: refused here with its line.
+  for (int n = Phase_Start_Line[i - 1]; n < Phase_Start_Line[i] && n <= Job_Lines.nlines; ++n) {
+    const JobLine l = cut_line(Job_Lines.line[n - 1]);
+    if (l.key != "ATOM") continue;
+    std::string work = brtl::adjustl(Job_Lines.line[n - 1]);
+    BRTL_Atom_TypeDef::ATOM_TYPE atom;
+    BRTL_IO_Formats::Read_QBF_Atom(work, atom);
+    if (!err_form) continue;
+    const std::string why = trimmed(err_form_mess.view());
+    BRTL_IO_Formats::init_err_form();
+    return out_of_bounds("ATOM", why, n, l);
+  }
+  for (int a = 0; a < atoms.Atom_Count; ++a) {
+    const auto& at = atoms.Atoms[a];
+    std::string why;
+    for (float x : at.Coords)
+      if (!brtl::bounds::coordinate_ok(x)) why = "the coordinates must be finite and within +-1000";
+    if (why.empty() && !(std::isfinite(at.Occ) && std::isfinite(at.Biso)))
+      why = "the occupancy and Biso must be finite";
+    for (float u : at.Aniso)
+      if (why.empty() && !std::isfinite(u)) why = "the anisotropic displacements must be finite";
+    if (why.empty()) continue;
+    int line_no = Phase_Start_Line[i - 1], seen = 0;
+    for (int n = Phase_Start_Line[i - 1]; n < Phase_Start_Line[i] && n <= Job_Lines.nlines; ++n)
+      if (cut_line(Job_Lines.line[n - 1]).key == "ATOM" && seen++ == a) {
+        line_no = n;
+        break;
+      }
+    return out_of_bounds("ATOM", "atom " + at.Label.tstr() + ": " + why, line_no, cut_line(Job_Lines.line[line_no - 1]));
+  }
+  return true;
 }
 
 // Displacements to U and the occupancy scale (set-up steps 1 and 2).
@@ -590,11 +661,14 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
     BRTL_IO_Formats::Read_Structure_File(fname, Phase_Cell[i - 1], Phase_SpG[i - 1], Phase_Atoms[i - 1], mode, i,
                                          nullptr, &Job_Lines);
     if (err_form) {
+      const std::string why = err_form_mess.tstr();
+      BRTL_IO_Formats::init_err_form();
+      if (cell_line_readable(i)) fail(why);
       screen(err_form_mess.tstr());
       ok = false;
       return;
     }
-    if (!cell_within_bounds(i)) {
+    if (!cell_within_bounds(i) || !atoms_within_bounds(i)) {
       screen(err_form_mess.tstr());
       ok = false;
       return;

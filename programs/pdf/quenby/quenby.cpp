@@ -81,6 +81,21 @@ bool read_plain_table(int i) {
   if (!ok) return false;
   const int rows = dims[0], cols = dims[1];
   if (cols < 2) return false;
+  // r, G and sigma are numbers: nan or inf in any of them is refused with its
+  // line, and so is a G or sigma beyond what the .prf file holds.
+  for (int k = 0; k < rows; ++k)
+    for (int c = 0; c < std::min(cols, 3); ++c) {
+      const float x = t[static_cast<std::size_t>(k) * cols + c];
+      const std::string at = brtl::bounds::at_line(p.Filename.tstr(), row_lines[static_cast<std::size_t>(k)]);
+      if (!std::isfinite(x)) {
+        say(" => The file " + p.Filename.tstr() + " holds a value that is not finite: " + at);
+        return false;
+      }
+      if (c > 0 && !(std::fabs(x) < pdf::Max_Observed_G)) {
+        say(" => The file " + p.Filename.tstr() + " holds a G(r) or sigma beyond +-10000: " + at);
+        return false;
+      }
+    }
   // The model is computed at r(k) = rmin + (k - 1) dr: the table's r values
   // must be equally spaced, as in the other readers.
   if (rows >= 2) {
@@ -89,10 +104,26 @@ bool read_plain_table(int i) {
     const float step = (r.back() - r.front()) / static_cast<float>(rows - 1);
     int off = pdf::Off_Grid_Point(r, rows, r.front(), step);
     if (off >= 0) {
-      // The line named is the first off the grid of the first step, where a
-      // missing or damaged line shows; the whole range decides the refusal.
-      const int local = pdf::Off_Grid_Point(r, rows, r.front(), r[1] - r[0]);
-      if (local >= 0) off = local;
+      // The whole range decides the refusal; the line named is the first
+      // whose distance to the one before is not the common step of the table
+      // (the median distance), where a missing or damaged line shows.  When
+      // that is the second row and the third follows it by the common step,
+      // the first row is the one off.
+      if (rows >= 3) {
+        std::vector<float> gaps(static_cast<std::size_t>(rows - 1));
+        for (int k = 1; k < rows; ++k) gaps[static_cast<std::size_t>(k - 1)] = r[k] - r[k - 1];
+        std::vector<float> sorted = gaps;
+        std::nth_element(sorted.begin(), sorted.begin() + (rows - 1) / 2, sorted.end());
+        const float common = sorted[static_cast<std::size_t>((rows - 1) / 2)];
+        auto fits = [&](int k) {
+          return std::abs(gaps[static_cast<std::size_t>(k - 1)] - common) <= 2.0e-3f * std::abs(common) + 2.0e-5f * std::abs(r[k]);
+        };
+        for (int k = 1; k < rows; ++k)
+          if (!fits(k)) {
+            off = k == 1 && fits(2) ? 0 : k;
+            break;
+          }
+      }
       say(" => The r values of the file " + p.Filename.tstr() + " are not equally spaced: " +
           brtl::bounds::at_line(p.Filename.tstr(), row_lines[static_cast<std::size_t>(off)]) + " breaks the grid");
       return false;

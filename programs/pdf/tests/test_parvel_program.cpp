@@ -169,6 +169,15 @@ TEST(Parvel, ValuesOutOfBoundsAreRefusedWithTheFileAndLine) {
       {"rutile_deltas_size", 4, "PDF_RANGE 1 1e-30 12", range + "more than 1000000 points"},
       {"rutile_deltas_size", 4, "PDF_RANGE 1 0.001 1000", range + "phase 1 would give about  8.3E+08 atom pairs"},
       {"rutile_deltas_size", 4, "QMAX 2147483647", "Error in QMAX at file job.qbf, line 4: Qmax must be finite"},
+      {"rutile_deltas_size", 7, "DELTAS inf 0.3", "Error in DELTAS at file job.qbf, line 7: the values must be finite"},
+      {"nacl_neutron", 9, "cell 5.6393 5.6393 5.6393 nan 90.000 90.000",
+       "Error in CELL at file job.qbf, line 9: the cell must be given as six finite numbers"},
+      // An atom the reader cannot read was left out of the phase.
+      {"nacl_neutron", 11, "atom NA1 Na 0.00000 0.00000 nan 1.0000 0.020833",
+       "Error in ATOM at file job.qbf, line 11: Error reading Coordinates of atom:NA1"},
+      {"nacl_neutron", 11, "atom NA1 Na 0.00000 0.00000 inf 1.0000 0.020833", "Error in ATOM at file job.qbf, line 11: "},
+      {"nacl_neutron", 11, "atom NA1 Na 0.00000 0.00000 5000 1.0000 0.020833",
+       "Error in ATOM at file job.qbf, line 11: atom NA1: the coordinates must be finite and within +-1000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -194,4 +203,12 @@ TEST(Parvel, AnAllocationThatFailsEndsWithTheErrorLines) {
                           "smaller\n => Parvel aborted! \n"),
             std::string::npos)
       << r.screen;
+}
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST(Parvel, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
+  pdf_test::copy_job("ni_xray");
+  EXPECT_EQ(run({"ni_xray"}).status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({PARVEL_EXE, "ni_xray"}, "\n", 2048), 1);
 }

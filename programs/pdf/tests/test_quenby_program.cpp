@@ -396,6 +396,9 @@ TEST_F(Quenby, ObservedTableOffItsGridIsRefusedWithTheLine) {
          return t.erase(a, t.find('\n', a) + 1 - a);
        }(),
        300},
+      // Only the second line off: it is the one named.
+      {brtl_test::with_line(obs, 2, "1.0150 -1.034328 0.0500"), 2},
+      {brtl_test::with_line(obs, 1, "0.9950 -1.011490 0.0500"), 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -433,4 +436,73 @@ TEST_F(Quenby, RefusedRefinementLineIsRepeatedAtTheEndWithAFailureStatus) {
   r = run({"job"});
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_FALSE(has(r.screen, "were refused"));
+}
+
+// A value of the observed table that is not a number is refused with its
+// line; nothing is fitted or written.
+TEST_F(Quenby, ObservedValueThatIsNotFiniteIsRefusedWithTheLine) {
+  copy_refine("ni_refine.qbf");
+  const std::string obs = read_file(data("refine/ni_obs.dat"));
+  for (const std::string line : {"5.7300 nan 0.0500", "5.7300 inf 0.0500", "5.7300 -1.239751 inf"}) {
+    SCOPED_TRACE(line);
+    pdf_test::write("ni_obs.dat", brtl_test::with_line(obs, 474, line));
+    std::filesystem::remove("ni_refine_new.qbf");
+    const auto r = run({"ni_refine"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => The file ni_obs.dat holds a value that is not finite: file ni_obs.dat, line 474\n"))
+        << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
+  }
+  // G and sigma are written back in f12.6 fields of the .prf file.
+  for (const std::string line : {"5.7300 1e30 0.0500", "5.7300 -1.239751 2147483648", "5.7300 -10000 0.0500"}) {
+    SCOPED_TRACE(line);
+    pdf_test::write("ni_obs.dat", brtl_test::with_line(obs, 474, line));
+    std::filesystem::remove("ni_refine_new.qbf");
+    const auto r = run({"ni_refine"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => The file ni_obs.dat holds a G(r) or sigma beyond +-10000: file ni_obs.dat, line 474\n"))
+        << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
+  }
+}
+
+// A scale factor no pattern needs (the .prf file would hold asterisks).
+TEST_F(Quenby, ScaleFactorBeyondAHundredIsRefused) {
+  copy_refine("ni_obs.dat");
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  for (const std::string v : {"1e30", "-1e30", "101"}) {
+    SCOPED_TRACE(v);
+    pdf_test::write("job.qbf", brtl_test::with_line(job, 7, "SCALE_FACTOR " + v));
+    const auto r = run({"job"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => Error in SCALE_FACTOR at file job.qbf, line 7: the value must be finite and within +-100"))
+        << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("job.prf"));
+  }
+}
+
+// A number of iterations beyond the range of an integer is refused like one
+// beyond the limit, not taken as the default of one.
+TEST_F(Quenby, GlobalIterationsBeyondAnIntegerAreRefused) {
+  copy_refine("ni_obs.dat");
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  for (const std::string n : {"2147483648", "4294967297", "1e9", "-1"}) {
+    SCOPED_TRACE(n);
+    pdf_test::write("job.qbf", brtl_test::with_line(job, 9, "GLOBAL_ITERATIONS " + n));
+    std::filesystem::remove("job_new.qbf");
+    const auto r = run({"job"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => Error in GLOBAL_ITERATIONS at file job.qbf, line 9: the number of iterations must lie within"))
+        << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("job_new.qbf"));
+  }
+}
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST_F(Quenby, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
+  copy_refine("ni_refine.qbf");
+  copy_refine("ni_obs.dat");
+  EXPECT_EQ(run({"ni_refine"}).status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({QUENBY_EXE, "ni_refine"}, "\n", 2048), 1);
 }

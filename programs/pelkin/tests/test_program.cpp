@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "pelkin_test_util.h"
 
@@ -176,6 +178,7 @@ TEST(PelkinProgram, InputNamesGiveTheirOutputNames) {
   fs::copy_file("si.dat", "my.data/lines");
   fs::copy_file("si.dat", "sub dir/run.1.dic");
   fs::copy_file("si.dat", "data.dic06");
+  fs::copy_file("si.dat", "rutile.pelkin");
   struct Case {
     std::vector<std::string> args;
     std::string typed;
@@ -186,6 +189,7 @@ TEST(PelkinProgram, InputNamesGiveTheirOutputNames) {
       {{"my.data/lines"}, "", "my.data/lines.ind", "my.data/lines.ord", "my.data/lines.ucp"},
       {{"\"sub dir/run.1.dic\""}, "", "sub dir/run.1.ind", "sub dir/run.1.ord", "sub dir/run.1.ucp"},
       {{"data.dic06"}, "", "data.ind", "data.ord06", "data.ucp"},
+      {{"rutile.pelkin"}, "", "rutile.ind", "rutile.ordkin", "rutile.ucp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ind);
@@ -606,6 +610,12 @@ TEST(PelkinProgram, ValuesOutOfBoundsStopWithTheFileAndLine) {
       {9, "nan 10.0 0 0 0 0 0"},
       {9, "0.030 10.0 0 nan 0 0 0"},
       {12, "inf"},
+      // 2theta positions no diffraction line has
+      {14, "200"},
+      {14, "180.5"},
+      {14, "1e30"},
+      {14, "2147483648"},
+      {14, "-5"},
   };
   copy_data("cime.dat");
   const std::string base = read_file("cime.dat");
@@ -624,4 +634,44 @@ TEST(PelkinProgram, ValuesOutOfBoundsStopWithTheFileAndLine) {
   write_file("cime.dat", brtl_test::with_line(base, 7, "25.0 25.0 25.0 0.0 2000.0 0.0 -5.0"));
   const RunOutput run = run_pelkin({"cime.dat"});
   EXPECT_EQ(run.status, 0) << run.screen;
+}
+
+// A line refused after the lines are sorted is named by its own line of the
+// file, not by the last line read.
+TEST(PelkinProgram, ALineBeyondTheWavelengthIsNamedByItsLine) {
+  // d values, the third (file line 12) below lambda/2.
+  write_file("job.dat", si_job("8 3 1 0 0 0 0 0", "0.02 10", "3.1\n1.9\n0.5\n1.6\n1.3\n1.1\n1.0\n0.9\n"));
+  const RunOutput run = run_pelkin({"job.dat"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.screen.find(" ! AN OBSERVED LINE LIES BEYOND THE REACH OF THE WAVELENGTH !\n"
+                            " ! ERROR READING THE job.dat FILE AT LINE 12!"),
+            std::string::npos)
+      << run.screen;
+}
+
+// Too few lines leave the triclinic terms loose and the boxes to test grow
+// without end: the search stops at its bound, says so and the run ends.
+TEST(PelkinProgram, TriclinicSearchOfFewLinesStopsAtItsBound) {
+  const std::string full = read_file(data_file("triclinic.dat"));
+  std::string cut;
+  std::istringstream in(full);
+  std::string line;
+  for (int n = 0; n < 17 && std::getline(in, line); ++n) cut += line + "\n";
+  write_file("cut.dat", cut);
+  const auto t0 = std::chrono::steady_clock::now();
+  const RunOutput run = run_pelkin({"cut.dat"});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_LT(seconds, 60.0);
+  const std::string told = "! THE TRICLINIC SEARCH STOPPED AFTER 5000000 BOXES: IT IS NOT COMPLETE !";
+  EXPECT_NE(run.screen.find(" " + told + "\n"), std::string::npos) << run.screen;
+  EXPECT_NE(read_file("cut.ind").find(told), std::string::npos);
+}
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST(PelkinProgram, AListingThatCannotBeWrittenEndsWithAnErrorStatus) {
+  copy_data("si.dat");
+  EXPECT_EQ(run_pelkin({"si.dat"}).status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({PELKIN_EXE, "si.dat"}, "", 2048), 1);
 }

@@ -276,3 +276,11 @@ TEST_F(PellowRun, DataBaseFailureStopsWithAnErrorStatus) {
     EXPECT_NE(run("").status, 0);  // the wait ends at the end of input
   }
 }
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST_F(PellowRun, AResultsFileThatCannotBeWrittenEndsWithAnErrorStatus) {
+  const std::string typed = "1\n1\n100\n\n0\n";
+  EXPECT_EQ(run(typed).status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({PELLOW_EXE}, typed, 2048), 1);
+}

@@ -131,6 +131,33 @@ TEST_F(TilwenRun, ToleranceDialogue) {
   EXPECT_NE(r.window.find(" for tolerance 0.0020\n"), std::string::npos) << r.window;
 }
 
+// A search kind other than 0 (supercells) or 1 (a propagation vector) is
+// said, nothing is searched and the status is 1.
+TEST_F(TilwenRun, AnInvalidSearchKindEndsWithAnErrorStatus) {
+  write_file("job.sat", brtl_test::with_line(read_file(data_file("rutile_2x2x1.sat")), 3, "8 0.02 5 1 3 -1"));
+  const Outcome r = run({"job"});
+  EXPECT_EQ(r.status, 1) << r.transcript;
+  EXPECT_NE(r.window.find(" => Invalid KV parameter!\n"), std::string::npos) << r.window;
+}
+
+// Without k ranges or a direction the grid follows the tolerance: one of
+// more than 125000000 points is refused (it would take minutes), a larger
+// tolerance typed at the question is searched.
+TEST_F(TilwenRun, GridFromTheToleranceHasTheBoundOfAGivenGrid) {
+  std::string job = read_file(data_file("bto_k013.sat"));
+  job = std::regex_replace(job, std::regex("0 0 0 0 0 0 0 1\n0 0.5 0 0.5 0 0.5\n50 50 50\n"), "0 0 0 0 0 0 0 0\n");
+  write_file("job.sat", job);
+  Outcome r = run({"job"}, {"line "}, "n\n");
+  EXPECT_EQ(r.status, 1) << r.transcript;
+  EXPECT_NE(r.window.find(" => More than 125000000 points of the k grid for tolerance 0.0002: give a larger tolerance "
+                          "or the k ranges ... press <enter> to close\n"),
+            std::string::npos)
+      << r.window;
+  r = run({"job"}, {"line "}, "y\n0.1\nn\n");
+  EXPECT_EQ(r.status, 0) << r.transcript;
+  EXPECT_NE(r.window.find(" ==> Results stored in the job.sup file"), std::string::npos);
+}
+
 TEST_F(TilwenRun, FileNamesFromTheArguments) {
   const std::string job = read_file(data_file("rutile_2x2x1.sat"));
   const std::string long_name(90, 'n');
@@ -235,6 +262,13 @@ TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
        " => More than 125000000 points of the k grid (500 divisions an axis) in file bto_k013.sat, line 15"},
       {"bto_k013", 16, "nan", " => R-max must be finite in file bto_k013.sat, line 16"},
       {"rutile_2x2x1", 13, "3 2147483647 2", " => IaMax, IbMax and IcMax must not exceed 50 in file rutile_2x2x1.sat, line 13"},
+      // Flat cells: the index ranges of such a cell do not fit an int.
+      {"rutile_2x2x1", 4, "4.5930 4.5930 2.9590 90.0000 90.0000 1e-30 1.5406",
+       " => The cell angles 90 90 1e-30 do not close a cell in file rutile_2x2x1.sat, line 4"},
+      {"rutile_r2xr2x1", 4, "4.5930 4.5930 2.9590 90.0000 1e-30 90.0000 1.5406",
+       " => The cell angles 90 1e-30 90 do not close a cell in file rutile_r2xr2x1.sat, line 4"},
+      {"rutile_2x2x1", 4, "4.5930 4.5930 2.9590 179.999 90.0000 90.0000 1.5406",
+       " => The cell angles 179.999 90 90 do not close a cell in single precision in file rutile_2x2x1.sat, line 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -244,4 +278,13 @@ TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
     EXPECT_NE(r.window.find(c.message + enter), std::string::npos) << r.window;
     EXPECT_EQ(r.window.find("Total CPU-Time"), std::string::npos);
   }
+}
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST_F(TilwenRun, AResultFileThatCannotBeWrittenEndsWithAnErrorStatus) {
+  copy_data("rutile_2x2x1.sat");
+  EXPECT_EQ(run({"rutile_2x2x1"}).status, 0);
+  // run() left the queue of typed lines in the environment.
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({TILWEN_EXE, "rutile_2x2x1"}, "", 2048), 1);
 }

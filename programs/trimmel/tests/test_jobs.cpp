@@ -284,3 +284,123 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
       if (fs::exists(c.code + ext)) EXPECT_EQ(fs::file_size(c.code + ext), 0u) << ext;
   }
 }
+
+// More damaged lines of the committed jobs: the run stops with the line and
+// status 1, and the merged and rejected files hold nothing.
+TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string code, file;
+    int line;  // 0: the file is cut after its line `cut`
+    std::string text, message;
+    int cut = 0;
+  };
+  const std::string unread = " => Reflection line that cannot be read\n";
+  const std::string beyond = " => Reflection intensity or sigma beyond 1e8, more than the merged file holds\n";
+  const std::string not_finite = " => Reflection value not finite\n";
+  const std::vector<Case> cases = {
+      {{"free.red", "free.hkl"}, "free", "free.hkl", 3, "1 -2 3 1e30 10", beyond + " => file free.hkl, line 3: 1 -2 3 1e30 10\n"},
+      {{"free.red", "free.hkl"}, "free", "free.hkl", 3, "1 -2 3 130 1e30", beyond + " => file free.hkl, line 3: 1 -2 3 130 1e30\n"},
+      {{"free.red", "free.hkl"}, "free", "free.hkl", 6, "0 1 0 1e39 5", unread + " => file free.hkl, line 6: 0 1 0 1e39 5\n"},
+      {{"free.red", "free.hkl"}, "free", "free.hkl", 6, "0 1 0 abc 5", unread + " => file free.hkl, line 6: 0 1 0 abc 5\n"},
+      {{"free.red", "free.hkl"}, "free", "free.hkl", 6, "the end",
+       " => Reflection line that cannot be read, with data after it\n => file free.hkl, line 6: the end\n"},
+      {{"free.red", "free.hkl"}, "free", "free.hkl", 0, "",
+       " => Reflection record cut short: no intensity or sigma\n => file free.hkl, line 11: 3 1 2\n", 11},
+      {{"sxd.red", "sxd.hkl"}, "sxd", "sxd.hkl", 6, "  -1   0   0      410.00       20.00    1       nan   20.2000    0.9000    0.1000",
+       not_finite + " => file sxd.hkl, line 6: "},
+      {{"previous.red", "previous.int"}, "reread", "previous.int", 5,
+       "  -1   0   0      380.0000       20.0000    1   17.95     nan    3.00    4.00", not_finite + " => file previous.int, line 5: "},
+      {{"previous.red", "previous.int"}, "reread", "previous.int", 5,
+       "   1   2   3**************      Infinity    1   17.95    9.00    3.00    4.00",
+       unread + " => file previous.int, line 5: "},
+      {{"previous.red", "previous.int"}, "reread", "previous.int", 2, "()",
+       " => Format line of the .int file that reads no reflection\n => file previous.int, line 2: ()\n"},
+      {{"flip.red", "flip.bpbres"}, "flip", "flip.red", 5, "WAVE 1e-30",
+       " => Error reading the values of the keyword WAVE in the file flip.red, line 5\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + ": " + c.text);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in(c.files);
+    std::string text = read_file(c.file);
+    if (c.line == 0) {
+      std::size_t at = 0;
+      for (int n = 0; n < c.cut; ++n) at = text.find('\n', at) + 1;
+      text.resize(at);
+    } else {
+      text = brtl_test::with_line(text, c.line, c.text);
+    }
+    write_file(c.file, text);
+    const std::string job = c.files[0].substr(0, c.files[0].size() - 4);
+    const RunOutput r = run_trimmel({job});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    // (the SXD reader copies the head of its file to the .int as it reads it)
+    for (const std::string ext : {".int", ".rej"})
+      if (fs::exists(c.code + ext) && !(c.code == "sxd" && ext == ".int"))
+        EXPECT_EQ(fs::file_size(c.code + ext), 0u) << ext;
+  }
+  // A blank last line or a trailer without numbers still ends the data.
+  for (const char* tail : {"\n", "end of data\n"}) {
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"free.red", "free.hkl"});
+    write_file("free.hkl", read_file("free.hkl") + tail);
+    const RunOutput r = run_trimmel({"free"}, "\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+  }
+}
+
+// A twin law with a value that is not finite or more than 24 domains stops
+// the run; an illegal TWIN_typ is said, the run goes on and writes its files,
+// and its status is 1.
+TEST(Bounds, TwinLawFaults) {
+  std::string many = "TWIN\nTWIN_typ 4\n";
+  for (int i = 0; i < 25; ++i) many += "TWIN_rot 0 0 1 " + std::to_string(15 * i) + "\n";
+  many += "TWIN_end\n";
+  struct Case {
+    int line;
+    std::string text, message;
+    bool stops;
+  };
+  const std::vector<Case> cases = {
+      {11, "TWIN_mat 0.5 0 0  0 nan 0  0 0 1", " => Error reading the TWIN law file, item: TWIN_mat (a value that is not finite)", true},
+      {12, "TWIN_mat 1 0 0  0 0.5 0  0 0 inf", " => Error reading the TWIN law file, item: TWIN_mat (a value that is not finite)", true},
+      {10, "TWIN_typ 5", " => Illegal TWIN_typ: It should be 1, 2, 3 or 4!", false},
+  };
+  const std::string base = read_file(data_dir / "jobs" / "twin.red");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"twin.red", "twin.hkl"});
+    write_file("twin.red", brtl_test::with_line(base, c.line, c.text));
+    const RunOutput r = run_trimmel({"twin"}, "\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    if (c.stops) {
+      EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos);
+      EXPECT_FALSE(fs::exists("twin.int") && fs::file_size("twin.int") > 0);
+    } else {
+      EXPECT_NE(r.screen.find("Program finished O.K."), std::string::npos);
+      EXPECT_GT(fs::file_size("twin.int"), 0u);
+    }
+  }
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  copy_in({"twin.red", "twin.hkl"});
+  std::string job = base.substr(0, base.find("TWIN\n")) + many;
+  write_file("twin.red", job);
+  const RunOutput r = run_trimmel({"twin"}, "\n");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" => Too many twin domains in the TWIN law: at most 24 are allowed"), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos);
+}
+
+// Files that cannot be written (a full disk, a file-size limit) end the run
+// with an error status.
+TEST(Bounds, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  copy_in({"shelx.red", "shelx.hkl"});
+  EXPECT_EQ(run_trimmel({"shelx"}, "\n").status, 0);
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({TRIMMEL_EXE, "shelx"}, "\n", 2048), 1);
+}
