@@ -553,6 +553,7 @@ std::string status_text(int handle, int part) {
 
 ToolbarButtonView toolbar_button(int handle, int row, int id) {
   ToolbarButtonView v;
+  detail::pump(false);  // the toolbar laid out at the window's width
   KitWindow* w = detail::window(handle);
   if (!w || row < 1 || row > 2 || !w->decor.toolbars[row - 1]) return v;
   QToolBar* bar = w->decor.toolbars[row - 1];
