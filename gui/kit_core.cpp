@@ -195,6 +195,18 @@ void beside_main_window(int width, int height, int& x, int& y) {
   }
 }
 
+// A window the program placed is moved, when its frame would run past the
+// right or bottom edge of the screen, as far as that frame needs to end on
+// it (not past the left and top edges).
+void keep_frame_on_screen(KitWindow* w) {
+  const QRect frame = w->frameGeometry();
+  const int over_x = frame.x() + frame.width() - screen_size(false);
+  const int over_y = frame.y() + frame.height() - screen_size(true);
+  const int dx = over_x > 0 ? std::min(over_x, std::max(0, frame.x())) : 0;
+  const int dy = over_y > 0 ? std::min(over_y, std::max(0, frame.y())) : 0;
+  if (dx > 0 || dy > 0) w->move(w->x() - dx, w->y() - dy);
+}
+
 void opened(KitWindow* w) {
   w->show();
   pump(false);
@@ -357,6 +369,7 @@ void WindowOpenChild(int& handle, const ChildWindow& spec) {
   handle = h;
   if (spec.dialog) attach_dialog_pane(w, spec.dialog);
   opened(w);
+  if (spec.x != UseDefault && spec.y != UseDefault) keep_frame_on_screen(w);
 }
 
 void WindowCloseChild(int handle) {

@@ -143,7 +143,9 @@ struct ChildWindow {
                             // the drawing area taking the rest; it is loaded and selected, and its
                             // push buttons and field changes come with the dialog's number in `win`
 };
-// A window that cannot be made leaves handle at -1 and opens nothing.
+// A window that cannot be made leaves handle at -1 and opens nothing.  A
+// window placed at `x`, `y` whose frame would run past the right or bottom
+// edge of the screen is moved back as far as its frame needs to end there.
 void WindowOpenChild(int& handle, const ChildWindow& spec);
 // Closes a child window; a handle that names no open window is ignored
 // (a handle whose window the user closed is freed for reuse).

@@ -60,6 +60,11 @@ void apply(KitWindow* w, int id) {
   const Decor::Command& c = w->decor.commands[id];
   for (auto& a : it->second) {
     if (!a) continue;
+    // The empty place a hidden button keeps is there only while it is hidden.
+    if (a->property("kit_slot").toBool()) {
+      a->setVisible(c.button_hidden);
+      continue;
+    }
     a->setEnabled(c.enabled);
     const bool menu_item = a->property("kit_menu_item").toBool();
     // A menu item shows a check mark while its command is checked and no
@@ -194,6 +199,16 @@ class StatusPart : public QLabel {
   }
   QString full_;
   bool stretch_ = false;
+};
+
+// The empty place a hidden button leaves: as large as the button, so that
+// the toolbar lays it out as it lays the button out.
+class SlotPlace : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QSize hint;
+  QSize sizeHint() const override { return hint; }
+  QSize minimumSizeHint() const override { return minimumSize(); }
 };
 
 QString button_text(const ToolbarButton& b) { return QString::fromUtf8(b.label.empty() ? b.tooltip : b.label); }
@@ -344,6 +359,19 @@ void WMenuToolbar(int toolbar_id, int row) {
     }
     QAction* a = command_action(w, bar, b.id, button_text(b), b.checkable);
     add_button(bar, a, b, table->button_size);
+    if (table->keep_slots) {
+      // An empty place of the button's size beside it stands in for it
+      // while it is hidden.
+      auto* place = new SlotPlace(bar);
+      if (QWidget* button = bar->widgetForAction(a)) {
+        place->hint = button->sizeHint();
+        place->setMinimumSize(button->minimumSize());
+        place->setSizePolicy(button->sizePolicy());
+      }
+      QAction* slot = bar->addWidget(place);
+      slot->setProperty("kit_slot", true);
+      d.actions[b.id].push_back(slot);
+    }
     apply(w, b.id);
   }
   if (row == 1 && d.toolbars[1]) {
@@ -370,7 +398,7 @@ int WToolbarWidth(int toolbar_id) {
       bar.addSeparator();
       continue;
     }
-    if (b.hidden) continue;
+    if (b.hidden && !table.keep_slots) continue;
     add_button(&bar, new QAction(button_text(b), &bar), b, table.button_size);
   }
   return bar.sizeHint().width();
@@ -562,13 +590,16 @@ std::string status_text(int handle, int part) {
 
 ToolbarButtonView toolbar_button(int handle, int row, int id) {
   ToolbarButtonView v;
+  detail::pump(false);  // the toolbar laid out at the window's width
   KitWindow* w = detail::window(handle);
   if (!w || row < 1 || row > 2 || !w->decor.toolbars[row - 1]) return v;
   QToolBar* bar = w->decor.toolbars[row - 1];
   const auto& of_id = w->decor.actions[id];
   for (QAction* a : bar->actions()) {
-    if (std::find(of_id.begin(), of_id.end(), a) == of_id.end()) continue;
+    if (std::find(of_id.begin(), of_id.end(), a) == of_id.end() || a->property("kit_slot").toBool()) continue;
     v.found = true;
+    if (QLayout* lay = bar->layout()) lay->activate();
+    if (QWidget* button = bar->widgetForAction(a); button && a->isVisible() && button->isVisibleTo(bar)) v.left = button->x();
     v.tooltip = a->toolTip().toStdString();
     const bool picture = !a->icon().isNull() && bar->toolButtonStyle() != Qt::ToolButtonTextOnly;
     const QColor back = bar->palette().color(QPalette::Window);

@@ -76,10 +76,14 @@ struct ToolbarButton {
 };
 
 // A toolbar: buttons of 32 x 32 pixels unless `button_size` says otherwise.
+// A hidden button leaves no room, so that the buttons after it close up,
+// unless `keep_slots` is set: then it leaves an empty place as wide as
+// itself and every button stays where its table puts it.
 struct ToolbarResource {
   int id = 0;
   std::vector<ToolbarButton> buttons{};
   int button_size = 32;
+  bool keep_slots = false;
 };
 
 // Registers a table under its id, replacing an earlier one of that id.

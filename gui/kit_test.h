@@ -102,9 +102,12 @@ int toolbar_shown(int window, int row);
 // A button of the toolbar shown in a row, as the user sees it: its picture
 // over the toolbar's background colour (empty when it shows its text
 // instead), the text shown on it (empty when it shows a picture) and its
-// tooltip.  `found` false: no such button.
+// tooltip, and its left edge in the toolbar in pixels (-1 while hidden;
+// an empty place kept for it is not the button).  `found` false: no such
+// button.
 struct ToolbarButtonView {
   bool found = false;
+  int left = -1;
   draw::Image picture;
   draw::Rgb background = 0;
   std::string text;

@@ -230,7 +230,7 @@ std::vector<TextOverflow> toolbar_text_overflows(int window) {
     QToolBar* bar = w->decor.toolbars[r];
     if (!bar) continue;
     for (QAction* a : bar->actions()) {
-      if (a->isSeparator() || !a->isVisible()) continue;
+      if (a->isSeparator() || !a->isVisible() || a->property("kit_slot").toBool()) continue;
       QWidget* b = bar->widgetForAction(a);
       if (!b || b->isHidden()) continue;
       const int id = a->property("kit_id").isValid() ? a->property("kit_id").toInt() : 0;

@@ -83,6 +83,8 @@ kit::ToolbarResource kit_toolbar(int number, const std::vector<ToolItem>& items)
   kit::ToolbarResource t;
   t.id = toolbar_resource_base + number;
   t.button_size = 24;
+  // A hidden button keeps its place: the others stay at their slots.
+  t.keep_slots = true;
   for (const ToolItem& it : items) {
     kit::ToolbarButton b;
     if (it.style == 1) {

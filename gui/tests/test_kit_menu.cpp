@@ -273,6 +273,32 @@ TEST_F(Kit, ToolbarButtonsHideAndTakeNewTooltips) {
                                                            "menu window=0 id=40011 shown=1"}));
 }
 
+// A hidden button of a table that keeps its slots leaves an empty place as
+// wide as itself: the buttons after it stay where they are with it shown.
+// Without that, they close up.
+TEST_F(Kit, HiddenButtonsKeepTheirSlotsOnlyWhereTheTableSaysSo) {
+  register_tables();
+  kit::WindowOpen({.width = 900, .title = "Plot"});
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    const int table = keep ? 6 : 5;
+    kit::WToolbarRegister({table,
+                           {{.id = Open, .label = "Open"}, {.id = Zoom, .label = "Zoom"}, {.id = Save, .label = "Save"}},
+                           32,
+                           keep});
+    kit::WMenuToolbar(table, 1);
+    kit::WToolbarButtonShow(Zoom, true);
+    const int slot = kit::test::toolbar_button(0, 1, Save).left;
+    ASSERT_GT(slot, kit::test::toolbar_button(0, 1, Zoom).left);
+    kit::WToolbarButtonShow(Zoom, false);
+    EXPECT_EQ(kit::test::toolbar_button(0, 1, Zoom).left, -1);
+    if (keep) EXPECT_EQ(kit::test::toolbar_button(0, 1, Save).left, slot);
+    else EXPECT_LT(kit::test::toolbar_button(0, 1, Save).left, slot);
+    kit::WToolbarButtonShow(Zoom, true);
+    EXPECT_EQ(kit::test::toolbar_button(0, 1, Save).left, slot);
+  }
+}
+
 // Toolbar pictures: a drawn one (through the drawing routines, white left
 // see-through, the program's drawing state untouched), a standard one the
 // kit draws itself (print) or takes from the platform (open), an image

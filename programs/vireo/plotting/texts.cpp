@@ -1,7 +1,9 @@
 // Texts of the plot: the axis legends and the title, and the list of the
 // drawn patterns' names with a sample of each pattern's marker and line.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -90,25 +92,43 @@ std::string without_folder(std::string_view path) {
 
 void display_file_name() {
   const auto& s = vp::settings;
-  const float x = s.legends[3].x, y0 = s.legends[3].y;
+  const float y0 = s.legends[3].y;
   use_font(s.fonts[5]);
+  std::string heading;
   // The heading: the profile file of a Rietveld plot in the title colour,
   // the data file of a fit result in black.
   if (profile_plot() || vp::qfw_loaded) {
     const std::string file = without_folder(vp::data_file.empty() ? std::string() : vp::data_file[0].name);
-    if (!file.empty())
-      realwin::write_text(file + ":", x - 0.025f, y0 - 0.025f, profile_plot() ? s.text_colors[0] : 0);
+    if (!file.empty()) heading = file + ":";
   }
-  int k = 0;
+  struct Entry {
+    int pattern;
+    std::string name, line;
+  };
+  std::vector<Entry> entries;
   for (int p = pat_first; pat_step > 0 ? p <= pat_last : p >= pat_last; p += pat_step) {
     if (p < 1 || !vp::trace_pattern[p - 1]) continue;
+    std::string name = display_name(p);
+    std::string line = brtl::fmt::format_line("(i6,a,a)", {p, ". ", name});
+    entries.push_back({p, std::move(name), std::move(line)});
+  }
+  // The list is moved left as far as its widest line needs to end inside
+  // the frame (a long curve name ran across the frame's right line), but
+  // not past the frame's left line.
+  float x = s.legends[3].x;
+  float reach = heading.empty() ? 0.0f : realwin::get_text_extent(heading) - 0.025f;
+  for (const Entry& e : entries) reach = std::max(reach, realwin::get_text_extent(e.line));
+  const float right = frame_right - 0.005f;
+  if (x + reach > right) x = std::max(frame_left + 0.025f, right - reach);
+  if (!heading.empty()) realwin::write_text(heading, x - 0.025f, y0 - 0.025f, profile_plot() ? s.text_colors[0] : 0);
+  int k = 0;
+  for (const Entry& e : entries) {
     // The sample shows the curve's own style (a profile's curves have theirs).
-    const vp::PlotStyle& st = drawn_style(p);
-    const std::string name = display_name(p);
+    const vp::PlotStyle& st = drawn_style(e.pattern);
     const float y = y0 + 0.025f * static_cast<float>(k++);
     use_font(s.fonts[5]);
-    realwin::write_text(brtl::fmt::format_line("(i6,a,a)", {p, ". ", name}), x, y, st.color);
-    if (name == "_") continue;
+    realwin::write_text(e.line, x, y, st.color);
+    if (e.name == "_") continue;
     const float width = 0.001f * static_cast<float>(st.pen_width > 0 ? st.pen_width : 1);
     realwin::new_pen(st.color, 0, width);
     trace_symbole(x, y + 0.01f, st.marker, st.size, st.color);

@@ -2,6 +2,9 @@
 // the integration, the crystallinity rate and the linear fit of the
 // plotting program, on patterns made of known peaks.
 
+#include <QApplication>
+#include <QWidget>
+
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -548,6 +551,27 @@ TEST_F(PeakSearch, PeakSearchFromTheMenu) {
   EXPECT_EQ(calc::smoothing_iterations, 50);
   EXPECT_FLOAT_EQ(vp::settings.peak_threshold, 0.05f);
   EXPECT_FLOAT_EQ(vp::settings.shoulder_threshold, 10.0f);
+}
+
+// The results window of the search, frame included, ends on the screen.
+TEST_F(PeakSearch, ResultsWindowStaysOnTheScreen) {
+  put(1, 20.0f, 0.02f, 2001, {{25.0f, 1000, 0.15f}, {35.0f, 600, 0.2f}}, 100, 0);
+  kit::test::queue_dialog(kItemDialog, {{7, "0.02"}, {9, "2."}, {11, "3"}}, 13);
+  kit::test::queue_answer(Answer::OK);
+  EXPECT_EQ(vireo::rw_control(401), 1);
+  ASSERT_GT(pl::results_window, 0);
+  ASSERT_TRUE(realwin::window_exists(pl::results_window));
+  const QWidget* shown = nullptr;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle().startsWith("Automatic peaks search results:")) shown = w;
+  ASSERT_NE(shown, nullptr);
+  const QRect frame = shown->frameGeometry();
+  EXPECT_GE(frame.left(), 0);
+  EXPECT_GE(frame.top(), 0);
+  EXPECT_LE(frame.x() + frame.width(), kit::WInfoScreen(kit::ScreenWidth));
+  EXPECT_LE(frame.y() + frame.height(), kit::WInfoScreen(kit::ScreenHeight));
+  // Its place and size are the search's own, moved only as far as needed.
+  EXPECT_GT(frame.x(), kit::WInfoScreen(kit::ScreenWidth) / 2);
 }
 
 }  // namespace

@@ -299,6 +299,39 @@ TEST_F(ResultFiles, IgorProfileNamesListTheCurvesInTheirStyles) {
   EXPECT_EQ(seen.size(), 4u) << ::testing::PrintToString(texts);
 }
 
+// The names list of an IGOR-layout profile ends inside the frame: its
+// widest line, "4. Bragg_position", measured in the face it is drawn in,
+// stops left of the frame's right line, wherever the list was placed.
+TEST_F(ResultFiles, IgorProfileNamesListEndsInsideTheFrame) {
+  std::string text = "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n";
+  for (int i = 0; i < 5; ++i) text += fmt(" %.2f %d %d %d\n", 10.0 + 0.1 * i, 50 + i, 40 + i, 10);
+  text += "END\nWAVES     Phase1\nBEGIN\n 10.15 -5\n 10.25 -5\nEND\n";
+  write("i.prf", text);
+  vireo_test::open_plot_window();
+  vp::settings.write_prf_filename = true;
+  vp::settings.max_write_filenames = 15;
+  ASSERT_TRUE(load(path("i.prf")));
+  vireo::plotting::write_file_names = true;
+  for (float at : {0.7f, 0.8f}) {
+    SCOPED_TRACE(at);
+    vp::settings.legends[3] = {at, 0.25f, 0.0f};
+    vireo::plotting::dessin();
+    const auto& f = vp::settings.fonts[5];
+    realwin::select_font(f.face, 0.002f * static_cast<float>(f.size > 0 ? f.size : 12), f.italic, f.bold);
+    int lines = 0;
+    for (const auto& l : draw::dump_lines(draw::list_of_window(0))) {
+      if (l.rfind("text ", 0) != 0) continue;
+      const std::string shown = l.substr(l.find('"') + 1, l.rfind('"') - l.find('"') - 1);
+      if (shown.rfind("     ", 0) != 0 || shown.find(". ") == std::string::npos) continue;  // the list's lines
+      const float x = std::stof(l.substr(5));
+      ++lines;
+      EXPECT_LE(x + realwin::get_text_extent(shown), vireo::plotting::frame_right) << shown;
+      EXPECT_GE(x, vireo::plotting::frame_left) << shown;
+    }
+    EXPECT_EQ(lines, 4);
+  }
+}
+
 TEST_F(ResultFiles, AFailedReadPutsTheStoreBack) {
   // Two patterns loaded, then result files that fail at different steps.
   vp::pattern_count = 2;
