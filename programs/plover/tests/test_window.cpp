@@ -182,11 +182,11 @@ TEST_F(PloverWindow, ACifCellThatMakesNoCellIsRefusedWithItsLine) {
   std::string gamma180 = rutile_cif("2.9587");
   gamma180.replace(gamma180.find("_cell_angle_gamma 90"), 20, "_cell_angle_gamma 180");
   const Case cases[] = {
-      {rutile_cif("nan"), "The cell item _cell_length_c is not a number: nan", 4},
-      {rutile_cif("inf"), "The cell item _cell_length_c is not a number: inf", 4},
-      {rutile_cif("1e30"), "The cell is refused: cell edge 1e+30 is not a length between 0.1 and 10000 A", 4},
-      {rutile_cif("-2.9587"), "The cell is refused: cell edge -2.9587 is not", 4},
-      {gamma180, "The cell is refused: cell angle 180 is not between 0 and 180 degrees", 7},
+      {rutile_cif("nan"), "_cell_length_c: not a number: nan", 4},
+      {rutile_cif("inf"), "_cell_length_c: not a number: inf", 4},
+      {rutile_cif("1e30"), "_cell_length_c: cell edge 1e+30 is not a length between 0.1 and 10000 A", 4},
+      {rutile_cif("-2.9587"), "_cell_length_c: cell edge -2.9587 is not", 4},
+      {gamma180, "_cell_angle_gamma: cell angle 180 is not between 0 and 180 degrees", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
@@ -200,8 +200,9 @@ TEST_F(PloverWindow, ACifCellThatMakesNoCellIsRefusedWithItsLine) {
     auto boxes = brtl_test::kit_box_texts();
     boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(before));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind(c.says, 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find("rutile.cif, line " + std::to_string(c.line) + ")"), std::string::npos) << boxes[0];
+    // The structure reader's refusal names the file, the line and the item.
+    EXPECT_NE(boxes[0].find("file rutile.cif, line " + std::to_string(c.line) + ", " + c.says), std::string::npos)
+        << boxes[0];
     EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
     EXPECT_FLOAT_EQ(job.cell.Cell[2], 3.9f);
     EXPECT_EQ(field(1013), "P m -3 m");
