@@ -150,9 +150,9 @@ void scan_job_keywords(const std::vector<std::string>& lines) {
 namespace {
 
 // What is wrong with the cell a structure file gave, with the file and the
-// line of the value at fault; empty when the cell is accepted.  A CIF
-// value that is not a finite number (nan, inf) is named too: the structure
-// reader passes over it and would leave the edge at 1 A.
+// line of the value at fault; empty when the cell is accepted.  (A CIF cell
+// value that is not a number is refused by the structure reader itself,
+// with its file, line and item.)
 std::string cell_fault_of(const std::string& file, const std::string& mode, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell) {
   std::vector<std::string> lines;
   {
@@ -177,17 +177,6 @@ std::string cell_fault_of(const std::string& file, const std::string& mode, cons
     return 0;
   };
   auto at = [&](int line) { return line > 0 ? " (" + brtl::bounds::at_line(file, line) + ")" : " (file " + file + ")"; };
-  if (mode == "CIF")
-    for (std::size_t k = 0; k < items.size(); ++k) {
-      std::string rest;
-      const int line = line_of(k, rest);
-      if (line == 0 || rest.empty()) continue;
-      std::array<float, 1> v{}, sd{};
-      int n = 0;
-      BRTL_String_Utilities::getnum_std(rest.substr(0, rest.find_first_of(" \t")), v, sd, n);
-      if (BRTL_String_Utilities::err_string || n != 1 || !std::isfinite(v[0]))
-        return "The cell item " + std::string(items[k]) + " is not a number: " + rest + at(line);
-    }
   const std::string fault = brtl::bounds::cell_fault(cell.Cell, cell.Ang);
   if (fault.empty()) return {};
   std::size_t k = 3;

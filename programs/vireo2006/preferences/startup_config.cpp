@@ -86,7 +86,11 @@ void init_configure() {
   p.PS_Viewer = "";
   p.Compression_Program = "gzip -dc";
   c.Terminal = present_or("xterm", "x-terminal-emulator");
-  p.Console_Prefix = command_available("xterm") ? "xterm -e" : "x-terminal-emulator -e";
+  {
+    std::string prefix;
+    for (const std::string& w : brtl::sys::terminal_prefix()) prefix += (prefix.empty() ? "" : " ") + w;
+    p.Console_Prefix = prefix;
+  }
   p.Refinement_Exe = "wjqx2k";
   c.Quillet_Exe = "quillet";
   c.Studio_Exe = "jqx_studio";
