@@ -25,6 +25,30 @@ constexpr std::size_t work_length = 132;
 // The examined form of a line: left-adjusted, cut to 132 characters.
 std::string work_line(const std::string& l) { return brtl::pad(brtl::adjustl(l), work_length); }
 
+// The occupancy convention stated by an "OCC_TYPE" line of lines
+// first..last: 1 (site-weighted, the atom lists' own: a full site holds its
+// multiplicity over the general one) when no such line is there, 0 when the
+// occupancies are chemical (1 for a full site).  Another value fails with
+// its line; -1 is returned then.
+int qbf_occ_type(std::span<const std::string> lines, int first, int last) {
+  int type = 1;
+  for (int i = first; i <= last; ++i) {
+    const std::string w(brtl::trim(work_line(lines[static_cast<std::size_t>(i - 1)])));
+    if (brtl::lower(w.substr(0, 8)) != "occ_type" || (w.size() > 8 && w[8] != ' ')) continue;
+    std::string_view rest = std::string_view(w).substr(std::min<std::size_t>(8, w.size()));
+    rest = rest.substr(0, rest.find_first_of("!#"));  // a comment ends the value
+    const std::string v(brtl::trim(rest));
+    if (v == "0" || v == "1") {
+      type = v == "0" ? 0 : 1;
+      continue;
+    }
+    fail(" Error reading OCC_TYPE (0: chemical occupancies, 1: site occupancies) at line " + std::to_string(i) +
+         ": " + v);
+    return -1;
+  }
+  return type;
+}
+
 }  // namespace
 
 bool detail::qbf_phase_block(std::span<const std::string> lines, int nlines, std::optional<int> phase, int& first,
@@ -103,11 +127,17 @@ void Read_QBF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
     init_err_form();
   }
 
+  const int occ_type = qbf_occ_type(lines, first, last);
+  if (occ_type < 0) return;
+
   // Atoms.
   if (!detail::read_qbf_atom_block(lines, first, last, atoms)) return;
 
   for (auto& a : atoms.Atoms) {
     a.Site_Mult = CS::get_multip_pos_crys(a.Coords, spg);
+    // Chemical occupancies become the list's site-weighted ones.
+    if (occ_type == 0 && spg.Multiplicity > 0)
+      a.Occ *= static_cast<float>(a.Site_Mult) / static_cast<float>(spg.Multiplicity);
     if (a.Occ < 1.0e-5f && spg.Multiplicity > 0)
       a.Occ = static_cast<float>(a.Site_Mult) / static_cast<float>(spg.Multiplicity);
     if (a.Thermal_Kind == "aniso") {

@@ -43,8 +43,12 @@ bool read_qbf_atom_block(std::span<const std::string> lines, int first, int last
 }  // namespace detail
 
 // Reads phase `phase` (1 when absent) of lines 1..nlines.  The outputs are
-// reset first (cell only when read).  Occupancies below 1.0E-5 become the
-// site multiplicity over the general multiplicity; U_ij and B_ij terms are
+// reset first (cell only when read).  Occupancies are site-weighted; a line
+// "OCC_TYPE 0" says that the file's are chemical (1 for a full site), and
+// they are multiplied by the site multiplicity over the general one ("OCC_TYPE
+// 1" states the site-weighted kind; another value fails with its line).
+// Occupancies below 1.0E-5 become the site multiplicity over the general
+// multiplicity; U_ij and B_ij terms are
 // turned into betas.  Failures: " Bad Cell Parameters...", " Problems
 // reading the Space Group symbol/number", the message of the last ATOM line
 // when it is bad, " Phase number <p> out of range: a QBF file is read by

@@ -220,6 +220,9 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
     f.line(unit_line());
   }
   if (keyword_SPGR) f.line("SPGR " + trimmed(SPG_SYMBOL.str()));
+  // The kind of the occupancies below, for the readers of the file (the
+  // library's structure reader takes site-weighted ones unless told).
+  if (ATOM_COUNT > 0) f.line(atom_occ_type == 0 ? "OCC_TYPE 0" : "OCC_TYPE 1");
   const int general = SPG.Multiplicity;
   bool ratio_unknown = false;
   for (int i = 1; i <= ATOM_COUNT; ++i) {

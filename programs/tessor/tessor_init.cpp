@@ -328,6 +328,7 @@ void init_structure_input() {
   ATOM_MULT.fill(0);
   ATOM_ADP.fill({});
   OCC_SCALE = 1.0f;
+  ATOM_LINE_OCC_TYPE = -1;
   CIF_ATOM_INDEX = 0;
   BRTL_Atom_TypeDef::Deallocate_Atom_List(CURRENT_ATOM_LIST);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_Reflections_Utilities_index.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
@@ -37,7 +39,7 @@ std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)
 bool contains(std::string_view s, std::string_view t) { return s.find(t) != std::string_view::npos; }
 
 enum class Kw { TITL, CELL, SIZE, WAVE, BEAM, SPGR, ZUNIT, SFAC, CONT, CHEM, MU, ATOM, HKL, SF_HKL, QVEC, STAR_K,
-                SUPERCELL, SYMM, NONE };
+                SUPERCELL, SYMM, OCC_TYPE, NONE };
 
 struct Spelling {
   const char* name;
@@ -56,7 +58,7 @@ constexpr Spelling spellings[] = {
     {"Q_VEC", Kw::QVEC}, {"Q_VECTOR", Kw::QVEC}, {"KVEC", Kw::QVEC}, {"K_VEC", Kw::QVEC},
     {"K_VECTOR", Kw::QVEC}, {"MOD_VEC", Kw::QVEC}, {"MODULATION_VECTOR", Kw::QVEC}, {"STAR_K", Kw::STAR_K},
     {"SUPERCELL", Kw::SUPERCELL}, {"SYMM", Kw::SYMM}, {"SYM", Kw::SYMM}, {"SYMM_OP", Kw::SYMM},
-    {"SYM_OP", Kw::SYMM}, {"SYMMETRY_OPERATOR", Kw::SYMM},
+    {"SYM_OP", Kw::SYMM}, {"SYMMETRY_OPERATOR", Kw::SYMM}, {"OCC_TYPE", Kw::OCC_TYPE},
 };
 
 Kw find_keyword(std::string_view k) {
@@ -650,6 +652,19 @@ void do_chem() {
   SPECIES_IDENTIFIED = identified;
 }
 
+// ---------------------------------------------------------------- OCC_TYPE
+// The kind of the occupancies on the ATOM lines that follow (the QBF writer
+// states it): 0 chemical (1 for a full site), 1 site-weighted.
+void do_occ_type() {
+  const std::string v = trimmed(arg(1));
+  if (v != "0" && v != "1") {
+    WRITE_INFO("  ! OCC_TYPE: " + v + " is not 0 (chemical occupancies) or 1 (site occupancies) !");
+    where_in_file();
+    return;
+  }
+  ATOM_LINE_OCC_TYPE = v == "0" ? 0 : 1;
+}
+
 // ---------------------------------------------------------------- ATOM
 void do_atom(const Cut& c) {
   if (ATOM_COUNT >= MAX_ATOMS) {
@@ -739,6 +754,25 @@ void do_atom(const Cut& c) {
         // Refined structures can carry such a value: it is kept, and told.
         WRITE_INFO("  ! ATOM " + arg(1) + ": site occupancy " + arg(7) + " outside 0 to 1 (kept) !");
         where_in_file();
+      }
+      // An occupancy of the other kind than the setting's is turned into it.
+      // The group of a file's SPGR line is set once the file is read: the
+      // ratio is taken from the symbol read before this line.
+      if (read && ATOM_LINE_OCC_TYPE >= 0 && ATOM_LINE_OCC_TYPE != atom_occ_type) {
+        namespace cs = BRTL_Crystallographic_Symmetry;
+        cs::SPACE_GROUP_TYPE g = SPG;
+        if ((g.Number == 0 || g.SymOp.empty()) && SPGR_KNOWN) {
+          const bool err = cs::err_symm;
+          const brtl::Message mess = cs::err_symm_mess;
+          cs::Set_SpaceGroup(SPG_SYMBOL.tstr(), g);
+          cs::err_symm = err;
+          cs::err_symm_mess = mess;
+        }
+        const int m = g.Multiplicity > 0 && !g.SymOp.empty() ? cs::get_multip_pos_crys(ATOM_COORD[K], g) : 0;
+        if (m > 0) {
+          const float ratio = static_cast<float>(m) / static_cast<float>(g.Multiplicity);
+          v = ATOM_LINE_OCC_TYPE == 0 ? v * ratio : v / ratio;
+        }
       }
       if (!read)
         WRITE_INFO("... Wrong atomic site occupancy ...");
@@ -1116,6 +1150,9 @@ void IDENTIFICATION_QBF_KEYWORDS(std::string_view line_in) {
       break;
     case Kw::SYMM:
       if (n == 0) too_few("0", "SYMM"); else do_symm();
+      break;
+    case Kw::OCC_TYPE:
+      if (n == 0) too_few("0", "OCC_TYPE"); else do_occ_type();
       break;
     case Kw::NONE: not_library_keyword = true; break;
   }

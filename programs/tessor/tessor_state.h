@@ -473,6 +473,10 @@ inline std::array<float, MAX_ATOMS + 1> ATOM_OCC_PERC{};   // fraction of the si
 inline std::array<int, MAX_ATOMS + 1> ATOM_MULT{};         // site multiplicity
 inline std::array<std::array<float, 6>, MAX_ATOMS + 1> ATOM_ADP{};  // U11 U22 U33 U12 U13 U23
 inline float OCC_SCALE = 1.0f;                // occupancy scale of the first atom
+// The occupancy kind stated by an OCC_TYPE line for the ATOM lines after it
+// (0 chemical, 1 site-weighted, as `atom_occ_type`); -1: as the setting says.
+// Reset at the start and end of every keyword file.
+inline int ATOM_LINE_OCC_TYPE = -1;
 inline int CIF_ATOM_INDEX = 0;                // atom written by the CIF atom row
 // The library atom list a structure reader fills before the copy above.
 inline BRTL_Atom_TypeDef::ATOM_LIST_TYPE CURRENT_ATOM_LIST;

@@ -109,6 +109,8 @@ int READ_QBF_INPUT_FILE(int unit, bool keyword_file) {
   // line; the lines of a structure file read as keywords are not named.
   keyword_source_name = keyword_file ? brtl::units::file_name(unit) : std::string();
   int keyword_lines = 0;
+  // An OCC_TYPE line holds for the ATOM lines of its own file only.
+  ATOM_LINE_OCC_TYPE = -1;
   for (;;) {
     std::string raw;
     if (brtl::units::read_line(unit, raw) != brtl::units::io_ok) break;
@@ -141,6 +143,7 @@ int READ_QBF_INPUT_FILE(int unit, bool keyword_file) {
       WHERE_IN_KEYWORD_FILE();
     }
   }
+  ATOM_LINE_OCC_TYPE = -1;
   keyword_source = old_source;
   keyword_source_unit = old_unit;
   keyword_source_line = old_line;

@@ -219,3 +219,38 @@ TEST(StructureFile, KindsFileListsAndMissingFiles) {
   EXPECT_EQ(broken.nlines, 3);
   EXPECT_EQ(cell.Cell[0], 5.0f);
 }
+
+// An OCC_TYPE line states the kind of the occupancies: 0 chemical ones,
+// weighed here by site multiplicity over general multiplicity; 1 (or no line)
+// the site-weighted ones of the atom lists; any other value fails at its line.
+TEST(QbfStructure, OccupancyKindLine) {
+  const std::vector<std::string> atoms = {"atom Cs Cs 0 0 0 1.0 1.0", "atom Cl Cl 0.1 0.2 0.3 1.0 0.5"};
+  struct Case {
+    const char* line;
+    float cs, cl;  // -1: the read fails
+  } cases[] = {
+      {"OCC_TYPE 0", 1.0f / 48.0f, 0.5f},
+      {"occ_type 0  ! chemical", 1.0f / 48.0f, 0.5f},
+      {"OCC_TYPE 1", 1.0f, 0.5f},
+      {"! OCC_TYPE 0", 1.0f, 0.5f},
+      {"OCC_TYPE 2", -1.0f, -1.0f},
+      {"OCC_TYPE", -1.0f, -1.0f},
+      {"OCC_TYPE nan", -1.0f, -1.0f},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> l = {"cell 5 5 5 90 90 90", "spgr P m -3 m", c.line};
+    l.insert(l.end(), atoms.begin(), atoms.end());
+    Read r = read_qbf(l);
+    if (c.cs < 0.0f) {
+      EXPECT_TRUE(err_form) << c.line;
+      EXPECT_NE(err_form_mess.tstr().find("OCC_TYPE"), std::string::npos) << c.line;
+      EXPECT_NE(err_form_mess.tstr().find("line 3"), std::string::npos) << err_form_mess.tstr();
+      EXPECT_EQ(r.atoms.Atom_Count, 0) << c.line;
+      continue;
+    }
+    ASSERT_FALSE(err_form) << c.line << ": " << err_form_mess.tstr();
+    ASSERT_EQ(r.atoms.Atom_Count, 2) << c.line;
+    EXPECT_FLOAT_EQ(r.atoms.Atoms[0].Occ, c.cs) << c.line;
+    EXPECT_FLOAT_EQ(r.atoms.Atoms[1].Occ, c.cl) << c.line;
+  }
+}

@@ -159,6 +159,23 @@ TEST_F(PloverCalc, RutileFromCifMatchesDirectSummation) {
   }
 }
 
+// The QBF file the calculator writes of the same CIF (its own test keeps
+// the file as the calculator writes it) gives the CIF's pattern: the file
+// states that its occupancies are chemical ones, and the structure reader
+// weighs them by their sites.
+TEST_F(PloverCalc, RutileQbfOfTheCalculatorGivesTheCifPattern) {
+  fs::copy_file(std::string(TESSOR_TEST_DATA) + "/rutile_CIF.QBF", "rutile_CIF.QBF");
+  open("rutile_CIF.QBF");
+  ASSERT_EQ(Job_Status, 0) << (boxes().empty() ? "" : boxes()[0]);
+  job.pattern_file = "rutile.dat";
+  for (int kind : {1, 0}) {
+    job.rec.job_kind = kind;
+    Calculate_Pattern();
+    ASSERT_EQ(Job_Status, 0);
+    expect_like_oracle(kind == 1 ? "rutile_neutron" : "rutile_xray", kind == 1 ? 0.1 : 1.0, kind == 1 ? 2e-4 : 1e-2);
+  }
+}
+
 // The files were recorded from a summation of the structure factors with
 // library cosines of the angle 2 pi (h.x + t) rounded to single precision;
 // the present one sums the same terms in the same order, with polynomial

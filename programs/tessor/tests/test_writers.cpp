@@ -190,7 +190,11 @@ TEST_F(Writers, QbfFileOfATypedJobReadsBackAsWritten) {
   EXPECT_EQ(atoms.Atoms[1].Label.tstr(), "O1");
   EXPECT_FLOAT_EQ(atoms.Atoms[0].Coords[1], 0.2f);
   EXPECT_FLOAT_EQ(atoms.Atoms[1].Biso, 2.0f);
-  EXPECT_FLOAT_EQ(atoms.Atoms[1].Occ, 0.5f);
+  // The file's chemical occupancies (OCC_TYPE 0) become the list's
+  // site-weighted ones: C1 on the general position of P 21/c keeps its 1, O1
+  // on an inversion centre (2 of 4) holds half of its 0.5.
+  EXPECT_FLOAT_EQ(atoms.Atoms[0].Occ, 1.0f);
+  EXPECT_FLOAT_EQ(atoms.Atoms[1].Occ, 0.25f);
 }
 
 TEST_F(Writers, QbfOccupancyFieldsAndShortJobs) {
@@ -211,10 +215,11 @@ TEST_F(Writers, QbfOccupancyFieldsAndShortJobs) {
   atom_occ_type = 1;
   type_keyword("CREATE_QBF FILE=occ");
   const auto lines = tessor_test::lines_of(read_file("OCC.QBF"));
-  ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[3], "ATOM A1      C     0.10000  0.20000  0.30000     1.0000     1.0000");
-  EXPECT_EQ(lines[4], "ATOM  A2      O     0.00000  0.00000  0.00000     1.0000");
-  EXPECT_EQ(lines[5], "ATOM A3      O     0.00000  0.00000  0.00000     1.0000     0.2500");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[3], "OCC_TYPE 1");
+  EXPECT_EQ(lines[4], "ATOM A1      C     0.10000  0.20000  0.30000     1.0000     1.0000");
+  EXPECT_EQ(lines[5], "ATOM  A2      O     0.00000  0.00000  0.00000     1.0000");
+  EXPECT_EQ(lines[6], "ATOM A3      O     0.00000  0.00000  0.00000     1.0000     0.2500");
   EXPECT_NE(screen.text().find("   \n     Occupation number is considered as a crystallographical occupancy in .QBF file.\n"),
             std::string::npos);
   // No group: the ratio is 1, and the user is told.
@@ -1328,6 +1333,65 @@ TEST_F(Writers, InsOccupancyIsTheSiteOccupancyOfTypedAndCelAtoms) {
       EXPECT_EQ(cctbx[2], c.content) << c.keywords;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A job read from a CIF and written as a QBF file for the other programs of
+// the suite: the file states the kind of its occupancies, and the library's
+// structure reader takes them into site-weighted ones (rutile: Ti on 2a and
+// O on 4f of P 42/m n m, 16 general positions).
+TEST_F(Writers, QbfForOtherProgramsStatesItsOccupancies) {
+  tessor_test::write_file("rutile.cif",
+                          "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n"
+                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                          "_symmetry_space_group_name_H-M 'P 42/m n m'\n"
+                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                          "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n_atom_site_occupancy\n"
+                          "Ti1 Ti 0 0 0 0.42 1\nO1 O 0.3048 0.3048 0 0.60 1\n");
+  const auto r = tessor_test::run_tessor({";READ_CIF rutile.cif;WAVE 1.5406;CREATE_QBF;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file("rutile_CIF.QBF"), read_file(data_dir() + "rutile_CIF.QBF"));
+  const std::vector<std::string> text = tessor_test::lines_of(read_file("rutile_CIF.QBF"));
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  BRTL_IO_Formats::err_form = false;
+  BRTL_IO_Formats::Read_QBF_Structure(text, static_cast<int>(text.size()), cell, group, atoms);
+  ASSERT_FALSE(BRTL_IO_Formats::err_form) << BRTL_IO_Formats::err_form_mess;
+  ASSERT_EQ(atoms.Atom_Count, 2);
+  EXPECT_FLOAT_EQ(atoms.Atoms[0].Occ, 2.0f / 16.0f);
+  EXPECT_FLOAT_EQ(atoms.Atoms[1].Occ, 4.0f / 16.0f);
+  // Read back by the calculator with either setting, the occupancies are
+  // those of the CIF.
+  for (int setting : {0, 1}) {
+    TESSOR_INIT();
+    atom_occ_type = setting;
+    namespace u = brtl::units;
+    ASSERT_EQ(u::open(41, "rutile_CIF.QBF", {u::Status::Old, u::Action::Read}), u::io_ok);
+    keyword_source = KeywordSource::file;
+    keyword_source_unit = 41;
+    keyword_source_name = "rutile_CIF.QBF";
+    READ_QBF_INPUT_FILE(41);
+    u::close(41);
+    ASSERT_EQ(ATOM_COUNT, 2) << setting;
+    if (setting == 0) {
+      EXPECT_FLOAT_EQ(ATOM_OCC_PERC[1], 1.0f);
+      EXPECT_FLOAT_EQ(ATOM_OCC_PERC[2], 1.0f);
+    } else {
+      EXPECT_FLOAT_EQ(ATOM_OCC[1], 2.0f / 16.0f);
+      EXPECT_FLOAT_EQ(ATOM_OCC[2], 4.0f / 16.0f);
+    }
+    EXPECT_EQ(ATOM_LINE_OCC_TYPE, -1) << "the OCC_TYPE line holds for its own file only";
+  }
+  // Typed, a kind other than 0 or 1 is refused.
+  TESSOR_INIT();
+  type_keyword("OCC_TYPE 2");
+  EXPECT_NE(screen.text().find("  ! OCC_TYPE: 2 is not 0 (chemical occupancies) or 1 (site occupancies) !"),
+            std::string::npos);
+  EXPECT_EQ(ATOM_LINE_OCC_TYPE, -1);
 }
 
 }  // namespace
