@@ -621,8 +621,8 @@ TEST_F(GavotteTest, PointerReadOutOnAPlaneShowsFractionalCoordinates) {
         }
       return std::array<int, 2>{first, last};
     };
-    const auto [left, right] = edges(cols);
-    const auto [top, bottom] = edges(rows);
+    const auto across = edges(cols), down = edges(rows);
+    const int left = across[0], right = across[1], top = down[0], bottom = down[1];
     if (left < 0 || top < 0 || right <= left || bottom <= top) return {};
     per_pixel = (view.xp1 - view.xp0) / static_cast<float>(right - left);
     auto pixel = [&](float h, float v) {
@@ -792,7 +792,7 @@ TEST_F(GavotteTest, ThePointerOnTheDrawnPeakReadsTheMapThere) {
     ASSERT_EQ(shown.size(), pointer.at.size());
     const int n = 32;
     auto rho = [&](int i, int j, int k) {
-      auto wrap = [n](int q) { return ((q % n) + n) % n; };
+      auto wrap = [&](int q) { return ((q % n) + n) % n; };
       return map.density[static_cast<std::size_t>(wrap(i) + n * (wrap(j) + n * wrap(k)))];
     };
     for (std::size_t s = 0; s < shown.size(); ++s) {
