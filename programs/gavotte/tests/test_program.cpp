@@ -752,9 +752,16 @@ namespace {
 // in the band drawn there.
 TEST_F(GavotteTest, ThePointerOnTheDrawnPeakReadsTheMapThere) {
   write_iron_job();
-  const char* p = std::getenv("PATH");
-  const std::string old = p ? p : "";
-  setenv("PATH", (std::string(FENNET_DIR) + ":" + old).c_str(), 1);
+  // The program finds the real fennet first on the path, until the test ends.
+  struct Path {
+    std::string old;
+    Path() {
+      const char* p = std::getenv("PATH");
+      old = p ? p : "";
+      setenv("PATH", (std::string(FENNET_DIR) + ":" + old).c_str(), 1);
+    }
+    ~Path() { setenv("PATH", old.c_str(), 1); }
+  } path;
   struct View {
     const char* name;
     std::vector<int> commands;  // after Fill Contour 2D, before the pointer
@@ -819,13 +826,13 @@ TEST_F(GavotteTest, ThePointerOnTheDrawnPeakReadsTheMapThere) {
             lo = std::min(lo, rho(i, j, k));
             hi = std::max(hi, rho(i, j, k));
           }
-      const float slack = 0.0015f * (map.rho_max - map.rho_min);  // the three decimals shown
+      // Room for the three decimals shown and for single precision.
+      const float slack = 0.0015f * (map.rho_max - map.rho_min);
       EXPECT_GE(r[3], lo - slack);
       EXPECT_LE(r[3], hi + slack);
       EXPECT_GE(r[3], peaks.band_level - slack) << "below the bands drawn there";
     }
   }
-  setenv("PATH", old.c_str(), 1);
 }
 
 }  // namespace
