@@ -137,6 +137,17 @@ struct Section_State {
   std::array<std::string, 3> points{};
   // Cartesian frame of an oblique face.
   float Hmin = 0, dH = 0, Hmax = 0, Vmin = 0, dV = 0, Vmax = 0;
+  // Where the last section was drawn in the window, for the pointer: its
+  // plot area in fractions of the picture (left, bottom, right, top), the
+  // drawing units over that area (h, v at the lower left and upper right)
+  // and the picture's size in pixels.  shown is false until a section of
+  // modes 1 to 3 has been put into the window.
+  struct Shown_Section {
+    bool shown = false;
+    std::array<float, 4> area{};
+    std::array<float, 4> units{};
+    int width = 0, height = 0;
+  } drawn;
   std::vector<float> section;          // the section grid, first index horizontal
   int sec_n1 = 0, sec_n2 = 0;
   std::array<float, 20> levels{};

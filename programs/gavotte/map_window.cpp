@@ -231,6 +231,7 @@ void Draw_Section() {
     kit::IGrArea(0, 0, 1, 1);
     kit::IGrUnits(0, 0, 1, 1);
     if (into_hardcopy) return;
+    view.drawn.shown = false;
     kit::IGrSelect(kit::GrWindow, 0);
     kit::IGrArea(0, 0, 1, 1);
     kit::IGrAreaClear();
@@ -338,6 +339,12 @@ void Draw_Section() {
   }
   kit::WGrTextFont(101, 0, 0.013333f, 0.04f);
   if (into_hardcopy) return;
+  // The pointer read-out maps the window's pixels through this frame.
+  view.drawn.shown = true;
+  view.drawn.area = {xc - o, 0.5f - e, xc + o, 0.5f + e};
+  view.drawn.units = {u0, v0, u1, v1};
+  view.drawn.width = static_cast<int>(W);
+  view.drawn.height = static_cast<int>(H);
   kit::IGrSelect(kit::GrWindow, 0);
   kit::IGrArea(0, 0, 1, 1);
   kit::IGrAreaClear();
@@ -882,9 +889,24 @@ void toggle_atoms() {
   redraw();
 }
 
+// The pointer's pixel in the units of the section drawn last: the plane
+// frame, cell fractions of a rectangular face, or the Cartesian frame of an
+// oblique one.  False when no section is in the window.
+bool pointer_units(const kit::WIN_MESSAGE& msg, float& h, float& v) {
+  const auto& d = view.drawn;
+  if (!d.shown || d.width < 1 || d.height < 1) return false;
+  const double left = d.area[0] * d.width, right = d.area[2] * d.width;
+  const double top = (1.0 - d.area[3]) * d.height, bottom = (1.0 - d.area[1]) * d.height;
+  if (!(right > left) || !(bottom > top)) return false;
+  h = static_cast<float>(d.units[0] + (msg.x - left) / (right - left) * (d.units[2] - d.units[0]));
+  v = static_cast<float>(d.units[1] + (bottom - msg.y) / (bottom - top) * (d.units[3] - d.units[1]));
+  return std::isfinite(h) && std::isfinite(v);
+}
+
 void track_pointer(const kit::WIN_MESSAGE& msg) {
   if (view.mode == 3 || !view.pointer) return;
-  const float h = msg.world_x, v = msg.world_y;
+  float h = 0, v = 0;
+  if (!pointer_units(msg, h, v)) return;
   std::array<float, 3> c{};
   if (view.plane) {
     if (h < view.xp0 || h > view.xp1 || v < view.yp0 || v > view.yp1) {

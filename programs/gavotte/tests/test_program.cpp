@@ -4,8 +4,15 @@
 // and shades.
 #include <sys/stat.h>
 
+#include <QTimer>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
+#include "BRTL_Crystal_Metrics.h"
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "BRTL_Reflections_Utilities.h"
+#include "BRTL_Structure_Factors.h"
 #include "brtl_format.h"
 #include "exports.h"
 #include "gavotte_test_support.h"
@@ -481,46 +488,184 @@ TEST_F(GavotteTest, TheListingIsFoundByFennetsNameAndShownInItsWindow) {
 
 namespace {
 
+// The user's choice of a map-window command, taken when the program asks for
+// its next message and nothing else is waiting.
+void act(int id) {
+  kit::WIN_MESSAGE m;
+  m.value1 = id;
+  kit::test::user_action(kit::MenuSelect, m);
+}
+
+using Pixels = std::vector<std::array<int, 2>>;
+
+// The user moves the pointer in the map window: once the program waits with
+// the pointer read-out on, `where` picks pixels of the picture the window
+// shows, and each becomes a move as a window reports one (its pixel and the
+// kit's world units there), through the kit's filter of messages.
+struct PointerMoves {
+  std::function<Pixels(const draw::Image&)> where;
+  Pixels at;  // the pixels the pointer went to
+  QTimer timer;
+
+  explicit PointerMoves(std::function<Pixels(const draw::Image&)> w) : where(std::move(w)) {
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [this] { look(); });
+    timer.start();
+  }
+  void look() {
+    if (!view.pointer) return;
+    timer.stop();
+    at = where(draw::window_image(0));
+    for (const auto& [x, y] : at) {
+      kit::WIN_MESSAGE m;
+      m.win = 0;
+      m.x = x;
+      m.y = y;
+      draw::window_pixels_to_units(0, static_cast<float>(x), static_cast<float>(y), m.world_x, m.world_y);
+      kit::test::post_message(kit::MouseMove, m);
+    }
+  }
+};
+
+// The peaks as the picture shows them: the middle of each patch of the
+// highest contour band drawn.
+struct DrawnPeaks {
+  int band = -1;         // level (0-based) of the band found
+  float band_level = 0;  // the level below it: a patch a few pixels wide may
+                         // fall below its own band
+
+  Pixels operator()(const draw::Image& pic) {
+    const int w = pic.width, h = pic.height;
+    for (int k = view.n_levels - 1; k >= 1 && band < 0; --k)
+      for (std::size_t p = 0; p < pic.pixels.size() && band < 0; ++p)
+        if (static_cast<int>(pic.pixels[p]) == palette.colour[static_cast<std::size_t>(k)]) band = k;
+    if (band < 0) return {};
+    band_level = view.levels[static_cast<std::size_t>(band - 1)];
+    const int colour = palette.colour[static_cast<std::size_t>(band)];
+    std::vector<char> seen(pic.pixels.size(), 0);
+    Pixels out;
+    for (int y0 = 0; y0 < h; ++y0)
+      for (int x0 = 0; x0 < w; ++x0) {
+        const std::size_t i0 = static_cast<std::size_t>(y0) * w + x0;
+        if (seen[i0] || static_cast<int>(pic.pixels[i0]) != colour) continue;
+        // One patch: the pixels of the band joined to this one.
+        Pixels todo{{x0, y0}};
+        seen[i0] = 1;
+        double sx = 0, sy = 0;
+        long n = 0;
+        while (!todo.empty()) {
+          const auto [x, y] = todo.back();
+          todo.pop_back();
+          sx += x, sy += y, ++n;
+          for (const auto& [dx, dy] : {std::array<int, 2>{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const int u = x + dx, v = y + dy;
+            if (u < 0 || v < 0 || u >= w || v >= h) continue;
+            const std::size_t j = static_cast<std::size_t>(v) * w + u;
+            if (!seen[j] && static_cast<int>(pic.pixels[j]) == colour) {
+              seen[j] = 1;
+              todo.push_back({u, v});
+            }
+          }
+        }
+        if (n < 4) continue;  // a stray pixel along a contour
+        out.push_back({static_cast<int>(std::lround(sx / n)), static_cast<int>(std::lround(sy / n))});
+      }
+    return out;
+  }
+};
+
+// The read-outs shown in the status bar: X, Y, Z and the density.
+std::vector<std::array<float, 4>> read_outs() {
+  std::vector<std::array<float, 4>> out;
+  for (const auto& e : kit::test::transcript()) {
+    if (e.kind != kit::test::Entry::Kind::StatusText || e.id != 1) continue;
+    std::array<float, 4> r{};
+    if (std::sscanf(e.text.c_str(), " X: %f Y: %f Z: %f Density: %f", &r[0], &r[1], &r[2], &r[3]) == 4)
+      out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
 // The pointer read-out on a plane through three points: the pointer's place
 // in the plane frame is shown as fractional coordinates; outside the
-// plane's window the plane's label comes back.
+// plane's window the plane's label comes back.  The places are found in the
+// picture: the frame drawn round the plane's window (its longest white
+// columns and rows) spans the window's plane coordinates.
 TEST_F(GavotteTest, PointerReadOutOnAPlaneShowsFractionalCoordinates) {
   std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
-  auto move = [](float h, float v) {
-    kit::WIN_MESSAGE m;
-    m.win = 0;
-    m.world_x = h;
-    m.world_y = v;
-    kit::test::post_message(kit::MouseMove, m);
-  };
   kit::test::queue_dialog(101, {{1095, "0 0 0"}, {1096, "0.5 0.5 0"}, {1097, "0 0 0.5"}}, 1);
-  command(40038);
-  command(40030);
-  // The moves are queued now and reach the program after it has switched
-  // the pointer on.
-  kit::WMessageEnable(kit::MouseMove, true);
-  move(0, 0);                           // the origin
-  move(0, 0.5f * std::sqrt(2.0f) * 5.64f);  // (1/2, 1/2, 0) on the plane x = y
-  move(50, 50);                         // outside the window
-  command(40033);
-  command(40024);
+  act(40038);
+  act(40030);
+  act(40033);
+  act(40024);
+  const float half = 0.5f * std::sqrt(2.0f) * 5.64f;  // (1/2, 1/2, 0) on the plane x = y
+  float per_pixel = 0;                                // plane units of a pixel
+  PointerMoves pointer([&](const draw::Image& pic) -> Pixels {
+    std::vector<int> cols(static_cast<std::size_t>(pic.width)), rows(static_cast<std::size_t>(pic.height));
+    for (int y = 0; y < pic.height; ++y)
+      for (int x = 0; x < pic.width; ++x) {
+        const draw::Rgb c = pic.at(x, y);
+        if (draw::red_of(c) > 200 && draw::green_of(c) > 200 && draw::blue_of(c) > 200) ++cols[x], ++rows[y];
+      }
+    auto edges = [](const std::vector<int>& n) {
+      const int top = *std::max_element(n.begin(), n.end());
+      int first = -1, last = -1;
+      for (int i = 0; i < static_cast<int>(n.size()); ++i)
+        if (top > 20 && n[static_cast<std::size_t>(i)] >= top / 2) {
+          if (first < 0) first = i;
+          last = i;
+        }
+      return std::array<int, 2>{first, last};
+    };
+    const auto across = edges(cols), down = edges(rows);
+    const int left = across[0], right = across[1], top = down[0], bottom = down[1];
+    if (left < 0 || top < 0 || right <= left || bottom <= top) return {};
+    per_pixel = (view.xp1 - view.xp0) / static_cast<float>(right - left);
+    auto pixel = [&](float h, float v) {
+      return std::array<int, 2>{
+          static_cast<int>(std::lround(left + (h - view.xp0) / (view.xp1 - view.xp0) * (right - left))),
+          static_cast<int>(std::lround(bottom - (v - view.yp0) / (view.yp1 - view.yp0) * (bottom - top)))};
+    };
+    return {pixel(0, 0), pixel(0, half), {std::max(left - 20, 0), std::max(top - 20, 0)}};
+  });
   EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);
   ASSERT_TRUE(view.plane);
-  std::vector<std::string> shown;
-  for (const auto& l : kit::test::transcript_lines())
-    if (l.rfind("status window=0 part=1 ", 0) == 0) shown.push_back(l);
-  auto at = [&](const std::string& what) {
-    return std::find_if(shown.begin(), shown.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
-  };
-  const auto origin = at("X:  0.000   Y:  0.000   Z:  0.000   Density:");
-  const auto half = at("X:  0.500   Y:  0.500   Z:  0.000   Density:");
-  ASSERT_NE(origin, shown.end());
-  ASSERT_NE(half, shown.end());
-  EXPECT_LT(origin, half);
+  ASSERT_EQ(pointer.at.size(), 3u) << "no frame found";
+  ASSERT_GT(per_pixel, 0);
+  const auto shown = read_outs();
+  ASSERT_EQ(shown.size(), 2u);
+  // Two pixels either way in the plane are this much in cell fractions.
+  const float tol = 2 * per_pixel / 5.64f + 5e-4f;
+  const std::array<float, 3> want[2] = {{0, 0, 0}, {0.5f, 0.5f, 0}};
+  for (int i = 0; i < 2; ++i)
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(shown[i][d], want[i][d], tol) << i << " " << d;
   // The density shown is the section's value there.
-  EXPECT_NE(origin->find(brtl::fmt::format_line("(a,f9.3)", {"Density:", Section_Value_At(0, 0)})), std::string::npos);
-  const auto label = std::find_if(half, shown.end(), [](const std::string& l) { return l.find("Plane ") != std::string::npos; });
-  EXPECT_NE(label, shown.end());
+  for (int i = 0; i < 2; ++i) {
+    float lo = 1e30f, hi = -1e30f;
+    for (float dh : {-2 * per_pixel, 0.0f, 2 * per_pixel})
+      for (float dv : {-2 * per_pixel, 0.0f, 2 * per_pixel}) {
+        const float s = Section_Value_At(dh, (i == 0 ? 0 : half) + dv);
+        lo = std::min(lo, s);
+        hi = std::max(hi, s);
+      }
+    EXPECT_GE(shown[i][3], lo - 1e-3f) << i;
+    EXPECT_LE(shown[i][3], hi + 1e-3f) << i;
+  }
+  const auto lines = kit::test::transcript_lines();
+  std::vector<std::string> status;
+  for (const auto& l : lines)
+    if (l.rfind("status window=0 part=1 ", 0) == 0) status.push_back(l);
+  const auto second = std::find_if(status.begin(), status.end(),
+                                   [](const std::string& l) { return l.find("Density:") != std::string::npos; });
+  ASSERT_NE(second, status.end());
+  const auto label = std::find_if(second + 1, status.end(), [](const std::string& l) {
+    return l.find("Density:") == std::string::npos && l.find("Plane ") != std::string::npos;
+  });
+  EXPECT_NE(label, status.end());
 }
 
 }  // namespace
@@ -552,6 +697,142 @@ TEST_F(GavotteTest, ALeftDragTurnsThe3DView) {
   EXPECT_EQ(view.mode, 3);
   EXPECT_FLOAT_EQ(view.azimuth, -88.0f);
   EXPECT_FLOAT_EQ(view.elevation, 24.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The structure factors of one Fe at 0.2 0.3 0.1 in P 1 21/c 1 (a 5, b 6,
+// c 7 A, beta 110) from the library, written as a reflection file that
+// fennet reads (h k l Fo Fc phase), with the control file of the job.
+void write_iron_job() {
+  namespace SF = BRTL_Structure_Factors;
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystal_Metrics::set_crystal_cell({5, 6, 7}, {90, 110, 90}, cell);
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE g;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/c 1", g);
+  ASSERT_EQ(g.Multiplicity, 4);
+  SF::ATOM_TYPE fe;
+  fe.Label = "Fe1";
+  fe.Chem_Symbol = "Fe";
+  fe.Scat_Symbol = "Fe";
+  fe.Coords = {0.2f, 0.3f, 0.1f};
+  fe.Occ = 1.0f;
+  fe.Biso = 0.5f;
+  SF::ATOM_LIST_TYPE atoms;
+  atoms.Atoms = {fe};
+  atoms.Atom_Count = 1;
+  SF::REFLECTION_LIST_TYPE refl;
+  BRTL_Reflections_Utilities::hkl_uni_refllist(cell, g, true, 0.0f, 0.7f, "s", 20000, refl);
+  ASSERT_GT(refl.NRef, 100);
+  SF::Init_Form_Factor_Tables(refl, atoms, g, "XRA", 1.5406f);
+  ASSERT_FALSE(SF::err_sfac) << SF::err_sfac_mess.tstr();
+  SF::Structure_Factors(atoms, g, refl, "XRA", 1.5406f);
+  ASSERT_FALSE(SF::err_sfac) << SF::err_sfac_mess.tstr();
+  std::string fou;
+  for (int i = 0; i < refl.NRef; ++i) {
+    const auto& r = refl.Ref[static_cast<std::size_t>(i)];
+    fou += brtl::fmt::format_line("(3i4,2f12.4,f10.3)", {r.H[0], r.H[1], r.H[2], r.Fcalc, r.Fcalc, r.Phase}) + "\n";
+  }
+  gavotte_test::write_text("fe.fou", fou);
+  gavotte_test::write_text("fe.inp",
+                           "title Fe in P 1 21/c 1\ncell 5 6 7 90 110 90\nspgr P 1 21/c 1\nfour fobs\n"
+                           "grid 32 32 32\nfile fou fe.fou\nfile bin\nend\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer on the peak drawn in a layer, an oblique face and a plane
+// through three points reads the map: the coordinates of the iron (or of a
+// symmetry equivalent, or a lattice translation of one) within a grid step,
+// and a density that the map holds within a grid step of them and that lies
+// in the band drawn there.
+TEST_F(GavotteTest, ThePointerOnTheDrawnPeakReadsTheMapThere) {
+  write_iron_job();
+  // The program finds the real fennet first on the path, until the test ends.
+  struct Path {
+    std::string old;
+    Path() {
+      const char* p = std::getenv("PATH");
+      old = p ? p : "";
+      setenv("PATH", (std::string(FENNET_DIR) + ":" + old).c_str(), 1);
+    }
+    ~Path() { setenv("PATH", old.c_str(), 1); }
+  } path;
+  struct View {
+    const char* name;
+    std::vector<int> commands;  // after Fill Contour 2D, before the pointer
+    bool plane;
+  };
+  std::vector<int> oblique{40034, 40034};  // along y: z across, x up
+  for (int i = 0; i < 10; ++i) oblique.push_back(40036);  // layer 11, y = 10/32
+  const View views[] = {
+      {"layer Z 4", {40036, 40036, 40036}, false},
+      {"oblique x-z face, layer Y 11", oblique, false},
+      {"plane through three points", {40038}, true},
+  };
+  const std::array<std::array<float, 3>, 4> iron = {
+      {{0.2f, 0.3f, 0.1f}, {-0.2f, 0.8f, 0.4f}, {-0.2f, -0.3f, -0.1f}, {0.2f, 0.2f, 0.6f}}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    if (v.plane)
+      kit::test::queue_dialog(101, {{1095, "0.2 0.3 0.1"}, {1096, "0.7 0.3 0.1"}, {1097, "0.2 0.3 0.6"}}, 1);
+    act(40074);
+    for (int id : v.commands) act(id);
+    act(40030);
+    act(40033);
+    act(40024);
+    DrawnPeaks peaks;
+    PointerMoves pointer([&](const draw::Image& pic) { return view.mode == 2 ? peaks(pic) : Pixels{}; });
+    ASSERT_EQ(run({"gavotte", "fe.inp"}), 0);
+    ASSERT_TRUE(boxes().empty()) << boxes()[0];
+    ASSERT_EQ(input.grid, (std::array<int, 3>{32, 32, 32}));
+    EXPECT_EQ(view.plane, v.plane);
+    ASSERT_GE(peaks.band, 10) << "no high band drawn";
+    ASSERT_FALSE(pointer.at.empty());
+    const auto shown = read_outs();
+    ASSERT_EQ(shown.size(), pointer.at.size());
+    const int n = 32;
+    auto rho = [&](int i, int j, int k) {
+      auto wrap = [&](int q) { return ((q % n) + n) % n; };
+      return map.density[static_cast<std::size_t>(wrap(i) + n * (wrap(j) + n * wrap(k)))];
+    };
+    for (std::size_t s = 0; s < shown.size(); ++s) {
+      const auto& r = shown[s];
+      SCOPED_TRACE(brtl::fmt::format_line("(a,i5,i5,a,3f8.3,f10.3)",
+                                          {"pixel", pointer.at[s][0], pointer.at[s][1], " read", r[0], r[1], r[2], r[3]}));
+      bool near = false;
+      for (const auto& f : iron) {
+        bool all = true;
+        for (int d = 0; d < 3; ++d) {
+          const float off = r[d] - f[d];
+          all = all && std::fabs(off - std::round(off)) <= 1.0f / n;
+        }
+        near = near || all;
+      }
+      EXPECT_TRUE(near) << "not at the iron or an equivalent";
+      // The map's values within a grid step of the place read.
+      float lo = 1e30f, hi = -1e30f;
+      const int c[3] = {static_cast<int>(std::floor(r[0] * n)), static_cast<int>(std::floor(r[1] * n)),
+                        static_cast<int>(std::floor(r[2] * n))};
+      for (int i = c[0] - 1; i <= c[0] + 2; ++i)
+        for (int j = c[1] - 1; j <= c[1] + 2; ++j)
+          for (int k = c[2] - 1; k <= c[2] + 2; ++k) {
+            lo = std::min(lo, rho(i, j, k));
+            hi = std::max(hi, rho(i, j, k));
+          }
+      // Room for the three decimals shown and for single precision.
+      const float slack = 0.0015f * (map.rho_max - map.rho_min);
+      EXPECT_GE(r[3], lo - slack);
+      EXPECT_LE(r[3], hi + slack);
+      EXPECT_GE(r[3], peaks.band_level - slack) << "below the bands drawn there";
+    }
+  }
 }
 
 }  // namespace
