@@ -613,6 +613,9 @@ void build_body(Loaded& d) {
     if (f.kind == FieldKind::Grid) set_rows(s, f.rows);
     if (f.width > 0) {
       w->setGeometry(f.x, f.y, f.width, f.height > 0 ? f.height : w->sizeHint().height());
+      // A placed text with room for two lines or more breaks at its words,
+      // as a dialog's static text does.
+      if (auto* l = qobject_cast<QLabel*>(w); l && f.height >= 2 * l->fontMetrics().height()) l->setWordWrap(true);
       continue;
     }
     if (f.min_width > 0 || f.min_height > 0)
@@ -933,6 +936,17 @@ QWidget* dialog_for_check(int id, bool& loaded_here) {
 }
 
 void unload_after_check(int id) { unload(id); }
+
+std::vector<int> dialogs_for_check() {
+  std::set<int> pages;
+  for (const auto& [id, spec] : tables())
+    for (const Field& f : spec.fields)
+      if (f.kind == FieldKind::Tabs) pages.insert(f.tabs.begin(), f.tabs.end());
+  std::vector<int> out;
+  for (const auto& [id, spec] : tables())
+    if (!pages.count(id)) out.push_back(id);
+  return out;
+}
 
 void attach_dialog_pane(KitWindow* w, int dialog) { attach(w, dialog, true); }
 

@@ -220,6 +220,8 @@ std::vector<TextOverflow> dialog_text_overflows(int dialog) {
   return out;
 }
 
+std::vector<int> registered_dialogs() { return dialogs_for_check(); }
+
 std::vector<TextOverflow> toolbar_text_overflows(int window) {
   ensure_started();
   std::vector<TextOverflow> out;

@@ -31,6 +31,10 @@ struct TextOverflow {
 // The texts of registered dialog `dialog` (with the fields of its tab
 // pages) that do not fit.
 std::vector<TextOverflow> dialog_text_overflows(int dialog);
+// The dialogs registered now, in order, without those that are tab pages
+// of another (their fields are checked with the dialog that holds them):
+// the list a test loops over to check every dialog of a program.
+std::vector<int> registered_dialogs();
 // The button texts of the toolbars shown in window `window`.
 std::vector<TextOverflow> toolbar_text_overflows(int window = 0);
 // The texts of the status-bar parts of window `window`, as the window is

@@ -82,6 +82,12 @@ TEST_F(Kit, TheTextCheckLooksIntoTabPages) {
                         {F{.id = 1, .kind = FieldKind::Tabs, .x = 0, .y = 0, .width = 300, .height = 200, .tabs = {153},
                            .tab_titles = {"Phase"}}}});
   EXPECT_EQ(places(kit::test::dialog_text_overflows(152)), std::vector<std::string>{"dialog 153 field 1"});
+  // The list a program's test loops over: the page is checked with its holder.
+  kit::WDialogRegister({156, "Alone", 0, 0, {F{.id = 1, .kind = FieldKind::Label, .text = "x"}}});
+  // (Tables stay registered from test to test: look at these three only.)
+  std::vector<int> ids = kit::test::registered_dialogs();
+  std::erase_if(ids, [](int id) { return id != 152 && id != 153 && id != 156; });
+  EXPECT_EQ(ids, (std::vector<int>{152, 156}));
 }
 
 TEST_F(Kit, TheTextCheckReadsToolbarButtonsAndStatusParts) {
@@ -123,6 +129,28 @@ TEST_F(Kit, TheTextCheckReadsToolbarButtonsAndStatusParts) {
 }  // namespace
 
 namespace {
+
+// A placed text with room for two lines breaks at its words and shows
+// whole; with room for one it is cut, and so is a word longer than the
+// field.
+TEST_F(Kit, APlacedTextOfTwoLinesHeightBreaksAtItsWords) {
+  using F = kit::Field;
+  const int line = QFontMetrics(QApplication::font()).height();
+  const char* text = "Space Group Symbol or number";
+  const int w = text_width(text) * 2 / 3;
+  kit::WDialogRegister({157, "Wrap", 400, 200,
+                        {F{.id = 1, .kind = FieldKind::Label, .text = text, .x = 5, .y = 5, .width = w, .height = 2 * line + 4},
+                         F{.id = 2, .kind = FieldKind::Label, .text = text, .x = 5, .y = 60, .width = w, .height = line + 2},
+                         F{.id = 3, .kind = FieldKind::Label, .text = "Crystallographically", .x = 5, .y = 90,
+                           .width = text_width("Crystallographically") / 2, .height = 3 * line}}});
+  EXPECT_EQ(places(kit::test::dialog_text_overflows(157)),
+            (std::vector<std::string>{"dialog 157 field 2", "dialog 157 field 3"}));
+  kit::WDialogLoad(157);
+  kit::WDialogSelect(157);
+  std::string shown;
+  kit::WDialogGetString(1, shown);
+  EXPECT_EQ(shown, text);  // the text itself is unchanged
+}
 
 // A form row laid out by the kit over placed fields covers them: the
 // check names both.
