@@ -3,7 +3,8 @@
 // application font every field is drawn in) and lists every text that the
 // user would see cut: a label, an entry field's caption, a check box, radio
 // button, push button or group title whose text is wider (or taller) than
-// the room its field gives it, a grid's column title wider than its column
+// the room its field gives it, a value put into an entry field that is wider
+// than the field, a grid's column title wider than its column
 // (and, in a dialog on screen, a column beyond the grid's edge), and every
 // text field that another field of the dialog overlaps.
 //

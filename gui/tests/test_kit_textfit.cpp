@@ -152,6 +152,30 @@ TEST_F(Kit, APlacedTextOfTwoLinesHeightBreaksAtItsWords) {
   EXPECT_EQ(shown, text);  // the text itself is unchanged
 }
 
+// A value put into an entry field is read as the user sees it: one wider
+// than the field is cut ("Orthorhombic" showing "thorhombic"), one that
+// fits and an empty field are not.
+TEST_F(Kit, TheTextCheckReadsTheValuesOfEntryFields) {
+  using F = kit::Field;
+  const int h = 24;
+  kit::WDialogRegister({158, "Values", 300, 200,
+                        {F{.id = 1, .kind = FieldKind::String, .x = 5, .y = 5, .width = 60, .height = h},
+                         F{.id = 2, .kind = FieldKind::String, .x = 5, .y = 35, .width = 200, .height = h},
+                         F{.id = 3, .kind = FieldKind::Real, .x = 5, .y = 65, .width = 30, .height = h},
+                         F{.id = 4, .kind = FieldKind::String, .x = 5, .y = 95, .width = 30, .height = h}}});
+  kit::WDialogLoad(158);
+  kit::WDialogPutString(1, "Orthorhombic");
+  kit::WDialogPutString(2, "Orthorhombic");
+  kit::WDialogPutReal(3, 123456.789f, "(f12.4)");
+  const auto found = kit::test::dialog_text_overflows(158);
+  EXPECT_EQ(places(found), (std::vector<std::string>{"dialog 158 field 1", "dialog 158 field 3"})) << kit::test::describe(found);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found[0].text, "Orthorhombic");
+  EXPECT_EQ(found[0].needed, text_width("Orthorhombic"));
+  EXPECT_LT(found[0].room, 60);
+  kit::WDialogUnload(158);
+}
+
 // A form row laid out by the kit over placed fields covers them: the
 // check names both.
 TEST_F(Kit, TheTextCheckFindsAFormRowOverAPlacedLabel) {
