@@ -36,6 +36,8 @@
 #include <tuple>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -931,6 +933,30 @@ QWidget* dialog_for_check(int id, bool& loaded_here) {
     d->frame->adjustSize();
     if (QLayout* l = d->frame->layout()) l->activate();
     if (QLayout* l = d->body->layout()) l->activate();
+  }
+  // A page not on top is laid out only when it is brought up: lay each out
+  // in the room of its tab, as the user would see it on choosing the tab.
+  // A dialog not on screen has none laid out: its tabs give them the room
+  // inside their frame, under the row of tabs.
+  for (QTabWidget* tabs : d->body->findChildren<QTabWidget*>()) {
+    const QWidget* top = tabs->currentWidget();
+    if (!top) continue;
+    QRect room = top->geometry();
+    if (!tabs->isVisible()) {
+      QStyleOptionTabWidgetFrame opt;
+      opt.initFrom(tabs);
+      opt.rect = tabs->rect();
+      opt.shape = tabs->tabBar()->shape();
+      opt.tabBarSize = tabs->tabBar()->sizeHint();
+      opt.lineWidth = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+      room = QRect(QPoint(0, 0), tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &opt, tabs).size());
+    }
+    for (int i = 0; i < tabs->count(); ++i) {
+      QWidget* page = tabs->widget(i);
+      if (page == top && tabs->isVisible()) continue;
+      page->setGeometry(room);
+      if (QLayout* l = page->layout()) l->setGeometry(page->rect());
+    }
   }
   return d->body;
 }

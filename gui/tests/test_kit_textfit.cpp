@@ -233,3 +233,25 @@ TEST_F(Kit, TheTextCheckReadsTheColumnTitlesOfAGrid) {
   EXPECT_EQ(cut[0].text, title);
   EXPECT_EQ(cut[0].room, needs / 2);
 }
+
+namespace {
+
+// Pages laid out by the kit in a tab field of a form: each is read as the
+// user sees it on choosing its tab, whether the dialog has been shown or
+// not (pages not on top are laid out only when brought up; read before,
+// every field of theirs looked squeezed into nothing).
+TEST_F(Kit, TheTextCheckLaysOutEveryTabPageOfAForm) {
+  using F = kit::Field;
+  kit::WDialogRegister({171, "General", 0, 0, {F{.id = 1, .kind = FieldKind::String, .text = "Label"}, F{.id = 2, .kind = FieldKind::Real, .text = "x"}}});
+  kit::WDialogRegister({172, "Display", 0, 0, {F{.id = 3, .kind = FieldKind::CheckBox, .text = "Show atom"}, F{.id = 4, .kind = FieldKind::Label, .text = "Red"}, F{.id = 5, .kind = FieldKind::Trackbar}}});
+  kit::WDialogRegister({170, "Atoms", 0, 0, {F{.id = 6, .kind = FieldKind::List}, F{.id = 7, .kind = FieldKind::PushButton, .text = "Delete"},
+     F{.id = 8, .kind = FieldKind::Tabs, .tabs = {171, 172}, .tab_titles = {"General", "Display"}}, F{.id = 2, .kind = FieldKind::PushButton, .text = "Close"}}});
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(170)), "");
+  kit::WDialogLoad(170);
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(170)), "");
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(170)), "");
+  kit::WDialogUnload(170);
+}
+
+}  // namespace
