@@ -707,6 +707,18 @@ TEST_F(Program, NoTextOfADialogAToolbarOrTheStatusBarIsCut) {
   const std::vector<int> dialogs = kit::test::registered_dialogs();
   EXPECT_GE(dialogs.size(), 12u);
   for (int dialog : dialogs) EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "") << dialog;
+  // The 3-D picture of an electron-diffraction job, its toolbar and the
+  // angles between its planes, filled.
+  testing::internal::CaptureStdout();
+  open("rutile_ed.qbf");
+  command(CmdEdAngles);
+  run();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(S().lattice_mode);
+  EXPECT_EQ(kit::test::toolbar_shown(0, 2), 30103);
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(DlgEdAngles)), "");
 }
 
 }  // namespace
