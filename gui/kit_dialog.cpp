@@ -36,6 +36,8 @@
 #include <tuple>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -613,6 +615,9 @@ void build_body(Loaded& d) {
     if (f.kind == FieldKind::Grid) set_rows(s, f.rows);
     if (f.width > 0) {
       w->setGeometry(f.x, f.y, f.width, f.height > 0 ? f.height : w->sizeHint().height());
+      // A placed text with room for two lines or more breaks at its words,
+      // as a dialog's static text does.
+      if (auto* l = qobject_cast<QLabel*>(w); l && f.height >= 2 * l->fontMetrics().height()) l->setWordWrap(true);
       continue;
     }
     if (f.min_width > 0 || f.min_height > 0)
@@ -929,10 +934,45 @@ QWidget* dialog_for_check(int id, bool& loaded_here) {
     if (QLayout* l = d->frame->layout()) l->activate();
     if (QLayout* l = d->body->layout()) l->activate();
   }
+  // A page not on top is laid out only when it is brought up: lay each out
+  // in the room of its tab, as the user would see it on choosing the tab.
+  // A dialog not on screen has none laid out: its tabs give them the room
+  // inside their frame, under the row of tabs.
+  for (QTabWidget* tabs : d->body->findChildren<QTabWidget*>()) {
+    const QWidget* top = tabs->currentWidget();
+    if (!top) continue;
+    QRect room = top->geometry();
+    if (!tabs->isVisible()) {
+      QStyleOptionTabWidgetFrame opt;
+      opt.initFrom(tabs);
+      opt.rect = tabs->rect();
+      opt.shape = tabs->tabBar()->shape();
+      opt.tabBarSize = tabs->tabBar()->sizeHint();
+      opt.lineWidth = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+      room = QRect(QPoint(0, 0), tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &opt, tabs).size());
+    }
+    for (int i = 0; i < tabs->count(); ++i) {
+      QWidget* page = tabs->widget(i);
+      if (page == top && tabs->isVisible()) continue;
+      page->setGeometry(room);
+      if (QLayout* l = page->layout()) l->setGeometry(page->rect());
+    }
+  }
   return d->body;
 }
 
 void unload_after_check(int id) { unload(id); }
+
+std::vector<int> dialogs_for_check() {
+  std::set<int> pages;
+  for (const auto& [id, spec] : tables())
+    for (const Field& f : spec.fields)
+      if (f.kind == FieldKind::Tabs) pages.insert(f.tabs.begin(), f.tabs.end());
+  std::vector<int> out;
+  for (const auto& [id, spec] : tables())
+    if (!pages.count(id)) out.push_back(id);
+  return out;
+}
 
 void attach_dialog_pane(KitWindow* w, int dialog) { attach(w, dialog, true); }
 

@@ -215,6 +215,8 @@ std::size_t pending_dialog_answers();
 // nullptr: no such dialog.
 QWidget* dialog_for_check(int id, bool& loaded_here);
 void unload_after_check(int id);
+// The registered dialogs that are no tab page of another, in order.
+std::vector<int> dialogs_for_check();
 
 // The picture of a toolbar button at the toolbar's icon size (kit_icons.cpp):
 // null when the button has none and shows its label.

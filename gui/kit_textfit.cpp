@@ -6,11 +6,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -57,6 +59,24 @@ bool text_and_room(QWidget* w, QString& text, int& needed, int& needed_h, QRect&
     needed = widest_line(fm, text, l->wordWrap());
     needed_h = l->wordWrap() ? l->heightForWidth(l->width()) - (l->height() - room.height())
                              : fm.height() * static_cast<int>(text.count(QLatin1Char('\n')) + 1);
+    return true;
+  }
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    // A value put into an entry field: the room inside its frame and the
+    // field's own margins.
+    text = e->text();
+    if (text.isEmpty() || e->echoMode() != QLineEdit::Normal) return false;
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    const QMargins m = e->textMargins();
+    const int line_edit_margin = 2;  // the field's space on each side of its text
+    room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e)
+               .adjusted(m.left() + line_edit_margin, m.top(), -m.right() - line_edit_margin, -m.bottom());
+    needed = fm.horizontalAdvance(text);
+    needed_h = 0;
     return true;
   }
   if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -219,6 +239,8 @@ std::vector<TextOverflow> dialog_text_overflows(int dialog) {
   if (loaded_here) unload_after_check(dialog);
   return out;
 }
+
+std::vector<int> registered_dialogs() { return dialogs_for_check(); }
 
 std::vector<TextOverflow> toolbar_text_overflows(int window) {
   ensure_started();

@@ -3,7 +3,8 @@
 // application font every field is drawn in) and lists every text that the
 // user would see cut: a label, an entry field's caption, a check box, radio
 // button, push button or group title whose text is wider (or taller) than
-// the room its field gives it, a grid's column title wider than its column
+// the room its field gives it, a value put into an entry field that is wider
+// than the field, a grid's column title wider than its column
 // (and, in a dialog on screen, a column beyond the grid's edge), and every
 // text field that another field of the dialog overlaps.
 //
@@ -31,6 +32,10 @@ struct TextOverflow {
 // The texts of registered dialog `dialog` (with the fields of its tab
 // pages) that do not fit.
 std::vector<TextOverflow> dialog_text_overflows(int dialog);
+// The dialogs registered now, in order, without those that are tab pages
+// of another (their fields are checked with the dialog that holds them):
+// the list a test loops over to check every dialog of a program.
+std::vector<int> registered_dialogs();
 // The button texts of the toolbars shown in window `window`.
 std::vector<TextOverflow> toolbar_text_overflows(int window = 0);
 // The texts of the status-bar parts of window `window`, as the window is

@@ -82,6 +82,12 @@ TEST_F(Kit, TheTextCheckLooksIntoTabPages) {
                         {F{.id = 1, .kind = FieldKind::Tabs, .x = 0, .y = 0, .width = 300, .height = 200, .tabs = {153},
                            .tab_titles = {"Phase"}}}});
   EXPECT_EQ(places(kit::test::dialog_text_overflows(152)), std::vector<std::string>{"dialog 153 field 1"});
+  // The list a program's test loops over: the page is checked with its holder.
+  kit::WDialogRegister({156, "Alone", 0, 0, {F{.id = 1, .kind = FieldKind::Label, .text = "x"}}});
+  // (Tables stay registered from test to test: look at these three only.)
+  std::vector<int> ids = kit::test::registered_dialogs();
+  std::erase_if(ids, [](int id) { return id != 152 && id != 153 && id != 156; });
+  EXPECT_EQ(ids, (std::vector<int>{152, 156}));
 }
 
 TEST_F(Kit, TheTextCheckReadsToolbarButtonsAndStatusParts) {
@@ -123,6 +129,52 @@ TEST_F(Kit, TheTextCheckReadsToolbarButtonsAndStatusParts) {
 }  // namespace
 
 namespace {
+
+// A placed text with room for two lines breaks at its words and shows
+// whole; with room for one it is cut, and so is a word longer than the
+// field.
+TEST_F(Kit, APlacedTextOfTwoLinesHeightBreaksAtItsWords) {
+  using F = kit::Field;
+  const int line = QFontMetrics(QApplication::font()).height();
+  const char* text = "Space Group Symbol or number";
+  const int w = text_width(text) * 2 / 3;
+  kit::WDialogRegister({157, "Wrap", 400, 200,
+                        {F{.id = 1, .kind = FieldKind::Label, .text = text, .x = 5, .y = 5, .width = w, .height = 2 * line + 4},
+                         F{.id = 2, .kind = FieldKind::Label, .text = text, .x = 5, .y = 60, .width = w, .height = line + 2},
+                         F{.id = 3, .kind = FieldKind::Label, .text = "Crystallographically", .x = 5, .y = 90,
+                           .width = text_width("Crystallographically") / 2, .height = 3 * line}}});
+  EXPECT_EQ(places(kit::test::dialog_text_overflows(157)),
+            (std::vector<std::string>{"dialog 157 field 2", "dialog 157 field 3"}));
+  kit::WDialogLoad(157);
+  kit::WDialogSelect(157);
+  std::string shown;
+  kit::WDialogGetString(1, shown);
+  EXPECT_EQ(shown, text);  // the text itself is unchanged
+}
+
+// A value put into an entry field is read as the user sees it: one wider
+// than the field is cut ("Orthorhombic" showing "thorhombic"), one that
+// fits and an empty field are not.
+TEST_F(Kit, TheTextCheckReadsTheValuesOfEntryFields) {
+  using F = kit::Field;
+  const int h = 24;
+  kit::WDialogRegister({158, "Values", 300, 200,
+                        {F{.id = 1, .kind = FieldKind::String, .x = 5, .y = 5, .width = 60, .height = h},
+                         F{.id = 2, .kind = FieldKind::String, .x = 5, .y = 35, .width = 200, .height = h},
+                         F{.id = 3, .kind = FieldKind::Real, .x = 5, .y = 65, .width = 30, .height = h},
+                         F{.id = 4, .kind = FieldKind::String, .x = 5, .y = 95, .width = 30, .height = h}}});
+  kit::WDialogLoad(158);
+  kit::WDialogPutString(1, "Orthorhombic");
+  kit::WDialogPutString(2, "Orthorhombic");
+  kit::WDialogPutReal(3, 123456.789f, "(f12.4)");
+  const auto found = kit::test::dialog_text_overflows(158);
+  EXPECT_EQ(places(found), (std::vector<std::string>{"dialog 158 field 1", "dialog 158 field 3"})) << kit::test::describe(found);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found[0].text, "Orthorhombic");
+  EXPECT_EQ(found[0].needed, text_width("Orthorhombic"));
+  EXPECT_LT(found[0].room, 60);
+  kit::WDialogUnload(158);
+}
 
 // A form row laid out by the kit over placed fields covers them: the
 // check names both.
@@ -181,3 +233,25 @@ TEST_F(Kit, TheTextCheckReadsTheColumnTitlesOfAGrid) {
   EXPECT_EQ(cut[0].text, title);
   EXPECT_EQ(cut[0].room, needs / 2);
 }
+
+namespace {
+
+// Pages laid out by the kit in a tab field of a form: each is read as the
+// user sees it on choosing its tab, whether the dialog has been shown or
+// not (pages not on top are laid out only when brought up; read before,
+// every field of theirs looked squeezed into nothing).
+TEST_F(Kit, TheTextCheckLaysOutEveryTabPageOfAForm) {
+  using F = kit::Field;
+  kit::WDialogRegister({171, "General", 0, 0, {F{.id = 1, .kind = FieldKind::String, .text = "Label"}, F{.id = 2, .kind = FieldKind::Real, .text = "x"}}});
+  kit::WDialogRegister({172, "Display", 0, 0, {F{.id = 3, .kind = FieldKind::CheckBox, .text = "Show atom"}, F{.id = 4, .kind = FieldKind::Label, .text = "Red"}, F{.id = 5, .kind = FieldKind::Trackbar}}});
+  kit::WDialogRegister({170, "Atoms", 0, 0, {F{.id = 6, .kind = FieldKind::List}, F{.id = 7, .kind = FieldKind::PushButton, .text = "Delete"},
+     F{.id = 8, .kind = FieldKind::Tabs, .tabs = {171, 172}, .tab_titles = {"General", "Display"}}, F{.id = 2, .kind = FieldKind::PushButton, .text = "Close"}}});
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(170)), "");
+  kit::WDialogLoad(170);
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(170)), "");
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(170)), "");
+  kit::WDialogUnload(170);
+}
+
+}  // namespace

@@ -49,7 +49,10 @@ void register_dialogs() {
   using kit::FieldKind;
   // Places in dialog units (x, y, width, height), drawn at 1.5 by 1.6 pixels
   // a unit; the frames first, so that the fields lie on them.  The labels
-  // are as wide and high as their texts need at the kit's default font.
+  // are as wide and high as their texts need at the kit's default font, the
+  // value fields as wide as the longest value of the data base; the
+  // centrosymmetry ("Centrosymmetric, -1 not @the origin") and the cell
+  // have rows of their own under their labels.
   auto at = [](int id, FieldKind kind, const char* text, int x, int y, int w, int h) {
     Field f{.id = id, .kind = kind, .text = text};
     f.x = x * 3 / 2, f.y = y * 8 / 5, f.width = w * 3 / 2, f.height = h * 8 / 5;
@@ -57,51 +60,51 @@ void register_dialogs() {
   };
   using K = FieldKind;
   std::vector<Field> f = {
-      at(1010, K::Group, "General Information", 10, 48, 140, 307),
-      at(1003, K::Group, "Calculations", 162, 36, 412, 326),
-      at(1033, K::Group, "Output Information", 172, 80, 400, 280),
+      at(1010, K::Group, "General Information", 10, 48, 184, 307),
+      at(1003, K::Group, "Calculations", 206, 36, 412, 326),
+      at(1033, K::Group, "Output Information", 216, 80, 400, 280),
       at(1027, K::CheckBox, "Write into File: Pellow.txt", 20, 3, 124, 14),
-      at(1004, K::PushButton, "List Magnetic Groups", 201, 3, 90, 14),
-      at(1008, K::PushButton, "Family Groups (BNS)", 303, 3, 90, 14),
-      at(1026, K::PushButton, "Family Groups (OG)", 403, 3, 90, 14),
-      at(1054, K::CheckBox, "Full Info OG", 504, 4, 60, 15),
+      at(1004, K::PushButton, "List Magnetic Groups", 245, 3, 90, 14),
+      at(1008, K::PushButton, "Family Groups (BNS)", 347, 3, 90, 14),
+      at(1026, K::PushButton, "Family Groups (OG)", 447, 3, 90, 14),
+      at(1054, K::CheckBox, "Full Info OG", 548, 4, 60, 15),
       at(1007, K::Label, "Magnetic Space Group:", 20, 22, 94, 12),
-      at(1001, K::String, "", 114, 21, 81, 11),
-      at(1012, K::Label, "(BNS symbol, OG symbol, number)          Setting:", 198, 23, 202, 12),
-      at(1043, K::String, "", 402, 20, 130, 14),
-      at(1009, K::PushButton, "Go!", 540, 21, 20, 14),
-      at(1006, K::PushButton, "Symbol Operators", 200, 47, 90, 14),
-      at(1051, K::PushButton, "Metrics Data", 296, 47, 90, 14),
-      at(1002, K::PushButton, "Full Info + Wyckoff", 390, 47, 90, 14),
-      at(1040, K::PushButton, "Orbit of an Atom", 485, 47, 83, 14),
-      at(1041, K::Label, "x  y  z    mx  my mz", 204, 65, 82, 10),
-      at(1042, K::String, "", 290, 66, 266, 12),
-      at(1036, K::Text, "", 182, 92, 386, 260),
+      at(1001, K::String, "", 114, 21, 125, 11),
+      at(1012, K::Label, "(BNS symbol, OG symbol, number)          Setting:", 242, 23, 202, 12),
+      at(1043, K::String, "", 446, 20, 130, 14),
+      at(1009, K::PushButton, "Go!", 584, 21, 20, 14),
+      at(1006, K::PushButton, "Symbol Operators", 244, 47, 90, 14),
+      at(1051, K::PushButton, "Metrics Data", 340, 47, 90, 14),
+      at(1002, K::PushButton, "Full Info + Wyckoff", 434, 47, 90, 14),
+      at(1040, K::PushButton, "Orbit of an Atom", 529, 47, 83, 14),
+      at(1041, K::Label, "x  y  z    mx  my mz", 248, 65, 82, 10),
+      at(1042, K::String, "", 334, 66, 266, 12),
+      at(1036, K::Text, "", 226, 92, 386, 260),
       at(1013, K::Label, "Number of Group:", 20, 65, 72, 12),
-      at(1011, K::Integer, "", 101, 64, 38, 13),
+      at(1011, K::Integer, "", 101, 64, 82, 13),
       at(1014, K::Label, "BNS symbol:", 33, 85, 52, 12),
-      at(1017, K::String, "", 96, 83, 43, 14),
+      at(1017, K::String, "", 96, 83, 87, 14),
       at(1015, K::Label, "OG Symbol:", 36, 104, 52, 12),
-      at(1021, K::String, "", 100, 103, 39, 14),
+      at(1021, K::String, "", 100, 103, 83, 14),
       at(1035, K::Label, "Trf. to standard:", 19, 126, 65, 12),
-      at(1023, K::String, "", 85, 124, 53, 14),
+      at(1023, K::String, "", 85, 124, 97, 14),
       at(1016, K::Label, "Crystal System:", 22, 144, 66, 12),
-      at(1005, K::String, "", 90, 143, 49, 14),
+      at(1005, K::String, "", 90, 143, 93, 14),
       at(1018, K::Label, "Mag. Point Group:", 14, 165, 74, 12),
-      at(1030, K::String, "", 97, 163, 42, 14),
+      at(1030, K::String, "", 97, 163, 86, 14),
       at(1019, K::Label, "Lattice Type:", 19, 187, 66, 12),
-      at(1024, K::String, "", 101, 185, 38, 14),
+      at(1024, K::String, "", 101, 185, 82, 14),
       at(1020, K::Label, "General multiplicity:", 12, 207, 84, 12),
-      at(1025, K::Integer, "", 107, 205, 32, 14),
-      at(1022, K::Label, "Centrosymmetry:", 12, 226, 72, 12),
-      at(1028, K::String, "", 86, 224, 53, 14),
-      at(1049, K::Label, "Cell axes", 22, 247, 47, 11),
-      at(1045, K::String, "", 13, 261, 125, 14),
-      at(1050, K::Label, "Cell angles", 20, 284, 56, 11),
-      at(1048, K::String, "", 15, 299, 123, 14),
-      at(1055, K::PushButton, "Exit", 48, 332, 40, 14),
+      at(1025, K::Integer, "", 107, 205, 76, 14),
+      at(1022, K::Label, "Centrosymmetry:", 12, 224, 72, 12),
+      at(1028, K::String, "", 13, 237, 169, 14),
+      at(1049, K::Label, "Cell axes", 22, 255, 47, 11),
+      at(1045, K::String, "", 13, 268, 169, 14),
+      at(1050, K::Label, "Cell angles", 20, 287, 56, 11),
+      at(1048, K::String, "", 13, 300, 169, 14),
+      at(1055, K::PushButton, "Exit", 70, 332, 40, 14),
   };
-  kit::WDialogRegister({102, "Magnetic Symmetry Calculator", 580 * 3 / 2, 365 * 8 / 5, f});
+  kit::WDialogRegister({102, "Magnetic Symmetry Calculator", 624 * 3 / 2, 365 * 8 / 5, f});
   std::vector<Field> s = {{.id = 1007, .kind = FieldKind::Label, .text = "Selection of the Crystal System"}};
   const std::pair<int, const char*> sys[] = {{1029, "Triclinic"}, {1031, "Monoclinic"}, {1032, "Orthorhombic"},
                                              {1034, "Tetragonal"}, {1037, "Trigonal"},  {1038, "Hexagonal"},

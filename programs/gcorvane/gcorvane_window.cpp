@@ -22,6 +22,13 @@ constexpr int menu_id = 30001;
 constexpr int toolbar_id = 30101;
 
 Field entry(int id, const char* caption) { return Field{.id = id, .kind = FieldKind::String, .text = caption}; }
+// A field for a line of text (a title, a folder, a list of generators):
+// room for some sixty characters.
+Field wide_entry(int id, const char* caption) {
+  Field f = entry(id, caption);
+  f.min_width = 420;
+  return f;
+}
 Field check(int id, const char* text) { return Field{.id = id, .kind = FieldKind::CheckBox, .text = text}; }
 
 void register_resources() {
@@ -58,11 +65,11 @@ void register_resources() {
   std::vector<Field> f;
   f.push_back(Field{.id = 1024, .kind = FieldKind::Label, .text = "Corvane: irreducible representations"});
   f.push_back(entry(1002, "Code of files:"));
-  f.push_back(entry(1022, "Working Directory:"));
+  f.push_back(wide_entry(1022, "Working Directory:"));
   f.push_back(Field{.id = 1023, .kind = FieldKind::PushButton, .text = "Browse..."});
   f.push_back(Field{.id = 1018, .kind = FieldKind::Group, .text = ""});
-  f.push_back(entry(1004, "Title:"));
-  f.push_back(entry(1006, "SpaceGroup (HM/Hall symbols) or generators separated by \";\""));
+  f.push_back(wide_entry(1004, "Title:"));
+  f.push_back(wide_entry(1006, "SpaceGroup (HM/Hall symbols) or generators separated by \";\""));
   f.push_back(Field{.id = 1007,
                     .kind = FieldKind::Grid,
                     .columns = {{FieldKind::Real, "", 80}, {FieldKind::Real, "", 80}, {FieldKind::Real, "", 80}},

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,10 +243,33 @@ namespace {
 // Every label, button and check box of the main window and of the group
 // selection is whole at the kit's default font.
 TEST_F(FerrinWindow, EveryTextOfTheDialogsIsWhole) {
-  for (int dialog : {102, 103}) {
+  const std::vector<int> dialogs = kit::test::registered_dialogs();
+  EXPECT_EQ(dialogs, (std::vector<int>{102, 103}));
+  for (int dialog : dialogs) {
     SCOPED_TRACE(dialog);
     EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "");
   }
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+}
+
+// The value fields of the main window show the values of every group of
+// the data base whole (a crystal system of "Orthorhombic" once showed as
+// "thorhombic"); each field's widest cut value is told, with its group.
+TEST_F(FerrinWindow, TheValuesOfEveryGroupShowWhole) {
+  std::map<std::string, std::pair<int, std::string>> cut;  // the widest cut text of each field
+  for (int number = 1; number <= 1651; ++number) {
+    type(1001, std::to_string(number));
+    ASSERT_TRUE(press(1009));
+    ASSERT_EQ(state.current_group.Sh_Number, number);
+    for (const kit::test::TextOverflow& o : kit::test::dialog_text_overflows(102)) {
+      auto& [needed, line] = cut[o.where];
+      if (o.needed > needed) needed = o.needed, line = "group " + std::to_string(number) + ": " + kit::test::describe({o});
+    }
+  }
+  std::string told;
+  for (const auto& [where, widest] : cut) told += widest.second;
+  EXPECT_EQ(told, "");
 }
 
 }  // namespace

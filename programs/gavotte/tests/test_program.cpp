@@ -16,6 +16,7 @@
 #include "brtl_format.h"
 #include "exports.h"
 #include "gavotte_test_support.h"
+#include "kit_textfit.h"
 #include "pg/pg.h"
 
 namespace {
@@ -105,6 +106,48 @@ TEST_F(GavotteTest, StartWithoutFileGreysTheJobCommandsAndShowsTheDate) {
   // Quit asked nothing and saved the folder.
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(gavotte_test::read_lines(home_ / ".gavotte_dir").at(0), std::filesystem::current_path().string());
+}
+
+// What the text-fit check found each time it ran inside the program.
+std::vector<std::string> texts_cut;
+
+// Runs inside the program's loop: a modal dialog shown with no answer
+// queued is taken by the failure hook, which checks every text the user
+// reads in the window as it is then (each registered dialog, both toolbar
+// rows, the status bar) and lets the dialog end as cancelled.
+void check_texts_while_running(const std::string&) {
+  std::string cut = kit::test::describe(kit::test::toolbar_text_overflows(0)) +
+                    kit::test::describe(kit::test::status_text_overflows(0));
+  for (int dialog : kit::test::registered_dialogs()) cut += kit::test::describe(kit::test::dialog_text_overflows(dialog));
+  texts_cut.push_back(cut);
+}
+
+// In the map window, each of its dialogs asked for (the layer sum, the
+// limits, the three-point plane, the levels with their colours and styles;
+// the iso-surface's limits and level), and back in the main window (About).
+TEST_F(GavotteTest, NoTextOfADialogAToolbarOrTheStatusBarIsCut) {
+  std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  texts_cut.clear();
+  kit::test::set_failure_hook(check_texts_while_running);
+  command(40048);
+  command(40035);
+  command(40038);
+  kit::test::queue_dialog(114, {}, 1243);
+  kit::test::queue_dialog(114, {}, 1244);
+  kit::test::queue_dialog(114, {}, 2);
+  command(40047);
+  command(40076);
+  command(40035);
+  command(40047);
+  command(40072);
+  command(40033);
+  command(40016);
+  command(40024);
+  EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+  EXPECT_EQ(texts_cut, std::vector<std::string>(texts_cut.size(), ""));
+  EXPECT_EQ(texts_cut.size(), 8u);
+  EXPECT_GE(kit::test::registered_dialogs().size(), 10u);
 }
 
 TEST_F(GavotteTest, AMapFileOnTheCommandLineIsConvertedAndShown) {

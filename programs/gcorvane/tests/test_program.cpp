@@ -11,6 +11,7 @@
 #include "brtl_system.h"
 #include "gcorvane.h"
 #include "kit.h"
+#include "kit_textfit.h"
 #include "testing/program_test_util.h"
 
 namespace {
@@ -229,6 +230,30 @@ TEST_F(GcorvaneProgram, OpensOffscreenAsAProgram) {
                           " > run.txt 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << read_text("run.txt");
   EXPECT_NE(read_text("transcript.txt").find("open window=0 title=\"Corvane Gui Interface\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Every text the user reads is whole at the kit's font, with a job in the
+// form: each registered dialog, the toolbar and the status bar.
+TEST_F(GcorvaneProgram, NoTextOfADialogTheToolbarOrTheStatusBarIsCut) {
+  std::ofstream("fe_moments.smb") << "TITLE Iron moments in the monoclinic cell of the low-temperature phase\n"
+                                     "SPGR  -P 2yb;-P 2ac;-P 2a\n"
+                                     "KVEC   0.5000  0.0000 -0.2500 Y\nBASIR AXIAL\n"
+                                     "ATOM Fe_1 Fe_1  0.10000  0.20000  0.30000\n";
+  start({"fe_moments.smb"});
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  const std::vector<int> dialogs = kit::test::registered_dialogs();
+  EXPECT_FALSE(dialogs.empty());
+  for (int dialog : dialogs) {
+    std::vector<kit::test::TextOverflow> cut = kit::test::dialog_text_overflows(dialog);
+    // The working folder (field 1022) is as long as its path is.
+    std::erase_if(cut, [](const kit::test::TextOverflow& o) { return o.where == "dialog 101 field 1022"; });
+    EXPECT_EQ(kit::test::describe(cut), "") << dialog;
+  }
 }
 
 }  // namespace

@@ -256,14 +256,20 @@ namespace {
 // Every text of the window as the user sees it is whole: the form, About,
 // the toolbar and the status-bar parts.
 TEST_F(GtrimmelProgram, NoTextOfTheWindowIsCut) {
-  ASSERT_TRUE(start({}));
+  // A job whose values fill the form's fields (the cell as wide as it is
+  // written).
+  write("wide.red", "TITLE Hexagonal twin\nINPFIL twinned_hexagonal.hkl\nOUTFIL twinned_hexagonal\n"
+                    "CELL 123.45678 123.45678 234.56789 90 90 120\nSPGR P 63/m m c\nHKL_T 1\n");
+  ASSERT_TRUE(start({"wide.red"}));
   // The captions of the status bar (the work folder in part 2 is as long as
   // the folder is).
   std::vector<kit::test::TextOverflow> status = kit::test::status_text_overflows(0);
   std::erase_if(status, [](const kit::test::TextOverflow& o) { return o.where == "window 0 status part 2"; });
   EXPECT_EQ(kit::test::describe(status), "");
   EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
-  for (int dialog : {102, 104}) EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "") << dialog;
+  const std::vector<int> dialogs = kit::test::registered_dialogs();
+  EXPECT_EQ(dialogs, (std::vector<int>{102, 104}));
+  for (int dialog : dialogs) EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "") << dialog;
 }
 
 }  // namespace

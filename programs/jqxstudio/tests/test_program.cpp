@@ -15,6 +15,7 @@
 #include "jqxstudio.h"
 #include "kit.h"
 #include "kit_test.h"
+#include "kit_textfit.h"
 
 namespace {
 
@@ -313,6 +314,39 @@ TEST_F(Program, AMissingSceneFileIsSaidInABox) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("no_such_scene.qod"), std::string::npos) << boxes[0];
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the text-fit check found while the program's window was up.
+std::string texts_cut;
+bool texts_checked = false;
+
+// Runs inside the program's loop: About shown with no answer queued is
+// taken by the failure hook, which checks every text the user reads (each
+// registered dialog with the scene's values, both toolbar rows, the status
+// bar) and lets About end.
+void check_texts_while_running(const std::string&) {
+  if (texts_checked) return;
+  texts_checked = true;
+  texts_cut = kit::test::describe(kit::test::toolbar_text_overflows(0)) +
+              kit::test::describe(kit::test::status_text_overflows(0));
+  for (int dialog : kit::test::registered_dialogs()) texts_cut += kit::test::describe(kit::test::dialog_text_overflows(dialog));
+}
+
+TEST_F(Program, NoTextOfADialogAToolbarOrTheStatusBarIsCut) {
+  // The scene's name is shown as given; a short one here (a folder's path
+  // is as long as it is).
+  std::filesystem::copy_file(jqx::test::data("nacl.qod"), "nacl.qod");
+  kit::test::set_failure_hook(check_texts_while_running);
+  choose(40009);
+  choose(40007);
+  EXPECT_EQ(run("nacl.qod"), 0);
+  ASSERT_TRUE(texts_checked);
+  EXPECT_GE(kit::test::registered_dialogs().size(), 10u);
+  EXPECT_EQ(texts_cut, "");
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ using kit::Field;
 using kit::FieldKind;
 
 // Places are given in dialog units of the 8-point dialog font (a quarter of
-// its mean character width across, an eighth of its height down).
-constexpr double unit_x = 1.5, unit_y = 1.625;
+// its mean character width across, an eighth of its height down), drawn
+// at the size of those units in the kit's default font (lines 14 pixels).
+constexpr double unit_x = 1.75, unit_y = 1.75;
 int px(double v) { return static_cast<int>(std::lround(v * unit_x)); }
 int py(double v) { return static_cast<int>(std::lround(v * unit_y)); }
 
@@ -50,7 +51,7 @@ DialogResource three_reals(int id, std::string title, int w, int h, const int (&
                            const int (&ys)[3]) {
   std::vector<Field> f;
   for (int r = 0; r < 3; ++r) {
-    f.push_back(label(ids[2 * r], names[r], 8, 8 + 18 * r - (r == 2 ? 1 : 0), 64, 10));
+    f.push_back(label(ids[2 * r], names[r], 8, 8 + 18 * r - (r == 2 ? 1 : 0), 68, 10));
     f.push_back(field(ids[2 * r + 1], FieldKind::Real, "0.0000", 78, ys[r], 40, 14));
   }
   f.push_back(button(1, "OK", 124, 18));
@@ -62,9 +63,9 @@ DialogResource three_reals(int id, std::string title, int w, int h, const int (&
 
 void Register_Dialogs() {
   kit::WDialogRegister(dialog(DlgZoneAxis, "Zone Axis Direction", 291, 33,
-                              {label(1215, "Direction [uvw]:", 8, 8, 52, 10),
+                              {label(1215, "Direction [uvw]:", 8, 8, 56, 10),
                                [] {
-                                 Field f = field(1034, FieldKind::String, "", 65, 7, 93, 14);
+                                 Field f = field(1034, FieldKind::String, "", 66, 7, 93, 14);
                                  f.editable = true;
                                  return f;
                                }(),
@@ -74,7 +75,7 @@ void Register_Dialogs() {
                                field(1039, FieldKind::String, "", 82, 12, 93, 14), button(1, "OK", 186, 12),
                                button(2, "Cancel", 232, 12)}));
   {
-    Field spin = field(1049, FieldKind::Spin, "1", 213, 29, 32, 14);
+    Field spin = field(1049, FieldKind::Spin, "1", 219, 29, 32, 14);
     spin.min = 1;
     spin.max = 2147483647.0;
     Field grid = field(1043, FieldKind::Grid, "", 8, 48, 438, 203);
@@ -87,28 +88,28 @@ void Register_Dialogs() {
                     {FieldKind::String, "Zone Axis", px(50)}};
     kit::WDialogRegister(
         dialog(DlgEdAngles, "Angles between ED reciprocal planes", 478, 257,
-               {label(1215, "Check box for visualize the plane. Change the angle at your will.", 63, 4, 108, 20),
+               {label(1215, "Check box for visualize the plane. Change the angle at your will.", 4, 4, 130, 20),
                 button(1037, "Exit", 177, 4), field(1047, FieldKind::CheckBox, "Check All", 61, 29, 46, 14),
-                field(1048, FieldKind::CheckBox, "UnCheck all except plane #", 110, 29, 101, 14), spin,
-                label(1216, "Calculate unit cell and index all the planes", 258, 13, 138, 11),
+                field(1048, FieldKind::CheckBox, "UnCheck all except plane #", 110, 29, 107, 14), spin,
+                label(1216, "Calculate unit cell and index all the planes", 258, 13, 148, 11),
                 field(1066, FieldKind::PushButton, "Calculate Cell", 288, 28, 68, 14), grid}));
   }
   {
     auto entry = [](int id, int x, int y) {
-      Field f = field(id, FieldKind::String, "", x, y, 268, 14);
+      Field f = field(id, FieldKind::String, "", x, y, 264, 14);
       f.editable = true;
       return f;
     };
     kit::WDialogRegister(dialog(
-        DlgCells, "Unit Cell Parameters", 351, 122,
-        {label(1215, "Cell Parameters (1)", 8, 12, 60, 11), entry(1042, 74, 12),
-         label(1216, "Cell Parameters (2)", 8, 35, 60, 11), entry(1043, 74, 35),
-         label(1004, "Cell Parameters (3)", 9, 62, 60, 11), entry(1045, 75, 62),
+        DlgCells, "Unit Cell Parameters", 372, 122,
+        {label(1215, "Cell Parameters (1)", 8, 12, 67, 11), entry(1042, 78, 12),
+         label(1216, "Cell Parameters (2)", 8, 35, 67, 11), entry(1043, 78, 35),
+         label(1004, "Cell Parameters (3)", 9, 62, 67, 11), entry(1045, 78, 62),
          field(1044, FieldKind::CheckBox,
                "Use multiple unit cells for 3d representations. If not checked only the first cell parameters are "
                "read.",
-               15, 82, 325, 16),
-         button(1, "OK", 250, 102), button(2, "Cancel", 302, 102)}));
+               8, 82, 356, 16),
+         button(1, "OK", 270, 102), button(2, "Cancel", 322, 102)}));
     Field grid = field(1063, FieldKind::Grid, "", 12, 32, 134, 56);
     grid.rows = 3;
     grid.columns = {{FieldKind::Real, "Minimum", px(50)}, {FieldKind::Real, "Maximum", px(50)}};
@@ -116,8 +117,8 @@ void Register_Dialogs() {
                                 {label(1215,
                                        "Limits in reciprocal Angstroms along Cartesian XYZ axes." +
                                            std::string(16, ' ') + "Default values:( -1/dmin, +1/dmin)",
-                                       22, 4, 116, 24),
-                                 grid, field(1064, FieldKind::CheckBox, "Default Values", 5, 96, 58, 14),
+                                       8, 4, 140, 24),
+                                 grid, field(1064, FieldKind::CheckBox, "Default Values", 5, 96, 62, 14),
                                  button(1, "OK", 70, 96), button(2, "Cancel", 114, 96)}));
   }
   {
@@ -141,14 +142,14 @@ void Register_Dialogs() {
                             field(1014, FieldKind::Group, "Cell parameters", 5, 31, 220, 124),
                             label(1018, "0%", 137, 39, 20, 8), label(1219, "Fine", 202, 40, 20, 8)};
     for (const Row& r : rows) {
-      f.push_back(label(r.name_id, r.name, 11, r.top + 3, 25, 8));
-      f.push_back(field(r.edit, FieldKind::Real, "", 38, r.top, 40, 14));
+      f.push_back(label(r.name_id, r.name, 9, r.top + 3, 31, 8));
+      f.push_back(field(r.edit, FieldKind::Real, "", 41, r.top, 40, 14));
       f.push_back(label(r.left, "-40%", 84, r.top + 4, 20, 8));
-      Field bar = field(r.bar, FieldKind::Trackbar, "0", 105, r.top, 80, 14);
+      Field bar = field(r.bar, FieldKind::Trackbar, "0", 105, r.top, 78, 14);
       bar.min = -50;
       bar.max = 50;
       f.push_back(bar);
-      f.push_back(label(r.right, "+40%", 186, r.top + 4, 20, 8));
+      f.push_back(label(r.right, "+40%", 184, r.top + 4, 22, 8));
       f.push_back(field(r.fine, FieldKind::CheckBox, "", 207, r.top + 1, 15, 14));
     }
     f.push_back(button(2, "Close", 178, 156));

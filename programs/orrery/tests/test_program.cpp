@@ -13,6 +13,7 @@
 #include "orrery.h"
 #include "orrery_test_support.h"
 #include "plot.h"
+#include "kit_textfit.h"
 
 namespace {
 
@@ -687,6 +688,37 @@ TEST_F(Program, EditorsAboutAndTheTitleScreen) {
     about |= l.rfind("dialog 122", 0) == 0 && l.find("1180=\"02.00\"") != std::string::npos &&
              l.find("1181=\"June - 2013\"") != std::string::npos;
   EXPECT_TRUE(about);
+}
+
+}  // namespace
+
+namespace {
+
+// Every text the user reads is whole at the kit's font: each dialog the
+// program registers (with its tab pages), both toolbar rows and the status
+// parts of a plane on screen.
+TEST_F(Program, NoTextOfADialogAToolbarOrTheStatusBarIsCut) {
+  open("cubic4.qbf");
+  command(CmdCell);
+  run();
+  ASSERT_TRUE(S().plane_mode);
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  const std::vector<int> dialogs = kit::test::registered_dialogs();
+  EXPECT_GE(dialogs.size(), 12u);
+  for (int dialog : dialogs) EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "") << dialog;
+  // The 3-D picture of an electron-diffraction job, its toolbar and the
+  // angles between its planes, filled.
+  testing::internal::CaptureStdout();
+  open("rutile_ed.qbf");
+  command(CmdEdAngles);
+  run();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(S().lattice_mode);
+  EXPECT_EQ(kit::test::toolbar_shown(0, 2), 30103);
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(DlgEdAngles)), "");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "brtl_test_run.h"
 #include "kit.h"
 #include "kit_test.h"
+#include "kit_textfit.h"
 #include "plover.h"
 #include "plover_window.h"
 
@@ -435,6 +436,26 @@ TEST_F(PloverWindow, ViewResults) {
     if (e.kind == kit::test::Entry::Kind::WindowOpened && e.title == "Plovet Text Editor") shown = true;
   EXPECT_TRUE(shown);
   EXPECT_FALSE(kit::WindowHandleOpen(1));
+}
+
+}  // namespace
+
+namespace {
+
+// Every text the user reads is whole at the kit's font, with the template's
+// job in the form: each registered dialog, the toolbar and the status bar.
+TEST_F(PloverWindow, NoTextOfADialogTheToolbarOrTheStatusBarIsCut) {
+  open_template();
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  const std::vector<int> dialogs = kit::test::registered_dialogs();
+  EXPECT_FALSE(dialogs.empty());
+  for (int dialog : dialogs) {
+    std::vector<kit::test::TextOverflow> cut = kit::test::dialog_text_overflows(dialog);
+    // The working folder (field 1042) is as long as its path is.
+    std::erase_if(cut, [](const kit::test::TextOverflow& o) { return o.where == "dialog 102 field 1042"; });
+    EXPECT_EQ(kit::test::describe(cut), "") << dialog;
+  }
 }
 
 }  // namespace

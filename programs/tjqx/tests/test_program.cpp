@@ -450,3 +450,24 @@ TEST_F(TjqxProgram, EveryTextOfTheWindowIsWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each dialog of the program, opened by its command and left, then every
+// registered dialog read by the text-fit check at the kit's default font.
+TEST_F(TjqxProgram, EveryTextOfEachDialogIsWhole) {
+  start({});
+  const std::pair<int, std::pair<int, int>> dialogs[] = {
+      {40010, {108, 2}}, {40071, {101, 2}}, {40140, {106, 1127}}, {40070, {103, 2}}, {40132, {104, 2}}, {40014, {102, 1}}};
+  for (const auto& [command, answer] : dialogs) {
+    kit::test::queue_dialog(answer.first, {}, answer.second);
+    post_command(command);
+    run();
+  }
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  const std::vector<int> registered = kit::test::registered_dialogs();
+  EXPECT_EQ(registered, (std::vector<int>{101, 102, 103, 104, 106, 108}));
+  for (int dialog : registered) EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "") << dialog;
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "brtl_text.h"
+#include "kit_textfit.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
 #include "vireo.h"
@@ -637,4 +638,18 @@ TEST_F(VireoShell, OpeningAtThePatternLimit) {
                                                           "Warning!\" text=\"!! Max_Patterns =  15 in Vireo.set !!\""}));
   EXPECT_EQ(read_lines(path("vireo.log")), (std::vector<std::string>{" ", "> Open a data file:",
                                                                      " => WARNING: !! Max_Patterns =  15 in Vireo.set !!", " "}));
+}
+
+// Every text of the main window is whole at the kit's default font: the
+// toolbar's buttons, the status parts and each dialog registered with the
+// window (the item dialogs are laid out by the kit to their texts).
+TEST_F(VireoShell, NoTextOfTheMainWindowIsCut) {
+  write("vireo.set", shell_settings);
+  start_settings();
+  vp::command_line_mode = true;  // builds the window without entering the loop
+  vireo::rw_main();
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  for (int dialog : kit::test::registered_dialogs())
+    EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "") << dialog;
 }
