@@ -2,6 +2,8 @@
 // the programs started found as recording stand-ins first on PATH.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -134,7 +136,11 @@ TEST_F(MarramRun, ConsoleProgramsStartInATerminalAndNoneStaysAZombie) {
   EXPECT_EQ(commands[2], std::vector<std::string>{"ferrin"});
   const auto lines = started(3);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].rfind("xterm|[-e][" + fs::absolute("bin/tessor").string() + "]", 0), 0u) << lines[0];
+  // The three run side by side: their records come in any order.
+  const std::string tessor_line = "xterm|[-e][" + fs::absolute("bin/tessor").string() + "]";
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(tessor_line, 0) == 0; }),
+            1)
+      << lines[0] << "\n" << lines[1] << "\n" << lines[2];
   // The children of this process that are zombies.
   auto zombies = [] {
     int n = 0;
