@@ -56,7 +56,11 @@ struct Reduction_Job {
 };
 
 // The reflections read, entry i of every array the i-th reflection kept
-// (0-based here).  The arrays grow with what is read.
+// (0-based here).  The arrays grow with what is read.  The items of the SXD
+// layout (type 7: ivk, code, lambda, tth_file, absorp, tbar) and of HKLF5
+// data (type 10: ih, domain) have entries only when the layout of the run
+// fills them (use_layout); the other arrays, which every layout fills or
+// leaves cleared, always have n entries.
 struct Reflection_Store {
   int n = 0;
   std::vector<int> numor;
@@ -74,13 +78,21 @@ struct Reflection_Store {
   std::vector<float> absorp;
   std::vector<float> tbar;
   std::vector<int> owner;
+  bool sxd_items = true;
+  bool hklf5_items = true;
+  // Keeps the items of one layout only; done before the first entry.
+  void use_layout(int type) {
+    sxd_items = type == 7;
+    hklf5_items = type == 10;
+  }
   void add_one();  // appends one cleared entry; n is not changed
   void truncate(int count);
-  // Calls f on every per-reflection array.
+  // Calls f on every per-reflection array in use.
   template <class F>
   void for_each_array(F&& f) {
-    f(numor), f(h), f(ih), f(inten), f(sigma), f(tth), f(ang), f(domain), f(ivk), f(code), f(lambda), f(tth_file),
-        f(absorp), f(tbar), f(owner);
+    f(numor), f(h), f(inten), f(sigma), f(tth), f(ang), f(owner);
+    if (hklf5_items) f(ih), f(domain);
+    if (sxd_items) f(ivk), f(code), f(lambda), f(tth_file), f(absorp), f(tbar);
   }
 };
 

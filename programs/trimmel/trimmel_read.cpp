@@ -478,6 +478,7 @@ void Reflection_Store::truncate(int count) {
 
 void Read_Reflections(Run_State& run, int unit) {
   const int type = run.job.hkl_type;
+  run.store.use_layout(type);
   // Room for the reflections of a usual file from the start: the arrays do
   // not move while they fill (the pages of the room not used are never
   // touched); a larger file grows them further.
