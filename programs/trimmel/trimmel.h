@@ -86,6 +86,7 @@ struct Reflection_Store {
     hklf5_items = type == 10;
   }
   void add_one();  // appends one cleared entry; n is not changed
+  void grow_to(std::size_t count);  // cleared entries up to count; n is not changed
   void truncate(int count);
   // Calls f on every per-reflection array in use.
   template <class F>

@@ -264,8 +264,12 @@ void Fatal() {
 }
 
 int trimmel_main(int argc, char** argv) {
+  // The state is large (the space groups): a later run in the same process
+  // clears it, the first finds it fresh.
   static Run_State run;
-  run = Run_State{};
+  static bool used = false;
+  if (used) run = Run_State{};
+  used = true;
   Trimmel_Twin::Reset_Twin_Law();
   Reduction_Job& j = run.job;
   // Argument 1 up to its first blank names the control file.

@@ -104,10 +104,14 @@ void guard_fixed(float& in, float& sg) {
   if (sg <= 0.0f) sg = 0.004f;
 }
 
+// Cleared entries are made a block at a time, and the store is cut to the
+// count after reading.
+constexpr std::size_t entry_block = 4096;
+
 // Stores the next entry and returns its index.
 int next_entry(Run_State& run) {
   Reflection_Store& s = run.store;
-  if (static_cast<int>(s.h.size()) <= s.n) s.add_one();
+  if (static_cast<int>(s.h.size()) <= s.n) s.grow_to(static_cast<std::size_t>(s.n) + entry_block);
   return s.n;
 }
 
@@ -470,6 +474,10 @@ constexpr std::size_t initial_room = 400000;
 
 void Reflection_Store::add_one() {
   for_each_array([](auto& v) { v.emplace_back(); });
+}
+
+void Reflection_Store::grow_to(std::size_t count) {
+  for_each_array([count](auto& v) { v.resize(count); });
 }
 
 void Reflection_Store::truncate(int count) {

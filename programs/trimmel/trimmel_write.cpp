@@ -3,6 +3,7 @@
 // twins), the summary and the pass-through of HKLF5 data.
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "BRTL_Reflections_Utilities.h"
 #include "BRTL_String_Utilities_case.h"
@@ -32,7 +33,7 @@ std::string title256(const Run_State& run) {
   return std::string(brtl::trim_right(t));
 }
 
-void out(const Run_State& run, const std::string& l) {
+void out(const Run_State& run, std::string_view l) {
   if (run.iint >= 0) U::write_line(run.iint, l);
 }
 
@@ -114,8 +115,8 @@ void type_description(const Run_State& run) {
 }
 
 // Line of the plain writer for types 0 to 6 and 9.
-std::string plain_line(const Run_State& run, const Vec3i& h, int iv_or_none, float avg, float sig, int first,
-                       const char* lab) {
+std::string_view plain_line(const Run_State& run, const Vec3i& h, int iv_or_none, float avg, float sig, int first,
+                            const char* lab) {
   // (3i4,2f14.4,i5,4f8.2,a), with iv (3i4,i5,2f14.4,i5,4f8.2,a), built field
   // by field: one line for every merged reflection.
   const Reflection_Store& s = run.store;
@@ -125,7 +126,7 @@ std::string plain_line(const Run_State& run, const Vec3i& h, int iv_or_none, flo
   if (iv_or_none >= 0) r.i(iv_or_none, 5);
   r.f(avg, 14, 4).f(sig, 14, 4).i(1, 5).f(s.tth[f], 8, 2).f(s.ang[f][0], 8, 2).f(s.ang[f][1], 8, 2);
   r.f(s.ang[f][2], 8, 2).a(lab);
-  return std::string(r.str());
+  return r.str();  // valid until the next line
 }
 
 std::string sxd_line(const Run_State& run, const Vec3i& h, int iv, bool with_iv, float avg, float sig, int first,
