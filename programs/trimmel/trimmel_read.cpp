@@ -106,7 +106,7 @@ void guard_fixed(float& in, float& sg) {
 
 // Cleared entries are made a block at a time, and the store is cut to the
 // count after reading.
-constexpr std::size_t entry_block = 4096;
+constexpr std::size_t entry_block = 512;
 
 // Stores the next entry and returns its index.
 int next_entry(Run_State& run) {
