@@ -60,7 +60,7 @@ void member_line(const Run_State& run, F::Record& r, int e, const Vec3i& ih, int
     const Vec3i n = Nearest_Int(s.h[i]);
     r.i(n[0], 4).i(n[1], 4).i(n[2], 4).x(18).f(s.inten[i], 12, 3).f(s.sigma[i], 12, 3);
   }
-  r.i(s.numor[i], 12).f(s.tth[i], 10, 4);
+  r.i(s.numor_of(i), 12).f(s.tth[i], 10, 4);
   U::write_line(run.lst, r.str());
 }
 
@@ -71,7 +71,8 @@ void rejected_line(const Run_State& run, F::Record& r, int e) {
   const auto i = static_cast<std::size_t>(e);
   const Vec3i n = Nearest_Int(s.h[i]);
   r.clear().i(n[0], 4).i(n[1], 4).i(n[2], 4).f(s.inten[i], 12, 3).f(s.sigma[i], 12, 3).f(s.tth[i], 8, 2);
-  r.f(s.ang[i][0], 8, 2).f(s.ang[i][1], 8, 2).f(s.ang[i][2], 8, 2).i(s.numor[i], 12);
+  const std::array<float, 3> a = s.ang_of(i);
+  r.f(a[0], 8, 2).f(a[1], 8, 2).f(a[2], 8, 2).i(s.numor_of(i), 12);
   U::write_line(run.irej, r.str());
 }
 

@@ -124,8 +124,9 @@ std::string_view plain_line(const Run_State& run, const Vec3i& h, int iv_or_none
   thread_local F::Record r;  // its storage kept from line to line
   r.clear().i(h[0], 4).i(h[1], 4).i(h[2], 4);
   if (iv_or_none >= 0) r.i(iv_or_none, 5);
-  r.f(avg, 14, 4).f(sig, 14, 4).i(1, 5).f(s.tth[f], 8, 2).f(s.ang[f][0], 8, 2).f(s.ang[f][1], 8, 2);
-  r.f(s.ang[f][2], 8, 2).a(lab);
+  const std::array<float, 3> a = s.ang_of(f);
+  r.f(avg, 14, 4).f(sig, 14, 4).i(1, 5).f(s.tth[f], 8, 2).f(a[0], 8, 2).f(a[1], 8, 2);
+  r.f(a[2], 8, 2).a(lab);
   return r.str();  // valid until the next line
 }
 
@@ -223,9 +224,10 @@ void write_kvec(Run_State& run) {
     if (sxd) {
       out(run, sxd_line(run, t.ih[ie], t.ivk[ie], true, fi, fs, t.first[ie], lab));
     } else {
+      const std::array<float, 3> a = s.ang_of(f);
       out(run, F::format_line("(3i4,i5,2f14.4,i5,4f8.2,5x,f8.2,i5,a)",
-                              {t.ih[ie][0], t.ih[ie][1], t.ih[ie][2], t.ivk[ie], fi, fs, 1, s.tth[f], s.ang[f][0],
-                               s.ang[f][1], s.ang[f][2], static_cast<float>(100.0 * D / I), c, lab}));
+                              {t.ih[ie][0], t.ih[ie][1], t.ih[ie][2], t.ivk[ie], fi, fs, 1, s.tth[f], a[0], a[1], a[2],
+                               static_cast<float>(100.0 * D / I), c, lab}));
     }
   }
   Console(F::format_line("(a,i6)", {" => Number of domain-averaged reflections    : ", averaged}));
@@ -245,7 +247,8 @@ void write_twins(Run_State& run) {
   for (int g = 0; g < t.G; ++g) {
     const auto ig = static_cast<std::size_t>(g);
     const auto f = static_cast<std::size_t>(t.first[ig]);
-    const std::array<float, 4> a{s.tth[f], s.ang[f][0], s.ang[f][1], s.ang[f][2]};
+    const std::array<float, 3> an = s.ang_of(f);
+    const std::array<float, 4> a{s.tth[f], an[0], an[1], an[2]};
     TW::Twin_Domain_Indices(s.h[f], hd, fl, &a, run.domain_spg_built ? &run.domain_spg : nullptr);
     int gd = 0;
     for (int i = 0; i < nd; ++i)
