@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,9 +123,16 @@ struct Run_State {
   Reflection_Store store;
   Group_Table groups;
   BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg{};
-  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE domain_spg{};
+  // The group of the twin domains and the group of the propagation vector
+  // are made only by the runs that use them (each is some fifty kilobytes).
+  std::optional<BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE> domain_spg;
   bool domain_spg_built = false;
-  BRTL_Propagation_Vectors::GROUP_K_TYPE gk{};
+  std::optional<BRTL_Propagation_Vectors::GROUP_K_TYPE> gk;
+  // The group of k; an empty group when no k was given.
+  const BRTL_Propagation_Vectors::GROUP_K_TYPE& k_group() const {
+    static const BRTL_Propagation_Vectors::GROUP_K_TYPE none{};
+    return gk ? *gk : none;
+  }
   int lst = -1;  // listing unit (-1: no listing)
   int iint = -1;
   int irej = -1;

@@ -31,8 +31,9 @@ Vec3f sub(const Vec3f& a, const Vec3f& b) { return {a[0] - b[0], a[1] - b[1], a[
 // Arm of the star matching x (0: none) and the integer indices of x - k_arm.
 int assign_arm(const Run_State& run, const Vec3f& x, Vec3i& ih) {
   ih = Nearest_Int(x);
-  for (int i = 0; i < run.gk.Num_Arms; ++i) {
-    const Vec3f d = sub(x, run.gk.Star_Arms[static_cast<std::size_t>(i)]);
+  const PV::GROUP_K_TYPE& gk = run.k_group();
+  for (int i = 0; i < gk.Num_Arms; ++i) {
+    const Vec3f d = sub(x, gk.Star_Arms[static_cast<std::size_t>(i)]);
     if (MG::zbelongv(d)) {
       ih = Nearest_Int(d);
       return i + 1;
@@ -251,7 +252,7 @@ void Merge_Reflections(Run_State& run) {
       if (kmode) {
         iv_j = assign_arm(run, y, ih_j);
         if (iv_j > 0)
-          eq = iv_j == iv_e && PV::Equivalent_K_Vectors(x, y, run.gk, j.friedel);
+          eq = iv_j == iv_e && PV::Equivalent_K_Vectors(x, y, run.k_group(), j.friedel);
         else
           eq = iv_e == 0 && RU::hkl_equivr(x, y, run.spg, j.friedel);
       } else {

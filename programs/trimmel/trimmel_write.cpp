@@ -158,7 +158,7 @@ void write_powder(Run_State& run) {
 void write_kvec(Run_State& run) {
   Group_Table& t = run.groups;
   const Reduction_Job& j = run.job;
-  const PV::GROUP_K_TYPE& gk = run.gk;
+  const PV::GROUP_K_TYPE& gk = run.k_group();
   const int nk = gk.Num_Arms;
   const bool sxd = j.hkl_type == 7;
   if (!sxd) {
@@ -249,7 +249,7 @@ void write_twins(Run_State& run) {
     const auto f = static_cast<std::size_t>(t.first[ig]);
     const std::array<float, 3> an = s.ang_of(f);
     const std::array<float, 4> a{s.tth[f], an[0], an[1], an[2]};
-    TW::Twin_Domain_Indices(s.h[f], hd, fl, &a, run.domain_spg_built ? &run.domain_spg : nullptr);
+    TW::Twin_Domain_Indices(s.h[f], hd, fl, &a, run.domain_spg_built ? &*run.domain_spg : nullptr);
     int gd = 0;
     for (int i = 0; i < nd; ++i)
       if (fl[static_cast<std::size_t>(i)] == 1) {
@@ -415,8 +415,8 @@ bool Build_Space_Group(Run_State& run, bool interactive) {
     if (run.lst >= 0) TW::Write_Twin_Law(run.lst, j.cell_given ? &j.cell : nullptr);
     if (TW::Twin_Law.Spg_Given) {
       CS::init_err_symm();
-      CS::Set_SpaceGroup(TW::Twin_Law.Spg_Symbol, run.domain_spg);
-      if (CS::err_symm || run.domain_spg.Multiplicity <= 0) {
+      CS::Set_SpaceGroup(TW::Twin_Law.Spg_Symbol, run.domain_spg.emplace());
+      if (CS::err_symm || run.domain_spg->Multiplicity <= 0) {
         const std::string m = " => Error in the space group symbol of the domains '" +
                               trimmed(TW::Twin_Law.Spg_Symbol) +
                               "': " + std::string(brtl::trim(CS::err_symm_mess.tstr()));
@@ -428,7 +428,7 @@ bool Build_Space_Group(Run_State& run, bool interactive) {
       Listing(run, "");
       Listing(run, "     SPACE GROUP FOR DOMAINS OF A TWINNED CRYSTAL: USED FOR SYSTEMATIC ABSENCES");
       Listing(run, "     ==========================================================================");
-      if (run.lst >= 0) CS::write_spacegroup(run.domain_spg, run.lst);
+      if (run.lst >= 0) CS::write_spacegroup(*run.domain_spg, run.lst);
     }
   }
   if (interactive && run.spg.Centred == 1) {
@@ -438,8 +438,8 @@ bool Build_Space_Group(Run_State& run, bool interactive) {
     if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) j.friedel = false;
   }
   if (j.k_given) {
-    PV::Build_K_Group(j.k, run.spg, run.gk);
-    if (run.lst >= 0) PV::Write_K_Group_Info(run.gk, run.lst);
+    PV::Build_K_Group(j.k, run.spg, run.gk.emplace());
+    if (run.lst >= 0) PV::Write_K_Group_Info(*run.gk, run.lst);
   }
   return true;
 }
