@@ -69,17 +69,46 @@ function(brtl_xvfb_test name target)
            WORKING_DIRECTORY ${wd})
 endfunction()
 
+# A console program that is started once per data file pays, at every start,
+# for mapping and relocating the shared C++, OpenMP, maths and C libraries,
+# and at every exit for taking them down: such a program may be linked
+# statically (brtl_program ... STATIC).  That needs static archives of every
+# run-time library (g++ with libgomp.a; clang's libomp usually has none) and
+# is never done under the sanitizers, whose run times are shared; elsewhere
+# the program is linked as any other.  OpenMP's shared library is kept out of
+# the link line of a target whose BRTL_STATIC property is set: the compiler
+# driver brings the archive there (-fopenmp with -static).
+if(NOT BRTL_SANITIZE AND NOT DEFINED BRTL_STATIC_CONSOLE)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS ${OpenMP_CXX_FLAGS})
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static ${OpenMP_CXX_FLAGS})
+  check_cxx_source_compiles("#include <omp.h>\n#include <string>\nint main() { return std::to_string(omp_get_max_threads()).empty(); }"
+                            BRTL_STATIC_CONSOLE)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+endif()
+if(BRTL_STATIC_CONSOLE AND NOT BRTL_SANITIZE)
+  get_target_property(brtl_omp_libs OpenMP::OpenMP_CXX INTERFACE_LINK_LIBRARIES)
+  set(brtl_omp_wrapped)
+  foreach(l IN LISTS brtl_omp_libs)
+    list(APPEND brtl_omp_wrapped "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:BRTL_STATIC>>>:${l}>")
+  endforeach()
+  set_property(TARGET OpenMP::OpenMP_CXX PROPERTY INTERFACE_LINK_LIBRARIES "${brtl_omp_wrapped}")
+endif()
+
 # brtl_program(<exe> [NAME <name>] [CORE <core>] [DIRS <subfolders...>]
-#              [LIBS <libs...>] [TEST_LIBS <libs...>])
+#              [LIBS <libs...>] [TEST_LIBS <libs...>] [STATIC])
 # A program of the suite: every *.cpp of the current folder except main.cpp
 # (and of the named subfolders) goes into the static library <core>
 # (<name>_core by default), which the program built from main.cpp, the tests
 # and the benchmarks link.  <name> is the program's name (the executable's
 # by default).  Each tests/<file>.cpp becomes the GoogleTest program
 # <name>_<file>; the tests that drive the program as a user does find it
-# through the macro <NAME>_EXE (the name in capitals).
+# through the macro <NAME>_EXE (the name in capitals).  STATIC links the
+# program statically where the build allows it (above); its core library and
+# tests are linked as usual.
 function(brtl_program exe)
-  cmake_parse_arguments(P "" "NAME;CORE" "DIRS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(P "STATIC" "NAME;CORE" "DIRS;LIBS;TEST_LIBS" ${ARGN})
   if(NOT P_NAME)
     set(P_NAME ${exe})
   endif()
@@ -97,6 +126,10 @@ function(brtl_program exe)
   target_link_libraries(${P_CORE} PUBLIC ${P_LIBS})
   add_executable(${exe} main.cpp)
   target_link_libraries(${exe} PRIVATE ${P_CORE})
+  if(P_STATIC AND BRTL_STATIC_CONSOLE AND NOT BRTL_SANITIZE)
+    set_property(TARGET ${exe} PROPERTY BRTL_STATIC ON)
+    target_link_options(${exe} PRIVATE -static ${OpenMP_CXX_FLAGS})
+  endif()
   brtl_tests(${P_NAME} ${P_CORE} ${P_TEST_LIBS})
   string(TOUPPER ${P_NAME} up)
   file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)

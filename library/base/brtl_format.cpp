@@ -1376,15 +1376,18 @@ class Reader {
       s = wide.data();
     }
     std::size_t n = 0;
-    for (char c : cols) {
-      if (c == ' ' || c == '\t') {
-        if (blank_zero_) s[n++] = '0';
-      } else {
-        s[n++] = c;
+    if (blank_zero_) {
+      for (char c : cols) s[n++] = c == ' ' || c == '\t' ? '0' : c;
+      for (std::size_t i = 0; i < pad_blanks; ++i) s[n++] = '0';
+    } else {
+      // Every character is stored and only the non-blank ones kept: no
+      // branch on the blanks of a field, which come and go from record to
+      // record.
+      for (char c : cols) {
+        s[n] = c;
+        n += static_cast<std::size_t>(c != ' ' && c != '\t');
       }
     }
-    if (blank_zero_)
-      for (std::size_t i = 0; i < pad_blanks; ++i) s[n++] = '0';
     if (n == 0) s[n++] = '0';
     return store_number(t, std::string_view(s, n), nd.d < 0 ? 0 : nd.d, scale_, true);
   }

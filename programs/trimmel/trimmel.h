@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,12 @@ struct Reduction_Job {
 };
 
 // The reflections read, entry i of every array the i-th reflection kept
-// (0-based here).  The arrays grow with what is read.
+// (0-based here).  The arrays grow with what is read.  The items of the SXD
+// layout (type 7: ivk, code, lambda, tth_file, absorp, tbar), of HKLF5 data
+// (type 10: ih, domain) and the numors and angles of the diffractometer
+// layouts (types 2 to 6, 8 and 9) have entries only when the layout of the
+// run fills them (use_layout); numor_of and ang_of give the cleared values
+// (0) of a layout without them.  The other arrays always have n entries.
 struct Reflection_Store {
   int n = 0;
   std::vector<int> numor;
@@ -74,13 +80,27 @@ struct Reflection_Store {
   std::vector<float> absorp;
   std::vector<float> tbar;
   std::vector<int> owner;
+  bool sxd_items = true;
+  bool hklf5_items = true;
+  bool angle_items = true;
+  // Keeps the items of one layout only; done before the first entry.
+  void use_layout(int type) {
+    sxd_items = type == 7;
+    hklf5_items = type == 10;
+    angle_items = (type >= 2 && type <= 6) || type == 8 || type == 9;
+  }
+  int numor_of(std::size_t i) const { return angle_items ? numor[i] : 0; }
+  std::array<float, 3> ang_of(std::size_t i) const { return angle_items ? ang[i] : std::array<float, 3>{}; }
   void add_one();  // appends one cleared entry; n is not changed
+  void grow_to(std::size_t count);  // cleared entries up to count; n is not changed
   void truncate(int count);
-  // Calls f on every per-reflection array.
+  // Calls f on every per-reflection array in use.
   template <class F>
   void for_each_array(F&& f) {
-    f(numor), f(h), f(ih), f(inten), f(sigma), f(tth), f(ang), f(domain), f(ivk), f(code), f(lambda), f(tth_file),
-        f(absorp), f(tbar), f(owner);
+    f(h), f(inten), f(sigma), f(tth), f(owner);
+    if (angle_items) f(numor), f(ang);
+    if (hklf5_items) f(ih), f(domain);
+    if (sxd_items) f(ivk), f(code), f(lambda), f(tth_file), f(absorp), f(tbar);
   }
 };
 
@@ -103,9 +123,16 @@ struct Run_State {
   Reflection_Store store;
   Group_Table groups;
   BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg{};
-  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE domain_spg{};
+  // The group of the twin domains and the group of the propagation vector
+  // are made only by the runs that use them (each is some fifty kilobytes).
+  std::optional<BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE> domain_spg;
   bool domain_spg_built = false;
-  BRTL_Propagation_Vectors::GROUP_K_TYPE gk{};
+  std::optional<BRTL_Propagation_Vectors::GROUP_K_TYPE> gk;
+  // The group of k; an empty group when no k was given.
+  const BRTL_Propagation_Vectors::GROUP_K_TYPE& k_group() const {
+    static const BRTL_Propagation_Vectors::GROUP_K_TYPE none{};
+    return gk ? *gk : none;
+  }
   int lst = -1;  // listing unit (-1: no listing)
   int iint = -1;
   int irej = -1;

@@ -28,6 +28,8 @@ constexpr int u_hkl = 12;
 constexpr int u_out = 13;
 constexpr int u_int = 14;
 constexpr int u_rej = 15;
+// Bytes of the stream buffer of the reflection file and of each output file.
+constexpr std::size_t io_buffer = std::size_t{1} << 16;
 
 std::string trimmed(const std::string& s) { return std::string(brtl::trim_right(s)); }
 
@@ -232,9 +234,11 @@ void open_output(const Run_State& run, int unit, const std::string& name, int co
   // to the disk, which a run repeated at once pays in full.
   if (std::filesystem::is_regular_file(target, ec)) std::filesystem::remove(target, ec);
   // The listing holds some lines for every reflection: each file goes to the
-  // system through one large buffer, in few writes.
+  // system in writes of a buffer of its own, large enough to make the writes
+  // few and small enough to stay in the cache (the pages of a buffer are
+  // first touched by the run, once each).
   U::OpenSpec spec{U::Status::Replace, U::Action::Write};
-  spec.buffer = std::size_t{1} << 20;
+  spec.buffer = io_buffer;
   // The merged file is read back (by this program as type 3 and by the
   // refinement): a number it cannot hold is a fault of the run.
   spec.data = unit == u_int;
@@ -260,8 +264,12 @@ void Fatal() {
 }
 
 int trimmel_main(int argc, char** argv) {
+  // The state is large (the space groups): a later run in the same process
+  // clears it, the first finds it fresh.
   static Run_State run;
-  run = Run_State{};
+  static bool used = false;
+  if (used) run = Run_State{};
+  used = true;
   Trimmel_Twin::Reset_Twin_Law();
   Reduction_Job& j = run.job;
   // Argument 1 up to its first blank names the control file.
@@ -304,7 +312,11 @@ int trimmel_main(int argc, char** argv) {
     Console(F::format_line("(a,f8.4)", {" => Default value of Epsilon for integer/real comparisons : ", 0.01f}));
   }
   {
-    const int st = U::open(u_hkl, trimmed(j.input_file), {U::Status::Old, U::Action::Read});
+    // The reflection file is read in a few large reads, not in pieces of the
+    // C library's default size.
+    U::OpenSpec spec{U::Status::Old, U::Action::Read};
+    spec.buffer = io_buffer;
+    const int st = U::open(u_hkl, trimmed(j.input_file), spec);
     if (st != U::io_ok) {
       Console(F::format_line("(a,i5,a)", {" => (2)File: " + trimmed(j.input_file) + " not found! (err:", st, ")"}));
       Fatal();

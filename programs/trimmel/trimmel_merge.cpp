@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
+#include <vector>
 
 #include "BRTL_Math_General_predicates.h"
 #include "BRTL_Reflections_Utilities.h"
@@ -31,8 +31,9 @@ Vec3f sub(const Vec3f& a, const Vec3f& b) { return {a[0] - b[0], a[1] - b[1], a[
 // Arm of the star matching x (0: none) and the integer indices of x - k_arm.
 int assign_arm(const Run_State& run, const Vec3f& x, Vec3i& ih) {
   ih = Nearest_Int(x);
-  for (int i = 0; i < run.gk.Num_Arms; ++i) {
-    const Vec3f d = sub(x, run.gk.Star_Arms[static_cast<std::size_t>(i)]);
+  const PV::GROUP_K_TYPE& gk = run.k_group();
+  for (int i = 0; i < gk.Num_Arms; ++i) {
+    const Vec3f d = sub(x, gk.Star_Arms[static_cast<std::size_t>(i)]);
     if (MG::zbelongv(d)) {
       ih = Nearest_Int(d);
       return i + 1;
@@ -60,7 +61,7 @@ void member_line(const Run_State& run, F::Record& r, int e, const Vec3i& ih, int
     const Vec3i n = Nearest_Int(s.h[i]);
     r.i(n[0], 4).i(n[1], 4).i(n[2], 4).x(18).f(s.inten[i], 12, 3).f(s.sigma[i], 12, 3);
   }
-  r.i(s.numor[i], 12).f(s.tth[i], 10, 4);
+  r.i(s.numor_of(i), 12).f(s.tth[i], 10, 4);
   U::write_line(run.lst, r.str());
 }
 
@@ -71,7 +72,8 @@ void rejected_line(const Run_State& run, F::Record& r, int e) {
   const auto i = static_cast<std::size_t>(e);
   const Vec3i n = Nearest_Int(s.h[i]);
   r.clear().i(n[0], 4).i(n[1], 4).i(n[2], 4).f(s.inten[i], 12, 3).f(s.sigma[i], 12, 3).f(s.tth[i], 8, 2);
-  r.f(s.ang[i][0], 8, 2).f(s.ang[i][1], 8, 2).f(s.ang[i][2], 8, 2).i(s.numor[i], 12);
+  const std::array<float, 3> a = s.ang_of(i);
+  r.f(a[0], 8, 2).f(a[1], 8, 2).f(a[2], 8, 2).i(s.numor_of(i), 12);
   U::write_line(run.irej, r.str());
 }
 
@@ -125,6 +127,52 @@ std::uint64_t orbit_key(const Vec3i& h, const Key_Ops& ops) {
   return best;
 }
 
+// The last entry seen of each key: an open-addressing table in two flat
+// arrays, at most half full and doubled when it would be fuller (one
+// allocation each, instead of one node per key).
+class Last_Of_Key {
+ public:
+  Last_Of_Key() { resize(10); }
+  // The entry of `key`: -1 when the key is new, for the caller to set.
+  int& slot(std::uint64_t key) {
+    std::size_t i = find(key);
+    if (entry_[i] < 0) {
+      if (2 * (used_ + 1) > key_.size()) {
+        resize(bits_ + 1);
+        i = find(key);
+      }
+      ++used_;
+      key_[i] = key;
+    }
+    return entry_[i];
+  }
+
+ private:
+  std::size_t find(std::uint64_t key) const {
+    const std::size_t mask = key_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+    while (entry_[i] >= 0 && key_[i] != key) i = (i + 1) & mask;
+    return i;
+  }
+  void resize(int bits) {
+    std::vector<std::uint64_t> keys(std::size_t{1} << bits, 0);
+    std::vector<int> entries(std::size_t{1} << bits, -1);
+    keys.swap(key_);
+    entries.swap(entry_);
+    bits_ = bits;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (entries[k] >= 0) {
+        const std::size_t i = find(keys[k]);
+        key_[i] = keys[k];
+        entry_[i] = entries[k];
+      }
+  }
+  int bits_ = 0;
+  std::size_t used_ = 0;
+  std::vector<std::uint64_t> key_;
+  std::vector<int> entry_;
+};
+
 // Whether every stored index is an integer that the keys can hold.
 bool keys_usable(const Run_State& run) {
   if (run.job.k_given || run.force_scan || run.spg.Num_Ops <= 0) return false;
@@ -157,14 +205,11 @@ void Merge_Reflections(Run_State& run) {
     // itself.
     const Key_Ops ops = key_ops(run);
     next_same.assign(static_cast<std::size_t>(n), -1);
-    std::unordered_map<std::uint64_t, int> last;
-    last.reserve(static_cast<std::size_t>(n));
+    Last_Of_Key last;
     for (int e = 0; e < n; ++e) {
-      const auto [it, fresh] = last.try_emplace(orbit_key(Nearest_Int(s.h[static_cast<std::size_t>(e)]), ops), e);
-      if (!fresh) {
-        next_same[static_cast<std::size_t>(it->second)] = e;
-        it->second = e;
-      }
+      int& l = last.slot(orbit_key(Nearest_Int(s.h[static_cast<std::size_t>(e)]), ops));
+      if (l >= 0) next_same[static_cast<std::size_t>(l)] = e;
+      l = e;
     }
   }
 
@@ -207,7 +252,7 @@ void Merge_Reflections(Run_State& run) {
       if (kmode) {
         iv_j = assign_arm(run, y, ih_j);
         if (iv_j > 0)
-          eq = iv_j == iv_e && PV::Equivalent_K_Vectors(x, y, run.gk, j.friedel);
+          eq = iv_j == iv_e && PV::Equivalent_K_Vectors(x, y, run.k_group(), j.friedel);
         else
           eq = iv_e == 0 && RU::hkl_equivr(x, y, run.spg, j.friedel);
       } else {

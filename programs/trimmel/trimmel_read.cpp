@@ -104,10 +104,14 @@ void guard_fixed(float& in, float& sg) {
   if (sg <= 0.0f) sg = 0.004f;
 }
 
+// Cleared entries are made a block at a time, and the store is cut to the
+// count after reading.
+constexpr std::size_t entry_block = 512;
+
 // Stores the next entry and returns its index.
 int next_entry(Run_State& run) {
   Reflection_Store& s = run.store;
-  if (static_cast<int>(s.h.size()) <= s.n) s.add_one();
+  if (static_cast<int>(s.h.size()) <= s.n) s.grow_to(static_cast<std::size_t>(s.n) + entry_block);
   return s.n;
 }
 
@@ -472,12 +476,17 @@ void Reflection_Store::add_one() {
   for_each_array([](auto& v) { v.emplace_back(); });
 }
 
+void Reflection_Store::grow_to(std::size_t count) {
+  for_each_array([count](auto& v) { v.resize(count); });
+}
+
 void Reflection_Store::truncate(int count) {
   for_each_array([count](auto& v) { v.resize(static_cast<std::size_t>(count)); });
 }
 
 void Read_Reflections(Run_State& run, int unit) {
   const int type = run.job.hkl_type;
+  run.store.use_layout(type);
   // Room for the reflections of a usual file from the start: the arrays do
   // not move while they fill (the pages of the room not used are never
   // touched); a larger file grows them further.

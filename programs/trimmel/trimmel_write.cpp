@@ -3,6 +3,7 @@
 // twins), the summary and the pass-through of HKLF5 data.
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "BRTL_Reflections_Utilities.h"
 #include "BRTL_String_Utilities_case.h"
@@ -32,7 +33,7 @@ std::string title256(const Run_State& run) {
   return std::string(brtl::trim_right(t));
 }
 
-void out(const Run_State& run, const std::string& l) {
+void out(const Run_State& run, std::string_view l) {
   if (run.iint >= 0) U::write_line(run.iint, l);
 }
 
@@ -114,8 +115,8 @@ void type_description(const Run_State& run) {
 }
 
 // Line of the plain writer for types 0 to 6 and 9.
-std::string plain_line(const Run_State& run, const Vec3i& h, int iv_or_none, float avg, float sig, int first,
-                       const char* lab) {
+std::string_view plain_line(const Run_State& run, const Vec3i& h, int iv_or_none, float avg, float sig, int first,
+                            const char* lab) {
   // (3i4,2f14.4,i5,4f8.2,a), with iv (3i4,i5,2f14.4,i5,4f8.2,a), built field
   // by field: one line for every merged reflection.
   const Reflection_Store& s = run.store;
@@ -123,9 +124,10 @@ std::string plain_line(const Run_State& run, const Vec3i& h, int iv_or_none, flo
   thread_local F::Record r;  // its storage kept from line to line
   r.clear().i(h[0], 4).i(h[1], 4).i(h[2], 4);
   if (iv_or_none >= 0) r.i(iv_or_none, 5);
-  r.f(avg, 14, 4).f(sig, 14, 4).i(1, 5).f(s.tth[f], 8, 2).f(s.ang[f][0], 8, 2).f(s.ang[f][1], 8, 2);
-  r.f(s.ang[f][2], 8, 2).a(lab);
-  return std::string(r.str());
+  const std::array<float, 3> a = s.ang_of(f);
+  r.f(avg, 14, 4).f(sig, 14, 4).i(1, 5).f(s.tth[f], 8, 2).f(a[0], 8, 2).f(a[1], 8, 2);
+  r.f(a[2], 8, 2).a(lab);
+  return r.str();  // valid until the next line
 }
 
 std::string sxd_line(const Run_State& run, const Vec3i& h, int iv, bool with_iv, float avg, float sig, int first,
@@ -156,7 +158,7 @@ void write_powder(Run_State& run) {
 void write_kvec(Run_State& run) {
   Group_Table& t = run.groups;
   const Reduction_Job& j = run.job;
-  const PV::GROUP_K_TYPE& gk = run.gk;
+  const PV::GROUP_K_TYPE& gk = run.k_group();
   const int nk = gk.Num_Arms;
   const bool sxd = j.hkl_type == 7;
   if (!sxd) {
@@ -222,9 +224,10 @@ void write_kvec(Run_State& run) {
     if (sxd) {
       out(run, sxd_line(run, t.ih[ie], t.ivk[ie], true, fi, fs, t.first[ie], lab));
     } else {
+      const std::array<float, 3> a = s.ang_of(f);
       out(run, F::format_line("(3i4,i5,2f14.4,i5,4f8.2,5x,f8.2,i5,a)",
-                              {t.ih[ie][0], t.ih[ie][1], t.ih[ie][2], t.ivk[ie], fi, fs, 1, s.tth[f], s.ang[f][0],
-                               s.ang[f][1], s.ang[f][2], static_cast<float>(100.0 * D / I), c, lab}));
+                              {t.ih[ie][0], t.ih[ie][1], t.ih[ie][2], t.ivk[ie], fi, fs, 1, s.tth[f], a[0], a[1], a[2],
+                               static_cast<float>(100.0 * D / I), c, lab}));
     }
   }
   Console(F::format_line("(a,i6)", {" => Number of domain-averaged reflections    : ", averaged}));
@@ -244,8 +247,9 @@ void write_twins(Run_State& run) {
   for (int g = 0; g < t.G; ++g) {
     const auto ig = static_cast<std::size_t>(g);
     const auto f = static_cast<std::size_t>(t.first[ig]);
-    const std::array<float, 4> a{s.tth[f], s.ang[f][0], s.ang[f][1], s.ang[f][2]};
-    TW::Twin_Domain_Indices(s.h[f], hd, fl, &a, run.domain_spg_built ? &run.domain_spg : nullptr);
+    const std::array<float, 3> an = s.ang_of(f);
+    const std::array<float, 4> a{s.tth[f], an[0], an[1], an[2]};
+    TW::Twin_Domain_Indices(s.h[f], hd, fl, &a, run.domain_spg_built ? &*run.domain_spg : nullptr);
     int gd = 0;
     for (int i = 0; i < nd; ++i)
       if (fl[static_cast<std::size_t>(i)] == 1) {
@@ -411,8 +415,8 @@ bool Build_Space_Group(Run_State& run, bool interactive) {
     if (run.lst >= 0) TW::Write_Twin_Law(run.lst, j.cell_given ? &j.cell : nullptr);
     if (TW::Twin_Law.Spg_Given) {
       CS::init_err_symm();
-      CS::Set_SpaceGroup(TW::Twin_Law.Spg_Symbol, run.domain_spg);
-      if (CS::err_symm || run.domain_spg.Multiplicity <= 0) {
+      CS::Set_SpaceGroup(TW::Twin_Law.Spg_Symbol, run.domain_spg.emplace());
+      if (CS::err_symm || run.domain_spg->Multiplicity <= 0) {
         const std::string m = " => Error in the space group symbol of the domains '" +
                               trimmed(TW::Twin_Law.Spg_Symbol) +
                               "': " + std::string(brtl::trim(CS::err_symm_mess.tstr()));
@@ -424,7 +428,7 @@ bool Build_Space_Group(Run_State& run, bool interactive) {
       Listing(run, "");
       Listing(run, "     SPACE GROUP FOR DOMAINS OF A TWINNED CRYSTAL: USED FOR SYSTEMATIC ABSENCES");
       Listing(run, "     ==========================================================================");
-      if (run.lst >= 0) CS::write_spacegroup(run.domain_spg, run.lst);
+      if (run.lst >= 0) CS::write_spacegroup(*run.domain_spg, run.lst);
     }
   }
   if (interactive && run.spg.Centred == 1) {
@@ -434,8 +438,8 @@ bool Build_Space_Group(Run_State& run, bool interactive) {
     if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) j.friedel = false;
   }
   if (j.k_given) {
-    PV::Build_K_Group(j.k, run.spg, run.gk);
-    if (run.lst >= 0) PV::Write_K_Group_Info(run.gk, run.lst);
+    PV::Build_K_Group(j.k, run.spg, run.gk.emplace());
+    if (run.lst >= 0) PV::Write_K_Group_Info(*run.gk, run.lst);
   }
   return true;
 }

@@ -412,6 +412,7 @@ TEST(FormatInput, NumericFields) {
       {"1.2.3", "(f5.0)", 0, f::read_bad_value}, {"abc", "(f3.0)", 0, f::read_bad_value},
       {"1e999", "(f5.0)", 0, f::read_overflow},  {"1e-999", "(f6.0)", 0.0, f::read_ok},
       {"1 0", "(bz,f3.0)", 100.0, f::read_ok},   {"15", "(2pf2.0)", 0.15, f::read_ok},
+      {"\t-1\t2 .5", "(f8.0)", -12.5, f::read_ok}, {"1\t0", "(bz,f3.0)", 100.0, f::read_ok},
   };
   for (const R& c : cases) {
     double v = -99;
