@@ -86,8 +86,8 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
   CREATE_CIF_P4P_IMPORT("IMPORT");
   if (RAW_import)
     READ_RAW_FILE("2");
-  else
-    READ_SHELX_HKL("import");
+  else if (!READ_SHELX_HKL("import"))
+    DATA_SET_IMPORT_FAILED = true;  // import.cif is left without its reflections
   WRITE_INFO("");
   WRITE_INFO("    >>> import.cif file has been created.");
   WRITE_INFO("");

@@ -658,6 +658,18 @@ bool read_hkl_line(const std::string& line, std::string_view format, ImportRefle
          fmt::read_ok;
 }
 
+// What keeps a reflection of a SHELX file out of the import.cif loop: an F2
+// or sigma that is no finite number or does not fit the loop's F9.2 columns,
+// a direction cosine (when they are written) outside -1 to 1.
+const char* import_reflection_fault(const ImportReflection& r, bool with_cosines) {
+  auto fits = [](float v) { return std::isfinite(v) && v >= -99999.99f && v <= 999999.99f; };
+  if (!fits(r.F2) || !fits(r.sigma)) return "F2 or sigma is not a finite number within the loop's columns";
+  if (with_cosines)
+    for (float c : r.cosines)
+      if (!(c >= -1.0f && c <= 1.0f)) return "a direction cosine is not between -1 and 1";
+  return nullptr;
+}
+
 void wrong_format() {
   WRITE_INFO("");
   WRITE_INFO("  ! Error reading .hkl file. Wrong format " + HKL_FORMAT.tstr() + " ?");
@@ -704,7 +716,7 @@ bool READ_SHELX_HKL(std::string_view mode) {
     ImportReflection r;
     if (!opened || lines.empty() || !read_hkl_line(lines[0], HKL_FORMAT.tstr(), r)) {
       wrong_format();
-      brtl::stop(0);
+      brtl::stop(1);
     }
     for (float c : r.cosines)
       if (c >= 0.000001f) HKL_DIRECTION_COSINES = true;
@@ -717,6 +729,12 @@ bool READ_SHELX_HKL(std::string_view mode) {
     ImportReflection r;
     if (!read_hkl_line(lines[i], HKL_FORMAT.tstr(), r)) {
       bad_number(file, static_cast<int>(i) + 1, "reflection");
+      return false;
+    }
+    if (const char* fault = import_reflection_fault(r, HKL_DIRECTION_COSINES)) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! " + file + ", line " + std::to_string(i + 1) + ": " + fault + "; no reflection is written !!");
+      WRITE_INFO("");
       return false;
     }
     refl.push_back(r);

@@ -85,6 +85,32 @@ void read_problem() {
   WRITE_INFO("");
 }
 
+// What keeps a reflection out of the SHELX copy: indices or code beyond its
+// I4 columns, direction cosines outside -1 to 1, and (`with_f2`) an F2 or
+// sigma beyond its F8.2 columns.  A reflection that does not fit is named
+// with the file and line.
+bool fits_shelx_line(int hh, int kk, int ll, int code, float f2, float s, const std::array<float, 6>& dir, bool with_f2,
+                     int line) {
+  const char* fault = nullptr;
+  auto i4 = [](int v) { return v >= -999 && v <= 9999; };
+  auto f82 = [](float v) { return v >= -9999.99f && v <= 99999.99f; };
+  if (!i4(hh) || !i4(kk) || !i4(ll))
+    fault = "an index does not fit the SHELX reflection line";
+  else if (!i4(code))
+    fault = "the scale group code does not fit the SHELX reflection line";
+  else if (with_f2 && (!f82(f2) || !f82(s)))
+    fault = "F2 or sigma does not fit the SHELX reflection line";
+  else if (cos_dir_present)
+    for (float c : dir)
+      if (!(c >= -1.0f && c <= 1.0f)) fault = "a direction cosine is not between -1 and 1";
+  if (!fault) return true;
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + std::string(brtl::trim(HKL_file_name.view())) + ", line " + std::to_string(line) + ": " + fault +
+             "; the file is not read !!");
+  WRITE_INFO("");
+  return false;
+}
+
 std::string copy_line(int hh, int kk, int ll, float f2, float s, int c, const std::array<float, 6>& dir) {
   if (!cos_dir_present) return format_line("(3I4,2F8.2,I4)", {hh, kk, ll, f2, s, c});
   return format_line("(3I4,2F8.2,I4,6F8.5)", {hh, kk, ll, f2, s, c, dir[0], dir[1], dir[2], dir[3], dir[4], dir[5]});
@@ -197,6 +223,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         return false;
       }
       if (hh == 0 && kk == 0 && ll == 0) break;
+      const int row_line = i + 1;
       if (cos) {
         if (++i >= n_lines) break;
         const std::string& d = t.lines[static_cast<std::size_t>(i)];
@@ -207,6 +234,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         domains = std::max(domains, -code);
       }
       if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return false;
+      if (!fits_shelx_line(hh, kk, ll, code, f2, s, dir, true, row_line)) return false;
       out << copy_line(hh, kk, ll, f2, s, code, dir) << '\n';
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
     }
@@ -251,6 +279,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         num(cd[j], dir[j]);
       }
       if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return false;
+      if (!fits_shelx_line(hh, kk, ll, code, f2, s, dir, false, i + 1)) return false;
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
     }
     // Intensities beyond the F8.2 field are brought into it.
