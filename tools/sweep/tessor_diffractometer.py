@@ -96,6 +96,9 @@ FIXTURES = [
                                                  "New XYZ spot size:  0.71  0.72  0.73\n"},
      "vary": ["abc_0m.p4p", "abc_0m.HKL", "abc.abs", "abc_01._ls"], "argv": ["P4P=abc_0m.p4p"], "stdin": "",
      "data": IMPORT_DATA},
+    # The import of a P4P file with the .raw file as its reflections.
+    {"id": "import_raw", "files": {"abc_0m.p4p": DIFFRAC("abc_0m.p4p"), "abc.raw": DIFFRAC("abc.raw")},
+     "vary": ["abc.raw"], "argv": ["P4P=abc_0m.p4p", "RAW=abc.raw"], "stdin": "", "data": IMPORT_DATA},
     # A twinned data set: the twin absorption listing of an HKLF 5 file.
     {"id": "import_twin", "files": {"twin.p4p": DIFFRAC("abc_0m.p4p"), "twin5.HKL": DIFFRAC("plain.HKL"),
                                     "twin.abs": DIFFRAC("twin.abs")},

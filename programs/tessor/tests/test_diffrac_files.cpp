@@ -560,7 +560,9 @@ TEST_F(Diffrac, ChargeFlippingInputWrittenWithoutAWavelengthReadsBack) {
     EXPECT_TRUE(CELL_KNOWN);
     EXPECT_EQ(CURRENT_SPACE_GROUP.Number, 14);
     EXPECT_EQ(WAVE_KNOWN, wave_held);
-    if (wave_held) EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+    if (wave_held) {
+      EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+    }
   }
 }
 
@@ -1459,6 +1461,45 @@ TEST_F(DiffracRun, AnImportWhoseReflectionsAreRefusedEndsWithAnError) {
   // The fixture itself: the loop written, status 0.
   tessor_test::write_file("abc_0m.HKL", good);
   const auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(tessor_test::read_file("import.cif"), "_refln_index_h"));
+}
+
+// A .raw file refused, or its SHELX copy not written, ends the run with an
+// error: on its own on the command line and as the reflections of a P4P
+// import (import.cif is then left without its loop).
+TEST_F(DiffracRun, ARefusedRawFileOrItsCopyNotWrittenEndsWithAnError) {
+  const std::string good = tessor_test::read_file((data_dir / "abc.raw").string());
+  std::string bad_cosine = good;
+  bad_cosine.replace(32, 8, "     nan");
+  fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
+  struct Case {
+    std::vector<std::string> args;
+    std::string raw, message;
+    bool copy_blocked;
+  };
+  const Case cases[] = {
+      {{"abc.raw"}, bad_cosine, "abc.raw, line 1: a direction cosine is not between -1 and 1", false},
+      {{"abc.raw"}, good, "abc_raw.HKL could not be written", true},
+      {{"P4P=abc_0m.p4p", "RAW=abc.raw"}, bad_cosine, "abc.raw, line 1: a direction cosine is not between -1 and 1",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + c.message);
+    fs::remove_all("abc_raw.HKL");
+    fs::remove("import.cif");
+    if (c.copy_blocked) fs::create_directory("abc_raw.HKL");
+    tessor_test::write_file("abc.raw", c.raw);
+    const auto r = tessor_test::run_tessor(c.args);
+    EXPECT_TRUE(has(r.screen, c.message)) << r.screen;
+    EXPECT_NE(r.status, 0) << r.screen;
+    if (fs::exists("import.cif")) {
+      EXPECT_FALSE(has(tessor_test::read_file("import.cif"), "_refln_index_h"));
+    }
+  }
+  fs::remove_all("abc_raw.HKL");
+  tessor_test::write_file("abc.raw", good);
+  const auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p", "RAW=abc.raw"});
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_TRUE(has(tessor_test::read_file("import.cif"), "_refln_index_h"));
 }
