@@ -83,6 +83,25 @@ FIXTURES = [
                                           "   1    0    0   100.00     1.00    1\n   0    1    1    50.00     2.00    1\n"},
      "ends": False, "vary": ["r.cif"],
      "argv": [";FILE r.cif;WRITE_CELL;WRITE_WAVE;CREATE_CIF out;CREATE_INS out;"], "stdin": "", "data": CELL_DATA},
+    # The fixed-column loop with direction cosines (import_cos.hkl), and a
+    # real reflection CIF read by its data names (FREE).
+    {"id": "refl_cif_cos", "files": {"r.cif": "text:data_r\n_diffrn_radiation_wavelength 0.71073\n_cell_length_a 5.0\n"
+                                              "_cell_length_b 6.0\n_cell_length_c 7.0\n_cell_angle_alpha 90\n"
+                                              "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_refln_index_h\n"
+                                              "_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                                              "_refln_F_squared_sigma\n_refln_scale_group_code\n"
+                                              "_refln_nonius_incident_cos_astar\n_refln_nonius_diffracted_cos_astar\n"
+                                              "_refln_nonius_incident_cos_bstar\n_refln_nonius_diffracted_cos_bstar\n"
+                                              "_refln_nonius_incident_cos_cstar\n_refln_nonius_diffracted_cos_cstar\n"
+                                              "   1    0    0   100.00     2.00    1\n"
+                                              " 0.10000  0.20000  0.30000  0.40000  0.50000  0.60000\n"
+                                              "   0    1    0    50.00     1.00    1\n"
+                                              "-0.10000 -0.20000  0.30000  0.40000  0.50000 -0.60000\n"},
+     "ends": False, "vary": ["r.cif"], "argv": [";FILE r.cif;WRITE_CELL;CREATE_CIF out;"], "stdin": "",
+     "data": CELL_DATA},
+    {"id": "refl_cif_free", "files": {"para.cif": T("tessor", "cif/paracetamol_monomethanolate_data_single_crystal.cif")},
+     "ends": False, "vary": ["para.cif"], "argv": [";FILE para.cif FREE;WRITE_CELL;WRITE_WAVE;CREATE_CIF out;"],
+     "stdin": "", "data": CELL_DATA},
     # A .raw integration file on the command line: abc_raw.HKL.
     {"id": "raw_arg", "files": {"abc.raw": DIFFRAC("abc.raw")}, "vary": ["abc.raw"], "argv": ["abc.raw"],
      "stdin": "", "data": IMPORT_DATA},
