@@ -32,8 +32,8 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
   WRITE_TESSOR_TEXT("TESSOR routine : creation of import.cif file", "0");
   if (!P4P_import) {
     ALLOCATE_HKL_ARRAYS();
-    READ_RAW_FILE("1");
-    DATA_SET_IMPORT_FAILED = n_ref <= 0;  // a missing or unreadable file gives no reflection
+    // A missing, refused or empty file, or a copy not written, is a failure.
+    DATA_SET_IMPORT_FAILED = !READ_RAW_FILE("1") || n_ref <= 0;
     return true;
   }
   FILE_READ_OK = false;
@@ -84,10 +84,8 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
   if (LS_FILE_REFUSED) DATA_SET_IMPORT_FAILED = true;
   // The import CIF, then its reflection loop appended.
   CREATE_CIF_P4P_IMPORT("IMPORT");
-  if (RAW_import)
-    READ_RAW_FILE("2");
-  else
-    READ_SHELX_HKL("import");
+  // A reflection file refused leaves import.cif without its reflections.
+  if (!(RAW_import ? READ_RAW_FILE("2") : READ_SHELX_HKL("import"))) DATA_SET_IMPORT_FAILED = true;
   WRITE_INFO("");
   WRITE_INFO("    >>> import.cif file has been created.");
   WRITE_INFO("");

@@ -658,6 +658,18 @@ bool read_hkl_line(const std::string& line, std::string_view format, ImportRefle
          fmt::read_ok;
 }
 
+// What keeps a reflection of a SHELX file out of the import.cif loop: an F2
+// or sigma that is no finite number or does not fit the loop's F9.2 columns,
+// a direction cosine (when they are written) outside -1 to 1.
+const char* import_reflection_fault(const ImportReflection& r, bool with_cosines) {
+  auto fits = [](float v) { return std::isfinite(v) && v >= -99999.99f && v <= 999999.99f; };
+  if (!fits(r.F2) || !fits(r.sigma)) return "F2 or sigma is not a finite number within the loop's columns";
+  if (with_cosines)
+    for (float c : r.cosines)
+      if (!(c >= -1.0f && c <= 1.0f)) return "a direction cosine is not between -1 and 1";
+  return nullptr;
+}
+
 void wrong_format() {
   WRITE_INFO("");
   WRITE_INFO("  ! Error reading .hkl file. Wrong format " + HKL_FORMAT.tstr() + " ?");
@@ -704,7 +716,7 @@ bool READ_SHELX_HKL(std::string_view mode) {
     ImportReflection r;
     if (!opened || lines.empty() || !read_hkl_line(lines[0], HKL_FORMAT.tstr(), r)) {
       wrong_format();
-      brtl::stop(0);
+      brtl::stop(1);
     }
     for (float c : r.cosines)
       if (c >= 0.000001f) HKL_DIRECTION_COSINES = true;
@@ -719,6 +731,12 @@ bool READ_SHELX_HKL(std::string_view mode) {
       bad_number(file, static_cast<int>(i) + 1, "reflection");
       return false;
     }
+    if (const char* fault = import_reflection_fault(r, HKL_DIRECTION_COSINES)) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! " + file + ", line " + std::to_string(i + 1) + ": " + fault + "; no reflection is written !!");
+      WRITE_INFO("");
+      return false;
+    }
     refl.push_back(r);
   }
   const char* title = HKL_DIRECTION_COSINES ? "HKL DATA from SAINT"
@@ -727,15 +745,15 @@ bool READ_SHELX_HKL(std::string_view mode) {
   return append_import_cif_reflections(cif_section_lines(title), HKL_DIRECTION_COSINES, refl);
 }
 
-void READ_RAW_FILE(std::string_view mode) {
+bool READ_RAW_FILE(std::string_view mode) {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(1, "READ_RAW_FILE (" + std::string(brtl::trim_right(mode)) + ")");
   const std::string raw = RAW_FILE_NAME.tstr();
   bool exists = false;
   TEST_FILE_EXIST(raw, exists, "out");
-  if (!exists) return;
+  if (!exists) return false;
   const char m = mode.empty() ? ' ' : mode[0];
   std::vector<std::string> lines;
-  if (!read_lines(raw, lines)) return;
+  if (!read_lines(raw, lines)) return false;
   // Every line is decoded, and the count checked, before anything is written.
   std::vector<ImportReflection> refl;
   std::vector<std::size_t> line_of;
@@ -750,14 +768,14 @@ void READ_RAW_FILE(std::string_view mode) {
                     fmt::read(line.substr(28), "(I4,6F8.5)", {r.code, c[0], c[1], c[2], c[3], c[4], c[5]}) == fmt::read_ok;
     if (!ok) {
       bad_number(raw, static_cast<int>(i) + 1, "reflection");
-      return;
+      return false;
     }
     if (!std::isfinite(f[0]) || !std::isfinite(f[1])) {
       WRITE_INFO("");
       WRITE_INFO("  !! " + raw + ", line " + std::to_string(i + 1) +
                  ": F2 or sigma is not a finite number; no reflection is written !!");
       WRITE_INFO("");
-      return;
+      return false;
     }
     // Direction cosines lie within -1 to 1.
     for (float x : c)
@@ -766,7 +784,7 @@ void READ_RAW_FILE(std::string_view mode) {
         WRITE_INFO("  !! " + raw + ", line " + std::to_string(i + 1) +
                    ": a direction cosine is not between -1 and 1; no reflection is written !!");
         WRITE_INFO("");
-        return;
+        return false;
       }
     r.F2 = f[0];
     r.sigma = f[1];
@@ -778,7 +796,7 @@ void READ_RAW_FILE(std::string_view mode) {
     WRITE_INFO("  !! " + raw + " holds " + std::to_string(refl.size()) + " reflections, more than the " +
                std::to_string(Max_ref) + " allowed (setting hkl_reflections): no reflection is written !!");
     WRITE_INFO("");
-    return;
+    return false;
   }
   int divisions = 0;
   if (!refl.empty()) {
@@ -804,12 +822,12 @@ void READ_RAW_FILE(std::string_view mode) {
       WRITE_INFO("  !! " + raw + ", line " + std::to_string(line_of[i]) +
                  ": F2 or sigma is out of scale with the other reflections; no reflection is written !!");
       WRITE_INFO("");
-      return;
+      return false;
     }
   }
   // The reflection arrays of the job.
   if (!h.allocated()) ALLOCATE_HKL_ARRAYS();
-  if (!refl.empty() && !GROW_HKL_ARRAYS(static_cast<int>(refl.size()))) return;
+  if (!refl.empty() && !GROW_HKL_ARRAYS(static_cast<int>(refl.size()))) return false;
   n_ref = static_cast<int>(refl.size());
   for (int i = 1; i <= n_ref; ++i) {
     const auto& r = refl[static_cast<std::size_t>(i - 1)];
@@ -835,7 +853,7 @@ void READ_RAW_FILE(std::string_view mode) {
       WRITE_INFO("");
       WRITE_INFO("  !! " + out_name + " could not be written !!");
       WRITE_INFO("");
-      return;
+      return false;
     }
     WRITE_INFO("");
     WRITE_INFO(" >> " + out_name + " file (SHELX format) has been created.");
@@ -844,8 +862,9 @@ void READ_RAW_FILE(std::string_view mode) {
   } else if (m == '2') {
     const std::string dash = "#" + std::string(76, '-') + "#";
     const std::string title = "#" + std::string(19, ' ') + "HKL DATA from SAINT" + std::string(38, ' ') + "#";
-    append_import_cif_reflections({"", dash, title, dash, ""}, true, refl);
+    return append_import_cif_reflections({"", dash, title, dash, ""}, true, refl);
   }
+  return true;
 }
 
 }  // namespace tessor

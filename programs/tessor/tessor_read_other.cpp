@@ -270,6 +270,9 @@ void READ_SPF_INPUT_FILE(std::string_view file_name) {
       if (brtl::fmt::read_list(from_col(line, 8), {v}) != brtl::fmt::read_ok) {
         return fail(line_no, "LAMBDA");
       }
+      // "lambda 0.00000" is what the input writer puts for a job without a
+      // wavelength: the file gives none, and the job keeps its own.
+      if (v == 0.0f) continue;
       if (!wavelength_ok(name, line_no, "LAMBDA", v)) return kept.restore();
       WAVELENGTH = v;
       WAVE_KNOWN = true;

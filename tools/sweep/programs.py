@@ -18,6 +18,8 @@ T = "programs/{}/tests/data/{}".format
 SW = "tools/sweep/fixtures/{}".format
 LIB = "library/{}/tests/data/{}".format
 
+import tessor_diffractometer  # noqa: E402  (the calculator's diffractometer and import files)
+
 PROGRAMS = {
     "tessor": {
         "exe": "programs/tessor/tessor", "kind": "console",
@@ -54,7 +56,7 @@ PROGRAMS = {
             {"id": "keywords_typed", "files": {"<stdin>": SW("tessor/keywords.qbf")}, "ends": False,
              "vary": ["<stdin>"], "argv": [],
              "data": ["*.cif", "*.ins", "*.prf", "*.xy"]},
-        ],
+        ] + tessor_diffractometer.FIXTURES,
     },
     "fennet": {
         "exe": "programs/fennet/fennet", "kind": "console",

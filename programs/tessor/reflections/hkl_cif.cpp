@@ -85,6 +85,38 @@ void read_problem() {
   WRITE_INFO("");
 }
 
+// What keeps a reflection out of the SHELX copy: indices or code beyond its
+// I4 columns, direction cosines outside -1 to 1, and (`with_f2`) an F2 or
+// sigma beyond its F8.2 columns.  A reflection that does not fit is named
+// with the file and line.
+// A value that the F8.2 columns of a SHELX reflection line hold.
+bool fits_f82(float v) { return v >= -9999.99f && v <= 99999.99f; }
+
+void not_fitting(int line, const char* fault) {
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + std::string(brtl::trim(HKL_file_name.view())) + ", line " + std::to_string(line) + ": " + fault +
+             "; the file is not read !!");
+  WRITE_INFO("");
+}
+
+bool fits_shelx_line(int hh, int kk, int ll, int code, float f2, float s, const std::array<float, 6>& dir, bool with_f2,
+                     int line) {
+  const char* fault = nullptr;
+  auto i4 = [](int v) { return v >= -999 && v <= 9999; };
+  if (!i4(hh) || !i4(kk) || !i4(ll))
+    fault = "an index does not fit the SHELX reflection line";
+  else if (!i4(code))
+    fault = "the scale group code does not fit the SHELX reflection line";
+  else if (with_f2 && (!fits_f82(f2) || !fits_f82(s)))
+    fault = "F2 or sigma does not fit the SHELX reflection line";
+  else if (cos_dir_present)
+    for (float c : dir)
+      if (!(c >= -1.0f && c <= 1.0f)) fault = "a direction cosine is not between -1 and 1";
+  if (!fault) return true;
+  not_fitting(line, fault);
+  return false;
+}
+
 std::string copy_line(int hh, int kk, int ll, float f2, float s, int c, const std::array<float, 6>& dir) {
   if (!cos_dir_present) return format_line("(3I4,2F8.2,I4)", {hh, kk, ll, f2, s, c});
   return format_line("(3I4,2F8.2,I4,6F8.5)", {hh, kk, ll, f2, s, c, dir[0], dir[1], dir[2], dir[3], dir[4], dir[5]});
@@ -197,6 +229,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         return false;
       }
       if (hh == 0 && kk == 0 && ll == 0) break;
+      const int row_line = i + 1;
       if (cos) {
         if (++i >= n_lines) break;
         const std::string& d = t.lines[static_cast<std::size_t>(i)];
@@ -207,6 +240,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         domains = std::max(domains, -code);
       }
       if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return false;
+      if (!fits_shelx_line(hh, kk, ll, code, f2, s, dir, true, row_line)) return false;
       out << copy_line(hh, kk, ll, f2, s, code, dir) << '\n';
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
     }
@@ -226,6 +260,9 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         "_refln_nonius_diffracted_cos_bstar", "_refln_nonius_incident_cos_cstar",   "_refln_nonius_diffracted_cos_cstar"};
     std::array<int, 6> cd{};
     for (std::size_t j = 0; j < 6; ++j) cd[j] = cos ? column_of(names, cos_names[j]) : -1;
+    // The line of each reflection stored, for the check after the rescaling.
+    const int first = n_ref;
+    std::vector<int> line_of;
     for (int i = row; i < n_lines; ++i) {
       std::istringstream in(t.lines[static_cast<std::size_t>(i)]);
       std::vector<std::string> w;
@@ -251,7 +288,9 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         num(cd[j], dir[j]);
       }
       if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return false;
+      if (!fits_shelx_line(hh, kk, ll, code, f2, s, dir, false, i + 1)) return false;
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
+      line_of.push_back(i + 1);
     }
     // Intensities beyond the F8.2 field are brought into it.
     rescale = F2_RESCALE_EXPONENT();
@@ -262,6 +301,14 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       out.open(HKL_out_name.tstr());
       DIVIDE_F2_SIGMA(rescale);
     }
+    // The largest F2 fits once rescaled; a sigma or a negative F2 that still
+    // does not is none of a measured intensity.
+    for (int i = first + 1; i <= n_ref; ++i)
+      if (!fits_f82(F2(i)) || !fits_f82(sig_F2(i))) {
+        not_fitting(line_of[static_cast<std::size_t>(i - first - 1)],
+                    "F2 or sigma does not fit the SHELX reflection line once the largest F2 does");
+        return false;
+      }
     for (int i = 1; i <= n_ref; ++i) {
       std::array<float, 6> di{};
       if (cos_dir_present)

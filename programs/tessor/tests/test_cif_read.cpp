@@ -622,6 +622,67 @@ TEST_F(CifRead, FileReadsReflectionLoops) {
   EXPECT_EQ(lines[1650], "   0   0   0    0.00    0.00   0");
 }
 
+// A row of a reflection loop that the SHELX copy cannot hold (indices or
+// code beyond four columns, F2 or sigma beyond F8.2 (in the fixed columns as
+// read, by the data names once the largest F2 is brought into F8.2), a
+// direction cosine outside -1 to 1) is refused with its file and line: no
+// asterisks are written into import.hkl.
+TEST_F(CifRead, LoopRowsBeyondTheShelxLineAreRefused) {
+  const std::string names = "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                            "_refln_F_squared_sigma\n_refln_scale_group_code\n";
+  const std::string head = "data_r\n_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n"
+                           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n" + names;
+  const std::string cos_names = "_refln_nonius_incident_cos_astar\n_refln_nonius_diffracted_cos_astar\n"
+                                "_refln_nonius_incident_cos_bstar\n_refln_nonius_diffracted_cos_bstar\n"
+                                "_refln_nonius_incident_cos_cstar\n_refln_nonius_diffracted_cos_cstar\n";
+  const std::string first = "   1    0    0   100.00     2.00    1\n";
+  const std::string cosines = " 0.10000  0.20000  0.30000  0.40000  0.50000  0.60000\n";
+  struct Case {
+    std::string road, text, message;
+  };
+  //          h    k    l       F2    sigma code
+  const Case cases[] = {
+      {"FILE r.cif", head + first + "   199999    0   100.00     2.00    1\n", "r.cif, line 16: an index does not fit"},
+      {"FILE r.cif", head + first + "   1    0-9999   100.00     2.00    1\n", "r.cif, line 16: an index does not fit"},
+      {"FILE r.cif", head + first + "   1    0    0   100.00     2.0010000\n",
+       "r.cif, line 16: the scale group code does not fit"},
+      {"FILE r.cif", head + first + "   1    0    0999999.99     2.00    1\n", "r.cif, line 16: F2 or sigma does not fit"},
+      {"FILE r.cif", head + first + "   1    0    0   100.00-99999.99    1\n", "r.cif, line 16: F2 or sigma does not fit"},
+      {"FILE r.cif", head + cos_names + first + cosines + "   0    1    0    50.00     1.00    1\n"
+           " 0.10000-99.00000  0.30000  0.40000  0.50000  0.60000\n",
+       "r.cif, line 23: a direction cosine is not between -1 and 1"},
+      // By the data names: one row a line.
+      {"FILE r.cif FREE", head + "1 0 0 100 2 1\n0 99999 0 50 1 1\n", "r.cif, line 16: an index does not fit"},
+      {"FILE r.cif FREE", head + "1 0 0 100 2 1\n0 1 0 50 1 -2000\n", "r.cif, line 16: the scale group code does not fit"},
+      {"FILE r.cif FREE", head + "1 0 0 100 2 1\n0 1 0 50 1e9 1\n",
+       "r.cif, line 16: F2 or sigma does not fit the SHELX reflection line once the largest F2 does"},
+      {"FILE r.cif FREE", head + cos_names + "1 0 0 100 2 1 0.1 0.2 0.3 0.4 0.5 0.6\n0 1 0 50 1 1 0.1 0.2 3 0.4 0.5 0.6\n",
+       "r.cif, line 22: a direction cosine is not between -1 and 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road + "\n" + c.text);
+    fs::remove("import.hkl");
+    fs::remove("import_cos.hkl");
+    tessor_test::write_file("r.cif", c.text);
+    const auto r = tessor_test::run_tessor({";" + c.road + ";"});
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    for (const char* out : {"import.hkl", "import_cos.hkl"}) {
+      if (fs::exists(out)) {
+        EXPECT_EQ(tessor_test::read_file(out).find("**"), std::string::npos) << tessor_test::read_file(out);
+      }
+    }
+  }
+  // The edges that fit are copied as read.
+  tessor_test::write_file("r.cif", head + "-999 9999    0 99999.99 -9999.99 9999\n");
+  auto r = tessor_test::run_tessor({";FILE r.cif;"});
+  EXPECT_EQ(tessor_test::read_file("import.hkl"), "-9999999   099999.99-9999.999999\n   0   0   0    0.00    0.00   0\n")
+      << r.screen;
+  tessor_test::write_file("r.cif", head + "-999 9999 0 99999.99 99999.99 9999\n");
+  r = tessor_test::run_tessor({";FILE r.cif FREE;"});
+  EXPECT_EQ(tessor_test::read_file("import.hkl"), "-9999999   099999.9999999.999999\n   0   0   0    0.00    0.00   0\n")
+      << r.screen;
+}
+
 // The descriptive items: a known text is kept (rule of the cell texts),
 // the wavelength always replaced by its first word, the size read only in
 // order, Z and the volume with its uncertainty, every item echoed.

@@ -544,6 +544,28 @@ TEST_F(Diffrac, ChargeFlippingInput) {
   EXPECT_TRUE(has(s.text(), "       >> Space group deduced from symmetry operators list and lattice translations: I 2 2 2"));
 }
 
+// The input this program writes for a job without a wavelength says
+// "lambda 0.00000": read back, it gives its cell and group and leaves the
+// job's wavelength as it was.
+TEST_F(Diffrac, ChargeFlippingInputWrittenWithoutAWavelengthReadsBack) {
+  fs::copy_file(fs::path(BRTL_TEST_DATA) / "writers" / "spf_p21c.in", "sf.in");
+  for (const bool wave_held : {false, true}) {
+    SCOPED_TRACE(wave_held);
+    reset();
+    if (wave_held) kw("WAVE 1.2");
+    tessor_test::Screen s;
+    run_kw("READ_SPF sf.in");
+    EXPECT_FALSE(has(s.text(), "Wrong wavelength")) << s.text();
+    expect_cell({5, 6, 7, 90, 95, 90}, "spf cell");
+    EXPECT_TRUE(CELL_KNOWN);
+    EXPECT_EQ(CURRENT_SPACE_GROUP.Number, 14);
+    EXPECT_EQ(WAVE_KNOWN, wave_held);
+    if (wave_held) {
+      EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+    }
+  }
+}
+
 TEST_F(Diffrac, ChargeFlippingCentringLines) {
   // Decimal translations become the fractions they stand for; a vector that
   // is no centring translation is reported and left out.
@@ -1398,6 +1420,88 @@ TEST_F(DiffracRun, ARefusedOrMissingFileOfAnImportEndsWithAnError) {
   tessor_test::write_file("abc_01._ls", "/NFRAMES = 100 /\n");
   r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
   EXPECT_EQ(r.status, 0) << r.screen;
+}
+
+// The reflections of an import that cannot go into the import.cif loop as
+// they are (a line that does not decode, an F2 or sigma that is no finite
+// number or does not fit the loop's columns, a direction cosine outside -1
+// to 1) are refused with their file and line: import.cif is left without
+// its loop and the run ends with an error.
+TEST_F(DiffracRun, AnImportWhoseReflectionsAreRefusedEndsWithAnError) {
+  const std::string good = tessor_test::read_file((data_dir / "abc_0m.HKL").string());
+  // Line 2 of the fixture: "   0   2   0   54.32    1.20   1 0.20000 ..."
+  auto line2 = [&](std::size_t column, const std::string& field) {
+    std::string t = good;
+    const std::size_t at = t.find('\n') + 1 + column;
+    return t.replace(at, field.size(), field);
+  };
+  struct Case {
+    std::string hkl, message;
+  };
+  const Case cases[] = {
+      {"   1   0   0 12x4.56   12.34\n", "Wrong format"},  // the first line is the format's test
+      {line2(12, "   54x32"), "abc_0m.HKL, line 2: a value of reflection cannot be read as a number"},
+      {line2(20, "     nan"), "abc_0m.HKL, line 2: F2 or sigma is not a finite number within the loop's columns"},
+      {line2(12, "    1e30"), "abc_0m.HKL, line 2: F2 or sigma is not a finite number within the loop's columns"},
+      {line2(12, "   -inf "), "abc_0m.HKL, line 2: F2 or sigma is not a finite number within the loop's columns"},
+      {line2(32, "-9.00000"), "abc_0m.HKL, line 2: a direction cosine is not between -1 and 1"},
+      {line2(72, "     nan"), "abc_0m.HKL, line 2: a direction cosine is not between -1 and 1"},
+  };
+  fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hkl);
+    fs::remove("import.cif");
+    tessor_test::write_file("abc_0m.HKL", c.hkl);
+    const auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+    EXPECT_TRUE(has(r.screen, c.message)) << r.screen;
+    EXPECT_NE(r.status, 0) << r.screen;
+    const std::string cif = fs::exists("import.cif") ? tessor_test::read_file("import.cif") : std::string();
+    EXPECT_FALSE(has(cif, "_refln_index_h")) << cif;
+  }
+  // The fixture itself: the loop written, status 0.
+  tessor_test::write_file("abc_0m.HKL", good);
+  const auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(tessor_test::read_file("import.cif"), "_refln_index_h"));
+}
+
+// A .raw file refused, or its SHELX copy not written, ends the run with an
+// error: on its own on the command line and as the reflections of a P4P
+// import (import.cif is then left without its loop).
+TEST_F(DiffracRun, ARefusedRawFileOrItsCopyNotWrittenEndsWithAnError) {
+  const std::string good = tessor_test::read_file((data_dir / "abc.raw").string());
+  std::string bad_cosine = good;
+  bad_cosine.replace(32, 8, "     nan");
+  fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
+  struct Case {
+    std::vector<std::string> args;
+    std::string raw, message;
+    bool copy_blocked;
+  };
+  const Case cases[] = {
+      {{"abc.raw"}, bad_cosine, "abc.raw, line 1: a direction cosine is not between -1 and 1", false},
+      {{"abc.raw"}, good, "abc_raw.HKL could not be written", true},
+      {{"P4P=abc_0m.p4p", "RAW=abc.raw"}, bad_cosine, "abc.raw, line 1: a direction cosine is not between -1 and 1",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + c.message);
+    fs::remove_all("abc_raw.HKL");
+    fs::remove("import.cif");
+    if (c.copy_blocked) fs::create_directory("abc_raw.HKL");
+    tessor_test::write_file("abc.raw", c.raw);
+    const auto r = tessor_test::run_tessor(c.args);
+    EXPECT_TRUE(has(r.screen, c.message)) << r.screen;
+    EXPECT_NE(r.status, 0) << r.screen;
+    if (fs::exists("import.cif")) {
+      EXPECT_FALSE(has(tessor_test::read_file("import.cif"), "_refln_index_h"));
+    }
+  }
+  fs::remove_all("abc_raw.HKL");
+  tessor_test::write_file("abc.raw", good);
+  const auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p", "RAW=abc.raw"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(tessor_test::read_file("import.cif"), "_refln_index_h"));
 }
 
 TEST_F(DiffracRun, AnImportSetsItsLogAsideWithoutAShell) {
