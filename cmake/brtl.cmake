@@ -72,16 +72,17 @@ endfunction()
 # A console program that is started once per data file pays, at every start,
 # for mapping and relocating the shared C++, OpenMP, maths and C libraries,
 # and at every exit for taking them down: such a program may be linked
-# statically (brtl_program ... STATIC).  That needs static archives of every
-# run-time library (g++ with libgomp.a; clang's libomp usually has none) and
-# is never done under the sanitizers, whose run times are shared; elsewhere
-# the program is linked as any other.  OpenMP's shared library is kept out of
+# statically (brtl_program ... STATIC), as a static position-independent
+# executable, so that its addresses are still randomised at every start.
+# That needs static archives of every run-time library (g++ with libgomp.a;
+# clang's libomp usually has none) and is never done under the sanitizers,
+# whose run times are shared; elsewhere the program is linked as any other.  OpenMP's shared library is kept out of
 # the link line of a target whose BRTL_STATIC property is set: the compiler
-# driver brings the archive there (-fopenmp with -static).
+# driver brings the archive there (-fopenmp with -static-pie).
 if(NOT BRTL_SANITIZE AND NOT DEFINED BRTL_STATIC_CONSOLE)
   include(CheckCXXSourceCompiles)
   set(CMAKE_REQUIRED_FLAGS ${OpenMP_CXX_FLAGS})
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static ${OpenMP_CXX_FLAGS})
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie ${OpenMP_CXX_FLAGS})
   check_cxx_source_compiles("#include <omp.h>\n#include <string>\nint main() { return std::to_string(omp_get_max_threads()).empty(); }"
                             BRTL_STATIC_CONSOLE)
   unset(CMAKE_REQUIRED_FLAGS)
@@ -128,7 +129,7 @@ function(brtl_program exe)
   target_link_libraries(${exe} PRIVATE ${P_CORE})
   if(P_STATIC AND BRTL_STATIC_CONSOLE AND NOT BRTL_SANITIZE)
     set_property(TARGET ${exe} PROPERTY BRTL_STATIC ON)
-    target_link_options(${exe} PRIVATE -static ${OpenMP_CXX_FLAGS})
+    target_link_options(${exe} PRIVATE -static-pie ${OpenMP_CXX_FLAGS})
   endif()
   brtl_tests(${P_NAME} ${P_CORE} ${P_TEST_LIBS})
   string(TOUPPER ${P_NAME} up)
