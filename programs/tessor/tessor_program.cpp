@@ -223,7 +223,7 @@ int COMMAND_LINE(const std::vector<std::string>& os_args) {
     bool exists = false;
     std::string name = trimmed(args.front());
     TEST_FILE_EXIST(name, exists, "out");
-    if (!exists) brtl::stop(0);
+    if (!exists) brtl::stop(1);
     std::FILE* f = std::fopen(resolve_file_name(name).c_str(), "r");
     std::string line;
     bool ok = false;

@@ -182,6 +182,7 @@ void create_INS_file_from_solve() {
       WRITE_INFO("");
       WRITE_INFO("   !! No import.res or import*.res file in this folder !!");
       WRITE_INFO("");
+      END_OF_PROGRAM(1);
       return;
     }
     std::size_t pick = 0;

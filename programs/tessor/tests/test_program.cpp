@@ -128,6 +128,16 @@ TEST(TessorProgram, AKeywordFileWithAStopWordEndsTheProgramThere) {
             banner + "   \n    Input TESSOR file: run.qbf\n   \n" + echo("SPGR P 1") + shown_spgr("P 1") + results);
 }
 
+// In expert mode a command file (.OOL) named on the command line that does
+// not exist ends the run with an error.
+TEST(TessorProgram, AMissingCommandFileOfExpertModeEndsWithAnError) {
+  write_file("tessor.ini", "[OPTIONS]\nexpert_mode = 1\n");
+  auto r = run_tessor({"job.ool"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find("job.ool does not exist !"), std::string::npos) << r.screen;
+  std::filesystem::remove("tessor.ini");
+}
+
 TEST(TessorProgram, AMissingInputFileIsReported) {
   auto r = run_tessor({"nofile"});
   EXPECT_NE(r.status, 0);  // no answer could come

@@ -1002,6 +1002,7 @@ TEST_F(Writers, SolveToInsFromImportRes) {
   EXPECT_EQ(rows[0][0], "job.ins");
   EXPECT_EQ(rows[0][1], "same") << (rows[0].size() > 2 ? rows[0][2] : "");
   // No struct.cif: nothing is written, and the run ends with an error.
+  fs::copy_file("struct.cif", "struct.kept");
   fs::remove("struct.cif");
   fs::remove("job.ins");
   tessor_test::Screen own;
@@ -1013,6 +1014,18 @@ TEST_F(Writers, SolveToInsFromImportRes) {
   }
   EXPECT_EQ(status, 1);
   EXPECT_NE(own.text().find(" >>> struct.cif does not exist !"), std::string::npos);
+  EXPECT_FALSE(fs::exists("job.ins"));
+  // No solution file beside a struct.cif: told, and an error as well.
+  tessor_test::write_file("struct.cif", tessor_test::read_file("struct.kept"));
+  fs::remove("import.res");
+  status = 0;
+  try {
+    create_INS_file_from_solve();
+  } catch (const brtl::StopRequested& s) {
+    status = s.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(own.text().find("   !! No import.res or import*.res file in this folder !!"), std::string::npos);
   EXPECT_FALSE(fs::exists("job.ins"));
 }
 
