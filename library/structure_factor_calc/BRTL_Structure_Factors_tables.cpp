@@ -159,6 +159,8 @@ inline float xray_f(const XRAY_FORM_TYPE& r, float s2) {
          r.A[3] * std::exp(-r.B[3] * s2) + r.C;
 }
 
+void fill_pending_form();
+
 // AF0 of every atom and reflection when the species are known and the tables
 // are large enough: the X-ray form factor, which depends on the species only,
 // evaluated once per species and reflection, plus the atom's f', for
@@ -172,8 +174,9 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
               bool electron, float f1, float f2, bool later) {
   PendingForm& pf = pending_form;
   // A table left to be filled by an earlier set-up gets its values first, as
-  // though it had been filled then.
-  settle_tables(true, false, false);
+  // though it had been filled then (a table left to be cleared is cleared
+  // below only where the filling does not write it whole).
+  fill_pending_form();
   const int nat = natoms_of(atoms);
   const int nref = nref_of(reflections);
   if (missing_species(atoms, ids) || AF0.size() < static_cast<std::size_t>(nat) * nref ||
