@@ -7,6 +7,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_Structure_Factors.h"
 #include "brtl_format.h"
+#include "brtl_wide.h"
 
 namespace BRTL_Structure_Factors {
 
@@ -214,18 +215,17 @@ bool form_factors_pending(std::size_t nat, std::size_t nref) {
          static_cast<std::size_t>(pf.nat) == nat && static_cast<std::size_t>(pf.nref) == nref;
 }
 
-void form_factor_column(int i, float* __restrict fs, float* __restrict col) {
-  const PendingForm& pf = pending_form;
-  const float s = pf.stl[i];
-  const float s2 = s * s;
-  const int nsp = static_cast<int>(pf.records.size());
-  const XRAY_FORM_TYPE* rec = pf.records.data();
-  for (int j = 0; j < nsp; ++j) fs[j] = xray_f(rec[j], s2);
-  const int nat = pf.nat;
-  const int* __restrict spec = pf.spec.data();
-  const float* __restrict afp = pf.afp.data();
-  const float f1 = pf.f1, f2 = pf.f2;
-  if (pf.electron) {
+namespace {
+
+// The atom loop of a form-factor column: the species' values gathered for
+// each atom, which the wide road does eight atoms at a time.  Its operations
+// are single additions, products and quotients, which both roads round
+// alike, so the columns are the same on either.
+template <bool electron>
+inline void species_to_atoms(int nat, const float* __restrict fs, const int* __restrict spec,
+                             const float* __restrict afp, const XRAY_FORM_TYPE* rec, float s2, float f1, float f2,
+                             float* __restrict col) {
+  if constexpr (electron) {
     for (int k = 0; k < nat; ++k) {
       const auto& r = rec[spec[k]];
       col[k] = mott_bethe(static_cast<float>(r.Atomic_Number), fs[spec[k]] + afp[k], r.A, r.B, s2);
@@ -237,6 +237,42 @@ void form_factor_column(int i, float* __restrict fs, float* __restrict col) {
     for (int k = 0; k < nat; ++k) col[k] *= f1;
   if (f2 != 1.0f)
     for (int k = 0; k < nat; ++k) col[k] *= f2;
+}
+
+template <bool electron>
+void species_to_atoms_portable(int nat, const float* fs, const int* spec, const float* afp, const XRAY_FORM_TYPE* rec,
+                               float s2, float f1, float f2, float* col) {
+  species_to_atoms<electron>(nat, fs, spec, afp, rec, s2, f1, f2, col);
+}
+template <bool electron>
+BRTL_WIDE_TARGET __attribute__((flatten)) void species_to_atoms_wide(int nat, const float* fs, const int* spec,
+                                                                     const float* afp, const XRAY_FORM_TYPE* rec,
+                                                                     float s2, float f1, float f2, float* col) {
+  species_to_atoms<electron>(nat, fs, spec, afp, rec, s2, f1, f2, col);
+}
+
+}  // namespace
+
+void form_factor_column(int i, float* fs, float* col) {
+  const PendingForm& pf = pending_form;
+  const float s = pf.stl[i];
+  const float s2 = s * s;
+  const int nsp = static_cast<int>(pf.records.size());
+  const XRAY_FORM_TYPE* rec = pf.records.data();
+  for (int j = 0; j < nsp; ++j) fs[j] = xray_f(rec[j], s2);
+  const int nat = pf.nat;
+  const int* spec = pf.spec.data();
+  const float* afp = pf.afp.data();
+  if (pf.electron) {
+    if (brtl::wide_road())
+      species_to_atoms_wide<true>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+    else
+      species_to_atoms_portable<true>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+  } else if (brtl::wide_road()) {
+    species_to_atoms_wide<false>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+  } else {
+    species_to_atoms_portable<false>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+  }
 }
 
 namespace {

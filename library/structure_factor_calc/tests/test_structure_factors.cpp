@@ -774,6 +774,11 @@ TEST(ListCalculation, EarlierJobsOnTablesOfTheSameShapeLeaveNoTrace) {
     SF::Init_Form_Factor_Tables(r, atoms, pm1, mode, 1.5406f);
     SF::settle_tables(true, false, false);
     EXPECT_TRUE(same(fresh.af0, SF::AF0)) << mode;
+    // and the same on the portable road (the wide one gathers the species'
+    // values eight atoms at a time)
+    brtl::set_portable_road(true);
+    EXPECT_TRUE(same(fresh.af0, last(mode).af0)) << mode;
+    brtl::set_portable_road(false);
     for (const auto& [name, road] : roads) {
       road(mode);
       ASSERT_FALSE(SF::err_sfac) << mode << " " << name << ": " << SF::err_sfac_mess.view();
