@@ -245,7 +245,7 @@ TEST(ListCalculation, ThreadsGiveBitIdenticalResults) {
     ASSERT_GE(static_cast<std::size_t>(refl0.NRef) * g.Num_Ops, SF::parallel_work);
     for (const char* mode : {"XRA", "NUC", "ELE"}) {
       std::vector<Run> runs;
-      for (int threads : {1, 3, 4}) {
+      for (int threads : {1, 2, 3, 4, 8}) {
         omp_set_num_threads(threads);
         auto refl = refl0;
         auto at = atoms;
