@@ -166,9 +166,10 @@ struct PendingForm {
 inline PendingForm pending_form;
 // Whether AF0, of nat x nref entries, is still to be filled.
 bool form_factors_pending(std::size_t nat, std::size_t nref);
-// Column i of the pending AF0 into col (nat entries); fs: room for one value
-// per species.
+// Column i of the pending AF0 into col (nat entries); fs: room for
+// form_factor_room() values.
 void form_factor_column(int i, float* fs, float* col);
+inline std::size_t form_factor_room() { return 9 * pending_form.records.size(); }
 
 // BJH holds zeros only (the sums of a centre at the origin have no sines):
 // set where the whole table was written with zeros, for the storage it had
@@ -206,6 +207,9 @@ void occupancy_thermal(int n, const float* occ, const float* biso, float s2, flo
 inline void thermal_column(int n, const float* occ, const float* biso, float stl, float* oth) {
   occupancy_thermal(n, occ, biso, stl * stl, oth);
 }
+// y[k] = exp(x[k]) of n arguments x[k] <= 88 by the polynomial of the sums
+// (below -87.3 the value is at most 2^-126), the same values on both roads.
+void exp_many(int n, const float* x, float* y);
 
 // ------------------------------------------------------- species set-up
 

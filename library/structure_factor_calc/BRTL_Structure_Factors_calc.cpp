@@ -268,7 +268,7 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
   const Vec3i* hr = HR.data();
   const float* htr = HTR.data();
-  const std::size_t nsp = fill_af0 ? pending_form.records.size() : 0;
+  const std::size_t nsp = fill_af0 ? form_factor_room() : 0;
   // The reflections go in groups of four: each one's columns are written to
   // the tables, and the four are combined side by side while the columns are
   // in the cache.

@@ -154,12 +154,6 @@ void coefficient_block(int lun, const ATOM_LIST_TYPE& atoms, const SpeciesIds& i
   brtl::fmt::write(lun, "(/,/)");
 }
 
-// X-ray form factor of record r at s^2 (plus f').
-inline float xray_f(const XRAY_FORM_TYPE& r, float s2) {
-  return r.A[0] * std::exp(-r.B[0] * s2) + r.A[1] * std::exp(-r.B[1] * s2) + r.A[2] * std::exp(-r.B[2] * s2) +
-         r.A[3] * std::exp(-r.B[3] * s2) + r.C;
-}
-
 void fill_pending_form();
 
 // AF0 of every atom and reflection when the species are known and the tables
@@ -225,18 +219,15 @@ template <bool electron>
 inline void species_to_atoms(int nat, const float* __restrict fs, const int* __restrict spec,
                              const float* __restrict afp, const XRAY_FORM_TYPE* rec, float s2, float f1, float f2,
                              float* __restrict col) {
+  // A product with a factor 1 leaves the value as it is.
   if constexpr (electron) {
     for (int k = 0; k < nat; ++k) {
       const auto& r = rec[spec[k]];
-      col[k] = mott_bethe(static_cast<float>(r.Atomic_Number), fs[spec[k]] + afp[k], r.A, r.B, s2);
+      col[k] = mott_bethe(static_cast<float>(r.Atomic_Number), fs[spec[k]] + afp[k], r.A, r.B, s2) * f1 * f2;
     }
   } else {
-    for (int k = 0; k < nat; ++k) col[k] = fs[spec[k]] + afp[k];
+    for (int k = 0; k < nat; ++k) col[k] = (fs[spec[k]] + afp[k]) * f1 * f2;
   }
-  if (f1 != 1.0f)
-    for (int k = 0; k < nat; ++k) col[k] *= f1;
-  if (f2 != 1.0f)
-    for (int k = 0; k < nat; ++k) col[k] *= f2;
 }
 
 template <bool electron>
@@ -259,7 +250,17 @@ void form_factor_column(int i, float* fs, float* col) {
   const float s2 = s * s;
   const int nsp = static_cast<int>(pf.records.size());
   const XRAY_FORM_TYPE* rec = pf.records.data();
-  for (int j = 0; j < nsp; ++j) fs[j] = xray_f(rec[j], s2);
+  // The form factor of each species, its 4 nsp exponentials at once.
+  float* arg = fs + nsp;
+  float* e = arg + 4 * nsp;
+  for (int j = 0; j < nsp; ++j)
+    for (int m = 0; m < 4; ++m) arg[4 * j + m] = -rec[j].B[m] * s2;
+  exp_many(4 * nsp, arg, e);
+  for (int j = 0; j < nsp; ++j) {
+    const XRAY_FORM_TYPE& r = rec[j];
+    const float* ej = e + 4 * j;
+    fs[j] = r.A[0] * ej[0] + r.A[1] * ej[1] + r.A[2] * ej[2] + r.A[3] * ej[3] + r.C;
+  }
   const int nat = pf.nat;
   const int* spec = pf.spec.data();
   const float* afp = pf.afp.data();
@@ -286,11 +287,11 @@ void fill_pending_form() {
   if (pf.table != AF0.data() || pf.size != AF0.size() ||
       AF0.size() < static_cast<std::size_t>(pf.nat) * static_cast<std::size_t>(pf.nref))
     return;
-  const int nat = pf.nat, nref = pf.nref, nsp = static_cast<int>(pf.records.size());
+  const int nat = pf.nat, nref = pf.nref;
   float* af0 = AF0.data();
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat >= parallel_work)
   {
-    std::vector<float> fs(nsp);
+    std::vector<float> fs(form_factor_room());
 #pragma omp for schedule(static)
     for (int i = 0; i < nref; ++i) form_factor_column(i, fs.data(), af0 + static_cast<std::size_t>(i) * nat);
   }
