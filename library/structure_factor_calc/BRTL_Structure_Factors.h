@@ -134,13 +134,57 @@ bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_
 // and electron form factors, Structure_Factors, Calc_Table_AB) and the
 // clearing is not needed.  A set-up followed by a calculation, the common
 // road, so writes each table once instead of twice.  Code outside the module
-// reads these tables only after a calculation.
+// reads these tables only after a calculation, and writes none of them.
 struct PendingClear {
   bool af0 = false, oth = false, sums = false;  // sums: AJH and BJH
 };
 inline PendingClear pending_clear;
-// Clears the named tables that are still to be cleared.
+// Clears the named tables that are still to be cleared, and fills AF0 where
+// a set-up left it to be filled (PendingForm).
 void settle_tables(bool af0, bool oth, bool sums);
+
+// The set-up of the reflection-list tables leaves AF0 (of exactly the shape of
+// its lists) to be filled where it is first read: Structure_Factors fills each
+// reflection's column as it combines it, while the column is in the cache,
+// and every other reader of the table fills it whole first (settle_tables).
+// What the filling needs is kept here as it was at the set-up (the species'
+// coefficients, each atom's species and f', each reflection's sin(theta)/
+// lambda), so the table gets the values that filling it at the set-up would
+// have given.  table and size: the storage that was to be filled (a table
+// replaced since is not filled).
+struct PendingForm {
+  bool pending = false, electron = false;
+  int nat = 0, nref = 0;
+  float f1 = 1.0f, f2 = 1.0f;
+  std::vector<XRAY_FORM_TYPE> records;  // per species
+  std::vector<int> spec;                // per atom: 0-based species
+  std::vector<float> afp;               // per atom
+  std::vector<float> stl;               // per reflection
+  const float* table = nullptr;
+  std::size_t size = 0;
+};
+inline PendingForm pending_form;
+// Whether AF0, of nat x nref entries, is still to be filled.
+bool form_factors_pending(std::size_t nat, std::size_t nref);
+// Column i of the pending AF0 into col (nat entries); fs: room for
+// form_factor_room() values.
+void form_factor_column(int i, float* fs, float* col);
+inline std::size_t form_factor_room() { return 9 * pending_form.records.size(); }
+
+// BJH holds zeros only (the sums of a centre at the origin have no sines):
+// set where the whole table was written with zeros, for the storage it had
+// then, so that a calculation of the same shape need not write it again.
+struct ZeroSines {
+  const float* table = nullptr;
+  std::size_t size = 0;
+};
+inline ZeroSines zero_sines;
+inline bool sines_known_zero() {
+  return zero_sines.table != nullptr && zero_sines.table == BJH.data() && zero_sines.size == BJH.size();
+}
+inline void set_sines_known_zero(bool zero) {
+  zero_sines = zero ? ZeroSines{BJH.data(), BJH.size()} : ZeroSines{};
+}
 
 // The loops over the reflections run on the thread pool only from this much
 // work (table entries written, or atom-operator terms summed); below it
@@ -163,6 +207,9 @@ void occupancy_thermal(int n, const float* occ, const float* biso, float s2, flo
 inline void thermal_column(int n, const float* occ, const float* biso, float stl, float* oth) {
   occupancy_thermal(n, occ, biso, stl * stl, oth);
 }
+// y[k] = exp(x[k]) of n arguments x[k] <= 88 by the polynomial of the sums
+// (below -87.3 the value is at most 2^-126), the same values on both roads.
+void exp_many(int n, const float* x, float* y);
 
 // ------------------------------------------------------- species set-up
 

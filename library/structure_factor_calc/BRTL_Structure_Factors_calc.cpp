@@ -77,11 +77,12 @@ inline void oth_column(const AtomArrays& aa, int nat, float stl, float* oth) {
 }
 
 // AJH and BJH of one reflection, every atom, from zero (BJH stays zero
-// without sines, the centre at the origin).
+// without sines, the centre at the origin; clear_bjh false: it holds zeros
+// already).
 inline void sums_column(const AtomArrays& aa, int nat, const Vec3i* hr, const float* htr, int nops, bool sines,
-                        float* ajh, float* bjh) {
+                        float* ajh, float* bjh, bool clear_bjh = true) {
   std::fill(ajh, ajh + nat, 0.0f);
-  std::fill(bjh, bjh + nat, 0.0f);
+  if (sines || clear_bjh) std::fill(bjh, bjh + nat, 0.0f);
   operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(), hr, htr, nops, sines, ajh,
                 bjh);
 }
@@ -205,13 +206,17 @@ void not_finite_result(const char* routine, const Vec3i& h) {
                       " is not a finite number (a Biso, occupancy or beta out of bounds)");
 }
 
+inline bool finite_result(const REFLECTION_TYPE& r) {
+  return std::isfinite(r.Fcalc) && std::isfinite(r.FReal) && std::isfinite(r.FImag) && std::isfinite(r.Phase);
+}
+
 // False, with the error pair set, when a reflection of the list got a
 // result that is not finite.
 bool finite_results(const REFLECTION_LIST_TYPE& reflections, const char* routine) {
   const int nref = nref_of(reflections);
   for (int i = 0; i < nref; ++i) {
     const REFLECTION_TYPE& r = reflections.Ref[static_cast<std::size_t>(i)];
-    if (std::isfinite(r.Fcalc) && std::isfinite(r.FReal) && std::isfinite(r.FImag) && std::isfinite(r.Phase)) continue;
+    if (finite_result(r)) continue;
     not_finite_result(routine, r.H);
     return false;
   }
@@ -233,11 +238,12 @@ void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
   for (int i = 0; i < nref; ++i) oth_column(aa, nat, rf[i].Stl, oth + static_cast<std::size_t>(i) * nat);
 }
 
-// One pass over the reflections: each reflection's OTH, AJH and BJH columns
-// and its combination are computed by one thread, in the order of operations
-// of one thread, so the results do not depend on the number of threads.
-// Blocks of 64 groups of four reflections go to the threads as they come
-// free, which keeps them busy alike when other work shares the processors.
+// One pass over the reflections: each reflection's AF0 column (where the
+// set-up left it to be filled), its OTH, AJH and BJH columns and its
+// combination are computed by one thread, in the order of operations of one
+// thread, so the results do not depend on the number of threads.  Blocks of
+// 64 groups of four reflections go to the threads as they come free, which
+// keeps them busy alike when other work shares the processors.
 void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, REFLECTION_LIST_TYPE& reflections,
                        std::optional<std::string_view> mode, std::optional<float> lambda) {
   const std::string m = list_mode_of(mode);
@@ -246,55 +252,69 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
     Init_Form_Factor_Tables(reflections, atoms, group, mode, lambda, std::nullopt);
     if (err_sfac) return;
   }
-  // The tables have the shapes of these lists (list_tables_match): OTH, AJH
-  // and BJH are written whole below, so what they held needs no clearing.
-  settle_tables(true, false, false);
-  pending_clear.oth = pending_clear.sums = false;
   const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = summed_ops(group);
+  // The tables have the shapes of these lists (list_tables_match): OTH, AJH
+  // and BJH are written whole below, and so is AF0 where it is still to be
+  // filled, so what they held needs no clearing.
+  const bool fill_af0 = form_factors_pending(static_cast<std::size_t>(nat), static_cast<std::size_t>(nref));
+  if (!fill_af0) settle_tables(true, false, false);
+  pending_clear.oth = pending_clear.sums = false;
   const int centred = group.Centred;
+  const bool sines = centred != 2, clear_bjh = sines || !sines_known_zero();
   const int road = m == "NUC" ? 1 : (m == "XRA" || m == "ELE") ? 2 : 0;
   const AtomArrays aa(atoms, all_atoms(nat));
   REFLECTION_TYPE* rf = reflections.Ref.data();
-  float *oth = OTH.data(), *ajh = AJH.data(), *bjh = BJH.data();
+  float *af0w = AF0.data(), *oth = OTH.data(), *ajh = AJH.data(), *bjh = BJH.data();
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
   const Vec3i* hr = HR.data();
   const float* htr = HTR.data();
+  const std::size_t nsp = fill_af0 ? form_factor_room() : 0;
   // The reflections go in groups of four: each one's columns are written to
   // the tables, and the four are combined side by side while the columns are
   // in the cache.
   constexpr int group_size = 4;
   const int ngroups = (nref + group_size - 1) / group_size;
-#pragma omp parallel for schedule(dynamic, 64) if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
-  for (int q = 0; q < ngroups; ++q) {
-    const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
-    const float *f0[group_size], *t[group_size], *a[group_size], *b[group_size];
-    REFLECTION_TYPE* rr[group_size];
-    for (int r = 0; r < nr; ++r) {
-      const int i = i0 + r;
-      const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
-      oth_column(aa, nat, rf[i].Stl, oth + o);
-      sums_column(aa, nat, hr + p, htr + p, nops, centred != 2, ajh + o, bjh + o);
-      f0[r] = af0 + o;
-      t[r] = oth + o;
-      a[r] = ajh + o;
-      b[r] = bjh + o;
-      rr[r] = rf + i;
-    }
-    if (nr == group_size) {
-      if (road == 1)
-        combine_neutron<group_size>(afp, t, a, b, nat, centred, rr);
-      else if (road == 2)
-        combine_xray<group_size>(f0, afpp, t, a, b, nat, centred, rr);
-    } else {
+  int first_bad = nref;  // the first reflection whose result is not finite
+#pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
+  {
+    std::vector<float> fs(nsp);
+#pragma omp for schedule(dynamic, 64) reduction(min : first_bad)
+    for (int q = 0; q < ngroups; ++q) {
+      const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
+      const float *f0[group_size], *t[group_size], *a[group_size], *b[group_size];
+      REFLECTION_TYPE* rr[group_size];
       for (int r = 0; r < nr; ++r) {
-        if (road == 1)
-          combine_neutron<1>(afp, t + r, a + r, b + r, nat, centred, rr + r);
-        else if (road == 2)
-          combine_xray<1>(f0 + r, afpp, t + r, a + r, b + r, nat, centred, rr + r);
+        const int i = i0 + r;
+        const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
+        if (fill_af0) form_factor_column(i, fs.data(), af0w + o);
+        oth_column(aa, nat, rf[i].Stl, oth + o);
+        sums_column(aa, nat, hr + p, htr + p, nops, sines, ajh + o, bjh + o, clear_bjh);
+        f0[r] = af0 + o;
+        t[r] = oth + o;
+        a[r] = ajh + o;
+        b[r] = bjh + o;
+        rr[r] = rf + i;
       }
+      if (nr == group_size) {
+        if (road == 1)
+          combine_neutron<group_size>(afp, t, a, b, nat, centred, rr);
+        else if (road == 2)
+          combine_xray<group_size>(f0, afpp, t, a, b, nat, centred, rr);
+      } else {
+        for (int r = 0; r < nr; ++r) {
+          if (road == 1)
+            combine_neutron<1>(afp, t + r, a + r, b + r, nat, centred, rr + r);
+          else if (road == 2)
+            combine_xray<1>(f0 + r, afpp, t + r, a + r, b + r, nat, centred, rr + r);
+        }
+      }
+      for (int r = 0; r < nr; ++r)
+        if (!finite_result(*rr[r])) first_bad = std::min(first_bad, i0 + r);
     }
   }
-  finite_results(reflections, "Structure_Factors");
+  if (fill_af0) pending_form.pending = false;
+  set_sines_known_zero(!sines);
+  if (first_bad < nref) not_finite_result("Structure_Factors", rf[first_bad].H);
 }
 
 void Combine_Xray_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred) {
@@ -350,6 +370,7 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
   const int nk = static_cast<int>(ks.size());
   if (Param_Kind.view() == "CO") {
     const bool co = group.Centred == 2;
+    if (!co) set_sines_known_zero(false);
     const AtomArrays aa(atoms, ks);
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nk * std::max(nops, 1) >= parallel_work)
     {
@@ -662,6 +683,7 @@ void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TY
 void Calc_Table_AB(int nref, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group) {
   std::fill(AJH.begin(), AJH.end(), 0.0f);
   std::fill(BJH.begin(), BJH.end(), 0.0f);
+  set_sines_known_zero(group.Centred == 2);
   pending_clear.sums = false;
   const int nat = natoms_of(atoms), nops = summed_ops(group);
   nref = std::max(0, nref);

@@ -166,6 +166,13 @@ inline void sums(int n, const float* __restrict x1, const float* __restrict x2, 
   }
 }
 
+// y[k] = exp(x[k]).
+template <bool F>
+inline void exps(int n, const float* __restrict x, float* __restrict y) {
+  BRTL_SF_INDEPENDENT
+  for (int k = 0; k < n; ++k) y[k] = vexp<F>(x[k]);
+}
+
 // occ[k] exp(-biso[k] s2).
 template <bool F>
 inline void thermal(int n, const float* __restrict occ, const float* __restrict biso, float s2,
@@ -196,6 +203,11 @@ BRTL_WIDE_TARGET __attribute__((flatten)) void thermal_wide(int n, const float* 
   thermal<true>(n, occ, biso, s2, oth);
 }
 
+// Both roads evaluate the exponentials without fused multiply-adds, so that
+// they give the same values.
+void exps_portable(int n, const float* x, float* y) { exps<false>(n, x, y); }
+BRTL_WIDE_TARGET __attribute__((flatten)) void exps_wide(int n, const float* x, float* y) { exps<false>(n, x, y); }
+
 }  // namespace
 
 void operator_sums(int n, const float* x1, const float* x2, const float* x3, const float* const* b, const float* w,
@@ -217,6 +229,13 @@ void occupancy_thermal(int n, const float* occ, const float* biso, float s2, flo
     thermal_wide(n, occ, biso, s2, oth);
   else
     thermal_portable(n, occ, biso, s2, oth);
+}
+
+void exp_many(int n, const float* x, float* y) {
+  if (brtl::wide_road())
+    exps_wide(n, x, y);
+  else
+    exps_portable(n, x, y);
 }
 
 }  // namespace BRTL_Structure_Factors

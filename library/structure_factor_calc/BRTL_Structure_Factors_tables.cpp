@@ -7,6 +7,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_Structure_Factors.h"
 #include "brtl_format.h"
+#include "brtl_wide.h"
 
 namespace BRTL_Structure_Factors {
 
@@ -153,22 +154,24 @@ void coefficient_block(int lun, const ATOM_LIST_TYPE& atoms, const SpeciesIds& i
   brtl::fmt::write(lun, "(/,/)");
 }
 
-// X-ray form factor of record r at s^2 (plus f').
-inline float xray_f(const XRAY_FORM_TYPE& r, float s2) {
-  return r.A[0] * std::exp(-r.B[0] * s2) + r.A[1] * std::exp(-r.B[1] * s2) + r.A[2] * std::exp(-r.B[2] * s2) +
-         r.A[3] * std::exp(-r.B[3] * s2) + r.C;
-}
+void fill_pending_form();
 
 // AF0 of every atom and reflection when the species are known and the tables
 // are large enough: the X-ray form factor, which depends on the species only,
-// evaluated once per species and reflection, plus the atom's f', passed
-// through value(atom, f0 + f', s^2).
-// The entries are multiplied by f1, then by f2, where these are not 1 (the
-// centring and lattice factors of a set-up), as a pass over the table after
-// the filling would.
-template <class Value>
+// evaluated once per species and reflection, plus the atom's f', for
+// electrons passed on through the Mott-Bethe formula.  The entries are
+// multiplied by f1, then by f2, where these are not 1 (the centring and
+// lattice factors of a set-up), as a pass over the table after the filling
+// would.  With later set, a table of exactly the shape of these lists is left
+// to be filled where it is first read (PendingForm); the columns are the same
+// either way.
 void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, const SpeciesIds& ids,
-              Value value, float f1 = 1.0f, float f2 = 1.0f) {
+              bool electron, float f1, float f2, bool later) {
+  PendingForm& pf = pending_form;
+  // A table left to be filled by an earlier set-up gets its values first, as
+  // though it had been filled then (a table left to be cleared is cleared
+  // below only where the filling does not write it whole).
+  fill_pending_form();
   const int nat = natoms_of(atoms);
   const int nref = nref_of(reflections);
   if (missing_species(atoms, ids) || AF0.size() < static_cast<std::size_t>(nat) * nref ||
@@ -176,30 +179,121 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
     settle_tables(true, false, false);
     return;
   }
-  // Every entry of a table of exactly this shape is written below.
-  if (AF0.size() == static_cast<std::size_t>(nat) * nref) pending_clear.af0 = false;
-  settle_tables(true, false, false);
-  const int nsp = static_cast<int>(ids.srec.size());
-  std::vector<int> spec(nat);
+  pf.electron = electron;
+  pf.f1 = f1;
+  pf.f2 = f2;
+  pf.nat = nat;
+  pf.nref = nref;
+  pf.records.clear();
+  for (int r : ids.srec) pf.records.push_back(SCT::Xray_Form_Table[r - 1]);
+  pf.spec.resize(nat);
   for (int k = 0; k < nat; ++k)
-    spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
+    pf.spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
+  pf.afp.assign(AFP.begin(), AFP.begin() + nat);
+  pf.stl.resize(nref);
+  for (int i = 0; i < nref; ++i) pf.stl[i] = reflections.Ref[i].Stl;
+  // Every entry of a table of exactly this shape is written by the filling.
+  const bool whole = AF0.size() == static_cast<std::size_t>(nat) * nref;
+  if (whole) pending_clear.af0 = false;
+  pf.pending = true;
+  pf.table = AF0.data();
+  pf.size = AF0.size();
+  if (!(later && whole)) settle_tables(true, false, false);
+}
+
+}  // namespace
+
+bool form_factors_pending(std::size_t nat, std::size_t nref) {
+  const PendingForm& pf = pending_form;
+  return pf.pending && pf.table == AF0.data() && pf.size == AF0.size() && AF0.size() == nat * nref &&
+         static_cast<std::size_t>(pf.nat) == nat && static_cast<std::size_t>(pf.nref) == nref;
+}
+
+namespace {
+
+// The atom loop of a form-factor column: the species' values gathered for
+// each atom, which the wide road does eight atoms at a time.  Its operations
+// are single additions, products and quotients, which both roads round
+// alike, so the columns are the same on either.
+template <bool electron>
+inline void species_to_atoms(int nat, const float* __restrict fs, const int* __restrict spec,
+                             const float* __restrict afp, const XRAY_FORM_TYPE* rec, float s2, float f1, float f2,
+                             float* __restrict col) {
+  // A product with a factor 1 leaves the value as it is.
+  if constexpr (electron) {
+    for (int k = 0; k < nat; ++k) {
+      const auto& r = rec[spec[k]];
+      col[k] = mott_bethe(static_cast<float>(r.Atomic_Number), fs[spec[k]] + afp[k], r.A, r.B, s2) * f1 * f2;
+    }
+  } else {
+    for (int k = 0; k < nat; ++k) col[k] = (fs[spec[k]] + afp[k]) * f1 * f2;
+  }
+}
+
+template <bool electron>
+void species_to_atoms_portable(int nat, const float* fs, const int* spec, const float* afp, const XRAY_FORM_TYPE* rec,
+                               float s2, float f1, float f2, float* col) {
+  species_to_atoms<electron>(nat, fs, spec, afp, rec, s2, f1, f2, col);
+}
+template <bool electron>
+BRTL_WIDE_TARGET __attribute__((flatten)) void species_to_atoms_wide(int nat, const float* fs, const int* spec,
+                                                                     const float* afp, const XRAY_FORM_TYPE* rec,
+                                                                     float s2, float f1, float f2, float* col) {
+  species_to_atoms<electron>(nat, fs, spec, afp, rec, s2, f1, f2, col);
+}
+
+}  // namespace
+
+void form_factor_column(int i, float* fs, float* col) {
+  const PendingForm& pf = pending_form;
+  const float s = pf.stl[i];
+  const float s2 = s * s;
+  const int nsp = static_cast<int>(pf.records.size());
+  const XRAY_FORM_TYPE* rec = pf.records.data();
+  // The form factor of each species, its 4 nsp exponentials at once.
+  float* arg = fs + nsp;
+  float* e = arg + 4 * nsp;
+  for (int j = 0; j < nsp; ++j)
+    for (int m = 0; m < 4; ++m) arg[4 * j + m] = -rec[j].B[m] * s2;
+  exp_many(4 * nsp, arg, e);
+  for (int j = 0; j < nsp; ++j) {
+    const XRAY_FORM_TYPE& r = rec[j];
+    const float* ej = e + 4 * j;
+    fs[j] = r.A[0] * ej[0] + r.A[1] * ej[1] + r.A[2] * ej[2] + r.A[3] * ej[3] + r.C;
+  }
+  const int nat = pf.nat;
+  const int* spec = pf.spec.data();
+  const float* afp = pf.afp.data();
+  if (pf.electron) {
+    if (brtl::wide_road())
+      species_to_atoms_wide<true>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+    else
+      species_to_atoms_portable<true>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+  } else if (brtl::wide_road()) {
+    species_to_atoms_wide<false>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+  } else {
+    species_to_atoms_portable<false>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+  }
+}
+
+namespace {
+
+// Fills AF0 from the kept form factors, in a parallel loop over the
+// reflections when the table is large enough.
+void fill_pending_form() {
+  PendingForm& pf = pending_form;
+  if (!pf.pending) return;
+  pf.pending = false;
+  if (pf.table != AF0.data() || pf.size != AF0.size() ||
+      AF0.size() < static_cast<std::size_t>(pf.nat) * static_cast<std::size_t>(pf.nref))
+    return;
+  const int nat = pf.nat, nref = pf.nref;
   float* af0 = AF0.data();
-  const float* afp = AFP.data();
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat >= parallel_work)
   {
-    std::vector<float> fs(nsp);
+    std::vector<float> fs(form_factor_room());
 #pragma omp for schedule(static)
-    for (int i = 0; i < nref; ++i) {
-      const float s = reflections.Ref[i].Stl;
-      const float s2 = s * s;
-      for (int j = 0; j < nsp; ++j) fs[j] = xray_f(SCT::Xray_Form_Table[ids.srec[j] - 1], s2);
-      for (int k = 0; k < nat; ++k) {
-        float v = value(k, fs[spec[k]] + afp[k], s2);
-        if (f1 != 1.0f) v *= f1;
-        if (f2 != 1.0f) v *= f2;
-        af0[k + static_cast<std::size_t>(i) * nat] = v;
-      }
-    }
+    for (int i = 0; i < nref; ++i) form_factor_column(i, fs.data(), af0 + static_cast<std::size_t>(i) * nat);
   }
 }
 
@@ -272,7 +366,7 @@ namespace {
 
 // The two form-factor tables, their entries multiplied by f1, then f2.
 void af0_xray(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, std::optional<float> lambda,
-              std::optional<int> lun, float f1, float f2) {
+              std::optional<int> lun, float f1, float f2, bool later) {
   brtl::clear_error(err_sfac, err_sfac_mess);
   SpeciesIds ids = identify_species(atoms);
   if (lun) xray_title(*lun);
@@ -280,23 +374,17 @@ void af0_xray(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
     anomalous_terms(atoms, *lambda);
   else if (lun)
     missed_lambda(*lun);
-  fill_af0(reflections, atoms, ids, [](int, float f, float) { return f; }, f1, f2);
+  fill_af0(reflections, atoms, ids, false, f1, f2, later);
   if (lun) coefficient_block(*lun, atoms, ids, false);
   SCT::Remove_Xray_Form_Table();
 }
 
 void af0_electrons(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, std::optional<int> lun,
-                   float f1, float f2) {
+                   float f1, float f2, bool later) {
   brtl::clear_error(err_sfac, err_sfac_mess);
   SpeciesIds ids = identify_species(atoms);
   if (lun) electron_title(*lun);
-  fill_af0(
-      reflections, atoms, ids,
-      [&](int k, float f, float s2) {
-        const auto& r = SCT::Xray_Form_Table[ids.rec[k] - 1];
-        return mott_bethe(static_cast<float>(r.Atomic_Number), f, r.A, r.B, s2);
-      },
-      f1, f2);
+  fill_af0(reflections, atoms, ids, true, f1, f2, later);
   if (lun) coefficient_block(*lun, atoms, ids, true);
   SCT::Remove_Xray_Form_Table();
 }
@@ -305,12 +393,12 @@ void af0_electrons(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE
 
 void CREATE_TABLE_AF0_XRAY(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                            std::optional<float> lambda, std::optional<int> lun) {
-  af0_xray(reflections, atoms, lambda, lun, 1.0f, 1.0f);
+  af0_xray(reflections, atoms, lambda, lun, 1.0f, 1.0f, false);
 }
 
 void CREATE_TABLE_AF0_ELECTRONS(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                                 std::optional<int> lun) {
-  af0_electrons(reflections, atoms, lun, 1.0f, 1.0f);
+  af0_electrons(reflections, atoms, lun, 1.0f, 1.0f, false);
 }
 
 void Create_Table_Coeff_Xray(const ATOM_LIST_TYPE& atoms, std::optional<float> lambda, bool electron,
@@ -369,11 +457,11 @@ void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LI
   // AF0 takes the centring and lattice factors as it is filled; a table the
   // filling left as it was (a species missing) is all zeros.
   if (m == "XRA") {
-    af0_xray(reflections, atoms, lambda, lun, cf, lf);
+    af0_xray(reflections, atoms, lambda, lun, cf, lf, true);
     if (cf != 1.0f) scale(AFPP, cf);
     if (lf != 1.0f) scale(AFPP, lf);
   } else if (m == "ELE") {
-    af0_electrons(reflections, atoms, lun, cf, lf);
+    af0_electrons(reflections, atoms, lun, cf, lf, true);
     std::fill(AFPP.begin(), AFPP.end(), 0.0f);
   } else if (m == "NUC" || m == "NEU") {
     if (lun)
@@ -410,8 +498,14 @@ void settle_tables(bool af0, bool oth, bool sums) {
   };
   PendingClear& pc = pending_clear;
   if (af0 && pc.af0) { clear(AF0); pc.af0 = false; }
+  if (af0) fill_pending_form();
   if (oth && pc.oth) { clear(OTH); pc.oth = false; }
-  if (sums && pc.sums) { clear(AJH); clear(BJH); pc.sums = false; }
+  if (sums && pc.sums) {
+    clear(AJH);
+    if (!sines_known_zero()) clear(BJH);
+    set_sines_known_zero(true);
+    pc.sums = false;
+  }
 }
 
 void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
@@ -419,6 +513,7 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
                              std::optional<float> lambda, std::optional<int> lun) {
   brtl::clear_error(err_sfac, err_sfac_mess);
   detail::list_mode.clear();
+  pending_form.pending = false;  // AF0 is cleared or filled anew below
   const std::size_t nat = natoms_of(atoms), nref = nref_of(reflections);
   const std::size_t nops = summed_ops(group);
   // pending: where the table is left to be cleared (PendingClear) when its
@@ -430,11 +525,14 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
     bool* pending;
   };
   PendingClear& pc = pending_clear;
+  // HR and HTR of the same size are written whole by the set-up below
+  // (rotated_index_tables) and need no clearing unless it is not reached.
+  bool stale_hr = false, stale_htr = false;
   const Tab tabs[] = {{&AF0, nat * nref, "Error on memory for AF0", &pc.af0},
                       {&AFP, nat, "Error on memory for AFP", nullptr},
                       {&AFPP, nat, "Error on memory for AFPP", nullptr},
                       {nullptr, nops * nref, "Error on memory for HR", nullptr},
-                      {&HTR, nops * nref, "Error on memory for HTR", nullptr},
+                      {&HTR, nops * nref, "Error on memory for HTR", &stale_htr},
                       {&OTH, nat * nref, "Error on memory for OTH", &pc.oth},
                       {&AJH, nat * nref, "Error in Memory for Aj(h)", &pc.sums},
                       {&BJH, nat * nref, "Error in Memory for Bj(h)", &pc.sums}};
@@ -447,6 +545,7 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
           if (t.pending) *t.pending = false;
           std::vector<float>().swap(*t.v);
           t.v->assign(t.n, 0.0f);
+          if (t.v == &BJH) set_sines_known_zero(true);
         } else if (t.pending) {
           *t.pending = true;
         } else {
@@ -455,12 +554,16 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
 #pragma omp parallel for schedule(static) if (t.n >= parallel_work)
           for (std::ptrdiff_t q = 0; q < n; ++q) x[q] = 0.0f;
         }
-      } else {
-        if (HR.size() != t.n) std::vector<Vec3i>().swap(HR);
+      } else if (HR.size() != t.n) {
+        std::vector<Vec3i>().swap(HR);
         HR.assign(t.n, Vec3i{});
+      } else {
+        stale_hr = true;
       }
     } catch (const std::bad_alloc&) {
       brtl::set_error(err_sfac, err_sfac_mess, t.mess);
+      if (stale_hr) std::fill(HR.begin(), HR.end(), Vec3i{});
+      if (stale_htr) std::fill(HTR.begin(), HTR.end(), 0.0f);
       return;
     }
   }

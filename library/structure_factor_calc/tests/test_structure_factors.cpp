@@ -4,8 +4,10 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "BRTL_Crystal_Metrics.h"
 #include "BRTL_Crystallographic_Symmetry.h"
@@ -243,7 +245,7 @@ TEST(ListCalculation, ThreadsGiveBitIdenticalResults) {
     ASSERT_GE(static_cast<std::size_t>(refl0.NRef) * g.Num_Ops, SF::parallel_work);
     for (const char* mode : {"XRA", "NUC", "ELE"}) {
       std::vector<Run> runs;
-      for (int threads : {1, 3, 4}) {
+      for (int threads : {1, 2, 3, 4, 8}) {
         omp_set_num_threads(threads);
         auto refl = refl0;
         auto at = atoms;
@@ -699,4 +701,92 @@ TEST(ListCalculation, KeptStorageGivesTheResultsOfFreshTables) {
                   same(fresh.bjh, kept.bjh))
           << mode << " road " << road;
     }
+}
+
+// The set-up leaves AF0 to be filled by the calculation and BJH unwritten
+// where it is known to hold zeros; what a job finds in the tables and in its
+// reflections must still be what fresh tables give.  Each road below runs
+// earlier jobs on tables of the same shape (P 1 has sines, P -1 a centre at
+// the origin and none, both one operator) and then a set-up and calculation
+// in P -1, which must equal that of fresh tables bit for bit: a BJH taken for
+// zeros after a road that wrote sines into it would keep them, and a form
+// factor taken from the reflections as they are at the calculation rather
+// than at the set-up would differ.
+TEST(ListCalculation, EarlierJobsOnTablesOfTheSameShapeLeaveNoTrace) {
+  const auto p1 = group_of("P 1"), pm1 = group_of("P -1");
+  auto atoms = sample_atoms();
+  atoms.Atoms[1].Coords[0] += 0.013f;
+  const auto refl0 = reflections(5, 5.2f, 6.3f, 7.4f);
+  struct Out {
+    std::vector<REFLECTION_TYPE> ref;
+    std::vector<float> af0, oth, ajh, bjh;
+  };
+  auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+  };
+  auto job = [&](const SPACE_GROUP_TYPE& g, const char* mode) {
+    auto r = refl0;
+    SF::Init_Form_Factor_Tables(r, atoms, g, mode, 1.5406f);
+    SF::Structure_Factors(atoms, g, r, mode, 1.5406f);
+    return r;
+  };
+  // The last job: its reflections' sin(theta)/lambda change between the
+  // set-up and the calculation (the thermal factors take the new values,
+  // the form factors those of the set-up).
+  auto last = [&](const char* mode) {
+    auto r = refl0;
+    SF::Init_Form_Factor_Tables(r, atoms, pm1, mode, 1.5406f);
+    for (auto& x : r.Ref) x.Stl *= 1.25f;
+    SF::Structure_Factors(atoms, pm1, r, mode, 1.5406f);
+    EXPECT_FALSE(SF::err_sfac) << SF::err_sfac_mess.view();
+    SF::settle_tables(true, true, true);
+    return Out{r.Ref, SF::AF0, SF::OTH, SF::AJH, SF::BJH};
+  };
+  const int second[] = {2};
+  const std::vector<std::pair<const char*, std::function<void(const char*)>>> roads = {
+      {"none", [](const char*) {}},
+      {"job with sines", [&](const char* m) { job(p1, m); }},
+      {"job without sines, then MODIFY_SF with sines",
+       [&](const char* m) {
+         auto r = job(pm1, m);
+         SF::Init_Form_Factor_Tables(r, atoms, p1, m, 1.5406f);
+         SF::MODIFY_SF(r, atoms, p1, second, 1, "CO", m);
+       }},
+      {"job without sines, then Calc_Table_AB with sines",
+       [&](const char* m) {
+         auto r = job(pm1, m);
+         SF::Init_Form_Factor_Tables(r, atoms, p1, m, 1.5406f);
+         SF::Calc_Table_AB(r.NRef, atoms, p1);
+       }},
+      {"set-up whose form factors were never read", [&](const char* m) {
+         auto r = refl0;
+         for (auto& x : r.Ref) x.Stl *= 0.5f;
+         SF::Init_Form_Factor_Tables(r, atoms, p1, m, 1.5406f);
+       }}};
+  for (const char* mode : {"XRA", "ELE", "NUC"}) {
+    SF::AF0.clear();
+    SF::OTH.clear();
+    SF::AJH.clear();
+    SF::BJH.clear();
+    const Out fresh = last(mode);
+    // The form factors of the set-up's reflections, filled at once.
+    auto r = refl0;
+    SF::Init_Form_Factor_Tables(r, atoms, pm1, mode, 1.5406f);
+    SF::settle_tables(true, false, false);
+    EXPECT_TRUE(same(fresh.af0, SF::AF0)) << mode;
+    // and the same on the portable road (the wide one gathers the species'
+    // values eight atoms at a time)
+    brtl::set_portable_road(true);
+    EXPECT_TRUE(same(fresh.af0, last(mode).af0)) << mode;
+    brtl::set_portable_road(false);
+    for (const auto& [name, road] : roads) {
+      road(mode);
+      ASSERT_FALSE(SF::err_sfac) << mode << " " << name << ": " << SF::err_sfac_mess.view();
+      const Out kept = last(mode);
+      EXPECT_TRUE(same(fresh.ref, kept.ref)) << mode << " " << name;
+      EXPECT_TRUE(same(fresh.af0, kept.af0) && same(fresh.oth, kept.oth)) << mode << " " << name;
+      EXPECT_TRUE(same(fresh.ajh, kept.ajh) && same(fresh.bjh, kept.bjh)) << mode << " " << name;
+    }
+    EXPECT_TRUE(std::all_of(fresh.bjh.begin(), fresh.bjh.end(), [](float b) { return b == 0.0f; })) << mode;
+  }
 }
