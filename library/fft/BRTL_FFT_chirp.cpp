@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <type_traits>
 
+#include "BRTL_FFT_plans.h"
 #include "brtl_wide.h"
 
 namespace BRTL_FFT::detail {
@@ -383,40 +383,6 @@ void ChirpPlan::run(std::complex<float>* e, std::int64_t st, bool inv, double* w
   }
 }
 
-std::shared_ptr<const ChirpPlan> chirp_plan(int p) {
-  // The plans used last are kept, the most recent last; a plan in use stays
-  // alive through its users' references when it is dropped from the list.
-  // One larger than the whole allowance serves its caller only.
-  constexpr std::size_t kKept = 8, kKeptBytes = std::size_t{64} << 20;
-  static std::mutex lock;
-  static std::vector<std::shared_ptr<const ChirpPlan>> kept;
-  auto find = [p]() -> std::shared_ptr<const ChirpPlan> {
-    for (auto q = kept.begin(); q != kept.end(); ++q)
-      if ((*q)->length() == p) {
-        auto plan = *q;
-        kept.erase(q);
-        kept.push_back(plan);
-        return plan;
-      }
-    return nullptr;
-  };
-  {
-    std::lock_guard<std::mutex> g(lock);
-    if (auto plan = find()) return plan;
-  }
-  auto plan = std::make_shared<const ChirpPlan>(p);
-  std::lock_guard<std::mutex> g(lock);
-  if (auto q = find()) return q;
-  if (plan->bytes() > kKeptBytes) return plan;
-  std::size_t total = plan->bytes();
-  for (const auto& q : kept) total += q->bytes();
-  while (!kept.empty() && (kept.size() >= kKept || total > kKeptBytes)) {
-    total -= kept.front()->bytes();
-    kept.erase(kept.begin());
-  }
-  kept.reserve(kKept);
-  kept.push_back(plan);
-  return plan;
-}
+std::shared_ptr<const ChirpPlan> chirp_plan(int p) { return kept_plan<ChirpPlan>(p); }
 
 }  // namespace BRTL_FFT::detail

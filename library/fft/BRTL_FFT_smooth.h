@@ -1,0 +1,55 @@
+// Transform of a length made of the factors 2, 3 and 5 and divisible by 16
+// (internal to library/fft): self-sorting stages of radix 4 (then one of 2,
+// then 3s and 5s) between two split real/imaginary work lines, with the
+// rotation factors of the length tabled once and kept.  Stage i, of radix p
+// on sub-transforms of length p*m interleaved s apart, takes
+//   y[k + s*(p*j + r)] = w^(j*r) * sum_q x[k + s*(j + q*m)] * exp(-+2 pi i q r/p),
+// w = exp(-+2 pi i/(p*m)), for k < s, j < m; the last stage leaves the
+// transform in natural order.
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace BRTL_FFT::detail {
+
+class SmoothPlan {
+ public:
+  // The tables of length n (smooth_length(n) must hold); throws
+  // std::bad_alloc when their storage cannot be had.
+  explicit SmoothPlan(int n);
+  int length() const { return n_; }
+  // Bytes the plan's tables take.
+  std::size_t bytes() const { return sizeof(float) * (twr_.size() + twi_.size()); }
+  // Floats of work storage run() needs.
+  std::size_t work_size() const { return 4 * static_cast<std::size_t>(n_); }
+  // Transforms the n consecutive values at e in place, unscaled: negative
+  // exponent, positive when inv; on the wide road (256-bit vectors) when
+  // wide, which gives the same values bit for bit.  work holds work_size()
+  // floats.
+  void run(std::complex<float>* e, bool inv, bool wide, float* work) const;
+  // True for the lengths this road takes.
+  static bool smooth_length(int n);
+
+  struct Stage {
+    int p;                // radix
+    std::int64_t s, m;    // sub-transforms s apart, m positions each
+    std::int64_t tlen;    // rotation factors per power r = 1..p-1
+    std::int64_t tstep;   // table entries from position j to j+1
+    std::size_t tw;       // first factor in the tables
+  };
+
+ private:
+  int n_;
+  std::vector<Stage> stages_;
+  std::vector<float> twr_, twi_;  // rotation factors, negative exponent
+};
+
+// The plan of length n, shared: built on first use and kept for later
+// transforms of the same length (as the chirp plans are).
+std::shared_ptr<const SmoothPlan> smooth_plan(int n);
+
+}  // namespace BRTL_FFT::detail
