@@ -123,8 +123,8 @@ struct Workspace {
     bool known = false;
     for (const auto& q : smooth) known = known || q->length() == n;
     if (!known) smooth.push_back(detail::smooth_plan(n));
-    work = std::max(work, smooth.back()->work_size());
-    if (jc > 1) line = std::max(line, static_cast<std::size_t>(n));
+    work = std::max(work, smooth_of(n)->work_size(jc > 1));
+    if (jc > 1) line = std::max(line, static_cast<std::size_t>(n));  // the lines left over
   }
   const detail::SmoothPlan* smooth_of(int n) const {
     for (const auto& q : smooth)
@@ -963,8 +963,10 @@ void smooth_lines(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspa
       plan.run(base, inv, wide, work);
       continue;
     }
+    // Lines side by side where the length allows, the rest one at a time.
+    std::int64_t c = n <= detail::SmoothPlan::kLinesMax ? plan.run_lines(base, jc, jc, inv, wide, work) : 0;
     cplx* g = W.gathered.get();
-    for (std::int64_t c = 0; c < jc; ++c) {
+    for (; c < jc; ++c) {
       for (std::int64_t j = 0; j < n; ++j) g[j] = base[c + jc * j];
       plan.run(g, inv, wide, work);
       for (std::int64_t j = 0; j < n; ++j) base[c + jc * j] = g[j];

@@ -116,6 +116,37 @@ struct Joined {
   }
 };
 
+// Several lines side by side, one per lane: element i of the lane-l line at
+// re[i*N + l] (N = lanes<V>); and the caller's lines, consecutive values of
+// each element, element i of line l at z[i*jc + l].
+template <int N>
+struct Lanes {
+  float* re;
+  float* im;
+  template <class V>
+  void get(std::int64_t i, V& r, V& m) const {
+    load(r, re + i * N);
+    load(m, im + i * N);
+  }
+  template <class V>
+  void put(std::int64_t i, const V& r, const V& m) const {
+    store(re + i * N, r);
+    store(im + i * N, m);
+  }
+};
+struct Strided {
+  cplx* z;
+  std::int64_t jc;
+  template <class V>
+  void get(std::int64_t i, V& r, V& m) const {
+    split(reinterpret_cast<const float*>(z + i * jc), r, m);
+  }
+  template <class V>
+  void put(std::int64_t i, const V& r, const V& m) const {
+    join(reinterpret_cast<float*>(z + i * jc), r, m);
+  }
+};
+
 // Constants of the radix-3 and radix-5 butterflies, negative exponent.
 struct Radix {
   float s3, c5a, s5a, c5b, s5b;
@@ -255,18 +286,23 @@ inline void spread4(float* d, std::int64_t s, std::int64_t t, const v8 (&b)[4]) 
 // j where s allows, else (radix 4 on short sub-transform spacings)
 // neighbouring positions with their own rotation factors; what is left
 // over one value at a time.
+// The rotation factors w^(j*r), r = 1..p-1, of position j.
+template <int P, bool Inv>
+inline void factors_of(const Stage& S, const float* twr, const float* twi, std::int64_t j, float* fr, float* fi) {
+  const bool rot = S.m > 1;
+  for (int r = 1; r < P; ++r) {
+    const std::size_t e = S.tw + static_cast<std::size_t>((r - 1) * S.tlen + j * S.tstep);
+    fr[r] = rot ? twr[e] : 1.0f;
+    fi[r] = rot ? (Inv ? -twi[e] : twi[e]) : 0.0f;
+  }
+}
+
 template <class V, int P, bool Inv, class Src, class Dst>
 void stage(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y, const Radix& c) {
   constexpr int N = lanes<V>;
   const std::int64_t s = S.s, m = S.m, sm = s * m;
   const bool rot = m > 1;
-  auto factors = [&](std::int64_t j, float* fr, float* fi) {
-    for (int r = 1; r < P; ++r) {
-      const std::size_t e = S.tw + static_cast<std::size_t>((r - 1) * S.tlen + j * S.tstep);
-      fr[r] = rot ? twr[e] : 1.0f;
-      fi[r] = rot ? (Inv ? -twi[e] : twi[e]) : 0.0f;
-    }
-  };
+  auto factors = [&](std::int64_t j, float* fr, float* fi) { factors_of<P, Inv>(S, twr, twi, j, fr, fi); };
   if constexpr (P == 4 && N > 1 && std::is_same_v<Dst, Split>) {
     if (m > 1 && (s == 1 || (s == 4 && N == 8))) {
       std::int64_t t = 0;
@@ -341,6 +377,86 @@ void run_road(const std::vector<Stage>& stages, const float* twr, const float* t
       stage_of<V, Inv>(stages[i], twr, twi, from, to, c);
   }
 }
+
+// One stage of N lines side by side: every value is a vector of one
+// element of each line, so the lines get the operations that one line alone
+// gets.
+template <class V, int P, bool Inv, class Src, class Dst>
+void stage_lines(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y, const Radix& c) {
+  const std::int64_t s = S.s, m = S.m, sm = s * m;
+  const bool rot = m > 1;
+  for (std::int64_t j = 0; j < m; ++j) {
+    float fr[P] = {}, fi[P] = {};
+    V wr[P] = {}, wi[P] = {};
+    factors_of<P, Inv>(S, twr, twi, j, fr, fi);
+    for (int r = 1; r < P; ++r) {
+      splat(wr[r], fr[r]);
+      splat(wi[r], fi[r]);
+    }
+    for (std::int64_t k = 0; k < s; ++k) block<V, P, Inv>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, rot, c);
+  }
+}
+
+template <class V, bool Inv, class Src, class Dst>
+void stage_lines_of(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y,
+                    const Radix& c) {
+  switch (S.p) {
+    case 2: stage_lines<V, 2, Inv>(S, twr, twi, x, y, c); break;
+    case 3: stage_lines<V, 3, Inv>(S, twr, twi, x, y, c); break;
+    case 4: stage_lines<V, 4, Inv>(S, twr, twi, x, y, c); break;
+    default: stage_lines<V, 5, Inv>(S, twr, twi, x, y, c); break;
+  }
+}
+
+// The lines e, e+1, ..., e+count-1 (count a multiple of N), elements jc
+// apart, N at a time: from the caller's lines to work lines A, between A
+// and B, and back.
+template <class V, bool Inv>
+void run_lines_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
+                    std::int64_t jc, std::int64_t count, float* work, std::int64_t n) {
+  constexpr int N = lanes<V>;
+  const Lanes<N> A{work, work + N * n}, B{work + 2 * N * n, work + 3 * N * n};
+  const Radix c(Inv);
+  const std::size_t last = stages.size() - 1;
+  for (std::int64_t l = 0; l + N <= count; l += N) {
+    const Strided line{e + l, jc};
+    for (std::size_t i = 0; i <= last; ++i) {
+      const Lanes<N>& from = i % 2 == 1 ? A : B;
+      const Lanes<N>& to = i % 2 == 0 ? A : B;
+      if (i == 0)
+        stage_lines_of<V, Inv>(stages[i], twr, twi, line, to, c);
+      else if (i == last)
+        stage_lines_of<V, Inv>(stages[i], twr, twi, from, line, c);
+      else
+        stage_lines_of<V, Inv>(stages[i], twr, twi, from, to, c);
+    }
+  }
+}
+
+void run_lines_portable(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
+                        std::int64_t jc, std::int64_t count, bool inv, float* work, std::int64_t n) {
+  if (inv)
+    run_lines_road<v4, true>(stages, twr, twi, e, jc, count, work, n);
+  else
+    run_lines_road<v4, false>(stages, twr, twi, e, jc, count, work, n);
+}
+
+#if BRTL_WIDE
+BRTL_WIDE_TARGET __attribute__((flatten)) void run_lines_wide(const std::vector<Stage>& stages, const float* twr,
+                                                             const float* twi, cplx* e, std::int64_t jc,
+                                                             std::int64_t count, bool inv, float* work,
+                                                             std::int64_t n) {
+  if (inv)
+    run_lines_road<v8, true>(stages, twr, twi, e, jc, count, work, n);
+  else
+    run_lines_road<v8, false>(stages, twr, twi, e, jc, count, work, n);
+}
+#else
+void run_lines_wide(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
+                    std::int64_t jc, std::int64_t count, bool inv, float* work, std::int64_t n) {
+  run_lines_portable(stages, twr, twi, e, jc, count, inv, work, n);
+}
+#endif
 
 void run_portable(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, bool inv,
                   float* work, std::int64_t n) {
@@ -431,6 +547,17 @@ void SmoothPlan::run(std::complex<float>* e, bool inv, bool wide, float* work) c
     run_wide(stages_, twr_.data(), twi_.data(), e, inv, work, n_);
   else
     run_portable(stages_, twr_.data(), twi_.data(), e, inv, work, n_);
+}
+
+std::int64_t SmoothPlan::run_lines(std::complex<float>* e, std::int64_t jc, std::int64_t count, bool inv, bool wide,
+                                   float* work) const {
+  const std::int64_t N = wide ? 8 : 4, done = count - count % N;
+  if (done == 0) return 0;
+  if (wide)
+    run_lines_wide(stages_, twr_.data(), twi_.data(), e, jc, done, inv, work, n_);
+  else
+    run_lines_portable(stages_, twr_.data(), twi_.data(), e, jc, done, inv, work, n_);
+  return done;
 }
 
 std::shared_ptr<const SmoothPlan> smooth_plan(int n) { return kept_plan<SmoothPlan>(n); }

@@ -24,13 +24,24 @@ class SmoothPlan {
   int length() const { return n_; }
   // Bytes the plan's tables take.
   std::size_t bytes() const { return sizeof(float) * (twr_.size() + twi_.size()); }
-  // Floats of work storage run() needs.
-  std::size_t work_size() const { return 4 * static_cast<std::size_t>(n_); }
+  // Floats of work storage run() needs, and run_lines() when `lines`.
+  std::size_t work_size(bool lines = false) const {
+    return 4 * static_cast<std::size_t>(n_) * (lines && n_ <= kLinesMax ? 8 : 1);
+  }
+  // Longest length run_lines() takes.
+  static constexpr int kLinesMax = 1 << 14;
   // Transforms the n consecutive values at e in place, unscaled: negative
   // exponent, positive when inv; on the wide road (256-bit vectors) when
   // wide, which gives the same values bit for bit.  work holds work_size()
   // floats.
   void run(std::complex<float>* e, bool inv, bool wide, float* work) const;
+  // Transforms, as run() does, the lines e + l, l < count, whose elements
+  // lie jc apart (count <= jc), several side by side (8 on the wide road, 4
+  // otherwise), which gives each the values run() gives it; returns the
+  // number of lines done, the first ones (count rounded down to a multiple
+  // of 8 or 4).  work holds work_size(true) floats; n <= kLinesMax.
+  std::int64_t run_lines(std::complex<float>* e, std::int64_t jc, std::int64_t count, bool inv, bool wide,
+                         float* work) const;
   // True for the lengths this road takes.
   static bool smooth_length(int n);
 

@@ -288,32 +288,33 @@ TEST(MixedRadix, SeveralDimensionsOfDifferentMakes) {
 // jc apart (the second dimension): the sweeps over consecutive elements and
 // the interleaved ones do the same operations.  The lengths mix every kind
 // of pass, small and large spans, odd position counts and digit-reversal
-// cycles of the square-free factors.
+// cycles of the square-free factors; eleven lines put eight side by side
+// where the length allows.
 TEST(MixedRadix, ConsecutiveAndInterleavedLinesAgreeBitForBit) {
   for (int n : {2, 3, 4, 5, 6, 8, 12, 16, 20, 30, 36, 48, 64, 100, 128, 210, 250, 360, 384, 1000, 1024, 2 * 61,
                 3 * 3 * 7 * 11, 4000, 4096, 4 * 1009, 6144, 9000}) {
     if (kSanitized && n > 1100) continue;
-    for (bool inv : {false, true}) {
-      const int lines = 3;
-      auto x = random_vector(lines * n, 5 * n + inv);
-      std::vector<cf> across(static_cast<std::size_t>(lines) * n), down(across.size());
-      for (int l = 0; l < lines; ++l)
-        for (int j = 0; j < n; ++j) {
-          across[l + lines * j] = x[l * n + j];  // shape (lines, n): the line along dimension 2
-          down[j + n * l] = x[l * n + j];        // shape (n, lines): the line along dimension 1
-        }
-      std::vector<int> d2 = {2}, d1 = {1};
-      auto a = FFT<2>(column_major_view<2>(across.data(), {lines, n}), std::span<const int>(d2), inv);
-      auto d = FFT<2>(column_major_view<2>(down.data(), {n, lines}), std::span<const int>(d1), inv);
-      for (int l = 0; l < lines; ++l) {
-        std::vector<cf> v(x.begin() + l * n, x.begin() + (l + 1) * n);
-        auto y = FFT(v, std::nullopt, inv);
-        for (int j = 0; j < n; ++j) {
-          ASSERT_EQ(a.data[l + lines * j], y[j]) << "n = " << n << " line " << l << " element " << j;
-          ASSERT_EQ(d.data[j + n * l], y[j]) << "n = " << n << " line " << l << " element " << j;
+    for (bool inv : {false, true})
+      for (const int lines : {3, 11}) {  // 11: eight lines side by side and three alone
+        auto x = random_vector(lines * n, 5 * n + inv);
+        std::vector<cf> across(static_cast<std::size_t>(lines) * n), down(across.size());
+        for (int l = 0; l < lines; ++l)
+          for (int j = 0; j < n; ++j) {
+            across[l + lines * j] = x[l * n + j];  // shape (lines, n): the line along dimension 2
+            down[j + n * l] = x[l * n + j];        // shape (n, lines): the line along dimension 1
+          }
+        std::vector<int> d2 = {2}, d1 = {1};
+        auto a = FFT<2>(column_major_view<2>(across.data(), {lines, n}), std::span<const int>(d2), inv);
+        auto d = FFT<2>(column_major_view<2>(down.data(), {n, lines}), std::span<const int>(d1), inv);
+        for (int l = 0; l < lines; ++l) {
+          std::vector<cf> v(x.begin() + l * n, x.begin() + (l + 1) * n);
+          auto y = FFT(v, std::nullopt, inv);
+          for (int j = 0; j < n; ++j) {
+            ASSERT_EQ(a.data[l + lines * j], y[j]) << "n = " << n << " line " << l << " element " << j;
+            ASSERT_EQ(d.data[j + n * l], y[j]) << "n = " << n << " line " << l << " element " << j;
+          }
         }
       }
-    }
   }
 }
 
