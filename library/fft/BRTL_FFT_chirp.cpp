@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -18,19 +17,21 @@ using d4 = double __attribute__((vector_size(32)));
 // Vector values go to and from the helpers by reference: a 256-bit value
 // passed by value would take a different calling convention in the
 // functions compiled for wide registers than in these, which are not.
+// Four doubles at any double's address, read and written whole.
+using d4u = double __attribute__((vector_size(32), aligned(8), may_alias));
 template <class V>
 inline void load(V& v, const double* p) {
   if constexpr (std::is_same_v<V, double>)
     v = *p;
   else
-    std::memcpy(&v, p, sizeof v);
+    v = *reinterpret_cast<const d4u*>(p);
 }
 template <class V>
 inline void store(double* p, const V& v) {
   if constexpr (std::is_same_v<V, double>)
     *p = v;
   else
-    std::memcpy(p, &v, sizeof v);
+    *reinterpret_cast<d4u*>(p) = v;
 }
 
 // (xr + i xi) * (wr + i wi) in place.
@@ -102,20 +103,28 @@ inline void dft(V* xr, V* xi) {
 // 1 there.
 template <int R, bool Dit, class V>
 inline void group(double* re, double* im, std::int64_t sp, const double* twr, const double* twi) {
+  // The loops are unrolled so that the values stay in registers.
   V xr[R], xi[R], wr[R], wi[R];
+#pragma GCC unroll 8
   for (int t = 0; t < R; ++t) {
     load(xr[t], re + t * sp);
     load(xi[t], im + t * sp);
   }
+#pragma GCC unroll 8
   for (int t = 1; t < R; ++t) {
     load(wr[t], twr + (t - 1) * sp);
     load(wi[t], twi + (t - 1) * sp);
   }
-  if constexpr (Dit)
+  if constexpr (Dit) {
+#pragma GCC unroll 8
     for (int t = 1; t < R; ++t) rotate(xr[t], xi[t], wr[t], wi[t]);
+  }
   dft<R>(xr, xi);
-  if constexpr (!Dit)
+  if constexpr (!Dit) {
+#pragma GCC unroll 8
     for (int t = 1; t < R; ++t) rotate(xr[t], xi[t], wr[t], wi[t]);
+  }
+#pragma GCC unroll 8
   for (int t = 0; t < R; ++t) {
     store(re + t * sp, xr[t]);
     store(im + t * sp, xi[t]);
@@ -161,6 +170,7 @@ inline void middle(double* re, double* im, std::int64_t m, const double* kr, con
   std::int64_t k = 0;
   for (; k + 16 <= m; k += 16) {
     d4 xr[4], xi[4], wr[4], wi[4];
+#pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) {
       load(xr[q], re + k + 4 * q);
       load(xi[q], im + k + 4 * q);
@@ -170,10 +180,12 @@ inline void middle(double* re, double* im, std::int64_t m, const double* kr, con
     transpose(xr);
     transpose(xi);
     dft<4>(xr, xi);
+#pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) rotate(xr[q], xi[q], wr[q], wi[q]);
     dft<4>(xi, xr);
     transpose(xr);
     transpose(xi);
+#pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) {
       store(re + k + 4 * q, xr[q]);
       store(im + k + 4 * q, xi[q]);
