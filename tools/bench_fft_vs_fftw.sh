@@ -3,7 +3,9 @@
 # transform planned with FFTW_ESTIMATE (bench/bench_fft.cpp) on the same data
 # in one run of the benchmark binary, pinned to one core, and prints for each
 # length the median times and their ratio; then the same for the whole n^3
-# grids (the mixed-radix transform of all three dimensions, and HFFT).
+# grids (the mixed-radix transform of all three dimensions, and HFFT). The
+# repetitions of all benchmarks are interleaved at random, so that a change
+# of the machine's load falls on both sides alike.
 # Usage: tools/bench_fft_vs_fftw.sh BUILD_DIR [CORE] [REPETITIONS]
 set -e
 build=${1:-build}
@@ -13,7 +15,8 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 taskset -c "$core" "$build/bench/bench_bench_fft" \
   --benchmark_filter='BM_MixedRadix|BM_FFTW1D_Estimate|BM_HFFT/(64|128)$|BM_FFTW3D_Estimate/(64|128)$' \
-  --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+  --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$out/run.json"
 /usr/bin/python3 - "$out/run.json" <<'PY'
 import json, sys

@@ -1004,6 +1004,8 @@ bool reserve_for(Workspace& W, std::span<const int> dims_n, std::span<const std:
         W.reserve_smooth(n, dims_jc[i], smooth_work, smooth_line);
       } catch (const std::bad_alloc&) {
         return false;
+      } catch (const std::length_error&) {
+        return false;
       }
       continue;
     }

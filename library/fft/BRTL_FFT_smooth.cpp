@@ -502,7 +502,7 @@ void run_wide(const std::vector<Stage>& stages, const float* twr, const float* t
 }  // namespace
 
 bool SmoothPlan::smooth_length(int n) {
-  if (n < 16 || n % 16 != 0) return false;
+  if (n < 16 || n % 16 != 0 || n > kSmoothMax) return false;
   for (int f : {2, 3, 5})
     while (n % f == 0) n /= f;
   return n == 1;
