@@ -949,26 +949,30 @@ void transform_wide(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t ns
 }
 #endif
 
-// Every line of a smooth length through its plan; lines whose elements lie
-// jc apart go through a contiguous copy, so that a line gives the same
-// values wherever its elements lie.
-void smooth_lines(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv,
-                  const detail::SmoothPlan& plan, Workspace& W) {
+// Every line of a smooth length through its plan, the values read from
+// `from` (a itself, or an array laid out alike) multiplied by scale and the
+// results written to a; lines whose elements lie jc apart go several side
+// by side or through a contiguous copy, and a line gives the same values
+// wherever its elements lie.
+void smooth_lines(std::span<cplx> a, const cplx* from, float scale, std::int64_t ntot, int n, std::int64_t nspan,
+                  bool inv, const detail::SmoothPlan& plan, Workspace& W) {
   const bool wide = brtl::wide_road();
   const std::int64_t jc = nspan / n, nb = ntot / nspan;
   float* work = W.smooth_work.get();
   for (std::int64_t b = 0; b < nb; ++b) {
     cplx* base = a.data() + nspan * b;
+    const cplx* in = from + nspan * b;
     if (jc == 1) {
-      plan.run(base, inv, wide, work);
+      plan.run(base, in, scale, inv, wide, work);
       continue;
     }
     // Lines side by side where the length allows, the rest one at a time.
-    std::int64_t c = n <= detail::SmoothPlan::kLinesMax ? plan.run_lines(base, jc, jc, inv, wide, work) : 0;
+    std::int64_t c =
+        n <= detail::SmoothPlan::kLinesMax ? plan.run_lines(base, in, scale, jc, jc, inv, wide, work) : 0;
     cplx* g = W.gathered.get();
     for (; c < jc; ++c) {
-      for (std::int64_t j = 0; j < n; ++j) g[j] = base[c + jc * j];
-      plan.run(g, inv, wide, work);
+      for (std::int64_t j = 0; j < n; ++j) g[j] = in[c + jc * j];
+      plan.run(g, g, scale, inv, wide, work);
       for (std::int64_t j = 0; j < n; ++j) base[c + jc * j] = g[j];
     }
   }
@@ -977,7 +981,7 @@ void smooth_lines(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspa
 void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
   if (n < 2) return;
   if (const detail::SmoothPlan* plan = W.smooth_of(n)) {
-    smooth_lines(a, ntot, n, nspan, inv, *plan, W);
+    smooth_lines(a, a.data(), 1.0f, ntot, n, nspan, inv, *plan, W);
     return;
   }
   if (brtl::wide_road())
@@ -1109,11 +1113,18 @@ bool transform_array(std::span<cplx> a, const cplx* from, std::span<const int> s
   if (ntot == 0) return false;
   const float scale = std::sqrt(1.0f / static_cast<float>(d));
   if (!from) from = a.data();
-  if (brtl::wide_road())
+  std::size_t first = 0;
+  if (const detail::SmoothPlan* plan = ns[0] >= 2 ? W.smooth_of(ns[0]) : nullptr) {
+    // The first dimension takes the scale (and the copy) as its values come
+    // in, instead of a sweep of its own.
+    smooth_lines(a, from, scale, ntot, ns[0], spans[0], backward, *plan, W);
+    first = 1;
+  } else if (brtl::wide_road()) {
     scale_wide(from, a, scale);
-  else
+  } else {
     scale_parts(from, a, scale);
-  for (std::size_t i = 0; i < work.size(); ++i) transform(a, ntot, ns[i], spans[i], backward, W);
+  }
+  for (std::size_t i = first; i < work.size(); ++i) transform(a, ntot, ns[i], spans[i], backward, W);
   return true;
 }
 

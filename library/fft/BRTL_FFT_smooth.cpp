@@ -164,6 +164,30 @@ struct Strided {
   }
 };
 
+// The caller's values read by the first stage, multiplied by a scale on the
+// way in (as a scaling sweep before the transform would, value by value).
+struct JoinedIn {
+  const cplx* z;
+  float scale;
+  template <class V>
+  void get(std::int64_t i, V& r, V& m) const {
+    split(reinterpret_cast<const float*>(z + i), r, m);
+    r = r * scale;
+    m = m * scale;
+  }
+};
+struct StridedIn {
+  const cplx* z;
+  std::int64_t jc;
+  float scale;
+  template <class V>
+  void get(std::int64_t i, V& r, V& m) const {
+    split(reinterpret_cast<const float*>(z + i * jc), r, m);
+    r = r * scale;
+    m = m * scale;
+  }
+};
+
 // Constants of the radix-3 and radix-5 butterflies, negative exponent.
 struct Radix {
   float s3, c5a, s5a, c5b, s5b;
@@ -374,12 +398,13 @@ void stage_of(const Stage& S, const float* twr, const float* twi, const Src& x, 
   }
 }
 
-// The stages from the caller's line to work line A, between A and B, and
-// back into the caller's line (there are at least two).
+// The stages from the caller's line (in, scaled) to work line A, between A
+// and B, and into the caller's line e (there are at least two).
 template <class V, bool Inv>
-void run_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, float* work,
-              std::int64_t n) {
+void run_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
+              float scale, float* work, std::int64_t n) {
   const Split A{work, work + n}, B{work + 2 * n, work + 3 * n};
+  const JoinedIn source{in, scale};
   const Joined line{e};
   const Radix c(Inv);
   const std::size_t last = stages.size() - 1;
@@ -387,7 +412,7 @@ void run_road(const std::vector<Stage>& stages, const float* twr, const float* t
     const Split& from = i % 2 == 1 ? A : B;
     const Split& to = i % 2 == 0 ? A : B;
     if (i == 0)
-      stage_of<V, Inv>(stages[i], twr, twi, line, to, c);
+      stage_of<V, Inv>(stages[i], twr, twi, source, to, c);
     else if (i == last)
       stage_of<V, Inv>(stages[i], twr, twi, from, line, c);
     else
@@ -426,22 +451,24 @@ void stage_lines_of(const Stage& S, const float* twr, const float* twi, const Sr
 }
 
 // The lines e, e+1, ..., e+count-1 (count a multiple of N), elements jc
-// apart, N at a time: from the caller's lines to work lines A, between A
-// and B, and back.
+// apart, N at a time: from the caller's lines (those at in, scaled) to work
+// lines A, between A and B, and back.
 template <class V, bool Inv>
 void run_lines_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
-                    std::int64_t jc, std::int64_t count, float* work, std::int64_t n) {
+                    const cplx* in, float scale, std::int64_t jc, std::int64_t count, float* work,
+                    std::int64_t n) {
   constexpr int N = lanes<V>;
   const Lanes<N> A{work, work + N * n}, B{work + 2 * N * n, work + 3 * N * n};
   const Radix c(Inv);
   const std::size_t last = stages.size() - 1;
   for (std::int64_t l = 0; l + N <= count; l += N) {
+    const StridedIn source{in + l, jc, scale};
     const Strided line{e + l, jc};
     for (std::size_t i = 0; i <= last; ++i) {
       const Lanes<N>& from = i % 2 == 1 ? A : B;
       const Lanes<N>& to = i % 2 == 0 ? A : B;
       if (i == 0)
-        stage_lines_of<V, Inv>(stages[i], twr, twi, line, to, c);
+        stage_lines_of<V, Inv>(stages[i], twr, twi, source, to, c);
       else if (i == last)
         stage_lines_of<V, Inv>(stages[i], twr, twi, from, line, c);
       else
@@ -451,51 +478,53 @@ void run_lines_road(const std::vector<Stage>& stages, const float* twr, const fl
 }
 
 void run_lines_portable(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
-                        std::int64_t jc, std::int64_t count, bool inv, float* work, std::int64_t n) {
+                        const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
+                        std::int64_t n) {
   if (inv)
-    run_lines_road<v4, true>(stages, twr, twi, e, jc, count, work, n);
+    run_lines_road<v4, true>(stages, twr, twi, e, in, scale, jc, count, work, n);
   else
-    run_lines_road<v4, false>(stages, twr, twi, e, jc, count, work, n);
+    run_lines_road<v4, false>(stages, twr, twi, e, in, scale, jc, count, work, n);
 }
 
 #if BRTL_WIDE
 BRTL_WIDE_TARGET __attribute__((flatten)) void run_lines_wide(const std::vector<Stage>& stages, const float* twr,
-                                                             const float* twi, cplx* e, std::int64_t jc,
-                                                             std::int64_t count, bool inv, float* work,
-                                                             std::int64_t n) {
+                                                             const float* twi, cplx* e, const cplx* in,
+                                                             float scale, std::int64_t jc, std::int64_t count,
+                                                             bool inv, float* work, std::int64_t n) {
   if (inv)
-    run_lines_road<v8, true>(stages, twr, twi, e, jc, count, work, n);
+    run_lines_road<v8, true>(stages, twr, twi, e, in, scale, jc, count, work, n);
   else
-    run_lines_road<v8, false>(stages, twr, twi, e, jc, count, work, n);
+    run_lines_road<v8, false>(stages, twr, twi, e, in, scale, jc, count, work, n);
 }
 #else
 void run_lines_wide(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
-                    std::int64_t jc, std::int64_t count, bool inv, float* work, std::int64_t n) {
-  run_lines_portable(stages, twr, twi, e, jc, count, inv, work, n);
+                    const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
+                    std::int64_t n) {
+  run_lines_portable(stages, twr, twi, e, in, scale, jc, count, inv, work, n);
 }
 #endif
 
-void run_portable(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, bool inv,
-                  float* work, std::int64_t n) {
+void run_portable(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
+                  float scale, bool inv, float* work, std::int64_t n) {
   if (inv)
-    run_road<v4, true>(stages, twr, twi, e, work, n);
+    run_road<v4, true>(stages, twr, twi, e, in, scale, work, n);
   else
-    run_road<v4, false>(stages, twr, twi, e, work, n);
+    run_road<v4, false>(stages, twr, twi, e, in, scale, work, n);
 }
 
 #if BRTL_WIDE
 BRTL_WIDE_TARGET __attribute__((flatten)) void run_wide(const std::vector<Stage>& stages, const float* twr,
-                                                       const float* twi, cplx* e, bool inv, float* work,
-                                                       std::int64_t n) {
+                                                       const float* twi, cplx* e, const cplx* in, float scale,
+                                                       bool inv, float* work, std::int64_t n) {
   if (inv)
-    run_road<v8, true>(stages, twr, twi, e, work, n);
+    run_road<v8, true>(stages, twr, twi, e, in, scale, work, n);
   else
-    run_road<v8, false>(stages, twr, twi, e, work, n);
+    run_road<v8, false>(stages, twr, twi, e, in, scale, work, n);
 }
 #else
-void run_wide(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, bool inv,
-              float* work, std::int64_t n) {
-  run_portable(stages, twr, twi, e, inv, work, n);
+void run_wide(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
+              float scale, bool inv, float* work, std::int64_t n) {
+  run_portable(stages, twr, twi, e, in, scale, inv, work, n);
 }
 #endif
 
@@ -559,21 +588,22 @@ SmoothPlan::SmoothPlan(int n) : n_(n) {
   }
 }
 
-void SmoothPlan::run(std::complex<float>* e, bool inv, bool wide, float* work) const {
+void SmoothPlan::run(std::complex<float>* e, const std::complex<float>* in, float scale, bool inv, bool wide,
+                     float* work) const {
   if (wide)
-    run_wide(stages_, twr_.data(), twi_.data(), e, inv, work, n_);
+    run_wide(stages_, twr_.data(), twi_.data(), e, in, scale, inv, work, n_);
   else
-    run_portable(stages_, twr_.data(), twi_.data(), e, inv, work, n_);
+    run_portable(stages_, twr_.data(), twi_.data(), e, in, scale, inv, work, n_);
 }
 
-std::int64_t SmoothPlan::run_lines(std::complex<float>* e, std::int64_t jc, std::int64_t count, bool inv, bool wide,
-                                   float* work) const {
+std::int64_t SmoothPlan::run_lines(std::complex<float>* e, const std::complex<float>* in, float scale,
+                                   std::int64_t jc, std::int64_t count, bool inv, bool wide, float* work) const {
   const std::int64_t N = wide ? 8 : 4, done = count - count % N;
   if (done == 0) return 0;
   if (wide)
-    run_lines_wide(stages_, twr_.data(), twi_.data(), e, jc, done, inv, work, n_);
+    run_lines_wide(stages_, twr_.data(), twi_.data(), e, in, scale, jc, done, inv, work, n_);
   else
-    run_lines_portable(stages_, twr_.data(), twi_.data(), e, jc, done, inv, work, n_);
+    run_lines_portable(stages_, twr_.data(), twi_.data(), e, in, scale, jc, done, inv, work, n_);
   return done;
 }
 

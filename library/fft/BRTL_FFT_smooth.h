@@ -30,18 +30,20 @@ class SmoothPlan {
   }
   // Longest length run_lines() takes.
   static constexpr int kLinesMax = 1 << 14;
-  // Transforms the n consecutive values at e in place, unscaled: negative
-  // exponent, positive when inv; on the wide road (256-bit vectors) when
-  // wide, which gives the same values bit for bit.  work holds work_size()
-  // floats.
-  void run(std::complex<float>* e, bool inv, bool wide, float* work) const;
-  // Transforms, as run() does, the lines e + l, l < count, whose elements
-  // lie jc apart (count <= jc), several side by side (8 on the wide road, 4
-  // otherwise), which gives each the values run() gives it; returns the
-  // number of lines done, the first ones (count rounded down to a multiple
-  // of 8 or 4).  work holds work_size(true) floats; n <= kLinesMax.
-  std::int64_t run_lines(std::complex<float>* e, std::int64_t jc, std::int64_t count, bool inv, bool wide,
-                         float* work) const;
+  // The transform of the n consecutive values at in, each multiplied by
+  // scale first, into the n values at e (in may be e): negative exponent,
+  // positive when inv; on the wide road (256-bit vectors) when wide, which
+  // gives the same values bit for bit.  work holds work_size() floats.
+  void run(std::complex<float>* e, const std::complex<float>* in, float scale, bool inv, bool wide,
+           float* work) const;
+  // Transforms, as run() does, the lines in + l, l < count, whose elements
+  // lie jc apart (count <= jc), into the lines e + l laid out alike, several
+  // side by side (8 on the wide road, 4 otherwise), which gives each the
+  // values run() gives it; returns the number of lines done, the first ones
+  // (count rounded down to a multiple of 8 or 4).  work holds
+  // work_size(true) floats; n <= kLinesMax.
+  std::int64_t run_lines(std::complex<float>* e, const std::complex<float>* in, float scale, std::int64_t jc,
+                         std::int64_t count, bool inv, bool wide, float* work) const;
   // True for the lengths this road takes: made of 2, 3 and 5, divisible by
   // 16 and at most kSmoothMax (the tables take about 13 bytes a point and
   // the work lines 16, beside the array's 8; longer lengths keep to the
