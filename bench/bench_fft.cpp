@@ -57,6 +57,19 @@ void BM_MixedRadix(benchmark::State& st) {
 }
 BENCHMARK(BM_MixedRadix)->Arg(4096)->Arg(4000)->Arg(4001)->Arg(4099)->Arg(8191)->Unit(benchmark::kMicrosecond);
 
+// The mixed-radix transform of a whole n^3 grid in place (all three
+// dimensions), beside BM_FFTW3D_Estimate on the same grid.
+void BM_MixedRadix3D(benchmark::State& st) {
+  const int n = static_cast<int>(st.range(0));
+  auto x = data(std::size_t(n) * n * n);
+  const int shape[3] = {n, n, n};
+  for (auto _ : st) {
+    BRTL_FFT::FFT_In_Place(x, shape);
+    benchmark::DoNotOptimize(x.data());
+  }
+}
+BENCHMARK(BM_MixedRadix3D)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+
 void BM_FFTW1D_Estimate(benchmark::State& st) {
   const int n = static_cast<int>(st.range(0));
   auto x = data(n);

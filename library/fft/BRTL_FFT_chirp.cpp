@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <type_traits>
 
+#include "BRTL_FFT_plans.h"
 #include "brtl_wide.h"
 
 namespace BRTL_FFT::detail {
@@ -18,19 +18,39 @@ using d4 = double __attribute__((vector_size(32)));
 // Vector values go to and from the helpers by reference: a 256-bit value
 // passed by value would take a different calling convention in the
 // functions compiled for wide registers than in these, which are not.
+// A vector at any double's address, read and written whole: GCC splits a
+// copy through memcpy where it does not unroll the loop around it, and takes
+// a vector type of lowered alignment for what it is; clang takes the copy
+// whole (and keeps the full alignment of a vector type).
+#if !defined(__clang__)
+template <class V>
+struct Unaligned;
+template <>
+struct Unaligned<d4> {
+  using type = double __attribute__((vector_size(32), aligned(8), may_alias));
+};
+#endif
 template <class V>
 inline void load(V& v, const double* p) {
   if constexpr (std::is_same_v<V, double>)
     v = *p;
   else
+#if defined(__clang__)
     std::memcpy(&v, p, sizeof v);
+#else
+    v = *reinterpret_cast<const typename Unaligned<V>::type*>(p);
+#endif
 }
 template <class V>
 inline void store(double* p, const V& v) {
   if constexpr (std::is_same_v<V, double>)
     *p = v;
   else
+#if defined(__clang__)
     std::memcpy(p, &v, sizeof v);
+#else
+    *reinterpret_cast<typename Unaligned<V>::type*>(p) = v;
+#endif
 }
 
 // (xr + i xi) * (wr + i wi) in place.
@@ -102,20 +122,28 @@ inline void dft(V* xr, V* xi) {
 // 1 there.
 template <int R, bool Dit, class V>
 inline void group(double* re, double* im, std::int64_t sp, const double* twr, const double* twi) {
+  // The loops are unrolled so that the values stay in registers.
   V xr[R], xi[R], wr[R], wi[R];
+#pragma GCC unroll 8
   for (int t = 0; t < R; ++t) {
     load(xr[t], re + t * sp);
     load(xi[t], im + t * sp);
   }
+#pragma GCC unroll 8
   for (int t = 1; t < R; ++t) {
     load(wr[t], twr + (t - 1) * sp);
     load(wi[t], twi + (t - 1) * sp);
   }
-  if constexpr (Dit)
+  if constexpr (Dit) {
+#pragma GCC unroll 8
     for (int t = 1; t < R; ++t) rotate(xr[t], xi[t], wr[t], wi[t]);
+  }
   dft<R>(xr, xi);
-  if constexpr (!Dit)
+  if constexpr (!Dit) {
+#pragma GCC unroll 8
     for (int t = 1; t < R; ++t) rotate(xr[t], xi[t], wr[t], wi[t]);
+  }
+#pragma GCC unroll 8
   for (int t = 0; t < R; ++t) {
     store(re + t * sp, xr[t]);
     store(im + t * sp, xi[t]);
@@ -161,6 +189,7 @@ inline void middle(double* re, double* im, std::int64_t m, const double* kr, con
   std::int64_t k = 0;
   for (; k + 16 <= m; k += 16) {
     d4 xr[4], xi[4], wr[4], wi[4];
+#pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) {
       load(xr[q], re + k + 4 * q);
       load(xi[q], im + k + 4 * q);
@@ -170,10 +199,12 @@ inline void middle(double* re, double* im, std::int64_t m, const double* kr, con
     transpose(xr);
     transpose(xi);
     dft<4>(xr, xi);
+#pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) rotate(xr[q], xi[q], wr[q], wi[q]);
     dft<4>(xi, xr);
     transpose(xr);
     transpose(xi);
+#pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) {
       store(re + k + 4 * q, xr[q]);
       store(im + k + 4 * q, xi[q]);
@@ -383,40 +414,6 @@ void ChirpPlan::run(std::complex<float>* e, std::int64_t st, bool inv, double* w
   }
 }
 
-std::shared_ptr<const ChirpPlan> chirp_plan(int p) {
-  // The plans used last are kept, the most recent last; a plan in use stays
-  // alive through its users' references when it is dropped from the list.
-  // One larger than the whole allowance serves its caller only.
-  constexpr std::size_t kKept = 8, kKeptBytes = std::size_t{64} << 20;
-  static std::mutex lock;
-  static std::vector<std::shared_ptr<const ChirpPlan>> kept;
-  auto find = [p]() -> std::shared_ptr<const ChirpPlan> {
-    for (auto q = kept.begin(); q != kept.end(); ++q)
-      if ((*q)->length() == p) {
-        auto plan = *q;
-        kept.erase(q);
-        kept.push_back(plan);
-        return plan;
-      }
-    return nullptr;
-  };
-  {
-    std::lock_guard<std::mutex> g(lock);
-    if (auto plan = find()) return plan;
-  }
-  auto plan = std::make_shared<const ChirpPlan>(p);
-  std::lock_guard<std::mutex> g(lock);
-  if (auto q = find()) return q;
-  if (plan->bytes() > kKeptBytes) return plan;
-  std::size_t total = plan->bytes();
-  for (const auto& q : kept) total += q->bytes();
-  while (!kept.empty() && (kept.size() >= kKept || total > kKeptBytes)) {
-    total -= kept.front()->bytes();
-    kept.erase(kept.begin());
-  }
-  kept.reserve(kKept);
-  kept.push_back(plan);
-  return plan;
-}
+std::shared_ptr<const ChirpPlan> chirp_plan(int p) { return kept_plan<ChirpPlan>(p); }
 
 }  // namespace BRTL_FFT::detail

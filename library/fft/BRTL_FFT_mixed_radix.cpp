@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "BRTL_FFT_chirp.h"
+#include "BRTL_FFT_smooth.h"
 #include "brtl_stop.h"
 #include "brtl_wide.h"
 
@@ -99,6 +100,10 @@ struct Workspace {
   // Plans and work line of the chirp convolutions of large prime factors.
   std::vector<std::shared_ptr<const detail::ChirpPlan>> chirps;
   std::unique_ptr<double[]> chirp_work;  // not cleared
+  // Plans and work lines of the lengths made of 2, 3 and 5 (BRTL_FFT_smooth.h).
+  std::vector<std::shared_ptr<const detail::SmoothPlan>> smooth;
+  std::unique_ptr<float[]> smooth_work;  // not cleared
+  std::unique_ptr<cplx[]> gathered;      // one interleaved line (not cleared)
   void reserve(int maxf, int n, std::int64_t jc, const std::vector<int>& primes) {
     buf.resize(maxf);
     ck.resize(maxf + 1);
@@ -112,6 +117,19 @@ struct Workspace {
       work = std::max(work, chirps.back()->work_size());
     }
     if (work > 0) chirp_work.reset(new double[work]);
+  }
+  // The smooth length n, its lines jc apart.
+  void reserve_smooth(int n, std::int64_t jc, std::size_t& work, std::size_t& line) {
+    bool known = false;
+    for (const auto& q : smooth) known = known || q->length() == n;
+    if (!known) smooth.push_back(detail::smooth_plan(n));
+    work = std::max(work, smooth_of(n)->work_size(jc > 1));
+    if (jc > 1) line = std::max(line, static_cast<std::size_t>(n));  // the lines left over
+  }
+  const detail::SmoothPlan* smooth_of(int n) const {
+    for (const auto& q : smooth)
+      if (q->length() == n) return q.get();
+    return nullptr;
   }
 };
 
@@ -931,8 +949,41 @@ void transform_wide(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t ns
 }
 #endif
 
+// Every line of a smooth length through its plan, the values read from
+// `from` (a itself, or an array laid out alike) multiplied by scale and the
+// results written to a; lines whose elements lie jc apart go several side
+// by side or through a contiguous copy, and a line gives the same values
+// wherever its elements lie.
+void smooth_lines(std::span<cplx> a, const cplx* from, float scale, std::int64_t ntot, int n, std::int64_t nspan,
+                  bool inv, const detail::SmoothPlan& plan, Workspace& W) {
+  const bool wide = brtl::wide_road();
+  const std::int64_t jc = nspan / n, nb = ntot / nspan;
+  float* work = W.smooth_work.get();
+  for (std::int64_t b = 0; b < nb; ++b) {
+    cplx* base = a.data() + nspan * b;
+    const cplx* in = from + nspan * b;
+    if (jc == 1) {
+      plan.run(base, in, scale, inv, wide, work);
+      continue;
+    }
+    // Lines side by side where the length allows, the rest one at a time.
+    std::int64_t c =
+        n <= detail::SmoothPlan::kLinesMax ? plan.run_lines(base, in, scale, jc, jc, inv, wide, work) : 0;
+    cplx* g = W.gathered.get();
+    for (; c < jc; ++c) {
+      for (std::int64_t j = 0; j < n; ++j) g[j] = in[c + jc * j];
+      plan.run(g, g, scale, inv, wide, work);
+      for (std::int64_t j = 0; j < n; ++j) base[c + jc * j] = g[j];
+    }
+  }
+}
+
 void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
   if (n < 2) return;
+  if (const detail::SmoothPlan* plan = W.smooth_of(n)) {
+    smooth_lines(a, a.data(), 1.0f, ntot, n, nspan, inv, *plan, W);
+    return;
+  }
   if (brtl::wide_road())
     transform_wide(a, ntot, n, nspan, inv, W);
   else
@@ -948,9 +999,20 @@ bool reserve_for(Workspace& W, std::span<const int> dims_n, std::span<const std:
   int maxf = 1, maxn = 1;
   std::vector<int> primes;
   std::int64_t maxjc = 1;
+  std::size_t smooth_work = 0, smooth_line = 0;
   for (std::size_t i = 0; i < dims_n.size(); ++i) {
     int n = dims_n[i];
     if (n < 2) continue;
+    if (detail::SmoothPlan::smooth_length(n)) {
+      try {
+        W.reserve_smooth(n, dims_jc[i], smooth_work, smooth_line);
+      } catch (const std::bad_alloc&) {
+        return false;
+      } catch (const std::length_error&) {
+        return false;
+      }
+      continue;
+    }
     int mf = 0;
     needs(n, mf, primes);
     maxf = std::max(maxf, mf);
@@ -959,6 +1021,8 @@ bool reserve_for(Workspace& W, std::span<const int> dims_n, std::span<const std:
   }
   try {
     W.reserve(maxf, maxn, maxjc, primes);
+    if (smooth_work > 0) W.smooth_work.reset(new float[smooth_work]);
+    if (smooth_line > 0) W.gathered.reset(new cplx[smooth_line]);
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
@@ -1049,11 +1113,18 @@ bool transform_array(std::span<cplx> a, const cplx* from, std::span<const int> s
   if (ntot == 0) return false;
   const float scale = std::sqrt(1.0f / static_cast<float>(d));
   if (!from) from = a.data();
-  if (brtl::wide_road())
+  std::size_t first = 0;
+  if (const detail::SmoothPlan* plan = ns[0] >= 2 ? W.smooth_of(ns[0]) : nullptr) {
+    // The first dimension takes the scale (and the copy) as its values come
+    // in, instead of a sweep of its own.
+    smooth_lines(a, from, scale, ntot, ns[0], spans[0], backward, *plan, W);
+    first = 1;
+  } else if (brtl::wide_road()) {
     scale_wide(from, a, scale);
-  else
+  } else {
     scale_parts(from, a, scale);
-  for (std::size_t i = 0; i < work.size(); ++i) transform(a, ntot, ns[i], spans[i], backward, W);
+  }
+  for (std::size_t i = first; i < work.size(); ++i) transform(a, ntot, ns[i], spans[i], backward, W);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -19,7 +20,7 @@ std::vector<int> lengths_to_check() {
   std::vector<int> n;
   for (int i = 1; i <= 64; ++i) n.push_back(i);
   for (int v : {7, 11, 101, 1000, 1009, 4001, 2 * 2 * 3 * 5 * 7, 4 * 9 * 25, 8 * 27 * 5, 3 * 3 * 3 * 3 * 5 * 5,
-                60 * 7 * 11, 121 * 4, 1024, 4096})
+                60 * 7 * 11, 121 * 4, 1024, 4096, 16 * 3 * 5, 32 * 5, 128 * 9, 16 * 125, 4000, 6144})
     n.push_back(v);
   return n;
 }
@@ -37,6 +38,27 @@ TEST(MixedRadix, MatchesTheDirectSumForward) {
       auto got = FFT(x, std::nullopt, inv);
       ASSERT_EQ(got.size(), x.size());
       EXPECT_LT(rel_error(got, want), 2e-6) << "n = " << n << (inv ? " inverse" : " forward");
+    }
+  }
+}
+
+// Every length of the table, both directions: no value is further from
+// FFTW's double-precision transform than 3e-7 of its largest value.
+TEST(MixedRadix, WithinRoundingOfTheLargestValueOfFftw) {
+  for (int n : lengths_to_check()) {
+    const auto x = random_vector(n, 300 + n);
+    const long double scale = 1.0L / std::sqrt(static_cast<long double>(n));
+    for (bool inv : {false, true}) {
+      const auto ref = fftw_dft(x, {n}, inv ? 1 : -1);
+      const auto got = FFT(x, std::nullopt, inv);
+      long double largest = 0, worst = 0;
+      for (int k = 0; k < n; ++k) {
+        const std::complex<long double> want(ref[k].real() * scale, ref[k].imag() * scale);
+        largest = std::max(largest, std::abs(want));
+        worst = std::max(worst, std::abs(std::complex<long double>(got[k].real(), got[k].imag()) - want));
+      }
+      EXPECT_LE(static_cast<double>(worst), 3e-7 * static_cast<double>(largest))
+          << "n = " << n << (inv ? " inverse" : " forward");
     }
   }
 }
@@ -103,34 +125,38 @@ TEST(MixedRadix, LargePrimeFactorsMatchTheDirectSum) {
   }
 }
 
-// The tables of the chirp convolutions are kept for a few lengths and shared
-// by every caller.  Threads transforming more lengths than are kept (so that
-// tables are dropped while others may still use them) get the same values,
-// bit for bit, as one thread alone.
-TEST(MixedRadix, ChirpTablesSharedBetweenThreads) {
-  const std::vector<int> primes = {61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109};
-  std::vector<std::vector<cf>> x, want;
-  for (int p : primes) {
-    x.push_back(random_vector(2 * p, p));
-    want.push_back(FFT(x.back()));
+// The tables of the chirp convolutions and of the lengths made of 2, 3 and
+// 5 are kept for a few lengths and shared by every caller.  Threads
+// transforming more lengths than are kept (so that tables are dropped while
+// others may still use them) get the same values, bit for bit, as one
+// thread alone.
+TEST(MixedRadix, KeptTablesSharedBetweenThreads) {
+  const std::vector<std::vector<int>> sets = {{61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109},
+                                              {16, 32, 48, 64, 80, 96, 128, 144, 160, 192, 240, 256}};
+  for (const std::vector<int>& lengths : sets) {
+    std::vector<std::vector<cf>> x, want;
+    for (int p : lengths) {
+      x.push_back(random_vector(2 * p, p));
+      want.push_back(FFT(x.back()));
+    }
+    const int threads = 4, rounds = kSanitized ? 3 : 20;
+    std::vector<int> wrong(threads, 0);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        for (int r = 0; r < rounds; ++r)
+          for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const std::size_t k = (i + 5 * t) % lengths.size();
+            std::vector<cf> y = x[k];
+            std::array<int, 1> shape{static_cast<int>(y.size())};
+            int stat = -1;
+            FFT_In_Place(y, shape, std::nullopt, false, &stat);
+            if (stat != fft_ok || y != want[k]) ++wrong[t];
+          }
+      });
+    for (auto& th : pool) th.join();
+    for (int t = 0; t < threads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t << ", lengths from " << lengths[0];
   }
-  const int threads = 4, rounds = kSanitized ? 3 : 20;
-  std::vector<int> wrong(threads, 0);
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t)
-    pool.emplace_back([&, t] {
-      for (int r = 0; r < rounds; ++r)
-        for (std::size_t i = 0; i < primes.size(); ++i) {
-          const std::size_t k = (i + 5 * t) % primes.size();
-          std::vector<cf> y = x[k];
-          std::array<int, 1> shape{static_cast<int>(y.size())};
-          int stat = -1;
-          FFT_In_Place(y, shape, std::nullopt, false, &stat);
-          if (stat != fft_ok || y != want[k]) ++wrong[t];
-        }
-    });
-  for (auto& th : pool) th.join();
-  for (int t = 0; t < threads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 // The AVX2 road and the portable road do the same operations in the same
@@ -138,7 +164,7 @@ TEST(MixedRadix, ChirpTablesSharedBetweenThreads) {
 // convolution (with and without other factors), forward and backward, give
 // the same values bit for bit on both.
 TEST(MixedRadix, WideAndPortableRoadsAgreeBitForBit) {
-  for (int n : {4096, 4000, 360, 61, 4001, 4099, 2 * 8191, 3 * 67}) {
+  for (int n : {4096, 4000, 360, 61, 4001, 4099, 2 * 8191, 3 * 67, 48, 160, 3840, 1 << 14}) {
     const std::vector<cf> x = random_vector(n, n);
     for (bool inv : {false, true}) {
       brtl::set_portable_road(false);
@@ -229,37 +255,66 @@ TEST(MixedRadix, RanksAndChosenDimensions) {
   EXPECT_LT(rel_error(c1.data, r1), 1e-7);
 }
 
+// Lengths made of 2, 3 and 5 in several dimensions of one array, beside
+// one of another make: each dimension takes its own tables, and the lines
+// of the later dimensions (elements far apart) are transformed as well as
+// the first.
+TEST(MixedRadix, SeveralDimensionsOfDifferentMakes) {
+  const std::vector<int> shape = {32, 3, 48};
+  const int nt = 32 * 3 * 48;
+  const auto x = random_vector(nt, 21);
+  const auto ref = fftw_dft(x, shape, 1);
+  auto y = x;
+  FFT_In_Place(y, shape, std::nullopt, true);
+  EXPECT_LT(rel_error(y, ref, 1.0L / std::sqrt(static_cast<long double>(nt))), 2e-6);
+  // The third dimension alone, line by line against the direct sum.
+  y = x;
+  std::vector<int> d3 = {3};
+  FFT_In_Place(y, shape, std::span<const int>(d3), false);
+  double worst = 0;
+  for (int l = 0; l < 32 * 3; ++l) {
+    std::vector<cf> v(48), got(48);
+    for (int j = 0; j < 48; ++j) {
+      v[j] = x[l + 96 * j];
+      got[j] = y[l + 96 * j];
+    }
+    worst = std::max(worst, rel_error(got, direct_dft(v, -1, 1.0L / std::sqrt(48.0L))));
+  }
+  EXPECT_LT(worst, 2e-6);
+}
+
 // A line gives the same transform, bit for bit, whether its elements are
 // consecutive (one vector, or the first dimension of several lines) or lie
 // jc apart (the second dimension): the sweeps over consecutive elements and
 // the interleaved ones do the same operations.  The lengths mix every kind
 // of pass, small and large spans, odd position counts and digit-reversal
-// cycles of the square-free factors.
+// cycles of the square-free factors; eleven lines put eight side by side
+// where the length allows.
 TEST(MixedRadix, ConsecutiveAndInterleavedLinesAgreeBitForBit) {
   for (int n : {2, 3, 4, 5, 6, 8, 12, 16, 20, 30, 36, 48, 64, 100, 128, 210, 250, 360, 384, 1000, 1024, 2 * 61,
                 3 * 3 * 7 * 11, 4000, 4096, 4 * 1009, 6144, 9000}) {
     if (kSanitized && n > 1100) continue;
-    for (bool inv : {false, true}) {
-      const int lines = 3;
-      auto x = random_vector(lines * n, 5 * n + inv);
-      std::vector<cf> across(static_cast<std::size_t>(lines) * n), down(across.size());
-      for (int l = 0; l < lines; ++l)
-        for (int j = 0; j < n; ++j) {
-          across[l + lines * j] = x[l * n + j];  // shape (lines, n): the line along dimension 2
-          down[j + n * l] = x[l * n + j];        // shape (n, lines): the line along dimension 1
-        }
-      std::vector<int> d2 = {2}, d1 = {1};
-      auto a = FFT<2>(column_major_view<2>(across.data(), {lines, n}), std::span<const int>(d2), inv);
-      auto d = FFT<2>(column_major_view<2>(down.data(), {n, lines}), std::span<const int>(d1), inv);
-      for (int l = 0; l < lines; ++l) {
-        std::vector<cf> v(x.begin() + l * n, x.begin() + (l + 1) * n);
-        auto y = FFT(v, std::nullopt, inv);
-        for (int j = 0; j < n; ++j) {
-          ASSERT_EQ(a.data[l + lines * j], y[j]) << "n = " << n << " line " << l << " element " << j;
-          ASSERT_EQ(d.data[j + n * l], y[j]) << "n = " << n << " line " << l << " element " << j;
+    for (bool inv : {false, true})
+      for (const int lines : {3, 11}) {  // 11: eight lines side by side and three alone
+        auto x = random_vector(lines * n, 5 * n + inv);
+        std::vector<cf> across(static_cast<std::size_t>(lines) * n), down(across.size());
+        for (int l = 0; l < lines; ++l)
+          for (int j = 0; j < n; ++j) {
+            across[l + lines * j] = x[l * n + j];  // shape (lines, n): the line along dimension 2
+            down[j + n * l] = x[l * n + j];        // shape (n, lines): the line along dimension 1
+          }
+        std::vector<int> d2 = {2}, d1 = {1};
+        auto a = FFT<2>(column_major_view<2>(across.data(), {lines, n}), std::span<const int>(d2), inv);
+        auto d = FFT<2>(column_major_view<2>(down.data(), {n, lines}), std::span<const int>(d1), inv);
+        for (int l = 0; l < lines; ++l) {
+          std::vector<cf> v(x.begin() + l * n, x.begin() + (l + 1) * n);
+          auto y = FFT(v, std::nullopt, inv);
+          for (int j = 0; j < n; ++j) {
+            ASSERT_EQ(a.data[l + lines * j], y[j]) << "n = " << n << " line " << l << " element " << j;
+            ASSERT_EQ(d.data[j + n * l], y[j]) << "n = " << n << " line " << l << " element " << j;
+          }
         }
       }
-    }
   }
 }
 

@@ -1,0 +1,612 @@
+#include "BRTL_FFT_smooth.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "BRTL_FFT_plans.h"
+#include "brtl_wide.h"
+
+namespace BRTL_FFT::detail {
+namespace {
+
+using cplx = std::complex<float>;
+using Stage = SmoothPlan::Stage;
+
+// Four and eight floats: real or imaginary parts of neighbouring values.
+// The same source serves one float, four (the portable road) and eight (the
+// wide road); every value gets the same operations in the same order on
+// each, so the roads agree bit for bit.
+using v4 = float __attribute__((vector_size(16)));
+using v8 = float __attribute__((vector_size(32)));
+
+template <class V>
+constexpr int lanes = sizeof(V) / sizeof(float);
+
+// Vector values go to and from the helpers by reference: a 256-bit value
+// passed by value would take a different calling convention in the
+// functions compiled for wide registers than in these, which are not.
+// A vector at any float's address, read and written whole: GCC splits a
+// copy through memcpy where it does not unroll the loop around it, and takes
+// a vector type of lowered alignment for what it is; clang takes the copy
+// whole (and keeps the full alignment of a vector type).
+#if !defined(__clang__)
+template <class V>
+struct Unaligned;
+template <>
+struct Unaligned<v4> {
+  using type = float __attribute__((vector_size(16), aligned(4), may_alias));
+};
+template <>
+struct Unaligned<v8> {
+  using type = float __attribute__((vector_size(32), aligned(4), may_alias));
+};
+#endif
+template <class V>
+inline void load(V& v, const float* p) {
+  if constexpr (std::is_same_v<V, float>)
+    v = *p;
+  else
+#if defined(__clang__)
+    std::memcpy(&v, p, sizeof v);
+#else
+    v = *reinterpret_cast<const typename Unaligned<V>::type*>(p);
+#endif
+}
+template <class V>
+inline void store(float* p, const V& v) {
+  if constexpr (std::is_same_v<V, float>)
+    *p = v;
+  else
+#if defined(__clang__)
+    std::memcpy(p, &v, sizeof v);
+#else
+    *reinterpret_cast<typename Unaligned<V>::type*>(p) = v;
+#endif
+}
+
+template <class V>
+inline void splat(V& v, float x) {
+  if constexpr (std::is_same_v<V, float>)
+    v = x;
+  else
+    v = x - V{};  // x in every lane, the sign of a zero kept
+}
+
+// Complex values stored as (real, imaginary) pairs, split into parts and
+// joined again.
+inline void split(const float* f, float& r, float& i) {
+  r = f[0];
+  i = f[1];
+}
+inline void split(const float* f, v4& r, v4& i) {
+  v4 a, b;
+  load(a, f);
+  load(b, f + 4);
+  r = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+  i = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+}
+inline void split(const float* f, v8& r, v8& i) {
+  v8 a, b;
+  load(a, f);
+  load(b, f + 8);
+  r = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+  i = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+}
+inline void join(float* f, const float& r, const float& i) {
+  f[0] = r;
+  f[1] = i;
+}
+inline void join(float* f, const v4& r, const v4& i) {
+  store(f, __builtin_shufflevector(r, i, 0, 4, 1, 5));
+  store(f + 4, __builtin_shufflevector(r, i, 2, 6, 3, 7));
+}
+inline void join(float* f, const v8& r, const v8& i) {
+  store(f, __builtin_shufflevector(r, i, 0, 8, 1, 9, 2, 10, 3, 11));
+  store(f + 8, __builtin_shufflevector(r, i, 4, 12, 5, 13, 6, 14, 7, 15));
+}
+
+// A work line of split parts, and the caller's line of complex values.
+struct Split {
+  float* re;
+  float* im;
+  template <class V>
+  void get(std::int64_t i, V& r, V& m) const {
+    load(r, re + i);
+    load(m, im + i);
+  }
+  template <class V>
+  void put(std::int64_t i, const V& r, const V& m) const {
+    store(re + i, r);
+    store(im + i, m);
+  }
+};
+struct Joined {
+  cplx* z;
+  template <class V>
+  void get(std::int64_t i, V& r, V& m) const {
+    split(reinterpret_cast<const float*>(z + i), r, m);
+  }
+  template <class V>
+  void put(std::int64_t i, const V& r, const V& m) const {
+    join(reinterpret_cast<float*>(z + i), r, m);
+  }
+};
+
+// Several lines side by side, one per lane: element i of the lane-l line at
+// re[i*N + l] (N = lanes<V>); and the caller's lines, consecutive values of
+// each element, element i of line l at z[i*jc + l].
+template <int N>
+struct Lanes {
+  float* re;
+  float* im;
+  template <class V>
+  void get(std::int64_t i, V& r, V& m) const {
+    load(r, re + i * N);
+    load(m, im + i * N);
+  }
+  template <class V>
+  void put(std::int64_t i, const V& r, const V& m) const {
+    store(re + i * N, r);
+    store(im + i * N, m);
+  }
+};
+struct Strided {
+  cplx* z;
+  std::int64_t jc;
+  template <class V>
+  void get(std::int64_t i, V& r, V& m) const {
+    split(reinterpret_cast<const float*>(z + i * jc), r, m);
+  }
+  template <class V>
+  void put(std::int64_t i, const V& r, const V& m) const {
+    join(reinterpret_cast<float*>(z + i * jc), r, m);
+  }
+};
+
+// The caller's values read by the first stage, multiplied by a scale on the
+// way in (as a scaling sweep before the transform would, value by value).
+struct JoinedIn {
+  const cplx* z;
+  float scale;
+  template <class V>
+  void get(std::int64_t i, V& r, V& m) const {
+    split(reinterpret_cast<const float*>(z + i), r, m);
+    r = r * scale;
+    m = m * scale;
+  }
+};
+struct StridedIn {
+  const cplx* z;
+  std::int64_t jc;
+  float scale;
+  template <class V>
+  void get(std::int64_t i, V& r, V& m) const {
+    split(reinterpret_cast<const float*>(z + i * jc), r, m);
+    r = r * scale;
+    m = m * scale;
+  }
+};
+
+// Constants of the radix-3 and radix-5 butterflies, negative exponent.
+struct Radix {
+  float s3, c5a, s5a, c5b, s5b;
+  explicit Radix(bool inv) {
+    const double sg = inv ? 1.0 : -1.0;
+    s3 = static_cast<float>(sg * std::sin(2.0 * M_PI / 3.0));
+    c5a = static_cast<float>(std::cos(2.0 * M_PI / 5.0));
+    s5a = static_cast<float>(sg * std::sin(2.0 * M_PI / 5.0));
+    c5b = static_cast<float>(std::cos(4.0 * M_PI / 5.0));
+    s5b = static_cast<float>(sg * std::sin(4.0 * M_PI / 5.0));
+  }
+};
+
+// The p-point transform of (xr, xi) in place, negative exponent (positive
+// when Inv).
+template <int P, bool Inv, class V>
+inline void butterfly(V (&xr)[P], V (&xi)[P], const Radix& c) {
+  if constexpr (P == 2) {
+    const V ar = xr[0] + xr[1], ai = xi[0] + xi[1];
+    xr[1] = xr[0] - xr[1];
+    xi[1] = xi[0] - xi[1];
+    xr[0] = ar;
+    xi[0] = ai;
+  } else if constexpr (P == 4) {
+    const V s02r = xr[0] + xr[2], s02i = xi[0] + xi[2], d02r = xr[0] - xr[2], d02i = xi[0] - xi[2];
+    const V s13r = xr[1] + xr[3], s13i = xi[1] + xi[3], d13r = xr[1] - xr[3], d13i = xi[1] - xi[3];
+    xr[0] = s02r + s13r;
+    xi[0] = s02i + s13i;
+    xr[2] = s02r - s13r;
+    xi[2] = s02i - s13i;
+    if constexpr (!Inv) {  // d02 -+ i*d13
+      xr[1] = d02r + d13i;
+      xi[1] = d02i - d13r;
+      xr[3] = d02r - d13i;
+      xi[3] = d02i + d13r;
+    } else {
+      xr[1] = d02r - d13i;
+      xi[1] = d02i + d13r;
+      xr[3] = d02r + d13i;
+      xi[3] = d02i - d13r;
+    }
+  } else if constexpr (P == 3) {
+    const V tr = xr[1] + xr[2], ti = xi[1] + xi[2];
+    const V ur = xr[0] - 0.5f * tr, ui = xi[0] - 0.5f * ti;
+    const V vr = c.s3 * (xr[1] - xr[2]), vi = c.s3 * (xi[1] - xi[2]);
+    xr[0] = xr[0] + tr;
+    xi[0] = xi[0] + ti;
+    xr[1] = ur - vi;  // u + i*v
+    xi[1] = ui + vr;
+    xr[2] = ur + vi;  // u - i*v
+    xi[2] = ui - vr;
+  } else {
+    static_assert(P == 5);
+    const V t1r = xr[1] + xr[4], t1i = xi[1] + xi[4], d1r = xr[1] - xr[4], d1i = xi[1] - xi[4];
+    const V t2r = xr[2] + xr[3], t2i = xi[2] + xi[3], d2r = xr[2] - xr[3], d2i = xi[2] - xi[3];
+    const V u1r = xr[0] + c.c5a * t1r + c.c5b * t2r, u1i = xi[0] + c.c5a * t1i + c.c5b * t2i;
+    const V v1r = c.s5a * d1r + c.s5b * d2r, v1i = c.s5a * d1i + c.s5b * d2i;
+    const V u2r = xr[0] + c.c5b * t1r + c.c5a * t2r, u2i = xi[0] + c.c5b * t1i + c.c5a * t2i;
+    const V v2r = c.s5b * d1r - c.s5a * d2r, v2i = c.s5b * d1i - c.s5a * d2i;
+    xr[0] = xr[0] + t1r + t2r;
+    xi[0] = xi[0] + t1i + t2i;
+    xr[1] = u1r - v1i;
+    xi[1] = u1i + v1r;
+    xr[4] = u1r + v1i;
+    xi[4] = u1i - v1r;
+    xr[2] = u2r - v2i;
+    xi[2] = u2i + v2r;
+    xr[3] = u2r + v2i;
+    xi[3] = u2i - v2r;
+  }
+}
+
+// (r, i) times (wr, wi).
+template <class V>
+inline void rotate(V& r, V& i, const V& wr, const V& wi) {
+  const V t = r * wr - i * wi;
+  i = r * wi + i * wr;
+  r = t;
+}
+
+// One butterfly on the values at in + q*sm, rotated by w^r when rot, to
+// out + r*s.
+template <class V, int P, bool Inv, class Src, class Dst>
+inline void block(const Src& x, const Dst& y, std::int64_t in, std::int64_t sm, std::int64_t out, std::int64_t s,
+                  const V* wr, const V* wi, bool rot, const Radix& c) {
+  V xr[P], xi[P];
+#pragma GCC unroll 8
+  for (int q = 0; q < P; ++q) x.template get<V>(in + q * sm, xr[q], xi[q]);
+  butterfly<P, Inv>(xr, xi, c);
+  if (rot) {
+#pragma GCC unroll 8
+    for (int r = 1; r < P; ++r) rotate(xr[r], xi[r], wr[r], wi[r]);
+  }
+#pragma GCC unroll 8
+  for (int r = 0; r < P; ++r) y.template put<V>(out + r * s, xr[r], xi[r]);
+}
+
+// The outputs of radix-4 butterflies whose lanes are neighbouring positions
+// t..t+N-1 (t = k + s*j) of a stage with s = 1, or s = 4 on eight lanes:
+// output r of position (k, j) goes to k + s*(4*j + r).
+inline void spread4(float* d, std::int64_t s, std::int64_t t, const v4 (&b)[4]) {
+  (void)s;  // 1
+  const v4 t0 = __builtin_shufflevector(b[0], b[1], 0, 4, 1, 5);
+  const v4 t1 = __builtin_shufflevector(b[0], b[1], 2, 6, 3, 7);
+  const v4 t2 = __builtin_shufflevector(b[2], b[3], 0, 4, 1, 5);
+  const v4 t3 = __builtin_shufflevector(b[2], b[3], 2, 6, 3, 7);
+  float* o = d + 4 * t;
+  store(o, __builtin_shufflevector(t0, t2, 0, 1, 4, 5));
+  store(o + 4, __builtin_shufflevector(t0, t2, 2, 3, 6, 7));
+  store(o + 8, __builtin_shufflevector(t1, t3, 0, 1, 4, 5));
+  store(o + 12, __builtin_shufflevector(t1, t3, 2, 3, 6, 7));
+}
+inline void spread4(float* d, std::int64_t s, std::int64_t t, const v8 (&b)[4]) {
+  float* o = d + 4 * t;
+  if (s == 4) {  // lanes 0-3 position j, lanes 4-7 position j+1
+    store(o, __builtin_shufflevector(b[0], b[1], 0, 1, 2, 3, 8, 9, 10, 11));
+    store(o + 8, __builtin_shufflevector(b[2], b[3], 0, 1, 2, 3, 8, 9, 10, 11));
+    store(o + 16, __builtin_shufflevector(b[0], b[1], 4, 5, 6, 7, 12, 13, 14, 15));
+    store(o + 24, __builtin_shufflevector(b[2], b[3], 4, 5, 6, 7, 12, 13, 14, 15));
+    return;
+  }
+  const v8 t0 = __builtin_shufflevector(b[0], b[1], 0, 8, 1, 9, 4, 12, 5, 13);
+  const v8 t1 = __builtin_shufflevector(b[0], b[1], 2, 10, 3, 11, 6, 14, 7, 15);
+  const v8 t2 = __builtin_shufflevector(b[2], b[3], 0, 8, 1, 9, 4, 12, 5, 13);
+  const v8 t3 = __builtin_shufflevector(b[2], b[3], 2, 10, 3, 11, 6, 14, 7, 15);
+  const v8 u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);  // positions 0, 4
+  const v8 u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);  // 1, 5
+  const v8 u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);  // 2, 6
+  const v8 u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);  // 3, 7
+  store(o, __builtin_shufflevector(u0, u1, 0, 1, 2, 3, 8, 9, 10, 11));
+  store(o + 8, __builtin_shufflevector(u2, u3, 0, 1, 2, 3, 8, 9, 10, 11));
+  store(o + 16, __builtin_shufflevector(u0, u1, 4, 5, 6, 7, 12, 13, 14, 15));
+  store(o + 24, __builtin_shufflevector(u2, u3, 4, 5, 6, 7, 12, 13, 14, 15));
+}
+
+// One stage, N = lanes<V> values at a time: neighbouring k of one position
+// j where s allows, else (radix 4 on short sub-transform spacings)
+// neighbouring positions with their own rotation factors; what is left
+// over one value at a time.
+// The rotation factors w^(j*r), r = 1..p-1, of position j.
+template <int P, bool Inv>
+inline void factors_of(const Stage& S, const float* twr, const float* twi, std::int64_t j, float* fr, float* fi) {
+  const bool rot = S.m > 1;
+  for (int r = 1; r < P; ++r) {
+    const std::size_t e = S.tw + static_cast<std::size_t>((r - 1) * S.tlen + j * S.tstep);
+    fr[r] = rot ? twr[e] : 1.0f;
+    fi[r] = rot ? (Inv ? -twi[e] : twi[e]) : 0.0f;
+  }
+}
+
+template <class V, int P, bool Inv, class Src, class Dst>
+void stage(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y, const Radix& c) {
+  constexpr int N = lanes<V>;
+  const std::int64_t s = S.s, m = S.m, sm = s * m;
+  const bool rot = m > 1;
+  auto factors = [&](std::int64_t j, float* fr, float* fi) { factors_of<P, Inv>(S, twr, twi, j, fr, fi); };
+  if constexpr (P == 4 && N > 1 && std::is_same_v<Dst, Split>) {
+    if (m > 1 && (s == 1 || (s == 4 && N == 8))) {
+      std::int64_t t = 0;
+      for (; t + N <= sm; t += N) {
+        V xr[4], xi[4];
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) x.template get<V>(t + q * sm, xr[q], xi[q]);
+        butterfly<4, Inv>(xr, xi, c);
+#pragma GCC unroll 4
+        for (int r = 1; r < 4; ++r) {
+          V wr, wi;
+          const std::size_t e = S.tw + static_cast<std::size_t>((r - 1) * S.tlen + t);
+          load(wr, twr + e);
+          load(wi, twi + e);
+          if constexpr (Inv) wi = -wi;
+          rotate(xr[r], xi[r], wr, wi);
+        }
+        spread4(y.re, s, t, xr);
+        spread4(y.im, s, t, xi);
+      }
+      for (; t < sm; ++t) {
+        const std::int64_t k = t % s, j = t / s;
+        float fr[4] = {}, fi[4] = {};
+        factors(j, fr, fi);
+        block<float, 4, Inv>(x, y, t, sm, k + s * 4 * j, s, fr, fi, rot, c);
+      }
+      return;
+    }
+  }
+  for (std::int64_t j = 0; j < m; ++j) {
+    float fr[P] = {}, fi[P] = {};
+    V wr[P] = {}, wi[P] = {};
+    factors(j, fr, fi);
+    for (int r = 1; r < P; ++r) {
+      splat(wr[r], fr[r]);
+      splat(wi[r], fi[r]);
+    }
+    std::int64_t k = 0;
+    if constexpr (N > 1)
+      for (; k + N <= s; k += N) block<V, P, Inv>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, rot, c);
+    for (; k < s; ++k) block<float, P, Inv>(x, y, k + s * j, sm, k + s * P * j, s, fr, fi, rot, c);
+  }
+}
+
+template <class V, bool Inv, class Src, class Dst>
+void stage_of(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y, const Radix& c) {
+  switch (S.p) {
+    case 2: stage<V, 2, Inv>(S, twr, twi, x, y, c); break;
+    case 3: stage<V, 3, Inv>(S, twr, twi, x, y, c); break;
+    case 4: stage<V, 4, Inv>(S, twr, twi, x, y, c); break;
+    default: stage<V, 5, Inv>(S, twr, twi, x, y, c); break;
+  }
+}
+
+// The stages from the caller's line (in, scaled) to work line A, between A
+// and B, and into the caller's line e (there are at least two).
+template <class V, bool Inv>
+void run_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
+              float scale, float* work, std::int64_t n) {
+  const Split A{work, work + n}, B{work + 2 * n, work + 3 * n};
+  const JoinedIn source{in, scale};
+  const Joined line{e};
+  const Radix c(Inv);
+  const std::size_t last = stages.size() - 1;
+  for (std::size_t i = 0; i <= last; ++i) {
+    const Split& from = i % 2 == 1 ? A : B;
+    const Split& to = i % 2 == 0 ? A : B;
+    if (i == 0)
+      stage_of<V, Inv>(stages[i], twr, twi, source, to, c);
+    else if (i == last)
+      stage_of<V, Inv>(stages[i], twr, twi, from, line, c);
+    else
+      stage_of<V, Inv>(stages[i], twr, twi, from, to, c);
+  }
+}
+
+// One stage of N lines side by side: every value is a vector of one
+// element of each line, so the lines get the operations that one line alone
+// gets.
+template <class V, int P, bool Inv, class Src, class Dst>
+void stage_lines(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y, const Radix& c) {
+  const std::int64_t s = S.s, m = S.m, sm = s * m;
+  const bool rot = m > 1;
+  for (std::int64_t j = 0; j < m; ++j) {
+    float fr[P] = {}, fi[P] = {};
+    V wr[P] = {}, wi[P] = {};
+    factors_of<P, Inv>(S, twr, twi, j, fr, fi);
+    for (int r = 1; r < P; ++r) {
+      splat(wr[r], fr[r]);
+      splat(wi[r], fi[r]);
+    }
+    for (std::int64_t k = 0; k < s; ++k) block<V, P, Inv>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, rot, c);
+  }
+}
+
+template <class V, bool Inv, class Src, class Dst>
+void stage_lines_of(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y,
+                    const Radix& c) {
+  switch (S.p) {
+    case 2: stage_lines<V, 2, Inv>(S, twr, twi, x, y, c); break;
+    case 3: stage_lines<V, 3, Inv>(S, twr, twi, x, y, c); break;
+    case 4: stage_lines<V, 4, Inv>(S, twr, twi, x, y, c); break;
+    default: stage_lines<V, 5, Inv>(S, twr, twi, x, y, c); break;
+  }
+}
+
+// The lines e, e+1, ..., e+count-1 (count a multiple of N), elements jc
+// apart, N at a time: from the caller's lines (those at in, scaled) to work
+// lines A, between A and B, and back.
+template <class V, bool Inv>
+void run_lines_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
+                    const cplx* in, float scale, std::int64_t jc, std::int64_t count, float* work,
+                    std::int64_t n) {
+  constexpr int N = lanes<V>;
+  const Lanes<N> A{work, work + N * n}, B{work + 2 * N * n, work + 3 * N * n};
+  const Radix c(Inv);
+  const std::size_t last = stages.size() - 1;
+  for (std::int64_t l = 0; l + N <= count; l += N) {
+    const StridedIn source{in + l, jc, scale};
+    const Strided line{e + l, jc};
+    for (std::size_t i = 0; i <= last; ++i) {
+      const Lanes<N>& from = i % 2 == 1 ? A : B;
+      const Lanes<N>& to = i % 2 == 0 ? A : B;
+      if (i == 0)
+        stage_lines_of<V, Inv>(stages[i], twr, twi, source, to, c);
+      else if (i == last)
+        stage_lines_of<V, Inv>(stages[i], twr, twi, from, line, c);
+      else
+        stage_lines_of<V, Inv>(stages[i], twr, twi, from, to, c);
+    }
+  }
+}
+
+void run_lines_portable(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
+                        const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
+                        std::int64_t n) {
+  if (inv)
+    run_lines_road<v4, true>(stages, twr, twi, e, in, scale, jc, count, work, n);
+  else
+    run_lines_road<v4, false>(stages, twr, twi, e, in, scale, jc, count, work, n);
+}
+
+#if BRTL_WIDE
+BRTL_WIDE_TARGET __attribute__((flatten)) void run_lines_wide(const std::vector<Stage>& stages, const float* twr,
+                                                             const float* twi, cplx* e, const cplx* in,
+                                                             float scale, std::int64_t jc, std::int64_t count,
+                                                             bool inv, float* work, std::int64_t n) {
+  if (inv)
+    run_lines_road<v8, true>(stages, twr, twi, e, in, scale, jc, count, work, n);
+  else
+    run_lines_road<v8, false>(stages, twr, twi, e, in, scale, jc, count, work, n);
+}
+#else
+void run_lines_wide(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
+                    const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
+                    std::int64_t n) {
+  run_lines_portable(stages, twr, twi, e, in, scale, jc, count, inv, work, n);
+}
+#endif
+
+void run_portable(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
+                  float scale, bool inv, float* work, std::int64_t n) {
+  if (inv)
+    run_road<v4, true>(stages, twr, twi, e, in, scale, work, n);
+  else
+    run_road<v4, false>(stages, twr, twi, e, in, scale, work, n);
+}
+
+#if BRTL_WIDE
+BRTL_WIDE_TARGET __attribute__((flatten)) void run_wide(const std::vector<Stage>& stages, const float* twr,
+                                                       const float* twi, cplx* e, const cplx* in, float scale,
+                                                       bool inv, float* work, std::int64_t n) {
+  if (inv)
+    run_road<v8, true>(stages, twr, twi, e, in, scale, work, n);
+  else
+    run_road<v8, false>(stages, twr, twi, e, in, scale, work, n);
+}
+#else
+void run_wide(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
+              float scale, bool inv, float* work, std::int64_t n) {
+  run_portable(stages, twr, twi, e, in, scale, inv, work, n);
+}
+#endif
+
+}  // namespace
+
+bool SmoothPlan::smooth_length(int n) {
+  if (n < 16 || n % 16 != 0 || n > kSmoothMax) return false;
+  for (int f : {2, 3, 5})
+    while (n % f == 0) n /= f;
+  return n == 1;
+}
+
+SmoothPlan::SmoothPlan(int n) : n_(n) {
+  int twos = 0, threes = 0, fives = 0;
+  for (int k = n; k > 1;) {
+    if (k % 2 == 0) {
+      ++twos;
+      k /= 2;
+    } else if (k % 3 == 0) {
+      ++threes;
+      k /= 3;
+    } else {
+      ++fives;
+      k /= 5;
+    }
+  }
+  std::vector<int> radices(static_cast<std::size_t>(twos / 2), 4);
+  if (twos % 2) radices.push_back(2);
+  radices.insert(radices.end(), static_cast<std::size_t>(threes), 3);
+  radices.insert(radices.end(), static_cast<std::size_t>(fives), 5);
+  std::int64_t s = 1, len = n;
+  std::size_t size = 0;
+  for (int p : radices) {
+    Stage S;
+    S.p = p;
+    S.s = s;
+    S.m = len / p;
+    // Radix-4 stages whose lanes run across positions read a factor per
+    // lane: the factor of position j stands s times.
+    const bool per_lane = p == 4 && s < 8 && S.m > 1;
+    S.tlen = per_lane ? s * S.m : S.m;
+    S.tstep = per_lane ? s : 1;
+    S.tw = size;
+    size += static_cast<std::size_t>((p - 1) * S.tlen);
+    stages_.push_back(S);
+    s *= p;
+    len = S.m;
+  }
+  twr_.resize(size);
+  twi_.resize(size);
+  for (const Stage& S : stages_) {
+    const std::int64_t len_s = S.p * S.m;
+    for (int r = 1; r < S.p; ++r)
+      for (std::int64_t e = 0; e < S.tlen; ++e) {
+        const std::int64_t j = e / S.tstep;
+        const double a = -2.0 * M_PI * static_cast<double>((j * r) % len_s) / static_cast<double>(len_s);
+        const std::size_t at = S.tw + static_cast<std::size_t>((r - 1) * S.tlen + e);
+        twr_[at] = static_cast<float>(std::cos(a));
+        twi_[at] = static_cast<float>(std::sin(a));
+      }
+  }
+}
+
+void SmoothPlan::run(std::complex<float>* e, const std::complex<float>* in, float scale, bool inv, bool wide,
+                     float* work) const {
+  if (wide)
+    run_wide(stages_, twr_.data(), twi_.data(), e, in, scale, inv, work, n_);
+  else
+    run_portable(stages_, twr_.data(), twi_.data(), e, in, scale, inv, work, n_);
+}
+
+std::int64_t SmoothPlan::run_lines(std::complex<float>* e, const std::complex<float>* in, float scale,
+                                   std::int64_t jc, std::int64_t count, bool inv, bool wide, float* work) const {
+  const std::int64_t N = wide ? 8 : 4, done = count - count % N;
+  if (done == 0) return 0;
+  if (wide)
+    run_lines_wide(stages_, twr_.data(), twi_.data(), e, in, scale, jc, done, inv, work, n_);
+  else
+    run_lines_portable(stages_, twr_.data(), twi_.data(), e, in, scale, jc, done, inv, work, n_);
+  return done;
+}
+
+std::shared_ptr<const SmoothPlan> smooth_plan(int n) { return kept_plan<SmoothPlan>(n); }
+
+}  // namespace BRTL_FFT::detail
