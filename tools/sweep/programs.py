@@ -157,6 +157,10 @@ PROGRAMS = {
             {"id": "rutile_qbf", "files": {"rutile.qbf": T("orrery", "rutile.qbf")}, "vary": ["rutile.qbf"],
              "queue": "command 40002\nfile {run}/rutile.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
              "data": ["*.powder", "*.dat"]},
+            # The program's own job file: its keywords before the atoms.
+            {"id": "job_qbf", "files": {"job.qbf": SW("plover/job.qbf")}, "vary": ["job.qbf"],
+             "queue": "command 40002\nfile {run}/job.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
+             "data": ["*.powder", "*.dat"]},
         ],
     },
     "ferrin": {
@@ -205,6 +209,8 @@ PROGRAMS = {
         "fixtures": [
             {"id": "free", "files": {"free.red": SW("gtrimmel/free.red"), "free.hkl": SW("gtrimmel/free.hkl")},
              "vary": ["free.red"], "argv": ["free.red"], "queue": "answer OK\n", "data": ["*.red"]},
+            {"id": "free_hkl", "files": {"free.red": SW("gtrimmel/free.red"), "free.hkl": SW("gtrimmel/free.hkl")},
+             "vary": ["free.hkl"], "argv": ["free.red"], "queue": "answer OK\n", "data": ["*.red"]},
         ],
     },
     "orrery": {
@@ -216,6 +222,21 @@ PROGRAMS = {
                                            "w/rutile.hkl": T("orrery", "rutile.hkl")},
              "vary": ["w/rutile.qbf"],
              "argv": ["w/"], "queue": "command 40007\nfile {run}/w/rutile.qbf\nanswer OK\n", "data": []},
+            {"id": "rutile_hkl", "files": {"w/rutile.qbf": T("orrery", "rutile.qbf"),
+                                           "w/rutile.hkl": T("orrery", "rutile.hkl")},
+             "vary": ["w/rutile.hkl"],
+             "argv": ["w/"], "queue": "command 40007\nfile {run}/w/rutile.qbf\nanswer OK\n", "data": []},
+            {"id": "rutile_ed", "files": {"w/rutile_ed.qbf": T("orrery", "rutile_ed.qbf"),
+                                          "w/rutile.ed": T("orrery", "rutile.ed")},
+             "vary": ["w/rutile_ed.qbf", "w/rutile.ed"],
+             "argv": ["w/"], "queue": "command 40007\nfile {run}/w/rutile_ed.qbf\nanswer OK\n", "data": []},
+            {"id": "ub_angles", "files": {"w/ub.qbf": T("orrery", "ub_4c0d.qbf"),
+                                          "w/ub_4c0d.ang": T("orrery", "ub_4c0d.ang")},
+             "vary": ["w/ub.qbf", "w/ub_4c0d.ang"],
+             "argv": ["w/"], "queue": "command 40007\nfile {run}/w/ub.qbf\nanswer OK\n", "data": []},
+            {"id": "settings", "files": {".qxz/orreq.set": SW("orrery/orreq.set"), "w/nacl.qbf": T("orrery", "nacl.qbf")},
+             "vary": [".qxz/orreq.set"],
+             "argv": [], "queue": "command 40007\nfile {run}/w/nacl.qbf\nanswer OK\n", "data": []},
         ],
     },
     "gavotte": {
@@ -226,6 +247,10 @@ PROGRAMS = {
             {"id": "nacl_inp", "files": {"job.inp": T("fennet", "nacl_fobs.inp"), "nacl.fou": T("fennet", "nacl.fou")},
              "vary": ["job.inp"], "argv": ["job.inp"], "queue": "answer OK\n",
              "path": ["programs/fennet"], "data": ["*.pks", "*.pgrid", "*.vts", "*.pdb"]},
+            {"id": "nacl_bin", "files": {"nacl.bin": SW("gavotte/nacl.bin")}, "vary": ["nacl.bin"],
+             "argv": ["nacl.bin"], "queue": "answer OK\n", "data": []},
+            {"id": "settings", "files": {".qxz/gavotte.set": SW("gavotte/gavotte.set"), "nacl.map": T("gavotte", "nacl.map")},
+             "vary": [".qxz/gavotte.set"], "argv": ["nacl.map"], "queue": "answer OK\n", "data": ["*.bin"]},
         ],
     },
     "jqx_studio": {
@@ -235,6 +260,10 @@ PROGRAMS = {
              "argv": ["nacl.qod"], "queue": "answer OK\ncommand 40007\n", "data": []},
             {"id": "rutile_qod", "files": {"rutile.qod": T("jqxstudio", "rutile.qod")}, "vary": ["rutile.qod"],
              "argv": ["rutile.qod"], "queue": "answer OK\ncommand 40007\n", "data": []},
+            {"id": "afm_qod", "files": {"afm.qod": T("jqxstudio", "afm_k_half.qod")}, "vary": ["afm.qod"],
+             "argv": ["afm.qod"], "queue": "answer OK\ncommand 40007\n", "data": []},
+            {"id": "nacl_qbf", "files": {"nacl.qbf": T("orrery", "nacl.qbf")}, "vary": ["nacl.qbf"],
+             "argv": ["nacl.qbf"], "queue": "answer OK\ncommand 40007\n", "data": []},
         ],
     },
     "vireo": {
@@ -324,6 +353,9 @@ PROGRAMS = {
                                     "w/job.pcr": T("pelkin", "pbso4_1.pcr.golden")},
              "vary": ["suite/ondrel.dim"], "argv": ["w/job.pcr"], "env": {"ONDREL": "{run}/suite"},
              "queue": "command 40071\nanswer dialog 101 press 1\n", "data": ["ondrel.dim"]},
+            {"id": "settings", "files": {".qxz/tjqx.set": SW("tjqx/tjqx.set"), "w/job.pcr": T("pelkin", "pbso4_1.pcr.golden")},
+             "vary": [".qxz/tjqx.set"], "argv": ["w/job.pcr"], "env": {"ONDREL": "{run}/suite"},
+             "queue": "answer OK\n", "data": []},
         ],
     },
 }
