@@ -345,6 +345,17 @@ bool Read_Angle_File(const std::string& file, std::string& message) {
                   std::to_string(i + 1) + ")";
         return false;
       }
+      // The angles (the leading items of each geometry) lie within a full
+      // turn either way; the pixel and the intensity within the data bound.
+      static const int angle_items[5] = {3, 4, 4, 3, 3};
+      for (int j = 0; j < n.n; ++j) {
+        const double bound = j < angle_items[g] ? 360.0 : max_data_value;
+        if (!brtl::bounds::within(n.v[j], -bound, bound)) {
+          message = "The value " + brtl::short_number(n.v[j]) + " (item " + std::to_string(j + 1) +
+                    ") is out of bounds (" + brtl::bounds::at_line(file, static_cast<long long>(i + 1)) + ")";
+          return false;
+        }
+      }
       ANGLE_RECORD& a = s.angle_list[i];
       const float* v = n.v;
       switch (g) {

@@ -293,6 +293,40 @@ TEST_F(Input, KeywordsOfTheInputFile) {
   EXPECT_EQ(S().geometry_code, -1);
 }
 
+// An angle line whose angles pass a full turn either way, or whose pixel or
+// intensity is out of bounds, refuses the file with its line (1e30 degrees
+// made a spot of the sine of nothing).
+TEST_F(Input, AngleLinesOutOfBoundsAreRefused) {
+  struct Case {
+    int geometry;
+    const char* line;
+    const char* words;
+  };
+  const std::vector<Case> cases = {
+      {0, "1e30 4.0 0.0 10", "value 1e+30 (item 1)"},
+      {0, "8.0 -361 0.0 10", "value -361 (item 2)"},
+      {1, "8.0 4.0 0.0 400 10", "value 400 (item 4)"},
+      {2, "8.0 4.0 0.0 20 1e13 0 10", "value 1e+13 (item 5)"},
+      {3, "8.0 4.0 0.0 -1e30", "value -1e+30 (item 4)"},
+      {4, "8.0 4.0 1e30 5 5", "value 1e+30 (item 3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    S() = State{};
+    S().geometry_code = c.geometry;
+    std::ofstream("a.ang") << "8.0 4.0 0.0 20 10 5 5\n" << c.line << "\n";
+    std::string message;
+    EXPECT_FALSE(Read_Angle_File("a.ang", message));
+    EXPECT_NE(message.find("file a.ang, line 2"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.words), std::string::npos) << message;
+  }
+  S() = State{};
+  S().geometry_code = 0;
+  std::ofstream("a.ang") << "-360 360 0 1e12\n";
+  std::string message;
+  EXPECT_TRUE(Read_Angle_File("a.ang", message)) << message;
+}
+
 // A reflection or detector-point line whose numbers read but lie out of
 // their bounds refuses the file with its name and line (1e30 was taken, and
 // an index of 1e30 became 1); lines without the right count of numbers are
