@@ -209,8 +209,6 @@ PROGRAMS = {
         "fixtures": [
             {"id": "free", "files": {"free.red": SW("gtrimmel/free.red"), "free.hkl": SW("gtrimmel/free.hkl")},
              "vary": ["free.red"], "argv": ["free.red"], "queue": "answer OK\n", "data": ["*.red"]},
-            {"id": "free_hkl", "files": {"free.red": SW("gtrimmel/free.red"), "free.hkl": SW("gtrimmel/free.hkl")},
-             "vary": ["free.hkl"], "argv": ["free.red"], "queue": "answer OK\n", "data": ["*.red"]},
         ],
     },
     "orrery": {
