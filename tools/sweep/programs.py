@@ -263,6 +263,8 @@ PROGRAMS = {
              "argv": ["nacl.qod"], "queue": "answer OK\ncommand 40007\n", "data": []},
             {"id": "rutile_qod", "files": {"rutile.qod": T("jqxstudio", "rutile.qod")}, "vary": ["rutile.qod"],
              "argv": ["rutile.qod"], "queue": "answer OK\ncommand 40007\n", "data": []},
+            {"id": "keywords_qod", "files": {"rutile.qod": SW("jqx_studio/keywords.qod")}, "vary": ["rutile.qod"],
+             "argv": ["rutile.qod"], "queue": "answer OK\ncommand 40007\n", "data": []},
             {"id": "afm_qod", "files": {"afm.qod": T("jqxstudio", "afm_k_half.qod")}, "vary": ["afm.qod"],
              "argv": ["afm.qod"], "queue": "answer OK\ncommand 40007\n", "data": []},
             {"id": "nacl_qbf", "files": {"nacl.qbf": T("orrery", "nacl.qbf")}, "vary": ["nacl.qbf"],
