@@ -8,6 +8,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -58,6 +59,22 @@ std::string cut(std::string s, std::size_t n) {
 
 struct Reader {
   std::string file;
+
+  // The first `n` components of a colour read from the current line lie
+  // between 0 and 1 (the dialogs' trackbars show them times 100 and the
+  // writer gives them F6.3): one outside is said with the file and line and
+  // the colour is not taken.
+  template <std::size_t N>
+  bool colour_ok(const std::array<float, N>& c, int n, std::string_view key) {
+    for (int i = 0; i < n && i < static_cast<int>(N); ++i)
+      if (!brtl::bounds::within(c[static_cast<std::size_t>(i)], 0.0, 1.0)) {
+        Scene_Problem("The " + std::string(key) + " component " + brtl::short_number(c[static_cast<std::size_t>(i)]) +
+                          " is not between 0 and 1: the colour is not taken",
+                      file, static_cast<int>(next));
+        return false;
+      }
+    return true;
+  }
   std::vector<std::string> lines;
   std::size_t next = 0;  // after a line is taken: its 1-based number
   Quat* q = nullptr;
@@ -135,9 +152,10 @@ struct Reader {
     std::optional<RGBA> colour;
     if (auto r = after(l, u, "COLOR")) {
       std::array<float, 4> c = the_scene.current_colour;
-      read_reals(*r, c);
-      the_scene.current_colour = c;
-      colour = c;
+      if (colour_ok(c, read_reals(*r, c), "COLOR")) {
+        the_scene.current_colour = c;
+        colour = c;
+      }
     }
     std::optional<float> radius;
     if (auto r = after(l, u, "RADIUS")) {
@@ -152,8 +170,7 @@ struct Reader {
     bool edge = has(u, "EDGE");
     if (auto r = after(l, u, "EDGECOL")) {
       std::array<float, 3> e = the_scene.edge_colour;
-      read_reals(*r, e);
-      the_scene.edge_colour = e;
+      if (colour_ok(e, read_reals(*r, e), "EDGECOL")) the_scene.edge_colour = e;
     } else if (has(u, "POLY") || has(u, "MATOM")) {
       the_scene.edge_colour = {0, 0, 0};
     }
@@ -198,8 +215,7 @@ struct Reader {
     }
     if (auto r = after(l, u, "BKG")) {
       RGBA c = view().clear_colour;
-      read_reals(*r, c);
-      view().clear_colour = c;
+      if (colour_ok(c, read_reals(*r, c), "BKG")) view().clear_colour = c;
     }
     if (auto r = after(l, u, "BOX")) {
       std::array<float, 6> b{};
@@ -415,7 +431,7 @@ struct Reader {
     std::optional<RGBA> envelope_colour;
     if (auto r = after(l, u, "ENVELOPCOL")) {
       RGBA e{};
-      if (read_reals(*r, e) == 4) envelope_colour = e;
+      if (read_reals(*r, e) == 4 && colour_ok(e, 4, "ENVELOPCOL")) envelope_colour = e;
     }
     V3 ec = has(u, "EDGECOL") ? the_scene.edge_colour : V3{0, 0, 0};
     std::vector<Term_Input> terms;
@@ -427,8 +443,7 @@ struct Reader {
       std::string up = upper_of(t);
       if (auto c = after(t, up, "COLOR")) {
         RGBA cc = the_scene.current_colour;
-        read_reals(*c, cc);
-        the_scene.current_colour = cc;
+        if (colour_ok(cc, read_reals(*c, cc), "COLOR")) the_scene.current_colour = cc;
       }
       if (terms.size() >= max_terms) continue;
       std::string a = after(t, up, "SKP").value_or("");

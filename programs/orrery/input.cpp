@@ -138,6 +138,28 @@ std::string cell_fault_of(const float* v) {
   return brtl::bounds::cell_fault(std::array<float, 3>{v[0], v[1], v[2]}, std::array<float, 3>{v[3], v[4], v[5]});
 }
 
+// A value of a reflection or detector-point line: finite and far beyond any
+// measured intensity or structure factor in magnitude.
+constexpr double max_data_value = 1.0e12;
+
+// What is wrong with the numbers of a data line (empty when they are
+// taken): `indices` leading numbers that must be whole reflection indices,
+// `reals` leading numbers that must be reciprocal coordinates within the
+// index bound, the rest values within max_data_value.
+std::string data_line_fault(const Numbers& n, int indices, int reals, const std::string& file, std::size_t line) {
+  namespace B = brtl::bounds;
+  for (int i = 0; i < n.n; ++i) {
+    const float v = n.v[i];
+    const bool ok = i < indices  ? B::whole(v, -B::max_index, B::max_index).has_value()
+                    : i < reals  ? B::index_ok(static_cast<double>(v))
+                                 : B::within(v, -max_data_value, max_data_value);
+    if (!ok)
+      return "The value " + brtl::short_number(v) + " (item " + std::to_string(i + 1) + ") is out of bounds (" +
+             B::at_line(file, static_cast<long long>(line)) + ")";
+  }
+  return {};
+}
+
 class Reader {
  public:
   bool fail(const std::string& text, std::string_view keyword = {}, std::string_view file = {}, int line = 0) {
@@ -322,6 +344,17 @@ bool Read_Angle_File(const std::string& file, std::string& message) {
         message = std::string("Error reading the angles for ") + names[g] + " (" + file + ", line " +
                   std::to_string(i + 1) + ")";
         return false;
+      }
+      // The angles (the leading items of each geometry) lie within a full
+      // turn either way; the pixel and the intensity within the data bound.
+      static const int angle_items[5] = {3, 4, 4, 3, 3};
+      for (int j = 0; j < n.n; ++j) {
+        const double bound = j < angle_items[g] ? 360.0 : max_data_value;
+        if (!brtl::bounds::within(n.v[j], -bound, bound)) {
+          message = "The value " + brtl::short_number(n.v[j]) + " (item " + std::to_string(j + 1) +
+                    ") is out of bounds (" + brtl::bounds::at_line(file, static_cast<long long>(i + 1)) + ")";
+          return false;
+        }
       }
       ANGLE_RECORD& a = s.angle_list[i];
       const float* v = n.v;
@@ -594,6 +627,12 @@ void Read_Input_File() {
       s.obs_reflections.NRef = static_cast<int>(rl.size());
       for (std::size_t i = 0; i < rl.size(); ++i) {
         const Numbers n = numbers_of(rl[i]);
+        if (n.n == 5 || n.n == 6) {
+          if (const std::string fault = data_line_fault(n, 3, 3, trimmed(name), i + 1); !fault.empty()) {
+            r.fail(fault, "HKLFIL", name, k.line);
+            return;
+          }
+        }
         auto& rec = s.obs_reflections.Ref[i];
         if (n.n == 5 || n.n == 6) {
           rec.H = {n.iv[0], n.iv[1], n.iv[2]};
@@ -620,8 +659,14 @@ void Read_Input_File() {
         return;
       }
       std::vector<std::array<float, 7>> pts;
-      for (const std::string& l : rl) {
-        const Numbers n = numbers_of(l);
+      for (std::size_t i = 0; i < rl.size(); ++i) {
+        const Numbers n = numbers_of(rl[i]);
+        if (n.n == 4) {
+          if (const std::string fault = data_line_fault(n, 0, 3, trimmed(name), i + 1); !fault.empty()) {
+            r.fail(fault, "REFFIL", name, k.line);
+            return;
+          }
+        }
         if (n.n == 4) pts.push_back({n.v[0], n.v[1], n.v[2], 0.0f, 0.0f, 0.0f, n.v[3]});
       }
       if (pts.empty()) {

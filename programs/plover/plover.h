@@ -92,8 +92,9 @@ void Write_Job_File();
 bool write_job_lines(const std::string& file);
 // The SrTiO3 template written to `file` with the job's current values.
 bool write_template_lines(const std::string& file, std::string_view pattern_file);
-// Scans the QBF lines for the job keywords.
-void scan_job_keywords(const std::vector<std::string>& lines);
+// Scans the QBF lines for the job keywords; the refusal, with the file and
+// line, of the first value out of its bounds (empty when all are taken).
+std::string scan_job_keywords(const std::vector<std::string>& lines, std::string_view file);
 
 // A text file created anew on a free unit (0 when it cannot be created),
 // and its closing: false when a write (ok false) or the close failed.

@@ -84,9 +84,25 @@ void Set_Default_Job() {
   job.rec.s_max = s_max_rule(job.rec.lambda, job.rec.thmax);
 }
 
-void scan_job_keywords(const std::vector<std::string>& lines) {
+// Bounds of the job keywords' values: the supercell multiples of the form's
+// spin fields; resolution parameters (degrees squared), background counts
+// and crystallite sizes (A) far beyond any pattern's.
+constexpr int max_supercell = 200;
+constexpr double max_resolution = 1000.0;
+constexpr double max_counts = 1.0e9;
+constexpr double max_size = 1.0e9;
+
+std::string scan_job_keywords(const std::vector<std::string>& lines, std::string_view file) {
   Job_Record& r = job.rec;
+  namespace B = brtl::bounds;
+  std::size_t number = 0;
+  // The refusal of a value read on the current line.
+  auto refuse = [&](std::string_view what, double v, std::string_view bound) {
+    return "The job file is refused (" + B::at_line(file, static_cast<long long>(number)) + "): " +
+           std::string(what) + " " + brtl::short_number(v) + " is not " + std::string(bound);
+  };
   for (const std::string& raw : lines) {
+    ++number;
     const std::string line = trimmed(raw);
     const std::size_t indent = line.find_first_not_of(' ');
     if (indent == std::string::npos) continue;
@@ -99,6 +115,8 @@ void scan_job_keywords(const std::vector<std::string>& lines) {
       int n[3] = {0, 0, 0};
       brtl::FString<1> c;
       if (read_values(line, indent, 7, 74, {n[0], n[1], n[2], c})) {
+        for (int m : n)
+          if (m < 1 || m > max_supercell) return refuse("the SUPCEL multiple", m, "from 1 to 200");
         job.n1 = n[0];
         job.n2 = n[1];
         job.n3 = n[2];
@@ -108,6 +126,9 @@ void scan_job_keywords(const std::vector<std::string>& lines) {
     } else if (key == "UVWX") {
       float u = 0, v = 0, w = 0, x = 0;
       if (read_values(line, indent, 7, 74, {u, v, w, x})) {
+        for (float p : {u, v, w, x})
+          if (!B::within(p, -max_resolution, max_resolution))
+            return refuse("the UVWX value", p, "between -1000 and 1000");
         r.U = u, r.V = v, r.W = w, r.X = x;
       } else {
         r.U = 0.02f, r.V = -0.02f, r.W = 0.12f, r.X = 0.0015f;
@@ -116,19 +137,31 @@ void scan_job_keywords(const std::vector<std::string>& lines) {
       job.save_reflections = true;
     } else if (key == "RANDOMB") {
       float b = 0;
+      if (read_values(line, indent, 8, 73, {b}) && !B::within(b, 0.0, 1.0))
+        return refuse("the RANDOMB box side", b, "between 0 and 1");
       job.box = read_values(line, indent, 8, 73, {b}) ? b : 0.5f;
     } else if (key == "LAMBDA") {
       float l = 0;
-      r.lambda = read_values(line, indent, 7, 74, {l}) ? l : 1.56f;
+      const bool read = read_values(line, indent, 7, 74, {l});
+      // Compared in the precision the value is held in: 0.01 itself is taken.
+      if (read && !B::within(l, static_cast<float>(B::min_wavelength), B::max_wavelength))
+        return refuse("the LAMBDA wavelength", l, "between 0.01 and 100 A");
+      r.lambda = read ? l : 1.56f;
     } else if (key == "BACKGD") {
       float b = 0;
-      r.background = read_values(line, indent, 7, 74, {b}) ? b : 20.0f;
+      const bool read = read_values(line, indent, 7, 74, {b});
+      if (read && !B::within(b, -max_counts, max_counts))
+        return refuse("the BACKGD level", b, "between -1e9 and 1e9");
+      r.background = read ? b : 20.0f;
     } else if (key == "JOBTYPE") {
       const std::string t = text_from(line, indent, 8, 80);
       r.job_kind = !t.empty() && (t[0] == 'N' || t[0] == 'n') ? 1 : 0;
     } else if (key == "PATTERN") {
       float a = 0, s = 0, b = 0;
       if (read_values(line, indent, 8, 73, {a, s, b})) {
+        if (!B::within(a, 0.0, 180.0)) return refuse("the PATTERN 2theta", a, "between 0 and 180 degrees");
+        if (!B::within(b, 0.0, 180.0)) return refuse("the PATTERN 2theta", b, "between 0 and 180 degrees");
+        if (!B::inside(s, 0.0, 180.0)) return refuse("the PATTERN step", s, "above 0 and below 180 degrees");
         r.thmin = a, r.step = s, r.thmax = b;
       } else {
         r.thmin = 1.0f, r.step = 0.05f, r.thmax = 140.0f;
@@ -136,6 +169,8 @@ void scan_job_keywords(const std::vector<std::string>& lines) {
     } else if (key == "SIZE_LG") {
       float l = 0, g = 0;
       if (read_values(line, indent, 8, 73, {l, g})) {
+        for (float p : {l, g})
+          if (!B::within(p, 0.0, max_size)) return refuse("the SIZE_LG size", p, "between 0 and 1e9 A");
         r.Ls = l, r.Gs = g;
       } else {
         r.Ls = 4900.0f, r.Gs = 4900.0f;
@@ -145,6 +180,7 @@ void scan_job_keywords(const std::vector<std::string>& lines) {
       job.pattern_file = p.empty() ? std::string(job.code.trimmed()) + "_plovet.dat" : p;
     }
   }
+  return {};
 }
 
 namespace {
@@ -234,11 +270,21 @@ void Read_Job_File() {
     Job_Status = 1;
     return;
   }
+  // The keywords are taken only when every value is within its bounds: a
+  // refused file leaves the job as it was.
+  Powder_Job before = job;
   job.job_file = name;
   job.cell = std::move(cell);
   job.spg = std::move(spg);
   job.atoms = std::move(atoms);
-  if (mode == "QBF") scan_job_keywords(list.line);
+  if (mode == "QBF") {
+    if (const std::string fault = scan_job_keywords(list.line, name); !fault.empty()) {
+      job = std::move(before);
+      Show_Error_Message(fault);
+      Job_Status = 1;
+      return;
+    }
+  }
   job.rec.s_max = s_max_rule(job.rec.lambda, job.rec.thmax);
 }
 

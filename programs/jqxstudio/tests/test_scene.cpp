@@ -1,5 +1,6 @@
 // Reading and writing scene files.
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -106,6 +107,44 @@ TEST(SceneReader, GroupsFromOperators) {
   // a group that ends at the end of the file
   read_text("GENR -x,-y,-z");
   EXPECT_EQ(Group().Multiplicity, 2);
+}
+
+// A colour component outside 0..1 (nan, 1e30, -1) is said with the file and
+// line and not taken; the line's other items and the structure stay (a
+// component of 1e30 went to the dialogs' trackbars as an int out of range).
+TEST(SceneReader, ColoursOutOfRangeAreRefusedAndNotTaken) {
+  struct Case {
+    std::string line, key;
+    std::function<bool()> kept;
+  };
+  const std::vector<Case> cases = {
+      {"ATOM Fe2 Fe 0.5 0.5 0.5 COLOR 1e30 0 0 1", "COLOR", [] { return model().atoms.back().default_colour; }},
+      {"ATOM Fe2 Fe 0.5 0.5 0.5 COLOR 0 nan 0 1", "COLOR", [] { return model().atoms.back().default_colour; }},
+      {"ATOM Fe2 Fe 0.5 0.5 0.5 COLOR 0 0 -1", "COLOR", [] { return model().atoms.back().default_colour; }},
+      {"BKG 0.1 0.2 inf 1", "BKG", [] { return view().clear_colour[2] != view().clear_colour[2] + 1; }},
+      {"BKG 0.1 0.2 0.3 2", "BKG", [] { return view().clear_colour[3] <= 1.0f; }},
+      {"POLY Fe1 EDGE EDGECOL 0 1e30 0", "EDGECOL", [] { return scene().edge_colour[1] <= 1.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    kit::test::reset();
+    kit::test::queue_answer(kit::test::Answer::OK);
+    read_text("CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0\n" + c.line + "\n");
+    std::vector<std::string> boxes;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("The " + c.key + " component"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("file scene.qod, line 3"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(c.kept());
+    EXPECT_GE(model().atoms.size(), 1u);
+    for (float v : view().clear_colour) EXPECT_TRUE(v >= 0.0f && v <= 1.0f);
+  }
+  // Components at 0 and 1 are taken without a word.
+  kit::test::reset();
+  read_text("CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0 COLOR 0 1 0 1\n");
+  EXPECT_EQ(model().atoms[0].colour, (RGBA{0, 1, 0, 1}));
+  for (const auto& e : kit::test::transcript()) EXPECT_NE(e.kind, kit::test::Entry::Kind::Box);
 }
 
 TEST(SceneReader, MoleculeBoxAndBadInput) {

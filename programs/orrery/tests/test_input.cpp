@@ -293,4 +293,86 @@ TEST_F(Input, KeywordsOfTheInputFile) {
   EXPECT_EQ(S().geometry_code, -1);
 }
 
+// An angle line whose angles pass a full turn either way, or whose pixel or
+// intensity is out of bounds, refuses the file with its line (1e30 degrees
+// made a spot of the sine of nothing).
+TEST_F(Input, AngleLinesOutOfBoundsAreRefused) {
+  struct Case {
+    int geometry;
+    const char* line;
+    const char* words;
+  };
+  const std::vector<Case> cases = {
+      {0, "1e30 4.0 0.0 10", "value 1e+30 (item 1)"},
+      {0, "8.0 -361 0.0 10", "value -361 (item 2)"},
+      {1, "8.0 4.0 0.0 400 10", "value 400 (item 4)"},
+      {2, "8.0 4.0 0.0 20 1e13 0 10", "value 1e+13 (item 5)"},
+      {3, "8.0 4.0 0.0 -1e30", "value -1e+30 (item 4)"},
+      {4, "8.0 4.0 1e30 5 5", "value 1e+30 (item 3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    S() = State{};
+    S().geometry_code = c.geometry;
+    std::ofstream("a.ang") << "8.0 4.0 0.0 20 10 5 5\n" << c.line << "\n";
+    std::string message;
+    EXPECT_FALSE(Read_Angle_File("a.ang", message));
+    EXPECT_NE(message.find("file a.ang, line 2"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.words), std::string::npos) << message;
+  }
+  S() = State{};
+  S().geometry_code = 0;
+  std::ofstream("a.ang") << "-360 360 0 1e12\n";
+  std::string message;
+  EXPECT_TRUE(Read_Angle_File("a.ang", message)) << message;
+}
+
+// A reflection or detector-point line whose numbers read but lie out of
+// their bounds refuses the file with its name and line (1e30 was taken, and
+// an index of 1e30 became 1); lines without the right count of numbers are
+// passed over as before.
+TEST_F(Input, DataLinesOutOfBoundsAreRefusedWithFileAndLine) {
+  struct Case {
+    const char* keyword;
+    const char* file;
+    std::string second_line;
+    const char* words;
+  };
+  const std::vector<Case> cases = {
+      {"HKLFIL", "r.hkl", "  1  0  1    1e30  1.0", "value 1e+30 (item 4)"},
+      {"HKLFIL", "r.hkl", "  1  0  1    50.0  -1e13", "value -1e+13 (item 5)"},
+      {"HKLFIL", "r.hkl", "  1e30  0  1    50.0  1.0", "value 1e+30 (item 1)"},
+      {"HKLFIL", "r.hkl", "  2.5  0  1    50.0  1.0", "value 2.5 (item 1)"},
+      {"HKLFIL", "r.hkl", "  1  0  2000000    50.0  1.0 3.0", "value 2e+06 (item 3)"},
+      {"REFFIL", "p.psd", "0.9 1e30 0 100", "value 1e+30 (item 2)"},
+      {"REFFIL", "p.psd", "0.9 0.1 0 -1e30", "value -1e+30 (item 4)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second_line);
+    S() = State{};
+    kit::test::reset();
+    std::ofstream(c.file) << (std::string(c.keyword) == "HKLFIL" ? "  1  1  0   100.0  1.0\n" : "1 0 0 100\n")
+                          << c.second_line << "\n";
+    std::ofstream("d.qbf") << "cell 4.593 4.593 2.959 90 90 90\nspgr P 42/m n m\nD_MIN 1.0\n" << c.keyword << " "
+                           << c.file << "\n";
+    S().input_file_name = "d.qbf";
+    kit::test::queue_answer(kit::test::Answer::OK);
+    Read_Input_File();
+    EXPECT_TRUE(S().input_error);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NE(b[0].find(std::string("file ") + c.file + ", line 2"), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find(c.words), std::string::npos) << b[0];
+  }
+  // A header line and values at the bounds are taken.
+  S() = State{};
+  kit::test::reset();
+  std::ofstream("r.hkl") << "h k l F sigma\n  1  0  1    1e12  1.0\n -1048576 0 1 5 1\n";
+  std::ofstream("d.qbf") << "cell 4.593 4.593 2.959 90 90 90\nspgr P 42/m n m\nD_MIN 1.0\nHKLFIL r.hkl\n";
+  S().input_file_name = "d.qbf";
+  Read_Input_File();
+  EXPECT_FALSE(S().input_error);
+  EXPECT_TRUE(boxes().empty());
+}
+
 }  // namespace

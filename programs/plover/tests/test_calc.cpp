@@ -624,6 +624,61 @@ TEST_F(PloverCalc, KeywordLines) {
   EXPECT_FLOAT_EQ(job.rec.lambda, 1.56f);
 }
 
+// A keyword value out of its bounds refuses the whole file with its line,
+// and the job opened before stays as it was (a supercell multiple of 0 gave
+// a pattern file of NaN).
+TEST_F(PloverCalc, KeywordValuesOutOfBoundsRefuseTheFile) {
+  struct Case {
+    std::string line, words;
+  };
+  const std::vector<Case> cases = {
+      {"SupCel    0   1   1    N", "SUPCEL multiple 0"},
+      {"SupCel    2 201   1    Y", "SUPCEL multiple 201"},
+      {"SupCel    1   1  -3    N", "SUPCEL multiple -3"},
+      {"Lambda      nan", "LAMBDA wavelength nan"},
+      {"Lambda      -1.5", "LAMBDA wavelength -1.5"},
+      {"Lambda      0", "LAMBDA wavelength 0"},
+      {"Lambda      1e30", "LAMBDA wavelength 1e+30"},
+      {"UVWX   0.02 inf 0.12 0.0015", "UVWX value inf"},
+      {"Pattern  5 0 120", "PATTERN step 0"},
+      {"Pattern  5 0.05 1e30", "PATTERN 2theta 1e+30"},
+      {"Pattern  -5 0.05 120", "PATTERN 2theta -5"},
+      {"Backgd  nan", "BACKGD level nan"},
+      {"Size_LG  -1 4900", "SIZE_LG size -1"},
+      {"RandomB  inf", "RANDOMB box side inf"},
+      {"RandomB  -0.1", "RANDOMB box side -0.1"},
+  };
+  brtl_test::write_file("good.qbf", "Cell 5 5 5 90 90 90\nSpgr P 1\nLambda 1.2345\nAtom Fe Fe 0 0 0 0.1 1\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    kit::test::reset();
+    job = Powder_Job{};
+    Set_Default_Job();
+    open("good.qbf");
+    ASSERT_EQ(Job_Status, 0);
+    brtl_test::write_file("bad.qbf", "Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\n" + c.line +
+                                         "\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n");
+    kit::test::queue_answer(kit::test::Answer::OK);
+    open("bad.qbf");
+    EXPECT_EQ(Job_Status, 1);
+    const std::vector<std::string> b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NE(b[0].find("bad.qbf, line 3"), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find(c.words), std::string::npos) << b[0];
+    EXPECT_FLOAT_EQ(job.cell.Cell[0], 5.0f);
+    EXPECT_FLOAT_EQ(job.rec.lambda, 1.2345f);
+    EXPECT_FALSE(job.supercell);
+  }
+  // The edges of the bounds are taken.
+  brtl_test::write_file("edge.qbf", "Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\nSupCel  200 1 1 N\nLambda 0.01\n"
+                                    "Pattern 0 0.01 180\nRandomB 1\nSize_LG 0 0\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n");
+  kit::test::reset();
+  open("edge.qbf");
+  EXPECT_EQ(Job_Status, 0);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(job.n1, 200);
+}
+
 TEST_F(PloverCalc, FileKindAndFailures) {
   brtl_test::write_file("both.cif", "data_x\n_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 4\n_cell_angle_alpha 90\n"
                          "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
