@@ -194,7 +194,9 @@ void run_refinement() {
           if (!std::getline(f, next)) break;
           int v = 0;
           if (brtl::fmt::read_list(next, {v}) != brtl::fmt::read_ok) break;
-          if (std::abs(v) >= 2) {
+          // Compared without std::abs, which has no value for the
+          // smallest int the line may hold.
+          if (v >= 2 || v <= -2) {
             several = true;
             break;
           }
