@@ -129,6 +129,8 @@ void use_environment_queue() {
       int r = 0, g = 0, b = 0;
       if (rest == "cancel") queue_colour(-1);
       else if (std::sscanf(rest.c_str(), "%d %d %d", &r, &g, &b) == 3) queue_colour(WRGB(r, g, b));
+    } else if (kind == "dialog") {
+      if (!queue_dialog_action_line(text)) std::fprintf(stderr, "GUI kit: queue line not understood: %s\n", line.c_str());
     } else if (kind == "answer" && sub == "dialog") {
       if (!queue_dialog_line(rest)) std::fprintf(stderr, "GUI kit: queue line not understood: %s\n", line.c_str());
     } else if (kind == "answer") {
