@@ -104,8 +104,10 @@ void use_environment_queue() {
     const std::string rest = blank2 == std::string::npos ? std::string() : text.substr(blank2 + 1);
     if (kind == "line") queue_line(text);
     else if (kind == "command") {
+      // "command ID" a choice in the main window, "command ID W" in window W.
       WIN_MESSAGE m{};
-      m.value1 = std::atoi(text.c_str());
+      m.value1 = std::atoi(sub.c_str());
+      m.win = rest.empty() ? 0 : std::atoi(rest.c_str());
       user_action(MenuSelect, m);
     }
     else if (kind == "file") queue_file(text);

@@ -32,7 +32,7 @@ void queue_line(std::string_view line);
 // line, "file NAME" or "answer file NAME" a file or folder dialog answer,
 // "answer files FOLDER<TAB>NAME<TAB>NAME..." several files chosen at once,
 // "command ID" the user's choice of menu or toolbar command ID, in order
-// with the other actions of the user,
+// with the other actions of the user ("command ID W": in window W),
 // "dialog 165 set 1577=3 press 1584" the user's action on a dialog shown
 // or a window's pane (dialog_action), in order with the other actions,
 // "answer OK|Yes|No|Cancel|Retry|Abort|Ignore" a box answer, "answer dialog
