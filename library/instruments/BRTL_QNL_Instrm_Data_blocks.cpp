@@ -141,6 +141,7 @@ void read_values(Lines lines, int first, int last, int t, int n, int k, std::str
     }
     int st = brtl::fmt::read(line_at(lines, i), fmt, {std::span<T>(buf.data(), static_cast<std::size_t>(take))});
     if (st != brtl::fmt::read_ok) {
+      Block_Error_Line = i;
       set_instrm_error(" A data line of a numor block cannot be read: " + std::string(brtl::trim_right(line_at(lines, i))));
       return;
     }
@@ -270,6 +271,7 @@ void read_value_block(Lines lines, int first, int last, int kind, int k, std::st
   reset_text();
   vals.clear();
   nvals = 0;
+  Block_Error_Line = 0;
   if (!check_sep(lines, first, kind)) return;
   std::array<int, 10> c{};
   if (!read_counts(lines, first, last, kind, c)) return;

@@ -44,6 +44,9 @@ inline std::vector<std::int32_t> Block_IValues;  // empty: not allocated
 inline int Block_NIValues = 0;
 inline std::vector<float> Block_RValues;  // empty: not allocated
 inline int Block_NRValues = 0;
+// The line (1-based, of the lines given) of the last F, I or J block read
+// whose values could not be read; 0 when they all read.
+inline int Block_Error_Line = 0;
 inline bool Header_Only = false;
 
 enum Block_Kind { R_Block = 1, A_Block, S_Block, F_Block, I_Block, J_Block, V_Block };
