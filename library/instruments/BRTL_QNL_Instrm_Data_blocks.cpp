@@ -1,6 +1,7 @@
 #include "BRTL_QNL_Instrm_Data_blocks.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <type_traits>
 
 #include "brtl_format.h"
@@ -293,6 +294,18 @@ void Read_IType_Block(Lines lines, int first, int last) {
 
 void Read_JType_Block(Lines lines, int first, int last) {
   read_value_block(lines, first, last, J_Block, 8, "(8i10)", Block_IValues, Block_NIValues);
+}
+
+bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset) {
+  if (Block_Error_Line <= 0) return false;
+  const std::string name(brtl::trim_right(file));
+  const std::string at = ", line " + std::to_string(offset + Block_Error_Line);
+  const std::string fault = ": a line of numbers of the numor cannot be read";
+  std::string text = "Error in file: " + name + at + fault;
+  // The message holds 150 characters: a long folder gives way to the fault.
+  if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + at + fault;
+  set_instrm_error(text);
+  return true;
 }
 
 void Read_VType_Block(Lines lines, int first, int last) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BRTL_QNL_Instrm_Data_records.h"
@@ -63,6 +64,13 @@ void Read_SType_Block(Lines lines, int first, int last, int& v1, int& v2, int& v
 void Read_FType_Block(Lines lines, int first, int last);
 void Read_IType_Block(Lines lines, int first, int last);
 void Read_JType_Block(Lines lines, int first, int last);
+// After an F, I or J block of numor `file` was read: when a line of its
+// values could not be read (Block_Error_Line), sets the error "Error in
+// file: FILE, line N: a line of numbers of the numor cannot be read" (`offset`:
+// the file's lines before the first of the lines given) and gives true, so
+// that the reader stops instead of taking zeros for the values after the
+// bad field.
+bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset = 0);
 void Read_VType_Block(Lines lines, int first, int last);
 
 // Whether `frames` frames of `per_frame` values each, as a numor header

@@ -68,22 +68,6 @@ std::string frame_values_error(int f, int numor) {
          ", Numor:" + nt;
 }
 
-// A value line of the block just read that could not be read: the numor
-// is refused with the file and the line (`offset`: the file's lines before
-// the first of the lines read), so that the values after the bad field are
-// not taken as zeros.
-bool unreadable_line(std::string_view file, long long offset) {
-  if (Block_Error_Line <= 0) return false;
-  const std::string name(brtl::trim_right(file));
-  const std::string at = ", line " + std::to_string(offset + Block_Error_Line);
-  const std::string fault = ": a line of numbers of the numor cannot be read";
-  std::string text = "Error in file: " + name + at + fault;
-  // The message holds 150 characters: a long folder gives way to the fault.
-  if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + at + fault;
-  set_instrm_error(text);
-  return true;
-}
-
 // Header fields from the R, A, I and F blocks; `qscan`: a blank scan type
 // becomes "q-scan"; `point_check`: refuse point-detector numors.  False on error.
 bool header_fields(const LinesV& L, SXTAL_NUMOR_TYPE& Num, std::string_view inst, bool qscan, bool point_check,
@@ -104,7 +88,7 @@ bool header_fields(const LinesV& L, SXTAL_NUMOR_TYPE& Num, std::string_view inst
     if (qscan && Num.Scan_Type.len_trim() == 0) Num.Scan_Type = "q-scan";
   }
   Read_IType_Block(L, first_of(I_Block, 1), last_of(I_Block, 1));
-  if (unreadable_line(file, 0)) return false;
+  if (Refuse_Unreadable_Block_Line(file, 0)) return false;
   if (short_block(nI(), 31, 'I', inst)) return false;
   if (nI() >= 1) {
     if (point_check && I(2) != 2) {
@@ -119,7 +103,7 @@ bool header_fields(const LinesV& L, SXTAL_NUMOR_TYPE& Num, std::string_view inst
     for (int k = 0; k < 7; ++k) Num.ICDesc[static_cast<std::size_t>(k)] = I(25 + k);
   }
   Read_FType_Block(L, first_of(F_Block, 1), last_of(F_Block, 1));
-  if (unreadable_line(file, 0)) return false;
+  if (Refuse_Unreadable_Block_Line(file, 0)) return false;
   if (short_block(nF(), 50, 'F', inst)) return false;
   if (nF() >= 1) {
     for (int k = 0; k < 3; ++k) Num.HMin[static_cast<std::size_t>(k)] = F(1 + k);
@@ -202,10 +186,10 @@ void read_block_numor(std::string_view filename, SXTAL_NUMOR_TYPE& Num, std::str
   for (int f = 1; f <= nf; ++f) {
     Read_FType_Block(L, first_of(F_Block, f + 1), last_of(F_Block, f + 1));
     if (first_of(F_Block, f + 1) == 0) Init_Err_Instrm_Data();  // a missing block is an empty block
-    if (unreadable_line(filename, 0)) return;
+    if (Refuse_Unreadable_Block_Line(filename, 0)) return;
     if (!frame_values(Num, f, f, exact, qscan)) return;
     Read_IType_Block(L, first_of(I_Block, f + 1), last_of(I_Block, f + 1));
-    if (unreadable_line(filename, 0)) return;
+    if (Refuse_Unreadable_Block_Line(filename, 0)) return;
     if (!frame_counts(Num, f, f)) return;
   }
   if (qscan_rule && qscan) Num.Scan_Type = "q-scan";
@@ -330,10 +314,10 @@ void Read_Numor_Buzzard(std::string_view filename, SXTAL_NUMOR_TYPE& Num, std::o
     // The frame's lines follow the header and the frames before it.
     const long long before = h->consumed - static_cast<long long>(L.size());
     Read_FType_Block(L, first_of(F_Block, 1), last_of(F_Block, 1));
-    if (unreadable_line(name, before)) return;
+    if (Refuse_Unreadable_Block_Line(name, before)) return;
     if (!frame_values(Num, static_cast<int>(k) + 1, f, true, qscan)) return;
     Read_IType_Block(L, first_of(I_Block, 1), last_of(I_Block, 1));
-    if (unreadable_line(name, before)) return;
+    if (Refuse_Unreadable_Block_Line(name, before)) return;
     if (!frame_counts(Num, static_cast<int>(k) + 1, f)) return;
   }
 }
