@@ -1,6 +1,7 @@
 #include "BRTL_QNL_Instrm_Data_blocks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <type_traits>
 
@@ -146,6 +147,10 @@ void read_values(Lines lines, int first, int last, int t, int n, int k, std::str
       set_instrm_error(" A data line of a numor block cannot be read: " + std::string(brtl::trim_right(line_at(lines, i))));
       return;
     }
+    if constexpr (std::is_floating_point_v<T>) {
+      if (!Block_Nonfinite_Line && !std::all_of(buf.begin(), buf.begin() + take, [](T x) { return std::isfinite(x); }))
+        Block_Nonfinite_Line = i;
+    }
     std::copy(buf.begin(), buf.begin() + take, vals.begin() + place);
     place += take;
   }
@@ -273,6 +278,7 @@ void read_value_block(Lines lines, int first, int last, int kind, int k, std::st
   vals.clear();
   nvals = 0;
   Block_Error_Line = 0;
+  Block_Nonfinite_Line = 0;
   if (!check_sep(lines, first, kind)) return;
   std::array<int, 10> c{};
   if (!read_counts(lines, first, last, kind, c)) return;
@@ -297,10 +303,12 @@ void Read_JType_Block(Lines lines, int first, int last) {
 }
 
 bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset) {
-  if (Block_Error_Line <= 0) return false;
+  const int line = Block_Error_Line > 0 ? Block_Error_Line : Block_Nonfinite_Line;
+  if (line <= 0) return false;
   const std::string name(brtl::trim_right(file));
-  const std::string at = ", line " + std::to_string(offset + Block_Error_Line);
-  const std::string fault = ": a line of numbers of the numor cannot be read";
+  const std::string at = ", line " + std::to_string(offset + line);
+  const std::string fault = Block_Error_Line > 0 ? ": a line of numbers of the numor cannot be read"
+                                                 : ": a value of the numor is not a finite number";
   std::string text = "Error in file: " + name + at + fault;
   // The message holds 150 characters: a long folder gives way to the fault.
   if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + at + fault;

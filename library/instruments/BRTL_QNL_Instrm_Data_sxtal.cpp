@@ -97,6 +97,17 @@ bool header_fields(const LinesV& L, SXTAL_NUMOR_TYPE& Num, std::string_view inst
     }
     Num.Principal_Angle = I(4);
     Num.NAngles = I(5);
+    if (Num.NAngles < 0) {
+      // The header's integers start on the line after the block's separator
+      // and count line.
+      const std::string name(brtl::trim_right(file));
+      const std::string fault = ", line " + std::to_string(first_of(I_Block, 1) + 2) +
+                                ": a negative count of angles (" + std::to_string(Num.NAngles) + ")";
+      std::string text = "Error in file: " + name + fault;
+      if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + fault;
+      set_instrm_error(text);
+      return false;
+    }
     Num.NFrames = I(7);
     Num.Angle_Calc_Type = I(9);
     Num.NPixels = I(24);

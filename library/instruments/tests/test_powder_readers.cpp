@@ -272,3 +272,33 @@ TEST(PowderReaders, LineThatCannotBeReadIsRefusedWithItsLine) {
               "Error in file: hostile, line " + std::to_string(line) + ": a line of numbers of the numor cannot be read");
   }
 }
+
+// Reals that are not finite numbers in a powder numor's header or frames:
+// refused with the file and line.
+TEST(PowderReaders, NonFiniteRealsAreRefusedWithTheirLine) {
+  struct Case {
+    const char* inst;
+    nw::Writer numor;
+    int block;  // of the F blocks
+  };
+  const Case cases[] = {
+      {"Osprey", nw::osprey(123, 3, 12, 2), 1},
+      {"Osprey", nw::osprey(123, 3, 12, 2), 3},
+      {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 2},
+      {"Harrier", nw::harrier(9, 30.0f, 1e4f), 2},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.numor.out;
+    const int line = first_value_line(text, 'F', c.block);
+    SCOPED_TRACE(std::string(c.inst) + " line " + std::to_string(line));
+    std::size_t at = 0;
+    for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+    text.replace(at + 16, 16, "             nan");
+    { std::ofstream("hostile", std::ios::binary) << text; }
+    POWDER_NUMOR_TYPE n;
+    Read_Powder_Numor("hostile", c.inst, n);
+    EXPECT_TRUE(err_instrm);
+    EXPECT_EQ(err_instrm_mess.tstr(),
+              "Error in file: hostile, line " + std::to_string(line) + ": a value of the numor is not a finite number");
+  }
+}

@@ -269,3 +269,40 @@ TEST(SxtalReaders, LineThatCannotBeReadIsRefusedWithItsLine) {
     Init_SXTAL_Numor(n);
   }
 }
+
+// Reals of a numor that are not finite numbers (nan, inf), in the header
+// (angles, orientation, hkl range) or in a frame (the scanned angle, the
+// monitor): the numor is refused with the file and line; a negative count
+// of angles too (it left the frames without their scanned angle).
+TEST(SxtalReaders, NonFiniteRealsAndNegativeAngleCountAreRefused) {
+  struct Case {
+    const char* inst;
+    nw::Writer numor;
+    int line;
+    int field;  // of 16 columns; 0: the count of angles of the header
+    const char* value;
+    std::string said;
+  };
+  const std::string nonfinite = ": a value of the numor is not a finite number";
+  const Case cases[] = {
+      {"Lanner", block_numor("Lanner", 2, 12), 18, 1, "             nan", "line 18" + nonfinite},
+      {"Saker", block_numor("Saker", 2, 12), 20, 2, "            -inf", "line 20" + nonfinite},
+      {"Lanner", block_numor("Lanner", 2, 12), 29, 4, "             inf", "line 29" + nonfinite},
+      {"Buzzard", frame_numor(2, 12), 38 + 2, 2, "             NaN", "line 40" + nonfinite},
+      {"Lanner", block_numor("Lanner", 2, 12), 11, 0, "      -3", "line 11: a negative count of angles (-3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.inst) + " line " + std::to_string(c.line));
+    std::string text = c.numor.out;
+    std::size_t at = 0;
+    for (int l = 1; l < c.line; ++l) at = text.find('\n', at) + 1;
+    if (c.field) text.replace(at + 16 * (c.field - 1), 16, c.value);
+    else text.replace(at + 32, 8, c.value);  // the fifth integer: the count of angles
+    { std::ofstream("hostile", std::ios::binary) << text; }
+    SXTAL_NUMOR_TYPE n;
+    Read_SXTAL_Numor("hostile", c.inst, n);
+    EXPECT_TRUE(err_instrm);
+    EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: hostile, " + c.said);
+    Init_SXTAL_Numor(n);
+  }
+}
