@@ -107,7 +107,8 @@ bool next_user_action() {
   while (s.queue.empty() && !s.user_actions.empty()) {
     auto [itype, msg] = s.user_actions.front();
     s.user_actions.pop_front();
-    post(itype, msg);
+    if (itype == DialogActionType) perform_dialog_action();
+    else post(itype, msg);
   }
   return !s.queue.empty();
 }

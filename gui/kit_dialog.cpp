@@ -110,6 +110,13 @@ std::map<int, std::deque<DialogAnswer>>& answers() {
   return a;
 }
 
+// The user's actions on shown dialogs (test::dialog_action), in the order
+// of their places among the user's actions.
+std::deque<std::pair<int, DialogAnswer>>& dialog_actions() {
+  static std::deque<std::pair<int, DialogAnswer>> a;
+  return a;
+}
+
 int g_selected = 0;
 
 // A dialog whose widgets are gone (its main window closed) is unloaded.
@@ -858,6 +865,7 @@ void reset_dialogs() {
   for (int id : ids) unload(id);
   loaded().clear();
   answers().clear();
+  dialog_actions().clear();
   g_selected = 0;
 }
 
@@ -867,12 +875,14 @@ std::size_t pending_dialog_answers() {
   return n;
 }
 
-bool queue_dialog_line(std::string_view text) {
+namespace {
+
+// "104 set 1=3 press 1 grid col=1 row=2 TEXT": false when malformed.
+bool parse_dialog_line(std::string_view text, int& id, std::vector<std::pair<int, std::string>>& set, int& button,
+                       std::vector<test::GridCellAnswer>& cells) {
   const std::vector<std::string> w = words_of(text);
-  int id = 0, button = 0;
+  id = 0, button = 0;
   if (w.empty() || !parse_int(w[0], id)) return false;
-  std::vector<std::pair<int, std::string>> set;
-  std::vector<test::GridCellAnswer> cells;
   for (std::size_t i = 1; i < w.size(); ++i) {
     if (w[i] == "set" && i + 1 < w.size()) {
       const std::string& kv = w[++i];
@@ -895,8 +905,59 @@ bool queue_dialog_line(std::string_view text) {
       return false;
     }
   }
+  return true;
+}
+
+// The state of a field of `d` or of one of its pages (FieldDisabled when
+// there is no such field).
+int field_state_in(Loaded& d, int field) {
+  if (auto it = d.fields.find(field); it != d.fields.end()) return it->second.state;
+  for (auto& [pid, p] : loaded())
+    if (p.parent == d.spec.id)
+      if (auto it = p.fields.find(field); it != p.fields.end()) return it->second.state;
+  return FieldDisabled;
+}
+
+}  // namespace
+
+bool queue_dialog_line(std::string_view text) {
+  int id = 0, button = 0;
+  std::vector<std::pair<int, std::string>> set;
+  std::vector<test::GridCellAnswer> cells;
+  if (!parse_dialog_line(text, id, set, button, cells)) return false;
   test::queue_dialog(id, set, button, cells);
   return true;
+}
+
+bool queue_dialog_action_line(std::string_view text) {
+  int id = 0, button = 0;
+  std::vector<std::pair<int, std::string>> set;
+  std::vector<test::GridCellAnswer> cells;
+  if (!parse_dialog_line(text, id, set, button, cells)) return false;
+  test::dialog_action(id, set, button, cells);
+  return true;
+}
+
+void perform_dialog_action() {
+  auto& q = dialog_actions();
+  if (q.empty()) return;
+  auto [id, a] = std::move(q.front());
+  q.pop_front();
+  Loaded* d = find_dialog(id);
+  if (!d || !WDialogShown(id)) return;  // nothing on screen to act on
+  // The user types only into the fields that take typing.
+  DialogAnswer typed;
+  typed.press = a.press;
+  for (auto& f : a.set)
+    if (field_state_in(*d, f.first) == FieldEnabled) typed.set.push_back(std::move(f));
+  for (auto& c : a.cells)
+    if (!c.field || field_state_in(*d, c.field) == FieldEnabled) typed.cells.push_back(std::move(c));
+  apply_answer(*d, typed);
+  d = find_dialog(id);
+  if (!d) return;
+  const bool usable = typed.press && button_usable(d, typed.press);
+  record_dialog(*d, true, usable ? typed.press : 0);
+  if (usable) press(id, typed.press);
 }
 
 namespace {
@@ -1740,6 +1801,15 @@ void queue_dialog(int dialog, const std::vector<std::pair<int, std::string>>& se
                   const std::vector<GridCellAnswer>& cells) {
   ensure_started();
   answers()[dialog].push_back(DialogAnswer{set, press, cells});
+}
+
+void dialog_action(int dialog, const std::vector<std::pair<int, std::string>>& set, int press,
+                   const std::vector<GridCellAnswer>& cells) {
+  ensure_started();
+  dialog_actions().emplace_back(dialog, DialogAnswer{set, press, cells});
+  WIN_MESSAGE m;
+  m.win = dialog;
+  user_action(detail::DialogActionType, m);
 }
 
 bool press_button(int dialog, int button) {

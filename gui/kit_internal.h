@@ -202,6 +202,14 @@ const std::string& print_folder();
 // Queues a dialog answer parsed from a queue-file line
 // ("104 set 1=3 press 1"); false when the line is malformed.
 bool queue_dialog_line(std::string_view text);
+// The same as the user's action on a shown dialog (test::dialog_action,
+// "dialog 165 set 1577=3 press 1584" in a queue file).
+bool queue_dialog_action_line(std::string_view text);
+// The kind of a user action that stands for test::dialog_action: never
+// posted; when its turn comes, perform_dialog_action carries out the first
+// one waiting (kit_dialog.cpp).
+constexpr int DialogActionType = -1;
+void perform_dialog_action();
 // Builds the dialog of a main window (kit_dialog.cpp): loads `dialog`,
 // shows it inside `w` and selects it.
 void attach_dialog(KitWindow* w, int dialog);

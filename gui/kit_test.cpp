@@ -104,8 +104,10 @@ void use_environment_queue() {
     const std::string rest = blank2 == std::string::npos ? std::string() : text.substr(blank2 + 1);
     if (kind == "line") queue_line(text);
     else if (kind == "command") {
+      // "command ID" a choice in the main window, "command ID W" in window W.
       WIN_MESSAGE m{};
-      m.value1 = std::atoi(text.c_str());
+      m.value1 = std::atoi(sub.c_str());
+      m.win = rest.empty() ? 0 : std::atoi(rest.c_str());
       user_action(MenuSelect, m);
     }
     else if (kind == "file") queue_file(text);
@@ -129,6 +131,8 @@ void use_environment_queue() {
       int r = 0, g = 0, b = 0;
       if (rest == "cancel") queue_colour(-1);
       else if (std::sscanf(rest.c_str(), "%d %d %d", &r, &g, &b) == 3) queue_colour(WRGB(r, g, b));
+    } else if (kind == "dialog") {
+      if (!queue_dialog_action_line(text)) std::fprintf(stderr, "GUI kit: queue line not understood: %s\n", line.c_str());
     } else if (kind == "answer" && sub == "dialog") {
       if (!queue_dialog_line(rest)) std::fprintf(stderr, "GUI kit: queue line not understood: %s\n", line.c_str());
     } else if (kind == "answer") {

@@ -32,7 +32,9 @@ void queue_line(std::string_view line);
 // line, "file NAME" or "answer file NAME" a file or folder dialog answer,
 // "answer files FOLDER<TAB>NAME<TAB>NAME..." several files chosen at once,
 // "command ID" the user's choice of menu or toolbar command ID, in order
-// with the other actions of the user,
+// with the other actions of the user ("command ID W": in window W),
+// "dialog 165 set 1577=3 press 1584" the user's action on a dialog shown
+// or a window's pane (dialog_action), in order with the other actions,
 // "answer OK|Yes|No|Cancel|Retry|Abort|Ignore" a box answer, "answer dialog
 // 104 set 1001=3 set 1002="two words" press 1" a dialog answer, with "grid
 // [FIELD] col=C row=R TEXT" typing into a grid cell, "answer
@@ -88,6 +90,16 @@ void user_action(int itype, const WIN_MESSAGE& msg);
 // window: queues MenuSelect when the window shows the command enabled, and
 // returns false (queuing nothing) when it is disabled or in neither.
 bool choose_command(int id, int window = 0);
+
+// The user's action, in turn with the other actions of user_action, on a
+// dialog shown (modeless, or a window's pane), when the program asks for a
+// message and none is waiting: the enabled fields of `set` are set in order
+// as the user types them (each value that changes comes as FieldChanged,
+// when switched on), the grid cells after them, then button `press` is
+// pressed (PushButton; 0: none).  As for the user, a dialog not shown
+// takes nothing, and a disabled field or button nothing of it.
+void dialog_action(int dialog, const std::vector<std::pair<int, std::string>>& set, int press,
+                   const std::vector<GridCellAnswer>& cells = {});
 
 // Presses a push button of a shown dialog as the user does: queues
 // PushButton (false, nothing queued, when the dialog is not shown or the

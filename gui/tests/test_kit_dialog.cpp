@@ -642,6 +642,57 @@ TEST_F(Kit, DialogAsAPaneOfAChildWindow) {
   kit::WindowClose();
 }
 
+// A queue file drives a window's pane as the user does, in turn with the
+// menu choices: the typed values come as field changes of the pane and the
+// press as its button, after the command queued before them; a disabled
+// field or button takes nothing, and a line for a dialog not shown is
+// dropped when its turn comes.
+TEST_F(Kit, QueueFileActsOnAPaneInTurnWithCommands) {
+  register_form();
+  {
+    std::ofstream q("queue.txt");
+    q << "command 40001\n"
+         "dialog 104 set 1001=\"two words\" set 1030=2 press 1050\n"
+         "dialog 104 set 1002=7 press 2\n"
+         "dialog 999 press 1\n"
+         "command 40002\n";
+  }
+  kit::WindowOpen({.title = "Plover"});
+  int child = -1;
+  kit::WindowOpenChild(child, {.width = 900, .height = 500, .title = "Pane", .dialog = 104});
+  ASSERT_GT(child, 0);
+  kit::WDialogSelect(104);
+  kit::WDialogPutMenu(1030, {"Lines", "Dots"}, 1);
+  kit::WDialogPutString(1001, "old");
+  kit::WDialogFieldState(1002, kit::FieldDisabled);
+  kit::WDialogFieldState(2, kit::FieldDisabled);
+  kit::WMessageEnable(kit::FieldChanged, true);
+  setenv("BRTL_KIT_QUEUE", "queue.txt", 1);
+  kit::test::use_environment_queue();
+  unsetenv("BRTL_KIT_QUEUE");
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+
+  std::vector<std::string> got;
+  for (int n = 0; n < 5; ++n) {
+    auto [itype, m] = next_message();
+    got.push_back(std::to_string(itype) + ":" + std::to_string(m.win) + ":" + std::to_string(m.value1));
+  }
+  const std::vector<std::string> want = {
+      std::to_string(kit::MenuSelect) + ":0:40001",
+      std::to_string(kit::FieldChanged) + ":104:1001",
+      std::to_string(kit::FieldChanged) + ":104:1030",
+      std::to_string(kit::PushButton) + ":104:1050",
+      std::to_string(kit::MenuSelect) + ":0:40002",
+  };
+  EXPECT_EQ(got, want);
+  EXPECT_THROW(next_message(), kit::test::Failure);  // nothing is left
+  EXPECT_EQ(kit::test::dialog_field(104, 1001), "two words");
+  EXPECT_EQ(kit::test::dialog_field(104, 1030), "2");
+  EXPECT_EQ(kit::test::dialog_field(104, 1002), "");  // disabled: not typed into
+  kit::WindowCloseChild(child);
+  kit::WindowClose();
+}
+
 namespace {
 
 using kit_fixture::Kit;

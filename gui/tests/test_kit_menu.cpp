@@ -408,7 +408,7 @@ TEST_F(Kit, QueueFileCommandsComeAsMenuChoices) {
   {
     std::FILE* q = std::fopen("queue.txt", "wb");
     ASSERT_NE(q, nullptr);
-    std::fputs("command 40001\ncommand 40010\n", q);
+    std::fputs("command 40001\ncommand 40010\ncommand 40020 3\n", q);
     std::fclose(q);
   }
   setenv("BRTL_KIT_QUEUE", "queue.txt", 1);
@@ -417,10 +417,11 @@ TEST_F(Kit, QueueFileCommandsComeAsMenuChoices) {
   kit::test::set_failure_hook(kit::test::throwing_failure_hook);
   int itype = 0;
   kit::WIN_MESSAGE msg{};
-  for (int want : {40001, 40010}) {
+  for (auto [want, window] : {std::pair{40001, 0}, {40010, 0}, {40020, 3}}) {
     kit::WMessage(itype, msg);
     EXPECT_EQ(itype, kit::MenuSelect);
     EXPECT_EQ(msg.value1, want);
+    EXPECT_EQ(msg.win, window);  // a window named on the line: that window's toolbar
   }
   EXPECT_THROW(kit::WMessage(itype, msg), kit::test::Failure);
 }

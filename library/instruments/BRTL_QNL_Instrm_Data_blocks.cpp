@@ -1,6 +1,8 @@
 #include "BRTL_QNL_Instrm_Data_blocks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <type_traits>
 
 #include "brtl_format.h"
@@ -141,8 +143,13 @@ void read_values(Lines lines, int first, int last, int t, int n, int k, std::str
     }
     int st = brtl::fmt::read(line_at(lines, i), fmt, {std::span<T>(buf.data(), static_cast<std::size_t>(take))});
     if (st != brtl::fmt::read_ok) {
+      Block_Error_Line = i;
       set_instrm_error(" A data line of a numor block cannot be read: " + std::string(brtl::trim_right(line_at(lines, i))));
       return;
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+      if (!Block_Nonfinite_Line && !std::all_of(buf.begin(), buf.begin() + take, [](T x) { return std::isfinite(x); }))
+        Block_Nonfinite_Line = i;
     }
     std::copy(buf.begin(), buf.begin() + take, vals.begin() + place);
     place += take;
@@ -270,6 +277,8 @@ void read_value_block(Lines lines, int first, int last, int kind, int k, std::st
   reset_text();
   vals.clear();
   nvals = 0;
+  Block_Error_Line = 0;
+  Block_Nonfinite_Line = 0;
   if (!check_sep(lines, first, kind)) return;
   std::array<int, 10> c{};
   if (!read_counts(lines, first, last, kind, c)) return;
@@ -291,6 +300,20 @@ void Read_IType_Block(Lines lines, int first, int last) {
 
 void Read_JType_Block(Lines lines, int first, int last) {
   read_value_block(lines, first, last, J_Block, 8, "(8i10)", Block_IValues, Block_NIValues);
+}
+
+bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset) {
+  const int line = Block_Error_Line > 0 ? Block_Error_Line : Block_Nonfinite_Line;
+  if (line <= 0) return false;
+  const std::string name(brtl::trim_right(file));
+  const std::string at = ", line " + std::to_string(offset + line);
+  const std::string fault = Block_Error_Line > 0 ? ": a line of numbers of the numor cannot be read"
+                                                 : ": a value of the numor is not a finite number";
+  std::string text = "Error in file: " + name + at + fault;
+  // The message holds 150 characters: a long folder gives way to the fault.
+  if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + at + fault;
+  set_instrm_error(text);
+  return true;
 }
 
 void Read_VType_Block(Lines lines, int first, int last) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BRTL_QNL_Instrm_Data_records.h"
@@ -44,6 +45,12 @@ inline std::vector<std::int32_t> Block_IValues;  // empty: not allocated
 inline int Block_NIValues = 0;
 inline std::vector<float> Block_RValues;  // empty: not allocated
 inline int Block_NRValues = 0;
+// The line (1-based, of the lines given) of the last F, I or J block read
+// whose values could not be read; 0 when they all read.
+inline int Block_Error_Line = 0;
+// The first line of the last F block read holding a value that is not a
+// finite number (nan, inf); 0 when none does.
+inline int Block_Nonfinite_Line = 0;
 inline bool Header_Only = false;
 
 enum Block_Kind { R_Block = 1, A_Block, S_Block, F_Block, I_Block, J_Block, V_Block };
@@ -60,6 +67,14 @@ void Read_SType_Block(Lines lines, int first, int last, int& v1, int& v2, int& v
 void Read_FType_Block(Lines lines, int first, int last);
 void Read_IType_Block(Lines lines, int first, int last);
 void Read_JType_Block(Lines lines, int first, int last);
+// After an F, I or J block of numor `file` was read: when a line of its
+// values could not be read (Block_Error_Line), sets the error "Error in
+// file: FILE, line N: a line of numbers of the numor cannot be read", and
+// when one holds a value that is not a finite number (Block_Nonfinite_Line)
+// "Error in file: FILE, line N: a value of the numor is not a finite
+// number" (`offset`: the file's lines before the first of the lines given),
+// and gives true, so that the reader stops instead of taking zeros or nan.
+bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset = 0);
 void Read_VType_Block(Lines lines, int first, int last);
 
 // Whether `frames` frames of `per_frame` values each, as a numor header

@@ -57,9 +57,16 @@ bool contains_ci(std::string_view text, std::string_view word) {
   return brtl::index_of(BRTL_String_Utilities::u_case(text), BRTL_String_Utilities::u_case(word)) > 0;
 }
 
-// The I- or F-type block values of the k-th block of that kind.
-void read_I(const std::vector<std::string>& L, int k) { Read_IType_Block(L, first_of(I_Block, k), last_of(I_Block, k)); }
-void read_F(const std::vector<std::string>& L, int k) { Read_FType_Block(L, first_of(F_Block, k), last_of(F_Block, k)); }
+// The I- or F-type block values of the k-th block of that kind; false (the
+// numor refused with the file and line) when a line of them cannot be read.
+bool read_I(const std::vector<std::string>& L, int k, std::string_view file) {
+  Read_IType_Block(L, first_of(I_Block, k), last_of(I_Block, k));
+  return !Refuse_Unreadable_Block_Line(file);
+}
+bool read_F(const std::vector<std::string>& L, int k, std::string_view file) {
+  Read_FType_Block(L, first_of(F_Block, k), last_of(F_Block, k));
+  return !Refuse_Unreadable_Block_Line(file);
+}
 
 int nI() { return static_cast<int>(Block_IValues.size()); }
 int nF() { return static_cast<int>(Block_RValues.size()); }
@@ -131,7 +138,7 @@ void Read_Numor_Kestrel(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   if (!contains_ci(Num.Instrument.view(), "Kestrel")) return set_instrm_error(bad);
   std::string a2 = read_A(L, 2, nc);
   if (nc >= 1) Num.Title = brtl::trim_right(a2);
-  read_I(L, 1);
+  if (!read_I(L, 1, filename)) return;
   if (short_header(nI(), 24, 'I', 1, "Kestrel")) return;
   if (nI() >= 1) {
     Num.Principal_Angle = I(4);
@@ -139,7 +146,7 @@ void Read_Numor_Kestrel(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     Num.NFrames = I(7);
     Num.NPixels = I(24);
   }
-  read_F(L, 1);
+  if (!read_F(L, 1, filename)) return;
   if (short_header(nF(), 50, 'F', 1, "Kestrel")) return;
   if (nF() >= 1) {
     Num.Scan_Type = "2theta  ";
@@ -155,7 +162,7 @@ void Read_Numor_Kestrel(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     return set_instrm_error(cbad);
   Num.Counts.allocate(np, nf, 0.0f);
   Num.TMC_Ang.allocate(std::max(Num.NAngles + 2, 0), nf, 0.0f);
-  read_I(L, 2);
+  if (!read_I(L, 2, filename)) return;
   const long long n = nI();
   if (n < 1) return;
   if (n != static_cast<long long>(Num.NFrames) * (Num.NPixels + Num.NAngles + 2)) return set_instrm_error(cbad);
@@ -199,7 +206,7 @@ void Read_Numor_Merlin(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   if (nc >= 1) header_from_A1(a1, Num);
   std::string a2 = read_A(L, 2, nc);
   if (nc >= 1) Num.Title = brtl::trim_right(a2);
-  read_I(L, 1);
+  if (!read_I(L, 1, filename)) return;
   if (short_header(nI(), layout == 1 ? 31 : 8, 'I', 1, "Merlin")) return;
   if (nI() >= 1) {
     if (layout == 1) {
@@ -212,7 +219,7 @@ void Read_Numor_Merlin(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
       Num.ICDesc[0] = I(8);
     }
   }
-  read_F(L, 1);
+  if (!read_F(L, 1, filename)) return;
   if (short_header(nF(), layout == 1 ? 50 : layout == 2 ? 48 : 18, 'F', 1, "Merlin")) return;
   if (nF() >= 1) {
     if (layout == 1) {
@@ -240,7 +247,7 @@ void Read_Numor_Merlin(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     Num.Counts.allocate(std::max(Num.NPixels, 0), 1, 0.0f);
     Num.TMC_Ang.allocate(std::max(Num.NAngles + 4, 0), 1, 0.0f);
     Num.Monitor = Num.Time = 0.0f;
-    read_F(L, 2);
+    if (!read_F(L, 2, filename)) return;
     const int n = nF();
     if (n < 3 || n > Num.TMC_Ang.n1)
       return set_instrm_error("Problem reading Time, Monitor, Counts, Angles parameters in Numor:" +
@@ -252,12 +259,12 @@ void Read_Numor_Merlin(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     Num.Time = Num.TMC_Ang(1, 1);
     Num.Monitor = Num.TMC_Ang(2, 1);
     if (Header_Only) return;
-    read_I(L, 2);
+    if (!read_I(L, 2, filename)) return;
     if (nI() != Num.NPixels) return set_instrm_error("Problem reading Counts in Numor:" + numor_text(Num.Numor));
     for (int c = 1; c <= Num.NPixels; ++c) Num.Counts(c, 1) = static_cast<float>(I(c));
   } else if (layout == 2) {
     Num.Counts.release();
-    read_I(L, 2);
+    if (!read_I(L, 2, filename)) return;
     const int n = nI();
     if (n >= 1) {
       if (n < 3)
@@ -274,7 +281,7 @@ void Read_Numor_Merlin(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     }
   } else {
     Num.Counts.release();
-    read_F(L, 2);
+    if (!read_F(L, 2, filename)) return;
     const int n = nF();
     if (n >= 1) {
       Num.NPixels = n;
@@ -305,7 +312,7 @@ void Read_Numor_Osprey(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     Num.Title = brtl::trim_right(brtl::sub(a2, 1, 60));
     Num.Scan_Type = brtl::trim_right(brtl::sub(a2, 73, 80));
   }
-  read_I(L, 1);
+  if (!read_I(L, 1, filename)) return;
   if (short_header(nI(), 31, 'I', 1, "Osprey")) return;
   if (nI() >= 1) {
     Num.Principal_Angle = I(4);
@@ -315,7 +322,7 @@ void Read_Numor_Osprey(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     Num.NPixels = I(24);
     for (int k = 0; k < 7; ++k) Num.ICDesc[static_cast<std::size_t>(k)] = I(25 + k);
   }
-  read_F(L, 1);
+  if (!read_F(L, 1, filename)) return;
   if (short_header(nF(), 50, 'F', 1, "Osprey")) return;
   if (nF() >= 1) {
     Num.Wave = F(18);
@@ -334,7 +341,7 @@ void Read_Numor_Osprey(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   if (nf < 1) return;
   const std::string ntext = numor_text(Num.Numor);
   for (int f = 1; f <= nf; ++f) {
-    read_F(L, f + 1);
+    if (!read_F(L, f + 1, filename)) return;
     if (nF() < 1 || nF() != Num.NAngles + 3)
       return set_instrm_error("Problem reading Time, Monitor, Counts, Angles parameters in Frame: " +
                               std::to_string(f) + " Numor:" + ntext);
@@ -345,7 +352,7 @@ void Read_Numor_Osprey(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     Num.Time += Num.TMC_Ang(1, f);
     Num.Monitor += Num.TMC_Ang(2, f);
     if (Header_Only) return;
-    read_I(L, f + 1);
+    if (!read_I(L, f + 1, filename)) return;
     if (nI() != np) return set_instrm_error("Problem reading Counts in Frame: " + std::to_string(f));
     float* col = Num.Counts.column(f);
     for (int c = 1; c <= np; ++c) col[c - 1] = static_cast<float>(I(c));
@@ -388,7 +395,7 @@ void Read_Numor_Harrier(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     }
   }
   Num.Scan_Type = "2Theta  ";
-  read_F(L, 1);
+  if (!read_F(L, 1, filename)) return;
   if (short_header(nF(), 39, 'F', 1, "Harrier")) return;
   if (nF() >= 1) {
     Num.Monitor = F(1);
@@ -402,7 +409,7 @@ void Read_Numor_Harrier(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     // F(31)..F(39) follow in storage order: rows 4-9 of frame 1, rows 1-3 of frame 2
     for (int k = 0; k < 9; ++k) Num.TMC_Ang.v[static_cast<std::size_t>(3 + k)] = F(31 + k);
   }
-  read_F(L, 2);
+  if (!read_F(L, 2, filename)) return;
   if (short_header(nF(), 3, 'F', 2, "Harrier")) return;
   if (nF() >= 1) {
     Num.Conditions[2] = F(1);
@@ -411,7 +418,7 @@ void Read_Numor_Harrier(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   }
   if (Header_Only) return;
   for (int k = 1; k <= 9; ++k) {
-    read_I(L, k);
+    if (!read_I(L, k, filename)) return;
     if (nI() != 64)
       return set_instrm_error("Problem reading Counts for Detector " + std::to_string(k) + " for Harrier Instrument");
     for (int c = 1; c <= 64; ++c) Num.Counts(c, k) = static_cast<float>(I(c));
@@ -450,17 +457,17 @@ void Read_Numor_Peregrine(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
       Num.Title = sample + "--" + Num.Title.tstr();
     }
   }
-  read_F(L, 1);
+  if (!read_F(L, 1, filename)) return;
   if (short_header(nF(), 4, 'F', 1, "Peregrine")) return;
   if (nF() >= 1) Num.Wave = F(4);
   if (header_wave_refused(Num.Wave, "Peregrine")) return;
-  read_F(L, 5);
+  if (!read_F(L, 5, filename)) return;
   if (short_header(nF(), 52, 'F', 5, "Peregrine")) return;
   if (nF() >= 1) {
     Num.Monitor = F(51);
     Num.Time = F(52);
   }
-  read_F(L, 6);
+  if (!read_F(L, 6, filename)) return;
   if (short_header(nF(), 5, 'F', 6, "Peregrine")) return;
   if (nF() >= 1) {
     for (int k = 0; k < 3; ++k) Num.Conditions[static_cast<std::size_t>(k)] = F(2 + k);
@@ -468,6 +475,7 @@ void Read_Numor_Peregrine(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   }
   if (Header_Only) return;
   Read_JType_Block(L, first_of(J_Block, 1), last_of(J_Block, 1));
+  if (Refuse_Unreadable_Block_Line(filename)) return;
   Num.NPixels = nI();
   if (Num.NPixels >= 1) {
     Num.Scan[1] = 160.0f / static_cast<float>(Num.NPixels);

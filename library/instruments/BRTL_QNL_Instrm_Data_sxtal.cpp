@@ -70,7 +70,8 @@ std::string frame_values_error(int f, int numor) {
 
 // Header fields from the R, A, I and F blocks; `qscan`: a blank scan type
 // becomes "q-scan"; `point_check`: refuse point-detector numors.  False on error.
-bool header_fields(const LinesV& L, SXTAL_NUMOR_TYPE& Num, std::string_view inst, bool qscan, bool point_check) {
+bool header_fields(const LinesV& L, SXTAL_NUMOR_TYPE& Num, std::string_view inst, bool qscan, bool point_check,
+                   std::string_view file) {
   int numor = 0, third = 0, nc = 0;
   Read_RType_Block(L, first_of(R_Block, 1), last_of(R_Block, 1), numor, third);
   Num.Numor = numor;
@@ -87,6 +88,7 @@ bool header_fields(const LinesV& L, SXTAL_NUMOR_TYPE& Num, std::string_view inst
     if (qscan && Num.Scan_Type.len_trim() == 0) Num.Scan_Type = "q-scan";
   }
   Read_IType_Block(L, first_of(I_Block, 1), last_of(I_Block, 1));
+  if (Refuse_Unreadable_Block_Line(file, 0)) return false;
   if (short_block(nI(), 31, 'I', inst)) return false;
   if (nI() >= 1) {
     if (point_check && I(2) != 2) {
@@ -95,12 +97,24 @@ bool header_fields(const LinesV& L, SXTAL_NUMOR_TYPE& Num, std::string_view inst
     }
     Num.Principal_Angle = I(4);
     Num.NAngles = I(5);
+    if (Num.NAngles < 0) {
+      // The header's integers start on the line after the block's separator
+      // and count line.
+      const std::string name(brtl::trim_right(file));
+      const std::string fault = ", line " + std::to_string(first_of(I_Block, 1) + 2) +
+                                ": a negative count of angles (" + std::to_string(Num.NAngles) + ")";
+      std::string text = "Error in file: " + name + fault;
+      if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + fault;
+      set_instrm_error(text);
+      return false;
+    }
     Num.NFrames = I(7);
     Num.Angle_Calc_Type = I(9);
     Num.NPixels = I(24);
     for (int k = 0; k < 7; ++k) Num.ICDesc[static_cast<std::size_t>(k)] = I(25 + k);
   }
   Read_FType_Block(L, first_of(F_Block, 1), last_of(F_Block, 1));
+  if (Refuse_Unreadable_Block_Line(file, 0)) return false;
   if (short_block(nF(), 50, 'F', inst)) return false;
   if (nF() >= 1) {
     for (int k = 0; k < 3; ++k) Num.HMin[static_cast<std::size_t>(k)] = F(1 + k);
@@ -175,7 +189,7 @@ void read_block_numor(std::string_view filename, SXTAL_NUMOR_TYPE& Num, std::str
   int nc = 0;
   if (!field_has(read_A(L, 1, nc), inst))
     return set_instrm_error("This numor does not correspond with " + std::string(inst) + " Format");
-  if (!header_fields(L, Num, inst, true, point_check)) return;
+  if (!header_fields(L, Num, inst, true, point_check, filename)) return;
   if (Header_Only) return;
   const int nf = std::max(Num.NFrames, 0);
   if (!frame_tables(Num, nf, numor_capacity(L.size()))) return;
@@ -183,8 +197,10 @@ void read_block_numor(std::string_view filename, SXTAL_NUMOR_TYPE& Num, std::str
   for (int f = 1; f <= nf; ++f) {
     Read_FType_Block(L, first_of(F_Block, f + 1), last_of(F_Block, f + 1));
     if (first_of(F_Block, f + 1) == 0) Init_Err_Instrm_Data();  // a missing block is an empty block
+    if (Refuse_Unreadable_Block_Line(filename, 0)) return;
     if (!frame_values(Num, f, f, exact, qscan)) return;
     Read_IType_Block(L, first_of(I_Block, f + 1), last_of(I_Block, f + 1));
+    if (Refuse_Unreadable_Block_Line(filename, 0)) return;
     if (!frame_counts(Num, f, f)) return;
   }
   if (qscan_rule && qscan) Num.Scan_Type = "q-scan";
@@ -256,7 +272,7 @@ void Read_Numor_Buzzard(std::string_view filename, SXTAL_NUMOR_TYPE& Num, std::o
     Locate_Numor_Blocks(L, static_cast<int>(L.size()));
     int nc = 0;
     if (!field_has(read_A(L, 1, nc), "Buzzard")) return set_instrm_error("This numor does not match with Buzzard Format");
-    if (!header_fields(L, Num, "Buzzard", false, false)) return;
+    if (!header_fields(L, Num, "Buzzard", false, false, name)) return;
     if (Header_Only) return;
   } else {
     h = Num.Frame_File.get();
@@ -306,9 +322,13 @@ void Read_Numor_Buzzard(std::string_view filename, SXTAL_NUMOR_TYPE& Num, std::o
     }
     Count_Numor_Blocks(L, static_cast<int>(L.size()));
     Locate_Numor_Blocks(L, static_cast<int>(L.size()));
+    // The frame's lines follow the header and the frames before it.
+    const long long before = h->consumed - static_cast<long long>(L.size());
     Read_FType_Block(L, first_of(F_Block, 1), last_of(F_Block, 1));
+    if (Refuse_Unreadable_Block_Line(name, before)) return;
     if (!frame_values(Num, static_cast<int>(k) + 1, f, true, qscan)) return;
     Read_IType_Block(L, first_of(I_Block, 1), last_of(I_Block, 1));
+    if (Refuse_Unreadable_Block_Line(name, before)) return;
     if (!frame_counts(Num, static_cast<int>(k) + 1, f)) return;
   }
 }

@@ -20,6 +20,20 @@ LIB = "library/{}/tests/data/{}".format
 
 import tessor_diffractometer  # noqa: E402  (the calculator's diffractometer and import files)
 
+def D2(instrument, instrument_file, folder, last):
+    """The queue of a visit of Vireo-2006's 2-D mode (see its fixtures)."""
+    q = "command 40169\ndialog 165 set 1577=%s\n" % instrument
+    if instrument_file:
+        q += "dialog 165 set 1656=1\ndialog 165 press 1658\nanswer file {run}/%s\n" % instrument_file
+    q += "dialog 165 press 1578\nanswer dir {run}/%s\n" % folder
+    q += "dialog 165 set 1583=%d\ndialog 165 press 1584\n" % last
+    q += ("dialog 165 press 2018\ndialog 165 press 2020\ndialog 165 press 2019\ndialog 165 press 2024\n"
+          "command 40190 1\ncommand 40189 1\ncommand 40185 1\n"
+          "dialog 165 set 1648=2\ndialog 165 set 1650=1 press 1652\ndialog 165 press 2018\n"
+          "dialog 165 press 1653\ndialog 165 press 1653\ndialog 165 set 1651=1 press 1652\n"
+          "dialog 165 set 1648=1\ncommand 40184 1\n")
+    return q
+
 PROGRAMS = {
     "tessor": {
         "exe": "programs/tessor/tessor", "kind": "console",
@@ -183,10 +197,17 @@ PROGRAMS = {
     "vireo-2006": {
         "exe": "programs/vireo2006/vireo-2006", "kind": "windowed",
         "fixtures": [
+            # A .dat file asks its format (dialog 104: radio 1002 free
+            # format, 1010 x y sigma, 1011 GSAS).
             {"id": "sic_zn", "files": {"SiC_Zn.dat": T("vireo2006", "SiC_Zn.dat")}, "vary": ["SiC_Zn.dat"],
-             "argv": ["SiC_Zn.dat"], "queue": "answer OK\n", "data": []},
+             "argv": ["SiC_Zn.dat"], "queue": "answer OK\nanswer dialog 104 set 1010=1 press 1\n", "data": []},
             {"id": "cime", "files": {"cime.dat": T("vireo2006", "cime.dat")}, "vary": ["cime.dat"],
-             "argv": ["cime.dat"], "queue": "answer OK\n", "data": []},
+             "argv": ["cime.dat"], "queue": "answer OK\nanswer dialog 104 set 1002=1 press 1\n", "data": []},
+            {"id": "xrdml", "files": {"pbso4.xrdml": T("vireo", "pbso4.xrdml")}, "vary": ["pbso4.xrdml"],
+             "argv": ["pbso4.xrdml"], "queue": "answer OK\n", "data": []},
+            {"id": "gsas", "files": {"s.dat": "text:t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n 1   400 1   900 1    16\n"},
+             "vary": ["s.dat"], "argv": ["s.dat"], "queue": "answer OK\nanswer dialog 104 set 1011=1 press 1\n",
+             "data": []},
             {"id": "nacl_xy", "files": {"nacl.xy": T("vireo2006", "nacl01.dat")}, "vary": ["nacl.xy"],
              "argv": ["nacl.xy"], "queue": "answer OK\n", "data": []},
             {"id": "prf_a", "files": {"pbso4_a.prf": T("vireo2006", "pbso4_a.prf")}, "vary": ["pbso4_a.prf"],
@@ -195,6 +216,37 @@ PROGRAMS = {
              "argv": ["pbso4_sc.prf"], "queue": "answer OK\n", "data": []},
             {"id": "qfw", "files": {"pbso4.qfw": T("vireo2006", "pbso4.qfw")}, "vary": ["pbso4.qfw"],
              "argv": ["pbso4.qfw"], "queue": "answer OK\n", "data": []},
+            {"id": "prf_b", "files": {"pbso4_b.prf": T("vireo2006", "pbso4_b.prf")}, "vary": ["pbso4_b.prf"],
+             "argv": ["pbso4_b.prf"], "queue": "answer OK\n", "data": []},
+            {"id": "prf_c", "files": {"pbso4_c.prf": T("vireo2006", "pbso4_c.prf")}, "vary": ["pbso4_c.prf"],
+             "argv": ["pbso4_c.prf"], "queue": "answer OK\n", "data": []},
+            # The 2-D mode (command 40169; its window is child 1, its panel
+            # dialog 165): an instrument chosen (1577: 3 Lanner, 4 Lannernew,
+            # 5 Saker, 6 Buzzard) or read from an instrument file (1656, 1658),
+            # the data folder (1578), the numors read (1583, 1584), the frame and
+            # numor buttons, the omega scan and the contour (toolbar 40190,
+            # 40189), the reciprocal space (1648), a view and the projection.
+            {"id": "d2_lanner", "files": {"lanner/000101": SW("vireo2006/lanner/000101"),
+                                          "lanner/000102": SW("vireo2006/lanner/000102")},
+             "vary": ["lanner/000101"], "argv": [], "queue": D2("3", "", "lanner", 102), "data": []},
+            {"id": "d2_saker", "files": {"saker/000201": SW("vireo2006/saker/000201")},
+             "vary": ["saker/000201"], "argv": [], "queue": D2("5", "", "saker", 201), "data": []},
+            {"id": "d2_lannernew", "files": {"lannernew/000301": SW("vireo2006/lannernew/000301")},
+             "vary": ["lannernew/000301"], "argv": [], "queue": D2("4", "", "lannernew", 301), "data": []},
+            {"id": "d2_instrument", "files": {"lanner.geo": SW("vireo2006/lanner.geo"),
+                                              "lanner/000101": SW("vireo2006/lanner/000101"),
+                                              "lanner/000102": SW("vireo2006/lanner/000102")},
+             "vary": ["lanner.geo"], "argv": [], "queue": D2("3", "lanner.geo", "lanner", 102), "data": []},
+            # A detector of 2 x 2 pixels from an instrument file: every line
+            # of the numor and of the instrument file is varied.
+            {"id": "d2_small", "files": {"small.geo": SW("vireo2006/small.geo"),
+                                         "small/000501": SW("vireo2006/small/000501")},
+             "vary": ["small/000501", "small.geo"], "argv": [], "queue": D2("3", "small.geo", "small", 501),
+             "data": []},
+            {"id": "d2_buzzard", "files": {"buzzard.geo": SW("vireo2006/buzzard.geo"),
+                                           "buzzard/000401": SW("vireo2006/buzzard/000401")},
+             "vary": ["buzzard/000401", "buzzard.geo"], "argv": [], "queue": D2("6", "buzzard.geo", "buzzard", 401),
+             "data": []},
         ],
     },
     "gcorvane": {

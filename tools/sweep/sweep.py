@@ -362,8 +362,11 @@ def judge(entry, v, o, baseline):
         idx = next((i for i, ln in enumerate(tl) if refusal(ln)), None)
         if idx is not None:
             pat = re.compile(r"(?<![\w.+-])" + re.escape(value) + r"(?![\w.])", re.I)
+            # A line the unvaried run shows as well does not show the
+            # refused value (a progress bar at 0, a field's own default).
+            same = set(baseline.transcript.splitlines()) if baseline else set()
             for ln in tl[idx + 1:]:
-                if not ln.startswith(("status ", "dialog ", "menutext ")):
+                if not ln.startswith(("status ", "dialog ", "menutext ")) or ln in same:
                     continue
                 shown = ln.split(" fields: ", 1)[1] if " fields: " in ln else ln.split(' text="', 1)[-1]
                 if (" fields: " in ln or ' text="' in ln) and pat.search(shown):

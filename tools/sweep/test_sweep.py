@@ -81,6 +81,12 @@ class Judge(unittest.TestCase):
         self.assertEqual(self.kinds(self.windowed, outcome(transcript=t)), ["state-changed"])
         t2 = t.replace('text="Cell 1e39"', 'text="Cell 5.0"')
         self.assertEqual(self.kinds(self.windowed, outcome(transcript=t2)), [])
+        # a line the unvaried run shows too does not show the refused value
+        t3 = ('box buttons=0 icon=1 default=1 answer=1 title="Error" text="a.txt: value out of range"\n'
+              'dialog 166 title="Reading" show=modeless fields: 1595="0"\n')
+        base = outcome(transcript='dialog 166 title="Reading" show=modeless fields: 1595="0"\n')
+        self.assertEqual(self.kinds(self.windowed, outcome(transcript=t3), vid="fx:a.txt:L1N2=0"), ["state-changed"])
+        self.assertEqual(self.kinds(self.windowed, outcome(transcript=t3), base, vid="fx:a.txt:L1N2=0"), [])
         # a windowed program that goes on after a refusal ends with status 0
         self.assertEqual(self.kinds(self.windowed, outcome(output="x: value out of range")), [])
 

@@ -225,3 +225,80 @@ TEST(PowderReaders, HeaderWavelengthOutOfBoundsIsRefused) {
   Read_Powder_Numor("m1", "MERLIN", n);
   EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
 }
+
+// The first line of values of the n-th block of `kind` (1-based line of the
+// numor's text): the line after its separator and count line.
+int first_value_line(const std::string& text, char kind, int n) {
+  const std::string sep(80, kind);
+  std::size_t at = 0;
+  for (int k = 0; k < n; ++k) at = text.find(sep + "\n", k ? at + 1 : 0);
+  int line = 1;
+  for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n';
+  return line + 2;
+}
+
+// A line of numbers whose fixed columns cannot be read, in a header block
+// or among the counts: the numor is refused with the file and the line,
+// not read with zeros in place of the values after the bad field.
+TEST(PowderReaders, LineThatCannotBeReadIsRefusedWithItsLine) {
+  struct Case {
+    const char* inst;
+    nw::Writer numor;
+    char kind;
+    int block;
+  };
+  const Case cases[] = {
+      {"Osprey", nw::osprey(123, 3, 12, 2), 'I', 1},     {"Osprey", nw::osprey(123, 3, 12, 2), 'F', 1},
+      {"Osprey", nw::osprey(123, 3, 12, 2), 'F', 3},     {"Osprey", nw::osprey(123, 3, 12, 2), 'I', 3},
+      {"Kestrel", nw::kestrel(7, 2), 'I', 1},            {"Kestrel", nw::kestrel(7, 2), 'F', 1},
+      {"Kestrel", nw::kestrel(7, 2), 'I', 2},            {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 'F', 1},
+      {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 'F', 2}, {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 'I', 2},
+      {"Harrier", nw::harrier(9, 30.0f, 1e4f), 'F', 1},  {"Harrier", nw::harrier(9, 30.0f, 1e4f), 'I', 4},
+      {"Peregrine", nw::peregrine(11, 40), 'F', 5},      {"Peregrine", nw::peregrine(11, 40), 'J', 1},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.numor.out;
+    const int line = first_value_line(text, c.kind, c.block);
+    SCOPED_TRACE(std::string(c.inst) + " line " + std::to_string(line));
+    std::size_t at = 0;
+    for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+    ASSERT_GT(text.find('\n', at), at + 40);
+    text.replace(at + 34, 3, "x.y");
+    { std::ofstream("hostile", std::ios::binary) << text; }
+    POWDER_NUMOR_TYPE n;
+    Read_Powder_Numor("hostile", c.inst, n);
+    EXPECT_TRUE(err_instrm);
+    EXPECT_EQ(err_instrm_mess.tstr(),
+              "Error in file: hostile, line " + std::to_string(line) + ": a line of numbers of the numor cannot be read");
+  }
+}
+
+// Reals that are not finite numbers in a powder numor's header or frames:
+// refused with the file and line.
+TEST(PowderReaders, NonFiniteRealsAreRefusedWithTheirLine) {
+  struct Case {
+    const char* inst;
+    nw::Writer numor;
+    int block;  // of the F blocks
+  };
+  const Case cases[] = {
+      {"Osprey", nw::osprey(123, 3, 12, 2), 1},
+      {"Osprey", nw::osprey(123, 3, 12, 2), 3},
+      {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 2},
+      {"Harrier", nw::harrier(9, 30.0f, 1e4f), 2},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.numor.out;
+    const int line = first_value_line(text, 'F', c.block);
+    SCOPED_TRACE(std::string(c.inst) + " line " + std::to_string(line));
+    std::size_t at = 0;
+    for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+    text.replace(at + 16, 16, "             nan");
+    { std::ofstream("hostile", std::ios::binary) << text; }
+    POWDER_NUMOR_TYPE n;
+    Read_Powder_Numor("hostile", c.inst, n);
+    EXPECT_TRUE(err_instrm);
+    EXPECT_EQ(err_instrm_mess.tstr(),
+              "Error in file: hostile, line " + std::to_string(line) + ": a value of the numor is not a finite number");
+  }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "BRTL_QNL_Instrm_Data.h"
 #include "brtl_units.h"
 #include "numor_writer.h"
@@ -231,6 +233,76 @@ TEST(SxtalReaders, HeaderCountsBeyondTheFileAreRefused) {
     EXPECT_EQ(err_instrm_mess.tstr(), "Problem reading Counts in the Frame: 1") << c.inst;
     EXPECT_LT(n.Counts.v.size(), 100000u) << c.inst;
     EXPECT_LT(n.TMC_Ang.v.size(), 100000u) << c.inst;
+    Init_SXTAL_Numor(n);
+  }
+}
+
+// A line of numbers whose fixed columns cannot be read, in the header or in
+// a frame: the numor is refused with the file and the line (the frame
+// numors' frames are read on their own, their lines counted in the file),
+// not read with zeros in place of the values after the bad field.
+TEST(SxtalReaders, LineThatCannotBeReadIsRefusedWithItsLine) {
+  struct Case {
+    const char* inst;
+    nw::Writer numor;
+    int line;
+  };
+  const Case cases[] = {
+      {"Saker", block_numor("Saker", 2, 12), 12},   {"Saker", block_numor("Saker", 2, 12), 20},
+      {"Saker", block_numor("Saker", 2, 12), 29},   {"Hobby", block_numor("Hobby", 2, 12), 39},
+      {"Buzzard", frame_numor(2, 12), 20},          {"Buzzard", frame_numor(2, 12), 31},
+      {"Buzzard", frame_numor(2, 12), 43},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.inst) + " line " + std::to_string(c.line));
+    std::string text = c.numor.out;
+    std::size_t at = 0;
+    for (int l = 1; l < c.line; ++l) at = text.find('\n', at) + 1;
+    ASSERT_GT(text.find('\n', at), at + 40);
+    text.replace(at + 34, 3, "x.y");
+    { std::ofstream("hostile", std::ios::binary) << text; }
+    SXTAL_NUMOR_TYPE n;
+    Read_SXTAL_Numor("hostile", c.inst, n);
+    EXPECT_TRUE(err_instrm);
+    EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: hostile, line " + std::to_string(c.line) +
+                                          ": a line of numbers of the numor cannot be read");
+    Init_SXTAL_Numor(n);
+  }
+}
+
+// Reals of a numor that are not finite numbers (nan, inf), in the header
+// (angles, orientation, hkl range) or in a frame (the scanned angle, the
+// monitor): the numor is refused with the file and line; a negative count
+// of angles too (it left the frames without their scanned angle).
+TEST(SxtalReaders, NonFiniteRealsAndNegativeAngleCountAreRefused) {
+  struct Case {
+    const char* inst;
+    nw::Writer numor;
+    int line;
+    int field;  // of 16 columns; 0: the count of angles of the header
+    const char* value;
+    std::string said;
+  };
+  const std::string nonfinite = ": a value of the numor is not a finite number";
+  const Case cases[] = {
+      {"Lanner", block_numor("Lanner", 2, 12), 18, 1, "             nan", "line 18" + nonfinite},
+      {"Saker", block_numor("Saker", 2, 12), 20, 2, "            -inf", "line 20" + nonfinite},
+      {"Lanner", block_numor("Lanner", 2, 12), 29, 4, "             inf", "line 29" + nonfinite},
+      {"Buzzard", frame_numor(2, 12), 38 + 2, 2, "             NaN", "line 40" + nonfinite},
+      {"Lanner", block_numor("Lanner", 2, 12), 11, 0, "      -3", "line 11: a negative count of angles (-3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.inst) + " line " + std::to_string(c.line));
+    std::string text = c.numor.out;
+    std::size_t at = 0;
+    for (int l = 1; l < c.line; ++l) at = text.find('\n', at) + 1;
+    if (c.field) text.replace(at + 16 * (c.field - 1), 16, c.value);
+    else text.replace(at + 32, 8, c.value);  // the fifth integer: the count of angles
+    { std::ofstream("hostile", std::ios::binary) << text; }
+    SXTAL_NUMOR_TYPE n;
+    Read_SXTAL_Numor("hostile", c.inst, n);
+    EXPECT_TRUE(err_instrm);
+    EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: hostile, " + c.said);
     Init_SXTAL_Numor(n);
   }
 }

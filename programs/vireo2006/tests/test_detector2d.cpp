@@ -192,6 +192,43 @@ TEST_F(Detector2D, ReadRangeRefusalsAndFailedNumor) {
   EXPECT_EQ(s.N_Loaded_Numors, 2);  // nothing read, the earlier set kept
 }
 
+// A line of a numor whose fixed columns cannot be read: the numor is
+// refused with the file and the line, whichever block it stands in (the
+// header's integers or reals, a frame's values or counts); before, the
+// values of the block after the bad field were taken as zeros, so that a
+// damaged wavelength or frame count read as 0 and the numor was shown.
+TEST_F(Detector2D, NumorLineThatCannotBeReadIsRefusedWithItsLine) {
+  struct Case {
+    int line;
+    const char* what;
+  } cases[] = {
+      {11, "header integers (frames)"}, {20, "header reals (wavelength)"}, {29, "frame 1 values"},
+      {40, "frame 1 counts"},           {150, "frame 2 counts"},
+  };
+  const fs::path file = folder_ / "data" / "000010";  // the read makes the data folder current
+  fs::create_directory(folder_ / "data");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_lanner(file, 10, 2, ramp);
+    std::vector<std::string> lines;
+    {
+      std::ifstream in(file);
+      for (std::string l; std::getline(in, l);) lines.push_back(l);
+    }
+    ASSERT_GT(lines.size(), 150u);
+    std::string& l = lines[static_cast<std::size_t>(c.line - 1)];
+    ASSERT_GE(l.size(), 40u);
+    l.replace(34, 3, "x.y");  // inside the third field of the line
+    {
+      std::ofstream out(file);
+      for (const auto& t : lines) out << t << "\n";
+    }
+    const std::string m = read_range(folder_ / "data", 10, 10);
+    EXPECT_NE(m.find("000010, line " + std::to_string(c.line)), std::string::npos) << m;
+    EXPECT_FALSE(det2d().Data_Loaded);
+  }
+}
+
 TEST_F(Detector2D, UBTextRoundTripAndBadTexts) {
   const brtl::Mat3f ub{{{0.1f, 0, 0.02f}, {0, -0.125f, 0}, {0.5f, 0, 0.3f}}};
   EXPECT_EQ(UB_Text(ub), "  0.100000  0.000000  0.020000\n  0.000000 -0.125000  0.000000\n  0.500000  0.000000  0.300000");

@@ -103,34 +103,37 @@ TEST_F(NumorTest, NumorWithXValuesThatAreNotNumbersIsRefused) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   // (A wavelength that is not a number is refused by the numor reader
   // itself: see below.)
+  // The start angle that is not a number is refused by the numor reader
+  // with the file and the line of the header that holds it (line 20), and,
+  // as every read error, ends the series: nothing is stored.
   numor_writer::merlin(7, 10, 1.5f, nan, 2000.0f).save((dir / "000007").string());
   write_merlin(dir, 8, 8);
   answer_range(1, dir, 7, 8, false);
   answer_boxes(1);
   Open_Instrument_Numors();
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].rfind("ERROR Opening file: " + (dir / "000007").string() + "\r", 0), 0u) << boxes()[0];
-  EXPECT_NE(boxes()[0].find("not numbers"), std::string::npos) << boxes()[0];
-  ASSERT_EQ(store().num_profiles, 1);
-  EXPECT_EQ(store().info(1).file_name.tstr(), (dir / "000008").string());
+  EXPECT_NE(boxes()[0].find("000007, line 20: a value of the numor is not a finite number"), std::string::npos)
+      << boxes()[0];
+  EXPECT_EQ(store().num_profiles, 0);
 
   kit::test::clear_transcript();
   kit::test::queue_file((dir / "000007").string());
   answer_boxes(1);
   Open_Numor_File();
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_NE(boxes()[0].find("not numbers"), std::string::npos) << boxes()[0];
+  EXPECT_NE(boxes()[0].find("000007, line 20: a value of the numor is not a finite number"), std::string::npos)
+      << boxes()[0];
   EXPECT_EQ(store().num_profiles, 0);
 
-  // A header wavelength that is not a number is a read error of the numor.
+  // A header wavelength that is not a number is a read error of the numor
+  // (a finite one out of bounds is refused as a wavelength).
   numor_writer::merlin(7, 10, nan, 10.0f, 2000.0f).save((dir / "000007").string());
   kit::test::clear_transcript();
   kit::test::queue_file((dir / "000007").string());
   answer_boxes(1);
   Open_Numor_File();
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_NE(boxes()[0].find("The wavelength of the Merlin numor header: wavelength nan is not 0 or between 0.01 and 100 A"),
-            std::string::npos)
+  EXPECT_NE(boxes()[0].find("000007, line 22: a value of the numor is not a finite number"), std::string::npos)
       << boxes()[0];
   EXPECT_EQ(store().num_profiles, 0);
 }
