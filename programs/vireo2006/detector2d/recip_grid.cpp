@@ -161,6 +161,14 @@ std::string Build_Recip_Grid(std::ostream& report) {
       o << new_div[0] << " x " << new_div[1] << " x " << new_div[2] << " cells, none along " << "hkl"[c];
       return too_large(o.str());
     }
+  // A grid of sound size can still reach indices that no reflection has
+  // (a nearly singular orientation matrix throws the corners far out).
+  for (int c = 0; c < 3; ++c)
+    if (!(std::fabs(mn[c]) <= kMaxGridIndex && std::fabs(mx[c]) <= kMaxGridIndex)) {
+      std::ostringstream o;
+      o << "indices beyond " << kMaxGridIndex;
+      return too_large(o.str());
+    }
   for (int c = 0; c < 3; ++c) step[c] = new_step[c], div[c] = new_div[c];
   s.Grid_HKL_Min = mn, s.Grid_HKL_Max = mx, s.Grid_HKL_Range = range, s.Grid_Step = step, s.Grid_Div = div;
   s.N_Grid_H = std::max(div[0], 0), s.N_Grid_K = std::max(div[1], 0), s.N_Grid_L = std::max(div[2], 0);

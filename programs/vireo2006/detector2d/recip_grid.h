@@ -14,6 +14,9 @@ namespace vireo2006 {
 inline constexpr long long kMaxGridCells = 50'000'000;
 // The most cells along one axis (h, k or l).
 inline constexpr int kMaxGridAxisCells = 1'000'000;
+// The largest index a grid may reach: a cell edge of at most 10000 A seen at
+// a spacing of at least 0.01 A.
+inline constexpr float kMaxGridIndex = 1.0e6f;
 
 // Builds det2d()'s grid from its current numor and writes the six lines of
 // the range and steps to `report`.  Returns an empty text, or the message

@@ -588,13 +588,19 @@ TEST_F(Detector2DWindow, ReciprocalGridOfNoCellsOrWildCornersIsRefusedWithItsCau
                {1e8f, 0, "the hkl range of its header (h-min"},
                {1e9f, 0, "the hkl range of its header (h-min"},
                // Elements of 1e30 leave no inverse: no step, whatever the header says.
-               {0, 1e30f, "step of zero"}};
+               {0, 1e30f, "step of zero"},
+               // A matrix of 1e-8 times its size: a grid of sound size whose
+               // corners lie at indices of about 1e8.
+               {0, -1e-8f, "its orientation matrix and wavelength"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hmax << " " << c.ub);
     auto& n = s.SX_Numors[static_cast<std::size_t>(s.Current_Numor_Index - 1)];
     const auto keep = n;
     if (c.hmax > 0) n.HMax[0] = c.hmax;
     if (c.ub > 0) n.UB[0][1] = c.ub, n.UB[1][0] = c.ub, n.UB[1][1] = c.ub;
+    if (c.ub < 0)
+      for (auto& row : n.UB)
+        for (float& e : row) e *= -c.ub;
     const std::size_t before = boxes().size();
     answer_boxes(1);
     kit::WDialogSelect(165);
@@ -610,6 +616,7 @@ TEST_F(Detector2DWindow, ReciprocalGridOfNoCellsOrWildCornersIsRefusedWithItsCau
     }
     if (c.hmax == 1e7f) EXPECT_NE(m.find("none along k"), std::string::npos) << m;
     if (c.ub != 0) EXPECT_EQ(m.find("hkl range of its header"), std::string::npos) << m;
+    if (c.ub < 0) EXPECT_NE(m.find("indices beyond 1e+06: it is not built"), std::string::npos) << m;
     EXPECT_FALSE(s.Recip_Mode);
     EXPECT_EQ(kit::test::dialog_field(165, 1648), "1");
     n = keep;
