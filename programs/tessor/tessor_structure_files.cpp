@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -636,6 +637,36 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       return;
     }
     if (!diffrac::deviations_ok(name, line_of_key(lines, "ZERR"), "ZERR", esd)) return;
+    // A ZERR or LATT line that does not read would leave Z, the deviations
+    // or the lattice at their defaults without a word.
+    auto numbers_of = [&](int line, std::size_t from, std::vector<double>& v) {
+      std::string rest = brtl::adjustl(lines[static_cast<std::size_t>(line - 1)]).substr(from);
+      rest = rest.substr(0, rest.find('!'));
+      v.assign(static_cast<std::size_t>(std::max(COUNT_WORDS(rest), 0)), 0.0);
+      return !v.empty() && rest.find('=') == std::string::npos &&
+             brtl::fmt::read_list(rest, {std::span<double>(v)}) == brtl::fmt::read_ok &&
+             std::all_of(v.begin(), v.end(), [](double x) {
+               return std::isfinite(x) && std::fabs(x) <= static_cast<double>(std::numeric_limits<float>::max());
+             });
+    };
+    std::vector<double> v;
+    if (const int zl = line_of_key(lines, "ZERR"); zl > 0) {
+      if (!numbers_of(zl, 4, v) || v.size() != 7) {
+        diffrac::bad_value(name, zl, "ZERR", "the line does not read as Z and six deviations");
+        return;
+      }
+      if (!brtl::bounds::within(v[0], 0.0, 1.0e6)) {
+        diffrac::bad_value(name, zl, "ZERR", "Z is not a number of 0 to 1000000");
+        return;
+      }
+    }
+    if (const int ll = line_of_key(lines, "LATT"); ll > 0) {
+      if (!numbers_of(ll, 4, v) || v.size() != 1 || v[0] != std::trunc(v[0]) || std::fabs(v[0]) < 1.0 ||
+          std::fabs(v[0]) > 7.0) {
+        diffrac::bad_value(name, ll, "LATT", "the lattice type is not a whole number of 1 to 7 or -1 to -7");
+        return;
+      }
+    }
   }
   {
     // The content: a count of atoms of each species of 0 to a million.
@@ -669,6 +700,84 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
             return;
           }
       }
+    }
+  }
+  // The atoms are read and checked before anything of the file is taken: a
+  // file whose atoms are refused leaves the job's cell, symmetry, content
+  // and atoms as they were.
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE file_atoms;
+  bool atoms_pre_read = false;
+  if (!cell_mode) {
+    int ai = idx;
+    int latt = 1;
+    BRTL_IO_Formats::Read_SHX_Latt(lines, ai, last, latt);
+    std::vector<std::string> ops(static_cast<std::size_t>(MAX_SYMM_OPS), std::string(60, ' '));
+    int nop = 0;
+    BRTL_IO_Formats::Read_SHX_Symm(lines, ai, last, nop, ops);
+    std::vector<std::string> sp(static_cast<std::size_t>(MAX_SHELX_SPECIES), std::string(2, ' '));
+    int nsp = 0;
+    BRTL_IO_Formats::Read_SHX_Content(lines, ai, last, nsp, sp);
+    nsp = std::min(nsp, MAX_SHELX_SPECIES);
+    // FVAR, or the PLAN line before it, where READ_INS_TO_DETECT_KW finds them.
+    bool has_fvar = false, has_patt = false;
+    int plan = 0, n = 0;
+    for (const std::string& raw : file_lines(name)) {
+      ++n;
+      const std::string h = U_CASE_STRING(raw.substr(0, std::min<std::size_t>(raw.size(), 4)));
+      if (h == "FVAR") {
+        has_fvar = true;
+        break;
+      }
+      if (h == "PLAN") plan = n;
+    }
+    for (const std::string& raw : file_lines(name))
+      if (U_CASE_STRING(raw.substr(0, std::min<std::size_t>(raw.size(), 4))) == "PATT") has_patt = true;
+    std::array<float, MAX_SHELX_FVAR> fv{};
+    int nfv = 0;
+    if (has_fvar) {
+      int nf = 0;
+      BRTL_IO_Formats::Read_SHX_Fvar(lines, ai, last, nf, fv);
+      nfv = std::min(nf, MAX_SHELX_FVAR);
+    } else if (has_patt || plan > 0) {
+      ai = plan;
+    }
+    if ((has_fvar || has_patt || plan > 0) && nsp > 0 && !has_patt) {
+      if (nfv >= 2) ++ai;
+      std::vector<std::string> species(sp.begin(), sp.begin() + nsp);
+      for (auto& x : species) x = std::string(brtl::trim_right(x));
+      BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE file_cell;
+      BRTL_Crystal_Metrics::set_crystal_cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, file_cell,
+                                             std::string_view(CARTESIAN_FRAME.TYPE.view()));
+      BRTL_IO_Formats::init_err_form();
+      {
+        const BRTL_IO_Formats::detail::ReadingFile reading(name);
+        BRTL_IO_Formats::Read_SHX_Atoms(lines, std::max(ai, 1), last, std::max(nfv, 1), fv, species, file_cell,
+                                        file_atoms);
+      }
+      if (BRTL_IO_Formats::err_form) {
+        std::string why(brtl::trim(BRTL_IO_Formats::err_form_mess.view()));
+        if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
+        BRTL_IO_Formats::init_err_form();
+        WRITE_INFO("");
+        WRITE_INFO("  !! " + why + "; the file is not read !!");
+        WRITE_INFO("");
+        return;
+      }
+      // Every atom's values are checked before any is taken.
+      for (const auto& a : file_atoms.Atoms) {
+        std::string fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
+        for (float u : a.Aniso)
+          if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0))
+            fault = "a displacement parameter is not a number below 10 A2";
+        if (!fault.empty()) {
+          WRITE_INFO("");
+          WRITE_INFO("  !! " + name + ", line " + std::to_string(line_of_key(lines, brtl::upper(a.Label.tstr()))) +
+                     ": atom " + a.Label.tstr() + ": " + fault + "; the file is not read !!");
+          WRITE_INFO("");
+          return;
+        }
+      }
+      atoms_pre_read = true;
     }
   }
   FILE_READ_OK = true;
@@ -838,8 +947,11 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   for (int i = 1; i <= SHELX_SFAC_COUNT; ++i) species[static_cast<std::size_t>(i - 1)] = SHELX_SFAC_TYPES[static_cast<std::size_t>(i)].tstr();
   std::array<float, MAX_SHELX_FVAR> fv{};
   for (int i = 1; i <= MAX_SHELX_FVAR; ++i) fv[static_cast<std::size_t>(i - 1)] = FVAR_VALUES[static_cast<std::size_t>(i)];
-  BRTL_IO_Formats::Read_SHX_Atoms(lines, std::max(idx, 1), last, std::max(FVAR_COUNT, 1), fv, species, CURRENT_CELL,
-                                  CURRENT_ATOM_LIST);
+  if (atoms_pre_read)
+    CURRENT_ATOM_LIST = file_atoms;
+  else
+    BRTL_IO_Formats::Read_SHX_Atoms(lines, std::max(idx, 1), last, std::max(FVAR_COUNT, 1), fv, species, CURRENT_CELL,
+                                    CURRENT_ATOM_LIST);
   const int na = CURRENT_ATOM_LIST.Atom_Count;
   if (na == 0) {
     WRITE_INFO("");
