@@ -327,7 +327,8 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   }
   if (!diffrac::cell_ok(name, 1, "CELL", c)) return;
   FILE_READ_OK = true;
-  // An atom refused further on gives the job back as it was.
+  // A line refused further on (an atom, the count of atoms, the group line)
+  // gives the job back as it was: the file is taken whole or not at all.
   diffrac::KeptState kept;
   kept.keep(CELL_PARAM).keep(CELL_KNOWN).keep(ATOM_COUNT).keep(ATOM_LABEL).keep(ATOM_COORD).keep(ATOM_OCC_PERC);
   kept.keep(ATOM_BISO).keep(ATOM_UISO).keep(ATOM_SYMBOL);
@@ -340,12 +341,22 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   if (U_CASE_STRING(l2.substr(0, 5)) == "NATOM") {
     if (brtl::fmt::read_list(l2.substr(5), {nat}) != brtl::fmt::read_ok) {
       error(" Error reading " + name + " at line 2 (natom).");
+      kept.restore();
+      FILE_READ_OK = false;
       return;
     }
     ++r;
   }
+  if (nat < 0) {
+    diffrac::bad_value(name, 2, "NATOM", "the count of atoms is negative");
+    kept.restore();
+    FILE_READ_OK = false;
+    return;
+  }
   if (nat > MAX_ATOMS) {
     too_many_atoms(nat);
+    kept.restore();
+    FILE_READ_OK = false;
     return;
   }
   int count = 0;
@@ -354,7 +365,8 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     const int words = COUNT_WORDS(l);
     if (words < 5) {
       error("  > Problem reading " + name + " file. Wrong format ?");
-      ATOM_COUNT = count;
+      kept.restore();
+      FILE_READ_OK = false;
       return;
     }
     std::string label(16, ' ');
@@ -401,6 +413,8 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   ATOM_COUNT = count;
   if (r >= lines.size()) {
     error(" Error reading " + name + " (rgnr).");
+    kept.restore();
+    FILE_READ_OK = false;
     return;
   }
   std::string l = brtl::adjustl(lines[r]);

@@ -1074,6 +1074,13 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.cel", "READ_CEL a.cel", "C1 6 0.5", "C1 6 nan", "line 3: atom C1: a coordinate is not a number within +-1000"},
       {"a.cel", "READ_CEL a.cel", "0.3 1 0.5", "0.3 1 1e30", "line 4: atom O1: the displacement parameter is not"},
       {"a.cel", "READ_CEL a.cel", "0.3 1 0.5", "0.3 inf 0.5", "line 4: atom O1: the occupancy is not a number"},
+      // The count, a short atom line or the group line missing after the
+      // first atom was read: the file is not taken at all.
+      {"a.cel", "READ_CEL a.cel", "NATOM 2", "NATOM x", " Error reading a.cel at line 2 (natom)."},
+      {"a.cel", "READ_CEL a.cel", "NATOM 2", "NATOM -1", "    !! a.cel, line 2: NATOM: the count of atoms is negative; the file is not read !!"},
+      {"a.cel", "READ_CEL a.cel", "NATOM 2", "NATOM 2000000", " ! The file holds 2000000 atoms; at most"},
+      {"a.cel", "READ_CEL a.cel", "O1 8 0.1 0.2 0.3 1 0.5", "O1 8 0.1", "  > Problem reading a.cel file. Wrong format ?"},
+      {"a.cel", "READ_CEL a.cel", "RGNR 14\n", "", " Error reading a.cel (rgnr)."},
       {"a.pcr", "READ_PCR a.pcr|CELL a.pcr", "90.0000  100.0000", "90.0000  190.0000", "line 11: CELL: Wrong angles values; the file is not read !!"},
       {"a.pcr", "READ_PCR a.pcr", "  7.1000  8.2", "  nan  8.2", "line 11: CELL: Wrong cell parameters values"},
       {"a.pcr", "READ_PCR a.pcr", " 1.54056  1.54439", " 1e30  1.54439", "line 3: lambda1: wavelength 1e+30 is not 0"},
