@@ -157,10 +157,21 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
   int nat = 0;
   std::size_t na = find_line(lines, 0, "!Nat", false);
   if (na + 1 >= lines.size() || brtl::fmt::read_list(lines[na + 1], {nat}) != brtl::fmt::read_ok) return true;
+  if (nat < 0) {
+    diffrac::bad_value(name, static_cast<int>(na) + 2, "Nat", "the count of atoms is negative");
+    return false;
+  }
   std::size_t a = find_line(lines, 0, "!atom", true);
+  if (a >= lines.size()) return true;
   std::size_t r = a + 1;
   while (r < lines.size() && !brtl::adjustl(lines[r]).empty() && brtl::adjustl(lines[r])[0] == '!') ++r;
-  for (int i = 1; i <= std::min(nat, MAX_ATOMS) && r + 1 < lines.size(); ++i) {
+  for (int i = 1; i <= std::min(nat, MAX_ATOMS); ++i) {
+    // A file cut inside its atoms would give the job its first atoms only.
+    if (r + 1 >= lines.size()) {
+      diffrac::bad_value(name, static_cast<int>(lines.size()), "Nat",
+                         "the file ends before atom " + std::to_string(i) + " of " + std::to_string(nat));
+      return false;
+    }
     std::string label(16, ' '), type(4, ' ');
     float x = 0, y = 0, z = 0, b = 0, o = 1, d1 = 0, d2 = 0;
     int nt = 0;
@@ -169,6 +180,19 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
     if (!fault.empty()) {
       diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), fault);
       return false;
+    }
+    if (nt == 2) {
+      // The six betas of an anisotropic atom, on the line after its codes.
+      std::array<float, 6> beta{};
+      int got = 0;
+      const bool read = r + 3 < lines.size() &&
+                        brtl::fmt::read_list(lines[r + 2], {std::span<float>(beta)}, &got) == brtl::fmt::read_ok &&
+                        got == 6;
+      if (!read || !std::all_of(beta.begin(), beta.end(), [](float b) { return brtl::bounds::within(b, -1.0e4, 1.0e4); })) {
+        diffrac::bad_value(name, static_cast<int>(std::min(r + 3, lines.size())), "atom " + std::string(brtl::trim(label)),
+                           "the betas do not read as six numbers within +-10000");
+        return false;
+      }
     }
     r += nt == 2 ? 4 : 2;
   }

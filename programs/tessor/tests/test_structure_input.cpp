@@ -1087,6 +1087,15 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.pcr", "READ_PCR a.pcr", "0.10000  0.20000", "1e30  0.20000", "line 7: atom Na: a coordinate is not a number"},
       {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "nan  1.00000", "line 7: atom Na: the displacement parameter"},
       {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "0.50000  inf", "line 7: atom Na: the occupancy is not"},
+      {"a.pcr", "READ_PCR a.pcr", "   1   0   0\n", "  -1   0   0\n", "    !! a.pcr, line 5: Nat: the count of atoms is negative; the file is not read !!"},
+      // The betas of an anisotropic atom (N_t 2) that do not read: the file
+      // is not taken (the atoms before it, the cell and group were).
+      {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
+       "   0   0   2    0\n                 0.00     0.00     0.00     0.00      0.00\n 0.01 0.01 nan 0 0 0\n 0 0 0 0 0 0\n",
+       "    !! a.pcr, line 9: atom Na: the betas do not read as six numbers within +-10000; the file is not read !!"},
+      {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
+       "   0   0   2    0\n                 0.00     0.00     0.00     0.00      0.00\n 0.01 0.01 1e30 0 0 0\n 0 0 0 0 0 0\n",
+       "line 9: atom Na: the betas do not read as six numbers within +-10000"},
   };
   for (const Case& c : cases) {
     std::string text = c.file == "a.ins" ? small_ins : c.file == "a.cel" ? small_cel : small_pcr;
