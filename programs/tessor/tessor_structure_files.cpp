@@ -161,11 +161,13 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
     diffrac::bad_value(name, static_cast<int>(na) + 2, "Nat", "the count of atoms is negative");
     return false;
   }
+  // More atoms than the list holds: the reader says so and reads none.
+  if (nat > MAX_ATOMS) return true;
   std::size_t a = find_line(lines, 0, "!atom", true);
   if (a >= lines.size()) return true;
   std::size_t r = a + 1;
   while (r < lines.size() && !brtl::adjustl(lines[r]).empty() && brtl::adjustl(lines[r])[0] == '!') ++r;
-  for (int i = 1; i <= std::min(nat, MAX_ATOMS); ++i) {
+  for (int i = 1; i <= nat; ++i) {
     // A file cut inside its atoms would give the job its first atoms only.
     if (r + 1 >= lines.size()) {
       diffrac::bad_value(name, static_cast<int>(lines.size()), "Nat",
