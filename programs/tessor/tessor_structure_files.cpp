@@ -408,14 +408,21 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
       st = brtl::fmt::read_list(l, {label, z, x, y, zz});
       occ = 1.0f;
     }
+    // A line whose numbers do not read (a value that is no finite number)
+    // refuses the file; an atom of no element is skipped.
+    if (st != brtl::fmt::read_ok) {
+      diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)),
+                         "the atom line cannot be read as a label, an atomic number and finite numbers");
+      kept.restore();
+      FILE_READ_OK = false;
+      return;
+    }
     std::string sym;
-    if (st == brtl::fmt::read_ok) GET_ATOM_TYP(z, sym);
-    if (st != brtl::fmt::read_ok || sym.empty()) {
+    GET_ATOM_TYP(z, sym);
+    if (sym.empty()) {
       WRITE_INFO("");
-      WRITE_INFO("  ! " + name + ", line " + std::to_string(r + 1) + ": " +
-                 (st != brtl::fmt::read_ok ? std::string("the atom line cannot be read")
-                                           : "no element has the atomic number " + std::to_string(z)) +
-                 "; the atom is skipped !");
+      WRITE_INFO("  ! " + name + ", line " + std::to_string(r + 1) + ": no element has the atomic number " +
+                 std::to_string(z) + "; the atom is skipped !");
       WRITE_INFO("");
       continue;
     }
@@ -445,6 +452,16 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   }
   std::string l = brtl::adjustl(lines[r]);
   if (U_CASE_STRING(l.substr(0, 4)) == "RGNR") {
+    // The number of the space group, 1 to 230 (a setting may follow it).
+    int number = 0;
+    const std::string text = brtl::adjustl(l.substr(4));
+    if (brtl::fmt::read_list(text.substr(0, text.find(' ')), {number}) != brtl::fmt::read_ok || number < 1 ||
+        number > 230) {
+      diffrac::bad_value(name, static_cast<int>(r) + 1, "RGNR", "the space group is not a number of 1 to 230");
+      kept.restore();
+      FILE_READ_OK = false;
+      return;
+    }
     SPG_SYMBOL = brtl::adjustl(l.substr(4));
     SPACE_GROUP_INFO();
     if (SPG.Number != 0) SPGR_KNOWN = true;
