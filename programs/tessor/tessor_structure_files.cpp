@@ -2,9 +2,11 @@
 // files and SHELX instruction and result files.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -835,6 +837,31 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
         }
       }
       atoms_pre_read = true;
+    }
+  }
+  // Any other line (an instruction, an atom the reader does not take) with a number that is not finite
+  // (nan, inf, 1e39) makes the file one no refinement reads: it is refused
+  // whole, whether this reader uses the line or not.
+  if (!cell_mode) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string t = lines[i].substr(0, lines[i].find('!'));
+      std::istringstream in(t);
+      std::string key, w;
+      in >> key;
+      const std::string k = U_CASE_STRING(key);
+      if (k.empty() || k == "TITL" || k == "REM") continue;
+      while (in >> w) {
+        std::string u = U_CASE_STRING(w);
+        if (!u.empty() && (u[0] == '+' || u[0] == '-')) u.erase(0, 1);
+        char* end = nullptr;
+        const double x = std::strtod(w.c_str(), &end);
+        const bool whole_word = end && *end == '\0' && end != w.c_str();
+        if (u == "NAN" || u == "INF" || u == "INFINITY" ||
+            (whole_word && !(std::fabs(x) <= static_cast<double>(std::numeric_limits<float>::max())))) {
+          diffrac::bad_value(name, static_cast<int>(i) + 1, key, w.substr(0, 30) + " is not a finite number");
+          return;
+        }
+      }
     }
   }
   FILE_READ_OK = true;

@@ -361,6 +361,29 @@ TEST_F(CifRead, RefusedAtomsKeepTheWholeJob) {
   }
 }
 
+// A reflection CIF whose reflections are refused (a row that does not read,
+// an intensity that is not finite) gives back the wavelength and cell it
+// replaced.
+TEST_F(CifRead, RefusedReflectionsKeepTheCellAndWavelength) {
+  const std::string hdr =
+      "data_import\n_diffrn_radiation_wavelength 0.71073\n_cell_length_a 5.0\n_cell_length_b 6.0\n"
+      "_cell_length_c 7.0\n_cell_angle_alpha 90\n_cell_angle_beta 100\n_cell_angle_gamma 90\nloop_\n"
+      "_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n"
+      "_refln_scale_group_code\n   1    0    0   100.00     2.00    1\n";
+  for (const char* row : {"   x    1    0    5.0    1.0    1\n", "   0    1    0      nan     1.00    1\n"}) {
+    SCOPED_TRACE(row);
+    tessor_test::write_file("bad.cif", hdr + row);
+    const auto r = tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;WAVE 1.5406;FILE bad.cif;WRITE_CELL;WRITE_WAVE;"});
+    EXPECT_EQ(r.status, 0);
+    const std::size_t after = r.screen.find("WRITE_CELL");
+    ASSERT_NE(after, std::string::npos) << r.screen;
+    const std::string listed = r.screen.substr(after);
+    EXPECT_NE(listed.find(".     c =      5.00000 A"), std::string::npos) << listed;
+    EXPECT_NE(listed.find(".  beta =     90.00000 deg."), std::string::npos) << listed;
+    EXPECT_NE(listed.find("> WAVELENGTH (A):   1.54059"), std::string::npos) << listed;
+  }
+}
+
 // The reflection CIF (FILE x.cif): a wavelength beyond any radiation's and a
 // cell the CELL keyword refuses are named with their file, line and item;
 // the wavelength and cell held stay.  The crystal system after every CIF

@@ -1174,7 +1174,8 @@ TEST_F(StructureRun, AStructureFileThatDoesNotReadEndsTheRun) {
 // A SHELX result file named on the command line: a line the structure
 // reader refuses ends the run with status 1 and its message; its lines that
 // begin with no keyword (atoms, instructions of the refinement program,
-// the peaks after END) are passed over by the keyword pass without a word.
+// the peaks after END) are passed over by the keyword pass without a word;
+// a number that is not finite on any line before END refuses the file.
 TEST_F(StructureRun, ShelxFileOnTheCommandLineEndsOnARefusedLine) {
   struct Case {
     std::string from, to;
@@ -1187,10 +1188,13 @@ TEST_F(StructureRun, ShelxFileOnTheCommandLineEndsOnARefusedLine) {
       {"11.00000   0.05667", "11.00000   inf", 1, "line 26, atom C: inf is not a finite number"},
       {"LATT -1", "LATT 1e39", 1, "line 4: LATT: the lattice type is not a whole number"},
       {"ZERR 1 .002", "ZERR 1 1e308", 1, "line 3: ZERR: the line does not read as Z and six deviations"},
-      {"L.S. 10", "L.S. -inf", 0, ""},
-      {"OMIT -2  3  1", "OMIT -2  nan  1", 0, ""},
+      // An instruction the reader does not use: the file is no valid file.
+      {"L.S. 10", "L.S. -inf", 1, "    !! ags4.res, line 11: L.S.: -inf is not a finite number; the file is not read !!"},
+      {"OMIT -2  3  1", "OMIT -2  nan  1", 1, "line 13: OMIT: nan is not a finite number"},
+      {"WGHT    0.037000", "WGHT    1e308", 1, "line 15: WGHT: 1e308 is not a finite number"},
+      // The peaks after END are no part of the structure.
       {"Q3    1   0.5695", "Q3    1   1e39", 0, ""},
-      {"WGHT    0.037000", "WGHT    nan", 0, ""},
+      {"Q5    1   0.5848", "Q5    1   nan", 0, ""},
   };
   const std::string res = tessor_test::read_file(std::string(BRTL_TEST_DATA) + "/ags4.res");
   for (const Case& c : cases) {
