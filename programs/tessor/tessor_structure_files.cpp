@@ -719,6 +719,21 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
         return;
       }
     }
+    // A SYMM line is an operator of three components (a cut line gave an
+    // operator of one and an unknown group).
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string l = brtl::adjustl(lines[i]);
+      if (U_CASE_STRING(l.substr(0, 4)) != "SYMM" || (l.size() > 4 && l[4] != ' ')) continue;
+      const std::string op = l.substr(4, l.find('!') == std::string::npos ? std::string::npos : l.find('!') - 4);
+      std::vector<std::string> parts(1);
+      for (char ch : op)
+        if (ch == ',') parts.emplace_back();
+        else if (ch != ' ') parts.back() += ch;
+      if (parts.size() != 3 || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) {
+        diffrac::bad_value(name, static_cast<int>(i) + 1, "SYMM", "the operator is not three components x, y, z");
+        return;
+      }
+    }
     if (const int ll = line_of_key(lines, "LATT"); ll > 0) {
       if (!numbers_of(ll, 4, v) || v.size() != 1 || v[0] != std::trunc(v[0]) || std::fabs(v[0]) < 1.0 ||
           std::fabs(v[0]) > 7.0) {

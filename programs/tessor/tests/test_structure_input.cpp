@@ -1187,6 +1187,8 @@ TEST_F(StructureRun, ShelxFileOnTheCommandLineEndsOnARefusedLine) {
       {"S1      6   0.36841", "S1      6   1e39", 1, "line 22, atom S1: 1e39 is not a finite number"},
       {"11.00000   0.05667", "11.00000   inf", 1, "line 26, atom C: inf is not a finite number"},
       {"LATT -1", "LATT 1e39", 1, "line 4: LATT: the lattice type is not a whole number"},
+      {"SYMM -Y, X, -Z", "SYMM -Y", 1, "    !! ags4.res, line 7: SYMM: the operator is not three components x, y, z; the file is not read !!"},
+      {"SYMM -Y, X, -Z", "SYMM -Y, X,", 1, "line 7: SYMM: the operator is not three components x, y, z"},
       {"ZERR 1 .002", "ZERR 1 1e308", 1, "line 3: ZERR: the line does not read as Z and six deviations"},
       // An instruction the reader does not use: the file is no valid file.
       {"L.S. 10", "L.S. -inf", 1, "    !! ags4.res, line 11: L.S.: -inf is not a finite number; the file is not read !!"},
