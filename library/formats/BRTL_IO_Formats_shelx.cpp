@@ -304,7 +304,9 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
     for (std::size_t k = 1; k < need && numeric; ++k) {
       bool beyond = false;
       numeric = plain_number(w[k], v[k], &beyond);
-      if (beyond && k > 1) {
+      // A word meant as a number that no float holds (nan, inf, 1e39) is a
+      // fault of the line, whichever item it is: the atom is not dropped.
+      if (beyond) {
         fail(" => " + detail::where(i) + ", atom " + w[0] + ": " + w[k].substr(0, 30) + " is not a finite number");
         return;
       }

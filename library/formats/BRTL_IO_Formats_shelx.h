@@ -61,7 +61,9 @@ void Read_SHX_Fvar(std::span<const std::string> lines, int& first, int last, int
 // p x fv(m); -(10m+p): p x (1 - fv(m))) are decoded; riding atoms (U -0.5 to
 // -5) get that multiple of the Ueq of the last non-hydrogen atom before them.
 // Failures: " Read_SHX_Atoms: atom <label> has the scattering-factor number
-// <k>; the SFAC lines hold <n> species".
+// <k>; the SFAC lines hold <n> species"; an item of an atom line that is no
+// finite number (nan, inf, 1e39) or lies beyond its bound, named with the
+// file, line and atom.
 void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int n_fvar, std::span<const float> fvar,
                     std::span<const std::string> species, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
                     BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms);

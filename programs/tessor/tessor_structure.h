@@ -39,7 +39,9 @@ bool qbf_keyword_has_action(std::string_view keyword);
 // structure keywords and, when they do not know it, to the general parser.
 // Gives the number of its keyword lines (neither blank nor comments).
 // `keyword_file`: the messages of a refused line name the file and line
-// (not for a structure file whose lines are read as keywords too).
+// (not for a structure file whose lines are read as keywords too; of such a
+// file only the lines that begin with a keyword are read, the others are
+// passed over without a word).
 int READ_QBF_INPUT_FILE(int unit, bool keyword_file = true);
 
 // Crystal system of a cell (a, b, c, alpha, beta, gamma) into CELL_CRYSTAL_SYSTEM.

@@ -2,8 +2,11 @@
 // files and SHELX instruction and result files.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,10 +159,23 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
   int nat = 0;
   std::size_t na = find_line(lines, 0, "!Nat", false);
   if (na + 1 >= lines.size() || brtl::fmt::read_list(lines[na + 1], {nat}) != brtl::fmt::read_ok) return true;
+  if (nat < 0) {
+    diffrac::bad_value(name, static_cast<int>(na) + 2, "Nat", "the count of atoms is negative");
+    return false;
+  }
+  // More atoms than the list holds: the reader says so and reads none.
+  if (nat > MAX_ATOMS) return true;
   std::size_t a = find_line(lines, 0, "!atom", true);
+  if (a >= lines.size()) return true;
   std::size_t r = a + 1;
   while (r < lines.size() && !brtl::adjustl(lines[r]).empty() && brtl::adjustl(lines[r])[0] == '!') ++r;
-  for (int i = 1; i <= std::min(nat, MAX_ATOMS) && r + 1 < lines.size(); ++i) {
+  for (int i = 1; i <= nat; ++i) {
+    // A file cut inside its atoms would give the job its first atoms only.
+    if (r + 1 >= lines.size()) {
+      diffrac::bad_value(name, static_cast<int>(lines.size()), "Nat",
+                         "the file ends before atom " + std::to_string(i) + " of " + std::to_string(nat));
+      return false;
+    }
     std::string label(16, ' '), type(4, ' ');
     float x = 0, y = 0, z = 0, b = 0, o = 1, d1 = 0, d2 = 0;
     int nt = 0;
@@ -168,6 +184,19 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
     if (!fault.empty()) {
       diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), fault);
       return false;
+    }
+    if (nt == 2) {
+      // The six betas of an anisotropic atom, on the line after its codes.
+      std::array<float, 6> beta{};
+      int got = 0;
+      const bool read = r + 3 < lines.size() &&
+                        brtl::fmt::read_list(lines[r + 2], {std::span<float>(beta)}, &got) == brtl::fmt::read_ok &&
+                        got == 6;
+      if (!read || !std::all_of(beta.begin(), beta.end(), [](float b) { return brtl::bounds::within(b, -1.0e4, 1.0e4); })) {
+        diffrac::bad_value(name, static_cast<int>(std::min(r + 3, lines.size())), "atom " + std::string(brtl::trim(label)),
+                           "the betas do not read as six numbers within +-10000");
+        return false;
+      }
     }
     r += nt == 2 ? 4 : 2;
   }
@@ -326,7 +355,8 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   }
   if (!diffrac::cell_ok(name, 1, "CELL", c)) return;
   FILE_READ_OK = true;
-  // An atom refused further on gives the job back as it was.
+  // A line refused further on (an atom, the count of atoms, the group line)
+  // gives the job back as it was: the file is taken whole or not at all.
   diffrac::KeptState kept;
   kept.keep(CELL_PARAM).keep(CELL_KNOWN).keep(ATOM_COUNT).keep(ATOM_LABEL).keep(ATOM_COORD).keep(ATOM_OCC_PERC);
   kept.keep(ATOM_BISO).keep(ATOM_UISO).keep(ATOM_SYMBOL);
@@ -339,12 +369,22 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   if (U_CASE_STRING(l2.substr(0, 5)) == "NATOM") {
     if (brtl::fmt::read_list(l2.substr(5), {nat}) != brtl::fmt::read_ok) {
       error(" Error reading " + name + " at line 2 (natom).");
+      kept.restore();
+      FILE_READ_OK = false;
       return;
     }
     ++r;
   }
+  if (nat < 0) {
+    diffrac::bad_value(name, 2, "NATOM", "the count of atoms is negative");
+    kept.restore();
+    FILE_READ_OK = false;
+    return;
+  }
   if (nat > MAX_ATOMS) {
     too_many_atoms(nat);
+    kept.restore();
+    FILE_READ_OK = false;
     return;
   }
   int count = 0;
@@ -353,7 +393,8 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     const int words = COUNT_WORDS(l);
     if (words < 5) {
       error("  > Problem reading " + name + " file. Wrong format ?");
-      ATOM_COUNT = count;
+      kept.restore();
+      FILE_READ_OK = false;
       return;
     }
     std::string label(16, ' ');
@@ -369,14 +410,21 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
       st = brtl::fmt::read_list(l, {label, z, x, y, zz});
       occ = 1.0f;
     }
+    // A line whose numbers do not read (a value that is no finite number)
+    // refuses the file; an atom of no element is skipped.
+    if (st != brtl::fmt::read_ok) {
+      diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)),
+                         "the atom line cannot be read as a label, an atomic number and finite numbers");
+      kept.restore();
+      FILE_READ_OK = false;
+      return;
+    }
     std::string sym;
-    if (st == brtl::fmt::read_ok) GET_ATOM_TYP(z, sym);
-    if (st != brtl::fmt::read_ok || sym.empty()) {
+    GET_ATOM_TYP(z, sym);
+    if (sym.empty()) {
       WRITE_INFO("");
-      WRITE_INFO("  ! " + name + ", line " + std::to_string(r + 1) + ": " +
-                 (st != brtl::fmt::read_ok ? std::string("the atom line cannot be read")
-                                           : "no element has the atomic number " + std::to_string(z)) +
-                 "; the atom is skipped !");
+      WRITE_INFO("  ! " + name + ", line " + std::to_string(r + 1) + ": no element has the atomic number " +
+                 std::to_string(z) + "; the atom is skipped !");
       WRITE_INFO("");
       continue;
     }
@@ -400,10 +448,22 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   ATOM_COUNT = count;
   if (r >= lines.size()) {
     error(" Error reading " + name + " (rgnr).");
+    kept.restore();
+    FILE_READ_OK = false;
     return;
   }
   std::string l = brtl::adjustl(lines[r]);
   if (U_CASE_STRING(l.substr(0, 4)) == "RGNR") {
+    // The number of the space group, 1 to 230 (a setting may follow it).
+    int number = 0;
+    const std::string text = brtl::adjustl(l.substr(4));
+    if (brtl::fmt::read_list(text.substr(0, text.find(' ')), {number}) != brtl::fmt::read_ok || number < 1 ||
+        number > 230) {
+      diffrac::bad_value(name, static_cast<int>(r) + 1, "RGNR", "the space group is not a number of 1 to 230");
+      kept.restore();
+      FILE_READ_OK = false;
+      return;
+    }
     SPG_SYMBOL = brtl::adjustl(l.substr(4));
     SPACE_GROUP_INFO();
     if (SPG.Number != 0) SPGR_KNOWN = true;
@@ -636,6 +696,51 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       return;
     }
     if (!diffrac::deviations_ok(name, line_of_key(lines, "ZERR"), "ZERR", esd)) return;
+    // A ZERR or LATT line that does not read would leave Z, the deviations
+    // or the lattice at their defaults without a word.
+    auto numbers_of = [&](int line, std::size_t from, std::vector<double>& v) {
+      std::string rest = brtl::adjustl(lines[static_cast<std::size_t>(line - 1)]).substr(from);
+      rest = rest.substr(0, rest.find('!'));
+      v.assign(static_cast<std::size_t>(std::max(COUNT_WORDS(rest), 0)), 0.0);
+      return !v.empty() && rest.find('=') == std::string::npos &&
+             brtl::fmt::read_list(rest, {std::span<double>(v)}) == brtl::fmt::read_ok &&
+             std::all_of(v.begin(), v.end(), [](double x) {
+               return std::isfinite(x) && std::fabs(x) <= static_cast<double>(std::numeric_limits<float>::max());
+             });
+    };
+    std::vector<double> v;
+    if (const int zl = line_of_key(lines, "ZERR"); zl > 0) {
+      if (!numbers_of(zl, 4, v) || v.size() != 7) {
+        diffrac::bad_value(name, zl, "ZERR", "the line does not read as Z and six deviations");
+        return;
+      }
+      if (!brtl::bounds::within(v[0], 0.0, 1.0e6)) {
+        diffrac::bad_value(name, zl, "ZERR", "Z is not a number of 0 to 1000000");
+        return;
+      }
+    }
+    // A SYMM line is an operator of three components (a cut line gave an
+    // operator of one and an unknown group).
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string l = brtl::adjustl(lines[i]);
+      if (U_CASE_STRING(l.substr(0, 4)) != "SYMM" || (l.size() > 4 && l[4] != ' ')) continue;
+      const std::string op = l.substr(4, l.find('!') == std::string::npos ? std::string::npos : l.find('!') - 4);
+      std::vector<std::string> parts(1);
+      for (char ch : op)
+        if (ch == ',') parts.emplace_back();
+        else if (ch != ' ') parts.back() += ch;
+      if (parts.size() != 3 || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) {
+        diffrac::bad_value(name, static_cast<int>(i) + 1, "SYMM", "the operator is not three components x, y, z");
+        return;
+      }
+    }
+    if (const int ll = line_of_key(lines, "LATT"); ll > 0) {
+      if (!numbers_of(ll, 4, v) || v.size() != 1 || v[0] != std::trunc(v[0]) || std::fabs(v[0]) < 1.0 ||
+          std::fabs(v[0]) > 7.0) {
+        diffrac::bad_value(name, ll, "LATT", "the lattice type is not a whole number of 1 to 7 or -1 to -7");
+        return;
+      }
+    }
   }
   {
     // The content: a count of atoms of each species of 0 to a million.
@@ -668,6 +773,109 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
             diffrac::bad_value(name, unit_line, "UNIT", "a count is not a number of 0 to 1000000");
             return;
           }
+      }
+    }
+  }
+  // The atoms are read and checked before anything of the file is taken: a
+  // file whose atoms are refused leaves the job's cell, symmetry, content
+  // and atoms as they were.
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE file_atoms;
+  bool atoms_pre_read = false;
+  if (!cell_mode) {
+    int ai = idx;
+    int latt = 1;
+    BRTL_IO_Formats::Read_SHX_Latt(lines, ai, last, latt);
+    std::vector<std::string> ops(static_cast<std::size_t>(MAX_SYMM_OPS), std::string(60, ' '));
+    int nop = 0;
+    BRTL_IO_Formats::Read_SHX_Symm(lines, ai, last, nop, ops);
+    std::vector<std::string> sp(static_cast<std::size_t>(MAX_SHELX_SPECIES), std::string(2, ' '));
+    int nsp = 0;
+    BRTL_IO_Formats::Read_SHX_Content(lines, ai, last, nsp, sp);
+    nsp = std::min(nsp, MAX_SHELX_SPECIES);
+    // FVAR, or the PLAN line before it, where READ_INS_TO_DETECT_KW finds them.
+    bool has_fvar = false, has_patt = false;
+    int plan = 0, n = 0;
+    for (const std::string& raw : file_lines(name)) {
+      ++n;
+      const std::string h = U_CASE_STRING(raw.substr(0, std::min<std::size_t>(raw.size(), 4)));
+      if (h == "FVAR") {
+        has_fvar = true;
+        break;
+      }
+      if (h == "PLAN") plan = n;
+    }
+    for (const std::string& raw : file_lines(name))
+      if (U_CASE_STRING(raw.substr(0, std::min<std::size_t>(raw.size(), 4))) == "PATT") has_patt = true;
+    std::array<float, MAX_SHELX_FVAR> fv{};
+    int nfv = 0;
+    if (has_fvar) {
+      int nf = 0;
+      BRTL_IO_Formats::Read_SHX_Fvar(lines, ai, last, nf, fv);
+      nfv = std::min(nf, MAX_SHELX_FVAR);
+    } else if (has_patt || plan > 0) {
+      ai = plan;
+    }
+    if ((has_fvar || has_patt || plan > 0) && nsp > 0 && !has_patt) {
+      if (nfv >= 2) ++ai;
+      std::vector<std::string> species(sp.begin(), sp.begin() + nsp);
+      for (auto& x : species) x = std::string(brtl::trim_right(x));
+      BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE file_cell;
+      BRTL_Crystal_Metrics::set_crystal_cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, file_cell,
+                                             std::string_view(CARTESIAN_FRAME.TYPE.view()));
+      BRTL_IO_Formats::init_err_form();
+      {
+        const BRTL_IO_Formats::detail::ReadingFile reading(name);
+        BRTL_IO_Formats::Read_SHX_Atoms(lines, std::max(ai, 1), last, std::max(nfv, 1), fv, species, file_cell,
+                                        file_atoms);
+      }
+      if (BRTL_IO_Formats::err_form) {
+        std::string why(brtl::trim(BRTL_IO_Formats::err_form_mess.view()));
+        if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
+        BRTL_IO_Formats::init_err_form();
+        WRITE_INFO("");
+        WRITE_INFO("  !! " + why + "; the file is not read !!");
+        WRITE_INFO("");
+        return;
+      }
+      // Every atom's values are checked before any is taken.
+      for (const auto& a : file_atoms.Atoms) {
+        std::string fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
+        for (float u : a.Aniso)
+          if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0))
+            fault = "a displacement parameter is not a number below 10 A2";
+        if (!fault.empty()) {
+          WRITE_INFO("");
+          WRITE_INFO("  !! " + name + ", line " + std::to_string(line_of_key(lines, brtl::upper(a.Label.tstr()))) +
+                     ": atom " + a.Label.tstr() + ": " + fault + "; the file is not read !!");
+          WRITE_INFO("");
+          return;
+        }
+      }
+      atoms_pre_read = true;
+    }
+  }
+  // Any other line (an instruction, an atom the reader does not take) with a number that is not finite
+  // (nan, inf, 1e39) makes the file one no refinement reads: it is refused
+  // whole, whether this reader uses the line or not.
+  if (!cell_mode) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string t = lines[i].substr(0, lines[i].find('!'));
+      std::istringstream in(t);
+      std::string key, w;
+      in >> key;
+      const std::string k = U_CASE_STRING(key);
+      if (k.empty() || k == "TITL" || k == "REM") continue;
+      while (in >> w) {
+        std::string u = U_CASE_STRING(w);
+        if (!u.empty() && (u[0] == '+' || u[0] == '-')) u.erase(0, 1);
+        char* end = nullptr;
+        const double x = std::strtod(w.c_str(), &end);
+        const bool whole_word = end && *end == '\0' && end != w.c_str();
+        if (u == "NAN" || u == "INF" || u == "INFINITY" ||
+            (whole_word && !(std::fabs(x) <= static_cast<double>(std::numeric_limits<float>::max())))) {
+          diffrac::bad_value(name, static_cast<int>(i) + 1, key, w.substr(0, 30) + " is not a finite number");
+          return;
+        }
       }
     }
   }
@@ -838,8 +1046,11 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   for (int i = 1; i <= SHELX_SFAC_COUNT; ++i) species[static_cast<std::size_t>(i - 1)] = SHELX_SFAC_TYPES[static_cast<std::size_t>(i)].tstr();
   std::array<float, MAX_SHELX_FVAR> fv{};
   for (int i = 1; i <= MAX_SHELX_FVAR; ++i) fv[static_cast<std::size_t>(i - 1)] = FVAR_VALUES[static_cast<std::size_t>(i)];
-  BRTL_IO_Formats::Read_SHX_Atoms(lines, std::max(idx, 1), last, std::max(FVAR_COUNT, 1), fv, species, CURRENT_CELL,
-                                  CURRENT_ATOM_LIST);
+  if (atoms_pre_read)
+    CURRENT_ATOM_LIST = file_atoms;
+  else
+    BRTL_IO_Formats::Read_SHX_Atoms(lines, std::max(idx, 1), last, std::max(FVAR_COUNT, 1), fv, species, CURRENT_CELL,
+                                    CURRENT_ATOM_LIST);
   const int na = CURRENT_ATOM_LIST.Atom_Count;
   if (na == 0) {
     WRITE_INFO("");

@@ -17,6 +17,7 @@
 #include "tessor_fractions.h"
 #include "tessor_interactive.h"
 #include "tessor_io_console.h"
+#include "tessor_keywords.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
@@ -124,6 +125,15 @@ int READ_QBF_INPUT_FILE(int unit, bool keyword_file) {
     if (bang != std::string::npos) {
       line = line.substr(0, bang);
       typed = typed.substr(0, bang);
+    }
+    // A structure file's lines that are none of the calculator's keywords
+    // (atoms, peaks, the other program's instructions) are its own: they
+    // are passed over without a word, their numbers unchecked here (the
+    // structure reader checked those it takes).
+    if (!keyword_file) {
+      std::string first = line.substr(0, line.find_first_of(" ,"));
+      if (!first.empty() && first.back() == '=') first.pop_back();
+      if (!is_calculator_keyword(first) && !is_library_keyword(first) && !is_qbf_keyword(first)) continue;
     }
     line = brtl::pad(line, 256);
     // Paths, commands and addresses are taken from the line as typed.

@@ -418,3 +418,6 @@ PROGRAMS = {
         ],
     },
 }
+
+# The calculator's structure and reflection files on each of their roads.
+PROGRAMS["tessor"]["fixtures"] += __import__("tessor_structure").FIXTURES

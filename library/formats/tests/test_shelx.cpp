@@ -470,6 +470,10 @@ TEST(ShelxStructure, ValuesOutOfBoundsAreRefusedWithTheirLine) {
       {0, "C1 1 1e30 0.2 0.3 11 0.05", " => file bad.ins, line 10, atom C1: coordinate 1e+30 beyond +-1000"},
       {0, "C1 1 0.1 0.2 0.3 -1e30 0.05", " => file bad.ins, line 10, atom C1: occupancy -1e+30 beyond +-1000"},
       {0, "C1 1 0.1 0.2 0.3 11 -1e30", " => file bad.ins, line 10, atom C1: displacement U -1e+30 beyond +-1000"},
+      {0, "C1 nan 0.1 0.2 0.3 11 0.05", " => file bad.ins, line 10, atom C1: nan is not a finite number"},
+      {0, "C1 inf 0.1 0.2 0.3 11 0.05", " => file bad.ins, line 10, atom C1: inf is not a finite number"},
+      {0, "C1 1 0.1 0.2 0.3 11 nan", " => file bad.ins, line 10, atom C1: nan is not a finite number"},
+      {0, "C1 1 0.1 0.2 0.3 11 1e30", " => file bad.ins, line 10, atom C1: displacement U 1e+30 beyond +-1000"},
       {0, "C1 1e30 0.1 0.2 0.3 11 0.05", " Read_SHX_Atoms: atom C1 has the scattering-factor number 1e30"},
       {0, "C1 3e9 0.1 0.2 0.3 11 0.05", " Read_SHX_Atoms: atom C1 has the scattering-factor number 3e9"},
   };

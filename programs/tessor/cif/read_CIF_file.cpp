@@ -291,6 +291,42 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   IO::Read_CIF_Cell(lines, first, last, cell, &cell_std);
   // A cell refused changes nothing of the job.
   if (!cell_items_ok(text, cell)) return;
+  // The atoms are read and checked before anything of the file is taken: a
+  // file whose atoms are refused leaves the job's cell, group and atoms as
+  // they were.
+  first = 1;
+  IO::init_err_form();
+  int n_atom = 0;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE file_atoms;
+  if (!cell_only && !no_out && !FCF_plot_stl) IO::READ_CIF_atom(lines, first, last, n_atom, file_atoms);
+  // A file without an atom loop is no fault; a loop with a bad row is.
+  const std::string atom_error(brtl::trim(IO::err_form_mess.view()));
+  if (IO::err_form && atom_error != "Error reading atoms") {
+    WRITE_INFO("");
+    WRITE_INFO("  > " + text.file + ": " + atom_error);
+    WRITE_INFO("");
+    IO::init_err_form();
+    return;
+  }
+  IO::init_err_form();
+  // Coordinates, occupancies and displacements a written file can hold.
+  for (int i = 0; i < std::min(n_atom, static_cast<int>(file_atoms.Atoms.size())); ++i) {
+    const auto& a = file_atoms.Atoms[static_cast<std::size_t>(i)];
+    std::string fault;
+    for (float c : a.Coords)
+      if (fault.empty() && !brtl::bounds::coordinate_ok(c)) fault = "a coordinate is not a number within +-1000";
+    if (fault.empty() && !brtl::bounds::within(a.Occ, 0.0, 1000.0)) fault = "the occupancy is not a number of 0 to 1000";
+    if (fault.empty() && !brtl::bounds::within(a.Uequiv, -10.0, 10.0))
+      fault = "the displacement parameter is not a number below 10 A2";
+    for (float u : a.Aniso)
+      if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0)) fault = "a displacement parameter is not a number below 10 A2";
+    if (!fault.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! " + text.file + ": atom " + a.Label.tstr() + ": " + fault + "; the file is not read !!");
+      WRITE_INFO("");
+      return;
+    }
+  }
   JOB_TITLE = title;
   say(" ");
   say("  . TITL: " + std::string(brtl::trim(title)));
@@ -364,44 +400,9 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   first = 1;
   IO::Read_CIF_Chemical_Formula(lines, first, last, n_elem, elem);
 
-  // Atoms.
-  first = 1;
-  IO::init_err_form();
-  int n_atom = 0;
+  // The atoms read above.
   release_cif_atoms();
-  IO::READ_CIF_atom(lines, first, last, n_atom, CURRENT_ATOM_LIST);
-  // A file without an atom loop is no fault; a loop with a bad row is.
-  const std::string atom_error(brtl::trim(IO::err_form_mess.view()));
-  if (IO::err_form && atom_error != "Error reading atoms") {
-    WRITE_INFO("");
-    WRITE_INFO("  > " + text.file + ": " + atom_error);
-    WRITE_INFO("");
-    IO::init_err_form();
-    release_cif_atoms();
-    FILE_READ_OK = false;
-    return;
-  }
-  IO::init_err_form();
-  // Coordinates, occupancies and displacements a written file can hold.
-  for (int i = 0; i < std::min(n_atom, static_cast<int>(CURRENT_ATOM_LIST.Atoms.size())); ++i) {
-    const auto& a = CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i)];
-    std::string fault;
-    for (float c : a.Coords)
-      if (fault.empty() && !brtl::bounds::coordinate_ok(c)) fault = "a coordinate is not a number within +-1000";
-    if (fault.empty() && !brtl::bounds::within(a.Occ, 0.0, 1000.0)) fault = "the occupancy is not a number of 0 to 1000";
-    if (fault.empty() && !brtl::bounds::within(a.Uequiv, -10.0, 10.0))
-      fault = "the displacement parameter is not a number below 10 A2";
-    for (float u : a.Aniso)
-      if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0)) fault = "a displacement parameter is not a number below 10 A2";
-    if (!fault.empty()) {
-      WRITE_INFO("");
-      WRITE_INFO("  !! " + text.file + ": atom " + a.Label.tstr() + ": " + fault + "; the atoms are not read !!");
-      WRITE_INFO("");
-      release_cif_atoms();
-      FILE_READ_OK = false;
-      return;
-    }
-  }
+  CURRENT_ATOM_LIST = std::move(file_atoms);
   if (n_atom > MAX_ATOMS) {
     WRITE_INFO("");
     WRITE_INFO(format_line("(A,I6,A,I5,A)", {"  > ", n_atom, " atoms in the CIF file: at most ", MAX_ATOMS,

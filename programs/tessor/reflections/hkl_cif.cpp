@@ -12,6 +12,7 @@
 #include "tessor_calculations.h"
 #include "tessor_cif.h"
 #include "tessor_debug.h"
+#include "tessor_diffrac.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_reflections.h"
@@ -157,6 +158,16 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
   GET_CHAMP_VALUE(t, "_chemical_name_common", v, found);
   if (found) CIF_job = v.substr(0, 256);
   sample_name();
+  // A file whose reflections are refused gives back the wavelength, cell,
+  // matrix and system it replaced: it is taken whole or not at all.
+  diffrac::KeptState kept;
+  kept.keep(WAVELENGTH).keep(keyword_WAVE).keep(anti_cathode).keep(UNIT_CELL).keep(CURRENT_CELL).keep(keyword_CELL);
+  kept.keep(CRYSTAL_SYSTEM).keep(CELL_CRYSTAL_SYSTEM).keep(UB_matrix).keep(UB_matrix_read).keep(CIF_HM_SYMBOL);
+  kept.keep(orth_matrix).keep(reciprocal_orth_matrix).keep(metric_tensor).keep(reciprocal_metric_tensor);
+  auto refused = [&kept] {
+    kept.restore();
+    return false;
+  };
   // Flags only for what the file gave.
   if (GET_WAVELENGTH_FROM_CIF_FILE(t, WAVELENGTH)) {
     anode_of_wavelength();
@@ -226,7 +237,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       if (!good) {
         if (cos) break;
         read_problem();
-        return false;
+        return refused();
       }
       if (hh == 0 && kk == 0 && ll == 0) break;
       const int row_line = i + 1;
@@ -239,8 +250,8 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       } else if (code < 0) {
         domains = std::max(domains, -code);
       }
-      if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return false;
-      if (!fits_shelx_line(hh, kk, ll, code, f2, s, dir, true, row_line)) return false;
+      if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return refused();
+      if (!fits_shelx_line(hh, kk, ll, code, f2, s, dir, true, row_line)) return refused();
       out << copy_line(hh, kk, ll, f2, s, code, dir) << '\n';
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
     }
@@ -253,7 +264,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
               cs = column_of(names, "_refln_f_squared_sigma"), cc = column_of(names, "_refln_scale_group_code");
     if (ch < 0 || ck < 0 || cl < 0 || cf < 0 || cs < 0) {
       read_problem();
-      return false;
+      return refused();
     }
     static constexpr const char* cos_names[6] = {
         "_refln_nonius_incident_cos_astar",   "_refln_nonius_diffracted_cos_astar", "_refln_nonius_incident_cos_bstar",
@@ -280,15 +291,15 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       if (!(num(ch, hh) && num(ck, kk) && num(cl, ll) && num(cf, f2) && num(cs, s) && num(cc, code))) {
         if (cos) break;
         read_problem();
-        return false;
+        return refused();
       }
       if (hh == 0 && kk == 0 && ll == 0) break;
       for (std::size_t j = 0; j < 6; ++j) {
         dir[j] = 0.0f;
         num(cd[j], dir[j]);
       }
-      if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return false;
-      if (!fits_shelx_line(hh, kk, ll, code, f2, s, dir, false, i + 1)) return false;
+      if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return refused();
+      if (!fits_shelx_line(hh, kk, ll, code, f2, s, dir, false, i + 1)) return refused();
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
       line_of.push_back(i + 1);
     }
@@ -307,7 +318,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       if (!fits_f82(F2(i)) || !fits_f82(sig_F2(i))) {
         not_fitting(line_of[static_cast<std::size_t>(i - first - 1)],
                     "F2 or sigma does not fit the SHELX reflection line once the largest F2 does");
-        return false;
+        return refused();
       }
     for (int i = 1; i <= n_ref; ++i) {
       std::array<float, 6> di{};

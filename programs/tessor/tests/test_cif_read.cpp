@@ -326,6 +326,64 @@ TEST_F(CifRead, RefusedCellItemsKeepTheCell) {
     }
 }
 
+// An atom row that READ_CIF refuses: the file is not taken at all, neither
+// its cell nor its group nor its other atoms; the job, its CONN and the CIF
+// written after it are those of the cell typed before.
+TEST_F(CifRead, RefusedAtomsKeepTheWholeJob) {
+  struct Case {
+    std::string from, to, message;
+  };
+  const Case cases[] = {
+      {"0.3 0.02\nC2", "0.3 nan\nC2", "    > odd.cif: Error reading atoms: "},
+      {"0.3 0.02\nC2", "0.3 1e30\nC2", "    > odd.cif: Error reading atoms: U(iso) of atom C1 beyond +-100: 1e30 (line 16)"},
+      {"0.3 0.02\nC2", "0.3 50\nC2", "    !! odd.cif: atom C1: the displacement parameter is not a number below 10 A2; the file is not read !!"},
+      {"C2 C 0.2 0.2", "C2 C 1e30 0.2", "    > odd.cif: Error reading atoms: x of atom C2 beyond +-1000: 1e30 (line 17)"},
+      {"C2 C 0.2 0.2 0.3 0.02\n", "C2 C 0.2 0.2\n", "    > odd.cif: Error reading atoms: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string text = "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                       "_cell_angle_beta 100\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+                       "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                       "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 0.02\nC2 C 0.2 0.2 0.3 0.02\n";
+    ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    tessor_test::write_file("odd.cif", text);
+    auto r = tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;READ_CIF odd.cif;WRITE_CELL;CONN;CREATE_CIF b;"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find(".     c =      7.00000 A"), std::string::npos) << r.screen;
+    const std::string cif = tessor_test::read_file("b.cif");
+    EXPECT_NE(cif.find("_cell_length_c                         5.00000"), std::string::npos) << cif;
+    EXPECT_EQ(cif.find("_cell_angle_beta                       100"), std::string::npos) << cif;
+    EXPECT_EQ(cif.find("C1 "), std::string::npos) << cif;
+  }
+}
+
+// A reflection CIF whose reflections are refused (a row that does not read,
+// an intensity that is not finite) gives back the wavelength and cell it
+// replaced.
+TEST_F(CifRead, RefusedReflectionsKeepTheCellAndWavelength) {
+  const std::string hdr =
+      "data_import\n_diffrn_radiation_wavelength 0.71073\n_cell_length_a 5.0\n_cell_length_b 6.0\n"
+      "_cell_length_c 7.0\n_cell_angle_alpha 90\n_cell_angle_beta 100\n_cell_angle_gamma 90\nloop_\n"
+      "_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n"
+      "_refln_scale_group_code\n   1    0    0   100.00     2.00    1\n";
+  for (const char* row : {"   x    1    0    5.0    1.0    1\n", "   0    1    0      nan     1.00    1\n"}) {
+    SCOPED_TRACE(row);
+    tessor_test::write_file("bad.cif", hdr + row);
+    const auto r = tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;WAVE 1.5406;FILE bad.cif;WRITE_CELL;WRITE_WAVE;"});
+    EXPECT_EQ(r.status, 0);
+    const std::size_t after = r.screen.find("WRITE_CELL");
+    ASSERT_NE(after, std::string::npos) << r.screen;
+    const std::string listed = r.screen.substr(after);
+    EXPECT_NE(listed.find(".     c =      5.00000 A"), std::string::npos) << listed;
+    EXPECT_NE(listed.find(".  beta =     90.00000 deg."), std::string::npos) << listed;
+    EXPECT_NE(listed.find("> WAVELENGTH (A):   1.54059"), std::string::npos) << listed;
+  }
+}
+
 // The reflection CIF (FILE x.cif): a wavelength beyond any radiation's and a
 // cell the CELL keyword refuses are named with their file, line and item;
 // the wavelength and cell held stay.  The crystal system after every CIF

@@ -1057,17 +1057,49 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT 8 2000000000", "line 6: UNIT: a count is not a number of 0 to"},
       {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT -2147483649 4", "line 6: UNIT: a count is not a number of 0 to"},
       {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT 1e39 4", "line 6: UNIT: a count cannot be read as a number"},
+      // An atom, ZERR or LATT line refused after the cell was read: the
+      // file is not taken at all (neither its cell nor its other atoms).
+      {"a.ins", "READ_INS a.ins", "C1 1 0.1", "C1 nan 0.1", "line 8, atom C1: nan is not a finite number; the file is not read !!"},
+      {"a.ins", "READ_INS a.ins", "C1 1 0.1", "C1 inf 0.1", "line 8, atom C1: inf is not a finite number"},
+      {"a.ins", "READ_INS a.ins", "11.0 0.05\nO1", "11.0 nan\nO1", "line 8, atom C1: nan is not a finite number"},
+      {"a.ins", "READ_INS a.ins", "11.0 0.05\nO1", "11.0 1e30\nO1", "line 8, atom C1: displacement U 1e+30 beyond +-1000"},
+      {"a.ins", "READ_INS a.ins", "11.0 0.05\nO1", "11.0 50\nO1", "line 8: atom C1: the displacement parameter is not a number below 10 A2; the file is not read !!"},
+      {"a.ins", "READ_INS a.ins", "O1 2 0.3", "O1 2 1e39", "line 9, atom O1: 1e39 is not a finite number"},
+      {"a.ins", "READ_INS a.ins|CELL a.ins", "ZERR 2 0.001", "ZERR 2 1e39", "line 3: ZERR: the line does not read as Z and six deviations"},
+      {"a.ins", "READ_INS a.ins|CELL a.ins", "ZERR 2 0.001", "ZERR nan 0.001", "line 3: ZERR: the line does not read as Z and six deviations"},
+      {"a.ins", "READ_INS a.ins|CELL a.ins", "LATT 1", "LATT 1e308", "line 4: LATT: the lattice type is not a whole number of 1 to 7 or -1 to -7"},
+      {"a.ins", "READ_INS a.ins", "LATT 1", "LATT 9", "line 4: LATT: the lattice type is not a whole number"},
       {"a.cel", "READ_CEL a.cel", "90 100 90", "inf 100 90", "    !! a.cel, line 1: CELL: Wrong angles values; the file is not read !!"},
       {"a.cel", "READ_CEL a.cel", "7.3 90", "1e-7 90", "line 1: CELL: Wrong cell parameters values"},
       {"a.cel", "READ_CEL a.cel", "C1 6 0.5", "C1 6 nan", "line 3: atom C1: a coordinate is not a number within +-1000"},
       {"a.cel", "READ_CEL a.cel", "0.3 1 0.5", "0.3 1 1e30", "line 4: atom O1: the displacement parameter is not"},
       {"a.cel", "READ_CEL a.cel", "0.3 1 0.5", "0.3 inf 0.5", "line 4: atom O1: the occupancy is not a number"},
+      // The count, a short atom line or the group line missing after the
+      // first atom was read: the file is not taken at all.
+      {"a.cel", "READ_CEL a.cel", "NATOM 2", "NATOM x", " Error reading a.cel at line 2 (natom)."},
+      {"a.cel", "READ_CEL a.cel", "NATOM 2", "NATOM -1", "    !! a.cel, line 2: NATOM: the count of atoms is negative; the file is not read !!"},
+      {"a.cel", "READ_CEL a.cel", "NATOM 2", "NATOM 2000000", " ! The file holds 2000000 atoms; at most"},
+      {"a.cel", "READ_CEL a.cel", "O1 8 0.1 0.2 0.3 1 0.5", "O1 8 0.1", "  > Problem reading a.cel file. Wrong format ?"},
+      {"a.cel", "READ_CEL a.cel", "RGNR 14\n", "", " Error reading a.cel (rgnr)."},
+      {"a.cel", "READ_CEL a.cel", "RGNR 14", "RGNR -1", "    !! a.cel, line 5: RGNR: the space group is not a number of 1 to 230; the file is not read !!"},
+      {"a.cel", "READ_CEL a.cel", "RGNR 14", "RGNR 1e39", "line 5: RGNR: the space group is not a number of 1 to 230"},
+      {"a.cel", "READ_CEL a.cel", "O1 8 0.1", "O1 8 1e39", "    !! a.cel, line 4: atom O1: the atom line cannot be read as a label, an atomic number and finite numbers; the file is not read !!"},
+      {"a.cel", "READ_CEL a.cel", "C1 6 0.5", "C1 nan 0.5", "line 3: atom C1: the atom line cannot be read"},
       {"a.pcr", "READ_PCR a.pcr|CELL a.pcr", "90.0000  100.0000", "90.0000  190.0000", "line 11: CELL: Wrong angles values; the file is not read !!"},
       {"a.pcr", "READ_PCR a.pcr", "  7.1000  8.2", "  nan  8.2", "line 11: CELL: Wrong cell parameters values"},
       {"a.pcr", "READ_PCR a.pcr", " 1.54056  1.54439", " 1e30  1.54439", "line 3: lambda1: wavelength 1e+30 is not 0"},
       {"a.pcr", "READ_PCR a.pcr", "0.10000  0.20000", "1e30  0.20000", "line 7: atom Na: a coordinate is not a number"},
       {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "nan  1.00000", "line 7: atom Na: the displacement parameter"},
       {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "0.50000  inf", "line 7: atom Na: the occupancy is not"},
+      {"a.pcr", "READ_PCR a.pcr", "   1   0   0\n", "  -1   0   0\n", "    !! a.pcr, line 5: Nat: the count of atoms is negative; the file is not read !!"},
+      // The betas of an anisotropic atom (N_t 2) that do not read: the file
+      // is not taken (the atoms before it, the cell and group were).
+      {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
+       "   0   0   2    0\n                 0.00     0.00     0.00     0.00      0.00\n 0.01 0.01 nan 0 0 0\n 0 0 0 0 0 0\n",
+       "    !! a.pcr, line 9: atom Na: the betas do not read as six numbers within +-10000; the file is not read !!"},
+      {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
+       "   0   0   2    0\n                 0.00     0.00     0.00     0.00      0.00\n 0.01 0.01 1e30 0 0 0\n 0 0 0 0 0 0\n",
+       "line 9: atom Na: the betas do not read as six numbers within +-10000"},
   };
   for (const Case& c : cases) {
     std::string text = c.file == "a.ins" ? small_ins : c.file == "a.cel" ? small_cel : small_pcr;
@@ -1135,6 +1167,49 @@ TEST_F(StructureRun, AStructureFileThatDoesNotReadEndsTheRun) {
     EXPECT_NE(r.screen.find(std::string(file) == "b.cif" ? "Error reading atoms" : "the file is not read !!"),
               std::string::npos)
         << r.screen;
+    EXPECT_EQ(r.screen.find("Enter keyword"), std::string::npos) << r.screen;
+  }
+}
+
+// A SHELX result file named on the command line: a line the structure
+// reader refuses ends the run with status 1 and its message; its lines that
+// begin with no keyword (atoms, instructions of the refinement program,
+// the peaks after END) are passed over by the keyword pass without a word;
+// a number that is not finite on any line before END refuses the file.
+TEST_F(StructureRun, ShelxFileOnTheCommandLineEndsOnARefusedLine) {
+  struct Case {
+    std::string from, to;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"AS      3   0.5", "AS      nan   0.5", 1, "    !! file ags4.res, line 20, atom AS: nan is not a finite number; the file is not read !!"},
+      {"S1      6   0.36841", "S1      6   1e39", 1, "line 22, atom S1: 1e39 is not a finite number"},
+      {"11.00000   0.05667", "11.00000   inf", 1, "line 26, atom C: inf is not a finite number"},
+      {"LATT -1", "LATT 1e39", 1, "line 4: LATT: the lattice type is not a whole number"},
+      {"SYMM -Y, X, -Z", "SYMM -Y", 1, "    !! ags4.res, line 7: SYMM: the operator is not three components x, y, z; the file is not read !!"},
+      {"SYMM -Y, X, -Z", "SYMM -Y, X,", 1, "line 7: SYMM: the operator is not three components x, y, z"},
+      {"ZERR 1 .002", "ZERR 1 1e308", 1, "line 3: ZERR: the line does not read as Z and six deviations"},
+      // An instruction the reader does not use: the file is no valid file.
+      {"L.S. 10", "L.S. -inf", 1, "    !! ags4.res, line 11: L.S.: -inf is not a finite number; the file is not read !!"},
+      {"OMIT -2  3  1", "OMIT -2  nan  1", 1, "line 13: OMIT: nan is not a finite number"},
+      {"WGHT    0.037000", "WGHT    1e308", 1, "line 15: WGHT: 1e308 is not a finite number"},
+      // The peaks after END are no part of the structure.
+      {"Q3    1   0.5695", "Q3    1   1e39", 0, ""},
+      {"Q5    1   0.5848", "Q5    1   nan", 0, ""},
+  };
+  const std::string res = tessor_test::read_file(std::string(BRTL_TEST_DATA) + "/ags4.res");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string text = res;
+    ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    tessor_test::write_file("ags4.res", text);
+    auto r = tessor_test::run_tessor({"ags4.res"}, "END\n");
+    EXPECT_EQ(r.status, c.status) << r.screen;
+    if (!c.message.empty()) EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("the keyword is not taken"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Unknown TESSOR keyword"), std::string::npos) << r.screen;
     EXPECT_EQ(r.screen.find("Enter keyword"), std::string::npos) << r.screen;
   }
 }

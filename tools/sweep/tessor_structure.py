@@ -1,0 +1,83 @@
+"""The calculator's structure and reflection files, each read by the roads
+that take it and followed by keywords that use the job it leaves (CONN, the
+CIF and SHELX writers, the reflection analyses).  programs.py appends
+FIXTURES to the calculator's entry.
+
+A file named on the command line that is refused ends the run with an error
+("ends" as the entry); at the prompt a refused file leaves the session going
+(status 0), so those fixtures are judged by signals, reports and the files
+written.
+"""
+
+T = "programs/{}/tests/data/{}".format
+LIB = "library/{}/tests/data/{}".format
+
+# The data files the calculator writes after a structure.
+STRUCTURE_DATA = ["*.cif", "*.CIF", "*.ins", "*.INS", "*.pcr", "*.PCR", "*.cel", "*.CEL", "*.hkl", "*.HKL"]
+
+# A PowderCELL file (the fuzz seed's, without its selector byte): cell,
+# count, two atoms, group.
+CEL = ("text:CELL     4.5000    4.5000   11.0000   90.0000   90.0000  120.0000\n"
+       "natom    2\nBi   83   0.10000   0.25000   0.50000   1.00000\n"
+       "O    8   0.20000   0.25000   0.50000   0.50000\nrgnr 166\n")
+
+# A reflection CIF as a data reduction writes it: wavelength, cell and the
+# reflection loop with the scale-group codes.
+REFL_CIF = ("text:data_import\n_chemical_name_common 'my sample 1'\n_diffrn_radiation_wavelength 0.71073\n"
+            "_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n_cell_angle_alpha 90\n"
+            "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+            "_refln_F_squared_meas\n_refln_F_squared_sigma\n_refln_scale_group_code\n"
+            "   1    0    0   100.00     2.00    1\n   0    1    0    50.50     1.50    1\n"
+            "   0    0    1    25.00     1.00    1\n  -1    0    0    98.00     2.00    1\n"
+            "   0    0    0     0.00     0.00    0\n")
+
+FIXTURES = [
+    # CIF: READ_CIF, the cell of CELL x.cif, the reflections of FILE x.cif.
+    {"id": "rutile_read_cif", "files": {"rutile.cif": LIB("formats", "cod_TiO2_rutile.cif")}, "ends": False,
+     "vary": ["rutile.cif"], "argv": [],
+     "stdin": "READ_CIF rutile.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n",
+     "data": STRUCTURE_DATA},
+    {"id": "rutile_cell_cif", "files": {"rutile.cif": LIB("formats", "cod_TiO2_rutile.cif")}, "ends": False,
+     "vary": ["rutile.cif"], "argv": [],
+     "stdin": "CELL rutile.cif\nWRITE_CELL\nSPGR P 42/m n m\nATOM Ti Ti 0 0 0\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n",
+     "data": STRUCTURE_DATA},
+    {"id": "refl_file_cif", "files": {"refl.cif": REFL_CIF}, "ends": False,
+     "vary": ["refl.cif"], "argv": [],
+     "stdin": "FILE refl.cif\nSPGR P 2 2 2\nRINT\nMERGE\nFRIEDEL\nCREATE_CIF out\nQUIT\n",
+     "data": STRUCTURE_DATA},
+    # SHELX: READ_INS, the cell of CELL x.ins, and the file named on the command line.
+    {"id": "thpp_read_ins", "files": {"thpp.ins": LIB("formats", "thpp.ins")}, "ends": False,
+     "vary": ["thpp.ins"], "argv": [],
+     "stdin": "READ_INS thpp.ins\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n",
+     "data": STRUCTURE_DATA},
+    {"id": "sigi_cell_ins", "files": {"sigi.ins": LIB("formats", "sigi.ins")}, "ends": False,
+     "vary": ["sigi.ins"], "argv": [],
+     "stdin": "CELL sigi.ins\nWRITE_CELL\nATOM C1 C 0.1 0.2 0.3\nATOM C2 C 0.2 0.2 0.3\nCONN\nCREATE_CIF out\nQUIT\n",
+     "data": STRUCTURE_DATA},
+    {"id": "thpp_ins_arg", "files": {"thpp.ins": LIB("formats", "thpp.ins")},
+     "vary": ["thpp.ins"], "argv": ["thpp.ins"], "stdin": "",
+     "data": STRUCTURE_DATA},
+    # PowderCELL: READ_CEL and the file named on the command line.
+    {"id": "bi_read_cel", "files": {"bi.cel": CEL}, "ends": False,
+     "vary": ["bi.cel"], "argv": [],
+     "stdin": "READ_CEL bi.cel\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n",
+     "data": STRUCTURE_DATA},
+    {"id": "bi_cel_arg", "files": {"bi.cel": CEL},
+     "vary": ["bi.cel"], "argv": ["bi.cel"], "stdin": "",
+     "data": STRUCTURE_DATA},
+    # PCR: READ_PCR and the file named on the command line.
+    {"id": "thpp_read_pcr", "files": {"thpp.pcr": T("tessor", "writers/thpp_INS.PCR")}, "ends": False,
+     "vary": ["thpp.pcr"], "argv": [],
+     "stdin": "READ_PCR thpp.pcr\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n",
+     "data": STRUCTURE_DATA},
+    {"id": "thpp_pcr_arg", "files": {"thpp.pcr": T("tessor", "writers/thpp_INS.PCR")},
+     "vary": ["thpp.pcr"], "argv": ["thpp.pcr"], "stdin": "",
+     "data": STRUCTURE_DATA},
+    # A SHELX reflection file read by FILE, with the analyses that use it.
+    {"id": "twelve_file_hkl", "files": {"twelve.hkl": T("tessor", "reflections/twelve.hkl"),
+                                        "six.hkl": T("tessor", "reflections/six.hkl")}, "ends": False,
+     "vary": ["twelve.hkl"], "argv": [],
+     "stdin": "CELL 5 6 7 90 90 90\nWAVE 0.71073\nSPGR P m m m\nFILE twelve.hkl\nRINT\nMERGE\nFRIEDEL\nHKL_DIFF six.hkl\n"
+              "CREATE_CIF out\nQUIT\n",
+     "data": STRUCTURE_DATA},
+]
