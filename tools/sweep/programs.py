@@ -54,7 +54,11 @@ PROGRAMS = {
              "vary": ["ags4.res"], "argv": [],
              "stdin": "READ_INS ags4.res\nCONN\nCREATE_CIF out\nQUIT\n",
              "data": ["*.cif", "*.ins", "*.pcr"]},
-            {"id": "job_qbf", "files": {"job.qbf": T("tessor", "writers_job.QBF")},
+            # A keyword file named on the command line: a refused line is
+            # told and the run goes on to end normally (status 0, as the
+            # README says), so this one too is judged by signals, reports
+            # and the files.
+            {"id": "job_qbf", "files": {"job.qbf": T("tessor", "writers_job.QBF")}, "ends": False,
              "vary": ["job.qbf"], "argv": ["job.qbf"], "stdin": "",
              "data": ["*.cif", "*.ins", "*.pcr", "*.hkl"]},
             # Every keyword that takes numbers, in a job file run line by

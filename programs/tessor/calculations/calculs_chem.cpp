@@ -62,8 +62,10 @@ std::string f_or_unknown(bool known, float v, int w, int d) {
 
 // The formula piece of one species: the label and its count per formula unit.
 std::string formula_piece(const std::string& label, float n) {
+  // A count that is not below 1000 in size (or not a number) is not
+  // written, and never turned into an int.
+  if (!(n < 1000.0f && n > -1000.0f)) return "?";
   const int k = static_cast<int>(n);
-  if (k >= 1000 || n >= 1000.0f) return "?";
   if (std::fabs(static_cast<float>(k) - n) < 0.01f) return label + std::to_string(k);
   const int w = k < 10 ? 5 : (k < 100 ? 6 : 7);
   return label + std::string(brtl::trim(edit_f(n, w, 2)));

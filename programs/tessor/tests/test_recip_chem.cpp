@@ -353,7 +353,9 @@ TEST_F(RecipChem, FormulaPiecesAndNonHydrogenCount) {
     float count;
     const char* piece;
   };
-  for (const Case& c : {Case{2.5f, " Fe2.50"}, Case{12.25f, " Fe12.25"}, Case{999.0f, " Fe999"}, Case{1000.0f, " ?"}}) {
+  for (const Case& c : {Case{2.5f, " Fe2.50"}, Case{12.25f, " Fe12.25"}, Case{999.0f, " Fe999"}, Case{1000.0f, " ?"},
+                        // Beyond any int (a content over a Z of 1e-30), and not a number.
+                        Case{4.0e30f, " ?"}, Case{-4.0e30f, " ?"}, Case{NAN, " ?"}}) {
     reset();
     SPECIES_COUNT = 1;
     SFAC_TYPES[1] = "FE";
