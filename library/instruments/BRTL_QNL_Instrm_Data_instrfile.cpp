@@ -243,6 +243,11 @@ void Read_Current_Instrm(std::string_view filename) {
       rows_alpha = nv;
     } else if (key == "GAPS_DET" || key == "GAPS_CA_AN") {
       if (!reals(rest, 2, v)) return fail(", reading the gaps between anodes and between cathodes");
+      // The spacings are the pitch of the pixels: lengths, never 0.
+      for (int i = 0; i < 2; ++i)
+        if (!(v[i] > 0.0f && v[i] <= kMaxInstrumentLength))
+          return fail(": the gap " + brtl::short_number(v[i]) + " between anodes or between cathodes is not a length "
+                      "between 0 and " + brtl::short_number(kMaxInstrumentLength));
       d.Cgap = v[0];
       d.Agap = v[1];
     } else if (key == "GN_CENTRE" || key == "GAMMA_NU_CENTRE") {

@@ -146,6 +146,15 @@ TEST(InstrumentFile, HostileDimensionsRefused) {
       {"DIM_XZP 100 -50 32 32\n",
        "Error in file: i.geo, line 1: the dimension -50 of the detector is not a size between 0 and 1e+06"},
       {"TILT_ANGLES 0 inf 0\n", "Error in file: i.geo, line 1, reading the Tilt Angles"},
+      // The spacings of the anodes and cathodes are the pixels' pitch.
+      {"GAPS_DET 0 2\n",
+       "Error in file: i.geo, line 1: the gap 0 between anodes or between cathodes is not a length between 0 and 1e+06"},
+      {"GAPS_DET 2 -1.5\n",
+       "Error in file: i.geo, line 1: the gap -1.5 between anodes or between cathodes is not a length between 0 and "
+       "1e+06"},
+      {"GAPS_CA_AN 2 1e30\n",
+       "Error in file: i.geo, line 1: the gap 1e+30 between anodes or between cathodes is not a length between 0 and "
+       "1e+06"},
   };
   for (const Case& c : values) {
     read(c.text);
