@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brtl_format.h"
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
 #include "tessor_debug.h"
@@ -142,9 +143,10 @@ void MOLECULAR_WEIGHT() {
     const auto& e = element_of(s);
     total += n[ix(s)];
     weight += n[ix(s)] * e.WEIGHT;
-    electrons = static_cast<int>(static_cast<float>(electrons) + n[ix(s)] * static_cast<float>(e.Z));
+    // Counts beyond any int (a content over a Z of 1e-30) saturate.
+    electrons = brtl::int_trunc(static_cast<float>(electrons) + n[ix(s)] * static_cast<float>(e.Z));
     if (lab != "H")
-      nb_non_h_atoms = static_cast<int>(static_cast<float>(nb_non_h_atoms) + n[ix(s)] * static_cast<float>(Z_UNIT));
+      nb_non_h_atoms = brtl::int_trunc(static_cast<float>(nb_non_h_atoms) + n[ix(s)] * static_cast<float>(Z_UNIT));
   }
   MOLECULE_WEIGHT = weight;
   MOLECULE_ELECTRONS = electrons;
