@@ -88,6 +88,10 @@ inline void sums_column(const AtomArrays& aa, int nat, const Vec3i* hr, const fl
 }
 
 inline float phase_360(float b, float a) {
+  // A centrosymmetric structure with its centre at the origin has no sine
+  // part: the phase is 0 (with the sign of the zero) or 180 degrees, the
+  // values the arc tangent gives, without calling it.
+  if (b == 0.0f && !std::isnan(a)) return a > 0.0f || (a == 0.0f && !std::signbit(a)) ? b : 180.0f;
   const float ph = BRTL_Math_General::atan2d_sp(b, a);
   return ph < 0.0f ? ph + 360.0f : ph;
 }
