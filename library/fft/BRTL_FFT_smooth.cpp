@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "BRTL_FFT_plans.h"
+#include "BRTL_FFT_vector_io.h"
 #include "brtl_wide.h"
 
 namespace BRTL_FFT::detail {
@@ -26,44 +27,8 @@ constexpr int lanes = sizeof(V) / sizeof(float);
 // Vector values go to and from the helpers by reference: a 256-bit value
 // passed by value would take a different calling convention in the
 // functions compiled for wide registers than in these, which are not.
-// A vector at any float's address, read and written whole: GCC splits a
-// copy through memcpy where it does not unroll the loop around it, and takes
-// a vector type of lowered alignment for what it is; clang takes the copy
-// whole (and keeps the full alignment of a vector type).
-#if !defined(__clang__)
-template <class V>
-struct Unaligned;
-template <>
-struct Unaligned<v4> {
-  using type = float __attribute__((vector_size(16), aligned(4), may_alias));
-};
-template <>
-struct Unaligned<v8> {
-  using type = float __attribute__((vector_size(32), aligned(4), may_alias));
-};
-#endif
-template <class V>
-inline void load(V& v, const float* p) {
-  if constexpr (std::is_same_v<V, float>)
-    v = *p;
-  else
-#if defined(__clang__)
-    std::memcpy(&v, p, sizeof v);
-#else
-    v = *reinterpret_cast<const typename Unaligned<V>::type*>(p);
-#endif
-}
-template <class V>
-inline void store(float* p, const V& v) {
-  if constexpr (std::is_same_v<V, float>)
-    *p = v;
-  else
-#if defined(__clang__)
-    std::memcpy(p, &v, sizeof v);
-#else
-    *reinterpret_cast<typename Unaligned<V>::type*>(p) = v;
-#endif
-}
+using vector_io::load;
+using vector_io::store;
 
 template <class V>
 inline void splat(V& v, float x) {
