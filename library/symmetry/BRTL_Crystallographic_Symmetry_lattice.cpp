@@ -1,9 +1,13 @@
 #include "BRTL_Crystallographic_Symmetry_lattice.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 #include "BRTL_Math_General_metric.h"
 #include "BRTL_Math_General_predicates.h"
@@ -49,6 +53,74 @@ int multiplier_range(const Vec3f& v) {
   }
   return r;
 }
+
+// The vectors kept so far, filed by the cell of a grid of 1/256 that holds
+// them (cells centred on multiples of 1/256).  Two vectors that same_vec
+// takes as one differ by less than 6e-4 (0.154 of a cell) in each
+// component, so a lookup scans the vector's own cell and, along an axis
+// where the vector lies within 0.16 of a cell of a border, the neighbour
+// there as well: one cell for the usual fractions.  Components that are not
+// finite or beyond any cell go into one list that every lookup scans.
+class KeptVectors {
+ public:
+  void add(std::span<const Vec3f> vec, int l) {
+    Cell c{};
+    std::array<double, 3> f{};
+    const bool odd = !cell_of(vec[static_cast<std::size_t>(l)], c, f);
+    (odd ? odd_ : cells_[key(c)]).push_back(l);
+  }
+  bool holds(std::span<const Vec3f> vec, const Vec3f& w) const {
+    auto any_in = [&](const std::vector<int>& ls) {
+      for (int l : ls)
+        if (same_vec(w, vec[static_cast<std::size_t>(l)])) return true;
+      return false;
+    };
+    if (any_in(odd_)) return true;
+    Cell c{};
+    std::array<double, 3> f{};
+    if (!cell_of(w, c, f)) {
+      for (const auto& [k, ls] : cells_)
+        if (any_in(ls)) return true;
+      return false;
+    }
+    std::array<int, 3> lo{}, hi{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      lo[i] = f[i] < border ? -1 : 0;
+      hi[i] = f[i] > 1.0 - border ? 1 : 0;
+    }
+    for (int d0 = lo[0]; d0 <= hi[0]; ++d0)
+      for (int d1 = lo[1]; d1 <= hi[1]; ++d1)
+        for (int d2 = lo[2]; d2 <= hi[2]; ++d2) {
+          const auto it = cells_.find(key({c[0] + d0, c[1] + d1, c[2] + d2}));
+          if (it != cells_.end() && any_in(it->second)) return true;
+        }
+    return false;
+  }
+
+ private:
+  using Cell = std::array<long long, 3>;
+  static constexpr double per_unit = 256.0;
+  static constexpr double border = 0.16;  // 6e-4 * 256 = 0.1536, and rounding
+  // The cell of v, and where v lies in it (0 to 1 along each axis).
+  static bool cell_of(const Vec3f& v, Cell& c, std::array<double, 3>& f) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const double x = per_unit * static_cast<double>(v[i]) + 0.5;
+      const double t = std::floor(x);
+      if (!(std::fabs(t) < 1.0e12)) return false;
+      c[i] = static_cast<long long>(t);
+      f[i] = x - t;
+    }
+    return true;
+  }
+  // Cells that share a key share its list; the lookup compares the vectors.
+  static std::uint64_t key(const Cell& c) {
+    std::uint64_t h = 0;
+    for (long long x : c) h = h * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(x);
+    return h;
+  }
+  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+  std::vector<int> odd_;
+};
 
 }  // namespace
 
@@ -138,14 +210,22 @@ void max_conv_lattice_type(int& n, std::span<Vec3f> vec, std::string& letter) {
   for (std::size_t i = 0; i < m; ++i) range[i] = multiplier_range(vec[i]);
 
   // Completion.  An appended vector gets the multiplier range of its own
-  // value, so that the completed set is closed under addition.
-  bool appended = true;
+  // value, so that the completed set is closed under addition.  Pass after
+  // pass the pairs (i <= j) are taken in order and the new sums appended.  A
+  // pair whose two vectors were both there when the previous pass began has
+  // nothing more to give: every sum it makes was kept or appended then, and
+  // kept vectors stay.  So a pass takes only the pairs with a vector
+  // appended by the previous one, which gives the same vectors in the same
+  // order as taking every pair again.  Whether a sum is kept already is
+  // looked up in a grid of cells wider than the tolerance of same_vec.
+  KeptVectors kept;
+  for (int l = 0; l < n; ++l) kept.add(vec, l);
   bool full = false;
-  while (appended && !full) {
-    appended = false;
+  int from = 0;  // first vector appended by the previous pass
+  while (from < n && !full) {
     const int N = n;
     for (int i = 0; i < N && !full; ++i) {
-      for (int j = i; j < N && !full; ++j) {
+      for (int j = std::max(i, from); j < N && !full; ++j) {
         const int ri = range[static_cast<std::size_t>(i)], rj = range[static_cast<std::size_t>(j)];
         if (ri < 0 || rj < 0) continue;
         for (int k1 = 0; k1 <= ri && !full; ++k1) {
@@ -158,18 +238,17 @@ void max_conv_lattice_type(int& n, std::span<Vec3f> vec, std::string& letter) {
             w = reduced(w);
             if (null_vec(w)) continue;
             if (w[0] > 0.9994f || w[1] > 0.9994f || w[2] > 0.9994f) continue;
-            bool old = false;
-            for (int l = 0; l < n && !old; ++l) old = same_vec(w, vec[static_cast<std::size_t>(l)]);
-            if (old) continue;
+            if (kept.holds(vec, w)) continue;
             if (static_cast<std::size_t>(n) >= m) { full = true; break; }
             vec[static_cast<std::size_t>(n)] = w;
             range[static_cast<std::size_t>(n)] = multiplier_range(w);
+            kept.add(vec, n);
             ++n;
-            appended = true;
           }
         }
       }
     }
+    from = N;
   }
 
   auto one_of = [](const Vec3f& v, std::initializer_list<Vec3f> refs) {

@@ -2,7 +2,10 @@
 // the symmetry module: main paths, errors and the cases that matter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry.h"
@@ -156,6 +159,48 @@ TEST(LatticeTypes, ConventionalLetterOfCentringVectors) {
   std::string l(1, ' ');
   max_conv_lattice_type(n, v, l);
   EXPECT_EQ(n, 2);
+}
+
+// A set whose completion takes several passes and fills 191 of the 192
+// places: the completed vectors keep the order in which each pass appends
+// them (callers list them), also when the room ends before the set is whole.
+TEST(LatticeTypes, CompletionOfManyVectorsKeepsTheOrderOfAppending) {
+  const char* twelfths =
+      "0 6 6, 6 0 6, 6 6 0, 9 0 3, 0 0 6, 9 0 0, 9 3 0, 0 0 11, 3 0 9, 9 6 9, 3 6 3, 0 6 0, 9 6 6, 3 9 0, "
+      "9 9 6, 3 3 6, 0 6 5, 6 0 0, 3 0 6, 6 0 5, 6 6 6, 3 6 0, 6 6 11, 9 0 9, 3 0 3, 6 0 3, 0 0 9, 6 3 3, "
+      "0 9 3, 0 3 9, 6 9 9, 9 0 2, 3 0 8, 9 0 6, 9 3 6, 3 9 6, 0 0 5, 6 3 0, 0 9 0, 9 0 11, 9 3 11, 3 9 11, "
+      "0 0 10, 0 6 4, 9 6 0, 9 6 3, 3 6 9, 6 0 9, 6 6 9, 6 6 3, 0 6 3, 6 0 4, 0 0 8, 9 0 10, 9 6 8, 6 6 10, "
+      "0 6 2, 9 6 4, 3 6 2, 9 9 0, 3 3 0, 0 6 11, 6 9 0, 6 9 6, 6 3 6, 0 3 6, 9 6 5, 3 9 9, 9 9 5, 3 3 3, "
+      "9 3 9, 3 3 5, 9 9 3, 3 0 0, 3 6 6, 0 0 3, 6 0 2, 3 0 4, 6 0 11, 0 9 6, 3 0 5, 0 6 9, 6 6 8, 3 6 10, "
+      "6 6 5, 0 3 0, 3 6 11, 9 0 1, 3 0 7, 6 0 1, 0 0 7, 6 3 9, 0 9 9, 0 3 3, 6 9 3, 9 0 8, 3 0 2, 3 9 3, "
+      "9 9 9, 6 3 2, 3 6 1, 0 3 8, 9 6 7, 0 9 2, 6 9 8, 0 0 4, 6 0 10, 0 0 2, 9 0 4, 9 0 5, 9 3 5, 6 6 4, "
+      "3 9 5, 9 3 3, 6 3 11, 0 9 11, 9 3 10, 3 9 10, 3 3 9, 3 3 4, 9 3 8, 6 3 10, 9 9 4, 3 9 8, 0 9 10, "
+      "9 6 11, 6 0 8, 6 9 11, 6 6 7, 9 6 2, 0 6 1, 3 6 8, 0 6 10, 0 6 8, 9 6 10, 9 9 11, 3 3 11, 3 0 10, "
+      "3 0 11, 6 9 5, 0 3 5, 9 9 2, 6 9 4, 3 3 2, 0 3 4, 9 0 7, 3 0 1, 6 6 2, 6 0 7, 6 3 1, 6 9 7, 0 9 1, "
+      "0 3 7, 9 3 4, 3 9 4, 6 3 5, 6 9 10, 3 9 7, 9 3 7, 3 6 5, 3 6 4, 0 9 5, 0 3 11, 6 3 8, 3 6 7, 0 9 8, "
+      "0 0 1, 0 3 2, 9 6 1, 6 9 2, 3 3 8, 0 6 7, 9 9 8, 3 3 1, 9 9 1, 3 3 10, 9 9 10, 9 3 2, 3 9 2, 6 3 4, "
+      "0 9 4, 0 9 7, 6 3 7, 0 3 10, 6 6 1, 9 9 7, 9 3 1, 3 3 7, 3 9 1, 0 3 1, 6 9 1, ";
+  std::vector<Vec3f> want;
+  for (std::string_view s(twelfths); s.find_first_not_of(' ') != std::string_view::npos;) {
+    const std::size_t c = s.find(',');
+    int a = 0, b = 0, d = 0;
+    ASSERT_EQ(std::sscanf(std::string(s.substr(0, c)).c_str(), "%d %d %d", &a, &b, &d), 3);
+    want.push_back({a / 12.0f, b / 12.0f, d / 12.0f});
+    s.remove_prefix(std::min(s.size(), c + 1));
+  }
+  ASSERT_EQ(want.size(), 191u);
+  for (const std::size_t room : {192u, 100u}) {
+    std::vector<Vec3f> v(want.begin(), want.begin() + 8);
+    v.resize(room, Vec3f{});
+    int n = 8;
+    std::string l(1, ' ');
+    max_conv_lattice_type(n, v, l);
+    ASSERT_EQ(n, static_cast<int>(std::min<std::size_t>(room, 191))) << room;
+    EXPECT_EQ(l, "Z");
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < 3; ++c)
+        ASSERT_NEAR(v[i][c], want[i][c], 1e-4f) << room << " vector " << i;
+  }
 }
 
 TEST(LatticeTranslations, TestsAndCodes) {
