@@ -12,10 +12,16 @@
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define BRTL_WIDE 1
 #define BRTL_WIDE_TARGET __attribute__((target("avx2,fma")))
+#define BRTL_WIDER_TARGET __attribute__((target("avx512f,avx512vl,avx512dq,avx2,fma")))
 #else
 #define BRTL_WIDE 0
 #define BRTL_WIDE_TARGET
+#define BRTL_WIDER_TARGET
 #endif
+// A loop that gains from 16 lanes and 32 registers may also be compiled for
+// AVX-512 (BRTL_WIDER_TARGET) and taken where brtl::wider_road() is true.
+// Element by element it does the operations of the wide road, so the two
+// give the same values.
 
 namespace brtl {
 
@@ -26,5 +32,13 @@ bool wide_road();
 // Switches the wide road off (true) or on again (false), so that tests can
 // run the portable road on any processor.
 void set_portable_road(bool portable);
+
+// True when the wide road is taken and the processor has AVX-512 (F, VL and
+// DQ), unless the wider road is switched off.
+bool wider_road();
+
+// Switches the wider road off (false) or on again (true), so that tests can
+// compare it with the wide road.
+void set_wider_road(bool allowed);
 
 }  // namespace brtl

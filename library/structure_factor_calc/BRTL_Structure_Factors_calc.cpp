@@ -39,6 +39,7 @@ struct AtomArrays {
   std::vector<float> x1, x2, x3, w, occ, biso;
   std::array<std::vector<float>, 6> b;
   std::array<const float*, 6> bp{};
+  bool no_biso = true;  // every Biso is zero
   explicit AtomArrays(const ATOM_LIST_TYPE& atoms, const std::vector<int>& idx) {
     const int n = static_cast<int>(idx.size());
     x1.resize(n); x2.resize(n); x3.resize(n); w.resize(n); occ.resize(n); biso.resize(n);
@@ -47,6 +48,7 @@ struct AtomArrays {
       const ATOM_TYPE& a = atoms.Atoms[idx[q]];
       x1[q] = a.Coords[0]; x2[q] = a.Coords[1]; x3[q] = a.Coords[2];
       occ[q] = a.Occ; biso[q] = a.Biso;
+      no_biso = no_biso && a.Biso == 0.0f;
       const bool an = is_aniso(a);
       w[q] = an ? 1.0f : 0.0f;
       for (int j = 0; j < 6; ++j) b[j][q] = an ? a.Aniso[j] : 0.0f;
@@ -71,9 +73,14 @@ void rotated_indices(const Vec3i& h, const SPACE_GROUP_TYPE& group, int nops, Ve
   }
 }
 
-// OTH of one reflection: Occ exp(-Biso s^2) of every atom.
+// OTH of one reflection: Occ exp(-Biso s^2) of every atom.  Where no atom
+// has a Biso the column is the occupancies (the exponential of zero is 1
+// exactly on every road).
 inline void oth_column(const AtomArrays& aa, int nat, float stl, float* oth) {
-  thermal_column(nat, aa.occ.data(), aa.biso.data(), stl, oth);
+  if (aa.no_biso)
+    std::copy(aa.occ.data(), aa.occ.data() + nat, oth);
+  else
+    thermal_column(nat, aa.occ.data(), aa.biso.data(), stl, oth);
 }
 
 // AJH and BJH of one reflection, every atom, from zero (BJH stays zero

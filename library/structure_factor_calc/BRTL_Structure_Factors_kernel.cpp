@@ -194,6 +194,12 @@ BRTL_WIDE_TARGET __attribute__((flatten)) void sums_wide(int n, const float* x1,
                                                          const float* htr, int nops, float* ajh, float* bjh) {
   sums<sines, true>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
 }
+template <bool sines>
+BRTL_WIDER_TARGET __attribute__((flatten)) void sums_wider(int n, const float* x1, const float* x2, const float* x3,
+                                                           const float* const* b, const float* w, const Vec3i* hr,
+                                                           const float* htr, int nops, float* ajh, float* bjh) {
+  sums<sines, true>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+}
 
 void thermal_portable(int n, const float* occ, const float* biso, float s2, float* oth) {
   thermal<false>(n, occ, biso, s2, oth);
@@ -202,17 +208,50 @@ BRTL_WIDE_TARGET __attribute__((flatten)) void thermal_wide(int n, const float* 
                                                             float* oth) {
   thermal<true>(n, occ, biso, s2, oth);
 }
+BRTL_WIDER_TARGET __attribute__((flatten)) void thermal_wider(int n, const float* occ, const float* biso, float s2,
+                                                              float* oth) {
+  thermal<true>(n, occ, biso, s2, oth);
+}
 
 // Both roads evaluate the exponentials without fused multiply-adds, so that
 // they give the same values.
 void exps_portable(int n, const float* x, float* y) { exps<false>(n, x, y); }
 BRTL_WIDE_TARGET __attribute__((flatten)) void exps_wide(int n, const float* x, float* y) { exps<false>(n, x, y); }
+BRTL_WIDER_TARGET __attribute__((flatten)) void exps_wider(int n, const float* x, float* y) { exps<false>(n, x, y); }
+
+// The wider road runs its loops sixteen atoms at a time and the last atoms
+// (fewer than sixteen) through the wide road, whose code for a short rest
+// is quicker.  Both give each atom the same values.
+constexpr int wider_lanes = 16;
+
+template <bool sines>
+void sums_wider_blocks(int n, const float* x1, const float* x2, const float* x3, const float* const* b,
+                       const float* w, const Vec3i* hr, const float* htr, int nops, float* ajh, float* bjh) {
+  const int whole = n - n % wider_lanes;
+  if (whole > 0) sums_wider<sines>(whole, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+  if (whole == n) return;
+  const float* br[6];
+  for (int j = 0; j < 6; ++j) br[j] = b[j] + whole;
+  sums_wide<sines>(n - whole, x1 + whole, x2 + whole, x3 + whole, br, w + whole, hr, htr, nops, ajh + whole,
+                   bjh + whole);
+}
+
+void thermal_wider_blocks(int n, const float* occ, const float* biso, float s2, float* oth) {
+  const int whole = n - n % wider_lanes;
+  if (whole > 0) thermal_wider(whole, occ, biso, s2, oth);
+  if (whole < n) thermal_wide(n - whole, occ + whole, biso + whole, s2, oth + whole);
+}
 
 }  // namespace
 
 void operator_sums(int n, const float* x1, const float* x2, const float* x3, const float* const* b, const float* w,
                    const Vec3i* hr, const float* htr, int nops, bool sines, float* ajh, float* bjh) {
-  if (brtl::wide_road()) {
+  if (brtl::wider_road()) {
+    if (sines)
+      sums_wider_blocks<true>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+    else
+      sums_wider_blocks<false>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+  } else if (brtl::wide_road()) {
     if (sines)
       sums_wide<true>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
     else
@@ -225,14 +264,18 @@ void operator_sums(int n, const float* x1, const float* x2, const float* x3, con
 }
 
 void occupancy_thermal(int n, const float* occ, const float* biso, float s2, float* oth) {
-  if (brtl::wide_road())
+  if (brtl::wider_road())
+    thermal_wider_blocks(n, occ, biso, s2, oth);
+  else if (brtl::wide_road())
     thermal_wide(n, occ, biso, s2, oth);
   else
     thermal_portable(n, occ, biso, s2, oth);
 }
 
 void exp_many(int n, const float* x, float* y) {
-  if (brtl::wide_road())
+  if (brtl::wider_road())
+    exps_wider(n, x, y);
+  else if (brtl::wide_road())
     exps_wide(n, x, y);
   else
     exps_portable(n, x, y);

@@ -212,9 +212,9 @@ bool form_factors_pending(std::size_t nat, std::size_t nref) {
 namespace {
 
 // The atom loop of a form-factor column: the species' values gathered for
-// each atom, which the wide road does eight atoms at a time.  Its operations
-// are single additions, products and quotients, which both roads round
-// alike, so the columns are the same on either.
+// each atom, which the wide road does eight atoms at a time (the wider one
+// sixteen).  Its operations are single additions, products and quotients,
+// which every road rounds alike, so the columns are the same on each.
 template <bool electron>
 inline void species_to_atoms(int nat, const float* __restrict fs, const int* __restrict spec,
                              const float* __restrict afp, const XRAY_FORM_TYPE* rec, float s2, float f1, float f2,
@@ -241,6 +241,12 @@ BRTL_WIDE_TARGET __attribute__((flatten)) void species_to_atoms_wide(int nat, co
                                                                      float s2, float f1, float f2, float* col) {
   species_to_atoms<electron>(nat, fs, spec, afp, rec, s2, f1, f2, col);
 }
+template <bool electron>
+BRTL_WIDER_TARGET __attribute__((flatten)) void species_to_atoms_wider(int nat, const float* fs, const int* spec,
+                                                                       const float* afp, const XRAY_FORM_TYPE* rec,
+                                                                       float s2, float f1, float f2, float* col) {
+  species_to_atoms<electron>(nat, fs, spec, afp, rec, s2, f1, f2, col);
+}
 
 }  // namespace
 
@@ -265,10 +271,14 @@ void form_factor_column(int i, float* fs, float* col) {
   const int* spec = pf.spec.data();
   const float* afp = pf.afp.data();
   if (pf.electron) {
-    if (brtl::wide_road())
+    if (brtl::wider_road())
+      species_to_atoms_wider<true>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+    else if (brtl::wide_road())
       species_to_atoms_wide<true>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
     else
       species_to_atoms_portable<true>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+  } else if (brtl::wider_road()) {
+    species_to_atoms_wider<false>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
   } else if (brtl::wide_road()) {
     species_to_atoms_wide<false>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
   } else {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -117,15 +118,15 @@ struct Result {
   float f000 = 0.0f;
   std::vector<float> F;
   std::vector<float> ajh, bjh;  // the operator sums of the list
+  std::vector<float> oth;
 };
 
-Result compute(const Group& gr, const Radiation& rad) {
+Result compute(const Group& gr, const Radiation& rad, const ATOM_LIST_TYPE& atoms = structure()) {
   BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
   BRTL_Crystal_Metrics::set_crystal_cell(gr.cell, gr.angles, cell);
   SPACE_GROUP_TYPE g;
   BRTL_Crystallographic_Symmetry::Set_SpaceGroup(gr.symbol, g);
   EXPECT_GT(g.Num_Ops, 0) << gr.symbol;
-  const ATOM_LIST_TYPE atoms = structure();
   Result res;
   REFLECTION_LIST_TYPE zero;
   zero.NRef = 1;
@@ -140,6 +141,7 @@ Result compute(const Group& gr, const Radiation& rad) {
   for (int i = 0; i < refl.NRef; ++i) res.F.push_back(refl.Ref[i].Fcalc);
   res.ajh = SF::AJH;
   res.bjh = SF::BJH;
+  res.oth = SF::OTH;
   return res;
 }
 
@@ -247,4 +249,36 @@ TEST(GroupTable, WideAndPortableRoadsAgreeWithinRounding) {
     }
   std::printf("largest difference of the roads in units in the last place of the sums of sizes: operator sums %.3g, "
               "|F| %.3g\n", worst_sum, worst_f);
+}
+
+// Where the processor has AVX-512 the sums and the thermal factors run
+// sixteen atoms at a time and the last atoms on the wide road: every atom's
+// values are those of the wide road alone, bit for bit, for lists of fewer
+// than sixteen atoms, of a multiple of sixteen and of sixteen and a rest.
+TEST(GroupTable, WiderRoadGivesTheValuesOfTheWideRoad) {
+  std::printf("wider road available: %s\n", brtl::wider_road() ? "yes" : "no");
+  auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+  };
+  const ATOM_LIST_TYPE base = structure();
+  for (int natoms : {5, 32, 37}) {
+    ATOM_LIST_TYPE atoms;
+    for (int k = 0; k < natoms; ++k) {
+      ATOM_TYPE a = base.Atoms[static_cast<std::size_t>(k % 5)];
+      for (int c = 0; c < 3; ++c) a.Coords[c] += 0.0173f * static_cast<float>(k / 5 + c);
+      atoms.Atoms.push_back(a);
+    }
+    atoms.Atom_Count = natoms;
+    for (const Group& g : groups)
+      for (const Radiation& r : radiations) {
+        const std::string name = case_name(g, r) + " " + std::to_string(natoms) + " atoms";
+        const Result wider = compute(g, r, atoms);
+        brtl::set_wider_road(false);
+        const Result wide = compute(g, r, atoms);
+        brtl::set_wider_road(true);
+        EXPECT_TRUE(same(wider.F, wide.F)) << name;
+        EXPECT_TRUE(same(wider.ajh, wide.ajh) && same(wider.bjh, wide.bjh)) << name;
+        EXPECT_TRUE(same(wider.oth, wide.oth)) << name;
+      }
+  }
 }
