@@ -3,27 +3,53 @@
 # 100,000 reflections, X-rays) on one thread, ours (BM_sf_full/1: table
 # set-up and calculation; BM_sf_sums/1: the calculation with the tables
 # ready) against cctbx's direct summation of the same structure
-# (tools/time_cctbx_structure_factors.py), in one run, medians of the
-# repetitions; a ratio above 1: ours is faster.  Pin it to one core for
-# steady figures:
+# (tools/time_cctbx_structure_factors.py).  The two sides take turns, round
+# after round (ours: the median of three repetitions, cctbx: one
+# calculation), so that both see the machine alike even where its speed
+# drifts; each round gives a ratio, and the median of the rounds' ratios is
+# printed (above 1: ours is faster).  Pin it to one core for steady figures:
 #
-#   taskset -c N tools/bench_sf_vs_cctbx.sh [build folder] [repetitions]
+#   taskset -c N tools/bench_sf_vs_cctbx.sh [build folder] [rounds]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-reps=${2:-5}
+rounds=${2:-5}
 bench=$build/bench/bench_bench_structure_factors
 if [ ! -x "$bench" ]; then
   echo "$bench not found: configure with -DBRTL_BENCH=ON and build bench_bench_structure_factors" >&2
   exit 1
 fi
-ours=$("$bench" --benchmark_filter='BM_sf_(full|sums)/1/' --benchmark_repetitions="$reps" \
-  --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null)
-theirs=$(OMP_NUM_THREADS=1 /usr/bin/python3 "$root/tools/time_cctbx_structure_factors.py" "$reps")
-echo "$ours" | grep median
-echo "$theirs"
-cctbx_s=$(echo "$theirs" | sed -n 's/.*cctbx_sf_s=\([0-9.]*\).*/\1/p')
-echo "$ours" | awk -F, -v c="$cctbx_s" '
-  $1 ~ /BM_sf_(full|sums)\/1\/real_time_median"$/ {
-    name = $1; gsub(/"/, "", name); sub(/\/1\/real_time_median/, "", name)
-    printf "%s: ours %.1f ms, cctbx %.1f ms, ratio %.2f\n", name, $3, c * 1000, c * 1000 / $3 }'
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+r=0
+while [ "$r" -lt "$rounds" ]; do
+  r=$((r + 1))
+  "$bench" --benchmark_filter='BM_sf_(full|sums)/1/' --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, -v r="$r" '$1 ~ /BM_sf_(full|sums)\/1\/real_time_median"$/ {
+      name = $1; gsub(/"/, "", name); sub(/\/1\/real_time_median/, "", name); print r, name, $3 }' >> "$log"
+  OMP_NUM_THREADS=1 /usr/bin/python3 "$root/tools/time_cctbx_structure_factors.py" 1 |
+    sed -n "s/.*cctbx_sf_s=\([0-9.]*\).*/$r cctbx \1/p" >> "$log"
+done
+# Per round: ours and cctbx in ms and their ratio; then the medians.
+awk '
+  $2 == "cctbx" { c[$1] = $3 * 1000; next }
+  { t[$2, $1] = $3; names[$2] = 1 }
+  END {
+    for (n in names) {
+      k = 0
+      for (i = 1; (n, i) in t; ++i) {
+        q = c[i] / t[n, i]
+        printf "%s round %d: ours %.1f ms, cctbx %.1f ms, ratio %.2f\n", n, i, t[n, i], c[i], q
+        ++k; rs[k] = q; os[k] = t[n, i]; cs[k] = c[i]
+      }
+      # medians (insertion sort of k values)
+      for (a = 2; a <= k; ++a) for (b = a; b > 1 && rs[b - 1] > rs[b]; --b) { x = rs[b]; rs[b] = rs[b - 1]; rs[b - 1] = x }
+      for (a = 2; a <= k; ++a) for (b = a; b > 1 && os[b - 1] > os[b]; --b) { x = os[b]; os[b] = os[b - 1]; os[b - 1] = x }
+      for (a = 2; a <= k; ++a) for (b = a; b > 1 && cs[b - 1] > cs[b]; --b) { x = cs[b]; cs[b] = cs[b - 1]; cs[b - 1] = x }
+      m = int((k + 1) / 2)
+      med = (k % 2) ? rs[m] : (rs[m] + rs[m + 1]) / 2
+      printf "%s: ours %.1f ms, cctbx %.1f ms (medians of %d rounds), ratio %.2f (median of the rounds), range %.2f-%.2f\n",
+             n, os[m], cs[m], k, med, rs[1], rs[k]
+    }
+  }' "$log" | sort

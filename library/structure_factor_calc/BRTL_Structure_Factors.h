@@ -211,6 +211,20 @@ inline void thermal_column(int n, const float* occ, const float* biso, float stl
 // (below -87.3 the value is at most 2^-126), the same values on both roads.
 void exp_many(int n, const float* x, float* y);
 
+// The sums of the combination of sixteen reflections r from their columns
+// of n atoms, side by side on the wider road (brtl::wider_road() must be
+// true): one vector lane per reflection, each doing the additions and
+// products of its own combination in atom order, so a[r] and b[r] are what
+// the reflection's combination alone gives.  X-rays (and electrons):
+// f = af0 oth, g = afpp oth, a += f ajh - g bjh, b += f bjh + g ajh (with
+// sines), else a += f ajh, b += g ajh.  Neutrons: f = afp oth, a += f ajh,
+// b += f bjh (with sines), else a += (afp oth) ajh.
+inline constexpr int combined_side_by_side = 16;
+void combine_xray_sums_16(const float* const* af0, const float* afpp, const float* const* oth,
+                          const float* const* ajh, const float* const* bjh, int n, bool sines, float* a, float* b);
+void combine_neutron_sums_16(const float* afp, const float* const* oth, const float* const* ajh,
+                             const float* const* bjh, int n, bool sines, float* a, float* b);
+
 // ------------------------------------------------------- species set-up
 
 float Calc_Form_Factor(float s, const std::array<float, 4>& a, const std::array<float, 4>& b, float c);

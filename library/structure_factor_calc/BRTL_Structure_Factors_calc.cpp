@@ -6,6 +6,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_Structure_Factors.h"
 #include "brtl_bounds.h"
+#include "brtl_wide.h"
 
 namespace BRTL_Structure_Factors {
 
@@ -103,6 +104,25 @@ inline float phase_360(float b, float a) {
   return ph < 0.0f ? ph + 360.0f : ph;
 }
 
+// The results of a reflection from the sums a and b of its combination.
+inline void store_xray(float a, float b, REFLECTION_TYPE& rf) {
+  rf.Fcalc = std::sqrt(a * a + b * b);
+  rf.Phase = phase_360(b, a);
+  rf.FReal = a;
+  rf.FImag = b;
+}
+inline void store_neutron(float a, float b, int centred, REFLECTION_TYPE& rf) {
+  if (centred != 2) {
+    rf.Fcalc = std::sqrt(a * a + b * b);
+    rf.Phase = phase_360(b, a);
+  } else {
+    rf.Fcalc = std::abs(a);
+    rf.Phase = a >= 0.0f ? 0.0f : 180.0f;
+  }
+  rf.FReal = a;
+  rf.FImag = b;
+}
+
 // The combinations of R reflections from their columns of the tables: the
 // sums of each reflection take its atoms in list order, the R reflections'
 // sums run side by side (independent chains of additions that the
@@ -128,12 +148,7 @@ void combine_xray(const float* const* af0, const float* afpp, const float* const
         b[r] += g * ajh[r][k];
       }
   }
-  for (int r = 0; r < R; ++r) {
-    rf[r]->Fcalc = std::sqrt(a[r] * a[r] + b[r] * b[r]);
-    rf[r]->Phase = phase_360(b[r], a[r]);
-    rf[r]->FReal = a[r];
-    rf[r]->FImag = b[r];
-  }
+  for (int r = 0; r < R; ++r) store_xray(a[r], b[r], *rf[r]);
 }
 
 template <int R>
@@ -153,17 +168,7 @@ void combine_neutron(const float* afp, const float* const* oth, const float* con
 #pragma GCC unroll 8
       for (int r = 0; r < R; ++r) a[r] += (afp[k] * oth[r][k]) * ajh[r][k];
   }
-  for (int r = 0; r < R; ++r) {
-    if (centred != 2) {
-      rf[r]->Fcalc = std::sqrt(a[r] * a[r] + b[r] * b[r]);
-      rf[r]->Phase = phase_360(b[r], a[r]);
-    } else {
-      rf[r]->Fcalc = std::abs(a[r]);
-      rf[r]->Phase = a[r] >= 0.0f ? 0.0f : 180.0f;
-    }
-    rf[r]->FReal = a[r];
-    rf[r]->FImag = b[r];
-  }
+  for (int r = 0; r < R; ++r) store_neutron(a[r], b[r], centred, *rf[r]);
 }
 
 // One reflection from its columns.
@@ -280,20 +285,24 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const Vec3i* hr = HR.data();
   const float* htr = HTR.data();
   const std::size_t nsp = fill_af0 ? form_factor_room() : 0;
-  // The reflections go in groups of four: each one's columns are written to
-  // the tables, and the four are combined side by side while the columns are
-  // in the cache.
-  constexpr int group_size = 4;
+  // The reflections go in groups: each one's columns are written to the
+  // tables, and the group is combined side by side while the columns are in
+  // the cache, sixteen reflections in the lanes of a vector on the wider
+  // road, four in turn on the others.
+  constexpr int most = combined_side_by_side;
+  const bool lanes = brtl::wider_road() && (road == 1 || road == 2);
+  const int group_size = lanes ? most : 4;
   const int ngroups = (nref + group_size - 1) / group_size;
+  const int chunk = 256 / group_size;  // groups a thread takes at a time
   int first_bad = nref;  // the first reflection whose result is not finite
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   {
     std::vector<float> fs(nsp);
-#pragma omp for schedule(dynamic, 64) reduction(min : first_bad)
+#pragma omp for schedule(dynamic, chunk) reduction(min : first_bad)
     for (int q = 0; q < ngroups; ++q) {
       const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
-      const float *f0[group_size], *t[group_size], *a[group_size], *b[group_size];
-      REFLECTION_TYPE* rr[group_size];
+      const float *f0[most], *t[most], *a[most], *b[most];
+      REFLECTION_TYPE* rr[most];
       for (int r = 0; r < nr; ++r) {
         const int i = i0 + r;
         const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
@@ -306,11 +315,20 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
         b[r] = bjh + o;
         rr[r] = rf + i;
       }
-      if (nr == group_size) {
+      if (lanes && nr == most) {
+        float sa[most], sb[most];
+        if (road == 1) {
+          combine_neutron_sums_16(afp, t, a, b, nat, sines, sa, sb);
+          for (int r = 0; r < nr; ++r) store_neutron(sa[r], sb[r], centred, *rr[r]);
+        } else {
+          combine_xray_sums_16(f0, afpp, t, a, b, nat, sines, sa, sb);
+          for (int r = 0; r < nr; ++r) store_xray(sa[r], sb[r], *rr[r]);
+        }
+      } else if (nr == 4) {
         if (road == 1)
-          combine_neutron<group_size>(afp, t, a, b, nat, centred, rr);
+          combine_neutron<4>(afp, t, a, b, nat, centred, rr);
         else if (road == 2)
-          combine_xray<group_size>(f0, afpp, t, a, b, nat, centred, rr);
+          combine_xray<4>(f0, afpp, t, a, b, nat, centred, rr);
       } else {
         for (int r = 0; r < nr; ++r) {
           if (road == 1)

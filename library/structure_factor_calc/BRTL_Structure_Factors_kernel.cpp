@@ -7,11 +7,16 @@
 // the wide one (brtl_wide.h); the wide one fuses the multiply-adds of the
 // polynomials and of the sums (one rounding instead of two), so the roads
 // agree within a few units in the last place of the sums.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "BRTL_Structure_Factors.h"
 #include "brtl_wide.h"
+
+#if BRTL_WIDE
+#include <immintrin.h>
+#endif
 
 namespace BRTL_Structure_Factors {
 
@@ -242,6 +247,90 @@ void thermal_wider_blocks(int n, const float* occ, const float* biso, float s2, 
   if (whole < n) thermal_wide(n - whole, occ + whole, biso + whole, s2, oth + whole);
 }
 
+#if BRTL_WIDE
+// The AVX-512 intrinsics of g++ 12 take their passed-through lanes from a
+// variable that is never set, which its -Wmaybe-uninitialized takes for a
+// fault (no lane of it reaches a result here: every mask is full).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// r[i] lane j becomes r[j] lane i.
+BRTL_WIDER_TARGET inline void transpose16(__m512* r) {
+  __m512 t[16];
+  for (int i = 0; i < 8; ++i) {
+    t[2 * i] = _mm512_unpacklo_ps(r[2 * i], r[2 * i + 1]);
+    t[2 * i + 1] = _mm512_unpackhi_ps(r[2 * i], r[2 * i + 1]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    r[4 * i] = _mm512_shuffle_ps(t[4 * i], t[4 * i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+    r[4 * i + 1] = _mm512_shuffle_ps(t[4 * i], t[4 * i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+    r[4 * i + 2] = _mm512_shuffle_ps(t[4 * i + 1], t[4 * i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+    r[4 * i + 3] = _mm512_shuffle_ps(t[4 * i + 1], t[4 * i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+  }
+  for (int i = 0; i < 4; ++i) {
+    t[i] = _mm512_shuffle_f32x4(r[i], r[i + 4], 0x88);
+    t[i + 4] = _mm512_shuffle_f32x4(r[i], r[i + 4], 0xdd);
+    t[i + 8] = _mm512_shuffle_f32x4(r[i + 8], r[i + 12], 0x88);
+    t[i + 12] = _mm512_shuffle_f32x4(r[i + 8], r[i + 12], 0xdd);
+  }
+  for (int i = 0; i < 4; ++i) {
+    r[i] = _mm512_shuffle_f32x4(t[i], t[i + 8], 0x88);
+    r[i + 4] = _mm512_shuffle_f32x4(t[i + 4], t[i + 12], 0x88);
+    r[i + 8] = _mm512_shuffle_f32x4(t[i], t[i + 8], 0xdd);
+    r[i + 12] = _mm512_shuffle_f32x4(t[i + 4], t[i + 12], 0xdd);
+  }
+}
+
+// The terms of sixteen atoms k0.. of the sixteen reflections are computed
+// along the atoms (one vector per reflection; the lanes beyond the n atoms
+// are not loaded), turned round to one vector per atom, and added in atom
+// order to the lanes of the reflections.
+template <bool xray, bool sines>
+BRTL_WIDER_TARGET void combine_16(const float* const* f0, const float* fk, const float* const* oth,
+                                  const float* const* ajh, const float* const* bjh, int n, float* a_out,
+                                  float* b_out) {
+  __m512 a = _mm512_setzero_ps(), b = _mm512_setzero_ps();
+  for (int k0 = 0; k0 < n; k0 += 16) {
+    const int m = std::min(16, n - k0);
+    const __mmask16 lanes = static_cast<__mmask16>(m == 16 ? 0xFFFFu : (1u << m) - 1u);
+    const __m512 fa = _mm512_maskz_loadu_ps(lanes, fk + k0);  // afpp (X-rays) or afp (neutrons)
+    __m512 pa[16], pb[16];
+    for (int r = 0; r < 16; ++r) {
+      const __m512 t = _mm512_maskz_loadu_ps(lanes, oth[r] + k0);
+      const __m512 aj = _mm512_maskz_loadu_ps(lanes, ajh[r] + k0);
+      if constexpr (xray) {
+        const __m512 f = _mm512_mul_ps(_mm512_maskz_loadu_ps(lanes, f0[r] + k0), t);
+        const __m512 g = _mm512_mul_ps(fa, t);
+        if constexpr (sines) {
+          const __m512 bj = _mm512_maskz_loadu_ps(lanes, bjh[r] + k0);
+          pa[r] = _mm512_sub_ps(_mm512_mul_ps(f, aj), _mm512_mul_ps(g, bj));
+          pb[r] = _mm512_add_ps(_mm512_mul_ps(f, bj), _mm512_mul_ps(g, aj));
+        } else {
+          pa[r] = _mm512_mul_ps(f, aj);
+          pb[r] = _mm512_mul_ps(g, aj);
+        }
+      } else {
+        const __m512 f = _mm512_mul_ps(fa, t);
+        pa[r] = _mm512_mul_ps(f, aj);
+        if constexpr (sines) pb[r] = _mm512_mul_ps(f, _mm512_maskz_loadu_ps(lanes, bjh[r] + k0));
+      }
+    }
+    transpose16(pa);
+    if (xray || sines) transpose16(pb);
+    for (int k = 0; k < m; ++k) {
+      a = _mm512_add_ps(a, pa[k]);
+      if (xray || sines) b = _mm512_add_ps(b, pb[k]);
+    }
+  }
+  _mm512_storeu_ps(a_out, a);
+  _mm512_storeu_ps(b_out, b);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 }  // namespace
 
 void operator_sums(int n, const float* x1, const float* x2, const float* x3, const float* const* b, const float* w,
@@ -279,6 +368,30 @@ void exp_many(int n, const float* x, float* y) {
     exps_wide(n, x, y);
   else
     exps_portable(n, x, y);
+}
+
+void combine_xray_sums_16(const float* const* af0, const float* afpp, const float* const* oth,
+                          const float* const* ajh, const float* const* bjh, int n, bool sines, float* a, float* b) {
+#if BRTL_WIDE
+  if (sines)
+    combine_16<true, true>(af0, afpp, oth, ajh, bjh, n, a, b);
+  else
+    combine_16<true, false>(af0, afpp, oth, ajh, bjh, n, a, b);
+#else
+  (void)af0, (void)afpp, (void)oth, (void)ajh, (void)bjh, (void)n, (void)sines, (void)a, (void)b;
+#endif
+}
+
+void combine_neutron_sums_16(const float* afp, const float* const* oth, const float* const* ajh,
+                             const float* const* bjh, int n, bool sines, float* a, float* b) {
+#if BRTL_WIDE
+  if (sines)
+    combine_16<false, true>(nullptr, afp, oth, ajh, bjh, n, a, b);
+  else
+    combine_16<false, false>(nullptr, afp, oth, ajh, bjh, n, a, b);
+#else
+  (void)afp, (void)oth, (void)ajh, (void)bjh, (void)n, (void)sines, (void)a, (void)b;
+#endif
 }
 
 }  // namespace BRTL_Structure_Factors
