@@ -9,6 +9,10 @@
 #include "brtl_format.h"
 #include "brtl_wide.h"
 
+#if BRTL_WIDE
+#include <immintrin.h>
+#endif
+
 namespace BRTL_Structure_Factors {
 
 namespace SCT = BRTL_Scattering_Chemical_Tables;
@@ -247,6 +251,23 @@ BRTL_WIDER_TARGET __attribute__((flatten)) void species_to_atoms_wider(int nat, 
                                                                        float s2, float f1, float f2, float* col) {
   species_to_atoms<electron>(nat, fs, spec, afp, rec, s2, f1, f2, col);
 }
+#if BRTL_WIDE
+// The X-ray loop for at most sixteen species: their values in one vector,
+// picked for sixteen atoms at a time by one permutation (the operations on
+// each atom are those of species_to_atoms).
+BRTL_WIDER_TARGET void species_to_atoms_16(int nat, int nsp, const float* fs, const int* spec, const float* afp,
+                                           float f1, float f2, float* col) {
+  const __m512 values = _mm512_maskz_loadu_ps(static_cast<__mmask16>((1u << nsp) - 1u), fs);
+  const __m512 v1 = _mm512_set1_ps(f1), v2 = _mm512_set1_ps(f2);
+  for (int k0 = 0; k0 < nat; k0 += 16) {
+    const int m = std::min(16, nat - k0);
+    const __mmask16 lanes = static_cast<__mmask16>(m == 16 ? 0xFFFFu : (1u << m) - 1u);
+    const __m512 f = _mm512_maskz_permutexvar_ps(lanes, _mm512_maskz_loadu_epi32(lanes, spec + k0), values);
+    const __m512 v = _mm512_mul_ps(_mm512_mul_ps(_mm512_add_ps(f, _mm512_maskz_loadu_ps(lanes, afp + k0)), v1), v2);
+    _mm512_mask_storeu_ps(col + k0, lanes, v);
+  }
+}
+#endif
 
 }  // namespace
 
@@ -278,6 +299,12 @@ void form_factor_column(int i, float* fs, float* col) {
     else
       species_to_atoms_portable<true>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
   } else if (brtl::wider_road()) {
+#if BRTL_WIDE
+    if (nsp <= 16) {
+      species_to_atoms_16(nat, nsp, fs, spec, afp, pf.f1, pf.f2, col);
+      return;
+    }
+#endif
     species_to_atoms_wider<false>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
   } else if (brtl::wide_road()) {
     species_to_atoms_wide<false>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
