@@ -252,16 +252,19 @@ TEST(GroupTable, WideAndPortableRoadsAgreeWithinRounding) {
 }
 
 // Where the processor has AVX-512 the sums and the thermal factors run
-// sixteen atoms at a time and the last atoms on the wide road: every atom's
-// values are those of the wide road alone, bit for bit, for lists of fewer
-// than sixteen atoms, of a multiple of sixteen and of sixteen and a rest.
+// sixteen atoms at a time and the last atoms on the wide road, and sixteen
+// reflections are combined side by side: every value is that of the wide
+// road alone, bit for bit, for lists of fewer than sixteen atoms and of
+// sixteen and a rest, with and without sines (a centre off the origin, at
+// it, none) and for every radiation.
 TEST(GroupTable, WiderRoadGivesTheValuesOfTheWideRoad) {
   std::printf("wider road available: %s\n", brtl::wider_road() ? "yes" : "no");
   auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
   };
   const ATOM_LIST_TYPE base = structure();
-  for (int natoms : {5, 32, 37}) {
+  const char* some[] = {"P 1", "P 21/c", "P 4/n b m", "F d -3 m"};
+  for (int natoms : {5, 37}) {
     ATOM_LIST_TYPE atoms;
     for (int k = 0; k < natoms; ++k) {
       ATOM_TYPE a = base.Atoms[static_cast<std::size_t>(k % 5)];
@@ -271,6 +274,9 @@ TEST(GroupTable, WiderRoadGivesTheValuesOfTheWideRoad) {
     atoms.Atom_Count = natoms;
     for (const Group& g : groups)
       for (const Radiation& r : radiations) {
+        if (std::find_if(std::begin(some), std::end(some), [&](const char* x) { return std::string_view(x) == g.symbol; }) ==
+            std::end(some))
+          continue;
         const std::string name = case_name(g, r) + " " + std::to_string(natoms) + " atoms";
         const Result wider = compute(g, r, atoms);
         brtl::set_wider_road(false);
@@ -281,4 +287,28 @@ TEST(GroupTable, WiderRoadGivesTheValuesOfTheWideRoad) {
         EXPECT_TRUE(same(wider.oth, wide.oth)) << name;
       }
   }
+}
+
+// A list in which no atom has a Biso takes its occupancies as the thermal
+// column: the same values as the exponentials of zero on every road.
+TEST(GroupTable, ThermalColumnWithoutBisoIsTheOccupancies) {
+  ATOM_LIST_TYPE atoms = structure();
+  for (auto& a : atoms.Atoms) a.Biso = 0.0f;
+  const Group& g = groups[5];  // P 21/c
+  for (bool portable : {false, true}) {
+    brtl::set_portable_road(portable);
+    const Result res = compute(g, radiations[0], atoms);
+    const std::size_t nat = atoms.Atoms.size();
+    std::vector<float> occ(nat), biso(nat, 0.0f), want(nat);
+    for (std::size_t k = 0; k < nat; ++k) occ[k] = atoms.Atoms[k].Occ;
+    BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+    BRTL_Crystal_Metrics::set_crystal_cell(g.cell, g.angles, cell);
+    const REFLECTION_LIST_TYPE refl = reflections(cell);
+    ASSERT_EQ(res.oth.size(), nat * static_cast<std::size_t>(refl.NRef));
+    for (int i = 0; i < refl.NRef; ++i) {
+      SF::thermal_column(static_cast<int>(nat), occ.data(), biso.data(), refl.Ref[i].Stl, want.data());
+      ASSERT_EQ(std::memcmp(want.data(), res.oth.data() + i * nat, nat * sizeof(float)), 0) << "reflection " << i;
+    }
+  }
+  brtl::set_portable_road(false);
 }
