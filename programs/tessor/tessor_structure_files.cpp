@@ -561,11 +561,6 @@ void READ_INS_SHELX_LINES() {
 
 namespace {
 
-void blank_and(const std::string& text) {
-  WRITE_INFO("");
-  WRITE_INFO(text);
-}
-
 void make_labels_unique() {
   auto& atoms = CURRENT_ATOM_LIST.Atoms;
   const int n = std::min<int>(CURRENT_ATOM_LIST.Atom_Count, static_cast<int>(atoms.size()));

@@ -52,12 +52,6 @@ bool is_solve(std::string_view k) {
   return one_of(k, {"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"});
 }
 
-void not_available(const std::string& what) {
-  WRITE_INFO("");
-  WRITE_INFO("  > " + what + ": not available in this build.");
-  WRITE_INFO("");
-}
-
 bool is_tidy(std::string_view k) { return one_of(k, {"CREATE_TIDY", "CREATE_TIDY_FILE", "CREATE_TIDY_INPUT_FILE"}); }
 
 std::string known(bool flag, const Text256& name) {
