@@ -215,15 +215,14 @@ void exp_many(int n, const float* x, float* y);
 // of n atoms, side by side on the wider road (brtl::wider_road() must be
 // true): one vector lane per reflection, each doing the additions and
 // products of its own combination in atom order, so a[r] and b[r] are what
-// the reflection's combination alone gives.  X-rays (and electrons):
-// f = af0 oth, g = afpp oth, a += f ajh - g bjh, b += f bjh + g ajh (with
-// sines), else a += f ajh, b += g ajh.  Neutrons: f = afp oth, a += f ajh,
-// b += f bjh (with sines), else a += (afp oth) ajh.
+// the reflection's combination alone gives.  X-rays (and electrons), fk =
+// afpp: f = af0 oth, g = afpp oth, a += f ajh - g bjh, b += f bjh + g ajh
+// (with sines), else a += f ajh, b += g ajh.  Neutrons (xray false, af0 not
+// read), fk = afp: f = afp oth, a += f ajh, b += f bjh (with sines), else
+// a += (afp oth) ajh.
 inline constexpr int combined_side_by_side = 16;
-void combine_xray_sums_16(const float* const* af0, const float* afpp, const float* const* oth,
-                          const float* const* ajh, const float* const* bjh, int n, bool sines, float* a, float* b);
-void combine_neutron_sums_16(const float* afp, const float* const* oth, const float* const* ajh,
-                             const float* const* bjh, int n, bool sines, float* a, float* b);
+void combine_sums_16(bool xray, bool sines, const float* const* af0, const float* fk, const float* const* oth,
+                     const float* const* ajh, const float* const* bjh, int n, float* a, float* b);
 
 // ------------------------------------------------------- species set-up
 

@@ -317,12 +317,12 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
       }
       if (lanes && nr == most) {
         float sa[most], sb[most];
-        if (road == 1) {
-          combine_neutron_sums_16(afp, t, a, b, nat, sines, sa, sb);
-          for (int r = 0; r < nr; ++r) store_neutron(sa[r], sb[r], centred, *rr[r]);
-        } else {
-          combine_xray_sums_16(f0, afpp, t, a, b, nat, sines, sa, sb);
-          for (int r = 0; r < nr; ++r) store_xray(sa[r], sb[r], *rr[r]);
+        combine_sums_16(road == 2, sines, f0, road == 2 ? afpp : afp, t, a, b, nat, sa, sb);
+        for (int r = 0; r < nr; ++r) {
+          if (road == 1)
+            store_neutron(sa[r], sb[r], centred, *rr[r]);
+          else
+            store_xray(sa[r], sb[r], *rr[r]);
         }
       } else if (nr == 4) {
         if (road == 1)

@@ -370,27 +370,16 @@ void exp_many(int n, const float* x, float* y) {
     exps_portable(n, x, y);
 }
 
-void combine_xray_sums_16(const float* const* af0, const float* afpp, const float* const* oth,
-                          const float* const* ajh, const float* const* bjh, int n, bool sines, float* a, float* b) {
+void combine_sums_16(bool xray, bool sines, const float* const* af0, const float* fk, const float* const* oth,
+                     const float* const* ajh, const float* const* bjh, int n, float* a, float* b) {
 #if BRTL_WIDE
-  if (sines)
-    combine_16<true, true>(af0, afpp, oth, ajh, bjh, n, a, b);
-  else
-    combine_16<true, false>(af0, afpp, oth, ajh, bjh, n, a, b);
+  using Combine = void (*)(const float* const*, const float*, const float* const*, const float* const*,
+                           const float* const*, int, float*, float*);
+  static constexpr Combine roads[2][2] = {{combine_16<false, false>, combine_16<false, true>},
+                                          {combine_16<true, false>, combine_16<true, true>}};
+  roads[xray][sines](xray ? af0 : nullptr, fk, oth, ajh, bjh, n, a, b);
 #else
-  (void)af0, (void)afpp, (void)oth, (void)ajh, (void)bjh, (void)n, (void)sines, (void)a, (void)b;
-#endif
-}
-
-void combine_neutron_sums_16(const float* afp, const float* const* oth, const float* const* ajh,
-                             const float* const* bjh, int n, bool sines, float* a, float* b) {
-#if BRTL_WIDE
-  if (sines)
-    combine_16<false, true>(nullptr, afp, oth, ajh, bjh, n, a, b);
-  else
-    combine_16<false, false>(nullptr, afp, oth, ajh, bjh, n, a, b);
-#else
-  (void)afp, (void)oth, (void)ajh, (void)bjh, (void)n, (void)sines, (void)a, (void)b;
+  (void)xray, (void)sines, (void)af0, (void)fk, (void)oth, (void)ajh, (void)bjh, (void)n, (void)a, (void)b;
 #endif
 }
 

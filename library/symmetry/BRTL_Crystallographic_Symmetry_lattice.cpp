@@ -346,7 +346,8 @@ void write_symtrans_code(int n, const Vec3f& tr, std::string& code) {
       brtl::set_error(err_symm, err_symm_mess, " write_symtrans_code: the translation is not finite");
       return;
     }
-  std::string c = "_" + std::string(brtl::trim(brtl::fmt::edit_i(n, 3)));
+  std::string c = "_";
+  c += brtl::trim(brtl::fmt::edit_i(n, 3));
   int d[3];
   // A component outside -4 .. 4 gives the overflow mark; kept within a
   // range where adding 5 cannot overflow.

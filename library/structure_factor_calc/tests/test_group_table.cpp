@@ -258,7 +258,7 @@ TEST(GroupTable, WideAndPortableRoadsAgreeWithinRounding) {
 // sixteen and a rest, with and without sines (a centre off the origin, at
 // it, none) and for every radiation.
 TEST(GroupTable, WiderRoadGivesTheValuesOfTheWideRoad) {
-  std::printf("wider road available: %s\n", brtl::wider_road() ? "yes" : "no");
+  if (!brtl::wider_road()) GTEST_SKIP() << "the processor has no AVX-512: there is no wider road to compare";
   auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
   };
