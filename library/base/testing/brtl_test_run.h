@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -262,6 +264,14 @@ inline int status_under_file_size_limit(std::vector<std::string> argv, const std
   }
   std::signal(SIGXFSZ, old_handler);
   return status;
+}
+
+// A private character device at `path` that takes no byte: every write to
+// it fails with ENOSPC, as on a full disk (major 1, minor 7); reading it
+// gives zeros without end.  False where mknod is not permitted (the caller
+// skips its test).
+inline bool make_full_device(const std::string& path) {
+  return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
 }
 
 }  // namespace brtl_test
