@@ -260,6 +260,12 @@ bool file_exists(std::string_view file) {
   return std::filesystem::exists(p, ec) && !std::filesystem::is_directory(p, ec);
 }
 
+bool regular_file(std::string_view file) {
+  std::error_code ec;
+  const std::string p = native_path(file);
+  return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
 std::string file_name(int unit) {
   std::lock_guard<std::mutex> lock(units_mutex());
   Unit* u = find(unit);

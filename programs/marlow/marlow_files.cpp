@@ -16,7 +16,11 @@ constexpr int u_settings = 33, u_irf = 34, u_bg = 35, u_pcr = 22, u_cell = 36;
 
 bool exists(const std::string& name) { return !name.empty() && brtl::units::file_exists(name); }
 
+// The files read here are the settings, the IRF and background files and
+// the run's own outputs read back: a device or a FIFO in their place is not
+// read (it would not give back what was written, or never end).
 bool open_old(int unit, const std::string& name) {
+  if (!brtl::units::regular_file(name)) return false;
   brtl::units::OpenSpec s;
   s.status = brtl::units::Status::Old;
   s.action = brtl::units::Action::Read;

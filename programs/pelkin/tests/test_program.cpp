@@ -668,6 +668,27 @@ TEST(PelkinProgram, TriclinicSearchOfFewLinesStopsAtItsBound) {
   EXPECT_NE(read_file("cut.ind").find(told), std::string::npos);
 }
 
+// An output that cannot be opened (a folder of its name) is named; one that
+// takes no byte (a device, as a full disk) makes the status 1, also the
+// .ucp that the run reads back (it read the device's zeros without end).
+TEST(PelkinProgram, OutputsThatCannotBeOpenedOrWritten) {
+  for (const std::string out : {"si.ind", "si.ucp"}) {
+    SCOPED_TRACE(out);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_data("si.dat");
+    fs::create_directory(out);
+    RunOutput run = run_pelkin({"si.dat"});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find(" ! ERROR OPENING THE " + out + " FILE !"), std::string::npos) << run.screen;
+    fs::remove(out);
+    if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
+    run = run_pelkin({"si.dat"});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find(" => Error writing file " + out), std::string::npos) << run.screen;
+    EXPECT_TRUE(fs::is_character_file(out));
+  }
+}
+
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
 TEST(PelkinProgram, AListingThatCannotBeWrittenEndsWithAnErrorStatus) {
