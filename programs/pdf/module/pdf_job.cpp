@@ -167,6 +167,27 @@ bool out_of_bounds(const std::string& key, const std::string& why, int line_no, 
   return fail(" => A value of " + key + " is beyond its bound");
 }
 
+// A tab is not a blank to the job reader: a keyword or a number that holds
+// one would be read with its fields shifted (cell<TAB>3.52 is no CELL line,
+// atom<TAB>NA1 Na takes the label for the species).  The first such word of
+// a line that is not a comment: the keyword (first word) or a word with a
+// digit in it; "" when there is none.
+std::string word_with_tab(const std::string& raw) {
+  const std::string text = brtl::adjustl(raw);
+  if (text.empty() || text[0] == '!' || text[0] == '#') return "";
+  std::size_t from = 0;
+  for (bool first = true; from < text.size(); first = false) {
+    const std::size_t to = std::min(text.find(' ', from), text.size());
+    const std::string word = text.substr(from, to - from);
+    if (word.find('\t') != std::string::npos &&
+        (first || word.find_first_of("0123456789") != std::string::npos))
+      return word;
+    from = text.find_first_not_of(' ', to);
+    if (from == std::string::npos) break;
+  }
+  return "";
+}
+
 void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, bool& ok) {
   const std::string& key = l.key;
   auto refuse = [&](const std::string& why) { ok = out_of_bounds(key, why, line_no, l); };
@@ -597,6 +618,16 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
     return;
   }
   const int nl = Job_Lines.nlines;
+  for (int k = 1; k <= nl; ++k) {
+    std::string word = word_with_tab(Job_Lines.line[k - 1]);
+    if (word.empty()) continue;
+    for (std::size_t t; (t = word.find('\t')) != std::string::npos;) word.replace(t, 1, "<TAB>");
+    both(" => Error at " + brtl::bounds::at_line(fname, k) + ": the word '" + word +
+         "' holds a tab; keywords and numbers are separated by blanks");
+    ok = fail(" => A keyword or number of " + fname + " holds a tab");
+    screen(err_form_mess.tstr());
+    return;
+  }
   Phase_Start_Line.fill(nl + 1);
   Pattern_Start_Line.fill(nl + 1);
   Phase_Start_Line[0] = Pattern_Start_Line[0] = 1;

@@ -552,12 +552,19 @@ void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec
 std::string two(int n) { return fmt::edit_i(n, 2, 2); }
 
 // Writes through a new name in the same folder and renames it over the
-// target, so that a failed write never leaves half a file in its place.
+// target, so that a failed write never leaves half a file in its place.  A
+// target that exists and is not a regular file (a device, a FIFO) is
+// written directly: a rename would put a file in the place of the device.
 void write_refined_job(const std::string& name, std::optional<float> chi2) {
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec) && !units::regular_file(name)) {
+    pdf::Write_Refined_QBF(name, chi2);
+    units::flush_all();
+    return;
+  }
   const std::string tmp = name + ".part";
   pdf::Write_Refined_QBF(tmp, chi2);
   units::flush_all();
-  std::error_code ec;
   std::filesystem::rename(tmp, name, ec);
   if (ec) Abort_Program("The refined job could not be written as " + name + ": " + ec.message());
 }
@@ -581,7 +588,7 @@ int quenby_main(int argc, char** argv) {
   const auto pnew = code.find("_new");
   const std::string out = pdf::Output_Code(code);
   if (!pdf::Open_PDF_Log(out))
-    pdf::Stop_Program("Error opening the file: " + out + "! Check if the file is opened in another process!");
+    pdf::Stop_Program("Error opening the file: " + out + "_pdf.out! Check if the file is opened in another process!");
   const int log = pdf::Log_Unit;
   write_banner(log);
 
