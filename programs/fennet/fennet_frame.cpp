@@ -177,7 +177,7 @@ void Open_Files() {
   }
   if (U::open(lun_out, job.Output_File.view(), {.status = U::Status::Replace, .action = U::Action::Write}) !=
       U::io_ok) {
-    M::Show_Error_Message("Opening the Output File");
+    M::Show_Error_Message("Opening the Output File: " + std::string(job.Output_File.trimmed()));
     job.Err_Flag = true;
   }
   Write_Banner(listing_unit());
