@@ -105,9 +105,13 @@ TEST(Parvel, RefusedRunsEndWithAMessageAndAFailureStatus) {
       {{}, "", {" => No input file provided!\n", " => Parvel aborted! \n"}, ""},
       {{"missing"}, "", {" =>  File: missing.qbf doesn't exist!\n", " => Parvel aborted! \n"}, "missing_pdf.out"},
       {{"radiation"}, "",
-       {"Unknown radiation type: electron\n", " =>  Error reading the file: radiation.qbf\n"}, "radiation.xys"},
-      {{"damp"}, "", {"Line read as: DAMP abc\n", " => Program terminated! \n"}, "damp.xys"},
-      {{"formula"}, "", {"'2Ca' is not a group multiplier", " Error reading the file: formula.qbf\n"}, "formula.xys"},
+       {"Unknown radiation type: electron (file radiation.qbf, line 1)\n", " =>  Error reading the file: radiation.qbf\n"},
+       "radiation.xys"},
+      {{"damp"}, "", {"In file damp.qbf, line 1: ", "Line read as: DAMP abc\n", " => Program terminated! \n"}, "damp.xys"},
+      {{"formula"}, "",
+       {"'2Ca' is not a group multiplier (file formula.qbf, phase 1, lines 1-5)\n",
+        " Error reading the file: formula.qbf\n"},
+       "formula.xys"},
   };
   for (const auto& c : cases) {
     auto r = run(c.args, c.input);
