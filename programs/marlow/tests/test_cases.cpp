@@ -450,7 +450,9 @@ TEST_F(MarlowCases, ResolutionFileWithoutItsResolutionLineIsReportedAtEachRun) {
 // listing and the refinement file that the run reads back (it read the
 // device's zeros without end).
 TEST_F(MarlowCases, OutputsThatCannotBeOpenedOrWritten) {
-  for (const std::string out : {"nacl.out", "nacl.cnd"}) {
+  // (the settings, the CRY file and the cell summary that could not be
+  // created ended with status 0)
+  for (const std::string out : {"nacl.out", "nacl.cnd", "marlow90.ini", "nacl_marlow.cry", "nacl_marlow_cell.sum"}) {
     SCOPED_TRACE(out);
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
     write_file("nacl.dat", job("CHOICE=3,END*"));

@@ -672,14 +672,18 @@ TEST(PelkinProgram, TriclinicSearchOfFewLinesStopsAtItsBound) {
 // takes no byte (a device, as a full disk) makes the status 1, also the
 // .ucp that the run reads back (it read the device's zeros without end).
 TEST(PelkinProgram, OutputsThatCannotBeOpenedOrWritten) {
-  for (const std::string out : {"si.ind", "si.ucp"}) {
+  // (the sorted listing .ord that could not be created ended with status 0)
+  for (const std::string out : {"si.ind", "si.ucp", "si.ord"}) {
     SCOPED_TRACE(out);
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
     copy_data("si.dat");
     fs::create_directory(out);
     RunOutput run = run_pelkin({"si.dat"});
     EXPECT_EQ(run.status, 1) << run.screen;
-    EXPECT_NE(run.screen.find(" ! ERROR OPENING THE " + out + " FILE !"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(out == "si.ord" ? std::string(" Error in writing at end of task !")
+                                              : " ! ERROR OPENING THE " + out + " FILE !"),
+              std::string::npos)
+        << run.screen;
     fs::remove(out);
     if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
     run = run_pelkin({"si.dat"});
