@@ -286,7 +286,8 @@ TEST(FennetProgram, PeakDensitiesOfAStrongMapKeepTheirFields) {
 // An output that cannot be opened (a folder of its name) is named; one that
 // takes no byte (a device, as a full disk) ends with status 1.
 TEST(FennetProgram, OutputsThatCannotBeOpenedOrWritten) {
-  for (const std::string out : {"rutile_listing.pks", "rutile_listing.fout"}) {
+  // (the exports that could not be created were passed over, status 0)
+  for (const std::string out : {"rutile_listing.pks", "rutile_listing.fout", "rutile_listing.vts", "rutile_listing.pgrid"}) {
     SCOPED_TRACE(out);
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
     for (const char* f : {"rutile_listing.inp", "rutile.fou"}) copy_data(f);

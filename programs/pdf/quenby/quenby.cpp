@@ -762,6 +762,7 @@ int quenby_main(int argc, char** argv) {
   if (refinement) {
     BRTL_IO_Formats::Write_CIF_Template(out + ".cif", 2, "phase_01", pdf::Phase_Cell[0], pdf::Phase_SpG[0],
                                         pdf::Phase_Atoms[0]);
+    if (BRTL_IO_Formats::err_form) pdf::Stop_Program(BRTL_IO_Formats::err_form_mess.tstr());
     Quenby::Write_Vesta_File(out);
     const std::string job = pnew != std::string::npos ? code + ".qbf" : code + "_new.qbf";
     write_refined_job(job, final_chi2);

@@ -523,7 +523,8 @@ TEST_F(Quenby, TabsInKeywordsAndNumbersAreRefusedWithTheLine) {
 // takes no byte (a device, as a full disk) ends with status 1.  The refined
 // job was renamed over such a device (status 0, the device gone).
 TEST_F(Quenby, OutputsThatCannotBeOpenedOrWritten) {
-  for (const std::string out : {"ni_refine_pdf.out", "ni_refine_new.qbf"}) {
+  // (the CIF file that could not be created was passed over, status 0)
+  for (const std::string out : {"ni_refine_pdf.out", "ni_refine_new.qbf", "ni_refine.cif"}) {
     SCOPED_TRACE(out);
     for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
     copy_refine("ni_refine.qbf");
@@ -531,7 +532,9 @@ TEST_F(Quenby, OutputsThatCannotBeOpenedOrWritten) {
     std::filesystem::create_directory(out);
     auto r = run({"ni_refine"});
     EXPECT_EQ(r.status, 1) << r.screen;
-    EXPECT_TRUE(has(r.screen, " => Error opening the file: " + out)) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => Error opening the file: " + out) ||
+                has(r.screen, " => The file " + out + " cannot be opened for writing"))
+        << r.screen;
     std::filesystem::remove(out);
     if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
     r = run({"ni_refine"});
