@@ -693,7 +693,7 @@ int haulier_main(int argc, char** argv) {
                                                      (error_count == 1 ? " error" : " errors") + ", the first: " +
                                                      first_error;
     screen(ended);
-    screen(" => Look at the file: haulier.log for details");
+    if (log_unit >= 0) screen(" => Look at the file: haulier.log for details");
     screen(cpu);
     to_log("");
     to_log(ended);
