@@ -567,6 +567,28 @@ TEST(Runs, TheRefusedOspreyNumorEndsTheRunOnAnError) {
   EXPECT_EQ(log.find("finished normally"), std::string::npos) << log;
 }
 
+// A header date whose numbers are not digits (nan, inf, 1e39 in place of
+// the day or the minutes) is refused with the numor: it went into the
+// title of the pattern file as "Header:user nan-Dec-26".
+TEST(Runs, ANumorHeaderDateThatIsNotADateIsRefused) {
+  fs::create_directories("data");
+  write_merlin("data");
+  const std::string good = read_file("data/001001");
+  for (const std::string& date : {std::string("nan-Dec-26 06:40:00"), std::string("19-Dec-26 06:inf:00")}) {
+    SCOPED_TRACE(date);
+    std::string bad = good;
+    const std::size_t at = bad.find("19-Dec-26 06:40:00");
+    ASSERT_NE(at, std::string::npos);
+    bad.replace(at, 18, date);
+    write_file("data/001001", bad);
+    const RunOutput r = run_haulier({"-ins", "Merlin", "-dir", "data", "-num", "1001", "1002", "-add", "-cod", "mrl"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("' of the header of the numor 001001 are not a date"), std::string::npos) << r.screen;
+    if (fs::exists("mrl_0001.xys")) EXPECT_EQ(read_file("mrl_0001.xys").find(date), std::string::npos);
+    fs::remove("mrl_0001.xys");
+  }
+}
+
 // A detector number of four digits is written whole in the file name.
 TEST(Runs, DetectorNumbersInFileNames) {
   fs::create_directories("data");
