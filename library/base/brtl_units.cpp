@@ -100,8 +100,11 @@ void check_data_line(Unit& u, std::string_view text) {
 }
 
 // A stream that lost a write: the failure recorded, io_error returned.
+// A file written that failed is the process's write fault; so is standard
+// output (a screen sent into a file on a full disk loses what the run said),
+// but not standard error, which tells the fault.
 int failed(const Unit& u) {
-  if (!u.standard) record_failure(u.name);
+  if (!u.standard || u.fp == stdout) record_failure(u.name);
   return io_error;
 }
 
@@ -321,8 +324,8 @@ int write_chars(int unit, std::string_view text, bool end_record, bool flush_now
   // keep theirs).
   if (u->standard) {
     bad_fields = 0;
-    if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return io_error;
-    if (end_record && std::fputc('\n', u->fp) == EOF) return io_error;
+    if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return failed(*u);
+    if (end_record && std::fputc('\n', u->fp) == EOF) return failed(*u);
   } else {
     if (end_record) ++u->records;
     check_data_line(*u, text);

@@ -58,9 +58,9 @@ void reset_run_state() {
 }
 
 void write_line(std::string_view text) {
-  const std::string t = rtrim(text);
-  std::fwrite(t.data(), 1, t.size(), stdout);
-  std::fputc('\n', stdout);
+  // Through the standard output unit: a screen that cannot be written (sent
+  // into a file on a full disk) is a fault of the run.
+  brtl::units::write_line(brtl::units::stdout_unit, rtrim(text));
 }
 
 void write_lines(const std::vector<std::string>& recs) {

@@ -693,6 +693,17 @@ TEST(PelkinProgram, OutputsThatCannotBeOpenedOrWritten) {
   }
 }
 
+// The screen sent into a file on a full disk (a private device that takes
+// no byte) ends the run with status 1; it ended with 0.
+TEST(PelkinProgram, AScreenThatCannotBeWrittenEndsWithAnErrorStatus) {
+  copy_data("si.dat");
+  if (!brtl_test::make_full_device("screen")) GTEST_SKIP() << "mknod is not permitted here";
+  brtl_test::write_file("stdin.txt", "");
+  EXPECT_EQ(brtl_test::spawn_and_wait({PELKIN_EXE, "si.dat"}, "stdin.txt", "screen"), 1);
+  fs::remove("screen");
+  EXPECT_EQ(brtl_test::spawn_and_wait({PELKIN_EXE, "si.dat"}, "stdin.txt", "screen"), 0);
+}
+
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
 TEST(PelkinProgram, AListingThatCannotBeWrittenEndsWithAnErrorStatus) {

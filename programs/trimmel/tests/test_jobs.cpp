@@ -439,6 +439,16 @@ TEST(Bounds, OutputsThatCannotBeOpenedOrWrittenAreNamed) {
   }
 }
 
+// The screen sent into a file on a full disk (a private device that takes
+// no byte) ends the run with status 1; it ended with 0.
+TEST(Bounds, AScreenThatCannotBeWrittenEndsWithAnErrorStatus) {
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  copy_in({"shelx.red", "shelx.hkl"});
+  if (!brtl_test::make_full_device("screen")) GTEST_SKIP() << "mknod is not permitted here";
+  brtl_test::write_file("stdin.txt", "\n");
+  EXPECT_EQ(brtl_test::spawn_and_wait({TRIMMEL_EXE, "shelx"}, "stdin.txt", "screen"), 1);
+}
+
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
 TEST(Bounds, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
