@@ -109,7 +109,12 @@ void read_settings() {
       s.settings_file = (brtl::sys::to_path(r) / "pelkin04.ini").string();
     }
   }
-  if (exists(s.settings_file)) {
+  if (exists(s.settings_file) && !units::regular_file(s.settings_file)) {
+    // A device or a FIFO in its place is neither read nor replaced: said,
+    // and the run ends with status 1; the defaults below are used.
+    write_line(" ! THE SETTINGS FILE " + s.settings_file + " IS NOT A REGULAR FILE: IT IS NOT READ !");
+    units::note_write_failure(s.settings_file);
+  } else if (exists(s.settings_file)) {
     parse_settings(s);
     return;
   }
@@ -136,6 +141,14 @@ void write_settings_file() {
                                "!cell_content=C4 H9 O6 N1"});
   }
   const fs::path target = brtl::sys::to_path(s.settings_file);
+  if (exists(s.settings_file) && !units::regular_file(s.settings_file)) {
+    // (a rename would put a file in the place of the device)
+    const int lun = open_file(s.settings_file, units::Status::Replace, units::Action::Write);
+    const bool written = lun != 0 && units::write_lines(lun, lines) == units::io_ok;
+    if (lun != 0) units::close(lun);
+    if (!written) file_error_stop(s.settings_file, 0);
+    end_program(0);
+  }
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   const fs::path tmp = brtl::sys::unique_file_in(folder, "pelkin04.ini");

@@ -693,6 +693,19 @@ TEST(PelkinProgram, OutputsThatCannotBeOpenedOrWritten) {
   }
 }
 
+// A device in the place of the settings file is neither read (zeros without
+// end) nor passed over in silence: said, status 1, the device kept.
+TEST(PelkinProgram, ASettingsFileThatIsADeviceIsTold) {
+  copy_data("si.dat");
+  if (!brtl_test::make_full_device("pelkin04.ini")) GTEST_SKIP() << "mknod is not permitted here";
+  const RunOutput run = run_pelkin({"si.dat"});
+  EXPECT_EQ(run.status, 1) << run.screen;
+  EXPECT_NE(run.screen.find(" ! THE SETTINGS FILE pelkin04.ini IS NOT A REGULAR FILE: IT IS NOT READ !"),
+            std::string::npos)
+      << run.screen;
+  EXPECT_TRUE(fs::is_character_file("pelkin04.ini"));
+}
+
 // The screen sent into a file on a full disk (a private device that takes
 // no byte) ends the run with status 1; it ended with 0.
 TEST(PelkinProgram, AScreenThatCannotBeWrittenEndsWithAnErrorStatus) {
