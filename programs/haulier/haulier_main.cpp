@@ -645,7 +645,8 @@ int haulier_main(int argc, char** argv) {
       fail_run(" Problems when try to open the file with instructions to run the program!");
   }
   log_unit = open_text_file("haulier.log");
-  if (log_unit < 0) error_message("The log file haulier.log could not be opened for writing");
+  if (log_unit >= 0) units::mark_listing_file(log_unit);
+  else error_message("The log file haulier.log could not be opened for writing");
   screen("");
   screen(" => PROGRAM  Haulier running ... ");
   screen("");

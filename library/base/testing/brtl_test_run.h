@@ -266,12 +266,21 @@ inline int status_under_file_size_limit(std::vector<std::string> argv, const std
   return status;
 }
 
-// A private character device at `path` that takes no byte: every write to
-// it fails with ENOSPC, as on a full disk (major 1, minor 7); reading it
-// gives zeros without end.  False where mknod is not permitted (the caller
-// skips its test).
+// A device node of the kernel's full device (character device 1:7: every
+// write fails with "no space left") made at `path`, in the test's own
+// folder, so that a test of a full disk never writes on the machine's own
+// device files.  False (the caller skips) where mknod is not permitted or
+// the folder's file system does not open devices.
 inline bool make_full_device(const std::string& path) {
-  return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+  ::unlink(path.c_str());
+  if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    ::unlink(path.c_str());
+    return false;
+  }
+  ::close(fd);
+  return true;
 }
 
 }  // namespace brtl_test
