@@ -115,10 +115,8 @@ void Write_Peaks_List(std::optional<int> unit) {
     // The density of a strong map does not fit ten columns with a blank
     // before it (-3343.4502 touched the occupancy, 1e6 filled the field with
     // asterisks): it is written in the width it needs after one blank.
-    std::string density = F::format_line("(f10.4)", {job.PEAKS(4, i)});
-    if (density.empty() || density[0] != ' ') density = " " + F::format_line("(f0.4)", {job.PEAKS(4, i)});
     put(u, F::format_line("(a11,4f10.4)", {label, job.PEAKS(0, i), job.PEAKS(1, i), job.PEAKS(2, i), job.PEAKS(3, i)}) +
-               density);
+               F::free_field(job.PEAKS(4, i), 10, 4));
   }
 }
 

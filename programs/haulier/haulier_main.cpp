@@ -48,6 +48,8 @@ bool run_failed = false;
 // lines.
 int error_count = 0;
 std::string first_error;
+// The output files whose failure was already told as an error.
+std::vector<std::string> files_told;
 
 double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
@@ -420,6 +422,7 @@ void write_group(DIFFRACTION_PATTERN_TYPE& pat, const std::string& name) {
     default: return;
   }
   if (DP::err_diffpatt) {
+    files_told.push_back(name);
     error_message(DP::err_diffpatt_mess.trimmed());
     to_log(" => The file " + name + " was not written");
   }
@@ -681,7 +684,9 @@ int haulier_main(int argc, char** argv) {
   // normally"); after an error the closing lines count the errors and
   // repeat the first, and the status is 1.
   // A pattern file that could not be written whole (a full disk).
-  if (units::write_fault()) error_message(units::write_fault_message());
+  if (const auto f = units::write_fault();
+      f && std::find(files_told.begin(), files_told.end(), f->file) == files_told.end())
+    error_message(units::write_fault_message());
   screen("");
   if (error_count == 0 && !run_failed) {
     screen(" => Program Haulier finished normally, look at the file: haulier.log for details");
