@@ -46,11 +46,13 @@ int read_rec(Run_State& run, int unit, std::string& line) {
   Fatal();
 }
 
-// Indices within +-2^20 (as read, and as stored after the transformation).
+// Indices within +-999 (as read, and as stored after the transformation):
+// the merged, rejected and listing files write them in i4 fields, which an
+// index of 1000 or more (-1000 or less) fills with asterisks; no measured
+// reflection comes near.
 void check_indices(const Run_State& run, const Vec3f& h) {
   for (float x : h)
-    if (!brtl::bounds::index_ok(static_cast<double>(x)))
-      refuse_line(run, "Reflection index beyond +-1048576 or not finite");
+    if (!(std::isfinite(x) && std::fabs(x) < 999.5f)) refuse_line(run, "Reflection index beyond +-999 or not finite");
 }
 
 void removed(const Vec3f& h) {

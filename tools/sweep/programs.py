@@ -153,6 +153,7 @@ PROGRAMS = {
     },
     "ostrum": {
         "exe": "programs/ostrum/ostrum", "kind": "console",
+        "listings": ["*.kup"],
         "fixtures": [
             {"id": "rutile_half", "files": {"job.sat": T("ostrum", "rutile_half.sat")},
              "vary": ["job.sat"], "argv": ["job"], "stdin": "\n"},

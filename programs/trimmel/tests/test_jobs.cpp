@@ -255,7 +255,7 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
     int line;  // 0: the text is added at the end of the file
     std::string text, message;
   };
-  const std::string beyond = " => Reflection index beyond +-1048576 or not finite\n";
+  const std::string beyond = " => Reflection index beyond +-999 or not finite\n";
   const std::vector<Case> cases = {
       {"shelx", "shelx.red", 0, "TRANSF 0 1 2000000000 inf 0 0 0 0 -1",
        " => Error reading the values of the keyword TRANS in the file shelx.red, line 8\n"},
@@ -270,6 +270,8 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
       {"free", "free.hkl", 1, "2147483648 2 3 100 10", beyond + " => file free.hkl, line 1: 2147483648 2 3 100 10\n"},
       {"free", "free.hkl", 2, "-2147483648 2 -3 100 10", beyond + " => file free.hkl, line 2: -2147483648 2 -3 100 10\n"},
       {"free", "free.hkl", 3, "1 -2 1048577 130 10", beyond + " => file free.hkl, line 3: 1 -2 1048577 130 10\n"},
+      // (1000 filled the i4 index fields of the merged and rejected files)
+      {"free", "free.hkl", 3, "1 -2 1000 130 10", beyond + " => file free.hkl, line 3: 1 -2 1000 130 10\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
