@@ -330,8 +330,9 @@ void Write_Binary_Map() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     std::filesystem::permissions(temp, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
-    std::filesystem::rename(temp, target, ec);
-    ok = !ec;
+    // Renamed over a regular file (or the one a link leads to), copied into
+    // a device or FIFO, never put in the place of either.
+    ok = brtl::sys::commit_replacement(temp, target);
   }
   if (!ok) {
     std::filesystem::remove(temp, ec);

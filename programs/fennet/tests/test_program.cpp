@@ -303,6 +303,17 @@ TEST(FennetProgram, OutputsThatCannotBeOpenedOrWritten) {
   }
 }
 
+// A binary map whose name is a device that takes no byte: written into it
+// (it was renamed over it, status 0), the run ends in error, the device
+// stays.
+TEST(FennetProgram, ABinaryMapOnAFullDevice) {
+  for (const char* f : {"nacl_fobs.inp", "nacl.fou"}) copy_data(f);
+  if (!brtl_test::make_full_device("nacl_fobs.bin")) GTEST_SKIP() << "mknod is not permitted here";
+  const RunOutput r = run_fennet({"nacl_fobs"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_TRUE(fs::is_character_file("nacl_fobs.bin"));
+}
+
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
 TEST(FennetProgram, FilesThatCannotBeWrittenEndWithAnErrorStatus) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BRTL_IO_Formats_cif_write.h"
+#include "brtl_system.h"
 #include "brtl_bounds.h"
 #include "BRTL_Optimization_LSQ_drivers.h"
 #include "BRTL_Optimization_LSQ_reports.h"
@@ -551,22 +552,15 @@ void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec
 
 std::string two(int n) { return fmt::edit_i(n, 2, 2); }
 
-// Writes through a new name in the same folder and renames it over the
-// target, so that a failed write never leaves half a file in its place.  A
-// target that exists and is not a regular file (a device, a FIFO) is
-// written directly: a rename would put a file in the place of the device.
+// Writes through a new name in the same folder and puts it in the target's
+// place, so that a failed write never leaves half a file there: renamed
+// over a regular file (or the one a link leads to), copied into a device or
+// FIFO, which a rename would replace.
 void write_refined_job(const std::string& name, std::optional<float> chi2) {
-  std::error_code ec;
-  if (std::filesystem::exists(name, ec) && !units::regular_file(name)) {
-    pdf::Write_Refined_QBF(name, chi2);
-    units::flush_all();
-    return;
-  }
   const std::string tmp = name + ".part";
   pdf::Write_Refined_QBF(tmp, chi2);
   units::flush_all();
-  std::filesystem::rename(tmp, name, ec);
-  if (ec) Abort_Program("The refined job could not be written as " + name + ": " + ec.message());
+  if (!brtl::sys::commit_replacement(tmp, name)) Abort_Program("The refined job could not be written as " + name);
 }
 
 }  // namespace

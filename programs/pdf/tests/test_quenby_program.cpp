@@ -533,13 +533,16 @@ TEST_F(Quenby, OutputsThatCannotBeOpenedOrWritten) {
     auto r = run({"ni_refine"});
     EXPECT_EQ(r.status, 1) << r.screen;
     EXPECT_TRUE(has(r.screen, " => Error opening the file: " + out) ||
-                has(r.screen, " => The file " + out + " cannot be opened for writing"))
+                has(r.screen, " => The file " + out + " cannot be opened for writing") ||
+                has(r.screen, "The refined job could not be written as " + out))
         << r.screen;
     std::filesystem::remove(out);
     if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
     r = run({"ni_refine"});
     EXPECT_EQ(r.status, 1) << r.screen;
-    EXPECT_TRUE(has(r.screen, " => Error writing file " + out)) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => Error writing file " + out) ||
+                has(r.screen, "The refined job could not be written as " + out))
+        << r.screen;
     EXPECT_TRUE(std::filesystem::is_character_file(out));
   }
 }
