@@ -330,9 +330,7 @@ void Write_Binary_Map() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     std::filesystem::permissions(temp, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
-    // Renamed over a regular file (or the one a link leads to), copied into
-    // a device or FIFO, never put in the place of either.
-    ok = brtl::sys::commit_replacement(temp, target);
+    ok = brtl::sys::commit_replacement(temp, target);  // the work file is gone either way
   }
   if (!ok) {
     std::filesystem::remove(temp, ec);

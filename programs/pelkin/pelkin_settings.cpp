@@ -141,14 +141,6 @@ void write_settings_file() {
                                "!cell_content=C4 H9 O6 N1"});
   }
   const fs::path target = brtl::sys::to_path(s.settings_file);
-  if (exists(s.settings_file) && !units::regular_file(s.settings_file)) {
-    // (a rename would put a file in the place of the device)
-    const int lun = open_file(s.settings_file, units::Status::Replace, units::Action::Write);
-    const bool written = lun != 0 && units::write_lines(lun, lines) == units::io_ok;
-    if (lun != 0) units::close(lun);
-    if (!written) file_error_stop(s.settings_file, 0);
-    end_program(0);
-  }
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   const fs::path tmp = brtl::sys::unique_file_in(folder, "pelkin04.ini");
@@ -158,11 +150,10 @@ void write_settings_file() {
     ok = lun != 0 && units::write_lines(lun, lines) == units::io_ok;
     if (lun != 0) units::close(lun);
     std::error_code ec;
-    if (ok) fs::rename(tmp, target, ec);
-    if (!ok || ec) {
+    if (ok)
+      ok = brtl::sys::commit_replacement(tmp, target);
+    else
       fs::remove(tmp, ec);
-      ok = false;
-    }
   }
   if (!ok) file_error_stop(s.settings_file, 0);
   end_program(0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_system.h"
 #include "BRTL_IO_Formats_cif_write.h"
 #include "brtl_system.h"
 #include "brtl_bounds.h"
