@@ -105,6 +105,24 @@ KeyKind qbf_line_kind(std::string_view line) {
   return KeyKind::None;
 }
 
+std::string tab_refusal(std::span<const std::string> lines, int first, int last) {
+  const long n = std::min<long>(last, static_cast<long>(lines.size()));
+  for (long i = std::max(first, 1); i <= n; ++i) {
+    const std::string& l = lines[static_cast<std::size_t>(i - 1)];
+    if (l.find('\t') == std::string::npos) continue;
+    std::string blanks = l;
+    std::replace(blanks.begin(), blanks.end(), '\t', ' ');
+    const KeyKind kind = qbf_line_kind(blanks);
+    if (kind == KeyKind::None) continue;
+    const std::string_view text = brtl::trim(l);
+    std::string_view w = brtl::bounds::word_with_tab(text.substr(0, text.find(' ')));
+    if (w.empty() && (kind == KeyKind::Atom || kind == KeyKind::Aniso))
+      w = brtl::bounds::word_with_tab(text.substr(0, text.find_first_of("#!")));
+    if (!w.empty()) return " => " + where(static_cast<int>(i)) + ": " + brtl::bounds::tab_in_word(w);
+  }
+  return {};
+}
+
 std::vector<std::string> lines_for_kind(std::span<const std::string> lines, int first, int last, KeyKind kind) {
   const long n = std::min<long>(last, static_cast<long>(lines.size()));
   std::vector<std::string> out(static_cast<std::size_t>(std::max<long>(n, 0)));
