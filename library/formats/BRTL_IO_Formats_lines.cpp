@@ -49,8 +49,9 @@ std::string cell_refusal(const std::array<float, 6>& c, const std::array<std::st
   };
   for (std::size_t k = 0; k < 6; ++k) {
     // The fault of this value alone, in the words of the one cell check.
-    const std::string f = k < 3 ? B::cell_fault(std::array<double, 3>{c[k], 1.0, 1.0}, std::array<double, 3>{90.0, 90.0, 90.0})
-                                : B::cell_fault(std::array<double, 3>{1.0, 1.0, 1.0}, std::array<double, 3>{c[k], 90.0, 90.0});
+    // (compared as the floats they were read in).
+    const std::string f = k < 3 ? B::cell_fault(std::array<float, 3>{c[k], 1.0f, 1.0f}, std::array<float, 3>{90.0f, 90.0f, 90.0f})
+                                : B::cell_fault(std::array<float, 3>{1.0f, 1.0f, 1.0f}, std::array<float, 3>{c[k], 90.0f, 90.0f});
     if (!f.empty()) return refuse(k, f);
   }
   const std::string f = B::cell_fault(std::array<float, 3>{c[0], c[1], c[2]}, std::array<float, 3>{c[3], c[4], c[5]});
