@@ -369,7 +369,9 @@ TEST_F(Input, KeywordNumbersFollowTheReadingRules) {
     const auto b = boxes();
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0].substr(0, box.size()), box) << b[0];
-    if (line[4] == '\t') EXPECT_NE(b[0].find("w.qbf, line 1: a tab in 'cell<TAB>4'" + tab), std::string::npos) << b[0];
+    if (line[4] == '\t') {
+      EXPECT_NE(b[0].find("w.qbf, line 1: a tab in 'cell<TAB>4'" + tab), std::string::npos) << b[0];
+    }
   }
 }
 
