@@ -151,8 +151,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
   auto tell_ignored = [&](std::string_view keyword, int line, const std::string& value, int taken) {
     const std::string rest = numbers_after(value, taken);
     if (!rest.empty())
-      con(" => Warning! In file " + shown + ", keyword " + std::string(keyword) + " (line " + std::to_string(line) +
-          ") takes " + std::to_string(taken) + (taken == 1 ? " number" : " numbers") + "; ignored: " + rest);
+      con(" => Warning! " + brtl::bounds::extra_numbers(shown, line, keyword, taken, rest));
   };
   for (int l = 0; l < n; ++l) {
     const std::string work = brtl::adjustl(BRTL_String_Utilities::u_case(lines[l]));

@@ -312,12 +312,12 @@ TEST_F(OstrumRun, NumbersBeyondAKeywordsCountAreTold) {
     std::string text, told;  // told: "" when nothing is said
     bool same_result;
   };
-  const std::string at = " => Warning! In file rutile_half.sat, keyword ";
+  const std::string at = " => Warning! file rutile_half.sat, line ";
   const Case cases[] = {
-      {3, "CELL 4,5930 4.5930 2.9590 90 90 90", at + "CELL (line 3) takes 6 numbers; ignored: 90\n", false},
-      {3, "CELL 4.5930 4.5930 2.9590 90 90 90 1", at + "CELL (line 3) takes 6 numbers; ignored: 1\n", true},
-      {6, "CWTOL 1.5406 0.05 7 8", at + "CWTOL (line 6) takes 2 numbers; ignored: 7 8\n", true},
-      {7, "2THETA_LIST 12 100", at + "2THETA_LIST (line 7) takes 1 number; ignored: 100\n", true},
+      {3, "CELL 4,5930 4.5930 2.9590 90 90 90", at + "3: CELL takes 6 numbers; ignored: 90\n", false},
+      {3, "CELL 4.5930 4.5930 2.9590 90 90 90 1", at + "3: CELL takes 6 numbers; ignored: 1\n", true},
+      {6, "CWTOL 1.5406 0.05 7 8", at + "6: CWTOL takes 2 numbers; ignored: 7 8\n", true},
+      {7, "2THETA_LIST 12 100", at + "7: 2THETA_LIST takes 1 number; ignored: 100\n", true},
       {3, "CELL 4.5930 4.5930 2.9590 90 90 90 ! rutile", "", true},
   };
   copy_data("rutile_half.sat");

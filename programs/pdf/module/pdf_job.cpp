@@ -192,7 +192,7 @@ bool out_of_bounds(const std::string& key, const std::string& why, int line_no, 
 // atom<TAB>NA1 Na takes the label for the species).  The first such word of
 // a line that is not a comment: the keyword (first word) or a word with a
 // digit in it; "" when there is none.
-std::string word_with_tab(const std::string& raw) {
+std::string keyword_or_number_with_tab(const std::string& raw) {
   const std::string text = brtl::adjustl(raw);
   if (text.empty() || text[0] == '!' || text[0] == '#') return "";
   std::size_t from = 0;
@@ -640,11 +640,9 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
   }
   const int nl = Job_Lines.nlines;
   for (int k = 1; k <= nl; ++k) {
-    std::string word = word_with_tab(Job_Lines.line[k - 1]);
+    const std::string word = keyword_or_number_with_tab(Job_Lines.line[k - 1]);
     if (word.empty()) continue;
-    for (std::size_t t; (t = word.find('\t')) != std::string::npos;) word.replace(t, 1, "<TAB>");
-    both(" => Error at " + brtl::bounds::at_line(fname, k) + ": the word '" + word +
-         "' holds a tab; keywords and numbers are separated by blanks");
+    both(" => " + brtl::bounds::tab_refusal(fname, k, word));
     ok = fail(" => A keyword or number of " + fname + " holds a tab");
     screen(err_form_mess.tstr());
     return;

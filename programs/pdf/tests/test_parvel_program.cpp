@@ -230,8 +230,8 @@ TEST(Parvel, TabsInKeywordsAndNumbersAreRefusedWithTheLine) {
     pdf_test::write("ni_xray.qbf", brtl_test::with_line(job, c.line, c.text));
     const auto r = run({"ni_xray"});
     EXPECT_EQ(r.status, 1) << r.screen;
-    EXPECT_NE(r.screen.find(" => Error at file ni_xray.qbf, line " + std::to_string(c.line) + ": the word '" + c.word +
-                            "' holds a tab; keywords and numbers are separated by blanks\n"),
+    EXPECT_NE(r.screen.find(" => file ni_xray.qbf, line " + std::to_string(c.line) + ": a tab in '" + c.word +
+                            "' (a tab does not separate words here)\n"),
               std::string::npos)
         << r.screen;
     EXPECT_FALSE(std::filesystem::exists("ni_xray.xys"));

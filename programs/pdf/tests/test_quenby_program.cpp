@@ -514,7 +514,7 @@ TEST_F(Quenby, TabsInKeywordsAndNumbersAreRefusedWithTheLine) {
   pdf_test::write("ni_refine.qbf", brtl_test::with_line(job, cell, tabbed));
   const auto r = run({"ni_refine"});
   EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_TRUE(has(r.screen, " => Error at file ni_refine.qbf, line " + std::to_string(cell) + ": the word 'cell<TAB>"))
+  EXPECT_TRUE(has(r.screen, " => file ni_refine.qbf, line " + std::to_string(cell) + ": a tab in 'cell<TAB>"))
       << r.screen;
   EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
 }
