@@ -113,6 +113,63 @@ TEST_F(PloverWindow, UnreadableFileKeepsJobAndForm) {
   EXPECT_EQ(Job_Status, 0);
 }
 
+// The template with `extra` lines before its atoms, as a job of its own.
+void job_with(const fs::path& file, const fs::path& from, const std::string& extra, const std::string& atom = {}) {
+  std::ifstream in(from);
+  std::ofstream out(file);
+  bool put = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!put && line.rfind("Atom", 0) == 0) {
+      out << extra;
+      put = true;
+      if (!atom.empty()) line = atom;
+    }
+    out << line << "\n";
+  }
+}
+
+// OCC_TYPE other than 0 or 1, or given twice: one box with the cause and
+// the line, and the job and the form stay as they were.
+TEST_F(PloverWindow, ABadOrRepeatedOccTypeIsOneBoxWithItsLine) {
+  open_template();
+  const fs::path from = folder / "SrTiO3_Template.qbf";
+  {
+    job_with(folder / "occ.qbf", from, "OCC_TYPE 2\n");
+    start_job();
+    Set_Job_Controls(0);
+    kit::test::clear_transcript();
+    kit::test::queue_file((folder / "occ.qbf").string());
+    kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::post_message(kit::MenuSelect, {.value1 = cmd_open});
+    Run_Main_Loop();
+    for (auto& t : brtl_test::kit_box_texts()) ADD_FAILURE() << t;
+  }
+  const struct {
+    const char* extra;
+    const char* said;
+  } cases[] = {{"OCC_TYPE 2\n", "OCC_TYPE"},
+               {"OCC_TYPE 0.5\n", "OCC_TYPE"},
+               {"OCC_TYPE -1\n", "OCC_TYPE"},
+               {"OCC_TYPE 1\nOCC_TYPE 0\n", "OCC_TYPE is given twice"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extra);
+    kit::test::clear_transcript();
+    job_with(folder / "occ.qbf", from, c.extra);
+    kit::test::queue_file((folder / "occ.qbf").string());
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_TRUE(command(cmd_open));
+    const auto b = brtl_test::kit_box_texts();
+    ASSERT_EQ(b.size(), 1u) << b.back();
+    EXPECT_NE(b[0].find(c.said), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find("occ.qbf"), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find("line 11"), std::string::npos) << b[0];
+    EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
+    EXPECT_EQ(field(1013), "P m -3 m");
+    EXPECT_EQ(Job_Status, 0);
+  }
+}
+
 // The site multiplicities of the atom table of a .powder listing, in order.
 std::vector<int> listed_multiplicities(const std::string& file) {
   std::ifstream in(file);
