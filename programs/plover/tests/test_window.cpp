@@ -133,25 +133,14 @@ void job_with(const fs::path& file, const fs::path& from, const std::string& ext
 TEST_F(PloverWindow, ABadOrRepeatedOccTypeIsOneBoxWithItsLine) {
   open_template();
   const fs::path from = folder / "SrTiO3_Template.qbf";
-  {
-    job_with(folder / "occ.qbf", from, "OCC_TYPE 2\n");
-    start_job();
-    Set_Job_Controls(0);
-    kit::test::clear_transcript();
-    kit::test::queue_file((folder / "occ.qbf").string());
-    kit::test::queue_answer(kit::test::Answer::OK);
-    kit::test::queue_answer(kit::test::Answer::OK);
-    kit::test::post_message(kit::MenuSelect, {.value1 = cmd_open});
-    Run_Main_Loop();
-    for (auto& t : brtl_test::kit_box_texts()) ADD_FAILURE() << t;
-  }
   const struct {
     const char* extra;
     const char* said;
-  } cases[] = {{"OCC_TYPE 2\n", "OCC_TYPE"},
-               {"OCC_TYPE 0.5\n", "OCC_TYPE"},
-               {"OCC_TYPE -1\n", "OCC_TYPE"},
-               {"OCC_TYPE 1\nOCC_TYPE 0\n", "OCC_TYPE is given twice"}};
+  } cases[] = {{"OCC_TYPE 2\n", "Error reading OCC_TYPE (0: chemical occupancies, 1: site occupancies) at line 11: 2"},
+               {"OCC_TYPE 0.5\n", "at line 11: 0.5"},
+               {"OCC_TYPE -1\n", "at line 11: -1"},
+               {"OCC_TYPE 1\nOCC_TYPE 0\n", "line 12): OCC_TYPE is given twice (first at line 11)"},
+               {"Pattern 10 0.05 120\n", "line 11): PATTERN is given twice (first at line 7)"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.extra);
     kit::test::clear_transcript();
@@ -160,14 +149,46 @@ TEST_F(PloverWindow, ABadOrRepeatedOccTypeIsOneBoxWithItsLine) {
     kit::test::queue_answer(kit::test::Answer::OK);
     EXPECT_TRUE(command(cmd_open));
     const auto b = brtl_test::kit_box_texts();
-    ASSERT_EQ(b.size(), 1u) << b.back();
+    ASSERT_EQ(b.size(), 1u) << (b.empty() ? std::string() : b.back());
     EXPECT_NE(b[0].find(c.said), std::string::npos) << b[0];
     EXPECT_NE(b[0].find("occ.qbf"), std::string::npos) << b[0];
-    EXPECT_NE(b[0].find("line 11"), std::string::npos) << b[0];
     EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
     EXPECT_EQ(field(1013), "P m -3 m");
     EXPECT_EQ(Job_Status, 0);
   }
+}
+
+// An atom B past the one bound of B (8 pi^2 100 A^2), from the job file or
+// typed into the form: refused with a box, nothing calculated, no listing
+// with a field of asterisks.
+TEST_F(PloverWindow, AnAtomBPastTheBoundIsRefusedFromTheFileAndTheForm) {
+  open_template();
+  job_with(folder / "hot.qbf", folder / "SrTiO3_Template.qbf", "",
+           "Atom   Sr   Sr   0.5000  0.5000  0.5000  100000   1.000");
+  kit::test::clear_transcript();
+  kit::test::queue_file((folder / "hot.qbf").string());
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_open));
+  auto b = brtl_test::kit_box_texts();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(b[0].find("hot.qbf"), std::string::npos) << b[0];
+  EXPECT_NE(b[0].find("line 11"), std::string::npos) << b[0];
+  EXPECT_NE(b[0].find("7895.68"), std::string::npos) << b[0];
+  EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
+  EXPECT_FLOAT_EQ(job.atoms.Atoms[0].Biso, 0.44f);
+
+  // The same B typed into the form's atom grid.
+  kit::test::clear_transcript();
+  kit::WDialogSelect(102);
+  kit::WGridPutCellReal(1034, 6, 1, 100000.0f);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_calculate));
+  b = brtl_test::kit_box_texts();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(b[0].find("Sr"), std::string::npos) << b[0];
+  EXPECT_NE(b[0].find("7895.68"), std::string::npos) << b[0];
+  EXPECT_FALSE(fs::exists(folder / "SrTiO3_Template.powder"));
+  EXPECT_TRUE(brtl_test::kit_commands().empty());
 }
 
 // The site multiplicities of the atom table of a .powder listing, in order.
