@@ -274,8 +274,12 @@ std::string picture_name(std::string name, int& format) {
 }
 
 void export_graphics() {
-  std::string f = state.file_name;
-  if (!kit::WSelectFile("OpenGL Graphics export|*.bmp;*jpg;*png|", kit::SaveDialog | kit::PromptOn, f,
+  // The scene's own name with the picture's extension: the scene file is
+  // never proposed for the picture to replace.
+  std::string f;
+  if (const std::string scene(brtl::trim_right(state.file_name)); !scene.empty())
+    f = brtl::sys::to_path(scene).replace_extension(".jpg").string();
+  if (!kit::WSelectFile("OpenGL Graphics export|*.bmp;*.jpg;*.png|", kit::SaveDialog | kit::PromptOn, f,
                         "Save Graphic Plot"))
     return;
   int format = 0;

@@ -207,6 +207,44 @@ TEST_F(Program, AnImpossibleCellIsRefusedWithItsLineAndTheStructureKept) {
   }
 }
 
+// Export Graphics proposes the scene's name with the picture's extension
+// (never the scene file itself) under the filter of the three formats.
+TEST_F(Program, ExportGraphicsProposesThePictureNameOfTheScene) {
+  std::filesystem::copy_file(jqx::test::data("nacl.qod"), "CaF2_fluorite_CIF.QOD");
+  const std::string scene = jqx::test::read_all("CaF2_fluorite_CIF.QOD");
+  kit::test::queue_file("");  // the user cancels
+  choose(40028);
+  choose(40007);
+  EXPECT_EQ(run("CaF2_fluorite_CIF.QOD"), 0);
+  const kit::test::Entry* dialog = nullptr;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::FileDialog) dialog = &e;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->proposed, "CaF2_fluorite_CIF.jpg");
+  EXPECT_EQ(dialog->filter, "OpenGL Graphics export|*.bmp;*.jpg;*.png|");
+  EXPECT_EQ(jqx::test::read_all("CaF2_fluorite_CIF.QOD"), scene);
+}
+
+// A cell edge typed as "5,6" in the cell dialog: refused with what was
+// typed (it read as an edge of 0), and the drawn cell stays.
+TEST_F(Program, ATypedCellEdgeThatIsNoNumberIsNamedAsTyped) {
+  choose(40021);
+  kit::test::dialog_action(jqx::cell_dialog, {{1031, "5,6"}}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  kit::WIN_MESSAGE exit;
+  exit.value1 = 40007;
+  kit::test::user_action(kit::MenuSelect, exit);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  std::vector<std::string> shown;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "The cell is refused: cell edge \"5,6\" is not a number\n(field b of the cell parameters)");
+  ASSERT_TRUE(jqx::view().cell);
+  EXPECT_FLOAT_EQ(jqx::view().cell->lengths[1], 5.6393f);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
 // A space group the picture cannot draw, opened over a scene: one box with
 // the file and the line, and the scene on screen stays (its atoms, its
 // group, its name).
