@@ -62,7 +62,8 @@ void register_panel() {
       {.id = continuous_box, .kind = kit::FieldKind::CheckBox, .text = "Continuous", .x = 380, .y = 8,
        .width = 100, .height = 24},
       {.id = file_field, .kind = kit::FieldKind::Label, .x = 488, .y = 8, .width = 254, .height = 24},
-      {.id = drawing_field, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 40, .width = 742, .height = 504},
+      {.id = drawing_field, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 40, .width = 742, .height = 504,
+       .fill = true},
   };
   kit::WDialogRegister(d);
 }

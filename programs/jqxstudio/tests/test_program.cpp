@@ -17,6 +17,9 @@
 #include "kit_test.h"
 #include "kit_textfit.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace {
 
 const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -416,6 +419,41 @@ TEST_F(Program, NoTextOfADialogAToolbarOrTheStatusBarIsCut) {
   ASSERT_TRUE(texts_checked);
   EXPECT_GE(kit::test::registered_dialogs().size(), 10u);
   EXPECT_EQ(texts_cut, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing area and the room the window gives it, looked at while the
+// program's window is up (About unanswered, as above).
+QRect drawing_area, drawing_room;
+
+void measure_drawing_area(const std::string&) {
+  if (!drawing_room.isEmpty()) return;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    for (QWidget* w : t->findChildren<QWidget*>())
+      if (w->property("kit_dialog").toInt() == 101 && w->property("kit_field").toInt() == 1001 && w->parentWidget()) {
+        drawing_area = w->geometry();
+        drawing_room = w->parentWidget()->rect();
+      }
+}
+
+// The picture fills the drawing area given to it: the area reaches the
+// window's right and bottom edges at the window's own size (it kept its
+// 742 x 504 pixels in a window 1064 wide).
+TEST_F(Program, TheDrawingAreaFillsTheWindow) {
+  // The window takes its size from a real display's window manager.
+  if (QApplication::platformName() != "xcb") GTEST_SKIP() << "runs on an X display (CTest: *_on_display)";
+  kit::test::set_failure_hook(measure_drawing_area);
+  choose(40009);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  ASSERT_FALSE(drawing_room.isEmpty());
+  EXPECT_EQ(drawing_area.top(), 40);
+  EXPECT_EQ(drawing_area.right(), drawing_room.right());
+  EXPECT_EQ(drawing_area.bottom(), drawing_room.bottom());
+  EXPECT_GT(drawing_room.width(), 742);
 }
 
 }  // namespace
