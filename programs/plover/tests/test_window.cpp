@@ -191,6 +191,24 @@ TEST_F(PloverWindow, AnAtomBPastTheBoundIsRefusedFromTheFileAndTheForm) {
   EXPECT_TRUE(brtl_test::kit_commands().empty());
 }
 
+// A value a written field cannot hold (an occupancy of a million: the
+// pattern's counts and the listing's occupancy) is a fault of the data
+// files: one box names the file, line and field, and the plotter is not
+// started.
+TEST_F(PloverWindow, AFieldTheListingCannotHoldIsSaidAndNothingIsPlotted) {
+  open_template();
+  kit::test::clear_transcript();
+  kit::WDialogSelect(102);
+  kit::WGridPutCellReal(1034, 7, 1, 1.0e6f);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_calculate));
+  const auto b = brtl_test::kit_box_texts();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].rfind("Error writing file SrTiO3_Template_plovet.dat, line ", 0), 0u) << b[0];
+  EXPECT_NE(b[0].find(": a number too wide for its field (***"), std::string::npos) << b[0];
+  EXPECT_TRUE(brtl_test::kit_commands().empty());
+}
+
 // The site multiplicities of the atom table of a .powder listing, in order.
 std::vector<int> listed_multiplicities(const std::string& file) {
   std::ifstream in(file);
