@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "brtl_env.h"
+#include "brtl_units.h"
 #include "kit.h"
 #include "kit_textfit.h"
 #include "testing/program_test_util.h"
@@ -394,6 +395,45 @@ TEST_F(TjqxProgram, DimensionsDialogWritesTheFileBesideAndRenames) {
   EXPECT_EQ(back.limits, (std::array<int, 4>{60000, 9999999, 300, 2000}));
   EXPECT_FLOAT_EQ(back.shorten, 0.25f);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// A fraction of the file beyond 0 to 1 is refused with its line and the
+// default shown; a file that cannot be written is said and is the run's
+// write fault (status 1 at the end, naming it).
+TEST_F(TjqxProgram, ABadShortenOfTheFileIsRefusedAndAFailedWriteIsTheRunsFault) {
+  brtl::env::set_override("ONDREL", fs::current_path().string());
+  start({});
+  for (const char* bad : {"1e30", "nan", "-1"}) {
+    SCOPED_TRACE(bad);
+    kit::test::clear_transcript();
+    std::ofstream("ondrel.dim") << "MaxPOINT  =  50000    ! points\nMaxREFLX  =  20000    ! reflections\n"
+                                   "MaxPARAM  =    300    ! parameters\nMaxOVERL  =   2000    ! overlaps\n"
+                                   "shorten   = " << bad << "     ! window\n";
+    kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::queue_dialog(101, {}, 2);
+    post_command(40071);
+    run();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind("The value ", 0), 0u) << boxes()[0];
+    EXPECT_NE(boxes()[0].find("is not a fraction from 0 to 1 (file " + state().dimension_file + ", line 5); 0.7 is shown"),
+              std::string::npos)
+        << boxes()[0];
+    std::string shown;
+    for (const std::string& l : kit::test::transcript_lines())
+      if (l.rfind("dialog 101 ", 0) == 0) shown = l;
+    EXPECT_NE(shown.find("1052=\"0.7"), std::string::npos) << shown;
+  }
+  fs::remove("ondrel.dim");
+  fs::create_directories("ondrel.dim/x");
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(101, {}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40071);
+  run();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The file " + state().dimension_file + " cannot be written!"});
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_NE(brtl::units::write_fault_message().find("ondrel.dim"), std::string::npos);
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(TjqxProgram, BrowseInTheSettingsDialogStaysAfterCancel) {
