@@ -460,6 +460,17 @@ TEST_F(GavotteTest, AFolderFileThatIsNoFileIsTheRunsFaultAndIsNotRead) {
   brtl::units::clear_write_fault();
 }
 
+// A binary map that cannot be made (its folder missing) is said in a box
+// and is the run's write fault.
+TEST_F(GavotteTest, ABinaryMapThatCannotBeMadeIsTheRunsFault) {
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_FALSE(Write_Binary_Map("no_such_folder/nacl.bin"));
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_NE(brtl::units::write_fault_message().find("no_such_folder/nacl.bin"), std::string::npos)
+      << brtl::units::write_fault_message();
+  brtl::units::clear_write_fault();
+}
+
 TEST_F(GavotteTest, TheLauncherFolderComesBeforeTheFolderFile) {
   std::filesystem::create_directories(home_ / ".qxz");
   std::filesystem::create_directories("there");
