@@ -9,6 +9,7 @@
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 
 namespace vireo2006 {
 namespace {
@@ -70,11 +71,14 @@ std::size_t name_start(const std::string& s) {
   return p == std::string::npos ? 0 : p + 1;
 }
 
+// The job file is a data file: a file that cannot be opened or written
+// is said in a box and is the run's write fault (status 1 at the end).
 bool write_lines(const std::string& name, const std::vector<std::string>& lines) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile out(name, std::ios::binary | std::ios::trunc);
   for (const auto& l : lines) out << l << '\n';
-  out.close();
-  return static_cast<bool>(out);
+  if (out.close()) return true;
+  BRTL_IO_Messages::Show_Error_Message("ERROR: the file " + name + " cannot be written");
+  return false;
 }
 
 void add(std::vector<std::string>& lines, const std::vector<std::string>& recs) {

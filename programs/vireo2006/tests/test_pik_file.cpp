@@ -4,6 +4,9 @@
 #include <fstream>
 
 #include "brtl_format.h"
+#include "brtl_test_run.h"
+#include "brtl_units.h"
+#include "kit_test.h"
 #include "calculations/pik_file.h"
 #include "own_folder.h"
 #include "peak_fit_support.h"
@@ -56,6 +59,31 @@ void nickel_job() {
     Fit_Vector.Value[i] = v[i];
     Fit_Vector.Code[i] = static_cast<std::int16_t>(c[i]);
   }
+}
+
+// A refined job that cannot be written (a folder in its place, a link to a
+// full device) is said in a box and is the run's write fault; what stood
+// there stays.
+TEST_F(PikFile, RefinedJobThatCannotBeWrittenIsSaidAndEndsTheRunWithAFault) {
+  namespace fs = std::filesystem;
+  nickel_job();
+  ASSERT_TRUE(brtl_test::make_full_device("full"));
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "folder" : "full device");
+    fs::remove_all("ni-100-800.pik");
+    if (folder) fs::create_directories("ni-100-800.pik/kept");
+    else fs::create_symlink(fs::absolute("full"), "ni-100-800.pik");
+    brtl::units::clear_write_fault();
+    kit::test::clear_transcript();
+    answer_boxes(1);
+    EXPECT_EQ(Write_CW_Pik_File(1.2345f, "ni.dat", "Nickel test", "2theta"), "");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "ERROR: the file ni-100-800.pik cannot be written");
+    ASSERT_TRUE(brtl::units::write_fault().has_value());
+    EXPECT_EQ(brtl::units::write_fault()->file, "ni-100-800.pik");
+    EXPECT_EQ(folder ? fs::is_directory("ni-100-800.pik/kept") : fs::is_symlink("ni-100-800.pik"), true);
+  }
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(PikFile, ConstantWavelengthWriterAndReadBack) {
