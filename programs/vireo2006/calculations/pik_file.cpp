@@ -51,9 +51,14 @@ class PikReader {
     msg += " (" + file_ + ", line " + std::to_string(no_) + ")";
     throw PikError{msg};
   }
+  // A real that is not a number (nan, inf) is no value of a job: the line
+  // is refused as one that does not read.
   void read(const std::string& error, bool with_line, const std::vector<fmt::In>& items) {
     const std::string l = next(error, with_line);
     if (fmt::read_list(l, items) != fmt::read_ok) fail(error, with_line);
+    for (const fmt::In& it : items)
+      if (it.kind() == fmt::In::Kind::Single && !std::isfinite(*static_cast<const float*>(it.target())))
+        fail(error, with_line);
   }
   std::string& line() { return line_; }
   int& line_no() { return no_; }

@@ -225,6 +225,15 @@ TEST_F(PikFile, ReadingErrorsNameFileAndLineAndKeepTheJob) {
        " => Error at reading peak parameter: 15 100 0 0 1 1 (bad.pik, line 16)"},
       {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n" + cw_rest + "10 1 1\n\n",
        " => Error at reading background parameter:  (bad.pik, line 15)"},  // a blank line is no comment
+      // Reals that are not numbers.
+      {cw_head + "nan 20 2 1 10 0 1 0 0 70 0 0\n",
+       " => Error at reading: tof/2theta_ini, tof/2theta_fin, n_ba, etc !  (bad.pik, line 3)"},
+      {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n1.54 inf\n",
+       " => Error at reading: Lambda1,Lambda2 or d2tof !  (bad.pik, line 4)"},
+      {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n1.54 1.544\n0.5 0\n0 0\n0 0\n0 0\n0 0\n-inf 1\n",
+       " => Error at reading global parameter: -inf 1 (bad.pik, line 10)"},
+      {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n" + cw_rest + "10 1 1\n20 2 1\n15 nan 0 0 1 1 0 0\n",
+       " => Error at reading peak parameter: 15 nan 0 0 1 1 0 0 (bad.pik, line 16)"},
   };
   // A title-only file has its title: its job line is missing.
   cases[0].message = " => Error at reading: tof/2theta_ini, tof/2theta_fin, n_ba, etc !  (bad.pik, line 1)";
