@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BRTL_IO_Messages.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
@@ -154,8 +155,13 @@ void Read_Pik_File(const std::string& file_name, bool& failed) {
     const int job_line = r.line_no();
 
     const std::string werr = " => Error at reading: Lambda1,Lambda2 or d2tof ! ";
-    if (cw) r.read(werr, false, {job.Lambda1, job.Lambda2});
-    else r.read(werr, false, {job.D2tof});
+    if (cw) {
+      r.read(werr, false, {job.Lambda1, job.Lambda2});
+      for (const float lambda : {job.Lambda1, job.Lambda2})
+        if (const std::string f = brtl::bounds::wavelength_fault(lambda); !f.empty()) r.fail(werr + "the " + f, false);
+    } else {
+      r.read(werr, false, {job.D2tof});
+    }
     if (job.Nbac > max_pik_background) {
       r.line_no() = job_line;
       r.fail(" => Error: too many background parameters ! ", false);
