@@ -818,13 +818,14 @@ class Writer {
   // With `joined`, the records are appended to it, separated by '\n',
   // instead of being collected one string each.
   explicit Writer(const std::vector<Item>& items, std::string* joined = nullptr)
-      : items_(items), budget_(items.size()), joined_(joined) {
+      : items_(items), budget_(items.size()), joined_(joined), mark_(units::detail::bad_field_mark()) {
     rec_.reserve(160);
   }
   bool over_budget() const { return budget_.over(); }
 
   std::vector<std::string> run_format(const std::vector<Node>& top) {
     run_all(top);
+    hold_fields();
     recs_.push_back(rec_);
     return std::move(recs_);
   }
@@ -832,6 +833,7 @@ class Writer {
   // The records joined into the string given to the constructor.
   void run_joined(const std::vector<Node>& top) {
     run_all(top);
+    hold_fields();
     joined_->append(rec_);
   }
 
@@ -854,7 +856,14 @@ class Writer {
     }
     pos_ += s.size();
   }
+  // The overflowed fields of a record go with its text to the unit layer,
+  // which judges them when a line holding it is written.
+  void hold_fields() {
+    if (units::detail::bad_field_mark() > mark_) units::detail::hold_bad_fields(rec_, mark_);
+    mark_ = units::detail::bad_field_mark();
+  }
   void end_record() {
+    hold_fields();
     if (joined_) {
       joined_->append(rec_);
       joined_->push_back('\n');
@@ -963,6 +972,7 @@ class Writer {
   const std::vector<Item>& items_;
   Budget budget_;
   std::string* joined_;
+  int mark_;
   std::size_t next_ = 0;
   std::vector<std::string> recs_;
   std::string rec_;

@@ -67,6 +67,19 @@ struct BadFields {
 };
 thread_local BadFields bad_fields;
 
+// The records a format made with such fields, kept with their widths
+// until a line that holds the record is written: a writer may format
+// several lines before it writes the first.  A record of asterisks and
+// blanks alone says nothing of where it goes and stays with the loose
+// fields above.  The oldest beyond `held_room` are forgotten, and so is
+// every record formatted before one that is written.
+struct HeldRecord {
+  std::string text;
+  std::vector<int> widths;
+};
+constexpr std::size_t held_room = 64;
+thread_local std::vector<HeldRecord> held_records;
+
 bool is_nonfinite_word(std::string_view w) {
   if (!w.empty() && (w[0] == '-' || w[0] == '+')) w.remove_prefix(1);
   return w == "NaN" || w == "nan" || w == "NAN" || w == "Infinity" || w == "Inf" || w == "inf" || w == "INF" ||
@@ -78,7 +91,9 @@ bool is_nonfinite_word(std::string_view w) {
 // filled with them (so that asterisks a writer puts on purpose, a "****"
 // block or a flag, are not taken for one): its number (1-based,
 // blank-separated words) and the bad text; 0 when none.
-int bad_word(std::string_view t, const BadFields& pending, std::string& word) {
+// Only runs of asterisks within the columns [lo, hi) are judged.
+int bad_word(std::string_view t, const BadFields& pending, std::string& word, std::size_t lo = 0,
+             std::size_t hi = std::string_view::npos) {
   int n = 0;
   std::size_t i = 0;
   const bool stars = pending.count > 0;
@@ -100,6 +115,10 @@ int bad_word(std::string_view t, const BadFields& pending, std::string& word) {
       // A run of asterisks is one such field, or several of one width that
       // touch.
       bool hit = false;
+      if (i + a < lo || i + b > hi) {
+        a = w.find('*', b);
+        continue;
+      }
       for (std::size_t len = b - a; len > 0 && !hit; --len)
         hit = (b - a) % len == 0 && static_cast<std::size_t>(pending.fields_of(len)) >= (b - a) / len;
       if (hit || pending.count > BadFields::room) {
@@ -114,13 +133,38 @@ int bad_word(std::string_view t, const BadFields& pending, std::string& word) {
 }
 
 // A formatted line just written into a file: a data fault when it holds one.
+// A line written anywhere (a listing and the screen too) takes the fields
+// noted for it: the loose ones and the held records it holds.
 void check_line(const std::string& file, long long line, bool listing, std::string_view text) {
   const BadFields pending = bad_fields;
   bad_fields.clear();
+  std::vector<std::pair<std::size_t, HeldRecord>> found;
+  if (!held_records.empty()) {
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < held_records.size(); ++k)
+      if (const auto at = text.find(held_records[k].text); at != std::string_view::npos) {
+        found.emplace_back(at, std::move(held_records[k]));
+        last = k + 1;
+      }
+    if (last > 0) held_records.erase(held_records.begin(), held_records.begin() + static_cast<std::ptrdiff_t>(last));
+  }
   if (listing) return;
   std::string word;
-  if (const int item = bad_word(text, pending, word); item > 0)
-    record_fault(WriteFault{file.empty() ? "(scratch)" : file, line, item, std::move(word)});
+  int item = bad_word(text, pending, word);
+  for (const auto& [at, rec] : found) {
+    BadFields f;
+    for (const int w : rec.widths) {
+      if (f.count < BadFields::room) f.widths[f.count] = w;
+      ++f.count;
+    }
+    std::string w2;
+    const int k = bad_word(text, f, w2, at, at + rec.text.size());
+    if (k > 0 && (item == 0 || k < item)) {
+      item = k;
+      word = std::move(w2);
+    }
+  }
+  if (item > 0) record_fault(WriteFault{file.empty() ? "(scratch)" : file, line, item, std::move(word)});
 }
 
 void check_data_line(Unit& u, std::string_view text) { check_line(u.name, u.records, u.spec.listing, text); }
@@ -356,7 +400,7 @@ int write_chars(int unit, std::string_view text, bool end_record, bool flush_now
   // alone, so its stream needs no lock of its own (the standard streams
   // keep theirs).
   if (u->standard) {
-    bad_fields.clear();
+    check_line(u->name, 0, true, text);
     if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return failed(*u);
     if (end_record && std::fputc('\n', u->fp) == EOF) return failed(*u);
   } else {
@@ -591,6 +635,7 @@ void clear_write_fault() {
   r.fault.reset();
   r.reported = false;
   bad_fields.clear();
+  held_records.clear();
 }
 
 int end_status(int status) {
@@ -616,6 +661,22 @@ void note_bad_field(int width) {
   BadFields& b = bad_fields;
   if (b.count < BadFields::room) b.widths[b.count] = width;
   ++b.count;
+}
+
+int bad_field_mark() { return bad_fields.count; }
+
+void hold_bad_fields(std::string_view record, int from) {
+  BadFields& b = bad_fields;
+  if (b.count <= from || from < 0) return;
+  if (record.find_first_not_of("* ") == std::string_view::npos) return;
+  HeldRecord h{std::string(record), {}};
+  for (int k = from; k < b.count; ++k) h.widths.push_back(k < BadFields::room ? b.widths[k] : 0);
+  // Fields past the room of the loose notes are not known by width: any
+  // run of asterisks in the record is one.
+  if (b.count > BadFields::room) h.widths.resize(BadFields::room + 1, 0);
+  b.count = from;
+  if (held_records.size() >= held_room) held_records.erase(held_records.begin());
+  held_records.push_back(std::move(h));
 }
 }  // namespace detail
 

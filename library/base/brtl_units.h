@@ -235,6 +235,12 @@ namespace detail {
 // `width` characters) or a non-finite number (width 0); the next line
 // written into a data unit or file on this thread is searched for it.
 void note_bad_field(int width = 0);
+// The formatter ties the fields noted since `bad_field_mark()` was `from`
+// to the record they were made for: they are judged when a line holding
+// that record is written, however many lines are formatted or written
+// before it (a writer that formats a file's lines first).
+int bad_field_mark();
+void hold_bad_fields(std::string_view record, int from);
 }  // namespace detail
 
 }  // namespace brtl::units

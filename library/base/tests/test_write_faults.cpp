@@ -210,6 +210,68 @@ TEST_F(WriteFaults, BadNumbersInADataFileAreRecordedWithLineAndItem) {
   EXPECT_EQ(U::write_fault_message(), "Error writing file e.out, line 1, item 1: a number that is not finite (nan)");
 }
 
+// A writer that formats all its lines before it writes the first is judged
+// as one that writes each line as it is made: the overflowed field is
+// found on the line that holds it, through a unit and a checked stream,
+// and asterisks the writer puts on purpose stay unflagged.
+TEST_F(WriteFaults, LinesFormattedBeforeTheyAreWrittenAreJudgedOnTheirOwnLine) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<std::string>()> lines;
+    std::string message;  // with NAME for the file
+  };
+  const Case cases[] = {
+      {"the third line overflows",
+       [] {
+         std::vector<std::string> L{"a title"};
+         for (const auto& r : F::format("(2F10.4,3I6)", {10.0, 80.0, 3, 2, 30})) L.push_back(r);
+         for (const auto& r : F::format("(2F12.6,A)", {1.5406, 1e9, "  <=  Lambda1 & Lambda2"})) L.push_back(r);
+         for (const auto& r : F::format("(F14.6,4X,I2)", {0.5, 1})) L.push_back(r);
+         return L;
+       },
+       "Error writing file NAME, line 3, item 1: a number too wide for its field (************)"},
+      {"records of one format written later, the second overflows",
+       [] {
+         std::vector<std::string> L{"! header"};
+         for (const auto& r : F::format("(F8.2,1X,I3)", {1.0, 1, 2.0, 1000, 3.0, 0})) L.push_back(r);
+         return L;
+       },
+       "Error writing file NAME, line 3, item 2: a number too wide for its field (***)"},
+      {"an overflowed record thrown away, asterisks on purpose later",
+       [] {
+         (void)F::format("(A,F8.3)", {"x", 1e9});
+         std::vector<std::string> L{"first"};
+         for (const auto& r : F::format("(A,F8.3)", {"x", 1.0})) L.push_back(r);
+         L.push_back("******** a warning block ********");
+         return L;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto expect = [&](const std::string& name) {
+      std::string m = c.message;
+      if (const auto at = m.find("NAME"); at != std::string::npos) m.replace(at, 4, name);
+      return m;
+    };
+    U::clear_write_fault();
+    const std::vector<std::string> L = c.lines();
+    ASSERT_EQ(U::open(33, "ahead.out", {U::Status::Replace, U::Action::Write}), U::io_ok);
+    for (const auto& l : L) U::write_line(33, l);
+    U::close(33);
+    EXPECT_EQ(U::write_fault_message(), expect("ahead.out"));
+
+    U::clear_write_fault();
+    const std::vector<std::string> M = c.lines();
+    {
+      U::OutputFile out("ahead.pik");
+      for (const auto& l : M) out << l << '\n';
+      out.close();
+    }
+    EXPECT_EQ(U::write_fault_message(), expect("ahead.pik"));
+  }
+}
+
 // An output that cannot be made is a fault of the run as a failed write is;
 // the tests of Old and New a caller makes, and reads, are not.
 TEST_F(WriteFaults, AnOutputThatCannotBeOpenedIsRecorded) {
