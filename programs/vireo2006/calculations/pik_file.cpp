@@ -31,6 +31,12 @@ bool get_line(std::istream& in, std::string& line, int& line_no) {
   return true;
 }
 
+// A whole number as it is, any other in a short form.
+std::string number(double v) {
+  if (std::fabs(v) < 1.0e9 && v == std::trunc(v)) return std::to_string(static_cast<long long>(v));
+  return brtl::short_number(v);
+}
+
 // A failed read: the message with the file and line it concerns.
 struct PikError {
   std::string text;
@@ -46,11 +52,23 @@ class PikReader {
     if (!Next_Pik_Line(in_, line_, no_)) fail(text, with_line);
     return line_;
   }
-  [[noreturn]] void fail(const std::string& text, bool with_line) const {
+  [[noreturn]] void fail(const std::string& text, bool with_line, const std::string& why = {}) const {
     std::string msg = text;
     if (with_line) msg += std::string(brtl::trim_right(line_));
+    if (!why.empty()) msg += (with_line ? ": " : "") + why;
     msg += " (" + file_ + ", line " + std::to_string(no_) + ")";
     throw PikError{msg};
+  }
+  // A value of the line just read outside the bound of its meaning.
+  template <class T>
+  void bound(const std::string& error, bool with_line, const char* what, T v, double lo, double hi) const {
+    if (brtl::bounds::within(v, lo, hi)) return;
+    fail(error, with_line,
+         std::string(what) + " " + number(static_cast<double>(v)) + " is not between " + number(lo) + " and " +
+             number(hi));
+  }
+  void flag(const std::string& error, bool with_line, int v) const {
+    if (v != 0 && v != 1) fail(error, with_line, "the flag " + std::to_string(v) + " is not 0 or 1");
   }
   // A real that is not a number (nan, inf) is no value of a job: the line
   // is refused as one that does not read.
@@ -105,6 +123,26 @@ std::vector<fmt::Arg> job_values() {
           brtl::nint(Fit_Settings.Box_Percent)};
 }
 
+// The bounds of the values a job file gives, from their meaning and so
+// that each fits the field the refined job is written in with a blank
+// before it.  Constant wavelength: x is 2theta in degrees, a d-spacing in
+// angstroms or a reciprocal-lattice coordinate (F10.4 of the range holds
+// -999 to 9999); time of flight: microseconds from 0 to 10 s (F14.4).
+struct PikBounds {
+  double x_lo, x_hi;   // range ends, background x, peak positions
+  double intensity;    // |peak intensity|, |background height|
+  double width;        // |shift of the FWHM or sigma|, |U V W Z|, |sig-2 sig-1 sig-0|
+  double decay;        // |alpha beta| and their shifts (time of flight)
+};
+constexpr PikBounds cw_bounds{-999.0, 9999.0, 9999999.0, 1.0e4, 0.0};
+constexpr PikBounds tof_bounds{0.0, 1.0e7, 9999999.0, 1.0e6, 1.0e3};
+constexpr double max_mixing = 10.0;     // |eta|, |X| and the shifts of eta
+constexpr double max_asymmetry = 1.0;   // S_L and D_L, ratios to the detector distance
+constexpr double max_ka_ratio = 10.0;   // Ka2/Ka1 intensity ratio
+constexpr double max_d2tof = 999999.0;  // d-to-TOF coefficient, microseconds per angstrom (F14.6)
+constexpr int max_cycles = 99999;       // I6 of the job line
+constexpr double max_box_percent = 99999.0;
+
 constexpr auto val = fit_value;
 constexpr auto code = fit_code;
 
@@ -144,9 +182,17 @@ void Read_Pik_File(const std::string& file_name, bool& failed) {
     r.read(jerr, false,
            {job.X_Init, job.X_Fin, job.Nbac, job.Npeak, ncyc, unused1, job.Inst, unused2, weight, corr, constr,
             percent});
+    const PikBounds& B = cw ? cw_bounds : tof_bounds;
+    r.bound(jerr, false, "the first x", job.X_Init, B.x_lo, B.x_hi);
+    r.bound(jerr, false, "the last x", job.X_Fin, B.x_lo, B.x_hi);
     if (job.Nbac <= 0) r.fail(" => Error: no background points ! ", false);
     if (job.Npeak <= 0) r.fail(" => Error: no peaks ! ", false);
     if (job.Npeak > max_fit_peaks) r.fail(" => Error: too many peaks (at most 400) ! ", false);
+    r.bound(jerr, false, "the number of cycles", ncyc, 0, max_cycles);
+    r.bound(jerr, false, "the wavelength mode", job.Inst, 0, 2);
+    r.bound(jerr, false, "the weighting code", weight, 0, 99);
+    r.bound(jerr, false, "the correlation threshold", corr, -99999, 100);
+    r.bound(jerr, false, "the box percentage", percent, 0.0, max_box_percent);
     set.Max_Cycles = ncyc;
     set.Weight_Mode = weight;
     set.Corr_Max = corr < 1 ? 50 : corr;
@@ -161,23 +207,42 @@ void Read_Pik_File(const std::string& file_name, bool& failed) {
         if (const std::string f = brtl::bounds::wavelength_fault(lambda); !f.empty()) r.fail(werr + "the " + f, false);
     } else {
       r.read(werr, false, {job.D2tof});
+      r.bound(werr, false, "the d-to-TOF coefficient", job.D2tof, 0.0, max_d2tof);
     }
     if (job.Nbac > max_pik_background) {
       r.line_no() = job_line;
       r.fail(" => Error: too many background parameters ! ", false);
     }
     if (cw) {
-      r.read(" => Error at reading Ka2/Ka1 ratio: ", true, {job.Ka_Ratio, job.Ka_Ratio_Flag});
-      for (int k = 0; k < 2; ++k)
-        r.read(" => Error at reading asymmetry parameter: ", true,
-               {job.Asym[static_cast<std::size_t>(k)], job.Asym_Flag[static_cast<std::size_t>(k)]});
+      const std::string kerr = " => Error at reading Ka2/Ka1 ratio: ";
+      r.read(kerr, true, {job.Ka_Ratio, job.Ka_Ratio_Flag});
+      r.bound(kerr, true, "the ratio", job.Ka_Ratio, 0.0, max_ka_ratio);
+      r.flag(kerr, true, job.Ka_Ratio_Flag);
+      const std::string aerr = " => Error at reading asymmetry parameter: ";
+      for (std::size_t k = 0; k < 2; ++k) {
+        r.read(aerr, true, {job.Asym[k], job.Asym_Flag[k]});
+        r.bound(aerr, true, "the asymmetry", job.Asym[k], -max_asymmetry, max_asymmetry);
+        r.flag(aerr, true, job.Asym_Flag[k]);
+      }
     }
-    for (int k = 0; k < 6; ++k)
-      r.read(" => Error at reading global parameter: ", true,
-             {job.Shape[static_cast<std::size_t>(k)], job.Shape_Flag[static_cast<std::size_t>(k)]});
+    // Constant wavelength U V W Z Eta0 X; time of flight alpha beta sig-2
+    // sig-1 sig-0 eta.
+    const double shape_bound[2][6] = {{B.width, B.width, B.width, B.width, max_mixing, max_mixing},
+                                      {B.decay, B.decay, B.width, B.width, B.width, max_mixing}};
+    const std::string gerr = " => Error at reading global parameter: ";
+    for (std::size_t k = 0; k < 6; ++k) {
+      r.read(gerr, true, {job.Shape[k], job.Shape_Flag[k]});
+      const double b = shape_bound[cw ? 0 : 1][k];
+      r.bound(gerr, true, "the value", job.Shape[k], -b, b);
+      r.flag(gerr, true, job.Shape_Flag[k]);
+    }
+    const std::string berr = " => Error at reading background parameter: ";
     for (int i = 0; i < job.Nbac; ++i) {
       const auto I = static_cast<std::size_t>(i);
-      r.read(" => Error at reading background parameter: ", true, {bg.x[I], bg.y[I], job.Bg_Flag[I]});
+      r.read(berr, true, {bg.x[I], bg.y[I], job.Bg_Flag[I]});
+      r.bound(berr, true, "the x", bg.x[I], B.x_lo, B.x_hi);
+      r.bound(berr, true, "the height", bg.y[I], -B.intensity, B.intensity);
+      r.flag(berr, true, job.Bg_Flag[I]);
     }
     bg.np = job.Nbac;
     job.X_Init = std::min(job.X_Init, bg.x[0]);
@@ -193,6 +258,15 @@ void Read_Pik_File(const std::string& file_name, bool& failed) {
         r.read(perr, true,
                {p.Peak_Position, p.Peak_Intensity, p.Shift_Width, p.Shift_Alpha, p.Shift_Beta, p.Shift_Eta, f[0],
                 f[1], f[2], f[3], f[4], f[5]});
+      r.bound(perr, true, "the position", p.Peak_Position, B.x_lo, B.x_hi);
+      r.bound(perr, true, "the intensity", p.Peak_Intensity, -B.intensity, B.intensity);
+      r.bound(perr, true, "the width shift", p.Shift_Width, -B.width, B.width);
+      r.bound(perr, true, "the eta shift", p.Shift_Eta, -max_mixing, max_mixing);
+      if (!cw) {
+        r.bound(perr, true, "the alpha shift", p.Shift_Alpha, -B.decay, B.decay);
+        r.bound(perr, true, "the beta shift", p.Shift_Beta, -B.decay, B.decay);
+      }
+      for (int q = 0; q < (cw ? 4 : 6); ++q) r.flag(perr, true, f[static_cast<std::size_t>(q)]);
       p.Active = 1;
     }
     peaks.count = job.Npeak;

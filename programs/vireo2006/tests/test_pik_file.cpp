@@ -2,6 +2,7 @@
 // golden text, read-back of both kinds, the reader's rules and failures,
 // and the names the writers choose.
 #include <fstream>
+#include <iterator>
 
 #include "brtl_format.h"
 #include "brtl_test_run.h"
@@ -260,6 +261,121 @@ TEST_F(PikFile, ReadingErrorsNameFileAndLineAndKeepTheJob) {
   EXPECT_TRUE(read("absent.pik"));
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], "ERROR opening the file: absent.pik");
+}
+
+// Every value a job file gives is bounded by its meaning, so that the fit
+// never starts from it and the refined job it writes holds it in its field;
+// a value at its bound is taken.  A refusal names the value, the file and
+// the line, and the job stays as it was.
+TEST_F(PikFile, ValuesOutsideTheirMeaningAreRefusedWithFileAndLine) {
+  const std::string head = "t\n! Ang_init\n";
+  const std::string job = "10 20 2 1 10 0 1 0 0 70 0 0\n";
+  const std::string waves = "1.54 1.544\n";
+  const std::string ka_asym = "0.5 0\n0 0\n0 0\n";
+  const std::string shape = "0 0\n0 0\n0.01 1\n0 0\n0.5 1\n0 0\n";
+  const std::string bgs = "10 1 1\n20 2 1\n";
+  const std::string tof_head = "t\n! TOF_init\n";
+  const std::string tof_job = "1000 2000 2 1 20 0 0 0 1 0 0 3.5\n";
+  const std::string tof_shape = "0.1 1\n0.2 1\n0 0\n50 1\n10 1\n0 0\n";
+  const std::string tof_bgs = "1000 5 1\n2000 6 0\n";
+  struct Case {
+    std::string text, message;  // an empty message: the file reads
+  } cases[] = {
+      {head + "10 1e30 2 1 10 0 1 0 0 70 0 0\n",
+       " => Error at reading: tof/2theta_ini, tof/2theta_fin, n_ba, etc ! the last x 1e+30 is not between -999 and 9999 "
+       "(bad.pik, line 3)"},
+      {head + "10 20 2 1 1000000 0 1 0 0 70 0 0\n",
+       " => Error at reading: tof/2theta_ini, tof/2theta_fin, n_ba, etc ! the number of cycles 1000000 is not between 0 "
+       "and 99999 (bad.pik, line 3)"},
+      {head + "10 20 2 1 10 0 1 0 0 70 0 1e9\n",
+       " => Error at reading: tof/2theta_ini, tof/2theta_fin, n_ba, etc ! the box percentage 1e+09 is not between 0 and "
+       "99999 (bad.pik, line 3)"},
+      {head + job + waves + "0.5 2\n",
+       " => Error at reading Ka2/Ka1 ratio: 0.5 2: the flag 2 is not 0 or 1 (bad.pik, line 5)"},
+      {head + job + waves + "0.5 0\n1000 0\n",
+       " => Error at reading asymmetry parameter: 1000 0: the asymmetry 1000 is not between -1 and 1 (bad.pik, line 6)"},
+      {head + job + waves + ka_asym + "1e30 1\n",
+       " => Error at reading global parameter: 1e30 1: the value 1e+30 is not between -10000 and 10000 (bad.pik, line 8)"},
+      {head + job + waves + ka_asym + "0 0\n0 0\n0.01 1\n0 0\n0.5 -1\n",
+       " => Error at reading global parameter: 0.5 -1: the flag -1 is not 0 or 1 (bad.pik, line 12)"},
+      {head + job + waves + ka_asym + shape + "10 1e20 1\n",
+       " => Error at reading background parameter: 10 1e20 1: the height 1e+20 is not between -9999999 and 9999999 "
+       "(bad.pik, line 14)"},
+      {head + job + waves + ka_asym + shape + bgs + "1e8 100 0 0 1 1 0 0\n",
+       " => Error at reading peak parameter: 1e8 100 0 0 1 1 0 0: the position 100000000 is not between -999 and 9999 "
+       "(bad.pik, line 16)"},
+      {head + job + waves + ka_asym + shape + bgs + "15 1e12 0 0 1 1 0 0\n",
+       " => Error at reading peak parameter: 15 1e12 0 0 1 1 0 0: the intensity 1e+12 is not between -9999999 and "
+       "9999999 (bad.pik, line 16)"},
+      {head + job + waves + ka_asym + shape + bgs + "15 100 0 0 1 1 0 7\n",
+       " => Error at reading peak parameter: 15 100 0 0 1 1 0 7: the flag 7 is not 0 or 1 (bad.pik, line 16)"},
+      {head + job + waves + ka_asym + shape + bgs + "15 100 0 50 1 1 0 0\n",
+       " => Error at reading peak parameter: 15 100 0 50 1 1 0 0: the eta shift 50 is not between -10 and 10 "
+       "(bad.pik, line 16)"},
+      {tof_head + "-5 2000 2 1 20 0 0 0 1 0 0 3.5\n",
+       " => Error at reading: tof/2theta_ini, tof/2theta_fin, n_ba, etc ! the first x -5 is not between 0 and 10000000 "
+       "(bad.pik, line 3)"},
+      {tof_head + tof_job + "-7000\n",
+       " => Error at reading: Lambda1,Lambda2 or d2tof ! the d-to-TOF coefficient -7000 is not between 0 and 999999 "
+       "(bad.pik, line 4)"},
+      {tof_head + tof_job + "7000\n1e6 1\n",
+       " => Error at reading global parameter: 1e6 1: the value 1000000 is not between -1000 and 1000 (bad.pik, line 5)"},
+      {tof_head + tof_job + "7000\n" + tof_shape + tof_bgs + "1500 100 0 5000 0 0 1 1 0 0 0 0\n",
+       " => Error at reading peak parameter: 1500 100 0 5000 0 0 1 1 0 0 0 0: the alpha shift 5000 is not between -1000 "
+       "and 1000 (bad.pik, line 13)"},
+      // The bounds themselves read.
+      {head + "-999 9999 2 1 99999 0 2 0 0 100 1 99999\n" + waves + "10 1\n-1 1\n1 1\n" +
+           "10000 1\n-10000 0\n0 0\n0 0\n10 1\n-10 0\n-999 9999999 1\n9999 -9999999 0\n" +
+           "9999 9999999 10000 10 1 1 1 1\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Fit_Job = {};
+    Fit_Job.Nbac = 7;
+    lists() = PeakLists{};
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    write("bad.pik", c.text);
+    EXPECT_EQ(read("bad.pik"), !c.message.empty());
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes().empty());
+      EXPECT_TRUE(Fit_Job.Pik_Loaded);
+      continue;
+    }
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], c.message);
+    EXPECT_EQ(Fit_Job.Nbac, 7);
+    EXPECT_FALSE(Fit_Job.Pik_Loaded);
+  }
+}
+
+// A job read at its bounds is written back with every value in its field
+// (no asterisks, no fault) and reads back the same.
+TEST_F(PikFile, AJobAtItsBoundsIsWrittenInItsFields) {
+  write("edge.pik", "t\n! Ang_init\n-999 9999 2 1 99999 0 2 0 0 100 1 99999\n1.54 1.544\n10 1\n-1 1\n1 1\n"
+                    "-10000 1\n-10000 0\n-10000 0\n-10000 0\n-10 1\n-10 0\n-999 -9999999 1\n9999 -9999999 0\n"
+                    "9999 -9999999 -10000 -10 1 1 1 1\n");
+  ASSERT_FALSE(read("edge.pik"));
+  // The vector as the dialog fills it from the job.
+  const float v[] = {10, -1, 1, -10000, -10000, -10000, -10000, -10, -10, -9999999, -9999999,
+                     9999, -9999999, -10000, -10};
+  Fit_Vector.N_Params = 15;
+  for (std::size_t i = 0; i < 15; ++i) {
+    Fit_Vector.Value[i] = v[i];
+    Fit_Vector.Code[i] = 1;
+  }
+  brtl::units::clear_write_fault();
+  const std::string name = Write_CW_Pik_File(1.0f, "edge.dat", "t", "2theta");
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  std::ifstream in(name);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(text.find('*'), std::string::npos) << text;
+  ASSERT_FALSE(read(name));
+  EXPECT_FLOAT_EQ(Fit_Job.X_Init, -999.0f);
+  EXPECT_FLOAT_EQ(lists().Picked_Peaks.peaks[0].Peak_Intensity, -9999999.0f);
+  EXPECT_FLOAT_EQ(lists().Picked_Peaks.peaks[0].Shift_Width, -10000.0f);
 }
 
 }  // namespace
