@@ -80,6 +80,7 @@ const InstrumentRow* instrument_row(const std::string& wm) {
 void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, std::optional<std::string_view> mode,
                        std::string* header, bool sig) {
   init_err_diffpatt();
+  warn_diffpatt_mess.clear();
   if (!u::file_exists(filename)) return fail(" The file " + std::string(filename) + " doesn't exist");
   int unit = -1;
   BRTL_String_Utilities::get_logunit(unit);

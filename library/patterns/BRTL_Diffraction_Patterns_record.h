@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,10 @@ namespace BRTL_Diffraction_Patterns {
 
 inline bool err_diffpatt = false;
 inline brtl::Message err_diffpatt_mess;
+// A warning of the last read that succeeded all the same (a data line with
+// more numbers than its columns take), empty when none; cleared by the
+// pattern-file readers when they start.
+inline std::string warn_diffpatt_mess;
 
 void init_err_diffpatt();
 

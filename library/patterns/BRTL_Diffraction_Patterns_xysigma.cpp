@@ -8,6 +8,7 @@
 #include "BRTL_Diffraction_Patterns_text.h"
 #include "BRTL_Math_General_spline.h"
 #include "BRTL_String_Utilities_findfmt.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
 
@@ -47,6 +48,7 @@ void append(std::string& acc, std::string_view line) {
 struct DataLine {
   int status = 0;  // 0 values read, -1 end of file, 1 reader error, 2 values unreadable
   float v[4] = {0, 0, 0, 0};
+  int count = -1;  // the numbers of a line read on the fast path that holds no more; -1: not known
 };
 
 DataLine next_data_line(int unit, int nfields, std::string& raw, int& lines_read) {
@@ -108,6 +110,8 @@ DataLine next_data_line(int unit, int nfields, std::string& raw, int& lines_read
     }
     if (plain) {
       su::inc_linenum(1);
+      while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == ',')) ++i;
+      if (i >= s.size()) d.count = got;
       return d;
     }
     // The general route: the field reader builds the format of this line.
@@ -148,10 +152,23 @@ int numbers_only(std::string_view s) {
   }
 }
 
+// The text of the numbers of a line after its first `k` (separators as
+// numbers_only takes them).
+std::string numbers_after(std::string_view s, int k) {
+  std::size_t i = 0;
+  for (int n = 0; n <= k; ++n) {
+    while (i < s.size() && text::is_sep(s[i])) ++i;
+    if (n == k) break;
+    while (i < s.size() && !text::is_sep(s[i])) ++i;
+  }
+  return std::string(text::right_trim(s.substr(std::min(i, s.size()))));
+}
+
 }  // namespace
 
 void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option, std::string* header) {
   init_err_diffpatt();
+  warn_diffpatt_mess.clear();
   float xmul = 1.0f, ymul = 1.0f, istep = 0.0f;
   int icode = 0, line_counter = 1;
   p.T_Sample = p.T_Setting = p.Scale_Factor = p.Monitor = 0.0f;
@@ -173,6 +190,7 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
   // lines are counted first; the other layouts count them while reading.
   std::string raw;
   int nprov = 0, L = 0, lines_read = 0;
+  bool xydata = false;
   if (gr_option) {
     int count = 0;
     while (u::read_line(unit, raw) == u::io_ok) {
@@ -201,7 +219,8 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
     if (raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
     raw = line180(raw);
     p.Title = raw;
-    if (raw.substr(0, 6) == "XYDATA") {
+    xydata = raw.substr(0, 6) == "XYDATA";
+    if (xydata) {
       int plain_lines = 0;
       while (plain_lines < 5) {
         if (u::read_line(unit, raw) != u::io_ok) {
@@ -291,6 +310,7 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
 
   const int nfields = (!gr_option && text::right_trim(p.Scattering_Variable.view()) == "r.l.u.") ? 3 : 4;
   std::vector<float> vx, vy, vs, vc;
+  int columns = 0;
   double varsum = 0.0;
   float stepsum = 0.0f;
   // Sizes the pattern for the lines of the file and stores the points read.
@@ -311,6 +331,20 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
       store();
       return fail(d.status == 1 ? " Error reading X,Y, Sigma Ycalc in profile DATA file"
                                 : " Error in Intensity file, check your instr parameter!");
+    }
+    // A file without the XYDATA header has as many columns as its first
+    // data line (two to four); a line with more numbers than the file's
+    // columns or the reader's fields says so (the first such line) and its
+    // extra numbers are ignored.
+    if (const int count = d.count >= 0 ? d.count : numbers_only(text::left(raw)); count >= 2) {
+      if (!gr_option && !xydata && columns == 0) columns = std::min(count, nfields);
+      const int takes = !gr_option && !xydata ? columns : nfields;
+      if (count > takes) {
+        if (warn_diffpatt_mess.empty())
+          warn_diffpatt_mess = brtl::bounds::extra_numbers(p.File_Name.trimmed(), lines_read, "a data line", takes,
+                                                           numbers_after(text::left(raw), takes));
+        for (int k = takes; k < 4; ++k) d.v[k] = 0.0f;
+      }
     }
     const float x = d.v[0], y = d.v[1];
     const float sg = gr_option ? d.v[3] : d.v[2];

@@ -301,6 +301,46 @@ TEST(XYSigma, HeaderlessFileKeepsItsFirstPoint) {
   EXPECT_EQ(p.Title.trimmed(), "t");
 }
 
+// A line with more numbers than the file's columns (those of its first
+// data line, without the XYDATA header) or the reader's four fields says
+// so with the file and line, and its extra numbers are not taken: a
+// decimal comma in a three-column file is not read as a calculated
+// intensity without a word.
+TEST(XYSigma, ALineWithMoreNumbersThanTheColumnsSaysSo) {
+  struct Case {
+    const char* name;
+    const char* body;
+    std::string warning;  // empty: none
+    std::size_t k;        // the point of that line
+    float sigma, calc;    // its variance and calculated intensity
+  } cases[] = {
+      {"dec.xy", "10.0 100 3\n10.5 140 3\n10,5 5,0\n11.0 120 3\n",
+       "file dec.xy, line 3: a data line takes 3 numbers; ignored: 0", 2, 25.0f, 0.0f},
+      {"dec2.xy", "10 100\n10.5 140\n10,5 140\n11 120\n",
+       "file dec2.xy, line 3: a data line takes 2 numbers; ignored: 140", 2, 5.0f, 0.0f},
+      {"titled.xy", "Run 1\n10 100 3\n10,5 5,0 7\n", "file titled.xy, line 3: a data line takes 3 numbers; ignored: 0 7",
+       1, 25.0f, 0.0f},
+      {"five.xy", "10 100 3 99\n11 101 3 98\n12 102 3 97 7\n",
+       "file five.xy, line 3: a data line takes 4 numbers; ignored: 7", 2, 9.0f, 97.0f},
+      {"xyd.xy", "XYDATA\nTITLE t\n! 1\n! 2\n! 3\n! 4\n10 100 1\n11 101 2 50 60\n",
+       "file xyd.xy, line 8: a data line takes 4 numbers; ignored: 60", 1, 4.0f, 50.0f},
+      {"four.xy", "10 100 3 99\n11 101 3 98\n", "", 1, 9.0f, 98.0f},
+      {"three.xy", "10 100 3\n11 101 2\n", "", 1, 4.0f, 0.0f},
+      {"short.xy", "10 100 3\n11 101 3\n12 102\n", "", 2, 1.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(c.name, c.body);
+    DIFFRACTION_PATTERN_TYPE p;
+    Read_Pattern_File(c.name, p, "XYSIGMA");
+    ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+    EXPECT_EQ(warn_diffpatt_mess, c.warning);
+    ASSERT_GT(p.Npts, static_cast<int>(c.k));
+    EXPECT_EQ(p.Sigma[c.k], c.sigma);
+    EXPECT_EQ(p.Y_Calc[c.k], c.calc);
+  }
+}
+
 TEST(XYSigma, XYDataInterpolationAndTemperature) {
   std::string body;
   for (int i = 0; i <= 400; ++i) {

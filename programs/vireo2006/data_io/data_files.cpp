@@ -189,6 +189,7 @@ void Open_Data_Files(std::string_view file_list) {
         --s.num_profiles;
         return;
       }
+      if (!dp::warn_diffpatt_mess.empty()) BRTL_IO_Messages::Show_Warning_Message(dp::warn_diffpatt_mess);
       finish_profile(n, name, folder, path, true);
       continue;
     }

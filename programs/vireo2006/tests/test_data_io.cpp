@@ -387,6 +387,23 @@ TEST_F(OpenTest, HeaderlessColumnsTakeTheExponentRuleOnTheirFirstLine) {
   EXPECT_EQ(store().pattern(1).Title.trimmed(), "dexp.xy");
 }
 
+// A decimal comma on one line of a three-column file gives four numbers:
+// the opener says so with the file and line and loads the pattern with
+// the three numbers its columns take.
+TEST_F(OpenTest, ALineWithMoreNumbersThanTheColumnsIsSaid) {
+  std::ofstream("dec.xy") << "10.0 100 3\n10.5 140 3\n10,5 5,0\n11.0 120 3\n";
+  answer_boxes(1);
+  Open_Data_Files((fs::current_path() / "dec.xy").string());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "file dec.xy, line 3: a data line takes 3 numbers; ignored: 0");
+  ASSERT_EQ(store().num_profiles, 1);
+  const auto& p = store().pattern(1);
+  EXPECT_EQ(p.Npts, 4);
+  EXPECT_EQ(p.X[2], 10.0f);
+  EXPECT_EQ(p.Y[2], 5.0f);
+  EXPECT_EQ(p.Y_Calc[2], 0.0f);
+}
+
 TEST_F(OpenTest, CancelledFormatDialogLoadsNothing) {
   vireo_test::format_answer = 0;
   Open_Data_Files(vireo_test::data("xray.dat"));
