@@ -709,4 +709,56 @@ TEST_F(CommandFile, ACommandFileRunsWithoutTheStartUpBox) {
   EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));
 }
 
+// OFFSET_X, SHIFT_X and MULTIPLY_X move the export range with the points:
+// every point of the changed pattern is written, where 101 rows (and 1
+// after MULTIPLY_X 2) were written without a word.
+TEST_F(CommandFile, TheExportRangeFollowsOffsetShiftAndMultiply) {
+  write("C.DAT", gaussian_pattern());
+  struct Case {
+    const char* line;
+    double x0, x200;
+  } cases[] = {{"OFFSET_X 5", 15.0, 25.0},
+               {"MULTIPLY_X 2", 20.0, 40.0},
+               {"MULTIPLY_X -1", -10.0, -20.0},
+               {"OFFSET_X 5\nMULTIPLY_X 2\nOFFSET_X -3", 27.0, 47.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    fs::remove(dir_ / "C_DAT.XY");
+    EXPECT_EQ(run(std::string("FILE C.DAT 1\n") + c.line + "\nSAVE_AS_XY\n"), 0);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    const std::vector<Point> got = exported_points(dir_ / "C_DAT.XY");
+    ASSERT_EQ(got.size(), 201u);
+    EXPECT_NEAR(got.front().x, c.x0, 1e-3);
+    EXPECT_NEAR(got.back().x, c.x200, 1e-3);
+  }
+  // SHIFT_X moves the second pattern; the export (of the last one read)
+  // still holds all of its points.
+  kit::test::reset();
+  vp::pattern_count = 0;
+  fs::remove(dir_ / "C_DAT.XY");
+  EXPECT_EQ(run("FILE C.DAT 1\nFILE C.DAT 1\nSHIFT_X 5\nSAVE_AS_XY\n"), 0);
+  EXPECT_EQ(exported_points(dir_ / "C_DAT.XY").size(), 201u);
+}
+
+// Limits that leave points out: the file holds the points between them and
+// the run says how many of the pattern's were written.
+TEST_F(CommandFile, LimitsThatLeavePointsOutSayHowManyWereWritten) {
+  write("C.DAT", gaussian_pattern());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run("FILE C.DAT 1\nOFFSET_X 5\nSAVE_AS_XY 20 25\n"), 0);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(exported_points(dir_ / "C_DAT.XY").size(), 101u);
+  EXPECT_NE(said.find(" ! SAVE_AS_XY: 101 of 201 points written (from 20 to 25) (line 3 of " + path("run.cmd") + ") !\n"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(boxes().empty());
+  kit::test::reset();
+  vp::pattern_count = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run("FILE C.DAT 1\nSAVE_AS_XY 0 100\n"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("points written"), std::string::npos);
+}
+
 }  // namespace
