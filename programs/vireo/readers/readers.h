@@ -53,7 +53,9 @@ std::size_t at(int pattern, int point);
 
 void lecture_fichier();
 void lecture_lignes_commentaires(std::ifstream& unit, std::string_view file);
-void get_header_info(std::string_view line);
+// The diffractometer and wavelengths of a comment line at `line_number`;
+// false (refused with the line) for a wavelength or ratio beyond bounds.
+bool get_header_info(std::string_view line, long long line_number);
 void increase_maxpoints(int& count);
 void definition_legendes();
 
@@ -176,6 +178,12 @@ bool file_nint(double x, int lo, int hi, int& out, std::string_view what, long l
 // A real of the data file that must be finite and within [lo, hi] (with
 // `positive`, also above 0); refused as file_int refuses.
 bool file_real(double x, double lo, double hi, std::string_view what, long long line = 0, bool positive = false);
+// A wavelength of a file's header (in A): 0 for none, otherwise within the
+// library's bounds of a wavelength; refused as file_real refuses, in the
+// bound's words ("line N: <what>: wavelength X is not 0 or between ...").
+bool file_wavelength(double lambda, std::string_view what, long long line = 0);
+// The intensity ratio of the second wavelength to the first: 0 to 1000.
+bool file_wave_ratio(double ratio, std::string_view what, long long line = 0);
 // The step and count of a constant-step header: a step that is finite,
 // above 0 and at most 1e6, a first X within +-1e7; false (refused with the
 // line) otherwise.

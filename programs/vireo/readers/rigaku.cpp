@@ -127,10 +127,10 @@ void data_rigaku_asc() {
     if (key == "*SAMPLE") {
       file_title = std::string(brtl::trim(value));
     } else if (key == "*WAVE_LENGTH1") {
-      if (!keyword_value(value, key, wave_1)) return;
+      if (!keyword_value(value, key, wave_1) || !file_wavelength(wave_1, key)) return;
       longueur_d_onde[p - 1] = wave_1;
     } else if (key == "*WAVE_LENGTH2") {
-      if (!keyword_value(value, key, wave_2)) return;
+      if (!keyword_value(value, key, wave_2) || !file_wavelength(wave_2, key)) return;
     } else if (key == "*START") {
       if (!keyword_value(value, key, first_x) || !file_real(first_x, -max_abs_x, max_abs_x, key)) return;
     } else if (key == "*STOP") {

@@ -138,12 +138,15 @@ bool uxd_header(int n, Block& block, float& step_time, bool later_scan) {
     } else if (line.rfind("_WL1", 0) == 0) {
       if (has_value) {
         real_value(line, wave_1);
+        if (!file_wavelength(wave_1, "_WL1")) return false;
         longueur_d_onde[n - 1] = wave_1;
       }
     } else if (line.rfind("_WL2", 0) == 0) {
       real_value(line, wave_2);
+      if (!file_wavelength(wave_2, "_WL2")) return false;
     } else if (line.rfind("_WLRATIO", 0) == 0) {
       real_value(line, wave_ratio);
+      if (!file_wave_ratio(wave_ratio, "_WLRATIO")) return false;
     } else if (line.rfind("_TEMPERATURE", 0) == 0) {
       real_value(line, temperature[n - 1]);
     }
@@ -333,7 +336,10 @@ void data_baxs_dql() {
     const std::string l(brtl::trim(line));
     if (l.rfind("Alpha1=", 0) == 0) {
       const auto v = free_values(brtl::trim(l.substr(7)));
-      if (!v.empty()) longueur_d_onde[n - 1] = static_cast<float>(v[0]);
+      if (!v.empty()) {
+        if (!file_wavelength(v[0], "Alpha1")) return;
+        longueur_d_onde[n - 1] = static_cast<float>(v[0]);
+      }
     } else if (l.rfind("[Data]", 0) == 0) {
       break;
     }

@@ -352,7 +352,14 @@ bool transf_keyword(const std::string& kw) {
       const bool long_form = kw == "TRANSF_" + from + "_TO_" + to && !(b == 0 && a >= 2);
       if (!short_form && !long_form) continue;
       if (!needs_name()) return true;
+      calculations::conversion_refused = false;
       convert_export_range(spaces[a], spaces[b]);
+      // A conversion that needs a wavelength or coefficient the file did
+      // not give ends the run here (no dialog asks for it).
+      if (calculations::conversion_refused)
+        return fail(" ! " + kw + ": no valid wavelength or coefficient, the X values have not been converted" +
+                        where() + " !",
+                    "Vireo message:");
       return true;
     }
   return false;
@@ -402,6 +409,10 @@ bool run_command_file(std::string_view name_in) {
   std::string raw;
   run_name = name;
   line_number = 0;
+  struct Running {
+    Running() { vp::command_file_running = true; }
+    ~Running() { vp::command_file_running = false; }
+  } running;
   while (std::getline(in, raw)) {
     ++line_number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -552,8 +563,8 @@ bool run_command_file(std::string_view name_in) {
         const int n = last_pattern();
         if (static_cast<int>(readers::longueur_d_onde.size()) >= n) readers::longueur_d_onde[n - 1] = w;
       }
-    } else {
-      transf_keyword(kw);
+    } else if (!transf_keyword(kw) && st.failed) {
+      return false;
     }
     if (!ok) return false;
   }

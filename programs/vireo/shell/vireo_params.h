@@ -147,6 +147,9 @@ inline std::string message_text;
 inline int message_answer = 0;
 inline int dialog_confirmed = 0;
 inline bool command_line_mode = false, command_file_mode = false;
+// True while the lines of a command file run: no dialog waits on an answer
+// then (a question takes what its Cancel gives).
+inline bool command_file_running = false;
 inline int pattern_count = 0, plotted_count = 0, selected_pattern = 0;
 // The answers of the per-pattern question: one value for all plotted
 // patterns, or one pattern only (its number).

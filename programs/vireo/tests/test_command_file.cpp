@@ -762,3 +762,79 @@ TEST_F(CommandFile, LimitsThatLeavePointsOutSayHowManyWereWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string uxd_file(const std::string& wl) {
+  return "_DRIVE = COUPLED\n_START = 10.0\n_STEPSIZE = 0.5\n_STEPTIME = 1\n_STEPCOUNT = 3\n" + wl +
+         "\n_COUNTS\n4 9 16\n";
+}
+
+// Header wavelengths go through the library's bound of a wavelength on every
+// header road: a value beyond it refuses the file with its line, the run ends
+// with status 1 and no export writes "Infinity" or asterisks in its header.
+TEST_F(CommandFile, HeaderWavelengthsBeyondTheirBoundRefuseTheFile) {
+  struct Case {
+    const char* name;
+    int code;
+    std::string text;
+    const char* said;  // the box's text after the file's name
+  } cases[] = {
+      {"W.DAT", 1, "! WAVE = 1e39\n10 1\n10.5 2\n11 3\n", "line 1: the WAVE comment: wavelength 1e+39 is not 0"},
+      {"W150.DAT", 1, "! a title\n! WAVE : 150\n10 1\n10.5 2\n11 3\n", "line 2: the WAVE comment: wavelength 150 is not"},
+      {"WNEG.DAT", 1, "! WAVE : -1\n10 1\n10.5 2\n11 3\n", "line 1: the WAVE comment: wavelength -1 is not"},
+      {"W3.DAT", 1, "! WAVE : 1.54 1e30 0.5\n10 1\n10.5 2\n11 3\n", "line 1: the WAVE comment: wavelength 1e+30"},
+      {"A.UXD", 9, uxd_file("_WL1 = 1.E5"), "line 6: _WL1: wavelength 100000 is not 0 or between 0.01 and 100 A"},
+      {"B.UXD", 9, uxd_file("_WL1 = 1.54\n_WL2 = 1e30"), "line 7: _WL2: wavelength 1e+30 is not"},
+      {"C.UXD", 56, uxd_file("_WL1 = -1"), "line 6: _WL1: wavelength -1 is not"},
+      {"D.UXD", 9, uxd_file("_WL1 = 1.54\n_WLRATIO = 1e30"), "line 7: _WLRATIO 1e+30 is not a number from 0 to 1000"},
+      {"R.ASC", 15, "*START\t= 5.0\n*STEP\t= 0.1\n*WAVE_LENGTH1\t= 1e30\n*COUNT\t= 2\n1 2\n*END\n",
+       "line 3: *WAVE_LENGTH1: wavelength 1e+30 is not"},
+      {"X.XRDML", 13,
+       "<usedWavelength intended=\"K-Alpha 1\">\n<kAlpha1 unit=\"Angstrom\">1.54</kAlpha1>\n"
+       "<kAlpha2 unit=\"Angstrom\">1.E5</kAlpha2>\n</usedWavelength>\n",
+       "line 3: <kAlpha2>: wavelength 100000 is not"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(c.name, c.text);
+    const std::string stem = std::string(c.name).substr(0, std::string(c.name).find('.'));
+    fs::remove_all(dir_ / "out");
+    EXPECT_EQ(run("FILE " + std::string(c.name) + " " + std::to_string(c.code) + "\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", 4), 1);
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(c.name), std::string::npos) << said[0];
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string f = e.path().filename().string();
+      EXPECT_TRUE(f.find(".XY") == std::string::npos && f.find("INSTRM0") == std::string::npos) << f;
+    }
+  }
+  // Within the bound the file reads, 0 standing for none.
+  for (const std::string wl : {"_WL1 = 0.7093", "_WL1 = 0", "_WL1 = 100"}) {
+    SCOPED_TRACE(wl);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write("OK.UXD", uxd_file(wl));
+    EXPECT_EQ(run("FILE OK.UXD 9\n"), 0);
+    EXPECT_EQ(vp::pattern_count, 1);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+  }
+}
+
+// A conversion that needs the wavelength of a file that gave none (_WL1 = 0)
+// ends the run at its line, with status 1, instead of waiting on a dialog.
+TEST_F(CommandFile, AConversionWithoutAWavelengthEndsTheRunAtItsLine) {
+  write("Z.UXD", uxd_file("_WL1 = 0"));
+  EXPECT_EQ(run("FILE Z.UXD 9\nTRANSF_2THETA_D\nSAVE_AS_XY\n", 2), 1);
+  const std::vector<std::string> said = boxes();
+  ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+  EXPECT_NE(said[0].find("TRANSF_2THETA_D"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("(line 2 of " + path("run.cmd") + ")"), std::string::npos) << said[0];
+  EXPECT_FALSE(fs::exists(dir_ / "Z_UXD.XY"));
+  EXPECT_FLOAT_EQ(x(1), 10.0f);
+}
+
+}  // namespace
