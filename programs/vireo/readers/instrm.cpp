@@ -135,8 +135,13 @@ void lecture_fichier_instrm4() {
       return header_error("Error reading intensities at point " + std::to_string(i + 1));
     for (int k = 0; k < 10 && i < count; ++k, ++i) {
       float y = 0, sg = 0;
-      if (!fixed_real(line, 8 * k, 8, y) || !fixed_real(sig_line, 8 * k, 8, sg, 1))
-        return header_error("Error reading intensities at point " + std::to_string(i + 1));
+      // A count line shorter than its points gives no count for the rest
+      // (a blank field is no count: the points are not made up).
+      const bool blank = line.size() <= static_cast<std::size_t>(8 * k) ||
+                         brtl::trim(std::string_view(line).substr(8 * k, 8)).empty();
+      if (blank || !fixed_real(line, 8 * k, 8, y) || !fixed_real(sig_line, 8 * k, 8, sg, 1))
+        return header_error("Error reading intensities at point " + std::to_string(i + 1) + " (line " +
+                            std::to_string(data_line() - 1) + ")");
       if (y < 1.0e-5f && i > 0) y = vp::Y[at(n, i)];
       vp::Y[at(n, i + 1)] = y;
       sigY[at(1, i + 1)] = sg < 1.0e-5f ? 1.0f : sg;

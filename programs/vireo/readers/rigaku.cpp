@@ -167,7 +167,10 @@ void data_rigaku_asc() {
     for (double y : v)
       if (stored < count) vp::Y[at(p, ++stored)] = static_cast<float>(y);
   }
-  for (int i = stored + 1; i <= count; ++i) vp::Y[at(p, i)] = 0.0f;
+  // A header count over the intensities given invents no point.
+  if (stored < count)
+    return read_error("Error reading intensities: " + std::to_string(stored) + " of " + std::to_string(count) +
+                      " values read");
   for (int i = 1; i <= count; ++i) {
     vp::X[at(p, i)] = static_cast<float>(first_x + static_cast<double>(i - 1) * step_x);
     sigY[at(1, i)] = counting_sigma(vp::Y[at(p, i)]);

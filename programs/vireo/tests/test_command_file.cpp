@@ -838,3 +838,40 @@ TEST_F(CommandFile, AConversionWithoutAWavelengthEndsTheRunAtItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A GSAS file in a command file asks nothing: it takes what a Cancel of the
+// type dialog leaves (constant wavelength; time of flight past 180), the X
+// legend of that choice, and the log says which it took.
+TEST_F(CommandFile, AGsasFileTakesTheCancelledDialogsTypeWithoutAsking) {
+  struct Case {
+    const char* first_x;  // BCOEF 1 (in centidegrees when taken as 2theta)
+    double x0;            // the first X of the data
+    bool tof;
+    const char* legend;
+    const char* logged;
+  } cases[] = {{"1000.0", 10.0, false, "2 Theta (deg.)", " => GSAS data taken as constant wavelength data"},
+               {"200000.0", 2000.0, true, "t.o.f. (microsec.)", " => GSAS data taken as time of flight data"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_x);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    vireo::readers::x_is_tof = false;
+    vireo::readers::x_legend.clear();
+    write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
+    fs::remove(dir_ / "vireo.log");
+    const double x0 = c.x0;
+    write("B.GSA", "t\nBANK 1 3 1 CONST " + std::string(c.first_x) + " 0 0 0 FXY\n" + vireo_test::printf_line("%.1f 400 %.1f 900 %.1f 16\n", x0, x0 + 0.05, x0 + 0.1));
+    EXPECT_EQ(run("FILE B.GSA 11\nSAVE_AS_XY\n"), 0);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    EXPECT_EQ(vireo::readers::x_is_tof, c.tof);
+    EXPECT_EQ(vireo::readers::x_legend, c.legend);
+    const std::string xy = brtl::sys::read_file(dir_ / "B_GSA.XY").value_or("");
+    EXPECT_NE(xy.find(std::string("! X_data : ") + c.legend), std::string::npos) << xy;
+    const std::string log = brtl::sys::read_file(dir_ / "vireo.log").value_or("");
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
+}
+
+}  // namespace
