@@ -55,7 +55,8 @@ void free_values(std::string_view text, std::vector<double>& out) {
     std::size_t j = i;
     while (j < text.size() && !sep(text[j])) ++j;
     std::string_view field = text.substr(i, j - i);
-    if (field[0] == '+') field.remove_prefix(1);
+    // A leading plus sign, never one before another sign ("+-1" is no number).
+    if (field[0] == '+' && (field.size() < 2 || (field[1] != '-' && field[1] != '+'))) field.remove_prefix(1);
     double v = 0.0;
     const auto r = std::from_chars(field.data(), field.data() + field.size(), v);
     if (r.ec != std::errc() || r.ptr != field.data() + field.size() || !std::isfinite(v)) {
