@@ -241,9 +241,23 @@ std::vector<ReflectionLabel> screen_reflection_labels(const std::function<bool(f
 }
 
 std::string profile_file_name() {
+  // The profile's first curve holds the file it was read from (an export
+  // changes the data file's name to its own, a profile read from the
+  // command line leaves the last one chosen empty).
+  std::string file;
+  if (!vp::data_file.empty() && !brtl::trim(vp::data_file[0].title).empty()) file = vp::data_file[0].name;
+  if (brtl::trim(file).empty()) file = vp::last_profile_file.empty() ? vp::data_file_name : vp::last_profile_file;
   std::string name, folder;
-  macros::get_name_directory(brtl::trim(vp::last_profile_file.empty() ? vp::data_file_name : vp::last_profile_file),
-                             name, folder);
+  macros::get_name_directory(brtl::trim(file), name, folder);
+  return trimmed(name);
+}
+
+std::string legend_name(int p) {
+  if (p < 1 || p > static_cast<int>(vp::data_file.size())) return {};
+  const std::string title = trimmed(vp::data_file[p - 1].title);
+  if (!title.empty()) return title;
+  std::string name, folder;
+  macros::get_name_directory(brtl::trim(vp::data_file[p - 1].name), name, folder);
   return trimmed(name);
 }
 

@@ -505,7 +505,7 @@ void ecrire_texte_ps() {
     for (int ip : view::drawn_patterns()) {
       colour_line(view::name_colour(ip));
       positionnement_ps(ps_xmax - 100, ps_ymax - 30 - 10.0f * static_cast<float>(++c));
-      ecrire_ps(view::listed_name(ip), "");
+      ecrire_ps(view::legend_name(ip), "");
     }
   }
   if (indices_labels_shown || reflection_positions_shown) {
