@@ -283,10 +283,7 @@ Axis y_axis(float length) {
           pl::y_min_plot, pl::y_max_plot - pl::y_min_plot, length, pl::y_start_auto && pl::y_end_auto};
 }
 
-std::string graduation_label(float value, int decimals) {
-  if (decimals <= 0) return trimmed(brtl::fmt::edit_i(brtl::int_trunc(value), 16));
-  return trimmed(brtl::fmt::edit_f(value, 16, decimals));
-}
+std::string graduation_label(float value, int decimals) { return pl::tick_label(value, decimals); }
 
 namespace {
 

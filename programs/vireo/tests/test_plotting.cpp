@@ -6,6 +6,7 @@
 
 #include "calculations/calculations.h"
 #include "draw.h"
+#include "exports/plot_view.h"
 #include "plotting/plotting.h"
 #include "realwin_draw.h"
 #include "readers/scans.h"
@@ -426,6 +427,31 @@ TEST_F(Plot, WideYLabelsEndLeftOfTheFrame) {
     const std::string widest = top > 9999 ? "50000" : "5000";
     EXPECT_LE(pl::y_labels_left + realwin::get_text_extent(widest), pl::frame_left - 0.005f);
   }
+}
+
+// A scan across zero: the middle tick, a float a hair below zero, is
+// labelled "0.00" on screen, never "-0.00"; the exports take the same text.
+TEST_F(Plot, ATickAtZeroHasNoSign) {
+  put(1, {-0.05f, -0.025f, 0.0f, 0.025f, 0.05f}, {1, 2, 3, 2, 1}, 0xFF);
+  pl::zoom_on = false;
+  pl::dessin();
+  std::vector<std::string> labels;
+  for (const auto& l : dump())
+    if (l.rfind("text ", 0) == 0) labels.push_back(l);
+  bool zero = false;
+  for (const auto& l : labels) {
+    for (const char* minus_zero : {"\"-0\"", "\"-0.0\"", "\"-0.00\"", "\"-0.000\""})
+      EXPECT_EQ(l.find(minus_zero), std::string::npos) << l;
+    zero = zero || l.find("\"0.00\"") != std::string::npos || l.find("\"0.000\"") != std::string::npos;
+  }
+  EXPECT_TRUE(zero) << ::testing::PrintToString(labels);
+  const struct {
+    float v;
+    int decimals;
+    const char* text;
+  } cases[] = {{-1e-9f, 2, "0.00"}, {-0.004f, 2, "0.00"}, {-0.006f, 2, "-0.01"}, {-0.05f, 2, "-0.05"},
+               {-0.4f, 0, "0"},     {29.9999f, 0, "30"},   {-2.0f, 0, "-2"}};
+  for (const auto& c : cases) EXPECT_EQ(vireo::exports::view::graduation_label(c.v, c.decimals), c.text) << c.v;
 }
 
 TEST_F(Plot, LegendsTitleAndNames) {
