@@ -207,6 +207,13 @@ bool uxd_counts(int n, Block block, bool single, int& points) {
                              "Vireo message: " + vp::data_file_name, 0);
       break;
     }
+    // The keywords of a further scan without the ";" line that ends this
+    // one: named with their line (no count of them reads).
+    if (line[0] == '_') {
+      read_error("line " + std::to_string(data_line()) + ": \"" + std::string(brtl::trim(line)).substr(0, 40) +
+                 "\" stands among the counts: a scan's keywords follow a \";\" line");
+      return false;
+    }
     std::vector<float> counts;
     if (sep == ' ') {
       const int fields = blank_fields(line);
