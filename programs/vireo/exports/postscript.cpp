@@ -628,9 +628,8 @@ std::string ps_string(std::string_view text) {
 }
 
 bool write_postscript_file(const std::string& path, std::string& message) {
-  std::string name, folder;
-  macros::get_name_directory(path, name, folder);
-  return view::write_whole_file(path, name, document(), message);
+  // The messages name the file as it was given, with its folder.
+  return view::write_whole_file(path, path, document(), message);
 }
 
 void create_postscript_file(std::string_view mode) {

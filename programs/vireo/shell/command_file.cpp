@@ -382,7 +382,7 @@ bool export_picture(bool postscript) {
     const std::string path = exports::command_file_target(vp::data_file_name, ".BMP", "vireo_bmp.BMP");
     if (!exports::write_bmp_file(path, message)) {
       log(" => " + message);
-      return fail("! Unable to save as Bitmap file !", "Vireo message:");
+      return fail("! Unable to save as Bitmap file " + path + " !", "Vireo message:");
     }
   }
   return true;

@@ -307,6 +307,24 @@ TEST_F(CommandFile, AnXyOrInstrm0FileThatCannotBeWrittenEndsTheRun) {
   }
 }
 
+// A picture that cannot be created names the file as the data file's folder
+// gives it, not its bare name.
+TEST_F(CommandFile, APictureThatCannotBeWrittenIsNamedWithItsFolder) {
+  fs::create_directory(dir_ / "pics");
+  fs::copy_file(dir_ / "nacl01.dat", dir_ / "pics" / "nacl01.dat");
+  for (const char* line : {"EPS", "BMP"}) {
+    SCOPED_TRACE(line);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    const std::string blocked = std::string("nacl01.") + line;
+    fs::create_directory(dir_ / "pics" / blocked);
+    EXPECT_EQ(run(std::string("FILE PICS/NACL01.DAT 1\n") + line + "\n", 1), 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("pics/" + blocked), std::string::npos) << boxes()[0];
+    fs::remove(dir_ / "pics" / blocked);
+  }
+}
+
 // Every file a command file writes gets the ordinary mode of a new file.
 TEST_F(CommandFile, WrittenFilesGetTheUmaskMode) {
   const mode_t kept = ::umask(022);
