@@ -365,7 +365,6 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     if (c.type >= 0 && !is_mark(row[c.type])) symbols_from(row[c.type].text(), a, true);
     else symbols_from(brtl::trim(a.Label.view()), a, false);
     const int cx[3] = {c.x, c.y, c.z};
-    for (int k = 0; k < 3; ++k)
     for (int k = 0; k < 3; ++k) {
       const char* what = k == 0 ? "x" : k == 1 ? "y" : "z";
       if (!read_std(row[cx[k]], a.Coords[static_cast<std::size_t>(k)], a.Coords_Std[static_cast<std::size_t>(k)]))
