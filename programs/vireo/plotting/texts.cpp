@@ -2,6 +2,7 @@
 // drawn patterns' names with a sample of each pattern's marker and line.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,15 @@ void display_legendes() {
   const std::string y_legend(brtl::trim_right(readers::y_legend));
   if (!brtl::trim(y_legend).empty()) {
     use_font(s.fonts[2], s.legends[1].rotation);
-    realwin::write_text(y_legend, s.legends[1].x, s.legends[1].y, s.text_colors[2]);
+    float x = s.legends[1].x;
+    // Upright, the legend stays left of the widest Y label (labels up to
+    // 70000 reached it): its ink spans about a font height across its
+    // place, half of it on each side.
+    if (std::fabs(std::fabs(s.legends[1].rotation) - 90.0f) < 1.0f) {
+      const float across = realwin::get_font_data() * realwin::x_pixel_to_portion(1) / realwin::y_pixel_to_portion(1);
+      x = std::max(std::min(x, y_labels_left - 0.005f - 0.6f * across), 0.6f * across);
+    }
+    realwin::write_text(y_legend, x, s.legends[1].y, s.text_colors[2]);
   }
   const std::string title(brtl::trim_right(plot_title));
   if (!brtl::trim(title).empty()) {

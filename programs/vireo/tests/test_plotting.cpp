@@ -454,6 +454,40 @@ TEST_F(Plot, ATickAtZeroHasNoSign) {
   for (const auto& c : cases) EXPECT_EQ(vireo::exports::view::graduation_label(c.v, c.decimals), c.text) << c.v;
 }
 
+// The rotated Y legend stands left of the widest Y labels (up to 70000), in
+// the picture the window paints and the command file's bitmap replays: no
+// column holds ink of both.
+TEST_F(Plot, TheYLegendStandsLeftOfWideLabels) {
+  pl::measure_labels = true;
+  // The legends where the settings place them by default.
+  const float margin = 0.5f * (1.0f - vp::settings.frame_width);
+  vp::settings.legends = {{{0.6f, 0.92f, 0.0f}, {margin - 0.08f, 0.5f, 90.0f}, {-1.0f, 0.05f, 0.0f}, {0.7f, 0.25f, 0.0f}}};
+  for (float top : {700.0f, 7000.0f, 70000.0f}) {
+    SCOPED_TRACE(top);
+    put(1, {10, 20, 30}, {0, top / 2, top}, 0xFF);
+    pl::zoom_on = false;
+    auto ink_columns = [](bool legend, bool labels) {
+      vireo::readers::y_legend = legend ? "Intensity (arb. units)" : "";
+      pl::write_y_grad = labels;
+      pl::dessin();
+      return draw::render_image(draw::list_of_window(0), 1280, 800);
+    };
+    // The legend's ink: where it changes the picture with labels; the
+    // labels' ink: where they change the picture without a legend.
+    const draw::Image both = ink_columns(true, true), labels_only = ink_columns(false, true),
+                      bare = ink_columns(false, false);
+    int legend_right = -1, labels_left = both.width;
+    for (int y = 0; y < both.height; ++y)
+      for (int x = 0; x < both.width / 3; ++x) {
+        if (both.at(x, y) != labels_only.at(x, y)) legend_right = std::max(legend_right, x);
+        if (labels_only.at(x, y) != bare.at(x, y)) labels_left = std::min(labels_left, x);
+      }
+    ASSERT_GE(legend_right, 0);
+    EXPECT_LT(legend_right, labels_left);
+  }
+  pl::write_y_grad = true;
+}
+
 TEST_F(Plot, LegendsTitleAndNames) {
   put(1, {10, 20}, {1, 2}, 0xFF, 1, 1, 2.0f);
   put(2, {10, 20}, {2, 1}, 0xFF0000, 2);
