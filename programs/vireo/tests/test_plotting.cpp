@@ -9,6 +9,7 @@
 #include "exports/plot_view.h"
 #include "plotting/plotting.h"
 #include "realwin_draw.h"
+#include "readers/results.h"
 #include "readers/scans.h"
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
@@ -486,6 +487,36 @@ TEST_F(Plot, TheYLegendStandsLeftOfWideLabels) {
     EXPECT_LT(legend_right, labels_left);
   }
   pl::write_y_grad = true;
+}
+
+// The names list of a profile ends inside the frame, its longest line
+// ("4. Bragg_position") included, in the picture as painted.
+TEST_F(Plot, TheNamesListEndsInsideTheFrame) {
+  const float margin = 0.5f * (1.0f - vp::settings.frame_width);
+  vp::settings.legends = {{{0.6f, 0.92f, 0.0f}, {margin - 0.08f, 0.5f, 90.0f}, {-1.0f, 0.05f, 0.0f}, {0.7f, 0.25f, 0.0f}}};
+  vp::settings.max_write_filenames = 15;
+  vp::settings.write_prf_filename = true;
+  std::filesystem::copy_file(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/pbso4_fix3.prf",
+                             dir_ / "pbso4.prf");
+  vp::data_file_name = path("pbso4.prf");
+  vp::format_code = 101;
+  vireo::readers::load_result_family();
+  ASSERT_TRUE(vireo::readers::read_ok);
+  for (const auto& [w, h] : {std::pair{1280, 800}, std::pair{1280, 1024}, std::pair{800, 600}, std::pair{1600, 700}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    auto picture = [&](bool names) {
+      vp::settings.write_prf_filename = names;
+      pl::dessin();
+      return draw::render_image(draw::list_of_window(0), w, h);
+    };
+    const draw::Image with = picture(true), without = picture(false);
+    int right = -1;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x)
+        if (with.at(x, y) != without.at(x, y)) right = std::max(right, x);
+    ASSERT_GE(right, 0);
+    EXPECT_LT(right, static_cast<int>(pl::frame_right * static_cast<float>(w)) - 1);
+  }
 }
 
 TEST_F(Plot, LegendsTitleAndNames) {
