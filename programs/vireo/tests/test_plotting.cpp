@@ -1,11 +1,13 @@
 // The plot window: graduations, the recorded picture of a redraw replayed
 // at two sizes, the view rules, and zoom and read-out by mouse events.
 
+#include <QCheckBox>
 #include <cmath>
 #include <sstream>
 
 #include "calculations/calculations.h"
 #include "draw.h"
+#include "kit_internal.h"
 #include "exports/plot_view.h"
 #include "plotting/plotting.h"
 #include "realwin_draw.h"
@@ -693,6 +695,22 @@ TEST_F(ZoomDialog, TypedViewAndGraduations) {
   // The redraw kept the typed view.
   EXPECT_FLOAT_EQ(pl::x_frame_max, 70);
   EXPECT_FLOAT_EQ(pl::x_frame_min, 0);
+}
+
+// Every check box of the dialog is labelled where it stands (the column's
+// one heading scrolls out of view).
+TEST_F(ZoomDialog, EveryCheckBoxIsLabelled) {
+  answer({});
+  pl::new_dialog_box_zoom();
+  bool loaded = false;
+  QWidget* d = kit::detail::dialog_for_check(29900, loaded);
+  ASSERT_NE(d, nullptr);
+  std::vector<std::string> labels;
+  for (QCheckBox* b : d->findChildren<QCheckBox*>()) labels.push_back(b->text().toStdString());
+  if (loaded) kit::detail::unload_after_check(29900);
+  ASSERT_EQ(labels.size(), 12u);
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    EXPECT_EQ(labels[i], i < 10 ? "Auto" : "Also outside the first and last graduations") << i;
 }
 
 TEST_F(ZoomDialog, BadValuesStopWithTheirMessage) {
