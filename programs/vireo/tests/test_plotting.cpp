@@ -519,6 +519,9 @@ TEST_F(Plot, TheNamesListEndsInsideTheFrame) {
     ASSERT_GE(right, 0);
     EXPECT_LT(right, static_cast<int>(pl::frame_right * static_cast<float>(w)) - 1);
   }
+  // The profile's flags do not outlive the test.
+  vireo::reinitialisation();
+  vp::loaded = {};
 }
 
 TEST_F(Plot, LegendsTitleAndNames) {
