@@ -191,6 +191,18 @@ bool scan_start_step(double first, double step, std::string_view first_what, std
          file_real(step, 0.0, max_x_step, step_what, line, true);
 }
 
+void say_fewer_read(std::string_view prefix, std::initializer_list<ReadCount> counts, const std::string& title) {
+  std::string listed;
+  for (const ReadCount& c : counts)
+    if (c.read < c.wanted)
+      listed += (listed.empty() ? "" : ", ") + std::to_string(c.read) + " of " + std::to_string(c.wanted) + " " + c.what;
+  if (listed.empty()) return;
+  const std::string text =
+      " ! " + std::string(prefix) + listed + " read in " + std::string(brtl::trim(vp::data_file_name)) + " !";
+  realwin::message_box(text, title, 0);
+  if (vp::settings.log_switch) write_log_file(" =>" + text);
+}
+
 void reader_problem(const std::string& text, const std::string& log_line) {
   realwin::message_box(text, "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
   if (vp::settings.log_switch) {

@@ -59,11 +59,7 @@ int read_fixed(int count, const std::vector<std::size_t>& widths, const std::vec
 // A bank whose header counts more points than the file holds keeps the
 // points read and says so.
 void fewer_points(double bank, int read, int wanted) {
-  const std::string text = " ! BANK " + brtl::short_number(bank) + ": " + std::to_string(read) + " of " +
-                           std::to_string(wanted) + " points read in " + std::string(brtl::trim(vp::data_file_name)) +
-                           " !";
-  realwin::message_box(text, "Vireo message: GSAS data", 0);
-  if (vp::settings.log_switch) write_log_file(" =>" + text);
+  say_fewer_read("BANK " + brtl::short_number(bank) + ": ", {{read, wanted, "points"}}, "Vireo message: GSAS data");
 }
 
 // Reads `wanted` free-format values over as many lines as they take.

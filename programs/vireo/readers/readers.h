@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +150,16 @@ int read_free_values(std::size_t count, std::vector<double>& out, bool past_erro
 // "! Problem !"-style report of a reader: the box titled "Vireo message: "
 // and the file name, the log line and an empty line; read_ok false.
 void reader_problem(const std::string& text, const std::string& log_line);
+
+// What a reader read of what its header counted.
+struct ReadCount {
+  int read, wanted;
+  const char* what;  // "points", "peaks", "reflections"
+};
+// A header that counts more than the file holds: the box (titled `title`)
+// and the log say " ! <prefix>k of N points, k of N peaks read in FILE !"
+// for the counts that fall short; nothing when every count was read.
+void say_fewer_read(std::string_view prefix, std::initializer_list<ReadCount> counts, const std::string& title);
 
 // Shared by the readers: reals of a line read free-format (blanks or
 // commas, tabs as blanks); stops at the first field that is no number.

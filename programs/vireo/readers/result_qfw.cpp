@@ -101,15 +101,8 @@ void lecture_fichier_qfw() {
       peaks_read = j;
     }
   }
-  if (rows < points || peaks_read < peaks) {
-    std::string text = " !";
-    if (rows < points) text += " " + std::to_string(rows) + " of " + std::to_string(points) + " points";
-    if (rows < points && peaks_read < peaks) text += ",";
-    if (peaks_read < peaks) text += " " + std::to_string(peaks_read) + " of " + std::to_string(peaks) + " peaks";
-    text += " read in " + std::string(brtl::trim(vp::data_file_name)) + " !";
-    realwin::message_box(text, "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
-    if (vp::settings.log_switch) write_log_file(" =>" + text);
-  }
+  say_fewer_read("", {{rows, points, "points"}, {peaks_read, peaks, "peaks"}},
+                 "Vireo message: " + std::string(brtl::trim(vp::data_file_name)));
   points = rows;
   peaks = peaks_read;
   nb_points_read = points;

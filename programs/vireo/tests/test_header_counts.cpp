@@ -6,6 +6,7 @@
 #include <string>
 
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "vireo_fixture.h"
 
 namespace {
@@ -45,6 +46,15 @@ TEST_F(HeaderCounts, ConstantStepReadersRefuseACountBeyondTheirData) {
        "Error reading intensities: 4 of 6 values read"},
       {"short.bnl", 5, "10 0.5 12\n" + counts_line({100, 400, 900}) + counts_line({10, 20, 30}),
        "Error reading intensities at point 4 (line 2)"},
+      // Kestrel: 12 points from 10 to 11.1, ten (cells, counts) pairs a line.
+      {"short.kes", 3,
+       "10 0.1 11.1\n 2   100 4   400 1     0 0   900 2   200 2   200 2   200 2   200 2   200 2   200\n 2   800\n",
+       "Error reading intensities at point 12"},
+      // Merlin: a count of 5 over three pairs.
+      {"short.mer", 4,
+       "ignored\n                                Merlin title\nignored\n0 0 10.0 0 0 0 0 0 0.1\n   5\n"
+       " 4     100 4     400 4     900\n",
+       "Error reading intensities at point 4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,6 +73,53 @@ TEST_F(HeaderCounts, ConstantStepReadersRefuseACountBeyondTheirData) {
   ASSERT_EQ(vp::nombre_de_points[0], 5);
   const float want[] = {100, 400, 400, 900, 1600};
   for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(y(1, i), want[i - 1]) << i;
+}
+
+// A short last line of an Osprey file holds only its own points: the pairs
+// beyond its text are no counts of 1.
+TEST_F(HeaderCounts, AShortLastLineHoldsOnlyItsPoints) {
+  ASSERT_TRUE(read("o.dat",
+                   "Osprey title\n                   0.050\n  10.000\n2000.0001000.000\n"
+                   " 4   400 4   400 4   400 4   400 4   400 4   400 4   400 4   400 4   400 4   400\n"
+                   " 4   900 4   900 4   900\n 0 -1000\n",
+                   7));
+  EXPECT_EQ(vp::nombre_de_points[0], 13);
+  EXPECT_FLOAT_EQ(y(1, 13), 900.0f);
+}
+
+// A profile file whose header counts more profile rows or reflections than
+// it holds keeps what it holds and says how much of it.
+TEST_F(HeaderCounts, AProfileKeepsTheRowsItHolds) {
+  const std::string rows =
+      "     20.0000      101       91       10       80\n     20.0500      102       92       10       80\n"
+      "     20.1000      103       93       10       80\n";
+  const std::string refl = "     20.0500                                          -50 (  1  1  1)   0  1\n";
+  auto prf = [&](int points, const std::string& counts, const std::string& body) {
+    return "PbSO4 test\n" + vireo_test::printf_line("%3d%7d", 1, points) +
+           "     1.90900     1.90900     0.00000     0.00000     0.00000\n" + counts +
+           "      20.10000      20.20000\n 2Theta Yobs Ycal Yobs-Ycal Backg Posr       h\n" + body;
+  };
+  struct Case {
+    std::string text;
+    int points, reflections;
+    const char* said;
+  } cases[] = {{prf(5, " 1 0 1\n", rows), 3, 0, " ! 3 of 5 points, 0 of 1 reflections read in "},
+               {prf(3, " 4 0 1\n", rows + refl), 3, 1, " ! 1 of 4 reflections read in "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    kit::test::clear_transcript();
+    vp::pattern_count = rd::nb_files = 0;
+    write("r.prf", c.text);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    vp::data_file_name = path("r.prf");
+    vp::format_code = 101;
+    rd::load_result_family();
+    ASSERT_TRUE(rd::read_ok);
+    EXPECT_EQ(vp::nombre_de_points[0], c.points);
+    EXPECT_EQ(vp::nombre_de_points[3], c.reflections);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find(c.said + path("r.prf") + " !"), std::string::npos) << boxes()[0];
+  }
 }
 
 // GSAS: the points of the bank are kept, the box names the file and says
