@@ -28,7 +28,7 @@ namespace vp = vireo::vireo_params;
 void ensure_arrays() {
   const auto p = static_cast<std::size_t>(std::max(vp::Max_Patterns, 0));
   const auto n = static_cast<std::size_t>(std::max(vp::Max_Points, 0));
-  if (sigY.size() != p * n) sigY.assign(p * n, 0.0f);
+  if (sigY.size() != p * n) sigY = vp::PatternStore(p * n);
   if (tmp_sigY.size() != n) tmp_sigY.assign(n, 0.0f);
   if (longueur_d_onde.size() != p) longueur_d_onde.assign(p, 0.0f);
   if (sigma.size() != p) sigma.assign(p, false);

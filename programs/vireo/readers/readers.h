@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/vireo_params.h"
+
 namespace vireo::readers {
 
 // Reader state beside the shell's store (sized by `ensure_arrays`).
 // Pattern n (1-based) point i: index (n - 1) * Max_Points + (i - 1).
-inline std::vector<float> sigY;               // column 1 is the readers' work column
+inline vireo_params::PatternStore sigY;               // column 1 is the readers' work column
 inline std::vector<float> longueur_d_onde;    // wavelength of each pattern
 inline std::vector<bool> sigma, raw_sigma;    // per pattern
 inline std::vector<std::string> diffractometer;

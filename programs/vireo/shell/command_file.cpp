@@ -520,7 +520,7 @@ bool run_command_file(std::string_view name_in) {
       if (given && !value_within(kw, f, max_factor)) return false;
       if (given && std::fabs(f) > 0.000001f && pattern_loaded(kw)) {
         const int n = last_pattern();
-        std::vector<float>& v = kw == "MULTIPLY_X" ? vp::X : vp::Y;
+        vp::PatternStore& v = kw == "MULTIPLY_X" ? vp::X : vp::Y;
         keep_export_range([&] {
           for (int i = 1; i <= vp::nombre_de_points[n - 1]; ++i) v[readers::at(n, i)] *= f;
         });
