@@ -127,7 +127,11 @@ void display_file_name() {
   float x = s.legends[3].x;
   float reach = heading.empty() ? 0.0f : realwin::get_text_extent(heading) - 0.025f;
   for (const Entry& e : entries) reach = std::max(reach, realwin::get_text_extent(e.line));
-  const float right = frame_right - 0.005f;
+  // A real display draws a text a little wider than the kit measures it
+  // (up to a few per cent in its fonts): the list keeps that much clear of
+  // the frame line, so that "4. Bragg_position" never ends on it.
+  reach *= 1.05f;
+  const float right = frame_right - 0.01f;
   if (x + reach > right) x = std::max(frame_left + 0.025f, right - reach);
   if (!heading.empty()) realwin::write_text(heading, x - 0.025f, y0 - 0.025f, profile_plot() ? s.text_colors[0] : 0);
   int k = 0;
