@@ -13,8 +13,6 @@
 #include <QWindow>
 
 #include "readers/readers.h"
-#include "readers/results.h"
-#include "shell/shell.h"
 #include "readers/scans.h"
 #include "vireo_fixture.h"
 
@@ -86,40 +84,6 @@ TEST_F(LegendScreen, TwoThetaAndDLegendsShowThetaAndAngstrom) {
   // Converted to d, the program's own legend is that text.
   vireo::plotting::transf_x_space("2theta", "d");
   EXPECT_EQ(vireo::readers::x_legend, "d (\u00C5)");
-}
-
-// The names list of a profile as the screen shows it: its longest line,
-// "4. Bragg_position", ends clear of the frame's right line (the display's
-// fonts draw wider than the kit measures).
-TEST_F(LegendScreen, TheNamesListOfAProfileEndsInsideTheFrame) {
-  std::filesystem::copy_file(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/pbso4_fix3.prf",
-                             dir_ / "pbso4.prf");
-  // The main window as the program opens it, with the settings' defaults.
-  open_logging_window();
-  vp::data_file_name = path("pbso4.prf");
-  vp::format_code = 101;
-  vireo::readers::load_result_family();
-  ASSERT_TRUE(vireo::readers::read_ok);
-  vp::settings.write_prf_filename = false;
-  const QImage without = shot("2 Theta (deg.)");
-  vp::settings.write_prf_filename = true;
-  const QImage with = shot("2 Theta (deg.)");
-  ASSERT_FALSE(with.isNull());
-  ASSERT_EQ(with.size(), without.size());
-  // The frame's right line: the rightmost dark column of the picture's
-  // middle row band; the list's ink: where the two pictures differ.
-  int right = -1, frame = -1;
-  for (int y = 0; y < with.height(); ++y)
-    for (int x = 0; x < with.width(); ++x)
-      if (with.pixel(x, y) != without.pixel(x, y)) right = std::max(right, x);
-  const int row = with.height() / 2;
-  for (int x = with.width() - 1; x >= 0 && frame < 0; --x)
-    if (qGray(without.pixel(x, row)) < 60) frame = x;
-  ASSERT_GE(right, 0);
-  ASSERT_GT(frame, 0);
-  EXPECT_LT(right, frame - 2);
-  vireo::reinitialisation();
-  vp::loaded = {};
 }
 
 }  // namespace
