@@ -12,6 +12,7 @@
 #include "brtl_numeric.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "exports/exports.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
@@ -339,14 +340,15 @@ bool choose_file(std::string_view title, std::string_view filters, std::string_v
 
 bool write_whole_file(const std::string& path, std::string_view shown, const std::string& content,
                       std::string& message) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  // A picture file that cannot be opened, written or closed is the run's
+  // write fault (the run then ends with status 1).
+  brtl::units::OutputFile out(path, std::ios::out | std::ios::binary | std::ios::trunc);
   if (!out) {
     message = "! Error opening the " + trimmed(shown) + " file !";
     return false;
   }
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (!out) {
+  if (!out.close()) {
     // A partial picture is not left behind (a device such as a printer
     // port is never removed).
     std::error_code ec;

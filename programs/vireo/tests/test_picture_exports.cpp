@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "draw.h"
 #include "exports/exports.h"
 #include "plotting/plotting.h"
@@ -693,9 +694,15 @@ TEST_F(Exports, FilesThatCannotBeWrittenAreReported) {
   std::string message;
   const std::string full = path("full");
   if (::mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
+    brtl::units::clear_write_fault();
     EXPECT_FALSE(ex::write_postscript_file(full, message));
     EXPECT_EQ(message, "! Error writing the " + full + " file !");
     EXPECT_TRUE(fs::exists(full));
+    // The run's write fault: the program ends with status 1.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(full), std::string::npos);
+    brtl::units::clear_write_fault();
   }
   const auto log = slurp(vp::log_file_path);
   EXPECT_EQ(log.find("Save current plot"), std::string::npos);
