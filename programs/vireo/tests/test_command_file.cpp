@@ -75,6 +75,16 @@ class CommandFile : public vireo_test::VireoShell {
       if (e.kind == kit::test::Entry::Kind::Box) r.push_back(e.title + "|" + e.text);
     return r;
   }
+  // A fresh run of the command file's lines, which end in SAVE_AS_XY: the
+  // points of the XY file it writes (the run succeeds without a box).
+  std::vector<Point> exported_by(const std::string& lines, const std::string& xy) {
+    kit::test::reset();
+    vp::pattern_count = 0;
+    fs::remove(dir_ / xy);
+    EXPECT_EQ(run(lines), 0);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    return exported_points(dir_ / xy);
+  }
   static float x(int i, int n = 1) { return vp::X[vireo::readers::at(n, i)]; }
   static float y(int i, int n = 1) { return vp::Y[vireo::readers::at(n, i)]; }
 };
@@ -247,12 +257,8 @@ TEST_F(CommandFile, TheExportRangeFollowsTheSpaceConversions) {
                {"TRANSF_2THETA_Q\nTRANSF_Q_D\n", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
-    kit::test::reset();
-    vp::pattern_count = 0;
-    fs::remove(dir_ / "nacl01_dat.XY");
-    EXPECT_EQ(run(std::string("FILE NACL01.DAT 1\nWAVE 1.5406\n") + c.lines + "SAVE_AS_XY\n"), 0);
-    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
-    const std::vector<Point> got = exported_points(dir_ / "nacl01_dat.XY");
+    const std::vector<Point> got =
+        exported_by(std::string("FILE NACL01.DAT 1\nWAVE 1.5406\n") + c.lines + "SAVE_AS_XY\n", "nacl01_dat.XY");
     ASSERT_EQ(got.size(), data.size());
     for (std::size_t i : {std::size_t{0}, data.size() - 1}) {
       const double want = c.in_d ? wave / (2.0 * std::sin(data[i].x * M_PI / 360.0)) : data[i].x;
@@ -741,12 +747,7 @@ TEST_F(CommandFile, TheExportRangeFollowsOffsetShiftAndMultiply) {
                {"OFFSET_X 5\nMULTIPLY_X 2\nOFFSET_X -3", 27.0, 47.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    kit::test::reset();
-    vp::pattern_count = 0;
-    fs::remove(dir_ / "C_DAT.XY");
-    EXPECT_EQ(run(std::string("FILE C.DAT 1\n") + c.line + "\nSAVE_AS_XY\n"), 0);
-    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
-    const std::vector<Point> got = exported_points(dir_ / "C_DAT.XY");
+    const std::vector<Point> got = exported_by(std::string("FILE C.DAT 1\n") + c.line + "\nSAVE_AS_XY\n", "C_DAT.XY");
     ASSERT_EQ(got.size(), 201u);
     EXPECT_NEAR(got.front().x, c.x0, 1e-3);
     EXPECT_NEAR(got.back().x, c.x200, 1e-3);
