@@ -267,11 +267,19 @@ void data_panalytical_jcp() {
       // not read stays 0, values beyond the count are not stored.
       const int count = vp::nombre_de_points[n - 1];
       clear_counts(n, count);
+      // A table shorter than "## NPOINTS=" makes up no count: the read is
+      // refused as the other constant-step readers refuse it.
+      auto short_table = [&](int read) {
+        read_error("Error reading intensities: " + std::to_string(read) + " of " + std::to_string(count) +
+                   " values read");
+      };
       for (int k = 1; k <= count; k += 5) {
         if (!line_of(line, 132)) return erroneous_format(true);
+        if (line.rfind("##", 0) == 0) return short_table(k - 1);
         float x0 = 0.0f;
         if (!fixed_real(line, 0, 9, x0, 3)) x0 = 0.0f;
         for (int j = 0; j < 5 && k + j <= count; ++j) {
+          if (brtl::trim_right(line).size() <= 10 + 11 * static_cast<std::size_t>(j)) return short_table(k + j - 1);
           float v = 0.0f;
           if (fixed_real(line, 10 + 11 * static_cast<std::size_t>(j), 11, v, 3)) vp::Y[at(n, k + j)] = v;
           vp::X[at(n, k + j)] = x0 + static_cast<float>(j) * step_x;

@@ -50,6 +50,15 @@ TEST_F(HeaderCounts, ConstantStepReadersRefuseACountBeyondTheirData) {
       {"short.kes", 3,
        "10 0.1 11.1\n 2   100 4   400 1     0 0   900 2   200 2   200 2   200 2   200 2   200 2   200\n 2   800\n",
        "Error reading intensities at point 12"},
+      // JCAMP-DX: "## NPOINTS=" beyond the table, and a short last line.
+      {"short.jcp", 13,
+       "## DELTAX= 0.1\n## NPOINTS= 8\n## XYDATA= X++<Y..Y>\n   10.000         4.0         5.0         6.0"
+       "         7.0         8.0\n   10.500         9.0\n## END=\n",
+       "Error reading intensities: 6 of 8 values read"},
+      {"long.jcp", 13,
+       "## DELTAX= 0.1\n## NPOINTS= 8\n## XYDATA= X++<Y..Y>\n   10.000         4.0         5.0         6.0"
+       "         7.0         8.0\n## END=\n",
+       "Error reading intensities: 5 of 8 values read"},
       // Merlin: a count of 5 over three pairs.
       {"short.mer", 4,
        "ignored\n                                Merlin title\nignored\n0 0 10.0 0 0 0 0 0 0.1\n   5\n"
