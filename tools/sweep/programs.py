@@ -153,6 +153,7 @@ PROGRAMS = {
     },
     "ostrum": {
         "exe": "programs/ostrum/ostrum", "kind": "console",
+        "listings": ["*.kup"],
         "fixtures": [
             {"id": "rutile_half", "files": {"job.sat": T("ostrum", "rutile_half.sat")},
              "vary": ["job.sat"], "argv": ["job"], "stdin": "\n"},
@@ -172,7 +173,9 @@ PROGRAMS = {
     },
     "plover": {
         "exe": "programs/plover/plover", "kind": "windowed",
-        "listings": ["vireo.mlf"],
+        # code.powder is the calculation's listing: its banner has rules of
+        # asterisks (the program still judges its number fields).
+        "listings": ["vireo.mlf", "*.powder"],
         "fixtures": [
             {"id": "nacl_cif", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")}, "vary": ["nacl.cif"],
              "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/nacl.cif\ncommand 40009\nanswer OK\nanswer OK\n"},
