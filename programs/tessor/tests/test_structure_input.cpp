@@ -322,6 +322,20 @@ TEST_F(StructureInput, ChemicalFormulas) {
                 s.text().find(" Wrong molecular formula: C12X H2 !!") != std::string::npos)
         << bad << s.text();
   }
+  // A count is a number of atoms above 0 and up to 10000: beyond it the
+  // formula is refused with the count named (a count of 99999 left the
+  // molecular weight in asterisks, -2 a negative weight).
+  for (const char* bad : {"TI O99999", "TI O-2", "TI O1E30", "TI O0", "TIO-2147483648"}) {
+    tessor_test::Screen s;
+    kw("CHEM C2 H6");
+    kw(std::string("CHEM ") + bad);
+    EXPECT_EQ(SPECIES_COUNT, 2) << bad;
+    EXPECT_EQ(SFAC_TYPES[1].tstr(), "C") << bad;
+    EXPECT_NE(s.text().find("is not a number above 0 and up to 10000"), std::string::npos) << bad << s.text();
+  }
+  kw("CHEM TI O10000");
+  EXPECT_EQ(SPECIES_COUNT, 2);
+  EXPECT_FLOAT_EQ(CHEM_CONTENT[2], 10000.0f);
 }
 
 TEST_F(StructureInput, CoordinatesWithFractions) {
