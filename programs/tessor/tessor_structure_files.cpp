@@ -94,6 +94,19 @@ std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u) {
   return {};
 }
 
+// An occupancy that the free-variable rules of a SHELX file leave coded:
+// above 20 in size, it names a free variable that the FVAR line does not
+// define (30.25 with two free variables), or none at all (30.0).  Taken as
+// it stands, it would become an occupancy of 30.25 (and 10 plus that in a
+// written SHELX file, a reference to a free variable again).
+std::string shelx_occupancy_fault(float occ, int free_variables) {
+  if (!(std::fabs(occ) > 20.0f)) return {};
+  const int m = static_cast<int>(std::fabs(occ) / 10.0f);
+  return "the occupancy " + brtl::short_number(occ) + " refers to free variable " + std::to_string(m) +
+         ", which the file does not define (" + std::to_string(std::max(free_variables, 1)) +
+         (free_variables > 1 ? " free variables)" : " free variable)");
+}
+
 void too_many_atoms(int n) {
   WRITE_INFO("");
   WRITE_INFO("  ! The file holds " + std::to_string(n) + " atoms; at most " + std::to_string(MAX_ATOMS) +
@@ -834,7 +847,8 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       }
       // Every atom's values are checked before any is taken.
       for (const auto& a : file_atoms.Atoms) {
-        std::string fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
+        std::string fault = shelx_occupancy_fault(a.Occ, std::max(nfv, 1));
+        if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
         for (float u : a.Aniso)
           if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0))
             fault = "a displacement parameter is not a number below 10 A2";
@@ -1064,7 +1078,8 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   // Every atom's values are checked before any is taken.
   for (int i = 1; i <= na; ++i) {
     const auto& a = CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i - 1)];
-    std::string fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
+    std::string fault = shelx_occupancy_fault(a.Occ, std::max(FVAR_COUNT, 1));
+    if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
     for (float u : a.Aniso)
       if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0)) fault = "a displacement parameter is not a number below 10 A2";
     if (!fault.empty()) {
