@@ -488,19 +488,30 @@ void do_zunit() {
     read_error("Zunit");
     return;
   }
+  // The Z that holds after a refused line: the one given before, or the 1
+  // that a formula and the cell content are worked out with.
+  auto z_kept = [] {
+    WRITE_INFO(Z_KNOWN ? "  > Z (num. of molecular unit): " + F_WHOLE(Z_UNIT_REAL, 5, 1) + " is kept."
+                       : std::string("  > No Z is given: Z = 1 is used for the formula and the cell content."));
+    WRITE_INFO("");
+  };
   // Z counts formula units in the cell: positive, and far below this bound.
   if (!(z > 0.0f)) {
     WRITE_INFO("");
     WRITE_INFO("  ! ZUNIT: " + arg(1) + " is not a number of formula units (Z > 0) !");
     WRITE_INFO("");
     where_in_file();
+    z_kept();
     return;
   }
-  if (!KEYWORD_VALUE_IN_RANGE(z, 0.0, max_z_unit, "ZUNIT", arg(1))) return;
+  if (!KEYWORD_VALUE_IN_RANGE(z, 0.0, max_z_unit, "ZUNIT", arg(1))) {
+    z_kept();
+    return;
+  }
   var[0] = z;
   Z_UNIT_REAL = z;
   WRITE_INFO("");
-  WRITE_INFO("  > Z (num. of molecular unit): " + format_line("(F5.1)", {z}));
+  WRITE_INFO("  > Z (num. of molecular unit): " + F_WHOLE(z, 5, 1));
   WRITE_INFO("");
   Z_KNOWN = true;
   if (CHEM_KNOWN)
@@ -865,7 +876,7 @@ void do_hkl() {
     }
   brtl::Vec3f h{var[0], var[1], var[2]};
   HKL_LIST[static_cast<std::size_t>(HKL_COUNT)] = h;
-  std::string t = format_line("(A,3F6.2)", {"  > HKL: ", h[0], h[1], h[2]});
+  std::string t = "  > HKL: " + F_WHOLE(h[0], 6, 2) + F_WHOLE(h[1], 6, 2) + F_WHOLE(h[2], 6, 2);
   if (SPG.Number != 0 && !SPG.SymOp.empty()) {
     if (BRTL_Reflections_Utilities::hkl_absentr(h, SPG)) {
       WRITE_INFO("   Warning: Requested reflection IS a SYSTEMATIC absence in the current space group !");
@@ -886,13 +897,14 @@ void do_sf_hkl() {
     return;
   }
   for (int i = 0; i < 3; ++i)
-    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], -max_index, max_index, "SF_HKL", arg(i + 1))) {
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], -max_index, max_index, "SF_HKL", arg(i + 1)) ||
+        !KEYWORD_WHOLE_NUMBER(var[static_cast<std::size_t>(i)], "SF_HKL", arg(i + 1))) {
       SF_HKL_COUNT = before;
       return;
     }
   brtl::Vec3f h{var[0], var[1], var[2]};
   SF_HKL_LIST[static_cast<std::size_t>(SF_HKL_COUNT)] = h;
-  WRITE_INFO(format_line("(A,3F6.2)", {"  > Structure factor calculation for : ", h[0], h[1], h[2]}));
+  WRITE_INFO("  > Structure factor calculation for : " + F_WHOLE(h[0], 6, 2) + F_WHOLE(h[1], 6, 2) + F_WHOLE(h[2], 6, 2));
   if (!CELL_KNOWN) {
     WRITE_INFO("");
     WRITE_INFO("   CELL parameters have to be known for structure factor calculation ...");
@@ -926,7 +938,8 @@ void do_star_k(const Cut& c) {
 void do_supercell(const Cut& c) {
   if (!read_args(1, 3, "SUPERCELL")) return;
   for (int i = 0; i < 3; ++i)
-    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], 0.0, max_supercell_mult, "SUPERCELL", arg(i + 1)))
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], 0.0, max_supercell_mult, "SUPERCELL", arg(i + 1)) ||
+        !KEYWORD_WHOLE_NUMBER(var[static_cast<std::size_t>(i)], "SUPERCELL", arg(i + 1)))
       return;
   for (int i = 0; i < 3; ++i) {
     int m = static_cast<int>(std::trunc(var[static_cast<std::size_t>(i)]));

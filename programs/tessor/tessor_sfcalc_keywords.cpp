@@ -179,7 +179,8 @@ void parse_gen_hkl() {
         if (n == "ALL") {
           HKL_OUT_SORTED = true;
           HKL_OUT_NUMBER = -999;
-        } else if (read_real(n, v) && KEYWORD_VALUE_IN_RANGE(v, 0.0, max_listed, "GEN_HKL", n)) {
+        } else if (read_real(n, v) && KEYWORD_VALUE_IN_RANGE(v, 0.0, max_listed, "GEN_HKL", n) &&
+                   KEYWORD_WHOLE_NUMBER(v, "GEN_HKL", n)) {
           HKL_OUT_SORTED = true;
           HKL_OUT_NUMBER = static_cast<int>(v);
         }
@@ -202,7 +203,9 @@ void parse_fc_max() {
   float v = 0.0f;
   // The number of reflections listed.
   if (nb_arg > 0 && read_real(arg_string[0], v)) {
-    if (!KEYWORD_VALUE_IN_RANGE(v, 0.0, max_listed, "FC_MAX", brtl::trim(arg_string[0]))) return;
+    if (!KEYWORD_VALUE_IN_RANGE(v, 0.0, max_listed, "FC_MAX", brtl::trim(arg_string[0])) ||
+        !KEYWORD_WHOLE_NUMBER(v, "FC_MAX", brtl::trim(arg_string[0])))
+      return;
     HKL_OUT_NUMBER = static_cast<int>(v);
   }
   set_kind(RANGE_THETA);

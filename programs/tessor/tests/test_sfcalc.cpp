@@ -256,7 +256,7 @@ TEST_F(Sfcalc, ListedReflectionsAreComputedForTheIndicesAsked) {
   EXPECT_LT(absent, head);
   auto rows = table(last, "H   K   L   Mult", 13);
   const auto& fs = oracles()["FS"];
-  ASSERT_EQ(rows.size(), fs.size() + 1);
+  ASSERT_EQ(rows.size(), fs.size());
   for (std::size_t i = 0; i < fs.size(); ++i) {
     EXPECT_EQ(rows[i][0], static_cast<double>(i + 2));  // numbered in the list, the absent one counted
     EXPECT_EQ(rows[i][1], fs[i][0]);
@@ -265,10 +265,8 @@ TEST_F(Sfcalc, ListedReflectionsAreComputedForTheIndicesAsked) {
     EXPECT_NEAR(rows[i][10], fs[i][3], 2e-3 * std::fabs(fs[i][3]) + 2e-3) << i;
     EXPECT_NEAR(rows[i][11], fs[i][4], 2e-3 * std::fabs(fs[i][4]) + 2e-3) << i;
   }
-  // 1.7 0 0 is taken as 1 0 0.
-  EXPECT_EQ(rows.back()[1], 1.0);
-  EXPECT_EQ(rows.back()[2], 0.0);
-  EXPECT_NEAR(rows.back()[10], fs[0][3], 2e-3 * std::fabs(fs[0][3]) + 2e-3);
+  // 1.7 0 0 names no reflection: refused, not taken as 1 0 0.
+  EXPECT_NE(r.screen.find("    ! SF_HKL: 1.7 is not a whole number !\n"), std::string::npos) << r.screen;
   // Without a wavelength there is no angle column.
   r = job(std::string(p21c) + "SF_HKL 1 0 0\n");
   EXPECT_NE(r.screen.find("           H   K   L   Mult   SinTh/Lda          dspc         |Fc|         Phase"),

@@ -487,7 +487,7 @@ TEST_F(StructureInput, ReflectionRequestsKeepTwoLists) {
   kw("HKL 1 1 0");
   EXPECT_EQ(HKL_COUNT, 3);
   EXPECT_NE(screen.text().find("  > HKL:   1.00  1.00  0.00      mult =  12"), std::string::npos);
-  kw("SUPERCELL 2 0 3.7 PCR");
+  kw("SUPERCELL 2 0 3 PCR");
   EXPECT_EQ(SUPERCELL_MULT, (std::array<int, 3>{2, 1, 3}));
   EXPECT_TRUE(SUPERCELL_KNOWN && SUPERCELL_PCR);
   kw("STAR_K OWN");
@@ -893,6 +893,15 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       {"ATOM C4 C 0 0 0 1.2 -1e30", "    ! ATOM: -1E30 is out of range (-99 to 99) !\n"},
       {"GEN_HKL 2THETA_MIN=-1e30 2THETA_MAX=60 PAT", "    ! GEN_HKL: -1E30 is out of range (0 to 180) !\n"},
       {"GEN_HKL STL_MIN=0 STL_MAX=1e30", "    ! GEN_HKL: 1E30 is out of range (0 to 5) !\n"},
+      // Counts and multipliers given as reals that are not whole.
+      {"SUPERCELL 2.5 1 1", "    ! SUPERCELL: 2.5 is not a whole number !\n"},
+      {"SUPERCELL 1 0.5 1", "    ! SUPERCELL: 0.5 is not a whole number !\n"},
+      {"SF_HKL 1.5 0 0", "    ! SF_HKL: 1.5 is not a whole number !\n"},
+      {"FC_MAX 2.5", "    ! FC_MAX: 2.5 is not a whole number !\n"},
+      {"GEN_HKL STL_MIN=0 STL_MAX=0.3 OUT_2.5", "    ! GEN_HKL: 2.5 is not a whole number !\n"},
+      // B and U within the bound of every structure road.
+      {"THERM B_ISO 1e5", "    ! THERM: 1E5 is out of range (-7895.68 to 7895.68 A2) !\n"},
+      {"THERM U_ISO 0.1 -101", "    ! THERM: -101 is out of range (-100.00 to 100.00 A2) !\n"},
   };
   const std::string head = "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\n";
   std::string job = head;
@@ -932,6 +941,28 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
     EXPECT_NE(text.find("5.00000"), std::string::npos) << text;
   }
   EXPECT_GT(cifs, 0);
+}
+
+// The listings of values at their bounds hold them whole: the indices of
+// HKL (9999), a multiplier of 100, a Z of 10000, a B of 7895 A^2 and the U
+// of 100 A^2; a refused ZUNIT lists the Z that holds.
+TEST_F(StructureRun, ListingsHoldTheValuesAtTheirBounds) {
+  auto r = tessor_test::run_tessor({";CELL 5;HKL 9999 0 0;HKL -999 0 0;SUPERCELL 100 1 1;ZUNIT 10000;ZUNIT -4;"
+                                    "THERM B_ISO 7895 1;THERM U_ISO 100;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screen.find("**"), r.screen.find("*****************************************************************"))
+      << r.screen;
+  for (const char* shown : {"    > HKL:  9999.00  0.00  0.00\n", "    > HKL:  -999.00  0.00  0.00\n",
+                            "         9999.00   0.00   0.00              0.0005       999.9001",
+                            "         -999.00   0.00   0.00              0.0050        99.9000",
+                            "    > SUPERCELL: 100a *  1b *  1c\n", "    > Z (num. of molecular unit):  10000.0\n",
+                            "    ! ZUNIT: -4 is not a number of formula units (Z > 0) !\n   \n"
+                            "    > Z (num. of molecular unit):  10000.0 is kept.\n",
+                            "        7895.0000      99.9913\n", "       100.0000      7895.6841\n"})
+    EXPECT_NE(r.screen.find(shown), std::string::npos) << shown << "\n" << r.screen;
+  r = tessor_test::run_tessor({";ZUNIT -4;"});
+  EXPECT_NE(r.screen.find("    > No Z is given: Z = 1 is used for the formula and the cell content.\n"), std::string::npos)
+      << r.screen;
 }
 
 // A keyword file with no keyword says so; a formula CHEM cannot read is
