@@ -29,4 +29,14 @@ fi
 # "sweep") and the fuzz runs (label "fuzz").
 cmake -S . -B build-san -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DBRTL_SANITIZE=ON
 cmake --build build-san -j "$jobs"
+# A clang-built process killed in its start-up leaves an empty OpenMP
+# registration file behind; a later process given the same id dies with
+# SIGBUS in its first parallel region.  Those of processes that no longer
+# run are removed.
+for f in /dev/shm/__KMP_REGISTERED_LIB_*_*; do
+  [ -f "$f" ] && [ ! -s "$f" ] || continue
+  pid=${f#/dev/shm/__KMP_REGISTERED_LIB_}
+  pid=${pid%_*}
+  [ -e "/proc/$pid" ] || rm -f -- "$f"
+done
 (cd build-san && ctest -j "$jobs" --output-on-failure --timeout 1200)

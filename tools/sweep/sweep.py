@@ -29,6 +29,7 @@ import re
 import resource
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -51,17 +52,45 @@ LONG_TABLE = 40
 HEAD_LINES = 10
 TAIL_LINES = 5
 SAMPLE_LINES = 15
-KINDS = ["signal", "timeout", "sanitizer", "refused-status0", "nonfinite", "asterisks",
-         "cut-short", "state-changed"]
+KINDS = ["signal", "stale-omp-file", "timeout", "sanitizer", "refused-status0", "refused-finished",
+         "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
+         "state-changed", "unrefused-shown"]
+# The kinds of variant, each drawn from in a fixed sample by CI.
+VARIANT_KINDS = ["value", "number", "line", "structure", "failure"]
+# Number forms that readers meet in files of other programs (the number
+# itself is put in for "{n}", its integer part for "{i}").
+NUMBER_FORMS = ["{i}.5", "1.0D+03", "1.E5", "{m}D0", "-", "+", "+-1", "{i},593", "{n}abc", "{n}x",
+                "1e5", "1000", "99999", "100000"]
+# Values outside every bound a reader may set: shown after a refusal, or
+# shown at all without one, they are findings of windowed programs.
+UNBOUNDED = {"nan", "inf", "-inf", "1e39", "1e30", "-1e30", "1e308"}
+# How a header count is varied against the data that follows it.
+COUNT_FORMS = [("c+1", lambda c: c + 1), ("c+2", lambda c: c + 2), ("c*10", lambda c: c * 10),
+               ("c-1", lambda c: c - 1), ("c-2", lambda c: c - 2), ("c/10", lambda c: c // 10)]
+RAISED = ("c+1", "c+2", "c*10")
+MB_LINE = 1 << 20
+FLIPS = 3
 
+INTEGER = re.compile(r"[-+]?\d+")
 NUMBER = re.compile(r"(?<![A-Za-z0-9_.])[-+]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][-+]?\d+)?(?![A-Za-z0-9_])")
 REFUSAL = re.compile(r"\b(?:errors? (?:reading|while|opening|on line|at line|in line|in (?:the )?file)|error\s*:|"
                      r"erroneous|refused|refuse|invalid|out of range|not a (?:finite )?number|cannot be read|"
                      r"can not be read|could not be read|unreadable|not allowed|bad value|illegal|must be|must lie|"
-                     r"beyond|not taken|(?-i:ERROR(?:\s*[:!]|\s+READING|\s+IN\b)))|(?-i:[!*]\s*ERROR\b|\bError in\b)", re.I)
+                     r"beyond|not taken|is not between|is not a length between|do not close a cell|"
+                     r"error writing file|limits of digit variable exceeded|the file is not read|"
+                     r"wrong wavelength value|problem to allocate memory|are not equally spaced|"
+                     r"too many reflections|wrong number of|bad cell parameters|cannot start the program|"
+                     r"(?-i:ERROR(?:\s*[:!]|\s+READING|\s+IN\b)))|(?-i:[!*]\s*ERROR\b|\bError in\b)", re.I)
+# A line saying that the run ended as planned.
+FINISHED = re.compile(r"finished normally|normal end|ended normally", re.I)
 SANITIZER = re.compile(r"ERROR: (?:AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)|"
                        r"runtime error:|SUMMARY: (?:AddressSanitizer|UndefinedBehaviorSanitizer)")
-NONFINITE = re.compile(r"(?:^|[\s,;=(\[])[-+]?(?:nan|inf|infinity)(?:\([^)]*\))?(?=$|[\s,;)\]])", re.I)
+# nan and inf as words of their own, glued to a number or a name ("100.00-NaN",
+# "F2:nan"), quoted, and in the forms of other run-time libraries ("1.#QNAN").
+NONFINITE = re.compile(r"(?<![A-Za-z_./\\])[-+]?(?:nan|inf|infinity)(?:\([^)]*\))?(?![A-Za-z_])|"
+                       r"\d\.#(?:QNAN|SNAN|IND|INF)", re.I)
+# A field of asterisks: in a data file there are no rules, so a line of
+# asterisks alone is a field too.
 ASTERISKS = re.compile(r"(?:^|\s)[*.]*\*\*[*.]*(?=\s|$)|[0-9.\-]\*{4,}|\*{4,}[0-9.]")
 
 
@@ -85,33 +114,153 @@ def varied_lines(name, lines):
     return sorted(keep)
 
 
+def number_forms(num):
+    """The number forms put in place of the number `num` (text), in order."""
+    mant = re.split(r"[eEdD]", num)[0]
+    ipart = INTEGER.match(num).group(0) if INTEGER.match(num) else "1"
+    real = mant if ("." in mant) else mant + "."
+    out = []
+    for form in NUMBER_FORMS:
+        if form == "{i}.5" and ("." in num or "e" in num.lower()):
+            continue  # only an integer field is given as a real
+        t = form.replace("{n}", num).replace("{i}", ipart).replace("{m}", real)
+        if t != num and t not in out:
+            out.append(t)
+    return out
+
+
+def count_candidates(lines, i, body):
+    """[(k, value)] of the integers of line i that may count the data after
+    it: from 1 to the number of numbers that follow."""
+    after = sum(len(NUMBER.findall(ln)) for ln in lines[i + 1:])
+    out = []
+    for k, m in enumerate(NUMBER.finditer(body), start=1):
+        t = m.group(0)
+        if re.fullmatch(r"[-+]?\d+", t) and 1 <= int(t) <= max(after, 0) and i < 20:
+            out.append((k, m, int(t)))
+    return out
+
+
+def variant_kind(vid):
+    """The kind of variant of an id (see VARIANT_KINDS), or "orig"."""
+    mut = vid.split(":", 2)[2]
+    if mut == "orig":
+        return "orig"
+    if mut.startswith("!"):
+        return "failure"
+    if re.fullmatch(r"L\d+N\d+~.*", mut) :
+        return "number"
+    if re.fullmatch(r"L\d+(?:tab|mb|nul|latin1)|tabs|crlf|cr|flip\d+", mut):
+        return "line"
+    if re.fullmatch(r"L\d+(?:swap|move|drop|block)|twice|L\d+N\d+c.*", mut):
+        return "structure"
+    return "value"
+
+
 def make_variants(fixture_id, fname, data):
     """[(variant id, maker)] of one file, in a fixed order; maker() gives
     the varied file's bytes (made only when the variant runs)."""
     out = [(f"{fixture_id}:{fname}:orig", lambda: data)]
     text = data.decode("latin-1")
     lines = split_lines(text)
+    prefix = f"{fixture_id}:{fname}:"
+
+    def joined(new_lines):
+        return "".join(new_lines).encode("latin-1")
 
     def replaced(i, new):
-        return lambda: "".join(lines[:i] + [new] + lines[i + 1:]).encode("latin-1")
+        return lambda: joined(lines[:i] + [new] + lines[i + 1:])
 
-    for i in varied_lines(f"{fixture_id}:{fname}", lines):
+    def ended(line):
+        return line if line.endswith("\n") else line + "\n"
+
+    varied = varied_lines(f"{fixture_id}:{fname}", lines)
+    # Values: each number by each hostile value, a line cut or doubled.
+    for i in varied:
         line = lines[i]
         body = line.rstrip("\r\n")
         end = line[len(body):]
         for k, m in enumerate(NUMBER.finditer(body), start=1):
             for v in HOSTILE:
-                out.append((f"{fixture_id}:{fname}:L{i + 1}N{k}={v}",
+                out.append((f"{prefix}L{i + 1}N{k}={v}",
                             replaced(i, body[:m.start()] + v + body[m.end():] + end)))
         if len(body) > 1:
-            out.append((f"{fixture_id}:{fname}:L{i + 1}half", replaced(i, body[:len(body) // 2] + end)))
-        dup = line if line.endswith("\n") else line + "\n"
-        out.append((f"{fixture_id}:{fname}:L{i + 1}dup", replaced(i, dup + line)))
+            out.append((f"{prefix}L{i + 1}half", replaced(i, body[:len(body) // 2] + end)))
+        out.append((f"{prefix}L{i + 1}dup", replaced(i, ended(line) + line)))
     for h in sorted({1, 2, 3, 5, len(lines) // 2}):
         if 0 < h < len(lines):
-            out.append((f"{fixture_id}:{fname}:head{h}", lambda h=h: "".join(lines[:h]).encode("latin-1")))
-    out.append((f"{fixture_id}:{fname}:empty", lambda: b""))
-    out.append((f"{fixture_id}:{fname}:bom", lambda: b"\xef\xbb\xbf" + data))
+            out.append((f"{prefix}head{h}", lambda h=h: joined(lines[:h])))
+    out.append((f"{prefix}empty", lambda: b""))
+    out.append((f"{prefix}bom", lambda: b"\xef\xbb\xbf" + data))
+    # Number forms.
+    for i in varied:
+        line = lines[i]
+        body = line.rstrip("\r\n")
+        end = line[len(body):]
+        for k, m in enumerate(NUMBER.finditer(body), start=1):
+            for t in number_forms(m.group(0)):
+                out.append((f"{prefix}L{i + 1}N{k}~{t}",
+                            replaced(i, body[:m.start()] + t + body[m.end():] + end)))
+    # Line forms: a tab after the first word, every blank run a tab, other
+    # line ends, a line of 1 MB, a NUL and bytes that are no UTF-8, bytes flipped.
+    for i in varied:
+        line = lines[i]
+        body = line.rstrip("\r\n")
+        end = line[len(body):]
+        m = re.search(r"(?<=\S) +(?=\S)", body)
+        if m:
+            out.append((f"{prefix}L{i + 1}tab", replaced(i, body[:m.start()] + "\t" + body[m.end():] + end)))
+        mid = len(body) // 2
+        if body:
+            out.append((f"{prefix}L{i + 1}nul", replaced(i, body[:mid] + "\0" + body[mid:] + end)))
+            out.append((f"{prefix}L{i + 1}latin1", replaced(i, body[:mid] + "\xe9\xff" + body[mid:] + end)))
+    with_numbers = [i for i in varied if NUMBER.search(lines[i])]
+    for i in sorted({with_numbers[0], with_numbers[len(with_numbers) // 2]} if with_numbers else set()):
+        body = lines[i].rstrip("\r\n")
+
+        def long_line(i=i, body=body):
+            reps = MB_LINE // (len(body) + 1) + 1
+            return joined(lines[:i] + [" ".join([body] * reps) + lines[i][len(body):]] + lines[i + 1:])
+        out.append((f"{prefix}L{i + 1}mb", long_line))
+    if re.search(r"(?<=\S) +(?=\S)", text):
+        out.append((f"{prefix}tabs", lambda: re.sub(r"(?<=\S) +(?=\S)", "\t", text).encode("latin-1")))
+    if "\n" in text:
+        out.append((f"{prefix}crlf", lambda: re.sub(r"\r?\n", "\r\n", text).encode("latin-1")))
+        out.append((f"{prefix}cr", lambda: re.sub(r"\r?\n", "\r", text).encode("latin-1")))
+    if data:
+        for seed in range(1, FLIPS + 1):
+            def flipped(seed=seed):
+                rng = random.Random(zlib.crc32(f"{fixture_id}:{fname}:flip{seed}".encode()))
+                b = bytearray(data)
+                for _ in range(4):
+                    b[rng.randrange(len(b))] ^= rng.randrange(1, 256)
+                return bytes(b)
+            out.append((f"{prefix}flip{seed}", flipped))
+    # Structure: lines swapped, moved to the end, dropped, a block of five
+    # repeated, the whole file twice, and header counts raised and lowered.
+    n = len(lines)
+    for i in varied:
+        if i + 1 < n:
+            out.append((f"{prefix}L{i + 1}swap",
+                        lambda i=i: joined(lines[:i] + [ended(lines[i + 1]), ended(lines[i])] + lines[i + 2:])))
+            out.append((f"{prefix}L{i + 1}move",
+                        lambda i=i: joined(lines[:i] + lines[i + 1:-1] + [ended(lines[-1]), lines[i]])))
+        out.append((f"{prefix}L{i + 1}drop", lambda i=i: joined(lines[:i] + lines[i + 1:])))
+        if i % 5 == 0 and i + 1 < n:
+            out.append((f"{prefix}L{i + 1}block",
+                        lambda i=i: joined(lines[:i] + [ended(x) for x in lines[i:i + 5]] * 2 + lines[i + 5:])))
+    if data:
+        out.append((f"{prefix}twice", lambda: joined([ended(x) for x in lines] + lines)))
+    for i in varied:
+        line = lines[i]
+        body = line.rstrip("\r\n")
+        end = line[len(body):]
+        for k, m, c in count_candidates(lines, i, body):
+            for tag, f in COUNT_FORMS:
+                v = f(c)
+                if v != c:
+                    out.append((f"{prefix}L{i + 1}N{k}{tag}",
+                                replaced(i, body[:m.start()] + str(v) + body[m.end():] + end)))
     return out
 
 
@@ -145,22 +294,111 @@ def all_variants(name, entry):
     return out
 
 
+def by_kind(name, variants, count=0):
+    """The variants (no unvaried run) in a fixed order that takes the kinds
+    in turn, so that any prefix draws from every kind; with `count`, a fixed
+    sample of that many of each kind."""
+    lists = []
+    for kind in VARIANT_KINDS:
+        vs = [v for v in variants if variant_kind(v.vid) == kind]
+        rng = random.Random(zlib.crc32((("sample:" if count else "order:") + name + ":" + kind).encode()))
+        if count:
+            vs = [vs[i] for i in sorted(rng.sample(range(len(vs)), min(count, len(vs))))]
+        else:
+            rng.shuffle(vs)
+        lists.append(vs)
+    out = []
+    for i in range(max((len(x) for x in lists), default=0)):
+        out += [x[i] for x in lists if i < len(x)]
+    return out
+
+
 def sample_variants(name, variants, count):
-    """A fixed sample of a program's variants (the unvaried runs always)."""
+    """A fixed sample of `count` variants of each kind of a program (the
+    unvaried runs always)."""
     origs = [v for v in variants if v.vid.endswith(":orig")]
-    rest = [v for v in variants if not v.vid.endswith(":orig")]
-    rng = random.Random(zlib.crc32(("sample:" + name).encode()))
-    picked = sorted(rng.sample(range(len(rest)), min(count, len(rest))))
-    return origs + [rest[i] for i in picked]
+    return origs + by_kind(name, [v for v in variants if not v.vid.endswith(":orig")], count)
 
 
 def run_order(name, variants):
     """A fixed order of a program's variants that spreads any prefix of it
-    over the whole set (the unvaried runs first)."""
+    over the whole set and every kind (the unvaried runs first)."""
     origs = [v for v in variants if v.vid.endswith(":orig")]
-    rest = [v for v in variants if not v.vid.endswith(":orig")]
-    random.Random(zlib.crc32(("order:" + name).encode())).shuffle(rest)
-    return origs + rest
+    return origs + by_kind(name, [v for v in variants if not v.vid.endswith(":orig")])
+
+
+# ---------------------------------------------------------------- failures around the run
+
+# How a run is failed around the program, for each file its unvaried run
+# wrote ("<fixture>:<file>:!<how>") or for the whole run ("<fixture>:*:!<how>").
+FAILURES_PER_FILE = ["dir", "devlink", "unwritable"]
+FAILURES_PER_RUN = ["full-open", "full-write", "fiu-write", "fiu-close"]
+FIU_FAULTS = {
+    # every write of the process fails with ENOSPC
+    "fiu-write": ["posix/io/rw/write", "posix/io/rw/writev", "posix/io/rw/pwrite",
+                  "posix/stdio/rw/fwrite", "posix/stdio/gp/fputs", "posix/stdio/sp/vfprintf"],
+    # every close and flush fails with ENOSPC (as on a full file server)
+    "fiu-close": ["posix/io/oc/close", "posix/stdio/fflush", "posix/stdio/oc/fclose"],
+}
+ENOSPC = 28
+
+
+def failure_variants(name, fixture, baseline):
+    """The failure variants of a fixture, from the files its unvaried run
+    wrote (none when it wrote none)."""
+    out = []
+    # Only a run that ends well can show that a failure around it goes unsaid.
+    if baseline is None or not baseline.created or baseline.status != 0:
+        return out
+    fname = fixture["vary"][0]
+    for rel in sorted(baseline.created):
+        for how in FAILURES_PER_FILE:
+            out.append(Variant(name, fixture, fname, f"{fixture['id']}:{rel}:!{how}",
+                               lambda: fixture_file_bytes(fixture, fname) if fname != "<stdin>" else b""))
+    for how in FAILURES_PER_RUN:
+        out.append(Variant(name, fixture, fname, f"{fixture['id']}:*:!{how}", None))
+    return out
+
+
+def is_static(exe):
+    """Whether an executable is linked statically (no preload reaches it)."""
+    try:
+        with open(exe, "rb") as f:
+            head = f.read(1 << 16)
+    except OSError:
+        return True
+    return b"/ld-linux" not in head and b"ld-linux-x86-64" not in head
+
+
+def clean_stale_omp_files(folder="/dev/shm"):
+    """Removes the empty OpenMP registration files of processes that no
+    longer run: a process killed in its start-up leaves one, and a later
+    process given that id dies with SIGBUS in its first parallel region."""
+    removed = []
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return removed
+    for fn in names:
+        m = re.fullmatch(r"__KMP_REGISTERED_LIB_(\d+)_(\d+)", fn)
+        if not m:
+            continue
+        p = os.path.join(folder, fn)
+        try:
+            if os.lstat(p).st_size != 0:
+                continue
+            os.kill(int(m.group(1)), 0)
+            continue  # the process runs
+        except ProcessLookupError:
+            pass
+        except (OSError, PermissionError):
+            continue
+        try:
+            os.unlink(p)
+            removed.append(fn)
+        except OSError:
+            pass
+    return removed
 
 
 # ---------------------------------------------------------------- running
@@ -213,23 +451,141 @@ class Outcome:
         self.output = ""         # standard output and error
         self.transcript = ""
         self.written = {}        # relative name -> bytes (data files written)
+        self.created = []        # every file written (listings too)
         self.seconds = 0.0
+        self.skipped = ""        # why a failure variant could not be set up
+        self.device_replaced = ""
+        self.stale_omp = ""
 
 
-def run_variant(build, entry, v, run):
-    """Runs one variant in the folder `run` (made empty here)."""
+def is_listing(fixture, entry, rel):
+    pats = fixture.get("listings", entry.get("listings", []))
+    base = os.path.basename(rel)
+    return any(fnmatch.fnmatch(base, pat) or fnmatch.fnmatch(rel, pat) for pat in pats)
+
+
+def mount_tmpfs(run, size):
+    """A small tmpfs of its own on the run folder (root only); False when it
+    cannot be mounted."""
+    r = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "sweep-tmpfs", run],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return r.returncode == 0
+
+
+def fill_tmpfs(run, inodes):
+    """Fills the tmpfs on `run`: its inodes (no file can be made) or its blocks."""
+    fill = os.path.join(run, ".sweep-fill")
+    if inodes:
+        st = os.statvfs(run)
+        subprocess.run(["mount", "-o", f"remount,nr_inodes={st.f_files - st.f_ffree}", run],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return
+    with open(fill, "wb", buffering=0) as f:
+        for chunk in (1 << 16, 1 << 12, 1 << 9, 1):
+            while True:
+                try:
+                    if f.write(b"\0" * chunk) != chunk:
+                        break
+                except OSError:
+                    break
+
+
+def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
+    """Sets up the failure `how` of a variant; gives (argv, run as nobody) or
+    a text saying why it cannot be set up here."""
+    rel = v.vid.split(":", 2)[1]
+    target = os.path.join(run, rel)
+    root = os.geteuid() == 0
+    if how == "dir":
+        os.makedirs(os.path.join(target, ".keep"), exist_ok=True)
+    elif how == "devlink":
+        if not root:
+            return "a device node needs root"
+        dev = os.path.join(run, ".sweep-dev")
+        os.makedirs(dev, exist_ok=True)
+        node = os.path.join(dev, "full")
+        try:
+            os.mknod(node, 0o666 | stat.S_IFCHR, os.makedev(1, 7))
+        except OSError as e:
+            return f"mknod: {e}"
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        os.symlink(node, target)
+    elif how == "unwritable":
+        folder = os.path.dirname(target)
+        os.makedirs(folder, exist_ok=True)
+        for base, dirs, files in os.walk(run):
+            for d in dirs:
+                os.chmod(os.path.join(base, d), 0o777)
+            for fn in files:
+                if not os.path.islink(os.path.join(base, fn)):
+                    os.chmod(os.path.join(base, fn), 0o666)
+        os.chmod(run, 0o777)
+        os.chmod(os.path.dirname(run), 0o755)
+        os.chmod(folder, 0o555)
+        return (["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] + argv) if root else argv
+    elif how in ("full-open", "full-write"):
+        pass  # set up with the run folder (run_variant)
+    elif how in FIU_FAULTS:
+        exe = os.path.join(build_normal, entry["exe"]) if build_normal else ""
+        if not exe or not os.access(exe, os.X_OK):
+            return "no normal build for the fault injector"
+        if is_static(exe):
+            return "a static executable: no preload reaches it"
+        if not shutil.which("fiu-run"):
+            return "fiu-run is not installed"
+        cmd = ["fiu-run", "-x", "-f", ""]
+        for name in FIU_FAULTS[how]:
+            cmd += ["-c", f"enable name={name},failinfo={ENOSPC}"]
+        env.pop("ASAN_OPTIONS", None)
+        return cmd + [exe] + argv[1:]
+    return argv
+
+
+def run_variant(build, entry, v, run, build_normal=""):
+    """Runs one variant in the folder `run` (made empty here); the queue and
+    the transcript of a windowed program are kept beside it (`run`.m)."""
+    fx = v.fixture
+    how = variant_kind(v.vid) == "failure" and v.vid.rsplit("!", 1)[1]
+    meta = run + ".m"
+    os.makedirs(meta, exist_ok=True)
+    o = Outcome()
+    mounted = False
+    if how in ("full-open", "full-write"):
+        if os.geteuid() != 0:
+            o.skipped = "a tmpfs needs root"
+            return o
+        size = 4 << 20
+        for fname in fx["files"]:
+            src = fx["files"][fname]
+            if isinstance(src, str) and not src.startswith("text:") and os.path.isfile(os.path.join(ROOT, src)):
+                size += min(os.path.getsize(os.path.join(ROOT, src)), 1 << 20) + 4096
+            else:
+                size += 1 << 16
+        if not mount_tmpfs(run, size):
+            o.skipped = "tmpfs cannot be mounted"
+            return o
+        mounted = True
+    try:
+        return _run_variant(build, entry, v, run, meta, how, o, build_normal)
+    finally:
+        if mounted:
+            subprocess.run(["umount", "-l", run], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     fx = v.fixture
     copy_fixture(fx, run)
     os.makedirs(os.path.join(run, "home"), exist_ok=True)
     stdin_data = fx.get("stdin", "").encode("latin-1")
     if "<stdin>" in fx["files"]:
         stdin_data = fixture_file_bytes(fx, "<stdin>")
-    if v.fname == "<stdin>":
+    if how:
+        pass  # the files as they are
+    elif v.fname == "<stdin>":
         stdin_data = v.data
     else:
         with open(os.path.join(run, v.fname), "wb") as f:
             f.write(v.data)
-    before = snapshot(run)
     exe = os.path.join(build, entry["exe"])
     argv = [exe] + [expand(a, run) for a in fx.get("argv", [])]
     env = dict(os.environ)
@@ -241,17 +597,31 @@ def run_variant(build, entry, v, run):
         "QT_QPA_PLATFORM": "offscreen",
         "LC_ALL": "C",
     })
-    if fx.get("path"):
-        env["PATH"] = os.pathsep.join([os.path.join(build, p) for p in fx["path"]] + [env.get("PATH", "")])
+    path = [os.path.join(build, p) for p in fx.get("path", [])]
     for k, val in fx.get("env", {}).items():
         env[k] = expand(val, run)
+    tname = os.path.join(meta, ".sweep-transcript")
     if entry["kind"] == "windowed":
-        qname = os.path.join(run, ".sweep-queue")
+        qname = os.path.join(meta, ".sweep-queue")
         with open(qname, "w") as f:
             f.write(expand(fx.get("queue", ""), run))
         env["BRTL_KIT_QUEUE"] = qname
-        env["BRTL_KIT_TRANSCRIPT"] = os.path.join(run, ".sweep-transcript")
-    o = Outcome()
+        env["BRTL_KIT_TRANSCRIPT"] = tname
+    if how:
+        got = prepare_failure(how, v, run, meta, argv, env, build_normal, entry)
+        if isinstance(got, str):
+            o.skipped = got
+            return o
+        if got[0] == "fiu-run":
+            path = [os.path.join(build_normal, p) for p in fx.get("path", [])]
+        argv = got
+        if how == "unwritable":
+            os.chmod(meta, 0o777)
+        if how in ("full-open", "full-write"):
+            fill_tmpfs(run, how == "full-open")
+    if path:
+        env["PATH"] = os.pathsep.join(path + [env.get("PATH", "")])
+    before = snapshot(run)
     t0 = time.monotonic()
     p = subprocess.Popen(argv, cwd=os.path.join(run, fx.get("cwd", "")), env=env,
                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -270,22 +640,36 @@ def run_variant(build, entry, v, run):
     o.seconds = time.monotonic() - t0
     o.status = p.returncode
     o.output = out.decode("latin-1", "replace")
-    tname = os.path.join(run, ".sweep-transcript")
+    if o.status == -signal.SIGBUS:
+        shm = f"/dev/shm/__KMP_REGISTERED_LIB_{p.pid}_{os.getuid()}"
+        try:
+            if os.path.getsize(shm) == 0:
+                o.stale_omp = shm
+        except OSError:
+            pass
+    if o.timed_out or o.status in (-signal.SIGKILL, -signal.SIGBUS):
+        clean_stale_omp_files()
     if os.path.exists(tname):
         with open(tname, "rb") as f:
             o.transcript = f.read().decode("latin-1", "replace")
+    if how == "devlink":
+        node = os.path.join(run, ".sweep-dev", "full")
+        try:
+            if not stat.S_ISCHR(os.lstat(node).st_mode):
+                o.device_replaced = "the device node became a regular file"
+        except OSError:
+            o.device_replaced = "the device node is gone"
     after = snapshot(run)
     for rel, st in after.items():
-        if rel.startswith("."):
+        if rel.startswith(".") or before.get(rel) == st:
             continue
-        if before.get(rel) == st:
+        o.created.append(rel)
+        if is_listing(fx, entry, rel):
             continue
-        base = os.path.basename(rel)
-        if any(fnmatch.fnmatch(base, pat) or fnmatch.fnmatch(rel, pat) for pat in fx.get("data", [])):
-            with open(os.path.join(run, rel), "rb") as f:
-                o.written[rel] = f.read(64 << 20) if st[0] < FSIZE_LIMIT else b""
-            if st[0] >= FSIZE_LIMIT:
-                o.written[rel] = None  # at the file-size limit
+        with open(os.path.join(run, rel), "rb") as f:
+            o.written[rel] = f.read(64 << 20) if st[0] < FSIZE_LIMIT else b""
+        if st[0] >= FSIZE_LIMIT:
+            o.written[rel] = None  # at the file-size limit
     return o
 
 
@@ -308,28 +692,88 @@ def data_lines(data):
     return data.decode("latin-1").splitlines()
 
 
+def data_rows(lines):
+    """Lines of a data file that begin with a number."""
+    return sum(1 for ln in lines if NUMBER.match(ln.strip()))
+
+
+def value_pattern(value):
+    """A pattern of the value as a program may show it: 1e39 as 1.0E+39,
+    1.000000e+39 or 1E39; nan and inf in any case, inf as Infinity."""
+    low = value.lower()
+    sign = "-" if low.startswith("-") else ""
+    if low.lstrip("+-") == "nan":
+        return r"(?<![\w.])[-+]?nan(?![\w])"
+    if low.lstrip("+-") == "inf":
+        return r"(?<![\w.+-])" + (sign or r"\+?") + r"inf(?:inity)?(?![\w])"
+    try:
+        x = float(value)
+    except ValueError:
+        return r"(?<![\w.+-])" + re.escape(value) + r"(?![\w.])"
+    if x == int(x) and abs(x) < 1e15:
+        return r"(?<![\w.+-])" + re.escape(str(int(x))) + r"(?:\.0*)?(?![\w.])"
+    mant, exp = f"{abs(x):e}".split("e")
+    mant = mant.rstrip("0").rstrip(".")
+    digits = re.escape(mant) + (r"0*" if "." in mant else r"(?:\.0*)?")
+    e = int(exp)
+    return (r"(?<![\w.+-])" + (sign or r"\+?") + digits + r"[eEdD]" + ("-" if e < 0 else r"\+?") +
+            r"0*" + str(abs(e)) + r"(?![\w.])")
+
+
+def shown_lines(transcript, start, same):
+    """What a windowed program shows after line `start` of its transcript
+    (status texts, dialog fields, menu texts) that the unvaried run does not."""
+    for ln in transcript.splitlines()[start:]:
+        if not ln.startswith(("status ", "dialog ", "menutext ")) or ln in same:
+            continue
+        if " fields: " in ln:
+            yield ln, ln.split(" fields: ", 1)[1]
+        elif ' text="' in ln:
+            yield ln, ln.split(' text="', 1)[-1]
+
+
 def judge(entry, v, o, baseline):
     """[(kind, detail)] of one outcome; `baseline` is the outcome of the
     fixture's unvaried run (None for that run itself)."""
     found = []
+    if o.skipped:
+        return found
     text = o.output
+    vkind = variant_kind(v.vid)
     m = SANITIZER.search(text)
     if m:
         line = next((ln for ln in text.splitlines() if SANITIZER.search(ln)), m.group(0))
         found.append(("sanitizer", line.strip()[:200]))
     elif o.timed_out:
         found.append(("timeout", f"no end within {TIME_LIMIT} s"))
+    elif o.stale_omp:
+        found.append(("stale-omp-file", f"SIGBUS at the first parallel region: {o.stale_omp}, an empty "
+                                        "OpenMP registration file of an earlier process with the same id"))
     elif o.status is not None and o.status < 0:
         found.append(("signal", f"signal {-o.status}"))
+    if o.device_replaced:
+        found.append(("device-replaced", o.device_replaced))
     if found:
+        return found
+    if vkind == "failure":
+        if o.status == 0:
+            found.append(("failed-write-status0", f"status 0 with {v.vid.split(':', 1)[1]}"))
         return found
     if baseline is None:
         new_refusals = []  # the unvaried run is the reference
     else:
         new_refusals = sorted(refusal_lines(text + o.transcript) -
                               refusal_lines(baseline.output + baseline.transcript))
-    if o.status == 0 and v.fixture.get("ends", entry.get("ends", entry["kind"] == "console")) and new_refusals:
+    ends = v.fixture.get("ends", entry.get("ends", entry["kind"] == "console"))
+    if o.status == 0 and ends and new_refusals:
         found.append(("refused-status0", new_refusals[0][:200]))
+    if ends and new_refusals:
+        out_lines = text.splitlines()
+        first = next((i for i, ln in enumerate(out_lines) if NUMBER.sub("#", ln.strip()) in new_refusals), None)
+        if first is not None:
+            fin = next((ln for ln in out_lines[first + 1:] if FINISHED.search(ln)), None)
+            if fin:
+                found.append(("refused-finished", f"{new_refusals[0][:100]} ... {fin.strip()[:90]}"))
     if o.status == 0:
         for rel, data in sorted(o.written.items()):
             if data is None:
@@ -349,28 +793,36 @@ def judge(entry, v, o, baseline):
                 s = ln.lstrip()
                 if s.startswith("!") or s.startswith("#"):
                     continue
-                if ASTERISKS.search(ln) and s.strip("* \t"):  # a line of asterisks is a rule
+                if ASTERISKS.search(ln):
                     found.append(("asterisks", f"{rel}: {ln.strip()[:160]}"))
                     break
             if baseline and data and baseline.written.get(rel):
                 b = baseline.written[rel]
                 if b and b.endswith(b"\n") and not data.endswith(b"\n") and b"\0" not in b[:8192]:
                     found.append(("cut-short", f"{rel} ends inside a line"))
-    if entry["kind"] == "windowed" and new_refusals and ":L" in v.vid and "=" in v.vid:
+            if baseline and v.vid.endswith(RAISED) and baseline.written.get(rel):
+                blines = data_lines(baseline.written[rel])
+                if blines is not None and data_rows(lines) > data_rows(blines):
+                    found.append(("invented", f"{rel}: {data_rows(lines)} data rows, "
+                                              f"{data_rows(blines)} from the unvaried file"))
+    if entry["kind"] == "windowed" and ":L" in v.vid and "=" in v.vid:
         value = v.vid.rsplit("=", 1)[1]
+        pat = re.compile(value_pattern(value), re.I)
+        # A line the unvaried run shows as well does not show the refused
+        # value (a progress bar at 0, a field's own default).
+        same = set(baseline.transcript.splitlines()) if baseline else set()
         tl = o.transcript.splitlines()
-        idx = next((i for i, ln in enumerate(tl) if refusal(ln)), None)
-        if idx is not None:
-            pat = re.compile(r"(?<![\w.+-])" + re.escape(value) + r"(?![\w.])", re.I)
-            # A line the unvaried run shows as well does not show the
-            # refused value (a progress bar at 0, a field's own default).
-            same = set(baseline.transcript.splitlines()) if baseline else set()
-            for ln in tl[idx + 1:]:
-                if not ln.startswith(("status ", "dialog ", "menutext ")) or ln in same:
-                    continue
-                shown = ln.split(" fields: ", 1)[1] if " fields: " in ln else ln.split(' text="', 1)[-1]
-                if (" fields: " in ln or ' text="' in ln) and pat.search(shown):
-                    found.append(("state-changed", ln[:160]))
+        if new_refusals:
+            idx = next((i for i, ln in enumerate(tl) if refusal(ln)), None)
+            if idx is not None:
+                for ln, shown in shown_lines(o.transcript, idx + 1, same):
+                    if pat.search(shown):
+                        found.append(("state-changed", ln[:160]))
+                        break
+        elif value in UNBOUNDED:
+            for ln, shown in shown_lines(o.transcript, 0, same):
+                if pat.search(shown):
+                    found.append(("unrefused-shown", ln[:160]))
                     break
     # one finding of a kind per variant
     seen, out = set(), []
@@ -418,6 +870,11 @@ def main():
                     help="run a fixed sample of this many variants per program (CI)")
     ap.add_argument("--budget", type=float, default=0,
                     help="seconds per program after which no more variants start (0: none)")
+    ap.add_argument("--normal-build", default=os.path.join(ROOT, "build"),
+                    help="build folder of the normal build, for the fault injector (default: build; "
+                         "its variants are skipped when it is missing)")
+    ap.add_argument("--written", action="store_true",
+                    help="run the unvaried runs only and list the files each writes (L: a listing)")
     ap.add_argument("-j", "--jobs", type=int, default=4)
     ap.add_argument("--known", default=os.path.join(HERE, "known-findings.txt"))
     ap.add_argument("--keep", default="", help="folder where the run folders of findings are kept")
@@ -429,6 +886,7 @@ def main():
                     help="report findings without comparing with the known list")
     args = ap.parse_args()
     args.build = os.path.abspath(args.build)
+    args.normal_build = os.path.abspath(args.normal_build) if args.normal_build else ""
 
     table = program_table.PROGRAMS
     wanted = {}
@@ -456,13 +914,16 @@ def main():
             vs = [v for v in vs if v.fixture["id"] in args.fixture]
         if wanted:
             chosen = [v for v in vs if v.vid in wanted.get(None, set()) | wanted.get(n, set())]
-            fixtures = [v.fixture["id"] for v in chosen]
+            fixtures = [v.fixture["id"] for v in chosen] + \
+                [w.split(":", 1)[0] for w in wanted.get(None, set()) | wanted.get(n, set()) if ":!" in w]
             vs = [v for v in vs if v.vid.endswith(":orig") and v.fixture["id"] in fixtures] + \
                  [v for v in chosen if not v.vid.endswith(":orig")]
         elif args.sample:
             vs = sample_variants(n, vs, args.sample)
         else:
             vs = run_order(n, vs)
+        if args.written:
+            vs = [v for v in vs if v.vid.endswith(":orig")]
         plan.append((n, vs))
     if args.list:
         for n, vs in plan:
@@ -474,6 +935,7 @@ def main():
         if not os.access(exe, os.X_OK):
             sys.exit(f"sweep: {exe} is not built")
 
+    clean_stale_omp_files()
     lock = threading.Lock()
     results = []   # (prog, vid, [(kind, detail)], outcome)
     work = tempfile.mkdtemp(prefix="sweep-")
@@ -484,7 +946,7 @@ def main():
 
     def run_one(n, v, keep_always=False):
         run = tempfile.mkdtemp(prefix=n + "-", dir=work)
-        o = run_variant(args.build, table[n], v, run)
+        o = run_variant(args.build, table[n], v, run, args.normal_build)
         if v.vid.endswith(":orig"):
             baselines[(n, v.fixture["id"])] = o
         base = baselines.get((n, v.fixture["id"]))
@@ -508,10 +970,13 @@ def main():
                     print(f"sweep: run folders kept in {args.keep}")
             dest = os.path.join(args.keep, f"{n}__{re.sub(r'[^A-Za-z0-9_.=+-]', '_', v.vid)}")
             shutil.rmtree(dest, ignore_errors=True)
-            shutil.copytree(run, dest)
+            shutil.copytree(run, dest, symlinks=True)
+            for fn in os.listdir(run + ".m"):
+                shutil.copy(os.path.join(run + ".m", fn), dest)
             with open(os.path.join(dest, ".sweep-output"), "w") as f:
                 f.write(o.output)
         shutil.rmtree(run, ignore_errors=True)
+        shutil.rmtree(run + ".m", ignore_errors=True)
         return o
 
     try:
@@ -521,6 +986,27 @@ def main():
                 origs = [v for v in vs if v.vid.endswith(":orig")]
                 list(pool.map(lambda v: run_one(n, v, show_runs), origs))
                 rest = [v for v in vs if v not in origs]
+                if args.written:
+                    continue
+                # The failures around the run, from the files the unvaried runs wrote.
+                fails = []
+                for fx in table[n]["fixtures"]:
+                    if args.fixture and fx["id"] not in args.fixture:
+                        continue
+                    fails += failure_variants(n, fx, baselines.get((n, fx["id"])))
+                if wanted:
+                    fails = [v for v in fails if v.vid in wanted.get(None, set()) | wanted.get(n, set())]
+                elif args.sample:
+                    fails = by_kind(n, fails, args.sample)
+                else:
+                    fails = by_kind(n, fails)
+                if fails:
+                    # spread over the run order, so that a budget reaches them too
+                    step = max(1, len(rest) // len(fails))
+                    merged = []
+                    for i, f in enumerate(fails):
+                        merged += rest[i * step:(i + 1) * step] + [f]
+                    rest = merged + rest[len(fails) * step:]
                 start = time.monotonic()
                 futs = []
                 for v in rest:
@@ -540,14 +1026,27 @@ def main():
         if results_file:
             results_file.close()
 
+    if args.written:
+        for n, vid, _found, o in sorted(results, key=lambda r: (r[0], r[1])):
+            fx = next(v.fixture for _n, vs in plan for v in vs if v.vid == vid)
+            print(f"{n} {vid.split(':')[0]} status {o.status}: " +
+                  " ".join(("L:" if is_listing(fx, table[n], rel) else "") + rel for rel in sorted(o.created)))
+        return 0
     # report
     failed = False
-    ran = {(n, vid) for n, vid, _, _ in results}
+    skipped = [(n, vid, o.skipped) for n, vid, _f, o in results if o.skipped]
+    for n, vid, why in sorted(skipped)[:5]:
+        print(f"sweep {n}: {vid} not run: {why}")
+    if len(skipped) > 5:
+        print(f"sweep: {len(skipped)} failure variants not run in all")
+    ran = {(n, vid) for n, vid, _, o in results if not o.skipped}
     found_set = set()
     per_prog = {}
     for n, vid, found, o in sorted(results, key=lambda r: (r[0], r[1])):
         c = per_prog.setdefault(n, {"variants": 0})
-        c["variants"] += 1
+        if not o.skipped:
+            c["variants"] += 1
+            c["kind:" + variant_kind(vid)] = c.get("kind:" + variant_kind(vid), 0) + 1
         for k, d in found:
             c[k] = c.get(k, 0) + 1
             found_set.add((n, vid, k))
@@ -568,7 +1067,8 @@ def main():
     for n, _ in plan:
         c = per_prog.get(n, {"variants": 0})
         kinds = ", ".join(f"{k} {c[k]}" for k in KINDS if c.get(k))
-        print(f"sweep {n}: {c['variants']} variants, findings: {kinds or 'none'}")
+        by = ", ".join(f"{k} {c['kind:' + k]}" for k in ["orig"] + VARIANT_KINDS if c.get("kind:" + k))
+        print(f"sweep {n}: {c['variants']} variants ({by}), findings: {kinds or 'none'}")
     return 1 if failed else 0
 
 

@@ -20,7 +20,6 @@ MONOCLINIC = "7.1234 9.8765 11.2233 90 104.567 90"
 # Keywords after a cell file: the cell and its system listed, then every
 # writer of the cell, its deviations and the wavelength.
 AFTER_CELL = "WRITE_CELL;SPGR P 1 21/c 1;ATOM C1 C 0.1 0.2 0.3;CREATE_CIF out;CREATE_INS out;CREATE_PCR out;"
-CELL_DATA = ["*.cif", "*.ins", "*.pcr", "*.PCR", "*.hkl", "*.HKL"]
 
 
 def _sum_line(a, ea, b, eb, c, ec):
@@ -30,10 +29,9 @@ def _sum_line(a, ea, b, eb, c, ec):
 
 def _cell_file(fid, name, text):
     return {"id": fid, "files": {name: "text:" + text}, "ends": False, "vary": [name],
-            "argv": [";CELL " + name + ";" + AFTER_CELL], "stdin": "", "data": CELL_DATA}
+            "argv": [";CELL " + name + ";" + AFTER_CELL], "stdin": ""}
 
 
-IMPORT_DATA = ["*.cif", "*.hkl", "*.HKL", "*.ins", "*.p4p", "*.P4P"]
 
 FIXTURES = [
     # Cell files of indexing and data-reduction programs (CELL file).
@@ -48,28 +46,27 @@ FIXTURES = [
                _sum_line(90.123, 0.01, 91.234, 0.02, 92.345, 0.03)),
     # A P4P header read at the prompt: P4P.cif is written from it.
     {"id": "p4p_read", "files": {"abc.p4p": DIFFRAC("abc_0m.p4p")}, "ends": False, "vary": ["abc.p4p"],
-     "argv": [";READ_P4P abc.p4p;WRITE_CELL;" + AFTER_CELL], "stdin": "", "data": CELL_DATA},
+     "argv": [";READ_P4P abc.p4p;WRITE_CELL;" + AFTER_CELL], "stdin": ""},
     # A charge-flipping input: cell, wavelength, operators and centrings.
     {"id": "spf", "files": {"sf.inflip": T("tessor", "writers/spf_p21c.in")}, "ends": False, "vary": ["sf.inflip"],
-     "argv": [";READ_SPF sf.inflip;WRITE_CELL;CREATE_CIF out;CREATE_INS out;"], "stdin": "", "data": CELL_DATA},
+     "argv": [";READ_SPF sf.inflip;WRITE_CELL;CREATE_CIF out;CREATE_INS out;"], "stdin": ""},
     # Crystal faces: the shape and the cell of the faces file.
     {"id": "faces", "files": {"absorb.ins": "text:# faces of the crystal\nCELL 5 6 7 90 100 90\nFACE 1 0 0 0.12\n"
                                             "face 0 1 0 0.2\n  FACE  0 -1  0   0.13\nFACE 0 0 -1 0.10\n"
                                             "FACE 0 0 1 0.11\n"},
      "ends": False, "vary": ["absorb.ins"],
-     "argv": [";FACES;WRITE_CELL;SPGR P 1;CREATE_CIF out;CREATE_INS out;"], "stdin": "", "data": CELL_DATA},
+     "argv": [";FACES;WRITE_CELL;SPGR P 1;CREATE_CIF out;CREATE_INS out;"], "stdin": ""},
     # A standardisation listing: group, cell and atoms, then the atoms used.
     {"id": "stidy", "files": {"stidy.out": "text:  STIDY listing\n(stand.) P 21/C  - x\nCELL 5 6 7 100\n"
                                            "ATOM C1 (4) 0.1 0.2 0.3 abcd\nATOM O1 (2) 0 0 0 abcd\n"
                                            "ATOM N1 (4) 0.25 0.1 0.4 abcd\nTRANS\n"},
      "ends": False, "vary": ["stidy.out"],
-     "argv": [";READ_TIDY_OUT;LIST_ATOMS;WRITE_Z;CONN;CREATE_CIF out;CREATE_INS out;"], "stdin": "",
-     "data": CELL_DATA},
+     "argv": [";READ_TIDY_OUT;LIST_ATOMS;WRITE_Z;CONN;CREATE_CIF out;CREATE_INS out;"], "stdin": ""},
     # final.y through FILE: final_y.HKL (and final_y_mod.HKL) written and read.
     {"id": "final_y", "files": {"final.y": DIFFRAC("final.y")}, "ends": False, "vary": ["final.y"],
-     "argv": [";FILE final.y;WRITE_CELL;WRITE_WAVE;CREATE_CIF out;"], "stdin": "", "data": CELL_DATA},
+     "argv": [";FILE final.y;WRITE_CELL;WRITE_WAVE;CREATE_CIF out;"], "stdin": ""},
     {"id": "final_y_plain", "files": {"final.y": DIFFRAC("final_plain.y")}, "ends": False, "vary": ["final.y"],
-     "argv": [";FILE final.y;WRITE_CELL;WRITE_WAVE;CREATE_CIF out;"], "stdin": "", "data": CELL_DATA},
+     "argv": [";FILE final.y;WRITE_CELL;WRITE_WAVE;CREATE_CIF out;"], "stdin": ""},
     # A reflection CIF through FILE: wavelength, cell, group, atoms and
     # reflections; then the files written from them.
     {"id": "refl_cif", "files": {"r.cif": "text:data_x\n_diffrn_radiation_wavelength 0.71073\n_cell_length_a 7.1(1)\n"
@@ -82,7 +79,7 @@ FIXTURES = [
                                           "_refln_F_squared_meas\n_refln_F_squared_sigma\n_refln_scale_group_code\n"
                                           "   1    0    0   100.00     1.00    1\n   0    1    1    50.00     2.00    1\n"},
      "ends": False, "vary": ["r.cif"],
-     "argv": [";FILE r.cif;WRITE_CELL;WRITE_WAVE;CREATE_CIF out;CREATE_INS out;"], "stdin": "", "data": CELL_DATA},
+     "argv": [";FILE r.cif;WRITE_CELL;WRITE_WAVE;CREATE_CIF out;CREATE_INS out;"], "stdin": ""},
     # The fixed-column loop with direction cosines (import_cos.hkl), and a
     # real reflection CIF read by its data names (FREE).
     {"id": "refl_cif_cos", "files": {"r.cif": "text:data_r\n_diffrn_radiation_wavelength 0.71073\n_cell_length_a 5.0\n"
@@ -97,14 +94,13 @@ FIXTURES = [
                                               " 0.10000  0.20000  0.30000  0.40000  0.50000  0.60000\n"
                                               "   0    1    0    50.00     1.00    1\n"
                                               "-0.10000 -0.20000  0.30000  0.40000  0.50000 -0.60000\n"},
-     "ends": False, "vary": ["r.cif"], "argv": [";FILE r.cif;WRITE_CELL;CREATE_CIF out;"], "stdin": "",
-     "data": CELL_DATA},
+     "ends": False, "vary": ["r.cif"], "argv": [";FILE r.cif;WRITE_CELL;CREATE_CIF out;"], "stdin": ""},
     {"id": "refl_cif_free", "files": {"para.cif": T("tessor", "cif/paracetamol_monomethanolate_data_single_crystal.cif")},
      "ends": False, "vary": ["para.cif"], "argv": [";FILE para.cif FREE;WRITE_CELL;WRITE_WAVE;CREATE_CIF out;"],
-     "stdin": "", "data": CELL_DATA},
+     "stdin": ""},
     # A .raw integration file on the command line: abc_raw.HKL.
     {"id": "raw_arg", "files": {"abc.raw": DIFFRAC("abc.raw")}, "vary": ["abc.raw"], "argv": ["abc.raw"],
-     "stdin": "", "data": IMPORT_DATA},
+     "stdin": ""},
     # The data-set import: P4P file, its reflections (with batch numbers and
     # direction cosines), the absorption listing and an integration listing;
     # import.cif written.
@@ -113,19 +109,17 @@ FIXTURES = [
                                    "abc_01._ls": "text:header\n/NFRAMES=\"360,360\"\nShutterless data: yes\n"
                                                  "Old XYZ spot size:  0.61  0.62  0.63\n"
                                                  "New XYZ spot size:  0.71  0.72  0.73\n"},
-     "vary": ["abc_0m.p4p", "abc_0m.HKL", "abc.abs", "abc_01._ls"], "argv": ["P4P=abc_0m.p4p"], "stdin": "",
-     "data": IMPORT_DATA},
+     "vary": ["abc_0m.p4p", "abc_0m.HKL", "abc.abs", "abc_01._ls"], "argv": ["P4P=abc_0m.p4p"], "stdin": ""},
     # The import of a P4P file with the .raw file as its reflections.
     {"id": "import_raw", "files": {"abc_0m.p4p": DIFFRAC("abc_0m.p4p"), "abc.raw": DIFFRAC("abc.raw")},
-     "vary": ["abc.raw"], "argv": ["P4P=abc_0m.p4p", "RAW=abc.raw"], "stdin": "", "data": IMPORT_DATA},
+     "vary": ["abc.raw"], "argv": ["P4P=abc_0m.p4p", "RAW=abc.raw"], "stdin": ""},
     # A twinned data set: the twin absorption listing of an HKLF 5 file.
     {"id": "import_twin", "files": {"twin.p4p": DIFFRAC("abc_0m.p4p"), "twin5.HKL": DIFFRAC("plain.HKL"),
                                     "twin.abs": DIFFRAC("twin.abs")},
-     "vary": ["twin.abs"], "argv": ["P4P=twin.p4p", "HKL=twin5.HKL", "ABS=twin.abs"], "stdin": "",
-     "data": IMPORT_DATA},
+     "vary": ["twin.abs"], "argv": ["P4P=twin.p4p", "HKL=twin5.HKL", "ABS=twin.abs"], "stdin": ""},
     # A solved data set: struct.cif with the solution's SHELX file.
     {"id": "solve_struct_cif", "files": {"struct.cif": LIB("formats", "cu3182sup1.cif"),
                                          "import.res": T("tessor", "writers/solve/import.res"),
                                          "import.hkl": T("tessor", "writers/solve/import.hkl")},
-     "vary": ["struct.cif"], "argv": ["SOLVE_TO_INS"], "stdin": "rt\n", "data": ["*.ins", "*.hkl", "*.cif"]},
+     "vary": ["struct.cif"], "argv": ["SOLVE_TO_INS"], "stdin": "rt\n"},
 ]

@@ -12,8 +12,6 @@ written.
 T = "programs/{}/tests/data/{}".format
 LIB = "library/{}/tests/data/{}".format
 
-# The data files the calculator writes after a structure.
-STRUCTURE_DATA = ["*.cif", "*.CIF", "*.ins", "*.INS", "*.pcr", "*.PCR", "*.cel", "*.CEL", "*.hkl", "*.HKL"]
 
 # A PowderCELL file (the fuzz seed's, without its selector byte): cell,
 # count, two atoms, group.
@@ -31,53 +29,56 @@ REFL_CIF = ("text:data_import\n_chemical_name_common 'my sample 1'\n_diffrn_radi
             "   0    0    1    25.00     1.00    1\n  -1    0    0    98.00     2.00    1\n"
             "   0    0    0     0.00     0.00    0\n")
 
+AFTER_ARG = ""  # set by programs.py: the settings that write files after a file argument
+
+
+def fixtures():
+    """The fixtures, those of a file argument with the settings that write
+    a CIF and a SHELX file after it."""
+    out = []
+    for fx in FIXTURES:
+        if fx["id"].endswith("_arg"):
+            fx = dict(fx, files=dict(fx["files"], **{"tessor.ini": AFTER_ARG}))
+        out.append(fx)
+    return out
+
+
 FIXTURES = [
     # CIF: READ_CIF, the cell of CELL x.cif, the reflections of FILE x.cif.
     {"id": "rutile_read_cif", "files": {"rutile.cif": LIB("formats", "cod_TiO2_rutile.cif")}, "ends": False,
      "vary": ["rutile.cif"], "argv": [],
-     "stdin": "READ_CIF rutile.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n",
-     "data": STRUCTURE_DATA},
+     "stdin": "READ_CIF rutile.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n"},
     {"id": "rutile_cell_cif", "files": {"rutile.cif": LIB("formats", "cod_TiO2_rutile.cif")}, "ends": False,
      "vary": ["rutile.cif"], "argv": [],
-     "stdin": "CELL rutile.cif\nWRITE_CELL\nSPGR P 42/m n m\nATOM Ti Ti 0 0 0\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n",
-     "data": STRUCTURE_DATA},
+     "stdin": "CELL rutile.cif\nWRITE_CELL\nSPGR P 42/m n m\nATOM Ti Ti 0 0 0\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n"},
     {"id": "refl_file_cif", "files": {"refl.cif": REFL_CIF}, "ends": False,
      "vary": ["refl.cif"], "argv": [],
-     "stdin": "FILE refl.cif\nSPGR P 2 2 2\nRINT\nMERGE\nFRIEDEL\nCREATE_CIF out\nQUIT\n",
-     "data": STRUCTURE_DATA},
+     "stdin": "FILE refl.cif\nSPGR P 2 2 2\nRINT\nMERGE\nFRIEDEL\nCREATE_CIF out\nQUIT\n"},
     # SHELX: READ_INS, the cell of CELL x.ins, and the file named on the command line.
     {"id": "thpp_read_ins", "files": {"thpp.ins": LIB("formats", "thpp.ins")}, "ends": False,
      "vary": ["thpp.ins"], "argv": [],
-     "stdin": "READ_INS thpp.ins\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n",
-     "data": STRUCTURE_DATA},
+     "stdin": "READ_INS thpp.ins\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n"},
     {"id": "sigi_cell_ins", "files": {"sigi.ins": LIB("formats", "sigi.ins")}, "ends": False,
      "vary": ["sigi.ins"], "argv": [],
-     "stdin": "CELL sigi.ins\nWRITE_CELL\nATOM C1 C 0.1 0.2 0.3\nATOM C2 C 0.2 0.2 0.3\nCONN\nCREATE_CIF out\nQUIT\n",
-     "data": STRUCTURE_DATA},
+     "stdin": "CELL sigi.ins\nWRITE_CELL\nATOM C1 C 0.1 0.2 0.3\nATOM C2 C 0.2 0.2 0.3\nCONN\nCREATE_CIF out\nQUIT\n"},
     {"id": "thpp_ins_arg", "files": {"thpp.ins": LIB("formats", "thpp.ins")},
-     "vary": ["thpp.ins"], "argv": ["thpp.ins"], "stdin": "",
-     "data": STRUCTURE_DATA},
+     "vary": ["thpp.ins"], "argv": ["thpp.ins"], "stdin": ""},
     # PowderCELL: READ_CEL and the file named on the command line.
     {"id": "bi_read_cel", "files": {"bi.cel": CEL}, "ends": False,
      "vary": ["bi.cel"], "argv": [],
-     "stdin": "READ_CEL bi.cel\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n",
-     "data": STRUCTURE_DATA},
+     "stdin": "READ_CEL bi.cel\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n"},
     {"id": "bi_cel_arg", "files": {"bi.cel": CEL},
-     "vary": ["bi.cel"], "argv": ["bi.cel"], "stdin": "",
-     "data": STRUCTURE_DATA},
+     "vary": ["bi.cel"], "argv": ["bi.cel"], "stdin": ""},
     # PCR: READ_PCR and the file named on the command line.
     {"id": "thpp_read_pcr", "files": {"thpp.pcr": T("tessor", "writers/thpp_INS.PCR")}, "ends": False,
      "vary": ["thpp.pcr"], "argv": [],
-     "stdin": "READ_PCR thpp.pcr\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n",
-     "data": STRUCTURE_DATA},
+     "stdin": "READ_PCR thpp.pcr\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n"},
     {"id": "thpp_pcr_arg", "files": {"thpp.pcr": T("tessor", "writers/thpp_INS.PCR")},
-     "vary": ["thpp.pcr"], "argv": ["thpp.pcr"], "stdin": "",
-     "data": STRUCTURE_DATA},
+     "vary": ["thpp.pcr"], "argv": ["thpp.pcr"], "stdin": ""},
     # A SHELX reflection file read by FILE, with the analyses that use it.
     {"id": "twelve_file_hkl", "files": {"twelve.hkl": T("tessor", "reflections/twelve.hkl"),
                                         "six.hkl": T("tessor", "reflections/six.hkl")}, "ends": False,
      "vary": ["twelve.hkl"], "argv": [],
      "stdin": "CELL 5 6 7 90 90 90\nWAVE 0.71073\nSPGR P m m m\nFILE twelve.hkl\nRINT\nMERGE\nFRIEDEL\nHKL_DIFF six.hkl\n"
-              "CREATE_CIF out\nQUIT\n",
-     "data": STRUCTURE_DATA},
+              "CREATE_CIF out\nQUIT\n"},
 ]

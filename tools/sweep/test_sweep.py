@@ -3,6 +3,7 @@
 judging of outcomes."""
 
 import os
+import re
 import sys
 import unittest
 
@@ -30,8 +31,61 @@ class Variants(unittest.TestCase):
         self.assertEqual(vs["fx:a.txt:empty"], b"")
         self.assertEqual(vs["fx:a.txt:bom"], b"\xef\xbb\xbf" + data)
         # each number of the line by each hostile value; names like O1 are no numbers
-        self.assertEqual(len([v for v in vs if v.startswith("fx:a.txt:L1N")]), 3 * len(sweep.HOSTILE))
+        self.assertEqual(len([v for v in vs if v.startswith("fx:a.txt:L1N") and "=" in v]), 3 * len(sweep.HOSTILE))
         self.assertFalse(any(v.startswith("fx:a.txt:L2N") for v in vs))
+
+    def test_new_kinds_ids_and_contents(self):
+        data = b"CELL 5 6.5e1 7\nN 2\n1.0 2\n3.0 4\n"
+        vs = dict((vid, make()) for vid, make in sweep.make_variants("fx", "a.txt", data))
+        cases = [
+            # number forms: an integer as a real, Fortran exponents, signs, a comma, glued words, wide values
+            ("L1N1~5.5", b"CELL 5.5 6.5e1 7\n"), ("L1N2~6.5D0", b"CELL 5 6.5D0 7\n"),
+            ("L1N1~1.0D+03", b"CELL 1.0D+03 6.5e1 7\n"), ("L1N1~1.E5", b"CELL 1.E5 6.5e1 7\n"),
+            ("L1N3~-", b"CELL 5 6.5e1 -\n"), ("L1N3~+-1", b"CELL 5 6.5e1 +-1\n"),
+            ("L1N1~5,593", b"CELL 5,593 6.5e1 7\n"), ("L1N2~6.5e1abc", b"CELL 5 6.5e1abc 7\n"),
+            ("L1N1~99999", b"CELL 99999 6.5e1 7\n"),
+            # line forms
+            ("L1tab", b"CELL\t5 6.5e1 7\n"), ("tabs", b"CELL\t5\t6.5e1\t7\nN\t2\n1.0\t2\n3.0\t4\n"),
+            ("crlf", b"CELL 5 6.5e1 7\r\nN 2\r\n1.0 2\r\n3.0 4\r\n"), ("cr", b"CELL 5 6.5e1 7\rN 2\r1.0 2\r3.0 4\r"),
+            ("L2nul", b"CELL 5 6.5e1 7\nN\0 2\n"), ("L2latin1", b"CELL 5 6.5e1 7\nN\xe9\xff 2\n"),
+            # structure
+            ("L1swap", b"N 2\nCELL 5 6.5e1 7\n1.0 2\n"), ("L1move", b"N 2\n1.0 2\n3.0 4\nCELL 5 6.5e1 7\n"),
+            ("L2drop", b"CELL 5 6.5e1 7\n1.0 2\n"), ("twice", data + data),
+            ("L2N1c+1", b"CELL 5 6.5e1 7\nN 3\n"), ("L2N1c*10", b"CELL 5 6.5e1 7\nN 20\n"),
+            ("L2N1c-1", b"CELL 5 6.5e1 7\nN 1\n"),
+        ]
+        for mut, start in cases:
+            with self.subTest(mut=mut):
+                self.assertTrue(vs["fx:a.txt:" + mut].startswith(start), vs["fx:a.txt:" + mut][:60])
+        self.assertGreater(len(vs["fx:a.txt:L1mb"].splitlines()[0]), sweep.MB_LINE)
+        flips = [vs[f"fx:a.txt:flip{i}"] for i in (1, 2, 3)]
+        self.assertTrue(all(len(f) == len(data) and f != data for f in flips))
+        self.assertEqual(flips, [m() for v, m in sweep.make_variants("fx", "a.txt", data) if "flip" in v])
+        # only integers that may count the data after them are varied as counts
+        counts = {v.split(":")[2].split("c")[0] for v in vs if re.fullmatch(r"L\d+N\d+c.*", v.split(":")[2])}
+        self.assertEqual(counts, {"L1N1", "L2N1", "L3N2"})
+        kinds = {sweep.variant_kind(v) for v in vs}
+        self.assertEqual(kinds, {"orig", "value", "number", "line", "structure"})
+
+    def test_the_sample_draws_from_every_kind(self):
+        fx = {"id": "fx", "files": {"a.txt": "text:CELL 5 6.5e1 7\nN 2\n1.0 2\n3.0 4\n"}, "vary": ["a.txt"]}
+        vs = sweep.all_variants("p", {"fixtures": [fx]})
+        picked = sweep.sample_variants("p", vs, 2)
+        self.assertEqual(picked, sweep.sample_variants("p", vs, 2))
+        by = {}
+        for v in picked:
+            by[sweep.variant_kind(v.vid)] = by.get(sweep.variant_kind(v.vid), 0) + 1
+        self.assertEqual(by, {"orig": 1, "value": 2, "number": 2, "line": 2, "structure": 2})
+        # any prefix of the run order takes the kinds in turn
+        order = sweep.run_order("p", vs)
+        self.assertEqual([sweep.variant_kind(v.vid) for v in order[1:5]], ["value", "number", "line", "structure"])
+        base = outcome(); base.created = ["out.cif", "sub/x.hkl"]
+        fails = [v.vid for v in sweep.failure_variants("p", fx, base)]
+        self.assertIn("fx:out.cif:!dir", fails)
+        self.assertIn("fx:sub/x.hkl:!devlink", fails)
+        self.assertIn("fx:*:!full-write", fails)
+        self.assertTrue(all(sweep.variant_kind(f) == "failure" for f in fails))
+        self.assertEqual(sweep.failure_variants("p", fx, outcome()), [])
 
     def test_long_table_sample_is_fixed(self):
         lines = [f"{i} 1.0\n" for i in range(200)]
@@ -65,7 +119,15 @@ class Judge(unittest.TestCase):
             (outcome(written={"x.int": b"1 2 3 -Infinity\n"}), ["nonfinite"]),
             (outcome(written={"x.int": b"1 2 3 ******\n"}), ["asterisks"]),
             (outcome(written={"x.int": b"1 2 3 4.0******\n"}), ["asterisks"]),
-            (outcome(written={"x.int": b"**********\n1 2 3 4.0\n"}), []),  # a rule
+            # in a data file there are no rules: a line of asterisks is a field
+            (outcome(written={"x.int": b"**********\n1 2 3 4.0\n"}), ["asterisks"]),
+            (outcome(written={"x.int": b"1 2 3 4.0\n ****** ******* ****\n"}), ["asterisks"]),
+            # non-finite numbers glued to others, after a name, quoted, of other run-time libraries
+            (outcome(written={"x.int": b"1 2 100.00-NaN\n"}), ["nonfinite"]),
+            (outcome(written={"x.int": b"F2:nan 1 2\n"}), ["nonfinite"]),
+            (outcome(written={"x.int": b"_cell_length_a 'inf'\n"}), ["nonfinite"]),
+            (outcome(written={"x.int": b"1 2 1.#QNAN\n"}), ["nonfinite"]),
+            (outcome(written={"x.int": b"info x.inf infinite Nancy\n"}), []),
             (outcome(written={"x.int": b"! NaN in a comment\n1 2 3 4.0\n"}), []),
             (outcome(written={"x.int": b"1 2 3 4.0\n1 2"}), ["cut-short"]),
             (outcome(written={"x.int": None}), ["cut-short"]),
@@ -74,6 +136,88 @@ class Judge(unittest.TestCase):
         for o, want in cases:
             with self.subTest(output=o.output, written=o.written, status=o.status):
                 self.assertEqual(self.kinds(self.console, o, base), want)
+
+    def test_refusal_texts(self):
+        texts = [
+            " => file a.cif, line 6, _cell_angle_beta: cell angle 190 is not between 0 and 180 degrees",
+            "cell edge 0 is not a length between 0.1 and 1000 A", "the angles do not close a cell",
+            " => Error writing file out.cif", "Limits of digit variable exceeded in GETNUM",
+            "a.hkl: the file is not read", "Wrong wavelength value", "Problem to allocate memory",
+            "The points are not equally spaced", "Too many reflections", "Wrong number of atoms",
+            "Bad Cell Parameters", "Cannot start the program tjqx",
+        ]
+        for t in texts:
+            with self.subTest(t=t):
+                self.assertEqual(self.kinds(self.console, outcome(output=t)), ["refused-status0"])
+                self.assertEqual(self.kinds(self.console, outcome(status=1, output=t)), [])
+        # a run that ends on a refusal does not say it finished normally
+        out = "a.dat: Wrong number of points\n => Program Haulier finished normally\n"
+        self.assertEqual(self.kinds(self.console, outcome(status=1, output=out)), ["refused-finished"])
+        self.assertEqual(self.kinds(self.console, outcome(status=1, output=out.splitlines()[0])), [])
+
+    def test_counts_raised_must_not_invent_rows(self):
+        base = outcome(written={"p.xy": b"# x y\n10 1\n11 2\n"})
+        more = outcome(written={"p.xy": b"# x y\n10 1\n11 2\n12 1.0\n"})
+        self.assertEqual(self.kinds(self.console, more, base, vid="fx:a.txt:L2N1c+2"), ["invented"])
+        self.assertEqual(self.kinds(self.console, more, base, vid="fx:a.txt:L2N1c*10"), ["invented"])
+        self.assertEqual(self.kinds(self.console, base, base, vid="fx:a.txt:L2N1c+2"), [])
+        # a lowered count may read fewer rows; other variants may well add rows
+        self.assertEqual(self.kinds(self.console, more, base, vid="fx:a.txt:L2N1c-1"), [])
+        self.assertEqual(self.kinds(self.console, more, base, vid="fx:a.txt:L3dup"), [])
+
+    def test_failures_around_the_run(self):
+        vid = "fx:out.cif:!devlink"
+        self.assertEqual(self.kinds(self.console, outcome(), vid=vid), ["failed-write-status0"])
+        self.assertEqual(self.kinds(self.console, outcome(status=1), vid=vid), [])
+        o = outcome(status=1); o.device_replaced = "the device node became a regular file"
+        self.assertEqual(self.kinds(self.windowed, o, vid=vid), ["device-replaced"])
+        o = outcome(); o.skipped = "no normal build"
+        self.assertEqual(self.kinds(self.console, o, vid="fx:*:!fiu-write"), [])
+        # a stale OpenMP registration file is named for what it is
+        o = outcome(status=-7); o.stale_omp = "/dev/shm/__KMP_REGISTERED_LIB_12_0"
+        self.assertEqual(self.kinds(self.console, o), ["stale-omp-file"])
+        self.assertEqual(self.kinds(self.console, outcome(status=-7)), ["signal"])
+
+    def test_stale_omp_files_are_removed(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as d:
+            dead = 2 ** 22 + 12345  # above the largest process id
+            names = {f"__KMP_REGISTERED_LIB_{dead}_0": b"", f"__KMP_REGISTERED_LIB_{os.getpid()}_0": b"",
+                     f"__KMP_REGISTERED_LIB_{dead + 1}_0": b"0x1-cafe", "other": b""}
+            for n, c in names.items():
+                with open(os.path.join(d, n), "wb") as f:
+                    f.write(c)
+            self.assertEqual(sweep.clean_stale_omp_files(d), [f"__KMP_REGISTERED_LIB_{dead}_0"])
+            self.assertEqual(sorted(os.listdir(d)), sorted(set(names) - {f"__KMP_REGISTERED_LIB_{dead}_0"}))
+
+    def test_values_as_programs_show_them(self):
+        cases = [("1e39", ["1.0E+39", "1e+39", "1.000000e+39", "1E39", "1.0D+39"], ["1.0E+38", "11e39", "1e390"]),
+                 ("-1e30", ["-1.0E+30", "-1e30"], ["1.0E+30"]),
+                 ("1e-30", ["1.0E-30"], ["1.0E+30"]),
+                 ("inf", ["Infinity", "inf", "INF"], ["-inf", "info"]),
+                 ("-inf", ["-Infinity", "-inf"], ["inf"]),
+                 ("nan", ["NaN", "-nan", "nan"], ["nano", "Nancy"]),
+                 ("2147483648", ["2147483648", "2147483648.00"], ["21474836480"])]
+        for value, shown, not_shown in cases:
+            pat = __import__("re").compile(sweep.value_pattern(value), __import__("re").I)
+            for t in shown:
+                with self.subTest(value=value, shown=t):
+                    self.assertTrue(pat.search("Cell " + t + " A"))
+            for t in not_shown:
+                with self.subTest(value=value, not_shown=t):
+                    self.assertFalse(pat.search("Cell " + t + " A"))
+
+    def test_windowed_value_shown_as_the_program_formats_it(self):
+        refused = 'box buttons=0 icon=1 default=1 answer=1 title="Error" text="a.txt: value out of range"\n'
+        t = refused + 'status window=0 part=2 text="Cell 1.0E+39"\n'
+        self.assertEqual(self.kinds(self.windowed, outcome(transcript=t)), ["state-changed"])
+        t = refused + 'dialog 12 title="Cell" fields: 1001="Infinity"\n'
+        self.assertEqual(self.kinds(self.windowed, outcome(transcript=t), vid="fx:a.txt:L1N2=inf"), ["state-changed"])
+        # a value beyond every bound shown without any refusal
+        t = 'status window=0 part=2 text="a = 1.0E+39"\n'
+        self.assertEqual(self.kinds(self.windowed, outcome(transcript=t)), ["unrefused-shown"])
+        self.assertEqual(self.kinds(self.windowed, outcome(transcript=t), vid="fx:a.txt:L1N2=0"), [])
+        self.assertEqual(self.kinds(self.windowed, outcome(transcript='status window=0 part=2 text="a = 5"\n')), [])
 
     def test_windowed_state_changed_after_a_refusal(self):
         t = ('box buttons=0 icon=1 default=1 answer=1 title="Error" text="a.txt: value out of range"\n'
@@ -89,6 +233,40 @@ class Judge(unittest.TestCase):
         self.assertEqual(self.kinds(self.windowed, outcome(transcript=t3), base, vid="fx:a.txt:L1N2=0"), [])
         # a windowed program that goes on after a refusal ends with status 0
         self.assertEqual(self.kinds(self.windowed, outcome(output="x: value out of range")), [])
+
+
+@unittest.skipUnless(os.geteuid() == 0, "the failures around a run are set up as root")
+class FailuresAroundTheRun(unittest.TestCase):
+    """A shell that writes out.txt, once checking the write and once not,
+    under each failure set up around it."""
+    entry = {"exe": "bin/sh", "kind": "console"}
+
+    def run_one(self, how, script):
+        import tempfile
+        fx = {"id": "fx", "files": {"in.txt": "text:1\n"}, "vary": ["in.txt"], "argv": ["-c", script]}
+        base = outcome(); base.created = ["out.txt"]
+        v = next(v for v in sweep.failure_variants("p", fx, base) if v.vid.endswith("!" + how))
+        with tempfile.TemporaryDirectory() as work:
+            run = os.path.join(work, "run")
+            os.mkdir(run)
+            o = sweep.run_variant("/", self.entry, v, run)
+            kinds = [k for k, _ in sweep.judge(self.entry, v, o, base)]
+            self.assertFalse(os.path.ismount(run))
+        return o, kinds
+
+    def test_each_failure_is_a_failed_write(self):
+        for how in ["dir", "devlink", "unwritable", "full-open", "full-write"]:
+            with self.subTest(how=how):
+                o, kinds = self.run_one(how, "printf x > out.txt || exit 1")
+                if o.skipped:
+                    self.skipTest(o.skipped)
+                self.assertEqual((o.status, kinds), (1, []), o.output)
+                o, kinds = self.run_one(how, "printf x > out.txt; exit 0")
+                self.assertEqual(kinds, ["failed-write-status0"], o.output)
+
+    def test_a_device_renamed_over_is_found(self):
+        o, kinds = self.run_one("devlink", "printf x > .sweep-dev/t && mv .sweep-dev/t .sweep-dev/full; exit 1")
+        self.assertEqual(kinds, ["device-replaced"])
 
 
 class Known(unittest.TestCase):
