@@ -62,12 +62,33 @@ std::vector<std::string> file_lines(const std::string& name) {
   return lines;
 }
 
+// A text with every run of blanks one blank: the marks of a PCR file are
+// found whatever the blanks between their words (a file written with tabs
+// for blanks has them as one blank each).
+std::string single_blanks(std::string_view s) {
+  std::string t;
+  for (char c : s)
+    if (c != ' ' || t.empty() || t.back() != ' ') t += c;
+  return t;
+}
+
 // The first index from `from` on whose line contains `mark` (lower-cased
-// first when asked); lines.size() when none does.
+// first when asked), the runs of blanks of both taken as one; lines.size()
+// when none does.
 std::size_t find_line(const std::vector<std::string>& lines, std::size_t from, std::string_view mark, bool lower) {
+  const std::string m = single_blanks(mark);
   for (std::size_t i = from; i < lines.size(); ++i)
-    if (contains(lower ? L_CASE_STRING(lines[i]) : lines[i], mark)) return i;
+    if (contains(single_blanks(lower ? L_CASE_STRING(lines[i]) : lines[i]), m)) return i;
   return lines.size();
+}
+
+// The lines of a PCR file: its words are separated by blanks, and a tab
+// between them is one blank (the lines of a file written with tabs are
+// read as those written with blanks, not passed over).
+std::vector<std::string> pcr_lines(int unit) {
+  std::vector<std::string> lines = unit_lines(unit);
+  for (std::string& l : lines) std::replace(l.begin(), l.end(), '\t', ' ');
+  return lines;
 }
 
 bool first_number(std::string_view text, float& v) { return read_free_real(text, v); }
@@ -221,7 +242,7 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
 // ---------------------------------------------------------------------------
 void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_PCR_input_file");
-  const std::vector<std::string> lines = unit_lines(unit);
+  const std::vector<std::string> lines = pcr_lines(unit);
   // A value refused leaves the job as it was.
   FILE_READ_OK = pcr_values_ok(lines, brtl::trim(mode) != "CELL");
   if (!FILE_READ_OK) return;

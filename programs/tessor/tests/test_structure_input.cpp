@@ -1193,6 +1193,43 @@ TEST_F(StructureRun, ShelxFileCellGivesItsOwnVolume) {
   EXPECT_NE(tessor_test::read_file("z.ins").find("CELL 0 7.1"), std::string::npos);
 }
 
+// A PCR file whose blanks are tabs reads as the same file with blanks: its
+// cell, wavelength, group and atom (they were passed over without a word),
+// on the READ_PCR road and as the cell of CELL x.pcr; a refused cell of such
+// a file is refused as in the file with blanks.
+TEST_F(StructureRun, PcrFileWithTabsReadsAsWithBlanks) {
+  auto tabbed = [](std::string t) {
+    std::string out;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (t[i] != ' ') {
+        out += t[i];
+        continue;
+      }
+      while (i + 1 < t.size() && t[i + 1] == ' ') ++i;
+      out += '\t';
+    }
+    return out;
+  };
+  tessor_test::write_file("b.pcr", small_pcr);
+  tessor_test::write_file("t.pcr", tabbed(small_pcr));
+  ASSERT_NE(tessor_test::read_file("t.pcr").find("\t<--Space\tgroup\tsymbol"), std::string::npos);
+  auto blanks = tessor_test::run_tessor({";READ_PCR b.pcr;WRITE_CELL;WRITE_WAVE;LST_ATOMS;"});
+  auto tabs = tessor_test::run_tessor({";READ_PCR t.pcr;WRITE_CELL;WRITE_WAVE;LST_ATOMS;"});
+  for (const char* shown : {".     c =      9.30000 A", ".  beta =    100.00000 deg.", "1.54056", "P 1",
+                            "       1   Na       NA       0.10000   0.20000   0.30000"}) {
+    EXPECT_NE(blanks.screen.find(shown), std::string::npos) << shown << blanks.screen;
+    EXPECT_NE(tabs.screen.find(shown), std::string::npos) << shown << tabs.screen;
+  }
+  tabs = tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;CELL t.pcr;WRITE_CELL;"});
+  EXPECT_NE(tabs.screen.rfind(".     c =      9.30000 A"), std::string::npos) << tabs.screen;
+  std::string bad = small_pcr;
+  bad.replace(bad.find("100.0000"), 8, "190.0000");
+  tessor_test::write_file("t.pcr", tabbed(bad));
+  tabs = tessor_test::run_tessor({"t.pcr"}, "END\n");
+  EXPECT_NE(tabs.status, 0);
+  EXPECT_NE(tabs.screen.find("line 11: CELL: Wrong angles values; the file is not read !!"), std::string::npos) << tabs.screen;
+}
+
 // A structure file named on the command line that does not read ends the
 // run with an error instead of going on to the menu.
 TEST_F(StructureRun, AStructureFileThatDoesNotReadEndsTheRun) {
