@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -371,7 +372,7 @@ void tell_wave_lock(float typed) {
   WRITE_INFO("    (lock_wave_value = 0 in the [OPTIONS] section of tessor.ini keeps a typed wavelength)");
 }
 
-void do_wave() {
+void do_wave(int n) {
   var.fill(0.0f);
   WaveState before;
   if (BEAM_TYPE.view().substr(0, 6) == "x-rays") GET_X_RADIATION(arg(1));
@@ -385,6 +386,19 @@ void do_wave() {
     if (wavelength_refused(v)) {
       before.restore();
       return;
+    }
+    // One wavelength: further values (a second word, or "1,5" read as 1
+    // and 5) are not taken, and that is said as for CELL.
+    int values = 0;
+    for (int i = 1; i <= n; ++i) {
+      std::stringstream words(arg(i));
+      for (std::string w; std::getline(words, w, ',');)
+        if (!brtl::trim(w).empty()) ++values;
+    }
+    if (values > 1) {
+      WRITE_INFO("");
+      WRITE_INFO("  ! WAVE: " + std::to_string(values) + " values given: the values after the first are ignored !");
+      where_in_file();
     }
     WAVELENGTH = v;
   }
@@ -1124,7 +1138,7 @@ void IDENTIFICATION_QBF_KEYWORDS(std::string_view line_in) {
       if (n < 3) too_few("3", "SIZE"); else do_size();
       break;
     case Kw::WAVE:
-      if (n == 0) too_few("0", "WAVE"); else do_wave();
+      if (n == 0) too_few("0", "WAVE"); else do_wave(n);
       break;
     case Kw::BEAM:
       if (n == 0) too_few("0", "BEAM"); else do_beam(c);
