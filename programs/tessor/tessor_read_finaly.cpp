@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "brtl_units.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
@@ -289,7 +290,7 @@ bool CONVERT_FINAL_Y_FILE(std::string_view file_name) {
     kept.restore();
     return false;
   }
-  std::ofstream out(out_name, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile out(out_name, std::ios::binary | std::ios::trunc);
   for (const std::string& r : records) out << r << '\n';
   out.flush();
   if (!out) {

@@ -99,7 +99,7 @@ void alloc_failed(std::string_view name) {
 }
 
 // The PM2K file of the current run.
-std::ofstream pm2k;
+brtl::units::OutputFile pm2k;
 bool pm2k_on = false;
 
 // A length in angstrom as nm: the value as the user wrote it (the shortest

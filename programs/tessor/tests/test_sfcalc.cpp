@@ -718,3 +718,20 @@ TEST_F(Sfcalc, SizeAndStrainBeyondTheirFieldsAreRefused) {
   EXPECT_EQ(prf.find('*'), std::string::npos) << prf;
   EXPECT_NE(prf.find("99999.00"), std::string::npos) << prf;
 }
+
+// The pattern files are checked outputs: a .prf or .xy that cannot be
+// written (a link to a private full device) ends the run with status 1 and
+// the file's name, and the device stays a device.
+TEST_F(Sfcalc, PatternFilesThatCannotBeWrittenEndTheRunWithAnError) {
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  for (const char* file : {"tessor_pat_x.prf", "tessor_pat_x.xy", "tessor_pat_x.pdpf"}) {
+    SCOPED_TRACE(file);
+    for (const char* f : {"tessor_pat_x.prf", "tessor_pat_x.xy", "tessor_pat_x.pdpf"}) fs::remove(f);
+    fs::create_symlink("full", file);
+    auto r = job(std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT_PDPF\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(std::string("Error writing file ") + file), std::string::npos) << r.screen;
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_character_file("full"));
+  }
+}
