@@ -505,7 +505,7 @@ void do_zunit() {
   // The Z that holds after a refused line: the one given before, or the 1
   // that a formula and the cell content are worked out with.
   auto z_kept = [] {
-    WRITE_INFO(Z_KNOWN ? "  > Z (num. of molecular unit): " + F_WHOLE(Z_UNIT_REAL, 5, 1) + " is kept."
+    WRITE_INFO(Z_KNOWN ? "  > Z (num. of molecular unit): " + brtl::fmt::free_field(Z_UNIT_REAL, 5, 1) + " is kept."
                        : std::string("  > No Z is given: Z = 1 is used for the formula and the cell content."));
     WRITE_INFO("");
   };
@@ -525,7 +525,7 @@ void do_zunit() {
   var[0] = z;
   Z_UNIT_REAL = z;
   WRITE_INFO("");
-  WRITE_INFO("  > Z (num. of molecular unit): " + F_WHOLE(z, 5, 1));
+  WRITE_INFO("  > Z (num. of molecular unit): " + brtl::fmt::free_field(z, 5, 1));
   WRITE_INFO("");
   Z_KNOWN = true;
   if (CHEM_KNOWN)
@@ -890,7 +890,7 @@ void do_hkl() {
     }
   brtl::Vec3f h{var[0], var[1], var[2]};
   HKL_LIST[static_cast<std::size_t>(HKL_COUNT)] = h;
-  std::string t = "  > HKL: " + F_WHOLE(h[0], 6, 2) + F_WHOLE(h[1], 6, 2) + F_WHOLE(h[2], 6, 2);
+  std::string t = "  > HKL: " + brtl::fmt::free_field(h[0], 6, 2) + brtl::fmt::free_field(h[1], 6, 2) + brtl::fmt::free_field(h[2], 6, 2);
   if (SPG.Number != 0 && !SPG.SymOp.empty()) {
     if (BRTL_Reflections_Utilities::hkl_absentr(h, SPG)) {
       WRITE_INFO("   Warning: Requested reflection IS a SYSTEMATIC absence in the current space group !");
@@ -918,7 +918,7 @@ void do_sf_hkl() {
     }
   brtl::Vec3f h{var[0], var[1], var[2]};
   SF_HKL_LIST[static_cast<std::size_t>(SF_HKL_COUNT)] = h;
-  WRITE_INFO("  > Structure factor calculation for : " + F_WHOLE(h[0], 6, 2) + F_WHOLE(h[1], 6, 2) + F_WHOLE(h[2], 6, 2));
+  WRITE_INFO("  > Structure factor calculation for : " + brtl::fmt::free_field(h[0], 6, 2) + brtl::fmt::free_field(h[1], 6, 2) + brtl::fmt::free_field(h[2], 6, 2));
   if (!CELL_KNOWN) {
     WRITE_INFO("");
     WRITE_INFO("   CELL parameters have to be known for structure factor calculation ...");

@@ -240,10 +240,4 @@ std::string FONT_COURIER_MARKUP(std::string_view text) {
 std::string FONT_ITALIC_MARKUP(std::string_view text) { return markup(text, "<i>", "</i>", "\\textit{", 32); }
 std::string FONT_BOLD_MARKUP(std::string_view text) { return markup(text, "<b>", "</b>", "\\textbf{", 32); }
 
-std::string F_WHOLE(double value, int width, int decimals) {
-  const std::string f = brtl::fmt::edit_f(value, width, decimals);
-  if (f.find('*') == std::string::npos) return f;
-  return " " + std::string(brtl::trim(brtl::fmt::edit_f(value, 40, decimals)));
-}
-
 }  // namespace tessor

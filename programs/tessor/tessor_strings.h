@@ -34,11 +34,6 @@ std::string REPLACE_CHARACTERS(std::string_view text, std::string_view old_text,
 // Every occurrence of `from` replaced by `to`, left to right, each once
 // (a `to` that holds `from` is not searched again).
 std::string replace_all(std::string text, std::string_view from, std::string_view to);
-
-// A value of a listing in an F field of `width` columns and `decimals`
-// decimals; a value the field cannot hold is written whole, after one
-// blank, in the width it needs (never as asterisks).
-std::string F_WHOLE(double value, int width, int decimals);
 void QUOTE_STRING(std::string& text);
 void GET_QUOTED_STRING(std::string& text);
 std::string CLEAN_FORMAT_STRING(std::string_view text);  // 32 characters

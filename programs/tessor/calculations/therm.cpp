@@ -35,7 +35,7 @@ float acosd(float x) { return static_cast<float>(BRTL_Math_General::acosd_dp(x))
 // A pair of the isotropic listing: each value in F8.4, or whole when it
 // needs more (a B of 1000 A^2 and more).
 std::string iso_pair(float a, float b) {
-  return std::string(5, ' ') + F_WHOLE(a, 8, 4) + std::string(5, ' ') + F_WHOLE(b, 8, 4);
+  return std::string(5, ' ') + brtl::fmt::free_field(a, 8, 4) + std::string(5, ' ') + brtl::fmt::free_field(b, 8, 4);
 }
 }  // namespace
 

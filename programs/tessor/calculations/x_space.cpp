@@ -28,7 +28,7 @@ constexpr float RAD_TO_DEG = 180.0f / 3.1415927f;
 float asin_deg(float s) { return std::atan(s / std::sqrt(1.0f - s * s)) * RAD_TO_DEG; }
 
 std::string indices(const brtl::Vec3f& h) {
-  return " " + F_WHOLE(h[0], 6, 2) + " " + F_WHOLE(h[1], 6, 2) + " " + F_WHOLE(h[2], 6, 2);
+  return " " + brtl::fmt::free_field(h[0], 6, 2) + " " + brtl::fmt::free_field(h[1], 6, 2) + " " + brtl::fmt::free_field(h[2], 6, 2);
 }
 std::string value10(float v) { return std::string(5, ' ') + edit_f(v, 10, 4); }
 

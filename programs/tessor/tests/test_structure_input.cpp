@@ -960,7 +960,7 @@ TEST_F(StructureRun, ListingsHoldTheValuesAtTheirBounds) {
                             "    > SUPERCELL: 100a *  1b *  1c\n", "    > Z (num. of molecular unit):  10000.0\n",
                             "    ! ZUNIT: -4 is not a number of formula units (Z > 0) !\n   \n"
                             "    > Z (num. of molecular unit):  10000.0 is kept.\n",
-                            "        7895.0000      99.9913\n", "       100.0000      7895.6841\n"})
+                            "        7895.0000      99.9913\n", "        100.0000      7895.6841\n"})
     EXPECT_NE(r.screen.find(shown), std::string::npos) << shown << "\n" << r.screen;
   r = tessor_test::run_tessor({";ZUNIT -4;"});
   EXPECT_NE(r.screen.find("    > No Z is given: Z = 1 is used for the formula and the cell content.\n"), std::string::npos)
