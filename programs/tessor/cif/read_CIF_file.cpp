@@ -333,8 +333,9 @@ std::string item_value_text(const CIF_TEXT& text, std::string_view name, int& at
 
 // The items that the keywords check and the file gives without them: Z as
 // ZUNIT takes it (above 0, at most 10000), the counts of the formula sum as
-// CHEM takes them, the deviations of the cell as CELL_ESD takes them (not
-// negative, 10000 A and 180 degrees at most).  False, with the file, line
+// CHEM takes them, the crystal size as SIZE takes it, the deviations of the
+// cell as CELL_ESD takes them (not negative, 10000 A and 180 degrees at
+// most).  False, with the file, line
 // and item named, when one is refused.
 bool checked_items_ok(const CIF_TEXT& text, const std::array<float, 6>& cell_std) {
   int at = -1;
@@ -352,6 +353,18 @@ bool checked_items_ok(const CIF_TEXT& text, const std::array<float, 6>& cell_std
   if (const std::string fault = f.empty() ? std::string() : FORMULA_FAULT(f); !fault.empty()) {
     diffrac::bad_value(text.file, at + 1, "_chemical_formula_sum", fault);
     return false;
+  }
+  // The crystal's dimensions in mm, as the SIZE keyword and a P4P's CSIZE
+  // take them.
+  for (const char* item : {"_exptl_crystal_size_max", "_exptl_crystal_size_mid", "_exptl_crystal_size_min"}) {
+    std::string v = item_value_text(text, item, at);
+    if (v.empty()) continue;
+    v = v.substr(0, v.find('('));
+    float x = 0.0f;
+    if (!read_free_real(v, x) || !brtl::bounds::within(x, 0.0, diffrac::max_crystal_size_mm)) {
+      diffrac::bad_value(text.file, at + 1, item, v + " is not a crystal size of 0 to 100 mm");
+      return false;
+    }
   }
   static constexpr std::string_view names[] = {"_cell_length_a",   "_cell_length_b",  "_cell_length_c",
                                                "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};

@@ -403,12 +403,15 @@ TEST_F(CifRead, ItemsThatKeywordsCheckRefuseTheFile) {
        "    !! odd.cif, line 3: _cell_length_b: the deviation is not a number of 0 to 10000 A; the file is not read !!"},
       {"_cell_angle_beta", "90.0(1900)", "line 6: _cell_angle_beta: the deviation is not a number of 0 to 180 deg."},
       {"_cell_length_b", "6.0(1)", ""},
+      {"_exptl_crystal_size_max", "1e30", "line 11: _exptl_crystal_size_max: 1e30 is not a crystal size of 0 to 100 mm"},
+      {"_exptl_crystal_size_max", "-0.2", "line 11: _exptl_crystal_size_max: -0.2 is not a crystal size"},
+      {"_exptl_crystal_size_max", "0.3", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item + " " + c.value);
     std::string text = "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
                        "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
-                       "_cell_formula_units_Z 2\n_chemical_formula_sum 'C2'\n"
+                       "_cell_formula_units_Z 2\n_chemical_formula_sum 'C2'\n_exptl_crystal_size_max 0.2\n"
                        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
                        "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 0.02\nC2 C 0.2 0.2 0.3 0.02\n";
     const std::size_t p = text.find(c.item + " ") + c.item.size() + 1;
