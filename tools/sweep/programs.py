@@ -172,7 +172,9 @@ PROGRAMS = {
     },
     "plover": {
         "exe": "programs/plover/plover", "kind": "windowed",
-        "listings": ["vireo.mlf"],
+        # code.powder is the calculation's listing: its banner has rules of
+        # asterisks (the program still judges its number fields).
+        "listings": ["vireo.mlf", "*.powder"],
         "fixtures": [
             {"id": "nacl_cif", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")}, "vary": ["nacl.cif"],
              "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/nacl.cif\ncommand 40009\nanswer OK\nanswer OK\n"},

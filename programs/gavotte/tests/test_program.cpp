@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "brtl_test_run.h"
 #include "BRTL_Crystal_Metrics.h"
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "BRTL_Reflections_Utilities.h"
@@ -16,6 +17,8 @@
 #include "brtl_format.h"
 #include "exports.h"
 #include "gavotte_test_support.h"
+#include "brtl_test_run.h"
+#include "brtl_units.h"
 #include "kit_textfit.h"
 #include "pg/pg.h"
 
@@ -400,6 +403,36 @@ TEST_F(GavotteTest, PostScriptAndMetafileExportsWriteTheChosenName) {
   EXPECT_NE(ps.find("1 1 1"), std::string::npos);
 }
 
+// The PostScript and metafile exports onto a full device (a node of the
+// test's own, reached through the names the dialog gives): the failure is
+// shown with the file's name and is the run's write fault, so a batch run
+// ends with status 1; the device and the links stay as they were.
+TEST_F(GavotteTest, ExportsOntoAFullDeviceSayItAndFailTheRun) {
+  namespace fs = std::filesystem;
+  load_nacl();
+  kit::WindowOpen({.width = 800, .height = 600, .title = "t"});
+  Draw_Section();
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  for (const auto& [kind, name] : {std::pair{3, "full.ps"}, std::pair{2, "full.wmf"}}) {
+    SCOPED_TRACE(name);
+    fs::create_symlink("full", name);
+    brtl::units::clear_write_fault();
+    const std::size_t shown = boxes().size();
+    kit::test::queue_file(name);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    Export_Graphics(kind);
+    // The dialog gives the name with its folder.
+    const std::string chosen = (fs::current_path() / name).string();
+    ASSERT_EQ(boxes().size(), shown + 1);
+    EXPECT_NE(boxes().back().find("Cannot write the file " + chosen), std::string::npos) << boxes().back();
+    EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + chosen);
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+    EXPECT_TRUE(fs::is_symlink(name));
+    EXPECT_TRUE(fs::is_character_file("full"));
+  }
+  brtl::units::clear_write_fault();
+}
+
 TEST_F(GavotteTest, SettingsAreWrittenBesideAndReadBack) {
   palette.style[0] = {3, 2};
   palette.background = 0x102030;
@@ -433,6 +466,40 @@ TEST_F(GavotteTest, SettingsAreWrittenBesideAndReadBack) {
   Read_Settings("ONDREL");
   EXPECT_EQ(palette.scheme, 3);
   EXPECT_EQ(palette.colour[0], 255);
+}
+
+// The folder file that cannot be written (its name taken by a folder) is
+// the run's write fault (status 1 at the end, naming it); one that is a
+// device is written into, not renamed over, and not read (a full device
+// gave one endless line).
+TEST_F(GavotteTest, AFolderFileThatIsNoFileIsTheRunsFaultAndIsNotRead) {
+  namespace fs = std::filesystem;
+  fs::create_directories(home_ / ".gavotte_dir");
+  Keep_Work_Folder("write");
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_NE(brtl::units::write_fault_message().find(".gavotte_dir"), std::string::npos)
+      << brtl::units::write_fault_message();
+  brtl::units::clear_write_fault();
+  fs::remove(home_ / ".gavotte_dir");
+  if (!brtl_test::make_full_device((home_ / ".gavotte_dir").string())) GTEST_SKIP() << "no device node can be made here";
+  const auto here = fs::current_path();
+  Keep_Work_Folder();
+  EXPECT_EQ(fs::current_path(), here);
+  Keep_Work_Folder("write");
+  EXPECT_TRUE(fs::is_character_file(home_ / ".gavotte_dir"));
+  EXPECT_TRUE(brtl::units::write_fault().has_value());  // the full device takes nothing
+  brtl::units::clear_write_fault();
+}
+
+// A binary map that cannot be made (its folder missing) is said in a box
+// and is the run's write fault.
+TEST_F(GavotteTest, ABinaryMapThatCannotBeMadeIsTheRunsFault) {
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_FALSE(Write_Binary_Map("no_such_folder/nacl.bin"));
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_NE(brtl::units::write_fault_message().find("no_such_folder/nacl.bin"), std::string::npos)
+      << brtl::units::write_fault_message();
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(GavotteTest, TheLauncherFolderComesBeforeTheFolderFile) {
