@@ -153,6 +153,7 @@ PROGRAMS = {
     },
     "ostrum": {
         "exe": "programs/ostrum/ostrum", "kind": "console",
+        "listings": ["*.kup"],
         "fixtures": [
             {"id": "rutile_half", "files": {"job.sat": T("ostrum", "rutile_half.sat")},
              "vary": ["job.sat"], "argv": ["job"], "stdin": "\n"},
@@ -387,6 +388,23 @@ PROGRAMS = {
             {"id": "cmd_prf", "files": {"run.cmd": "text:FILE R.PRF 101\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
                                     "R.PRF": "text:PbSO4 test CELL: 8.48 5.39 6.96 90 90 90 SPGR: P n m a\n  2      6     1.90900     1.90900     0.00000     0.00000     0.00000\n 2 1 0 0 1\n      20.10000      20.20000\n 2Theta Yobs Ycal Yobs-Ycal Backg Posr       h\n     20.0000      101       91       10       80\n     20.0500      102       92       10       80\n     20.1000      103       93       10       80\n     20.1500      104       94       10       80\n     20.2000      105       95       10       80\n     20.2500      106       96       10       80\n     20.0500                                          -50 (  1  1  1)   0  1\n     20.1500                                          -50 (  2  0  0)   0  1\n     20.1000                                         -100 (  0  1  1)   0  1\n"},
              "vary": ["R.PRF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            # The PANalytical and Philips layouts of code 13, the DQL form of
+            # code 9 and the multi-scan UXD of code 56.
+            {"id": "cmd_udf", "files": {"run.cmd": "text:FILE Q.UDF 13\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
+                                    "Q.UDF": "text:SampleIdent,s,/\nLabdaAlpha1,1.5406,/\nDataAngleRange,10.0,10.2,/\nScanStepSize,0.1,/\nRawScan\n       1,       2,       3\n"},
+             "vary": ["Q.UDF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_csv", "files": {"run.cmd": "text:FILE C.CSV 13\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
+                                    "C.CSV": "text:K-Alpha1 wavelength,1.5406\nNo. of points,3\n[Scan points]\nAngle,Intensity\n10.0,4\n10.1,5\n10.2,6\n"},
+             "vary": ["C.CSV"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_jcp", "files": {"run.cmd": "text:FILE J.JCP 13\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
+                                    "J.JCP": "text:## TITLE= t\n##$WAVELENGTH ALPHA1= 1.5406\n## FIRSTX= 10.0\n## LASTX=  10.3\n## DELTAX= 0.1\n## NPOINTS= 4\n## XYDATA= X++<Y..Y>\n   10.000         4.0         5.0\n   10.200         6.0         7.0\n## END=\n"},
+             "vary": ["J.JCP"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_dql", "files": {"run.cmd": "text:FILE D.DQL 9\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
+                                    "D.DQL": "text:[Header]\nAlpha1= 1.78897\n[Data]\nAngle,Count,\n10.0,4,\n10.1,5,\n10.2,9,\n"},
+             "vary": ["D.DQL"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_uxd_multi", "files": {"run.cmd": "text:FILE M.UXD 56\nSAVE_AS_XY\n",
+                                    "M.UXD": "text:_START = 10\n_STEPSIZE = 0.1\n_STEPTIME = 1\n_STEPCOUNT = 3\n_WL1 = 1.5406\n_COUNTS\n1 2 3\n; second scan\n_START = 20\n_STEPSIZE = 0.1\n_STEPCOUNT = 2\n_COUNTS\n4 5\n"},
+             "vary": ["M.UXD"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_jana", "files": {"run.cmd": "text:FILE J.PRF 102\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
                                     "J.PRF": "text:   2   0   0   2   3   4\n   1   0   2   0    1   1   25.1234    0.0000\n   1   1   1   1    1   2   26.5000    0.0000\n 999\n20.000 101 100 3.50 20.000 1\n20.050 102 101 3.50 20.050 1\n20.100 103 102 3.50 20.100 1\n20.150 104 103 3.50 20.150 1\n20.200 105 104 3.50 20.200 1\n20.250 106 105 3.50 20.250 1\n999.\n"},
              "vary": ["J.PRF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
