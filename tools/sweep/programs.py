@@ -13,6 +13,8 @@ fixtures  each: id, files (name in the run folder -> path below the
           files varied; "<stdin>" is the typed input), argv, stdin, env,
           queue, path (folders below the build folder put first on PATH:
           the programs this one starts), listings
+started   patterns of the files written by the programs a program starts
+          and does not wait for: neither judged nor failed
 Paths in argv, env and queue may use {run}, the run folder.
 """
 
@@ -153,6 +155,7 @@ PROGRAMS = {
     },
     "ostrum": {
         "exe": "programs/ostrum/ostrum", "kind": "console",
+        "listings": ["*.kup"],
         "fixtures": [
             {"id": "rutile_half", "files": {"job.sat": T("ostrum", "rutile_half.sat")},
              "vary": ["job.sat"], "argv": ["job"], "stdin": "\n"},
@@ -172,7 +175,9 @@ PROGRAMS = {
     },
     "plover": {
         "exe": "programs/plover/plover", "kind": "windowed",
-        "listings": ["vireo.mlf"],
+        "listings": ["*.powder"],
+        # Vireo-2006, started on the pattern without waiting, writes these.
+        "started": ["vireo.mlf", "home/.qxz/vireo.dir"],
         "fixtures": [
             {"id": "nacl_cif", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")}, "vary": ["nacl.cif"],
              "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/nacl.cif\ncommand 40009\nanswer OK\nanswer OK\n"},

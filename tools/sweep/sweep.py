@@ -360,6 +360,19 @@ def failure_variants(name, fixture, baseline):
     return out
 
 
+def special_files(folder, names):
+    """The names in `folder` that are neither regular files, folders nor links."""
+    out = []
+    for n in names:
+        try:
+            m = os.lstat(os.path.join(folder, n)).st_mode
+        except OSError:
+            continue
+        if not (stat.S_ISREG(m) or stat.S_ISDIR(m) or stat.S_ISLNK(m)):
+            out.append(n)
+    return out
+
+
 def is_static(exe):
     """Whether an executable is linked statically (no preload reaches it)."""
     try:
@@ -440,6 +453,8 @@ def snapshot(run):
                 st = os.stat(p)
             except OSError:
                 continue
+            if not stat.S_ISREG(st.st_mode):
+                continue  # a device behind a link is no file written
             out[os.path.relpath(p, run)] = (st.st_size, st.st_mtime_ns)
     return out
 
@@ -496,6 +511,8 @@ def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
     rel = v.vid.split(":", 2)[1]
     target = os.path.join(run, rel)
     root = os.geteuid() == 0
+    if how in ("dir", "devlink") and os.path.lexists(target):
+        os.unlink(target)  # a file of the fixture that the run rewrites
     if how == "dir":
         os.makedirs(os.path.join(target, ".keep"), exist_ok=True)
     elif how == "devlink":
@@ -663,6 +680,8 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     for rel, st in after.items():
         if rel.startswith(".") or before.get(rel) == st:
             continue
+        if any(fnmatch.fnmatch(rel, pat) for pat in fx.get("started", entry.get("started", []))):
+            continue  # written by a program this one starts, which runs on its own
         o.created.append(rel)
         if is_listing(fx, entry, rel):
             continue
@@ -970,7 +989,8 @@ def main():
                     print(f"sweep: run folders kept in {args.keep}")
             dest = os.path.join(args.keep, f"{n}__{re.sub(r'[^A-Za-z0-9_.=+-]', '_', v.vid)}")
             shutil.rmtree(dest, ignore_errors=True)
-            shutil.copytree(run, dest, symlinks=True)
+            # links as links, and no device node or FIFO: reading one never ends
+            shutil.copytree(run, dest, symlinks=True, ignore=special_files)
             for fn in os.listdir(run + ".m"):
                 shutil.copy(os.path.join(run + ".m", fn), dest)
             with open(os.path.join(dest, ".sweep-output"), "w") as f:

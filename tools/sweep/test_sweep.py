@@ -264,6 +264,16 @@ class FailuresAroundTheRun(unittest.TestCase):
                 o, kinds = self.run_one(how, "printf x > out.txt; exit 0")
                 self.assertEqual(kinds, ["failed-write-status0"], o.output)
 
+    def test_a_kept_folder_holds_no_device_or_fifo(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as d:
+            os.mknod(os.path.join(d, "full"), 0o666 | __import__("stat").S_IFCHR, os.makedev(1, 7))
+            os.mkfifo(os.path.join(d, "fifo"))
+            for n in ("a.txt", "sub"):
+                open(os.path.join(d, n), "w").close()
+            os.symlink("full", os.path.join(d, "link"))
+            self.assertEqual(sorted(sweep.special_files(d, os.listdir(d))), ["fifo", "full"])
+
     def test_a_device_renamed_over_is_found(self):
         o, kinds = self.run_one("devlink", "printf x > .sweep-dev/t && mv .sweep-dev/t .sweep-dev/full; exit 1")
         self.assertEqual(kinds, ["device-replaced"])
