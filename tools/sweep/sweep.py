@@ -46,13 +46,16 @@ HOSTILE = ["nan", "inf", "-inf", "1e39", "1e30", "-1e30", "1e-30", "0", "-1",
            "2147483648", "-2147483649", "4294967297", "1e308"]
 TIME_LIMIT = 30
 FSIZE_LIMIT = 1 << 30
+# The files of one run together: a run that writes more is stopped (several
+# files at the size limit would fill a shared disk).
+FOLDER_LIMIT = 3 << 30
 # Lines of a long table that are varied: the first and last ones and a fixed
 # sample of the others.
 LONG_TABLE = 40
 HEAD_LINES = 10
 TAIL_LINES = 5
 SAMPLE_LINES = 15
-KINDS = ["signal", "stale-omp-file", "timeout", "sanitizer", "refused-status0", "refused-finished",
+KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "refused-status0", "refused-finished",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
          "state-changed", "unrefused-shown"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
@@ -373,6 +376,20 @@ def special_files(folder, names):
     return out
 
 
+def folder_size(folder):
+    """Bytes in the files below a folder (links not followed)."""
+    total = 0
+    for base, _dirs, files in os.walk(folder):
+        for fn in files:
+            try:
+                st = os.lstat(os.path.join(base, fn))
+            except OSError:
+                continue
+            if stat.S_ISREG(st.st_mode):
+                total += st.st_blocks * 512
+    return total
+
+
 def is_static(exe):
     """Whether an executable is linked statically (no preload reaches it)."""
     try:
@@ -471,6 +488,7 @@ class Outcome:
         self.skipped = ""        # why a failure variant could not be set up
         self.device_replaced = ""
         self.stale_omp = ""
+        self.runaway = False     # stopped for writing more than FOLDER_LIMIT
 
 
 def is_listing(fixture, entry, rel):
@@ -643,17 +661,25 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     p = subprocess.Popen(argv, cwd=os.path.join(run, fx.get("cwd", "")), env=env,
                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          preexec_fn=limit_child)
-    try:
-        out, _ = p.communicate(stdin_data, timeout=TIME_LIMIT)
-    except subprocess.TimeoutExpired:
-        o.timed_out = True
+    out = None
+    feed = stdin_data
+    while out is None:
         try:
-            os.killpg(p.pid, signal.SIGKILL)
-        except OSError:
-            pass
-        out, _ = p.communicate()
-    except BrokenPipeError:
-        out, _ = p.communicate()
+            out, _ = p.communicate(feed, timeout=1)
+        except subprocess.TimeoutExpired:
+            feed = None
+            over = time.monotonic() - t0 > TIME_LIMIT
+            big = folder_size(run) > FOLDER_LIMIT
+            if over or big:
+                o.timed_out = over
+                o.runaway = big
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except OSError:
+                    pass
+                out, _ = p.communicate()
+        except BrokenPipeError:
+            out, _ = p.communicate()
     o.seconds = time.monotonic() - t0
     o.status = p.returncode
     o.output = out.decode("latin-1", "replace")
@@ -664,7 +690,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
                 o.stale_omp = shm
         except OSError:
             pass
-    if o.timed_out or o.status in (-signal.SIGKILL, -signal.SIGBUS):
+    if o.timed_out or o.runaway or o.status in (-signal.SIGKILL, -signal.SIGBUS):
         clean_stale_omp_files()
     if os.path.exists(tname):
         with open(tname, "rb") as f:
@@ -763,6 +789,8 @@ def judge(entry, v, o, baseline):
     if m:
         line = next((ln for ln in text.splitlines() if SANITIZER.search(ln)), m.group(0))
         found.append(("sanitizer", line.strip()[:200]))
+    elif o.runaway:
+        found.append(("runaway-output", f"more than {FOLDER_LIMIT >> 30} GB written: stopped"))
     elif o.timed_out:
         found.append(("timeout", f"no end within {TIME_LIMIT} s"))
     elif o.stale_omp:

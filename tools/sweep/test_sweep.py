@@ -173,6 +173,9 @@ class Judge(unittest.TestCase):
         self.assertEqual(self.kinds(self.windowed, o, vid=vid), ["device-replaced"])
         o = outcome(); o.skipped = "no normal build"
         self.assertEqual(self.kinds(self.console, o, vid="fx:*:!fiu-write"), [])
+        # a run that writes without end is stopped and said so
+        o = outcome(status=-9); o.runaway = True
+        self.assertEqual(self.kinds(self.console, o), ["runaway-output"])
         # a stale OpenMP registration file is named for what it is
         o = outcome(status=-7); o.stale_omp = "/dev/shm/__KMP_REGISTERED_LIB_12_0"
         self.assertEqual(self.kinds(self.console, o), ["stale-omp-file"])
