@@ -4,6 +4,10 @@
 // and reflections and times a direct summation on one thread.
 //   BM_sf_full/T       table set-up and Structure_Factors on T threads
 //   BM_sf_sums/T       Structure_Factors alone (tables ready)
+//   BM_sf_first/T      table set-up and Structure_Factors once, as a program
+//                      computes them: run it alone in a fresh process
+//                      (tools/bench_sf_cold.sh), where the tables' storage is
+//                      new to the process
 //   BM_sf_modify_all/T MODIFY_SF, coordinates of all 100 atoms (parallel loop)
 //   BM_sf_operator_sums the operator sums alone (the kernel), one thread
 // ns_per_term: wall time per term of the sums, a term being one reflection,
@@ -109,6 +113,21 @@ void BM_sf_full(benchmark::State& state) {
   state.counters["threads"] = static_cast<double>(state.range(0));
 }
 
+// One iteration only: the first set-up of the process allocates the tables,
+// and its first touch of their pages is part of what a program waits for.
+// The problem is built (and its pages touched) before the clock starts.
+void BM_sf_first(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  const Problem& p = problem();
+  auto refl = p.refl;
+  timed(state, p, [&] {
+    SF::Init_Form_Factor_Tables(refl, p.atoms, p.group, "XRA", 1.5406f);
+    SF::Structure_Factors(p.atoms, p.group, refl, "XRA", 1.5406f);
+    benchmark::DoNotOptimize(refl.Ref.data());
+  });
+  state.counters["threads"] = static_cast<double>(state.range(0));
+}
+
 void BM_sf_sums(benchmark::State& state) {
   omp_set_num_threads(static_cast<int>(state.range(0)));
   const Problem& p = problem();
@@ -168,6 +187,7 @@ void BM_sf_operator_sums(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_sf_full)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_sf_first)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sf_sums)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sf_modify_all)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sf_operator_sums)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -51,11 +51,16 @@ function(brtl_tests prefix)
   endforeach()
 endfunction()
 
-# brtl_xvfb_test(<name> <target>): the test program <target> once more as
-# the CTest test <name> under Xvfb with the xcb platform, where OpenGL really
-# draws, in a run folder of its own (the offscreen run works beside it).
-# Nothing is registered without the target or without xvfb-run.
+# brtl_xvfb_test(<name> <target> [KIT_TEST] [FILTER <gtest filter>]): the
+# test program <target> once more as the CTest test <name> under Xvfb with
+# the xcb platform, where OpenGL really draws and texts are drawn in the
+# fonts and at the resolution of a real display, in a run folder of its own
+# (the offscreen run works beside it).  KIT_TEST keeps the GUI kit in its
+# test mode there (queued answers, the transcript) on a 1600x1000 screen of
+# 24-bit colour; FILTER runs only the tests it names.  Nothing is registered
+# without the target or without xvfb-run.
 function(brtl_xvfb_test name target)
+  cmake_parse_arguments(X "KIT_TEST" "FILTER" "" ${ARGN})
   if(NOT TARGET ${target})
     return()
   endif()
@@ -65,8 +70,30 @@ function(brtl_xvfb_test name target)
   endif()
   set(wd ${CMAKE_CURRENT_BINARY_DIR}/testrun_xvfb)
   file(MAKE_DIRECTORY ${wd})
-  add_test(NAME ${name} COMMAND ${XVFB_RUN} -a env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${target}>
+  set(server)
+  set(env QT_QPA_PLATFORM=xcb)
+  if(X_KIT_TEST)
+    set(server -s "-screen 0 1600x1000x24")
+    list(APPEND env BRTL_KIT_TEST_DISPLAY=1)
+  endif()
+  set(filter)
+  if(X_FILTER)
+    set(filter --gtest_filter=${X_FILTER})
+  endif()
+  add_test(NAME ${name} COMMAND ${XVFB_RUN} -a ${server} env ${env} $<TARGET_FILE:${target}> ${filter}
            WORKING_DIRECTORY ${wd})
+endfunction()
+
+# brtl_text_fit_on_display(<target> [<gtest filter>]): the tests of
+# <target> that check the texts of a program's windows and dialogs (those
+# the filter names, "*TextFit*" by default) once more on a real display, as
+# the CTest test <target>_text_fit_on_display.
+function(brtl_text_fit_on_display target)
+  set(filter "*TextFit*")
+  if(ARGC GREATER 1)
+    set(filter "${ARGV1}")
+  endif()
+  brtl_xvfb_test(${target}_text_fit_on_display ${target} KIT_TEST FILTER "${filter}")
 endfunction()
 
 # A console program that is started once per data file pays, at every start,

@@ -1,6 +1,8 @@
 #include "kit_core.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <tuple>
 
 #include <QApplication>
@@ -39,7 +41,12 @@ void ensure_started() {
   static char* argv[] = {name, nullptr};
   auto* app = new QApplication(argc, argv);
   app->setQuitOnLastWindowClosed(false);
-  state().test_mode = QGuiApplication::platformName() == QLatin1String("offscreen");
+  // Tests run offscreen; a test that must see what a real display draws
+  // (its fonts, its resolution) runs on an X server with
+  // BRTL_KIT_TEST_DISPLAY=1, in the same test mode.
+  const char* on_display = std::getenv("BRTL_KIT_TEST_DISPLAY");
+  state().test_mode = QGuiApplication::platformName() == QLatin1String("offscreen") ||
+                      (on_display && std::string_view(on_display) == "1");
   if (state().test_mode) g_previous_handler = qInstallMessageHandler(test_message_handler);
   reset_disabled();
   if (state().test_mode) test::use_environment_queue();

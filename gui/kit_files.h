@@ -63,7 +63,9 @@ bool IOsDirChange(std::string_view folder);
 bool IOsDirMake(std::string_view folder);
 // Copies a file, replacing `to` when it exists; false when `from` is no
 // readable file or `to` cannot be written (a failed copy leaves no partial
-// `to` behind).
+// `to` behind).  A `to` that is a link is followed (the file it leads to is
+// replaced); a device or FIFO is written into, never replaced; a folder,
+// block device or socket is refused.
 bool IOsCopyFile(std::string_view from, std::string_view to);
 // The value of an environment variable (through brtl::env); empty when it
 // is not defined.

@@ -1,6 +1,7 @@
 // Test API of the GUI kit.
 //
-// In test mode (offscreen platform) no box blocks: each box takes the next
+// In test mode (offscreen platform, or an X server with
+// BRTL_KIT_TEST_DISPLAY=1) no box blocks: each box takes the next
 // queued answer.  A box with no queued answer, or with an answer that its
 // button set does not offer, is a test failure: the failure hook receives a
 // text naming the box's title and text; the default hook writes it to

@@ -3,11 +3,13 @@
 # and is not on this machine yet.  Safe to run again.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ libgomp1 clang lld libomp-dev libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev xvfb xauth libfftw3-dev liblapack-dev
+      qt6-base-dev xvfb xauth libfftw3-dev liblapack-dev fonts-dejavu-core
       libqt6opengl6-dev libglu1-mesa-dev qt6-qpa-plugins libgl1-mesa-dri  # the OpenGL surface (llvmpipe under Xvfb)
       python3 python3-gemmi gemmi python3-cctbx fiu-utils
       ghostscript python3-pil python3-ezdxf qt6-svg-dev hp2xx
       texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-french poppler-utils)
+# fonts-dejavu-core: the font the windows are drawn in (Qt's "Sans Serif");
+# the text-fit checks measure their texts in it on Xvfb.
 # lld: the linker of both builds (the test programs link in a third of the
 # time); without it the default linker is used.
 # clang and libomp-dev: the sanitizer build of scripts/test.sh is a clang

@@ -3,11 +3,14 @@
 # 100,000 reflections, X-rays) on one thread, ours (BM_sf_full/1: table
 # set-up and calculation; BM_sf_sums/1: the calculation with the tables
 # ready) against cctbx's direct summation of the same structure
-# (tools/time_cctbx_structure_factors.py).  The two sides take turns, round
-# after round (ours: the median of three repetitions, cctbx: one
-# calculation), so that both see the machine alike even where its speed
-# drifts; each round gives a ratio, and the median of the rounds' ratios is
-# printed (above 1: ours is faster).  Pin it to one core for steady figures:
+# (tools/time_cctbx_structure_factors.py), both warm: each side repeats the
+# calculation in one process (ours: the benchmark's repetitions after its
+# warm-up; cctbx: one untimed calculation, then three) and gives the median
+# of three.  The two sides take turns, round after round, so that both see
+# the machine alike even where its speed drifts; each round gives ours/cctbx
+# (below 1: ours is faster), and the median of the rounds' ratios and their
+# range are printed.  The first calculation of a fresh process, both sides
+# cold, is tools/bench_sf_cold.sh.  Pin it to one core for steady figures:
 #
 #   taskset -c N tools/bench_sf_vs_cctbx.sh [build folder] [rounds]
 set -eu
@@ -28,10 +31,10 @@ while [ "$r" -lt "$rounds" ]; do
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, -v r="$r" '$1 ~ /BM_sf_(full|sums)\/1\/real_time_median"$/ {
       name = $1; gsub(/"/, "", name); sub(/\/1\/real_time_median/, "", name); print r, name, $3 }' >> "$log"
-  OMP_NUM_THREADS=1 /usr/bin/python3 "$root/tools/time_cctbx_structure_factors.py" 1 |
+  OMP_NUM_THREADS=1 /usr/bin/python3 "$root/tools/time_cctbx_structure_factors.py" 3 warm |
     sed -n "s/.*cctbx_sf_s=\([0-9.]*\).*/$r cctbx \1/p" >> "$log"
 done
-# Per round: ours and cctbx in ms and their ratio; then the medians.
+# Per round: ours and cctbx in ms and ours/cctbx; then the medians.
 awk '
   $2 == "cctbx" { c[$1] = $3 * 1000; next }
   { t[$2, $1] = $3; names[$2] = 1 }
@@ -39,8 +42,8 @@ awk '
     for (n in names) {
       k = 0
       for (i = 1; (n, i) in t; ++i) {
-        q = c[i] / t[n, i]
-        printf "%s round %d: ours %.1f ms, cctbx %.1f ms, ratio %.2f\n", n, i, t[n, i], c[i], q
+        q = t[n, i] / c[i]
+        printf "%s round %d: ours %.1f ms, cctbx %.1f ms, ours/cctbx %.4f\n", n, i, t[n, i], c[i], q
         ++k; rs[k] = q; os[k] = t[n, i]; cs[k] = c[i]
       }
       # medians (insertion sort of k values)
@@ -49,7 +52,7 @@ awk '
       for (a = 2; a <= k; ++a) for (b = a; b > 1 && cs[b - 1] > cs[b]; --b) { x = cs[b]; cs[b] = cs[b - 1]; cs[b - 1] = x }
       m = int((k + 1) / 2)
       med = (k % 2) ? rs[m] : (rs[m] + rs[m + 1]) / 2
-      printf "%s: ours %.1f ms, cctbx %.1f ms (medians of %d rounds), ratio %.2f (median of the rounds), range %.2f-%.2f\n",
+      printf "%s: ours %.1f ms, cctbx %.1f ms (medians of %d rounds), ours/cctbx %.4f (median of the rounds), range %.4f-%.4f\n",
              n, os[m], cs[m], k, med, rs[1], rs[k]
     }
   }' "$log" | sort

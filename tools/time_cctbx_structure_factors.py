@@ -5,9 +5,12 @@ in turn, anisotropic displacements) in P 21/c, cell 20 x 25 x 30 A, beta 100,
 the first 100,000 reflections of the unique set of 2/m to d_min 0.52 A in the
 order h, k, l; X-rays with the Cu K-alpha anomalous terms.
 
-Run: OMP_NUM_THREADS=1 /usr/bin/python3 tools/time_cctbx_structure_factors.py [repetitions]
+Run: OMP_NUM_THREADS=1 /usr/bin/python3 tools/time_cctbx_structure_factors.py [repetitions [warm]]
 (default 2: the best is printed; with a count, also the median as
-cctbx_sf_s=..., which tools/bench_sf_vs_cctbx.sh reads).
+cctbx_sf_s=..., which the bench_sf_*.sh scripts read).  With `warm` one
+calculation is made untimed first, so that the repetitions are the warm case
+(tools/bench_sf_vs_cctbx.sh); without it the first repetition is the first
+calculation of the process (tools/bench_sf_cold.sh takes 1).
 """
 import math
 import os
@@ -57,6 +60,8 @@ def main():
                 n += 1
     ms = miller.set(cs, idx, anomalous_flag=True)
     reps = int(sys.argv[1]) if len(sys.argv) > 1 else 2
+    if len(sys.argv) > 2 and sys.argv[2] == "warm":
+        ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
     times = []
     for _ in range(max(reps, 1)):
         t0 = time.perf_counter()

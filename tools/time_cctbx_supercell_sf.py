@@ -6,6 +6,7 @@ bench/bench_plover.cpp calculates them.  Prints the best of N runs:
   cctbx supercell structure factors: reflections=... best_s=...
 """
 import math
+import statistics
 import sys
 import time
 
@@ -30,15 +31,19 @@ def structure():
 
 def main():
     reps = int(sys.argv[1]) if len(sys.argv) > 1 else 3
+    warm = len(sys.argv) > 2 and sys.argv[2] == "warm"
     cs, xs = structure()
     s_max = math.sin(math.radians(75.0)) / 1.56
     ms = miller.build_set(cs, anomalous_flag=False, d_min=1.0 / (2.0 * s_max))
-    best = math.inf
+    if warm:  # one calculation untimed, so that the repetitions are warm
+        ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
+    times = []
     for _ in range(reps):
         t = time.perf_counter()
         ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
-        best = min(best, time.perf_counter() - t)
-    print(f"cctbx supercell structure factors: reflections={ms.size()} best_s={best:.4f}")
+        times.append(time.perf_counter() - t)
+    print(f"cctbx supercell structure factors: reflections={ms.size()} best_s={min(times):.4f} "
+          f"median_s={statistics.median(times):.4f}")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "brtl_env.h"
+#include "brtl_test_run.h"
 #include "kit_fixture.h"
 
 using kit_fixture::Kit;
@@ -166,6 +167,31 @@ TEST_F(Kit, CurrentFolderAndVariables) {
 
 // The colour chooser: packed colour numbers, queued answers, cancel keeps
 // the colour.
+// A copy onto a link replaces the file the link leads to; onto a device it
+// writes into it (a full one: false) and never puts a file in its place; a
+// folder is refused.
+TEST_F(Kit, CopyFileNeverReplacesADevice) {
+  namespace fs = std::filesystem;
+  std::ofstream("src.txt") << "new\n";
+  std::ofstream("real.txt") << "old\n";
+  fs::create_symlink("real.txt", "link.txt");
+  EXPECT_TRUE(kit::IOsCopyFile("src.txt", "link.txt"));
+  EXPECT_TRUE(fs::is_symlink("link.txt"));
+  EXPECT_EQ(brtl_test::read_file("real.txt"), "new\n");
+  fs::create_directories("folder.txt");
+  EXPECT_FALSE(kit::IOsCopyFile("src.txt", "folder.txt"));
+  EXPECT_TRUE(fs::is_directory("folder.txt"));
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  fs::create_symlink("full", "full.txt");
+  for (const char* to : {"full", "full.txt"}) {
+    SCOPED_TRACE(to);
+    EXPECT_FALSE(kit::IOsCopyFile("src.txt", to));
+    EXPECT_TRUE(fs::is_character_file("full"));
+    EXPECT_TRUE(fs::is_symlink("full.txt"));
+  }
+  EXPECT_EQ(kit::IOsDirCount(".", "full*-*"), 0);  // nothing left beside it
+}
+
 TEST_F(Kit, ColourChooser) {
   EXPECT_EQ(kit::WRGB(255, 0, 0), 255);
   EXPECT_EQ(kit::WRGB(0, 255, 0), 65280);

@@ -1,7 +1,9 @@
 // The text-fit check: texts wider than their fields, fields over texts,
 // toolbar buttons and status parts, found offscreen at the default font.
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -252,6 +254,29 @@ TEST_F(Kit, TheTextCheckLaysOutEveryTabPageOfAForm) {
   kit::WDialogShow(-1, -1, 0, kit::Modeless);
   EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(170)), "");
   kit::WDialogUnload(170);
+}
+
+}  // namespace
+
+namespace {
+
+// On the X server of the checks run on a display (CTest's
+// *_on_display tests) the kit draws in the font the set-up script installs,
+// at a display's resolution, and stays in its test mode: a check that
+// passes there passes for what a user's screen shows.
+TEST_F(Kit, OnADisplayTheTextCheckMeasuresTheInstalledFont) {
+  const char* p = std::getenv("QT_QPA_PLATFORM");
+  if (!p || std::string(p) != "xcb") GTEST_SKIP() << "runs on an X display (CTest: brtl_gui_kit_text_fit_on_display)";
+  ASSERT_TRUE(kit::WTestMode());
+  EXPECT_EQ(QApplication::platformName().toStdString(), "xcb");
+  EXPECT_EQ(QFontInfo(QApplication::font()).family().toStdString(), "DejaVu Sans");
+  EXPECT_EQ(QApplication::primaryScreen()->logicalDotsPerInchY(), 96);
+  // A text one pixel wider than its label is found on the display too.
+  const int w = text_width("+100%");
+  kit::WDialogRegister({151, "Display", 200, 100,
+                        {kit::Field{.id = 1, .kind = FieldKind::Label, .text = "+100%", .x = 10, .y = 10, .width = w - 1, .height = 20},
+                         kit::Field{.id = 2, .kind = FieldKind::Label, .text = "+100%", .x = 10, .y = 40, .width = w, .height = 20}}});
+  EXPECT_EQ(places(kit::test::dialog_text_overflows(151)), (std::vector<std::string>{"dialog 151 field 1"}));
 }
 
 }  // namespace

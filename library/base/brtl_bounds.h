@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,12 @@ inline constexpr double min_cell_edge = 0.1;
 // cell a structure is described in, and small enough that h.x of any index
 // keeps its fraction.
 inline constexpr double max_coordinate = 1000.0;
+// Largest isotropic displacement, in magnitude, of an atom of a structure:
+// U of 100 A^2 (a mean displacement of 10 A) is far past any atom in a
+// crystal, and B = 8 pi^2 U of that.  Every structure reader bounds U and B
+// (isotropic or the terms of an anisotropic U or B) with these.
+inline constexpr double max_u_iso = 100.0;
+inline constexpr double max_b_iso = 8.0 * std::numbers::pi * std::numbers::pi * max_u_iso;
 
 // Searches of propagation vectors: a component of a k range lies within
 // +-10 and a grid of trial vectors has at most 500^3 points.

@@ -361,7 +361,7 @@ std::size_t reversion_point(const std::vector<Node>& top) {
 // A field of asterisks (a value that does not fit): noted for the unit
 // layer, which tells it when the line goes into a data file.
 std::string stars(int w) {
-  units::detail::note_bad_field();
+  units::detail::note_bad_field(w > 0 ? w : 1);
   return std::string(w > 0 ? static_cast<std::size_t>(w) : 1u, '*');
 }
 
@@ -423,7 +423,7 @@ void append_chars(std::string& out, const char* b, const char* e, int w) {
   out.resize(at + n);  // one growth for the whole field
   char* p = out.data() + at;
   if (len > n) {
-    units::detail::note_bad_field();
+    units::detail::note_bad_field(static_cast<int>(n));
     std::memset(p, '*', n);
     return;
   }
@@ -1607,7 +1607,7 @@ void Record::put(const char* b, const char* e, int w) {
   const std::size_t n = w > 0 ? static_cast<std::size_t>(w) : len;
   char* p = room(n);
   if (len > n) {
-    units::detail::note_bad_field();
+    units::detail::note_bad_field(static_cast<int>(n));
     for (std::size_t i = 0; i < n; ++i) p[i] = '*';
     return;
   }
@@ -1673,6 +1673,16 @@ Record& Record::x(int n) {
 
 std::string edit_i(long long v, int w, int m) { return edit_int(v, w, m, false); }
 std::string edit_f(double v, int w, int d) { return edit_fixed(v, w, d, 0, false); }
+std::string free_field(double v, int w, int d) {
+  if (!std::isfinite(v) || w <= 0 || d < 0) return edit_f(v, w, d);
+  std::string body = edit_f(v, 0, d);
+  // With its leading zero, which f0.d drops.
+  const std::size_t sign = !body.empty() && (body[0] == '-' || body[0] == '+') ? 1 : 0;
+  if (body.size() > sign && body[sign] == '.') body.insert(sign, 1, '0');
+  if (body.size() < static_cast<std::size_t>(w)) return edit_f(v, w, d);
+  return " " + body;
+}
+
 double unsigned_zero(double v, int d) {
   if (!std::isfinite(v)) return v;
   const std::string s = edit_fixed(std::fabs(v), 0, d < 0 ? 0 : d, 0, false);

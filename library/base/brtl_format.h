@@ -110,6 +110,15 @@ class Record {
   std::size_t blanks_ = 0;
 };
 
+// f w.d of a value for a file read in free format (blank-separated
+// numbers): the field as f w.d writes it when the value fits with a blank
+// before it, else the value with one leading blank in the width it needs
+// (12345.678 as f10.5 gives " 12345.67800", 11 characters).  Fields placed
+// side by side this way never run together and never fill with asterisks,
+// and every value that fits keeps the layout.  A value that is not finite
+// is written as f w.d writes it (and found by the guard of data files).
+std::string free_field(double v, int w, int d);
+
 // v, or +0 when v written with d decimals reads as zero: for a value that
 // is zero in meaning (a matrix element, a cell axis product) where the sign
 // of -0.0 or of a rounding residue such as -1e-9 would print "-0.000".

@@ -388,10 +388,81 @@ std::optional<int> program_status(int pid) {
   return status;
 }
 
+OutputKind output_kind(const std::filesystem::path& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) {
+    // A dangling link, or nothing: a new file is made in its place.
+    return errno == ENOENT ? OutputKind::Absent : OutputKind::Refused;
+  }
+  if (S_ISREG(st.st_mode)) return OutputKind::Regular;
+  if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return OutputKind::Direct;
+  return OutputKind::Refused;
+}
+
+std::filesystem::path replacement_target(const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = target;
+  // A chain of links is followed to the file it leads to (at most 40 steps,
+  // as the system does).
+  for (int step = 0; step < 40 && fs::is_symlink(p, ec); ++step) {
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return p;
+}
+
+namespace {
+
+// Writes `text` into `target` as it stands (a device or FIFO written in
+// place, never truncated or renamed over); false when a write fails.
+bool write_into(const std::filesystem::path& target, std::string_view text) {
+  const int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (out < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t m = ::write(out, text.data() + done, text.size() - done);
+    if (m < 0 && errno == EINTR) continue;
+    ok = m > 0;
+    if (ok) done += static_cast<std::size_t>(m);
+  }
+  if (::close(out) != 0) ok = false;
+  return ok;
+}
+
+}  // namespace
+
+bool commit_replacement(const std::filesystem::path& work, const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  bool ok = false;
+  switch (output_kind(target)) {
+    case OutputKind::Absent:
+    case OutputKind::Regular:
+      fs::rename(work, replacement_target(target), ec);
+      if (!ec) return true;
+      break;
+    case OutputKind::Direct:
+      if (const std::optional<std::string> text = read_file(work)) ok = write_into(target, *text);
+      break;
+    case OutputKind::Refused:
+      break;
+  }
+  fs::remove(work, ec);
+  return ok;
+}
+
 bool replace_file(const std::filesystem::path& target, std::string_view text) {
   namespace fs = std::filesystem;
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const fs::path work = unique_file_in(folder, target.filename().string());
+  switch (output_kind(target)) {
+    case OutputKind::Refused: return false;
+    case OutputKind::Direct: return write_into(target, text);
+    default: break;
+  }
+  const fs::path real = replacement_target(target);
+  const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
+  const fs::path work = unique_file_in(folder, real.filename().string());
   if (work.empty()) return false;
   bool ok = false;
   {
@@ -401,12 +472,11 @@ bool replace_file(const std::filesystem::path& target, std::string_view text) {
     ok = static_cast<bool>(out);
   }
   std::error_code ec;
-  if (ok) fs::rename(work, target, ec);
-  if (!ok || ec) {
+  if (!ok) {
     fs::remove(work, ec);
     return false;
   }
-  return true;
+  return commit_replacement(work, target);
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& file) {

@@ -81,9 +81,30 @@ std::filesystem::path unique_temp_file(std::string_view stem);
 // file above is private (0600).  Empty path when it cannot be made.
 std::filesystem::path unique_file_in(const std::filesystem::path& folder, std::string_view stem);
 
-// Writes `text` into a new file beside `target` (unique_file_in) and renames
-// it over the target, so that a failed write leaves the old file whole.
-// False, with the new file removed, when anything fails.
+// What an output about to be replaced is.  A symbolic link is followed:
+// the file it points to is the target (the link stays a link).
+//   Absent  - nothing of that name (a new file is made)
+//   Regular - a regular file: written beside it and renamed over it
+//   Direct  - a character device or a FIFO: written into as it stands,
+//             never renamed over
+//   Refused - a folder, a block device, a socket or anything else
+enum class OutputKind { Absent, Regular, Direct, Refused };
+OutputKind output_kind(const std::filesystem::path& target);
+// The path a rename replaces for `target`: the target itself, or the file
+// a symbolic link leads to (the link's folder is where the new file is made).
+std::filesystem::path replacement_target(const std::filesystem::path& target);
+
+// Puts the finished file `work` (made beside the target by unique_file_in)
+// in the place of `target`: renamed over it when the target is absent or a
+// regular file (a link: over the file it leads to), copied into it when it
+// is a device or FIFO, refused otherwise.  `work` is removed in every case
+// but the rename.  False when the target is refused or anything fails.
+bool commit_replacement(const std::filesystem::path& work, const std::filesystem::path& target);
+
+// Writes `text` into a new file beside `target` (unique_file_in) and puts it
+// in the target's place with commit_replacement, so that a failed write
+// leaves the old file whole.  False, with the new file removed, when
+// anything fails.
 bool replace_file(const std::filesystem::path& target, std::string_view text);
 
 // The whole contents of a file, read as bytes; std::nullopt when it is not a

@@ -51,9 +51,21 @@ void record_fault(WriteFault f) {
 
 void record_failure(const std::string& file) { record_fault(WriteFault{file.empty() ? "(scratch)" : file, 0, 0, {}}); }
 
-// Numeric fields the formatter filled with asterisks or wrote as non-finite
-// on this thread since the last line written.
-thread_local int bad_fields = 0;
+// Numeric fields the formatter filled with asterisks (their widths) or
+// wrote as non-finite on this thread since the last line written.
+struct BadFields {
+  static constexpr int room = 16;
+  int widths[room] = {};
+  int count = 0;     // fields noted (the widths of the first `room` kept)
+  void clear() { count = 0; }
+  // Fields of n asterisks noted.
+  int fields_of(std::size_t n) const {
+    int m = 0;
+    for (int k = 0; k < count && k < room; ++k) m += widths[k] > 0 && static_cast<std::size_t>(widths[k]) == n;
+    return m;
+  }
+};
+thread_local BadFields bad_fields;
 
 bool is_nonfinite_word(std::string_view w) {
   if (!w.empty() && (w[0] == '-' || w[0] == '+')) w.remove_prefix(1);
@@ -61,12 +73,15 @@ bool is_nonfinite_word(std::string_view w) {
          w == "infinity";
 }
 
-// The first word of a line written into a data unit that is a non-finite
-// number, or (when the formatter made one) holds a field of asterisks: its
-// number (1-based, blank-separated words) and the bad text; 0 when none.
-int bad_word(std::string_view t, bool stars, std::string& word) {
+// The first word of a line written into a data file that is a non-finite
+// number, or holds a run of asterisks as wide as a field the formatter
+// filled with them (so that asterisks a writer puts on purpose, a "****"
+// block or a flag, are not taken for one): its number (1-based,
+// blank-separated words) and the bad text; 0 when none.
+int bad_word(std::string_view t, const BadFields& pending, std::string& word) {
   int n = 0;
   std::size_t i = 0;
+  const bool stars = pending.count > 0;
   while (i < t.size()) {
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
     if (i >= t.size()) break;
@@ -79,25 +94,36 @@ int bad_word(std::string_view t, bool stars, std::string& word) {
       return n;
     }
     // A field of asterisks may touch the field before or after it.
-    if (const std::size_t a = w.find('*'); stars && a != std::string_view::npos) {
-      const std::size_t b = w.find_first_not_of('*', a);
-      word = std::string(w.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
-      return n;
+    for (std::size_t a = stars ? w.find('*') : std::string_view::npos; a != std::string_view::npos;) {
+      std::size_t b = w.find_first_not_of('*', a);
+      if (b == std::string_view::npos) b = w.size();
+      // A run of asterisks is one such field, or several of one width that
+      // touch.
+      bool hit = false;
+      for (std::size_t len = b - a; len > 0 && !hit; --len)
+        hit = (b - a) % len == 0 && static_cast<std::size_t>(pending.fields_of(len)) >= (b - a) / len;
+      if (hit || pending.count > BadFields::room) {
+        word = std::string(w.substr(a, b - a));
+        return n;
+      }
+      a = w.find('*', b);
     }
     i = j;
   }
   return 0;
 }
 
-// A formatted line just written on `u`: a data fault when it holds one.
-void check_data_line(Unit& u, std::string_view text) {
-  const int pending = bad_fields;
-  bad_fields = 0;
-  if (!u.spec.data) return;
+// A formatted line just written into a file: a data fault when it holds one.
+void check_line(const std::string& file, long long line, bool listing, std::string_view text) {
+  const BadFields pending = bad_fields;
+  bad_fields.clear();
+  if (listing) return;
   std::string word;
-  if (const int item = bad_word(text, pending > 0, word); item > 0)
-    record_fault(WriteFault{u.name, u.records, item, std::move(word)});
+  if (const int item = bad_word(text, pending, word); item > 0)
+    record_fault(WriteFault{file.empty() ? "(scratch)" : file, line, item, std::move(word)});
 }
+
+void check_data_line(Unit& u, std::string_view text) { check_line(u.name, u.records, u.spec.listing, text); }
 
 // A stream that lost a write: the failure recorded, io_error returned.
 int failed(const Unit& u) {
@@ -195,9 +221,16 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
     return io_ok;
   }
   u.path = native_path(file);
-  if (u.path.empty()) return io_open_failed;
+  // An output that cannot be made is a fault of the run, as a failed write
+  // is; a read, and the caller's own tests of Old and New, are not.
+  const bool output = spec.action == Action::Write || (spec.action == Action::ReadWrite && spec.status != Status::Old);
+  auto cannot_open = [&] {
+    if (output) note_open_failure(u.name.empty() ? std::string("(blank name)") : u.name);
+    return io_open_failed;
+  };
+  if (u.path.empty()) return cannot_open();
   bool exists = std::filesystem::exists(u.path, ec);
-  if (exists && std::filesystem::is_directory(u.path, ec)) return io_open_failed;
+  if (exists && std::filesystem::is_directory(u.path, ec)) return cannot_open();
   const char* mode = nullptr;
   switch (spec.status) {
     case Status::Old:
@@ -222,7 +255,7 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   }
   std::FILE* fp = std::fopen(u.path.c_str(), mode);
   if (!fp && spec.action == Action::ReadWrite && exists) fp = std::fopen(u.path.c_str(), "rb");
-  if (!fp) return io_open_failed;
+  if (!fp) return cannot_open();
   if (spec.buffer > 0) {
     u.buffer = std::make_unique_for_overwrite<char[]>(spec.buffer);
     if (std::setvbuf(fp, u.buffer.get(), _IOFBF, spec.buffer) != 0) u.buffer.reset();
@@ -314,7 +347,7 @@ int write_chars(int unit, std::string_view text, bool end_record, bool flush_now
   // alone, so its stream needs no lock of its own (the standard streams
   // keep theirs).
   if (u->standard) {
-    bad_fields = 0;
+    bad_fields.clear();
     if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return io_error;
     if (end_record && std::fputc('\n', u->fp) == EOF) return io_error;
   } else {
@@ -510,10 +543,12 @@ void close_all() {
   for (int n : nums) close_locked(n, false);
 }
 
-void mark_data_file(int unit, bool data) {
+void mark_listing_file(int unit, bool listing) {
   std::lock_guard<std::mutex> lock(units_mutex());
-  if (Unit* u = find(unit); u && !u->standard) u->spec.data = data;
+  if (Unit* u = find(unit); u && !u->standard) u->spec.listing = listing;
 }
+
+void mark_data_file(int unit, bool data) { mark_listing_file(unit, !data); }
 
 std::optional<WriteFault> write_fault() {
   FaultRecord& r = faults();
@@ -524,6 +559,7 @@ std::optional<WriteFault> write_fault() {
 std::string write_fault_message() {
   const std::optional<WriteFault> f = write_fault();
   if (!f) return {};
+  if (f->open) return "Error opening file " + f->file + " for writing";
   std::string m = "Error writing file " + f->file;
   if (f->line > 0) {
     const bool stars = f->field.find('*') != std::string::npos;
@@ -535,12 +571,17 @@ std::string write_fault_message() {
 
 void note_write_failure(std::string_view file) { record_failure(std::string(trim(file))); }
 
+void note_open_failure(std::string_view file) {
+  WriteFault f{std::string(trim(file)), 0, 0, {}, true};
+  record_fault(std::move(f));
+}
+
 void clear_write_fault() {
   FaultRecord& r = faults();
   std::lock_guard<std::mutex> lock(r.m);
   r.fault.reset();
   r.reported = false;
-  bad_fields = 0;
+  bad_fields.clear();
 }
 
 int end_status(int status) {
@@ -562,8 +603,131 @@ int end_status(int status) {
 }
 
 namespace detail {
-void note_bad_field() { ++bad_fields; }
+void note_bad_field(int width) {
+  BadFields& b = bad_fields;
+  if (b.count < BadFields::room) b.widths[b.count] = width;
+  ++b.count;
+}
 }  // namespace detail
+
+// The buffer of an OutputFile: characters are gathered in a block, each
+// line judged as it ends, and the block handed to the file when it is full.
+class OutputFile::Buffer : public std::streambuf {
+ public:
+  bool open(const std::string& file, std::ios::openmode mode) {
+    close();
+    name_ = file;
+    binary_ = (mode & std::ios::binary) != 0;
+    const bool app = (mode & std::ios::app) != 0;
+    const char* how = app ? (binary_ ? "ab" : "a") : (binary_ ? "wb" : "w");
+    fp_ = std::fopen(file.c_str(), how);
+    lines_ = 0;
+    failed_ = false;
+    text_.clear();
+    line_start_ = 0;
+    if (!fp_) note_open_failure(file.empty() ? std::string("(blank name)") : file);
+    return fp_ != nullptr;
+  }
+  bool is_open() const { return fp_ != nullptr; }
+  bool close() {
+    if (!fp_) return !failed_;
+    bool ok = hand_over(true);
+    if (std::fflush(fp_) != 0 || std::ferror(fp_)) ok = false;
+    if (std::fclose(fp_) != 0) ok = false;
+    fp_ = nullptr;
+    if (!ok) lost();
+    return !failed_;
+  }
+  void set_listing(bool listing) { listing_ = listing; }
+  const std::string& name() const { return name_; }
+  bool failed() const { return failed_; }
+  ~Buffer() override { close(); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!fp_) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    text_.push_back(ch);
+    if (ch == '\n') line_ended();
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (!fp_) return 0;
+    const std::size_t from = text_.size();
+    text_.append(s, static_cast<std::size_t>(n));
+    for (std::size_t k = from; k < text_.size(); ++k)
+      if (text_[k] == '\n') line_ended(k);
+    return n;
+  }
+  int sync() override {
+    if (!fp_) return -1;
+    return hand_over(true) && std::fflush(fp_) == 0 ? 0 : (lost(), -1);
+  }
+
+ private:
+  static constexpr std::size_t block = 1u << 16;
+
+  void line_ended(std::size_t at = std::string::npos) {
+    if (at == std::string::npos) at = text_.size() - 1;
+    ++lines_;
+    if (!binary_) {
+      std::string_view line(text_.data() + line_start_, at - line_start_);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      check_line(name_, lines_, listing_, line);
+    }
+    line_start_ = at + 1;
+    if (line_start_ >= block) hand_over(false);
+  }
+  // Writes the complete lines gathered (all of it with `all`).
+  bool hand_over(bool all) {
+    const std::size_t n = all ? text_.size() : line_start_;
+    if (n == 0) return true;
+    const bool ok = std::fwrite(text_.data(), 1, n, fp_) == n;
+    text_.erase(0, n);
+    line_start_ = line_start_ >= n ? line_start_ - n : 0;
+    if (!ok) lost();
+    return ok;
+  }
+  void lost() {
+    if (!failed_) note_write_failure(name_.empty() ? std::string("(blank name)") : name_);
+    failed_ = true;
+  }
+
+  std::FILE* fp_ = nullptr;
+  std::string name_;
+  std::string text_;
+  std::size_t line_start_ = 0;
+  long long lines_ = 0;
+  bool binary_ = false;
+  bool listing_ = false;
+  bool failed_ = false;
+};
+
+OutputFile::OutputFile() : std::ostream(nullptr), buf_(std::make_unique<Buffer>()) { rdbuf(buf_.get()); }
+
+OutputFile::OutputFile(const std::string& file, std::ios::openmode mode) : OutputFile() { open(file, mode); }
+
+OutputFile::~OutputFile() { close(); }
+
+bool OutputFile::open(const std::string& file, std::ios::openmode mode) {
+  const bool ok = buf_->open(file, mode);
+  clear(ok ? std::ios::goodbit : std::ios::failbit);
+  return ok;
+}
+
+bool OutputFile::is_open() const { return buf_->is_open(); }
+
+bool OutputFile::close() {
+  if (!buf_->is_open()) return !fail();
+  const bool ok = buf_->close() && !bad();
+  if (!ok) setstate(std::ios::badbit);
+  return ok;
+}
+
+void OutputFile::mark_listing(bool listing) { buf_->set_listing(listing); }
+
+const std::string& OutputFile::name() const { return buf_->name(); }
 
 namespace {
 

@@ -14,7 +14,10 @@
 #pragma once
 
 #include <cstddef>
+#include <ios>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +53,13 @@ struct OpenSpec {
   // long listing written line by line asks for a large one, so that it
   // reaches the system in few writes.
   std::size_t buffer = 0;
-  // A data file: one that a program reads back (CIF, INS, HKL, PCR, XY,
-  // exports), as against a listing for the eye.  A non-finite number or a
-  // field of asterisks written into it is recorded (see data faults below).
+  // Every file written is a data file, one that a program reads back (CIF,
+  // INS, HKL, PCR, XY, exports): a non-finite number or a numeric field of
+  // asterisks written into it is recorded (see data faults below).  A
+  // listing for the eye (a screen copy, a log, a .sum or .lst listing, a
+  // table of results) is opened with `listing` and keeps its asterisks.
+  bool listing = false;
+  // Says that the file is a data file, as every file not a listing is.
   bool data = false;
 };
 
@@ -135,13 +142,19 @@ void flush_all();
 // Closes every unit except 0, 5 and 6 (for tests and program end).
 void close_all();
 
-// Flags a connected unit as a data file (OpenSpec::data) after it was opened.
+// Flags a connected unit as a listing (OpenSpec::listing) after it was
+// opened; mark_data_file(unit) makes it a data file again.
+void mark_listing_file(int unit, bool listing = true);
 void mark_data_file(int unit, bool data = true);
 
 // Faults of the files written.  Every write, flush and close of a file unit
 // (not 0, 5, 6) checks its stream: a full disk or a file-size limit makes
-// the call return io_error and is recorded.  A line written into a data
-// unit that holds a number that is not finite ("NaN", "Infinity", "inf",
+// the call return io_error and is recorded.  An output that cannot be
+// opened (a file to be written that cannot be made, a folder of that name,
+// a folder without write access) is recorded the same way ("Error opening
+// file NAME for writing"); a New file that exists already or an Old one
+// that is missing is the caller's test and records nothing.  A line
+// written into a data unit (any unit but a listing) that holds a number that is not finite ("NaN", "Infinity", "inf",
 // "nan" as the formatter or printf spell them) or a numeric field that the
 // formatter filled with asterisks is recorded too, with its line (the
 // records written on that unit since it was opened) and item (the
@@ -154,16 +167,20 @@ struct WriteFault {
   long long line = 0;  // 0 for a failed write
   int item = 0;
   std::string field;   // the text written (a data fault)
+  bool open = false;   // the file could not be opened for writing
 };
 // The first fault recorded, if any.
 std::optional<WriteFault> write_fault();
-// "Error writing file NAME" for a failed write; for a data fault "Error
+// "Error writing file NAME" for a failed write, "Error opening file NAME for
+// writing" for a failed open; for a data fault "Error
 // writing file NAME, line N, item K: a number that is not finite (NaN)" or
 // "...: a number too wide for its field (*****)".  Empty when none.
 std::string write_fault_message();
 // For writers outside the unit table (a std::ofstream): records that the
 // file could not be written (the first fault is kept).
 void note_write_failure(std::string_view file);
+// The same for an output that could not be opened.
+void note_open_failure(std::string_view file);
 // Forgets the fault and its report (tests; the test main does it after each test).
 void clear_write_fault();
 // The status a program ends with: `status` itself without a fault, or when
@@ -171,11 +188,47 @@ void clear_write_fault();
 // that finds a fault writes its message on standard error.
 int end_status(int status);
 
+// A checked output stream for a writer outside the unit table, in place of
+// a std::ofstream:
+//     brtl::units::OutputFile out(name);
+//     if (!out) ...;            // could not be opened (recorded)
+//     out << ... << '\n';
+//     out.close();              // false when anything failed (recorded)
+// A failed open, write, flush or close is recorded as the process's write
+// fault with the file's name (so the program ends with status 1), and a
+// text file is judged line by line as a data file (a non-finite number, a
+// numeric field the formatter filled with asterisks) unless it is made a
+// listing.  Binary files (std::ios::binary) are not judged.  The
+// destructor closes a file still open.  Names are used as given.
+class OutputFile : public std::ostream {
+ public:
+  OutputFile();
+  explicit OutputFile(const std::string& file, std::ios::openmode mode = std::ios::out | std::ios::trunc);
+  ~OutputFile() override;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Opens (closing a file already open first); false when it cannot be
+  // opened, which is recorded.  std::ios::app appends.
+  bool open(const std::string& file, std::ios::openmode mode = std::ios::out | std::ios::trunc);
+  bool is_open() const;
+  // Flushes and closes; false when a write, the flush or the close failed.
+  bool close();
+  // A listing keeps its asterisks and non-finite numbers.
+  void mark_listing(bool listing = true);
+  const std::string& name() const;
+
+  class Buffer;
+
+ private:
+  std::unique_ptr<Buffer> buf_;
+};
+
 namespace detail {
-// Called by the formatter when it writes a numeric field of asterisks or a
-// non-finite number; the next line written into a data unit on this thread
-// is searched for it.
-void note_bad_field();
+// Called by the formatter when it writes a numeric field of asterisks (of
+// `width` characters) or a non-finite number (width 0); the next line
+// written into a data unit or file on this thread is searched for it.
+void note_bad_field(int width = 0);
 }  // namespace detail
 
 }  // namespace brtl::units

@@ -72,7 +72,8 @@ void CALC_BVS(const ATOMS_CONF_LIST_TYPE& a, int unit, std::optional<int> n_line
   const std::string sum_name = file_code ? code + "_sum.bvs" : std::string("summary.bvs");
   int lsum = -1;
   BRTL_String_Utilities::get_logunit(lsum);
-  const bool have_sum = lsum > 0 && units::open(lsum, sum_name, {units::Status::Replace}) == units::io_ok;
+  const bool have_sum =
+      lsum > 0 && units::open(lsum, sum_name, {.status = units::Status::Replace, .listing = true}) == units::io_ok;
   auto sum_line = [&](const std::string& s) {
     if (have_sum) units::write_line(lsum, s);
   };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 
 namespace BRTL_IO_Formats {
 
@@ -136,6 +137,30 @@ void Read_QBF_Aniso(std::string_view line, ATOM_TYPE& atom, std::string_view kin
   atom.Thermal_Kind = "aniso";
 }
 
+namespace {
+
+// The refusal of an atom whose displacements pass the bounds of their
+// meaning (B or U of an isotropic atom, the terms of a U_IJ or B_IJ line),
+// empty when they are within them.  `line` is the line of the ATOM
+// keyword, `aniso_line` that of the anisotropic line.
+std::string displacement_refusal(const ATOM_TYPE& a, int line, int aniso_line) {
+  const std::string who = ", atom " + std::string(a.Label.trimmed()) + ": ";
+  if (!brtl::bounds::within(a.Biso, -brtl::bounds::max_b_iso, brtl::bounds::max_b_iso))
+    return " => " + detail::where(line) + who + "B(iso) " + brtl::short_number(a.Biso) + " beyond +-" +
+           brtl::short_number(brtl::bounds::max_b_iso);
+  if (a.Thermal_Kind.trimmed() != "aniso") return {};
+  const std::string_view kind = a.Aniso_Kind.trimmed();
+  const double bound = kind == "u_ij" ? brtl::bounds::max_u_iso : kind == "b_ij" ? brtl::bounds::max_b_iso : 0.0;
+  if (bound == 0.0) return {};
+  for (float u : a.Aniso)
+    if (!brtl::bounds::within(u, -bound, bound))
+      return " => " + detail::where(aniso_line) + who + (kind == "u_ij" ? "U_IJ " : "B_IJ ") +
+             brtl::short_number(u) + " beyond +-" + brtl::short_number(bound);
+  return {};
+}
+
+}  // namespace
+
 void Read_QBF_Atoms(std::span<const std::string> lines, int first, int last, ATOM_LIST_TYPE& atoms) {
   const long nl = static_cast<long>(lines.size());
   const long end = std::min<long>(last, nl);
@@ -156,6 +181,11 @@ void Read_QBF_Atoms(std::span<const std::string> lines, int first, int last, ATO
         Read_QBF_Aniso(next, atom, kind);
         if (err_form) continue;
       }
+    }
+    // A value past its bound ends the read: nothing is computed from it.
+    if (const std::string why = displacement_refusal(atom, static_cast<int>(i), static_cast<int>(i + 1)); !why.empty()) {
+      fail(why);
+      break;
     }
     if (count >= room) {
       fail(" Too many ATOM lines for the atom list: room for " + std::to_string(room) + " atoms");

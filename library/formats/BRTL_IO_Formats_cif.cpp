@@ -365,7 +365,6 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     if (c.type >= 0 && !is_mark(row[c.type])) symbols_from(row[c.type].text(), a, true);
     else symbols_from(brtl::trim(a.Label.view()), a, false);
     const int cx[3] = {c.x, c.y, c.z};
-    for (int k = 0; k < 3; ++k)
     for (int k = 0; k < 3; ++k) {
       const char* what = k == 0 ? "x" : k == 1 ? "y" : "z";
       if (!read_std(row[cx[k]], a.Coords[static_cast<std::size_t>(k)], a.Coords_Std[static_cast<std::size_t>(k)]))
@@ -382,15 +381,15 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     if (c.uiso >= 0 && !is_mark(row[c.uiso])) {
       float u = 0, su = 0;
       if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso].text());
-      if (!brtl::bounds::within(u, -detail::max_displacement_u, detail::max_displacement_u))
-        return out_of_bounds("U(iso)", a, row[c.uiso], detail::max_displacement_u);
+      if (!brtl::bounds::within(u, -brtl::bounds::max_u_iso, brtl::bounds::max_u_iso))
+        return out_of_bounds("U(iso)", a, row[c.uiso], brtl::bounds::max_u_iso);
       a.Uequiv = u;
       a.Biso = eight_pi2 * u;
       a.Biso_Std = eight_pi2 * su;
     } else if (c.biso >= 0 && !is_mark(row[c.biso])) {
       if (!read_std(row[c.biso], a.Biso, a.Biso_Std)) return bad_number("B(iso)", a, row[c.biso].text());
-      if (!brtl::bounds::within(a.Biso, -detail::max_displacement_b, detail::max_displacement_b))
-        return out_of_bounds("B(iso)", a, row[c.biso], detail::max_displacement_b);
+      if (!brtl::bounds::within(a.Biso, -brtl::bounds::max_b_iso, brtl::bounds::max_b_iso))
+        return out_of_bounds("B(iso)", a, row[c.biso], brtl::bounds::max_b_iso);
       a.Uequiv = a.Biso / eight_pi2;
     }
     a.Aniso_Kind = "u_ij";
@@ -432,8 +431,8 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     ATOM_TYPE& a = out[it->second[k++]];
     for (std::size_t j = 0; j < 6; ++j) {
       if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number("U(aniso)", a, row[uc[j]].text());
-      if (!brtl::bounds::within(a.Aniso[j], -detail::max_displacement_u, detail::max_displacement_u))
-        return out_of_bounds("U(aniso)", a, row[uc[j]], detail::max_displacement_u);
+      if (!brtl::bounds::within(a.Aniso[j], -brtl::bounds::max_u_iso, brtl::bounds::max_u_iso))
+        return out_of_bounds("U(aniso)", a, row[uc[j]], brtl::bounds::max_u_iso);
     }
     a.Thermal_Kind = "aniso";
     a.Biso = 0.0f;

@@ -65,13 +65,12 @@ class ReadingFile {
 std::string where(int line);
 
 // Bounds of the numbers of an atom read from a structure file, beyond which
-// the value cannot be meant: a displacement U of 100 A^2 (B of 8 pi^2 that)
-// is far past any atom in a crystal, and so is an occupancy of 1000.  A
-// SHELX occupancy or U with the codes of fixed values and free variables
-// written into it (10.05, 21.0, -31.5) stays within 1000 too, as does a
-// coordinate (brtl::bounds::max_coordinate) with its codes.
-inline constexpr double max_displacement_u = 100.0;
-inline constexpr double max_displacement_b = 7895.6835;
+// the value cannot be meant (the displacements are bounded by
+// brtl::bounds::max_u_iso and max_b_iso): an occupancy of 1000 is far past
+// any atom in a crystal.  A SHELX occupancy or U with the codes of fixed
+// values and free variables written into it (10.05, 21.0, -31.5) stays
+// within 1000 too, as does a coordinate (brtl::bounds::max_coordinate) with
+// its codes.
 inline constexpr double max_occupancy = 1000.0;
 inline constexpr double max_shelx_code = 1000.0;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_optext.h"
@@ -18,6 +19,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_symbols.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 
 namespace BRTL_IO_Formats {
@@ -627,6 +629,17 @@ bool build_atoms(const Scan& s, const CS::MAGNETIC_SPACE_GROUP_TYPE& g, ATOM_LIS
     for (std::size_t k = 0; k < 3; ++k)
       if (usable(cx[k])) num_std(row[cx[k]].text(), a.Coords[k], a.Coords_Std[k]);
     float u = 0, su = 0;
+    // A displacement past its bound is refused with its line.
+    for (const auto& [col, bound, what] : {std::tuple{c_u, brtl::bounds::max_u_iso, "U(iso)"},
+                                           std::tuple{c_b, brtl::bounds::max_b_iso, "B(iso)"}}) {
+      float d = 0, sd = 0;
+      if (usable(col) && num_std(row[col].text(), d, sd) && !brtl::bounds::within(d, -bound, bound)) {
+        fail(" Error reading atoms: " + std::string(what) + " of atom " + std::string(a.Label.trimmed()) + " beyond +-" +
+             brtl::short_number(bound) + ": " + std::string(row[col].text().substr(0, 30)) + " (" +
+             detail::where(row[col].line) + ")");
+        return false;
+      }
+    }
     if (usable(c_u) && num_std(row[c_u].text(), u, su)) {
       a.Uequiv = u;
       a.Biso = eight_pi2 * u;

@@ -7,6 +7,7 @@
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_String_Utilities_keys.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 
 namespace BRTL_IO_Formats {
 
@@ -300,6 +301,12 @@ void Read_PCR_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
     SU::cutst(rest, nullptr, &type);
     const Nums x = numbers(rest);
     if (x.n < 5) continue;
+    if (!brtl::bounds::within(x.v[3], -brtl::bounds::max_b_iso, brtl::bounds::max_b_iso)) {
+      fail(" => " + detail::where(i) + ", atom " + label + ": B(iso) " + brtl::short_number(x.v[3]) + " beyond +-" +
+           brtl::short_number(brtl::bounds::max_b_iso));
+      atoms.Atom_Count = n;
+      return;
+    }
     auto& at = atoms.Atoms[static_cast<std::size_t>(n)];
     at.Label = label;
     std::string chem;

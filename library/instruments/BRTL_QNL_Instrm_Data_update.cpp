@@ -115,13 +115,12 @@ void Update_Current_Instrm_UB(std::string_view filename, const brtl::Mat3f& UB, 
                               brtl::fmt::format_line("(i4)", {static_cast<int>(i + 1)}));
     }
   }
-  units::close(out);
-  fs::permissions(tmp, fs::status(target, ec).permissions(), ec);
-  fs::rename(tmp, target, ec);
-  if (ec) {
+  if (units::close(out) != units::io_ok) {
     fs::remove(tmp, ec);
     return set_instrm_error("Error updating the file: " + name);
   }
+  fs::permissions(tmp, fs::status(target, ec).permissions(), ec);
+  if (!brtl::sys::commit_replacement(tmp, target)) return set_instrm_error("Error updating the file: " + name);
 }
 
 void Set_Default_Instrument(bool laue, std::optional<std::array<float, 2>> lambda) {

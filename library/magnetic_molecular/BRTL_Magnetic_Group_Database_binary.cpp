@@ -9,6 +9,7 @@
 
 #include "BRTL_Magnetic_Group_Database_store.h"
 #include "BRTL_String_Utilities_files.h"
+#include "brtl_system.h"
 #include "brtl_units.h"
 
 namespace BRTL_Magnetic_Group_Database {
@@ -231,6 +232,12 @@ bool Write_Magnetic_Binary() {
   // never meets a half-written cache; where the folder cannot be written the
   // cache is simply not made.
   const std::string tmp = std::string(mag_binary_file) + "." + std::to_string(::getpid()) + ".tmp";
+  // A folder that cannot be written is not asked (a file that cannot be made
+  // would be a fault of the run).
+  {
+    const fs::path dir = fs::path(tmp).has_parent_path() ? fs::path(tmp).parent_path() : fs::path(".");
+    if (::access(dir.c_str(), W_OK) != 0) return false;
+  }
   int lun = 0;
   BRTL_String_Utilities::get_logunit(lun);
   if (lun < 0) return false;
@@ -243,13 +250,7 @@ bool Write_Magnetic_Binary() {
   const int rc = brtl::units::write_stream(lun, o.buf.data(), o.buf.size());
   brtl::units::close(lun, rc != brtl::units::io_ok);
   if (rc != brtl::units::io_ok) return false;
-  std::error_code ec;
-  fs::rename(tmp, mag_binary_file, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  return brtl::sys::commit_replacement(tmp, mag_binary_file);
 }
 
 bool Read_Magnetic_Binary() {

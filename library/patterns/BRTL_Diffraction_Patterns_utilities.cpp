@@ -231,7 +231,8 @@ void Correct_Noisy_Points(DIFFRACTION_PATTERN_TYPE& pattern, int& n_noisy, const
   int lun = -1;
   if (report_file) {
     BRTL_String_Utilities::get_logunit(lun);
-    if (lun < 0 || U::open(lun, *report_file, {U::Status::Replace, U::Action::Write}) != U::io_ok) {
+    if (lun < 0 || U::open(lun, *report_file, {.status = U::Status::Replace, .action = U::Action::Write, .listing = true}) !=
+                       U::io_ok) {
       fail(" Error opening the file: " + *report_file);
       return;
     }

@@ -155,6 +155,7 @@ void Change_Setting_SG(const SPACE_GROUP_TYPE& spg, const ATOM_EQUIV_LIST_TYPE& 
     units::OpenSpec sp;
     sp.status = units::Status::Replace;
     sp.action = units::Action::Write;
+    sp.listing = true;
     if (units::open(dbg, "similar_debug.lis", sp) != units::io_ok) debug = false;
     if (debug) {
       units::write_line(dbg, "  Debugging SIMILAR calculations  ");

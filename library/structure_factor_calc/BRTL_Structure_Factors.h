@@ -26,6 +26,7 @@
 #include "BRTL_Reflections_Utilities.h"
 #include "BRTL_Scattering_Chemical_Tables.h"
 #include "brtl_error.h"
+#include "brtl_storage.h"
 #include "brtl_text.h"
 
 namespace BRTL_Structure_Factors {
@@ -84,7 +85,13 @@ inline brtl::Message err_sfac_mess;
 void init_err_sfac();
 
 // Reflection-list tables (shapes tab_natoms x tab_nref, tab_nops x tab_nref).
-inline std::vector<float> AF0, AFP, AFPP, HTR, OTH, AJH, BJH;
+// The four of nat x nref entries take new storage as zeros that are not
+// written (brtl::lazy_zero_vector): their pages are first touched by the
+// parallel pass that fills them, not by a serial clearing at the set-up, and
+// the sines of a centre at the origin, which stay zero, touch none.
+using ListTable = brtl::lazy_zero_vector<float>;
+inline ListTable AF0, OTH, AJH, BJH;
+inline std::vector<float> AFP, AFPP, HTR;
 inline std::vector<Vec3i> HR;
 inline int tab_natoms = 0, tab_nref = 0, tab_nops = 0;
 inline bool SF_Tables_Ready = false;

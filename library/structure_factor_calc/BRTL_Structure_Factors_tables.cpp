@@ -7,6 +7,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_Structure_Factors.h"
 #include "brtl_format.h"
+#include "brtl_system.h"
 #include "brtl_wide.h"
 
 #if BRTL_WIDE
@@ -527,7 +528,7 @@ bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_
 }
 
 void settle_tables(bool af0, bool oth, bool sums) {
-  auto clear = [](std::vector<float>& v) {
+  auto clear = [](ListTable& v) {
     float* x = v.data();
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(v.size());
 #pragma omp parallel for schedule(static) if (v.size() >= parallel_work)
@@ -556,7 +557,8 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
   // pending: where the table is left to be cleared (PendingClear) when its
   // storage is kept.
   struct Tab {
-    std::vector<float>* v;
+    std::vector<float>* v;  // the small tables
+    ListTable* big;         // or one of nat x nref entries
     std::size_t n;
     const char* mess;
     bool* pending;
@@ -565,24 +567,36 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
   // HR and HTR of the same size are written whole by the set-up below
   // (rotated_index_tables) and need no clearing unless it is not reached.
   bool stale_hr = false, stale_htr = false;
-  const Tab tabs[] = {{&AF0, nat * nref, "Error on memory for AF0", &pc.af0},
-                      {&AFP, nat, "Error on memory for AFP", nullptr},
-                      {&AFPP, nat, "Error on memory for AFPP", nullptr},
-                      {nullptr, nops * nref, "Error on memory for HR", nullptr},
-                      {&HTR, nops * nref, "Error on memory for HTR", &stale_htr},
-                      {&OTH, nat * nref, "Error on memory for OTH", &pc.oth},
-                      {&AJH, nat * nref, "Error in Memory for Aj(h)", &pc.sums},
-                      {&BJH, nat * nref, "Error in Memory for Bj(h)", &pc.sums}};
+  const Tab tabs[] = {{nullptr, &AF0, nat * nref, "Error on memory for AF0", &pc.af0},
+                      {&AFP, nullptr, nat, "Error on memory for AFP", nullptr},
+                      {&AFPP, nullptr, nat, "Error on memory for AFPP", nullptr},
+                      {nullptr, nullptr, nops * nref, "Error on memory for HR", nullptr},
+                      {&HTR, nullptr, nops * nref, "Error on memory for HTR", &stale_htr},
+                      {nullptr, &OTH, nat * nref, "Error on memory for OTH", &pc.oth},
+                      {nullptr, &AJH, nat * nref, "Error in Memory for Aj(h)", &pc.sums},
+                      {nullptr, &BJH, nat * nref, "Error in Memory for Bj(h)", &pc.sums}};
   for (const Tab& t : tabs) {
     try {
       // A table of the same size keeps its storage and is cleared (or left
       // to be cleared); any other is released and allocated anew.
-      if (t.v) {
+      if (t.big) {
+        // New storage reads as zeros without being written, so that the
+        // threads of the pass that fills it touch its pages first; it is
+        // offered large pages before any is touched.
+        if (t.big->size() != t.n) {
+          if (t.pending) *t.pending = false;
+          ListTable().swap(*t.big);
+          t.big->resize(t.n);
+          brtl::sys::advise_large_pages(t.big->data(), t.n * sizeof(float));
+          if (t.big == &BJH) set_sines_known_zero(true);
+        } else {
+          *t.pending = true;
+        }
+      } else if (t.v) {
         if (t.v->size() != t.n) {
           if (t.pending) *t.pending = false;
           std::vector<float>().swap(*t.v);
           t.v->assign(t.n, 0.0f);
-          if (t.v == &BJH) set_sines_known_zero(true);
         } else if (t.pending) {
           *t.pending = true;
         } else {

@@ -44,7 +44,9 @@ bool crystallographic_point_group(std::span<const Mat3i> rots);
 // Accepts a generator text when its rotation is an integer matrix of
 // determinant +1 or -1 and of finite order (crystallographic_rotation), and
 // its translation is readable (read_xsym); `symbol`, when given, receives
-// the kind of element.
+// the kind of element.  A coefficient over a zero denominator (x/0) or
+// beyond +-max_rotation_element is refused with " Invalid rotation...
+// <text> in operator string: a coefficient is not a number within +-100".
 void check_generator(std::string_view generator, bool& ok, std::string* symbol = nullptr);
 
 // Writes an integer rotation and a real translation as "x,y,z" text.

@@ -96,7 +96,7 @@ bool crystallographic_rotation(const Mat3i& rot) {
   Wide p{};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
-      if (std::abs(rot[i][j]) > max_rotation_element) return false;
+      if (rot[i][j] > max_rotation_element || rot[i][j] < -max_rotation_element) return false;
       p[i][j] = rot[i][j];
     }
   auto is_identity = [](const Wide& a) {
@@ -184,6 +184,17 @@ void check_generator(std::string_view generator, bool& ok, std::string* symbol) 
     BRTL_String_Utilities::get_num_string(c, v, "xyz");
     m[i] = v;
   }
+  // A coefficient over a zero denominator (x/0, 0/0) or beyond the bound of
+  // a rotation element is refused before anything is computed from it.
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!(std::fabs(m[i][j]) <= static_cast<float>(max_rotation_element))) {
+        brtl::set_error(err_symm, err_symm_mess,
+                        " Invalid rotation... " + std::string(brtl::trim(generator)) +
+                            " in operator string: a coefficient is not a number within +-" +
+                            std::to_string(max_rotation_element));
+        return;
+      }
   Mat3f nm{};
   float dev = 0.0f;
   for (int i = 0; i < 3; ++i)

@@ -175,7 +175,8 @@ void Open_Files() {
     job.Err_Flag = true;
     return;
   }
-  if (U::open(lun_out, job.Output_File.view(), {.status = U::Status::Replace, .action = U::Action::Write}) !=
+  if (U::open(lun_out, job.Output_File.view(),
+              {.status = U::Status::Replace, .action = U::Action::Write, .listing = true}) !=
       U::io_ok) {
     M::Show_Error_Message("Opening the Output File");
     job.Err_Flag = true;

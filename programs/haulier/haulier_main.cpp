@@ -631,6 +631,7 @@ int haulier_main(int argc, char** argv) {
       fail_run(" Problems when try to open the file with instructions to run the program!");
   }
   log_unit = open_text_file("haulier.log");
+  if (log_unit >= 0) units::mark_listing_file(log_unit);
   screen("");
   screen(" => PROGRAM  Haulier running ... ");
   screen("");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_records.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_words.h"
@@ -548,14 +549,30 @@ void Blank_Parenthesised(std::string& text) {
   }
 }
 
-bool Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
-  the_scene.molecule_mode = false;
-  the_scene.max_connection_distance = 1.9f;
-  the_scene.extent_min = {2, 2, 2};
-  the_scene.extent_max = {-2, -2, -2};
-  glyphs().arrow_offset = -0.5f;
-  Set_Group("P 1");
+namespace {
 
+// The first space-group line of a scene whose symbol the group builder does
+// not know ("SPACEG Q 1"): its 1-based number and the symbol, or 0.  The
+// lines are matched as the reader matches them.
+std::pair<std::size_t, std::string> unknown_group(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string l = brtl::adjustl(lines[i]);
+    if (l.empty() || l[0] == '!' || l[0] == '#') continue;
+    const std::string u = BRTL_String_Utilities::u_case(l);
+    std::optional<std::string> s = after(l, u, "SPACEG");
+    if (!s) s = after(l, u, "SPGR");
+    if (!s) continue;
+    const std::string symbol = brtl::adjustl(cut(*s, 80));
+    BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE g;
+    BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, g);
+    if (g.Multiplicity < 1 || g.SymOp.empty()) return {i + 1, std::string(brtl::trim_right(symbol))};
+  }
+  return {0, {}};
+}
+
+}  // namespace
+
+Scene_Read Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
   std::string name(brtl::trim_right(file));
   int unit = 0;
   BRTL_String_Utilities::get_logunit(unit);
@@ -564,12 +581,28 @@ bool Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
   spec.action = brtl::units::Action::Read;
   int st = 1;
   for (int tries = continuous ? 10 : 1; tries > 0 && st != 0; --tries) st = brtl::units::open(unit, name, spec);
-  if (st != 0) return false;
   Reader r;
   r.file = name;
-  std::string l;
-  while (brtl::units::read_line(unit, l) == 0) r.lines.push_back(cut(l, max_line));
-  brtl::units::close(unit);
+  if (st == 0) {
+    std::string l;
+    while (brtl::units::read_line(unit, l) == 0) r.lines.push_back(cut(l, max_line));
+    brtl::units::close(unit);
+    // A group the picture cannot draw is refused before anything of the
+    // scene on screen changes.
+    if (const auto [line, symbol] = unknown_group(r.lines); line > 0) {
+      Scene_Problem("The space group \"" + symbol + "\" is not a symbol of a space group the program can build; the "
+                    "scene on screen is kept",
+                    name, static_cast<int>(line));
+      return Scene_Read::refused;
+    }
+  }
+  the_scene.molecule_mode = false;
+  the_scene.max_connection_distance = 1.9f;
+  the_scene.extent_min = {2, 2, 2};
+  the_scene.extent_max = {-2, -2, -2};
+  glyphs().arrow_offset = -0.5f;
+  Set_Group("P 1");
+  if (st != 0) return Scene_Read::not_opened;
 
   Set_Default_Box();
   Free_Atoms();
@@ -589,7 +622,7 @@ bool Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
     if (!Set_Box_Limits(b[0], b[1], b[2], b[3], b[4], b[5]))
       Scene_Problem(Box_Problem(b) + " around the atoms of the molecule", name, 0);
   }
-  return true;
+  return Scene_Read::read;
 }
 
 bool Write_Scene_File(std::string_view file, const Quat& quaternion) {

@@ -32,11 +32,14 @@ struct Line_Sink {
   void operator()(const std::string& line);
 };
 
-// Reads the file into the view and the display model; nothing is reported.
-// A file that cannot be opened leaves the scene as it was except for the
-// group (P 1) and gives false.  With `quaternion` the view items of the
-// file set it.
-bool Read_Scene_File(std::string_view file, Quat* quaternion = nullptr, bool continuous = false);
+// Reads the file into the view and the display model.  A file that cannot
+// be opened leaves the scene as it was except for the group (P 1) and gives
+// not_opened (nothing is said).  A file whose space-group symbol the group
+// builder does not know is refused with a box naming the file and the line
+// and leaves the scene whole (refused).  With `quaternion` the view items
+// of the file set it.
+enum class Scene_Read { read, not_opened, refused };
+Scene_Read Read_Scene_File(std::string_view file, Quat* quaternion = nullptr, bool continuous = false);
 
 // Overwrites every group from "(" to the next ")" with blanks.
 void Blank_Parenthesised(std::string& text);

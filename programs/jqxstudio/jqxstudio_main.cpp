@@ -161,10 +161,13 @@ void register_toolbars() {
 // The file named on the command line or chosen in Open: one that cannot be
 // opened is said in a box (the window has no status bar), so that an empty
 // drawing is not taken for an empty structure.
-void read_named_file() {
-  if (!jqx::Read_Scene_File(state.file_name, &state.view_quaternion))
+// A refused file has said why in its own box.
+jqx::Scene_Read read_named_file() {
+  const jqx::Scene_Read read = jqx::Read_Scene_File(state.file_name, &state.view_quaternion);
+  if (read == jqx::Scene_Read::not_opened)
     BRTL_IO_Messages::Show_Error_Message("The scene file " + std::string(brtl::trim_right(state.file_name)) +
                                          " cannot be opened");
+  return read;
 }
 
 void show_name() {
@@ -221,8 +224,13 @@ void open_file() {
   if (!kit::WSelectFile("JqxStudio Input File (*.qod or *.qbf))|*.qod;*.qbf|", kit::MustExist | kit::DirChange, f,
                         "Open JqxStudio files"))
     return;
+  const std::string before = state.file_name;
   state.file_name = f;
-  read_named_file();
+  if (read_named_file() == jqx::Scene_Read::refused) {
+    // The scene on screen stays, under its own name.
+    state.file_name = before;
+    return;
+  }
   jqx::view().rotation = jqx::Quaternion_To_Matrix(state.view_quaternion);
   jqx::Refresh_All_Dialogs();
   show_name();

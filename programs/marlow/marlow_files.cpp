@@ -629,6 +629,7 @@ void write_cry_and_cell_summary() {
   std::size_t dot = run.out_file_name.find('.', run.folder.size());
   std::string cname = (dot == std::string::npos ? run.out_file_name : run.out_file_name.substr(0, dot)) + "_marlow_cell.sum";
   if (!open_new(u_cell, cname)) return;
+  brtl::units::mark_listing_file(u_cell);
   if (!exists(run.out_file_name) || !open_old(1, run.out_file_name)) return;
   std::vector<std::string> lines;
   std::string rec;

@@ -125,12 +125,14 @@ int marlow_main(int argc, char** argv) {
   run.expo_file_name = stem + "_expo.in";
   auto b = banner();
   open_output(u_summary, "Marlow90_Summary.sum");
+  brtl::units::mark_listing_file(u_summary);
   for (int i = 0; i < 9; ++i) write_text_line(u_summary, b[std::size_t(i)]);
   write_text_line(u_summary, "");
   write_text_line(u_summary, "");
   write_text_line(u_summary, "  ==> INPUT file:             " + in_name);
   write_text_line(u_summary, "  ==> OUTPUT FILE:            " + run.out_file_name);
   open_output(u_out, run.out_file_name);
+  brtl::units::mark_listing_file(u_out);
   for (int i = 0; i < 9; ++i) write_text_line(u_out, b[std::size_t(i)]);
   write_text_line(u_out, "");
   write_text_line(u_summary, "  ==> CONDENSED OUTPUT file:  " + run.cnd_file_name);

@@ -451,6 +451,21 @@ void Read_Input_File() {
            input);
     return;
   }
+  // A symbol the group builder does not know ("Q 1", "F m - m") leaves no
+  // operators: the picture would be that of P 1 under the symbol's name.
+  if (group.Multiplicity < 1 || group.SymOp.empty()) {
+    Key k;
+    std::string_view kw;
+    for (const std::string_view key : {"SPGR", "SPACEG", "SHUB"})
+      if (k = find_key(L, key); k.line != 0) {
+        kw = key;
+        break;
+      }
+    r.fail(k.line != 0 ? "The space group \"" + k.rest + "\" is not a symbol of a space group the program can build"
+                       : std::string("The symmetry operators of the file do not make a space group"),
+           kw, {}, k.line);
+    return;
+  }
   s.cells[0] = cell;
   s.space_group = group;
   s.atom_list = std::move(atoms);

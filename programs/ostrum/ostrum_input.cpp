@@ -324,7 +324,8 @@ int ostrum_main(int argc, char** argv) {
   const std::clock_t start = std::clock();
   int out = 0;
   BRTL_String_Utilities::get_logunit(out);
-  if (out <= 0 || U::open(out, result, {.status = U::Status::Replace, .action = U::Action::Write}) != U::io_ok) {
+  if (out <= 0 ||
+      U::open(out, result, {.status = U::Status::Replace, .action = U::Action::Write, .listing = true}) != U::io_ok) {
     con(" => The result file " + result + " cannot be created!");
     return 1;
   }

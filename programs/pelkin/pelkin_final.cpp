@@ -24,6 +24,7 @@ void write_sorted_listing() {
   const std::string& text = r.out.listing;
   const std::string name = replace_extension3(r.job.input_name, "ord");
   const int lun = open_file(name, units::Status::Replace, units::Action::Write);
+  if (lun != 0) units::mark_listing_file(lun);
   if (lun == 0) {
     write_line("");
     write_line(" Error in writing at end of task !");

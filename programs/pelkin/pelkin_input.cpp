@@ -132,6 +132,7 @@ void read_job() {
   if (in.unit == 0) file_error_stop(j.input_name, 0);
 
   r.out.listing_unit = open_file(j.base_name + ".ind", units::Status::Replace, units::Action::Write);
+  if (r.out.listing_unit != 0) units::mark_listing_file(r.out.listing_unit);
   if (r.out.listing_unit == 0) file_error_stop(j.base_name + ".ind", 0);
   r.out.ucp_unit = open_file(j.base_name + ".ucp", units::Status::Replace, units::Action::Write);
   if (r.out.ucp_unit == 0) file_error_stop(j.base_name + ".ucp", 0);

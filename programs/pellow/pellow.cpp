@@ -301,7 +301,8 @@ int Menu::run() {
   }
   say(" ... done ....");
   BRTL_String_Utilities::get_logunit(results_);
-  if (results_ <= 0 || U::open(results_, "pellow_results.txt", {.status = U::Status::Replace, .action = U::Action::Write}) != 0) {
+  if (results_ <= 0 || U::open(results_, "pellow_results.txt",
+                                  {.status = U::Status::Replace, .action = U::Action::Write, .listing = true}) != 0) {
     say(" => The results file pellow_results.txt cannot be created in the current folder!");
     return 1;
   }

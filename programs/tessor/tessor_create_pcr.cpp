@@ -38,15 +38,14 @@ void write_pcr_atoms(OutputFile& f, bool force_iso) {
     const std::string type = brtl::pad(ATOM_SYMBOL[k].str(), 4).substr(0, 4);
     const auto& x = ATOM_COORD[k];
     if (trimmed(ATOM_ADP_TYPE[k].str()) == "aniso" && !force_iso) {
-      f.line(format_line("(A8,A4,3(1X,F8.5),A,F8.5,A)",
-                         {label, type, x[0], x[1], x[2], "     0.00 ", ATOM_OCC[k], "   0   0   2    0"}));
+      f.line(label + type + free_fields({x[0], x[1], x[2]}, 9, 5) + "     0.00" + free_fields({ATOM_OCC[k]}, 9, 5) +
+             "   0   0   2    0");
       f.line(zero_codes);
       const auto b = BRTL_Crystal_Metrics::convert_u_betas(ATOM_ADP[k], CRYSTAL_CELL);
       f.line(format_line("(3X,6(1X,F8.5))", {b[0], b[1], b[2], b[3], b[4], b[5]}));
       f.line(format_line("(3X,6(1X,F8.2))", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
     } else {
-      f.line(format_line("(A8,A4,5(1X,F8.5),A)",
-                         {label, type, x[0], x[1], x[2], ATOM_BISO[k], ATOM_OCC[k], "   0   0   0    0"}));
+      f.line(label + type + free_fields({x[0], x[1], x[2], ATOM_BISO[k], ATOM_OCC[k]}, 9, 5) + "   0   0   0    0");
       f.line(zero_codes);
     }
   }
@@ -61,7 +60,7 @@ std::string group_line() { return trimmed(SPG.HM_Symbol.str()) + "             <
 
 std::string cell_values() {
   const auto& c = UNIT_CELL;
-  return format_line("(6(1X,F10.6))", {c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]});
+  return free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}, 11, 6);
 }
 
 std::string wave_line() {

@@ -94,8 +94,8 @@ void announce_solve_file(const std::string& name, const std::string& program) {
 std::string shelx_cell_line() {
   const auto& c = UNIT_CELL;
   const float wave = WAVELENGTH < 0.01f ? 0.71073f : WAVELENGTH;
-  return format_line("(A,F8.5,3(1X,F8.4),3(1X,F8.3))",
-                     {"CELL ", wave, c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]});
+  return "CELL " + free_fields({wave}, 8, 5) + free_fields({c.param[0], c.param[1], c.param[2]}, 9, 4) +
+         free_fields({c.angle[0], c.angle[1], c.angle[2]}, 9, 3);
 }
 std::string shelx_zerr_line(float z) {
   const auto& c = UNIT_CELL;
@@ -104,6 +104,17 @@ std::string shelx_zerr_line(float z) {
 }
 
 }  // namespace
+
+std::string free_fields(std::initializer_list<float> values, int w, int d) {
+  std::string s;
+  for (const float v : values) s += brtl::fmt::free_field(v, w, d);
+  return s;
+}
+
+float shelx_coordinate(float x) {
+  if (!std::isfinite(x) || std::fabs(x) < 5.0f) return x;
+  return x - std::floor(x);
+}
 
 std::string writer_file_name(std::string_view input, std::string_view kind, std::string_view extension,
                              std::string_view file_arg, std::string_view no_input) {
@@ -209,8 +220,8 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
   if (rq.out) WRITE_INFO(".........");
   f.line("TITL  " + trimmed(JOB_TITLE.str()));
   const auto& c = UNIT_CELL;
-  f.line(format_line("(A,3(1X,F8.4),3(1X,F8.3))",
-                     {"CELL  ", c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  f.line("CELL  " + free_fields({c.param[0], c.param[1], c.param[2]}, 9, 4) +
+         free_fields({c.angle[0], c.angle[1], c.angle[2]}, 9, 3));
   if (keyword_WAVE) f.line(format_line("(A,F8.5)", {"WAVE  ", WAVELENGTH}));
   if (keyword_ZUNIT) f.line(format_line("(A,F4.1)", {"ZUNIT ", Z_UNIT_REAL}));
   if (keyword_SIZE)
@@ -237,14 +248,13 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
     const std::string label = brtl::pad(trimmed(ATOM_LABEL[k].str()), 6).substr(0, 6);
     const std::string type = "  " + brtl::pad(ATOM_SYMBOL[k].str(), 4);
     const auto& x = ATOM_COORD[k];
+    const std::string head = "ATOM  " + label + type + free_fields({x[0], x[1], x[2]}, 9, 5);
     if (occ - 1.0f >= 0.0001f)
-      f.line(format_line("(A,A6,A6,3(1X,F8.5),1X,F10.4)", {"ATOM  ", label, type, x[0], x[1], x[2], ATOM_BISO[k]}));
+      f.line(head + free_fields({ATOM_BISO[k]}, 11, 4));
     else if (atom_occ_type == 0)
-      f.line(format_line("(A,A6,A6,3(1X,F8.5),2(1X,F10.4))",
-                         {"ATOM  ", label, type, x[0], x[1], x[2], ATOM_BISO[k], occ}));
+      f.line(head + free_fields({ATOM_BISO[k], occ}, 11, 4));
     else
-      f.line(format_line("(A,A6,A6,3(1X,F8.5),2(1X,F10.4))",
-                         {"ATOM ", label, type, x[0], x[1], x[2], ATOM_BISO[k], r * occ}));
+      f.line(head.substr(0, 5) + head.substr(6) + free_fields({ATOM_BISO[k], r * occ}, 11, 4));
   }
   if (rq.out) WRITE_INFO(".........");
   if (!f.finish()) return;
@@ -346,13 +356,24 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
     const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
     const auto& x = ATOM_COORD[k];
     const float occ = 10.0f + shelx_site_occupancy(i);
+    const std::string head = label6 + " " + number +
+                             free_fields({shelx_coordinate(x[0]), shelx_coordinate(x[1]), shelx_coordinate(x[2]), occ}, 10, 5);
+    std::vector<std::string> atom_lines;
     if (trimmed(ATOM_ADP_TYPE[k].str()) != "aniso" || rq.iso) {
-      f.line(format_line("(A6,1X,A4,5F10.5)", {label6, number, x[0], x[1], x[2], occ, ATOM_UEQ[k]}));
+      atom_lines.push_back(head + free_fields({ATOM_UEQ[k]}, 10, 5));
     } else {
       const auto& u = ATOM_ADP[k];
-      f.line(format_line("(A6,1X,A4,4F10.5,2F11.5,A)", {label6, number, x[0], x[1], x[2], occ, u[0], u[1], " ="}));
-      f.line(format_line("(5X,4F11.5)", {u[2], u[5], u[4], u[3]}));
+      atom_lines.push_back(head + free_fields({u[0], u[1]}, 11, 5) + " =");
+      atom_lines.push_back("     " + free_fields({u[2], u[5], u[4], u[3]}, 11, 5));
     }
+    // The reader cuts a line at column 80: an atom whose values need more
+    // is not written.
+    if (std::any_of(atom_lines.begin(), atom_lines.end(), [](const std::string& l) { return l.size() > shelx_columns; })) {
+      ++purged;
+      WRITE_INFO("     " + label6 + " atom has been removed: its line is longer than 80 columns !");
+      continue;
+    }
+    for (const std::string& l : atom_lines) f.line(l);
   }
   f.line(INS_HKLF5 && !INS_HKLF4 ? "HKLF  5" : "HKLF  4");
   f.line("END");

@@ -20,7 +20,7 @@ void put(const std::string& line) {
 void OPEN_DEBUG_FILE() {
   namespace u = brtl::units;
   if (!u::is_connected(DEBUG_unit)) {
-    int st = u::open(DEBUG_unit, "tessor_debug.txt", {u::Status::Replace, u::Action::Write});
+    int st = u::open(DEBUG_unit, "tessor_debug.txt", {.status = u::Status::Replace, .action = u::Action::Write, .listing = true});
     if (st != u::io_ok) {
       WRITE_INFO("");
       WRITE_INFO("  !! Problem opening tessor_debug.txt file !!");

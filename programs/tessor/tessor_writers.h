@@ -4,6 +4,8 @@
 // writer shares.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,6 +26,18 @@ struct WRITER_REQUEST {
 inline WRITER_REQUEST QBF_REQUEST, INS_REQUEST, TIDY_REQUEST;
 inline std::string TIDY_FILE_NAME;  // the TIDY file written last
 inline bool ABIN_REQUESTED = false;  // ABIN named an existing SHELX file
+
+// Values side by side for a file read in free format, each written by
+// brtl::fmt::free_field(v, w, d): the layout of w-wide fields where every
+// value fits with a blank before it, one leading blank and the width it
+// needs for one that does not (a field "1X,F8.4" is free_fields(..., 9, 4)).
+std::string free_fields(std::initializer_list<float> values, int w, int d);
+// A coordinate as a SHELX file holds it: a magnitude of 5 or more reads
+// there as a fixed value or a free-variable code, so such a coordinate is
+// moved by whole lattice translations into [0, 1).
+float shelx_coordinate(float x);
+// Columns of a SHELX line (its reader cuts atom lines there).
+inline constexpr std::size_t shelx_columns = 80;
 
 // The name a writer gives its file: the FILE= name (with the extension
 // added unless it already holds it, compared in lower case), else the input

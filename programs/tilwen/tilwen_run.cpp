@@ -314,7 +314,8 @@ int tilwen_main(int argc, char** argv) {
     return 1;
   }
   BRTL_String_Utilities::get_logunit(c.out);
-  if (U::open(c.out, v.outfile, {.status = U::Status::Replace, .action = U::Action::Write}) != U::io_ok) {
+  if (U::open(c.out, v.outfile, {.status = U::Status::Replace, .action = U::Action::Write, .listing = true}) !=
+      U::io_ok) {
     stop(c, " => The file " + v.outfile + " cannot be written ... press <enter> to close");
     return 1;
   }

@@ -240,8 +240,9 @@ void open_output(const Run_State& run, int unit, const std::string& name, int co
   U::OpenSpec spec{U::Status::Replace, U::Action::Write};
   spec.buffer = io_buffer;
   // The merged file is read back (by this program as type 3 and by the
-  // refinement): a number it cannot hold is a fault of the run.
-  spec.data = unit == u_int;
+  // refinement): a number it cannot hold is a fault of the run.  The
+  // others are listings.
+  spec.listing = unit != u_int;
   const int st = U::open(unit, name, spec);
   if (st != U::io_ok) {
     Console(F::format_line("(a,i5,a,i1,a)", {" ==> Error:", st, " (", code, ")File (replace): "}) + name);

@@ -1,6 +1,8 @@
 // Hard copy: the list replayed into the writer of a device.
 
 #include "brtl_codepage.h"
+#include "brtl_system.h"
+#include "brtl_units.h"
 #include "export/hardcopy.h"
 
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "draw_qt.h"
@@ -54,13 +57,52 @@ bool fail(std::string& message, const std::string& text) {
 
 std::string cannot_write(const std::string& file) { return "Cannot write the file " + file; }
 
-// Writes bytes through a file saved beside the target and renamed over it,
-// so that a failed write leaves any earlier file as it was.
+// A file that could not be written: told to the caller and kept as the run's
+// write fault, so that a batch run ends with a status other than 0.
+bool lost(std::string& message, const std::string& file, bool opening = false) {
+  if (opening)
+    brtl::units::note_open_failure(file);
+  else
+    brtl::units::note_write_failure(file);
+  return fail(message, cannot_write(file));
+}
+
+// Writes a file through `fill`.  A regular file (or none) is written beside
+// the target and renamed over it, so that a failed write leaves any earlier
+// file as it was; a link is followed and the file it leads to replaced.  A
+// character device or a FIFO is written into as it stands, never renamed
+// over; a folder, a block device or a socket is refused.
+bool save_with(const std::string& file, std::string& message, const std::function<bool(QIODevice&)>& fill) {
+  namespace sys = brtl::sys;
+  const std::filesystem::path path(file);
+  switch (sys::output_kind(path)) {
+    case sys::OutputKind::Refused:
+      return lost(message, file, true);
+    case sys::OutputKind::Direct: {
+      QFile f(QString::fromStdString(file));
+      if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return lost(message, file, true);
+      bool ok = fill(f) && f.error() == QFileDevice::NoError;  // a writer may not say it
+      f.close();
+      ok = ok && f.error() == QFileDevice::NoError;
+      if (!ok) return lost(message, file);
+      return true;
+    }
+    default: {
+      QSaveFile f(QString::fromStdString(sys::replacement_target(path).string()));
+      f.setDirectWriteFallback(false);
+      if (!f.open(QIODevice::WriteOnly)) return lost(message, file, true);
+      if (!fill(f)) {
+        f.cancelWriting();
+        return lost(message, file);
+      }
+      if (!f.commit()) return lost(message, file);
+      return true;
+    }
+  }
+}
+
 bool save_bytes(const std::string& file, const QByteArray& bytes, std::string& message) {
-  QSaveFile f(QString::fromStdString(file));
-  if (!f.open(QIODevice::WriteOnly)) return fail(message, cannot_write(file));
-  if (f.write(bytes) != bytes.size() || !f.commit()) return fail(message, cannot_write(file));
-  return true;
+  return save_with(file, message, [&](QIODevice& d) { return d.write(bytes) == bytes.size(); });
 }
 
 // Replays the list into a page rectangle with its aspect kept, centred.
@@ -141,10 +183,7 @@ bool write_bitmap(const draw::List& l, const std::string& file, const Options& o
   std::string ext = QFileInfo(QString::fromStdString(file)).suffix().toLower().toStdString();
   if (ext == "pcx") return save_bytes(file, pcx_bytes(im), message);
   const char* format = ext == "bmp" ? "BMP" : "PNG";
-  QSaveFile f(QString::fromStdString(file));
-  if (!f.open(QIODevice::WriteOnly) || !im.save(&f, format) || !f.commit())
-    return fail(message, cannot_write(file));
-  return true;
+  return save_with(file, message, [&](QIODevice& d) { return im.save(&d, format); });
 }
 
 QPageLayout a4(bool landscape) {
@@ -155,20 +194,17 @@ QPageLayout a4(bool landscape) {
 
 bool write_pdf(const draw::List& l, const std::string& file, const Options& o,
                std::string& message) {
-  QSaveFile f(QString::fromStdString(file));
-  if (!f.open(QIODevice::WriteOnly)) return fail(message, cannot_write(file));
-  {
-    QPdfWriter pdf(&f);
+  return save_with(file, message, [&](QIODevice& d) {
+    QPdfWriter pdf(&d);
     pdf.setResolution(300);
     pdf.setPageLayout(a4(o.landscape));
     if (!o.title.empty()) pdf.setTitle(QString::fromStdString(o.title));
     pdf.setCreator(QStringLiteral("Ondrel Suite"));
     QPainter p(&pdf);
-    if (!p.isActive()) return fail(message, cannot_write(file));
+    if (!p.isActive()) return false;
     paint_on_page(l, o, p, QRectF(0, 0, pdf.width(), pdf.height()));
-  }
-  if (!f.commit()) return fail(message, cannot_write(file));
-  return true;
+    return p.end();
+  });
 }
 
 // Whether a system printer may be used: never on the offscreen platform of
@@ -272,20 +308,17 @@ bool print_text_file(const std::string& file, const std::string& printer_file,
     paint_text_pages(lines, printer, p, width);
     return true;
   }
-  QSaveFile out(QString::fromStdString(printer_file));
-  if (!out.open(QIODevice::WriteOnly)) return fail(message, cannot_write(printer_file));
-  {
-    QPdfWriter pdf(&out);
+  return save_with(printer_file, message, [&](QIODevice& d) {
+    QPdfWriter pdf(&d);
     pdf.setResolution(300);
     pdf.setPageLayout(a4(options.landscape));
     pdf.setTitle(QString::fromStdString(options.title.empty() ? file : options.title));
     pdf.setCreator(QStringLiteral("Ondrel Suite"));
     QPainter p(&pdf);
-    if (!p.isActive()) return fail(message, cannot_write(printer_file));
+    if (!p.isActive()) return false;
     paint_text_pages(lines, pdf, p, width);
-  }
-  if (!out.commit()) return fail(message, cannot_write(printer_file));
-  return true;
+    return p.end();
+  });
 }
 
 bool device_of_code(int code, Device& out) {

@@ -26,6 +26,8 @@
 #include "draw_qt.h"
 #include "export/hardcopy.h"
 #include "brtl_system.h"
+#include "brtl_test_run.h"
+#include "brtl_units.h"
 
 namespace fs = std::filesystem;
 
@@ -264,6 +266,57 @@ TEST_F(Export, PictureFilesByExtension) {
   EXPECT_EQ(b.pixel(200, 300), qRgb(0, 0, 255));
   EXPECT_EQ(a.pixel(100, 50), qRgb(255, 0, 0));    // the line at y = 150
   EXPECT_EQ(read(file("b.BMP")).substr(0, 2), "BM");
+}
+
+// A picture export onto a full device fails with the file's name and is
+// the run's write fault (a batch run ends with status 1); the device is
+// written into, never replaced by a file, whether it is named or reached
+// through a link.  A folder is refused; a link to a file replaces the file
+// it leads to.
+TEST_F(Export, ExportsOntoADeviceSayWhenItIsFullAndLeaveIt) {
+  std::string msg;
+  const draw::List& l = picture();
+  const struct {
+    hardcopy::Device device;
+    const char* link;
+  } cases[] = {
+      {hardcopy::Device::Bitmap, "plot.png"}, {hardcopy::Device::Bitmap, "plot.bmp"},
+      {hardcopy::Device::PostScript, "plot.ps"}, {hardcopy::Device::Svg, "plot.svg"},
+      {hardcopy::Device::Dxf, "plot.dxf"},      {hardcopy::Device::Cgm, "plot.cgm"},
+      {hardcopy::Device::Wmf, "plot.wmf"},      {hardcopy::Device::Emf, "plot.emf"},
+      {hardcopy::Device::Printer, "plot.pdf"},
+  };
+  const std::string full = file("full");
+  if (!brtl_test::make_full_device(full)) GTEST_SKIP() << "no device node can be made here";
+  for (const auto& c : cases) {
+    fs::create_symlink("full", dir / c.link);
+    for (const std::string& target : {full, file(c.link)}) {
+      SCOPED_TRACE(target);
+      brtl::units::clear_write_fault();
+      EXPECT_FALSE(hardcopy::write(l, c.device, target, {}, msg));
+      EXPECT_EQ(msg, "Cannot write the file " + target);
+      EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + target);
+      EXPECT_TRUE(fs::is_character_file(full));
+      EXPECT_TRUE(fs::is_symlink(file(c.link)));
+    }
+  }
+  // The device and the links, no work file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}),
+            static_cast<std::ptrdiff_t>(std::size(cases) + 1));
+
+  brtl::units::clear_write_fault();
+  fs::create_directories(dir / "taken.svg");
+  EXPECT_FALSE(hardcopy::write(l, hardcopy::Device::Svg, file("taken.svg"), {}, msg));
+  EXPECT_EQ(msg, "Cannot write the file " + file("taken.svg"));
+  EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file " + file("taken.svg") + " for writing");
+
+  brtl::units::clear_write_fault();
+  std::ofstream(file("real.svg")) << "old";
+  fs::create_symlink("real.svg", dir / "link.svg");
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Svg, file("link.svg"), {}, msg)) << msg;
+  EXPECT_TRUE(fs::is_symlink(file("link.svg")));
+  EXPECT_NE(read(file("real.svg")).find("<svg"), std::string::npos);
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
 }
 
 // The printer under test: a PDF of one landscape A4 page with the title.

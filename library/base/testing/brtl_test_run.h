@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -262,6 +264,23 @@ inline int status_under_file_size_limit(std::vector<std::string> argv, const std
   }
   std::signal(SIGXFSZ, old_handler);
   return status;
+}
+
+// A device node of the kernel's full device (character device 1:7: every
+// write fails with "no space left") made at `path`, in the test's own
+// folder, so that a test of a full disk never writes on the machine's own
+// device files.  False (the caller skips) where mknod is not permitted or
+// the folder's file system does not open devices.
+inline bool make_full_device(const std::string& path) {
+  ::unlink(path.c_str());
+  if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    ::unlink(path.c_str());
+    return false;
+  }
+  ::close(fd);
+  return true;
 }
 
 }  // namespace brtl_test

@@ -813,3 +813,40 @@ TEST(FormatInput, RealFieldsRoundCorrectly) {
   ASSERT_EQ(f::read("   12345", "(F8.2)", {v}), f::read_ok);
   EXPECT_EQ(v, 123.45f);
 }
+
+// Fields of files read in free format: a value that fits with a blank
+// before it keeps the f w.d layout; one that does not gets one blank and
+// the width it needs, never asterisks, never touching its neighbour.
+TEST(FormatOutput, FreeFieldsWidenOnlyWhatDoesNotFit) {
+  namespace F = brtl::fmt;
+  struct Case {
+    double v;
+    int w, d;
+    const char* want;
+  };
+  const Case cases[] = {
+      {1234.5678, 10, 5, " 1234.56780"},     // f10.5 itself fits, but with no blank before it
+      {123.45678, 10, 5, " 123.45678"},      // fits with a blank: the layout kept
+      {12345.6789, 10, 5, " 12345.67890"},   // a cell volume past f10.5
+      {-100.5, 9, 5, " -100.50000"},         // an atom x of -100.5 in f9.5
+      {-10.25, 9, 5, " -10.25000"},          // fits f9.5 but would touch the field before
+      {-9.25, 9, 5, " -9.25000"},
+      {1000.0, 9, 4, " 1000.0000"},          // a cell edge of 1000 A in 1x,f8.4
+      {10000.0, 9, 4, " 10000.0000"},
+      {0.5, 5, 3, " 0.500"},                 // f5.3 would drop the zero to fit
+      {-0.5, 6, 3, " -0.500"},
+      {0.0, 9, 5, "  0.00000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    const std::string s = F::free_field(c.v, c.w, c.d);
+    EXPECT_EQ(s, c.want);
+    EXPECT_EQ(s[0], ' ');
+    EXPECT_EQ(std::stod(s), std::stod(F::edit_f(c.v, 40, c.d)));
+    // Where the value fits with a blank, the field is f w.d itself.
+    if (s.size() == static_cast<std::size_t>(c.w)) EXPECT_EQ(s, F::edit_f(c.v, c.w, c.d));
+  }
+  // A value that is not finite is written as f w.d writes it, and noted
+  // for the guard of data files.
+  EXPECT_EQ(F::free_field(std::numeric_limits<double>::quiet_NaN(), 9, 5), F::edit_f(std::nan(""), 9, 5));
+}

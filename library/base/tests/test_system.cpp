@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "brtl_test_run.h"
 
 namespace fs = std::filesystem;
 namespace s = brtl::sys;
@@ -211,6 +213,58 @@ TEST(SystemLayer, ReplaceFileWritesBesideAndRenames) {
   // A folder that does not exist: false, nothing made.
   EXPECT_FALSE(brtl::sys::replace_file("rf/none/b.set", "x"));
   EXPECT_FALSE(fs::exists("rf/none"));
+}
+
+// What is about to be replaced decides how: a link is followed and the file
+// it leads to replaced (the link stays), a device or FIFO is written into
+// and never renamed over, a folder is refused; no work file is left.
+TEST(SystemLayer, ReplaceFileNeverRenamesOverADevice) {
+  namespace fs = std::filesystem;
+  fs::create_directories("rd");
+  std::ofstream("rd/real.xy") << "old\n";
+  fs::create_symlink("real.xy", "rd/link.xy");
+  ASSERT_TRUE(brtl::sys::replace_file("rd/link.xy", "new\n"));
+  EXPECT_TRUE(fs::is_symlink("rd/link.xy"));
+  EXPECT_EQ(slurp("rd/real.xy"), "new\n");
+
+  fs::create_directories("rd/folder.xy");
+  EXPECT_EQ(brtl::sys::output_kind("rd/folder.xy"), brtl::sys::OutputKind::Refused);
+  EXPECT_FALSE(brtl::sys::replace_file("rd/folder.xy", "x"));
+  EXPECT_TRUE(fs::is_directory("rd/folder.xy"));
+
+  // A FIFO: its reader gets the text.
+  ASSERT_EQ(::mkfifo("rd/pipe", 0600), 0);
+  std::string got;
+  std::thread reader([&] { got = slurp("rd/pipe"); });
+  EXPECT_TRUE(brtl::sys::replace_file("rd/pipe", "through the pipe\n"));
+  reader.join();
+  EXPECT_EQ(got, "through the pipe\n");
+  EXPECT_TRUE(fs::is_fifo("rd/pipe"));
+
+  auto only = [](const char* folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(only("rd"), (std::vector<std::string>{"folder.xy", "link.xy", "pipe", "real.xy"}));
+
+  // A full device, and a link to it: the write fails and the device stays.
+  fs::create_directories("rdev");
+  if (!brtl_test::make_full_device("rdev/full")) GTEST_SKIP() << "no device node can be made here";
+  fs::create_symlink("full", "rdev/full.png");
+  for (const char* target : {"rdev/full", "rdev/full.png"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(brtl::sys::output_kind(target), brtl::sys::OutputKind::Direct);
+    EXPECT_FALSE(brtl::sys::replace_file(target, "picture"));
+    const fs::path work = brtl::sys::unique_file_in("rdev", "work");
+    std::ofstream(work) << "bytes";
+    EXPECT_FALSE(brtl::sys::commit_replacement(work, target));
+    EXPECT_FALSE(fs::exists(work));
+    EXPECT_TRUE(fs::is_character_file("rdev/full"));
+    EXPECT_TRUE(fs::is_symlink("rdev/full.png"));
+  }
+  EXPECT_EQ(only("rdev"), (std::vector<std::string>{"full", "full.png"}));
 }
 
 // A written file gets the mode of an ordinary new file, whatever umask the

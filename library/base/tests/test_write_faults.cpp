@@ -19,6 +19,7 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_units.h"
+#include "brtl_test_run.h"
 
 namespace U = brtl::units;
 namespace F = brtl::fmt;
@@ -113,18 +114,18 @@ TEST_F(WriteFaults, AFileSizeLimitIsFoundAndTheStatusIsNotZero) {
 }
 
 TEST_F(WriteFaults, AFullDeviceFailsTheFlushAndTheClose) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  ASSERT_EQ(U::open(32, "/dev/full", {U::Status::Old, U::Action::Write}), U::io_ok);
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  ASSERT_EQ(U::open(32, "full", {U::Status::Old, U::Action::Write}), U::io_ok);
   EXPECT_EQ(U::write_line(32, "buffered"), U::io_ok);  // still in the stream's buffer
   EXPECT_FALSE(U::write_fault());
   EXPECT_EQ(U::close(32), U::io_error);
   ASSERT_TRUE(U::write_fault());
-  EXPECT_EQ(U::write_fault_message(), "Error writing file /dev/full");
+  EXPECT_EQ(U::write_fault_message(), "Error writing file full");
   EXPECT_EQ(U::end_status(0), 1);
   EXPECT_EQ(U::end_status(2), 2);
   // The first fault is kept.
   U::note_write_failure("other.cif");
-  EXPECT_EQ(U::write_fault()->file, "/dev/full");
+  EXPECT_EQ(U::write_fault()->file, "full");
   U::clear_write_fault();
   EXPECT_EQ(U::end_status(0), 0);
   U::note_write_failure("  other.cif ");
@@ -141,7 +142,7 @@ TEST_F(WriteFaults, BadNumbersInADataFileAreRecordedWithLineAndItem) {
   struct Case {
     const char* what;
     std::function<std::string()> line;  // the second line of the file, formatted just before it is written
-    bool data;
+    bool data;            // false: opened as a listing
     std::string message;  // empty: no fault
   };
   const Case cases[] = {
@@ -163,13 +164,23 @@ TEST_F(WriteFaults, BadNumbersInADataFileAreRecordedWithLineAndItem) {
          U::write_line(0, F::format_line("(F3.1)", {1e6}));  // a listing line
          return std::string("# ** a comment **");
        }, true, ""},
+      // A field of asterisks made for a text that is thrown away does not
+      // make the asterisks a writer puts on purpose into a fault.
+      {"warning block after a field made elsewhere", [] {
+         (void)F::format_line("(I2)", {150});
+         return std::string("**** WARNING: the cell is not reduced ****");
+       }, true, ""},
+      {"two fields that touch", [] { return F::format_line("(A,2F6.2)", {"x", 1e5, 2e5}); }, true,
+       "Error writing file d.out, line 2, item 1: a number too wide for its field (************)"},
+      {"a flag beside an overflowed field", [] { return "*  " + F::format_line("(F4.1)", {1e5}); }, true,
+       "Error writing file d.out, line 2, item 2: a number too wide for its field (****)"},
       {"a good line", [] { return F::format_line("(A,3F8.4)", {"C1", 0.25, 0.5, 0.75}); }, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     U::clear_write_fault();
     U::OpenSpec spec{U::Status::Replace, U::Action::Write};
-    spec.data = c.data;
+    spec.listing = !c.data;
     ASSERT_EQ(U::open(33, "d.out", spec), U::io_ok);
     U::write_line(33, "first");
     const std::string line = c.line();
@@ -179,11 +190,127 @@ TEST_F(WriteFaults, BadNumbersInADataFileAreRecordedWithLineAndItem) {
     EXPECT_EQ(U::write_fault_message(), c.message);
     EXPECT_EQ(slurp("d.out"), "first\n" + line + "\nthird\n");
   }
-  // A unit flagged after it was opened.
+  // A unit is a data file unless it is named a listing, also after it was
+  // opened; standard output is a listing.
+  for (const bool listing : {false, true}) {
+    U::clear_write_fault();
+    ASSERT_EQ(U::open(33, "e.out", {U::Status::Replace}), U::io_ok);
+    if (listing) U::mark_listing_file(33);
+    U::write_line(33, F::format_line("(F5.1)", {1e9}));
+    U::close(33);
+    EXPECT_EQ(U::write_fault_message(),
+              listing ? "" : "Error writing file e.out, line 1, item 1: a number too wide for its field (*****)");
+  }
   U::clear_write_fault();
-  ASSERT_EQ(U::open(33, "e.out", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  ASSERT_EQ(U::open(33, "e.out", {U::Status::Replace}), U::io_ok);
+  U::mark_listing_file(33);
   U::mark_data_file(33);
-  U::write_line(33, F::format_line("(F5.1)", {1e9}));
+  U::write_line(33, "nan");
   U::close(33);
-  EXPECT_EQ(U::write_fault_message(), "Error writing file e.out, line 1, item 1: a number too wide for its field (*****)");
+  EXPECT_EQ(U::write_fault_message(), "Error writing file e.out, line 1, item 1: a number that is not finite (nan)");
+}
+
+// An output that cannot be made is a fault of the run as a failed write is;
+// the tests of Old and New a caller makes, and reads, are not.
+TEST_F(WriteFaults, AnOutputThatCannotBeOpenedIsRecorded) {
+  namespace fs = std::filesystem;
+  fs::create_directories("taken.out");
+  fs::create_directories("locked");
+  fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
+  brtl_test::write_file("exists.txt", "x\n");
+  struct Case {
+    const char* file;
+    U::OpenSpec spec;
+    const char* message;  // empty: nothing recorded
+  };
+  const Case cases[] = {
+      {"taken.out", {U::Status::Replace, U::Action::Write}, "Error opening file taken.out for writing"},
+      {"taken.out", {U::Status::Unknown}, "Error opening file taken.out for writing"},
+      {"no-folder/x.out", {U::Status::Replace}, "Error opening file no-folder/x.out for writing"},
+      {"exists.txt", {U::Status::New, U::Action::Write}, ""},
+      {"missing.txt", {U::Status::Old}, ""},
+      {"missing.txt", {U::Status::Old, U::Action::Read}, ""},
+      {"taken.out", {U::Status::Old, U::Action::Read}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    U::clear_write_fault();
+    EXPECT_EQ(U::open(34, c.file, c.spec), U::io_open_failed);
+    EXPECT_EQ(U::write_fault_message(), c.message);
+  }
+  // A folder the process may not write (root may write anywhere).
+  U::clear_write_fault();
+  if (::geteuid() != 0) {
+    EXPECT_EQ(U::open(34, "locked/x.out", {U::Status::Replace, U::Action::Write}), U::io_open_failed);
+    EXPECT_EQ(U::write_fault_message(), "Error opening file locked/x.out for writing");
+  }
+  fs::permissions("locked", fs::perms::owner_all);
+  // The run ends with status 1 and the message.
+  EXPECT_EQ(in_limited_child("err.txt", [] {
+              U::open(34, "taken.out", {U::Status::Replace, U::Action::Write});
+              std::exit(0);
+            }),
+            1);
+  EXPECT_EQ(slurp("err.txt"), " => Error opening file taken.out for writing\n");
+}
+
+// The checked stream of the writers outside the unit table: its lines are
+// judged as a data file's (unless it is a listing), and a failed open,
+// write, flush or close is the run's fault.
+TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
+  {
+    U::OutputFile out("s.xy");
+    ASSERT_TRUE(out);
+    out << "# 2theta  counts\n" << 10.0 << ' ' << 5 << '\n';
+    out << F::format_line("(2F8.3)", {20.0, 1e7}) << '\n';
+    EXPECT_TRUE(out.close());
+  }
+  EXPECT_EQ(slurp("s.xy"), "# 2theta  counts\n10 5\n  20.000********\n");
+  EXPECT_EQ(U::write_fault_message(), "Error writing file s.xy, line 3, item 1: a number too wide for its field (********)");
+
+  U::clear_write_fault();
+  {
+    U::OutputFile out("s.xy");
+    out << 1.0 << ' ' << std::numeric_limits<double>::quiet_NaN() << "\n";
+  }  // closed by the destructor
+  EXPECT_EQ(U::write_fault_message(), "Error writing file s.xy, line 1, item 2: a number that is not finite (nan)");
+
+  // A listing keeps them; appending keeps what was there.
+  U::clear_write_fault();
+  {
+    U::OutputFile out("s.xy", std::ios::app);
+    out.mark_listing();
+    out << F::format_line("(F3.1)", {1e6}) << " nan\n";
+    EXPECT_TRUE(out.close());
+  }
+  EXPECT_EQ(U::write_fault_message(), "");
+  EXPECT_EQ(slurp("s.xy"), "1 nan\n*** nan\n");
+
+  // A file that cannot be opened.
+  std::filesystem::create_directories("folder.xy");
+  {
+    U::OutputFile out("folder.xy");
+    EXPECT_FALSE(out);
+    EXPECT_FALSE(out.is_open());
+  }
+  EXPECT_EQ(U::write_fault_message(), "Error opening file folder.xy for writing");
+
+  // A full device: the write is lost at the flush or the close.
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  U::clear_write_fault();
+  {
+    U::OutputFile out("full");
+    ASSERT_TRUE(out.is_open());
+    out << "1.0 2.0\n";
+    EXPECT_FALSE(out.close());
+    EXPECT_FALSE(out);
+  }
+  EXPECT_EQ(U::write_fault_message(), "Error writing file full");
+  U::clear_write_fault();
+  {
+    U::OutputFile out("full");
+    out << std::string(200000, 'x') << std::flush;  // more than one block
+    EXPECT_FALSE(out);
+  }
+  EXPECT_EQ(U::write_fault_message(), "Error writing file full");
 }

@@ -537,3 +537,24 @@ TEST(MagneticCifRead, VectorsRepresentationsAndAtoms) {
   EXPECT_EQ(r.atoms.Atom_Count, 0);
   EXPECT_EQ(r.cell.Cell[0], 5.0f);
 }
+
+// U and B of an atom are bounded as on the other structure roads; the
+// refusal names the line.
+TEST(MagneticCifRead, DisplacementsPastTheirBoundAreRefused) {
+  const std::vector<std::string> f = mnf2_file();
+  const auto at = std::find(f.begin(), f.end(), std::string("F1 F 0.3049(2) 0.3049(2) 0 0.0150"));
+  ASSERT_NE(at, f.end());
+  const std::size_t line = static_cast<std::size_t>(at - f.begin());
+  for (const auto& [u, accepted] : {std::pair{"100", true}, std::pair{"-100", true}, std::pair{"100.5", false},
+                                    std::pair{"1e5", false}}) {
+    SCOPED_TRACE(u);
+    std::vector<std::string> l = f;
+    l[line] = std::string("F1 F 0.3049(2) 0.3049(2) 0 ") + u;
+    init_err_form();
+    Read r = read_text(l);
+    EXPECT_EQ(err_form, !accepted) << msg();
+    if (!accepted)
+      EXPECT_EQ(msg(), " Error reading atoms: U(iso) of atom F1 beyond +-100: " + std::string(u) + " (line " +
+                           std::to_string(line + 1) + ")");
+  }
+}

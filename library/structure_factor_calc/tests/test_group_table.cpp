@@ -117,8 +117,8 @@ std::string case_name(const Group& g, const Radiation& r) {
 struct Result {
   float f000 = 0.0f;
   std::vector<float> F;
-  std::vector<float> ajh, bjh;  // the operator sums of the list
-  std::vector<float> oth;
+  SF::ListTable ajh, bjh;  // the operator sums of the list
+  SF::ListTable oth;
 };
 
 Result compute(const Group& gr, const Radiation& rad, const ATOM_LIST_TYPE& atoms = structure()) {
@@ -259,7 +259,7 @@ TEST(GroupTable, WideAndPortableRoadsAgreeWithinRounding) {
 // it, none) and for every radiation.
 TEST(GroupTable, WiderRoadGivesTheValuesOfTheWideRoad) {
   if (!brtl::wider_road()) GTEST_SKIP() << "the processor has no AVX-512: there is no wider road to compare";
-  auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+  auto same = [](const auto& a, const auto& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
   };
   const ATOM_LIST_TYPE base = structure();

@@ -225,7 +225,8 @@ TEST(ListCalculation, ModifyMatchesFullRecomputationAndKeepsAnisoFactor) {
 TEST(ListCalculation, ThreadsGiveBitIdenticalResults) {
   struct Run {
     std::vector<REFLECTION_TYPE> ref;
-    std::vector<float> af0, oth, ajh, bjh, htr;
+    SF::ListTable af0, oth, ajh, bjh;
+    std::vector<float> htr;
     std::vector<Vec3i> hr;
   };
   auto same = [](const auto& a, const auto& b) {
@@ -646,7 +647,7 @@ TEST(ListCalculation, KeptStorageGivesTheResultsOfFreshTables) {
   struct Out {
     std::vector<REFLECTION_TYPE> ref;
     float sf2 = 0.0f;
-    std::vector<float> af0, oth, ajh, bjh;
+    SF::ListTable af0, oth, ajh, bjh;
   };
   // road 0: set-up and calculation; 1: set-up, combination; 2: set-up,
   // MODIFY_SF; 3: set-up and one reflection from the tables.
@@ -719,7 +720,7 @@ TEST(ListCalculation, EarlierJobsOnTablesOfTheSameShapeLeaveNoTrace) {
   const auto refl0 = reflections(5, 5.2f, 6.3f, 7.4f);
   struct Out {
     std::vector<REFLECTION_TYPE> ref;
-    std::vector<float> af0, oth, ajh, bjh;
+    SF::ListTable af0, oth, ajh, bjh;
   };
   auto same = [](const auto& a, const auto& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;

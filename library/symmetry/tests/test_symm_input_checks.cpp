@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -124,6 +125,34 @@ TEST(HostileOperators, NonFiniteAndHugeTranslationsAreRefused) {
   EXPECT_TRUE(err_symm);
   EXPECT_EQ(err_symm_mess.tstr(), " A generator has a translation out of range");
   EXPECT_EQ(n, 2);
+}
+
+// A rotation coefficient over a zero denominator, or one no rotation
+// element reaches, is refused by the generator check and on the generator
+// road of the group builder; so is an integer matrix with an element at the
+// end of int's range.
+TEST(HostileOperators, RotationCoefficientsOverZeroOrBeyondTheBoundAreRefused) {
+  for (const char* bad : {"x0/0,-z/0,2y", "x/0,y,z", "-x,y/0,z", "0/0x,y,z", "x,y,101z", "1e30x,y,z"}) {
+    SCOPED_TRACE(bad);
+    bool ok = true;
+    check_generator(bad, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err_symm_mess.tstr(), " Invalid rotation... " + std::string(bad) +
+                                        " in operator string: a coefficient is not a number within +-100");
+    SPACE_GROUP_TYPE g;
+    Set_SpaceGroup(" ", g, padded({"-x,-y,z", bad}), 2, "GEN");
+    EXPECT_TRUE(err_symm);
+    EXPECT_TRUE(err_symm_mess.view().starts_with(" Invalid rotation")) << err_symm_mess.tstr();
+  }
+  bool ok = false;
+  check_generator("x,y,100z", ok);  // at the bound: read, then refused as not a rotation
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(err_symm_mess.view().starts_with("The matrix corresponding to a generator has a determinant"));
+  for (int v : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+    Mat3i r = identity_rot;
+    r[1][2] = v;
+    EXPECT_FALSE(crystallographic_rotation(r)) << v;
+  }
 }
 
 TEST(HostileOperators, GeneratorsOfInfiniteOrderAreRefused) {

@@ -207,6 +207,37 @@ TEST_F(Program, AnImpossibleCellIsRefusedWithItsLineAndTheStructureKept) {
   }
 }
 
+// A space group the picture cannot draw, opened over a scene: one box with
+// the file and the line, and the scene on screen stays (its atoms, its
+// group, its name).
+TEST_F(Program, AGroupThePictureCannotDrawIsRefusedAndTheSceneKept) {
+  std::filesystem::copy_file(jqx::test::data("nacl.qod"), "nacl.qod");
+  const std::string nacl = jqx::test::read_all("nacl.qod");
+  for (const char* group : {"SPACEG Q 1", "SPGR F m - m", "SPACEG F m -3abc m"}) {
+    SCOPED_TRACE(group);
+    kit::test::reset();
+    jqx::test::fresh();
+    std::string scene = nacl;
+    scene.replace(scene.find("SPACEG F m -3 m"), 15, group);
+    jqx::test::write_file("group.qod", "! a group of no picture\n" + scene);
+    kit::test::queue_file("group.qod");
+    kit::test::queue_answer(kit::test::Answer::OK);
+    choose(40003);
+    choose(40007);
+    EXPECT_EQ(run("nacl.qod"), 0);
+    std::vector<std::string> shown;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string symbol = std::string(group).substr(std::string(group).find(' ') + 1);
+    EXPECT_EQ(shown[0].rfind("The space group \"" + symbol + "\" is not a symbol of a space group", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("group.qod, line 4)"), std::string::npos) << shown[0];
+    EXPECT_EQ(jqx::Group().HM_Symbol, "F m -3 m");
+    EXPECT_EQ(jqx::model().atoms.size(), 2u);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+}
+
 // The box that used to take gigabytes, read on a machine short of memory:
 // refused before anything is placed, the program ends normally.
 TEST_F(Program, AHugeBoxUnderAMemoryLimitIsRefusedNotAborted) {

@@ -140,17 +140,17 @@ void Register_Dialogs() {
                               return e;
                             }(),
                             field(1014, FieldKind::Group, "Cell parameters", 5, 31, 220, 124),
-                            label(1018, "0%", 137, 39, 20, 8), label(1219, "Fine", 202, 40, 20, 8)};
+                            label(1018, "0%", 132, 39, 20, 8), label(1219, "Fine", 203, 40, 20, 8)};
     for (const Row& r : rows) {
       f.push_back(label(r.name_id, r.name, 9, r.top + 3, 31, 8));
       f.push_back(field(r.edit, FieldKind::Real, "", 41, r.top, 40, 14));
-      f.push_back(label(r.left, "-40%", 84, r.top + 4, 20, 8));
-      Field bar = field(r.bar, FieldKind::Trackbar, "0", 105, r.top, 78, 14);
+      f.push_back(label(r.left, "-40%", 83, r.top + 4, 23, 8));
+      Field bar = field(r.bar, FieldKind::Trackbar, "0", 107, r.top, 70, 14);
       bar.min = -50;
       bar.max = 50;
       f.push_back(bar);
-      f.push_back(label(r.right, "+40%", 184, r.top + 4, 22, 8));
-      f.push_back(field(r.fine, FieldKind::CheckBox, "", 207, r.top + 1, 15, 14));
+      f.push_back(label(r.right, "+40%", 178, r.top + 4, 26, 8));
+      f.push_back(field(r.fine, FieldKind::CheckBox, "", 206, r.top + 1, 15, 14));
     }
     f.push_back(button(2, "Close", 178, 156));
     kit::WDialogRegister(dialog(DlgCellChange, "Dynamic Change of Unit Cell", 229, 180, std::move(f)));

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "kit_textfit.h"
 #include "orrery_test_support.h"
 #include "resources/dialogs.h"
 
@@ -62,6 +63,17 @@ class CellChange : public OrreryTest {
     return {c.Cell[0], c.Cell[1], c.Cell[2], c.Ang[0], c.Ang[1], c.Ang[2]};
   }
 };
+
+// The ranges beside the trackbars, coarse and fine, read whole in the
+// dialog as the program fills it.
+TEST_F(CellChange, TextFitOfTheRangesAsShown) {
+  open_with("4 5 6 80 85 95", "P 1");
+  EXPECT_EQ(kit::test::dialog_field(DlgCellChange, 1524), "+100%");
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(DlgCellChange)), "");
+  for (int box : {1507, 1508, 1510, 1509, 1511, 1512}) fine(box, 1);
+  EXPECT_EQ(kit::test::dialog_field(DlgCellChange, 1519), "+20%");
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(DlgCellChange)), "");
+}
 
 TEST_F(CellChange, CubicTrackbarAndFineBoxMoveAllThreeLengths) {
   open_with("4 4 4 90 90 90", "P m -3 m");

@@ -456,9 +456,14 @@ TEST_F(Program, ARefusedFileAfterAGoodJobLeavesTheJobWhole) {
   ASSERT_NE(cell.find("5.6393"), std::string::npos) << cell;
   const State before = S();
   kit::test::clear_transcript();
+  // Groups the builder does not know: the picture would be that of P 1.
+  const char* groups[] = {"Q 1", "F m - m", "F m -3abc m"};
+  for (int i = 0; i < 3; ++i)
+    std::ofstream("group" + std::to_string(i) + ".qbf")
+        << "TITLE changed\ncell 4.1 4.2 4.3 90 90 90\nspgr " << groups[i] << "\natom C1 C 0 0 0 1 0\nD_MIN 2.5\n";
   const std::vector<std::string> refused = {"dmin001.qbf", "negative.qbf", "cell1e5.qbf", "tinyplane.qbf",
                                             "wave_-1.qbf", "wave_0.qbf",   "wave_1e30.qbf", "wave_nan.qbf",
-                                            "wave_inf.qbf"};
+                                            "wave_inf.qbf", "group0.qbf", "group1.qbf", "group2.qbf"};
   for (const std::string& f : refused) {
     kit::test::queue_answer(kit::test::Answer::OK);
     open(f);
@@ -469,9 +474,14 @@ TEST_F(Program, ARefusedFileAfterAGoodJobLeavesTheJobWhole) {
   const auto shown = boxes();
   ASSERT_EQ(shown.size(), refused.size());
   for (std::size_t i = 0; i < refused.size(); ++i) EXPECT_NE(shown[i].find(refused[i]), std::string::npos) << shown[i];
-  for (std::size_t i = 4; i < refused.size(); ++i) {
+  for (std::size_t i = 4; i < 9; ++i) {
     EXPECT_EQ(shown[i].rfind("The wavelength must be a number from 0.01 to 100 angstrom", 0), 0u) << shown[i];
     EXPECT_NE(shown[i].find("keyword WAVE, line 6"), std::string::npos) << shown[i];
+  }
+  for (std::size_t i = 9; i < refused.size(); ++i) {
+    EXPECT_EQ(shown[i].rfind("The space group \"" + std::string(groups[i - 9]) + "\" is not a symbol", 0), 0u)
+        << shown[i];
+    EXPECT_NE(shown[i].find("keyword SPGR, line 3"), std::string::npos) << shown[i];
   }
   EXPECT_EQ(S().d_min, before.d_min);
   EXPECT_EQ(S().wavelength, before.wavelength);

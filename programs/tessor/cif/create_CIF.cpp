@@ -153,7 +153,9 @@ void cell_param() {
   CIF_OUT("");
   const auto& c = UNIT_CELL;
   const float v[7] = {c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2], c.volume};
-  for (int i = 0; i < 7; ++i) CIF_OUT(brtl::pad(cell_names[i], 36) + edit_f(v[i], 10, 5));
+  // The names are padded, so that a field wider than its F10.5 keeps a
+  // blank before it.
+  for (int i = 0; i < 7; ++i) CIF_OUT(brtl::pad(cell_names[i], 35) + brtl::fmt::free_field(v[i], 11, 5));
   item("_cell_measurement_temperature", 40, CIF_parameter.cell_measurement_temperature.view());
 }
 
@@ -191,9 +193,9 @@ void atoms() {
   const int w = label_width();
   for (int n = first; n <= ATOM_COUNT; ++n) {
     const auto& x = ATOM_COORD[static_cast<std::size_t>(n)];
-    CIF_OUT(label(n, w) + " " + type_of(n) + " " + edit_f(x[0], 9, 5) + edit_f(x[1], 9, 5) + edit_f(x[2], 9, 5) +
-            edit_f(ATOM_UEQ[static_cast<std::size_t>(n)], 9, 5) + (aniso(n) ? " Uani " : " Uiso ") +
-            edit_f(ATOM_OCC_PERC[static_cast<std::size_t>(n)], 8, 5));
+    CIF_OUT(label(n, w) + " " + type_of(n) + brtl::fmt::free_field(x[0], 10, 5) + brtl::fmt::free_field(x[1], 9, 5) +
+            brtl::fmt::free_field(x[2], 9, 5) + brtl::fmt::free_field(ATOM_UEQ[static_cast<std::size_t>(n)], 9, 5) +
+            (aniso(n) ? " Uani" : " Uiso") + brtl::fmt::free_field(ATOM_OCC_PERC[static_cast<std::size_t>(n)], 9, 5));
   }
 }
 
@@ -203,7 +205,7 @@ void atoms_aniso() {
     if (!aniso(n)) continue;
     const auto& u = ATOM_ADP[static_cast<std::size_t>(n)];  // U11 U22 U33 U12 U13 U23
     std::string row = label(n, w);
-    for (int k : {0, 1, 2, 5, 4, 3}) row += edit_f(u[static_cast<std::size_t>(k)], 10, 5);
+    for (int k : {0, 1, 2, 5, 4, 3}) row += brtl::fmt::free_field(u[static_cast<std::size_t>(k)], 10, 5);
     CIF_OUT(row);
   }
 }
@@ -215,7 +217,8 @@ void atoms_pymol() {
   const int w = label_width();
   for (int n = 1; n <= ATOM_COUNT; ++n) {
     const auto& x = ATOM_COORD[static_cast<std::size_t>(n)];
-    CIF_OUT(label(n, w) + " " + type_of(n) + " " + edit_f(x[0], 9, 5) + edit_f(x[1], 9, 5) + edit_f(x[2], 9, 5));
+    CIF_OUT(label(n, w) + " " + type_of(n) + brtl::fmt::free_field(x[0], 10, 5) + brtl::fmt::free_field(x[1], 9, 5) +
+            brtl::fmt::free_field(x[2], 9, 5));
   }
 }
 
@@ -611,7 +614,9 @@ std::string CIF_CELL_VALUE(int i) {
   const int d = i == 7 ? 3 : i <= 3 ? 4 : (INPUT_INS || keyword_INS_file) ? 3 : 4;
   std::string esd = "?", f1, f2;
   CREATE_ESD_STRING(i, esd, f1, f2);
-  std::string value = edit_f(v, 10, d);
+  // F10.d, or the value whole where that holds too few columns (the name
+  // before it is padded).
+  std::string value = brtl::fmt::free_field(v, 11, d).substr(1);
   if (!esd.empty() && esd[0] != '?') value += "(" + esd + ")";
   return value;
 }

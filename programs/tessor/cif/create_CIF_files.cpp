@@ -3,12 +3,14 @@
 // the PowderCell and CaRIne exports of the structure.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <filesystem>
+#include <system_error>
 
 #include "BRTL_Scattering_Chemical_Tables.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "help/tessor_help.h"
 #include "tessor_cif.h"
 #include "tessor_cif_write.h"
@@ -101,7 +103,9 @@ bool export_name(std::string_view cif_suffix, std::string_view ins_suffix, std::
 
 // Writes the lines of an exporter: "......" around the echo when asked.
 bool write_export(const std::string& file, const std::vector<std::string>& lines) {
-  std::ofstream out(file, std::ios::binary);
+  // A checked stream: a file that cannot be made or written, or a number
+  // that is not finite or too wide in it, is a fault of the run.
+  brtl::units::OutputFile out(file, std::ios::out | std::ios::trunc);
   if (!out) {
     say("  ! The file " + file + " cannot be created !");
     return false;
@@ -112,9 +116,10 @@ bool write_export(const std::string& file, const std::vector<std::string>& lines
     if (structure_file_echo) WRITE_INFO(l);
   }
   if (structure_file_echo) WRITE_INFO(".........");
-  out.close();
-  if (!out) {
-    std::remove(file.c_str());
+  if (!out.close()) {
+    // What was written is removed, unless the name is a device or a link.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) std::filesystem::remove(file, ec);
     say("  ! The file " + file + " cannot be written !");
     return false;
   }

@@ -12,7 +12,8 @@ namespace tessor {
 bool open_guide_file(int unit, const std::string& file) {
   namespace u = brtl::units;
   u::close(unit);
-  if (u::open(unit, file, {u::Status::Replace, u::Action::Write}) == u::io_ok) return true;
+  if (u::open(unit, file, {.status = u::Status::Replace, .action = u::Action::Write, .listing = true}) == u::io_ok)
+    return true;
   WRITE_INFO("");
   WRITE_INFO("   !! The " + file + " file cannot be created !!");
   WRITE_INFO("");

@@ -267,6 +267,19 @@ TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
   EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
 }
 
+// An operator row with zero denominators and no symbol to take first: the
+// group is not built from it (the rotation check once multiplied matrix
+// elements of int's range), and the program goes on.
+TEST_F(CifRead, OperatorRowsOverZeroAreRefused) {
+  write_cif("ops.cif", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x0/0,-z/0,2y'\n", atom_loop);
+  const auto r = tessor_test::run_tessor({";READ_CIF ops.cif;WAVE 1.5;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("     >> Space group can not be deduced from symmetry operators list !!"), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("     >> Unknown space group !!"), std::string::npos);
+  EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
+}
+
 // A truncated file: the cell items without a number are named.
 TEST_F(CifRead, MissingCellItemsAreNamed) {
   tessor_test::write_file("cut.cif", "data_t\n_cell_length_a 5\n_cell_length_b\n");

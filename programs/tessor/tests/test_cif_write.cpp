@@ -14,7 +14,9 @@
 
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "brtl_system.h"
+#include "brtl_test_run.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "hkl_cif.h"
 #include "tessor_cif.h"
 #include "report_markup.h"
@@ -608,6 +610,38 @@ TEST_F(CifWrite, PowderCellAndCarineFiles) {
   CREATE_CEL_FROM_CIF();
   EXPECT_TRUE(fs::exists("x.ACE"));
   EXPECT_TRUE(fs::exists("mycell.CEL"));
+}
+
+// The exporters write through a checked stream: a full device (reached
+// through a link) makes the run's write fault and is left as it was, and a
+// number that is not finite in the file is the run's fault with its line.
+TEST_F(CifWrite, ExportsOntoAFullDeviceOrWithANonFiniteNumberFailTheRun) {
+  tessor_test::Screen screen;
+  INPUT_INS = true;
+  INS_FILE_NAME = "abc.ins";
+  UNIT_CELL.param = {4.5f, 4.5f, 11.0f};
+  UNIT_CELL.angle = {90.0f, 90.0f, 120.0f};
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("R -3 m", SPG);
+  set_atoms({"Bi1"}, false);
+  ATOM_SYMBOL[1] = "Bi";
+  CEL_output_name.clear();
+  brtl::units::clear_write_fault();
+  UNIT_CELL.param[2] = std::nanf("");
+  CREATE_CEL_FROM_CIF();
+  EXPECT_EQ(brtl::units::write_fault_message(),
+            "Error writing file abc_ins.CEL, line 1, item 4: a number that is not finite (NaN)");
+  UNIT_CELL.param[2] = 11.0f;
+
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  fs::create_symlink("full", "full.CEL");
+  brtl::units::clear_write_fault();
+  CEL_output_name = "full.CEL";
+  CREATE_CEL_FROM_CIF();
+  EXPECT_NE(screen.text().find("  ! The file full.CEL cannot be written !"), std::string::npos) << screen.text();
+  EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file full.CEL");
+  EXPECT_TRUE(fs::is_symlink("full.CEL"));
+  EXPECT_TRUE(fs::is_character_file("full"));
+  CEL_output_name.clear();
 }
 
 // Accented letters in their Latin-1 or UTF-8 forms become CIF forms, any

@@ -251,7 +251,11 @@ TEST_F(References, ActaModeWritesTheCifPartOfEveryBlock) {
 // and the program goes on.
 TEST_F(References, AnUnwritableCifFileIsReported) {
   fs::create_directory("tessor.cif");
-  const std::string screen = run("REF_APEX CIF;REF_KCCD");
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  const auto r = run_tessor({";REF_APEX CIF;REF_KCCD;REM;"});
+  EXPECT_EQ(r.status, 1);  // an output that cannot be opened fails the run
+  const std::string& screen = r.screen;
   EXPECT_EQ(count_of(screen, "  ! The CIF file tessor.cif cannot be opened for appending !"), 2) << screen;
   EXPECT_EQ(count_of(screen, "'APEXII, Bruker-AXS'"), 1);
   EXPECT_EQ(count_of(screen, "'Enraf Nonius FR590'"), 1);

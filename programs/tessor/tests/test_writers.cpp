@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "BRTL_IO_Formats_lines.h"
 #include "BRTL_IO_Formats_pcr.h"
 #include "BRTL_IO_Formats_qbf.h"
+#include "BRTL_IO_Formats_shelx.h"
+#include "../../../library/formats/tests/cif_check_util.h"
 #include "brtl_stop.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
@@ -195,6 +198,94 @@ TEST_F(Writers, QbfFileOfATypedJobReadsBackAsWritten) {
   // on an inversion centre (2 of 4) holds half of its 0.5.
   EXPECT_FLOAT_EQ(atoms.Atoms[0].Occ, 1.0f);
   EXPECT_FLOAT_EQ(atoms.Atoms[1].Occ, 0.25f);
+}
+
+// Values inside the readers' bounds that their fields cannot hold (cell
+// edges of 1000 A and more, a volume past F10.5, coordinates of -100.5 and
+// of -10 beside another field) are written whole with a blank before them,
+// never as asterisks, and every file reads back with the suite's readers;
+// in the SHELX file a coordinate is moved by lattice translations into the
+// cell (a magnitude of 5 or more is a code there) and no line passes
+// column 80.  gemmi reads the CIF.
+TEST_F(Writers, WideValuesAreWrittenWholeAndReadBack) {
+  type_keyword("TITL wide");
+  type_keyword("CELL 22.5 1000.25 2345.5 90 90 90");
+  type_keyword("SPGR P 1");
+  sfac("C O", "1 1");
+  type_keyword("ATOM C1 C -100.5 -10.25 -20.75 1.5");
+  type_keyword("ATOM O1 O 0.5 999.5 -0.125 2.0");
+  brtl::units::clear_write_fault();
+  for (const char* k : {"CREATE_INS", "CREATE_PCR", "CREATE_QBF", "CREATE_CIF"}) type_keyword(k);
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  const char* files[] = {"tessor.ins", "tessor.pcr", "tessor_.QBF", "tessor_.cif"};
+  for (const char* f : files) {
+    SCOPED_TRACE(f);
+    ASSERT_TRUE(fs::exists(f));
+    EXPECT_EQ(read_file(f).find('*'), std::string::npos) << read_file(f);
+  }
+  const float edges[3] = {22.5f, 1000.25f, 2345.5f};
+  const float x1[3] = {-100.5f, -10.25f, -20.75f}, x2[3] = {0.5f, 999.5f, -0.125f};
+  struct Reader {
+    const char* file;
+    void (*read)(std::span<const std::string>, int, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE&,
+                 BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE&, BRTL_Atom_TypeDef::ATOM_LIST_TYPE&);
+    bool moved;  // coordinates moved into the cell
+  };
+  const Reader readers[] = {
+      {"tessor.ins",
+       [](std::span<const std::string> l, int n, auto& c, auto& g, auto& a) { BRTL_IO_Formats::Read_SHX_Structure(l, n, c, g, a); },
+       true},
+      {"tessor.pcr",
+       [](std::span<const std::string> l, int n, auto& c, auto& g, auto& a) { BRTL_IO_Formats::Read_PCR_Structure(l, n, c, g, a); },
+       false},
+      {"tessor_.QBF",
+       [](std::span<const std::string> l, int n, auto& c, auto& g, auto& a) { BRTL_IO_Formats::Read_QBF_Structure(l, n, c, g, a); },
+       false},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.file);
+    const std::vector<std::string> text = tessor_test::lines_of(read_file(r.file));
+    if (r.moved)
+      for (const std::string& l : text) EXPECT_LE(l.size(), 80u) << l;
+    BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+    BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
+    BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+    BRTL_IO_Formats::err_form = false;
+    r.read(text, static_cast<int>(text.size()), cell, group, atoms);
+    ASSERT_FALSE(BRTL_IO_Formats::err_form) << BRTL_IO_Formats::err_form_mess.tstr();
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(cell.Cell[i], edges[i]);
+    ASSERT_EQ(atoms.Atom_Count, 2);
+    for (int i = 0; i < 3; ++i) {
+      const float a = atoms.Atoms[0].Coords[i], b = atoms.Atoms[1].Coords[i];
+      if (r.moved) {
+        EXPECT_GE(a, -5.0f);
+        EXPECT_LT(a, 5.0f);
+        EXPECT_FLOAT_EQ(a - std::floor(a), x1[i] - std::floor(x1[i]));
+        EXPECT_FLOAT_EQ(b - std::floor(b), x2[i] - std::floor(x2[i]));
+        EXPECT_FLOAT_EQ(std::nearbyint(a - x1[i]), a - x1[i]);  // whole translations
+      } else {
+        EXPECT_FLOAT_EQ(a, x1[i]);
+        EXPECT_FLOAT_EQ(b, x2[i]);
+      }
+    }
+  }
+  // The CIF, by gemmi.
+  const cif_check::Parsed p = cif_check::check("tessor_.cif");
+  ASSERT_TRUE(p.ok) << p.error;
+  ASSERT_EQ(p.blocks.size(), 1u);
+  const std::string& b = p.blocks[0];
+  EXPECT_NEAR(std::stod(p.pair(b, "_cell_length_c")), 2345.5, 1e-4);
+  EXPECT_NEAR(std::stod(p.pair(b, "_cell_volume")), 22.5 * 1000.25 * 2345.5, 4.0);  // single precision
+  const auto xs = p.column(b, "_atom_site_fract_x"), ys = p.column(b, "_atom_site_fract_y");
+  ASSERT_EQ(xs.size(), 2u);
+  ASSERT_EQ(ys.size(), 2u);
+  EXPECT_EQ(std::stod(xs[0]), -100.5);
+  EXPECT_EQ(std::stod(ys[0]), -10.25);
+  EXPECT_EQ(std::stod(ys[1]), 999.5);
+  // A file of ordinary values keeps the layout of the golden files (the
+  // tests above), and here the field before a wide one keeps its blank.
+  const std::string cif = read_file("tessor_.cif");
+  EXPECT_NE(cif.find(" -100.50000 -10.25000 -20.75000"), std::string::npos) << cif;
 }
 
 TEST_F(Writers, QbfOccupancyFieldsAndShortJobs) {

@@ -447,7 +447,8 @@ void Run_CW_Fit(const std::string& file_name, Pattern& pat, int& status) {
   }
   int u = 0;
   BRTL_String_Utilities::get_logunit(u);
-  if (units::open(u, stem + "_pf.out", {.status = units::Status::Replace, .action = units::Action::Write}) !=
+  if (units::open(u, stem + "_pf.out",
+                  {.status = units::Status::Replace, .action = units::Action::Write, .listing = true}) !=
       units::io_ok) {
     msg::Show_Error_Message("The listing cannot be written: " + stem + "_pf.out");
     status = 1;

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "brtl_storage.h"
+
+namespace {
+
+bool all_zero(const brtl::lazy_zero_vector<float>& v, std::size_t from = 0) {
+  return std::all_of(v.begin() + static_cast<std::ptrdiff_t>(from), v.end(), [](float x) {
+    unsigned bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits == 0u;
+  });
+}
+
+}  // namespace
+
+// Every entry a lazily zeroed vector makes without a value reads as zero:
+// fresh storage (large, from the system, and small, from the heap), storage
+// kept when it is shrunk and grown again, growth past the capacity (the old
+// entries moved, the new ones zero), and two vectors made in turn.
+TEST(LazyZeroVector, NewEntriesAreZeroOnEveryRoad) {
+  for (std::size_t n : {std::size_t{7}, std::size_t{1} << 10, std::size_t{12} << 20}) {
+    brtl::lazy_zero_vector<float> v;
+    v.resize(n);
+    ASSERT_EQ(v.size(), n);
+    EXPECT_TRUE(all_zero(v)) << n;
+    std::fill(v.begin(), v.end(), 3.5f);
+    v.resize(n / 2);
+    v.resize(n);  // within the capacity: the storage held 3.5
+    EXPECT_TRUE(std::all_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n / 2), [](float x) { return x == 3.5f; }));
+    EXPECT_TRUE(all_zero(v, n / 2)) << n;
+    v.resize(2 * n + 1);  // a new block: the entries kept are moved
+    EXPECT_EQ(v[0], 3.5f);
+    EXPECT_TRUE(all_zero(v, n)) << n;
+    v.clear();
+    v.resize(n);
+    EXPECT_TRUE(all_zero(v)) << n;
+  }
+  // Two vectors growing in turn: the second allocation leaves the first
+  // vector's block, which is then written with zeros as it grows.
+  brtl::lazy_zero_vector<float> a, b;
+  a.resize(100);
+  std::fill(a.begin(), a.end(), 1.0f);
+  a.resize(10);
+  b.resize(100);
+  a.resize(100);
+  EXPECT_TRUE(all_zero(a, 10));
+  EXPECT_TRUE(all_zero(b));
+}
+
+TEST(LazyZeroVector, ValuesGivenAreWrittenAndCopiesAreWhole) {
+  brtl::lazy_zero_vector<float> v(5, 2.0f);
+  v.push_back(4.0f);
+  v.resize(8);
+  const brtl::lazy_zero_vector<float> w = v;
+  ASSERT_EQ(w.size(), 8u);
+  EXPECT_EQ(w[0], 2.0f);
+  EXPECT_EQ(w[5], 4.0f);
+  EXPECT_EQ(w[7], 0.0f);
+  EXPECT_TRUE(w == v);
+}

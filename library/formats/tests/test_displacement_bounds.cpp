@@ -1,0 +1,93 @@
+// Every structure reader bounds the displacements of its atoms alike: U
+// within +-100 A^2, B within +-8 pi^2 100 A^2, the edges accepted.
+#include "formats_test_util.h"
+
+#include <cstdio>
+
+#include "brtl_bounds.h"
+
+using namespace formats_test;
+
+namespace {
+
+struct Road {
+  const char* mode;
+  const char* file;
+  std::vector<std::string> lines;
+  std::size_t atom_line;  // 0-based index of the line that carries the value
+  std::string before, after;  // the atom line around the value
+};
+
+std::vector<Road> roads() {
+  const std::vector<std::string> qbf = {"Title bounds", "Spgr P 1", "Cell 5 5 5 90 90 90", ""};
+  const std::vector<std::string> cif = {"data_t", "_cell_length_a 5", "_cell_length_b 5", "_cell_length_c 5",
+                                        "_cell_angle_alpha 90", "_cell_angle_beta 90", "_cell_angle_gamma 90",
+                                        "_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label",
+                                        "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+                                        "_atom_site_B_iso_or_equiv", ""};
+  std::vector<std::string> cif_u = cif;
+  cif_u[13] = "_atom_site_U_iso_or_equiv";
+  const std::vector<std::string> pcr = {
+      "COMM bounds",
+      "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut",
+      "   0   5   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   1",
+      "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     3.45",
+      "C",
+      "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More",
+      "   1   0   0 0.0 0.0 1.0   0   0   0   0   0        0.000   0   5   0",
+      "P 1                      <--Space group symbol",
+      "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes",
+      "",
+      "                  0.00     0.00     0.00     0.00      0.00",
+      "!     a          b         c        alpha      beta       gamma      #Cell Info",
+      "   5.000000   5.000000   5.000000  90.000000  90.000000  90.000000    #Cell Info",
+  };
+  std::vector<std::string> qbf_aniso = qbf;
+  qbf_aniso[3] = "Atom C1 C 0.1 0.2 0.3 0.5 1.0";
+  qbf_aniso.push_back("");
+  std::vector<std::string> qbf_b = qbf_aniso;
+  return {
+      {"QBF", "b.qbf", qbf, 3, "Atom C1 C 0.1 0.2 0.3 ", " 1.0"},
+      {"QBF", "u.qbf", qbf_aniso, 4, "U_ij 0.01 0.01 ", " 0 0 0"},
+      {"QBF", "bij.qbf", qbf_b, 4, "B_ij 0.5 0.5 0.5 0 0 ", ""},
+      {"PCR", "b.pcr", pcr, 9, "C1     C      0.10000  0.20000  0.30000  ", "   1.00000   0   0   0    0"},
+      {"CIF", "b.cif", cif, 14, "C1 0.1 0.2 0.3 ", ""},
+      {"CIF", "u.cif", cif_u, 14, "C1 0.1 0.2 0.3 ", ""},
+  };
+}
+
+}  // namespace
+
+TEST(DisplacementBounds, EveryStructureRoadUsesTheOneBoundOfBAndU) {
+  EXPECT_DOUBLE_EQ(brtl::bounds::max_b_iso, 78.95683520871486 * 100.0);
+  char edge_b[32];
+  std::snprintf(edge_b, sizeof edge_b, "%.2f", brtl::bounds::max_b_iso - 0.005);  // 7895.68
+  for (const Road& r : roads()) {
+    const bool u = std::string(r.file).starts_with("u");
+    const std::string edge = u ? "100" : edge_b;
+    const std::string past = u ? "-100.5" : "7896";
+    for (const auto& [value, accepted] : {std::pair{edge, true}, std::pair{"-" + edge, true}, std::pair{past, false},
+                                          std::pair{std::string("1e5"), false}}) {
+      SCOPED_TRACE(std::string(r.file) + " " + value);
+      std::vector<std::string> l = r.lines;
+      l[r.atom_line] = r.before + value + r.after;
+      write_file(r.file, l);
+      init_err_form();
+      BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+      BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+      BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+      Read_Structure_File(r.file, cell, spg, atoms, r.mode);
+      if (accepted) {
+        EXPECT_FALSE(err_form) << msg();
+        EXPECT_EQ(atoms.Atom_Count, 1);
+      } else {
+        EXPECT_TRUE(err_form);
+        // The refusal names the file and the line of the value.
+        EXPECT_NE(msg().find("file " + std::string(r.file) + ", line " + std::to_string(r.atom_line + 1)),
+                  std::string::npos)
+            << msg();
+        EXPECT_NE(msg().find(u ? "beyond +-100" : "beyond +-7895.68"), std::string::npos) << msg();
+      }
+    }
+  }
+}
