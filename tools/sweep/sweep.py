@@ -134,7 +134,11 @@ def number_forms(num):
 
 def count_candidates(lines, i, body):
     """[(k, value)] of the integers of line i that may count the data after
-    it: from 1 to the number of numbers that follow."""
+    it: on a line of the first 20 with a word on it (a keyword or label, as
+    "BANK 1 600", "Number of peaks: 2"; a line of numbers alone is data), from
+    1 to the number of numbers that follow."""
+    if not re.search(r"[A-Za-z]", body):
+        return []
     after = sum(len(NUMBER.findall(ln)) for ln in lines[i + 1:])
     out = []
     for k, m in enumerate(NUMBER.finditer(body), start=1):
@@ -992,8 +996,13 @@ def main():
     kept_kinds = set()
 
     def run_one(n, v, keep_always=False):
-        run = tempfile.mkdtemp(prefix=n + "-", dir=work)
-        o = run_variant(args.build, table[n], v, run, args.normal_build)
+        try:
+            run = tempfile.mkdtemp(prefix=n + "-", dir=work)
+            o = run_variant(args.build, table[n], v, run, args.normal_build)
+        except OSError as e:  # a full disk of the machine, no fault of the program
+            o = Outcome()
+            o.skipped = f"the run could not be set up: {e}"
+            run = run if "run" in locals() else ""
         if v.vid.endswith(":orig"):
             baselines[(n, v.fixture["id"])] = o
         base = baselines.get((n, v.fixture["id"]))
@@ -1010,7 +1019,7 @@ def main():
                 fresh = [k for k, _ in found if (n, k) not in kept_kinds]
                 kept_kinds.update((n, k) for k, _ in found)
             keep_it = keep_it or bool(fresh) or args.keep_all
-        if keep_it:
+        if keep_it and run:
             with lock:
                 if not args.keep:
                     args.keep = tempfile.mkdtemp(prefix="sweep-kept-")
@@ -1023,8 +1032,9 @@ def main():
                 shutil.copy(os.path.join(run + ".m", fn), dest)
             with open(os.path.join(dest, ".sweep-output"), "w") as f:
                 f.write(o.output)
-        shutil.rmtree(run, ignore_errors=True)
-        shutil.rmtree(run + ".m", ignore_errors=True)
+        if run:
+            shutil.rmtree(run, ignore_errors=True)
+            shutil.rmtree(run + ".m", ignore_errors=True)
         return o
 
     try:

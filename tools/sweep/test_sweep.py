@@ -63,7 +63,7 @@ class Variants(unittest.TestCase):
         self.assertEqual(flips, [m() for v, m in sweep.make_variants("fx", "a.txt", data) if "flip" in v])
         # only integers that may count the data after them are varied as counts
         counts = {v.split(":")[2].split("c")[0] for v in vs if re.fullmatch(r"L\d+N\d+c.*", v.split(":")[2])}
-        self.assertEqual(counts, {"L1N1", "L2N1", "L3N2"})
+        self.assertEqual(counts, {"L1N1", "L2N1"})  # a line of numbers alone is data
         kinds = {sweep.variant_kind(v) for v in vs}
         self.assertEqual(kinds, {"orig", "value", "number", "line", "structure"})
 
