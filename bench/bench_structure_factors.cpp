@@ -113,20 +113,11 @@ void BM_sf_full(benchmark::State& state) {
   state.counters["threads"] = static_cast<double>(state.range(0));
 }
 
-// One iteration only: the first set-up of the process allocates the tables,
-// and its first touch of their pages is part of what a program waits for.
-// The problem is built (and its pages touched) before the clock starts.
-void BM_sf_first(benchmark::State& state) {
-  omp_set_num_threads(static_cast<int>(state.range(0)));
-  const Problem& p = problem();
-  auto refl = p.refl;
-  timed(state, p, [&] {
-    SF::Init_Form_Factor_Tables(refl, p.atoms, p.group, "XRA", 1.5406f);
-    SF::Structure_Factors(p.atoms, p.group, refl, "XRA", 1.5406f);
-    benchmark::DoNotOptimize(refl.Ref.data());
-  });
-  state.counters["threads"] = static_cast<double>(state.range(0));
-}
+// BM_sf_full run for one iteration only (see its registration): the first
+// set-up of the process allocates the tables, and its first touch of their
+// pages is part of what a program waits for.  The problem is built (and its
+// pages touched) before the clock starts.
+void BM_sf_first(benchmark::State& state) { BM_sf_full(state); }
 
 void BM_sf_sums(benchmark::State& state) {
   omp_set_num_threads(static_cast<int>(state.range(0)));

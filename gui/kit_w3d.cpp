@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "brtl_codepage.h"
+#include "brtl_units.h"
 #include "draw.h"
 #include "kit_opengl.h"
 
@@ -187,7 +188,9 @@ int W3dInfo(int item) {
 const W3dModel& W3dCurrent() { return st().model; }
 
 bool W3dSave(std::string_view file) {
-  std::ofstream out{std::string(file)};
+  // A checked stream: a file that cannot be made or written, or a number
+  // that is not finite in it, is a fault of the run.
+  brtl::units::OutputFile out{std::string(file)};
   if (!out) return false;
   const W3dModel& m = st().model;
   char b[64];
@@ -212,8 +215,7 @@ bool W3dSave(std::string_view file) {
     for (float v : t.matrix) std::snprintf(b, sizeof b, " %.9g", v), out << b;
     out << " " << brtl::cp1252::from_utf8(t.text) << "\n";  // the file's text is Windows-1252
   }
-  out.flush();
-  return static_cast<bool>(out);
+  return out.close();
 }
 
 bool W3dRead(std::string_view file, W3dModel& model) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "brtl_test_run.h"
+#include "brtl_units.h"
 #include "kit_draw.h"
 #include "kit_w3d.h"
 
@@ -101,7 +103,15 @@ TEST(W3d, RevolveAndFileRoundTrip) {
   std::ofstream("bad2.w3d") << "W3D 1\nmaterials 0\nvertices 1\n0 0 0\nfacets 1\n1 3 1 1 2\ntexts 0\n";
   for (const char* f : {"bad1.w3d", "bad2.w3d", "none.w3d"}) EXPECT_FALSE(kit::W3dRead(f, back)) << f;
   EXPECT_EQ(back.texts.size(), 2u);  // unchanged by the refused reads
+  // A model that cannot be saved is a fault of the run.
+  brtl::units::clear_write_fault();
   EXPECT_FALSE(kit::W3dSave("no/such/folder/m.w3d"));
+  EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file no/such/folder/m.w3d for writing");
+  if (brtl_test::make_full_device("full")) {
+    brtl::units::clear_write_fault();
+    EXPECT_FALSE(kit::W3dSave("full"));
+    EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file full");
+  }
 }
 
 TEST(W3d, PageDrawingFarthestFirst) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "brtl_bounds.h"
 #include "brtl_error.h"
 #include "brtl_text.h"
 
@@ -347,5 +348,43 @@ bool read_free_int(std::string_view text, int& value) {
 }
 
 }  // namespace detail
+
+std::string number_refusal(std::string_view text) {
+  const bool had = err_string;
+  const brtl::Message had_mess = err_string_mess;
+  auto reads = [](std::string_view w) {
+    float v[1] = {};
+    int iv[1] = {};
+    int n = 0;
+    GETNUM(w, v, iv, n);
+    return !err_string && n == 1;
+  };
+  std::string why;
+  std::size_t i = 0;
+  while (why.empty()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i >= text.size()) break;
+    std::size_t j = text.find(' ', i);
+    if (j == std::string_view::npos) j = text.size();
+    const std::string_view w = text.substr(i, j - i);
+    i = j;
+    if (reads(w)) continue;
+    const std::string shown = "'" + brtl::bounds::shown_word(w) + "'";
+    std::string e(w);
+    const std::size_t d = e.find_first_of("Dd");
+    if (w.find('\t') != std::string_view::npos) {
+      why = brtl::bounds::tab_in_word(w);
+    } else if (d != std::string::npos && d > 0 && (is_digit(e[d - 1]) || e[d - 1] == '.') && (e[d] = 'E', reads(e))) {
+      why = shown + " is not a number here: its exponent letter is E (" + e + ")";
+    } else if (w.find(',') != std::string_view::npos) {
+      why = shown + " is not a number here: a comma neither separates numbers nor marks decimals";
+    } else {
+      why = shown + " is not a number";
+    }
+  }
+  err_string = had;
+  err_string_mess = had_mess;
+  return why;
+}
 
 }  // namespace BRTL_String_Utilities

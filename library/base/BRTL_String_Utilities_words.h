@@ -49,6 +49,16 @@ void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, in
 // numbers for the arrays in getnum_std".
 void getnum_std(std::string_view line, std::span<float> value, std::span<float> sigma, int& ic);
 
+// Why GETNUM refuses the numbers of `text`, naming the first word it cannot
+// read (the rules of every reader built on GETNUM: a tab and a comma are
+// ordinary characters, E is the only exponent letter); empty when it reads
+// them all.  "a tab in '1<TAB>2' (a tab does not separate words here)",
+// "'1.0D0' is not a number here: its exponent letter is E (1.0E0)",
+// "'4,5930' is not a number here: a comma neither separates numbers nor
+// marks decimals", "'abc' is not a number".  The caller puts the place
+// before it (brtl::bounds::at_line).  The error pair is left as it was.
+std::string number_refusal(std::string_view text);
+
 // In-place case change of the ASCII letters up to the trimmed length.
 void ucase(std::string& text);
 void lcase(std::string& text);

@@ -52,17 +52,63 @@ bool angles_close_cell(double alpha, double beta, double gamma) {
   return angle_determinant(alpha, beta, gamma) > 1.0e-10;
 }
 
-std::string cell_fault(const std::array<double, 3>& edges, const std::array<double, 3>& angles, double max_edge) {
-  for (double a : edges)
+namespace {
+
+// The cell checks in the precision of the values (T is float or double).
+template <class T>
+std::string cell_fault_of(const std::array<T, 3>& edges, const std::array<T, 3>& angles, double max_edge) {
+  for (T a : edges)
     if (!cell_edge_ok(a, max_edge))
       return "cell edge " + short_number(a) + " is not a length between " + short_number(min_cell_edge) + " and " +
              short_number(max_edge) + " A";
-  for (double g : angles)
+  for (T g : angles)
     if (!angle_ok(g)) return "cell angle " + short_number(g) + " is not between 0 and 180 degrees";
   if (!angles_close_cell(angles[0], angles[1], angles[2]))
     return "cell angles " + short_number(angles[0]) + " " + short_number(angles[1]) + " " + short_number(angles[2]) +
            " do not close a cell";
   return {};
+}
+
+}  // namespace
+
+std::string cell_fault(const std::array<double, 3>& edges, const std::array<double, 3>& angles, double max_edge) {
+  return cell_fault_of(edges, angles, max_edge);
+}
+
+std::string cell_fault(const std::array<float, 3>& edges, const std::array<float, 3>& angles, double max_edge) {
+  return cell_fault_of(edges, angles, max_edge);
+}
+
+std::string_view word_with_tab(std::string_view text) {
+  const std::size_t tab = text.find('\t');
+  if (tab == std::string_view::npos) return {};
+  const std::size_t before = text.rfind(' ', tab);
+  const std::size_t from = before == std::string_view::npos ? 0 : before + 1;
+  const std::size_t to = text.find(' ', tab);
+  return text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
+}
+
+std::string shown_word(std::string_view word) {
+  std::string r;
+  for (char c : word) {
+    if (c == '\t') r += "<TAB>";
+    else r += c;
+  }
+  return r;
+}
+
+std::string tab_in_word(std::string_view word) {
+  return "a tab in '" + shown_word(word) + "' (a tab does not separate words here)";
+}
+
+std::string tab_refusal(std::string_view file, long long line, std::string_view word) {
+  return at_line(file, line) + ": " + tab_in_word(word);
+}
+
+std::string extra_numbers(std::string_view file, long long line, std::string_view keyword, int takes,
+                          std::string_view ignored) {
+  return at_line(file, line) + ": " + std::string(keyword) + " takes " + std::to_string(takes) +
+         (takes == 1 ? " number" : " numbers") + "; ignored: " + std::string(brtl::trim(ignored));
 }
 
 std::string wavelength_fault(double lambda) {

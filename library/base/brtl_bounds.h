@@ -16,7 +16,9 @@
 
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -89,6 +91,23 @@ inline bool within(double x, double lo, double hi) { return std::isfinite(x) && 
 // Finite and strictly inside (lo, hi).
 inline bool inside(double x, double lo, double hi) { return std::isfinite(x) && x > lo && x < hi; }
 
+// A bound is compared in the precision the value was read in: a value read
+// into a float meets the bound as a float holds it, so that the bound's own
+// text ("WAVE 0.01", whose float lies below the double 0.01) is accepted and
+// nothing beyond the float nearest the bound is.  Every check below has this
+// float form, which a float argument takes.
+inline double float_bound(double b) {
+  return std::fabs(b) <= std::numeric_limits<float>::max() ? static_cast<double>(static_cast<float>(b)) : b;
+}
+template <std::same_as<float> T>
+inline bool within(T x, double lo, double hi) {
+  return within(static_cast<double>(x), float_bound(lo), float_bound(hi));
+}
+template <std::same_as<float> T>
+inline bool inside(T x, double lo, double hi) {
+  return inside(static_cast<double>(x), float_bound(lo), float_bound(hi));
+}
+
 // The wavelengths and intensity ratio of a "! WAVE:" header line as the
 // plotting programs write it: finite, not negative (a line of zeros stands
 // for a radiation without a wavelength), at most max_wavelength and a ratio
@@ -97,11 +116,18 @@ inline bool wave_line_ok(double lambda1, double lambda2, double ratio) {
   return within(lambda1, 0.0, max_wavelength) && within(lambda2, 0.0, max_wavelength) && within(ratio, 0.0, 1000.0);
 }
 
+template <std::same_as<float> T>
+inline bool wave_line_ok(T lambda1, T lambda2, T ratio) {
+  return within(lambda1, 0.0, max_wavelength) && within(lambda2, 0.0, max_wavelength) && within(ratio, 0.0, 1000.0);
+}
+
 // A reflection index within +-max_index.
 inline bool index_ok(long long h) { return h >= -max_index && h <= max_index; }
 inline bool indices_ok(long long h, long long k, long long l) { return index_ok(h) && index_ok(k) && index_ok(l); }
 // The same for indices read as reals (before any conversion to int).
 inline bool index_ok(double h) { return within(h, -max_index, max_index); }
+template <std::same_as<float> T>
+inline bool index_ok(T h) { return within(h, -max_index, max_index); }
 
 // The integer of a value that must be a whole number in [lo, hi]; nothing
 // for a value outside, not finite or not integral.
@@ -112,8 +138,12 @@ inline std::optional<int> whole(double x, int lo, int hi) {
 
 // A cell edge: finite, at least min_cell_edge and at most max_edge.
 inline bool cell_edge_ok(double a, double max_edge = max_cell_edge) { return within(a, min_cell_edge, max_edge); }
+template <std::same_as<float> T>
+inline bool cell_edge_ok(T a, double max_edge = max_cell_edge) { return within(a, min_cell_edge, max_edge); }
 // A cell angle or a 2theta: finite and strictly between 0 and 180 degrees.
 inline bool angle_ok(double deg) { return inside(deg, 0.0, 180.0); }
+template <std::same_as<float> T>
+inline bool angle_ok(T deg) { return inside(deg, 0.0, 180.0); }
 
 // 1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta cos gamma:
 // the determinant of the metric of a cell of unit edges, (V / abc)^2.
@@ -128,25 +158,50 @@ bool angles_close_cell(double alpha, double beta, double gamma);
 // close a cell".
 std::string cell_fault(const std::array<double, 3>& edges, const std::array<double, 3>& angles,
                        double max_edge = max_cell_edge);
-inline std::string cell_fault(const std::array<float, 3>& edges, const std::array<float, 3>& angles,
-                              double max_edge = max_cell_edge) {
-  return cell_fault(std::array<double, 3>{edges[0], edges[1], edges[2]},
-                    std::array<double, 3>{angles[0], angles[1], angles[2]}, max_edge);
-}
+std::string cell_fault(const std::array<float, 3>& edges, const std::array<float, 3>& angles,
+                       double max_edge = max_cell_edge);
 
 // A wavelength in A: 0 stands for none; otherwise from min_wavelength to
 // max_wavelength.  Nan, inf and negative values are refused.
 inline bool wavelength_ok(double lambda) { return lambda == 0.0 || within(lambda, min_wavelength, max_wavelength); }
+template <std::same_as<float> T>
+inline bool wavelength_ok(T lambda) { return lambda == 0.0f || within(lambda, min_wavelength, max_wavelength); }
 // What is wrong with a wavelength, empty when accepted: "wavelength X is not
 // 0 or between 0.01 and 100 A".
 std::string wavelength_fault(double lambda);
+template <std::same_as<float> T>
+inline std::string wavelength_fault(T lambda) {
+  return wavelength_ok(lambda) ? std::string() : wavelength_fault(static_cast<double>(lambda));
+}
 
 // A fractional coordinate: finite and within +-max_coordinate.
 inline bool coordinate_ok(double x) { return within(x, -max_coordinate, max_coordinate); }
+template <std::same_as<float> T>
+inline bool coordinate_ok(T x) { return within(x, -max_coordinate, max_coordinate); }
 
 // "file NAME, line N": the place of a refused value in a message.
 inline std::string at_line(std::string_view file, long long line) {
   return "file " + std::string(file) + ", line " + std::to_string(line);
 }
+
+// Tabs on the readers where a tab is an ordinary character (the words of
+// GETNUM, the keyword readers): a keyword or number holding one is refused,
+// never split or shifted.  word_with_tab gives the first blank-separated
+// word of `text` that holds a tab (empty when none); tab_in_word the text of
+// its refusal, "a tab in 'rgnr<TAB>166' (a tab does not separate words
+// here)", which the caller puts after the place (at_line, or the reader's
+// own place text); tab_refusal the whole line, "file NAME, line N: a tab in
+// ...".  A message shows each tab of a word as "<TAB>" (shown_word).
+std::string_view word_with_tab(std::string_view text);
+std::string shown_word(std::string_view word);
+std::string tab_in_word(std::string_view word);
+std::string tab_refusal(std::string_view file, long long line, std::string_view word);
+
+// A keyword line that holds more numbers than its keyword takes: "file NAME,
+// line N: KEYWORD takes K numbers; ignored: 7 8" (K of 1: "1 number").  A
+// reader that takes the first K says so with this text and goes on; a
+// reader whose keyword refuses another count refuses the line instead.
+std::string extra_numbers(std::string_view file, long long line, std::string_view keyword, int takes,
+                          std::string_view ignored);
 
 }  // namespace brtl::bounds

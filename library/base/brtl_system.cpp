@@ -439,10 +439,19 @@ bool commit_replacement(const std::filesystem::path& work, const std::filesystem
   bool ok = false;
   switch (output_kind(target)) {
     case OutputKind::Absent:
-    case OutputKind::Regular:
-      fs::rename(work, replacement_target(target), ec);
+    case OutputKind::Regular: {
+      const fs::path real = replacement_target(target);
+      fs::rename(work, real, ec);
       if (!ec) return true;
+      // A link to a file on another file system: the new file is made
+      // beside the file it leads to.
+      if (ec == std::errc::cross_device_link) {
+        const std::optional<std::string> text = read_file(work);
+        fs::remove(work, ec);
+        return text && replace_file(real, *text);
+      }
       break;
+    }
     case OutputKind::Direct:
       if (const std::optional<std::string> text = read_file(work)) ok = write_into(target, *text);
       break;

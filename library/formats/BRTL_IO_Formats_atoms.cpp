@@ -170,6 +170,19 @@ void Read_QBF_Atoms(std::span<const std::string> lines, int first, int last, ATO
   for (long i = std::max(first, 1); i <= end; ++i) {
     const std::string& l = lines[static_cast<std::size_t>(i - 1)];
     if (brtl::upper(brtl::pad(l, 4)) != "ATOM") continue;
+    // A word holding a tab would shift the words after it: the read ends
+    // (at the ATOM line, or at the anisotropic line after it).
+    std::string why = detail::tab_refusal(lines, static_cast<int>(i), static_cast<int>(i));
+    if (why.empty() && i < nl) {
+      std::string next = lines[static_cast<std::size_t>(i)];
+      std::replace(next.begin(), next.end(), '\t', ' ');
+      if (detail::qbf_line_kind(next) == detail::KeyKind::Aniso)
+        why = detail::tab_refusal(lines, static_cast<int>(i + 1), static_cast<int>(i + 1));
+    }
+    if (!why.empty()) {
+      fail(why);
+      break;
+    }
     std::string work = brtl::adjustl(l);
     Read_QBF_Atom(work, atom);
     if (err_form) continue;

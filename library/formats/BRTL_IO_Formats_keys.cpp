@@ -27,6 +27,28 @@ int plain_numbers(std::span<const std::string> lines, int first, int last, std::
   return n;
 }
 
+// Why the numbers after a keyword did not read, as " (file NAME, line N:
+// '5.0D0' is not a number here: ...)" for a word GETNUM refuses (a D
+// exponent, a comma, a tab); empty when every word is a number (the count
+// was wrong) or the keyword is missing.  Standard deviations in
+// parentheses and the comment after "!" are no words of their own.
+std::string number_refusal_of(std::span<const std::string> lines, int first, int last, std::string_view key,
+                              KeyKind kind) {
+  const std::vector<std::string> l = lines_for_kind(lines, first, last, kind);
+  std::string rest(256, ' ');
+  int at = first;
+  SU::read_key_str(l, at, last, key, rest);
+  std::string words;
+  int depth = 0;
+  for (char c : rest.substr(0, rest.find('!'))) {
+    if (c == '(') ++depth;
+    else if (c == ')') depth = std::max(depth - 1, 0);
+    else if (depth == 0) words += c;
+  }
+  const std::string why = SU::number_refusal(words);
+  return why.empty() ? std::string() : " (" + detail::where(at) + ": " + why + ")";
+}
+
 }  // namespace
 
 void Read_QBF_Cell_Line(std::string& line, std::array<float, 6>& cellp) {
@@ -66,7 +88,7 @@ void Read_QBF_Cell(std::span<const std::string> lines, int first, int last,
   int n = 0;
   SU::read_key_valuestd(l, first, last, "cell", v, s, n);
   if (n != 6) {
-    fail(" Bad Cell Parameters...");
+    fail(" Bad Cell Parameters..." + number_refusal_of(lines, first, last, "cell", KeyKind::Cell));
     return;
   }
   BRTL_Crystal_Metrics::set_crystal_cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, cell,

@@ -49,8 +49,9 @@ std::string cell_refusal(const std::array<float, 6>& c, const std::array<std::st
   };
   for (std::size_t k = 0; k < 6; ++k) {
     // The fault of this value alone, in the words of the one cell check.
-    const std::string f = k < 3 ? B::cell_fault(std::array<double, 3>{c[k], 1.0, 1.0}, std::array<double, 3>{90.0, 90.0, 90.0})
-                                : B::cell_fault(std::array<double, 3>{1.0, 1.0, 1.0}, std::array<double, 3>{c[k], 90.0, 90.0});
+    // (compared as the floats they were read in).
+    const std::string f = k < 3 ? B::cell_fault(std::array<float, 3>{c[k], 1.0f, 1.0f}, std::array<float, 3>{90.0f, 90.0f, 90.0f})
+                                : B::cell_fault(std::array<float, 3>{1.0f, 1.0f, 1.0f}, std::array<float, 3>{c[k], 90.0f, 90.0f});
     if (!f.empty()) return refuse(k, f);
   }
   const std::string f = B::cell_fault(std::array<float, 3>{c[0], c[1], c[2]}, std::array<float, 3>{c[3], c[4], c[5]});
@@ -103,6 +104,24 @@ KeyKind qbf_line_kind(std::string_view line) {
   if (starts(w, "trans")) return KeyKind::Transf;
   if (starts(w, "mole") || starts(w, "xyz_frame")) return KeyKind::Molecule;
   return KeyKind::None;
+}
+
+std::string tab_refusal(std::span<const std::string> lines, int first, int last) {
+  const long n = std::min<long>(last, static_cast<long>(lines.size()));
+  for (long i = std::max(first, 1); i <= n; ++i) {
+    const std::string& l = lines[static_cast<std::size_t>(i - 1)];
+    if (l.find('\t') == std::string::npos) continue;
+    std::string blanks = l;
+    std::replace(blanks.begin(), blanks.end(), '\t', ' ');
+    const KeyKind kind = qbf_line_kind(blanks);
+    if (kind == KeyKind::None) continue;
+    const std::string_view text = brtl::trim(l);
+    std::string_view w = brtl::bounds::word_with_tab(text.substr(0, text.find(' ')));
+    if (w.empty() && (kind == KeyKind::Atom || kind == KeyKind::Aniso))
+      w = brtl::bounds::word_with_tab(text.substr(0, text.find_first_of("#!")));
+    if (!w.empty()) return " => " + where(static_cast<int>(i)) + ": " + brtl::bounds::tab_in_word(w);
+  }
+  return {};
 }
 
 std::vector<std::string> lines_for_kind(std::span<const std::string> lines, int first, int last, KeyKind kind) {

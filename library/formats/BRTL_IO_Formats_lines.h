@@ -97,6 +97,15 @@ KeyKind qbf_line_kind(std::string_view line);
 bool is_generator_line(std::string_view line);
 bool is_operator_line(std::string_view line);
 
+// The refusal of the first keyword line of first..last whose keyword holds
+// a tab (a QBF word ends at a blank only: "cell<TAB>5" is neither the
+// keyword cell nor its first number), or of an ATOM or anisotropic line a
+// word of which, before its comment ("#" or "!"), holds one: " => file NAME,
+// line N: a tab in 'cell<TAB>5' (a tab does not separate words here)".
+// Empty when there is none.  The numbers of other keyword lines are refused
+// by their readers (GETNUM reads no word holding a tab).
+std::string tab_refusal(std::span<const std::string> lines, int first, int last);
+
 // Copy of lines 1..last (clipped) in which every line of first..last whose
 // first word is a keyword of another kind than `kind` is blank, so that the
 // keyword finders of the string utilities pass it over.  Indices are kept.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BRTL_IO_Formats_atoms.h"
+#include "BRTL_IO_Formats_lines.h"
 #include "brtl_error.h"
 #include "brtl_text.h"
 
@@ -18,6 +19,11 @@ void Read_QBF_Points(std::span<const std::string> lines, int first, int last,
   for (long i = std::max(first, 1); i <= end; ++i) {
     const std::string& l = lines[static_cast<std::size_t>(i - 1)];
     if (brtl::upper(brtl::pad(l, 4)) != "ATOM") continue;
+    // A word holding a tab would shift the words after it: the read ends.
+    if (const std::string why = detail::tab_refusal(lines, static_cast<int>(i), static_cast<int>(i)); !why.empty()) {
+      brtl::set_error(err_form, err_form_mess, why);
+      break;
+    }
     std::string work = brtl::adjustl(l);
     Read_QBF_Atom(work, atom);
     if (err_form) continue;

@@ -71,6 +71,11 @@ bool detail::qbf_phase_block(std::span<const std::string> lines, int nlines, std
   }
   first = table[static_cast<std::size_t>(p - 1)];
   last = table[static_cast<std::size_t>(p)];
+  // A tab inside a keyword or an atom's word would shift what follows it.
+  if (const std::string why = tab_refusal(lines, first, last); !why.empty()) {
+    fail(why);
+    return false;
+  }
   return true;
 }
 

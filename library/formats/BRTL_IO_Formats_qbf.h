@@ -32,7 +32,8 @@ namespace detail {
 // 1..nlines: from its "phase_" line (line 1 for the first phase when the
 // text has none) to the start of the next phase block, or to nlines.  A
 // phase number outside 1..20 sets " Phase number <p> out of range: a QBF
-// file is read by phases 1 to 20" and gives false.
+// file is read by phases 1 to 20" and gives false; so does a keyword or atom
+// line of the range with a tab in a word (tab_refusal, BRTL_IO_Formats_lines.h).
 bool qbf_phase_block(std::span<const std::string> lines, int nlines, std::optional<int> phase, int& first, int& last);
 
 // Reads the ATOM lines of first..last into atoms, sized to the lines found.

@@ -131,7 +131,8 @@ DataLine next_data_line(int unit, int nfields, std::string& raw, int& lines_read
 }
 
 // The count of numbers of a line that holds numbers and nothing else
-// (separated by blanks, tabs or commas); -1 for any other line.
+// (separated by blanks, tabs or commas), each read as the data lines read it
+// (a D exponent too); -1 for any other line.
 int numbers_only(std::string_view s) {
   int count = 0;
   std::size_t i = 0;
@@ -141,8 +142,7 @@ int numbers_only(std::string_view s) {
     std::size_t j = i;
     while (j < s.size() && !text::is_sep(s[j])) ++j;
     float v = 0.0f;
-    const auto r = std::from_chars(s.data() + i, s.data() + j, v);
-    if (r.ec != std::errc() || r.ptr != s.data() + j || !std::isfinite(v)) return -1;
+    if (!text::to_real(s.substr(i, j - i), v) || !std::isfinite(v)) return -1;
     ++count;
     i = j;
   }

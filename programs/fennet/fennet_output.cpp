@@ -327,8 +327,7 @@ void Write_Binary_Map() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     std::filesystem::permissions(temp, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
-    std::filesystem::rename(temp, target, ec);
-    ok = !ec;
+    ok = brtl::sys::commit_replacement(temp, target);  // the work file is gone either way
   }
   if (!ok) {
     std::filesystem::remove(temp, ec);

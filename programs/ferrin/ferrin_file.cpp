@@ -14,6 +14,7 @@ void follow_file_box(bool ticked) {
     brtl::units::OpenSpec spec;
     spec.status = brtl::units::Status::Replace;
     spec.action = brtl::units::Action::Write;
+    spec.listing = true;
     if (lun <= 0 || brtl::units::open(lun, "Pellow.txt", spec) != brtl::units::io_ok) return;
     state.file_unit = lun;
     state.file_open = true;

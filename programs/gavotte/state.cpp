@@ -126,9 +126,7 @@ bool Replace_With(const std::filesystem::path& temp, const std::string& file) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   std::filesystem::permissions(temp, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
-  std::filesystem::rename(temp, brtl::sys::to_path(file), ec);
-  if (ec) std::filesystem::remove(temp, ec);
-  return !ec;
+  return brtl::sys::commit_replacement(temp, brtl::sys::to_path(file));
 }
 
 bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines) {

@@ -138,6 +138,20 @@ std::string cell_fault_of(const float* v) {
   return brtl::bounds::cell_fault(std::array<float, 3>{v[0], v[1], v[2]}, std::array<float, 3>{v[3], v[4], v[5]});
 }
 
+// The values of a keyword's rest as the keyword counts them: the items
+// before a comment ("!"), blanks and commas separating them ("1,5" is two
+// values, as a free-format read takes it).
+std::vector<std::string> value_items(std::string_view rest) { return items_of(rest.substr(0, rest.find('!'))); }
+
+// The word of a keyword line (before its comment) that holds a tab: the
+// numbers of Orrery's keywords are read with GETNUM, whose words end at a
+// blank only, so such a word is refused rather than split.
+std::string_view tab_word(std::span<const std::string> lines, int line) {
+  if (line < 1 || line > static_cast<int>(lines.size())) return {};
+  const std::string_view l = lines[static_cast<std::size_t>(line - 1)];
+  return brtl::bounds::word_with_tab(l.substr(0, l.find('!')));
+}
+
 // A value of a reflection or detector-point line: finite and far beyond any
 // measured intensity or structure factor in magnitude.
 constexpr double max_data_value = 1.0e12;
@@ -429,8 +443,10 @@ void Read_Input_File() {
   const std::span<const std::string> L(lines);
   if (BRTL_IO_Formats::err_form) {
     // A first CELL line of the wrong length is what the CELL step reports.
+    // A tab in the line is the structure reader's refusal, with its word.
     const Key k = find_key(L, "cell");
-    const int items = k.line == 0 ? 0 : numbers_of(lower(k.rest)).n;
+    const bool tab = k.line != 0 && !tab_word(L, k.line).empty();
+    const int items = k.line == 0 || tab ? 0 : static_cast<int>(value_items(k.rest).size());
     if (items != 0 && items != 6) {
       r.fail(cell_items_message, "CELL", {}, k.line);
       return;
@@ -438,7 +454,7 @@ void Read_Input_File() {
     // A cell of six values one of which is not a number (inf, nan): the
     // reader refuses it; the message names the CELL line, as for a cell
     // that reads but has no volume.
-    if (k.line != 0 && items_of(k.rest).size() == 6) {
+    if (k.line != 0 && !tab && items_of(k.rest).size() == 6) {
       const Numbers n = numbers_of(lower(k.rest));
       bool finite = n.n == 6;
       for (int i = 0; finite && i < 6; ++i) finite = std::isfinite(n.v[i]);
@@ -482,10 +498,23 @@ void Read_Input_File() {
     while (s.cell_count < 3 && from <= static_cast<int>(lines.size())) {
       const Key k = find_key(L, "cell", from);
       if (k.line == 0) break;
-      const Numbers n = numbers_of(lower(k.rest));
-      if (n.n == 0) break;
-      if (n.n != 6) {
+      if (const std::string_view w = tab_word(L, k.line); !w.empty()) {
+        r.fail(brtl::bounds::tab_in_word(w), "CELL", {}, k.line);
+        return;
+      }
+      const std::string values = k.rest.substr(0, k.rest.find('!'));
+      const Numbers n = numbers_of(lower(values));
+      const std::size_t items = value_items(values).size();
+      if (items == 0) break;
+      // Six values, counted as a free-format read counts them; each one a
+      // number GETNUM reads (no comma, no D exponent).
+      if (items != 6) {
         r.fail(cell_items_message, "CELL", {}, k.line);
+        return;
+      }
+      if (n.n != 6) {
+        r.fail("Error reading the Cell Parameters: " + BRTL_String_Utilities::number_refusal(values), "CELL", {},
+               k.line);
         return;
       }
       // Every later step divides by the lengths and takes the volume.
@@ -516,9 +545,21 @@ void Read_Input_File() {
     const char* kw = "D_MIN";
     if (k.line == 0) k = find_key(L, "dmin"), kw = "DMIN";
     if (k.line > 0) {
-      const Numbers n = numbers_of(lower(k.rest));
-      // A value that does not read (1e40, nan) is refused as a bad one.
-      if (n.n >= 1 || !items_of(k.rest).empty()) {
+      if (const std::string_view w = tab_word(L, k.line); !w.empty()) {
+        r.fail(brtl::bounds::tab_in_word(w), kw, {}, k.line);
+        return;
+      }
+      const std::string values = k.rest.substr(0, k.rest.find('!'));
+      const Numbers n = numbers_of(lower(values));
+      // A word GETNUM does not read as a number (a D exponent, a comma) is
+      // named with its rule; a value no float holds (1e40) or not above zero
+      // is refused as a bad one.
+      if (!n.ok && !n.beyond && !value_items(values).empty()) {
+        r.fail("The resolution limit d_min cannot be read: " + BRTL_String_Utilities::number_refusal(values), kw, {},
+               k.line);
+        return;
+      }
+      if (n.n >= 1 || !value_items(values).empty()) {
         if (n.n < 1 || !(n.v[0] > 0.0f) || !std::isfinite(n.v[0])) {
           r.fail("The resolution limit d_min must be above zero and finite", kw, {}, k.line);
           return;
@@ -557,21 +598,29 @@ void Read_Input_File() {
   {
     // A WAVE line without a value counts as none; a value is a wavelength
     // of some radiation (nan, inf, 0 and negative ones are not).
+    // The value is read as GETNUM reads it (a D exponent or a comma is
+    // named, not read), and compared with the bounds as the float it is.
     auto wavelength_of = [&](const Key& k, const char* keyword, float& value) {
-      const std::vector<std::string> items = items_of(k.rest);
-      if (items.empty() || items[0][0] == '!') return true;
-      float v = 0.0f;
-      if (!BRTL_String_Utilities::detail::read_free_real(items[0], v) ||
-          !brtl::bounds::within(v, brtl::bounds::min_wavelength, brtl::bounds::max_wavelength))
+      if (const std::string_view w = tab_word(L, k.line); !w.empty()) return r.fail(brtl::bounds::tab_in_word(w), keyword, {}, k.line);
+      const std::vector<std::string> items = value_items(k.rest);
+      if (items.empty()) return true;
+      const Numbers n = numbers_of(lower(items[0]));
+      if (!n.ok || n.n != 1) {
+        const std::string why = n.beyond ? items[0] : BRTL_String_Utilities::number_refusal(items[0]);
+        return r.fail("The wavelength must be a number from 0.01 to 100 angstrom: " + why, keyword, {}, k.line);
+      }
+      const float v = n.v[0];
+      if (!brtl::bounds::within(v, brtl::bounds::min_wavelength, brtl::bounds::max_wavelength))
         return r.fail("The wavelength must be a number from 0.01 to 100 angstrom: " + items[0], keyword, {},
                       k.line);
       value = v;
       return true;
     };
     const Key k = find_key(L, "wave");
-    const Numbers n = numbers_of(lower(k.rest));
+    // WAVE takes one value: more, also those a comma separates ("1,5"),
+    // are an error.
     if (k.line > 0 && !items_of(k.rest).empty()) {
-      if (n.n > 1) {
+      if (tab_word(L, k.line).empty() && value_items(k.rest).size() > 1) {
         r.fail("Error reading the Wavelength", "WAVE", {}, k.line);
         return;
       }

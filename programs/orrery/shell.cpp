@@ -960,8 +960,10 @@ void Write_Last_Directory() {
         << "   \n";
     out.close();
     ok = static_cast<bool>(out);
-    if (ok) fs::rename(tmp, target, ec), ok = !ec;
-    if (!ok) fs::remove(tmp, ec);
+    if (ok)
+      ok = brtl::sys::commit_replacement(tmp, target);
+    else
+      fs::remove(tmp, ec);
   }
   if (!brtl::trim(s.start_folder).empty()) fs::current_path(brtl::sys::to_path(s.start_folder), ec);
 }

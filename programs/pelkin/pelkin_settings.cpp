@@ -145,11 +145,10 @@ void write_settings_file() {
     ok = lun != 0 && units::write_lines(lun, lines) == units::io_ok;
     if (lun != 0) units::close(lun);
     std::error_code ec;
-    if (ok) fs::rename(tmp, target, ec);
-    if (!ok || ec) {
+    if (ok)
+      ok = brtl::sys::commit_replacement(tmp, target);
+    else
       fs::remove(tmp, ec);
-      ok = false;
-    }
   }
   if (!ok) file_error_stop(s.settings_file, 0);
   end_program(0);

@@ -249,6 +249,7 @@ bool Write_Pattern_File(const std::string& file, const DP::DIFFRACTION_PATTERN_T
 bool Write_Powder_Listing(const std::string& file) {
   const int lun = open_output_text(file);
   if (lun == 0) return false;
+  brtl::units::mark_listing_file(lun);
   const std::string stars(71, '*');
   bool ok = brtl::fmt::write(lun, "(/,/,6(A,/))",
                              {"              ------ PROGRAM: POWDER PATTERN CALCULATION  ------",

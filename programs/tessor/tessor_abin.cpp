@@ -78,9 +78,9 @@ void READ_INS_AND_ADD_ABIN() {
     ok = static_cast<bool>(o);
   }
   std::error_code ec;
-  if (ok) fs::rename(work, path, ec);
-  if (!ok || ec) {
-    if (!work.empty()) fs::remove(work, ec);
+  if (ok) ok = brtl::sys::commit_replacement(work, path);
+  else if (!work.empty()) fs::remove(work, ec);
+  if (!ok) {
     return say("   !! " + name + " file cannot be written: it is left as it was !");
   }
   say("ABIN keyword has been added in the " + name + " file.");

@@ -387,9 +387,20 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     FILE_READ_OK = false;
     return;
   }
+  // The words of an atom line and the group text end at a blank only: a
+  // word holding a tab is refused, not read with its fields shifted.
+  auto tab_refused = [&](const std::string& line, std::size_t index, const std::string& item) {
+    const std::string_view w = brtl::bounds::word_with_tab(line);
+    if (w.empty()) return false;
+    diffrac::bad_value(name, static_cast<int>(index) + 1, item, brtl::bounds::tab_in_word(w));
+    kept.restore();
+    FILE_READ_OK = false;
+    return true;
+  };
   int count = 0;
   for (int i = 1; i <= nat && r < lines.size(); ++i, ++r) {
     std::string l = brtl::adjustl(lines[r]);
+    if (tab_refused(l, r, "atom line")) return;
     const int words = COUNT_WORDS(l);
     if (words < 5) {
       error("  > Problem reading " + name + " file. Wrong format ?");
@@ -454,6 +465,7 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   }
   std::string l = brtl::adjustl(lines[r]);
   if (U_CASE_STRING(l.substr(0, 4)) == "RGNR") {
+    if (tab_refused(l, r, "RGNR")) return;
     // The number of the space group, 1 to 230 (a setting may follow it).
     int number = 0;
     const std::string text = brtl::adjustl(l.substr(4));

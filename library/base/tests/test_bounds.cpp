@@ -1,8 +1,11 @@
 // The bounds on counts estimated from a file's numbers and on the numbers read.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "brtl_bounds.h"
@@ -143,4 +146,76 @@ TEST(Bounds, WavelengthIsZeroOrBetweenAHundredthAndAHundredAngstrom) {
   }
   EXPECT_EQ(B::wavelength_fault(150.0), "wavelength 150 is not 0 or between 0.01 and 100 A");
   EXPECT_EQ(B::wavelength_fault(std::nan("")), "wavelength nan is not 0 or between 0.01 and 100 A");
+}
+
+// A value read into a float meets each bound as a float holds it: the text
+// of the bound itself passes (0.01 and 8 pi^2 100 have floats beyond their
+// doubles), the next float outward does not, and doubles keep the exact
+// bound.
+TEST(Bounds, FloatsReadAtTheEdgeOfABoundPass) {
+  namespace B = brtl::bounds;
+  struct Case {
+    const char* what;
+    double bound;
+    bool upper;
+    bool (*float_check)(float);
+    bool (*double_check)(double);
+  };
+  const Case cases[] = {
+      {"min wavelength", B::min_wavelength, false, [](float x) { return B::wavelength_ok(x); },
+       [](double x) { return B::wavelength_ok(x); }},
+      {"max wavelength", B::max_wavelength, true, [](float x) { return B::wavelength_ok(x); },
+       [](double x) { return B::wavelength_ok(x); }},
+      {"min cell edge", B::min_cell_edge, false, [](float x) { return B::cell_edge_ok(x); },
+       [](double x) { return B::cell_edge_ok(x); }},
+      {"max cell edge", B::max_cell_edge, true, [](float x) { return B::cell_edge_ok(x); },
+       [](double x) { return B::cell_edge_ok(x); }},
+      {"max coordinate", B::max_coordinate, true, [](float x) { return B::coordinate_ok(x); },
+       [](double x) { return B::coordinate_ok(x); }},
+      {"max B", B::max_b_iso, true, [](float x) { return B::within(x, -B::max_b_iso, B::max_b_iso); },
+       [](double x) { return B::within(x, -B::max_b_iso, B::max_b_iso); }},
+      {"min B", -B::max_b_iso, false, [](float x) { return B::within(x, -B::max_b_iso, B::max_b_iso); },
+       [](double x) { return B::within(x, -B::max_b_iso, B::max_b_iso); }},
+      {"max U", B::max_u_iso, true, [](float x) { return B::within(x, -B::max_u_iso, B::max_u_iso); },
+       [](double x) { return B::within(x, -B::max_u_iso, B::max_u_iso); }},
+      {"max stl", B::max_stl, true, [](float x) { return B::within(x, 0.0, B::max_stl); },
+       [](double x) { return B::within(x, 0.0, B::max_stl); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", c.bound);
+    const float f = std::strtof(text, nullptr);
+    EXPECT_TRUE(c.float_check(f)) << text;
+    const float outward = std::nextafter(f, c.upper ? INFINITY : -INFINITY);
+    EXPECT_FALSE(c.float_check(outward)) << outward;
+    EXPECT_TRUE(c.double_check(c.bound));
+    EXPECT_FALSE(c.double_check(std::nextafter(c.bound, c.upper ? inf : -inf)));
+  }
+  EXPECT_EQ(B::wavelength_fault(0.01f), "");
+  EXPECT_EQ(B::wavelength_fault(0.0099f), "wavelength 0.0099 is not 0 or between 0.01 and 100 A");
+  EXPECT_EQ(B::cell_fault(std::array<float, 3>{0.1f, 1e4f, 5.0f}, std::array<float, 3>{90.0f, 90.0f, 90.0f}), "");
+  // Not finite stays refused, whatever the precision.
+  EXPECT_FALSE(B::within(std::numeric_limits<float>::quiet_NaN(), -1e300, 1e300));
+  EXPECT_FALSE(B::within(std::numeric_limits<float>::infinity(), -1e300, 1e300));
+  EXPECT_TRUE(B::within(3.0e38f, -1e300, 1e300));
+}
+
+// The texts of the reading rules: the word holding a tab, shown with its
+// tabs named, and a line with more numbers than its keyword takes.
+TEST(Bounds, TabAndExtraNumberTexts) {
+  namespace B = brtl::bounds;
+  struct Case {
+    const char* text;
+    const char* word;
+  };
+  for (const Case& c : {Case{"rgnr\t166", "rgnr\t166"}, Case{"cell 5\t5 5", "5\t5"}, Case{"a b\t", "b\t"},
+                        Case{"\tatom x", "\tatom"}, Case{"no tab here", ""}, Case{"", ""}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(B::word_with_tab(c.text), c.word);
+  }
+  EXPECT_EQ(B::tab_refusal("x.cel", 3, "rgnr\t166"),
+            "file x.cel, line 3: a tab in 'rgnr<TAB>166' (a tab does not separate words here)");
+  EXPECT_EQ(B::extra_numbers("x.qbf", 4, "CELL", 6, " 90 "), "file x.qbf, line 4: CELL takes 6 numbers; ignored: 90");
+  EXPECT_EQ(B::extra_numbers("x.qbf", 9, "WAVE", 1, "5"), "file x.qbf, line 9: WAVE takes 1 number; ignored: 5");
 }

@@ -263,6 +263,34 @@ TEST_F(Words, GetnumStdFailures) {
   EXPECT_EQ(s[0], 0.0f);
 }
 
+// Why a GETNUM reader refuses a line: the first word it cannot read, named
+// with the rule it breaks; the error pair of an earlier failure stays.
+TEST_F(Words, NumberRefusalNamesTheWordAndTheRule) {
+  struct Case {
+    const char* text;
+    const char* why;
+  };
+  for (const Case& c : {
+           Case{"1 2.5 -3e2", ""},
+           Case{"1.5 1.0D0 2", "'1.0D0' is not a number here: its exponent letter is E (1.0E0)"},
+           Case{"1.5d-02", "'1.5d-02' is not a number here: its exponent letter is E (1.5E-02)"},
+           Case{"4,5930 4.5930", "'4,5930' is not a number here: a comma neither separates numbers nor marks decimals"},
+           Case{"1\t2 3", "a tab in '1<TAB>2' (a tab does not separate words here)"},
+           Case{"5 abc", "'abc' is not a number"},
+           Case{"D5", "'D5' is not a number"},
+           Case{"1 2,3 4D0", "'2,3' is not a number here: a comma neither separates numbers nor marks decimals"},
+       }) {
+    SCOPED_TRACE(c.text);
+    float v[2] = {};
+    int iv[2] = {}, n = 0;
+    GETNUM("x", v, iv, n);
+    ASSERT_TRUE(err_string);
+    EXPECT_EQ(number_refusal(c.text), c.why);
+    EXPECT_TRUE(err_string);
+    EXPECT_EQ(err_string_mess.trimmed(), "The variable cannot be computed as a number in GETNUM");
+  }
+}
+
 TEST_F(Words, InPlaceCaseChangesAsciiLettersOnly) {
   std::string t = "Cell a=5.2 \xE9z  ";
   ucase(t);

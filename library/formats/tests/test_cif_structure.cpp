@@ -160,6 +160,14 @@ TEST(CifStructure, GroupsFromSymbolsAndOperators) {
   ASSERT_FALSE(err_form) << msg();
   EXPECT_EQ(r.spg.Number, 2);
   ASSERT_EQ(r.atoms.Atom_Count, 1);
+  // An operator row over zero denominators builds no group (its rotation
+  // check overflowed before) and is named by the symmetry error.
+  r = read_cif(block({"loop_", "_symmetry_equiv_pos_as_xyz", "x,y,z", "x0/0,-z/0,2y", "loop_", "_atom_site_label",
+                      "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z", "C1 0.1 0.2 0.3"}));
+  EXPECT_EQ(r.spg.Multiplicity, 0);
+  EXPECT_TRUE(BRTL_Crystallographic_Symmetry::err_symm);
+  EXPECT_EQ(BRTL_Crystallographic_Symmetry::err_symm_mess.tstr(),
+            " Invalid rotation... x0/0,-z/0,2y in operator string: a coefficient is not a number within +-100");
 }
 
 TEST(CifStructure, OccupanciesAndErrors) {

@@ -553,8 +553,9 @@ TEST(MagneticCifRead, DisplacementsPastTheirBoundAreRefused) {
     init_err_form();
     Read r = read_text(l);
     EXPECT_EQ(err_form, !accepted) << msg();
-    if (!accepted)
+    if (!accepted) {
       EXPECT_EQ(msg(), " Error reading atoms: U(iso) of atom F1 beyond +-100: " + std::string(u) + " (line " +
                            std::to_string(line + 1) + ")");
+    }
   }
 }

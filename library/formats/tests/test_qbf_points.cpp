@@ -42,4 +42,11 @@ TEST(QbfPoints, AtomLinesOfARangeBecomeNamedPoints) {
   Read_QBF_Points(lines, 1, 6, pl);
   EXPECT_TRUE(err_form);
   EXPECT_EQ(pl.Num_Points, 2);
+  // A word holding a tab ends the read with its line (the name was the
+  // symbol and the coordinates shifted by one).
+  const std::vector<std::string> tabbed = {"ATOM Fe1 Fe 0.1 0.2 0.3", "ATOM\tO2 O 0.5 0.25 0.125", "ATOM O3 O 0 0 0"};
+  Read_QBF_Points(tabbed, 1, 3, pl);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(err_form_mess.trimmed(), " => line 2: a tab in 'ATOM<TAB>O2' (a tab does not separate words here)");
+  EXPECT_EQ(pl.Num_Points, 1);
 }

@@ -254,3 +254,63 @@ TEST(QbfStructure, OccupancyKindLine) {
     EXPECT_FLOAT_EQ(r.atoms.Atoms[1].Occ, c.cl) << c.line;
   }
 }
+
+// A tab is an ordinary character of a QBF word: a keyword or an atom's word
+// holding one is refused with its file and line (it would shift the words
+// after it), and a number the cell reader refuses is named with the rule it
+// breaks (a tab, a D exponent, a comma).  A tab in a comment is harmless.
+TEST(QbfStructure, TabsAndNumbersGetnumRefusesAreNamedWithTheirLine) {
+  const std::vector<std::string> good = {"cell 5.64 5.64 5.64 90 90 90", "spgr F m -3 m",
+                                         "atom Na1 Na 0 0 0 1.0 1.0", "atom Cl1 Cl 0.5 0.5 0.5 1.0 1.0"};
+  const std::string tab = " (a tab does not separate words here)";
+  struct Case {
+    std::size_t line;
+    const char* text;
+    std::string message;  // empty: read as the good file
+  };
+  const std::vector<Case> cases = {
+      {0, "cell\t5 5.64 5.64 5.64 90 90 90", " => file t.qbf, line 1: a tab in 'cell<TAB>5'" + tab},
+      {1, "spgr\tF m -3 m", " => file t.qbf, line 2: a tab in 'spgr<TAB>F'" + tab},
+      {2, "atom\tNa1 Na 0 0 0 1.0 1.0", " => file t.qbf, line 3: a tab in 'atom<TAB>Na1'" + tab},
+      {3, "atom Cl1\tCl 0.5 0.5 0.5 1.0 1.0", " => file t.qbf, line 4: a tab in 'Cl1<TAB>Cl'" + tab},
+      {3, "atom Cl1 Cl 0.5 0.5 0.5\t1.0 1.0", " => file t.qbf, line 4: a tab in '0.5<TAB>1.0'" + tab},
+      {0, "cell 5.64\t5.64 5.64 90 90 90",
+       " Bad Cell Parameters... (file t.qbf, line 1: a tab in '5.64<TAB>5.64'" + tab + ")"},
+      {0, "cell 5.64D0 5.64 5.64 90 90 90",
+       " Bad Cell Parameters... (file t.qbf, line 1: '5.64D0' is not a number here: its exponent letter is E "
+       "(5.64E0))"},
+      {0, "cell 5,64 5.64 5.64 90 90 90",
+       " Bad Cell Parameters... (file t.qbf, line 1: '5,64' is not a number here: a comma neither separates "
+       "numbers nor marks decimals)"},
+      {0, "cell 5.64 5.64 5.64 90 90", " Bad Cell Parameters..."},
+      {3, "atom Cl1 Cl 0.5 0.5 0.5 1.0 1.0 # site\tb", ""},
+      {0, "cell 5.64(1) 5.64 5.64 90 90 90 ! a\tcomment", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> l = good;
+    l[c.line] = c.text;
+    write_file("t.qbf", l);
+    init_err_form();
+    Read r;
+    Read_Structure_File("t.qbf", r.cell, r.spg, r.atoms, "QBF");
+    if (c.message.empty()) {
+      EXPECT_FALSE(err_form) << msg();
+      EXPECT_EQ(r.atoms.Atom_Count, 2);
+      EXPECT_FLOAT_EQ(r.cell.Cell[0], 5.64f);
+    } else {
+      EXPECT_TRUE(err_form);
+      EXPECT_EQ(msg(), c.message);
+    }
+  }
+  // The atom list read on its own (as the plotting program reads it) stops
+  // at the line too, instead of leaving the atom out unseen.
+  const auto t = text({"atom Na1 Na 0 0 0", "atom Cl1\tCl 0.5 0.5 0.5", "atom K1 K 0.5 0 0"});
+  ATOM_LIST_TYPE atoms;
+  BRTL_Atom_TypeDef::Allocate_Atom_List(3, atoms);
+  init_err_form();
+  Read_QBF_Atoms(t, 1, 3, atoms);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), " => line 2: a tab in 'Cl1<TAB>Cl'" + tab);
+  EXPECT_EQ(atoms.Atom_Count, 1);
+}

@@ -278,6 +278,9 @@ TEST(XYSigma, HeaderlessFileKeepsItsFirstPoint) {
       {"comma3.xy", "10, 100, 3\n11, 101, 3\n12, 102, 3\n", 3, 10.0f, "comma3.xy"},
       {"bomcomma.xy", "\xEF\xBB\xBF" "10,100\n11,101\n", 2, 10.0f, "bomcomma.xy"},
       {"bomtitle.xy", "\xEF\xBB\xBF" "Run 7\n11 101\n12 102\n", 2, 11.0f, "Run 7"},
+      // A D exponent is read on line 1 as on the lines after it.
+      {"dexp.xy", "1.0D+01 100\n11 101\n12 102\n", 3, 10.0f, "dexp.xy"},
+      {"dlater.xy", "10 100\n1.1d1 101\n12 102\n", 3, 10.0f, "dlater.xy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

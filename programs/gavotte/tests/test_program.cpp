@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "brtl_test_run.h"
 #include "BRTL_Crystal_Metrics.h"
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "BRTL_Reflections_Utilities.h"
@@ -398,6 +399,36 @@ TEST_F(GavotteTest, PostScriptAndMetafileExportsWriteTheChosenName) {
   // The default black background prints white: the exchange was asked for.
   const std::string ps = gavotte_test::read_text("out.ps");
   EXPECT_NE(ps.find("1 1 1"), std::string::npos);
+}
+
+// The PostScript and metafile exports onto a full device (a node of the
+// test's own, reached through the names the dialog gives): the failure is
+// shown with the file's name and is the run's write fault, so a batch run
+// ends with status 1; the device and the links stay as they were.
+TEST_F(GavotteTest, ExportsOntoAFullDeviceSayItAndFailTheRun) {
+  namespace fs = std::filesystem;
+  load_nacl();
+  kit::WindowOpen({.width = 800, .height = 600, .title = "t"});
+  Draw_Section();
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  for (const auto& [kind, name] : {std::pair{3, "full.ps"}, std::pair{2, "full.wmf"}}) {
+    SCOPED_TRACE(name);
+    fs::create_symlink("full", name);
+    brtl::units::clear_write_fault();
+    const std::size_t shown = boxes().size();
+    kit::test::queue_file(name);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    Export_Graphics(kind);
+    // The dialog gives the name with its folder.
+    const std::string chosen = (fs::current_path() / name).string();
+    ASSERT_EQ(boxes().size(), shown + 1);
+    EXPECT_NE(boxes().back().find("Cannot write the file " + chosen), std::string::npos) << boxes().back();
+    EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + chosen);
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+    EXPECT_TRUE(fs::is_symlink(name));
+    EXPECT_TRUE(fs::is_character_file("full"));
+  }
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(GavotteTest, SettingsAreWrittenBesideAndReadBack) {

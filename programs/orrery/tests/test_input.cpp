@@ -293,6 +293,88 @@ TEST_F(Input, KeywordsOfTheInputFile) {
   EXPECT_EQ(S().geometry_code, -1);
 }
 
+// The numbers of CELL, WAVE and D_MIN are read as GETNUM reads them: a D
+// exponent or a tab is refused with its word, a comma separates values so
+// that a line of another count is refused, and a bound is met in the
+// precision of the value (WAVE 0.01 is the lower bound itself).
+TEST_F(Input, KeywordNumbersFollowTheReadingRules) {
+  struct Case {
+    const char* line;   // line 3 of the file
+    std::string box;    // empty: read
+    float wavelength = 1.54056f;
+    int cells = 1;
+  };
+  const std::string tab = " (a tab does not separate words here)";
+  const std::vector<Case> cases = {
+      {"WAVE 1,5", "Error reading the Wavelength\nInput file: w.qbf, keyword WAVE, line 3"},
+      {"WAVE 1.5 2.0", "Error reading the Wavelength\nInput file: w.qbf, keyword WAVE, line 3"},
+      {"WAVE 1.5D+00",
+       "The wavelength must be a number from 0.01 to 100 angstrom: '1.5D+00' is not a number here: its exponent "
+       "letter is E (1.5E+00)\nInput file: w.qbf, keyword WAVE, line 3"},
+      // WAVE is a keyword of the structure file: its reader refuses the tab.
+      {"WAVE\t1.5", "The structure could not be read: => file w.qbf, line 3: a tab in 'WAVE<TAB>1.5'" + tab +
+                        "\nInput file: w.qbf, file: w.qbf"},
+      {"D_MIN\t1.5", "a tab in 'D_MIN<TAB>1.5'" + tab + "\nInput file: w.qbf, keyword D_MIN, line 3"},
+      {"WAVE 1.5\t! Cu", "a tab in '1.5<TAB>'" + tab + "\nInput file: w.qbf, keyword WAVE, line 3"},
+      {"D_MIN 1.0D-02",
+       "The resolution limit d_min cannot be read: '1.0D-02' is not a number here: its exponent letter is E "
+       "(1.0E-02)\nInput file: w.qbf, keyword D_MIN, line 3"},
+      {"D_MIN 2,5", "The resolution limit d_min cannot be read: '2,5' is not a number here: a comma neither separates "
+                    "numbers nor marks decimals\nInput file: w.qbf, keyword D_MIN, line 3"},
+      {"CELL 6,5 6 6 90 90 90",
+       "The number of items for defining the Cell Parameters is wrong\nInput file: w.qbf, keyword CELL, line 3"},
+      {"CELL 6.0D0 6 6 90 90 90",
+       "Error reading the Cell Parameters: '6.0D0' is not a number here: its exponent letter is E (6.0E0)\nInput "
+       "file: w.qbf, keyword CELL, line 3"},
+      {"CELL 6 6\t6 90 90 90", "a tab in '6<TAB>6'" + tab + "\nInput file: w.qbf, keyword CELL, line 3"},
+      {"WAVE 0.01", "", 0.01f},
+      {"WAVE 100", "", 100.0f},
+      {"WAVE 1.5 ! Cu", "", 1.5f},
+      {"CELL 6 6 6 90 90 90 ! second", "", 1.54056f, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    S() = State{};
+    kit::test::reset();
+    std::ofstream("w.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\n" << c.line << "\n";
+    S().input_file_name = "w.qbf";
+    if (!c.box.empty()) kit::test::queue_answer(kit::test::Answer::OK);
+    Read_Input_File();
+    const auto b = boxes();
+    if (c.box.empty()) {
+      EXPECT_FALSE(S().input_error);
+      EXPECT_TRUE(b.empty()) << b.front();
+      EXPECT_FLOAT_EQ(S().wavelength, c.wavelength);
+      EXPECT_EQ(S().cell_count, c.cells);
+    } else {
+      EXPECT_TRUE(S().input_error);
+      ASSERT_EQ(b.size(), 1u);
+      EXPECT_EQ(b[0], c.box);
+    }
+  }
+  // The first CELL line is the structure's: a comma there gives another
+  // count, a tab the structure reader's refusal with its line and word.
+  for (const auto& [line, box] :
+       {std::pair<std::string, std::string>{"cell 4,5930 4.5930 2.9590 90 90 90",
+                                            "The number of items for defining the Cell Parameters is wrong"},
+        {"cell\t4 4 4 90 90 90", "The structure could not be read: => file "}}) {
+    SCOPED_TRACE(line);
+    S() = State{};
+    kit::test::reset();
+    std::ofstream("w.qbf") << line << "\nspgr P 1\n";
+    S().input_file_name = "w.qbf";
+    kit::test::queue_answer(kit::test::Answer::OK);
+    Read_Input_File();
+    EXPECT_TRUE(S().input_error);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].substr(0, box.size()), box) << b[0];
+    if (line[4] == '\t') {
+      EXPECT_NE(b[0].find("w.qbf, line 1: a tab in 'cell<TAB>4'" + tab), std::string::npos) << b[0];
+    }
+  }
+}
+
 // An angle line whose angles pass a full turn either way, or whose pixel or
 // intensity is out of bounds, refuses the file with its line (1e30 degrees
 // made a spot of the sine of nothing).

@@ -78,6 +78,7 @@ void Set_Sharpening_Factors(const std::array<int, Max_Phases + 1>& modes, std::s
     brtl::units::OpenSpec sp;
     sp.status = brtl::units::Status::Replace;
     sp.action = brtl::units::Action::Write;
+    sp.listing = true;
     const std::string name = trimmed(job_name) + "_dist_sharp.out";
     if (brtl::units::open(lun, name, sp) != 0) Stop_Program("Error opening the file: " + name);
     fmt::write(lun, "(a)", {" DISTANCES TO WHICH A SHARPENING FACTOR IS APPLIED"});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_system.h"
 #include "BRTL_IO_Formats_cif_write.h"
 #include "brtl_bounds.h"
 #include "BRTL_Optimization_LSQ_drivers.h"
@@ -557,9 +558,7 @@ void write_refined_job(const std::string& name, std::optional<float> chi2) {
   const std::string tmp = name + ".part";
   pdf::Write_Refined_QBF(tmp, chi2);
   units::flush_all();
-  std::error_code ec;
-  std::filesystem::rename(tmp, name, ec);
-  if (ec) Abort_Program("The refined job could not be written as " + name + ": " + ec.message());
+  if (!brtl::sys::commit_replacement(tmp, name)) Abort_Program("The refined job could not be written as " + name);
 }
 
 }  // namespace

@@ -411,11 +411,7 @@ void ADD_HKL_INTO_CIF() {
   // The temporary file is private; the archive is readable as a new file would be.
   fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
                   ec);
-  fs::rename(temp, dest, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    cannot_open(target);
-  }
+  if (!brtl::sys::commit_replacement(temp, dest)) cannot_open(target);
   stop_with({"", "  >> hkl data have been embedded into the " + target + " file.", ""}, 0);
 }
 

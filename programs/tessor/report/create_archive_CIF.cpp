@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_system.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
@@ -318,11 +319,7 @@ void put_in_place(const std::string& part_name, const std::string& final_name) {
     fs::remove(part_name, ec);
     stop_run(1);
   }
-  fs::rename(part_name, final_name, ec);
-  if (ec) {
-    fs::remove(part_name, ec);
-    cannot_write(final_name);
-  }
+  if (!brtl::sys::commit_replacement(part_name, final_name)) cannot_write(final_name);
 }
 
 

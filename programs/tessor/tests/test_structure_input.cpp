@@ -920,6 +920,18 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
   EXPECT_GT(cifs, 0);
 }
 
+// A wavelength is met with its bounds as the float it was read in: WAVE
+// 0.01, the lower bound itself, is taken (its float lies below the double
+// 0.01); the next value below is not.
+TEST_F(StructureRun, WavelengthAtItsBoundIsTaken) {
+  for (const auto& [wave, taken] : {std::pair{"0.01", true}, std::pair{"100", true}, std::pair{"0.0099999", false},
+                                    std::pair{"100.001", false}}) {
+    SCOPED_TRACE(wave);
+    const auto r = tessor_test::run_tessor({std::string(";WAVE ") + wave + ";"});
+    EXPECT_EQ(r.screen.find("Wrong wavelength value") == std::string::npos, taken) << r.screen;
+  }
+}
+
 // A keyword file with no keyword says so; a formula CHEM cannot read is
 // named with the file and line.
 TEST_F(StructureRun, EmptyKeywordFilesAndRefusedFormulas) {
@@ -1085,6 +1097,12 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.cel", "READ_CEL a.cel", "RGNR 14", "RGNR 1e39", "line 5: RGNR: the space group is not a number of 1 to 230"},
       {"a.cel", "READ_CEL a.cel", "O1 8 0.1", "O1 8 1e39", "    !! a.cel, line 4: atom O1: the atom line cannot be read as a label, an atomic number and finite numbers; the file is not read !!"},
       {"a.cel", "READ_CEL a.cel", "C1 6 0.5", "C1 nan 0.5", "line 3: atom C1: the atom line cannot be read"},
+      // A tab in the group text or in an atom's word (whose words end at a
+      // blank) is refused, not read as the group "<TAB>14" or shifted.
+      {"a.cel", "READ_CEL a.cel", "RGNR 14", "rgnr\t14",
+       "    !! a.cel, line 5: RGNR: a tab in 'rgnr<TAB>14' (a tab does not separate words here); the file is not read !!"},
+      {"a.cel", "READ_CEL a.cel", "O1 8 0.1 0.2", "O1 8 0.1\t0.2",
+       "    !! a.cel, line 4: atom line: a tab in '0.1<TAB>0.2' (a tab does not separate words here); the file is not"},
       {"a.pcr", "READ_PCR a.pcr|CELL a.pcr", "90.0000  100.0000", "90.0000  190.0000", "line 11: CELL: Wrong angles values; the file is not read !!"},
       {"a.pcr", "READ_PCR a.pcr", "  7.1000  8.2", "  nan  8.2", "line 11: CELL: Wrong cell parameters values"},
       {"a.pcr", "READ_PCR a.pcr", " 1.54056  1.54439", " 1e30  1.54439", "line 3: lambda1: wavelength 1e+30 is not 0"},
@@ -1160,7 +1178,10 @@ TEST_F(StructureRun, AStructureFileThatDoesNotReadEndsTheRun) {
                                    "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
                                    "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
                                    "_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 nan\n");
-  for (const char* file : {"a.ins", "a.cel", "a.pcr", "a.cif", "b.cif"}) {
+  std::string tab_cel = small_cel;
+  tab_cel.replace(tab_cel.find("RGNR 14"), 7, "rgnr\t166");
+  tessor_test::write_file("t.cel", tab_cel);
+  for (const char* file : {"a.ins", "a.cel", "t.cel", "a.pcr", "a.cif", "b.cif"}) {
     SCOPED_TRACE(file);
     auto r = tessor_test::run_tessor({file}, "END\n");
     EXPECT_NE(r.status, 0) << r.screen;

@@ -358,6 +358,7 @@ void tof_profile_fitting(int& ierr) {
 
   const int ref = open_unit(tof_code + "_PF.REF", true);
   const int out = open_unit(tof_code + "_PF.OUT", false);
+  if (out > 0) un::mark_listing_file(out);
   auto close_files = [&] {
     for (int u : {ref, out})
       if (u > 0) un::close(u);

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include "brtl_test_run.h"
+#include "brtl_units.h"
 #include "graphics/export_plot.h"
 #include "graphics/style_tables.h"
 #include "preferences/startup_config.h"
@@ -91,6 +93,41 @@ TEST_F(ExportPlotTest, CancelledFormatGoesOnCancelledFileStops) {
   Run_Command(40044);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(boxes()[0].find("Cannot write the file"), std::string::npos);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// Every format saved onto a full device (a node of the test's own, named
+// directly or through a link): the failure is shown with the file's name and
+// is the run's write fault, so a command-file run ends with status 1; the
+// device is never replaced by a file.
+TEST_F(ExportPlotTest, EveryFormatOntoAFullDeviceSaysItAndFailsTheRun) {
+  vireo_test::load_plot("neutron.dat");
+  const int files_before = regular_files(folder_);
+  if (!brtl_test::make_full_device((folder_ / "full").string())) GTEST_SKIP() << "no device node can be made here";
+  const struct {
+    int control;
+    const char* name;
+  } cases[] = {{1020, "plot.ps"}, {1021, "plot.svg"}, {1023, "plot.dxf"}, {1024, "plot.cgm"}, {1022, "plot.png"}};
+  for (const auto& c : cases) {
+    fs::create_symlink("full", folder_ / c.name);
+    for (const fs::path target : {folder_ / "full", folder_ / c.name}) {
+      SCOPED_TRACE(target.string());
+      brtl::units::clear_write_fault();
+      const std::size_t shown = boxes().size();
+      kit::test::queue_dialog(dialog_graphic_format, {{c.control, "1"}}, 1);
+      kit::test::queue_file(target.string());
+      answer_boxes(1);
+      Run_Command(40044);
+      ASSERT_EQ(boxes().size(), shown + 1);
+      EXPECT_NE(boxes().back().find("Cannot write the file " + target.string()), std::string::npos) << boxes().back();
+      EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + target.string());
+      EXPECT_EQ(brtl::units::end_status(0), 1);
+      EXPECT_TRUE(fs::is_character_file(folder_ / "full"));
+      EXPECT_TRUE(fs::is_symlink(folder_ / c.name));
+    }
+  }
+  brtl::units::clear_write_fault();
+  EXPECT_EQ(regular_files(folder_), files_before);  // no work file left beside them
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
