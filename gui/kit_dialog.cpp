@@ -590,6 +590,31 @@ QWidget* make_widget(Loaded& d, FieldSlot& s, QWidget* parent) {
   return w;
 }
 
+// Keeps the placed fields marked `fill` reaching the right and bottom edges
+// of the dialog's body as it is sized.
+class FillToEdges : public QObject {
+ public:
+  FillToEdges(QWidget* body, std::vector<std::pair<QPointer<QWidget>, QRect>> fields)
+      : QObject(body), body_(body), fields_(std::move(fields)) {
+    body->installEventFilter(this);
+    place();
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == body_ && e->type() == QEvent::Resize) place();
+    return false;
+  }
+
+ private:
+  void place() {
+    for (auto& [w, least] : fields_)
+      if (w)
+        w->setGeometry(least.x(), least.y(), std::max(least.width(), body_->width() - least.x()),
+                       std::max(least.height(), body_->height() - least.y()));
+  }
+  QWidget* body_;
+  std::vector<std::pair<QPointer<QWidget>, QRect>> fields_;
+};
+
 // Builds the fields of `d` into d.body.
 void build_body(Loaded& d) {
   auto* outer = new QVBoxLayout(d.body);
@@ -668,6 +693,11 @@ void build_body(Loaded& d) {
   if (any_button) outer->addLayout(buttons);
   else delete buttons;
   if (d.spec.width > 0 && d.spec.height > 0) d.body->setMinimumSize(d.spec.width, d.spec.height);
+  std::vector<std::pair<QPointer<QWidget>, QRect>> filling;
+  for (const Field& f : d.spec.fields)
+    if (f.fill && f.width > 0)
+      if (QWidget* w = d.fields[f.id].widget) filling.emplace_back(w, w->geometry());
+  if (!filling.empty()) new FillToEdges(d.body, std::move(filling));
   // Tab pages are dialogs of their own, loaded with this one.
   for (const Field& f : d.spec.fields) {
     if (f.kind != FieldKind::Tabs) continue;

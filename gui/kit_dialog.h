@@ -103,6 +103,10 @@ struct Field {
   // A push button on a row of the form (under the field before it) instead
   // of in the row of buttons at the dialog's foot.
   bool in_form = false;
+  // A placed field (width > 0) that keeps its top-left corner and reaches
+  // the right and bottom edges of its dialog as the dialog is sized (a
+  // window's drawing area); its width and height are its least size.
+  bool fill = false;
 };
 
 struct DialogResource {

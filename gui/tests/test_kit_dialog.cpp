@@ -735,3 +735,35 @@ TEST_F(Kit, ABrowseBesideItsFieldAndEnterTakesOk) {
 }
 
 }  // namespace
+
+namespace {
+
+// A placed field marked fill reaches the right and bottom edges of its
+// window's dialog at every size, never less than its own; the others stay.
+TEST_F(Kit, AFillFieldReachesTheEdgesOfItsDialogAsTheWindowIsSized) {
+  using F = kit::Field;
+  kit::WDialogRegister({160, "Fill", 300, 200,
+                        {F{.id = 1, .kind = FieldKind::Label, .text = "Top", .x = 0, .y = 0, .width = 100, .height = 20},
+                         F{.id = 2, .kind = FieldKind::Label, .x = 0, .y = 30, .width = 300, .height = 170, .fill = true}}});
+  kit::WindowOpen({.width = 300, .height = 200, .title = "Fill", .dialog = 160});
+  QWidget* area = nullptr;
+  QWidget* top = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    for (QWidget* w : t->findChildren<QWidget*>())
+      if (w->property("kit_dialog").toInt() == 160) (w->property("kit_field").toInt() == 2 ? area : top) = w;
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(top, nullptr);
+  for (const QSize size : {QSize(900, 600), QSize(500, 700), QSize(200, 100)}) {
+    area->window()->resize(size);
+    QCoreApplication::processEvents();
+    const QWidget* body = area->parentWidget();
+    EXPECT_EQ(area->geometry(), QRect(0, 30, std::max(300, body->width()), std::max(170, body->height() - 30)))
+        << size.width() << "x" << size.height();
+    EXPECT_GE(body->width(), 300);
+    if (size.width() == 900) EXPECT_GE(area->width(), 850);
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 100, 20));
+  }
+  kit::WindowClose();
+}
+
+}  // namespace

@@ -110,10 +110,12 @@ inline bool inside(T x, double lo, double hi) {
 
 // The wavelengths and intensity ratio of a "! WAVE:" header line as the
 // plotting programs write it: finite, not negative (a line of zeros stands
-// for a radiation without a wavelength), at most max_wavelength and a ratio
-// of at most 1000.
+// for a radiation without a wavelength) and below 100, so that each fits
+// the f8.5 field the indexing programs write it back in (a ratio of 1000
+// or a wavelength of 100 A filled it with asterisks).
 inline bool wave_line_ok(double lambda1, double lambda2, double ratio) {
-  return within(lambda1, 0.0, max_wavelength) && within(lambda2, 0.0, max_wavelength) && within(ratio, 0.0, 1000.0);
+  const auto fits = [](double x) { return std::isfinite(x) && x >= 0.0 && x < 100.0; };
+  return fits(lambda1) && fits(lambda2) && fits(ratio);
 }
 
 template <std::same_as<float> T>

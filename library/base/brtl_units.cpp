@@ -125,9 +125,12 @@ void check_line(const std::string& file, long long line, bool listing, std::stri
 
 void check_data_line(Unit& u, std::string_view text) { check_line(u.name, u.records, u.spec.listing, text); }
 
-// A stream that lost a write: the failure recorded, io_error returned.
+// A stream that lost a write: the failure recorded, io_error returned.  A
+// file written that failed is the process's write fault; so is standard
+// output (a screen sent into a file on a full disk loses what the run said),
+// but not standard error, which tells the fault.
 int failed(const Unit& u) {
-  if (!u.standard) record_failure(u.name);
+  if (!u.standard || u.fp == stdout) record_failure(u.name);
   return io_error;
 }
 
@@ -293,6 +296,12 @@ bool file_exists(std::string_view file) {
   return std::filesystem::exists(p, ec) && !std::filesystem::is_directory(p, ec);
 }
 
+bool regular_file(std::string_view file) {
+  std::error_code ec;
+  const std::string p = native_path(file);
+  return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
 std::string file_name(int unit) {
   std::lock_guard<std::mutex> lock(units_mutex());
   Unit* u = find(unit);
@@ -348,8 +357,8 @@ int write_chars(int unit, std::string_view text, bool end_record, bool flush_now
   // keep theirs).
   if (u->standard) {
     bad_fields.clear();
-    if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return io_error;
-    if (end_record && std::fputc('\n', u->fp) == EOF) return io_error;
+    if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return failed(*u);
+    if (end_record && std::fputc('\n', u->fp) == EOF) return failed(*u);
   } else {
     if (end_record) ++u->records;
     check_data_line(*u, text);

@@ -84,6 +84,12 @@ int unit_of(std::string_view file);
 // Whether a file (not a folder) of that name exists.
 bool file_exists(std::string_view file);
 
+// Whether the name (after its links) is a regular file: a program that
+// reads back a file it wrote asks this first, since a device or a FIFO in
+// its place gives other bytes (a full-disk device reads as zeros without
+// end).
+bool regular_file(std::string_view file);
+
 // The file name given when the unit was opened; empty when not connected.
 std::string file_name(int unit);
 

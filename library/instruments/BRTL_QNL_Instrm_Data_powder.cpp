@@ -46,11 +46,12 @@ std::string instrument_field(const std::string& a1) {
   return std::string(brtl::sub(a1, 1, instrument_field_width));
 }
 
-// Instrument and header from the text of A1.
-void header_from_A1(const std::string& a1, POWDER_NUMOR_TYPE& Num) {
-  const int w = instrument_field_width;
+// Instrument and header from the text of A1; false (the error set) when its
+// date is not a date.
+bool header_from_A1(const std::string& a1, POWDER_NUMOR_TYPE& Num) {
   Num.Instrument = instrument_field(a1);
-  Num.Header = std::string(brtl::sub(a1, w + 1, w + 10)) + "   " + std::string(brtl::sub(a1, w + 11, w + 28));
+  Num.Header = numor_header(a1, Numor_Name.trimmed());
+  return !err_instrm;
 }
 
 bool contains_ci(std::string_view text, std::string_view word) {
@@ -134,7 +135,7 @@ void Read_Numor_Kestrel(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   read_R(L, Num);
   int nc = 0;
   std::string a1 = read_A(L, 1, nc);
-  if (nc >= 1) header_from_A1(a1, Num);
+  if (nc >= 1 && !header_from_A1(a1, Num)) return;
   if (!contains_ci(Num.Instrument.view(), "Kestrel")) return set_instrm_error(bad);
   std::string a2 = read_A(L, 2, nc);
   if (nc >= 1) Num.Title = brtl::trim_right(a2);
@@ -203,7 +204,7 @@ void Read_Numor_Merlin(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   Num.Scan[1] = Num.Numor < 102577 ? 0.2f : 0.1f;
   int nc = 0;
   std::string a1 = read_A(L, 1, nc);
-  if (nc >= 1) header_from_A1(a1, Num);
+  if (nc >= 1 && !header_from_A1(a1, Num)) return;
   std::string a2 = read_A(L, 2, nc);
   if (nc >= 1) Num.Title = brtl::trim_right(a2);
   if (!read_I(L, 1, filename)) return;
@@ -306,7 +307,7 @@ void Read_Numor_Osprey(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     return set_instrm_error("This numor does not correspond to Osprey Format");
   read_R(L, Num);
   a1 = read_A(L, 1, nc);
-  if (nc >= 1) header_from_A1(a1, Num);
+  if (nc >= 1 && !header_from_A1(a1, Num)) return;
   std::string a2 = read_A(L, 2, nc);
   if (nc >= 1) {
     Num.Title = brtl::trim_right(brtl::sub(a2, 1, 60));
@@ -378,7 +379,7 @@ void Read_Numor_Harrier(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   read_R(L, Num);
   a1 = read_A(L, 1, nc);
   if (nc >= 1) {
-    header_from_A1(a1, Num);
+    if (!header_from_A1(a1, Num)) return;
     Num.Instrument = BRTL_String_Utilities::u_case(instrument_field(a1));
   }
   std::string a2 = read_A(L, 2, nc);
@@ -441,7 +442,7 @@ void Read_Numor_Peregrine(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   read_R(L, Num);
   int nc = 0;
   std::string a1 = read_A(L, 1, nc, 1024);
-  if (nc >= 1) header_from_A1(a1, Num);
+  if (nc >= 1 && !header_from_A1(a1, Num)) return;
   std::string a2 = read_A(L, 2, nc, 1024);
   if (nc >= 1) {
     std::size_t p = brtl::index_of(a2, "Title :");
@@ -482,6 +483,19 @@ void Read_Numor_Peregrine(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     Num.Counts.allocate(Num.NPixels, 1, 0.0f);
     for (int c = 1; c <= Num.NPixels; ++c) Num.Counts(c, 1) = static_cast<float>(I(c));
   }
+}
+
+std::string numor_header(const std::string& a1, std::string_view file) {
+  const int w = instrument_field_width;
+  const std::string date(brtl::sub(a1, w + 11, w + 28));
+  // dd-Mmm-yy hh:mm:ss: the positions of the digits
+  bool ok = true;
+  for (std::size_t p : {0u, 1u, 7u, 8u, 10u, 11u, 13u, 14u, 16u, 17u})
+    if (p < date.size() && date[p] != ' ' && !(date[p] >= '0' && date[p] <= '9')) ok = false;
+  if (!ok)
+    set_instrm_error(" The date and time '" + std::string(brtl::trim(date)) + "' of the header of the numor " +
+                     std::string(file) + " are not a date");
+  return std::string(brtl::sub(a1, w + 1, w + 10)) + "   " + date;
 }
 
 }  // namespace BRTL_QNL_Instrm_Data

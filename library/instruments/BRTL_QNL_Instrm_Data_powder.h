@@ -22,6 +22,13 @@ namespace BRTL_QNL_Instrm_Data {
 
 inline constexpr int instrument_field_width = 10;
 
+// The header of a numor from the first text of its first A-type block: the
+// user, three blanks, the date and time ("19-Dec-26 06:40:00").  A date and
+// time whose day, year, hours, minutes or seconds are not digits (nor
+// blank) is not a date: the module's error is set with `file` and the text,
+// and the header is still returned.
+std::string numor_header(const std::string& a1, std::string_view file);
+
 inline std::string Instrument_Code;
 inline brtl::FString<512> Numor_Folder;
 inline brtl::FString<80> Numor_Name;

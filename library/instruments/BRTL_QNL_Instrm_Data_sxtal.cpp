@@ -79,7 +79,8 @@ bool header_fields(const LinesV& L, SXTAL_NUMOR_TYPE& Num, std::string_view inst
   if (nc >= 1) {
     const int w = instrument_field_width;
     Num.Instrument = brtl::sub(a1, 1, w);
-    Num.Header = std::string(brtl::sub(a1, w + 1, w + 10)) + "   " + std::string(brtl::sub(a1, w + 11, w + 28));
+    Num.Header = numor_header(a1, file);
+    if (err_instrm) return false;
   }
   std::string a2 = read_A(L, 2, nc);
   if (nc >= 1) {

@@ -178,7 +178,7 @@ void Open_Files() {
   if (U::open(lun_out, job.Output_File.view(),
               {.status = U::Status::Replace, .action = U::Action::Write, .listing = true}) !=
       U::io_ok) {
-    M::Show_Error_Message("Opening the Output File");
+    M::Show_Error_Message("Opening the Output File: " + std::string(job.Output_File.trimmed()));
     job.Err_Flag = true;
   }
   Write_Banner(listing_unit());
@@ -241,10 +241,21 @@ void write_exports() {
   const bool have_map = !job.RHO.empty();
   const int na = have_map ? job.Grid[0] : 0, nb = have_map ? job.Grid[1] : 0, nc = have_map ? job.Grid[2] : 0;
   const auto& L = job.Limits;
+  // An export that cannot be written is said and ends the run in error.
+  auto told = [] {
+    if (!BRTL_Export_VTK::err_export) return;
+    M::Show_Error_Message(BRTL_Export_VTK::err_export_mess.trimmed());
+    BRTL_Export_VTK::init_err_export();
+    job.Err_Flag = true;
+  };
+  BRTL_Export_VTK::init_err_export();
   BRTL_Export_VTK::Write_VTS_Grid(job.RHO, na, nb, nc, job.Cell, L[0], L[1], L[2], L[3], L[4], L[5], code);
+  told();
   BRTL_Export_VTK::Write_PDB_File(job.Cell, job.SpG, job.Atoms, code);
+  told();
   BRTL_Export_VTK::Write_Grid_File(std::span<const float>(job.RHO), na, nb, nc, job.Cell, job.Title.view(), code,
                                    "P");
+  told();
 }
 
 }  // namespace

@@ -112,8 +112,11 @@ void Write_Peaks_List(std::optional<int> unit) {
   for (int i = 0; i < job.Npeaks_Found; ++i) {
     std::string label = "Pk_" + std::to_string(i + 1);
     if (label.size() < 11) label.insert(0, 11 - label.size(), ' ');
-    F::write(u, "(a11,5f10.4)",
-             {label, job.PEAKS(0, i), job.PEAKS(1, i), job.PEAKS(2, i), job.PEAKS(3, i), job.PEAKS(4, i)});
+    // The density of a strong map does not fit ten columns with a blank
+    // before it (-3343.4502 touched the occupancy, 1e6 filled the field with
+    // asterisks): it is written in the width it needs after one blank.
+    put(u, F::format_line("(a11,4f10.4)", {label, job.PEAKS(0, i), job.PEAKS(1, i), job.PEAKS(2, i), job.PEAKS(3, i)}) +
+               F::free_field(job.PEAKS(4, i), 10, 4));
   }
 }
 

@@ -190,6 +190,7 @@ bool Write_Binary_Map(const std::string& file) {
                                     .form = U::Form::Unformatted, .access = U::Access::Stream}) != U::io_ok) {
     std::error_code ec;
     if (!temp.empty()) std::filesystem::remove(temp, ec);
+    brtl::units::note_open_failure(file);  // the run's write fault (the first one is kept)
     fail("Opening the Binary File", file);
     return false;
   }

@@ -57,6 +57,8 @@ void register_editor() {
   grid.columns = {{FieldKind::String, "Label", 60}, {FieldKind::Real, "x/a", 70}, {FieldKind::Real, "y/b", 70},
                   {FieldKind::Real, "z/c", 70},     {FieldKind::Real, "Occ", 60},  {FieldKind::Real, "B", 60}};
   grid.rows = 3;
+  // Room for every column beside the row numbers, none past the grid's edge.
+  grid.min_width = 460;
   page(118, "Atoms List",
        {f(1003, FieldKind::Radio, "Not using atoms", 0, 0, 1003), f(1004, FieldKind::Radio, "Atoms in a file", 0, 0, 1003),
         f(1005, FieldKind::Radio, "Atoms list", 0, 0, 1003), f(1006, FieldKind::String, "Atoms file:"),

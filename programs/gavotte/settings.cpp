@@ -21,6 +21,10 @@ std::string join(const std::string& folder, std::string_view file) {
 
 std::vector<std::string> read_lines(const std::string& file) {
   std::vector<std::string> lines;
+  // Only a file is read: a device or a FIFO in its place would give lines
+  // without end.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(brtl::sys::to_path(file), ec)) return lines;
   std::ifstream in(brtl::sys::to_path(file));
   std::string l;
   while (std::getline(in, l)) {

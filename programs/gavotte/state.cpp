@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "gavotte.h"
 #include "iso_surface.h"
 
@@ -126,18 +127,26 @@ bool Replace_With(const std::filesystem::path& temp, const std::string& file) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   std::filesystem::permissions(temp, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
-  return brtl::sys::commit_replacement(temp, brtl::sys::to_path(file));
+  // A device or FIFO in the target's place is written into, never renamed
+  // over; a file that cannot be put in place is the run's write fault.
+  if (brtl::sys::commit_replacement(temp, brtl::sys::to_path(file))) return true;
+  brtl::units::note_write_failure(file);
+  return false;
 }
 
 bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines) {
   const std::filesystem::path temp = Temp_Beside(file);
-  if (temp.empty()) return false;
+  if (temp.empty()) {
+    brtl::units::note_open_failure(file);
+    return false;
+  }
   std::ofstream o(temp, std::ios::trunc);
   for (const auto& l : lines) o << l << '\n';
   o.close();
   if (!o) {
     std::error_code ec;
     std::filesystem::remove(temp, ec);
+    brtl::units::note_write_failure(file);
     return false;
   }
   return Replace_With(temp, file);

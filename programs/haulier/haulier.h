@@ -30,6 +30,10 @@ int haulier_main(int argc, char** argv);
 // Marks the run as ended by an error (the exit status of Finish_Program).
 void set_run_failed();
 
+// An error of the run: told on the console and in the log and counted; the
+// run ends with status 1 and closing lines that name the first error.
+void report_error(std::string_view text);
+
 // One line on the console, in the run log (when open), or both.
 void screen(std::string_view line);
 void to_log(std::string_view line);

@@ -197,7 +197,7 @@ bool Write_HKL_Grid(const std::vector<SXTAL_NUMOR_TYPE>& numors, int n) {
   out.put(static_cast<std::int32_t>(nd[2]));
   for (float v : S) out.put(v);
   if (!out.save(name)) {
-    screen(" => The grid file " + name + " could not be written");
+    report_error("The grid file " + name + " could not be written");
     return false;
   }
   return true;

@@ -44,6 +44,12 @@ constexpr const char* version_line = "Version 1.0 (December 2026)";
 int log_unit = -1;
 int buffer_unit = -1;
 bool run_failed = false;
+// The errors of the run: their count and the first one, for the closing
+// lines.
+int error_count = 0;
+std::string first_error;
+// The output files whose failure was already told as an error.
+std::vector<std::string> files_told;
 
 double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
@@ -58,9 +64,7 @@ int open_text_file(const std::string& name) {
   return u;
 }
 
-void error_message(std::string_view text) {
-  Show_Error_Message(text);
-}
+void error_message(std::string_view text) { report_error(text); }
 
 // Ends the run on an error.
 [[noreturn]] void fail_run(std::string_view text) {
@@ -350,7 +354,8 @@ std::string output_name(const NumorList& L, const Groups& g, int k, std::string&
   } else {
     name = code + "_" + six(L.number(first));
   }
-  if (o.detector > 0) name += "_Det_" + format_line("(i3.3)", {o.detector});
+  // Three digits at least; a larger detector number is written whole.
+  if (o.detector > 0) name += "_Det_" + format_line(o.detector < 1000 ? "(i3.3)" : "(i0)", {o.detector});
   if (o.format_given) {
     if (o.format_code == 0 || o.format_code == 2) name += ".dat";
     else if (o.format_code == 1) name += ".xys";
@@ -416,7 +421,11 @@ void write_group(DIFFRACTION_PATTERN_TYPE& pat, const std::string& name) {
     case 2: DP::Write_Pattern_Instrument(name, pat, mask, o.tth_min, o.tth_max); break;
     default: return;
   }
-  if (DP::err_diffpatt) error_message(DP::err_diffpatt_mess.trimmed());
+  if (DP::err_diffpatt) {
+    files_told.push_back(name);
+    error_message(DP::err_diffpatt_mess.trimmed());
+    to_log(" => The file " + name + " was not written");
+  }
 }
 
 void single_crystal_grid(const NumorList& L, const std::string& inst) {
@@ -494,7 +503,7 @@ void pattern_files(const NumorList& L, const Groups& g) {
     if (ID::err_instrm) {
       // A group that could not be added is told and not written.
       error_message(std::string(ID::err_instrm_mess.trimmed()) + " (numors " + group_numors(L, g, k) + ")");
-      set_run_failed();
+      to_log(" => The file " + name + " was not written");
       continue;
     }
     write_group(pat, name);
@@ -557,6 +566,14 @@ void process_command(std::string cmd) {
 }  // namespace
 
 void set_run_failed() { run_failed = true; }
+
+void report_error(std::string_view text) {
+  Show_Error_Message(text);
+  const std::string t(brtl::trim(text));
+  to_log(" => Error: " + t);
+  if (error_count++ == 0) first_error = t;
+  set_run_failed();
+}
 
 void screen(std::string_view line) { units::write_line(units::stdout_unit, line); }
 void to_log(std::string_view line) {
@@ -632,6 +649,7 @@ int haulier_main(int argc, char** argv) {
   }
   log_unit = open_text_file("haulier.log");
   if (log_unit >= 0) units::mark_listing_file(log_unit);
+  else error_message("The log file haulier.log could not be opened for writing");
   screen("");
   screen(" => PROGRAM  Haulier running ... ");
   screen("");
@@ -662,13 +680,30 @@ int haulier_main(int argc, char** argv) {
   if (buffer_unit >= 0) units::close(buffer_unit);
   const std::string cpu = format_line("(a,f8.2,a)", {std::string(" => Total CPU-time: "),
                                                      cpu_seconds() - program_start, std::string(" seconds")});
-  // The closing lines are those of every run; a numor that could not be
-  // read or an output that could not be made shows in the exit status.
+  // A run without errors closes as always (log readers look for "finished
+  // normally"); after an error the closing lines count the errors and
+  // repeat the first, and the status is 1.
+  // A pattern file that could not be written whole (a full disk).
+  if (const auto f = units::write_fault();
+      f && std::find(files_told.begin(), files_told.end(), f->file) == files_told.end())
+    error_message(units::write_fault_message());
   screen("");
-  screen(" => Program Haulier finished normally, look at the file: haulier.log for details");
-  screen(cpu);
-  to_log("");
-  to_log(" => Program Haulier finished normally");
+  if (error_count == 0 && !run_failed) {
+    screen(" => Program Haulier finished normally, look at the file: haulier.log for details");
+    screen(cpu);
+    to_log("");
+    to_log(" => Program Haulier finished normally");
+  } else {
+    const std::string ended = error_count == 0 ? std::string(" => Program Haulier ended on an error")
+                                               : " => Program Haulier ended with " + std::to_string(error_count) +
+                                                     (error_count == 1 ? " error" : " errors") + ", the first: " +
+                                                     first_error;
+    screen(ended);
+    if (log_unit >= 0) screen(" => Look at the file: haulier.log for details");
+    screen(cpu);
+    to_log("");
+    to_log(ended);
+  }
   to_log(cpu);
   Finish_Program();
 }

@@ -375,11 +375,25 @@ void lamp_changed(int field) {
 void read_cell_fields() {
   kit::WDialogSelect(cell_dialog);
   std::array<float, 6> v{};
-  for (std::size_t i = 0; i < v.size(); ++i) kit::WDialogGetReal(cell_fields[i], v[i]);
+  // A text that is not a number ("5,6") is refused as typed, not as the
+  // zero the field would read.
+  std::string problem;
+  int at = 0;
+  kit::WInfoError();
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    kit::WDialogGetReal(cell_fields[i], v[i]);
+    if (problem.empty() && kit::WInfoError() != kit::ErrorNone) {
+      std::string typed;
+      kit::WDialogGetString(cell_fields[i], typed);
+      problem = std::string(i < 3 ? "cell edge" : "cell angle") + " \"" + std::string(brtl::trim(typed)) +
+                "\" is not a number";
+      at = static_cast<int>(i);
+    }
+  }
   // A cell that cannot be drawn is refused naming its field; the drawn cell
   // stays and the fields show it again.
-  int at = 0;
-  if (const std::string problem = Cell_Problem(v, &at); !problem.empty()) {
+  if (problem.empty()) problem = Cell_Problem(v, &at);
+  if (!problem.empty()) {
     static const char* names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
     kit::WMessageBox(kit::OKOnly, kit::StopIcon, 1,
                      "The cell is refused: " + problem + "\n(field " + names[at] + " of the cell parameters)",

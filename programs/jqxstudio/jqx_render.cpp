@@ -151,12 +151,15 @@ void Draw_Scene(const Quat& q) {
   glClearColor(v.clear_colour[0], v.clear_colour[1], v.clear_colour[2], v.clear_colour[3]);
   glMaterialfv(GL_FRONT, GL_SPECULAR, v.specular.data());
   glMateriali(GL_FRONT, GL_SHININESS, v.shininess);
-  int mx = std::max(v.width, v.height), mn = std::min(v.width, v.height);
-  glViewport(v.pan[0], v.pan[1] + (mn - mx) / 2, mx, mx);
+  // The picture fills the drawing area: the scene's extent spans its
+  // shorter side, the longer one shows more around it at the same scale.
+  const int w = std::max(v.width, 1), h = std::max(v.height, 1), mn = std::min(w, h);
+  glViewport(v.pan[0], v.pan[1], w, h);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   double s = v.extent * v.zoom;
-  glOrtho(-s, s, -s, s, -10 * s, 10 * s);
+  const double sx = s * w / mn, sy = s * h / mn;
+  glOrtho(-sx, sx, -sy, sy, -10 * s, 10 * s);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

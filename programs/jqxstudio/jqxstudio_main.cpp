@@ -62,7 +62,8 @@ void register_panel() {
       {.id = continuous_box, .kind = kit::FieldKind::CheckBox, .text = "Continuous", .x = 380, .y = 8,
        .width = 100, .height = 24},
       {.id = file_field, .kind = kit::FieldKind::Label, .x = 488, .y = 8, .width = 254, .height = 24},
-      {.id = drawing_field, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 40, .width = 742, .height = 504},
+      {.id = drawing_field, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 40, .width = 742, .height = 504,
+       .fill = true},
   };
   kit::WDialogRegister(d);
 }
@@ -274,8 +275,12 @@ std::string picture_name(std::string name, int& format) {
 }
 
 void export_graphics() {
-  std::string f = state.file_name;
-  if (!kit::WSelectFile("OpenGL Graphics export|*.bmp;*jpg;*png|", kit::SaveDialog | kit::PromptOn, f,
+  // The scene's own name with the picture's extension: the scene file is
+  // never proposed for the picture to replace.
+  std::string f;
+  if (const std::string scene(brtl::trim_right(state.file_name)); !scene.empty())
+    f = brtl::sys::to_path(scene).replace_extension(".jpg").string();
+  if (!kit::WSelectFile("OpenGL Graphics export|*.bmp;*.jpg;*.png|", kit::SaveDialog | kit::PromptOn, f,
                         "Save Graphic Plot"))
     return;
   int format = 0;

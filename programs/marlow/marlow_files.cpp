@@ -16,7 +16,11 @@ constexpr int u_settings = 33, u_irf = 34, u_bg = 35, u_pcr = 22, u_cell = 36;
 
 bool exists(const std::string& name) { return !name.empty() && brtl::units::file_exists(name); }
 
+// The files read here are the settings, the IRF and background files and
+// the run's own outputs read back: a device or a FIFO in their place is not
+// read (it would not give back what was written, or never end).
 bool open_old(int unit, const std::string& name) {
+  if (!brtl::units::regular_file(name)) return false;
   brtl::units::OpenSpec s;
   s.status = brtl::units::Status::Old;
   s.action = brtl::units::Action::Read;
@@ -27,6 +31,15 @@ bool open_new(int unit, const std::string& name) {
   s.status = brtl::units::Status::Replace;
   s.action = brtl::units::Action::Write;
   return brtl::units::open(unit, name, s) == 0;
+}
+
+// An output of the end of the run that cannot be created: said, and kept as
+// the run's write fault (status 1 at the end); the other outputs still come.
+bool open_new_or_tell(int unit, const std::string& name) {
+  if (open_new(unit, name)) return true;
+  write_text_line(u_console, " ! ERROR OPENING THE " + name + " FILE !");
+  brtl::units::note_write_failure(name);
+  return false;
 }
 
 std::string read_answer() {
@@ -335,7 +348,7 @@ void write_expo_file() {
   s.expo_cell_content = cc.empty() ? "C4 O6 H9 N1" : cc;
   if (brtl::trim(s.expo_structure).empty()) s.expo_structure = "struct";
   float wave = s.preset == -1 ? s.irf_wave[0] : run.wavelength;
-  if (!open_new(u_pcr, run.expo_file_name)) return;
+  if (!open_new_or_tell(u_pcr, run.expo_file_name)) return;
   auto L = [&](const std::string& t) { brtl::units::write_line(u_pcr, t); };
   std::string st(brtl::trim(s.expo_structure));
   L("%struct  " + st);
@@ -386,7 +399,7 @@ void locate_settings_file() {
 
 void write_settings_file() {
   Settings& s = settings;
-  if (brtl::trim(s.file_name).empty() || !open_new(u_settings, s.file_name)) return;
+  if (brtl::trim(s.file_name).empty() || !open_new_or_tell(u_settings, s.file_name)) return;
   auto L = [&](const std::string& t) { brtl::units::write_line(u_settings, t); };
   L("! Setting file for MARLOW90 (Linux/Windows console)");
   L(" ");
@@ -613,7 +626,7 @@ void write_cry_and_cell_summary() {
     return;
   }
   laue_symbol_of_system();
-  if (!open_new(u_pcr, run.cry_file_name)) return;
+  if (!open_new_or_tell(u_pcr, run.cry_file_name)) return;
   std::string word = solution.system_word.substr(0, std::min<std::size_t>(4, solution.system_word.size()));
   std::string laue;
   for (char c : solution.laue_symbol) if (c != ' ') laue += c;
@@ -628,7 +641,7 @@ void write_cry_and_cell_summary() {
   // cell summary: one line per solution block of the listing
   std::size_t dot = run.out_file_name.find('.', run.folder.size());
   std::string cname = (dot == std::string::npos ? run.out_file_name : run.out_file_name.substr(0, dot)) + "_marlow_cell.sum";
-  if (!open_new(u_cell, cname)) return;
+  if (!open_new_or_tell(u_cell, cname)) return;
   brtl::units::mark_listing_file(u_cell);
   if (!exists(run.out_file_name) || !open_old(1, run.out_file_name)) return;
   std::vector<std::string> lines;

@@ -14,6 +14,7 @@
 #include "settings.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "brtl_text.h"
 #include "draw.h"
 #include "export/hardcopy.h"
@@ -926,6 +927,9 @@ void Read_Last_Directory() {
   s.settings_path = settings_file_name();
   std::error_code ec;
   s.start_folder = fs::current_path(ec).string();
+  // Only a file is read: a device or a FIFO in its place would give lines
+  // without end.
+  if (!fs::is_regular_file(brtl::sys::to_path(s.settings_path), ec)) return;
   std::ifstream in(brtl::sys::to_path(s.settings_path), std::ios::binary);
   if (!in) return;
   std::string line;
@@ -949,22 +953,12 @@ void Write_Last_Directory() {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   s.last_folder = fs::current_path(ec).string();
-  // Written beside the old file and renamed over it, so that a failed write
-  // leaves the old settings.
-  const fs::path tmp = brtl::sys::unique_file_in(target.parent_path(), "orreq.set");
-  bool ok = false;
-  if (!tmp.empty()) {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << "! Last Working Directory \n"
-        << "  LastDirectory = " << brtl::trim_right(s.last_folder) << "\n"
-        << "   \n";
-    out.close();
-    ok = static_cast<bool>(out);
-    if (ok)
-      ok = brtl::sys::commit_replacement(tmp, target);
-    else
-      fs::remove(tmp, ec);
-  }
+  // Written beside the old file and put in its place, so that a failed
+  // write leaves the old settings; a failure is the run's write fault (the
+  // program ends with status 1 naming the file).
+  const std::string text = "! Last Working Directory \n  LastDirectory = " +
+                           std::string(brtl::trim_right(s.last_folder)) + "\n   \n";
+  if (!brtl::sys::replace_file(target, text)) brtl::units::note_write_failure(target.string());
   if (!brtl::trim(s.start_folder).empty()) fs::current_path(brtl::sys::to_path(s.start_folder), ec);
 }
 

@@ -27,6 +27,31 @@ bool read_values(std::string_view text, const std::vector<brtl::fmt::In>& items,
   return brtl::fmt::read_list(text, items, nread) == brtl::fmt::read_ok;
 }
 
+// The words of a value text after its first `taken` items, blank- or
+// comma-separated as the list-directed reader takes them; empty when none
+// of them reads as a number (a comment after the values is not told).
+std::string numbers_after(std::string_view text, int taken) {
+  std::vector<std::string> words;
+  std::string w;
+  for (std::size_t p = 0; p <= text.size(); ++p) {
+    const char c = p < text.size() ? text[p] : ' ';
+    if (c == ' ' || c == ',') {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  std::string rest;
+  bool number = false;
+  for (std::size_t i = static_cast<std::size_t>(taken); i < words.size(); ++i) {
+    float x = 0.0f;
+    number = number || brtl::fmt::read_list(words[i], {x}) == brtl::fmt::read_ok;
+    rest += (rest.empty() ? "" : " ") + words[i];
+  }
+  return number ? rest : std::string();
+}
+
 const char* const centring_lines[] = {" => Primitive lattice", " => Rhombohedral lattice on hexagonal indices",
                                       " => F-Centered lattice", " => I-Centered lattice",
                                       " => C-Centered lattice", " => A-Centered lattice",
@@ -120,6 +145,14 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
     stopped = true;
     return false;
   };
+  // A keyword line read with the numbers it takes and more after them: the
+  // rest is ignored, as always, and told with the file and line (a decimal
+  // comma, 3,9905, reads as two numbers and shifts the others).
+  auto tell_ignored = [&](std::string_view keyword, int line, const std::string& value, int taken) {
+    const std::string rest = numbers_after(value, taken);
+    if (!rest.empty())
+      con(" => Warning! " + brtl::bounds::extra_numbers(shown, line, keyword, taken, rest));
+  };
   for (int l = 0; l < n; ++l) {
     const std::string work = brtl::adjustl(BRTL_String_Utilities::u_case(lines[l]));
     const std::size_t blank = work.find(' ');
@@ -141,6 +174,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
       p.partial_output = true;
     } else if (keyword == "NSOL") {
       if (!read_values(value, {p.nsol})) p.nsol = 10;
+      else tell_ignored(keyword, l + 1, value, 1);
     } else if (keyword == "K_COMMENSURATE") {
       p.commensurate = true;
     } else if (keyword == "CWTOL" || keyword == "TOFTOL") {
@@ -150,6 +184,8 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
       if (!read_values(value, {first, tol}, &got)) {
         if (got < 1) return read_stop(keyword, l + 1);
         tol = cw ? 0.3f : 20.0f;
+      } else {
+        tell_ignored(keyword, l + 1, value, 2);
       }
       if (!(brtl::bounds::inside(first, 0.0, cw ? brtl::bounds::max_wavelength : max_dtt1) &&
             brtl::bounds::within(tol, 0.0, cw ? 180.0 : max_dtt1)))
@@ -164,6 +200,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         con(" => Error reading the cell parameters");
         return false;
       }
+      tell_ignored(keyword, l + 1, value, 6);
       if (const std::string fault =
               brtl::bounds::cell_fault(std::array<float, 3>{p.cell[0], p.cell[1], p.cell[2]},
                                        std::array<float, 3>{p.cell[3], p.cell[4], p.cell[5]});
@@ -181,6 +218,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         con(" => Error reading the HARMONIC value");
         return false;
       }
+      tell_ignored(keyword, l + 1, value, 1);
     } else if (keyword == "2THETA_LIST" || keyword == "D*_LIST" || keyword == "Q_LIST" || keyword == "D_LIST" ||
                keyword == "TOF_LIST") {
       int count = 0;
@@ -188,6 +226,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         con(" => Error reading the number of observation in " + keyword);
         return false;
       }
+      tell_ignored(keyword, l + 1, value, 1);
       if (count < 1 || count > max_observations) {
         con(" => The list " + keyword + " of file " + shown + " should hold 1 to 80 values, not " +
             std::to_string(count));
@@ -252,6 +291,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         con(" => Error reading the k-vectors range values");
         return false;
       }
+      tell_ignored(keyword, l + 1, value, 6);
       for (int i = 0; i < 3; ++i)
         if (!brtl::bounds::within(p.kmin[i], -brtl::bounds::max_k_component, brtl::bounds::max_k_component) ||
             !brtl::bounds::within(p.kmax[i], -brtl::bounds::max_k_component, brtl::bounds::max_k_component))
@@ -261,6 +301,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         con(" => Error reading number of divisions of k-vector ranges");
         return false;
       }
+      tell_ignored(keyword, l + 1, value, 3);
       if (static_cast<double>(p.kdiv[0]) * p.kdiv[1] * p.kdiv[2] > brtl::bounds::max_k_grid_points)
         return bound_stop(keyword, l + 1, "more than 125000000 points of the k grid (500 divisions an axis)");
     }

@@ -171,7 +171,8 @@ Run& run_state();
 void reset_run_state();
 
 // ---- text and file utilities ----
-// Opens a file on a free unit; 0 when it cannot be opened.
+// Opens a file on a free unit; 0 when it cannot be opened (for reading:
+// also when it is not a regular file).
 int open_file(const std::string& name, brtl::units::Status status, brtl::units::Action action);
 std::string rtrim(std::string_view s);
 std::string ltrim(std::string_view s);

@@ -37,9 +37,9 @@ struct ExportState {
 
 // One answer typed on the console (empty at the end of the input).
 std::string answer(std::string_view prompt, bool line_end = false) {
-  std::fwrite(prompt.data(), 1, prompt.size(), stdout);
-  if (line_end) std::fputc('\n', stdout);
-  std::fflush(stdout);
+  if (line_end) units::write_line(units::stdout_unit, prompt);
+  else units::write_text(units::stdout_unit, prompt);
+  units::flush(units::stdout_unit);
   std::string line;
   if (!std::getline(std::cin, line)) line.clear();
   if (!line.empty() && line.back() == '\r') line.pop_back();

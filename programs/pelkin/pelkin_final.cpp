@@ -28,6 +28,7 @@ void write_sorted_listing() {
   if (lun == 0) {
     write_line("");
     write_line(" Error in writing at end of task !");
+    units::note_write_failure(name);
     return;
   }
   std::vector<int> order(s.n_solutions + 1);

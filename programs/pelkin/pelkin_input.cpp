@@ -400,8 +400,8 @@ int pelkin_main(int argc, char** argv) {
       arg = arg.size() >= 2 ? arg.substr(1, arg.size() - 2) : std::string();
     j.input_name = arg;
   } else {
-    std::fputs(" => Please enter the name of the input file: ", stdout);
-    std::fflush(stdout);
+    brtl::units::write_text(brtl::units::stdout_unit, " => Please enter the name of the input file: ");
+    brtl::units::flush(brtl::units::stdout_unit);
     std::string line;
     std::getline(std::cin, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();

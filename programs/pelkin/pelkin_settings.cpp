@@ -109,7 +109,12 @@ void read_settings() {
       s.settings_file = (brtl::sys::to_path(r) / "pelkin04.ini").string();
     }
   }
-  if (exists(s.settings_file)) {
+  if (exists(s.settings_file) && !units::regular_file(s.settings_file)) {
+    // A device or a FIFO in its place is neither read nor replaced: said,
+    // and the run ends with status 1; the defaults below are used.
+    write_line(" ! THE SETTINGS FILE " + s.settings_file + " IS NOT A REGULAR FILE: IT IS NOT READ !");
+    units::note_write_failure(s.settings_file);
+  } else if (exists(s.settings_file)) {
     parse_settings(s);
     return;
   }

@@ -34,6 +34,11 @@ std::string ltrim(std::string_view s) {
 }
 
 int open_file(const std::string& name, brtl::units::Status status, brtl::units::Action action) {
+  // Every file read is a regular file: the run reads back its own .ucp and
+  // rewrites its settings file, and a device or a FIFO in their place would
+  // not give back what was written (a full-disk device reads as zeros
+  // without end).
+  if (action == brtl::units::Action::Read && !brtl::units::regular_file(name)) return 0;
   int lun = 0;
   BRTL_String_Utilities::get_logunit(lun);
   brtl::units::OpenSpec spec;
@@ -53,9 +58,9 @@ void reset_run_state() {
 }
 
 void write_line(std::string_view text) {
-  const std::string t = rtrim(text);
-  std::fwrite(t.data(), 1, t.size(), stdout);
-  std::fputc('\n', stdout);
+  // Through the standard output unit: a screen that cannot be written (sent
+  // into a file on a full disk) is a fault of the run.
+  brtl::units::write_line(brtl::units::stdout_unit, rtrim(text));
 }
 
 void write_lines(const std::vector<std::string>& recs) {

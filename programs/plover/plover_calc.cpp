@@ -381,12 +381,19 @@ void Calculate_Pattern() {
   // 4. Scale: 1/V of the cell the intensities refer to.
   rec.scale = job.supercell ? work.super_cell.RCellVol : job.cell.RCellVol;
 
-  // 5. Profile, 6. files.
+  // 5. Profile, 6. files.  Both are data files: a value the writers cannot
+  // put into its field (an occupancy of a million) is a fault of the file,
+  // said in a box, and the plotter is not started on it.
   Calc_Profile(rec, work.reflections, work.pattern);
+  const bool earlier_fault = brtl::units::write_fault().has_value();
   const std::string pattern_file(job.pattern_file.trimmed());
   if (!Write_Pattern_File(pattern_file, work.pattern, rec.background)) return cannot_write(pattern_file);
   const std::string listing = std::string(job.code.trimmed()) + ".powder";
   if (!Write_Powder_Listing(listing)) return cannot_write(listing);
+  if (!earlier_fault && brtl::units::write_fault()) {
+    Show_Error_Message(brtl::units::write_fault_message());
+    Job_Status = 1;
+  }
 }
 
 }  // namespace plover

@@ -92,7 +92,29 @@ constexpr double max_resolution = 1000.0;
 constexpr double max_counts = 1.0e9;
 constexpr double max_size = 1.0e9;
 
+// A keyword of the job given twice: the reader would take one of the two
+// without a word.  The refusal names both lines; empty when none repeats.
+std::string repeated_keyword(const std::vector<std::string>& lines, std::string_view file) {
+  static constexpr std::array<std::string_view, 14> keys{"TITLE",   "SUPCEL",  "UVWX",   "REFLIST", "RANDOMB",
+                                                         "LAMBDA",  "BACKGD",  "JOBTYPE", "PATTERN", "SIZE_LG",
+                                                         "POWFILE", "OCC_TYPE", "SPGR",   "SPACEG"};
+  std::array<std::size_t, keys.size()> seen{};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view l = brtl::trim(lines[i]);
+    const std::string word = brtl::upper(std::string(l.substr(0, l.find_first_of(" \t!"))));
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      if (word != keys[k]) continue;
+      if (seen[k] != 0)
+        return "The job file is refused (" + brtl::bounds::at_line(file, static_cast<long long>(i + 1)) + "): " +
+               std::string(keys[k]) + " is given twice (first at line " + std::to_string(seen[k]) + ")";
+      seen[k] = i + 1;
+    }
+  }
+  return {};
+}
+
 std::string scan_job_keywords(const std::vector<std::string>& lines, std::string_view file) {
+  if (std::string twice = repeated_keyword(lines, file); !twice.empty()) return twice;
   Job_Record& r = job.rec;
   namespace B = brtl::bounds;
   std::size_t number = 0;
@@ -261,7 +283,10 @@ void Read_Job_File() {
   BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
   FM::Read_Structure_File(name, cell, spg, atoms, mode, std::nullopt, nullptr, mode == "QBF" ? &list : nullptr);
   if (FM::err_form) {
-    Show_Error_Message(FM::err_form_mess.trimmed());
+    // The reader's message names the line; the box names the file too.
+    std::string message(brtl::trim(FM::err_form_mess.view()));
+    if (message.find(name) == std::string::npos) message += " (file " + name + ")";
+    Show_Error_Message(message);
     Job_Status = 1;
     return;
   }

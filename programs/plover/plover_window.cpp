@@ -10,6 +10,8 @@
 #include "plover.h"
 #include "plover_window.h"
 
+#include "brtl_bounds.h"
+
 namespace plover {
 
 namespace CM = BRTL_Crystal_Metrics;
@@ -269,6 +271,15 @@ bool Get_Job_From_Dialog() {
     kit::WGridGetCellReal(1034, 6, i, a.Biso);
     kit::WGridGetCellReal(1034, 7, i, a.Occ);
     if (kit_failed()) return fail_with("Problem reading atoms parameters!");
+    // The one bound of B of every structure road (a file's B is held
+    // against it by the structure readers).
+    if (!brtl::bounds::within(a.Biso, -brtl::bounds::max_b_iso, brtl::bounds::max_b_iso)) {
+      Show_Error_Message("The B of atom " + trimmed(a.Label.view()) + " (row " + std::to_string(i) + ") is " +
+                         brtl::short_number(a.Biso) + ": a B is within +-" + brtl::short_number(brtl::bounds::max_b_iso) +
+                         " A^2");
+      Job_Status = 1;
+      return false;
+    }
     // The site's multiplicity in the form's group, as the structure readers set it.
     a.Site_Mult = CS::get_multip_pos_crys(a.Coords, job.spg);
   }

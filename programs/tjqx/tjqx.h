@@ -98,6 +98,8 @@ std::vector<std::string> launch_argv(std::string_view program, const std::vector
 // cannot be started is named in status part 2.  An empty vector does nothing.
 void start_command(const std::vector<std::string>& argv, int flags);
 // Starts the program: flags 0 no wait, 2 wait (repainting), 3 hidden and wait.
+// A console program that is not found (in the suite folder, or on PATH
+// without one) starts no terminal: status part 2 names it.
 void launch_program(std::string_view program, int flags, const std::vector<std::string>& args = {},
                     bool console = false);
 void run_refinement();

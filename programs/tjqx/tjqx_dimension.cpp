@@ -8,6 +8,7 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "brtl_text.h"
 #include "kit.h"
 #include "tjqx.h"
@@ -131,6 +132,14 @@ void edit_dimension_file() {
                          Field{.id = 1052, .kind = FieldKind::Real, .text = "Fractional size of the windows reserved for wjqx2k"},
                          Field{.id = 1, .kind = FieldKind::PushButton, .text = "OK"},
                          Field{.id = 2, .kind = FieldKind::PushButton, .text = "Cancel"}}});
+  // A fraction the file holds outside 0 to 1 (1e30, nan) is refused with
+  // its line and the default shown in its place.
+  if (const int s = shorten_line(d); s >= 0 && !brtl::bounds::within(d.shorten, 0.0, 1.0)) {
+    BRTL_IO_Messages::Show_Error_Message("The value " + brtl::short_number(d.shorten) +
+                                         " of \"shorten\" is not a fraction from 0 to 1 (" +
+                                         brtl::bounds::at_line(st.dimension_file, s + 1) + "); 0.7 is shown");
+    d.shorten = 0.7f;
+  }
   kit::WDialogLoad(101);
   for (int i = 0; i < 4; ++i) kit::WDialogPutInteger(1048 + i, d.limits[i]);
   kit::WDialogPutReal(1052, d.shorten);
@@ -165,8 +174,10 @@ void edit_dimension_file() {
     }
     d.limits = limits;
     d.shorten = shorten;
-    if (!brtl::sys::replace_file(path, dimension_text(d)))
+    if (!brtl::sys::replace_file(path, dimension_text(d))) {
       BRTL_IO_Messages::Show_Error_Message("The file " + st.dimension_file + " cannot be written!");
+      brtl::units::note_write_failure(st.dimension_file);
+    }
     break;
   }
   kit::WDialogUnload(101);

@@ -87,6 +87,16 @@ void start_command(const std::vector<std::string>& argv, int flags) {
 void launch_program(std::string_view program, int flags, const std::vector<std::string>& args, bool console) {
   const std::vector<std::string> argv = launch_argv(program, args, console);
   if (argv.empty()) return;
+  // The terminal would start, and show nothing, for a console program that
+  // is not there (missing from the suite folder): the status bar names it.
+  if (console) {
+    const std::size_t at = brtl::sys::command_words(brtl::trim_right(state().console_prefix)).size();
+    if (at < argv.size() && brtl::sys::find_program(argv[at]).empty()) {
+      kit::WindowSelect(0);
+      kit::WindowOutStatusBar(2, "Cannot start the program " + argv[at]);
+      return;
+    }
+  }
   int kit_flags = 0;
   if (flags & 1) kit_flags |= kit::ProcHidden;
   if (flags & 2) kit_flags |= kit::ProcBlocked;

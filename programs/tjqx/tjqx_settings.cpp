@@ -8,6 +8,7 @@
 #include "BRTL_IO_Messages.h"
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "brtl_text.h"
 #include "kit.h"
 #include "tjqx.h"
@@ -199,6 +200,8 @@ bool write_tjqx_set(std::string_view mode) {
   }
   s.last_directory = fs::current_path(ec).string();
   const bool ok = brtl::sys::replace_file(brtl::sys::to_path(s.settings_file), settings_text(s));
+  // A settings file that cannot be written is the run's write fault.
+  if (!ok) brtl::units::note_write_failure(s.settings_file);
   if (mode.size() >= 10 && mode.substr(0, 10) == "dialog_box") {
     if (ok)
       BRTL_IO_Messages::Show_Info_Message(" Preferences have been saved in " + s.settings_file + " setting file");

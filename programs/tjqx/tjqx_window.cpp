@@ -289,10 +289,19 @@ void read_command_line(int argc, char** argv) {
     s.code_file = s.code_file.substr(sep + 1);
   }
   std::error_code ec;
-  if (!s.working_folder.empty())
-    fs::current_path(brtl::sys::to_path(s.working_folder), ec);  // a missing folder: no change, no word
-  else
+  if (!s.working_folder.empty()) {
+    // The start file's folder is resolved once, against the folder tjqx was
+    // started in: a relative one ("job/") would be taken again from the
+    // folder it makes current.
+    const fs::path folder = fs::absolute(brtl::sys::to_path(s.working_folder), ec).lexically_normal();
+    if (!ec) {
+      s.working_folder = folder.string();
+      if (s.working_folder.empty() || s.working_folder.back() != s.path_separator) s.working_folder += s.path_separator;
+    }
+    fs::current_path(folder, ec);  // a missing folder: no change, no word
+  } else {
     s.working_folder = fs::current_path(ec).string() + s.path_separator;
+  }
   if (!s.code_file.empty()) {
     const std::size_t dot = s.code_file.rfind('.');
     if (dot != std::string::npos) {

@@ -46,11 +46,13 @@ int read_rec(Run_State& run, int unit, std::string& line) {
   Fatal();
 }
 
-// Indices within +-2^20 (as read, and as stored after the transformation).
+// Indices within +-999 (as read, and as stored after the transformation):
+// the merged, rejected and listing files write them in i4 fields, which an
+// index of 1000 or more (-1000 or less) fills with asterisks; no measured
+// reflection comes near.
 void check_indices(const Run_State& run, const Vec3f& h) {
   for (float x : h)
-    if (!brtl::bounds::index_ok(static_cast<double>(x)))
-      refuse_line(run, "Reflection index beyond +-1048576 or not finite");
+    if (!(std::isfinite(x) && std::fabs(x) < 999.5f)) refuse_line(run, "Reflection index beyond +-999 or not finite");
 }
 
 void removed(const Vec3f& h) {
@@ -171,6 +173,25 @@ bool holds_number(std::string_view text) {
   return false;
 }
 
+// A line that the layout (a format, or "" for the free format) cannot read
+// ends the data only when it holds no number and no line after it does (a
+// trailer); otherwise the reflections from there on would be lost without a
+// word, and the line is refused with its number.
+void end_of_data(Run_State& run, int unit, std::string_view line, std::string_view layout) {
+  const std::string why = layout.empty() ? std::string("Reflection line that cannot be read")
+                                         : "Reflection line that cannot be read with the layout " + std::string(layout);
+  if (holds_number(line)) refuse_line(run, why);
+  const int failed = run.data_line;
+  const std::string failed_text = run.data_text;
+  std::string after;
+  while (read_rec(run, unit, after) == U::io_ok)
+    if (holds_number(after)) {
+      run.data_line = failed;
+      run.data_text = failed_text;
+      refuse_line(run, why + ", with data after it");
+    }
+}
+
 // Free-format record: as many numbers as needed, over further lines (`line`
 // and `text` are the caller's, kept from record to record).  The data end
 // at the end of the file or at a line that cannot be read and holds no
@@ -183,17 +204,7 @@ bool read_free(Run_State& run, int unit, std::initializer_list<F::In> items, std
     const int st = F::read_list(text, items);
     if (st == F::read_ok) return true;
     if (st != F::read_eof) {
-      if (holds_number(text)) refuse_line(run, "Reflection line that cannot be read");
-      // A trailer ends the data unless numbers follow it.
-      const int failed = run.data_line;
-      const std::string failed_text = run.data_text;
-      std::string after;
-      while (read_rec(run, unit, after) == U::io_ok)
-        if (holds_number(after)) {
-          run.data_line = failed;
-          run.data_text = failed_text;
-          refuse_line(run, "Reflection line that cannot be read, with data after it");
-        }
+      end_of_data(run, unit, text, "");
       return false;
     }
     if (read_rec(run, unit, line) != U::io_ok) {
@@ -215,7 +226,10 @@ void read_shelx(Run_State& run, int unit, bool hklf5) {
     float in = 0, sg = 0;
     const int st = hklf5 ? F::read(line, "(3i4,2f8.2,i4)", {h, k, l, in, sg, dc})
                          : F::read(line, "(3i4,2f8.2)", {h, k, l, in, sg});
-    if (st != F::read_ok) break;
+    if (st != F::read_ok) {
+      end_of_data(run, unit, line, hklf5 ? "(3i4,2f8.2,i4)" : "(3i4,2f8.2)");
+      break;
+    }
     if (h == 0 && k == 0 && l == 0) break;
     // A record that ends before its sigma field is a cut line, not a
     // reflection of intensity and sigma zero.
@@ -270,7 +284,10 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
       st = F::read(line, lay.fmt, {numor, std::span<float>(rh, 3), in, sg, t, std::span<float>(a, 3)});
     else
       st = F::read(line, lay.fmt, {numor, std::span<float>(rh, 3), in, sg, std::span<float>(a, 3)});
-    if (st != F::read_ok) break;
+    if (st != F::read_ok) {
+      end_of_data(run, unit, line, lay.fmt);
+      break;
+    }
     if (lay.end_numor0 && numor == 0) break;
     bool last = false;
     if (lay.two_lines && read_rec(run, unit, second) != U::io_ok) last = true;
@@ -430,7 +447,10 @@ void read_sxd(Run_State& run, int unit) {
       st = F::read(line, run.format_text, {std::span<int>(hkl, 3), iv, in, sg, cod, lam, t, ab, tb});
     else
       st = F::read(line, run.format_text, {std::span<int>(hkl, 3), in, sg, cod, lam, t, ab, tb});
-    if (st != F::read_ok) break;
+    if (st != F::read_ok) {
+      end_of_data(run, unit, line, run.format_text);
+      break;
+    }
     if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0 && (!kv || iv == 0)) break;
     Vec3f v{static_cast<float>(hkl[0]), static_cast<float>(hkl[1]), static_cast<float>(hkl[2])};
     if (kv && iv >= 1 && iv <= static_cast<int>(run.kvec_table.size()))
@@ -456,7 +476,10 @@ void read_flipping(Run_State& run, int unit) {
   while (read_rec(run, unit, line) == U::io_ok) {
     int numor = 0;
     float rh[3] = {}, om = 0, ga = 0, nu = 0, r = 0, sr = 0;
-    if (F::read(line, "(i8,6f8.3,2f10.2)", {numor, std::span<float>(rh, 3), om, ga, nu, r, sr}) != F::read_ok) break;
+    if (F::read(line, "(i8,6f8.3,2f10.2)", {numor, std::span<float>(rh, 3), om, ga, nu, r, sr}) != F::read_ok) {
+      end_of_data(run, unit, line, "(i8,6f8.3,2f10.2)");
+      break;
+    }
     Vec3f v{rh[0], rh[1], rh[2]};
     if (!treat_real_indices(run, v, 8)) continue;
     check_finite(run, {om, ga, nu});

@@ -533,8 +533,10 @@ def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
     rel = v.vid.split(":", 2)[1]
     target = os.path.join(run, rel)
     root = os.geteuid() == 0
-    if how in ("dir", "devlink") and os.path.lexists(target):
-        os.unlink(target)  # a file of the fixture that the run rewrites
+    # a fixture file that the program also writes gives way to the folder
+    # or the link put in its place
+    if how in ("dir", "devlink") and os.path.lexists(target) and not os.path.isdir(target):
+        os.remove(target)
     if how == "dir":
         os.makedirs(os.path.join(target, ".keep"), exist_ok=True)
     elif how == "devlink":

@@ -90,6 +90,11 @@ TEST(Bounds, RangesRefuseNanAndInfinity) {
   EXPECT_FALSE(B::coordinate_ok(1000.5));
   EXPECT_FALSE(B::coordinate_ok(std::nan("")));
   EXPECT_TRUE(B::wave_line_ok(1.5406, 1.5444, 0.5));
+  // Each value fits f8.5: 99.99999 does, 100 and a ratio of 593 (from
+  // "1,593" read as two numbers) do not.
+  EXPECT_TRUE(B::wave_line_ok(99.99999, 1.5, 99.99999));
+  EXPECT_FALSE(B::wave_line_ok(100.0, 1.5, 0.5));
+  EXPECT_FALSE(B::wave_line_ok(1.5406, 1.0, 593.0));
   EXPECT_FALSE(B::wave_line_ok(1.5406, -2147483648.0, 0.5));
   EXPECT_FALSE(B::wave_line_ok(std::nan(""), 1.5, 0.5));
   EXPECT_EQ(B::at_line("job.inp", 7), "file job.inp, line 7");

@@ -254,6 +254,66 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
   }
 }
 
+// A strong structure factor (well inside the bound of 1e10) gives densities
+// of thousands and more: every peak line of the .pks keeps six words, the
+// density read back whole (it touched the occupancy at -3343.4502 and was
+// written as asterisks at 300000).
+TEST(FennetProgram, PeakDensitiesOfAStrongMapKeepTheirFields) {
+  copy_data("nacl_fobs.inp");
+  const std::string fou = read_file(data_file("nacl.fou"));
+  for (const char* f : {"100000.0000", "9000000.0000"}) {
+    SCOPED_TRACE(f);
+    write_file("nacl.fou", brtl_test::with_line(fou, 1, std::string("   0   2   0  ") + f + "  " + f + "     0.000"));
+    const RunOutput r = run_fennet({"nacl_fobs"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string pks = read_file("nacl_fobs.pks");
+    EXPECT_EQ(pks.find('*'), std::string::npos) << pks;
+    int peaks = 0;
+    std::istringstream in(pks);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("       Pk_", 0) != 0) continue;
+      std::istringstream words(line);
+      std::vector<std::string> w;
+      for (std::string x; words >> x;) w.push_back(x);
+      ASSERT_EQ(w.size(), 6u) << line;
+      EXPECT_GT(std::fabs(std::stod(w[5])), 1000.0) << line;
+      ++peaks;
+    }
+    EXPECT_EQ(peaks, 3);
+  }
+}
+
+// An output that cannot be opened (a folder of its name) is named; one that
+// takes no byte (a device, as a full disk) ends with status 1.
+TEST(FennetProgram, OutputsThatCannotBeOpenedOrWritten) {
+  // (the exports that could not be created were passed over, status 0)
+  for (const std::string out : {"rutile_listing.pks", "rutile_listing.fout", "rutile_listing.vts", "rutile_listing.pgrid"}) {
+    SCOPED_TRACE(out);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    for (const char* f : {"rutile_listing.inp", "rutile.fou"}) copy_data(f);
+    fs::create_directory(out);
+    RunOutput r = run_fennet({"rutile_listing"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(out), std::string::npos) << r.screen;
+    fs::remove(out);
+    if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
+    r = run_fennet({"rutile_listing"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(" => Error writing file " + out), std::string::npos) << r.screen;
+  }
+}
+
+// A binary map whose name is a device that takes no byte: written into it
+// (it was renamed over it, status 0), the run ends in error, the device
+// stays.
+TEST(FennetProgram, ABinaryMapOnAFullDevice) {
+  for (const char* f : {"nacl_fobs.inp", "nacl.fou"}) copy_data(f);
+  if (!brtl_test::make_full_device("nacl_fobs.bin")) GTEST_SKIP() << "mknod is not permitted here";
+  const RunOutput r = run_fennet({"nacl_fobs"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_TRUE(fs::is_character_file("nacl_fobs.bin"));
+}
+
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
 TEST(FennetProgram, FilesThatCannotBeWrittenEndWithAnErrorStatus) {

@@ -2,6 +2,7 @@
 // control file, and the checks of OK.
 #include "BRTL_Symmetry_Tables.h"
 #include "gavotte_test_support.h"
+#include "kit_textfit.h"
 
 namespace {
 
@@ -92,6 +93,26 @@ TEST_F(GavotteTest, EditorTakesTheFirstSettingOfANumberAndAutomaticGrid) {
 
 // The atom grid keeps at least three rows; the rows past the count are
 // greyed, and a larger count opens them again.
+// The editor as the user sees it on its atoms page: the texts of every
+// page and the columns of the atom grid within the grid (they reached past
+// its edge, z/c, Occ and B hidden until the user scrolled sideways).
+std::string editor_texts_cut;
+bool editor_checked = false;
+void check_editor_texts(const std::string&) {
+  if (editor_checked) return;
+  editor_checked = true;
+  editor_texts_cut = kit::test::describe(kit::test::dialog_text_overflows(116));
+}
+
+TEST_F(GavotteTest, TextFitOfTheEditorAsShown) {
+  gavotte::input.spgr_symbol = "f m -3 m";
+  kit::test::set_failure_hook(check_editor_texts);  // the editor is up, unanswered
+  gavotte::Input_Data_Editor(118);
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+  ASSERT_TRUE(editor_checked);
+  EXPECT_EQ(editor_texts_cut, "");
+}
+
 TEST_F(GavotteTest, AtomGridGreysTheRowsPastTheCount) {
   struct Case {
     int count, rows;

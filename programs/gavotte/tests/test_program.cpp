@@ -17,6 +17,8 @@
 #include "brtl_format.h"
 #include "exports.h"
 #include "gavotte_test_support.h"
+#include "brtl_test_run.h"
+#include "brtl_units.h"
 #include "kit_textfit.h"
 #include "pg/pg.h"
 
@@ -464,6 +466,40 @@ TEST_F(GavotteTest, SettingsAreWrittenBesideAndReadBack) {
   Read_Settings("ONDREL");
   EXPECT_EQ(palette.scheme, 3);
   EXPECT_EQ(palette.colour[0], 255);
+}
+
+// The folder file that cannot be written (its name taken by a folder) is
+// the run's write fault (status 1 at the end, naming it); one that is a
+// device is written into, not renamed over, and not read (a full device
+// gave one endless line).
+TEST_F(GavotteTest, AFolderFileThatIsNoFileIsTheRunsFaultAndIsNotRead) {
+  namespace fs = std::filesystem;
+  fs::create_directories(home_ / ".gavotte_dir");
+  Keep_Work_Folder("write");
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_NE(brtl::units::write_fault_message().find(".gavotte_dir"), std::string::npos)
+      << brtl::units::write_fault_message();
+  brtl::units::clear_write_fault();
+  fs::remove(home_ / ".gavotte_dir");
+  if (!brtl_test::make_full_device((home_ / ".gavotte_dir").string())) GTEST_SKIP() << "no device node can be made here";
+  const auto here = fs::current_path();
+  Keep_Work_Folder();
+  EXPECT_EQ(fs::current_path(), here);
+  Keep_Work_Folder("write");
+  EXPECT_TRUE(fs::is_character_file(home_ / ".gavotte_dir"));
+  EXPECT_TRUE(brtl::units::write_fault().has_value());  // the full device takes nothing
+  brtl::units::clear_write_fault();
+}
+
+// A binary map that cannot be made (its folder missing) is said in a box
+// and is the run's write fault.
+TEST_F(GavotteTest, ABinaryMapThatCannotBeMadeIsTheRunsFault) {
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_FALSE(Write_Binary_Map("no_such_folder/nacl.bin"));
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_NE(brtl::units::write_fault_message().find("no_such_folder/nacl.bin"), std::string::npos)
+      << brtl::units::write_fault_message();
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(GavotteTest, TheLauncherFolderComesBeforeTheFolderFile) {

@@ -81,8 +81,8 @@ TEST_F(GcorvaneProgram, MissingJobOnTheCommandLine) {
 }
 
 TEST_F(GcorvaneProgram, JobOnTheCommandLineFillsTheForm) {
-  std::ofstream("fe.smb") << "TITLE iron\nSPGR  P 21/c\nKVEC   0.5000  0.0000 -0.2500 Y\nBASIR AXIAL\n"
-                             "ATOM Fe_1 Fe_1  0.10000  0.20000  0.30000\n";
+  // The sample job of the README.
+  fs::copy_file(fs::path(BRTL_TEST_DATA) / "fe.smb", "fe.smb");
   start({"fe.smb"});
   EXPECT_EQ(field(1002), "fe");
   EXPECT_EQ(field(1004), "iron");

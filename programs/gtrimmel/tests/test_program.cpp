@@ -50,7 +50,9 @@ class GtrimmelProgram : public ::testing::Test {
 };
 
 TEST_F(GtrimmelProgram, JobOfAnotherFolderOnTheCommandLine) {
-  write("jobs/fe.v2.red", "TITLE Iron\nINPFIL fe.hkl\nOUTFIL fe\nCELL 5 6 7 90 100 90\nSPGR P 21/c\nHKL_T 1\n");
+  // The sample job of the README, under a name with two dots.
+  fs::create_directories("jobs");
+  fs::copy_file(fs::path(BRTL_TEST_DATA) / "fe.red", "jobs/fe.v2.red");
   const fs::path here = fs::current_path();
   ASSERT_TRUE(start({"jobs/fe.v2.red"}));
   EXPECT_EQ(fs::current_path(), here / "jobs");

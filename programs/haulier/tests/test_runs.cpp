@@ -243,13 +243,15 @@ TEST(Runs, MissingAndUnreadableNumorsAreSkipped) {
   write_file("data/001003", "not a numor\n");
   nw::merlin(1004, 10, 1.594f, 10.0f, 1000.0f).save("data/001004");
   const RunOutput r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1004", "-cod", "x"});
-  // The readable numors are written; the run ends with its usual closing
-  // lines and status 1.
+  // The readable numors are written; the closing lines count the errors
+  // and name the first, and the status is 1.
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.screen.find(" => Program Haulier finished normally, look at the file: haulier.log for details\n"),
+  const std::string sep(1, fs::path::preferred_separator);
+  EXPECT_NE(r.screen.find("\n => Program Haulier ended with 2 errors, the first: The Numor data" + sep +
+                          "001002 doesn't exist\n => Look at the file: haulier.log for details\n"),
             std::string::npos)
       << r.screen;
-  const std::string sep(1, fs::path::preferred_separator);
+  EXPECT_EQ(r.screen.find("finished normally"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(" => Message Error: The Numor data" + sep + "001002 doesn't exist\n"), std::string::npos)
       << r.screen;
   EXPECT_NE(r.screen.find("(numor data" + sep + "001003)"), std::string::npos) << r.screen;
@@ -295,8 +297,9 @@ TEST(Runs, RunsWithUnreadableNumorsEndWithStatusOne) {
     EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find(" => Message Error: No numor could be read: nothing was retrieved\n"), std::string::npos)
         << r.screen;
-    EXPECT_NE(r.screen.find(" => Program Haulier finished normally, look at the file: haulier.log for details\n"),
-              std::string::npos);
+    EXPECT_NE(r.screen.find(" => Program Haulier ended with "), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("finished normally"), std::string::npos) << r.screen;
+    EXPECT_EQ(read_file("haulier.log").find("finished normally"), std::string::npos);
     for (const auto& f : files_below(".")) EXPECT_EQ(f.rfind("n_", 0), std::string::npos) << f;
   }
 }
@@ -510,6 +513,94 @@ TEST(Runs, KestrelAndHarrierPatterns) {
 }
 
 }  // namespace
+
+// A pattern file that cannot be opened (a folder of that name) or written
+// (a device that takes no byte, as a full disk): the screen and the log
+// name the file, the closing lines do not say "finished normally", the
+// status is 1.  Without the fault the same run closes as always.
+TEST(Runs, APatternFileThatCannotBeOpenedOrWrittenIsTold) {
+  fs::create_directories("data");
+  write_merlin("data");
+  const std::vector<std::string> args = {"-ins", "Merlin", "-dir", "data", "-num", "1001", "1002", "-add", "-cod", "mrl"};
+  fs::create_directory("mrl_0001.xys");
+  RunOutput r = run_haulier(args);
+  EXPECT_EQ(r.status, 1) << r.screen;
+  const std::string opening = "Error opening the file: mrl_0001.xys for writing!";
+  EXPECT_NE(r.screen.find(" => Message Error:  " + opening + "\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("\n => Program Haulier ended with 1 error, the first: " + opening + "\n"), std::string::npos)
+      << r.screen;
+  std::string log = read_file("haulier.log");
+  EXPECT_NE(log.find(" => Error: " + opening + "\n => The file mrl_0001.xys was not written\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("finished normally"), std::string::npos) << log;
+  fs::remove("mrl_0001.xys");
+
+  if (!brtl_test::make_full_device("mrl_0001.xys")) GTEST_SKIP() << "mknod is not permitted here";
+  r = run_haulier(args);
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" => Program Haulier ended with 1 error, the first: Error writing file mrl_0001.xys\n"),
+            std::string::npos)
+      << r.screen;
+  log = read_file("haulier.log");
+  EXPECT_EQ(log.find("finished normally"), std::string::npos) << log;
+  EXPECT_TRUE(fs::is_character_file("mrl_0001.xys"));
+  fs::remove("mrl_0001.xys");
+
+  r = run_haulier(args);
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("\n => Program Haulier finished normally, look at the file: haulier.log for details\n"),
+            std::string::npos);
+  EXPECT_NE(read_file("haulier.log").find("\n => Program Haulier finished normally\n"), std::string::npos);
+}
+
+// The Osprey numor 123 of the instrument library is cut short: adding it
+// is refused, and neither the screen nor the log says the run went well.
+TEST(Runs, TheRefusedOspreyNumorEndsTheRunOnAnError) {
+  copy_committed_osprey("data", false);
+  const RunOutput r = run_haulier({"-ins", "osprey", "-dir", "data", "-num", "123", "-add"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  const std::string why = "The numor 000123 does not hold 16384 counts and the angles of each point! (numors 000123)";
+  EXPECT_NE(r.screen.find(" => Program Haulier ended with 1 error, the first: " + why + "\n"), std::string::npos)
+      << r.screen;
+  const std::string log = read_file("haulier.log");
+  EXPECT_NE(log.find(" => Error: " + why + "\n => The file osprey_0001.xys was not written\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("finished normally"), std::string::npos) << log;
+}
+
+// A header date whose numbers are not digits (nan, inf, 1e39 in place of
+// the day or the minutes) is refused with the numor: it went into the
+// title of the pattern file as "Header:user nan-Dec-26".
+TEST(Runs, ANumorHeaderDateThatIsNotADateIsRefused) {
+  fs::create_directories("data");
+  write_merlin("data");
+  const std::string good = read_file("data/001001");
+  for (const std::string& date : {std::string("nan-Dec-26 06:40:00"), std::string("19-Dec-26 06:inf:00")}) {
+    SCOPED_TRACE(date);
+    std::string bad = good;
+    const std::size_t at = bad.find("19-Dec-26 06:40:00");
+    ASSERT_NE(at, std::string::npos);
+    bad.replace(at, 18, date);
+    write_file("data/001001", bad);
+    const RunOutput r = run_haulier({"-ins", "Merlin", "-dir", "data", "-num", "1001", "1002", "-add", "-cod", "mrl"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("' of the header of the numor 001001 are not a date"), std::string::npos) << r.screen;
+    if (fs::exists("mrl_0001.xys")) EXPECT_EQ(read_file("mrl_0001.xys").find(date), std::string::npos);
+    fs::remove("mrl_0001.xys");
+  }
+}
+
+// A detector number of four digits is written whole in the file name.
+TEST(Runs, DetectorNumbersInFileNames) {
+  fs::create_directories("data");
+  write_merlin("data");
+  for (const auto& [det, name] : {std::pair<std::string, std::string>{"7", "h_0001_Det_007.xys"},
+                                  {"1000", "h_0001_Det_1000.xys"}}) {
+    const RunOutput r =
+        run_haulier({"-ins", "Merlin", "-dir", "data", "-num", "1001", "1002", "-add", "-cod", "h", "-det", det});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_TRUE(fs::exists(name)) << det;
+  }
+}
 
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.

@@ -17,6 +17,9 @@
 #include "kit_test.h"
 #include "kit_textfit.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace {
 
 const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -207,6 +210,44 @@ TEST_F(Program, AnImpossibleCellIsRefusedWithItsLineAndTheStructureKept) {
   }
 }
 
+// Export Graphics proposes the scene's name with the picture's extension
+// (never the scene file itself) under the filter of the three formats.
+TEST_F(Program, ExportGraphicsProposesThePictureNameOfTheScene) {
+  std::filesystem::copy_file(jqx::test::data("nacl.qod"), "CaF2_fluorite_CIF.QOD");
+  const std::string scene = jqx::test::read_all("CaF2_fluorite_CIF.QOD");
+  kit::test::queue_file("");  // the user cancels
+  choose(40028);
+  choose(40007);
+  EXPECT_EQ(run("CaF2_fluorite_CIF.QOD"), 0);
+  const kit::test::Entry* dialog = nullptr;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::FileDialog) dialog = &e;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->proposed, "CaF2_fluorite_CIF.jpg");
+  EXPECT_EQ(dialog->filter, "OpenGL Graphics export|*.bmp;*.jpg;*.png|");
+  EXPECT_EQ(jqx::test::read_all("CaF2_fluorite_CIF.QOD"), scene);
+}
+
+// A cell edge typed as "5,6" in the cell dialog: refused with what was
+// typed (it read as an edge of 0), and the drawn cell stays.
+TEST_F(Program, ATypedCellEdgeThatIsNoNumberIsNamedAsTyped) {
+  choose(40021);
+  kit::test::dialog_action(jqx::cell_dialog, {{1031, "5,6"}}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  kit::WIN_MESSAGE exit;
+  exit.value1 = 40007;
+  kit::test::user_action(kit::MenuSelect, exit);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  std::vector<std::string> shown;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "The cell is refused: cell edge \"5,6\" is not a number\n(field b of the cell parameters)");
+  ASSERT_TRUE(jqx::view().cell);
+  EXPECT_FLOAT_EQ(jqx::view().cell->lengths[1], 5.6393f);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
 // A space group the picture cannot draw, opened over a scene: one box with
 // the file and the line, and the scene on screen stays (its atoms, its
 // group, its name).
@@ -378,6 +419,41 @@ TEST_F(Program, NoTextOfADialogAToolbarOrTheStatusBarIsCut) {
   ASSERT_TRUE(texts_checked);
   EXPECT_GE(kit::test::registered_dialogs().size(), 10u);
   EXPECT_EQ(texts_cut, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing area and the room the window gives it, looked at while the
+// program's window is up (About unanswered, as above).
+QRect drawing_area, drawing_room;
+
+void measure_drawing_area(const std::string&) {
+  if (!drawing_room.isEmpty()) return;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    for (QWidget* w : t->findChildren<QWidget*>())
+      if (w->property("kit_dialog").toInt() == 101 && w->property("kit_field").toInt() == 1001 && w->parentWidget()) {
+        drawing_area = w->geometry();
+        drawing_room = w->parentWidget()->rect();
+      }
+}
+
+// The picture fills the drawing area given to it: the area reaches the
+// window's right and bottom edges at the window's own size (it kept its
+// 742 x 504 pixels in a window 1064 wide).
+TEST_F(Program, TheDrawingAreaFillsTheWindow) {
+  // The window takes its size from a real display's window manager.
+  if (QApplication::platformName() != "xcb") GTEST_SKIP() << "runs on an X display (CTest: *_on_display)";
+  kit::test::set_failure_hook(measure_drawing_area);
+  choose(40009);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  ASSERT_FALSE(drawing_room.isEmpty());
+  EXPECT_EQ(drawing_area.top(), 40);
+  EXPECT_EQ(drawing_area.right(), drawing_room.right());
+  EXPECT_EQ(drawing_area.bottom(), drawing_room.bottom());
+  EXPECT_GT(drawing_room.width(), 742);
 }
 
 }  // namespace

@@ -445,6 +445,30 @@ TEST_F(MarlowCases, ResolutionFileWithoutItsResolutionLineIsReportedAtEachRun) {
   }
 }
 
+// An output that cannot be opened (a folder of its name) is named; one that
+// takes no byte (a device, as a full disk) makes the status 1, also the
+// listing and the refinement file that the run reads back (it read the
+// device's zeros without end).
+TEST_F(MarlowCases, OutputsThatCannotBeOpenedOrWritten) {
+  // (the settings, the CRY file and the cell summary that could not be
+  // created ended with status 0)
+  for (const std::string out : {"nacl.out", "nacl.cnd", "marlow90.ini", "nacl_marlow.cry", "nacl_marlow_cell.sum"}) {
+    SCOPED_TRACE(out);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    write_file("nacl.dat", job("CHOICE=3,END*"));
+    fs::create_directory(out);
+    brtl_test::RunOutput r = run_marlow({"nacl.dat"}, "n\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(" ! ERROR OPENING THE " + out + " FILE !"), std::string::npos) << r.screen;
+    fs::remove(out);
+    if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
+    r = run_marlow({"nacl.dat"}, "n\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(" => Error writing file " + out), std::string::npos) << r.screen;
+    EXPECT_TRUE(fs::is_character_file(out));
+  }
+}
+
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
 TEST_F(MarlowCases, FilesThatCannotBeWrittenEndWithAnErrorStatus) {

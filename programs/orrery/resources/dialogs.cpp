@@ -158,23 +158,23 @@ void Register_Dialogs() {
   {
     // One check box per cell (columns 1 to 6), one row.
     auto boxes = [](int id, int x, int y) {
-      Field g = field(id, FieldKind::Grid, "", x, y, 92, 40);
+      Field g = field(id, FieldKind::Grid, "", x, y, 98, 40);
       g.rows = 1;
       for (int c = 1; c <= 6; ++c) g.columns.push_back({FieldKind::CheckBox, std::to_string(c), px(15)});
       return g;
     };
     Field ranges = field(1046, FieldKind::Grid, "", 183, 14, 158, 92);
     ranges.rows = 6;
-    ranges.columns = {{FieldKind::Integer, "X", px(50)}, {FieldKind::Integer, "Y", px(50)},
-                      {FieldKind::Integer, "Z", px(50)}};
+    ranges.columns = {{FieldKind::Integer, "X", px(45)}, {FieldKind::Integer, "Y", px(45)},
+                      {FieldKind::Integer, "Z", px(45)}};
     kit::WDialogRegister(dialog(
         DlgCellSettings, "Reciprocal Cells Settings", 349, 131,
-        {field(1006, FieldKind::Group, "Plotting Units Cells", 4, 8, 104, 56), boxes(1035, 10, 20),
-         field(1007, FieldKind::Group, "Movement Selection", 4, 69, 104, 59), boxes(1036, 10, 84), ranges,
-         label(1215, "Cell-1 (range)", 108, 38, 52, 11), label(1216, "Min", 166, 31, 16, 11),
-         label(1004, "Max", 166, 43, 16, 11), label(1011, "Cell-2 (range)", 108, 60, 52, 11),
+        {field(1006, FieldKind::Group, "Plotting Units Cells", 4, 8, 108, 56), boxes(1035, 9, 20),
+         field(1007, FieldKind::Group, "Movement Selection", 4, 69, 108, 59), boxes(1036, 9, 84), ranges,
+         label(1215, "Cell-1 (range)", 113, 38, 52, 11), label(1216, "Min", 166, 31, 16, 11),
+         label(1004, "Max", 166, 43, 16, 11), label(1011, "Cell-2 (range)", 113, 60, 52, 11),
          label(1217, "Min", 166, 55, 16, 11), label(1005, "Max", 166, 67, 16, 11),
-         label(1012, "Cell-3 (range)", 108, 86, 52, 11), label(1218, "Min", 166, 79, 16, 11),
+         label(1012, "Cell-3 (range)", 113, 86, 52, 11), label(1218, "Min", 166, 79, 16, 11),
          label(1008, "Max", 166, 90, 16, 11), button(1037, "Exit", 300, 112)}));
   }
   {
@@ -183,7 +183,7 @@ void Register_Dialogs() {
     for (int half = 0; half < 2; ++half)
       grid.columns.insert(grid.columns.end(), {{FieldKind::String, "N", px(20)},
                                                {FieldKind::CheckBox, "", px(15)},
-                                               {FieldKind::Real, "D", px(50)},
+                                               {FieldKind::Real, "D", px(40)},
                                                {FieldKind::String, "Color", px(30)},
                                                {FieldKind::CheckBox, "", px(15)}});
     kit::WDialogRegister(dialog(DlgCircles, "Resolution Circles Plot", 320, 110,

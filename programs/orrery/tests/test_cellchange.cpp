@@ -241,6 +241,8 @@ TEST_F(CellSettings, GridsSetTheDrawnAndMovedCellsAndTheRanges) {
   run();
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(kit::WDialogShown(DlgCellSettings));
+  // Every column of its three grids within the grid as shown.
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(DlgCellSettings)), "");
   EXPECT_EQ(cell_box(1035, 1), 1);
   EXPECT_EQ(cell_box(1036, 1), 1);
   EXPECT_TRUE(S().cells_dialog_open);

@@ -8,6 +8,7 @@
 
 #include "BRTL_Math_3D_core.h"
 #include "brtl_test_run.h"
+#include "brtl_units.h"
 #include "resources/dialogs.h"
 #include "lattice.h"
 #include "orrery.h"
@@ -654,6 +655,27 @@ TEST_F(Program, SettingsFileCarriesTheFolderOverToTheNextRun) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(home_ / ".qxz")) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+// A settings file that cannot be written (its name taken by a folder) is
+// the run's write fault, so the program ends with status 1 naming it; one
+// that is a device is not read (a full device gave one endless line).
+TEST_F(Program, ASettingsFileThatIsNoFileIsNotReadAndAFailedWriteIsTheRunsFault) {
+  char prog[] = "orrery";
+  char* argv[] = {prog, nullptr};
+  fs::create_directories(home_ / ".qxz" / "orreq.set");
+  command(CmdExit);
+  orrery_main(1, argv);
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_NE(brtl::units::write_fault_message().find("orreq.set"), std::string::npos) << brtl::units::write_fault_message();
+  brtl::units::clear_write_fault();
+  fs::remove(home_ / ".qxz" / "orreq.set");
+  if (!brtl_test::make_full_device((home_ / ".qxz" / "orreq.set").string())) GTEST_SKIP() << "no device node can be made here";
+  const fs::path start = fs::current_path();
+  command(CmdExit);
+  orrery_main(1, argv);
+  EXPECT_EQ(fs::current_path(), start);
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(Program, ClosingTheMainWindowEndsTheLoop) {

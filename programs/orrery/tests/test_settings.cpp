@@ -1,6 +1,7 @@
 // The settings dialogs as the user answers them from the menus.
 #include <string>
 
+#include "kit_textfit.h"
 #include "orrery_test_support.h"
 #include "resources/dialogs.h"
 
@@ -223,6 +224,30 @@ class Circles : public orrery_test::OrreryTest {
     run();
   }
 };
+
+// What the text-fit check found while the dialog was up and waited for
+// the user (an answer not queued comes to the failure hook).
+std::string circles_cut;
+bool circles_checked = false;
+void check_circles(const std::string&) {
+  if (circles_checked || !kit::WDialogShown(DlgCircles)) return;
+  circles_checked = true;
+  circles_cut = kit::test::describe(kit::test::dialog_text_overflows(DlgCircles));
+}
+
+// Every column of the grid within the grid as shown (the last two lay past
+// its edge).
+TEST_F(Circles, TextFitOfTheDialogAsShown) {
+  testing::internal::CaptureStdout();
+  open("cubic4.qbf");
+  run();
+  testing::internal::GetCapturedStdout();
+  kit::test::set_failure_hook(check_circles);
+  command(CmdCircles);
+  run();
+  ASSERT_TRUE(circles_checked);
+  EXPECT_EQ(circles_cut, "");
+}
 
 TEST_F(Circles, UsedRowsBecomeCirclesInGridOrderWithTheirColours) {
   testing::internal::CaptureStdout();

@@ -302,6 +302,57 @@ TEST_F(OstrumRun, CellsThatDoNotCloseAndTwoThetaOutsideTheCircleAreRefused) {
   }
 }
 
+// A keyword line with more numbers than the keyword takes is read as
+// always (the first ones) and the rest is told with the file, the line and
+// the numbers ignored: a decimal comma shows so.  A comment after the
+// values is not told.
+TEST_F(OstrumRun, NumbersBeyondAKeywordsCountAreTold) {
+  struct Case {
+    int line;
+    std::string text, told;  // told: "" when nothing is said
+    bool same_result;
+  };
+  const std::string at = " => Warning! file rutile_half.sat, line ";
+  const Case cases[] = {
+      {3, "CELL 4,5930 4.5930 2.9590 90 90 90", at + "3: CELL takes 6 numbers; ignored: 90\n", false},
+      {3, "CELL 4.5930 4.5930 2.9590 90 90 90 1", at + "3: CELL takes 6 numbers; ignored: 1\n", true},
+      {6, "CWTOL 1.5406 0.05 7 8", at + "6: CWTOL takes 2 numbers; ignored: 7 8\n", true},
+      {7, "2THETA_LIST 12 100", at + "7: 2THETA_LIST takes 1 number; ignored: 100\n", true},
+      {3, "CELL 4.5930 4.5930 2.9590 90 90 90 ! rutile", "", true},
+  };
+  copy_data("rutile_half.sat");
+  const std::string base = read_file("rutile_half.sat");
+  ASSERT_EQ(run({"rutile_half"}).status, 0);
+  const std::string plain = read_file("rutile_half.kup");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file("rutile_half.sat", brtl_test::with_line(base, c.line, c.text));
+    const RunOutput r = run({"rutile_half"});
+    EXPECT_EQ(r.status, 0);
+    if (c.told.empty()) EXPECT_EQ(r.screen.find("Warning!"), std::string::npos) << r.screen;
+    else EXPECT_NE(r.screen.find(c.told), std::string::npos) << r.screen;
+    // (the CPU times of the closing block differ from run to run)
+    const std::string kup = read_file("rutile_half.kup");
+    const std::string head = kup.substr(0, kup.find("Total CPU-Time"));
+    EXPECT_EQ(head == plain.substr(0, plain.find("Total CPU-Time")), c.same_result);
+  }
+}
+
+// The result file that cannot be created (a folder of its name) is named;
+// one that takes no byte (a device, as a full disk) ends with status 1.
+TEST_F(OstrumRun, AResultFileThatCannotBeOpenedOrWritten) {
+  copy_data("rutile_half.sat");
+  fs::create_directory("rutile_half.kup");
+  RunOutput r = run({"rutile_half"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" => The result file rutile_half.kup cannot be created!"), std::string::npos) << r.screen;
+  fs::remove("rutile_half.kup");
+  if (!brtl_test::make_full_device("rutile_half.kup")) GTEST_SKIP() << "mknod is not permitted here";
+  r = run({"rutile_half"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" => Error writing file rutile_half.kup"), std::string::npos) << r.screen;
+}
+
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
 TEST_F(OstrumRun, AResultFileThatCannotBeWrittenEndsWithAnErrorStatus) {

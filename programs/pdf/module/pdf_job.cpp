@@ -108,10 +108,12 @@ struct JobLine {
   std::string key;    // keyword
   std::string args;   // upper-case arguments
   std::string targ;   // text argument in the file's case
+  int number = 0;     // its line in the job file (0: not known)
 };
 
-JobLine cut_line(const std::string& raw) {
+JobLine cut_line(const std::string& raw, int number = 0) {
   JobLine l;
+  l.number = number;
   l.text = brtl::adjustl(raw);
   if (l.text.size() > 140) l.text.resize(140);
   l.text = trimmed(l.text);
@@ -129,6 +131,23 @@ JobLine cut_line(const std::string& raw) {
   return l;
 }
 
+// Where a refusal comes from: the file and line, or the file alone.  The
+// messages of the error pair keep their own text; the screen gets the place
+// after it, and a stop of the program before it.
+std::string where(int line_no) {
+  return " (" + (line_no > 0 ? brtl::bounds::at_line(Job_File_Name, line_no) : "file " + Job_File_Name) + ")";
+}
+std::string in_line(int line_no) {
+  return "In " + (line_no > 0 ? brtl::bounds::at_line(Job_File_Name, line_no) : "file " + Job_File_Name) + ": ";
+}
+
+// The lines of phase i's block, for a refusal of the phase as a whole.
+std::string phase_lines(int i) {
+  const int last = std::min(Phase_Start_Line[i] - 1, Job_Lines.nlines);
+  return " (file " + Job_File_Name + ", phase " + std::to_string(i) + ", lines " +
+         std::to_string(Phase_Start_Line[i - 1]) + "-" + std::to_string(last) + ")";
+}
+
 // A value with its deviation: the number reader's refusal stops the program.
 // The values and sigmas of a line.  A value that cannot be read stops the
 // program, unless `unread` is given: it is then set and the values are zero.
@@ -139,7 +158,8 @@ void value_sigma(const JobLine& l, int count, float* value, float* sigma, int* g
   BRTL_String_Utilities::getnum_std(l.args, std::span<float>(v.data(), 4), std::span<float>(s.data(), 4), ic);
   if (BRTL_String_Utilities::err_string) {
     if (unread == nullptr)
-      Stop_Program(trimmed(BRTL_String_Utilities::err_string_mess.view()) + " Line read as: " + l.text);
+      Stop_Program(in_line(l.number) + trimmed(BRTL_String_Utilities::err_string_mess.view()) + " Line read as: " +
+                   l.text);
     *unread = true;
     v = {};
     s = {};
@@ -165,6 +185,27 @@ bool out_of_bounds(const std::string& key, const std::string& why, int line_no, 
   both(" => Error in " + key + " at " + brtl::bounds::at_line(Job_File_Name, line_no) + ": " + why +
        ". Line read as: " + l.text);
   return fail(" => A value of " + key + " is beyond its bound");
+}
+
+// A tab is not a blank to the job reader: a keyword or a number that holds
+// one would be read with its fields shifted (cell<TAB>3.52 is no CELL line,
+// atom<TAB>NA1 Na takes the label for the species).  The first such word of
+// a line that is not a comment: the keyword (first word) or a word with a
+// digit in it; "" when there is none.
+std::string keyword_or_number_with_tab(const std::string& raw) {
+  const std::string text = brtl::adjustl(raw);
+  if (text.empty() || text[0] == '!' || text[0] == '#') return "";
+  std::size_t from = 0;
+  for (bool first = true; from < text.size(); first = false) {
+    const std::size_t to = std::min(text.find(' ', from), text.size());
+    const std::string word = text.substr(from, to - from);
+    if (word.find('\t') != std::string::npos &&
+        (first || word.find_first_of("0123456789") != std::string::npos))
+      return word;
+    from = text.find_first_not_of(' ', to);
+    if (from == std::string::npos) break;
+  }
+  return "";
 }
 
 void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, bool& ok) {
@@ -313,7 +354,8 @@ void phase_keyword(const JobLine& l, int i, int line_no, PDF_PHASE_TYPE& ph) {
     float v[2], s[2];
     int got = 0;
     value_sigma(l, 2, v, s, &got);
-    if (got < 2) Stop_Program("The instruction SPHSIZE should be given as: SPHSIZE  n  D Given as: " + l.upper);
+    if (got < 2)
+      Stop_Program(in_line(line_no) + "The instruction SPHSIZE should be given as: SPHSIZE  n  D Given as: " + l.upper);
     if (!brtl::bounds::within(v[0], -Max_Size_Terms, Max_Size_Terms) || !brtl::bounds::within(v[1], 0.0, 1.0e6))
       return refuse("n must lie within +-" + std::to_string(Max_Size_Terms) + " and D within 0-1e6 A");
     int n = brtl::nint(v[0]);
@@ -334,7 +376,7 @@ void phase_keyword(const JobLine& l, int i, int line_no, PDF_PHASE_TYPE& ph) {
       screen(" => Information on distance and angle restraints is in '" + name + "' file");
       if (!brtl::units::file_exists(name)) {
         Use_Restraints[i] = false;
-        Stop_Program("Restraint file: " + name + " Not Found!");
+        Stop_Program(in_line(line_no) + "Restraint file: " + name + " Not Found!");
       }
       BRTL_IO_Formats::File_To_Lines(name, Restraint_Lines[i]);
       Use_Restraints[i] = !err_form;
@@ -597,6 +639,14 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
     return;
   }
   const int nl = Job_Lines.nlines;
+  for (int k = 1; k <= nl; ++k) {
+    const std::string word = keyword_or_number_with_tab(Job_Lines.line[k - 1]);
+    if (word.empty()) continue;
+    both(" => " + brtl::bounds::tab_refusal(fname, k, word));
+    ok = fail(" => A keyword or number of " + fname + " holds a tab");
+    screen(err_form_mess.tstr());
+    return;
+  }
   Phase_Start_Line.fill(nl + 1);
   Pattern_Start_Line.fill(nl + 1);
   Phase_Start_Line[0] = Pattern_Start_Line[0] = 1;
@@ -607,14 +657,14 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
     if (u.rfind("PHASE_", 0) == 0) {
       if (Num_Phases == Max_Phases) {
         ok = fail(" => Too many phases in this file ");
-        screen(err_form_mess.tstr());
+        screen(err_form_mess.tstr() + where(k));
         return;
       }
       Phase_Start_Line[Num_Phases++] = k;
     } else if (u.rfind("PATTERN_", 0) == 0) {
       if (Num_Patterns == Max_Patterns) {
         ok = fail(" => Too many patterns in this file ");
-        screen(err_form_mess.tstr());
+        screen(err_form_mess.tstr() + where(k));
         return;
       }
       Pattern_Start_Line[Num_Patterns++] = k;
@@ -633,10 +683,10 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
   PDF_Patterns.assign(Num_Patterns, PDF_PATTERN_TYPE{});
   for (int k = 1; k <= Num_Patterns; ++k) {
     for (int n = Pattern_Start_Line[k - 1]; n < Pattern_Start_Line[k]; ++n) {
-      JobLine l = cut_line(Job_Lines.line[n - 1]);
+      JobLine l = cut_line(Job_Lines.line[n - 1], n);
       pattern_keyword(l, PDF_Patterns[k - 1], k, n, ok);
       if (!ok) {
-        screen(err_form_mess.tstr());
+        screen(err_form_mess.tstr() + where(n));
         return;
       }
     }
@@ -664,7 +714,7 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
       const std::string why = err_form_mess.tstr();
       BRTL_IO_Formats::init_err_form();
       if (cell_line_readable(i)) fail(why);
-      screen(err_form_mess.tstr());
+      screen(err_form_mess.tstr() + phase_lines(i));
       ok = false;
       return;
     }
@@ -674,7 +724,7 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
       return;
     }
     if (!prepare_atoms(i)) {
-      screen(err_form_mess.tstr());
+      screen(err_form_mess.tstr() + phase_lines(i));
       ok = false;
       return;
     }
@@ -683,17 +733,20 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
     for (int n = Phase_Start_Line[i - 1]; n < Phase_Start_Line[i]; ++n) {
       const std::string& raw = Job_Lines.line[n - 1];
       if (!raw.empty() && raw[0] == '!') continue;
-      phase_keyword(cut_line(raw), i, n, ph);
+      phase_keyword(cut_line(raw, n), i, n, ph);
       if (err_form) {  // a restraint file that could not be read
-        screen(err_form_mess.tstr());
+        screen(err_form_mess.tstr() + where(n));
         ok = false;
         return;
       }
     }
     for (int a : ph.Supcel) {
       if (a < 1 || a > 100) {
+        int at = 0;
+        for (int n = Phase_Start_Line[i - 1]; n < Phase_Start_Line[i] && n <= Job_Lines.nlines && at == 0; ++n)
+          if (cut_line(Job_Lines.line[n - 1]).key == "SUPCEL") at = n;
         ok = fail("Error: SUPCEL multipliers must lie between 1 and 100");
-        screen(err_form_mess.tstr());
+        screen(err_form_mess.tstr() + where(at));
         return;
       }
     }
@@ -705,8 +758,14 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
       BRTL_Crystal_Metrics::set_crystal_cell(len, ang, cell);
     }
     Generate_Supcel_Atoms(i, Phase_Atoms[i - 1], Phase_SpG[i - 1], ph, Supcel_Atoms[i - 1]);
-    if (!work_within_bounds(i) || !setup_phase(i)) {
+    if (!work_within_bounds(i)) {
       screen(err_form_mess.tstr());
+      ok = false;
+      return;
+    }
+    if (!setup_phase(i)) {
+      // (the chemical formula and the species of the phase)
+      screen(err_form_mess.tstr() + phase_lines(i));
       ok = false;
       return;
     }
@@ -716,12 +775,12 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
   for (const auto& p : PDF_Patterns) wsum += p.Weight;
   if (!(csum > 0.0)) {
     ok = fail("Error: the concentrations of the phases sum to zero");
-    screen(err_form_mess.tstr());
+    screen(err_form_mess.tstr() + where(0));
     return;
   }
   if (!(wsum > 0.0)) {
     ok = fail("Error: the weights of the patterns sum to zero");
-    screen(err_form_mess.tstr());
+    screen(err_form_mess.tstr() + where(0));
     return;
   }
   for (auto& ph : PDF_Phases) ph.Concentration = static_cast<float>(ph.Concentration / csum);

@@ -11,6 +11,7 @@
 
 #include "brtl_system.h"
 #include "BRTL_IO_Formats_cif_write.h"
+#include "brtl_system.h"
 #include "brtl_bounds.h"
 #include "BRTL_Optimization_LSQ_drivers.h"
 #include "BRTL_Optimization_LSQ_reports.h"
@@ -552,8 +553,10 @@ void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec
 
 std::string two(int n) { return fmt::edit_i(n, 2, 2); }
 
-// Writes through a new name in the same folder and renames it over the
-// target, so that a failed write never leaves half a file in its place.
+// Writes through a new name in the same folder and puts it in the target's
+// place, so that a failed write never leaves half a file there: renamed
+// over a regular file (or the one a link leads to), copied into a device or
+// FIFO, which a rename would replace.
 void write_refined_job(const std::string& name, std::optional<float> chi2) {
   const std::string tmp = name + ".part";
   pdf::Write_Refined_QBF(tmp, chi2);
@@ -580,7 +583,7 @@ int quenby_main(int argc, char** argv) {
   const auto pnew = code.find("_new");
   const std::string out = pdf::Output_Code(code);
   if (!pdf::Open_PDF_Log(out))
-    pdf::Stop_Program("Error opening the file: " + out + "! Check if the file is opened in another process!");
+    pdf::Stop_Program("Error opening the file: " + out + "_pdf.out! Check if the file is opened in another process!");
   const int log = pdf::Log_Unit;
   write_banner(log);
 
@@ -754,6 +757,7 @@ int quenby_main(int argc, char** argv) {
   if (refinement) {
     BRTL_IO_Formats::Write_CIF_Template(out + ".cif", 2, "phase_01", pdf::Phase_Cell[0], pdf::Phase_SpG[0],
                                         pdf::Phase_Atoms[0]);
+    if (BRTL_IO_Formats::err_form) pdf::Stop_Program(BRTL_IO_Formats::err_form_mess.tstr());
     Quenby::Write_Vesta_File(out);
     const std::string job = pnew != std::string::npos ? code + ".qbf" : code + "_new.qbf";
     write_refined_job(job, final_chi2);

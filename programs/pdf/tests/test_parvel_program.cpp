@@ -105,9 +105,13 @@ TEST(Parvel, RefusedRunsEndWithAMessageAndAFailureStatus) {
       {{}, "", {" => No input file provided!\n", " => Parvel aborted! \n"}, ""},
       {{"missing"}, "", {" =>  File: missing.qbf doesn't exist!\n", " => Parvel aborted! \n"}, "missing_pdf.out"},
       {{"radiation"}, "",
-       {"Unknown radiation type: electron\n", " =>  Error reading the file: radiation.qbf\n"}, "radiation.xys"},
-      {{"damp"}, "", {"Line read as: DAMP abc\n", " => Program terminated! \n"}, "damp.xys"},
-      {{"formula"}, "", {"'2Ca' is not a group multiplier", " Error reading the file: formula.qbf\n"}, "formula.xys"},
+       {"Unknown radiation type: electron (file radiation.qbf, line 1)\n", " =>  Error reading the file: radiation.qbf\n"},
+       "radiation.xys"},
+      {{"damp"}, "", {"In file damp.qbf, line 1: ", "Line read as: DAMP abc\n", " => Program terminated! \n"}, "damp.xys"},
+      {{"formula"}, "",
+       {"'2Ca' is not a group multiplier (file formula.qbf, phase 1, lines 1-5)\n",
+        " Error reading the file: formula.qbf\n"},
+       "formula.xys"},
   };
   for (const auto& c : cases) {
     auto r = run(c.args, c.input);
@@ -203,6 +207,56 @@ TEST(Parvel, AnAllocationThatFailsEndsWithTheErrorLines) {
                           "smaller\n => Parvel aborted! \n"),
             std::string::npos)
       << r.screen;
+}
+
+// A tab in a keyword or a number of the job is refused with the file, the
+// line and the word; a tab inside a title is text.  (The reader took
+// "cell<TAB>3.52" for no cell and "atom<TAB>Ni Ni" with its fields shifted.)
+TEST(Parvel, TabsInKeywordsAndNumbersAreRefusedWithTheLine) {
+  pdf_test::copy_job("ni_xray");
+  const std::string job = pdf_test::read("ni_xray.qbf");
+  struct Case {
+    int line;
+    std::string text, word;
+  };
+  const Case cases[] = {
+      {7, "cell\t3.5200 3.5200 3.5200 90.000 90.000 90.000", "cell<TAB>3.5200"},
+      {9, "atom\tNi Ni 0.00000 0.00000 0.00000 0.5000 0.020833", "atom<TAB>Ni"},
+      {9, "atom Ni Ni 0.00000\t0.00000 0.00000 0.5000 0.020833", "0.00000<TAB>0.00000"},
+      {4, "PDF_RANGE 0.5\t0.01 10", "0.5<TAB>0.01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    pdf_test::write("ni_xray.qbf", brtl_test::with_line(job, c.line, c.text));
+    const auto r = run({"ni_xray"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(" => file ni_xray.qbf, line " + std::to_string(c.line) + ": a tab in '" + c.word +
+                            "' (a tab does not separate words here)\n"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("ni_xray.xys"));
+  }
+  pdf_test::write("ni_xray.qbf", brtl_test::with_line(job, 2, "TITLE fcc\tnickel"));
+  EXPECT_EQ(run({"ni_xray"}).status, 0);
+}
+
+// An output that cannot be opened (a folder of its name) is named; one that
+// takes no byte (a device, as a full disk) ends with status 1.
+TEST(Parvel, OutputsThatCannotBeOpenedOrWritten) {
+  for (const std::string out : {"ni_xray_pdf.out", "ni_xray.xys"}) {
+    SCOPED_TRACE(out);
+    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+    pdf_test::copy_job("ni_xray");
+    std::filesystem::create_directory(out);
+    auto r = run({"ni_xray"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(" => Error opening the file: " + out + "\n"), std::string::npos) << r.screen;
+    std::filesystem::remove(out);
+    if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
+    r = run({"ni_xray"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(" => Error writing file " + out), std::string::npos) << r.screen;
+  }
 }
 
 // Files that cannot be written (a full disk, a file-size limit) end the run

@@ -498,6 +498,55 @@ TEST_F(Quenby, GlobalIterationsBeyondAnIntegerAreRefused) {
   }
 }
 
+// The job reader of the refinement refuses a tab in a keyword or number
+// with the file, the line and the word.
+TEST_F(Quenby, TabsInKeywordsAndNumbersAreRefusedWithTheLine) {
+  copy_refine("ni_refine.qbf");
+  copy_refine("ni_obs.dat");
+  const std::string job = pdf_test::read("ni_refine.qbf");
+  const auto lines = pdf_test::lines_of(job);
+  int cell = 0;
+  for (std::size_t n = 0; n < lines.size() && cell == 0; ++n)
+    if (lines[n].rfind("cell ", 0) == 0) cell = static_cast<int>(n) + 1;
+  ASSERT_GT(cell, 0);
+  std::string tabbed = lines[static_cast<std::size_t>(cell - 1)];
+  tabbed[4] = '\t';
+  pdf_test::write("ni_refine.qbf", brtl_test::with_line(job, cell, tabbed));
+  const auto r = run({"ni_refine"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_TRUE(has(r.screen, " => file ni_refine.qbf, line " + std::to_string(cell) + ": a tab in 'cell<TAB>"))
+      << r.screen;
+  EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
+}
+
+// An output that cannot be opened (a folder of its name) is named; one that
+// takes no byte (a device, as a full disk) ends with status 1.  The refined
+// job was renamed over such a device (status 0, the device gone).
+TEST_F(Quenby, OutputsThatCannotBeOpenedOrWritten) {
+  // (the CIF file that could not be created was passed over, status 0)
+  for (const std::string out : {"ni_refine_pdf.out", "ni_refine_new.qbf", "ni_refine.cif"}) {
+    SCOPED_TRACE(out);
+    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+    copy_refine("ni_refine.qbf");
+    copy_refine("ni_obs.dat");
+    std::filesystem::create_directory(out);
+    auto r = run({"ni_refine"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => Error opening the file: " + out) ||
+                has(r.screen, " => The file " + out + " cannot be opened for writing") ||
+                has(r.screen, "The refined job could not be written as " + out))
+        << r.screen;
+    std::filesystem::remove(out);
+    if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
+    r = run({"ni_refine"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => Error writing file " + out) ||
+                has(r.screen, "The refined job could not be written as " + out))
+        << r.screen;
+    EXPECT_TRUE(std::filesystem::is_character_file(out));
+  }
+}
+
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
 TEST_F(Quenby, FilesThatCannotBeWrittenEndWithAnErrorStatus) {

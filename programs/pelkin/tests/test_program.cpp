@@ -668,6 +668,55 @@ TEST(PelkinProgram, TriclinicSearchOfFewLinesStopsAtItsBound) {
   EXPECT_NE(read_file("cut.ind").find(told), std::string::npos);
 }
 
+// An output that cannot be opened (a folder of its name) is named; one that
+// takes no byte (a device, as a full disk) makes the status 1, also the
+// .ucp that the run reads back (it read the device's zeros without end).
+TEST(PelkinProgram, OutputsThatCannotBeOpenedOrWritten) {
+  // (the sorted listing .ord that could not be created ended with status 0)
+  for (const std::string out : {"si.ind", "si.ucp", "si.ord"}) {
+    SCOPED_TRACE(out);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_data("si.dat");
+    fs::create_directory(out);
+    RunOutput run = run_pelkin({"si.dat"});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find(out == "si.ord" ? std::string(" Error in writing at end of task !")
+                                              : " ! ERROR OPENING THE " + out + " FILE !"),
+              std::string::npos)
+        << run.screen;
+    fs::remove(out);
+    if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
+    run = run_pelkin({"si.dat"});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find(" => Error writing file " + out), std::string::npos) << run.screen;
+    EXPECT_TRUE(fs::is_character_file(out));
+  }
+}
+
+// A device in the place of the settings file is neither read (zeros without
+// end) nor passed over in silence: said, status 1, the device kept.
+TEST(PelkinProgram, ASettingsFileThatIsADeviceIsTold) {
+  copy_data("si.dat");
+  if (!brtl_test::make_full_device("pelkin04.ini")) GTEST_SKIP() << "mknod is not permitted here";
+  const RunOutput run = run_pelkin({"si.dat"});
+  EXPECT_EQ(run.status, 1) << run.screen;
+  EXPECT_NE(run.screen.find(" ! THE SETTINGS FILE pelkin04.ini IS NOT A REGULAR FILE: IT IS NOT READ !"),
+            std::string::npos)
+      << run.screen;
+  EXPECT_TRUE(fs::is_character_file("pelkin04.ini"));
+}
+
+// The screen sent into a file on a full disk (a private device that takes
+// no byte) ends the run with status 1; it ended with 0.
+TEST(PelkinProgram, AScreenThatCannotBeWrittenEndsWithAnErrorStatus) {
+  copy_data("si.dat");
+  if (!brtl_test::make_full_device("screen")) GTEST_SKIP() << "mknod is not permitted here";
+  brtl_test::write_file("stdin.txt", "");
+  EXPECT_EQ(brtl_test::spawn_and_wait({PELKIN_EXE, "si.dat"}, "stdin.txt", "screen"), 1);
+  fs::remove("screen");
+  EXPECT_EQ(brtl_test::spawn_and_wait({PELKIN_EXE, "si.dat"}, "stdin.txt", "screen"), 0);
+}
+
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
 TEST(PelkinProgram, AListingThatCannotBeWrittenEndsWithAnErrorStatus) {

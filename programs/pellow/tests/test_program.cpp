@@ -279,6 +279,23 @@ TEST_F(PellowRun, DataBaseFailureStopsWithAnErrorStatus) {
 
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
+// The results file that cannot be created (a folder of its name) is named;
+// one that takes no byte (a device, as a full disk) ends with status 1.
+TEST_F(PellowRun, AResultsFileThatCannotBeOpenedOrWritten) {
+  const std::string typed = "1\n1\n100\n\n0\n";
+  fs::create_directory("pellow_results.txt");
+  RunOutput r = run(typed);
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" => The results file pellow_results.txt cannot be created in the current folder!"),
+            std::string::npos)
+      << r.screen;
+  fs::remove("pellow_results.txt");
+  if (!brtl_test::make_full_device("pellow_results.txt")) GTEST_SKIP() << "mknod is not permitted here";
+  r = run(typed);
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" => Error writing file pellow_results.txt"), std::string::npos) << r.screen;
+}
+
 TEST_F(PellowRun, AResultsFileThatCannotBeWrittenEndsWithAnErrorStatus) {
   const std::string typed = "1\n1\n100\n\n0\n";
   EXPECT_EQ(run(typed).status, 0);

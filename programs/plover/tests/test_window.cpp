@@ -113,6 +113,102 @@ TEST_F(PloverWindow, UnreadableFileKeepsJobAndForm) {
   EXPECT_EQ(Job_Status, 0);
 }
 
+// The template with `extra` lines before its atoms, as a job of its own.
+void job_with(const fs::path& file, const fs::path& from, const std::string& extra, const std::string& atom = {}) {
+  std::ifstream in(from);
+  std::ofstream out(file);
+  bool put = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!put && line.rfind("Atom", 0) == 0) {
+      out << extra;
+      put = true;
+      if (!atom.empty()) line = atom;
+    }
+    out << line << "\n";
+  }
+}
+
+// OCC_TYPE other than 0 or 1, or given twice: one box with the cause and
+// the line, and the job and the form stay as they were.
+TEST_F(PloverWindow, ABadOrRepeatedOccTypeIsOneBoxWithItsLine) {
+  open_template();
+  const fs::path from = folder / "SrTiO3_Template.qbf";
+  const struct {
+    const char* extra;
+    const char* said;
+  } cases[] = {{"OCC_TYPE 2\n", "Error reading OCC_TYPE (0: chemical occupancies, 1: site occupancies) at line 11: 2"},
+               {"OCC_TYPE 0.5\n", "at line 11: 0.5"},
+               {"OCC_TYPE -1\n", "at line 11: -1"},
+               {"OCC_TYPE 1\nOCC_TYPE 0\n", "line 12): OCC_TYPE is given twice (first at line 11)"},
+               {"Pattern 10 0.05 120\n", "line 11): PATTERN is given twice (first at line 7)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extra);
+    kit::test::clear_transcript();
+    job_with(folder / "occ.qbf", from, c.extra);
+    kit::test::queue_file((folder / "occ.qbf").string());
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_TRUE(command(cmd_open));
+    const auto b = brtl_test::kit_box_texts();
+    ASSERT_EQ(b.size(), 1u) << (b.empty() ? std::string() : b.back());
+    EXPECT_NE(b[0].find(c.said), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find("occ.qbf"), std::string::npos) << b[0];
+    EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
+    EXPECT_EQ(field(1013), "P m -3 m");
+    EXPECT_EQ(Job_Status, 0);
+  }
+}
+
+// An atom B past the one bound of B (8 pi^2 100 A^2), from the job file or
+// typed into the form: refused with a box, nothing calculated, no listing
+// with a field of asterisks.
+TEST_F(PloverWindow, AnAtomBPastTheBoundIsRefusedFromTheFileAndTheForm) {
+  open_template();
+  job_with(folder / "hot.qbf", folder / "SrTiO3_Template.qbf", "",
+           "Atom   Sr   Sr   0.5000  0.5000  0.5000  100000   1.000");
+  kit::test::clear_transcript();
+  kit::test::queue_file((folder / "hot.qbf").string());
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_open));
+  auto b = brtl_test::kit_box_texts();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(b[0].find("hot.qbf"), std::string::npos) << b[0];
+  EXPECT_NE(b[0].find("line 11"), std::string::npos) << b[0];
+  EXPECT_NE(b[0].find("7895.68"), std::string::npos) << b[0];
+  EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
+  EXPECT_FLOAT_EQ(job.atoms.Atoms[0].Biso, 0.44f);
+
+  // The same B typed into the form's atom grid.
+  kit::test::clear_transcript();
+  kit::WDialogSelect(102);
+  kit::WGridPutCellReal(1034, 6, 1, 100000.0f);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_calculate));
+  b = brtl_test::kit_box_texts();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(b[0].find("Sr"), std::string::npos) << b[0];
+  EXPECT_NE(b[0].find("7895.68"), std::string::npos) << b[0];
+  EXPECT_FALSE(fs::exists(folder / "SrTiO3_Template.powder"));
+  EXPECT_TRUE(brtl_test::kit_commands().empty());
+}
+
+// A value a written field cannot hold (an occupancy of a million: the
+// pattern's counts and the listing's occupancy) is a fault of the data
+// files: one box names the file, line and field, and the plotter is not
+// started.
+TEST_F(PloverWindow, AFieldTheListingCannotHoldIsSaidAndNothingIsPlotted) {
+  open_template();
+  kit::test::clear_transcript();
+  kit::WDialogSelect(102);
+  kit::WGridPutCellReal(1034, 7, 1, 1.0e6f);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_calculate));
+  const auto b = brtl_test::kit_box_texts();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].rfind("Error writing file SrTiO3_Template_plovet.dat, line ", 0), 0u) << b[0];
+  EXPECT_NE(b[0].find(": a number too wide for its field (***"), std::string::npos) << b[0];
+  EXPECT_TRUE(brtl_test::kit_commands().empty());
+}
+
 // The site multiplicities of the atom table of a .powder listing, in order.
 std::vector<int> listed_multiplicities(const std::string& file) {
   std::ifstream in(file);

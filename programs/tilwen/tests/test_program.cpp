@@ -282,6 +282,22 @@ TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
 
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
+// The listing that cannot be created (a folder of its name) is named in the
+// window; one that takes no byte (a device, as a full disk) ends with
+// status 1.
+TEST_F(TilwenRun, AListingThatCannotBeOpenedOrWritten) {
+  copy_data("rutile_2x2x1.sat");
+  fs::create_directory("rutile_2x2x1.sup");
+  Outcome r = run({"rutile_2x2x1"});
+  EXPECT_EQ(r.status, 1) << r.window;
+  EXPECT_NE(r.window.find("rutile_2x2x1.sup"), std::string::npos) << r.window;
+  fs::remove("rutile_2x2x1.sup");
+  if (!brtl_test::make_full_device("rutile_2x2x1.sup")) GTEST_SKIP() << "mknod is not permitted here";
+  r = run({"rutile_2x2x1"});
+  EXPECT_EQ(r.status, 1) << r.window;
+  EXPECT_NE(read_file("stdout.txt").find(" => Error writing file rutile_2x2x1.sup"), std::string::npos);
+}
+
 TEST_F(TilwenRun, AResultFileThatCannotBeWrittenEndsWithAnErrorStatus) {
   copy_data("rutile_2x2x1.sat");
   EXPECT_EQ(run({"rutile_2x2x1"}).status, 0);

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "brtl_env.h"
+#include "brtl_units.h"
 #include "kit.h"
 #include "kit_textfit.h"
 #include "testing/program_test_util.h"
@@ -73,11 +74,22 @@ class TjqxProgram : public ::testing::Test {
     outside.reset();
   }
   std::unique_ptr<StandIns> outside;
-  // The settings a test starts from: a known console prefix and suite folder.
+  // The settings a test starts from: a known console prefix and a suite
+  // folder holding the console programs the tests start.
   void known_settings() {
+    suite_ = (fs::current_path() / "suite").string() + "/";
     state().console_prefix = "xterm -e";
-    state().suite_folder = "/opt/ondrel/";
+    state().suite_folder = suite_folder();
+    fs::create_directories(suite_folder());
+    for (const char* p : {"Dunlin", "vantle", "ostrum", "Cifstitch"}) {
+      const fs::path f = fs::path(suite_folder()) / p;
+      std::ofstream(f) << "#!/bin/sh\n";
+      fs::permissions(f, fs::perms::owner_all);
+    }
   }
+  // The suite folder of known_settings, with its separator.
+  const std::string& suite_folder() const { return suite_; }
+  std::string suite_;
   void run() { EXPECT_FALSE(tjqx::tjqx_loop()); }
 };
 
@@ -86,11 +98,11 @@ TEST_F(TjqxProgram, CommandLineAndStatusBar) {
   const fs::path here = fs::current_path();
   start({"data/ab.pcr"});
   EXPECT_EQ(fs::current_path(), here / "data");
-  EXPECT_EQ(state().working_folder, "data/");
+  EXPECT_EQ(state().working_folder, (here / "data").string() + "/");
   EXPECT_EQ(state().code_name, "ab");
   EXPECT_EQ(state().code_type, "pcr");
   EXPECT_EQ(kit::test::status_text(0, 1), "Working Directory:");
-  EXPECT_EQ(kit::test::status_text(0, 2), "data/");
+  EXPECT_EQ(kit::test::status_text(0, 2), tjqx::short_folder((here / "data").string() + "/"));
   EXPECT_EQ(kit::test::status_text(0, 4), "ab");
   EXPECT_EQ(kit::test::status_text(0, 6), "pcr");
   EXPECT_EQ(kit::test::status_text(0, 8).size(), 10u);  // dd/mm/yyyy
@@ -160,9 +172,9 @@ TEST_F(TjqxProgram, ProgramsStartWithTheFilesOfTheCode) {
   run();
   const auto c = commands();
   ASSERT_EQ(c.size(), 5u);
-  EXPECT_EQ(c[0], (Argv{"xterm", "-e", "/opt/ondrel/Dunlin", "ab.cif"}));
-  EXPECT_EQ(c[1], (Argv{"xterm", "-e", "/opt/ondrel/vantle", "ab.qbf", "DUMMY"}));
-  EXPECT_EQ(c[2], (Argv{"xterm", "-e", "/opt/ondrel/ostrum"}));  // no ab.sat
+  EXPECT_EQ(c[0], (Argv{"xterm", "-e", suite_folder() + "Dunlin", "ab.cif"}));
+  EXPECT_EQ(c[1], (Argv{"xterm", "-e", suite_folder() + "vantle", "ab.qbf", "DUMMY"}));
+  EXPECT_EQ(c[2], (Argv{"xterm", "-e", suite_folder() + "ostrum"}));  // no ab.sat
   EXPECT_EQ(c[3], (Argv{"gtrimmel", "ab.red"}));
   EXPECT_EQ(c[4], (Argv{"gcorvane"}));
   EXPECT_EQ(command_flags(), (std::vector<int>{0, 0, 0, 0, 0}));
@@ -202,13 +214,27 @@ TEST_F(TjqxProgram, AProgramMissingFromPathIsNamedOnTheStatusBar) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// A console program missing from the suite folder starts no empty terminal:
+// the status bar says which program was not found.
+TEST_F(TjqxProgram, AConsoleProgramMissingFromTheSuiteIsNamed) {
+  touch("ab.cif");
+  start({"ab.pcr"});
+  known_settings();
+  fs::remove(fs::path(suite_folder()) / "Dunlin");
+  post_command(40141);  // Dunlin ab.cif in a terminal
+  run();
+  EXPECT_TRUE(commands().empty());
+  EXPECT_EQ(kit::test::status_text(0, 2), "Cannot start the program " + suite_folder() + "Dunlin");
+  EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(TjqxProgram, StartsAreArgumentVectors) {
   state() = tjqx::Toolbar_State{};
   known_settings();
   EXPECT_EQ(tjqx::launch_argv("vireo-2006", {}, false), Argv{"vireo-2006"});
   EXPECT_EQ(tjqx::launch_argv("/opt/My Tools/run", {"a b.dat"}, false), (Argv{"/opt/My Tools/run", "a b.dat"}));
   EXPECT_EQ(tjqx::launch_argv("\"/opt/My Tools/run\" -x", {"f"}, false), (Argv{"/opt/My Tools/run", "-x", "f"}));
-  EXPECT_EQ(tjqx::launch_argv("ostrum", {"ab.sat"}, true), (Argv{"xterm", "-e", "/opt/ondrel/ostrum", "ab.sat"}));
+  EXPECT_EQ(tjqx::launch_argv("ostrum", {"ab.sat"}, true), (Argv{"xterm", "-e", suite_folder() + "ostrum", "ab.sat"}));
   EXPECT_TRUE(tjqx::launch_argv("   ", {"x"}, false).empty());
   // A console program is handed to the terminal as the process layer finds
   // it: the suite's "quenby" for the menu's "Quenby".
@@ -224,7 +250,7 @@ TEST_F(TjqxProgram, StartsAreArgumentVectors) {
     state().suite_folder = old_suite;
   }
   state().console_prefix = "";
-  EXPECT_EQ(tjqx::launch_argv("ostrum", {}, true), Argv{"/opt/ondrel/ostrum"});
+  EXPECT_EQ(tjqx::launch_argv("ostrum", {}, true), Argv{suite_folder() + "ostrum"});
   // A file name that a shell would take apart reaches the program whole.
   const std::string odd = "x; rm -rf y $(z) `w`.sat";
   EXPECT_EQ(tjqx::launch_argv("ostrum", {odd}, false).back(), odd);
@@ -371,6 +397,45 @@ TEST_F(TjqxProgram, DimensionsDialogWritesTheFileBesideAndRenames) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// A fraction of the file beyond 0 to 1 is refused with its line and the
+// default shown; a file that cannot be written is said and is the run's
+// write fault (status 1 at the end, naming it).
+TEST_F(TjqxProgram, ABadShortenOfTheFileIsRefusedAndAFailedWriteIsTheRunsFault) {
+  brtl::env::set_override("ONDREL", fs::current_path().string());
+  start({});
+  for (const char* bad : {"1e30", "nan", "-1"}) {
+    SCOPED_TRACE(bad);
+    kit::test::clear_transcript();
+    std::ofstream("ondrel.dim") << "MaxPOINT  =  50000    ! points\nMaxREFLX  =  20000    ! reflections\n"
+                                   "MaxPARAM  =    300    ! parameters\nMaxOVERL  =   2000    ! overlaps\n"
+                                   "shorten   = " << bad << "     ! window\n";
+    kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::queue_dialog(101, {}, 2);
+    post_command(40071);
+    run();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind("The value ", 0), 0u) << boxes()[0];
+    EXPECT_NE(boxes()[0].find("is not a fraction from 0 to 1 (file " + state().dimension_file + ", line 5); 0.7 is shown"),
+              std::string::npos)
+        << boxes()[0];
+    std::string shown;
+    for (const std::string& l : kit::test::transcript_lines())
+      if (l.rfind("dialog 101 ", 0) == 0) shown = l;
+    EXPECT_NE(shown.find("1052=\"0.7"), std::string::npos) << shown;
+  }
+  fs::remove("ondrel.dim");
+  fs::create_directories("ondrel.dim/x");
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(101, {}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40071);
+  run();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The file " + state().dimension_file + " cannot be written!"});
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_NE(brtl::units::write_fault_message().find("ondrel.dim"), std::string::npos);
+  brtl::units::clear_write_fault();
+}
+
 TEST_F(TjqxProgram, BrowseInTheSettingsDialogStaysAfterCancel) {
   start({});
   kit::test::queue_file("/usr/bin/vim");
@@ -393,6 +458,23 @@ TEST_F(TjqxProgram, BufferFileOfTheMatchingFiles) {
   EXPECT_EQ(boxes(), std::vector<std::string>{"The file: list.buf has been created with    3 items"});
 }
 
+// Started on a file of a relative folder: the folder is taken once, so the
+// buffer file finds the files of job/, not of job/job/.
+TEST_F(TjqxProgram, ARelativeStartFileGivesItsFolderOnce) {
+  const fs::path here = fs::current_path();
+  for (const char* f : {"job/nacl.cif", "job/nacl.qbf"}) touch(f);
+  start({"job/nacl.qbf"});
+  EXPECT_EQ(fs::current_path(), here / "job");
+  EXPECT_EQ(state().working_folder, (here / "job").string() + "/");
+  kit::test::queue_dialog(106, {{1119, "*.cif *.qbf"}, {1120, "buf.buf"}, {1061, "1"}}, 1126);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40140);
+  run();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The file: buf.buf has been created with    2 items"});
+  EXPECT_EQ(read_text(here / "job" / "buf.buf"), "nacl.cif\nnacl.qbf\n");
+  fs::current_path(here);
+}
+
 TEST_F(TjqxProgram, ToolsAndHelpStartTheirPrograms) {
   start({});
   known_settings();
@@ -411,7 +493,7 @@ TEST_F(TjqxProgram, ToolsAndHelpStartTheirPrograms) {
   const auto c = commands();
   ASSERT_EQ(c.size(), 4u);
   EXPECT_EQ(c[0], (Argv{"xterm", "-e", "my", "script.sh", "-v"}));
-  EXPECT_EQ(c[1], (Argv{"xterm", "-e", "/opt/ondrel/Cifstitch", "-file", "abc.pewit"}));
+  EXPECT_EQ(c[1], (Argv{"xterm", "-e", suite_folder() + "Cifstitch", "-file", "abc.pewit"}));
   EXPECT_EQ(c[2], Argv{"xterm"});
   EXPECT_EQ(c[3], (Argv{"xdg-open", "/w/"}));
   ASSERT_TRUE(outside->wait("xdg-open"));

@@ -255,7 +255,7 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
     int line;  // 0: the text is added at the end of the file
     std::string text, message;
   };
-  const std::string beyond = " => Reflection index beyond +-1048576 or not finite\n";
+  const std::string beyond = " => Reflection index beyond +-999 or not finite\n";
   const std::vector<Case> cases = {
       {"shelx", "shelx.red", 0, "TRANSF 0 1 2000000000 inf 0 0 0 0 -1",
        " => Error reading the values of the keyword TRANS in the file shelx.red, line 8\n"},
@@ -270,6 +270,8 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
       {"free", "free.hkl", 1, "2147483648 2 3 100 10", beyond + " => file free.hkl, line 1: 2147483648 2 3 100 10\n"},
       {"free", "free.hkl", 2, "-2147483648 2 -3 100 10", beyond + " => file free.hkl, line 2: -2147483648 2 -3 100 10\n"},
       {"free", "free.hkl", 3, "1 -2 1048577 130 10", beyond + " => file free.hkl, line 3: 1 -2 1048577 130 10\n"},
+      // (1000 filled the i4 index fields of the merged and rejected files)
+      {"free", "free.hkl", 3, "1 -2 1000 130 10", beyond + " => file free.hkl, line 3: 1 -2 1000 130 10\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -341,6 +343,30 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
       if (fs::exists(c.code + ext) && !(c.code == "sxd" && ext == ".int"))
         EXPECT_EQ(fs::file_size(c.code + ext), 0u) << ext;
   }
+  // A layout that does not fit the file (thpp.hkl is SHELX's, read as type
+  // 2) stops at the first line its fields cannot read: refused with that
+  // line, not a run on the few reflections before it.
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  copy_in({"thpp.hkl"}, "");
+  write_file("thpp.red", " thpp\nINPFILthpp.hkl\nOUTFILthpp\nCELL 6.9196 14.5749 9.7248 90 90.637 90\nWAVE 0.71073\n"
+                         "SPGR P 1 21/n 1\nHKL_T 2\n");
+  RunOutput r = run_trimmel({"thpp"}, "\n");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" => Reflection line that cannot be read with the layout (i6,3f7.3,2f10.2,3f8.2)\n"
+                          " => file thpp.hkl, line 693:    0 -10  -1    6.37    0.43\n"),
+            std::string::npos)
+      << r.screen.substr(r.screen.size() > 2000 ? r.screen.size() - 2000 : 0);
+  EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos);
+  // In a fixed layout a trailer line followed by reflections is refused too.
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  copy_in({"shelx.red", "shelx.hkl"});
+  write_file("shelx.hkl", brtl_test::with_line(read_file("shelx.hkl"), 3, "a line of text"));
+  r = run_trimmel({"shelx"}, "\n");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" => Reflection line that cannot be read with the layout (3i4,2f8.2), with data after it\n"
+                          " => file shelx.hkl, line 3: a line of text\n"),
+            std::string::npos)
+      << r.screen;
   // A blank last line or a trailer without numbers still ends the data.
   for (const char* tail : {"\n", "end of data\n"}) {
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
@@ -394,6 +420,35 @@ TEST(Bounds, TwinLawFaults) {
   EXPECT_NE(r.screen.find(" => Too many twin domains in the TWIN law: at most 24 are allowed"), std::string::npos)
       << r.screen;
   EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos);
+}
+
+// Each output that cannot be opened (a folder of its name) or written (a
+// device that takes no byte, as a full disk) is named, with status 1.
+TEST(Bounds, OutputsThatCannotBeOpenedOrWrittenAreNamed) {
+  for (const char* out : {"shelx.out", "shelx.int", "shelx.rej"}) {
+    SCOPED_TRACE(out);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"shelx.red", "shelx.hkl"});
+    fs::create_directory(out);
+    RunOutput r = run_trimmel({"shelx"}, "\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(std::string("File (replace): ") + out + "\n"), std::string::npos) << r.screen;
+    fs::remove(out);
+    if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
+    r = run_trimmel({"shelx"}, "\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(std::string(" => Error writing file ") + out), std::string::npos) << r.screen;
+  }
+}
+
+// The screen sent into a file on a full disk (a private device that takes
+// no byte) ends the run with status 1; it ended with 0.
+TEST(Bounds, AScreenThatCannotBeWrittenEndsWithAnErrorStatus) {
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  copy_in({"shelx.red", "shelx.hkl"});
+  if (!brtl_test::make_full_device("screen")) GTEST_SKIP() << "mknod is not permitted here";
+  brtl_test::write_file("stdin.txt", "\n");
+  EXPECT_EQ(brtl_test::spawn_and_wait({TRIMMEL_EXE, "shelx"}, "stdin.txt", "screen"), 1);
 }
 
 // Files that cannot be written (a full disk, a file-size limit) end the run

@@ -205,11 +205,13 @@ TEST(Capacity, StoresGrowWithTheFile) {
   char b[64];
   for (int i = 0; i < 300; ++i) text += "   1   0   0  100.00   10.00\n";
   int n = 300;
-  for (int h = 2; n < 400'301; ++h)
-    for (int k = 0; k < 400 && n < 400'301; ++k, ++n) {
-      std::snprintf(b, sizeof b, "%4d%4d%4d%8.2f%8.2f\n", h, k, 1, 50.0, 5.0);
-      text += b;
-    }
+  // (indices stay within the +-999 of the i4 fields the outputs write)
+  for (int l = 1; n < 400'301; ++l)
+    for (int h = 2; h <= 999 && n < 400'301; ++h)
+      for (int k = 0; k < 400 && n < 400'301; ++k, ++n) {
+        std::snprintf(b, sizeof b, "%4d%4d%4d%8.2f%8.2f\n", h, k, l, 50.0, 5.0);
+        text += b;
+      }
   write_file("big.hkl", text);
   write_file("big.red", " big\nINPFILbig.hkl\nOUTFILbig\nCELL 60 60 60 90 90 90\nWAVE 0.2\nSPGR P 1\nHKL_T 0\n");
   const RunOutput r = run_trimmel({"big"}, "\n");

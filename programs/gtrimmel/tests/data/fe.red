@@ -1,0 +1,6 @@
+TITLE Iron
+INPFIL fe.hkl
+OUTFIL fe
+CELL 5 6 7 90 100 90
+SPGR P 21/c
+HKL_T 1
