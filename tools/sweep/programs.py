@@ -267,7 +267,7 @@ PROGRAMS = {
     },
     "vireo-2006": {
         "exe": "programs/vireo2006/vireo-2006", "kind": "windowed",
-        "listings": ["vireo.mlf"],
+        "listings": ["vireo.mlf", "*_pf.out"],
         "fixtures": [
             # A .dat file asks its format (dialog 104: radio 1002 free
             # format, 1010 x y sigma, 1011 GSAS).
@@ -281,6 +281,13 @@ PROGRAMS = {
              "vary": ["s.dat"], "argv": ["s.dat"], "queue": "answer OK\nanswer dialog 104 set 1011=1 press 1\n"},
             {"id": "nacl_xy", "files": {"nacl.xy": T("vireo2006", "nacl01.dat")}, "vary": ["nacl.xy"],
              "argv": ["nacl.xy"], "queue": "answer OK\n"},
+            # The peak-fitting job file loaded on a pattern (40224), its
+            # dialog 170 confirmed and the fit run.
+            {"id": "pik_fit", "files": {"nacl.xy": T("vireo2006", "nacl01.dat"),
+                                        "ni.pik": T("vireo2006", "peakfit/ni-100-800.pik")},
+             "vary": ["ni.pik"], "argv": ["nacl.xy"],
+             "queue": "answer OK\ncommand 40224\nanswer file {run}/ni.pik\nanswer dialog 170 press 1\n"
+                      "answer OK\nanswer OK\nanswer OK\n"},
             {"id": "prf_a", "files": {"pbso4_a.prf": T("vireo2006", "pbso4_a.prf")}, "vary": ["pbso4_a.prf"],
              "argv": ["pbso4_a.prf"], "queue": "answer OK\n"},
             {"id": "prf_sc", "files": {"pbso4_sc.prf": T("vireo2006", "pbso4_sc.prf")}, "vary": ["pbso4_sc.prf"],

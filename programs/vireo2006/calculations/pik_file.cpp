@@ -117,10 +117,25 @@ int active_peaks() {
   return p;
 }
 
-std::vector<fmt::Arg> job_values() {
-  return {Fit_Job.X_Init, Fit_Job.X_Fin, Fit_Job.Nbac, active_peaks(), Fit_Settings.Max_Cycles, 0, 0, 0,
-          Fit_Settings.Weight_Mode, Fit_Settings.Corr_Max, Fit_Settings.Box_Active ? 1 : 0,
-          brtl::nint(Fit_Settings.Box_Percent)};
+// The job file is read in free format: a refined value too wide for its
+// field is written whole after one blank (free_field), never as asterisks,
+// and so is an integer.
+std::string real(double v, int w, int d) { return fmt::free_field(v, w, d); }
+std::string whole(long long v, int w) {
+  const std::string s = fmt::edit_i(v, w);
+  return s.size() > static_cast<std::size_t>(w) || s[0] != ' ' ? " " + std::to_string(v) : s;
+}
+
+// The job line: the range in two reals of width `xw`, then ten integers.
+std::string job_line(int xw) {
+  std::string l = real(Fit_Job.X_Init, xw, 4) + real(Fit_Job.X_Fin, xw, 4);
+  for (const long long v : {static_cast<long long>(Fit_Job.Nbac), static_cast<long long>(active_peaks()),
+                            static_cast<long long>(Fit_Settings.Max_Cycles), 0LL, 0LL, 0LL,
+                            static_cast<long long>(Fit_Settings.Weight_Mode),
+                            static_cast<long long>(Fit_Settings.Corr_Max), Fit_Settings.Box_Active ? 1LL : 0LL,
+                            static_cast<long long>(brtl::nint(Fit_Settings.Box_Percent))})
+    l += whole(v, 6);
+  return l;
 }
 
 // The bounds of the values a job file gives, from their meaning and so
@@ -301,27 +316,28 @@ std::string Write_CW_Pik_File(float chi2, const std::string& data_file_name, con
   std::vector<std::string> L;
   L.emplace_back(brtl::trim_right(title));
   L.emplace_back(cw_header);
-  add(L, fmt::format("(2F10.4,13I6)", job_values()));
-  add(L, fmt::format("(2F12.6,A)", {Fit_Job.Lambda1, Fit_Job.Lambda2, "  <=  Lambda1 & Lambda2"}));
+  L.push_back(job_line(10));
+  L.push_back(real(Fit_Job.Lambda1, 12, 6) + real(Fit_Job.Lambda2, 12, 6) + "  <=  Lambda1 & Lambda2");
   L.emplace_back("!  Global Profile Parameters:");
   static const char* texts[9] = {
       " <= Kalph2/Kalph1 ratio  &  Flag ", " <= Asymmetry-1(S_L)     &    '  ", " <= Asymmetry-2(D_L)     &    '  ",
       " <= Parameter  U         &    '  ", " <= Parameter  V         &    '  ", " <= Parameter  W         &    '  ",
       " <= Parameter  Z         &    '  ", " <= Parameter Eta0       &    '  ", " <= Parameter  X         &    '  "};
-  for (int k = 1; k <= 9; ++k) add(L, fmt::format("(F14.6,4X,I2,5X,A)", {val(k), code(k), texts[k - 1]}));
+  for (int k = 1; k <= 9; ++k) L.push_back(real(val(k), 14, 6) + "    " + whole(code(k), 2) + "     " + texts[k - 1]);
   L.emplace_back("!  Background Parameters:");
   L.push_back("!     " + xl + "        Background   Flag ");
   for (int i = 1; i <= nb; ++i)
-    add(L, fmt::format("(2F14.4,I6)", {bp.x[static_cast<std::size_t>(i - 1)], val(9 + i), code(9 + i)}));
+    L.push_back(real(bp.x[static_cast<std::size_t>(i - 1)], 14, 4) + real(val(9 + i), 14, 4) + whole(code(9 + i), 6));
   L.emplace_back("!  Reflection Parameters:");
   L.push_back("!       " + xl + "     Intensity    Shift-FWHM     Shift-Eta    Flags ");
   const int p = std::min(active_peaks(), (Fit_Vector.N_Params - 9 - nb) / 4);
   for (int j = 0; j < p; ++j) {
     const int b = 9 + nb + 4 * j;
-    add(L, fmt::format("(F14.6,F14.3,2F14.6,4I3)", {val(b + 1), val(b + 2), val(b + 3), val(b + 4), code(b + 1),
-                                                      code(b + 2), code(b + 3), code(b + 4)}));
+    std::string l = real(val(b + 1), 14, 6) + real(val(b + 2), 14, 3) + real(val(b + 3), 14, 6) + real(val(b + 4), 14, 6);
+    for (int q = 1; q <= 4; ++q) l += whole(code(b + q), 3);
+    L.push_back(l);
   }
-  add(L, fmt::format("(A,F14.6)", {"!  Chi2 = ", chi2}));
+  L.push_back("!  Chi2 = " + real(chi2, 14, 6));
   return write_lines(name, L) ? name : std::string();
 }
 
@@ -343,27 +359,28 @@ std::string Write_TOF_Pik_File(float chi2, const std::string& data_file_name, co
   std::vector<std::string> L;
   L.emplace_back(brtl::trim_right(title));
   L.emplace_back(tof_header);
-  add(L, fmt::format("(2F15.4,10I6)", job_values()));
-  add(L, fmt::format("(F14.6,A)", {Fit_Job.D2tof, "  <=  d to T.O.F. coefficient"}));
+  L.push_back(job_line(15));
+  L.push_back(real(Fit_Job.D2tof, 14, 6) + "  <=  d to T.O.F. coefficient");
   L.emplace_back("!  Global Profile Parameters:");
   static const char* texts[6] = {" <= Global-Alpha &  Flag ", " <= Global-Beta  &       ",
                                  " <= Sig-2        &       ", " <= Sig-1        &       ",
                                  " <= Sig-0        &       ", " <= Eta          &       "};
-  for (int k = 1; k <= 6; ++k) add(L, fmt::format("(F14.4,4X,I2,5X,A)", {val(k), code(k), texts[k - 1]}));
+  for (int k = 1; k <= 6; ++k) L.push_back(real(val(k), 14, 4) + "    " + whole(code(k), 2) + "     " + texts[k - 1]);
   L.emplace_back("!  Background Parameters:");
   L.emplace_back("!       TOF        Background   Flag ");
   for (int i = 1; i <= nb; ++i)
-    add(L, fmt::format("(2F14.4,I6)", {bp.x[static_cast<std::size_t>(i - 1)], val(6 + i), code(6 + i)}));
+    L.push_back(real(bp.x[static_cast<std::size_t>(i - 1)], 14, 4) + real(val(6 + i), 14, 4) + whole(code(6 + i), 6));
   L.emplace_back("!  Reflection Parameters:");
   L.emplace_back(
       "!    TOF-Bragg     Intensity   Shift-sigma   Shift-alpha    Shift-beta    Shift-eta   Flags");
   const int p = std::min(active_peaks(), (Fit_Vector.N_Params - 6 - nb) / 6);
   for (int j = 0; j < p; ++j) {
     const int b = 6 + nb + 6 * j;
-    std::vector<fmt::Arg> a;
-    for (int q = 1; q <= 6; ++q) a.emplace_back(val(b + q));
-    for (int q = 1; q <= 6; ++q) a.emplace_back(code(b + q));
-    add(L, fmt::format("(6F14.4,2X,6I2)", a));
+    std::string l;
+    for (int q = 1; q <= 6; ++q) l += real(val(b + q), 14, 4);
+    l += "  ";
+    for (int q = 1; q <= 6; ++q) l += whole(code(b + q), 2);
+    L.push_back(l);
   }
   add(L, fmt::format("(A,G14.6)", {"!  Chi2 = ", chi2}));
   return write_lines(name, L) ? name : std::string();

@@ -378,4 +378,32 @@ TEST_F(PikFile, AJobAtItsBoundsIsWrittenInItsFields) {
   EXPECT_FLOAT_EQ(lists().Picked_Peaks.peaks[0].Shift_Width, -10000.0f);
 }
 
+// A fit that runs away leaves values no field of the layout holds: the
+// refined job writes them whole after a blank (the file is read in free
+// format), never as asterisks, and the run has no write fault.
+TEST_F(PikFile, RefinedValuesTooWideForTheirFieldAreWrittenWhole) {
+  nickel_job();
+  Fit_Vector.Value[0] = 1.0e9f;   // Ka2/Ka1 ratio
+  Fit_Vector.Value[12] = 5.0e7f;  // position of the first active peak
+  Fit_Settings.Max_Cycles = 100000;
+  brtl::units::clear_write_fault();
+  const std::string cw = Write_CW_Pik_File(1.0f, "run.dat", "t", "2theta");
+  ASSERT_FALSE(cw.empty());
+  Fit_Job.D2tof = 1.0e8f;
+  const std::string tof = Write_TOF_Pik_File(1.0f, "run.dat", "t", "TOF");
+  ASSERT_FALSE(tof.empty());
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  for (const std::string& name : {cw, tof}) {
+    std::ifstream in(name);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.find('*'), std::string::npos) << text;
+  }
+  std::ifstream in(cw);
+  std::string line;
+  for (int k = 0; k < 3 && std::getline(in, line);) ++k;
+  EXPECT_EQ(line, "   10.0500   80.0000     3     4 100000     0     0     0     0    70     1     5");
+  for (int k = 0; k < 3 && std::getline(in, line);) ++k;
+  EXPECT_EQ(line, " 1000000000.000000     1      <= Kalph2/Kalph1 ratio  &  Flag ");
+}
+
 }  // namespace
