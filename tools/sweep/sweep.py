@@ -136,15 +136,24 @@ def count_candidates(lines, i, body):
     """[(k, value)] of the integers of line i that may count the data after
     it: on a line of the first 20 with a word on it (a keyword or label, as
     "BANK 1 600", "Number of peaks: 2"; a line of numbers alone is data), from
-    1 to the number of numbers that follow."""
+    1 to the number of numbers that follow.  A count is a word of its own
+    (the 4 of a symbol "P 4/m" is none) and comes before any real of its line
+    ("BANK 1 600 ... CONST 1000.0 5.0"): an integer after a real is one of a
+    list of values, as the limit of "PDF_RANGE 1 0.02 15" or the tolerance
+    of "0.050 10.0 1 0 ! EPS,FOM,N_IMP"."""
     if not re.search(r"[A-Za-z]", body):
         return []
     after = sum(len(NUMBER.findall(ln)) for ln in lines[i + 1:])
     out = []
+    real_before = False
     for k, m in enumerate(NUMBER.finditer(body), start=1):
         t = m.group(0)
-        if re.fullmatch(r"[-+]?\d+", t) and 1 <= int(t) <= max(after, 0) and i < 20:
+        word = ((m.start() == 0 or body[m.start() - 1] in " \t,=:") and
+                (m.end() == len(body) or body[m.end()] in " \t,"))
+        if (word and not real_before and re.fullmatch(r"[-+]?\d+", t) and 1 <= int(t) <= max(after, 0)
+                and i < 20):
             out.append((k, m, int(t)))
+        real_before = real_before or not re.fullmatch(r"[-+]?\d+", t)
     return out
 
 
