@@ -792,6 +792,19 @@ def shown_lines(transcript, start, same):
             yield ln, ln.split(' text="', 1)[-1]
 
 
+def copied_line(v):
+    """The varied line of a value variant (L<n>N<k>=<v>) without its outer
+    blanks, or None.  A written line that is this line whole is text the
+    program keeps as it was given (a title, "Propagation vector (inf/2 0 0)"),
+    not a number it wrote."""
+    m = re.fullmatch(r"L(\d+)N\d+=.*", v.vid.split(":", 2)[2])
+    if not m:
+        return None
+    lines = split_lines(v.data.decode("latin-1"))
+    n = int(m.group(1)) - 1
+    return lines[n].strip() if n < len(lines) else None
+
+
 def judge(entry, v, o, baseline):
     """[(kind, detail)] of one outcome; `baseline` is the outcome of the
     fixture's unvaried run (None for that run itself)."""
@@ -848,7 +861,7 @@ def judge(entry, v, o, baseline):
                 s = ln.lstrip()
                 if s.startswith("!") or s.startswith("#"):
                     continue
-                if NONFINITE.search(ln):
+                if NONFINITE.search(ln) and ln.strip() != copied_line(v):
                     found.append(("nonfinite", f"{rel}: {ln.strip()[:160]}"))
                     break
             for ln in lines:

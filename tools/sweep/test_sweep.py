@@ -151,6 +151,20 @@ class Judge(unittest.TestCase):
             with self.subTest(output=o.output, written=o.written, status=o.status):
                 self.assertEqual(self.kinds(self.console, o, base), want)
 
+    def test_a_title_copied_whole_is_text(self):
+        job = b" Vector (inf/2 0 0) in P 4/m\nWAVE 1.5\n"
+        cases = [
+            ("fx:a.txt:L1N1=inf", b" Vector (inf/2 0 0) in P 4/m\n1 2 3 4.0\n", []),
+            ("fx:a.txt:L1N1=inf", b"Vector (inf/2 0 0)\n1 2 3 4.0\n", ["nonfinite"]),  # not the line whole
+            ("fx:a.txt:L1N1=inf", b" Vector (inf/2 0 0) in P 4/m\n1 2 3 inf\n", ["nonfinite"]),
+            ("fx:a.txt:flip1", b" Vector (inf/2 0 0) in P 4/m\n", ["nonfinite"]),
+        ]
+        for vid, written, want in cases:
+            with self.subTest(vid=vid, written=written):
+                v = sweep.Variant("p", {"id": "fx"}, "a.txt", vid, lambda: job)
+                got = [k for k, _ in sweep.judge(self.console, v, outcome(written={"x.int": written}), outcome())]
+                self.assertEqual(got, want)
+
     def test_refusal_texts(self):
         texts = [
             " => file a.cif, line 6, _cell_angle_beta: cell angle 190 is not between 0 and 180 degrees",
