@@ -6,7 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <cstdio>
+#include <unistd.h>
+
 #include "draw.h"
+#include "exports/exports.h"
+#include "exports/plot_view.h"
+#include "readers/results.h"
 #include "kit.h"
 #include "kit_test.h"
 #include "plotting/plotting.h"
@@ -57,5 +63,71 @@ void BM_replay_15x50000(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(draw::render_image(list, 1200, 800));
 }
 BENCHMARK(BM_replay_15x50000)->Unit(benchmark::kMillisecond);
+
+// The PostScript picture of one pattern of 4,001 points, as the export of
+// the window and of a command file writes it: with each marker kind and
+// with error bars.
+void BM_postscript_4001(benchmark::State& state) {
+  setup();
+  vp::pattern_count = 1;
+  vp::nombre_de_points[0] = 4001;
+  vp::pattern[0] = {0xFF, static_cast<int>(state.range(0)), 1.0f, 1, 1};
+  for (int i = 0; i < 4001; ++i) {
+    const float x = 10.0f + 0.01f * static_cast<float>(i);
+    vp::X[static_cast<std::size_t>(i)] = x;
+    vp::Y[static_cast<std::size_t>(i)] = 100.0f + 1000.0f * std::exp(-(x - 30) * (x - 30) / 0.5f);
+  }
+  vp::error_bars = state.range(1) != 0;
+  vireo::plotting::zoom_on = false;
+  vireo::plotting::dessin();
+  const std::string file = "/tmp/bench_vireo_plot_" + std::to_string(getpid()) + ".eps";
+  std::string message;
+  for (auto _ : state)
+    if (!vireo::exports::write_postscript_file(file, message)) state.SkipWithError(message.c_str());
+  std::remove(file.c_str());
+  vp::error_bars = false;
+  vp::pattern_count = 15;
+  for (int p = 2; p <= 15; ++p) vp::nombre_de_points[p - 1] = 50000;
+  vp::nombre_de_points[0] = 50000;
+}
+BENCHMARK(BM_postscript_4001)->Args({0, 0})->Args({1, 0})->Args({4, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+// A profile of 4,001 points (observed, calculated, difference) and 4,001
+// labelled reflections: the labels stand over the curves.
+void BM_postscript_profile_4001(benchmark::State& state) {
+  setup();
+  namespace rd = vireo::readers;
+  namespace ex = vireo::exports;
+  const int n = 4001;
+  vp::pattern_count = 4;
+  for (int p = 1; p <= 4; ++p) {
+    vp::nombre_de_points[p - 1] = n;
+    vp::trace_pattern[p - 1] = true;
+  }
+  rd::H_ref.assign(n, {});
+  for (int i = 0; i < n; ++i) {
+    const float x = 10.0f + 0.01f * static_cast<float>(i);
+    const float y = 100.0f + 1000.0f * std::exp(-(x - 30) * (x - 30) / 0.5f);
+    for (int p = 0; p < 3; ++p) vp::X[static_cast<std::size_t>(p) * 50000 + i] = x;
+    vp::Y[static_cast<std::size_t>(i)] = y + 5.0f;
+    vp::Y[50000 + static_cast<std::size_t>(i)] = y;
+    vp::Y[100000 + static_cast<std::size_t>(i)] = 5.0f - 200.0f;
+    vp::X[150000 + static_cast<std::size_t>(i)] = x;
+    vp::Y[150000 + static_cast<std::size_t>(i)] = -300.0f;
+    rd::H_ref[static_cast<std::size_t>(i)].label = "(" + std::to_string(i % 7) + " 1 0)";
+    rd::H_ref[static_cast<std::size_t>(i)].phase = 1;
+  }
+  rd::prf_loaded = true;
+  vp::loaded.prf_file = vp::loaded.rietveld_file = true;
+  ex::indices_labels_shown = true;
+  vireo::plotting::zoom_on = false;
+  vireo::plotting::dessin();
+  const std::string file = "/tmp/bench_vireo_profile_" + std::to_string(getpid()) + ".eps";
+  std::string message;
+  for (auto _ : state)
+    if (!ex::write_postscript_file(file, message)) state.SkipWithError(message.c_str());
+  std::remove(file.c_str());
+}
+BENCHMARK(BM_postscript_profile_4001)->Unit(benchmark::kMillisecond);
 
 }  // namespace

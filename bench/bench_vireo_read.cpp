@@ -100,4 +100,53 @@ void BM_lecture_fichier_xrdml_scans(benchmark::State& state) {
 }
 BENCHMARK(BM_lecture_fichier_xrdml_scans)->Unit(benchmark::kMillisecond);
 
+// A file of 10,000 points read in a fresh store of each size: Max_Points
+// as the settings give it (15,000 by default, 2,000,000 for the largest
+// patterns), the store allocated as the start-up allocates it, then the
+// file read; what the user waits for on opening the file.
+void BM_read_10000_points_store(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / ("bench_vireo_store_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "p.dat";
+  {
+    std::ofstream out(file);
+    char line[64];
+    for (int i = 0; i < 10000; ++i) {
+      std::snprintf(line, sizeof line, "%10.4f %12.3f\n", 5.0 + 0.01 * i, 100.0 + (i % 97));
+      out << line;
+    }
+  }
+  vp::command_line_mode = true;
+  for (auto _ : state) {
+    vp::Max_Patterns = 15;
+    vp::Max_Points = static_cast<int>(state.range(0));
+    vp::allocate_arrays();
+    rd::ensure_arrays();
+    vp::pattern_count = 0;
+    rd::nb_files = 0;
+    vp::data_file_name = file.string();
+    vp::format_code = 1;
+    rd::lecture_fichier();
+    if (!rd::read_ok || vp::nombre_de_points[0] != 10000) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(vp::Y.data());
+  }
+  vp::command_line_mode = false;
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_read_10000_points_store)->Arg(15000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+
+// The store's share alone: the allocation of the start-up and the first
+// touch of what a 10,000-point pattern writes, without the file.
+void BM_store_of_10000_points(benchmark::State& state) {
+  for (auto _ : state) {
+    vp::Max_Patterns = 15;
+    vp::Max_Points = static_cast<int>(state.range(0));
+    vp::allocate_arrays();
+    rd::ensure_arrays();
+    for (int i = 1; i <= 10000; ++i) vp::X[rd::at(1, i)] = vp::Y[rd::at(1, i)] = rd::sigY[rd::at(1, i)] = 1.0f;
+    benchmark::DoNotOptimize(vp::Y.data());
+  }
+}
+BENCHMARK(BM_store_of_10000_points)->Arg(15000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -154,31 +154,52 @@ void fill_menu(KitWindow* w, QMenu* menu, const std::vector<MenuItem>& items) {
 // (a prompt that changes never moves the drawing area above it).  A text
 // longer than its part is cut with an ellipsis at the part's width, and the
 // whole text is the part's tooltip; the part never asks for more room than
-// its share, so a long text does not push the next parts aside.
+// its share, so a long text does not push the next parts aside.  A bar too
+// narrow for every share (and the text of the part that takes the rest)
+// takes the missing room from the widest part first (the prompts), then
+// from every part alike, each cutting its own text: parts never lie over
+// one another.  A part's least width is its frame and the ellipsis; the
+// part that takes the rest keeps its text's width.
 class StatusPart : public QLabel {
  public:
   explicit StatusPart(QWidget* parent) : QLabel(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setWordWrap(false);
     setTextFormat(Qt::PlainText);
+    // The indent a framed label takes by itself (half an "x"), set so that
+    // the text's room below is the room it is drawn in.
+    setIndent(fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2);
     const QMargins m = contentsMargins();
     setFixedHeight(fontMetrics().height() + 2 * frameWidth() + m.top() + m.bottom() + 2 * margin());
   }
   void set_full_text(const QString& t) {
     full_ = t;
     full_.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (stretch_) updateGeometry();
+    if (stretch_) {
+      updateGeometry();
+      fit_parts(parentWidget());
+    }
     refresh();
   }
   // The part that takes the rest of the bar (no share) is never narrower
   // than its text.
   void set_stretch(bool on) { stretch_ = on; }
-  QSize sizeHint() const override { return minimumSizeHint(); }
-  QSize minimumSizeHint() const override {
-    int w = minimumWidth();
-    if (stretch_) w = std::max(w, fontMetrics().horizontalAdvance(full_) + 2 * frameWidth() + 2 * margin() + 4);
-    return {w, height()};
+  // The width of the part's share of the bar.
+  void set_share(int width) {
+    share_ = width;
+    updateGeometry();
   }
+  int share() const { return stretch_ ? -1 : share_; }
+  // Room given up to a bar too narrow for every share.
+  void set_give(int give) {
+    if (give == give_) return;
+    give_ = give;
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    return {stretch_ ? text_width() : std::max(share_ - give_, least_width()), height()};
+  }
+  QSize minimumSizeHint() const override { return {stretch_ ? text_width() : least_width(), height()}; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
@@ -187,6 +208,9 @@ class StatusPart : public QLabel {
   }
 
  private:
+  int chrome() const { return 2 * frameWidth() + 2 * margin() + std::max(0, indent()) + 4; }
+  int least_width() const { return chrome() + fontMetrics().horizontalAdvance(QChar(0x2026)); }
+  int text_width() const { return fontMetrics().horizontalAdvance(full_) + chrome(); }
   void refresh() {
     const int room = std::max(0, contentsRect().width() - 2 * margin() - std::max(0, indent()));
     // Too long a text first loses its runs of blanks (the columns of a
@@ -199,6 +223,51 @@ class StatusPart : public QLabel {
   }
   QString full_;
   bool stretch_ = false;
+  int share_ = 0;
+  int give_ = 0;
+
+ public:
+  // Gives the widest part of `bar` as much less room as the bar, laid out
+  // at its width now, lacks for the widths its parts ask for (the parts
+  // share all the room there is, so what they lack is what they ask for
+  // beyond the widths they have).
+  static void fit_parts(QWidget* bar) {
+    if (!bar || !bar->layout()) return;
+    std::vector<StatusPart*> parts;  // (no meta-object of its own: found by its C++ type)
+    for (QObject* c : bar->children())
+      if (auto* p = dynamic_cast<StatusPart*>(c)) parts.push_back(p);
+    StatusPart* widest = nullptr;
+    for (StatusPart* p : parts)
+      if (p->share() > 0 && (!widest || p->share() > widest->share())) widest = p;
+    if (!widest) return;
+    if (!bar->isVisible()) {  // a hidden bar is laid out again when shown
+      widest->set_give(0);
+      return;
+    }
+    bar->layout()->invalidate();
+    bar->layout()->activate();
+    int asked = 0, given = 0;
+    for (StatusPart* p : parts) {
+      asked += p->stretch_ ? p->text_width() : std::max(p->share_, p->least_width());
+      given += p->width();
+    }
+    const int give = std::max(0, asked - given);
+    if (give == widest->give_) return;
+    widest->set_give(give);
+    bar->layout()->invalidate();
+    bar->layout()->activate();
+  }
+};
+
+// Fits the parts of a status bar again whenever it is shown or its width
+// changes.
+class StatusFit : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Show) StatusPart::fit_parts(qobject_cast<QWidget*>(o));
+    return false;
+  }
 };
 
 // The empty place a hidden button leaves: as large as the button, so that
@@ -244,7 +313,7 @@ void rebuild_status(KitWindow* w) {
     l->set_full_text(QString::fromUtf8(d.status_texts[i]));
     const int share = i < d.status_widths.size() ? d.status_widths[i] : -1;
     if (share >= 0) {
-      l->setMinimumWidth(total * share / 10000);
+      l->set_share(total * share / 10000);
       bar->addWidget(l, 0);
     } else {
       l->set_stretch(true);
@@ -252,6 +321,11 @@ void rebuild_status(KitWindow* w) {
     }
     d.status_parts.emplace_back(l);
   }
+  if (!bar->property("kit_status_fit").toBool()) {
+    bar->installEventFilter(new StatusFit(bar));
+    bar->setProperty("kit_status_fit", true);
+  }
+  StatusPart::fit_parts(bar);
 }
 
 }  // namespace

@@ -147,7 +147,11 @@ std::string WMenuGetString(int id);
 // Status bar of the current window.  `widths` gives the parts from the
 // left, in hundredths of a per cent of the window's width (10000 = whole
 // width); -1 for a part takes the rest.  An empty list leaves one part.
-// Texts of parts that remain are kept.
+// Texts of parts that remain are kept.  A text longer than its part is cut
+// with an ellipsis inside it (and is the part's tooltip); the part that
+// takes the rest is as wide as its text at least.  A window too narrow for
+// every part takes the room from the widest part first, then from all
+// alike: parts never lie over one another.
 void WindowStatusBarParts(const std::vector<int>& widths);
 // Writes a text into part `part` (1-based) of the current window's status
 // bar (trailing blanks dropped; one blank clears the part).  A status bar

@@ -83,8 +83,9 @@ kit::ToolbarResource kit_toolbar(int number, const std::vector<ToolItem>& items)
   kit::ToolbarResource t;
   t.id = toolbar_resource_base + number;
   t.button_size = 24;
-  // A hidden button keeps its place: the others stay at their slots.
-  t.keep_slots = true;
+  // A hidden button leaves no room: the buttons after it close up, so that
+  // the last ones stay in the window rather than behind the overflow arrow.
+  t.keep_slots = false;
   for (const ToolItem& it : items) {
     kit::ToolbarButton b;
     if (it.style == 1) {

@@ -220,13 +220,40 @@ TEST_F(Kit, StatusBarPartsAndTexts) {
   QApplication::processEvents();
   std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
   EXPECT_LT(labels[0]->x(), labels[1]->x());
-  EXPECT_EQ(labels[0]->minimumWidth(), 450);
-  EXPECT_EQ(labels[1]->minimumWidth(), 150);
-  EXPECT_EQ(labels[4]->minimumWidth(), 0);
+  EXPECT_EQ(labels[0]->width(), 450);
+  EXPECT_EQ(labels[1]->width(), 150);
   EXPECT_EQ(labels[4]->text(), "2D-Graph");
   EXPECT_EQ(lines_with("status"), (std::vector<std::string>{"status window=0 part=1 text=\"before parts\"",
                                                             "status window=0 part=5 text=\"2D-Graph\"",
                                                             "status window=0 part=1 text=\"\""}));
+}
+
+// A bar narrower than its parts' shares and the last part's text: the
+// widest part gives up the room first and cuts its text inside its own
+// rectangle; the others keep their shares; no part lies over the next.
+TEST_F(Kit, NarrowStatusBarTakesTheRoomFromTheWidestPart) {
+  kit::WindowOpen({.width = 800, .height = 400, .title = "Plot"});
+  kit::WindowStatusBarParts({4500, 1500, 1500, 1500, -1});
+  kit::WindowOutStatusBar(1, "Select the range for fitting procedure on two Background points");
+  kit::WindowOutStatusBar(2, "N=  6001");
+  QMainWindow* w = qt_window("Plot");
+  for (int width : {800, 620}) {
+    SCOPED_TRACE(width);
+    w->resize(width, w->height());
+    kit::WindowOutStatusBar(5, "graph2dcontour_log");
+    QApplication::processEvents();
+    auto labels = w->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(labels.size(), 5);
+    for (int i = 0; i + 1 < 5; ++i) EXPECT_LT(labels[i]->geometry().right(), labels[i + 1]->x()) << i;
+    EXPECT_LE(labels[4]->geometry().right(), w->statusBar()->width());
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(labels[i]->width(), 120) << i;
+    EXPECT_LT(labels[0]->width(), 360);
+    EXPECT_EQ(labels[4]->text(), "graph2dcontour_log");
+    EXPECT_EQ(labels[1]->text(), "N=  6001");
+    const QString shown = labels[0]->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(labels[0]->indent() + labels[0]->fontMetrics().horizontalAdvance(shown), labels[0]->contentsRect().width());
+  }
 }
 
 // A toolbar button can be hidden and given another tooltip while the menu

@@ -3,87 +3,146 @@
 // std::vector<float>(n) writes n zeros on the calling thread before anything
 // else runs: for a table of some tens of megabytes that is the first touch
 // of every page, one page fault each, all on one thread, and for a table
-// that stays zero (the sines of a centrosymmetric calculation) all of it is
-// work for nothing.  brtl::lazy_zero_vector<T> is a vector of a trivial type
-// whose new entries are zero without being written: its storage comes from
-// calloc, which takes a large block fresh from the system, where every page
-// reads as zero until it is first written, so the pages are first touched by
-// the threads that fill them (and a page never written is never made).
-// Everything else (copies, assign, resize with a value, clear) behaves as
-// for std::vector, and every new entry reads as zero as there: an entry made
-// again in storage that held one before (a vector shrunk and grown within
-// its capacity) is written with zero.
+// that stays zero (the sines of a centrosymmetric calculation, the unused
+// patterns of a store sized by its limit) all of it is work for nothing.
+// brtl::lazy_zero_vector<T> (a trivially copyable T) is a vector whose new
+// entries are zero without being written: growth past its capacity takes a
+// new block from calloc, which takes a large block fresh from the system,
+// where every page reads as zero until it is first written.  The pages are
+// then first touched by the threads that fill them, and a page never
+// written is never made.  Growth within the capacity (a vector shrunk and
+// grown again) writes the zeros.  It has the part of std::vector's interface
+// that tables use: sizes, element access, iterators (pointers), resize,
+// assign, push_back, clear, swap, copies and comparison.
 #pragma once
 
-#include <cstdint>
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace brtl {
 
-namespace detail {
-// The block the last allocation of this thread took fresh from calloc, and
-// how far entries have been made in it: below `made` an entry may have held
-// a value, from it on the storage still holds calloc's zeros.
-struct FreshBlock {
-  std::uintptr_t begin = 0, made = 0, end = 0;
-};
-inline thread_local FreshBlock fresh_block;
-inline void note_made(const void* p, std::size_t size) {
-  const auto a = reinterpret_cast<std::uintptr_t>(p);
-  FreshBlock& f = fresh_block;
-  if (a >= f.begin && a < f.end && a + size > f.made) f.made = a + size;
-}
-}  // namespace detail
-
 template <class T>
-struct lazy_zero_allocator {
-  static_assert(std::is_trivial_v<T>, "the entries of a lazily zeroed table are of a trivial type");
+class lazy_zero_vector {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>,
+                "the entries of a lazily zeroed table are of a trivial type");
+
+ public:
   using value_type = T;
-  lazy_zero_allocator() noexcept = default;
-  template <class U>
-  lazy_zero_allocator(const lazy_zero_allocator<U>&) noexcept {}
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = T&;
+  using const_reference = const T&;
+  using pointer = T*;
+  using const_pointer = const T*;
+  using iterator = T*;
+  using const_iterator = const T*;
 
-  T* allocate(std::size_t n) {
-    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
-    void* p = std::calloc(n ? n : 1, sizeof(T));
+  lazy_zero_vector() noexcept = default;
+  explicit lazy_zero_vector(size_type n) { resize(n); }
+  lazy_zero_vector(size_type n, const T& value) { assign(n, value); }
+  lazy_zero_vector(const lazy_zero_vector& o) { copy_from(o); }
+  lazy_zero_vector(lazy_zero_vector&& o) noexcept { swap(o); }
+  lazy_zero_vector& operator=(const lazy_zero_vector& o) {
+    if (this != &o) {
+      lazy_zero_vector t(o);
+      swap(t);
+    }
+    return *this;
+  }
+  lazy_zero_vector& operator=(lazy_zero_vector&& o) noexcept {
+    if (this != &o) {
+      lazy_zero_vector t(std::move(o));
+      swap(t);
+    }
+    return *this;
+  }
+  ~lazy_zero_vector() { std::free(data_); }
+
+  size_type size() const noexcept { return size_; }
+  size_type capacity() const noexcept { return capacity_; }
+  bool empty() const noexcept { return size_ == 0; }
+  T* data() noexcept { return data_; }
+  const T* data() const noexcept { return data_; }
+  T& operator[](size_type i) noexcept { return data_[i]; }
+  const T& operator[](size_type i) const noexcept { return data_[i]; }
+  T& front() noexcept { return data_[0]; }
+  const T& front() const noexcept { return data_[0]; }
+  T& back() noexcept { return data_[size_ - 1]; }
+  const T& back() const noexcept { return data_[size_ - 1]; }
+  iterator begin() noexcept { return data_; }
+  iterator end() noexcept { return data_ + size_; }
+  const_iterator begin() const noexcept { return data_; }
+  const_iterator end() const noexcept { return data_ + size_; }
+  const_iterator cbegin() const noexcept { return data_; }
+  const_iterator cend() const noexcept { return data_ + size_; }
+
+  // New entries are zero: from calloc past the capacity, written within it.
+  void resize(size_type n) {
+    if (n > capacity_) {
+      grow_to(n);
+    } else if (n > size_) {
+      std::memset(static_cast<void*>(data_ + size_), 0, (n - size_) * sizeof(T));
+    }
+    size_ = n;
+  }
+  void resize(size_type n, const T& value) {
+    const size_type old = size_;
+    resize(n);
+    if (n > old) std::fill(data_ + old, data_ + n, value);
+  }
+  void assign(size_type n, const T& value) {
+    clear();
+    resize(n, value);
+  }
+  void reserve(size_type n) {
+    if (n > capacity_) grow_to(n);
+  }
+  void push_back(const T& value) {
+    if (size_ == capacity_) {
+      const T v = value;  // value may lie in the storage that growth frees
+      grow_to(std::max<size_type>(1, 2 * capacity_));
+      data_[size_++] = v;
+    } else {
+      data_[size_++] = value;
+    }
+  }
+  void clear() noexcept { size_ = 0; }
+  void swap(lazy_zero_vector& o) noexcept {
+    std::swap(data_, o.data_);
+    std::swap(size_, o.size_);
+    std::swap(capacity_, o.capacity_);
+  }
+
+  friend bool operator==(const lazy_zero_vector& a, const lazy_zero_vector& b) {
+    return a.size_ == b.size_ && std::equal(a.begin(), a.end(), b.begin());
+  }
+
+ private:
+  // A new block of n entries from calloc, the entries kept copied into it.
+  void grow_to(size_type n) {
+    if (n > std::numeric_limits<size_type>::max() / sizeof(T)) throw std::bad_array_new_length();
+    T* p = static_cast<T*>(std::calloc(n, sizeof(T)));
     if (!p) throw std::bad_alloc();
-    const auto a = reinterpret_cast<std::uintptr_t>(p);
-    detail::fresh_block = {a, a, a + n * sizeof(T)};
-    return static_cast<T*>(p);
+    if (size_) std::memcpy(static_cast<void*>(p), static_cast<const void*>(data_), size_ * sizeof(T));
+    std::free(data_);
+    data_ = p;
+    capacity_ = n;
   }
-  void deallocate(T* p, std::size_t) noexcept {
-    if (reinterpret_cast<std::uintptr_t>(p) == detail::fresh_block.begin) detail::fresh_block = {};
-    std::free(p);
+  void copy_from(const lazy_zero_vector& o) {
+    if (o.size_ == 0) return;
+    grow_to(o.size_);
+    std::memcpy(static_cast<void*>(data_), static_cast<const void*>(o.data_), o.size_ * sizeof(T));
+    size_ = o.size_;
   }
 
-  // An entry made without a value where the fresh block still holds
-  // calloc's zeros is left as it is; anywhere else it is written with zero.
-  template <class U>
-  void construct(U* p) noexcept {
-    const auto a = reinterpret_cast<std::uintptr_t>(p);
-    const detail::FreshBlock& f = detail::fresh_block;
-    if (!(a >= f.made && a < f.end)) ::new (static_cast<void*>(p)) U();
-    detail::note_made(p, sizeof(U));
-  }
-  template <class U, class... A>
-  void construct(U* p, A&&... a) {
-    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    detail::note_made(p, sizeof(U));
-  }
+  T* data_ = nullptr;
+  size_type size_ = 0, capacity_ = 0;
 };
-
-template <class T, class U>
-bool operator==(const lazy_zero_allocator<T>&, const lazy_zero_allocator<U>&) noexcept {
-  return true;
-}
-
-template <class T>
-using lazy_zero_vector = std::vector<T, lazy_zero_allocator<T>>;
 
 }  // namespace brtl

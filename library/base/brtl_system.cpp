@@ -477,8 +477,9 @@ bool replace_file(const std::filesystem::path& target, std::string_view text) {
   {
     std::ofstream out(work, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();  // a close that fails (a full file server) fails the write
-    ok = static_cast<bool>(out);
+    out.flush();
+    out.close();  // a close that fails (the data not on the disk) is a failed write
+    ok = !out.fail();
   }
   std::error_code ec;
   if (!ok) {

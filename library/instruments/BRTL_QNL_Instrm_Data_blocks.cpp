@@ -113,6 +113,18 @@ bool fast_int_fields(const std::string& line, int w, int count, std::int32_t* ou
   return true;
 }
 
+// Whether one of the first `n` fields of `width` columns of a line holds a
+// sign, a point, or a sign and a point, and nothing else.
+bool lone_mark_field(std::string_view line, std::size_t width, int n) {
+  for (int j = 0; j < n; ++j) {
+    const std::size_t at = static_cast<std::size_t>(j) * width;
+    if (at >= line.size()) break;
+    const std::string_view f = brtl::trim(line.substr(at, width));
+    if (f == "+" || f == "-" || f == "." || f == "+." || f == "-.") return true;
+  }
+  return false;
+}
+
 // A block may hold fewer data lines than its count needs (the places no
 // line reaches stay 0), but not more values than the whole lines array could
 // hold: such a count is refused before the array is sized.
@@ -148,6 +160,13 @@ void read_values(Lines lines, int first, int last, int t, int n, int k, std::str
       return;
     }
     if constexpr (std::is_floating_point_v<T>) {
+      // A field of a sign or a point alone reads as 0 by the format's rule,
+      // but it holds no number: the line is refused as unreadable.
+      if (lone_mark_field(line_at(lines, i), 16, take)) {
+        Block_Error_Line = i;
+        set_instrm_error(" A data line of a numor block cannot be read: " + std::string(brtl::trim_right(line_at(lines, i))));
+        return;
+      }
       if (!Block_Nonfinite_Line && !std::all_of(buf.begin(), buf.begin() + take, [](T x) { return std::isfinite(x); }))
         Block_Nonfinite_Line = i;
     }

@@ -144,6 +144,7 @@ void Read_Current_Instrm(std::string_view filename) {
     d = std::move(def);
   }
   int rows_alpha = 32, cols_alpha = 32;
+  bool size_given = false;  // a DIM line has set the table's size
   bool ub_present = false, setting_present = false, gam = false, nu = false, xl = false, zl = false;
   std::optional<float> orient_wave;
   brtl::Mat3f ub{};
@@ -241,6 +242,7 @@ void Read_Current_Instrm(std::string_view filename) {
       d.Np_Vert = nv;
       cols_alpha = nh;
       rows_alpha = nv;
+      size_given = true;
     } else if (key == "GAPS_DET" || key == "GAPS_CA_AN") {
       if (!reals(rest, 2, v)) return fail(", reading the gaps between anodes and between cathodes");
       // The spacings are the pitch of the pixels: lengths, never 0.
@@ -369,7 +371,14 @@ void Read_Current_Instrm(std::string_view filename) {
       }
       d.Alpha_File = af;
     } else if (key == "DET_ALPHAS") {
+      const int key_line = r.line_no;
       if (!read_table(r, name, ", reading the efficiency of 2D-detector")) {
+        // Without a DIM line before it the table is taken as 32 x 32: a
+        // table of another size fails for want of that line.
+        if (!size_given) {
+          r.line_no = key_line;
+          return fail(": DET_ALPHAS without a DIM_XY, DIM_XZ or DIM_XZP line before it (the detector's size)");
+        }
         units::close(r.lun);
         return;
       }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_units.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "tessor_debug.h"
@@ -72,7 +73,7 @@ void READ_INS_AND_ADD_ABIN() {
   const fs::path work = brtl::sys::unique_file_in(folder, path.filename().string());
   bool ok = !work.empty();
   if (ok) {
-    std::ofstream o(work, std::ios::trunc);
+    brtl::units::OutputFile o(work, std::ios::trunc);
     for (const std::string& l : out) o << l << '\n';
     o.close();
     ok = static_cast<bool>(o);

@@ -1,3 +1,4 @@
+#include "brtl_units.h"
 #include "tessor_element_data.h"
 
 #include <algorithm>
@@ -249,7 +250,7 @@ void plot_file(std::string_view file, const std::vector<float>& x, const std::ve
 template <class Writer>
 void multi_plot_file(const std::string& file, Writer write) {
   PGF_FILE_NAME = file;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile out(file, std::ios::binary | std::ios::trunc);
   if (out) {
     write(out);
     out.close();

@@ -95,6 +95,15 @@ bool KEYWORD_VALUE_IN_RANGE(double v, double lo, double hi, std::string_view key
   return false;
 }
 
+bool KEYWORD_WHOLE_NUMBER(double v, std::string_view keyword, std::string_view text) {
+  if (std::trunc(v) == v) return true;
+  WRITE_INFO("");
+  WRITE_INFO("  ! " + std::string(brtl::trim(keyword)) + ": " + std::string(brtl::trim(text)) + " is not a whole number !");
+  WRITE_INFO("");
+  WHERE_IN_KEYWORD_FILE();
+  return false;
+}
+
 bool read_free_real(std::string_view text, float& value) {
   float v = 0.0f;
   int n = 0;

@@ -38,6 +38,10 @@ void WHERE_IN_KEYWORD_FILE();
 // (LO to HI) !" with the file and line of a keyword file, and false: a number
 // that sizes, counts or becomes an integer is taken only within its bounds.
 bool KEYWORD_VALUE_IN_RANGE(double v, double lo, double hi, std::string_view keyword, std::string_view text);
+// True when `v` is a whole number; otherwise "  ! KEYWORD: TEXT is not a
+// whole number !" with the line of a keyword file (a count or an index is
+// not taken as the integer below it without a word).
+bool KEYWORD_WHOLE_NUMBER(double v, std::string_view keyword, std::string_view text);
 // Free-form read of one number; false when the first value is not a number.
 bool read_free_real(std::string_view text, float& value);
 

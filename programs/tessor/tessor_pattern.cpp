@@ -1,3 +1,4 @@
+#include "brtl_units.h"
 #include "tessor_pattern.h"
 
 #include <algorithm>
@@ -392,7 +393,7 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
   const std::string xy_name = kind ? stem + "_pat_" + b + ".XY" : "tessor_pat_" + b + ".xy";
   const std::string pdpf_name = kind ? stem + "_pat_" + b + ".PDPF" : "tessor_pat_" + b + ".pdpf";
 
-  std::ofstream xy(xy_name, std::ios::trunc), prf(prf_name, std::ios::trunc), pdpf;
+  brtl::units::OutputFile xy(xy_name, std::ios::trunc), prf(prf_name, std::ios::trunc), pdpf;
   if (!xy) return cannot_write(xy_name);
   if (!prf) return cannot_write(prf_name);
   write_xy_header(xy, beam, wavelength, two_theta_min, two_theta_max, atoms);

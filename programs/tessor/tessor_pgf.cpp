@@ -1,3 +1,4 @@
+#include "brtl_units.h"
 #include "tessor_pgf.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ void CREATE_PGF_FILE_MULTI(std::ostream& out, std::span<const float> x, std::spa
 bool CREATE_PGF_FILE(std::string_view name, std::span<const float> x, std::span<const float> y,
                      std::span<const std::string> comment, int n, std::string_view kind) {
   std::string file(brtl::trim_right(name));
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile out(file, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   std::string k(brtl::trim_right(kind));
   PlotKind p;

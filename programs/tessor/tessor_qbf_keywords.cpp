@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -371,7 +372,7 @@ void tell_wave_lock(float typed) {
   WRITE_INFO("    (lock_wave_value = 0 in the [OPTIONS] section of tessor.ini keeps a typed wavelength)");
 }
 
-void do_wave() {
+void do_wave(int n) {
   var.fill(0.0f);
   WaveState before;
   if (BEAM_TYPE.view().substr(0, 6) == "x-rays") GET_X_RADIATION(arg(1));
@@ -385,6 +386,19 @@ void do_wave() {
     if (wavelength_refused(v)) {
       before.restore();
       return;
+    }
+    // One wavelength: further values (a second word, or "1,5" read as 1
+    // and 5) are not taken, and that is said as for CELL.
+    int values = 0;
+    for (int i = 1; i <= n; ++i) {
+      std::stringstream words(arg(i));
+      for (std::string w; std::getline(words, w, ',');)
+        if (!brtl::trim(w).empty()) ++values;
+    }
+    if (values > 1) {
+      WRITE_INFO("");
+      WRITE_INFO("  ! WAVE: " + std::to_string(values) + " values given: the values after the first are ignored !");
+      where_in_file();
     }
     WAVELENGTH = v;
   }
@@ -488,19 +502,30 @@ void do_zunit() {
     read_error("Zunit");
     return;
   }
+  // The Z that holds after a refused line: the one given before, or the 1
+  // that a formula and the cell content are worked out with.
+  auto z_kept = [] {
+    WRITE_INFO(Z_KNOWN ? "  > Z (num. of molecular unit): " + brtl::fmt::free_field(Z_UNIT_REAL, 5, 1) + " is kept."
+                       : std::string("  > No Z is given: Z = 1 is used for the formula and the cell content."));
+    WRITE_INFO("");
+  };
   // Z counts formula units in the cell: positive, and far below this bound.
   if (!(z > 0.0f)) {
     WRITE_INFO("");
     WRITE_INFO("  ! ZUNIT: " + arg(1) + " is not a number of formula units (Z > 0) !");
     WRITE_INFO("");
     where_in_file();
+    z_kept();
     return;
   }
-  if (!KEYWORD_VALUE_IN_RANGE(z, 0.0, max_z_unit, "ZUNIT", arg(1))) return;
+  if (!KEYWORD_VALUE_IN_RANGE(z, 0.0, max_z_unit, "ZUNIT", arg(1))) {
+    z_kept();
+    return;
+  }
   var[0] = z;
   Z_UNIT_REAL = z;
   WRITE_INFO("");
-  WRITE_INFO("  > Z (num. of molecular unit): " + format_line("(F5.1)", {z}));
+  WRITE_INFO("  > Z (num. of molecular unit): " + brtl::fmt::free_field(z, 5, 1));
   WRITE_INFO("");
   Z_KNOWN = true;
   if (CHEM_KNOWN)
@@ -865,7 +890,7 @@ void do_hkl() {
     }
   brtl::Vec3f h{var[0], var[1], var[2]};
   HKL_LIST[static_cast<std::size_t>(HKL_COUNT)] = h;
-  std::string t = format_line("(A,3F6.2)", {"  > HKL: ", h[0], h[1], h[2]});
+  std::string t = "  > HKL: " + brtl::fmt::free_field(h[0], 6, 2) + brtl::fmt::free_field(h[1], 6, 2) + brtl::fmt::free_field(h[2], 6, 2);
   if (SPG.Number != 0 && !SPG.SymOp.empty()) {
     if (BRTL_Reflections_Utilities::hkl_absentr(h, SPG)) {
       WRITE_INFO("   Warning: Requested reflection IS a SYSTEMATIC absence in the current space group !");
@@ -886,13 +911,14 @@ void do_sf_hkl() {
     return;
   }
   for (int i = 0; i < 3; ++i)
-    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], -max_index, max_index, "SF_HKL", arg(i + 1))) {
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], -max_index, max_index, "SF_HKL", arg(i + 1)) ||
+        !KEYWORD_WHOLE_NUMBER(var[static_cast<std::size_t>(i)], "SF_HKL", arg(i + 1))) {
       SF_HKL_COUNT = before;
       return;
     }
   brtl::Vec3f h{var[0], var[1], var[2]};
   SF_HKL_LIST[static_cast<std::size_t>(SF_HKL_COUNT)] = h;
-  WRITE_INFO(format_line("(A,3F6.2)", {"  > Structure factor calculation for : ", h[0], h[1], h[2]}));
+  WRITE_INFO("  > Structure factor calculation for : " + brtl::fmt::free_field(h[0], 6, 2) + brtl::fmt::free_field(h[1], 6, 2) + brtl::fmt::free_field(h[2], 6, 2));
   if (!CELL_KNOWN) {
     WRITE_INFO("");
     WRITE_INFO("   CELL parameters have to be known for structure factor calculation ...");
@@ -926,7 +952,8 @@ void do_star_k(const Cut& c) {
 void do_supercell(const Cut& c) {
   if (!read_args(1, 3, "SUPERCELL")) return;
   for (int i = 0; i < 3; ++i)
-    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], 0.0, max_supercell_mult, "SUPERCELL", arg(i + 1)))
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], 0.0, max_supercell_mult, "SUPERCELL", arg(i + 1)) ||
+        !KEYWORD_WHOLE_NUMBER(var[static_cast<std::size_t>(i)], "SUPERCELL", arg(i + 1)))
       return;
   for (int i = 0; i < 3; ++i) {
     int m = static_cast<int>(std::trunc(var[static_cast<std::size_t>(i)]));
@@ -1111,7 +1138,7 @@ void IDENTIFICATION_QBF_KEYWORDS(std::string_view line_in) {
       if (n < 3) too_few("3", "SIZE"); else do_size();
       break;
     case Kw::WAVE:
-      if (n == 0) too_few("0", "WAVE"); else do_wave();
+      if (n == 0) too_few("0", "WAVE"); else do_wave(n);
       break;
     case Kw::BEAM:
       if (n == 0) too_few("0", "BEAM"); else do_beam(c);

@@ -169,6 +169,9 @@ void READ_P4P_FILE(std::string_view file_name) {
     } else if (k == "MOSAIC") {
       std::array<float, 2> v{};
       if (brtl::fmt::read_list(from_col(line, 7), {std::span<float>(v)}) != brtl::fmt::read_ok) return fail("MOSAIC");
+      // Mosaic spreads in degrees: none is negative, none a right angle.
+      for (float x : v)
+        if (!in_range(name, line_no, "MOSAIC", x, 0.0, 90.0)) return refuse();
       MOSAICITY = v;
     } else if (k == "FACE") {
       if (FACE_COUNT >= MAX_FACES) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
@@ -606,7 +607,7 @@ std::vector<std::string> cif_section_lines(std::string_view title) {
 
 bool append_import_cif_reflections(const std::vector<std::string>& banner, bool with_cosines,
                                    const std::vector<ImportReflection>& refl) {
-  std::ofstream out(resolve_file_name("import.cif"), std::ios::app | std::ios::binary);
+  brtl::units::OutputFile out(resolve_file_name("import.cif"), std::ios::app | std::ios::binary);
   if (!out) {
     WRITE_INFO("");
     WRITE_INFO("  !! import.cif cannot be opened: the reflections are not written !!");
@@ -841,7 +842,7 @@ bool READ_RAW_FILE(std::string_view mode) {
   }
   if (m == '1') {
     const std::string out_name = derived_file_name(resolve_file_name(raw), "_raw.HKL");
-    std::ofstream out(out_name, std::ios::binary | std::ios::trunc);
+    brtl::units::OutputFile out(out_name, std::ios::binary | std::ios::trunc);
     for (const auto& r : refl) {
       const auto& c = r.cosines;
       out << fmt::format_line("(3I4,2F8.2,I4,6F8.5)",

@@ -1,8 +1,11 @@
 // final.y files: an X-ray source, a cell with its modulation vectors and the
 // reflections, each element on its line, attributes cut out of the text.
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
+#include "brtl_units.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
@@ -143,10 +146,20 @@ void GET_MODULATION_VECT(FinalYFile& f, bool& found, int& count) {
       bad_element(f, "QVEC");
       continue;
     }
+    // A component of a modulation vector lies within +-10 (as the k
+    // vectors of the searches); the file is refused otherwise.
+    if (!std::all_of(v.begin(), v.end(), [](float x) {
+          return brtl::bounds::within(x, -brtl::bounds::max_k_component, brtl::bounds::max_k_component);
+        })) {
+      if (!f.refused) bad_value(f.name, static_cast<int>(f.next), "QVEC", "a component is not a number within +-10");
+      f.refused = true;
+      continue;
+    }
     MOD_VECTORS[static_cast<std::size_t>(++count)] = {v[0], v[1], v[2]};
     found = true;
   }
   MOD_VECTOR_COUNT = count;
+  if (f.refused) return;
   WRITE_INFO("");
   for (int i = 1; i <= count; ++i) {
     const auto& q = MOD_VECTORS[static_cast<std::size_t>(i)];
@@ -277,7 +290,7 @@ bool CONVERT_FINAL_Y_FILE(std::string_view file_name) {
     kept.restore();
     return false;
   }
-  std::ofstream out(out_name, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile out(out_name, std::ios::binary | std::ios::trunc);
   for (const std::string& r : records) out << r << '\n';
   out.flush();
   if (!out) {

@@ -15,13 +15,16 @@
 #include "BRTL_Math_General_sort.h"
 #include "BRTL_Reflections_Utilities.h"
 #include "BRTL_Structure_Factors.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
+#include "tessor_parser.h"
 #include "tessor_pattern.h"
+#include "tessor_program.h"
 #include "tessor_state.h"
 #include "tessor_structure.h"
 #include "tessor_stubs.h"
@@ -87,13 +90,16 @@ int free_unit() {
   return 0;
 }
 
-// A working array that cannot be had ends the calculation, not the program.
+// A working array that cannot be had ends the run with status 1: the list
+// asked for cannot be built, and no later keyword should take it as done.
 void alloc_failed(std::string_view name) {
   boxed("! Problem to allocate memory for " + std::string(name) + " array: the calculation is abandoned !");
+  WHERE_IN_KEYWORD_FILE();
+  END_OF_PROGRAM(1);
 }
 
 // The PM2K file of the current run.
-std::ofstream pm2k;
+brtl::units::OutputFile pm2k;
 bool pm2k_on = false;
 
 // A length in angstrom as nm: the value as the user wrote it (the shortest
@@ -445,17 +451,43 @@ bool mandatory_data(bool need_wave) {
   return true;
 }
 
+// A count in six columns, wider for a list of a million or more.
+std::string count_field(int n) { return "I" + std::to_string(std::max<std::size_t>(6, std::to_string(n).size())); }
+
+// A refused range: the keyword's message, with the line of a job file.
+void range_refused(std::string_view keyword, const std::string& why) {
+  boxed("  ! " + std::string(keyword) + ": " + why + " !");
+  WHERE_IN_KEYWORD_FILE();
+}
+
 // The reflections between the limits: every one of the box for a group
 // without an inversion centre at the origin, the asymmetric unit otherwise.
-bool generate(float smin, float smax, std::vector<ru::REFLECT_TYPE>& reflex, int& n) {
+// The range reaches d = 0.1 A at most (sin(theta)/lambda 5), and the
+// reflections of the sphere it asks for are counted before the list is
+// made: a large cell with a short d can ask for billions.
+bool generate(std::string_view keyword, float smin, float smax, std::vector<ru::REFLECT_TYPE>& reflex, int& n) {
   // The group of the symbol given (the SPGR keyword keeps only the symbol).
   SPACE_GROUP_INFO();
   if (CURRENT_SPACE_GROUP.Number == 0) {
     boxed("  !! No defined space group !!");
     return false;
   }
+  constexpr double stl_bound = brtl::bounds::max_stl * (1.0 + 1e-6);
+  if (!std::isfinite(smax) || smax > stl_bound) {
+    range_refused(keyword, "the range reaches d = " + (smax > 0.0f ? brtl::short_number(0.5 / smax) : std::string("0")) +
+                               " A, below 0.1 A (sin(theta)/lambda 5)");
+    return false;
+  }
   CREATE_CELL_OBJECT();
   if (CELL_VOLUME < 0.1f) VOLUME_CALCULATION("no_out");
+  const double expected = brtl::lattice_points_within(2.0 * smax, CELL_VOLUME);
+  if (!brtl::count_within(expected, brtl::max_reflection_count)) {
+    range_refused(keyword, brtl::too_many_reflections(
+                               expected, "d = " + brtl::short_number(0.5 / smax) + " A in " +
+                                             brtl::cell_cause({UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2]},
+                                                              {UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]})));
+    return false;
+  }
   const int cap = ru::get_maxnumref(smax, CELL_VOLUME);
   try {
     reflex.assign(static_cast<std::size_t>(std::max(cap, 0)), ru::REFLECT_TYPE{});
@@ -634,14 +666,15 @@ void GENERATE_HKL() {
   }
   std::vector<ru::REFLECT_TYPE> reflex;
   int n = 0;
-  if (!generate(smin, smax, reflex, n)) return;
+  if (!generate("GEN_HKL", smin, smax, reflex, n)) return;
 
   if (ON_SCREEN && DETAILS_ON) {
     WRITE_INFO(" ");
     static const char* const text[5] = {" SinTheta/lambda (A-1) range: ", " Q (A-1) range: ", " d_hkl(A) range: ",
                                         " 2Theta (deg.) range: ", " Theta (deg.) range: "};
     const std::string lead = kind == RANGE_D ? "   Nb of reflections in the " : "   Number of reflections in the ";
-    const std::string f = kind >= RANGE_2THETA ? "(A,F7.2,A,F7.2,A,I6)" : "(A,F8.5,A,F8.5,A,I6)";
+    const std::string iw = count_field(n);
+    const std::string f = kind >= RANGE_2THETA ? "(A,F7.2,A,F7.2,A," + iw + ")" : "(A,F8.5,A,F8.5,A," + iw + ")";
     info_fmt(f, {lead, HKL_RANGE_MIN, " - ", HKL_RANGE_MAX, text[kind], n});
     WRITE_INFO(" ");
   }
@@ -667,7 +700,7 @@ void GENERATE_HKL() {
   BRTL_Math_General::sort_r(stl, n, order);
 
   if (!(ON_SCREEN && HKL_OUT))
-    info_fmt("(3A,I6,A)", {"     ... calculation of (", trimmed(BEAM_TYPE.view()), ") structure factors for the ", n,
+    info_fmt("(3A," + count_field(n) + ",A)", {"     ... calculation of (", trimmed(BEAM_TYPE.view()), ") structure factors for the ", n,
                            " reflections ..."});
   if (ATOM_COUNT != 0 && WAVE_KNOWN) return generated_structure_factors(n, smin, smax, kind);
 
@@ -686,9 +719,9 @@ void GENERATE_HKL() {
     if (with_angle) {
       float a = bragg_two_theta(r.Stl);
       if (kind == RANGE_THETA) a *= 0.5f;
-      info_fmt("(I6,1X,3I4,I6,6X,F8.5,4X,F8.5,4X,F8.5,8X,F7.3)", {j, r.H[0], r.H[1], r.H[2], r.Mult, r.Stl, q, d, a});
+      info_fmt("(" + count_field(n) + ",1X,3I4,I6,6X,F8.5,4X,F8.5,4X,F8.5,8X,F7.3)", {j, r.H[0], r.H[1], r.H[2], r.Mult, r.Stl, q, d, a});
     } else {
-      info_fmt("(I6,1X,3I4,I6,6X,F8.5,4X,F8.5,4X,F8.5)", {j, r.H[0], r.H[1], r.H[2], r.Mult, r.Stl, q, d});
+      info_fmt("(" + count_field(n) + ",1X,3I4,I6,6X,F8.5,4X,F8.5,4X,F8.5)", {j, r.H[0], r.H[1], r.H[2], r.Mult, r.Stl, q, d});
     }
     if (HKL_PM2K) CREATE_PM2K(j, r.H, -999.0f);
   }
@@ -704,7 +737,7 @@ void OUTPUT_FC_MAX() {
   const float smax = std::sin(HKL_RANGE_MAX * pi_sp / 180.0f) / WAVELENGTH;
   std::vector<ru::REFLECT_TYPE> reflex;
   int n = 0;
-  if (!generate(smin, smax, reflex, n)) return;
+  if (!generate("FC_MAX", smin, smax, reflex, n)) return;
   if (n == 0) return boxed("  !! Zero reflection in the scattering range !!");
   const ATOM_LIST_TYPE atoms = build_atom_list();
   if (!atoms_scatter(atoms, "FC_MAX")) return;

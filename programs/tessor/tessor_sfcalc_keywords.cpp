@@ -46,20 +46,24 @@ bool read_real(std::string_view text, float& v) { return read_free_real(brtl::tr
 
 // The size and strain arguments of GEN_HKL: SIZE= and STRAIN= give the
 // particle size and the microstrain, SIZE_Y= and STRAIN_U= the Lorentzian
-// and Gaussian parameters instead.
+// and Gaussian parameters instead.  Each lies within what the headers of
+// the pattern files hold: a size of 1 to 99999 A (F8.2), a strain of at most
+// 0.5 (written as 10000 times the strain in F8.3), Y and U of at most 99 (F8.5);
+// the strain and U are not negative (U gives a width by its square root).
 struct Broadening {
   std::string_view prefix;
   float* value;
   bool* known;
   bool* by_parameter;
   bool parameter;
+  double lo, hi;
 };
 const Broadening* broadening_of(std::string_view a) {
   static const Broadening rows[] = {
-      {"SIZE_Y=", &PAT_SIZE_Y, &PAT_SIZE_KNOWN, &PAT_SIZE_Y_KNOWN, true},
-      {"SIZE=", &PAT_SIZE, &PAT_SIZE_KNOWN, &PAT_SIZE_Y_KNOWN, false},
-      {"STRAIN_U=", &PAT_STRAIN_U, &PAT_STRAIN_KNOWN, &PAT_STRAIN_U_KNOWN, true},
-      {"STRAIN=", &PAT_STRAIN, &PAT_STRAIN_KNOWN, &PAT_STRAIN_U_KNOWN, false},
+      {"SIZE_Y=", &PAT_SIZE_Y, &PAT_SIZE_KNOWN, &PAT_SIZE_Y_KNOWN, true, 0.0, 99.0},
+      {"SIZE=", &PAT_SIZE, &PAT_SIZE_KNOWN, &PAT_SIZE_Y_KNOWN, false, 1.0, 99999.0},
+      {"STRAIN_U=", &PAT_STRAIN_U, &PAT_STRAIN_KNOWN, &PAT_STRAIN_U_KNOWN, true, 0.0, 99.0},
+      {"STRAIN=", &PAT_STRAIN, &PAT_STRAIN_KNOWN, &PAT_STRAIN_U_KNOWN, false, 0.0, 0.5},
   };
   for (const Broadening& b : rows)
     if (begins(a, b.prefix)) return &b;
@@ -125,9 +129,15 @@ bool gen_hkl_values_readable(const std::string& line) {
   if (!ok) return false;
   for (int i = 1; ok && i < nb_arg && i < static_cast<int>(arg_string.size()); ++i) {
     const std::string a(brtl::trim(arg_string[static_cast<std::size_t>(i)]));
-    if (const Broadening* b = broadening_of(a)) ok = read_real(a.substr(b->prefix.size()), v);
+    if (const Broadening* b = broadening_of(a)) {
+      ok = read_real(a.substr(b->prefix.size()), v);
+      if (!ok) {
+        WRITE_READ_ERROR_LINE("GEN_HKL");
+      } else if (!KEYWORD_VALUE_IN_RANGE(v, b->lo, b->hi, "GEN_HKL", a)) {
+        ok = false;
+      }
+    }
   }
-  if (!ok) WRITE_READ_ERROR_LINE("GEN_HKL");
   return ok;
 }
 
@@ -169,7 +179,8 @@ void parse_gen_hkl() {
         if (n == "ALL") {
           HKL_OUT_SORTED = true;
           HKL_OUT_NUMBER = -999;
-        } else if (read_real(n, v) && KEYWORD_VALUE_IN_RANGE(v, 0.0, max_listed, "GEN_HKL", n)) {
+        } else if (read_real(n, v) && KEYWORD_VALUE_IN_RANGE(v, 0.0, max_listed, "GEN_HKL", n) &&
+                   KEYWORD_WHOLE_NUMBER(v, "GEN_HKL", n)) {
           HKL_OUT_SORTED = true;
           HKL_OUT_NUMBER = static_cast<int>(v);
         }
@@ -192,7 +203,9 @@ void parse_fc_max() {
   float v = 0.0f;
   // The number of reflections listed.
   if (nb_arg > 0 && read_real(arg_string[0], v)) {
-    if (!KEYWORD_VALUE_IN_RANGE(v, 0.0, max_listed, "FC_MAX", brtl::trim(arg_string[0]))) return;
+    if (!KEYWORD_VALUE_IN_RANGE(v, 0.0, max_listed, "FC_MAX", brtl::trim(arg_string[0])) ||
+        !KEYWORD_WHOLE_NUMBER(v, "FC_MAX", brtl::trim(arg_string[0])))
+      return;
     HKL_OUT_NUMBER = static_cast<int>(v);
   }
   set_kind(RANGE_THETA);

@@ -89,6 +89,12 @@ bool read_fraction_or_number(std::string_view word, float& value);
 // `typed`: the formula of the CHEM keyword, which a later ZUNIT completes;
 // a formula read from a file without a Z is told that Z = 1 is used.
 void DECODE_CHEM_STRING(std::string& text, int& n, bool typed = false);
+// What DECODE_CHEM_STRING refuses in a formula (a count that is not a
+// number above 0 and up to max_formula_count, a species that begins with a
+// number, too many species), without a word on the screen; empty when it
+// reads.
+inline constexpr double max_formula_count = 10000.0;
+std::string FORMULA_FAULT(std::string_view text);
 void INSERT_BLANK(std::string& text, int& n);
 // CHEM_FORMULA rebuilt from SPECIES_COUNT, SFAC_TYPES and SFAC_UNITS.
 void GET_CONTENT();

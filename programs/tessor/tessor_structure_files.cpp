@@ -62,12 +62,33 @@ std::vector<std::string> file_lines(const std::string& name) {
   return lines;
 }
 
+// A text with every run of blanks one blank: the marks of a PCR file are
+// found whatever the blanks between their words (a file written with tabs
+// for blanks has them as one blank each).
+std::string single_blanks(std::string_view s) {
+  std::string t;
+  for (char c : s)
+    if (c != ' ' || t.empty() || t.back() != ' ') t += c;
+  return t;
+}
+
 // The first index from `from` on whose line contains `mark` (lower-cased
-// first when asked); lines.size() when none does.
+// first when asked), the runs of blanks of both taken as one; lines.size()
+// when none does.
 std::size_t find_line(const std::vector<std::string>& lines, std::size_t from, std::string_view mark, bool lower) {
+  const std::string m = single_blanks(mark);
   for (std::size_t i = from; i < lines.size(); ++i)
-    if (contains(lower ? L_CASE_STRING(lines[i]) : lines[i], mark)) return i;
+    if (contains(single_blanks(lower ? L_CASE_STRING(lines[i]) : lines[i]), m)) return i;
   return lines.size();
+}
+
+// The lines of a PCR file: its words are separated by blanks, and a tab
+// between them is one blank (the lines of a file written with tabs are
+// read as those written with blanks, not passed over).
+std::vector<std::string> pcr_lines(int unit) {
+  std::vector<std::string> lines = unit_lines(unit);
+  for (std::string& l : lines) std::replace(l.begin(), l.end(), '\t', ' ');
+  return lines;
 }
 
 bool first_number(std::string_view text, float& v) { return read_free_real(text, v); }
@@ -92,6 +113,19 @@ std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u) {
   if (!brtl::bounds::within(occ, 0.0, 1000.0)) return "the occupancy is not a number of 0 to 1000";
   if (!brtl::bounds::within(u, -10.0, 10.0)) return "the displacement parameter is not a number below 10 A2";
   return {};
+}
+
+// An occupancy that the free-variable rules of a SHELX file leave coded:
+// above 20 in size, it names a free variable that the FVAR line does not
+// define (30.25 with two free variables), or none at all (30.0).  Taken as
+// it stands, it would become an occupancy of 30.25 (and 10 plus that in a
+// written SHELX file, a reference to a free variable again).
+std::string shelx_occupancy_fault(float occ, int free_variables) {
+  if (!(std::fabs(occ) > 20.0f)) return {};
+  const int m = static_cast<int>(std::fabs(occ) / 10.0f);
+  return "the occupancy " + brtl::short_number(occ) + " refers to free variable " + std::to_string(m) +
+         ", which the file does not define (" + std::to_string(std::max(free_variables, 1)) +
+         (free_variables > 1 ? " free variables)" : " free variable)");
 }
 
 void too_many_atoms(int n) {
@@ -208,7 +242,7 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
 // ---------------------------------------------------------------------------
 void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_PCR_input_file");
-  const std::vector<std::string> lines = unit_lines(unit);
+  const std::vector<std::string> lines = pcr_lines(unit);
   // A value refused leaves the job as it was.
   FILE_READ_OK = pcr_values_ok(lines, brtl::trim(mode) != "CELL");
   if (!FILE_READ_OK) return;
@@ -846,7 +880,8 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       }
       // Every atom's values are checked before any is taken.
       for (const auto& a : file_atoms.Atoms) {
-        std::string fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
+        std::string fault = shelx_occupancy_fault(a.Occ, std::max(nfv, 1));
+        if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
         for (float u : a.Aniso)
           if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0))
             fault = "a displacement parameter is not a number below 10 A2";
@@ -1076,7 +1111,8 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   // Every atom's values are checked before any is taken.
   for (int i = 1; i <= na; ++i) {
     const auto& a = CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i - 1)];
-    std::string fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
+    std::string fault = shelx_occupancy_fault(a.Occ, std::max(FVAR_COUNT, 1));
+    if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
     for (float u : a.Aniso)
       if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0)) fault = "a displacement parameter is not a number below 10 A2";
     if (!fault.empty()) {

@@ -381,48 +381,99 @@ void GET_CONTENT() {
   CHEM_FORMULA = f;
 }
 
-void DECODE_CHEM_STRING(std::string& text, int& n, bool typed) {
-  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "DECODE_CHEM_STRING");
-  const std::size_t len = std::max<std::size_t>(text.size(), 256);
-  std::string t(brtl::trim(text));
-  if (t.size() >= 2 && ((t.front() == '"' && t.back() == '"') || (t.front() == '\'' && t.back() == '\'')))
-    t = t.substr(1, t.size() - 2);
-  t.erase(std::remove(t.begin(), t.end(), '~'), t.end());
-  t = brtl::pad(brtl::adjustl(t), len);
-  if (n == 1) INSERT_BLANK(t, n);
-  text = t;
-  const std::string formula = trimmed(t);
-  // The species words, each a symbol and an optional number of atoms.
+namespace {
+
+// The species words of a formula that blanks separate, each a symbol and
+// an optional count of atoms; empty when they read, else what is wrong.
+struct FormulaWords {
   std::vector<std::string> types;
   std::vector<float> counts;
-  std::string rest = t;
+  std::string fault;
+  bool begins_with_number = false, too_many = false;
+};
+FormulaWords formula_words(std::string rest, int n) {
+  FormulaWords f;
   for (int i = 0; i < n; ++i) {
     std::string w = next_word(rest, 256);
     if (w.empty()) break;
     if (number_class(w[0])) {
-      wrong_formula();
-      return;
+      f.begins_with_number = true;
+      f.fault = "the species " + w + " begins with a number";
+      return f;
     }
     std::size_t j = 1;
     while (j < w.size() && !number_class(w[j])) ++j;
     float count = 1.0f;
     if (j < w.size()) {
       if (!whole_number(w.substr(j), count)) {
-        WRITE_INFO("");
-        WRITE_INFO(" Wrong molecular formula: " + formula + " !!");
-        SPECIES_IDENTIFIED = false;
-        return;
+        f.fault = "the count of " + w + " is not a number";
+        return f;
+      }
+      // A count of atoms in a formula unit: above 0, and within the
+      // contents a cell holds.
+      if (!brtl::bounds::within(count, 0.0, max_formula_count) || !(count > 0.0f)) {
+        f.fault = "the count of " + w + " is not a number above 0 and up to " +
+                  brtl::short_number(max_formula_count);
+        return f;
       }
     }
-    if (static_cast<int>(types.size()) >= MAX_SPECIES) {
-      WRITE_INFO("");
-      WRITE_INFO("  ! Too many species in the formula (max = " + std::to_string(MAX_SPECIES) + ") !");
-      WRITE_INFO("");
-      return;
+    if (static_cast<int>(f.types.size()) >= MAX_SPECIES) {
+      f.too_many = true;
+      f.fault = "more than " + std::to_string(MAX_SPECIES) + " species";
+      return f;
     }
-    types.push_back(w.substr(0, std::min<std::size_t>(j, 6)));
-    counts.push_back(count);
+    f.types.push_back(w.substr(0, std::min<std::size_t>(j, 6)));
+    f.counts.push_back(count);
   }
+  return f;
+}
+
+// A formula as the readers give it: quotes and "~" removed, left-adjusted.
+std::string bare_formula(std::string_view text, std::size_t len) {
+  std::string t(brtl::trim(text));
+  if (t.size() >= 2 && ((t.front() == '"' && t.back() == '"') || (t.front() == '\'' && t.back() == '\'')))
+    t = t.substr(1, t.size() - 2);
+  t.erase(std::remove(t.begin(), t.end(), '~'), t.end());
+  return brtl::pad(brtl::adjustl(t), len);
+}
+
+}  // namespace
+
+std::string FORMULA_FAULT(std::string_view text) {
+  std::string t = bare_formula(text, std::max<std::size_t>(text.size(), 256));
+  if (brtl::len_trim(t) == 0) return "";
+  if (number_class(t[0])) return "the formula begins with a number";
+  int n = COUNT_WORDS(t);
+  if (n == 1) INSERT_BLANK(t, n);
+  return formula_words(t, n).fault;
+}
+
+void DECODE_CHEM_STRING(std::string& text, int& n, bool typed) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "DECODE_CHEM_STRING");
+  std::string t = bare_formula(text, std::max<std::size_t>(text.size(), 256));
+  if (n == 1) INSERT_BLANK(t, n);
+  text = t;
+  const std::string formula = trimmed(t);
+  FormulaWords words = formula_words(t, n);
+  if (words.begins_with_number) {
+    wrong_formula();
+    return;
+  }
+  if (words.too_many) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! Too many species in the formula (max = " + std::to_string(MAX_SPECIES) + ") !");
+    WRITE_INFO("");
+    return;
+  }
+  if (!words.fault.empty()) {
+    WRITE_INFO("");
+    WRITE_INFO(" Wrong molecular formula: " + formula + " !!");
+    WRITE_INFO("   >> " + words.fault);
+    SPECIES_IDENTIFIED = false;
+    return;
+  }
+  std::vector<std::string>& types = words.types;
+  std::vector<float>& counts = words.counts;
   SPECIES_COUNT = static_cast<int>(types.size());
   n = SPECIES_COUNT;
   for (int i = 1; i <= SPECIES_COUNT; ++i) {

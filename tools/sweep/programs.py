@@ -13,8 +13,12 @@ fixtures  each: id, files (name in the run folder -> path below the
           files varied; "<stdin>" is the typed input), argv, stdin, env,
           queue, path (folders below the build folder put first on PATH:
           the programs this one starts), listings
+started   patterns of the files written by the programs a program starts
+          and does not wait for: neither judged nor failed
 Paths in argv, env and queue may use {run}, the run folder.
 """
+
+import os
 
 T = "programs/{}/tests/data/{}".format
 SW = "tools/sweep/fixtures/{}".format
@@ -42,6 +46,37 @@ def D2(instrument, instrument_file, folder, last):
 AFTER_ARG = "text:[COMMAND LINE ARGUMENTS]\ncreate_CIF = 1\ncreate_INS = 1\n"
 tessor_structure.AFTER_ARG = AFTER_ARG
 
+def read_text(path):
+    """A fixture file below the repository root, as text (to add lines to it)."""
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    with open(os.path.join(root, path), encoding="latin-1") as f:
+        text = f.read()
+    return text if text.endswith("\n") else text + "\n"
+
+
+def trimmel_jobs():
+    """A fixture for each job of Trimmel's tests (every reflection layout,
+    the .int file read back): the job and its reflection file, both varied."""
+    import os
+    import re
+    folder = "programs/trimmel/tests/data/jobs"
+    here = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    out = []
+    for fn in sorted(os.listdir(os.path.join(here, folder))):
+        if not fn.endswith(".red") or fn == "free.red":
+            continue
+        with open(os.path.join(here, folder, fn), encoding="latin-1") as f:
+            m = re.search(r"^INPFIL(\S+)", f.read(), re.M)
+        if not m or not os.path.exists(os.path.join(here, folder, m.group(1))):
+            continue
+        job = fn[:-4]
+        out.append({"id": f"job_{job}", "files": {fn: f"{folder}/{fn}", m.group(1): f"{folder}/{m.group(1)}"},
+                    "vary": [fn, m.group(1)], "argv": [job], "stdin": "\n"})
+    return out
+
+
+TRIMMEL_JOBS = trimmel_jobs()
+
 PROGRAMS = {
     "tessor": {
         "exe": "programs/tessor/tessor", "kind": "console",
@@ -63,7 +98,8 @@ PROGRAMS = {
             # told and the run goes on to end normally (status 0, as the
             # README says), so this one too is judged by signals, reports
             # and the files.
-            {"id": "job_qbf", "files": {"job.qbf": T("tessor", "writers_job.QBF")}, "ends": False,
+            {"id": "job_qbf", "files": {"job.qbf": "text:" + read_text(T("tessor", "writers_job.QBF")) +
+                                                  "CREATE_CIF out\nCREATE_INS out\n"}, "ends": False,
              "vary": ["job.qbf"], "argv": ["job.qbf"], "stdin": ""},
             # Every keyword that takes numbers, in a job file run line by
             # line, parsed whole for a batch run, and typed: a refused line
@@ -75,6 +111,22 @@ PROGRAMS = {
              "vary": ["keywords.qbf"], "argv": [], "stdin": "x\n2\nkeywords.qbf\n\n0\n0\n"},
             {"id": "keywords_typed", "files": {"<stdin>": SW("tessor/keywords.qbf")}, "ends": False,
              "vary": ["<stdin>"], "argv": []},
+                    # A CIF of 21 blocks (the first data_global) read by READ_CIF, with
+            # Z and the formula sum, then written back.
+            {"id": "hashizume_read_cif", "files": {"h.cif": T("tessor", "cif/hashizume.cif")}, "ends": False,
+             "vary": ["h.cif"], "argv": [], "stdin": "READ_CIF h.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n"},
+            # The reflection layouts FILE reads besides SHELX ones, a layout
+            # given by FMT=, and a twin file of READ_HKLF5.
+        ] + [{"id": f"refl_file_{e}", "files": {f"data.{e}": T("tessor", f"reflections/data.{e}")}, "ends": False,
+              "vary": [f"data.{e}"], "argv": [f";CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;FILE data.{e};"
+                                              "RINT;MERGE;SORT d;CREATE_CIF out;"], "stdin": ""}
+             for e in ("m91", "m95", "int", "col", "raw")] + [
+            {"id": "refl_fmt", "files": {"six.hkl": T("tessor", "reflections/six.hkl")}, "ends": False,
+             "vary": ["six.hkl"], "argv": [";CELL 5 6 7 90 90 90;WAVE 0.71073;FILE six.hkl FMT=(3I4,2F8.2);SORT d;"],
+             "stdin": ""},
+            {"id": "refl_hklf5", "files": {"twin.hkl": T("tessor", "reflections/twin.hkl")}, "ends": False,
+             "vary": ["twin.hkl"], "argv": [";CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;READ_HKLF5 twin.hkl OUT NOR;"],
+             "stdin": ""},
         ] + tessor_diffractometer.FIXTURES,
     },
     "fennet": {
@@ -94,7 +146,19 @@ PROGRAMS = {
              "vary": ["data/001001"],
              "argv": ["-ins", "Merlin", "-dir", "data", "-num", "1001", "1002", "-add", "-cod", "mrl"],
              "stdin": "\n\n\n"},
-        ],
+            # An instruction file: lines joined by "&", a comment, two commands.
+            {"id": "fil", "files": {"data/001001": SW("haulier/001001"), "data/001002": SW("haulier/001002"),
+                                    "job.txt": "text:-ins merlin -dir data &\n   -num 1001 1002 &\n-add -cod j\n"
+                                               "! a note\n-ins merlin -dir data -num 1002 -cod b\n"},
+             "vary": ["job.txt", "data/001002"], "argv": ["-fil", "job.txt"], "stdin": "\n\n\n"},
+            # The headers of other instruments' numors listed.
+            {"id": "osprey_inf", "files": {"data/000123": LIB("instruments", "osprey_000123.txt")},
+             "vary": ["data/000123"], "argv": ["-ins", "osprey", "-dir", "data", "-num", "123", "-inf"],
+             "stdin": "\n\n\n"},
+        ] + [{"id": f"{ins}_inf", "files": {f"data/{num:06d}": SW(f"{src}/{num:06d}")}, "vary": [f"data/{num:06d}"],
+              "argv": ["-ins", ins, "-dir", "data", "-num", str(num), "-inf"], "stdin": "\n\n\n"}
+             for ins, src, num in (("lanner", "haulier", 5001), ("saker", "vireo2006/saker", 201),
+                                   ("buzzard", "vireo2006/buzzard", 401))],
     },
     "trimmel": {
         "exe": "programs/trimmel/trimmel", "kind": "console",
@@ -107,7 +171,7 @@ PROGRAMS = {
                                                  "CELL 9.0 9.0 9.0 90 90 90\nWAVE 0.71073\nSPGR P 1\nHKL_T 2\n",
                                      "thpp.hkl": T("trimmel", "thpp.hkl")},
              "vary": ["thpp.hkl"], "argv": ["thpp"], "stdin": "\n"},
-        ],
+        ] + TRIMMEL_JOBS,
     },
     "pelkin06": {
         "exe": "programs/pelkin/pelkin06", "kind": "console",
@@ -173,9 +237,9 @@ PROGRAMS = {
     },
     "plover": {
         "exe": "programs/plover/plover", "kind": "windowed",
-        # code.powder is the calculation's listing: its banner has rules of
-        # asterisks (the program still judges its number fields).
-        "listings": ["vireo.mlf", "*.powder"],
+        "listings": ["*.powder"],
+        # Vireo-2006, started on the pattern without waiting, writes these.
+        "started": ["vireo.mlf", "home/.qxz/vireo.dir"],
         "fixtures": [
             {"id": "nacl_cif", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")}, "vary": ["nacl.cif"],
              "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/nacl.cif\ncommand 40009\nanswer OK\nanswer OK\n"},
@@ -227,6 +291,17 @@ PROGRAMS = {
              "argv": ["pbso4_b.prf"], "queue": "answer OK\n"},
             {"id": "prf_c", "files": {"pbso4_c.prf": T("vireo2006", "pbso4_c.prf")}, "vary": ["pbso4_c.prf"],
              "argv": ["pbso4_c.prf"], "queue": "answer OK\n"},
+            # Files known by their extension.
+        ] + [{"id": "ext_" + name.replace(".", "_"), "files": {name: src}, "vary": [name], "argv": [name],
+              "queue": "answer OK\nanswer OK\n"}
+             for name, src in (("scan.uxd", LIB("patterns", "exports/scan_counts.uxd")),
+                               ("tabs.uxd", LIB("patterns", "exports/scan_2theta_tabs.uxd")),
+                               ("quartz.udf", LIB("patterns", "exports/quartz.udf")),
+                               ("sample.csv", LIB("patterns", "exports/sample_a.csv")),
+                               ("profile.cif", LIB("formats", "cif_profile_2theta.cif")),
+                               ("ni.xys", T("pdf", "golden/ni_xray.xys")),
+                               ("ni.xye", T("pdf", "golden/ni_xray.xys")),
+                               ("ni.pik", T("vireo2006", "peakfit/ni-100-800.pik")))] + [
             # The 2-D mode (command 40169; its window is child 1, its panel
             # dialog 165): an instrument chosen (1577: 3 Lanner, 4 Lannernew,
             # 5 Saker, 6 Buzzard) or read from an instrument file (1656, 1658),
@@ -338,8 +413,17 @@ PROGRAMS = {
              "argv": ["nacl01.dat"], "queue": "answer OK\n"},
             {"id": "xrdml", "files": {"pbso4.xrdml": T("vireo", "pbso4.xrdml")}, "vary": ["pbso4.xrdml"],
              "argv": ["pbso4.xrdml"], "queue": "answer OK\n"},
+            # The settings file of the program folder, read at start-up.
+            {"id": "settings", "files": {"suite/vireo.set": T("vireo", "default_vireo.set"),
+                                         "nacl01.dat": T("vireo", "nacl01.dat")},
+             "vary": ["suite/vireo.set"], "env": {"VIREO": "{run}/suite"}, "argv": ["nacl01.dat"],
+             "queue": "answer OK\n"},
             {"id": "run_cmd", "files": {"run.cmd": SW("vireo_run.cmd"), "NACL01.DAT": T("vireo", "nacl01.dat")},
              "vary": ["run.cmd", "NACL01.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            # A PGF plot file (format -1), as the calculator writes them.
+            {"id": "cmd_pgf", "files": {"run.cmd": "text:FILE F.PGF -1\nSAVE_AS_XY\n",
+                                        "F.PGF": T("tessor", "elements/neutrons_Dy_164.pgf")},
+             "vary": ["F.PGF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_free", "files": {"run.cmd": "text:FILE F.DAT 2\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
                                     "F.DAT": "text:10 0.5 12\n5 6 7 8 9\n"},
              "vary": ["F.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
@@ -388,6 +472,23 @@ PROGRAMS = {
             {"id": "cmd_prf", "files": {"run.cmd": "text:FILE R.PRF 101\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
                                     "R.PRF": "text:PbSO4 test CELL: 8.48 5.39 6.96 90 90 90 SPGR: P n m a\n  2      6     1.90900     1.90900     0.00000     0.00000     0.00000\n 2 1 0 0 1\n      20.10000      20.20000\n 2Theta Yobs Ycal Yobs-Ycal Backg Posr       h\n     20.0000      101       91       10       80\n     20.0500      102       92       10       80\n     20.1000      103       93       10       80\n     20.1500      104       94       10       80\n     20.2000      105       95       10       80\n     20.2500      106       96       10       80\n     20.0500                                          -50 (  1  1  1)   0  1\n     20.1500                                          -50 (  2  0  0)   0  1\n     20.1000                                         -100 (  0  1  1)   0  1\n"},
              "vary": ["R.PRF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            # The PANalytical and Philips layouts of code 13, the DQL form of
+            # code 9 and the multi-scan UXD of code 56.
+            {"id": "cmd_udf", "files": {"run.cmd": "text:FILE Q.UDF 13\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
+                                    "Q.UDF": "text:SampleIdent,s,/\nLabdaAlpha1,1.5406,/\nDataAngleRange,10.0,10.2,/\nScanStepSize,0.1,/\nRawScan\n       1,       2,       3\n"},
+             "vary": ["Q.UDF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_csv", "files": {"run.cmd": "text:FILE C.CSV 13\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
+                                    "C.CSV": "text:K-Alpha1 wavelength,1.5406\nNo. of points,3\n[Scan points]\nAngle,Intensity\n10.0,4\n10.1,5\n10.2,6\n"},
+             "vary": ["C.CSV"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_jcp", "files": {"run.cmd": "text:FILE J.JCP 13\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
+                                    "J.JCP": "text:## TITLE= t\n##$WAVELENGTH ALPHA1= 1.5406\n## FIRSTX= 10.0\n## LASTX=  10.3\n## DELTAX= 0.1\n## NPOINTS= 4\n## XYDATA= X++<Y..Y>\n   10.000         4.0         5.0\n   10.200         6.0         7.0\n## END=\n"},
+             "vary": ["J.JCP"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_dql", "files": {"run.cmd": "text:FILE D.DQL 9\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
+                                    "D.DQL": "text:[Header]\nAlpha1= 1.78897\n[Data]\nAngle,Count,\n10.0,4,\n10.1,5,\n10.2,9,\n"},
+             "vary": ["D.DQL"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_uxd_multi", "files": {"run.cmd": "text:FILE M.UXD 56\nSAVE_AS_XY\n",
+                                    "M.UXD": "text:_START = 10\n_STEPSIZE = 0.1\n_STEPTIME = 1\n_STEPCOUNT = 3\n_WL1 = 1.5406\n_COUNTS\n1 2 3\n; second scan\n_START = 20\n_STEPSIZE = 0.1\n_STEPCOUNT = 2\n_COUNTS\n4 5\n"},
+             "vary": ["M.UXD"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_jana", "files": {"run.cmd": "text:FILE J.PRF 102\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
                                     "J.PRF": "text:   2   0   0   2   3   4\n   1   0   2   0    1   1   25.1234    0.0000\n   1   1   1   1    1   2   26.5000    0.0000\n 999\n20.000 101 100 3.50 20.000 1\n20.050 102 101 3.50 20.050 1\n20.100 103 102 3.50 20.100 1\n20.150 104 103 3.50 20.150 1\n20.200 105 104 3.50 20.200 1\n20.250 106 105 3.50 20.250 1\n999.\n"},
              "vary": ["J.PRF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},

@@ -46,13 +46,16 @@ HOSTILE = ["nan", "inf", "-inf", "1e39", "1e30", "-1e30", "1e-30", "0", "-1",
            "2147483648", "-2147483649", "4294967297", "1e308"]
 TIME_LIMIT = 30
 FSIZE_LIMIT = 1 << 30
+# The files of one run together: a run that writes more is stopped (several
+# files at the size limit would fill a shared disk).
+FOLDER_LIMIT = 3 << 30
 # Lines of a long table that are varied: the first and last ones and a fixed
 # sample of the others.
 LONG_TABLE = 40
 HEAD_LINES = 10
 TAIL_LINES = 5
 SAMPLE_LINES = 15
-KINDS = ["signal", "stale-omp-file", "timeout", "sanitizer", "refused-status0", "refused-finished",
+KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "refused-status0", "refused-finished",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
          "state-changed", "unrefused-shown"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
@@ -131,7 +134,11 @@ def number_forms(num):
 
 def count_candidates(lines, i, body):
     """[(k, value)] of the integers of line i that may count the data after
-    it: from 1 to the number of numbers that follow."""
+    it: on a line of the first 20 with a word on it (a keyword or label, as
+    "BANK 1 600", "Number of peaks: 2"; a line of numbers alone is data), from
+    1 to the number of numbers that follow."""
+    if not re.search(r"[A-Za-z]", body):
+        return []
     after = sum(len(NUMBER.findall(ln)) for ln in lines[i + 1:])
     out = []
     for k, m in enumerate(NUMBER.finditer(body), start=1):
@@ -360,6 +367,33 @@ def failure_variants(name, fixture, baseline):
     return out
 
 
+def special_files(folder, names):
+    """The names in `folder` that are neither regular files, folders nor links."""
+    out = []
+    for n in names:
+        try:
+            m = os.lstat(os.path.join(folder, n)).st_mode
+        except OSError:
+            continue
+        if not (stat.S_ISREG(m) or stat.S_ISDIR(m) or stat.S_ISLNK(m)):
+            out.append(n)
+    return out
+
+
+def folder_size(folder):
+    """Bytes in the files below a folder (links not followed)."""
+    total = 0
+    for base, _dirs, files in os.walk(folder):
+        for fn in files:
+            try:
+                st = os.lstat(os.path.join(base, fn))
+            except OSError:
+                continue
+            if stat.S_ISREG(st.st_mode):
+                total += st.st_blocks * 512
+    return total
+
+
 def is_static(exe):
     """Whether an executable is linked statically (no preload reaches it)."""
     try:
@@ -440,6 +474,8 @@ def snapshot(run):
                 st = os.stat(p)
             except OSError:
                 continue
+            if not stat.S_ISREG(st.st_mode):
+                continue  # a device behind a link is no file written
             out[os.path.relpath(p, run)] = (st.st_size, st.st_mtime_ns)
     return out
 
@@ -456,6 +492,7 @@ class Outcome:
         self.skipped = ""        # why a failure variant could not be set up
         self.device_replaced = ""
         self.stale_omp = ""
+        self.runaway = False     # stopped for writing more than FOLDER_LIMIT
 
 
 def is_listing(fixture, entry, rel):
@@ -630,17 +667,25 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     p = subprocess.Popen(argv, cwd=os.path.join(run, fx.get("cwd", "")), env=env,
                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          preexec_fn=limit_child)
-    try:
-        out, _ = p.communicate(stdin_data, timeout=TIME_LIMIT)
-    except subprocess.TimeoutExpired:
-        o.timed_out = True
+    out = None
+    feed = stdin_data
+    while out is None:
         try:
-            os.killpg(p.pid, signal.SIGKILL)
-        except OSError:
-            pass
-        out, _ = p.communicate()
-    except BrokenPipeError:
-        out, _ = p.communicate()
+            out, _ = p.communicate(feed, timeout=1)
+        except subprocess.TimeoutExpired:
+            feed = None
+            over = time.monotonic() - t0 > TIME_LIMIT
+            big = folder_size(run) > FOLDER_LIMIT
+            if over or big:
+                o.timed_out = over
+                o.runaway = big
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except OSError:
+                    pass
+                out, _ = p.communicate()
+        except BrokenPipeError:
+            out, _ = p.communicate()
     o.seconds = time.monotonic() - t0
     o.status = p.returncode
     o.output = out.decode("latin-1", "replace")
@@ -651,7 +696,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
                 o.stale_omp = shm
         except OSError:
             pass
-    if o.timed_out or o.status in (-signal.SIGKILL, -signal.SIGBUS):
+    if o.timed_out or o.runaway or o.status in (-signal.SIGKILL, -signal.SIGBUS):
         clean_stale_omp_files()
     if os.path.exists(tname):
         with open(tname, "rb") as f:
@@ -667,6 +712,8 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     for rel, st in after.items():
         if rel.startswith(".") or before.get(rel) == st:
             continue
+        if any(fnmatch.fnmatch(rel, pat) for pat in fx.get("started", entry.get("started", []))):
+            continue  # written by a program this one starts, which runs on its own
         o.created.append(rel)
         if is_listing(fx, entry, rel):
             continue
@@ -748,6 +795,8 @@ def judge(entry, v, o, baseline):
     if m:
         line = next((ln for ln in text.splitlines() if SANITIZER.search(ln)), m.group(0))
         found.append(("sanitizer", line.strip()[:200]))
+    elif o.runaway:
+        found.append(("runaway-output", f"more than {FOLDER_LIMIT >> 30} GB written: stopped"))
     elif o.timed_out:
         found.append(("timeout", f"no end within {TIME_LIMIT} s"))
     elif o.stale_omp:
@@ -949,8 +998,13 @@ def main():
     kept_kinds = set()
 
     def run_one(n, v, keep_always=False):
-        run = tempfile.mkdtemp(prefix=n + "-", dir=work)
-        o = run_variant(args.build, table[n], v, run, args.normal_build)
+        try:
+            run = tempfile.mkdtemp(prefix=n + "-", dir=work)
+            o = run_variant(args.build, table[n], v, run, args.normal_build)
+        except OSError as e:  # a full disk of the machine, no fault of the program
+            o = Outcome()
+            o.skipped = f"the run could not be set up: {e}"
+            run = run if "run" in locals() else ""
         if v.vid.endswith(":orig"):
             baselines[(n, v.fixture["id"])] = o
         base = baselines.get((n, v.fixture["id"]))
@@ -967,20 +1021,22 @@ def main():
                 fresh = [k for k, _ in found if (n, k) not in kept_kinds]
                 kept_kinds.update((n, k) for k, _ in found)
             keep_it = keep_it or bool(fresh) or args.keep_all
-        if keep_it:
+        if keep_it and run:
             with lock:
                 if not args.keep:
                     args.keep = tempfile.mkdtemp(prefix="sweep-kept-")
                     print(f"sweep: run folders kept in {args.keep}")
             dest = os.path.join(args.keep, f"{n}__{re.sub(r'[^A-Za-z0-9_.=+-]', '_', v.vid)}")
             shutil.rmtree(dest, ignore_errors=True)
-            shutil.copytree(run, dest, symlinks=True)
+            # links as links, and no device node or FIFO: reading one never ends
+            shutil.copytree(run, dest, symlinks=True, ignore=special_files)
             for fn in os.listdir(run + ".m"):
                 shutil.copy(os.path.join(run + ".m", fn), dest)
             with open(os.path.join(dest, ".sweep-output"), "w") as f:
                 f.write(o.output)
-        shutil.rmtree(run, ignore_errors=True)
-        shutil.rmtree(run + ".m", ignore_errors=True)
+        if run:
+            shutil.rmtree(run, ignore_errors=True)
+            shutil.rmtree(run + ".m", ignore_errors=True)
         return o
 
     try:

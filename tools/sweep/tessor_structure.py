@@ -29,6 +29,26 @@ REFL_CIF = ("text:data_import\n_chemical_name_common 'my sample 1'\n_diffrn_radi
             "   0    0    1    25.00     1.00    1\n  -1    0    0    98.00     2.00    1\n"
             "   0    0    0     0.00     0.00    0\n")
 
+# A structure CIF with the items the calculator checks as its keywords do:
+# Z, the formula sum and the cell deviations.
+Z_FORMULA_CIF = ("text:data_ti\n_cell_length_a 4.5937(2)\n_cell_length_b 4.5937(2)\n_cell_length_c 2.9587(3)\n"
+                 "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                 "_symmetry_space_group_name_H-M 'P 42/m n m'\n_cell_formula_units_Z 2\n"
+                 "_chemical_formula_sum 'Ti O2'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                 "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+                 "Ti1 Ti 0 0 0 0.006\nO1 O 0.3048 0.3048 0 0.008\n")
+
+# A CIF of several blocks as a paper gives them: data_global first, then a
+# block without a structure, then the structure.
+BLOCKS_CIF = ("text:data_global\n_publ_section_title 'Two blocks'\n_journal_year 2020\n"
+              "data_cell_only\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 90\n"
+              "_cell_angle_beta 90\n_cell_angle_gamma 90\n_cell_formula_units_Z 4\n"
+              "data_nacl\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n"
+              "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'F m -3 m'\n"
+              "_cell_formula_units_Z 4\n_chemical_formula_sum 'Na Cl'\nloop_\n_atom_site_label\n"
+              "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+              "_atom_site_U_iso_or_equiv\nNa1 Na 0 0 0 0.01\nCl1 Cl 0.5 0.5 0.5 0.01\n")
+
 AFTER_ARG = ""  # set by programs.py: the settings that write files after a file argument
 
 
@@ -51,6 +71,11 @@ FIXTURES = [
     {"id": "rutile_cell_cif", "files": {"rutile.cif": LIB("formats", "cod_TiO2_rutile.cif")}, "ends": False,
      "vary": ["rutile.cif"], "argv": [],
      "stdin": "CELL rutile.cif\nWRITE_CELL\nSPGR P 42/m n m\nATOM Ti Ti 0 0 0\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n"},
+    {"id": "z_formula_cif_arg", "files": {"ti.cif": Z_FORMULA_CIF}, "vary": ["ti.cif"], "argv": ["ti.cif"], "stdin": ""},
+    {"id": "blocks_cif_arg", "files": {"two.cif": BLOCKS_CIF}, "vary": ["two.cif"], "argv": ["two.cif"], "stdin": ""},
+    {"id": "blocks_read_cif", "files": {"hz.cif": T("tessor", "cif/hashizume.cif")}, "ends": False,
+     "vary": ["hz.cif"], "argv": [],
+     "stdin": "READ_CIF hz.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n"},
     {"id": "refl_file_cif", "files": {"refl.cif": REFL_CIF}, "ends": False,
      "vary": ["refl.cif"], "argv": [],
      "stdin": "FILE refl.cif\nSPGR P 2 2 2\nRINT\nMERGE\nFRIEDEL\nCREATE_CIF out\nQUIT\n"},

@@ -63,7 +63,7 @@ class Variants(unittest.TestCase):
         self.assertEqual(flips, [m() for v, m in sweep.make_variants("fx", "a.txt", data) if "flip" in v])
         # only integers that may count the data after them are varied as counts
         counts = {v.split(":")[2].split("c")[0] for v in vs if re.fullmatch(r"L\d+N\d+c.*", v.split(":")[2])}
-        self.assertEqual(counts, {"L1N1", "L2N1", "L3N2"})
+        self.assertEqual(counts, {"L1N1", "L2N1"})  # a line of numbers alone is data
         kinds = {sweep.variant_kind(v) for v in vs}
         self.assertEqual(kinds, {"orig", "value", "number", "line", "structure"})
 
@@ -173,6 +173,9 @@ class Judge(unittest.TestCase):
         self.assertEqual(self.kinds(self.windowed, o, vid=vid), ["device-replaced"])
         o = outcome(); o.skipped = "no normal build"
         self.assertEqual(self.kinds(self.console, o, vid="fx:*:!fiu-write"), [])
+        # a run that writes without end is stopped and said so
+        o = outcome(status=-9); o.runaway = True
+        self.assertEqual(self.kinds(self.console, o), ["runaway-output"])
         # a stale OpenMP registration file is named for what it is
         o = outcome(status=-7); o.stale_omp = "/dev/shm/__KMP_REGISTERED_LIB_12_0"
         self.assertEqual(self.kinds(self.console, o), ["stale-omp-file"])
@@ -263,6 +266,16 @@ class FailuresAroundTheRun(unittest.TestCase):
                 self.assertEqual((o.status, kinds), (1, []), o.output)
                 o, kinds = self.run_one(how, "printf x > out.txt; exit 0")
                 self.assertEqual(kinds, ["failed-write-status0"], o.output)
+
+    def test_a_kept_folder_holds_no_device_or_fifo(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as d:
+            os.mknod(os.path.join(d, "full"), 0o666 | __import__("stat").S_IFCHR, os.makedev(1, 7))
+            os.mkfifo(os.path.join(d, "fifo"))
+            for n in ("a.txt", "sub"):
+                open(os.path.join(d, n), "w").close()
+            os.symlink("full", os.path.join(d, "link"))
+            self.assertEqual(sorted(sweep.special_files(d, os.listdir(d))), ["fifo", "full"])
 
     def test_a_device_renamed_over_is_found(self):
         o, kinds = self.run_one("devlink", "printf x > .sweep-dev/t && mv .sweep-dev/t .sweep-dev/full; exit 1")

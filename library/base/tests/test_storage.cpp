@@ -39,8 +39,7 @@ TEST(LazyZeroVector, NewEntriesAreZeroOnEveryRoad) {
     v.resize(n);
     EXPECT_TRUE(all_zero(v)) << n;
   }
-  // Two vectors growing in turn: the second allocation leaves the first
-  // vector's block, which is then written with zeros as it grows.
+  // Two vectors growing in turn.
   brtl::lazy_zero_vector<float> a, b;
   a.resize(100);
   std::fill(a.begin(), a.end(), 1.0f);
@@ -54,11 +53,24 @@ TEST(LazyZeroVector, NewEntriesAreZeroOnEveryRoad) {
 TEST(LazyZeroVector, ValuesGivenAreWrittenAndCopiesAreWhole) {
   brtl::lazy_zero_vector<float> v(5, 2.0f);
   v.push_back(4.0f);
+  v.push_back(v[0]);  // an entry of its own storage, which the growth replaces
   v.resize(8);
-  const brtl::lazy_zero_vector<float> w = v;
+  brtl::lazy_zero_vector<float> w = v;
   ASSERT_EQ(w.size(), 8u);
   EXPECT_EQ(w[0], 2.0f);
   EXPECT_EQ(w[5], 4.0f);
+  EXPECT_EQ(w[6], 2.0f);
   EXPECT_EQ(w[7], 0.0f);
   EXPECT_TRUE(w == v);
+  w.assign(3, 7.0f);
+  EXPECT_EQ(w.size(), 3u);
+  EXPECT_EQ(w[2], 7.0f);
+  w = v;
+  EXPECT_TRUE(w == v);
+  brtl::lazy_zero_vector<float> m = std::move(w);
+  EXPECT_TRUE(m == v);
+  EXPECT_TRUE(w.empty());
+  brtl::lazy_zero_vector<float>().swap(m);
+  EXPECT_TRUE(m.empty());
+  EXPECT_EQ(m.data(), nullptr);
 }

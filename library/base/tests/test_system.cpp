@@ -215,6 +215,34 @@ TEST(SystemLayer, ReplaceFileWritesBesideAndRenames) {
   EXPECT_FALSE(fs::exists("rf/none"));
 }
 
+// A replacement whose close fails (the data may never reach the disk, as a
+// file system that reports a full disk at the close does) is a failed
+// write: false, the old file whole, no work file left.  The fault injector
+// fails every close in a second run of this test.
+TEST(SystemLayer, ReplaceFileWithAFailedCloseIsAFailedWrite) {
+  namespace fs = std::filesystem;
+  // The second run works in a folder of its own: it is given the file.
+  if (const char* file = std::getenv("BRTL_TEST_CLOSE_FAILS")) std::_Exit(brtl::sys::replace_file(file, "new\n") ? 0 : 3);
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "the injector's preload cannot come before the sanitizer";
+  const fs::path fiu = brtl::sys::find_program("fiu-run");
+  if (fiu.empty()) GTEST_SKIP() << "fiu-run (fiu-utils) is not installed";
+  fs::create_directories("rc");
+  std::ofstream("rc/a.set") << "old\n";
+  std::ofstream("rc.stdin");
+  setenv("BRTL_TEST_CLOSE_FAILS", fs::absolute("rc/a.set").c_str(), 1);
+  const int status = brtl_test::spawn_and_wait(
+      {fiu.string(), "-x", "-f", "", "-c", "enable name=posix/io/oc/close,failinfo=28", "-c",
+       "enable name=posix/stdio/oc/fclose,failinfo=28", fs::read_symlink("/proc/self/exe").string(),
+       "--gtest_filter=SystemLayer.ReplaceFileWithAFailedCloseIsAFailedWrite"},
+      "rc.stdin", "rc.out");
+  unsetenv("BRTL_TEST_CLOSE_FAILS");
+  EXPECT_EQ(status, 3) << slurp("rc.out");
+  EXPECT_EQ(slurp("rc/a.set"), "old\n");
+  int files = 0;
+  for (const auto& e : fs::directory_iterator("rc")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
 // What is about to be replaced decides how: a link is followed and the file
 // it leads to replaced (the link stays), a device or FIFO is written into
 // and never renamed over, a folder is refused; no work file is left.

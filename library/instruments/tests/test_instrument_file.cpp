@@ -88,8 +88,14 @@ TEST(InstrumentFile, ErrorsAndSections) {
   ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
   EXPECT_TRUE(Current_Instrm.Range_Time_Set);
   EXPECT_EQ(Current_Instrm.Range_Time[3], 20.0f);
-  read("DET_ALPHAS\n1 2\n");  // before any dimension line: 32 x 32
-  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, line 2, reading the efficiency of 2D-detector");
+  // Before any dimension line the table is 32 x 32: one that is not is
+  // blamed on the missing line, at its keyword.
+  read("DET_ALPHAS\n1 2\n");
+  EXPECT_EQ(err_instrm_mess.tstr(),
+            "Error in file: i.geo, line 1: DET_ALPHAS without a DIM_XY, DIM_XZ or DIM_XZP line before it (the "
+            "detector's size)");
+  read("DIM_XY 1 1 2 2\nDET_ALPHAS\n1 2\n");  // with the line, the row that fails
+  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, line 3, reading the efficiency of 2D-detector");
   // the 32 x 32 table is shaped only once its rows are all there
   EXPECT_FALSE(Current_Instrm.Alphas_Set);
   EXPECT_EQ(Current_Instrm.Alphas.v.size(), 0u);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BRTL_String_Utilities_files.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -295,6 +296,20 @@ void decode_therm(std::string_view k) {
       return;
     }
   }
+  // B and U, isotropic or the terms of a tensor, within the bound of every
+  // structure road (the betas have no unit of their own and are not bound
+  // by it).
+  const double bound = therm_b_iso || THERM_BIJ ? brtl::bounds::max_b_iso : brtl::bounds::max_u_iso;
+  for (int i = 1; !THERM_BETA && i <= n; ++i)
+    if (!brtl::bounds::within(v[static_cast<std::size_t>(i)], -bound, bound)) {
+      WRITE_INFO("");
+      const std::string b(brtl::trim(brtl::fmt::edit_f(bound, 10, 2)));
+      WRITE_INFO("  ! THERM: " + std::string(brtl::trim(arg(i + 1))) + " is out of range (-" + b + " to " + b + " A2) !");
+      WRITE_INFO("");
+      WHERE_IN_KEYWORD_FILE();
+      therm_u_iso = therm_b_iso = THERM_UIJ = THERM_BIJ = THERM_BETA = false;
+      return;
+    }
   // The SHELX order 11 22 33 23 13 12 is stored as 11 22 33 12 13 23.
   if (aniso && shelx) std::swap(v[4], v[6]);
   therm_values = v;

@@ -48,7 +48,9 @@ void WRITE_SUPERCELL() {
   const auto& m = SUPERCELL_MULT;
   if (SHOW_DETAILS) {
     WRITE_INFO("");
-    WRITE_INFO(format_line("(A,3(I2,A))", {"  > SUPERCELL: ", m[0], "a * ", m[1], "b * ", m[2], "c"}));
+    // Each multiplier in two columns, 100 in three.
+    auto i2 = [](int v) { return format_line(v >= 100 ? "(I3)" : "(I2)", {v}); };
+    WRITE_INFO("  > SUPERCELL: " + i2(m[0]) + "a * " + i2(m[1]) + "b * " + i2(m[2]) + "c");
     WRITE_INFO("");
   }
   if (!CELL_KNOWN) return;

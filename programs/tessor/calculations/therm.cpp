@@ -17,6 +17,7 @@
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_structure.h"
+#include "tessor_strings.h"
 #include "tessor_stubs.h"
 
 namespace tessor {
@@ -30,6 +31,12 @@ constexpr float eight_pi2 = 78.95684f;
 constexpr float pi = 3.1415927f;
 
 float acosd(float x) { return static_cast<float>(BRTL_Math_General::acosd_dp(x)); }
+
+// A pair of the isotropic listing: each value in F8.4, or whole when it
+// needs more (a B of 1000 A^2 and more).
+std::string iso_pair(float a, float b) {
+  return std::string(5, ' ') + brtl::fmt::free_field(a, 8, 4) + std::string(5, ' ') + brtl::fmt::free_field(b, 8, 4);
+}
 }  // namespace
 
 void calc_therm_iso() {
@@ -41,13 +48,13 @@ void calc_therm_iso() {
     WRITE_INFO("         Biso         Uiso");
     for (int i = 1; i <= nb_therm_values; ++i) {
       float b = therm_values[static_cast<std::size_t>(i)];
-      WRITE_INFO(format_line("(5X,F8.4,5X,F8.4)", {b, b / eight_pi2}));
+      WRITE_INFO(iso_pair(b, b / eight_pi2));
     }
   } else if (therm_u_iso) {
     WRITE_INFO("         Uiso         Biso");
     for (int i = 1; i <= nb_therm_values; ++i) {
       float u = therm_values[static_cast<std::size_t>(i)];
-      WRITE_INFO(format_line("(5X,F8.4,5X,F8.4)", {u, u * eight_pi2}));
+      WRITE_INFO(iso_pair(u, u * eight_pi2));
     }
   }
 }

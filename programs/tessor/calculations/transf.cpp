@@ -336,24 +336,32 @@ std::vector<Vec3f> new_cell_lattice_translations(const Mat3f& M) {
   Mat3f inv{};
   if (!invert(M, inv)) return out;
   Mat3f Q = transpose(inv);
-  // The new cell holds |det| old cells: the old lattice vectors within it,
-  // their components bounded by the largest row sum of M.
-  int r = 1;
+  // The old lattice vectors within the new cell (|det| of them) are the sums
+  // of the three old axes in new coordinates, modulo 1: they are closed
+  // under those three additions from the origin on, so each is found once,
+  // whatever the size of the matrix elements.  A new cell of more old cells
+  // than the operators of a group hold keeps the first MAX_SYMM_OPS.
+  std::array<Vec3f, 3> axes{};
   for (int i = 0; i < 3; ++i) {
-    float s = 0;
-    for (int j = 0; j < 3; ++j) s += std::fabs(M[i][j]);
-    r = std::max(r, static_cast<int>(std::ceil(s)));
+    Vec3f e{0, 0, 0};
+    e[static_cast<std::size_t>(i)] = 1.0f;
+    axes[static_cast<std::size_t>(i)] = mul(Q, e);
   }
-  for (int a = -r; a <= r; ++a)
-    for (int b = -r; b <= r; ++b)
-      for (int c = -r; c <= r; ++c) {
-        Vec3f t = mul(Q, Vec3f{static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)});
-        for (float& x : t) x = mod1(x);
-        bool seen = std::any_of(out.begin(), out.end(), [&](const Vec3f& u) {
-          return std::fabs(u[0] - t[0]) < 1e-3f && std::fabs(u[1] - t[1]) < 1e-3f && std::fabs(u[2] - t[2]) < 1e-3f;
-        });
-        if (!seen) out.push_back(t);
-      }
+  auto seen = [&](const Vec3f& t) {
+    return std::any_of(out.begin(), out.end(), [&](const Vec3f& u) {
+      auto near = [](float a, float b) {
+        const float d = std::fabs(a - b);
+        return d < 1e-4f || d > 1.0f - 1e-4f;
+      };
+      return near(u[0], t[0]) && near(u[1], t[1]) && near(u[2], t[2]);
+    });
+  };
+  for (std::size_t k = 0; k < out.size() && out.size() < static_cast<std::size_t>(MAX_SYMM_OPS); ++k)
+    for (const Vec3f& a : axes) {
+      Vec3f t{out[k][0] + a[0], out[k][1] + a[1], out[k][2] + a[2]};
+      for (float& x : t) x = mod1(x);
+      if (!seen(t) && out.size() < static_cast<std::size_t>(MAX_SYMM_OPS)) out.push_back(t);
+    }
   return out;
 }
 

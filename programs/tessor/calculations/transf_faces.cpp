@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_command_state.h"
@@ -41,7 +42,7 @@ void TRANSF_FACES() {
   std::size_t dot = src.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
     name = src.substr(0, dot) + "_new" + src.substr(dot);
-  std::ofstream out(name, std::ios::trunc);
+  brtl::units::OutputFile out(name, std::ios::trunc);
   if (!out) {
     transf_message("   >>> Error opening the " + name + " file <<<");
     return;

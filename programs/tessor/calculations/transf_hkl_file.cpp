@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_command_state.h"
@@ -42,7 +43,7 @@ void hkl_line(std::string& to, int a, int b, int c, float F, float s, int n) {
 }
 
 // Lines are gathered and written in blocks.
-void flush_block(std::ofstream& o, std::string& block) {
+void flush_block(brtl::units::OutputFile& o, std::string& block) {
   o.write(block.data(), static_cast<std::streamsize>(block.size()));
   block.clear();
 }
@@ -56,13 +57,13 @@ bool TRANSF_HKL_FILE() {
   const std::string ini1 = derived_file_name(source, "_ini_1.HKL");
   const std::string new2 = derived_file_name(source, "_new_2.HKL");
   const std::string ini2 = derived_file_name(source, "_ini_2.HKL");
-  std::ofstream out(trans, std::ios::trunc);
+  brtl::units::OutputFile out(trans, std::ios::trunc);
   if (!out) {
     open_failure(trans);
     return false;
   }
   const bool split = !MATRIX_INTEGRAL;
-  std::ofstream o_ini1, o_new2, o_ini2;
+  brtl::units::OutputFile o_ini1, o_new2, o_ini2;
   if (split) {
     o_ini1.open(ini1, std::ios::trunc);
     o_new2.open(new2, std::ios::trunc);

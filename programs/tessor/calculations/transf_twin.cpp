@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "brtl_units.h"
 #include "BRTL_Math_General_core.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -48,7 +49,7 @@ void CREATE_HKLF5_FILE() {
   std::string source(brtl::trim(HKL_file_name.view()));
   if (file_stem_rest(source).empty()) return transf_message("  >> Erroneous hkl file name !");
   const std::string name = derived_file_name(source, "_hklf5.hkl");
-  std::ofstream out(name, std::ios::trunc);
+  brtl::units::OutputFile out(name, std::ios::trunc);
   if (!out) return transf_message("   >>> Error opening the " + name + " file <<<");
   float crit = ref_overlap_criteria > 0.0f && ref_overlap_criteria < 0.25f ? ref_overlap_criteria : 0.15f;
   int overlapped = 0, single = 0;
@@ -84,7 +85,7 @@ void TWIN_OBVERSE_REVERSE() {
   if (!reflections_held()) return transf_message(" Please input hkl file !");
   transf_message(" Criteria: zero intensity criteria applied on reflections.");
   const std::string name = derived_file_name(brtl::trim(HKL_file_name.view()), "_hklf5.hkl");
-  std::ofstream out(name, std::ios::trunc);
+  brtl::units::OutputFile out(name, std::ios::trunc);
   if (!out) return transf_message("   >>> Error opening the " + name + " file <<<");
   // Classes: obverse, reverse, both, neither.
   double count[4] = {0, 0, 0, 0}, sumI[4] = {0, 0, 0, 0}, sumIs[4] = {0, 0, 0, 0};

@@ -12,6 +12,7 @@
 #include "tessor_io_console.h"
 #include "tessor_recip_chem.h"
 #include "tessor_state.h"
+#include "tessor_strings.h"
 
 namespace tessor {
 
@@ -26,7 +27,9 @@ constexpr float RAD_TO_DEG = 180.0f / 3.1415927f;
 // arcsin in degrees through the arc tangent; the caller checks s^2 < 1.
 float asin_deg(float s) { return std::atan(s / std::sqrt(1.0f - s * s)) * RAD_TO_DEG; }
 
-std::string indices(const brtl::Vec3f& h) { return format_line("(3(1X,F6.2))", {h[0], h[1], h[2]}); }
+std::string indices(const brtl::Vec3f& h) {
+  return " " + brtl::fmt::free_field(h[0], 6, 2) + " " + brtl::fmt::free_field(h[1], 6, 2) + " " + brtl::fmt::free_field(h[2], 6, 2);
+}
 std::string value10(float v) { return std::string(5, ' ') + edit_f(v, 10, 4); }
 
 // One line of the d_hkl listing: `mark` is empty without satellites.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_system.h"
@@ -102,7 +103,7 @@ bool block_id(std::string_view line, std::string& id) {
 
 // An output file created or replaced; one that cannot be created is told.
 struct OutFile {
-  std::ofstream out;
+  brtl::units::OutputFile out;
   explicit OutFile(const std::string& name) : out(resolve_file_name(name), std::ios::binary | std::ios::trunc) {
     if (!out) WRITE_INFO("    !! " + name + " cannot be created !");
   }
@@ -376,7 +377,7 @@ void ADD_HKL_INTO_CIF() {
   if (!in.is_open()) cannot_open(archive);
   if (temp.empty()) cannot_open(target);
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    brtl::units::OutputFile out(temp, std::ios::binary | std::ios::trunc);
     if (!out) cannot_open(target);
     auto put = [&](std::string_view s) { out << brtl::trim_right(s) << '\n'; };
     std::string line;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
@@ -69,7 +70,7 @@ void CREATE_CIF_BUFFER_FILE() {
     return;
   }
   {
-    std::ofstream out(resolve_file_name(list), std::ios::binary | std::ios::trunc);
+    brtl::units::OutputFile out(resolve_file_name(list), std::ios::binary | std::ios::trunc);
     for (const std::string& n : names) out << n << '\n';
     if (!out) {
       WRITE_INFO("   !! The list file " + list + " cannot be written !!");

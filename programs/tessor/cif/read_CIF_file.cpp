@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "BRTL_Crystal_Metrics_functions.h"
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
@@ -69,6 +70,8 @@ std::string_view left_adjusted(std::string_view l) {
   return t.substr(0, t.find_last_not_of(" \t") + 1);
 }
 
+void index_cif_text(CIF_TEXT& text);
+
 }  // namespace
 
 bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
@@ -82,6 +85,16 @@ bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
     if (l.size() > line_size) l.resize(line_size);
     text.lines.push_back(l);
   }
+  index_cif_text(text);
+  return true;
+}
+
+namespace {
+
+// The index of the data names of the text and its first unreadable line.
+void index_cif_text(CIF_TEXT& text) {
+  text.first_word_line.clear();
+  text.bad_line = -1;
   for (std::size_t i = 0; i < text.lines.size(); ++i) {
     std::string_view t = left_adjusted(text.lines[i]);
     if (t.empty()) continue;
@@ -94,6 +107,55 @@ bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
     if (w.empty() || w[0] != '_') continue;
     text.first_word_line.try_emplace(folded_name(w), static_cast<int>(i));
   }
+}
+
+}  // namespace
+
+bool CIF_STRUCTURE_BLOCK(CIF_TEXT& text) {
+  struct Block {
+    std::size_t from, to;
+    std::string name;
+  };
+  std::vector<Block> blocks;
+  for (std::size_t i = 0; i < text.lines.size(); ++i) {
+    const std::string_view t = left_adjusted(text.lines[i]);
+    if (lower_ascii(std::string(t.substr(0, 5))) != "data_") continue;
+    if (!blocks.empty()) blocks.back().to = i;
+    blocks.push_back({i, text.lines.size(), std::string(t.substr(5, t.find_first_of(" \t") - 5))});
+  }
+  if (blocks.size() < 2) return false;
+  // The first block other than data_global that holds a structure (a cell
+  // and atom sites); else the first that holds a cell; else the first.
+  auto holds = [&](const Block& b, std::string_view item) {
+    for (std::size_t i = b.from; i < b.to; ++i) {
+      std::string w;
+      const std::string_view t = left_adjusted(text.lines[i]);
+      if (!t.empty() && first_word(t, w) && folded_name(w) == item) return true;
+    }
+    return false;
+  };
+  const Block* chosen = nullptr;
+  for (const char* need : {"_atom_site_fract_x", "_cell_length_a", ""})
+    for (const Block& b : blocks)
+      if (!chosen && lower_ascii(b.name) != "global" && (!*need || (holds(b, "_cell_length_a") && holds(b, need))))
+        chosen = &b;
+  if (!chosen) chosen = &blocks.front();
+  {
+    std::string title(80, ' ');
+    int first = 1;
+    BRTL_IO_Formats::Read_CIF_Title(text.lines, first, static_cast<int>(text.lines.size()), title);
+    text.file_title = std::string(brtl::trim(title));
+  }
+  // The lines of the other blocks are blanked: the readers see one block,
+  // and every line keeps its number in the file.
+  for (std::size_t i = 0; i < text.lines.size(); ++i)
+    if (i < chosen->from || i >= chosen->to) text.lines[i].clear();
+  index_cif_text(text);
+  WRITE_INFO("");
+  WRITE_INFO("  > " + text.file + " holds " + std::to_string(blocks.size()) + " data blocks: the structure of data_" +
+             chosen->name + " (line " + std::to_string(chosen->from + 1) + ") is read.");
+  WRITE_INFO("    EXTRACT_CIF " + text.file + " writes each block in a file of its own.");
+  WRITE_INFO("");
   return true;
 }
 
@@ -255,11 +317,73 @@ bool cell_items_ok(const CIF_TEXT& text, const std::array<float, 6>& cell) {
   return true;
 }
 
+// The value text of an item whose line the index gives (on its line or
+// alone on the next), without a deviation in brackets; empty for none, "?"
+// or ".".
+std::string item_value_text(const CIF_TEXT& text, std::string_view name, int& at) {
+  at = CIF_ITEM_LINE(text, name);
+  if (at < 0) return "";
+  std::string v;
+  bool found = false;
+  GET_CHAMP_VALUE(text, name, v, found);
+  v = std::string(brtl::trim(v));
+  if (!found || v.empty() || v == "." || v[0] == '_') return "";
+  return v;
+}
+
+// The items that the keywords check and the file gives without them: Z as
+// ZUNIT takes it (above 0, at most 10000), the counts of the formula sum as
+// CHEM takes them, the crystal size as SIZE takes it, the deviations of the
+// cell as CELL_ESD takes them (not negative, 10000 A and 180 degrees at
+// most).  False, with the file, line
+// and item named, when one is refused.
+bool checked_items_ok(const CIF_TEXT& text, const std::array<float, 6>& cell_std) {
+  int at = -1;
+  std::string z = item_value_text(text, "_cell_formula_units_Z", at);
+  if (!z.empty()) {
+    z = z.substr(0, z.find('('));
+    float x = 0.0f;
+    if (!read_free_real(z, x) || !(x > 0.0f) || !(x <= 10000.0f)) {
+      diffrac::bad_value(text.file, at + 1, "_cell_formula_units_Z",
+                         z + " is not a number of formula units (above 0, at most 10000)");
+      return false;
+    }
+  }
+  const std::string f = item_value_text(text, "_chemical_formula_sum", at);
+  if (const std::string fault = f.empty() ? std::string() : FORMULA_FAULT(f); !fault.empty()) {
+    diffrac::bad_value(text.file, at + 1, "_chemical_formula_sum", fault);
+    return false;
+  }
+  // The crystal's dimensions in mm, as the SIZE keyword and a P4P's CSIZE
+  // take them.
+  for (const char* item : {"_exptl_crystal_size_max", "_exptl_crystal_size_mid", "_exptl_crystal_size_min"}) {
+    std::string v = item_value_text(text, item, at);
+    if (v.empty()) continue;
+    v = v.substr(0, v.find('('));
+    float x = 0.0f;
+    if (!read_free_real(v, x) || !brtl::bounds::within(x, 0.0, diffrac::max_crystal_size_mm)) {
+      diffrac::bad_value(text.file, at + 1, item, v + " is not a crystal size of 0 to 100 mm");
+      return false;
+    }
+  }
+  static constexpr std::string_view names[] = {"_cell_length_a",   "_cell_length_b",  "_cell_length_c",
+                                               "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+  for (std::size_t k = 0; k < 6; ++k) {
+    const double bound = k < 3 ? 10000.0 : 180.0;
+    if (brtl::bounds::within(cell_std[k], 0.0, bound)) continue;
+    diffrac::bad_value(text.file, CIF_ITEM_LINE(text, names[k]) + 1, names[k],
+                       "the deviation is not a number of 0 to " + brtl::short_number(bound) + (k < 3 ? " A" : " deg."));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option) {
   CIF_TEXT text;
   if (!LOAD_CIF_TEXT(file_name, text)) text.lines.clear();
+  CIF_STRUCTURE_BLOCK(text);
   READ_CIF_STRUCTURE(text, option);
 }
 
@@ -285,12 +409,13 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   int first = 1;
   std::string title(80, ' ');
   IO::Read_CIF_Title(lines, first, last, title);
+  if (brtl::trim(title).empty() && !text.file_title.empty()) title = text.file_title;
 
   std::array<float, 6> cell{}, cell_std{};
   first = 1;
   IO::Read_CIF_Cell(lines, first, last, cell, &cell_std);
   // A cell refused changes nothing of the job.
-  if (!cell_items_ok(text, cell)) return;
+  if (!cell_items_ok(text, cell) || !checked_items_ok(text, cell_std)) return;
   // The atoms are read and checked before anything of the file is taken: a
   // file whose atoms are refused leaves the job's cell, group and atoms as
   // they were.
@@ -342,8 +467,16 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
     FILE_READ_OK = true;
     return;
   }
-  // The volume of this cell, whatever an earlier cell left, and its system.
+  // The volume of this cell and its deviation, whatever an earlier cell
+  // left, and its system.
   VOLUME_CALCULATION("no_out");
+  {
+    float vol = 0.0f, svol = 0.0f;
+    BRTL_Crystal_Metrics::volume_sigma_from_cell(UNIT_CELL.param, UNIT_CELL.angle, UNIT_CELL.param_ESD,
+                                                 UNIT_CELL.angle_ESD, vol, svol);
+    UNIT_CELL.volume = vol;
+    UNIT_CELL.volume_ESD = svol;
+  }
   keyword_CELL = true;
   GET_CRYSTAL_SYSTEM(cell);
   CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
@@ -555,6 +688,7 @@ void READ_CIF_WITH_ITEMS(std::string_view file_name) {
   // One reading of the file serves the structure and the items.
   CIF_TEXT text;
   if (!LOAD_CIF_TEXT(file_name, text)) text.lines.clear();
+  CIF_STRUCTURE_BLOCK(text);
   READ_CIF_STRUCTURE(text, "?");
   // The items of a file whose cell or atoms were refused are not taken.
   if (!text.lines.empty() && FILE_READ_OK) READ_CIF_INPUT_FILE_OWN(text);

@@ -24,10 +24,20 @@ struct CIF_TEXT {
   std::vector<std::string> lines;
   std::unordered_map<std::string, int> first_word_line;  // 0-based line
   int bad_line = -1;  // first line whose first word has no closing quote (0-based)
+  // The title of the file when the lines of one block are kept (a paper's
+  // title stands in data_global); empty otherwise.
+  std::string file_title;
 };
 
 // Reads the file into `text`; false when it cannot be opened.
 bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text);
+// A text of several data blocks keeps the lines of one: the first block
+// other than data_global that holds a cell and atom sites (else the first
+// with a cell, else the first); the others are blanked, so that every line
+// keeps its number; the title of the whole file is kept in `file_title`.
+// Says which block is read and that EXTRACT_CIF splits the file; false
+// (nothing changed) for a text of one block.
+bool CIF_STRUCTURE_BLOCK(CIF_TEXT& text);
 
 // The value of a data name that stands first on its line, from the first
 // such line: the rest of that line, or the next line when the name stands

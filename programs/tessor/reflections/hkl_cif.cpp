@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "hkl_cif.h"
@@ -208,7 +209,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
   cos_dir_present = cos;
 
   HKL_out_name = (create_P4P ? CIF_job + "_" : std::string()) + (cos ? "import_cos.hkl" : "import.hkl");
-  std::ofstream out(HKL_out_name.tstr());
+  brtl::units::OutputFile out(HKL_out_name.tstr());
   if (DEBUG_mode)
     WRITE_DEBUG_PROC_LEVEL(1, cos ? "READ (with dir. cos.) and CHECK HKL" : "READ (without dir. cos.) and CHECK HKL");
   WRITE_INFO("");

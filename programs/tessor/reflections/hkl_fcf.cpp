@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "hkl_cif.h"
@@ -46,7 +47,7 @@ void write_hkl_copy(const std::string& fcf) {
   const std::string out = named_after(fcf, FCF_HKL_free ? "_fcf.hkl" : "_fcf_sx.hkl");
   const int g = FCF_HKL_free ? 0 : F2_RESCALE_EXPONENT();
   DIVIDE_F2_SIGMA(g);
-  std::ofstream o(out);
+  brtl::units::OutputFile o(out);
   for (int i = 1; i <= n_ref && o; ++i)
     o << format_line(FCF_HKL_free ? "(3I4,2F15.2)" : "(3I4,2F8.2)", {h(i), k(i), l(i), F2(i), sig_F2(i)}) << '\n';
   o.close();

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "brtl_units.h"
 #include "BRTL_Math_General_sort.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -87,7 +88,7 @@ void HKL_DIFF_ROUTINE() {
     if (h_ == 0 && k_ == 0 && l_ == 0) break;
     second.try_emplace({h_, k_, l_}, F, s);
   }
-  std::ofstream out("HKL_diff.hkl");
+  brtl::units::OutputFile out("HKL_diff.hkl");
   for (const std::string& line : a.lines) {
     int h_ = 0, k_ = 0, l_ = 0;
     float F = 0, s = 0;

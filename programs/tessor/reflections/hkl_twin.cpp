@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_file_names.h"
@@ -69,9 +70,9 @@ void READ_HKLF5_FILE() {
   WRITE_INFO("  >> HKLF5 file name: " + name);
   WRITE_INFO(" ");
   std::ifstream in(resolve_file_name(name));
-  std::ofstream nor;
+  brtl::units::OutputFile nor;
   std::string nor_name;
-  std::array<std::ofstream, max_components + 1> comp_file;
+  std::array<brtl::units::OutputFile, max_components + 1> comp_file;
   std::array<std::string, max_components + 1> comp_name;
   if (HKLF5_NOR) {
     nor_name = file_stem(name) + "_NOR" + file_stem_rest(name);

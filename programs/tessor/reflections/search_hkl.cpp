@@ -1,6 +1,7 @@
 // Searches in the reflections held: by indices (with equivalents or Friedel
 // mates), by intensity (observed, zero or negative, observed absences), the
 // survey of the 35 extinction rules, and the equivalents of one reflection.
+#include "brtl_units.h"
 #include "search_hkl.h"
 
 #include <cmath>
@@ -139,7 +140,7 @@ int rule_group(int r, int H, int K, int L) {
 }
 
 // Writes reflection i in the SHELX layout of the derived files.
-void write_reflection(std::ofstream& file, int i) {
+void write_reflection(brtl::units::OutputFile& file, int i) {
   file << f::format_line("(3I4,2F8.2,I4)", {h(i), k(i), l(i), F2(i), sig_F2(i), code(i)});
   if (cos_dir_present)
     for (int j = 1; j <= 6; ++j) file << f::edit_f(cos_dir(i, j), 8, 5);
@@ -147,7 +148,7 @@ void write_reflection(std::ofstream& file, int i) {
 }
 
 // Opens a derived file; false after the message when it cannot be made.
-bool open_derived(std::ofstream& file, Text256& name, std::string_view suffix) {
+bool open_derived(brtl::units::OutputFile& file, Text256& name, std::string_view suffix) {
   name = derived_file_name(HKL_file_name.view(), suffix);
   file.open(std::string(brtl::trim(name.view())));
   if (file) return true;
@@ -251,7 +252,7 @@ void SEARCH_HKL_F2(std::string_view mode_text) {
     return refuse("  !! SPGR keyword mandatory for the search absent reflections procedure !!");
   bool out = pos ? pos_out : neg ? neg_out : absent_out;
   bool write = pos ? pos_write : neg ? neg_write : absent_write;
-  std::ofstream file;
+  brtl::units::OutputFile file;
   if (write) write = open_derived(file, hkl_output_file, pos ? "_POS.hkl" : neg ? "_NEG.hkl" : "_ABSENT.hkl");
   WRITE_INFO("");
   WRITE_INFO(pos   ? "  ... Search for positive intensity reflections: "
@@ -423,7 +424,7 @@ void SEARCH_HKL_LIST() {
   WRITE_INFO("");
   WRITE_INFO("  ... Search for reflections: " + text + "  [#" + f::edit_i(r, r > 0 ? 2 : 3) + "]");
   WRITE_INFO("");
-  std::ofstream selected, others;
+  brtl::units::OutputFile selected, others;
   bool write = list_write && open_derived(selected, hkl_output_file,
                                           (r > 0 ? "_exti_" : "_exti_m") + std::to_string(a) + ".hkl");
   // The suppress file keeps the sign of the rule (the selection file writes it "m").

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_units.h"
 #include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Math_General_sort.h"
 #include "BRTL_Reflections_Utilities_generate.h"
@@ -271,7 +272,7 @@ void CALCUL_GLOBAL_RINT(std::string_view caller_mode, std::string_view output_mo
   bool merge = caller == "merge";
   if (!rint_inputs_ok()) return;
 
-  std::ofstream merged;
+  brtl::units::OutputFile merged;
   if (merge) {
     std::string name = file_stem_rest(HKL_file_name.view()).empty()
                            ? derived_file_name("", "merge.hkl")

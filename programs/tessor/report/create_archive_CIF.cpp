@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
@@ -554,7 +555,7 @@ std::string VARDEX_ID() {
   if (!read_console_line(&answer)) return "19-xxx";
   answer = rtrim(answer);
   if (answer.rfind("19-", 0) != 0) answer = "19-" + std::string(brtl::trim(answer));
-  std::ofstream out("vardex_id", std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile out("vardex_id", std::ios::binary | std::ios::trunc);
   out << answer << "\n";
   if (!out) WRITE_INFO("  ! vardex_id cannot be written: the ID is asked again next time.");
   return answer;

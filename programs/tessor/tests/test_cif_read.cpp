@@ -374,6 +374,129 @@ TEST_F(CifRead, RefusedAtomsKeepTheWholeJob) {
   }
 }
 
+// Z, the counts of the formula sum and the deviations of the cell get the
+// checks of ZUNIT, CHEM and CELL_ESD: a value beyond them refuses the file
+// (the cell typed before stays, and a file on the command line ends with
+// status 1); the values at the bounds are taken.
+TEST_F(CifRead, ItemsThatKeywordsCheckRefuseTheFile) {
+  struct Case {
+    std::string item, value, message;  // message empty: taken
+  };
+  const Case cases[] = {
+      {"_cell_formula_units_Z", "1e30",
+       "    !! odd.cif, line 9: _cell_formula_units_Z: 1e30 is not a number of formula units (above 0, at most 10000); "
+       "the file is not read !!"},
+      {"_cell_formula_units_Z", "0", "line 9: _cell_formula_units_Z: 0 is not a number of formula units"},
+      {"_cell_formula_units_Z", "-4", "line 9: _cell_formula_units_Z: -4 is not a number of formula units"},
+      {"_cell_formula_units_Z", "nan", "line 9: _cell_formula_units_Z: nan is not a number of formula units"},
+      {"_cell_formula_units_Z", "10000", ""},
+      {"_cell_formula_units_Z", "?", ""},
+      {"_chemical_formula_sum", "'Ti O99999'",
+       "    !! odd.cif, line 10: _chemical_formula_sum: the count of O99999 is not a number above 0 and up to 10000; "
+       "the file is not read !!"},
+      {"_chemical_formula_sum", "'Ti O1e30'", "line 10: _chemical_formula_sum: the count of O1e30 is not a number above 0"},
+      {"_chemical_formula_sum", "'Ti O-2147483648'", "line 10: _chemical_formula_sum: the count of O-2147483648 is not"},
+      {"_chemical_formula_sum", "'Ti O-2'", "line 10: _chemical_formula_sum: the count of O-2 is not a number above 0"},
+      {"_chemical_formula_sum", "'Ti Oxx'", ""},
+      {"_chemical_formula_sum", "'Ti O10000'", ""},
+      {"_cell_length_b", "6(999999999)",
+       "    !! odd.cif, line 3: _cell_length_b: the deviation is not a number of 0 to 10000 A; the file is not read !!"},
+      {"_cell_angle_beta", "90.0(1900)", "line 6: _cell_angle_beta: the deviation is not a number of 0 to 180 deg."},
+      {"_cell_length_b", "6.0(1)", ""},
+      {"_exptl_crystal_size_max", "1e30", "line 11: _exptl_crystal_size_max: 1e30 is not a crystal size of 0 to 100 mm"},
+      {"_exptl_crystal_size_max", "-0.2", "line 11: _exptl_crystal_size_max: -0.2 is not a crystal size"},
+      {"_exptl_crystal_size_max", "0.3", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item + " " + c.value);
+    std::string text = "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                       "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+                       "_cell_formula_units_Z 2\n_chemical_formula_sum 'C2'\n_exptl_crystal_size_max 0.2\n"
+                       "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                       "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 0.02\nC2 C 0.2 0.2 0.3 0.02\n";
+    const std::size_t p = text.find(c.item + " ") + c.item.size() + 1;
+    text.replace(p, text.find('\n', p) - p, c.value);
+    tessor_test::write_file("odd.cif", text);
+    auto r = tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;READ_CIF odd.cif;WRITE_CELL;"});
+    EXPECT_EQ(r.status, 0);
+    if (c.message.empty()) {
+      EXPECT_EQ(r.screen.find("the file is not read"), std::string::npos) << r.screen;
+      EXPECT_NE(r.screen.rfind(". unit cell volume =    210.000"), std::string::npos) << r.screen;
+      continue;
+    }
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find(".     c =      7.00000 A"), std::string::npos) << r.screen;
+    EXPECT_EQ(tessor_test::run_tessor({"odd.cif"}).status, 1);
+  }
+}
+
+// A file of several data blocks is read from one: the first block other
+// than data_global that holds a structure.  Cell, group and atoms (and the
+// items: the bad Z of the first block is not seen) come from that block,
+// and the listing says which block was read and how to split the file.
+TEST_F(CifRead, MultiBlockFilesAreReadFromOneBlock) {
+  // The paper layout: data_global first, 20 structures after it; the cell and
+  // the 31 atom sites of data_ethyl98K as iotbx.cif reads them.
+  auto r = tessor_test::run_tessor({";READ_CIF " + std::string(BRTL_TEST_DATA) + "/cif/hashizume.cif;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("hashizume.cif holds 21 data blocks: the structure of data_ethyl98K (line 119) is read.\n"
+                          "      EXTRACT_CIF "),
+            std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find(" writes each block in a file of its own."), std::string::npos);
+  EXPECT_NE(r.screen.find("  . CELL:     8.7038   12.2040    4.9747   93.0210   90.6160   90.3190"), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("  . SPACE GROUP: P -1"), std::string::npos);
+  EXPECT_EQ(r.screen.find("No atoms founded"), std::string::npos);
+  const std::size_t list = r.screen.find(". ATOM LIST:");
+  ASSERT_NE(list, std::string::npos);
+  int rows = 0;
+  for (const std::string& l : tessor_test::lines_of(r.screen.substr(list)))
+    if (l.size() > 40 && l.find("   1.00000   2 ") != std::string::npos) ++rows;
+  EXPECT_EQ(rows, 31);
+
+  const std::string atoms = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                            "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 0.02\nC2 C 0.2 0.2 0.3 0.02\n";
+  tessor_test::write_file("two.cif", "data_first\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n"
+                                     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                     "_cell_formula_units_Z 1e30\n"
+                                     "data_second\n_cell_length_a 7\n_cell_length_b 8\n_cell_length_c 9\n"
+                                     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                     "_symmetry_space_group_name_H-M 'P 1'\n" + atoms);
+  r = tessor_test::run_tessor({";READ_CIF two.cif;"});
+  EXPECT_NE(r.screen.find("two.cif holds 2 data blocks: the structure of data_second (line 9) is read."), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("  . CELL:     7.0000    8.0000    9.0000"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("the file is not read"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("         C1      C     0.10000"), std::string::npos) << r.screen;
+  // One block: no word of blocks.
+  tessor_test::write_file("one.cif", "data_second\n_cell_length_a 7\n_cell_length_b 8\n_cell_length_c 9\n"
+                                     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                     "_symmetry_space_group_name_H-M 'P 1'\n" + atoms);
+  r = tessor_test::run_tessor({";READ_CIF one.cif;"});
+  EXPECT_EQ(r.screen.find("data blocks"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("         C1      C     0.10000"), std::string::npos) << r.screen;
+}
+
+// The volume listed after READ_CIF is that of the cell read, with the
+// deviation of that cell's deviations (none for a file that gives none),
+// not the deviation the cell before left.
+TEST_F(CifRead, VolumeAndItsDeviationFollowTheCellRead) {
+  tessor_test::write_file("plain.cif", "data_t\n_cell_length_a 7\n_cell_length_b 8\n_cell_length_c 9\n"
+                                       "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                       "_symmetry_space_group_name_H-M 'P 1'\n");
+  tessor_test::write_file("esd.cif", "data_t\n_cell_length_a 7.000(2)\n_cell_length_b 8\n_cell_length_c 9\n"
+                                     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                     "_symmetry_space_group_name_H-M 'P 1'\n");
+  auto r = tessor_test::run_tessor({";CELL 6 7 8;CELL_ESD 0.01 0.01 0.01 0 0 0;READ_CIF plain.cif;WRITE_CELL;"});
+  EXPECT_NE(r.screen.find(". unit cell volume =    504.000 A3"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("504.000("), std::string::npos) << r.screen;
+  // sigma(V) = V sigma(a) / a = 504 * 0.002 / 7 = 0.144.
+  r = tessor_test::run_tessor({";CELL 6 7 8;CELL_ESD 0.01 0.01 0.01 0 0 0;READ_CIF esd.cif;WRITE_CELL;"});
+  EXPECT_NE(r.screen.find(". unit cell volume =    504.000(144) A3"), std::string::npos) << r.screen;
+}
+
 // A reflection CIF whose reflections are refused (a row that does not read,
 // an intensity that is not finite) gives back the wavelength and cell it
 // replaced.

@@ -336,6 +336,10 @@ TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCELLSD 0.001 0.001 0.001 0 0.01 0 1e30\n",
        "    !! P.P4P, line 2: CELLSD: a value is out of range"},
       {"CELL p.p4p", "p.p4p", "\n  \n", "    !! P.P4P: the file is empty; nothing is read !!"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nMOSAIC nan 0.5\n", "    !! P.P4P, line 2: MOSAIC: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nMOSAIC 0.5 inf\n", "    !! P.P4P, line 2: MOSAIC: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nMOSAIC -90 0.5\n", "    !! P.P4P, line 2: MOSAIC: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nMOSAIC 0.5 1e30\n", "    !! P.P4P, line 2: MOSAIC: a value is out of range"},
       {"CELL a.m50", "a.m50", "cell " + monoclinic + "\nesdcell 0.001 0.002 1e30 0 0.01 0\n",
        "    !! A.M50, line 2: esdcell: a value is out of range"},
       {"CELL a.m50", "a.m50", "lambda 1.5\ncell nan 9.8765 11.2233 90 104.567 90\n",
@@ -725,6 +729,30 @@ TEST_F(Diffrac, FinalYModulatedStructure) {
   EXPECT_TRUE(has(s.text(), "   \n   . Modulation vector #1   :   0.1250  0.0000  0.3333\n"
                             "   . Modulation vector #2   :   0.0000  0.5000  0.0000\n   \n"));
   EXPECT_EQ(tessor_test::read_file("final_y_mod.HKL"), tessor_test::read_file((data_dir / "final_y_mod_golden.HKL").string()));
+}
+
+// A modulation vector is checked as the QVEC keyword's vectors are: a
+// component that is not a number within +-10 refuses the file, which leaves
+// the job's cell and vectors and writes no reflection file.
+TEST_F(Diffrac, FinalYModulationVectorsBeyondTheirBoundRefuseTheFile) {
+  const std::string good = tessor_test::read_file((data_dir / "final.y").string());
+  for (const char* bad : {"nan", "1e30", "-2147483648", "-10.5"}) {
+    SCOPED_TRACE(bad);
+    reset();
+    kw("CELL 2 3 4 90 90 90");
+    std::string text = good;
+    text.replace(text.find("DK=\"0.0000\""), 12, std::string("DK=\"") + bad + "\"");
+    tessor_test::write_file("final.y", text);
+    fs::remove("final_y_mod.HKL");
+    tessor_test::Screen s;
+    EXPECT_FALSE(CONVERT_FINAL_Y_FILE("final.y"));
+    EXPECT_TRUE(has(s.text(), "    !! final.y, line 6: QVEC: a component is not a number within +-10; the file is not read !!"))
+        << s.text();
+    EXPECT_FALSE(has(s.text(), "Modulation vector #1")) << s.text();
+    EXPECT_FALSE(fs::exists("final_y_mod.HKL"));
+    EXPECT_EQ(MOD_VECTOR_COUNT, 0);
+    expect_cell({2, 3, 4, 90, 90, 90}, "kept");
+  }
 }
 
 TEST_F(Diffrac, FinalYAttributesAndStops) {

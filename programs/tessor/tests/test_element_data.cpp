@@ -562,7 +562,9 @@ TEST(ElementListings, ErrorsAndEdgeCases) {
 TEST(ElementListings, APlotFileThatCannotBeWrittenIsReportedAndTheListingGoesOn) {
   fs::create_directory("neutrons_bcoh.pgf");
   auto r = run_keywords("DATA_NEUTRONS PLOT;DATA_WEIGHT");
-  EXPECT_EQ(r.status, 0);
+  // The run goes on, and ends with status 1: a file was not written.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find("Error opening file neutrons_bcoh.pgf for writing"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find("   \n    !! Unable to write the plot file neutrons_bcoh.pgf !!\n   \n"), std::string::npos);
   EXPECT_TRUE(fs::exists("neutrons_sea.pgf"));
   EXPECT_NE(r.screen.find("       Element        weight"), std::string::npos);

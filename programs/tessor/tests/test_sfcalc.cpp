@@ -6,6 +6,7 @@
 // and a numpy re-implementation of the profile sum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -255,7 +256,7 @@ TEST_F(Sfcalc, ListedReflectionsAreComputedForTheIndicesAsked) {
   EXPECT_LT(absent, head);
   auto rows = table(last, "H   K   L   Mult", 13);
   const auto& fs = oracles()["FS"];
-  ASSERT_EQ(rows.size(), fs.size() + 1);
+  ASSERT_EQ(rows.size(), fs.size());
   for (std::size_t i = 0; i < fs.size(); ++i) {
     EXPECT_EQ(rows[i][0], static_cast<double>(i + 2));  // numbered in the list, the absent one counted
     EXPECT_EQ(rows[i][1], fs[i][0]);
@@ -264,10 +265,8 @@ TEST_F(Sfcalc, ListedReflectionsAreComputedForTheIndicesAsked) {
     EXPECT_NEAR(rows[i][10], fs[i][3], 2e-3 * std::fabs(fs[i][3]) + 2e-3) << i;
     EXPECT_NEAR(rows[i][11], fs[i][4], 2e-3 * std::fabs(fs[i][4]) + 2e-3) << i;
   }
-  // 1.7 0 0 is taken as 1 0 0.
-  EXPECT_EQ(rows.back()[1], 1.0);
-  EXPECT_EQ(rows.back()[2], 0.0);
-  EXPECT_NEAR(rows.back()[10], fs[0][3], 2e-3 * std::fabs(fs[0][3]) + 2e-3);
+  // 1.7 0 0 names no reflection: refused, not taken as 1 0 0.
+  EXPECT_NE(r.screen.find("    ! SF_HKL: 1.7 is not a whole number !\n"), std::string::npos) << r.screen;
   // Without a wavelength there is no angle column.
   r = job(std::string(p21c) + "SF_HKL 1 0 0\n");
   EXPECT_NE(r.screen.find("           H   K   L   Mult   SinTh/Lda          dspc         |Fc|         Phase"),
@@ -639,3 +638,100 @@ TEST_F(Sfcalc, PatternFilesOfAStructureFileTakeItsStem) {
 }
 
 }  // namespace
+
+// Every kind of range reaches d = 0.1 A at most, and the reflections it asks
+// for are counted before the list is made; the refusal names the keyword
+// and the line of the job file, and the value at the bound is taken.
+TEST_F(Sfcalc, RangesBeyondTheBoundAreRefusedBeforeTheListIsMade) {
+  const struct {
+    std::string lines;
+    const char* message;  // nullptr: taken
+  } cases[] = {
+      {std::string(nacl) + "GEN_HKL D_MIN=0.01 D_MAX=10\n", "GEN_HKL: the range reaches d = 0.01 A, below 0.1 A"},
+      {std::string(nacl) + "GEN_HKL D_MIN=0 D_MAX=10\n", "GEN_HKL: the range reaches d = 0 A, below 0.1 A"},
+      // D_STAR words are read as d.
+      {std::string(nacl) + "GEN_HKL D_STAR_MIN=0.05 D_STAR_MAX=2\n", "GEN_HKL: the range reaches d = 0.05 A"},
+      {std::string(nacl) + "WAVE 0.02\nGEN_HKL 2THETA_MIN=0 2THETA_MAX=170\n", "GEN_HKL: the range reaches d = 0.01"},
+      {std::string(nacl) + "WAVE 0.02\nGEN_HKL THETA_MIN=0 THETA_MAX=10\n", "GEN_HKL: the range reaches d = 0.0575"},
+      {std::string(nacl) + "WAVE 0.011\nFC_MAX\n", "FC_MAX: the range reaches d = 0.0212504 A"},
+      {"CELL 100 100 100 90 90 90\nSPGR P 1\nGEN_HKL D_MIN=0.1 D_MAX=10\n",
+       "GEN_HKL: Too many reflections: about 4.19E+09 for d = 0.1 A in the cell 100 100 100 90 90 90 (at most 5000000)"},
+      {"CELL 40 40 40 90 90 90\nSPGR P -1\nGEN_HKL Q_MIN=0 Q_MAX=20\n", "GEN_HKL: Too many reflections: about 8.65E+06 for d = 0.314159 A"},
+      {std::string(nacl) + "GEN_HKL D_MIN=0.1 D_MAX=10\n", nullptr},
+      {std::string(nacl) + "GEN_HKL Q_MIN=0 Q_MAX=62.83\n", nullptr},
+      {std::string(nacl) + "GEN_HKL STL_MIN=0 STL_MAX=5\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto r = job(c.lines);
+    EXPECT_EQ(r.status, 0) << c.lines;
+    const std::size_t lines = std::count(c.lines.begin(), c.lines.end(), '\n');
+    if (c.message) {
+      EXPECT_NE(r.screen.find(std::string("  ! ") + c.message), std::string::npos) << c.lines << r.screen;
+      EXPECT_NE(r.screen.find("   >> in file job.qbf, line " + std::to_string(lines)), std::string::npos) << r.screen;
+      EXPECT_EQ(r.screen.find("reflections in the"), std::string::npos) << c.lines;
+    } else {
+      EXPECT_NE(r.screen.find("   4543"), std::string::npos) << c.lines << r.screen;
+    }
+  }
+}
+
+// A count of a million reflections or more is listed whole; a list that
+// cannot be allocated ends the run with status 1 (run under an address-space
+// limit that the list of four million reflections exceeds).
+TEST_F(Sfcalc, LargeListsAreCountedWholeAndAFailedAllocationEndsTheRun) {
+  auto r = job("CELL 20 20 20 90 90 90\nSPGR P 1\nGEN_HKL D_MIN=0.2 D_MAX=10\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("Nb of reflections in the  0.20000 - 10.00000 d_hkl(A) range: 4187806"), std::string::npos)
+      << r.screen;
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "no prlimit";
+  r = brtl_test::run_with_input("/usr/bin/prlimit", {"--as=100000000", TESSOR_EXE, "job.qbf"}, "");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("! Problem to allocate memory for reflex_HKL array"), std::string::npos) << r.screen;
+}
+
+// The size and strain of a pattern lie within what the headers of its files
+// hold; a refused value stores nothing of the line.
+TEST_F(Sfcalc, SizeAndStrainBeyondTheirFieldsAreRefused) {
+  const struct {
+    const char* option;
+    const char* message;
+  } cases[] = {
+      {"SIZE=1e30", "GEN_HKL: SIZE=1E30 is out of range (1 to 99999)"},
+      {"SIZE=0", "GEN_HKL: SIZE=0 is out of range (1 to 99999)"},
+      {"SIZE=NAN", "GEN_HKL: NAN is not a finite number: the keyword is not taken"},
+      {"STRAIN=-5", "GEN_HKL: STRAIN=-5 is out of range (0 to 0.5)"},
+      {"STRAIN=INF", "GEN_HKL: INF is not a finite number: the keyword is not taken"},
+      {"STRAIN_U=-1", "GEN_HKL: STRAIN_U=-1 is out of range (0 to 99)"},
+      {"SIZE_Y=1000", "GEN_HKL: SIZE_Y=1000 is out of range (0 to 99)"},
+  };
+  for (const auto& c : cases) {
+    fs::remove("tessor_pat_x.prf");
+    auto r = job(std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT " + c.option + "\n");
+    EXPECT_NE(r.screen.find(std::string("  ! ") + c.message + " !"), std::string::npos) << c.option << r.screen;
+    EXPECT_NE(r.screen.find("   >> in file job.qbf, line 6"), std::string::npos) << r.screen;
+    EXPECT_FALSE(fs::exists("tessor_pat_x.prf")) << c.option;
+  }
+  auto r = job(std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT SIZE=99999 STRAIN=0.5\n");
+  EXPECT_EQ(r.status, 0);
+  const std::string prf = read_file("tessor_pat_x.prf");
+  EXPECT_EQ(prf.find('*'), std::string::npos) << prf;
+  EXPECT_NE(prf.find("99999.00"), std::string::npos) << prf;
+}
+
+// The pattern files are checked outputs: a .prf or .xy that cannot be
+// written (a link to a private full device) ends the run with status 1 and
+// the file's name, and the device stays a device.
+TEST_F(Sfcalc, PatternFilesThatCannotBeWrittenEndTheRunWithAnError) {
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  for (const char* file : {"tessor_pat_x.prf", "tessor_pat_x.xy", "tessor_pat_x.pdpf"}) {
+    SCOPED_TRACE(file);
+    for (const char* f : {"tessor_pat_x.prf", "tessor_pat_x.xy", "tessor_pat_x.pdpf"}) fs::remove(f);
+    fs::create_symlink("full", file);
+    auto r = job(std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT_PDPF\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(std::string("Error writing file ") + file), std::string::npos) << r.screen;
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_character_file("full"));
+  }
+}

@@ -322,6 +322,20 @@ TEST_F(StructureInput, ChemicalFormulas) {
                 s.text().find(" Wrong molecular formula: C12X H2 !!") != std::string::npos)
         << bad << s.text();
   }
+  // A count is a number of atoms above 0 and up to 10000: beyond it the
+  // formula is refused with the count named (a count of 99999 left the
+  // molecular weight in asterisks, -2 a negative weight).
+  for (const char* bad : {"TI O99999", "TI O-2", "TI O1E30", "TI O0", "TIO-2147483648"}) {
+    tessor_test::Screen s;
+    kw("CHEM C2 H6");
+    kw(std::string("CHEM ") + bad);
+    EXPECT_EQ(SPECIES_COUNT, 2) << bad;
+    EXPECT_EQ(SFAC_TYPES[1].tstr(), "C") << bad;
+    EXPECT_NE(s.text().find("is not a number above 0 and up to 10000"), std::string::npos) << bad << s.text();
+  }
+  kw("CHEM TI O10000");
+  EXPECT_EQ(SPECIES_COUNT, 2);
+  EXPECT_FLOAT_EQ(CHEM_CONTENT[2], 10000.0f);
 }
 
 TEST_F(StructureInput, CoordinatesWithFractions) {
@@ -473,7 +487,7 @@ TEST_F(StructureInput, ReflectionRequestsKeepTwoLists) {
   kw("HKL 1 1 0");
   EXPECT_EQ(HKL_COUNT, 3);
   EXPECT_NE(screen.text().find("  > HKL:   1.00  1.00  0.00      mult =  12"), std::string::npos);
-  kw("SUPERCELL 2 0 3.7 PCR");
+  kw("SUPERCELL 2 0 3 PCR");
   EXPECT_EQ(SUPERCELL_MULT, (std::array<int, 3>{2, 1, 3}));
   EXPECT_TRUE(SUPERCELL_KNOWN && SUPERCELL_PCR);
   kw("STAR_K OWN");
@@ -879,6 +893,17 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       {"ATOM C4 C 0 0 0 1.2 -1e30", "    ! ATOM: -1E30 is out of range (-99 to 99) !\n"},
       {"GEN_HKL 2THETA_MIN=-1e30 2THETA_MAX=60 PAT", "    ! GEN_HKL: -1E30 is out of range (0 to 180) !\n"},
       {"GEN_HKL STL_MIN=0 STL_MAX=1e30", "    ! GEN_HKL: 1E30 is out of range (0 to 5) !\n"},
+      // Counts and multipliers given as reals that are not whole.
+      {"SUPERCELL 2.5 1 1", "    ! SUPERCELL: 2.5 is not a whole number !\n"},
+      {"SUPERCELL 1 0.5 1", "    ! SUPERCELL: 0.5 is not a whole number !\n"},
+      {"SF_HKL 1.5 0 0", "    ! SF_HKL: 1.5 is not a whole number !\n"},
+      {"FC_MAX 2.5", "    ! FC_MAX: 2.5 is not a whole number !\n"},
+      {"GEN_HKL STL_MIN=0 STL_MAX=0.3 OUT_2.5", "    ! GEN_HKL: 2.5 is not a whole number !\n"},
+      // B and U within the bound of every structure road.
+      {"THERM B_ISO 1e5", "    ! THERM: 1E5 is out of range (-7895.68 to 7895.68 A2) !\n"},
+      {"THERM U_ISO 0.1 -101", "    ! THERM: -101 is out of range (-100.00 to 100.00 A2) !\n"},
+      // A line with more numbers than its keyword takes says so.
+      {"WAVE 1,5", "    ! WAVE: 2 values given: the values after the first are ignored !\n"},
   };
   const std::string head = "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\n";
   std::string job = head;
@@ -918,6 +943,28 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
     EXPECT_NE(text.find("5.00000"), std::string::npos) << text;
   }
   EXPECT_GT(cifs, 0);
+}
+
+// The listings of values at their bounds hold them whole: the indices of
+// HKL (9999), a multiplier of 100, a Z of 10000, a B of 7895 A^2 and the U
+// of 100 A^2; a refused ZUNIT lists the Z that holds.
+TEST_F(StructureRun, ListingsHoldTheValuesAtTheirBounds) {
+  auto r = tessor_test::run_tessor({";CELL 5;HKL 9999 0 0;HKL -999 0 0;SUPERCELL 100 1 1;ZUNIT 10000;ZUNIT -4;"
+                                    "THERM B_ISO 7895 1;THERM U_ISO 100;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screen.find("**"), r.screen.find("*****************************************************************"))
+      << r.screen;
+  for (const char* shown : {"    > HKL:  9999.00  0.00  0.00\n", "    > HKL:  -999.00  0.00  0.00\n",
+                            "         9999.00   0.00   0.00              0.0005       999.9001",
+                            "         -999.00   0.00   0.00              0.0050        99.9000",
+                            "    > SUPERCELL: 100a *  1b *  1c\n", "    > Z (num. of molecular unit):  10000.0\n",
+                            "    ! ZUNIT: -4 is not a number of formula units (Z > 0) !\n   \n"
+                            "    > Z (num. of molecular unit):  10000.0 is kept.\n",
+                            "        7895.0000      99.9913\n", "        100.0000      7895.6841\n"})
+    EXPECT_NE(r.screen.find(shown), std::string::npos) << shown << "\n" << r.screen;
+  r = tessor_test::run_tessor({";ZUNIT -4;"});
+  EXPECT_NE(r.screen.find("    > No Z is given: Z = 1 is used for the formula and the cell content.\n"), std::string::npos)
+      << r.screen;
 }
 
 // A wavelength is met with its bounds as the float it was read in: WAVE
@@ -1076,6 +1123,13 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.ins", "READ_INS a.ins", "11.0 0.05\nO1", "11.0 nan\nO1", "line 8, atom C1: nan is not a finite number"},
       {"a.ins", "READ_INS a.ins", "11.0 0.05\nO1", "11.0 1e30\nO1", "line 8, atom C1: displacement U 1e+30 beyond +-1000"},
       {"a.ins", "READ_INS a.ins", "11.0 0.05\nO1", "11.0 50\nO1", "line 8: atom C1: the displacement parameter is not a number below 10 A2; the file is not read !!"},
+      // Occupancies that the free-variable rules leave coded (the library
+      // reader keeps them as written).
+      {"a.ins", "READ_INS a.ins", "FVAR 1.0\nC1 1 0.1 0.2 0.3 11.0", "FVAR 1.0 0.5\nC1 1 0.1 0.2 0.3 30.25",
+       "line 8: atom C1: the occupancy 30.25 refers to free variable 3, which the file does not define (2 free variables); "
+       "the file is not read !!"},
+      {"a.ins", "READ_INS a.ins", "C1 1 0.1 0.2 0.3 11.0", "C1 1 0.1 0.2 0.3 -21.0",
+       "line 8: atom C1: the occupancy -21 refers to free variable 2, which the file does not define (1 free variable)"},
       {"a.ins", "READ_INS a.ins", "O1 2 0.3", "O1 2 1e39", "line 9, atom O1: 1e39 is not a finite number"},
       {"a.ins", "READ_INS a.ins|CELL a.ins", "ZERR 2 0.001", "ZERR 2 1e39", "line 3: ZERR: the line does not read as Z and six deviations"},
       {"a.ins", "READ_INS a.ins|CELL a.ins", "ZERR 2 0.001", "ZERR nan 0.001", "line 3: ZERR: the line does not read as Z and six deviations"},
@@ -1157,6 +1211,43 @@ TEST_F(StructureRun, ShelxFileCellGivesItsOwnVolume) {
   r = tessor_test::run_tessor({";READ_INS z.ins;CREATE_INS;"});
   EXPECT_EQ(r.screen.find("!!"), std::string::npos) << r.screen;
   EXPECT_NE(tessor_test::read_file("z.ins").find("CELL 0 7.1"), std::string::npos);
+}
+
+// A PCR file whose blanks are tabs reads as the same file with blanks: its
+// cell, wavelength, group and atom (they were passed over without a word),
+// on the READ_PCR road and as the cell of CELL x.pcr; a refused cell of such
+// a file is refused as in the file with blanks.
+TEST_F(StructureRun, PcrFileWithTabsReadsAsWithBlanks) {
+  auto tabbed = [](std::string t) {
+    std::string out;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (t[i] != ' ') {
+        out += t[i];
+        continue;
+      }
+      while (i + 1 < t.size() && t[i + 1] == ' ') ++i;
+      out += '\t';
+    }
+    return out;
+  };
+  tessor_test::write_file("b.pcr", small_pcr);
+  tessor_test::write_file("t.pcr", tabbed(small_pcr));
+  ASSERT_NE(tessor_test::read_file("t.pcr").find("\t<--Space\tgroup\tsymbol"), std::string::npos);
+  auto blanks = tessor_test::run_tessor({";READ_PCR b.pcr;WRITE_CELL;WRITE_WAVE;LST_ATOMS;"});
+  auto tabs = tessor_test::run_tessor({";READ_PCR t.pcr;WRITE_CELL;WRITE_WAVE;LST_ATOMS;"});
+  for (const char* shown : {".     c =      9.30000 A", ".  beta =    100.00000 deg.", "1.54056", "P 1",
+                            "       1   Na       NA       0.10000   0.20000   0.30000"}) {
+    EXPECT_NE(blanks.screen.find(shown), std::string::npos) << shown << blanks.screen;
+    EXPECT_NE(tabs.screen.find(shown), std::string::npos) << shown << tabs.screen;
+  }
+  tabs = tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;CELL t.pcr;WRITE_CELL;"});
+  EXPECT_NE(tabs.screen.rfind(".     c =      9.30000 A"), std::string::npos) << tabs.screen;
+  std::string bad = small_pcr;
+  bad.replace(bad.find("100.0000"), 8, "190.0000");
+  tessor_test::write_file("t.pcr", tabbed(bad));
+  tabs = tessor_test::run_tessor({"t.pcr"}, "END\n");
+  EXPECT_NE(tabs.status, 0);
+  EXPECT_NE(tabs.screen.find("line 11: CELL: Wrong angles values; the file is not read !!"), std::string::npos) << tabs.screen;
 }
 
 // A structure file named on the command line that does not read ends the

@@ -321,6 +321,21 @@ TEST_F(Transf, RewrittenOperatorsGainTheLatticeOfASmallerOldCell) {
   EXPECT_EQ(new_cell_lattice_translations(c).size(), 2u);
 }
 
+// The lattice translations of a new cell are found whatever the size of the
+// matrix elements (a row sum of 1000 searched a box of 2001^3 vectors, for
+// minutes): one for a shear of 1000, eight for 2a 2b 2c, and at most the
+// operators a group holds for a cell of a billion old cells.
+TEST_F(Transf, LatticeTranslationsOfLargeMatricesAreFoundAtOnce) {
+  EXPECT_EQ(new_cell_lattice_translations(brtl::Mat3f{{{1, 0, 0}, {0, 1, 0}, {1000, 0, 1}}}).size(), 1u);
+  EXPECT_EQ(new_cell_lattice_translations(brtl::Mat3f{{{1, 0, 0}, {-1000, 1, 0}, {0, 1000, 1}}}).size(), 1u);
+  const auto t = new_cell_lattice_translations(brtl::Mat3f{{{2, 0, 0}, {0, 2, 0}, {0, 0, 2}}});
+  ASSERT_EQ(t.size(), 8u);
+  for (const auto& v : t)
+    for (float x : v) EXPECT_TRUE(x == 0.0f || x == 0.5f) << x;
+  EXPECT_EQ(new_cell_lattice_translations(brtl::Mat3f{{{1000, 0, 0}, {0, 1000, 0}, {0, 0, 1000}}}).size(),
+            static_cast<std::size_t>(MAX_SYMM_OPS));
+}
+
 // ---------------------------------------------------------------- series
 
 TEST_F(Transf, SeriesListTheirSettingsAndLeaveLaterMatricesFree) {

@@ -196,6 +196,7 @@ std::optional<int> read_dialog_int(std::string_view text) {
 void select_longueurdonde(int pattern) {
   readers::ensure_arrays();
   vp::wave_ok = false;
+  if (vp::command_file_running) return;
   const auto v = ask_real("Vireo: wavelength", "Wavelength of pattern #" + std::to_string(pattern) + " (A):",
                           lambda(pattern));
   if (!v || *v <= 0.1f || pattern < 1 || pattern > static_cast<int>(readers::longueur_d_onde.size())) return;
@@ -205,6 +206,7 @@ void select_longueurdonde(int pattern) {
 
 void dialog_box_coefficient(int pattern) {
   vp::coef_ok = false;
+  if (vp::command_file_running) return;
   const auto v = ask_real("Vireo: conversion coefficient",
                           "Coefficient p1 of pattern #" + std::to_string(pattern) + ":", coefficient(pattern));
   if (!v || std::fabs(*v) < tiny || pattern < 1 || pattern > static_cast<int>(vp::p1.size())) return;

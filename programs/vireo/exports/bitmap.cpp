@@ -35,7 +35,10 @@ void create_bmp_file(std::string_view mode) {
     return;
   }
   if (!write_bmp_file(path, message)) {
-    realwin::message_box("! Unable to save as Bitmap file !", "Vireo message:", 0);
+    // A command file's picture is named as its data file gave it.
+    realwin::message_box(mode.substr(0, 3) == "CMD" ? "! Unable to save as Bitmap file " + path + " !"
+                                                    : std::string("! Unable to save as Bitmap file !"),
+                         "Vireo message:", 0);
     view::log(" => " + message);
     return;
   }

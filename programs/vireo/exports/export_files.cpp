@@ -11,6 +11,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "calculations/calculations.h"
 #include "exports/data_exports.h"
 #include "plotting/plotting.h"
@@ -50,11 +51,11 @@ bool append_lines(const fs::path& path, const std::string& text) {
   if (ec) return false;
   bool ok = false;
   {
-    std::ofstream out(path, std::ios::binary | std::ios::app);
+    // Judged as a data file; a failed write or close is the run's fault.
+    brtl::units::OutputFile out(path.string(), std::ios::out | std::ios::app);
     if (out) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
-      out.flush();
-      ok = static_cast<bool>(out);
+      ok = out.close();
     }
   }
   if (!ok) {

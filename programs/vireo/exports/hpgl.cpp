@@ -245,7 +245,7 @@ void ecrire_texte_hp() {
     int k = 0;
     for (int ip : view::drawn_patterns()) {
       positionnement_hp(hp_x1 - 2000, hp_y1 - 500 - 250.0f * static_cast<float>(++k));
-      ecrire_hp(view::listed_name(ip));
+      ecrire_hp(view::legend_name(ip));
     }
   }
   for (const view::ReflectionLabel& l : view::reflection_labels([](float x) { return inside_x(map_x(x)); })) {

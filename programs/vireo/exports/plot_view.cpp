@@ -12,6 +12,7 @@
 #include "brtl_numeric.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "exports/exports.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
@@ -241,9 +242,23 @@ std::vector<ReflectionLabel> screen_reflection_labels(const std::function<bool(f
 }
 
 std::string profile_file_name() {
+  // The profile's first curve holds the file it was read from (an export
+  // changes the data file's name to its own, a profile read from the
+  // command line leaves the last one chosen empty).
+  std::string file;
+  if (!vp::data_file.empty() && !brtl::trim(vp::data_file[0].title).empty()) file = vp::data_file[0].name;
+  if (brtl::trim(file).empty()) file = vp::last_profile_file.empty() ? vp::data_file_name : vp::last_profile_file;
   std::string name, folder;
-  macros::get_name_directory(brtl::trim(vp::last_profile_file.empty() ? vp::data_file_name : vp::last_profile_file),
-                             name, folder);
+  macros::get_name_directory(brtl::trim(file), name, folder);
+  return trimmed(name);
+}
+
+std::string legend_name(int p) {
+  if (p < 1 || p > static_cast<int>(vp::data_file.size())) return {};
+  const std::string title = trimmed(vp::data_file[p - 1].title);
+  if (!title.empty()) return title;
+  std::string name, folder;
+  macros::get_name_directory(brtl::trim(vp::data_file[p - 1].name), name, folder);
   return trimmed(name);
 }
 
@@ -269,10 +284,7 @@ Axis y_axis(float length) {
           pl::y_min_plot, pl::y_max_plot - pl::y_min_plot, length, pl::y_start_auto && pl::y_end_auto};
 }
 
-std::string graduation_label(float value, int decimals) {
-  if (decimals <= 0) return trimmed(brtl::fmt::edit_i(brtl::int_trunc(value), 16));
-  return trimmed(brtl::fmt::edit_f(value, 16, decimals));
-}
+std::string graduation_label(float value, int decimals) { return pl::tick_label(value, decimals); }
 
 namespace {
 
@@ -328,14 +340,15 @@ bool choose_file(std::string_view title, std::string_view filters, std::string_v
 
 bool write_whole_file(const std::string& path, std::string_view shown, const std::string& content,
                       std::string& message) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  // A picture file that cannot be opened, written or closed is the run's
+  // write fault (the run then ends with status 1).
+  brtl::units::OutputFile out(path, std::ios::out | std::ios::binary | std::ios::trunc);
   if (!out) {
     message = "! Error opening the " + trimmed(shown) + " file !";
     return false;
   }
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (!out) {
+  if (!out.close()) {
     // A partial picture is not left behind (a device such as a printer
     // port is never removed).
     std::error_code ec;

@@ -56,6 +56,9 @@ std::vector<ReflectionLabel> screen_reflection_labels(const std::function<bool(f
 // The names of the profile file and of the patterns in the list.
 std::string profile_file_name();
 std::string listed_name(int pattern);
+// The name of a pattern in the plot's list of files: the name of a profile
+// curve ("Yobs", "Bragg_position"), else its bare file name.
+std::string legend_name(int pattern);
 
 // One axis of the frame as the last redraw graduated it: n major
 // intervals from `first` by `step`, the view from `min` over `span`, drawn

@@ -505,7 +505,7 @@ void ecrire_texte_ps() {
     for (int ip : view::drawn_patterns()) {
       colour_line(view::name_colour(ip));
       positionnement_ps(ps_xmax - 100, ps_ymax - 30 - 10.0f * static_cast<float>(++c));
-      ecrire_ps(view::listed_name(ip), "");
+      ecrire_ps(view::legend_name(ip), "");
     }
   }
   if (indices_labels_shown || reflection_positions_shown) {
@@ -628,9 +628,8 @@ std::string ps_string(std::string_view text) {
 }
 
 bool write_postscript_file(const std::string& path, std::string& message) {
-  std::string name, folder;
-  macros::get_name_directory(path, name, folder);
-  return view::write_whole_file(path, name, document(), message);
+  // The messages name the file as it was given, with its folder.
+  return view::write_whole_file(path, path, document(), message);
 }
 
 void create_postscript_file(std::string_view mode) {

@@ -126,7 +126,7 @@ namespace {
 // Entry i of a picked list counted by slot `slot`; a list not yet copied
 // out of its slot (its mode still on) is read from the slot's column,
 // never beyond what the list holds.
-float list_entry(const std::vector<float>& v, int i, int slot, const std::vector<float>* column) {
+float list_entry(const std::vector<float>& v, int i, int slot, const vp::PatternStore* column) {
   if (i <= static_cast<int>(v.size())) return v[static_cast<std::size_t>(i - 1)];
   if (!column) return 0.0f;
   return (*column)[static_cast<std::size_t>(slot - 1) * static_cast<std::size_t>(vp::Max_Points) +

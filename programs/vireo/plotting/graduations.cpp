@@ -65,10 +65,6 @@ int label_decimals(float first, float step, int count) {
   for (int k = 0; k <= count; ++k) d = std::max(d, macros::determ_format(first + static_cast<float>(k) * step, 4));
   return d;
 }
-std::string label(float v, int decimals) {
-  if (decimals == 0) return std::to_string(brtl::nint(v));
-  return std::string(brtl::trim(brtl::fmt::edit_f(v, 16, decimals)));
-}
 
 float width_of(int units) { return 0.001f * static_cast<float>(units); }
 float length_of(int units) { return 0.0025f * static_cast<float>(units); }
@@ -76,6 +72,15 @@ float length_of(int units) { return 0.0025f * static_cast<float>(units); }
 float font_height(const vp::Settings::Font& f) { return 0.002f * static_cast<float>(f.size > 0 ? f.size : 12); }
 
 }  // namespace
+
+std::string tick_label(float v, int decimals) {
+  if (decimals <= 0) return std::to_string(brtl::nint(v));
+  std::string t(brtl::trim(brtl::fmt::edit_f(v, 16, decimals)));
+  // A value that rounds to zero is labelled without a sign ("-0.00" from
+  // -1e-9 on a scan from -0.05 to 0.05).
+  if (!t.empty() && t[0] == '-' && t.find_first_not_of("-0.") == std::string::npos) t.erase(0, 1);
+  return t;
+}
 
 void graduations_automatiques(float vmin, float vmax, float& step, int& count, float& first, float& last) {
   step = 0.1f * (vmax - vmin);
@@ -160,7 +165,7 @@ void new_trace_cadre() {
       }
     }
     if (write_x_grad) {
-      const std::string t = label(x_grad_first + static_cast<float>(k) * x_grad_step, xd);
+      const std::string t = tick_label(x_grad_first + static_cast<float>(k) * x_grad_step, xd);
       realwin::select_font(xfont.face, font_height(xfont), xfont.italic, xfont.bold);
       realwin::write_text(t, x - 0.01f * static_cast<float>(t.size()) * 0.5f, frame_bottom + 0.02f, 0);
     }
@@ -180,7 +185,7 @@ void new_trace_cadre() {
     const float pos = y_pos(k), y = frame_bottom - pos;
     const float v = y_grad_first + static_cast<float>(k) * y_grad_step;
     if (write_y_grad && (v >= 0.0f || s.write_y_negative_graduations)) {
-      const std::string t = label(v, yd);
+      const std::string t = tick_label(v, yd);
       realwin::select_font(yfont.face, font_height(yfont), yfont.italic, yfont.bold);
       // The estimate from the characters' count is too narrow for the wide
       // digits of some faces: the label never ends under the frame line.

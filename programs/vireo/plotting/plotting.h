@@ -76,6 +76,9 @@ void calcul_extrema();
 void calcul_yextrema_range();
 // View back to the data extrema, no zoom, automatic graduations.
 void init_grad();
+// The text of a tick label with `decimals` decimals (0: the nearest whole
+// number); a value that rounds to zero has no sign.
+std::string tick_label(float value, int decimals);
 
 void trace_des_points();
 void trace_symbole(float x, float y, int marker, float size, int colour);

@@ -231,7 +231,9 @@ bool transf_x_space(std::string_view from, std::string_view to) {
     // The wavelength (0.1 angstrom or less) or the coefficient was refused:
     // the values, the legend and the read-out stay in their space.
     if (f == Space::inv_d) multiplication_x(2.0f);
-    realwin::message_box(" ! No valid wavelength or coefficient: the X values have not been converted !",
+    // A command file names its line instead.
+    if (!vp::command_file_running)
+      realwin::message_box(" ! No valid wavelength or coefficient: the X values have not been converted !",
                          "Vireo message:", 0);
     return false;
   }

@@ -2,6 +2,7 @@
 // drawn patterns' names with a sample of each pattern's marker and line.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,15 @@ void display_legendes() {
   const std::string y_legend(brtl::trim_right(readers::y_legend));
   if (!brtl::trim(y_legend).empty()) {
     use_font(s.fonts[2], s.legends[1].rotation);
-    realwin::write_text(y_legend, s.legends[1].x, s.legends[1].y, s.text_colors[2]);
+    float x = s.legends[1].x;
+    // Upright, the legend stays left of the widest Y label (labels up to
+    // 70000 reached it): its ink spans about a font height across its
+    // place, half of it on each side.
+    if (std::fabs(std::fabs(s.legends[1].rotation) - 90.0f) < 1.0f) {
+      const float across = realwin::get_font_data() * realwin::x_pixel_to_portion(1) / realwin::y_pixel_to_portion(1);
+      x = std::max(std::min(x, y_labels_left - 0.005f - 0.6f * across), 0.6f * across);
+    }
+    realwin::write_text(y_legend, x, s.legends[1].y, s.text_colors[2]);
   }
   const std::string title(brtl::trim_right(plot_title));
   if (!brtl::trim(title).empty()) {
@@ -118,7 +127,11 @@ void display_file_name() {
   float x = s.legends[3].x;
   float reach = heading.empty() ? 0.0f : realwin::get_text_extent(heading) - 0.025f;
   for (const Entry& e : entries) reach = std::max(reach, realwin::get_text_extent(e.line));
-  const float right = frame_right - 0.005f;
+  // A real display draws a text a little wider than the kit measures it
+  // (up to a few per cent in its fonts): the list keeps that much clear of
+  // the frame line, so that "4. Bragg_position" never ends on it.
+  reach *= 1.05f;
+  const float right = frame_right - 0.01f;
   if (x + reach > right) x = std::max(frame_left + 0.025f, right - reach);
   if (!heading.empty()) realwin::write_text(heading, x - 0.025f, y0 - 0.025f, profile_plot() ? s.text_colors[0] : 0);
   int k = 0;

@@ -138,11 +138,14 @@ bool x_min_auto = false, x_max_auto = false, y_min_auto = false, y_max_auto = fa
 void new_dialog_box_zoom() {
   std::vector<realwin::DialogItem> it;
   realwin::set_dialog_item(it, 2, "Auto");
-  auto row = [&](std::string label, const std::string& value, bool check) {
+  // Each row's check box says what it does beside it: the form lays the
+  // rows one under the other, and the "Auto" heading of their column is
+  // out of view when it scrolls.
+  auto row = [&](std::string label, const std::string& value, bool check, const char* box = "Auto") {
     if (label.size() > 32) label.resize(32);
     realwin::set_dialog_item(it, 2, label);
     realwin::set_dialog_item(it, 11, value);
-    realwin::set_dialog_item(it, 6, "", check ? 1 : 0);
+    realwin::set_dialog_item(it, 6, box, check ? 1 : 0);
   };
   // The five rows of an axis; the index of its first item.
   auto axis_rows = [&](const std::string& n, float all_min, float all_max, float full_min, float full_max,
@@ -163,8 +166,10 @@ void new_dialog_box_zoom() {
                                         nb_y_grad, y_grad_automatic, y_grad_start_user, y_start_auto,
                                         y_grad_end_user, y_end_auto);
   const std::size_t minor_first = it.size();
-  row("Number of minor X intervals:", text_of(static_cast<float>(x_minor_nb)), x_extra_minor);
-  row("Number of minor Y intervals:", text_of(static_cast<float>(y_minor_nb)), y_extra_minor);
+  row("Number of minor X intervals:", text_of(static_cast<float>(x_minor_nb)), x_extra_minor,
+      "Also outside the first and last graduations");
+  row("Number of minor Y intervals:", text_of(static_cast<float>(y_minor_nb)), y_extra_minor,
+      "Also outside the first and last graduations");
   realwin::set_dialog_item(it, 1, "OK", 1);
   realwin::set_dialog_item(it, 1, "Cancel", 2);
   const std::vector<std::string> initial = {it[x_first + 1].text, it[x_first + 4].text, it[y_first + 1].text,

@@ -65,6 +65,7 @@ void data_cpi() {
   if (!next_line(line)) return read_error(": line 5 (target) ");
   float wave = 0.0f;
   if (!number_line(wave)) return read_error(": line 6 (wavelength) ");
+  if (!file_wavelength(wave, "the wavelength", 6)) return;
   longueur_d_onde[p - 1] = wave;
   bool found = false;
   while (!found && next_line(line)) found = line.compare(0, 8, "SCANDATA") == 0;

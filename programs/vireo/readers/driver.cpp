@@ -28,7 +28,7 @@ namespace vp = vireo::vireo_params;
 void ensure_arrays() {
   const auto p = static_cast<std::size_t>(std::max(vp::Max_Patterns, 0));
   const auto n = static_cast<std::size_t>(std::max(vp::Max_Points, 0));
-  if (sigY.size() != p * n) sigY.assign(p * n, 0.0f);
+  if (sigY.size() != p * n) sigY = vp::PatternStore(p * n);
   if (tmp_sigY.size() != n) tmp_sigY.assign(n, 0.0f);
   if (longueur_d_onde.size() != p) longueur_d_onde.assign(p, 0.0f);
   if (sigma.size() != p) sigma.assign(p, false);
@@ -55,7 +55,8 @@ void free_values(std::string_view text, std::vector<double>& out) {
     std::size_t j = i;
     while (j < text.size() && !sep(text[j])) ++j;
     std::string_view field = text.substr(i, j - i);
-    if (field[0] == '+') field.remove_prefix(1);
+    // A leading plus sign, never one before another sign ("+-1" is no number).
+    if (field[0] == '+' && (field.size() < 2 || (field[1] != '-' && field[1] != '+'))) field.remove_prefix(1);
     double v = 0.0;
     const auto r = std::from_chars(field.data(), field.data() + field.size(), v);
     if (r.ec != std::errc() || r.ptr != field.data() + field.size() || !std::isfinite(v)) {
@@ -173,10 +174,33 @@ bool file_real(double x, double lo, double hi, std::string_view what, long long 
                 line);
 }
 
+bool file_wavelength(double lambda, std::string_view what, long long line) {
+  const std::string fault = brtl::bounds::wavelength_fault(lambda);
+  if (fault.empty()) return true;
+  read_error(line_of(line) + ": " + std::string(what) + ": " + fault);
+  return false;
+}
+
+bool file_wave_ratio(double ratio, std::string_view what, long long line) {
+  return file_real(ratio, 0.0, 1000.0, what, line);
+}
+
 bool scan_start_step(double first, double step, std::string_view first_what, std::string_view step_what,
                      long long line) {
   return file_real(first, -max_abs_x, max_abs_x, first_what, line) &&
          file_real(step, 0.0, max_x_step, step_what, line, true);
+}
+
+void say_fewer_read(std::string_view prefix, std::initializer_list<ReadCount> counts, const std::string& title) {
+  std::string listed;
+  for (const ReadCount& c : counts)
+    if (c.read < c.wanted)
+      listed += (listed.empty() ? "" : ", ") + std::to_string(c.read) + " of " + std::to_string(c.wanted) + " " + c.what;
+  if (listed.empty()) return;
+  const std::string text =
+      " ! " + std::string(prefix) + listed + " read in " + std::string(brtl::trim(vp::data_file_name)) + " !";
+  realwin::message_box(text, title, 0);
+  if (vp::settings.log_switch) write_log_file(" =>" + text);
 }
 
 void reader_problem(const std::string& text, const std::string& log_line) {
@@ -265,7 +289,7 @@ void increase_maxpoints(int& count) {
   read_ok = false;
 }
 
-void get_header_info(std::string_view raw) {
+bool get_header_info(std::string_view raw, long long line_number) {
   const int n = vp::pattern_count;
   const std::string line = macros::u_case(raw);
   auto after = [&](std::size_t from) -> std::string {
@@ -278,12 +302,16 @@ void get_header_info(std::string_view raw) {
   if (line.find("DIFFRACTOMETER") != std::string::npos) {
     if (n >= 1 && n <= static_cast<int>(diffractometer.size()))
       diffractometer[n - 1] = trimmed(after(15)).substr(0, 64);
-    return;
+    return true;
   }
-  if (line.find("WAVE") == std::string::npos) return;
-  if (raw.find(':') == std::string_view::npos && raw.find('=') == std::string_view::npos) return;
+  if (line.find("WAVE") == std::string::npos) return true;
+  if (raw.find(':') == std::string_view::npos && raw.find('=') == std::string_view::npos) return true;
   const auto v = free_values(brtl::trim(after(std::string::npos)));
-  if (v.empty()) return;
+  if (v.empty()) return true;
+  if (!file_wavelength(v[0], "the WAVE comment", line_number)) return false;
+  if (v.size() == 3 && (!file_wavelength(v[1], "the WAVE comment", line_number) ||
+                        !file_wave_ratio(v[2], "the WAVE comment's ratio", line_number)))
+    return false;
   if (n >= 1 && n <= static_cast<int>(longueur_d_onde.size())) longueur_d_onde[n - 1] = static_cast<float>(v[0]);
   if (v.size() == 1) wave_1 = static_cast<float>(v[0]);
   if (v.size() == 3) {
@@ -296,6 +324,7 @@ void get_header_info(std::string_view raw) {
     wave_2 = 1.54439f;
     wave_ratio = 0.5f;
   }
+  return true;
 }
 
 void lecture_lignes_commentaires(std::ifstream& unit, std::string_view file) {
@@ -316,7 +345,7 @@ void lecture_lignes_commentaires(std::ifstream& unit, std::string_view file) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!is_comment(line)) break;
     ++count;
-    get_header_info(line.substr(0, 132));
+    if (!get_header_info(line.substr(0, 132), count)) return;
   }
   unit.clear();
   unit.seekg(0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_bounds.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
@@ -29,25 +30,36 @@ void gsas_problem(const std::string& text, const std::string& log_line) {
   read_ok = false;
 }
 
-// Reads `count` records of fixed fields (widths and implied decimals of one
-// record, `per_line` records a line) into `out` (count * widths.size()).
-// Stops quietly at the end of the file or at a field that is no number.
-void read_fixed(int count, const std::vector<std::size_t>& widths, const std::vector<int>& decimals, int per_line,
-                std::vector<double>& out) {
+// Reads up to `count` records of fixed fields (widths and implied decimals
+// of one record, `per_line` records a line) into `out`; the number of whole
+// records read.  Stops at the end of the file, at a field that is no number
+// and at a record beyond the text of its line (the data ended there).
+int read_fixed(int count, const std::vector<std::size_t>& widths, const std::vector<int>& decimals, int per_line,
+               std::vector<double>& out) {
   out.assign(static_cast<std::size_t>(count) * widths.size(), 0.0);
   std::string line;
   int done = 0;
   while (done < count) {
-    if (!next_line(line)) return;
+    if (!next_line(line)) return done;
+    const std::size_t text_end = brtl::trim_right(line).size();
     std::size_t col = 0;
-    for (int r = 0; r < per_line && done < count; ++r, ++done)
+    for (int r = 0; r < per_line && done < count; ++r, ++done) {
+      if (col >= text_end) return done;
       for (std::size_t k = 0; k < widths.size(); ++k) {
         float v = 0.0f;
-        if (!fixed_real(line, col, widths[k], v, decimals[k])) return;
+        if (!fixed_real(line, col, widths[k], v, decimals[k])) return done;
         out[static_cast<std::size_t>(done) * widths.size() + k] = v;
         col += widths[k];
       }
+    }
   }
+  return done;
+}
+
+// A bank whose header counts more points than the file holds keeps the
+// points read and says so.
+void fewer_points(double bank, int read, int wanted) {
+  say_fewer_read("BANK " + brtl::short_number(bank) + ": ", {{read, wanted, "points"}}, "Vireo message: GSAS data");
 }
 
 // Reads `wanted` free-format values over as many lines as they take.
@@ -96,6 +108,8 @@ bool number_word(const std::string& w, double& v) {
 }  // namespace
 
 void dialog_box_2theta_tof() {
+  // A command file asks nothing: the type stays as a Cancel leaves it.
+  if (vp::command_file_running) return;
   std::vector<realwin::DialogItem> items;
   realwin::set_dialog_item(items, 7, "Constant Wavelength data", x_is_tof ? 0 : 1);
   realwin::set_dialog_item(items, 7, "Time of flight data", x_is_tof ? 1 : 0);
@@ -184,6 +198,8 @@ void read_gsas() {
       return;
     }
     const bool constant = bintyp == "CONST";
+    const int wanted = n_points;
+    int read = n_points;
     const std::string bad_std = " => Only BINTYP=CONST is allowed for standard data";
     const std::string bad_std_log = " => Problem: Only BINTYP=CONST is allowed for standard data";
     if (type != "ALT") {
@@ -210,8 +226,8 @@ void read_gsas() {
     auto S = [&](int i) -> float& { return sigY[base + static_cast<std::size_t>(i)]; };
     if (type == "STD") {
       if (!constant) return gsas_problem(bad_std, bad_std_log);
-      read_fixed(n_points, {2, 6}, {0, 0}, 10, values);
-      for (int i = 0; i < n_points; ++i) {
+      read = read_fixed(n_points, {2, 6}, {0, 0}, 10, values);
+      for (int i = 0; i < read; ++i) {
         float c = static_cast<float>(values[2 * i]);
         Y(i) = static_cast<float>(values[2 * i + 1]);
         if (Y(i) < 1.0e-5f) Y(i) = 1.0f;
@@ -223,8 +239,8 @@ void read_gsas() {
       if (!constant)
         return gsas_problem("=> Only BINTYP=CONST is allowed for ESD data",
                             "=> Problem: only BINTYP=CONST is allowed for ESD data");
-      read_fixed(n_points, {8, 8}, {0, 0}, 5, values);
-      for (int i = 0; i < n_points; ++i) {
+      read = read_fixed(n_points, {8, 8}, {0, 0}, 5, values);
+      for (int i = 0; i < read; ++i) {
         Y(i) = static_cast<float>(values[2 * i]);
         S(i) = static_cast<float>(values[2 * i + 1]);
         if (S(i) <= 1.0e-5f) S(i) = 1.0f;
@@ -234,8 +250,9 @@ void read_gsas() {
       if (bintyp != "RALF" && !constant)
         return gsas_problem(" => Only BINTYP=RALF or CONST is allowed for ALT data",
                             " => Problem: only BINTYP=RALF or CONST is allowed for ALT data");
-      read_fixed(n_points, {8, 7, 5}, {0, 4, 4}, 4, values);
-      for (int i = 0; i < n_points; ++i) {
+      read = read_fixed(n_points, {8, 7, 5}, {0, 4, 4}, 4, values);
+      n_points = read;
+      for (int i = 0; i < read; ++i) {
         X(i) = static_cast<float>(values[3 * i]) * 0.03125f;
         Y(i) = static_cast<float>(values[3 * i + 1]);
         S(i) = static_cast<float>(values[3 * i + 2]);
@@ -261,8 +278,8 @@ void read_gsas() {
       if (!constant) return gsas_problem(bad_std, bad_std_log);
       const std::size_t per = type == "FXYE" ? 3 : 2;
       read_free(static_cast<std::size_t>(n_points) * per, values);
-      values.resize(static_cast<std::size_t>(n_points) * per, 0.0);
-      for (int i = 0; i < n_points; ++i) {
+      read = static_cast<int>(values.size() / per);
+      for (int i = 0; i < read; ++i) {
         X(i) = static_cast<float>(values[per * i]);
         Y(i) = static_cast<float>(values[per * i + 1]);
         S(i) = per == 3 ? static_cast<float>(values[per * i + 2]) : std::sqrt(std::fabs(Y(i)));
@@ -273,6 +290,14 @@ void read_gsas() {
       const std::string t = " !! " + std::string(brtl::trim(type)) + " keyword not recognized by Vireo !!";
       return gsas_problem(t, t);
     }
+    // The points the file holds: none is made up for a header count
+    // beyond them.
+    n_points = read;
+    if (read < wanted) fewer_points(bank, read, wanted);
+    if (read < 1 && wanted > 0) {
+      read_ok = false;
+      return;
+    }
     read_ok = true;
     raw_sigma[p - 1] = true;
     const int b = brtl::int_trunc(bank);
@@ -282,6 +307,13 @@ void read_gsas() {
       x_is_2theta = x_is_energy = false;
     }
     vp::nombre_de_points[p - 1] = n_points;
+    if (banks == 1 && vp::command_file_running) {
+      // No dialog chose the type: the legend and the log say which was taken.
+      x_legend = x_is_tof ? "t.o.f. (microsec.)" : "2 Theta (deg.)";
+      if (vp::settings.log_switch)
+        write_log_file(std::string(" => GSAS data taken as ") +
+                       (x_is_tof ? "time of flight data" : "constant wavelength data") + " (no dialog in a command file)");
+    }
   }
 }
 

@@ -47,6 +47,11 @@ bool scan_points(bool check_order, int& count, const std::string& order_log = " 
   return true;
 }
 
+// A record of a fixed-column count line that starts past the line's text:
+// the line holds fewer points than the header counts (a blank field there
+// would read as 0 and make up a point).
+bool beyond_text(const std::string& line, std::size_t column) { return brtl::trim_right(line).size() <= column; }
+
 // Line 1 as the title; false (reported) when it cannot be read.
 bool title_line(std::string& line) {
   if (!next_line(line)) {
@@ -99,7 +104,7 @@ void lecture_fichier_instrm1() {
     if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
     for (int k = 0; k < 10 && i < count; ++k, ++i) {
       float c = 0, y = 0;
-      if (!fixed_real(line, 8 * k, 2, c) || !fixed_real(line, 8 * k + 2, 6, y))
+      if (beyond_text(line, 8 * k) || !fixed_real(line, 8 * k, 2, c) || !fixed_real(line, 8 * k + 2, 6, y))
         return header_error("Error reading intensities at point " + std::to_string(i + 1));
       if (y <= 1.0e-5f) y = 1.0f;
       if (c <= 1.0e-5f) c = 1.0f;
@@ -135,8 +140,12 @@ void lecture_fichier_instrm4() {
       return header_error("Error reading intensities at point " + std::to_string(i + 1));
     for (int k = 0; k < 10 && i < count; ++k, ++i) {
       float y = 0, sg = 0;
-      if (!fixed_real(line, 8 * k, 8, y) || !fixed_real(sig_line, 8 * k, 8, sg, 1))
-        return header_error("Error reading intensities at point " + std::to_string(i + 1));
+      // A count line shorter than its points gives no count for the rest
+      // (a blank field is no count: the points are not made up).
+      const bool blank = beyond_text(line, 8 * k) || brtl::trim(std::string_view(line).substr(8 * k, 8)).empty();
+      if (blank || !fixed_real(line, 8 * k, 8, y) || !fixed_real(sig_line, 8 * k, 8, sg, 1))
+        return header_error("Error reading intensities at point " + std::to_string(i + 1) + " (line " +
+                            std::to_string(data_line() - 1) + ")");
       if (y < 1.0e-5f && i > 0) y = vp::Y[at(n, i)];
       vp::Y[at(n, i + 1)] = y;
       sigY[at(1, i + 1)] = sg < 1.0e-5f ? 1.0f : sg;
@@ -179,6 +188,8 @@ void lecture_fichier_instrm6() {
       return;
     }
     for (int k = 0; k < 10; ++k) {
+      // A short last line holds only its own points.
+      if (beyond_text(line, 8 * k)) break;
       if (!fixed_real(line, 8 * k, 2, c) || !fixed_real(line, 8 * k + 2, 6, y))
         return header_error("Error reading intensities at point " + std::to_string(i + 1));
       if (y < 1.0e-6f) y = 1.0f;
@@ -383,7 +394,7 @@ void lecture_fichier_instrm3() {
     if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
     for (int k = 0; k < 10 && i < count; ++k, ++i) {
       float c = 0, y = 0;
-      if (!fixed_real(line, 10 * k, 2, c) || !fixed_real(line, 10 * k + 2, 8, y))
+      if (beyond_text(line, 10 * k) || !fixed_real(line, 10 * k, 2, c) || !fixed_real(line, 10 * k + 2, 8, y))
         return header_error("Error reading intensities at point " + std::to_string(i + 1));
       if (y <= 1.0e-5f) y = 1.0f;
       if (c <= 1.0e-5f) c = 1.0f;
@@ -421,7 +432,7 @@ void lecture_fichier_instrm5() {
       if (!next_line(line)) return header_error("Error reading sigmas at point " + std::to_string(i + 1));
       for (int k = 0; k < 10 && i < count; ++k, ++i) {
         float sg = 0;
-        if (!fixed_real(line, 8 * k, 8, sg, 2)) return header_error("Error reading sigmas at point " + std::to_string(i + 1));
+        if (beyond_text(line, 8 * k) || !fixed_real(line, 8 * k, 8, sg, 2)) return header_error("Error reading sigmas at point " + std::to_string(i + 1));
         sigY[at(1, i + 1)] = sg;
       }
     }
@@ -463,7 +474,8 @@ void lecture_fichier_instrm11() {
     if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
     for (int k = 0; k < 5 && i < count; ++k, ++i) {
       float y = 0;
-      if (!fixed_real(line, 16 * k, 6, t[static_cast<std::size_t>(i)]) || !fixed_real(line, 16 * k + 6, 10, y))
+      if (beyond_text(line, 16 * k) || !fixed_real(line, 16 * k, 6, t[static_cast<std::size_t>(i)]) ||
+          !fixed_real(line, 16 * k + 6, 10, y))
         return header_error("Error reading intensities at point " + std::to_string(i + 1));
       vp::Y[at(n, i + 1)] = y;
       total += t[static_cast<std::size_t>(i)];

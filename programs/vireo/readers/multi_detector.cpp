@@ -143,7 +143,10 @@ void read_tawny(int& counters) {
     if (k == 2 && line.find("lambda :") != std::string::npos) {
       // An unreadable wavelength keeps the one held.
       const auto v = free_values(brtl::trim(line.substr(line.find(':') + 1)));
-      if (!v.empty()) wave_1 = static_cast<float>(v[0]);
+      if (!v.empty()) {
+        if (!file_wavelength(v[0], "lambda")) return;
+        wave_1 = static_cast<float>(v[0]);
+      }
     }
     if (k == 5) {
       shift = free_values(line);

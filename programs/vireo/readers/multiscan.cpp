@@ -38,12 +38,12 @@ struct Kept {
 };
 Kept kept;
 
-template <class T>
-void take(std::vector<T>& to, const std::vector<T>& from, std::size_t n) {
+template <class To, class From>
+void take(To& to, const From& from, std::size_t n) {
   to.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(std::min(n, from.size())));
 }
-template <class T>
-void give(std::vector<T>& to, const std::vector<T>& from) {
+template <class To, class From>
+void give(To& to, const From& from) {
   std::copy(from.begin(), from.end(), to.begin());
 }
 

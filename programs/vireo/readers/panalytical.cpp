@@ -101,6 +101,9 @@ int real_key(const std::string& line, std::span<const RealKey> keys, int n) {
       read_error("Error reading the \"" + std::string(brtl::trim(k.key)) + "\" line");
       return -1;
     }
+    const std::string what(brtl::trim(k.key));
+    if ((k.to == &wave_1 || k.to == &wave_2) && !file_wavelength(*k.to, what)) return -1;
+    if (k.to == &wave_ratio && !file_wave_ratio(*k.to, what)) return -1;
     if (k.to == &wave_1) longueur_d_onde[n - 1] = wave_1;
     return 1;
   }
@@ -181,12 +184,12 @@ void data_panalytical_udf() {
     } else if (line.rfind("DiffrType,", 0) == 0) {
       diffractometer[n - 1] = first_item(value(10)).substr(0, 64);
     } else if ((r = real_key("LabdaAlpha1,", "LabdaAlpha1", wave_1)) != 0) {
-      if (r < 0) return;
+      if (r < 0 || !file_wavelength(wave_1, "LabdaAlpha1")) return;
       longueur_d_onde[n - 1] = wave_1;
     } else if ((r = real_key("LabdaAlpha2,", "LabdaAlpha2", wave_2)) != 0) {
-      if (r < 0) return;
+      if (r < 0 || !file_wavelength(wave_2, "LabdaAlpha2")) return;
     } else if ((r = real_key("RatioAlpha21,", "RatioAlpha21", wave_ratio)) != 0) {
-      if (r < 0) return;
+      if (r < 0 || !file_wave_ratio(wave_ratio, "RatioAlpha21")) return;
     } else if (line.rfind("MonochromatorUsed,", 0) == 0) {
       mono = first_item(value(18)).substr(0, 16).rfind("YES", 0) == 0;
     } else if (line.rfind("DataAngleRange,", 0) == 0) {
@@ -264,11 +267,19 @@ void data_panalytical_jcp() {
       // not read stays 0, values beyond the count are not stored.
       const int count = vp::nombre_de_points[n - 1];
       clear_counts(n, count);
+      // A table shorter than "## NPOINTS=" makes up no count: the read is
+      // refused as the other constant-step readers refuse it.
+      auto short_table = [&](int read) {
+        read_error("Error reading intensities: " + std::to_string(read) + " of " + std::to_string(count) +
+                   " values read");
+      };
       for (int k = 1; k <= count; k += 5) {
         if (!line_of(line, 132)) return erroneous_format(true);
+        if (line.rfind("##", 0) == 0) return short_table(k - 1);
         float x0 = 0.0f;
         if (!fixed_real(line, 0, 9, x0, 3)) x0 = 0.0f;
         for (int j = 0; j < 5 && k + j <= count; ++j) {
+          if (brtl::trim_right(line).size() <= 10 + 11 * static_cast<std::size_t>(j)) return short_table(k + j - 1);
           float v = 0.0f;
           if (fixed_real(line, 10 + 11 * static_cast<std::size_t>(j), 11, v, 3)) vp::Y[at(n, k + j)] = v;
           vp::X[at(n, k + j)] = x0 + static_cast<float>(j) * step_x;
@@ -512,13 +523,19 @@ void data_panalytical_xrdml(std::string_view mode) {
   std::string line;
   if (search("<usedWavelength intended=", line)) {
     mono = line.find("\"K-Alpha 1\"") != std::string::npos;
-    if (search("<kAlpha1 unit=", line)) number_between(line, after_first(line, '>'), "</kAlpha1>", k1);
+    if (search("<kAlpha1 unit=", line) && number_between(line, after_first(line, '>'), "</kAlpha1>", k1) &&
+        !file_wavelength(k1, "<kAlpha1>"))
+      return;
   }
   rewind_data();
-  if (search("<kAlpha2 unit=", line)) number_between(line, after_first(line, '>'), "</kAlpha2>", k2);
+  if (search("<kAlpha2 unit=", line) && number_between(line, after_first(line, '>'), "</kAlpha2>", k2) &&
+      !file_wavelength(k2, "<kAlpha2>"))
+    return;
   rewind_data();
-  if (search("<ratioKAlpha2KAlpha1>", line))
-    number_between(line, after_tag(line, "<ratioKAlpha2KAlpha1>"), "</ratioKAlpha2KAlpha1>", ratio);
+  if (search("<ratioKAlpha2KAlpha1>", line) &&
+      number_between(line, after_tag(line, "<ratioKAlpha2KAlpha1>"), "</ratioKAlpha2KAlpha1>", ratio) &&
+      !file_wave_ratio(ratio, "<ratioKAlpha2KAlpha1>"))
+    return;
   rewind_data();
   if (search("<entry>Diffractometer system=", line)) {
     const auto eq = line.find('=');

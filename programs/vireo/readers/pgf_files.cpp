@@ -626,7 +626,7 @@ void lecture_fichier_pgf(std::string_view mode) {
   if (!ended) return fail();
   // The limits not read come from the data.
   const int m = p >= 1 ? vp::nombre_de_points[static_cast<std::size_t>(p - 1)] : 0;
-  auto extrema = [&](const std::vector<float>& a, float& lo, float& hi) {
+  auto extrema = [&](const vp::PatternStore& a, float& lo, float& hi) {
     lo = 1, hi = 0;
     for (int q = 1; q <= p; ++q)
       for (int i = 1; i <= std::min(m, vp::nombre_de_points[static_cast<std::size_t>(q - 1)]); ++i) {

@@ -5,15 +5,18 @@
 #pragma once
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "shell/vireo_params.h"
 
 namespace vireo::readers {
 
 // Reader state beside the shell's store (sized by `ensure_arrays`).
 // Pattern n (1-based) point i: index (n - 1) * Max_Points + (i - 1).
-inline std::vector<float> sigY;               // column 1 is the readers' work column
+inline vireo_params::PatternStore sigY;               // column 1 is the readers' work column
 inline std::vector<float> longueur_d_onde;    // wavelength of each pattern
 inline std::vector<bool> sigma, raw_sigma;    // per pattern
 inline std::vector<std::string> diffractometer;
@@ -53,7 +56,9 @@ std::size_t at(int pattern, int point);
 
 void lecture_fichier();
 void lecture_lignes_commentaires(std::ifstream& unit, std::string_view file);
-void get_header_info(std::string_view line);
+// The diffractometer and wavelengths of a comment line at `line_number`;
+// false (refused with the line) for a wavelength or ratio beyond bounds.
+bool get_header_info(std::string_view line, long long line_number);
 void increase_maxpoints(int& count);
 void definition_legendes();
 
@@ -148,6 +153,16 @@ int read_free_values(std::size_t count, std::vector<double>& out, bool past_erro
 // and the file name, the log line and an empty line; read_ok false.
 void reader_problem(const std::string& text, const std::string& log_line);
 
+// What a reader read of what its header counted.
+struct ReadCount {
+  int read, wanted;
+  const char* what;  // "points", "peaks", "reflections"
+};
+// A header that counts more than the file holds: the box (titled `title`)
+// and the log say " ! <prefix>k of N points, k of N peaks read in FILE !"
+// for the counts that fall short; nothing when every count was read.
+void say_fewer_read(std::string_view prefix, std::initializer_list<ReadCount> counts, const std::string& title);
+
 // Shared by the readers: reals of a line read free-format (blanks or
 // commas, tabs as blanks); stops at the first field that is no number.
 std::vector<double> free_values(std::string_view line);
@@ -176,6 +191,12 @@ bool file_nint(double x, int lo, int hi, int& out, std::string_view what, long l
 // A real of the data file that must be finite and within [lo, hi] (with
 // `positive`, also above 0); refused as file_int refuses.
 bool file_real(double x, double lo, double hi, std::string_view what, long long line = 0, bool positive = false);
+// A wavelength of a file's header (in A): 0 for none, otherwise within the
+// library's bounds of a wavelength; refused as file_real refuses, in the
+// bound's words ("line N: <what>: wavelength X is not 0 or between ...").
+bool file_wavelength(double lambda, std::string_view what, long long line = 0);
+// The intensity ratio of the second wavelength to the first: 0 to 1000.
+bool file_wave_ratio(double ratio, std::string_view what, long long line = 0);
 // The step and count of a constant-step header: a step that is finite,
 // above 0 and at most 1e6, a first X within +-1e7; false (refused with the
 // line) otherwise.

@@ -37,9 +37,9 @@ std::string trimmed_name() { return std::string(brtl::trim(vp::data_file_name));
 
 // Regrows a column-major array of `patterns` columns from `old_n` to
 // `new_n` points a column, keeping every column's values.
-template <class T>
-void regrow_columns(std::vector<T>& a, std::size_t patterns, std::size_t old_n, std::size_t new_n) {
-  std::vector<T> b(patterns * new_n, T{});
+template <class Store>
+void regrow_columns(Store& a, std::size_t patterns, std::size_t old_n, std::size_t new_n) {
+  Store b(patterns * new_n);
   if (a.size() >= patterns * old_n)
     for (std::size_t p = 0; p < patterns; ++p)
       std::copy_n(a.begin() + static_cast<std::ptrdiff_t>(p * old_n), old_n,

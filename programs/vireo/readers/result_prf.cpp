@@ -480,13 +480,17 @@ void lecture_fichier_prf_3() {
       points_read = i;
     }
   }
+  // The rows the file holds: a header count beyond them makes up none.
+  say_fewer_read("", {{points_read, points, "points"}, {reflections_read, reflections, "reflections"}},
+                 "Vireo message: " + std::string(brtl::trim(vp::data_file_name)));
+  points = points_read;
+  reflections = reflections_read;
+  nb_points_read = points;
   for (int i = 1; i <= points; ++i) Xat(2, i) = Xat(3, i) = Xat(1, i);
   vp::nombre_de_points[0] = vp::nombre_de_points[1] = vp::nombre_de_points[2] = points;
   vp::nombre_de_points[3] = reflections;
   phases_from_ticks(reflections);
   set_space(space);
-  (void)points_read;
-  (void)reflections_read;
 }
 
 void lecture_fichier_prf_1() {

@@ -8,6 +8,7 @@
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "realwin_window.h"
+#include "shell/shell.h"
 #include "shell/vireo_params.h"
 
 namespace vireo::readers {
@@ -63,10 +64,13 @@ void lecture_fichier_qfw() {
     return;
   }
   Profile_parameter.assign(static_cast<std::size_t>(peaks), {});
-  nb_points_read = points;
   auto X = [](int p, int i) -> float& { return vp::X[at(p, i)]; };
   auto Y = [](int p, int i) -> float& { return vp::Y[at(p, i)]; };
   const int both = std::min(points, peaks);
+  // The rows and peaks the file holds: a header count beyond them makes up
+  // no point and no peak of zeros.
+  int rows = 0, peaks_read = 0;
+  bool peaks_end = false;
   for (int j = 1; j <= points; ++j) {
     if (!next_line(line)) break;
     float v[5] = {};
@@ -74,7 +78,10 @@ void lecture_fichier_qfw() {
     for (int k = 1; k < 5; ++k) ok = ok && fixed_real(line, 10 * static_cast<std::size_t>(k), 10, v[k], 2);
     float pos = 0, value = 0;
     std::array<float, 3> shape{};
-    if (ok && j <= both)
+    // A row without the peak columns ends the peaks.
+    if (j <= both && brtl::trim_right(line).size() <= 50) peaks_end = true;
+    const bool peak_row = ok && j <= both && !peaks_end;
+    if (peak_row)
       ok = fixed_real(line, 50, 10, pos, 4) && fixed_real(line, 60, 10, value, 2) &&
            fixed_real(line, 71, 10, shape[0], 2) && fixed_real(line, 81, 8, shape[1], 4) &&
            fixed_real(line, 89, 8, shape[2], 4);
@@ -82,16 +89,24 @@ void lecture_fichier_qfw() {
       read_error("Error reading data line " + std::to_string(j + 7));
       return;
     }
+    rows = j;
     for (int p = 1; p <= 4; ++p) {
       X(p, j) = v[0];
       Y(p, j) = v[p];
     }
-    if (j <= both) {
+    if (peak_row) {
       X(5, j) = pos;
       Y(5, j) = value;
       Profile_parameter[static_cast<std::size_t>(j - 1)] = shape;
+      peaks_read = j;
     }
   }
+  say_fewer_read("", {{rows, points, "points"}, {peaks_read, peaks, "peaks"}},
+                 "Vireo message: " + std::string(brtl::trim(vp::data_file_name)));
+  points = rows;
+  peaks = peaks_read;
+  nb_points_read = points;
+  Profile_parameter.resize(static_cast<std::size_t>(peaks));
   for (int p = 0; p < 4; ++p) vp::nombre_de_points[static_cast<std::size_t>(p)] = points;
   vp::nombre_de_points[4] = peaks;
   nb_phases = 1;

@@ -127,10 +127,10 @@ void data_rigaku_asc() {
     if (key == "*SAMPLE") {
       file_title = std::string(brtl::trim(value));
     } else if (key == "*WAVE_LENGTH1") {
-      if (!keyword_value(value, key, wave_1)) return;
+      if (!keyword_value(value, key, wave_1) || !file_wavelength(wave_1, key)) return;
       longueur_d_onde[p - 1] = wave_1;
     } else if (key == "*WAVE_LENGTH2") {
-      if (!keyword_value(value, key, wave_2)) return;
+      if (!keyword_value(value, key, wave_2) || !file_wavelength(wave_2, key)) return;
     } else if (key == "*START") {
       if (!keyword_value(value, key, first_x) || !file_real(first_x, -max_abs_x, max_abs_x, key)) return;
     } else if (key == "*STOP") {
@@ -167,7 +167,10 @@ void data_rigaku_asc() {
     for (double y : v)
       if (stored < count) vp::Y[at(p, ++stored)] = static_cast<float>(y);
   }
-  for (int i = stored + 1; i <= count; ++i) vp::Y[at(p, i)] = 0.0f;
+  // A header count over the intensities given invents no point.
+  if (stored < count)
+    return read_error("Error reading intensities: " + std::to_string(stored) + " of " + std::to_string(count) +
+                      " values read");
   for (int i = 1; i <= count; ++i) {
     vp::X[at(p, i)] = static_cast<float>(first_x + static_cast<double>(i - 1) * step_x);
     sigY[at(1, i)] = counting_sigma(vp::Y[at(p, i)]);

@@ -138,12 +138,15 @@ bool uxd_header(int n, Block& block, float& step_time, bool later_scan) {
     } else if (line.rfind("_WL1", 0) == 0) {
       if (has_value) {
         real_value(line, wave_1);
+        if (!file_wavelength(wave_1, "_WL1")) return false;
         longueur_d_onde[n - 1] = wave_1;
       }
     } else if (line.rfind("_WL2", 0) == 0) {
       real_value(line, wave_2);
+      if (!file_wavelength(wave_2, "_WL2")) return false;
     } else if (line.rfind("_WLRATIO", 0) == 0) {
       real_value(line, wave_ratio);
+      if (!file_wave_ratio(wave_ratio, "_WLRATIO")) return false;
     } else if (line.rfind("_TEMPERATURE", 0) == 0) {
       real_value(line, temperature[n - 1]);
     }
@@ -203,6 +206,13 @@ bool uxd_counts(int n, Block block, bool single, int& points) {
         realwin::message_box(" ! Only the first scan of this multiple scan file can be displayed  !",
                              "Vireo message: " + vp::data_file_name, 0);
       break;
+    }
+    // The keywords of a further scan without the ";" line that ends this
+    // one: named with their line (no count of them reads).
+    if (line[0] == '_') {
+      read_error("line " + std::to_string(data_line()) + ": \"" + std::string(brtl::trim(line)).substr(0, 40) +
+                 "\" stands among the counts: a scan's keywords follow a \";\" line");
+      return false;
     }
     std::vector<float> counts;
     if (sep == ' ') {
@@ -333,7 +343,10 @@ void data_baxs_dql() {
     const std::string l(brtl::trim(line));
     if (l.rfind("Alpha1=", 0) == 0) {
       const auto v = free_values(brtl::trim(l.substr(7)));
-      if (!v.empty()) longueur_d_onde[n - 1] = static_cast<float>(v[0]);
+      if (!v.empty()) {
+        if (!file_wavelength(v[0], "Alpha1")) return;
+        longueur_d_onde[n - 1] = static_cast<float>(v[0]);
+      }
     } else if (l.rfind("[Data]", 0) == 0) {
       break;
     }

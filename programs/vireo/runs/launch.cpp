@@ -32,7 +32,36 @@ void reset_state() {
   skip_background_parameters = true;
 }
 
+namespace {
+
+// The words of a setting whose program path holds blanks ("my tools/quillet
+// -x"): the longest start of it, ended at a blank, that is a path naming a
+// file is the program, the words after it its options.  Empty when no such
+// start exists (a quoted program, a bare name, a path not found).
+std::vector<std::string> path_with_blanks(std::string_view setting) {
+  const std::string whole(brtl::trim(setting));
+  if (whole.find_first_of("\"'") != std::string::npos) return {};
+  std::vector<std::size_t> ends{whole.size()};
+  for (std::size_t i = whole.size(); i-- > 0;)
+    if (whole[i] == ' ' || whole[i] == '\t') ends.push_back(i);
+  for (const std::size_t end : ends) {
+    const std::string program(brtl::trim_right(std::string_view(whole).substr(0, end)));
+    // A program without a blank splits from its options as ever.
+    if (program.find_first_of(" \t") == std::string::npos) break;
+    std::error_code ec;
+    if (program.find_first_of("/\\") == std::string::npos || !fs::is_regular_file(brtl::sys::to_path(program), ec))
+      continue;
+    std::vector<std::string> words{program};
+    for (std::string& w : brtl::sys::command_words(std::string_view(whole).substr(end))) words.push_back(std::move(w));
+    return words;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::vector<std::string> program_words(std::string_view setting) {
+  if (std::vector<std::string> words = path_with_blanks(setting); !words.empty()) return words;
   std::vector<std::string> words = brtl::sys::command_words(setting);
   if (words.empty()) return words;
   std::string& program = words[0];
@@ -51,6 +80,17 @@ std::vector<std::string> program_of_setting(std::string_view setting) {
   // The program's own name is mapped as program_words maps a first word.
   if (whole.find_first_of(" \t") == std::string::npos) return program_words(whole);
   return {whole};
+}
+
+bool suite_console_program(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  const std::string name = fs::path(argv[0]).filename().string();
+  return name == "pelkin06" || name == "marlow90";
+}
+
+void in_terminal(std::vector<std::string>& argv) {
+  std::vector<std::string> prefix = brtl::sys::terminal_prefix();
+  argv.insert(argv.begin(), prefix.begin(), prefix.end());
 }
 
 bool console_mode(int slot) {

@@ -88,8 +88,10 @@ void start_builtin(int b, const std::string& setting, const std::string& file) {
   std::vector<std::string> argv = program_words(setting);
   if (argv.empty()) return;
   const int slot = vp::program_slot[static_cast<std::size_t>(b)];
-  if (console_mode(slot) && !get_dos_arguments(slot, argv)) return;
+  const bool console = console_mode(slot);
+  if (console && !get_dos_arguments(slot, argv)) return;
   if (!file.empty()) argv.push_back(file);
+  if (console || suite_console_program(argv)) in_terminal(argv);
   start(argv, false);
 }
 

@@ -47,6 +47,12 @@ std::vector<std::string> program_words(std::string_view setting);
 std::vector<std::string> program_of_setting(std::string_view setting);
 // The run mode of run-program slot k (1-based) is the console one ("D").
 bool console_mode(int slot);
+// The program of `argv` is one of the suite's console indexing programs
+// (pelkin06, marlow90: the windowed names of the settings map to them).
+bool suite_console_program(const std::vector<std::string>& argv);
+// The terminal's words put before `argv`: a console program asks its
+// questions and writes its output in a terminal window of its own.
+void in_terminal(std::vector<std::string>& argv);
 // Asks for the file arguments of slot k (one file dialog each); `words`
 // gets them appended.  False when a dialog was cancelled or the slot asks
 // more arguments than a program can take (reported).

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <vector>
 
@@ -304,10 +305,12 @@ void two_limits(const std::vector<std::string>& args, float& a, float& b) {
 }
 
 
-// The X space changed with the export range of SAVE_AS_XY: the range
-// follows the points that lay in it, so that it holds the same points in
-// the new space (a conversion maps every point in place).
-void convert_export_range(const char* from, const char* to) {
+// The X of the patterns changed (a space conversion, OFFSET_X, SHIFT_X,
+// MULTIPLY_X) with the export range of SAVE_AS_XY: the range follows the
+// points that lay in it, so that it holds the same points afterwards (each
+// change maps every point in place).
+template <class Change>
+void keep_export_range(Change change) {
   const int p = exports::detail::current();
   const int np = p >= 1 && p <= static_cast<int>(vp::nombre_de_points.size()) ? vp::nombre_de_points[p - 1] : 0;
   std::vector<int> inside;
@@ -315,7 +318,7 @@ void convert_export_range(const char* from, const char* to) {
     const float x = vp::X[readers::at(p, i)];
     if (x >= st.data_xmin && x <= st.data_xmax) inside.push_back(i);
   }
-  pl::transf_x_space(from, to);
+  change();
   if (np < 1) return;
   if (inside.empty()) {
     // No point lay in the range: none lies in it afterwards.
@@ -332,6 +335,10 @@ void convert_export_range(const char* from, const char* to) {
   st.data_xmin = lo, st.data_xmax = hi;
 }
 
+void convert_export_range(const char* from, const char* to) {
+  keep_export_range([&] { pl::transf_x_space(from, to); });
+}
+
 bool transf_keyword(const std::string& kw) {
   static const char* names[] = {"2THETA", "Q", "D", "STL", "S"};
   static const char* spaces[] = {"2theta", "q", "d", "stl", "1sd"};
@@ -345,7 +352,14 @@ bool transf_keyword(const std::string& kw) {
       const bool long_form = kw == "TRANSF_" + from + "_TO_" + to && !(b == 0 && a >= 2);
       if (!short_form && !long_form) continue;
       if (!needs_name()) return true;
+      calculations::conversion_refused = false;
       convert_export_range(spaces[a], spaces[b]);
+      // A conversion that needs a wavelength or coefficient the file did
+      // not give ends the run here (no dialog asks for it).
+      if (calculations::conversion_refused)
+        return fail(" ! " + kw + ": no valid wavelength or coefficient, the X values have not been converted" +
+                        where() + " !",
+                    "Vireo message:");
       return true;
     }
   return false;
@@ -368,7 +382,7 @@ bool export_picture(bool postscript) {
     const std::string path = exports::command_file_target(vp::data_file_name, ".BMP", "vireo_bmp.BMP");
     if (!exports::write_bmp_file(path, message)) {
       log(" => " + message);
-      return fail("! Unable to save as Bitmap file !", "Vireo message:");
+      return fail("! Unable to save as Bitmap file " + path + " !", "Vireo message:");
     }
   }
   return true;
@@ -395,6 +409,10 @@ bool run_command_file(std::string_view name_in) {
   std::string raw;
   run_name = name;
   line_number = 0;
+  struct Running {
+    Running() { vp::command_file_running = true; }
+    ~Running() { vp::command_file_running = false; }
+  } running;
   while (std::getline(in, raw)) {
     ++line_number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -437,6 +455,18 @@ bool run_command_file(std::string_view name_in) {
                   where() + ", nothing is written !",
               "Vireo message:");
           st.line_failed = true;
+        } else if (ok && args.size() == 2) {
+          // Limits that leave points out say how many were written: a
+          // note of the log and the standard output, the run going on.
+          const int p = exports::detail::current();
+          const int np = vp::nombre_de_points[p - 1];
+          if (exports::points_written < np) {
+            const std::string note = " ! SAVE_AS_XY: " + std::to_string(exports::points_written) + " of " +
+                                     std::to_string(np) + " points written (from " + brtl::short_number(a) + " to " +
+                                     brtl::short_number(b) + ")" + where() + " !";
+            log(note);
+            std::cout << note << std::endl;
+          }
         }
       }
     } else if (kw == "SAVE_AS_INSTRM_0") {
@@ -474,7 +504,7 @@ bool run_command_file(std::string_view name_in) {
       if (!value_within(kw, v, readers::max_abs_x)) return false;
       if (std::fabs(v) > 0.000001f && pattern_loaded(kw)) {
         (kw == "SHIFT_X" ? st.shift_x : st.shift_y) = v;
-        calculations::shift_calc(kw == "SHIFT_X" ? "X" : "Y", v);
+        keep_export_range([&] { calculations::shift_calc(kw == "SHIFT_X" ? "X" : "Y", v); });
       }
     } else if (one_of(kw, {"OFFSET_X", "OFFSET_Y"})) {
       float v = 0;
@@ -482,7 +512,7 @@ bool run_command_file(std::string_view name_in) {
       if (!value_within(kw, v, readers::max_abs_x)) return false;
       if (std::fabs(v) > 0.000001f && pattern_loaded(kw)) {
         (kw == "OFFSET_X" ? st.offset_x : st.offset_y) = v;
-        calculations::offset_calc(kw == "OFFSET_X" ? "X" : "Y", v, last_pattern());
+        keep_export_range([&] { calculations::offset_calc(kw == "OFFSET_X" ? "X" : "Y", v, last_pattern()); });
       }
     } else if (one_of(kw, {"MULTIPLY_X", "MULTIPLY_Y"})) {
       float f = 0;
@@ -490,8 +520,10 @@ bool run_command_file(std::string_view name_in) {
       if (given && !value_within(kw, f, max_factor)) return false;
       if (given && std::fabs(f) > 0.000001f && pattern_loaded(kw)) {
         const int n = last_pattern();
-        std::vector<float>& v = kw == "MULTIPLY_X" ? vp::X : vp::Y;
-        for (int i = 1; i <= vp::nombre_de_points[n - 1]; ++i) v[readers::at(n, i)] *= f;
+        vp::PatternStore& v = kw == "MULTIPLY_X" ? vp::X : vp::Y;
+        keep_export_range([&] {
+          for (int i = 1; i <= vp::nombre_de_points[n - 1]; ++i) v[readers::at(n, i)] *= f;
+        });
         (kw == "MULTIPLY_X" ? st.multiply_x : st.multiply_y) = f;
       }
     } else if (one_of(kw, {"FIT_SINGLE_PEAK", "FIT_SINGLE_DOUBLET_CU", "FIT_SINGLE_DOUBLET_MO", "FIT_SINGLE_DOUBLET_CO",
@@ -531,8 +563,8 @@ bool run_command_file(std::string_view name_in) {
         const int n = last_pattern();
         if (static_cast<int>(readers::longueur_d_onde.size()) >= n) readers::longueur_d_onde[n - 1] = w;
       }
-    } else {
-      transf_keyword(kw);
+    } else if (!transf_keyword(kw) && st.failed) {
+      return false;
     }
     if (!ok) return false;
   }

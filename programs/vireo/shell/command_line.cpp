@@ -197,10 +197,11 @@ void plot_from_cmd(bool ok) {
   // The files read from the command line are plotted, as an open command
   // leaves them.
   if (vp::plotted_count == 0) vp::plotted_count = vp::pattern_count;
+  // The neighbouring result files, listed before the plot shows the PRF
+  // buttons that step through them.
+  if (vp::rietveld_loaded && !readers::prf_series_mode) readers::dir_prf_files();
   modification_menus();
   plotting::dessin();
-  // The neighbouring result files, for the PRF buttons.
-  if (vp::rietveld_loaded && !readers::prf_series_mode) readers::dir_prf_files();
   realwin::realwin_loop(rw_control);
 }
 

@@ -31,13 +31,13 @@ void start_and_remember(std::vector<std::string> argv) { runs::start(argv, false
 }  // namespace
 
 void execute(int slot, std::string_view program, const std::string* file) {
-  // A program setting may hold options after the program.
-  std::vector<std::string> argv = brtl::sys::command_words(program);
+  // A program setting may hold options after the program; its name is
+  // the suite's as every start of a setting maps it.
+  std::vector<std::string> argv = runs::program_words(program);
   if (argv.empty()) return;
   if (file) argv.push_back(trimmed(*file));
-  const std::string& kind = vp::version[static_cast<std::size_t>(std::clamp(slot, 1, 22) - 1)];
   // A console program runs in a terminal, started with its arguments.
-  if (!kind.empty() && (kind[0] == 'D' || kind[0] == 'd')) argv.insert(argv.begin(), {"x-terminal-emulator", "-e"});
+  if (runs::console_mode(std::clamp(slot, 1, 22)) || runs::suite_console_program(argv)) runs::in_terminal(argv);
   start_and_remember(std::move(argv));
 }
 

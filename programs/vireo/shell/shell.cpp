@@ -10,6 +10,7 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "calculations/calculations.h"
 #include "exports/data_exports.h"
 #include "kit_test.h"
@@ -300,7 +301,9 @@ void box_on_standard_error(const std::string& what) {
 
 }  // namespace
 
-int vireo_main(int argc, char** argv) {
+namespace {
+
+int run_vireo(int argc, char** argv) {
   const bool display = display_present();
   if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   realwin::initialize_realwin();
@@ -341,5 +344,11 @@ int vireo_main(int argc, char** argv) {
   if (!vp::command_line_mode) rw_main();
   return 0;
 }
+
+}  // namespace
+
+// A file that could not be written during the run (an export's open, write
+// or close) ends it with status 1, whatever the window showed.
+int vireo_main(int argc, char** argv) { return brtl::units::end_status(run_vireo(argc, argv)); }
 
 }  // namespace vireo

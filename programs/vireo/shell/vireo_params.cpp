@@ -32,8 +32,8 @@ bool allocate_arrays() {
     Jqx_format.assign(P, -99);
     nombre_de_points.assign(P, 0);
     MIC_Format_Fichier.assign(P, 0);
-    X.assign(P * static_cast<std::size_t>(n), 0.0f);
-    Y.assign(P * static_cast<std::size_t>(n), 0.0f);
+    X = PatternStore(P * static_cast<std::size_t>(n));
+    Y = PatternStore(P * static_cast<std::size_t>(n));
     for (auto* v : {&Xmin, &Ymin}) v->assign(P, 1.0e9f);
     for (auto* v : {&Xmax, &Ymax}) v->assign(P, -1.0e9f);
     for (auto* v : {&offset_X, &offset_Y}) v->assign(P, 0.0f);
@@ -73,7 +73,9 @@ bool allocate_tmp_arrays() {
 }
 
 void deallocate_arrays() {
-  for (auto* v : {&X, &Y, &Xmin, &Xmax, &Ymin, &Ymax, &offset_X, &offset_Y, &coef_mult_X, &coef_mult_Y}) {
+  X = PatternStore();
+  Y = PatternStore();
+  for (auto* v : {&Xmin, &Xmax, &Ymin, &Ymax, &offset_X, &offset_Y, &coef_mult_X, &coef_mult_Y}) {
     v->clear();
     v->shrink_to_fit();
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "brtl_storage.h"
+
 namespace vireo::vireo_params {
 
 // Plot appearance of one curve.
@@ -34,8 +36,11 @@ constexpr long long max_limit_refl = 1'000'000;
 constexpr long long max_store_values = 200'000'000;
 
 // Global arrays (allocate_arrays); X and Y are column-major:
-// X[(pattern - 1) * Max_Points + (point - 1)].
-inline std::vector<float> X, Y;
+// X[(pattern - 1) * Max_Points + (point - 1)].  The pattern store reads as
+// zero without being written, so that its pages are made only where
+// points go: a large Max_Points costs the points read, not the limit.
+using PatternStore = brtl::lazy_zero_vector<float>;
+inline PatternStore X, Y;
 inline std::vector<DataFileInfo> data_file;
 inline std::vector<int> Jqx_format, nombre_de_points, MIC_Format_Fichier;
 inline std::vector<float> Xmin, Xmax, Ymin, Ymax, offset_X, offset_Y, coef_mult_X, coef_mult_Y;
@@ -147,6 +152,9 @@ inline std::string message_text;
 inline int message_answer = 0;
 inline int dialog_confirmed = 0;
 inline bool command_line_mode = false, command_file_mode = false;
+// True while the lines of a command file run: no dialog waits on an answer
+// then (a question takes what its Cancel gives).
+inline bool command_file_running = false;
 inline int pattern_count = 0, plotted_count = 0, selected_pattern = 0;
 // The answers of the per-pattern question: one value for all plotted
 // patterns, or one pattern only (its number).

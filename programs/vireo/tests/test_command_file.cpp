@@ -75,6 +75,16 @@ class CommandFile : public vireo_test::VireoShell {
       if (e.kind == kit::test::Entry::Kind::Box) r.push_back(e.title + "|" + e.text);
     return r;
   }
+  // A fresh run of the command file's lines, which end in SAVE_AS_XY: the
+  // points of the XY file it writes (the run succeeds without a box).
+  std::vector<Point> exported_by(const std::string& lines, const std::string& xy) {
+    kit::test::reset();
+    vp::pattern_count = 0;
+    fs::remove(dir_ / xy);
+    EXPECT_EQ(run(lines), 0);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    return exported_points(dir_ / xy);
+  }
   static float x(int i, int n = 1) { return vp::X[vireo::readers::at(n, i)]; }
   static float y(int i, int n = 1) { return vp::Y[vireo::readers::at(n, i)]; }
 };
@@ -247,12 +257,8 @@ TEST_F(CommandFile, TheExportRangeFollowsTheSpaceConversions) {
                {"TRANSF_2THETA_Q\nTRANSF_Q_D\n", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
-    kit::test::reset();
-    vp::pattern_count = 0;
-    fs::remove(dir_ / "nacl01_dat.XY");
-    EXPECT_EQ(run(std::string("FILE NACL01.DAT 1\nWAVE 1.5406\n") + c.lines + "SAVE_AS_XY\n"), 0);
-    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
-    const std::vector<Point> got = exported_points(dir_ / "nacl01_dat.XY");
+    const std::vector<Point> got =
+        exported_by(std::string("FILE NACL01.DAT 1\nWAVE 1.5406\n") + c.lines + "SAVE_AS_XY\n", "nacl01_dat.XY");
     ASSERT_EQ(got.size(), data.size());
     for (std::size_t i : {std::size_t{0}, data.size() - 1}) {
       const double want = c.in_d ? wave / (2.0 * std::sin(data[i].x * M_PI / 360.0)) : data[i].x;
@@ -304,6 +310,24 @@ TEST_F(CommandFile, AnXyOrInstrm0FileThatCannotBeWrittenEndsTheRun) {
     EXPECT_NE(boxes()[0].find("nothing has been saved"), std::string::npos) << boxes()[0];
     EXPECT_FALSE(fs::exists(dir_ / "nacl01.EPS"));  // the line after it never ran
     fs::remove(dir_ / c.blocked);
+  }
+}
+
+// A picture that cannot be created names the file as the data file's folder
+// gives it, not its bare name.
+TEST_F(CommandFile, APictureThatCannotBeWrittenIsNamedWithItsFolder) {
+  fs::create_directory(dir_ / "pics");
+  fs::copy_file(dir_ / "nacl01.dat", dir_ / "pics" / "nacl01.dat");
+  for (const char* line : {"EPS", "BMP"}) {
+    SCOPED_TRACE(line);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    const std::string blocked = std::string("nacl01.") + line;
+    fs::create_directory(dir_ / "pics" / blocked);
+    EXPECT_EQ(run(std::string("FILE PICS/NACL01.DAT 1\n") + line + "\n", 1), 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("pics/" + blocked), std::string::npos) << boxes()[0];
+    fs::remove(dir_ / "pics" / blocked);
   }
 }
 
@@ -707,6 +731,166 @@ TEST_F(CommandFile, ACommandFileRunsWithoutTheStartUpBox) {
             std::string::npos)
       << said;
   EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));
+}
+
+// OFFSET_X, SHIFT_X and MULTIPLY_X move the export range with the points:
+// every point of the changed pattern is written, where 101 rows (and 1
+// after MULTIPLY_X 2) were written without a word.
+TEST_F(CommandFile, TheExportRangeFollowsOffsetShiftAndMultiply) {
+  write("C.DAT", gaussian_pattern());
+  struct Case {
+    const char* line;
+    double x0, x200;
+  } cases[] = {{"OFFSET_X 5", 15.0, 25.0},
+               {"MULTIPLY_X 2", 20.0, 40.0},
+               {"MULTIPLY_X -1", -10.0, -20.0},
+               {"OFFSET_X 5\nMULTIPLY_X 2\nOFFSET_X -3", 27.0, 47.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::vector<Point> got = exported_by(std::string("FILE C.DAT 1\n") + c.line + "\nSAVE_AS_XY\n", "C_DAT.XY");
+    ASSERT_EQ(got.size(), 201u);
+    EXPECT_NEAR(got.front().x, c.x0, 1e-3);
+    EXPECT_NEAR(got.back().x, c.x200, 1e-3);
+  }
+  // SHIFT_X moves the second pattern; the export (of the last one read)
+  // still holds all of its points.
+  kit::test::reset();
+  vp::pattern_count = 0;
+  fs::remove(dir_ / "C_DAT.XY");
+  EXPECT_EQ(run("FILE C.DAT 1\nFILE C.DAT 1\nSHIFT_X 5\nSAVE_AS_XY\n"), 0);
+  EXPECT_EQ(exported_points(dir_ / "C_DAT.XY").size(), 201u);
+}
+
+// Limits that leave points out: the file holds the points between them and
+// the run says how many of the pattern's were written.
+TEST_F(CommandFile, LimitsThatLeavePointsOutSayHowManyWereWritten) {
+  write("C.DAT", gaussian_pattern());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run("FILE C.DAT 1\nOFFSET_X 5\nSAVE_AS_XY 20 25\n"), 0);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(exported_points(dir_ / "C_DAT.XY").size(), 101u);
+  EXPECT_NE(said.find(" ! SAVE_AS_XY: 101 of 201 points written (from 20 to 25) (line 3 of " + path("run.cmd") + ") !\n"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(boxes().empty());
+  kit::test::reset();
+  vp::pattern_count = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run("FILE C.DAT 1\nSAVE_AS_XY 0 100\n"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("points written"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string uxd_file(const std::string& wl) {
+  return "_DRIVE = COUPLED\n_START = 10.0\n_STEPSIZE = 0.5\n_STEPTIME = 1\n_STEPCOUNT = 3\n" + wl +
+         "\n_COUNTS\n4 9 16\n";
+}
+
+// Header wavelengths go through the library's bound of a wavelength on every
+// header road: a value beyond it refuses the file with its line, the run ends
+// with status 1 and no export writes "Infinity" or asterisks in its header.
+TEST_F(CommandFile, HeaderWavelengthsBeyondTheirBoundRefuseTheFile) {
+  struct Case {
+    const char* name;
+    int code;
+    std::string text;
+    const char* said;  // the box's text after the file's name
+  } cases[] = {
+      {"W.DAT", 1, "! WAVE = 1e39\n10 1\n10.5 2\n11 3\n", "line 1: the WAVE comment: wavelength 1e+39 is not 0"},
+      {"W150.DAT", 1, "! a title\n! WAVE : 150\n10 1\n10.5 2\n11 3\n", "line 2: the WAVE comment: wavelength 150 is not"},
+      {"WNEG.DAT", 1, "! WAVE : -1\n10 1\n10.5 2\n11 3\n", "line 1: the WAVE comment: wavelength -1 is not"},
+      {"W3.DAT", 1, "! WAVE : 1.54 1e30 0.5\n10 1\n10.5 2\n11 3\n", "line 1: the WAVE comment: wavelength 1e+30"},
+      {"A.UXD", 9, uxd_file("_WL1 = 1.E5"), "line 6: _WL1: wavelength 100000 is not 0 or between 0.01 and 100 A"},
+      {"B.UXD", 9, uxd_file("_WL1 = 1.54\n_WL2 = 1e30"), "line 7: _WL2: wavelength 1e+30 is not"},
+      {"C.UXD", 56, uxd_file("_WL1 = -1"), "line 6: _WL1: wavelength -1 is not"},
+      {"D.UXD", 9, uxd_file("_WL1 = 1.54\n_WLRATIO = 1e30"), "line 7: _WLRATIO 1e+30 is not a number from 0 to 1000"},
+      {"R.ASC", 15, "*START\t= 5.0\n*STEP\t= 0.1\n*WAVE_LENGTH1\t= 1e30\n*COUNT\t= 2\n1 2\n*END\n",
+       "line 3: *WAVE_LENGTH1: wavelength 1e+30 is not"},
+      {"X.XRDML", 13,
+       "<usedWavelength intended=\"K-Alpha 1\">\n<kAlpha1 unit=\"Angstrom\">1.54</kAlpha1>\n"
+       "<kAlpha2 unit=\"Angstrom\">1.E5</kAlpha2>\n</usedWavelength>\n",
+       "line 3: <kAlpha2>: wavelength 100000 is not"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(c.name, c.text);
+    const std::string stem = std::string(c.name).substr(0, std::string(c.name).find('.'));
+    fs::remove_all(dir_ / "out");
+    EXPECT_EQ(run("FILE " + std::string(c.name) + " " + std::to_string(c.code) + "\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", 4), 1);
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(c.name), std::string::npos) << said[0];
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string f = e.path().filename().string();
+      EXPECT_TRUE(f.find(".XY") == std::string::npos && f.find("INSTRM0") == std::string::npos) << f;
+    }
+  }
+  // Within the bound the file reads, 0 standing for none.
+  for (const std::string wl : {"_WL1 = 0.7093", "_WL1 = 0", "_WL1 = 100"}) {
+    SCOPED_TRACE(wl);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write("OK.UXD", uxd_file(wl));
+    EXPECT_EQ(run("FILE OK.UXD 9\n"), 0);
+    EXPECT_EQ(vp::pattern_count, 1);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+  }
+}
+
+// A conversion that needs the wavelength of a file that gave none (_WL1 = 0)
+// ends the run at its line, with status 1, instead of waiting on a dialog.
+TEST_F(CommandFile, AConversionWithoutAWavelengthEndsTheRunAtItsLine) {
+  write("Z.UXD", uxd_file("_WL1 = 0"));
+  EXPECT_EQ(run("FILE Z.UXD 9\nTRANSF_2THETA_D\nSAVE_AS_XY\n", 2), 1);
+  const std::vector<std::string> said = boxes();
+  ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+  EXPECT_NE(said[0].find("TRANSF_2THETA_D"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("(line 2 of " + path("run.cmd") + ")"), std::string::npos) << said[0];
+  EXPECT_FALSE(fs::exists(dir_ / "Z_UXD.XY"));
+  EXPECT_FLOAT_EQ(x(1), 10.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A GSAS file in a command file asks nothing: it takes what a Cancel of the
+// type dialog leaves (constant wavelength; time of flight past 180), the X
+// legend of that choice, and the log says which it took.
+TEST_F(CommandFile, AGsasFileTakesTheCancelledDialogsTypeWithoutAsking) {
+  struct Case {
+    const char* first_x;  // BCOEF 1 (in centidegrees when taken as 2theta)
+    double x0;            // the first X of the data
+    bool tof;
+    const char* legend;
+    const char* logged;
+  } cases[] = {{"1000.0", 10.0, false, "2 Theta (deg.)", " => GSAS data taken as constant wavelength data"},
+               {"200000.0", 2000.0, true, "t.o.f. (microsec.)", " => GSAS data taken as time of flight data"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_x);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    vireo::readers::x_is_tof = false;
+    vireo::readers::x_legend.clear();
+    write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
+    fs::remove(dir_ / "vireo.log");
+    const double x0 = c.x0;
+    write("B.GSA", "t\nBANK 1 3 1 CONST " + std::string(c.first_x) + " 0 0 0 FXY\n" + vireo_test::printf_line("%.1f 400 %.1f 900 %.1f 16\n", x0, x0 + 0.05, x0 + 0.1));
+    EXPECT_EQ(run("FILE B.GSA 11\nSAVE_AS_XY\n"), 0);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    EXPECT_EQ(vireo::readers::x_is_tof, c.tof);
+    EXPECT_EQ(vireo::readers::x_legend, c.legend);
+    const std::string xy = brtl::sys::read_file(dir_ / "B_GSA.XY").value_or("");
+    EXPECT_NE(xy.find(std::string("! X_data : ") + c.legend), std::string::npos) << xy;
+    const std::string log = brtl::sys::read_file(dir_ / "vireo.log").value_or("");
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the failures that fall back to the ordinary start, and the format codes
 // of extensions.
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "readers/scans.h"
 #include "shell/command_line.h"
 #include "vireo.h"
@@ -266,6 +267,27 @@ TEST_F(CommandLine, ExtensionCodes) {
   }
   for (int ok : {998, -1, -2, 1, 16, 51, 58, 100, 106, 201, 204}) EXPECT_TRUE(vireo::test_format(ok)) << ok;
   for (int bad : {0, 17, 50, 59, 107, 205, -3, 999}) EXPECT_FALSE(vireo::test_format(bad)) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+// A profile file named on the command line shows the previous/next pair of
+// the folder's other profile files, as the menu's Open does.
+TEST_F(CommandLine, AProfileFileShowsThePairOfItsFolder) {
+  const std::string prf = std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/pbso4_fix3.prf";
+  for (const char* name : {"a.prf", "b.prf", "c.prf"}) std::filesystem::copy_file(prf, dir_ / name);
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+  ASSERT_EQ(run({path("b.prf"), "101"}, 0), 0);
+  EXPECT_EQ(vireo::readers::prf_list_count, 3);
+  EXPECT_EQ(vireo::readers::prf_list_index, 2);
+  for (const char* id : {"id=2015 ", "id=2016 "}) {
+    std::vector<std::string> states;
+    for (const auto& l : lines_with("menu window=0 " + std::string(id) + "shown=")) states.push_back(l);
+    ASSERT_FALSE(states.empty()) << id;
+    EXPECT_EQ(states.back(), "menu window=0 " + std::string(id) + "shown=1");
+  }
 }
 
 }  // namespace

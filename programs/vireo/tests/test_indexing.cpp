@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "brtl_kit_test_util.h"
+#include "brtl_system.h"
 #include "calculations/peak_search.h"
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
@@ -226,6 +227,47 @@ TEST_F(Indexing, PelkinEditsAndRunsTheFileByArgumentVectors) {
   vireo::rw_control(411);
   const std::string file = path("quartz.pkn");
   EXPECT_EQ(kit_commands(), (std::vector<std::vector<std::string>>{{"true", "-e", file}, {"true", "-p", file}}));
+}
+
+// The settings' windowed names start the suite's console programs, each
+// in a terminal of its own (its questions would meet the end of the input
+// and its output go to this program's otherwise), from the file dialog
+// (411, 412) as from the Run commands (923, 924).
+TEST_F(Indexing, TheIndexingProgramsOfTheSettingsStartInATerminal) {
+  struct KeptPath {
+    std::string value = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ~KeptPath() { setenv("PATH", value.c_str(), 1); }
+  } kept_path;
+  const fs::path bin = fs::current_path() / "bin";
+  fs::create_directories(bin);
+  for (const char* name : {"xterm", "pelkin06", "marlow90"}) {
+    std::ofstream(bin / name) << "#!/bin/sh\nexit 0\n";
+    fs::permissions(bin / name, fs::perms::owner_all);
+  }
+  setenv("PATH", bin.string().c_str(), 1);
+  vp::settings.prog_pelkin = "Wpelkin06";
+  vp::settings.prog_marlow = "wmarlow90";
+  const std::vector<std::string> term = brtl::sys::terminal_prefix();
+  ASSERT_EQ(term, (std::vector<std::string>{"xterm", "-e"}));
+  picked_points(5);
+  kit::test::queue_dialog(item_dialog, {}, 51);
+  ok();
+  kit::test::queue_answer(Answer::No);
+  kit::test::queue_answer(Answer::Yes);
+  vireo::rw_control(411);
+  kit::test::queue_dialog(item_dialog, {}, 22);
+  ok();
+  kit::test::queue_answer(Answer::No);
+  kit::test::queue_answer(Answer::Yes);
+  vireo::rw_control(412);
+  kit::test::queue_file(path("quartz.pkn"));
+  vireo::rw_control(923);
+  kit::test::queue_file(path("quartz.inp"));
+  vireo::rw_control(924);
+  const std::vector<std::string> pelkin = {"xterm", "-e", "pelkin06", path("quartz.pkn")};
+  const std::vector<std::string> marlow = {"xterm", "-e", "marlow90", path("quartz.inp")};
+  EXPECT_EQ(kit_commands(), (std::vector<std::vector<std::string>>{pelkin, marlow, pelkin, marlow}));
+  for (const auto& b : kit_box_texts()) EXPECT_EQ(b.find("Cannot start"), std::string::npos) << b;
 }
 
 // Failures end the dialog without a file; Cancel asks nothing.

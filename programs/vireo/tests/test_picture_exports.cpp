@@ -4,6 +4,8 @@
 // PIL, the menu commands with their dialogs, confirmations and failures.
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -12,6 +14,7 @@
 #include <sstream>
 
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "draw.h"
 #include "exports/exports.h"
 #include "plotting/plotting.h"
@@ -529,6 +532,38 @@ TEST_F(Exports, HpglGraduationsAndMarkers) {
   EXPECT_EQ(*(label - 1), printf_line(" PU%5.0f.,%5.0f.", 1500.0 - 100.0 * double(length), 700.0));
 }
 
+// A profile file as the reader loads it: both exports head the list with
+// the profile file (not the export's own name) and name every curve as the
+// screen does, none of them blank.
+TEST_F(Exports, TheFileListOfAProfileNamesItsCurves) {
+  fs::copy_file(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/pbso4_fix3.prf", dir_ / "igor.prf");
+  vp::settings.write_prf_filename = true;
+  vp::data_file_name = path("igor.prf");
+  vp::format_code = 101;
+  rd::load_result_family();
+  ASSERT_TRUE(rd::read_ok);
+  ASSERT_EQ(vp::pattern_count, 4);
+  pl::dessin();
+  ASSERT_TRUE(pl::write_file_names);
+  std::string message;
+  ASSERT_TRUE(ex::write_postscript_file(path("igor.EPS"), message)) << message;
+  kit::test::queue_dialog(kItemDialog, {}, 3);
+  kit::test::queue_file(path("igor.HGL"));
+  kit::test::queue_answer(Answer::OK);
+  kit::test::queue_answer(Answer::No);
+  vireo::rw_control(133);
+  const auto ps = read_lines(path("igor.EPS"));
+  const auto hp = read_lines(path("igor.HGL"));
+  auto has = [](const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); };
+  for (const char* name : {"igor.prf:", "Yobs", "Ycalc", "Yobs-Ycalc", "Bragg_position"}) {
+    EXPECT_TRUE(has(ps, "( " + ex::ps_string(name) + ")  show")) << name;
+    EXPECT_TRUE(has(hp, std::string(" LB ") + name + "\x03;")) << name;
+  }
+  EXPECT_FALSE(has(ps, "( )  show"));
+  EXPECT_FALSE(has(hp, " LB \x03;"));
+  EXPECT_FALSE(has(hp, " LB igor.HGL:\x03;"));
+}
+
 // ---- menu commands ----------------------------------------------------------
 
 TEST_F(Exports, MenuCommandsWriteConfirmLogAndOfferTheViewer) {
@@ -654,11 +689,21 @@ TEST_F(Exports, FilesThatCannotBeWrittenAreReported) {
     EXPECT_EQ(kit::test::pending_answers(), 0u);
     fs::current_path(cwd_);
   }
-  // A write that fails after the file was opened is reported too.
+  // A write that fails after the file was opened is reported too: a full
+  // device of the test's own (never the machine's), which stays.
   std::string message;
-  EXPECT_FALSE(ex::write_postscript_file("/dev/full", message));
-  EXPECT_EQ(message, "! Error writing the full file !");
-  EXPECT_TRUE(fs::exists("/dev/full"));
+  const std::string full = path("full");
+  if (::mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
+    brtl::units::clear_write_fault();
+    EXPECT_FALSE(ex::write_postscript_file(full, message));
+    EXPECT_EQ(message, "! Error writing the " + full + " file !");
+    EXPECT_TRUE(fs::exists(full));
+    // The run's write fault: the program ends with status 1.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(full), std::string::npos);
+    brtl::units::clear_write_fault();
+  }
   const auto log = slurp(vp::log_file_path);
   EXPECT_EQ(log.find("Save current plot"), std::string::npos);
   // Cancelled dialogs.

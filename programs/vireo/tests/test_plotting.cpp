@@ -1,13 +1,17 @@
 // The plot window: graduations, the recorded picture of a redraw replayed
 // at two sizes, the view rules, and zoom and read-out by mouse events.
 
+#include <QCheckBox>
 #include <cmath>
 #include <sstream>
 
 #include "calculations/calculations.h"
 #include "draw.h"
+#include "kit_internal.h"
+#include "exports/plot_view.h"
 #include "plotting/plotting.h"
 #include "realwin_draw.h"
+#include "readers/results.h"
 #include "readers/scans.h"
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
@@ -428,6 +432,98 @@ TEST_F(Plot, WideYLabelsEndLeftOfTheFrame) {
   }
 }
 
+// A scan across zero: the middle tick, a float a hair below zero, is
+// labelled "0.00" on screen, never "-0.00"; the exports take the same text.
+TEST_F(Plot, ATickAtZeroHasNoSign) {
+  put(1, {-0.05f, -0.025f, 0.0f, 0.025f, 0.05f}, {1, 2, 3, 2, 1}, 0xFF);
+  pl::zoom_on = false;
+  pl::dessin();
+  std::vector<std::string> labels;
+  for (const auto& l : dump())
+    if (l.rfind("text ", 0) == 0) labels.push_back(l);
+  bool zero = false;
+  for (const auto& l : labels) {
+    for (const char* minus_zero : {"\"-0\"", "\"-0.0\"", "\"-0.00\"", "\"-0.000\""})
+      EXPECT_EQ(l.find(minus_zero), std::string::npos) << l;
+    zero = zero || l.find("\"0.00\"") != std::string::npos || l.find("\"0.000\"") != std::string::npos;
+  }
+  EXPECT_TRUE(zero) << ::testing::PrintToString(labels);
+  const struct {
+    float v;
+    int decimals;
+    const char* text;
+  } cases[] = {{-1e-9f, 2, "0.00"}, {-0.004f, 2, "0.00"}, {-0.006f, 2, "-0.01"}, {-0.05f, 2, "-0.05"},
+               {-0.4f, 0, "0"},     {29.9999f, 0, "30"},   {-2.0f, 0, "-2"}};
+  for (const auto& c : cases) EXPECT_EQ(vireo::exports::view::graduation_label(c.v, c.decimals), c.text) << c.v;
+}
+
+// The rotated Y legend stands left of the widest Y labels (up to 70000), in
+// the picture the window paints and the command file's bitmap replays: no
+// column holds ink of both.
+TEST_F(Plot, TheYLegendStandsLeftOfWideLabels) {
+  pl::measure_labels = true;
+  // The legends where the settings place them by default.
+  const float margin = 0.5f * (1.0f - vp::settings.frame_width);
+  vp::settings.legends = {{{0.6f, 0.92f, 0.0f}, {margin - 0.08f, 0.5f, 90.0f}, {-1.0f, 0.05f, 0.0f}, {0.7f, 0.25f, 0.0f}}};
+  for (float top : {700.0f, 7000.0f, 70000.0f}) {
+    SCOPED_TRACE(top);
+    put(1, {10, 20, 30}, {0, top / 2, top}, 0xFF);
+    pl::zoom_on = false;
+    auto ink_columns = [](bool legend, bool labels) {
+      vireo::readers::y_legend = legend ? "Intensity (arb. units)" : "";
+      pl::write_y_grad = labels;
+      pl::dessin();
+      return draw::render_image(draw::list_of_window(0), 1280, 800);
+    };
+    // The legend's ink: where it changes the picture with labels; the
+    // labels' ink: where they change the picture without a legend.
+    const draw::Image both = ink_columns(true, true), labels_only = ink_columns(false, true),
+                      bare = ink_columns(false, false);
+    int legend_right = -1, labels_left = both.width;
+    for (int y = 0; y < both.height; ++y)
+      for (int x = 0; x < both.width / 3; ++x) {
+        if (both.at(x, y) != labels_only.at(x, y)) legend_right = std::max(legend_right, x);
+        if (labels_only.at(x, y) != bare.at(x, y)) labels_left = std::min(labels_left, x);
+      }
+    ASSERT_GE(legend_right, 0);
+    EXPECT_LT(legend_right, labels_left);
+  }
+  pl::write_y_grad = true;
+}
+
+// The names list of a profile ends inside the frame, its longest line
+// ("4. Bragg_position") included, in the picture as painted.
+TEST_F(Plot, TheNamesListEndsInsideTheFrame) {
+  const float margin = 0.5f * (1.0f - vp::settings.frame_width);
+  vp::settings.legends = {{{0.6f, 0.92f, 0.0f}, {margin - 0.08f, 0.5f, 90.0f}, {-1.0f, 0.05f, 0.0f}, {0.7f, 0.25f, 0.0f}}};
+  vp::settings.max_write_filenames = 15;
+  vp::settings.write_prf_filename = true;
+  std::filesystem::copy_file(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/pbso4_fix3.prf",
+                             dir_ / "pbso4.prf");
+  vp::data_file_name = path("pbso4.prf");
+  vp::format_code = 101;
+  vireo::readers::load_result_family();
+  ASSERT_TRUE(vireo::readers::read_ok);
+  for (const auto& [w, h] : {std::pair{1280, 800}, std::pair{1280, 1024}, std::pair{800, 600}, std::pair{1600, 700}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    auto picture = [&](bool names) {
+      vp::settings.write_prf_filename = names;
+      pl::dessin();
+      return draw::render_image(draw::list_of_window(0), w, h);
+    };
+    const draw::Image with = picture(true), without = picture(false);
+    int right = -1;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x)
+        if (with.at(x, y) != without.at(x, y)) right = std::max(right, x);
+    ASSERT_GE(right, 0);
+    EXPECT_LT(right, static_cast<int>(pl::frame_right * static_cast<float>(w)) - 1);
+  }
+  // The profile's flags do not outlive the test.
+  vireo::reinitialisation();
+  vp::loaded = {};
+}
+
 TEST_F(Plot, LegendsTitleAndNames) {
   put(1, {10, 20}, {1, 2}, 0xFF, 1, 1, 2.0f);
   put(2, {10, 20}, {2, 1}, 0xFF0000, 2);
@@ -602,6 +698,22 @@ TEST_F(ZoomDialog, TypedViewAndGraduations) {
   // The redraw kept the typed view.
   EXPECT_FLOAT_EQ(pl::x_frame_max, 70);
   EXPECT_FLOAT_EQ(pl::x_frame_min, 0);
+}
+
+// Every check box of the dialog is labelled where it stands (the column's
+// one heading scrolls out of view).
+TEST_F(ZoomDialog, EveryCheckBoxIsLabelled) {
+  answer({});
+  pl::new_dialog_box_zoom();
+  bool loaded = false;
+  QWidget* d = kit::detail::dialog_for_check(29900, loaded);
+  ASSERT_NE(d, nullptr);
+  std::vector<std::string> labels;
+  for (QCheckBox* b : d->findChildren<QCheckBox*>()) labels.push_back(b->text().toStdString());
+  if (loaded) kit::detail::unload_after_check(29900);
+  ASSERT_EQ(labels.size(), 12u);
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    EXPECT_EQ(labels[i], i < 10 ? "Auto" : "Also outside the first and last graduations") << i;
 }
 
 TEST_F(ZoomDialog, BadValuesStopWithTheirMessage) {

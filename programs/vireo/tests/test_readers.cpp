@@ -477,17 +477,29 @@ TEST_F(Readers, PlacingValuesOutsideTheirBoundsAreRefusedWithTheirLine) {
 // A free-format pattern ends at the first line that holds no point; a line
 // that is not blank there is named, with the points kept before it.
 TEST_F(Readers, AFreeFormatPatternSaysTheLineItStoppedAt) {
-  std::ifstream in(real_data("nacl01.dat"));
-  std::string text, line;
-  for (int k = 1; std::getline(in, line); ++k) text += (k == 100 ? std::string("23.7446 nan") : line) + "\n";
-  write("nan.dat", text);
-  ASSERT_TRUE(read(path("nan.dat"), 1, 1));
-  const auto boxes = lines_with("box ");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("Reading stopped at line 100 (\\\"23.7446 nan\\\"): it does not hold 2 numbers"),
-            std::string::npos)
-      << boxes[0];
-  EXPECT_EQ(vp::nombre_de_points[0], 99);
+  // A sign after the plus sign is no number, as a lone sign is not.
+  for (const std::string bad : {"23.7446 nan", "23.7446 +-1", "23.7446 -", "23.7446 ++1"}) {
+    SCOPED_TRACE(bad);
+    kit::test::clear_transcript();
+    vp::pattern_count = vireo::readers::nb_files = 0;
+    std::ifstream in(real_data("nacl01.dat"));
+    std::string text, line;
+    for (int k = 1; std::getline(in, line); ++k) text += (k == 100 ? bad : line) + "\n";
+    write("nan.dat", text);
+    ASSERT_TRUE(read(path("nan.dat"), 1, 1));
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Reading stopped at line 100 (\\\"" + bad + "\\\"): it does not hold 2 numbers"),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(vp::nombre_de_points[0], 99);
+  }
+  // A plus sign before the digits reads.
+  vp::pattern_count = vireo::readers::nb_files = 0;
+  write("plus.dat", "10 +1\n+10.5 +2.5\n");
+  ASSERT_TRUE(read(path("plus.dat"), 1));
+  EXPECT_FLOAT_EQ(y(1, 2), 2.5f);
+  EXPECT_FLOAT_EQ(x(1, 2), 10.5f);
 }
 
 TEST_F(Readers, RigakuTextAndAscFiles) {

@@ -501,10 +501,42 @@ TEST_F(ResultFiles, IntegersBeyondTheirRangeAreRefusedWithTheirLine) {
   }
 }
 
+// Header counts beyond the rows of the file: the points and peaks there are
+// kept and the box says how many of the header's were read; no row of
+// zeros is made up (a peak of zeros would be shown and exported).
+TEST_F(ResultFiles, QfwCountsBeyondTheRowsKeepWhatIsThere) {
+  auto with = [](std::string t, const std::string& from, const std::string& to) {
+    return t.replace(t.find(from), from.size(), to);
+  };
+  struct Case {
+    std::string text;
+    int points, peaks;
+    std::string said;
+  } cases[] = {
+      {with(qfw_text(2, 2), "peaks: 2", "peaks: 50"), 2, 2, " ! 2 of 50 peaks read in "},
+      {qfw_text(3, 5), 3, 3, " ! 3 of 5 peaks read in "},
+      {with(qfw_text(4, 2), "points: 4", "points: 10"), 4, 2, " ! 4 of 10 points read in "},
+      {with(qfw_text(4, 4), "points: 4\nNumber of peaks: 4", "points: 6\nNumber of peaks: 6"), 4, 4,
+       " ! 4 of 6 points, 4 of 6 peaks read in "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    kit::test::clear_transcript();
+    write("f.qfw", c.text);
+    ASSERT_TRUE(load(path("f.qfw"), 100, 1));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("text=\"" + c.said + path("f.qfw") + " !\""), std::string::npos) << boxes()[0];
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(vp::nombre_de_points[p], c.points);
+    EXPECT_EQ(vp::nombre_de_points[4], c.peaks);
+    ASSERT_EQ(rd::Profile_parameter.size(), static_cast<std::size_t>(c.peaks));
+    for (int j = 1; j <= c.peaks; ++j) EXPECT_NEAR(x(5, j), 12.0f + j, 1e-4) << j;
+  }
+}
+
 TEST_F(ResultFiles, QfwFilesFillFiveSlotsAndThePeakShapes) {
   struct Case {
     int points, peaks;
-  } cases[] = {{2000, 35}, {3, 5}};
+  } cases[] = {{2000, 35}, {3, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.peaks) + " peaks");
     write("f.qfw", qfw_text(c.points, c.peaks));

@@ -535,8 +535,27 @@ TEST_F(Runs, ProgramWordsOnThisPlatform) {
       {"WMARLOW90", {"marlow90"}},
       {"TILWEN.EXE -b", {"tilwen", "-b"}},
       {"\"/opt/My Editor/ed\" -x", {"/opt/My Editor/ed", "-x"}},
+      {"/opt/My Editor/ed -x", {"/opt/My", "Editor/ed", "-x"}},  // no such file: the words as written
       {"", {}}};
   for (const auto& [setting, want] : words) EXPECT_EQ(runs::program_words(setting), want) << setting;
+  // A program path holding blanks is taken whole, the words after it as its
+  // options.
+  fs::create_directories(dir_ / "my tools");
+  const std::string quillet = (dir_ / "my tools" / "quillet").string();
+  std::ofstream(quillet) << "#!/bin/sh\nexit 0\n";
+  const std::pair<std::string, std::vector<std::string>> blanks[] = {
+      {quillet, {quillet}},
+      {quillet + "  -x  -y", {quillet, "-x", "-y"}},
+      {" " + quillet + " ", {quillet}}};
+  for (const auto& [setting, want] : blanks) EXPECT_EQ(runs::program_words(setting), want) << setting;
+  // As the Quillet command starts it.
+  kit::test::clear_transcript();
+  fs::permissions(quillet, fs::perms::owner_all);
+  vp::settings.prog_quillet = quillet + " -x";
+  vireo::rw_control(927);
+  ASSERT_EQ(commands().size(), 1u);
+  EXPECT_EQ(argv_of(commands()[0]), "\"" + quillet + "\", \"-x\"");
+  EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
 }
 
 // The edit commands: the current names they change or keep, the PCR

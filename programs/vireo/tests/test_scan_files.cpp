@@ -587,6 +587,12 @@ TEST_F(ScanFiles, UxdAndDqlRefusals) {
       {"c.dql", "Alpha1=1.54\n[Data]\nAngle,Count,\n10.0,5\n", 9, "Vireo message: ERROR in file ",
        "Error reading the data line 10.0,5"},
       {"e.dql", "Alpha1=1.54\n[Data]\n", 9, "Vireo message: ", "! Erroneous format !"},
+      // A second scan without the ";" line before its keywords.
+      {"two.uxd", "_COUNTS\n1;2;3\n4;5;6\n_DRIVE = COUPLED\n_START = 20\n_COUNTS\n7;8\n", 56,
+       "Vireo message: ERROR in file ",
+       "line 4: \"_DRIVE = COUPLED\" stands among the counts: a scan's keywords follow a \";\" line"},
+      {"two2.uxd", "_2THETACOUNTS\n10 1\n11 2\n_START = 20\n", 56, "Vireo message: ERROR in file ",
+       "line 4: \"_START = 20\" stands among the counts: a scan's keywords follow a \";\" line"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -200,10 +200,12 @@ TEST_F(VireoShell, ToolbarButtonsShowPicturesAndTooltips) {
   EXPECT_EQ(pictures.size(), static_cast<std::size_t>(buttons));  // no two buttons look alike
 }
 
-// A hidden button keeps its slot: when REDO appears, every button stays
-// where the table puts it, the place it has with every button shown.
-TEST_F(VireoShell, ButtonsKeepTheirSlotsWhenRedoAppears) {
-  kit::test::set_screen_size(4000, 1600);  // the whole toolbar in the window
+// Hidden buttons leave no room: at the default width the shown buttons
+// follow one another without a blank stretch, and the last group (DOS,
+// Explorer, RESET, Exit) is in the window, not behind the overflow arrow,
+// with REDO hidden or shown.
+TEST_F(VireoShell, HiddenButtonsLeaveNoRoomOnThePowderToolbar) {
+  kit::test::set_screen_size(1280, 1024);
   write("vireo.set", shell_settings);
   start_settings();
   vp::command_line_mode = true;
@@ -211,31 +213,24 @@ TEST_F(VireoShell, ButtonsKeepTheirSlotsWhenRedoAppears) {
   std::vector<int> ids;
   for (const realwin::ToolItem& t : vireo::menu_module::powder_toolbar)
     if (t.style != 1) ids.push_back(t.id);
-  std::map<int, int> start_state, slot;
-  for (int id : ids) start_state[id] = realwin::toolbar_item_state(id);
-  ASSERT_EQ(start_state[2023], realwin::button_hidden);
-  // The slots of the table: where each button is with all of them shown.
-  for (int id : ids) realwin::update_toolbar_item(id, realwin::button_shown);
-  for (int id : ids) {
-    slot[id] = kit::test::toolbar_button(0, 1, id).left;
-    ASSERT_GE(slot[id], 0) << id;
-  }
-  for (int id : ids) realwin::update_toolbar_item(id, start_state[id]);
+  ASSERT_EQ(realwin::toolbar_item_state(2023), realwin::button_hidden);
   for (bool redo : {false, true}) {
     SCOPED_TRACE(redo ? "REDO shown" : "REDO hidden");
     if (redo) vireo::update_toolbar_redo("ondrel_stub job");
-    EXPECT_EQ(realwin::toolbar_item_state(2023), redo ? realwin::button_shown : realwin::button_hidden);
-    int shown = 0;
+    int last_left = -1, widest_gap = 0;
     for (int id : ids) {
       const auto b = kit::test::toolbar_button(0, 1, id);
       if (realwin::toolbar_item_state(id) == realwin::button_hidden) {
         EXPECT_EQ(b.left, -1) << id;
         continue;
       }
-      ++shown;
-      EXPECT_EQ(b.left, slot[id]) << id;
+      if (b.left < 0) continue;  // behind the overflow arrow
+      if (last_left >= 0) widest_gap = std::max(widest_gap, b.left - last_left);
+      last_left = b.left;
     }
-    EXPECT_GT(shown, 10);
+    // A button and the separators of empty groups: never a blank stretch.
+    EXPECT_LT(widest_gap, 80);
+    for (int id : {901, 902, 127, 16385}) EXPECT_GE(kit::test::toolbar_button(0, 1, id).left, 0) << id;
   }
 }
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "BRTL_IO_Messages.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 
 namespace vireo2006 {
 namespace {
@@ -50,9 +52,14 @@ class PikReader {
     msg += " (" + file_ + ", line " + std::to_string(no_) + ")";
     throw PikError{msg};
   }
+  // A real that is not a number (nan, inf) is no value of a job: the line
+  // is refused as one that does not read.
   void read(const std::string& error, bool with_line, const std::vector<fmt::In>& items) {
     const std::string l = next(error, with_line);
     if (fmt::read_list(l, items) != fmt::read_ok) fail(error, with_line);
+    for (const fmt::In& it : items)
+      if (it.kind() == fmt::In::Kind::Single && !std::isfinite(*static_cast<const float*>(it.target())))
+        fail(error, with_line);
   }
   std::string& line() { return line_; }
   int& line_no() { return no_; }
@@ -70,11 +77,14 @@ std::size_t name_start(const std::string& s) {
   return p == std::string::npos ? 0 : p + 1;
 }
 
+// The job file is a data file: a file that cannot be opened or written
+// is said in a box and is the run's write fault (status 1 at the end).
 bool write_lines(const std::string& name, const std::vector<std::string>& lines) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile out(name, std::ios::binary | std::ios::trunc);
   for (const auto& l : lines) out << l << '\n';
-  out.close();
-  return static_cast<bool>(out);
+  if (out.close()) return true;
+  BRTL_IO_Messages::Show_Error_Message("ERROR: the file " + name + " cannot be written");
+  return false;
 }
 
 void add(std::vector<std::string>& lines, const std::vector<std::string>& recs) {
@@ -145,8 +155,13 @@ void Read_Pik_File(const std::string& file_name, bool& failed) {
     const int job_line = r.line_no();
 
     const std::string werr = " => Error at reading: Lambda1,Lambda2 or d2tof ! ";
-    if (cw) r.read(werr, false, {job.Lambda1, job.Lambda2});
-    else r.read(werr, false, {job.D2tof});
+    if (cw) {
+      r.read(werr, false, {job.Lambda1, job.Lambda2});
+      for (const float lambda : {job.Lambda1, job.Lambda2})
+        if (const std::string f = brtl::bounds::wavelength_fault(lambda); !f.empty()) r.fail(werr + "the " + f, false);
+    } else {
+      r.read(werr, false, {job.D2tof});
+    }
     if (job.Nbac > max_pik_background) {
       r.line_no() = job_line;
       r.fail(" => Error: too many background parameters ! ", false);

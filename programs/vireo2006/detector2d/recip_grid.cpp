@@ -68,15 +68,19 @@ std::string Build_Recip_Grid(std::ostream& report) {
           mn[c] = std::min(mn[c], h[c]), mx[c] = std::max(mx[c], h[c]);
         }
       }
-  // What a refusal of the grid's size blames: the header's hkl range when
-  // it spans more than the scan's corners along the widest axis, else the
-  // orientation and the wavelength that turned the corners into hkl.
+  // What a refusal of the grid's size blames: along the axis that makes
+  // the count (the most steps across its range; the steps come from the
+  // inverse orientation matrix), the header's hkl range when it spans more
+  // there than the scan's corners, else the orientation and the wavelength
+  // that turned the pixels into hkl.
+  Vec3f step{};
   auto too_large = [&](const std::string& what) {
     int wide = 0;
-    float wide_range = -1.0f;
+    double most = -1.0;
     for (int c = 0; c < 3; ++c) {
-      const float r = std::isfinite(mx[c] - mn[c]) ? mx[c] - mn[c] : INFINITY;
-      if (r > wide_range) wide_range = r, wide = c;
+      const double n = double(mx[c] - mn[c]) / double(step[c]);
+      const double count = std::isfinite(n) ? n : INFINITY;
+      if (count > most) most = count, wide = c;
     }
     const float header_span = std::fabs(num->HMax[wide] - num->HMin[wide]);
     const float corner_span = corner_mx[wide] - corner_mn[wide];
@@ -98,7 +102,6 @@ std::string Build_Recip_Grid(std::ostream& report) {
   // detector has its centre at 1), and a step that leaves the scan is none.
   const int cx = std::max(NX / 2, 1), cy = std::max(NY / 2, 1), cf = std::max(NF / 2, 1);
   const Vec3f z0 = zvec(cx, cy, cf);
-  Vec3f step{};
   auto widen = [&](bool inside, int x, int y, int f) {
     if (!inside) return;
     const Vec3f z = zvec(x, y, f);

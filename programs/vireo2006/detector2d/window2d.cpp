@@ -57,6 +57,18 @@ void select_panel() {
   if (kit::WDialogLoaded(dialog_panel)) kit::WDialogSelect(dialog_panel);
 }
 
+// The instrument module's message names a file whose path made it too
+// long by its bare name: the box gives the path again.
+std::string with_path(const std::string& message, const std::string& file) {
+  const std::string path(brtl::trim(file));
+  const std::string head = "Error in file: ";
+  const std::string bare = head + std::filesystem::path(path).filename().string();
+  if (bare.size() < head.size() + path.size() && message.rfind(bare, 0) == 0 && message.size() > bare.size() &&
+      (message[bare.size()] == ',' || message[bare.size()] == ':'))
+    return head + path + message.substr(bare.size());
+  return message;
+}
+
 int current_year_of_clock() {
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -802,16 +814,27 @@ void Data_Panel_Handler(int button) {
       const qnl::DIFFRACTOMETER_TYPE before = qnl::Current_Instrm;
       qnl::Read_Current_Instrm(file);
       select_panel();
-      if (qnl::err_instrm) {
+      // A refusal is said once, with the file's path.  With no instrument
+      // file held before, the mode goes on with the instrument of the list
+      // (the box unticked), so no later step blames a detector of no pixels.
+      auto refuse = [&](const std::string& message) {
         qnl::Current_Instrm = before;
-        BRTL_IO_Messages::Show_Error_Message(qnl::err_instrm_mess.tstr());
+        BRTL_IO_Messages::Show_Error_Message(with_path(message, file));
+        if (before.Np_Horiz < 1 || before.Np_Vert < 1) {
+          s.Use_Instrm_File = false;
+          kit::WDialogPutCheckBox(1656, 0);
+          states({1657, 1658}, kit::FieldDisabled);
+        }
+      };
+      if (qnl::err_instrm) {
+        const std::string message(qnl::err_instrm_mess.trimmed());
         qnl::Init_Err_Instrm_Data();
+        refuse(message);
       } else if (qnl::Current_Instrm.Np_Horiz < 1 || qnl::Current_Instrm.Np_Vert < 1) {
         // The 2-D mode needs the detector's size: a file without it is
         // no instrument of this mode.
-        qnl::Current_Instrm = before;
-        BRTL_IO_Messages::Show_Error_Message("Error in file: " + std::string(brtl::trim(file)) +
-                                             ": no DIM_XY, DIM_XZ or DIM_XZP line gives the size of the detector");
+        refuse("Error in file: " + std::string(brtl::trim(file)) +
+               ": no DIM_XY, DIM_XZ or DIM_XZP line gives the size of the detector");
       } else {
         kit::WDialogPutString(1657, file);
         if (s.Use_Instrm_File) Setup_Frame_Arrays();

@@ -223,9 +223,15 @@ void Plot_Graph3D(int n, float x1, float x2, float y1, float y2, float rotation,
   kit::IGrCharOut(x_title_at, v.y(-0.12f, 0.5f, 0) - 30.0f, x_title);
   // The intensity title stands left of the vertical axis and of the x
   // title's left end (the depth axis can run up beside the vertical one),
-  // so that the two titles never cross.
-  const float left_of_x_title = x_title_at - 0.5f * draw::text_width(x_title) - 0.6f * draw::text_width("M");
-  const float intensity_at = std::max(std::min(v.x(0, 0) - 40.0f, left_of_x_title), 0.6f * draw::text_width("M"));
+  // so that the two titles never cross.  Turned upright, the title is as
+  // wide as its line is high: half of that lies on each side of its centre
+  // line, and a line's height is a fixed part of the picture's height, so
+  // its width in page units follows the picture's proportions.
+  const float line_height = 1.25f * 0.04f * static_cast<float>(std::max(draw::target_height(), 1)) * page_w /
+                            static_cast<float>(std::max(draw::target_width(), 1));
+  const float gap = 0.5f * line_height + 0.3f * draw::text_width("M");
+  const float left_of_x_title = x_title_at - 0.5f * draw::text_width(x_title) - gap;
+  const float intensity_at = std::max(std::min(v.x(0, 0) - std::max(40.0f, gap), left_of_x_title), gap);
   kit::IGrCharRotate(90);
   kit::IGrCharOut(intensity_at, v.y(0, 0, 0.5f), "Intensity (arb. units)");
   kit::IGrCharRotate(0);

@@ -6,6 +6,7 @@
 
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "preferences/preferences.h"
 #include "preferences/replace_file.h"
 #include "shell/menu_states.h"
@@ -227,17 +228,26 @@ void Read_Directory_File() {
   }
 }
 
+namespace {
+// The files written at exit: one that cannot be written is the run's write
+// fault (named on standard error, status 1), the old file left whole.
+bool save_at_exit(const fs::path& file, const std::vector<std::string>& lines) {
+  if (replace_text_file(file, lines, LineBytes::AsGiven)) return true;
+  brtl::units::note_write_failure(file.string());
+  return false;
+}
+}  // namespace
+
 bool Save_Directory_File() {
   std::vector<std::string> lines;
   for (const auto& e : config().Recent_Files) lines.emplace_back(e.trimmed());
-  return replace_text_file(brtl::sys::to_path(recent_list_path()), lines, LineBytes::AsGiven);
+  return save_at_exit(brtl::sys::to_path(recent_list_path()), lines);
 }
 
 bool Save_Last_Folder(std::string_view folder) {
   const StartupConfig& c = config();
   if (c.User_Folder.trimmed().empty()) return false;
-  return replace_text_file(brtl::sys::to_path(c.User_Folder.view()) / "vireo.dir",
-                           {std::string(brtl::trim_right(folder))}, LineBytes::AsGiven);
+  return save_at_exit(brtl::sys::to_path(c.User_Folder.view()) / "vireo.dir", {std::string(brtl::trim_right(folder))});
 }
 
 }  // namespace vireo2006

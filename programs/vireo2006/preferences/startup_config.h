@@ -67,10 +67,12 @@ inline constexpr std::array<int, 5> recent_file_commands = {40038, 40067, 40068,
 std::string recent_list_path();
 void Read_Directory_File();
 // Writes the list beside the old file and renames it over; false when that
-// failed (the old file is then untouched).
+// failed (the old file is then untouched and the failure is the run's write
+// fault: the program ends with status 1).
 bool Save_Directory_File();
 
-// The last folder written at exit (vireo.dir in the user folder).
+// The last folder written at exit (vireo.dir in the user folder); a failure
+// as above.
 bool Save_Last_Folder(std::string_view folder);
 
 }  // namespace vireo2006

@@ -374,6 +374,19 @@ TEST_F(OpenTest, HeaderlessColumnsWithAByteOrderMarkOrCommas) {
   }
 }
 
+// A bare column file follows one number rule on every line: a first line
+// with D exponents is the first point, not the title.
+TEST_F(OpenTest, HeaderlessColumnsTakeTheExponentRuleOnTheirFirstLine) {
+  std::ofstream("dexp.xy") << "1.0D+01 5.0\n1.1D+01 6.0\n1.2D+01 7.0\n";
+  Open_Data_Files((fs::current_path() / "dexp.xy").string());
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().pattern(1).Npts, 3);
+  EXPECT_EQ(store().pattern(1).X[0], 10.0f);
+  EXPECT_EQ(store().pattern(1).Y[0], 5.0f);
+  EXPECT_EQ(store().pattern(1).Title.trimmed(), "dexp.xy");
+}
+
 TEST_F(OpenTest, CancelledFormatDialogLoadsNothing) {
   vireo_test::format_answer = 0;
   Open_Data_Files(vireo_test::data("xray.dat"));

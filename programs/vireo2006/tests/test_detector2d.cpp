@@ -2,6 +2,8 @@
 // of a folder, reading a range, the current frame, the typed UB matrix, the
 // pictures of frames and grid planes, the cross section and omega scan, and
 // the reciprocal-space grid.
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -650,6 +652,26 @@ TEST_F(RecipGrid, HeaderRangeBeyondTheBoundIsRefusedAndTheOldGridKept) {
     EXPECT_EQ(det2d().Grid_Counts, kept) << bad;
     EXPECT_EQ(det2d().N_Grid_H, kept_h) << bad;
   }
+  // The Lanner numor of the 2-D mode's sweep with UB(1,1) = 1e30: its
+  // header range (1 2 3)-(1 2 3.5) is sound, but the inverse orientation
+  // gives h a step of about 1e-30, and that step makes the count.
+  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/tools/sweep/fixtures/vireo2006/lanner/000101");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t ub11 = text.find("  2.00000000E-01");  // the header's ninth real
+  ASSERT_NE(ub11, std::string::npos);
+  text.replace(ub11, 16, "  1.00000000E+30");
+  fs::create_directory("lanner");
+  std::ofstream("lanner/000101") << text;
+  ASSERT_EQ(read_range(folder_ / "lanner", 101, 101), "");
+  det2d().Current_Numor_Index = Find_Numor_Index(101);
+  ASSERT_EQ(det2d().current_numor()->UB[0][0], 1e30f);
+  Apply_Numor_Orientation();
+  BRTL_Geometry_SXTAL::Set_Detector_Geometry(488.0f, 2.0f, 2.0f, 32, 32, 2);  // as lanner.geo gives it
+  const std::string m = Build_Recip_Grid(out);
+  EXPECT_NE(m.find("Numor 101: its orientation matrix and wavelength (1.2 angstrom)"), std::string::npos) << m;
+  EXPECT_EQ(m.find("header"), std::string::npos) << m;
+  EXPECT_EQ(det2d().Grid_Counts, kept);
+  EXPECT_EQ(det2d().N_Grid_H, kept_h);
 }
 
 TEST_F(Detector2D, IndexWindowOfThePictureStaysInsideTheArray) {

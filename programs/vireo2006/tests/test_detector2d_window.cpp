@@ -469,6 +469,53 @@ TEST_F(Detector2DWindow, InstrumentFileWithoutADetectorSizeIsRefusedWithAName) {
   Leave_2D_Mode();
 }
 
+// A refused instrument file is told in one box with its path (a folder long
+// enough for the instrument module to give the bare name), the real cause
+// (a DET_ALPHAS table without the DIM line that sizes it), and the mode
+// goes on with the instrument of the list: the reciprocal space and the
+// omega scan show no second box on a detector of no pixels.
+TEST_F(Detector2DWindow, RefusedInstrumentFileGivesOneBoxWithItsPath) {
+  enter_and_read();
+  const fs::path dir = folder_ / std::string(90, 'i');
+  fs::create_directories(dir);
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* said;
+  } cases[] = {
+      {"alphas.geo", "! detector\nNAME small\nDET_ALPHAS\n1 1\n1 1\n",
+       ", line 3: DET_ALPHAS without a DIM_XY, DIM_XZ or DIM_XZP line before it"},
+      {"gaps.geo", "! detector\nDIM_XZP 64 64 32 32\nGAPS_DET -2.0 2.0\n", ", line 3: the gap -2 between anodes"},
+      {"nodim.geo", "! detector\nNAME somewhere\n", ": no DIM_XY, DIM_XZ or DIM_XZP line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir / c.name) << c.body;
+    kit::WDialogSelect(165);
+    kit::WDialogPutCheckBox(1656, 1);
+    Data_Panel_Field_Changed(field_change(1656));
+    kit::test::queue_file((dir / c.name).string());
+    kit::test::clear_transcript();
+    answer_boxes(1);
+    EXPECT_TRUE(Handle_2D_Message(kit::PushButton, panel_button(1658)));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind("Error in file: " + (dir / c.name).string() + c.said, 0), 0u) << boxes()[0];
+    EXPECT_FALSE(det2d().Use_Instrm_File);
+    EXPECT_EQ(kit::test::dialog_field(165, 1656), "0");
+    // The reciprocal space of the numor read, then the omega scan.
+    kit::WDialogSelect(165);
+    kit::WDialogPutOption(1648, 2);
+    Data_Panel_Field_Changed(field_change(1648));
+    EXPECT_FALSE(det2d().Grid_Counts.empty());
+    kit::WDialogSelect(165);
+    kit::WDialogPutOption(1648, 1);
+    Data_Panel_Field_Changed(field_change(1648));
+    EXPECT_EQ(boxes().size(), 1u) << boxes().back();
+  }
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
 // A detector within the bound whose frame arrays cannot be had on a machine
 // short of memory: the command ends with a box, the program goes on.
 TEST_F(Detector2DWindow, FrameArraysBeyondTheMemoryEndTheCommandWithABox) {

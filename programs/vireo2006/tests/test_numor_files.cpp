@@ -3,6 +3,7 @@
 // option file only), picked numor files with the instrument from the folder
 // or dialog 180, the option text of the retrieval program, the folder scan
 // of the dialog and the header viewer.
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <fstream>
@@ -136,6 +137,35 @@ TEST_F(NumorTest, NumorWithXValuesThatAreNotNumbersIsRefused) {
   EXPECT_NE(boxes()[0].find("000007, line 22: a value of the numor is not a finite number"), std::string::npos)
       << boxes()[0];
   EXPECT_EQ(store().num_profiles, 0);
+}
+
+// A real field that holds a sign or a point alone (the start angle of
+// line 20 typed as "-") is no number: the numor is refused with its line,
+// not read as a pattern starting at 0 degrees.
+TEST_F(NumorTest, RealFieldOfASignAloneIsRefusedWithItsLine) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  fs::create_directories(dir);
+  for (const char* mark : {"-", "+", ".", "-."}) {
+    SCOPED_TRACE(mark);
+    numor_writer::merlin(7, 10, 1.5f, 12.5f, 2000.0f).save((dir / "000007").string());
+    std::vector<std::string> lines = read_lines(dir / "000007");
+    ASSERT_GE(lines.size(), 20u);
+    const std::string start = lines[19].substr(16, 16);  // the second real of line 20
+    ASSERT_NE(start.find("1.25"), std::string::npos) << lines[19];
+    lines[19].replace(16, 16, std::string(16 - std::strlen(mark), ' ') + mark);
+    {
+      std::ofstream out(dir / "000007");
+      for (const std::string& l : lines) out << l << '\n';
+    }
+    kit::test::clear_transcript();
+    kit::test::queue_file((dir / "000007").string());
+    answer_boxes(1);
+    Open_Numor_File();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("000007, line 20: a line of numbers of the numor cannot be read"), std::string::npos)
+        << boxes()[0];
+    EXPECT_EQ(store().num_profiles, 0);
+  }
 }
 
 TEST_F(NumorTest, LastProfileTrimmedByTheSizeOfTheSeries) {

@@ -4,6 +4,9 @@
 #include <fstream>
 
 #include "brtl_format.h"
+#include "brtl_test_run.h"
+#include "brtl_units.h"
+#include "kit_test.h"
 #include "calculations/pik_file.h"
 #include "own_folder.h"
 #include "peak_fit_support.h"
@@ -56,6 +59,31 @@ void nickel_job() {
     Fit_Vector.Value[i] = v[i];
     Fit_Vector.Code[i] = static_cast<std::int16_t>(c[i]);
   }
+}
+
+// A refined job that cannot be written (a folder in its place, a link to a
+// full device) is said in a box and is the run's write fault; what stood
+// there stays.
+TEST_F(PikFile, RefinedJobThatCannotBeWrittenIsSaidAndEndsTheRunWithAFault) {
+  namespace fs = std::filesystem;
+  nickel_job();
+  ASSERT_TRUE(brtl_test::make_full_device("full"));
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "folder" : "full device");
+    fs::remove_all("ni-100-800.pik");
+    if (folder) fs::create_directories("ni-100-800.pik/kept");
+    else fs::create_symlink(fs::absolute("full"), "ni-100-800.pik");
+    brtl::units::clear_write_fault();
+    kit::test::clear_transcript();
+    answer_boxes(1);
+    EXPECT_EQ(Write_CW_Pik_File(1.2345f, "ni.dat", "Nickel test", "2theta"), "");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "ERROR: the file ni-100-800.pik cannot be written");
+    ASSERT_TRUE(brtl::units::write_fault().has_value());
+    EXPECT_EQ(brtl::units::write_fault()->file, "ni-100-800.pik");
+    EXPECT_EQ(folder ? fs::is_directory("ni-100-800.pik/kept") : fs::is_symlink("ni-100-800.pik"), true);
+  }
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(PikFile, ConstantWavelengthWriterAndReadBack) {
@@ -197,6 +225,18 @@ TEST_F(PikFile, ReadingErrorsNameFileAndLineAndKeepTheJob) {
        " => Error at reading peak parameter: 15 100 0 0 1 1 (bad.pik, line 16)"},
       {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n" + cw_rest + "10 1 1\n\n",
        " => Error at reading background parameter:  (bad.pik, line 15)"},  // a blank line is no comment
+      // Reals that are not numbers.
+      {cw_head + "nan 20 2 1 10 0 1 0 0 70 0 0\n",
+       " => Error at reading: tof/2theta_ini, tof/2theta_fin, n_ba, etc !  (bad.pik, line 3)"},
+      {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n1.54 inf\n",
+       " => Error at reading: Lambda1,Lambda2 or d2tof !  (bad.pik, line 4)"},
+      {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n1.54 -2147483649\n",
+       " => Error at reading: Lambda1,Lambda2 or d2tof ! the wavelength -2.14748e+09 is not 0 or between 0.01 and 100 A "
+       "(bad.pik, line 4)"},
+      {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n1.54 1.544\n0.5 0\n0 0\n0 0\n0 0\n0 0\n-inf 1\n",
+       " => Error at reading global parameter: -inf 1 (bad.pik, line 10)"},
+      {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n" + cw_rest + "10 1 1\n20 2 1\n15 nan 0 0 1 1 0 0\n",
+       " => Error at reading peak parameter: 15 nan 0 0 1 1 0 0 (bad.pik, line 16)"},
   };
   // A title-only file has its title: its job line is missing.
   cases[0].message = " => Error at reading: tof/2theta_ini, tof/2theta_fin, n_ba, etc !  (bad.pik, line 1)";

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "brtl_units.h"
 #include "calculations/fit_job.h"
 #include "data_io/data_files.h"
 #include "graphics/graph_modes.h"
@@ -244,6 +245,29 @@ TEST_F(ProgramTest, RecentListIsNotWrittenWhenThePreferenceSaysSo) {
   EXPECT_FALSE(kit::WDialogLoaded(103));
   EXPECT_FALSE(fs::exists("vireo.mlf"));
   EXPECT_TRUE(fs::exists(home_ / ".qxz" / "vireo.dir"));
+}
+
+// The files of the exit that cannot be written (a folder stands in the
+// place of each): the run ends with the write fault named, for status 1,
+// and what stood there stays.
+TEST_F(ProgramTest, ExitFilesThatCannotBeWrittenEndTheRunWithAFault) {
+  for (const fs::path& in_the_way : {home_ / ".qxz" / "vireo.dir", fs::current_path() / "vireo.mlf"}) {
+    SCOPED_TRACE(in_the_way.string());
+    fs::remove_all(home_ / ".qxz" / "vireo.dir");
+    fs::remove_all("vireo.mlf");
+    fs::create_directories(in_the_way / "kept");
+    brtl::units::clear_write_fault();
+    answer_boxes(1);  // no preferences file
+    command(40005);
+    EXPECT_EQ(run({}), 0);
+    const auto fault = brtl::units::write_fault();
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->file, in_the_way.string());
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+    EXPECT_TRUE(fs::is_directory(in_the_way / "kept"));
+    fs::remove_all(in_the_way);
+  }
+  brtl::units::clear_write_fault();
 }
 
 // Commands run directly, with the store set up by hand.
