@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -658,11 +657,10 @@ TEST(PelkinProgram, TriclinicSearchOfFewLinesStopsAtItsBound) {
   std::string line;
   for (int n = 0; n < 17 && std::getline(in, line); ++n) cut += line + "\n";
   write_file("cut.dat", cut);
-  const auto t0 = std::chrono::steady_clock::now();
+  // The bound is a count of boxes: the message shows that it was reached
+  // (a run without it goes on for minutes, past the test's time-out).
   const RunOutput run = run_pelkin({"cut.dat"});
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(run.status, 0) << run.screen;
-  EXPECT_LT(seconds, 60.0);
   const std::string told = "! THE TRICLINIC SEARCH STOPPED AFTER 5000000 BOXES: IT IS NOT COMPLETE !";
   EXPECT_NE(run.screen.find(" " + told + "\n"), std::string::npos) << run.screen;
   EXPECT_NE(read_file("cut.ind").find(told), std::string::npos);
