@@ -9,6 +9,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "gavotte.h"
 #include "kit.h"
 #include "kit_draw.h"
@@ -211,7 +212,11 @@ bool asks_for_map(const std::string& file) {
   return false;
 }
 
+// The last line of text of fennet's listing; empty when there is none.  A
+// device or a FIFO in its place is not read (a full device reads as zeros
+// without end).
 std::string closing_line(const std::string& listing) {
+  if (!brtl::units::regular_file(listing)) return {};
   std::ifstream in(brtl::sys::to_path(listing));
   std::string l, last;
   while (std::getline(in, l))
@@ -304,6 +309,19 @@ void Run_Fennet() {
     if (std::filesystem::is_regular_file(brtl::sys::to_path(listing), ec)) Set_Menu_State(40008, 1);
     if (status != 0 || (wants_map && !map_new)) {
       std::string last = closing_line(listing);
+      if (status != 0 && !brtl::units::regular_file(listing)) {
+        // fennet opens its listing first: failing with no listing file
+        // means the listing could not be made or written (a folder or a
+        // device in its place, a folder that takes no file), which is this
+        // run's write fault as well.
+        std::error_code ec_kind;
+        const auto kind = std::filesystem::status(brtl::sys::to_path(listing), ec_kind).type();
+        if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::directory)
+          brtl::units::note_open_failure(listing);
+        else
+          brtl::units::note_write_failure(listing);
+        last = "the listing " + listing + " could not be written";
+      }
       if (last.empty()) last = "no listing " + listing;
       M::Show_Error_Message("Fourier Calculations failed on " + control + ": " + last);
       shell.error_mark = true;

@@ -35,6 +35,14 @@ inline constexpr int max_solutions = 100;
 // grow without end; five million take a few seconds, and a job that finds
 // its cell tests some hundred thousand.
 inline constexpr long long max_triclinic_boxes = 5'000'000;
+// Index tests (one Miller index set against one observed line) the
+// dichotomy boxes and the refinements of one run make.  Lines that every
+// cell indexes by chance (a volume range far above the cell of the lines,
+// positions read in the wrong unit) let every box pass and every cell be
+// refined, and the work grows without end.  The largest job of the tests
+// (a triclinic one) makes some seventy million; two hundred million take
+// under a second.
+inline constexpr long long max_index_tests = 200'000'000;
 inline constexpr float rejected = -1000.0f;
 
 struct Hkl {
@@ -90,6 +98,10 @@ struct Pass {
   // bound max_triclinic_boxes stopped them (the message is written once).
   long long tric_boxes = 0;
   bool tric_stopped = false, tric_stop_told = false;
+  // Index tests of the run, and whether the bound max_index_tests stopped
+  // the searches (the message is written once).
+  long long index_tests = 0;
+  bool search_stopped = false, search_stop_told = false;
 };
 
 // Candidate lists and the search values the refinement takes over.
@@ -220,6 +232,9 @@ void search_orthorhombic(float a_start, float b_start, float c_start, int n_star
 void search_monoclinic(float a_start, int n_a, int n_b, float c_start, int n_c, float beta_max, float beta_min,
                        float b_start);
 void write_search_end(const std::array<int, 7>& counts);
+// Counts `n` more index tests against max_index_tests; false once the bound
+// is passed (the searches then stop).
+bool spend_index_tests(long long n);
 // One volume shell of the triclinic search; v_high may be lowered.
 void triclinic_search(float v_low, float& v_high);
 

@@ -199,14 +199,33 @@ void domain_heading() {
   write_volume_domain(p.vol_low, p.vol_high);
 }
 
+// Once the bound on the index tests stopped the searches, says so on the
+// console and in the listing (once in a run).
+void tell_search_stopped() {
+  Pass& p = run_state().pass;
+  if (!p.search_stopped || p.search_stop_told) return;
+  p.search_stop_told = true;
+  const std::string why = "! THE SEARCH STOPPED AFTER " + std::to_string(max_index_tests) +
+                          " INDEX TESTS: IT IS NOT COMPLETE !";
+  write_line(" " + why);
+  lst_free(why);
+}
+
 // The volume domains of one system: density domains by Z, one domain
-// [VOLMIN, U] (single) or 400 A^3 shells; `search` scans the domain and
-// tells whether it found a solution.
+// [VOLMIN, U] (single) or 400 A^3 shells; `scan` scans the domain and
+// tells whether it found a solution.  A search stopped by the bound on its
+// index tests ends the scan like a solution.
 template <class F>
-void scan_domains(float U, bool single, F&& search) {
+void scan_domains(float U, bool single, F&& scan) {
   Run& r = run_state();
   Job& j = r.job;
   Pass& p = r.pass;
+  if (p.search_stopped) return;
+  auto search = [&](float eps) {
+    const bool found = scan(eps);
+    tell_search_stopped();
+    return found || p.search_stopped;
+  };
   if (p.z_mode == 2) {
     const float M = j.POIMOL / 0.602253f;
     const float v1 = M / (j.DENS + j.DELDEN), v2 = M / (j.DENS - j.DELDEN);
@@ -310,7 +329,7 @@ void monoclinic_system(float& U) {
       if (!found) lst("(36x,'NO SOLUTION')");
       return found;
     });
-    if (found || j.PELKIN06_OPTION != 0) break;
+    if (found || j.PELKIN06_OPTION != 0 || p.search_stopped) break;
     r.cands.mono_prev_max = {ap_max, b_max, cp_max};
     if (ap_max >= ap_full && b_max >= b_full && cp_max >= cp_full) break;
     first_pass = false;
@@ -333,6 +352,7 @@ void triclinic_system(float U) {
   Job& j = r.job;
   Pass& p = r.pass;
   auto domain = [&](float lo, float hi) {
+    if (p.search_stopped) return true;
     p.vol_low = lo;
     p.vol_high = hi;
     domain_heading();
@@ -341,13 +361,14 @@ void triclinic_system(float U) {
     triclinic_search(lo, v2);
     // A search stopped by the bound on its boxes is not complete; the later
     // domains are not searched.
-    if (p.tric_stopped && !p.tric_stop_told) {
+    if (p.tric_stopped && !p.tric_stop_told && p.tric_boxes > max_triclinic_boxes) {
       p.tric_stop_told = true;
       const std::string why = "! THE TRICLINIC SEARCH STOPPED AFTER 5000000 BOXES: IT IS NOT COMPLETE !";
       write_line(" " + why);
       lst_free(why);
     }
-    if (found_since(before, 1e-6f) || p.tric_stopped) return true;
+    tell_search_stopped();
+    if (found_since(before, 1e-6f) || p.tric_stopped || p.search_stopped) return true;
     lst("(36x,'NO SOLUTION')");
     return false;
   };

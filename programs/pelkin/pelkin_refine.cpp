@@ -322,7 +322,9 @@ void Refinement::reindex() {
   }
   const float hw2 = j.half_wave * j.half_wave;
   auto sweep = [&](int hl, int kl, int ll, float qmax, int from, int to) {
+    long long tried = 0;
     for_reflections(hl, kl, ll, [&](const Hkl& x) {
+      ++tried;
       const float q = qcalc(x, cell_par);
       if (q < 1e-6f || q > qmax || q * hw2 > 1) return;
       const float tc = 2 * std::asin(j.half_wave * std::sqrt(q)) * rad_to_deg - Z;
@@ -336,6 +338,8 @@ void Refinement::reindex() {
         }
       }
     });
+    // The refinement itself runs to its end; the searches stop after it.
+    spend_index_tests(tried * (to - from + 1));
   };
   sweep(c.h_limit_all, c.k_limit_all, c.l_limit_all, Qmax1, 1, j.n_tested);
   if (j.n_lines > j.n_tested) sweep(c.hkl_limit[1], c.hkl_limit[2], c.hkl_limit[3], Qmax2, j.n_tested + 1, j.n_lines);

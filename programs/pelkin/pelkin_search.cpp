@@ -56,9 +56,11 @@ struct Searcher {
     return true;
   }
   // Filters slot L into slot L+1 with the Q bounds of a sub-box; false when
-  // the unindexed count reaches the limit.
+  // the unindexed count reaches the limit, and for every box once the bound
+  // on the index tests of the run is passed.
   template <class QB>
   bool filter(int L, QB&& bounds) {
+    if (p.search_stopped) return false;
     int& un = c.unindexed_count[L];
     un = c.unindexed_count[L - 1];
     for (int i = 1; i <= nt; ++i) {
@@ -66,6 +68,7 @@ struct Searcher {
       out = 0;
       const int n = c.count[L][i];
       if (n == 0) continue;
+      if (!spend_index_tests(n)) return false;
       const Hkl* src = &c.at(L, i, 0);
       Hkl* dst = &c.at(L + 1, i, 0);
       for (int e = 0; e < n; ++e) {
@@ -102,6 +105,13 @@ int refine_limit(float high, const Job& j, int all) {
 }
 
 }  // namespace
+
+bool spend_index_tests(long long n) {
+  Pass& p = run_state().pass;
+  p.index_tests += n;
+  if (p.index_tests > max_index_tests) p.search_stopped = true;
+  return !p.search_stopped;
+}
 
 // ---------------------------------------------------------------- cubic
 void search_cubic(float a_start, float a_max, int n_start) {

@@ -65,9 +65,10 @@ class Triclinic {
   void levels(int L, int term, Box& box, const Box& parent);
   int d_from_one(float d1, float d2, float rab, Box& box) const;
   bool box_tests(int L, const Box& box);
-  // Counts one more box against the bound of the run; false once it is passed.
+  // Counts one more box against the bound of the run; false once it is
+  // passed or once the refinements passed the bound on index tests.
   bool spend() {
-    if (++p.tric_boxes <= max_triclinic_boxes) return true;
+    if (!p.search_stopped && ++p.tric_boxes <= max_triclinic_boxes) return true;
     p.tric_stopped = true;
     return false;
   }

@@ -274,6 +274,16 @@ void Read_Job_File() {
     Job_Status = 1;
     return;
   }
+  // A folder or a device in the job file's place is neither read (a full
+  // device reads as zeros without end) nor a file the job can be saved to
+  // under its name: refused, and the run's fault naming it.
+  std::error_code ec;
+  if (std::filesystem::exists(brtl::sys::to_path(name), ec) && !brtl::units::regular_file(name)) {
+    brtl::units::note_open_failure(name);
+    Show_Error_Message("The job file " + name + " is not a regular file!");
+    Job_Status = 1;
+    return;
+  }
   // The structure is read aside: a file that cannot be read leaves the job
   // as it was.
   FM::init_err_form();

@@ -99,8 +99,10 @@ std::string shelx_cell_line() {
 }
 std::string shelx_zerr_line(float z) {
   const auto& c = UNIT_CELL;
-  return format_line("(A,F8.2,3(1X,F8.4),3(1X,F8.3))", {"ZERR ", z, c.param_ESD[0], c.param_ESD[1], c.param_ESD[2],
-                                                        c.angle_ESD[0], c.angle_ESD[1], c.angle_ESD[2]});
+  // (A,F8.2,3(1X,F8.4),3(1X,F8.3)) for every deviation that fits; one at
+  // the bound of the deviations (10000) is written whole.
+  return "ZERR " + free_fields({z}, 8, 2) + free_fields({c.param_ESD[0], c.param_ESD[1], c.param_ESD[2]}, 9, 4) +
+         free_fields({c.angle_ESD[0], c.angle_ESD[1], c.angle_ESD[2]}, 9, 3);
 }
 
 }  // namespace
@@ -223,7 +225,9 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
   f.line("CELL  " + free_fields({c.param[0], c.param[1], c.param[2]}, 9, 4) +
          free_fields({c.angle[0], c.angle[1], c.angle[2]}, 9, 3));
   if (keyword_WAVE) f.line(format_line("(A,F8.5)", {"WAVE  ", WAVELENGTH}));
-  if (keyword_ZUNIT) f.line(format_line("(A,F4.1)", {"ZUNIT ", Z_UNIT_REAL}));
+  // "ZUNIT " and F4.1 for every Z below 100; a larger one (ZUNIT takes up
+  // to 10000) is written whole.
+  if (keyword_ZUNIT) f.line("ZUNIT" + brtl::fmt::free_field(Z_UNIT_REAL, 5, 1));
   if (keyword_SIZE)
     f.line(format_line("(A,3(1X,F6.3))", {"SIZE  ", CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}));
   if (SFAC_UNIT_KNOWN && SPECIES_COUNT > 0) {

@@ -143,7 +143,11 @@ void read_keywords(Run_State& run) {
       Trimmel_Twin::Read_Twin_Law(u_ctl);
       // A law that cannot be used stops the run; a line the reader stopped at
       // leaves the run going, and its end status says it.
-      if (Trimmel_Twin::Twin_Law.Fault == 2) Fatal();
+      line_no += Trimmel_Twin::Twin_Law.Lines_Taken;
+      if (Trimmel_Twin::Twin_Law.Fault == 2) {
+        Console(" => File " + trimmed(j.control_name) + ", line " + std::to_string(line_no));
+        Fatal();
+      }
       if (Trimmel_Twin::Twin_Law.UB_Given) Trimmel_Twin::Twin_Law.Wavelength = j.wave;
     } else if (key == "DOMAI") {
       j.domain_average = true;

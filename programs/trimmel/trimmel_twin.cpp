@@ -45,15 +45,24 @@ bool finite_or_refused(std::string_view key, std::span<const float> v) {
   return true;
 }
 
-// Nine numbers by rows; false when fewer could be read or one is not finite
-// (the message is written).
-bool read_matrix(std::string_view key, std::string_view args, Mat3f& m) {
+// Nine numbers by rows; false when fewer could be read, one is not finite
+// or, for an index matrix (`bounded`), one lies beyond max_law_element (the
+// message is written).
+bool read_matrix(std::string_view key, std::string_view args, Mat3f& m, bool bounded = false) {
   float v[9] = {};
   if (F::read_list(args, {std::span<float>(v, 9)}) != F::read_ok) {
     read_error(key);
     return false;
   }
   if (!finite_or_refused(key, v)) return false;
+  if (bounded)
+    for (float x : v)
+      if (!(std::fabs(x) <= max_law_element)) {
+        error(std::string(" => Error reading the TWIN law file, item: ") + std::string(key) + " (an element beyond +-" +
+              std::to_string(static_cast<int>(max_law_element)) + ")");
+        Twin_Law.Fault = 2;
+        return false;
+      }
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m[i][j] = v[3 * i + j];
   return true;
@@ -85,7 +94,7 @@ bool take_line(std::string line) {
     }
   } else if (key == "TWIN_trf") {
     t.Trf_Given = true;
-    if (!read_matrix(key, args, t.Trf)) return false;
+    if (!read_matrix(key, args, t.Trf, true)) return false;
   } else if (key == "TWIN_rot" || key == "TWIN_mat") {
     if (t.N_Domains >= max_domains) {
       error(" => Too many twin domains in the TWIN law: at most 24 are allowed");
@@ -103,7 +112,7 @@ bool take_line(std::string line) {
       t.Rot_Axis[m] = {v[0], v[1], v[2]};
       t.Rot_Angle[m] = v[3];
       t.Rot_Mat[m] = BRTL_Crystal_Metrics::rot_matrix(t.Rot_Axis[m], v[3]);
-    } else if (!read_matrix(key, args, t.Domain_Mat[m])) {
+    } else if (!read_matrix(key, args, t.Domain_Mat[m], true)) {
       return false;
     }
   } else if (key == "TWIN_ubm") {
@@ -155,23 +164,27 @@ void Reset_Twin_Law() { Twin_Law = Twin_Law_Type{}; }
 
 void Read_Twin_Law(int unit) {
   Twin_Law.N_Domains = 0;
+  Twin_Law.Lines_Taken = 0;
   std::string line;
   for (;;) {
     if (U::read_line(unit, line) != U::io_ok) {
       Twin_Law.Law_Read = true;
       return;
     }
+    ++Twin_Law.Lines_Taken;
     if (!take_line(line)) return;
   }
 }
 
 void Read_Twin_Law(const std::vector<std::string>& lines, std::size_t& pos) {
   Twin_Law.N_Domains = 0;
+  Twin_Law.Lines_Taken = 0;
   for (;;) {
     if (pos >= lines.size()) {
       Twin_Law.Law_Read = true;
       return;
     }
+    ++Twin_Law.Lines_Taken;
     if (!take_line(lines[pos++])) return;
   }
 }

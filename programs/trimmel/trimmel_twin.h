@@ -22,6 +22,11 @@ using brtl::Vec3f;
 
 // Room for the domains of one law; a law with more is refused.
 inline constexpr int max_domains = 24;
+// Largest element of an index matrix (TWIN_mat, TWIN_trf).  The domains of a
+// twin or a superlattice index each other through small numbers (0.5, -1,
+// 3); the elements of a Cartesian direction only give its direction, so they
+// can be scaled into the bound.
+inline constexpr float max_law_element = 100.0f;
 
 // The law of the run.  Every field starts at zero, blank or false.
 struct Twin_Law_Type {
@@ -48,6 +53,8 @@ struct Twin_Law_Type {
   // goes on without the rest of the block); 2 a law that cannot be used
   // (a value that is not finite, more than max_domains domains).
   int Fault = 0;
+  // Lines of the block the reader took, the one it stopped at included.
+  int Lines_Taken = 0;
 };
 
 // The module state.

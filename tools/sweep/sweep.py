@@ -136,15 +136,24 @@ def count_candidates(lines, i, body):
     """[(k, value)] of the integers of line i that may count the data after
     it: on a line of the first 20 with a word on it (a keyword or label, as
     "BANK 1 600", "Number of peaks: 2"; a line of numbers alone is data), from
-    1 to the number of numbers that follow."""
+    1 to the number of numbers that follow.  A count is a word of its own
+    (the 4 of a symbol "P 4/m" is none) and comes before any real of its line
+    ("BANK 1 600 ... CONST 1000.0 5.0"): an integer after a real is one of a
+    list of values, as the limit of "PDF_RANGE 1 0.02 15" or the tolerance
+    of "0.050 10.0 1 0 ! EPS,FOM,N_IMP"."""
     if not re.search(r"[A-Za-z]", body):
         return []
     after = sum(len(NUMBER.findall(ln)) for ln in lines[i + 1:])
     out = []
+    real_before = False
     for k, m in enumerate(NUMBER.finditer(body), start=1):
         t = m.group(0)
-        if re.fullmatch(r"[-+]?\d+", t) and 1 <= int(t) <= max(after, 0) and i < 20:
+        word = ((m.start() == 0 or body[m.start() - 1] in " \t,=:") and
+                (m.end() == len(body) or body[m.end()] in " \t,"))
+        if (word and not real_before and re.fullmatch(r"[-+]?\d+", t) and 1 <= int(t) <= max(after, 0)
+                and i < 20):
             out.append((k, m, int(t)))
+        real_before = real_before or not re.fullmatch(r"[-+]?\d+", t)
     return out
 
 
@@ -783,6 +792,19 @@ def shown_lines(transcript, start, same):
             yield ln, ln.split(' text="', 1)[-1]
 
 
+def copied_line(v):
+    """The varied line of a value variant (L<n>N<k>=<v>) without its outer
+    blanks, or None.  A written line that is this line whole is text the
+    program keeps as it was given (a title, "Propagation vector (inf/2 0 0)"),
+    not a number it wrote."""
+    m = re.fullmatch(r"L(\d+)N\d+=.*", v.vid.split(":", 2)[2])
+    if not m:
+        return None
+    lines = split_lines(v.data.decode("latin-1"))
+    n = int(m.group(1)) - 1
+    return lines[n].strip() if n < len(lines) else None
+
+
 def judge(entry, v, o, baseline):
     """[(kind, detail)] of one outcome; `baseline` is the outcome of the
     fixture's unvaried run (None for that run itself)."""
@@ -839,7 +861,7 @@ def judge(entry, v, o, baseline):
                 s = ln.lstrip()
                 if s.startswith("!") or s.startswith("#"):
                     continue
-                if NONFINITE.search(ln):
+                if NONFINITE.search(ln) and ln.strip() != copied_line(v):
                     found.append(("nonfinite", f"{rel}: {ln.strip()[:160]}"))
                     break
             for ln in lines:

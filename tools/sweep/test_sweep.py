@@ -67,6 +67,20 @@ class Variants(unittest.TestCase):
         kinds = {sweep.variant_kind(v) for v in vs}
         self.assertEqual(kinds, {"orig", "value", "number", "line", "structure"})
 
+    def test_only_counts_are_varied_as_counts(self):
+        data = ["1 2 3 4 5 6 7 8 9 10 11 12\n"] * 3
+        cases = [
+            ("BANK 1 6 3 CONST 100.0 5.0", [1, 6, 3]),  # counts before the reals of the line
+            ("Number of peaks: 2", [2]), ("N=3,4", [3, 4]),
+            ("SPGR P 4/m", []), ("Cell 2x 3", [3]),  # a number inside a symbol or word counts nothing
+            ("PDF_RANGE 1 0.02 15", [1]),  # the limit of a range of values
+            ("0.050 10.0 1 0 1 ! EPS,FOM,N_IMP", []),  # values after a real
+        ]
+        for body, counts in cases:
+            with self.subTest(body=body):
+                got = [c for _, _, c in sweep.count_candidates([body + "\n"] + data, 0, body)]
+                self.assertEqual(got, counts)
+
     def test_the_sample_draws_from_every_kind(self):
         fx = {"id": "fx", "files": {"a.txt": "text:CELL 5 6.5e1 7\nN 2\n1.0 2\n3.0 4\n"}, "vary": ["a.txt"]}
         vs = sweep.all_variants("p", {"fixtures": [fx]})
@@ -136,6 +150,20 @@ class Judge(unittest.TestCase):
         for o, want in cases:
             with self.subTest(output=o.output, written=o.written, status=o.status):
                 self.assertEqual(self.kinds(self.console, o, base), want)
+
+    def test_a_title_copied_whole_is_text(self):
+        job = b" Vector (inf/2 0 0) in P 4/m\nWAVE 1.5\n"
+        cases = [
+            ("fx:a.txt:L1N1=inf", b" Vector (inf/2 0 0) in P 4/m\n1 2 3 4.0\n", []),
+            ("fx:a.txt:L1N1=inf", b"Vector (inf/2 0 0)\n1 2 3 4.0\n", ["nonfinite"]),  # not the line whole
+            ("fx:a.txt:L1N1=inf", b" Vector (inf/2 0 0) in P 4/m\n1 2 3 inf\n", ["nonfinite"]),
+            ("fx:a.txt:flip1", b" Vector (inf/2 0 0) in P 4/m\n", ["nonfinite"]),
+        ]
+        for vid, written, want in cases:
+            with self.subTest(vid=vid, written=written):
+                v = sweep.Variant("p", {"id": "fx"}, "a.txt", vid, lambda: job)
+                got = [k for k, _ in sweep.judge(self.console, v, outcome(written={"x.int": written}), outcome())]
+                self.assertEqual(got, want)
 
     def test_refusal_texts(self):
         texts = [

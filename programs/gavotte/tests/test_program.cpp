@@ -214,6 +214,7 @@ TEST_F(GavotteTest, ARunOfFennetIsDoneOnlyWhenItEndsWellAndRewroteItsMap) {
     EXPECT_NE(started[0].find("argv=[\"fennet\", \"a.b.inp\"]"), std::string::npos) << started[0];
     EXPECT_EQ(last_state(40022), c.map_shown ? 1 : 0);
     EXPECT_EQ(last_state(40008), 1);  // the listing exists
+    EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
     if (*c.box) {
       ASSERT_EQ(boxes().size(), 1u);
       EXPECT_EQ(boxes()[0].rfind(c.box, 0), 0u) << boxes()[0];
@@ -232,6 +233,44 @@ TEST_F(GavotteTest, AControlFileThatAsksForNoMapEnablesTheListingOnly) {
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(last_state(40022), 0);
   EXPECT_EQ(last_state(40008), 1);
+}
+
+// fennet failing because its listing cannot be written (a link to a full
+// device of the test's own, a folder of that name): the listing is not read
+// back (the device reads as zeros without end), the box says why, and the
+// run ends with status 1 naming the listing; the device stays.
+TEST_F(GavotteTest, AListingFennetCannotWriteIsNotReadAndFailsTheRun) {
+  namespace fs = std::filesystem;
+  StandIn standin;
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  struct Case {
+    const char* name;
+    std::function<void()> place;  // what takes the listing's name
+    const char* fault;
+  };
+  const std::vector<Case> cases = {
+      {"a link to a full device", [] { fs::create_symlink("full", "a.fout"); }, "Error writing file a.fout"},
+      {"a folder", [] { fs::create_directory("a.fout"); }, "Error opening file a.fout for writing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    brtl::units::clear_write_fault();
+    fs::remove_all("a.fout");
+    c.place();
+    gavotte_test::write_text("a.inp", " Title x\n File bin\n End\n");
+    setenv("GAVOTTE_TEST_STATUS", "1", 1);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    command(40024);
+    EXPECT_EQ(run({"gavotte", "a.inp"}), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "Fourier Calculations failed on a.inp: the listing a.fout could not be written");
+    EXPECT_EQ(brtl::units::write_fault_message(), c.fault);
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+    EXPECT_TRUE(fs::is_character_file("full"));
+  }
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(GavotteTest, FennetThatCannotStartIsReported) {

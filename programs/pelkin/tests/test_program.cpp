@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -658,14 +657,47 @@ TEST(PelkinProgram, TriclinicSearchOfFewLinesStopsAtItsBound) {
   std::string line;
   for (int n = 0; n < 17 && std::getline(in, line); ++n) cut += line + "\n";
   write_file("cut.dat", cut);
-  const auto t0 = std::chrono::steady_clock::now();
+  // The bound is a count of boxes: the message shows that it was reached
+  // (a run without it goes on for minutes, past the test's time-out).
   const RunOutput run = run_pelkin({"cut.dat"});
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(run.status, 0) << run.screen;
-  EXPECT_LT(seconds, 60.0);
   const std::string told = "! THE TRICLINIC SEARCH STOPPED AFTER 5000000 BOXES: IT IS NOT COMPLETE !";
   EXPECT_NE(run.screen.find(" " + told + "\n"), std::string::npos) << run.screen;
   EXPECT_NE(read_file("cut.ind").find(told), std::string::npos);
+}
+
+// Lines that every cell indexes by chance let every box pass and every cell
+// be refined: a volume range far above the PbSO4 cell (18 s before) and
+// 2theta positions read as theta (minutes before).  The searches stop at the
+// bound on their index tests, say so on the console and in the listing, and
+// the run ends as after a search with its files written.
+TEST(PelkinProgram, SearchesOfLinesThatFitAnyCellStopAtTheirBound) {
+  const std::string job = read_file(data_file("pbso4.dat"));
+  const struct {
+    const char* what;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"VOLMAX 1e5", "25.0 25.0 25.0 0.0 1500.0 ", "25.0 25.0 25.0 0.0 1e5 "},
+      {"theta read for 2theta", "\n20 2 1 1 1 1 0 0 ", "\n20 1 1 1 1 1 0 0 "},
+  };
+  const std::string told = "! THE SEARCH STOPPED AFTER 200000000 INDEX TESTS: IT IS NOT COMPLETE !";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto at = job.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    std::string text = job;
+    text.replace(at, std::string(c.from).size(), c.to);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    write_file("job.dat", text);
+    const RunOutput run = run_pelkin({"job.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_NE(run.screen.find(" " + told + "\n"), std::string::npos) << run.screen;
+    const std::string listing = read_file("job.ind");
+    EXPECT_NE(listing.find(told), std::string::npos);
+    EXPECT_EQ(listing.find(told), listing.rfind(told)) << "told once";
+    EXPECT_TRUE(fs::exists("job.ucp"));
+  }
 }
 
 // An output that cannot be opened (a folder of its name) is named; one that

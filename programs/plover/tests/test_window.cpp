@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "brtl_bounds.h"
 #include "brtl_kit_test_util.h"
 #include "brtl_test_run.h"
+#include "brtl_units.h"
 #include "kit.h"
 #include "kit_test.h"
 #include "kit_textfit.h"
@@ -111,6 +113,36 @@ TEST_F(PloverWindow, UnreadableFileKeepsJobAndForm) {
   EXPECT_FLOAT_EQ(job.cell.Cell[0], 3.9f);
   EXPECT_EQ(field(1013), "P m -3 m");
   EXPECT_EQ(Job_Status, 0);
+}
+
+// A job file whose name is taken by a folder or by a link to a full device
+// (a node of the test's own) is not read: one box naming it, the job and
+// the form as they were, and the run ends with status 1 naming it.
+TEST_F(PloverWindow, AJobFileThatIsNoFileIsRefusedAndFailsTheRun) {
+  open_template();
+  if (!brtl_test::make_full_device((folder / "full").string())) GTEST_SKIP() << "no device node can be made here";
+  const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases = {
+      {"folder.qbf", [](const fs::path& p) { fs::create_directory(p); }},
+      {"device.qbf", [this](const fs::path& p) { fs::create_symlink(folder / "full", p); }},
+  };
+  for (const auto& [name, place] : cases) {
+    SCOPED_TRACE(name);
+    kit::test::clear_transcript();
+    brtl::units::clear_write_fault();
+    place(folder / name);
+    kit::test::queue_file((folder / name).string());
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_TRUE(command(cmd_open));
+    ASSERT_EQ(brtl_test::kit_box_texts().size(), 1u);
+    EXPECT_EQ(brtl_test::kit_box_texts()[0], "The job file " + name + " is not a regular file!");
+    EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
+    EXPECT_EQ(field(1013), "P m -3 m");
+    EXPECT_EQ(Job_Status, 0);
+    EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file " + name + " for writing");
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+  }
+  EXPECT_TRUE(fs::is_character_file(folder / "full"));
+  brtl::units::clear_write_fault();
 }
 
 // The template with `extra` lines before its atoms, as a job of its own.

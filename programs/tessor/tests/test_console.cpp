@@ -3,6 +3,7 @@
 
 #include "tessor_io_console.h"
 #include "tessor_test_util.h"
+#include "brtl_test_run.h"
 
 using namespace tessor;
 using tessor_test::read_file;
@@ -46,7 +47,8 @@ TEST_F(TessorConsole, EachWriterPutsItsFormOnScreenAndLog) {
 }
 
 TEST_F(TessorConsole, LogWriteFailureStopsAfterTheLineWithTwoMessages) {
-  ASSERT_TRUE(open_log_channel("/dev/full"));
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  ASSERT_TRUE(open_log_channel("full"));
   tessor_test::ThrowOnStop stop;
   EXPECT_THROW(WRITE_INFO("result line"), brtl::StopRequested);
   EXPECT_EQ(screen.text(),

@@ -11,6 +11,7 @@
 
 #include "tessor_batch.h"
 #include "tessor_test_util.h"
+#include "brtl_test_run.h"
 
 using tessor_test::read_file;
 using tessor_test::shown_cell;
@@ -225,8 +226,8 @@ TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
 
 // A log that takes no line (a full device) stops the run as a failed one.
 TEST(TessorProgram, ALogThatCannotBeWrittenStopsWithAFailureStatus) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  fs::create_symlink("/dev/full", "tessor.log");
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  fs::create_symlink("full", "tessor.log");
   auto r = run_tessor({";CELL 1 2 3;"});
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.screen.find(" Unable to write in tessor.log file. Please check permissions in the current folder !\n"

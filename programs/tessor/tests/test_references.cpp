@@ -14,6 +14,7 @@
 #include "tessor_references.h"
 #include "tessor_state.h"
 #include "tessor_test_util.h"
+#include "brtl_test_run.h"
 
 namespace fs = std::filesystem;
 using tessor_test::lines_of;
@@ -317,11 +318,11 @@ TEST(ReferenceCodes, OtherCodesWriteNothing) {
 TEST(ReferenceCodes, AppendFailuresAreReported) {
   tessor::TESSOR_INIT();
   tessor_test::Screen screen;
-  if (fs::exists("/dev/full")) {
-    ASSERT_TRUE(tessor::OPEN_CIF_OUTPUT_APPEND("/dev/full"));
+  if (brtl_test::make_full_device("full")) {
+    ASSERT_TRUE(tessor::OPEN_CIF_OUTPUT_APPEND("full"));
     tessor::CIF_OUT("_diffrn_source x");
     EXPECT_FALSE(tessor::CLOSE_CIF_OUTPUT());
-    EXPECT_NE(screen.text().find("  ! The CIF file /dev/full cannot be written !"), std::string::npos) << screen.text();
+    EXPECT_NE(screen.text().find("  ! The CIF file full cannot be written !"), std::string::npos) << screen.text();
   }
   EXPECT_FALSE(tessor::OPEN_CIF_OUTPUT_APPEND("no_such_folder/tessor.cif"));
   EXPECT_FALSE(tessor::CIF_OUTPUT_IS_OPEN());

@@ -207,6 +207,28 @@ TEST_F(Writers, QbfFileOfATypedJobReadsBackAsWritten) {
 // in the SHELX file a coordinate is moved by lattice translations into the
 // cell (a magnitude of 5 or more is a code there) and no line passes
 // column 80.  gemmi reads the CIF.
+// Deviations at the bounds CELL_ESD takes (10000 A, 180 degrees) and a Z at
+// the bound of ZUNIT are written whole in the INS file's ZERR line and the
+// QBF file's ZUNIT line (their fixed fields filled with asterisks).
+TEST_F(Writers, ZerrDeviationsAndZAtTheirBoundsAreWrittenWhole) {
+  type_keyword("CELL 5 6 7 90 90 90");
+  type_keyword("CELL_ESD 10000 0.0005 9999.99 180 0.01 179.5");
+  type_keyword("ZUNIT 10000");
+  type_keyword("SPGR P 1");
+  type_keyword("ATOM C1 C 0 0 0");
+  brtl::units::clear_write_fault();
+  for (const char* k : {"CREATE_INS", "CREATE_QBF"}) type_keyword(k);
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  auto line_of = [](const char* file, const char* head) {
+    for (const std::string& l : tessor_test::lines_of(read_file(file)))
+      if (l.rfind(head, 0) == 0) return l;
+    return std::string();
+  };
+  EXPECT_EQ(line_of("tessor.ins", "ZERR"), "ZERR  10000.00 10000.0000   0.0005 9999.9902  180.000    0.010  179.500");
+  EXPECT_EQ(line_of("tessor_.QBF", "ZUNIT"), "ZUNIT 10000.0");
+  EXPECT_EQ(read_file("tessor_.QBF").find('*'), std::string::npos);
+}
+
 TEST_F(Writers, WideValuesAreWrittenWholeAndReadBack) {
   type_keyword("TITL wide");
   type_keyword("CELL 22.5 1000.25 2345.5 90 90 90");

@@ -377,11 +377,13 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
   }
 }
 
-// A twin law with a value that is not finite or more than 24 domains stops
-// the run; an illegal TWIN_typ is said, the run goes on and writes its files,
+// A twin law with a value that is not finite, an index-matrix element
+// beyond +-100 or more than 24 domains stops the run with the file and line;
+// an illegal TWIN_typ is said, the run goes on and writes its files,
 // and its status is 1.
 TEST(Bounds, TwinLawFaults) {
   std::string many = "TWIN\nTWIN_typ 4\n";
+  // domain 1 and 23 rotations fill the law: the 24th rotation, line 33, is one too many
   for (int i = 0; i < 25; ++i) many += "TWIN_rot 0 0 1 " + std::to_string(15 * i) + "\n";
   many += "TWIN_end\n";
   struct Case {
@@ -393,6 +395,17 @@ TEST(Bounds, TwinLawFaults) {
       {11, "TWIN_mat 0.5 0 0  0 nan 0  0 0 1", " => Error reading the TWIN law file, item: TWIN_mat (a value that is not finite)", true},
       {12, "TWIN_mat 1 0 0  0 0.5 0  0 0 inf", " => Error reading the TWIN law file, item: TWIN_mat (a value that is not finite)", true},
       {10, "TWIN_typ 5", " => Illegal TWIN_typ: It should be 1, 2, 3 or 4!", false},
+      // (elements so wide filled the domain indices of the rejected file with asterisks)
+      {11, "TWIN_mat 0.5 1e30 0  0 1 0  0 0 1",
+       " => Error reading the TWIN law file, item: TWIN_mat (an element beyond +-100)\n => File twin.red, line 11\n", true},
+      {12, "TWIN_mat 1 0 0  0 0.5 0  0 2147483648 1",
+       " => Error reading the TWIN law file, item: TWIN_mat (an element beyond +-100)\n => File twin.red, line 12\n", true},
+      {12, "TWIN_mat 1 0 0  0 0.5 0  0 -1e5 1",
+       " => Error reading the TWIN law file, item: TWIN_mat (an element beyond +-100)\n => File twin.red, line 12\n", true},
+      {12, "TWIN_mat 1 0 0  0 0.5 0  0 0 inf",
+       " => Error reading the TWIN law file, item: TWIN_mat (a value that is not finite)\n => File twin.red, line 12\n", true},
+      // a keyword after the block is refused with its own line
+      {14, "TWIN_end\nWAVE 0", " => Error reading the values of the keyword WAVE in the file twin.red, line 15\n", true},
   };
   const std::string base = read_file(data_dir / "jobs" / "twin.red");
   for (const auto& c : cases) {
@@ -417,7 +430,8 @@ TEST(Bounds, TwinLawFaults) {
   write_file("twin.red", job);
   const RunOutput r = run_trimmel({"twin"}, "\n");
   EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_NE(r.screen.find(" => Too many twin domains in the TWIN law: at most 24 are allowed"), std::string::npos)
+  EXPECT_NE(r.screen.find(" => Too many twin domains in the TWIN law: at most 24 are allowed\n => File twin.red, line 33\n"),
+            std::string::npos)
       << r.screen;
   EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
@@ -82,6 +83,29 @@ void stopped_at(const std::string& line, std::size_t fields, int points) {
     write_log_file(" ");
   }
 }
+
+// A data line that holds more numbers than a point of the file takes (the
+// count of its first data line): the first are read and the rest ignored,
+// said with the line once a file (a decimal comma, "21,8383 40", splits a
+// value into two and gives a third).
+class ExtraNumbers {
+ public:
+  explicit ExtraNumbers(std::size_t takes) : takes_(takes) {}
+  void check(const std::vector<double>& v) {
+    if (said_ || v.size() <= takes_) return;
+    said_ = true;
+    std::string ignored;
+    for (std::size_t k = takes_; k < v.size(); ++k) ignored += (ignored.empty() ? "" : " ") + brtl::short_number(v[k]);
+    const std::string text = brtl::bounds::extra_numbers(brtl::trim(vp::data_file_name), data_line(), "a point",
+                                                         static_cast<int>(takes_), ignored);
+    realwin::message_box("! " + text + " !", "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
+    if (vp::settings.log_switch) write_log_file(" => Warning! " + text);
+  }
+
+ private:
+  std::size_t takes_;
+  bool said_ = false;
+};
 
 void no_data() {
   realwin::message_box(std::string(brtl::trim(vp::data_file_name)) + " file contains no data !!", "Vireo message:",
@@ -221,11 +245,13 @@ void lecture_fichier_format1() {
   int i = 0;
   if (fields == 1) {
     std::vector<double> v = first;
+    ExtraNumbers extra(fields);
     do {
       if (v.empty()) {
         stopped_at(line, fields, i);
         break;
       }
+      extra.check(v);
       if (over_limit(i + 1)) return;
       ++i;
       vp::X[at(n, i)] = static_cast<float>(i);
@@ -237,11 +263,13 @@ void lecture_fichier_format1() {
     const bool with_sigma = fields == 3 && !diffax;
     const bool keep_same = fields == 2 && keep_equal_x;
     std::vector<double> v = first;
+    ExtraNumbers extra(fields);
     do {
       if (v.size() < fields) {
         stopped_at(line, fields, i);
         break;
       }
+      extra.check(v);
       const float y = static_cast<float>(diffax ? v[2] : v[1]);
       const float sig = with_sigma ? floor_sigma(static_cast<float>(v[2])) : counting_sigma(y);
       if (add_point(n, i, static_cast<float>(v[0]), y, sig, !keep_same) == Point::full) return;
@@ -253,11 +281,13 @@ void lecture_fichier_format1() {
     const int k = std::min<int>(static_cast<int>(fields) - 1, vp::Max_Patterns - n + 1);
     multi_column = true;
     std::vector<double> v = first;
+    ExtraNumbers extra(fields);
     do {
       if (v.size() < static_cast<std::size_t>(k) + 1) {
         stopped_at(line, static_cast<std::size_t>(k) + 1, i);
         break;
       }
+      extra.check(v);
       const float x = static_cast<float>(v[0]);
       if (i > 0 && std::fabs(x - vp::X[at(n, i)]) < 1.0e-6f) {
         same_x_note(x);

@@ -894,3 +894,74 @@ TEST_F(CommandFile, AGsasFileTakesTheCancelledDialogsTypeWithoutAsking) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data line with more numbers than a point of the file takes (a decimal
+// comma splits "21,8383" into two) is read for its first numbers and said
+// with its file and line, in a box and the log, once a file; the run goes on.
+TEST_F(CommandFile, ADataLineWithMoreNumbersThanAPointTakesIsSaid) {
+  struct Case {
+    const char* text;
+    const char* said;  // after the file's name; empty: nothing said
+    Point second;      // the second point exported
+    std::size_t points;
+  } cases[] = {
+      {"10.0 100\n21,8383 40\n22.0 50\n", ", line 2: a point takes 2 numbers; ignored: 40", {21, 8383}, 3},
+      {"10 1\n11 2 3\n12 4 5 6\n", ", line 2: a point takes 2 numbers; ignored: 3", {11, 2}, 3},
+      {"100\n400 9\n900\n", ", line 2: a point takes 1 number; ignored: 9", {2, 400}, 3},
+      {"10 100 10\n11 400 20\n", "", {11, 400}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
+    fs::remove(dir_ / "vireo.log");
+    fs::remove(dir_ / "C_DAT.XY");
+    write("C.DAT", c.text);
+    EXPECT_EQ(run("FILE C.DAT 1\nSAVE_AS_XY\n", 1), 0);
+    const auto shown = boxes();
+    const std::string log = brtl::sys::read_file(dir_ / "vireo.log").value_or("");
+    const auto xy = exported_points(dir_ / "C_DAT.XY");
+    ASSERT_EQ(xy.size(), c.points);
+    EXPECT_DOUBLE_EQ(xy[1].x, c.second.x);
+    EXPECT_DOUBLE_EQ(xy[1].y, c.second.y);
+    if (*c.said == '\0') {
+      EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+      EXPECT_EQ(log.find("takes"), std::string::npos) << log;
+      continue;
+    }
+    // The file is named as the command file gives it.
+    const std::string text = std::string("file C.DAT") + c.said;
+    ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0], "Vireo message: C.DAT|! " + text + " !");
+    EXPECT_NE(log.find(" => Warning! " + text + "\n"), std::string::npos) << log;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A QFW file whose header counts a peak more than its rows carry exports the
+// peaks there are: no row of zeros is written for the missing one.
+TEST_F(CommandFile, AQfwFileExportsOnlyThePeaksItHolds) {
+  write("R.QFW",
+        "Fit of a test pattern\nfile: test.dat\nformat: 1\nwavelength: 1.5406\nNumber of points: 3\n"
+        "Number of peaks: 3\n   2theta   Yobs   Ycalc   Diff   Back   Pos  Int  Shape\n"
+        "   10.0000    101.00     96.00      5.00     50.00   13.0000   1000.00       0.50  0.1000  0.0100\n"
+        "   10.0200    102.00     97.00      5.00     50.00   14.0000   2000.00       1.00  0.2000  0.0200\n"
+        "   10.0400    103.00     98.00      5.00     50.00\n");
+  EXPECT_EQ(run("FILE R.QFW 100\nSAVE_AS_XY\n", 1), 0);
+  const auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+  EXPECT_NE(shown[0].find(" ! 2 of 3 peaks read in R.QFW !"), std::string::npos) << shown[0];
+  const auto xy = exported_points(dir_ / "R_QFW.XY");
+  ASSERT_EQ(xy.size(), 2u);
+  // The peak positions (their Y is where the plot draws them).
+  EXPECT_DOUBLE_EQ(xy[0].x, 13.0);
+  EXPECT_DOUBLE_EQ(xy[1].x, 14.0);
+}
+
+}  // namespace

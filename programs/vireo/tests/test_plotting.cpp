@@ -504,7 +504,8 @@ TEST_F(Plot, TheNamesListEndsInsideTheFrame) {
   vp::format_code = 101;
   vireo::readers::load_result_family();
   ASSERT_TRUE(vireo::readers::read_ok);
-  for (const auto& [w, h] : {std::pair{1280, 800}, std::pair{1280, 1024}, std::pair{800, 600}, std::pair{1600, 700}}) {
+  for (const auto& size : {std::pair{1280, 800}, std::pair{1280, 1024}, std::pair{800, 600}, std::pair{1600, 700}}) {
+    const int w = size.first, h = size.second;  // named, so that the lambda below may take them
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     auto picture = [&](bool names) {
       vp::settings.write_prf_filename = names;

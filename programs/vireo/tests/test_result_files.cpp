@@ -515,6 +515,8 @@ TEST_F(ResultFiles, QfwCountsBeyondTheRowsKeepWhatIsThere) {
   } cases[] = {
       {with(qfw_text(2, 2), "peaks: 2", "peaks: 50"), 2, 2, " ! 2 of 50 peaks read in "},
       {qfw_text(3, 5), 3, 3, " ! 3 of 5 peaks read in "},
+      // A row without the peak columns ends the peaks before the header's count.
+      {with(qfw_text(3, 2), "peaks: 2", "peaks: 3"), 3, 2, " ! 2 of 3 peaks read in "},
       {with(qfw_text(4, 2), "points: 4", "points: 10"), 4, 2, " ! 4 of 10 points read in "},
       {with(qfw_text(4, 4), "points: 4\nNumber of peaks: 4", "points: 6\nNumber of peaks: 6"), 4, 4,
        " ! 4 of 6 points, 4 of 6 peaks read in "},
