@@ -305,6 +305,7 @@ PROGRAMS = {
                                ("tabs.uxd", LIB("patterns", "exports/scan_2theta_tabs.uxd")),
                                ("quartz.udf", LIB("patterns", "exports/quartz.udf")),
                                ("sample.csv", LIB("patterns", "exports/sample_a.csv")),
+                               ("sample.jcp", SW("vireo2006/sample.jcp")),
                                ("profile.cif", LIB("formats", "cif_profile_2theta.cif")),
                                ("ni.xys", T("pdf", "golden/ni_xray.xys")),
                                ("ni.xye", T("pdf", "golden/ni_xray.xys")),
