@@ -59,8 +59,6 @@ struct OpenSpec {
   // listing for the eye (a screen copy, a log, a .sum or .lst listing, a
   // table of results) is opened with `listing` and keeps its asterisks.
   bool listing = false;
-  // Says that the file is a data file, as every file not a listing is.
-  bool data = false;
 };
 
 // Maps a caller's file name to the native form (backslashes become '/').

@@ -45,7 +45,6 @@ int open_unit(const std::string& name, brtl::units::Form form) {
   spec.action = brtl::units::Action::Write;
   spec.form = form;
   spec.access = form == brtl::units::Form::Unformatted ? brtl::units::Access::Stream : brtl::units::Access::Sequential;
-  spec.data = true;  // an export read by other programs
   if (lun < 0 || brtl::units::open(lun, name, spec) != 0) {
     err_export = true;
     err_export_mess = "Error opening the file: " + name;

@@ -64,7 +64,7 @@ int open_cif_output(std::string_view file_name) {
   // A CIF file: a data file (a number that is not finite or too wide for
   // its field is a fault the program reports).
   if (brtl::units::open(lun, name,
-                        {.status = brtl::units::Status::Replace, .action = brtl::units::Action::Write, .data = true}) !=
+                        {.status = brtl::units::Status::Replace, .action = brtl::units::Action::Write}) !=
       brtl::units::io_ok) {
     brtl::set_error(err_form, err_form_mess, "The file " + name + " cannot be opened for writing");
     return -1;

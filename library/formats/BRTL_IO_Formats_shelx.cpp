@@ -473,7 +473,6 @@ void Write_SHX_Template(std::string_view filename, int code, std::string_view ti
   if (lun > 0) U::close(lun);
   else lun = 61;
   U::OpenSpec spec{U::Status::Replace};
-  spec.data = true;  // read back by the structure readers
   U::open(lun, name, spec);
   U::write_line(lun, "TITL " + std::string(brtl::trim_right(title)));
   // A blank before every number, so that wide values (angles from 100

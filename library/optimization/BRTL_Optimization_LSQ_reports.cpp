@@ -127,7 +127,6 @@ void info_lsq_output(float chi2, float lambda, int n, std::span<const float> x, 
   brtl::units::OpenSpec spec;
   spec.status = brtl::units::Status::Replace;
   spec.action = brtl::units::Action::Write;
-  spec.data = true;  // an XY file for the plotting programs
   if (lun < 0 || brtl::units::open(lun, "LM_fit.xy", spec) != brtl::units::io_ok) {
     brtl::set_error(err_lsq, err_lsq_mess, " => Error opening the file: LM_fit.xy");
     return;

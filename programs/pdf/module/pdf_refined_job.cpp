@@ -130,7 +130,6 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
   units::OpenSpec spec;
   spec.status = units::Status::Replace;
   spec.action = units::Action::Write;
-  spec.data = true;  // the refined job is read back as a job
   const std::string name = trimmed(filename);
   if (units::open(lun, name, spec) != 0) Stop_Program("Error opening the file: " + name);
   const std::time_t now = std::time(nullptr);
