@@ -173,10 +173,10 @@ struct PendingForm {
 inline PendingForm pending_form;
 // Whether AF0, of nat x nref entries, is still to be filled.
 bool form_factors_pending(std::size_t nat, std::size_t nref);
-// Column i of the pending AF0 into col (nat entries); fs: room for
-// form_factor_room() values.
-void form_factor_column(int i, float* fs, float* col);
-inline std::size_t form_factor_room() { return 9 * pending_form.records.size(); }
+// Columns i0 to i0+nr-1 of the pending AF0, consecutive from col (nat
+// entries each); fs: room for form_factor_room(nr) values.
+void form_factor_columns(int i0, int nr, float* fs, float* col);
+inline std::size_t form_factor_room(int nr) { return 9 * pending_form.records.size() * static_cast<std::size_t>(nr); }
 
 // BJH holds zeros only (the sums of a centre at the origin have no sines):
 // set where the whole table was written with zeros, for the storage it had
@@ -218,18 +218,21 @@ inline void thermal_column(int n, const float* occ, const float* biso, float stl
 // (below -87.3 the value is at most 2^-126), the same values on both roads.
 void exp_many(int n, const float* x, float* y);
 
-// The sums of the combination of sixteen reflections r from their columns
-// of n atoms, side by side on the wider road (brtl::wider_road() must be
-// true): one vector lane per reflection, each doing the additions and
-// products of its own combination in atom order, so a[r] and b[r] are what
-// the reflection's combination alone gives.  X-rays (and electrons), fk =
-// afpp: f = af0 oth, g = afpp oth, a += f ajh - g bjh, b += f bjh + g ajh
-// (with sines), else a += f ajh, b += g ajh.  Neutrons (xray false, af0 not
-// read), fk = afp: f = afp oth, a += f ajh, b += f bjh (with sines), else
-// a += (afp oth) ajh.
-inline constexpr int combined_side_by_side = 16;
-void combine_sums_16(bool xray, bool sines, const float* const* af0, const float* fk, const float* const* oth,
-                     const float* const* ajh, const float* const* bjh, int n, float* a, float* b);
+// The sums of the combination of several reflections r from their columns
+// of n atoms, side by side (sixteen on the wider road, eight on the wide
+// road; combined_side_by_side() gives the number, 0 on the portable road,
+// where this is not called): one vector lane per reflection, each doing the
+// additions and products of its own combination in atom order, so a[r] and
+// b[r] are what the reflection's combination alone gives.  X-rays (and
+// electrons), fk = afpp: f = af0 oth, g = afpp oth, a += f ajh - g bjh, b +=
+// f bjh + g ajh (with sines), else a += f ajh, b += g ajh.  Neutrons (xray
+// false, af0 not read), fk = afp: f = afp oth, a += f ajh, b += f bjh (with
+// sines), else a += (afp oth) ajh.
+inline constexpr int most_side_by_side = 16;
+int combined_side_by_side();
+void combine_sums_side_by_side(bool xray, bool sines, const float* const* af0, const float* fk,
+                               const float* const* oth, const float* const* ajh, const float* const* bjh, int n,
+                               float* a, float* b);
 
 // ------------------------------------------------------- species set-up
 

@@ -284,14 +284,15 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
   const Vec3i* hr = HR.data();
   const float* htr = HTR.data();
-  const std::size_t nsp = fill_af0 ? form_factor_room() : 0;
+  constexpr int most = most_side_by_side;
+  const std::size_t nsp = fill_af0 ? form_factor_room(most) : 0;
   // The reflections go in groups: each one's columns are written to the
   // tables, and the group is combined side by side while the columns are in
   // the cache, sixteen reflections in the lanes of a vector on the wider
-  // road, four in turn on the others.
-  constexpr int most = combined_side_by_side;
-  const bool lanes = brtl::wider_road() && (road == 1 || road == 2);
-  const int group_size = lanes ? most : 4;
+  // road, eight on the wide road, four in turn on the portable one.
+  const int side_by_side = road == 1 || road == 2 ? combined_side_by_side() : 0;
+  const bool lanes = side_by_side > 0;
+  const int group_size = lanes ? side_by_side : 4;
   const int ngroups = (nref + group_size - 1) / group_size;
   const int chunk = 256 / group_size;  // groups a thread takes at a time
   int first_bad = nref;  // the first reflection whose result is not finite
@@ -303,10 +304,10 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
       const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
       const float *f0[most], *t[most], *a[most], *b[most];
       REFLECTION_TYPE* rr[most];
+      if (fill_af0) form_factor_columns(i0, nr, fs.data(), af0w + static_cast<std::size_t>(i0) * nat);
       for (int r = 0; r < nr; ++r) {
         const int i = i0 + r;
         const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
-        if (fill_af0) form_factor_column(i, fs.data(), af0w + o);
         oth_column(aa, nat, rf[i].Stl, oth + o);
         sums_column(aa, nat, hr + p, htr + p, nops, sines, ajh + o, bjh + o, clear_bjh);
         f0[r] = af0 + o;
@@ -315,9 +316,9 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
         b[r] = bjh + o;
         rr[r] = rf + i;
       }
-      if (lanes && nr == most) {
+      if (lanes && nr == group_size) {
         float sa[most], sb[most];
-        combine_sums_16(road == 2, sines, f0, road == 2 ? afpp : afp, t, a, b, nat, sa, sb);
+        combine_sums_side_by_side(road == 2, sines, f0, road == 2 ? afpp : afp, t, a, b, nat, sa, sb);
         for (int r = 0; r < nr; ++r) {
           if (road == 1)
             store_neutron(sa[r], sb[r], centred, *rr[r]);

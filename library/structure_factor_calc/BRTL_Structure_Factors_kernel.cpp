@@ -329,6 +329,75 @@ BRTL_WIDER_TARGET void combine_16(const float* const* f0, const float* fk, const
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+// r[i] lane j becomes r[j] lane i (eight vectors of eight lanes).
+BRTL_WIDE_TARGET inline void transpose8(__m256* r) {
+  __m256 t[8], u[8];
+  for (int i = 0; i < 4; ++i) {
+    t[2 * i] = _mm256_unpacklo_ps(r[2 * i], r[2 * i + 1]);
+    t[2 * i + 1] = _mm256_unpackhi_ps(r[2 * i], r[2 * i + 1]);
+  }
+  for (int i = 0; i < 2; ++i) {
+    u[4 * i] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+    u[4 * i + 1] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+    u[4 * i + 2] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+    u[4 * i + 3] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+  }
+  for (int i = 0; i < 4; ++i) {
+    r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+    r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+  }
+}
+
+// The first m of eight floats at p (the others zero; none beyond them read).
+BRTL_WIDE_TARGET inline __m256 load_first(const float* p, int m, __m256i lanes) {
+  return m == 8 ? _mm256_loadu_ps(p) : _mm256_maskload_ps(p, lanes);
+}
+
+// combine_16 on the wide road: eight reflections in the lanes of an AVX2
+// vector, the same operations in the same order, so each lane gets what the
+// reflection's combination alone gives.
+template <bool xray, bool sines>
+BRTL_WIDE_TARGET void combine_8(const float* const* f0, const float* fk, const float* const* oth,
+                                const float* const* ajh, const float* const* bjh, int n, float* a_out,
+                                float* b_out) {
+  __m256 a = _mm256_setzero_ps(), b = _mm256_setzero_ps();
+  const __m256i lane_index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int k0 = 0; k0 < n; k0 += 8) {
+    const int m = std::min(8, n - k0);
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(m), lane_index);
+    const __m256 fa = load_first(fk + k0, m, lanes);  // afpp (X-rays) or afp (neutrons)
+    __m256 pa[8], pb[8];
+    for (int r = 0; r < 8; ++r) {
+      const __m256 t = load_first(oth[r] + k0, m, lanes);
+      const __m256 aj = load_first(ajh[r] + k0, m, lanes);
+      if constexpr (xray) {
+        const __m256 f = _mm256_mul_ps(load_first(f0[r] + k0, m, lanes), t);
+        const __m256 g = _mm256_mul_ps(fa, t);
+        if constexpr (sines) {
+          const __m256 bj = load_first(bjh[r] + k0, m, lanes);
+          pa[r] = _mm256_sub_ps(_mm256_mul_ps(f, aj), _mm256_mul_ps(g, bj));
+          pb[r] = _mm256_add_ps(_mm256_mul_ps(f, bj), _mm256_mul_ps(g, aj));
+        } else {
+          pa[r] = _mm256_mul_ps(f, aj);
+          pb[r] = _mm256_mul_ps(g, aj);
+        }
+      } else {
+        const __m256 f = _mm256_mul_ps(fa, t);
+        pa[r] = _mm256_mul_ps(f, aj);
+        if constexpr (sines) pb[r] = _mm256_mul_ps(f, load_first(bjh[r] + k0, m, lanes));
+      }
+    }
+    transpose8(pa);
+    if (xray || sines) transpose8(pb);
+    for (int k = 0; k < m; ++k) {
+      a = _mm256_add_ps(a, pa[k]);
+      if (xray || sines) b = _mm256_add_ps(b, pb[k]);
+    }
+  }
+  _mm256_storeu_ps(a_out, a);
+  _mm256_storeu_ps(b_out, b);
+}
 #endif
 
 }  // namespace
@@ -370,14 +439,25 @@ void exp_many(int n, const float* x, float* y) {
     exps_portable(n, x, y);
 }
 
-void combine_sums_16(bool xray, bool sines, const float* const* af0, const float* fk, const float* const* oth,
-                     const float* const* ajh, const float* const* bjh, int n, float* a, float* b) {
+int combined_side_by_side() {
+#if BRTL_WIDE
+  if (brtl::wider_road()) return 16;
+  if (brtl::wide_road()) return 8;
+#endif
+  return 0;
+}
+
+void combine_sums_side_by_side(bool xray, bool sines, const float* const* af0, const float* fk,
+                               const float* const* oth, const float* const* ajh, const float* const* bjh, int n,
+                               float* a, float* b) {
 #if BRTL_WIDE
   using Combine = void (*)(const float* const*, const float*, const float* const*, const float* const*,
                            const float* const*, int, float*, float*);
-  static constexpr Combine roads[2][2] = {{combine_16<false, false>, combine_16<false, true>},
+  static constexpr Combine wider[2][2] = {{combine_16<false, false>, combine_16<false, true>},
                                           {combine_16<true, false>, combine_16<true, true>}};
-  roads[xray][sines](xray ? af0 : nullptr, fk, oth, ajh, bjh, n, a, b);
+  static constexpr Combine wide[2][2] = {{combine_8<false, false>, combine_8<false, true>},
+                                         {combine_8<true, false>, combine_8<true, true>}};
+  (brtl::wider_road() ? wider : wide)[xray][sines](xray ? af0 : nullptr, fk, oth, ajh, bjh, n, a, b);
 #else
   (void)xray, (void)sines, (void)af0, (void)fk, (void)oth, (void)ajh, (void)bjh, (void)n, (void)a, (void)b;
 #endif

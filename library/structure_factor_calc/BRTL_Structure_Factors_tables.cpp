@@ -268,27 +268,37 @@ BRTL_WIDER_TARGET void species_to_atoms_16(int nat, int nsp, const float* fs, co
     _mm512_mask_storeu_ps(col + k0, lanes, v);
   }
 }
+
+// The X-ray loop on the wide road, eight atoms at a time: the values of at
+// most eight species in one vector, picked by one permutation, those of
+// more species gathered (the operations on each atom are those of
+// species_to_atoms).
+BRTL_WIDE_TARGET void species_to_atoms_8(int nat, int nsp, const float* fs, const int* spec, const float* afp,
+                                         float f1, float f2, float* col) {
+  const __m256i lane_index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 values = _mm256_maskload_ps(fs, _mm256_cmpgt_epi32(_mm256_set1_epi32(std::min(nsp, 8)), lane_index));
+  const __m256 v1 = _mm256_set1_ps(f1), v2 = _mm256_set1_ps(f2);
+  for (int k0 = 0; k0 < nat; k0 += 8) {
+    const int m = std::min(8, nat - k0);
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(m), lane_index);
+    const __m256i idx = m == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(spec + k0))
+                               : _mm256_maskload_epi32(spec + k0, lanes);
+    const __m256 a = m == 8 ? _mm256_loadu_ps(afp + k0) : _mm256_maskload_ps(afp + k0, lanes);
+    const __m256 f = nsp <= 8 ? _mm256_permutevar8x32_ps(values, idx) : _mm256_i32gather_ps(fs, idx, 4);
+    const __m256 v = _mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(f, a), v1), v2);
+    if (m == 8)
+      _mm256_storeu_ps(col + k0, v);
+    else
+      _mm256_maskstore_ps(col + k0, lanes, v);
+  }
+}
 #endif
 
-}  // namespace
-
-void form_factor_column(int i, float* fs, float* col) {
+// The column of one reflection from the form factors fs of its species.
+void species_column(const float* fs, float s2, float* col) {
   const PendingForm& pf = pending_form;
-  const float s = pf.stl[i];
-  const float s2 = s * s;
   const int nsp = static_cast<int>(pf.records.size());
   const XRAY_FORM_TYPE* rec = pf.records.data();
-  // The form factor of each species, its 4 nsp exponentials at once.
-  float* arg = fs + nsp;
-  float* e = arg + 4 * nsp;
-  for (int j = 0; j < nsp; ++j)
-    for (int m = 0; m < 4; ++m) arg[4 * j + m] = -rec[j].B[m] * s2;
-  exp_many(4 * nsp, arg, e);
-  for (int j = 0; j < nsp; ++j) {
-    const XRAY_FORM_TYPE& r = rec[j];
-    const float* ej = e + 4 * j;
-    fs[j] = r.A[0] * ej[0] + r.A[1] * ej[1] + r.A[2] * ej[2] + r.A[3] * ej[3] + r.C;
-  }
   const int nat = pf.nat;
   const int* spec = pf.spec.data();
   const float* afp = pf.afp.data();
@@ -308,9 +318,43 @@ void form_factor_column(int i, float* fs, float* col) {
 #endif
     species_to_atoms_wider<false>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
   } else if (brtl::wide_road()) {
+#if BRTL_WIDE
+    species_to_atoms_8(nat, nsp, fs, spec, afp, pf.f1, pf.f2, col);
+#else
     species_to_atoms_wide<false>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+#endif
   } else {
     species_to_atoms_portable<false>(nat, fs, spec, afp, rec, s2, pf.f1, pf.f2, col);
+  }
+}
+
+}  // namespace
+
+void form_factor_columns(int i0, int nr, float* fs, float* col) {
+  const PendingForm& pf = pending_form;
+  const int nsp = static_cast<int>(pf.records.size());
+  const XRAY_FORM_TYPE* rec = pf.records.data();
+  // The form factor of each species at each of the nr reflections, their
+  // 4 nsp nr exponentials at once.
+  float* arg = fs + nsp * nr;
+  float* e = arg + 4 * nsp * nr;
+  for (int r = 0; r < nr; ++r) {
+    const float s = pf.stl[i0 + r];
+    const float s2 = s * s;
+    float* ar = arg + 4 * nsp * r;
+    for (int j = 0; j < nsp; ++j)
+      for (int m = 0; m < 4; ++m) ar[4 * j + m] = -rec[j].B[m] * s2;
+  }
+  exp_many(4 * nsp * nr, arg, e);
+  for (int r = 0; r < nr; ++r)
+    for (int j = 0; j < nsp; ++j) {
+      const XRAY_FORM_TYPE& x = rec[j];
+      const float* ej = e + 4 * (nsp * r + j);
+      fs[nsp * r + j] = x.A[0] * ej[0] + x.A[1] * ej[1] + x.A[2] * ej[2] + x.A[3] * ej[3] + x.C;
+    }
+  for (int r = 0; r < nr; ++r) {
+    const float s = pf.stl[i0 + r];
+    species_column(fs + nsp * r, s * s, col + static_cast<std::size_t>(r) * pf.nat);
   }
 }
 
@@ -329,9 +373,9 @@ void fill_pending_form() {
   float* af0 = AF0.data();
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat >= parallel_work)
   {
-    std::vector<float> fs(form_factor_room());
+    std::vector<float> fs(form_factor_room(1));
 #pragma omp for schedule(static)
-    for (int i = 0; i < nref; ++i) form_factor_column(i, fs.data(), af0 + static_cast<std::size_t>(i) * nat);
+    for (int i = 0; i < nref; ++i) form_factor_columns(i, 1, fs.data(), af0 + static_cast<std::size_t>(i) * nat);
   }
 }
 

@@ -289,6 +289,101 @@ TEST(GroupTable, WiderRoadGivesTheValuesOfTheWideRoad) {
   }
 }
 
+// The list calculation combines several reflections side by side in the
+// lanes of a vector (sixteen with AVX-512, eight with AVX2): each gets, bit
+// for bit, what the combination routines give it alone from the same tables
+// (one reflection after the other), for 5 and 37 atoms (a block of eight or
+// sixteen and a rest), a list whose length leaves a rest of reflections,
+// with and without sines, for every radiation and on every road.
+TEST(GroupTable, SideBySideCombinationGivesEachReflectionItsOwnResult) {
+  const ATOM_LIST_TYPE base = structure();
+  const char* some[] = {"P 1", "P 21/c", "C 2/c", "P 4/n b m", "F d -3 m"};
+  struct Road {
+    const char* name;
+    bool portable, wider;
+  };
+  for (const Road road : {Road{"wider", false, true}, Road{"wide", false, false}, Road{"portable", true, false}}) {
+    if (road.wider && !brtl::wider_road()) continue;
+    brtl::set_portable_road(road.portable);
+    brtl::set_wider_road(road.wider);
+    for (int natoms : {5, 37}) {
+      ATOM_LIST_TYPE atoms;
+      for (int k = 0; k < natoms; ++k) {
+        ATOM_TYPE a = base.Atoms[static_cast<std::size_t>(k % 5)];
+        for (int c = 0; c < 3; ++c) a.Coords[c] += 0.0173f * static_cast<float>(k / 5 + c);
+        atoms.Atoms.push_back(a);
+      }
+      atoms.Atom_Count = natoms;
+      for (const char* symbol : some) {
+        const Group& gr = *std::find_if(std::begin(groups), std::end(groups),
+                                        [&](const Group& x) { return std::string_view(x.symbol) == symbol; });
+        BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+        BRTL_Crystal_Metrics::set_crystal_cell(gr.cell, gr.angles, cell);
+        SPACE_GROUP_TYPE g;
+        BRTL_Crystallographic_Symmetry::Set_SpaceGroup(gr.symbol, g);
+        for (const Radiation& rad : radiations) {
+          const std::string name = std::string(road.name) + " road, " + case_name(gr, rad) + ", " +
+                                   std::to_string(natoms) + " atoms";
+          REFLECTION_LIST_TYPE refl = reflections(cell);
+          ASSERT_NE(refl.NRef % 16, 0) << "the list is to leave a rest";
+          SF::Init_Form_Factor_Tables(refl, atoms, g, rad.mode, rad.lambda);
+          SF::Structure_Factors(atoms, g, refl, rad.mode, rad.lambda);
+          ASSERT_FALSE(SF::err_sfac) << name << ": " << SF::err_sfac_mess.tstr();
+          REFLECTION_LIST_TYPE alone = refl;
+          for (auto& r : alone.Ref) r.Fcalc = r.FReal = r.FImag = r.Phase = -1.0f;
+          if (std::string_view(rad.mode) == "NUC")
+            SF::Combine_Neutron_Sums(alone, atoms, g.Centred);
+          else
+            SF::Combine_Xray_Sums(alone, atoms, g.Centred);
+          int bad = 0;
+          for (int i = 0; i < refl.NRef; ++i) {
+            const REFLECTION_TYPE &x = refl.Ref[i], &y = alone.Ref[i];
+            const float got[] = {x.Fcalc, x.FReal, x.FImag, x.Phase}, want[] = {y.Fcalc, y.FReal, y.FImag, y.Phase};
+            if (std::memcmp(got, want, sizeof got) != 0 && ++bad <= 3)
+              ADD_FAILURE() << name << ", reflection " << i << ": " << x.FReal << " " << x.FImag << " against "
+                            << y.FReal << " " << y.FImag;
+          }
+        }
+      }
+    }
+  }
+  brtl::set_portable_road(false);
+  brtl::set_wider_road(true);
+}
+
+// The form factors of the atoms (AF0) are the same on every road, bit for
+// bit, whether the species' values are picked by a permutation (at most
+// eight species on the wide road, sixteen on the wider) or gathered (more),
+// for a list of atoms that leaves a rest after the blocks of eight.
+TEST(GroupTable, FormFactorColumnsAreTheSameOnEveryRoad) {
+  const char* elements[] = {"Fe", "Si", "O", "C", "Na", "Mg", "Al", "K", "Ca", "Ti", "Mn", "Zn", "Ba",
+                            "Sr", "Cu", "Ni", "Co", "Cl", "S", "P"};
+  SPACE_GROUP_TYPE g;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 21/c", g);
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystal_Metrics::set_crystal_cell(tric, mono_a, cell);
+  for (int nspecies : {3, 8, 11, 20})
+    for (int natoms : {5, 37}) {
+      ATOM_LIST_TYPE atoms;
+      for (int k = 0; k < natoms; ++k)
+        atoms.Atoms.push_back(atom(elements[k % nspecies], {0.01f * static_cast<float>(k), 0.3f, 0.7f}, 1.0f, 0.5f));
+      atoms.Atom_Count = natoms;
+      std::vector<SF::ListTable> af0;
+      for (bool portable : {false, true}) {
+        brtl::set_portable_road(portable);
+        REFLECTION_LIST_TYPE refl = reflections(cell);
+        SF::Init_Form_Factor_Tables(refl, atoms, g, "XRA", 1.5406f);
+        SF::Structure_Factors(atoms, g, refl, "XRA", 1.5406f);
+        ASSERT_FALSE(SF::err_sfac) << SF::err_sfac_mess.tstr();
+        af0.push_back(SF::AF0);
+      }
+      brtl::set_portable_road(false);
+      ASSERT_EQ(af0[0].size(), af0[1].size());
+      EXPECT_EQ(std::memcmp(af0[0].data(), af0[1].data(), af0[0].size() * sizeof(float)), 0)
+          << nspecies << " species, " << natoms << " atoms";
+    }
+}
+
 // A list in which no atom has a Biso takes its occupancies as the thermal
 // column: the same values as the exponentials of zero on every road.
 TEST(GroupTable, ThermalColumnWithoutBisoIsTheOccupancies) {
