@@ -141,14 +141,24 @@ bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_
 // and electron form factors, Structure_Factors, Calc_Table_AB) and the
 // clearing is not needed.  A set-up followed by a calculation, the common
 // road, so writes each table once instead of twice.  Code outside the module
-// reads these tables only after a calculation, and writes none of them.
+// reads these tables only after a calculation and settle_tables(true, true,
+// true), which gives them the values of that calculation, and writes none
+// of them.
 struct PendingClear {
   bool af0 = false, oth = false, sums = false;  // sums: AJH and BJH
 };
 inline PendingClear pending_clear;
-// Clears the named tables that are still to be cleared, and fills AF0 where
-// a set-up left it to be filled (PendingForm).
+// Clears the named tables that are still to be cleared, fills AF0 where a
+// set-up left it to be filled (PendingForm) and writes OTH, AJH and BJH
+// where the last calculation left them to be written (fill_pending_sums).
 void settle_tables(bool af0, bool oth, bool sums);
+// Structure_Factors combines each reflection from columns of its own and
+// leaves OTH (oth) and AJH and BJH (sums) to be written from what it kept,
+// with the values it computed, where a routine first reads them
+// (fill_pending_sums, through settle_tables); a routine that writes a table
+// whole drops what is pending for it (drop_pending_sums).
+void fill_pending_sums(bool oth, bool sums);
+void drop_pending_sums(bool oth, bool sums);
 
 // The set-up of the reflection-list tables leaves AF0 (of exactly the shape of
 // its lists) to be filled where it is first read: Structure_Factors fills each

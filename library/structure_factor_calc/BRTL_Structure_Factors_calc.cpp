@@ -95,6 +95,27 @@ inline void sums_column(const AtomArrays& aa, int nat, const Vec3i* hr, const fl
                 bjh);
 }
 
+// The tables OTH, AJH and BJH of the last Structure_Factors, left to be
+// written where they are first read (fill_pending_sums): a calculation
+// combines each reflection from columns of its own and writes none of the
+// three tables, whose 3 nat nref entries a program that computes its
+// structure factors once never reads.  What writing them needs is kept as
+// it was at the calculation (the atoms' parameters, each reflection's
+// sin(theta)/lambda, whether there are sines and whether BJH is to be
+// cleared), so the tables get the values the calculation would have
+// written; HR and HTR are the set-up's, which a new set-up replaces only
+// after dropping what is pending.  oth_table ... the storage that was to
+// be written (a table replaced since is not written).
+struct PendingSums {
+  bool oth = false, sums = false;  // the tables still to be written
+  bool sines = false, clear_bjh = false;
+  int nat = 0, nref = 0, nops = 0;
+  std::optional<AtomArrays> atoms;
+  std::vector<float> stl;
+  const float *oth_table = nullptr, *ajh_table = nullptr, *bjh_table = nullptr;
+};
+PendingSums pending_sums;
+
 inline float phase_360(float b, float a) {
   // A centrosymmetric structure with its centre at the origin has no sine
   // part: the phase is 0 (with the sign of the zero) or 180 degrees, the
@@ -241,11 +262,42 @@ bool finite_results(const REFLECTION_LIST_TYPE& reflections, const char* routine
 
 }  // namespace
 
+void drop_pending_sums(bool oth, bool sums) {
+  if (oth) pending_sums.oth = false;
+  if (sums) pending_sums.sums = false;
+}
+
+void fill_pending_sums(bool oth, bool sums) {
+  PendingSums& ps = pending_sums;
+  const bool do_oth = oth && ps.oth, do_sums = sums && ps.sums;
+  if (!do_oth && !do_sums) return;
+  drop_pending_sums(do_oth, do_sums);
+  const int nat = ps.nat, nref = ps.nref, nops = ps.nops;
+  const std::size_t need = static_cast<std::size_t>(nat) * nref;
+  if (ps.oth_table != OTH.data() || ps.ajh_table != AJH.data() || ps.bjh_table != BJH.data() || OTH.size() != need ||
+      AJH.size() != need || BJH.size() != need || HR.size() < static_cast<std::size_t>(nops) * nref ||
+      HTR.size() < static_cast<std::size_t>(nops) * nref || !ps.atoms)
+    return;
+  const AtomArrays& aa = *ps.atoms;
+  float *oth_t = OTH.data(), *ajh = AJH.data(), *bjh = BJH.data();
+  const Vec3i* hr = HR.data();
+  const float* htr = HTR.data();
+#pragma omp parallel for schedule(static) if (need * std::max(nops, 1) >= parallel_work)
+  for (int i = 0; i < nref; ++i) {
+    const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
+    if (do_oth) oth_column(aa, nat, ps.stl[i], oth_t + o);
+    if (do_sums) sums_column(aa, nat, hr + p, htr + p, nops, ps.sines, ajh + o, bjh + o, ps.clear_bjh);
+  }
+  if (do_sums) set_sines_known_zero(!ps.sines);
+}
+
 void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms) {
   const int nat = natoms_of(atoms), nref = nref_of(reflections);
   if (OTH.size() < static_cast<std::size_t>(nat) * nref) return;
-  if (nat == tab_natoms && nref == tab_nref && OTH.size() == static_cast<std::size_t>(nat) * nref)
+  if (nat == tab_natoms && nref == tab_nref && OTH.size() == static_cast<std::size_t>(nat) * nref) {
     pending_clear.oth = false;  // every entry is written below
+    drop_pending_sums(true, false);
+  }
   settle_tables(false, true, false);
   float* oth = OTH.data();
   const AtomArrays aa(atoms, all_atoms(nat));
@@ -258,8 +310,10 @@ void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
 // set-up left it to be filled), its OTH, AJH and BJH columns and its
 // combination are computed by one thread, in the order of operations of one
 // thread, so the results do not depend on the number of threads.  Blocks of
-// 64 groups of four reflections go to the threads as they come free, which
-// keeps them busy alike when other work shares the processors.
+// 256 reflections go to the threads as they come free, which keeps them busy
+// alike when other work shares the processors.  The columns are the
+// thread's own: AF0 stays to be filled (PendingForm) and OTH, AJH and BJH to
+// be written (PendingSums) where a later routine first reads them.
 void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, REFLECTION_LIST_TYPE& reflections,
                        std::optional<std::string_view> mode, std::optional<float> lambda) {
   const std::string m = list_mode_of(mode);
@@ -270,50 +324,57 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   }
   const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = summed_ops(group);
   // The tables have the shapes of these lists (list_tables_match): OTH, AJH
-  // and BJH are written whole below, and so is AF0 where it is still to be
-  // filled, so what they held needs no clearing.
+  // and BJH are to be written whole from this calculation, and AF0 is read
+  // from the table only where it is filled already, so what they held needs
+  // no clearing.
   const bool fill_af0 = form_factors_pending(static_cast<std::size_t>(nat), static_cast<std::size_t>(nref));
   if (!fill_af0) settle_tables(true, false, false);
   pending_clear.oth = pending_clear.sums = false;
   const int centred = group.Centred;
   const bool sines = centred != 2, clear_bjh = sines || !sines_known_zero();
   const int road = m == "NUC" ? 1 : (m == "XRA" || m == "ELE") ? 2 : 0;
-  const AtomArrays aa(atoms, all_atoms(nat));
+  PendingSums& ps = pending_sums;
+  drop_pending_sums(true, true);
+  ps.atoms.reset();
+  const AtomArrays& aa = ps.atoms.emplace(atoms, all_atoms(nat));
   REFLECTION_TYPE* rf = reflections.Ref.data();
-  float *af0w = AF0.data(), *oth = OTH.data(), *ajh = AJH.data(), *bjh = BJH.data();
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
   const Vec3i* hr = HR.data();
   const float* htr = HTR.data();
   constexpr int most = most_side_by_side;
   const std::size_t nsp = fill_af0 ? form_factor_room(most) : 0;
-  // The reflections go in groups: each one's columns are written to the
-  // tables, and the group is combined side by side while the columns are in
-  // the cache, sixteen reflections in the lanes of a vector on the wider
-  // road, eight on the wide road, four in turn on the portable one.
+  // The reflections go in groups: each one's columns are computed into
+  // storage of the thread's own, and the group is combined side by side
+  // while they are in the cache, sixteen reflections in the lanes of a
+  // vector on the wider road, eight on the wide road, four in turn on the
+  // portable one.
   const int side_by_side = road == 1 || road == 2 ? combined_side_by_side() : 0;
   const bool lanes = side_by_side > 0;
   const int group_size = lanes ? side_by_side : 4;
   const int ngroups = (nref + group_size - 1) / group_size;
   const int chunk = 256 / group_size;  // groups a thread takes at a time
+  const std::size_t block = static_cast<std::size_t>(group_size) * nat;
   int first_bad = nref;  // the first reflection whose result is not finite
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   {
     std::vector<float> fs(nsp);
+    std::vector<float> own(4 * block);
+    float *own_af0 = own.data(), *own_oth = own_af0 + block, *own_ajh = own_oth + block, *own_bjh = own_ajh + block;
 #pragma omp for schedule(dynamic, chunk) reduction(min : first_bad)
     for (int q = 0; q < ngroups; ++q) {
       const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
       const float *f0[most], *t[most], *a[most], *b[most];
       REFLECTION_TYPE* rr[most];
-      if (fill_af0) form_factor_columns(i0, nr, fs.data(), af0w + static_cast<std::size_t>(i0) * nat);
+      if (fill_af0) form_factor_columns(i0, nr, fs.data(), own_af0);
       for (int r = 0; r < nr; ++r) {
         const int i = i0 + r;
-        const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
-        oth_column(aa, nat, rf[i].Stl, oth + o);
-        sums_column(aa, nat, hr + p, htr + p, nops, sines, ajh + o, bjh + o, clear_bjh);
-        f0[r] = af0 + o;
-        t[r] = oth + o;
-        a[r] = ajh + o;
-        b[r] = bjh + o;
+        const std::size_t o = static_cast<std::size_t>(r) * nat, p = static_cast<std::size_t>(i) * nops;
+        oth_column(aa, nat, rf[i].Stl, own_oth + o);
+        sums_column(aa, nat, hr + p, htr + p, nops, sines, own_ajh + o, own_bjh + o);
+        f0[r] = fill_af0 ? own_af0 + o : af0 + static_cast<std::size_t>(i) * nat;
+        t[r] = own_oth + o;
+        a[r] = own_ajh + o;
+        b[r] = own_bjh + o;
         rr[r] = rf + i;
       }
       if (lanes && nr == group_size) {
@@ -342,8 +403,19 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
         if (!finite_result(*rr[r])) first_bad = std::min(first_bad, i0 + r);
     }
   }
-  if (fill_af0) pending_form.pending = false;
-  set_sines_known_zero(!sines);
+  ps.stl.resize(static_cast<std::size_t>(nref));
+  for (int i = 0; i < nref; ++i) ps.stl[static_cast<std::size_t>(i)] = rf[i].Stl;
+  ps.nat = nat;
+  ps.nref = nref;
+  ps.nops = nops;
+  ps.sines = sines;
+  ps.clear_bjh = clear_bjh;
+  ps.oth_table = OTH.data();
+  ps.ajh_table = AJH.data();
+  ps.bjh_table = BJH.data();
+  ps.oth = ps.sums = true;
+  // BJH is known to hold zeros only once it is written without sines.
+  if (sines) set_sines_known_zero(false);
   if (first_bad < nref) not_finite_result("Structure_Factors", rf[first_bad].H);
 }
 
@@ -695,6 +767,7 @@ void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiati
 }
 
 void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group, bool parallel) {
+  fill_pending_sums(true, true);  // what is pending was computed from the HR and HTR there now
   const int nref = nref_of(reflections), nops = summed_ops(group);
   if (HR.size() < static_cast<std::size_t>(nops) * nref || HTR.size() < static_cast<std::size_t>(nops) * nref) return;
   Vec3i* hr = HR.data();
@@ -711,6 +784,7 @@ void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TY
 }
 
 void Calc_Table_AB(int nref, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group) {
+  drop_pending_sums(false, true);
   std::fill(AJH.begin(), AJH.end(), 0.0f);
   std::fill(BJH.begin(), BJH.end(), 0.0f);
   set_sines_known_zero(group.Centred == 2);

@@ -588,6 +588,7 @@ void settle_tables(bool af0, bool oth, bool sums) {
     set_sines_known_zero(true);
     pc.sums = false;
   }
+  fill_pending_sums(oth, sums);
 }
 
 void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
@@ -596,6 +597,7 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
   brtl::clear_error(err_sfac, err_sfac_mess);
   detail::list_mode.clear();
   pending_form.pending = false;  // AF0 is cleared or filled anew below
+  drop_pending_sums(true, true);  // and OTH, AJH and BJH cleared
   const std::size_t nat = natoms_of(atoms), nref = nref_of(reflections);
   const std::size_t nops = summed_ops(group);
   // pending: where the table is left to be cleared (PendingClear) when its

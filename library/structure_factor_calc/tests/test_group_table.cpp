@@ -139,6 +139,7 @@ Result compute(const Group& gr, const Radiation& rad, const ATOM_LIST_TYPE& atom
   EXPECT_FALSE(SF::err_sfac) << SF::err_sfac_mess.tstr();
   SF::Structure_Factors(atoms, g, refl, rad.mode, rad.lambda);
   for (int i = 0; i < refl.NRef; ++i) res.F.push_back(refl.Ref[i].Fcalc);
+  SF::settle_tables(true, true, true);
   res.ajh = SF::AJH;
   res.bjh = SF::BJH;
   res.oth = SF::OTH;
@@ -375,6 +376,7 @@ TEST(GroupTable, FormFactorColumnsAreTheSameOnEveryRoad) {
         SF::Init_Form_Factor_Tables(refl, atoms, g, "XRA", 1.5406f);
         SF::Structure_Factors(atoms, g, refl, "XRA", 1.5406f);
         ASSERT_FALSE(SF::err_sfac) << SF::err_sfac_mess.tstr();
+        SF::settle_tables(true, true, true);
         af0.push_back(SF::AF0);
       }
       brtl::set_portable_road(false);

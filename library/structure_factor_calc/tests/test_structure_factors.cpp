@@ -630,6 +630,59 @@ TEST(ListCalculation, CoordinatesBeyondTheBoundAndNonFiniteResultsAreRefused) {
   brtl::set_portable_road(false);
 }
 
+// Structure_Factors writes OTH, AJH and BJH where they are first read: they
+// then hold, bit for bit, what the routines that write them directly
+// (Calc_Table_OTH, Calc_Table_AB) give for the atoms of the calculation, even
+// when the caller has changed its atoms since; the sines of a group without
+// a centre at the origin are cleared by a later calculation with one; a new
+// set-up leaves the tables to be cleared, not written from the calculation
+// before it.
+TEST(ListCalculation, TablesWrittenWhereFirstReadHoldTheValuesOfTheCalculation) {
+  auto same = [](const SF::ListTable& a, const SF::ListTable& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+  };
+  auto all_zero = [](const SF::ListTable& a) {
+    return std::all_of(a.begin(), a.end(), [](float x) { return x == 0.0f; });
+  };
+  const auto atoms = sample_atoms();
+  for (const char* symbol : {"P 21/c", "P 21", "P -1"})
+    for (const char* mode : {"XRA", "NUC"}) {
+      SCOPED_TRACE(std::string(symbol) + " " + mode);
+      const auto g = group_of(symbol);
+      auto refl = reflections(6, 5.2f, 6.3f, 7.4f);
+      SF::Init_Form_Factor_Tables(refl, atoms, g, mode, 1.5406f);
+      SF::Calc_Table_OTH(refl, atoms);
+      SF::Calc_Table_AB(refl.NRef, atoms, g);
+      const SF::ListTable oth = SF::OTH, ajh = SF::AJH, bjh = SF::BJH;
+      ASSERT_FALSE(all_zero(ajh));
+      SF::Init_Form_Factor_Tables(refl, atoms, g, mode, 1.5406f);
+      auto changed = atoms;
+      SF::Structure_Factors(changed, g, refl, mode, 1.5406f);
+      for (auto& a : changed.Atoms) a.Coords[0] += 0.1f, a.Occ = 0.3f;
+      SF::settle_tables(true, true, true);
+      EXPECT_TRUE(same(SF::OTH, oth));
+      EXPECT_TRUE(same(SF::AJH, ajh));
+      EXPECT_TRUE(same(SF::BJH, bjh));
+      // a set-up after the calculation: the tables read as zeros
+      SF::Structure_Factors(atoms, g, refl, mode, 1.5406f);
+      SF::Init_Form_Factor_Tables(refl, atoms, g, mode, 1.5406f);
+      SF::settle_tables(true, true, true);
+      EXPECT_TRUE(all_zero(SF::OTH) && all_zero(SF::AJH) && all_zero(SF::BJH));
+    }
+  // sines of P 21 written, then a calculation of the same shape in P 21/m
+  // (sines none): BJH is cleared where it is written
+  auto refl = reflections(6, 5.2f, 6.3f, 7.4f);
+  const auto p21 = group_of("P 21"), p21m = group_of("P 21/m");
+  ASSERT_EQ(SF::summed_ops(p21), SF::summed_ops(p21m));
+  SF::Structure_Factors(atoms, p21, refl, "XRA", 1.5406f);
+  SF::settle_tables(true, true, true);
+  ASSERT_FALSE(all_zero(SF::BJH));
+  SF::Structure_Factors(atoms, p21m, refl, "XRA", 1.5406f);
+  SF::Structure_Factors(atoms, p21m, refl, "XRA", 1.5406f);
+  SF::settle_tables(true, true, true);
+  EXPECT_TRUE(all_zero(SF::BJH));
+}
+
 // A set-up for lists of the sizes of the job before keeps the tables'
 // storage and leaves the old values in them until a routine reads them:
 // every routine gives what it gives after a set-up on fresh tables, for each
