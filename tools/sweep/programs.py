@@ -213,6 +213,11 @@ PROGRAMS = {
             {"id": "ni_refine", "files": {"job.qbf": T("pdf", "refine/ni_refine.qbf"),
                                           "ni_obs.dat": T("pdf", "refine/ni_obs.dat")},
              "vary": ["job.qbf", "ni_obs.dat"], "argv": ["job"]},
+            # The observed G(r) in the other two layouts: a PDF program's file
+            # (its header to "start data", four columns) and XYSIGMA.
+            {"id": "ni_formats", "files": {"job.qbf": SW("quenby/formats.qbf"), "ni.gr": SW("quenby/ni.gr"),
+                                           "ni.xys": SW("quenby/ni.xys")},
+             "vary": ["ni.gr", "ni.xys", "job.qbf"], "argv": ["job"]},
         ],
     },
     "pellow": {
