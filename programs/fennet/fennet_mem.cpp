@@ -115,22 +115,25 @@ void Read_MEM_Density() {
         U::close(lun_mem);
         return step_error("Upper limit of an axis of the Maximum Entropy Density File is not above 0");
       }
-      f[a] = std::max(1, brtl::nint(1.0f / upper));
+      // A part of 1/n of the axis is completed to n times its points; a part
+      // smaller than one point of the largest grid makes more than it holds.
+      const float inverse = 1.0f / upper;
+      f[a] = inverse <= static_cast<float>(max_grid_axis) ? std::max(1, brtl::nint(inverse)) : max_grid_axis + 1;
       job.Limits[2 * a + 1] = 1.0f;
     }
   }
-  std::array<int, 3> full{};
-  long long points = 1;
-  for (int a = 0; a < 3; ++a) {
-    full[a] = grid[a] * f[a];
-    points *= full[a];
-    job.Steps[a] = 1.0f / static_cast<float>(full[a]);
-  }
-  if (full[0] > max_grid_axis || full[1] > max_grid_axis || full[2] > max_grid_axis || points > max_grid_points) {
+  std::array<long long, 3> wide{};
+  for (int a = 0; a < 3; ++a) wide[a] = static_cast<long long>(grid[a]) * f[a];
+  // Each axis within its bound first: their product then stays within 2^60.
+  if (wide[0] > max_grid_axis || wide[1] > max_grid_axis || wide[2] > max_grid_axis ||
+      wide[0] * wide[1] * wide[2] > max_grid_points) {
     U::close(lun_mem);
-    return step_error("Grid of the Maximum Entropy Density File too large: " + std::to_string(full[0]) + " x " +
-                std::to_string(full[1]) + " x " + std::to_string(full[2]));
+    return step_error("Grid of the Maximum Entropy Density File too large: " + std::to_string(wide[0]) + " x " +
+                std::to_string(wide[1]) + " x " + std::to_string(wide[2]));
   }
+  const std::array<int, 3> full{static_cast<int>(wide[0]), static_cast<int>(wide[1]), static_cast<int>(wide[2])};
+  const long long points = wide[0] * wide[1] * wide[2];
+  for (int a = 0; a < 3; ++a) job.Steps[a] = 1.0f / static_cast<float>(full[a]);
   warn_large_grid(full);
   job.RHO = {};
   std::vector<float> rhor;

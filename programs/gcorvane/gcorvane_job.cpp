@@ -10,6 +10,7 @@
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "gcorvane.h"
 #include "pir/pir_data.h"
 
@@ -152,10 +153,10 @@ bool Write_Job_File() {
     BRTL_IO_Messages::Show_Error_Message("The irreps of the data base could not be written into the job: " +
                                          pir_message);
   const std::string name = job().codefil.tstr() + ".smb";
-  std::ofstream f(name, std::ios::binary | std::ios::trunc);
+  // A job file that cannot be written is the run's write fault too (status 1).
+  brtl::units::OutputFile f(name);
   if (f) f << text;
-  if (f) f.close();
-  if (!f) {
+  if (!f.close()) {
     BRTL_IO_Messages::Show_Error_Message("The job file " + name + " cannot be written!");
     return false;
   }

@@ -9,6 +9,7 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "gtrimmel.h"
 
 namespace gtrimmel {
@@ -140,7 +141,16 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
       j.has_transf = true;
     } else if (key == "SCALE" || key == "EPSIL" || key == "WARN ") {
       float& x = key == "SCALE" ? j.scale : key == "EPSIL" ? j.epsilon : j.warn;
+      const float held = x;
       read_numbers(from_col(line, 7), &x, 1);
+      // The tolerance of Trimmel's integer/real comparisons is a fraction of
+      // an index (written back in f12.4).
+      if (key == "EPSIL" && !brtl::bounds::within(x, 0.0, 1.0)) {
+        x = held;
+        message = "Illegal EPSIL: the tolerance of integer/real comparisons should be a number from 0 to 1!";
+        if (error_line) *error_line = static_cast<int>(li) + 1;
+        return -1;
+      }
       if (key == "SCALE") j.has_scale = true;
       if (key == "EPSIL") j.has_epsilon = true;
     } else if (key == "SPGR ") {
@@ -277,6 +287,7 @@ void write_red_file() {
   const std::string text = red_file_text(job(), gui().job_code.view());
   if (!brtl::sys::replace_file(brtl::sys::to_path(gui().job_file.tstr()), text)) {
     BRTL_IO_Messages::Show_Error_Message("Save procedure was impossible for the Input Trimmel File!");
+    brtl::units::note_write_failure(gui().job_file.tstr());  // the run's write fault: it ends with status 1
     gui().status = -1;
   }
 }

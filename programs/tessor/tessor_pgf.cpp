@@ -16,6 +16,7 @@ namespace tessor {
 namespace {
 
 using brtl::fmt::format_line;
+using brtl::fmt::free_field;
 
 struct PlotKind {
   std::vector<std::string> legends;
@@ -101,13 +102,13 @@ bool find_kind(const std::string& k, PlotKind& p) {
 
 }  // namespace
 
+// The points are read back in free format: a value wider than its field
+// takes the width it needs after one blank (brtl::fmt::free_field).
 void CREATE_PGF_FILE_MULTI(std::ostream& out, std::span<const float> x, std::span<const float> y,
                            std::span<const std::string> comment, int n) {
   for (int i = 0; i < n; ++i) {
-    out << format_line("(F10.6,1X,F15.5,5X,A)",
-                       {x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)],
-                        comment[static_cast<std::size_t>(i)]})
-        << '\n';
+    const auto k = static_cast<std::size_t>(i);
+    out << free_field(x[k], 10, 6) << free_field(y[k], 16, 5) << "     " << comment[k] << '\n';
   }
 }
 
@@ -162,16 +163,21 @@ bool CREATE_PGF_FILE(std::string_view name, std::span<const float> x, std::span<
   out << format_line("(A,I1)", {"#             STYLE : ", style}) << '\n';
   out << "#   DATA: X Y COMM\n";
   if (patterns == 2) {
-    for (int i = 0; i < n; ++i)
-      out << format_line("(F15.5,1X,F15.5,5X,A)",
-                         {x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)],
-                          comment[static_cast<std::size_t>(i)]})
-          << '\n';
+    for (int i = 0; i < n; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      out << free_field(x[k], 15, 5) << free_field(y[k], 16, 5) << "     " << comment[k] << '\n';
+    }
     out << sep << "\n# >>>>>>>> PATTERN #: 2\n#             TITLE : F2_c = F2_o\n";
     out << format_line("(A,I8)", {"#  NUMBER OF POINTS : ", 2}) << '\n';
     out << "#            MARKER : 4\n#          RGBCOLOR : RGB(255,  0,  0)\n#              SIZE : 0\n"
            "#             STYLE : 1\n#   DATA: X Y\n";
-    out << format_line("(2F15.5)", {xmin, xmin}) << '\n' << format_line("(2F15.5)", {xmax, xmax}) << '\n';
+    // The diagonal from the smallest to the largest F2 (without points there
+    // are no limits: the rows F15.5 makes of the start values).
+    if (n > 0)
+      out << free_field(xmin, 15, 5) << free_field(xmin, 15, 5) << '\n'
+          << free_field(xmax, 15, 5) << free_field(xmax, 15, 5) << '\n';
+    else
+      out << format_line("(2F15.5)", {xmin, xmin}) << '\n' << format_line("(2F15.5)", {xmax, xmax}) << '\n';
   } else {
     CREATE_PGF_FILE_MULTI(out, x, y, comment, n);
   }

@@ -136,6 +136,15 @@ PROGRAMS = {
             {"id": "nacl_fobs", "files": {"job.inp": T("fennet", "nacl_fobs.inp"),
                                           "nacl.fou": T("fennet", "nacl.fou")},
              "vary": ["job.inp", "nacl.fou"], "argv": ["job"]},
+            # The map read from a maximum-entropy density of a quarter of
+            # the cell, completed by the group's symmetry.
+            {"id": "mem_map", "files": {"job.inp": SW("fennet/mem.inp"), "quarter.den": SW("fennet/quarter.den")},
+             "vary": ["quarter.den", "job.inp"], "argv": ["job"]},
+            # The atoms of an atom file, reflections in the columns of a
+            # "form" line (A and B), a resolution limit and the listings.
+            {"id": "atoms_ab", "files": {"job.inp": SW("fennet/ab.inp"), "nacl_ab.fou": SW("fennet/nacl_ab.fou"),
+                                         "atoms.xyz": SW("fennet/atoms.xyz")},
+             "vary": ["atoms.xyz", "nacl_ab.fou", "job.inp"], "argv": ["job"]},
         ],
     },
     "haulier": {
@@ -204,6 +213,11 @@ PROGRAMS = {
             {"id": "ni_refine", "files": {"job.qbf": T("pdf", "refine/ni_refine.qbf"),
                                           "ni_obs.dat": T("pdf", "refine/ni_obs.dat")},
              "vary": ["job.qbf", "ni_obs.dat"], "argv": ["job"]},
+            # The observed G(r) in the other two layouts: a PDF program's file
+            # (its header to "start data", four columns) and XYSIGMA.
+            {"id": "ni_formats", "files": {"job.qbf": SW("quenby/formats.qbf"), "ni.gr": SW("quenby/ni.gr"),
+                                           "ni.xys": SW("quenby/ni.xys")},
+             "vary": ["ni.gr", "ni.xys", "job.qbf"], "argv": ["job"]},
         ],
     },
     "pellow": {
@@ -233,6 +247,10 @@ PROGRAMS = {
              "vary": ["job.sat"], "argv": ["job"], "queue": "line \n", "stdin": ""},
             {"id": "bto_k013", "files": {"job.sat": T("tilwen", "bto_k013.sat")},
              "vary": ["job.sat"], "argv": ["job"], "queue": "line \n", "stdin": ""},
+            # A .pic file chosen in the open dialog (no argument): positions
+            # as d*, random basic cells around the parent.
+            {"id": "dstar_pic", "files": {"job.pic": SW("tilwen/rutile_dstar.pic")},
+             "vary": ["job.pic"], "argv": [], "queue": "file {run}/job.pic\nline \n", "stdin": ""},
         ],
     },
     "plover": {
@@ -343,14 +361,19 @@ PROGRAMS = {
             {"id": "fe_smb", "files": {"fe.smb": SW("gcorvane/fe.smb"),
                                        "suite/Databases/PIR_data.txt": T("gcorvane", "PIR_data.txt")},
              "vary": ["fe.smb", "suite/Databases/PIR_data.txt"], "argv": ["fe.smb"],
-             "env": {"ONDREL": "{run}/suite/"}, "queue": "answer OK\n"},
+             "env": {"ONDREL": "{run}/suite/"}, "queue": "answer OK\ncommand 40009\nfile {run}/out.smb\n"},
         ],
     },
     "gtrimmel": {
         "exe": "programs/gtrimmel/gtrimmel", "kind": "windowed",
         "fixtures": [
             {"id": "free", "files": {"free.red": SW("gtrimmel/free.red"), "free.hkl": SW("gtrimmel/free.hkl")},
-             "vary": ["free.red"], "argv": ["free.red"], "queue": "answer OK\n"},
+             "vary": ["free.red"], "argv": ["free.red"], "queue": "answer OK\ncommand 40005\nfile {run}/out.red\n"},
+            # The program's own layout with every key of the form, the twin
+            # block among them, opened by the Open command and saved.
+            {"id": "keywords", "files": {"w/fe.red": SW("gtrimmel/keywords.red"), "w/fe.hkl": SW("gtrimmel/free.hkl")},
+             "vary": ["w/fe.red"], "argv": [],
+             "queue": "answer OK\ncommand 40003\nfile {run}/w/fe.red\ncommand 40005\nfile {run}/out.red\n"},
         ],
     },
     "orrery": {
@@ -393,6 +416,11 @@ PROGRAMS = {
              "path": ["programs/fennet"]},
             {"id": "nacl_bin", "files": {"nacl.bin": SW("gavotte/nacl.bin")}, "vary": ["nacl.bin"],
              "argv": ["nacl.bin"], "queue": "answer OK\n"},
+            # An ASCII map: the file is only opened, the binary map of its
+            # name is read and shown; the section is exported as an ASCII map.
+            {"id": "nacl_asc", "files": {"nacl.asc": "text:an ASCII map\n", "nacl.bin": SW("gavotte/nacl.bin")},
+             "vary": ["nacl.bin"], "argv": ["nacl.asc"],
+             "queue": "answer OK\ncommand 40043\nfile {run}/layer.asc\ncommand 40033\ncommand 40024\n"},
             {"id": "bonds", "files": {"nacl.map": T("gavotte", "nacl.map"), "nacl.enl": SW("gavotte/nacl.enl")},
              "vary": ["nacl.enl"], "argv": ["nacl.map"], "queue": "command 40076\nanswer OK\n"},
             {"id": "settings", "files": {".qxz/gavotte.set": SW("gavotte/gavotte.set"), "nacl.map": T("gavotte", "nacl.map")},

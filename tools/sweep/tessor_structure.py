@@ -49,6 +49,20 @@ BLOCKS_CIF = ("text:data_global\n_publ_section_title 'Two blocks'\n_journal_year
               "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
               "_atom_site_U_iso_or_equiv\nNa1 Na 0 0 0 0.01\nCl1 Cl 0.5 0.5 0.5 0.01\n")
 
+# A SHELXL LIST 4 FCF as a refinement writes it: title, list code, the
+# operators, the cell and the loop of Fc2, Fo2 and sigma with the status
+# (a strong reflection among them, so that the SHELX copy is scaled).
+FCF = ("text:#\n# h,k,l, Fc-squared, Fo-squared, sigma(Fo-squared) and status flag\n#\ndata_a\n"
+       "_shelx_title ' a in P2(1)2(1)2(1)'\n_shelx_refln_list_code          4\n_shelx_F_calc_maximum      277.34\n"
+       "\nloop_\n _symmetry_equiv_pos_as_xyz\n 'x, y, z'\n '-x+1/2, -y, z+1/2'\n '-x, y+1/2, -z+1/2'\n"
+       " 'x+1/2, -y+1/2, -z'\n\n_cell_length_a     7.2057\n_cell_length_b    11.0792\n_cell_length_c    41.2346\n"
+       "_cell_angle_alpha  90.000\n_cell_angle_beta   90.000\n_cell_angle_gamma  90.000\n\n"
+       "_shelx_F_squared_multiplier     1.000\n\nloop_\n _refln_index_h\n _refln_index_k\n _refln_index_l\n"
+       " _refln_F_squared_calc\n _refln_F_squared_meas\n _refln_F_squared_sigma\n _refln_observed_status\n"
+       "   2   0   0    11593.84     9744.94    256.49 o\n   4   0   0      163.70      166.53     16.72 o\n"
+       "   1   1   0    15465.59    13063.83    275.27 o\n   2   1   0    36305.73    32255.65    680.33 o\n"
+       "   0   2   1   123456.00   123400.00   1000.00 o\n   1   2   3        4.00       -4.00      2.00 <\n\n")
+
 AFTER_ARG = ""  # set by programs.py: the settings that write files after a file argument
 
 
@@ -106,4 +120,8 @@ FIXTURES = [
      "vary": ["twelve.hkl"], "argv": [],
      "stdin": "CELL 5 6 7 90 90 90\nWAVE 0.71073\nSPGR P m m m\nFILE twelve.hkl\nRINT\nMERGE\nFRIEDEL\nHKL_DIFF six.hkl\n"
               "CREATE_CIF out\nQUIT\n"},
+    # A refinement's FCF: R1 and wR2 listed, the SHELX and free copies and
+    # both plots (the second from the file's own cell) written.
+    {"id": "fcf_read", "files": {"a.fcf": FCF}, "ends": False, "vary": ["a.fcf"],
+     "argv": [";READ_FCF a.fcf HKL OUT_2 PLOT;READ_FCF a.fcf HKL_FREE PLOT_STL;"], "stdin": ""},
 ]

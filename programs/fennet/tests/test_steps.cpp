@@ -481,6 +481,9 @@ TEST_F(Steps, MaximumEntropyFileFaultsAreReported) {
   const std::string cut = good.substr(0, good.rfind("\n", good.size() - 2) + 1);  // the last value line lost
   std::string bad_counts = good;
   bad_counts.replace(bad_counts.find('\n') + 1, 12, "   a   2   2");
+  // An upper limit of 1e-30: a part of the axis that no grid completes.
+  std::string tiny_part = good;
+  tiny_part.replace(tiny_part.find(" 1.000   1.000"), 14, " 1e-30   1.000");
   const std::pair<std::string, std::string> cases[] = {
       {cut, "Reading the Maximum Entropy Density File: m.den, line 7"},
       {bad_counts, "Reading the Maximum Entropy Density File: m.den, line 2"},
@@ -491,6 +494,7 @@ TEST_F(Steps, MaximumEntropyFileFaultsAreReported) {
        "The grid counts of the Maximum Entropy Density File disagree with its axis order"},
       {mem_file({2, 2, 2}, {{{0, 0, 1, 0, 0}, {0, 1, 0, 1, 0}, {0, 1, 0, 0, 1}}}, 8, value_of_index),
        "Upper limit of an axis of the Maximum Entropy Density File is not above 0"},
+      {tiny_part, "Grid of the Maximum Entropy Density File too large: 2097154 x 2 x 2"},
   };
   for (const auto& [text, message] : cases) {
     U::close_all();

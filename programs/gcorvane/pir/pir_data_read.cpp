@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include "brtl_system.h"
 #include "pir_data.h"
@@ -305,11 +304,9 @@ class Loader {
           double x = 0;
           if (!value_real(x)) return;
           const std::uint8_t c = search_.find(x);
-          if (c == 0) {
-            std::ostringstream m;
-            m << "Error in pir_data_constant: value of x not found (" << x << ", irrep " << irn << ")";
-            return fail_plain(m.str());
-          }
+          // Named by its file and line: the message goes into the job file,
+          // which holds no value that is not finite.
+          if (c == 0) return fail("pir_data_constant: value of x not found, irrep " + std::to_string(irn));
           mc[i] = c;
         }
         rd_.end_group();

@@ -136,6 +136,10 @@ TEST(PirRead, DamagedDataBasesAreReportedNotFatal) {
   } cases[] = {
       {"5 0 'P1' 'GM1' 1 1 1 1 1\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n0.9\n",
        "pir_data_constant: value of x not found"},
+      // A matrix element that is not finite: the message names the file and
+      // line, not the value (it goes into the job file).
+      {"5 0 'P1' 'GM1' 1 1 1 1 1\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\ninf\n",
+       "(line 7): pir_data_constant: value of x not found, irrep 5"},
       {"10295 0 'P1' 'GM1' 1 1 1 1 0\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n", "outside 1 to 10294"},
       {"5 0 'P1' 'GM1' 49 1 1 1 0\n\n", "dimension above 48"},
       {"5 0 'P1' 'GM1' 1 1 1 1 49\n\n", "more than 48 operators"},
@@ -147,6 +151,7 @@ TEST(PirRead, DamagedDataBasesAreReportedNotFatal) {
     read_text(c.blocks);
     EXPECT_TRUE(err_pir) << c.blocks;
     EXPECT_NE(err_pir_mess.find(c.says), std::string::npos) << err_pir_mess;
+    EXPECT_EQ(err_pir_mess.find("inf"), std::string::npos) << err_pir_mess;
   }
   pir_data_read("no/such/folder/");
   EXPECT_TRUE(err_pir);

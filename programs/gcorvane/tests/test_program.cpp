@@ -9,6 +9,7 @@
 
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "gcorvane.h"
 #include "kit.h"
 #include "kit_textfit.h"
@@ -222,6 +223,20 @@ TEST_F(GcorvaneProgram, HelpOpensTheHtmlHelpOfTheSuite) {
   EXPECT_EQ(gcorvane::help_file_name(), "/opt/ondrel/Help/corvane.chm");
   gcorvane::gui().suite_dir = "";
   EXPECT_EQ(gcorvane::help_file_name(), "");
+}
+
+// A Save whose job file cannot be written (its name taken by a folder) is
+// said, and the run ends with the write fault (status 1).
+TEST_F(GcorvaneProgram, AFailedSaveIsTheRunsWriteFault) {
+  start({});
+  fill_valid("job1");
+  fs::create_directory("job1.smb");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40008);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The job file job1.smb cannot be written!"});
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_EQ(brtl::units::end_status(0), 1);
 }
 
 TEST_F(GcorvaneProgram, OpensOffscreenAsAProgram) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <fstream>
 
+#include "brtl_units.h"
 #include "gtrimmel.h"
 #include "kit.h"
 #include "kit_textfit.h"
@@ -108,6 +109,22 @@ TEST_F(GtrimmelProgram, RejectedEntriesKeepTheWindowAndTheEdits) {
       << t;
   EXPECT_NE(t.find("TWIN \nTWIN_nam \nTWIN_typ    1\nTWIN_mac \nTWIN_end \n"), std::string::npos) << t;
   EXPECT_EQ(kit::test::status_text(0, 4), "saved");
+}
+
+// A Save that cannot write its file is said, the window stays, and the run
+// ends with the write fault (status 1).
+TEST_F(GtrimmelProgram, AFailedSaveIsTheRunsWriteFault) {
+  ASSERT_TRUE(start({}));
+  put(1004, "fe");
+  put(1006, "5 5 5 90 90 90");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  fs::create_directory("taken.red");  // its name taken by a folder
+  kit::test::queue_file((fs::current_path() / "taken.red").string());
+  post_command(40005);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_TRUE(transcript_has("text=\"Save procedure was impossible for the Input Trimmel File!\""));
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_EQ(brtl::units::end_status(0), 1);
 }
 
 TEST_F(GtrimmelProgram, OpenOfAnUnreadableFileKeepsTheWindow) {

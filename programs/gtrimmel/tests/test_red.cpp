@@ -187,6 +187,10 @@ TEST(RedFile, ReaderErrors) {
       {"HKL_T 1e30\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
       {"HKL_T abc\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
       {"HKL_T 2.7\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
+      {"EPSIL 2147483648\n", "Illegal EPSIL: the tolerance of integer/real comparisons should be a number from 0 to 1!"},
+      {"EPSIL -0.5\n", "Illegal EPSIL: the tolerance of integer/real comparisons should be a number from 0 to 1!"},
+      {"EPSIL nan\n", "Illegal EPSIL: the tolerance of integer/real comparisons should be a number from 0 to 1!"},
+      {"EPSIL inf\n", "Illegal EPSIL: the tolerance of integer/real comparisons should be a number from 0 to 1!"},
   };
   for (auto [text, says] : cases) {
     REDUCTION_JOB_TYPE j;

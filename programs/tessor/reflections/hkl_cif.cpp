@@ -87,24 +87,18 @@ void read_problem() {
   WRITE_INFO("");
 }
 
+void not_fitting(int line, const char* fault) { REFLECTION_LINE_REFUSED(HKL_file_name.view(), line, fault); }
+
+bool fits_f82(float v) { return FITS_SHELX_F82(v); }
+
 // What keeps a reflection out of the SHELX copy: indices or code beyond its
 // I4 columns, direction cosines outside -1 to 1, and (`with_f2`) an F2 or
 // sigma beyond its F8.2 columns.  A reflection that does not fit is named
 // with the file and line.
-// A value that the F8.2 columns of a SHELX reflection line hold.
-bool fits_f82(float v) { return v >= -9999.99f && v <= 99999.99f; }
-
-void not_fitting(int line, const char* fault) {
-  WRITE_INFO("");
-  WRITE_INFO("  !! " + std::string(brtl::trim(HKL_file_name.view())) + ", line " + std::to_string(line) + ": " + fault +
-             "; the file is not read !!");
-  WRITE_INFO("");
-}
-
 bool fits_shelx_line(int hh, int kk, int ll, int code, float f2, float s, const std::array<float, 6>& dir, bool with_f2,
                      int line) {
   const char* fault = nullptr;
-  auto i4 = [](int v) { return v >= -999 && v <= 9999; };
+  const auto i4 = FITS_SHELX_I4;
   if (!i4(hh) || !i4(kk) || !i4(ll))
     fault = "an index does not fit the SHELX reflection line";
   else if (!i4(code))
@@ -128,6 +122,17 @@ std::string copy_line(int hh, int kk, int ll, float f2, float s, int c, const st
 std::string end_record() { return copy_line(0, 0, 0, 0.0f, 0.0f, 0, {}); }
 
 }  // namespace
+
+bool FITS_SHELX_I4(int v) { return v >= -999 && v <= 9999; }
+
+bool FITS_SHELX_F82(float v) { return v >= -9999.99f && v <= 99999.99f; }
+
+void REFLECTION_LINE_REFUSED(std::string_view file, int line, std::string_view fault) {
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + std::string(brtl::trim(file)) + ", line " + std::to_string(line) + ": " + std::string(fault) +
+             "; the file is not read !!");
+  WRITE_INFO("");
+}
 
 int F2_RESCALE_EXPONENT() {
   float big = 0.0f;

@@ -1,7 +1,17 @@
 // The reflection loop of a CIF file named by FILE.
 #pragma once
 
+#include <string_view>
+
 namespace tessor {
+
+// The columns of a SHELX reflection line: indices and codes in I4, F2 and
+// sigma in F8.2.
+bool FITS_SHELX_I4(int v);
+bool FITS_SHELX_F82(float v);
+// A reflection file refused at a line that its copy cannot hold:
+// "  !! FILE, line N: FAULT; the file is not read !!".
+void REFLECTION_LINE_REFUSED(std::string_view file, int line, std::string_view fault);
 
 // Reads the experiment data and the reflection loop of the CIF file
 // HKL_file_name into the job and the reflection arrays, writing the import

@@ -43,13 +43,27 @@ int loop_start(const CIF_TEXT& t) {
   return -1;
 }
 
-void write_hkl_copy(const std::string& fcf) {
+// `line_of[i - 1]`: the line of the file that holds reflection i.
+void write_hkl_copy(const std::string& fcf, const std::vector<int>& line_of) {
   const std::string out = named_after(fcf, FCF_HKL_free ? "_fcf.hkl" : "_fcf_sx.hkl");
   const int g = FCF_HKL_free ? 0 : F2_RESCALE_EXPONENT();
   DIVIDE_F2_SIGMA(g);
+  // The largest F2 fits the SHELX columns once divided; a sigma or a
+  // negative F2 that still does not keeps the copy from being written.
+  for (int i = 1; i <= n_ref && !FCF_HKL_free; ++i)
+    if (!FITS_SHELX_F82(F2(i)) || !FITS_SHELX_F82(sig_F2(i))) {
+      REFLECTION_LINE_REFUSED(fcf, line_of[static_cast<std::size_t>(i - 1)],
+                              "F2 or sigma does not fit the SHELX reflection line once the largest F2 does, " + out +
+                                  " is not written");
+      return;
+    }
   brtl::units::OutputFile o(out);
+  // The free copy is read by its blanks: a value wider than F15.2 takes the width it needs.
   for (int i = 1; i <= n_ref && o; ++i)
-    o << format_line(FCF_HKL_free ? "(3I4,2F15.2)" : "(3I4,2F8.2)", {h(i), k(i), l(i), F2(i), sig_F2(i)}) << '\n';
+    o << (FCF_HKL_free ? format_line("(3I4)", {h(i), k(i), l(i)}) + brtl::fmt::free_field(F2(i), 15, 2) +
+                             brtl::fmt::free_field(sig_F2(i), 15, 2)
+                       : format_line("(3I4,2F8.2)", {h(i), k(i), l(i), F2(i), sig_F2(i)}))
+      << '\n';
   o.close();
   WRITE_INFO("");
   if (!o) {
@@ -90,7 +104,14 @@ void READ_FCF_FILE() {
   WRITE_INFO(" ");
   WRITE_INFO("  >> FCF file name: " + fcf);
   WRITE_INFO(" ");
-  if (FCF_plot_stl) READ_CIF_INPUT_FILE(fcf, "out");
+  // The sin(theta)/lambda plot takes the file's own cell: without one it is not made.
+  if (FCF_plot_stl) {
+    READ_CIF_INPUT_FILE(fcf, "out");
+    if (!FILE_READ_OK) {
+      WRITE_INFO("  > " + fcf + " holds no cell that is read: no sin(theta)/lambda plot.");
+      FCF_plot = FCF_plot_stl = false;
+    }
+  }
 
   CIF_TEXT t;
   status_ok = false;
@@ -119,13 +140,26 @@ void READ_FCF_FILE() {
   n_ref = n_ref_kept = 0;
   if (FCF_plot_stl) CALCUL_CELL_STAR();
   double sum_diff = 0, sum_fo = 0, sum_wdiff = 0, sum_wf2 = 0;
+  std::vector<int> line_of;
   for (int line = start; line < start + count; ++line) {
-    ++n_ref;
     std::istringstream in(t.lines[static_cast<std::size_t>(line)]);
     int hh = 0, kk = 0, ll = 0;
     float fc2 = 0, fo2 = 0, s = 0;
-    // A value that cannot be read leaves it and the rest of the line unread.
-    in >> hh && in >> kk && in >> ll && in >> fc2 && in >> fo2 && in >> s;
+    // Every reflection whole, with indices the copies' I4 columns hold and
+    // intensities the listings and files hold: else nothing of the file is kept.
+    const char* fault = nullptr;
+    if (!(in >> hh >> kk >> ll >> fc2 >> fo2 >> s))
+      fault = "h, k, l, Fc2, Fo2 and sigma cannot be read";
+    else if (!FITS_SHELX_I4(hh) || !FITS_SHELX_I4(kk) || !FITS_SHELX_I4(ll))
+      fault = "an index does not fit the reflection line of the copies";
+    if (fault) REFLECTION_LINE_REFUSED(fcf, line + 1, fault);
+    if (fault || !FINITE_INTENSITY(fo2, s, fcf, line + 1) || !FINITE_INTENSITY(fc2, 0.0f, fcf, line + 1)) {
+      n_ref = n_ref_kept = 0;
+      status_ok = false;
+      return;
+    }
+    ++n_ref;
+    line_of.push_back(line + 1);
     h(n_ref) = hh;
     k(n_ref) = kk;
     l(n_ref) = ll;
@@ -157,7 +191,7 @@ void READ_FCF_FILE() {
     WRITE_INFO(format_line("(5X,A,F10.4)", {"wR2 = ", static_cast<float>(std::sqrt(sum_wdiff / sum_wf2))}));
   else
     WRITE_INFO("     wR2 : no weighted intensity");
-  if (FCF_create_HKL && n_ref > 0) write_hkl_copy(fcf);
+  if (FCF_create_HKL && n_ref > 0) write_hkl_copy(fcf, line_of);
   if (FCF_plot && n_ref > 0) write_plot(fcf);
 }
 

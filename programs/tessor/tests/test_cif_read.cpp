@@ -677,6 +677,64 @@ TEST_F(CifRead, FcfSmallCasesAndFaults) {
   EXPECT_NE(r.screen.find("R1 : no observed intensity"), std::string::npos);
 }
 
+// A reflection that the copies or the listings cannot hold refuses the
+// whole file with its line (nothing is written); an F2 that fits only once
+// divided, wide values of the free copy and of the plots, and a file whose
+// cell is refused (no sin(theta)/lambda plot, no NaN).
+TEST_F(CifRead, FcfRowsOutOfBoundsAndWideValues) {
+  const std::string head = "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_calc\n"
+                           "_refln_F_squared_meas\n_refln_F_squared_sigma\n_refln_observed_status\n";
+  const std::string good = "1 0 0 100.0 81.0 1.0 o\n";
+  struct Case {
+    std::string row, message;
+  };
+  const Case refused[] = {
+      {"0 1 0 4.0 4.0 1e30 o", "a.fcf, line 10: the intensity or its sigma is not a number below 1e12"},
+      {"0 1 0 4.0 nan 1.0 o", "a.fcf, line 10: h, k, l, Fc2, Fo2 and sigma cannot be read; the file is not read"},
+      {"0 1 0 4.0 4.0 o", "a.fcf, line 10: h, k, l, Fc2, Fo2 and sigma cannot be read"},
+      {"0 2147483648 0 4.0 4.0 1.0 o", "a.fcf, line 10: h, k, l, Fc2, Fo2 and sigma cannot be read"},
+      {"0 10000 0 4.0 4.0 1.0 o", "a.fcf, line 10: an index does not fit the reflection line of the copies"},
+      {"0 1 0 2e12 4.0 1.0 o", "a.fcf, line 10: the intensity or its sigma is not a number below 1e12"},
+  };
+  for (const auto& c : refused) {
+    for (const char* f : {"a_fcf_sx.hkl", "a_FCF.pgf"}) fs::remove(f);
+    tessor_test::write_file("a.fcf", head + good + c.row + "\n");
+    const auto r = tessor_test::run_tessor({";READ_FCF a.fcf HKL PLOT;"});
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << c.row << "\n" << r.screen;
+    EXPECT_EQ(r.screen.find(" R1 = "), std::string::npos) << c.row;
+    EXPECT_FALSE(fs::exists("a_fcf_sx.hkl")) << c.row;
+    EXPECT_FALSE(fs::exists("a_FCF.pgf")) << c.row;
+  }
+  // Divided by 10^4 the largest F2 fits F8.2, the negative one does not.
+  tessor_test::write_file("a.fcf", head + "1 0 0 9.0e8 9.0e8 1.0 o\n0 1 0 4.0 -9.0e8 1.0 o\n");
+  auto r = tessor_test::run_tessor({";READ_FCF a.fcf HKL;READ_FCF a.fcf HKL_FREE PLOT;"});
+  EXPECT_NE(r.screen.find("a.fcf, line 10: F2 or sigma does not fit the SHELX reflection line once the largest F2 "
+                          "does, a_fcf_sx.hkl is not written"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_FALSE(fs::exists("a_fcf_sx.hkl"));
+  EXPECT_EQ(tessor_test::read_file("a_fcf.hkl"),
+            "   1   0   0   900000000.00           1.00\n   0   1   0  -900000000.00           1.00\n");
+  tessor_test::write_file("a.fcf", head + "1 0 0 1.0 5.0e11 1.0 o\n0 1 0 -5.0e11 4.0 1.0 o\n");
+  r = tessor_test::run_tessor({";READ_FCF a.fcf HKL_FREE PLOT;"});
+  const std::string copy = tessor_test::read_file("a_fcf.hkl"), plot = tessor_test::read_file("a_FCF.pgf");
+  EXPECT_EQ(copy, "   1   0   0 499999997952.00           1.00\n   0   1   0           4.00           1.00\n");
+  EXPECT_NE(plot.find("\n 499999997952.00000         1.00000     (   1   0   0)\n"), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\n        4.00000 -499999997952.00000     (   0   1   0)\n"), std::string::npos) << plot;
+  for (const std::string& l : brtl::text_lines(plot))
+    if (!l.starts_with("#")) EXPECT_EQ(l.find("**"), std::string::npos) << l;
+  // A cell the file gives that makes none: the plot is not made.
+  tessor_test::write_file("c.fcf", "data_c\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+                                   "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma -1\n" +
+                                       head + good);
+  fs::remove("c_FCF_stl.pgf");
+  r = tessor_test::run_tessor({";READ_FCF c.fcf PLOT_STL;"});
+  EXPECT_NE(r.screen.find("c.fcf holds no cell that is read: no sin(theta)/lambda plot."), std::string::npos)
+      << r.screen;
+  EXPECT_FALSE(fs::exists("c_FCF_stl.pgf"));
+  EXPECT_NE(r.screen.find(" R1 = "), std::string::npos);
+}
+
 // The experiment readers of a reflection CIF: wavelength forms and the
 // anode, the strict cell items and their uncertainties, the orientation
 // matrix, crystal system and symbol, the loop start.

@@ -14,6 +14,7 @@
 
 #include "BRTL_Scattering_Chemical_Tables.h"
 #include "tessor_element_data.h"
+#include "brtl_text.h"
 #include "tessor_pgf.h"
 #include "tessor_state.h"
 #include "tessor_test_util.h"
@@ -423,12 +424,22 @@ TEST(PlotFiles, HeaderLimitsAndRowsOfTheKinds) {
   EXPECT_NE(t.find("#   DATA: X Y\n" + std::string(30, '*') + "\n" + std::string(30, '*') + "\n# END OF FILE\n"),
             std::string::npos);
 
-  // An abscissa of 1000: ten asterisks in the row, six in the limit.
-  ASSERT_TRUE(CREATE_PGF_FILE("wide.pgf", std::vector<float>{1000.0f}, std::vector<float>{1.0f},
+  // Values wider than their fields: the points, read by their blanks, take
+  // the width they need after one blank (the limit of the header comment
+  // keeps the six asterisks of F6.2).
+  ASSERT_TRUE(CREATE_PGF_FILE("wide.pgf", std::vector<float>{1000.0f}, std::vector<float>{3.0e9f},
                               std::vector<std::string>{"c"}, 1, "weight"));
   t = read_file("wide.pgf");
   EXPECT_NE(t.find(":    0.00 ******\n"), std::string::npos);
-  EXPECT_NE(t.find("\n********** "), std::string::npos);
+  EXPECT_NE(t.find("\n 1000.000000 3000000000.00000     c\n"), std::string::npos) << t;
+  ASSERT_TRUE(CREATE_PGF_FILE("wide.pgf", std::vector<float>{3.0e9f, 1.0f}, std::vector<float>{-2.0e9f, 1.0f},
+                              std::vector<std::string>{"c", "d"}, 2, "fcf"));
+  t = read_file("wide.pgf");
+  EXPECT_NE(t.find("\n 3000000000.00000 -2000000000.00000     c\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n        1.00000        1.00000\n 3000000000.00000 3000000000.00000\n# END"), std::string::npos)
+      << t;
+  for (const std::string& l : brtl::text_lines(t))
+    if (!l.starts_with("#")) EXPECT_EQ(l.find("**"), std::string::npos) << l;
 
   // The kind of one element's form factor, and kinds of no row.
   ASSERT_TRUE(CREATE_PGF_FILE("f0.pgf", x, y, c, 2, "f0 : FE  "));
