@@ -15,6 +15,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "gavotte.h"
 
 namespace gavotte {
@@ -111,6 +112,8 @@ bool Convert_Map_File() {
       errno = 0;
       const float v = std::strtof(tok.c_str(), &end);
       if (end == tok.c_str() || *end != '\0') return fail(data_message + ", line " + std::to_string(i + 1));
+      if (!brtl::bounds::within(v, -max_density, max_density))
+        return fail(data_message + ", line " + std::to_string(i + 1) + ": a density that is not finite or beyond +-1e15");
       work[got++] = v;
     }
   }
@@ -139,17 +142,23 @@ bool Convert_Map_File() {
 
 bool Write_Section_Ascii() {
   const std::string file = trim(shell.ascii_name);
-  std::ofstream o(brtl::sys::to_path(file), std::ios::trunc);
-  if (!o) return fail("Opening the Ascii File: " + file);
+  // A file read back in free format: every number in a field that holds it,
+  // and a failed open, write or close is the run's write fault.
+  brtl::units::OutputFile o(brtl::sys::to_path(file).string(), std::ios::out | std::ios::trunc);
+  if (!o.is_open()) return fail("Opening the Ascii File: " + file);
   std::string title = shell.title;
   title.resize(80, ' ');
   o << title << '\n';
   const auto& c = input.cell;
-  o << brtl::fmt::format_line("(a,6f12.5)", {"CELL ", c.Cell[0], c.Cell[1], c.Cell[2], c.Ang[0], c.Ang[1], c.Ang[2]})
-    << '\n';
+  o << "CELL ";
+  for (const float x : c.Cell) o << brtl::fmt::free_field(x, 12, 5);
+  for (const float x : c.Ang) o << brtl::fmt::free_field(x, 12, 5);
+  o << '\n';
   const auto& n = input.grid;
+  // 2f10.4, 3x, f15.3: the density's field with its three blanks is f18.3.
   auto node = [&](float h, float v, float rho) {
-    o << brtl::fmt::format_line("(2f10.4,3x,f15.3)", {h, v, rho}) << '\n';
+    o << brtl::fmt::free_field(h, 10, 4) << brtl::fmt::free_field(v, 10, 4) << brtl::fmt::free_field(rho, 18, 3)
+      << '\n';
   };
   const bool have = map.display_shape == std::array<int, 3>{n[0] + 1, n[1] + 1, n[2] + 1};
   if (have) {
@@ -165,8 +174,7 @@ bool Write_Section_Ascii() {
         for (int i = 1; i <= n[0] + 1; ++i) node(view.hs + (k - 1) * view.dh, view.vs + (i - 1) * view.dv, map.disp(i, ky, k));
     }
   }
-  o.close();
-  if (!o) return fail("Opening the Ascii File: " + file);
+  if (!o.close()) return fail("Writing the Ascii File: " + file);
   return true;
 }
 

@@ -73,6 +73,22 @@ int free_unit() {
   return lun;
 }
 
+// What is wrong with the reals of groups 8 and 9 that the map view works
+// from (empty when accepted): limits in fractions of the cell within
+// +-max_coordinate, steps from 0 to the widest range, mean and standard
+// deviation as densities.
+std::string header_fault(const std::array<float, 6>& limits, const std::array<float, 3>& steps, float mean,
+                         float sigma) {
+  namespace B = brtl::bounds;
+  for (const float l : limits)
+    if (!B::coordinate_ok(l)) return "a map limit is not a fraction of the cell within +-1000";
+  for (const float s : steps)
+    if (!B::within(s, 0.0, 2.0 * B::max_coordinate)) return "a grid step is not between 0 and 2000";
+  if (!B::within(mean, -max_density, max_density) || !B::within(sigma, 0.0, max_density))
+    return "the mean or the standard deviation of the density is not a density within +-1e15";
+  return {};
+}
+
 }  // namespace
 
 bool Read_Binary_Map(const std::string& file) {
@@ -151,6 +167,10 @@ bool Read_Binary_Map(const std::string& file) {
   // Group 9.
   const float mean = in.f32(), sigma = in.f32();
   if (!in.ok) return stop("");
+  if (const std::string fault = header_fault(limits, steps, mean, sigma); !fault.empty()) {
+    const std::string message = "The grid of the binary map is refused: " + fault;
+    return stop(message.c_str());
+  }
   map.mean = mean;
   map.sigma = sigma;
   // Group 10: the counts must fit in what the file still holds before any
@@ -170,6 +190,21 @@ bool Read_Binary_Map(const std::string& file) {
       const auto u = std::bit_cast<std::uint32_t>(x);
       x = std::bit_cast<float>((u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) | (u << 24));
     }
+  }
+  // A value that is no density leaves nothing to show: the node is named
+  // (x fastest, from 1), the value only when it is a number.
+  for (std::size_t p = 0; p < map.density.size(); ++p) {
+    const float x = map.density[p];
+    if (brtl::bounds::within(x, -max_density, max_density)) continue;
+    const auto g0 = static_cast<std::size_t>(grid[0]), g1 = static_cast<std::size_t>(grid[1]);
+    const std::string node = "(" + std::to_string(p % g0 + 1) + ", " + std::to_string(p / g0 % g1 + 1) + ", " +
+                             std::to_string(p / g0 / g1 + 1) + ")";
+    const std::string message =
+        "The density of the binary map is refused: the value at node " + node +
+        (std::isfinite(x) ? " (" + brtl::short_number(x) + ") is beyond +-1e15" : " is not a finite number");
+    map.density.clear();
+    map.density_shape = {};
+    return stop(message.c_str());
   }
   Build_Display_Grid();
   // Group 11.

@@ -24,6 +24,11 @@ namespace gavotte {
 inline constexpr const char* Version = "04.06";
 inline constexpr const char* Version_Date = "March - 2007";
 inline constexpr int Max_Atoms = 800;
+// The largest density, in magnitude, a map may hold: electron densities of
+// any crystal (electrons per cubic angstrom, their squares in a Patterson)
+// lie many orders below it, and sums over the layers of the largest grid
+// stay far within single precision.  A binary map holding more is damaged.
+inline constexpr double max_density = 1.0e15;
 
 // Kinds of input file.
 enum Input_Kinds { Kind_Control = 0, Kind_Binary = 1, Kind_Ascii = 2, Kind_Map = 3, Kind_Unknown = -1 };

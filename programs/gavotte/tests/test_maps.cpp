@@ -6,8 +6,11 @@
 #include <cmath>
 
 #include <cstring>
+#include <limits>
 
 #include "brtl_format.h"
+#include "brtl_test_run.h"
+#include "brtl_units.h"
 #include "gavotte_test_support.h"
 
 namespace {
@@ -124,6 +127,85 @@ TEST_F(GavotteTest, SectionExportAlongZHasTwoHeaderLinesAndAllNodes) {
   EXPECT_EQ(lines[3].size(), 38u);
 }
 
+// Values the fields of the export cannot hold (a cell of 10000 A, limits of
+// a thousand cells, a density of 1e12) are written in the width they need:
+// the file reads back in free format, each number as it was, no asterisks.
+TEST_F(GavotteTest, SectionExportWritesEveryValueInAFieldThatHoldsIt) {
+  load_nacl();
+  BRTL_Crystal_Metrics::set_crystal_cell({10000, 5.64f, 5.64f}, {90, 90, 90}, input.cell);
+  view.axis = 1;
+  view.layer = {1, 1, 1};
+  Set_View_Range();
+  view.hs = -1000.0f;
+  view.vs = 99999.5f;
+  map.display[0] = 1.0e12f;
+  map.display[1] = -123456789.5f;
+  shell.ascii_name = "wide.asc";
+  ASSERT_TRUE(Write_Section_Ascii());
+  const auto lines = gavotte_test::read_lines("wide.asc");
+  ASSERT_EQ(lines.size(), 2u + 625u);
+  for (const auto& l : lines) EXPECT_EQ(l.find('*'), std::string::npos) << l;
+  std::istringstream cell(lines[1].substr(5));
+  double a = 0, b = 0;
+  cell >> a >> b;
+  EXPECT_EQ(a, 10000.0);
+  EXPECT_NEAR(b, 5.64, 1e-6);
+  struct Node {
+    std::size_t line;
+    double h, v, rho;
+  };
+  // Node (1, 1) and (1, 2): the first of the section, the next along y.
+  for (const Node& n : {Node{2, -1000.0, 99999.5, 1.0e12f}, Node{3, -1000.0, 99999.5 + 1.0 / 24, map.disp(1, 2, 1)}}) {
+    SCOPED_TRACE(lines[n.line]);
+    std::istringstream is(lines[n.line]);
+    double h = 0, v = 0, rho = 0;
+    std::string more;
+    ASSERT_TRUE(is >> h >> v >> rho);
+    EXPECT_FALSE(is >> more);
+    EXPECT_NEAR(h, n.h, 1e-4);
+    EXPECT_NEAR(v, n.v, 1e-2);
+    EXPECT_NEAR(rho, n.rho, 1e-3);
+  }
+  // A value that fits keeps the layout of the table.
+  EXPECT_TRUE(lines[2 + 25].ends_with(brtl::fmt::format_line("(3x,f15.3)", {map.disp(2, 1, 1)}))) << lines[2 + 25];
+}
+
+// An export that cannot be written (a link to a full device of the test's
+// own, a folder of that name) says so with the file's name and is the run's
+// write fault (status 1); the device stays.
+TEST_F(GavotteTest, ASectionExportThatCannotBeWrittenFailsTheRun) {
+  namespace fs = std::filesystem;
+  load_nacl();
+  view.axis = 1;
+  view.layer = {1, 1, 1};
+  Set_View_Range();
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  fs::create_symlink("full", "full.asc");
+  fs::create_directory("dir.asc");
+  struct Case {
+    const char* file;
+    const char* box;
+    const char* fault;
+  };
+  for (const Case& c : {Case{"full.asc", "Writing the Ascii File: full.asc", "Error writing file full.asc"},
+                        Case{"dir.asc", "Opening the Ascii File: dir.asc", "Error opening file dir.asc for writing"}}) {
+    SCOPED_TRACE(c.file);
+    brtl::units::clear_write_fault();
+    kit::test::clear_transcript();
+    shell.error_mark = false;
+    shell.ascii_name = c.file;
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_FALSE(Write_Section_Ascii());
+    EXPECT_TRUE(shell.error_mark);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], c.box);
+    EXPECT_EQ(brtl::units::write_fault_message(), c.fault);
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+  }
+  EXPECT_TRUE(fs::is_character_file("full"));
+  brtl::units::clear_write_fault();
+}
+
 struct BadMap {
   const char* name;
   std::string text;
@@ -147,6 +229,12 @@ TEST_F(GavotteTest, BrokenMapFilesNameTheFileAndStop) {
        "Error reading the Ascii File in MAP format (data): bad.map, line 8"},
       {"a grid far larger than the file", head + "GRID 1000 1000 1000 0 0 0 0 0 0\nDENSITY_MAP\n1 2 3\n",
        "Error reading the Ascii File in MAP format (data): bad.map"},
+      {"a density that is not a number", head + "GRID 1 1 2 0 0 0 0 0 1\nDENSITY_MAP\n1\nnan\n",
+       "Error reading the Ascii File in MAP format (data): bad.map, line 9: a density that is not finite"},
+      {"a density beyond single precision", head + "GRID 1 1 2 0 0 0 0 0 1\nDENSITY_MAP\n1 1e39\n",
+       "Error reading the Ascii File in MAP format (data): bad.map, line 8: a density that is not finite"},
+      {"a density beyond the bound", head + "GRID 1 1 2 0 0 0 0 0 1\nDENSITY_MAP\n-1e30 1\n",
+       "Error reading the Ascii File in MAP format (data): bad.map, line 8: a density that is not finite"},
   };
   // Cells that make none, each named with the CELL line.
   const std::string body = "Spgr P 1\nAtom O1 O 0 0 0 0.5 1.0\nGRID 1 1 2 0 0 0 0 0 1\nDENSITY_MAP\n1 2\n";
@@ -227,6 +315,63 @@ TEST_F(GavotteTest, AGridLargerThanTheFileAllocatesNothing) {
   EXPECT_FALSE(Read_Binary_Map("huge.bin"));
   EXPECT_EQ(boxes().back(), "Error reading the binary file...(Density Map...): huge.bin");
   EXPECT_EQ(map.density.size(), kept);
+}
+
+// Reals of the map that are no numbers or beyond their meaning (a damaged
+// file): the map is refused with the file's name and nothing of its density
+// is kept to be shown or exported; values at the bounds are taken.
+TEST_F(GavotteTest, BinaryMapValuesBeyondTheirMeaningRefuseTheMap) {
+  load_nacl();
+  const std::string whole = gavotte_test::read_text("nacl.bin");
+  const std::size_t g = grid_offset(whole), limits = g + 20, steps = g + 44, mean = g + 56, sigma = g + 60,
+                    density = g + 64;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  // Node (3, 2, 1) of the 24 x 24 x 10 grid, and the last node.
+  const std::size_t node = density + 4 * (2 + 24 * 1), last = whole.size() - 4;
+  struct Case {
+    std::size_t at;
+    float value;
+    const char* message;  // empty: accepted
+  };
+  const std::string dens = "The density of the binary map is refused: the value at node ";
+  const std::string grid = "The grid of the binary map is refused: ";
+  for (const Case& c : std::vector<Case>{
+           {node, nan, "(3, 2, 1) is not a finite number"},
+           {node, -inf, "(3, 2, 1) is not a finite number"},
+           {last, 1e30f, "(24, 24, 10) (1e+30) is beyond +-1e15"},
+           {node, -2e15f, "(3, 2, 1) (-2e+15) is beyond +-1e15"},
+           {node, -1e15f, ""},
+           {limits + 4, nan, "a map limit is not a fraction of the cell within +-1000"},
+           {limits + 20, 1e30f, "a map limit is not a fraction of the cell within +-1000"},
+           {limits, -1000.0f, ""},
+           {steps + 8, -0.1f, "a grid step is not between 0 and 2000"},
+           {steps, inf, "a grid step is not between 0 and 2000"},
+           {mean, nan, "the mean or the standard deviation of the density is not a density within +-1e15"},
+           {sigma, -1.0f, "the mean or the standard deviation of the density is not a density within +-1e15"},
+       }) {
+    const std::string expected = c.message[0] == '\0'         ? std::string()
+                                 : c.at >= density ? dens + c.message + ": bad.bin"
+                                                   : grid + c.message + ": bad.bin";
+    SCOPED_TRACE(expected.empty() ? "accepted" : expected);
+    std::string bytes = whole;
+    std::memcpy(&bytes[c.at], &c.value, 4);
+    gavotte_test::write_text("bad.bin", bytes);
+    kit::test::clear_transcript();
+    shell.error_mark = false;
+    if (expected.empty()) {
+      EXPECT_TRUE(Read_Binary_Map("bad.bin"));
+      EXPECT_TRUE(boxes().empty());
+      continue;
+    }
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_FALSE(Read_Binary_Map("bad.bin"));
+    EXPECT_TRUE(shell.error_mark);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], expected);
+    if (c.at >= density) {
+      EXPECT_TRUE(map.density.empty());
+    }
+  }
 }
 
 TEST_F(GavotteTest, AMissingPeakBlockFailsAfterTheDensityIsInPlace) {
