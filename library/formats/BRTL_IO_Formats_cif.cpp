@@ -44,7 +44,7 @@ using namespace detail::cif_syntax;
 // unquoted one; for an unquoted value the rest of the text up to a comment
 // is taken, so that unquoted symbols written with blanks (P 21/c) are read.
 std::string first_value(std::string_view text) {
-  text = brtl::trim(text);
+  text = strip(text);
   if (text.empty()) return {};
   if (text[0] == '\'' || text[0] == '"') {
     const char q = text[0];
@@ -52,8 +52,10 @@ std::string first_value(std::string_view text) {
     while (e < text.size() && !(text[e] == q && (e + 1 == text.size() || blank(text[e + 1])))) ++e;
     return std::string(text.substr(1, std::min(e, text.size()) - 1));
   }
-  std::size_t h = text.find(" #");
-  return std::string(brtl::trim(text.substr(0, h)));
+  // A comment begins at a "#" after blank space.
+  std::size_t h = 1;
+  while (h < text.size() && !(text[h] == '#' && blank(text[h - 1]))) ++h;
+  return std::string(strip(text.substr(0, h)));
 }
 
 bool mark_text(std::string_view s) { return s == "?" || s == "." || s == "#"; }
@@ -63,18 +65,20 @@ void put_text(std::string& out, std::string_view v) {
   else brtl::assign(out, v);
 }
 
-// Whether `line` holds `key` (lower case, not empty) in any case of its
-// letters.
-bool holds_ci(std::string_view line, std::string_view key) {
+// Where `line` holds `key` (lower case, not empty) first, in any case of
+// its letters; npos when it does not.
+std::size_t find_ci(std::string_view line, std::string_view key) {
   const char k0 = key[0], k0u = brtl::upper_ascii(k0);
   for (std::size_t p = 0; p + key.size() <= line.size(); ++p) {
     if (line[p] != k0 && line[p] != k0u) continue;
     std::size_t j = 1;
     while (j < key.size() && brtl::lower_ascii(line[p + j]) == key[j]) ++j;
-    if (j == key.size()) return true;
+    if (j == key.size()) return p;
   }
-  return false;
+  return std::string_view::npos;
 }
+
+bool holds_ci(std::string_view line, std::string_view key) { return find_ci(line, key) != std::string_view::npos; }
 
 // The line (1-based) of first..last that the keyword search of the string
 // utilities takes for `key` (lower case): the first one, left-adjusted, that
@@ -108,7 +112,12 @@ std::string key_rest(std::span<const std::string> lines, int& first, int last, s
   SU::read_key_str(lines, f, at, key, rest);
   found = true;
   first = at;
-  return std::string(brtl::trim(rest));
+  // In CIF a tab is blank space: the word of the data name ends at a tab
+  // as at a blank (the keyword search ends a word at a blank only).
+  const std::string_view line = lines[static_cast<std::size_t>(at - 1)];
+  const std::size_t k = find_ci(line, key), e = line.find_first_of(" \t", k);
+  if (e != std::string_view::npos && line[e] == '\t') rest = std::string(line.substr(e, 256));
+  return std::string(strip(rest));
 }
 
 // The next line after `line` (left-adjusted, trimmed), or empty.

@@ -40,6 +40,13 @@ inline std::string_view trimmed(std::string_view l) {
 // The first non-blank character's position (npos for a blank line).
 inline std::size_t lead(std::string_view l) { return l.find_first_not_of(' '); }
 
+// The text without the blank space (blanks and tabs) at either end.
+inline std::string_view strip(std::string_view l) {
+  const std::size_t b = l.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  return l.substr(b, l.find_last_not_of(" \t") - b + 1);
+}
+
 // ---------------------------------------------------------------------------
 // The CIF syntax of a line range: items, loops and their values.
 

@@ -699,7 +699,8 @@ TEST(CifStructure, WordsThatLookLikeKeywords) {
 // The item readers find a data name as the keyword search of the string
 // utilities does: the first line of the range, left-adjusted, that is not
 // blank and does not begin with "!", holding the name in any case anywhere;
-// the value is what follows the word that begins with it.
+// the value is what follows the word that begins with it (a word ends at
+// a blank or a tab: in CIF a tab is blank space).
 TEST(CifItems, DataNameSearch) {
   struct Case {
     std::vector<std::string> lines;
@@ -721,6 +722,7 @@ TEST(CifItems, DataNameSearch) {
            {{"", "x _diffrn_radiation_wavelength 0.9"}, 1, 9, 0.9f, 2},
            {{"_diffrn_radiation_wavelength_id 3"}, 1, 1, 3.0f, 1},
            {{"\t_diffrn_radiation_wavelength 1.7"}, 1, 1, 1.7f, 1},
+           {{"_diffrn_radiation_wavelength\t1.7\t# a tab is blank space in CIF"}, 1, 1, 1.7f, 1},
            {{"_diffrn_radiation_wavelength"}, 1, 1, d, 1},
            {{"_diffrn_radiation_wavelength 1.5(2)"}, 1, 1, d, 1},
            {{"_diffrn_radiation_wavelengt 1.5"}, 1, 1, d, 1},

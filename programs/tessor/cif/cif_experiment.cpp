@@ -19,11 +19,6 @@ namespace {
 
 bool starts(std::string_view l, std::string_view p) { return l.substr(0, p.size()) == p; }
 
-std::string_view no_lead(std::string_view l) {
-  const std::size_t b = l.find_first_not_of(" \t");
-  return b == std::string_view::npos ? std::string_view{} : l.substr(b);
-}
-
 bool first_number(std::string_view text, float& v) {
   std::istringstream in{std::string(text)};
   return static_cast<bool>(in >> v);
@@ -31,12 +26,12 @@ bool first_number(std::string_view text, float& v) {
 
 // The text between the first and the last single quote, else double quote,
 // else the text whole.
-std::string quoted(std::string_view v) {
+std::string unquoted(std::string_view v) {
   for (char q : {'\'', '"'}) {
     const std::size_t a = v.find(q), b = v.rfind(q);
     if (a != std::string_view::npos && b > a) return std::string(v.substr(a + 1, b - a - 1));
   }
-  return std::string(brtl::trim(v));
+  return std::string(CIF_TRIM(v));
 }
 
 void three(std::string_view a) {
@@ -66,17 +61,17 @@ void crystal_system_of(const std::string& lower_value, std::string& code, bool l
 // 2 no value on the line.
 int scan_value(const CIF_TEXT& t, std::string_view n1, std::string_view n2, std::string& value) {
   for (const std::string& line : t.lines) {
-    std::string_view l = no_lead(line);
+    std::string_view l = CIF_TRIM(line);
     if (!starts(l, n1) && !starts(l, n2)) continue;
     const std::size_t e = l.find_first_of(" ,\t");
-    std::string_view rest = e == std::string_view::npos ? std::string_view{} : no_lead(l.substr(e + 1));
-    while (!rest.empty() && rest[0] == ',') rest = no_lead(rest.substr(1));
+    std::string_view rest = e == std::string_view::npos ? std::string_view{} : CIF_TRIM(l.substr(e + 1));
+    while (!rest.empty() && rest[0] == ',') rest = CIF_TRIM(rest.substr(1));
     if (rest.empty()) return 2;
     if (rest[0] == '\'' || rest[0] == '"') {
       const std::size_t c = rest.find(rest[0], 1);
       value = std::string(rest.substr(1, c == std::string_view::npos ? std::string_view::npos : c - 1));
     } else {
-      value = std::string(rest.substr(0, rest.find_first_of(" ,/")));
+      value = std::string(rest.substr(0, rest.find_first_of(" \t,/")));
     }
     return 0;
   }
@@ -111,7 +106,7 @@ bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength) {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(3, "GET_WAVELENGTH_FROM_CIF_FILE");
   const auto& L = text.lines;
   for (std::size_t i = 0; i < L.size(); ++i) {
-    std::string_view l = no_lead(L[i]);
+    std::string_view l = CIF_TRIM(L[i]);
     if (!starts(l, "_diffrn_radiation_wavelength") && !starts(l, "_cell_measurement_wavelength")) continue;
     std::istringstream in{std::string(l)};
     std::string name;
@@ -145,7 +140,7 @@ bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength) {
 }
 
 bool GET_CELL_PARAM(std::string_view value_text, float& value, float& esd) {
-  const std::string t(brtl::trim(value_text));
+  const std::string t(CIF_TRIM(value_text));
   const std::size_t p = t.find('.'), q = t.find('(');
   if (q == std::string::npos) {
     float v = value;
@@ -179,7 +174,7 @@ bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6
   const bool esd_before = keyword_CELL_ESD;
   for (const std::string& l : text.lines) {
     for (std::size_t j = 0; j < 6; ++j) {
-      if (!starts(l, names[j]) || l.size() <= names[j].size() || l[names[j].size()] != ' ') continue;
+      if (!starts(l, names[j]) || l.size() <= names[j].size() || !CIF_BLANK(l[names[j].size()])) continue;
       if (!GET_CELL_PARAM(std::string_view(l).substr(names[j].size() + 1, 64), c[j], e[j])) {
         keyword_CELL_ESD = esd_before;
         three("  ... Bad value of " + std::string(names[j]) + " in " + text.file + " at line " +
@@ -241,7 +236,7 @@ void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& code) {
     three(" ... No crystal system extracted from .cif file !!");
     return;
   }
-  crystal_system_of(brtl::lower(quoted(v)), code, false);
+  crystal_system_of(brtl::lower(unquoted(v)), code, false);
 }
 
 void GET_HM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol) {
@@ -250,7 +245,7 @@ void GET_HM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol) {
   bool found = false;
   GET_CHAMP_VALUE(text, "_symmetry_space_group_name_H-M", v, found);
   if (!found) GET_CHAMP_VALUE(text, "_space_group_name_H-M_alt", v, found);
-  if (found) symbol = std::string(brtl::trim(quoted(v))).substr(0, 32);
+  if (found) symbol = std::string(CIF_TRIM(unquoted(v))).substr(0, 32);
 }
 
 void READ_LINES_BEFORE_HKL(const CIF_TEXT& text, int& first_row, bool& cos_dir) {
@@ -258,10 +253,10 @@ void READ_LINES_BEFORE_HKL(const CIF_TEXT& text, int& first_row, bool& cos_dir) 
   cos_dir = false;
   const auto& L = text.lines;
   std::size_t i = 0;
-  while (i < L.size() && !starts(no_lead(L[i]), "_refln_F_squared_sigma")) ++i;
+  while (i < L.size() && !starts(CIF_TRIM(L[i]), "_refln_F_squared_sigma")) ++i;
   if (i < L.size()) ++i;
-  while (i < L.size() && starts(no_lead(L[i]), "_")) {
-    const std::string_view w = brtl::trim(L[i]);
+  while (i < L.size() && starts(CIF_TRIM(L[i]), "_")) {
+    const std::string_view w = CIF_TRIM(L[i]);
     if (w == "_refln_nonius_diffracted_cos_cstar" || w == "_nonius_refln_diffracted_cos_cstar") cos_dir = true;
     ++i;
   }

@@ -22,12 +22,12 @@ namespace {
 enum class Rule { A, B, C, D, E, F };
 
 std::string first_word(std::string_view v) {
-  std::string t(brtl::trim(v));
+  std::string t(CIF_TRIM(v));
   if (!t.empty() && (t[0] == '\'' || t[0] == '"')) {
     const std::size_t e = t.find(t[0], 1);
     return t.substr(1, e == std::string::npos ? std::string::npos : e - 1);
   }
-  return t.substr(0, t.find_first_of(" ,"));
+  return t.substr(0, t.find_first_of(" \t,"));
 }
 
 template <std::size_t N>
@@ -121,11 +121,11 @@ void read_abs_structure_details(const CIF_TEXT& t) {
   c.refine_ls_abs_structure_details[0] = ";";
   // The value stands on the name's line or on the line after it.
   int at = CIF_ITEM_LINE(t, "_refine_ls_abs_structure_details");
-  if (brtl::trim(t.lines[static_cast<std::size_t>(at)]).size() == std::string_view("_refine_ls_abs_structure_details").size())
+  if (CIF_TRIM(t.lines[static_cast<std::size_t>(at)]).size() == std::string_view("_refine_ls_abs_structure_details").size())
     ++at;
   const std::size_t kept = c.refine_ls_abs_structure_details.size();
   for (std::size_t i = static_cast<std::size_t>(at) + 1; i < t.lines.size(); ++i) {
-    const std::string line(brtl::trim(t.lines[i]));
+    const std::string line(CIF_TRIM(t.lines[i]));
     if (static_cast<std::size_t>(c.refine_ls_abs_structure_details_lines) < kept)
       c.refine_ls_abs_structure_details[static_cast<std::size_t>(c.refine_ls_abs_structure_details_lines++)] = line;
     if (!line.empty() && line[0] == ';') break;
@@ -333,11 +333,11 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& t) {
     if (!r) continue;
     const std::string raw = line.substr(r->name.size());
     if (r->kind == Formula) {
-      std::string f(brtl::trim(raw.substr(0, std::min<std::size_t>(64, raw.size()))));
-      if (f.empty() && i + 1 < L.size()) f = std::string(brtl::trim(L[++i].substr(0, 64)));
+      std::string f(CIF_TRIM(raw.substr(0, std::min<std::size_t>(64, raw.size()))));
+      if (f.empty() && i + 1 < L.size()) f = std::string(CIF_TRIM(L[++i].substr(0, 64)));
       if (!f.empty() && f.front() == '\'') f.erase(0, 1);
       if (!f.empty() && f.back() == '\'') f.pop_back();
-      f = std::string(brtl::trim(f));
+      f = std::string(CIF_TRIM(f));
       c.chemical_formula_sum = f;
       if (f.empty() || f[0] == '?') continue;
       int n = COUNT_WORDS(f);
@@ -351,7 +351,7 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& t) {
     }
     if (r->kind == Text) {
       const std::size_t width = r->slot <= 4 ? 64 : r->slot >= 8 ? 32 : 256;
-      const std::string v(brtl::trim(raw.substr(0, std::min(width, raw.size()))));
+      const std::string v(CIF_TRIM(raw.substr(0, std::min(width, raw.size()))));
       switch (r->slot) {
         case 1: c.cell_measurement_temperature = v; break;
         case 5: CIF_PARAMETER.RADIATION_probe = v; break;
@@ -362,7 +362,7 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& t) {
       }
       continue;
     }
-    const std::string v(brtl::trim(raw));
+    const std::string v(CIF_TRIM(raw));
     if (!v.empty() && v[0] == '?') continue;
     const std::string w = first_word(v);
     if (w.empty()) {

@@ -63,13 +63,6 @@ bool first_word(std::string_view l, std::string& word) {
   return true;
 }
 
-std::string_view left_adjusted(std::string_view l) {
-  const std::size_t b = l.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  std::string_view t = l.substr(b);
-  return t.substr(0, t.find_last_not_of(" \t") + 1);
-}
-
 void index_cif_text(CIF_TEXT& text);
 
 }  // namespace
@@ -96,7 +89,7 @@ void index_cif_text(CIF_TEXT& text) {
   text.first_word_line.clear();
   text.bad_line = -1;
   for (std::size_t i = 0; i < text.lines.size(); ++i) {
-    std::string_view t = left_adjusted(text.lines[i]);
+    std::string_view t = CIF_TRIM(text.lines[i]);
     if (t.empty()) continue;
     std::string w;
     if (!first_word(t, w)) {
@@ -118,7 +111,7 @@ bool CIF_STRUCTURE_BLOCK(CIF_TEXT& text) {
   };
   std::vector<Block> blocks;
   for (std::size_t i = 0; i < text.lines.size(); ++i) {
-    const std::string_view t = left_adjusted(text.lines[i]);
+    const std::string_view t = CIF_TRIM(text.lines[i]);
     if (lower_ascii(std::string(t.substr(0, 5))) != "data_") continue;
     if (!blocks.empty()) blocks.back().to = i;
     blocks.push_back({i, text.lines.size(), std::string(t.substr(5, t.find_first_of(" \t") - 5))});
@@ -129,7 +122,7 @@ bool CIF_STRUCTURE_BLOCK(CIF_TEXT& text) {
   auto holds = [&](const Block& b, std::string_view item) {
     for (std::size_t i = b.from; i < b.to; ++i) {
       std::string w;
-      const std::string_view t = left_adjusted(text.lines[i]);
+      const std::string_view t = CIF_TRIM(text.lines[i]);
       if (!t.empty() && first_word(t, w) && folded_name(w) == item) return true;
     }
     return false;
@@ -173,13 +166,13 @@ void GET_CHAMP_VALUE(const CIF_TEXT& text, std::string_view item, std::string& v
     return;
   }
   if (it == text.first_word_line.end()) return;
-  std::string_view l = left_adjusted(text.lines[static_cast<std::size_t>(at)]);
+  std::string_view l = CIF_TRIM(text.lines[static_cast<std::size_t>(at)]);
   std::string v;
   if (l.size() == name.size()) {
     if (static_cast<std::size_t>(at) + 1 >= text.lines.size()) return;
-    v = std::string(left_adjusted(text.lines[static_cast<std::size_t>(at) + 1]));
+    v = std::string(CIF_TRIM(text.lines[static_cast<std::size_t>(at) + 1]));
   } else {
-    v = std::string(left_adjusted(l.substr(name.size())));
+    v = std::string(CIF_TRIM(l.substr(name.size())));
   }
   value = v;
   found = !v.empty() && v[0] != '?';
@@ -280,13 +273,13 @@ bool cell_items_ok(const CIF_TEXT& text, const std::array<float, 6>& cell) {
     std::string v;
     bool on_line = false;
     if (at >= 0) {
-      const std::string l(brtl::adjustl(text.lines[static_cast<std::size_t>(at)]));
-      v = std::string(brtl::trim(l.substr(std::min(l.size(), n.size()))));
+      const std::string_view l = CIF_TRIM(text.lines[static_cast<std::size_t>(at)]);
+      v = std::string(CIF_TRIM(l.substr(std::min(l.size(), n.size()))));
       on_line = !v.empty();
       if (v.empty() && static_cast<std::size_t>(at) + 1 < text.lines.size())
-        v = std::string(brtl::trim(text.lines[static_cast<std::size_t>(at) + 1]));
+        v = std::string(CIF_TRIM(text.lines[static_cast<std::size_t>(at) + 1]));
     }
-    v = v.substr(0, v.find_first_of(" ("));
+    v = v.substr(0, v.find_first_of(" \t("));
     float x = 0.0f;
     const bool taken = !v.empty() && v[0] != '_' && read_free_real(v, x) && std::isfinite(x) &&
                        std::abs(x - cell[k]) <= 1e-6f * std::abs(x);

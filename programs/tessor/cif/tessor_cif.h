@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brtl_text.h"
+#include "BRTL_IO_Formats_cif_syntax.h"
 #include "BRTL_Crystallographic_Symmetry_records.h"
 #include "BRTL_Math_types.h"
 
@@ -28,6 +29,12 @@ struct CIF_TEXT {
   // title stands in data_global); empty otherwise.
   std::string file_title;
 };
+
+// The text without the blank space at either end: in CIF a tab is blank
+// space as a blank is, between a data name and its value as anywhere.
+inline std::string_view CIF_TRIM(std::string_view s) { return BRTL_IO_Formats::detail::cif_syntax::strip(s); }
+// True for the characters of CIF blank space (a blank or a tab).
+inline bool CIF_BLANK(char c) { return BRTL_IO_Formats::detail::cif_syntax::blank(c); }
 
 // Reads the file into `text`; false when it cannot be opened.
 bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text);

@@ -65,7 +65,7 @@ void anode_of_wavelength() {
 std::vector<std::string> loop_names(const CIF_TEXT& t, int row) {
   std::vector<std::string> n;
   int i = row - 1;
-  while (i >= 0 && brtl::trim(t.lines[static_cast<std::size_t>(i)]).substr(0, 1) == "_") --i;
+  while (i >= 0 && CIF_TRIM(t.lines[static_cast<std::size_t>(i)]).substr(0, 1) == "_") --i;
   for (int j = i + 1; j < row; ++j) {
     std::istringstream in(t.lines[static_cast<std::size_t>(j)]);
     std::string w;

@@ -37,7 +37,7 @@ std::string named_after(const std::string& file, std::string_view ending) {
 // such line.
 int loop_start(const CIF_TEXT& t) {
   for (std::size_t i = 0; i < t.lines.size(); ++i) {
-    std::string_view l = brtl::trim(t.lines[i]);
+    std::string_view l = CIF_TRIM(t.lines[i]);
     if (l.substr(0, 22) == "_refln_observed_status") return static_cast<int>(i) + 1;
   }
   return -1;
@@ -127,7 +127,7 @@ void READ_FCF_FILE() {
   }
   status_ok = true;
   int end = start;
-  while (end < static_cast<int>(t.lines.size()) && !brtl::trim(t.lines[static_cast<std::size_t>(end)]).empty())
+  while (end < static_cast<int>(t.lines.size()) && !CIF_TRIM(t.lines[static_cast<std::size_t>(end)]).empty())
     ++end;
   int count = end - start;
   ALLOCATE_HKL_ARRAYS();

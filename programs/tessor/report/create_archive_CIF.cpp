@@ -921,11 +921,11 @@ bool contains(std::string_view line, std::string_view what) { return line.find(w
 // The value of a one-value item: the rest of its line, else the next line
 // (a text field's first line), one pair of enclosing quotes removed.
 std::string item_value(const std::vector<std::string>& L, std::size_t i, std::string_view name) {
-  std::string v(brtl::trim(std::string_view(L[i]).substr(std::min(L[i].find(name) + name.size(), L[i].size()))));
+  std::string v(CIF_TRIM(std::string_view(L[i]).substr(std::min(L[i].find(name) + name.size(), L[i].size()))));
   if (v.empty() && i + 1 < L.size()) {
-    v = std::string(brtl::trim(L[i + 1]));
-    if (!v.empty() && v[0] == ';') v = std::string(brtl::trim(v.substr(1)));
-    if (v.empty() && i + 2 < L.size()) v = std::string(brtl::trim(L[i + 2]));
+    v = std::string(CIF_TRIM(L[i + 1]));
+    if (!v.empty() && v[0] == ';') v = std::string(CIF_TRIM(v.substr(1)));
+    if (v.empty() && i + 2 < L.size()) v = std::string(CIF_TRIM(L[i + 2]));
   }
   if (v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   return v.empty() ? "?" : v;

@@ -298,6 +298,53 @@ TEST_F(CifRead, MissingCellItemsAreNamed) {
       << r.screen;
 }
 
+// In CIF a tab is blank space: a data name and its value separated by a
+// tab (a cell edge, the group, Z, the wavelength, the loop names) are read
+// on every road of the calculator that reads CIF items.
+TEST_F(CifRead, ATabSeparatesAnItemFromItsValueOnEveryRoad) {
+  const std::string cell = "_cell_length_a\t7.2057(3)\n_cell_length_b\t6\n_cell_length_c \t7\n"
+                           "_cell_angle_alpha\t90\n_cell_angle_beta\t90\t# a comment\n_cell_angle_gamma\t90\n";
+  const std::string structure = "data_t\n" + cell + "_cell_formula_units_Z\t4\n_symmetry_space_group_name_H-M\t'P 1'\n"
+                                "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nC1\tC\t0.1\t0.2\t0.3\t0.02\n";
+  const std::string reflections = "data_r\n_diffrn_radiation_wavelength\t0.71073\n" + cell +
+                                  "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                                  "_refln_F_squared_sigma\n_refln_scale_group_code\n"
+                                  "   1    0    0   100.00     2.00    1\n";
+  const std::string fcf = "data_a\n" + cell + "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+                          "_refln_F_squared_calc\n_refln_F_squared_meas\n_refln_F_squared_sigma\n"
+                          "\t_refln_observed_status\n1\t0\t0\t100.0\t81.0\t1.0\to\n\t\n9 9 9 1 1 1 o\n";
+  struct Road {
+    std::string keywords, file, text;
+    std::vector<std::string> shown;
+  };
+  const Road roads[] = {
+      {"READ_CIF t.cif;WRITE_CELL", "t.cif", structure,
+       {".     a =     7.2057(3) A", ".     c =     7.0000 A", ". SPACE GROUP: P 1", "C1      C     0.10000"}},
+      {"CELL t.cif;WRITE_CELL", "t.cif", structure, {".     a =     7.2057(3) A", ".  beta =    90.0000 deg"}},
+      // theta from the file's wavelength and cell.
+      {"FILE r.cif;WRITE_CELL", "r.cif", reflections,
+       {".     a =     7.2057(3) A", "theta_min, theta_max (deg.):    2.83    2.83"}},
+      {"READ_FCF a.fcf PLOT_STL", "a.fcf", fcf, {"FCF file name: a.fcf", "R1 =     0.1111"}},
+  };
+  for (const Road& r : roads) {
+    SCOPED_TRACE(r.keywords);
+    tessor_test::write_file(r.file, r.text);
+    fs::remove("a_FCF_stl.pgf");
+    const auto run = tessor_test::run_tessor({";" + r.keywords + ";"});
+    EXPECT_EQ(run.status, 0);
+    for (const std::string& s : r.shown) EXPECT_NE(run.screen.find(s), std::string::npos) << s << "\n" << run.screen;
+    for (const char* refusal : {"cannot be read as a number", "No cell parameters", "holds no cell", "Problem reading"})
+      EXPECT_EQ(run.screen.find(refusal), std::string::npos) << refusal << "\n" << run.screen;
+    if (r.file == "a.fcf") {
+      EXPECT_TRUE(fs::exists("a_FCF_stl.pgf"));
+    }
+    if (r.file == "r.cif") {
+      EXPECT_EQ(tessor_test::read_file("import.hkl"), "   1   0   0  100.00    2.00   1\n   0   0   0    0.00    0.00   0\n");
+    }
+  }
+}
+
 // A cell item whose value the cell cannot take, or that the CELL keyword
 // refuses, is named with its file and line, and the job keeps its cell
 // (READ_CIF and CELL x.cif): no later calculation sees the refused cell.
