@@ -73,19 +73,15 @@ int free_unit() {
   return lun;
 }
 
-// What is wrong with the reals of groups 8 and 9 that the map view works
-// from (empty when accepted): limits in fractions of the cell within
-// +-max_coordinate, steps from 0 to the widest range, mean and standard
-// deviation as densities.
-std::string header_fault(const std::array<float, 6>& limits, const std::array<float, 3>& steps, float mean,
-                         float sigma) {
+// What is wrong with the map limits and steps of group 8, which the map
+// view works from (empty when accepted): limits in fractions of the cell
+// within +-max_coordinate, steps from 0 to the widest range.
+std::string grid_fault(const std::array<float, 6>& limits, const std::array<float, 3>& steps) {
   namespace B = brtl::bounds;
   for (const float l : limits)
     if (!B::coordinate_ok(l)) return "a map limit is not a fraction of the cell within +-1000";
   for (const float s : steps)
     if (!B::within(s, 0.0, 2.0 * B::max_coordinate)) return "a grid step is not between 0 and 2000";
-  if (!B::within(mean, -max_density, max_density) || !B::within(sigma, 0.0, max_density))
-    return "the mean or the standard deviation of the density is not a density within +-1e15";
   return {};
 }
 
@@ -158,6 +154,10 @@ bool Read_Binary_Map(const std::string& file) {
   std::array<float, 3> steps{};
   for (float& s : steps) s = in.f32();
   if (!in.ok) return stop("Error reading the binary file...(Grid size of FFT...)");
+  if (const std::string fault = grid_fault(limits, steps); !fault.empty()) {
+    const std::string message = "The grid of the binary map is refused: " + fault;
+    return stop(message.c_str());
+  }
   for (int& g : grid) g = std::max(g, 0);
   input.grid = grid;
   map.rho_min = rmin;
@@ -167,10 +167,9 @@ bool Read_Binary_Map(const std::string& file) {
   // Group 9.
   const float mean = in.f32(), sigma = in.f32();
   if (!in.ok) return stop("");
-  if (const std::string fault = header_fault(limits, steps, mean, sigma); !fault.empty()) {
-    const std::string message = "The grid of the binary map is refused: " + fault;
-    return stop(message.c_str());
-  }
+  if (!brtl::bounds::within(mean, -max_density, max_density) || !brtl::bounds::within(sigma, 0.0, max_density))
+    return stop("The density statistics of the binary map are refused: the mean or the standard deviation is not a "
+                "density within +-1e15");
   map.mean = mean;
   map.sigma = sigma;
   // Group 10: the counts must fit in what the file still holds before any

@@ -335,6 +335,7 @@ TEST_F(GavotteTest, BinaryMapValuesBeyondTheirMeaningRefuseTheMap) {
   };
   const std::string dens = "The density of the binary map is refused: the value at node ";
   const std::string grid = "The grid of the binary map is refused: ";
+  const std::string stats = "The density statistics of the binary map are refused: ";
   for (const Case& c : std::vector<Case>{
            {node, nan, "(3, 2, 1) is not a finite number"},
            {node, -inf, "(3, 2, 1) is not a finite number"},
@@ -346,11 +347,12 @@ TEST_F(GavotteTest, BinaryMapValuesBeyondTheirMeaningRefuseTheMap) {
            {limits, -1000.0f, ""},
            {steps + 8, -0.1f, "a grid step is not between 0 and 2000"},
            {steps, inf, "a grid step is not between 0 and 2000"},
-           {mean, nan, "the mean or the standard deviation of the density is not a density within +-1e15"},
-           {sigma, -1.0f, "the mean or the standard deviation of the density is not a density within +-1e15"},
+           {mean, nan, "the mean or the standard deviation is not a density within +-1e15"},
+           {sigma, -1.0f, "the mean or the standard deviation is not a density within +-1e15"},
        }) {
-    const std::string expected = c.message[0] == '\0'         ? std::string()
+    const std::string expected = c.message[0] == '\0' ? std::string()
                                  : c.at >= density ? dens + c.message + ": bad.bin"
+                                 : c.at >= mean    ? stats + c.message + ": bad.bin"
                                                    : grid + c.message + ": bad.bin";
     SCOPED_TRACE(expected.empty() ? "accepted" : expected);
     std::string bytes = whole;
@@ -368,8 +370,14 @@ TEST_F(GavotteTest, BinaryMapValuesBeyondTheirMeaningRefuseTheMap) {
     EXPECT_TRUE(shell.error_mark);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0], expected);
+    // Nothing refused is kept for the view.
     if (c.at >= density) {
       EXPECT_TRUE(map.density.empty());
+    } else if (c.at >= mean) {
+      EXPECT_TRUE(std::isfinite(map.mean) && map.sigma >= 0.0f);
+    } else {
+      for (const float l : map.limits) EXPECT_LE(std::fabs(l), 1000.0f);
+      for (const float st : map.steps) EXPECT_TRUE(st >= 0.0f && st <= 2000.0f);
     }
   }
 }
