@@ -309,18 +309,31 @@ void Run_Fennet() {
     if (std::filesystem::is_regular_file(brtl::sys::to_path(listing), ec)) Set_Menu_State(40008, 1);
     if (status != 0 || (wants_map && !map_new)) {
       std::string last = closing_line(listing);
-      if (status != 0 && !brtl::units::regular_file(listing)) {
-        // fennet opens its listing first: failing with no listing file
-        // means the listing could not be made or written (a folder or a
-        // device in its place, a folder that takes no file), which is this
-        // run's write fault as well.
+      // A file of fennet's that is not a regular file after a failed run (a
+      // folder or a device in its place) could not be made or written:
+      // that is this run's write fault as well.
+      auto unwritten = [](const std::string& name, bool missing_counts) {
+        if (brtl::units::regular_file(name)) return false;
         std::error_code ec_kind;
-        const auto kind = std::filesystem::status(brtl::sys::to_path(listing), ec_kind).type();
+        const auto kind = std::filesystem::status(brtl::sys::to_path(name), ec_kind).type();
+        if (kind == std::filesystem::file_type::not_found && !missing_counts) return false;
         if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::directory)
-          brtl::units::note_open_failure(listing);
+          brtl::units::note_open_failure(name);
         else
-          brtl::units::note_write_failure(listing);
+          brtl::units::note_write_failure(name);
+        return true;
+      };
+      // fennet opens its listing first: failing with no listing file means
+      // the listing could not be made or written (a folder that takes no file).
+      if (status != 0 && unwritten(listing, true)) {
         last = "the listing " + listing + " could not be written";
+      } else if (status != 0) {
+        // The binary map and the exports named after the job.
+        for (const char* ext : {".bin", ".pks", ".vts", ".pdb", ".pgrid"})
+          if (unwritten(stem + ext, false)) {
+            last = "the file " + stem + ext + " could not be written";
+            break;
+          }
       }
       if (last.empty()) last = "no listing " + listing;
       M::Show_Error_Message("Fourier Calculations failed on " + control + ": " + last);

@@ -235,29 +235,38 @@ TEST_F(GavotteTest, AControlFileThatAsksForNoMapEnablesTheListingOnly) {
   EXPECT_EQ(last_state(40008), 1);
 }
 
-// fennet failing because its listing cannot be written (a link to a full
-// device of the test's own, a folder of that name): the listing is not read
-// back (the device reads as zeros without end), the box says why, and the
-// run ends with status 1 naming the listing; the device stays.
-TEST_F(GavotteTest, AListingFennetCannotWriteIsNotReadAndFailsTheRun) {
+// fennet failing because its listing, its map or an export cannot be
+// written (a link to a full device of the test's own, a folder of that
+// name): a listing on a device is not read back (the device reads as zeros
+// without end), the box says why, and the run ends with status 1 naming the
+// file; the device stays.
+TEST_F(GavotteTest, AFileFennetCannotWriteFailsTheRun) {
   namespace fs = std::filesystem;
   StandIn standin;
   if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
   struct Case {
     const char* name;
-    std::function<void()> place;  // what takes the listing's name
+    std::function<void()> place;  // what takes the name of one of fennet's files
     const char* fault;
+    const char* unwritten;  // the end of the box
   };
   const std::vector<Case> cases = {
-      {"a link to a full device", [] { fs::create_symlink("full", "a.fout"); }, "Error writing file a.fout"},
-      {"a folder", [] { fs::create_directory("a.fout"); }, "Error opening file a.fout for writing"},
+      {"a link to a full device", [] { fs::create_symlink("full", "a.fout"); }, "Error writing file a.fout",
+       "the listing a.fout could not be written"},
+      {"a folder", [] { fs::create_directory("a.fout"); }, "Error opening file a.fout for writing",
+       "the listing a.fout could not be written"},
+      // fennet's other files: its binary map and its exports.
+      {"a folder for the map", [] { fs::create_directory("a.bin"); }, "Error opening file a.bin for writing",
+       "the file a.bin could not be written"},
+      {"an export onto a full device", [] { fs::create_symlink("full", "a.pdb"); }, "Error writing file a.pdb",
+       "the file a.pdb could not be written"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kit::test::reset();
     kit::test::set_failure_hook(kit::test::throwing_failure_hook);
     brtl::units::clear_write_fault();
-    fs::remove_all("a.fout");
+    for (const char* f : {"a.fout", "a.bin", "a.pdb"}) fs::remove_all(f);
     c.place();
     gavotte_test::write_text("a.inp", " Title x\n File bin\n End\n");
     setenv("GAVOTTE_TEST_STATUS", "1", 1);
@@ -265,7 +274,7 @@ TEST_F(GavotteTest, AListingFennetCannotWriteIsNotReadAndFailsTheRun) {
     command(40024);
     EXPECT_EQ(run({"gavotte", "a.inp"}), 0);
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0], "Fourier Calculations failed on a.inp: the listing a.fout could not be written");
+    EXPECT_EQ(boxes()[0], std::string("Fourier Calculations failed on a.inp: ") + c.unwritten);
     EXPECT_EQ(brtl::units::write_fault_message(), c.fault);
     EXPECT_EQ(brtl::units::end_status(0), 1);
     EXPECT_TRUE(fs::is_character_file("full"));
