@@ -163,7 +163,10 @@ PROGRAMS = {
             # A single-crystal numor mapped to the reciprocal-space grid
             # through the orientation matrix and wavelength of a -mat file
             # (the typed limits: the box of the frames, 4 divisions an axis).
+            # A matrix file that cannot be read, or whose values are refused,
+            # is told and the numor's matrix is used: the run goes on.
             {"id": "lanner_mat", "files": {"data/005001": SW("haulier/005001"), "ub.raf": SW("haulier/ub.raf")},
+             "ends": False,
              "vary": ["ub.raf"], "argv": ["-ins", "lanner", "-dir", "data", "-num", "5001", "-mat", "ub.raf"],
              "stdin": "\n\n4 4 4\n"},
             # The headers of other instruments' numors listed.
@@ -220,21 +223,24 @@ PROGRAMS = {
              "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": "n\n"},
             # The settings file naming an IRF file, that file and the
             # background points, with the answers of the EXPO questions.
-            {"id": "nacl_settings", "files": {"nacl.dat": T("marlow", "nacl.dat"),
-                                              "marlow90.ini": SW("marlow/marlow90.ini"),
-                                              "nacl.irf": SW("marlow/nacl.irf"),
-                                              "nacl_background.xy": SW("marlow/nacl_background.xy"),
-                                              "<stdin>": SW("marlow/expo_answers.txt")},
-             "vary": ["marlow90.ini", "nacl.irf", "nacl_background.xy"], "argv": ["nacl.dat"]},
+            {"id": "pbso4_settings", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
+                                               "marlow90.ini": SW("marlow/marlow90.ini"),
+                                               "pbso4.irf": SW("marlow/pbso4.irf"),
+                                               "pbso4_background.xy": SW("marlow/pbso4_background.xy"),
+                                               "<stdin>": SW("marlow/expo_answers.txt")},
+             "vary": ["marlow90.ini", "pbso4.irf", "pbso4_background.xy"], "argv": ["pbso4.dat"]},
             # The typed answers of the export: the PCR question, the menu
-            # with U, V, W typed, and the EXPO questions; the menu's IRF file.
-            {"id": "nacl_answers", "files": {"nacl.dat": T("marlow", "nacl.dat"),
-                                             "marlow90.ini": "text:create_EXPO_input_file=y\n",
-                                             "<stdin>": SW("marlow/answers.txt")},
-             "vary": ["<stdin>"], "argv": ["nacl.dat"]},
-            {"id": "nacl_irf_answers", "files": {"nacl.dat": T("marlow", "nacl.dat"), "nacl.irf": SW("marlow/nacl.irf"),
-                                                 "<stdin>": SW("marlow/irf_answers.txt")},
-             "vary": ["<stdin>"], "argv": ["nacl.dat"]},
+            # with U, V, W typed, and the EXPO questions; the menu's IRF file
+            # (one that cannot be opened gives no PCR file, and the run goes
+            # on to end normally).
+            {"id": "pbso4_answers", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
+                                              "marlow90.ini": "text:create_EXPO_input_file=y\n",
+                                              "<stdin>": SW("marlow/answers.txt")},
+             "vary": ["<stdin>"], "argv": ["pbso4.dat"]},
+            {"id": "pbso4_irf_answers", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
+                                                  "pbso4.irf": SW("marlow/pbso4.irf"),
+                                                  "<stdin>": SW("marlow/irf_answers.txt")}, "ends": False,
+             "vary": ["<stdin>"], "argv": ["pbso4.dat"]},
         ],
     },
     "parvel": {
