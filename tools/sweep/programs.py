@@ -160,6 +160,15 @@ PROGRAMS = {
                                     "job.txt": "text:-ins merlin -dir data &\n   -num 1001 1002 &\n-add -cod j\n"
                                                "! a note\n-ins merlin -dir data -num 1002 -cod b\n"},
              "vary": ["job.txt", "data/001002"], "argv": ["-fil", "job.txt"], "stdin": "\n\n\n"},
+            # A single-crystal numor mapped to the reciprocal-space grid
+            # through the orientation matrix and wavelength of a -mat file
+            # (the typed limits: the box of the frames, 4 divisions an axis).
+            # A matrix file that cannot be read, or whose values are refused,
+            # is told and the numor's matrix is used: the run goes on.
+            {"id": "lanner_mat", "files": {"data/005001": SW("haulier/005001"), "ub.raf": SW("haulier/ub.raf")},
+             "ends": False,
+             "vary": ["ub.raf"], "argv": ["-ins", "lanner", "-dir", "data", "-num", "5001", "-mat", "ub.raf"],
+             "stdin": "\n\n4 4 4\n"},
             # The headers of other instruments' numors listed.
             {"id": "osprey_inf", "files": {"data/000123": LIB("instruments", "osprey_000123.txt")},
              "vary": ["data/000123"], "argv": ["-ins", "osprey", "-dir", "data", "-num", "123", "-inf"],
@@ -188,6 +197,22 @@ PROGRAMS = {
         "fixtures": [
             {"id": "pbso4", "files": {"pbso4.dat": T("pelkin", "pbso4.dat")},
              "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": ""},
+            # The settings file naming an IRF file, that file and the
+            # background points, with the answers of the EXPO questions.
+            {"id": "si_settings", "files": {"si.dat": T("pelkin", "si.dat"), "pelkin04.ini": SW("pelkin/pelkin04.ini"),
+                                            "si.irf": SW("pelkin/si.irf"),
+                                            "si_background.xy": SW("pelkin/si_background.xy"),
+                                            "<stdin>": SW("pelkin/expo_answers.txt")},
+             "vary": ["pelkin04.ini", "si.irf", "si_background.xy"], "argv": ["si.dat"]},
+            # The typed answers of the export: the PCR question, the menu
+            # with U, V, W typed, and the EXPO questions; the menu's IRF file.
+            {"id": "si_answers", "files": {"si.dat": T("pelkin", "si.dat"),
+                                           "pelkin04.ini": "text:create_expo_input_file=y\n",
+                                           "<stdin>": SW("pelkin/answers.txt")},
+             "vary": ["<stdin>"], "argv": ["si.dat"]},
+            {"id": "si_irf_answers", "files": {"si.dat": T("pelkin", "si.dat"), "si.irf": SW("pelkin/si.irf"),
+                                               "<stdin>": SW("pelkin/irf_answers.txt")},
+             "vary": ["<stdin>"], "argv": ["si.dat"]},
         ],
     },
     "marlow90": {
@@ -196,6 +221,26 @@ PROGRAMS = {
         "fixtures": [
             {"id": "pbso4", "files": {"pbso4.dat": T("marlow", "pbso4.dat")},
              "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": "n\n"},
+            # The settings file naming an IRF file, that file and the
+            # background points, with the answers of the EXPO questions.
+            {"id": "pbso4_settings", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
+                                               "marlow90.ini": SW("marlow/marlow90.ini"),
+                                               "pbso4.irf": SW("marlow/pbso4.irf"),
+                                               "pbso4_background.xy": SW("marlow/pbso4_background.xy"),
+                                               "<stdin>": SW("marlow/expo_answers.txt")},
+             "vary": ["marlow90.ini", "pbso4.irf", "pbso4_background.xy"], "argv": ["pbso4.dat"]},
+            # The typed answers of the export: the PCR question, the menu
+            # with U, V, W typed, and the EXPO questions; the menu's IRF file
+            # (one that cannot be opened gives no PCR file, and the run goes
+            # on to end normally).
+            {"id": "pbso4_answers", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
+                                              "marlow90.ini": "text:create_EXPO_input_file=y\n",
+                                              "<stdin>": SW("marlow/answers.txt")},
+             "vary": ["<stdin>"], "argv": ["pbso4.dat"]},
+            {"id": "pbso4_irf_answers", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
+                                                  "pbso4.irf": SW("marlow/pbso4.irf"),
+                                                  "<stdin>": SW("marlow/irf_answers.txt")}, "ends": False,
+             "vary": ["<stdin>"], "argv": ["pbso4.dat"]},
         ],
     },
     "parvel": {
@@ -218,6 +263,12 @@ PROGRAMS = {
             {"id": "ni_formats", "files": {"job.qbf": SW("quenby/formats.qbf"), "ni.gr": SW("quenby/ni.gr"),
                                            "ni.xys": SW("quenby/ni.xys")},
              "vary": ["ni.gr", "ni.xys", "job.qbf"], "argv": ["job"]},
+            # Distance and angle restraints of a RESTR_FILE (and a torsion
+            # line, read and not used) in a rutile refinement.
+            {"id": "rutile_restraints", "files": {"job.qbf": SW("quenby/restraints.qbf"),
+                                                  "rutile.rest": SW("quenby/rutile.rest"),
+                                                  "rutile_obs.txt": SW("quenby/rutile_obs.txt")},
+             "vary": ["rutile.rest", "job.qbf"], "argv": ["job"]},
         ],
     },
     "pellow": {
@@ -237,7 +288,9 @@ PROGRAMS = {
              "vary": ["job.sat"], "argv": ["job"], "stdin": "\n"},
             {"id": "si_tof", "files": {"job.sat": T("ostrum", "si_tof.sat")},
              "vary": ["job.sat"], "argv": ["job"], "stdin": "\n"},
-        ],
+            # The rutile satellites as d spacings, Q and d*.
+        ] + [{"id": f"rutile_{form}", "files": {"job.sat": SW(f"ostrum/rutile_{form}.sat")},
+              "vary": ["job.sat"], "argv": ["job"], "stdin": "\n"} for form in ("d", "q", "dstar")],
     },
     "tilwen": {
         "exe": "programs/tilwen/tilwen", "kind": "windowed", "ends": True,
