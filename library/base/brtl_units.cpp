@@ -728,7 +728,7 @@ class OutputFile::Buffer : public std::streambuf {
     lines_ = 0;
     failed_ = false;
     text_.clear();
-    line_start_ = 0;
+    line_start_ = written_ = 0;
     if (!fp_) note_open_failure(file.empty() ? std::string("(blank name)") : file);
     return fp_ != nullptr;
   }
@@ -754,6 +754,7 @@ class OutputFile::Buffer : public std::streambuf {
     const char ch = traits_type::to_char_type(c);
     text_.push_back(ch);
     if (ch == '\n') line_ended();
+    drop_written();
     return c;
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
@@ -762,6 +763,7 @@ class OutputFile::Buffer : public std::streambuf {
     text_.append(s, static_cast<std::size_t>(n));
     for (std::size_t k = from; k < text_.size(); ++k)
       if (text_[k] == '\n') line_ended(k);
+    drop_written();
     return n;
   }
   int sync() override {
@@ -781,17 +783,27 @@ class OutputFile::Buffer : public std::streambuf {
       check_line(name_, lines_, listing_, line);
     }
     line_start_ = at + 1;
-    if (line_start_ >= block) hand_over(false);
+    if (line_start_ - written_ >= block) hand_over(false);
   }
-  // Writes the complete lines gathered (all of it with `all`).
+  // Writes the complete lines gathered (all of it with `all`) that are not
+  // written yet.  A large text given at once is handed over block by block
+  // as its lines are judged; what was written leaves the front of the text
+  // once the whole text was gathered (drop_written), so that the rest is
+  // not moved again for every block.
   bool hand_over(bool all) {
     const std::size_t n = all ? text_.size() : line_start_;
-    if (n == 0) return true;
-    const bool ok = std::fwrite(text_.data(), 1, n, fp_) == n;
-    text_.erase(0, n);
-    line_start_ = line_start_ >= n ? line_start_ - n : 0;
+    if (n <= written_) return true;
+    const bool ok = std::fwrite(text_.data() + written_, 1, n - written_, fp_) == n - written_;
+    written_ = n;
+    if (all) drop_written();
     if (!ok) lost();
     return ok;
+  }
+  void drop_written() {
+    if (written_ == 0) return;
+    text_.erase(0, written_);
+    line_start_ = line_start_ >= written_ ? line_start_ - written_ : 0;
+    written_ = 0;
   }
   void lost() {
     if (!failed_) note_write_failure(name_.empty() ? std::string("(blank name)") : name_);
@@ -802,6 +814,7 @@ class OutputFile::Buffer : public std::streambuf {
   std::string name_;
   std::string text_;
   std::size_t line_start_ = 0;
+  std::size_t written_ = 0;  // characters at the front of text_ already written
   long long lines_ = 0;
   bool binary_ = false;
   bool listing_ = false;

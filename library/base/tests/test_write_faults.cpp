@@ -356,6 +356,21 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
   EXPECT_EQ(U::write_fault_message(), "");
   EXPECT_EQ(slurp("s.xy"), "1 nan\n*** nan\n");
 
+  // A text of many blocks given at once, between short writes, arrives whole
+  // and in order, each of its lines judged with its own number.
+  U::clear_write_fault();
+  std::string many;
+  for (int i = 1; i <= 30000; ++i) many += (i == 25000 ? "1.0 nan" : std::to_string(i) + " 1.0") + "\n";
+  {
+    U::OutputFile out("s.xy");
+    out << "0 0\n" << many << "30001 ";
+    out << "1.0\n";
+    EXPECT_TRUE(out.close());
+  }
+  EXPECT_EQ(slurp("s.xy"), "0 0\n" + many + "30001 1.0\n");
+  EXPECT_EQ(U::write_fault_message(), "Error writing file s.xy, line 25001, item 2: a number that is not finite (nan)");
+  U::clear_write_fault();
+
   // A file that cannot be opened.
   std::filesystem::create_directories("folder.xy");
   {
