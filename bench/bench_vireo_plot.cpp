@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 
 #include "draw.h"
@@ -71,7 +72,10 @@ void BM_postscript_4001(benchmark::State& state) {
   setup();
   vp::pattern_count = 1;
   vp::nombre_de_points[0] = 4001;
-  vp::pattern[0] = {0xFF, static_cast<int>(state.range(0)), 1.0f, 1, 1};
+  // The settings' style is the one a curve is drawn in (the pattern's own
+  // only once the user chose it).
+  const vp::PlotStyle kept = vp::set_pattern[0];
+  vp::pattern[0] = vp::set_pattern[0] = {0xFF, static_cast<int>(state.range(0)), 1.0f, 1, 1};
   for (int i = 0; i < 4001; ++i) {
     const float x = 10.0f + 0.01f * static_cast<float>(i);
     vp::X[static_cast<std::size_t>(i)] = x;
@@ -84,7 +88,11 @@ void BM_postscript_4001(benchmark::State& state) {
   std::string message;
   for (auto _ : state)
     if (!vireo::exports::write_postscript_file(file, message)) state.SkipWithError(message.c_str());
+  // The picture holds a line for each point.
+  std::error_code ec;
+  if (std::filesystem::file_size(file, ec) < 4001 * 24) state.SkipWithError("the points are not in the picture");
   std::remove(file.c_str());
+  vp::set_pattern[0] = kept;
   vp::error_bars = false;
   vp::pattern_count = 15;
   for (int p = 2; p <= 15; ++p) vp::nombre_de_points[p - 1] = 50000;

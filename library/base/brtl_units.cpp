@@ -58,6 +58,12 @@ struct BadFields {
   int widths[room] = {};
   int count = 0;     // fields noted (the widths of the first `room` kept)
   void clear() { count = 0; }
+  // A non-finite number noted (width 0).
+  bool nonfinite() const {
+    for (int k = 0; k < count && k < room; ++k)
+      if (widths[k] == 0) return true;
+    return false;
+  }
   // Fields of n asterisks noted.
   int fields_of(std::size_t n) const {
     int m = 0;
@@ -86,12 +92,35 @@ bool is_nonfinite_word(std::string_view w) {
          w == "infinity";
 }
 
+// The non-finite text the formatter writes ("NaN", "Inf", "Infinity", a
+// sign before the last two) inside the word w, glued to the field before
+// it: its start and length within [lo, hi) of the line (w starting at
+// column i), or npos.
+std::size_t glued_nonfinite(std::string_view w, std::size_t i, std::size_t lo, std::size_t hi, std::size_t& len) {
+  for (std::size_t a = 1; a < w.size(); ++a) {
+    std::size_t n = w.compare(a, 3, "NaN") == 0 ? 3 : w.compare(a, 8, "Infinity") == 0 ? 8
+                                                 : w.compare(a, 3, "Inf") == 0        ? 3
+                                                                                      : 0;
+    if (n == 0) continue;
+    std::size_t b = a;
+    if (n != 3 || w[a] == 'I')
+      if (w[b - 1] == '-' || w[b - 1] == '+') --b;
+    if (b == 0 || i + b < lo || i + a + n > hi) continue;
+    len = a + n - b;
+    return b;
+  }
+  return std::string_view::npos;
+}
+
 // The first word of a line written into a data file that is a non-finite
 // number, or holds a run of asterisks as wide as a field the formatter
 // filled with them (so that asterisks a writer puts on purpose, a "****"
-// block or a flag, are not taken for one): its number (1-based,
-// blank-separated words) and the bad text; 0 when none.
-// Only runs of asterisks within the columns [lo, hi) are judged.
+// block or a flag, are not taken for one), or, when the formatter wrote a
+// non-finite number for it, holds that number glued to the field before
+// (an F8.4 "Infinity" fills its field: "0.0080Infinity"): its number
+// (1-based, blank-separated words) and the bad text; 0 when none.
+// Only runs of asterisks and glued numbers within the columns [lo, hi) are
+// judged.
 int bad_word(std::string_view t, const BadFields& pending, std::string& word, std::size_t lo = 0,
              std::size_t hi = std::string_view::npos) {
   int n = 0;
@@ -106,6 +135,11 @@ int bad_word(std::string_view t, const BadFields& pending, std::string& word, st
     const std::string_view w = t.substr(i, j - i);
     if (is_nonfinite_word(w)) {
       word = std::string(w);
+      return n;
+    }
+    if (std::size_t len = 0, g = pending.nonfinite() ? glued_nonfinite(w, i, lo, hi, len) : std::string_view::npos;
+        g != std::string_view::npos) {
+      word = std::string(w.substr(g, len));
       return n;
     }
     // A field of asterisks may touch the field before or after it.
@@ -694,7 +728,7 @@ class OutputFile::Buffer : public std::streambuf {
     lines_ = 0;
     failed_ = false;
     text_.clear();
-    line_start_ = 0;
+    line_start_ = written_ = 0;
     if (!fp_) note_open_failure(file.empty() ? std::string("(blank name)") : file);
     return fp_ != nullptr;
   }
@@ -720,6 +754,7 @@ class OutputFile::Buffer : public std::streambuf {
     const char ch = traits_type::to_char_type(c);
     text_.push_back(ch);
     if (ch == '\n') line_ended();
+    drop_written();
     return c;
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
@@ -728,6 +763,7 @@ class OutputFile::Buffer : public std::streambuf {
     text_.append(s, static_cast<std::size_t>(n));
     for (std::size_t k = from; k < text_.size(); ++k)
       if (text_[k] == '\n') line_ended(k);
+    drop_written();
     return n;
   }
   int sync() override {
@@ -747,17 +783,27 @@ class OutputFile::Buffer : public std::streambuf {
       check_line(name_, lines_, listing_, line);
     }
     line_start_ = at + 1;
-    if (line_start_ >= block) hand_over(false);
+    if (line_start_ - written_ >= block) hand_over(false);
   }
-  // Writes the complete lines gathered (all of it with `all`).
+  // Writes the complete lines gathered (all of it with `all`) that are not
+  // written yet.  A large text given at once is handed over block by block
+  // as its lines are judged; what was written leaves the front of the text
+  // once the whole text was gathered (drop_written), so that the rest is
+  // not moved again for every block.
   bool hand_over(bool all) {
     const std::size_t n = all ? text_.size() : line_start_;
-    if (n == 0) return true;
-    const bool ok = std::fwrite(text_.data(), 1, n, fp_) == n;
-    text_.erase(0, n);
-    line_start_ = line_start_ >= n ? line_start_ - n : 0;
+    if (n <= written_) return true;
+    const bool ok = std::fwrite(text_.data() + written_, 1, n - written_, fp_) == n - written_;
+    written_ = n;
+    if (all) drop_written();
     if (!ok) lost();
     return ok;
+  }
+  void drop_written() {
+    if (written_ == 0) return;
+    text_.erase(0, written_);
+    line_start_ = line_start_ >= written_ ? line_start_ - written_ : 0;
+    written_ = 0;
   }
   void lost() {
     if (!failed_) note_write_failure(name_.empty() ? std::string("(blank name)") : name_);
@@ -768,6 +814,7 @@ class OutputFile::Buffer : public std::streambuf {
   std::string name_;
   std::string text_;
   std::size_t line_start_ = 0;
+  std::size_t written_ = 0;  // characters at the front of text_ already written
   long long lines_ = 0;
   bool binary_ = false;
   bool listing_ = false;

@@ -91,8 +91,11 @@ void init_err_sfac();
 // the sines of a centre at the origin, which stay zero, touch none.
 using ListTable = brtl::lazy_zero_vector<float>;
 inline ListTable AF0, OTH, AJH, BJH;
-inline std::vector<float> AFP, AFPP, HTR;
-inline std::vector<Vec3i> HR;
+inline std::vector<float> AFP, AFPP;
+// The rotated indices and phase shifts of nops x nref entries likewise: the
+// parallel pass of the set-up that fills them touches their pages first.
+inline ListTable HTR;
+inline brtl::lazy_zero_vector<Vec3i> HR;
 inline int tab_natoms = 0, tab_nref = 0, tab_nops = 0;
 inline bool SF_Tables_Ready = false;
 inline brtl::FString<2> Param_Kind = "CO";

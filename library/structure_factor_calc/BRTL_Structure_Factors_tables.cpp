@@ -617,7 +617,7 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
                       {&AFP, nullptr, nat, "Error on memory for AFP", nullptr},
                       {&AFPP, nullptr, nat, "Error on memory for AFPP", nullptr},
                       {nullptr, nullptr, nops * nref, "Error on memory for HR", nullptr},
-                      {&HTR, nullptr, nops * nref, "Error on memory for HTR", &stale_htr},
+                      {nullptr, &HTR, nops * nref, "Error on memory for HTR", &stale_htr},
                       {nullptr, &OTH, nat * nref, "Error on memory for OTH", &pc.oth},
                       {nullptr, &AJH, nat * nref, "Error in Memory for Aj(h)", &pc.sums},
                       {nullptr, &BJH, nat * nref, "Error in Memory for Bj(h)", &pc.sums}};
@@ -652,8 +652,9 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
           for (std::ptrdiff_t q = 0; q < n; ++q) x[q] = 0.0f;
         }
       } else if (HR.size() != t.n) {
-        std::vector<Vec3i>().swap(HR);
-        HR.assign(t.n, Vec3i{});
+        brtl::lazy_zero_vector<Vec3i>().swap(HR);
+        HR.resize(t.n);
+        brtl::sys::advise_large_pages(HR.data(), t.n * sizeof(Vec3i));
       } else {
         stale_hr = true;
       }

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "BRTL_IO_Messages.h"
+#include "BRTL_Math_3D_core.h"
 #include "BRTL_QNL_Instrm_Data.h"
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_datetime.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
@@ -85,7 +87,13 @@ void reset_fields(Run_Options_Type& o) {
 
 // The orientation file of -mat: three rows of three reals, then optionally
 // the wavelength.  Problems are told and the numor's matrix stays in use.
+// A UB matrix takes the reciprocal axes as its columns: each element lies
+// within 1/min_cell_edge (10 1/A), and its determinant, the volume of the
+// reciprocal cell, is at least that of a cell of edges max_cell_edge; a
+// wavelength lies between min_wavelength and max_wavelength.  A value
+// outside (nan and inf among them) is refused with the file and line.
 void read_matrix_file(Run_Options_Type& o) {
+  namespace B = brtl::bounds;
   const std::string name(o.ub_file.trimmed());
   std::error_code ec;
   if (!std::filesystem::is_regular_file(brtl::sys::to_path(name), ec)) {
@@ -95,6 +103,7 @@ void read_matrix_file(Run_Options_Type& o) {
   std::ifstream in(brtl::sys::to_path(name));
   std::string line;
   brtl::Mat3f ub{};
+  const double max_element = 1.0 / B::min_cell_edge;
   for (int r = 0; r < 3; ++r) {
     int got = 0;
     if (!std::getline(in, line) ||
@@ -103,14 +112,37 @@ void read_matrix_file(Run_Options_Type& o) {
       o.ub_from_file = false;
       return;
     }
+    for (int c = 0; c < 3; ++c)
+      if (!B::within(ub[r][c], -max_element, max_element)) {
+        Show_Error_Message("  " + B::at_line(name, r + 1) + ": the UB-matrix element " +
+                           brtl::short_number(ub[r][c]) + " is not between -" + brtl::short_number(max_element) +
+                           " and " + brtl::short_number(max_element) + " 1/A, Numor UB-matrix will be used ... ");
+        o.ub_from_file = false;
+        return;
+      }
+  }
+  const double det = BRTL_Math_3D::determ_a(ub);
+  if (!(std::fabs(det) * B::max_cell_edge * B::max_cell_edge * B::max_cell_edge >= 1.0)) {
+    Show_Error_Message("  file " + name + ", lines 1 to 3: the UB-matrix of determinant " + brtl::short_number(det) +
+                       " gives no cell of edges up to " + brtl::short_number(B::max_cell_edge) +
+                       " A, Numor UB-matrix will be used ... ");
+    o.ub_from_file = false;
+    return;
   }
   o.ub_matrix = ub;
   float w = 0.0f;
-  while (std::getline(in, line)) {
+  for (int n = 4; std::getline(in, line); ++n) {
     if (brtl::len_trim(line) == 0) continue;
     if (brtl::fmt::read_list(line, {w}) == brtl::fmt::read_ok) {
-      o.ub_wavelength = w;
-      o.wave_from_file = true;
+      if (B::within(w, B::min_wavelength, B::max_wavelength)) {
+        o.ub_wavelength = w;
+        o.wave_from_file = true;
+      } else {
+        Show_Error_Message("  " + B::at_line(name, n) + ": the wavelength " + brtl::short_number(w) + " is not between " +
+                           brtl::short_number(B::min_wavelength) + " and " + brtl::short_number(B::max_wavelength) +
+                           " A, the numor's wavelength will be used ... ");
+        o.wave_from_file = false;
+      }
     }
     break;
   }

@@ -53,6 +53,13 @@ void prompt(const std::string& text) {
   brtl::units::flush(brtl::units::stdout_unit);
 }
 
+// True when every value is a finite number (nan and inf are read as numbers).
+bool all_finite(std::initializer_list<float> values) {
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
 std::string value_after_eq(const std::string& line) {
   std::string s = line.substr(0, std::min<std::size_t>(132, line.size()));
   std::size_t e = s.find('=');
@@ -132,7 +139,7 @@ void get_resolution_uvw() {
         while (brtl::units::read_line(u_settings, rec) == 0) {
           if (!rec.empty() && rec[0] == '!') continue;
           float u = 0, v = 0, w = 0;
-          if (brtl::fmt::read_list(rec, {u, v, w}) == 0) {
+          if (brtl::fmt::read_list(rec, {u, v, w}) == 0 && all_finite({u, v, w})) {
             s.u = u; s.v = v; s.w = w;
             s.uvw_given = true;
           }
@@ -151,7 +158,7 @@ void get_resolution_uvw() {
     return;
   }
   float u = 0, v = 0, w = 0;
-  if (brtl::fmt::read_list(ans, {u, v, w}) == 0) {
+  if (brtl::fmt::read_list(ans, {u, v, w}) == 0 && all_finite({u, v, w})) {
     s.u = u; s.v = v; s.w = w;
     s.uvw_given = true;
   }
@@ -434,7 +441,13 @@ void read_resolution_file() {
   }
   std::string rec;
   brtl::units::read_line(u_irf, rec);
+  int line = 1;
+  // A value that is not finite goes into no PCR file: the file and line are told.
+  const auto finite = [&](std::initializer_list<float> v) {
+    if (!all_finite(v)) stop_on_file_error(s.resolution_file_name, line);
+  };
   while (brtl::units::read_line(u_irf, rec) == 0) {
+    ++line;
     std::string t = brtl::adjustl(rec);
     if (brtl::trim(t).empty() || t[0] == '!' || t[0] == '#') continue;
     std::string key = t.substr(0, 4), rest = t.size() > 4 ? t.substr(4) : "";
@@ -446,37 +459,40 @@ void read_resolution_file() {
       else if (w.rfind("xr", 0) == 0 || w.rfind("XR", 0) == 0) s.irf_neutron = false;
     } else if (key == "THRG") {
       float a = 0, b = 0, c = 0;
-      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) { s.thmin = a; s.step = b; s.thmax = c; }
+      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) { finite({a, b, c}); s.thmin = a; s.step = b; s.thmax = c; }
     } else if (key == "CTHM") {
       float a = 0;
-      if (brtl::fmt::read_list(rest, {a}) == 0) s.cthm = a;
+      if (brtl::fmt::read_list(rest, {a}) == 0) { finite({a}); s.cthm = a; }
     } else if (key.rfind("RKK", 0) == 0) {
       float a = 0;
-      if (brtl::fmt::read_list(rest, {a}) == 0) s.rkk = a;
+      if (brtl::fmt::read_list(rest, {a}) == 0) { finite({a}); s.rkk = a; }
     } else if (key == "GEOM") {
       std::string w(brtl::trim(rest));
       std::string l = brtl::lower(w.substr(0, 4));
       if (l.rfind("garb", 0) == 0 || l.rfind("deby", 0) == 0) s.geom = 0;
-      else if (l.rfind("sync", 0) == 0) { s.geom = 3; s.rkk = number_after(w, "sync"); }
-      else if (l.rfind("psd", 0) == 0) { s.geom = 1; s.detector = number_after(w, "psd"); }
+      else if (l.rfind("sync", 0) == 0) { s.geom = 3; s.rkk = number_after(w, "sync"); finite({s.rkk}); }
+      else if (l.rfind("psd", 0) == 0) { s.geom = 1; s.detector = number_after(w, "psd"); finite({s.detector}); }
       else if (l.rfind("trmb", 0) == 0) s.geom = 2;
-      else if (l.rfind("trmf", 0) == 0) { s.geom = 4; s.detector = number_after(w, "trmf"); }
+      else if (l.rfind("trmf", 0) == 0) { s.geom = 4; s.detector = number_after(w, "trmf"); finite({s.detector}); }
     } else if (key == "PROF") {
       int n = 0;
       float a = 0, b = 0, c = 0;
       if (brtl::fmt::read_list(rest, {n}) == 0) {
         s.npr = n;
-        if (n != 7 && brtl::fmt::read_list(rest, {n, a, b, c}) == 0) s.prof = {a, b, c};
+        if (n != 7 && brtl::fmt::read_list(rest, {n, a, b, c}) == 0) { finite({a, b, c}); s.prof = {a, b, c}; }
       }
     } else if (key == "ASYM") {
       float a = 0, b = 0, c = 0;
-      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) s.asym = {a, b, c};
+      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) { finite({a, b, c}); s.asym = {a, b, c}; }
     } else if (key == "WAVE") {
       float a = 0, b = 0, c = 0;
-      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) s.irf_wave = {a, b, c};
+      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) { finite({a, b, c}); s.irf_wave = {a, b, c}; }
     } else {
       std::array<float, 6> r{};
-      if (brtl::fmt::read_list(t, {r[0], r[1], r[2], r[3], r[4], r[5]}) == 0) s.res = r;
+      if (brtl::fmt::read_list(t, {r[0], r[1], r[2], r[3], r[4], r[5]}) == 0) {
+        finite({r[0], r[1], r[2], r[3], r[4], r[5]});
+        s.res = r;
+      }
       if (s.npr == 5 || s.npr == 12) s.res[3] = s.prof[1];
       if (s.npr == 6) { s.res[3] = s.prof[1]; s.res[4] = s.prof[2]; }
       s.irf_success = true;
@@ -555,7 +571,7 @@ void read_background_points() {
       std::string t = brtl::adjustl(rec);
       if (t.empty() || t[0] == '!' || t[0] == '#') continue;
       float x = 0, y = 0;
-      if (brtl::fmt::read_list(t, {x, y}) != 0) {
+      if (brtl::fmt::read_list(t, {x, y}) != 0 || !all_finite({x, y})) {
         write_text_line(u_console, " => WARNING: line " + std::to_string(count) + " of " + name +
                                        " holds no position and intensity: skipped");
         continue;

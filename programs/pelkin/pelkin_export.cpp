@@ -54,13 +54,25 @@ bool read_values(const std::string& text, T&... v) {
   return st == fmt::read_ok && got == static_cast<int>(sizeof...(T));
 }
 
+// True when every value is a finite number (nan and inf are read as numbers).
+template <class... T>
+bool all_finite(const T&... v) {
+  return (std::isfinite(static_cast<double>(v)) && ...);
+}
+
 void read_irf_parameters(Irf& irf, const std::string& name) {
   irf.ok = false;
   const int lun = open_file(rtrim(name), units::Status::Old, units::Action::Read);
   if (lun == 0) file_error_stop(rtrim(name), 0);
   std::string line;
+  int line_no = 1;
+  // A value that is not finite goes into no PCR file: the file and line are told.
+  const auto finite = [&](auto... v) {
+    if (!all_finite(v...)) file_error_stop(rtrim(name), line_no, &line);
+  };
   if (units::read_line(lun, line) == units::io_ok) {
     while (units::read_line(lun, line) == units::io_ok) {
+      ++line_no;
       if (line.size() > 256) line.resize(256);
       line = ltrim(line);
       if (line.empty() || line[0] == '!' || line[0] == '#') continue;
@@ -72,10 +84,10 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
         else if (word.compare(0, 2, "xr") == 0 || word.compare(0, 2, "XR") == 0) irf.job = 0;
       } else if (key == "THRG") {
         float a, b, c;
-        if (read_values(rest, a, b, c)) irf.thmin = a, irf.step = b, irf.thmax = c;
+        if (read_values(rest, a, b, c)) finite(a, b, c), irf.thmin = a, irf.step = b, irf.thmax = c;
       } else if (key == "CTHM") {
         float a;
-        if (read_values(rest, a)) irf.cthm = a;
+        if (read_values(rest, a)) finite(a), irf.cthm = a;
       } else if (key.compare(0, 3, "RKK") == 0) {
         // A key the PCR file does not take.
       } else if (key == "GEOM") {
@@ -85,7 +97,7 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
           std::size_t n = std::string_view(lo).size();
           if (p == std::string::npos) p = line.find(up);
           float x = 0;
-          if (p != std::string::npos && read_values(line.substr(p + n), x)) v = x;
+          if (p != std::string::npos && read_values(line.substr(p + n), x)) finite(x), v = x;
         };
         auto starts = [&](const char* lo, const char* up) {
           return word.compare(0, std::string_view(lo).size(), lo) == 0 ||
@@ -101,18 +113,20 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
         int n;
         float a, b, c;
         if (read_values(rest, n, a, b, c)) {
+          finite(a, b, c);
           irf.npr = n;
           if (n != 7) irf.prof1 = a, irf.prof2 = b, irf.prof3 = c;
         }
       } else if (key == "ASYM") {
         float a, b, c;
-        if (read_values(rest, a, b, c)) irf.asym1 = a, irf.asym2 = b, irf.asym3 = c;
+        if (read_values(rest, a, b, c)) finite(a, b, c), irf.asym1 = a, irf.asym2 = b, irf.asym3 = c;
       } else if (key == "WAVE") {
         float a, b, c;
-        if (read_values(rest, a, b, c)) irf.lambda1 = a, irf.lambda2 = b, irf.ratio = c;
+        if (read_values(rest, a, b, c)) finite(a, b, c), irf.lambda1 = a, irf.lambda2 = b, irf.ratio = c;
       } else {
         float u, v, w, x, y, z;
-        if (read_values(line, u, v, w, x, y, z)) irf.u = u, irf.v = v, irf.w = w, irf.x = x, irf.y = y, irf.z = z;
+        if (read_values(line, u, v, w, x, y, z))
+          finite(u, v, w, x, y, z), irf.u = u, irf.v = v, irf.w = w, irf.x = x, irf.y = y, irf.z = z;
         if (irf.npr == 5 || irf.npr == 12) irf.x = irf.prof2;
         if (irf.npr == 6) irf.x = irf.prof2, irf.y = irf.prof3;
         irf.ok = true;
@@ -137,7 +151,7 @@ bool ask_resolution_uvw(ExportState& e) {
         while (units::read_line(lun, line) == units::io_ok) {
           if (!line.empty() && line[0] == '!') continue;
           float u, v, w;
-          if (read_values(line, u, v, w)) {
+          if (read_values(line, u, v, w) && all_finite(u, v, w)) {
             e.user_u = u, e.user_v = v, e.user_w = w;
             ok = true;
           }
@@ -155,7 +169,7 @@ bool ask_resolution_uvw(ExportState& e) {
     return true;
   }
   float u, v, w;
-  if (!read_values(a, u, v, w)) return false;
+  if (!read_values(a, u, v, w) || !all_finite(u, v, w)) return false;
   e.user_u = u, e.user_v = v, e.user_w = w;
   return true;
 }
@@ -206,7 +220,7 @@ void load_background_points(ExportState& e, const std::string& base) {
       line = ltrim(line);
       if (line.empty() || line[0] == '!' || line[0] == '#') continue;
       float x, y;
-      if (!read_values(line, x, y)) file_error_stop(name, line_no, &line);
+      if (!read_values(line, x, y) || !all_finite(x, y)) file_error_stop(name, line_no, &line);
       // The point arrays of the refinement program's file hold 500 points.
       if (pos.size() < 500) {
         pos.push_back(x);

@@ -160,6 +160,15 @@ PROGRAMS = {
                                     "job.txt": "text:-ins merlin -dir data &\n   -num 1001 1002 &\n-add -cod j\n"
                                                "! a note\n-ins merlin -dir data -num 1002 -cod b\n"},
              "vary": ["job.txt", "data/001002"], "argv": ["-fil", "job.txt"], "stdin": "\n\n\n"},
+            # A single-crystal numor mapped to the reciprocal-space grid
+            # through the orientation matrix and wavelength of a -mat file
+            # (the typed limits: the box of the frames, 4 divisions an axis).
+            # A matrix file that cannot be read, or whose values are refused,
+            # is told and the numor's matrix is used: the run goes on.
+            {"id": "lanner_mat", "files": {"data/005001": SW("haulier/005001"), "ub.raf": SW("haulier/ub.raf")},
+             "ends": False,
+             "vary": ["ub.raf"], "argv": ["-ins", "lanner", "-dir", "data", "-num", "5001", "-mat", "ub.raf"],
+             "stdin": "\n\n4 4 4\n"},
             # The headers of other instruments' numors listed.
             {"id": "osprey_inf", "files": {"data/000123": LIB("instruments", "osprey_000123.txt")},
              "vary": ["data/000123"], "argv": ["-ins", "osprey", "-dir", "data", "-num", "123", "-inf"],
@@ -188,6 +197,22 @@ PROGRAMS = {
         "fixtures": [
             {"id": "pbso4", "files": {"pbso4.dat": T("pelkin", "pbso4.dat")},
              "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": ""},
+            # The settings file naming an IRF file, that file and the
+            # background points, with the answers of the EXPO questions.
+            {"id": "si_settings", "files": {"si.dat": T("pelkin", "si.dat"), "pelkin04.ini": SW("pelkin/pelkin04.ini"),
+                                            "si.irf": SW("pelkin/si.irf"),
+                                            "si_background.xy": SW("pelkin/si_background.xy"),
+                                            "<stdin>": SW("pelkin/expo_answers.txt")},
+             "vary": ["pelkin04.ini", "si.irf", "si_background.xy"], "argv": ["si.dat"]},
+            # The typed answers of the export: the PCR question, the menu
+            # with U, V, W typed, and the EXPO questions; the menu's IRF file.
+            {"id": "si_answers", "files": {"si.dat": T("pelkin", "si.dat"),
+                                           "pelkin04.ini": "text:create_expo_input_file=y\n",
+                                           "<stdin>": SW("pelkin/answers.txt")},
+             "vary": ["<stdin>"], "argv": ["si.dat"]},
+            {"id": "si_irf_answers", "files": {"si.dat": T("pelkin", "si.dat"), "si.irf": SW("pelkin/si.irf"),
+                                               "<stdin>": SW("pelkin/irf_answers.txt")},
+             "vary": ["<stdin>"], "argv": ["si.dat"]},
         ],
     },
     "marlow90": {
@@ -196,6 +221,26 @@ PROGRAMS = {
         "fixtures": [
             {"id": "pbso4", "files": {"pbso4.dat": T("marlow", "pbso4.dat")},
              "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": "n\n"},
+            # The settings file naming an IRF file, that file and the
+            # background points, with the answers of the EXPO questions.
+            {"id": "pbso4_settings", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
+                                               "marlow90.ini": SW("marlow/marlow90.ini"),
+                                               "pbso4.irf": SW("marlow/pbso4.irf"),
+                                               "pbso4_background.xy": SW("marlow/pbso4_background.xy"),
+                                               "<stdin>": SW("marlow/expo_answers.txt")},
+             "vary": ["marlow90.ini", "pbso4.irf", "pbso4_background.xy"], "argv": ["pbso4.dat"]},
+            # The typed answers of the export: the PCR question, the menu
+            # with U, V, W typed, and the EXPO questions; the menu's IRF file
+            # (one that cannot be opened gives no PCR file, and the run goes
+            # on to end normally).
+            {"id": "pbso4_answers", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
+                                              "marlow90.ini": "text:create_EXPO_input_file=y\n",
+                                              "<stdin>": SW("marlow/answers.txt")},
+             "vary": ["<stdin>"], "argv": ["pbso4.dat"]},
+            {"id": "pbso4_irf_answers", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
+                                                  "pbso4.irf": SW("marlow/pbso4.irf"),
+                                                  "<stdin>": SW("marlow/irf_answers.txt")}, "ends": False,
+             "vary": ["<stdin>"], "argv": ["pbso4.dat"]},
         ],
     },
     "parvel": {
@@ -218,6 +263,12 @@ PROGRAMS = {
             {"id": "ni_formats", "files": {"job.qbf": SW("quenby/formats.qbf"), "ni.gr": SW("quenby/ni.gr"),
                                            "ni.xys": SW("quenby/ni.xys")},
              "vary": ["ni.gr", "ni.xys", "job.qbf"], "argv": ["job"]},
+            # Distance and angle restraints of a RESTR_FILE (and a torsion
+            # line, read and not used) in a rutile refinement.
+            {"id": "rutile_restraints", "files": {"job.qbf": SW("quenby/restraints.qbf"),
+                                                  "rutile.rest": SW("quenby/rutile.rest"),
+                                                  "rutile_obs.txt": SW("quenby/rutile_obs.txt")},
+             "vary": ["rutile.rest", "job.qbf"], "argv": ["job"]},
         ],
     },
     "pellow": {
@@ -237,7 +288,9 @@ PROGRAMS = {
              "vary": ["job.sat"], "argv": ["job"], "stdin": "\n"},
             {"id": "si_tof", "files": {"job.sat": T("ostrum", "si_tof.sat")},
              "vary": ["job.sat"], "argv": ["job"], "stdin": "\n"},
-        ],
+            # The rutile satellites as d spacings, Q and d*.
+        ] + [{"id": f"rutile_{form}", "files": {"job.sat": SW(f"ostrum/rutile_{form}.sat")},
+              "vary": ["job.sat"], "argv": ["job"], "stdin": "\n"} for form in ("d", "q", "dstar")],
     },
     "tilwen": {
         "exe": "programs/tilwen/tilwen", "kind": "windowed", "ends": True,
@@ -528,6 +581,41 @@ PROGRAMS = {
             {"id": "cmd_jana", "files": {"run.cmd": "text:FILE J.PRF 102\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
                                     "J.PRF": "text:   2   0   0   2   3   4\n   1   0   2   0    1   1   25.1234    0.0000\n   1   1   1   1    1   2   26.5000    0.0000\n 999\n20.000 101 100 3.50 20.000 1\n20.050 102 101 3.50 20.050 1\n20.100 103 102 3.50 20.100 1\n20.150 104 103 3.50 20.150 1\n20.200 105 104 3.50 20.200 1\n20.250 106 105 3.50 20.250 1\n999.\n"},
              "vary": ["J.PRF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            # The raw and multi-scan codes (51-55, 57, 58), the profiles of other
+            # programs (103-106), the microstructure files (201-204) and the XYY
+            # columns (-2): small files of tools/sweep/fixtures/vireo.
+            {"id": "cmd_analysers", "files": {"run.cmd": "text:FILE E.DAT 51\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "E.DAT": SW("vireo/code51.dat")},
+             "vary": ["E.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_counters", "files": {"run.cmd": "text:FILE T.DAT 52\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "T.DAT": SW("vireo/code52.dat")},
+             "vary": ["T.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_detectors", "files": {"run.cmd": "text:FILE P.MPD 53\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "P.MPD": SW("vireo/code53.mpd")},
+             "vary": ["P.MPD"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_banks_of_eight", "files": {"run.cmd": "text:FILE G.00 54\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "G.00": SW("vireo/code54.00")},
+             "vary": ["G.00"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_angle_lines", "files": {"run.cmd": "text:FILE S.DAT 55\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "S.DAT": SW("vireo/code55.dat")},
+             "vary": ["S.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_sc_scan", "files": {"run.cmd": "text:FILE Q.SCN 57\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "Q.SCN": SW("vireo/code57.scan")},
+             "vary": ["Q.SCN"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_xrdml_multi", "files": {"run.cmd": "text:FILE M.XRDML 58\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "M.XRDML": SW("vireo/code58.xrdml")},
+             "vary": ["M.XRDML"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_igor_pat", "files": {"run.cmd": "text:FILE R.PAT 103\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "R.PAT": SW("vireo/code103.pat")},
+             "vary": ["R.PAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_gra", "files": {"run.cmd": "text:FILE D.GRA 104\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "D.GRA": SW("vireo/code104.gra")},
+             "vary": ["D.GRA"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_cif_profile", "files": {"run.cmd": "text:FILE C.CIF 105\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "C.CIF": SW("vireo/code105.cif")},
+             "vary": ["C.CIF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_plg", "files": {"run.cmd": "text:FILE X.PLG 106\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "X.PLG": SW("vireo/code106.plg"), "X.HKL": SW("vireo/code106.hkl")},
+             "vary": ["X.PLG", "X.HKL"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_mic", "files": {"run.cmd": "text:FILE S.MIC 201\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "S.MIC": SW("vireo/code201.mic")},
+             "vary": ["S.MIC"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_whp", "files": {"run.cmd": "text:FILE W.WHP 202\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "W.WHP": SW("vireo/code202.whp")},
+             "vary": ["W.WHP"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_ass", "files": {"run.cmd": "text:FILE A.ASS 203\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "A.ASS": SW("vireo/code203.ass")},
+             "vary": ["A.ASS"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_ipc", "files": {"run.cmd": "text:FILE F.IPC 204\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "F.IPC": SW("vireo/code204.ipc")},
+             "vary": ["F.IPC"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_xyy", "files": {"run.cmd": "text:FILE T.XYY -2\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "T.XYY": SW("vireo/code-2.xyy")},
+             "vary": ["T.XYY"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
         ],
     },
     "tjqx": {

@@ -156,6 +156,14 @@ TEST_F(WriteFaults, BadNumbersInADataFileAreRecordedWithLineAndItem) {
        "Error writing file d.out, line 2, item 1: a number too wide for its field (****)"},
       {"record builder", [] { return std::string(F::Record().a("O1").f(1.0e6, 7, 3).str()); }, true,
        "Error writing file d.out, line 2, item 1: a number too wide for its field (*******)"},
+      // A non-finite number that fills its field touches the one before.
+      {"inf glued to the field before", [=] { return F::format_line("(2F8.4)", {0.008, inf}); }, true,
+       "Error writing file d.out, line 2, item 1: a number that is not finite (Infinity)"},
+      {"-inf glued to the field before", [=] { return F::format_line("(2F9.6)", {1.540598, -inf}); }, true,
+       "Error writing file d.out, line 2, item 1: a number that is not finite (-Infinity)"},
+      {"nan glued to the field before", [=] { return F::format_line("(F5.2,F3.0)", {1.0, nan}); }, true,
+       "Error writing file d.out, line 2, item 1: a number that is not finite (NaN)"},
+      {"a formula holding the letters of NaN", [] { return F::format_line("(A,F6.2)", {"NaNO3", 84.99}); }, true, ""},
       {"printf spelling", [] { return std::string("C1 0.25 -nan 0.5"); }, true,
        "Error writing file d.out, line 2, item 3: a number that is not finite (-nan)"},
       {"listing keeps its asterisks", [] { return F::format_line("(A,3F8.4)", {"C1", 0.25, 12345.0, 0.5}); }, false, ""},
@@ -347,6 +355,21 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
   }
   EXPECT_EQ(U::write_fault_message(), "");
   EXPECT_EQ(slurp("s.xy"), "1 nan\n*** nan\n");
+
+  // A text of many blocks given at once, between short writes, arrives whole
+  // and in order, each of its lines judged with its own number.
+  U::clear_write_fault();
+  std::string many;
+  for (int i = 1; i <= 30000; ++i) many += (i == 25000 ? "1.0 nan" : std::to_string(i) + " 1.0") + "\n";
+  {
+    U::OutputFile out("s.xy");
+    out << "0 0\n" << many << "30001 ";
+    out << "1.0\n";
+    EXPECT_TRUE(out.close());
+  }
+  EXPECT_EQ(slurp("s.xy"), "0 0\n" + many + "30001 1.0\n");
+  EXPECT_EQ(U::write_fault_message(), "Error writing file s.xy, line 25001, item 2: a number that is not finite (nan)");
+  U::clear_write_fault();
 
   // A file that cannot be opened.
   std::filesystem::create_directories("folder.xy");

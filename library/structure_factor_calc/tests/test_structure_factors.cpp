@@ -226,8 +226,8 @@ TEST(ListCalculation, ThreadsGiveBitIdenticalResults) {
   struct Run {
     std::vector<REFLECTION_TYPE> ref;
     SF::ListTable af0, oth, ajh, bjh;
-    std::vector<float> htr;
-    std::vector<Vec3i> hr;
+    SF::ListTable htr;
+    brtl::lazy_zero_vector<Vec3i> hr;
   };
   auto same = [](const auto& a, const auto& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;

@@ -40,6 +40,10 @@ struct Options : ::testing::Test {
     write_file("ub.raf", " 0.1 0 0\n 0 0.2 0\n 0 0 0.3\n 1.5\n");
     write_file("ub3.raf", " 1 0 0\n 0 1 0\n 0 0 1\n");
     write_file("ubbad.raf", " 1 0 0\n x y z\n");
+    write_file("ubnan.raf", " 0.1 0 0\n 0 nan 0\n 0 0 0.3\n");
+    write_file("ubwide.raf", " 0.1 0 0\n 0 0.2 0\n 0 0 1e30\n");
+    write_file("ubflat.raf", " 0.1 0 0\n 0.1 0 0\n 0 0 0.3\n");
+    write_file("ubwave.raf", " 0.1 0 0\n 0 0.2 0\n 0 0 0.3\n\n inf\n");
   }
 };
 
@@ -138,6 +142,21 @@ TEST_F(Options, EveryOption) {
        [](const auto& o) { EXPECT_FALSE(o.ub_from_file); }},
       {base + "-mat ubbad.raf", false, "  Error reading the UB-matrix!, Numor UB-matrix will be used ...",
        [](const auto& o) { EXPECT_FALSE(o.ub_from_file); }},
+      // values beyond a matrix's meaning are refused with the file and line
+      {base + "-mat ubnan.raf", false,
+       "  file ubnan.raf, line 2: the UB-matrix element nan is not between -10 and 10 1/A, Numor UB-matrix will be used",
+       [](const auto& o) { EXPECT_FALSE(o.ub_from_file); }},
+      {base + "-mat ubwide.raf", false, "  file ubwide.raf, line 3: the UB-matrix element 1e+30 is not between",
+       [](const auto& o) { EXPECT_FALSE(o.ub_from_file); }},
+      {base + "-mat ubflat.raf", false, "  file ubflat.raf, lines 1 to 3: the UB-matrix of determinant 0 gives no cell",
+       [](const auto& o) { EXPECT_FALSE(o.ub_from_file); }},
+      {base + "-mat ubwave.raf", false,
+       "  file ubwave.raf, line 5: the wavelength inf is not between 0.01 and 100 A, the numor's wavelength will be used",
+       [](const auto& o) {
+         EXPECT_TRUE(o.ub_from_file);
+         EXPECT_FALSE(o.wave_from_file);
+         EXPECT_EQ(o.ub_matrix[2][2], 0.3f);
+       }},
       {base + "-mat", false, "  The UB-matrix file does not exist!",
        [](const auto& o) { EXPECT_EQ(o.ub_file.tstr(), "ubfrom.raf"); }},
       // numbers of single-value options

@@ -427,6 +427,42 @@ TEST_F(MarlowCases, ValuesOutOfBoundsStopWithTheFileAndLine) {
   EXPECT_EQ(r.status, 0) << r.screen;
 }
 
+// Resolution values, background points and typed U, V, W that are not
+// finite go into no control file: a resolution file's line is named and the
+// run ends with status 1; a background line is skipped with its number; a
+// typed answer is not taken (no control file, as for an unreadable one).
+TEST_F(MarlowCases, ExportValuesThatAreNotFiniteAreRefused) {
+  const std::string irf = "title\nJOBT xrays\nWAVE 1.5406 1.5444 0.5\nPROF 7 0.1 0.2 0.3\n 0.01 -0.01 0.01 0 0 0\n";
+  struct Case {
+    const char* what;
+    std::string file, text;  // a file written beside the job
+    std::string typed;
+    int status;
+    bool pcr;             // a control file is written
+    std::string message;  // on the screen
+  };
+  const Case cases[] = {
+      {"inf in the IRF's WAVE line", "inst.irf", brtl_test::with_line(irf, 3, "WAVE 1.5406 inf 0.5"),
+       "y\n9\ninst.irf\n", 1, false, " ! ERROR READING THE inst.irf FILE AT LINE  3!"},
+      {"nan in the IRF's resolution line", "inst.irf", brtl_test::with_line(irf, 5, " 0.01 nan 0.01 0 0 0"),
+       "y\n9\ninst.irf\n", 1, false, " ! ERROR READING THE inst.irf FILE AT LINE  5!"},
+      {"nan in the background points", "in_background.xy", "10.0 120.5\n50.0 nan\n90.0 55.5\n", "y\n1\n", 0, true,
+       " => WARNING: line 2 of in_background.xy holds no position and intensity: skipped"},
+      {"typed U, V, W", "", "", "y\n3\n0.01,inf,0.03\n", 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    write_file("in.dat", job("CHOICE=3,END*"));
+    if (!c.file.empty()) write_file(c.file, c.text);
+    auto r = run_marlow({"in.dat"}, c.typed);
+    EXPECT_EQ(r.status, c.status) << r.screen;
+    EXPECT_EQ(fs::exists("in_marlow.pcr"), c.pcr) << r.screen;
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    if (c.pcr) EXPECT_EQ(read_file("in_marlow.pcr").find("NaN"), std::string::npos);
+  }
+}
+
 // A settings file that names a resolution file without its resolution line
 // writes no control file, and every run says so.
 TEST_F(MarlowCases, ResolutionFileWithoutItsResolutionLineIsReportedAtEachRun) {

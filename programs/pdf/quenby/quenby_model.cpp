@@ -398,9 +398,13 @@ void Calculate_Model_GR(std::vector<double>* jac) {
             const double H = 2.35482 * std::sqrt(s * s * sig2 * f) * ratio;
             if (!(H > 0.0)) continue;
             int lo = brtl::nint(static_cast<float>((rij - rmin - 2.15 * H) / dr + 1.0));
-            lo = std::min(std::max(lo, 1), np);
             int hi = brtl::nint(static_cast<float>((rij - rmin + 2.15 * H) / dr + 1.0));
-            hi = std::max(std::min(hi, np), 1);
+            // A profile whose window lies beyond the grid gives it nothing
+            // (the translations reach a cell diagonal past the range: with a
+            // long edge most pairs lie there).
+            if (lo > np || hi < 1) continue;
+            lo = std::max(lo, 1);
+            hi = std::min(hi, np);
             const double a = 2.7725887 / (H * H), amp = w * 0.93943727 / H;
             ++pdf::Num_Calc_Pairs;
             mv.clear();

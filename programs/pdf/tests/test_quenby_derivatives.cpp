@@ -22,9 +22,17 @@ const char* const two_phase_job =
     "PHASE_2 0.7\nTITLE caesium chloride\nSPHSIZE 5 30\ncell 4.123 4.123 4.123 90 90 90\nspgr P m -3 m\n"
     "atom Cs Cs 0 0 0 1.2 0.020833\natom Cl Cl 0.5 0.5 0.5 1.0 0.020833\n";
 
+// Rutile with an edge of 100 A on a range of 1 to 3 A: the translations
+// reach a cell diagonal past the range, where almost every pair lies.
+const char* const long_edge_job =
+    "PATTERN_1 1.0\nRADIATION X-rays\nPDF_RANGE 1 0.01 3\n"
+    "PHASE_1 1.0\nTITLE rutile\ncell 4.593 4.593 100 90 90 90\nspgr P 42/m n m\n"
+    "atom Ti Ti 0 0 0 0.42 0.125\natom O O 0.3051 0.3051 0 0.6 0.25\n";
+
 // Reads a job and lays every pattern on its grid.
 void prepare(const std::string& name) {
   if (name == "two_phases") write(name + ".qbf", two_phase_job);
+  else if (name == "long_edge") write(name + ".qbf", long_edge_job);
   else copy_job(name);
   ASSERT_TRUE(read_job(name));
   pdf::Set_Radiation();
@@ -223,6 +231,24 @@ TEST_F(PdfTest, ModelValuesAreTheModuleGr) {
     for (float v : ref) gmax = std::max<double>(gmax, std::abs(v));
     for (std::size_t k = 0; k < g.size(); ++k) ASSERT_NEAR(g[k], ref[k], 2e-5 * gmax) << name << " point " << k;
   }
+}
+
+// The profiles of the pairs beyond the grid are not made: with a long edge
+// the model makes those of the range alone (some tens here, not the
+// eighteen thousand pairs within the diagonal's reach), and its values stay
+// the module's.
+TEST_F(PdfTest, PairsBeyondTheGridMakeNoProfile) {
+  write("long_edge.qbf", long_edge_job);
+  const std::vector<float> ref = calc_job("long_edge");
+  prepare("long_edge");
+  Quenby::Calculate_Model_GR();
+  EXPECT_GT(pdf::Num_Calc_Pairs, 0);
+  EXPECT_LT(pdf::Num_Calc_Pairs, 1000);
+  const auto& g = pdf::PDF_Patterns[0].Ycalc;
+  ASSERT_EQ(g.size(), ref.size());
+  double gmax = 0;
+  for (float v : ref) gmax = std::max<double>(gmax, std::abs(v));
+  for (std::size_t k = 0; k < g.size(); ++k) ASSERT_NEAR(g[k], ref[k], 2e-5 * gmax) << "point " << k;
 }
 
 // Whichever cell parameter is refined, the cell keeps the metric of its

@@ -460,6 +460,44 @@ TEST(PelkinProgram, ExportAnswersDecideThePcrFiles) {
   }
 }
 
+// Resolution values, background points and typed U, V, W that are not
+// finite go into no PCR file: a file's line is named and the run ends with
+// status 1; a typed answer is not taken (no PCR file, as for an unreadable
+// one).
+TEST(PelkinProgram, ExportValuesThatAreNotFiniteAreRefused) {
+  const std::string irf = "title line\nJOBTxrays\n  WAVE 1.5406 1.5444 0.5\nPROF 7 0.1 0.2 0.3\n0.01 -0.01 0.01 0 0 0\n";
+  struct Case {
+    const char* what;
+    std::string file, text;  // a file written beside the job
+    std::string typed;
+    int status;
+    std::string message;  // on the screen; empty: no PCR file and nothing to say
+  };
+  const Case cases[] = {
+      {"inf in the IRF's WAVE line", "my.irf", irf.substr(0, irf.find("0.5")) + "inf\n" + irf.substr(irf.find("PROF")),
+       "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  3!\n => Line content: WAVE 1.5406 1.5444 inf"},
+      {"nan in the IRF's resolution line", "my.irf", irf.substr(0, irf.rfind("0.01 -0.01")) + "0.01 nan 0.01 0 0 0\n",
+       "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  5!"},
+      {"-inf in the background points", "si_background.xy", "10.0 120.5\n50.0 -inf\n", "\n1\n", 1,
+       " ! ERROR READING THE si_background.xy FILE AT LINE  2!"},
+      {"typed U, V, W", "", "", "\n3\n0.01,inf,0.03\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path here = fs::current_path();
+    const fs::path dir = here / (std::string("finite_") + std::to_string(&c - cases));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    copy_data("si.dat");
+    if (!c.file.empty()) write_file(c.file, c.text);
+    const RunOutput run = run_pelkin({"si.dat"}, c.typed);
+    EXPECT_EQ(run.status, c.status) << run.screen;
+    EXPECT_FALSE(fs::exists("si_1.pcr")) << run.screen;
+    if (!c.message.empty()) EXPECT_NE(run.screen.find(c.message), std::string::npos) << run.screen;
+    fs::current_path(here);
+  }
+}
+
 // EXPO files when the settings ask for them, with the answers of the dialogue.
 TEST(PelkinProgram, ExpoFileFromTheDialogue) {
   copy_data("si.dat");

@@ -37,6 +37,7 @@ struct Page {
   float width = 792, height = 612;
   std::string font, size;            // the font line in force
   std::set<std::string> reencoded;   // fonts given the accented codes
+  brtl::fmt::Record record;          // the line of numbers being built
 };
 Page page;
 
@@ -46,15 +47,25 @@ void line(std::string_view s) {
 }
 
 float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
-std::string field(float v) { return brtl::fmt::edit_f(std::clamp(finite(v), -9999.99f, 99999.99f), 8, 2); }
-// A point of the page: coordinates outside it are brought onto its edge.
-std::string point(float x, float y) {
-  return field(std::clamp(finite(x), 0.0f, page.width)) + " " + field(std::clamp(finite(y), 0.0f, page.height));
+// A line of numbers in f8.2, blank-separated, then `end`: the lines of the
+// points, built in one record without a text of their own.
+void numbers_line(std::initializer_list<float> values, std::string_view end) {
+  brtl::fmt::Record& r = page.record.clear();
+  bool first = true;
+  for (const float v : values) {
+    if (!first) r.x(1);
+    r.f(std::clamp(finite(v), -9999.99f, 99999.99f), 8, 2);
+    first = false;
+  }
+  line(r.a(end).str());
 }
+// A point of the page: coordinates outside it are brought onto its edge.
+float page_x(float x) { return std::clamp(finite(x), 0.0f, page.width); }
+float page_y(float y) { return std::clamp(finite(y), 0.0f, page.height); }
 
-void positionnement_ps(float x, float y) { line(point(x, y) + " moveto"); }
-void ligne_ps(float x, float y) { line(point(x, y) + " lineto"); }
-void rligne_ps(float dx, float dy, std::string_view end = " rlineto") { line(field(dx) + " " + field(dy) + std::string(end)); }
+void positionnement_ps(float x, float y) { numbers_line({page_x(x), page_y(y)}, " moveto"); }
+void ligne_ps(float x, float y) { numbers_line({page_x(x), page_y(y)}, " lineto"); }
+void rligne_ps(float dx, float dy, std::string_view end = " rlineto") { numbers_line({dx, dy}, end); }
 void stroke() { line("stroke"); }
 void colour_line(int colour) { line(conversion_qvzcouleur_pscouleur(colour) + " setrgbcolor"); }
 void line_width(int pen_width) { line(brtl::fmt::edit_f(0.5 * pen_width, 4, 1) + " setlinewidth"); }
@@ -209,8 +220,8 @@ void trace_symbole_ps(int marker, float s, int style) {
     case 1: plus(); break;
     case 2: cross(); break;
     case 3: plus(), cross(); break;
-    case 4: line(point(x, y) + " " + field(s) + " 0.00 360.00  arc stroke"); return;
-    case 5: line(point(x, y) + " " + field(s) + " 0.00 360.00  arc fill"); return;
+    case 4: numbers_line({page_x(x), page_y(y), s}, " 0.00 360.00  arc stroke"); return;
+    case 5: numbers_line({page_x(x), page_y(y), s}, " 0.00 360.00  arc fill"); return;
     case 6: square(" rlineto"), stroke(); break;
     case 7: square(" rlineto fill"); break;
     case 8: positionnement_ps(x, y - 2 * s), ligne_ps(x, y + 2 * s), stroke(); break;
@@ -241,7 +252,7 @@ void gestion_parties_cachees_ps(int ip) {
   if (first) return;
   ligne_ps(ps_xmax, ps_ymin);
   ligne_ps(ps_xmin, ps_ymin);
-  line(point(fx, fy) + " lineto fill");
+  numbers_line({page_x(fx), page_y(fy)}, " lineto fill");
   stroke();
 }
 

@@ -78,6 +78,18 @@ std::vector<double> free_values(std::string_view line) {
   return out;
 }
 
+void ExtraNumbers::check(const std::vector<double>& v) {
+  if (said_ || v.size() <= takes_) return;
+  said_ = true;
+  std::string ignored;
+  for (std::size_t k = takes_; k < v.size(); ++k) ignored += (ignored.empty() ? "" : " ") + brtl::short_number(v[k]);
+  const std::string file(brtl::trim(vp::data_file_name));
+  const std::string text =
+      brtl::bounds::extra_numbers(file, data_line(), "a point", static_cast<int>(takes_), ignored);
+  realwin::message_box("! " + text + " !", "Vireo message: " + file, 0);
+  if (vp::settings.log_switch) write_log_file(" => Warning! " + text);
+}
+
 // A real in columns [from, from + width) of a fixed layout, with
 // `decimals` implied when the field holds no decimal point; a blank field
 // is 0.  False for a field that is no number.

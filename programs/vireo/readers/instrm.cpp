@@ -300,6 +300,7 @@ void lecture_fichier_instrm14() {
   int p = first - 1;  // no bank yet
   bool ralf = false;
   std::vector<double> v;
+  ExtraNumbers extra(3);
   read_ok = true;
   while (next_line(line)) {
     if (line.size() > 512) line.resize(512);
@@ -328,6 +329,7 @@ void lecture_fichier_instrm14() {
       header_error("Data line before the first BANK line: " + std::string(brtl::trim(line)));
       return;
     }
+    extra.check(v);
     int& np = vp::nombre_de_points[p - 1];
     if (np >= vp::Max_Points) {
       int m = vp::Max_Points;

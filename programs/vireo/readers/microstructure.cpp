@@ -140,8 +140,9 @@ bool first_line_count(int& count, const char* text) {
   return true;
 }
 
-// Free-format reading of `count` values a point, over lines as needed; 0
-// at the end of the file, -1 for values that do not read.
+// Free-format reading of `count` values a point, over lines as needed
+// (`v` keeps the numbers after them on its last line); 0 at the end of the
+// file, -1 for values that do not read.
 int read_point(std::size_t count, std::vector<double>& v) {
   v.clear();
   std::string line;
@@ -153,7 +154,6 @@ int read_point(std::size_t count, std::vector<double>& v) {
     if (part.empty() && !brtl::trim(line).empty()) return -1;
     v.insert(v.end(), part.begin(), part.end());
   }
-  v.resize(count);
   return 1;
 }
 
@@ -173,6 +173,7 @@ void lecture_fichier_whp_ass() {
   read_ok = true;
   int i = 0;
   std::vector<double> v;
+  ExtraNumbers extra(static_cast<std::size_t>(count));
   for (;;) {
     const int r = read_point(static_cast<std::size_t>(count), v);
     if (r == 0) break;
@@ -180,6 +181,7 @@ void lecture_fichier_whp_ass() {
       data_error("");
       return;
     }
+    extra.check(v);
     ++i;
     xv(n, i) = static_cast<float>(v[0]);
     yv(n, i) = static_cast<float>(v[1]);

@@ -325,10 +325,12 @@ void data_panalytical_csv() {
   if (!line_of(line, 132) || count < 1) return erroneous_format(true);  // the column titles
   clear_counts(n, count);
   std::vector<double> v;
+  ExtraNumbers extra(2);
   for (int i = 1; i <= count; ++i) {
     // A file cut short is refused; a line that does not read keeps 0.
     if (!line_of(line, 132)) return erroneous_format(true);
     free_values(line, v);
+    extra.check(v);
     vp::X[at(n, i)] = v.size() >= 1 ? static_cast<float>(v[0]) : 0.0f;
     if (v.size() >= 2) vp::Y[at(n, i)] = static_cast<float>(v[1]);
   }

@@ -167,6 +167,22 @@ void say_fewer_read(std::string_view prefix, std::initializer_list<ReadCount> co
 // commas, tabs as blanks); stops at the first field that is no number.
 std::vector<double> free_values(std::string_view line);
 void free_values(std::string_view line, std::vector<double>& out);
+// A data line that holds more numbers than a point of the file takes: the
+// reader reads the first `takes` and ignores the rest, and says so once a
+// file, in a box titled with the file's name and in the log: "file NAME,
+// line N: a point takes K numbers; ignored: 7 8" (a decimal comma,
+// "21,8383 40", splits a value into two and gives a third).  One object
+// serves one reading of a file; check is given the numbers of the data
+// line just read (a point's values first, the ignored ones after them).
+class ExtraNumbers {
+ public:
+  explicit ExtraNumbers(std::size_t takes) : takes_(takes) {}
+  void check(const std::vector<double>& v);
+
+ private:
+  std::size_t takes_;
+  bool said_ = false;
+};
 // A real in columns [from, from + width) of a fixed layout, with
 // `decimals` implied when the field holds no decimal point; a blank field
 // is 0.  False for a field that is no number.

@@ -72,6 +72,7 @@ void data_rigaku_txt() {
     data_unit.seekg(0);
   }
   int count = 0;
+  ExtraNumbers extra(2);
   while (next_adjusted(line)) {
     if (brtl::trim(line).empty() || line[0] == '!' || line[0] == '#' ||
         std::isalpha(static_cast<unsigned char>(line[0])))
@@ -84,9 +85,15 @@ void data_rigaku_txt() {
       b = free_values(brtl::trim(line.substr(sep + 1)));
       if (a.empty()) return read_error("Error reading X data");
       if (b.empty()) return read_error("Error reading Y data");
+      // The numbers of the line, the abscissa and the intensity first.
+      std::vector<double> v = {a[0], b[0]};
+      v.insert(v.end(), a.begin() + 1, a.end());
+      v.insert(v.end(), b.begin() + 1, b.end());
+      extra.check(v);
     } else {
       const auto v = free_values(line);
       if (v.size() < 2) return read_error("Error reading X and Y data");
+      extra.check(v);
       a = {v[0]};
       b = {v[1]};
     }

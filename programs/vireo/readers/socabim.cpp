@@ -353,6 +353,8 @@ void data_baxs_dql() {
   }
   if (!next_line(line)) return erroneous_format(false);  // the column titles
   int p = 0;
+  ExtraNumbers extra(2);
+  std::vector<double> v;
   while (next_line(line)) {
     if (blank(line)) continue;
     const auto i = line.find(','), j = line.rfind(',');
@@ -362,6 +364,10 @@ void data_baxs_dql() {
     if (i == std::string::npos || i == j || !fixed_real(line, 0, i, x) ||
         !fixed_real(line, i + 1, j - i - 1, y) || blank(line.substr(0, i)) || blank(line.substr(i + 1, j - i - 1)))
       return read_error("Error reading the data line " + std::string(brtl::trim(line)));
+    // Numbers after the last comma are not read.
+    free_values(std::string_view(line).substr(j + 1), v);
+    v.insert(v.begin(), {static_cast<double>(x), static_cast<double>(y)});
+    extra.check(v);
     if (p + 1 > vp::Max_Points) {
       int reached = p + 1;
       increase_maxpoints(reached);

@@ -84,29 +84,6 @@ void stopped_at(const std::string& line, std::size_t fields, int points) {
   }
 }
 
-// A data line that holds more numbers than a point of the file takes (the
-// count of its first data line): the first are read and the rest ignored,
-// said with the line once a file (a decimal comma, "21,8383 40", splits a
-// value into two and gives a third).
-class ExtraNumbers {
- public:
-  explicit ExtraNumbers(std::size_t takes) : takes_(takes) {}
-  void check(const std::vector<double>& v) {
-    if (said_ || v.size() <= takes_) return;
-    said_ = true;
-    std::string ignored;
-    for (std::size_t k = takes_; k < v.size(); ++k) ignored += (ignored.empty() ? "" : " ") + brtl::short_number(v[k]);
-    const std::string text = brtl::bounds::extra_numbers(brtl::trim(vp::data_file_name), data_line(), "a point",
-                                                         static_cast<int>(takes_), ignored);
-    realwin::message_box("! " + text + " !", "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
-    if (vp::settings.log_switch) write_log_file(" => Warning! " + text);
-  }
-
- private:
-  std::size_t takes_;
-  bool said_ = false;
-};
-
 void no_data() {
   realwin::message_box(std::string(brtl::trim(vp::data_file_name)) + " file contains no data !!", "Vireo message:",
                        0);
@@ -120,11 +97,13 @@ void read_igor(int n) {
   const bool with_sigma = names.size() >= 4 && macros::l_case(names.substr(names.size() - 4)) == "yerr";
   if (!next_blank_line(line)) return read_error("");
   int i = 0;
+  ExtraNumbers extra(with_sigma ? 3 : 2);
   while (next_blank_line(line)) {
     if (starts_with(line, "END")) break;
     const auto v = free_values(line);
     if (v.size() < (with_sigma ? 3u : 2u))
       return read_error(with_sigma ? "Error reading X, Y and sigmas data" : "Error reading X and Y data");
+    extra.check(v);
     const float y = static_cast<float>(v[1]);
     const float sig = with_sigma ? floor_sigma(static_cast<float>(v[2])) : counting_sigma(y);
     if (add_point(n, i, static_cast<float>(v[0]), y, sig, true) == Point::full) return;
@@ -152,9 +131,11 @@ void read_chi(int n, const std::string& first) {
     return;
   }
   vp::nombre_de_points[n - 1] = std::max(count, 0);
+  ExtraNumbers extra(2);
   for (int i = 1; i <= count; ++i) {
     const auto p = next_blank_line(line) ? free_values(line) : std::vector<double>{};
     if (p.size() < 2) return read_error("Error reading X and Y data");
+    extra.check(p);
     const float x = static_cast<float>(p[0]), y = static_cast<float>(p[1]);
     if (i > 1 && std::fabs(x - vp::X[at(n, i - 1)]) < 1.0e-6f) return read_error("Error reading X and Y data");
     vp::X[at(n, i)] = x;
@@ -241,6 +222,7 @@ void lecture_fichier_format1() {
 
   const auto first = free_values(data);
   if (first.empty()) return read_error("Error reading X and Y data");
+  // A point takes as many numbers as the first data line holds.
   const std::size_t fields = first.size();
   int i = 0;
   if (fields == 1) {

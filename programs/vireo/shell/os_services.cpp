@@ -48,7 +48,14 @@ void edition_fichier(std::string_view file) {
   start_and_remember(std::move(argv));
 }
 
-void open_dos_window() { realwin::spawn({"x-terminal-emulator"}, work_folder()); }
+// A terminal of its own, as the console programs get, running the user's
+// shell in the working folder.
+void open_dos_window() {
+  const std::optional<std::string> shell = brtl::env::get("SHELL");
+  std::vector<std::string> argv = {shell && !shell->empty() ? *shell : "/bin/sh"};
+  runs::in_terminal(argv);
+  realwin::spawn(argv, work_folder());
+}
 
 void create_buffer_file() {
   std::vector<realwin::DialogItem> items;

@@ -899,43 +899,71 @@ namespace {
 
 // A data line with more numbers than a point of the file takes (a decimal
 // comma splits "21,8383" into two) is read for its first numbers and said
-// with its file and line, in a box and the log, once a file; the run goes on.
+// with its file and line, in a box and the log, once a file; the run goes
+// on.  So in every free-format layout whose point takes a fixed count.
 TEST_F(CommandFile, ADataLineWithMoreNumbersThanAPointTakesIsSaid) {
   struct Case {
+    const char* file;
+    int code;
     const char* text;
     const char* said;  // after the file's name; empty: nothing said
     Point second;      // the second point exported
     std::size_t points;
   } cases[] = {
-      {"10.0 100\n21,8383 40\n22.0 50\n", ", line 2: a point takes 2 numbers; ignored: 40", {21, 8383}, 3},
-      {"10 1\n11 2 3\n12 4 5 6\n", ", line 2: a point takes 2 numbers; ignored: 3", {11, 2}, 3},
-      {"100\n400 9\n900\n", ", line 2: a point takes 1 number; ignored: 9", {2, 400}, 3},
-      {"10 100 10\n11 400 20\n", "", {11, 400}, 2},
+      {"C.DAT", 1, "10.0 100\n21,8383 40\n22.0 50\n", ", line 2: a point takes 2 numbers; ignored: 40", {21, 8383}, 3},
+      {"C.DAT", 1, "10 1\n11 2 3\n12 4 5 6\n", ", line 2: a point takes 2 numbers; ignored: 3", {11, 2}, 3},
+      {"C.DAT", 1, "100\n400 9\n900\n", ", line 2: a point takes 1 number; ignored: 9", {2, 400}, 3},
+      {"C.DAT", 1, "10 100 10\n11 400 20\n", "", {11, 400}, 2},
+      // IGOR waves, with and without their sigma wave.
+      {"C.DAT", 1, "IGOR\nWAVES x, y\nBEGIN\n10 100\n11 400 7\n12 900\nEND\n",
+       ", line 5: a point takes 2 numbers; ignored: 7", {11, 400}, 3},
+      {"C.DAT", 1, "IGOR\nWAVES x, y, yerr\nBEGIN\n10 100 10\n11 400 20 5 6\nEND\n",
+       ", line 5: a point takes 3 numbers; ignored: 5 6", {11, 400}, 2},
+      {"P.CHI", 1, "title\nx\ny\n3\n10 100\n11 400\n12 900 3\n", ", line 7: a point takes 2 numbers; ignored: 3",
+       {11, 400}, 3},
+      {"I.DAT", 14, "h\nBANK 1\n1000 0.1 0.01\n1010 0.4 0.02 7\n1030 0.9 0.03\n",
+       ", line 4: a point takes 3 numbers; ignored: 7", {1010, 400}, 3},
+      {"R.TXT", 15, "10.0\t100\n10.5\t400\t5\n11.0\t900\n", ", line 2: a point takes 2 numbers; ignored: 5",
+       {10.5, 400}, 3},
+      {"R.TXT", 15, "10,100\n21,8383,40\n22,50\n", ", line 2: a point takes 2 numbers; ignored: 40", {21, 8383}, 3},
+      {"D.DQL", 9, "Alpha1=1.54\n[Data]\nAngle,Count,\n10.0,4,\n10.1,5,7\n10.2,9,\n",
+       ", line 5: a point takes 2 numbers; ignored: 7", {10.1, 5}, 3},
+      {"D.DQL", 9, "Alpha1=1.54\n[Data]\nAngle,Count,\n10.0,4,\n10.1,5,x\n", "", {10.1, 5}, 2},
+      {"Q.CSV", 13, "No. of points,3\n[Scan points]\nAngle,Intensity\n10.0,4\n10.1,5,6\n10.2,9\n",
+       ", line 5: a point takes 2 numbers; ignored: 6", {10.1, 5}, 3},
+      {"W.WHP", 202, "0.25 12.3\n0.5 14.1 3\n0.75 16.0\n", ", line 2: a point takes 2 numbers; ignored: 3",
+       {0.5, 14.1}, 3},
+      // A point of five numbers may run over two lines.
+      {"W.ASS", 203, "0.25 12.3 1 1 0\n0.5 14.1\n 2 2 0 9\n", ", line 3: a point takes 5 numbers; ignored: 9",
+       {0.5, 14.1}, 2},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(std::string(c.file) + ": " + c.text);
     kit::test::reset();
     vp::pattern_count = 0;
     write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
     fs::remove(dir_ / "vireo.log");
-    fs::remove(dir_ / "C_DAT.XY");
-    write("C.DAT", c.text);
-    EXPECT_EQ(run("FILE C.DAT 1\nSAVE_AS_XY\n", 1), 0);
+    std::string xy = c.file;
+    xy[xy.find('.')] = '_';
+    xy += ".XY";
+    fs::remove(dir_ / xy);
+    write(c.file, c.text);
+    EXPECT_EQ(run("FILE " + std::string(c.file) + " " + std::to_string(c.code) + "\nSAVE_AS_XY\n", 1), 0);
     const auto shown = boxes();
     const std::string log = brtl::sys::read_file(dir_ / "vireo.log").value_or("");
-    const auto xy = exported_points(dir_ / "C_DAT.XY");
-    ASSERT_EQ(xy.size(), c.points);
-    EXPECT_DOUBLE_EQ(xy[1].x, c.second.x);
-    EXPECT_DOUBLE_EQ(xy[1].y, c.second.y);
+    const auto points = exported_points(dir_ / xy);
+    ASSERT_EQ(points.size(), c.points);
+    EXPECT_NEAR(points[1].x, c.second.x, 1e-4);
+    EXPECT_NEAR(points[1].y, c.second.y, 1e-3);
     if (*c.said == '\0') {
       EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
       EXPECT_EQ(log.find("takes"), std::string::npos) << log;
       continue;
     }
     // The file is named as the command file gives it.
-    const std::string text = std::string("file C.DAT") + c.said;
+    const std::string text = "file " + std::string(c.file) + c.said;
     ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
-    EXPECT_EQ(shown[0], "Vireo message: C.DAT|! " + text + " !");
+    EXPECT_EQ(shown[0], "Vireo message: " + std::string(c.file) + "|! " + text + " !");
     EXPECT_NE(log.find(" => Warning! " + text + "\n"), std::string::npos) << log;
   }
 }

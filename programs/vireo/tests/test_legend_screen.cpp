@@ -12,8 +12,12 @@
 #include <QThread>
 #include <QWindow>
 
+#include "draw.h"
+#include "realwin_draw.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "readers/scans.h"
+#include "shell/shell.h"
 #include "vireo_fixture.h"
 
 namespace {
@@ -26,6 +30,8 @@ QMainWindow* main_window() {
     if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible()) return m;
   return nullptr;
 }
+
+using VireoShellScreen = vireo_test::VireoShell;
 
 class LegendScreen : public vireo_test::VireoShell {
  protected:
@@ -84,6 +90,86 @@ TEST_F(LegendScreen, TwoThetaAndDLegendsShowThetaAndAngstrom) {
   // Converted to d, the program's own legend is that text.
   vireo::plotting::transf_x_space("2theta", "d");
   EXPECT_EQ(vireo::readers::x_legend, "d (\u00C5)");
+}
+
+// The program's own main window, found by the title the program gave it
+// (a log window or a fixture's window may be open beside it).
+QMainWindow* program_window() {
+  const QString title = QString::fromStdString(kit::WindowGetTitle(0));
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible() && m->windowTitle() == title) return m;
+  return nullptr;
+}
+
+// The window at `size` (the display may take a moment).
+bool resized(QMainWindow* w, QSize size) {
+  w->resize(size);
+  for (int i = 0; i < 200 && w->size() != size; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(5);
+  }
+  QApplication::processEvents();
+  return w->size() == size;
+}
+
+// The names list of a profile in the picture the program's window shows,
+// painted with the display's fonts: the plot is drawn once and the window
+// then given other sizes, as a user drags its frame, the recorded picture
+// painted again at each with its texts measured at the first (in a font of
+// whole pixels a text comes out up to a few per cent wider than it was
+// measured).  At every size the widest line, "4. Bragg_position", ends
+// clear of the frame's right line: a column of the plot's background at
+// least between them.
+TEST_F(VireoShellScreen, TheNamesListOfAProfileEndsClearOfTheFrame) {
+  std::filesystem::copy_file(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/pbso4_fix3.prf",
+                             dir_ / "pbso4.prf");
+  open_logging_window();
+  vp::data_file_name = path("pbso4.prf");
+  vp::format_code = 101;
+  vireo::readers::load_result_family();
+  ASSERT_TRUE(vireo::readers::read_ok);
+  QMainWindow* w = program_window();
+  ASSERT_NE(w, nullptr);
+  // Drawn at a usual size, then made narrow and low: the font sizes, whole
+  // pixels, are rounded differently at every height.
+  const QSize first(1000, 700);
+  std::vector<QSize> sizes;
+  for (int x : {615, 914})
+    for (int y = 250; y <= 500; y += 4) sizes.push_back(QSize(x, y));
+  // The pictures without the list and with it, at each size.
+  std::vector<draw::Image> shots[2];
+  for (int names = 0; names < 2; ++names) {
+    vp::settings.write_prf_filename = names != 0;
+    ASSERT_TRUE(resized(w, first));
+    pl::dessin();
+    for (const QSize& size : sizes) {
+      // The recorded picture painted again, as an expose of the window paints it.
+      ASSERT_TRUE(resized(w, size)) << size.width() << "x" << size.height();
+      ASSERT_TRUE(realwin::replay_recorded_picture());
+      shots[names].push_back(draw::window_image(0));
+    }
+  }
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    const draw::Image &without = shots[0][k], &with = shots[1][k];
+    SCOPED_TRACE(std::to_string(with.width) + "x" + std::to_string(with.height));
+    ASSERT_EQ(with.width, without.width);
+    ASSERT_EQ(with.height, without.height);
+    // The list's ink: where the two pictures differ; the frame's right line:
+    // its first column of ink in the middle row of the list.
+    int right = -1, top = with.height, bottom = -1;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x)
+        if (with.at(x, y) != without.at(x, y)) right = std::max(right, x), top = std::min(top, y), bottom = y;
+    ASSERT_GE(right, 0);
+    const int row = (top + bottom) / 2, line = static_cast<int>(pl::frame_right * static_cast<float>(with.width));
+    const draw::Rgb background = without.at(line - 20, row);
+    int frame = line - 6;
+    while (frame < std::min(line + 6, with.width - 1) && without.at(frame, row) == background) ++frame;
+    ASSERT_NE(without.at(frame, row), background);
+    EXPECT_LT(right + 1, frame);
+  }
+  vireo::reinitialisation();
+  vp::loaded = {};
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <regex>
 
+#include "brtl_kit_test_util.h"
+#include "brtl_system.h"
 #include "plotting/plotting.h"
 #include "readers/scans.h"
 #include "runs/runs.h"
@@ -447,6 +449,37 @@ TEST_F(Runs, UserProgramsReadTheirResultBack) {
   EXPECT_NE(commands()[0].find("flags=258"), std::string::npos);
   EXPECT_EQ(vp::pattern_count, 1);
   EXPECT_EQ(vp::nombre_de_points[0], 3);
+}
+
+// The terminal command opens a terminal of its own in the working folder,
+// running the user's shell: xterm where it is found, else the system's
+// terminal, with the words that start every console program in one.
+TEST_F(Runs, TheTerminalCommandOpensATerminalInTheWorkingFolder) {
+  struct Case {
+    std::vector<std::string> installed;
+    std::optional<std::string> shell;
+    std::string started;  // the stand-in's record, before the folder
+  } cases[] = {
+      {{"xterm", "x-terminal-emulator"}, "/bin/dash", "xterm|[-e][/bin/dash]|"},
+      {{"x-terminal-emulator"}, std::nullopt, "x-terminal-emulator|[-e][/bin/sh]|"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.started);
+    const fs::path here = dir_ / ("case" + std::to_string(++k));
+    fs::create_directories(here);
+    fs::current_path(here);
+    brtl_test::Stand_Ins terminals(c.installed);
+    // The stand-ins alone on the path, with the one tool their record needs.
+    fs::create_symlink(brtl::sys::find_program("basename"), "bin/basename");
+    terminals.only_stand_ins();
+    brtl::env::set_override("SHELL", c.shell);
+    vp::working_folder = work_.string() + "/";
+    kit::test::clear_transcript();
+    vireo::rw_control(901);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    EXPECT_EQ(terminals.lines(1), (std::vector<std::string>{c.started + work_.string()}));
+  }
 }
 
 // EXPO: its settings file gets the working folder and keeps every line,
