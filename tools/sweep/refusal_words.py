@@ -168,15 +168,15 @@ PREFIX_WORDS = 3
 # Words that say something was refused wherever a message says them.
 REFUSED = re.compile(r"\b(?:errors?|erroneous|wrong|bad|invalid|illegal|incorrect|impossible|unable|cannot|"
                      r"can ?not|could ?n[o']t|can't|refused?|problems?|exceed(?:s|ed|ing)?|"
-                     r"too (?:many|few|large|small|big|long|short|low|high|much|wide)|unknown|missing|"
+                     r"too (?:many|few|large|small|big|long|short|low|high|much|wide)|unknown|(?:is|are) missing|missing$|"
                      r"fail(?:s|ed|ure)?|beyond|out of (?:range|bounds)|overflows?|unexpected|mismatch|not enough|"
                      r"not (?:found|finite|valid|allowed|permitted|possible|understood|recognized|readable|"
                      r"(?:yet )?implemented|a (?:finite |valid |whole )?number)|do(?:es)? not exist|"
                      r"no (?:such|valid|room))\b", re.I)
 # Words that say so only on the road of a refusal.
-REFUSED_THERE = re.compile(r"\b(?:not|must)\b", re.I)
+REFUSED_THERE = re.compile(r"\b(?:not|must|missing)\b", re.I)
 # Names of a function, a call or a variable on the road of a refusal.
-REFUSAL_ROAD = re.compile(r"err|fail|fault|refus|reject|problem|abort|stop|bad|wrong|invalid|illegal|beyond|bound|"
+REFUSAL_ROAD = re.compile(r"err|fail|fault|refus|reject|problem|abort|bad|wrong|invalid|illegal|beyond|bound|"
                           r"why|reason", re.I)
 # The library's shared texts of refused values.
 REFUSAL_FILES = {os.path.join("library", "base", "brtl_bounds.cpp")}
@@ -191,18 +191,22 @@ NOT_REFUSED = re.compile(r"\bfurther\b|\band not\b|\breport\b|\b(?:absolute|rela
 SEARCHES = {"find", "rfind", "find_first_of", "find_last_of", "find_first_not_of", "find_last_not_of",
             "starts_with", "ends_with", "contains", "compare", "begins", "starts", "has", "is", "equal", "equals",
             "matches", "strstr", "strcmp", "strncmp", "regex", "search", "index_of", "count"}
-# Writers of files of results (a CIF, a report) rather than of messages.
-FILE_WRITERS = {"CIF_OUT", "WRITE_CIF_LINE", "WRITE_CIF_FILE", "latex", "html"}
+# Writers of files of results (a CIF, a report) and of banners rather than of messages.
+NOT_MESSAGE_CALLS = {"CIF_OUT", "WRITE_CIF_LINE", "WRITE_CIF_FILE", "latex", "html", "framed"}
 # A statement naming one of these shows a warning or a trace.
 NOT_A_MESSAGE = re.compile(r"warn|debug", re.I)
+# A line of a framed banner ("**   OF UNKNOWN POWDER PATTERNS   **").
+BANNER = re.compile(r"\s*\*.*\*\s*", re.S)
 FORTRAN_FORMAT = re.compile(r"\s*\(.*'.*\)\s*", re.S)
 
 
 def message_texts(text, call, statement, before, after):
     """The texts a literal adds to a message a program shows, or none."""
-    if call in SEARCHES or call in FILE_WRITERS or before in ("==", "!=") or after in ("==", "!="):
+    if call in SEARCHES or call in NOT_MESSAGE_CALLS or before in ("==", "!=") or after in ("==", "!="):
         return []
     if any(NOT_A_MESSAGE.search(t) for t in statement):
+        return []
+    if BANNER.fullmatch(text):
         return []
     if FORTRAN_FORMAT.fullmatch(text):  # the quoted texts of a format
         return [q.replace("''", "'") for q in re.findall(r"'((?:[^']|'')*)'", text)]

@@ -390,6 +390,10 @@ class RefusalWords(unittest.TestCase):
             ('void f() { warning("the file cannot be read"); WRITE_DEBUG("cannot be read at all"); }', set()),
             ('void f() { CIF_OUT("_method \'not measured, wrong value\'"); }', set()),
             ('// Error reading the cell is reported\n/* Wrong number of atoms */ int x;', set()),
+            # "missing" said of a thing, not of a count; banners
+            ('void f(int n) { say("Completeness (" + s(n) + " missing reflections)"); '
+             'say(" Wavelength is missing in the file"); framed("OF UNKNOWN POWDER PATTERNS"); '
+             'say("**   INDEXING OF UNKNOWN PATTERNS   **"); }', {"wavelength is missing in the file"}),
             # an error as a quantity, a notice of a cap, a single word
             ('void f() { say("relative error in the sum"); say("the further files are not kept"); '
              'fail("Invalid"); }', set()),
