@@ -7,19 +7,21 @@ that is part of a message a program shows is cut at its formatted values
 (printf and format holes, line ends, the values a Fortran format leaves
 between its quoted texts) and at its sentence marks into pieces.  A literal
 a program looks for in what it reads (an argument of find, a side of ==), a
-text written into a file of results, and the texts of a warning or a trace
-are no messages.  A piece of two words or more is a fragment when it says
-that something was refused:
+text written into a file of results or a banner, and the texts of a warning
+or a trace are no messages.  A piece of two words or more is a fragment
+when it says that something was refused:
 
-- an error, a wrong, bad, invalid, unknown or missing thing, something that
-  cannot be done, too many of a thing, a value not found, not a number,
-  not finite, beyond or out of range: wherever the message is shown;
-- any other "not" or "must" ("is not between", "do not close a cell"):
-  only in a message on the road of a refusal, where the function that makes
-  it, the call it is passed to or a name of its statement says so (a fail,
-  fault, error, refusal, problem, bad or wrong value ...), since elsewhere
-  such texts are notices ("the further files are not kept") or the labels
-  of options ("Write or not the x graduations").
+- an error, a wrong, bad, invalid or unknown thing, a thing that is
+  missing, something that cannot be done, too many of a thing, a value not
+  found, not a number, not finite, beyond or out of range: wherever the
+  message is shown;
+- any other "not", "must" or "missing" ("is not between", "do not close a
+  cell"): only in a message on the road of a refusal, where the function
+  that makes it, the call it is passed to or a name of its statement says
+  so (a fail, fault, error, refusal, problem, bad or wrong value, a bound
+  ...), since elsewhere such texts are notices ("the further files are not
+  kept", "4 missing reflections") or the labels of options ("Write or not
+  the x graduations").
 
 Where several fragments open with the same three words or more, those
 words are a fragment of their own ("Wrong number of"); a fragment holding a
