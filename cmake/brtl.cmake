@@ -46,6 +46,12 @@ function(brtl_tests prefix)
     target_compile_definitions(${target} PRIVATE
       BRTL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       BRTL_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+    # Under the sanitizers the code a test runs is optimised (the top
+    # CMakeLists.txt); the test's own file, assertions mostly run once, is
+    # built at -O0 in half the time.
+    if(BRTL_SANITIZE)
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
     gtest_discover_tests(${target} WORKING_DIRECTORY ${wd} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()

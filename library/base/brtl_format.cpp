@@ -11,6 +11,7 @@
 #include <limits>
 #include <system_error>
 
+#include "brtl_storage.h"
 #include "brtl_units.h"
 
 namespace brtl::fmt {
@@ -984,20 +985,29 @@ class Writer {
 
 // The parsed forms of the formats used last: a listing or a reader applies
 // one format to many records, so its text is parsed once.  Per thread, a
-// few entries replaced in turn.
-const Parsed& parsed_format(std::string_view f) {
+// few entries replaced in turn; once the thread's cache is gone (a format
+// used at the end of the program, brtl_storage.h) the parse goes to `spare`.
+struct FormatCache {
   struct Entry {
     std::string text;
     Parsed parsed;
     bool used = false;
   };
-  constexpr std::size_t slots = 16;
-  thread_local std::array<Entry, slots> cache;
-  thread_local std::size_t next = 0;
-  for (Entry& e : cache)
+  static constexpr std::size_t slots = 16;
+  std::array<Entry, slots> entries;
+  std::size_t next = 0;
+};
+
+const Parsed& parsed_format(std::string_view f, Parsed& spare) {
+  FormatCache* cache = brtl::thread_object<FormatCache>();
+  if (!cache) {
+    spare = Parser(f).parse();
+    return spare;
+  }
+  for (FormatCache::Entry& e : cache->entries)
     if (e.used && e.text == f) return e.parsed;
-  Entry& e = cache[next];
-  next = (next + 1) % slots;
+  FormatCache::Entry& e = cache->entries[cache->next];
+  cache->next = (cache->next + 1) % FormatCache::slots;
   e.text = std::string(f);
   e.parsed = Parser(f).parse();
   e.used = true;
@@ -1005,7 +1015,8 @@ const Parsed& parsed_format(std::string_view f) {
 }
 
 std::vector<std::string> format_items(std::string_view f, const std::vector<Item>& items, bool* bad) {
-  const Parsed& p = parsed_format(f);
+  Parsed spare;
+  const Parsed& p = parsed_format(f, spare);
   if (bad) *bad = !p.error.empty();
   Writer wr(items);
   std::vector<std::string> recs = wr.run_format(p.top);
@@ -1459,7 +1470,8 @@ class Reader {
 };
 
 int read_formatted(Source& src, std::string_view fmt, std::span<const Target> targets) {
-  const Parsed& p = parsed_format(fmt);
+  Parsed spare;
+  const Parsed& p = parsed_format(fmt, spare);
   if (!p.error.empty()) return read_bad_format;
   Reader r(targets, src);
   return r.run_format(p.top);
@@ -1592,7 +1604,8 @@ std::string format_line(std::string_view f, std::initializer_list<Arg> args) {
   std::string out;
   const std::vector<Item> items = flatten(args.begin(), args.end());
   Writer wr(items, &out);
-  wr.run_joined(parsed_format(f).top);
+  Parsed spare;
+  wr.run_joined(parsed_format(f, spare).top);
   return out;
 }
 

@@ -14,6 +14,12 @@
 // grown again) writes the zeros.  It has the part of std::vector's interface
 // that tables use: sizes, element access, iterators (pointers), resize,
 // assign, push_back, clear, swap, copies and comparison.
+//
+// brtl::thread_object<T>() is a T of the calling thread, made at its first
+// call there, or null once the thread's objects are destroyed: at std::exit
+// they go before the handlers a program registered and the destructors of
+// its static objects, which may still format and write.  A cache or a list
+// of notes kept per thread asks for it each time and does without it then.
 #pragma once
 
 #include <algorithm>
@@ -144,5 +150,17 @@ class lazy_zero_vector {
   T* data_ = nullptr;
   size_type size_ = 0, capacity_ = 0;
 };
+
+template <class T>
+T* thread_object() {
+  // The flag is trivially destroyed: it lasts as long as the thread's storage.
+  static thread_local bool gone = false;
+  struct Holder {
+    T value{};
+    ~Holder() { gone = true; }
+  };
+  static thread_local Holder holder;
+  return gone ? nullptr : &holder.value;
+}
 
 }  // namespace brtl

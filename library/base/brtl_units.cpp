@@ -11,6 +11,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "brtl_storage.h"
 #include "brtl_text.h"
 
 namespace brtl::units {
@@ -83,8 +84,16 @@ struct HeldRecord {
   std::string text;
   std::vector<int> widths;
 };
+// Once the thread's list is gone (lines written at the end of the program,
+// brtl_storage.h) a record is judged with the loose fields.
 constexpr std::size_t held_room = 64;
-thread_local std::vector<HeldRecord> held_records;
+struct HeldRecords {
+  std::vector<HeldRecord> list;
+};
+std::vector<HeldRecord>* held_records() {
+  HeldRecords* h = brtl::thread_object<HeldRecords>();
+  return h ? &h->list : nullptr;
+}
 
 bool is_nonfinite_word(std::string_view w) {
   if (!w.empty() && (w[0] == '-' || w[0] == '+')) w.remove_prefix(1);
@@ -173,14 +182,14 @@ void check_line(const std::string& file, long long line, bool listing, std::stri
   const BadFields pending = bad_fields;
   bad_fields.clear();
   std::vector<std::pair<std::size_t, HeldRecord>> found;
-  if (!held_records.empty()) {
+  if (std::vector<HeldRecord>* held = held_records(); held && !held->empty()) {
     std::size_t last = 0;
-    for (std::size_t k = 0; k < held_records.size(); ++k)
-      if (const auto at = text.find(held_records[k].text); at != std::string_view::npos) {
-        found.emplace_back(at, std::move(held_records[k]));
+    for (std::size_t k = 0; k < held->size(); ++k)
+      if (const auto at = text.find((*held)[k].text); at != std::string_view::npos) {
+        found.emplace_back(at, std::move((*held)[k]));
         last = k + 1;
       }
-    if (last > 0) held_records.erase(held_records.begin(), held_records.begin() + static_cast<std::ptrdiff_t>(last));
+    if (last > 0) held->erase(held->begin(), held->begin() + static_cast<std::ptrdiff_t>(last));
   }
   if (listing) return;
   std::string word;
@@ -669,7 +678,7 @@ void clear_write_fault() {
   r.fault.reset();
   r.reported = false;
   bad_fields.clear();
-  held_records.clear();
+  if (std::vector<HeldRecord>* held = held_records()) held->clear();
 }
 
 int end_status(int status) {
@@ -701,7 +710,8 @@ int bad_field_mark() { return bad_fields.count; }
 
 void hold_bad_fields(std::string_view record, int from) {
   BadFields& b = bad_fields;
-  if (b.count <= from || from < 0) return;
+  std::vector<HeldRecord>* held = held_records();
+  if (b.count <= from || from < 0 || !held) return;
   if (record.find_first_not_of("* ") == std::string_view::npos) return;
   HeldRecord h{std::string(record), {}};
   for (int k = from; k < b.count; ++k) h.widths.push_back(k < BadFields::room ? b.widths[k] : 0);
@@ -709,8 +719,8 @@ void hold_bad_fields(std::string_view record, int from) {
   // run of asterisks in the record is one.
   if (b.count > BadFields::room) h.widths.resize(BadFields::room + 1, 0);
   b.count = from;
-  if (held_records.size() >= held_room) held_records.erase(held_records.begin());
-  held_records.push_back(std::move(h));
+  if (held->size() >= held_room) held->erase(held->begin());
+  held->push_back(std::move(h));
 }
 }  // namespace detail
 

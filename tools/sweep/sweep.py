@@ -41,6 +41,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 import programs as program_table  # noqa: E402
+import refusal_words  # noqa: E402
 
 HOSTILE = ["nan", "inf", "-inf", "1e39", "1e30", "-1e30", "1e-30", "0", "-1",
            "2147483648", "-2147483649", "4294967297", "1e308"]
@@ -76,14 +77,50 @@ FLIPS = 3
 
 INTEGER = re.compile(r"[-+]?\d+")
 NUMBER = re.compile(r"(?<![A-Za-z0-9_.])[-+]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][-+]?\d+)?(?![A-Za-z0-9_])")
-REFUSAL = re.compile(r"\b(?:errors? (?:reading|while|opening|on line|at line|in line|in (?:the )?file)|error\s*:|"
-                     r"erroneous|refused|refuse|invalid|out of range|not a (?:finite )?number|cannot be read|"
-                     r"can not be read|could not be read|unreadable|not allowed|bad value|illegal|must be|must lie|"
-                     r"beyond|not taken|is not between|is not a length between|do not close a cell|"
-                     r"error writing file|limits of digit variable exceeded|the file is not read|"
-                     r"wrong wavelength value|problem to allocate memory|are not equally spaced|"
-                     r"too many reflections|wrong number of|bad cell parameters|cannot start the program|"
-                     r"(?-i:ERROR(?:\s*[:!]|\s+READING|\s+IN\b)))|(?-i:[!*]\s*ERROR\b|\bError in\b)", re.I)
+# Refusal words: the fragments of the sources' message texts that say an
+# input was refused (refusal_words.txt, made by refusal_words.py), found in a
+# line in any case with its blank runs as one blank.
+REFUSAL_TABLE = os.path.join(HERE, "refusal_words.txt")
+# And the words the table cannot hold: single words (its fragments have two
+# or more) that say a refusal wherever they stand, the openings of messages
+# put together at run time ("Error: ", " ! ERROR ", "Error in "), texts of
+# the run-time libraries ("error while", "error at line"), and "must be",
+# "must lie" and "not taken", which the table takes only where a message is
+# on the road of a refusal.
+REFUSAL_EXTRA = re.compile(r"\b(?:errors? (?:while|on line|at line)|errors reading|error\s*:|erroneous|refused?|"
+                           r"invalid|unreadable|bad value|illegal|must (?:be|lie)|beyond|not taken)\b|"
+                           r"(?-i:ERROR\s*[:!]|ERROR\s+IN\b|[!*]\s*ERROR\b|\bError in\b)", re.I)
+
+
+def phrase_pattern(phrases):
+    """A pattern of any of the phrases, as whole words: a tree of their
+    letters, so that a line is searched once whatever their number."""
+    tree = {}
+    for p in phrases:
+        node = tree
+        for c in p:
+            node = node.setdefault(c, {})
+        node[""] = {}
+
+    def alternatives(node):
+        ends = "" in node
+        parts = [re.escape(c) + alternatives(sub) for c, sub in sorted(node.items()) if c]
+        if not parts:
+            return ""
+        body = parts[0] if len(parts) == 1 else "(?:" + "|".join(parts) + ")"
+        if ends:
+            return "(?:" + body + ")?" if len(parts) == 1 else body[:-1] + "|)"
+        return body
+
+    return r"(?<![a-z0-9])" + alternatives(tree) + r"(?![a-z0-9])"
+
+
+def read_refusal_table(path=REFUSAL_TABLE):
+    with open(path) as f:
+        return [ln.strip() for ln in f if ln.strip() and not ln.startswith("#")]
+
+
+REFUSAL = re.compile(phrase_pattern(read_refusal_table()))
 # A line saying that the run ended as planned.
 FINISHED = re.compile(r"finished normally|normal end|ended normally", re.I)
 SANITIZER = re.compile(r"ERROR: (?:AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)|"
@@ -736,8 +773,11 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
 # ---------------------------------------------------------------- judging
 
 def refusal(line):
-    """Whether a line says that an input was refused."""
-    return bool(REFUSAL.search(line))
+    """Whether a line says that an input was refused: a fragment of the table
+    outside the words that are no refusal there ("relative error in the sum",
+    "the further files are not kept"), or a word of the extra list."""
+    words = refusal_words.NOT_REFUSED.sub(" | ", " ".join(line.lower().split()))
+    return bool(REFUSAL.search(words) or REFUSAL_EXTRA.search(line))
 
 
 def refusal_lines(text):
@@ -928,14 +968,15 @@ def read_known(path):
 
 # ---------------------------------------------------------------- main
 
-def main():
+def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(ROOT, "build-san"),
                     help="build folder of the sanitizer build (default: build-san)")
     ap.add_argument("--program", action="append", default=[],
                     help="program to sweep (repeatable; default: all)")
     ap.add_argument("--variant", action="append", default=[],
-                    help="run only this variant id (repeatable); keeps its folder")
+                    help="run only this variant id (repeatable) and show its output; with --keep, its "
+                         "folder is kept")
     ap.add_argument("--variant-file", default="",
                     help="run the variants named in this file (lines: program variant ...; "
                          "known-findings.txt will do)")
@@ -959,7 +1000,7 @@ def main():
     ap.add_argument("--list", action="store_true", help="list the variant ids and stop")
     ap.add_argument("--no-known-check", action="store_true",
                     help="report findings without comparing with the known list")
-    args = ap.parse_args()
+    args = ap.parse_args(argv)
     args.build = os.path.abspath(args.build)
     args.normal_build = os.path.abspath(args.normal_build) if args.normal_build else ""
 
@@ -1037,17 +1078,13 @@ def main():
                 results_file.write(f"{n}\t{v.vid}\t{o.status}\t{o.seconds:.1f}\t"
                                    f"{','.join(k for k, _ in found) or 'ok'}\n")
                 results_file.flush()
-        keep_it = keep_always
-        if found and args.keep:
+        keep_it = False
+        if args.keep:
             with lock:
                 fresh = [k for k, _ in found if (n, k) not in kept_kinds]
                 kept_kinds.update((n, k) for k, _ in found)
-            keep_it = keep_it or bool(fresh) or args.keep_all
+            keep_it = keep_always or (found and (bool(fresh) or args.keep_all))
         if keep_it and run:
-            with lock:
-                if not args.keep:
-                    args.keep = tempfile.mkdtemp(prefix="sweep-kept-")
-                    print(f"sweep: run folders kept in {args.keep}")
             dest = os.path.join(args.keep, f"{n}__{re.sub(r'[^A-Za-z0-9_.=+-]', '_', v.vid)}")
             shutil.rmtree(dest, ignore_errors=True)
             # links as links, and no device node or FIFO: reading one never ends

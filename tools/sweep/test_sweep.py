@@ -8,6 +8,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import refusal_words  # noqa: E402
 import sweep  # noqa: E402
 
 
@@ -166,18 +167,29 @@ class Judge(unittest.TestCase):
                 self.assertEqual(got, want)
 
     def test_refusal_texts(self):
+        # the lines of the library's and the programs' refusals, each found by the table the
+        # sources make (not by the few words kept by hand)
         texts = [
             " => file a.cif, line 6, _cell_angle_beta: cell angle 190 is not between 0 and 180 degrees",
-            "cell edge 0 is not a length between 0.1 and 1000 A", "the angles do not close a cell",
+            "cell edge 0 is not a length between 0.1 and 1000 A", "cell angles 90 90 190 do not close a cell",
             " => Error writing file out.cif", "Limits of digit variable exceeded in GETNUM",
-            "a.hkl: the file is not read", "Wrong wavelength value", "Problem to allocate memory",
-            "The points are not equally spaced", "Too many reflections", "Wrong number of atoms",
-            "Bad Cell Parameters", "Cannot start the program tjqx",
+            "  !! a.hkl, line 3: F2 or sigma is not a finite number; the file is not read !!",
+            "Wrong wavelength value", "! Problem to allocate memory for AF0 array: the calculation is abandoned !",
+            " => The r values of the file a.gr are not equally spaced: a.gr, line 9 breaks the grid",
+            "Too many reflections: about 1.2E+09 for D_MIN 0.01 (at most 5000000)",
+            " ! Wrong number of background points or peaks !", " Bad Cell Parameters...",
+            "Cannot start the program tjqx",
         ]
         for t in texts:
             with self.subTest(t=t):
+                self.assertTrue(sweep.REFUSAL.search(" ".join(t.lower().split())))
                 self.assertEqual(self.kinds(self.console, outcome(output=t)), ["refused-status0"])
                 self.assertEqual(self.kinds(self.console, outcome(status=1, output=t)), [])
+        # lines that hold a refusal word as part of another word, or in a notice
+        for t in ["error bars drawn", "the further files are not kept", "relative error in the sum 0.1",
+                  "Too many reflectionsX", "m-3 and not m-3m"]:
+            with self.subTest(t=t):
+                self.assertFalse(sweep.refusal(t))
         # a run that ends on a refusal does not say it finished normally
         out = "a.dat: Wrong number of points\n => Program Haulier finished normally\n"
         self.assertEqual(self.kinds(self.console, outcome(status=1, output=out)), ["refused-finished"])
@@ -308,6 +320,90 @@ class FailuresAroundTheRun(unittest.TestCase):
     def test_a_device_renamed_over_is_found(self):
         o, kinds = self.run_one("devlink", "printf x > .sweep-dev/t && mv .sweep-dev/t .sweep-dev/full; exit 1")
         self.assertEqual(kinds, ["device-replaced"])
+
+
+class Main(unittest.TestCase):
+    """The driver over a program table of one entry: a shell that prints its
+    input file."""
+
+    def run_main(self, argv):
+        import contextlib
+        import io
+        import tempfile
+        fx = {"id": "fx", "files": {"in.txt": "text:CELL 5 6 7\n"}, "vary": ["in.txt"], "argv": ["-c", "cat in.txt"]}
+        table = {"p": {"exe": "bin/sh", "kind": "console", "ends": False, "fixtures": [fx]}}
+        saved = (sweep.program_table.PROGRAMS, tempfile.tempdir)
+        with tempfile.TemporaryDirectory() as tmp:
+            sweep.program_table.PROGRAMS, tempfile.tempdir = table, tmp
+            out = io.StringIO()
+            try:
+                with contextlib.redirect_stdout(out):
+                    status = sweep.main(["--build", "/", "--program", "p", "--normal-build", "",
+                                         "--no-known-check"] + [a.replace("TMP", tmp) for a in argv])
+            finally:
+                sweep.program_table.PROGRAMS, tempfile.tempdir = saved
+            left = sorted(os.listdir(tmp))
+        return status, out.getvalue(), left
+
+    def test_one_variant_leaves_no_folder_unless_kept(self):
+        status, out, left = self.run_main(["--variant", "fx:in.txt:L1N2=nan"])
+        self.assertEqual(status, 0)
+        self.assertIn("CELL 5 nan 7", out)
+        self.assertEqual(left, [])
+        status, out, left = self.run_main(["--variant", "fx:in.txt:L1N2=nan", "--keep", "TMP/kept"])
+        self.assertEqual(left, ["kept"])
+
+
+class RefusalWords(unittest.TestCase):
+    """The fragments the generator takes from a small tree of sources."""
+
+    def fragments(self, files):
+        import tempfile
+        with tempfile.TemporaryDirectory() as d:
+            for rel, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(d, rel)), exist_ok=True)
+                with open(os.path.join(d, rel), "w") as f:
+                    f.write(text)
+            return set(refusal_words.fragments_of(d))
+
+    def test_fragments_of_message_texts(self):
+        cases = [
+            # the fixed parts around the values, cut at holes and sentence marks
+            ('void f(int n) { fail("Too many reflections: " + std::to_string(n) + " (at most 5)"); }',
+             {"too many reflections"}),
+            ('void f() { std::printf("Error reading the cell of %s at line %d\\n", a, b); }',
+             {"error reading the cell of"}),
+            ('void f() { say(" ! Problem to " "allocate memory !"); }', {"problem to allocate memory"}),
+            ('void f() { out(R"(Cannot start the program)"); }', {"cannot start the program"}),
+            ("void f() { lst(\"(' ERROR READING THE ',A,' FILE AT LINE ',I0)\"); }", {"error reading the"}),
+            # the words that open several texts are a fragment; a fragment holding another is dropped
+            ('void f() { fail("Wrong number of atoms"); fail("Wrong number of peaks !"); '
+             'fail("Too many reflections in the file"); fail("Too many reflections"); }',
+             {"wrong number of", "too many reflections"}),
+            # "not" and "must" on the road of a refusal only
+            ('std::string cell_fault(double a) { return "cell edge " + s(a) + " is not a length between " + s(b); }',
+             {"is not a length between"}),
+            ('void f(std::string& why) { why = "the value must be finite"; }', {"the value must be finite"}),
+            ('void f() { label("Write or not the x graduations"); out("the values must be read first"); }', set()),
+            # texts looked for in what a program reads, warnings, traces, files of results, comments
+            ('bool f(std::string s) { return s.find("Error reading") != 0 || s == "Bad value here"; }', set()),
+            ('void f() { warning("the file cannot be read"); WRITE_DEBUG("cannot be read at all"); }', set()),
+            ('void f() { CIF_OUT("_method \'not measured, wrong value\'"); }', set()),
+            ('// Error reading the cell is reported\n/* Wrong number of atoms */ int x;', set()),
+            # "missing" said of a thing, not of a count; banners
+            ('void f(int n) { say("Completeness (" + s(n) + " missing reflections)"); '
+             'say(" Wavelength is missing in the file"); framed("OF UNKNOWN POWDER PATTERNS"); '
+             'say("**   INDEXING OF UNKNOWN PATTERNS   **"); }', {"wavelength is missing in the file"}),
+            # an error as a quantity, a notice of a cap, a single word
+            ('void f() { say("relative error in the sum"); say("the further files are not kept"); '
+             'fail("Invalid"); }', set()),
+        ]
+        for src, want in cases:
+            with self.subTest(src=src):
+                self.assertEqual(self.fragments({"library/a/x.cpp": src}), want)
+        # the sources' tests are no messages of the programs
+        self.assertEqual(self.fragments({"programs/p/tests/t.cpp": 'void f() { fail("Wrong number of atoms"); }'}),
+                         set())
 
 
 class Known(unittest.TestCase):

@@ -280,6 +280,45 @@ TEST_F(WriteFaults, LinesFormattedBeforeTheyAreWrittenAreJudgedOnTheirOwnLine) {
   }
 }
 
+// A program may still write at its end, from a handler it registered or a
+// static object's destructor, after the storage of its thread's own objects
+// is gone: a record formatted and not written before then, and a record
+// formatted then, do not reach freed memory, and a field of asterisks
+// written then is still found.
+TEST_F(WriteFaults, LinesWrittenAtTheEndOfTheProgramAreJudged) {
+  struct Case {
+    const char* what;
+    void (*at_end)();
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a clean line", [] { U::write_line(34, " 1 2 3"); }, 0, ""},
+      {"a field of asterisks",
+       [] {
+         const std::string r = F::format_line("(F6.2,1X,F8.3)", {1.0, 1e9});
+         U::write_line(34, r);
+       },
+       1, " => Error writing file end.out, line 1, item 2: a number too wide for its field (********)\n"},
+  };
+  static const Case* current = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    current = &c;
+    const int status = in_limited_child("err.txt", [] {
+      if (U::open(34, "end.out", {U::Status::Replace, U::Action::Write}) != U::io_ok) _exit(96);
+      (void)F::format_line("(A,F8.3)", {"x", 1e9});  // held, never written
+      std::atexit([] {
+        current->at_end();
+        U::close(34);
+      });
+      std::exit(0);
+    });
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(slurp("err.txt"), c.message);
+  }
+}
+
 // An output that cannot be made is a fault of the run as a failed write is;
 // the tests of Old and New a caller makes, and reads, are not.
 TEST_F(WriteFaults, AnOutputThatCannotBeOpenedIsRecorded) {
