@@ -534,6 +534,7 @@ class Outcome:
         self.transcript = ""
         self.written = {}        # relative name -> bytes (data files written)
         self.created = []        # every file written (listings too)
+        self.sizes = {}          # relative name -> size, of every file written
         self.seconds = 0.0
         self.skipped = ""        # why a failure variant could not be set up
         self.device_replaced = ""
@@ -761,6 +762,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         if any(fnmatch.fnmatch(rel, pat) for pat in fx.get("started", entry.get("started", []))):
             continue  # written by a program this one starts, which runs on its own
         o.created.append(rel)
+        o.sizes[rel] = st[0]
         if is_listing(fx, entry, rel):
             continue
         with open(os.path.join(run, rel), "rb") as f:
@@ -845,6 +847,17 @@ def copied_line(v):
     return lines[n].strip() if n < len(lines) else None
 
 
+def unreached_injection(v, o, baseline):
+    """Whether the faults of a fault-injector variant never reached the
+    program's writes: every file of the unvaried run was written again, of
+    the same size, and no other.  The injector wraps the C library's entry
+    points; a buffered stream that the library itself flushes (at fclose or
+    at the program's end) writes past it, so such a run has nothing to
+    report."""
+    how = v.vid.rsplit("!", 1)[-1]
+    return how in FIU_FAULTS and baseline is not None and bool(baseline.sizes) and o.sizes == baseline.sizes
+
+
 def judge(entry, v, o, baseline):
     """[(kind, detail)] of one outcome; `baseline` is the outcome of the
     fixture's unvaried run (None for that run itself)."""
@@ -871,7 +884,7 @@ def judge(entry, v, o, baseline):
     if found:
         return found
     if vkind == "failure":
-        if o.status == 0:
+        if o.status == 0 and not unreached_injection(v, o, baseline):
             found.append(("failed-write-status0", f"status 0 with {v.vid.split(':', 1)[1]}"))
         return found
     if baseline is None:

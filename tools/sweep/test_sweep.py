@@ -213,6 +213,20 @@ class Judge(unittest.TestCase):
         self.assertEqual(self.kinds(self.windowed, o, vid=vid), ["device-replaced"])
         o = outcome(); o.skipped = "no normal build"
         self.assertEqual(self.kinds(self.console, o, vid="fx:*:!fiu-write"), [])
+        # injected write faults that did not reach the program: its files
+        # are whole, as the unvaried run wrote them; a file short or missing
+        # is a failed write all the same, and the other failures are judged
+        # by the status alone
+        base = outcome(); base.sizes = {"out.lis": 120, "out.cif": 300}
+        whole = outcome(); whole.sizes = dict(base.sizes)
+        short = outcome(); short.sizes = {"out.lis": 120, "out.cif": 0}
+        missing = outcome(); missing.sizes = {"out.lis": 120}
+        for vid, o, want in [("fx:*:!fiu-write", whole, []), ("fx:*:!fiu-close", whole, []),
+                             ("fx:*:!fiu-write", short, ["failed-write-status0"]),
+                             ("fx:*:!fiu-write", missing, ["failed-write-status0"]),
+                             ("fx:*:!full-write", whole, ["failed-write-status0"]),
+                             ("fx:out.cif:!devlink", whole, ["failed-write-status0"])]:
+            self.assertEqual(self.kinds(self.console, o, base, vid=vid), want, vid)
         # a run that writes without end is stopped and said so
         o = outcome(status=-9); o.runaway = True
         self.assertEqual(self.kinds(self.console, o), ["runaway-output"])
