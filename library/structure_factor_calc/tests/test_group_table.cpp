@@ -107,6 +107,19 @@ REFLECTION_LIST_TYPE reflections(const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& 
   return r;
 }
 
+// n atoms: the five of the structure in turn, each shifted a little more.
+ATOM_LIST_TYPE more_atoms(int n) {
+  const ATOM_LIST_TYPE base = structure();
+  ATOM_LIST_TYPE atoms;
+  for (int k = 0; k < n; ++k) {
+    ATOM_TYPE a = base.Atoms[static_cast<std::size_t>(k % 5)];
+    for (int c = 0; c < 3; ++c) a.Coords[c] += 0.0173f * static_cast<float>(k / 5 + c);
+    atoms.Atoms.push_back(a);
+  }
+  atoms.Atom_Count = n;
+  return atoms;
+}
+
 std::string case_name(const Group& g, const Radiation& r) {
   std::string s = g.symbol;
   std::replace(s.begin(), s.end(), ' ', '_');
@@ -263,16 +276,9 @@ TEST(GroupTable, WiderRoadGivesTheValuesOfTheWideRoad) {
   auto same = [](const auto& a, const auto& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
   };
-  const ATOM_LIST_TYPE base = structure();
   const char* some[] = {"P 1", "P 21/c", "P 4/n b m", "F d -3 m"};
   for (int natoms : {5, 37}) {
-    ATOM_LIST_TYPE atoms;
-    for (int k = 0; k < natoms; ++k) {
-      ATOM_TYPE a = base.Atoms[static_cast<std::size_t>(k % 5)];
-      for (int c = 0; c < 3; ++c) a.Coords[c] += 0.0173f * static_cast<float>(k / 5 + c);
-      atoms.Atoms.push_back(a);
-    }
-    atoms.Atom_Count = natoms;
+    const ATOM_LIST_TYPE atoms = more_atoms(natoms);
     for (const Group& g : groups)
       for (const Radiation& r : radiations) {
         if (std::find_if(std::begin(some), std::end(some), [&](const char* x) { return std::string_view(x) == g.symbol; }) ==
@@ -297,7 +303,6 @@ TEST(GroupTable, WiderRoadGivesTheValuesOfTheWideRoad) {
 // sixteen and a rest), a list whose length leaves a rest of reflections,
 // with and without sines, for every radiation and on every road.
 TEST(GroupTable, SideBySideCombinationGivesEachReflectionItsOwnResult) {
-  const ATOM_LIST_TYPE base = structure();
   const char* some[] = {"P 1", "P 21/c", "C 2/c", "P 4/n b m", "F d -3 m"};
   struct Road {
     const char* name;
@@ -308,13 +313,7 @@ TEST(GroupTable, SideBySideCombinationGivesEachReflectionItsOwnResult) {
     brtl::set_portable_road(road.portable);
     brtl::set_wider_road(road.wider);
     for (int natoms : {5, 37}) {
-      ATOM_LIST_TYPE atoms;
-      for (int k = 0; k < natoms; ++k) {
-        ATOM_TYPE a = base.Atoms[static_cast<std::size_t>(k % 5)];
-        for (int c = 0; c < 3; ++c) a.Coords[c] += 0.0173f * static_cast<float>(k / 5 + c);
-        atoms.Atoms.push_back(a);
-      }
-      atoms.Atom_Count = natoms;
+      const ATOM_LIST_TYPE atoms = more_atoms(natoms);
       for (const char* symbol : some) {
         const Group& gr = *std::find_if(std::begin(groups), std::end(groups),
                                         [&](const Group& x) { return std::string_view(x.symbol) == symbol; });
