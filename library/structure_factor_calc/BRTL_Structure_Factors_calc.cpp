@@ -104,8 +104,8 @@ inline void sums_column(const AtomArrays& aa, int nat, const Vec3i* hr, const fl
 // sin(theta)/lambda, whether there are sines and whether BJH is to be
 // cleared), so the tables get the values the calculation would have
 // written; HR and HTR are the set-up's, which a new set-up replaces only
-// after dropping what is pending.  oth_table ... the storage that was to
-// be written (a table replaced since is not written).
+// after dropping what is pending.  oth_table, ajh_table, bjh_table: the
+// storage that was to be written (a table replaced since is not written).
 struct PendingSums {
   bool oth = false, sums = false;  // the tables still to be written
   bool sines = false, clear_bjh = false;
@@ -335,7 +335,6 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const int road = m == "NUC" ? 1 : (m == "XRA" || m == "ELE") ? 2 : 0;
   PendingSums& ps = pending_sums;
   drop_pending_sums(true, true);
-  ps.atoms.reset();
   const AtomArrays& aa = ps.atoms.emplace(atoms, all_atoms(nat));
   REFLECTION_TYPE* rf = reflections.Ref.data();
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();

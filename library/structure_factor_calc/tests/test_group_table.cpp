@@ -369,8 +369,10 @@ TEST(GroupTable, FormFactorColumnsAreTheSameOnEveryRoad) {
         atoms.Atoms.push_back(atom(elements[k % nspecies], {0.01f * static_cast<float>(k), 0.3f, 0.7f}, 1.0f, 0.5f));
       atoms.Atom_Count = natoms;
       std::vector<SF::ListTable> af0;
-      for (bool portable : {false, true}) {
-        brtl::set_portable_road(portable);
+      // the widest road the processor has, the AVX2 road, the portable one
+      for (int road : {0, 1, 2}) {
+        brtl::set_wider_road(road == 0);
+        brtl::set_portable_road(road == 2);
         REFLECTION_LIST_TYPE refl = reflections(cell);
         SF::Init_Form_Factor_Tables(refl, atoms, g, "XRA", 1.5406f);
         SF::Structure_Factors(atoms, g, refl, "XRA", 1.5406f);
@@ -379,9 +381,12 @@ TEST(GroupTable, FormFactorColumnsAreTheSameOnEveryRoad) {
         af0.push_back(SF::AF0);
       }
       brtl::set_portable_road(false);
-      ASSERT_EQ(af0[0].size(), af0[1].size());
-      EXPECT_EQ(std::memcmp(af0[0].data(), af0[1].data(), af0[0].size() * sizeof(float)), 0)
-          << nspecies << " species, " << natoms << " atoms";
+      brtl::set_wider_road(true);
+      for (int road : {0, 1}) {
+        ASSERT_EQ(af0[road].size(), af0[2].size());
+        EXPECT_EQ(std::memcmp(af0[road].data(), af0[2].data(), af0[2].size() * sizeof(float)), 0)
+            << (road == 0 ? "widest" : "AVX2") << " road, " << nspecies << " species, " << natoms << " atoms";
+      }
     }
 }
 
