@@ -18,11 +18,13 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace brtl {
 
@@ -84,6 +86,19 @@ inline constexpr double max_b_iso = 8.0 * std::numbers::pi * std::numbers::pi * 
 // +-10 and a grid of trial vectors has at most 500^3 points.
 inline constexpr double max_k_component = 10.0;
 inline constexpr double max_k_grid_points = 1.25e8;
+
+// True when every value is a finite number (a read gives nan and inf as
+// numbers): all_finite(u, v, w) or all_finite({u, v, w}).
+template <class... T>
+  requires(std::is_arithmetic_v<T> && ...)
+bool all_finite(const T&... v) {
+  return (std::isfinite(static_cast<double>(v)) && ...);
+}
+inline bool all_finite(std::initializer_list<float> values) {
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
 
 // Finite and within [lo, hi].
 inline bool within(double x, double lo, double hi) { return std::isfinite(x) && x >= lo && x <= hi; }

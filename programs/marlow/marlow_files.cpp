@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "brtl_bounds.h"
 #include "brtl_env.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -51,13 +52,6 @@ std::string read_answer() {
 void prompt(const std::string& text) {
   brtl::units::write_text(brtl::units::stdout_unit, text);
   brtl::units::flush(brtl::units::stdout_unit);
-}
-
-// True when every value is a finite number (nan and inf are read as numbers).
-bool all_finite(std::initializer_list<float> values) {
-  for (float v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
 }
 
 std::string value_after_eq(const std::string& line) {
@@ -139,7 +133,7 @@ void get_resolution_uvw() {
         while (brtl::units::read_line(u_settings, rec) == 0) {
           if (!rec.empty() && rec[0] == '!') continue;
           float u = 0, v = 0, w = 0;
-          if (brtl::fmt::read_list(rec, {u, v, w}) == 0 && all_finite({u, v, w})) {
+          if (brtl::fmt::read_list(rec, {u, v, w}) == 0 && brtl::bounds::all_finite({u, v, w})) {
             s.u = u; s.v = v; s.w = w;
             s.uvw_given = true;
           }
@@ -158,7 +152,7 @@ void get_resolution_uvw() {
     return;
   }
   float u = 0, v = 0, w = 0;
-  if (brtl::fmt::read_list(ans, {u, v, w}) == 0 && all_finite({u, v, w})) {
+  if (brtl::fmt::read_list(ans, {u, v, w}) == 0 && brtl::bounds::all_finite({u, v, w})) {
     s.u = u; s.v = v; s.w = w;
     s.uvw_given = true;
   }
@@ -444,7 +438,7 @@ void read_resolution_file() {
   int line = 1;
   // A value that is not finite goes into no PCR file: the file and line are told.
   const auto finite = [&](std::initializer_list<float> v) {
-    if (!all_finite(v)) stop_on_file_error(s.resolution_file_name, line);
+    if (!brtl::bounds::all_finite(v)) stop_on_file_error(s.resolution_file_name, line);
   };
   while (brtl::units::read_line(u_irf, rec) == 0) {
     ++line;
@@ -571,7 +565,7 @@ void read_background_points() {
       std::string t = brtl::adjustl(rec);
       if (t.empty() || t[0] == '!' || t[0] == '#') continue;
       float x = 0, y = 0;
-      if (brtl::fmt::read_list(t, {x, y}) != 0 || !all_finite({x, y})) {
+      if (brtl::fmt::read_list(t, {x, y}) != 0 || !brtl::bounds::all_finite({x, y})) {
         write_text_line(u_console, " => WARNING: line " + std::to_string(count) + " of " + name +
                                        " holds no position and intensity: skipped");
         continue;

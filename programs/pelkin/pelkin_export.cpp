@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "BRTL_String_Utilities_files.h"
+#include "brtl_bounds.h"
 #include "brtl_env.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
@@ -54,12 +55,6 @@ bool read_values(const std::string& text, T&... v) {
   return st == fmt::read_ok && got == static_cast<int>(sizeof...(T));
 }
 
-// True when every value is a finite number (nan and inf are read as numbers).
-template <class... T>
-bool all_finite(const T&... v) {
-  return (std::isfinite(static_cast<double>(v)) && ...);
-}
-
 void read_irf_parameters(Irf& irf, const std::string& name) {
   irf.ok = false;
   const int lun = open_file(rtrim(name), units::Status::Old, units::Action::Read);
@@ -68,7 +63,7 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
   int line_no = 1;
   // A value that is not finite goes into no PCR file: the file and line are told.
   const auto finite = [&](auto... v) {
-    if (!all_finite(v...)) file_error_stop(rtrim(name), line_no, &line);
+    if (!brtl::bounds::all_finite(v...)) file_error_stop(rtrim(name), line_no, &line);
   };
   if (units::read_line(lun, line) == units::io_ok) {
     while (units::read_line(lun, line) == units::io_ok) {
@@ -151,7 +146,7 @@ bool ask_resolution_uvw(ExportState& e) {
         while (units::read_line(lun, line) == units::io_ok) {
           if (!line.empty() && line[0] == '!') continue;
           float u, v, w;
-          if (read_values(line, u, v, w) && all_finite(u, v, w)) {
+          if (read_values(line, u, v, w) && brtl::bounds::all_finite(u, v, w)) {
             e.user_u = u, e.user_v = v, e.user_w = w;
             ok = true;
           }
@@ -169,7 +164,7 @@ bool ask_resolution_uvw(ExportState& e) {
     return true;
   }
   float u, v, w;
-  if (!read_values(a, u, v, w) || !all_finite(u, v, w)) return false;
+  if (!read_values(a, u, v, w) || !brtl::bounds::all_finite(u, v, w)) return false;
   e.user_u = u, e.user_v = v, e.user_w = w;
   return true;
 }
@@ -220,7 +215,7 @@ void load_background_points(ExportState& e, const std::string& base) {
       line = ltrim(line);
       if (line.empty() || line[0] == '!' || line[0] == '#') continue;
       float x, y;
-      if (!read_values(line, x, y) || !all_finite(x, y)) file_error_stop(name, line_no, &line);
+      if (!read_values(line, x, y) || !brtl::bounds::all_finite(x, y)) file_error_stop(name, line_no, &line);
       // The point arrays of the refinement program's file hold 500 points.
       if (pos.size() < 500) {
         pos.push_back(x);
