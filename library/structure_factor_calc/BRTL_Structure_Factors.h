@@ -179,7 +179,7 @@ struct PendingForm {
   std::vector<XRAY_FORM_TYPE> records;  // per species
   std::vector<int> spec;                // per atom: 0-based species
   std::vector<float> afp;               // per atom
-  std::vector<float> stl;               // per reflection
+  brtl::lazy_zero_vector<float> stl;    // per reflection
   const float* table = nullptr;
   std::size_t size = 0;
 };

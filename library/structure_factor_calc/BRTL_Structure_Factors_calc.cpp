@@ -111,7 +111,7 @@ struct PendingSums {
   bool sines = false, clear_bjh = false;
   int nat = 0, nref = 0, nops = 0;
   std::optional<AtomArrays> atoms;
-  std::vector<float> stl;
+  brtl::lazy_zero_vector<float> stl;  // written by the calculation's threads
   const float *oth_table = nullptr, *ajh_table = nullptr, *bjh_table = nullptr;
 };
 PendingSums pending_sums;
@@ -353,6 +353,8 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const int ngroups = (nref + group_size - 1) / group_size;
   const int chunk = 256 / group_size;  // groups a thread takes at a time
   const std::size_t block = static_cast<std::size_t>(group_size) * nat;
+  ps.stl.resize(static_cast<std::size_t>(nref));
+  float* stl_kept = ps.stl.data();
   int first_bad = nref;  // the first reflection whose result is not finite
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   {
@@ -368,6 +370,7 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
       for (int r = 0; r < nr; ++r) {
         const int i = i0 + r;
         const std::size_t o = static_cast<std::size_t>(r) * nat, p = static_cast<std::size_t>(i) * nops;
+        stl_kept[i] = rf[i].Stl;
         oth_column(aa, nat, rf[i].Stl, own_oth + o);
         sums_column(aa, nat, hr + p, htr + p, nops, sines, own_ajh + o, own_bjh + o);
         f0[r] = fill_af0 ? own_af0 + o : af0 + static_cast<std::size_t>(i) * nat;
@@ -402,8 +405,6 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
         if (!finite_result(*rr[r])) first_bad = std::min(first_bad, i0 + r);
     }
   }
-  ps.stl.resize(static_cast<std::size_t>(nref));
-  for (int i = 0; i < nref; ++i) ps.stl[static_cast<std::size_t>(i)] = rf[i].Stl;
   ps.nat = nat;
   ps.nref = nref;
   ps.nops = nops;

@@ -196,7 +196,10 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
     pf.spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
   pf.afp.assign(AFP.begin(), AFP.begin() + nat);
   pf.stl.resize(nref);
-  for (int i = 0; i < nref; ++i) pf.stl[i] = reflections.Ref[i].Stl;
+  float* stl = pf.stl.data();
+  const REFLECTION_TYPE* rf = reflections.Ref.data();
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) >= parallel_work)
+  for (int i = 0; i < nref; ++i) stl[i] = rf[i].Stl;
   // Every entry of a table of exactly this shape is written by the filling.
   const bool whole = AF0.size() == static_cast<std::size_t>(nat) * nref;
   if (whole) pending_clear.af0 = false;
