@@ -121,6 +121,36 @@ if(NOT BRTL_SANITIZE AND NOT DEFINED BRTL_STATIC_CONSOLE)
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
 endif()
+# GNU OpenMP is linked from its archive into every executable where the
+# compiler has one (its shared library elsewhere, and always with LLVM's run
+# time): the run time then starts with the executable's own initialisation,
+# after the start code that chooses how its threads wait
+# (library/base/start/brtl_thread_start.cpp), instead of before any code of
+# the executable runs.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT DEFINED BRTL_OPENMP_ARCHIVE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgomp.a
+                  OUTPUT_VARIABLE brtl_gomp_archive OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(BRTL_OPENMP_ARCHIVE "")
+  if(IS_ABSOLUTE "${brtl_gomp_archive}" AND EXISTS "${brtl_gomp_archive}")
+    include(CheckCXXSourceCompiles)
+    set(CMAKE_REQUIRED_FLAGS ${OpenMP_CXX_FLAGS})
+    set(CMAKE_REQUIRED_LIBRARIES ${brtl_gomp_archive} Threads::Threads)
+    find_package(Threads REQUIRED)
+    check_cxx_source_compiles("#include <omp.h>\nint main() { return omp_get_max_threads() < 1; }"
+                              BRTL_OPENMP_ARCHIVE_LINKS)
+    unset(CMAKE_REQUIRED_FLAGS)
+    unset(CMAKE_REQUIRED_LIBRARIES)
+    if(BRTL_OPENMP_ARCHIVE_LINKS)
+      set(BRTL_OPENMP_ARCHIVE ${brtl_gomp_archive})
+    endif()
+  endif()
+  set(BRTL_OPENMP_ARCHIVE "${BRTL_OPENMP_ARCHIVE}" CACHE INTERNAL "GNU OpenMP archive linked into the executables")
+endif()
+if(BRTL_OPENMP_ARCHIVE)
+  get_target_property(brtl_omp_libs OpenMP::OpenMP_CXX INTERFACE_LINK_LIBRARIES)
+  list(TRANSFORM brtl_omp_libs REPLACE "^.*/libgomp\\.so$" "${BRTL_OPENMP_ARCHIVE}")
+  set_property(TARGET OpenMP::OpenMP_CXX PROPERTY INTERFACE_LINK_LIBRARIES "${brtl_omp_libs}")
+endif()
 if(BRTL_STATIC_CONSOLE AND NOT BRTL_SANITIZE)
   get_target_property(brtl_omp_libs OpenMP::OpenMP_CXX INTERFACE_LINK_LIBRARIES)
   set(brtl_omp_wrapped)

@@ -30,6 +30,10 @@ extern char** environ;
 
 namespace brtl::sys {
 
+// Constant-initialised, so that the start code may set it before the other
+// initialisation of the executable runs.
+bool wait_policy_chosen_for_user = false;
+
 std::vector<std::string> command_words(std::string_view command) {
   std::vector<std::string> words;
   std::string cur;
@@ -279,6 +283,16 @@ std::string program_to_start(const std::string& word) {
   return word;
 }
 
+// The environment a started program gets: the process's, less the variable
+// the suite set for itself before it started (wait_policy_chosen_for_user).
+std::vector<char*> child_environment() {
+  std::vector<char*> env;
+  for (char** e = environ; e && *e; ++e)
+    if (!wait_policy_chosen_for_user || std::strncmp(*e, "OMP_WAIT_POLICY=", 16) != 0) env.push_back(*e);
+  env.push_back(nullptr);
+  return env;
+}
+
 // Starts argv with posix_spawnp: standard output to `stdout_file` and input
 // from /dev/null when `stdout_file` is given (else both inherited), in
 // `folder` when given.  Gives the pid or an error text.
@@ -304,7 +318,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path* s
   if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
   pid_t pid = 0;
   const std::string program = program_to_start(argv[0]);
-  int rc = posix_spawnp(&pid, program.c_str(), &fa, nullptr, args.data(), environ);
+  std::vector<char*> env = child_environment();
+  int rc = posix_spawnp(&pid, program.c_str(), &fa, nullptr, args.data(), env.data());
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) {
     error = "cannot start " + argv[0] + ": " + std::strerror(rc);

@@ -164,4 +164,10 @@ StartResult start_program(const std::vector<std::string>& argv, const std::files
 // is not such a program (or was reported already) gives -1.
 std::optional<int> program_status(int pid);
 
+// Set at the start of the executable when the suite, not the user, chose how
+// the threads of its parallel loops wait (start/brtl_thread_start.cpp:
+// OMP_WAIT_POLICY=PASSIVE where the user set no policy).  The programs this
+// layer starts get the environment without that variable, as the user had it.
+extern bool wait_policy_chosen_for_user;
+
 }  // namespace brtl::sys

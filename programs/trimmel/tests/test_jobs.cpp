@@ -473,3 +473,24 @@ TEST(Bounds, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
   EXPECT_EQ(run_trimmel({"shelx"}, "\n").status, 0);
   EXPECT_EQ(brtl_test::status_under_file_size_limit({TRIMMEL_EXE, "shelx"}, "\n", 2048), 1);
 }
+
+// The program is linked statically where the build allows it; its OpenMP
+// threads wait without spinning as those of every program of the suite,
+// unless the user chose how they wait (the run time's own account of its
+// settings, printed as it starts).
+TEST(Threads, TheStaticProgramsThreadsWaitAsEveryProgramsDo) {
+#ifndef BRTL_OPENMP_FROM_ARCHIVE
+  GTEST_SKIP() << "the OpenMP run time is a shared library in this build";
+#else
+  const std::pair<const char*, const char*> cases[] = {{nullptr, "GOMP_SPINCOUNT = '0'"},
+                                                       {"OMP_WAIT_POLICY=ACTIVE", "OMP_WAIT_POLICY = 'ACTIVE'"}};
+  for (const auto& [user, shown] : cases) {
+    std::vector<std::string> env{"OMP_DISPLAY_ENV=VERBOSE"};
+    if (user) env.push_back(user);
+    brtl_test::write_file("stdin.txt", "");
+    brtl_test::spawn_and_wait({TRIMMEL_EXE}, "stdin.txt", "screen", env);
+    const std::string screen = brtl_test::read_file("screen");
+    EXPECT_NE(screen.find(shown), std::string::npos) << (user ? user : "no policy") << "\n" << screen;
+  }
+#endif
+}
