@@ -853,8 +853,14 @@ def unreached_injection(v, o, baseline):
     the same size, and no other.  The injector wraps the C library's entry
     points; a buffered stream that the library itself flushes (at fclose or
     at the program's end) writes past it, so such a run has nothing to
-    report."""
+    report.  Likewise a full device linked in place of a file that the
+    unvaried run leaves empty: nothing is written to it."""
     how = v.vid.rsplit("!", 1)[-1]
+    if how == "devlink":
+        # a full device in place of a file the unvaried run writes empty
+        # takes no byte, so no write of it can fail
+        rel = v.vid.split(":", 2)[1]
+        return baseline is not None and baseline.sizes.get(rel) == 0
     return how in FIU_FAULTS and baseline is not None and bool(baseline.sizes) and o.sizes == baseline.sizes
 
 

@@ -227,6 +227,14 @@ class Judge(unittest.TestCase):
                              ("fx:*:!full-write", whole, ["failed-write-status0"]),
                              ("fx:out.cif:!devlink", whole, ["failed-write-status0"])]:
             self.assertEqual(self.kinds(self.console, o, base, vid=vid), want, vid)
+        # a full device in place of a file the unvaried run leaves empty
+        # takes no byte: nothing can fail; an open that fails still must
+        empty = outcome(); empty.sizes = {"out.lis": 120, "out.rej": 0}
+        for vid, want in [("fx:out.rej:!devlink", []), ("fx:out.lis:!devlink", ["failed-write-status0"]),
+                          ("fx:out.rej:!dir", ["failed-write-status0"]),
+                          ("fx:out.rej:!unwritable", ["failed-write-status0"])]:
+            o = outcome(); o.sizes = {"out.lis": 120}
+            self.assertEqual(self.kinds(self.console, o, empty, vid=vid), want, vid)
         # a run that writes without end is stopped and said so
         o = outcome(status=-9); o.runaway = True
         self.assertEqual(self.kinds(self.console, o), ["runaway-output"])
