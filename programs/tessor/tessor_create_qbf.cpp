@@ -279,6 +279,7 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
 void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file");
   auto refuse = [](const std::string& what) {
+    requested_file_refused = true;
     WRITE_INFO("");
     WRITE_INFO("  " + what + " : CREATE_INS can not be performed !");
     WRITE_INFO("");

@@ -638,11 +638,14 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
   WRITE_INFO(" ");
   WRITE_INFO("  Input TESSOR file: " + name);
   WRITE_INFO(" ");
-  // The files of the structure end the run when the settings ask for them.
+  // The files of the structure end the run when the settings ask for them;
+  // one of them that could not be made for want of data ends it with an
+  // error.
+  requested_file_refused = false;
   auto end_after_conversion = [] {
     if (create_QBF || create_QOD || create_CIF_PYMOL || create_CEL || create_ACE || create_PAT_PRF ||
         create_PAT_PDPF || create_PCR || create_CIF || create_XYZ || create_PDB)
-      END_OF_PROGRAM();
+      END_OF_PROGRAM(requested_file_refused ? 1 : 0);
   };
   if (ext == "ins" || ext == "res" || ext == "pcr" || ext == "cel") {
     READ_STRUCTURE_FILE(name, ext, true);

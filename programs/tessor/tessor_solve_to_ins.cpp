@@ -12,6 +12,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "tessor_cif.h"
 #include "tessor_debug.h"
 #include "tessor_files.h"
@@ -253,6 +254,8 @@ void create_INS_file_from_solve() {
     WRITE_INFO("");
     WRITE_INFO("   !! " + chosen.hkl + " could not be copied to " + hkl_copy + " !!");
     WRITE_INFO("");
+    // A reflection file not written is the run's write fault (status 1).
+    if (fs::is_regular_file(chosen.hkl, ec)) brtl::units::note_write_failure(hkl_copy);
   }
 
   VERIF_SFAC_UNIT(chosen.res);

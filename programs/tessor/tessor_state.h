@@ -211,6 +211,10 @@ inline bool create_ACE = false, create_CEL = false, create_QBF = false, create_C
 inline bool create_QOD = false, create_CIF_PYMOL = false, create_INS = false, create_PCR = false;
 inline bool create_PAT_PRF = false, create_PAT_PDPF = false, create_XYZ = false, create_PDB = false;
 inline bool extract_RES_HKL = false;
+// A file the run was asked for that could not be made for want of a cell, a
+// group or atoms (CREATE_INS, CREATE_QOD, the CEL and ACE exports): a
+// command-line run that converts its structure file then ends with status 1.
+inline bool requested_file_refused = false;
 // ... and the job flags: the current run writes that file.
 inline bool keyword_create_ACE = false, keyword_create_CEL = false, keyword_create_CIF = false;
 inline bool keyword_create_INS = false, keyword_create_QBF = false, keyword_create_QOD = false;

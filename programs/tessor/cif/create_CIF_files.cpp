@@ -91,6 +91,7 @@ bool export_name(std::string_view cif_suffix, std::string_view ins_suffix, std::
     base = t(PCR_FILE_NAME.view());
     suffix = pcr_suffix;
   } else {
+    requested_file_refused = true;
     say(" ! A CIF file has to be read first !");
     return false;
   }

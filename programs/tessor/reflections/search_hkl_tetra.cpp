@@ -15,6 +15,7 @@
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "search_hkl.h"
 #include "search_spgr.h"
 #include "tessor_calculations.h"
@@ -240,6 +241,7 @@ void SEARCH_TETRAGONAL_AXIS() {
   std::error_code ec;
   fsys::copy_file(w.file, w.kept, fsys::copy_options::overwrite_existing, ec);
   if (ec) {
+    brtl::units::note_write_failure(w.kept);  // the run's write fault (status 1)
     WRITE_INFO("  !! " + w.kept + " cannot be written: " + ec.message() + " !!");
     WRITE_INFO("");
     back_to_setting_1();

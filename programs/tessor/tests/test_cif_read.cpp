@@ -1420,6 +1420,33 @@ TEST_F(CifRead, CifGivenOnTheCommandLine) {
   EXPECT_TRUE(qbf);
 }
 
+// A file the settings ask for that cannot be made from the structure read
+// (an operator row that does not read leaves no group: no INS file) ends
+// the command-line run with status 1; it ended with 0, the file missing.
+TEST_F(CifRead, AFileTheCommandLineRunCannotMakeEndsItWithAnError) {
+  const std::string good = tessor_test::read_file(lib_data + "cod_NaCl.cif");
+  std::string broken = good;
+  const std::string op = "-z,+y+1/2,-x+1/2";  // a decimal comma put into its translation
+  const auto at = broken.find(op);
+  ASSERT_NE(at, std::string::npos);
+  broken.replace(at, op.size(), "-z,+y+1/2,-x+1,593/2");
+  unsetenv("TESSOR");
+  for (const bool fine : {true, false}) {
+    SCOPED_TRACE(fine ? "operators read" : "an operator row that does not read");
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    tessor_test::write_file("tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_QBF = 1\ncreate_INS = 1\n");
+    tessor_test::write_file("nacl.cif", fine ? good : broken);
+    const auto r = tessor_test::run_tessor({"nacl.cif"});
+    bool ins = false;
+    for (const auto& e : fs::directory_iterator("."))
+      ins = ins || brtl::lower(e.path().extension().string()) == ".ins";
+    EXPECT_EQ(ins, fine);
+    EXPECT_EQ(r.status, fine ? 0 : 1) << r.screen;
+    EXPECT_EQ(r.screen.find("Space group is missing : CREATE_INS can not be performed !") == std::string::npos, fine)
+        << r.screen;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -63,6 +63,19 @@ void write_reflections(const std::string& name, int axis) {
 
 }  // namespace
 
+// The winner's reflections that cannot be kept (the name taken by a folder)
+// are told and end the run with status 1; it ended with 0.
+TEST_F(TetraAxis, AWinnersFileThatCannotBeWrittenIsTheRunsFault) {
+  write_reflections("t.hkl", 2);
+  fs::create_directories("t_abc.hkl/kept");
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  const auto r = tessor_test::run_tessor({";" + cell + ";SPGR P 1;FILE t.hkl;SEARCH_TETRA;"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("  !! t_abc.hkl cannot be written: "), std::string::npos) << r.screen;
+  EXPECT_TRUE(fs::is_directory("t_abc.hkl/kept"));
+}
+
 // The four-fold axis along c, b or a gives the settings abc, cab and bca:
 // the winner's reflections are kept under a name that tells the setting,
 // the two transformed files are gone, the file read is still there, and the

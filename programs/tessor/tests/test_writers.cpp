@@ -1142,6 +1142,22 @@ TEST_F(Writers, SolveToInsFromImportRes) {
   EXPECT_FALSE(fs::exists("job.ins"));
 }
 
+// The copy of the reflections beside the new file that cannot be written
+// (its name taken by a folder) is told and ends the run with status 1; it
+// ended with 0.
+TEST_F(Writers, SolveToInsACopyOfTheReflectionsNotWrittenIsTheRunsFault) {
+  solved_folder({"import.res", "import.hkl"});
+  fs::create_directories("job.hkl/kept");
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[OPTIONS]\n");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  const tessor_test::RunOutput r = tessor_test::run_tessor({"SOLVE_TO_INS"}, "rt\n");
+  unsetenv("TESSOR");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("   !! import.hkl could not be copied to job.hkl !!\n"), std::string::npos) << r.screen;
+  EXPECT_TRUE(fs::is_directory("job.hkl/kept"));
+}
+
 // Two SHELXT results: the list comes again after answers out of range or
 // not numbers; the chosen file keeps its CELL, ZERR and TEMP lines, has no
 // hydrogen instructions and gets ANIS; the skip level is asked for.
