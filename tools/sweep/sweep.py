@@ -169,6 +169,9 @@ def number_forms(num):
     return out
 
 
+CHOICE_KEYWORD = re.compile(r"\s*(?:[A-Za-z]+_)?(?:typ|type|code|mode)\b", re.I)
+
+
 def count_candidates(lines, i, body):
     """[(k, value)] of the integers of line i that may count the data after
     it: on a line of the first 20 with a word on it (a keyword or label, as
@@ -177,8 +180,10 @@ def count_candidates(lines, i, body):
     (the 4 of a symbol "P 4/m" is none) and comes before any real of its line
     ("BANK 1 600 ... CONST 1000.0 5.0"): an integer after a real is one of a
     list of values, as the limit of "PDF_RANGE 1 0.02 15" or the tolerance
-    of "0.050 10.0 1 0 ! EPS,FOM,N_IMP"."""
-    if not re.search(r"[A-Za-z]", body):
+    of "0.050 10.0 1 0 ! EPS,FOM,N_IMP".  A line whose keyword names a type,
+    code or mode ("TWIN_typ 1", "TYPE 2") chooses a treatment by its number,
+    which a program may well answer with other rows: no count."""
+    if not re.search(r"[A-Za-z]", body) or CHOICE_KEYWORD.match(body):
         return []
     after = sum(len(NUMBER.findall(ln)) for ln in lines[i + 1:])
     out = []
