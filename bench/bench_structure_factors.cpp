@@ -11,7 +11,8 @@
 //   BM_sf_modify_all/T MODIFY_SF, coordinates of all 100 atoms (parallel loop)
 //   BM_sf_operator_sums the operator sums alone (the kernel), one thread
 // ns_per_term: wall time per term of the sums, a term being one reflection,
-// atom and operator of the group (100,000 x 100 x 4).
+// atom and operator of the group (100,000 x 100 x 4); setup_ms (BM_sf_full,
+// BM_sf_first): the table set-up's part of the wall time, per iteration.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -104,11 +105,15 @@ void BM_sf_full(benchmark::State& state) {
   omp_set_num_threads(static_cast<int>(state.range(0)));
   const Problem& p = problem();
   auto refl = p.refl;
+  double setup_s = 0.0;
   timed(state, p, [&] {
+    const auto t0 = std::chrono::steady_clock::now();
     SF::Init_Form_Factor_Tables(refl, p.atoms, p.group, "XRA", 1.5406f);
+    setup_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     SF::Structure_Factors(p.atoms, p.group, refl, "XRA", 1.5406f);
     benchmark::DoNotOptimize(refl.Ref.data());
   });
+  state.counters["setup_ms"] = 1e3 * setup_s / static_cast<double>(state.iterations());
   state.counters["reflections"] = refl.NRef;
   state.counters["threads"] = static_cast<double>(state.range(0));
 }

@@ -7,10 +7,14 @@
 // patterns of a store sized by its limit) all of it is work for nothing.
 // brtl::lazy_zero_vector<T> (a trivially copyable T) is a vector whose new
 // entries are zero without being written: growth past its capacity takes a
-// new block from calloc, which takes a large block fresh from the system,
-// where every page reads as zero until it is first written.  The pages are
-// then first touched by the threads that fill them, and a page never
-// written is never made.  Growth within the capacity (a vector shrunk and
+// new block fresh from the system (zeroed_table_block), where every page
+// reads as zero until it is first written.  The pages are then first
+// touched by the threads that fill them, and a page never written is never
+// made.  A block of a megabyte or more is a mapping of its own, aligned to
+// the system's large pages and offered them: a fault on first touch then
+// makes 2 MB at once, where small pages take one fault per 4 kB (in a
+// virtual machine some microseconds each, which for the few megabytes of a
+// table outweighs the work of filling it).  Growth within the capacity (a vector shrunk and
 // grown again) writes the zeros.  It has the part of std::vector's interface
 // that tables use: sizes, element access, iterators (pointers), resize,
 // assign, push_back, clear, swap, copies and comparison.
@@ -32,6 +36,15 @@
 #include <utility>
 
 namespace brtl {
+
+// A block of `bytes` bytes that read as zero, none of its pages yet made: a
+// small one from calloc, one of half a large page or more a mapping of its
+// own aligned to the large pages and offered them (on Linux; under the
+// address sanitizer every block is from calloc, which it watches).  Null when
+// bytes is 0 or there is no memory.  Given back with release_table_block
+// and the same size.
+void* zeroed_table_block(std::size_t bytes);
+void release_table_block(void* block, std::size_t bytes) noexcept;
 
 template <class T>
 class lazy_zero_vector {
@@ -68,7 +81,7 @@ class lazy_zero_vector {
     }
     return *this;
   }
-  ~lazy_zero_vector() { std::free(data_); }
+  ~lazy_zero_vector() { release_table_block(data_, capacity_ * sizeof(T)); }
 
   size_type size() const noexcept { return size_; }
   size_type capacity() const noexcept { return capacity_; }
@@ -88,7 +101,7 @@ class lazy_zero_vector {
   const_iterator cbegin() const noexcept { return data_; }
   const_iterator cend() const noexcept { return data_ + size_; }
 
-  // New entries are zero: from calloc past the capacity, written within it.
+  // New entries are zero: a fresh block past the capacity, written within it.
   void resize(size_type n) {
     if (n > capacity_) {
       grow_to(n);
@@ -130,13 +143,13 @@ class lazy_zero_vector {
   }
 
  private:
-  // A new block of n entries from calloc, the entries kept copied into it.
+  // A new block of n entries, the entries kept copied into it.
   void grow_to(size_type n) {
     if (n > std::numeric_limits<size_type>::max() / sizeof(T)) throw std::bad_array_new_length();
-    T* p = static_cast<T*>(std::calloc(n, sizeof(T)));
+    T* p = static_cast<T*>(zeroed_table_block(n * sizeof(T)));
     if (!p) throw std::bad_alloc();
     if (size_) std::memcpy(static_cast<void*>(p), static_cast<const void*>(data_), size_ * sizeof(T));
-    std::free(data_);
+    release_table_block(data_, capacity_ * sizeof(T));
     data_ = p;
     capacity_ = n;
   }

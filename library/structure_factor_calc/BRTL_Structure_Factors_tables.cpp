@@ -7,7 +7,6 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_Structure_Factors.h"
 #include "brtl_format.h"
-#include "brtl_system.h"
 #include "brtl_wide.h"
 
 #if BRTL_WIDE
@@ -629,14 +628,13 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
       // A table of the same size keeps its storage and is cleared (or left
       // to be cleared); any other is released and allocated anew.
       if (t.big) {
-        // New storage reads as zeros without being written, so that the
-        // threads of the pass that fills it touch its pages first; it is
-        // offered large pages before any is touched.
+        // New storage reads as zeros without being written (and has large
+        // pages where the system gives them), so that the threads of the
+        // pass that fills it touch its pages first.
         if (t.big->size() != t.n) {
           if (t.pending) *t.pending = false;
           ListTable().swap(*t.big);
           t.big->resize(t.n);
-          brtl::sys::advise_large_pages(t.big->data(), t.n * sizeof(float));
           if (t.big == &BJH) set_sines_known_zero(true);
         } else {
           *t.pending = true;
@@ -657,7 +655,6 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
       } else if (HR.size() != t.n) {
         brtl::lazy_zero_vector<Vec3i>().swap(HR);
         HR.resize(t.n);
-        brtl::sys::advise_large_pages(HR.data(), t.n * sizeof(Vec3i));
       } else {
         stale_hr = true;
       }

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "brtl_storage.h"
+#include "brtl_test_run.h"
 
 namespace {
 
@@ -13,6 +19,26 @@ bool all_zero(const brtl::lazy_zero_vector<float>& v, std::size_t from = 0) {
     std::memcpy(&bits, &x, sizeof bits);
     return bits == 0u;
   });
+}
+
+// The flags of the mapping of this process that holds address p ("" when
+// none does): "hg" among them where the pages were asked to be large.
+std::string mapping_flags(const void* p) {
+  const auto a = reinterpret_cast<std::uintptr_t>(p);
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(maps, line)) {
+    unsigned long from = 0, to = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> from >> dash >> to && dash == '-') {
+      inside = a >= from && a < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.substr(8);
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -73,4 +99,30 @@ TEST(LazyZeroVector, ValuesGivenAreWrittenAndCopiesAreWhole) {
   brtl::lazy_zero_vector<float>().swap(m);
   EXPECT_TRUE(m.empty());
   EXPECT_EQ(m.data(), nullptr);
+}
+
+// A table of a megabyte or more lies on the large pages' boundaries, in a
+// mapping of its own that asks for them (where the system has them), and
+// reads as zero on every road of growth; a small one comes from the heap.
+TEST(LazyZeroVector, LargeTablesStartOnALargePageAndAskForLargePages) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "under the address sanitizer every table is on the heap";
+  constexpr std::uintptr_t large = std::uintptr_t{1} << 21;
+  for (std::size_t n : {std::size_t{1} << 18, (std::size_t{3} << 20) + 5}) {  // 1 MB and 12 MB of floats
+    brtl::lazy_zero_vector<float> v(n);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(v.data()) % large, 0u) << n;
+    EXPECT_TRUE(all_zero(v)) << n;
+    v.back() = 1.0f;  // the last entry lies within the block
+    v.resize(2 * n);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(v.data()) % large, 0u) << n;
+    EXPECT_EQ(v[n - 1], 1.0f);
+    EXPECT_TRUE(all_zero(v, n));
+    if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+      EXPECT_NE(mapping_flags(v.data()).find(" hg"), std::string::npos) << mapping_flags(v.data());
+  }
+  void* small = brtl::zeroed_table_block(1000);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(static_cast<unsigned char*>(small)[999], 0);
+  brtl::release_table_block(small, 1000);
+  EXPECT_EQ(brtl::zeroed_table_block(0), nullptr);
+  brtl::release_table_block(nullptr, 0);
 }

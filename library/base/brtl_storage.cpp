@@ -1,0 +1,75 @@
+#include "brtl_storage.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+// Under the address sanitizer every block comes from the heap, where the
+// sanitizer watches its ends: a mapping of its own has none.
+#if defined(__SANITIZE_ADDRESS__)
+#define BRTL_TABLES_ON_THE_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRTL_TABLES_ON_THE_HEAP 1
+#endif
+#endif
+
+namespace brtl {
+
+namespace {
+
+constexpr std::size_t large_page = std::size_t{1} << 21;  // the x86-64 and arm64 large page
+
+// A block of half a large page or more has a mapping of its own: below that
+// the rounding would waste more than it saves.
+bool own_mapping(std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(BRTL_TABLES_ON_THE_HEAP)
+  return bytes >= large_page / 2;
+#else
+  (void)bytes;
+  return false;
+#endif
+}
+
+std::size_t mapped_length(std::size_t bytes) { return (bytes + large_page - 1) & ~(large_page - 1); }
+
+}  // namespace
+
+void* zeroed_table_block(std::size_t bytes) {
+  if (bytes == 0) return nullptr;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (own_mapping(bytes)) {
+    if (bytes > SIZE_MAX - 2 * large_page) return nullptr;
+    const std::size_t len = mapped_length(bytes);
+    // One large page more than the block, so that an aligned start lies in
+    // it; the parts before and after are given back.
+    void* m = ::mmap(nullptr, len + large_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(m);
+    const std::uintptr_t a = (b + large_page - 1) & ~static_cast<std::uintptr_t>(large_page - 1);
+    if (a > b) ::munmap(m, a - b);
+    const std::uintptr_t end = b + len + large_page;
+    if (end > a + len) ::munmap(reinterpret_cast<void*>(a + len), end - (a + len));
+    // A hint only: where the system gives no large pages the block has small ones.
+    ::madvise(reinterpret_cast<void*>(a), len, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(a);
+  }
+#endif
+  return std::calloc(bytes, 1);
+}
+
+void release_table_block(void* block, std::size_t bytes) noexcept {
+  if (!block) return;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (own_mapping(bytes)) {
+    ::munmap(block, mapped_length(bytes));
+    return;
+  }
+#endif
+  std::free(block);
+}
+
+}  // namespace brtl
