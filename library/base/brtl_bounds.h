@@ -82,6 +82,16 @@ inline constexpr double max_coordinate = 1000.0;
 inline constexpr double max_u_iso = 100.0;
 inline constexpr double max_b_iso = 8.0 * std::numbers::pi * std::numbers::pi * max_u_iso;
 
+// The Fourier control file, which the maps program reads and its windowed
+// front end reads and writes: F000 (and the amplitudes of a synthesis), far
+// above any data set and low enough that the sums of a map stay within
+// single precision; the scale of the map; the distance limits of the atom
+// listing, in A; the points of the map grid along an axis (the FFT's most).
+inline constexpr double max_map_amplitude = 1.0e10;
+inline constexpr double max_map_scale = 1.0e6;
+inline constexpr double max_list_distance = 100.0;
+inline constexpr int max_map_grid_axis = 1 << 20;
+
 // Searches of propagation vectors: a component of a k range lies within
 // +-10 and a grid of trial vectors has at most 500^3 points.
 inline constexpr double max_k_component = 10.0;

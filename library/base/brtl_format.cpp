@@ -1706,6 +1706,12 @@ std::string free_field(double v, int w, int d) {
   return " " + body;
 }
 
+std::string free_field_i(long long v, int w) {
+  const std::string field = edit_i(v, w);
+  if (w > 0 && field.size() == static_cast<std::size_t>(w) && field[0] == ' ') return field;
+  return " " + edit_i(v, 0);
+}
+
 double unsigned_zero(double v, int d) {
   if (!std::isfinite(v)) return v;
   const std::string s = edit_fixed(std::fabs(v), 0, d < 0 ? 0 : d, 0, false);

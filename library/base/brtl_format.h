@@ -118,6 +118,9 @@ class Record {
 // and every value that fits keeps the layout.  A value that is not finite
 // is written as f w.d writes it (and found by the guard of data files).
 std::string free_field(double v, int w, int d);
+// The same for an integer in i w: the field itself when the value fits
+// with a blank before it, else the value with one leading blank.
+std::string free_field_i(long long v, int w);
 
 // v, or +0 when v written with d decimals reads as zero: for a value that
 // is zero in meaning (a matrix element, a cell axis product) where the sign

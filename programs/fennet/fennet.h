@@ -29,7 +29,7 @@ inline constexpr int max_reflections = 100000;
 // Largest map accepted: 2^30 points (4 GiB of floats); each axis at most
 // the FFT's 2^20.
 inline constexpr long long max_grid_points = 1LL << 30;
-inline constexpr int max_grid_axis = 1 << 20;
+inline constexpr int max_grid_axis = brtl::bounds::max_map_grid_axis;
 // A grid whose largest file would pass this many bytes is computed with a
 // warning.  The map, the .bin file and the .pgrid export take 4 bytes a
 // point, the .vts export 16 (three coordinates and the value): the warning
@@ -41,12 +41,12 @@ inline constexpr float min_grid_step = 0.02f;
 // Atom coordinates (fractions of the cell) and distance limits (A) beyond
 // these are refused.
 inline constexpr float max_coordinate = static_cast<float>(brtl::bounds::max_coordinate);
-inline constexpr float max_distance = 100.0f;
+inline constexpr float max_distance = static_cast<float>(brtl::bounds::max_list_distance);
 // Amplitudes, sigmas and A, B of a reflection: far above any data set, and
 // low enough that the sums of a map stay within single precision.
-inline constexpr float max_amplitude = 1.0e10f;
+inline constexpr float max_amplitude = static_cast<float>(brtl::bounds::max_map_amplitude);
 // The scale of the map given with F000.
-inline constexpr float max_scale = 1.0e6f;
+inline constexpr float max_scale = static_cast<float>(brtl::bounds::max_map_scale);
 
 // The reflection store.
 struct Reflection_Store {

@@ -238,6 +238,12 @@ void command_atom(const std::string& written_rest) {
 
 // One command line; false ends the reading ("end").
 bool command(const std::string& written) {
+  // A tab inside a word would shift the numbers after it (an atom's x taken
+  // into its name).
+  if (const std::string_view w = brtl::bounds::word_with_tab(written); !w.empty()) {
+    step_error(brtl::bounds::tab_in_word(w));
+    return false;
+  }
   const std::string low = lower(written);
   brtl::FString<4> key;
   key = low;

@@ -53,6 +53,12 @@ bool read_atom_file() {
       return false;
     }
     std::string rest = cut80(raw);
+    // A tab inside a word would take the atom's x into its name.
+    if (const std::string_view w = brtl::bounds::word_with_tab(rest); !w.empty()) {
+      U::close(lun_atom);
+      line_error(brtl::bounds::tab_in_word(w), job.Atom_File.view(), line_no, raw);
+      return false;
+    }
     std::string word;
     S::cutst(rest, nullptr, &word);
     const std::string label = word.substr(0, 10);
@@ -103,6 +109,15 @@ bool read_reflection_file() {
     if (line[0] == '!' || line[0] == '#') continue;
     ++counted;
     if (counted >= 6 && line.find("Phase") != std::string::npos) return true;
+    // A tab inside the numbers of a reflection makes one word of them: the
+    // line would be passed over as a short one.  (A heading's words may hold
+    // tabs.)
+    if (const std::string_view w = brtl::bounds::word_with_tab(line);
+        !w.empty() && w.find_first_of("0123456789") != std::string_view::npos) {
+      U::close(lun_hkl);
+      line_error(brtl::bounds::tab_in_word(w), job.Hkl_File.view(), line_no, raw);
+      return false;
+    }
     const Numbers num = numbers_of(line);
     // A line that starts with its indices and then holds a word that is not
     // a finite number before the columns it must give is a reflection that

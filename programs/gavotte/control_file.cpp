@@ -4,11 +4,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Scattering_Chemical_Tables.h"
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "gavotte.h"
@@ -28,9 +30,44 @@ constexpr const char* column_labels[9] = {"h", "k", "l", "fo", "fc", "sf", "ph",
 
 int numbers(const std::string& text, std::array<float, 15>& v, std::array<int, 15>& iv) {
   int n = 0;
+  S::init_err_string();
   S::GETNUM(text, v, iv, n);
+  S::init_err_string();
   return n;
 }
+
+// The numbers of `text`, or -1 when one of its words is no number the reader
+// takes (a letter glued to a digit, a decimal comma, a value beyond single
+// precision, more than 15 numbers): that word in `bad`.
+int numbers(const std::string& text, std::array<float, 15>& v, std::array<int, 15>& iv, std::string& bad) {
+  int n = 0;
+  S::init_err_string();
+  S::GETNUM(text, v, iv, n);
+  const bool failed = S::err_string;
+  S::init_err_string();
+  if (!failed) return n;
+  bad.clear();
+  std::string rest = text, word;
+  while (true) {
+    word.clear();
+    S::cutst(rest, nullptr, &word);
+    if (word.empty()) break;
+    std::array<float, 15> w{};
+    std::array<int, 15> iw{};
+    int k = 0;
+    S::GETNUM(word, w, iw, k);
+    const bool no_number = S::err_string;
+    S::init_err_string();
+    if (no_number) {
+      bad = word;
+      break;
+    }
+  }
+  if (bad.empty()) bad = "(more than 15 numbers)";
+  return -1;
+}
+
+std::string shown(double v) { return brtl::short_number(v); }
 
 // The next word of `rest`, removed from it, padded to four characters.
 std::string next_word(std::string& rest) {
@@ -40,6 +77,49 @@ std::string next_word(std::string& rest) {
 }
 
 }  // namespace
+
+std::string Cell_Fault(const std::array<float, 6>& c) {
+  // All zero: no cell given yet (the start values, which the writer writes).
+  if (std::all_of(c.begin(), c.end(), [](float x) { return x == 0.0f; })) return {};
+  return brtl::bounds::cell_fault(std::array<float, 3>{c[0], c[1], c[2]}, std::array<float, 3>{c[3], c[4], c[5]});
+}
+
+std::string F000_Fault(float f000, float scale) {
+  using brtl::bounds::max_map_amplitude, brtl::bounds::max_map_scale;
+  if (!brtl::bounds::within(f000, -max_map_amplitude, max_map_amplitude))
+    return "F000 " + shown(f000) + " is beyond +-" + shown(max_map_amplitude);
+  if (!brtl::bounds::within(scale, -max_map_scale, max_map_scale))
+    return "the scale " + shown(scale) + " is beyond +-" + shown(max_map_scale);
+  return {};
+}
+
+std::string Coordinates_Fault(float x, float y, float z) {
+  for (float t : {x, y, z})
+    if (!brtl::bounds::coordinate_ok(t))
+      return "the coordinate " + shown(t) + " is beyond +-" + shown(brtl::bounds::max_coordinate);
+  return {};
+}
+
+std::string Grid_Fault(const std::array<double, 3>& counts) {
+  for (double n : counts)
+    if (!brtl::bounds::whole(n, 1, brtl::bounds::max_map_grid_axis))
+      return "the grid count " + shown(n) + " is not a whole number from 1 to " +
+             std::to_string(brtl::bounds::max_map_grid_axis);
+  return {};
+}
+
+std::string Distance_Fault(const float* d, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!brtl::bounds::within(d[i], -brtl::bounds::max_list_distance, brtl::bounds::max_list_distance))
+      return "the distance " + shown(d[i]) + " is beyond +-" + shown(brtl::bounds::max_list_distance) + " A";
+  return {};
+}
+
+std::string Peaks_Fault(double count) {
+  if (!brtl::bounds::whole(count, 0, std::numeric_limits<int>::max()))
+    return "the number of peaks " + shown(count) + " is not a whole number from 0 on";
+  return {};
+}
 
 std::string Column_Text(const std::array<int, 9>& columns) {
   std::string text(150, ' ');
@@ -63,8 +143,10 @@ std::vector<std::string> Control_File_Lines() {
   L.push_back(" Title  " + brtl::pad(shell.title, 80));
   L.push_back(" ");
   L.push_back(" !---- Cell Parameters ----!");
-  L.push_back(F::format_line("(a,3f8.4,3f8.2)",
-                             {" Cell ", c.Cell[0], c.Cell[1], c.Cell[2], c.Ang[0], c.Ang[1], c.Ang[2]}));
+  std::string cell = " Cell ";
+  for (int i = 0; i < 3; ++i) cell += F::free_field(c.Cell[i], 8, 4);
+  for (int i = 0; i < 3; ++i) cell += F::free_field(c.Ang[i], 8, 2);
+  L.push_back(cell);
   L.push_back(" ");
   L.push_back(" !---- Space Group ----!");
   L.push_back(" Spgr " + brtl::pad(input.spgr_symbol, 20));
@@ -78,9 +160,9 @@ std::vector<std::string> Control_File_Lines() {
     L.push_back(" !---- Atoms list ----!");
     for (int i = 0; i < natoms; ++i) {
       const auto& a = input.atoms.Atoms[static_cast<std::size_t>(i)];
-      std::string line = " Atom  " + brtl::pad(a.Label.view(), 4) +
-                         F::format_line("(3f8.4)", {a.Coords[0], a.Coords[1], a.Coords[2]});
-      if (a.Occ > 0.0f) line += F::format_line("(f8.3)", {a.Occ});
+      std::string line = " Atom  " + brtl::pad(a.Label.view(), 4);
+      for (float x : a.Coords) line += F::free_field(x, 8, 4);
+      if (a.Occ > 0.0f) line += F::free_field(a.Occ, 8, 3);
       L.push_back(line);
     }
     L.push_back(" ");
@@ -90,11 +172,12 @@ std::vector<std::string> Control_File_Lines() {
                                  " Fourier patterson fosq", " Fourier patterson fcsq", " Fourier aabb"};
   if (input.fourier_kind >= 1 && input.fourier_kind <= 6) L.push_back(kinds[input.fourier_kind - 1]);
   if (input.grid[0] > 0 && input.grid[1] > 0 && input.grid[2] > 0)
-    L.push_back(F::format_line("(a,3i4)", {" Grid ", input.grid[0], input.grid[1], input.grid[2]}));
-  L.push_back(F::format_line("(a,2f10.4)", {" F000 ", input.f000, input.scale}));
+    L.push_back(" Grid " + F::free_field_i(input.grid[0], 4) + F::free_field_i(input.grid[1], 4) +
+                F::free_field_i(input.grid[2], 4));
+  L.push_back(" F000 " + F::free_field(input.f000, 10, 4) + F::free_field(input.scale, 10, 4));
   if (std::fabs(input.smin) > 1.0e-4f || std::fabs(input.smax) > 1.0e-4f)
-    L.push_back(F::format_line("(a,2f10.4)", {" Reflec Srange ", input.smin, input.smax}));
-  if (std::fabs(input.sigma_cut) > 1.0e-4f) L.push_back(F::format_line("(a,f10.4)", {" Reflec Sigma ", input.sigma_cut}));
+    L.push_back(" Reflec Srange " + F::free_field(input.smin, 10, 4) + F::free_field(input.smax, 10, 4));
+  if (std::fabs(input.sigma_cut) > 1.0e-4f) L.push_back(" Reflec Sigma " + F::free_field(input.sigma_cut, 10, 4));
   L.push_back(" ");
   L.push_back(" !---- Files Information ----!");
   L.push_back(" File fou " + trim(shell.reflection_file));
@@ -103,15 +186,15 @@ std::vector<std::string> Control_File_Lines() {
   L.push_back(" ");
   if (input.list_option != 0) {
     L.push_back(" !---- Additional List ----!");
-    const std::string dist =
-        F::format_line("(a,3f7.3)", {" List dist ", input.dist[0], input.dist[1], input.dist[2]});
+    const std::string dist = " List dist " + F::free_field(input.dist[0], 7, 3) + F::free_field(input.dist[1], 7, 3) +
+                             F::free_field(input.dist[2], 7, 3);
     if (input.list_option == 1 || input.list_option == 3) L.push_back(" List atom");
     if (input.list_option == 2 || input.list_option == 3) L.push_back(dist);
     L.push_back(" ");
   }
   if (input.peak_count != 0) {
     L.push_back(" !---- Search Peaks ----!");
-    L.push_back(F::format_line("(a,i6)", {" Scan ", input.peak_count}));
+    L.push_back(" Scan " + F::free_field_i(input.peak_count, 6));
     L.push_back(" ");
   }
   L.push_back(" !---- End of Directives ----!");
@@ -126,7 +209,7 @@ bool Write_Control_File_To(const std::string& file) {
   return false;
 }
 
-bool Read_Control_Lines(const std::vector<std::string>& lines) {
+bool Read_Control_Lines(const std::vector<std::string>& lines, const std::string& file) {
   input.cell = {};
   input.f000 = 0.0f;
   input.scale = 1.0f;
@@ -148,10 +231,32 @@ bool Read_Control_Lines(const std::vector<std::string>& lines) {
   bool ok = true;
   std::array<float, 15> v{};
   std::array<int, 15> iv{};
+  std::size_t ln = 0;
+  const auto place = [&] {
+    return file.empty() ? "line " + std::to_string(ln + 1) : brtl::bounds::at_line(trim(file), ln + 1);
+  };
+  // A line the reader cannot take: what is wrong, and where; the reading ends.
+  const auto refuse = [&](const std::string& why) {
+    BRTL_IO_Messages::Show_Error_Message(place() + ": " + why);
+    ok = false;
+  };
+  // A line taken in part: what is left out, and where; the reading goes on.
+  const auto tell = [&](const std::string& what) { BRTL_IO_Messages::Show_Info_Message(place() + ": " + what); };
+  // The numbers of `text`; -1 (after the refusal) when a word is no number.
+  std::string bad;
+  const auto numbers_of = [&](const std::string& text, const char* keyword) {
+    const int n = numbers(text, v, iv, bad);
+    if (n < 0) refuse(std::string(keyword) + ": a word is not a number: " + bad);
+    return n;
+  };
 
-  for (std::size_t ln = 0; ln < lines.size() && ok; ++ln) {
+  for (; ln < lines.size() && ok; ++ln) {
     std::string line = strip(lines[ln].substr(0, std::min<std::size_t>(lines[ln].size(), 120)));
     if (line.empty() || line[0] == '!') continue;
+    if (const std::string_view w = brtl::bounds::word_with_tab(line); !w.empty()) {
+      refuse(brtl::bounds::tab_in_word(w));
+      break;
+    }
     line = S::l_case(line);
     const std::string key = brtl::pad(line, 4).substr(0, 4);
     std::string rest = line;
@@ -160,23 +265,53 @@ bool Read_Control_Lines(const std::vector<std::string>& lines) {
       const std::string t = trim(rest);
       shell.title = t.empty() ? " !****  Fennet Maps Calculations Program ****!" : t.substr(0, std::min<std::size_t>(t.size(), 80));
     } else if (key == "cell") {
-      if (numbers(rest, v, iv) == 6) {
+      const int n = numbers_of(rest, "cell");
+      if (n < 0) break;
+      if (n == 6) {
+        const std::string fault = Cell_Fault({v[0], v[1], v[2], v[3], v[4], v[5]});
+        if (!fault.empty()) {
+          refuse(fault);
+          break;
+        }
         BRTL_Crystal_Metrics::set_crystal_cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, input.cell);
+      } else {
+        tell("cell takes 6 numbers; the cell is left as it was");
       }
     } else if (key == "f000") {
-      const int n = numbers(rest, v, iv);
-      if (n == 0) input.f000 = 0.0f;
-      if (n == 1) input.f000 = v[0];
-      if (n == 2) { input.f000 = v[0]; input.scale = v[1]; }
+      const int n = numbers_of(rest, "F000");
+      if (n < 0) break;
+      if (n > 2) {
+        tell("F000 takes 2 numbers (F000 and the scale); the line is left out");
+        continue;
+      }
+      const float f000 = n >= 1 ? v[0] : 0.0f, scale = n == 2 ? v[1] : input.scale;
+      if (const std::string fault = F000_Fault(f000, scale); !fault.empty()) {
+        refuse(fault);
+        break;
+      }
+      input.f000 = f000;
+      input.scale = scale;
     } else if (key == "spgr") {
       input.spgr_symbol = S::u_case(trim(rest).substr(0, std::min<std::size_t>(trim(rest).size(), 20)));
     } else if (key == "atom") {
       std::string label;
       S::cutst(rest, nullptr, &label);
       label = label.substr(0, std::min<std::size_t>(label.size(), 4));
-      if (numbers(label, v, iv) > 0) { ok = false; break; }
-      const int n = numbers(rest, v, iv);
-      if (n < 3) { ok = false; break; }
+      if (numbers(label, v, iv) > 0) {
+        refuse("the name of the atom is a number: " + label);
+        break;
+      }
+      const int n = numbers_of(rest, "atom");
+      if (n < 0) break;
+      if (n < 3) {
+        refuse("an atom takes its name and 3 or 4 numbers (x, y, z, occupancy)");
+        break;
+      }
+      if (const std::string fault = Coordinates_Fault(v[0], v[1], v[2]); !fault.empty()) {
+        refuse("atom " + label + ": " + fault);
+        break;
+      }
+      if (n > 4) tell("an atom takes 3 or 4 numbers (x, y, z, occupancy); its occupancy is left at its default");
       if (static_cast<int>(work.size()) >= Max_Atoms) {
         if (!told_atoms) {
           BRTL_IO_Messages::Show_Info_Message("You have exceeded the maximum number of atoms (800), skipping...");
@@ -207,29 +342,62 @@ bool Read_Control_Lines(const std::vector<std::string>& lines) {
       } else if (sub == "aabb" || sub == "user") input.fourier_kind = 6;
     } else if (key == "tran") {
       if (next_word(rest) != "matr") continue;
-      const int n = numbers(rest, v, iv);
+      const int n = numbers_of(rest, "tran matr");
+      if (n < 0) break;
       int from_lines = 0;
       if (n == 9) std::copy(v.begin(), v.begin() + 9, input.tran.begin());
       else if (n == 3) { std::copy(v.begin(), v.begin() + 3, input.tran.begin()); from_lines = 2; }
       else if (n == 0) from_lines = 3;
+      else tell("tran matr takes 9, 3 or no numbers; the matrix is left as it was");
       const int first_row = 3 - from_lines;
       for (int r = first_row; r < 3; ++r) {
-        if (++ln >= lines.size() || numbers(strip(lines[ln]), v, iv) != 3) { ok = false; break; }
+        if (++ln >= lines.size()) {
+          --ln;
+          refuse("the matrix ends before its row " + std::to_string(r + 1));
+          break;
+        }
+        const std::string row = strip(lines[ln]);
+        if (const std::string_view w = brtl::bounds::word_with_tab(row); !w.empty()) {
+          refuse(brtl::bounds::tab_in_word(w));
+          break;
+        }
+        const int k = numbers_of(row, "a row of the matrix");
+        if (k < 0) break;
+        if (k != 3) {
+          refuse("a row of the matrix takes 3 numbers");
+          break;
+        }
         std::copy(v.begin(), v.begin() + 3, input.tran.begin() + 3 * r);
       }
     } else if (key == "refl") {
       const std::string sub = next_word(rest);
-      const int n = numbers(rest, v, iv);
+      const int n = numbers_of(rest, "refl");
+      if (n < 0) break;
       if (sub == "sran") {
-        if (n != 2) { ok = false; break; }
+        if (n != 2) {
+          refuse("refl srange takes 2 numbers (Smin and Smax)");
+          break;
+        }
         input.smin = std::min(v[0], v[1]);
         input.smax = std::max(v[0], v[1]);
       } else if (sub == "smax" || sub == "smin" || sub == "sigm") {
-        if (n != 1) { ok = false; break; }
+        if (n != 1) {
+          refuse("refl " + trim(sub) + " takes 1 number");
+          break;
+        }
         (sub == "smax" ? input.smax : sub == "smin" ? input.smin : input.sigma_cut) = v[0];
       }
     } else if (key == "grid") {
-      if (numbers(rest, v, iv) != 3) { ok = false; break; }
+      const int n = numbers_of(rest, "grid");
+      if (n < 0) break;
+      if (n != 3) {
+        refuse("grid takes 3 numbers (the points along x, y and z)");
+        break;
+      }
+      if (const std::string fault = Grid_Fault({v[0], v[1], v[2]}); !fault.empty()) {
+        refuse(fault);
+        break;
+      }
       input.grid = {iv[0], iv[1], iv[2]};
     } else if (key == "form") {
       std::array<std::string, 15> words;
@@ -237,7 +405,10 @@ bool Read_Control_Lines(const std::vector<std::string>& lines) {
       int nd = 0;
       S::getword(rest, words, nd);
       nd = std::min(nd, 15);
-      if (nd <= 0) { ok = false; break; }
+      if (nd <= 0) {
+        refuse("form names no column");
+        break;
+      }
       input.columns = {};
       for (int i = 0; i < nd; ++i) {
         const std::string w2 = brtl::pad(words[static_cast<std::size_t>(i)], 2).substr(0, 2);
@@ -258,7 +429,16 @@ bool Read_Control_Lines(const std::vector<std::string>& lines) {
         shell.atom_file = name;
       }
     } else if (key == "scan") {
-      if (numbers(rest, v, iv) != 1) { ok = false; break; }
+      const int n = numbers_of(rest, "scan");
+      if (n < 0) break;
+      if (n != 1) {
+        refuse("scan takes 1 number (the peaks to search)");
+        break;
+      }
+      if (const std::string fault = Peaks_Fault(v[0]); !fault.empty()) {
+        refuse(fault);
+        break;
+      }
       input.peak_count = iv[0];
       input.peaks_mark = true;
     } else if (key == "list") {
@@ -266,8 +446,16 @@ bool Read_Control_Lines(const std::vector<std::string>& lines) {
       if (sub == "atom") {
         input.list_option = (input.list_option == 2 || input.list_option == 3) ? 3 : 1;
       } else if (sub == "dist") {
-        const int n = numbers(rest, v, iv);
-        if (n != 0 && n != 2 && n != 3) { ok = false; break; }
+        const int n = numbers_of(rest, "list dist");
+        if (n < 0) break;
+        if (n != 0 && n != 2 && n != 3) {
+          refuse("list dist takes 2 or 3 numbers (the distance limits and the angle limit), or none");
+          break;
+        }
+        if (const std::string fault = Distance_Fault(v.data(), n); !fault.empty()) {
+          refuse(fault);
+          break;
+        }
         input.list_option = (input.list_option == 1 || input.list_option == 3) ? 3 : 2;
         if (n == 2) {
           input.dist = {std::min(v[0], v[1]), std::max(v[0], v[1]), std::max(v[0], v[1])};
@@ -305,7 +493,7 @@ bool Read_Control_File(const std::string& file) {
     shell.error_mark = true;
     return false;
   }
-  return Read_Control_Lines(lines);
+  return Read_Control_Lines(lines, file);
 }
 
 }  // namespace gavotte

@@ -89,7 +89,7 @@ constexpr int pages[8] = {102, 103, 104, 106, 118, 115, 109, 105};
 
 bool kit_error() { return kit::WInfoError(1) != 0; }
 
-bool fail(const char* message) {
+bool fail(const std::string& message) {
   BRTL_IO_Messages::Show_Error_Message(message);
   shell.error_mark = true;
   return false;
@@ -144,6 +144,8 @@ bool page_io(int page, char mode) {
         float v[6] = {};
         for (int i = 0; i < 6; ++i) kit::WDialogGetReal(ids[i], v[i]);
         if (kit_error()) return fail("Some fields are undefined on Cell parameters");
+        if (const std::string fault = Cell_Fault({v[0], v[1], v[2], v[3], v[4], v[5]}); !fault.empty())
+          return fail("Cell parameters: " + fault);
         BRTL_Crystal_Metrics::set_crystal_cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, input.cell);
       }
       return true;
@@ -213,14 +215,26 @@ bool page_io(int page, char mode) {
       } else {
         input.grid = {};
         int kind = 1, radio = 1;
+        float f000 = input.f000, scale = input.scale;
+        std::array<int, 3> grid{};
         kit::WDialogGetMenu(1016, kind);
-        kit::WDialogGetReal(1014, input.f000);
-        kit::WDialogGetReal(1015, input.scale);
+        kit::WDialogGetReal(1014, f000);
+        kit::WDialogGetReal(1015, scale);
         kit::WDialogGetRadioButton(1019, radio);
         if (radio == 2)
-          for (int d = 0; d < 3; ++d) kit::WDialogGetInteger(1025 + d, input.grid[d]);
+          for (int d = 0; d < 3; ++d) kit::WDialogGetInteger(1025 + d, grid[d]);
         input.fourier_kind = kind;
         if (kit_error()) return fail("Some fields on Fourier FFT are undefined");
+        // A value the Fourier program would refuse is not taken.
+        if (const std::string fault = F000_Fault(f000, scale); !fault.empty()) return fail("Fourier FFT: " + fault);
+        if (radio == 2) {
+          const std::string fault =
+              Grid_Fault({static_cast<double>(grid[0]), static_cast<double>(grid[1]), static_cast<double>(grid[2])});
+          if (!fault.empty()) return fail("Fourier FFT: " + fault);
+        }
+        input.f000 = f000;
+        input.scale = scale;
+        input.grid = grid;
       }
       return true;
     case 118: {
@@ -273,6 +287,11 @@ bool page_io(int page, char mode) {
             a.Biso = v[4];
           }
           if (kit_error()) return fail("Some fields on Atoms informations are undefined");
+          for (int r = 1; r <= count; ++r) {
+            const auto& a = list.Atoms[static_cast<std::size_t>(r - 1)];
+            if (const std::string fault = Coordinates_Fault(a.Coords[0], a.Coords[1], a.Coords[2]); !fault.empty())
+              return fail("Atoms informations: atom " + std::to_string(r) + ": " + fault);
+          }
           input.atoms = std::move(list);
           shell.atom_file.clear();
         }
@@ -315,11 +334,13 @@ bool page_io(int page, char mode) {
         }
       } else {
         input.peak_count = 0;
-        int on = 0;
+        int on = 0, count = 0;
         kit::WDialogGetCheckBox(1031, on);
         input.peaks_mark = on != 0;
-        if (on) kit::WDialogGetInteger(1030, input.peak_count);
+        if (on) kit::WDialogGetInteger(1030, count);
         if (kit_error()) return fail("Some fields are undefined on Peaks Dialog");
+        if (const std::string fault = Peaks_Fault(count); !fault.empty()) return fail("Peaks Dialog: " + fault);
+        input.peak_count = count;
       }
       return true;
     case 105:
@@ -340,12 +361,16 @@ bool page_io(int page, char mode) {
         kit::WDialogGetCheckBox(1064, a);
         kit::WDialogGetCheckBox(1118, d);
         input.list_option = (a ? 1 : 0) + (d ? 2 : 0);
+        std::array<float, 3> dist = input.dist;
         if (d) {
-          kit::WDialogGetReal(1119, input.dist[0]);
-          kit::WDialogGetReal(1122, input.dist[1]);
-          kit::WDialogGetReal(1126, input.dist[2]);
+          kit::WDialogGetReal(1119, dist[0]);
+          kit::WDialogGetReal(1122, dist[1]);
+          kit::WDialogGetReal(1126, dist[2]);
         }
         if (kit_error()) return fail("Some fields are undefined on List Information");
+        if (const std::string fault = Distance_Fault(dist.data(), d ? 3 : 0); !fault.empty())
+          return fail("List Information: " + fault);
+        input.dist = dist;
       }
       return true;
     default:

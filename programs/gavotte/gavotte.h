@@ -203,8 +203,21 @@ bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>&
 // ----------------------------------------------------------------- control file
 std::vector<std::string> Control_File_Lines();
 std::string Column_Text(const std::array<int, 9>& columns);
-// Reads the lines into `input` (and the title); false on a syntax or read error.
-bool Read_Control_Lines(const std::vector<std::string>& lines);
+// Reads the lines into `input` (and the title); false on a syntax or read
+// error, a value beyond the bounds below, a word that is no number where
+// numbers are read or a tab inside a word, each shown with the place ("file
+// NAME, line N" when `file` is given, else "line N").
+bool Read_Control_Lines(const std::vector<std::string>& lines, const std::string& file = "");
+// The bounds of the control data, those of the Fourier program that reads
+// the file: "" when the values are within, else what is wrong with them.
+// The reader and the editor's pages refuse what they name.  A cell of six
+// zeros is no cell given yet (the start values) and is not refused.
+std::string Cell_Fault(const std::array<float, 6>& cell);
+std::string F000_Fault(float f000, float scale);
+std::string Coordinates_Fault(float x, float y, float z);
+std::string Grid_Fault(const std::array<double, 3>& counts);
+std::string Distance_Fault(const float* d, int n);
+std::string Peaks_Fault(double count);
 bool Read_Control_File(const std::string& file);
 bool Write_Control_File_To(const std::string& file);
 void Write_Control_File();

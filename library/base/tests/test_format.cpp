@@ -849,4 +849,10 @@ TEST(FormatOutput, FreeFieldsWidenOnlyWhatDoesNotFit) {
   // A value that is not finite is written as f w.d writes it, and noted
   // for the guard of data files.
   EXPECT_EQ(F::free_field(std::numeric_limits<double>::quiet_NaN(), 9, 5), F::edit_f(std::nan(""), 9, 5));
+  // Integers: a grid of 1024 points in i4 would run into the count before it.
+  EXPECT_EQ(F::free_field_i(24, 4), "  24");
+  EXPECT_EQ(F::free_field_i(999, 4), " 999");
+  EXPECT_EQ(F::free_field_i(1024, 4), " 1024");
+  EXPECT_EQ(F::free_field_i(-1048576, 4), " -1048576");
+  EXPECT_EQ(F::free_field_i(7, 0), " 7");
 }

@@ -235,6 +235,13 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
        "In file nacl.fou, line 25"},
       {"nacl_fobs.inp", 0, "f000 0 1e30", "F000 Parameters in Input File", "In file nacl_fobs.inp, line 10"},
       {"nacl_fobs.inp", 0, "f000 1e30", "F000 Parameters in Input File", "In file nacl_fobs.inp, line 10"},
+      // A tab inside a word: an atom's x was taken into its name and y, z
+      // and the occupancy became x, y, z; a reflection whose numbers were
+      // parted by tabs was passed over as a short line.
+      {"nacl_fobs.inp", 0, "atom Na1\t0.1 0.2 0.3 0.4", "a tab in 'Na1<TAB>0.1' (a tab does not separate words here)",
+       "In file nacl_fobs.inp, line 10"},
+      {"nacl.fou", 25, "   1\t7\t5     12.0860     12.0860   180.000", "a tab in '1<TAB>7<TAB>5'",
+       "In file nacl.fou, line 25"},
   };
   for (const auto& c : cases) {
     for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);

@@ -555,6 +555,8 @@ TEST_F(Steps, AtomFileReplacesAtomLinesAndOccupanciesBecomeSiteOccupancies) {
       {"Na1 0 0 0\n12 0 0 0\n", "Name of the atom not found"},
       {"Na1 0 0\n", "In coordinates of the atom"},
       {"\n", "In coordinates of the atom"},
+      // x was taken into the name "Na1<TAB>0.1", y and z became x and y
+      {"Na1\t0.1 0.2 0.3 0.4\n", "a tab in 'Na1<TAB>0.1' (a tab does not separate words here)"},
   };
   for (const auto& [text, message] : bad) {
     U::close_all();

@@ -184,10 +184,112 @@ TEST_F(GavotteTest, ControlFileReaderTakesTheKeywordLanguage) {
     SCOPED_TRACE(c.name);
     shell.title = "kept";
     input = Input_Data{};
+    const std::size_t shown = boxes().size();
+    if (!c.ok) kit::test::queue_answer(kit::test::Answer::OK);
     EXPECT_EQ(Read_Control_Lines(c.lines), c.ok);
     EXPECT_EQ(shell.error_mark, !c.ok);
+    // A line refused is told, with its place.
+    ASSERT_EQ(boxes().size(), shown + (c.ok ? 0 : 1));
+    if (!c.ok) EXPECT_EQ(boxes().back().rfind("line ", 0), 0u) << boxes().back();
     c.check();
   }
+}
+
+// What the Fourier program would refuse is refused as the file is read, with
+// the file, the line and what is wrong: a value beyond its bound, a word
+// that is no number where numbers are read (a decimal comma, a letter glued
+// to a digit, a value beyond single precision: each once gave F000 0 or a
+// cell left as it was without a word), a tab inside a word (which shifted an
+// atom's numbers by one).  A line with more numbers than its keyword takes is
+// told, and the reading goes on.
+TEST_F(GavotteTest, ControlFileValuesBeyondTheirBoundsAndWordsThatAreNoNumbersAreRefused) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* shown;  // the text of the box, after "file job.inp, line N: "
+    int line;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{"cell 5,64 5.64 5.64 90 90 90"}, "cell: a word is not a number: 5,64", 1, true},
+      {{"title t", "cell 5.64 5.64 5.64a 90 90 90"}, "cell: a word is not a number: 5.64a", 2, true},
+      {{"cell 0 5.64 5.64 90 90 90"}, "cell edge 0 is not a length between 0.1 and 10000 A", 1, true},
+      {{"cell 5 5 5 90 90 190"}, "cell angle 190 is not between 0 and 180 degrees", 1, true},
+      {{"f000 nan"}, "F000: a word is not a number: nan", 1, true},
+      {{"f000 1e39"}, "F000: a word is not a number: 1e39", 1, true},
+      {{"f000 1e11 1"}, "F000 1e+11 is beyond +-1e+10", 1, true},
+      {{"f000 100 2e6"}, "the scale 2e+06 is beyond +-1e+06", 1, true},
+      {{"atom na1 0.1 0.2 1e4"}, "atom na1: the coordinate 10000 is beyond +-1000", 1, true},
+      {{"atom na1\t0.1 0.2 0.3 0.4"}, "a tab in 'na1<TAB>0.1' (a tab does not separate words here)", 1, true},
+      {{"grid 24 24 0"}, "the grid count 0 is not a whole number from 1 to 1048576", 1, true},
+      {{"grid 24 24 10.5"}, "the grid count 10.5 is not a whole number from 1 to 1048576", 1, true},
+      {{"grid 24 24 2097152"}, "the grid count 2.09715e+06 is not a whole number from 1 to 1048576", 1, true},
+      {{"grid 24,24,10"}, "grid: a word is not a number: 24,24,10", 1, true},
+      {{"scan -3"}, "the number of peaks -3 is not a whole number from 0 on", 1, true},
+      {{"list dist 1.2 300"}, "the distance 300 is beyond +-100 A", 1, true},
+      {{"refl sran 0.1 0,6"}, "refl: a word is not a number: 0,6", 1, true},
+      {{"tran matr", "1 0 0", "0 1 0", "0 0 x1"}, "a row of the matrix: a word is not a number: x1", 4, true},
+      {{"tran matr 1 0 0", "0 1 0"}, "the matrix ends before its row 3", 2, true},
+      {{"grid 10 10"}, "grid takes 3 numbers (the points along x, y and z)", 1, true},
+      // Told, and the reading goes on.
+      {{"cell 5 5 5 90 90 90 7", "grid 8 8 8"}, "cell takes 6 numbers; the cell is left as it was", 1, false},
+      {{"f000 1 2 3", "grid 8 8 8"}, "F000 takes 2 numbers (F000 and the scale); the line is left out", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    input = Input_Data{};
+    const std::vector<std::string>& lines = c.lines;
+    const std::size_t shown = boxes().size();
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_EQ(Read_Control_Lines(lines, "job.inp"), !c.refused);
+    EXPECT_EQ(shell.error_mark, c.refused);
+    ASSERT_EQ(boxes().size(), shown + 1);
+    EXPECT_EQ(boxes().back(), "file job.inp, line " + std::to_string(c.line) + ": " + c.shown);
+    if (!c.refused) EXPECT_EQ(input.grid, (std::array<int, 3>{8, 8, 8}));
+  }
+  // A file the writer made for a job without a cell reads back.
+  input = Input_Data{};
+  ASSERT_TRUE(Write_Control_File_To("nocell.inp"));
+  EXPECT_TRUE(Read_Control_File("nocell.inp"));
+  // Nothing of a refused value is taken.
+  kit::test::queue_answer(kit::test::Answer::OK);
+  input = Input_Data{};
+  EXPECT_FALSE(Read_Control_Lines({"f000 12.5 2", "f000 nan"}, "job.inp"));
+  EXPECT_FLOAT_EQ(input.f000, 12.5f);
+  EXPECT_FLOAT_EQ(input.scale, 2.0f);
+}
+
+// Every value the reader takes is written so that it reads back: a grid of
+// 1024 points along each axis once ran together in its i4 fields
+// ("102410241024"), and a cell edge of 5000 A, an F000 of 1e6 or a distance
+// limit of -100 A filled theirs with asterisks.  Values that fit keep the
+// layout (the golden test above).
+TEST_F(GavotteTest, EveryValueTheReaderTakesIsWrittenSoThatItReadsBack) {
+  const std::vector<std::string> wide = {"cell 5000 5000 5000 90 90 120",  "atom c1 -999.5 0.5 999.25 12.5",
+                                         "grid 1024 1024 1024",            "f000 -9999999 999999",
+                                         "refl sran 0.0001 4.9999",        "refl sigm 123456",
+                                         "list dist -100 100 -99.5",       "scan 2000000"};
+  ASSERT_TRUE(Read_Control_Lines(wide, "wide.inp"));
+  const Input_Data first = input;
+  shell.reflection_file = "x.fou";
+  ASSERT_TRUE(Write_Control_File_To("wide.inp"));
+  const auto written = gavotte_test::read_lines("wide.inp");
+  for (const std::string& l : written)
+    if (l.rfind(" Title", 0) != 0) EXPECT_EQ(l.find('*'), std::string::npos) << l;
+  EXPECT_NE(std::find(written.begin(), written.end(), " Grid  1024 1024 1024"), written.end());
+  input = Input_Data{};
+  ASSERT_TRUE(Read_Control_File("wide.inp"));
+  EXPECT_EQ(input.grid, first.grid);
+  EXPECT_EQ(input.cell.Cell, first.cell.Cell);
+  EXPECT_EQ(input.cell.Ang, first.cell.Ang);
+  EXPECT_FLOAT_EQ(input.f000, first.f000);
+  EXPECT_FLOAT_EQ(input.scale, first.scale);
+  EXPECT_FLOAT_EQ(input.smax, first.smax);
+  EXPECT_FLOAT_EQ(input.sigma_cut, first.sigma_cut);
+  EXPECT_EQ(input.dist, first.dist);
+  EXPECT_EQ(input.peak_count, first.peak_count);
+  ASSERT_EQ(input.atoms.Atom_Count, 1);
+  EXPECT_EQ(input.atoms.Atoms[0].Coords, first.atoms.Atoms[0].Coords);
+  EXPECT_FLOAT_EQ(input.atoms.Atoms[0].Occ, 12.5f);
 }
 
 TEST_F(GavotteTest, MoreThanEightHundredAtomsAreToldOnce) {

@@ -66,6 +66,51 @@ TEST_F(GavotteTest, EditorRefusesOkWithoutACodefileAndKeepsTheData) {
   kit::test::set_failure_hook(kit::test::throwing_failure_hook);
 }
 
+// OK with a value the Fourier program would refuse: its page says what is
+// wrong and the editor stays open on the data (a cell edge of 0 or an F000
+// of 1e11 were taken and written to the control file).
+TEST_F(GavotteTest, EditorRefusesValuesBeyondTheirBoundsAndStaysOpen) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> fields;
+    const char* shown;
+  };
+  const std::vector<std::pair<int, std::string>> cell = {{1028, "job"},  {1008, "5.64"}, {1009, "5.64"},
+                                                         {1010, "5.64"}, {1011, "90"},   {1012, "90"},
+                                                         {1013, "90"},   {1021, "1"},    {1020, "225"}};
+  auto with = [&](std::vector<std::pair<int, std::string>> more) {
+    std::vector<std::pair<int, std::string>> all = cell;
+    for (auto& m : more) {
+      const auto it = std::find_if(all.begin(), all.end(), [&](const auto& f) { return f.first == m.first; });
+      if (it != all.end()) *it = m;
+      else all.push_back(m);
+    }
+    return all;
+  };
+  const Case cases[] = {
+      {with({{1008, "0"}}), "Cell parameters: cell edge 0 is not a length between 0.1 and 10000 A"},
+      {with({{1016, "1"}, {1014, "1e11"}, {1015, "1"}, {1019, "1"}}), "Fourier FFT: F000 1e+11 is beyond +-1e+10"},
+      {with({{1016, "1"}, {1014, "0"}, {1015, "1"}, {1024, "1"}, {1025, "16"}, {1026, "0"}, {1027, "8"}}),
+       "Fourier FFT: the grid count 0 is not a whole number from 1 to 1048576"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    failures.clear();
+    kit::test::set_failure_hook(record_failure);
+    input = Input_Data{};
+    input.f000 = 3.0f;
+    const std::size_t shown = boxes().size();
+    kit::test::queue_answer(kit::test::Answer::OK);  // "Space Group undetermined" of the blank symbol
+    kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::queue_dialog(116, c.fields, 1);
+    Input_Data_Editor(109);
+    ASSERT_EQ(boxes().size(), shown + 2);
+    EXPECT_EQ(boxes().back(), c.shown);
+    EXPECT_FLOAT_EQ(input.f000, 3.0f);          // nothing of a refused page is kept as the job's
+    EXPECT_TRUE(shell.cancelled_mark);          // the editor stayed open until the messages ran out
+  }
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+}
+
 TEST_F(GavotteTest, EditorTakesTheFirstSettingOfANumberAndAutomaticGrid) {
   input.grid = {8, 8, 8};
   shell.base_name = "job";
