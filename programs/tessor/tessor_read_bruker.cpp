@@ -41,7 +41,7 @@ void p4p_fileid(const std::string& line, const std::array<Word, 13>& w) {
   std::size_t m = line.rfind(':');
   if (m != std::string::npos) {
     Text256 id;
-    brtl::fmt::read_list(from_col(line, m + 4), {id});
+    brtl::fmt::read_list(from_col(line, m + 2), {id});  // the text after the ":" (column m + 2)
     SAMPLE_ID = brtl::adjustl(id.view());
   }
   if (w[2].view().substr(0, 5) != "SAINT") return;
@@ -251,9 +251,12 @@ void READ_P4P_FILE(std::string_view file_name) {
       bravais_read = true;
     } else if (k == "TITLE") {
       P4P_TITLE = brtl::adjustl(from_col(line, 6));
-      if (begins(P4P_TITLE.view(), "Integration of")) {
+      // The title is text: a tab in it is a blank, as between its words.
+      std::string title = P4P_TITLE.tstr();
+      std::replace(title.begin(), title.end(), '\t', ' ');
+      if (begins(title, "Integration of")) {
         brtl::FString<64> n;
-        brtl::fmt::read_list(P4P_TITLE.view().substr(14), {n});
+        brtl::fmt::read_list(std::string_view(title).substr(14), {n});
         CHEMICAL_NAME_COMMON = brtl::adjustl(n.view());
         if (CHEMICAL_NAME_COMMON.tstr().size() != SAMPLE_ID.tstr().size()) SAMPLE_ID = CHEMICAL_NAME_COMMON.view();
       }

@@ -259,15 +259,18 @@ def make_variants(fixture_id, fname, data):
             for t in number_forms(m.group(0)):
                 out.append((f"{prefix}L{i + 1}N{k}~{t}",
                             replaced(i, body[:m.start()] + t + body[m.end():] + end)))
-    # Line forms: a tab after the first word, every blank run a tab, other
-    # line ends, a line of 1 MB, a NUL and bytes that are no UTF-8, bytes flipped.
+    # Line forms: a tab after the first word and one after the second (where
+    # a reader that splits at blanks would join a name to the number after
+    # it and shift the rest), every blank run a tab, other line ends, a line
+    # of 1 MB, a NUL and bytes that are no UTF-8, bytes flipped.
     for i in varied:
         line = lines[i]
         body = line.rstrip("\r\n")
         end = line[len(body):]
-        m = re.search(r"(?<=\S) +(?=\S)", body)
-        if m:
-            out.append((f"{prefix}L{i + 1}tab", replaced(i, body[:m.start()] + "\t" + body[m.end():] + end)))
+        runs = list(re.finditer(r"(?<=\S) +(?=\S)", body))
+        for k, m in enumerate(runs[:2]):
+            out.append((f"{prefix}L{i + 1}tab{'' if k == 0 else '2'}",
+                        replaced(i, body[:m.start()] + "\t" + body[m.end():] + end)))
         mid = len(body) // 2
         if body:
             out.append((f"{prefix}L{i + 1}nul", replaced(i, body[:mid] + "\0" + body[mid:] + end)))

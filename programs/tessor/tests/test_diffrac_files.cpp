@@ -170,6 +170,14 @@ TEST_F(Diffrac, P4pLineRules) {
       {"ORT1 1 0 0\nORT3 0 0 1\n", [] { EXPECT_FALSE(UB_KNOWN); }},
       {"ORT1 1 0 0\nORT2 0 1\nORT3 0 0 1\n", [] { EXPECT_FALSE(UB_KNOWN); }},
       {"CHEM  C6 H6\n", [] { EXPECT_EQ(CHEMICAL_FORMULA_SUM.tstr(), "C6 H6"); }},
+      // The sample is the text after the last ":" of FILEID (its first
+      // letter was lost, "bc", where no TITLE named the sample).
+      {"FILEID SAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 : abc\n",
+       [] { EXPECT_EQ(SAMPLE_ID.tstr(), "abc"); }},
+      {"FILEID SAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 :x1\n", [] { EXPECT_EQ(SAMPLE_ID.tstr(), "x1"); }},
+      // A tab between the title's words is a blank (the sample was not taken).
+      {"FILEID SAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 : abc\nTITLE  Integration\tof sample1 from abc\n",
+       [] { EXPECT_EQ(SAMPLE_ID.tstr(), "sample1"); }},
       {"DATA\nCELL 9 9 9 90 90 90\n", [] {
          EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 1.0f);
          EXPECT_TRUE(FILE_READ_OK);  // read to its end
