@@ -1056,9 +1056,9 @@ def main(argv=None):
         if args.fixture:
             vs = [v for v in vs if v.fixture["id"] in args.fixture]
         if wanted:
-            chosen = [v for v in vs if v.vid in wanted.get(None, set()) | wanted.get(n, set())]
-            fixtures = [v.fixture["id"] for v in chosen] + \
-                [w.split(":", 1)[0] for w in wanted.get(None, set()) | wanted.get(n, set()) if ":!" in w]
+            ids = wanted.get(None, set()) | wanted.get(n, set())  # once: a list may name thousands
+            chosen = [v for v in vs if v.vid in ids]
+            fixtures = {v.fixture["id"] for v in chosen} | {w.split(":", 1)[0] for w in ids if ":!" in w}
             vs = [v for v in vs if v.vid.endswith(":orig") and v.fixture["id"] in fixtures] + \
                  [v for v in chosen if not v.vid.endswith(":orig")]
         elif args.sample:
