@@ -1,6 +1,7 @@
 // The map window: toolbars of map commands in the main window, the drawing
 // of a section (contours, filled contours, 3-D surface) with atoms, frame
 // and key, the level, limit and layer-sum commands and the exports.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "gavotte.h"
@@ -109,11 +111,15 @@ void draw_atoms() {
     hi[2] = view.to;
   }
   for (float& x : hi) x += 1e-4f;
-  std::array<int, 3> t0{-1, -1, -1}, t1{1, 1, 1};
+  // The lattice translations of each atom that are tried: -1 to 1 through
+  // a plane; otherwise those from the limits (one cell more below), and of
+  // these only the ones that bring the atom into the slab, so that a wide
+  // window does not try every translation along the axis across it.
+  std::array<double, 3> r0{-1, -1, -1}, r1{1, 1, 1};
   if (!view.plane)
     for (int d = 0; d < 3; ++d) {
-      t0[d] = brtl::nint(map.limits[2 * d]) - 1;
-      t1[d] = brtl::nint(map.limits[2 * d + 1]);
+      r0[d] = std::round(static_cast<double>(map.limits[2 * d])) - 1;
+      r1[d] = std::round(static_cast<double>(map.limits[2 * d + 1]));
     }
   float px, py, qx, qy;
   draw::units_to_pixels(0, 0, px, py);
@@ -123,6 +129,23 @@ void draw_atoms() {
   for (int a = 0; a < n; ++a) {
     const auto& at = view.cell_atoms.Atoms[static_cast<std::size_t>(a)];
     if (!view.peaks && BRTL_String_Utilities::u_case(at.Label.view()).rfind("PK", 0) == 0) continue;
+    std::array<int, 3> t0{}, t1{};
+    bool none = false;
+    for (int d = 0; d < 3; ++d) {
+      double a = r0[d], b = r1[d];
+      if (!view.plane) {
+        // Along view axis e (the axis of the frame that fractional axis d is)
+        // the point c + t lies in the slab for t from lo - c to hi - c.
+        const int e = static_cast<int>(std::find(ax.begin(), ax.end(), d) - ax.begin());
+        // (A margin, so that rounding at an edge loses none the test below takes.)
+        a = std::max(a, std::ceil(static_cast<double>(lo[e]) - at.Coords[d] - 1.0e-3));
+        b = std::min(b, std::floor(static_cast<double>(hi[e]) - at.Coords[d] + 1.0e-3));
+      }
+      if (!(a <= b)) none = true;
+      t0[d] = static_cast<int>(std::clamp(a, -1.0e6, 1.0e6));
+      t1[d] = static_cast<int>(std::clamp(b, -1.0e6, 1.0e6));
+    }
+    if (none) continue;
     for (int tx = t0[0]; tx <= t1[0]; ++tx)
       for (int ty = t0[1]; ty <= t1[1]; ++ty)
         for (int tz = t0[2]; tz <= t1[2]; ++tz) {
@@ -633,7 +656,18 @@ void set_limits() {
   for (int i = 0; i < 6; ++i) kit::WDialogPutReal(ids[i], map.limits[static_cast<std::size_t>(i)], "(f8.3)");
   kit::WDialogShow(-1, -1, 0, kit::Modal);
   if (kit::WInfoDialog(kit::ExitButton) == 1) {
-    for (int i = 0; i < 6; ++i) kit::WDialogGetReal(ids[i], map.limits[static_cast<std::size_t>(i)]);
+    std::array<float, 6> typed = map.limits;
+    for (int i = 0; i < 6; ++i) kit::WDialogGetReal(ids[i], typed[static_cast<std::size_t>(i)]);
+    // Used as entered (a minimum above its maximum, values outside 0...1),
+    // within the bound a map file's limits have.
+    if (const auto far = std::find_if(typed.begin(), typed.end(),
+                                      [](float l) { return !brtl::bounds::coordinate_ok(l); });
+        far != typed.end()) {
+      BRTL_IO_Messages::Show_Error_Message("The map limit " + brtl::short_number(*far) +
+                                           " is not a fraction of the cell within +-1000: the limits are kept");
+      typed = map.limits;
+    }
+    map.limits = typed;
     for (int d = 0; d < 3; ++d) {
       float st = input.grid[d] > 0 ? std::fabs(map.limits[2 * d + 1] - map.limits[2 * d]) / input.grid[d] : 1.0f;
       if (st <= 1e-4f) st = 1.0f;

@@ -153,6 +153,26 @@ TEST_F(GavotteTest, NoTextOfADialogAToolbarOrTheStatusBarIsCut) {
   EXPECT_GE(kit::test::registered_dialogs().size(), 10u);
 }
 
+// The limits of the map typed in its dialog are used as entered, within the
+// bound of a map file's limits: one of 1e30 (whose lattice translations for
+// the atoms overflowed an int and tried every cell across it) is refused
+// with a word and the limits are kept; a wide window draws its atoms.
+TEST_F(GavotteTest, MapLimitsBeyondAThousandCellsAreRefusedAndWideOnesDrawTheAtoms) {
+  std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  kit::test::queue_dialog(110, {{1071, "-1e30"}, {1074, "1e30"}}, 1);
+  command(40035);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  kit::test::queue_dialog(110, {{1071, "-300"}, {1074, "2"}, {1072, "0"}, {1075, "1"}, {1073, "-1000"}, {1076, "1000"}}, 1);
+  command(40035);
+  command(40033);
+  command(40024);
+  EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);
+  const auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "The map limit -1e+30 is not a fraction of the cell within +-1000: the limits are kept");
+  EXPECT_EQ(map.limits, (std::array<float, 6>{-300, 2, 0, 1, -1000, 1000}));
+}
+
 TEST_F(GavotteTest, AMapFileOnTheCommandLineIsConvertedAndShown) {
   std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
   command(40049);  // legends on
