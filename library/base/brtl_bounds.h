@@ -163,6 +163,13 @@ inline std::optional<int> whole(double x, int lo, int hi) {
   return static_cast<int>(x);
 }
 
+// The checks of the Fourier control file's values (the bounds above), one
+// for the maps program and its front end.
+inline bool map_f000_ok(double f000) { return within(f000, -max_map_amplitude, max_map_amplitude); }
+inline bool map_scale_ok(double scale) { return within(scale, -max_map_scale, max_map_scale); }
+inline bool map_grid_count_ok(double n) { return whole(n, 1, max_map_grid_axis).has_value(); }
+inline bool list_distance_ok(double d) { return within(d, -max_list_distance, max_list_distance); }
+
 // A cell edge: finite, at least min_cell_edge and at most max_edge.
 inline bool cell_edge_ok(double a, double max_edge = max_cell_edge) { return within(a, min_cell_edge, max_edge); }
 template <std::same_as<float> T>

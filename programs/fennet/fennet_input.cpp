@@ -210,7 +210,7 @@ void command_list(const std::string& low_rest) {
     const Numbers num = numbers_of(rest);
     if (num.n == 1 && !num.bad) return step_error("In List Dist values");
     if (num.bad || !std::all_of(num.v.begin(), num.v.begin() + num.n,
-                     [](float d) { return brtl::bounds::within(d, -max_distance, max_distance); }))
+                     [](float d) { return brtl::bounds::list_distance_ok(d); }))
       return step_error("In List Dist values: distances beyond 100 A or not finite");
     if (num.n >= 2) {
       job.Dist_Min = std::min(num.v[0], num.v[1]);
@@ -273,8 +273,8 @@ bool command(const std::string& written) {
   } else if (key == "f000") {
     const Numbers num = numbers_of(rest_low);
     // F000 is an amplitude; the scale multiplies the map.
-    if (num.bad || num.n > 2 || (num.n >= 1 && !(std::fabs(num.v[0]) <= max_amplitude)) ||
-        (num.n == 2 && !(std::fabs(num.v[1]) <= max_scale))) {
+    if (num.bad || num.n > 2 || (num.n >= 1 && !brtl::bounds::map_f000_ok(num.v[0])) ||
+        (num.n == 2 && !brtl::bounds::map_scale_ok(num.v[1]))) {
       step_error("F000 Parameters in Input File");
     } else {
       job.F000 = num.n >= 1 ? num.v[0] : 0.0f;
@@ -306,7 +306,7 @@ bool command(const std::string& written) {
     if (num.n != 3) {
       step_error("In Grid values");
     } else if (!std::all_of(num.v.begin(), num.v.begin() + 3,
-                            [](float n) { return brtl::bounds::whole(n, 1, max_grid_axis).has_value(); })) {
+                            [](float n) { return brtl::bounds::map_grid_count_ok(n); })) {
       step_error("Grid dimensions beyond the limits of the FFT (powers of two from 8 to 1048576, at most "
                  "1073741824 points)");
     } else {

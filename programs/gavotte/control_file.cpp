@@ -36,34 +36,18 @@ int numbers(const std::string& text, std::array<float, 15>& v, std::array<int, 1
   return n;
 }
 
-// The numbers of `text`, or -1 when one of its words is no number the reader
+// The numbers of `text`, or -1 when a word of it is no number the reader
 // takes (a letter glued to a digit, a decimal comma, a value beyond single
-// precision, more than 15 numbers): that word in `bad`.
-int numbers(const std::string& text, std::array<float, 15>& v, std::array<int, 15>& iv, std::string& bad) {
+// precision) or it holds more than 15: why, in `why` (number_refusal).
+int numbers(const std::string& text, std::array<float, 15>& v, std::array<int, 15>& iv, std::string& why) {
   int n = 0;
   S::init_err_string();
   S::GETNUM(text, v, iv, n);
   const bool failed = S::err_string;
   S::init_err_string();
   if (!failed) return n;
-  bad.clear();
-  std::string rest = text, word;
-  while (true) {
-    word.clear();
-    S::cutst(rest, nullptr, &word);
-    if (word.empty()) break;
-    std::array<float, 15> w{};
-    std::array<int, 15> iw{};
-    int k = 0;
-    S::GETNUM(word, w, iw, k);
-    const bool no_number = S::err_string;
-    S::init_err_string();
-    if (no_number) {
-      bad = word;
-      break;
-    }
-  }
-  if (bad.empty()) bad = "(more than 15 numbers)";
+  why = S::number_refusal(text);
+  if (why.empty()) why = "more than 15 numbers";
   return -1;
 }
 
@@ -85,11 +69,10 @@ std::string Cell_Fault(const std::array<float, 6>& c) {
 }
 
 std::string F000_Fault(float f000, float scale) {
-  using brtl::bounds::max_map_amplitude, brtl::bounds::max_map_scale;
-  if (!brtl::bounds::within(f000, -max_map_amplitude, max_map_amplitude))
-    return "F000 " + shown(f000) + " is beyond +-" + shown(max_map_amplitude);
-  if (!brtl::bounds::within(scale, -max_map_scale, max_map_scale))
-    return "the scale " + shown(scale) + " is beyond +-" + shown(max_map_scale);
+  if (!brtl::bounds::map_f000_ok(f000))
+    return "F000 " + shown(f000) + " is beyond +-" + shown(brtl::bounds::max_map_amplitude);
+  if (!brtl::bounds::map_scale_ok(scale))
+    return "the scale " + shown(scale) + " is beyond +-" + shown(brtl::bounds::max_map_scale);
   return {};
 }
 
@@ -102,7 +85,7 @@ std::string Coordinates_Fault(float x, float y, float z) {
 
 std::string Grid_Fault(const std::array<double, 3>& counts) {
   for (double n : counts)
-    if (!brtl::bounds::whole(n, 1, brtl::bounds::max_map_grid_axis))
+    if (!brtl::bounds::map_grid_count_ok(n))
       return "the grid count " + shown(n) + " is not a whole number from 1 to " +
              std::to_string(brtl::bounds::max_map_grid_axis);
   return {};
@@ -110,7 +93,7 @@ std::string Grid_Fault(const std::array<double, 3>& counts) {
 
 std::string Distance_Fault(const float* d, int n) {
   for (int i = 0; i < n; ++i)
-    if (!brtl::bounds::within(d[i], -brtl::bounds::max_list_distance, brtl::bounds::max_list_distance))
+    if (!brtl::bounds::list_distance_ok(d[i]))
       return "the distance " + shown(d[i]) + " is beyond +-" + shown(brtl::bounds::max_list_distance) + " A";
   return {};
 }
@@ -243,10 +226,10 @@ bool Read_Control_Lines(const std::vector<std::string>& lines, const std::string
   // A line taken in part: what is left out, and where; the reading goes on.
   const auto tell = [&](const std::string& what) { BRTL_IO_Messages::Show_Info_Message(place() + ": " + what); };
   // The numbers of `text`; -1 (after the refusal) when a word is no number.
-  std::string bad;
+  std::string why;
   const auto numbers_of = [&](const std::string& text, const char* keyword) {
-    const int n = numbers(text, v, iv, bad);
-    if (n < 0) refuse(std::string(keyword) + ": a word is not a number: " + bad);
+    const int n = numbers(text, v, iv, why);
+    if (n < 0) refuse(std::string(keyword) + ": " + why);
     return n;
   };
 
@@ -356,12 +339,7 @@ bool Read_Control_Lines(const std::vector<std::string>& lines, const std::string
           refuse("the matrix ends before its row " + std::to_string(r + 1));
           break;
         }
-        const std::string row = strip(lines[ln]);
-        if (const std::string_view w = brtl::bounds::word_with_tab(row); !w.empty()) {
-          refuse(brtl::bounds::tab_in_word(w));
-          break;
-        }
-        const int k = numbers_of(row, "a row of the matrix");
+        const int k = numbers_of(strip(lines[ln]), "a row of the matrix");  // a tab told there too
         if (k < 0) break;
         if (k != 3) {
           refuse("a row of the matrix takes 3 numbers");

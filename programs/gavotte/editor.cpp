@@ -213,7 +213,6 @@ bool page_io(int page, char mode) {
         if (!automatic)
           for (int d = 0; d < 3; ++d) kit::WDialogPutInteger(1025 + d, input.grid[d]);
       } else {
-        input.grid = {};
         int kind = 1, radio = 1;
         float f000 = input.f000, scale = input.scale;
         std::array<int, 3> grid{};
@@ -224,7 +223,13 @@ bool page_io(int page, char mode) {
         if (radio == 2)
           for (int d = 0; d < 3; ++d) kit::WDialogGetInteger(1025 + d, grid[d]);
         input.fourier_kind = kind;
-        if (kit_error()) return fail("Some fields on Fourier FFT are undefined");
+        if (kit_error()) {
+          // What was read is kept, the counts at 0, as the page always did.
+          input.f000 = f000;
+          input.scale = scale;
+          input.grid = {};
+          return fail("Some fields on Fourier FFT are undefined");
+        }
         // A value the Fourier program would refuse is not taken.
         if (const std::string fault = F000_Fault(f000, scale); !fault.empty()) return fail("Fourier FFT: " + fault);
         if (radio == 2) {

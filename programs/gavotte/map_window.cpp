@@ -132,18 +132,18 @@ void draw_atoms() {
     std::array<int, 3> t0{}, t1{};
     bool none = false;
     for (int d = 0; d < 3; ++d) {
-      double a = r0[d], b = r1[d];
+      double from = r0[d], to = r1[d];
       if (!view.plane) {
         // Along view axis e (the axis of the frame that fractional axis d is)
         // the point c + t lies in the slab for t from lo - c to hi - c.
         const int e = static_cast<int>(std::find(ax.begin(), ax.end(), d) - ax.begin());
         // (A margin, so that rounding at an edge loses none the test below takes.)
-        a = std::max(a, std::ceil(static_cast<double>(lo[e]) - at.Coords[d] - 1.0e-3));
-        b = std::min(b, std::floor(static_cast<double>(hi[e]) - at.Coords[d] + 1.0e-3));
+        from = std::max(from, std::ceil(static_cast<double>(lo[e]) - at.Coords[d] - 1.0e-3));
+        to = std::min(to, std::floor(static_cast<double>(hi[e]) - at.Coords[d] + 1.0e-3));
       }
-      if (!(a <= b)) none = true;
-      t0[d] = static_cast<int>(std::clamp(a, -1.0e6, 1.0e6));
-      t1[d] = static_cast<int>(std::clamp(b, -1.0e6, 1.0e6));
+      if (!(from <= to)) none = true;
+      t0[d] = static_cast<int>(std::clamp(from, -1.0e6, 1.0e6));
+      t1[d] = static_cast<int>(std::clamp(to, -1.0e6, 1.0e6));
     }
     if (none) continue;
     for (int tx = t0[0]; tx <= t1[0]; ++tx)

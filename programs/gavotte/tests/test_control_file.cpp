@@ -210,12 +210,12 @@ TEST_F(GavotteTest, ControlFileValuesBeyondTheirBoundsAndWordsThatAreNoNumbersAr
     bool refused;
   };
   const Case cases[] = {
-      {{"cell 5,64 5.64 5.64 90 90 90"}, "cell: a word is not a number: 5,64", 1, true},
-      {{"title t", "cell 5.64 5.64 5.64a 90 90 90"}, "cell: a word is not a number: 5.64a", 2, true},
+      {{"cell 5,64 5.64 5.64 90 90 90"}, "cell: '5,64' is not a number here: a comma neither separates numbers nor marks decimals", 1, true},
+      {{"title t", "cell 5.64 5.64 5.64a 90 90 90"}, "cell: '5.64a' is not a number", 2, true},
       {{"cell 0 5.64 5.64 90 90 90"}, "cell edge 0 is not a length between 0.1 and 10000 A", 1, true},
       {{"cell 5 5 5 90 90 190"}, "cell angle 190 is not between 0 and 180 degrees", 1, true},
-      {{"f000 nan"}, "F000: a word is not a number: nan", 1, true},
-      {{"f000 1e39"}, "F000: a word is not a number: 1e39", 1, true},
+      {{"f000 nan"}, "F000: 'nan' is not a number", 1, true},
+      {{"f000 1e39"}, "F000: '1e39' is not a number", 1, true},
       {{"f000 1e11 1"}, "F000 1e+11 is beyond +-1e+10", 1, true},
       {{"f000 100 2e6"}, "the scale 2e+06 is beyond +-1e+06", 1, true},
       {{"atom na1 0.1 0.2 1e4"}, "atom na1: the coordinate 10000 is beyond +-1000", 1, true},
@@ -223,11 +223,11 @@ TEST_F(GavotteTest, ControlFileValuesBeyondTheirBoundsAndWordsThatAreNoNumbersAr
       {{"grid 24 24 0"}, "the grid count 0 is not a whole number from 1 to 1048576", 1, true},
       {{"grid 24 24 10.5"}, "the grid count 10.5 is not a whole number from 1 to 1048576", 1, true},
       {{"grid 24 24 2097152"}, "the grid count 2.09715e+06 is not a whole number from 1 to 1048576", 1, true},
-      {{"grid 24,24,10"}, "grid: a word is not a number: 24,24,10", 1, true},
+      {{"grid 24,24,10"}, "grid: '24,24,10' is not a number here: a comma neither separates numbers nor marks decimals", 1, true},
       {{"scan -3"}, "the number of peaks -3 is not a whole number from 0 on", 1, true},
       {{"list dist 1.2 300"}, "the distance 300 is beyond +-100 A", 1, true},
-      {{"refl sran 0.1 0,6"}, "refl: a word is not a number: 0,6", 1, true},
-      {{"tran matr", "1 0 0", "0 1 0", "0 0 x1"}, "a row of the matrix: a word is not a number: x1", 4, true},
+      {{"refl sran 0.1 0,6"}, "refl: '0,6' is not a number here: a comma neither separates numbers nor marks decimals", 1, true},
+      {{"tran matr", "1 0 0", "0 1 0", "0 0 x1"}, "a row of the matrix: 'x1' is not a number", 4, true},
       {{"tran matr 1 0 0", "0 1 0"}, "the matrix ends before its row 3", 2, true},
       {{"grid 10 10"}, "grid takes 3 numbers (the points along x, y and z)", 1, true},
       // Told, and the reading goes on.
