@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "draw_qt.h"
 #include "kit_internal.h"
 #include "kit_sanitizer.h"
 
@@ -40,6 +41,7 @@ void ensure_started() {
   static char name[] = "brtl";
   static char* argv[] = {name, nullptr};
   auto* app = new QApplication(argc, argv);
+  draw::qt::restore_c_locale();
   app->setQuitOnLastWindowClosed(false);
   // Tests run offscreen; a test that must see what a real display draws
   // (its fonts, its resolution) runs on an X server with

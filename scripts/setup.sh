@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ libgomp1 clang lld libomp-dev libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev xvfb xauth libfftw3-dev liblapack-dev fonts-dejavu-core
       libqt6opengl6-dev libglu1-mesa-dev qt6-qpa-plugins libgl1-mesa-dri  # the OpenGL surface (llvmpipe under Xvfb)
-      python3 python3-gemmi gemmi python3-cctbx fiu-utils
+      python3 python3-gemmi gemmi python3-cctbx fiu-utils locales
       ghostscript python3-pil python3-ezdxf qt6-svg-dev hp2xx
       texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-french poppler-utils)
 # fonts-dejavu-core: the font the windows are drawn in (Qt's "Sans Serif");
@@ -21,6 +21,8 @@ pkgs=(cmake ninja-build g++ libgomp1 clang lld libomp-dev libgtest-dev libgmock-
 # HPGL converted by hp2xx,
 # PNG, BMP and PCX decoded by PIL, DXF read by ezdxf, SVG drawn by Qt's
 # renderer).
+# locales: the sources from which the tests and the sweep make a German
+# locale (decimal commas) with localedef, in folders of their own.
 # fiu-utils: the hostile-input sweep (tools/sweep) makes writes and closes
 # fail with a full disk through its preload (fiu-run), on the normal build.
 # The texlive packages and poppler-utils: the tests labelled "latex" make the

@@ -43,6 +43,17 @@ QImage render(const List& l, int width = 0, int height = 0, bool exchange_black_
 void set_app_starter(void (*starter)());
 void ensure_app();
 
+// A Qt application, once made, has set the C library's locale from the
+// user's environment: under a German locale printf and strtod would then
+// write and read "1,5", and month names and the system's messages would
+// follow it too.  Every place that makes the application calls this at
+// once: the numbers, dates and messages of the programs go back to the C
+// conventions (those of the suite's files and of its programs without
+// windows), and Qt's own number texts (QLocale) to the same; only the
+// character type stays the user's (Qt reads typed text and file names
+// through it).
+void restore_c_locale();
+
 QImage to_qimage(const Image& im);
 Image from_qimage(const QImage& q);
 

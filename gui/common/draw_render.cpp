@@ -7,9 +7,12 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <clocale>
 #include <cmath>
+#include <string>
 
 namespace draw::detail {
 
@@ -72,6 +75,15 @@ void ensure_app() {
   static char name[] = "brtl";
   static char* argv[] = {name, nullptr};
   new QGuiApplication(argc, argv);
+  restore_c_locale();
+}
+
+void restore_c_locale() {
+  const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+  const std::string kept = ctype ? ctype : "C";
+  std::setlocale(LC_ALL, "C");
+  std::setlocale(LC_CTYPE, kept.c_str());
+  QLocale::setDefault(QLocale::c());
 }
 
 }  // namespace draw::qt

@@ -58,9 +58,9 @@ TAIL_LINES = 5
 SAMPLE_LINES = 15
 KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "refused-status0", "refused-finished",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
-         "state-changed", "unrefused-shown"]
+         "state-changed", "unrefused-shown", "locale-changed"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
-VARIANT_KINDS = ["value", "number", "line", "structure", "failure"]
+VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "locale"]
 # Number forms that readers meet in files of other programs (the number
 # itself is put in for "{n}", its integer part for "{i}").
 NUMBER_FORMS = ["{i}.5", "1.0D+03", "1.E5", "{m}D0", "-", "+", "+-1", "{i},593", "{n}abc", "{n}x",
@@ -204,6 +204,8 @@ def variant_kind(vid):
     mut = vid.split(":", 2)[2]
     if mut == "orig":
         return "orig"
+    if mut == "!locale":
+        return "locale"
     if mut.startswith("!"):
         return "failure"
     if re.fullmatch(r"L\d+N\d+~.*", mut) :
@@ -394,6 +396,11 @@ def run_order(name, variants):
 # wrote ("<fixture>:<file>:!<how>") or for the whole run ("<fixture>:*:!<how>").
 FAILURES_PER_FILE = ["dir", "devlink", "unwritable"]
 FAILURES_PER_RUN = ["full-open", "full-write", "fiu-write", "fiu-close"]
+# The whole run in the locale of a German user ("<fixture>:*:!locale"), whose
+# decimal mark is a comma: a program must read and write what it does in the
+# C locale.  Made once per sweep by localedef in the work folder.
+LOCALE = "de_DE.UTF-8"
+locale_dir = ""
 FIU_FAULTS = {
     # every write of the process fails with ENOSPC
     "fiu-write": ["posix/io/rw/write", "posix/io/rw/writev", "posix/io/rw/pwrite",
@@ -408,8 +415,12 @@ def failure_variants(name, fixture, baseline):
     """The failure variants of a fixture, from the files its unvaried run
     wrote (none when it wrote none)."""
     out = []
+    if baseline is None or baseline.skipped:
+        return out
+    # Any run, refused or not, is the same in the user's locale.
+    out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:!locale", None))
     # Only a run that ends well can show that a failure around it goes unsaid.
-    if baseline is None or not baseline.created or baseline.status != 0:
+    if not baseline.created or baseline.status != 0:
         return out
     fname = fixture["vary"][0]
     for rel in sorted(baseline.created):
@@ -548,6 +559,9 @@ class Outcome:
         self.device_replaced = ""
         self.stale_omp = ""
         self.runaway = False     # stopped for writing more than FOLDER_LIMIT
+        self.texts = {}          # unvaried and locale runs: every file written, the
+                                 # screen (<screen>) and the transcript (<transcript>),
+                                 # the run folder's name as <RUN>
 
 
 def is_listing(fixture, entry, rel):
@@ -580,6 +594,17 @@ def fill_tmpfs(run, inodes):
                         break
                 except OSError:
                     break
+
+
+def make_locale(folder):
+    """The folder (for LOCPATH) in which localedef made LOCALE, or "" where it
+    cannot be made (no localedef or no locale sources)."""
+    os.makedirs(folder, exist_ok=True)
+    if shutil.which("localedef") and subprocess.run(
+            ["localedef", "-i", LOCALE.split(".")[0], "-f", "UTF-8", os.path.join(folder, LOCALE)],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+        return folder
+    return ""
 
 
 def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
@@ -621,6 +646,10 @@ def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
         return (["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] + argv) if root else argv
     elif how in ("full-open", "full-write"):
         pass  # set up with the run folder (run_variant)
+    elif how == "locale":
+        if not locale_dir:
+            return "no German locale can be made here (localedef and the locale sources of Debian's locales)"
+        env.update({"LC_ALL": LOCALE, "LANG": LOCALE, "LOCPATH": locale_dir})
     elif how in FIU_FAULTS:
         exe = os.path.join(build_normal, entry["exe"]) if build_normal else ""
         if not exe or not os.access(exe, os.X_OK):
@@ -641,7 +670,7 @@ def run_variant(build, entry, v, run, build_normal=""):
     """Runs one variant in the folder `run` (made empty here); the queue and
     the transcript of a windowed program are kept beside it (`run`.m)."""
     fx = v.fixture
-    how = variant_kind(v.vid) == "failure" and v.vid.rsplit("!", 1)[1]
+    how = variant_kind(v.vid) in ("failure", "locale") and v.vid.rsplit("!", 1)[1]
     meta = run + ".m"
     os.makedirs(meta, exist_ok=True)
     o = Outcome()
@@ -777,6 +806,17 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             o.written[rel] = f.read(64 << 20) if st[0] < FSIZE_LIMIT else b""
         if st[0] >= FSIZE_LIMIT:
             o.written[rel] = None  # at the file-size limit
+    if how == "locale" or v.vid.endswith(":orig"):
+        def own(text):
+            return text.replace(run, "<RUN>")
+        o.texts["<screen>"] = own(o.output)
+        o.texts["<transcript>"] = own(o.transcript)
+        for rel in o.created:
+            if o.sizes[rel] < (8 << 20):
+                with open(os.path.join(run, rel), "rb") as f:
+                    data = f.read()
+                if b"\0" not in data[:8192]:
+                    o.texts[rel] = own(data.decode("latin-1"))
     return o
 
 
@@ -872,6 +912,36 @@ def unreached_injection(v, o, baseline):
     return how in FIU_FAULTS and baseline is not None and bool(baseline.sizes) and o.sizes == baseline.sizes
 
 
+DECIMAL_COMMA = re.compile(r"\d,\d")
+
+
+def masked(line):
+    """A line with each run of digits one digit and its blank runs one blank:
+    runs that differ in times, run folders and random draws look alike."""
+    return " ".join(re.sub(r"\d+", "9", line).split())
+
+
+def locale_changes(o, baseline):
+    """What a run in the German locale does otherwise than the unvaried
+    run: another status, other files, a text of other length, or a number
+    with a decimal comma where the unvaried run has none."""
+    if o.status != baseline.status:
+        return f"status {o.status}, {baseline.status} in the C locale"
+    if sorted(o.created) != sorted(baseline.created):
+        return f"files {sorted(o.created)}, {sorted(baseline.created)} in the C locale"
+    both = [n for n in sorted(o.texts) if n in baseline.texts]
+    for name in both:
+        same = {masked(ln) for ln in baseline.texts[name].splitlines()}
+        for ln in o.texts[name].splitlines():
+            if DECIMAL_COMMA.search(ln) and masked(ln) not in same:
+                return f"{name}: {ln.strip()[:160]}"
+    for name in both:
+        got, want = len(o.texts[name].splitlines()), len(baseline.texts[name].splitlines())
+        if got != want:
+            return f"{name}: {got} lines, {want} in the C locale"
+    return ""
+
+
 def judge(entry, v, o, baseline):
     """[(kind, detail)] of one outcome; `baseline` is the outcome of the
     fixture's unvaried run (None for that run itself)."""
@@ -896,6 +966,12 @@ def judge(entry, v, o, baseline):
     if o.device_replaced:
         found.append(("device-replaced", o.device_replaced))
     if found:
+        return found
+    if vkind == "locale":
+        if baseline is not None:
+            change = locale_changes(o, baseline)
+            if change:
+                found.append(("locale-changed", change))
         return found
     if vkind == "failure":
         if o.status == 0 and not unreached_injection(v, o, baseline):
@@ -1082,6 +1158,8 @@ def main(argv=None):
     lock = threading.Lock()
     results = []   # (prog, vid, [(kind, detail)], outcome)
     work = tempfile.mkdtemp(prefix="sweep-")
+    global locale_dir
+    locale_dir = make_locale(os.path.join(work, "locale"))
     results_file = open(args.results, "w") if args.results else None
 
     baselines = {}

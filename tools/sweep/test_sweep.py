@@ -101,8 +101,10 @@ class Variants(unittest.TestCase):
         self.assertIn("fx:out.cif:!dir", fails)
         self.assertIn("fx:sub/x.hkl:!devlink", fails)
         self.assertIn("fx:*:!full-write", fails)
-        self.assertTrue(all(sweep.variant_kind(f) == "failure" for f in fails))
-        self.assertEqual(sweep.failure_variants("p", fx, outcome()), [])
+        self.assertIn("fx:*:!locale", fails)
+        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "locale"})
+        # a run that wrote nothing, or was refused, has only the locale's variant
+        self.assertEqual([v.vid for v in sweep.failure_variants("p", fx, outcome())], ["fx:*:!locale"])
 
     def test_long_table_sample_is_fixed(self):
         lines = [f"{i} 1.0\n" for i in range(200)]
@@ -344,6 +346,43 @@ class FailuresAroundTheRun(unittest.TestCase):
     def test_a_device_renamed_over_is_found(self):
         o, kinds = self.run_one("devlink", "printf x > .sweep-dev/t && mv .sweep-dev/t .sweep-dev/full; exit 1")
         self.assertEqual(kinds, ["device-replaced"])
+
+
+class LocaleRun(unittest.TestCase):
+    """A shell that writes a number, in the C locale and in the German one:
+    bash's printf follows the locale (a decimal comma, "1.5" refused), dash's
+    does not."""
+
+    def run_pair(self, shell, script):
+        import tempfile
+        fx = {"id": "fx", "files": {"in.txt": "text:1\n"}, "vary": ["in.txt"], "argv": ["-c", script]}
+        entry = {"exe": shell, "kind": "console"}
+        with tempfile.TemporaryDirectory() as work:
+            saved = sweep.locale_dir
+            sweep.locale_dir = sweep.make_locale(os.path.join(work, "locale"))
+            try:
+                if not sweep.locale_dir:
+                    self.skipTest("no German locale can be made here")
+                outs = []
+                for vid in ("fx:in.txt:orig", "fx:*:!locale"):
+                    run = os.path.join(work, vid.replace(":", "_").replace("*", "all"))
+                    os.mkdir(run)
+                    v = sweep.Variant("p", fx, "in.txt", vid, lambda: sweep.fixture_file_bytes(fx, "in.txt"))
+                    outs.append(sweep.run_variant("/", entry, v, run))
+            finally:
+                sweep.locale_dir = saved
+        base, o = outs
+        v = sweep.Variant("p", fx, "in.txt", "fx:*:!locale", None)
+        return o, sweep.judge(entry, v, o, base)
+
+    def test_a_number_that_follows_the_locale_is_found(self):
+        o, found = self.run_pair("bin/bash", "printf '%.2f\\n' 2.5 > out.txt; exit 0")
+        self.assertEqual([k for k, _ in found], ["locale-changed"], o.output)
+        self.assertIn("2,00", found[0][1])
+        o, found = self.run_pair("bin/bash", "printf '%.2f\\n' 2.5 > out.txt")
+        self.assertEqual(found[0][1], "status 1, 0 in the C locale")
+        o, found = self.run_pair("bin/sh", "printf '%.2f\\n' 2.5 > out.txt; date +%s%N; exit 0")
+        self.assertEqual(found, [], o.output)
 
 
 class Main(unittest.TestCase):

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -141,6 +142,32 @@ inline int spawn_and_wait(std::vector<std::string> argv, const std::string& stdi
   }
   posix_spawn_file_actions_destroy(&fa);
   return status;
+}
+
+// This process's environment with the locale of a German user, whose
+// decimal mark is a comma (printf writes "1,50", strtod stops at the point
+// of "1.5"), made in `folder` by localedef from the system's locale sources;
+// empty when it cannot be made there (no sources or no localedef).
+inline std::vector<std::string> decimal_comma_environment(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const std::string tool = "/usr/bin/localedef";
+  std::error_code ec;
+  if (!fs::exists(tool, ec) || !fs::exists("/usr/share/i18n/locales/de_DE", ec)) return {};
+  fs::create_directories(folder, ec);
+  const std::string where = fs::absolute(folder, ec).string();
+  write_file(where + "/localedef.in", "");
+  if (spawn_and_wait({tool, "-i", "de_DE", "-f", "UTF-8", where + "/de_DE.UTF-8"}, where + "/localedef.in",
+                     where + "/localedef.out") != 0)
+    return {};
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("LC_", 0) == 0 || v.rfind("LANG", 0) == 0 || v.rfind("LOCPATH=", 0) == 0) continue;
+    env.push_back(v);
+  }
+  env.push_back("LOCPATH=" + where);
+  env.push_back("LC_ALL=de_DE.UTF-8");
+  return env;
 }
 
 // argv[0] is the program's path.  The typed text goes to `input_file`, the
