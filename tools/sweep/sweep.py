@@ -58,9 +58,9 @@ TAIL_LINES = 5
 SAMPLE_LINES = 15
 KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "refused-status0", "refused-finished",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
-         "state-changed", "unrefused-shown", "locale-changed"]
+         "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
-VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "locale"]
+VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged"]
 # Number forms that readers meet in files of other programs (the number
 # itself is put in for "{n}", its integer part for "{i}").
 NUMBER_FORMS = ["{i}.5", "1.0D+03", "1.E5", "{m}D0", "-", "+", "+-1", "{i},593", "{n}abc", "{n}x",
@@ -204,8 +204,8 @@ def variant_kind(vid):
     mut = vid.split(":", 2)[2]
     if mut == "orig":
         return "orig"
-    if mut == "!locale":
-        return "locale"
+    if mut in UNCHANGED:
+        return "unchanged"
     if mut.startswith("!"):
         return "failure"
     if re.fullmatch(r"L\d+N\d+~.*", mut) :
@@ -396,11 +396,14 @@ def run_order(name, variants):
 # wrote ("<fixture>:<file>:!<how>") or for the whole run ("<fixture>:*:!<how>").
 FAILURES_PER_FILE = ["dir", "devlink", "unwritable"]
 FAILURES_PER_RUN = ["full-open", "full-write", "fiu-write", "fiu-close"]
-# The whole run in the locale of a German user ("<fixture>:*:!locale"), whose
-# decimal mark is a comma: a program must read and write what it does in the
-# C locale.  Made once per sweep by localedef in the work folder.
+# Runs that must give the unvaried run's outcome ("<fixture>:*:!<how>"): the
+# whole run in the locale of a German user, whose decimal mark is a comma
+# (made once per sweep by localedef in the work folder), and in a folder
+# whose name holds a point and a blank (a point there is no extension).
+UNCHANGED = {"!locale": "locale-changed", "!folder-name": "folder-name-changed"}
 LOCALE = "de_DE.UTF-8"
 locale_dir = ""
+FOLDER_NAME = "my.data v2"
 FIU_FAULTS = {
     # every write of the process fails with ENOSPC
     "fiu-write": ["posix/io/rw/write", "posix/io/rw/writev", "posix/io/rw/pwrite",
@@ -417,8 +420,9 @@ def failure_variants(name, fixture, baseline):
     out = []
     if baseline is None or baseline.skipped:
         return out
-    # Any run, refused or not, is the same in the user's locale.
-    out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:!locale", None))
+    # Any run, refused or not, is the same in the user's locale and folder.
+    for how in UNCHANGED:
+        out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:{how}", None))
     # Only a run that ends well can show that a failure around it goes unsaid.
     if not baseline.created or baseline.status != 0:
         return out
@@ -559,7 +563,8 @@ class Outcome:
         self.device_replaced = ""
         self.stale_omp = ""
         self.runaway = False     # stopped for writing more than FOLDER_LIMIT
-        self.texts = {}          # unvaried and locale runs: every file written, the
+        self.beside = []         # folder-name runs: files written beside the run's folder
+        self.texts = {}          # unvaried and unchanged runs: every file written, the
                                  # screen (<screen>) and the transcript (<transcript>),
                                  # the run folder's name as <RUN>
 
@@ -670,7 +675,7 @@ def run_variant(build, entry, v, run, build_normal=""):
     """Runs one variant in the folder `run` (made empty here); the queue and
     the transcript of a windowed program are kept beside it (`run`.m)."""
     fx = v.fixture
-    how = variant_kind(v.vid) in ("failure", "locale") and v.vid.rsplit("!", 1)[1]
+    how = variant_kind(v.vid) in ("failure", "unchanged") and v.vid.rsplit("!", 1)[1]
     meta = run + ".m"
     os.makedirs(meta, exist_ok=True)
     o = Outcome()
@@ -691,6 +696,12 @@ def run_variant(build, entry, v, run, build_normal=""):
             return o
         mounted = True
     try:
+        if how == "folder-name":
+            inner = os.path.join(run, FOLDER_NAME)
+            os.makedirs(inner)
+            _run_variant(build, entry, v, inner, meta, how, o, build_normal)
+            o.beside = sorted(n for n in os.listdir(run) if n != FOLDER_NAME)
+            return o
         return _run_variant(build, entry, v, run, meta, how, o, build_normal)
     finally:
         if mounted:
@@ -806,7 +817,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             o.written[rel] = f.read(64 << 20) if st[0] < FSIZE_LIMIT else b""
         if st[0] >= FSIZE_LIMIT:
             o.written[rel] = None  # at the file-size limit
-    if how == "locale" or v.vid.endswith(":orig"):
+    if how in ("locale", "folder-name") or v.vid.endswith(":orig"):
         def own(text):
             return text.replace(run, "<RUN>")
         o.texts["<screen>"] = own(o.output)
@@ -921,14 +932,17 @@ def masked(line):
     return " ".join(re.sub(r"\d+", "9", line).split())
 
 
-def locale_changes(o, baseline):
-    """What a run in the German locale does otherwise than the unvaried
-    run: another status, other files, a text of other length, or a number
-    with a decimal comma where the unvaried run has none."""
+def changes(o, baseline):
+    """What a run that must give the unvaried run's outcome does otherwise:
+    another status, files written beside its folder or other files in it, a
+    text of other length, or a number with a decimal comma where the
+    unvaried run has none."""
     if o.status != baseline.status:
-        return f"status {o.status}, {baseline.status} in the C locale"
+        return f"status {o.status}, {baseline.status} in the unvaried run"
+    if o.beside:
+        return f"wrote {o.beside[0]} beside its folder"
     if sorted(o.created) != sorted(baseline.created):
-        return f"files {sorted(o.created)}, {sorted(baseline.created)} in the C locale"
+        return f"files {sorted(o.created)}, {sorted(baseline.created)} in the unvaried run"
     both = [n for n in sorted(o.texts) if n in baseline.texts]
     for name in both:
         same = {masked(ln) for ln in baseline.texts[name].splitlines()}
@@ -938,7 +952,7 @@ def locale_changes(o, baseline):
     for name in both:
         got, want = len(o.texts[name].splitlines()), len(baseline.texts[name].splitlines())
         if got != want:
-            return f"{name}: {got} lines, {want} in the C locale"
+            return f"{name}: {got} lines, {want} in the unvaried run"
     return ""
 
 
@@ -967,11 +981,11 @@ def judge(entry, v, o, baseline):
         found.append(("device-replaced", o.device_replaced))
     if found:
         return found
-    if vkind == "locale":
+    if vkind == "unchanged":
         if baseline is not None:
-            change = locale_changes(o, baseline)
+            change = changes(o, baseline)
             if change:
-                found.append(("locale-changed", change))
+                found.append((UNCHANGED[v.vid.rsplit(":", 1)[1]], change))
         return found
     if vkind == "failure":
         if o.status == 0 and not unreached_injection(v, o, baseline):

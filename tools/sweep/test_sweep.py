@@ -102,9 +102,10 @@ class Variants(unittest.TestCase):
         self.assertIn("fx:sub/x.hkl:!devlink", fails)
         self.assertIn("fx:*:!full-write", fails)
         self.assertIn("fx:*:!locale", fails)
-        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "locale"})
-        # a run that wrote nothing, or was refused, has only the locale's variant
-        self.assertEqual([v.vid for v in sweep.failure_variants("p", fx, outcome())], ["fx:*:!locale"])
+        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged"})
+        # a run that wrote nothing, or was refused, has only the runs that must not change it
+        self.assertEqual([v.vid for v in sweep.failure_variants("p", fx, outcome())],
+                         ["fx:*:!locale", "fx:*:!folder-name"])
 
     def test_long_table_sample_is_fixed(self):
         lines = [f"{i} 1.0\n" for i in range(200)]
@@ -380,7 +381,7 @@ class LocaleRun(unittest.TestCase):
         self.assertEqual([k for k, _ in found], ["locale-changed"], o.output)
         self.assertIn("2,00", found[0][1])
         o, found = self.run_pair("bin/bash", "printf '%.2f\\n' 2.5 > out.txt")
-        self.assertEqual(found[0][1], "status 1, 0 in the C locale")
+        self.assertEqual(found[0][1], "status 1, 0 in the unvaried run")
         o, found = self.run_pair("bin/sh", "printf '%.2f\\n' 2.5 > out.txt; date +%s%N; exit 0")
         self.assertEqual(found, [], o.output)
 
