@@ -96,8 +96,10 @@ def main():
                 print("%s failed (status %d)" % (test, r.returncode))
                 return 1
             for root, _, names in os.walk(more):
+                # only files: a test may leave a device node under a CIF's name
                 files += sorted(os.path.join(root, n) for n in names
-                                if n.lower().endswith(".cif") and n != "nacl.cif")
+                                if n.lower().endswith(".cif") and n != "nacl.cif"
+                                and os.path.isfile(os.path.join(root, n)))
     else:
         files = args
     bad = 0

@@ -477,6 +477,12 @@ bool commit_replacement(const std::filesystem::path& work, const std::filesystem
   return ok;
 }
 
+bool remove_regular_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) &&
+         std::filesystem::remove(path, ec);
+}
+
 bool replace_file(const std::filesystem::path& target, std::string_view text) {
   namespace fs = std::filesystem;
   switch (output_kind(target)) {

@@ -101,6 +101,11 @@ std::filesystem::path replacement_target(const std::filesystem::path& target);
 // but the rename.  False when the target is refused or anything fails.
 bool commit_replacement(const std::filesystem::path& work, const std::filesystem::path& target);
 
+// Removes `path` when the name is a regular file of its own (a half-written
+// output, a file of an earlier run): a link, a device, a FIFO or a folder
+// given as an output's name is never removed.  True when it was removed.
+bool remove_regular_file(const std::filesystem::path& path);
+
 // Writes `text` into a new file beside `target` (unique_file_in) and puts it
 // in the target's place with commit_replacement, so that a failed write
 // leaves the old file whole.  False, with the new file removed, when

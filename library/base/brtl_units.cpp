@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "brtl_storage.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 
 namespace brtl::units {
@@ -265,10 +266,9 @@ int close_locked(int unit, bool remove) {
   const bool lost = std::ferror(u.fp) != 0;
   int rc = std::fclose(u.fp) == 0 && !lost ? io_ok : io_error;
   if (rc != io_ok && u.spec.action != Action::Read) record_failure(u.name);
-  if ((remove || u.scratch) && !u.path.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(u.path, ec);
-  }
+  // Only a file is removed: a device or FIFO the unit wrote into (a name
+  // the user gave for the output) stays what it was.
+  if ((remove || u.scratch) && !u.path.empty()) sys::remove_regular_file(u.path);
   t.erase(it);
   return rc;
 }

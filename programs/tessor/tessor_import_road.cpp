@@ -82,13 +82,17 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
   }
   READ_LS_FILES();
   if (LS_FILE_REFUSED) DATA_SET_IMPORT_FAILED = true;
-  // The import CIF, then its reflection loop appended.
-  CREATE_CIF_P4P_IMPORT("IMPORT");
-  // A reflection file refused leaves import.cif without its reflections.
-  if (!(RAW_import ? READ_RAW_FILE("2") : READ_SHELX_HKL("import"))) DATA_SET_IMPORT_FAILED = true;
-  WRITE_INFO("");
-  WRITE_INFO("    >>> import.cif file has been created.");
-  WRITE_INFO("");
+  // The import CIF, then its reflection loop appended; a CIF that could not
+  // be written takes no reflections, and the run fails.
+  if (!CREATE_CIF_P4P_IMPORT("IMPORT")) {
+    DATA_SET_IMPORT_FAILED = true;
+  } else {
+    // A reflection file refused leaves import.cif without its reflections.
+    if (!(RAW_import ? READ_RAW_FILE("2") : READ_SHELX_HKL("import"))) DATA_SET_IMPORT_FAILED = true;
+    WRITE_INFO("");
+    WRITE_INFO("    >>> import.cif file has been created.");
+    WRITE_INFO("");
+  }
   if (EXPERT_MODE && ON_SCREEN) READ_0M_LS_FILE();
   close_log_channel();
   SET_ASIDE_IMPORT_LOG(EXPERT_MODE);

@@ -10,6 +10,7 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "trimmel.h"
@@ -236,7 +237,7 @@ void open_output(const Run_State& run, int unit, const std::string& name, int co
   // The file of the previous run is removed and a new one made: emptying it
   // in place would first wait until the system has written its old content
   // to the disk, which a run repeated at once pays in full.
-  if (std::filesystem::is_regular_file(target, ec)) std::filesystem::remove(target, ec);
+  brtl::sys::remove_regular_file(target);
   // The listing holds some lines for every reflection: each file goes to the
   // system in writes of a buffer of its own, large enough to make the writes
   // few and small enough to stay in the cache (the pages of a buffer are

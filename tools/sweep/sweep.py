@@ -394,7 +394,7 @@ def run_order(name, variants):
 
 # How a run is failed around the program, for each file its unvaried run
 # wrote ("<fixture>:<file>:!<how>") or for the whole run ("<fixture>:*:!<how>").
-FAILURES_PER_FILE = ["dir", "devlink", "unwritable"]
+FAILURES_PER_FILE = ["dir", "devlink", "devnode", "unwritable"]
 FAILURES_PER_RUN = ["full-open", "full-write", "fiu-write", "fiu-close"]
 # Runs that must give the unvaried run's outcome ("<fixture>:*:!<how>"): the
 # whole run in the locale of a German user, whose decimal mark is a comma
@@ -620,10 +620,18 @@ def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
     root = os.geteuid() == 0
     # a fixture file that the program also writes gives way to the folder
     # or the link put in its place
-    if how in ("dir", "devlink") and os.path.lexists(target) and not os.path.isdir(target):
+    if how in ("dir", "devlink", "devnode") and os.path.lexists(target) and not os.path.isdir(target):
         os.remove(target)
     if how == "dir":
         os.makedirs(os.path.join(target, ".keep"), exist_ok=True)
+    elif how == "devnode":
+        if not root:
+            return "a device node needs root"
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        try:
+            os.mknod(target, 0o666 | stat.S_IFCHR, os.makedev(1, 7))
+        except OSError as e:
+            return f"mknod: {e}"
     elif how == "devlink":
         if not root:
             return "a device node needs root"
@@ -796,8 +804,8 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     if os.path.exists(tname):
         with open(tname, "rb") as f:
             o.transcript = f.read().decode("latin-1", "replace")
-    if how == "devlink":
-        node = os.path.join(run, ".sweep-dev", "full")
+    if how in ("devlink", "devnode"):
+        node = os.path.join(run, ".sweep-dev", "full") if how == "devlink" else os.path.join(run, v.vid.split(":", 2)[1])
         try:
             if not stat.S_ISCHR(os.lstat(node).st_mode):
                 o.device_replaced = "the device node became a regular file"
@@ -915,7 +923,7 @@ def unreached_injection(v, o, baseline):
     report.  Likewise a full device linked in place of a file that the
     unvaried run leaves empty: nothing is written to it."""
     how = v.vid.rsplit("!", 1)[-1]
-    if how == "devlink":
+    if how in ("devlink", "devnode"):
         # a full device in place of a file the unvaried run writes empty
         # takes no byte, so no write of it can fail
         rel = v.vid.split(":", 2)[1]

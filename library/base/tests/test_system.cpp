@@ -295,6 +295,26 @@ TEST(SystemLayer, ReplaceFileNeverRenamesOverADevice) {
   EXPECT_EQ(only("rdev"), (std::vector<std::string>{"full", "full.png"}));
 }
 
+// Only a regular file of its own is removed: a link (to a file or to a
+// device), a device, a FIFO and a folder given as an output's name stay.
+TEST(SystemLayer, RemoveRegularFileRemovesNothingElse) {
+  fs::create_directories("rm/folder");
+  std::ofstream("rm/file.xy") << "x";
+  std::ofstream("rm/kept.xy") << "y";
+  fs::create_symlink("kept.xy", "rm/link.xy");
+  ASSERT_EQ(::mkfifo("rm/pipe", 0600), 0);
+  EXPECT_TRUE(brtl::sys::remove_regular_file("rm/file.xy"));
+  for (const char* name : {"rm/link.xy", "rm/pipe", "rm/folder", "rm/missing"})
+    EXPECT_FALSE(brtl::sys::remove_regular_file(name)) << name;
+  EXPECT_FALSE(fs::exists("rm/file.xy"));
+  EXPECT_TRUE(fs::is_symlink("rm/link.xy"));
+  EXPECT_TRUE(fs::is_fifo("rm/pipe"));
+  EXPECT_TRUE(fs::is_directory("rm/folder"));
+  if (!brtl_test::make_full_device("rm/full")) GTEST_SKIP() << "no device node can be made here";
+  EXPECT_FALSE(brtl::sys::remove_regular_file("rm/full"));
+  EXPECT_TRUE(fs::is_character_file("rm/full"));
+}
+
 // A written file gets the mode of an ordinary new file, whatever umask the
 // user runs under; the private temporary file stays the owner's alone.
 TEST(SystemLayer, ReplaceFileGivesTheUmaskMode) {

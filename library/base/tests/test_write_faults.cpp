@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,24 @@ TEST_F(WriteFaults, AFullDeviceFailsTheFlushAndTheClose) {
   EXPECT_EQ(U::end_status(0), 0);
   U::note_write_failure("  other.cif ");
   EXPECT_EQ(U::write_fault_message(), "Error writing file other.cif");
+}
+
+// A unit closed for removal after a failed write (a file left half
+// written is not kept) removes a file, never a device the user named for
+// the output.
+TEST_F(WriteFaults, AFailedWriteRemovesItsFileButNeverADevice) {
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  ASSERT_EQ(U::open(33, "full", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(33, "lost");
+  EXPECT_EQ(U::close(33, true), U::io_error);
+  struct stat st {};
+  ASSERT_EQ(::lstat("full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(U::open(34, "half.out", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(34, "half");
+  U::close(34, true);
+  EXPECT_FALSE(std::filesystem::exists("half.out"));
+  U::clear_write_fault();
 }
 
 // A data file keeps what was written, but a number that is not finite or a

@@ -65,7 +65,7 @@ void CREATE_CIF_BUFFER_FILE() {
   WRITE_INFO("");
   if (names.empty()) {
     WRITE_INFO("   No .CIF files in the current folder !!");
-    fs::remove(resolve_file_name(list), ec);
+    brtl::sys::remove_regular_file(resolve_file_name(list));
     WRITE_INFO("");
     return;
   }

@@ -119,8 +119,7 @@ bool write_export(const std::string& file, const std::vector<std::string>& lines
   if (structure_file_echo) WRITE_INFO(".........");
   if (!out.close()) {
     // What was written is removed, unless the name is a device or a link.
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) std::filesystem::remove(file, ec);
+    brtl::sys::remove_regular_file(file);
     say("  ! The file " + file + " cannot be written !");
     return false;
   }

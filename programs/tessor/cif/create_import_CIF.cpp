@@ -467,7 +467,7 @@ void GET_TEAM_NOLV(std::string_view name, std::string& team) {
     }
 }
 
-void CREATE_CIF_P4P_IMPORT(std::string_view kind_in) {
+bool CREATE_CIF_P4P_IMPORT(std::string_view kind_in) {
   const std::string kind(brtl::trim_right(kind_in));
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_CIF_P4P_import (" + kind + ")");
   if (kind == "P4P") {
@@ -476,7 +476,7 @@ void CREATE_CIF_P4P_IMPORT(std::string_view kind_in) {
     CREATE_IMPORT_CIF();
     for (std::string_view s : {"MATRIX_SAINT", "CHEMICAL_INFORMATION", "CHEMICAL_2"}) WRITE_CIF_FILE(s);
   }
-  if (!CIF_OUTPUT_IS_OPEN()) return;  // the file could not be created: told by the stream
+  if (!CIF_OUTPUT_IS_OPEN()) return false;  // the file could not be created: told by the stream
   WRITE_CIF_FILE("UNIT_CELL_INFO");
   WRITE_CIF_FILE("CRYSTAL_SYSTEM");
   WRITE_CIF_FILE(keyword_CELL_ESD ? "CELL_PARAM_ESD" : "CELL_PARAM");
@@ -493,6 +493,7 @@ void CREATE_CIF_P4P_IMPORT(std::string_view kind_in) {
     say(" > P4P.cif file has been created.");
     say("");
   }
+  return ok;
 }
 
 }  // namespace tessor

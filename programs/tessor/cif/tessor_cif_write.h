@@ -155,8 +155,9 @@ void NOLV_EFFECTIFS();
 // the person is not found.
 void GET_TEAM_NOLV(std::string_view name, std::string& team);
 // P4P.cif ("P4P") or import.cif ("IMPORT") with the cell, crystal,
-// absorption and diffractometer groups; the file is closed.
-void CREATE_CIF_P4P_IMPORT(std::string_view kind);
+// absorption and diffractometer groups; the file is closed.  False when the
+// file could not be created or written (told on the screen).
+bool CREATE_CIF_P4P_IMPORT(std::string_view kind);
 
 // ACTA / CIF (open tessor.cif with its title and data block) and ACTA_OFF /
 // CIF_OFF; CREATE_CIF [name], CREATE_CEL, CREATE_ACE and CREATE_CIF_PYMOL;

@@ -557,8 +557,8 @@ void make_pdf() {
   const fs::path ltx = fs::path(report_latex_file.tstr());
   const fs::path folder = ltx.parent_path();
   const fs::path pdf = report_pdf_file.tstr();
+  brtl::sys::remove_regular_file(pdf);
   std::error_code ec;
-  fs::remove(pdf, ec);
   const bool ran = LAUNCH_PDFLATEX(ltx.filename().string(), folder);
   if (!report_html) remove_logo_copies();
   if (!ran || !fs::is_regular_file(pdf, ec)) {

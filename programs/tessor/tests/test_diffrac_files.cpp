@@ -6,6 +6,7 @@
 // the reflection files written are compared with what cctbx and gemmi read
 // from them (tools/make_tessor_diffrac_fixtures.py wrote data/diffrac/oracle.txt).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string_view>
 
@@ -17,6 +18,7 @@
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_stop.h"
+#include "brtl_test_run.h"
 #include "brtl_text.h"
 #include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
@@ -1456,6 +1458,21 @@ TEST_F(DiffracRun, ARefusedOrMissingFileOfAnImportEndsWithAnError) {
   tessor_test::write_file("abc_01._ls", "/NFRAMES = 100 /\n");
   r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
   EXPECT_EQ(r.status, 0) << r.screen;
+}
+
+// An import.cif that cannot be written (its name a full device) ends the
+// run with an error: no reflections are appended to it, it is not said to
+// be made, and the device stays a device.
+TEST_F(DiffracRun, AnImportCifThatCannotBeWrittenEndsWithAnErrorAndKeepsTheDevice) {
+  copy_import_files();
+  if (!brtl_test::make_full_device("import.cif")) GTEST_SKIP() << "no device node can be made here";
+  auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(has(r.screen, "    ! The CIF file import.cif cannot be written !\n")) << r.screen;
+  EXPECT_FALSE(has(r.screen, "import.cif file has been created")) << r.screen;
+  struct stat st {};
+  ASSERT_EQ(::lstat("import.cif", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 // The reflections of an import that cannot go into the import.cif loop as

@@ -16,6 +16,7 @@
 #include "BRTL_Reflections_Utilities_generate.h"
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_format.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "calculations/calc_common.h"
@@ -66,14 +67,15 @@ void add(std::vector<realwin::DialogItem>& items, const std::string& label, cons
 
 std::string f(const char* form, float v) { return std::string(brtl::trim(fmt::format_line(form, {v}))); }
 
-// Writes the description of `spg` to "sg.out" and shows it in a renewed
+// Writes the description of `spg` to `file` and shows it in a renewed
 // window.
-void describe_spg(const std::string& title, float left, float top, float width, float height) {
+void describe_spg(const std::string& file, const std::string& title, float left, float top, float width,
+                  float height) {
   int unit = 0;
   BRTL_String_Utilities::get_logunit(unit);
   brtl::units::OpenSpec spec;
   spec.status = brtl::units::Status::Replace;
-  if (brtl::units::open(unit, "sg.out", spec) != brtl::units::io_ok) {
+  if (brtl::units::open(unit, file, spec) != brtl::units::io_ok) {
     box(" ! Problem opening the 'sg.out' file !", "Vireo message:");
     return;
   }
@@ -82,7 +84,7 @@ void describe_spg(const std::string& title, float left, float top, float width, 
   brtl::units::close(unit);
   if (spg_window > 0 && realwin::window_exists(spg_window)) realwin::destroy_window(spg_window);
   spg_window = realwin::create_text_window(title, left, top, width, height);
-  std::ifstream in("sg.out");
+  std::ifstream in(file);
   for (std::string l; std::getline(in, l);) realwin::write_scroll_line(spg_window, brtl::trim_right(l));
 }
 
@@ -261,9 +263,13 @@ void hkl_generation() {
 
 void get_spg_info(std::string_view mode) {
   if (mode == "PCR") {
-    if (spg.Number != 0) describe_spg("PCR space group infos:", 0.15f, 0.05f, 0.7f, 0.6f);
+    if (spg.Number != 0) describe_spg("sg.out", "PCR space group infos:", 0.15f, 0.05f, 0.7f, 0.6f);
     return;
   }
+  // The console's descriptions go through a work file of the run's own, so
+  // that a file "sg.out" of the user's folder is neither replaced nor
+  // deleted.
+  const std::filesystem::path work = brtl::sys::unique_temp_file("sg.out");
   if (spg_console > 0 && realwin::window_exists(spg_console)) realwin::destroy_window(spg_console);
   spg_console = realwin::create_input_text_window("Space group infos (sg.out):");
   const char* dashes = "     -----------------------------------------------";
@@ -289,10 +295,14 @@ void get_spg_info(std::string_view mode) {
       realwin::write_scroll_line(spg_console, "   => " + std::string(brtl::trim(sym::err_symm_mess.view())));
       continue;
     }
-    describe_spg("Space group infos (sg.out):", 0.15f, 0.25f, 0.7f, 0.6f);
+    if (work.empty()) {
+      box(" ! Problem opening the 'sg.out' file !", "Vireo message:");
+      continue;
+    }
+    describe_spg(work.string(), "Space group infos (sg.out):", 0.15f, 0.25f, 0.7f, 0.6f);
   }
   std::error_code ec;
-  std::filesystem::remove("sg.out", ec);
+  if (!work.empty()) std::filesystem::remove(work, ec);
 }
 
 void volume_calculation() {

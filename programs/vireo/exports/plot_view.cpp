@@ -351,8 +351,7 @@ bool write_whole_file(const std::string& path, std::string_view shown, const std
   if (!out.close()) {
     // A partial picture is not left behind (a device such as a printer
     // port is never removed).
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+    brtl::sys::remove_regular_file(path);
     message = "! Error writing the " + trimmed(shown) + " file !";
     return false;
   }

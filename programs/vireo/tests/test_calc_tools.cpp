@@ -267,16 +267,19 @@ TEST_F(CalcTools, CellVolume) {
 }
 
 // Two symbols typed in a row: the description window is renewed with the
-// group's listing and its extinctions; an empty line closes both windows
-// and removes "sg.out".
+// group's listing and its extinctions; an empty line closes both windows.
+// The descriptions go through a work file of the run's own: a file
+// "sg.out" of the user's folder stays as it was.
 TEST_F(CalcTools, SpaceGroupConsole) {
+  std::ofstream(path("sg.out")) << "the user's own notes\n";
   kit::test::queue_line("P 21/c");
   kit::test::queue_line("225");
   kit::test::queue_line("");
   std::vector<std::string> first;
   calc::get_spg_info("");
   EXPECT_EQ(calc::spg.Number, 225);
-  EXPECT_FALSE(std::filesystem::exists(path("sg.out")));
+  EXPECT_EQ(read_lines(path("sg.out")), std::vector<std::string>{"the user's own notes"});
+  std::filesystem::remove(path("sg.out"));
   EXPECT_FALSE(realwin::window_exists(calc::spg_console));
   EXPECT_FALSE(realwin::window_exists(calc::spg_window));
   // The listing went through the window before it closed.
