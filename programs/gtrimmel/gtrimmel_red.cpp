@@ -31,20 +31,26 @@ std::string nine(const Mat3& m, const char* f) {
 
 // Free-format numbers of a text; returns how many were read (a value that
 // cannot be read ends the reading, the ones before it stay).
-int read_numbers(std::string_view text, float* v, int n) {
+// The numbers read before the first missing one are stored; `bad` (when
+// given) tells a word that is no number ("5.0abc", "5,0"), which leaves the
+// values as they were.
+int read_numbers(std::string_view text, float* v, int n, bool* bad = nullptr) {
   std::vector<float> tmp(v, v + n);
   std::vector<fmt::In> items;
   for (float& x : tmp) items.emplace_back(x);
   int nread = 0;
-  fmt::read_list(text, items, &nread);
+  const int rc = fmt::read_list(text, items, &nread);
+  const bool refused = rc == fmt::read_bad_value || rc == fmt::read_overflow;
+  if (bad) *bad = refused;
+  if (refused) return 0;
   for (int i = 0; i < nread && i < n; ++i) v[i] = tmp[i];
   return nread;
 }
 
-bool read_matrix(std::string_view text, Mat3& m) {
+bool read_matrix(std::string_view text, Mat3& m, bool* bad = nullptr) {
   float v[9];
   for (int i = 0; i < 9; ++i) v[i] = m[i / 3][i % 3];
-  const int n = read_numbers(text, v, 9);
+  const int n = read_numbers(text, v, 9, bad);
   for (int i = 0; i < n; ++i) m[i / 3][i % 3] = v[i];
   return n == 9;
 }
@@ -113,6 +119,27 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
                    int* error_line) {
   const std::vector<std::string> lines = brtl::text_lines(text, 132);
   bool domains_refused = false;
+  // A word that is no number where a line's numbers are read stops the
+  // reading (a missing number keeps the value held, as before).
+  auto refused = [&](std::size_t li, const char* what) {
+    message = std::string("Error reading ") + what + ": a word that is no number!";
+    if (error_line) *error_line = static_cast<int>(li) + 1;
+    return -1;
+  };
+  // More numbers than a line takes (a decimal comma, "WAVE 1,54", reads as
+  // two) are told; the first ones are taken.
+  auto more = [&](std::size_t li, std::string_view text, int takes) {
+    std::vector<double> x(static_cast<std::size_t>(takes) + 1);
+    std::vector<fmt::In> items(x.begin(), x.end());
+    int nread = 0;
+    fmt::read_list(text, items, &nread);
+    if (nread <= takes) return;
+    if (!notes.empty()) notes += "\n";
+    notes += "Line " + std::to_string(li + 1) + ": more than " + std::to_string(takes) +
+             (takes == 1 ? " number" : " numbers") + " (a decimal comma separates two): the first " +
+             (takes == 1 ? std::string("one is") : std::to_string(takes) + " are") + " taken";
+  };
+  bool bad = false;
   for (std::size_t li = 0; li < lines.size(); ++li) {
     const std::string line = left(lines[li]);
     if (line.empty() || line[0] == '!') continue;
@@ -137,12 +164,15 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
       j.has_kvec = true;
     } else if (key == "TRANS") {
       const std::size_t bl = line.find(' ');
-      read_matrix(bl == std::string::npos ? std::string() : line.substr(bl), j.transf);
+      read_matrix(bl == std::string::npos ? std::string() : line.substr(bl), j.transf, &bad);
+      if (bad) return refused(li, "the transformation matrix");
       j.has_transf = true;
     } else if (key == "SCALE" || key == "EPSIL" || key == "WARN ") {
       float& x = key == "SCALE" ? j.scale : key == "EPSIL" ? j.epsilon : j.warn;
       const float held = x;
-      read_numbers(from_col(line, 7), &x, 1);
+      read_numbers(from_col(line, 7), &x, 1, &bad);
+      if (bad) return refused(li, key == "SCALE" ? "the scale factor" : key == "EPSIL" ? "EPSIL" : "WARN");
+      more(li, from_col(line, 7), 1);
       // The tolerance of Trimmel's integer/real comparisons is a fraction of
       // an index (written back in f12.4).
       if (key == "EPSIL" && !brtl::bounds::within(x, 0.0, 1.0)) {
@@ -159,11 +189,15 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
       j.friedel = false;
     } else if (key == "CELL ") {
       for (int i = 0; i < 3; ++i) v[i] = j.cell_lengths[i], v[i + 3] = j.cell_angles[i];
-      read_numbers(from_col(line, 6), v, 6);
+      read_numbers(from_col(line, 6), v, 6, &bad);
+      if (bad) return refused(li, "the cell parameters");
+      more(li, from_col(line, 6), 6);
       for (int i = 0; i < 3; ++i) j.cell_lengths[i] = v[i], j.cell_angles[i] = v[i + 3];
       j.has_cell = true;
     } else if (key == "WAVE ") {
-      read_numbers(from_col(line, 6), &j.wavelength, 1);
+      read_numbers(from_col(line, 6), &j.wavelength, 1, &bad);
+      if (bad) return refused(li, "the wavelength");
+      more(li, from_col(line, 6), 1);
       j.has_wavelength = true;
     } else if (key == "HKL_T") {
       // The format picks one of the readers and an entry of the dialog's list.

@@ -58,7 +58,7 @@ TAIL_LINES = 5
 SAMPLE_LINES = 15
 KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "refused-status0", "refused-finished",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
-         "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed"]
+         "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
 VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged"]
 # Number forms that readers meet in files of other programs (the number
@@ -932,6 +932,12 @@ def unreached_injection(v, o, baseline):
 
 
 DECIMAL_COMMA = re.compile(r"\d,\d")
+# A number of the file with a word glued to it ("5.64abc"), which no reader
+# takes: with --judge-glued a run that ends with status 0 and says nothing
+# of it is a finding (glued-taken).  Not yet part of the judging by default
+# (see README).
+judge_glued = False
+GLUED = re.compile(r":L\d+N\d+~([-+]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][-+]?\d+)?)abc$")
 
 
 def masked(line):
@@ -1004,6 +1010,9 @@ def judge(entry, v, o, baseline):
     else:
         new_refusals = sorted(refusal_lines(text + o.transcript) -
                               refusal_lines(baseline.output + baseline.transcript))
+    glued = judge_glued and GLUED.search(v.vid)
+    if glued and baseline is not None and o.status == 0 and not new_refusals:
+        found.append(("glued-taken", f"{glued.group(1)}abc taken without a word"))
     ends = v.fixture.get("ends", entry.get("ends", entry["kind"] == "console"))
     if o.status == 0 and ends and new_refusals:
         found.append(("refused-status0", new_refusals[0][:200]))
@@ -1119,6 +1128,8 @@ def main(argv=None):
     ap.add_argument("-j", "--jobs", type=int, default=4)
     ap.add_argument("--known", default=os.path.join(HERE, "known-findings.txt"))
     ap.add_argument("--keep", default="", help="folder where the run folders of findings are kept")
+    ap.add_argument("--judge-glued", action="store_true",
+                    help="a number with a word glued to it taken without a word is a finding (glued-taken)")
     ap.add_argument("--keep-all", action="store_true",
                     help="keep the folder of every finding (default: the first of each kind per program)")
     ap.add_argument("--results", default="", help="file that gets one line per variant run")
@@ -1126,6 +1137,8 @@ def main(argv=None):
     ap.add_argument("--no-known-check", action="store_true",
                     help="report findings without comparing with the known list")
     args = ap.parse_args(argv)
+    global judge_glued
+    judge_glued = args.judge_glued
     args.build = os.path.abspath(args.build)
     args.normal_build = os.path.abspath(args.normal_build) if args.normal_build else ""
 

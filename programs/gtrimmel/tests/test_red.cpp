@@ -155,11 +155,6 @@ TEST(RedFile, ReaderRules) {
          EXPECT_EQ(j.wavelength, 1.54f);
          EXPECT_EQ(j.warn, 3.0f);
        }},
-      {"CELL ************    1.000000\n",
-       [](const REDUCTION_JOB_TYPE& j) {
-         EXPECT_TRUE(j.has_cell);
-         EXPECT_EQ(j.cell_lengths[0], 0.0f);
-       }},
   };
   for (const Case& c : cases) {
     REDUCTION_JOB_TYPE j;
@@ -191,12 +186,30 @@ TEST(RedFile, ReaderErrors) {
       {"EPSIL -0.5\n", "Illegal EPSIL: the tolerance of integer/real comparisons should be a number from 0 to 1!"},
       {"EPSIL nan\n", "Illegal EPSIL: the tolerance of integer/real comparisons should be a number from 0 to 1!"},
       {"EPSIL inf\n", "Illegal EPSIL: the tolerance of integer/real comparisons should be a number from 0 to 1!"},
+      // A word that is no number where numbers are read: the values are not
+      // taken (they were zeros, or the prefix, and were written back so).
+      {"CELL 5.0abc 6 7 90 90 90\n", "Error reading the cell parameters: a word that is no number!"},
+      {"CELL ************    1.000000\n", "Error reading the cell parameters: a word that is no number!"},
+      {"SCALE 2.5abc\n", "Error reading the scale factor: a word that is no number!"},
+      {"EPSIL 0.05x\n", "Error reading EPSIL: a word that is no number!"},
+      {"TRANSF 1 0 0 0 1x 0 0 0 1\n", "Error reading the transformation matrix: a word that is no number!"},
   };
   for (auto [text, says] : cases) {
     REDUCTION_JOB_TYPE j;
     std::string m, notes;
     EXPECT_EQ(parse_red_text(text, j, m, notes), -1) << text;
     EXPECT_EQ(m, says);
+  }
+  // A decimal comma makes two numbers of one: told, the first taken.
+  {
+    REDUCTION_JOB_TYPE k;
+    std::string m, notes;
+    EXPECT_EQ(parse_red_text("TITLE t\nWAVE 1,54\nCELL 5 6 7 90 90 90 1\nSCALE 2.5 ! by hand\n", k, m, notes), 0);
+    EXPECT_EQ(notes,
+              "Line 2: more than 1 number (a decimal comma separates two): the first one is taken\n"
+              "Line 3: more than 6 numbers (a decimal comma separates two): the first 6 are taken");
+    EXPECT_EQ(k.wavelength, 1.0f);
+    EXPECT_EQ(k.scale, 2.5f);
   }
   // The title read before the failing line stays; the line is named.
   REDUCTION_JOB_TYPE j;
