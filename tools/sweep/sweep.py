@@ -420,6 +420,14 @@ def failure_variants(name, fixture, baseline):
     out = []
     if baseline is None or baseline.skipped:
         return out
+    # The varied input's name taken by a folder (an optional file may count
+    # as missing): the run must neither hang nor crash.
+    if fixture["vary"][0] != "<stdin>":
+        out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:{fixture['vary'][0]}:!indir", None))
+    # Typed answers that end at once (standard input at its end): the run
+    # may stop as it likes, but neither hang at a prompt nor crash.
+    if fixture.get("stdin") or "<stdin>" in fixture["files"]:
+        out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:!no-input", None))
     # Any run, refused or not, is the same in the user's locale and folder.
     for how in UNCHANGED:
         out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:{how}", None))
@@ -723,7 +731,14 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     stdin_data = fx.get("stdin", "").encode("latin-1")
     if "<stdin>" in fx["files"]:
         stdin_data = fixture_file_bytes(fx, "<stdin>")
-    if how:
+    if how == "no-input":
+        stdin_data = b""
+    elif how == "indir":
+        target = os.path.join(run, v.fname)
+        if os.path.lexists(target):
+            os.remove(target)
+        os.makedirs(os.path.join(target, ".keep"), exist_ok=True)
+    elif how:
         pass  # the files as they are
     elif v.fname == "<stdin>":
         stdin_data = v.data
@@ -1001,6 +1016,8 @@ def judge(entry, v, o, baseline):
             if change:
                 found.append((UNCHANGED[v.vid.rsplit(":", 1)[1]], change))
         return found
+    if v.vid.endswith((":!no-input", ":!indir")):
+        return found  # only a hang, a crash or a sanitizer report
     if vkind == "failure":
         if o.status == 0 and not unreached_injection(v, o, baseline):
             found.append(("failed-write-status0", f"status 0 with {v.vid.split(':', 1)[1]}"))

@@ -105,7 +105,7 @@ class Variants(unittest.TestCase):
         self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged"})
         # a run that wrote nothing, or was refused, has only the runs that must not change it
         self.assertEqual([v.vid for v in sweep.failure_variants("p", fx, outcome())],
-                         ["fx:*:!locale", "fx:*:!folder-name"])
+                         ["fx:a.txt:!indir", "fx:*:!locale", "fx:*:!folder-name"])
 
     def test_long_table_sample_is_fixed(self):
         lines = [f"{i} 1.0\n" for i in range(200)]
