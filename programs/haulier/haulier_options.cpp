@@ -32,9 +32,14 @@ struct Numbers {
   // bits, a value beyond single precision, a letter): the reading stopped
   // there.
   bool bad = false;
+  // Every number read is a whole one (i holds the integer parts, so 2.7
+  // would be taken as 2 where a count or a numor is read).
+  bool whole = true;
   explicit Numbers(std::string_view text, std::size_t room = 16) : v(room), i(room) {
     SU::GETNUM(text, v, i, n);
     bad = SU::err_string;
+    for (int k = 0; k < n && k < static_cast<int>(room); ++k)
+      if (v[static_cast<std::size_t>(k)] != static_cast<float>(i[static_cast<std::size_t>(k)])) whole = false;
   }
 };
 
@@ -162,7 +167,7 @@ bool read_numors(Run_Options_Type& o, std::string_view value, const std::string*
   const int n = nb.n;
   // A numor the reader cannot take (4294967297 would wrap to 1) is refused,
   // not left out.
-  if (nb.bad && n > 0) return fail("Numors numbers are not valid!");
+  if ((nb.bad || !nb.whole) && n > 0) return fail("Numors numbers are not valid!");
   if (n == 0) return true;
   auto block = [&](int b, int a, int c) {
     o.numor_from[static_cast<std::size_t>(b)] = std::min(a, c);
@@ -181,7 +186,7 @@ bool read_numors(Run_Options_Type& o, std::string_view value, const std::string*
       std::size_t b = word.find(' ');
       if (b != std::string::npos) word.resize(b);
       Numbers k(word);
-      if (k.n == 1) {
+      if (k.n == 1 && k.whole) {
         if (k.i[0] == 0) return fail("The step between numors cannot be zero!");
         o.skip_multiples = true;
         o.skip_period = std::abs(k.i[0]);
@@ -210,7 +215,7 @@ bool read_numors(Run_Options_Type& o, std::string_view value, const std::string*
 bool read_flags(std::string_view value, int min_count, int limit, bool* flags, std::string_view option,
                 std::string_view what) {
   Numbers nb = numbers_of(value, static_cast<std::size_t>(limit));
-  if (nb.bad && nb.n > 0)
+  if ((nb.bad || !nb.whole) && nb.n > 0)
     return fail(std::string("The ") + std::string(what) + " numbers of " + std::string(option) +
                 " must lie from 1 to " + std::to_string(limit) + "!");
   if (nb.n < min_count) return true;
@@ -264,7 +269,7 @@ bool read_option(Run_Options_Type& o, const std::string& word, const std::string
         if (nb.n != 1) return fail("The correct format for 'add' is: -add T dT ");
         o.add_delta_t = std::max(nb.v[0], 0.01f);
       } else if (c == 'N' || c == 'n') {
-        if (nb.n != 1) return fail("The correct format for 'add' is: -add N n ");
+        if (nb.n != 1 || !nb.whole) return fail("The correct format for 'add' is: -add N n ");
         o.add_block = nb.i[0] < 1 ? 1 : nb.i[0];
       } else {
         return fail("The correct format for 'add' is: -add T dT  or -add N n");
@@ -286,11 +291,11 @@ bool read_option(Run_Options_Type& o, const std::string& word, const std::string
   } else if (word == "-fmt") {
     o.format_given = true;
     Numbers nb(val);
-    if (nb.n != 1) return fail("Code not valid for Output Format!");
+    if (nb.n != 1 || !nb.whole) return fail("Code not valid for Output Format!");
     o.format_code = nb.i[0];
   } else if (word == "-yc") {
     Numbers nb(val);
-    if (nb.n != 2) return true;
+    if (nb.n != 2 || !nb.whole) return true;
     o.year = nb.i[0];
     o.cycle = nb.i[1];
     o.year_cycle_valid = o.year >= 1973 && o.cycle >= 1 && o.cycle <= 6;
@@ -329,7 +334,7 @@ bool read_option(Run_Options_Type& o, const std::string& word, const std::string
     o.temp_label = true;
   } else if (word == "-det") {
     Numbers nb(val);
-    if (nb.n != 1) return fail("Need the number of detector!");
+    if (nb.n != 1 || !nb.whole) return fail("Need the number of detector!");
     o.detector = nb.i[0];
   } else {
     return fail(" Command line: " + std::string(brtl::trim_right(piece)));

@@ -229,6 +229,15 @@ TEST_F(Options, EveryOption) {
       {base + "-cex 0", true, "The cell numbers of -cex must lie from 1 to 6400!", nullptr},
       {base + "-cex 6401", true, "The cell numbers of -cex must lie from 1 to 6400!", nullptr},
       {base + "-cex", true, "", nullptr},
+      // a count or a numor given as a real is refused, not cut to its integer part
+      {"-ins lanner -num 5001.5", true, "Numors numbers are not valid!", nullptr},
+      {"-ins lanner -num 5001 5002.5", true, "Numors numbers are not valid!", nullptr},
+      {base + "-fmt 1.5", true, "Code not valid for Output Format!", nullptr},
+      {base + "-add N 2.5", true, "The correct format for 'add' is: -add N n", nullptr},
+      {base + "-det 2.5", true, "Need the number of detector!", nullptr},
+      {base + "-yc 2014.5 3", true, "", nullptr},
+      {base + "-dex 5 6.5", true, "The detector numbers of -dex must lie from 1 to 128!", nullptr},
+      {base + "-cex 17.5", true, "The cell numbers of -cex must lie from 1 to 6400!", nullptr},
       // the line as a whole
       {"osprey 5", true, "Not valid arguments on the command line", nullptr},
       {base + "-foo 12", true, " => Message Error:  Command line: -foo 12", nullptr},
