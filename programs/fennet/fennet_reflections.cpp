@@ -130,6 +130,17 @@ bool read_reflection_file() {
       line_error("Reflection value not finite or beyond the range of a number", job.Hkl_File.view(), line_no, raw);
       return false;
     }
+    // So is a line that starts with a number and holds a word that is no
+    // number among its indices ("0 6abc 4", "0,5 2 0"): it is no heading, and
+    // passing it over as a short line would drop the reflection without a
+    // word.
+    if (num.bad && num.n >= 1 && num.n < 3) {
+      const std::string why = S::number_refusal(line);
+      U::close(lun_hkl);
+      line_error(why.empty() ? std::string("Reflection indices that are not numbers") : why, job.Hkl_File.view(),
+                 line_no, raw);
+      return false;
+    }
     if (num.n < 5) {
       if (++short_lines >= 4) {
         U::close(lun_hkl);
