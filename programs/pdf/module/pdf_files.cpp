@@ -1,6 +1,7 @@
 // PDF patterns: allocation, the observed-G(r) readers, the result files
 // and the fatal stop.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -48,6 +49,17 @@ void Allocate_PDF_Pattern(PDF_PATTERN_TYPE& pattern, std::optional<int> n) {
 }
 
 namespace {
+
+// The points of a G(r) file end at a line that is not one; but a line that
+// begins with a number and holds a word that is no number ("1.15 -1.29abc
+// 0.05", read_list's `rc`) is a point that cannot be read, not the end of
+// the points (those after it would be dropped without a word).
+bool unreadable_point(std::string_view line, int rc) {
+  const std::string_view t = brtl::trim(line);
+  const bool numeric =
+      !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '+' || t[0] == '.');
+  return numeric && (rc == fmt::read_bad_value || rc == fmt::read_overflow);
+}
 
 constexpr float huge = std::numeric_limits<float>::max();
 
@@ -150,7 +162,15 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
     float v[4] = {};
     int got = 0;
     int st = four ? fmt::read_list(l, {v[0], v[1], v[2], v[3]}, &got) : fmt::read_list(l, {v[0], v[1]}, &got);
-    if (st != fmt::read_ok || got < (four ? 4 : 2)) break;
+    if (st != fmt::read_ok || got < (four ? 4 : 2)) {
+      if (unreadable_point(l, st)) {
+        refuse("The file " + name + " holds a point that cannot be read: " +
+                   brtl::bounds::at_line(name, static_cast<long long>(n) + 1),
+               ok);
+        return;
+      }
+      break;
+    }
     if (!std::isfinite(v[0]) || !(std::fabs(v[1]) < Max_Observed_G) || (four && !(std::fabs(v[3]) < Max_Observed_G))) {
       refuse("The file " + name + " holds a value that is not finite or a G(r) or sigma beyond +-10000: " +
                  brtl::bounds::at_line(name, static_cast<long long>(n) + 1),
@@ -200,7 +220,15 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
   for (int n = c; n < L; ++n) {
     float v[3] = {};
     int got = 0;
-    if (fmt::read_list(lines[n], {v[0], v[1], v[2]}, &got) != fmt::read_ok || got < 3) break;  // not a point
+    const int rc = fmt::read_list(lines[n], {v[0], v[1], v[2]}, &got);
+    if (rc != fmt::read_ok || got < 3) {
+      if (unreadable_point(lines[n], rc)) {
+        refuse("The file " + name + " holds a point that cannot be read: " + brtl::bounds::at_line(name, n + 1),
+               ok);
+        return;
+      }
+      break;  // not a point
+    }
     if (!std::isfinite(v[0]) || !(std::fabs(v[1]) < Max_Observed_G) || !(std::fabs(v[2]) < Max_Observed_G)) {
       refuse("The file " + name + " holds a value that is not finite or a G(r) or sigma beyond +-10000: " +
                  brtl::bounds::at_line(name, n + 1),

@@ -96,6 +96,27 @@ TEST_F(PdfTest, XysigmaFiles) {
   EXPECT_TRUE(ok);
 }
 
+// A point with a word glued to one of its numbers is refused: it does not
+// end the points there, which dropped those after it without a word.
+TEST_F(PdfTest, APointThatCannotBeReadIsRefusedNotTheEndOfThePoints) {
+  auto glued = [](std::string text, int line) {
+    std::size_t at = 0;
+    for (int k = 1; k < line; ++k) at = text.find('\n', at) + 1;
+    const std::size_t end = text.find_first_of(" \n", text.find_first_not_of(' ', text.find(' ', at)));
+    return text.insert(end, "abc");
+  };
+  bool ok = true;
+  write("obs.xy", glued("# header\n" + points(40, 1.0f, 0.05f, 3), 18));
+  auto p = pattern_of("obs.xy", 1.0f, 0.05f, 2.95f);
+  pdf::Read_GR_Xysigma(p, ok);
+  EXPECT_FALSE(ok);
+  write("obs.gr", glued("title\n#### start data\n" + points(90, 0.5f, 0.1f, 2), 20));
+  auto q = pattern_of("obs.gr", 1.0f, 0.1f, 5.0f);
+  ok = true;
+  pdf::Read_GR_Data(q, q.Xmin, q.Xmax, ok);
+  EXPECT_FALSE(ok);
+}
+
 TEST_F(PdfTest, PlainTables) {
   write("t.dat", "! comment\nr g s\n   1.0    2.0     3.0\n1.1 2.1 3.1\n\n");
   std::vector<float> t;
