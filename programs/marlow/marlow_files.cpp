@@ -440,6 +440,14 @@ void read_resolution_file() {
   const auto finite = [&](std::initializer_list<float> v) {
     if (!brtl::bounds::all_finite(v)) stop_on_file_error(s.resolution_file_name, line);
   };
+  // So does a word that is no number where a line's numbers are read
+  // ("WAVE 1.54abc ..."): the line was passed over and its defaults kept.
+  const auto numbers = [&](std::string_view text, std::initializer_list<brtl::fmt::In> items) {
+    const int rc = brtl::fmt::read_list(text, items);
+    if (rc == brtl::fmt::read_bad_value || rc == brtl::fmt::read_overflow)
+      stop_on_file_error(s.resolution_file_name, line);
+    return rc;
+  };
   while (brtl::units::read_line(u_irf, rec) == 0) {
     ++line;
     std::string t = brtl::adjustl(rec);
@@ -453,13 +461,13 @@ void read_resolution_file() {
       else if (w.rfind("xr", 0) == 0 || w.rfind("XR", 0) == 0) s.irf_neutron = false;
     } else if (key == "THRG") {
       float a = 0, b = 0, c = 0;
-      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) { finite({a, b, c}); s.thmin = a; s.step = b; s.thmax = c; }
+      if (numbers(rest, {a, b, c}) == 0) { finite({a, b, c}); s.thmin = a; s.step = b; s.thmax = c; }
     } else if (key == "CTHM") {
       float a = 0;
-      if (brtl::fmt::read_list(rest, {a}) == 0) { finite({a}); s.cthm = a; }
+      if (numbers(rest, {a}) == 0) { finite({a}); s.cthm = a; }
     } else if (key.rfind("RKK", 0) == 0) {
       float a = 0;
-      if (brtl::fmt::read_list(rest, {a}) == 0) { finite({a}); s.rkk = a; }
+      if (numbers(rest, {a}) == 0) { finite({a}); s.rkk = a; }
     } else if (key == "GEOM") {
       std::string w(brtl::trim(rest));
       std::string l = brtl::lower(w.substr(0, 4));
@@ -471,19 +479,19 @@ void read_resolution_file() {
     } else if (key == "PROF") {
       int n = 0;
       float a = 0, b = 0, c = 0;
-      if (brtl::fmt::read_list(rest, {n}) == 0) {
+      if (numbers(rest, {n}) == 0) {
         s.npr = n;
-        if (n != 7 && brtl::fmt::read_list(rest, {n, a, b, c}) == 0) { finite({a, b, c}); s.prof = {a, b, c}; }
+        if (n != 7 && numbers(rest, {n, a, b, c}) == 0) { finite({a, b, c}); s.prof = {a, b, c}; }
       }
     } else if (key == "ASYM") {
       float a = 0, b = 0, c = 0;
-      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) { finite({a, b, c}); s.asym = {a, b, c}; }
+      if (numbers(rest, {a, b, c}) == 0) { finite({a, b, c}); s.asym = {a, b, c}; }
     } else if (key == "WAVE") {
       float a = 0, b = 0, c = 0;
-      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) { finite({a, b, c}); s.irf_wave = {a, b, c}; }
+      if (numbers(rest, {a, b, c}) == 0) { finite({a, b, c}); s.irf_wave = {a, b, c}; }
     } else {
       std::array<float, 6> r{};
-      if (brtl::fmt::read_list(t, {r[0], r[1], r[2], r[3], r[4], r[5]}) == 0) {
+      if (numbers(t, {r[0], r[1], r[2], r[3], r[4], r[5]}) == 0) {
         finite({r[0], r[1], r[2], r[3], r[4], r[5]});
         s.res = r;
       }

@@ -48,11 +48,19 @@ std::string answer(std::string_view prompt, bool line_end = false) {
   return line;
 }
 
+// True when every value is read; `bad` (when given) tells a word that is no
+// number among them ("1.54abc").
 template <class... T>
-bool read_values(const std::string& text, T&... v) {
+bool read_values_telling(bool* bad, const std::string& text, T&... v) {
   int got = 0;
   const int st = fmt::read_list(text, {fmt::In(v)...}, &got);
+  if (bad) *bad = st == fmt::read_bad_value || st == fmt::read_overflow;
   return st == fmt::read_ok && got == static_cast<int>(sizeof...(T));
+}
+
+template <class... T>
+bool read_values(const std::string& text, T&... v) {
+  return read_values_telling(nullptr, text, v...);
 }
 
 void read_irf_parameters(Irf& irf, const std::string& name) {
@@ -64,6 +72,14 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
   // A value that is not finite goes into no PCR file: the file and line are told.
   const auto finite = [&](auto... v) {
     if (!brtl::bounds::all_finite(v...)) file_error_stop(rtrim(name), line_no, &line);
+  };
+  // So is a word that is no number where a line's numbers are read
+  // ("WAVE 1.54abc ..."): the line was passed over and its defaults kept.
+  const auto values = [&](const std::string& text, auto&... v) {
+    bool bad = false;
+    const bool ok = read_values_telling(&bad, text, v...);
+    if (bad) file_error_stop(rtrim(name), line_no, &line);
+    return ok;
   };
   if (units::read_line(lun, line) == units::io_ok) {
     while (units::read_line(lun, line) == units::io_ok) {
@@ -79,10 +95,10 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
         else if (word.compare(0, 2, "xr") == 0 || word.compare(0, 2, "XR") == 0) irf.job = 0;
       } else if (key == "THRG") {
         float a, b, c;
-        if (read_values(rest, a, b, c)) finite(a, b, c), irf.thmin = a, irf.step = b, irf.thmax = c;
+        if (values(rest, a, b, c)) finite(a, b, c), irf.thmin = a, irf.step = b, irf.thmax = c;
       } else if (key == "CTHM") {
         float a;
-        if (read_values(rest, a)) finite(a), irf.cthm = a;
+        if (values(rest, a)) finite(a), irf.cthm = a;
       } else if (key.compare(0, 3, "RKK") == 0) {
         // A key the PCR file does not take.
       } else if (key == "GEOM") {
@@ -92,7 +108,7 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
           std::size_t n = std::string_view(lo).size();
           if (p == std::string::npos) p = line.find(up);
           float x = 0;
-          if (p != std::string::npos && read_values(line.substr(p + n), x)) finite(x), v = x;
+          if (p != std::string::npos && values(line.substr(p + n), x)) finite(x), v = x;
         };
         auto starts = [&](const char* lo, const char* up) {
           return word.compare(0, std::string_view(lo).size(), lo) == 0 ||
@@ -107,20 +123,20 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
       } else if (key == "PROF") {
         int n;
         float a, b, c;
-        if (read_values(rest, n, a, b, c)) {
+        if (values(rest, n, a, b, c)) {
           finite(a, b, c);
           irf.npr = n;
           if (n != 7) irf.prof1 = a, irf.prof2 = b, irf.prof3 = c;
         }
       } else if (key == "ASYM") {
         float a, b, c;
-        if (read_values(rest, a, b, c)) finite(a, b, c), irf.asym1 = a, irf.asym2 = b, irf.asym3 = c;
+        if (values(rest, a, b, c)) finite(a, b, c), irf.asym1 = a, irf.asym2 = b, irf.asym3 = c;
       } else if (key == "WAVE") {
         float a, b, c;
-        if (read_values(rest, a, b, c)) finite(a, b, c), irf.lambda1 = a, irf.lambda2 = b, irf.ratio = c;
+        if (values(rest, a, b, c)) finite(a, b, c), irf.lambda1 = a, irf.lambda2 = b, irf.ratio = c;
       } else {
         float u, v, w, x, y, z;
-        if (read_values(line, u, v, w, x, y, z))
+        if (values(line, u, v, w, x, y, z))
           finite(u, v, w, x, y, z), irf.u = u, irf.v = v, irf.w = w, irf.x = x, irf.y = y, irf.z = z;
         if (irf.npr == 5 || irf.npr == 12) irf.x = irf.prof2;
         if (irf.npr == 6) irf.x = irf.prof2, irf.y = irf.prof3;

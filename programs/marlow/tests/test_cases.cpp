@@ -446,6 +446,8 @@ TEST_F(MarlowCases, ExportValuesThatAreNotFiniteAreRefused) {
        "y\n9\ninst.irf\n", 1, false, " ! ERROR READING THE inst.irf FILE AT LINE  3!"},
       {"nan in the IRF's resolution line", "inst.irf", brtl_test::with_line(irf, 5, " 0.01 nan 0.01 0 0 0"),
        "y\n9\ninst.irf\n", 1, false, " ! ERROR READING THE inst.irf FILE AT LINE  5!"},
+      {"a word glued to the IRF's wavelength", "inst.irf", brtl_test::with_line(irf, 3, "WAVE 1.5406abc 1.5444 0.5"),
+       "y\n9\ninst.irf\n", 1, false, " ! ERROR READING THE inst.irf FILE AT LINE  3!"},
       {"nan in the background points", "in_background.xy", "10.0 120.5\n50.0 nan\n90.0 55.5\n", "y\n1\n", 0, true,
        " => WARNING: line 2 of in_background.xy holds no position and intensity: skipped"},
       {"typed U, V, W", "", "", "y\n3\n0.01,inf,0.03\n", 0, false, ""},

@@ -478,6 +478,8 @@ TEST(PelkinProgram, ExportValuesThatAreNotFiniteAreRefused) {
        "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  3!\n => Line content: WAVE 1.5406 1.5444 inf"},
       {"nan in the IRF's resolution line", "my.irf", irf.substr(0, irf.rfind("0.01 -0.01")) + "0.01 nan 0.01 0 0 0\n",
        "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  5!"},
+      {"a word glued to the IRF's wavelength", "my.irf", brtl_test::with_line(irf, 3, "WAVE 1.5406abc 1.5444 0.5"),
+       "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  3!\n => Line content: WAVE 1.5406abc"},
       {"-inf in the background points", "si_background.xy", "10.0 120.5\n50.0 -inf\n", "\n1\n", 1,
        " ! ERROR READING THE si_background.xy FILE AT LINE  2!"},
       {"typed U, V, W", "", "", "\n3\n0.01,inf,0.03\n", 0, ""},
