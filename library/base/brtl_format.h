@@ -201,6 +201,10 @@ constexpr int read_eof = -1;            // the text or the unit ran out of recor
 constexpr int read_bad_value = 101;     // a field or value is not valid for its item
 constexpr int read_overflow = 102;      // a number outside the range of its item
 constexpr int read_bad_format = 103;    // the format cannot be read, or its descriptor does not suit the item
+// Whether a read stopped at a value it could not take (a word that is no
+// number, "5.0abc", or a number beyond its item), rather than at the end
+// of the text.
+constexpr bool read_refused(int rc) { return rc == read_bad_value || rc == read_overflow; }
 
 // One input target: a variable, a text, or a contiguous array.
 class In {

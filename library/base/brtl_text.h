@@ -64,6 +64,13 @@ inline std::string adjustr(std::string_view s) {
 // Equality after padding the shorter text with blanks.
 inline bool eq_blank(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
 
+// Whether a line's first non-blank character may begin a number (a digit,
+// a sign or a point): a line of numbers that one word spoils, not a heading.
+inline bool begins_like_number(std::string_view s) {
+  const std::string_view t = trim(s);
+  return !t.empty() && ((t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.');
+}
+
 inline char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 inline char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 

@@ -131,7 +131,7 @@ bool read_reflection_file() {
       return false;
     }
     // So is a line that starts with a number and holds a word that is no
-    // number among its indices ("0 6abc 4", "0,5 2 0"): it is no heading, and
+    // number among its indices ("0 6abc 4", "1 0,5 2"): it is no heading, and
     // passing it over as a short line would drop the reflection without a
     // word.
     if (num.bad && num.n >= 1 && num.n < 3) {

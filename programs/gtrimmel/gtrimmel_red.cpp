@@ -40,7 +40,7 @@ int read_numbers(std::string_view text, float* v, int n, bool* bad = nullptr) {
   for (float& x : tmp) items.emplace_back(x);
   int nread = 0;
   const int rc = fmt::read_list(text, items, &nread);
-  const bool refused = rc == fmt::read_bad_value || rc == fmt::read_overflow;
+  const bool refused = fmt::read_refused(rc);
   if (bad) *bad = refused;
   if (refused) return 0;
   for (int i = 0; i < nread && i < n; ++i) v[i] = tmp[i];

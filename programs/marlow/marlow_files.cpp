@@ -440,11 +440,12 @@ void read_resolution_file() {
   const auto finite = [&](std::initializer_list<float> v) {
     if (!brtl::bounds::all_finite(v)) stop_on_file_error(s.resolution_file_name, line);
   };
-  // So does a word that is no number where a line's numbers are read
-  // ("WAVE 1.54abc ..."): the line was passed over and its defaults kept.
+  // So does a word that is no number among a line's numbers ("WAVE
+  // 1.54abc ..."): the line was passed over and its defaults kept.  (A line
+  // that begins with a word is passed over as before.)
   const auto numbers = [&](std::string_view text, std::initializer_list<brtl::fmt::In> items) {
     const int rc = brtl::fmt::read_list(text, items);
-    if (rc == brtl::fmt::read_bad_value || rc == brtl::fmt::read_overflow)
+    if (brtl::fmt::read_refused(rc) && brtl::begins_like_number(text))
       stop_on_file_error(s.resolution_file_name, line);
     return rc;
   };

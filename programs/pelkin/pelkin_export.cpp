@@ -10,6 +10,7 @@
 #include "brtl_bounds.h"
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "brtl_text.h"
 #include "brtl_units.h"
 #include "pelkin.h"
 
@@ -54,7 +55,7 @@ template <class... T>
 bool read_values_telling(bool* bad, const std::string& text, T&... v) {
   int got = 0;
   const int st = fmt::read_list(text, {fmt::In(v)...}, &got);
-  if (bad) *bad = st == fmt::read_bad_value || st == fmt::read_overflow;
+  if (bad) *bad = fmt::read_refused(st);
   return st == fmt::read_ok && got == static_cast<int>(sizeof...(T));
 }
 
@@ -73,12 +74,13 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
   const auto finite = [&](auto... v) {
     if (!brtl::bounds::all_finite(v...)) file_error_stop(rtrim(name), line_no, &line);
   };
-  // So is a word that is no number where a line's numbers are read
-  // ("WAVE 1.54abc ..."): the line was passed over and its defaults kept.
+  // So is a word that is no number among a line's numbers ("WAVE 1.54abc
+  // ..."): the line was passed over and its defaults kept.  (A line that
+  // begins with a word is passed over as before.)
   const auto values = [&](const std::string& text, auto&... v) {
     bool bad = false;
     const bool ok = read_values_telling(&bad, text, v...);
-    if (bad) file_error_stop(rtrim(name), line_no, &line);
+    if (bad && brtl::begins_like_number(text)) file_error_stop(rtrim(name), line_no, &line);
     return ok;
   };
   if (units::read_line(lun, line) == units::io_ok) {

@@ -1,7 +1,6 @@
 // PDF patterns: allocation, the observed-G(r) readers, the result files
 // and the fatal stop.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -54,12 +53,7 @@ namespace {
 // begins with a number and holds a word that is no number ("1.15 -1.29abc
 // 0.05", read_list's `rc`) is a point that cannot be read, not the end of
 // the points (those after it would be dropped without a word).
-bool unreadable_point(std::string_view line, int rc) {
-  const std::string_view t = brtl::trim(line);
-  const bool numeric =
-      !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '+' || t[0] == '.');
-  return numeric && (rc == fmt::read_bad_value || rc == fmt::read_overflow);
-}
+bool unreadable_point(std::string_view line, int rc) { return brtl::begins_like_number(line) && fmt::read_refused(rc); }
 
 constexpr float huge = std::numeric_limits<float>::max();
 

@@ -287,7 +287,7 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, 
     const int st = fmt::read_list(l.args, {n});
     // A number that is there but cannot be read (beyond the range of an
     // integer) is refused like one beyond the limit; none gives one iteration.
-    if (st == fmt::read_bad_value || st == fmt::read_overflow)
+    if (fmt::read_refused(st))
       return refuse("the number of iterations must lie within 0-" + std::to_string(Max_Iterations));
     Global_Iterations = st == fmt::read_ok ? n : 1;
     if (Global_Iterations < 0 || Global_Iterations > Max_Iterations)
