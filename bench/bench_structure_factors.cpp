@@ -155,6 +155,7 @@ void BM_sf_operator_sums(benchmark::State& state) {
   const Problem& p = problem();
   auto refl = p.refl;
   SF::Init_Form_Factor_Tables(refl, p.atoms, p.group, "XRA", 1.5406f);
+  SF::settle_tables(true, true, true);  // HR and HTR are read below
   const int n = p.atoms.Atom_Count, nops = SF::tab_nops;
   std::vector<float> x1(n), x2(n), x3(n), w(n, 1.0f), ajh(n), bjh(n);
   std::array<std::vector<float>, 6> b;

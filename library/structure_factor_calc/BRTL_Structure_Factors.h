@@ -92,8 +92,9 @@ void init_err_sfac();
 using ListTable = brtl::lazy_zero_vector<float>;
 inline ListTable AF0, OTH, AJH, BJH;
 inline std::vector<float> AFP, AFPP;
-// The rotated indices and phase shifts of nops x nref entries likewise: the
-// parallel pass of the set-up that fills them touches their pages first.
+// The rotated indices and phase shifts of nops x nref entries likewise; the
+// set-up leaves them to be written where they are first read
+// (PendingIndices).
 inline ListTable HTR;
 inline brtl::lazy_zero_vector<Vec3i> HR;
 inline int tab_natoms = 0, tab_nref = 0, tab_nops = 0;
@@ -144,16 +145,17 @@ bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_
 // and electron form factors, Structure_Factors, Calc_Table_AB) and the
 // clearing is not needed.  A set-up followed by a calculation, the common
 // road, so writes each table once instead of twice.  Code outside the module
-// reads these tables only after a calculation and settle_tables(true, true,
-// true), which gives them the values of that calculation, and writes none
-// of them.
+// reads these tables (and HR and HTR, PendingIndices) only after a
+// calculation and settle_tables(true, true, true), which gives them the
+// values of that calculation, and writes none of them.
 struct PendingClear {
   bool af0 = false, oth = false, sums = false;  // sums: AJH and BJH
 };
 inline PendingClear pending_clear;
 // Clears the named tables that are still to be cleared, fills AF0 where a
 // set-up left it to be filled (PendingForm) and writes OTH, AJH and BJH
-// where the last calculation left them to be written (fill_pending_sums).
+// where the last calculation left them to be written (fill_pending_sums);
+// with sums, HR and HTR where the set-up left them (fill_pending_indices).
 void settle_tables(bool af0, bool oth, bool sums);
 // Structure_Factors combines each reflection from columns of its own and
 // leaves OTH (oth) and AJH and BJH (sums) to be written from what it kept,
@@ -191,6 +193,30 @@ bool form_factors_pending(std::size_t nat, std::size_t nref);
 void form_factor_columns(int i0, int nr, float* fs, float* col);
 inline std::size_t form_factor_room(int nr) { return 9 * pending_form.records.size() * static_cast<std::size_t>(nr); }
 
+// The set-up of the reflection-list tables leaves HR and HTR (of exactly the
+// shape nops x nref of its lists) to be written where they are first read:
+// Structure_Factors forms each reflection's rotated indices and phase shifts
+// in storage of its thread's own as it sums them, so that the first
+// calculation of a program writes neither table, and every other reader
+// fills them whole first (fill_pending_indices).  What the filling needs is
+// kept as it was at the set-up (every reflection's indices, the summed
+// operators), so the tables get the values that filling them at the set-up
+// would have given.  hr_table and htr_table: the storage that was to be
+// filled (a table replaced since is not filled).
+struct PendingIndices {
+  bool pending = false;
+  int nref = 0, nops = 0;
+  std::vector<BRTL_Crystallographic_Symmetry::SYM_OPER_TYPE> ops;  // the summed operators
+  brtl::lazy_zero_vector<Vec3i> h;                                  // per reflection
+  const Vec3i* hr_table = nullptr;
+  const float* htr_table = nullptr;
+};
+inline PendingIndices pending_indices;
+// Whether HR and HTR, of nops x nref entries, are still to be filled.
+bool indices_pending(int nref, int nops);
+// Fills HR and HTR where the set-up left them to be filled.
+void fill_pending_indices();
+
 // BJH holds zeros only (the sums of a centre at the origin have no sines):
 // set where the whole table was written with zeros, for the storage it had
 // then, so that a calculation of the same shape need not write it again.
@@ -215,6 +241,10 @@ inline constexpr std::size_t parallel_work = std::size_t{1} << 15;
 // HR and HTR of every reflection (Calc_Table_HR), in a parallel loop over
 // the reflections when parallel is set and the tables are large enough.
 void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group, bool parallel);
+// The set-up's HR and HTR: left to be filled where they are first read
+// (PendingIndices) when they have exactly the shape of these lists, else
+// filled now (rotated_index_tables).
+void rotated_index_tables_later(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group);
 
 // Operator sums of n atoms at one reflection (see the kernel's file): per-atom
 // coordinate arrays x1..x3, the six beta arrays b[0..5], the anisotropic

@@ -1,6 +1,10 @@
 // Structure factors of reflection lists and of single reflections.
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 #include "BRTL_Math_General_core.h"
 #include "BRTL_String_Utilities_case.h"
@@ -9,6 +13,8 @@
 #include "brtl_wide.h"
 
 namespace BRTL_Structure_Factors {
+
+using BRTL_Crystallographic_Symmetry::SYM_OPER_TYPE;
 
 namespace {
 
@@ -64,14 +70,17 @@ std::vector<int> all_atoms(int n) {
   return v;
 }
 
-// h R and h . t of the first nops operators.
-void rotated_indices(const Vec3i& h, const SPACE_GROUP_TYPE& group, int nops, Vec3i* hr, float* htr) {
+// h R and h . t of the first nops operators ops.
+void rotated_indices(const Vec3i& h, const SYM_OPER_TYPE* ops, int nops, Vec3i* hr, float* htr) {
   for (int r = 0; r < nops; ++r) {
-    const auto& op = group.SymOp[r];
+    const SYM_OPER_TYPE& op = ops[r];
     for (int c = 0; c < 3; ++c) hr[r][c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
     htr[r] = static_cast<float>(h[0]) * op.Tr[0] + static_cast<float>(h[1]) * op.Tr[1] +
              static_cast<float>(h[2]) * op.Tr[2];
   }
+}
+void rotated_indices(const Vec3i& h, const SPACE_GROUP_TYPE& group, int nops, Vec3i* hr, float* htr) {
+  rotated_indices(h, group.SymOp.data(), nops, hr, htr);
 }
 
 // OTH of one reflection: Occ exp(-Biso s^2) of every atom.  Where no atom
@@ -272,6 +281,7 @@ void fill_pending_sums(bool oth, bool sums) {
   const bool do_oth = oth && ps.oth, do_sums = sums && ps.sums;
   if (!do_oth && !do_sums) return;
   drop_pending_sums(do_oth, do_sums);
+  if (do_sums) fill_pending_indices();  // the sums are formed from them
   const int nat = ps.nat, nref = ps.nref, nops = ps.nops;
   const std::size_t need = static_cast<std::size_t>(nat) * nref;
   if (ps.oth_table != OTH.data() || ps.ajh_table != AJH.data() || ps.bjh_table != BJH.data() || OTH.size() != need ||
@@ -340,6 +350,10 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
   const Vec3i* hr = HR.data();
   const float* htr = HTR.data();
+  // Where the set-up left HR and HTR to be filled, each reflection's rotated
+  // indices are formed from the kept ones as it is summed.
+  const Vec3i* kept_h = indices_pending(nref, nops) ? pending_indices.h.data() : nullptr;
+  const SYM_OPER_TYPE* ops = pending_indices.ops.data();
   constexpr int most = most_side_by_side;
   const std::size_t nsp = fill_af0 ? form_factor_room(most) : 0;
   // The reflections go in groups: each one's columns are computed into
@@ -355,24 +369,49 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const std::size_t block = static_cast<std::size_t>(group_size) * nat;
   ps.stl.resize(static_cast<std::size_t>(nref));
   float* stl_kept = ps.stl.data();
+  // The storage of each thread's own is one block for the team, made here:
+  // a thread's first allocation of its own would start an arena of the
+  // allocator for it, a change of the process's mappings that the others'
+  // page faults wait for.  Each thread's part starts on a cache line of its
+  // own.
+  constexpr std::size_t line = 64 / sizeof(float);
+  const std::size_t team = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+  const std::size_t part = (nsp + 4 * block + static_cast<std::size_t>(nops) + line - 1) / line * line;
+  // (16 Vec3i are 3 lines.)
+  const std::size_t part_hr = kept_h ? (static_cast<std::size_t>(nops) + 15) / 16 * 16 : 0;
+  brtl::lazy_zero_vector<float> own_block(team * part + line);
+  brtl::lazy_zero_vector<Vec3i> own_indices(team * part_hr + 16);
+  float* own_base = own_block.data();
+  while (reinterpret_cast<std::uintptr_t>(own_base) % 64 != 0) ++own_base;
+  Vec3i* own_hr_base = own_indices.data();
+  while (reinterpret_cast<std::uintptr_t>(own_hr_base) % 64 != 0) ++own_hr_base;
   int first_bad = nref;  // the first reflection whose result is not finite
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   {
-    std::vector<float> fs(nsp);
-    std::vector<float> own(4 * block);
-    float *own_af0 = own.data(), *own_oth = own_af0 + block, *own_ajh = own_oth + block, *own_bjh = own_ajh + block;
+    const std::size_t me = static_cast<std::size_t>(omp_get_thread_num());
+    std::vector<float> spare(me < team ? 0 : part);  // a team larger than foreseen
+    std::vector<Vec3i> spare_indices(me < team || !kept_h ? 0 : nops);
+    float* fs = me < team ? own_base + me * part : spare.data();
+    Vec3i* own_hr = me < team ? own_hr_base + me * part_hr : spare_indices.data();
+    float *own_af0 = fs + nsp, *own_oth = own_af0 + block, *own_ajh = own_oth + block, *own_bjh = own_ajh + block;
+    float* own_htr = own_bjh + block;
 #pragma omp for schedule(dynamic, chunk) reduction(min : first_bad)
     for (int q = 0; q < ngroups; ++q) {
       const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
       const float *f0[most], *t[most], *a[most], *b[most];
       REFLECTION_TYPE* rr[most];
-      if (fill_af0) form_factor_columns(i0, nr, fs.data(), own_af0);
+      if (fill_af0) form_factor_columns(i0, nr, fs, own_af0);
       for (int r = 0; r < nr; ++r) {
         const int i = i0 + r;
         const std::size_t o = static_cast<std::size_t>(r) * nat, p = static_cast<std::size_t>(i) * nops;
         stl_kept[i] = rf[i].Stl;
         oth_column(aa, nat, rf[i].Stl, own_oth + o);
-        sums_column(aa, nat, hr + p, htr + p, nops, sines, own_ajh + o, own_bjh + o);
+        if (kept_h) {
+          rotated_indices(kept_h[i], ops, nops, own_hr, own_htr);
+          sums_column(aa, nat, own_hr, own_htr, nops, sines, own_ajh + o, own_bjh + o);
+        } else {
+          sums_column(aa, nat, hr + p, htr + p, nops, sines, own_ajh + o, own_bjh + o);
+        }
         f0[r] = fill_af0 ? own_af0 + o : af0 + static_cast<std::size_t>(i) * nat;
         t[r] = own_oth + o;
         a[r] = own_ajh + o;
@@ -754,6 +793,7 @@ void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiati
   if (fc) *fc = {};
   if (n < 1 || n > tab_nref || OTH.size() < static_cast<std::size_t>(tab_natoms) * tab_nref) return;
   settle_tables(true, true, false);
+  fill_pending_indices();
   const std::size_t o = static_cast<std::size_t>(n - 1) * tab_natoms;
   std::vector<float> f(nat), g(nat), t(nat), t0(nat);
   for (int k = 0; k < nat; ++k) {
@@ -768,6 +808,7 @@ void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiati
 
 void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group, bool parallel) {
   fill_pending_sums(true, true);  // what is pending was computed from the HR and HTR there now
+  fill_pending_indices();          // and entries these lists do not reach keep theirs
   const int nref = nref_of(reflections), nops = summed_ops(group);
   if (HR.size() < static_cast<std::size_t>(nops) * nref || HTR.size() < static_cast<std::size_t>(nops) * nref) return;
   Vec3i* hr = HR.data();
@@ -777,6 +818,60 @@ void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_G
   for (int i = 0; i < nref; ++i)
     rotated_indices(rf[i].H, group, nops, hr + static_cast<std::size_t>(i) * nops,
                     htr + static_cast<std::size_t>(i) * nops);
+}
+
+bool indices_pending(int nref, int nops) {
+  const PendingIndices& pi = pending_indices;
+  const std::size_t n = static_cast<std::size_t>(std::max(nops, 0)) * static_cast<std::size_t>(std::max(nref, 0));
+  return pi.pending && pi.nref == nref && pi.nops == nops && pi.hr_table == HR.data() && pi.htr_table == HTR.data() &&
+         HR.size() == n && HTR.size() == n && pi.h.size() == static_cast<std::size_t>(nref) &&
+         pi.ops.size() == static_cast<std::size_t>(nops);
+}
+
+void fill_pending_indices() {
+  PendingIndices& pi = pending_indices;
+  if (!pi.pending) return;
+  const bool fits = indices_pending(pi.nref, pi.nops);
+  pi.pending = false;
+  if (!fits) return;
+  const int nref = pi.nref, nops = pi.nops;
+  const Vec3i* h = pi.h.data();
+  const SYM_OPER_TYPE* ops = pi.ops.data();
+  Vec3i* hr = HR.data();
+  float* htr = HTR.data();
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nops >= parallel_work)
+  for (int i = 0; i < nref; ++i)
+    rotated_indices(h[i], ops, nops, hr + static_cast<std::size_t>(i) * nops, htr + static_cast<std::size_t>(i) * nops);
+}
+
+void rotated_index_tables_later(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group) {
+  const int nref = nref_of(reflections), nops = summed_ops(group);
+  const std::size_t n = static_cast<std::size_t>(nops) * static_cast<std::size_t>(nref);
+  PendingIndices& pi = pending_indices;
+  if (HR.size() == n && HTR.size() == n) {
+    fill_pending_sums(true, true);  // what is pending was computed from the HR and HTR there now
+    pi.pending = false;             // every entry is to be replaced
+    try {
+      pi.ops.assign(group.SymOp.begin(), group.SymOp.begin() + nops);
+      if (pi.h.size() != static_cast<std::size_t>(nref)) {
+        brtl::lazy_zero_vector<Vec3i>().swap(pi.h);
+        pi.h.resize(static_cast<std::size_t>(nref));
+      }
+      Vec3i* h = pi.h.data();
+      const REFLECTION_TYPE* rf = reflections.Ref.data();
+#pragma omp parallel for schedule(static) if (n >= parallel_work)
+      for (int i = 0; i < nref; ++i) h[i] = rf[i].H;
+      pi.nref = nref;
+      pi.nops = nops;
+      pi.hr_table = HR.data();
+      pi.htr_table = HTR.data();
+      pi.pending = true;
+      return;
+    } catch (const std::bad_alloc&) {
+      // no room to keep the indices: the tables are filled now
+    }
+  }
+  rotated_index_tables(reflections, group, true);
 }
 
 void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group) {
@@ -789,6 +884,7 @@ void Calc_Table_AB(int nref, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE
   std::fill(BJH.begin(), BJH.end(), 0.0f);
   set_sines_known_zero(group.Centred == 2);
   pending_clear.sums = false;
+  fill_pending_indices();
   const int nat = natoms_of(atoms), nops = summed_ops(group);
   nref = std::max(0, nref);
   const std::size_t need = static_cast<std::size_t>(nat) * nref;

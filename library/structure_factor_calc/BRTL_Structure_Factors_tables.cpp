@@ -530,7 +530,7 @@ void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LI
                           const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode,
                           std::optional<float> lambda, std::optional<int> lun) {
   const std::string m = radiation_mode(mode);
-  rotated_index_tables(reflections, group, true);
+  rotated_index_tables_later(reflections, group);
   auto scale = [](std::vector<float>& v, float f) {
     float* x = v.data();
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(v.size());
@@ -581,6 +581,7 @@ void settle_tables(bool af0, bool oth, bool sums) {
     for (std::ptrdiff_t q = 0; q < n; ++q) x[q] = 0.0f;
   };
   PendingClear& pc = pending_clear;
+  if (sums) fill_pending_indices();
   if (af0 && pc.af0) { clear(AF0); pc.af0 = false; }
   if (af0) fill_pending_form();
   if (oth && pc.oth) { clear(OTH); pc.oth = false; }
@@ -598,8 +599,9 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
                              std::optional<float> lambda, std::optional<int> lun) {
   brtl::clear_error(err_sfac, err_sfac_mess);
   detail::list_mode.clear();
-  pending_form.pending = false;  // AF0 is cleared or filled anew below
-  drop_pending_sums(true, true);  // and OTH, AJH and BJH cleared
+  pending_form.pending = false;     // AF0 is cleared or filled anew below,
+  pending_indices.pending = false;  // HR and HTR likewise
+  drop_pending_sums(true, true);     // and OTH, AJH and BJH cleared
   const std::size_t nat = natoms_of(atoms), nref = nref_of(reflections);
   const std::size_t nops = summed_ops(group);
   // pending: where the table is left to be cleared (PendingClear) when its
@@ -612,8 +614,9 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
     bool* pending;
   };
   PendingClear& pc = pending_clear;
-  // HR and HTR of the same size are written whole by the set-up below
-  // (rotated_index_tables) and need no clearing unless it is not reached.
+  // HR and HTR of the same size are written whole by the set-up below, or
+  // left to be (rotated_index_tables_later), and need no clearing unless it
+  // is not reached.
   bool stale_hr = false, stale_htr = false;
   const Tab tabs[] = {{nullptr, &AF0, nat * nref, "Error on memory for AF0", &pc.af0},
                       {&AFP, nullptr, nat, "Error on memory for AFP", nullptr},

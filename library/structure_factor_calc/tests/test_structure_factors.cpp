@@ -278,6 +278,89 @@ TEST(ListCalculation, ThreadsGiveBitIdenticalResults) {
   omp_set_num_threads(saved);
 }
 
+// The set-up leaves HR and HTR to the first calculation, which forms each
+// reflection's rotated indices as it sums them: its results, the tables a
+// reader then gets and every later road are those of tables filled at the
+// set-up, bit for bit, also where the list's indices changed after the
+// set-up (the tables hold the set-up's) or a shorter list's replace the
+// first entries.
+TEST(ListCalculation, RotatedIndicesLeftToTheCalculationAreTheSetUpsValues) {
+  auto bits = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+  };
+  auto results = [](const REFLECTION_LIST_TYPE& r) {
+    std::vector<float> v;
+    for (const REFLECTION_TYPE& x : r.Ref) v.insert(v.end(), {x.Fcalc, x.Phase, x.FReal, x.FImag});
+    return v;
+  };
+  for (const char* sg : {"P 21/c", "P 2 2 -1n", "P 21 21 21"}) {
+    const auto g = group_of(sg);
+    const int nops = SF::summed_ops(g);
+    auto atoms = sample_atoms();
+    for (const char* mode : {"XRA", "NUC"}) {
+      // which: 0 the first calculation on the set-up's tables, 1 on tables
+      // read (and so filled) first; changed: reflection 5's indices changed
+      // after the set-up; then the coordinates of atom 2 changed (MODIFY_SF).
+      struct Run {
+        std::vector<float> first, modified;
+        brtl::lazy_zero_vector<Vec3i> hr;
+        SF::ListTable htr;
+      };
+      for (bool changed : {false, true}) {
+        Run runs[2];
+        for (int which : {0, 1}) {
+          auto refl = reflections(6, 6.2f, 7.4f, 8.1f);
+          auto at = atoms;
+          SF::Init_Form_Factor_Tables(refl, at, g, mode, 1.5406f);
+          ASSERT_FALSE(SF::err_sfac);
+          if (which == 1) SF::settle_tables(true, true, true);
+          EXPECT_EQ(SF::indices_pending(refl.NRef, nops), which == 0) << sg << " " << mode;
+          if (changed) refl.Ref[5].H = {3, 1, 4};
+          SF::Structure_Factors(at, g, refl, mode, 1.5406f);
+          runs[which].first = results(refl);
+          at.Atoms[1].Coords[0] += 0.02f;
+          const int l2[] = {2};
+          SF::MODIFY_SF(refl, at, g, l2, 1, "CO", mode);
+          runs[which].modified = results(refl);
+          SF::settle_tables(true, true, true);
+          runs[which].hr = SF::HR;
+          runs[which].htr = SF::HTR;
+        }
+        EXPECT_TRUE(bits(runs[0].first, runs[1].first)) << sg << " " << mode << " " << changed;
+        EXPECT_TRUE(bits(runs[0].modified, runs[1].modified)) << sg << " " << mode << " " << changed;
+        EXPECT_TRUE(bits(runs[0].hr, runs[1].hr) && bits(runs[0].htr, runs[1].htr)) << sg << " " << mode;
+      }
+    }
+    // The tables read after the set-up hold h R and h . t of its list; a
+    // shorter list of other indices (Calc_Table_HR) replaces the first
+    // entries only.
+    auto refl = reflections(4, 6.2f, 7.4f, 8.1f);
+    SF::Init_Form_Factor_Tables(refl, atoms, g, "XRA", 1.5406f);
+    REFLECTION_LIST_TYPE shorter;
+    for (int i = 0; i < 3; ++i) {
+      REFLECTION_TYPE x;
+      x.H = {7 + i, -2, 5};
+      shorter.Ref.push_back(x);
+    }
+    shorter.NRef = 3;
+    SF::Calc_Table_HR(shorter, g);
+    ASSERT_EQ(SF::HR.size(), static_cast<std::size_t>(nops) * refl.NRef);
+    bool same = true;
+    for (int i = 0; i < refl.NRef; ++i) {
+      const Vec3i& h = i < 3 ? shorter.Ref[i].H : refl.Ref[i].H;
+      for (int j = 0; j < nops; ++j) {
+        const auto& op = g.SymOp[j];
+        const std::size_t e = static_cast<std::size_t>(i) * nops + j;
+        for (int c = 0; c < 3; ++c)
+          same = same && SF::HR[e][c] == h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
+        same = same && SF::HTR[e] == static_cast<float>(h[0]) * op.Tr[0] + static_cast<float>(h[1]) * op.Tr[1] +
+                                         static_cast<float>(h[2]) * op.Tr[2];
+      }
+    }
+    EXPECT_TRUE(same) << sg;
+  }
+}
+
 TEST(ListCalculation, ModesByFirstThreeLettersAndNeuAsNuc) {
   const auto g = group_of("P 21 21 21");
   auto atoms = sample_atoms();
@@ -534,6 +617,7 @@ TEST(ListCalculation, ModifyWithoutMatchingTablesAndUnknownMode) {
   auto r2 = reflections(1, 7.0f, 8.0f, 9.0f);
   SF::Init_Form_Factor_Tables(r2, atoms, g, "x");
   EXPECT_FALSE(SF::err_sfac);
+  SF::settle_tables(true, true, true);  // as every reader outside the module does
   const auto& h = r2.Ref[0].H;
   const auto& R = g.SymOp[1].Rot;
   for (int c = 0; c < 3; ++c) EXPECT_EQ(SF::HR[1][c], h[0] * R[0][c] + h[1] * R[1][c] + h[2] * R[2][c]);
