@@ -183,10 +183,14 @@ REFUSAL_ROAD = re.compile(r"err|fail|fault|refus|reject|problem|abort|bad|wrong|
 # The library's shared texts of refused values.
 REFUSAL_FILES = {os.path.join("library", "base", "brtl_bounds.cpp")}
 # "error" as a quantity ("relative error", "error bars"), a negation ("no
-# error"), the notice of a cap ("the further files are not kept"), a class
-# named against another ("m-3 and not m-3m") and the request to report
+# error"), the notices of a cap ("the further files are not kept", "the
+# search stopped after 200000000 index tests: it is not complete") and of an
+# export a job's file does not ask for ("PCR file ... cannot be created
+# because MARLOW input file has not been previously created by Vireo"), a
+# class named against another ("m-3 and not m-3m") and the request to report
 # problems.
-NOT_REFUSED = re.compile(r"\bfurther\b|\band not\b|\breport\b|\b(?:absolute|relative|mean|statistical|density|propagation|dstar|zero|experimental|"
+NOT_REFUSED = re.compile(r"\bfurther\b|\band not\b|\breport\b|\bit is not complete\b|"
+                         r"\bcannot be created because \w+ input file has not been\b|\b(?:absolute|relative|mean|statistical|density|propagation|dstar|zero|experimental|"
                          r"standard|estimated|trial-and|trial and|no|max|q|theta)[ -]errors?\b|"
                          r"\berrors? ?(?:bars?|barrs?|formula|accepted)\b|-problems\b", re.I)
 # Calls that look for a text in what they read rather than show it.

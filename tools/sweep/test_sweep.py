@@ -192,7 +192,9 @@ class Judge(unittest.TestCase):
                 self.assertEqual(self.kinds(self.console, outcome(status=1, output=t)), [])
         # lines that hold a refusal word as part of another word, or in a notice
         for t in ["error bars drawn", "the further files are not kept", "relative error in the sum 0.1",
-                  "Too many reflectionsX", "m-3 and not m-3m"]:
+                  "Too many reflectionsX", "m-3 and not m-3m",
+                  " ! THE SEARCH STOPPED AFTER 200000000 INDEX TESTS: IT IS NOT COMPLETE !",
+                  "  cannot be created because MARLOW input file has not been"]:
             with self.subTest(t=t):
                 self.assertFalse(sweep.refusal(t))
         # a run that ends on a refusal does not say it finished normally
