@@ -1,8 +1,11 @@
 #include "brtl_bounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -109,6 +112,28 @@ std::string extra_numbers(std::string_view file, long long line, std::string_vie
                           std::string_view ignored) {
   return at_line(file, line) + ": " + std::string(keyword) + " takes " + std::to_string(takes) +
          (takes == 1 ? " number" : " numbers") + "; ignored: " + std::string(brtl::trim(ignored));
+}
+
+std::string numbers_after(std::string_view text, int taken) {
+  std::vector<std::string> words;
+  std::string w;
+  for (std::size_t p = 0; p <= text.size(); ++p) {
+    const char c = p < text.size() ? text[p] : ' ';
+    if (c == ' ' || c == ',' || c == '\t') {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  std::string rest;
+  bool number = false;
+  for (std::size_t i = static_cast<std::size_t>(std::max(taken, 0)); i < words.size(); ++i) {
+    double x = 0.0;
+    number = number || brtl::fmt::read_list(words[i], {x}) == brtl::fmt::read_ok;
+    rest += (rest.empty() ? "" : " ") + words[i];
+  }
+  return number ? rest : std::string();
 }
 
 std::string wavelength_fault(double lambda) {

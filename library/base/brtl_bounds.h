@@ -237,5 +237,9 @@ std::string tab_refusal(std::string_view file, long long line, std::string_view 
 // reader whose keyword refuses another count refuses the line instead.
 std::string extra_numbers(std::string_view file, long long line, std::string_view keyword, int takes,
                           std::string_view ignored);
+// The words of a free-format text after its first `taken` values (blanks,
+// tabs and commas separate them), when a number is among them; "" when
+// none is: a comment after the values is no extra number.
+std::string numbers_after(std::string_view text, int taken);
 
 }  // namespace brtl::bounds

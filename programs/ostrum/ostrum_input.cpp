@@ -27,31 +27,6 @@ bool read_values(std::string_view text, const std::vector<brtl::fmt::In>& items,
   return brtl::fmt::read_list(text, items, nread) == brtl::fmt::read_ok;
 }
 
-// The words of a value text after its first `taken` items, blank- or
-// comma-separated as the list-directed reader takes them; empty when none
-// of them reads as a number (a comment after the values is not told).
-std::string numbers_after(std::string_view text, int taken) {
-  std::vector<std::string> words;
-  std::string w;
-  for (std::size_t p = 0; p <= text.size(); ++p) {
-    const char c = p < text.size() ? text[p] : ' ';
-    if (c == ' ' || c == ',') {
-      if (!w.empty()) words.push_back(w);
-      w.clear();
-    } else {
-      w += c;
-    }
-  }
-  std::string rest;
-  bool number = false;
-  for (std::size_t i = static_cast<std::size_t>(taken); i < words.size(); ++i) {
-    float x = 0.0f;
-    number = number || brtl::fmt::read_list(words[i], {x}) == brtl::fmt::read_ok;
-    rest += (rest.empty() ? "" : " ") + words[i];
-  }
-  return number ? rest : std::string();
-}
-
 const char* const centring_lines[] = {" => Primitive lattice", " => Rhombohedral lattice on hexagonal indices",
                                       " => F-Centered lattice", " => I-Centered lattice",
                                       " => C-Centered lattice", " => A-Centered lattice",
@@ -149,7 +124,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
   // rest is ignored, as always, and told with the file and line (a decimal
   // comma, 3,9905, reads as two numbers and shifts the others).
   auto tell_ignored = [&](std::string_view keyword, int line, const std::string& value, int taken) {
-    const std::string rest = numbers_after(value, taken);
+    const std::string rest = brtl::bounds::numbers_after(value, taken);
     if (!rest.empty())
       con(" => Warning! " + brtl::bounds::extra_numbers(shown, line, keyword, taken, rest));
   };

@@ -56,10 +56,28 @@ bool get_texte(Context& c, std::string& text) {
   }
 }
 
-// Free-format values of a line: the values read before a bad item are
-// taken, the others keep theirs.
-bool values(const std::string& line, const std::vector<brtl::fmt::In>& items) {
-  return brtl::fmt::read_list(line, items) == brtl::fmt::read_ok;
+// Free-format values of a data line, `what` they are ("k-vector ranges").
+// A missing value keeps the one held, as the format has it (false: the line
+// is short).  A word that is no number where a value is read, or a number
+// its item cannot hold, stops the run with the file and line (refused set):
+// taking the values before it and leaving the others as they were gave
+// another search without a word.  Numbers after those the line takes are
+// ignored, as always, and told (a decimal comma, "0,5", reads as two
+// numbers and shifts the others), except on a position line, whose rest is
+// free (an intensity).
+bool values(Context& c, const std::string& line, const std::vector<brtl::fmt::In>& items, const std::string& what,
+            bool& refused, bool rest_free = false) {
+  const int rc = brtl::fmt::read_list(line, items);
+  refused = brtl::fmt::read_refused(rc);
+  if (refused) {
+    stop(c, " => Error reading " + what + ": a word that is no number in " +
+                brtl::bounds::at_line(c.v.infile, c.line) + " ... press <enter> to close");
+    return false;
+  }
+  const int takes = static_cast<int>(items.size());
+  if (const std::string rest = rest_free ? std::string() : brtl::bounds::numbers_after(line, takes); !rest.empty())
+    mess(c, " => Warning! " + brtl::bounds::extra_numbers(c.v.infile, c.line, "the line of " + what, takes, rest));
+  return rc == brtl::fmt::read_ok;
 }
 
 const char* const lattice_names[] = {" => Primitive lattice", " => Rhombohedral lattice on hexagonal indices",
@@ -84,7 +102,9 @@ bool input_data(Context& c) {
   else ++c.line;
   v.title = brtl::pad(line, 80);
   if (!get_texte(c, line)) return stop(c, " => Error reading NOBS, Nsol, Idat, Ind & Kvt ... press <enter> to close");
-  values(line, {v.NOBS, v.tol, v.Nsol, v.Idat, v.Ind, v.Kvt});
+  bool refused = false;
+  values(c, line, {v.NOBS, v.tol, v.Nsol, v.Idat, v.Ind, v.Kvt}, "NOBS, Nsol, Idat, Ind & Kvt", refused);
+  if (refused) return false;
   if (!brtl::bounds::within(v.tol, 0.0, 180.0)) return beyond(c, "The tolerance must be finite and within 0-180");
   if (v.NOBS > max_lines)
     return stop(c, brtl::pad(" => Too many lines!, the maximum is: " + edit_i(max_lines, 2), 128) +
@@ -97,7 +117,9 @@ bool input_data(Context& c) {
     return stop(c, " => Nsol must not exceed 6000 ... press <enter> to close");
   if (!get_texte(c, line))
     return stop(c, " => Error reading cell parameters & Wavelength... press <enter> to close");
-  values(line, {v.cell[0], v.cell[1], v.cell[2], v.cell[3], v.cell[4], v.cell[5], v.lambda});
+  values(c, line, {v.cell[0], v.cell[1], v.cell[2], v.cell[3], v.cell[4], v.cell[5], v.lambda},
+         "cell parameters & Wavelength", refused);
+  if (refused) return false;
   if (const std::string fault = brtl::bounds::cell_fault(std::array<float, 3>{v.cell[0], v.cell[1], v.cell[2]},
                                                          std::array<float, 3>{v.cell[3], v.cell[4], v.cell[5]});
       !fault.empty())
@@ -117,7 +139,8 @@ bool input_data(Context& c) {
     if (!get_texte(c, line))
       return stop(c, " => Error reading list of input data (2theta/ d*)... press <enter> to close");
     float x = 0.0f;
-    values(line, {x});
+    values(c, line, {x}, "list of input data (2theta/ d*)", refused, true);
+    if (refused) return false;
     if (v.Idat == 1) {
       v.tth[i] = x;
       v.dstar[i] = 2.0f * std::sin(x / 2.0f * d2r) / v.lambda;
@@ -171,14 +194,19 @@ bool input_data(Context& c) {
   mess(c, rline);
   if (v.Kvt == 0) {
     if (!get_texte(c, line)) return stop(c, " => IaMax, IbMax & IcMax... press <enter> to close");
-    values(line, {v.IaMax, v.IbMax, v.IcMax});
+    values(c, line, {v.IaMax, v.IbMax, v.IcMax}, "IaMax, IbMax & IcMax", refused);
+    if (refused) return false;
     if (std::max({v.IaMax, v.IbMax, v.IcMax}) > max_multiple)
       return beyond(c, "IaMax, IbMax and IcMax must not exceed 50");
     v.NTRIALS = 1;
-    if (!get_texte(c, line) || !values(line, {v.NTRIALS, v.CSYSTEM})) v.NTRIALS = 1;
+    if (!get_texte(c, line) || !values(c, line, {v.NTRIALS, v.CSYSTEM}, "NTRIALS & CSYSTEM", refused)) {
+      if (refused) return false;
+      v.NTRIALS = 1;
+    }
     if (v.NTRIALS > max_trials) return beyond(c, "The number of trials must not exceed 10000");
     std::array<float, 6> d{};
-    if (!get_texte(c, line) || !values(line, {d[0], d[1], d[2], d[3], d[4], d[5]})) {
+    if (!get_texte(c, line) || !values(c, line, {d[0], d[1], d[2], d[3], d[4], d[5]}, "cell limits", refused)) {
+      if (refused) return false;
       v.NTRIALS = 1;
     } else if (!finite({d[0], d[1], d[2], d[3], d[4], d[5]})) {
       return beyond(c, "The cell limits must be finite");
@@ -193,22 +221,27 @@ bool input_data(Context& c) {
       out(c, s);
   } else if (v.Kvt == 1) {
     if (!get_texte(c, line)) return stop(c, " => Error reading lattice and harmonic index... press <enter> to close");
-    values(line, {v.lattice, v.harmonic});
+    values(c, line, {v.lattice, v.harmonic}, "lattice and harmonic index", refused);
+    if (refused) return false;
     out(c, "");
     out(c, " => Lattice = " + edit_i(v.lattice, 2) + " => Harmonic index = " + edit_i(v.harmonic, 2));
     if (v.lattice >= 1 && v.lattice <= 5) out(c, lattice_names[v.lattice - 1]);
     if (!get_texte(c, line))
       return stop(c, " => Error reading conditions on k-vector search... press <enter> to close");
-    values(line, {v.kdir, v.kxy_equal, v.kz_zero, v.kyz_equal, v.kx_zero, v.kxz_equal, v.ky_zero, v.k_ranges});
+    values(c, line, {v.kdir, v.kxy_equal, v.kz_zero, v.kyz_equal, v.kx_zero, v.kxz_equal, v.ky_zero, v.k_ranges},
+           "conditions on k-vector search", refused);
+    if (refused) return false;
     if (v.k_ranges != 0) {
       if (!get_texte(c, line)) return stop(c, " => Error reading k-vector ranges... press <enter> to close");
-      values(line, {v.Kxmin, v.Kxmax, v.Kymin, v.Kymax, v.Kzmin, v.Kzmax});
+      values(c, line, {v.Kxmin, v.Kxmax, v.Kymin, v.Kymax, v.Kzmin, v.Kzmax}, "k-vector ranges", refused);
+      if (refused) return false;
       for (float k : {v.Kxmin, v.Kxmax, v.Kymin, v.Kymax, v.Kzmin, v.Kzmax})
         if (!brtl::bounds::within(k, -brtl::bounds::max_k_component, brtl::bounds::max_k_component))
           return beyond(c, "The k range must be finite and within +-10");
       if (!get_texte(c, line))
         return stop(c, " => Error reading number of divisions of k-vector ranges... press <enter> to close");
-      values(line, {v.ndiv_a, v.ndiv_b, v.ndiv_c});
+      values(c, line, {v.ndiv_a, v.ndiv_b, v.ndiv_c}, "number of divisions of k-vector ranges", refused);
+      if (refused) return false;
       if (std::min({v.ndiv_a, v.ndiv_b, v.ndiv_c}) < 1)
         return stop(c, " => The number of divisions of k-vector ranges must be at least 1... press <enter> to close");
       if (static_cast<double>(v.ndiv_a) * v.ndiv_b * v.ndiv_c > brtl::bounds::max_k_grid_points)
@@ -234,7 +267,8 @@ bool input_data(Context& c) {
       if (on) out(c, ""), out(c, text);
     if (!get_texte(c, line))
       return stop(c, " => Error reading R-max to output solutions... press <enter> to close");
-    values(line, {v.R_admis});
+    values(c, line, {v.R_admis}, "R-max to output solutions", refused);
+    if (refused) return false;
     if (!std::isfinite(v.R_admis)) return beyond(c, "R-max must be finite");
   }
   out(c, "");

@@ -280,6 +280,57 @@ TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
   }
 }
 
+// A word that is no number where a value of a line is read (a number with a
+// word glued to it, a real for an integer) stops the run with the line's
+// message, the file and the line: taking the values before it and leaving
+// the others as they were searched other k ranges, lattices and limits
+// without a word.  Numbers after those a line takes are told and ignored, a
+// comment after them is not (a decimal comma reads as two numbers).
+TEST_F(TilwenRun, AWordThatIsNoNumberStopsTheRunAndExtraNumbersAreTold) {
+  struct Case {
+    std::string job;
+    int line;
+    std::string text, message;
+  };
+  const std::string enter = " ... press <enter> to close\n";
+  const Case refused[] = {
+      {"bto_k013", 2, "8 0.02abc 5 1 3 1", " => Error reading NOBS, Nsol, Idat, Ind & Kvt: a word that is no number in file bto_k013.sat, line 2"},
+      {"bto_k013", 2, "8.5 0.02 5 1 3 1", " => Error reading NOBS, Nsol, Idat, Ind & Kvt: a word that is no number in file bto_k013.sat, line 2"},
+      {"bto_k013", 3, "3.9905 3.9905abc 4.0412 90 90 90 1.5406", " => Error reading cell parameters & Wavelength: a word that is no number in file bto_k013.sat, line 3"},
+      {"bto_k013", 5, "22.1690abc", " => Error reading list of input data (2theta/ d*): a word that is no number in file bto_k013.sat, line 5"},
+      {"bto_k013", 12, "1abc 0", " => Error reading lattice and harmonic index: a word that is no number in file bto_k013.sat, line 12"},
+      {"bto_k013", 13, "0 0 0 0 0 0 0 1abc", " => Error reading conditions on k-vector search: a word that is no number in file bto_k013.sat, line 13"},
+      {"bto_k013", 14, "0 0.5abc 0 0.5 0 0.5", " => Error reading k-vector ranges: a word that is no number in file bto_k013.sat, line 14"},
+      {"bto_k013", 15, "50 50abc 50", " => Error reading number of divisions of k-vector ranges: a word that is no number in file bto_k013.sat, line 15"},
+      {"bto_k013", 16, "1.0abc", " => Error reading R-max to output solutions: a word that is no number in file bto_k013.sat, line 16"},
+      {"rutile_2x2x1", 13, "2 2abc 1", " => Error reading IaMax, IbMax & IcMax: a word that is no number in file rutile_2x2x1.sat, line 13"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.text);
+    write_file(c.job + ".sat", brtl_test::with_line(read_file(data_file(c.job + ".sat")), c.line, c.text));
+    const Outcome r = run({c.job});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.window.find(c.message + enter), std::string::npos) << r.window;
+    EXPECT_EQ(r.window.find("Total CPU-Time"), std::string::npos);
+  }
+  // The k ranges with decimal commas: nine numbers, the first six taken.
+  write_file("bto_k013.sat", brtl_test::with_line(read_file(data_file("bto_k013.sat")), 14, "0 0,5 0 0,5 0 0,5"));
+  Outcome r = run({"bto_k013"});
+  EXPECT_NE(r.window.find(" => Warning! file bto_k013.sat, line 14: the line of k-vector ranges takes 6 numbers; "
+                          "ignored: 0 0 5\n"),
+            std::string::npos)
+      << r.window;
+  // A comment after the values is no extra number, nor an intensity after
+  // a position.
+  write_file("bto_k013.sat", brtl_test::with_line(brtl_test::with_line(read_file(data_file("bto_k013.sat")), 16,
+                                                                       "1.0  ! R-max"),
+                                                  5, "22.1690 1200"));
+  r = run({"bto_k013"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.window.find("Warning!"), std::string::npos) << r.window;
+  EXPECT_NE(r.window.find("Total CPU-Time"), std::string::npos) << r.window;
+}
+
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
 // The listing that cannot be created (a folder of its name) is named in the
