@@ -148,7 +148,11 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
       p.long_output = false;
       p.partial_output = true;
     } else if (keyword == "NSOL") {
-      if (!read_values(value, {p.nsol})) p.nsol = 10;
+      // A missing count is 10; a word that is no number (5abc) is no count
+      // the user left out: it stops the run, as every value a line holds.
+      const int rc = brtl::fmt::read_list(value, {p.nsol});
+      if (brtl::fmt::read_refused(rc)) return read_stop(keyword, l + 1);
+      if (rc != brtl::fmt::read_ok) p.nsol = 10;
       else tell_ignored(keyword, l + 1, value, 1);
     } else if (keyword == "K_COMMENSURATE") {
       p.commensurate = true;
@@ -156,8 +160,10 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
       const bool cw = keyword == "CWTOL";
       float first = 0.0f, tol = 0.0f;
       int got = 0;
-      if (!read_values(value, {first, tol}, &got)) {
-        if (got < 1) return read_stop(keyword, l + 1);
+      // A tolerance left out takes its default; one that is no number
+      // (0.05abc) stops the run as a first value that is none.
+      if (const int rc = brtl::fmt::read_list(value, {first, tol}, &got); rc != brtl::fmt::read_ok) {
+        if (got < 1 || brtl::fmt::read_refused(rc)) return read_stop(keyword, l + 1);
         tol = cw ? 0.3f : 20.0f;
       } else {
         tell_ignored(keyword, l + 1, value, 2);

@@ -163,6 +163,10 @@ TEST_F(OstrumRun, InputErrorsAreReportedAndEndWithAnErrorStatus) {
       {cell + "NSOL 6001\n" + list, " => The number of solutions (NSOL) of file job.sat should be 1 to 6000, not 6001", false},
       {cell + "K_DIV 10 0 10\n" + list, " => The number of divisions (K_DIV) of file job.sat should be at least 1 on every axis", false},
       {cell + "CWTOL x 0.1\n" + list, " => Read error in file job.sat, keyword CWTOL (line 2)", true},
+      // a word glued to the tolerance or the count is no value left out
+      {cell + "CWTOL 1.54 0.05abc\n" + list, " => Read error in file job.sat, keyword CWTOL (line 2)", true},
+      {cell + "TOFTOL 6000 3abc\n" + list, " => Read error in file job.sat, keyword TOFTOL (line 2)", true},
+      {cell + "NSOL 5abc\n" + list, " => Read error in file job.sat, keyword NSOL (line 2)", true},
       {cell + "2THETA_LIST 2\n20.0\nabc\n", " => Read error in file job.sat, keyword 2THETA_LIST (line 4)", true},
   };
   for (const Case& c : cases) {
