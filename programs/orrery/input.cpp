@@ -212,6 +212,18 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
         label = " Input plane number: " + brtl::fmt::edit_i(n, 3);
       }
       const auto items = items_of(numbers);
+      // A word that begins like a number and is none, among the four
+      // numbers of a plane ("0.21772abc"), refuses the line: taken as a
+      // line that ends the block it lost this plane and the later ones
+      // without a word, and as a fourth number the reference angle.
+      for (std::size_t q = 0; q < std::min<std::size_t>(items.size(), 4); ++q) {
+        float x = 0.0f;
+        if (brtl::begins_like_number(items[q]) && !read_reals({items[q]}, 1, &x)) {
+          message = "A plane line holds '" + items[q] + "', which is no number: " + file + ", line " +
+                    std::to_string(li + 1);
+          return false;
+        }
+      }
       float v[4] = {};
       char letter = 'P';
       bool read = false;

@@ -209,6 +209,23 @@ TEST_F(Input, ElectronDiffractionPlaneLines) {
     EXPECT_FALSE(Read_ED_Planes({"! planes", "reciprocal_bases", bad}, "planes.ed", message)) << bad;
     EXPECT_NE(message.find("planes.ed, line 3"), std::string::npos) << message;
   }
+  // So is a plane line with a word glued to one of its four numbers: taken
+  // as the end of the block it lost that plane and the later ones, as a
+  // fourth number the reference angle.  A label after "!" or a centring
+  // letter stays a word of its own.
+  for (const char* bad : {"0.21772abc 0.33795 90.0 0.0 p", "0.2 0.4 90.0abc", "0.2 0.4 90 45.0abc", "0.2 -x 90 0"}) {
+    S() = State{};
+    std::string message;
+    EXPECT_FALSE(Read_ED_Planes({"reciprocal_bases", "0.3 0.4 90 0 p", bad, "0.5 0.4 90 0 p"}, "planes.ed", message))
+        << bad;
+    EXPECT_EQ(message.rfind("A plane line holds '", 0), 0u) << message;
+    EXPECT_NE(message.find("', which is no number: planes.ed, line 3"), std::string::npos) << message;
+  }
+  S() = State{};
+  std::string message;
+  ASSERT_TRUE(Read_ED_Planes({"reciprocal_bases", "0.2 0.4 90 ! 3abc", "0.3 0.4 90 10 p", "end_reciprocal_bases"},
+                             "planes.ed", message));
+  EXPECT_EQ(S().ed_plane_count, 2);
 }
 
 TEST_F(Input, AnglesOfEveryGeometryGiveOneOverD) {
