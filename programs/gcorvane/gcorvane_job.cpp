@@ -202,8 +202,14 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
         r.zone_label = rest.substr(bl + 1);
         rest.resize(bl);
       }
+      // A line without three numbers changes nothing, as before, and says
+      // so: "0.5000abc" was a vector of zeros, or the last one, unseen.
       float v[3];
-      if (getnum(rest, v, nullptr, 3) == 3) r.kvec = {v[0], v[1], v[2]};
+      if (getnum(rest, v, nullptr, 3) == 3)
+        r.kvec = {v[0], v[1], v[2]};
+      else
+        problems += "Line " + std::to_string(li + 1) +
+                    ": the KVEC line does not hold three numbers: the propagation vector is not taken\n";
     } else if (key == "BASI") {
       r.polar = 1;
       r.in_cell = 0;
@@ -215,7 +221,11 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
       const std::string label = field(cut_word(line), 4);
       cut_word(line);
       float v[3];
-      if (getnum(line, v, nullptr, 3) == 3) add_atom(label, v[0], v[1], v[2]);
+      if (getnum(line, v, nullptr, 3) == 3)
+        add_atom(label, v[0], v[1], v[2]);
+      else
+        problems += "Line " + std::to_string(li + 1) + ": the atom " + std::string(brtl::trim_right(label)) +
+                    " does not hold three coordinates: it is not taken\n";
     } else if (key == "SUBL") {
       r.sublattices = 1;
       cut_word(line);

@@ -187,6 +187,21 @@ TEST(JobFile, ReaderRules) {
   parse_job_text(text, r, problems);
   EXPECT_EQ(r.n_atoms, 10);
   EXPECT_NE(problems.find("Line 11: more than 10 atoms"), std::string::npos);
+  // A KVEC or ATOM line without three numbers changes nothing and says so
+  // (a word glued to a number, "0.5000abc", is no number).
+  for (const char* line : {"KVEC 0.5 0 0\n", "KVEC 0.0000 0.5000abc 0.0000 Y\n", "ATOM Fe_1 Fe_1 0.1abc 0.2 0.3\n"}) {
+    Job_Record k;
+    k.kvec = {7, 7, 7};
+    problems.clear();
+    parse_job_text(std::string("TITLE t\n") + line, k, problems);
+    EXPECT_EQ(k.kvec[0], 7.0f) << line;
+    EXPECT_EQ(k.n_atoms, 0) << line;
+    EXPECT_EQ(problems.rfind("Line 2: the ", 0), 0u) << problems;
+    EXPECT_NE(problems.find(line[0] == 'K' ? "KVEC line does not hold three numbers: the propagation vector is not taken"
+                                           : "atom Fe_1 does not hold three coordinates: it is not taken"),
+              std::string::npos)
+        << problems;
+  }
   // A sublattice that runs past the end of the file.
   Job_Record s;
   problems.clear();
