@@ -190,7 +190,10 @@ void instrument_menu() {
   }
 }
 
-float number_after(const std::string& line, const std::string& word) {
+// The number after `word` in line (0 when there is none); refused set when
+// the text there begins like a number and is none ("psd 0.5abc").
+float number_after(const std::string& line, const std::string& word, bool& refused) {
+  refused = false;
   std::size_t p = line.find(word);
   if (p == std::string::npos) p = line.find(brtl::upper(word));
   if (p == std::string::npos) return 0;
@@ -198,8 +201,8 @@ float number_after(const std::string& line, const std::string& word) {
   std::string rest = line.substr(p + word.size());
   std::size_t q = rest.find_first_of("+-.0123456789");
   if (q == std::string::npos) return 0;
-  brtl::fmt::read_list(rest.substr(q), {v});
-  return v;
+  refused = brtl::fmt::read_refused(brtl::fmt::read_list(rest.substr(q), {v}));
+  return refused ? 0 : v;
 }
 
 void write_pcr_file() {
@@ -472,11 +475,20 @@ void read_resolution_file() {
     } else if (key == "GEOM") {
       std::string w(brtl::trim(rest));
       std::string l = brtl::lower(w.substr(0, 4));
+      // The geometry's number: one that is a word ("psd 0.5abc") is
+      // refused as any number of the file (it was 0).
+      const auto after = [&](const char* word) {
+        bool refused = false;
+        const float v = number_after(w, word, refused);
+        if (refused) stop_on_file_error(s.resolution_file_name, line);
+        finite({v});
+        return v;
+      };
       if (l.rfind("garb", 0) == 0 || l.rfind("deby", 0) == 0) s.geom = 0;
-      else if (l.rfind("sync", 0) == 0) { s.geom = 3; s.rkk = number_after(w, "sync"); finite({s.rkk}); }
-      else if (l.rfind("psd", 0) == 0) { s.geom = 1; s.detector = number_after(w, "psd"); finite({s.detector}); }
+      else if (l.rfind("sync", 0) == 0) { s.geom = 3; s.rkk = after("sync"); }
+      else if (l.rfind("psd", 0) == 0) { s.geom = 1; s.detector = after("psd"); }
       else if (l.rfind("trmb", 0) == 0) s.geom = 2;
-      else if (l.rfind("trmf", 0) == 0) { s.geom = 4; s.detector = number_after(w, "trmf"); finite({s.detector}); }
+      else if (l.rfind("trmf", 0) == 0) { s.geom = 4; s.detector = after("trmf"); }
     } else if (key == "PROF") {
       int n = 0;
       float a = 0, b = 0, c = 0;
@@ -625,7 +637,13 @@ void create_pcr_and_expo_files() {
     s.neutron = s.irf_neutron;
   } else {
     instrument_menu();
-    if (s.preset == 0) return;
+    // An answer that names no instrument (no number of 1 to 9, U, V, W
+    // that cannot be read, an IRF file without its resolution line) ends
+    // the export, and says so.
+    if (s.preset == 0) {
+      write_text_line(u_console, " => WARNING: no instrument was chosen: no PCR file is created");
+      return;
+    }
   }
   read_background_points();
   read_refined_solution();

@@ -257,7 +257,15 @@ void read_input_job() {
       if (!w.empty()) f.push_back(w);
     }
     float p = 0;
-    if (brtl::fmt::read_list(f[0], {p}) != 0 || !(p > 0)) break;
+    const int rc = brtl::fmt::read_list(f[0], {p});
+    // A position that begins like a number and is none ("57.1004abc") is
+    // refused: taken for the end of the list it dropped this line and read
+    // the later ones as control cards.
+    if (brtl::fmt::read_refused(rc) && brtl::begins_like_number(f[0])) {
+      write_to({u_out, u_cnd, u_console}, " ! AN OBSERVED POSITION IS NOT A NUMBER !");
+      stop_on_file_error(run.input_file_name, run.line_counter);
+    }
+    if (rc != 0 || !(p > 0)) break;
     if (n == max_lines) {
       write_to({u_out, u_cnd, u_console},
                " ! TOO MANY OBSERVED LINES: AT MOST 100 LINES ARE ALLOWED IN A JOB (FILE " +

@@ -423,7 +423,13 @@ void export_solutions(const std::string& base_name) {
     read_irf_parameters(e.irf, s.irf_file);
   } else {
     code = choose_instrument(e, neutron);
-    if (code == 0) return;
+    // An answer that names no instrument (no number of 1 to 9, U, V, W
+    // that cannot be read, an IRF file without its resolution line) ends
+    // the export, and says so.
+    if (code == 0) {
+      write_line(" => WARNING: no instrument was chosen: no PCR file is created");
+      return;
+    }
     if (code == -1) read_irf_parameters(e.irf, s.irf_file);
   }
   load_background_points(e, base_name);

@@ -402,6 +402,9 @@ TEST_F(MarlowCases, ValuesOutOfBoundsStopWithTheFileAndLine) {
       {{{8, "   54.0771      0.10     nan"}}, 8, " ! AN OBSERVED INTENSITY IS NOT A NUMBER WITHIN +-1E7 !"},
       {{{8, "   54.0771      0.10     1e30"}}, 8, " ! AN OBSERVED INTENSITY IS NOT A NUMBER WITHIN +-1E7 !"},
       {{{8, "   54.0771      0.10     1e39"}}, 8, " ! AN OBSERVED INTENSITY IS NOT A NUMBER WITHIN +-1E7 !"},
+      // a position with a word glued to it, the last line or one before others
+      {{{13, "   90.0000abc      0.10     100.0"}}, 13, " ! AN OBSERVED POSITION IS NOT A NUMBER !"},
+      {{{8, "   54.0771abc"}}, 8, " ! AN OBSERVED POSITION IS NOT A NUMBER !"},
   };
   copy_data("nacl.dat");
   const std::string base = read_file("nacl.dat");
@@ -432,6 +435,7 @@ TEST_F(MarlowCases, ValuesOutOfBoundsStopWithTheFileAndLine) {
 // run ends with status 1; a background line is skipped with its number; a
 // typed answer is not taken (no control file, as for an unreadable one).
 TEST_F(MarlowCases, ExportValuesThatAreNotFiniteAreRefused) {
+  const std::string no_instrument = " => WARNING: no instrument was chosen: no PCR file is created\n";
   const std::string irf = "title\nJOBT xrays\nWAVE 1.5406 1.5444 0.5\nPROF 7 0.1 0.2 0.3\n 0.01 -0.01 0.01 0 0 0\n";
   struct Case {
     const char* what;
@@ -448,9 +452,15 @@ TEST_F(MarlowCases, ExportValuesThatAreNotFiniteAreRefused) {
        "y\n9\ninst.irf\n", 1, false, " ! ERROR READING THE inst.irf FILE AT LINE  5!"},
       {"a word glued to the IRF's wavelength", "inst.irf", brtl_test::with_line(irf, 3, "WAVE 1.5406abc 1.5444 0.5"),
        "y\n9\ninst.irf\n", 1, false, " ! ERROR READING THE inst.irf FILE AT LINE  3!"},
+      {"a word glued to the IRF's detector value", "inst.irf", brtl_test::with_line(irf, 2, "GEOM psd 0.5abc"),
+       "y\n9\ninst.irf\n", 1, false, " ! ERROR READING THE inst.irf FILE AT LINE  2!"},
       {"nan in the background points", "in_background.xy", "10.0 120.5\n50.0 nan\n90.0 55.5\n", "y\n1\n", 0, true,
        " => WARNING: line 2 of in_background.xy holds no position and intensity: skipped"},
-      {"typed U, V, W", "", "", "y\n3\n0.01,inf,0.03\n", 0, false, ""},
+      // Answers that choose no instrument end the export, and say so.
+      {"typed U, V, W", "", "", "y\n3\n0.01,inf,0.03\n", 0, false, no_instrument},
+      {"typed U, V, W with a word glued", "", "", "y\n3\n0.01abc,-0.02,0.03\n", 0, false, no_instrument},
+      {"an option with a word glued", "", "", "y\n3abc\n", 0, false, no_instrument},
+      {"an option beyond the menu", "", "", "y\n12\n", 0, false, no_instrument},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

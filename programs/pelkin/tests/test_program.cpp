@@ -465,13 +465,14 @@ TEST(PelkinProgram, ExportAnswersDecideThePcrFiles) {
 // status 1; a typed answer is not taken (no PCR file, as for an unreadable
 // one).
 TEST(PelkinProgram, ExportValuesThatAreNotFiniteAreRefused) {
+  const std::string no_instrument = " => WARNING: no instrument was chosen: no PCR file is created\n";
   const std::string irf = "title line\nJOBTxrays\n  WAVE 1.5406 1.5444 0.5\nPROF 7 0.1 0.2 0.3\n0.01 -0.01 0.01 0 0 0\n";
   struct Case {
     const char* what;
     std::string file, text;  // a file written beside the job
     std::string typed;
     int status;
-    std::string message;  // on the screen; empty: no PCR file and nothing to say
+    std::string message;  // on the screen
   };
   const Case cases[] = {
       {"inf in the IRF's WAVE line", "my.irf", irf.substr(0, irf.find("0.5")) + "inf\n" + irf.substr(irf.find("PROF")),
@@ -480,9 +481,15 @@ TEST(PelkinProgram, ExportValuesThatAreNotFiniteAreRefused) {
        "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  5!"},
       {"a word glued to the IRF's wavelength", "my.irf", brtl_test::with_line(irf, 3, "WAVE 1.5406abc 1.5444 0.5"),
        "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  3!\n => Line content: WAVE 1.5406abc"},
+      {"a word glued to the IRF's detector value", "my.irf", brtl_test::with_line(irf, 2, "GEOM psd 0.5abc"),
+       "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  2!"},
       {"-inf in the background points", "si_background.xy", "10.0 120.5\n50.0 -inf\n", "\n1\n", 1,
        " ! ERROR READING THE si_background.xy FILE AT LINE  2!"},
-      {"typed U, V, W", "", "", "\n3\n0.01,inf,0.03\n", 0, ""},
+      // Answers that choose no instrument end the export, and say so.
+      {"typed U, V, W", "", "", "\n3\n0.01,inf,0.03\n", 0, no_instrument},
+      {"typed U, V, W with a word glued", "", "", "\n3\n0.01abc,-0.02,0.03\n", 0, no_instrument},
+      {"an option with a word glued", "", "", "\n3abc\n", 0, no_instrument},
+      {"an option beyond the menu", "", "", "\n12\n", 0, no_instrument},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
