@@ -187,6 +187,36 @@ bool out_of_bounds(const std::string& key, const std::string& why, int line_no, 
   return fail(" => A value of " + key + " is beyond its bound");
 }
 
+// The word of `text` at which a free-format read of `count` numbers stops,
+// when it begins like a number and is none ("15abc"); "" otherwise.  Such a
+// value is no value left out, which takes the keyword's default.
+std::string glued_word(std::string_view text, int count) {
+  std::vector<float> v(static_cast<std::size_t>(count));
+  std::vector<fmt::In> items(v.begin(), v.end());
+  int n = 0;
+  if (!fmt::read_refused(fmt::read_list(text, items, &n))) return "";
+  std::vector<std::string> words;
+  std::string w;
+  for (char c : std::string(text) + " ") {
+    if (c == ' ' || c == ',' || c == '\t') {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  if (n < 0 || static_cast<std::size_t>(n) >= words.size() || !brtl::begins_like_number(words[n])) return "";
+  return words[n];
+}
+
+// A keyword's value that is no number: the error with the keyword, the
+// file and line, as for a value beyond its bound.
+bool no_number(const std::string& key, const std::string& word, int line_no, const JobLine& l) {
+  both(" => Error in " + key + " at " + brtl::bounds::at_line(Job_File_Name, line_no) + ": '" + word +
+       "' is no number. Line read as: " + l.text);
+  return fail(" => A value of " + key + " is no number");
+}
+
 // A tab is not a blank to the job reader: a keyword or a number that holds
 // one would be read with its fields shifted (cell<TAB>3.52 is no CELL line,
 // atom<TAB>NA1 Na takes the label for the species).  The first such word of
@@ -211,6 +241,15 @@ std::string keyword_or_number_with_tab(const std::string& raw) {
 void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, bool& ok) {
   const std::string& key = l.key;
   auto refuse = [&](const std::string& why) { ok = out_of_bounds(key, why, line_no, l); };
+  // The keywords whose values, when left out, take defaults.
+  static const std::pair<const char*, int> defaulted[] = {{"PATTERN_", 1}, {"PDF_RANGE", 3}, {"QMAX", 1},
+                                                          {"MODIF", 3}};
+  for (const auto& [name, count] : defaulted)
+    if (key == name)
+      if (const std::string w = glued_word(l.args, count); !w.empty()) {
+        ok = no_number(key, w, line_no, l);
+        return;
+      }
   if (key == "PATTERN_") {
     float w = 0;
     p.Weight = read_reals(l.args, std::span<float>(&w, 1)) ? w : 1.0f;
@@ -302,6 +341,14 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, 
 void phase_keyword(const JobLine& l, int i, int line_no, PDF_PHASE_TYPE& ph) {
   const std::string& key = l.key;
   auto refuse = [&](const std::string& why) { out_of_bounds(key, why, line_no, l); };
+  // The keywords whose values, when left out, take defaults.
+  static const std::pair<const char*, int> defaulted[] = {{"SUPCEL", 3}, {"DNS", 1}, {"RCUT", 1}, {"SRATIO", 1}};
+  for (const auto& [name, count] : defaulted)
+    if (key == name)
+      if (const std::string w = glued_word(l.args, count); !w.empty()) {
+        no_number(key, w, line_no, l);
+        return;
+      }
   if (key == "PHASE_") {
     value_sigma(l, 1, &ph.Concentration, &ph.Concentration_Sigma);
   } else if (key == "TITLE") {

@@ -131,12 +131,24 @@ TEST_F(PdfTest, RefusedJobs) {
       {"PDF_RANGE 1 0 10\n" + nickel, "Error in PDF_RANGE of pattern 1: the step must be positive"},
       {"PDF_RANGE 1 -0.01 10\n" + nickel, "the step must be positive and rmax not below rmin"},
       {"PDF_RANGE 10 0.01 1\n" + nickel, "Line read as: PDF_RANGE 10 0.01 1"},
+      // A word glued to a value is no value left out (which takes the
+      // keyword's default without a word).
+      {"PDF_RANGE 1 0.02 15abc\n" + nickel, " => A value of PDF_RANGE is no number"},
+      {"PATTERN_1 1.0abc\nPHASE_1 1\n" + nickel, " => A value of PATTERN_ is no number"},
+      {"QMAX 25abc\n" + nickel, " => A value of QMAX is no number"},
+      {"PHASE_1 1\nDNS 2.1abc\n" + nickel, " => A value of DNS is no number"},
+      {"PHASE_1 1\nRCUT 3abc\n" + nickel, " => A value of RCUT is no number"},
+      {"PHASE_1 1\nSUPCEL 2 2abc 2 n\n" + nickel, " => A value of SUPCEL is no number"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(read_text(c.text)) << c.text;
     EXPECT_NE(BRTL_IO_Formats::err_form_mess.tstr().find(c.message), std::string::npos)
         << BRTL_IO_Formats::err_form_mess.tstr();
   }
+  // A value left out, or a word that does not begin like a number, still
+  // takes the default.
+  EXPECT_TRUE(read_text("PDF_RANGE auto\n" + nickel));
+  EXPECT_FLOAT_EQ(pdf::PDF_Patterns[0].Xmin, 0.1f);
   std::string many;
   for (int k = 0; k < 21; ++k) many += "PHASE_ 1\n" + nickel;
   EXPECT_FALSE(read_text(many));
