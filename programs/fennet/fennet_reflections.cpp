@@ -131,10 +131,10 @@ bool read_reflection_file() {
       return false;
     }
     // So is a line that starts with a number and holds a word that is no
-    // number among its indices ("0 6abc 4", "1 0,5 2"): it is no heading, and
-    // passing it over as a short line would drop the reflection without a
-    // word.
-    if (num.bad && num.n >= 1 && num.n < 3) {
+    // number among its indices ("0 6abc 4", "1 0,5 2", "0abc 6 4"): it is no
+    // heading, and passing it over as a short line would drop the
+    // reflection without a word.
+    if (num.bad && num.n < 3 && (num.n >= 1 || brtl::begins_like_number(line))) {
       const std::string why = S::number_refusal(line);
       U::close(lun_hkl);
       line_error(why.empty() ? std::string("Reflection indices that are not numbers") : why, job.Hkl_File.view(),

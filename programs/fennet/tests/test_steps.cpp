@@ -229,7 +229,7 @@ TEST_F(Steps, ReflectionFileEndsAtZerosAtPhaseOrAfterFourShortLines) {
   EXPECT_EQ(job.Reflections.NRef, 5);
   // A word that is no number among the indices is no short line: the
   // reflection is refused with the word, not dropped without one.
-  for (const char* bad : {"0 6abc 4 1 1 0", "1 0,5 2 1 1 0"}) {
+  for (const char* bad : {"0 6abc 4 1 1 0", "1 0,5 2 1 1 0", "0abc 6 4 1 1 0", "-1x 2 0 1 1 0"}) {
     U::close_all();
     fennet::Set_Defaults();
     read_job(p1_head, std::string("1 0 0 1 1 0\n") + bad + "\n2 0 0 1 1 0\n");
