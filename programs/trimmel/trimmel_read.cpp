@@ -340,8 +340,12 @@ void read_int_file(Run_State& run, int unit) {
     refuse_line(run, "Format line of the .int file that reads no reflection");
   if (read_rec(run, unit, line) != U::io_ok) return;
   float w = 0;
-  if (F::read_list(line, {w}) == F::read_ok) {
+  const int rc = F::read_list(line, {w});
+  if (rc == F::read_ok) {
     run.job.wave = w;
+  } else if (F::read_refused(rc) && brtl::begins_like_number(line)) {
+    // "1.54056abc 0 0" kept the job's wavelength without a word.
+    refuse_line(run, "Wavelength line of the .int file that holds a word that is no number");
   }
   const bool compute = run.job.cell_given && run.job.wave_given;
   while (read_rec(run, unit, line) == U::io_ok) {

@@ -318,6 +318,9 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
        unread + " => file previous.int, line 5: "},
       {{"previous.red", "previous.int"}, "reread", "previous.int", 2, "()",
        " => Format line of the .int file that reads no reflection\n => file previous.int, line 2: ()\n"},
+      {{"previous.red", "previous.int"}, "reread", "previous.int", 3, "  1.54056abc   0   0",
+       " => Wavelength line of the .int file that holds a word that is no number\n"
+       " => file previous.int, line 3:   1.54056abc   0   0\n"},
       {{"flip.red", "flip.bpbres"}, "flip", "flip.red", 5, "WAVE 1e-30",
        " => Error reading the values of the keyword WAVE in the file flip.red, line 5\n"},
   };
