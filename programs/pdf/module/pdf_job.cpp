@@ -217,6 +217,19 @@ bool no_number(const std::string& key, const std::string& word, int line_no, con
   return fail(" => A value of " + key + " is no number");
 }
 
+// Whether the line is one of the keywords `defaulted` (name, count of
+// numbers), whose values take defaults when they are left out, with a
+// value that begins like a number and is none: the error is set and said.
+bool glued_value(const JobLine& l, std::initializer_list<std::pair<const char*, int>> defaulted, int line_no) {
+  for (const auto& [name, count] : defaulted)
+    if (l.key == name)
+      if (const std::string w = glued_word(l.args, count); !w.empty()) {
+        no_number(l.key, w, line_no, l);
+        return true;
+      }
+  return false;
+}
+
 // A tab is not a blank to the job reader: a keyword or a number that holds
 // one would be read with its fields shifted (cell<TAB>3.52 is no CELL line,
 // atom<TAB>NA1 Na takes the label for the species).  The first such word of
@@ -241,15 +254,10 @@ std::string keyword_or_number_with_tab(const std::string& raw) {
 void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, bool& ok) {
   const std::string& key = l.key;
   auto refuse = [&](const std::string& why) { ok = out_of_bounds(key, why, line_no, l); };
-  // The keywords whose values, when left out, take defaults.
-  static const std::pair<const char*, int> defaulted[] = {{"PATTERN_", 1}, {"PDF_RANGE", 3}, {"QMAX", 1},
-                                                          {"MODIF", 3}};
-  for (const auto& [name, count] : defaulted)
-    if (key == name)
-      if (const std::string w = glued_word(l.args, count); !w.empty()) {
-        ok = no_number(key, w, line_no, l);
-        return;
-      }
+  if (glued_value(l, {{"PATTERN_", 1}, {"PDF_RANGE", 3}, {"QMAX", 1}, {"MODIF", 3}}, line_no)) {
+    ok = false;
+    return;
+  }
   if (key == "PATTERN_") {
     float w = 0;
     p.Weight = read_reals(l.args, std::span<float>(&w, 1)) ? w : 1.0f;
@@ -341,14 +349,7 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, 
 void phase_keyword(const JobLine& l, int i, int line_no, PDF_PHASE_TYPE& ph) {
   const std::string& key = l.key;
   auto refuse = [&](const std::string& why) { out_of_bounds(key, why, line_no, l); };
-  // The keywords whose values, when left out, take defaults.
-  static const std::pair<const char*, int> defaulted[] = {{"SUPCEL", 3}, {"DNS", 1}, {"RCUT", 1}, {"SRATIO", 1}};
-  for (const auto& [name, count] : defaulted)
-    if (key == name)
-      if (const std::string w = glued_word(l.args, count); !w.empty()) {
-        no_number(key, w, line_no, l);
-        return;
-      }
+  if (glued_value(l, {{"SUPCEL", 3}, {"DNS", 1}, {"RCUT", 1}, {"SRATIO", 1}}, line_no)) return;
   if (key == "PHASE_") {
     value_sigma(l, 1, &ph.Concentration, &ph.Concentration_Sigma);
   } else if (key == "TITLE") {

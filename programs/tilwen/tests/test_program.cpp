@@ -242,6 +242,10 @@ TEST_F(TilwenRun, InputErrorsStopWithAMessage) {
 
 // The committed jobs with one line changed, as a mistyped or damaged file
 // has it: the run stops with the file and line, status 1 and no search.
+// So does a word that is no number where a value of a line is read (a
+// number with a word glued to it, a real for an integer): taking the values
+// before it and leaving the others as they were searched other k ranges,
+// lattices and limits without a word.
 TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
   struct Case {
     std::string job;
@@ -269,31 +273,6 @@ TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
        " => The cell angles 90 1e-30 90 do not close a cell in file rutile_r2xr2x1.sat, line 4"},
       {"rutile_2x2x1", 4, "4.5930 4.5930 2.9590 179.999 90.0000 90.0000 1.5406",
        " => The cell angles 179.999 90 90 do not close a cell in single precision in file rutile_2x2x1.sat, line 4"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    write_file(c.job + ".sat", brtl_test::with_line(read_file(data_file(c.job + ".sat")), c.line, c.text));
-    const Outcome r = run({c.job});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.window.find(c.message + enter), std::string::npos) << r.window;
-    EXPECT_EQ(r.window.find("Total CPU-Time"), std::string::npos);
-  }
-}
-
-// A word that is no number where a value of a line is read (a number with a
-// word glued to it, a real for an integer) stops the run with the line's
-// message, the file and the line: taking the values before it and leaving
-// the others as they were searched other k ranges, lattices and limits
-// without a word.  Numbers after those a line takes are told and ignored, a
-// comment after them is not (a decimal comma reads as two numbers).
-TEST_F(TilwenRun, AWordThatIsNoNumberStopsTheRunAndExtraNumbersAreTold) {
-  struct Case {
-    std::string job;
-    int line;
-    std::string text, message;
-  };
-  const std::string enter = " ... press <enter> to close\n";
-  const Case refused[] = {
       {"bto_k013", 2, "8 0.02abc 5 1 3 1", " => Error reading NOBS, Nsol, Idat, Ind & Kvt: a word that is no number in file bto_k013.sat, line 2"},
       {"bto_k013", 2, "8.5 0.02 5 1 3 1", " => Error reading NOBS, Nsol, Idat, Ind & Kvt: a word that is no number in file bto_k013.sat, line 2"},
       {"bto_k013", 3, "3.9905 3.9905abc 4.0412 90 90 90 1.5406", " => Error reading cell parameters & Wavelength: a word that is no number in file bto_k013.sat, line 3"},
@@ -305,7 +284,7 @@ TEST_F(TilwenRun, AWordThatIsNoNumberStopsTheRunAndExtraNumbersAreTold) {
       {"bto_k013", 16, "1.0abc", " => Error reading R-max to output solutions: a word that is no number in file bto_k013.sat, line 16"},
       {"rutile_2x2x1", 13, "2 2abc 1", " => Error reading IaMax, IbMax & IcMax: a word that is no number in file rutile_2x2x1.sat, line 13"},
   };
-  for (const Case& c : refused) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     write_file(c.job + ".sat", brtl_test::with_line(read_file(data_file(c.job + ".sat")), c.line, c.text));
     const Outcome r = run({c.job});
@@ -313,9 +292,16 @@ TEST_F(TilwenRun, AWordThatIsNoNumberStopsTheRunAndExtraNumbersAreTold) {
     EXPECT_NE(r.window.find(c.message + enter), std::string::npos) << r.window;
     EXPECT_EQ(r.window.find("Total CPU-Time"), std::string::npos);
   }
+}
+
+// Numbers after those a line takes are told and ignored, a comment after
+// them is not, nor an intensity after a position (a decimal comma reads as
+// two numbers).
+TEST_F(TilwenRun, NumbersAfterThoseALineTakesAreTold) {
+  Outcome r;
   // The k ranges with decimal commas: nine numbers, the first six taken.
   write_file("bto_k013.sat", brtl_test::with_line(read_file(data_file("bto_k013.sat")), 14, "0 0,5 0 0,5 0 0,5"));
-  Outcome r = run({"bto_k013"});
+  r = run({"bto_k013"});
   EXPECT_NE(r.window.find(" => Warning! file bto_k013.sat, line 14: the line of k-vector ranges takes 6 numbers; "
                           "ignored: 0 0 5\n"),
             std::string::npos)
