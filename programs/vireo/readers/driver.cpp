@@ -224,6 +224,24 @@ void reader_problem(const std::string& text, const std::string& log_line) {
   read_ok = false;
 }
 
+// The points end at a line that is not blank but does not hold the values
+// of a point (a field that is no number, a value not finite): the points
+// before it are kept, and the line is named.
+void stopped_at(const std::string& line, std::size_t fields, int points) {
+  if (brtl::trim(line).empty()) return;
+  const long long number = data_line();
+  realwin::message_box("! Reading stopped at line " + std::to_string(number) + " (\"" +
+                           std::string(brtl::trim(line)).substr(0, 40) + "\"): it does not hold " +
+                           std::to_string(fields) + (fields == 1 ? " number" : " numbers") + "; " +
+                           std::to_string(points) + " points read !",
+                       "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
+  if (vp::settings.log_switch) {
+    write_log_file(" => Reading stopped at line " + std::to_string(number) + " of " +
+                   std::string(brtl::trim(vp::data_file_name)));
+    write_log_file(" ");
+  }
+}
+
 int read_free_values(std::size_t count, std::vector<double>& out, bool past_errors) {
   out.clear();
   std::string line;

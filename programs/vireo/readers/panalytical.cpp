@@ -327,12 +327,19 @@ void data_panalytical_csv() {
   std::vector<double> v;
   ExtraNumbers extra(2);
   for (int i = 1; i <= count; ++i) {
-    // A file cut short is refused; a line that does not read keeps 0.
+    // A file cut short is refused.  A line that does not hold a point
+    // (a number with a word glued to it) ends the points, and is named: it
+    // was a point at 0 without a word.
     if (!line_of(line, 132)) return erroneous_format(true);
     free_values(line, v);
+    if (v.size() < 2) {
+      stopped_at(line, 2, i - 1);
+      count = i - 1;
+      break;
+    }
     extra.check(v);
-    vp::X[at(n, i)] = v.size() >= 1 ? static_cast<float>(v[0]) : 0.0f;
-    if (v.size() >= 2) vp::Y[at(n, i)] = static_cast<float>(v[1]);
+    vp::X[at(n, i)] = static_cast<float>(v[0]);
+    vp::Y[at(n, i)] = static_cast<float>(v[1]);
   }
   vp::nombre_de_points[n - 1] = count;
   sigma_rule(n, count);

@@ -373,6 +373,19 @@ TEST_F(ScanFiles, JcpTableLinesAndCsvPoints) {
   EXPECT_FLOAT_EQ(s(1), 10.0f);
   EXPECT_FLOAT_EQ(s(2), 1.0f);
   EXPECT_EQ(rd::file_title, "Silicon");
+  // A point that does not read ends the points and is named (it was a
+  // point at 0 without a word).
+  kit::test::clear_transcript();
+  std::string glued = kCsv;
+  glued.replace(glued.find("20.1,0"), 6, "20.1abc,0");
+  ASSERT_TRUE(read("g.csv", glued, 13, 1));
+  ASSERT_EQ(vp::nombre_de_points[2], 1);
+  EXPECT_FLOAT_EQ(x(3, 1), 20.0f);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("Reading stopped at line 11 (\\\"20.1abc,0\\\"): it does not hold 2 numbers; 1 points read"),
+            std::string::npos)
+      << boxes()[0];
+  vp::pattern_count = 2;
 
   // Files cut short and values that do not read.
   struct Case {
