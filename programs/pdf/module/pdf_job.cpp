@@ -223,7 +223,7 @@ bool no_number(const std::string& key, const std::string& word, int line_no, con
 bool glued_value(const JobLine& l, std::initializer_list<std::pair<const char*, int>> defaulted, int line_no) {
   for (const auto& [name, count] : defaulted)
     if (l.key == name)
-      if (const std::string w = glued_word(l.args, count); !w.empty()) {
+      if (const std::string w = glued_word(l.targ, count); !w.empty()) {
         no_number(l.key, w, line_no, l);
         return true;
       }
