@@ -124,6 +124,17 @@ void check_finite(const Run_State& run, std::initializer_list<float> values) {
     if (!std::isfinite(x)) refuse_line(run, "Reflection value not finite");
 }
 
+// Two-theta and the diffractometer angles are degrees, within +-360: the
+// merged and rejected files write them in f8.2 fields, which a value read
+// from a damaged or shifted field (1e30, 8364814.80) fills with asterisks.
+constexpr float max_angle = 360.0f;
+
+void check_angles(const Run_State& run, std::initializer_list<float> values) {
+  check_finite(run, values);
+  for (float x : values)
+    if (std::fabs(x) > max_angle) refuse_line(run, "Reflection two-theta or angle beyond +-360 degrees");
+}
+
 // The largest intensity or sigma the merged file holds: its fields are
 // f14.4 (nine digits before the point, eight with a sign).
 constexpr float max_intensity = 1.0e8f;
@@ -300,7 +311,7 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
       keep = treat_real_indices(run, v, type);
     }
     if (keep) {
-      check_finite(run, {t, a[0], a[1], a[2]});
+      check_angles(run, {t, a[0], a[1], a[2]});
       guard_fixed(in, sg);
       const auto e =
           static_cast<std::size_t>(store_entry(run, v, in, sg, compute ? two_theta(run, v, run.job.wave) : t));
@@ -359,7 +370,7 @@ void read_int_file(Run_State& run, int unit) {
       break;
     }
     const Vec3f v = integer_indices(run, hkl[0], hkl[1], hkl[2]);
-    check_finite(run, {t, a[0], a[1], a[2]});
+    check_angles(run, {t, a[0], a[1], a[2]});
     guard_fixed(in, sg);
     const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, compute ? two_theta(run, v, run.job.wave) : t));
     s.ang[e] = {a[0], a[1], a[2]};
@@ -486,7 +497,7 @@ void read_flipping(Run_State& run, int unit) {
     }
     Vec3f v{rh[0], rh[1], rh[2]};
     if (!treat_real_indices(run, v, 8)) continue;
-    check_finite(run, {om, ga, nu});
+    check_angles(run, {om, ga, nu});
     guard_fixed(r, sr);
     const auto e = static_cast<std::size_t>(store_entry(run, v, r, sr, two_theta(run, v, run.job.wave)));
     s.numor[e] = numor;

@@ -300,6 +300,7 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
   const std::string unread = " => Reflection line that cannot be read\n";
   const std::string beyond = " => Reflection intensity or sigma beyond 1e8, more than the merged file holds\n";
   const std::string not_finite = " => Reflection value not finite\n";
+  const std::string angle = " => Reflection two-theta or angle beyond +-360 degrees\n";
   const std::vector<Case> cases = {
       {{"free.red", "free.hkl"}, "free", "free.hkl", 3, "1 -2 3 1e30 10", beyond + " => file free.hkl, line 3: 1 -2 3 1e30 10\n"},
       {{"free.red", "free.hkl"}, "free", "free.hkl", 3, "1 -2 3 130 1e30", beyond + " => file free.hkl, line 3: 1 -2 3 130 1e30\n"},
@@ -316,6 +317,19 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
       {{"previous.red", "previous.int"}, "reread", "previous.int", 5,
        "   1   2   3**************      Infinity    1   17.95    9.00    3.00    4.00",
        unread + " => file previous.int, line 5: "},
+      // two-theta and angles beyond +-360 degrees (a damaged field, or a
+      // wide number that shifts the fields after it) fill the f8.2 fields
+      // of the merged and rejected files
+      {{"previous.red", "previous.int"}, "reread", "previous.int", 5,
+       "  -1   0   0      380.0000       20.0000    1    1e30    9.00    3.00    4.00", angle + " => file previous.int, line 5: "},
+      {{"previous.red", "previous.int"}, "reread", "previous.int", 6,
+       "   0   1   0       40.0000        4.0000214748364814.80    7.40    0.00    0.00", angle + " => file previous.int, line 6: "},
+      {{"previous.red", "previous.int"}, "reread", "previous.int", 5,
+       "  -1   0   0      380.0000       20.0000    1   17.95    9.00 -361.00    4.00", angle + " => file previous.int, line 5: "},
+      {{"colint.red", "colint.col"}, "colint", "colint.col", 2,
+       "    12  -1   0   0     -3.00      0.00    8.25    4.10   11.00 1.0E+05", angle + " => file colint.col, line 2: "},
+      {{"flip.red", "flip.bpbres"}, "flip", "flip.bpbres", 2,
+       "      42  -1.000   0.000   0.000 400.000  22.000   5.000      1.70      0.05", angle + " => file flip.bpbres, line 2: "},
       {{"previous.red", "previous.int"}, "reread", "previous.int", 2, "()",
        " => Format line of the .int file that reads no reflection\n => file previous.int, line 2: ()\n"},
       {{"previous.red", "previous.int"}, "reread", "previous.int", 3, "  1.54056abc   0   0",
