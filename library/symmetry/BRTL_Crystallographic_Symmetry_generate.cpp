@@ -957,10 +957,18 @@ void get_so_from_hall(int& crystal_system_code, int& centre_code, int& lattice_c
     if (j0 != std::string_view::npos) {
       const int j = static_cast<int>(j0) + 1;
       Vec3i t{0, 0, 0};
+      // After the centre only its translation letters: a symbol that goes
+      // on with other characters ("P -1E30 2 2", "P -1 2 2") is not one the
+      // centre's term can stand for, and is refused rather than read as P -1.
+      const int end = static_cast<int>(before.size());
       for (int p = j + 2; p <= n; ++p) {
         Vec3i v;
-        if (translation_letter(ch(p), v))
+        if (translation_letter(ch(p), v)) {
           for (int q = 0; q < 3; ++q) t[static_cast<std::size_t>(q)] += v[static_cast<std::size_t>(q)];
+        } else if (ch(p) != ' ' && p <= end) {
+          fail("");
+          return;
+        }
       }
       t = red(t);
       centre_coord = {t[0] / 12.0f * 0.5f, t[1] / 12.0f * 0.5f, t[2] / 12.0f * 0.5f};

@@ -432,6 +432,17 @@ TEST(HallSymbols, EdgeCasesAndErrors) {
   EXPECT_EQ(n, 0);
   get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 2 2 2 2 2");  // five terms
   EXPECT_TRUE(err_symm);
+  // A centre term followed by what is not one of its translation letters
+  // (a number glued to it, rotation terms after it) was taken as P -1.
+  for (const char* text : {"P -1E30 2 2", "P -1 2 2", "P 2 -1E30 2", "P 2 2 -1x"}) {
+    get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, text);
+    EXPECT_TRUE(err_symm) << text;
+    EXPECT_EQ(n, 0) << text;
+  }
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 2 2 -1ab");
+  EXPECT_FALSE(err_symm);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(c, (Vec3f{0.25f, 0.25f, 0.0f}));
   std::vector<Mat3i> small(4);
   std::vector<Vec3f> smallt(4);
   get_so_from_hall(cs, cc, lc, n, small, smallt, ls, c, ng, "-P 4 2");  // 8 operators do not fit
