@@ -45,8 +45,12 @@ std::size_t at(int pattern, int point) {
          static_cast<std::size_t>(point - 1);
 }
 
-void free_values(std::string_view text, std::vector<double>& out) {
+namespace {
+
+// free_values, and the word it stopped at (empty at the end of the text).
+void values_and_stop(std::string_view text, std::vector<double>& out, std::string_view& stop) {
   out.clear();
+  stop = {};
   auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r'; };
   std::size_t i = 0;
   while (i < text.size()) {
@@ -65,11 +69,28 @@ void free_values(std::string_view text, std::vector<double>& out) {
       for (auto& c : e)
         if (c == 'd' || c == 'D') c = 'e';
       const auto r2 = std::from_chars(e.data(), e.data() + e.size(), v);
-      if (e == field || r2.ec != std::errc() || r2.ptr != e.data() + e.size() || !std::isfinite(v)) break;
+      if (e == field || r2.ec != std::errc() || r2.ptr != e.data() + e.size() || !std::isfinite(v)) {
+        stop = text.substr(i, j - i);
+        break;
+      }
     }
     out.push_back(v);
     i = j;
   }
+}
+
+}  // namespace
+
+void free_values(std::string_view text, std::vector<double>& out) {
+  std::string_view stop;
+  values_and_stop(text, out, stop);
+}
+
+std::string glued_word(std::string_view line) {
+  std::vector<double> v;
+  std::string_view stop;
+  values_and_stop(line, v, stop);
+  return brtl::begins_like_number(stop) ? std::string(stop) : std::string();
 }
 
 std::vector<double> free_values(std::string_view line) {
@@ -238,6 +259,25 @@ void stopped_at(const std::string& line, std::size_t fields, int points) {
   if (vp::settings.log_switch) {
     write_log_file(" => Reading stopped at line " + std::to_string(number) + " of " +
                    std::string(brtl::trim(vp::data_file_name)));
+    write_log_file(" ");
+  }
+}
+
+bool glued_refused(std::string_view line, long long number) {
+  const std::string w = glued_word(line);
+  if (w.empty()) return false;
+  read_error(line_of(number) + ": the value \"" + w.substr(0, 40) + "\" is no number");
+  return true;
+}
+
+void lines_note(std::string_view what, std::string_view fate, int count, long long first, const std::string& title) {
+  if (count <= 0) return;
+  const std::string text = std::to_string(count) + " " + std::string(what) + " of " +
+                           std::string(brtl::trim(vp::data_file_name)) + " " + std::string(fate) + " (first at line " +
+                           std::to_string(first) + ")";
+  realwin::message_box(text, title, 0);
+  if (vp::settings.log_switch) {
+    write_log_file(" => " + text);
     write_log_file(" ");
   }
 }

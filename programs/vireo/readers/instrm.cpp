@@ -324,7 +324,12 @@ void lecture_fichier_instrm14() {
     }
     if (brtl::trim(line).empty()) continue;
     free_values(line, v);
-    if (v.size() < 3) break;
+    if (v.size() < 3) {
+      // The points end here: told, with the points of the bank read (before
+      // any bank the file has no data, reported below).
+      if (p >= first) stopped_at(line, 3, vp::nombre_de_points[p - 1]);
+      break;
+    }
     if (p < first) {
       header_error("Data line before the first BANK line: " + std::string(brtl::trim(line)));
       return;

@@ -142,7 +142,8 @@ bool first_line_count(int& count, const char* text) {
 
 // Free-format reading of `count` values a point, over lines as needed
 // (`v` keeps the numbers after them on its last line); 0 at the end of the
-// file, -1 for values that do not read.
+// file, -1 for values that do not read (a line of words, or one whose
+// numbers end at a word glued to a number).
 int read_point(std::size_t count, std::vector<double>& v) {
   v.clear();
   std::string line;
@@ -152,6 +153,9 @@ int read_point(std::size_t count, std::vector<double>& v) {
     std::vector<double> part;
     free_values(line, part);
     if (part.empty() && !brtl::trim(line).empty()) return -1;
+    // A value spoilt by a word glued to it would let the next line's
+    // numbers fill the point.
+    if (!glued_word(line).empty()) return -1;
     v.insert(v.end(), part.begin(), part.end());
   }
   return 1;

@@ -114,8 +114,12 @@ void data_esrf_multi_analysers() {
     const std::string_view l = brtl::trim(line);
     if (!l.empty() && l[0] == '#') continue;
     free_values(l, v);
-    // A line with fewer values ends the data.
-    if (v.size() < need) break;
+    // A line with fewer values ends the data, told when it is not blank and
+    // points were read (none read is the problem reported below).
+    if (v.size() < need) {
+      if (count > 0) stopped_at(line, need, count);
+      break;
+    }
     if (beyond_points(count + 1)) return;
     ++count;
     for (int n = 1; n <= analysers; ++n) {
@@ -141,8 +145,11 @@ void read_tawny(int& counters) {
     if (!header_line(line, lines[k - 1])) return;
     line = line.substr(0, 400);
     if (k == 2 && line.find("lambda :") != std::string::npos) {
-      // An unreadable wavelength keeps the one held.
-      const auto v = free_values(brtl::trim(line.substr(line.find(':') + 1)));
+      // An unreadable wavelength keeps the one held; a number spoilt by a
+      // word glued to it is refused.
+      const std::string_view value = brtl::trim(std::string_view(line).substr(line.find(':') + 1));
+      if (glued_refused(value)) return;
+      const auto v = free_values(value);
       if (!v.empty()) {
         if (!file_wavelength(v[0], "lambda")) return;
         wave_1 = static_cast<float>(v[0]);

@@ -212,13 +212,22 @@ void data_panalytical_udf() {
   // Eight counts of 8 columns a line, the first seven followed by a blank
   // column; a field that does not read stays 0.
   clear_counts(n, count);
+  int bad_lines = 0;
+  long long first_bad = 0;
   for (int done = 0; done < count;) {
     if (!line_of(line, 132)) return erroneous_format(true);
+    bool bad = false;
     for (int k = 0; k < 8 && done < count; ++k, ++done) {
       float v = 0.0f;
-      if (fixed_real(line, 9 * static_cast<std::size_t>(k), 8, v)) vp::Y[at(n, done + 1)] = v;
+      if (fixed_real(line, 9 * static_cast<std::size_t>(k), 8, v))
+        vp::Y[at(n, done + 1)] = v;
+      else
+        bad = true;
     }
+    if (bad && bad_lines++ == 0) first_bad = data_line();
   }
+  lines_note("line(s)", "with counts that do not read, which are taken as 0", bad_lines, first_bad,
+             "Vireo message: " + std::string(brtl::trim(vp::data_file_name)));
   vp::nombre_de_points[n - 1] = count;
   for (int i = 1; i <= count; ++i) vp::X[at(n, i)] = first_x + static_cast<float>(i - 1) * step_x;
   sigma_rule(n, count);
@@ -530,20 +539,27 @@ void data_panalytical_xrdml(std::string_view mode) {
   float k1 = 0.0f, k2 = 0.0f, ratio = 0.0f;
   bool mono = false;
   std::string line;
+  // A wavelength item whose tags hold a text that is no number ("1.5406abc")
+  // is refused with its line; an item left out, or empty, gives none.
+  auto wave_item = [&](std::size_t from, std::string_view close, float& v, const char* what, bool is_ratio) {
+    if (number_between(line, from, close, v)) return is_ratio ? file_wave_ratio(v, what) : file_wavelength(v, what);
+    const std::size_t end = from == std::string::npos ? from : line.find(close, from);
+    if (end == std::string::npos || brtl::trim(std::string_view(line).substr(from, end - from)).empty()) return true;
+    read_error("line " + std::to_string(data_line()) + ": the " + what + " value is no number");
+    return false;
+  };
   if (search("<usedWavelength intended=", line)) {
     mono = line.find("\"K-Alpha 1\"") != std::string::npos;
-    if (search("<kAlpha1 unit=", line) && number_between(line, after_first(line, '>'), "</kAlpha1>", k1) &&
-        !file_wavelength(k1, "<kAlpha1>"))
+    if (search("<kAlpha1 unit=", line) && !wave_item(after_first(line, '>'), "</kAlpha1>", k1, "<kAlpha1>", false))
       return;
   }
   rewind_data();
-  if (search("<kAlpha2 unit=", line) && number_between(line, after_first(line, '>'), "</kAlpha2>", k2) &&
-      !file_wavelength(k2, "<kAlpha2>"))
+  if (search("<kAlpha2 unit=", line) && !wave_item(after_first(line, '>'), "</kAlpha2>", k2, "<kAlpha2>", false))
     return;
   rewind_data();
   if (search("<ratioKAlpha2KAlpha1>", line) &&
-      number_between(line, after_tag(line, "<ratioKAlpha2KAlpha1>"), "</ratioKAlpha2KAlpha1>", ratio) &&
-      !file_wave_ratio(ratio, "<ratioKAlpha2KAlpha1>"))
+      !wave_item(after_tag(line, "<ratioKAlpha2KAlpha1>"), "</ratioKAlpha2KAlpha1>", ratio, "<ratioKAlpha2KAlpha1>",
+                 true))
     return;
   rewind_data();
   if (search("<entry>Diffractometer system=", line)) {

@@ -396,7 +396,11 @@ void lecture_fichier_pgf(std::string_view mode) {
   auto fail = [] { read_ok = false; };
   std::string raw;
   bool ended = false;
+  long long line_no = 0;          // of the line last read
+  int bad_points = 0;             // data lines that did not read whole
+  long long first_bad_point = 0;
   while (std::getline(in, raw)) {
+    ++line_no;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     // Lines are taken whole: a legend, title or path keeps its 256
     // characters after the keyword.
@@ -475,6 +479,7 @@ void lecture_fichier_pgf(std::string_view mode) {
       for (int r = 1; r <= n; ++r) {
         std::string rl;
         if (!std::getline(in, rl)) return fail();
+        ++line_no;
         float a = 0, b = 0;
         if (read_list(value_of(strip(rl)), {a, b}) != list_ok) return fail();
         if (r <= kept) {
@@ -596,21 +601,26 @@ void lecture_fichier_pgf(std::string_view mode) {
       for (int i = 1; i <= n; ++i) {
         std::string dl;
         if (!std::getline(in, dl)) return fail();
+        ++line_no;
         if (!dl.empty() && dl.back() == '\r') dl.pop_back();
         float x = vp::X[at(p, i)], y = vp::Y[at(p, i)], e = 0;
+        int rc = list_ok;
         if (texts) {
           const std::string t(brtl::trim(std::string_view(dl).substr(0, std::min<std::size_t>(dl.size(), 132))));
-          read_list(t, {x, y});
+          rc = read_list(t, {x, y});
           H_ref[static_cast<std::size_t>(i - 1)].label = after_two_fields(t);
         } else if (sig) {
           const std::size_t j = at(1, i);
           e = sigY[j];
-          read_list(dl, {x, y, e});
+          rc = read_list(dl, {x, y, e});
           sigY[j] = e;
           if (sigma_arays) sigY[at(p, i)] = e;
         } else {
-          read_list(dl, {x, y});
+          rc = read_list(dl, {x, y});
         }
+        // A line that does not read whole keeps what it could (the layout's
+        // rule), and is told once the file is read.
+        if (rc != list_ok && bad_points++ == 0) first_bad_point = line_no;
         vp::X[at(p, i)] = x, vp::Y[at(p, i)] = y;
       }
       if (k < sigma.size()) sigma[k] = sig;
@@ -623,6 +633,8 @@ void lecture_fichier_pgf(std::string_view mode) {
       }
     }
   }
+  lines_note("data line(s)", "that do not read whole, their points kept as far as they read", bad_points,
+             first_bad_point, "Vireo message: " + file);
   if (!ended) return fail();
   // The limits not read come from the data.
   const int m = p >= 1 ? vp::nombre_de_points[static_cast<std::size_t>(p - 1)] : 0;

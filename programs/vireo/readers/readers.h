@@ -172,6 +172,20 @@ void say_fewer_read(std::string_view prefix, std::initializer_list<ReadCount> co
 // commas, tabs as blanks); stops at the first field that is no number.
 std::vector<double> free_values(std::string_view line);
 void free_values(std::string_view line, std::vector<double>& out);
+// The word at which that read of `line` stops when the word begins like a
+// number and is none ("31abc", "1.2.3"): a value spoilt, not a label or a
+// comment after the values; "" otherwise.
+std::string glued_word(std::string_view line);
+// A line whose read stops at such a word, where a value was wanted: the
+// reading ends with read_error "line N: the value \"31abc\" is no number"
+// (line 0: the line just read) and true; false for a line without one.
+bool glued_refused(std::string_view line, long long number = 0);
+// Lines a reader passes over or takes in part without a word, as its
+// layout has it (values that do not read), said once the file is read: the
+// box "K row(s) of FILE without usable values skipped (first at line N)"
+// titled `title`, and the log; `what` names the lines, `fate` what became
+// of them.  Nothing for a count of 0.
+void lines_note(std::string_view what, std::string_view fate, int count, long long first, const std::string& title);
 // A data line that holds more numbers than a point of the file takes: the
 // reader reads the first `takes` and ignores the rest, and says so once a
 // file, in a box titled with the file's name and in the log: "file NAME,

@@ -285,9 +285,7 @@ void lecture_fichier_cif_profile() {
       }
     }
   }
-  if (bad_rows > 0)
-    cif_problem(std::to_string(bad_rows) + " row(s) of " + std::string(brtl::trim(vp::data_file_name)) +
-                " without usable values skipped (first at line " + std::to_string(first_bad) + ")");
+  lines_note("row(s)", "without usable values skipped", bad_rows, first_bad, "Vireo message: CIF file: " + std::string(brtl::trim(vp::data_file_name)));
   if (!found) {
     realwin::message_box("'_pd_block_id' not detected: No profile data included in the CIF file !!",
                          "Vireo message: CIF file", 0);

@@ -70,7 +70,9 @@ void lecture_fichier_xyy() {
   }
   // The header: the first line holding a TAB.
   std::string line;
+  long long line_no = 0;
   do {
+    ++line_no;
     if (!line_512(in, line)) {
       realwin::message_box(name + " file contains no data !!", "Vireo message:", 0);
       return;
@@ -114,7 +116,19 @@ void lecture_fichier_xyy() {
   vp::pattern_count = 0;
   int m = 0;
   std::size_t previous = 0;
+  int skipped = 0;
+  long long first_skipped = 0;
+  // A line whose numbers do not read is skipped; one with a field that is
+  // not blank and does not read ("1abc") is told once the file is read (a
+  // blank ordinate is a line of no pattern, as exports write them).
+  auto skip = [&](std::initializer_list<const std::string*> fields) {
+    float v = 0.0f;
+    bool spoilt = false;
+    for (const std::string* f : fields) spoilt = spoilt || (!brtl::trim(*f).empty() && !number(*f, v));
+    if (spoilt && skipped++ == 0) first_skipped = line_no;
+  };
   while (line_512(in, line)) {
+    ++line_no;
     const std::vector<std::string> f = tab_fields(line, columns, 16);
     // The first filled column after the abscissa is the line's pattern.
     std::size_t k = 1;
@@ -128,9 +142,15 @@ void lecture_fichier_xyy() {
     }
     float x = 0.0f, y = 0.0f, s = 0.0f;
     // A line whose numbers do not read is skipped.
-    if (!number(f[0], x) || !number(f[k], y)) continue;
+    if (!number(f[0], x) || !number(f[k], y)) {
+      skip({&f[0], &f[k]});
+      continue;
+    }
     const bool with_sigma = tabs >= 2 && k + 1 < columns && sig_column[k + 1];
-    if (with_sigma && !number(f[k + 1], s)) continue;
+    if (with_sigma && !number(f[k + 1], s)) {
+      skip({&f[k + 1]});
+      continue;
+    }
     if (k != previous || vp::pattern_count == 0) {
       if (vp::pattern_count == vp::Max_Patterns) {
         max_patterns_warning();
@@ -161,6 +181,7 @@ void lecture_fichier_xyy() {
     }
   }
   if (vp::pattern_count > 0) vp::nombre_de_points[vp::pattern_count - 1] = m;
+  lines_note("line(s)", "without usable values skipped", skipped, first_skipped, "Vireo message: " + name);
   nb_files = vp::pattern_count;
   x_legend = titles[0];
   legend_fixed = true;

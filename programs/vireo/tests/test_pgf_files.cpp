@@ -270,6 +270,9 @@ TEST_F(PgfFiles, ReaderVariantsAndDamagedFiles) {
       {"", "# >>>>>>>> PATTERN #: 1\n#  NUMBER OF POINTS : 0\n", false, "! NUMBER OF POINTS = 0 !"},
       {"", "# >>>>>>>> PATTERN #: 1\n#   DATA: X Y \n", false, "NUMBER OF POINTS NOT DEFINED !"},
       {"# NUMBER OF PATTERNS:  99\n", "", false, "maximum number of patterns (15)"},
+      // A data line that does not read whole keeps what it could, and is told.
+      {"", "# >>>>>>>> PATTERN #: 1\n#  NUMBER OF POINTS : 2\n#   DATA: X Y\n 1.0 5.0\n 2.0abc 7.0\n", true,
+       "1 data line(s) of "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings + c.block);
@@ -283,6 +286,12 @@ TEST_F(PgfFiles, ReaderVariantsAndDamagedFiles) {
     } else {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+    }
+    if (c.box == "1 data line(s) of ") {
+      EXPECT_NE(boxes[0].find("that do not read whole, their points kept as far as they read (first at line "),
+                std::string::npos)
+          << boxes[0];
+      EXPECT_FLOAT_EQ(y(1, 1), 5.0f);
     }
     if (c.settings.starts_with("# X SPACE:  1  1")) {
       EXPECT_TRUE(vp::time_of_flight);

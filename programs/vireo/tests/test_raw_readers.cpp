@@ -53,10 +53,10 @@ TEST_F(RawReaders, EsrfAnalysersReplaceTheStore) {
   for (int i = 0; i < 4; ++i) text += esrf_line(5.0 + 0.5 * i, 10, 100 * i);
   text += "# a comment between points\n";
   text += esrf_line(7.0, 10, 400);
-  text += "7.5 1 0.5\n";  // too few values: the data end here
+  text += "7.5 1 0.5\n";  // too few values: the data end here, told
   text += esrf_line(8.0, 10, 500);
   write("esrf.dat", text);
-  ASSERT_TRUE(read("esrf.dat", 51));
+  ASSERT_TRUE(read("esrf.dat", 51, 1));
   EXPECT_EQ(vp::pattern_count, 10);
   EXPECT_EQ(rd::nb_files, 10);
   EXPECT_FALSE(rd::raw_single_pattern);
@@ -71,7 +71,11 @@ TEST_F(RawReaders, EsrfAnalysersReplaceTheStore) {
   }
   EXPECT_EQ(vp::data_file[0].title, "analyser_1");
   EXPECT_EQ(vp::data_file[9].title, "analyser_10");
-  EXPECT_TRUE(lines_with("box ").empty());
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Reading stopped at line 8 (\\\"7.5 1 0.5\\\"): it does not hold 16 numbers; 5 points read"),
+            std::string::npos)
+      << boxes[0];
 }
 
 TEST_F(RawReaders, EsrfRefusals) {

@@ -502,6 +502,60 @@ TEST_F(Readers, AFreeFormatPatternSaysTheLineItStoppedAt) {
   EXPECT_FLOAT_EQ(x(1, 2), 10.5f);
 }
 
+// A number with a word glued to it ("31abc") in a point or header value:
+// where the layout reads values as they come it is refused or ends the
+// points, with its line; where the layout passes over what does not read,
+// that is told.  Before, each read on silently: a first line that gives a
+// point one number short, the points ended without a word (losing the banks
+// after them), the wavelength kept, the next line's numbers filling a point.
+TEST_F(Readers, ANumberWithAWordGluedToItIsRefusedOrTold) {
+  std::string tawny = "t\nsample  lambda : 1.2251abc\nl3\nl4\n";
+  for (int k = 1; k <= 20; ++k) tawny += "0 ";
+  tawny += "\nl6\nl7\nl8\nl9\nl10\nl11\nl12\n30";
+  for (int k = 1; k <= 21; ++k) tawny += " " + std::to_string(k);
+  struct Case {
+    const char* name;
+    std::string text;
+    int code;
+    bool read;
+    std::string said;
+    int points;  // of pattern 1, when read
+  } cases[] = {
+      {"xy.dat", "19.9143 31abc\n19.953 25\n19.9917 27\n", 1, false, "line 1: the value \\\"31abc\\\" is no number", 0},
+      {"e.dat", "#1 2 3 4 5 6 7 8\n5 1 0.5 2 1 2 3 7 8\n5.5abc 1 0.5 2 101 102 103 7 8\n6 1 0.5 2 201 202 203 7 8\n", 51,
+       true, "Reading stopped at line 3 (\\\"5.5abc 1 0.5 2 101 102 103 7 8\\\"): it does not hold 8 numbers; 1 points read",
+       1},
+      {"i.dat", "h\nBANK 1\n1000 0.5 0.01\n1010abc 0.6 0.02\nBANK 2\n2000 1.0 0.1\n", 14, true,
+       "Reading stopped at line 4 (\\\"1010abc 0.6 0.02\\\"): it does not hold 3 numbers; 1 points read", 1},
+      {"t.dat", tawny, 52, false, "line 2: the value \\\"1.2251abc\\\" is no number", 0},
+      {"w.whp", "! a comment\n0.25 12.3abc 1 1 0\n0.5 14.1 2 0 0\n", 202, false, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    vp::pattern_count = rd::nb_files = 0;
+    write(c.name, c.text);
+    EXPECT_EQ(read(path(c.name), c.code, 1), c.read);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
+    if (c.read) EXPECT_EQ(vp::nombre_de_points[0], c.points);
+  }
+  // The XYY layout passes over a line whose numbers do not read: told.
+  kit::test::clear_transcript();
+  write("g.xyy", "X\tA\tB\n1abc\t5\t7\n2\t6\t8\n3\t7\t9\n");
+  vp::data_file_name = path("g.xyy");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  rd::lecture_fichier_xyy();
+  ASSERT_TRUE(rd::read_ok);
+  EXPECT_EQ(vp::nombre_de_points[0], 2);
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("1 line(s) of " + path("g.xyy") + " without usable values skipped (first at line 2)"),
+            std::string::npos)
+      << boxes[0];
+}
+
 TEST_F(Readers, RigakuTextAndAscFiles) {
   // Text: keywords, then tab, comma or blank separated points.
   write("r.txt", "Sample\tquartz\nStart\t10\nStep\t0.5\nAngle\tCounts\n10.0\t100\n10.5,400\n11.0   9\n");

@@ -272,6 +272,10 @@ TEST_F(ScanFiles, XrdmlRefusalsKeepTheLoadedPatterns) {
       {"<xrdMeasurements>\n<startPosition>1</startPosition>\n<endPosition>2</endPosition>\n", 58,
        "Vireo message: ERROR in file ", " \"<commonCountingTime\" string has not been found"},
       {kMono, 13, "Vireo message: ERROR in file ", " \"<startPosition>\" string has not been found"},
+      // A wavelength with a word glued to it (it was taken as none).
+      {xrdml(std::string(kMono).replace(kMono.find("1.78897<"), 7, "1.78897abc"),
+             {scan(10, 11, 1, "<counts unit=\"counts\">1 2</counts>")}),
+       58, "Vireo message: ERROR in file ", "line 5: the <kAlpha1> value is no number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -354,6 +358,13 @@ TEST_F(ScanFiles, UdfHeaderAndFixedColumnCounts) {
   EXPECT_FALSE(read("w.udf", "LabdaAlpha1,abc,/\nRawScan\n", 13, 1));
   EXPECT_TRUE(shown("Vireo message: ERROR in file " + path("w.udf"), "Error reading the \"LabdaAlpha1\" value"));
   EXPECT_EQ(vp::pattern_count, 1);
+  // A count field that does not read (a word glued to the count before it
+  // shifts the columns) is 0, as the layout has it, and told with its line.
+  kit::test::clear_transcript();
+  ASSERT_TRUE(read("g.udf", "DataAngleRange,10.0,10.2,/\nScanStepSize,0.1,/\nRawScan\n       1abc,       2,       3\n", 13,
+                   1));
+  EXPECT_TRUE(shown("Vireo message: " + path("g.udf"),
+                    "1 line(s) of " + path("g.udf") + " with counts that do not read, which are taken as 0 (first at line 4)"));
 }
 
 TEST_F(ScanFiles, JcpTableLinesAndCsvPoints) {

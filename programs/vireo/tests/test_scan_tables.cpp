@@ -227,8 +227,15 @@ TEST_F(ScanTables, XyyColumnsBecomePatternsWithTheirSigmas) {
   t += "12\t\t\t\t\t300\t8";                    // no end of line
   write("t.xyy", t);
   vp::data_file_name = path("t.xyy");
+  kit::test::queue_answer(kit::test::Answer::OK);
   rd::lecture_fichier_xyy();
   ASSERT_TRUE(rd::read_ok);
+  // The number that does not read is told; the line without a value is not.
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("1 line(s) of " + path("t.xyy") + " without usable values skipped (first at line 11)"),
+            std::string::npos)
+      << boxes[0];
   EXPECT_EQ(vp::Max_Patterns, 1000);
   EXPECT_EQ(vp::Max_Points, 1000);
   ASSERT_EQ(vp::pattern_count, 3);
