@@ -19,7 +19,33 @@ void fail(const std::string& m) { brtl::set_error(err_form, err_form_mess, m); }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The word of the last ATOM line read at which its numbers stopped, when
+// that word begins like a number and is none ("0.34abc"); empty otherwise.
+std::string glued_atom_word;
+
+// The word of `numbers` (blank-separated, cut at "!") after its first
+// `taken` words.
+std::string word_after(std::string_view numbers, int taken) {
+  numbers = numbers.substr(0, numbers.find('!'));
+  int k = 0;
+  std::size_t p = 0;
+  while (p < numbers.size()) {
+    while (p < numbers.size() && numbers[p] == ' ') ++p;
+    std::size_t e = p;
+    while (e < numbers.size() && numbers[e] != ' ') ++e;
+    if (e > p && k++ == taken) return std::string(numbers.substr(p, e - p));
+    p = e;
+  }
+  return {};
+}
+
 }  // namespace
+
+namespace detail {
+
+const std::string& atom_glued_word() { return glued_atom_word; }
+
+}  // namespace detail
 
 namespace detail {
 
@@ -47,6 +73,7 @@ float charge_from_symbol(std::string_view symbol) {
 
 void Read_QBF_Atom(std::string& line, ATOM_TYPE& atom) {
   init_err_form();
+  glued_atom_word.clear();
   BRTL_Atom_TypeDef::Init_Atom_Type(atom);
   const std::size_t size = line.size();
 
@@ -89,6 +116,20 @@ void Read_QBF_Atom(std::string& line, ATOM_TYPE& atom) {
   std::array<float, 10> v{}, s{};
   int n = 0;
   SU::getnum_std(line, v, s, n);
+  // A number with a word glued to it ("0.34abc" for B) ends the numbers
+  // there: the values after it would take their defaults without a word.
+  // (Among the coordinates the line fails as it would without the word;
+  // the list readers end their read at it all the same.)
+  if (SU::err_string && n < static_cast<int>(v.size())) {  // (not the "too many numbers" of an eleventh)
+    const std::string w = word_after(line, n);
+    if (brtl::begins_like_number(w)) {
+      glued_atom_word = w;
+      if (n >= 3) {
+        fail("Error reading parameters of atom:" + std::string(atom.Label.trimmed()) + ": '" + w + "' is no number");
+        return;
+      }
+    }
+  }
   if (n <= 0) {
     fail("Error reading parameters of atom:" + atom.Label.str());
     return;
@@ -161,6 +202,15 @@ std::string displacement_refusal(const ATOM_TYPE& a, int line, int aniso_line) {
 
 }  // namespace
 
+namespace detail {
+
+std::string glued_refusal(int line, const ATOM_TYPE& atom) {
+  return " => " + where(line) + ", atom " + std::string(atom.Label.trimmed()) + ": '" + glued_atom_word +
+         "' is no number";
+}
+
+}  // namespace detail
+
 void Read_QBF_Atoms(std::span<const std::string> lines, int first, int last, ATOM_LIST_TYPE& atoms) {
   const long nl = static_cast<long>(lines.size());
   const long end = std::min<long>(last, nl);
@@ -185,6 +235,12 @@ void Read_QBF_Atoms(std::span<const std::string> lines, int first, int last, ATO
     }
     std::string work = brtl::adjustl(l);
     Read_QBF_Atom(work, atom);
+    // An atom whose number has a word glued to it is not left out without a
+    // word, as a line that does not read is: the read ends with its line.
+    if (err_form && !glued_atom_word.empty()) {
+      fail(detail::glued_refusal(static_cast<int>(i), atom));
+      break;
+    }
     if (err_form) continue;
     if (i < nl) {
       const std::string next = brtl::adjustl(lines[static_cast<std::size_t>(i)]);

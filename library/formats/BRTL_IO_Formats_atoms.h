@@ -22,7 +22,10 @@ namespace BRTL_IO_Formats {
 // " Error reading the ATOM keyword", " Error reading the magnetic form factor
 // of ATOM: <label>", "Error reading parameters of atom:<label>", "Error
 // reading Coordinates of atom:<label>", "Error reading magnetic moment
-// components of atom:<label>".  Numbers beyond the tenth are ignored.
+// components of atom:<label>", and "Error reading parameters of
+// atom:<label>: '0.34abc' is no number" for a number with a word glued to it
+// (the values after it are not taken as left out).  Numbers beyond the
+// tenth are ignored.
 void Read_QBF_Atom(std::string& line, BRTL_Atom_TypeDef::ATOM_TYPE& atom);
 
 // One anisotropic line of kind "u_ij", "b_ij" or "beta": exactly six values.
@@ -33,7 +36,8 @@ void Read_QBF_Aniso(std::string_view line, BRTL_Atom_TypeDef::ATOM_TYPE& atom, s
 // Every line of first..last whose columns 1-4 read "ATOM" (any case), with
 // the anisotropic line that follows it (looked for also after `last`), into
 // `atoms`, whose array must have room for them.  Bad lines are left out; the
-// error state is the one of the last ATOM line read.  Atom_Count becomes the
+// error state is the one of the last ATOM line read.  A line with a number
+// that has a word glued to it ends the read with its line (glued_refusal).  Atom_Count becomes the
 // number of atoms read.  A list without room for the next atom gives
 // " Too many ATOM lines for the atom list: room for <n> atoms" and the atoms
 // read so far.
@@ -42,6 +46,12 @@ void Read_QBF_Atoms(std::span<const std::string> lines, int first, int last, BRT
 namespace detail {
 // Charge from a scattering symbol (first five characters).
 float charge_from_symbol(std::string_view symbol);
+// The word at which the numbers of the last ATOM line read stopped, when it
+// begins like a number and is none ("0.34abc"; Read_QBF_Atom then fails);
+// empty otherwise.  The list readers end their read at such a line with
+// glued_refusal: " => file F, line N, atom O1: '0.34abc' is no number".
+const std::string& atom_glued_word();
+std::string glued_refusal(int line, const BRTL_Atom_TypeDef::ATOM_TYPE& atom);
 }  // namespace detail
 
 }  // namespace BRTL_IO_Formats

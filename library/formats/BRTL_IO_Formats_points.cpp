@@ -26,6 +26,10 @@ void Read_QBF_Points(std::span<const std::string> lines, int first, int last,
     }
     std::string work = brtl::adjustl(l);
     Read_QBF_Atom(work, atom);
+    if (err_form && !detail::atom_glued_word().empty()) {
+      brtl::set_error(err_form, err_form_mess, detail::glued_refusal(static_cast<int>(i), atom));
+      break;
+    }
     if (err_form) continue;
     if (count >= room) {
       brtl::set_error(err_form, err_form_mess,

@@ -100,6 +100,11 @@ TEST(QbfAtom, Failures) {
       {"ATOM Ca1 Ca", "Error reading parameters of atom:Ca1"},
       {"ATOM Ca1 Ca 0.5 0.5", "Error reading Coordinates of atom:Ca1"},
       {"ATOM Ca1 Ca 0.5 0.5) 0.5", "Error reading Coordinates of atom:Ca1"},
+      // A number with a word glued to it: the values after it took their
+      // defaults (B 0, occupancy 1) without a word.
+      {"ATOM Sr Sr 0.25 0.5 0.5 0.34abc 1.0", "Error reading parameters of atom:Sr: '0.34abc' is no number"},
+      {"ATOM Sr Sr 0.25 0.5 0.5 0.34 1.0x", "Error reading parameters of atom:Sr: '1.0x' is no number"},
+      {"ATOM Sr Sr 0.25 0.5abc 0.5", "Error reading Coordinates of atom:Sr"},
   };
   for (const auto& c : cases) {
     read_atom(c.line);
@@ -109,6 +114,13 @@ TEST(QbfAtom, Failures) {
   ATOM_TYPE a = read_atom("ATOX Fe1 Fe 0 0 0 # kept");
   EXPECT_EQ(a.Info, " kept");
   EXPECT_EQ(a.Label, "");
+  // A word after the numbers that is no number at all, and an eleventh
+  // number, are left as before.
+  for (const char* line : {"ATOM Sr Sr 0.25 0.5 0.5 0.34 0.75 site", "ATOM Sr Sr 0 0 0 1 0.75 0 0 0 0 0 7"}) {
+    const ATOM_TYPE b = read_atom(line);
+    EXPECT_FALSE(err_form) << line << ": " << msg();
+    EXPECT_FLOAT_EQ(b.Occ, 0.75f) << line;
+  }
 }
 
 TEST(QbfAniso, SixValuesOfEachKind) {
@@ -161,6 +173,12 @@ TEST(QbfAtoms, ListWithAnisotropicLinesAndBadLines) {
   Read_QBF_Atoms(text({"ATOM A1 C 0 0 0", "ATOM X", "ATOM A3 C 0 0 0"}), 1, 3, list);
   EXPECT_FALSE(err_form);
   EXPECT_EQ(list.Atom_Count, 2);
+  // A number with a word glued to it is not an atom left out without a
+  // word: the read ends at its line (the atoms before it kept).
+  Read_QBF_Atoms(text({"ATOM A1 C 0 0 0", "ATOM A2 C 0 0 0 0.5abc", "ATOM A3 C 0 0 0"}), 1, 3, list);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), " => line 2, atom A2: '0.5abc' is no number");
+  EXPECT_EQ(list.Atom_Count, 1);
 }
 
 TEST(QbfAtoms, ListTooSmallIsReported) {

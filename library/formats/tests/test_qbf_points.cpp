@@ -50,3 +50,16 @@ TEST(QbfPoints, AtomLinesOfARangeBecomeNamedPoints) {
   EXPECT_EQ(err_form_mess.trimmed(), " => line 2: a tab in 'ATOM<TAB>O2' (a tab does not separate words here)");
   EXPECT_EQ(pl.Num_Points, 1);
 }
+
+// A point whose number has a word glued to it ends the read with its line
+// (it was a point at the numbers before the word, or left out unseen).
+TEST(QbfPoints, ANumberWithAWordGluedToItEndsTheRead) {
+  G::POINT_LIST_TYPE pl;
+  int status = -1;
+  G::Allocate_Point_List(3, pl, status);
+  ASSERT_EQ(status, 0);
+  Read_QBF_Points(std::vector<std::string>{"ATOM P1 C 0 0 0", "ATOM P2 C 0.5abc 0 0", "ATOM P3 C 0 0 0"}, 1, 3, pl);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(std::string(brtl::trim(err_form_mess.view())), "=> line 2, atom P2: '0.5abc' is no number");
+  EXPECT_EQ(pl.Num_Points, 1);
+}
