@@ -114,7 +114,10 @@ std::string extra_numbers(std::string_view file, long long line, std::string_vie
          (takes == 1 ? " number" : " numbers") + "; ignored: " + std::string(brtl::trim(ignored));
 }
 
-std::string numbers_after(std::string_view text, int taken) {
+namespace {
+
+// The words of a free-format text (blanks, tabs and commas separate them).
+std::vector<std::string> free_words(std::string_view text) {
   std::vector<std::string> words;
   std::string w;
   for (std::size_t p = 0; p <= text.size(); ++p) {
@@ -126,6 +129,23 @@ std::string numbers_after(std::string_view text, int taken) {
       w += c;
     }
   }
+  return words;
+}
+
+}  // namespace
+
+std::string glued_word(std::string_view text, int count) {
+  std::vector<float> v(static_cast<std::size_t>(std::max(count, 0)));
+  std::vector<brtl::fmt::In> items(v.begin(), v.end());
+  int n = 0;
+  if (!brtl::fmt::read_refused(brtl::fmt::read_list(text, items, &n))) return "";
+  const std::vector<std::string> words = free_words(text);
+  if (n < 0 || static_cast<std::size_t>(n) >= words.size() || !brtl::begins_like_number(words[n])) return "";
+  return words[n];
+}
+
+std::string numbers_after(std::string_view text, int taken) {
+  const std::vector<std::string> words = free_words(text);
   std::string rest;
   bool number = false;
   for (std::size_t i = static_cast<std::size_t>(std::max(taken, 0)); i < words.size(); ++i) {

@@ -123,6 +123,15 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
     return "The job file is refused (" + B::at_line(file, static_cast<long long>(number)) + "): " +
            std::string(what) + " " + brtl::short_number(v) + " is not " + std::string(bound);
   };
+  // Where the values of a line do not read, the keyword takes its fallback;
+  // a value spoilt by a word glued to it ("Lambda 1.5406abc") is no value
+  // left out, and is refused.
+  static constexpr struct {
+    std::string_view key;
+    std::size_t col;
+    int count;
+  } numeric[] = {{"SUPCEL", 7, 3}, {"UVWX", 7, 4},    {"RANDOMB", 8, 1}, {"LAMBDA", 7, 1},
+                 {"BACKGD", 7, 1}, {"PATTERN", 8, 3}, {"SIZE_LG", 8, 2}};
   for (const std::string& raw : lines) {
     ++number;
     const std::string line = trimmed(raw);
@@ -131,6 +140,15 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
     const std::string key7 = brtl::upper(line.substr(indent, 7));
     if (key7.rfind("ATOM", 0) == 0) break;
     const std::string key = trimmed(key7);
+    for (const auto& k : numeric) {
+      if (key != k.key) continue;
+      const std::size_t from = indent + k.col - 1;
+      const std::string w =
+          B::glued_word(from < line.size() ? std::string_view(line).substr(from, 81 - k.col) : "", k.count);
+      if (!w.empty())
+        return "The job file is refused (" + B::at_line(file, static_cast<long long>(number)) + "): the " + key +
+               " value '" + w + "' is no number";
+    }
     if (key == "TITLE") {
       r.title = text_from(line, indent, 6, 140);
     } else if (key == "SUPCEL") {

@@ -187,28 +187,6 @@ bool out_of_bounds(const std::string& key, const std::string& why, int line_no, 
   return fail(" => A value of " + key + " is beyond its bound");
 }
 
-// The word of `text` at which a free-format read of `count` numbers stops,
-// when it begins like a number and is none ("15abc"); "" otherwise.  Such a
-// value is no value left out, which takes the keyword's default.
-std::string glued_word(std::string_view text, int count) {
-  std::vector<float> v(static_cast<std::size_t>(count));
-  std::vector<fmt::In> items(v.begin(), v.end());
-  int n = 0;
-  if (!fmt::read_refused(fmt::read_list(text, items, &n))) return "";
-  std::vector<std::string> words;
-  std::string w;
-  for (char c : std::string(text) + " ") {
-    if (c == ' ' || c == ',' || c == '\t') {
-      if (!w.empty()) words.push_back(w);
-      w.clear();
-    } else {
-      w += c;
-    }
-  }
-  if (n < 0 || static_cast<std::size_t>(n) >= words.size() || !brtl::begins_like_number(words[n])) return "";
-  return words[n];
-}
-
 // A keyword's value that is no number: the error with the keyword, the
 // file and line, as for a value beyond its bound.
 bool no_number(const std::string& key, const std::string& word, int line_no, const JobLine& l) {
@@ -223,7 +201,7 @@ bool no_number(const std::string& key, const std::string& word, int line_no, con
 bool glued_value(const JobLine& l, std::initializer_list<std::pair<const char*, int>> defaulted, int line_no) {
   for (const auto& [name, count] : defaulted)
     if (l.key == name)
-      if (const std::string w = glued_word(l.targ, count); !w.empty()) {
+      if (const std::string w = brtl::bounds::glued_word(l.targ, count); !w.empty()) {
         no_number(l.key, w, line_no, l);
         return true;
       }

@@ -647,6 +647,12 @@ TEST_F(PloverCalc, KeywordValuesOutOfBoundsRefuseTheFile) {
       {"Size_LG  -1 4900", "SIZE_LG size -1"},
       {"RandomB  inf", "RANDOMB box side inf"},
       {"RandomB  -0.1", "RANDOMB box side -0.1"},
+      // A value with a word glued to it took the keyword's fallback.
+      {"Lambda      1.54060abc", "the LAMBDA value '1.54060abc' is no number"},
+      {"SupCel    2abc   1   1    N", "the SUPCEL value '2abc' is no number"},
+      {"UVWX   0.02 -0.02abc 0.12 0.0015", "the UVWX value '-0.02abc' is no number"},
+      {"Pattern  5.00 0.05 120.00abc", "the PATTERN value '120.00abc' is no number"},
+      {"Atom Ti Ti 0 0 0 0.34abc 1.0", "atom Ti: '0.34abc' is no number"},
   };
   brtl_test::write_file("good.qbf", "Cell 5 5 5 90 90 90\nSpgr P 1\nLambda 1.2345\nAtom Fe Fe 0 0 0 0.1 1\n");
   for (const Case& c : cases) {
