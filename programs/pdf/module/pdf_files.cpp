@@ -279,6 +279,18 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
     std::vector<float> v(32, 0.0f);
     int got = 0;
     fmt::read_list(t, {std::span<float>(v)}, &got);
+    // A number with a word glued to it ("1.0000abc", "0.0500abc") is a row
+    // spoilt, not a text line passed over or a row one column short (which,
+    // as the first row, set the columns of every row).
+    if (const std::string w = brtl::bounds::glued_word(t, static_cast<int>(v.size())); !w.empty()) {
+      bool refused = true;
+      refuse("The file " + name + " holds a point that cannot be read ('" + w + "' is no number): " +
+                 brtl::bounds::at_line(name, line_no),
+             refused);
+      table.clear();
+      if (row_lines) row_lines->clear();
+      return;
+    }
     if (got < 1) continue;
     v.resize(got);
     if (rows.empty()) cols = got;

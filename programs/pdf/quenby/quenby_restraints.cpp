@@ -83,6 +83,13 @@ bool Read_Phase_Restraints(int iph, std::string& message) {
   for (int k = 1; k <= lines.nlines; ++k) {
     const int d0 = pc::Num_Distance_Restraints, a0 = pc::Num_Angle_Restraints;
     pc::Read_Atom_Codes_Line(lines, k, k, pdf::Phase_Atoms[iph - 1], pdf::Phase_SpG[iph - 1]);
+    // A line the readers refuse ("DFIX 1.98abc Ti O", an atom not in the
+    // structure) is no restraint left out without a word.
+    if (pc::err_codes) {
+      message = "The restraint in line " + std::to_string(k) + " of " + pdf::Restraint_File[iph].tstr() +
+                " cannot be read: " + std::string(brtl::trim(pc::err_codes_mess.view()));
+      return false;
+    }
     for (int e = d0; e < pc::Num_Distance_Restraints; ++e)
       if (!(pc::Distance_Restraints[e].Sigma > 0.0f)) {
         message = "The distance restraint in line " + std::to_string(k) + " of " +

@@ -129,6 +129,19 @@ TEST_F(PdfTest, PlainTables) {
   write("t.dat", "# nothing\n");
   pdf::Read_GR_Formatted("t.dat", t, std::nullopt, std::nullopt, dims, &ok);
   EXPECT_FALSE(ok);
+  // A row with a number that has a word glued to it is refused with its
+  // line: as the first row it was passed over, as a shorter first row it
+  // cut every row to its columns; a comment after the numbers stays.
+  for (const std::string rows : {"1.0abc 2.0 3.0\n1.1 2.1 3.1\n", "1.0 2.0 3.0abc\n1.1 2.1 3.1\n"}) {
+    write("g.dat", "r g s\n" + rows + "1.2 2.2 3.2\n");
+    pdf::Read_GR_Formatted("g.dat", t, std::nullopt, std::nullopt, dims, &ok);
+    EXPECT_FALSE(ok) << rows;
+    EXPECT_TRUE(t.empty());
+  }
+  write("c.dat", "1.0 2.0 3.0 ! first\n1.1 2.1 3.1\n");
+  pdf::Read_GR_Formatted("c.dat", t, std::nullopt, std::nullopt, dims, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(dims, (std::array<int, 2>{2, 3}));
 }
 
 TEST_F(PdfTest, WriterEdges) {

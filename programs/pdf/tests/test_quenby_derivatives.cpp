@@ -392,6 +392,23 @@ TEST_F(PdfTest, RestraintRowsAndTheirDerivatives) {
   EXPECT_FLOAT_EQ(pc::Distance_Restraints[r1.dist_first].Calc, 0.0f);
   EXPECT_TRUE(std::isfinite(f[0]));
   EXPECT_EQ(J2[0], 0.0f);
+
+  // A line the restraint readers refuse (a number with a word glued to it,
+  // an atom the structure lacks) is refused with its file and line; it was
+  // a restraint left out without a word.
+  const struct {
+    const char* line;
+    const char* said;
+  } refused[] = {
+      {"AFIX 90.0abc 0.5 O Ti O_2.555", "Error in AFIX line: 90.0abc 0.5 O Ti O_2.555"},
+      {"DFIX 1.95 0.01 Ti Zr", "Some atom names in"},
+  };
+  for (const auto& c : refused) {
+    restraint_lines(1, {"DFIX 1.95 0.01 Ti O", c.line});
+    EXPECT_FALSE(Quenby::Read_Phase_Restraints(1, msg)) << c.line;
+    EXPECT_NE(msg.find("The restraint in line 2 of restraints.txt cannot be read: "), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.said), std::string::npos) << msg;
+  }
 }
 
 }  // namespace
