@@ -55,6 +55,7 @@ bool read_counts(Lines lines, int first, int last, int kind, std::array<int, 10>
   int st = brtl::fmt::read(line_at(lines, i), "(10i8)", {std::span<int>(c)});
   if (st != brtl::fmt::read_ok) {
     c.fill(0);
+    if (Block_Count_Error_Line == 0) Block_Count_Error_Line = i;
     set_instrm_error(" The count line of a Block " + std::string(1, kind_letter[static_cast<std::size_t>(kind - 1)]) +
                      "-Type cannot be read: " + std::string(brtl::trim_right(line_at(lines, i))));
     return false;
@@ -200,6 +201,7 @@ void Count_Numor_Blocks(Lines lines, int n) {
 
 void Locate_Numor_Blocks(Lines lines, int n) {
   Block_Positions = BLOCK_POSITIONS_TABLE{};
+  Block_Count_Error_Line = 0;
   int m = *std::max_element(Block_Counts.begin(), Block_Counts.end());
   if (m <= 0) return;
   Block_Positions.allocated = true;
@@ -322,12 +324,15 @@ void Read_JType_Block(Lines lines, int first, int last) {
 }
 
 bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset) {
-  const int line = Block_Error_Line > 0 ? Block_Error_Line : Block_Nonfinite_Line;
+  const int line = Block_Count_Error_Line > 0 ? Block_Count_Error_Line
+                   : Block_Error_Line > 0     ? Block_Error_Line
+                                              : Block_Nonfinite_Line;
   if (line <= 0) return false;
   const std::string name(brtl::trim_right(file));
   const std::string at = ", line " + std::to_string(offset + line);
-  const std::string fault = Block_Error_Line > 0 ? ": a line of numbers of the numor cannot be read"
-                                                 : ": a value of the numor is not a finite number";
+  const std::string fault = Block_Count_Error_Line > 0 ? ": the count line of a block of the numor cannot be read"
+                            : Block_Error_Line > 0     ? ": a line of numbers of the numor cannot be read"
+                                                       : ": a value of the numor is not a finite number";
   std::string text = "Error in file: " + name + at + fault;
   // The message holds 150 characters: a long folder gives way to the fault.
   if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + at + fault;

@@ -51,6 +51,12 @@ inline int Block_Error_Line = 0;
 // The first line of the last F block read holding a value that is not a
 // finite number (nan, inf); 0 when none does.
 inline int Block_Nonfinite_Line = 0;
+// The first count line (the line after a block's separator) of the numor
+// whose blocks were last located that could not be read ("     123abc",
+// a field shifted by a word glued to a number); 0 when all read.  Unlike
+// the error state, which each block read clears, it stays until the next
+// Locate_Numor_Blocks, so that Refuse_Unreadable_Block_Line finds it.
+inline int Block_Count_Error_Line = 0;
 inline bool Header_Only = false;
 
 enum Block_Kind { R_Block = 1, A_Block, S_Block, F_Block, I_Block, J_Block, V_Block };
@@ -67,7 +73,10 @@ void Read_SType_Block(Lines lines, int first, int last, int& v1, int& v2, int& v
 void Read_FType_Block(Lines lines, int first, int last);
 void Read_IType_Block(Lines lines, int first, int last);
 void Read_JType_Block(Lines lines, int first, int last);
-// After an F, I or J block of numor `file` was read: when a line of its
+// After an F, I or J block of numor `file` was read: when a count line of
+// a block read since the blocks were located could not be read
+// (Block_Count_Error_Line), sets the error "Error in file: FILE, line N: the
+// count line of a block of the numor cannot be read"; when a line of its
 // values could not be read (Block_Error_Line), sets the error "Error in
 // file: FILE, line N: a line of numbers of the numor cannot be read", and
 // when one holds a value that is not a finite number (Block_Nonfinite_Line)

@@ -69,6 +69,9 @@ void Read_Numor_Peregrine_Generic(std::string_view filename, GENERIC_NUMOR_TYPE&
                                  &N.Detector_DAS,   &N.Acq_Params,  &N.Sample_Status};
   for (int k = 1; k <= 6; ++k) {
     Read_FType_Block(L, at(F_Block, k, 1), at(F_Block, k, 2));
+    // A line of the numor that does not read stops the reading, as in the
+    // other numor readers, instead of giving zeros.
+    if (Refuse_Unreadable_Block_Line(name)) return;
     const int nv = static_cast<int>(Block_RValues.size());
     if (nv < 1) continue;
     BASIC_NUMR_TYPE& b = *targets[k - 1];
@@ -85,6 +88,7 @@ void Read_Numor_Peregrine_Generic(std::string_view filename, GENERIC_NUMOR_TYPE&
     b.Values = Block_RValues;
   }
   Read_JType_Block(L, at(J_Block, 1, 1), at(J_Block, 1, 2));
+  if (Refuse_Unreadable_Block_Line(name)) return;
   if (!Block_IValues.empty()) {
     N.Count_Values.Count = static_cast<int>(Block_IValues.size());
     N.Count_Values.Names = {" N. of Counts"};

@@ -138,6 +138,13 @@ void read_matrix_file(Run_Options_Type& o) {
   float w = 0.0f;
   for (int n = 4; std::getline(in, line); ++n) {
     if (brtl::len_trim(line) == 0) continue;
+    // A wavelength with a word glued to it is told, as one beyond its bounds.
+    if (const std::string bad = B::glued_word(line, 1); !bad.empty()) {
+      Show_Error_Message("  " + B::at_line(name, n) + ": the wavelength '" + bad +
+                         "' is no number, the numor's wavelength will be used ... ");
+      o.wave_from_file = false;
+      break;
+    }
     if (brtl::fmt::read_list(line, {w}) == brtl::fmt::read_ok) {
       if (B::within(w, B::min_wavelength, B::max_wavelength)) {
         o.ub_wavelength = w;

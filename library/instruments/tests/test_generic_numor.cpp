@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "BRTL_QNL_Instrm_Data.h"
 #include "numor_writer.h"
 
@@ -76,4 +78,40 @@ TEST(GenericNumor, SampleItemsAndFormat) {
   Read_Numor_Peregrine_Generic("bad", g);
   EXPECT_EQ(err_instrm_mess.tstr(), "This numor: bad does not correspond with Peregrine Format");
   EXPECT_EQ(g.Numor, 0);
+}
+
+// A line of the numor that does not read (a field "x.y" among the reals of
+// an F block, a count line shifted by a word glued to a number) stops the
+// reading with the file and line; it gave zeros without a word.
+TEST(GenericNumor, LinesThatCannotBeReadAreRefusedWithTheirLine) {
+  const std::string text = generic("A short title of the sample").out;
+  auto line_start = [&](int line) {
+    std::size_t at = 0;
+    for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+    return at;
+  };
+  // The first F block: its separator, count line, three text lines, values.
+  const std::size_t f = text.find(std::string(80, 'F'));
+  int fline = 1;
+  for (std::size_t i = 0; i < f; ++i) fline += text[i] == '\n';
+  struct Case {
+    int line;
+    std::size_t column;
+    const char* put;
+    std::string said;
+  } cases[] = {
+      {fline + 5, 12, "x.y", ": a line of numbers of the numor cannot be read"},
+      {fline + 1, 8, "abc", ": the count line of a block of the numor cannot be read"},
+      {2, 8, "abc", ": the count line of a block of the numor cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string t = text;
+    t.insert(line_start(c.line) + c.column, c.put);
+    { std::ofstream("bad", std::ios::binary) << t; }
+    GENERIC_NUMOR_TYPE g;
+    Read_Numor_Peregrine_Generic("bad", g);
+    EXPECT_TRUE(err_instrm);
+    EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: bad, line " + std::to_string(c.line) + c.said);
+  }
 }

@@ -273,6 +273,38 @@ TEST(PowderReaders, LineThatCannotBeReadIsRefusedWithItsLine) {
   }
 }
 
+// A count line (the line after a block's separator) that does not read, as
+// a word glued to its first number makes it: the numor is refused with its
+// line.  The error of the R and A blocks was cleared by the next block read,
+// and the numor read with numor 0 or a block without values.
+TEST(PowderReaders, CountLineThatCannotBeReadIsRefusedWithItsLine) {
+  struct Case {
+    const char* inst;
+    nw::Writer numor;
+    char kind;
+    int block;
+  };
+  const Case cases[] = {
+      {"Osprey", nw::osprey(123, 3, 12, 2), 'R', 1}, {"Osprey", nw::osprey(123, 3, 12, 2), 'A', 2},
+      {"Osprey", nw::osprey(123, 3, 12, 2), 'F', 1}, {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 'R', 1},
+      {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 'I', 2},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.numor.out;
+    const int line = first_value_line(text, c.kind, c.block) - 1;
+    SCOPED_TRACE(std::string(c.inst) + " line " + std::to_string(line));
+    std::size_t at = 0;
+    for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+    text.insert(at + 8, "abc");
+    { std::ofstream("hostile", std::ios::binary) << text; }
+    POWDER_NUMOR_TYPE n;
+    Read_Powder_Numor("hostile", c.inst, n);
+    EXPECT_TRUE(err_instrm);
+    EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: hostile, line " + std::to_string(line) +
+                                          ": the count line of a block of the numor cannot be read");
+  }
+}
+
 // Reals that are not finite numbers in a powder numor's header or frames:
 // refused with the file and line.
 TEST(PowderReaders, NonFiniteRealsAreRefusedWithTheirLine) {

@@ -270,6 +270,31 @@ TEST(SxtalReaders, LineThatCannotBeReadIsRefusedWithItsLine) {
   }
 }
 
+// The R block's count line shifted by a word glued to the numor's number:
+// refused with its line (the numor was read as numor 0, the error cleared
+// by the next block read).
+TEST(SxtalReaders, CountLineThatCannotBeReadIsRefusedWithItsLine) {
+  for (const char* inst : {"Saker", "Lanner"}) {
+    const std::string text = block_numor(inst, 2, 12).out;
+    for (const char kind : {'R'}) {
+      int line = 2;
+      for (std::size_t i = 0, at = text.find(std::string(80, kind)); i < at; ++i) line += text[i] == '\n';
+      SCOPED_TRACE(std::string(inst) + " line " + std::to_string(line));
+      std::size_t at = 0;
+      for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+      std::string t = text;
+      t.insert(at + 8, "abc");
+      { std::ofstream("hostile", std::ios::binary) << t; }
+      SXTAL_NUMOR_TYPE n;
+      Read_SXTAL_Numor("hostile", inst, n);
+      EXPECT_TRUE(err_instrm);
+      EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: hostile, line " + std::to_string(line) +
+                                            ": the count line of a block of the numor cannot be read");
+      Init_SXTAL_Numor(n);
+    }
+  }
+}
+
 // Reals of a numor that are not finite numbers (nan, inf), in the header
 // (angles, orientation, hkl range) or in a frame (the scanned angle, the
 // monitor): the numor is refused with the file and line; a negative count

@@ -44,6 +44,7 @@ struct Options : ::testing::Test {
     write_file("ubwide.raf", " 0.1 0 0\n 0 0.2 0\n 0 0 1e30\n");
     write_file("ubflat.raf", " 0.1 0 0\n 0.1 0 0\n 0 0 0.3\n");
     write_file("ubwave.raf", " 0.1 0 0\n 0 0.2 0\n 0 0 0.3\n\n inf\n");
+    write_file("ubglued.raf", " 0.1 0 0\n 0 0.2 0\n 0 0 0.3\n 1.5abc\n");
   }
 };
 
@@ -156,6 +157,13 @@ TEST_F(Options, EveryOption) {
          EXPECT_TRUE(o.ub_from_file);
          EXPECT_FALSE(o.wave_from_file);
          EXPECT_EQ(o.ub_matrix[2][2], 0.3f);
+       }},
+      // (a wavelength with a word glued to it was passed over without a word)
+      {base + "-mat ubglued.raf", false,
+       "  file ubglued.raf, line 4: the wavelength '1.5abc' is no number, the numor's wavelength will be used",
+       [](const auto& o) {
+         EXPECT_TRUE(o.ub_from_file);
+         EXPECT_FALSE(o.wave_from_file);
        }},
       {base + "-mat", false, "  The UB-matrix file does not exist!",
        [](const auto& o) { EXPECT_EQ(o.ub_file.tstr(), "ubfrom.raf"); }},
