@@ -36,14 +36,37 @@ struct Nums {
   std::array<float, 30> v{};
   std::array<int, 30> iv{};
   int n = 0;
+  // The word the numbers stopped at when it begins like a number and is
+  // none ("0.26071abc"): a value spoilt, not the end of the line's values.
+  std::string glued;
 };
 
 Nums numbers(std::string_view t) {
   Nums r;
   SU::GETNUM(t, r.v, r.iv, r.n);
+  const bool failed = SU::err_string;
   SU::init_err_string();
   r.n = std::clamp(r.n, 0, 30);
+  if (failed) {
+    int k = 0;
+    for (std::size_t p = 0; p < t.size();) {
+      while (p < t.size() && t[p] == ' ') ++p;
+      std::size_t e = p;
+      while (e < t.size() && t[e] != ' ') ++e;
+      if (e > p && k++ == r.n) {
+        const std::string_view w = t.substr(p, e - p);
+        if (brtl::begins_like_number(w)) r.glued = std::string(w);
+        break;
+      }
+      p = e;
+    }
+  }
   return r;
+}
+
+// The refusal of a line whose numbers stop at such a word.
+std::string glued_refusal(int line, const std::string& what, const std::string& word) {
+  return " => " + detail::where(line) + ", " + what + ": '" + word + "' is no number";
 }
 
 // Text cut at its first "#" when that is not its first character.
@@ -268,6 +291,10 @@ void Read_PCR_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
     const int c = next_data(lines, i + 1, last);
     if (c == 0) break;
     const Nums x = numbers(lad(L(c)).substr(0, 5));
+    if (!x.glued.empty()) {
+      fail(glued_refusal(c, "the number of atoms", x.glued));
+      return;
+    }
     if (x.n >= 1) natoms = x.iv[0];
     break;
   }
@@ -300,6 +327,11 @@ void Read_PCR_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
     SU::cutst(rest, nullptr, &label);
     SU::cutst(rest, nullptr, &type);
     const Nums x = numbers(rest);
+    if (!x.glued.empty()) {
+      fail(glued_refusal(i, "atom " + label, x.glued));
+      atoms.Atom_Count = n;
+      return;
+    }
     if (x.n < 5) continue;
     if (!brtl::bounds::within(x.v[3], -brtl::bounds::max_b_iso, brtl::bounds::max_b_iso)) {
       fail(" => " + detail::where(i) + ", atom " + label + ": B(iso) " + brtl::short_number(x.v[3]) + " beyond +-" +
@@ -322,6 +354,11 @@ void Read_PCR_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
     if (x.n >= 8 && x.iv[7] == 2 && i + 2 <= last) {
       at.Thermal_Kind = "aniso";
       const Nums b = numbers(cut_hash(lad(L(i + 2))));
+      if (!b.glued.empty()) {
+        fail(glued_refusal(i + 2, "atom " + label, b.glued));
+        atoms.Atom_Count = n;
+        return;
+      }
       for (std::size_t k = 0; k < 6; ++k) at.Aniso[k] = b.v[k];
     }
     if (++n >= natoms) return;

@@ -186,12 +186,21 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
   if (!all) return true;
   std::size_t w = find_line(lines, 1, "! lambda1", true);
   float v = 0.0f;
+  // A wavelength with a word glued to it was passed over (no wavelength).
+  if (const std::string g = w + 1 < lines.size() ? brtl::bounds::glued_word(lines[w + 1], 1) : ""; !g.empty()) {
+    diffrac::bad_value(name, static_cast<int>(w) + 2, "lambda1", "'" + g + "' is no number");
+    return false;
+  }
   if (w + 1 < lines.size() && first_number(lines[w + 1], v) && !brtl::bounds::wavelength_ok(v)) {
     diffrac::bad_value(name, static_cast<int>(w) + 2, "lambda1", brtl::bounds::wavelength_fault(v));
     return false;
   }
   int nat = 0;
   std::size_t na = find_line(lines, 0, "!Nat", false);
+  if (const std::string g = na + 1 < lines.size() ? brtl::bounds::glued_word(lines[na + 1], 1) : ""; !g.empty()) {
+    diffrac::bad_value(name, static_cast<int>(na) + 2, "Nat", "'" + g + "' is no number");
+    return false;
+  }
   if (na + 1 >= lines.size() || brtl::fmt::read_list(lines[na + 1], {nat}) != brtl::fmt::read_ok) return true;
   if (nat < 0) {
     diffrac::bad_value(name, static_cast<int>(na) + 2, "Nat", "the count of atoms is negative");
@@ -214,6 +223,22 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
     float x = 0, y = 0, z = 0, b = 0, o = 1, d1 = 0, d2 = 0;
     int nt = 0;
     brtl::fmt::read_list(lines[r], {label, type, x, y, z, b, o, d1, d2, nt});
+    // A number with a word glued to it left the atom's values after it at 0
+    // (and, in the codes, took its betas for the next atom).
+    {
+      std::string_view rest = lines[r];
+      for (int w = 0; w < 2; ++w) {
+        const std::size_t p = rest.find_first_not_of(' ');
+        rest = p == std::string_view::npos ? std::string_view() : rest.substr(p);
+        const std::size_t e = rest.find(' ');
+        rest = e == std::string_view::npos ? std::string_view() : rest.substr(e);
+      }
+      if (const std::string g = brtl::bounds::glued_word(rest, 8); !g.empty()) {
+        diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)),
+                           "'" + g + "' is no number");
+        return false;
+      }
+    }
     const std::string fault = atom_values_fault({x, y, z}, o, b / eight_pi2);
     if (!fault.empty()) {
       diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), fault);

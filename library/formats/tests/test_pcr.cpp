@@ -128,6 +128,14 @@ TEST(PcrStructure, Failures) {
   wide_beta[17] = "   5.4307 5.4307 5.4307 90 190 90";
   auto no_edge = two_phases();
   no_edge[17] = "   5.4307 0 5.4307 90 90 90";
+  // Numbers with a word glued to them: the atom was left at zeros, the
+  // count of atoms read as none.
+  auto glued_atom = two_phases();
+  glued_atom[14] = "Si     SI     0.12500abc  0.12500  0.12500  0.50000   0.04167   0   0   0    0  # at 8a";
+  auto glued_code = two_phases();
+  glued_code[14] = "Si     SI     0.12500  0.12500  0.12500  0.50000   0.04167   0   0   2abc    0";
+  auto glued_count = two_phases();
+  glued_count[10] = "   1abc   0   0 0.0 0.0 1.0   0   0   0   0   0        0.000   0   5   0";
   for (const Case& c : std::vector<Case>{
            {{}, std::nullopt, " No Phase information was found in this PCR file. Please, check it!"},
            {{"COMM x", "! only comments"}, std::nullopt, " No Phase information was found in this PCR file. Please, check it!"},
@@ -137,6 +145,9 @@ TEST(PcrStructure, Failures) {
            {wide_beta, std::nullopt, " => line 18, beta: cell angle 190 is not between 0 and 180 degrees"},
            {no_edge, std::nullopt, " => line 18, b: cell edge 0 is not a length between 0.1 and 10000 A"},
            {huge, std::nullopt, " => Number of atoms 99999 larger than the 15 lines of the phase"},
+           {glued_atom, std::nullopt, " => line 15, atom Si: '0.12500abc' is no number"},
+           {glued_code, std::nullopt, " => line 15, atom Si: '2abc' is no number"},
+           {glued_count, std::nullopt, " => line 11, the number of atoms: '1abc' is no number"},
            {two_phases(), 21, " => Phase 21 out of range: a PCR file is read by phases 1 to 20"}}) {
     read_pcr(c.lines, c.phase);
     EXPECT_TRUE(err_form);

@@ -1164,6 +1164,12 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "nan  1.00000", "line 7: atom Na: the displacement parameter"},
       {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "0.50000  inf", "line 7: atom Na: the occupancy is not"},
       {"a.pcr", "READ_PCR a.pcr", "   1   0   0\n", "  -1   0   0\n", "    !! a.pcr, line 5: Nat: the count of atoms is negative; the file is not read !!"},
+      // A number with a word glued to it: the values after it were taken as
+      // 0, the wavelength and count passed over, without a word.
+      {"a.pcr", "READ_PCR a.pcr", "0.10000  0.20000", "0.10000abc  0.20000",
+       "    !! a.pcr, line 7: atom Na: '0.10000abc' is no number; the file is not read !!"},
+      {"a.pcr", "READ_PCR a.pcr", " 1.54056  1.54439", " 1.54056abc  1.54439", "line 3: lambda1: '1.54056abc' is no number"},
+      {"a.pcr", "READ_PCR a.pcr", "   1   0   0\n", "   1abc   0   0\n", "line 5: Nat: '1abc' is no number"},
       // The betas of an anisotropic atom (N_t 2) that do not read: the file
       // is not taken (the atoms before it, the cell and group were).
       {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
