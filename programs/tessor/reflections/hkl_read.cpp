@@ -9,6 +9,7 @@
 
 #include "brtl_format.h"
 #include "brtl_stop.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "BRTL_Math_General_sort.h"
@@ -417,33 +418,53 @@ bool read_other(Reading& r) {
   }
   std::string line;
   std::string int_format;
+  int file_line = 0;  // of the line last read
+  auto next_line = [&](std::string& to) {
+    const int st = u::read_line(in_unit, to);
+    if (st == u::io_ok) ++file_line;
+    return st;
+  };
   if (input_M95) {
     n_import_report_lines = 0;
-    if (u::read_line(in_unit, line) != u::io_ok) return false;
+    if (next_line(line) != u::io_ok) return false;
     if (line.substr(0, std::min<std::size_t>(19, line.size())) == "import_report_begin") {
       for (int i = 1; i <= 8; ++i) {
-        if (u::read_line(in_unit, line) != u::io_ok) return false;
+        if (next_line(line) != u::io_ok) return false;
         import_report_line[static_cast<std::size_t>(i)] = line;
       }
       n_import_report_lines = 9;
     } else {
       u::backspace(in_unit);
+      --file_line;
     }
   }
   if (input_INT) {
     std::string title, wave;
-    if (u::read_line(in_unit, title) != u::io_ok || u::read_line(in_unit, int_format) != u::io_ok ||
-        u::read_line(in_unit, wave) != u::io_ok) {
+    if (next_line(title) != u::io_ok || next_line(int_format) != u::io_ok || next_line(wave) != u::io_ok) {
       info_lines({"", "  >> " + trimmed(HKL_file_name.view()) + ": the three head lines cannot be read.", ""});
     } else {
       int_format = trimmed(brtl::adjustl(int_format));
       if (on_screen) WRITE_INFO("        Reading format: " + int_format);
       float w = 0.0f;
+      // A wavelength with a word glued to it was passed over: refused.
+      if (!brtl::bounds::glued_word(wave, 1).empty()) {
+        read_error_message(file_line);
+        return false;
+      }
       if (f::read_list(wave, {w}) == f::read_ok) WAVELENGTH = w;
     }
   }
+  // A line that its layout cannot read ends the reflections; one that
+  // begins like a number is a reflection spoilt (a word glued to an index
+  // shifts the fixed columns), refused with its line rather than the end of
+  // the reflections without a word.
+  auto unread = [&] {
+    if (!brtl::begins_like_number(line)) return false;
+    read_error_message(file_line);
+    return true;
+  };
   for (;;) {
-    if (u::read_line(in_unit, line) != u::io_ok) break;
+    if (next_line(line) != u::io_ok) break;
     if (line.size() > 256) line.resize(256);
     int h_ = 0, k_ = 0, l_ = 0, c_ = 0;
     float F2_ = 0, s_ = 0;
@@ -452,32 +473,36 @@ bool read_other(Reading& r) {
     std::array<float, 5> m95{};
     std::array<int, 3> flags{};
     std::string second;
+    bool bad = false;  // the line does not read in its layout
     if (input_RAW) {
-      if (f::read(line, "(3I4)", {h_, k_, l_}) != f::read_ok) break;
       std::string tail = line.size() > 12 ? line.substr(12) : std::string();
-      if (f::read_list(tail, {F2_, s_}) != f::read_ok) break;
-      if (f::read(line, "(28X,I4,6F8.5)", {c_, std::span<float>(r.dir)}) != f::read_ok) break;
+      bad = f::read(line, "(3I4)", {h_, k_, l_}) != f::read_ok || f::read_list(tail, {F2_, s_}) != f::read_ok ||
+            f::read(line, "(28X,I4,6F8.5)", {c_, std::span<float>(r.dir)}) != f::read_ok;
     } else if (input_M91) {
-      if (f::read(line, "(3I4,2F9.1,a)", {h_, k_, l_, F2_, s_, rest}) != f::read_ok) break;
-      if (h_ == 999) break;
+      bad = f::read(line, "(3I4,2F9.1,a)", {h_, k_, l_, F2_, s_, rest}) != f::read_ok;
+      if (!bad && h_ == 999) break;
     } else if (input_M95) {
       float a = 0, b = 0, c = 0, d = 0, e = 0;
-      if (f::read(line, "(I6, 3I4, 4F7.2, 2E15.6, F10.3, 2I2)",
-                  {flags[0], h_, k_, l_, a, b, c, d, F2_, s_, e, flags[1], flags[2]}) != f::read_ok)
-        break;
-      m95 = {a, b, c, d, e};
-      if (u::read_line(in_unit, second) != u::io_ok) break;
+      bad = f::read(line, "(I6, 3I4, 4F7.2, 2E15.6, F10.3, 2I2)",
+                    {flags[0], h_, k_, l_, a, b, c, d, F2_, s_, e, flags[1], flags[2]}) != f::read_ok;
+      if (!bad) {
+        m95 = {a, b, c, d, e};
+        if (next_line(second) != u::io_ok) break;
+      }
     } else if (input_INT) {
       float x[4] = {0, 0, 0, 0};
       if (int_format.empty()) break;
-      if (f::read(line, int_format, {h_, k_, l_, F2_, s_, c_, x[0], x[1], x[2], x[3]}) != f::read_ok) break;
+      bad = f::read(line, int_format, {h_, k_, l_, F2_, s_, c_, x[0], x[1], x[2], x[3]}) != f::read_ok;
       c_ = 0;
     } else {
       int skip = 0;
       float x[4] = {0, 0, 0, 0};
-      if (f::read(line, "(i6,3i4,2F10.2,4F8.2)", {skip, h_, k_, l_, F2_, s_, x[0], x[1], x[2], x[3]}) !=
-          f::read_ok)
-        break;
+      bad = f::read(line, "(i6,3i4,2F10.2,4F8.2)", {skip, h_, k_, l_, F2_, s_, x[0], x[1], x[2], x[3]}) !=
+            f::read_ok;
+    }
+    if (bad) {
+      if (unread()) return false;
+      break;
     }
     if (input_RAW) CHECK_MAX(c_, "scans");
     CHECK_HKL(h_, k_, l_, F2_, s_, c_, r.dir);

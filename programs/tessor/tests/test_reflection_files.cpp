@@ -427,6 +427,30 @@ TEST(ReflectionFiles, BadLinesZeroSigmasAndTooManyScans) {
   EXPECT_TRUE(has_line(r.screen, "        (bad.hkl, line 3)"));
   EXPECT_TRUE(has_line(r.screen, "       1     2   0   1   0   20.00    1.00"));
 
+  // The diffractometer and refinement layouts: a reflection line that does
+  // not read in its layout (a word glued to an index shifts the fixed
+  // columns) is refused with its line; it ended the reflections without a
+  // word, after none of them for the first line.  So is a .int wavelength
+  // with a word glued to it (it was passed over).
+  const struct {
+    const char* file;
+    std::string text;
+    int line;
+  } glued[] = {
+      {"g.m91", "   1   0   0   1234.5     12.3 rest one\n   0abc   2   0    456.7      4.5 rest two\n", 2},
+      {"g.raw", "   1abc   0   0250000.0   100.0   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n", 1},
+      {"g.col", "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n"
+                "     2   0   1   0abc     30.00      3.00    1.00    2.00    3.00    4.00\n", 2},
+      {"g.int", "title of the file\n(3I4,2F8.2,I4,4F8.2)\n  1.54180\n   1abc   0   0  100.00    5.00   1    1.00    2.00\n", 4},
+      {"w.int", "title of the file\n(3I4,2F8.2,I4,4F8.2)\n  1.54180abc\n   1   0   0  100.00    5.00   1    1.00    2.00\n", 3},
+  };
+  for (const auto& g : glued) {
+    write_file(g.file, g.text);
+    r = run_keywords(std::string("FILE ") + g.file + ";LIST_HKL_MAX 5");
+    EXPECT_TRUE(has_line(r.screen, std::string("        (") + g.file + ", line " + std::to_string(g.line) + ")"))
+        << g.file << "\n" << r.screen;
+  }
+
   write_file("zero.hkl", "   1   0   0   50.00    0.00\n   0   1   0   20.00    1.00\n   0   0   0\n");
   r = run_keywords("CELL 5 6 7 90 90 90;FILE zero.hkl;SORT isig OUT_5", "0 0\n");
   EXPECT_TRUE(has_line(r.screen, "       !! (   1   0   0) : strange sigma (      0.00 fixed to 0.01) !!"));
