@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_cif.h"
@@ -229,6 +230,9 @@ void READ_P4P_FILE(std::string_view file_name) {
       const int row = k[3] - '0';
       std::array<float, 3> v{};
       int got = 0;
+      // A row with a number that has a word glued to it was passed over (no
+      // matrix, without a word).
+      if (!brtl::bounds::glued_word(from_col(line, 5), 3).empty()) return fail(k);
       if (brtl::fmt::read_list(from_col(line, 5), {std::span<float>(v)}, &got) == brtl::fmt::read_ok && got == 3) {
         // The orientation matrix in reciprocal angstrom: a cell edge of at
         // least 0.1 A keeps every element within 10.

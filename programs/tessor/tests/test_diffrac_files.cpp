@@ -336,6 +336,9 @@ TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT1 nan 0 0\n", "    !! P.P4P, line 2: ORT1: a value is out of range"},
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT2 0 inf 0\n", "    !! P.P4P, line 2: ORT2: a value is out of range"},
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT3 0 0 1e30\n", "    !! P.P4P, line 2: ORT3: a value is out of range"},
+      // (a row with a word glued to a number was passed over: no matrix)
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT1 -0.1234abc 0.0567 0.0120\n",
+       "    !! P.P4P, line 2: a value of ORT1 cannot be read as a number; the file is not read !!"},
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCSIZE 1e30 0.2 0.3\n", "    !! P.P4P, line 2: CSIZE: a value is out of range"},
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCSIZE 0.1 inf 0.3\n", "    !! P.P4P, line 2: CSIZE: a value is out of range"},
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCSIZE 0.1 0.2 -90\n", "    !! P.P4P, line 2: CSIZE: a value is out of range"},
