@@ -142,6 +142,9 @@ bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength) {
 bool GET_CELL_PARAM(std::string_view value_text, float& value, float& esd) {
   const std::string t(CIF_TRIM(value_text));
   const std::size_t p = t.find('.'), q = t.find('(');
+  // A number with a word glued to it ("7.1abc(1)") is a bad value: it was
+  // read as 7.1, its su scaled by the word's length.
+  if (!brtl::bounds::glued_word(std::string_view(t).substr(0, q), 1).empty()) return false;
   if (q == std::string::npos) {
     float v = value;
     if (!first_number(t, v) || !std::isfinite(v)) return false;

@@ -585,6 +585,8 @@ TEST_F(CifRead, ReflectionCifValuesAndTheSystemOfItsCell) {
       {text("150", "101"), "    ... Bad value of _diffrn_radiation_wavelength in r.cif at line 2: wavelength 150 is not 0 or"},
       {text("0.71073", "190"), "    ... Wrong angles values: _cell_angle_beta in r.cif at line 7 !!"},
       {text("0.71073", "-1"), "    ... Wrong angles values: _cell_angle_beta in r.cif at line 7 !!"},
+      // (read as 101.5 with an su of 0.0002, the word's length in its scale)
+      {text("0.71073", "101.5abc(2)"), "    ... Bad value of _cell_angle_beta in r.cif at line 7 !!"},
   };
   for (const auto& [t, message] : refused) {
     SCOPED_TRACE(message);
