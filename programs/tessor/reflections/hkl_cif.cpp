@@ -240,8 +240,11 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       float f2 = 0, s = 0;
       const bool good = field(l, 0, 4, hh) && field(l, 4, 5, kk) && field(l, 9, 5, ll) && field(l, 14, 9, f2) &&
                         field(l, 23, 9, s) && field(l, 32, 5, code);
+      // The rows with direction cosines end at a line that does not read;
+      // one that begins like a number is a row spoilt (a word glued to an
+      // index shifts the columns), refused rather than the end of the rows.
       if (!good) {
-        if (cos) break;
+        if (cos && !brtl::begins_like_number(l)) break;
         read_problem();
         return refused();
       }
@@ -252,6 +255,10 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         const std::string& d = t.lines[static_cast<std::size_t>(i)];
         bool ok = field(d, 0, 8, dir[0]);
         for (std::size_t j = 1; j < 6 && ok; ++j) ok = field(d, 8 + 9 * (j - 1), 9, dir[j]);
+        if (!ok && brtl::begins_like_number(d)) {
+          read_problem();
+          return refused();
+        }
         if (!ok) break;
       } else if (code < 0) {
         domains = std::max(domains, -code);
@@ -288,9 +295,10 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       auto num = [&](int col, auto& x) {
         if (col < 0) return true;
         if (col >= static_cast<int>(w.size())) return false;
+        // The whole word: "1abc" is no index 1.
         std::istringstream s(w[static_cast<std::size_t>(col)]);
         s >> x;
-        return static_cast<bool>(s);
+        return static_cast<bool>(s) && s.peek() == std::char_traits<char>::eof();
       };
       int hh = 0, kk = 0, ll = 0, code = 0;
       float f2 = 0, s = 0;
@@ -302,7 +310,12 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       if (hh == 0 && kk == 0 && ll == 0) break;
       for (std::size_t j = 0; j < 6; ++j) {
         dir[j] = 0.0f;
-        num(cd[j], dir[j]);
+        // A cosine the row gives but that does not read is refused (a
+        // cosine the row lacks stays 0).
+        if (cd[j] >= 0 && cd[j] < static_cast<int>(w.size()) && !num(cd[j], dir[j])) {
+          read_problem();
+          return refused();
+        }
       }
       if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return refused();
       if (!fits_shelx_line(hh, kk, ll, code, f2, s, dir, false, i + 1)) return refused();

@@ -313,6 +313,16 @@ TEST_F(ReflectionFaults, NonFiniteIntensityStopsTheReadingAtItsLine) {
       // A CIF loop takes numbers only: inf is no value there.
       {"loop.cif", cif_head + "1 0 0 100.0 2.0\n0 1 0 inf 1.0\n", " FREE",
        "   !! Problem reading h,k,l,F2,sig from .CIF file. Is format correct ?"},
+      // A word glued to a number: taken as the number by its data names, the
+      // end of the rows in the fixed columns with cosines (none were read).
+      {"glued.cif", cif_head + "1 0 0 100.0 2.0\n0abc 1 0 5.0 1.0\n", " FREE",
+       "   !! Problem reading h,k,l,F2,sig from .CIF file. Is format correct ?"},
+      {"cos.cif", cif_head + "_refln_scale_group_code\n_refln_nonius_incident_cos_astar\n"
+                  "_refln_nonius_diffracted_cos_astar\n_refln_nonius_incident_cos_bstar\n"
+                  "_refln_nonius_diffracted_cos_bstar\n_refln_nonius_incident_cos_cstar\n"
+                  "_refln_nonius_diffracted_cos_cstar\n   1abc    0    0   100.00     2.00    1\n"
+                  " 0.10000  0.20000  0.30000  0.40000  0.50000  0.60000\n",
+       "", "   !! Problem reading h,k,l,F2,sig from .CIF file. Is format correct ?"},
   };
   for (const Case& c : cases) {
     write_file(c.file, c.text);
