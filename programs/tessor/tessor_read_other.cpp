@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_debug.h"
@@ -163,6 +164,12 @@ void READ_FACES_FILE(std::string_view file_name) {
     const std::string line = brtl::adjustl(raw);
     if (begins(line, "#")) continue;
     const std::string_view word = std::string_view(line).substr(0, 4);
+    // A number with a word glued to it: the line was passed over (the face
+    // lost, the cell held kept) without a word.
+    if ((word == "CELL" || word == "FACE") && !brtl::bounds::glued_word(from_col(line, 5), word == "CELL" ? 6 : 4).empty()) {
+      bad_number(name, line_no, word);
+      return kept.restore();
+    }
     if (word == "CELL") {
       std::array<float, 6> v{};
       int got = 0;

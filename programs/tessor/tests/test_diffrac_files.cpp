@@ -385,6 +385,11 @@ TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
       {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 0.1\nCELL 5 6 7 90 200 90\n", "    !! F.INS, line 2: CELL: Wrong angles values"},
       {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 0.1\nFACE 0 0 0 0.1\n", "    !! F.INS, line 2: FACE: the indices 0 0 0 name no face"},
       {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 nan\n", "    !! F.INS, line 1: FACE: the distance is negative"},
+      // (a face or cell with a word glued to a number was passed over)
+      {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 0.1\nFACE 1abc 0 0 0.12\n",
+       "    !! F.INS, line 2: a value of FACE cannot be read as a number; the file is not read !!"},
+      {"READ_FACES f.ins", "f.ins", "CELL 5 6 7abc 90 100 90\n",
+       "    !! F.INS, line 1: a value of CELL cannot be read as a number; the file is not read !!"},
       {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 -0.2\n", "    !! F.INS, line 1: FACE: the distance is negative"},
   };
   for (const Case& c : cases) {
