@@ -15,6 +15,7 @@
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_Scattering_Chemical_Tables.h"
+#include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
@@ -797,6 +798,17 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
         else if (ch != ' ') parts.back() += ch;
       if (parts.size() != 3 || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) {
         diffrac::bad_value(name, static_cast<int>(i) + 1, "SYMM", "the operator is not three components x, y, z");
+        return;
+      }
+      // An operator the symmetry reader refuses ("0.5abc-X") was left out of
+      // the group without a word (P 21/n became P -1).
+      brtl::Mat3i rot{};
+      brtl::Vec3f tr{};
+      BRTL_Crystallographic_Symmetry::read_xsym(parts[0] + "," + parts[1] + "," + parts[2], 1, rot, &tr);
+      if (BRTL_Crystallographic_Symmetry::err_symm) {
+        const std::string why(brtl::trim(BRTL_Crystallographic_Symmetry::err_symm_mess.view()));
+        BRTL_Crystallographic_Symmetry::init_err_symm();
+        diffrac::bad_value(name, static_cast<int>(i) + 1, "SYMM", "the operator cannot be read (" + why + ")");
         return;
       }
     }

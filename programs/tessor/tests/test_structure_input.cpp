@@ -1307,6 +1307,9 @@ TEST_F(StructureRun, ShelxFileOnTheCommandLineEndsOnARefusedLine) {
       {"LATT -1", "LATT 1e39", 1, "line 4: LATT: the lattice type is not a whole number"},
       {"SYMM -Y, X, -Z", "SYMM -Y", 1, "    !! ags4.res, line 7: SYMM: the operator is not three components x, y, z; the file is not read !!"},
       {"SYMM -Y, X, -Z", "SYMM -Y, X,", 1, "line 7: SYMM: the operator is not three components x, y, z"},
+      // (an operator with a word glued to a number was left out of the group)
+      {"SYMM -Y, X, -Z", "SYMM -Y, X, 0.5abc-Z", 1,
+       "line 7: SYMM: the operator cannot be read (Invalid character... a in operator string)"},
       {"ZERR 1 .002", "ZERR 1 1e308", 1, "line 3: ZERR: the line does not read as Z and six deviations"},
       // An instruction the reader does not use: the file is no valid file.
       {"L.S. 10", "L.S. -inf", 1, "    !! ags4.res, line 11: L.S.: -inf is not a finite number; the file is not read !!"},
