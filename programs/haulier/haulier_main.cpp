@@ -233,6 +233,12 @@ void numor_loop(NumorList& L, const std::vector<int>& cand, int info_unit) {
     }
     if (L.powder) ID::Read_Powder_Numor(path, inst, L.pn[static_cast<std::size_t>(k)], o.info_only);
     else ID::Read_SXTAL_Numor(path, inst, L.sn[static_cast<std::size_t>(k)], o.info_only);
+    // The numor the file gives names the files written from it in six
+    // digits: one outside 0 to 999999 (a damaged R block) is refused.
+    const int given = L.number(k);
+    if (!ID::err_instrm && (given < 0 || given > 999999))
+      ID::set_instrm_error("Error in file: " + path + ": its numor " + std::to_string(given) +
+                           " is not a number of 0 to 999999");
     const bool failed = ID::err_instrm;
     if (failed && L.powder) L.pn[static_cast<std::size_t>(k)].Numor = m;
     if (failed && !L.powder) L.sn[static_cast<std::size_t>(k)].Numor = m;

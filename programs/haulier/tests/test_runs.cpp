@@ -266,6 +266,14 @@ TEST(Runs, MissingAndUnreadableNumorsAreSkipped) {
   EXPECT_EQ(info[5].substr(0, 10), "    1003  ");
   EXPECT_LE(info[5].size(), 76u);
   EXPECT_EQ(info[6].substr(0, 10), "    1004  ");
+  // A numor whose R block gives a number outside the six digits of the
+  // files' names (-1) is told and skipped; it wrote "x_******.xys".
+  nw::merlin(-1, 10, 1.594f, 10.0f, 1000.0f).save("data/001002");
+  const RunOutput n = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1002", "-cod", "y"});
+  EXPECT_EQ(n.status, 1);
+  EXPECT_NE(n.screen.find("its numor -1 is not a number of 0 to 999999"), std::string::npos) << n.screen;
+  for (const auto& e : fs::directory_iterator("."))
+    EXPECT_EQ(e.path().filename().string().find('*'), std::string::npos) << e.path();
 }
 
 // Numors that are missing, garbage or cut short: each is told and skipped;
