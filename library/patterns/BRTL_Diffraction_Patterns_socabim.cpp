@@ -110,6 +110,10 @@ void Read_Pattern_Socabim(int unit, DIFFRACTION_PATTERN_TYPE& p) {
       v.clear();
       text::RealScanner sc(v, std::string::npos);
       more = sc.feed(line);
+      // A count with a word glued to it ended the counts there, fewer than
+      // the header gives, without a word.
+      if (const std::string w = sc.glued(); !w.empty())
+        return in.fail(" Error in Intensity file: the count '" + w + "' is no number");
       std::size_t first = theta ? 1 : 0;
       for (std::size_t k = first; k < v.size(); ++k)
         if (y.size() < cap) y.push_back(v[k]);
@@ -127,7 +131,10 @@ void Read_Pattern_Socabim(int unit, DIFFRACTION_PATTERN_TYPE& p) {
       if (fields.size() > 1 && text::right_trim(fields.back()).empty()) fields.pop_back();
       for (std::size_t k = theta ? 1 : 0; k < fields.size(); ++k) {
         float x = 0.0f;
-        if (!text::to_real(text::right_trim(text::left(fields[k])), x)) {
+        const std::string_view f = text::right_trim(text::left(fields[k]));
+        if (!text::to_real(f, x)) {
+          if (brtl::begins_like_number(f))
+            return in.fail(" Error in Intensity file: the count '" + std::string(f) + "' is no number");
           more = false;
           break;
         }

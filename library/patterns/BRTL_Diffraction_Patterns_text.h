@@ -10,6 +10,7 @@
 #include "BRTL_String_Utilities_words.h"
 #include "BRTL_Diffraction_Patterns_record.h"
 #include "brtl_error.h"
+#include "brtl_text.h"
 
 namespace BRTL_Diffraction_Patterns::text {
 
@@ -104,18 +105,25 @@ class RealScanner {
         continue;
       }
       float v = 0.0f;
-      if (!to_real(tok, v)) return false;
+      if (!to_real(tok, v)) {
+        stop_ = tok;
+        return false;
+      }
       out_.push_back(v);
     }
     return true;
   }
   bool full() const { return out_.size() >= want_; }
   bool ended() const { return ended_; }
+  // The word a feed stopped at when it begins like a number and is none
+  // ("303abc"): a value spoilt, not a text after the numbers; "" otherwise.
+  std::string glued() const { return brtl::begins_like_number(stop_) ? std::string(stop_) : std::string(); }
 
  private:
   std::vector<float>& out_;
   std::size_t want_;
   bool ended_ = false;
+  std::string stop_;
 };
 
 // The first n reals of a text in free form; false when fewer can be read.

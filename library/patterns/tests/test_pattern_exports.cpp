@@ -130,6 +130,12 @@ TEST(Socabim, KindsSeparatorsAndSizing) {
   Read_Pattern_File("stop.uxd", p, "SOCABIM");
   ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
   EXPECT_EQ(p.Npts, 4);
+  // A count with a word glued to it is no end of the data but a count
+  // spoilt: refused with its line (it ended the pattern without a word).
+  for (const std::string& bad : {std::string("4 5abc 6"), std::string("4;5abc;6")}) {
+    write_file("glued.uxd", uxd("_START=5\n_STEPSIZE=0.1\n", "_COUNTS", {bad[1] == ';' ? "1;2;3" : "1 2 3", bad}));
+    EXPECT_EQ(read_error("glued.uxd", "SOCABIM", p), " Error in Intensity file: the count '5abc' is no number (line 6)");
+  }
   // A wider line than the first is read whole (no values are cut away).
   std::string wide;
   for (int i = 0; i < 40; ++i) wide += "      " + std::to_string(1000 + i);
