@@ -30,6 +30,15 @@ bool one_real(std::string_view s, float& v) {
   return true;
 }
 
+// The word at which the numbers of a text stop when it begins like a number
+// and is none ("0.5000abc"): a value spoilt; "" otherwise.
+std::string glued_in(std::string_view s) {
+  std::vector<float> v;
+  text::RealScanner sc(v, std::string::npos);
+  sc.feed(s);
+  return sc.glued();
+}
+
 void start(DIFFRACTION_PATTERN_TYPE& p) {
   init_err_diffpatt();
   p.T_Sample = p.T_Setting = p.Scale_Factor = p.Monitor = 0.0f;
@@ -69,6 +78,15 @@ void Read_Pattern_Panalytical_Csv(int unit, DIFFRACTION_PATTERN_TYPE& p) {
     const std::size_t L = len(l);
     float v = 0.0f;
     std::vector<float> r;
+    // A header value with a word glued to it was passed over (the default
+    // kept) without a word.
+    for (const std::string_view key : {"K-Alpha1 wavelength", "K-Alpha2 wavelength", "Ratio K-Alpha2/K-Alpha1",
+                                       "Data angle range", "Scan step size", "No. of points"})
+      if (l.starts_with(key)) {
+        const std::string_view value = key.size() + 2 <= L ? l.substr(key.size() + 1, L - key.size() - 1) : "";
+        if (const std::string w = glued_in(value); !w.empty())
+          return in.fail(" Error reading a profile CSV-DATA file: the value '" + w + "' is no number");
+      }
     if (l.starts_with("Title 1")) {
       p.Title = cols(l, 8, 180);
     } else if (l.starts_with("K-Alpha1 wavelength")) {
@@ -103,6 +121,11 @@ void Read_Pattern_Panalytical_Csv(int unit, DIFFRACTION_PATTERN_TYPE& p) {
     std::string_view l = raw;
     std::size_t c = l.find(',');
     float a = 0.0f, b = 0.0f;
+    // A point with a word glued to a number is no end of the data: refused.
+    for (const std::string_view part : {c != std::string_view::npos ? l.substr(0, c) : l,
+                                        c != std::string_view::npos ? l.substr(c + 1) : std::string_view()})
+      if (const std::string w = glued_in(part); !w.empty())
+        return in.fail(" Error reading a profile CSV-DATA file: the value '" + w + "' is no number");
     if (c != std::string_view::npos) {
       if (!one_real(l.substr(0, c), a) || !one_real(l.substr(c + 1), b)) break;
     } else {

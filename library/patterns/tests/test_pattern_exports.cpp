@@ -206,6 +206,14 @@ TEST(PanalyticalCsv, ShortDataAndErrors) {
   write_file("nodata.csv", "No. of points,5\n[Scan points]\nAngle,Intensity\n");
   EXPECT_EQ(read_error("nodata.csv", "PANALYTICAL", p),
             " Error reading a profile CSV-DATA file: no data points (the file ends after line 3)");
+  // A number with a word glued to it: the header value was passed over, the
+  // point ended the data (a pattern cut short), without a word.
+  write_file("gh.csv", "Ratio K-Alpha2/K-Alpha1,0.5000abc\nNo. of points,2\n[Scan points]\nAngle,Intensity\n10,1\n");
+  EXPECT_EQ(read_error("gh.csv", "PANALYTICAL", p),
+            " Error reading a profile CSV-DATA file: the value '0.5000abc' is no number (line 1)");
+  write_file("gp.csv", "No. of points,3\n[Scan points]\nAngle,Intensity\n10,1\n10.02,2263abc\n10.04,3\n");
+  EXPECT_EQ(read_error("gp.csv", "PANALYTICAL", p),
+            " Error reading a profile CSV-DATA file: the value '2263abc' is no number (line 5)");
 }
 
 // ------------------------------------------------------------------- UDF
