@@ -156,6 +156,12 @@ void Read_Pattern_Panalytical_Udf(int unit, DIFFRACTION_PATTERN_TYPE& p) {
     const std::size_t L = len(l);
     const std::size_t end = L >= 2 ? L - 2 : 0;
     float v = 0.0f;
+    // A header value with a word glued to it was passed over (the default
+    // kept) without a word.
+    for (const std::string_view key : {"LabdaAlpha1,", "LabdaAlpha2,", "RatioAlpha21,", "DataAngleRange,", "ScanStepSize,"})
+      if (l.starts_with(key))
+        if (const std::string w = glued_in(cols(l, key.size() + 1, end)); !w.empty())
+          return in.fail(" Error reading a profile UDF-DATA file: the value '" + w + "' is no number");
     if (l.starts_with("LabdaAlpha1,")) {
       if (one_real(cols(l, 23, end), v)) p.Wavelengths[0] = v;
     } else if (l.starts_with("LabdaAlpha2,")) {

@@ -268,6 +268,12 @@ TEST(PanalyticalUdf, PointCountPartialLineAndTruncation) {
   write_file("bad.udf", "x\nDataAngleRange, 5, 5.14,/\nScanStepSize, 0.02,/\nRawScan\n"
                         "       1,       2,       3,       x,       5,       6,       7,       8\n");
   EXPECT_EQ(read_error("bad.udf", "PANALYTICAL", p), " Error reading a profile UDF-DATA file: end of file (line 5)");
+  // A header value with a word glued to it was passed over: refused.
+  std::string glued = udf(5, 6, 0.02f, 51);
+  glued.replace(glued.find(" 1.54060"), 8, " 1.54060abc");
+  write_file("glued.udf", glued);
+  EXPECT_EQ(read_error("glued.udf", "PANALYTICAL", p),
+            " Error reading a profile UDF-DATA file: the value '1.54060abc' is no number (line 2)");
 }
 
 // -------------------------------------------------------------- JCAMP-DX
