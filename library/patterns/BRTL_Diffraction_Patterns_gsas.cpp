@@ -35,7 +35,13 @@ bool field(std::string_view rec, std::size_t at, std::size_t w, float& v) {
 // `need` values are read.  A record that cannot be read, or the end of the
 // file, ends the data: the unit is stepped back one record and the values
 // read so far are kept.
+// The record, when the last `records` ended at one that begins like a
+// number but does not read in its fields (a word glued to a count shifts
+// them): a record spoilt, not the end of the data; empty otherwise.
+std::string spoilt_record;
+
 std::vector<float> records(int unit, const std::vector<std::size_t>& widths, int groups, std::size_t need) {
+  spoilt_record.clear();
   std::vector<float> out;
   out.reserve(std::min<std::size_t>(need, std::size_t{1} << 20));
   std::string rec;
@@ -56,6 +62,7 @@ std::vector<float> records(int unit, const std::vector<std::size_t>& widths, int
         at += w;
       }
     if (!ok) {
+      if (brtl::begins_like_number(rec)) spoilt_record = std::string(text::right_trim(rec));
       u::backspace(unit);
       break;
     }
@@ -137,6 +144,11 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   const std::size_t n = static_cast<std::size_t>(nchan);
   p.Npts = nchan;
   auto sized = [&]() {
+    // The points after a spoilt record were left at 0 without a word.
+    if (!spoilt_record.empty()) {
+      fail(" => Error in the GSAS file: a data record cannot be read: " + spoilt_record.substr(0, 80));
+      return false;
+    }
     Allocate_Diffraction_Pattern(p);
     return !err_diffpatt;
   };

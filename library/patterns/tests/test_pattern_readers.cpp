@@ -500,6 +500,12 @@ TEST(Gsas, ConstantWavelengthAndTimeOfFlight) {
   ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
   EXPECT_EQ(p.Y[1], 6.0f);
   EXPECT_EQ(p.Y[29], 0.0f);
+  // A data record that begins like one but does not read in its fields (a
+  // word glued to a count) is refused: it ended the data, the rest zero.
+  write_file("glued.gsa", "t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n 1abc   400 1   900 1    16\n");
+  Read_Pattern_File("glued.gsa", p, "GSAS");
+  EXPECT_TRUE(err_diffpatt);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " => Error in the GSAS file: a data record cannot be read:  1abc   400 1   900 1    16");
   write_file("nobank.gsa", "title\nno bank\n");
   Read_Pattern_File("nobank.gsa", p, "GSAS");
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " => Error in the input GSAS-file: BANK not found!");
