@@ -116,26 +116,24 @@ TEST(PcrStructure, Failures) {
     std::optional<int> phase;
     std::string message;
   };
-  auto seven = two_phases();
-  seven[17] = "   5.4307 5.4307 5.4307 90 90 90 1.0";
-  auto blank_sg = two_phases();
-  blank_sg[12] = "                <--Space group symbol";
-  auto one_section = two_phases();
-  one_section[19] = "! (no section)";
-  auto huge = two_phases();
-  huge[10] = "99999   0   0 0.0 0.0 1.0   0";
-  auto wide_beta = two_phases();
-  wide_beta[17] = "   5.4307 5.4307 5.4307 90 190 90";
-  auto no_edge = two_phases();
-  no_edge[17] = "   5.4307 0 5.4307 90 90 90";
+  // The two phases with line `at` (0-based) replaced.
+  auto with = [](std::size_t at, const std::string& line) {
+    auto l = two_phases();
+    l[at] = line;
+    return l;
+  };
+  const auto seven = with(17, "   5.4307 5.4307 5.4307 90 90 90 1.0");
+  const auto blank_sg = with(12, "                <--Space group symbol");
+  const auto one_section = with(19, "! (no section)");
+  const auto huge = with(10, "99999   0   0 0.0 0.0 1.0   0");
+  const auto wide_beta = with(17, "   5.4307 5.4307 5.4307 90 190 90");
+  const auto no_edge = with(17, "   5.4307 0 5.4307 90 90 90");
   // Numbers with a word glued to them: the atom was left at zeros, the
   // count of atoms read as none.
-  auto glued_atom = two_phases();
-  glued_atom[14] = "Si     SI     0.12500abc  0.12500  0.12500  0.50000   0.04167   0   0   0    0  # at 8a";
-  auto glued_code = two_phases();
-  glued_code[14] = "Si     SI     0.12500  0.12500  0.12500  0.50000   0.04167   0   0   2abc    0";
-  auto glued_count = two_phases();
-  glued_count[10] = "   1abc   0   0 0.0 0.0 1.0   0   0   0   0   0        0.000   0   5   0";
+  const auto glued_atom =
+      with(14, "Si     SI     0.12500abc  0.12500  0.12500  0.50000   0.04167   0   0   0    0  # at 8a");
+  const auto glued_code = with(14, "Si     SI     0.12500  0.12500  0.12500  0.50000   0.04167   0   0   2abc    0");
+  const auto glued_count = with(10, "   1abc   0   0 0.0 0.0 1.0   0   0   0   0   0        0.000   0   5   0");
   for (const Case& c : std::vector<Case>{
            {{}, std::nullopt, " No Phase information was found in this PCR file. Please, check it!"},
            {{"COMM x", "! only comments"}, std::nullopt, " No Phase information was found in this PCR file. Please, check it!"},

@@ -239,13 +239,18 @@ int first_value_line(const std::string& text, char kind, int n) {
 
 // A line of numbers whose fixed columns cannot be read, in a header block
 // or among the counts: the numor is refused with the file and the line,
-// not read with zeros in place of the values after the bad field.
+// not read with zeros in place of the values after the bad field.  So is a
+// count line (the line after a block's separator) that does not read, as a
+// word glued to its first number makes it: the error of the R and A blocks
+// was cleared by the next block read, and the numor read with numor 0 or a
+// block without values.
 TEST(PowderReaders, LineThatCannotBeReadIsRefusedWithItsLine) {
   struct Case {
     const char* inst;
     nw::Writer numor;
     char kind;
     int block;
+    bool count_line = false;
   };
   const Case cases[] = {
       {"Osprey", nw::osprey(123, 3, 12, 2), 'I', 1},     {"Osprey", nw::osprey(123, 3, 12, 2), 'F', 1},
@@ -255,53 +260,29 @@ TEST(PowderReaders, LineThatCannotBeReadIsRefusedWithItsLine) {
       {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 'F', 2}, {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 'I', 2},
       {"Harrier", nw::harrier(9, 30.0f, 1e4f), 'F', 1},  {"Harrier", nw::harrier(9, 30.0f, 1e4f), 'I', 4},
       {"Peregrine", nw::peregrine(11, 40), 'F', 5},      {"Peregrine", nw::peregrine(11, 40), 'J', 1},
+      {"Osprey", nw::osprey(123, 3, 12, 2), 'R', 1, true}, {"Osprey", nw::osprey(123, 3, 12, 2), 'A', 2, true},
+      {"Osprey", nw::osprey(123, 3, 12, 2), 'F', 1, true}, {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 'R', 1, true},
+      {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 'I', 2, true},
   };
   for (const Case& c : cases) {
     std::string text = c.numor.out;
-    const int line = first_value_line(text, c.kind, c.block);
+    const int line = first_value_line(text, c.kind, c.block) - (c.count_line ? 1 : 0);
     SCOPED_TRACE(std::string(c.inst) + " line " + std::to_string(line));
     std::size_t at = 0;
     for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
-    ASSERT_GT(text.find('\n', at), at + 40);
-    text.replace(at + 34, 3, "x.y");
-    { std::ofstream("hostile", std::ios::binary) << text; }
-    POWDER_NUMOR_TYPE n;
-    Read_Powder_Numor("hostile", c.inst, n);
-    EXPECT_TRUE(err_instrm);
-    EXPECT_EQ(err_instrm_mess.tstr(),
-              "Error in file: hostile, line " + std::to_string(line) + ": a line of numbers of the numor cannot be read");
-  }
-}
-
-// A count line (the line after a block's separator) that does not read, as
-// a word glued to its first number makes it: the numor is refused with its
-// line.  The error of the R and A blocks was cleared by the next block read,
-// and the numor read with numor 0 or a block without values.
-TEST(PowderReaders, CountLineThatCannotBeReadIsRefusedWithItsLine) {
-  struct Case {
-    const char* inst;
-    nw::Writer numor;
-    char kind;
-    int block;
-  };
-  const Case cases[] = {
-      {"Osprey", nw::osprey(123, 3, 12, 2), 'R', 1}, {"Osprey", nw::osprey(123, 3, 12, 2), 'A', 2},
-      {"Osprey", nw::osprey(123, 3, 12, 2), 'F', 1}, {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 'R', 1},
-      {"Merlin", nw::merlin(5, 12, 1.5f, 10.0f, 1e4f), 'I', 2},
-  };
-  for (const Case& c : cases) {
-    std::string text = c.numor.out;
-    const int line = first_value_line(text, c.kind, c.block) - 1;
-    SCOPED_TRACE(std::string(c.inst) + " line " + std::to_string(line));
-    std::size_t at = 0;
-    for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
-    text.insert(at + 8, "abc");
+    if (c.count_line) {
+      text.insert(at + 8, "abc");
+    } else {
+      ASSERT_GT(text.find('\n', at), at + 40);
+      text.replace(at + 34, 3, "x.y");
+    }
     { std::ofstream("hostile", std::ios::binary) << text; }
     POWDER_NUMOR_TYPE n;
     Read_Powder_Numor("hostile", c.inst, n);
     EXPECT_TRUE(err_instrm);
     EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: hostile, line " + std::to_string(line) +
-                                          ": the count line of a block of the numor cannot be read");
+                                          (c.count_line ? ": the count line of a block of the numor cannot be read"
+                                                        : ": a line of numbers of the numor cannot be read"));
   }
 }
 

@@ -197,23 +197,26 @@ TEST(PanalyticalCsv, ShortDataAndErrors) {
   EXPECT_EQ(p.Y[1], 101.0f);  // comma-separated
   EXPECT_FLOAT_EQ(p.X[1], 10.02f);
   EXPECT_EQ(p.X_Max, 11.94f);
-  write_file("eof.csv", "Title 1,x\nNo. of points,5\n");
-  EXPECT_EQ(read_error("eof.csv", "PANALYTICAL", p),
-            " Error reading a profile CSV-DATA file: end of file (the file ends after line 2)");
-  write_file("zero.csv", "No. of points,0\n[Scan points]\n");
-  EXPECT_EQ(read_error("zero.csv", "PANALYTICAL", p),
-            " Error in (Csv)Intensity file, Number of points negative or zero!");
-  write_file("nodata.csv", "No. of points,5\n[Scan points]\nAngle,Intensity\n");
-  EXPECT_EQ(read_error("nodata.csv", "PANALYTICAL", p),
-            " Error reading a profile CSV-DATA file: no data points (the file ends after line 3)");
-  // A number with a word glued to it: the header value was passed over, the
-  // point ended the data (a pattern cut short), without a word.
-  write_file("gh.csv", "Ratio K-Alpha2/K-Alpha1,0.5000abc\nNo. of points,2\n[Scan points]\nAngle,Intensity\n10,1\n");
-  EXPECT_EQ(read_error("gh.csv", "PANALYTICAL", p),
-            " Error reading a profile CSV-DATA file: the value '0.5000abc' is no number (line 1)");
-  write_file("gp.csv", "No. of points,3\n[Scan points]\nAngle,Intensity\n10,1\n10.02,2263abc\n10.04,3\n");
-  EXPECT_EQ(read_error("gp.csv", "PANALYTICAL", p),
-            " Error reading a profile CSV-DATA file: the value '2263abc' is no number (line 5)");
+  // Files cut short, no points, and (last two) a number with a word glued to
+  // it: the header value was passed over, the point ended the data (a
+  // pattern cut short), without a word.
+  const struct {
+    const char *file, *text, *message;
+  } refused[] = {
+      {"eof.csv", "Title 1,x\nNo. of points,5\n",
+       " Error reading a profile CSV-DATA file: end of file (the file ends after line 2)"},
+      {"zero.csv", "No. of points,0\n[Scan points]\n", " Error in (Csv)Intensity file, Number of points negative or zero!"},
+      {"nodata.csv", "No. of points,5\n[Scan points]\nAngle,Intensity\n",
+       " Error reading a profile CSV-DATA file: no data points (the file ends after line 3)"},
+      {"gh.csv", "Ratio K-Alpha2/K-Alpha1,0.5000abc\nNo. of points,2\n[Scan points]\nAngle,Intensity\n10,1\n",
+       " Error reading a profile CSV-DATA file: the value '0.5000abc' is no number (line 1)"},
+      {"gp.csv", "No. of points,3\n[Scan points]\nAngle,Intensity\n10,1\n10.02,2263abc\n10.04,3\n",
+       " Error reading a profile CSV-DATA file: the value '2263abc' is no number (line 5)"},
+  };
+  for (const auto& c : refused) {
+    write_file(c.file, c.text);
+    EXPECT_EQ(read_error(c.file, "PANALYTICAL", p), c.message) << c.file;
+  }
 }
 
 // ------------------------------------------------------------------- UDF
