@@ -44,8 +44,10 @@ class Stand_Ins {
     fs::create_directories("bin");
     for (const std::string& n : names) {
       const std::string f = "bin/" + n;
-      std::ofstream(f) << "#!/bin/sh\n{ printf '%s|' \"$(basename \"$0\")\"; for a in \"$@\"; do printf '[%s]' \"$a\"; done;"
-                          " printf '|%s\\n' \"$PWD\"; } >> '"
+      // The line is made whole first and written by one printf: stand-ins
+      // that run side by side append their lines without mixing them.
+      std::ofstream(f) << "#!/bin/sh\nl=\"$(basename \"$0\")|\"; for a in \"$@\"; do l=\"$l[$a]\"; done;"
+                          " printf '%s|%s\\n' \"$l\" \"$PWD\" >> '"
                        << record_ << "'\n";
       fs::permissions(f, fs::perms::owner_all);
     }
