@@ -33,6 +33,15 @@ void read_xsym(std::string_view info, int istart, Mat3i& rot, Vec3f* tr, bool ch
     // 5/24), divided out when the run of digits ends.
     float den = 0.0f;
     bool in_den = false;
+    // A "/" whose denominator has not come yet: "z+1/2x" would take the 2
+    // as the multiplier of x and leave the translation 1, "x+1/" a 1.
+    bool slash_open = false;
+    auto open_slash = [&] {
+      const std::string_view field = info.substr(static_cast<std::size_t>(p - 1));
+      brtl::set_error(err_symm, err_symm_mess,
+                      " Invalid translation... " + std::string(brtl::trim(field.substr(0, field.find(',')))) +
+                          " in operator string");
+    };
     auto end_denominator = [&] {
       if (!in_den) return;
       value = value / den;
@@ -58,7 +67,7 @@ void read_xsym(std::string_view info, int istart, Mat3i& rot, Vec3f* tr, bool ch
         case 'z': case 'Z': rot[j][2] = mult * sign; mult = 1; sign = 1; break;
         case '+': sign = 1; break;
         case '-': sign = -1; break;
-        case '/': fraction = true; break;
+        case '/': fraction = true; slash_open = true; break;
         case '.': decimal = true; break;
         default:
           if (c >= '0' && c <= '9') {
@@ -66,11 +75,13 @@ void read_xsym(std::string_view info, int istart, Mat3i& rot, Vec3f* tr, bool ch
             numsign = sign;
             const char after = pos < n ? info[static_cast<std::size_t>(pos)] : ' ';
             if (is_xyz_char(after)) {
+              if (slash_open) return open_slash();
               end_denominator();
               mult = d;
             } else if (fraction) {
               den = 10.0f * den + static_cast<float>(d);
               in_den = true;
+              slash_open = false;
             } else if (decimal) {
               ++count;
               value = value + static_cast<float>(d) / static_cast<float>(std::pow(10.0, count));
@@ -85,6 +96,7 @@ void read_xsym(std::string_view info, int istart, Mat3i& rot, Vec3f* tr, bool ch
       }
     }
     end_denominator();
+    if (slash_open) return open_slash();
     if (!std::isfinite(value) || std::fabs(value) > max_operator_translation) {
       brtl::set_error(err_symm, err_symm_mess,
                       " Invalid translation... " + std::string(brtl::trim(info.substr(static_cast<std::size_t>(p - 1),

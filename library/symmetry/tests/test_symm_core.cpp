@@ -52,6 +52,18 @@ TEST(OperatorText, ReadErrors) {
   EXPECT_EQ(err_symm_mess.tstr(), " The above operator is wrong: x,y");
   read_xsym("x,x,0", 1, r, nullptr, false);
   EXPECT_FALSE(err_symm);
+  // A "/" without its denominator: "z+1/2x" was read as 2x+z with a
+  // translation of 1, "x+1/" as x+1.
+  Vec3f t{};
+  read_xsym("x,y,z+1/2x", 1, r, &t);
+  EXPECT_EQ(err_symm_mess.tstr(), " Invalid translation... z+1/2x in operator string");
+  read_xsym("x+1/,y,z", 1, r, &t);
+  EXPECT_EQ(err_symm_mess.tstr(), " Invalid translation... x+1/ in operator string");
+  read_xsym("-x+1/12,y,2x+1/2", 1, r, &t, false);
+  EXPECT_FALSE(err_symm);
+  EXPECT_FLOAT_EQ(t[0], 1.0f / 12.0f);
+  EXPECT_FLOAT_EQ(t[2], 0.5f);
+  EXPECT_EQ(r[2][0], 2);
 }
 
 TEST(OperatorText, RealWriterAndSymbols) {
