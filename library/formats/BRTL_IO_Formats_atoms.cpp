@@ -23,22 +23,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // that word begins like a number and is none ("0.34abc"); empty otherwise.
 std::string glued_atom_word;
 
-// The word of `numbers` (blank-separated, cut at "!") after its first
-// `taken` words.
-std::string word_after(std::string_view numbers, int taken) {
-  numbers = numbers.substr(0, numbers.find('!'));
-  int k = 0;
-  std::size_t p = 0;
-  while (p < numbers.size()) {
-    while (p < numbers.size() && numbers[p] == ' ') ++p;
-    std::size_t e = p;
-    while (e < numbers.size() && numbers[e] != ' ') ++e;
-    if (e > p && k++ == taken) return std::string(numbers.substr(p, e - p));
-    p = e;
-  }
-  return {};
-}
-
 }  // namespace
 
 namespace detail {
@@ -121,8 +105,8 @@ void Read_QBF_Atom(std::string& line, ATOM_TYPE& atom) {
   // (Among the coordinates the line fails as it would without the word;
   // the list readers end their read at it all the same.)
   if (SU::err_string && n < static_cast<int>(v.size())) {  // (not the "too many numbers" of an eleventh)
-    const std::string w = word_after(line, n);
-    if (brtl::begins_like_number(w)) {
+    const std::string w = detail::glued_word_after(line, n);
+    if (!w.empty()) {
       glued_atom_word = w;
       if (n >= 3) {
         fail("Error reading parameters of atom:" + std::string(atom.Label.trimmed()) + ": '" + w + "' is no number");

@@ -4,6 +4,7 @@
 
 #include "BRTL_String_Utilities_keys.h"
 #include "brtl_bounds.h"
+#include "brtl_text.h"
 
 namespace BRTL_IO_Formats {
 
@@ -36,6 +37,23 @@ ReadingFile::ReadingFile(std::string_view name) : previous_(reading_file()) {
   reading_file() = std::string(brtl::trim(name));
 }
 ReadingFile::~ReadingFile() { reading_file() = previous_; }
+
+std::string glued_word_after(std::string_view numbers, int taken) {
+  numbers = numbers.substr(0, numbers.find('!'));
+  int k = 0;
+  std::size_t p = 0;
+  while (p < numbers.size()) {
+    while (p < numbers.size() && numbers[p] == ' ') ++p;
+    std::size_t e = p;
+    while (e < numbers.size() && numbers[e] != ' ') ++e;
+    if (e > p && k++ == taken) {
+      const std::string_view w = numbers.substr(p, e - p);
+      return brtl::begins_like_number(w) ? std::string(w) : std::string();
+    }
+    p = e;
+  }
+  return {};
+}
 
 std::string where(int line) {
   return reading_file().empty() ? "line " + std::to_string(line) : brtl::bounds::at_line(reading_file(), line);

@@ -63,6 +63,11 @@ class ReadingFile {
 };
 // "file NAME, line N", or "line N" when no file is named.
 std::string where(int line);
+// The word of a blank-separated list of numbers (cut at "!") after its
+// first `taken` words, when that word begins like a number and is none
+// ("0.34abc"): where a read of the numbers stopped at a value spoilt by a
+// word glued to it; "" otherwise (the end, or a word that is no number).
+std::string glued_word_after(std::string_view numbers, int taken);
 
 // Bounds of the numbers of an atom read from a structure file, beyond which
 // the value cannot be meant (the displacements are bounded by

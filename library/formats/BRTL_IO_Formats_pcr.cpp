@@ -47,20 +47,7 @@ Nums numbers(std::string_view t) {
   const bool failed = SU::err_string;
   SU::init_err_string();
   r.n = std::clamp(r.n, 0, 30);
-  if (failed) {
-    int k = 0;
-    for (std::size_t p = 0; p < t.size();) {
-      while (p < t.size() && t[p] == ' ') ++p;
-      std::size_t e = p;
-      while (e < t.size() && t[e] != ' ') ++e;
-      if (e > p && k++ == r.n) {
-        const std::string_view w = t.substr(p, e - p);
-        if (brtl::begins_like_number(w)) r.glued = std::string(w);
-        break;
-      }
-      p = e;
-    }
-  }
+  if (failed) r.glued = detail::glued_word_after(t, r.n);
   return r;
 }
 
