@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 
 #include "BRTL_Crystal_Metrics.h"
@@ -122,7 +123,28 @@ void BM_sf_full(benchmark::State& state) {
 // set-up of the process allocates the tables, and its first touch of their
 // pages is part of what a program waits for.  The problem is built (and its
 // pages touched) before the clock starts.
-void BM_sf_first(benchmark::State& state) { BM_sf_full(state); }
+//
+// A diagnostic of the processors rather than of the calculation: with
+// BRTL_BENCH_WAKE_MS=M in the environment, the thread team first spins for M
+// milliseconds (untimed), so that the calculation starts on cores that were
+// just busy instead of idle (tools/bench_sf_cold.sh, its fourth argument).
+void BM_sf_first(benchmark::State& state) {
+  if (const char* wake = std::getenv("BRTL_BENCH_WAKE_MS")) {
+    const double ms = std::strtod(wake, nullptr);
+    if (ms > 0.0 && ms <= 10000.0) {
+      omp_set_num_threads(static_cast<int>(state.range(0)));
+#pragma omp parallel
+      {
+        const auto t0 = std::chrono::steady_clock::now();
+        double x = 1.0;
+        while (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() < ms)
+          for (int i = 0; i < 1000; ++i) x = x * 1.0000001 + 1e-9;
+        benchmark::DoNotOptimize(x);
+      }
+    }
+  }
+  BM_sf_full(state);
+}
 
 void BM_sf_sums(benchmark::State& state) {
   omp_set_num_threads(static_cast<int>(state.range(0)));
