@@ -94,8 +94,16 @@ std::string_view word_with_tab(std::string_view text) {
 std::string shown_word(std::string_view word) {
   std::string r;
   for (char c : word) {
+    const auto u = static_cast<unsigned char>(c);
     if (c == '\t') r += "<TAB>";
-    else r += c;
+    else if (c == '\0') r += "<NUL>";
+    else if (u < 0x20 || u >= 0x7f) {
+      static constexpr char hex[] = "0123456789ABCDEF";
+      r += "<0x";
+      r += hex[u >> 4];
+      r += hex[u & 15];
+      r += '>';
+    } else r += c;
   }
   return r;
 }

@@ -225,7 +225,8 @@ inline std::string at_line(std::string_view file, long long line) {
 // its refusal, "a tab in 'rgnr<TAB>166' (a tab does not separate words
 // here)", which the caller puts after the place (at_line, or the reader's
 // own place text); tab_refusal the whole line, "file NAME, line N: a tab in
-// ...".  A message shows each tab of a word as "<TAB>" (shown_word).
+// ...".  A message shows each tab of a word as "<TAB>", a NUL as "<NUL>"
+// and any other byte that is no printable ASCII as "<0xE9>" (shown_word).
 std::string_view word_with_tab(std::string_view text);
 std::string shown_word(std::string_view word);
 std::string tab_in_word(std::string_view word);

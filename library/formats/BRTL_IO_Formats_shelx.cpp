@@ -56,7 +56,11 @@ int find_instruction(std::span<const std::string> lines, int first, int last, st
     std::size_t e = l.find_first_of(" \t", b);
     if (e == std::string_view::npos) e = l.size();
     if (brtl::lower(l.substr(b, e - b)) != key) continue;
-    rest = std::string(brtl::trim(l.substr(e)));
+    // A tab separates the words as a blank does ("SFAC<tab>C H" names C,
+    // not a symbol "<tab>C").
+    std::string r(l.substr(e));
+    std::replace(r.begin(), r.end(), '\t', ' ');
+    rest = std::string(brtl::trim(r));
     return i;
   }
   return 0;
@@ -146,7 +150,17 @@ std::vector<std::string> sfac_names(std::span<const std::string> lines, int& fir
     nd = std::min<int>(nd, 32);
     for (int i = 0; i < nd; ++i) {
       float x = 0;
-      if (!plain_number(w[static_cast<std::size_t>(i)], x)) names.push_back(w[static_cast<std::size_t>(i)]);
+      const std::string& name = w[static_cast<std::size_t>(i)];
+      if (plain_number(name, x)) continue;
+      // A NUL, a control character or a byte beyond ASCII in a symbol is
+      // a damaged line, not an element to look up ("C<NUL>" was told as an
+      // incorrect symbol that looked like C).
+      if (std::any_of(name.begin(), name.end(), [](char c) { return c < '!' || c > '~'; })) {
+        fail(" => " + detail::where(f) + ", SFAC: the symbol '" + brtl::bounds::shown_word(name) +
+             "' holds a character that is no printable ASCII");
+        return names;
+      }
+      names.push_back(name);
     }
     ++f;
     if (f > last) break;
@@ -310,6 +324,12 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
         fail(" => " + detail::where(i) + ", atom " + w[0] + ": " + w[k].substr(0, 30) + " is not a finite number");
         return;
       }
+      // So is a number with a word glued to it ("0.167x", "0,167"): the
+      // line is an atom's whose value is spoilt, not one of another form.
+      if (!numeric && brtl::begins_like_number(w[k])) {
+        fail(" => " + detail::where(i) + ", atom " + w[0] + ": '" + w[k].substr(0, 30) + "' is no number");
+        return;
+      }
     }
     if (!numeric) continue;
     // The coordinates, occupancy and displacements within the bounds of
@@ -434,6 +454,7 @@ void Read_SHX_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
 
   bool found = false;
   const std::vector<std::string> names = sfac_names(lines, first, last, found);
+  if (err_form) return;
   if (static_cast<int>(names.size()) > max_shx_species) {
     fail(" => Too many SFAC species: at most " + std::to_string(max_shx_species));
     return;

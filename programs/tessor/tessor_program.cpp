@@ -656,7 +656,9 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
       constexpr int shelx_unit = 59;
       u::close(shelx_unit);
       if (u::open(shelx_unit, resolve_file_name(name), {u::Status::Old, u::Action::Read}) == u::io_ok) {
+        shelx_lines_as_keywords = true;
         READ_QBF_INPUT_FILE(shelx_unit, false);
+        shelx_lines_as_keywords = false;
         u::close(shelx_unit);
       }
     }

@@ -311,14 +311,17 @@ void do_cell(const Cut& c) {
   for (int i = 0; i < 6; ++i) cell[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i + o)];
   // A rejected cell leaves the cell held before as it was.
   const bool known_before = CELL_KNOWN;
-  if (o == 1 && wavelength_refused(v[0])) return;
+  // A SHELX file's CELL line without a wavelength writes 0 for it: the
+  // file's reader took the cell alone, and so does its line as a keyword.
+  const bool wave_given = o == 1 && !(shelx_lines_as_keywords && v[0] == 0.0f);
+  if (wave_given && wavelength_refused(v[0])) return;
   CHECK_CELL_VALUES(cell);
   if (!CELL_KNOWN) {
     CELL_KNOWN = known_before;
     where_in_file();
     return;
   }
-  if (o == 1) {
+  if (wave_given) {
     WAVELENGTH = v[0];
     if (SHOW_DETAILS) {
       WRITE_INFO("");

@@ -24,6 +24,9 @@ inline KeywordSource keyword_source = KeywordSource::none;
 inline int keyword_source_unit = 0;
 inline std::string keyword_source_name;   // the keyword file, for messages
 inline int keyword_source_line = 0;       // its line being read
+// Raised while the lines of a SHELX file are read as keywords after the
+// file itself: its CELL line's wavelength of 0 is none there too.
+inline bool shelx_lines_as_keywords = false;
 // Raised while a batch run carries out the keywords of a file parsed whole:
 // the messages of an action then name the file and line of its keyword
 // (keyword_source_name, keyword_source_line).

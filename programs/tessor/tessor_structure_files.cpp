@@ -827,7 +827,20 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     std::array<float, MAX_SHELX_SPECIES> units{};
     std::span<float> us(units);
     int nsp = 0;
-    BRTL_IO_Formats::Read_SHX_Content(lines, ci, last, nsp, sp, &us);
+    BRTL_IO_Formats::init_err_form();
+    {
+      const BRTL_IO_Formats::detail::ReadingFile reading(name);
+      BRTL_IO_Formats::Read_SHX_Content(lines, ci, last, nsp, sp, &us);
+    }
+    if (BRTL_IO_Formats::err_form) {
+      std::string why(brtl::trim(BRTL_IO_Formats::err_form_mess.view()));
+      if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
+      BRTL_IO_Formats::init_err_form();
+      WRITE_INFO("");
+      WRITE_INFO("  !! " + why + "; the file is not read !!");
+      WRITE_INFO("");
+      return;
+    }
     for (int i = 0; i < std::min(nsp, MAX_SHELX_SPECIES); ++i)
       if (!brtl::bounds::within(units[static_cast<std::size_t>(i)], 0.0, 1.0e6)) {
         diffrac::bad_value(name, line_of_key(lines, "UNIT"), "UNIT", "a count is not a number of 0 to 1000000");
@@ -966,17 +979,21 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   CELL_PARAM.angle = {cell[3], cell[4], cell[5]};
   CELL_PARAM_ESD.param_ESD = {esd[0], esd[1], esd[2]};
   CELL_PARAM_ESD.angle_ESD = {esd[3], esd[4], esd[5]};
-  WAVELENGTH = wave;
+  // A wavelength of 0 is none: the job's wavelength, if it has one, is
+  // kept (taken as known, 0 gave angles of 0 and lengths of Infinity).
+  const bool wave_given = wave > 0.0f;
+  if (wave_given) WAVELENGTH = wave;
   CELL_ESD_KNOWN = true;
   SHELX_Z = z == 0 ? 1 : z;
   CREATE_CELL_OBJECT();
   // The volume is the one of the cell just read, never one held before.
   VOLUME_CALCULATION("no_out");
-  CELL_KNOWN = WAVE_KNOWN = Z_KNOWN = true;
+  CELL_KNOWN = Z_KNOWN = true;
+  if (wave_given) WAVE_KNOWN = true;
   say("");
   say(format_line("(A,6F10.4)", {"  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]}));
   say(format_line("(A,6F10.4)", {std::string(10, ' '), esd[0], esd[1], esd[2], esd[3], esd[4], esd[5]}));
-  say(format_line("(A,F10.5)", {"  . WAVE: ", wave}));
+  say(format_line("(A,F10.5)", {"  . WAVE: ", WAVE_KNOWN ? WAVELENGTH : wave}));
   say(format_line("(A,I3)", {"  . Z:    ", SHELX_Z}));
 
   // Symmetry: the SYMM lines, the centre of symmetry and the centring.

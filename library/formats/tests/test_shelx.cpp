@@ -476,6 +476,12 @@ TEST(ShelxStructure, ValuesOutOfBoundsAreRefusedWithTheirLine) {
       {0, "C1 1 0.1 0.2 0.3 11 1e30", " => file bad.ins, line 10, atom C1: displacement U 1e+30 beyond +-1000"},
       {0, "C1 1e30 0.1 0.2 0.3 11 0.05", " Read_SHX_Atoms: atom C1 has the scattering-factor number 1e30"},
       {0, "C1 3e9 0.1 0.2 0.3 11 0.05", " Read_SHX_Atoms: atom C1 has the scattering-factor number 3e9"},
+      // A number spoilt by a word glued to it, or written with a decimal
+      // comma: the atom was dropped without a word.
+      {0, "C1 1 0.16726x 0.2 0.3 11 0.05", " => file bad.ins, line 10, atom C1: '0.16726x' is no number"},
+      {0, "C1 1 0.1 0.2 0,3 11 0.05", " => file bad.ins, line 10, atom C1: '0,3' is no number"},
+      {0, "C1 1 0.1 0.2 0.3 11 0.05abc", " => file bad.ins, line 10, atom C1: '0.05abc' is no number"},
+      {0, "C1 1x 0.1 0.2 0.3 11 0.05", " => file bad.ins, line 10, atom C1: '1x' is no number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -499,6 +505,14 @@ TEST(ShelxStructure, ValuesOutOfBoundsAreRefusedWithTheirLine) {
   Read_Structure_File("good.ins", r.cell, r.spg, r.atoms, "SHX");
   EXPECT_FALSE(err_form) << msg();
   EXPECT_EQ(r.atoms.Atom_Count, 2);
+  // A line of an atom's count of words with a word among them that is no
+  // number at all is of another form, passed over as before.
+  write_file("other.ins", with({"FVAR 1.0", "C0 1 0.1 0.2 0.3 11 0.02", "XXXX 1 C1 C2 0.5 0.2", "END"},
+                               {"TITL t", "CELL 0 10 11 12 90 100 90", "LATT 1", "SFAC C", "UNIT 4"}));
+  init_err_form();
+  Read_Structure_File("other.ins", r.cell, r.spg, r.atoms, "SHX");
+  EXPECT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.atoms.Atom_Count, 1);
 }
 
 // An instruction file is a data file: a coordinate that is not finite or

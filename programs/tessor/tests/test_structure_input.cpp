@@ -1131,6 +1131,16 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.ins", "READ_INS a.ins", "C1 1 0.1 0.2 0.3 11.0", "C1 1 0.1 0.2 0.3 -21.0",
        "line 8: atom C1: the occupancy -21 refers to free variable 2, which the file does not define (1 free variable)"},
       {"a.ins", "READ_INS a.ins", "O1 2 0.3", "O1 2 1e39", "line 9, atom O1: 1e39 is not a finite number"},
+      // A number spoilt by a word glued to it or by a decimal comma: the
+      // atom was dropped without a word; an SFAC symbol holding a NUL or a
+      // byte beyond ASCII was told as an incorrect symbol that looked right.
+      {"a.ins", "READ_INS a.ins", "C1 1 0.1", "C1 1 0.1x",
+       "    !! file a.ins, line 8, atom C1: '0.1x' is no number; the file is not read !!"},
+      {"a.ins", "READ_INS a.ins", "0.3 0.2 0.1", "0,3 0.2 0.1", "line 9, atom O1: '0,3' is no number"},
+      {"a.ins", "READ_INS a.ins", "SFAC C O", std::string("SFAC C\0 O", 10),
+       "    !! file a.ins, line 5, SFAC: the symbol 'C<NUL>' holds a character that is no printable ASCII; the file is "
+       "not read !!"},
+      {"a.ins", "READ_INS a.ins", "SFAC C O", "SFAC C\xe9 O", "SFAC: the symbol 'C<0xE9>' holds a character"},
       {"a.ins", "READ_INS a.ins|CELL a.ins", "ZERR 2 0.001", "ZERR 2 1e39", "line 3: ZERR: the line does not read as Z and six deviations"},
       {"a.ins", "READ_INS a.ins|CELL a.ins", "ZERR 2 0.001", "ZERR nan 0.001", "line 3: ZERR: the line does not read as Z and six deviations"},
       {"a.ins", "READ_INS a.ins|CELL a.ins", "LATT 1", "LATT 1e308", "line 4: LATT: the lattice type is not a whole number of 1 to 7 or -1 to -7"},
@@ -1217,6 +1227,28 @@ TEST_F(StructureRun, ShelxFileCellGivesItsOwnVolume) {
   r = tessor_test::run_tessor({";READ_INS z.ins;CREATE_INS;"});
   EXPECT_EQ(r.screen.find("!!"), std::string::npos) << r.screen;
   EXPECT_NE(tessor_test::read_file("z.ins").find("CELL 0 7.1"), std::string::npos);
+  // None is no wavelength of 0: an angle asks for the WAVE keyword (it gave
+  // lengths of Infinity), a wavelength given before is kept, and the file's
+  // CELL line read again as a keyword is not refused for its 0.
+  r = tessor_test::run_tessor({";READ_INS z.ins;THETA 20;"});
+  EXPECT_NE(r.screen.find("    !! WAVE keyword is a mandatory keyword !!"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("Infinity"), std::string::npos) << r.screen;
+  r = tessor_test::run_tessor({";WAVE 0.5;READ_INS z.ins;THETA 20;"});
+  EXPECT_NE(r.screen.find("    . WAVE:    0.50000\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("         20.00000        0.73095"), std::string::npos) << r.screen;
+  r = tessor_test::run_tessor({"z.ins"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.screen.find("Wrong wavelength value"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("    > CELL PARAMETERS:      7.10000     8.20000     9.30000"), std::string::npos) << r.screen;
+  // A tab after SFAC separates as a blank does: the first symbol is C, not
+  // "<TAB>C" told as incorrect.
+  std::string tabbed = small_ins;
+  tabbed.replace(tabbed.find("SFAC C"), 6, "SFAC\tC");
+  tessor_test::write_file("t.ins", tabbed);
+  r = tessor_test::run_tessor({"t.ins"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.screen.find("incorrect atomic symbol"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("   . SFAC:   C   O"), std::string::npos) << r.screen;
 }
 
 // A PCR file whose blanks are tabs reads as the same file with blanks: its
