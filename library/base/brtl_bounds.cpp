@@ -154,14 +154,24 @@ std::string glued_word(std::string_view text, int count) {
 
 std::string numbers_after(std::string_view text, int taken) {
   const std::vector<std::string> words = free_words(text);
-  std::string rest;
   bool number = false;
   for (std::size_t i = static_cast<std::size_t>(std::max(taken, 0)); i < words.size(); ++i) {
     double x = 0.0;
     number = number || brtl::fmt::read_list(words[i], {x}) == brtl::fmt::read_ok;
-    rest += (rest.empty() ? "" : " ") + words[i];
   }
-  return number ? rest : std::string();
+  if (!number) return std::string();
+  // The rest as written from the first word not taken: "0,5 0,7" stays so
+  // (a decimal comma shown as the blank it was read as would hide it).
+  auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+  std::size_t p = 0;
+  for (int n = 0;; ++n) {
+    while (p < text.size() && sep(text[p])) ++p;
+    if (n == std::max(taken, 0)) break;
+    while (p < text.size() && !sep(text[p])) ++p;
+  }
+  std::string_view rest = text.substr(p);
+  while (!rest.empty() && sep(rest.back())) rest.remove_suffix(1);
+  return std::string(rest);
 }
 
 std::string wavelength_fault(double lambda) {

@@ -239,8 +239,8 @@ std::string tab_refusal(std::string_view file, long long line, std::string_view 
 std::string extra_numbers(std::string_view file, long long line, std::string_view keyword, int takes,
                           std::string_view ignored);
 // The words of a free-format text after its first `taken` values (blanks,
-// tabs and commas separate them), when a number is among them; "" when
-// none is: a comment after the values is no extra number.
+// tabs and commas separate them), as written, when a number is among them;
+// "" when none is: a comment after the values is no extra number.
 std::string numbers_after(std::string_view text, int taken);
 // The word of a free-format text at which a read of `count` numbers stops,
 // when it begins like a number and is none ("15abc"); "" when the numbers

@@ -303,7 +303,7 @@ TEST_F(TilwenRun, NumbersAfterThoseALineTakesAreTold) {
   write_file("bto_k013.sat", brtl_test::with_line(read_file(data_file("bto_k013.sat")), 14, "0 0,5 0 0,5 0 0,5"));
   r = run({"bto_k013"});
   EXPECT_NE(r.window.find(" => Warning! file bto_k013.sat, line 14: the line of k-vector ranges takes 6 numbers; "
-                          "ignored: 0 0 5\n"),
+                          "ignored: 0 0,5\n"),
             std::string::npos)
       << r.window;
   // A comment after the values is no extra number, nor an intensity after

@@ -40,6 +40,7 @@ void Open_Prf_File(std::string_view name_in) {
     s.num_profiles = n - 1;
     return;
   }
+  if (!message.empty()) BRTL_IO_Messages::Show_Warning_Message(message);
   const DIFFRACTION_PATTERN_TYPE& p = s.pattern(n);
   const bool xb = !p.Legend_X.blank(), yb = !p.Legend_Y.blank();
   if (xb && yb)

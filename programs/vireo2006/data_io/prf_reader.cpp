@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BRTL_Math_General_core.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -540,7 +541,7 @@ bool read_mono(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std
 
 // Pair-distribution file ("# R ") and its distance files.
 bool read_pdf(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std::string& message,
-              const std::string& folder) {
+              const std::string& folder, std::string& note) {
   auto fail = [&](std::string m) {
     message = std::move(m);
     return false;
@@ -562,6 +563,7 @@ bool read_pdf(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std:
   if (!count_after_colon(line, npts) || npts < 0 || static_cast<std::size_t>(npts) > in.v.size())
     return fail("Error reading the pair-distribution file: the number of points of line " + std::to_string(in.k) +
                 " is not a count of the file's points");
+  const std::size_t count_line = in.k;
   size_points(p, npts, true);
   std::string skip;
   in.next(skip), in.next(skip);
@@ -569,10 +571,26 @@ bool read_pdf(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std:
   for (; got < npts; ++got) {
     const auto k = static_cast<std::size_t>(got);
     std::string l;
-    if (!in.next(l) || fmt::read_list(l, {p.X[k], p.Y[k], p.Sigma[k], p.Y_Calc[k]}) != fmt::read_ok) break;
+    if (!in.next(l)) {
+      note = "The pair-distribution file ends after " + std::to_string(got) + " of the " + std::to_string(npts) +
+             " points its line " +
+             std::to_string(count_line) + " announces: the " + std::to_string(got) + " are shown";
+      break;
+    }
+    if (fmt::read_list(l, {p.X[k], p.Y[k], p.Sigma[k], p.Y_Calc[k]}) != fmt::read_ok) {
+      note = "Line " + std::to_string(in.k) + " of the pair-distribution file does not read as x, y, sigma and " +
+             "the calculated value: the " + std::to_string(got) + " points before it of the " + std::to_string(npts) +
+             " announced are shown";
+      break;
+    }
+    // More numbers than a point has (a decimal comma reads "1,5" as two) are
+    // said, as in the other readers of columns.
+    if (const std::string more = brtl::bounds::numbers_after(l, 4); note.empty() && !more.empty())
+      note = brtl::bounds::extra_numbers(e.file_name.tstr(), static_cast<long long>(in.k), "a point line", 4, more);
     p.Y[k] *= 1000.0f, p.Sigma[k] *= 1000.0f, p.Y_Calc[k] *= 1000.0f;
   }
-  // A point line that does not read ends the list.
+  // A point line that does not read ends the list, which the caller is
+  // told of (the points after it were lost without a word).
   p.Npts = got;
   for (auto* v : {&p.X, &p.Y, &p.Y_Calc, &p.Sigma}) v->resize(static_cast<std::size_t>(got));
   struct Distance {
@@ -771,7 +789,7 @@ void Read_Prf_File(std::string_view file_name, DIFFRACTION_PATTERN_TYPE& pattern
   }
   prf_info.file_kind = "PRF";
 
-  std::string line1, line2;
+  std::string line1, line2, note;
   if (!r.in.next(line1)) {
     message = "ERROR: Reading line 1";
     return;
@@ -807,12 +825,15 @@ void Read_Prf_File(std::string_view file_name, DIFFRACTION_PATTERN_TYPE& pattern
   else if (head == " Sin")
     ok = read_mono(r.in, pattern, prf_info, message);
   else if (head == "# R ")
-    ok = read_pdf(r.in, pattern, prf_info, message, prf_info.file_dir.tstr());
+    ok = read_pdf(r.in, pattern, prf_info, message, prf_info.file_dir.tstr(), note);
   else if (head == "3111")
     ok = read_fixed(r.in, pattern, prf_info, message);
   else
     ok = r.main_kind(line2);
-  if (ok) error = false;
+  if (ok) {
+    error = false;
+    message = note;
+  }
 }
 
 }  // namespace vireo2006

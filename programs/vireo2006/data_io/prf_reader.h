@@ -13,7 +13,9 @@ namespace vireo2006 {
 inline constexpr int MAX_PRF_PHASES = 16;
 
 // Reads one profile file into the two records (cleared first).  error
-// true: message says why and the records are to be discarded.
+// true: message says why and the records are to be discarded; error false:
+// message is empty, or a note for the user on a file read in part (a
+// pair-distribution list that ends before the count of points it gives).
 void Read_Prf_File(std::string_view file_name, DIFFRACTION_PATTERN_TYPE& pattern, PRF_INFO_ADD_TYPE& prf_info,
                    bool& error, std::string& message);
 

@@ -76,7 +76,10 @@ bool read_run_profile(const std::string& prf) {
   bool error = true;
   std::string message;
   Read_Prf_File(prf, s.pattern(n), s.info(n), error, message);
-  if (!error) return true;
+  if (!error) {
+    if (!message.empty()) BRTL_IO_Messages::Show_Warning_Message(message);
+    return true;
+  }
   Show_File_Error("ERROR in file: ", std::filesystem::path(prf).filename().string(),
                   message.rfind("ERROR 00", 0) == 0 ? "PRF File not found" : "Unknown PRF Format");
   Clear_Profile_Record(s.pattern(n));

@@ -498,8 +498,32 @@ TEST_F(PrfTest, OtherKindsRefuseWithMessages) {
     EXPECT_TRUE(error) << c.what;
     EXPECT_EQ(message, c.message) << c.what;
   }
-  // A damaged 50th point ends the list at 49; a missing distance file adds nothing.
+  // A damaged 50th point ends the list at 49, and the reader says so (the
+  // points after it were lost without a word); a missing distance file
+  // adds nothing.
   write("pbso4_1.dis", fixture("pbso4_1.dis"));
+  write("d.prf", with(pdf, 6 + 50, "  1.5abc 2 3 4"));
+  auto [damaged, note] = read("d.prf");
+  EXPECT_FALSE(damaged);
+  EXPECT_EQ(note, "Line 57 of the pair-distribution file does not read as x, y, sigma and the calculated value: the 49 "
+                  "points before it of the " + pdf[4].substr(pdf[4].find(':') + 2) + " announced are shown");
+  EXPECT_EQ(pattern.Npts, 49);
+  write("c.prf", cut(pdf, 7 + 45));
+  std::tie(damaged, note) = read("c.prf");
+  EXPECT_FALSE(damaged);
+  EXPECT_EQ(pattern.Npts, 45);
+  EXPECT_EQ(note.rfind("The pair-distribution file ends after 45 of the ", 0), 0u) << note;
+  EXPECT_NE(note.find(" points its line 5 announces: the 45 are shown"), std::string::npos) << note;
+  // A point written with decimal commas reads as more numbers than a
+  // point has: said, with the line.
+  write("k.prf", with(pdf, 6 + 10, "  1,1837   0,013141   0,000500   0,013010"));
+  std::tie(damaged, note) = read("k.prf");
+  EXPECT_FALSE(damaged);
+  EXPECT_EQ(note, "file k.prf, line 17: a point line takes 4 numbers; ignored: 0,000500   0,013010");
+  EXPECT_EQ(pattern.Npts, 50);
+  // A whole file reads without a note.
+  write("w.prf", pdf);
+  EXPECT_EQ(read("w.prf").second, "");
   write("d.prf", with(pdf, 6 + 50, "  x"));
   EXPECT_FALSE(read("d.prf").first);
   EXPECT_EQ(pattern.Npts, 49);
