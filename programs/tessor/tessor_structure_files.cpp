@@ -92,7 +92,14 @@ std::vector<std::string> pcr_lines(int unit) {
   return lines;
 }
 
-bool first_number(std::string_view text, float& v) { return read_free_real(text, v); }
+// The first value of a line of several.
+bool first_number(std::string_view text, float& v) {
+  float x = 0.0f;
+  int n = 0;
+  if (brtl::fmt::read_list(text, {x}, &n) != brtl::fmt::read_ok || n != 1) return false;
+  v = x;
+  return true;
+}
 
 // The 1-based number of the first line whose first word begins with `key`
 // (any case); 0 when none does.

@@ -902,8 +902,13 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       // B and U within the bound of every structure road.
       {"THERM B_ISO 1e5", "    ! THERM: 1E5 is out of range (-7895.68 to 7895.68 A2) !\n"},
       {"THERM U_ISO 0.1 -101", "    ! THERM: -101 is out of range (-100.00 to 100.00 A2) !\n"},
-      // A line with more numbers than its keyword takes says so.
-      {"WAVE 1,5", "    ! WAVE: 2 values given: the values after the first are ignored !\n"},
+      // A line with more numbers than its keyword takes says so; a value
+      // with a decimal comma is none (CELL took 5 of "5,593" without a
+      // word, WAVE 1 of "1,5").
+      {"WAVE 1.5 2", "    ! WAVE: 2 values given: the values after the first are ignored !\n"},
+      {"WAVE 1,5", "   >> Error reading file at line: WAVE !\n"},
+      {"CELL 5,593 5 5 90 90 90", "   >> Error reading file at line: CELL !\n"},
+      {"ZUNIT 2,5", "   >> Error reading file at line: Zunit !\n"},
   };
   const std::string head = "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\n";
   std::string job = head;
