@@ -2,6 +2,7 @@
 // arguments, checked and stored in the job state, and echoed.
 #include <algorithm>
 #include <limits>
+#include <regex>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -92,6 +93,28 @@ bool read_arg_value(int i, float& v, bool strip_esd = true) {
 // True, with the message of a number that is not finite, when a word of
 // `args` after the first `skip` is such a number.
 bool refuse_non_finite_words(const std::string& k, std::string_view args, int skip);
+
+// A number written with a decimal comma ("5,593", a word of two runs of
+// digits around one comma) reads as two values, 5 and 593, which shifted
+// the values after it or left the 593 out without a word: the keyword is
+// not taken.  Texts (titles, symbols, operators) are not numbers.
+bool refuse_decimal_comma(const std::string& k, std::string_view args, int skip) {
+  static const std::regex comma(R"([-+]?[0-9]+,[0-9]+)");
+  std::istringstream words{std::string(args)};
+  int word = 0;
+  for (std::string w; words >> w;) {
+    if (word++ < skip) continue;
+    if (const std::size_t eq = w.rfind('='); eq != std::string::npos) w = w.substr(eq + 1);
+    if (!std::regex_match(w, comma)) continue;
+    WRITE_INFO("");
+    WRITE_INFO("  ! " + k + ": " + w + " has a decimal comma (the decimal mark is a point, values are separated " +
+               "by blanks): the keyword is not taken !");
+    WRITE_INFO("");
+    WHERE_IN_KEYWORD_FILE();
+    return true;
+  }
+  return false;
+}
 
 // Where a line of a keyword file went wrong, after the keyword's own message.
 void where_in_file() { WHERE_IN_KEYWORD_FILE(); }
@@ -1033,7 +1056,7 @@ int leading_text_words(std::string_view k) {
 bool refuse_non_finite(const std::string& k, std::string_view args) {
   const int skip = leading_text_words(k);
   if (skip >= 1000) return false;
-  return refuse_non_finite_words(k, args, skip);
+  return refuse_decimal_comma(k, args, skip) || refuse_non_finite_words(k, args, skip);
 }
 
 namespace {

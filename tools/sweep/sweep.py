@@ -58,7 +58,7 @@ TAIL_LINES = 5
 SAMPLE_LINES = 15
 KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "refused-status0", "refused-finished",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
-         "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken"]
+         "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
 VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged"]
 # Number forms that readers meet in files of other programs (the number
@@ -953,6 +953,12 @@ DECIMAL_COMMA = re.compile(r"\d,\d")
 # (see README).
 judge_glued = False
 GLUED = re.compile(r":L\d+N\d+~([-+]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][-+]?\d+)?)abc$")
+# A number written with a decimal comma ("5,593"), which a free-format
+# reader takes as two: with --judge-comma a run that ends with status 0 and
+# says nothing of it is a finding (comma-taken), to be read against the
+# unvaried run as the glued ones are.
+judge_comma = False
+COMMA = re.compile(r":L\d+N\d+~([-+]?\d+,593)$")
 
 
 def masked(line):
@@ -1030,6 +1036,9 @@ def judge(entry, v, o, baseline):
     glued = judge_glued and GLUED.search(v.vid)
     if glued and baseline is not None and o.status == 0 and not new_refusals:
         found.append(("glued-taken", f"{glued.group(1)}abc taken without a word"))
+    comma = judge_comma and COMMA.search(v.vid)
+    if comma and baseline is not None and o.status == 0 and not new_refusals:
+        found.append(("comma-taken", f"{comma.group(1)} taken without a word"))
     ends = v.fixture.get("ends", entry.get("ends", entry["kind"] == "console"))
     if o.status == 0 and ends and new_refusals:
         found.append(("refused-status0", new_refusals[0][:200]))
@@ -1147,6 +1156,8 @@ def main(argv=None):
     ap.add_argument("--keep", default="", help="folder where the run folders of findings are kept")
     ap.add_argument("--judge-glued", action="store_true",
                     help="a number with a word glued to it taken without a word is a finding (glued-taken)")
+    ap.add_argument("--judge-comma", action="store_true",
+                    help="a number with a decimal comma taken without a word is a finding (comma-taken)")
     ap.add_argument("--keep-all", action="store_true",
                     help="keep the folder of every finding (default: the first of each kind per program)")
     ap.add_argument("--results", default="", help="file that gets one line per variant run")
@@ -1154,8 +1165,9 @@ def main(argv=None):
     ap.add_argument("--no-known-check", action="store_true",
                     help="report findings without comparing with the known list")
     args = ap.parse_args(argv)
-    global judge_glued
+    global judge_glued, judge_comma
     judge_glued = args.judge_glued
+    judge_comma = args.judge_comma
     args.build = os.path.abspath(args.build)
     args.normal_build = os.path.abspath(args.normal_build) if args.normal_build else ""
 

@@ -903,12 +903,18 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       {"THERM B_ISO 1e5", "    ! THERM: 1E5 is out of range (-7895.68 to 7895.68 A2) !\n"},
       {"THERM U_ISO 0.1 -101", "    ! THERM: -101 is out of range (-100.00 to 100.00 A2) !\n"},
       // A line with more numbers than its keyword takes says so; a value
-      // with a decimal comma is none (CELL took 5 of "5,593" without a
-      // word, WAVE 1 of "1,5").
+      // with a decimal comma is none, whichever parser reads the keyword
+      // (CELL took 5 of "5,593" without a word, WAVE 1 of "1,5", DIR_ANG
+      // and CELL_ESD the 593 as the next value and shifted the others).
       {"WAVE 1.5 2", "    ! WAVE: 2 values given: the values after the first are ignored !\n"},
-      {"WAVE 1,5", "   >> Error reading file at line: WAVE !\n"},
-      {"CELL 5,593 5 5 90 90 90", "   >> Error reading file at line: CELL !\n"},
-      {"ZUNIT 2,5", "   >> Error reading file at line: Zunit !\n"},
+      {"WAVE 1,5", "    ! WAVE: 1,5 has a decimal comma (the decimal mark is a point, values are separated by "
+                   "blanks): the keyword is not taken !\n"},
+      {"CELL 5,593 5 5 90 90 90", "    ! CELL: 5,593 has a decimal comma"},
+      {"ZUNIT 2,5", "    ! ZUNIT: 2,5 has a decimal comma"},
+      {"DIR_ANG 1,593 0 0 0 1 0", "    ! DIR_ANG: 1,593 has a decimal comma"},
+      {"CELL_ESD 0,001 0.001 0.001 0.01 0.01 0.01", "    ! CELL_ESD: 0,001 has a decimal comma"},
+      {"ATOM C2 C 0,5 0.2 0.3", "    ! ATOM: 0,5 has a decimal comma"},
+      {"MATRIX 1,5 0 0 0 1 0 0 0 1", "    ! MATRIX: 1,5 has a decimal comma"},
   };
   const std::string head = "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\n";
   std::string job = head;
