@@ -143,6 +143,28 @@ std::vector<std::string> free_words(std::string_view text) {
 }  // namespace
 
 std::string glued_word(std::string_view text, int count) {
+  // A word of the values read that holds a decimal comma ("1,5406"), on a
+  // line of more values than the read takes: read as two numbers, it
+  // shifted the values after it.  Two values written "10,20" for a read of
+  // two are two values.
+  {
+    int values = 0;
+    std::string comma;
+    std::size_t p = 0;
+    while (p < text.size()) {
+      while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+      std::size_t e = p;
+      while (e < text.size() && text[e] != ' ' && text[e] != '\t') ++e;
+      if (e == p) break;
+      const std::string_view w = text.substr(p, e - p);
+      if (values < count && comma.empty() && brtl::decimal_comma(w)) comma = std::string(w);
+      double x = 0.0;
+      for (const std::string& part : free_words(w))
+        if (brtl::fmt::read_list(part, {x}) == brtl::fmt::read_ok) ++values;
+      p = e;
+    }
+    if (!comma.empty() && values > count) return comma;
+  }
   std::vector<float> v(static_cast<std::size_t>(std::max(count, 0)));
   std::vector<brtl::fmt::In> items(v.begin(), v.end());
   int n = 0;

@@ -243,9 +243,11 @@ std::string extra_numbers(std::string_view file, long long line, std::string_vie
 // "" when none is: a comment after the values is no extra number.
 std::string numbers_after(std::string_view text, int taken);
 // The word of a free-format text at which a read of `count` numbers stops,
-// when it begins like a number and is none ("15abc"); "" when the numbers
-// read, or the read stops at a word (a comment, "auto") or at the end.  A
-// value so spoilt is no value left out, which takes a keyword's default.
+// when it begins like a number and is none ("15abc"), or a word among
+// those the read takes that holds a decimal comma ("1,5406", read as two
+// numbers) on a text of more numbers than `count`; "" when the numbers read, or the read stops at a word (a
+// comment, "auto") or at the end.  A value so spoilt is no value left out,
+// which takes a keyword's default.
 std::string glued_word(std::string_view text, int count);
 
 }  // namespace brtl::bounds

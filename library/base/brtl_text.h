@@ -71,6 +71,18 @@ inline bool begins_like_number(std::string_view s) {
   return !t.empty() && ((t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.');
 }
 
+// Whether a word is a number written with a decimal comma: two runs of
+// digits around one comma, with an optional sign ("5,593", "-0,25").  A
+// free-format read takes it as two numbers (5 and 593).
+inline bool decimal_comma(std::string_view w) {
+  std::size_t i = !w.empty() && (w[0] == '-' || w[0] == '+') ? 1 : 0;
+  const std::size_t c = w.find(',', i);
+  if (c == std::string_view::npos || c == i || c + 1 >= w.size()) return false;
+  for (std::size_t k = i; k < w.size(); ++k)
+    if (k != c && !(w[k] >= '0' && w[k] <= '9')) return false;
+  return true;
+}
+
 inline char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 inline char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 

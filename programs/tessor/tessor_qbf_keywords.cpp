@@ -2,7 +2,6 @@
 // arguments, checked and stored in the job state, and echoed.
 #include <algorithm>
 #include <limits>
-#include <regex>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -99,13 +98,12 @@ bool refuse_non_finite_words(const std::string& k, std::string_view args, int sk
 // the values after it or left the 593 out without a word: the keyword is
 // not taken.  Texts (titles, symbols, operators) are not numbers.
 bool refuse_decimal_comma(const std::string& k, std::string_view args, int skip) {
-  static const std::regex comma(R"([-+]?[0-9]+,[0-9]+)");
   std::istringstream words{std::string(args)};
   int word = 0;
   for (std::string w; words >> w;) {
     if (word++ < skip) continue;
     if (const std::size_t eq = w.rfind('='); eq != std::string::npos) w = w.substr(eq + 1);
-    if (!std::regex_match(w, comma)) continue;
+    if (!brtl::decimal_comma(w)) continue;
     WRITE_INFO("");
     WRITE_INFO("  ! " + k + ": " + w + " has a decimal comma (the decimal mark is a point, values are separated " +
                "by blanks): the keyword is not taken !");

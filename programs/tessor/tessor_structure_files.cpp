@@ -776,8 +776,11 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       std::string rest = brtl::adjustl(lines[static_cast<std::size_t>(line - 1)]).substr(from);
       rest = rest.substr(0, rest.find('!'));
       v.assign(static_cast<std::size_t>(std::max(COUNT_WORDS(rest), 0)), 0.0);
+      // A word that reads as two numbers ("0,002", a decimal comma) would
+      // shift the values after it.
       return !v.empty() && rest.find('=') == std::string::npos &&
              brtl::fmt::read_list(rest, {std::span<double>(v)}) == brtl::fmt::read_ok &&
+             brtl::bounds::numbers_after(rest, static_cast<int>(v.size())).empty() &&
              std::all_of(v.begin(), v.end(), [](double x) {
                return std::isfinite(x) && std::fabs(x) <= static_cast<double>(std::numeric_limits<float>::max());
              });
@@ -862,7 +865,8 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       const int nw = COUNT_WORDS(rest);
       std::vector<float> u(static_cast<std::size_t>(std::max(nw, 0)));
       if (nw > 0 && rest.find('=') == std::string::npos) {
-        if (brtl::fmt::read_list(rest, {std::span<float>(u)}) != brtl::fmt::read_ok) {
+        if (brtl::fmt::read_list(rest, {std::span<float>(u)}) != brtl::fmt::read_ok ||
+            !brtl::bounds::numbers_after(rest, nw).empty()) {
           diffrac::bad_value(name, unit_line, "UNIT", "a count cannot be read as a number");
           return;
         }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "brtl_bounds.h"
+#include "brtl_text.h"
 
 namespace {
 
@@ -223,4 +224,29 @@ TEST(Bounds, TabAndExtraNumberTexts) {
             "file x.cel, line 3: a tab in 'rgnr<TAB>166' (a tab does not separate words here)");
   EXPECT_EQ(B::extra_numbers("x.qbf", 4, "CELL", 6, " 90 "), "file x.qbf, line 4: CELL takes 6 numbers; ignored: 90");
   EXPECT_EQ(B::extra_numbers("x.qbf", 9, "WAVE", 1, "5"), "file x.qbf, line 9: WAVE takes 1 number; ignored: 5");
+}
+
+// A number written with a decimal comma: named where a read of a fixed
+// count of values would shift the others (the line holds more numbers than
+// the read takes), not where two values are written "10,20"; extra numbers
+// and damaged bytes shown as written.
+TEST(Bounds, DecimalCommaGluedWordsAndShownWords) {
+  namespace B = brtl::bounds;
+  struct Case {
+    const char* text;
+    int count;
+    const char* word;
+  };
+  for (const Case& c : {Case{"1,540600 1.540600 1.0", 1, "1,540600"}, Case{"5,593 5 5 90 90 90", 6, "5,593"},
+                        Case{"10,20", 2, ""}, Case{"10,5 20,5", 2, "10,5"}, Case{"1.5 2,5", 1, ""},
+                        Case{"0.5abc 2", 2, "0.5abc"}, Case{"1.0,2.0,3.0", 3, ""}, Case{"1 2 3", 3, ""},
+                        Case{"-0,25 1", 1, "-0,25"}, Case{"x,y,z 1", 1, ""}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(B::glued_word(c.text, c.count), c.word);
+  }
+  for (const char* w : {"5,593", "-0,25", "+1,5"}) EXPECT_TRUE(brtl::decimal_comma(w)) << w;
+  for (const char* w : {"1,2,3", "1.5,2", ",5", "5,", "x,1", "1,5e3", ""}) EXPECT_FALSE(brtl::decimal_comma(w)) << w;
+  EXPECT_EQ(B::numbers_after("1,1837   0,013141   0,000500   0,013010", 4), "0,000500   0,013010");
+  EXPECT_EQ(B::numbers_after("1 2 3 ! a comment", 3), "");
+  EXPECT_EQ(B::shown_word(std::string("C\0\t\xe9", 4)), "C<NUL><TAB><0xE9>");
 }

@@ -1127,6 +1127,12 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT 8 2000000000", "line 6: UNIT: a count is not a number of 0 to"},
       {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT -2147483649 4", "line 6: UNIT: a count is not a number of 0 to"},
       {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT 1e39 4", "line 6: UNIT: a count cannot be read as a number"},
+      // A decimal comma reads as two numbers: the counts and deviations
+      // after it were shifted without a word.
+      {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT 8,5 4", "line 6: UNIT: a count cannot be read as a number"},
+      {"a.ins", "READ_INS a.ins|CELL a.ins", "ZERR 2 0.001", "ZERR 2 0,001",
+       "line 3: ZERR: the line does not read as Z and six deviations"},
+      {"a.ins", "READ_INS a.ins|CELL a.ins", "LATT 1", "LATT 1,5", "line 4: LATT: the lattice type is not a whole number"},
       // An atom, ZERR or LATT line refused after the cell was read: the
       // file is not taken at all (neither its cell nor its other atoms).
       {"a.ins", "READ_INS a.ins", "C1 1 0.1", "C1 nan 0.1", "line 8, atom C1: nan is not a finite number; the file is not read !!"},
@@ -1191,6 +1197,10 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
        "    !! a.pcr, line 7: atom Na: '0.10000abc' is no number; the file is not read !!"},
       {"a.pcr", "READ_PCR a.pcr", " 1.54056  1.54439", " 1.54056abc  1.54439", "line 3: lambda1: '1.54056abc' is no number"},
       {"a.pcr", "READ_PCR a.pcr", "   1   0   0\n", "   1abc   0   0\n", "line 5: Nat: '1abc' is no number"},
+      // So is one with a decimal comma, which read as two numbers (the
+      // wavelength 1 of "1,54056").
+      {"a.pcr", "READ_PCR a.pcr", " 1.54056  1.54439", " 1,54056  1.54439", "line 3: lambda1: '1,54056' is no number"},
+      {"a.pcr", "READ_PCR a.pcr", "0.10000  0.20000", "0,10000  0.20000", "line 7: atom Na: '0,10000' is no number"},
       // The betas of an anisotropic atom (N_t 2) that do not read: the file
       // is not taken (the atoms before it, the cell and group were).
       {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
