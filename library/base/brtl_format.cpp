@@ -1,4 +1,5 @@
 #include "brtl_format.h"
+#include "brtl_text.h"
 
 #include <algorithm>
 #include <array>
@@ -1534,6 +1535,7 @@ class ListScanner {
     }
     quoted_ = false;
     const std::size_t from = p_;
+    from_ = from;
     while (p_ < t_.size() && t_[p_] != ' ' && t_[p_] != '\t' && t_[p_] != ',' && t_[p_] != '/') ++p_;
     value.assign(t_.substr(from, p_ - from));
     return Tok::Value;
@@ -1541,9 +1543,22 @@ class ListScanner {
 
   bool quoted() const { return quoted_; }
 
+  // Whether the last value is a part of a word written with a decimal comma
+  // ("5,593": two runs of digits around one comma, between blanks).
+  bool in_decimal_comma() const {
+    const bool comma_after = p_ < t_.size() && t_[p_] == ',';
+    const bool comma_before = from_ > 0 && t_[from_ - 1] == ',';
+    if (!comma_after && !comma_before) return false;
+    std::size_t b = from_, e = from_;
+    while (b > 0 && t_[b - 1] != ' ' && t_[b - 1] != '\t') --b;
+    while (e < t_.size() && t_[e] != ' ' && t_[e] != '\t') ++e;
+    return decimal_comma(t_.substr(b, e - b));
+  }
+
  private:
   std::string_view t_;
   std::size_t p_ = 0;
+  std::size_t from_ = 0;
   bool after_value_ = false;
   bool quoted_ = false;
 };
@@ -1556,6 +1571,7 @@ int read_list_impl(std::string_view text, std::span<const Target> targets, int* 
   int repeat = 0;
   ListScanner::Tok tok = ListScanner::Tok::End;
   bool quoted = false;
+  bool comma = false;
   for (const Target& t : targets) {
     if (repeat == 0) {
       tok = sc.next(value, repeat);
@@ -1581,8 +1597,26 @@ int read_list_impl(std::string_view text, std::span<const Target> targets, int* 
       }
       st = store_number(t, value, 0, 0, false);
       if (st != read_ok) break;
+      comma = comma || sc.in_decimal_comma();
     }
     ++count;
+  }
+  // A number written with a decimal comma among the values taken, on a
+  // text of more numbers than they: read as two numbers ("5,593" as 5 and
+  // 593), it shifted the values after it or left a part out.  Two values
+  // written "10,20" for a read of two stay two values.
+  if (st == read_ok && comma) {
+    bool more = repeat > 0;
+    double x = 0.0;
+    std::string rest;
+    int r = 0;
+    for (ListScanner::Tok k = sc.next(rest, r); !more && k != ListScanner::Tok::End && k != ListScanner::Tok::Slash &&
+                                                k != ListScanner::Tok::Bad;
+         k = sc.next(rest, r)) {
+      if (k == ListScanner::Tok::Value && !sc.quoted())
+        more = store_number(Target{In::Kind::Double, &x, 1}, rest, 0, 0, false) == read_ok;
+    }
+    if (more) st = read_bad_value;
   }
   if (nread) *nread = count;
   return st;

@@ -126,8 +126,8 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
     if (error_line) *error_line = static_cast<int>(li) + 1;
     return -1;
   };
-  // More numbers than a line takes (a decimal comma, "WAVE 1,54", reads as
-  // two) are told; the first ones are taken.
+  // More numbers than a line takes are told; the first ones are taken (a
+  // decimal comma, "WAVE 1,54", is no number: the line does not read).
   auto more = [&](std::size_t li, std::string_view text, int takes) {
     std::vector<double> x(static_cast<std::size_t>(takes) + 1);
     std::vector<fmt::In> items(x.begin(), x.end());
@@ -136,7 +136,7 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
     if (nread <= takes) return;
     if (!notes.empty()) notes += "\n";
     notes += "Line " + std::to_string(li + 1) + ": more than " + std::to_string(takes) +
-             (takes == 1 ? " number" : " numbers") + " (a decimal comma separates two): the first " +
+             (takes == 1 ? " number" : " numbers") + ": the first " +
              (takes == 1 ? std::string("one is") : std::to_string(takes) + " are") + " taken";
   };
   bool bad = false;

@@ -1013,6 +1013,12 @@ void do_symm() {
     SYMM_AS_MATRIX = false;
     return;
   }
+  // The matrix form is twelve numbers: "1,5" among them is a decimal comma
+  // that shifted the others.
+  if (refuse_decimal_comma("SYMM", arg_line, 0)) {
+    --SYMM_OP_COUNT;
+    return;
+  }
   std::array<float, 12> v{};
   int got = 0;
   if (brtl::fmt::read_list(t, {std::span<float>(v)}, &got) != brtl::fmt::read_ok || got != 12) {
@@ -1054,7 +1060,9 @@ int leading_text_words(std::string_view k) {
 bool refuse_non_finite(const std::string& k, std::string_view args) {
   const int skip = leading_text_words(k);
   if (skip >= 1000) return false;
-  return refuse_decimal_comma(k, args, skip) || refuse_non_finite_words(k, args, skip);
+  // The lines of a SHELX file read as keywords: its reader checked the
+  // values it takes, and its instructions (PLAN, L.S., ...) are its own.
+  return (!shelx_lines_as_keywords && refuse_decimal_comma(k, args, skip)) || refuse_non_finite_words(k, args, skip);
 }
 
 namespace {

@@ -615,6 +615,33 @@ TEST(ListInput, TextsAndLogicals) {
   EXPECT_EQ(f::read_list("x", {l}), f::read_bad_value);
 }
 
+// A number written with a decimal comma among the values a read takes, on a
+// text of more numbers than it takes, does not read: "5,593" read as 5 and
+// 593 shifted the values after it (a cell of 5 593 5 5 90 90) or left a
+// part out (a wavelength of 1 of "1,54").  Values separated by commas,
+// "10,20" for two, and a comma beyond the values taken read as before.
+TEST(ReadList, ADecimalCommaThatWouldShiftTheValuesDoesNotRead) {
+  namespace f = brtl::fmt;
+  struct Case {
+    const char* text;
+    int count;
+    int status;
+  };
+  for (const Case& c : {Case{"1,54", 1, f::read_bad_value}, Case{"5,593 5 5 90 90 90", 6, f::read_bad_value},
+                        Case{"0 0,5 0 0,5 0 0,5", 6, f::read_bad_value}, Case{"10,20", 2, f::read_ok},
+                        Case{"1.5,2.5,3.5", 3, f::read_ok}, Case{"1, 2, 3", 3, f::read_ok}, Case{"1,2,3 4", 3, f::read_ok},
+                        Case{"1.5 2.5 3,5", 2, f::read_ok}, Case{"1,5 x", 2, f::read_ok}, Case{"1,5 ! note", 1, f::read_bad_value},
+                        Case{"-0,25 7", 1, f::read_bad_value}, Case{"2*1,5", 2, f::read_ok}}) {
+    SCOPED_TRACE(c.text);
+    std::vector<double> v(static_cast<std::size_t>(c.count));
+    EXPECT_EQ(f::read_list(c.text, {std::span<double>(v)}), c.status);
+  }
+  // A label read as text is not a number.
+  std::string label;
+  double x = 0.0;
+  EXPECT_EQ(f::read_list("C1,5 0.25 7", {label, x}), f::read_ok);
+}
+
 // ---------------------------------------------------------------------------
 // The general and integer descriptors against a table written and read by a
 // Fortran compiler (tools/make_format_cases.py).

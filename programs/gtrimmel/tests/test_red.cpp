@@ -200,15 +200,18 @@ TEST(RedFile, ReaderErrors) {
     EXPECT_EQ(parse_red_text(text, j, m, notes), -1) << text;
     EXPECT_EQ(m, says);
   }
-  // A decimal comma makes two numbers of one: told, the first taken.
+  // A number with a decimal comma is no number (the wavelength was 1 of
+  // "1,54", told); more numbers than a line takes are told, the first taken.
   {
     REDUCTION_JOB_TYPE k;
     std::string m, notes;
-    EXPECT_EQ(parse_red_text("TITLE t\nWAVE 1,54\nCELL 5 6 7 90 90 90 1\nSCALE 2.5 ! by hand\n", k, m, notes), 0);
+    EXPECT_EQ(parse_red_text("TITLE t\nWAVE 1,54\n", k, m, notes), -1);
+    EXPECT_EQ(m, "Error reading the wavelength: a word that is no number!");
+    EXPECT_EQ(parse_red_text("TITLE t\nWAVE 1.54 2\nCELL 5 6 7 90 90 90 1\nSCALE 2.5 ! by hand\n", k, m, notes), 0);
     EXPECT_EQ(notes,
-              "Line 2: more than 1 number (a decimal comma separates two): the first one is taken\n"
-              "Line 3: more than 6 numbers (a decimal comma separates two): the first 6 are taken");
-    EXPECT_EQ(k.wavelength, 1.0f);
+              "Line 2: more than 1 number: the first one is taken\n"
+              "Line 3: more than 6 numbers: the first 6 are taken");
+    EXPECT_EQ(k.wavelength, 1.54f);
     EXPECT_EQ(k.scale, 2.5f);
   }
   // The title read before the failing line stays; the line is named.

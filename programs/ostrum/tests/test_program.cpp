@@ -153,6 +153,9 @@ TEST_F(OstrumRun, InputErrorsAreReportedAndEndWithAnErrorStatus) {
       {cell, " => No list of satellite peak positions has been provided!", false},
       {"CELL5 5 5 90 90 90\n" + list, " => No unit cell parameters have been provided!", false},
       {"CELL 5 5 x 90 90 90\n" + list, " => Error reading the cell parameters", false},
+      // a decimal comma read as two numbers shifted the cell ("4,593" gave
+      // a = 4, b = 593, the last angle told as ignored)
+      {"CELL 4,5930 4.5930 2.9590 90 90 90\n" + list, " => Error reading the cell parameters", false},
       {cell + "HARMONIC two\n" + list, " => Error reading the HARMONIC value", false},
       {cell + "D_LIST many\n1.0\n", " => Error reading the number of observation in D_LIST", false},
       {cell + "K_RANGE 0 1 0 1\n" + list, " => Error reading the k-vectors range values", false},
@@ -308,8 +311,7 @@ TEST_F(OstrumRun, CellsThatDoNotCloseAndTwoThetaOutsideTheCircleAreRefused) {
 
 // A keyword line with more numbers than the keyword takes is read as
 // always (the first ones) and the rest is told with the file, the line and
-// the numbers ignored: a decimal comma shows so.  A comment after the
-// values is not told.
+// the numbers ignored.  A comment after the values is not told.
 TEST_F(OstrumRun, NumbersBeyondAKeywordsCountAreTold) {
   struct Case {
     int line;
@@ -318,7 +320,6 @@ TEST_F(OstrumRun, NumbersBeyondAKeywordsCountAreTold) {
   };
   const std::string at = " => Warning! file rutile_half.sat, line ";
   const Case cases[] = {
-      {3, "CELL 4,5930 4.5930 2.9590 90 90 90", at + "3: CELL takes 6 numbers; ignored: 90\n", false},
       {3, "CELL 4.5930 4.5930 2.9590 90 90 90 1", at + "3: CELL takes 6 numbers; ignored: 1\n", true},
       {6, "CWTOL 1.5406 0.05 7 8", at + "6: CWTOL takes 2 numbers; ignored: 7 8\n", true},
       {7, "2THETA_LIST 12 100", at + "7: 2THETA_LIST takes 1 number; ignored: 100\n", true},

@@ -915,6 +915,7 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       {"CELL_ESD 0,001 0.001 0.001 0.01 0.01 0.01", "    ! CELL_ESD: 0,001 has a decimal comma"},
       {"ATOM C2 C 0,5 0.2 0.3", "    ! ATOM: 0,5 has a decimal comma"},
       {"MATRIX 1,5 0 0 0 1 0 0 0 1", "    ! MATRIX: 1,5 has a decimal comma"},
+      {"SYMM 1,5 0 0 0 0 1 0 0 0 0 1 0", "    ! SYMM: 1,5 has a decimal comma"},
   };
   const std::string head = "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\n";
   std::string job = head;

@@ -299,11 +299,18 @@ TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
 // two numbers).
 TEST_F(TilwenRun, NumbersAfterThoseALineTakesAreTold) {
   Outcome r;
-  // The k ranges with decimal commas: nine numbers, the first six taken.
+  // The k ranges with decimal commas are no numbers (nine numbers, the
+  // first six were taken: 0 0 5 0 0 5 for 0 0.5 0 0.5 0 0.5).
   write_file("bto_k013.sat", brtl_test::with_line(read_file(data_file("bto_k013.sat")), 14, "0 0,5 0 0,5 0 0,5"));
   r = run({"bto_k013"});
+  EXPECT_NE(r.window.find(" => Error reading k-vector ranges: a word that is no number in file bto_k013.sat, line 14"),
+            std::string::npos)
+      << r.window;
+  // More numbers than the line takes are told, the first six taken.
+  write_file("bto_k013.sat", brtl_test::with_line(read_file(data_file("bto_k013.sat")), 14, "0 0.5 0 0.5 0 0.5 7 8"));
+  r = run({"bto_k013"});
   EXPECT_NE(r.window.find(" => Warning! file bto_k013.sat, line 14: the line of k-vector ranges takes 6 numbers; "
-                          "ignored: 0 0,5\n"),
+                          "ignored: 7 8\n"),
             std::string::npos)
       << r.window;
   // A comment after the values is no extra number, nor an intensity after

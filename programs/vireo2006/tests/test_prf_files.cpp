@@ -514,12 +514,17 @@ TEST_F(PrfTest, OtherKindsRefuseWithMessages) {
   EXPECT_EQ(pattern.Npts, 45);
   EXPECT_EQ(note.rfind("The pair-distribution file ends after 45 of the ", 0), 0u) << note;
   EXPECT_NE(note.find(" points its line 5 announces: the 45 are shown"), std::string::npos) << note;
-  // A point written with decimal commas reads as more numbers than a
-  // point has: said, with the line.
+  // A point written with decimal commas does not read (it read as eight
+  // numbers, the first four taken); more numbers than a point has are said.
   write("k.prf", with(pdf, 6 + 10, "  1,1837   0,013141   0,000500   0,013010"));
   std::tie(damaged, note) = read("k.prf");
   EXPECT_FALSE(damaged);
-  EXPECT_EQ(note, "file k.prf, line 17: a point line takes 4 numbers; ignored: 0,000500   0,013010");
+  EXPECT_EQ(note, "Line 17 of the pair-distribution file does not read as x, y, sigma and the calculated value: the 9 "
+                  "points before it of the 50 announced are shown");
+  EXPECT_EQ(pattern.Npts, 9);
+  write("k.prf", with(pdf, 6 + 10, "  1.1837   0.013141   0.000500   0.013010  7"));
+  std::tie(damaged, note) = read("k.prf");
+  EXPECT_EQ(note, "file k.prf, line 17: a point line takes 4 numbers; ignored: 7");
   EXPECT_EQ(pattern.Npts, 50);
   // A whole file reads without a note.
   write("w.prf", pdf);
