@@ -239,6 +239,22 @@ TEST_F(PrfTest, OpenerErrorBoxesNameTheFile) {
   EXPECT_EQ(read("none.prf").second.substr(0, 8), "ERROR 00");
 }
 
+// A pair-distribution file read in part is shown with a warning box that
+// says where its points end (they ended without a word).
+TEST_F(PrfTest, OpenerWarnsOfAPairDistributionListCutShort) {
+  write("pbso4_1.dis", fixture("pbso4_1.dis"));
+  auto pdf = fixture("pbso4_pdf.prf");
+  pdf[6 + 50] = "  1.5abc 2 3 4";
+  write("d.prf", pdf);
+  answer_boxes(1);
+  Open_Prf_File((folder_ / "d.prf").string());
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().pattern(1).Npts, 49);
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().back(), "Line 57 of the pair-distribution file does not read as x, y, sigma and the calculated "
+                            "value: the 49 points before it of the 50 announced are shown");
+}
+
 // A buffer file saved under a name without an extension gets ".buf", so
 // that the open dialog's filter lists it; a name with one keeps it.
 TEST_F(PrfTest, BufferFileNameGetsItsExtension) {
