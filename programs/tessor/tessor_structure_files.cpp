@@ -92,6 +92,20 @@ std::vector<std::string> pcr_lines(int unit) {
   return lines;
 }
 
+// A SHELX file the library's reader refused ("=> file F, line N, ...":
+// the message as "!! file F, line N, ...; the file is not read !!"); true
+// when it did, with the error cleared.
+bool library_refused_file() {
+  if (!BRTL_IO_Formats::err_form) return false;
+  std::string why(brtl::trim(BRTL_IO_Formats::err_form_mess.view()));
+  if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
+  BRTL_IO_Formats::init_err_form();
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + why + "; the file is not read !!");
+  WRITE_INFO("");
+  return true;
+}
+
 // The first value of a line of several.
 bool first_number(std::string_view text, float& v) {
   float x = 0.0f;
@@ -842,15 +856,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       const BRTL_IO_Formats::detail::ReadingFile reading(name);
       BRTL_IO_Formats::Read_SHX_Content(lines, ci, last, nsp, sp, &us);
     }
-    if (BRTL_IO_Formats::err_form) {
-      std::string why(brtl::trim(BRTL_IO_Formats::err_form_mess.view()));
-      if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
-      BRTL_IO_Formats::init_err_form();
-      WRITE_INFO("");
-      WRITE_INFO("  !! " + why + "; the file is not read !!");
-      WRITE_INFO("");
-      return;
-    }
+    if (library_refused_file()) return;
     for (int i = 0; i < std::min(nsp, MAX_SHELX_SPECIES); ++i)
       if (!brtl::bounds::within(units[static_cast<std::size_t>(i)], 0.0, 1.0e6)) {
         diffrac::bad_value(name, line_of_key(lines, "UNIT"), "UNIT", "a count is not a number of 0 to 1000000");
@@ -930,15 +936,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
         BRTL_IO_Formats::Read_SHX_Atoms(lines, std::max(ai, 1), last, std::max(nfv, 1), fv, species, file_cell,
                                         file_atoms);
       }
-      if (BRTL_IO_Formats::err_form) {
-        std::string why(brtl::trim(BRTL_IO_Formats::err_form_mess.view()));
-        if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
-        BRTL_IO_Formats::init_err_form();
-        WRITE_INFO("");
-        WRITE_INFO("  !! " + why + "; the file is not read !!");
-        WRITE_INFO("");
-        return;
-      }
+      if (library_refused_file()) return;
       // Every atom's values are checked before any is taken.
       for (const auto& a : file_atoms.Atoms) {
         std::string fault = shelx_occupancy_fault(a.Occ, std::max(nfv, 1));
