@@ -363,6 +363,10 @@ PROGRAMS = {
              "argv": ["pbso4_a.prf"], "queue": "answer OK\n"},
             {"id": "prf_sc", "files": {"pbso4_sc.prf": T("vireo2006", "pbso4_sc.prf")}, "vary": ["pbso4_sc.prf"],
              "argv": ["pbso4_sc.prf"], "queue": "answer OK\n"},
+            # the pair-distribution kind with one of its two distance files
+            {"id": "prf_pdf", "files": {"pbso4_pdf.prf": T("vireo2006", "pbso4_pdf.prf"),
+                                        "pbso4_1.dis": T("vireo2006", "pbso4_1.dis")},
+             "vary": ["pbso4_pdf.prf"], "argv": ["pbso4_pdf.prf"], "queue": "answer OK\n"},
             {"id": "qfw", "files": {"pbso4.qfw": T("vireo2006", "pbso4.qfw")}, "vary": ["pbso4.qfw"],
              "argv": ["pbso4.qfw"], "queue": "answer OK\n"},
             {"id": "prf_b", "files": {"pbso4_b.prf": T("vireo2006", "pbso4_b.prf")}, "vary": ["pbso4_b.prf"],
