@@ -143,32 +143,25 @@ std::vector<std::string> free_words(std::string_view text) {
 }  // namespace
 
 std::string glued_word(std::string_view text, int count) {
-  // A word of the values read that holds a decimal comma ("1,5406"), on a
-  // line of more values than the read takes: read as two numbers, it
-  // shifted the values after it.  Two values written "10,20" for a read of
-  // two are two values.
-  {
-    int values = 0;
-    std::string comma;
-    std::size_t p = 0;
-    while (p < text.size()) {
-      while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
-      std::size_t e = p;
-      while (e < text.size() && text[e] != ' ' && text[e] != '\t') ++e;
-      if (e == p) break;
-      const std::string_view w = text.substr(p, e - p);
-      if (values < count && comma.empty() && brtl::decimal_comma(w)) comma = std::string(w);
-      double x = 0.0;
-      for (const std::string& part : free_words(w))
-        if (brtl::fmt::read_list(part, {x}) == brtl::fmt::read_ok) ++values;
-      p = e;
-    }
-    if (!comma.empty() && values > count) return comma;
-  }
   std::vector<float> v(static_cast<std::size_t>(std::max(count, 0)));
   std::vector<brtl::fmt::In> items(v.begin(), v.end());
   int n = 0;
   if (!brtl::fmt::read_refused(brtl::fmt::read_list(text, items, &n))) return "";
+  // A word of the values read written with a decimal comma ("1,5406"),
+  // which the read refuses where it would shift the values: the word as
+  // written, not its part after the comma.
+  int first = 0;  // the index of a word's first value
+  std::size_t p = 0;
+  while (p < text.size() && first < n) {
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    std::size_t e = p;
+    while (e < text.size() && text[e] != ' ' && text[e] != '\t') ++e;
+    if (e == p) break;
+    const std::string_view w = text.substr(p, e - p);
+    if (brtl::decimal_comma(w)) return std::string(w);
+    first += static_cast<int>(free_words(w).size());
+    p = e;
+  }
   const std::vector<std::string> words = free_words(text);
   if (n < 0 || static_cast<std::size_t>(n) >= words.size() || !brtl::begins_like_number(words[n])) return "";
   return words[n];

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "BRTL_Crystallographic_Symmetry.h"
-#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -110,9 +109,6 @@ bool read_free_real(std::string_view text, float& value) {
   int n = 0;
   int st = brtl::fmt::read_list(text, {v}, &n);
   if (st != brtl::fmt::read_ok || n != 1) return false;
-  // A second number in the text is no part of one value: "5,593" (a
-  // decimal comma) read as 5 and passed over 593 without a word.
-  if (!brtl::bounds::numbers_after(text, 1).empty()) return false;
   value = v;
   return true;
 }

@@ -106,14 +106,7 @@ bool library_refused_file() {
   return true;
 }
 
-// The first value of a line of several.
-bool first_number(std::string_view text, float& v) {
-  float x = 0.0f;
-  int n = 0;
-  if (brtl::fmt::read_list(text, {x}, &n) != brtl::fmt::read_ok || n != 1) return false;
-  v = x;
-  return true;
-}
+bool first_number(std::string_view text, float& v) { return read_free_real(text, v); }
 
 // The 1-based number of the first line whose first word begins with `key`
 // (any case); 0 when none does.
@@ -790,11 +783,8 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       std::string rest = brtl::adjustl(lines[static_cast<std::size_t>(line - 1)]).substr(from);
       rest = rest.substr(0, rest.find('!'));
       v.assign(static_cast<std::size_t>(std::max(COUNT_WORDS(rest), 0)), 0.0);
-      // A word that reads as two numbers ("0,002", a decimal comma) would
-      // shift the values after it.
       return !v.empty() && rest.find('=') == std::string::npos &&
              brtl::fmt::read_list(rest, {std::span<double>(v)}) == brtl::fmt::read_ok &&
-             brtl::bounds::numbers_after(rest, static_cast<int>(v.size())).empty() &&
              std::all_of(v.begin(), v.end(), [](double x) {
                return std::isfinite(x) && std::fabs(x) <= static_cast<double>(std::numeric_limits<float>::max());
              });
@@ -871,8 +861,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       const int nw = COUNT_WORDS(rest);
       std::vector<float> u(static_cast<std::size_t>(std::max(nw, 0)));
       if (nw > 0 && rest.find('=') == std::string::npos) {
-        if (brtl::fmt::read_list(rest, {std::span<float>(u)}) != brtl::fmt::read_ok ||
-            !brtl::bounds::numbers_after(rest, nw).empty()) {
+        if (brtl::fmt::read_list(rest, {std::span<float>(u)}) != brtl::fmt::read_ok) {
           diffrac::bad_value(name, unit_line, "UNIT", "a count cannot be read as a number");
           return;
         }
