@@ -284,6 +284,17 @@ std::string_view first_item(std::string_view text) {
   return text.substr(b, e - b);
 }
 
+// Whether the first word of a text (blanks and tabs end it) is a number
+// written with a decimal comma ("1,593"): its first item is a part of a
+// number, not a value.
+bool first_word_decimal_comma(std::string_view text) {
+  std::size_t b = 0;
+  while (b < text.size() && text[b] == ' ') ++b;
+  std::size_t e = b;
+  while (e < text.size() && text[e] != ' ' && text[e] != '\t') ++e;
+  return brtl::decimal_comma(text.substr(b, e - b));
+}
+
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -294,7 +305,7 @@ bool iequals(std::string_view a, std::string_view b) {
 
 bool read_free_real(std::string_view text, float& value) {
   std::string_view t = first_item(text);
-  if (t.empty()) return false;
+  if (t.empty() || first_word_decimal_comma(text)) return false;
   std::size_t i = 0;
   std::string norm;
   if (t[0] == '+' || t[0] == '-') norm += t[i++];
@@ -330,7 +341,7 @@ bool read_free_real(std::string_view text, float& value) {
 
 bool read_free_int(std::string_view text, int& value) {
   std::string_view t = first_item(text);
-  if (t.empty()) return false;
+  if (t.empty() || first_word_decimal_comma(text)) return false;
   std::size_t i = 0;
   bool neg = false;
   if (t[0] == '+' || t[0] == '-') { neg = t[0] == '-'; ++i; }

@@ -66,7 +66,9 @@ void lcase(std::string& text);
 namespace detail {
 // Free-form (list-directed) reading of the first item of a text: leading
 // blanks skipped, the item ends at a blank, a comma, a slash or the end.
-// Returns false when the item is missing or is not a number of the kind.
+// Returns false when the item is missing or is not a number of the kind,
+// and when it is the first part of a number written with a decimal comma
+// ("1,593", of which the read took 1).
 bool read_free_real(std::string_view text, float& value);
 bool read_free_int(std::string_view text, int& value);
 }  // namespace detail

@@ -91,6 +91,32 @@ std::string_view word_with_tab(std::string_view text) {
   return text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
 }
 
+std::string_view decimal_comma_word(std::string_view text) {
+  // (A carriage return of a line read without its end ends a word too.)
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  std::size_t p = 0;
+  while (p < text.size()) {
+    while (p < text.size() && blank(text[p])) ++p;
+    std::size_t e = p;
+    while (e < text.size() && !blank(text[e])) ++e;
+    if (e > p && brtl::decimal_comma(text.substr(p, e - p))) return text.substr(p, e - p);
+    p = e;
+  }
+  return {};
+}
+
+std::string_view decimal_comma_among(std::string_view text) {
+  const std::string_view w = decimal_comma_word(text);
+  if (w.empty()) return {};
+  const std::size_t from = text.find_first_not_of(" \t\r"), to = text.find_last_not_of(" \t\r");
+  return text.substr(from, to - from + 1) == w ? std::string_view() : w;
+}
+
+std::string decimal_comma_told(std::string_view word) {
+  return shown_word(word) +
+         " is not a number here: it has a decimal comma (the decimal mark is a point, values are separated by blanks)";
+}
+
 std::string shown_word(std::string_view word) {
   std::string r;
   for (char c : word) {

@@ -228,6 +228,19 @@ inline std::string at_line(std::string_view file, long long line) {
 // ...".  A message shows each tab of a word as "<TAB>", a NUL as "<NUL>"
 // and any other byte that is no printable ASCII as "<0xE9>" (shown_word).
 std::string_view word_with_tab(std::string_view text);
+// Decimal commas on the readers whose numbers have a decimal point: a word
+// of two runs of digits around one comma ("5,593") is read as two numbers
+// there, which shifts the values after it or leaves its decimals out.
+// decimal_comma_word gives the first word of `text` (blanks and tabs
+// separate words) so written, empty when none; decimal_comma_told the text
+// of its refusal, "5,593 is not a number here: it has a decimal comma (the
+// decimal mark is a point, values are separated by blanks)".
+// decimal_comma_among gives that word only where the text holds other
+// words too: a word alone ("20,593") is two values of a file of
+// comma-separated values.
+std::string_view decimal_comma_word(std::string_view text);
+std::string_view decimal_comma_among(std::string_view text);
+std::string decimal_comma_told(std::string_view word);
 std::string shown_word(std::string_view word);
 std::string tab_in_word(std::string_view word);
 std::string tab_refusal(std::string_view file, long long line, std::string_view word);

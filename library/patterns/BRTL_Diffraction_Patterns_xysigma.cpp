@@ -336,6 +336,16 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
     // data line (two to four); a line with more numbers than the file's
     // columns or the reader's fields says so (the first such line) and its
     // extra numbers are ignored.
+    // A number written with a decimal comma on a line of other numbers
+    // ("19,9143 31") reads as two: the point would be (19, 9143), and on
+    // the first line the file's columns one too many.
+    if (const std::string_view w = brtl::bounds::decimal_comma_among(raw); !w.empty()) {
+      // (the message first: the sizing reads the rest of the file over the line)
+      const std::string message =
+          " " + brtl::bounds::at_line(p.File_Name.trimmed(), lines_read) + ": " + brtl::bounds::decimal_comma_told(w);
+      store();
+      return fail(message);
+    }
     if (const int count = d.count >= 0 ? d.count : numbers_only(text::left(raw)); count >= 2) {
       if (!gr_option && !xydata && columns == 0) columns = std::min(count, nfields);
       const int takes = !gr_option && !xydata ? columns : nfields;

@@ -104,6 +104,22 @@ bool data_file_lines(const std::string& name, std::vector<std::string>& lines, s
     message = "No lines could be read for " + trimmed(name);
     return false;
   }
+  // The numbers of these lines are GETNUM's words, which a blank ends: a
+  // word holding a tab does not read, and a number written with a decimal
+  // comma reads as two.  Either changes the line's count without a word (a
+  // point line is passed over, a reflection becomes 0 0 0 or its sigma its
+  // calculated intensity, an angle the next angle): the file is refused.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (const std::string_view w = brtl::bounds::word_with_tab(lines[i]); !w.empty()) {
+      message = brtl::bounds::tab_refusal(trimmed(name), static_cast<long long>(i + 1), w);
+      return false;
+    }
+    if (const std::string_view w = brtl::bounds::decimal_comma_word(lines[i]); !w.empty()) {
+      message = "The value " + brtl::bounds::decimal_comma_told(w) + " (" +
+                brtl::bounds::at_line(trimmed(name), static_cast<long long>(i + 1)) + ")";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -155,6 +171,9 @@ std::string_view tab_word(std::span<const std::string> lines, int line) {
 // A value of a reflection or detector-point line: finite and far beyond any
 // measured intensity or structure factor in magnitude.
 constexpr double max_data_value = 1.0e12;
+// A distance between detector and sample, in the unit of the pixel
+// positions (millimetres as a rule): far beyond any instrument.
+constexpr double max_detector_distance = 1.0e6;
 
 // What is wrong with the numbers of a data line (empty when they are
 // taken): `indices` leading numbers that must be whole reflection indices,
@@ -201,6 +220,9 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
   for (std::size_t li = 0; li < lines.size(); ++li) {
     std::string line = lines[li].substr(0, std::min<std::size_t>(lines[li].size(), 132));
     line = lower(line);
+    // A tab separates as a blank does, in the plane lines and between a
+    // setting and its value.
+    std::replace(line.begin(), line.end(), '\t', ' ');
     if (in_block && count < 40) {
       const int n = count + 1;
       std::string numbers = line, label;
@@ -210,6 +232,11 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
         numbers = line.substr(0, bang);
       } else {
         label = " Input plane number: " + brtl::fmt::edit_i(n, 3);
+      }
+      if (const std::string_view w = brtl::bounds::decimal_comma_word(numbers); !w.empty()) {
+        message = "A plane line: " + brtl::bounds::decimal_comma_told(w) + ": " + file + ", line " +
+                  std::to_string(li + 1);
+        return false;
       }
       const auto items = items_of(numbers);
       // A word that begins like a number and is none, among the four
@@ -753,26 +780,50 @@ void Read_Input_File() {
       s.psd_point_count = static_cast<int>(s.psd_points.size());
     }
   }
-  // DETSAMP, DIFGEOM
+  // DETSAMP, DIFGEOM: one number each; more (also two a comma separates,
+  // "100,5") is the keyword's error, and so is a value that does not read
+  // (a word, a D exponent, a comment): it left the distance 0 or the
+  // geometry unknown without a word.  The distance is a length of the
+  // detector's unit, 0 for none.
   s.detector_distance = 0.0f;
-  {
-    const Key k = find_key(L, "detsamp");
-    const Numbers n = numbers_of(lower(k.rest));
-    if (k.line > 0 && n.n == 1) s.detector_distance = n.v[0];
-    if (k.line > 0 && n.n > 1) {
-      r.fail("Error reading the Distance between Detector and Sample", "DETSAMP", {}, k.line);
-      return;
-    }
-  }
   s.geometry_code = -1;
   {
-    const Key k = find_key(L, "difgeom");
-    const Numbers n = numbers_of(lower(k.rest));
-    if (k.line > 0 && n.n == 1) s.geometry_code = n.iv[0];
-    if (k.line > 0 && n.n > 1) {
-      r.fail("Error reading the Diffractometer Geometry", "DIFGEOM", {}, k.line);
-      return;
+    auto one_number = [&](const char* key, const char* keyword, const std::string& error, Numbers& n) -> int {
+      const Key k = find_key(L, key);
+      if (k.line == 0) return 0;
+      if (const std::string_view w = tab_word(L, k.line); !w.empty()) {
+        r.fail(brtl::bounds::tab_in_word(w), keyword, {}, k.line);
+        return -1;
+      }
+      const std::string values = k.rest.substr(0, k.rest.find('!'));
+      const std::vector<std::string> items = value_items(values);
+      if (items.empty()) return 0;
+      n = numbers_of(lower(values));
+      if (items.size() > 1 || n.n > 1) {
+        r.fail(error, keyword, {}, k.line);
+        return -1;
+      }
+      if (n.n != 1) {
+        r.fail(error + ": " + (n.beyond ? items[0] : BRTL_String_Utilities::number_refusal(values)), keyword, {},
+               k.line);
+        return -1;
+      }
+      return k.line;
+    };
+    Numbers n;
+    const int line = one_number("detsamp", "DETSAMP", "Error reading the Distance between Detector and Sample", n);
+    if (line < 0) return;
+    if (line > 0) {
+      if (!brtl::bounds::within(n.v[0], 0.0, max_detector_distance)) {
+        r.fail("The distance between detector and sample must be from 0 to 1e+06: " + brtl::short_number(n.v[0]),
+               "DETSAMP", {}, line);
+        return;
+      }
+      s.detector_distance = n.v[0];
     }
+    const int g = one_number("difgeom", "DIFGEOM", "Error reading the Diffractometer Geometry", n);
+    if (g < 0) return;
+    if (g > 0) s.geometry_code = n.iv[0];
   }
   // ELDFIL
   {

@@ -10,6 +10,7 @@
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_Reflections_Utilities_index.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "tessor_beam_listings.h"
@@ -105,8 +106,7 @@ bool refuse_decimal_comma(const std::string& k, std::string_view args, int skip)
     if (const std::size_t eq = w.rfind('='); eq != std::string::npos) w = w.substr(eq + 1);
     if (!brtl::decimal_comma(w)) continue;
     WRITE_INFO("");
-    WRITE_INFO("  ! " + k + ": " + w + " has a decimal comma (the decimal mark is a point, values are separated " +
-               "by blanks): the keyword is not taken !");
+    WRITE_INFO("  ! " + k + ": " + brtl::bounds::decimal_comma_told(w) + ": the keyword is not taken !");
     WRITE_INFO("");
     WHERE_IN_KEYWORD_FILE();
     return true;

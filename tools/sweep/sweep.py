@@ -58,7 +58,8 @@ TAIL_LINES = 5
 SAMPLE_LINES = 15
 KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "refused-status0", "refused-finished",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
-         "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken"]
+         "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken",
+         "tab-changed"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
 VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged"]
 # Number forms that readers meet in files of other programs (the number
@@ -840,7 +841,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             o.written[rel] = f.read(64 << 20) if st[0] < FSIZE_LIMIT else b""
         if st[0] >= FSIZE_LIMIT:
             o.written[rel] = None  # at the file-size limit
-    if how in ("locale", "folder-name") or v.vid.endswith(":orig"):
+    if how in ("locale", "folder-name") or v.vid.endswith(":orig") or (judge_tab and TAB.search(v.vid)):
         def own(text):
             return text.replace(run, "<RUN>")
         o.texts["<screen>"] = own(o.output)
@@ -959,6 +960,13 @@ GLUED = re.compile(r":L\d+N\d+~([-+]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][-+]?\d+)?)abc$
 # unvaried run as the glued ones are.
 judge_comma = False
 COMMA = re.compile(r":L\d+N\d+~([-+]?\d+,593)$")
+# A blank run of a line made a tab (L<n>tab, L<n>tab2) or every one of the
+# file (tabs): with --judge-tab a run that ends with status 0, says nothing
+# of it and whose screen, transcript or written files differ from the
+# unvaried run's (blank runs and digits masked) is a finding (tab-changed):
+# the tab was neither read as a blank nor refused.
+judge_tab = False
+TAB = re.compile(r":(?:L\d+tab2?|tabs)$")
 
 
 def masked(line):
@@ -988,6 +996,33 @@ def changes(o, baseline):
         got, want = len(o.texts[name].splitlines()), len(baseline.texts[name].splitlines())
         if got != want:
             return f"{name}: {got} lines, {want} in the unvaried run"
+    return ""
+
+
+TIME_LIKE = re.compile(r"\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?|\d{1,4}[-/.]\d{1,2}[-/.]\d{1,4}|"
+                       r"\b(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[a-z]* +\d{1,2}\b|"
+                       r"\d+(?:\.\d+)? *(?:s|ms|sec|seconds)\b")
+
+
+def tab_masked(line):
+    """A line with its blank runs one blank and its times and dates masked:
+    the values stay, so that a value the tab changed shows."""
+    return " ".join(TIME_LIKE.sub("T", line).split())
+
+
+def tab_change(o, baseline):
+    """How a run with a tab for a blank run differs from the unvaried run:
+    other files, or the first line of a text of both that differs with its
+    blank runs, times and dates masked ("" when none)."""
+    if sorted(o.created) != sorted(baseline.created):
+        return f"files {sorted(o.created)}, {sorted(baseline.created)} in the unvaried run"
+    for name in sorted(n for n in o.texts if n in baseline.texts):
+        got = [tab_masked(ln) for ln in o.texts[name].splitlines()]
+        want = [tab_masked(ln) for ln in baseline.texts[name].splitlines()]
+        if got != want:
+            k = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
+            line = o.texts[name].splitlines()[k] if k < len(got) else f"({len(got)} lines, {len(want)} unvaried)"
+            return f"{name}: {line.strip()[:160]}"
     return ""
 
 
@@ -1039,6 +1074,10 @@ def judge(entry, v, o, baseline):
     comma = judge_comma and COMMA.search(v.vid)
     if comma and baseline is not None and o.status == 0 and not new_refusals:
         found.append(("comma-taken", f"{comma.group(1)} taken without a word"))
+    if judge_tab and TAB.search(v.vid) and baseline is not None and o.status == 0 and not new_refusals:
+        change = tab_change(o, baseline)
+        if change:
+            found.append(("tab-changed", change))
     ends = v.fixture.get("ends", entry.get("ends", entry["kind"] == "console"))
     if o.status == 0 and ends and new_refusals:
         found.append(("refused-status0", new_refusals[0][:200]))
@@ -1158,6 +1197,8 @@ def main(argv=None):
                     help="a number with a word glued to it taken without a word is a finding (glued-taken)")
     ap.add_argument("--judge-comma", action="store_true",
                     help="a number with a decimal comma taken without a word is a finding (comma-taken)")
+    ap.add_argument("--judge-tab", action="store_true",
+                    help="a tab for a blank that changes the outcome without a word is a finding (tab-changed)")
     ap.add_argument("--keep-all", action="store_true",
                     help="keep the folder of every finding (default: the first of each kind per program)")
     ap.add_argument("--results", default="", help="file that gets one line per variant run")
@@ -1165,9 +1206,10 @@ def main(argv=None):
     ap.add_argument("--no-known-check", action="store_true",
                     help="report findings without comparing with the known list")
     args = ap.parse_args(argv)
-    global judge_glued, judge_comma
+    global judge_glued, judge_comma, judge_tab
     judge_glued = args.judge_glued
     judge_comma = args.judge_comma
+    judge_tab = args.judge_tab
     args.build = os.path.abspath(args.build)
     args.normal_build = os.path.abspath(args.normal_build) if args.normal_build else ""
 

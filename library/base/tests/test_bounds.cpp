@@ -249,4 +249,10 @@ TEST(Bounds, DecimalCommaGluedWordsAndShownWords) {
   EXPECT_EQ(B::numbers_after("1,1837   0,013141   0,000500   0,013010", 4), "0,000500   0,013010");
   EXPECT_EQ(B::numbers_after("1 2 3 ! a comment", 3), "");
   EXPECT_EQ(B::shown_word(std::string("C\0\t\xe9", 4)), "C<NUL><TAB><0xE9>");
+  EXPECT_EQ(B::decimal_comma_word("1 0 0\t-0,25 2,5"), "-0,25");
+  EXPECT_EQ(B::decimal_comma_word("1.0,2.0,3.0 1,2,3 x,1"), "");
+  EXPECT_EQ(B::decimal_comma_among("19,9143\t31\r"), "19,9143");
+  EXPECT_EQ(B::decimal_comma_among(" 20,593\r"), "");
+  EXPECT_EQ(B::decimal_comma_told("5,593"), "5,593 is not a number here: it has a decimal comma (the decimal mark is a "
+                                            "point, values are separated by blanks)");
 }

@@ -307,9 +307,13 @@ TEST_F(Words, FreeFormReaders) {
   };
   const Case reals[] = {
       {"  0.75", true, 0.75f}, {"-1", true, -1.0f}, {"1.5e1", true, 15.0f},
-      {"2d-1", true, 0.2f},    {".5 7", true, 0.5f}, {"3,4", true, 3.0f},
+      {"2d-1", true, 0.2f},    {".5 7", true, 0.5f}, {"3, 4", true, 3.0f},
       {"1.0+2", true, 100.0f}, {"", false, 0},       {"a", false, 0},
       {"1x", false, 0},        {"-", false, 0},      {"1e", false, 0},
+      // A decimal comma: the first item is a part of one number (3 of 3,4
+      // was taken); items a comma separates in a list stay values.
+      {"3,4", false, 0},       {" -0,25 1", false, 0}, {"3,4,5", true, 3.0f},
+      {"3.5,4", true, 3.5f},
   };
   for (const auto& c : reals) {
     SCOPED_TRACE(c.text);
@@ -323,4 +327,6 @@ TEST_F(Words, FreeFormReaders) {
   EXPECT_FALSE(detail::read_free_int("1.5", i));
   EXPECT_FALSE(detail::read_free_int("99999999999", i));
   EXPECT_FALSE(detail::read_free_int("  ", i));
+  EXPECT_FALSE(detail::read_free_int("10,5", i));
+  EXPECT_TRUE(detail::read_free_int("10,5,6", i));
 }

@@ -303,9 +303,10 @@ TEST(XYSigma, HeaderlessFileKeepsItsFirstPoint) {
 
 // A line with more numbers than the file's columns (those of its first
 // data line, without the XYDATA header) or the reader's four fields says
-// so with the file and line, and its extra numbers are not taken: a
-// decimal comma in a three-column file is not read as a calculated
-// intensity without a word.
+// so with the file and line, and its extra numbers are not taken.  A number
+// written with a decimal comma on a line of other numbers refuses the file
+// with its line: read as two it made the point (10, 5) of "10,5 5,0", or a
+// first line's sigma the columns' count.
 TEST(XYSigma, ALineWithMoreNumbersThanTheColumnsSaysSo) {
   struct Case {
     const char* name;
@@ -314,12 +315,8 @@ TEST(XYSigma, ALineWithMoreNumbersThanTheColumnsSaysSo) {
     std::size_t k;        // the point of that line
     float sigma, calc;    // its variance and calculated intensity
   } cases[] = {
-      {"dec.xy", "10.0 100 3\n10.5 140 3\n10,5 5,0\n11.0 120 3\n",
-       "file dec.xy, line 3: a data line takes 3 numbers; ignored: 0", 2, 25.0f, 0.0f},
-      {"dec2.xy", "10 100\n10.5 140\n10,5 140\n11 120\n",
-       "file dec2.xy, line 3: a data line takes 2 numbers; ignored: 140", 2, 5.0f, 0.0f},
-      {"titled.xy", "Run 1\n10 100 3\n10,5 5,0 7\n", "file titled.xy, line 3: a data line takes 3 numbers; ignored: 0 7",
-       1, 25.0f, 0.0f},
+      {"titled.xy", "Run 1\n10 100 3\n10.5 5.0 7 8\n",
+       "file titled.xy, line 3: a data line takes 3 numbers; ignored: 8", 1, 49.0f, 0.0f},
       {"five.xy", "10 100 3 99\n11 101 3 98\n12 102 3 97 7\n",
        "file five.xy, line 3: a data line takes 4 numbers; ignored: 7", 2, 9.0f, 97.0f},
       {"xyd.xy", "XYDATA\nTITLE t\n! 1\n! 2\n! 3\n! 4\n10 100 1\n11 101 2 50 60\n",
@@ -339,6 +336,27 @@ TEST(XYSigma, ALineWithMoreNumbersThanTheColumnsSaysSo) {
     EXPECT_EQ(p.Sigma[c.k], c.sigma);
     EXPECT_EQ(p.Y_Calc[c.k], c.calc);
   }
+  for (const auto& [name, body, line, word] :
+       {std::tuple<const char*, const char*, int, const char*>{"dec.xy", "10.0 100 3\n10.5 140 3\n10,5 5,0\n", 3, "10,5"},
+        {"dec2.xy", "10 100\n10.5 140\n10,5 140\n11 120\n", 3, "10,5"},
+        {"first.xy", "Run 1\n19.9143 31,593\n19.953 25\n", 2, "31,593"},
+        {"tabbed.xy", "10 100\n10,5\t140\r\n", 2, "10,5"}}) {
+    SCOPED_TRACE(name);
+    write_file(name, body);
+    DIFFRACTION_PATTERN_TYPE p;
+    Read_Pattern_File(name, p, "XYSIGMA");
+    EXPECT_TRUE(err_diffpatt);
+    EXPECT_EQ(err_diffpatt_mess.trimmed(), " file " + std::string(name) + ", line " + std::to_string(line) + ": " +
+                                               word + " is not a number here: it has a decimal comma (the decimal "
+                                               "mark is a point, values are separated by blanks)");
+  }
+  // Two values a comma separates, alone on their line, stay two values.
+  write_file("csv.xy", "10,100\n11,200\n");
+  DIFFRACTION_PATTERN_TYPE p;
+  Read_Pattern_File("csv.xy", p, "XYSIGMA");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  ASSERT_EQ(p.Npts, 2);
+  EXPECT_EQ(p.Y[1], 200.0f);
 }
 
 TEST(XYSigma, XYDataInterpolationAndTemperature) {

@@ -221,6 +221,25 @@ TEST_F(Input, ElectronDiffractionPlaneLines) {
     EXPECT_EQ(message.rfind("A plane line holds '", 0), 0u) << message;
     EXPECT_NE(message.find("', which is no number: planes.ed, line 3"), std::string::npos) << message;
   }
+  // A decimal comma, in a plane line (90,5 made the reference angle 5) or
+  // in a setting (2,5 took 2), is no number.
+  {
+    S() = State{};
+    std::string message;
+    EXPECT_FALSE(Read_ED_Planes({"reciprocal_bases", "0.2 0.4 90,5 0 p"}, "planes.ed", message));
+    EXPECT_EQ(message, "A plane line: 90,5 is not a number here: it has a decimal comma (the decimal mark is a "
+                       "point, values are separated by blanks): planes.ed, line 2");
+    S() = State{};
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Read_ED_Planes({"camera_constant 2,5"}, "planes.ed", message));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " => Error reading camera_constant, line-> camera_constant 2,5\n");
+    EXPECT_EQ(S().camera_constant, 1.0f);
+    // A tab separates as a blank (the setting was passed over).
+    S() = State{};
+    ASSERT_TRUE(Read_ED_Planes({"camera_constant\t2.0", "reciprocal_bases", "0.2\t0.4 90 0 p"}, "planes.ed", message));
+    EXPECT_EQ(S().camera_constant, 2.0f);
+    EXPECT_EQ(S().ed_plane_count, 1);
+  }
   S() = State{};
   std::string message;
   ASSERT_TRUE(Read_ED_Planes({"reciprocal_bases", "0.2 0.4 90 ! 3abc", "0.3 0.4 90 10 p", "end_reciprocal_bases"},
@@ -344,6 +363,18 @@ TEST_F(Input, KeywordNumbersFollowTheReadingRules) {
        "Error reading the Cell Parameters: '6.0D0' is not a number here: its exponent letter is E (6.0E0)\nInput "
        "file: w.qbf, keyword CELL, line 3"},
       {"CELL 6 6\t6 90 90 90", "a tab in '6<TAB>6'" + tab + "\nInput file: w.qbf, keyword CELL, line 3"},
+      // DETSAMP and DIFGEOM take one number: two a comma separates, a word
+      // or a distance below zero left the distance 0 or the geometry
+      // unknown without a word.
+      {"DETSAMP 100,5",
+       "Error reading the Distance between Detector and Sample\nInput file: w.qbf, keyword DETSAMP, line 3"},
+      {"DETSAMP 1O0", "Error reading the Distance between Detector and Sample: '1O0' is not a number\nInput file: "
+                      "w.qbf, keyword DETSAMP, line 3"},
+      {"DETSAMP -5", "The distance between detector and sample must be from 0 to 1e+06: -5\nInput file: w.qbf, "
+                     "keyword DETSAMP, line 3"},
+      {"DIFGEOM 1,5", "Error reading the Diffractometer Geometry\nInput file: w.qbf, keyword DIFGEOM, line 3"},
+      {"DIFGEOM one",
+       "Error reading the Diffractometer Geometry: 'one' is not a number\nInput file: w.qbf, keyword DIFGEOM, line 3"},
       {"WAVE 0.01", "", 0.01f},
       {"WAVE 100", "", 100.0f},
       {"WAVE 1.5 ! Cu", "", 1.5f},
@@ -369,6 +400,15 @@ TEST_F(Input, KeywordNumbersFollowTheReadingRules) {
       EXPECT_EQ(b[0], c.box);
     }
   }
+  // A comment after the value is no part of it (it left the distance 0).
+  S() = State{};
+  kit::test::reset();
+  std::ofstream("w.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\nDETSAMP 100 ! mm\nDIFGEOM 2 ! 4C+2D\n";
+  S().input_file_name = "w.qbf";
+  Read_Input_File();
+  EXPECT_FALSE(S().input_error);
+  EXPECT_FLOAT_EQ(S().detector_distance, 100.0f);
+  EXPECT_EQ(S().geometry_code, 2);
   // The first CELL line is the structure's: a comma there gives another
   // count, a tab the structure reader's refusal with its line and word.
   for (const auto& [line, box] :
@@ -445,6 +485,14 @@ TEST_F(Input, DataLinesOutOfBoundsAreRefusedWithFileAndLine) {
       {"HKLFIL", "r.hkl", "  1  0  2000000    50.0  1.0 3.0", "value 2e+06 (item 3)"},
       {"REFFIL", "p.psd", "0.9 1e30 0 100", "value 1e+30 (item 2)"},
       {"REFFIL", "p.psd", "0.9 0.1 0 -1e30", "value -1e+30 (item 4)"},
+      // A decimal comma made a reflection a record of 0 0 0 and left a point
+      // out without a word.
+      {"HKLFIL", "r.hkl", "  1  0  1    50,5  1.0",
+       "value 50,5 is not a number here: it has a decimal comma (the decimal mark is a point"},
+      {"REFFIL", "p.psd", "0,9 0.1 0 100", "value 0,9 is not a number here: it has a decimal comma"},
+      // So did a tab, which does not end a word of these lines.
+      {"REFFIL", "p.psd", "0.9\t0.1 0 100", ": a tab in '0.9<TAB>0.1' (a tab does not separate words here)"},
+      {"HKLFIL", "r.hkl", "  1\t0  1    50.5  1.0", ": a tab in '1<TAB>0'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.second_line);

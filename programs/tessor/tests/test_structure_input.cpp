@@ -907,15 +907,15 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       // (CELL took 5 of "5,593" without a word, WAVE 1 of "1,5", DIR_ANG
       // and CELL_ESD the 593 as the next value and shifted the others).
       {"WAVE 1.5 2", "    ! WAVE: 2 values given: the values after the first are ignored !\n"},
-      {"WAVE 1,5", "    ! WAVE: 1,5 has a decimal comma (the decimal mark is a point, values are separated by "
-                   "blanks): the keyword is not taken !\n"},
-      {"CELL 5,593 5 5 90 90 90", "    ! CELL: 5,593 has a decimal comma"},
-      {"ZUNIT 2,5", "    ! ZUNIT: 2,5 has a decimal comma"},
-      {"DIR_ANG 1,593 0 0 0 1 0", "    ! DIR_ANG: 1,593 has a decimal comma"},
-      {"CELL_ESD 0,001 0.001 0.001 0.01 0.01 0.01", "    ! CELL_ESD: 0,001 has a decimal comma"},
-      {"ATOM C2 C 0,5 0.2 0.3", "    ! ATOM: 0,5 has a decimal comma"},
-      {"MATRIX 1,5 0 0 0 1 0 0 0 1", "    ! MATRIX: 1,5 has a decimal comma"},
-      {"SYMM 1,5 0 0 0 0 1 0 0 0 0 1 0", "    ! SYMM: 1,5 has a decimal comma"},
+      {"WAVE 1,5", "    ! WAVE: 1,5 is not a number here: it has a decimal comma (the decimal mark is a point, "
+                   "values are separated by blanks): the keyword is not taken !\n"},
+      {"CELL 5,593 5 5 90 90 90", "    ! CELL: 5,593 is not a number here: it has a decimal comma"},
+      {"ZUNIT 2,5", "    ! ZUNIT: 2,5 is not a number here: it has a decimal comma"},
+      {"DIR_ANG 1,593 0 0 0 1 0", "    ! DIR_ANG: 1,593 is not a number here: it has a decimal comma"},
+      {"CELL_ESD 0,001 0.001 0.001 0.01 0.01 0.01", "    ! CELL_ESD: 0,001 is not a number here: it has a decimal comma"},
+      {"ATOM C2 C 0,5 0.2 0.3", "    ! ATOM: 0,5 is not a number here: it has a decimal comma"},
+      {"MATRIX 1,5 0 0 0 1 0 0 0 1", "    ! MATRIX: 1,5 is not a number here: it has a decimal comma"},
+      {"SYMM 1,5 0 0 0 0 1 0 0 0 0 1 0", "    ! SYMM: 1,5 is not a number here: it has a decimal comma"},
   };
   const std::string head = "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\n";
   std::string job = head;

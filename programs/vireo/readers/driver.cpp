@@ -52,10 +52,22 @@ void values_and_stop(std::string_view text, std::vector<double>& out, std::strin
   out.clear();
   stop = {};
   auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r'; };
+  // A number written with a decimal comma ("19,9143 31") is no value: read
+  // as two it shifts the values after it.  A word of two runs of digits
+  // around a comma alone on its text ("20,593") stays two values, as
+  // files of comma-separated values write them.
+  const std::string_view comma = brtl::bounds::decimal_comma_among(text);
+  const bool comma_stops = !comma.empty();
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && sep(text[i])) ++i;
     if (i >= text.size()) break;
+    if (comma_stops && text.substr(i).starts_with(comma) && (i == 0 || text[i - 1] != ',') &&
+        (i + comma.size() == text.size() || text[i + comma.size()] == ' ' || text[i + comma.size()] == '\t' ||
+         text[i + comma.size()] == '\r')) {
+      stop = comma;
+      break;
+    }
     std::size_t j = i;
     while (j < text.size() && !sep(text[j])) ++j;
     std::string_view field = text.substr(i, j - i);
@@ -245,6 +257,15 @@ void reader_problem(const std::string& text, const std::string& log_line) {
   read_ok = false;
 }
 
+// " (W is not a number here: it has a decimal comma ...)" of a line whose values a word written with
+// a decimal comma ended, "" for another line.
+static std::string comma_note(std::string_view line) {
+  std::vector<double> v;
+  std::string_view stop;
+  values_and_stop(line, v, stop);
+  return !stop.empty() && brtl::decimal_comma(stop) ? " (" + brtl::bounds::decimal_comma_told(stop) + ")" : "";
+}
+
 // The points end at a line that is not blank but does not hold the values
 // of a point (a field that is no number, a value not finite): the points
 // before it are kept, and the line is named.
@@ -253,7 +274,7 @@ void stopped_at(const std::string& line, std::size_t fields, int points) {
   const long long number = data_line();
   realwin::message_box("! Reading stopped at line " + std::to_string(number) + " (\"" +
                            std::string(brtl::trim(line)).substr(0, 40) + "\"): it does not hold " +
-                           std::to_string(fields) + (fields == 1 ? " number" : " numbers") + "; " +
+                           std::to_string(fields) + (fields == 1 ? " number" : " numbers") + comma_note(line) + "; " +
                            std::to_string(points) + " points read !",
                        "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
   if (vp::settings.log_switch) {
@@ -266,7 +287,10 @@ void stopped_at(const std::string& line, std::size_t fields, int points) {
 bool glued_refused(std::string_view line, long long number) {
   const std::string w = glued_word(line);
   if (w.empty()) return false;
-  read_error(line_of(number) + ": the value \"" + w.substr(0, 40) + "\" is no number");
+  if (brtl::decimal_comma(w))
+    read_error(line_of(number) + ": " + brtl::bounds::decimal_comma_told(w.substr(0, 40)));
+  else
+    read_error(line_of(number) + ": the value \"" + w.substr(0, 40) + "\" is no number");
   return true;
 }
 

@@ -910,7 +910,6 @@ TEST_F(CommandFile, ADataLineWithMoreNumbersThanAPointTakesIsSaid) {
     Point second;      // the second point exported
     std::size_t points;
   } cases[] = {
-      {"C.DAT", 1, "10.0 100\n21,8383 40\n22.0 50\n", ", line 2: a point takes 2 numbers; ignored: 40", {21, 8383}, 3},
       {"C.DAT", 1, "10 1\n11 2 3\n12 4 5 6\n", ", line 2: a point takes 2 numbers; ignored: 3", {11, 2}, 3},
       {"C.DAT", 1, "100\n400 9\n900\n", ", line 2: a point takes 1 number; ignored: 9", {2, 400}, 3},
       {"C.DAT", 1, "10 100 10\n11 400 20\n", "", {11, 400}, 2},
@@ -966,6 +965,31 @@ TEST_F(CommandFile, ADataLineWithMoreNumbersThanAPointTakesIsSaid) {
     EXPECT_EQ(shown[0], "Vireo message: " + std::string(c.file) + "|! " + text + " !");
     EXPECT_NE(log.find(" => Warning! " + text + "\n"), std::string::npos) << log;
   }
+  // A number written with a decimal comma on a line of other numbers is no
+  // value: read as two (21 and 8383) it made the point (21, 8383) and the
+  // 40 an ignored number.  The points end before it, and the line is named.
+  kit::test::reset();
+  vp::pattern_count = 0;
+  fs::remove(dir_ / "C_DAT.XY");
+  write("C.DAT", "10.0 100\n10.5 200\n21,8383 40\n22.0 50\n");
+  EXPECT_EQ(run("FILE C.DAT 1\nSAVE_AS_XY\n", 1), 0);
+  const auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+  EXPECT_EQ(shown[0], "Vireo message: C.DAT|! Reading stopped at line 3 (\"21,8383 40\"): it does not hold 2 numbers "
+                      "(21,8383 is not a number here: it has a decimal comma (the decimal mark is a point, values are "
+                      "separated by blanks)); 2 points read !");
+  EXPECT_EQ(exported_points(dir_ / "C_DAT.XY").size(), 2u);
+  // On the first line (which gives the count of a point's numbers, here 3)
+  // the file is refused with it.
+  kit::test::reset();
+  vp::pattern_count = 0;
+  write("C.DAT", "19.9143 31,593\n19.953 25\n");
+  run("FILE C.DAT 1\n", 1);
+  const auto first = boxes();
+  ASSERT_EQ(first.size(), 1u) << ::testing::PrintToString(first);
+  EXPECT_NE(first[0].find("line 1: 31,593 is not a number here: it has a decimal comma (the decimal mark"),
+            std::string::npos)
+      << first[0];
 }
 
 }  // namespace

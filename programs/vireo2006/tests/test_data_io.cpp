@@ -387,21 +387,29 @@ TEST_F(OpenTest, HeaderlessColumnsTakeTheExponentRuleOnTheirFirstLine) {
   EXPECT_EQ(store().pattern(1).Title.trimmed(), "dexp.xy");
 }
 
-// A decimal comma on one line of a three-column file gives four numbers:
-// the opener says so with the file and line and loads the pattern with
-// the three numbers its columns take.
+// A line of a three-column file with a fourth number: the opener says so
+// with the file and line and loads the pattern with the three numbers its
+// columns take.  A decimal comma on a line ("10,5 5,0", read as four
+// numbers, which gave the point (10, 5)) is an error of the file.
 TEST_F(OpenTest, ALineWithMoreNumbersThanTheColumnsIsSaid) {
-  std::ofstream("dec.xy") << "10.0 100 3\n10.5 140 3\n10,5 5,0\n11.0 120 3\n";
+  std::ofstream("dec.xy") << "10.0 100 3\n10.5 140 3\n10.7 5.0 3 9\n11.0 120 3\n";
   answer_boxes(1);
   Open_Data_Files((fs::current_path() / "dec.xy").string());
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0], "file dec.xy, line 3: a data line takes 3 numbers; ignored: 0");
+  EXPECT_EQ(boxes()[0], "file dec.xy, line 3: a data line takes 3 numbers; ignored: 9");
   ASSERT_EQ(store().num_profiles, 1);
   const auto& p = store().pattern(1);
   EXPECT_EQ(p.Npts, 4);
-  EXPECT_EQ(p.X[2], 10.0f);
+  EXPECT_EQ(p.X[2], 10.7f);
   EXPECT_EQ(p.Y[2], 5.0f);
   EXPECT_EQ(p.Y_Calc[2], 0.0f);
+  std::ofstream("dec.xy") << "10.0 100 3\n10.5 140 3\n10,5 5,0\n11.0 120 3\n";
+  answer_boxes(1);
+  Open_Data_Files((fs::current_path() / "dec.xy").string());
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1], "ERROR in file: dec.xy\r file dec.xy, line 3: 10,5 is not a number here: it has a decimal "
+                        "comma (the decimal mark is a point, values are separated by blanks)");
+  EXPECT_EQ(store().num_profiles, 1);
 }
 
 TEST_F(OpenTest, CancelledFormatDialogLoadsNothing) {
