@@ -174,11 +174,12 @@ std::string glued_word(std::string_view text, int count) {
   int n = 0;
   if (!brtl::fmt::read_refused(brtl::fmt::read_list(text, items, &n))) return "";
   // A word of the values read written with a decimal comma ("1,5406"),
-  // which the read refuses where it would shift the values: the word as
-  // written, not its part after the comma.
+  // which the read refuses where it would shift the values (its count of
+  // values read ends before the word): the word as written, not its part
+  // after the comma.
   int first = 0;  // the index of a word's first value
   std::size_t p = 0;
-  while (p < text.size() && first < n) {
+  while (p < text.size() && first <= n) {
     while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
     std::size_t e = p;
     while (e < text.size() && text[e] != ' ' && text[e] != '\t') ++e;

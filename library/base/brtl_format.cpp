@@ -1572,6 +1572,7 @@ int read_list_impl(std::string_view text, std::span<const Target> targets, int* 
   ListScanner::Tok tok = ListScanner::Tok::End;
   bool quoted = false;
   bool comma = false;
+  int comma_at = 0;  // the value that is the first part of such a word
   for (const Target& t : targets) {
     if (repeat == 0) {
       tok = sc.next(value, repeat);
@@ -1597,7 +1598,10 @@ int read_list_impl(std::string_view text, std::span<const Target> targets, int* 
       }
       st = store_number(t, value, 0, 0, false);
       if (st != read_ok) break;
-      comma = comma || sc.in_decimal_comma();
+      if (!comma && sc.in_decimal_comma()) {
+        comma = true;
+        comma_at = count;
+      }
     }
     ++count;
   }
@@ -1616,7 +1620,9 @@ int read_list_impl(std::string_view text, std::span<const Target> targets, int* 
       if (k == ListScanner::Tok::Value && !sc.quoted())
         more = store_number(Target{In::Kind::Double, &x, 1}, rest, 0, 0, false) == read_ok;
     }
-    if (more) st = read_bad_value;
+    // The values read are those before it: a caller that counts them
+    // finds the read short.
+    if (more) st = read_bad_value, count = comma_at;
   }
   if (nread) *nread = count;
   return st;

@@ -34,7 +34,13 @@ template <typename F>
 void each_line(std::span<const FILE_LIST_TYPE> files, F&& f) {
   for (std::size_t p = 0; p < files.size(); ++p) {
     const int n = std::min(files[p].nlines, static_cast<int>(files[p].line.size()));
-    for (int i = 0; i < n; ++i) f(static_cast<int>(p), files[p].line[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < n; ++i) {
+      // A tab separates the words of a restraint line as a blank does:
+      // "DFIX<TAB>1.98" was no DFIX line, and the restraint was lost.
+      std::string l = files[p].line[static_cast<std::size_t>(i)];
+      std::replace(l.begin(), l.end(), '\t', ' ');
+      f(static_cast<int>(p), l);
+    }
   }
 }
 
@@ -94,7 +100,9 @@ struct RestraintKind {
 template <typename R>
 void read_restraint_line(std::string_view text, const ATOM_LIST_TYPE& atoms, const RestraintKind& kind,
                          std::vector<R>& list, int& count) {
-  const std::string_view line = brtl::trim_right(text);
+  std::string tabless(text);
+  std::replace(tabless.begin(), tabless.end(), '\t', ' ');
+  const std::string_view line = brtl::trim_right(tabless);
   if (line.empty() || list.empty()) return;
   std::vector<std::string> w(static_cast<std::size_t>(kind.max_words));
   int nw = 0;

@@ -8,6 +8,7 @@
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_numeric.h"
 #include "brtl_units.h"
+#include "brtl_bounds.h"
 
 namespace BRTL_Diffraction_Patterns {
 
@@ -158,9 +159,27 @@ void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   std::vector<float> y;
   y.reserve(std::min<std::size_t>(n, std::size_t{1} << 20));
   text::RealScanner sc(y, n);
+  // A count written with a decimal comma ("2599,5") is read as two, which
+  // moves the counts after it one point on, where the file holds more
+  // numbers than the points: the file is refused.  Two counts a comma
+  // separates ("1,2") in a file of as many numbers as points stay two.
+  std::string comma;
+  std::size_t numbers = 0;  // of the lines read, all of them
+  auto count_numbers = [&numbers](std::string_view line) {
+    std::vector<float> all;
+    text::RealScanner every(all, std::string::npos);
+    every.feed(line);
+    numbers += all.size();
+  };
   while (!sc.full() && !sc.ended()) {
     if (u::read_line(unit, raw) != u::io_ok) break;
+    if (comma.empty()) comma = brtl::bounds::decimal_comma_word(raw);
+    count_numbers(raw);
     if (!sc.feed(raw)) break;
+  }
+  if (!comma.empty() && y.size() >= n) {
+    while (numbers <= n && u::read_line(unit, raw) == u::io_ok) count_numbers(raw);
+    if (numbers > n) return fail(" Error in Intensity file: " + brtl::bounds::decimal_comma_told(comma));
   }
   if (y.size() < n) return fail(" Error in Intensity file, Number of intensities values is wrong!!");
   Allocate_Diffraction_Pattern(p);

@@ -14,6 +14,7 @@
 #include "BRTL_Diffraction_Patterns_text.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
+#include "brtl_bounds.h"
 
 namespace BRTL_Diffraction_Patterns {
 
@@ -96,7 +97,8 @@ bool read_free(text::Lines& in, std::size_t need, std::vector<float>& v, std::st
     } else if (!in.next(line)) {
       return false;
     }
-    if (!sc.feed(line)) return false;
+    // (a number written with a decimal comma would be two)
+    if (!brtl::bounds::decimal_comma_among(line).empty() || !sc.feed(line)) return false;
     if (sc.ended()) return false;
   }
   return true;

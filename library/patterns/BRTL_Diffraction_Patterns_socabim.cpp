@@ -8,6 +8,7 @@
 #include "BRTL_Diffraction_Patterns_readers.h"
 #include "BRTL_Diffraction_Patterns_text.h"
 #include "brtl_numeric.h"
+#include "brtl_bounds.h"
 
 namespace BRTL_Diffraction_Patterns {
 
@@ -108,6 +109,8 @@ void Read_Pattern_Socabim(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   while (more && in.next_nonblank(line)) {
     if (sep == ' ') {
       v.clear();
+      if (const std::string_view w = brtl::bounds::decimal_comma_among(line); !w.empty())
+        return in.fail(" Error in Intensity file: " + brtl::bounds::decimal_comma_told(w));
       text::RealScanner sc(v, std::string::npos);
       more = sc.feed(line);
       // A count with a word glued to it ended the counts there, fewer than

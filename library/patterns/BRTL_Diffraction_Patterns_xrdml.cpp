@@ -8,6 +8,7 @@
 #include "BRTL_Diffraction_Patterns_lines.h"
 #include "BRTL_Diffraction_Patterns_readers.h"
 #include "BRTL_Diffraction_Patterns_text.h"
+#include "brtl_bounds.h"
 
 namespace BRTL_Diffraction_Patterns {
 
@@ -39,11 +40,24 @@ bool between(std::string_view l, std::string_view open, std::string_view close, 
   return true;
 }
 
+// A number between tags or in a list of counts written with a decimal
+// comma ("1,5444", "393,593") reads as two: the first part was taken, or
+// the counts after it shifted by one point.  The file is refused with it.
+const std::string kComma = " XRDML file: ";
+std::string comma_fault(std::string_view v) {
+  const std::string_view w = brtl::bounds::decimal_comma_word(v);
+  return w.empty() ? std::string() : kComma + brtl::bounds::decimal_comma_told(w.substr(0, 40));
+}
+
 // A real value between tags; an unreadable value leaves the target alone.
-void take(std::string_view l, std::string_view open, std::string_view close, float& target) {
+// A decimal comma: its fault.
+std::string take(std::string_view l, std::string_view open, std::string_view close, float& target) {
   std::string_view v;
   std::vector<float> r;
-  if (between(l, open, close, v) && text::reals(v, 1, r)) target = r[0];
+  if (!between(l, open, close, v)) return {};
+  if (std::string f = comma_fault(v); !f.empty()) return f;
+  if (text::reals(v, 1, r)) target = r[0];
+  return {};
 }
 
 // Blank-separated items of a text.
@@ -103,16 +117,16 @@ void Read_Pattern_Panalytical_Xrdml(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   for (bool done = false; !done;) {
     if (!in.next(l)) return in.fail(kPrefix + "Wavelength");
     if (!has(l, kAlpha1)) continue;
-    take(l, kAlpha1, "</kAlpha1>", p.Wavelengths[0]);
+    if (const std::string f = take(l, kAlpha1, "</kAlpha1>", p.Wavelengths[0]); !f.empty()) return in.fail(f);
     if (!in.next(l)) return in.fail(kPrefix + "Wavelength");
     if (!has(l, kAlpha2)) continue;
-    take(l, kAlpha2, "</kAlpha2>", p.Wavelengths[1]);
+    if (const std::string f = take(l, kAlpha2, "</kAlpha2>", p.Wavelengths[1]); !f.empty()) return in.fail(f);
     if (!in.next(l)) return in.fail(kPrefix + "Wavelength");
     if (!has(l, kBeta)) continue;
-    take(l, kBeta, "</kBeta>", p.Wavelengths[3]);
+    if (const std::string f = take(l, kBeta, "</kBeta>", p.Wavelengths[3]); !f.empty()) return in.fail(f);
     if (!in.next(l)) return in.fail(kPrefix + "Wavelength");
     if (!has(l, kRatio)) continue;
-    take(l, kRatio, "</ratioKAlpha2KAlpha1>", p.Wavelengths[2]);
+    if (const std::string f = take(l, kRatio, "</ratioKAlpha2KAlpha1>", p.Wavelengths[2]); !f.empty()) return in.fail(f);
     done = true;
   }
   do {
@@ -121,11 +135,11 @@ void Read_Pattern_Panalytical_Xrdml(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   do {
     if (!in.next(l)) return in.fail(kPrefix + "2Theta_min");
   } while (!has(l, kStart));
-  take(l, kStart, "</startPosition>", p.X_Min);
+  if (const std::string f = take(l, kStart, "</startPosition>", p.X_Min); !f.empty()) return in.fail(f);
   do {
     if (!in.next(l)) return in.fail(kPrefix + "<endPosition>");
   } while (!has(l, kEnd));
-  take(l, kEnd, "</endPosition>", p.X_Max);
+  if (const std::string f = take(l, kEnd, "</endPosition>", p.X_Max); !f.empty()) return in.fail(f);
   // The counts of every scan, added point by point.  A line holds one scan
   // whatever its length.
   const std::string_view open = older ? kIntensities : kCounts;
@@ -140,6 +154,7 @@ void Read_Pattern_Panalytical_Xrdml(int unit, DIFFRACTION_PATTERN_TYPE& p) {
     } while (!has(l, open));
     std::string_view v;
     if (!between(l, open, close, v)) return in.fail(counts_error);
+    if (std::string f = comma_fault(v); !f.empty()) return in.fail(f);
     if (s == 0) {
       n = items(v);
       if (n < 1) return in.fail(counts_error);

@@ -1,4 +1,5 @@
 // The job record of gtrimmel and its .red file.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -141,7 +142,11 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
   };
   bool bad = false;
   for (std::size_t li = 0; li < lines.size(); ++li) {
-    const std::string line = left(lines[li]);
+    // A tab separates as a blank does: "WAVE<TAB>0.71073" was no key, and
+    // the line was passed over without a word.
+    std::string tabless = lines[li];
+    std::replace(tabless.begin(), tabless.end(), '\t', ' ');
+    const std::string line = left(tabless);
     if (line.empty() || line[0] == '!') continue;
     std::string key = brtl::upper(line.substr(0, std::min<std::size_t>(5, line.size())));
     key.resize(5, ' ');

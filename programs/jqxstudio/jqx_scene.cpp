@@ -60,6 +60,7 @@ std::string cut(std::string s, std::size_t n) {
 
 struct Reader {
   std::string file;
+  bool comma_said = false;  // a line with a decimal comma was told
 
   // The first `n` components of a colour read from the current line lie
   // between 0 and 1 (the dialogs' trackbars show them times 100 and the
@@ -146,6 +147,16 @@ struct Reader {
     std::string l = brtl::adjustl(raw);
     if (l.empty() || brtl::trim_right(l).empty()) return;
     if (l[0] == '!' || l[0] == '#') return;
+    // A number written with a decimal comma reads as two, which shifted
+    // the values of the line's keywords or left them to their defaults
+    // without a word: such a line is not taken, and the first one is told.
+    if (const std::string_view w = brtl::bounds::decimal_comma_among(l); !w.empty()) {
+      if (!comma_said)
+        Scene_Problem(brtl::bounds::decimal_comma_told(w) + ": the lines of numbers so written are not taken", file,
+                      static_cast<int>(next));
+      comma_said = true;
+      return;
+    }
     std::string u = upper_of(l);
 
     // Line-level items.

@@ -129,7 +129,11 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
       con(" => Warning! " + brtl::bounds::extra_numbers(shown, line, keyword, taken, rest));
   };
   for (int l = 0; l < n; ++l) {
-    const std::string work = brtl::adjustl(BRTL_String_Utilities::u_case(lines[l]));
+    // A tab separates as a blank does: after a keyword it made the line
+    // none ("CWTOL<TAB>1.5406" was passed over and the default taken).
+    std::string tabless = lines[l];
+    std::replace(tabless.begin(), tabless.end(), '\t', ' ');
+    const std::string work = brtl::adjustl(BRTL_String_Utilities::u_case(tabless));
     const std::size_t blank = work.find(' ');
     const std::string keyword = work.substr(0, std::min<std::size_t>(blank == std::string::npos ? work.size() : blank, 15));
     const std::string value = blank == std::string::npos ? std::string() : work.substr(blank + 1);

@@ -1,5 +1,6 @@
 #include "tessor_interactive.h"
 
+#include <algorithm>
 #include <string>
 
 #include "brtl_text.h"
@@ -77,6 +78,10 @@ void INTERACTIVE_MODE(std::string_view mode) {
       ++keyword_source_line;
     }
     if (input_line.size() > 256) input_line.resize(256);
+    // A tab separates the keyword and its values as a blank does: kept, it
+    // made the keyword unknown or a word of two values ("5.593<TAB>5.593"
+    // read as 5.593), which shifted the others.
+    std::replace(input_line.begin(), input_line.end(), '\t', ' ');
     // The line as typed is kept beside the upper-cased one: paths, commands
     // and addresses keep their case.
     std::string typed = brtl::adjustl(brtl::pad(input_line, 256));

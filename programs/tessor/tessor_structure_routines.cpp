@@ -117,6 +117,9 @@ int READ_QBF_INPUT_FILE(int unit, bool keyword_file) {
     if (brtl::units::read_line(unit, raw) != brtl::units::io_ok) break;
     ++keyword_source_line;
     if (raw.size() > 256) raw.resize(256);
+    // A tab separates as a blank does (as on the typed and the command
+    // roads): kept, it joined two values of a word.
+    std::replace(raw.begin(), raw.end(), '\t', ' ');
     std::string typed = trimmed(brtl::adjustl(raw));
     std::string line = U_CASE_STRING(typed);
     if (line.empty() || line[0] == '!' || line[0] == '#') continue;

@@ -999,9 +999,10 @@ def changes(o, baseline):
     return ""
 
 
-TIME_LIKE = re.compile(r"\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?|\d{1,4}[-/.]\d{1,2}[-/.]\d{1,4}|"
+TIME_LIKE = re.compile(r"(?i)\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?|\d{1,4}[-/.]\d{1,2}[-/.]\d{1,4}|"
                        r"\b(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[a-z]* +\d{1,2}\b|"
-                       r"\d+(?:\.\d+)? *(?:s|ms|sec|seconds)\b")
+                       r"\d+(?:\.\d+)? *(?:s|ms|sec|secs|seconds)\b|"
+                       r"(?:time|seconds?|cpu)\b[^0-9\n]{0,12}\d+(?:\.\d+)?")
 
 
 def tab_masked(line):

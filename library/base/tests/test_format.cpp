@@ -636,6 +636,14 @@ TEST(ReadList, ADecimalCommaThatWouldShiftTheValuesDoesNotRead) {
     std::vector<double> v(static_cast<std::size_t>(c.count));
     EXPECT_EQ(f::read_list(c.text, {std::span<double>(v)}), c.status);
   }
+  // The count of values read stops before the word, for the readers that
+  // count them ("3 4 5 90 90 90,593" read six).
+  std::vector<double> cell(6);
+  int n = -1;
+  EXPECT_EQ(f::read_list("3 4 5 90 90 90,593", {std::span<double>(cell)}, &n), f::read_bad_value);
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(f::read_list("5,593 5 5 90 90 90", {std::span<double>(cell)}, &n), f::read_bad_value);
+  EXPECT_EQ(n, 0);
   // A label read as text is not a number.
   std::string label;
   double x = 0.0;

@@ -55,6 +55,16 @@ TEST(RestraintLines, DistanceLines) {
   EXPECT_EQ(r[3].Atoms, (std::array<int, 2>{1, 4}));
   EXPECT_EQ(r[3].Sym_Codes[0].tstr(), "_2.555");
   EXPECT_EQ(r[3].Calc, 0.0f);
+  // A tab separates as a blank does: "DFIX<TAB>1.98" was no DFIX line, and
+  // "1.54<TAB>C1" no distance.
+  reset_state();
+  P::Allocate_Restraints_List(lines_of({"DFIX\t1.5 C1 C2", "DFIX 1.5\tC1 C2\tC1 C3"}));
+  EXPECT_EQ(P::Distance_Restraints.size(), 3u);
+  P::Read_DFIX_Line("1.54\tC1 C2", atoms);
+  ASSERT_FALSE(P::err_codes) << message();
+  ASSERT_EQ(P::Num_Distance_Restraints, 1);
+  EXPECT_FLOAT_EQ(P::Distance_Restraints[0].Obs, 1.54f);
+  EXPECT_EQ(P::Distance_Restraints[0].Atoms, (std::array<int, 2>{1, 2}));
 }
 
 TEST(RestraintLines, RefusedLinesStoreNothing) {

@@ -425,6 +425,18 @@ TEST(Xrdml, Errors) {
       {xrdml({"1 2 3 4", "1 2 3"}), pre + "\"counts\" (line 25)"},
       {xrdml({"1 2 3 4 <counts"}), pre + "\"counts\" (line 16)"},
       {good.substr(0, good.rfind("<counts")), pre + "</xrdMeasurement> (the file ends after line 24)"},
+      // A decimal comma: the counts after it moved one point on, and a
+      // wavelength was its part before the comma.
+      {xrdml({"1 2 393,593 4"}),
+       " XRDML file: 393,593 is not a number here: it has a decimal comma (the decimal mark is a point, values are "
+       "separated by blanks) (line 16)"},
+      {[&] {
+         std::string s = good;
+         s.replace(s.find("1.5444260"), 9, "1,5444260");
+         return s;
+       }(),
+       " XRDML file: 1,5444260 is not a number here: it has a decimal comma (the decimal mark is a point, values are "
+       "separated by blanks) (line 6)"},
   };
   int k = 0;
   for (const auto& c : cases) {

@@ -134,6 +134,13 @@ TEST(FreeFormat, HeaderRangeAndKeywords) {
   write_file("o.dat", "1 0.5 10\n 1 2 x 4\n" + counts(19));
   Read_Pattern_File("o.dat", p);
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, Number of intensities values is wrong!!");
+  // A count written with a decimal comma was two counts: those after it
+  // moved one point on, without a word.
+  write_file("q.dat", "1 0.5 10\n 1 2,5 3 4\n" + counts(19));
+  Read_Pattern_File("q.dat", p);
+  EXPECT_TRUE(err_diffpatt);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file: 2,5 is not a number here: it has a decimal comma (the "
+                                         "decimal mark is a point, values are separated by blanks)");
   // A count the file cannot hold is refused without taking the memory.
   write_file("p.dat", "0 0.00000001 100000\n 1 2 3\n");
   Read_Pattern_File("p.dat", p);

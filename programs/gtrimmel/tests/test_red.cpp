@@ -155,6 +155,13 @@ TEST(RedFile, ReaderRules) {
          EXPECT_EQ(j.wavelength, 1.54f);
          EXPECT_EQ(j.warn, 3.0f);
        }},
+      // A tab separates as a blank does (the lines were passed over).
+      {"WAVE\t0.71073\nTRANSF\t0 1 0\t1 0 0 0 0 1\nTITLE\tIron\n",
+       [](const REDUCTION_JOB_TYPE& j) {
+         EXPECT_EQ(j.wavelength, 0.71073f);
+         EXPECT_EQ(j.title, "Iron");
+         EXPECT_TRUE(j.has_transf);
+       }},
   };
   for (const Case& c : cases) {
     REDUCTION_JOB_TYPE j;

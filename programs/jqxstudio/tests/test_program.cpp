@@ -210,6 +210,29 @@ TEST_F(Program, AnImpossibleCellIsRefusedWithItsLineAndTheStructureKept) {
   }
 }
 
+// A line with a number written with a decimal comma is not taken, and the
+// first is told with its line: "BOX -0,15 ..." drew the default box and
+// "ATOM Cl Cl 0,5 0.5 0.5" put the atom at (0, 5, 0.5), without a word.
+TEST_F(Program, LinesWithADecimalCommaAreNotTakenAndTheFirstIsTold) {
+  std::string nacl = jqx::test::read_all(jqx::test::data("nacl.qod"));
+  const std::size_t cell = nacl.find('\n', nacl.find("CELL")) + 1;
+  kit::test::reset();
+  jqx::test::fresh();
+  jqx::test::write_file("comma.qod", nacl.substr(0, cell) + "BOX -0,15 1.15 -0.15 1.15 -0.15 1.15\n" +
+                                         "ATOM Cl9 Cl 0,5 0.5 0.5\n" + nacl.substr(cell));
+  kit::test::queue_answer(kit::test::Answer::OK);
+  choose(40007);
+  EXPECT_EQ(run("comma.qod"), 0);
+  std::vector<std::string> shown;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "-0,15 is not a number here: it has a decimal comma (the decimal mark is a point, values are "
+                      "separated by blanks): the lines of numbers so written are not taken\n(file comma.qod, line 3)");
+  for (const auto& a : jqx::model().atoms) EXPECT_NE(a.label.trimmed(), "Cl9");
+  ASSERT_EQ(jqx::model().atoms.size(), 2u);
+}
+
 // Export Graphics proposes the scene's name with the picture's extension
 // (never the scene file itself) under the filter of the three formats.
 TEST_F(Program, ExportGraphicsProposesThePictureNameOfTheScene) {

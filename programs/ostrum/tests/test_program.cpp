@@ -206,6 +206,9 @@ TEST_F(OstrumRun, KeywordsAndEcho) {
         "      20.000     0.2255     0.0033    1", "      40.000     0.4442     0.0032    3"}},
       {"CELL 5 5 5 90 90 90\nK_COMMENSURATE\n" + list + "CWTOL 1.54 0.1\n",
        {" => Angular tolerance (degrees 2theta):  0.1000", "      20.000     0.3473     0.0052    1"}},
+      // A tab separates as a blank does (the line was passed over).
+      {"CELL\t5 5 5 90 90 90\nK_COMMENSURATE\n" + list + "CWTOL\t1.54\t0.1\n",
+       {" => Angular tolerance (degrees 2theta):  0.1000", "      20.000     0.3473     0.0052    1"}},
       {"CELL 5 5 5 90 90 90\nK_COMMENSURATE\nTOFTOL 6000\nD_LIST 2\n1.5\n2.5\n",
        {" => TOF tolerance (micro-seconds):     20.0000", "     TOF = dtt1 * d,  dtt1=    6000.000",
         "        15000.000     0.4000     0.0005    1", "         9000.000     0.6667     0.0015    2"}},

@@ -864,6 +864,33 @@ TEST_F(StructureRun, KeywordFileNumbersOutOfTheirBounds) {
 // message and, in a keyword file, its file and line, whether the file runs
 // line by line, is parsed whole for a batch run or its lines are typed; the
 // job keeps what it held, and nothing not finite is listed or written.
+// A tab separates a keyword and its values as a blank does, on every road:
+// kept in a word it joined two values ("5.593<TAB>6.2" read as 5.593) and
+// shifted the others, or made the keyword unknown; in a SHELX file read as
+// keywords the CELL line took its wavelength for a.
+TEST_F(StructureRun, ATabSeparatesKeywordValuesOnEveryRoad) {
+  const std::string job = "CELL\t5.593 6.2\t7.1 90 90 90\nSPGR P 1\nWAVE\t1.5406\nWRITE_CELL\n";
+  tessor_test::write_file("tab.qbf", job);
+  const auto file = tessor_test::run_tessor({"tab.qbf"});
+  const auto batch = tessor_test::run_tessor({}, "x\n2\ntab.qbf\n\n0\n");
+  const auto typed = tessor_test::run_tessor({}, job);
+  for (const auto* r : {&file, &batch, &typed}) {
+    EXPECT_NE(r->screen.find("    > CELL PARAMETERS:      5.59300     6.20000     7.10000    90.00000    90.00000    "
+                             "90.00000\n"),
+              std::string::npos)
+        << r->screen;
+    EXPECT_NE(r->screen.find("    > WAVELENGTH (A):   1.54060"), std::string::npos) << r->screen;
+    EXPECT_EQ(r->screen.find("Unknown"), std::string::npos) << r->screen;
+  }
+  std::string res = tessor_test::read_file((fs::path(BRTL_TEST_DATA) / "ags4.res").string());
+  res.replace(res.find("CELL 0.71073 8.381"), 18, "CELL 0.71073\t8.381");
+  tessor_test::write_file("tab.res", res);
+  const auto shelx = tessor_test::run_tessor({"tab.res"});
+  EXPECT_NE(shelx.screen.find("    > CELL PARAMETERS:      8.38100     8.38100     6.66100"), std::string::npos)
+      << shelx.screen;
+  EXPECT_EQ(shelx.screen.find("    > CELL PARAMETERS:      0.71073"), std::string::npos) << shelx.screen;
+}
+
 TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
   const struct {
     const char* line;

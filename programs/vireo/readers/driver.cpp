@@ -257,24 +257,30 @@ void reader_problem(const std::string& text, const std::string& log_line) {
   read_ok = false;
 }
 
-// " (W is not a number here: it has a decimal comma ...)" of a line whose values a word written with
-// a decimal comma ended, "" for another line.
-static std::string comma_note(std::string_view line) {
+// The word written with a decimal comma that ended the values of a line,
+// "" for another line.
+static std::string comma_stop(std::string_view line) {
   std::vector<double> v;
   std::string_view stop;
   values_and_stop(line, v, stop);
-  return !stop.empty() && brtl::decimal_comma(stop) ? " (" + brtl::bounds::decimal_comma_told(stop) + ")" : "";
+  return !stop.empty() && brtl::decimal_comma(stop) ? std::string(stop) : std::string();
 }
 
 // The points end at a line that is not blank but does not hold the values
 // of a point (a field that is no number, a value not finite): the points
-// before it are kept, and the line is named.
-void stopped_at(const std::string& line, std::size_t fields, int points) {
-  if (brtl::trim(line).empty()) return;
+// before it are kept, and the line is named.  A line that a number written
+// with a decimal comma ended is an error of the file (true): such a file
+// has its numbers so written.
+bool stopped_at(const std::string& line, std::size_t fields, int points) {
+  if (brtl::trim(line).empty()) return false;
   const long long number = data_line();
+  if (const std::string w = comma_stop(line); !w.empty()) {
+    read_error(line_of(number) + ": " + brtl::bounds::decimal_comma_told(w.substr(0, 40)));
+    return true;
+  }
   realwin::message_box("! Reading stopped at line " + std::to_string(number) + " (\"" +
                            std::string(brtl::trim(line)).substr(0, 40) + "\"): it does not hold " +
-                           std::to_string(fields) + (fields == 1 ? " number" : " numbers") + comma_note(line) + "; " +
+                           std::to_string(fields) + (fields == 1 ? " number" : " numbers") + "; " +
                            std::to_string(points) + " points read !",
                        "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
   if (vp::settings.log_switch) {
@@ -282,6 +288,7 @@ void stopped_at(const std::string& line, std::size_t fields, int points) {
                    std::string(brtl::trim(vp::data_file_name)));
     write_log_file(" ");
   }
+  return false;
 }
 
 bool glued_refused(std::string_view line, long long number) {
@@ -313,6 +320,9 @@ int read_free_values(std::size_t count, std::vector<double>& out, bool past_erro
   bool bad = false;
   while (out.size() < count) {
     if (!next_line(line)) return -1;
+    // A number written with a decimal comma would be two values here, and
+    // shift every value after it.
+    if (!brtl::bounds::decimal_comma_among(line).empty()) return 1;
     std::size_t i = 0;
     auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
     while (out.size() < count) {

@@ -327,7 +327,7 @@ void lecture_fichier_instrm14() {
     if (v.size() < 3) {
       // The points end here: told, with the points of the bank read (before
       // any bank the file has no data, reported below).
-      if (p >= first) stopped_at(line, 3, vp::nombre_de_points[p - 1]);
+      if (p >= first && stopped_at(line, 3, vp::nombre_de_points[p - 1])) return;
       break;
     }
     if (p < first) {

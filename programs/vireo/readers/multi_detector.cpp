@@ -117,7 +117,7 @@ void data_esrf_multi_analysers() {
     // A line with fewer values ends the data, told when it is not blank and
     // points were read (none read is the problem reported below).
     if (v.size() < need) {
-      if (count > 0) stopped_at(line, need, count);
+      if (count > 0 && stopped_at(line, need, count)) return;
       break;
     }
     if (beyond_points(count + 1)) return;

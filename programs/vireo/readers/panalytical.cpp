@@ -342,7 +342,7 @@ void data_panalytical_csv() {
     if (!line_of(line, 132)) return erroneous_format(true);
     free_values(line, v);
     if (v.size() < 2) {
-      stopped_at(line, 2, i - 1);
+      if (stopped_at(line, 2, i - 1)) return;
       count = i - 1;
       break;
     }

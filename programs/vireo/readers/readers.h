@@ -146,7 +146,7 @@ void resize_store(int patterns, int points);
 // The points end at a line that is not blank but does not hold the values
 // of a point: the box "! Reading stopped at line N ("..."): it does not hold
 // `fields` numbers; `points` points read !" (and the log line).
-void stopped_at(const std::string& line, std::size_t fields, int points);
+bool stopped_at(const std::string& line, std::size_t fields, int points);
 
 // Free-format read of `count` values from the open data file: it starts on
 // the next line and goes on over as many lines as the values need (the

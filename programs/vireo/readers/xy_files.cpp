@@ -215,7 +215,7 @@ void lecture_fichier_format1() {
     ExtraNumbers extra(fields);
     do {
       if (v.empty()) {
-        stopped_at(line, fields, i);
+        if (stopped_at(line, fields, i)) return;
         break;
       }
       extra.check(v);
@@ -233,7 +233,7 @@ void lecture_fichier_format1() {
     ExtraNumbers extra(fields);
     do {
       if (v.size() < fields) {
-        stopped_at(line, fields, i);
+        if (stopped_at(line, fields, i)) return;
         break;
       }
       extra.check(v);
@@ -251,7 +251,7 @@ void lecture_fichier_format1() {
     ExtraNumbers extra(fields);
     do {
       if (v.size() < static_cast<std::size_t>(k) + 1) {
-        stopped_at(line, static_cast<std::size_t>(k) + 1, i);
+        if (stopped_at(line, static_cast<std::size_t>(k) + 1, i)) return;
         break;
       }
       extra.check(v);

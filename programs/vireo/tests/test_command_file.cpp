@@ -967,18 +967,20 @@ TEST_F(CommandFile, ADataLineWithMoreNumbersThanAPointTakesIsSaid) {
   }
   // A number written with a decimal comma on a line of other numbers is no
   // value: read as two (21 and 8383) it made the point (21, 8383) and the
-  // 40 an ignored number.  The points end before it, and the line is named.
+  // 40 an ignored number.  The file is refused with the line.
   kit::test::reset();
   vp::pattern_count = 0;
   fs::remove(dir_ / "C_DAT.XY");
   write("C.DAT", "10.0 100\n10.5 200\n21,8383 40\n22.0 50\n");
-  EXPECT_EQ(run("FILE C.DAT 1\nSAVE_AS_XY\n", 1), 0);
+  EXPECT_NE(run("FILE C.DAT 1\nSAVE_AS_XY\n", 2), 0);
   const auto shown = boxes();
-  ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
-  EXPECT_EQ(shown[0], "Vireo message: C.DAT|! Reading stopped at line 3 (\"21,8383 40\"): it does not hold 2 numbers "
-                      "(21,8383 is not a number here: it has a decimal comma (the decimal mark is a point, values are "
-                      "separated by blanks)); 2 points read !");
-  EXPECT_EQ(exported_points(dir_ / "C_DAT.XY").size(), 2u);
+  ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+  EXPECT_NE(shown[1].find("SAVE_AS_XY: no pattern has been read"), std::string::npos) << shown[1];
+  EXPECT_NE(shown[0].find("line 3: 21,8383 is not a number here: it has a decimal comma (the decimal mark is a point, "
+                          "values are separated by blanks)"),
+            std::string::npos)
+      << shown[0];
+  EXPECT_FALSE(fs::exists(dir_ / "C_DAT.XY"));
   // On the first line (which gives the count of a point's numbers, here 3)
   // the file is refused with it.
   kit::test::reset();
