@@ -9,7 +9,6 @@
 #include "BRTL_Diffraction_Patterns_readers.h"
 #include "BRTL_Diffraction_Patterns_text.h"
 #include "brtl_format.h"
-#include "brtl_bounds.h"
 
 namespace BRTL_Diffraction_Patterns {
 
@@ -28,8 +27,7 @@ void Read_Pattern_Time_Variable(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   std::vector<float> v;
   text::RealScanner sc(v, 3);
   while (!sc.full()) {
-    if (!in.next(line) || !brtl::bounds::decimal_comma_among(line).empty() || !sc.feed(line) || sc.ended())
-      return in.fail(instr);
+    if (!in.next(line) || !sc.feed(line) || sc.ended()) return in.fail(instr);
   }
   p.X_Min = v[0];
   p.Step = v[1];

@@ -136,6 +136,12 @@ TEST(Socabim, KindsSeparatorsAndSizing) {
     write_file("glued.uxd", uxd("_START=5\n_STEPSIZE=0.1\n", "_COUNTS", {bad[1] == ';' ? "1;2;3" : "1 2 3", bad}));
     EXPECT_EQ(read_error("glued.uxd", "SOCABIM", p), " Error in Intensity file: the count '5abc' is no number (line 6)");
   }
+  // So is a count written with a decimal comma: read as two, the counts
+  // after it moved one point on.
+  write_file("comma.uxd", uxd("_START=5\n_STEPSIZE=0.1\n", "_COUNTS", {"1 2 3", "4 5,5 6"}));
+  EXPECT_EQ(read_error("comma.uxd", "SOCABIM", p), " Error in Intensity file: 5,5 is not a number here: it has a decimal "
+                                                    "comma (the decimal mark is a point, values are separated by "
+                                                    "blanks) (line 6)");
   // A wider line than the first is read whole (no values are cut away).
   std::string wide;
   for (int i = 0; i < 40; ++i) wide += "      " + std::to_string(1000 + i);

@@ -304,6 +304,12 @@ TEST(Gannet, MonitorsSigmasCommentsAndErrors) {
   write_file("g2.dat", gannet("1400 295.0 300.0 0 2.0E6 1.0E6", 1400, false, 1390));
   EXPECT_EQ(read_error("g2.dat", "Gannet", p),
             " Error in Intensity file, check your instr parameter! (the file ends after line 182)");
+  // A count written with a decimal comma: read as two, the counts after it
+  // moved one point on and the last was left out, without a word.
+  std::string comma = gannet("1400 295.0 300.0 0 2.0E6 1.0E6", 1400, false);
+  comma.replace(comma.find(" 105 "), 5, " 105,5 ");
+  write_file("g5.dat", comma);
+  EXPECT_EQ(read_error("g5.dat", "Gannet", p), " Error in Intensity file, check your instr parameter! (line 8)");
   write_file("g3.dat", gannet("0 295.0 300.0 0 2.0E6 1.0E6", 10, false));
   EXPECT_EQ(read_error("g3.dat", "Gannet", p), " Error in Intensity file, Number of points negative or zero!");
   write_file("g4.dat", "t\n2\n3\n! c\n");
