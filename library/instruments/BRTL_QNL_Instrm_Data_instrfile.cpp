@@ -28,6 +28,9 @@ struct Reader {
     if (units::read_line(lun, line) != units::io_ok) return false;
     ++line_no;
     if (line.size() > 120) line.resize(120);
+    // A tab separates as a blank does: after a key it made the line no key
+    // ("DIST_DET<TAB>488.0" was passed over and the default distance kept).
+    std::replace(line.begin(), line.end(), '\t', ' ');
     return true;
   }
 };

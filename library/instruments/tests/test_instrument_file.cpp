@@ -67,6 +67,12 @@ TEST(InstrumentFile, KeywordsAndOrientation) {
   EXPECT_FALSE(Current_Instrm.Alphas_Set);
   read("GAM-_LIMITS 0 1\nNU_LIMITS 0 1\nX_LIMITS 0 1\n");
   EXPECT_FALSE(Current_Instrm.Limits_Set);
+  // A tab separates as a blank does (the lines were passed over).
+  read("DIST_DET\t488.0\nWAVE\t1.2\nNAME\tBuzzard\n");
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(Current_Instrm.Dist_Det, 488.0f);
+  EXPECT_EQ(Current_Instrm.Wave, 1.2f);
+  EXPECT_EQ(Current_Instrm.Name_Inst.tstr(), "Buzzard");
 }
 
 TEST(InstrumentFile, ErrorsAndSections) {
