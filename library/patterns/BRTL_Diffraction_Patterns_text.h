@@ -16,9 +16,10 @@ namespace BRTL_Diffraction_Patterns::text {
 
 inline bool is_sep(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-// The text without leading blanks.
+// The text without leading blanks and tabs (a tab after a header's key,
+// "Scattering variable:<TAB>Distance", was kept in its value).
 inline std::string_view left(std::string_view s) {
-  std::size_t i = s.find_first_not_of(' ');
+  std::size_t i = s.find_first_not_of(" \t");
   return i == std::string_view::npos ? std::string_view() : s.substr(i);
 }
 

@@ -366,6 +366,20 @@ TEST(XYSigma, ALineWithMoreNumbersThanTheColumnsSaysSo) {
   EXPECT_EQ(p.Y[1], 200.0f);
 }
 
+// A tab after a header's key is no part of its value: "Scattering
+// variable:<TAB>Distance" was a variable of its own, and the pattern was
+// not one of distances.
+TEST(XYSigma, ATabAfterAHeadersKeyIsNoPartOfItsValue) {
+  std::string body = "XYDATA\nTITLE\tmy run\nScattering variable:\tDistance\n! c1\n! c2\n! c3\n";
+  for (int i = 0; i < 20; ++i) body += std::to_string(1.0 + 0.01 * i) + " 1.5 0.05\n";
+  write_file("tab.xys", body);
+  DIFFRACTION_PATTERN_TYPE p;
+  Read_Pattern_File("tab.xys", p, "XYSIGMA");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Title.trimmed(), "my run");
+  EXPECT_EQ(p.Scattering_Variable.trimmed(), "Distance");
+}
+
 TEST(XYSigma, XYDataInterpolationAndTemperature) {
   std::string body;
   for (int i = 0; i <= 400; ++i) {
