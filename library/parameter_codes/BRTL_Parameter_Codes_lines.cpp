@@ -35,7 +35,11 @@ namespace SU = BRTL_String_Utilities;
 
 bool work_line(const FILE_LIST_TYPE& file, int i, std::string& line) {
   if (i < 1 || i > file.nlines || i > static_cast<int>(file.line.size())) return false;
-  line = brtl::adjustl(file.line[static_cast<std::size_t>(i - 1)]);
+  // A tab separates as a blank does: kept, it joined a keyword to its
+  // first value ("DFIX<TAB>1.98 Ti O" lost the distance).
+  line = file.line[static_cast<std::size_t>(i - 1)];
+  std::replace(line.begin(), line.end(), '\t', ' ');
+  line = brtl::adjustl(line);
   line = brtl::pad(line, 132);
   line.resize(132);
   if (line[0] == ' ' || line[0] == '!') return false;

@@ -47,6 +47,17 @@ TEST_F(CubicAtomCodes, VaryPositionsUnderTheSiteSymmetry) {
   expect_dense();
 }
 
+// A tab separates as a blank does: "vary<TAB>xyz C1" named no code, and
+// "DFIX<TAB>1.98 C1 O1" lost its distance.
+TEST_F(CubicAtomCodes, ATabSeparatesTheWordsOfALine) {
+  P::Allocate_Restraints_List(lines_of({"DFIX 1.98 C1 O1"}));
+  read({"vary\txyz C1", "DFIX\t1.98 C1 O1"});
+  ASSERT_FALSE(P::err_codes) << message();
+  EXPECT_EQ(atom(4).Coords_Code, (brtl::Vec3i{1, 2, 3}));
+  ASSERT_EQ(P::Num_Distance_Restraints, 1);
+  EXPECT_FLOAT_EQ(P::Distance_Restraints[0].Obs, 1.98f);
+}
+
 TEST_F(CubicAtomCodes, OneCoordinateFollowsItsSiteTie) {
   // z of O2 follows y, which is not refined: nothing happens.
   read({"vary Z_O2"});
