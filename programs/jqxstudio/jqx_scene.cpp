@@ -62,6 +62,20 @@ struct Reader {
   std::string file;
   bool comma_said = false;  // a line with a decimal comma was told
 
+  // A number written with a decimal comma reads as two, which shifted the
+  // values of the line's keywords or left them to their defaults without a
+  // word: such a line is not taken, and the first one of the file is told
+  // (with the line last taken).
+  bool comma_refused(std::string_view l) {
+    const std::string_view w = brtl::bounds::decimal_comma_among(l);
+    if (w.empty()) return false;
+    if (!comma_said)
+      Scene_Problem(brtl::bounds::decimal_comma_told(w) + ": the lines of numbers so written are not taken", file,
+                    static_cast<int>(next));
+    comma_said = true;
+    return true;
+  }
+
   // The first `n` components of a colour read from the current line lie
   // between 0 and 1 (the dialogs' trackbars show them times 100 and the
   // writer gives them F6.3): one outside is said with the file and line and
@@ -147,16 +161,7 @@ struct Reader {
     std::string l = brtl::adjustl(raw);
     if (l.empty() || brtl::trim_right(l).empty()) return;
     if (l[0] == '!' || l[0] == '#') return;
-    // A number written with a decimal comma reads as two, which shifted
-    // the values of the line's keywords or left them to their defaults
-    // without a word: such a line is not taken, and the first one is told.
-    if (const std::string_view w = brtl::bounds::decimal_comma_among(l); !w.empty()) {
-      if (!comma_said)
-        Scene_Problem(brtl::bounds::decimal_comma_told(w) + ": the lines of numbers so written are not taken", file,
-                      static_cast<int>(next));
-      comma_said = true;
-      return;
-    }
+    if (comma_refused(l)) return;
     std::string u = upper_of(l);
 
     // Line-level items.
@@ -452,6 +457,7 @@ struct Reader {
     else if (next < lines.size() && has(upper_of(brtl::adjustl(lines[next])), "SKP"))
       g = group(brtl::adjustl(lines[next++]), "SKP");
     for (const std::string& t : g) {
+      if (comma_refused(t)) continue;
       std::string up = upper_of(t);
       if (auto c = after(t, up, "COLOR")) {
         RGBA cc = the_scene.current_colour;

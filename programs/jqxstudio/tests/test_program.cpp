@@ -231,6 +231,21 @@ TEST_F(Program, LinesWithADecimalCommaAreNotTakenAndTheFirstIsTold) {
                       "separated by blanks): the lines of numbers so written are not taken\n(file comma.qod, line 3)");
   for (const auto& a : jqx::model().atoms) EXPECT_NE(a.label.trimmed(), "Cl9");
   ASSERT_EQ(jqx::model().atoms.size(), 2u);
+  // So is a moment line of a magnetic block, read with its atom (the term
+  // "SKP 1 1 2,5 ..." was a moment of 2 along a, and 5 along b).
+  std::string afm = jqx::test::read_all(jqx::test::data("afm_k_half.qod"));
+  afm.replace(afm.find("SKP 1 1 2 0"), 11, "SKP 1 1 2,5 0");
+  kit::test::reset();
+  jqx::test::fresh();
+  jqx::test::write_file("afm.qod", afm);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  choose(40007);
+  EXPECT_EQ(run("afm.qod"), 0);
+  shown.clear();
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("2,5 is not a number here: it has a decimal comma", 0), 0u) << shown[0];
 }
 
 // Export Graphics proposes the scene's name with the picture's extension
