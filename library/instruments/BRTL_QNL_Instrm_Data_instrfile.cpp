@@ -58,8 +58,11 @@ bool to_float(const std::string& s, float& v) {
 }
 bool to_int(const std::string& s, int& v) { return brtl::fmt::read_list(s, {v}) == brtl::fmt::read_ok; }
 
-// n reals from the text, which must hold at least n numbers.
+// n reals from the text, which must hold at least n numbers; a number
+// written with a decimal comma ("488,593") is none (read as two, the
+// distance was 488 and the next value 593).
 bool reals(std::string_view t, int n, float* out) {
+  if (!brtl::bounds::decimal_comma_word(t).empty()) return false;
   auto w = words(t);
   if (static_cast<int>(w.size()) < n) return false;
   for (int i = 0; i < n; ++i)
@@ -77,6 +80,7 @@ bool row_values(Reader& r, long long n, std::vector<float>& out, int skip_words 
   bool first = true;
   while (got < n) {
     if (!r.next(line)) return false;
+    if (!brtl::bounds::decimal_comma_word(line).empty()) return false;
     auto w = words(line);
     std::size_t k = 0;
     if (first && skip_words > 0) {

@@ -83,6 +83,11 @@ TEST(InstrumentFile, ErrorsAndSections) {
   read("NAME first\nWAVE abc\n");
   EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, line 2, reading the wavelength");
   EXPECT_EQ(Current_Instrm.Name_Inst.tstr(), "first");
+  // A decimal comma: the distance was 488 (and a row's values shifted).
+  read("DIST_DET 488,593\n");
+  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, line 1, reading the distance sample-detector");
+  read("DIM_XY 1 1 2 1\nDET_ALPHAS\n1,5 1\n");
+  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, line 3, reading the efficiency of 2D-detector");
   read("RANGE_TIME\n");
   EXPECT_EQ(err_instrm_mess.tstr(),
             "Error in file: i.geo, line 1, the number of angular motors is needed before giving range_time values");
