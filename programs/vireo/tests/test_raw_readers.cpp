@@ -301,6 +301,10 @@ TEST_F(RawReaders, ScopsPoints) {
   } cases[] = {
       {"no file line\n1 2 3 4 5\n", "Vireo message: Scops data", "=> Erroneous format !"},
       {"FILE\n1\n2\n3\n4\n5\n6\n1000 0 0 0 x\n", "Vireo message: " + path("t.dat"), "! Problem !"},
+      // A count written with a decimal comma was two values: every point
+      // after it shifted by one value.
+      {"FILE\n1\n2\n3\n4\n5\n6\n1000 0 0 0 25,5\n1010 1 1 1 100\n", "Vireo message: " + path("t.dat"),
+       "! Problem !"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
