@@ -26,6 +26,19 @@ if(NOT TARGET brtl_test_main)
   target_include_directories(brtl_test_main PUBLIC ${PROJECT_SOURCE_DIR}/library/base/testing)
 endif()
 
+# brtl_discover_tests(<target> <folder>): the GoogleTest cases of <target>
+# as CTest tests run in <folder>.  The cases of the suite CorrectRuns (clean
+# runs of real data through a program, whose results must stay those of the
+# oracles) get the label correct-runs, so that `ctest -L correct-runs` runs
+# them alone; a case joins the label by its suite name (also a TEST_P
+# suite, as Files/CorrectRuns), wherever it lives.
+function(brtl_discover_tests target wd)
+  gtest_discover_tests(${target} WORKING_DIRECTORY ${wd} DISCOVERY_MODE PRE_TEST TEST_FILTER "-CorrectRuns.*:*/CorrectRuns.*"
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${target} WORKING_DIRECTORY ${wd} DISCOVERY_MODE PRE_TEST TEST_FILTER "CorrectRuns.*:*/CorrectRuns.*"
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS correct-runs)
+endfunction()
+
 # brtl_tests(<prefix> <libs...>): every tests/<name>.cpp of the current folder
 # becomes the GoogleTest program <prefix>_<name>, registered with CTest.  The
 # tests run below a scratch folder of the build tree, each test in a folder of
@@ -52,8 +65,7 @@ function(brtl_tests prefix)
     if(BRTL_SANITIZE)
       target_compile_options(${target} PRIVATE -O0)
     endif()
-    gtest_discover_tests(${target} WORKING_DIRECTORY ${wd} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    brtl_discover_tests(${target} ${wd})
   endforeach()
 endfunction()
 
@@ -160,6 +172,19 @@ if(BRTL_STATIC_CONSOLE AND NOT BRTL_SANITIZE)
   set_property(TARGET OpenMP::OpenMP_CXX PROPERTY INTERFACE_LINK_LIBRARIES "${brtl_omp_wrapped}")
 endif()
 
+# brtl_link_into_bin(<exe>): a link build/bin/<exe> to the program, made
+# each time it is linked, so that every program of the suite is found in
+# one folder (one PATH entry; the folder the windowed front ends start the
+# others from when ONDREL names it) while each stays in its own build folder
+# (the tests find it there).
+function(brtl_link_into_bin exe)
+  add_custom_command(TARGET ${exe} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin
+                     COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:${exe}>
+                             ${CMAKE_BINARY_DIR}/bin/$<TARGET_FILE_NAME:${exe}>
+                     VERBATIM)
+endfunction()
+
 # brtl_program(<exe> [NAME <name>] [CORE <core>] [DIRS <subfolders...>]
 #              [LIBS <libs...>] [TEST_LIBS <libs...>] [STATIC])
 # A program of the suite: every *.cpp of the current folder except main.cpp
@@ -190,6 +215,7 @@ function(brtl_program exe)
   target_link_libraries(${P_CORE} PUBLIC ${P_LIBS})
   add_executable(${exe} main.cpp)
   target_link_libraries(${exe} PRIVATE ${P_CORE})
+  brtl_link_into_bin(${exe})
   if(P_STATIC AND BRTL_STATIC_CONSOLE AND NOT BRTL_SANITIZE)
     set_property(TARGET ${exe} PROPERTY BRTL_STATIC ON)
     target_link_options(${exe} PRIVATE -static-pie ${OpenMP_CXX_FLAGS})

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "brtl_stop.h"
+#include "brtl_units.h"
 
 namespace fuzz_util {
 
@@ -29,13 +30,20 @@ inline const std::filesystem::path& work_folder() {
     if (!mkdtemp(templ.data())) std::abort();
     std::filesystem::current_path(templ);
     brtl::set_stop_handler(brtl::throwing_stop_handler);
+    // Nor the last input's fault at the end (this handler runs before the
+    // library's end status, which was registered first).
+    std::atexit([] { brtl::units::clear_input_fault(); });
     return std::filesystem::path(templ);
   }();
   return folder;
 }
 
 // Writes the input into `name` of the work folder and gives its path.
+// A file refused by the line reading (a NUL byte, a line past its bound)
+// is kept as the process's input fault, which would end the fuzzing run
+// with status 1: each input starts with none.
 inline std::string input_file(const std::uint8_t* data, std::size_t size, std::string_view name = "input.txt") {
+  brtl::units::clear_input_fault();
   const std::filesystem::path p = work_folder() / std::string(name);
   std::FILE* f = std::fopen(p.c_str(), "wb");
   if (!f) std::abort();

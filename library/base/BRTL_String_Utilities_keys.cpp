@@ -73,10 +73,17 @@ void number_lines(std::string_view filename, int& n, std::optional<std::string_v
   const std::string start = test ? brtl::upper(brtl::trim_right(*input_string)) : std::string();
   const std::size_t nl = std::min<std::size_t>(start.size(), 256);
   std::string rec;
-  while (brtl::units::read_line(u, rec) == brtl::units::io_ok) {
+  int rc = brtl::units::io_ok;
+  while ((rc = brtl::units::read_line(u, rec)) == brtl::units::io_ok) {
     std::string buf = brtl::adjustl(brtl::pad(rec, 256));
     if (test && brtl::upper(std::string_view(buf).substr(0, nl)) == std::string_view(start).substr(0, nl)) break;
     ++n;
+  }
+  // A file that is no text (a NUL byte, a line without end) is refused
+  // with its line: the error pair says so, and no line of it counts.
+  if (rc == brtl::units::io_not_text) {
+    fail(brtl::units::read_fault(u));
+    n = 0;
   }
   if (was_open) brtl::units::rewind(u);
   else brtl::units::close(u);
@@ -98,7 +105,11 @@ void reading_lines(std::string_view filename, int nlines, std::span<std::string>
   const std::size_t n = std::min<std::size_t>(nlines > 0 ? static_cast<std::size_t>(nlines) : 0, lines.size());
   std::string rec;
   for (std::size_t i = 0; i < n; ++i) {
-    if (brtl::units::read_line(u, rec) != brtl::units::io_ok) break;
+    if (const int rc = brtl::units::read_line(u, rec); rc != brtl::units::io_ok) {
+      // A file that is no text is refused with its line.
+      if (rc == brtl::units::io_not_text) fail(brtl::units::read_fault(u));
+      break;
+    }
     if (lines[i].empty()) lines[i] = rec;
     else brtl::assign(lines[i], rec);
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "brtl_format.h"
 #include "brtl_text.h"
 
@@ -27,9 +29,35 @@ std::string too_many_reflections(double estimate, std::string_view cause, double
          fmt::format_line("(I0)", {static_cast<long long>(limit)}) + ")";
 }
 
+namespace {
+// The significant digits of a %g text ("0.0099": 2, "1e+07": 1).
+int significant_digits(const char* text) {
+  int n = 0;
+  bool leading = true;
+  for (const char* c = text; *c && *c != 'e' && *c != 'E'; ++c) {
+    if (*c < '0' || *c > '9') continue;
+    if (leading && *c == '0') continue;
+    leading = false;
+    ++n;
+  }
+  return n;
+}
+}  // namespace
+
 std::string short_number(double v) {
-  char b[32];
+  char b[40];
   std::snprintf(b, sizeof b, "%g", v);
+  if (!std::isfinite(v)) return b;
+  // A value read in single precision reads back as that float; another
+  // one keeps the six digits of %g unless %g made a rounder number of it
+  // (fewer digits) that is not the value: a refused 100.00001 is not shown
+  // as the bound 100 it passes.
+  const bool single = std::fabs(v) <= 3.4e38 && static_cast<double>(static_cast<float>(v)) == v;
+  if (!single && significant_digits(b) >= 6) return b;
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::snprintf(b, sizeof b, "%.*g", digits, v);
+    if (single ? std::strtof(b, nullptr) == static_cast<float>(v) : std::strtod(b, nullptr) == v) break;
+  }
   return b;
 }
 

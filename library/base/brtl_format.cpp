@@ -1126,20 +1126,24 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   unsigned long long mval = 0;
   long long frac = 0;
   bool point = false, any = false;
-  for (; i < t.size(); ++i) {
-    char c = t[i];
-    if (is_digit(c)) {
-      any = true;
-      if (!(ndig == 0 && c == '0')) {
-        if (ndig < 19) mval = mval * 10 + static_cast<unsigned long long>(c - '0');
-        ++ndig;
-      }
-      if (point) ++frac;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
+  // The digits before the point, then those after it: the loops do not
+  // ask after the point at every digit.
+  const auto digit_run = [&] {
+    const std::size_t from = i;
+    for (; i < t.size() && ndig == 0 && t[i] == '0'; ++i) {
     }
+    for (; i < t.size() && is_digit(t[i]); ++i) {
+      if (ndig < 19) mval = mval * 10 + static_cast<unsigned long long>(t[i] - '0');
+      ++ndig;
+    }
+    any = any || i > from;
+    return static_cast<long long>(i - from);
+  };
+  digit_run();
+  if (i < t.size() && t[i] == '.') {
+    point = true;
+    ++i;
+    frac = digit_run();
   }
   const std::size_t mant_to = i;
   const auto mantissa_digits = [&] {
@@ -1486,7 +1490,9 @@ class ListScanner {
   explicit ListScanner(std::string_view t) : t_(t) {}
 
   // The next value (with its repeat count), a null value, a slash or the end.
-  Tok next(std::string& value, int& repeat) {
+  // The value is a view of the text, or of the scanner's own copy of a
+  // quoted value: valid until the next call.
+  Tok next(std::string_view& value, int& repeat) {
     repeat = 1;
     while (true) {
       while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t')) ++p_;
@@ -1515,29 +1521,31 @@ class ListScanner {
       p_ = q + 1;
       if (p_ >= t_.size() || t_[p_] == ' ' || t_[p_] == '\t' || t_[p_] == ',' || t_[p_] == '/') return Tok::Null;
     }
-    value.clear();
     if (t_[p_] == '\'' || t_[p_] == '"') {
       char qc = t_[p_++];
       quoted_ = true;
+      quoted_text_.clear();
       while (p_ < t_.size()) {
         char c = t_[p_++];
         if (c == qc) {
           if (p_ < t_.size() && t_[p_] == qc) {
-            value += qc;
+            quoted_text_ += qc;
             ++p_;
             continue;
           }
+          value = quoted_text_;
           return Tok::Value;
         }
-        value += c;
+        quoted_text_ += c;
       }
+      value = quoted_text_;
       return Tok::Value;  // an unclosed quote ends with the text
     }
     quoted_ = false;
     const std::size_t from = p_;
     from_ = from;
     while (p_ < t_.size() && t_[p_] != ' ' && t_[p_] != '\t' && t_[p_] != ',' && t_[p_] != '/') ++p_;
-    value.assign(t_.substr(from, p_ - from));
+    value = t_.substr(from, p_ - from);
     return Tok::Value;
   }
 
@@ -1557,6 +1565,7 @@ class ListScanner {
 
  private:
   std::string_view t_;
+  std::string quoted_text_;
   std::size_t p_ = 0;
   std::size_t from_ = 0;
   bool after_value_ = false;
@@ -1567,7 +1576,7 @@ int read_list_impl(std::string_view text, std::span<const Target> targets, int* 
   ListScanner sc(text);
   int count = 0;
   int st = read_ok;
-  std::string value;
+  std::string_view value;
   int repeat = 0;
   ListScanner::Tok tok = ListScanner::Tok::End;
   bool quoted = false;
@@ -1612,7 +1621,7 @@ int read_list_impl(std::string_view text, std::span<const Target> targets, int* 
   if (st == read_ok && comma) {
     bool more = repeat > 0;
     double x = 0.0;
-    std::string rest;
+    std::string_view rest;
     int r = 0;
     for (ListScanner::Tok k = sc.next(rest, r); !more && k != ListScanner::Tok::End && k != ListScanner::Tok::Slash &&
                                                 k != ListScanner::Tok::Bad;

@@ -1,6 +1,8 @@
 #include "brtl_system.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -183,7 +185,16 @@ std::filesystem::path private_temp_dir() {
   std::string templ = (base / "brtl-XXXXXX").string();
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
-  if (!mkdtemp(buf.data())) return {};  // mkdtemp makes it with mode 0700
+  // The stop signals wait while the folder is made and made known to
+  // their handler, so that none finds it made and not known.
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+  pthread_sigmask(SIG_BLOCK, &stops, &before);
+  const bool made = mkdtemp(buf.data()) != nullptr;  // mkdtemp makes it with mode 0700
+  if (made) remove_folder_on_signal(std::filesystem::path(buf.data()));
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (!made) return {};
   bool first = g_private_dir.empty();
   g_private_dir = std::filesystem::path(buf.data());
   if (first) std::atexit(remove_private_dir);
@@ -232,12 +243,17 @@ std::filesystem::path unique_file_in(const std::filesystem::path& dir, std::stri
       for (char& c : suffix) c = letters[draw() % (sizeof letters - 1)];
     }
     const std::filesystem::path candidate = folder / (clean + "-" + suffix);
+    // Known to the signal handler before it exists, so that no signal
+    // finds it made and not known.
+    remove_on_signal(candidate);
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
       return candidate;
     }
-    if (errno != EEXIST) return {};
+    const int why = errno;
+    keep_on_signal(candidate);
+    if (why != EEXIST) return {};
   }
   return {};
 }
@@ -274,7 +290,10 @@ std::string program_to_start(const std::string& word) {
   const std::string lower = brtl::lower(word);
   for (const auto& d : dirs) {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(d, ec)) {
+    std::error_code walk;
+    for (std::filesystem::directory_iterator at_(d, walk), end_; !walk && at_ != end_;
+         at_.increment(walk)) {
+      const auto& entry = *at_;
       const std::string name = entry.path().filename().string();
       if (name.size() == word.size() && brtl::lower(name) == lower && executable_file(entry.path()))
         return entry.path().string();
@@ -448,7 +467,9 @@ bool write_into(const std::filesystem::path& target, std::string_view text) {
 
 }  // namespace
 
-bool commit_replacement(const std::filesystem::path& work, const std::filesystem::path& target) {
+namespace {
+
+bool put_in_place(const std::filesystem::path& work, const std::filesystem::path& target) {
   namespace fs = std::filesystem;
   std::error_code ec;
   bool ok = false;
@@ -477,10 +498,21 @@ bool commit_replacement(const std::filesystem::path& work, const std::filesystem
   return ok;
 }
 
+}  // namespace
+
+bool commit_replacement(const std::filesystem::path& work, const std::filesystem::path& target) {
+  const bool ok = put_in_place(work, target);
+  // Renamed into place or removed: a signal has nothing left to remove.
+  keep_on_signal(work);
+  return ok;
+}
+
 bool remove_regular_file(const std::filesystem::path& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) &&
-         std::filesystem::remove(path, ec);
+  const bool removed = std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) &&
+                       std::filesystem::remove(path, ec);
+  keep_on_signal(path);
+  return removed;
 }
 
 bool replace_file(const std::filesystem::path& target, std::string_view text) {
@@ -502,9 +534,8 @@ bool replace_file(const std::filesystem::path& target, std::string_view text) {
     out.close();  // a close that fails (the data not on the disk) is a failed write
     ok = !out.fail();
   }
-  std::error_code ec;
   if (!ok) {
-    fs::remove(work, ec);
+    remove_regular_file(work);
     return false;
   }
   return commit_replacement(work, target);

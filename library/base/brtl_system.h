@@ -81,6 +81,19 @@ std::filesystem::path unique_temp_file(std::string_view stem);
 // file above is private (0600).  Empty path when it cannot be made.
 std::filesystem::path unique_file_in(const std::filesystem::path& folder, std::string_view stem);
 
+// Files and folders removed when the run is stopped by a signal (SIGINT,
+// SIGTERM, SIGHUP): a file written beside its target and not yet put in
+// its place, a private temporary folder.  unique_file_in and
+// private_temp_dir register what they make, commit_replacement and
+// remove_regular_file withdraw it; a writer that renames a file of its own
+// withdraws it with keep_on_signal.  The handler (installed at the first
+// registration, for a signal whose action is still the default) removes
+// them and then ends the run by the same signal, so that its status says
+// so.  A signal ignored or handled by the program is left as it is.
+void remove_on_signal(const std::filesystem::path& file);
+void remove_folder_on_signal(const std::filesystem::path& folder);
+void keep_on_signal(const std::filesystem::path& path);
+
 // What an output about to be replaced is.  A symbolic link is followed:
 // the file it points to is the target (the link stays a link).
 //   Absent  - nothing of that name (a new file is made)

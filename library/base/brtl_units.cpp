@@ -1,6 +1,12 @@
 #include "brtl_units.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +37,17 @@ struct Unit {
   long pos = -1;  // offset of the next read as far as read_line knows it; -1 unknown
   std::unique_ptr<char[]> buffer{};  // the stream's buffer when the caller sized it; freed after fclose
   long long records = 0;  // records written since the unit was opened (the line of a data fault)
+  long long lines_read = 0;  // lines read since the unit was opened or rewound (the line of a read fault)
+  std::string read_fault{};  // why the last read_line refused the file
+  // A data file is written beside its name and put in its place at close
+  // (sys::commit_replacement), so that a run that fails or is stopped
+  // leaves the old file whole: `work` is that file, empty while the unit
+  // writes into `path` itself (a watched listing, an append, a device or FIFO, a
+  // file not written yet).
+  std::string work{};
+  std::string target{};   // the absolute name `work` replaces (a change of folder on the way changes nothing)
+  bool made = false;      // nothing of that name was there: the file is this run's
+  bool writable = false;  // opened for writing in place (a file that may be written beside)
 };
 
 // The first fault of the files written, with its own lock: it is recorded
@@ -266,6 +283,17 @@ int close_locked(int unit, bool remove) {
   const bool lost = std::ferror(u.fp) != 0;
   int rc = std::fclose(u.fp) == 0 && !lost ? io_ok : io_error;
   if (rc != io_ok && u.spec.action != Action::Read) record_failure(u.name);
+  if (!u.work.empty()) {
+    // The new file takes the old one's place only when it is whole.
+    if (rc == io_ok && !remove && !u.scratch) {
+      if (!sys::commit_replacement(u.work, u.target)) {
+        record_failure(u.name);
+        rc = io_error;
+      }
+    } else {
+      sys::remove_regular_file(u.work);
+    }
+  }
   // Only a file is removed: a device or FIFO the unit wrote into (a name
   // the user gave for the output) stays what it was.
   if ((remove || u.scratch) && !u.path.empty()) sys::remove_regular_file(u.path);
@@ -273,11 +301,96 @@ int close_locked(int unit, bool remove) {
   return rc;
 }
 
+// A file beside the unit's target for the new contents (the target a
+// regular file or nothing), with the mode of the file it replaces; empty
+// when the target is something else or no file can be made there.
+std::string work_file_for(const std::string& path) {
+  const sys::OutputKind kind = sys::output_kind(path);
+  if (kind != sys::OutputKind::Absent && kind != sys::OutputKind::Regular) return {};
+  const std::filesystem::path real = sys::replacement_target(path);
+  std::error_code ec;
+  const std::filesystem::path folder =
+      std::filesystem::absolute(real.has_parent_path() ? real.parent_path() : std::filesystem::path("."), ec);
+  if (ec) return {};
+  const std::filesystem::path work = sys::unique_file_in(folder, real.filename().string());
+  if (work.empty()) return {};
+  struct stat st {};
+  if (kind == sys::OutputKind::Regular && ::stat(path.c_str(), &st) == 0) ::chmod(work.c_str(), st.st_mode & 07777);
+  return work.string();
+}
+
+// The absolute form of a name (the name itself when it has none).
+std::string absolute_name(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.string();
+}
+
+// Gives the unit's stream buffer (when the caller sized it) to a stream
+// just opened.
+void size_buffer(Unit& u, std::FILE* fp) {
+  if (u.spec.buffer == 0) return;
+  auto buf = std::make_unique_for_overwrite<char[]>(u.spec.buffer);
+  if (std::setvbuf(fp, buf.get(), _IOFBF, u.spec.buffer) == 0) u.buffer = std::move(buf);
+}
+
+// The first write into a data file opened in place (an existing file
+// opened to be read and written): from here the unit writes a copy beside
+// it that starts with the file's first `pos` bytes, and which takes the
+// file's place at close.  False (the unit goes on in place) when the copy
+// cannot be made.
+bool begin_beside(Unit& u, long pos) {
+  if (!u.work.empty() || !u.writable || u.spec.watched || u.spec.append || pos < 0) return false;
+  if (sys::output_kind(u.path) != sys::OutputKind::Regular) return false;
+  const std::string work = work_file_for(u.path);
+  if (work.empty()) return false;
+  std::FILE* fp = std::fopen(work.c_str(), "w+b");
+  bool ok = fp != nullptr && std::fseek(u.fp, 0, SEEK_SET) == 0;
+  std::unique_ptr<char[]> old_buffer;
+  if (ok) {
+    old_buffer = std::move(u.buffer);
+    size_buffer(u, fp);
+    char chunk[1 << 14];
+    for (long left = pos; ok && left > 0;) {
+      const std::size_t want = static_cast<std::size_t>(std::min<long>(left, sizeof chunk));
+      const std::size_t got = std::fread(chunk, 1, want, u.fp);
+      ok = got == want && std::fwrite(chunk, 1, got, fp) == got;
+      left -= static_cast<long>(got);
+    }
+  }
+  if (!ok) {
+    if (fp) std::fclose(fp);
+    sys::remove_regular_file(work);
+    if (old_buffer) u.buffer = std::move(old_buffer);
+    std::fseek(u.fp, pos, SEEK_SET);
+    return false;
+  }
+  std::fclose(u.fp);
+  u.fp = fp;
+  u.work = work;
+  return true;
+}
+
+// A unit made a watched listing before anything was written into it
+// writes its file in place, so that a user can watch it grow.
+void write_in_place(Unit& u) {
+  if (u.work.empty() || std::ftell(u.fp) != 0) return;
+  std::FILE* fp = std::fopen(u.target.c_str(), "w+b");
+  if (!fp) return;
+  std::fclose(u.fp);
+  sys::remove_regular_file(u.work);
+  u.work.clear();
+  u.buffer.reset();
+  size_buffer(u, fp);
+  u.fp = fp;
+}
+
 void cut_here(Unit& u) {
   if (!u.truncate_on_write || u.standard) return;
   u.truncate_on_write = false;
   long pos = std::ftell(u.fp);
   std::fflush(u.fp);
+  if (begin_beside(u, pos)) return;
   if (pos >= 0) {
     if (ftruncate(fileno(u.fp), pos) != 0) { /* keep going: the write itself reports errors */ }
     std::fseek(u.fp, pos, SEEK_SET);
@@ -299,6 +412,7 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   close_locked(unit, false);
   Unit u;
   u.spec = spec;
+  u.spec.listing = spec.listing || spec.watched;
   u.name = std::string(trim(file));
   std::error_code ec;
   if (spec.status == Status::Scratch) {
@@ -319,6 +433,13 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
     return io_open_failed;
   };
   if (u.path.empty()) return cannot_open();
+  // An input that is not a file is never opened: a FIFO would wait for a
+  // writer, a device give bytes without end, a link that loops nothing.
+  const bool input = spec.action == Action::Read || (spec.action == Action::ReadWrite && spec.status == Status::Old);
+  if (input) {
+    const InputKind kind = input_kind(u.path);
+    if (kind != InputKind::Regular && kind != InputKind::Missing) return io_open_failed;
+  }
   bool exists = std::filesystem::exists(u.path, ec);
   if (exists && std::filesystem::is_directory(u.path, ec)) return cannot_open();
   const char* mode = nullptr;
@@ -343,13 +464,20 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   } else {
     mode = "r+b";
   }
-  std::FILE* fp = std::fopen(u.path.c_str(), mode);
+  // A new data file is written beside its name (see Unit::work).
+  if (create && !spec.watched) u.work = work_file_for(u.path);
+  u.target = absolute_name(u.path);
+  u.made = !exists;
+  std::FILE* fp = std::fopen(u.work.empty() ? u.path.c_str() : u.work.c_str(), mode);
+  if (!fp && !u.work.empty()) {
+    sys::remove_regular_file(u.work);
+    u.work.clear();
+    fp = std::fopen(u.path.c_str(), mode);
+  }
+  u.writable = fp != nullptr && std::string_view(mode) == "r+b";
   if (!fp && spec.action == Action::ReadWrite && exists) fp = std::fopen(u.path.c_str(), "rb");
   if (!fp) return cannot_open();
-  if (spec.buffer > 0) {
-    u.buffer = std::make_unique_for_overwrite<char[]>(spec.buffer);
-    if (std::setvbuf(fp, u.buffer.get(), _IOFBF, spec.buffer) != 0) u.buffer.reset();
-  }
+  size_buffer(u, fp);
   u.fp = fp;
   u.truncate_on_write = !create && !spec.append && spec.action != Action::Read;
   table()[unit] = std::move(u);
@@ -395,6 +523,109 @@ std::string file_name(int unit) {
   return u ? u->name : std::string();
 }
 
+namespace {
+
+enum class LineEnd { Line, Eof, Error, Nul, TooLong };
+
+// One line of `fp` into `out` (without its '\n'), of at most `bound`
+// characters; `consumed` counts the bytes taken from the stream.  A NUL
+// byte or a line past the bound stops the read (Nul, TooLong).  On glibc
+// the stream's buffer is searched in place, as getline does.
+LineEnd bounded_line(std::FILE* fp, std::string& out, std::size_t bound, std::size_t& consumed) {
+  consumed = 0;
+  bool any = false;
+  for (;;) {
+#if defined(__GLIBC__)
+    if (fp->_IO_read_ptr < fp->_IO_read_end) {
+      char* p = fp->_IO_read_ptr;
+      const std::size_t n = static_cast<std::size_t>(fp->_IO_read_end - p);
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
+      const std::size_t take = nl ? static_cast<std::size_t>(nl - p) : n;
+      if (const char* z = static_cast<const char*>(std::memchr(p, 0, take))) {
+        out.append(p, static_cast<std::size_t>(z - p));
+        return LineEnd::Nul;
+      }
+      if (out.size() + take > bound) return LineEnd::TooLong;
+      out.append(p, take);
+      any = true;
+      consumed += take + (nl ? 1 : 0);
+      fp->_IO_read_ptr = nl ? const_cast<char*>(nl) + 1 : fp->_IO_read_end;
+      if (nl) return LineEnd::Line;
+      continue;
+    }
+#endif
+    const int c = getc_unlocked(fp);
+    if (c == EOF) return std::ferror(fp) ? LineEnd::Error : any ? LineEnd::Line : LineEnd::Eof;
+    any = true;
+    ++consumed;
+    if (c == '\n') return LineEnd::Line;
+    if (c == 0) return LineEnd::Nul;
+    if (out.size() >= bound) return LineEnd::TooLong;
+    out.push_back(static_cast<char>(c));
+  }
+}
+
+// Old systems filled the last block of a text file with zeros: a tail of
+// fewer than 512 bytes of zeros and line ends alone, from the start of a
+// line on, is the file's end, not a fault (data followed by more zeros
+// than that are refused).
+constexpr std::size_t padding_tail = 512;
+bool padding_only(std::string_view tail) {
+  if (tail.size() >= padding_tail) return false;
+  for (const char c : tail)
+    if (c != 0 && c != '\n' && c != '\r' && c != '\x1a') return false;
+  return true;
+}
+// The same of the file open on `fd` from `at` to its end.
+bool padding_from(int fd, long long at) {
+  struct stat st {};
+  if (fd < 0 || at < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < at ||
+      static_cast<unsigned long long>(st.st_size - at) >= padding_tail)
+    return false;
+  char tail[padding_tail];
+  const ssize_t n = ::pread(fd, tail, static_cast<std::size_t>(st.st_size - at), static_cast<off_t>(at));
+  return n == st.st_size - at && padding_only(std::string_view(tail, static_cast<std::size_t>(n)));
+}
+
+struct InputFaultRecord {
+  std::mutex m;
+  std::string message;
+  bool reported = false;
+};
+InputFaultRecord& input_faults() {
+  static auto* f = new InputFaultRecord;
+  return *f;
+}
+
+// Whether the text before the first NUL byte of a file begins a UTF-16 text:
+// a byte-order mark, or one character before the NUL of its second byte.
+bool utf16_head(std::string_view head) {
+  if (head.size() >= 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF')))
+    return true;
+  return head.size() == 1 && static_cast<unsigned char>(head[0]) >= 0x20 && static_cast<unsigned char>(head[0]) < 0x7f;
+}
+
+// The message of a text file refused at line `line`; kept as the process's
+// first input fault.
+std::string refuse_text(const std::string& file, long long line, LineEnd why, std::string_view head,
+                        std::size_t bound) {
+  const std::string name = file.empty() ? std::string("(scratch)") : file;
+  std::string m;
+  if (why == LineEnd::Nul && line == 1 && utf16_head(head))
+    m = "Error reading file " + name + ": UTF-16 text (the file is read as text of single bytes)";
+  else if (why == LineEnd::Nul)
+    m = "Error reading file " + name + ", line " + std::to_string(line) + ": a NUL byte (not a text file)";
+  else
+    m = "Error reading file " + name + ", line " + std::to_string(line) + ": a line longer than " +
+        std::to_string(bound) + " characters";
+  InputFaultRecord& r = input_faults();
+  std::lock_guard<std::mutex> lock(r.m);
+  if (r.message.empty()) r.message = m;
+  return m;
+}
+
+}  // namespace
+
 int read_line(int unit, std::string& line) {
   std::lock_guard<std::mutex> lock(units_mutex());
   line.clear();
@@ -402,23 +633,43 @@ int read_line(int unit, std::string& line) {
   if (!u) return io_not_open;
   if (u->spec.form != Form::Formatted) return io_wrong_form;
   if (u->spec.action == Action::Write && !u->standard) return io_error;
+  // A file refused stays refused: what follows its fault is not read, and
+  // a read after the one that told the fault finds the file's end (a loop
+  // that reads to the end ends; the fault stays kept and told).
+  if (!u->read_fault.empty()) return io_eof;
   // The start of each record is kept for backspace; the offset is counted
   // here instead of being asked of the file for every line.
   if (!u->standard && u->pos < 0) u->pos = std::ftell(u->fp);
   const long start = u->standard ? -1 : u->pos;
-  static char* buf = nullptr;  // guarded by units_mutex()
-  static std::size_t cap = 0;
-  const ssize_t n = ::getline(&buf, &cap, u->fp);
-  if (n < 0) {
-    if (std::ferror(u->fp)) { std::clearerr(u->fp); u->pos = -1; return io_error; }
+  const std::size_t bound = u->spec.max_line > 0 ? u->spec.max_line : max_text_line;
+  std::size_t n = 0;
+  const LineEnd end = bounded_line(u->fp, line, bound, n);
+  if (end == LineEnd::Eof) {
     std::clearerr(u->fp);
     return io_eof;
   }
-  if (start >= 0) u->pos = start + n;
-  std::size_t len = static_cast<std::size_t>(n);
-  if (len && buf[len - 1] == '\n') --len;
-  if (len && buf[len - 1] == '\r') --len;
-  line.assign(buf, len);
+  if (end == LineEnd::Error) {
+    std::clearerr(u->fp);
+    u->pos = -1;
+    line.clear();
+    return io_error;
+  }
+  if (end == LineEnd::Nul && line.empty() && start >= 0 && padding_from(fileno(u->fp), start)) {
+    // The zeros of the file's last block: its end.
+    std::fseek(u->fp, 0, SEEK_END);
+    u->pos = -1;
+    return io_eof;
+  }
+  ++u->lines_read;
+  if (end == LineEnd::Nul || end == LineEnd::TooLong) {
+    // The file is refused here; what follows is not read.
+    u->read_fault = refuse_text(u->name, u->lines_read, end, line, bound);
+    u->pos = -1;
+    line.clear();
+    return io_not_text;
+  }
+  if (start >= 0) u->pos = start + static_cast<long>(n);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
   if (start >= 0) {
     u->record_starts.push_back(start);
     if (u->record_starts.size() > 128)
@@ -426,6 +677,84 @@ int read_line(int unit, std::string& line) {
   }
   if (!u->standard && u->spec.action != Action::Read) u->truncate_on_write = true;
   return io_ok;
+}
+
+void set_max_line(int unit, std::size_t max_line) {
+  std::lock_guard<std::mutex> lock(units_mutex());
+  if (Unit* u = find(unit)) u->spec.max_line = max_line;
+}
+
+std::string read_fault(int unit) {
+  std::lock_guard<std::mutex> lock(units_mutex());
+  Unit* u = find(unit);
+  return u ? u->read_fault : std::string();
+}
+
+std::string input_fault_message() {
+  InputFaultRecord& r = input_faults();
+  std::lock_guard<std::mutex> lock(r.m);
+  return r.message;
+}
+
+std::string text_fault(std::string_view file, std::string_view text, std::size_t max_line) {
+  const std::size_t bound = max_line > 0 ? max_line : max_text_line;
+  const std::size_t nul = text.find('\0');
+  long long line = 1;
+  for (std::size_t from = 0, end = std::min(nul, text.size());;) {
+    const std::size_t nl = text.find('\n', from);
+    const std::size_t stop = std::min(nl, end);
+    if (stop - from > bound) return refuse_text(std::string(trim(file)), line, LineEnd::TooLong, {}, bound);
+    if (nl >= end) break;
+    from = nl + 1;
+    ++line;
+  }
+  if (nul == std::string_view::npos) return {};
+  if ((nul == 0 || text[nul - 1] == '\n') && padding_only(text.substr(nul))) return {};
+  const std::string_view head = line == 1 ? text.substr(0, nul) : std::string_view();
+  return refuse_text(std::string(trim(file)), line, LineEnd::Nul, head, bound);
+}
+
+void clear_input_fault() {
+  InputFaultRecord& r = input_faults();
+  std::lock_guard<std::mutex> lock(r.m);
+  r.message.clear();
+  r.reported = false;
+}
+
+InputKind input_kind(std::string_view file) {
+  const std::string p = native_path(file);
+  if (p.empty()) return InputKind::Missing;
+  struct stat st {};
+  if (::stat(p.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) return InputKind::Regular;
+    if (S_ISDIR(st.st_mode)) return InputKind::Folder;
+    if (S_ISFIFO(st.st_mode)) return InputKind::Fifo;
+    if (S_ISSOCK(st.st_mode)) return InputKind::Socket;
+    return InputKind::Device;
+  }
+  const int e = errno;
+  if (e == ELOOP) return InputKind::LinkLoop;
+  if (e == EACCES) return InputKind::NoAccess;
+  struct stat ls {};
+  if (e == ENOENT && ::lstat(p.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) return InputKind::DanglingLink;
+  return InputKind::Missing;
+}
+
+std::string input_refusal(std::string_view file) {
+  const std::string name(trim(file));
+  const char* what = nullptr;
+  switch (input_kind(file)) {
+    case InputKind::Regular:
+    case InputKind::Missing: return {};
+    case InputKind::Folder: what = " is a folder, not a file"; break;
+    case InputKind::Fifo: what = " is a FIFO, not a file"; break;
+    case InputKind::Device: what = " is a device, not a file"; break;
+    case InputKind::Socket: what = " is a socket, not a file"; break;
+    case InputKind::LinkLoop: what = " is a link that loops"; break;
+    case InputKind::DanglingLink: what = " is a link to a file that does not exist"; break;
+    case InputKind::NoAccess: what = " cannot be reached (a folder on its path cannot be searched)"; break;
+  }
+  return "The file " + name + what;
 }
 
 namespace {
@@ -601,6 +930,8 @@ int rewind(int unit) {
   std::fflush(u->fp);
   std::rewind(u->fp);
   u->pos = -1;
+  u->lines_read = 0;
+  u->read_fault.clear();
   u->record_starts.clear();
   u->truncate_on_write = u->spec.action != Action::Read;
   return io_ok;
@@ -613,6 +944,7 @@ int backspace(int unit) {
   if (u->standard || u->record_starts.empty()) return io_ok;
   long pos = u->record_starts.back();
   u->record_starts.pop_back();
+  if (u->lines_read > 0) --u->lines_read;
   std::fseek(u->fp, pos, SEEK_SET);
   u->pos = pos;
   return io_ok;
@@ -639,9 +971,30 @@ void close_all() {
   for (int n : nums) close_locked(n, false);
 }
 
+void close_at_end(int status) {
+  std::lock_guard<std::mutex> lock(units_mutex());
+  std::vector<int> nums;
+  for (auto& [n, u] : table())
+    if (!u.standard) nums.push_back(n);
+  for (const int n : nums) {
+    Unit& u = table()[n];
+    // A run that ends on an error leaves no empty file it made.
+    const bool empty_of_run = status != 0 && u.made && u.spec.action != Action::Read && std::ftell(u.fp) == 0;
+    close_locked(n, empty_of_run);
+  }
+}
+
 void mark_listing_file(int unit, bool listing) {
   std::lock_guard<std::mutex> lock(units_mutex());
   if (Unit* u = find(unit); u && !u->standard) u->spec.listing = listing;
+}
+
+void mark_watched_file(int unit) {
+  std::lock_guard<std::mutex> lock(units_mutex());
+  if (Unit* u = find(unit); u && !u->standard) {
+    u->spec.listing = u->spec.watched = true;
+    write_in_place(*u);
+  }
 }
 
 void mark_data_file(int unit, bool data) { mark_listing_file(unit, !data); }
@@ -681,7 +1034,28 @@ void clear_write_fault() {
   if (std::vector<HeldRecord>* held = held_records()) held->clear();
 }
 
+namespace {
+// A text file refused (a NUL byte, a line without end) ends the run with a
+// status other than 0, its message told once on standard error.
+int input_end_status(int status) {
+  InputFaultRecord& r = input_faults();
+  std::string m;
+  {
+    std::lock_guard<std::mutex> lock(r.m);
+    if (r.message.empty()) return status;
+    if (!r.reported) m = r.message;
+    r.reported = true;
+  }
+  if (!m.empty()) {
+    std::fprintf(stderr, " => %s\n", m.c_str());
+    std::fflush(stderr);
+  }
+  return status != 0 ? status : 1;
+}
+}  // namespace
+
 int end_status(int status) {
+  status = input_end_status(status);
   flush_all();
   const std::string m = write_fault_message();
   if (m.empty()) return status;
@@ -734,12 +1108,29 @@ class OutputFile::Buffer : public std::streambuf {
     binary_ = (mode & std::ios::binary) != 0;
     const bool app = (mode & std::ios::app) != 0;
     const char* how = app ? (binary_ ? "ab" : "a") : (binary_ ? "wb" : "w");
-    fp_ = std::fopen(file.c_str(), how);
     lines_ = 0;
     failed_ = false;
     text_.clear();
     line_start_ = written_ = 0;
+    // Written beside its name and put in its place at close (a file
+    // appended to, a device and a FIFO are written in place); a folder, a
+    // block device or a socket in its place is refused.
+    work_.clear();
+    const std::string path = native_path(file);
+    if (!file.empty() && sys::output_kind(path) == sys::OutputKind::Refused) {
+      fp_ = nullptr;
+    } else {
+      if (!app && !file.empty()) work_ = work_file_for(path);
+      target_ = absolute_name(path);
+      fp_ = std::fopen(work_.empty() ? file.c_str() : work_.c_str(), how);
+      if (!fp_ && !work_.empty()) {
+        sys::remove_regular_file(work_);
+        work_.clear();
+        fp_ = std::fopen(file.c_str(), how);
+      }
+    }
     if (!fp_) note_open_failure(file.empty() ? std::string("(blank name)") : file);
+    else enter_open(this);
     return fp_ != nullptr;
   }
   bool is_open() const { return fp_ != nullptr; }
@@ -749,10 +1140,30 @@ class OutputFile::Buffer : public std::streambuf {
     if (std::fflush(fp_) != 0 || std::ferror(fp_)) ok = false;
     if (std::fclose(fp_) != 0) ok = false;
     fp_ = nullptr;
+    leave_open(this);
+    if (!work_.empty()) {
+      // The old file stays whole unless the new one is.
+      if (ok && !failed_) ok = sys::commit_replacement(work_, target_);
+      else sys::remove_regular_file(work_);
+      work_.clear();
+    }
     if (!ok) lost();
     return !failed_;
   }
   void set_listing(bool listing) { listing_ = listing; }
+  // Closes the files still open at the end of the program (an object that
+  // std::exit never destroys), so that each takes its place.
+  static void close_all_open() {
+    for (;;) {
+      Buffer* b = nullptr;
+      {
+        std::lock_guard<std::mutex> hold(open_lock());
+        if (open_list().empty()) return;
+        b = open_list().back();
+      }
+      b->close();
+    }
+  }
   const std::string& name() const { return name_; }
   bool failed() const { return failed_; }
   ~Buffer() override { close(); }
@@ -820,8 +1231,28 @@ class OutputFile::Buffer : public std::streambuf {
     failed_ = true;
   }
 
+  static std::mutex& open_lock() {
+    static auto* m = new std::mutex;
+    return *m;
+  }
+  static std::vector<Buffer*>& open_list() {
+    static auto* l = new std::vector<Buffer*>;
+    return *l;
+  }
+  static void enter_open(Buffer* b) {
+    std::lock_guard<std::mutex> hold(open_lock());
+    open_list().push_back(b);
+  }
+  static void leave_open(Buffer* b) {
+    std::lock_guard<std::mutex> hold(open_lock());
+    auto& l = open_list();
+    l.erase(std::remove(l.begin(), l.end(), b), l.end());
+  }
+
   std::FILE* fp_ = nullptr;
   std::string name_;
+  std::string work_;    // the file written beside name_, empty when written in place
+  std::string target_;  // the absolute name work_ replaces
   std::string text_;
   std::size_t line_start_ = 0;
   std::size_t written_ = 0;  // characters at the front of text_ already written
@@ -856,7 +1287,193 @@ void OutputFile::mark_listing(bool listing) { buf_->set_listing(listing); }
 
 const std::string& OutputFile::name() const { return buf_->name(); }
 
+// The buffer of an InputFile: blocks read from the file, each searched for
+// a NUL byte and a line past the bound before the stream is given it.
+class InputFile::Buffer : public std::streambuf {
+ public:
+  bool open(const std::string& file, std::size_t max_line) {
+    close();
+    name_ = file;
+    refusal_.clear();
+    fault_.clear();
+    bound_ = max_line > 0 ? max_line : max_text_line;
+    const std::string path = native_path(file);
+    if (path.empty()) return false;
+    refusal_ = input_refusal(path);
+    if (!refusal_.empty()) {
+      refusal_ = input_refusal(file);
+      return false;
+    }
+    // Opened without waiting, and asked again what it is: a FIFO put in
+    // the file's place since is refused too.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      refusal_ = "The file " + std::string(trim(file)) + " is not a file";
+      return false;
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    block_.resize(block_size);
+    setg(block_.data(), block_.data(), block_.data());
+    start_ = 0;
+    since_line_ = 0;
+    cut_ = padded_ = false;
+    return true;
+  }
+  bool is_open() const { return fd_ >= 0; }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    setg(nullptr, nullptr, nullptr);
+  }
+  void set_bound(std::size_t max_line) { bound_ = max_line > 0 ? max_line : max_text_line; }
+  const std::string& refusal() const { return refusal_; }
+  const std::string& fault() const { return fault_; }
+  const std::string& name() const { return name_; }
+  ~Buffer() override { close(); }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    // Past the fault the stream fails (the istream sets its badbit), so
+    // that the line that holds it is not taken as the file's last line.
+    if (cut_) throw std::ios_base::failure(fault_);
+    if (fd_ < 0 || padded_) return traits_type::eof();
+    start_ += egptr() - eback();
+    ssize_t n = 0;
+    do n = ::read(fd_, block_.data(), block_.size());
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      setg(block_.data(), block_.data(), block_.data());
+      return traits_type::eof();
+    }
+    std::size_t keep = static_cast<std::size_t>(n);
+    for (std::size_t k = 0; bound_ != InputFile::binary && k < keep; ++k) {
+      const char c = block_[k];
+      if (c == '\n') {
+        since_line_ = 0;
+      } else if (c == 0 && since_line_ == 0 && padding_from(fd_, start_ + static_cast<off_t>(k))) {
+        // The zeros of the file's last block: its end.
+        padded_ = true;
+        keep = k;
+      } else if (c == 0 || ++since_line_ > bound_) {
+        refuse(start_ + static_cast<off_t>(k), c == 0);
+        keep = k;
+      }
+    }
+    setg(block_.data(), block_.data(), block_.data() + keep);
+    if (keep == 0 && cut_) throw std::ios_base::failure(fault_);
+    if (keep == 0) return traits_type::eof();
+    return keep > 0 ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+  }
+  pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode) override {
+    if (fd_ < 0) return pos_type(off_type(-1));
+    off_type target = off;
+    if (dir == std::ios::cur) target += start_ + (gptr() - eback());
+    if (dir == std::ios::end) {
+      const off_t end = ::lseek(fd_, 0, SEEK_END);
+      if (end < 0) return pos_type(off_type(-1));
+      target += end;
+      // The file's position is the block's end again until the seek below.
+      ::lseek(fd_, start_ + (egptr() - eback()), SEEK_SET);
+    }
+    return seekpos(pos_type(target), std::ios::in);
+  }
+  pos_type seekpos(pos_type pos, std::ios::openmode) override {
+    const off_type target = off_type(pos);
+    if (fd_ < 0 || target < 0) return pos_type(off_type(-1));
+    if (target >= start_ && target <= start_ + (egptr() - eback())) {
+      setg(eback(), eback() + (target - start_), egptr());
+      return pos;
+    }
+    if (::lseek(fd_, static_cast<off_t>(target), SEEK_SET) < 0) return pos_type(off_type(-1));
+    start_ = static_cast<off_t>(target);
+    setg(block_.data(), block_.data(), block_.data());
+    since_line_ = 0;
+    cut_ = padded_ = false;
+    return pos;
+  }
+
+ private:
+  static constexpr std::size_t block_size = 1u << 16;
+
+  // The stream ends at `at`: the message with the line of that byte.
+  void refuse(off_t at, bool nul) {
+    cut_ = true;
+    long long line = 1;
+    std::string head;
+    char b[1 << 14];
+    for (off_t from = 0; from < at;) {
+      const ssize_t n = ::pread(fd_, b, static_cast<std::size_t>(std::min<off_t>(sizeof b, at - from)), from);
+      if (n <= 0) break;
+      for (ssize_t k = 0; k < n; ++k) line += b[k] == '\n';
+      if (from == 0) head.assign(b, static_cast<std::size_t>(std::min<ssize_t>(n, 2)));
+      from += n;
+    }
+    if (line > 1) head.clear();
+    fault_ = refuse_text(name_, line, nul ? LineEnd::Nul : LineEnd::TooLong, head, bound_);
+  }
+
+  int fd_ = -1;
+  std::vector<char> block_;
+  off_t start_ = 0;  // the file's offset of the block's first byte
+  std::size_t since_line_ = 0;
+  std::size_t bound_ = max_text_line;
+  bool cut_ = false;
+  bool padded_ = false;  // the zeros of the last block reached: the end
+  std::string name_, refusal_, fault_;
+};
+
+InputFile::InputFile() : std::istream(nullptr), buf_(std::make_unique<Buffer>()) { rdbuf(buf_.get()); }
+
+InputFile::InputFile(const std::string& file, std::ios::openmode mode, std::size_t max_line) : InputFile() {
+  open(file, mode, max_line);
+}
+
+InputFile::InputFile(const std::filesystem::path& file, std::ios::openmode mode, std::size_t max_line)
+    : InputFile() {
+  open(file.string(), mode, max_line);
+}
+
+InputFile::InputFile(const char* file, std::ios::openmode mode, std::size_t max_line) : InputFile() {
+  open(std::string(file ? file : ""), mode, max_line);
+}
+
+InputFile::~InputFile() = default;
+
+bool InputFile::open(const std::string& file, std::ios::openmode mode, std::size_t max_line) {
+  const bool ok = buf_->open(file, max_line);
+  clear(ok ? std::ios::goodbit : std::ios::failbit);
+  if (ok && (mode & std::ios::ate)) seekg(0, std::ios::end);
+  return ok;
+}
+
+bool InputFile::open(const std::filesystem::path& file, std::ios::openmode mode, std::size_t max_line) {
+  return open(file.string(), mode, max_line);
+}
+
+bool InputFile::open(const char* file, std::ios::openmode mode, std::size_t max_line) {
+  return open(std::string(file ? file : ""), mode, max_line);
+}
+
+bool InputFile::is_open() const { return buf_->is_open(); }
+
+void InputFile::close() { buf_->close(); }
+
+void InputFile::set_max_line(std::size_t max_line) { buf_->set_bound(max_line); }
+
+const std::string& InputFile::refusal() const { return buf_->refusal(); }
+
+const std::string& InputFile::fault() const { return buf_->fault(); }
+
+const std::string& InputFile::name() const { return buf_->name(); }
+
 namespace {
+
+void close_open_outputs() { OutputFile::Buffer::close_all_open(); }
 
 // A program that returns from main or calls std::exit with status 0 after a
 // fault ends with status 1.  The check is registered before any static
@@ -864,6 +1481,8 @@ namespace {
 // units) and after every other handler registered later.
 #if defined(__GLIBC__)
 void at_process_end(int status, void*) {
+  close_at_end(status != 0 || write_fault() ? (status != 0 ? status : 1) : 0);
+  close_open_outputs();
   const int s = end_status(status);
   if (s != status) {
     std::fflush(nullptr);

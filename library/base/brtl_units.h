@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <istream>
 #include <ios>
 #include <memory>
 #include <optional>
@@ -35,6 +37,7 @@ constexpr int io_open_failed = 2;   // file missing, exists already, or no acces
 constexpr int io_error = 3;         // read or write failed, bad record
 constexpr int io_bad_unit = 4;      // the unit number cannot be used for a file
 constexpr int io_wrong_form = 5;    // formatted operation on an unformatted unit or vice versa
+constexpr int io_not_text = 6;      // a NUL byte or a line past the unit's bound: the file is refused
 
 enum class Status { Unknown, Old, New, Replace, Scratch };
 enum class Action { ReadWrite, Read, Write };
@@ -59,7 +62,30 @@ struct OpenSpec {
   // listing for the eye (a screen copy, a log, a .sum or .lst listing, a
   // table of results) is opened with `listing` and keeps its asterisks.
   bool listing = false;
+  // The longest line read_line takes (0: max_text_line).  A reader of a
+  // format with long lines (an XML pattern holding all its counts in one
+  // element) asks for more.
+  std::size_t max_line = 0;
+  // Every file written is written beside its name and takes the old file's
+  // place at close, so that a run that fails or is stopped leaves the old
+  // file whole.  A listing that a user watches grow (a run's .out or .log)
+  // is `watched`: written in place as the run goes.  A file appended to
+  // and a device or FIFO are always written in place.
+  bool watched = false;
 };
+
+// The longest line of a text file the readers take unless they ask for
+// more: no file of their formats comes near it, and a file that has no
+// line end for longer (data followed by gigabytes of zeros) is refused
+// instead of being held whole in memory.
+constexpr std::size_t max_text_line = std::size_t{1} << 20;
+// The bound of the XML pattern files (XRDML) that hold all counts of a
+// scan in one element: 10^6 points of up to 11 characters each are 11 MB.
+constexpr std::size_t max_xml_line = std::size_t{64} << 20;
+
+// Sets the bound of read_line on a unit already open (a reader of a format
+// with long lines, given a unit its caller opened).
+void set_max_line(int unit, std::size_t max_line);
 
 // Maps a caller's file name to the native form (backslashes become '/').
 std::string native_path(std::string_view file);
@@ -87,6 +113,44 @@ bool file_exists(std::string_view file);
 // its place gives other bytes (a full-disk device reads as zeros without
 // end).
 bool regular_file(std::string_view file);
+
+// Inputs as the system hands them.  What a name given as an input is,
+// asked without opening it (an open of a FIFO waits for a writer, a read of
+// a device may never end).  Links are followed; a link that loops or leads
+// nowhere is told as such.
+enum class InputKind { Regular, Missing, Folder, Fifo, Device, Socket, LinkLoop, DanglingLink, NoAccess };
+InputKind input_kind(std::string_view file);
+// Why a name cannot be read as an input file, as a sentence that names it:
+// "The file NAME is a folder, not a file", "... is a FIFO, not a file",
+// "... is a device, not a file", "... is a socket, not a file", "... is a
+// link that loops", "... is a link to a file that does not exist", "...
+// cannot be reached (a folder on its path cannot be searched)".  Empty for
+// a regular file and for a name that does not exist (the caller's own
+// "does not exist").  open() refuses such a name for reading (Action::Read,
+// or ReadWrite of an Old file) with io_open_failed and records nothing; a
+// FIFO or a device opened to be written stays written into.
+std::string input_refusal(std::string_view file);
+
+// Faults of the files read.  read_line (and InputFile below) refuse a text
+// file at its first NUL byte (a text file never holds one: a UTF-16 file,
+// a binary file, data followed by zeros) and at a line longer than the
+// bound of its reader; the call returns io_not_text and the first such
+// fault of the process is kept: "Error reading file NAME, line N: a NUL
+// byte (not a text file)", "Error reading file NAME: UTF-16 text (the
+// file is read as text of single bytes)", "Error reading file NAME, line N:
+// a line longer than B characters".  As a write fault does, it makes a
+// status of 0 into 1 at the end of the program, with its message on
+// standard error.  Empty when none.
+std::string input_fault_message();
+// The fault of the unit (empty when none): once refused, its read_line
+// gives io_not_text until it is rewound or closed.
+std::string read_fault(int unit);
+// The same judgement of a text file read whole (brtl::sys::read_file):
+// the message of its first NUL byte or line past the bound (0:
+// max_text_line), kept as the process's input fault; empty when none.
+std::string text_fault(std::string_view file, std::string_view text, std::size_t max_line = 0);
+// Forgets it (tests; the test main does it after each test).
+void clear_input_fault();
 
 // The file name given when the unit was opened; empty when not connected.
 std::string file_name(int unit);
@@ -146,10 +210,20 @@ void flush_all();
 // Closes every unit except 0, 5 and 6 (for tests and program end).
 void close_all();
 
+// Closes every unit except 0, 5 and 6 at the end of a program that ends
+// with `status`: each data file written beside its name takes its place;
+// when the status is not 0, a file the run made and left empty is removed
+// (a fatal condition leaves no empty outputs behind).  Called by the
+// process-end check; brtl::stop and a return from main get it.
+void close_at_end(int status);
+
 // Flags a connected unit as a listing (OpenSpec::listing) after it was
 // opened; mark_data_file(unit) makes it a data file again.
+// mark_watched_file(unit) makes it a listing written in place
+// (OpenSpec::watched) when nothing was written into it yet.
 void mark_listing_file(int unit, bool listing = true);
 void mark_data_file(int unit, bool data = true);
+void mark_watched_file(int unit);
 
 // Faults of the files written.  Every write, flush and close of a file unit
 // (not 0, 5, 6) checks its stream: a full disk or a file-size limit makes
@@ -220,6 +294,54 @@ class OutputFile : public std::ostream {
   bool close();
   // A listing keeps its asterisks and non-finite numbers.
   void mark_listing(bool listing = true);
+  const std::string& name() const;
+
+  class Buffer;
+
+ private:
+  std::unique_ptr<Buffer> buf_;
+};
+
+// A checked input stream in place of a std::ifstream, for the readers that
+// do not use the units:
+//     brtl::units::InputFile in(name);
+//     if (!in) ...;             // missing, unreadable, or refused:
+//                               // in.refusal() says why (input_refusal)
+//     while (std::getline(in, line)) ...
+// A name that is not a regular file (a folder, a FIFO, a device, a link
+// that loops or dangles) is not opened.  The stream ends at the first NUL
+// byte and at a line longer than `max_line` (0: max_text_line); that is
+// the process's input fault (above, with the line), and fault() tells it,
+// so a std::getline never holds more than the bound.  Seeks and tellg
+// work as on a file.
+class InputFile : public std::istream {
+ public:
+  // As `max_line`: a binary file (a detector frame), of which only the
+  // name is checked (a regular file); its bytes are given as they are.
+  static constexpr std::size_t binary = static_cast<std::size_t>(-1);
+
+  InputFile();
+  explicit InputFile(const std::string& file, std::ios::openmode mode = std::ios::in, std::size_t max_line = 0);
+  explicit InputFile(const std::filesystem::path& file, std::ios::openmode mode = std::ios::in,
+                     std::size_t max_line = 0);
+  explicit InputFile(const char* file, std::ios::openmode mode = std::ios::in, std::size_t max_line = 0);
+  ~InputFile() override;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // std::ios::ate starts at the end; the other modes change nothing.
+  bool open(const std::string& file, std::ios::openmode mode = std::ios::in, std::size_t max_line = 0);
+  bool open(const std::filesystem::path& file, std::ios::openmode mode = std::ios::in, std::size_t max_line = 0);
+  bool open(const char* file, std::ios::openmode mode = std::ios::in, std::size_t max_line = 0);
+  bool is_open() const;
+  void close();
+  // Changes the bound of the lines still to be read.
+  void set_max_line(std::size_t max_line);
+  // Why the name was not opened (input_refusal); empty for a missing or an
+  // unreadable file and when it was opened.
+  const std::string& refusal() const;
+  // The stream was cut at a NUL byte or a long line (its message).
+  const std::string& fault() const;
   const std::string& name() const;
 
   class Buffer;

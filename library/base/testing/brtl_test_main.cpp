@@ -38,6 +38,7 @@ class OwnFolderPerTest : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override {
     // A test that made a write fail on purpose does not fail the program.
     brtl::units::clear_write_fault();
+    brtl::units::clear_input_fault();
     std::error_code ec;
     fs::current_path(base_, ec);
   }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +118,31 @@ struct RunOutput {
   std::string screen;
 };
 
+// A program that has not ended after this many seconds is killed
+// (SIGKILL, a status of 128 + 9): a run that waits for ever (a FIFO opened
+// for reading, a device read without end) fails its test instead of
+// hanging it.  A test that expects such a wait sets a shorter limit.
+inline int run_time_limit_seconds = 300;
+
+// Waits for the program `pid` within run_time_limit_seconds; its status as
+// spawn_and_wait gives it.
+inline int wait_within_limit(pid_t pid) {
+  int st = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(run_time_limit_seconds);
+  for (int pause_us = 200;; pause_us = std::min(pause_us * 2, 20000)) {
+    const pid_t r = waitpid(pid, &st, WNOHANG);
+    if (r == pid) break;
+    if (r < 0) return -1;
+    if (std::chrono::steady_clock::now() >= until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &st, 0);
+      break;
+    }
+    usleep(static_cast<useconds_t>(pause_us));
+  }
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
 // Runs argv[0] with the arguments argv[1..] and the environment `env`
 // (this process's when empty), standard input read from `stdin_file`,
 // standard output and error written to `stdout_file`; returns its exit
@@ -135,11 +163,8 @@ inline int spawn_and_wait(std::vector<std::string> argv, const std::string& stdi
   posix_spawn_file_actions_adddup2(&fa, 1, 2);
   pid_t pid = 0;
   int status = -1;
-  if (posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), env.empty() ? environ : cenv.data()) == 0) {
-    int st = 0;
-    waitpid(pid, &st, 0);
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  }
+  if (posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), env.empty() ? environ : cenv.data()) == 0)
+    status = wait_within_limit(pid);
   posix_spawn_file_actions_destroy(&fa);
   return status;
 }
@@ -277,19 +302,30 @@ inline int rerun_under_memory_limit() {
 // typed text is read from stdin.txt (written before the limit); standard
 // output and error go to /dev/null, which no limit concerns.  Returns the
 // exit status as spawn_and_wait does.
-inline int status_under_file_size_limit(std::vector<std::string> argv, const std::string& input, rlim_t bytes) {
-  write_file("stdin.txt", input);
+// Runs `body` in this process as on a full disk: every file written is
+// limited to `bytes` (RLIMIT_FSIZE) and SIGXFSZ is ignored, so that a write
+// past the limit fails (EFBIG); the limit and the signal's action are put
+// back after.  False when the limit cannot be set (body not run).
+template <class Body>
+bool under_file_size_limit(rlim_t bytes, Body body) {
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;
   small.rlim_cur = bytes;
   void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  int status = -1;
-  if (setrlimit(RLIMIT_FSIZE, &small) == 0) {
-    status = spawn_and_wait(std::move(argv), "stdin.txt", "/dev/null");
+  const bool limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
+  if (limited) {
+    body();
     setrlimit(RLIMIT_FSIZE, &old);
   }
   std::signal(SIGXFSZ, old_handler);
+  return limited;
+}
+
+inline int status_under_file_size_limit(std::vector<std::string> argv, const std::string& input, rlim_t bytes) {
+  write_file("stdin.txt", input);
+  int status = -1;
+  under_file_size_limit(bytes, [&] { status = spawn_and_wait(std::move(argv), "stdin.txt", "/dev/null"); });
   return status;
 }
 
@@ -308,6 +344,27 @@ inline bool make_full_device(const std::string& path) {
   }
   ::close(fd);
   return true;
+}
+
+// The first refusal or error text of a correct run's screen or files (a
+// read, open or write error, a value out of its range or that is no
+// number): empty when there is none.  refusal_in_folder looks through the
+// screen and every file of the folder and names the file.
+inline std::string refusal_in(const std::string& text) {
+  static const std::regex refusal(
+      "(ERROR|Error|error) (READING|OPENING|WRITING|reading|opening|writing)|\\*\\*ERROR\\*\\*|"
+      "OUT OF ITS RANGE|NOT A NUMBER|not a number|is no number|not finite|refused");
+  std::smatch m;
+  return std::regex_search(text, m, refusal) ? m.str(0) : std::string();
+}
+inline std::string refusal_in_folder(const std::string& screen, const std::string& folder = ".") {
+  if (const std::string r = refusal_in(screen); !r.empty()) return "the screen: " + r;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.is_regular_file(ec))
+      if (const std::string r = refusal_in(read_file(e.path().string())); !r.empty())
+        return e.path().filename().string() + ": " + r;
+  return {};
 }
 
 }  // namespace brtl_test

@@ -54,6 +54,28 @@ TEST(Bounds, NumbersAndCellsOfTheMessages) {
             "the cell 4.5937 4.5937 65536 90 90 120");
 }
 
+// A refused value is shown with the digits that set it apart from the
+// bound it passes: the shortest form that reads back as the value for one
+// read in single precision; the six digits of %g for another, or more when
+// %g rounds it to a rounder number that it is not.
+TEST(Bounds, ARefusedValueIsNeverShownAsItsBound) {
+  namespace B = brtl::bounds;
+  EXPECT_EQ(B::wavelength_fault(100.00001f), "wavelength 100.00001 is not 0 or between 0.01 and 100 A");
+  EXPECT_EQ(B::wavelength_fault(100.00001), "wavelength 100.00001 is not 0 or between 0.01 and 100 A");
+  const struct {
+    double v;
+    const char* text;
+  } cases[] = {
+      {10000001.0f, "10000001"}, {-1e7, "-1e+07"},     {1.000001f, "1.000001"}, {1.0000001, "1.0000001"},
+      {100.0, "100"},            {0.1f, "0.1"},        {0.1, "0.1"},           {1.0 / 3.0, "0.333333"},
+      {2097152.0, "2097152"},    {1006012008.0, "1.00601e+09"},                 {std::nan(""), "nan"},
+      {-inf, "-inf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(brtl::short_number(c.v), c.text) << c.v;
+  EXPECT_EQ(B::cell_fault(std::array<float, 3>{10000.001f, 5.0f, 5.0f}, std::array<float, 3>{90.0f, 90.0f, 90.0f}),
+            "cell edge 10000.001 is not a length between 0.1 and 10000 A");
+}
+
 }  // namespace
 
 TEST(Bounds, RangesRefuseNanAndInfinity) {

@@ -471,6 +471,49 @@ TEST(FormatInput, ManyDigitValuesAreCorrectlyRounded) {
   }
 }
 
+// The mantissa in every shape: leading zeros before and after the point,
+// no digits on one side of it, a second point, implied decimals of a field
+// without a point.
+TEST(FormatInput, MantissaShapes) {
+  struct Case {
+    const char* text;
+    const char* fmt;  // nullptr: list-directed
+    int status;
+    double value;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"0.005", nullptr, f::read_ok, 0.005},
+                                                   {"00.50", nullptr, f::read_ok, 0.5},
+                                                   {".5", nullptr, f::read_ok, 0.5},
+                                                   {"-.25", nullptr, f::read_ok, -0.25},
+                                                   {"5.", nullptr, f::read_ok, 5.0},
+                                                   {"000", nullptr, f::read_ok, 0.0},
+                                                   {"0.000", nullptr, f::read_ok, 0.0},
+                                                   {"10.0100", nullptr, f::read_ok, 10.01},
+                                                   {"1000.5e-3", nullptr, f::read_ok, 1.0005},
+                                                   {"0.00012345678", nullptr, f::read_ok, 0.00012345678},
+                                                   {"1.2.3", nullptr, f::read_bad_value, 0.0},
+                                                   {".", nullptr, f::read_bad_value, 0.0},
+                                                   {"  1234", "(f6.2)", f::read_ok, 12.34},
+                                                   {" 012.3", "(f6.2)", f::read_ok, 12.3},
+                                                   {"  0050", "(f6.3)", f::read_ok, 0.05},
+                                                   {"     .", "(f6.2)", f::read_ok, 0.0}}) {
+    double d = -1;
+    float x = -1;
+    const int sd = c.fmt ? f::read(c.text, c.fmt, {d}) : f::read_list(c.text, {d});
+    const int sf = c.fmt ? f::read(c.text, c.fmt, {x}) : f::read_list(c.text, {x});
+    EXPECT_EQ(sd, c.status) << c.text;
+    EXPECT_EQ(sf, c.status) << c.text;
+    if (c.status != f::read_ok) continue;
+    EXPECT_EQ(d, c.value) << c.text;
+    EXPECT_EQ(x, static_cast<float>(c.value)) << c.text;
+  }
+  // A quoted value repeated: each target takes the same text.
+  std::string a, b;
+  EXPECT_EQ(f::read_list("2*'x y'", {a, b}), f::read_ok);
+  EXPECT_EQ(a, "x y");
+  EXPECT_EQ(b, "x y");
+}
+
 TEST(FormatInput, SinglePrecisionIsRoundedOnce) {
   // Read straight into a float, not through a double (double rounding).
   float x = 0;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <filesystem>
@@ -16,9 +17,11 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "brtl_format.h"
 #include "brtl_stop.h"
+#include "brtl_system.h"
 #include "brtl_units.h"
 #include "brtl_test_run.h"
 
@@ -66,8 +69,10 @@ struct WriteFaults : ::testing::Test {
 
 }  // namespace
 
-// Under a file-size limit the file is cut; the program that ends with
-// status 0 (a return, std::exit or brtl::stop) ends with 1 and names it.
+// Under a file-size limit the new file cannot be written whole: the old
+// file of that name stays whole and no part of the new one is left; the
+// program that ends with status 0 (a return, std::exit or brtl::stop) ends
+// with 1 and names it.
 TEST_F(WriteFaults, AFileSizeLimitIsFoundAndTheStatusIsNotZero) {
   struct Way {
     const char* name;
@@ -83,12 +88,14 @@ TEST_F(WriteFaults, AFileSizeLimitIsFoundAndTheStatusIsNotZero) {
   };
   for (const Way& w : ways) {
     SCOPED_TRACE(w.name);
-    std::filesystem::remove("big.out");
+    { std::ofstream("big.out") << "the old file\n"; }
     const int status = in_limited_child("err.txt", [&] {
       write_beyond_the_limit(31, "big.out");
       w.end();
     });
-    EXPECT_LE(std::filesystem::file_size("big.out"), 2048u);
+    EXPECT_EQ(slurp("big.out"), "the old file\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2)
+        << "only big.out and err.txt";
     if (std::string(w.name) == "close checked") {
       EXPECT_EQ(status, 0);
       continue;
@@ -456,4 +463,230 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
     EXPECT_FALSE(out);
   }
   EXPECT_EQ(U::write_fault_message(), "Error writing file full");
+}
+
+namespace {
+
+// The names in the test's folder, sorted.
+std::vector<std::string> names_here() {
+  std::vector<std::string> v;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(".", ec)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+using Names = std::vector<std::string>;
+
+// Runs `body` in a child process that `body` ends itself; gives the
+// signal that ended it, or 100 + its exit status.
+template <class Body>
+int child_end(Body body) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    body();
+    _exit(98);
+  }
+  int st = 0;
+  if (waitpid(pid, &st, 0) != pid) return -1;
+  return WIFSIGNALED(st) ? WTERMSIG(st) : 100 + WEXITSTATUS(st);
+}
+
+}  // namespace
+
+// A data file is written beside its name and takes the old file's place
+// when it is closed whole; until then the old file is there as it was.  A
+// listing, a file appended to and a device are written in place; a file
+// that is read and then written keeps what came before the write.
+TEST_F(WriteFaults, ADataFileTakesTheOldOnesPlaceAtClose) {
+  brtl_test::write_file("a.cif", "old\n");
+  ASSERT_EQ(U::open(40, "a.cif", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(40, "new");
+  U::flush(40);
+  EXPECT_EQ(slurp("a.cif"), "old\n");
+  EXPECT_EQ(names_here().size(), 2u);
+  EXPECT_EQ(U::unit_of("a.cif"), 40);
+  EXPECT_EQ(U::close(40), U::io_ok);
+  EXPECT_EQ(slurp("a.cif"), "new\n");
+  EXPECT_EQ(names_here(), Names{"a.cif"});
+
+  // A listing is replaced at close as well; one a user watches grows in
+  // place, whether opened as one or marked at once.
+  {
+    U::OpenSpec spec{U::Status::Replace, U::Action::Write};
+    spec.listing = true;
+    ASSERT_EQ(U::open(41, "run.sum", spec), U::io_ok);
+    U::write_line(41, "summary");
+    U::flush(41);
+    EXPECT_FALSE(std::filesystem::exists("run.sum"));
+    U::close(41);
+    EXPECT_EQ(slurp("run.sum"), "summary\n");
+    std::filesystem::remove("run.sum");
+  }
+  for (const bool marked_after : {false, true}) {
+    U::OpenSpec spec{U::Status::Replace, U::Action::Write};
+    spec.watched = !marked_after;
+    ASSERT_EQ(U::open(41, "run.lst", spec), U::io_ok);
+    if (marked_after) U::mark_watched_file(41);
+    U::write_line(41, "line 1 ********");
+    U::flush(41);
+    EXPECT_EQ(slurp("run.lst"), "line 1 ********\n");
+    U::close(41);
+  }
+  // Appended to: in place.
+  ASSERT_EQ(U::open(42, "a.cif", {U::Status::Unknown, U::Action::Write, U::Form::Formatted, true}), U::io_ok);
+  U::write_line(42, "more");
+  U::flush(42);
+  EXPECT_EQ(slurp("a.cif"), "new\nmore\n");
+  U::close(42);
+  // Read, then written from there: the copy beside starts with the lines read.
+  ASSERT_EQ(U::open(43, "a.cif", {U::Status::Old}), U::io_ok);
+  std::string line;
+  U::read_line(43, line);
+  U::write_line(43, "last");
+  U::flush(43);
+  EXPECT_EQ(slurp("a.cif"), "new\nmore\n");
+  U::close(43);
+  EXPECT_EQ(slurp("a.cif"), "new\nlast\n");
+  EXPECT_EQ(names_here(), (Names{"a.cif", "run.lst"}));
+  // A file opened and never written stays as it was.
+  ASSERT_EQ(U::open(44, "a.cif", {U::Status::Unknown, U::Action::Write}), U::io_ok);
+  U::close(44);
+  EXPECT_EQ(slurp("a.cif"), "new\nlast\n");
+  // A change of the working folder before the close changes nothing.
+  std::filesystem::create_directory("sub");
+  ASSERT_EQ(U::open(46, "b.xy", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(46, "1 2");
+  {
+    brtl::units::OutputFile out("c.xy");
+    out << "3 4\n";
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path("sub");
+    EXPECT_EQ(U::close(46), U::io_ok);
+    EXPECT_TRUE(out.close());
+    std::filesystem::current_path(here);
+  }
+  EXPECT_EQ(slurp("b.xy"), "1 2\n");
+  EXPECT_EQ(slurp("c.xy"), "3 4\n");
+  EXPECT_TRUE(std::filesystem::is_empty("sub"));
+  std::filesystem::remove("b.xy");
+  std::filesystem::remove("c.xy");
+  std::filesystem::remove("sub");
+  // The mode of the file replaced is kept.
+  ::chmod("a.cif", 0640);
+  ASSERT_EQ(U::open(45, "a.cif", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(45, "x");
+  U::close(45);
+  struct stat st {};
+  ASSERT_EQ(::stat("a.cif", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_FALSE(U::write_fault());
+}
+
+// On a full device the old file stays whole and nothing of the new one is
+// left, through the unit layer and the checked stream alike; a program
+// that ends so ends with status 1.
+TEST_F(WriteFaults, AFullDiskLeavesTheOldFileWhole) {
+  // A small file system is not at hand; a file-size limit fails the
+  // writes the same way (EFBIG as ENOSPC).
+  brtl_test::write_file("u.hkl", "old unit file\n");
+  brtl_test::write_file("o.png", "old picture\n");
+  const int status = in_limited_child("err.txt", [] {
+    write_beyond_the_limit(31, "u.hkl");
+    U::close(31);
+    {
+      U::OutputFile out("o.png", std::ios::out | std::ios::binary);
+      out << std::string(5000, 'p');
+    }
+    {
+      U::OutputFile out("new.png", std::ios::out | std::ios::binary);
+      out << std::string(5000, 'p');
+    }
+    std::exit(0);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(slurp("u.hkl"), "old unit file\n");
+  EXPECT_EQ(slurp("o.png"), "old picture\n");
+  EXPECT_EQ(names_here(), (Names{"err.txt", "o.png", "u.hkl"}));
+  EXPECT_EQ(slurp("err.txt"), " => Error writing file u.hkl\n");
+  // A device named for the output is written into and stays a device.
+  if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
+  ASSERT_EQ(U::open(46, "full", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(46, "lost");
+  EXPECT_EQ(U::close(46), U::io_error);
+  struct stat st {};
+  ASSERT_EQ(::lstat("full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(names_here(), (Names{"err.txt", "full", "o.png", "u.hkl"}));
+}
+
+// A run stopped by SIGINT, SIGTERM or SIGHUP while it writes leaves the
+// previous outputs whole, removes the files it was writing beside them and
+// its private temporary folder, and ends by that signal.  A listing the
+// user watches keeps what it had.
+TEST_F(WriteFaults, ASignalLeavesThePreviousOutputsWhole) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    std::error_code ec;
+    for (const auto& n : names_here()) std::filesystem::remove_all(n, ec);
+    brtl_test::write_file("job.vts", "old vts\n");
+    brtl_test::write_file("res.txt", "old results\n");
+    const int end = child_end([sig] {
+      U::open(47, "job.vts", {U::Status::Replace, U::Action::Write});
+      U::write_line(47, "half of it");
+      U::flush(47);
+      U::OutputFile out("res.txt");
+      out << "half" << std::flush;
+      U::OpenSpec listing{U::Status::Replace, U::Action::Write};
+      listing.watched = true;
+      U::open(48, "job.fout", listing);
+      U::write_line(48, "watched");
+      U::flush(48);
+      const std::filesystem::path tmp = brtl::sys::unique_temp_file("scratch");
+      brtl_test::write_file("tmp-name", tmp.parent_path().string());
+      ::raise(sig);
+    });
+    EXPECT_EQ(end, sig);
+    EXPECT_EQ(slurp("job.vts"), "old vts\n");
+    EXPECT_EQ(slurp("res.txt"), "old results\n");
+    EXPECT_EQ(slurp("job.fout"), "watched\n");
+    EXPECT_EQ(names_here(), (Names{"job.fout", "job.vts", "res.txt", "tmp-name"}));
+    const std::string tmp = slurp("tmp-name");
+    ASSERT_FALSE(tmp.empty());
+    EXPECT_FALSE(std::filesystem::exists(tmp));
+  }
+  // A signal the user ignores stays ignored.
+  EXPECT_EQ(child_end([] {
+              ::signal(SIGHUP, SIG_IGN);
+              U::open(47, "job.vts", {U::Status::Replace, U::Action::Write});
+              ::raise(SIGHUP);
+              std::exit(0);
+            }),
+            100);
+}
+
+// A run that ends on an error leaves no empty file it made for that run;
+// a file it wrote, and an empty one that was there before, stay.
+TEST_F(WriteFaults, AFatalEndLeavesNoEmptyFilesOfItsOwn) {
+  brtl_test::write_file("old.rej", "");
+  const int end = child_end([] {
+    U::open(50, "nowave.int", {U::Status::Replace, U::Action::Write});
+    U::OpenSpec listing{U::Status::Replace, U::Action::Write};
+    listing.listing = true;
+    U::open(51, "nowave.out", listing);
+    U::open(52, "old.rej", {U::Status::Replace, U::Action::Write});
+    U::open(53, "kept.out", listing);
+    U::write_line(53, " => no WAVE line");
+    brtl::stop(1);
+  });
+  EXPECT_EQ(end, 101);
+  EXPECT_EQ(names_here(), (Names{"kept.out", "old.rej"}));
+  // A clean end keeps an empty file.
+  EXPECT_EQ(child_end([] {
+              U::open(50, "empty.int", {U::Status::Replace, U::Action::Write});
+              std::exit(0);
+            }),
+            100);
+  EXPECT_TRUE(std::filesystem::exists("empty.int"));
 }

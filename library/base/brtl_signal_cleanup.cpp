@@ -1,0 +1,149 @@
+// The files and folders removed when a run is stopped by a signal
+// (brtl_system.h).  The handler only reads the table and calls the system
+// directly (unlinkat, openat, getdents64, rmdir), all async-signal-safe.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "brtl_system.h"
+
+namespace brtl::sys {
+
+namespace {
+
+constexpr int slot_count = 128;
+constexpr std::size_t path_room = 4096;
+
+enum : int { slot_free = 0, slot_filling = 1, slot_file = 2, slot_folder = 3 };
+
+struct Slot {
+  std::atomic<int> state{slot_free};
+  char path[path_room];
+};
+
+Slot g_slots[slot_count];
+std::mutex g_slots_lock;  // registration and withdrawal only; never taken by the handler
+std::atomic<bool> g_installed{false};
+
+constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Removes what a folder holds, then the folder (depth bounded: a private
+// folder holds files and a level or two of folders).
+void remove_tree(int parent, const char* name, int depth) {
+  if (::unlinkat(parent, name, 0) == 0) return;
+  if (depth > 16) return;
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(8) char buf[4096];
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
+    if (n <= 0) break;
+    for (long off = 0; off < n;) {
+      struct Entry {
+        unsigned long long ino;
+        long long off;
+        unsigned short reclen;
+        unsigned char type;
+        char name[1];
+      };
+      const auto* e = reinterpret_cast<const Entry*>(buf + off);
+      off += e->reclen;
+      if (e->reclen == 0) break;
+      if (std::strcmp(e->name, ".") == 0 || std::strcmp(e->name, "..") == 0) continue;
+      if (e->type == DT_DIR)
+        remove_tree(fd, e->name, depth + 1);
+      else
+        ::unlinkat(fd, e->name, 0);
+    }
+  }
+  ::close(fd);
+  ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+void on_stop_signal(int sig) {
+  const int saved = errno;
+  for (Slot& s : g_slots) {
+    const int state = s.state.load(std::memory_order_acquire);
+    if (state == slot_file)
+      ::unlink(s.path);
+    else if (state == slot_folder)
+      remove_tree(AT_FDCWD, s.path, 0);
+  }
+  // The run ends as the signal ends it, so that its status says so.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+  errno = saved;
+}
+
+// The handler is installed for the signals whose action is still the
+// default one: a signal the user ignores (nohup) stays ignored, and a
+// program's own handler is kept.
+void install_handlers() {
+  if (g_installed.exchange(true)) return;
+  for (const int sig : cleanup_signals) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) != 0) continue;
+    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction act {};
+    act.sa_handler = on_stop_signal;
+    sigemptyset(&act.sa_mask);
+    for (const int other : cleanup_signals) sigaddset(&act.sa_mask, other);
+    act.sa_flags = SA_RESTART;
+    ::sigaction(sig, &act, nullptr);
+  }
+}
+
+void enter(const std::filesystem::path& path, int kind) {
+  std::error_code ec;
+  std::filesystem::path full = path.is_absolute() ? path : std::filesystem::absolute(path, ec);
+  if (ec) full = path;
+  const std::string& text = full.native();
+  if (text.empty() || text.size() >= path_room) return;
+  install_handlers();
+  std::lock_guard<std::mutex> hold(g_slots_lock);
+  for (Slot& s : g_slots) {
+    int expected = slot_free;
+    if (!s.state.compare_exchange_strong(expected, slot_filling)) continue;
+    std::memcpy(s.path, text.c_str(), text.size() + 1);
+    s.state.store(kind, std::memory_order_release);
+    return;
+  }
+  // A full table: this one is not removed by a signal (best effort).
+}
+
+}  // namespace
+
+void remove_on_signal(const std::filesystem::path& file) { enter(file, slot_file); }
+
+void remove_folder_on_signal(const std::filesystem::path& folder) { enter(folder, slot_folder); }
+
+void keep_on_signal(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path full = path.is_absolute() ? path : std::filesystem::absolute(path, ec);
+  if (ec) full = path;
+  const std::string& text = full.native();
+  std::lock_guard<std::mutex> hold(g_slots_lock);
+  for (Slot& s : g_slots) {
+    const int state = s.state.load(std::memory_order_acquire);
+    if ((state == slot_file || state == slot_folder) && text == s.path) {
+      s.state.store(slot_free, std::memory_order_release);
+      return;
+    }
+  }
+}
+
+}  // namespace brtl::sys

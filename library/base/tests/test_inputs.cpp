@@ -1,0 +1,196 @@
+// Inputs as the system hands them: names that are not files, links that
+// loop or dangle, NUL bytes, UTF-16 text and lines without end, through the
+// unit layer's open and read_line and through InputFile.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "brtl_test_run.h"
+#include "brtl_units.h"
+
+namespace {
+
+namespace u = brtl::units;
+namespace fs = std::filesystem;
+
+struct NotAFile {
+  const char* name;
+  const char* says;  // what input_refusal tells after the name
+};
+
+// Makes each kind of name in the test's folder.
+void make_names() {
+  std::error_code ec;
+  ASSERT_EQ(::mkfifo("pipe.xy", 0600), 0);
+  fs::create_directory("folder.cif", ec);
+  fs::create_symlink("loop.map", "loop.map", ec);
+  fs::create_symlink("nothing.qbf", "dangling.qbf", ec);
+  brtl_test::write_file("plain.dat", "1 2\n");
+  fs::create_symlink("plain.dat", "link.dat", ec);
+}
+
+TEST(Inputs, NamesThatAreNotFilesAreRefusedBeforeTheyAreOpened) {
+  make_names();
+  const NotAFile cases[] = {
+      {"pipe.xy", " is a FIFO, not a file"},
+      {"folder.cif", " is a folder, not a file"},
+      {"loop.map", " is a link that loops"},
+      {"dangling.qbf", " is a link to a file that does not exist"},
+  };
+  for (const NotAFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(u::input_refusal(c.name), std::string("The file ") + c.name + c.says);
+    // Neither road waits for a writer or opens the name.
+    EXPECT_EQ(u::open(20, c.name, {u::Status::Old, u::Action::Read}), u::io_open_failed);
+    EXPECT_EQ(u::open(20, c.name, {u::Status::Old, u::Action::ReadWrite}), u::io_open_failed);
+    u::InputFile in(std::string(c.name));
+    EXPECT_FALSE(in);
+    EXPECT_EQ(in.refusal(), std::string("The file ") + c.name + c.says);
+    EXPECT_FALSE(u::regular_file(c.name));
+  }
+  // A file, also through a link, and a missing one (the caller's own words).
+  EXPECT_EQ(u::input_refusal("plain.dat"), "");
+  EXPECT_EQ(u::input_refusal("link.dat"), "");
+  EXPECT_EQ(u::input_refusal("missing.dat"), "");
+  EXPECT_EQ(u::input_kind("missing.dat"), u::InputKind::Missing);
+  EXPECT_EQ(u::open(20, "link.dat", {u::Status::Old, u::Action::Read}), u::io_ok);
+  u::close(20);
+  u::InputFile in(std::string("link.dat"));
+  EXPECT_TRUE(in);
+  EXPECT_EQ(u::write_fault(), std::nullopt);
+  EXPECT_EQ(u::input_fault_message(), "");
+}
+
+TEST(Inputs, FifoNamedAsAnOutputIsStillWrittenInto) {
+  ASSERT_EQ(::mkfifo("out.pipe", 0600), 0);
+  // A reader at the other end, so that the open for writing does not wait.
+  const int fd = ::open("out.pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(u::open(21, "out.pipe", {u::Status::Replace, u::Action::Write}), u::io_ok);
+  EXPECT_EQ(u::write_line(21, "line"), u::io_ok);
+  EXPECT_EQ(u::close(21), u::io_ok);
+  char got[16] = {};
+  EXPECT_EQ(::read(fd, got, sizeof got), 5);
+  ::close(fd);
+  EXPECT_EQ(u::input_kind("out.pipe"), u::InputKind::Fifo);
+}
+
+struct BadText {
+  const char* what;
+  std::string bytes;
+  std::size_t bound;    // 0: the default
+  int good_lines;       // lines read before the refusal
+  std::string message;  // the process's input fault
+};
+
+TEST(Inputs, NulBytesUtf16AndLinesWithoutEndRefuseTheFile) {
+  const std::string utf16le = std::string("\xFF\xFE", 2) + std::string("d\0a\0t\0a\0\n\0", 10);
+  const std::string utf16_no_mark = std::string("1\0 \0002\0\n\0", 8);
+  const BadText cases[] = {
+      {"NUL after data", std::string("10 20\n30 40\n", 12) + std::string(1000, '\0'), 0, 2,
+       "Error reading file t.txt, line 3: a NUL byte (not a text file)"},
+      {"NUL inside a line", std::string("a\nb\0c\n", 6), 0, 1,
+       "Error reading file t.txt, line 2: a NUL byte (not a text file)"},
+      {"UTF-16 with its mark", utf16le, 0, 0,
+       "Error reading file t.txt: UTF-16 text (the file is read as text of single bytes)"},
+      {"UTF-16 without a mark", utf16_no_mark, 0, 0,
+       "Error reading file t.txt: UTF-16 text (the file is read as text of single bytes)"},
+      {"a line past the bound", "short\n" + std::string(200, 'x') + "\nmore\n", 100, 1,
+       "Error reading file t.txt, line 2: a line longer than 100 characters"},
+      {"no line end past the default", "1 2\n" + std::string(u::max_text_line + 10, '7'), 0, 1,
+       "Error reading file t.txt, line 2: a line longer than 1048576 characters"},
+  };
+  for (const BadText& c : cases) {
+    SCOPED_TRACE(c.what);
+    brtl_test::write_file("t.txt", c.bytes);
+    // The unit layer.
+    u::clear_input_fault();
+    u::OpenSpec spec{u::Status::Old, u::Action::Read};
+    spec.max_line = c.bound;
+    ASSERT_EQ(u::open(22, "t.txt", spec), u::io_ok);
+    std::string line;
+    int good = 0, rc = 0;
+    while ((rc = u::read_line(22, line)) == u::io_ok) ++good;
+    EXPECT_EQ(rc, u::io_not_text);
+    EXPECT_EQ(good, c.good_lines);
+    EXPECT_EQ(u::read_fault(22), c.message);
+    EXPECT_EQ(u::input_fault_message(), c.message);
+    u::close(22);
+    // InputFile: the stream ends there, with the same message.
+    u::clear_input_fault();
+    u::InputFile in(std::string("t.txt"), std::ios::in, c.bound);
+    ASSERT_TRUE(in);
+    good = 0;
+    while (std::getline(in, line)) ++good;
+    EXPECT_EQ(good, c.good_lines);
+    EXPECT_TRUE(in.bad());
+    EXPECT_EQ(in.fault(), c.message);
+    EXPECT_EQ(u::input_fault_message(), c.message);
+    EXPECT_LE(line.size(), c.bound ? c.bound : u::max_text_line);
+    // A text read whole is judged the same.
+    u::clear_input_fault();
+    EXPECT_EQ(u::text_fault("t.txt", c.bytes, c.bound), c.message);
+  }
+  EXPECT_EQ(u::text_fault("t.txt", "a\nb\n"), "");
+  // The fault makes a run end with status 1, whatever the program said.
+  EXPECT_EQ(u::end_status(0), 1);
+  EXPECT_EQ(u::end_status(3), 3);
+  u::clear_input_fault();
+  EXPECT_EQ(u::end_status(0), 0);
+}
+
+TEST(Inputs, TextFilesReadAsBeforeWithSeeksAndTheirLastLineWithoutEnd) {
+  brtl_test::write_file("t.txt", "alpha\r\nbeta\n\ngamma");
+  u::InputFile in(std::string("t.txt"));
+  std::string l;
+  std::vector<std::string> got;
+  while (std::getline(in, l)) got.push_back(l);
+  EXPECT_EQ(got, (std::vector<std::string>{"alpha\r", "beta", "", "gamma"}));
+  in.clear();
+  in.seekg(0, std::ios::end);
+  EXPECT_EQ(in.tellg(), std::streampos(18));
+  in.seekg(7);
+  std::getline(in, l);
+  EXPECT_EQ(l, "beta");
+  EXPECT_EQ(in.tellg(), std::streampos(12));
+  EXPECT_EQ(in.fault(), "");
+  // The unit layer: a line of the bound exactly is read, with rewind and backspace.
+  brtl_test::write_file("b.txt", std::string(50, 'a') + "\nlast");
+  u::OpenSpec spec{u::Status::Old, u::Action::Read};
+  spec.max_line = 50;
+  ASSERT_EQ(u::open(23, "b.txt", spec), u::io_ok);
+  EXPECT_EQ(u::read_line(23, l), u::io_ok);
+  EXPECT_EQ(l.size(), 50u);
+  EXPECT_EQ(u::read_line(23, l), u::io_ok);
+  EXPECT_EQ(l, "last");
+  EXPECT_EQ(u::read_line(23, l), u::io_eof);
+  u::backspace(23);
+  EXPECT_EQ(u::read_line(23, l), u::io_ok);
+  EXPECT_EQ(l, "last");
+  u::rewind(23);
+  EXPECT_EQ(u::read_line(23, l), u::io_ok);
+  EXPECT_EQ(l.size(), 50u);
+  u::close(23);
+  // The zeros with which old systems filled a file's last block end it.
+  const std::string padded = "1 2\n3 4\n" + std::string(6, '\0') + "\n";
+  brtl_test::write_file("p.txt", padded);
+  ASSERT_EQ(u::open(24, "p.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
+  EXPECT_EQ(u::read_line(24, l), u::io_ok);
+  EXPECT_EQ(u::read_line(24, l), u::io_ok);
+  EXPECT_EQ(u::read_line(24, l), u::io_eof);
+  u::close(24);
+  u::InputFile p(std::string("p.txt"));
+  int n = 0;
+  while (std::getline(p, l)) ++n;
+  EXPECT_EQ(n, 2);
+  EXPECT_FALSE(p.bad());
+  EXPECT_EQ(u::text_fault("p.txt", padded), "");
+  EXPECT_EQ(u::input_fault_message(), "");
+}
+
+}  // namespace
