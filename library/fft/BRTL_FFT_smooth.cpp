@@ -368,7 +368,8 @@ void stage_of(const Stage& S, const float* twr, const float* twi, const Src& x, 
 template <class V, bool Inv>
 void run_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
               float scale, float* work, std::int64_t n) {
-  const Split A{work, work + n}, B{work + 2 * n, work + 3 * n};
+  const std::int64_t w = n + SmoothPlan::kPad;
+  const Split A{work, work + w}, B{work + 2 * w, work + 3 * w};
   const JoinedIn source{in, scale};
   const Joined line{e};
   const Radix c(Inv);
@@ -423,7 +424,8 @@ void run_lines_road(const std::vector<Stage>& stages, const float* twr, const fl
                     const cplx* in, float scale, std::int64_t jc, std::int64_t count, float* work,
                     std::int64_t n) {
   constexpr int N = lanes<V>;
-  const Lanes<N> A{work, work + N * n}, B{work + 2 * N * n, work + 3 * N * n};
+  const std::int64_t w = N * (n + SmoothPlan::kLanesPad);
+  const Lanes<N> A{work, work + w}, B{work + 2 * w, work + 3 * w};
   const Radix c(Inv);
   const std::size_t last = stages.size() - 1;
   for (std::int64_t l = 0; l + N <= count; l += N) {

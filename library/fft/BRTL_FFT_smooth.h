@@ -8,6 +8,7 @@
 // transform in natural order.
 #pragma once
 
+#include <algorithm>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +27,14 @@ class SmoothPlan {
   std::size_t bytes() const { return sizeof(float) * (twr_.size() + twi_.size()); }
   // Floats of work storage run() needs, and run_lines() when `lines`.
   std::size_t work_size(bool lines = false) const {
-    return 4 * static_cast<std::size_t>(n_) * (lines && n_ <= kLinesMax ? 8 : 1);
+    const std::size_t one = 4 * static_cast<std::size_t>(n_ + kPad);
+    if (!lines || n_ > kLinesMax) return one;
+    return std::max(one, 4 * 8 * static_cast<std::size_t>(n_ + kLanesPad));
   }
+  // Floats between the four parts of the work lines (per lane when lines
+  // go side by side), so that values at the same place of each part do not
+  // share a set of the cache.
+  static constexpr int kPad = 272, kLanesPad = 16;
   // Longest length run_lines() takes.
   static constexpr int kLinesMax = 1 << 14;
   // The transform of the n consecutive values at in, each multiplied by

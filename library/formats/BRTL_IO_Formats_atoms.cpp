@@ -20,8 +20,16 @@ void fail(const std::string& m) { brtl::set_error(err_form, err_form_mess, m); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The word of the last ATOM line read at which its numbers stopped, when
-// that word begins like a number and is none ("0.34abc"); empty otherwise.
+// that word is refused (below); empty otherwise.  And the value it stands
+// in the place of.
 std::string glued_atom_word;
+std::string glued_atom_field;
+
+// The name of number k (from 0) of an ATOM line.
+std::string atom_field_name(int k) {
+  static const char* const names[] = {"x", "y", "z", "B", "occupancy", "moment", "charge"};
+  return k >= 0 && k < 7 ? names[k] : "number " + std::to_string(k + 1);
+}
 
 }  // namespace
 
@@ -58,6 +66,7 @@ float charge_from_symbol(std::string_view symbol) {
 void Read_QBF_Atom(std::string& line, ATOM_TYPE& atom) {
   init_err_form();
   glued_atom_word.clear();
+  glued_atom_field.clear();
   BRTL_Atom_TypeDef::Init_Atom_Type(atom);
   const std::size_t size = line.size();
 
@@ -100,14 +109,20 @@ void Read_QBF_Atom(std::string& line, ATOM_TYPE& atom) {
   std::array<float, 10> v{}, s{};
   int n = 0;
   SU::getnum_std(line, v, s, n);
-  // A number with a word glued to it ("0.34abc" for B) ends the numbers
-  // there: the values after it would take their defaults without a word.
-  // (Among the coordinates the line fails as it would without the word;
-  // the list readers end their read at it all the same.)
+  // A word that is no number where the B or the occupancy stands ("nan",
+  // "inf", "abc"), and anywhere a number with a word glued to it
+  // ("0.34abc"), end the numbers there: the values after it would take
+  // their defaults without a word.  (Among the coordinates the line fails
+  // as it would without the word; the list readers end their read at it
+  // all the same.)  A plain word among the coordinates leaves the atom out
+  // as before; one after the occupancy, or a keyword ("moment:" in another
+  // case than the keyword's), ends the numbers as a comment does.
   if (SU::err_string && n < static_cast<int>(v.size())) {  // (not the "too many numbers" of an eleventh)
-    const std::string w = detail::glued_word_after(line, n);
-    if (!w.empty()) {
+    const std::string w = detail::word_after(line, n);
+    const bool in_b_or_occupancy = (n == 3 || n == 4) && !w.empty() && w.back() != ':';
+    if (!w.empty() && (in_b_or_occupancy || brtl::begins_like_number(w))) {
       glued_atom_word = w;
+      glued_atom_field = atom_field_name(n);
       if (n >= 3) {
         fail("Error reading parameters of atom:" + std::string(atom.Label.trimmed()) + ": '" + w + "' is no number");
         return;
@@ -164,7 +179,7 @@ void Read_QBF_Aniso(std::string_view line, ATOM_TYPE& atom, std::string_view kin
 
 namespace {
 
-// The refusal of an atom whose displacements pass the bounds of their
+// The refusal of an atom whose displacements or occupancy pass the bounds of their
 // meaning (B or U of an isotropic atom, the terms of a U_IJ or B_IJ line),
 // empty when they are within them.  `line` is the line of the ATOM
 // keyword, `aniso_line` that of the anisotropic line.
@@ -173,6 +188,9 @@ std::string displacement_refusal(const ATOM_TYPE& a, int line, int aniso_line) {
   if (!brtl::bounds::within(a.Biso, -brtl::bounds::max_b_iso, brtl::bounds::max_b_iso))
     return " => " + detail::where(line) + who + "B(iso) " + brtl::short_number(a.Biso) + " beyond +-" +
            brtl::short_number(brtl::bounds::max_b_iso);
+  if (!brtl::bounds::within(a.Occ, -detail::max_occupancy, detail::max_occupancy))
+    return " => " + detail::where(line) + who + "occupancy " + brtl::short_number(a.Occ) + " beyond +-" +
+           brtl::short_number(detail::max_occupancy);
   if (a.Thermal_Kind.trimmed() != "aniso") return {};
   const std::string_view kind = a.Aniso_Kind.trimmed();
   const double bound = kind == "u_ij" ? brtl::bounds::max_u_iso : kind == "b_ij" ? brtl::bounds::max_b_iso : 0.0;
@@ -189,8 +207,8 @@ std::string displacement_refusal(const ATOM_TYPE& a, int line, int aniso_line) {
 namespace detail {
 
 std::string glued_refusal(int line, const ATOM_TYPE& atom) {
-  return " => " + where(line) + ", atom " + std::string(atom.Label.trimmed()) + ": '" + glued_atom_word +
-         "' is no number";
+  return " => " + where(line) + ", atom " + std::string(atom.Label.trimmed()) + ", " + glued_atom_field + ": '" +
+         glued_atom_word + "' is no number";
 }
 
 }  // namespace detail

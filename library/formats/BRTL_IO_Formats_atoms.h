@@ -47,9 +47,12 @@ namespace detail {
 // Charge from a scattering symbol (first five characters).
 float charge_from_symbol(std::string_view symbol);
 // The word at which the numbers of the last ATOM line read stopped, when it
-// begins like a number and is none ("0.34abc"; Read_QBF_Atom then fails);
-// empty otherwise.  The list readers end their read at such a line with
-// glued_refusal: " => file F, line N, atom O1: '0.34abc' is no number".
+// is refused: a word in the place of the B or the occupancy ("nan",
+// "abc"; not a keyword ending in ':'), and one that begins like a number
+// and is none ("0.34abc") anywhere (Read_QBF_Atom then fails); empty
+// otherwise.  The
+// list readers end their read at such a line with glued_refusal, which
+// names the value: " => file F, line N, atom O1, B: '0.34abc' is no number".
 const std::string& atom_glued_word();
 std::string glued_refusal(int line, const BRTL_Atom_TypeDef::ATOM_TYPE& atom);
 }  // namespace detail

@@ -5,16 +5,34 @@
 #include "BRTL_String_Utilities_keys.h"
 #include "brtl_bounds.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 
 namespace BRTL_IO_Formats {
 
 void init_err_form() { brtl::clear_error(err_form, err_form_mess); }
 
+bool Input_Refused(std::string_view filename) {
+  const std::string why = brtl::units::input_refusal(filename);
+  if (!why.empty()) brtl::set_error(err_form, err_form_mess, why);
+  return !why.empty();
+}
+
+bool Text_Refused() {
+  if (!BRTL_String_Utilities::err_string) return false;
+  const std::string m(BRTL_String_Utilities::err_string_mess.tstr());
+  if (m.rfind("Error reading file ", 0) != 0) return false;
+  brtl::set_error(err_form, err_form_mess, m);
+  return true;
+}
+
 void File_To_Lines(std::string_view filename, FILE_LIST_TYPE& file_list) {
   file_list = FILE_LIST_TYPE{};
   const std::string name(brtl::trim_right(filename));
+  if (Input_Refused(name)) return;
   int n = 0;
+  BRTL_String_Utilities::init_err_string();
   BRTL_String_Utilities::number_lines(name, n);
+  if (Text_Refused()) return;
   if (n <= 0) {
     brtl::set_error(err_form, err_form_mess, "The file " + name + " contains nothing");
     return;
@@ -22,6 +40,7 @@ void File_To_Lines(std::string_view filename, FILE_LIST_TYPE& file_list) {
   file_list.line.assign(static_cast<std::size_t>(n), std::string(file_line_length, ' '));
   file_list.nlines = n;
   BRTL_String_Utilities::reading_lines(name, n, file_list.line);
+  if (Text_Refused()) file_list = FILE_LIST_TYPE{};
 }
 
 namespace detail {
@@ -39,6 +58,11 @@ ReadingFile::ReadingFile(std::string_view name) : previous_(reading_file()) {
 ReadingFile::~ReadingFile() { reading_file() = previous_; }
 
 std::string glued_word_after(std::string_view numbers, int taken) {
+  const std::string w = word_after(numbers, taken);
+  return brtl::begins_like_number(w) ? w : std::string();
+}
+
+std::string word_after(std::string_view numbers, int taken) {
   numbers = numbers.substr(0, numbers.find('!'));
   int k = 0;
   std::size_t p = 0;
@@ -46,10 +70,7 @@ std::string glued_word_after(std::string_view numbers, int taken) {
     while (p < numbers.size() && numbers[p] == ' ') ++p;
     std::size_t e = p;
     while (e < numbers.size() && numbers[e] != ' ') ++e;
-    if (e > p && k++ == taken) {
-      const std::string_view w = numbers.substr(p, e - p);
-      return brtl::begins_like_number(w) ? std::string(w) : std::string();
-    }
+    if (e > p && k++ == taken) return std::string(numbers.substr(p, e - p));
     p = e;
   }
   return {};

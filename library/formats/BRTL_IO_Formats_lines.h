@@ -46,6 +46,13 @@ inline constexpr std::size_t file_line_length = 256;
 // count (the file changed meanwhile) are left blank.
 void File_To_Lines(std::string_view filename, FILE_LIST_TYPE& file_list);
 
+// A name that is not a file to read (a folder, a FIFO, a device, a link
+// that loops or dangles) sets the error pair with what it is; true then.
+bool Input_Refused(std::string_view filename);
+// A file refused as it was read (a NUL byte, a line without end, the
+// string module's refusal): its message into the error pair; true then.
+bool Text_Refused();
+
 namespace detail {
 
 // The file a structure reader reads, named in its refusals: set for the
@@ -68,6 +75,9 @@ std::string where(int line);
 // ("0.34abc"): where a read of the numbers stopped at a value spoilt by a
 // word glued to it; "" otherwise (the end, or a word that is no number).
 std::string glued_word_after(std::string_view numbers, int taken);
+// The word of such a list after its first `taken` words, whatever it is;
+// "" at the end.
+std::string word_after(std::string_view numbers, int taken);
 
 // Bounds of the numbers of an atom read from a structure file, beyond which
 // the value cannot be meant (the displacements are bounded by

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BRTL_IO_Formats_cif.h"
+#include "BRTL_IO_Formats_lines.h"
 #include "BRTL_IO_Formats_pcr.h"
 #include "BRTL_IO_Formats_qbf.h"
 #include "BRTL_IO_Formats_shelx.h"
@@ -19,6 +20,10 @@ namespace SU = BRTL_String_Utilities;
 
 namespace {
 constexpr std::size_t structure_line_length = 132;
+// The longest line of a CIF file taken: a CIF of the newer syntax bounds
+// no line, and a text field or a comment may be long; a file without a
+// line end for longer is refused.
+constexpr std::size_t cif_max_line = std::size_t{16} << 20;
 
 // The lines of a file not held open by the program, read in one pass (a
 // CIF file can hold hundreds of thousands of lines); no line is cut, and
@@ -27,7 +32,7 @@ constexpr std::size_t structure_line_length = 132;
 // line as long); the line end and a carriage return before it are dropped.
 // False when the file cannot be opened.
 bool read_whole_lines(const std::string& name, std::vector<std::string>& lines) {
-  std::ifstream in(brtl::units::native_path(name), std::ios::binary);
+  brtl::units::InputFile in(brtl::units::native_path(name), std::ios::binary, cif_max_line);
   if (!in) return false;
   std::string l;
   std::size_t len = 1;
@@ -35,6 +40,11 @@ bool read_whole_lines(const std::string& name, std::vector<std::string>& lines) 
     if (!l.empty() && l.back() == '\r') l.pop_back();
     len = std::max(len, l.size());
     lines.push_back(l);
+  }
+  if (!in.fault().empty()) {
+    lines.clear();
+    brtl::set_error(err_form, err_form_mess, in.fault());
+    return true;
   }
   const std::size_t pad_to = std::min(len, file_line_length);
   for (auto& x : lines)
@@ -58,6 +68,7 @@ bool structure_lines(std::string_view filename, bool cif, FILE_LIST_TYPE* file_l
   } else if (line_length == file_line_length && !file_list &&
              brtl::units::unit_of(std::string(brtl::trim_right(filename))) <= 0 &&
              read_whole_lines(std::string(brtl::trim_right(filename)), lines)) {
+    if (err_form) return false;
     if (lines.empty()) {
       brtl::set_error(err_form, err_form_mess, "The file " + std::string(brtl::trim_right(filename)) + " contains nothing");
       return false;
@@ -65,7 +76,9 @@ bool structure_lines(std::string_view filename, bool cif, FILE_LIST_TYPE* file_l
   } else {
     const std::string name(brtl::trim_right(filename));
     int n = 0;
+    SU::init_err_string();
     SU::number_lines(name, n);
+    if (Text_Refused()) return false;
     if (n <= 0) {
       brtl::set_error(err_form, err_form_mess, "The file " + name + " contains nothing");
       return false;
@@ -73,6 +86,7 @@ bool structure_lines(std::string_view filename, bool cif, FILE_LIST_TYPE* file_l
     // Read at the list's length, so that a list handed back keeps whole lines.
     std::vector<std::string> full(static_cast<std::size_t>(n), std::string(file_line_length, ' '));
     SU::reading_lines(name, n, full);
+    if (Text_Refused()) return false;
     if (file_list) {
       lines.reserve(full.size());
       for (const auto& l : full) lines.push_back(l.substr(0, line_length));
@@ -100,6 +114,7 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
   init_err_form();
   // The readers name the file in their refusals.
   const detail::ReadingFile reading(brtl::trim_right(filename));
+  if (!file_list && Input_Refused(brtl::trim_right(filename))) return;
 
   const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
   // The CIF reader fills the list's storage again (a large file read anew
@@ -116,6 +131,10 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
     const std::string name(brtl::trim_right(filename));
     if (brtl::units::unit_of(name) <= 0) {
       if (const std::optional<std::string> text = brtl::sys::read_file(brtl::sys::to_path(name))) {
+        if (const std::string fault = brtl::units::text_fault(name, *text, cif_max_line); !fault.empty()) {
+          brtl::set_error(err_form, err_form_mess, fault);
+          return;
+        }
         const std::vector<std::string_view> views = brtl::text_line_views(*text);
         if (views.empty()) {
           brtl::set_error(err_form, err_form_mess, "The file " + name + " contains nothing");

@@ -45,9 +45,12 @@ bool has_numbered_subfolder(std::string_view word) {
   return false;
 }
 
+Wait_Notice decompression_notice = nullptr;
+
 // Runs the decompression command on `compressed` into a new file of the
 // private temporary folder named after `stem`; returns its path, or an
-// empty path with the error pair set.
+// empty path with the error pair set.  The notice says first which command
+// is waited for.
 std::string expand(const fs::path& compressed, const std::string& stem) {
   if (Uncompress_Command.len_trim() == 0) Uncompress_Command = default_uncompress_command;
   std::vector<std::string> argv = sys::command_words(Uncompress_Command.trimmed());
@@ -57,6 +60,7 @@ std::string expand(const fs::path& compressed, const std::string& stem) {
     return {};
   }
   argv.push_back(compressed.string());
+  if (decompression_notice) decompression_notice(decompression_wait_text(argv));
   sys::RunResult r = sys::run_program(argv, out);
   if (!r.started || r.exit_status != 0) {
     std::error_code ec;
@@ -71,10 +75,26 @@ std::string expand(const fs::path& compressed, const std::string& stem) {
 
 }  // namespace
 
+std::string decompression_wait_text(const std::vector<std::string>& argv) {
+  std::string t = "Waiting for the decompression program to end:";
+  for (const std::string& w : argv)
+    t += " " + (w.empty() || w.find_first_of(" \t'\"") != std::string::npos ? sys::shell_quoted(w) : w);
+  return t;
+}
+
+void Set_Decompression_Notice(Wait_Notice notice) { decompression_notice = notice; }
+
 void Init_Temp_Folder() {
   std::string t = env_text("TEMP");
   if (brtl::len_trim(t) == 0) t = env_text("TMP");
   if (brtl::len_trim(t) == 0) t = env_text("USERPROFILE");
+  // The variable of this system, then the system's own temporary folder.
+  if (brtl::len_trim(t) == 0) t = env_text("TMPDIR");
+  if (brtl::len_trim(t) == 0) {
+    std::error_code ec;
+    const fs::path system = fs::temp_directory_path(ec);
+    if (!ec) t = system.string();
+  }
   Temp_Folder = sys::with_separator(t);
   Temp_Folder_Exists = brtl::Directory_Exists(Temp_Folder.view());
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "BRTL_QNL_Instrm_Data_records.h"
@@ -36,6 +37,9 @@ inline brtl::FString<64> Data_Server = "qnlfiles";
 // Default of Uncompress_Command, filled in at the first search when blank.
 inline constexpr std::string_view default_uncompress_command = "7z e -y -so";
 
+// Temp_Folder from the first of TEMP, TMP, USERPROFILE and TMPDIR that is
+// set, else the system's temporary folder (/tmp); Temp_Folder_Exists says
+// whether it is a folder.
 void Init_Temp_Folder();
 void Init_Data_Root();
 void Get_Instrm_Data_Directory();
@@ -60,6 +64,15 @@ void Uncompress_Numor(int N, std::string_view I, std::string& file, std::optiona
 // missing file or a decompression that cannot start or ends with a non-zero
 // status sets the error pair and leaves `file` blank.
 void Uncompress_Numor_File(std::string_view compressed, std::string& file);
+
+// The decompression of a compressed numor waits for its program to end.
+// Before the wait the text of decompression_wait_text ("Waiting for the
+// decompression program to end: 7z e -y -so /data/000123.Z", a word with
+// blanks or quotes in single quotes) goes to the notice set here (none by
+// default): Haulier writes it on the screen, Vireo-2006 in its window.
+std::string decompression_wait_text(const std::vector<std::string>& argv);
+using Wait_Notice = void (*)(const std::string& text);
+void Set_Decompression_Notice(Wait_Notice notice);
 
 // The cycle folder name of year (two digits) and cycle: "134" for 2013 (or 13), 4.
 std::string cycle_folder_name(int year, int cycle);

@@ -355,7 +355,9 @@ void Read_Magnetic_Data() {
   spec.access = brtl::units::Access::Stream;
   if (lun < 0 || brtl::units::open(lun, file, spec) != brtl::units::io_ok) {
     err_magdata = true;
-    err_magdata_mess = "     Error opening the data base: " + file;
+    // A FIFO, a folder or a link that loops in its place is told as such.
+    const std::string why = brtl::units::input_refusal(file);
+    err_magdata_mess = why.empty() ? "     Error opening the data base: " + file : "     " + why;
     return;
   }
   if (!mag_tables_allocated) Alloc_Magnetic_Data();

@@ -21,6 +21,23 @@ using text::fail;
 
 std::string upper(std::string_view s) { return BRTL_String_Utilities::u_case(s); }
 
+// A name that is not a file (a FIFO, a folder, a device, a link that loops
+// or leads nowhere) fails the read before it is opened, told as what it is.
+bool refused_name(std::string_view filename) {
+  const std::string why = u::input_refusal(filename);
+  if (!why.empty()) fail(" " + why);
+  return !why.empty();
+}
+
+// A file refused as it was read (a NUL byte, a line without end) fails the
+// read with that message, whatever its reader made of the end of its lines.
+void close_read(int unit) {
+  const std::string fault = u::read_fault(unit);
+  const int rc = u::close(unit);
+  if (!fault.empty()) fail(" " + fault);
+  else if (rc != u::io_ok) fail(" Problems closing data file");
+}
+
 // File name and folder of a path: the folder runs up to the last "\" or "/".
 void name_and_folder(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p) {
   std::size_t at = filename.find_last_of("\\/");
@@ -81,6 +98,7 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
                        std::string* header, bool sig) {
   init_err_diffpatt();
   warn_diffpatt_mess.clear();
+  if (refused_name(filename)) return;
   if (!u::file_exists(filename)) return fail(" The file " + std::string(filename) + " doesn't exist");
   int unit = -1;
   BRTL_String_Utilities::get_logunit(unit);
@@ -156,6 +174,7 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
   } else {
     Read_Pattern_Free(unit, p, std::string_view(extension_of(filename)));
     if (err_diffpatt) {
+      if (const std::string fault = u::read_fault(unit); !fault.empty()) fail(" " + fault);
       u::close(unit);
       return;
     }
@@ -171,7 +190,9 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
       p.Scattering_Variable = "2theta";
     }
   }
+  const std::string fault = u::read_fault(unit);
   const int close_status = u::close(unit);
+  if (!fault.empty()) return fail(" " + fault);
   if (sig) {
     for (float& s : p.Sigma) s = std::sqrt(s);
     p.Sigma_Is_Variance = false;
@@ -184,6 +205,7 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
 void Read_Pattern_Multiple(std::string_view filename, std::span<DIFFRACTION_PATTERN_TYPE> patterns, int& n,
                            std::optional<std::string_view> mode) {
   init_err_diffpatt();
+  if (refused_name(filename)) return;
   if (!u::file_exists(filename)) return fail(" The file " + std::string(filename) + " doesn't exist");
   int unit = -1;
   BRTL_String_Utilities::get_logunit(unit);
@@ -207,7 +229,7 @@ void Read_Pattern_Multiple(std::string_view filename, std::span<DIFFRACTION_PATT
       fail("Invalid Mode");
     }
   }
-  if (u::close(unit) != u::io_ok) fail(" Problems closing data file");
+  close_read(unit);
 }
 
 void Read_Isis_Banks(int unit, std::span<DIFFRACTION_PATTERN_TYPE> patterns, int& n) {
@@ -317,6 +339,7 @@ void Read_Isis_Banks(int unit, std::span<DIFFRACTION_PATTERN_TYPE> patterns, int
 
 void READ_BACKGROUND_FILE(std::string_view filename, std::string_view mode, DIFFRACTION_PATTERN_TYPE& p) {
   init_err_diffpatt();
+  if (refused_name(filename)) return;
   if (!u::file_exists(filename)) return fail(" The file " + std::string(filename) + " doesn't exist");
   int unit = -1;
   BRTL_String_Utilities::get_logunit(unit);
@@ -416,7 +439,7 @@ void READ_BACKGROUND_FILE(std::string_view filename, std::string_view mode, DIFF
   } else {
     fail(" Not a valid mode");
   }
-  if (u::close(unit) != u::io_ok) fail(" Problems closing data file");
+  close_read(unit);
 }
 
 }  // namespace BRTL_Diffraction_Patterns

@@ -9,6 +9,7 @@
 #include "BRTL_Diffraction_Patterns_readers.h"
 #include "BRTL_Diffraction_Patterns_text.h"
 #include "brtl_bounds.h"
+#include "brtl_units.h"
 
 namespace BRTL_Diffraction_Patterns {
 
@@ -94,6 +95,8 @@ bool add_counts(std::string_view s, std::size_t n, std::vector<std::int64_t>& su
 void Read_Pattern_Panalytical_Xrdml(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   init_err_diffpatt();
   p.T_Sample = p.T_Setting = p.Scale_Factor = p.Monitor = 0.0f;
+  // The counts of a scan are one line.
+  brtl::units::set_max_line(unit, brtl::units::max_xml_line);
   text::Lines in(unit);
   std::string l;
   // First pass: the number of scans and the layout of their counts.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "BRTL_Math_3D_core.h"
+#include "BRTL_String_Utilities_case.h"
 #include "brtl_numeric.h"
 
 namespace BRTL_Crystallographic_Symmetry {
@@ -11,6 +12,21 @@ namespace {
 
 bool is_xyz_char(char c) {
   return c == 'x' || c == 'X' || c == 'y' || c == 'Y' || c == 'z' || c == 'Z';
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the character at position pos (from 1) begins "nan" or "inf" or
+// is the exponent of a number ("1e30"): a translation of no finite or
+// reasonable value rather than a stray character.
+bool not_a_fraction(std::string_view info, int pos) {
+  const std::size_t i = static_cast<std::size_t>(pos - 1);
+  const std::string w = BRTL_String_Utilities::l_case(std::string(info.substr(i, 3)));
+  if (w == "nan" || w == "inf") return true;
+  const char c = info[i];
+  return (c == 'e' || c == 'E') && i > 0 && ((info[i - 1] >= '0' && info[i - 1] <= '9') || info[i - 1] == '.');
 }
 
 }  // namespace
@@ -88,6 +104,14 @@ void read_xsym(std::string_view info, int istart, Mat3i& rot, Vec3f* tr, bool ch
             } else {
               value = 10.0f * value + static_cast<float>(d);
             }
+          } else if (not_a_fraction(info, pos)) {
+            // A translation written "nan", "inf" or with an exponent: no
+            // fraction or decimal number of a reasonable size.
+            const std::string_view field = info.substr(static_cast<std::size_t>(p - 1));
+            brtl::set_error(err_symm, err_symm_mess,
+                            " Invalid translation... " + std::string(brtl::trim(field.substr(0, field.find(',')))) +
+                                " in operator string (not a finite fraction or decimal number)");
+            return;
           } else {
             brtl::set_error(err_symm, err_symm_mess,
                             std::string(" Invalid character... ") + c + " in operator string");

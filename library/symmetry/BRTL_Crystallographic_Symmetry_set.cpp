@@ -447,8 +447,13 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
       check_generator((*Gen)[static_cast<std::size_t>(j)], ok);
       if (!ok) return;
     }
-    for (int j = 0; j < ng; ++j) read_xsym((*Gen)[static_cast<std::size_t>(j)], 1, work_rot[static_cast<std::size_t>(j)],
-                                           &work_tr[static_cast<std::size_t>(j)]);
+    // A generator that does not read (a translation "z+nan", "z+1e30") is
+    // refused with the reader's message, not taken with a translation of 0.
+    for (int j = 0; j < ng; ++j) {
+      read_xsym((*Gen)[static_cast<std::size_t>(j)], 1, work_rot[static_cast<std::size_t>(j)],
+                &work_tr[static_cast<std::size_t>(j)]);
+      if (err_symm) return;
+    }
     n = ng;
     get_so_from_gener(csys, centring, lcode, n, rot, tr, lsym, centre, ngen, ltext);
     SpaceGroup.HM_Symbol = "unknown";

@@ -792,7 +792,20 @@ TEST(CifStructure, MalformedTextsAreReadSafely) {
       EXPECT_EQ(msg(), "The file malformed.cif contains nothing") << where;
       continue;
     }
-    for (int phase : {1, 2}) read_both_ways("malformed.cif", phase, where + " phase " + std::to_string(phase));
+    bool nul = false;
+    for (const std::string& l : cases[k]) nul = nul || l.find('\0') != std::string::npos;
+    if (nul) {
+      // A file with a NUL byte is no text: refused by name with its line,
+      // the caller's cell left alone.
+      init_err_form();
+      Read r;
+      r.cell.Cell = {7, 7, 7};
+      Read_Structure_File("malformed.cif", r.cell, r.spg, r.atoms, "CIF");
+      EXPECT_EQ(msg(), "Error reading file malformed.cif, line 12: a NUL byte (not a text file)") << where;
+      EXPECT_EQ(r.cell.Cell[0], 7.0f) << where;
+    } else {
+      for (int phase : {1, 2}) read_both_ways("malformed.cif", phase, where + " phase " + std::to_string(phase));
+    }
     // The item readers over the lines, and from every line on.
     const auto t = text(cases[k], 40);
     const int last = static_cast<int>(t.size());

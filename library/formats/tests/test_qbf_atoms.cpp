@@ -105,6 +105,12 @@ TEST(QbfAtom, Failures) {
       {"ATOM Sr Sr 0.25 0.5 0.5 0.34abc 1.0", "Error reading parameters of atom:Sr: '0.34abc' is no number"},
       {"ATOM Sr Sr 0.25 0.5 0.5 0.34 1.0x", "Error reading parameters of atom:Sr: '1.0x' is no number"},
       {"ATOM Sr Sr 0.25 0.5abc 0.5", "Error reading Coordinates of atom:Sr"},
+      // A word that is no number in the place of the B or the occupancy:
+      // taken as no B without a word, the occupancy after it lost too.
+      {"ATOM Sr Sr 0.25 0.5 0.5 nan 0.9984", "Error reading parameters of atom:Sr: 'nan' is no number"},
+      {"ATOM Sr Sr 0.25 0.5 0.5 inf 0.9984", "Error reading parameters of atom:Sr: 'inf' is no number"},
+      {"ATOM Sr Sr 0.25 0.5 0.5 abc 0.9984", "Error reading parameters of atom:Sr: 'abc' is no number"},
+      {"ATOM Sr Sr 0.25 0.5 0.5 0.44 abc", "Error reading parameters of atom:Sr: 'abc' is no number"},
   };
   for (const auto& c : cases) {
     read_atom(c.line);
@@ -177,8 +183,45 @@ TEST(QbfAtoms, ListWithAnisotropicLinesAndBadLines) {
   // word: the read ends at its line (the atoms before it kept).
   Read_QBF_Atoms(text({"ATOM A1 C 0 0 0", "ATOM A2 C 0 0 0 0.5abc", "ATOM A3 C 0 0 0"}), 1, 3, list);
   EXPECT_TRUE(err_form);
-  EXPECT_EQ(msg(), " => line 2, atom A2: '0.5abc' is no number");
+  EXPECT_EQ(msg(), " => line 2, atom A2, B: '0.5abc' is no number");
   EXPECT_EQ(list.Atom_Count, 1);
+}
+
+// One rule for a word that is no number in an atom line: the read ends at
+// its line, which is named with the value it stands for; an occupancy past
+// its bound is refused as a CIF's is.
+TEST(QbfAtoms, AWordOrAnOccupancyThatCannotBeMeantEndsTheRead) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"ATOM A2 C 0 0 0 nan 1.0", " => line 2, atom A2, B: 'nan' is no number"},
+      {"ATOM A2 C 0 0 0 inf 1.0", " => line 2, atom A2, B: 'inf' is no number"},
+      {"ATOM A2 C 0 0 0 abc 0.9984", " => line 2, atom A2, B: 'abc' is no number"},
+      {"ATOM A2 C 0 0 0 -nan 1.0", " => line 2, atom A2, B: '-nan' is no number"},
+      {"ATOM A2 C 0 0 0 0.44x 1.0", " => line 2, atom A2, B: '0.44x' is no number"},
+      {"ATOM A2 C 0 0 0 0.44 nan", " => line 2, atom A2, occupancy: 'nan' is no number"},
+      {"ATOM A2 C 0 0abc 0", " => line 2, atom A2, y: '0abc' is no number"},
+      {"ATOM A2 C 0 0 0 0.44 1e6", " => line 2, atom A2: occupancy 1e+06 beyond +-1000"},
+      {"ATOM A2 C 0 0 0 0.44 -1001", " => line 2, atom A2: occupancy -1001 beyond +-1000"},
+  };
+  ATOM_LIST_TYPE list;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Allocate_Atom_List(5, list);
+    Read_QBF_Atoms(text({"ATOM A1 C 0 0 0", c.line, "ATOM A3 C 0 0 0"}), 1, 3, list);
+    EXPECT_TRUE(err_form);
+    EXPECT_EQ(msg(), c.message);
+    EXPECT_EQ(list.Atom_Count, 1);
+  }
+  // The edges of the occupancy's bound, and a word after the occupancy,
+  // are taken.
+  Allocate_Atom_List(5, list);
+  Read_QBF_Atoms(text({"ATOM A1 C 0 0 0 0.4 1000", "ATOM A2 C 0 0 0 0.4 -1000", "ATOM A3 C 0 0 0 0.4 0.5 site"}), 1,
+                 3, list);
+  EXPECT_FALSE(err_form) << msg();
+  EXPECT_EQ(list.Atom_Count, 3);
+  EXPECT_FLOAT_EQ(list.Atoms[2].Occ, 0.5f);
 }
 
 TEST(QbfAtoms, ListTooSmallIsReported) {

@@ -60,6 +60,6 @@ TEST(QbfPoints, ANumberWithAWordGluedToItEndsTheRead) {
   ASSERT_EQ(status, 0);
   Read_QBF_Points(std::vector<std::string>{"ATOM P1 C 0 0 0", "ATOM P2 C 0.5abc 0 0", "ATOM P3 C 0 0 0"}, 1, 3, pl);
   EXPECT_TRUE(err_form);
-  EXPECT_EQ(std::string(brtl::trim(err_form_mess.view())), "=> line 2, atom P2: '0.5abc' is no number");
+  EXPECT_EQ(std::string(brtl::trim(err_form_mess.view())), "=> line 2, atom P2, x: '0.5abc' is no number");
   EXPECT_EQ(pl.Num_Points, 1);
 }

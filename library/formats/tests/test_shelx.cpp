@@ -319,8 +319,8 @@ std::vector<std::string> file_lines(const std::string& name) {
 
 }  // namespace
 
-// Angles of 100 degrees and more keep a blank before them, and the file is
-// complete for the caller while its unit is still open.
+// Angles of 100 degrees and more keep a blank before them; the unit is left
+// open for the caller, and the file takes its place when it is closed.
 TEST(ShelxWriter, WideAnglesAndOpenUnit) {
   Read r;
   init_err_form();
@@ -335,6 +335,7 @@ TEST(ShelxWriter, WideAnglesAndOpenUnit) {
   Write_SHX_Template("hex.ins", 2, "hex", 0.71073f, 2, r.cell, r.spg, r.atoms);
   ASSERT_FALSE(err_form) << msg();
   EXPECT_TRUE(brtl::units::is_connected(61));
+  brtl::units::close(61);
   const auto lines = file_lines("hex.ins");
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[1], "CELL  0.71073    5.0000    5.0000    6.0000  90.000  90.000 120.000");

@@ -74,10 +74,24 @@ TEST_F(Folders, EnvironmentSettings) {
   brtl::env::set_override("USERPROFILE", temp);
   Init_Temp_Folder();
   EXPECT_EQ(Temp_Folder.tstr(), temp + S);
-  // all three unset: blank, and a search returns blank
+  // all three unset: TMPDIR, then the system's temporary folder (a
+  // compressed numor was skipped with "No temporary directory was found"
+  // unless TEMP or TMP was set)
   brtl::env::set_override("USERPROFILE", std::nullopt);
+  brtl::env::set_override("TMPDIR", temp);
   Init_Temp_Folder();
-  EXPECT_EQ(Temp_Folder.len_trim(), 0u);
+  EXPECT_EQ(Temp_Folder.tstr(), temp + S);
+  EXPECT_TRUE(Temp_Folder_Exists);
+  brtl::env::set_override("TMPDIR", std::nullopt);
+  Init_Temp_Folder();
+  std::error_code ec;
+  const fs::path system = fs::temp_directory_path(ec);
+  ASSERT_FALSE(ec);
+  EXPECT_EQ(Temp_Folder.tstr(), brtl::sys::with_separator(system.string()));
+  EXPECT_TRUE(Temp_Folder_Exists);
+  // a temporary folder that is not there: a search returns blank
+  brtl::env::set_override("TMPDIR", abs_dir("tmp") + S + "nowhere");
+  Init_Temp_Folder();
   EXPECT_FALSE(Temp_Folder_Exists);
   brtl::env::set_override("QNLDATA", root);
   write_file(fs::path(root) / "data" / "osprey" / "000005", "x\n");
@@ -314,4 +328,37 @@ TEST_F(Folders, CompressedFileExpandedByPath) {
     EXPECT_TRUE(err_instrm) << c.what;
     EXPECT_EQ(file, "") << c.what;
   }
+}
+
+namespace {
+
+std::vector<std::string> notices;
+void record_notice(const std::string& text) { notices.push_back(text); }
+
+}  // namespace
+
+// Before the wait for the decompression program the notice names the
+// command and the file as they are started (a recording stand-in), a word
+// with blanks in quotes; a file not there starts nothing and says nothing.
+TEST_F(Folders, TheDecompressionWaitSaysWhichCommandItWaitsFor) {
+  const fs::path dir = fs::path("with blank");
+  fs::create_directories(dir);
+  const fs::path z = dir / "000123.Z";
+  fs::copy_file(fs::path(BRTL_TEST_DATA) / "osprey_000123.Z", z);
+  const fs::path log = fs::absolute("argv.txt");
+  const fs::path stand_in = fs::absolute("decompress.sh");
+  write_file(stand_in, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" + log.string() + "'; done\necho numor\n");
+  fs::permissions(stand_in, fs::perms::owner_all);
+  Set_Uncompress_Command(stand_in.string() + " -dc");
+  notices.clear();
+  Set_Decompression_Notice(record_notice);
+  std::string file;
+  Uncompress_Numor_File(z.string(), file);
+  Uncompress_Numor_File("none/000001.Z", file);
+  Set_Decompression_Notice(nullptr);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "Waiting for the decompression program to end: " + stand_in.string() + " -dc 'with blank/000123.Z'");
+  EXPECT_EQ(slurp(log.string()), "-dc\nwith blank/000123.Z\n");
+  Uncompress_Numor_File(z.string(), file);
+  EXPECT_EQ(notices.size(), 1u);  // no notice set: nothing said
 }

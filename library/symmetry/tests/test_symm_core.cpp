@@ -48,6 +48,22 @@ TEST(OperatorText, ReadErrors) {
   EXPECT_EQ(err_symm_mess.tstr(), " Blank operator field");
   read_xsym("x,y,w", 1, r);
   EXPECT_EQ(err_symm_mess.tstr(), " Invalid character... w in operator string");
+  // A translation of no finite value, or of an exponent, is refused as such.
+  Vec3f tr{};
+  for (const char* op : {"-x,-y,z+nan", "-x,-y,z+inf", "-x,-y,z+1e30", "-x,-y,z+1.E3"}) {
+    read_xsym(op, 1, r, &tr);
+    EXPECT_TRUE(err_symm) << op;
+    EXPECT_NE(err_symm_mess.tstr().find(" Invalid translation... z+"), std::string::npos) << op;
+    EXPECT_NE(err_symm_mess.tstr().find("(not a finite fraction or decimal number)"), std::string::npos) << op;
+  }
+  // Nor is a group built from such generators given a translation of 0.
+  for (const char* op : {"-x,-y,z+nan", "-x,-y,z+inf", "-x,-y,z+1e30"}) {
+    const std::vector<std::string> gen = {brtl::pad("x,y,z", 60), brtl::pad(op, 60)};
+    SPACE_GROUP_TYPE g;
+    Set_SpaceGroup(" ", g, std::span<const std::string>(gen), 2, "GEN");
+    EXPECT_TRUE(err_symm) << op;
+    EXPECT_NE(err_symm_mess.tstr().find("Invalid translation"), std::string::npos) << op;
+  }
   read_xsym("x,y", 1, r);  // third field repeats y: singular
   EXPECT_EQ(err_symm_mess.tstr(), " The above operator is wrong: x,y");
   read_xsym("x,x,0", 1, r, nullptr, false);
