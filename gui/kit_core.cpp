@@ -67,6 +67,11 @@ void pump(bool wait) {
   // Windows closed by the user are deleted here: no Qt event loop runs that
   // would do it otherwise.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  state().last_pump = std::chrono::steady_clock::now();
+}
+
+void pump_now_and_then() {
+  if (std::chrono::steady_clock::now() - state().last_pump >= std::chrono::milliseconds(40)) pump(false);
 }
 
 // Handles events for `milliseconds` or until `done`.  The timer is started
@@ -394,6 +399,7 @@ bool WindowHandleOpen(int handle) {
   pump(false);  // a close through the frame may still be pending
   return window(handle) != nullptr;
 }
+
 
 void WindowSelect(int handle) {
   ensure_started();

@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "kit_internal.h"
+#include "brtl_units.h"
 
 namespace kit {
 
@@ -13,9 +15,12 @@ using namespace detail;
 namespace {
 
 std::string read_file(std::string_view file) {
-  std::ifstream in{std::string(file), std::ios::binary};
+  brtl::units::InputFile in{std::string(file), std::ios::binary};
   if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream text;
+  text << in.rdbuf();
+  // A file that is no text (a NUL byte, a line without end) is not shown.
+  return in.fault().empty() ? text.str() : std::string();
 }
 
 }  // namespace
@@ -43,7 +48,7 @@ void WEditPutTextPart(std::string_view text, int position) {
   e.title = w->title();
   e.text = std::string(text);
   record(std::move(e));
-  pump(false);  // the line shows while the program goes on working
+  pump_now_and_then();  // the line shows while the program goes on working
 }
 
 int WInfoEditor(int item) {

@@ -229,7 +229,7 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
   if (chosen.empty()) answer.clear();
   if (!answer.empty() && chosen.size() == 1) {
     fs::path p = chosen[0];
-    if (p.is_relative()) p = fs::current_path() / p;
+    if (std::error_code cwd; p.is_relative()) p = fs::current_path(cwd) / p;
     if (save && (flags & AppendExt) && !p.has_extension() && chosen_filter < static_cast<int>(filters.size()) &&
         !filters[chosen_filter].patterns.empty())
       p += pattern_extension(filters[chosen_filter].patterns[0]);
@@ -238,7 +238,7 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
   } else if (chosen.size() > 1) {
     // Several files: the folder as a full path, then the names.
     fs::path folder = answer.substr(0, answer.find('\0'));
-    if (folder.is_relative()) folder = fs::current_path() / folder;
+    if (std::error_code cwd; folder.is_relative()) folder = fs::current_path(cwd) / folder;
     answer = folder.lexically_normal().string();
     while (answer.size() > 1 && answer.back() == '/') answer.pop_back();
     for (const fs::path& p : chosen) answer += '\0' + p.filename().string();
@@ -273,7 +273,7 @@ bool WSelectDir(int flags, std::string& folder, std::string_view title) {
   if (!answer.empty() && !fs::is_directory(answer, ec)) answer.clear();
   if (!answer.empty()) {
     fs::path p(answer);
-    if (p.is_relative()) p = fs::current_path() / p;
+    if (std::error_code cwd; p.is_relative()) p = fs::current_path(cwd) / p;
     answer = p.lexically_normal().string();
     while (answer.size() > 1 && answer.back() == '/') answer.pop_back();
   }

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <map>
@@ -129,6 +130,7 @@ struct State {
   std::deque<std::pair<int, WIN_MESSAGE>> user_actions;
   std::map<int, QPointer<KitWindow>> windows;
   int current = 0;
+  std::chrono::steady_clock::time_point last_pump{};  // the end of the last pump
   int exit_button = 0;
   int modal_exit_id = 0;   // the button that ended the last modal dialog
   std::set<int> disabled;  // message types not delivered
@@ -157,6 +159,11 @@ State& state();
 void ensure_started();
 // Lets Qt handle its pending events; with `wait`, first waits for one.
 void pump(bool wait);
+// As pump(false), at most once in 40 ms: for calls that a program makes
+// many times a second while it works (lines written to a window), which
+// would otherwise spend its time painting lines scrolled away unseen.
+// A call after a pause handles the events at once.
+void pump_now_and_then();
 // Queues a kit message unless its type is switched off.
 void post(int itype, const WIN_MESSAGE& msg);
 // Takes the first queued message (the queue must not be empty).

@@ -151,15 +151,18 @@ void fill_menu(KitWindow* w, QMenu* menu, const std::vector<MenuItem>& items) {
 }
 
 // A status part of one line: the bar keeps its height whatever the texts
-// (a prompt that changes never moves the drawing area above it).  A text
-// longer than its part is cut with an ellipsis at the part's width, and the
-// whole text is the part's tooltip; the part never asks for more room than
-// its share, so a long text does not push the next parts aside.  A bar too
-// narrow for every share (and the text of the part that takes the rest)
-// takes the missing room from the widest part first (the prompts), then
-// from every part alike, each cutting its own text: parts never lie over
-// one another.  A part's least width is its frame and the ellipsis; the
-// part that takes the rest keeps its text's width.
+// (a prompt that changes never moves the drawing area above it).  The
+// widest part (the prompts, a long path) cuts a text longer than itself
+// with an ellipsis at its width, the whole text its tooltip; it never asks
+// for more room than its share, so a long text does not push the next
+// parts aside.  Every other part is its share of the window's width, or as
+// wide as its text in the font it is drawn in when that is wider (so the
+// parts grow with the font and a narrow screen cuts no caption).  A bar too
+// narrow for every part (and the text of the part that takes the rest)
+// takes the missing room from the widest part first, then from every part
+// alike, each cutting its own text: parts never lie over one another.  The
+// widest part's least width is its frame and the ellipsis; the part that
+// takes the rest keeps its text's width.
 class StatusPart : public QLabel {
  public:
   explicit StatusPart(QWidget* parent) : QLabel(parent) {
@@ -175,7 +178,7 @@ class StatusPart : public QLabel {
   void set_full_text(const QString& t) {
     full_ = t;
     full_.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (stretch_) {
+    if (stretch_ || whole_) {
       updateGeometry();
       fit_parts(parentWidget());
     }
@@ -209,7 +212,20 @@ class StatusPart : public QLabel {
 
  private:
   int chrome() const { return 2 * frameWidth() + 2 * margin() + std::max(0, indent()) + 4; }
-  int least_width() const { return chrome() + fontMetrics().horizontalAdvance(QChar(0x2026)); }
+  // A part that keeps its text whole is never narrower than the text (in
+  // the font it is drawn in, so it grows with a larger font); the part that
+  // gives room can shrink to an ellipsis.
+  int least_width() const {
+    const int ellipsis = chrome() + fontMetrics().horizontalAdvance(QChar(0x2026));
+    if (!whole_) return ellipsis;
+    return std::max(ellipsis, chrome() + fontMetrics().horizontalAdvance(full_));
+  }
+  void set_whole(bool on) {
+    setProperty("kit_status_gives", !on && !stretch_);
+    if (on == whole_) return;
+    whole_ = on;
+    updateGeometry();
+  }
   int text_width() const { return fontMetrics().horizontalAdvance(full_) + chrome(); }
   void refresh() {
     const int room = std::max(0, contentsRect().width() - 2 * margin() - std::max(0, indent()));
@@ -223,6 +239,7 @@ class StatusPart : public QLabel {
   }
   QString full_;
   bool stretch_ = false;
+  bool whole_ = false;
   int share_ = 0;
   int give_ = 0;
 
@@ -230,7 +247,9 @@ class StatusPart : public QLabel {
   // Gives the widest part of `bar` as much less room as the bar, laid out
   // at its width now, lacks for the widths its parts ask for (the parts
   // share all the room there is, so what they lack is what they ask for
-  // beyond the widths they have).
+  // beyond the widths they have).  Every other part keeps its text whole:
+  // a caption ("Cell Parameters:") or a short value is as wide as the font
+  // draws it, whatever the window's width or the font's size.
   static void fit_parts(QWidget* bar) {
     if (!bar || !bar->layout()) return;
     std::vector<StatusPart*> parts;  // (no meta-object of its own: found by its C++ type)
@@ -239,6 +258,7 @@ class StatusPart : public QLabel {
     StatusPart* widest = nullptr;
     for (StatusPart* p : parts)
       if (p->share() > 0 && (!widest || p->share() > widest->share())) widest = p;
+    for (StatusPart* p : parts) p->set_whole(p != widest && !p->stretch_);
     if (!widest) return;
     if (!bar->isVisible()) {  // a hidden bar is laid out again when shown
       widest->set_give(0);
@@ -293,7 +313,12 @@ void add_button(QToolBar* bar, QAction* a, const ToolbarButton& b, int size) {
   QWidget* button = bar->widgetForAction(a);
   if (!button) return;
   button->setMinimumSize(size, size);
-  if (auto* t = qobject_cast<QToolButton*>(button); t && a->icon().isNull()) t->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  if (auto* t = qobject_cast<QToolButton*>(button); t && a->icon().isNull()) {
+    t->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // A label is never squeezed: a window narrower than the toolbar puts
+    // the buttons it cannot show whole behind the toolbar's extension arrow.
+    t->setMinimumWidth(std::max(size, t->sizeHint().width()));
+  }
 }
 
 void rebuild_status(KitWindow* w) {

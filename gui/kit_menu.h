@@ -147,11 +147,12 @@ std::string WMenuGetString(int id);
 // Status bar of the current window.  `widths` gives the parts from the
 // left, in hundredths of a per cent of the window's width (10000 = whole
 // width); -1 for a part takes the rest.  An empty list leaves one part.
-// Texts of parts that remain are kept.  A text longer than its part is cut
-// with an ellipsis inside it (and is the part's tooltip); the part that
-// takes the rest is as wide as its text at least.  A window too narrow for
-// every part takes the room from the widest part first, then from all
-// alike: parts never lie over one another.
+// Texts of parts that remain are kept.  The widest part cuts a text longer
+// than itself with an ellipsis inside it (and the text is its tooltip);
+// every other part, and the part that takes the rest, is as wide as its
+// text at least, in the font it is drawn in.  A window too narrow for every
+// part takes the room from the widest part first, then from all alike:
+// parts never lie over one another.
 void WindowStatusBarParts(const std::vector<int>& widths);
 // Writes a text into part `part` (1-based) of the current window's status
 // bar (trailing blanks dropped; one blank clears the part).  A status bar

@@ -20,6 +20,7 @@
 #include "kit_dialog.h"
 #include "brtl_text.h"
 #include "kit_internal.h"
+#include "brtl_units.h"
 
 namespace kit::detail {
 
@@ -105,9 +106,12 @@ bool WHelpFile(std::string_view file) {
 bool WPrintTextFile(std::string_view file) {
   ensure_started();
   const std::string name = trim_blanks(file);
-  std::ifstream in(brtl::sys::to_path(name), std::ios::binary);
+  brtl::units::InputFile in(brtl::sys::to_path(name), std::ios::binary);
   if (name.empty() || !in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ostringstream read;
+  read << in.rdbuf();
+  if (!in.fault().empty()) return false;
+  std::string text = read.str();
   std::erase(text, '\r');
   QTextDocument doc;
   QFont f(QStringLiteral("Courier New"));
@@ -120,7 +124,8 @@ bool WPrintTextFile(std::string_view file) {
   e.kind = test::Entry::Kind::Print;
   e.text = name;
   if (state().test_mode) {
-    const fs::path folder = print_folder().empty() ? fs::current_path() : fs::path(print_folder());
+    std::error_code ec;
+    const fs::path folder = print_folder().empty() ? fs::current_path(ec) : fs::path(print_folder());
     const fs::path pdf = folder / (fs::path(name).filename().string() + ".pdf");
     {
       QPdfWriter writer(QString::fromStdString(pdf.string()));
@@ -130,7 +135,7 @@ bool WPrintTextFile(std::string_view file) {
     }
     e.folder = pdf.string();
     record(std::move(e));
-    return fs::exists(pdf);
+    return fs::exists(pdf, ec);
   }
   QPrinter printer;
   printer.setDocName(QString::fromUtf8(name));

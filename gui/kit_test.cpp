@@ -85,7 +85,11 @@ void quiet_hook(const std::string&) {}
 void use_environment_queue() {
   const char* queue = std::getenv("BRTL_KIT_QUEUE");
   const char* transcript_name = std::getenv("BRTL_KIT_TRANSCRIPT");
-  if (transcript_name && *transcript_name) std::atexit(write_transcript_file);
+  // The state the handler reads is built first, so that it outlives the handler.
+  if (transcript_name && *transcript_name) {
+    (void)state();
+    std::atexit(write_transcript_file);
+  }
   if (!queue || !*queue) return;
   set_failure_hook(quiet_hook);
   std::FILE* f = std::fopen(queue, "rb");
@@ -167,6 +171,12 @@ void user_action(int itype, const WIN_MESSAGE& msg) {
 void close_by_frame(int handle) {
   ensure_started();
   if (KitWindow* w = window(handle)) w->close();
+  pump(false);
+}
+
+void resize_by_frame(int handle, int width, int height) {
+  ensure_started();
+  if (KitWindow* w = window(handle)) w->resize(width, height);
   pump(false);
 }
 

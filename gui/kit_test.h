@@ -146,6 +146,10 @@ int timer_interval(int id = 1);
 
 // Closes a window as the user does through its frame.
 void close_by_frame(int handle);
+// Resizes a window as the user does through its frame (a screen of that
+// width, a window made narrower): its toolbars and status parts are laid
+// out again.
+void resize_by_frame(int handle, int width, int height);
 
 // The next `count` child windows cannot be made (WindowOpenChild gives -1).
 void refuse_child_windows(int count);

@@ -271,8 +271,22 @@ std::vector<TextOverflow> status_text_overflows(int window) {
   pump(false);
   if (QLayout* l = w->layout()) l->activate();
   const auto& parts = w->decor.status_parts;
-  for (std::size_t i = 0; i < parts.size(); ++i)
-    if (QLabel* l = parts[i]) check_text(l, "window " + std::to_string(window) + " status part " + std::to_string(i + 1), out);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    QLabel* l = parts[i];
+    if (!l) continue;
+    const std::string where = "window " + std::to_string(window) + " status part " + std::to_string(i + 1);
+    check_text(l, where, out);
+    // Only the part that gives the bar's room cuts its text (whole in its
+    // tooltip); every other part shows its text whole, its runs of blanks
+    // kept or closed up.
+    if (l->property("kit_status_gives").toBool() || i >= w->decor.status_texts.size()) continue;
+    const QString full = QString::fromUtf8(w->decor.status_texts[i]);
+    const QFontMetrics fm = l->fontMetrics();
+    const int needed = std::min(fm.horizontalAdvance(full), fm.horizontalAdvance(full.simplified()));
+    const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
+    if (needed > room && (out.empty() || out.back().where != where))
+      out.push_back({where, full.toStdString(), needed, std::max(0, room), false, {}});
+  }
   return out;
 }
 

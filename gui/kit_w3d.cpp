@@ -219,7 +219,7 @@ bool W3dSave(std::string_view file) {
 }
 
 bool W3dRead(std::string_view file, W3dModel& model) {
-  std::ifstream in{std::string(file)};
+  brtl::units::InputFile in{std::string(file)};
   std::string word;
   int version = 0;
   if (!(in >> word >> version) || word != "W3D" || version != 1) return false;

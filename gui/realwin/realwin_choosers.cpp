@@ -100,7 +100,8 @@ bool start_print(std::string_view title, std::string& message) {
   j.title = std::string(title);
   if (kit::WTestMode()) {
     const std::string folder = kit::test::print_folder();
-    const std::filesystem::path dir = folder.empty() ? std::filesystem::current_path() : std::filesystem::path(folder);
+    std::error_code ec;
+    const std::filesystem::path dir = folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
     std::string name = j.title.empty() ? std::string("print") : j.title;
     for (char& c : name)
       if (c == '/' || c == '\\') c = '_';

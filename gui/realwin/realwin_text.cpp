@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "kit.h"
+#include "kit_internal.h"
 #include "realwin_internal.h"
 
 namespace realwin {
@@ -24,7 +25,11 @@ int create_main_window(std::string_view title, int font, float left, float top, 
 }
 
 void write_scroll_line(int window, std::string_view text) {
-  if (!kit::WindowHandleOpen(window)) return;
+  // A program writes many lines a second while it works: the window's
+  // events (a close through the frame among them) are handled now and then.
+  kit::detail::ensure_started();
+  kit::detail::pump_now_and_then();
+  if (!kit::detail::window(window)) return;
   kit::WindowSelect(window);
   kit::WEditPutTextPart(std::string(text) + "\n", kit::WInfoEditor(kit::EditTextLength) + 1);
 }

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "brtl_system.h"
 #include "kit_core.h"
 #include "kit_test.h"
@@ -50,6 +52,21 @@ inline std::vector<std::string> unexpected_failures() {
 }
 
 inline std::string read_text(const std::filesystem::path& p) { return brtl::sys::read_file(p).value_or(""); }
+
+// This process's environment with the settings "NAME=value" of `set` in
+// place of those of the same names: the environment of a program a test
+// starts by its argument vector.
+inline std::vector<std::string> program_environment(const std::vector<std::string>& set) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    bool replaced = false;
+    for (const std::string& s : set) replaced = replaced || v.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
+    if (!replaced) env.push_back(v);
+  }
+  env.insert(env.end(), set.begin(), set.end());
+  return env;
+}
 
 // Queues a menu command or a push button as the user's.
 inline void post_command(int id, int window = 0) {

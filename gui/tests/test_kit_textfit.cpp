@@ -197,8 +197,8 @@ TEST_F(Kit, TheTextCheckFindsAFormRowOverAPlacedLabel) {
 namespace {
 
 // Buttons without pictures show their labels whole when the window is as
-// wide as the toolbar needs; a narrower window cuts them, and the check
-// says which.
+// wide as the toolbar needs; a narrower window cuts none of them: those it
+// cannot show whole go behind the toolbar's extension arrow.
 TEST_F(Kit, ToolbarLabelsFitAWindowAsWideAsTheToolbarNeeds) {
   std::vector<kit::ToolbarButton> buttons;
   for (int i = 0; i < 12; ++i)
@@ -209,7 +209,7 @@ TEST_F(Kit, ToolbarLabelsFitAWindowAsWideAsTheToolbarNeeds) {
   EXPECT_EQ(kit::WToolbarWidth(99999), 0);
   kit::WindowOpen({.width = need / 2, .height = 100, .title = "Narrow"});
   kit::WMenuToolbar(30191, 1);
-  EXPECT_FALSE(kit::test::toolbar_text_overflows(0).empty());
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
   kit::WindowClose();
   kit::WindowOpen({.width = need, .height = 100, .title = "Wide"});
   kit::WMenuToolbar(30191, 1);
@@ -277,6 +277,48 @@ TEST_F(Kit, OnADisplayTheTextCheckMeasuresTheInstalledFont) {
                         {kit::Field{.id = 1, .kind = FieldKind::Label, .text = "+100%", .x = 10, .y = 10, .width = w - 1, .height = 20},
                          kit::Field{.id = 2, .kind = FieldKind::Label, .text = "+100%", .x = 10, .y = 40, .width = w, .height = 20}}});
   EXPECT_EQ(places(kit::test::dialog_text_overflows(151)), (std::vector<std::string>{"dialog 151 field 1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The parts of a status bar other than the widest are as wide as their
+// texts in the font they are drawn in: at 1024 px and in a larger font
+// (as QT_FONT_DPI=120 gives) the captions and short values stay whole
+// ("Cell Para...", "Space ...", and the HKL part gone, before), the widest
+// part cutting its long text; the check reads the whole texts of those
+// parts.
+TEST_F(Kit, StatusPartsKeepTheirTextsWholeAtANarrowWidthAndALargerFont) {
+  const QFont kept = QApplication::font();
+  for (double scale : {1.0, 1.25}) {
+    SCOPED_TRACE(scale);
+    QFont f = kept;
+    f.setPointSizeF(kept.pointSizeF() * scale);
+    QApplication::setFont(f);
+    kit::WindowOpen({.width = 1024, .height = 700, .title = "Status"});
+    kit::WindowStatusBarParts({900, 5000, 720, 850, 290, 600, -1});
+    const std::vector<std::string> texts = {"Cell Parameters:",
+                                            "a= 5.6393  b= 5.6393  c= 5.6393  alpha= 90.000  beta= 90.000  gamma= 90.000",
+                                            "Space group:", "F m -3 m", "HKL:", "  -1   1   1", ""};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      kit::WindowOutStatusBar(static_cast<int>(i + 1), texts[i].empty() ? " " : texts[i]);
+    QApplication::processEvents();
+    EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+    QStatusBar* bar = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->isVisible() && t->windowTitle() == "Status")
+        if (auto* b = t->findChild<QStatusBar*>()) bar = b;
+    ASSERT_NE(bar, nullptr);
+    auto labels = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    ASSERT_EQ(labels.size(), 7);
+    for (int i : {0, 2, 3, 4, 5}) EXPECT_EQ(labels[i]->text().toStdString(), texts[i]) << i;
+    for (int i = 0; i + 1 < 7; ++i) EXPECT_LT(labels[i]->geometry().right(), labels[i + 1]->x()) << i;
+    EXPECT_LE(labels[6]->geometry().right(), bar->width());
+    kit::WindowClose();
+  }
+  QApplication::setFont(kept);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "brtl_units.h"
 #include "export/hardcopy.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -16,7 +17,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -88,14 +90,19 @@ bool save_with(const std::string& file, std::string& message, const std::functio
       return true;
     }
     default: {
-      QSaveFile f(QString::fromStdString(sys::replacement_target(path).string()));
-      f.setDirectWriteFallback(false);
-      if (!f.open(QIODevice::WriteOnly)) return lost(message, file, true);
-      if (!fill(f)) {
-        f.cancelWriting();
+      // Made whole in memory, then written beside the file and put in its
+      // place by the suite's replacement, which sees every short write (a
+      // full disk gave Qt's saved file a cut picture in the old one's place).
+      const std::filesystem::path real = sys::replacement_target(path);
+      const std::filesystem::path folder = real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
+      if (::access(folder.c_str(), W_OK | X_OK) != 0) return lost(message, file, true);
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      if (!fill(buffer)) return lost(message, file);
+      buffer.close();
+      if (!sys::replace_file(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         return lost(message, file);
-      }
-      if (!f.commit()) return lost(message, file);
       return true;
     }
   }

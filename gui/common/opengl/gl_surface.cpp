@@ -1,7 +1,11 @@
 #include "gl_surface_qt.h"
 
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QSurfaceFormat>
+
+#include "brtl_system.h"
+#include "brtl_units.h"
 
 namespace glsurface {
 
@@ -43,7 +47,17 @@ bool save_picture(const QImage& picture, const std::string& file, int format) {
   const int dots_per_metre = static_cast<int>(600 / 0.0254 + 0.5);
   out.setDotsPerMeterX(dots_per_metre);
   out.setDotsPerMeterY(dots_per_metre);
-  return out.save(QString::fromStdString(file), formats[format], 100);
+  // Encoded whole first, then written beside the file and put in its
+  // place: a failed write (a full disk) leaves an earlier picture whole
+  // and is the run's fault.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!out.save(&buffer, formats[format], 100)) return false;
+  if (brtl::sys::replace_file(brtl::sys::to_path(file), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+    return true;
+  brtl::units::note_write_failure(file);
+  return false;
 }
 
 }  // namespace glsurface

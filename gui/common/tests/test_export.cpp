@@ -319,6 +319,35 @@ TEST_F(Export, ExportsOntoADeviceSayWhenItIsFullAndLeaveIt) {
   EXPECT_EQ(brtl::units::write_fault_message(), "");
 }
 
+// On a full disk (a file-size limit fails the writes as one does) every
+// export leaves the earlier file of its name whole and no part of the new
+// one, and is the run's write fault.
+TEST_F(Export, ExportsOnAFullDiskLeaveTheEarlierFileWhole) {
+  std::string msg;
+  const draw::List& l = picture();
+  const struct {
+    hardcopy::Device device;
+    const char* name;
+  } cases[] = {
+      {hardcopy::Device::Bitmap, "plot.png"}, {hardcopy::Device::PostScript, "plot.ps"},
+      {hardcopy::Device::Svg, "plot.svg"},    {hardcopy::Device::Wmf, "plot.wmf"},
+      {hardcopy::Device::Emf, "plot.emf"},    {hardcopy::Device::Printer, "plot.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file(c.name)) << "earlier";
+    brtl::units::clear_write_fault();
+    bool written = true;
+    ASSERT_TRUE(brtl_test::under_file_size_limit(64, [&] { written = hardcopy::write(l, c.device, file(c.name), {}, msg); }));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(read(file(c.name)), "earlier");
+    EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + file(c.name));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}),
+            static_cast<std::ptrdiff_t>(std::size(cases)));
+  brtl::units::clear_write_fault();
+}
+
 // The printer under test: a PDF of one landscape A4 page with the title.
 TEST_F(Export, PrinterToPdfFile) {
   std::string msg;
