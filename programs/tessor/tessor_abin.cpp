@@ -57,7 +57,7 @@ void READ_INS_AND_ADD_ABIN() {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "Read_INS_and_ADD_ABIN");
   const std::string name(brtl::trim(INS_FILE_NAME.str()));
   const fs::path path(resolve_file_name(name));
-  std::ifstream in(path);
+  brtl::units::InputFile in(path);
   if (!in) return say("   !! " + name + " file cannot be read !");
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) {

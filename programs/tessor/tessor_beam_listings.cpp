@@ -22,7 +22,7 @@ std::string f10_5(float v) { return f::edit_f(v, 10, 5); }
 // Ten blanks, the label, the value in F10.5 and the unit; trailing blanks
 // taken off.
 void derived_line(std::string_view label, float value, std::string_view unit) {
-  WRITE_INFO(std::string(brtl::trim_right("          " + std::string(label) + f10_5(value) + std::string(unit))));
+  WRITE_INFO(std::string(brtl::trim_right("          " + std::string(label) + listing_f(value, 10, 5) + std::string(unit))));
 }
 
 bool begins(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }

@@ -181,9 +181,9 @@ std::string sfac_line_of(std::string_view head, const std::vector<std::string>& 
   return s;
 }
 
-std::string unit_line_of(std::string_view head, const std::vector<float>& units, std::string_view item) {
+std::string unit_line_of(std::string_view head, const std::vector<float>& units, int w, int d) {
   std::string s(head);
-  for (float u : units) s += format_line(item, {u});
+  for (float u : units) s += brtl::fmt::free_field(u, w, d);
   return s;
 }
 
@@ -210,7 +210,7 @@ std::string sfac_line() {
 }
 std::string unit_line() {
   return unit_line_of("UNIT", std::vector<float>(SFAC_UNITS.begin() + 1, SFAC_UNITS.begin() + 1 + std::max(SPECIES_COUNT, 0)),
-                      "(1X,F6.1)");
+                      7, 1);
 }
 
 void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
@@ -224,12 +224,12 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
   const auto& c = UNIT_CELL;
   f.line("CELL  " + free_fields({c.param[0], c.param[1], c.param[2]}, 9, 4) +
          free_fields({c.angle[0], c.angle[1], c.angle[2]}, 9, 3));
-  if (keyword_WAVE) f.line(format_line("(A,F8.5)", {"WAVE  ", WAVELENGTH}));
+  if (keyword_WAVE) f.line("WAVE  " + free_fields({WAVELENGTH}, 8, 5));
   // "ZUNIT " and F4.1 for every Z below 100; a larger one (ZUNIT takes up
   // to 10000) is written whole.
   if (keyword_ZUNIT) f.line("ZUNIT" + brtl::fmt::free_field(Z_UNIT_REAL, 5, 1));
   if (keyword_SIZE)
-    f.line(format_line("(A,3(1X,F6.3))", {"SIZE  ", CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}));
+    f.line("SIZE  " + free_fields({CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}, 7, 3));
   if (SFAC_UNIT_KNOWN && SPECIES_COUNT > 0) {
     f.line(sfac_line());
     f.line(unit_line());
@@ -496,7 +496,7 @@ void CREATE_SHELXT_FILE() {
   write_sfac_unit(f);
   f.line(format_line("(A,F8.0)", {"TEMP ", temperature}));
   if (keyword_SIZE)
-    f.line(format_line("(A,3(1X,F6.3))", {"SIZE  ", CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}));
+    f.line("SIZE  " + free_fields({CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}, 7, 3));
   f.line("PATT");
   f.line("HKLF  4");
   f.line("END");

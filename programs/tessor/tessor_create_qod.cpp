@@ -13,6 +13,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
 #include "tessor_state.h"
@@ -24,7 +25,6 @@ namespace tessor {
 
 namespace {
 
-using brtl::fmt::format_line;
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 
@@ -67,12 +67,16 @@ void write_console_only(const std::string& text) {
   std::fputs(("  " + text + "\n").c_str(), f ? f : stdout);
 }
 
-// The whole text into the file; false, with the message, when it cannot
-// be created or written.
+// The whole text into the file, a data file whose open, writes and close
+// are checked (a failure also ends the run with status 1); false, with the
+// message, when it cannot be created or written.
 bool write_text_file(const std::string& name, const std::string& text) {
-  std::FILE* f = std::fopen(name.c_str(), "w");
-  bool ok = f != nullptr && std::fputs(text.c_str(), f) >= 0;
-  if (f != nullptr && std::fclose(f) != 0) ok = false;
+  brtl::units::OutputFile f(name);
+  bool ok = static_cast<bool>(f);
+  if (ok) {
+    f << text;
+    ok = f.close();
+  }
   if (!ok) {
     WRITE_INFO("");
     WRITE_INFO("   !! " + name + " file cannot be created !");
@@ -139,8 +143,10 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
     add("SPACEG  " + group);
   }
   const auto& c = UNIT_CELL;
-  add(format_line("(A,3(1X,F8.4),3(1X,F8.3),A)", {"CELL  ", c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1],
-                                                 c.angle[2], "   DISPLAY MULTIPLE"}));
+  // The viewer reads the numbers free-format: each in its field, a value
+  // that does not fit (a 1000 A edge, a coordinate of 1000) written whole.
+  add("CELL  " + free_fields({c.param[0], c.param[1], c.param[2]}, 9, 4) +
+      free_fields({c.angle[0], c.angle[1], c.angle[2]}, 9, 3) + "   DISPLAY MULTIPLE");
   if (!o.mole) {
     add("BOX  -0.15  1.15  -0.15 1.15  -0.15 1.15");
   } else {
@@ -151,8 +157,10 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
         lo[j] = std::min(lo[j], ATOM_COORD[static_cast<std::size_t>(i)][j]);
         hi[j] = std::max(hi[j], ATOM_COORD[static_cast<std::size_t>(i)][j]);
       }
-    add(format_line("(A,6(F6.2,2X))", {"BOX  ", 0.99f * lo[0], 1.01f * hi[0], 0.99f * lo[1], 1.01f * hi[1],
-                                        0.99f * lo[2], 1.01f * hi[2]}));
+    std::string box = "BOX  ";
+    for (const float v : {0.99f * lo[0], 1.01f * hi[0], 0.99f * lo[1], 1.01f * hi[1], 0.99f * lo[2], 1.01f * hi[2]})
+      box += brtl::fmt::free_field(v, 6, 2) + "  ";
+    add(box);
   }
   std::set<std::string> present;
   for (int i = 1; i <= ATOM_COUNT; ++i) {
@@ -165,8 +173,8 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
     const std::string& r = e == "H" ? radius[3] : e == "C" ? radius[4] : e == "N" ? radius[5] : e == "O" ? radius[6]
                                                                                                       : radius[2];
     const auto& x = ATOM_COORD[k];
-    add(format_line("(A,A6,A4,3(1X,F8.5),2X,A)", {"ATOM ", brtl::pad(label, 6).substr(0, 6), brtl::pad(e, 4), x[0],
-                                                  x[1], x[2], r}),
+    add("ATOM " + brtl::pad(label, 6).substr(0, 6) + brtl::pad(e, 4).substr(0, 4) + free_fields({x[0], x[1], x[2]}, 9, 5) +
+            "  " + r,
         e == "H");
   }
   for (const std::string& l : qod_conn_lines(present, radius[0], radius[1], o.no_h)) add(l);

@@ -57,7 +57,7 @@ void write_sfac_unit_fvar(OutputFile& f) {
     units.push_back(SHELX_SFAC_UNITS[static_cast<std::size_t>(i)]);
   }
   f.line(sfac_line_of("SFAC ", types, "(2X,A)"));
-  f.line(unit_line_of("UNIT ", units, "(F6.1)"));
+  f.line(unit_line_of("UNIT ", units, 6, 1));
 }
 
 std::string fvar_line() {

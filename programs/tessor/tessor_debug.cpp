@@ -20,7 +20,9 @@ void put(const std::string& line) {
 void OPEN_DEBUG_FILE() {
   namespace u = brtl::units;
   if (!u::is_connected(DEBUG_unit)) {
-    int st = u::open(DEBUG_unit, "tessor_debug.txt", {.status = u::Status::Replace, .action = u::Action::Write, .listing = true});
+    // A trace the user watches grow: written in place.
+    int st = u::open(DEBUG_unit, "tessor_debug.txt",
+                     {.status = u::Status::Replace, .action = u::Action::Write, .listing = true, .watched = true});
     if (st != u::io_ok) {
       WRITE_INFO("");
       WRITE_INFO("  !! Problem opening tessor_debug.txt file !!");

@@ -194,13 +194,16 @@ void bad_value(std::string_view file, int line_no, std::string_view keyword, std
 bool cell_ok(std::string_view file, int line_no, std::string_view keyword, const std::array<float, 6>& cell);
 bool wavelength_ok(std::string_view file, int line_no, std::string_view keyword, float wavelength);
 // Standard deviations (and other magnitudes) must be finite and not negative.
-// The largest crystal dimension, in mm, a file may give (the written
-// files hold it in six columns with three decimals).
-inline constexpr double max_crystal_size_mm = 99.999;
-// Standard deviations: finite, not negative; those of the lengths and angles
-// (the first six values) below 100, that of the volume (a seventh) at most
-// the largest volume of a cell.
-bool deviations_ok(std::string_view file, int line_no, std::string_view keyword, std::span<const float> values);
+// The largest crystal dimension, in mm, that the SIZE keyword and every
+// file take (inclusive).
+inline constexpr double max_crystal_size_mm = 100.0;
+// Standard deviations: finite, not negative; within the bounds of the
+// CELL_ESD keyword (lengths 10000 A, angles 180 degrees, so that what the
+// calculator writes it reads back), that of the volume (a seventh) at most
+// the largest volume of a cell.  `first` is the place of the first value in
+// that order (3 for a line of the three angles' deviations).
+bool deviations_ok(std::string_view file, int line_no, std::string_view keyword, std::span<const float> values,
+                   int first = 0);
 // A crystal face: finite indices of at most 999, not all zero, and a finite
 // distance from the centre of 0 to 1000 mm.
 bool face_ok(std::string_view file, int line_no, std::string_view keyword, const brtl::Vec3f& hkl, float distance);

@@ -13,6 +13,7 @@
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_stubs.h"
+#include "brtl_units.h"
 
 namespace tessor {
 
@@ -20,7 +21,7 @@ namespace diffrac {
 
 bool read_lines(std::string_view file_name, std::vector<std::string>& lines) {
   lines.clear();
-  std::ifstream in(resolve_file_name(file_name), std::ios::binary);
+  brtl::units::InputFile in(resolve_file_name(file_name), std::ios::binary);
   if (!in) return false;
   std::string line;
   while (std::getline(in, line)) {
@@ -65,15 +66,17 @@ bool wavelength_ok(std::string_view file, int line_no, std::string_view keyword,
   return false;
 }
 
-bool deviations_ok(std::string_view file, int line_no, std::string_view keyword, std::span<const float> values) {
+bool deviations_ok(std::string_view file, int line_no, std::string_view keyword, std::span<const float> values,
+                   int first) {
   const double max_volume = double(max_cell_length) * max_cell_length * max_cell_length;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const float v = values[i];
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const float v = values[k];
+    const std::size_t i = k + static_cast<std::size_t>(first);
     if (!(v >= 0.0f && std::isfinite(v))) {
       bad_value(file, line_no, keyword, "a value is negative or not finite");
       return false;
     }
-    if (!(v < (i < 6 ? 100.0 : max_volume))) {
+    if (!(v <= (i < 3 ? double(max_cell_length) : i < 6 ? 180.0 : max_volume))) {
       bad_value(file, line_no, keyword, "a value is out of range");
       return false;
     }

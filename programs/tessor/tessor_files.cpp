@@ -38,7 +38,9 @@ void TEST_FILE_EXIST(std::string_view file, bool& exists, std::string_view mode)
   if (exists || mode.substr(0, 3) != "out") return;
   bool gif = name.find(".gif") != std::string_view::npos;
   if (!gif) WRITE_INFO("");
-  WRITE_INFO(concat({" >>> ", name, " does not exist !"}));
+  // A folder, a FIFO or a link that loops or dangles is told as what it is.
+  const std::string why = name.empty() ? std::string() : brtl::units::input_refusal(resolve_file_name(name));
+  WRITE_INFO(why.empty() ? concat({" >>> ", name, " does not exist !"}) : " >>> " + why + " !");
   if (!gif) WRITE_INFO("");
 }
 
@@ -92,7 +94,7 @@ void READ_WINGX_INI(std::string& name, std::string& folder) {
   }
   if (is_sep(dir.back())) dir.pop_back();
   std::string file = dir + "\\wingx.ini";
-  std::ifstream in(resolve_file_name(file));
+  brtl::units::InputFile in(resolve_file_name(file));
   if (!in) {
     WRITE_INFO("");
     WRITE_INFO("Error opening the " + file + " WinGX setting file !!");

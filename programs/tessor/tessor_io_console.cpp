@@ -154,6 +154,7 @@ void LOG_FILE_OPEN_ERROR() {
 
 bool open_log_channel(const std::string& file, bool append) {
   close_log_channel();
+  // A listing the user watches grow: written in place, as it goes.
   log_file = std::fopen(brtl::units::native_path(brtl::trim_right(file)).c_str(), append ? "a" : "w");
   return log_file != nullptr;
 }

@@ -11,6 +11,7 @@
 #include "tessor_io_console.h"
 #include "tessor_command_state.h"
 #include "tessor_state.h"
+#include "brtl_units.h"
 
 namespace tessor {
 
@@ -33,7 +34,8 @@ brtl::sys::RunResult RUN_PROGRAM(const std::vector<std::string>& argv, const std
   std::filesystem::path out = brtl::sys::unique_temp_file("tessor-run");
   brtl::sys::RunResult r = brtl::sys::run_program(argv, out.empty() ? std::filesystem::path("/dev/null") : out, folder);
   if (!out.empty()) {
-    std::ifstream in(out);
+    // The screen of the program, copied as it is (no file of the user's).
+    brtl::units::InputFile in(out, std::ios::in, brtl::units::InputFile::binary);
     std::string line;
     std::FILE* f = screen_stream();
     while (std::getline(in, line)) {

@@ -209,7 +209,10 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
 }
 
 namespace {
-std::FILE* ool_file = nullptr;
+brtl::units::OutputFile& ool_file() {
+  static brtl::units::OutputFile f;
+  return f;
+}
 }
 
 void open_keyword_records() {
@@ -217,28 +220,19 @@ void open_keyword_records() {
   u::close(qbf_record_unit);
   u::open(qbf_record_unit, "tessor.qbf", {u::Status::Replace, u::Action::Write});
   if (create_OOL) {
-    if (ool_file) std::fclose(ool_file);
-    ool_file = std::fopen("tessor.ool", "w");
-    if (ool_file) {
-      std::fputs("; ", ool_file);
-      std::fflush(ool_file);
-    }
+    if (ool_file().open("tessor.ool")) ool_file() << "; " << std::flush;
   }
 }
 
 void close_keyword_records() {
   brtl::units::close(qbf_record_unit);
-  if (ool_file) std::fclose(ool_file);
-  ool_file = nullptr;
+  if (ool_file().is_open()) ool_file().close();
 }
 
 void write_keyword_record(std::string_view line) {
   std::string t = trimmed(line);
   if (brtl::units::is_connected(qbf_record_unit)) brtl::units::write_line(qbf_record_unit, t);
-  if (create_OOL && ool_file) {
-    std::fputs((t + " ; ").c_str(), ool_file);
-    std::fflush(ool_file);
-  }
+  if (create_OOL && ool_file().is_open()) ool_file() << t << " ; " << std::flush;
 }
 
 void CHECK_ARG_NB(std::string_view code, std::string_view keyword_name) {

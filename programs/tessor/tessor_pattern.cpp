@@ -10,6 +10,7 @@
 
 #include "BRTL_Crystallographic_Symmetry_records.h"
 #include "BRTL_Random_Generators.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
@@ -121,6 +122,7 @@ void CALCUL_NEW_PROFILE_TCH(float HG, float HL, float two_theta) {
 
 int pattern_point_count(float two_theta_min, float two_theta_max) {
   if (!(PATTERN_STEP > 0.0f)) return 0;
+  if (!((double(two_theta_max) - two_theta_min) / PATTERN_STEP <= double(max_pattern_points))) return -1;
   const float n = (two_theta_max - two_theta_min) / PATTERN_STEP;
   return n >= 1.0f ? static_cast<int>(n) : 0;
 }
@@ -371,6 +373,21 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
   // The widths first: settings that give no width refuse the simulation
   // before any file is written.
   const int npts = pattern_point_count(two_theta_min, two_theta_max);
+  if (npts < 0) {
+    // The points are counted before any is made, as the reflections of a
+    // range are.
+    const std::string key = beam == 'x' ? "X_pattern_step" : "N_pattern_step";
+    const std::string& origin = beam == 'x' ? X_pattern_step_origin : N_pattern_step_origin;
+    WRITE_INFO("");
+    WRITE_INFO("  !! " + key + " = " + brtl::short_number(PATTERN_STEP) +
+               format_line("(A,F8.3,A,F8.3,A,I0,A)", {" gives more points from 2theta =", two_theta_min, " to",
+                                                      two_theta_max, " deg. than the ", max_pattern_points,
+                                                      " a pattern holds !!"}));
+    if (!origin.empty()) WRITE_INFO("     >> " + origin);
+    WRITE_INFO("  !! no diffraction pattern is created !!");
+    WRITE_INFO("");
+    return;
+  }
   std::vector<float> H, eta;
   float bad = 0.0f;
   if (!pattern_widths(two_theta_min, npts, H, eta, bad)) {

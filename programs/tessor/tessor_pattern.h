@@ -29,7 +29,10 @@ void CALCUL_NEW_PROFILE_PV(float H, float two_theta);
 // The same from the instrumental Gaussian and Lorentzian widths.
 void CALCUL_NEW_PROFILE_TCH(float HG, float HL, float two_theta);
 
-// The grid of a simulation: NPTS points from two_theta_min by PATTERN_STEP.
+// The grid of a simulation: NPTS points from two_theta_min by PATTERN_STEP
+// (0 for a step that is not positive); -1 when the step makes more than
+// max_pattern_points, which no pattern holds.
+inline constexpr int max_pattern_points = 1000000;
 int pattern_point_count(float two_theta_min, float two_theta_max);
 
 // Width and Lorentzian fraction of the profile at every grid point, from the

@@ -156,6 +156,7 @@ void WRITE_TESSOR_TITLE() {
 }
 
 void WRITE_TESSOR_CMD_LOG(std::string_view line) {
+  // A listing appended to line by line: written in place.
   std::FILE* f = std::fopen("tessor_cmd.log", "a");
   if (!f) return;
   std::string when;

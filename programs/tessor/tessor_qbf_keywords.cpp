@@ -98,12 +98,22 @@ bool refuse_non_finite_words(const std::string& k, std::string_view args, int sk
 // digits around one comma) reads as two values, 5 and 593, which shifted
 // the values after it or left the 593 out without a word: the keyword is
 // not taken.  Texts (titles, symbols, operators) are not numbers.
-bool refuse_decimal_comma(const std::string& k, std::string_view args, int skip) {
+// The blank-separated words of `args` after the first `skip`, each without
+// the "NAME=" that may lead it: the words a keyword reads numbers from.
+std::vector<std::string> value_words(std::string_view args, int skip) {
   std::istringstream words{std::string(args)};
+  std::vector<std::string> out;
   int word = 0;
   for (std::string w; words >> w;) {
     if (word++ < skip) continue;
     if (const std::size_t eq = w.rfind('='); eq != std::string::npos) w = w.substr(eq + 1);
+    out.push_back(w);
+  }
+  return out;
+}
+
+bool refuse_decimal_comma(const std::string& k, std::string_view args, int skip) {
+  for (const std::string& w : value_words(args, skip)) {
     if (!brtl::decimal_comma(w)) continue;
     WRITE_INFO("");
     WRITE_INFO("  ! " + k + ": " + brtl::bounds::decimal_comma_told(w) + ": the keyword is not taken !");
@@ -168,8 +178,6 @@ constexpr double max_atom_biso = 100.0;
 // An occupancy as the files write it (a site occupancy, a percentage or a
 // SHELX-style 10 + occupancy) stays within two digits.
 constexpr double max_atom_occupancy = 99.0;
-// A crystal is measured in millimetres: none is a decimetre long.
-constexpr double max_crystal_size = 100.0;
 // The multipliers of a supercell along a, b and c (0 stands for 1).
 constexpr double max_supercell_mult = 100.0;
 // An element of a symmetry operator given as numbers: rotation elements are
@@ -278,12 +286,24 @@ bool cell_from_file(const std::string& given) {
 }
 
 void do_cell(const Cut& c) {
+  // A refused line changes nothing of the job: the cell held before keeps
+  // its file, its deviations, its UB matrix and its crystal system.
+  diffrac::KeptState before;
+  before.keep(CELL_FILE_KIND).keep(UB_KNOWN).keep(CELL_ESD_KNOWN).keep(CELL_CRYSTAL_SYSTEM).keep(CRYSTAL_SYSTEM);
   CELL_FILE_KIND.fill(false);
   UB_KNOWN = false;
   CELL_ESD_KNOWN = false;
   int n = c.n;
   if (n > 0 && contains(arg(1), ".") && cell_from_file(arg(1))) return;
+  // The refused line runs no action either (its listing would recompute
+  // the cell held before, and a batch run would take the refused line).
+  const auto refused = [&before] {
+    before.restore();
+    KEYWORD_REFUSED = true;
+  };
   if (n == 0 || n == 5) {
+    // CELL alone is told its arguments and lists the cell held.
+    before.restore();
     too_few("6", "CELL");
     return;
   }
@@ -320,6 +340,7 @@ void do_cell(const Cut& c) {
       esd = true;
     }
     if (!read_free_real(t, v[static_cast<std::size_t>(i)])) {
+      refused();
       read_error("CELL");
       return;
     }
@@ -335,9 +356,13 @@ void do_cell(const Cut& c) {
   // A SHELX file's CELL line without a wavelength writes 0 for it: the
   // file's reader took the cell alone, and so does its line as a keyword.
   const bool wave_given = o == 1 && !(shelx_lines_as_keywords && v[0] == 0.0f);
-  if (wave_given && wavelength_refused(v[0])) return;
+  if (wave_given && wavelength_refused(v[0])) {
+    refused();
+    return;
+  }
   CHECK_CELL_VALUES(cell);
   if (!CELL_KNOWN) {
+    refused();
     CELL_KNOWN = known_before;
     where_in_file();
     return;
@@ -363,7 +388,7 @@ void do_cell(const Cut& c) {
 void do_size() {
   if (!read_args(1, 3, "SIZE")) return;
   for (int i = 0; i < 3; ++i)
-    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], 0.0, max_crystal_size, "SIZE", arg(i + 1))) return;
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], 0.0, diffrac::max_crystal_size_mm, "SIZE", arg(i + 1))) return;
   CRYSTAL_SIZE = {var[0], var[1], var[2]};
   SIZE_KNOWN = true;
 }
@@ -411,17 +436,11 @@ void do_wave(int n) {
       before.restore();
       return;
     }
-    // One wavelength: further values (a second word, or "1,5" read as 1
-    // and 5) are not taken, and that is said as for CELL.
-    int values = 0;
-    for (int i = 1; i <= n; ++i) {
-      std::stringstream words(arg(i));
-      for (std::string w; std::getline(words, w, ',');)
-        if (!brtl::trim(w).empty()) ++values;
-    }
-    if (values > 1) {
+    // One wavelength: further words are not taken, and that is said as for
+    // CELL (the rest of a word "1.5,2" is told with every keyword's words).
+    if (n > 1) {
       WRITE_INFO("");
-      WRITE_INFO("  ! WAVE: " + std::to_string(values) + " values given: the values after the first are ignored !");
+      WRITE_INFO("  ! WAVE: " + std::to_string(n) + " values given: the values after the first are ignored !");
       where_in_file();
     }
     WAVELENGTH = v;
@@ -847,9 +866,10 @@ void do_atom(const Cut& c) {
   }
   if (SHOW_DETAILS) {
     WRITE_INFO("");
-    std::string t = format_line("(A,2A6,4(1X,F9.6),1X,F8.4)",
-                                {"  > ATOM: ", ATOM_LABEL[K].view().substr(0, 6), brtl::adjustr(ATOM_SYMBOL[K].view()),
-                                 ATOM_COORD[K][0], ATOM_COORD[K][1], ATOM_COORD[K][2], ATOM_BISO[K], ATOM_OCC_PERC[K]});
+    std::string t = format_line("(A,2A6)", {"  > ATOM: ", ATOM_LABEL[K].view().substr(0, 6),
+                                            brtl::adjustr(ATOM_SYMBOL[K].view())});
+    for (const float v : {ATOM_COORD[K][0], ATOM_COORD[K][1], ATOM_COORD[K][2], ATOM_BISO[K]}) t += " " + listing_f(v, 9, 6);
+    t += " " + listing_f(ATOM_OCC_PERC[K], 8, 4);
     if (SPG.Number != 0) t = trimmed(t) + std::string(5, ' ') + " m = " + format_line("(I3)", {m});
     WRITE_INFO(trimmed(t));
   }
@@ -1057,12 +1077,65 @@ int leading_text_words(std::string_view k) {
   return k == "ATOM" || k == "ATM" ? 2 : 0;
 }
 
+namespace {
+
+// A line whose argument count its keyword refuses: the count is told first
+// (the keyword's own warning), before any of its words is read as a number.
+bool argument_count_refused(std::string_view k, int words) {
+  if (one_of(k, {"FIND_HKL", "SEARCH_HKL", "TRANSLATION", "TRANSLATE", "MOVE", "SIZE", "CRYSTAL_SIZE", "HKL", "SF_HKL",
+                 "SFAC_HKL", "QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC", "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR",
+                 "SUPERCELL"}))
+    return words < 3;
+  if (one_of(k, {"ATOM", "ATM"})) return words < 5;
+  if (one_of(k, {"CELL", "CELL_PARAMETERS"})) return words == 5;
+  if (one_of(k, {"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"})) return words != 9;
+  if (one_of(k, {"UB_MAT", "UB_MATRIX"})) return words >= 2 && words <= 8;
+  if (one_of(k, {"MAT", "MATR", "MATRIX", "TRANS", "TRANSF"})) return words >= 4 && words <= 8;
+  return false;
+}
+
+// A word of values joined by commas ("5,6,7", "5.1,6.2"; not a number with
+// a decimal comma, refused above) is one argument, whose read takes its first
+// value: the rest of the word is not used, and that is said.
+void tell_rest_of_word_ignored(const std::string& k, std::string_view args, int skip) {
+  for (const std::string& w : value_words(args, skip)) {
+    const std::size_t comma = w.find(',');
+    if (comma == std::string::npos || comma == 0 || brtl::decimal_comma(w)) continue;
+    std::stringstream parts(w);
+    int values = 0;
+    bool numbers = true;
+    for (std::string p; numbers && std::getline(parts, p, ',');) {
+      if (p.empty()) continue;
+      float v = 0.0f;
+      numbers = read_free_real(p, v);
+      ++values;
+    }
+    if (!numbers || values < 2) continue;
+    WRITE_INFO("");
+    WRITE_INFO("  ! " + k + ": " + w + " is one argument (values are separated by blanks): its first value, " +
+               w.substr(0, comma) + ", is read and the rest of the word, " + w.substr(comma) + ", is ignored !");
+    where_in_file();
+  }
+}
+
+}  // namespace
+
+// The keywords that read their numbers from the whole line, a comma
+// separating them as a blank does (the two vectors of DIR_ANG and REC_ANG).
+bool reads_the_line_as_a_list(std::string_view k) {
+  return one_of(k, {"DIR_ANG", "DIRANG", "DIRECT_ANGLE", "REC_ANG", "RECANG", "RECIPROCAL_ANGLE"});
+}
+
 bool refuse_non_finite(const std::string& k, std::string_view args) {
   const int skip = leading_text_words(k);
   if (skip >= 1000) return false;
+  if (argument_count_refused(k, COUNT_WORDS(args))) return false;
   // The lines of a SHELX file read as keywords: its reader checked the
   // values it takes, and its instructions (PLAN, L.S., ...) are its own.
-  return (!shelx_lines_as_keywords && refuse_decimal_comma(k, args, skip)) || refuse_non_finite_words(k, args, skip);
+  if (shelx_lines_as_keywords) return refuse_non_finite_words(k, args, skip);
+  if (refuse_decimal_comma(k, args, skip) || refuse_non_finite_words(k, args, skip)) return true;
+  if (!reads_the_line_as_a_list(k)) tell_rest_of_word_ignored(k, args, skip);
+  return false;
 }
 
 namespace {

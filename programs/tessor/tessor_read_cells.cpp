@@ -160,7 +160,7 @@ void READ_SUM_INPUT_FILE(std::string_view file_name, bool& ok) {
         return;
       }
       if (!cell_ok(name, line_no + 5, "UB - MATRIX", {p[0], p[1], p[2], a[0], a[1], a[2]}) ||
-          !deviations_ok(name, line_no + 5, "UB - MATRIX", pe) || !deviations_ok(name, line_no + 6, "UB - MATRIX", ae)) {
+          !deviations_ok(name, line_no + 5, "UB - MATRIX", pe) || !deviations_ok(name, line_no + 6, "UB - MATRIX", ae, 3)) {
         kept.restore();
         ok = false;
         return;

@@ -30,6 +30,7 @@
 #include "tessor_settings_output.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "brtl_units.h"
 
 namespace tessor {
 
@@ -96,6 +97,11 @@ enum class Next { go_on, end_body };
 using BodyHandler = Next (*)(const std::string& line, const std::string& low);
 using HeaderTest = bool (*)(const std::string& raw);
 
+// The settings file being read and the number of its body line in hand,
+// for the values checked where they are used (a pattern step).
+std::string settings_path;
+std::size_t settings_line = 0;
+
 void read_sections(const Lines& file, HeaderTest is_header, BodyHandler body) {
   std::size_t i = 0;
   while (i < file.size()) {
@@ -116,6 +122,7 @@ void read_sections(const Lines& file, HeaderTest is_header, BodyHandler body) {
       // header search starts again on it.
       if (line.find('=') == std::string::npos) break;
       ++i;
+      settings_line = i;
       if (body(line, brtl::lower(line)) == Next::end_body) break;
     }
   }
@@ -849,7 +856,15 @@ Next pattern_line(const std::string& line, const std::string& low) {
     });
   }
   for (const PatternNumber& k : pattern_numbers())
-    if (starts_with(low, brtl::lower(k.name))) return number([&](float x) { *k.value = x; });
+    if (starts_with(low, brtl::lower(k.name)))
+      return number([&](float x) {
+        *k.value = x;
+        // A step is judged by the points it makes, with the range of the
+        // pattern: where it was given is kept for the message.
+        const std::string where = "in file " + settings_path + ", line " + std::to_string(settings_line);
+        if (k.value == &X_pattern_step) X_pattern_step_origin = where;
+        if (k.value == &N_pattern_step) N_pattern_step_origin = where;
+      });
   if (starts_with(low, "particles_size") || starts_with(low, "particle_size")) {
     // "particle_size" is the key under which the settings are saved.
     return number([](float x) {
@@ -1138,7 +1153,7 @@ std::optional<std::string> locate_settings_file() {
 }
 
 std::optional<Lines> read_lines(const std::string& path) {
-  std::ifstream in(brtl::sys::to_path(resolve_file_name(path)), std::ios::binary);
+  brtl::units::InputFile in(brtl::sys::to_path(resolve_file_name(path)), std::ios::binary);
   if (!in) return std::nullopt;
   Lines lines;
   std::string s;
@@ -1279,6 +1294,7 @@ void READ_TESSOR_INI() {
     TESSOR_ini = "";
     return;
   }
+  settings_path = *path;
   read_settings(*lines);
 }
 

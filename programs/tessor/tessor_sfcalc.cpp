@@ -225,7 +225,7 @@ bool unique_list_with_factors(float smin, float smax, int capacity, const ATOM_L
   sf::Init_Scattering_Factor_Tables(atoms, mode, lambda);
   if (lun) {
     brtl::units::close(*lun);
-    std::ifstream in(scratch);
+    brtl::units::InputFile in(scratch);
     std::string line;
     while (std::getline(in, line)) report->push_back(trimmed(line.substr(0, 256)));
   }
@@ -674,8 +674,8 @@ void GENERATE_HKL() {
                                         " 2Theta (deg.) range: ", " Theta (deg.) range: "};
     const std::string lead = kind == RANGE_D ? "   Nb of reflections in the " : "   Number of reflections in the ";
     const std::string iw = count_field(n);
-    const std::string f = kind >= RANGE_2THETA ? "(A,F7.2,A,F7.2,A," + iw + ")" : "(A,F8.5,A,F8.5,A," + iw + ")";
-    info_fmt(f, {lead, HKL_RANGE_MIN, " - ", HKL_RANGE_MAX, text[kind], n});
+    const int w = kind >= RANGE_2THETA ? 7 : 8, d = kind >= RANGE_2THETA ? 2 : 5;
+    info_fmt("(4A," + iw + ")", {lead + listing_f(HKL_RANGE_MIN, w, d), " - ", listing_f(HKL_RANGE_MAX, w, d), text[kind], n});
     WRITE_INFO(" ");
   }
   if (n == 0) return;

@@ -54,7 +54,10 @@ std::string hkl_of(const std::string& res) {
 std::vector<Solution> shelxt_solutions() {
   std::vector<Solution> out;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(".", ec)) {
+  std::error_code walk;
+  for (fs::directory_iterator at_(".", walk), end_; !walk && at_ != end_;
+       at_.increment(walk)) {
+    const auto& e = *at_;
     const std::string n = e.path().filename().string();
     const std::string low = L_CASE_STRING(n);
     if (!e.is_regular_file(ec) || !begins(low, "import") || low.size() < 10 || low.substr(low.size() - 4) != ".res")
@@ -66,7 +69,7 @@ std::vector<Solution> shelxt_solutions() {
   }
   std::sort(out.begin(), out.end(), [](const Solution& a, const Solution& b) { return a.res < b.res; });
   for (Solution& s : out) {
-    std::ifstream in(s.res);
+    brtl::units::InputFile in(s.res);
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -174,7 +177,7 @@ void create_INS_file_from_solve() {
 
   // The solution file.
   Solution chosen;
-  if (fs::is_regular_file("import.res")) {
+  if (std::error_code ec; fs::is_regular_file("import.res", ec)) {
     chosen.res = "import.res";
     chosen.hkl = "import.hkl";
   } else {
@@ -288,7 +291,7 @@ void create_INS_file_from_solve() {
 
   std::vector<std::string> lines;
   {
-    std::ifstream in(chosen.res);
+    brtl::units::InputFile in(chosen.res);
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();

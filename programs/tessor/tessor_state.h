@@ -398,6 +398,9 @@ inline float N_profile_TCH_U = 0, N_profile_TCH_V = 0, N_profile_TCH_W = 0;
 inline float N_profile_TCH_X = 0, N_profile_TCH_Y = 0, N_profile_TCH_Z = 0;
 inline float N_pattern_xmin = 0, N_pattern_xmax = 0, N_pattern_step = 0;
 inline float N_pattern_background = 0, N_pattern_scale = 0;
+// Where the settings file gave the pattern steps ("in file F, line N"),
+// empty for the defaults.
+inline std::string X_pattern_step_origin, N_pattern_step_origin;
 inline float N_pattern_range = 0;
 inline int N_pattern_code = 0;
 // Broadening and profile choice.

@@ -10,6 +10,12 @@
 
 namespace tessor {
 
+std::string listing_f(double v, int w, int d) {
+  std::string f = brtl::fmt::edit_f(v, w, d);
+  if (f.find('*') == std::string::npos) return f;
+  return brtl::fmt::free_field(v, w, d);
+}
+
 namespace {
 
 // Position (0-based) of the first occurrence of `sub` in `text` that begins

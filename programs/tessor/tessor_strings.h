@@ -17,6 +17,11 @@ namespace tessor {
 // The texts joined into one.
 std::string concat(std::initializer_list<std::string_view> parts);
 
+// f w.d of a listing's value, the field as it is for every value that fits
+// (a full field included), and the value whole after one blank for one
+// that does not: a value a keyword took is never shown as asterisks.
+std::string listing_f(double v, int w, int d);
+
 std::string L_CASE_STRING(std::string_view text);
 std::string U_CASE_STRING(std::string_view text);
 float SIGN_VALUE(float x);

@@ -54,7 +54,7 @@ std::vector<std::string> unit_lines(int unit) {
 
 std::vector<std::string> file_lines(const std::string& name) {
   std::vector<std::string> lines;
-  std::ifstream in(name, std::ios::binary);
+  brtl::units::InputFile in(name, std::ios::binary);
   std::string l;
   while (std::getline(in, l)) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
@@ -194,9 +194,13 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
   if (h + 1 < lines.size()) {
     std::array<float, 6> c{};
     int got = 0;
-    if (brtl::fmt::read_list(lines[h + 1], {std::span<float>(c)}, &got) == brtl::fmt::read_ok && got == 6 &&
-        !diffrac::cell_ok(name, static_cast<int>(h) + 2, "CELL", c))
+    // A line that does not give six numbers ("90/000000" ends the read at
+    // its "/") is refused as one that gives a bad cell.
+    if (brtl::fmt::read_list(lines[h + 1], {std::span<float>(c)}, &got) != brtl::fmt::read_ok || got != 6) {
+      diffrac::bad_value(name, static_cast<int>(h) + 2, "CELL", "the line does not read as six cell parameters");
       return false;
+    }
+    if (!diffrac::cell_ok(name, static_cast<int>(h) + 2, "CELL", c)) return false;
   }
   if (!all) return true;
   std::size_t w = find_line(lines, 1, "! lambda1", true);

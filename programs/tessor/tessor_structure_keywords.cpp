@@ -8,6 +8,7 @@
 #include "tessor_cif_write.h"
 #include "tessor_command_state.h"
 #include "tessor_files.h"
+#include "tessor_diffrac.h"
 #include "tessor_io_console.h"
 #include "tessor_launch.h"
 #include "tessor_parser.h"
@@ -64,10 +65,15 @@ std::string file_argument() {
 bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool stop_on_error) {
   namespace u = brtl::units;
   const std::string file = resolve_file_name(name);
+  // A file that is refused leaves the input the job had (its writers name
+  // their files after it: no "_ins.CIF" of no name).
+  diffrac::KeptState input;
+  input.keep(INPUT_INS).keep(INPUT_PCR).keep(INPUT_CEL).keep(PCR_FILE_NAME).keep(CEL_input_name);
   if (ext == "ins" || ext == "res") {
     INPUT_INS = true;
     VERIF_SFAC_UNIT(file);
     if (!FILE_READ_OK) {
+      input.restore();
       WRITE_INFO("");
       WRITE_INFO("   !! Wrong SFAC/UNIT format in " + name + " SHELX file !!");
       if (stop_on_error) WRITE_INFO("   !! TESSOR will be stopped !");
@@ -77,6 +83,7 @@ bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool s
     }
     READ_INS_INPUT_FILE(file, "ALL");
     if (!FILE_READ_OK) {
+      input.restore();
       if (stop_on_error) END_OF_PROGRAM(1);
       return false;
     }
@@ -105,6 +112,7 @@ bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool s
   }
   u::close(unit);
   if (!FILE_READ_OK) {
+    input.restore();
     if (stop_on_error) END_OF_PROGRAM(1);
     return false;
   }

@@ -13,6 +13,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "tessor_calculations.h"
 #include "tessor_debug.h"
 #include "tessor_fractions.h"
 #include "tessor_interactive.h"
@@ -204,6 +205,8 @@ std::string cell_values_fault(const std::array<float, 6>& c) {
   for (int i = 3; i < 6; ++i)
     if (!brtl::bounds::angle_ok(c[static_cast<std::size_t>(i)])) return "Wrong angles values";
   if (!brtl::bounds::angles_close_cell(c[3], c[4], c[5])) return "Wrong angles values";
+  // The volume and the Cartesian matrices the cell's calculations take.
+  if (!CELL_HAS_VOLUME({c[0], c[1], c[2]}, {c[3], c[4], c[5]})) return "Bad cell parameters: the cell has no volume";
   return std::string();
 }
 
@@ -406,6 +409,14 @@ FormulaWords formula_words(std::string rest, int n) {
     }
     std::size_t j = 1;
     while (j < w.size() && !number_class(w[j])) ++j;
+    // An element symbol is one capital and at most one small letter: "Onan"
+    // is no O with a count that does not read ("NaCl", two symbols glued,
+    // stays one species as it always was).
+    const auto small = [](char ch) { return ch >= 'a' && ch <= 'z'; };
+    if (j > 2 && small(w[1]) && small(w[2])) {
+      f.fault = "the species " + w + " is not an element symbol with its count";
+      return f;
+    }
     float count = 1.0f;
     if (j < w.size()) {
       if (!whole_number(w.substr(j), count)) {

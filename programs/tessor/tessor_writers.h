@@ -58,12 +58,13 @@ int shelx_centring_number();
 // The operators that go with SHELX_LATT as SYMM lines (the identity left out).
 std::vector<std::string> shelx_symm_lines();
 // "SFAC" and "UNIT" lines of the job's scattering types and cell contents,
-// built on the lines of any count of types: the head, then each type or
-// count in the item format.
+// built on the lines of any count of types: the head, then each type in
+// the item format and each count in f w.d, widened for a count that does
+// not fit (the line is read in free format).
 std::string sfac_line();
 std::string unit_line();
 std::string sfac_line_of(std::string_view head, const std::vector<std::string>& types, std::string_view item);
-std::string unit_line_of(std::string_view head, const std::vector<float>& units, std::string_view item);
+std::string unit_line_of(std::string_view head, const std::vector<float>& units, int w, int d);
 // The Ueq a SHELX file gets for atom i: its Ueq, else its isotropic U, else 0.03.
 float shelx_ueq(int atom);
 // The site occupancy a SHELX file gets for atom i (the occupancy relative to

@@ -1,6 +1,7 @@
 // Cell metrics: volume, reciprocal cell, Cartesian and metric matrices, the
 // cell listing with or without standard deviations, the UB listing and the
 // Niggli cell.
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
 #include "tessor_state.h"
+#include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_stubs.h"
 
@@ -60,7 +62,7 @@ EsdText esd_string(int item) {
   } else if (s < 1.0f) {
     t.esd = std::to_string(static_cast<long long>(scaled));
   } else {
-    t.esd = std::string(brtl::trim(brtl::fmt::edit_f(s, s < 10.0f ? n + 2 : n + 3, n)));
+    t.esd = std::string(brtl::trim(listing_f(s, s < 10.0f ? n + 2 : n + 3, n)));
   }
   return t;
 }
@@ -103,6 +105,58 @@ void MATINV(const brtl::Mat3f& m, brtl::Mat3f& inv, int& status) {
     for (int j = 0; j < 3; ++j) inv[i][j] = c[j][i] / det;
 }
 
+namespace {
+
+// The determinant of a matrix over the product of the lengths of its
+// columns: 1 for orthogonal columns, 0 for dependent ones, whatever their
+// lengths.
+float relative_determinant(const brtl::Mat3f& m) {
+  brtl::Mat3f c;
+  GET_MATRIX_COMPLEMENTS_ALGEBRIQUES_33(m, c);
+  const double det = double(m[0][0]) * c[0][0] + double(m[0][1]) * c[0][1] + double(m[0][2]) * c[0][2];
+  double norms = 1.0;
+  for (int j = 0; j < 3; ++j)
+    norms *= std::sqrt(double(m[0][j]) * m[0][j] + double(m[1][j]) * m[1][j] + double(m[2][j]) * m[2][j]);
+  return norms > 0.0 ? static_cast<float>(det / norms) : 0.0f;
+}
+
+struct CellMetrics {
+  float volume = 0.0f;
+  std::array<float, 6> reciprocal{};
+  bool ok = false;
+};
+
+CellMetrics cell_metrics(const brtl::Vec3f& len, const brtl::Vec3f& ang) {
+  CellMetrics r;
+  float ca = cosd(ang[0]), cb = cosd(ang[1]), cg = cosd(ang[2]);
+  float sa = sind(ang[0]), sb = sind(ang[1]), sg = sind(ang[2]);
+  // A cell whose angles cannot close (radicand not positive) has no volume;
+  // it is refused as a bad cell rather than turned into another lattice.
+  float radicand = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
+  if (!(radicand > 0.0f) || !(len[0] > 0.0f) || !(len[1] > 0.0f) || !(len[2] > 0.0f)) return r;
+  const float v = len[0] * len[1] * len[2] * std::sqrt(radicand);
+  r.volume = v;
+  r.reciprocal[0] = len[1] * len[2] * sa / v;
+  r.reciprocal[1] = len[0] * len[2] * sb / v;
+  r.reciprocal[2] = len[0] * len[1] * sg / v;
+  r.reciprocal[3] = acosd((cb * cg - ca) / (sb * sg));
+  r.reciprocal[4] = acosd((ca * cg - cb) / (sa * sg));
+  r.reciprocal[5] = acosd((ca * cb - cg) / (sa * sb));
+  // The Cartesian matrices of the direct and of the reciprocal cell must
+  // not be singular; their determinants (V and 1/V) are judged relative to
+  // the lengths of their columns, so that the scale of the cell plays no
+  // part.
+  brtl::Mat3f o{}, ro{};
+  ORTHOG(len, ang, o);
+  ORTHOG({r.reciprocal[0], r.reciprocal[1], r.reciprocal[2]}, {r.reciprocal[3], r.reciprocal[4], r.reciprocal[5]}, ro);
+  r.ok = std::fabs(relative_determinant(o)) >= 1.0e-8f && std::fabs(relative_determinant(ro)) >= 1.0e-8f;
+  return r;
+}
+
+}  // namespace
+
+bool CELL_HAS_VOLUME(const brtl::Vec3f& len, const brtl::Vec3f& ang) { return cell_metrics(len, ang).ok; }
+
 void VOLUME_CALCULATION(std::string_view mode) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "volume_calculation (" + std::string(mode) + ")");
   CREATE_CELL_OBJECT();
@@ -116,27 +170,18 @@ void VOLUME_CALCULATION(std::string_view mode) {
   }
   const brtl::Vec3f& len = UNIT_CELL.param;
   const brtl::Vec3f& ang = UNIT_CELL.angle;
-  float ca = cosd(ang[0]), cb = cosd(ang[1]), cg = cosd(ang[2]);
-  float sa = sind(ang[0]), sb = sind(ang[1]), sg = sind(ang[2]);
-  // A cell whose angles cannot close (radicand not positive) has no volume;
-  // it is refused as a bad cell rather than turned into another lattice.
-  float radicand = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
   if (DEBUG_level_3) WRITE_DEBUG_PROC_LEVEL(3, "volume (direct space)");
-  if (!(radicand > 0.0f) || !(len[0] > 0.0f) || !(len[1] > 0.0f) || !(len[2] > 0.0f)) {
+  const CellMetrics m = cell_metrics(len, ang);
+  if (!m.ok) {
     UNIT_CELL.volume = 0.0f;
     WRITE_INFO(" => Bad cell parameters!");
     CELL_KNOWN = false;
     return;
   }
-  float v = len[0] * len[1] * len[2] * std::sqrt(radicand);
+  const float v = m.volume;
   UNIT_CELL.volume = v;
   if (DEBUG_level_3) WRITE_DEBUG_PROC_LEVEL(3, "reciprocal parameters");
-  reciprocal_unit_cell[0] = len[1] * len[2] * sa / v;
-  reciprocal_unit_cell[1] = len[0] * len[2] * sb / v;
-  reciprocal_unit_cell[2] = len[0] * len[1] * sg / v;
-  reciprocal_unit_cell[3] = acosd((cb * cg - ca) / (sb * sg));
-  reciprocal_unit_cell[4] = acosd((ca * cg - cb) / (sa * sg));
-  reciprocal_unit_cell[5] = acosd((ca * cb - cg) / (sa * sb));
+  for (int i = 0; i < 6; ++i) reciprocal_unit_cell[i] = m.reciprocal[static_cast<std::size_t>(i)];
   if (DEBUG_level_3) WRITE_DEBUG_PROC_LEVEL(3, "volume (reciprocal space)");
   reciprocal_volume = 1.0f / v;
   brtl::Vec3f rl{reciprocal_unit_cell[0], reciprocal_unit_cell[1], reciprocal_unit_cell[2]};
@@ -145,15 +190,6 @@ void VOLUME_CALCULATION(std::string_view mode) {
   ORTHOG(rl, ra, reciprocal_orth_matrix);
   METRIC(len, ang, metric_tensor);
   METRIC(rl, ra, reciprocal_metric_tensor);
-  brtl::Mat3f work{};
-  int st1 = 0, st2 = 0;
-  MATINV(orth_matrix, work, st1);
-  MATINV(reciprocal_orth_matrix, work, st2);
-  if (st1 != 0 || st2 != 0) {
-    WRITE_INFO(" => Bad cell parameters!");
-    CELL_KNOWN = false;
-    return;
-  }
 
   if (listing) {
     if (out) {

@@ -155,7 +155,7 @@ void MOLECULAR_WEIGHT() {
     WRITE_INFO("");
     WRITE_INFO("   >> Molecular formula: " + text);
     WRITE_INFO("");
-    WRITE_INFO("   >> Molecular weight: " + edit_f(weight, 8, 2) + " g/mol");
+    WRITE_INFO("   >> Molecular weight: " + listing_f(weight, 8, 2) + " g/mol");
     WRITE_INFO("");
     WRITE_INFO("   >> Total number of electrons in the molecule: " + edit_i(electrons, 6));
     WRITE_INFO(" ");
@@ -165,8 +165,8 @@ void MOLECULAR_WEIGHT() {
       const auto& e = element_of(s);
       const float m = n[ix(s)] * e.WEIGHT;
       WRITE_INFO(right(label_of(s), 8) + std::string(4, ' ') + edit_i(e.Z, 4) + std::string(11, ' ') +
-                 edit_f(e.WEIGHT, 8, 4) + std::string(11, ' ') + edit_f(n[ix(s)], 6, 2) + std::string(9, ' ') +
-                 edit_f(m, 8, 2) + std::string(8, ' ') +
+                 edit_f(e.WEIGHT, 8, 4) + std::string(11, ' ') + listing_f(n[ix(s)], 6, 2) + std::string(9, ' ') +
+                 listing_f(m, 8, 2) + std::string(8, ' ') +
                  f_or_unknown(total > 0.0f, 100.0f * n[ix(s)] / total, 6, 2) + std::string(8, ' ') +
                  f_or_unknown(weight > 0.0f, 100.0f * m / weight, 6, 2));
     }
@@ -252,10 +252,11 @@ void CRYSTAL_VOLUME_CALCULATION(std::string_view mode) {
   crystal_equivalent_radius = std::cbrt(3.0f * crystal_volume / FOUR_PI);
   if (out) {
     WRITE_INFO("");
-    WRITE_INFO(std::string(10, ' ') + "  > Crystal size (mm)   : " + format_line("(3(1X,F6.3))", {c[0], c[1], c[2]}));
+    WRITE_INFO(std::string(10, ' ') + "  > Crystal size (mm)   : " + " " + listing_f(c[0], 6, 3) + " " +
+               listing_f(c[1], 6, 3) + " " + listing_f(c[2], 6, 3));
     WRITE_INFO("");
-    WRITE_INFO("      . Crystal volume (mm3)             : " + edit_f(crystal_volume, 8, 5));
-    WRITE_INFO("      . Crystal equiv. radius <Req> (mm) : " + edit_f(crystal_equivalent_radius, 8, 5));
+    WRITE_INFO("      . Crystal volume (mm3)             : " + listing_f(crystal_volume, 8, 5));
+    WRITE_INFO("      . Crystal equiv. radius <Req> (mm) : " + listing_f(crystal_equivalent_radius, 8, 5));
     WRITE_INFO("");
   }
   if (CIF_OUTPUT) WRITE_CIF_FILE("CRYSTAL_INFORMATION");

@@ -87,6 +87,11 @@ using namespace CELL_SYMMETRY_MODULE;
 // Cell metrics.  VOLUME_CALCULATION("out") lists the cell; any other mode
 // ("no_out") only brings the derived quantities up to date.
 void VOLUME_CALCULATION(std::string_view mode);
+// Whether a cell has a volume and a direct and a reciprocal Cartesian
+// matrix that are not singular, judged whatever its scale (a cell of 10000 A
+// edges as one of 1 A); the test VOLUME_CALCULATION makes, so that a cell
+// the keyword takes is never refused when its quantities are computed.
+bool CELL_HAS_VOLUME(const brtl::Vec3f& len, const brtl::Vec3f& ang);
 void ORTHOG(const brtl::Vec3f& len, const brtl::Vec3f& ang, brtl::Mat3f& m);
 void METRIC(const brtl::Vec3f& len, const brtl::Vec3f& ang, brtl::Mat3f& g);
 void MATINV(const brtl::Mat3f& m, brtl::Mat3f& inv, int& status);

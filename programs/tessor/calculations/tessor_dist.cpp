@@ -22,6 +22,7 @@
 #include "tessor_parser.h"
 #include "tessor_stubs.h"
 #include "tessor_state.h"
+#include "tessor_strings.h"
 
 namespace tessor {
 
@@ -521,8 +522,8 @@ void CALCUL_VECTOR_ANGLE(std::string_view space) {
   const auto& pairs = direct ? dir_ang_vectors : rec_ang_vectors;
   auto vector_line = [&](const char* head, const Vec3f& v, float l) {
     std::string t = head;
-    for (float x : v) t += brtl::fmt::edit_f(x, 8, 4);
-    WRITE_INFO(t + " Length: " + edit_f(l, 8, 4) + " " + unit);
+    for (float x : v) t += listing_f(x, 8, 4);
+    WRITE_INFO(t + " Length: " + listing_f(l, 8, 4) + " " + unit);
   };
   for (int i = 1; i <= count; ++i) {
     const Vec3f& v1 = pairs[static_cast<std::size_t>(i)][0];

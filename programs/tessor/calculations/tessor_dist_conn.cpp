@@ -749,7 +749,8 @@ void keep_listing(const std::vector<std::string>& lines) {
   if (!keep_work_files) return;
   int unit = -1;
   BRTL_String_Utilities::get_logunit(unit);
-  if (unit < 0 || bu::open(unit, "vantle.out", {bu::Status::Replace, bu::Action::Write}) != bu::io_ok) {
+  if (unit < 0 || bu::open(unit, "vantle.out", {.status = bu::Status::Replace, .action = bu::Action::Write, .listing = true}) !=
+                       bu::io_ok) {
     WRITE_INFO("  !! vantle.out cannot be written !!");
     return;
   }

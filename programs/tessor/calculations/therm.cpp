@@ -115,7 +115,9 @@ void CHECK_ADP(const std::array<float, 6>& adp, brtl::Vec3f& eig, brtl::Vec3f& m
   WRITE_INFO("       Principal mean square atomic displacements U1:" + format_line("(2X,3F10.5)", {msd[0], msd[1], msd[2]}));
   float r = msd[0] / msd[2];
   const char* flag = r > 10.0f ? " ****   " : r > 7.5f ? " ***    " : r > 5.0f ? " *      " : "        ";
-  WRITE_INFO(format_line("(5X,A,F8.2,A)", {" <u1>/<U3> = ", r, std::string(brtl::trim_right(flag))}));
+  // A smallest displacement of 0 gives no ratio (shown as a dash).
+  const std::string ratio = msd[2] > 0.0f && std::isfinite(r) ? listing_f(r, 8, 2) : std::string("       -");
+  WRITE_INFO("      <u1>/<U3> = " + ratio + std::string(brtl::trim_right(flag)));
   WRITE_INFO("");
   WRITE_INFO("     R.M.S. in ANGSTROMS ------       Angles with A, B, C");
   for (int i = 0; i < 3; ++i) {
@@ -291,7 +293,8 @@ void WRITE_ZUNIT_FEATURES() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_Zunit_features");
   if (!ON_SCREEN) return;
   WRITE_INFO("");
-  WRITE_INFO(format_line("(A,I3)", {"  > Z unit number of molecular unit) = ", Z_UNIT}));
+  const std::string z = brtl::fmt::edit_i(Z_UNIT, 3);  // I3, a Z from 1000 whole
+  WRITE_INFO("  > Z unit number of molecular unit) = " + (z.find('*') == std::string::npos ? z : std::to_string(Z_UNIT)));
   WRITE_INFO("");
 }
 

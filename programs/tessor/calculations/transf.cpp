@@ -134,14 +134,17 @@ void WRITE_MATRICE() {
   WRITE_INFO("");
   std::string twin = "          TWIN ";
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) twin += edit_f(m[i][j], 6, 2);
+    for (int j = 0; j < 3; ++j) twin += listing_f(m[i][j], 6, 2);
   WRITE_INFO(twin);
   WRITE_INFO("");
   for (int i = 0; i < 3; ++i)
-    WRITE_INFO("          |" + edit_f(m[i][0], 9, 4) + edit_f(m[i][1], 9, 4) + edit_f(m[i][2], 9, 4) + "|");
+    // Side by side without a blank: an element that fills its field is
+    // given one (brtl::fmt::free_field), so that no two run together.
+    WRITE_INFO("          |" + brtl::fmt::free_field(m[i][0], 9, 4) + brtl::fmt::free_field(m[i][1], 9, 4) +
+               brtl::fmt::free_field(m[i][2], 9, 4) + "|");
   WRITE_INFO("");
   transf_matrix_det = det3(m);
-  WRITE_INFO("  > Matrix determinant: " + edit_f(transf_matrix_det, 8, 3));
+  WRITE_INFO("  > Matrix determinant: " + listing_f(transf_matrix_det, 8, 3));
   WRITE_INFO("");
 }
 
@@ -184,7 +187,7 @@ void TRANSF_CELL_PARAMETERS() {
   }
   if (unit_cell_volume < 0.1f) VOLUME_CALCULATION("");
   if (details_output_on) {
-    WRITE_INFO("  New cell volume    : " + edit_f(std::fabs(det3(current_matrix)) * unit_cell_volume, 12, 2) + " A3");
+    WRITE_INFO("  New cell volume    : " + listing_f(std::fabs(det3(current_matrix)) * unit_cell_volume, 12, 2) + " A3");
     WRITE_INFO("");
   }
   if (!Update_parameters || any_series_on()) return;

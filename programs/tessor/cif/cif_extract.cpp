@@ -48,7 +48,7 @@ class LineReader {
   void close() { in_.close(); }
 
  private:
-  std::ifstream in_;
+  brtl::units::InputFile in_;
 };
 
 // Position of the file part of a name (after its last "/" or "\").

@@ -12,6 +12,7 @@
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_state.h"
+#include "brtl_units.h"
 
 namespace tessor {
 
@@ -83,7 +84,7 @@ void WRITE_CIF_OUTPUT(std::string_view kind) {
   for (const Kind& c : kinds)
     if (c.kind == kind) k = &c;
   if (k == nullptr) return;
-  std::ifstream in(resolve_file_name(CIF_file_name.trimmed()), std::ios::binary);
+  brtl::units::InputFile in(resolve_file_name(CIF_file_name.trimmed()), std::ios::binary);
   std::string line;
   std::vector<std::string> names;  // the data names of the loop read so far
   bool found = false;

@@ -33,7 +33,7 @@ constexpr std::string_view CCDC_deposition_web = "https://www.ccdc.cam.ac.uk/dep
 
 std::vector<std::string> read_lines(const std::string& file) {
   std::vector<std::string> out;
-  std::ifstream in(resolve_file_name(file), std::ios::binary);
+  brtl::units::InputFile in(resolve_file_name(file), std::ios::binary);
   for (std::string l; std::getline(in, l);) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     out.push_back(l);
@@ -56,7 +56,10 @@ void CREATE_CIF_BUFFER_FILE() {
   // The CIF files of the current folder, in name order.
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(fs::current_path(ec), ec)) {
+  std::error_code walk;
+  for (fs::directory_iterator at_(fs::current_path(ec), walk), end_; !walk && at_ != end_;
+       at_.increment(walk)) {
+    const auto& e = *at_;
     const std::string n = e.path().filename().string();
     std::error_code ec2;
     if (n.size() > 4 && L_CASE_STRING(n.substr(n.size() - 4)) == ".cif" && e.is_regular_file(ec2)) names.push_back(n);
@@ -143,7 +146,7 @@ void CREATE_GLOBAL_CIF_FILE() {
   bool list_exists = false;
   TEST_FILE_EXIST("authors_list.txt", list_exists, "in");
   if (list_exists) {
-    std::ifstream in(resolve_file_name("authors_list.txt"), std::ios::binary);
+    brtl::units::InputFile in(resolve_file_name("authors_list.txt"), std::ios::binary);
     if (!in) {
       WRITE_INFO("");
       WRITE_INFO("  !! Problem opening authors_list.txt file !!");

@@ -3,8 +3,10 @@
 // the program ends; the line, address and character writers.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_cif_write.h"
@@ -44,6 +46,29 @@ bool write_file(const std::string& file, const std::vector<std::string>& lines, 
     return false;
   }
   return u::close(cif_output_unit) == u::io_ok;
+}
+
+// Whether a file can be made under that name, tried without touching a
+// file of that name: the old file stays whole until the new one is (a run
+// stopped before leaves it as it was).  A name that cannot be used (a
+// folder, a missing folder, one without write access) is the run's fault.
+bool can_be_made(const std::string& file) {
+  namespace fs = std::filesystem;
+  const fs::path target = brtl::sys::to_path(file);
+  bool ok = false;
+  switch (brtl::sys::output_kind(target)) {
+    case brtl::sys::OutputKind::Refused: break;
+    case brtl::sys::OutputKind::Direct: return write_file(file, {}, true);
+    default: {
+      const fs::path real = brtl::sys::replacement_target(target);
+      const fs::path probe =
+          brtl::sys::unique_file_in(real.has_parent_path() ? real.parent_path() : fs::path("."), real.filename().string());
+      ok = !probe.empty();
+      if (ok) brtl::sys::remove_regular_file(probe);
+    }
+  }
+  if (!ok) brtl::units::note_open_failure(file.empty() ? std::string("(blank name)") : file);
+  return ok;
 }
 
 void flush_at_exit() { FLUSH_CIF_OUTPUTS(); }
@@ -225,9 +250,13 @@ std::vector<std::string> TIDY_CIF_LINES(const std::vector<std::string>& in) {
 namespace {
 
 // The held lines are written when the program ends, whatever road it takes.
+// What the handler uses is built before it is registered, so that it is
+// destroyed after the handler has run (statics go in the reverse order of
+// their construction and of the handlers' registration).
 void flush_when_ending() {
   static const bool registered = [] {
-    brtl::units::is_connected(cif_output_unit);  // the unit table outlives the exit handler
+    brtl::units::is_connected(cif_output_unit);  // the unit table
+    (void)streams();                             // the held lines
     return std::atexit(flush_at_exit) == 0;
   }();
   (void)registered;
@@ -238,9 +267,9 @@ void flush_when_ending() {
 bool OPEN_CIF_OUTPUT(std::string_view file_in) {
   flush_when_ending();
   const std::string file(brtl::trim(file_in));
-  // The file is created now, so that a name that cannot be used is told at
-  // once; its lines come when it is closed.
-  if (!write_file(file, {})) {
+  // The name is tried now, so that one that cannot be used is told at
+  // once; the file and its lines come when it is closed.
+  if (!can_be_made(file)) {
     report("  ! The CIF file " + file + " cannot be created !");
     return false;
   }

@@ -11,6 +11,7 @@
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_stubs.h"
+#include "brtl_units.h"
 
 namespace tessor {
 
@@ -27,7 +28,7 @@ void READ_SQUEEZE_FILE(std::string_view stem) {
     }
   if (found.empty() || !include_squeeze) return;
   SQUEEZE_file = found;
-  std::ifstream in(found);
+  brtl::units::InputFile in(found);
   SQUEEZE_nb_lines = 0;
   std::string l;
   while (std::getline(in, l)) {

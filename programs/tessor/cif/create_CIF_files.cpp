@@ -275,10 +275,12 @@ void CREATE_STRUCT_CIF() {
   line("_exptl_crystal_description", c.exptl_crystal_description.view());
   line("_exptl_crystal_colour", c.exptl_crystal_colour.view());
   GET_CRYSTAL_SIZE_MIN_MAX();
+  // f6.3, one of 100 mm (the bound SIZE takes) written whole.
+  const auto size_field = [](float v) { return brtl::fmt::free_field(v, 7, 3).substr(1); };
   const std::array<float, 3> s{crystal_size_min, crystal_size_max, crystal_size_mid};
-  field("_exptl_crystal_size_max", keyword_SIZE ? edit_f(s[1], 6, 3) : "?");
-  field("_exptl_crystal_size_mid", keyword_SIZE ? edit_f(s[2], 6, 3) : "?");
-  field("_exptl_crystal_size_min", keyword_SIZE ? edit_f(s[0], 6, 3) : "?");
+  field("_exptl_crystal_size_max", keyword_SIZE ? size_field(s[1]) : "?");
+  field("_exptl_crystal_size_mid", keyword_SIZE ? size_field(s[2]) : "?");
+  field("_exptl_crystal_size_min", keyword_SIZE ? size_field(s[0]) : "?");
   CIF_OUT("_exptl_crystal_density_method          'not measured'");
   std::string f = t(c.chemical_formula_sum.view());
   if (f.empty() || f[0] == '?') f = t(CHEMICAL_FORMULA_SUM.view());

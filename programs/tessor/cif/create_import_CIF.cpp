@@ -77,7 +77,7 @@ std::string search_base() {
 // The header of a frame file: its first 8192 characters per record, read
 // as text (no line ends).
 std::vector<std::string> header_records(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  brtl::units::InputFile in(file, std::ios::binary, brtl::units::InputFile::binary);
   std::vector<std::string> records;
   std::string r(8192, '\0');
   while (in.read(r.data(), static_cast<std::streamsize>(r.size())) || in.gcount() > 0) {
@@ -439,7 +439,7 @@ void NOLV_EFFECTIFS() {
   if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   const fs::path file = fs::path(brtl::units::native_path(folder)) / "Nolv_effectif.txt";
   staff_file_name = resolve_file_name(file.string());
-  std::ifstream in(staff_file_name, std::ios::binary);
+  brtl::units::InputFile in(staff_file_name, std::ios::binary);
   if (!in) return;
   int n = 0;
   for (std::string l; std::getline(in, l);) {

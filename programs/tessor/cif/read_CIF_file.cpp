@@ -26,6 +26,7 @@
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
+#include "brtl_units.h"
 
 namespace tessor {
 
@@ -70,7 +71,7 @@ void index_cif_text(CIF_TEXT& text);
 bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
   text = CIF_TEXT{};
   text.file = std::string(brtl::trim(file_name));
-  std::ifstream in(text.file, std::ios::binary);
+  brtl::units::InputFile in(text.file, std::ios::binary);
   if (!in) return false;
   std::string l;
   while (std::getline(in, l)) {
@@ -147,7 +148,7 @@ bool CIF_STRUCTURE_BLOCK(CIF_TEXT& text) {
   WRITE_INFO("");
   WRITE_INFO("  > " + text.file + " holds " + std::to_string(blocks.size()) + " data blocks: the structure of data_" +
              chosen->name + " (line " + std::to_string(chosen->from + 1) + ") is read.");
-  WRITE_INFO("    EXTRACT_CIF " + text.file + " writes each block in a file of its own.");
+  WRITE_INFO("    tessor EXTRACT_CIF " + text.file + " (on the command line) writes each block in a file of its own.");
   WRITE_INFO("");
   return true;
 }
@@ -336,9 +337,11 @@ bool checked_items_ok(const CIF_TEXT& text, const std::array<float, 6>& cell_std
   if (!z.empty()) {
     z = z.substr(0, z.find('('));
     float x = 0.0f;
-    if (!read_free_real(z, x) || !(x > 0.0f) || !(x <= 10000.0f)) {
+    if (!read_free_real(z, x) || !(x > 0.0f) || !(x <= 10000.0f) || x != std::floor(x)) {
       diffrac::bad_value(text.file, at + 1, "_cell_formula_units_Z",
-                         z + " is not a number of formula units (above 0, at most 10000)");
+                         z + (read_free_real(z, x) && x > 0.0f && x <= 10000.0f
+                                  ? " is not a whole number of formula units"
+                                  : " is not a number of formula units (above 0, at most 10000)"));
       return false;
     }
   }
@@ -439,9 +442,16 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
     for (float u : a.Aniso)
       if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0)) fault = "a displacement parameter is not a number below 10 A2";
     if (!fault.empty()) {
-      WRITE_INFO("");
-      WRITE_INFO("  !! " + text.file + ": atom " + a.Label.tstr() + ": " + fault + "; the file is not read !!");
-      WRITE_INFO("");
+      // The line of the atom: the first line of the file that begins with
+      // its label (its row of the atom-site loop).
+      int line = 0;
+      const std::string label(brtl::trim(a.Label.view()));
+      for (std::size_t l = 0; l < text.lines.size() && line == 0; ++l) {
+        const std::string_view t = brtl::trim(text.lines[l]);
+        if (t.substr(0, label.size()) == label && (t.size() == label.size() || t[label.size()] == ' '))
+          line = static_cast<int>(l) + 1;
+      }
+      diffrac::bad_value(text.file, line, "atom " + label, fault);
       return;
     }
   }

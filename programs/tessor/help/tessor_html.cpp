@@ -77,7 +77,7 @@ constexpr const char* builtin_css[40] = {
 // The user's style lines to copy, or false when the file cannot be read
 // whole (the built-in rules are then written instead).
 bool read_style_file(const std::string& name, std::vector<std::string>& lines) {
-  std::ifstream in(brtl::units::native_path(name));
+  brtl::units::InputFile in(brtl::units::native_path(name));
   if (!in) return false;
   std::string line;
   while (std::getline(in, line)) {

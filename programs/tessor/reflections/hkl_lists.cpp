@@ -57,7 +57,7 @@ struct DiffFile {
 DiffFile load(std::string_view name) {
   DiffFile d;
   d.format = "(3I4,2F8.2,I4,6F8.5)";
-  std::ifstream in(resolve_file_name(name));
+  brtl::units::InputFile in(resolve_file_name(name));
   std::string line;
   bool is_int = L_CASE_STRING(name).find(".int") != std::string::npos;
   if (is_int) {

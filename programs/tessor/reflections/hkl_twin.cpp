@@ -69,7 +69,7 @@ void READ_HKLF5_FILE() {
   WRITE_INFO(" ");
   WRITE_INFO("  >> HKLF5 file name: " + name);
   WRITE_INFO(" ");
-  std::ifstream in(resolve_file_name(name));
+  brtl::units::InputFile in(resolve_file_name(name));
   brtl::units::OutputFile nor;
   std::string nor_name;
   std::array<brtl::units::OutputFile, max_components + 1> comp_file;
@@ -243,7 +243,7 @@ void analyse_repeats(const char* title, bool signed_component) {
   WRITE_INFO("");
   WRITE_INFO(title);
   WRITE_INFO("");
-  std::ifstream in(resolve_file_name(HKL_file_name.view()));
+  brtl::units::InputFile in(resolve_file_name(HKL_file_name.view()));
   std::vector<TwinLine> t;
   std::string text;
   while (static_cast<int>(t.size()) < HKLF5_n_lines && std::getline(in, text)) {

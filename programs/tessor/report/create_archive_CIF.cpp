@@ -328,7 +328,7 @@ void put_in_place(const std::string& part_name, const std::string& final_name) {
 
 void GET_ITEMS_FROM_IMPORT_CIF_HEADER(std::string& date, std::string& experimenter, std::string& proposer,
                                       std::string& sample) {
-  std::ifstream in(resolve_file_name("import.cif"), std::ios::binary);
+  brtl::units::InputFile in(resolve_file_name("import.cif"), std::ios::binary);
   for (std::string l; std::getline(in, l);) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     if (l.size() > 256) l.resize(256);
@@ -380,7 +380,7 @@ namespace {
 // line beginning with ";" (which would end the field) is written after one
 // blank, and the user is told.  `abin` notes an ABIN instruction.
 void embed_lines(const std::string& file, bool abin) {
-  std::ifstream in(resolve_file_name(file), std::ios::binary);
+  brtl::units::InputFile in(resolve_file_name(file), std::ios::binary);
   int shifted = 0;
   for (std::string l; std::getline(in, l);) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
@@ -542,7 +542,7 @@ void crystallographer_details(const std::string& experimenter) {
 std::string VARDEX_ID() {
   std::error_code ec;
   if (fs::is_regular_file("vardex_id", ec)) {
-    std::ifstream in("vardex_id", std::ios::binary);
+    brtl::units::InputFile in("vardex_id", std::ios::binary);
     std::string l;
     std::getline(in, l);
     if (!l.empty() && l.back() == '\r') l.pop_back();
@@ -1088,7 +1088,7 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
   const std::string source = rtrim(archive_CIF_name.view());
   std::vector<std::string> L;
   {
-    std::ifstream in(resolve_file_name(source), std::ios::binary);
+    brtl::units::InputFile in(resolve_file_name(source), std::ios::binary);
     if (!in) {
       WRITE_INFO("");
       WRITE_INFO("  ! " + source + " file does not exist. Program will be stopped !");
@@ -1103,7 +1103,7 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
   }
   std::vector<std::string> own;  // tessor.cif, for its absorption block
   {
-    std::ifstream in(resolve_file_name("tessor.cif"), std::ios::binary);
+    brtl::units::InputFile in(resolve_file_name("tessor.cif"), std::ios::binary);
     for (std::string l; std::getline(in, l);) {
       if (!l.empty() && l.back() == '\r') l.pop_back();
       own.push_back(rtrim(l));

@@ -12,6 +12,7 @@
 #include "tessor_parser.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "brtl_units.h"
 
 namespace tessor {
 
@@ -48,7 +49,7 @@ void READ_NREPORT_HTML() {
     LAUNCH_BROWSER(NREPORT_FILE);
     return;
   }
-  std::ifstream in(brtl::sys::to_path(resolve_file_name(NREPORT_FILE)), std::ios::binary);
+  brtl::units::InputFile in(brtl::sys::to_path(resolve_file_name(NREPORT_FILE)), std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

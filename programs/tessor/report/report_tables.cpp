@@ -17,6 +17,7 @@
 #include "tessor_state.h"
 #include "tessor_reflections.h"
 #include "tessor_strings.h"
+#include "brtl_units.h"
 
 namespace tessor {
 
@@ -91,7 +92,7 @@ bool readable_first_word(std::string_view line) {
 
 LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool hbond, const LoopRow& on_row,
                            const std::function<void()>& on_key, std::string* bad_line) {
-  std::ifstream in(file, std::ios::binary);
+  brtl::units::InputFile in(file, std::ios::binary);
   if (!in) return LoopScan::no_file;
   const std::string lkey = L_CASE_STRING(key);
   std::string line;
@@ -162,7 +163,7 @@ LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool h
 }
 
 bool written_by_tessor(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  brtl::units::InputFile in(file, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
     if (line.find("CIF file created and formatted by TESSOR") != std::string::npos) return true;

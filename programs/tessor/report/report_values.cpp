@@ -15,6 +15,7 @@
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "brtl_units.h"
 
 namespace tessor {
 
@@ -53,7 +54,7 @@ void read_error() {
 
 // The archive's lines, each cut at 256 characters; false when it cannot be read.
 bool read_archive(const std::string& file, CIF_LINES& out) {
-  std::ifstream in(brtl::sys::to_path(file), std::ios::binary);
+  brtl::units::InputFile in(brtl::sys::to_path(file), std::ios::binary);
   if (!in) return false;
   std::string l;
   while (std::getline(in, l)) {

@@ -87,11 +87,11 @@ TEST(BeamListings, WavelengthListingByBeamKind) {
   EXPECT_EQ(r.screen.find("> WAVELENGTH (A):"), std::string::npos);
 
   // No beam kind: the five conversions; a neutron temperature that does not
-  // fit its field is ten asterisks.
+  // fit its field is written whole after one blank.
   r = run_keywords("WAVE 0.3;WRITE_WAVE");
   EXPECT_TRUE(has_line(r.screen, "    > WAVELENGTH (A):   0.30000"));
   EXPECT_TRUE(has_line(r.screen, "            . wave vector         [2pi/lambda]        :   20.94395 A-1"));
-  EXPECT_TRUE(has_line(r.screen, "            . neutron temperature [(30.81/lambda)**2] : ********** K"));
+  EXPECT_TRUE(has_line(r.screen, "            . neutron temperature [(30.81/lambda)**2] :  10547.28906 K"));
   EXPECT_TRUE(has_line(r.screen, "            . X-rays energy       [12.398/lambda]     :   41.32666 KeV"));
 
   // A neutron beam given by its wavelength: the neutron lines only.

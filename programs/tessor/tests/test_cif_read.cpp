@@ -396,7 +396,7 @@ TEST_F(CifRead, RefusedAtomsKeepTheWholeJob) {
   const Case cases[] = {
       {"0.3 0.02\nC2", "0.3 nan\nC2", "    > odd.cif: Error reading atoms: "},
       {"0.3 0.02\nC2", "0.3 1e30\nC2", "    > odd.cif: Error reading atoms: U(iso) of atom C1 beyond +-100: 1e30 (line 16)"},
-      {"0.3 0.02\nC2", "0.3 50\nC2", "    !! odd.cif: atom C1: the displacement parameter is not a number below 10 A2; the file is not read !!"},
+      {"0.3 0.02\nC2", "0.3 50\nC2", "    !! odd.cif, line 16: atom C1: the displacement parameter is not a number below 10 A2; the file is not read !!"},
       {"C2 C 0.2 0.2", "C2 C 1e30 0.2", "    > odd.cif: Error reading atoms: x of atom C2 beyond +-1000: 1e30 (line 17)"},
       {"C2 C 0.2 0.2 0.3 0.02\n", "C2 C 0.2 0.2\n", "    > odd.cif: Error reading atoms: "},
   };
@@ -444,7 +444,11 @@ TEST_F(CifRead, ItemsThatKeywordsCheckRefuseTheFile) {
       {"_chemical_formula_sum", "'Ti O1e30'", "line 10: _chemical_formula_sum: the count of O1e30 is not a number above 0"},
       {"_chemical_formula_sum", "'Ti O-2147483648'", "line 10: _chemical_formula_sum: the count of O-2147483648 is not"},
       {"_chemical_formula_sum", "'Ti O-2'", "line 10: _chemical_formula_sum: the count of O-2 is not a number above 0"},
-      {"_chemical_formula_sum", "'Ti Oxx'", ""},
+      // A species of more than two letters is no element with its count
+      // (Onan was counted as O1 without a word); Z is whole.
+      {"_chemical_formula_sum", "'Ti Oxx'", "line 10: _chemical_formula_sum: the species Oxx is not an element symbol"},
+      {"_chemical_formula_sum", "'Ti Onan'", "line 10: _chemical_formula_sum: the species Onan is not an element symbol"},
+      {"_cell_formula_units_Z", "2.5", "line 9: _cell_formula_units_Z: 2.5 is not a whole number of formula units"},
       {"_chemical_formula_sum", "'Ti O10000'", ""},
       {"_cell_length_b", "6(999999999)",
        "    !! odd.cif, line 3: _cell_length_b: the deviation is not a number of 0 to 10000 A; the file is not read !!"},
@@ -488,10 +492,11 @@ TEST_F(CifRead, MultiBlockFilesAreReadFromOneBlock) {
   auto r = tessor_test::run_tessor({";READ_CIF " + std::string(BRTL_TEST_DATA) + "/cif/hashizume.cif;"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.screen.find("hashizume.cif holds 21 data blocks: the structure of data_ethyl98K (line 119) is read.\n"
-                          "      EXTRACT_CIF "),
+                          "      tessor EXTRACT_CIF "),
             std::string::npos)
       << r.screen;
-  EXPECT_NE(r.screen.find(" writes each block in a file of its own."), std::string::npos);
+  EXPECT_NE(r.screen.find("hashizume.cif (on the command line) writes each block in a file of its own."),
+            std::string::npos);
   EXPECT_NE(r.screen.find("  . CELL:     8.7038   12.2040    4.9747   93.0210   90.6160   90.3190"), std::string::npos)
       << r.screen;
   EXPECT_NE(r.screen.find("  . SPACE GROUP: P -1"), std::string::npos);

@@ -79,6 +79,25 @@ void set_atoms(const std::vector<std::string>& labels, bool first_aniso) {
   }
 }
 
+// A CIF output keeps the file of the previous run whole until its lines
+// are written (a run stopped before leaves it as it was); a name that
+// cannot be used is refused at once, as before.
+TEST_F(CifWrite, TheOldFileStaysWholeUntilTheNewOneIsWritten) {
+  tessor_test::write_file("import.cif", "data_previous\n");
+  ASSERT_TRUE(OPEN_CIF_OUTPUT("import.cif"));
+  CIF_OUT("data_new");
+  EXPECT_EQ(tessor_test::read_file("import.cif"), "data_previous\n");
+  EXPECT_TRUE(CLOSE_CIF_OUTPUT());
+  for (const auto& e : fs::directory_iterator(".")) EXPECT_NE(e.path().filename().string().rfind("import_cif-", 0), 0u);
+  EXPECT_NE(tessor_test::read_file("import.cif").find("data_new"), std::string::npos);
+  fs::create_directory("taken.cif");
+  brtl::units::clear_write_fault();
+  EXPECT_FALSE(OPEN_CIF_OUTPUT("taken.cif"));
+  EXPECT_FALSE(OPEN_CIF_OUTPUT("no_such_folder/x.cif"));
+  EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file taken.cif for writing");
+  brtl::units::clear_write_fault();
+}
+
 // The standard-uncertainty forms: in units of the last decimal below 1, in
 // full from 1, none when 0 at the decimals written or from 100; three
 // decimals for angles of a SHELX cell.
@@ -384,6 +403,29 @@ TEST_F(CifWrite, ActaWritesTessorCif) {
   for (std::string l; std::getline(in, l);)
     if (!l.empty() && l[0] == '_') ++names[l.substr(0, l.find(' '))];
   for (const auto& [n, count] : names) EXPECT_EQ(count, 1) << n;
+}
+
+// ACTA after another CIF output was opened: the lines held for tessor.cif
+// are written when the run ends, and the run ends normally (the held lines
+// outlive the handler that writes them), whether the list, the prompt or a
+// keyword file gives the keywords.
+TEST_F(CifWrite, ActaAfterCreateCifIsWrittenAtTheEnd) {
+  unsetenv("TESSOR");
+  tessor_test::write_file("acta.qbf", "CREATE_CIF\nACTA\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
+      {{";CREATE_CIF;ACTA;"}, ""},
+      {{";CREATE_CIF;ACTA;ACTA_OFF;"}, ""},
+      {{}, "CREATE_CIF\nACTA\n"},
+      {{"acta.qbf"}, ""},
+  };
+  for (const auto& [args, typed] : runs) {
+    fs::remove("tessor.cif");
+    const auto r = tessor_test::run_tessor(args, typed);
+    const std::string what = args.empty() ? typed : args[0];
+    EXPECT_EQ(r.status, 0) << what << "\n" << r.screen;
+    const std::string cif = tessor_test::read_file("tessor.cif");
+    EXPECT_NE(cif.find("data_tessor\n"), std::string::npos) << what << "\n" << cif;
+  }
 }
 
 // CONN with ANG under ACTA: the bond and angle rows of the listing reach

@@ -415,6 +415,28 @@ TEST_F(Sfcalc, PatternFilesReadBackThroughTheLibrary) {
 }
 
 
+// The step of a pattern is judged by the points it makes over the range
+// asked for, before any is made: a step that makes too many is named with
+// the settings file and its line, and no file is written; a step of 0 or
+// below gives an empty pattern.
+TEST_F(Sfcalc, PatternStepIsBoundedByThePointsItMakes) {
+  for (const char* step : {"1e-7", "1e-30", "0", "-1"}) {
+    SCOPED_TRACE(step);
+    write_file("tessor.ini", std::string("[PATTERN SIMULATION]\nX_pattern_scale = 100\nX_pattern_step = ") + step + "\n");
+    fs::remove("tessor_pat_x.xy");
+    fs::remove("tessor_pat_x.prf");
+    const auto r = job(std::string(nacl) + "WAVE 1.54059\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    const bool tiny = step[1] == 'e';
+    const std::string told = std::string("    !! X_pattern_step = ") + (std::string(step) == "1e-7" ? "1e-07" : "1e-30") +
+                             " gives more points from 2theta =  10.000 to  60.000 deg. than the 1000000 a pattern "
+                             "holds !!\n       >> in file tessor.ini, line 3\n    !! no diffraction pattern is created !!\n";
+    EXPECT_EQ(r.screen.find(told) != std::string::npos, tiny) << r.screen;
+    EXPECT_EQ(fs::exists("tessor_pat_x.xy"), !tiny);
+    EXPECT_EQ(fs::exists("tessor_pat_x.prf"), !tiny);
+  }
+}
+
 TEST_F(Sfcalc, PatternFilesFollowTheirLayouts) {
   write_file("tessor.ini", "[PATTERN SIMULATION]\nX_pattern_step = 0.5\n");
   auto r = job(std::string(nacl) + "WAVE 1.54059\nGEN_HKL 2THETA_MIN=26 2THETA_MAX=32 PAT_PDPF PM2K STRAIN=0.001\n");

@@ -984,6 +984,134 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
   EXPECT_GT(cifs, 0);
 }
 
+// The arguments of a line are its blank-separated words, and the read of a
+// value ends at a comma: "5,6,7" is one argument read as 5, and the rest of
+// the word is said to be ignored, with the file and line, whatever the
+// keyword and its parser.  The argument count comes first: "FIND_HKL 1,2 3"
+// has two arguments.
+TEST_F(StructureRun, ValuesJoinedByCommasAreOneArgument) {
+  struct Case {
+    const char* line;
+    const char* message;
+    const char* shown;  // what the line gave, "" for a refused line
+  };
+  const Case cases[] = {
+      {"CELL 5,6,7",
+       "    ! CELL: 5,6,7 is one argument (values are separated by blanks): its first value, 5, is read and the rest "
+       "of the word, ,6,7, is ignored !\n",
+       "    > CELL PARAMETERS:      5.00000     5.00000     5.00000    90.00000    90.00000    90.00000\n"},
+      {"CELL 5.1,6.2,7.3 8 9",
+       "    ! CELL: 5.1,6.2,7.3 is one argument (values are separated by blanks): its first value, 5.1, is read and "
+       "the rest of the word, ,6.2,7.3, is ignored !\n",
+       "    > CELL PARAMETERS:      5.10000     8.00000     9.00000    90.00000    90.00000    90.00000\n"},
+      {"WAVE 1.5,2",
+       "    ! WAVE: 1.5,2 is one argument (values are separated by blanks): its first value, 1.5, is read and the "
+       "rest of the word, ,2, is ignored !\n",
+       "    > WAVELENGTH (A):   1.50000\n"},
+      {"HKL 1,0,0 2 3",
+       "    ! HKL: 1,0,0 is one argument (values are separated by blanks): its first value, 1, is read and the rest "
+       "of the word, ,0,0, is ignored !\n",
+       "    > HKL:   1.00  2.00  3.00\n"},
+      {"FIND_HKL 1,2 3", "    Warning: 3 arguments are mandatory for FIND_HKL keyword ...\n", ""},
+      {"FIND_HKL 1 2", "    Warning: 3 arguments are mandatory for FIND_HKL keyword ...\n", ""},
+      {"SIZE 0,1 0,2", "    Warning: 3 arguments are mandatory for SIZE keyword ...\n", ""},
+      {"WAVE 1,5", "    ! WAVE: 1,5 is not a number here: it has a decimal comma", ""},
+  };
+  std::string job;
+  for (const Case& c : cases) job += std::string(c.line) + "\n";
+  tessor_test::write_file("job.qbf", job);
+  const auto r = tessor_test::run_tessor({"job.qbf"});
+  EXPECT_EQ(r.status, 0);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string where = "     >> in file job.qbf, line " + std::to_string(++n) + "\n";
+    const std::size_t at = r.screen.find(c.message);
+    ASSERT_NE(at, std::string::npos) << r.screen;
+    // (the argument count warning is the keyword's own, of the line)
+    if (c.message[4] == '!') EXPECT_NE(r.screen.find(where, at), std::string::npos) << r.screen.substr(at, 400);
+    if (*c.shown) EXPECT_NE(r.screen.find(c.shown, at), std::string::npos) << r.screen.substr(at, 800);
+    // At the prompt, without a file, the same words.
+    const auto typed = tessor_test::run_tessor({}, std::string(c.line) + "\n");
+    EXPECT_NE(typed.screen.find(c.message), std::string::npos) << typed.screen;
+  }
+  // A word of one number, or of numbers and blanks only, says nothing.
+  const auto plain = tessor_test::run_tessor({";CELL 5 6 7;WAVE 1.5;APPLY_OP x,y,z;"});
+  EXPECT_EQ(plain.screen.find("is one argument"), std::string::npos) << plain.screen;
+  EXPECT_EQ(plain.screen.find("decimal comma"), std::string::npos) << plain.screen;
+}
+
+// Every cell up to the edge bound of 10000 A has its volume and its
+// reciprocal cell (the singular matrices are judged whatever the scale); a
+// cell with no volume is still refused.
+TEST_F(StructureRun, CellsOfLargeEdgesAreTaken) {
+  const auto r = tessor_test::run_tessor({";CELL 500 500 500;CELL 10000 10000 10000;CELL 1000 1000 1000 90 90 120;"
+                                          "CELL 0.1 0.1 0.1;SPGR P 1;ATOM C1 C 0.1 0.2 0.3;CREATE_INS;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screen.find("Bad cell parameters"), std::string::npos) << r.screen;
+  for (const char* shown : {"                   .     a =    500.00000 A\n", "                   .     a =  10000.00000 A\n",
+                            "                   .     a* =    0.00010 (A-1)\n", "                   .     a =      0.10000 A\n"})
+    EXPECT_NE(r.screen.find(shown), std::string::npos) << shown;
+  EXPECT_NE(tessor_test::read_file("tessor.ins").find("CELL  0.71073   0.1000   0.1000   0.1000   90.000   90.000   90.000"),
+            std::string::npos)
+      << tessor_test::read_file("tessor.ins");
+  for (const char* flat : {"CELL 5 5 5 60 60 120", "CELL 5 5 5 90 90 180"}) {
+    const auto f = tessor_test::run_tessor({std::string(";") + flat + ";WRITE_CELL;"});
+    EXPECT_NE(f.screen.find("Wrong angles values !!"), std::string::npos) << flat << "\n" << f.screen;
+    EXPECT_EQ(f.screen.find("unit cell volume"), std::string::npos) << flat << "\n" << f.screen;
+  }
+}
+
+// A refused CELL changes nothing of the job: every writer, on every road
+// (a list, a keyword file line by line, a batch run), has the cell held
+// before, with its volume and deviations from the file it came from.
+TEST_F(StructureRun, ARefusedCellKeepsTheCellHeldForEveryWriter) {
+  const std::string job = "CELL 100 100 100\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nCELL 5 5 5 90 90 200\n"
+                          "CREATE_INS\nCREATE_QOD\nCREATE_QBF\nCREATE_CIF\nCREATE_PCR\n";
+  tessor_test::write_file("job.qbf", job);
+  std::string list = ";" + job + ";";
+  for (char& ch : list)
+    if (ch == '\n') ch = ';';
+  const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
+      {{list}, ""}, {{"job.qbf"}, ""}, {{}, "x\n2\njob.qbf\n\n0\n"}};
+  for (const auto& [args, typed] : runs) {
+    const std::string what = args.empty() ? "batch" : args[0];
+    for (const char* f : {"tessor.ins", "tessor.QOD", "tessor_.QBF", "tessor_.cif", "tessor.pcr"})
+      std::filesystem::remove(f);
+    const auto r = tessor_test::run_tessor(args, typed);
+    EXPECT_NE(r.screen.find("    Wrong angles values !!\n"), std::string::npos) << what << "\n" << r.screen;
+    EXPECT_EQ(r.screen.find("missing"), std::string::npos) << what << "\n" << r.screen;
+    if (args.empty()) {
+      // The batch run's cell step lists the cell held, once.
+      EXPECT_EQ(tessor_test::count_of(r.screen, "                   .     a =    100.00000 A\n"), 1) << r.screen;
+      EXPECT_EQ(r.screen.find("      5.00000 A\n"), std::string::npos) << r.screen;
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << what;
+    for (const char* f : {"tessor.ins", "tessor.QOD", "tessor_.QBF", "tessor_.cif", "tessor.pcr"}) {
+      ASSERT_TRUE(std::filesystem::exists(f)) << what << " " << f;
+      const std::string text = tessor_test::read_file(f);
+      EXPECT_NE(text.find("100.0"), std::string::npos) << what << " " << f << "\n" << text;
+      EXPECT_EQ(text.find("200.0"), std::string::npos) << what << " " << f << "\n" << text;
+    }
+  }
+  // The cell of a CIF keeps the volume and the deviations the file gives.
+  std::filesystem::copy_file(tessor_test::test_data + "cif/hashizume.cif", "hz.cif");
+  tessor_test::run_tessor({";READ_CIF hz.cif;CREATE_CIF;"});
+  const std::string kept = tessor_test::read_file("tessor_.cif");
+  std::filesystem::remove("tessor_.cif");
+  tessor_test::run_tessor({";READ_CIF hz.cif;CELL 5 5 5 90 90 200;CREATE_CIF;"});
+  const std::string after_refusal = tessor_test::read_file("tessor_.cif");
+  const auto items = [](const std::string& text) {
+    std::string out;
+    for (const std::string& l : tessor_test::lines_of(text))
+      if (l.rfind("_cell_", 0) == 0) out += l + "\n";
+    return out;
+  };
+  EXPECT_NE(items(kept).find("_cell_volume                         527.64001\n"), std::string::npos) << items(kept);
+  EXPECT_EQ(items(after_refusal), items(kept));
+}
+
 // The listings of values at their bounds hold them whole: the indices of
 // HKL (9999), a multiplier of 100, a Z of 10000, a B of 7895 A^2 and the U
 // of 100 A^2; a refused ZUNIT lists the Z that holds.
@@ -1004,6 +1132,48 @@ TEST_F(StructureRun, ListingsHoldTheValuesAtTheirBounds) {
   r = tessor_test::run_tessor({";ZUNIT -4;"});
   EXPECT_NE(r.screen.find("    > No Z is given: Z = 1 is used for the formula and the cell content.\n"), std::string::npos)
       << r.screen;
+}
+
+// Every listing shows a value the keyword took whole, at each bound the
+// README lists (the field widens only for a value that does not fit).
+TEST_F(StructureRun, ListingsShowEveryBoundWhole) {
+  struct Case {
+    const char* keywords;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"CELL 5 5 5;SPGR P 1;ATOM C1 C 1000 -1000 0.5 100",
+       "    > ATOM: C1         C  1000.000000  -1000.000000  0.500000  100.000000   1.0000"},
+      {"CELL 5 5 5;ATOM C1 C -1000 1000 0.5 -100", "    > ATOM: C1         C  -1000.000000  1000.000000  0.500000  -100.000000"},
+      {"CELL 5 5 5;CELL_ESD 10000 10000 10000 180 180 180", "                   .     a =     5.0000(10000.0000) A\n"},
+      {"CELL 5 5 5;CELL_ESD 10000 10000 10000 180 180 180", "                   .  alfa =    90.0000(180.0000) deg.\n"},
+      {"CELL 5 5 5;DIR_ANG 1000 1000 1000 -1000 1000 1000",
+       "   -> Vector 2:  -1000.0000 1000.0000 1000.0000 Length:  8660.2539 A\n"},
+      {"CELL 5 5 5;REC_ANG 9999 9999 9999 -9999 9999 9999",
+       "   -> Vector 2:  -9999.0000 9999.0000 9999.0000 Length:  3463.7554 A-1\n"},
+      {"CELL 5 5 5;MATRIX 1000 0 0 0 -1000 0 0 0 1000", "            |   0.0000 -1000.0000   0.0000|\n"},
+      {"CELL 5 5 5;MATRIX 1000 1000 1000 1000 -1000 1000 1000 1000 1000",
+       "            TWIN  1000.00 1000.00 1000.00 1000.00 -1000.00 1000.00 1000.00 1000.00 1000.00\n"},
+      {"CELL 5 5 5;MATRIX 1000 1000 1000 1000 -1000 1000 1000 1000 1000",
+       "            | 1000.0000 -1000.0000 1000.0000|\n"},
+      {"BEAM NEUTRONS;WAVE 0.01", "            . neutron energy      [(9.045/lambda)**2] :  818120.25000 meV\n"},
+      {"SIZE 100 100 100", "              > Crystal size (mm)   :   100.000  100.000  100.000\n"},
+      {"SIZE 100 100 100", "        . Crystal volume (mm3)             :  1000000.00000\n"},
+      {"CELL 5 5 5;ZUNIT 1000;WRITE_Z", "    > Z unit number of molecular unit) = 1000\n"},
+      {"CELL 5 5 5;SPGR P 1;GEN_HKL D_MIN=99 D_MAX=100", "     Nb of reflections in the 99.00000 -  100.00000 d_hkl(A) range:"},
+      {"CHEM C10000", "     >> Molecular weight:  120110.00 g/mol\n"},
+      {"CHEM C10000", "         C       6            12.0110            10000.00          120110.00        100.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keywords);
+    const auto r = tessor_test::run_tessor({std::string(";") + c.keywords + ";"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.screen.find(c.shown), std::string::npos) << r.screen;
+    // No field of asterisks: the lines of stars are the banner's alone.
+    for (const std::string& l : tessor_test::lines_of(r.screen))
+      if (l.find("**") != std::string::npos && l.find(")**") == std::string::npos)
+        EXPECT_EQ(l.find_first_not_of("* "), std::string::npos) << l;
+  }
 }
 
 // A wavelength is met with its bounds as the float it was read in: WAVE
@@ -1182,9 +1352,6 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.ins", "READ_INS a.ins", "C1 1 0.1", "C1 1 0.1x",
        "    !! file a.ins, line 8, atom C1: '0.1x' is no number; the file is not read !!"},
       {"a.ins", "READ_INS a.ins", "0.3 0.2 0.1", "0,3 0.2 0.1", "line 9, atom O1: '0,3' is no number"},
-      {"a.ins", "READ_INS a.ins", "SFAC C O", std::string("SFAC C\0 O", 10),
-       "    !! file a.ins, line 5, SFAC: the symbol 'C<NUL>' holds a character that is no printable ASCII; the file is "
-       "not read !!"},
       {"a.ins", "READ_INS a.ins", "SFAC C O", "SFAC C\xe9 O", "SFAC: the symbol 'C<0xE9>' holds a character"},
       {"a.ins", "READ_INS a.ins|CELL a.ins", "ZERR 2 0.001", "ZERR 2 1e39", "line 3: ZERR: the line does not read as Z and six deviations"},
       {"a.ins", "READ_INS a.ins|CELL a.ins", "ZERR 2 0.001", "ZERR nan 0.001", "line 3: ZERR: the line does not read as Z and six deviations"},
@@ -1214,6 +1381,10 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
        "    !! a.cel, line 4: atom line: a tab in '0.1<TAB>0.2' (a tab does not separate words here); the file is not"},
       {"a.pcr", "READ_PCR a.pcr|CELL a.pcr", "90.0000  100.0000", "90.0000  190.0000", "line 11: CELL: Wrong angles values; the file is not read !!"},
       {"a.pcr", "READ_PCR a.pcr", "  7.1000  8.2", "  nan  8.2", "line 11: CELL: Wrong cell parameters values"},
+      // A damaged cell line read short (the "/" ended the read) gave a cell
+      // of infinities, with no word.
+      {"a.pcr", "READ_PCR a.pcr|CELL a.pcr", "90.0000  100.0000", "90/000000  100.0000",
+       "line 11: CELL: the line does not read as six cell parameters; the file is not read !!"},
       {"a.pcr", "READ_PCR a.pcr", " 1.54056  1.54439", " 1e30  1.54439", "line 3: lambda1: wavelength 1e+30 is not 0"},
       {"a.pcr", "READ_PCR a.pcr", "0.10000  0.20000", "1e30  0.20000", "line 7: atom Na: a coordinate is not a number"},
       {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "nan  1.00000", "line 7: atom Na: the displacement parameter"},
@@ -1257,6 +1428,53 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       EXPECT_EQ(cif_value(cif, "_cell_volume"), "90.00000") << cif;
       EXPECT_EQ(cif.find("C1 "), std::string::npos) << cif;
     }
+  }
+  // A NUL byte: the file is no text file, refused with its line, and the
+  // run ends with status 1 (the symbol 'C<NUL>' was told as an incorrect
+  // symbol that looked right).
+  std::string text = small_ins;
+  text.replace(text.find("SFAC C O"), 8, std::string("SFAC C\0 O", 10));
+  tessor_test::write_file("a.ins", text);
+  auto r = tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;READ_INS a.ins;WRITE_CELL;"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("Error reading file a.ins, line 5: a NUL byte (not a text file)"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
+}
+
+// A refused structure file leaves the input the job had: the CIF written
+// after it is named as for a typed job, never "_ins.CIF" of no name.
+TEST_F(StructureRun, ARefusedFileNamesNoOutput) {
+  std::string text = small_ins;
+  text.replace(text.find("90 100 90"), 9, "90 190 90");
+  tessor_test::write_file("a.ins", text);
+  const auto r = tessor_test::run_tessor({";CELL 4 4.5 5;SPGR P 1;ATOM C1 C 0 0 0;READ_INS a.ins;CREATE_CIF;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("the file is not read !!"), std::string::npos) << r.screen;
+  EXPECT_FALSE(std::filesystem::exists("_ins.CIF"));
+  EXPECT_TRUE(std::filesystem::exists("tessor_.cif")) << r.screen;
+  EXPECT_NE(r.screen.find("  Created CIF file : tessor_.cif"), std::string::npos) << r.screen;
+}
+
+// An operator of a CIF whose translation is no finite number of reasonable
+// size gives no group (it was read as a translation of 0: P 1 1 2).
+TEST_F(StructureRun, CifOperatorsWithoutAFiniteTranslationGiveNoGroup) {
+  const std::string head =
+      "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_space_group_symop_operation_xyz\n'x,y,z'\n";
+  const std::string atoms =
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\nC1 C 0.1 0.2 0.3\n";
+  for (const char* op : {"-x,-y,z+nan", "-x,-y,z+inf", "-x,-y,z+1e30", "-x,-y,z+1/2"}) {
+    SCOPED_TRACE(op);
+    tessor_test::write_file("op.cif", head + "'" + op + "'\n" + atoms);
+    const auto r = tessor_test::run_tessor({";READ_CIF op.cif;"});
+    const bool good = std::string(op).find("1/2") != std::string::npos;
+    EXPECT_EQ(r.screen.find("     >> Space group can not be deduced from symmetry operators list !!") ==
+                  std::string::npos,
+              good)
+        << r.screen;
+    EXPECT_EQ(r.screen.find(". SPACE GROUP: P 1 1 2\n") != std::string::npos, false) << r.screen;
+    if (good) EXPECT_NE(r.screen.find(". SPACE GROUP: P 1 1 21"), std::string::npos) << r.screen;
   }
 }
 

@@ -793,6 +793,57 @@ TEST_F(Writers, SuperflipFileListsTheOperatorsAndCentrings) {
 
 namespace {
 
+// Each value the keywords take is written whole, in the field it has when
+// it fits (the files are read free-format): the UNIT counts of a small
+// protein, a crystal of 100 mm, a wavelength of 100 A, deviations of 100 A
+// and 180 degrees (read back by READ_INS), a scene of 1000 A edges with
+// coordinates of 1000; the scene file is checked as it is written.
+TEST_F(Writers, ValuesAtTheKeywordBoundsAreWrittenWholeAndReadBack) {
+  auto r = tessor_test::run_tessor(
+      {";CELL 25 30 35 90 90 90;CELL_ESD 100 0.1 0.1 180 0.1 0.1;SPGR P 21 21 21;ATOM C1 C 0.1 0.2 0.3;ZUNIT 4;"
+       "CHEM C2600 H4000 N700 O800 S20;SIZE 100 0.2 0.1;WAVE 100;CREATE_INS;CREATE_QBF;CREATE_CIF;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  auto line_of = [](const std::string& file, const char* head) {
+    for (const std::string& l : tessor_test::lines_of(read_file(file)))
+      if (l.rfind(head, 0) == 0) return l;
+    return std::string();
+  };
+  EXPECT_EQ(line_of("tessor.ins", "UNIT"), "UNIT 10400.0 16000.0 2800.0 3200.0   80.0");
+  EXPECT_EQ(line_of("tessor.ins", "ZERR"), "ZERR     4.00 100.0000   0.1000   0.1000  180.000    0.100    0.100");
+  EXPECT_EQ(line_of("tessor_.QBF", "SIZE"), "SIZE   100.000  0.200  0.100");
+  EXPECT_EQ(line_of("tessor_.QBF", "WAVE"), "WAVE   100.00000");
+  for (const char* f : {"tessor.ins", "tessor_.QBF", "tessor_.cif"})
+    EXPECT_EQ(read_file(f).find('*'), std::string::npos) << f << "\n" << read_file(f);
+  // What is written reads back: the SHELX file's deviations, the CIF's
+  // crystal size (100 mm, the bound of SIZE, taken at both roads).
+  r = tessor_test::run_tessor({";READ_INS tessor.ins;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.screen.find("out of range"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("100.0000"), std::string::npos) << r.screen;
+  std::string cif = read_file(tessor_test::test_data + "cif/hashizume.cif");
+  cif.replace(cif.find("_exptl_crystal_size_max     0.80"), 32, "_exptl_crystal_size_max     100.");
+  write_file("hz.cif", cif);
+  r = tessor_test::run_tessor({";READ_CIF hz.cif;"});
+  EXPECT_EQ(r.screen.find("is not a crystal size"), std::string::npos) << r.screen;
+  cif.replace(cif.find("_exptl_crystal_size_max     100."), 32, "_exptl_crystal_size_max     100.1");
+  write_file("hz.cif", cif);
+  r = tessor_test::run_tessor({";READ_CIF hz.cif;"});
+  EXPECT_NE(r.screen.find("100.1 is not a crystal size of 0 to 100 mm"), std::string::npos) << r.screen;
+  // The scene file: 1000 A edges and coordinates of +-1000 whole.
+  r = tessor_test::run_tessor({";CELL 1000 1000 1000;SPGR P 1;ATOM C1 C 1000 -1000 0.5;CREATE_QOD;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(line_of("tessor.QOD", "CELL"),
+            "CELL   1000.0000 1000.0000 1000.0000   90.000   90.000   90.000   DISPLAY MULTIPLE");
+  EXPECT_EQ(line_of("tessor.QOD", "ATOM"), "ATOM C1    C    1000.00000 -1000.00000  0.50000  RADIUS 0.8");
+  // A folder in place of the file: said, and the run ends with status 1.
+  fs::remove("tessor.QOD");
+  fs::create_directory("tessor.QOD");
+  r = tessor_test::run_tessor({";CELL 10 10 10;SPGR P 1;ATOM C1 C 0 0 0;CREATE_QOD;"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("   !! tessor.QOD file cannot be created !"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("file has been created"), std::string::npos) << r.screen;
+}
+
 TEST_F(Writers, QodSceneFileWithItsBondTable) {
   type_keyword("CREATE_QOD");
   EXPECT_NE(screen.text().find(" Space group has be known. Please enter SPGR instruction !"), std::string::npos);
