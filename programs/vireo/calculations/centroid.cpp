@@ -15,6 +15,7 @@
 #include "realwin_text.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
+#include "brtl_units.h"
 
 namespace vireo::calculations {
 
@@ -169,7 +170,7 @@ void change_wave_length() {
   const auto dot = path.rfind('.');
   const bool has_ext = dot != std::string::npos && (sep == std::string::npos || dot > sep);
   const std::string out = std::string(brtl::trim(has_ext ? path.substr(0, dot) : path)) + ".NWL";
-  std::ofstream f(out, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile f(out, std::ios::trunc);
   auto wave_line = [](const char* text, float w) {
     return text + brtl::fmt::format_line("(f10.5)", {w}) + " \xC5";
   };

@@ -84,7 +84,7 @@ void describe_spg(const std::string& file, const std::string& title, float left,
   brtl::units::close(unit);
   if (spg_window > 0 && realwin::window_exists(spg_window)) realwin::destroy_window(spg_window);
   spg_window = realwin::create_text_window(title, left, top, width, height);
-  std::ifstream in(file);
+  brtl::units::InputFile in(file);
   for (std::string l; std::getline(in, l);) realwin::write_scroll_line(spg_window, brtl::trim_right(l));
 }
 
@@ -212,7 +212,8 @@ bool write_hkl_lists() {
   const std::string folder = current_folder();
   const std::string report = (std::filesystem::path(folder) / "gen_hkl.out").string();
   const std::string list = (std::filesystem::path(folder) / "gen_hkl_out.txt").string();
-  std::ofstream r(report, std::ios::trunc), l(list, std::ios::trunc);
+  brtl::units::OutputFile r(report, std::ios::trunc), l(list, std::ios::trunc);
+  r.mark_listing();
   const std::string title = brtl::pad(hkl_title, 32);
   const std::string header[] = {
       "HKL list generation:",
@@ -243,7 +244,7 @@ bool write_hkl_lists() {
   r.close();
   l.close();
   hkl_window = realwin::create_text_window("HKL list: " + report, 0.5f, 0.05f, 0.45f, 0.45f);
-  std::ifstream in(report);
+  brtl::units::InputFile in(report);
   for (std::string line; std::getline(in, line);) realwin::write_scroll_line(hkl_window, line);
   box("hkl list stored in the " + report + " and " + list + " file", "Vireo message:");
   return true;

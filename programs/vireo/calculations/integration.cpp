@@ -18,6 +18,7 @@
 #include "realwin_draw.h"
 #include "realwin_text.h"
 #include "realwin_window.h"
+#include "brtl_units.h"
 
 namespace vireo::calculations {
 
@@ -128,7 +129,8 @@ void calcul_integration(int& i1, int& i2) {
   show(w, has_breadth ? value("   . Estimated integral breath = ", breadth, "(a,f8.4)")
                       : std::string("   . Estimated integral breath = undefined (maximum 0)"));
   if (integration_results_open) {
-    std::ofstream out(integration_results_file, std::ios::app);
+    brtl::units::OutputFile out(integration_results_file, std::ios::app);
+    out.mark_listing();  // a table of results
     out << fmt::format_line("(5f10.2,3f15.2)", {x1, x2, centroid, y(i1, c), y(i2, c), total, positive, negative})
         << '\n';
   }

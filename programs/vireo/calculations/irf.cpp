@@ -16,6 +16,7 @@
 #include "realwin_text.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
+#include "brtl_units.h"
 
 namespace vireo::calculations {
 
@@ -34,7 +35,7 @@ constexpr const char* message_title = "Vireo message:";
 // The lines of a file as 256-character records (a CR before the line end
 // dropped); false when the file cannot be opened.
 bool read_records(const std::string& name, std::vector<std::string>& out) {
-  std::ifstream in(name, std::ios::binary);
+  brtl::units::InputFile in(name, std::ios::binary);
   if (!in) return false;
   for (std::string l; std::getline(in, l);) {
     if (!l.empty() && l.back() == '\r') l.pop_back();

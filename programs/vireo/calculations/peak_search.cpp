@@ -20,6 +20,7 @@
 #include "realwin_text.h"
 #include "realwin_window.h"
 #include "shell/math_utils.h"
+#include "brtl_units.h"
 
 namespace vireo::calculations {
 
@@ -384,7 +385,7 @@ void automatic_search() {
   }
   const std::string file_name = std::string(brtl::trim(vp::data_file[p - 1].name));
   {
-    std::ofstream out("background.xy", std::ios::trunc);
+    brtl::units::OutputFile out("background.xy", std::ios::trunc);
     if (!out) return fail_file(" Problem opening the 'background.xy' file: please check file properties.");
     out << "! Data file: " << file_name << '\n';
     out << "! Format:    " << fmt::format_line("(i4)", {vp::data_file[p - 1].code}) << '\n';
@@ -414,7 +415,7 @@ void automatic_search() {
   }
   if (npk > 0) {
     {
-      std::ofstream out("peak.aps", std::ios::trunc);
+      brtl::units::OutputFile out("peak.aps", std::ios::trunc);
       if (!out) {
         pl::background_X.clear(), pl::background_Y.clear();
         return fail_file(" Problem opening the 'peak.aps' file: please check the file properties.");

@@ -14,6 +14,7 @@
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "shell/math_utils.h"
+#include "brtl_units.h"
 
 namespace vireo::calculations {
 
@@ -128,7 +129,7 @@ void fwhm_calculation() {
   }
   if (!dialog_ok) return;
   {
-    std::ofstream out("caglioti.xy", std::ios::trunc);
+    brtl::units::OutputFile out("caglioti.xy", std::ios::trunc);
     out << fmt::format_line("(a,f7.4,a,f7.4,a,f7.4,a,f7.4)", {"! Instrumental resolution fonction: U = ", u_inst,
                                                                " V = ", v_inst, " W = ", w_inst, " Z = ", z_inst})
         << '\n';
@@ -161,7 +162,7 @@ void irf_calculation() {
   }
   if (!dialog_ok) return;
   {
-    std::ofstream hg_file("IRF_HG.xy", std::ios::trunc), hl_file("IRF_HL.xy", std::ios::trunc),
+    brtl::units::OutputFile hg_file("IRF_HG.xy", std::ios::trunc), hl_file("IRF_HL.xy", std::ios::trunc),
         pv_file("IRF_Hpv.xy", std::ios::trunc);
     const std::string dashes = "!  -----------------------------------------------------------------";
     const std::string uvw = fmt::format_line("(a,f7.4,a,f7.4,a,f7.4)", {"!      U = ", u_inst, ";  V = ", v_inst,

@@ -15,6 +15,7 @@
 #include "calculations/irf.h"
 #include "calculations/peak_search.h"
 #include "plotting/plotting.h"
+#include "brtl_units.h"
 
 namespace vireo::calculations {
 
@@ -55,7 +56,8 @@ void start_integration() {
   pl::general_status_layout();
   pl::mode_integration = true;
   integration_results_file = integration_file_name();
-  std::ofstream out(integration_results_file, std::ios::trunc);
+  brtl::units::OutputFile out(integration_results_file, std::ios::trunc);
+  out.mark_listing();  // a table of results
   out << "        Xlow       Xhigh    centroid     left BG  right BG   Integr. int.      pos. part      neg. part \n";
   integration_results_open = static_cast<bool>(out);
   vp::global_io_status = integration_results_open ? 0 : 1;

@@ -123,7 +123,14 @@ bool save_as_xy_file(std::string_view source, std::string_view keyword, float mu
   }
   int w = 18, d = 8;
   get_yformat(m, w, d);
-  const std::string tof_format = "(1x,f15.5,2f" + std::to_string(w) + "." + std::to_string(d) + ")";
+  // A row keeps its columns for every value that fits them; a wider value
+  // (an X moved by OFFSET_X 1e5, a Y multiplied by 1e5) is written in the
+  // width it needs after one blank, so that the row stays readable.
+  auto row = [](std::initializer_list<std::pair<float, std::pair<int, int>>> fields) {
+    std::string r;
+    for (const auto& [v, f] : fields) r += brtl::fmt::free_field(v, f.first, f.second);
+    return r;
+  };
   // The difference carries the sigma combined from both patterns' whenever
   // the heading names it; a time-of-flight axis keeps its wider X column.
   const bool combined = difference && both_sigmas;
@@ -141,13 +148,13 @@ bool save_as_xy_file(std::string_view source, std::string_view keyword, float mu
     float s = 0.0f;
     if (combined) {
       s = std::sqrt(sig(i, 1) * sig(i, 1) + sig(i, 2) * sig(i, 2)) * m;
-      o.push_back(tof ? brtl::fmt::format_line(tof_format, {xv, yv, s})
-                      : brtl::fmt::format_line("(1x,f10.4,2f15.5)", {xv, yv, s}));
+      o.push_back(tof ? row({{xv, {16, 5}}, {yv, {w, d}}, {s, {w, d}}})
+                      : row({{xv, {11, 4}}, {yv, {15, 5}}, {s, {15, 5}}}));
     } else if (esd) {
       s = sig(i, p) * m;
-      o.push_back(brtl::fmt::format_line("(1x,f10.4,2f15.5)", {xv, yv, s}));
+      o.push_back(row({{xv, {11, 4}}, {yv, {15, 5}}, {s, {15, 5}}}));
     } else {
-      o.push_back(brtl::fmt::format_line("(1x,f10.4,f15.5)", {xv, yv}));
+      o.push_back(row({{xv, {11, 4}}, {yv, {15, 5}}}));
     }
     if (!point_fits(name, i, {xv, yv, s}, o.back())) return false;
   }

@@ -25,6 +25,7 @@
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::cw_diffraction_pv {
 
@@ -82,7 +83,7 @@ class LineSource {
 
 JobFile read_job_file(const std::string& name) {
   JobFile jf;
-  std::ifstream in(name, std::ios::binary);
+  brtl::units::InputFile in(name, std::ios::binary);
   if (!in) {
     jf.error = " ! Cannot open the job file " + name + " !";
     return jf;

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "brtl_format.h"
+#include "brtl_units.h"
 
 namespace vireo::cw_diffraction_pv {
 
 struct ResultFiles {
-  std::ofstream ref, irf, rst, ipc;
+  brtl::units::OutputFile ref, irf, rst, ipc;
   int out = 0;  // unit of the listing
   void close_all();
 };

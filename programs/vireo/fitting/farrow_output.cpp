@@ -12,6 +12,7 @@
 #include "plotting/plotting.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::cw_diffraction_pv {
 
@@ -24,7 +25,7 @@ std::size_t sz(int i) { return static_cast<std::size_t>(i); }
 void cwl_output_files(int n, std::span<const float> x, std::span<const float> yobs, std::span<const float> ycalc,
                       int inst_code, float chi2) {
   {
-    std::ofstream f(fit_code + "_PF.new", std::ios::binary | std::ios::trunc);
+    brtl::units::OutputFile f(fit_code + "_PF.new", std::ios::trunc);
     f << " => TITLE: " << brtl::trim_right(vp::current_file) << "\n";
     f << "! Ang_init   Ang_fin  Nbac Npeak  Ncyc  Inte  Inst  Jobt  Cont Weight Corr Constr  Percent   IRF\n";
     f << fline("(2f10.4,9i6,1x,i6,3x,2i6)",
@@ -57,7 +58,7 @@ void cwl_output_files(int n, std::span<const float> x, std::span<const float> yo
   // The profile file.
   const std::string name = vp::fit_data_file.find('.') == std::string::npos ? "qvz_PF.QFW"
                                                                             : file_stem(vp::fit_data_file) + "_PF.QFW";
-  std::ofstream f(name, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile f(name, std::ios::trunc);
   float ymin = 1e9f, ymax = -1e9f;
   for (int i = 0; i < n; ++i) {
     ymin = std::min(ymin, yobs[sz(i)]);

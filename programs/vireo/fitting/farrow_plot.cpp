@@ -14,6 +14,7 @@
 #include "readers/readers.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::cw_diffraction_pv {
 
@@ -25,7 +26,7 @@ std::size_t sz(int i) { return static_cast<std::size_t>(i); }
 
 struct NewPattern {
   int p;
-  std::ofstream file;
+  brtl::units::OutputFile file;
 };
 
 std::string pattern_title() {
@@ -68,7 +69,7 @@ void cwl_fit_final_plot(std::span<const float> x, std::span<const float> y, std:
   int& np = vp::nb_patterns;
   np = 1;
   {
-    std::ofstream f("qvz_fit.dom", std::ios::binary | std::ios::trunc);
+    brtl::units::OutputFile f("qvz_fit.dom", std::ios::trunc);
     f << head << "! Yobs\n";
     for (int i = 1; i <= nobs; ++i) {
       const float yi = y[sz(i - 1)];
@@ -87,7 +88,10 @@ void cwl_fit_final_plot(std::span<const float> x, std::span<const float> y, std:
     // Old single-peak files go from the folder the new ones are written to.
     std::error_code ec;
     const std::filesystem::path dir = folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    std::error_code walk;
+    for (std::filesystem::directory_iterator at_(dir, walk), end_; !walk && at_ != end_;
+         at_.increment(walk)) {
+      const auto& e = *at_;
       const std::string n = e.path().filename().string();
       if (n.size() > 8 && n.rfind("peak_", 0) == 0 && n.compare(n.size() - 3, 3, ".xy") == 0)
         std::filesystem::remove(e.path(), ec);
@@ -98,7 +102,7 @@ void cwl_fit_final_plot(std::span<const float> x, std::span<const float> y, std:
       if (np + 1 == max_p) continue;
       const int p = ++np;
       const std::string name = folder + "peak_" + std::to_string(k) + ".xy";
-      std::ofstream f(name, std::ios::binary | std::ios::trunc);
+      brtl::units::OutputFile f(name, std::ios::trunc);
       f << head << fline("(a,i2)", {"! Peak: ", k}) << "\n";
       for (int i = 1; i <= nobs; ++i) {
         const float v = ysub[sz(k - 1) * sz(nobs) + sz(i - 1)];
@@ -115,7 +119,7 @@ void cwl_fit_final_plot(std::span<const float> x, std::span<const float> y, std:
   if (ierr == 0 && np + 1 != max_p) {
     const int p = ++np;
     const std::string name = folder + "qvz_fit.cal";
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    brtl::units::OutputFile f(name, std::ios::trunc);
     f << head << "! Calculated profile with " << fline("(i2)", {npk}) << (npk == 1 ? " peak" : " peaks") << "\n";
     for (int i = 1; i <= nobs; ++i) {
       f << xy(x[sz(i - 1)], yc[sz(i - 1)]);
@@ -127,7 +131,7 @@ void cwl_fit_final_plot(std::span<const float> x, std::span<const float> y, std:
   if (ierr == 0 && np + 1 != max_p) {
     const int p = ++np;
     const std::string name = folder + "obs_calc.xy";
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    brtl::units::OutputFile f(name, std::ios::trunc);
     f << head << "! Yobs - Ycalc \n";
     for (int i = 1; i <= nobs; ++i) {
       // Against the calculated profile itself.
@@ -142,7 +146,7 @@ void cwl_fit_final_plot(std::span<const float> x, std::span<const float> y, std:
     const int p = ++np;
     plotting::pat_last = p;
     const std::string name = folder + "peaks.xy";
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    brtl::units::OutputFile f(name, std::ios::trunc);
     f << head << "! peaks position\n";
     const float level = vp::fit_ymin - 0.1f * vp::fit_yrange;
     int m = 0;

@@ -44,10 +44,11 @@ void log(const std::string& l) {
 void write_out(const std::string& l) { un::write_line(result_files.out, l); }
 
 // Opens `name` at its end; true when it existed.
-bool open_append(std::ofstream& f, const std::string& name) {
-  const bool existed = std::filesystem::exists(name);
+bool open_append(brtl::units::OutputFile& f, const std::string& name) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(name, ec);
   if (f.is_open()) f.close();
-  f.open(name, std::ios::binary | std::ios::app);
+  f.open(name, std::ios::app);
   return existed;
 }
 

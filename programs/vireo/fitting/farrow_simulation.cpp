@@ -10,6 +10,7 @@
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "fitting/farrow.h"
+#include "brtl_units.h"
 
 namespace vireo::cw_diffraction_pv {
 
@@ -52,12 +53,12 @@ void determination_nombre_de_points(int& n) {
 }
 
 void cwl_profile_simulation() {
-  std::ofstream som("profile.som", std::ios::binary | std::ios::trunc);
-  std::vector<std::unique_ptr<std::ofstream>> per;
+  brtl::units::OutputFile som("profile.som", std::ios::trunc);
+  std::vector<std::unique_ptr<brtl::units::OutputFile>> per;
   if (npeak > 1)
     for (int j = 1; j <= npeak; ++j)
-      per.push_back(std::make_unique<std::ofstream>("profile_" + std::to_string(j) + ".sim",
-                                                    std::ios::binary | std::ios::trunc));
+      per.push_back(std::make_unique<brtl::units::OutputFile>("profile_" + std::to_string(j) + ".sim",
+                                                    std::ios::trunc));
   int n = 0;
   determination_nombre_de_points(n);
   auto line = [](float x, float y) { return brtl::fmt::format_line("(2f15.5)", {x, y}) + "\n"; };

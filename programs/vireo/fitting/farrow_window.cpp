@@ -17,6 +17,7 @@
 #include "realwin_window.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::cw_diffraction_pv {
 
@@ -34,17 +35,20 @@ void win(const std::string& l) { realwin::write_scroll_line(vp::fit_result_windo
 // again for the same set-up replace that block whole.
 std::map<std::string, std::uintmax_t> block_start;
 
-void begin_block(std::ofstream& f, const std::string& name) {
+void begin_block(brtl::units::OutputFile& f, const std::string& name) {
   if (!f.is_open()) return;
   f.flush();
   namespace fs = std::filesystem;
   const auto it = block_start.find(name);
-  if (vp::fit_done && it != block_start.end() && fs::exists(name) && fs::file_size(name) >= it->second) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(name, ec);
+  if (vp::fit_done && it != block_start.end() && !ec && size >= it->second) {
     f.close();
-    fs::resize_file(name, it->second);
-    f.open(name, std::ios::binary | std::ios::app);
+    fs::resize_file(name, it->second, ec);
+    f.open(name, std::ios::app);
   }
-  block_start[name] = fs::exists(name) ? fs::file_size(name) : 0;
+  const std::uintmax_t now = fs::file_size(name, ec);
+  block_start[name] = ec ? 0 : now;
 }
 
 const std::string stars = "    ******";

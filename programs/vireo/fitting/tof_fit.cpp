@@ -50,7 +50,7 @@ void log(const std::string& text) {
 // not "!", left-adjusted, at most 256 characters; `number` the line's
 // number in the file.
 struct JobLines {
-  std::ifstream in;
+  brtl::units::InputFile in;
   int number = 0;
   bool next(std::string& line) {
     for (std::string raw; std::getline(in, raw);) {

@@ -65,7 +65,7 @@ int nearest(float v) { return static_cast<int>(std::lround(v)); }
 void tof_output_files(int n, std::span<const float> x, std::span<const float> yobs, std::span<const float> ycalc) {
   const int npeak = tof_peak_count();
   {
-    std::ofstream f(tof_code + "_PF.new", std::ios::binary | std::ios::trunc);
+    brtl::units::OutputFile f(tof_code + "_PF.new", std::ios::trunc);
     f << "TITLE: " << brtl::trim_right(vp::current_file) << "\n";
     f << "!    TOF_init       TOF_fin      Nbac Npeak  Ncyc  Inst  Jobt  Cont Weight Corr Constr Percent \n";
     f << fmt::format_line("(2f15.4,10i6)", {tof_init, tof_fin, tof_nbac, npeak, tof_cond.Max_Cycles,
@@ -75,7 +75,7 @@ void tof_output_files(int n, std::span<const float> x, std::span<const float> yo
     f << fmt::format_line("(f14.6,a)", {tof_dtt1, "  <=  d to T.O.F. coefficient"}) << "\n";
     for (const std::string& l : parameter_lines(npeak)) f << l << "\n";
   }
-  std::ofstream f(tof_code + "_TOF.prf", std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile f(tof_code + "_TOF.prf", std::ios::trunc);
   float ymin = 1e9f, ymax = -1e9f;
   for (int i = 0; i < n; ++i) {
     ymin = std::min(ymin, yobs[static_cast<std::size_t>(i)]);

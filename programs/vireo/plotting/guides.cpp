@@ -13,6 +13,7 @@
 #include "realwin_window.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::plotting {
 
@@ -35,7 +36,7 @@ std::string in_folder(std::string_view folder, std::string_view name) {
 // A text window showing the lines of a file.
 int file_viewer(const std::string& title, const std::string& path, float l, float t, float w, float h) {
   const int window = realwin::create_text_window(title, l, t, w, h);
-  std::ifstream in(path);
+  brtl::units::InputFile in(path);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     realwin::write_scroll_line(window, line);
@@ -86,7 +87,7 @@ void vireo_ins_text(std::string_view start_key, std::string_view end_key) {
     return;
   }
   close_window(ins_window);
-  std::ifstream in(path);
+  brtl::units::InputFile in(path);
   if (!in) return;
   ins_window = realwin::create_text_window("Vireo.ins: " + path, 0.4f, 0.05f, 0.57f, 0.4f);
   std::string line;

@@ -19,6 +19,7 @@
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::plotting {
 
@@ -56,7 +57,7 @@ bool in_view(int j, int k, bool regions) {
 void show_file(int& window, const std::string& title, const std::string& file, float l, float t, float w, float h) {
   close_window(window);
   window = realwin::create_text_window(title, l, t, w, h);
-  std::ifstream in(file);
+  brtl::units::InputFile in(file);
   for (std::string line; std::getline(in, line);) realwin::write_scroll_line(window, line);
 }
 
@@ -204,7 +205,7 @@ void step(int direction) {
 void liste_hkl() {
   const int k = vp::prf_single_crystal ? 1 : 4;
   {
-    std::ofstream out("bragg.hkl", std::ios::trunc);
+    brtl::units::OutputFile out("bragg.hkl", std::ios::trunc);
     for (int j = 1; j <= points(k); ++j) {
       if (!in_view(j, k, true)) continue;
       const rd::ReflectionRecord r = record(j);
@@ -246,7 +247,8 @@ void display_liste_reflexions() {
                      ? rd::longueur_d_onde[static_cast<std::size_t>(wp - 1)]
                      : 0.0f;
   const bool refinement = rd::prf_loaded;
-  std::ofstream out("reflections_positions.lst", std::ios::trunc);
+  brtl::units::OutputFile out("reflections_positions.lst", std::ios::trunc);
+  out.mark_listing();
   if (lambda >= wave_tolerance)
     out << (refinement ? " number  2Theta(deg.)             d(\xC5)           Q(\xC5-1)   sin_Th/l (A-1)        1/d (A-1)        wave"
                        : " number  2Theta(deg.)             d(\xC5)           Q(\xC5-1)   sin_Th/l (A-1)        i/d (A-1)        intensity")

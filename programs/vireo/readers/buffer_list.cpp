@@ -9,6 +9,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::readers {
 
@@ -28,7 +29,7 @@ std::string first_item(const std::string& line) {
   return line.substr(0, line.find_first_of(" ,\t"));
 }
 
-bool read_line(std::ifstream& in, std::string& line) {
+bool read_line(brtl::units::InputFile& in, std::string& line) {
   if (!std::getline(in, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   line = brtl::adjustl(line.substr(0, 256));
@@ -40,7 +41,7 @@ bool read_line(std::ifstream& in, std::string& line) {
 void lecture_fichier_tampon() {
   read_ok = false;
   const std::string name(brtl::trim(vp::data_file_name));
-  std::ifstream in(name, std::ios::binary);
+  brtl::units::InputFile in(name, std::ios::binary);
   if (!in) {
     realwin::message_box("! ERROR OPENING THE " + name + " FILE !", "Vireo message:", 0);
     return;

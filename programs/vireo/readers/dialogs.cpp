@@ -66,19 +66,26 @@ void select_patterns(std::string_view title, int count) {
   }
   realwin::set_dialog_item(items, 1, "OK", 1);
   realwin::set_dialog_item(items, 1, "Cancel", 2);
-  if (realwin::dialog_box(title, items) != 1) {
+  // A command file opens no dialog: the boxes stay as the dialog would
+  // show them, as an OK takes them, and the log says which were taken.
+  const bool asked = !vp::command_file_running;
+  if (asked && realwin::dialog_box(title, items) != 1) {
     vp::dialog_confirmed = 0;
     return;
   }
   vp::dialog_confirmed = 1;
   int plotted = 0, last = 0;
+  std::string taken;
   for (int k = 1; k <= count; ++k) {
     const bool on = items[static_cast<std::size_t>(k - 1)].value != 0;
     vp::trace_pattern[static_cast<std::size_t>(k - 1)] = on;
-    if (on) ++plotted, last = k;
+    if (on) ++plotted, last = k, taken += " " + std::to_string(k);
   }
   nb_files = vp::plotted_count = plotted;
   if (plotted == 1) vp::selected_pattern = last;
+  if (!asked && vp::settings.log_switch)
+    write_log_file(" => " + std::string(title) + (taken.empty() ? " none" : taken) +
+                   " of " + std::to_string(count) + " (no dialog in a command file)");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "calculations/irf.h"
 #include "fitting/fit_links.h"
 #include "fitting/fit_state.h"
+#include "brtl_units.h"
 
 namespace vireo::readers {
 
@@ -157,7 +158,7 @@ long long data_line() {
   data_unit.clear();
   auto pos = data_unit.tellg();
   data_unit.clear(state);
-  std::ifstream again(std::string(brtl::trim(vp::data_file_name)), std::ios::binary);
+  brtl::units::InputFile again(std::string(brtl::trim(vp::data_file_name)), std::ios::binary);
   long long lines = 0;
   bool open_line = false;
   std::streamoff left = pos < 0 ? std::numeric_limits<std::streamoff>::max() : static_cast<std::streamoff>(pos);
@@ -431,7 +432,7 @@ bool get_header_info(std::string_view raw, long long line_number) {
   return true;
 }
 
-void lecture_lignes_commentaires(std::ifstream& unit, std::string_view file) {
+void lecture_lignes_commentaires(brtl::units::InputFile& unit, std::string_view file) {
   read_ok = false;
   int count = 0;
   std::string line;
@@ -745,6 +746,9 @@ void lecture_fichier() {
     std::copy_n(sigY.begin(), np, sigY.begin() + static_cast<std::ptrdiff_t>(at(n, 1)));
     std::copy(tmp_sigY.begin(), tmp_sigY.end(), sigY.begin());
   }
+  // The columns are patterns of their own now: the next file read is
+  // counted as a new pattern (it took the place of the last column).
+  multi_column = false;
   vp::loaded.pattern_read = true;
   if (!vp::command_line_mode) create_reading_data_box("process");
 }

@@ -17,6 +17,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::readers::microstructure {
 
@@ -241,7 +242,7 @@ void lecture_mic_file() {
   data_unit.close();
   data_unit.clear();
   data_unit.open(file, std::ios::binary);
-  if (!data_unit || std::filesystem::is_directory(file)) {
+  if (!data_unit) {
     box("! ERROR OPENING THE " + file + " FILE !", "Vireo message:");
     read_ok = vp::global_success = false;
     return;
@@ -341,7 +342,7 @@ void save_as_mic_file() {
   std::string base, folder;
   macros::get_name_directory(file, base, folder);
   data_directory = folder;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile out(file, std::ios::trunc);
   out << "! data file: " << brtl::trim_right(vp::data_file[n - 1].title) << "\n" << formula << "\n!"
       << std::string(64, '-') << "\n";
   for (int i = 1; i <= vp::nombre_de_points[n - 1]; ++i) {

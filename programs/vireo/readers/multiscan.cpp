@@ -17,6 +17,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::readers {
 
@@ -161,7 +162,7 @@ void constant_time_normalization(std::string_view mode) {
   const std::string cut = dot == std::string::npos ? std::string() : name.substr(0, dot);
   const std::string out_name = cut + "_INSTRM10.dat";
   const std::string out_path = folder + out_name;
-  std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile out(out_path, std::ios::trunc);
   if (!out) {
     realwin::message_box("! ERROR CREATING THE " + out_path + " FILE !", "Vireo message:", 0);
     return;

@@ -533,6 +533,8 @@ Scan xrdml_scan(int n, bool mono, float k1, float k2, float ratio) {
 
 void data_panalytical_xrdml(std::string_view mode) {
   read_ok = false;
+  // The counts of a scan are one line.
+  data_unit.set_max_line(brtl::units::max_xml_line);
   const bool multi = mode == "multi";
   if (multi) vp::pattern_count = 0;
   // Every reading starts from no wavelength.

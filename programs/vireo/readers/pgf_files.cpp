@@ -24,6 +24,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::readers {
 
@@ -305,7 +306,7 @@ void save_as_pgf(std::string_view mode) {
     vp::working_folder = folder;
   }
   const std::vector<std::string> lines = pgf_lines(mode);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile out(file, std::ios::trunc);
   vp::global_io_status = out ? 0 : 1;
   if (!out) {
     macros::gestion_des_erreurs(file);
@@ -380,7 +381,7 @@ void lecture_fichier_pgf(std::string_view mode) {
   read_ok = false;
   if (!tpl) pgf_texts_loaded = false, pgf_text_pattern = 0;
   const std::string file(brtl::trim(tpl ? template_file_name : vp::data_file_name));
-  std::ifstream in(file, std::ios::binary);
+  brtl::units::InputFile in(file, std::ios::binary);
   vp::global_io_status = in ? 0 : 1;
   if (!in) return;
   vp::Settings& s = vp::settings;

@@ -19,6 +19,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::readers {
 
@@ -91,7 +92,7 @@ std::string value_part(std::string_view line) {
 
 class Lines {
  public:
-  explicit Lines(std::ifstream& in) {
+  explicit Lines(brtl::units::InputFile& in) {
     std::string l;
     while (std::getline(in, l)) {
       if (!l.empty() && l.back() == '\r') l.pop_back();
@@ -344,7 +345,7 @@ void save_as_qvz() {
   std::string name, folder;
   macros::get_name_directory(file, name, folder);
   data_directory = folder;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile out(file, std::ios::trunc);
   if (!out) {
     vp::global_io_status = 1;
     macros::gestion_des_erreurs(file);
@@ -363,7 +364,7 @@ void save_as_qvz() {
 void lecture_fichier_qvz() {
   read_ok = false;
   vp::global_success = false;
-  std::ifstream f(std::string(brtl::trim_right(vp::data_file_name)), std::ios::binary);
+  brtl::units::InputFile f(std::string(brtl::trim_right(vp::data_file_name)), std::ios::binary);
   if (!f) return;
   Lines in(f);
   f.close();

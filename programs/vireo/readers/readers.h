@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::readers {
 
@@ -47,7 +48,7 @@ inline bool tmp_2theta = true, tmp_tof = false;
 inline std::string tmp_title, tmp_path;
 
 // The open data file and its name (for messages).
-inline std::ifstream data_unit;
+inline brtl::units::InputFile data_unit;
 
 // Sizes the reader arrays to the store's limits (contents kept where the
 // size did not change).
@@ -55,7 +56,7 @@ void ensure_arrays();
 std::size_t at(int pattern, int point);
 
 void lecture_fichier();
-void lecture_lignes_commentaires(std::ifstream& unit, std::string_view file);
+void lecture_lignes_commentaires(brtl::units::InputFile& unit, std::string_view file);
 // The diffractometer and wavelengths of a comment line at `line_number`;
 // false (refused with the line) for a wavelength or ratio beyond bounds.
 bool get_header_info(std::string_view line, long long line_number);

@@ -15,6 +15,7 @@
 #include "realwin_window.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::readers {
 
@@ -74,7 +75,7 @@ void lecture_fichier_cif_profile_nb_pattern() {
   read_ok = true;
   cif_lines.clear();
   data_unit.close();
-  std::ifstream in(vp::data_file_name, std::ios::binary);
+  brtl::units::InputFile in(vp::data_file_name, std::ios::binary);
   if (!in) return read_error("Error reading CIF file");
   for (std::string l; std::getline(in, l);) {
     if (!l.empty() && l.back() == '\r') l.pop_back();

@@ -280,7 +280,7 @@ void lecture_rietveld_file() {
   data_unit.close();
   data_unit.clear();
   data_unit.open(name, std::ios::binary);
-  if (!data_unit || fs::is_directory(name)) {
+  if (!data_unit) {
     data_unit.close();
     realwin::message_box("! ERROR OPENING THE " + name + " FILE !", "Vireo message: ", 0);
     read_ok = false;

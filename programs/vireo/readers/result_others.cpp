@@ -12,6 +12,7 @@
 #include "realwin_window.h"
 #include "shell/macros.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::readers {
 
@@ -194,7 +195,7 @@ void lecture_fichier_debvin_gra() {
 }
 
 void read_xnd_hkl(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  brtl::units::InputFile in(path, std::ios::binary);
   std::string line;
   for (int i = 0; i < 2; ++i)
     if (!std::getline(in, line)) return read_error("Error reading header of XND hkl file !");

@@ -14,6 +14,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::readers {
 
@@ -186,7 +187,7 @@ void lecture_fichier_prf_gr() {
     realwin::message_box(" ==> " + pairs_name + " does not exist in the current directory", "Vireo WARNING:", 0);
     return;
   }
-  std::ifstream in(pairs, std::ios::binary);
+  brtl::units::InputFile in(pairs, std::ios::binary);
   if (!in) {
     realwin::message_box("! ERROR OPENING THE " + pairs + " FILE !", "Vireo message: ", 0);
     read_ok = false;

@@ -19,6 +19,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::readers::sequential {
 
@@ -35,7 +36,7 @@ std::string shifted(std::string line) {
 }
 
 // Skips to the line after the next column header; false at the end.
-bool to_header(std::ifstream& in) {
+bool to_header(brtl::units::InputFile& in) {
   for (std::string line; std::getline(in, line);)
     if (shifted(line) == header) return true;
   return false;
@@ -88,7 +89,7 @@ void lecture_seq_mic(std::string_view phase) {
   ++vp::pattern_count;
   sigma_arays = true;
   auto give_back = [] { --vp::pattern_count; };
-  std::ifstream in(seq_file_name, std::ios::binary);
+  brtl::units::InputFile in(seq_file_name, std::ios::binary);
   if (!in || !to_header(in)) return give_back();
   H_ref.clear();
   for (std::string raw; std::getline(in, raw);) {
@@ -144,7 +145,7 @@ void read_jqxseq_mic_file() {
   vp::global_success = false;
   const int p = vp::pattern_count;
   if (p < 1 || selected_reflection < 1) return;
-  std::ifstream in(seq_file_name, std::ios::binary);
+  brtl::units::InputFile in(seq_file_name, std::ios::binary);
   std::string l1, l2;
   if (!std::getline(in, l1) || !std::getline(in, l2)) return;
   const auto key = l2.find("Number of data files:");

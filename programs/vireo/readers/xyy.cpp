@@ -13,6 +13,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::readers {
 
@@ -50,7 +51,7 @@ bool number(const std::string& field, float& v) {
   return fixed_real(field, 0, field.size(), v);
 }
 
-bool line_512(std::ifstream& in, std::string& line) {
+bool line_512(brtl::units::InputFile& in, std::string& line) {
   if (!std::getline(in, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > 512) line.resize(512);
@@ -63,7 +64,7 @@ void lecture_fichier_xyy() {
   read_ok = false;
   const std::string name = left_adjusted(brtl::trim_right(vp::data_file_name));
   vp::data_file_name = name;
-  std::ifstream in(name, std::ios::binary);
+  brtl::units::InputFile in(name, std::ios::binary);
   if (!in) {
     realwin::message_box(" ERROR OPENING THE " + name + " FILE !", "Vireo message: ", 0);
     return;

@@ -18,6 +18,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::runs {
 
@@ -30,7 +31,7 @@ namespace {
 
 std::vector<std::string> read_lines(const std::string& file, bool& ok) {
   std::vector<std::string> lines;
-  std::ifstream in(brtl::sys::to_path(file));
+  brtl::units::InputFile in(brtl::sys::to_path(file));
   ok = static_cast<bool>(in);
   for (std::string l; in && std::getline(in, l);) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
@@ -120,7 +121,7 @@ void run_progr(int i) {
   // 1. The summing program finds the current multi-detector file here.
   if (begins(name, "brenlax") && !brtl::trim(vp::vireo_folder).empty()) {
     const std::string exchange = (brtl::sys::to_path(vp::vireo_folder) / "petrel_mpd.tmp").string();
-    std::ofstream out(brtl::sys::to_path(exchange), std::ios::trunc);
+    brtl::units::OutputFile out(brtl::sys::to_path(exchange), std::ios::trunc);
     if (!out) return file_error(exchange, "\"OPEN file\" error");
     if (vp::format_code == 7 && vp::pattern_count > 0) out << brtl::trim(vp::data_file_name) << '\n';
   }

@@ -22,6 +22,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::runs {
 
@@ -48,7 +49,7 @@ bool first_int(std::string_view text, int& v) {
 
 // The two lines of the refinement program's folder file.
 bool read_folder_file(std::string& folder, std::string& code) {
-  std::ifstream in(brtl::sys::to_path(vp::ondrel_folder_file));
+  brtl::units::InputFile in(brtl::sys::to_path(vp::ondrel_folder_file));
   std::string l1, l2;
   if (!in || !std::getline(in, l1) || !std::getline(in, l2)) return false;
   folder = std::string(brtl::trim(without_cr(l1)));
@@ -85,7 +86,7 @@ std::string status_line;  // the first line of the status file last read
 // (reported, or silently at the end of the file) when the run cannot go on.
 bool scan_header(const std::string& file, int& job) {
   // The name is lower case; the file may be written otherwise.
-  std::ifstream in(brtl::sys::to_path(brtl::sys::resolve_file_name(file)));
+  brtl::units::InputFile in(brtl::sys::to_path(brtl::sys::resolve_file_name(file)));
   if (!in) {
     file_error(file, "\"OPEN file\" error");
     return false;
@@ -142,7 +143,8 @@ bool find_data_file(const std::string& code, std::string& data) {
 
 void write_history(const std::string& code, const std::string& pcr) {
   const std::string history = in_working_folder(code + "_pcr_history.lst");
-  std::ofstream out(brtl::sys::to_path(history), std::ios::app);
+  brtl::units::OutputFile out(brtl::sys::to_path(history), std::ios::app);
+  out.mark_listing();
   if (!out) {
     file_error(history, "\"OPEN file\" error");
     return;
@@ -157,7 +159,7 @@ void write_history(const std::string& code, const std::string& pcr) {
                                  now.tm_hour, ":", now.tm_min, ":", now.tm_sec})
       << '\n'
       << rule << '\n';
-  std::ifstream in(brtl::sys::to_path(brtl::sys::resolve_file_name(pcr)));
+  brtl::units::InputFile in(brtl::sys::to_path(brtl::sys::resolve_file_name(pcr)));
   if (!in) file_error(pcr, "\"OPEN PCR file\" error");
   for (std::string line; in && std::getline(in, line);) out << brtl::trim_right(without_cr(line).substr(0, 256)) << '\n';
   out << rule << '\n';
@@ -170,7 +172,7 @@ void run_ondrel() {
   // 1-2. The folder of the last job.
   if (vp::ondrel_folder_known) {
     if (exists(vp::ondrel_folder_file)) {
-      std::ifstream in(brtl::sys::to_path(vp::ondrel_folder_file));
+      brtl::units::InputFile in(brtl::sys::to_path(vp::ondrel_folder_file));
       std::string line;
       if (!std::getline(in, line)) {
         file_error(vp::ondrel_folder_file, "\"READ line\" error");
@@ -234,7 +236,7 @@ void run_ondrel() {
   if (!(job == 2 || job == 3 || job == -3 || multi_pattern) && !find_data_file(code, data)) return;
   // 11. The folder file.
   if (vp::ondrel_folder_known && exists(vp::ondrel_folder_file)) {
-    std::ofstream out(brtl::sys::to_path(vp::ondrel_folder_file), std::ios::trunc);
+    brtl::units::OutputFile out(brtl::sys::to_path(vp::ondrel_folder_file), std::ios::trunc);
     if (!out) {
       file_error(vp::ondrel_folder_file, "\"OPEN file\" error");
       return;
@@ -367,7 +369,7 @@ void lecture_ondrel_tmp(int& status) {
   const std::string file = status_file();
   std::error_code ec;
   if (!fs::exists(brtl::sys::to_path(file), ec)) return;
-  std::ifstream in(brtl::sys::to_path(file));
+  brtl::units::InputFile in(brtl::sys::to_path(file));
   std::string line;
   if (!in || !std::getline(in, line)) {
     // An unreadable or empty status file tells no normal end.
@@ -396,7 +398,7 @@ int waiting_box() {
 
 int stop_refinement_dialog_box() {
   {
-    std::ofstream out(brtl::sys::to_path(status_file()), std::ios::trunc);
+    brtl::units::OutputFile out(brtl::sys::to_path(status_file()), std::ios::trunc);
     if (!out) {
       file_error(status_file(), "\"OPEN file\" error");
       return -1;
@@ -441,7 +443,7 @@ void launch_jqx_studio(std::string_view mode) {
 }
 
 bool read_pcr_file(const std::string& file, std::string_view keyword) {
-  std::ifstream in(brtl::sys::to_path(file));
+  brtl::units::InputFile in(brtl::sys::to_path(file));
   if (!in) {
     file_error(file, "\"OPEN file\" error");
     return false;

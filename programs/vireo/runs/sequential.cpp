@@ -18,6 +18,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo::runs {
 
@@ -194,7 +195,7 @@ void lecture_jqxseq_hkl_list(std::string_view phase) {
   dialog_ok = false;
   if (!start_plot(seq_hkl_file_name, current_seq_reflection, seq_hkl_plot)) return;
   const auto give_back = [] { --vp::pattern_count; };
-  std::ifstream in(seq_hkl_file_name, std::ios::binary);
+  brtl::units::InputFile in(seq_hkl_file_name, std::ios::binary);
   const auto refuse = [&](int number, const std::string& what) {
     box("! " + seq_hkl_file_name + ", line " + std::to_string(number) + ": " + what + " !");
     give_back();
@@ -277,7 +278,7 @@ void read_jqxseq_hkl_file() {
   vp::global_success = false;
   const int p = vp::pattern_count;
   if (p < 1 || current_seq_reflection < 1) return;
-  std::ifstream in(seq_hkl_file_name, std::ios::binary);
+  brtl::units::InputFile in(seq_hkl_file_name, std::ios::binary);
   int nb = 0;
   if (!data_file_count(in, seq_hkl_file_name, nb)) return;
   nb_data_files = nb;
@@ -378,7 +379,7 @@ void lecture_seq_dist(std::string_view phase) {
   nb_seq_distances = 0;
   seq_distance_labels.clear();
   {
-    std::ifstream in(seq_dis_file_name, std::ios::binary);
+    brtl::units::InputFile in(seq_dis_file_name, std::ios::binary);
     if (!in) {
       box("! " + seq_dis_file_name + " cannot be opened !");
       --vp::pattern_count;
@@ -432,7 +433,7 @@ void read_seq_dis_file() {
   vp::global_success = false;
   const int p = vp::pattern_count;
   if (p < 1 || current_seq_distance < 1 || current_seq_distance > nb_seq_distances) return;
-  std::ifstream in(seq_dis_file_name, std::ios::binary);
+  brtl::units::InputFile in(seq_dis_file_name, std::ios::binary);
   int nb = 0;
   if (!data_file_count(in, seq_dis_file_name, nb)) return;
   nb_data_files = nb;

@@ -28,6 +28,7 @@
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo {
 
@@ -230,6 +231,8 @@ bool keyword_file(const std::string& line, const std::string& cmd_name) {
   else
     return fail(" ! Error reading 'FILE' arguments in " + cmd_name + " !", "Vireo message:");
   if (!test_format(code)) return fail("! Erroneous Vireo format number !", "Vireo message:");
+  if (const std::string why = brtl::units::input_refusal(existing(name)); !why.empty())
+    return fail(" ==> " + why, "Vireo WARNING:");
   if (!file_exists(name))
     return fail(" ==> " + name + " does not exist in the current directory", "Vireo WARNING:");
   if (!read_data_file(name, code)) return false;
@@ -401,7 +404,7 @@ void permut_real(float& a, float& b) {
 bool run_command_file(std::string_view name_in) {
   const std::string name(brtl::trim_right(name_in));
   st = CommandFileState{};
-  std::ifstream in(brtl::sys::to_path(existing(name)));
+  brtl::units::InputFile in(brtl::sys::to_path(existing(name)));
   if (name.empty() || !in) {
     fail("! " + name + " command file does not exist !", "Vireo message:");
     return false;

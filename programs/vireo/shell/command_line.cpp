@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "plotting/plotting.h"
 #include "readers/buffer_list.h"
 #include "readers/microstructure.h"
@@ -284,6 +285,11 @@ bool ligne_commande(const std::vector<std::string>& words) {
     return false;
   }
   std::error_code ec;
+  if (const std::string why = brtl::units::input_refusal(name); !why.empty()) {
+    say(" ==> " + why, "Vireo WARNING:");
+    vp::command_line_mode = false;
+    return false;
+  }
   if (!std::filesystem::is_regular_file(name, ec)) {
     say(" ==> " + name + " does not exist in the current directory", "Vireo WARNING:");
     vp::command_line_mode = false;

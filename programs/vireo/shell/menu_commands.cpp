@@ -23,6 +23,7 @@
 #include "shell/help_commands.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo {
 
@@ -269,7 +270,7 @@ void view_file() {
   macros::get_name_directory(file, bare, folder);
   if (!brtl::trim(folder).empty()) vp::working_folder = folder;
   vp::last_file_name = file;
-  std::ifstream in(file, std::ios::binary);
+  brtl::units::InputFile in(file, std::ios::binary);
   if (!in) {
     realwin::message_box("! Error reading the " + file + " file ! ", "Vireo message: ", 0);
     return;

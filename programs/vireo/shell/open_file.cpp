@@ -20,6 +20,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo {
 
@@ -269,7 +270,7 @@ void reload_data_file() {
   int code = vp::fit_data_format;
   if (vp::qfw_loaded) {
     // A fit result names its data on its second and third lines.
-    std::ifstream in(std::string(brtl::trim(vp::data_file_name)), std::ios::binary);
+    brtl::units::InputFile in(std::string(brtl::trim(vp::data_file_name)), std::ios::binary);
     std::string l1, l2, l3;
     if (in && std::getline(in, l1) && std::getline(in, l2) && std::getline(in, l3)) {
       auto after_colon = [](const std::string& l) {

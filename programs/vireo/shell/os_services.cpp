@@ -16,6 +16,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo {
 
@@ -74,12 +75,12 @@ void create_buffer_file() {
   if (ext.substr(0, 2) != "*.") ext = "*." + ext;
   const std::string suffix = ext.substr(2);
   const std::string list_name = "data_" + suffix + ".buf";
-  const fs::path folder = fs::current_path();
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    if (!e.is_regular_file(ec)) continue;
-    const std::string n = e.path().filename().string();
+  const fs::path folder = fs::current_path(ec);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string n = it->path().filename().string();
     const std::string want = "." + macros::l_case(suffix);
     if (n.size() > want.size() && macros::l_case(n.substr(n.size() - want.size())) == want) names.push_back(n);
   }
@@ -89,7 +90,7 @@ void create_buffer_file() {
     return;
   }
   {
-    std::ofstream out(folder / list_name, std::ios::trunc);
+    brtl::units::OutputFile out(folder / list_name, std::ios::trunc);
     for (const std::string& n : names) out << n << '\n';
   }
   realwin::message_box(brtl::fmt::format_line("(a,i4,a,a,a)", {" data.buf buffer file has been created (",
@@ -111,8 +112,8 @@ void remove_empty_lines() {
       dot == std::string::npos ? stem + "_noemptylines" : stem.substr(0, dot) + "_noemptylines" + stem.substr(dot);
   const fs::path out_path = in_path.parent_path() / out_name;
   {
-    std::ifstream in(in_path);
-    std::ofstream out(out_path, std::ios::trunc);
+    brtl::units::InputFile in(in_path);
+    brtl::units::OutputFile out(out_path, std::ios::trunc);
     if (!in || !out) return;
     std::string line;
     while (std::getline(in, line)) {
@@ -176,7 +177,7 @@ void windows_or_dos_version(int slot) {
 
 void get_tjqx_working_directory() {
   if (brtl::trim(vp::ondrel_folder).empty()) return;
-  std::ifstream in(fs::path(vp::ondrel_folder) / "tjqx.set");
+  brtl::units::InputFile in(fs::path(vp::ondrel_folder) / "tjqx.set");
   std::string line;
   while (in && std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

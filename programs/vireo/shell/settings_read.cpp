@@ -13,6 +13,7 @@
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
+#include "brtl_units.h"
 
 namespace vireo {
 
@@ -32,7 +33,7 @@ bool file_exists(const std::string& name) {
 class SetFile {
  public:
   explicit SetFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
+    brtl::units::InputFile in(name, std::ios::binary);
     open_ = static_cast<bool>(in);
     if (open_) {
       std::ostringstream s;
@@ -230,7 +231,7 @@ void read_dimensions() {
     if (vp::vireo_folder_known) {
       vp::vireo_folder_file = (fs::path(vp::vireo_folder) / "vireo.dir").string();
       if (file_exists(vp::vireo_folder_file)) {
-        std::ifstream in(vp::vireo_folder_file);
+        brtl::units::InputFile in(vp::vireo_folder_file);
         std::string line;
         if (in && std::getline(in, line)) {
           if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -872,7 +873,7 @@ void read_folder_file() {
   if (brtl::trim(vp::vireo_folder).empty()) return;
   const std::string path = (fs::path(vp::vireo_folder) / "vireo.dir").string();
   if (!file_exists(path)) return;
-  std::ifstream in(path);
+  brtl::units::InputFile in(path);
   std::string line;
   auto next = [&] {
     if (!std::getline(in, line)) return false;

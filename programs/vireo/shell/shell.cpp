@@ -49,7 +49,8 @@ std::string clock_line() {
 
 void append_log(const std::string& line) {
   if (!vp::log_file_path.empty()) {
-    std::ofstream out(vp::log_file_path, std::ios::app);
+    brtl::units::OutputFile out(vp::log_file_path, std::ios::app);
+    out.mark_listing();
     // A log that cannot be written is passed over: the program goes on.
     if (out) out << line << '\n';
   }
@@ -140,7 +141,7 @@ std::string work_folder() {
 void write_folder_file(bool at_exit) {
   if (brtl::trim(vp::vireo_folder).empty()) return;
   const std::string path = (fs::path(vp::vireo_folder) / "vireo.dir").string();
-  std::ofstream out(path, std::ios::trunc);
+  brtl::units::OutputFile out(path, std::ios::trunc);
   if (!out) return;
   const std::string last(brtl::trim_right(vp::last_file_name));
   std::string first = work_folder();

@@ -512,8 +512,6 @@ std::string gaussian_pattern() {
 // holds NaN, Infinity or asterisks.
 TEST_F(CommandFile, ValuesNoPatternTakesAndEmptyExportsFailTheRun) {
   write("C.DAT", gaussian_pattern());
-  std::string big = "10.0 5\n10.5 1e30\n11.0 7\n";
-  write("BIG.DAT", big);
   struct Case {
     std::string text;
     std::string said;  // in the one box shown
@@ -525,7 +523,6 @@ TEST_F(CommandFile, ValuesNoPatternTakesAndEmptyExportsFailTheRun) {
       {"SUBSTRACT NACL01.DAT C.DAT 1 inf\n", "SUBSTRACT factor: inf is not a number"},
       {"SUBSTRACT NACL01.DAT C.DAT 1 1e30\n", "SUBSTRACT factor: 1e+30 is not a number from -1e+06 to 1e+06 (line 1"},
       {"FILE NACL01.DAT 1\nMULTIPLY_Y 1e30\nSAVE_AS_XY\n", "MULTIPLY_Y: 1e+30 is not"},
-      {"FILE BIG.DAT 1\nSAVE_AS_XY\n", "Point 2 cannot be written"},
       {"FILE C.DAT 1\nSAVE_AS_XY 30 40\n", "SAVE_AS_XY: no point lies between 30 and 40 (line 2 of RUN.CMD)"},
       {"FILE C.DAT 1\nOFFSET_X 1e30\nSAVE_AS_XY\n", "OFFSET_X: 1e+30 is not"},
       {"FILE C.DAT 1\nMULTIPLY_X inf\nSAVE_AS_XY\n", "MULTIPLY_X: inf is not"},
@@ -1016,6 +1013,85 @@ TEST_F(CommandFile, AQfwFileExportsOnlyThePeaksItHolds) {
   // The peak positions (their Y is where the plot draws them).
   EXPECT_DOUBLE_EQ(xy[0].x, 13.0);
   EXPECT_DOUBLE_EQ(xy[1].x, 14.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A code-1 file of four columns or more in a command file opens no
+// "Select files to plot:" dialog (no display would answer it, a display's
+// run would wait for ever): every column is taken as the dialog shows it,
+// the XY file is written and the log says which columns were taken.
+TEST_F(CommandFile, AMultiColumnFileTakesTheDialogsDefaultsWithoutAsking) {
+  write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
+  fs::remove(dir_ / "vireo.log");
+  std::string data;
+  for (int i = 0; i < 10; ++i) data += std::to_string(10 + i) + " 1 2 3 4\n";
+  write("X.DAT", data);
+  EXPECT_EQ(run("FILE X.DAT 1\nSAVE_AS_XY\n"), 0);
+  for (const auto& e : kit::test::transcript())
+    EXPECT_NE(e.kind, kit::test::Entry::Kind::DialogShown) << e.title << "|" << e.text;
+  EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+  EXPECT_EQ(vp::pattern_count, 4);
+  EXPECT_EQ(exported_points(dir_ / "X_DAT.XY").size(), 10u);
+  const std::string log = brtl::sys::read_file(dir_ / "vireo.log").value_or("");
+  EXPECT_NE(log.find(" => Select files to plot: 1 2 3 4 of 4 (no dialog in a command file)"), std::string::npos)
+      << log;
+  // A file read after it is a pattern of its own (it took the place of
+  // the last column).
+  kit::test::reset();
+  vp::pattern_count = 0;
+  EXPECT_EQ(run("FILE X.DAT 1\nFILE nacl01.dat 1\nSAVE_AS_XY\n"), 0);
+  EXPECT_EQ(vp::pattern_count, 5);
+  EXPECT_FLOAT_EQ(vp::Y[vireo::readers::at(4, 1)], 4.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The XY row holds X in 10 columns with 4 decimals and Y in 15 with 5: a
+// value the keywords make wider (OFFSET_X 1e5, MULTIPLY_Y 1e5, a count of
+// 1e30 read) is written in the width it needs after a blank (the run ended
+// with "Point 1 cannot be written", status 1 and no file), and every row
+// whose values fit keeps its columns.
+TEST_F(CommandFile, ValuesWiderThanTheirColumnsAreWrittenInTheWidthTheyNeed) {
+  write("BIG.DAT", "10.0 5\n10.5 1e30\n11.0 7\n");
+  struct Case {
+    const char* lines;
+    const char* xy;
+    const char* first_row;  // as written
+    double x0, y0;
+  } cases[] = {
+      {"FILE NACL01.DAT 1\nSAVE_AS_XY\n", "nacl01_dat.XY", "    19.9143       31.00000", 19.9143, 31},
+      {"FILE NACL01.DAT 1\nOFFSET_X 1e5\nSAVE_AS_XY\n", "nacl01_dat.XY", " 100019.9141       31.00000", 100019.9143,
+       31},
+      {"FILE NACL01.DAT 1\nOFFSET_X -1e5\nSAVE_AS_XY\n", "nacl01_dat.XY", " -99980.0859       31.00000",
+       -99980.0857, 31},
+      {"FILE NACL01.DAT 1\nMULTIPLY_Y 1e5\nSAVE_AS_XY\n", "nacl01_dat.XY", "    19.9143  3100000.00000", 19.9143,
+       3.1e6},
+      {"FILE BIG.DAT 1\nSAVE_AS_XY\n", "BIG_DAT.XY", "    10.0000        5.00000", 10, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    fs::remove(dir_ / c.xy);
+    EXPECT_EQ(run(c.lines), 0);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    const std::string text = brtl::sys::read_file(dir_ / c.xy).value_or("");
+    EXPECT_EQ(text.find('*'), std::string::npos);
+    EXPECT_NE(text.find("\n" + std::string(c.first_row) + "\n"), std::string::npos) << text.substr(0, 2000);
+    const std::vector<Point> got = exported_points(dir_ / c.xy);
+    ASSERT_FALSE(got.empty());
+    EXPECT_NEAR(got.front().x, c.x0, 1e-4 * std::max(1.0, std::fabs(c.x0)));
+    EXPECT_NEAR(got.front().y, c.y0, 1e-5 * c.y0);
+  }
+  // The count of 1e30 stands in full, readable, beside rows in their columns.
+  const std::vector<Point> big = exported_points(dir_ / "BIG_DAT.XY");
+  ASSERT_EQ(big.size(), 3u);
+  EXPECT_NEAR(big[1].y, 1e30, 1e24);
 }
 
 }  // namespace

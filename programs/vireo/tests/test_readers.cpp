@@ -455,7 +455,7 @@ TEST_F(Readers, PlacingValuesOutsideTheirBoundsAreRefusedWithTheirLine) {
       {"cn.asc", asc("0.01", "nan"), 15, "Error readind the \\\"*COUNT\\\" field (line 4)"},
       {"cb.asc", asc("0.01", "1e30"), 15, "line 4: *COUNT 1e+30 is not a whole number"},
       {"cm.asc", asc("0.01", "-1"), 15, "line 4: *COUNT -1 is not a whole number"},
-      {"ci.asc", asc("0.01", "2147483648"), 15, "line 4: *COUNT 2.14748e+09 is not a whole number"},
+      {"ci.asc", asc("0.01", "2147483648"), 15, "line 4: *COUNT 2.1474836e+09 is not a whole number"},
       {"osprey.dat", osprey, 7, "line 2: the step 0 is not a number above 0"},
       {"merlin.dat", merlin, 4, "line 5: the number of points 1e+30 is not a whole number"},
       {"big.chi", "t\nx\ny\n1e30\n10 1\n", 1, "line 4: the number of points 1e+30 is not a whole number"},

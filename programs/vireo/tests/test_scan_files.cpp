@@ -201,7 +201,7 @@ TEST_F(ScanFiles, PlacingValuesOutsideTheirBoundsAreRefusedWithTheirLine) {
       {"sbig.uxd", uxd("10", "1e30", "3"), 9, "line 2: _STEPSIZE 1e+30 is not"},
       {"snan.uxd", uxd("10", "nan", "3"), 9, "line 2: the _STEPSIZE value is no number"},
       {"start.uxd", uxd("1e30", "0.1", "3"), 9, "line 1: _START 1e+30 is not"},
-      {"count.uxd", uxd("10", "0.1", "2147483648"), 9, "line 3: _STEPCOUNT 2.14748e+09 is not a whole number"},
+      {"count.uxd", uxd("10", "0.1", "2147483648"), 9, "line 3: _STEPCOUNT 2.1474836e+09 is not a whole number"},
       {"count2.uxd", uxd("10", "0.1", "-1"), 9, "line 3: _STEPCOUNT -1 is not a whole number"},
       {"big.xrdml", at_start("1e30"), 13, "line " + std::to_string(start_line) + ": <startPosition> 1e+30 is not"},
       {"nan.xrdml", at_start("nan"), 13, "line " + std::to_string(start_line) + ": the <startPosition> value is no number"},

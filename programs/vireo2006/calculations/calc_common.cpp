@@ -6,6 +6,7 @@
 #include "graphics/plot_engine.h"
 #include "kit_core.h"
 #include "kit_dialog.h"
+#include "brtl_units.h"
 
 namespace vireo2006 {
 
@@ -47,7 +48,7 @@ std::string efficiency_line(int index, float shift, float efficiency) {
 }
 
 bool Write_Text_Lines(const std::string& name, const std::vector<std::string>& lines, std::string& message) {
-  std::ofstream out(name, std::ios::trunc);
+  brtl::units::OutputFile out(name, std::ios::trunc);
   if (out) {
     for (const auto& l : lines) out << l << '\n';
     out.flush();

@@ -97,7 +97,7 @@ void evaluate_final() {
 }
 
 void resolution_rows(const std::string& file, int npk) {
-  std::ofstream out(file, std::ios::app);
+  brtl::units::OutputFile out(file, std::ios::app);
   const float sl = v(2), dl = v(3);
   for (int k = 0; k < npk; ++k) {
     const auto K = static_cast<std::size_t>(k);
@@ -151,7 +151,7 @@ void single_peaks(const Pattern& pat, int npk) {
       prof.Y[idx[j]] = cw_peaks.I1[K] * p1[j] + (two ? cw_peaks.I2[K] * p2[j] : 0.0f) + bg;
     }
   }
-  std::ofstream out("farrow_obscalc.xyy", std::ios::trunc);
+  brtl::units::OutputFile out("farrow_obscalc.xyy", std::ios::trunc);
   for (std::size_t i = 0; i < static_cast<std::size_t>(pat.Npts); ++i) {
     std::vector<fmt::Arg> a{pat.X[i], pat.Y[i], pat.Y_Calc[i]};
     for (int k = 0; k < npk; ++k) a.emplace_back(st.pattern(k + 2).Y[i]);
@@ -441,7 +441,7 @@ void Run_CW_Fit(const std::string& file_name, Pattern& pat, int& status) {
   const std::string stem = Pik_Stem(file_name);
   const std::string irf = stem + "_pf.irf";
   if (Fit_Job.Make_Irf && !units::file_exists(irf)) {
-    std::ofstream out(irf, std::ios::trunc);
+    brtl::units::OutputFile out(irf, std::ios::trunc);
     out << "! Resolution function (IRESO=8) : 2theta(deg.)   HG(deg.)   HL(deg.)   S_L   D_L\n"
         << fmt::format_line("(5X,I3,A)", {npk, "    <<<< Include number of points in the following list"}) << '\n';
   }

@@ -11,6 +11,7 @@
 #include "kit_core.h"
 #include "kit_dialog.h"
 #include "shell/resources.h"
+#include "brtl_units.h"
 
 namespace vireo2006 {
 
@@ -65,7 +66,7 @@ std::string value_line(std::initializer_list<float> values) {
 bool write_result(const char* name, const DIFFRACTION_PATTERN_TYPE& pattern, std::string_view format_name,
                   const char* columns, const std::vector<std::string>& lines, const char* open_message,
                   const char* write_message) {
-  std::ofstream out(name, std::ios::trunc);
+  brtl::units::OutputFile out(name, std::ios::trunc);
   if (!out) {
     fail(open_message);
     return false;

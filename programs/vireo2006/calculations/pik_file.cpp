@@ -173,7 +173,7 @@ bool Next_Pik_Line(std::istream& in, std::string& line, int& line_no) {
 
 void Read_Pik_File(const std::string& file_name, bool& failed) {
   const std::string name(brtl::trim_right(file_name));
-  std::ifstream in(name, std::ios::binary);
+  brtl::units::InputFile in(name, std::ios::binary);
   if (!in) {
     BRTL_IO_Messages::Show_Error_Message("ERROR opening the file: " + name);
     failed = true;

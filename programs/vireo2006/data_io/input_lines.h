@@ -7,6 +7,7 @@
 
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 
 namespace vireo2006 {
 
@@ -15,6 +16,10 @@ namespace vireo2006 {
 inline bool read_input_lines(const std::string& name, std::size_t width, std::vector<std::string>& lines,
                              std::string& message) {
   std::error_code ec;
+  if (const std::string why = brtl::units::input_refusal(name); !why.empty()) {
+    message = why;
+    return false;
+  }
   if (!std::filesystem::is_regular_file(name, ec)) {
     message = "ERROR 00: File not found";
     return false;
@@ -22,6 +27,11 @@ inline bool read_input_lines(const std::string& name, std::size_t width, std::ve
   const auto text = brtl::sys::read_file(name);
   if (!text) {
     message = "Error open file";
+    return false;
+  }
+  // A file that is no text (a NUL byte, a line without end) is refused.
+  if (const std::string fault = brtl::units::text_fault(name, *text); !fault.empty()) {
+    message = fault;
     return false;
   }
   lines = brtl::text_lines(*text, width);

@@ -137,7 +137,7 @@ std::string join(std::string_view folder, std::string_view name) {
   return std::string(brtl::trim_right(folder)) + config().Path_Sep + std::string(brtl::trim_right(name));
 }
 
-bool temp_folder_blank() { return brtl::len_trim(qnl::Temp_Folder.view()) == 0; }
+bool temp_folder_blank() { return brtl::len_trim(qnl::Temp_Folder.view()) == 0 || !qnl::Temp_Folder_Exists; }
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "preferences/preferences.h"
 #include "preferences/startup_config.h"
 #include "shell/resources.h"
+#include "brtl_units.h"
 
 namespace vireo2006 {
 
@@ -49,7 +50,7 @@ std::string without_folder(const std::string& name, std::string_view separators)
 // (|Job| 2 or 3 on the line after "!Job" within the first six) jobs need no
 // data file.
 bool needs_no_data_file(const std::string& pcr) {
-  std::ifstream in(brtl::sys::to_path(pcr));
+  brtl::units::InputFile in(brtl::sys::to_path(pcr));
   std::vector<std::string> lines;
   for (std::string l; lines.size() < 6 && std::getline(in, l);) lines.push_back(l);
   for (std::size_t i = 0; i < lines.size() && i < 4; ++i)
@@ -318,7 +319,7 @@ void Prepare_Seq_Refinement(std::vector<std::string>& arguments, int& status, st
       message = "A name holding a double quote cannot be written into the batch file " + g_seq_script;
       return;
     }
-    std::ofstream out(brtl::sys::to_path(g_seq_script), std::ios::binary | std::ios::trunc);
+    brtl::units::OutputFile out(brtl::sys::to_path(g_seq_script), std::ios::binary | std::ios::trunc);
     out << line << (batch ? "\r\n" : "\n");
     if (!out) {
       status = -1;

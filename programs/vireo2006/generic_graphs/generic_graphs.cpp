@@ -24,6 +24,7 @@
 #include "preferences/preferences_dialog.h"
 #include "preferences/startup_config.h"
 #include "shell/resources.h"
+#include "brtl_units.h"
 
 namespace vireo2006 {
 
@@ -89,7 +90,7 @@ struct Refusal {
 GenericGraph read_gdf(std::string_view file, const GenericGraph& before) {
   std::vector<std::string> lines;
   {
-    std::ifstream in(brtl::sys::to_path(file));
+    brtl::units::InputFile in(brtl::sys::to_path(file));
     for (std::string l; in && std::getline(in, l);) {
       if (!l.empty() && l.back() == '\r') l.pop_back();
       if (l.size() > 132) l.resize(132);

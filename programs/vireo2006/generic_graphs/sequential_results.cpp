@@ -14,6 +14,7 @@
 #include "kit_core.h"
 #include "kit_dialog.h"
 #include "shell/resources.h"
+#include "brtl_units.h"
 
 namespace vireo2006 {
 
@@ -83,7 +84,7 @@ float to_real(const std::string& s) { return std::strtof(s.c_str(), nullptr); }
 
 void read_file_into(std::string_view file, SeqData& d) {
   d = SeqData{};
-  std::ifstream in(brtl::sys::to_path(file));
+  brtl::units::InputFile in(brtl::sys::to_path(file));
   for (std::string l; in && std::getline(in, l);) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     if (l.size() > 132) l.resize(132);

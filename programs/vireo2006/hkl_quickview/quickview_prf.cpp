@@ -125,7 +125,10 @@ void choose_folder() {
   for (const char* ext : {".prf", ".qfw"}) {
     std::vector<std::string> these;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(brtl::sys::to_path(folder), ec)) {
+    std::error_code walk;
+    for (std::filesystem::directory_iterator at_(brtl::sys::to_path(folder), walk), end_; !walk && at_ != end_;
+         at_.increment(walk)) {
+      const auto& e = *at_;
       std::error_code ec2;
       if (e.is_regular_file(ec2) && e.path().extension() == ext) these.push_back(e.path().filename().string());
     }

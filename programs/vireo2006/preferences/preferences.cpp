@@ -10,6 +10,7 @@
 #include "brtl_system.h"
 #include "preferences/replace_file.h"
 #include "preferences/startup_config.h"
+#include "brtl_units.h"
 
 namespace vireo2006 {
 namespace fs = std::filesystem;
@@ -207,7 +208,7 @@ void Read_Settings_File(std::string_view path, bool& status, std::string& messag
   status = true;
   LineReader r;
   {
-    std::ifstream in(brtl::sys::to_path(path), std::ios::binary);
+    brtl::units::InputFile in(brtl::sys::to_path(path), std::ios::binary);
     if (!in) {
       message = "Unable to read setting file";
       return;

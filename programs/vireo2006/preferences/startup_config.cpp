@@ -141,7 +141,7 @@ void Locate_Suite_Folders() {
   }
   const fs::path user = brtl::sys::to_path(c.User_Folder.view());
   if (file_exists(user / "tjqx.set")) {
-    std::ifstream in(user / "tjqx.set");
+    brtl::units::InputFile in(user / "tjqx.set");
     if (!in) return;
     std::string line;
     while (std::getline(in, line)) {
@@ -155,7 +155,7 @@ void Locate_Suite_Folders() {
       break;
     }
   } else if (file_exists(user / "vireo.dir")) {
-    std::ifstream in(user / "vireo.dir");
+    brtl::units::InputFile in(user / "vireo.dir");
     if (!in) return;
     std::string line;
     std::getline(in, line);
@@ -164,7 +164,7 @@ void Locate_Suite_Folders() {
     if (!c.Last_Folder.trimmed().empty()) change_folder(brtl::trim(c.Last_Folder.view()));
   }
   if (file_exists(user / "ondrel.dir")) {
-    std::ifstream in(user / "ondrel.dir");
+    brtl::units::InputFile in(user / "ondrel.dir");
     if (!in) return;
     std::string l1, l2;
     std::getline(in, l1);
@@ -218,7 +218,7 @@ std::string recent_list_path() {
 void Read_Directory_File() {
   const fs::path p = brtl::sys::to_path(recent_list_path());
   if (!file_exists(p)) return;
-  std::ifstream in(p);
+  brtl::units::InputFile in(p);
   if (!in) return;
   std::string line;
   for (auto& entry : config().Recent_Files) {

@@ -14,6 +14,7 @@
 #include "brtl_units.h"
 #include "data_io/numor_files.h"
 #include "kit_test.h"
+#include "testing/brtl_test_run.h"
 #include "numor_writer.h"
 #include "own_folder.h"
 
@@ -42,7 +43,10 @@ class NumorTest : public OwnFolderTest {
       const fs::path p = dir / name;
       numor_writer::merlin(k, 10, 1.5f, 10.0f + 0.1f * (k % 10), 2000.0f).save(p.string());
       if (compress) {
-        ASSERT_EQ(std::system(("gzip -c '" + p.string() + "' > '" + p.string() + ".Z' && rm '" + p.string() + "'").c_str()), 0);
+        const std::string empty = (dir.parent_path() / "gzip.in").string();
+        std::ofstream(empty).close();
+        ASSERT_EQ(brtl_test::spawn_and_wait({"/usr/bin/gzip", "-c", p.string()}, empty, p.string() + ".Z"), 0);
+        fs::remove(p);
       }
     }
   }
@@ -307,10 +311,12 @@ TEST_F(NumorTest, PickedNumorFiles) {
   ASSERT_EQ(store().num_profiles, 1);
   EXPECT_EQ(store().info(1).file_name.tstr(), "000006");
 
-  // No temporary folder: compressed files are skipped with a message each.
+  // No temporary folder (TMPDIR, taken after the three, names none that is
+  // there): compressed files are skipped with a message each.
   brtl::env::set_override("TEMP", std::nullopt);
   brtl::env::set_override("TMP", std::nullopt);
   brtl::env::set_override("USERPROFILE", std::nullopt);
+  brtl::env::set_override("TMPDIR", (folder_ / "no-such-folder").string());
   kit::test::clear_transcript();
   kit::test::queue_files(dir.string(), {"000003.Z", "000004.Z", "000005"});
   answer_boxes(2);

@@ -232,7 +232,7 @@ TEST_F(PikFile, ReadingErrorsNameFileAndLineAndKeepTheJob) {
       {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n1.54 inf\n",
        " => Error at reading: Lambda1,Lambda2 or d2tof !  (bad.pik, line 4)"},
       {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n1.54 -2147483649\n",
-       " => Error at reading: Lambda1,Lambda2 or d2tof ! the wavelength -2.14748e+09 is not 0 or between 0.01 and 100 A "
+       " => Error at reading: Lambda1,Lambda2 or d2tof ! the wavelength -2.1474836e+09 is not 0 or between 0.01 and 100 A "
        "(bad.pik, line 4)"},
       {cw_head + "10 20 2 1 10 0 1 0 0 70 0 0\n1.54 1.544\n0.5 0\n0 0\n0 0\n0 0\n0 0\n-inf 1\n",
        " => Error at reading global parameter: -inf 1 (bad.pik, line 10)"},

@@ -191,7 +191,8 @@ TEST_F(RawTest, EveryFixtureCutAtEveryLine) {
       }
     }
   }
-  // Binary bytes after the header: skipped lines, no crash.
+  // Binary bytes after the header: a NUL among them, so the file is no
+  // text file and is refused with its line, no crash.
   std::vector<std::string> lines = read_lines(vireo_test::data("run1.tawnyo"));
   {
     std::ofstream out(folder_ / "bin.tawnyo", std::ios::binary);
@@ -202,9 +203,8 @@ TEST_F(RawTest, EveryFixtureCutAtEveryLine) {
   std::string message, skipped;
   int count = 0;
   Read_KTB_Raw_File((folder_ / "bin.tawnyo").string(), 20, count, error, message, &skipped);
-  EXPECT_FALSE(error);
-  EXPECT_EQ(store().pattern(1).Npts, 0);
-  EXPECT_NE(skipped.find("the first is line 13"), std::string::npos);
+  EXPECT_TRUE(error);
+  EXPECT_NE(message.find("line 13"), std::string::npos) << message;
 }
 
 }  // namespace
