@@ -175,8 +175,9 @@ void Open_Files() {
     job.Err_Flag = true;
     return;
   }
+  // A listing the user watches grow: written in place.
   if (U::open(lun_out, job.Output_File.view(),
-              {.status = U::Status::Replace, .action = U::Action::Write, .listing = true}) !=
+              {.status = U::Status::Replace, .action = U::Action::Write, .listing = true, .watched = true}) !=
       U::io_ok) {
     M::Show_Error_Message("Opening the Output File: " + std::string(job.Output_File.trimmed()));
     job.Err_Flag = true;

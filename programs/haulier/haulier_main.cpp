@@ -628,6 +628,12 @@ void Finish_Program() {
 
 int haulier_main(int argc, char** argv) {
   Set_Uncompress_Command();
+  // A compressed numor waits for its decompression program: the screen says
+  // which command is waited for before the wait.
+  ID::Set_Decompression_Notice([](const std::string& text) {
+    screen(" => " + text);
+    units::flush(units::stdout_unit);
+  });
   std::string cmd = joined_arguments(argc, argv);
   if (brtl::len_trim(cmd) == 0) {
     Write_Help_Text();
@@ -654,7 +660,7 @@ int haulier_main(int argc, char** argv) {
       fail_run(" Problems when try to open the file with instructions to run the program!");
   }
   log_unit = open_text_file("haulier.log");
-  if (log_unit >= 0) units::mark_listing_file(log_unit);
+  if (log_unit >= 0) units::mark_watched_file(log_unit);  // a listing the user watches grow
   else error_message("The log file haulier.log could not be opened for writing");
   screen("");
   screen(" => PROGRAM  Haulier running ... ");

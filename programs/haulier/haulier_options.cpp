@@ -105,7 +105,7 @@ void read_matrix_file(Run_Options_Type& o) {
     Show_Error_Message("  The UB-matrix file does not exist!, Numor UB-matrix will be used ... ");
     return;
   }
-  std::ifstream in(brtl::sys::to_path(name));
+  brtl::units::InputFile in(brtl::sys::to_path(name));
   std::string line;
   brtl::Mat3f ub{};
   const double max_element = 1.0 / B::min_cell_edge;

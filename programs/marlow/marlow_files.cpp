@@ -81,7 +81,10 @@ std::optional<std::string> suite_folder() {
 void read_settings_file() {
   Settings& s = settings;
   if (!open_old(u_settings, s.file_name)) {
-    write_text_line(u_console, " Error opening file: " + s.file_name);
+    const std::string why = brtl::units::input_refusal(s.file_name);
+    write_text_line(u_console, why.empty() ? " Error opening file: " + s.file_name : " " + why);
+    // The run that cannot read its settings ends with status 1.
+    if (!why.empty()) brtl::units::note_write_failure(s.file_name);
     return;
   }
   std::string line;
@@ -403,7 +406,16 @@ void locate_settings_file() {
 
 void write_settings_file() {
   Settings& s = settings;
-  if (brtl::trim(s.file_name).empty() || !open_new_or_tell(u_settings, s.file_name)) return;
+  if (brtl::trim(s.file_name).empty()) return;
+  // A settings file refused as an input (a FIFO, a device, a folder in its
+  // place) is not written either (an open of a FIFO would wait for a
+  // reader): said, and the run ends with status 1.
+  if (!brtl::units::input_refusal(s.file_name).empty()) {
+    write_text_line(u_console, " ! ERROR OPENING THE " + s.file_name + " FILE !");
+    brtl::units::note_write_failure(s.file_name);
+    return;
+  }
+  if (!open_new_or_tell(u_settings, s.file_name)) return;
   auto L = [&](const std::string& t) { brtl::units::write_line(u_settings, t); };
   L("! Setting file for MARLOW90 (Linux/Windows console)");
   L(" ");

@@ -283,7 +283,7 @@ void read_input_job() {
       float inten = 0;
       // The intensity goes to the background points of the control file
       // (field F13.3): a number that is not finite or does not fit is refused.
-      if (brtl::fmt::read_list(f[nf == 3 ? 2 : 3], {inten}) != 0 || !brtl::bounds::inside(inten, -1.0e7, 1.0e7)) {
+      if (brtl::fmt::read_list(f[nf == 3 ? 2 : 3], {inten}) != 0 || !brtl::bounds::within(inten, -1.0e7, 1.0e7)) {
         write_to({u_out, u_cnd, u_console}, " ! AN OBSERVED INTENSITY IS NOT A NUMBER WITHIN +-1E7 !");
         stop_on_file_error(run.input_file_name, run.line_counter);
       }

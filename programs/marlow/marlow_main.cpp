@@ -137,6 +137,7 @@ int marlow_main(int argc, char** argv) {
   write_text_line(u_out, "");
   write_text_line(u_summary, "  ==> CONDENSED OUTPUT file:  " + run.cnd_file_name);
   open_output(u_cnd, run.cnd_file_name);
+  brtl::units::mark_listing_file(u_cnd);  // a condensed listing, read by no program
   write_text_line(u_summary, "");
 
   while (true) {

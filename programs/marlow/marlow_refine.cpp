@@ -121,14 +121,18 @@ void conclusion(const Merit& m, const std::array<float, 6>& cell, bool advice_on
   }
   run.refine_again = 2;
   auto all = {u_cnd, u_console, u_out};
+  // The figure the user is to pass, whole: an M-test of a perfect calibrant
+  // runs past the five columns of the field.
+  const bool fits = m.m_test >= -9999 && m.m_test <= 99999;
+  const std::string merit = brtl::fmt::format_line(fits ? "(i5)" : "(i0)", {m.m_test});
   write_to(all, "");
   if (m.unindexed_test > 0) {
     write_to(all, " AS A TEST YOU MAY DECREASE THE PARAMETER NIX ");
     write_to(all, " (UNLESS IT IS ALREADY 0) ");
-    write_fmt(all, "(' OR INCREASE THE PARAMETER MERIT ABOVE ',I5)", {m.m_test});
+    write_to(all, " OR INCREASE THE PARAMETER MERIT ABOVE " + merit);
   } else {
     write_to(all, " IF YOU WANT TO LOOK FOR A BETTER SOLUTION YOU ");
-    write_fmt(all, "(' MAY TRY TO INCREASE THE PARAMETER MERIT ABOVE ',I5)", {m.m_test});
+    write_to(all, " MAY TRY TO INCREASE THE PARAMETER MERIT ABOVE " + merit);
   }
   write_to(all, "....OR PERHAPS THIS WAS THE BEST SOLUTION...");
   run.finished = 1;

@@ -48,7 +48,8 @@ void echo(const Search_Setup& p, int out) {
     edit_f(p.cell[2], 10, 4));
   w("          alpha=" + edit_f(p.cell[3], 10, 4) + " beta=" + edit_f(p.cell[4], 10, 4) + "  gamma=" +
     edit_f(p.cell[5], 10, 4));
-  if (p.cw) w("     Wavelength=" + edit_f(p.lambda, 8, 5));
+  // A wavelength of 100 A, the largest taken, runs past f8.5: written whole.
+  if (p.cw) w("     Wavelength=" + brtl::fmt::free_field(p.lambda, 8, 5));
   if (p.tof) w("     TOF = dtt1 * d,  dtt1=" + edit_f(p.dtt1, 12, 3));
   w("");
   w(" => Number of solutions to be retained: " + edit_i(p.nsol, 2));
@@ -93,12 +94,21 @@ void echo(const Search_Setup& p, int out) {
 bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& stopped) {
   stopped = false;
   const std::string shown(brtl::trim_right(name));
+  if (const std::string why = U::input_refusal(name); !why.empty()) {
+    con(" => " + why);
+    return false;
+  }
   if (!U::file_exists(name)) {
     con(" => Warning! ... File: " + shown + ", not found! ");
     return false;
   }
   int n = 0;
+  BRTL_String_Utilities::init_err_string();
   BRTL_String_Utilities::number_lines(name, n);
+  if (BRTL_String_Utilities::err_string) {
+    con(" => " + std::string(BRTL_String_Utilities::err_string_mess.tstr()));
+    return false;
+  }
   if (n <= 0) {
     con(" => The file " + shown + " contains nothing");
     return false;
@@ -118,6 +128,14 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
   auto bound_stop = [&](std::string_view keyword, int line, const std::string& why) {
     con(" => In file " + shown + ", keyword " + std::string(keyword) + " (line " + std::to_string(line) + "): " + why);
     stopped = true;
+    return false;
+  };
+  // Values of a keyword that cannot be read: the keyword's message, then the
+  // place, and the decimal comma that stopped the read when there is one.
+  auto value_fault = [&](const std::string& text, int line, std::string_view value) {
+    const std::string_view comma = brtl::bounds::decimal_comma_word(value);
+    con(text + " in " + brtl::bounds::at_line(shown, line) +
+        (comma.empty() ? std::string() : ": " + brtl::bounds::decimal_comma_told(comma)));
     return false;
   };
   // A keyword line read with the numbers it takes and more after them: the
@@ -152,10 +170,11 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
       p.long_output = false;
       p.partial_output = true;
     } else if (keyword == "NSOL") {
-      // A missing count is 10; a word that is no number (5abc) is no count
-      // the user left out: it stops the run, as every value a line holds.
+      // A count missing or that is no number ("many") is 10, with no
+      // message; a number with a word glued to it (5abc) is a count
+      // damaged, not left out: it stops the run, as every value a line holds.
       const int rc = brtl::fmt::read_list(value, {p.nsol});
-      if (brtl::fmt::read_refused(rc)) return read_stop(keyword, l + 1);
+      if (brtl::fmt::read_refused(rc) && brtl::begins_like_number(value)) return read_stop(keyword, l + 1);
       if (rc != brtl::fmt::read_ok) p.nsol = 10;
       else tell_ignored(keyword, l + 1, value, 1);
     } else if (keyword == "K_COMMENSURATE") {
@@ -172,7 +191,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
       } else {
         tell_ignored(keyword, l + 1, value, 2);
       }
-      if (!(brtl::bounds::inside(first, 0.0, cw ? brtl::bounds::max_wavelength : max_dtt1) &&
+      if (!(first > 0.0f && brtl::bounds::within(first, 0.0, cw ? brtl::bounds::max_wavelength : max_dtt1) &&
             brtl::bounds::within(tol, 0.0, cw ? 180.0 : max_dtt1)))
         return bound_stop(keyword, l + 1, cw ? "the wavelength must lie in (0, 100] A and the tolerance in [0, 180]"
                                              : "DTT1 and the tolerance must be positive, finite and at most 1e7");
@@ -182,8 +201,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
       p.tof = !cw;
     } else if (keyword == "CELL") {
       if (!read_values(value, {p.cell[0], p.cell[1], p.cell[2], p.cell[3], p.cell[4], p.cell[5]})) {
-        con(" => Error reading the cell parameters");
-        return false;
+        return value_fault(" => Error reading the cell parameters", l + 1, value);
       }
       tell_ignored(keyword, l + 1, value, 6);
       if (const std::string fault =
@@ -200,16 +218,14 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
       cell_read = true;
     } else if (keyword == "HARMONIC") {
       if (!read_values(value, {p.harmonic})) {
-        con(" => Error reading the HARMONIC value");
-        return false;
+        return value_fault(" => Error reading the HARMONIC value", l + 1, value);
       }
       tell_ignored(keyword, l + 1, value, 1);
     } else if (keyword == "2THETA_LIST" || keyword == "D*_LIST" || keyword == "Q_LIST" || keyword == "D_LIST" ||
                keyword == "TOF_LIST") {
       int count = 0;
       if (!read_values(value, {count})) {
-        con(" => Error reading the number of observation in " + keyword);
-        return false;
+        return value_fault(" => Error reading the number of observation in " + keyword, l + 1, value);
       }
       tell_ignored(keyword, l + 1, value, 1);
       if (count < 1 || count > max_observations) {
@@ -273,8 +289,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
       list_read = true;
     } else if (keyword == "K_RANGE") {
       if (!read_values(value, {p.kmin[0], p.kmax[0], p.kmin[1], p.kmax[1], p.kmin[2], p.kmax[2]})) {
-        con(" => Error reading the k-vectors range values");
-        return false;
+        return value_fault(" => Error reading the k-vectors range values", l + 1, value);
       }
       tell_ignored(keyword, l + 1, value, 6);
       for (int i = 0; i < 3; ++i)
@@ -283,8 +298,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
           return bound_stop(keyword, l + 1, "the k range must be finite and within +-10");
     } else if (keyword == "K_DIV") {
       if (!read_values(value, {p.kdiv[0], p.kdiv[1], p.kdiv[2]})) {
-        con(" => Error reading number of divisions of k-vector ranges");
-        return false;
+        return value_fault(" => Error reading number of divisions of k-vector ranges", l + 1, value);
       }
       tell_ignored(keyword, l + 1, value, 3);
       if (static_cast<double>(p.kdiv[0]) * p.kdiv[1] * p.kdiv[2] > brtl::bounds::max_k_grid_points)

@@ -132,7 +132,7 @@ void read_job() {
   if (in.unit == 0) file_error_stop(j.input_name, 0);
 
   r.out.listing_unit = open_file(j.base_name + ".ind", units::Status::Replace, units::Action::Write);
-  if (r.out.listing_unit != 0) units::mark_listing_file(r.out.listing_unit);
+  if (r.out.listing_unit != 0) units::mark_watched_file(r.out.listing_unit);  // a listing the user watches grow
   if (r.out.listing_unit == 0) file_error_stop(j.base_name + ".ind", 0);
   r.out.ucp_unit = open_file(j.base_name + ".ucp", units::Status::Replace, units::Action::Write);
   if (r.out.ucp_unit == 0) file_error_stop(j.base_name + ".ucp", 0);
@@ -205,7 +205,10 @@ void read_job() {
   if (j.BEMAX <= 1e-5f) j.BEMAX = 125;
   if (!limits_ok(j)) file_error_stop(j.input_name, limits_line, &limits_text);
   j.half_wave = j.WAVE * 0.5f;
-  ucp_line(fmt::format_line("(a,3(1x,f8.5))", {"   . WAVE:  ", j.wave1, j.wave2, j.wave_ratio}));
+  // Fields of 1x,f8.5 that a value the "! WAVE:" line may hold (100 A, a
+  // ratio of 1000) runs past: written whole.
+  ucp_line("   . WAVE:  " + fmt::free_field(j.wave1, 9, 5) + fmt::free_field(j.wave2, 9, 5) +
+           fmt::free_field(j.wave_ratio, 9, 5));
   ucp_line("    a(A)    b(A)    c(A)    alfa    beta    gama   symmetry   Volume(A3)  zero_shift "
            "      M(N)       F(N)       N     IMP");
   ucp_line(std::string(125, '-'));

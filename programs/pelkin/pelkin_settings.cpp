@@ -128,6 +128,9 @@ void read_settings() {
 // Written to a new file beside the old one and renamed over it.
 void write_settings_file() {
   const Settings& s = run_state().settings;
+  // A settings file refused as an input (a FIFO, a device, a folder in its
+  // place) is not written either: an open of a FIFO would wait for a reader.
+  if (!units::input_refusal(s.settings_file).empty()) return;
   std::vector<std::string> lines{"! Setting file for PELKIN04 (Linux/Windows console)", " ", "[ONDREL]",
                                  s.create_pcr ? "create_PCR_input_file=y" : "create_PCR_input_file=n"};
   if (!rtrim(s.irf_file).empty()) lines.push_back("irf_file=" + rtrim(s.irf_file));

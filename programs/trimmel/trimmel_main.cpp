@@ -322,6 +322,10 @@ int trimmel_main(int argc, char** argv) {
     // C library's default size.
     U::OpenSpec spec{U::Status::Old, U::Action::Read};
     spec.buffer = io_buffer;
+    if (const std::string why = U::input_refusal(trimmed(j.input_file)); !why.empty()) {
+      Console(" => " + why);
+      Fatal();
+    }
     const int st = U::open(u_hkl, trimmed(j.input_file), spec);
     if (st != U::io_ok) {
       Console(F::format_line("(a,i5,a)", {" => (2)File: " + trimmed(j.input_file) + " not found! (err:", st, ")"}));

@@ -27,15 +27,22 @@ namespace U = brtl::units;
 namespace F = brtl::fmt;
 namespace MG = BRTL_Math_General;
 
-// The next line of the reflection file, counted.
+[[noreturn]] void Fatal_Text(int unit);
+
+// The next line of the reflection file, counted.  A file that is no text
+// (a NUL byte, a line without end) ends the run with its line.
 int read_rec(Run_State& run, int unit, std::string& line) {
   const int st = U::read_line(unit, line);
   if (st == U::io_ok) {
     ++run.data_line;
     run.data_text = line;
   }
+  if (st == U::io_not_text) Fatal_Text(unit);
   return st;
 }
+
+// The fault is told with the file and line at the end of the run.
+void Fatal_Text(int) { Fatal(); }
 
 // A reflection line the run cannot take: the fault, the file and line, and
 // the end of the run.
@@ -210,10 +217,11 @@ void end_of_data(Run_State& run, int unit, std::string_view line, std::string_vi
 // a line that fails with numbers in it or after it are refused with the line.
 bool read_free(Run_State& run, int unit, std::initializer_list<F::In> items, std::string& line, std::string& text) {
   if (read_rec(run, unit, line) != U::io_ok) return false;
+  // A record on one line (the usual case) is read from the line itself.
+  int st = F::read_list(line, items);
+  if (st == F::read_ok) return true;
   text = line;
   for (;;) {
-    const int st = F::read_list(text, items);
-    if (st == F::read_ok) return true;
     if (st != F::read_eof) {
       end_of_data(run, unit, text, "");
       return false;
@@ -224,6 +232,8 @@ bool read_free(Run_State& run, int unit, std::initializer_list<F::In> items, std
     }
     text += ' ';
     text += line;
+    st = F::read_list(text, items);
+    if (st == F::read_ok) return true;
   }
 }
 

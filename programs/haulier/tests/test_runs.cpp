@@ -3,9 +3,12 @@
 // golden texts and with the values of tools/make_haulier_oracles.py.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
+#include "brtl_text.h"
 #include "haulier_fixtures.h"
 #include "haulier_test_util.h"
 
@@ -621,3 +624,96 @@ TEST(Runs, APatternFileThatCannotBeWrittenEndsWithAnErrorStatus) {
   argv.insert(argv.end(), args.begin(), args.end());
   EXPECT_EQ(brtl_test::status_under_file_size_limit(argv, "\n", 512), 1);  // the pattern holds 935 bytes
 }
+
+namespace {
+
+// The README's examples, run command by command as a user types them at the
+// top of the repository (a folder of the test's that holds a `data/` as the
+// repository does): each makes a folder of its own first and writes nothing
+// at the top.  (The first example made `data/` at the top, which fails
+// there, and its files landed in the repository's tree.)
+TEST(Runs, TheReadmeExamplesRunInAFolderOfTheirOwn) {
+  const fs::path root = fs::weakly_canonical(fs::path(NUMOR_DATA) / ".." / ".." / ".." / "..");
+  const auto readme = lines_of(read_file(root / "programs" / "haulier" / "README.md"));
+  ASSERT_FALSE(readme.empty());
+  const fs::path top = fs::absolute("top");
+  fs::create_directories(top / "data");
+  fs::path cwd = top;
+  bool started = false;
+  int folders = 0, runs = 0;
+  for (const std::string& line : readme) {
+    if (line.rfind("| option", 0) == 0) break;  // the examples come before the option table
+    if (line.rfind("    ", 0) != 0) continue;
+    std::string text = line.substr(4);
+    if (text.rfind("mkdir", 0) == 0) started = true;
+    if (!started) continue;  // the synopsis lines
+    std::vector<std::string> commands;
+    for (std::size_t at = 0;;) {
+      const std::size_t amp = text.find("&&", at);
+      commands.push_back(std::string(brtl::trim(text.substr(at, amp == std::string::npos ? amp : amp - at))));
+      if (amp == std::string::npos) break;
+      at = amp + 2;
+    }
+    for (const std::string& command : commands) {
+      SCOPED_TRACE(command);
+      std::vector<std::string> w;
+      std::istringstream in(command);
+      for (std::string x; in >> x;) w.push_back(x);
+      ASSERT_FALSE(w.empty());
+      // A file named from the top of the repository is the repository's.
+      auto source = [&](const std::string& name) {
+        const fs::path p = fs::weakly_canonical(cwd / name);
+        const fs::path rel = fs::relative(p, top);
+        return rel.empty() || rel.native().rfind("..", 0) == 0 ? p : root / rel;
+      };
+      if (w[0] == "mkdir") {
+        ASSERT_EQ(w.size(), 2u);
+        ASSERT_FALSE(fs::exists(cwd / w[1])) << "mkdir fails: " << (cwd / w[1]);
+        fs::create_directory(cwd / w[1]);
+        ++folders;
+      } else if (w[0] == "cd") {
+        cwd /= w[1];
+        ASSERT_TRUE(fs::is_directory(cwd));
+      } else if (w[0] == "cp") {
+        ASSERT_GE(w.size(), 3u);
+        fs::path dest = cwd / w.back();
+        for (std::size_t k = 1; k + 1 < w.size(); ++k) {
+          const fs::path from = source(w[k]);
+          ASSERT_TRUE(fs::exists(from)) << from;
+          fs::copy_file(from, fs::is_directory(dest) ? dest / from.filename() : dest);
+        }
+      } else {
+        ASSERT_EQ(w[0], "haulier");
+        const fs::path here = fs::current_path();
+        fs::current_path(cwd);
+        const RunOutput r = run_haulier(std::vector<std::string>(w.begin() + 1, w.end()));
+        fs::current_path(here);
+        ++runs;
+        EXPECT_EQ(r.status, 0) << r.screen;
+        if (command.find(" -add") != std::string::npos) {
+          EXPECT_NE(r.screen.find(" => Program Haulier finished normally"), std::string::npos) << r.screen;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(folders, 3);  // its own, data/ and merlin/ in it
+  EXPECT_EQ(runs, 2);
+  EXPECT_TRUE(fs::exists(cwd / "info_data_osprey.inf"));
+  EXPECT_TRUE(fs::exists(cwd / "mrl_0001.xys"));
+  // Nothing at the top but the folder of the examples.
+  std::vector<std::string> at_top;
+  for (const auto& e : fs::directory_iterator(top)) at_top.push_back(e.path().filename().string());
+  std::sort(at_top.begin(), at_top.end());
+  EXPECT_EQ(at_top, (std::vector<std::string>{"data", cwd.lexically_relative(top).string()}))
+      << testing::PrintToString(at_top);
+  EXPECT_TRUE(fs::is_empty(top / "data"));
+  // Each row of the option table is two cells, nothing after them (a
+  // sentence inside the -cod row broke the table).
+  for (const std::string& line : readme)
+    if (line.rfind("| `-", 0) == 0) {
+      EXPECT_EQ(std::count(line.begin(), line.end(), '|'), 3) << line;
+      EXPECT_EQ(line.back(), '|') << line;
+    }
+}
+
+}  // namespace

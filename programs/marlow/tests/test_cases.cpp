@@ -1,5 +1,7 @@
 // Input errors, control cards, chained jobs, output places, background
 // points and settings files, each through the program as a user runs it.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -430,6 +432,35 @@ TEST_F(MarlowCases, ValuesOutOfBoundsStopWithTheFileAndLine) {
   EXPECT_EQ(r.status, 0) << r.screen;
 }
 
+// Every bound at its edge, as the README gives it, is taken: the run ends
+// with status 0 and no refusal (an intensity of 1e7, which fits the F13.3
+// field, was refused as outside +-1E7).
+TEST_F(MarlowCases, ValuesAtTheirBoundsAreTaken) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {8, "   54.0771      0.10     1e7"},
+      {8, "   54.0771      0.10     -1e7"},
+      {3, "! WAVE: 100 100 1000"},
+      {3, "! WAVE: 0 0 0"},
+      {15, "CHOICE=3,WAVE=100.,END*"},
+      {15, "CHOICE=3,CEM=1000.,END*"},
+      {15, "CHOICE=3,VOL=1000000.,END*"},
+      {15, "CHOICE=3,VOL=-1000000.,END*"},
+      {15, "CHOICE=3,USE=100,IQ=100,END*"},
+      {15, "CHOICE=3,USE=-100,IQ=-100,END*"},
+  };
+  copy_data("nacl.dat");
+  const std::string base = read_file("nacl.dat");
+  for (const auto& [n, line] : cases) {
+    SCOPED_TRACE(line);
+    write_file("nacl.dat", brtl_test::with_line(base, n, line));
+    auto r = run_marlow({"nacl.dat"}, "y\n1\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(r.screen.find(" ! ERROR"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("OUT OF ITS RANGE"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(" => Normal end of MARLOW90"), std::string::npos) << r.screen;
+  }
+}
+
 // Resolution values, background points and typed U, V, W that are not
 // finite go into no control file: a resolution file's line is named and the
 // run ends with status 1; a background line is skipped with its number; a
@@ -523,4 +554,19 @@ TEST_F(MarlowCases, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
   write_file("nacl.dat", job("CHOICE=3,END*"));
   ASSERT_EQ(run_marlow({"nacl.dat"}, "n\n").status, 0);
   EXPECT_EQ(brtl_test::status_under_file_size_limit({MARLOW90_EXE, "nacl.dat"}, "n\n", 2048), 1);
+}
+
+// A FIFO in the place of the settings file is neither read nor written
+// (either open would wait for the other end): said, and status 1.
+TEST_F(MarlowCases, ASettingsFileThatIsAFifoIsRefusedWithoutWaiting) {
+  write_file("nacl.dat", job("CHOICE=3,END*"));
+  ASSERT_EQ(::mkfifo("marlow90.ini", 0600), 0);
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  const brtl_test::RunOutput r = run_marlow({"nacl.dat"}, "n\n");
+  brtl_test::run_time_limit_seconds = limit;
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" The file marlow90.ini is a FIFO, not a file\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" ! ERROR OPENING THE marlow90.ini FILE !"), std::string::npos) << r.screen;
+  EXPECT_TRUE(fs::is_fifo("marlow90.ini"));
 }

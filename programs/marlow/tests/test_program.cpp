@@ -128,3 +128,39 @@ TEST_F(Marlow, FiguresOfMeritAgreeWithNumpyRecomputation) {
 }
 
 }  // namespace
+
+// The calibrants run as a user runs them ("echo n | marlow90 LaB6_m.dat"):
+// status 0, no refusal on the screen or in any file written, and the cell.
+// (LaB6 ended with status 1: an M-test of 101907 filled the five columns
+// of "... MERIT ABOVE" with asterisks in the condensed listing, which was
+// judged as a data file.)
+TEST(CorrectRuns, MarlowCalibrants) {
+  unsetenv("ONDREL");
+  const struct {
+    const char* file;
+    double a;
+  } calibrants[] = {{"LaB6_m.dat", 4.1569}, {"nacl.dat", 5.6200}, {"si_m.dat", 5.4307}};
+  for (const auto& c : calibrants) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all("job");
+    fs::create_directory("job");
+    fs::current_path("job");
+    copy_data(c.file);
+    const auto r = run_marlow({c.file}, "n\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(" => Normal end of MARLOW90"), std::string::npos);
+    EXPECT_EQ(brtl_test::refusal_in_folder(r.screen), "") << r.screen;
+    const std::string base = std::string(c.file).substr(0, std::string(c.file).find('.'));
+    const auto cry = lines_of(read_file(base + "_marlow.cry"));
+    ASSERT_EQ(cry.size(), 4u) << r.screen;
+    EXPECT_EQ(cry[1], "CUBI");
+    std::istringstream s(cry[3]);
+    double a = 0, b = 0, cc = 0;
+    s >> a >> b >> cc;
+    EXPECT_NEAR(a, c.a, 2e-4);
+    EXPECT_DOUBLE_EQ(b, a);
+    EXPECT_DOUBLE_EQ(cc, a);
+    fs::current_path("..");
+  }
+}
+

@@ -12,6 +12,7 @@
 
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "BRTL_Propagation_Vectors.h"
+#include "brtl_format.h"
 #include "brtl_test_run.h"
 
 namespace fs = std::filesystem;
@@ -152,14 +153,18 @@ TEST_F(OstrumRun, InputErrorsAreReportedAndEndWithAnErrorStatus) {
       {"TITLE only\n", " => No unit cell parameters have been provided!", false},
       {cell, " => No list of satellite peak positions has been provided!", false},
       {"CELL5 5 5 90 90 90\n" + list, " => No unit cell parameters have been provided!", false},
-      {"CELL 5 5 x 90 90 90\n" + list, " => Error reading the cell parameters", false},
+      {"CELL 5 5 x 90 90 90\n" + list, " => Error reading the cell parameters in file job.sat, line 1", false},
       // a decimal comma read as two numbers shifted the cell ("4,593" gave
       // a = 4, b = 593, the last angle told as ignored)
-      {"CELL 4,5930 4.5930 2.9590 90 90 90\n" + list, " => Error reading the cell parameters", false},
-      {cell + "HARMONIC two\n" + list, " => Error reading the HARMONIC value", false},
-      {cell + "D_LIST many\n1.0\n", " => Error reading the number of observation in D_LIST", false},
-      {cell + "K_RANGE 0 1 0 1\n" + list, " => Error reading the k-vectors range values", false},
-      {cell + "K_DIV 10 10\n" + list, " => Error reading number of divisions of k-vector ranges", false},
+      {"CELL 4,5930 4.5930 2.9590 90 90 90\n" + list,
+       " => Error reading the cell parameters in file job.sat, line 1: 4,5930 is not a number here: it has a decimal "
+       "comma (the decimal mark is a point, values are separated by blanks)",
+       false},
+      {cell + "HARMONIC two\n" + list, " => Error reading the HARMONIC value in file job.sat, line 2", false},
+      {cell + "D_LIST many\n1.0\n", " => Error reading the number of observation in D_LIST in file job.sat, line 2", false},
+      {cell + "K_RANGE 0 1 0 1\n" + list, " => Error reading the k-vectors range values in file job.sat, line 2", false},
+      {cell + "K_DIV 10 10\n" + list, " => Error reading number of divisions of k-vector ranges in file job.sat, line 2",
+       false},
       {cell + "2THETA_LIST 81\n" + std::string(81 * 5, ' '), " => The list 2THETA_LIST of file job.sat should hold 1 to 80 values, not 81", false},
       {cell + "2THETA_LIST 0\n", " => The list 2THETA_LIST of file job.sat should hold 1 to 80 values, not 0", false},
       {cell + "2THETA_LIST 3\n20.0\n30.0\n", " => The list 2THETA_LIST of file job.sat announces 3 values but only 2 lines follow", false},
@@ -187,6 +192,46 @@ TEST_F(OstrumRun, InputErrorsAreReportedAndEndWithAnErrorStatus) {
   // The 81-value list above is refused before its lines are read.
   write_file("job.sat", cell + "2THETA_LIST 81\n");
   EXPECT_NE(run({"job"}, "").screen.find("not 81"), std::string::npos);
+}
+
+// Every bound at its edge, as the README gives it, is taken: the run ends
+// with status 0 and no refusal (CWTOL 100 was refused as outside (0, 100],
+// and so was TOFTOL 1e7; NSOL with a word that is no number takes 10 with
+// no message).
+TEST_F(OstrumRun, BoundsAtTheirEdgesAreTaken) {
+  const std::string list = "K_COMMENSURATE\nD_LIST 2\n2.5\n1.6667\n";
+  std::string eighty = "K_COMMENSURATE\nD_LIST 80\n";
+  for (int i = 1; i <= 80; ++i) eighty += brtl::fmt::format_line("(f6.3)", {3.0f - 0.02f * i}) + "\n";
+  struct Case {
+    std::string text, echo;
+  };
+  const Case cases[] = {
+      {"CELL 200 200 200 90 90 90\nCWTOL 100 0.05\nK_COMMENSURATE\nD_LIST 2\n100.0\n66.667\n",
+       "     Wavelength= 100.00000"},
+      {"CELL 5 5 5 90 90 90\nTOFTOL 1e7 20\n" + list, "     TOF = dtt1 * d,  dtt1=10000000.000"},
+      {"CELL 5 5 5 90 90 90\nCWTOL 1.54 180\n" + list, " => Angular tolerance (degrees 2theta):180.0000"},
+      {"CELL 5 5 5 90 90 90\nCWTOL 1.54 0\n" + list, " => Angular tolerance (degrees 2theta):  0.0000"},
+      {"CELL 0.1 0.1 0.1 90 90 90\nCWTOL 0.05 0.05\nK_COMMENSURATE\nD_LIST 2\n0.2\n0.1\n",
+       "              a=    0.1000    b=    0.1000      c=    0.1000"},
+      {"CELL 10000 10000 10000 90 90 90\nCWTOL 1.54 0.05\nK_COMMENSURATE\nD_LIST 2\n5000\n3333\n",
+       "              a=10000.0000    b=10000.0000      c=10000.0000"},
+      {"CELL 5 5 5 90 90 90\nCWTOL 1.54 0.05\nK_RANGE -10 10 -10 10 -10 10\nK_DIV 2 2 2\nD_LIST 2\n2.5\n1.6667\n",
+       "     (Kxmin, Kxmax) =  (-10.0000 10.0000)"},
+      {"CELL 5 5 5 90 90 90\nCWTOL 1.54 0.05\nNSOL 6000\n" + list, " => Number of solutions to be retained: **"},
+      {"CELL 5 5 5 90 90 90\nCWTOL 1.54 0.05\nNSOL 1\n" + list, " => Number of solutions to be retained:  1"},
+      {"CELL 5 5 5 90 90 90\nCWTOL 1.54 0.05\nNSOL many\n" + list, " => Number of solutions to be retained: 10"},
+      {"CELL 5 5 5 90 90 90\nCWTOL 1.54 0.05\n" + eighty, " => NO. of observations:   80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, c.text.find("\nK_COMM")));
+    write_file("job.sat", c.text);
+    const RunOutput r = run({"job"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(r.screen.find(" => In file"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("rror"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Warning"), std::string::npos) << r.screen;
+    EXPECT_NE(read_file("job.kup").find(c.echo + "\n"), std::string::npos) << read_file("job.kup");
+  }
 }
 
 // Keyword reading: case, indentation, fall-backs, list order and units.

@@ -255,8 +255,19 @@ void Atom_List_Densities(const ATOM_LIST_TYPE& atoms, int multiplier, float volu
 
 // ------------------------------------------------------------ calculation
 
+// A bound on the pairs a caller will use: every pair it needs lies within
+// Reach (A) and its fractional difference vector without the translation
+// lies within [Dmin, Dmax] on each axis.  Without one (or not Bounded) the
+// translations fill the sphere of the window widened by the cell diagonal.
+struct Translation_Reach {
+  bool Bounded = false;
+  float Reach = 0.0f;
+  double Dmin[3] = {0, 0, 0}, Dmax[3] = {0, 0, 0};
+};
+
 void Build_Lattice_Translations(const CRYSTAL_CELL_TYPE& cell, float rmin, float rmax, int& count,
-                                std::vector<float>& translations, float* diag = nullptr);
+                                std::vector<float>& translations, float* diag = nullptr,
+                                const Translation_Reach* reach = nullptr);
 std::vector<float> PDF_Pair_Helper(const std::vector<float>& x, float H);
 void Sphere_Size_Envelope(const std::vector<float>& r, float D, int n, std::vector<float>& E,
                           std::vector<float>* dE = nullptr);
@@ -281,6 +292,14 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
 // The first of the n points x that lies off the grid x0 + k step by more
 // than a thousandth of the step (or is not finite); -1 when all lie on it.
 int Off_Grid_Point(const std::vector<float>& x, int n, float x0, float step);
+// The model of a pattern is computed at Xmin + (k - 1) Step for its point k:
+// the points' r must lie on the grid of their own first r and spacing.  The
+// refusal when they do not, naming the file (name) and the line (line_of[k]
+// of point k) where the grid breaks; an empty text when they lie on it.
+std::string Points_Off_Their_Grid(const std::vector<float>& r, const std::vector<int>& line_of, std::string_view name);
+// Xmin, Xmax and Step of a pattern from its points X (at least two), so
+// that the model is compared with each point at its own r.
+void Take_Grid_Of_Points(PDF_PATTERN_TYPE& pattern);
 
 void Write_Pairs_List(int pattern_index, int phase_index, const std::vector<PAIRS_PDF_TYPE>& pairs,
                       std::optional<std::string_view> filename = std::nullopt);

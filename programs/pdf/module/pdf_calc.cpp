@@ -162,7 +162,7 @@ void Atom_List_Densities(const ATOM_LIST_TYPE& atoms, int multiplier, float volu
 // ------------------------------------------------------------ translations
 
 void Build_Lattice_Translations(const CRYSTAL_CELL_TYPE& cell, float rmin, float rmax, int& count,
-                                std::vector<float>& translations, float* diag) {
+                                std::vector<float>& translations, float* diag, const Translation_Reach* reach) {
   const auto& M = cell.Cr_Orth_cel;
   auto cart2 = [&](float u, float v, float w) {
     float s = 0;
@@ -181,14 +181,28 @@ void Build_Lattice_Translations(const CRYSTAL_CELL_TYPE& cell, float rmin, float
   if (rlow <= 0.1f) rlow = 0.1f;
   const int na = brtl::nint(rext / cell.Cell[0]), nb = brtl::nint(rext / cell.Cell[1]),
             nc = brtl::nint(rext / cell.Cell[2]);
+  // Per axis: the whole sphere of the extended window, or, with a reach,
+  // only the translations u for which some difference vector D = u + d
+  // (d inside the given box) can be as short as the reach: |D_a| is at most
+  // |a*| |D|.  The enumeration order is that of the whole sphere, so the
+  // list is the sphere's list with the translations out of reach left out.
+  int ulo[3] = {-(na + 2), -(nb + 2), -(nc + 2)}, uhi[3] = {na + 2, nb + 2, nc + 2};
+  if (reach && reach->Bounded) {
+    for (int a = 0; a < 3; ++a) {
+      const double e = static_cast<double>(reach->Reach) * cell.RCell[a] * (1.0 + 1e-4) + 1e-4;
+      const double lo = std::floor(-e - reach->Dmax[a]), hi = std::ceil(e - reach->Dmin[a]);
+      if (lo > ulo[a]) ulo[a] = static_cast<int>(lo);
+      if (hi < uhi[a]) uhi[a] = static_cast<int>(hi);
+    }
+  }
   std::vector<std::array<float, 3>> t;
   std::vector<float> len2;
   t.push_back({0, 0, 0});
   len2.push_back(0.0f);
   const float lo2 = rlow * rlow, hi2 = rext * rext;
-  for (int u = -(na + 2); u <= na + 2; ++u)
-    for (int v = -(nb + 2); v <= nb + 2; ++v)
-      for (int w = -(nc + 2); w <= nc + 2; ++w) {
+  for (int u = ulo[0]; u <= uhi[0]; ++u)
+    for (int v = ulo[1]; v <= uhi[1]; ++v)
+      for (int w = ulo[2]; w <= uhi[2]; ++w) {
         const float d2 = cart2(static_cast<float>(u), static_cast<float>(v), static_cast<float>(w));
         if (d2 >= lo2 && d2 <= hi2) {
           t.push_back({static_cast<float>(u), static_cast<float>(v), static_cast<float>(w)});

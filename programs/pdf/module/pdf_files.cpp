@@ -63,7 +63,11 @@ int open_old(std::string_view name) {
   units::OpenSpec sp;
   sp.status = units::Status::Old;
   sp.action = units::Action::Read;
-  if (units::open(lun, trimmed(name), sp) != 0) Stop_Program("Error opening the file: " + trimmed(name));
+  if (units::open(lun, trimmed(name), sp) != 0) {
+    // A FIFO, a folder or a link that loops is told as what it is.
+    const std::string why = units::input_refusal(trimmed(name));
+    Stop_Program(why.empty() ? "Error opening the file: " + trimmed(name) : why);
+  }
   return lun;
 }
 
@@ -85,7 +89,11 @@ std::vector<std::string> all_lines(int lun, std::size_t width) {
     if (l.size() > width) l.resize(width);
     lines.push_back(l);
   }
+  // A file that is no text (a UTF-16 file, a NUL byte, a line without end)
+  // is refused with its name, not read for a title and what follows.
+  const std::string fault = units::read_fault(lun);
   units::close(lun);
+  if (!fault.empty()) Stop_Program(fault);
   return lines;
 }
 
@@ -111,9 +119,6 @@ void store_points(PDF_PATTERN_TYPE& p, std::vector<float>& x, std::vector<float>
   summarise(p, n);
 }
 
-// True when x[k] = x0 + k step for every point, to a small part of a step.
-bool on_grid(const std::vector<float>& x, int n, float x0, float step) { return Off_Grid_Point(x, n, x0, step) < 0; }
-
 bool refuse(const std::string& what, bool& ok) {
   screen(" => " + what);
   ok = false;
@@ -127,6 +132,45 @@ int Off_Grid_Point(const std::vector<float>& x, int n, float x0, float step) {
   for (int k = 0; k < n; ++k)
     if (!(std::abs(x[k] - (x0 + static_cast<float>(k) * step)) <= 1.0e-3f * step + 1.0e-5f * std::abs(x[k]))) return k;
   return -1;
+}
+
+std::string Points_Off_Their_Grid(const std::vector<float>& r, const std::vector<int>& line_of, std::string_view name) {
+  const int n = static_cast<int>(r.size());
+  if (n < 2) return {};
+  const float step = (r.back() - r.front()) / static_cast<float>(n - 1);
+  int off = Off_Grid_Point(r, n, r.front(), step);
+  if (off < 0) return {};
+  // The whole range decides the refusal; the line named is the first whose
+  // distance to the one before is not the common step of the points (the
+  // median distance), where a missing or damaged line shows.  When that is
+  // the second point and the third follows it by the common step, the first
+  // point is the one off.
+  if (n >= 3) {
+    std::vector<float> gaps(static_cast<std::size_t>(n - 1));
+    for (int k = 1; k < n; ++k) gaps[static_cast<std::size_t>(k - 1)] = r[k] - r[k - 1];
+    std::vector<float> sorted = gaps;
+    std::nth_element(sorted.begin(), sorted.begin() + (n - 1) / 2, sorted.end());
+    const float common = sorted[static_cast<std::size_t>((n - 1) / 2)];
+    auto fits = [&](int k) {
+      return std::abs(gaps[static_cast<std::size_t>(k - 1)] - common) <= 2.0e-3f * std::abs(common) + 2.0e-5f * std::abs(r[k]);
+    };
+    for (int k = 1; k < n; ++k)
+      if (!fits(k)) {
+        off = k == 1 && fits(2) ? 0 : k;
+        break;
+      }
+  }
+  const std::string file = trimmed(name);
+  return "The r values of the file " + file + " are not equally spaced: " +
+         brtl::bounds::at_line(file, line_of[static_cast<std::size_t>(off)]) + " breaks the grid";
+}
+
+void Take_Grid_Of_Points(PDF_PATTERN_TYPE& pattern) {
+  const std::size_t n = pattern.X.size();
+  if (n < 2) return;
+  pattern.Xmin = pattern.X.front();
+  pattern.Xmax = pattern.X.back();
+  pattern.Step = (pattern.Xmax - pattern.Xmin) / static_cast<float>(n - 1);
 }
 
 void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok) {
@@ -150,6 +194,7 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
   }
   // Every data line to the end of the file is read (no count from the header).
   std::vector<float> r, g, s;
+  std::vector<int> line_of;
   for (std::size_t n = first_data; n < lines.size(); ++n) {
     const std::string& l = lines[n];
     if (!l.empty() && l[0] == '#') continue;
@@ -176,6 +221,7 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
     r.push_back(v[0]);
     g.push_back(v[1]);
     s.push_back(four ? v[3] : 0.0f);
+    line_of.push_back(static_cast<int>(n) + 1);
   }
   const int n = static_cast<int>(r.size());
   if (!four && n > 0) {
@@ -187,15 +233,12 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
     refuse("The file " + name + " holds fewer than two points in the range", ok);
     return;
   }
-  const float step = (r[n - 1] - r[0]) / static_cast<float>(n - 1);
-  if (!on_grid(r, n, r[0], step)) {
-    refuse("The r values of the file " + name + " are not equally spaced", ok);
+  if (const std::string off = Points_Off_Their_Grid(r, line_of, name); !off.empty()) {
+    refuse(off, ok);
     return;
   }
   store_points(pattern, r, g, s);
-  pattern.Xmin = pattern.X.front();
-  pattern.Xmax = pattern.X.back();
-  pattern.Step = step;
+  Take_Grid_Of_Points(pattern);
   rmin = pattern.Xmin;
   rmax = pattern.Xmax;
   ok = true;
@@ -211,6 +254,7 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
   while (c < L && !lines[c].empty() && (lines[c][0] == '!' || lines[c][0] == '#')) ++c;
   if (L - (c + 1) < 30) return;
   std::vector<float> x, y, s;
+  std::vector<int> line_of;
   for (int n = c; n < L; ++n) {
     float v[3] = {};
     int got = 0;
@@ -229,22 +273,27 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
              ok);
       return;
     }
+    // The points of the job's range, as on the other roads.
+    if (v[0] < pattern.Xmin) continue;
+    if (v[0] > pattern.Xmax) break;
     x.push_back(v[0]);
     y.push_back(v[1]);
     s.push_back(v[2]);
+    line_of.push_back(n + 1);
   }
   const int n = static_cast<int>(x.size());
   if (n < 2) {
-    refuse("The file " + name + " holds fewer than two points", ok);
+    refuse("The file " + name + " holds fewer than two points in the range", ok);
     return;
   }
-  // The points are used on the job's grid: they must lie on it.
-  const float x0 = pattern.Xmin + std::round((x[0] - pattern.Xmin) / pattern.Step) * pattern.Step;
-  if (!(pattern.Step > 0.0f) || !on_grid(x, n, x0, pattern.Step)) {
-    refuse("The r values of the file " + name + " do not lie on the grid of PDF_RANGE", ok);
+  // Each point is compared with the model at its own r: the grid is the
+  // points' own (the job's rmin may lie before the first of them).
+  if (const std::string off = Points_Off_Their_Grid(x, line_of, name); !off.empty()) {
+    refuse(off, ok);
     return;
   }
   store_points(pattern, x, y, s);
+  Take_Grid_Of_Points(pattern);
   ok = true;
 }
 

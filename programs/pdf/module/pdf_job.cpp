@@ -461,6 +461,30 @@ bool cell_within_bounds(int i) {
   return out_of_bounds("CELL", fault, line_no, cut_line(Job_Lines.line[line_no - 1]));
 }
 
+// The space group of phase i: a symbol the symmetry reader refuses leaves
+// no group (the structure reader reads the atoms on, with the symmetry
+// module's error set), which is refused here with that reader's message and
+// the line of the symbol.
+bool space_group_set(int i) {
+  namespace CS = BRTL_Crystallographic_Symmetry;
+  if (!CS::err_symm && Phase_SpG[i - 1].Multiplicity > 0) return true;
+  const std::string why = CS::err_symm ? std::string(brtl::trim(CS::err_symm_mess.view())) : "no group";
+  CS::init_err_symm();
+  int line_no = Phase_Start_Line[i - 1];
+  std::string key = "SPGR";
+  for (int n = Phase_Start_Line[i - 1]; n < Phase_Start_Line[i] && n <= Job_Lines.nlines; ++n) {
+    const std::string k = cut_line(Job_Lines.line[n - 1]).key;
+    if (k.rfind("SPGR", 0) == 0 || k.rfind("SPACEG", 0) == 0 || k.rfind("SHUB", 0) == 0) {
+      line_no = n;
+      key = k;
+      break;
+    }
+  }
+  both(" => Error in " + key + " at " + brtl::bounds::at_line(Job_File_Name, line_no) +
+       ": the space group cannot be set: " + why + ". Line read as: " + cut_line(Job_Lines.line[line_no - 1]).text);
+  return fail(" => The space group of phase " + std::to_string(i) + " cannot be set");
+}
+
 // The work of phase i over the widest PDF range: the lattice translations
 // the pair search visits and the atom pairs it keeps (estimated from the
 // volume of the sphere of r = rmax + the cell diagonal), each bounded so
@@ -734,6 +758,7 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
   Num_QOD_Commands = 0;
   for (int i = 1; i <= Num_Phases; ++i) {
     BRTL_IO_Formats::init_err_form();
+    BRTL_Crystallographic_Symmetry::init_err_symm();
     BRTL_IO_Formats::Read_Structure_File(fname, Phase_Cell[i - 1], Phase_SpG[i - 1], Phase_Atoms[i - 1], mode, i,
                                          nullptr, &Job_Lines);
     if (err_form) {
@@ -744,7 +769,7 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
       ok = false;
       return;
     }
-    if (!cell_within_bounds(i) || !atoms_within_bounds(i)) {
+    if (!cell_within_bounds(i) || !space_group_set(i) || !atoms_within_bounds(i)) {
       screen(err_form_mess.tstr());
       ok = false;
       return;

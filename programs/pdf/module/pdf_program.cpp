@@ -55,7 +55,7 @@ bool Open_PDF_Log(const std::string& out) {
   brtl::units::OpenSpec spec;
   spec.status = brtl::units::Status::Replace;
   spec.action = brtl::units::Action::Write;
-  spec.listing = true;
+  spec.watched = true;  // a listing the user watches grow
   if (brtl::units::open(log, out + "_pdf.out", spec) != 0) return false;
   Log_Unit = log;
   return true;

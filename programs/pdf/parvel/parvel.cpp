@@ -52,6 +52,7 @@ int parvel_main(int argc, char** argv) {
   const std::string code = pdf::Job_Code_From_Command_Line(argc, argv);
   if (argc <= 1 && brtl::len_trim(code) == 0) abort_run("No input file provided!");
   const std::string job_file = code + ".qbf";
+  if (const std::string why = units::input_refusal(job_file); !why.empty()) abort_run(" " + why);
   if (!units::file_exists(job_file)) abort_run(" File: " + job_file + " doesn't exist!");
   const std::string out = pdf::Output_Code(code);
   if (!pdf::Open_PDF_Log(out)) abort_run("Error opening the file: " + out + "_pdf.out");

@@ -72,7 +72,8 @@ void say_log(std::string_view t) {
 
 
 // A plain numeric table: r, G and (third column) sigma of the rows in the
-// job's range; the step follows the kept rows (last - first) / (n - 1).
+// job's range, on the grid of the rows kept: their first r and their step
+// (last - first) / (n - 1).
 bool read_plain_table(int i) {
   auto& p = pdf::PDF_Patterns[i - 1];
   std::vector<float> t;
@@ -98,36 +99,14 @@ bool read_plain_table(int i) {
         return false;
       }
     }
-  // The model is computed at r(k) = rmin + (k - 1) dr: the table's r values
-  // must be equally spaced, as in the other readers.
-  if (rows >= 2) {
+  // Each point is compared with the model at its own r: the table's r values
+  // must be equally spaced (the whole table decides), and the grid is then
+  // that of the rows kept (the job's rmin may lie before the first of them).
+  {
     std::vector<float> r(static_cast<std::size_t>(rows));
     for (int k = 0; k < rows; ++k) r[static_cast<std::size_t>(k)] = t[static_cast<std::size_t>(k) * cols];
-    const float step = (r.back() - r.front()) / static_cast<float>(rows - 1);
-    int off = pdf::Off_Grid_Point(r, rows, r.front(), step);
-    if (off >= 0) {
-      // The whole range decides the refusal; the line named is the first
-      // whose distance to the one before is not the common step of the table
-      // (the median distance), where a missing or damaged line shows.  When
-      // that is the second row and the third follows it by the common step,
-      // the first row is the one off.
-      if (rows >= 3) {
-        std::vector<float> gaps(static_cast<std::size_t>(rows - 1));
-        for (int k = 1; k < rows; ++k) gaps[static_cast<std::size_t>(k - 1)] = r[k] - r[k - 1];
-        std::vector<float> sorted = gaps;
-        std::nth_element(sorted.begin(), sorted.begin() + (rows - 1) / 2, sorted.end());
-        const float common = sorted[static_cast<std::size_t>((rows - 1) / 2)];
-        auto fits = [&](int k) {
-          return std::abs(gaps[static_cast<std::size_t>(k - 1)] - common) <= 2.0e-3f * std::abs(common) + 2.0e-5f * std::abs(r[k]);
-        };
-        for (int k = 1; k < rows; ++k)
-          if (!fits(k)) {
-            off = k == 1 && fits(2) ? 0 : k;
-            break;
-          }
-      }
-      say(" => The r values of the file " + p.Filename.tstr() + " are not equally spaced: " +
-          brtl::bounds::at_line(p.Filename.tstr(), row_lines[static_cast<std::size_t>(off)]) + " breaks the grid");
+    if (const std::string off = pdf::Points_Off_Their_Grid(r, row_lines, p.Filename.tstr()); !off.empty()) {
+      say(" => " + off);
       return false;
     }
   }
@@ -154,9 +133,9 @@ bool read_plain_table(int i) {
     p.X[k] = row[0];
     p.Y[k] = row[1];
   }
+  pdf::Take_Grid_Of_Points(p);
   p.Ymin = *std::min_element(p.Y.begin(), p.Y.end());
   p.Ymax = *std::max_element(p.Y.begin(), p.Y.end());
-  p.Step = (p.X[n - 1] - p.X[0]) / static_cast<float>(n - 1);
   const float base = p.Ymin - 0.01f * (p.Ymax - p.Ymin);
   p.Sum_Abs_Y = 0;
   for (int k = 0; k < n; ++k) {
@@ -579,6 +558,7 @@ int quenby_main(int argc, char** argv) {
   const std::string code = pdf::Job_Code_From_Command_Line(argc, argv);
   if (argc <= 1 && brtl::len_trim(code) == 0) return 0;
   const std::string job_file = code + ".qbf";
+  if (const std::string why = units::input_refusal(job_file); !why.empty()) Abort_Program(" " + why);
   if (!units::file_exists(job_file)) Abort_Program(" File: " + job_file + " doesn't exist!");
   const auto pnew = code.find("_new");
   const std::string out = pdf::Output_Code(code);

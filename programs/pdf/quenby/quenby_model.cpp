@@ -72,6 +72,71 @@ double quad(const M3& T, const double* D) {
   return s;
 }
 
+// An upper bound on |D' T D| / D' G D over all D (G positive definite): the
+// Frobenius norm of L^-1 T L^-T, L the Cholesky factor of G.  Infinity
+// when G does not factor.
+double ratio_bound(const M3& T, const M3& G) {
+  double L[3][3] = {};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c <= r; ++c) {
+      double v = G[r][c];
+      for (int k = 0; k < c; ++k) v -= L[r][k] * L[c][k];
+      if (r == c) {
+        if (!(v > 0.0)) return HUGE_VAL;
+        L[r][r] = std::sqrt(v);
+      } else {
+        L[r][c] = v / L[c][c];
+      }
+    }
+  // Y = L^-1 T (forward substitution on each column), then W = Y L^-T.
+  double Y[3][3], W[3][3];
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) {
+      double v = T[r][c];
+      for (int k = 0; k < r; ++k) v -= L[r][k] * Y[k][c];
+      Y[r][c] = v / L[r][r];
+    }
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      double v = Y[r][c];
+      for (int k = 0; k < c; ++k) v -= W[r][k] * L[c][k];
+      W[r][c] = v / L[c][c];
+    }
+  double f = 0;
+  for (const auto& row : W)
+    for (double v : row) f += v * v;
+  return std::isfinite(f) ? std::sqrt(f) : HUGE_VAL;
+}
+
+// The lattice translations of each phase, kept from one evaluation to the
+// next: made again only when the cell or the range changes, or when the
+// pairs need more than the kept list holds (a longer reach or atoms beyond
+// the kept extent).  A list made for more than the pairs need gives the
+// same sums: a translation out of reach only brings pairs that are skipped.
+struct Kept_Translations {
+  bool valid = false;
+  std::array<float, 6> cell{};
+  float rmin = 0, rmax = 0;
+  pdf::Translation_Reach built;
+  int count = 0;
+  float diag = 0;
+  std::vector<float> t;
+  std::vector<double> length;  // of each translation, less a margin for rounding
+};
+
+std::vector<Kept_Translations>& kept_translations() {
+  static std::vector<Kept_Translations> kept;
+  return kept;
+}
+
+bool holds(const pdf::Translation_Reach& built, const pdf::Translation_Reach& need) {
+  if (!built.Bounded) return true;
+  if (!need.Bounded || need.Reach > built.Reach) return false;
+  for (int a = 0; a < 3; ++a)
+    if (need.Dmin[a] < built.Dmin[a] || need.Dmax[a] > built.Dmax[a]) return false;
+  return true;
+}
+
 // The six U terms of one unit term m (U12 = U21 = 1 for m = 3, and so on).
 std::array<double, 6> unit_u(int m) {
   std::array<double, 6> u{};
@@ -329,9 +394,91 @@ void Calculate_Model_GR(std::vector<double>* jac) {
     const int c_sh = N > 0 ? code(phase_entry(iph, Sharpf)) : 0;
     const bool exp_model = pdf::Sharpen_Model[iph] == "EXPONENT";
 
-    float diag = 0;
-    pdf::Build_Lattice_Translations(C, pdf::Rmin_All, pdf::Rmax_All, pdf::Num_Translations, pdf::Cell_Translations,
-                                    &diag);
+    // How far a pair can lie and still touch a grid: a pair counts only
+    // when its profile window reaches its pattern's points, and its width
+    // is bounded by the largest displacement variance of its atoms along
+    // any direction and by the width factor at that distance.
+    pdf::Translation_Reach need;
+    need.Bounded = true;
+    for (int a = 0; a < 3; ++a) {
+      need.Dmin[a] = HUGE_VAL;
+      need.Dmax[a] = -HUGE_VAL;
+    }
+    double sig2max = 0;
+    for (int i = 1; i <= A.Atom_Count; ++i) {
+      const auto& ai = A.Atoms[i - 1];
+      const double xi[3] = {ai.Coords[0] / S[0], ai.Coords[1] / S[1], ai.Coords[2] / S[2]};
+      for (int j = 1; j <= B.Atom_Count; ++j) {
+        const auto& bj = B.Atoms[j - 1];
+        const int p = j <= static_cast<int>(parent.size()) ? parent[j - 1] : 0;
+        if (p < 1 || p > A.Atom_Count) continue;
+        for (int a = 0; a < 3; ++a) {
+          const double d = bj.Coords[a] - xi[a];
+          need.Dmin[a] = std::min(need.Dmin[a], d);
+          need.Dmax[a] = std::max(need.Dmax[a], d);
+        }
+        const bool iso = ai.Thermal_Kind == "isotr" && bj.Thermal_Kind == "isotr";
+        if (iso) {
+          sig2max = std::max(sig2max, (static_cast<double>(ai.Biso) + bj.Biso) * 0.012665148);
+        } else {
+          std::array<double, 6> usum{};
+          for (int q = 0; q < 6; ++q) usum[q] = static_cast<double>(ai.Aniso[q]) + bj.Aniso[q];
+          sig2max = std::max(sig2max, ratio_bound(pair_tensor(m, usum), m.G));
+        }
+      }
+    }
+    const double kH = 2.15 * 2.35482 * std::max(1.0, static_cast<double>(F.Sratio)) * std::sqrt(sig2max);
+    double reach = 0;
+    for (int ip = 1; ip <= Npat && need.Bounded; ++ip) {
+      const auto& P = pdf::PDF_Patterns[ip - 1];
+      if (P.Npts < 1) continue;
+      // Past X no point window begins; beyond it f <= qb^2 r^2 + c.
+      const double X = P.Xmin + (P.Npts + 1.0) * P.Step;
+      const double qb2 = static_cast<double>(P.Qbroad) * P.Qbroad;
+      const double c = 1.0 + std::max(0.0, -static_cast<double>(F.Delta1)) / X +
+                       std::max(0.0, -static_cast<double>(F.Delta2)) / (X * X);
+      const double A2 = 1.0 - kH * kH * qb2;
+      // r - kH sqrt(qb^2 r^2 + c) grows with r; it passes X at the root.
+      const double root = (X + std::sqrt(X * X * kH * kH * qb2 + A2 * kH * kH * c)) / A2;
+      if (!(X > 0.1) || !(A2 > 1e-6) || !std::isfinite(root) || !std::isfinite(c)) need.Bounded = false;
+      else reach = std::max(reach, root * (1.0 + 1e-5) + 1e-4);
+    }
+    for (int a = 0; a < 3 && need.Bounded; ++a)
+      if (!(need.Dmin[a] <= need.Dmax[a]) || !std::isfinite(need.Dmin[a]) || !std::isfinite(need.Dmax[a]))
+        need.Bounded = false;
+    if (need.Bounded && !(reach < 1e7)) need.Bounded = false;
+    need.Reach = static_cast<float>(reach);
+    auto& kept = kept_translations();
+    if (static_cast<int>(kept.size()) < iph) kept.resize(iph);
+    auto& K = kept[iph - 1];
+    const std::array<float, 6> cell6{C.Cell[0], C.Cell[1], C.Cell[2], C.Ang[0], C.Ang[1], C.Ang[2]};
+    if (!K.valid || K.cell != cell6 || K.rmin != pdf::Rmin_All || K.rmax != pdf::Rmax_All || !holds(K.built, need)) {
+      // Made with room, so that small moves of the atoms and widths during
+      // a refinement keep the list.
+      pdf::Translation_Reach room = need;
+      if (room.Bounded) {
+        room.Reach = need.Reach * 1.1f + 0.2f;
+        for (int a = 0; a < 3; ++a) {
+          room.Dmin[a] -= 0.05;
+          room.Dmax[a] += 0.05;
+        }
+      }
+      K.valid = true;
+      K.cell = cell6;
+      K.rmin = pdf::Rmin_All;
+      K.rmax = pdf::Rmax_All;
+      K.built = room;
+      pdf::Build_Lattice_Translations(C, pdf::Rmin_All, pdf::Rmax_All, K.count, K.t, &K.diag, &room);
+      K.length.assign(K.count, 0.0);
+      for (int t = 0; t < K.count; ++t) {
+        const double u[3] = {K.t[3 * t], K.t[3 * t + 1], K.t[3 * t + 2]};
+        const double l = std::sqrt(quad(m.G, u));
+        K.length[t] = l - 1e-3 * (1.0 + l);
+      }
+    }
+    pdf::Num_Translations = K.count;
+    pdf::Cell_Translations = K.t;
+    const float diag = K.diag;
     const int nT = pdf::Num_Translations;
     const float* T = pdf::Cell_Translations.data();
 
@@ -375,7 +522,12 @@ void Calculate_Model_GR(std::vector<double>* jac) {
             for (int r = 0; r < 3; ++r)
               for (int c = 0; c < 3; ++c) R[r][c] = spg.SymOp[opn - 1].Rot[r][c];
           const double d0[3] = {bj.Coords[0] - xi[0], bj.Coords[1] - xi[1], bj.Coords[2] - xi[2]};
+          // The translations come in order of length: past reach + |d0|
+          // (with a margin for the rounding of that order) no pair of this
+          // atom pair is in reach.
+          const double last_length = need.Bounded ? need.Reach + std::sqrt(quad(m.G, d0)) : HUGE_VAL;
           for (int t = 0; t < nT; ++t) {
+            if (K.length[t] > last_length) break;
             const double D[3] = {T[3 * t] + d0[0], T[3 * t + 1] + d0[1], T[3 * t + 2] + d0[2]};
             const double r2 = quad(m.G, D);
             if (r2 < lo2 || r2 > hi2) continue;

@@ -81,11 +81,21 @@ TEST_F(PdfTest, XysigmaFiles) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(p.Npts, 40);
   EXPECT_FLOAT_EQ(p.X.back(), 1.0f + 0.05f * 39);
-  EXPECT_FLOAT_EQ(p.Step, 0.05f);  // the job's grid is kept
+  EXPECT_FLOAT_EQ(p.Step, 0.05f);
   EXPECT_FLOAT_EQ(p.Sigma[39], 0.01f);
-  // Points off the job's grid, and too short a file, are refused.
-  auto off = pattern_of("obs.xy", 1.0f, 0.02f, 3.0f);
-  pdf::Read_GR_Xysigma(off, ok);
+  // The grid is the points' own: their first r in the job's range and their
+  // spacing, whatever the job's step.
+  auto own = pattern_of("obs.xy", 1.02f, 0.02f, 3.0f);
+  pdf::Read_GR_Xysigma(own, ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(own.Npts, 39);
+  EXPECT_FLOAT_EQ(own.Xmin, 1.05f);
+  EXPECT_NEAR(own.Step, 0.05f, 1e-6f);
+  EXPECT_FLOAT_EQ(own.Xmax, 1.0f + 0.05f * 39);
+  // Points not equally spaced are refused, and too short a file.
+  write("gap.xy", "# header\n" + points(20, 1.0f, 0.05f, 3) + points(20, 2.05f, 0.05f, 3));
+  auto gap = pattern_of("gap.xy", 1.0f, 0.05f, 3.0f);
+  pdf::Read_GR_Xysigma(gap, ok);
   EXPECT_FALSE(ok);
   write("short.xy", points(30, 1.0f, 0.05f, 3));
   auto s = pattern_of("short.xy", 1.0f, 0.05f, 3.0f);

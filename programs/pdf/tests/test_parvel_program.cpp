@@ -195,6 +195,29 @@ TEST(Parvel, ValuesOutOfBoundsAreRefusedWithTheFileAndLine) {
   }
 }
 
+// A space-group symbol the symmetry reader does not know is refused as
+// such by both programs, with the file and line 8 (the phase was read on
+// with an empty group and refused for "a zero or negative occupancy").
+TEST(Parvel, AnUnknownSpaceGroupSymbolIsRefusedWithItsLine) {
+  const std::string job = read_file(data("jobs/ni_xray.qbf"));
+  for (const char* symbol : {"Q 9", "P 99 z"}) {
+    for (const char* exe : {PARVEL_EXE, QUENBY_EXE}) {
+      SCOPED_TRACE(std::string(exe) + ": " + symbol);
+      pdf_test::write("ni_xray.qbf", brtl_test::with_line(job, 8, std::string("SPGR ") + symbol));
+      std::vector<std::string> args{exe, "ni_xray"};
+      if (std::string(exe) == QUENBY_EXE) args.push_back("calc");
+      const auto r = brtl_test::run_argv_with_input(args, "");
+      EXPECT_EQ(r.status, 1) << r.screen;
+      EXPECT_NE(r.screen.find(" => Error in SPGR at file ni_xray.qbf, line 8: the space group cannot be set: "),
+                std::string::npos)
+          << r.screen;
+      EXPECT_NE(r.screen.find(std::string(". Line read as: SPGR ") + symbol + "\n"), std::string::npos) << r.screen;
+      EXPECT_EQ(r.screen.find("occupancy"), std::string::npos) << r.screen;
+      EXPECT_FALSE(std::filesystem::exists("ni_xray.xys"));
+    }
+  }
+}
+
 // A job within the bounds that needs more memory than the process may have:
 // the program's error lines and status 1, not an abort.
 TEST(Parvel, AnAllocationThatFailsEndsWithTheErrorLines) {
@@ -265,4 +288,26 @@ TEST(Parvel, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
   pdf_test::copy_job("ni_xray");
   EXPECT_EQ(run({"ni_xray"}).status, 0);
   EXPECT_EQ(brtl_test::status_under_file_size_limit({PARVEL_EXE, "ni_xray"}, "\n", 2048), 1);
+}
+
+// A job named by a FIFO (fed or not), a folder or a link that loops is
+// refused before it is opened, as what it is, never waited on.
+TEST(Parvel, AJobThatIsNoFileIsRefusedAsWhatItIs) {
+  ASSERT_EQ(::mkfifo("pipe.qbf", 0600), 0);
+  std::filesystem::create_directory("folder.qbf");
+  std::filesystem::create_symlink("loop.qbf", "loop.qbf");
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  const std::pair<const char*, const char*> cases[] = {
+      {"pipe", " The file pipe.qbf is a FIFO, not a file\n"},
+      {"folder", " The file folder.qbf is a folder, not a file\n"},
+      {"loop", " The file loop.qbf is a link that loops\n"},
+  };
+  for (const auto& [job, says] : cases) {
+    SCOPED_TRACE(job);
+    const auto r = run({job});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(says), std::string::npos) << r.screen;
+  }
+  brtl_test::run_time_limit_seconds = limit;
 }

@@ -29,11 +29,12 @@ const char* const long_edge_job =
     "PHASE_1 1.0\nTITLE rutile\ncell 4.593 4.593 100 90 90 90\nspgr P 42/m n m\n"
     "atom Ti Ti 0 0 0 0.42 0.125\natom O O 0.3051 0.3051 0 0.6 0.25\n";
 
-// Reads a job and lays every pattern on its grid.
-void prepare(const std::string& name) {
+// Reads a job and lays every pattern on its grid (a job of the tests' data
+// unless the test has written it).
+void prepare(const std::string& name, bool written = false) {
   if (name == "two_phases") write(name + ".qbf", two_phase_job);
   else if (name == "long_edge") write(name + ".qbf", long_edge_job);
-  else copy_job(name);
+  else if (!written) copy_job(name);
   ASSERT_TRUE(read_job(name));
   pdf::Set_Radiation();
   for (auto& p : pdf::PDF_Patterns) {
@@ -253,6 +254,45 @@ TEST_F(PdfTest, PairsBeyondTheGridMakeNoProfile) {
 
 // Whichever cell parameter is refined, the cell keeps the metric of its
 // crystal system.
+// With an edge of 1000 A the translations are bounded by the range and the
+// atoms' extent (a few tens, where the cell diagonal's sphere held some
+// 200,000), and they are kept from one evaluation to the next: a list made
+// for wider profiles gives the same values, and a job of another cell gets
+// its own list (the values of the short cell are those of a first
+// evaluation, not of the long cell's list).
+TEST_F(PdfTest, LongEdgeTranslationsAreBoundedKeptAndRemadeForAnotherCell) {
+  const std::string atoms = "spgr P 42/m n m\natom Ti Ti 0 0 0 0.42 0.125\natom O O 0.3051 0.3051 0 0.6 0.25\n";
+  const std::string head = "PATTERN_1 1.0\nRADIATION X-rays\nPDF_RANGE 1 0.01 3\nPHASE_1 1.0\nTITLE rutile\n";
+  write("short_cell.qbf", head + "cell 4.593 4.593 2.959 90 90 90\n" + atoms);
+  write("thousand.qbf", head + "cell 4.593 4.593 1000 90 90 90\n" + atoms);
+  auto evaluate = [](const std::string& name) {
+    prepare(name, true);
+    Quenby::Calculate_Model_GR();
+    return pdf::PDF_Patterns[0].Ycalc;
+  };
+  const std::vector<float> short_first = evaluate("short_cell");
+  const int short_pairs = pdf::Num_Calc_Pairs;
+  const std::vector<float> long_first = evaluate("thousand");
+  const int long_pairs = pdf::Num_Calc_Pairs;
+  EXPECT_GT(long_pairs, 0);
+  const int narrow = pdf::Num_Translations;
+  EXPECT_LT(narrow, 200);
+  // Wider profiles (a width growing with r) need a longer reach: the list
+  // is made again, longer; back to the job's width, that list is kept.
+  pdf::PDF_Patterns[0].Qbroad = 1.0f;
+  Quenby::Calculate_Model_GR();
+  const int wide = pdf::Num_Translations;
+  EXPECT_GT(wide, narrow);
+  pdf::PDF_Patterns[0].Qbroad = 0.0f;
+  Quenby::Calculate_Model_GR();
+  EXPECT_EQ(pdf::Num_Translations, wide);
+  EXPECT_EQ(pdf::Num_Calc_Pairs, long_pairs);
+  EXPECT_EQ(pdf::PDF_Patterns[0].Ycalc, long_first);
+  // The short cell after the long one: its own translations again.
+  EXPECT_EQ(evaluate("short_cell"), short_first);
+  EXPECT_EQ(pdf::Num_Calc_Pairs, short_pairs);
+}
+
 TEST_F(PdfTest, RefinedCellsKeepTheirMetric) {
   struct Row {
     const char* name;

@@ -136,6 +136,60 @@ TEST_F(Quenby, RefinesNickelToTheScipySolution) {
   EXPECT_FALSE(has(log, "restraints for GLOBAL ITERATION:    3\n"));
 }
 
+// Observed points that start after the job's rmin (PDF_RANGE 1.0 0.01 10,
+// the first lines of the file deleted) are fitted on their own grid, on
+// every road: the cell of the whole file comes back, and the range said is
+// that of the points.  (The plain table and the XYSIGMA file were fitted on
+// the job's grid shifted by the lines deleted: a = 3.515 with one line
+// deleted, 3.473 with ten.)
+TEST_F(Quenby, ObservedPointsAfterTheJobsRminAreFittedAtTheirOwnR) {
+  const std::string obs = read_file(data("refine/ni_obs.dat"));
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  auto without_first = [&](int lines) {
+    std::size_t at = 0;
+    for (int k = 0; k < lines; ++k) at = obs.find('\n', at) + 1;
+    return obs.substr(at);
+  };
+  // The PDFGUI layout of the same points: r, G, a column not read, sigma.
+  auto pdfgui = [](const std::string& points) {
+    std::string out = "Nickel observed\n #### start data\n";
+    std::istringstream in(points);
+    std::string r, g, s;
+    while (in >> r >> g >> s) out += r + " " + g + " 0.0 " + s + "\n";
+    return out;
+  };
+  struct Case {
+    const char* format;
+    int deleted;
+    const char* range;
+  };
+  const Case cases[] = {{"free", 1, "   1.010  10.000"},    {"free", 5, "   1.050  10.000"},
+                        {"free", 10, "   1.100  10.000"},   {"XYSIGMA", 1, "   1.010  10.000"},
+                        {"XYSIGMA", 10, "   1.100  10.000"}, {"PDFGUI", 10, "   1.100  10.000"},
+                        {"XYSIGMA", 0, "   1.000  10.000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + ", lines deleted: " + std::to_string(c.deleted));
+    const std::string points = without_first(c.deleted);
+    pdf_test::write("ni_obs.dat", std::string(c.format) == "PDFGUI" ? pdfgui(points) : points);
+    std::string j = job;
+    j.replace(j.find("PDFFORMAT free"), 14, std::string("PDFFORMAT ") + c.format);
+    pdf_test::write("ni_refine.qbf", j);
+    std::filesystem::remove("ni_refine_new.qbf");
+    const auto r = run({"ni_refine"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_TRUE(has(r.screen, std::string(" => Data is limited to range: ") + c.range + " for refinement\n"))
+        << r.screen;
+    EXPECT_TRUE(has(r.screen, "Fit procedure to   " + std::to_string(901 - c.deleted) + " G(r) points")) << r.screen;
+    const std::string refined = read_file("ni_refine_new.qbf");
+    std::istringstream js(refined.substr(refined.find("! => Current Chi2:") + 18));
+    double chi2 = 0;
+    js >> chi2;
+    EXPECT_LT(chi2, 1.1);
+    ASSERT_TRUE(pdf_test::read_job("ni_refine_new"));
+    EXPECT_NEAR(pdf::Phase_Cell[0].Cell[0], 3.5200, 3e-4);
+  }
+}
+
 // The refined job, refined again, starts from the same codes: its GVARY line
 // in the phase block names the pattern's scale and damping beside the cell.
 TEST_F(Quenby, RefinedJobKeepsTheCodes) {
@@ -554,4 +608,28 @@ TEST_F(Quenby, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
   copy_refine("ni_obs.dat");
   EXPECT_EQ(run({"ni_refine"}).status, 0);
   EXPECT_EQ(brtl_test::status_under_file_size_limit({QUENBY_EXE, "ni_refine"}, "\n", 2048), 1);
+}
+
+// An observed G(r) file in UTF-16 was read with its first line as a title
+// and the rest as data; a FIFO in its place waited for a writer.  Both are
+// refused with the file's name and status 1.
+TEST_F(Quenby, ObservedFileThatIsNoTextOrNoFileIsRefusedWithItsName) {
+  copy_refine("ni_refine.qbf");
+  const std::string obs = read_file(data("refine/ni_obs.dat"));
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : obs.substr(0, 4000)) utf16 += std::string{c, '\0'};
+  pdf_test::write("ni_obs.dat", utf16);
+  auto r = run({"ni_refine"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_TRUE(has(r.screen, " => Error reading file ni_obs.dat: UTF-16 text (the file is read as text of single bytes)\n"))
+      << r.screen;
+  EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
+  std::filesystem::remove("ni_obs.dat");
+  ASSERT_EQ(::mkfifo("ni_obs.dat", 0600), 0);
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  r = run({"ni_refine"});
+  brtl_test::run_time_limit_seconds = limit;
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_TRUE(has(r.screen, " => The file ni_obs.dat is a FIFO, not a file\n")) << r.screen;
 }

@@ -682,6 +682,39 @@ TEST(PelkinProgram, ValuesOutOfBoundsStopWithTheFileAndLine) {
   EXPECT_EQ(run.status, 0) << run.screen;
 }
 
+// Every bound at its edge, as the README gives it, is taken: status 0 and
+// every file written (a "! WAVE:" line of 100 100 1000 filled the f8.5
+// fields of the .ucp header with asterisks, and the run ended with status 1).
+TEST(PelkinProgram, ValuesAtTheirBoundsAreTaken) {
+  const struct {
+    int line;
+    const char* text;
+    const char* ucp;  // a line the condensed results hold, or ""
+  } cases[] = {
+      {4, "! WAVE:  100 100 1000", "   . WAVE:   100.00000 100.00000 1000.00000"},
+      {4, "! WAVE:  0 0 0", "   . WAVE:    0.00000  0.00000  0.00000"},
+      {7, "1000.0 1000.0 1000.0 0.0 500.0 90.0 125.0", ""},
+      {7, "25.0 25.0 25.0 -1000000 1000000 90.0 125.0", ""},
+      {7, "25.0 25.0 25.0 0.0 500.0 90.0 179.99", ""},
+      {8, "100.0 0.0 0.0 0.0", ""},
+  };
+  copy_data("si.dat");
+  const std::string base = read_file("si.dat");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file("si.dat", brtl_test::with_line(base, c.line, c.text));
+    const RunOutput run = run_pelkin({"si.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(run.screen.find("ERROR"), std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find("Error"), std::string::npos) << run.screen;
+    const std::string ucp = read_file("si.ucp");
+    EXPECT_EQ(ucp.find('*'), std::string::npos) << ucp;
+    if (*c.ucp) {
+      EXPECT_NE(ucp.find(std::string(c.ucp) + "\n"), std::string::npos) << ucp;
+    }
+  }
+}
+
 // A line refused after the lines are sorted is named by its own line of the
 // file, not by the last line read.
 TEST(PelkinProgram, ALineBeyondTheWavelengthIsNamedByItsLine) {
@@ -802,4 +835,30 @@ TEST(PelkinProgram, AListingThatCannotBeWrittenEndsWithAnErrorStatus) {
   copy_data("si.dat");
   EXPECT_EQ(run_pelkin({"si.dat"}).status, 0);
   EXPECT_EQ(brtl_test::status_under_file_size_limit({PELKIN_EXE, "si.dat"}, "", 2048), 1);
+}
+
+// The calibrants run as a user runs them (no answer typed): status 0, no
+// refusal on the screen or in any file written, and the cubic cell first.
+TEST(CorrectRuns, PelkinCalibrants) {
+  const struct {
+    const char* file;
+    double a;
+  } calibrants[] = {{"LaB6_p.dat", 4.1569}, {"nacl_p.dat", 5.6200}, {"si.dat", 5.4307}};
+  for (const auto& c : calibrants) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all("job");
+    fs::create_directory("job");
+    fs::current_path("job");
+    copy_data(c.file);
+    const RunOutput run = run_pelkin({c.file});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(brtl_test::refusal_in_folder(run.screen), "") << run.screen;
+    const std::string base = std::string(c.file).substr(0, std::string(c.file).find('.'));
+    const auto sols = solutions(base + ".ucp");
+    ASSERT_FALSE(sols.empty()) << run.screen;
+    EXPECT_EQ(sols[0].system, "Cubic   ");
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sols[0].p[k], c.a, 2e-4);
+    for (int k = 3; k < 6; ++k) EXPECT_NEAR(sols[0].p[k], 90.0, 1e-3);
+    fs::current_path("..");
+  }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brtl_test_run.h"
+#include "brtl_test_signal.h"
 
 namespace fs = std::filesystem;
 using brtl_test::read_file;
@@ -300,4 +301,18 @@ TEST_F(PellowRun, AResultsFileThatCannotBeWrittenEndsWithAnErrorStatus) {
   const std::string typed = "1\n1\n100\n\n0\n";
   EXPECT_EQ(run(typed).status, 0);
   EXPECT_EQ(brtl_test::status_under_file_size_limit({PELLOW_EXE}, typed, 2048), 1);
+}
+
+// A run stopped by a signal while it waits for the first question keeps the
+// results of the previous run whole and leaves no file of its own beside.
+TEST_F(PellowRun, ASignalKeepsThePreviousResults) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    brtl_test::write_file("pellow_results.txt", "the results of the previous run\n");
+    const int end = brtl_test::signal_when({PELLOW_EXE}, "", sig,
+                                           [] { return brtl_test::file_beginning_with("pellow_results_txt-"); });
+    EXPECT_EQ(end, sig);
+    EXPECT_EQ(read_file("pellow_results.txt"), "the results of the previous run\n");
+    EXPECT_FALSE(brtl_test::file_beginning_with("pellow_results_txt-"));
+  }
 }

@@ -4,6 +4,7 @@
 // the fatal conditions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -141,7 +142,8 @@ struct Failure {
 class Fatal : public ::testing::TestWithParam<Failure> {};
 
 // Each fatal condition: its message, a non-zero status, no wait for the
-// key, no finishing lines and no file but the run's own outputs.
+// key, no finishing lines and no file but the run's own outputs, none of
+// them empty.
 TEST_P(Fatal, StopsWithMessage) {
   const Failure& f = GetParam();
   for (const auto& [n, t] : f.files) write_file(n, t);
@@ -153,8 +155,13 @@ TEST_P(Fatal, StopsWithMessage) {
   for (const auto& e : fs::directory_iterator(".")) {
     const std::string n = e.path().filename().string();
     bool known = n.ends_with(".out") || n.ends_with(".int") || n.ends_with(".rej");
-    for (const auto& [fn, t] : f.files) known = known || fn == n;
-    EXPECT_TRUE(known) << n;
+    bool input = false;
+    for (const auto& [fn, t] : f.files) input = input || fn == n;
+    EXPECT_TRUE(known || input) << n;
+    // No empty output is left behind (a run without WAVE left empty
+    // nowave.int and .rej).
+    std::error_code ec;
+    if (!input) EXPECT_GT(fs::file_size(e.path(), ec), 0u) << n;
   }
 }
 
@@ -510,4 +517,39 @@ TEST(Threads, TheStaticProgramsThreadsWaitAsEveryProgramsDo) {
     EXPECT_NE(screen.find(shown), std::string::npos) << (user ? user : "no policy") << "\n" << screen;
   }
 #endif
+}
+
+// A reflection file whose data are followed by 2 GB of zeros without a
+// line end (a file grown by truncate) is refused at its first zero, in a
+// memory of at most four times the file's size and 256 MB; a FIFO in its
+// place is refused before it is opened, never waited on.
+TEST(Inputs, ZerosAfterTheDataAndAFifoAreRefusedWithTheFile) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  if (!brtl_test::in_memory_limited_run()) {
+    EXPECT_EQ(brtl_test::rerun_under_memory_limit(), 0);
+    return;
+  }
+  copy_in({"free.red", "free.hkl"});
+  const std::string text = read_file("free.hkl");
+  ASSERT_FALSE(text.empty());
+  ASSERT_EQ(text.back(), '\n');
+  const long long line = std::count(text.begin(), text.end(), '\n') + 1;
+  const off_t zeros = off_t{2} << 30;
+  ASSERT_EQ(::truncate("free.hkl", static_cast<off_t>(text.size()) + zeros), 0);
+  ASSERT_TRUE(brtl_test::limit_memory_growth(4 * (text.size() + static_cast<std::size_t>(zeros)) +
+                                             (std::size_t{256} << 20)));
+  RunOutput r = run_trimmel({"free"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" => Error reading file free.hkl, line " + std::to_string(line) +
+                          ": a NUL byte (not a text file)\n"),
+            std::string::npos)
+      << r.screen;
+  fs::remove("free.hkl");
+  ASSERT_EQ(::mkfifo("free.hkl", 0600), 0);
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  r = run_trimmel({"free"});
+  brtl_test::run_time_limit_seconds = limit;
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" => The file free.hkl is a FIFO, not a file\n"), std::string::npos) << r.screen;
 }

@@ -1,0 +1,44 @@
+// Clean runs of real data (label correct-runs): the README's first examples,
+// the header of the instrument library's Osprey numor listed and the two
+// Merlin numors of the sweep's fixtures added, with status 0 and no refusal
+// on the screen or in the files; the listed line is the golden one.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "brtl_correct_run.h"
+#include "haulier_test_util.h"
+
+namespace {
+
+using namespace haulier_test;
+
+const std::string root = BRTL_SOURCE_ROOT;
+
+TEST(CorrectRuns, HaulierReadmeOspreyInformation) {
+  fs::create_directories("data");
+  fs::copy_file(root + "/library/instruments/tests/data/osprey_000123.txt", "data/000123");
+  const RunOutput r = run_haulier({"-ins", "osprey", "-dir", "data", "-num", "123", "-inf"});
+  brtl_test::expect_clean_run(r, {"data/000123"});
+  // The line of numor 123 of the golden information file.
+  const std::string golden_inf = golden("info_data_osprey.inf");
+  const std::size_t at = golden_inf.find("     123  Osprey title");
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = golden_inf.substr(at, golden_inf.find('\n', at) - at);
+  EXPECT_NE(read_file("info_data_osprey.inf").find(line), std::string::npos) << read_file("info_data_osprey.inf");
+}
+
+TEST(CorrectRuns, HaulierReadmeMerlinSum) {
+  fs::create_directories("merlin");
+  for (const char* n : {"001001", "001002"})
+    fs::copy_file(root + "/tools/sweep/fixtures/haulier/" + n, std::string("merlin/") + n);
+  const RunOutput r = run_haulier({"-ins", "Merlin", "-dir", "merlin", "-num", "1001", "1002", "-add", "-cod", "mrl"});
+  brtl_test::expect_clean_run(r, {"merlin/001001", "merlin/001002"});
+  EXPECT_NE(r.screen.find(" => Program Haulier finished normally"), std::string::npos) << r.screen;
+  const auto lines = lines_of(read_file("mrl_0001.xys"));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "XYDATA");
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 36), "Numors added from    1001 to    1002");
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Clean runs of real data (label correct-runs): Parvel's nickel job and
+// Quenby's refinement of nickel against its observed G(r) end with status
+// 0 and no refusal on the screen or in the files; the first peak of G(r)
+// lies where the numpy reference puts it, and the refined cell edge is
+// scipy's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brtl_correct_run.h"
+#include "pdf_test_util.h"
+
+namespace {
+
+using brtl_test::read_file;
+using pdf_test::data;
+using pdf_test::lines_of;
+
+brtl_test::RunOutput run(const char* exe, std::vector<std::string> args) {
+  args.insert(args.begin(), exe);
+  return brtl_test::run_argv_with_input(args, "\n");
+}
+
+// The r of the highest G(r) of the data lines of an .xys file.
+double highest_peak(const std::string& xys) {
+  double best_r = -1, best_g = -1e300;
+  for (const auto& line : lines_of(xys)) {
+    std::istringstream w(line);
+    double r = 0, g = 0;
+    if (w >> r >> g && g > best_g) {
+      best_g = g;
+      best_r = r;
+    }
+  }
+  return best_r;
+}
+
+TEST(CorrectRuns, ParvelNickelJob) {
+  pdf_test::copy_job("ni_xray");
+  const auto r = run(PARVEL_EXE, {"ni_xray"});
+  brtl_test::expect_clean_run(r, {"ni_xray.qbf"});
+  EXPECT_NE(r.screen.find(" => The Number Density of the compound is  0.091713\n"),
+            std::string::npos);
+  const double want = highest_peak(read_file(data("golden/ni_xray.xys")));
+  ASSERT_GT(want, 0);
+  EXPECT_DOUBLE_EQ(highest_peak(read_file("ni_xray.xys")), want);
+}
+
+TEST(CorrectRuns, QuenbyNickelRefinement) {
+  for (const char* f : {"ni_obs.dat", "ni_refine.qbf"})
+    std::filesystem::copy_file(data(std::string("refine/") + f), f);
+  const auto r = run(QUENBY_EXE, {"ni_refine"});
+  brtl_test::expect_clean_run(r, {"ni_obs.dat", "ni_refine.qbf"});
+  EXPECT_NE(r.screen.find("     Convergence reached: "), std::string::npos) << r.screen;
+  std::istringstream oracle(read_file(data("refine/ni_scipy.txt")));
+  std::string head;
+  std::getline(oracle, head);
+  double a = 0;
+  ASSERT_TRUE(static_cast<bool>(oracle >> a));
+  // The cell line of the refined job ("Cell  3.52000 ...").
+  double got = 0;
+  for (const auto& line : lines_of(read_file("ni_refine_new.qbf")))
+    if (line.size() > 5 && (line.rfind("cell ", 0) == 0 || line.rfind("Cell ", 0) == 0)) got = std::stod(line.substr(5));
+  EXPECT_NEAR(got, a, 2e-5);
+}
+
+}  // namespace
