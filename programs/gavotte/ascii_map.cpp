@@ -32,7 +32,7 @@ bool fail(const std::string& message) {
 }  // namespace
 
 bool Open_Ascii_Map() {
-  std::ifstream in(brtl::sys::to_path(trim(shell.ascii_name)));
+  brtl::units::InputFile in(brtl::sys::to_path(trim(shell.ascii_name)));
   if (!in) return fail("Opening the Ascii File: " + trim(shell.ascii_name));
   return true;
 }
@@ -42,7 +42,7 @@ bool Convert_Map_File() {
   BRTL_IO_Formats::init_err_form();
   BRTL_IO_Formats::Read_Structure_File(file, input.cell, map.spg, input.atoms, "QBF");
   if (BRTL_IO_Formats::err_form) return fail(trim(BRTL_IO_Formats::err_form_mess.view()) + " (" + file + ")");
-  std::ifstream in(brtl::sys::to_path(file));
+  brtl::units::InputFile in(brtl::sys::to_path(file));
   if (!in) return fail("Opening the Ascii File: " + file);
   std::vector<std::string> lines;
   std::string l;

@@ -14,6 +14,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "gavotte.h"
+#include "brtl_units.h"
 
 namespace gavotte {
 
@@ -454,7 +455,7 @@ bool Read_Control_Lines(const std::vector<std::string>& lines, const std::string
 }
 
 bool Read_Control_File(const std::string& file) {
-  std::ifstream in(brtl::sys::to_path(file));
+  brtl::units::InputFile in(brtl::sys::to_path(file));
   if (!in) {
     BRTL_IO_Messages::Show_Error_Message("Error opening the input file: " + file);
     shell.error_mark = true;

@@ -16,6 +16,7 @@
 #include "iso_surface.h"
 #include "kit.h"
 #include "kit_draw.h"
+#include "brtl_units.h"
 
 namespace gavotte {
 
@@ -121,7 +122,7 @@ void Set_Iso_Limits(const std::array<float, 3>& centre, float range) {
 }
 
 void Read_Bond_File() {
-  std::ifstream in(brtl::sys::to_path(Iso_Bond_File_Name()));
+  brtl::units::InputFile in(brtl::sys::to_path(Iso_Bond_File_Name()));
   if (!in) return;
   std::vector<std::string> lines;
   std::string l;

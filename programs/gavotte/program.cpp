@@ -199,7 +199,7 @@ void map_view_after_load() {
 
 // Whether the control file asks fennet for a binary map (a "File bin" line).
 bool asks_for_map(const std::string& file) {
-  std::ifstream in(brtl::sys::to_path(file));
+  brtl::units::InputFile in(brtl::sys::to_path(file));
   std::string l;
   while (std::getline(in, l)) {
     std::string t = BRTL_String_Utilities::l_case(strip(l));
@@ -217,7 +217,7 @@ bool asks_for_map(const std::string& file) {
 // without end).
 std::string closing_line(const std::string& listing) {
   if (!brtl::units::regular_file(listing)) return {};
-  std::ifstream in(brtl::sys::to_path(listing));
+  brtl::units::InputFile in(brtl::sys::to_path(listing));
   std::string l, last;
   while (std::getline(in, l))
     if (!trim(l).empty()) last = trim(strip(l));
@@ -375,8 +375,8 @@ void Show_Listing() {
   const std::string stem = Fennet_Stem(shell.control_name);
   std::string name = stem + ".fout";
   int flags = 6;
-  if (!std::filesystem::is_regular_file(brtl::sys::to_path(name))) name = stem + ".out";
-  if (!std::filesystem::is_regular_file(brtl::sys::to_path(name))) {
+  if (!brtl::units::regular_file(name)) name = stem + ".out";
+  if (!brtl::units::regular_file(name)) {
     name.clear();
     if (!kit::WSelectFile("Fourier Output |*.out;*.fout|", 0, name, "Load Output Fourier File")) return;
     flags = 4;
@@ -408,8 +408,9 @@ void take_file_name() {
   }
   const std::string tested =
       trim(shell.work_folder).empty() ? shell.control_name : trim(shell.work_folder) + shell.separator + shell.control_name;
-  if (!std::filesystem::is_regular_file(brtl::sys::to_path(tested))) {
-    M::Show_Error_Message("Input Control File Not Found: " + tested);
+  if (!brtl::units::regular_file(tested)) {
+    const std::string why = brtl::units::input_refusal(tested);
+    M::Show_Error_Message(why.empty() ? "Input Control File Not Found: " + tested : why);
     shell.control_name.clear();
     shell.base_name.clear();
     shell.work_folder = kit::IOsDirName();
@@ -475,7 +476,7 @@ void Open_Input_File() {
       if (!Read_Control_File(shell.control_name)) return;
       Set_Menu_State(40005, 1);
       Set_Menu_State(40022, 0);
-      if (std::filesystem::is_regular_file(brtl::sys::to_path(Fennet_Stem(shell.control_name) + ".fout")))
+      if (brtl::units::regular_file(Fennet_Stem(shell.control_name) + ".fout"))
         Set_Menu_State(40008, 1);
       break;
     case Kind_Binary:

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_env.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "gavotte.h"
 #include "kit.h"
+#include "brtl_units.h"
 
 namespace gavotte {
 
@@ -25,7 +27,7 @@ std::vector<std::string> read_lines(const std::string& file) {
   // without end.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(brtl::sys::to_path(file), ec)) return lines;
-  std::ifstream in(brtl::sys::to_path(file));
+  brtl::units::InputFile in(brtl::sys::to_path(file));
   std::string l;
   while (std::getline(in, l)) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
@@ -80,7 +82,7 @@ void Apply_Palette() {
 void Read_Settings(std::string_view variable) {
   const std::string path = Settings_Path(false, variable);
   shell.suite_folder = shell.os_tag == "WIND" ? env(variable) : brtl::env::get("ONDREL").value_or("");
-  if (!std::filesystem::is_regular_file(brtl::sys::to_path(path))) return;
+  if (!brtl::units::regular_file(path)) return;
   const auto lines = read_lines(path);
   std::size_t p = 0;
   auto next_data = [&](std::string& out) {
@@ -149,7 +151,9 @@ void Write_Settings(std::string_view variable) {
     L.push_back("  Browser = " + b);
     L.push_back(" ");
   }
-  Write_Lines_Beside(path, L);
+  // A windowed run that ends with status 1 says why in a box.
+  if (!Write_Lines_Beside(path, L))
+    BRTL_IO_Messages::Show_Error_Message("The settings file " + path + " cannot be written");
 }
 
 void Keep_Work_Folder(std::string_view mode) {
@@ -157,11 +161,12 @@ void Keep_Work_Folder(std::string_view mode) {
   const std::string folder_file = Folder_File_Path();
   if (folder_file.empty()) return;
   if (writing) {
-    Write_Lines_Beside(folder_file, {trim(kit::IOsDirName())});
+    if (!Write_Lines_Beside(folder_file, {trim(kit::IOsDirName())}))
+      BRTL_IO_Messages::Show_Error_Message("The file " + folder_file + " cannot be written");
     return;
   }
   const std::string launcher = Launcher_File_Path();
-  if (std::filesystem::is_regular_file(brtl::sys::to_path(launcher))) {
+  if (brtl::units::regular_file(launcher)) {
     for (const auto& l : read_lines(launcher)) {
       if (l.find("LastD") == std::string::npos) continue;
       const auto eq = l.find('=');

@@ -135,21 +135,12 @@ bool Replace_With(const std::filesystem::path& temp, const std::string& file) {
 }
 
 bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines) {
-  const std::filesystem::path temp = Temp_Beside(file);
-  if (temp.empty()) {
-    brtl::units::note_open_failure(file);
-    return false;
-  }
-  std::ofstream o(temp, std::ios::trunc);
+  // The checked stream writes beside the file and puts it in place at
+  // close (a device or FIFO is written into); a failure is the run's fault.
+  brtl::units::OutputFile o(brtl::sys::to_path(file).string());
+  if (!o) return false;
   for (const auto& l : lines) o << l << '\n';
-  o.close();
-  if (!o) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    brtl::units::note_write_failure(file);
-    return false;
-  }
-  return Replace_With(temp, file);
+  return o.close();
 }
 
 }  // namespace gavotte

@@ -603,7 +603,13 @@ Scene_Read Read_Scene_File(std::string_view file, Quat* quaternion, bool continu
   if (st == 0) {
     std::string l;
     while (brtl::units::read_line(unit, l) == 0) r.lines.push_back(cut(l, max_line));
+    const std::string fault = brtl::units::read_fault(unit);
     brtl::units::close(unit);
+    // A file that is no text (a NUL byte, a line without end) is refused whole.
+    if (!fault.empty()) {
+      kit::WMessageBox(kit::OKOnly, kit::StopIcon, 1, fault, "Error Message");
+      return Scene_Read::refused;
+    }
     // A group the picture cannot draw is refused before anything of the
     // scene on screen changes.
     if (const auto [line, symbol] = unknown_group(r.lines); line > 0) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "jqx_scene.h"
+#include "brtl_units.h"
 
 namespace jqx {
 
@@ -17,7 +18,7 @@ bool Continuous_Pass(File_Watch& w, std::chrono::steady_clock::time_point now) {
   if (ec) return false;
   if (w.time && *w.time == time && w.size == size) return false;
   // Only a file that opens replaces the scene.
-  if (!std::ifstream(p).good()) return false;
+  if (!brtl::units::InputFile(p).good()) return false;
   w.time = time;
   w.size = size;
   Read_Scene_File(w.file, nullptr, true);

@@ -165,9 +165,11 @@ void register_toolbars() {
 // A refused file has said why in its own box.
 jqx::Scene_Read read_named_file() {
   const jqx::Scene_Read read = jqx::Read_Scene_File(state.file_name, &state.view_quaternion);
-  if (read == jqx::Scene_Read::not_opened)
-    BRTL_IO_Messages::Show_Error_Message("The scene file " + std::string(brtl::trim_right(state.file_name)) +
-                                         " cannot be opened");
+  if (read == jqx::Scene_Read::not_opened) {
+    const std::string why = brtl::units::input_refusal(state.file_name);
+    BRTL_IO_Messages::Show_Error_Message(
+        why.empty() ? "The scene file " + std::string(brtl::trim_right(state.file_name)) + " cannot be opened" : why);
+  }
   return read;
 }
 

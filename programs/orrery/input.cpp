@@ -18,6 +18,7 @@
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "lattice.h"
+#include "brtl_units.h"
 
 namespace orrery {
 
@@ -76,7 +77,7 @@ bool read_reals(const std::vector<std::string>& items, int n, float* out_values)
 
 // The lines of a text file, each cut to `width` characters.
 bool file_lines(const std::string& name, std::size_t width, std::vector<std::string>& lines) {
-  std::ifstream in(brtl::sys::to_path(name), std::ios::binary);
+  brtl::units::InputFile in(brtl::sys::to_path(name), std::ios::binary);
   if (!in) return false;
   std::string line;
   while (std::getline(in, line)) {

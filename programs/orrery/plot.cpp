@@ -193,15 +193,30 @@ void Draw_Reciprocal_Plane() {
     const float bin = std::fabs(vmax - vmin) / 18.0f;
     draw::set_fill(draw::FillSolid);
     const int v = s.view_direction;
+    // A reflection is drawn on every lattice point whose indices equal its
+    // own (but for the one along a view direction 1-3): the points in order
+    // of those indices, then of their place, so that each reflection finds
+    // its points by a search and draws them in their order.
+    auto key = [&](const Vec3i& h) {
+      Vec3i k = h;
+      if (v >= 1 && v <= 3) k[v - 1] = 0;
+      return k;
+    };
+    std::vector<int> order(static_cast<std::size_t>(nl));
+    for (int i = 0; i < nl; ++i) order[i] = i;
+    auto before = [&](int a, int b) {
+      const Vec3i ka = key(s.lattice_reflections.Ref[a].H), kb = key(s.lattice_reflections.Ref[b].H);
+      return ka != kb ? ka < kb : a < b;
+    };
+    std::sort(order.begin(), order.end(), before);
     for (int r = 0; r < no; ++r) {
       const Vec3i& h = refs[r].H;
       if (v >= 1 && v <= 3 && h[v - 1] != s.layer_index[v - 1]) continue;
-      for (int i = 0; i < nl; ++i) {
-        const Vec3i& p = s.lattice_reflections.Ref[i].H;
-        bool match = true;
-        for (int c = 0; c < 3; ++c)
-          if (c != v - 1 && h[c] != p[c]) match = false;
-        if (!match) continue;
+      const Vec3i kh = key(h);
+      auto first = std::lower_bound(order.begin(), order.end(), kh,
+                                    [&](int a, const Vec3i& k) { return key(s.lattice_reflections.Ref[a].H) < k; });
+      for (auto it = first; it != order.end() && key(s.lattice_reflections.Ref[*it].H) == kh; ++it) {
+        const int i = *it;
         int k = bin > 0.0f ? nint((value(r) - vmin) / bin) : 1;
         k = std::clamp(k, 1, 18);
         draw::set_colour(s.level_colours[k - 1]);

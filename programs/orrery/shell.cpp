@@ -930,7 +930,7 @@ void Read_Last_Directory() {
   // Only a file is read: a device or a FIFO in its place would give lines
   // without end.
   if (!fs::is_regular_file(brtl::sys::to_path(s.settings_path), ec)) return;
-  std::ifstream in(brtl::sys::to_path(s.settings_path), std::ios::binary);
+  brtl::units::InputFile in(brtl::sys::to_path(s.settings_path), std::ios::binary);
   if (!in) return;
   std::string line;
   while (std::getline(in, line)) {
@@ -958,7 +958,11 @@ void Write_Last_Directory() {
   // program ends with status 1 naming the file).
   const std::string text = "! Last Working Directory \n  LastDirectory = " +
                            std::string(brtl::trim_right(s.last_folder)) + "\n   \n";
-  if (!brtl::sys::replace_file(target, text)) brtl::units::note_write_failure(target.string());
+  if (!brtl::sys::replace_file(target, text)) {
+    brtl::units::note_write_failure(target.string());
+    // A windowed run that ends with status 1 says why in a box.
+    BRTL_IO_Messages::Show_Error_Message("The settings file " + target.string() + " cannot be written");
+  }
   if (!brtl::trim(s.start_folder).empty()) fs::current_path(brtl::sys::to_path(s.start_folder), ec);
 }
 

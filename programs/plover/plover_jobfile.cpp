@@ -232,7 +232,7 @@ namespace {
 std::string cell_fault_of(const std::string& file, const std::string& mode, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell) {
   std::vector<std::string> lines;
   {
-    std::ifstream in(brtl::sys::to_path(file), std::ios::binary);
+    brtl::units::InputFile in(brtl::sys::to_path(file), std::ios::binary);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
   }
   static constexpr std::array<std::string_view, 6> items{"_cell_length_a",   "_cell_length_b",
@@ -295,10 +295,9 @@ void Read_Job_File() {
   // A folder or a device in the job file's place is neither read (a full
   // device reads as zeros without end) nor a file the job can be saved to
   // under its name: refused, and the run's fault naming it.
-  std::error_code ec;
-  if (std::filesystem::exists(brtl::sys::to_path(name), ec) && !brtl::units::regular_file(name)) {
+  if (const std::string why = brtl::units::input_refusal(name); !why.empty()) {
     brtl::units::note_open_failure(name);
-    Show_Error_Message("The job file " + name + " is not a regular file!");
+    Show_Error_Message(why + "!");
     Job_Status = 1;
     return;
   }

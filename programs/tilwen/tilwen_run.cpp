@@ -174,7 +174,8 @@ bool input_data(Context& c) {
              edit_f(v.cell[2], 10, 4));
   out(c, "          alpha=" + edit_f(v.cell[3], 10, 4) + " beta=" + edit_f(v.cell[4], 10, 4) + "  gamma=" +
              edit_f(v.cell[5], 10, 4));
-  out(c, "     Wavelength=" + edit_f(v.lambda, 8, 5));
+  // A wavelength of 100 A, the largest taken, runs past f8.5: written whole.
+  out(c, "     Wavelength=" + brtl::fmt::free_field(v.lambda, 8, 5));
   out(c, "");
   out(c, "");
   out(c, " => Number of solutions to be retained: " + edit_i(v.Nsol, 2));

@@ -252,6 +252,161 @@ bool superlattice(Context& c) {
   return true;
 }
 
+// The matches of every line among the satellites of one grid point, found
+// from the parents within reach of each line rather than from all of them.
+// A satellite |h - m k| lies within err of a line only when h lies in the
+// shell of radii d* -+ err around m k; along the axis of most parents
+// (the "run" axis) that shell cuts each column of the other two indices in
+// at most two runs of indices, found from a quadratic and widened by two
+// indices.  The runs of all columns are merged in table order and each
+// candidate is tested as the whole scan tests it, so the matches, their
+// order and the cap of 24 per line are those of the whole scan; the
+// satellites of the matches are written into s.  Used only where the
+// metric is positive definite and the index box is small enough to map.
+class Shell_Matcher {
+ public:
+  Shell_Matcher(const double (&g)[3][3], const std::vector<std::array<int, 3>>& par, const int (&lim)[3], int nref)
+      : nref_(nref) {
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) g_[a][b] = g[a][b];
+    const double d2 = g[0][0] * g[1][1] - g[0][1] * g[0][1];
+    const double d3 = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[1][2]) - g[0][1] * (g[0][1] * g[2][2] - g[1][2] * g[0][2]) +
+                      g[0][2] * (g[0][1] * g[1][2] - g[1][1] * g[0][2]);
+    if (!(g[0][0] > 0.0) || !(d2 > 0.0) || !(d3 > 0.0) || !std::isfinite(d3)) return;
+    long long box = 1;
+    for (int a = 0; a < 3; ++a) {
+      lim_[a] = lim[a];
+      box *= 2LL * lim[a] + 1;
+    }
+    run_ = 0;
+    for (int a = 1; a < 3; ++a)
+      if (lim[a] > lim[run_]) run_ = a;
+    o1_ = run_ == 0 ? 1 : 0;
+    o2_ = run_ == 2 ? 1 : 2;
+    const long long columns = (2LL * lim[o1_] + 1) * (2LL * lim[o2_] + 1);
+    // Worth it only when a column holds many parents.
+    if (box > 8000000 || columns * 4 > nref) return;
+    index_.assign(static_cast<std::size_t>(box), -1);
+    for (int n = 0; n < nref; ++n) index_[cell(par[n][0], par[n][1], par[n][2])] = n;
+    usable_ = true;
+  }
+
+  bool usable() const { return usable_; }
+
+  // As match() over all nsat satellites, for the point k (harmonic order
+  // mk of the second part when there is one).
+  template <class Satellite>
+  bool match(const Run_State& v, const std::array<float, 3>& k, int parts, double harmonic, std::vector<float>& s,
+             std::vector<std::vector<int>>& m, const Satellite& satellite) {
+    m.assign(v.NOBS, {});
+    for (int i = 0; i < v.NOBS; ++i) {
+      runs_.clear();
+      const double lo = std::max(0.0, static_cast<double>(v.dstar[i]) - v.err[i]);
+      const double hi = static_cast<double>(v.dstar[i]) + v.err[i];
+      const double slack = 1e-4 * hi + 1e-6;
+      const double lo2 = lo > slack ? (lo - slack) * (lo - slack) : 0.0, hi2 = (hi + slack) * (hi + slack);
+      for (int part = 0; part < parts; ++part) {
+        const double mk = part == 0 ? 1.0 : harmonic;
+        const double c0 = mk * k[run_], c1 = mk * k[o1_], c2 = mk * k[o2_];
+        for (int u1 = -lim_[o1_]; u1 <= lim_[o1_]; ++u1)
+          for (int u2 = -lim_[o2_]; u2 <= lim_[o2_]; ++u2) {
+            const double y = u1 - c1, z = u2 - c2;
+            const double A = g_[run_][run_], B = g_[run_][o1_] * y + g_[run_][o2_] * z;
+            const double C = g_[o1_][o1_] * y * y + g_[o2_][o2_] * z * z + 2 * g_[o1_][o2_] * y * z;
+            // A x^2 + 2 B x + C <= hi2 between the outer roots, >= lo2
+            // outside the inner ones (x = index - c0).
+            const double Do = B * B - A * (C - hi2);
+            if (Do < 0.0) continue;
+            const double so = std::sqrt(Do);
+            const double x1 = (-B - so) / A, x2 = (-B + so) / A;
+            const double Di = B * B - A * (C - lo2);
+            if (Di > 0.0) {
+              const double si = std::sqrt(Di);
+              const double xi1 = (-B - si) / A, xi2 = (-B + si) / A;
+              add_runs(part, u1, u2, x1 + c0, xi1 + c0, xi2 + c0, x2 + c0);
+            } else {
+              add_runs(part, u1, u2, x1 + c0, x2 + c0, x2 + c0, x2 + c0);
+            }
+          }
+      }
+      // Merge the runs in table order (part, then the parent's place).
+      heap_.clear();
+      for (std::size_t r = 0; r < runs_.size(); ++r)
+        if (advance(runs_[r])) heap_.push_back(static_cast<int>(r));
+      auto later = [&](int a, int b) { return key(runs_[a]) > key(runs_[b]); };
+      std::make_heap(heap_.begin(), heap_.end(), later);
+      while (!heap_.empty() && static_cast<int>(m[i].size()) < max_matches) {
+        std::pop_heap(heap_.begin(), heap_.end(), later);
+        Run& r = runs_[heap_.back()];
+        const int j = r.part * nref_ + r.n;
+        const float sj = satellite(r.part, r.n);
+        if (std::fabs(sj - v.dstar[i]) <= v.err[i]) {
+          s[j] = sj;
+          m[i].push_back(j);
+        }
+        ++r.u;
+        if (advance(r)) std::push_heap(heap_.begin(), heap_.end(), later);
+        else heap_.pop_back();
+      }
+      if (m[i].empty()) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct Run {
+    int part, u1, u2, u, end, n;
+  };
+
+  std::size_t cell(int h, int k, int l) const {
+    const int u[3] = {h, k, l};
+    return (static_cast<std::size_t>(u[0] + lim_[0]) * (2 * lim_[1] + 1) + (u[1] + lim_[1])) * (2 * lim_[2] + 1) +
+           (u[2] + lim_[2]);
+  }
+  long long key(const Run& r) const { return static_cast<long long>(r.part) * nref_ + r.n; }
+
+  // Moves the run to its next parent of the list; false at its end.
+  bool advance(Run& r) const {
+    for (; r.u <= r.end; ++r.u) {
+      int t[3];
+      t[run_] = r.u, t[o1_] = r.u1, t[o2_] = r.u2;
+      const int n = index_[cell(t[0], t[1], t[2])];
+      if (n >= 0) {
+        r.n = n;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The runs [a, b] and [c, d] of indices (real bounds), widened and
+  // clipped to the index box; one run when they meet.
+  void add_runs(int part, int u1, int u2, double a, double b, double c, double d) {
+    const double L = lim_[run_];
+    auto lo = [&](double x) { return static_cast<int>(std::max(-L, std::floor(x) - 2.0)); };
+    auto hi = [&](double x) { return static_cast<int>(std::min(L, std::ceil(x) + 2.0)); };
+    if (!(a >= -4.0 * L - 8.0)) a = -L;  // guards against a bound beyond int
+    if (!(d <= 4.0 * L + 8.0)) d = L;
+    if (!(a <= d)) return;
+    int r1a = lo(a), r1b = hi(b), r2a = lo(c), r2b = hi(d);
+    if (r1b + 1 >= r2a) {
+      if (r1a <= r2b) runs_.push_back({part, u1, u2, r1a, r2b, -1});
+      return;
+    }
+    if (r1a <= r1b) runs_.push_back({part, u1, u2, r1a, r1b, -1});
+    if (r2a <= r2b) runs_.push_back({part, u1, u2, r2a, r2b, -1});
+  }
+
+  double g_[3][3] = {};
+  int lim_[3] = {0, 0, 0};
+  int run_ = 0, o1_ = 1, o2_ = 2;
+  int nref_ = 0;
+  bool usable_ = false;
+  std::vector<int> index_;
+  std::vector<Run> runs_;
+  std::vector<int> heap_;
+};
+
 bool propagation_search(Context& c) {
   Run_State& v = c.v;
   const Recip r = recip(v.cell);
@@ -361,6 +516,10 @@ generated:
   std::vector<std::vector<int>> m, saved_m;
   std::vector<int> closest;
   long long visited = 0, accepted = 0, written = 0;
+  const int parts = v.harmonic != 0 ? 2 : 1;
+  const double gm[3][3] = {{g11, g12, g13}, {g12, g22, g23}, {g13, g23, g33}};
+  const int lim[3] = {hmax, kmax, lmax};
+  Shell_Matcher shells(gm, par, lim, nref);
   for (int i = 0; i <= ea; ++i)
     for (int j = 0; j <= eb; ++j)
       for (int l = 0; l <= ec; ++l) {
@@ -368,15 +527,19 @@ generated:
         if ((v.kxy_equal == 1 && i != j) || (v.kyz_equal == 1 && j != l) || (v.kxz_equal == 1 && i != l)) continue;
         const std::array<float, 3> k{wx * i / v.ndiv_a + v.Kxmin, wy * j / v.ndiv_b + v.Kymin,
                                      wz * l / v.ndiv_c + v.Kzmin};
-        for (int part = 0; part < (v.harmonic != 0 ? 2 : 1); ++part) {
+        auto satellite = [&](int part, int n) {
           const double mk = part == 0 ? 1.0 : v.harmonic;
-          for (int n = 0; n < nref; ++n) {
-            const double x = par[n][0] - mk * k[0], y = par[n][1] - mk * k[1], z = par[n][2] - mk * k[2];
-            sat[part * nref + n] = static_cast<float>(std::sqrt(std::max(
-                0.0, g11 * x * x + g22 * y * y + g33 * z * z + 2 * g12 * x * y + 2 * g13 * x * z + 2 * g23 * y * z)));
-          }
+          const double x = par[n][0] - mk * k[0], y = par[n][1] - mk * k[1], z = par[n][2] - mk * k[2];
+          return static_cast<float>(std::sqrt(std::max(
+              0.0, g11 * x * x + g22 * y * y + g33 * z * z + 2 * g12 * x * y + 2 * g13 * x * z + 2 * g23 * y * z)));
+        };
+        if (shells.usable()) {
+          if (!shells.match(v, k, parts, v.harmonic, sat, m, satellite)) continue;
+        } else {
+          for (int part = 0; part < parts; ++part)
+            for (int n = 0; n < nref; ++n) sat[part * nref + n] = satellite(part, n);
+          if (!match(v, sat, nsat, m)) continue;
         }
-        if (!match(v, sat, nsat, m)) continue;
         const float R = static_cast<float>(r_factor(v, sat, m, closest));
         ++accepted;
         const float progress = static_cast<float>(visited) * 100.0f / static_cast<float>(points);

@@ -115,6 +115,13 @@ std::string dimension_text(const Dimension_File& d) {
 void edit_dimension_file() {
   const Toolbar_State& st = state();
   const auto path = brtl::sys::to_path(st.dimension_file);
+  // The file is read and written back: a FIFO, a device or a folder in its
+  // place is neither (a FIFO would wait for its other end).
+  if (const std::string why = brtl::units::input_refusal(st.dimension_file); !why.empty()) {
+    BRTL_IO_Messages::Show_Error_Message(why + "!");
+    brtl::units::note_write_failure(st.dimension_file);
+    return;
+  }
   const auto text = brtl::sys::read_file(path);
   Dimension_File d = read_dimension_text(text ? &*text : nullptr);
   using kit::Field;

@@ -9,6 +9,7 @@
 #include "brtl_text.h"
 #include "kit.h"
 #include "tjqx.h"
+#include "brtl_units.h"
 
 namespace tjqx {
 
@@ -191,7 +192,7 @@ void run_refinement() {
     // Several patterns in the control file?
     bool several = false;
     {
-      std::ifstream f(brtl::sys::to_path(c + ".pcr"));
+      brtl::units::InputFile f(brtl::sys::to_path(c + ".pcr"));
       std::string l;
       for (int n = 0; n < 5 && std::getline(f, l); ++n) {
         const std::string head = l.substr(0, std::min<std::size_t>(20, l.size()));

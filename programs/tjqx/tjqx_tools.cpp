@@ -103,8 +103,12 @@ std::vector<std::string> buffer_lines(const std::string& folder, const std::vect
                                       bool full_path) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(brtl::sys::to_path(folder.empty() ? "." : folder), ec))
+  std::error_code walk;
+  for (fs::directory_iterator at_(brtl::sys::to_path(folder.empty() ? "." : folder), walk), end_; !walk && at_ != end_;
+       at_.increment(walk)) {
+    const auto& e = *at_;
     if (e.is_regular_file(ec)) names.push_back(e.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   std::string dir = folder;
   if (!dir.empty() && dir.back() != state().path_separator) dir += state().path_separator;

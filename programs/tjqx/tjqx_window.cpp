@@ -479,8 +479,12 @@ bool tjqx_start(int argc, char** argv) {
   read_command_line(argc, argv);
   kit::WInitialise();
   register_resources();
-  // 1064 pixels wide, or as wide as the buttons' labels need.
-  kit::WindowOpen({.x = 10, .y = 10, .width = std::max(1064, kit::WToolbarWidth(toolbar_id)), .height = 1,
+  // 1064 pixels wide, or the screen's width where that is narrower: the
+  // buttons' labels need more (about 1500 px), and those the window cannot
+  // show are reached through the toolbar's extension arrow; the status
+  // parts keep their captions whole, the folder's part giving the room.
+  const int screen = kit::WInfoScreen(kit::ScreenWidth);
+  kit::WindowOpen({.x = 0, .y = 10, .width = screen > 0 ? std::min(1064, screen) : 1064, .height = 1,
                    .title = "Ondrel Suite ToolBar"});
   kit::WMenu(menu_id);
   kit::WMenuToolbar(toolbar_id);

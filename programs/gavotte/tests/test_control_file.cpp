@@ -222,7 +222,7 @@ TEST_F(GavotteTest, ControlFileValuesBeyondTheirBoundsAndWordsThatAreNoNumbersAr
       {{"atom na1\t0.1 0.2 0.3 0.4"}, "a tab in 'na1<TAB>0.1' (a tab does not separate words here)", 1, true},
       {{"grid 24 24 0"}, "the grid count 0 is not a whole number from 1 to 1048576", 1, true},
       {{"grid 24 24 10.5"}, "the grid count 10.5 is not a whole number from 1 to 1048576", 1, true},
-      {{"grid 24 24 2097152"}, "the grid count 2.09715e+06 is not a whole number from 1 to 1048576", 1, true},
+      {{"grid 24 24 2097152"}, "the grid count 2097152 is not a whole number from 1 to 1048576", 1, true},
       {{"grid 24,24,10"}, "grid: '24,24,10' is not a number here: a comma neither separates numbers nor marks decimals", 1, true},
       {{"scan -3"}, "the number of peaks -3 is not a whole number from 0 on", 1, true},
       {{"list dist 1.2 300"}, "the distance 300 is beyond +-100 A", 1, true},

@@ -543,7 +543,11 @@ TEST_F(GavotteTest, SettingsAreWrittenBesideAndReadBack) {
 TEST_F(GavotteTest, AFolderFileThatIsNoFileIsTheRunsFaultAndIsNotRead) {
   namespace fs = std::filesystem;
   fs::create_directories(home_ / ".gavotte_dir");
+  // Said in a box, as the run's status 1 is.
+  kit::test::queue_answer(kit::test::Answer::OK);
   Keep_Work_Folder("write");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "The file " + (home_ / ".gavotte_dir").string() + " cannot be written");
   ASSERT_TRUE(brtl::units::write_fault().has_value());
   EXPECT_NE(brtl::units::write_fault_message().find(".gavotte_dir"), std::string::npos)
       << brtl::units::write_fault_message();
@@ -553,6 +557,7 @@ TEST_F(GavotteTest, AFolderFileThatIsNoFileIsTheRunsFaultAndIsNotRead) {
   const auto here = fs::current_path();
   Keep_Work_Folder();
   EXPECT_EQ(fs::current_path(), here);
+  kit::test::queue_answer(kit::test::Answer::OK);
   Keep_Work_Folder("write");
   EXPECT_TRUE(fs::is_character_file(home_ / ".gavotte_dir"));
   EXPECT_TRUE(brtl::units::write_fault().has_value());  // the full device takes nothing

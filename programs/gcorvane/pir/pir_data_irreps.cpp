@@ -17,6 +17,7 @@
 #include "brtl_env.h"
 #include "brtl_format.h"
 #include "pir_data.h"
+#include "brtl_units.h"
 
 namespace pir_data {
 
@@ -297,7 +298,8 @@ void pir_data_write_irreps(std::string& out, std::string_view folder, std::strin
 }
 
 void pir_data_write_listing() {
-  std::ofstream f("PIR_data2.txt", std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile f("PIR_data2.txt", std::ios::trunc);
+  f.mark_listing();
   if (!f) {
     err_pir = true;
     err_pir_mess = "Cannot open the file PIR_data2.txt for writing";
@@ -406,7 +408,7 @@ void pir_data_irreps_dialogue(std::istream& in, std::ostream& out) {
     out << " => Error: " << err_pir_mess << '\n';
     return;
   }
-  std::ofstream smb("smb_file.smb", std::ios::binary | std::ios::trunc);
+  brtl::units::OutputFile smb("smb_file.smb", std::ios::trunc);
   for (;;) {
     out << " => Enter the space Group (HM-symbol or number): " << std::flush;
     std::string answer;

@@ -13,6 +13,7 @@
 #include "gcorvane.h"
 #include "kit.h"
 #include "kit_textfit.h"
+#include "testing/brtl_test_run.h"
 #include "testing/program_test_util.h"
 
 namespace {
@@ -241,9 +242,11 @@ TEST_F(GcorvaneProgram, AFailedSaveIsTheRunsWriteFault) {
 
 TEST_F(GcorvaneProgram, OpensOffscreenAsAProgram) {
   std::ofstream("queue.txt") << "";
-  const std::string cmd = "BRTL_KIT_QUEUE=queue.txt BRTL_KIT_TRANSCRIPT=transcript.txt " + std::string(GCORVANE_EXE) +
-                          " > run.txt 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_text("run.txt");
+  std::ofstream("stdin.txt") << "";
+  const int status = brtl_test::spawn_and_wait(
+      {GCORVANE_EXE}, "stdin.txt", "run.txt",
+      program_environment({"BRTL_KIT_QUEUE=queue.txt", "BRTL_KIT_TRANSCRIPT=transcript.txt"}));
+  EXPECT_EQ(status, 0) << read_text("run.txt");
   EXPECT_NE(read_text("transcript.txt").find("open window=0 title=\"Corvane Gui Interface\""), std::string::npos);
 }
 

@@ -11,6 +11,7 @@
 #include "gtrimmel.h"
 #include "kit.h"
 #include "kit_textfit.h"
+#include "testing/brtl_test_run.h"
 #include "testing/program_test_util.h"
 
 namespace {
@@ -261,9 +262,11 @@ TEST_F(GtrimmelProgram, EndToEndWithTrimmel) {
 TEST_F(GtrimmelProgram, OpensOffscreenAsAProgram) {
   write("q.red", "TITLE q\nCELL 1 2 3 90 90 90\n");
   write("queue.txt", "");
-  const std::string cmd = "BRTL_KIT_QUEUE=queue.txt BRTL_KIT_TRANSCRIPT=transcript.txt " + std::string(GTRIMMEL_EXE) +
-                          " q.red > run.txt 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_text("run.txt");
+  write("stdin.txt", "");
+  const int status = brtl_test::spawn_and_wait(
+      {GTRIMMEL_EXE, "q.red"}, "stdin.txt", "run.txt",
+      program_environment({"BRTL_KIT_QUEUE=queue.txt", "BRTL_KIT_TRANSCRIPT=transcript.txt"}));
+  EXPECT_EQ(status, 0) << read_text("run.txt");
   EXPECT_NE(read_text("transcript.txt").find("open window=0 title=\"GUI Trimmel Program\""), std::string::npos)
       << read_text("transcript.txt");
 }
@@ -283,6 +286,11 @@ TEST_F(GtrimmelProgram, NoTextOfTheWindowIsCut) {
   // The captions of the status bar (the work folder in part 2 is as long as
   // the folder is).
   std::vector<kit::test::TextOverflow> status = kit::test::status_text_overflows(0);
+  std::erase_if(status, [](const kit::test::TextOverflow& o) { return o.where == "window 0 status part 2"; });
+  EXPECT_EQ(kit::test::describe(status), "");
+  // On a screen of 1024 px too ("Work Dire...", "Cod..." before).
+  kit::test::resize_by_frame(0, 1024, 700);
+  status = kit::test::status_text_overflows(0);
   std::erase_if(status, [](const kit::test::TextOverflow& o) { return o.where == "window 0 status part 2"; });
   EXPECT_EQ(kit::test::describe(status), "");
   EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");

@@ -2,7 +2,13 @@
 // with OpenGL: CTest runs it under Xvfb (Mesa's software renderer) with the
 // xcb platform; on the offscreen platform of the other tests it is skipped.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include "brtl_test_run.h"
+#include "brtl_units.h"
 
 #include "jqx_glyphs.h"
 #include "jqx_render.h"
@@ -63,6 +69,24 @@ TEST(GlWindow, BackgroundAtTheCornerAndTheAtomAtTheCentre) {
   EXPECT_TRUE(kit::WglSavePicture("frame.png", kit::GlPng));
   EXPECT_TRUE(std::ifstream("frame.png").good());
   EXPECT_FALSE(kit::WglSavePicture("no/such/folder/frame.png", kit::GlPng));
+  // On a full disk (a file-size limit fails the writes as one does) an
+  // earlier picture stays whole, a new name leaves nothing, and the run
+  // ends with status 1.
+  test::write_file("x.png", "the earlier picture\n");
+  brtl::units::clear_write_fault();
+  bool kept_name = true, new_name = true;
+  ASSERT_TRUE(brtl_test::under_file_size_limit(100, [&] {
+    kept_name = kit::WglSavePicture("x.png", kit::GlPng);
+    new_name = kit::WglSavePicture("new.png", kit::GlPng);
+  }));
+  EXPECT_FALSE(kept_name);
+  EXPECT_FALSE(new_name);
+  std::ifstream in("x.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the earlier picture\n");
+  EXPECT_FALSE(std::filesystem::exists("new.png"));
+  EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file x.png");
+  EXPECT_EQ(brtl::units::end_status(0), 1);
+  brtl::units::clear_write_fault();
   kit::WindowClose();
 }
 

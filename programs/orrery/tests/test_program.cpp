@@ -665,7 +665,11 @@ TEST_F(Program, ASettingsFileThatIsNoFileIsNotReadAndAFailedWriteIsTheRunsFault)
   char* argv[] = {prog, nullptr};
   fs::create_directories(home_ / ".qxz" / "orreq.set");
   command(CmdExit);
+  // The run that ends with status 1 says why in a box.
+  kit::test::queue_answer(kit::test::Answer::OK);
   orrery_main(1, argv);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "The settings file " + (home_ / ".qxz" / "orreq.set").string() + " cannot be written");
   ASSERT_TRUE(brtl::units::write_fault().has_value());
   EXPECT_NE(brtl::units::write_fault_message().find("orreq.set"), std::string::npos) << brtl::units::write_fault_message();
   brtl::units::clear_write_fault();
@@ -673,6 +677,7 @@ TEST_F(Program, ASettingsFileThatIsNoFileIsNotReadAndAFailedWriteIsTheRunsFault)
   if (!brtl_test::make_full_device((home_ / ".qxz" / "orreq.set").string())) GTEST_SKIP() << "no device node can be made here";
   const fs::path start = fs::current_path();
   command(CmdExit);
+  kit::test::queue_answer(kit::test::Answer::OK);
   orrery_main(1, argv);
   EXPECT_EQ(fs::current_path(), start);
   brtl::units::clear_write_fault();
@@ -735,6 +740,10 @@ TEST_F(Program, NoTextOfADialogAToolbarOrTheStatusBarIsCut) {
   run();
   ASSERT_TRUE(S().plane_mode);
   EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  // On a screen of 1024 px the captions and the HKL part stay whole (they
+  // read "Cell Para...", "Space ...", "..."); the cell values cut theirs.
+  kit::test::resize_by_frame(0, 1024, 700);
   EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
   const std::vector<int> dialogs = kit::test::registered_dialogs();
   EXPECT_GE(dialogs.size(), 12u);

@@ -652,7 +652,15 @@ TEST_F(PloverCalc, KeywordValuesOutOfBoundsRefuseTheFile) {
       {"SupCel    2abc   1   1    N", "the SUPCEL value '2abc' is no number"},
       {"UVWX   0.02 -0.02abc 0.12 0.0015", "the UVWX value '-0.02abc' is no number"},
       {"Pattern  5.00 0.05 120.00abc", "the PATTERN value '120.00abc' is no number"},
-      {"Atom Ti Ti 0 0 0 0.34abc 1.0", "atom Ti: '0.34abc' is no number"},
+      {"Atom Ti Ti 0 0 0 0.34abc 1.0", "atom Ti, B: '0.34abc' is no number"},
+      // A word that is no number was taken as no B, the occupancy after it
+      // lost; an occupancy of 1e6 gave "Problem reading atoms parameters!".
+      {"Atom Ti Ti 0 0 0 nan 0.9984", "atom Ti, B: 'nan' is no number"},
+      {"Atom Ti Ti 0 0 0 inf 0.9984", "atom Ti, B: 'inf' is no number"},
+      {"Atom Ti Ti 0 0 0 abc 0.9984", "atom Ti, B: 'abc' is no number"},
+      {"Atom Ti Ti 0 0 0 -nan 0.9984", "atom Ti, B: '-nan' is no number"},
+      {"Atom Ti Ti 0 0 0 0.44x 0.9984", "atom Ti, B: '0.44x' is no number"},
+      {"Atom Ti Ti 0 0 0 0.44 1e6", "atom Ti: occupancy 1e+06 beyond +-1000"},
   };
   brtl_test::write_file("good.qbf", "Cell 5 5 5 90 90 90\nSpgr P 1\nLambda 1.2345\nAtom Fe Fe 0 0 0 0.1 1\n");
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // Plover driven through its window: menu commands, the form, dialogs
 // answered by the test kit, and the plotting program found as a recording
 // stand-in first on PATH.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -115,17 +117,27 @@ TEST_F(PloverWindow, UnreadableFileKeepsJobAndForm) {
   EXPECT_EQ(Job_Status, 0);
 }
 
-// A job file whose name is taken by a folder or by a link to a full device
-// (a node of the test's own) is not read: one box naming it, the job and
-// the form as they were, and the run ends with status 1 naming it.
+// A job file whose name is taken by a folder, by a link to a full device
+// (a node of the test's own), by a FIFO or by a link that leads nowhere or
+// loops is not read: one box naming it as what it is, the job and the form
+// as they were, and the run ends with status 1 naming it.
 TEST_F(PloverWindow, AJobFileThatIsNoFileIsRefusedAndFailsTheRun) {
   open_template();
   if (!brtl_test::make_full_device((folder / "full").string())) GTEST_SKIP() << "no device node can be made here";
-  const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases = {
-      {"folder.qbf", [](const fs::path& p) { fs::create_directory(p); }},
-      {"device.qbf", [this](const fs::path& p) { fs::create_symlink(folder / "full", p); }},
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> place;
+    std::string is;
   };
-  for (const auto& [name, place] : cases) {
+  const std::vector<Case> cases = {
+      {"folder.qbf", [](const fs::path& p) { fs::create_directory(p); }, " is a folder, not a file"},
+      {"device.qbf", [this](const fs::path& p) { fs::create_symlink(folder / "full", p); }, " is a device, not a file"},
+      {"pipe.qbf", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, " is a FIFO, not a file"},
+      {"dangling.qbf", [](const fs::path& p) { fs::create_symlink("gone.qbf", p); },
+       " is a link to a file that does not exist"},
+      {"loop.qbf", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, " is a link that loops"},
+  };
+  for (const auto& [name, place, is] : cases) {
     SCOPED_TRACE(name);
     kit::test::clear_transcript();
     brtl::units::clear_write_fault();
@@ -134,7 +146,7 @@ TEST_F(PloverWindow, AJobFileThatIsNoFileIsRefusedAndFailsTheRun) {
     kit::test::queue_answer(kit::test::Answer::OK);
     EXPECT_TRUE(command(cmd_open));
     ASSERT_EQ(brtl_test::kit_box_texts().size(), 1u);
-    EXPECT_EQ(brtl_test::kit_box_texts()[0], "The job file " + name + " is not a regular file!");
+    EXPECT_EQ(brtl_test::kit_box_texts()[0], "The file " + name + is + "!");
     EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
     EXPECT_EQ(field(1013), "P m -3 m");
     EXPECT_EQ(Job_Status, 0);

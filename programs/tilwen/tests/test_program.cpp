@@ -110,6 +110,46 @@ TEST_F(TilwenRun, FindsTheKnownPropagationVector) {
             std::string::npos);
 }
 
+// With the a edge made 1000 A (6777 parent reflections, some 250 times the
+// job's) each grid point is matched against the parents within reach of
+// each line: the solutions, their ranking and the indices of the closest
+// satellites are those of the scan of every parent (the figures below were
+// taken from it), with and without a harmonic.
+TEST_F(TilwenRun, ALongEdgeGivesTheSolutionsOfTheWholeScan) {
+  const std::string job = read_file(data_file("bto_k013.sat"));
+  struct Case {
+    const char* name;
+    const char* harmonic;
+    const char* grid;
+    int solutions;
+    const char* best;
+    const char* first_row;
+  };
+  const Case cases[] = {
+      {"plain", "1 0", "10 10 10", 1135, "    0.3500    0.2500    0.1000      0.0146",
+       "   108  1  0   1      0.2180      0.2180     19.3346     19.3360      0.0014"},
+      {"harmonic", "1 2", "6 6 6", 336, "    0.4167    0.1667    0.4167      0.0217",
+       "   198  0  1   2      0.2181      0.2180     19.3404     19.3360     -0.0044"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = brtl_test::with_line(job, 3, "1000 3.9905 4.0412 90.0000 90.0000 90.0000 1.5406");
+    text = brtl_test::with_line(text, 12, c.harmonic);
+    text = brtl_test::with_line(text, 15, c.grid);
+    write_file("long.sat", text);
+    const Outcome r = run({"long"});
+    ASSERT_EQ(r.status, 0) << r.transcript;
+    const std::string sup = read_file("long.sup");
+    EXPECT_NE(sup.find(" => Total number of generated parent reflections:  6777"), std::string::npos);
+    EXPECT_EQ(count(sup, "  Solution: "), c.solutions);
+    EXPECT_NE(sup.find("     Kx        Ky        Kz       R-factor \n" + std::string(c.best) + "\n"), std::string::npos)
+        << sup.substr(sup.size() > 3000 ? sup.size() - 3000 : 0);
+    EXPECT_NE(sup.find(std::string("------------------------------------------------------------------------- \n") +
+                       c.first_row + "\n"),
+              std::string::npos);
+  }
+}
+
 // The tolerance dialogue reads standard input; its end, or a line without a
 // number, keeps the tolerance and ends it.
 TEST_F(TilwenRun, ToleranceDialogue) {
@@ -322,6 +362,47 @@ TEST_F(TilwenRun, NumbersAfterThoseALineTakesAreTold) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.window.find("Warning!"), std::string::npos) << r.window;
   EXPECT_NE(r.window.find("Total CPU-Time"), std::string::npos) << r.window;
+}
+
+// Every bound at its edge, as the README gives it, is taken: the search
+// runs (it may find no cell in such data) and the listing holds the value
+// (a wavelength of 100 A filled its f8.5 field with asterisks).
+TEST_F(TilwenRun, ValuesAtTheirBoundsAreTaken) {
+  const std::string base = read_file(data_file("rutile_2x2x1.sat"));
+  const struct {
+    std::vector<std::pair<int, std::string>> lines;
+    std::string listed;
+  } cases[] = {
+      {{{3, "8 180 5 1 3 0"}}, " => Angular tolerance (degrees 2theta):180.0000"},
+      {{{3, "8 0 5 1 3 0"}}, " => Angular tolerance (degrees 2theta):  0.0000"},
+      {{{4, "4.5930 4.5930 2.9590 90.0000 90.0000 90.0000 100"}, {5, "1.0"}, {6, "1.2"}, {7, "1.4"}, {8, "1.6"},
+        {9, "1.8"}, {10, "2.0"}, {11, "2.2"}, {12, "2.4"}},
+       "     Wavelength= 100.00000"},
+      {{{4, "10000 4.5930 2.9590 90.0000 90.0000 90.0000 1.5406"}}, "              a=10000.0000    b=    4.5930      c=    2.9590"},
+      {{{4, "0.1 4.5930 2.9590 90.0000 90.0000 90.0000 1.5406"}}, "              a=    0.1000    b=    4.5930      c=    2.9590"},
+  };
+  for (const auto& c : cases) {
+    std::string text = base;
+    for (const auto& [n, line] : c.lines) text = brtl_test::with_line(text, n, line);
+    SCOPED_TRACE(text);
+    write_file("rutile_2x2x1.sat", text);
+    const Outcome r = run({"rutile_2x2x1"});
+    EXPECT_TRUE(r.status == 0 || r.window.find(" => No solution ... press <enter> to close") != std::string::npos)
+        << r.window;
+    EXPECT_EQ(r.window.find(" in file rutile_2x2x1.sat, line"), std::string::npos) << r.window;
+    EXPECT_NE(r.window.find(" => Writing partial results ..."), std::string::npos) << r.window;
+    EXPECT_NE(read_file("rutile_2x2x1.sup").find(c.listed + "\n"), std::string::npos) << read_file("rutile_2x2x1.sup");
+  }
+}
+
+// A position written with a decimal comma is no position: the line is
+// refused with the file and line (as the README says).
+TEST_F(TilwenRun, APositionWithADecimalCommaIsRefusedWithTheLine) {
+  write_file("bto_k013.sat", brtl_test::with_line(read_file(data_file("bto_k013.sat")), 5, "22,1690"));
+  const Outcome r = run({"bto_k013"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.window.find("file bto_k013.sat, line 5"), std::string::npos) << r.window;
+  EXPECT_EQ(r.window.find("Total CPU-Time"), std::string::npos) << r.window;
 }
 
 // Files that cannot be written (a full disk, a file-size limit) end the run

@@ -5,6 +5,10 @@
 // offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QToolBar>
+
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -13,6 +17,7 @@
 #include "brtl_units.h"
 #include "kit.h"
 #include "kit_textfit.h"
+#include "testing/brtl_test_run.h"
 #include "testing/program_test_util.h"
 #include "tjqx.h"
 
@@ -430,7 +435,8 @@ TEST_F(TjqxProgram, ABadShortenOfTheFileIsRefusedAndAFailedWriteIsTheRunsFault) 
   kit::test::queue_answer(kit::test::Answer::OK);
   post_command(40071);
   run();
-  EXPECT_EQ(boxes(), std::vector<std::string>{"The file " + state().dimension_file + " cannot be written!"});
+  // A folder in its place is neither read nor written, and told as what it is.
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The file " + state().dimension_file + " is a folder, not a file!"});
   ASSERT_TRUE(brtl::units::write_fault().has_value());
   EXPECT_NE(brtl::units::write_fault_message().find("ondrel.dim"), std::string::npos);
   brtl::units::clear_write_fault();
@@ -507,10 +513,12 @@ TEST_F(TjqxProgram, ToolsAndHelpStartTheirPrograms) {
 
 TEST_F(TjqxProgram, OpensOffscreenAsAProgramAndKeepsItsSettings) {
   std::ofstream("queue.txt") << "";
-  const std::string cmd = "HOME=" + (fs::current_path() / "home").string() +
-                          " BRTL_KIT_QUEUE=queue.txt BRTL_KIT_TRANSCRIPT=transcript.txt " + std::string(TJQX_EXE) +
-                          " > run.txt 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_text("run.txt");
+  std::ofstream("stdin.txt") << "";
+  const int status = brtl_test::spawn_and_wait(
+      {TJQX_EXE}, "stdin.txt", "run.txt",
+      program_environment({"HOME=" + (fs::current_path() / "home").string(), "BRTL_KIT_QUEUE=queue.txt",
+                           "BRTL_KIT_TRANSCRIPT=transcript.txt"}));
+  EXPECT_EQ(status, 0) << read_text("run.txt");
   EXPECT_NE(read_text("transcript.txt").find("open window=0 title=\"Ondrel Suite ToolBar\""), std::string::npos);
 }
 
@@ -520,6 +528,43 @@ namespace {
 
 // The status captions and values, the toolbar's buttons and the about box
 // are whole at the kit's default font, in the window's own width.
+// The window opens 1064 px wide, or as wide as a narrower screen (it was
+// 1519 px, the labels' width: on 1024 px the buttons from "Corvane" on and
+// status parts 5-8 lay off the screen); every button is either whole in
+// the bar or behind its extension arrow, and every status caption whole.
+TEST_F(TjqxProgram, TheWindowFitsItsScreenAndEveryButtonIsReached) {
+  for (int screen : {1600, 1024}) {
+    SCOPED_TRACE(screen);
+    kit::test::set_screen_size(screen, 768);
+    touch("data/ab.pcr");
+    start({"data/ab.pcr"});
+    QMainWindow* w = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<QMainWindow*>(t); m && m->isVisible() && m->windowTitle() == "Ondrel Suite ToolBar")
+        w = m;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->width(), std::min(1064, screen));
+    EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+    EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+    QToolBar* bar = w->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    int hidden = 0;
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || !a->isVisible()) continue;
+      QWidget* b = bar->widgetForAction(a);
+      ASSERT_NE(b, nullptr);
+      if (b->isHidden()) {
+        ++hidden;
+        continue;
+      }
+      EXPECT_LE(b->geometry().right(), bar->width()) << a->toolTip().toStdString();
+    }
+    EXPECT_GT(hidden, 0);  // behind the extension arrow
+    reset_kit();
+  }
+  kit::test::set_screen_size(0, 0);
+}
+
 TEST_F(TjqxProgram, EveryTextOfTheWindowIsWhole) {
   touch("data/ab.pcr");
   start({"data/ab.pcr"});

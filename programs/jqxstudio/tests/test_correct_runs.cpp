@@ -1,0 +1,25 @@
+// Clean runs of real data (label correct-runs): the README's start on a
+// scene file of the tests (`jqx_studio nacl.qod`), offscreen in the kit's
+// test mode, ended by Exit (40007): status 0 and no refusal in the
+// transcript, the screen or the files; the window opens on the scene.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "brtl_correct_run.h"
+#include "brtl_kit_test_util.h"
+
+namespace {
+
+TEST(CorrectRuns, JqxStudioReadmeScene) {
+  std::filesystem::copy_file(std::string(BRTL_TEST_DATA) + "/nacl.qod", "nacl.qod");
+  unsetenv("ONDREL");
+  brtl_test::home_here();
+  const auto r = brtl_test::run_windowed(JQXSTUDIO_EXE, {"nacl.qod"}, {"answer OK", "command 40007"});
+  brtl_test::expect_clean_files(r.status, {"nacl.qod", "kit_queue.txt"});
+  EXPECT_NE(brtl_test::read_file("kit_transcript.txt").find("open window=0 title=\"JqxStudio Ver-2.0\""),
+            std::string::npos);
+}
+
+}  // namespace
