@@ -5,6 +5,10 @@ kind      "console", or "windowed" (started on the kit's offscreen platform
           with the queue file `queue` and its transcript)
 ends      a refusal must end the run with a non-zero status (console
           programs, and windowed programs that end on a refused input)
+notices   texts of lines of an unvaried run that hold a refusal word but
+          are notices of the program (the entry's and the fixture's): no
+          sign of a fixture that does not read (fixture-unread)
+unread    a fixture whose unvaried run is not to read, and why
 listings  patterns of the written files that are listings (reports for a
           reader); every other file a run writes is a data file and is
           judged (a fixture may give its own)
@@ -81,6 +85,9 @@ PROGRAMS = {
     "tessor": {
         "exe": "programs/tessor/tessor", "kind": "console",
         "listings": ["*.log"],
+        # a CIF or SHELX file written without atoms, their species or the group
+        "notices": ["Unknown atomic coordinates", "atoms have been skipped (too large Uiso)",
+                    "the species of the atoms are unknown", "Unknown space group"],
         "fixtures": [
             {"id": "nacl_cif_arg", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif"), "tessor.ini": AFTER_ARG},
              "vary": ["nacl.cif"], "argv": ["nacl.cif"], "stdin": ""},
@@ -90,10 +97,10 @@ PROGRAMS = {
             # going: these two are judged by signals, reports and the files.
             {"id": "nacl_cif", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")}, "ends": False,
              "vary": ["nacl.cif"], "argv": [],
-             "stdin": "READ_CIF nacl.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n"},
+             "stdin": "READ_CIF nacl.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n0\n"},
             {"id": "ags4_res", "files": {"ags4.res": T("tessor", "ags4.res")}, "ends": False,
              "vary": ["ags4.res"], "argv": [],
-             "stdin": "READ_INS ags4.res\nCONN\nCREATE_CIF out\nQUIT\n"},
+             "stdin": "READ_INS ags4.res\nCONN\nCREATE_CIF out\nQUIT\n0\n"},
             # A keyword file named on the command line: a refused line is
             # told and the run goes on to end normally (status 0, as the
             # README says), so this one too is judged by signals, reports
@@ -114,7 +121,7 @@ PROGRAMS = {
                     # A CIF of 21 blocks (the first data_global) read by READ_CIF, with
             # Z and the formula sum, then written back.
             {"id": "hashizume_read_cif", "files": {"h.cif": T("tessor", "cif/hashizume.cif")}, "ends": False,
-             "vary": ["h.cif"], "argv": [], "stdin": "READ_CIF h.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n"},
+             "vary": ["h.cif"], "argv": [], "stdin": "READ_CIF h.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n0\n"},
             # The reflection layouts FILE reads besides SHELX ones, a layout
             # given by FMT=, and a twin file of READ_HKLF5.
         ] + [{"id": f"refl_file_{e}", "files": {f"data.{e}": T("tessor", f"reflections/data.{e}")}, "ends": False,
@@ -127,6 +134,21 @@ PROGRAMS = {
             {"id": "refl_hklf5", "files": {"twin.hkl": T("tessor", "reflections/twin.hkl")}, "ends": False,
              "vary": ["twin.hkl"], "argv": [";CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;READ_HKLF5 twin.hkl OUT NOR;"],
              "stdin": ""},
+            # The report of the data collection, listed as text.
+            {"id": "nreport", "files": {"nreport.html": "text:<HTML>\n<H2>Crystal data</H2>\n\n"
+                                                        "<TD>Temperature<TD ALIGN=RIGHT>293&deg;\n"
+                                                        "<TD>Crystal size<TD ALIGN=RIGHT>0.10 x 0.20 x 0.30 mm\n"
+                                                        "<TD>Reflections<TD ALIGN=RIGHT>1234\n</HTML>\n"},
+             "ends": False, "vary": ["nreport.html"], "argv": [";READ_NREPORT;END;"], "stdin": ""},
+            # One CIF of several structures from the buffer file's list and the
+            # authors' file (a listed file that is missing is told and passed
+            # over: the run goes on).
+            {"id": "global_cif", "files": {"CIF_files.buf": "text:nacl.cif\nsi.cif\n",
+                                           "nacl.cif": LIB("formats", "cod_NaCl.cif"),
+                                           "si.cif": LIB("formats", "cod_Si.cif"),
+                                           "authors_list.txt": "text:[AUTHOR]\nDupont, Jean\nInstitut X\\\\Rennes\n\n"
+                                                               "[AUTHOR]\nMuller, Eva\nUni Y\n"},
+             "ends": False, "vary": ["CIF_files.buf", "authors_list.txt"], "argv": ["CGC"], "stdin": ""},
         ] + tessor_diffractometer.FIXTURES,
     },
     "fennet": {
@@ -185,8 +207,10 @@ PROGRAMS = {
             {"id": "free", "files": {"free.red": T("trimmel", "jobs/free.red"),
                                      "free.hkl": T("trimmel", "jobs/free.hkl")},
              "vary": ["free.red", "free.hkl"], "argv": ["free"], "stdin": "\n"},
-            {"id": "thpp", "files": {"thpp.red": "text:thpp\nINPFILthpp.hkl\nOUTFILthpp\n"
-                                                 "CELL 9.0 9.0 9.0 90 90 90\nWAVE 0.71073\nSPGR P 1\nHKL_T 2\n",
+            # the real data set with the job of its tests (SHELX's layout, type 0)
+            {"id": "thpp", "files": {"thpp.red": "text: thpp\nINPFILthpp.hkl\nOUTFILthpp\n"
+                                                 "CELL 6.9196 14.5749 9.7248 90 90.637 90\nWAVE 0.71073\n"
+                                                 "SPGR P 1 21/n 1\nHKL_T 0\n",
                                      "thpp.hkl": T("trimmel", "thpp.hkl")},
              "vary": ["thpp.hkl"], "argv": ["thpp"], "stdin": "\n"},
         ] + TRIMMEL_JOBS,
@@ -304,11 +328,20 @@ PROGRAMS = {
             # as d*, random basic cells around the parent.
             {"id": "dstar_pic", "files": {"job.pic": SW("tilwen/rutile_dstar.pic")},
              "vary": ["job.pic"], "argv": [], "queue": "file {run}/job.pic\nline \n", "stdin": ""},
+            # The launcher's settings of the program folder, whose LastDirectory
+            # line is the open dialog's folder.
+            {"id": "launcher_settings", "files": {"suite/tjqx.set": SW("tjqx/tjqx.set"),
+                                                  "w/job.pic": SW("tilwen/rutile_dstar.pic")},
+             "vary": ["suite/tjqx.set"], "argv": [], "env": {"ONDREL": "{run}/suite"},
+             "queue": "file {run}/w/job.pic\nline \n", "stdin": ""},
         ],
     },
     "plover": {
         "exe": "programs/plover/plover", "kind": "windowed",
         "listings": ["*.powder"],
+        # Vireo-2006, started on the calculated pattern, tells that no
+        # background points are chosen for its export
+        "notices": ["No background points has been selected"],
         # Vireo-2006, started on the pattern without waiting, writes these.
         "started": ["vireo.mlf", "home/.qxz/vireo.dir"],
         "fixtures": [
@@ -339,6 +372,10 @@ PROGRAMS = {
     "vireo-2006": {
         "exe": "programs/vireo2006/vireo-2006", "kind": "windowed",
         "listings": ["vireo.mlf", "*_pf.out"],
+        # the 2-D mode tells that the suite's folder of instrument files is
+        # absent when an instrument is chosen; the fixtures give the
+        # instrument or its file and the numors are read
+        "notices": ["The INSTRM directory:"],
         "fixtures": [
             # A .dat file asks its format (dialog 104: radio 1002 free
             # format, 1010 x y sigma, 1011 GSAS).
@@ -373,6 +410,13 @@ PROGRAMS = {
              "argv": ["pbso4_b.prf"], "queue": "answer OK\n"},
             {"id": "prf_c", "files": {"pbso4_c.prf": T("vireo2006", "pbso4_c.prf")}, "vary": ["pbso4_c.prf"],
              "argv": ["pbso4_c.prf"], "queue": "answer OK\n"},
+            # The generic graphs window (40155) on a generic-graph file and on a
+            # file of sequential refinement results (its plots dialog 175
+            # confirmed as it comes).
+            {"id": "gdf", "files": {"two.gdf": SW("vireo2006/two.gdf")}, "vary": ["two.gdf"], "argv": [],
+             "queue": "command 40155\nanswer file {run}/two.gdf\n"},
+            {"id": "seq", "files": {"ni.seq": SW("vireo2006/ni.seq")}, "vary": ["ni.seq"], "argv": [],
+             "queue": "command 40155\nanswer file {run}/ni.seq\nanswer dialog 175 press 1\n"},
             # Files known by their extension.
         ] + [{"id": "ext_" + name.replace(".", "_"), "files": {name: src}, "vary": [name], "argv": [name],
               "queue": "answer OK\nanswer OK\n"}
@@ -574,7 +618,7 @@ PROGRAMS = {
                                     "C.CSV": "text:K-Alpha1 wavelength,1.5406\nNo. of points,3\n[Scan points]\nAngle,Intensity\n10.0,4\n10.1,5\n10.2,6\n"},
              "vary": ["C.CSV"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_jcp", "files": {"run.cmd": "text:FILE J.JCP 13\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
-                                    "J.JCP": "text:## TITLE= t\n##$WAVELENGTH ALPHA1= 1.5406\n## FIRSTX= 10.0\n## LASTX=  10.3\n## DELTAX= 0.1\n## NPOINTS= 4\n## XYDATA= X++<Y..Y>\n   10.000         4.0         5.0\n   10.200         6.0         7.0\n## END=\n"},
+                                    "J.JCP": "text:## TITLE= t\n##$WAVELENGTH ALPHA1= 1.5406\n## FIRSTX= 10.0\n## LASTX=  10.9\n## DELTAX= 0.1\n## NPOINTS= 10\n## XYDATA= X++<Y..Y>\n   10.000         4.0         5.0         6.0         7.0         8.0\n   10.500         9.0        10.0        11.0        12.0        13.0\n## END=\n"},
              "vary": ["J.JCP"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_dql", "files": {"run.cmd": "text:FILE D.DQL 9\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n",
                                     "D.DQL": "text:[Header]\nAlpha1= 1.78897\n[Data]\nAngle,Count,\n10.0,4,\n10.1,5,\n10.2,9,\n"},
@@ -629,8 +673,14 @@ PROGRAMS = {
                                     "w/job.pcr": T("pelkin", "pbso4_1.pcr.golden")},
              "vary": ["suite/ondrel.dim"], "argv": ["w/job.pcr"], "env": {"ONDREL": "{run}/suite"},
              "queue": "command 40071\nanswer dialog 101 press 1\n"},
-            {"id": "settings", "files": {".qxz/tjqx.set": SW("tjqx/tjqx.set"), "w/job.pcr": T("pelkin", "pbso4_1.pcr.golden")},
-             "vary": [".qxz/tjqx.set"], "argv": ["w/job.pcr"], "env": {"ONDREL": "{run}/suite"},
+            # the settings of the user's folder (HOME is home/ of the run folder)
+            {"id": "settings", "files": {"home/.qxz/tjqx.set": SW("tjqx/tjqx.set"),
+                                         "w/job.pcr": T("pelkin", "pbso4_1.pcr.golden")},
+             "vary": ["home/.qxz/tjqx.set"], "argv": ["w/job.pcr"], "env": {"ONDREL": "{run}/suite"},
+             "queue": "answer OK\n"},
+            # the job file named on the command line
+            {"id": "job", "files": {"w/job.pcr": T("pelkin", "pbso4_1.pcr.golden")},
+             "vary": ["w/job.pcr"], "argv": ["w/job.pcr"], "env": {"ONDREL": "{run}/suite"},
              "queue": "answer OK\n"},
         ],
     },

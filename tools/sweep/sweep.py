@@ -57,11 +57,13 @@ HEAD_LINES = 10
 TAIL_LINES = 5
 SAMPLE_LINES = 15
 KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "refused-status0", "refused-finished",
+         "silent-failure", "child-running", "output-missing", "fixture-unread", "nul-taken", "memory-limit",
+         "interrupt-damaged", "concurrent-changed",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
          "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken",
          "tab-changed"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
-VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged"]
+VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged", "system"]
 # Number forms that readers meet in files of other programs (the number
 # itself is put in for "{n}", its integer part for "{i}").
 NUMBER_FORMS = ["{i}.5", "1.0D+03", "1.E5", "{m}D0", "-", "+", "+-1", "{i},593", "{n}abc", "{n}x",
@@ -74,6 +76,8 @@ COUNT_FORMS = [("c+1", lambda c: c + 1), ("c+2", lambda c: c + 2), ("c*10", lamb
                ("c-1", lambda c: c - 1), ("c-2", lambda c: c - 2), ("c/10", lambda c: c // 10)]
 RAISED = ("c+1", "c+2", "c*10")
 MB_LINE = 1 << 20
+# The largest float: a value beyond it kept in a float is an infinity.
+FLOAT_MAX = 3.4028234663852886e38
 FLIPS = 3
 
 INTEGER = re.compile(r"[-+]?\d+")
@@ -89,7 +93,9 @@ REFUSAL_TABLE = os.path.join(HERE, "refusal_words.txt")
 # "must lie" and "not taken", which the table takes only where a message is
 # on the road of a refusal.
 REFUSAL_EXTRA = re.compile(r"\b(?:errors? (?:while|on line|at line)|errors reading|error\s*:|erroneous|refused?|"
-                           r"invalid|unreadable|bad value|illegal|must (?:be|lie)|beyond|not taken)\b|"
+                           r"invalid|unreadable|bad value|illegal|must (?:be|lie)|beyond|not taken|"
+                           r"cannot read line|program is stopped|could not open|no such file or directory|"
+                           r"failed to open|unexpected end of (?:file|input|data)|is empty)\b|"
                            r"(?-i:ERROR\s*[:!]|ERROR\s+IN\b|[!*]\s*ERROR\b|\bError in\b)", re.I)
 
 
@@ -132,7 +138,7 @@ NONFINITE = re.compile(r"(?<![A-Za-z_./\\])[-+]?(?:nan|inf|infinity)(?:\([^)]*\)
                        r"\d\.#(?:QNAN|SNAN|IND|INF)", re.I)
 # A field of asterisks: in a data file there are no rules, so a line of
 # asterisks alone is a field too.
-ASTERISKS = re.compile(r"(?:^|\s)[*.]*\*\*[*.]*(?=\s|$)|[0-9.\-]\*{4,}|\*{4,}[0-9.]")
+ASTERISKS = re.compile(r"(?:^|\s)[*.]*\*\*[*.]*(?=\s|$)|[0-9.\-]\*{4,}|\*{4,}[0-9.]|[0-9.]\*{2,}(?=[\s,;]|$)")
 
 
 # ---------------------------------------------------------------- variants
@@ -207,11 +213,13 @@ def variant_kind(vid):
         return "orig"
     if mut in UNCHANGED:
         return "unchanged"
+    if mut.startswith("!") and SYSTEM.fullmatch(mut[1:]):
+        return "system"
     if mut.startswith("!"):
         return "failure"
     if re.fullmatch(r"L\d+N\d+~.*", mut) :
         return "number"
-    if re.fullmatch(r"L\d+(?:tab|mb|nul|latin1)|tabs|crlf|cr|flip\d+", mut):
+    if re.fullmatch(r"L\d+(?:tab2?|mb|nul|latin1)|tabs|crlf|cr|utf16|flip\d+", mut):
         return "line"
     if re.fullmatch(r"L\d+(?:swap|move|drop|block)|twice|L\d+N\d+c.*", mut):
         return "structure"
@@ -291,6 +299,15 @@ def make_variants(fixture_id, fname, data):
     if "\n" in text:
         out.append((f"{prefix}crlf", lambda: re.sub(r"\r?\n", "\r\n", text).encode("latin-1")))
         out.append((f"{prefix}cr", lambda: re.sub(r"\r?\n", "\r", text).encode("latin-1")))
+    if data and b"\0" not in data:
+        # a copy in UTF-16, as an editor of another system saves a text
+        def utf16():
+            try:
+                t = data.decode("utf-8")
+            except UnicodeDecodeError:
+                t = text
+            return t.encode("utf-16")
+        out.append((f"{prefix}utf16", utf16))
     if data:
         for seed in range(1, FLIPS + 1):
             def flipped(seed=seed):
@@ -329,8 +346,9 @@ def make_variants(fixture_id, fname, data):
 
 
 class Variant:
-    def __init__(self, prog, fixture, fname, vid, maker):
+    def __init__(self, prog, fixture, fname, vid, maker, baseline=None):
         self.prog, self.fixture, self.fname, self.vid, self.maker = prog, fixture, fname, vid, maker
+        self.baseline = baseline  # the unvaried run's outcome, for the runs that start from its files
 
     @property
     def data(self):
@@ -358,17 +376,85 @@ def all_variants(name, entry):
     return out
 
 
-def by_kind(name, variants, count=0):
+FIXED_FORMS = {"1.0D+03", "1.E5", "-", "+", "+-1", "1e5", "1000", "99999", "100000"}
+
+
+def fine_kind(vid):
+    """The fine kind of a variant: its mutation with the line and number
+    indices taken out ("L<n>half", "L<n>N<k>=nan", "L<n>N<k>~<n>abc",
+    "head<n>", "flip", "!sigterm"), one of those the CI sample draws."""
+    mut = vid.split(":", 2)[2]
+    m = re.fullmatch(r"L\d+N\d+~(.*)", mut)
+    if m:
+        form = m.group(1)
+        if form not in FIXED_FORMS:
+            form = next((f for suffix, f in (("abc", "<n>abc"), ("x", "<n>x"), (",593", "<i>,593"),
+                                             ("D0", "<m>D0"), (".5", "<i>.5")) if form.endswith(suffix)), form)
+        return "L<n>N<k>~" + form
+    m = re.fullmatch(r"L\d+N\d+=(.*)", mut)
+    if m:
+        return "L<n>N<k>=" + m.group(1)
+    m = re.fullmatch(r"L\d+N\d+(c.*)", mut)
+    if m:
+        return "L<n>N<k>" + m.group(1)
+    if mut.startswith("!"):
+        return "!" + re.sub(r"-\d$", "", mut[1:])
+    return re.sub(r"^L\d+", "L<n>", re.sub(r"^(head|flip)\d+$", r"\1<n>", mut))
+
+
+def rotation_of_commit():
+    """The CI sample's rotation: the number of commits of the checkout
+    (BRTL_SWEEP_ROTATION where set), 0 where there is no git."""
+    if os.environ.get("BRTL_SWEEP_ROTATION", "").isdigit():
+        return int(os.environ["BRTL_SWEEP_ROTATION"])
+    try:
+        r = subprocess.run(["git", "-C", ROOT, "rev-list", "--count", "HEAD"], capture_output=True, text=True,
+                           timeout=30)
+        return int(r.stdout.strip()) if r.returncode == 0 else 0
+    except (OSError, ValueError, subprocess.SubprocessError):
+        return 0
+
+
+def sample_of_kind(name, kind, vs, count, rotation):
+    """`count` variants of one kind for the CI sample: each of `count` fine
+    kinds in turn, chosen by the rotation so that consecutive rotations draw
+    every fine kind of the program; of each fine kind the same variant
+    whatever the rotation (a fixed draw), so that every rotation's sample is
+    drawn from one fixed set whose findings the known list holds."""
+    groups = {}
+    for i, v in enumerate(vs):
+        groups.setdefault(fine_kind(v.vid), []).append(i)
+    fines = sorted(groups)
+    picked = set()
+    for j in range(min(count, len(vs))):
+        fine = fines[(rotation * count + j) % len(fines)]
+        left = [i for i in groups[fine] if i not in picked] or [i for i in range(len(vs)) if i not in picked]
+        rng = random.Random(zlib.crc32(f"sample:{name}:{kind}:{fine}".encode()))
+        picked.add(left[rng.randrange(len(left))])
+    return [vs[i] for i in sorted(picked)]
+
+
+def rotation_cycle(variants, count):
+    """The rotations after which the CI sample has drawn every fine kind."""
+    n = 1
+    for kind in VARIANT_KINDS:
+        fines = {fine_kind(v.vid) for v in variants if variant_kind(v.vid) == kind}
+        n = max(n, -(-len(fines) // count) if count else 1)
+    return n
+
+
+def by_kind(name, variants, count=0, rotation=0):
     """The variants (no unvaried run) in a fixed order that takes the kinds
-    in turn, so that any prefix draws from every kind; with `count`, a fixed
-    sample of that many of each kind."""
+    in turn, so that any prefix draws from every kind; with `count`, a
+    sample of that many of each kind, their fine kinds drawn in turn by the
+    rotation (sample_of_kind)."""
     lists = []
     for kind in VARIANT_KINDS:
         vs = [v for v in variants if variant_kind(v.vid) == kind]
-        rng = random.Random(zlib.crc32((("sample:" if count else "order:") + name + ":" + kind).encode()))
         if count:
-            vs = [vs[i] for i in sorted(rng.sample(range(len(vs)), min(count, len(vs))))]
+            vs = sample_of_kind(name, kind, vs, count, rotation) if vs else []
         else:
+            rng = random.Random(zlib.crc32(("order:" + name + ":" + kind).encode()))
             rng.shuffle(vs)
         lists.append(vs)
     out = []
@@ -377,11 +463,11 @@ def by_kind(name, variants, count=0):
     return out
 
 
-def sample_variants(name, variants, count):
-    """A fixed sample of `count` variants of each kind of a program (the
-    unvaried runs always)."""
+def sample_variants(name, variants, count, rotation=0):
+    """A sample of `count` variants of each kind of a program (the unvaried
+    runs always), drawn by the rotation."""
     origs = [v for v in variants if v.vid.endswith(":orig")]
-    return origs + by_kind(name, [v for v in variants if not v.vid.endswith(":orig")], count)
+    return origs + by_kind(name, [v for v in variants if not v.vid.endswith(":orig")], count, rotation)
 
 
 def run_order(name, variants):
@@ -401,8 +487,12 @@ FAILURES_PER_RUN = ["full-open", "full-write", "fiu-write", "fiu-close"]
 # whole run in the locale of a German user, whose decimal mark is a comma
 # (made once per sweep by localedef in the work folder), and in a folder
 # whose name holds a point and a blank (a point there is no extension).
-UNCHANGED = {"!locale": "locale-changed", "!folder-name": "folder-name-changed"}
+UNCHANGED = {"!locale": "locale-changed", "!locale-fr": "locale-changed", "!folder-name": "folder-name-changed"}
 LOCALE = "de_DE.UTF-8"
+# The locales of the runs that must not change the outcome: a German and a
+# French user's (decimal commas; the French one a narrow blank between
+# thousands), each made by localedef where the machine lacks it.
+LOCALES = {"locale": LOCALE, "locale-fr": "fr_FR.UTF-8"}
 locale_dir = ""
 FOLDER_NAME = "my.data v2"
 FIU_FAULTS = {
@@ -413,6 +503,45 @@ FIU_FAULTS = {
     "fiu-close": ["posix/io/oc/close", "posix/stdio/fflush", "posix/stdio/oc/fclose"],
 }
 ENOSPC = 28
+
+
+# What the operating system may put in place of an input, or around the
+# run ("<fixture>:<file or *>:!<how>", kind "system"): a FIFO that nothing
+# feeds (a reader that opens it waits for ever) or that the sweep feeds
+# with the file, a dangling link, a link to itself, the file followed by
+# 2 GB of NUL bytes (sparse, under an address-space limit); a HOME that is
+# not set, missing, a file or whose .qxz is a link to itself, a missing
+# TMPDIR and missing XDG folders; SIGTERM and SIGINT at three moments of a
+# run over the previous run's outputs; two copies of the program running at
+# once in one folder.
+SYSTEM_PER_INPUT = ["fifo", "fifo-fed", "dangling", "loop", "sparse-nul"]
+SYSTEM_ENVIRONMENT = ["home-unset", "home-missing", "home-file", "home-loop", "tmpdir-missing", "xdg-missing"]
+INTERRUPTS = {"sigterm": signal.SIGTERM, "sigint": signal.SIGINT}
+INTERRUPT_MOMENTS = (0.2, 0.5, 0.85)  # fractions of the unvaried run's time
+SYSTEM = re.compile("|".join(SYSTEM_PER_INPUT + SYSTEM_ENVIRONMENT + ["two-copies"]) +
+                    "|(?:" + "|".join(INTERRUPTS) + r")-\d")
+INTERRUPT_ID = re.compile(r":!(?:" + "|".join(INTERRUPTS) + r")-\d$")
+SPARSE_NUL = 2 << 30
+ADDRESS_LIMIT = 2 << 30   # of a run with the sparse NULs, beside the sanitizer's own limits
+XDG = ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"]
+
+
+def system_variants(name, fixture, baseline):
+    """The variants of the operating system's kinds of a fixture."""
+    out = []
+    for fname in fixture["vary"]:
+        if fname == "<stdin>":
+            continue
+        for how in SYSTEM_PER_INPUT:
+            out.append(Variant(name, fixture, fname, f"{fixture['id']}:{fname}:!{how}", None))
+    for how in SYSTEM_ENVIRONMENT + ["two-copies"]:
+        out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:!{how}", None, baseline))
+    if baseline.status == 0 and any(d for d in baseline.written.values()):
+        for sig in INTERRUPTS:
+            for k in range(1, len(INTERRUPT_MOMENTS) + 1):
+                out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:!{sig}-{k}", None,
+                                   baseline))
+    return out
 
 
 def failure_variants(name, fixture, baseline):
@@ -432,6 +561,7 @@ def failure_variants(name, fixture, baseline):
     # Any run, refused or not, is the same in the user's locale and folder.
     for how in UNCHANGED:
         out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:{how}", None))
+    out += system_variants(name, fixture, baseline)
     # Only a run that ends well can show that a failure around it goes unsaid.
     if not baseline.created or baseline.status != 0:
         return out
@@ -446,14 +576,16 @@ def failure_variants(name, fixture, baseline):
 
 
 def special_files(folder, names):
-    """The names in `folder` that are neither regular files, folders nor links."""
+    """The names in `folder` that are neither regular files, folders nor
+    links, and the files of more than 1 GB (an input with its sparse NULs)."""
     out = []
     for n in names:
         try:
-            m = os.lstat(os.path.join(folder, n)).st_mode
+            st = os.lstat(os.path.join(folder, n))
         except OSError:
             continue
-        if not (stat.S_ISREG(m) or stat.S_ISDIR(m) or stat.S_ISLNK(m)):
+        m = st.st_mode
+        if not (stat.S_ISREG(m) or stat.S_ISDIR(m) or stat.S_ISLNK(m)) or (stat.S_ISREG(m) and st.st_size > (1 << 30)):
             out.append(n)
     return out
 
@@ -515,11 +647,162 @@ def clean_stale_omp_files(folder="/dev/shm"):
 
 # ---------------------------------------------------------------- running
 
-def limit_child():
+def limit_child(address=0):
     os.setsid()
     resource.setrlimit(resource.RLIMIT_FSIZE, (FSIZE_LIMIT, FSIZE_LIMIT))
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    if address:
+        resource.setrlimit(resource.RLIMIT_AS, (address, address))
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+
+sanitized_cache = {}
+
+
+def is_sanitized(exe):
+    """Whether an executable holds the address sanitizer (which reserves its
+    shadow memory at start: no address-space limit can be set under it)."""
+    if exe not in sanitized_cache:
+        found = False
+        try:
+            with open(exe, "rb") as f:
+                tail = b""
+                while not found:
+                    chunk = f.read(1 << 22)
+                    if not chunk:
+                        break
+                    found = b"__asan_init" in tail + chunk
+                    tail = chunk[-16:]
+        except OSError:
+            pass
+        sanitized_cache[exe] = found
+    return sanitized_cache[exe]
+
+
+def feed_fifo(path, data, stop):
+    """Feeds the FIFO at `path` with `data` once, as `cat file > fifo` does,
+    when a reader opens it, until `stop` is set (never blocking, so that a
+    reader that stops reading holds nothing up)."""
+    import select
+    while not stop.is_set():
+        try:
+            fd = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError:
+            stop.wait(0.02)  # no reader yet
+            continue
+        try:
+            rest = data
+            while rest and not stop.is_set():
+                if not select.select([], [fd], [], 0.05)[1]:
+                    continue
+                try:
+                    rest = rest[os.write(fd, rest[:1 << 16]):]
+                except BlockingIOError:
+                    continue
+        except OSError:
+            pass  # the reader went
+        finally:
+            os.close(fd)
+        return
+
+
+def prepare_system(how, v, run, meta, env):
+    """Sets up a variant of the operating system's kinds (see SYSTEM); gives
+    a text saying why it cannot be set up, or ""."""
+    target = os.path.join(run, v.vid.split(":", 2)[1])
+    if how in SYSTEM_PER_INPUT and how != "sparse-nul" and os.path.lexists(target):
+        if os.path.isdir(target) and not os.path.islink(target):
+            shutil.rmtree(target)
+        else:
+            os.remove(target)
+    if how in ("fifo", "fifo-fed"):
+        os.mkfifo(target)
+    elif how == "dangling":
+        os.symlink(os.path.join(run, ".sweep-nowhere", os.path.basename(target)), target)
+    elif how == "loop":
+        os.symlink(os.path.basename(target), target)
+    elif how == "sparse-nul":
+        os.truncate(target, os.path.getsize(target) + SPARSE_NUL)
+        env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"].replace("hard_rss_limit_mb=3072", "hard_rss_limit_mb=1536") \
+                                                 .replace("max_allocation_size_mb=3072", "max_allocation_size_mb=1024")
+    elif how == "home-unset":
+        env.pop("HOME", None)
+    elif how == "home-missing":
+        env["HOME"] = os.path.join(run, ".sweep-nohome")
+    elif how == "home-file":
+        env["HOME"] = os.path.join(run, ".sweep-homefile")
+        with open(env["HOME"], "w") as f:
+            f.write("a file, not a folder\n")
+    elif how == "home-loop":
+        qxz = os.path.join(env["HOME"], ".qxz")
+        if os.path.isdir(qxz) and not os.path.islink(qxz):
+            shutil.rmtree(qxz)
+        elif os.path.lexists(qxz):
+            os.remove(qxz)
+        os.symlink(".qxz", qxz)
+    elif how == "tmpdir-missing":
+        env["TMPDIR"] = os.path.join(run, ".sweep-notmp")
+    elif how == "xdg-missing":
+        for k in XDG:
+            env[k] = os.path.join(run, ".sweep-noxdg", k.lower())
+    elif how == "two-copies" or how.split("-")[0] in INTERRUPTS:
+        # the temporary folder elsewhere, so that a program's own folder
+        # there, left by a stop, is not taken for a file left in the user's
+        tmp = os.path.join(meta, "tmp")
+        os.makedirs(tmp, exist_ok=True)
+        env["TMPDIR"] = tmp
+        if how != "two-copies":
+            base = v.baseline
+            if base is None:
+                return "no unvaried run"
+            for rel, data in base.written.items():
+                if data:
+                    os.makedirs(os.path.dirname(os.path.join(run, rel)), exist_ok=True)
+                    with open(os.path.join(run, rel), "wb") as f:
+                        f.write(data)
+    return ""
+
+
+# Every process of a run has this variable, its run folder, in its
+# environment: those left when the program ended are found by it (a
+# process that left the program's session too) and stopped.
+RUN_TOKEN = "BRTL_SWEEP_RUN"
+# Seconds after the program's end for which a process it started may keep
+# its output open.
+CHILD_GRACE = 2
+
+
+def run_processes(run):
+    """[(pid, name)] of the running processes whose environment names the run."""
+    mark = f"{RUN_TOKEN}={run}\0".encode()
+    out = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                env = f.read()
+            if b"\0" + mark not in b"\0" + env:
+                continue
+            with open(f"/proc/{pid}/stat") as f:
+                st = f.read()
+        except OSError:
+            continue
+        if st.rsplit(")", 1)[-1].split()[0] == "Z":
+            continue  # ended, not yet reaped
+        out.append((int(pid), st[st.index("(") + 1:st.rindex(")")]))
+    return out
+
+
+def stop_run_processes(run):
+    """Stops the processes of a run that still run; ["pid name"] of them."""
+    left = run_processes(run)
+    for pid, _name in left:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    return [f"{pid} {name}" for pid, name in left]
 
 
 def expand(text, run):
@@ -573,6 +856,13 @@ class Outcome:
         self.stale_omp = ""
         self.runaway = False     # stopped for writing more than FOLDER_LIMIT
         self.beside = []         # folder-name runs: files written beside the run's folder
+        self.children = []       # processes of the run still running after its end ("pid name")
+        self.replica = None      # locale runs: the same run once more in the C locale
+        self.second_status = None  # two-copies: the status and screen of the second copy
+        self.second_output = ""
+        self.files_after = {}    # interrupted and two-copies runs: the unvaried run's data
+                                 # files after the run (None: gone)
+        self.left = []           # interrupted runs: files left that the unvaried run has not
         self.texts = {}          # unvaried and unchanged runs: every file written, the
                                  # screen (<screen>) and the transcript (<transcript>),
                                  # the run folder's name as <RUN>
@@ -611,14 +901,17 @@ def fill_tmpfs(run, inodes):
 
 
 def make_locale(folder):
-    """The folder (for LOCPATH) in which localedef made LOCALE, or "" where it
-    cannot be made (no localedef or no locale sources)."""
+    """The folder (for LOCPATH) in which localedef made the LOCALES, or ""
+    where none can be made (no localedef or no locale sources); a locale
+    that cannot be made has no folder there, and its variants are not run."""
     os.makedirs(folder, exist_ok=True)
-    if shutil.which("localedef") and subprocess.run(
-            ["localedef", "-i", LOCALE.split(".")[0], "-f", "UTF-8", os.path.join(folder, LOCALE)],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
-        return folder
-    return ""
+    made = False
+    for name in LOCALES.values():
+        if shutil.which("localedef") and subprocess.run(
+                ["localedef", "-i", name.split(".")[0], "-f", "UTF-8", os.path.join(folder, name)],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+            made = True
+    return folder if made else ""
 
 
 def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
@@ -665,13 +958,20 @@ def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
         os.chmod(run, 0o777)
         os.chmod(os.path.dirname(run), 0o755)
         os.chmod(folder, 0o555)
+        # a temporary folder every user can enter and write, whichever
+        # folder is made unwritable
+        tmp = os.path.join(meta, "tmp")
+        os.makedirs(tmp, exist_ok=True)
+        os.chmod(tmp, 0o1777)
+        env["TMPDIR"] = tmp
         return (["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] + argv) if root else argv
     elif how in ("full-open", "full-write"):
         pass  # set up with the run folder (run_variant)
-    elif how == "locale":
-        if not locale_dir:
-            return "no German locale can be made here (localedef and the locale sources of Debian's locales)"
-        env.update({"LC_ALL": LOCALE, "LANG": LOCALE, "LOCPATH": locale_dir})
+    elif how in LOCALES:
+        name = LOCALES[how]
+        if not locale_dir or not os.path.isdir(os.path.join(locale_dir, name)):
+            return f"no {name} locale can be made here (localedef and the locale sources of Debian's locales)"
+        env.update({"LC_ALL": name, "LANG": name, "LOCPATH": locale_dir})
     elif how in FIU_FAULTS:
         exe = os.path.join(build_normal, entry["exe"]) if build_normal else ""
         if not exe or not os.access(exe, os.X_OK):
@@ -692,7 +992,7 @@ def run_variant(build, entry, v, run, build_normal=""):
     """Runs one variant in the folder `run` (made empty here); the queue and
     the transcript of a windowed program are kept beside it (`run`.m)."""
     fx = v.fixture
-    how = variant_kind(v.vid) in ("failure", "unchanged") and v.vid.rsplit("!", 1)[1]
+    how = variant_kind(v.vid) in ("failure", "unchanged", "system") and v.vid.rsplit("!", 1)[1]
     meta = run + ".m"
     os.makedirs(meta, exist_ok=True)
     o = Outcome()
@@ -712,6 +1012,17 @@ def run_variant(build, entry, v, run, build_normal=""):
             o.skipped = "tmpfs cannot be mounted"
             return o
         mounted = True
+    if how in LOCALES:
+        # the same run in the C locale once more, beside: what differs
+        # between two C runs (times, random draws) is no change of the locale
+        replica = run + ".c"
+        os.makedirs(replica + ".m", exist_ok=True)
+        os.makedirs(replica, exist_ok=True)
+        try:
+            o.replica = _run_variant(build, entry, v, replica, replica + ".m", "replica", Outcome(), build_normal)
+        finally:
+            shutil.rmtree(replica, ignore_errors=True)
+            shutil.rmtree(replica + ".m", ignore_errors=True)
     try:
         if how == "folder-name":
             inner = os.path.join(run, FOLDER_NAME)
@@ -750,6 +1061,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     argv = [exe] + [expand(a, run) for a in fx.get("argv", [])]
     env = dict(os.environ)
     env.update({
+        RUN_TOKEN: run,
         "ASAN_OPTIONS": "hard_rss_limit_mb=3072:max_allocation_size_mb=3072:detect_leaks=1:abort_on_error=1",
         "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
         "HOME": os.path.join(run, "home"),
@@ -767,7 +1079,15 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             f.write(expand(fx.get("queue", ""), run))
         env["BRTL_KIT_QUEUE"] = qname
         env["BRTL_KIT_TRANSCRIPT"] = tname
-    if how:
+    address = 0
+    if how and variant_kind(v.vid) == "system":
+        why = prepare_system(how, v, run, meta, env)
+        if why:
+            o.skipped = why
+            return o
+        if how == "sparse-nul" and not is_sanitized(exe):
+            address = ADDRESS_LIMIT
+    elif how:
         got = prepare_failure(how, v, run, meta, argv, env, build_normal, entry)
         if isinstance(got, str):
             o.skipped = got
@@ -782,12 +1102,40 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     if path:
         env["PATH"] = os.pathsep.join(path + [env.get("PATH", "")])
     before = snapshot(run)
+    stop = threading.Event()
+    if how == "fifo-fed":
+        threading.Thread(target=feed_fifo, args=(os.path.join(run, v.fname), fixture_file_bytes(fx, v.fname), stop),
+                         daemon=True).start()
     t0 = time.monotonic()
     p = subprocess.Popen(argv, cwd=os.path.join(run, fx.get("cwd", "")), env=env,
                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                         preexec_fn=limit_child)
+                         preexec_fn=lambda: limit_child(address))
+    second = None
+    if how == "two-copies":
+        second_out = open(os.path.join(meta, ".sweep-second-output"), "w+b")
+        second = subprocess.Popen(argv, cwd=os.path.join(run, fx.get("cwd", "")), env=env,
+                                  stdin=subprocess.PIPE, stdout=second_out, stderr=subprocess.STDOUT,
+                                  preexec_fn=limit_child)
+        try:
+            second.stdin.write(stdin_data)
+            second.stdin.close()
+        except OSError:
+            pass
+    timer = None
+    if how and how.split("-")[0] in INTERRUPTS:
+        sig = INTERRUPTS[how.split("-")[0]]
+        moment = INTERRUPT_MOMENTS[int(how.split("-")[1]) - 1]
+
+        def interrupt():
+            try:
+                os.killpg(p.pid, sig)
+            except OSError:
+                pass
+        timer = threading.Timer(max(0.02, moment * v.baseline.seconds), interrupt)
+        timer.start()
     out = None
     feed = stdin_data
+    ended = None  # when the program itself ended, its output still open
     while out is None:
         try:
             out, _ = p.communicate(feed, timeout=1)
@@ -795,18 +1143,40 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             feed = None
             over = time.monotonic() - t0 > TIME_LIMIT
             big = folder_size(run) > FOLDER_LIMIT
-            if over or big:
+            if ended is None and p.poll() is not None:
+                ended = time.monotonic()
+            if ended is not None and time.monotonic() - ended > CHILD_GRACE:
+                # a process it started holds its output open
+                o.children = stop_run_processes(run)
+                out, _ = p.communicate()
+            elif over or big:
                 o.timed_out = over
                 o.runaway = big
                 try:
                     os.killpg(p.pid, signal.SIGKILL)
                 except OSError:
                     pass
+                stop_run_processes(run)
                 out, _ = p.communicate()
         except BrokenPipeError:
             out, _ = p.communicate()
-    o.seconds = time.monotonic() - t0
+    o.seconds = (ended or time.monotonic()) - t0
     o.status = p.returncode
+    if timer:
+        timer.cancel()
+    if second is not None:
+        try:
+            o.second_status = second.wait(timeout=max(1, TIME_LIMIT - (time.monotonic() - t0)))
+        except subprocess.TimeoutExpired:
+            o.timed_out = True
+            os.killpg(second.pid, signal.SIGKILL)
+            o.second_status = second.wait()
+        second_out.seek(0)
+        o.second_output = second_out.read().decode("latin-1", "replace")
+        second_out.close()
+    stop.set()
+    if not o.children:
+        o.children = stop_run_processes(run)
     o.output = out.decode("latin-1", "replace")
     if o.status == -signal.SIGBUS:
         shm = f"/dev/shm/__KMP_REGISTERED_LIB_{p.pid}_{os.getuid()}"
@@ -828,6 +1198,15 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         except OSError:
             o.device_replaced = "the device node is gone"
     after = snapshot(run)
+    if how == "two-copies" or (how and how.split("-")[0] in INTERRUPTS):
+        for rel, data in v.baseline.written.items():
+            try:
+                with open(os.path.join(run, rel), "rb") as f:
+                    o.files_after[rel] = f.read(64 << 20)
+            except OSError:
+                o.files_after[rel] = None
+        o.left = sorted(rel for rel in after if rel not in before and rel not in v.baseline.created
+                        and not rel.startswith("."))
     for rel, st in after.items():
         if rel.startswith(".") or before.get(rel) == st:
             continue
@@ -841,7 +1220,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             o.written[rel] = f.read(64 << 20) if st[0] < FSIZE_LIMIT else b""
         if st[0] >= FSIZE_LIMIT:
             o.written[rel] = None  # at the file-size limit
-    if how in ("locale", "folder-name") or v.vid.endswith(":orig") or (judge_tab and TAB.search(v.vid)):
+    if how in ("replica", "folder-name") or how in LOCALES or v.vid.endswith(":orig") or (judge_tab and TAB.search(v.vid)):
         def own(text):
             return text.replace(run, "<RUN>")
         o.texts["<screen>"] = own(o.output)
@@ -901,8 +1280,12 @@ def value_pattern(value):
     mant = mant.rstrip("0").rstrip(".")
     digits = re.escape(mant) + (r"0*" if "." in mant else r"(?:\.0*)?")
     e = int(exp)
-    return (r"(?<![\w.+-])" + (sign or r"\+?") + digits + r"[eEdD]" + ("-" if e < 0 else r"\+?") +
-            r"0*" + str(abs(e)) + r"(?![\w.])")
+    pattern = (r"(?<![\w.+-])" + (sign or r"\+?") + digits + r"[eEdD]" + ("-" if e < 0 else r"\+?") +
+               r"0*" + str(abs(e)) + r"(?![\w.])")
+    if abs(x) > FLOAT_MAX:
+        # beyond a float: a program that keeps it in one shows an infinity
+        pattern = "(?:" + pattern + "|" + value_pattern(sign + "inf") + ")"
+    return pattern
 
 
 def shown_lines(transcript, start, same):
@@ -996,7 +1379,26 @@ def changes(o, baseline):
         got, want = len(o.texts[name].splitlines()), len(baseline.texts[name].splitlines())
         if got != want:
             return f"{name}: {got} lines, {want} in the unvaried run"
+    if o.replica is None:
+        return ""
+    # A locale run digit for digit, but for what differs between two runs
+    # in the C locale (times, random draws, names made at run time).
+    for name in both:
+        got, want = o.texts[name].splitlines(), baseline.texts[name].splitlines()
+        again = o.replica.texts.get(name, "").splitlines()
+        for i, (a, b) in enumerate(zip(got, want)):
+            if exact_masked(a) == exact_masked(b):
+                continue
+            volatile = len(again) != len(want) or exact_masked(again[i]) != exact_masked(b)
+            if volatile and masked(a) == masked(b):
+                continue
+            return f"{name}, line {i + 1}: {a.strip()[:120]} (unvaried: {b.strip()[:120]})"
     return ""
+
+
+def exact_masked(line):
+    """A line with its blank runs one blank and its times and dates masked."""
+    return " ".join(TIME_LIKE.sub("T", line).split())
 
 
 TIME_LIKE = re.compile(r"(?i)\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?|\d{1,4}[-/.]\d{1,2}[-/.]\d{1,4}|"
@@ -1026,6 +1428,129 @@ def tab_change(o, baseline):
             return f"{name}: {line.strip()[:160]}"
     return ""
 
+# Variants that a reader must take as the unvaried file or refuse: blanks
+# as tabs, other line ends, a byte-order mark or another encoding, a NUL,
+# bytes that are no UTF-8, a long line, a line doubled, a non-finite value
+# and number forms that are no number.  A run of one with status 0 and no
+# new refusal writes every file the unvaried run wrote, none cut short.
+KEEPING = re.compile(r":(?:L\d+(?:tab2?|mb|nul|latin1|dup)|tabs|crlf|cr|bom|utf16|"
+                     r"L\d+N\d+=(?:nan|inf|-inf)|L\d+N\d+~(?:[-+]|\+-1|\S*abc|\S*\dx|[-+]?\d+,593))$")
+# Variants after which fewer lines or files may be right (a file cut,
+# lines dropped, a count lowered): no line-end cut is judged there.
+SHRINKING = re.compile(r":(?:head\d+|empty|L\d+(?:drop|half|move|swap)|flip\d+|L\d+N\d+c[-/].*|"
+                       r"L\d+N\d+=.*)$")
+
+
+def masked_prefix(data, base):
+    """Whether a file holds the first lines of the unvaried run's file and
+    fewer of them (digits and blank runs masked), ending at a line end."""
+    lines = [masked(ln) for ln in data.decode("latin-1").splitlines()]
+    blines = [masked(ln) for ln in base.decode("latin-1").splitlines()]
+    return len(lines) < len(blines) and lines == blines[:len(lines)]
+
+
+def judge_files(v, o, baseline, new_refusals):
+    """[(kind, detail)] of the data files a run wrote: non-finite values and
+    asterisk fields (status 0, or any status: a failed run leaves no such
+    file either), a file cut short (at the size limit, inside a line, or at
+    a line end where the unvaried run wrote more), and, for a variant that
+    must read as the unvaried file, an output of the unvaried run missing."""
+    found = []
+    if o.status is None or o.status < 0:
+        return found
+    keeping = (o.status == 0 and not new_refusals and baseline is not None and baseline.status == 0
+               and KEEPING.search(v.vid))
+    for rel, data in sorted(o.written.items()):
+        if data is None:
+            found.append(("cut-short", f"{rel} reached the file-size limit"))
+            continue
+        lines = data_lines(data)
+        if lines is None:
+            continue
+        for ln in lines:
+            s = ln.lstrip()
+            if s.startswith("!") or s.startswith("#"):
+                continue
+            if NONFINITE.search(ln) and ln.strip() != copied_line(v):
+                found.append(("nonfinite", f"{rel}: {ln.strip()[:160]}"))
+                break
+        for ln in lines:
+            s = ln.lstrip()
+            if s.startswith("!") or s.startswith("#"):
+                continue
+            if ASTERISKS.search(ln):
+                found.append(("asterisks", f"{rel}: {ln.strip()[:160]}"))
+                break
+        b = baseline.written.get(rel) if baseline else None
+        if b and b"\0" not in b[:8192]:
+            if data and b.endswith(b"\n") and not data.endswith(b"\n"):
+                found.append(("cut-short", f"{rel} ends inside a line"))
+            elif (keeping or (o.status > 0 and not SHRINKING.search(v.vid))) and masked_prefix(data, b):
+                found.append(("cut-short", f"{rel}: {len(lines)} lines of the {len(b.splitlines())} "
+                                           "of the unvaried run, cut at a line end"))
+        if o.status == 0 and baseline and v.vid.endswith(RAISED) and baseline.written.get(rel):
+            blines = data_lines(baseline.written[rel])
+            if blines is not None and data_rows(lines) > data_rows(blines):
+                found.append(("invented", f"{rel}: {data_rows(lines)} data rows, "
+                                          f"{data_rows(blines)} from the unvaried file"))
+    if keeping:
+        missing = [rel for rel in sorted(baseline.created) if rel not in o.created]
+        if missing:
+            found.append(("output-missing", f"status 0 without {missing[0]}, which the unvaried run writes"
+                                            + (f" ({len(missing)} files missing)" if len(missing) > 1 else "")))
+    return found
+
+
+# A run that passed its memory limits: the sanitizer's limits, or the
+# address-space limit of a build without it (an allocation refused).
+MEMORY_LIMIT = re.compile(r"hard rss limit exhausted|allocation-size-too-big|out of memory|"
+                          r"requested allocation size .* exceeds|std::bad_alloc|cannot allocate memory", re.I)
+
+
+def judge_system(entry, v, o, baseline):
+    """[(kind, detail)] of a variant of the operating system's kinds, once
+    hangs, signals and sanitizer reports are judged."""
+    how = v.vid.rsplit("!", 1)[1]
+    found = []
+    if how in INTERRUPTS or how.split("-")[0] in INTERRUPTS:
+        for rel, before in sorted(v.baseline.written.items()):
+            after = o.files_after.get(rel)
+            if before and after != before and (after is None or not same_masked(after, before)):
+                found.append(("interrupt-damaged", f"{rel}, written whole by the previous run, is "
+                                                   + ("gone" if after is None else "no longer whole")))
+                break
+        if o.left and not found:
+            found.append(("interrupt-damaged", f"{o.left[0]} left by the stopped run"))
+        return found
+    if how == "two-copies":
+        if o.status != baseline.status or o.second_status != baseline.status:
+            found.append(("concurrent-changed", f"status {o.status} and {o.second_status}, "
+                                                f"{baseline.status} in the unvaried run"))
+        else:
+            for rel, before in sorted(baseline.written.items()):
+                after = o.files_after.get(rel)
+                if before and (after is None or not same_masked(after, before)):
+                    found.append(("concurrent-changed", f"{rel} " + ("missing" if after is None else
+                                                                     "not the unvaried run's")))
+                    break
+        return found
+    if o.status is not None and o.status > 0 and MEMORY_LIMIT.search(o.output):
+        found.append(("nul-taken" if how == "sparse-nul" else "memory-limit",
+                      "the memory limit passed: " + MEMORY_LIMIT.search(o.output).group(0)))
+    if how == "sparse-nul" and o.status == 0:
+        new = refusal_lines(o.output + o.transcript) - refusal_lines(baseline.output + baseline.transcript)
+        if not new:
+            found.append(("nul-taken", f"status 0 and not a word of the 2 GB of NUL bytes after {v.fname}"))
+    if how in SYSTEM_ENVIRONMENT:
+        found += judge_files(v, o, baseline, [])
+    return found
+
+
+def same_masked(data, base):
+    """Whether two files hold the same lines, digits and blank runs masked."""
+    return [masked(ln) for ln in data.decode("latin-1").splitlines()] == \
+        [masked(ln) for ln in base.decode("latin-1").splitlines()]
+
 
 def judge(entry, v, o, baseline):
     """[(kind, detail)] of one outcome; `baseline` is the outcome of the
@@ -1036,7 +1561,15 @@ def judge(entry, v, o, baseline):
     text = o.output
     vkind = variant_kind(v.vid)
     m = SANITIZER.search(text)
-    if m:
+    sparse = v.vid.endswith(":!sparse-nul")
+    # The NUL bytes after an input: an abort, a time-out or the memory limit
+    # passed are one finding with a status 0 without a word (whichever a
+    # build meets first, as it reads them all).
+    if m and sparse and MEMORY_LIMIT.search(text):
+        found.append(("nul-taken", "the memory limit passed: " + MEMORY_LIMIT.search(text).group(0)))
+    elif sparse and (o.timed_out or (o.status is not None and o.status < 0)):
+        found.append(("nul-taken", f"no end within {TIME_LIMIT} s" if o.timed_out else f"signal {-o.status}"))
+    elif m:
         line = next((ln for ln in text.splitlines() if SANITIZER.search(ln)), m.group(0))
         found.append(("sanitizer", line.strip()[:200]))
     elif o.runaway:
@@ -1046,12 +1579,19 @@ def judge(entry, v, o, baseline):
     elif o.stale_omp:
         found.append(("stale-omp-file", f"SIGBUS at the first parallel region: {o.stale_omp}, an empty "
                                         "OpenMP registration file of an earlier process with the same id"))
-    elif o.status is not None and o.status < 0:
+    elif o.status is not None and o.status < 0 and not (
+            vkind == "system" and INTERRUPTS.get(v.vid.rsplit("!", 1)[1].split("-")[0]) == -o.status):
         found.append(("signal", f"signal {-o.status}"))
     if o.device_replaced:
         found.append(("device-replaced", o.device_replaced))
     if found:
         return found
+    if (o.status is not None and o.status > 0 and not o.output.strip() and
+            not any(ln.startswith("box ") for ln in o.transcript.splitlines())
+            and not v.vid.endswith((":!no-input", ":!fiu-write")) and not INTERRUPT_ID.search(v.vid)):
+        found.append(("silent-failure", f"status {o.status} and not a word on the screen"))
+    if o.children and o.status == 0 and not v.fixture.get("started", entry.get("started")):
+        found.append(("child-running", f"still running after the end of the program: {o.children[0]}"))
     if vkind == "unchanged":
         if baseline is not None:
             change = changes(o, baseline)
@@ -1060,12 +1600,27 @@ def judge(entry, v, o, baseline):
         return found
     if v.vid.endswith((":!no-input", ":!indir")):
         return found  # only a hang, a crash or a sanitizer report
+    if vkind == "system":
+        return found + judge_system(entry, v, o, baseline)
     if vkind == "failure":
         if o.status == 0 and not unreached_injection(v, o, baseline):
             found.append(("failed-write-status0", f"status 0 with {v.vid.split(':', 1)[1]}"))
+        elif o.status and v.vid.rsplit("!", 1)[1] not in ("dir", "devlink", "devnode"):
+            # a run that fails leaves no data file holding a non-finite
+            # value, and none of the unvaried run's files half-written
+            found += judge_files(v, o, baseline, [])
         return found
     if baseline is None:
         new_refusals = []  # the unvaried run is the reference
+        # and is to read: a fixture refused by its unvaried run varies
+        # nothing but that refusal
+        notices = v.fixture.get("notices", []) + entry.get("notices", [])
+        said = sorted(ln for ln in refusal_lines(text + o.transcript) if not any(n in ln for n in notices))
+        if v.vid.endswith(":orig") and not v.fixture.get("unread"):
+            if o.status != 0:
+                found.append(("fixture-unread", f"the unvaried run ends with status {o.status}"))
+            elif said:
+                found.append(("fixture-unread", f"the unvaried run says {said[0][:160]}"))
     else:
         new_refusals = sorted(refusal_lines(text + o.transcript) -
                               refusal_lines(baseline.output + baseline.transcript))
@@ -1089,37 +1644,7 @@ def judge(entry, v, o, baseline):
             fin = next((ln for ln in out_lines[first + 1:] if FINISHED.search(ln)), None)
             if fin:
                 found.append(("refused-finished", f"{new_refusals[0][:100]} ... {fin.strip()[:90]}"))
-    if o.status == 0:
-        for rel, data in sorted(o.written.items()):
-            if data is None:
-                found.append(("cut-short", f"{rel} reached the file-size limit"))
-                continue
-            lines = data_lines(data)
-            if lines is None:
-                continue
-            for ln in lines:
-                s = ln.lstrip()
-                if s.startswith("!") or s.startswith("#"):
-                    continue
-                if NONFINITE.search(ln) and ln.strip() != copied_line(v):
-                    found.append(("nonfinite", f"{rel}: {ln.strip()[:160]}"))
-                    break
-            for ln in lines:
-                s = ln.lstrip()
-                if s.startswith("!") or s.startswith("#"):
-                    continue
-                if ASTERISKS.search(ln):
-                    found.append(("asterisks", f"{rel}: {ln.strip()[:160]}"))
-                    break
-            if baseline and data and baseline.written.get(rel):
-                b = baseline.written[rel]
-                if b and b.endswith(b"\n") and not data.endswith(b"\n") and b"\0" not in b[:8192]:
-                    found.append(("cut-short", f"{rel} ends inside a line"))
-            if baseline and v.vid.endswith(RAISED) and baseline.written.get(rel):
-                blines = data_lines(baseline.written[rel])
-                if blines is not None and data_rows(lines) > data_rows(blines):
-                    found.append(("invented", f"{rel}: {data_rows(lines)} data rows, "
-                                              f"{data_rows(blines)} from the unvaried file"))
+    found += judge_files(v, o, baseline, new_refusals)
     if entry["kind"] == "windowed" and ":L" in v.vid and "=" in v.vid:
         value = v.vid.rsplit("=", 1)[1]
         pat = re.compile(value_pattern(value), re.I)
@@ -1149,6 +1674,12 @@ def judge(entry, v, o, baseline):
 
 
 # ---------------------------------------------------------------- known findings
+
+# The issues that own the findings of the known list: inputs, outputs, the
+# calculator, the console programs, the windowed programs, speed.
+OWNING_ISSUES = {"137": "inputs", "138": "outputs", "139": "calculator", "140": "console programs",
+                 "141": "windowed programs", "142": "speed"}
+
 
 def read_known(path):
     known = {}
@@ -1184,6 +1715,9 @@ def main(argv=None):
                     help="only the variants of this fixture id (repeatable)")
     ap.add_argument("--sample", type=int, default=0,
                     help="run a fixed sample of this many variants per program (CI)")
+    ap.add_argument("--rotation", default="0",
+                    help="with --sample, which fine kinds of each kind are drawn: a number, or \"commit\" (the "
+                         "number of commits of the checkout, so that consecutive commits draw them all)")
     ap.add_argument("--budget", type=float, default=0,
                     help="seconds per program after which no more variants start (0: none)")
     ap.add_argument("--normal-build", default=os.path.join(ROOT, "build"),
@@ -1232,6 +1766,9 @@ def main(argv=None):
         if n not in table:
             sys.exit(f"sweep: no program {n!r}; known: {' '.join(table)}")
     known = read_known(args.known)
+    rotation = (rotation_of_commit() if args.rotation == "commit" else int(args.rotation)) if args.sample else 0
+    if args.sample and not args.list:
+        print(f"sweep: the sample of rotation {rotation}")
 
     plan = []
     for n in names:
@@ -1245,7 +1782,7 @@ def main(argv=None):
             vs = [v for v in vs if v.vid.endswith(":orig") and v.fixture["id"] in fixtures] + \
                  [v for v in chosen if not v.vid.endswith(":orig")]
         elif args.sample:
-            vs = sample_variants(n, vs, args.sample)
+            vs = sample_variants(n, vs, args.sample, rotation)
         else:
             vs = run_order(n, vs)
         if args.written:
@@ -1328,7 +1865,7 @@ def main(argv=None):
                 if wanted:
                     fails = [v for v in fails if v.vid in wanted.get(None, set()) | wanted.get(n, set())]
                 elif args.sample:
-                    fails = by_kind(n, fails, args.sample)
+                    fails = by_kind(n, fails, args.sample, rotation)
                 else:
                     fails = by_kind(n, fails)
                 if fails:

@@ -27,6 +27,17 @@ def _sum_line(a, ea, b, eb, c, ec):
     return "  %11.4f (%11.4f)  %11.4f (%11.4f)  %11.4f (%11.4f)\n" % (a, ea, b, eb, c, ec)
 
 
+# The frame headers are looked for in the folder above the data set's,
+# which is the sweep's and holds none: told, and the import goes on
+# (import_sfrm has them).
+FRAMES_ELSEWHERE = ["sfrm does not exist", "No . sfrm files present"]
+
+
+def _frame(records):
+    """A frame header: keyword records of 80 characters without line ends."""
+    return "".join(r.ljust(80) for r in records)
+
+
 def _cell_file(fid, name, text):
     return {"id": fid, "files": {name: "text:" + text}, "ends": False, "vary": [name],
             "argv": [";CELL " + name + ";" + AFTER_CELL], "stdin": ""}
@@ -49,13 +60,13 @@ FIXTURES = [
      "argv": [";READ_P4P abc.p4p;WRITE_CELL;" + AFTER_CELL], "stdin": ""},
     # A charge-flipping input: cell, wavelength, operators and centrings.
     {"id": "spf", "files": {"sf.inflip": T("tessor", "writers/spf_p21c.in")}, "ends": False, "vary": ["sf.inflip"],
-     "argv": [";READ_SPF sf.inflip;WRITE_CELL;CREATE_CIF out;CREATE_INS out;"], "stdin": ""},
+     "argv": [";READ_SPF sf.inflip;WRITE_CELL;ATOM C1 C 0.1 0.2 0.3;CREATE_CIF out;CREATE_INS out;"], "stdin": ""},
     # Crystal faces: the shape and the cell of the faces file.
     {"id": "faces", "files": {"absorb.ins": "text:# faces of the crystal\nCELL 5 6 7 90 100 90\nFACE 1 0 0 0.12\n"
                                             "face 0 1 0 0.2\n  FACE  0 -1  0   0.13\nFACE 0 0 -1 0.10\n"
                                             "FACE 0 0 1 0.11\n"},
      "ends": False, "vary": ["absorb.ins"],
-     "argv": [";FACES;WRITE_CELL;SPGR P 1;CREATE_CIF out;CREATE_INS out;"], "stdin": ""},
+     "argv": [";FACES;WRITE_CELL;SPGR P 1;ATOM C1 C 0.1 0.2 0.3;CREATE_CIF out;CREATE_INS out;"], "stdin": ""},
     # A standardisation listing: group, cell and atoms, then the atoms used.
     {"id": "stidy", "files": {"stidy.out": "text:  STIDY listing\n(stand.) P 21/C  - x\nCELL 5 6 7 100\n"
                                            "ATOM C1 (4) 0.1 0.2 0.3 abcd\nATOM O1 (2) 0 0 0 abcd\n"
@@ -79,7 +90,7 @@ FIXTURES = [
                                           "_refln_F_squared_meas\n_refln_F_squared_sigma\n_refln_scale_group_code\n"
                                           "   1    0    0   100.00     1.00    1\n   0    1    1    50.00     2.00    1\n"},
      "ends": False, "vary": ["r.cif"],
-     "argv": [";FILE r.cif;WRITE_CELL;WRITE_WAVE;CREATE_CIF out;CREATE_INS out;"], "stdin": ""},
+     "argv": [";FILE r.cif;WRITE_CELL;WRITE_WAVE;ATOM C1 C 0.1 0.2 0.3;CREATE_CIF out;CREATE_INS out;"], "stdin": ""},
     # The fixed-column loop with direction cosines (import_cos.hkl), and a
     # real reflection CIF read by its data names (FREE).
     {"id": "refl_cif_cos", "files": {"r.cif": "text:data_r\n_diffrn_radiation_wavelength 0.71073\n_cell_length_a 5.0\n"
@@ -104,17 +115,30 @@ FIXTURES = [
     # The data-set import: P4P file, its reflections (with batch numbers and
     # direction cosines), the absorption listing and an integration listing;
     # import.cif written.
-    {"id": "import_p4p", "files": {"abc_0m.p4p": DIFFRAC("abc_0m.p4p"), "abc_0m.HKL": DIFFRAC("abc_0m.HKL"),
+    {"id": "import_p4p", "notices": FRAMES_ELSEWHERE, "files": {"abc_0m.p4p": DIFFRAC("abc_0m.p4p"), "abc_0m.HKL": DIFFRAC("abc_0m.HKL"),
                                    "abc.abs": DIFFRAC("abc.abs"),
                                    "abc_01._ls": "text:header\n/NFRAMES=\"360,360\"\nShutterless data: yes\n"
                                                  "Old XYZ spot size:  0.61  0.62  0.63\n"
                                                  "New XYZ spot size:  0.71  0.72  0.73\n"},
      "vary": ["abc_0m.p4p", "abc_0m.HKL", "abc.abs", "abc_01._ls"], "argv": ["P4P=abc_0m.p4p"], "stdin": ""},
+    # The same import in a folder of its own, with the header of the first
+    # frame of the scan in the folder above (keyword records of 80
+    # characters without line ends): the experiment's date, temperatures,
+    # source, detector and scan read from it.
+    {"id": "import_sfrm", "files": {"run/abc_0m.p4p": DIFFRAC("abc_0m.p4p"), "run/abc_0m.HKL": DIFFRAC("abc_0m.HKL"),
+                                    "run/abc.abs": DIFFRAC("abc.abs"),
+                                    "run/abc_01._ls": "text:header\n/NFRAMES=\"100\"\n",
+                                    "sample1_01_0001.sfrm": "text:" + _frame(
+                                        ["FORMAT :86", "CREATED:03/14/19 10:11:12", "LOWTEMP:1 -17315 -4500",
+                                         "TARGET :Mo", "SOURCEK:50.0", "SOURCEM:1.4", "PROGRAM:BIS V6.2.10",
+                                         "AXIS   :2", "CUMULAT:10.0", "RANGE  :0.5", "ANGLES :-20.0 10.0 0.0 54.74",
+                                         "DISTANC:0.0 4.0", "DETTYPE:CMOS-PHOTON100"])},
+     "vary": ["sample1_01_0001.sfrm"], "cwd": "run", "argv": ["P4P=abc_0m.p4p"], "stdin": ""},
     # The import of a P4P file with the .raw file as its reflections.
-    {"id": "import_raw", "files": {"abc_0m.p4p": DIFFRAC("abc_0m.p4p"), "abc.raw": DIFFRAC("abc.raw")},
+    {"id": "import_raw", "notices": FRAMES_ELSEWHERE, "files": {"abc_0m.p4p": DIFFRAC("abc_0m.p4p"), "abc.raw": DIFFRAC("abc.raw")},
      "vary": ["abc.raw"], "argv": ["P4P=abc_0m.p4p", "RAW=abc.raw"], "stdin": ""},
     # A twinned data set: the twin absorption listing of an HKLF 5 file.
-    {"id": "import_twin", "files": {"twin.p4p": DIFFRAC("abc_0m.p4p"), "twin5.HKL": DIFFRAC("plain.HKL"),
+    {"id": "import_twin", "notices": FRAMES_ELSEWHERE, "files": {"twin.p4p": DIFFRAC("abc_0m.p4p"), "twin5.HKL": DIFFRAC("plain.HKL"),
                                     "twin.abs": DIFFRAC("twin.abs")},
      "vary": ["twin.abs"], "argv": ["P4P=twin.p4p", "HKL=twin5.HKL", "ABS=twin.abs"], "stdin": ""},
     # A solved data set: struct.cif with the solution's SHELX file.

@@ -49,6 +49,7 @@ class Variants(unittest.TestCase):
             ("L1tab", b"CELL\t5 6.5e1 7\n"), ("tabs", b"CELL\t5\t6.5e1\t7\nN\t2\n1.0\t2\n3.0\t4\n"),
             ("crlf", b"CELL 5 6.5e1 7\r\nN 2\r\n1.0 2\r\n3.0 4\r\n"), ("cr", b"CELL 5 6.5e1 7\rN 2\r1.0 2\r3.0 4\r"),
             ("L2nul", b"CELL 5 6.5e1 7\nN\0 2\n"), ("L2latin1", b"CELL 5 6.5e1 7\nN\xe9\xff 2\n"),
+            ("utf16", "\ufeffCELL 5".encode("utf-16-le")),
             # structure
             ("L1swap", b"N 2\nCELL 5 6.5e1 7\n1.0 2\n"), ("L1move", b"N 2\n1.0 2\n3.0 4\nCELL 5 6.5e1 7\n"),
             ("L2drop", b"CELL 5 6.5e1 7\n1.0 2\n"), ("twice", data + data),
@@ -93,6 +94,7 @@ class Variants(unittest.TestCase):
         for v in picked:
             by[sweep.variant_kind(v.vid)] = by.get(sweep.variant_kind(v.vid), 0) + 1
         self.assertEqual(by, {"orig": 1, "value": 2, "number": 2, "line": 2, "structure": 2})
+        self.assertEqual(picked, sweep.sample_variants("p", vs, 2, 0))
         # any prefix of the run order takes the kinds in turn
         order = sweep.run_order("p", vs)
         self.assertEqual([sweep.variant_kind(v.vid) for v in order[1:5]], ["value", "number", "line", "structure"])
@@ -102,10 +104,51 @@ class Variants(unittest.TestCase):
         self.assertIn("fx:sub/x.hkl:!devlink", fails)
         self.assertIn("fx:*:!full-write", fails)
         self.assertIn("fx:*:!locale", fails)
-        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged"})
+        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged", "system"})
         # a run that wrote nothing, or was refused, has only the runs that must not change it
+        # and the operating system's kinds of input (no interruption: there are no outputs)
         self.assertEqual([v.vid for v in sweep.failure_variants("p", fx, outcome())],
-                         ["fx:a.txt:!indir", "fx:*:!locale", "fx:*:!folder-name"])
+                         ["fx:a.txt:!indir", "fx:*:!locale", "fx:*:!locale-fr", "fx:*:!folder-name",
+                          "fx:a.txt:!fifo", "fx:a.txt:!fifo-fed", "fx:a.txt:!dangling", "fx:a.txt:!loop",
+                          "fx:a.txt:!sparse-nul", "fx:*:!home-unset", "fx:*:!home-missing", "fx:*:!home-file",
+                          "fx:*:!home-loop", "fx:*:!tmpdir-missing", "fx:*:!xdg-missing", "fx:*:!two-copies"])
+        base.written = {"out.cif": b"data_x\n"}
+        fails = [v.vid for v in sweep.failure_variants("p", fx, base)]
+        self.assertIn("fx:*:!sigterm-1", fails)
+        self.assertIn("fx:*:!sigint-3", fails)
+        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged", "system"})
+
+    def test_consecutive_samples_draw_every_fine_kind(self):
+        base = outcome(); base.created = ["out.cif"]; base.written = {"out.cif": b"data_x\n"}; base.seconds = 1.0
+        tables = [("p", {"fixtures": [{"id": "fx", "files": {"a.txt": "text:CELL 5 6.5e1 7\nN 2\n1.0 2\n3.0 4\n"},
+                                       "vary": ["a.txt"], "stdin": "1\n"}]})]
+        # and two programs of the table: the one whose CI sample had never drawn
+        # a line-end variant, and one whose only varied input is typed
+        tables += [(n, sweep.program_table.PROGRAMS[n]) for n in ("trimmel", "pellow")]
+        for name, entry in tables:
+            with self.subTest(program=name):
+                vs = sweep.all_variants(name, entry)
+                for fx in entry["fixtures"]:
+                    vs += sweep.failure_variants(name, fx, base)
+                origs = [v for v in vs if v.vid.endswith(":orig")]
+                content = [v for v in vs if not v.vid.endswith(":orig")]
+                cycle = sweep.rotation_cycle(content, 3)
+                self.assertLessEqual(cycle, 8)
+                drawn = set()
+                for r in range(cycle):
+                    picked = sweep.by_kind(name, content, 3, r)
+                    self.assertEqual(len(picked), len({v.vid for v in picked}))
+                    self.assertLessEqual(len(picked), 3 * len(sweep.VARIANT_KINDS))
+                    drawn |= {sweep.fine_kind(v.vid) for v in picked}
+                self.assertEqual(drawn, {sweep.fine_kind(v.vid) for v in content})
+                if name != "pellow":
+                    for fine in ("empty", "bom", "tabs", "crlf", "cr", "utf16", "L<n>half", "L<n>dup", "head<n>"):
+                        self.assertIn(fine, drawn)
+                self.assertTrue(origs)
+        self.assertEqual([sweep.fine_kind(v) for v in ("f:a:L12N3~4.5abc", "f:a:L1N1~1.0D+03", "f:a:L2N1c*10",
+                                                       "f:a:head12", "f:a:flip2", "f:*:!sigterm-2", "f:a:L3N2=nan")],
+                         ["L<n>N<k>~<n>abc", "L<n>N<k>~1.0D+03", "L<n>N<k>c*10", "head<n>", "flip<n>", "!sigterm",
+                          "L<n>N<k>=nan"])
 
     def test_long_table_sample_is_fixed(self):
         lines = [f"{i} 1.0\n" for i in range(200)]
@@ -151,11 +194,29 @@ class Judge(unittest.TestCase):
             (outcome(written={"x.int": b"! NaN in a comment\n1 2 3 4.0\n"}), []),
             (outcome(written={"x.int": b"1 2 3 4.0\n1 2"}), ["cut-short"]),
             (outcome(written={"x.int": None}), ["cut-short"]),
-            (outcome(status=1, written={"x.int": b"1 2 3 NaN\n"}), []),
+            # a run that fails leaves no file holding NaN either, and says why it failed
+            (outcome(status=1, output="a.txt: Wrong number of values", written={"x.int": b"1 2 3 NaN\n"}),
+             ["nonfinite"]),
+            (outcome(status=1, output="a.txt: Wrong number of values", written={"x.int": b"1 2 3 4.0\n"}), []),
+            (outcome(status=1), ["silent-failure"]),
+            # asterisk fields of two or three glued to the field before
+            (outcome(written={"x.int": b"1 2 100.00***\n"}), ["asterisks"]),
+            (outcome(written={"x.int": b"1 2 100.00**\n"}), ["asterisks"]),
+            (outcome(written={"x.int": b"1 2 100.00 2**3 a*b\n"}), []),
         ]
         for o, want in cases:
             with self.subTest(output=o.output, written=o.written, status=o.status):
                 self.assertEqual(self.kinds(self.console, o, base), want)
+
+    def test_a_fixture_whose_unvaried_run_does_not_read(self):
+        def judged(o, fixture=None):
+            v = sweep.Variant("p", fixture or {"id": "fx"}, "a.txt", "fx:a.txt:orig", lambda: b"")
+            return [k for k, _ in sweep.judge(self.console, v, o, None)]
+        self.assertEqual(judged(outcome(status=1, output="a.txt: Wrong number of values")), ["fixture-unread"])
+        self.assertEqual(judged(outcome(output="a.txt, line 3: Wrong number of values")), ["fixture-unread"])
+        self.assertEqual(judged(outcome(output="TRIAL AND ERROR PROGRAM\n")), [])
+        self.assertEqual(judged(outcome(status=1, output="x"), {"id": "fx", "unread": "its refusal is the test"}),
+                         [])
 
     def test_a_title_copied_whole_is_text(self):
         job = b" Vector (inf/2 0 0) in P 4/m\nWAVE 1.5\n"
@@ -185,9 +246,15 @@ class Judge(unittest.TestCase):
             " ! Wrong number of background points or peaks !", " Bad Cell Parameters...",
             "Cannot start the program tjqx",
         ]
-        for t in texts:
+        # and texts the programs print that the table lacks, kept by hand
+        extra = ["Cannot read line 1 of a.txt", "Program is stopped: a.txt", "Could not open a.txt",
+                 "a.txt: No such file or directory", "Failed to open a.txt", "Unexpected end of file a.txt",
+                 "The file a.txt is empty"]
+        for t in texts + extra:
             with self.subTest(t=t):
-                self.assertTrue(sweep.REFUSAL.search(" ".join(t.lower().split())))
+                if t not in extra:
+                    self.assertTrue(sweep.REFUSAL.search(" ".join(t.lower().split())))
+                self.assertTrue(sweep.refusal(t))
                 self.assertEqual(self.kinds(self.console, outcome(output=t)), ["refused-status0"])
                 self.assertEqual(self.kinds(self.console, outcome(status=1, output=t)), [])
         # lines that hold a refusal word as part of another word, or in a notice
@@ -215,7 +282,7 @@ class Judge(unittest.TestCase):
     def test_failures_around_the_run(self):
         vid = "fx:out.cif:!devlink"
         self.assertEqual(self.kinds(self.console, outcome(), vid=vid), ["failed-write-status0"])
-        self.assertEqual(self.kinds(self.console, outcome(status=1), vid=vid), [])
+        self.assertEqual(self.kinds(self.console, outcome(status=1, output="out.cif: No space left"), vid=vid), [])
         o = outcome(status=1); o.device_replaced = "the device node became a regular file"
         self.assertEqual(self.kinds(self.windowed, o, vid=vid), ["device-replaced"])
         o = outcome(); o.skipped = "no normal build"
@@ -266,6 +333,9 @@ class Judge(unittest.TestCase):
         cases = [("1e39", ["1.0E+39", "1e+39", "1.000000e+39", "1E39", "1.0D+39"], ["1.0E+38", "11e39", "1e390"]),
                  ("-1e30", ["-1.0E+30", "-1e30"], ["1.0E+30"]),
                  ("1e-30", ["1.0E-30"], ["1.0E+30"]),
+                 # a value beyond a float, kept in one, is shown as an infinity
+                 ("1e308", ["1.0E+308", "Infinity", "inf"], ["-Infinity"]),
+                 ("1e30", ["1.0E+30"], ["Infinity"]),
                  ("inf", ["Infinity", "inf", "INF"], ["-inf", "info"]),
                  ("-inf", ["-Infinity", "-inf"], ["inf"]),
                  ("nan", ["NaN", "-nan", "nan"], ["nano", "Nancy"]),
@@ -285,6 +355,8 @@ class Judge(unittest.TestCase):
         self.assertEqual(self.kinds(self.windowed, outcome(transcript=t)), ["state-changed"])
         t = refused + 'dialog 12 title="Cell" fields: 1001="Infinity"\n'
         self.assertEqual(self.kinds(self.windowed, outcome(transcript=t), vid="fx:a.txt:L1N2=inf"), ["state-changed"])
+        # 1e39, beyond a float, shown as Infinity after its refusal
+        self.assertEqual(self.kinds(self.windowed, outcome(transcript=t)), ["state-changed"])
         # a value beyond every bound shown without any refusal
         t = 'status window=0 part=2 text="a = 1.0E+39"\n'
         self.assertEqual(self.kinds(self.windowed, outcome(transcript=t)), ["unrefused-shown"])
@@ -352,40 +424,215 @@ class FailuresAroundTheRun(unittest.TestCase):
 
 
 class LocaleRun(unittest.TestCase):
-    """A shell that writes a number, in the C locale and in the German one:
-    bash's printf follows the locale (a decimal comma, "1.5" refused), dash's
-    does not."""
+    """A shell that writes a number, in the C locale and in a German or
+    French one: bash's printf follows the locale (a decimal comma, "1.5"
+    refused), dash's does not."""
 
-    def run_pair(self, shell, script):
+    @classmethod
+    def setUpClass(cls):
+        import tempfile
+        cls.work = tempfile.mkdtemp()
+        cls.saved = sweep.locale_dir
+        sweep.locale_dir = sweep.make_locale(os.path.join(cls.work, "locale"))
+
+    @classmethod
+    def tearDownClass(cls):
+        sweep.locale_dir = cls.saved
+        __import__("shutil").rmtree(cls.work, True)
+
+    def run_pair(self, shell, script, how="!locale"):
         import tempfile
         fx = {"id": "fx", "files": {"in.txt": "text:1\n"}, "vary": ["in.txt"], "argv": ["-c", script]}
         entry = {"exe": shell, "kind": "console"}
-        with tempfile.TemporaryDirectory() as work:
-            saved = sweep.locale_dir
-            sweep.locale_dir = sweep.make_locale(os.path.join(work, "locale"))
-            try:
-                if not sweep.locale_dir:
-                    self.skipTest("no German locale can be made here")
-                outs = []
-                for vid in ("fx:in.txt:orig", "fx:*:!locale"):
-                    run = os.path.join(work, vid.replace(":", "_").replace("*", "all"))
-                    os.mkdir(run)
-                    v = sweep.Variant("p", fx, "in.txt", vid, lambda: sweep.fixture_file_bytes(fx, "in.txt"))
-                    outs.append(sweep.run_variant("/", entry, v, run))
-            finally:
-                sweep.locale_dir = saved
+        name = sweep.LOCALES[how[1:]]
+        if not sweep.locale_dir or not os.path.isdir(os.path.join(sweep.locale_dir, name)):
+            self.skipTest(f"no {name} locale can be made here")
+        outs = []
+        for vid in ("fx:in.txt:orig", "fx:*:" + how):
+            run = tempfile.mkdtemp(dir=self.work)
+            v = sweep.Variant("p", fx, "in.txt", vid, lambda: sweep.fixture_file_bytes(fx, "in.txt"))
+            outs.append(sweep.run_variant("/", entry, v, run))
         base, o = outs
-        v = sweep.Variant("p", fx, "in.txt", "fx:*:!locale", None)
+        v = sweep.Variant("p", fx, "in.txt", "fx:*:" + how, None)
         return o, sweep.judge(entry, v, o, base)
 
     def test_a_number_that_follows_the_locale_is_found(self):
-        o, found = self.run_pair("bin/bash", "printf '%.2f\\n' 2.5 > out.txt; exit 0")
-        self.assertEqual([k for k, _ in found], ["locale-changed"], o.output)
-        self.assertIn("2,00", found[0][1])
-        o, found = self.run_pair("bin/bash", "printf '%.2f\\n' 2.5 > out.txt")
-        self.assertEqual(found[0][1], "status 1, 0 in the unvaried run")
-        o, found = self.run_pair("bin/sh", "printf '%.2f\\n' 2.5 > out.txt; date +%s%N; exit 0")
+        for how in ("!locale", "!locale-fr"):
+            with self.subTest(how=how):
+                o, found = self.run_pair("bin/bash", "printf '%.2f\\n' 2.5 > out.txt; exit 0", how)
+                self.assertEqual([k for k, _ in found], ["locale-changed"], o.output)
+                self.assertIn("2,00", found[0][1])
+                o, found = self.run_pair("bin/bash", "printf '%.2f\\n' 2.5 > out.txt", how)
+                self.assertEqual(found[0][1], "status 1, 0 in the unvaried run")
+                o, found = self.run_pair("bin/sh", "printf '%.2f\\n' 2.5 > out.txt; date +%s%N; exit 0", how)
+                self.assertEqual(found, [], o.output)
+
+    def test_digit_for_digit(self):
+        # a number the locale changes, its line count and form kept
+        script = 'case "$LC_ALL" in de_DE*|fr_FR*) echo "a = 2.0" > out.txt;; *) echo "a = 3.0" > out.txt;; esac'
+        for how in ("!locale", "!locale-fr"):
+            with self.subTest(how=how):
+                o, found = self.run_pair("bin/sh", script, how)
+                self.assertEqual([k for k, _ in found], ["locale-changed"], o.output)
+                self.assertIn("out.txt, line 1: a = 2.0 (unvaried: a = 3.0)", found[0][1])
+        # what differs between two runs in the C locale too is no change of the locale
+        o, found = self.run_pair("bin/sh", "echo $$ > out.txt; echo 7 >> out.txt")
         self.assertEqual(found, [], o.output)
+
+
+class PlantedFaults(unittest.TestCase):
+    """Fake programs (shell scripts) with a fault planted on one variant of
+    their input, run as the sweep runs a program, against their unvaried
+    run, and judged."""
+    console = {"exe": "bin/sh", "kind": "console"}
+    windowed = {"exe": "bin/sh", "kind": "windowed"}
+    data = b"1 2\n3 4\n"
+    # the outputs of the fake program when it reads its input well
+    good = 'printf "1 2\\n3 4\\n5 6\\n7 8\\n" > a.dat; printf "x\\n" > b.dat'
+
+    def setUp(self):
+        import tempfile
+        self.work = tempfile.mkdtemp()
+        self.addCleanup(__import__("shutil").rmtree, self.work, True)
+
+    def fixture(self, script):
+        return {"id": "fx", "files": {"in.txt": "text:" + self.data.decode()}, "vary": ["in.txt"],
+                "argv": ["-c", script]}
+
+    def run_in(self, entry, v):
+        import tempfile
+        return sweep.run_variant("/", entry, v, tempfile.mkdtemp(dir=self.work))
+
+    def judged(self, script, mut, entry=None, want_outcome=False):
+        entry = entry or self.console
+        fx = self.fixture(script)
+        makers = dict(sweep.make_variants("fx", "in.txt", self.data))
+        base = self.run_in(entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", makers["fx:in.txt:orig"]))
+        self.assertEqual(sweep.judge(entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", None), base, None),
+                         [], base.output)
+        if mut.startswith("!"):
+            v = next(v for v in sweep.failure_variants("p", fx, base) if v.vid.endswith(":" + mut))
+        else:
+            v = sweep.Variant("p", fx, "in.txt", "fx:in.txt:" + mut, makers["fx:in.txt:" + mut])
+        o = self.run_in(entry, v)
+        kinds = [k for k, _ in sweep.judge(entry, v, o, base)]
+        return (kinds, o) if want_outcome else kinds
+
+    def planted(self, fault, good=None):
+        """A program that does `fault` where its input has CR line ends."""
+        return f'if grep -q "$(printf "\\r")" in.txt; then {fault}; else {good or self.good}; fi'
+
+    def test_faults_on_a_variant_that_must_read_as_the_file(self):
+        rows = [
+            # the second output missing; no output at all
+            ('printf "1 2\\n3 4\\n5 6\\n7 8\\n" > a.dat', ["output-missing"]),
+            (":", ["output-missing"]),
+            # status 1 with not a word
+            ("exit 1", ["silent-failure"]),
+            # status 1 leaving a file with NaN, or half of the unvaried run's file
+            ('printf "1 nan\\n" > a.dat; echo "in.txt: Wrong number of values"; exit 1', ["nonfinite"]),
+            ('printf "1 2\\n3 4\\n" > a.dat; echo "in.txt: Wrong number of values"; exit 1', ["cut-short"]),
+            # status 0 and a data file cut at a line end (and inside one)
+            ('printf "1 2\\n3 4\\n" > a.dat; printf "x\\n" > b.dat', ["cut-short"]),
+            ('printf "1 2\\n3 4\\n5" > a.dat; printf "x\\n" > b.dat', ["cut-short"]),
+            # asterisk fields glued to the field before
+            ('printf "1 2\\n3 100.00***\\n5 6\\n7 8\\n" > a.dat; printf "x\\n" > b.dat', ["asterisks"]),
+            ('printf "1 2\\n3 100.00**\\n5 6\\n7 8\\n" > a.dat; printf "x\\n" > b.dat', ["asterisks"]),
+            # the same outputs, or a refusal: no finding
+            (self.good, []),
+            ('echo "in.txt, line 1: Wrong number of values"; exit 1', []),
+        ] + [(self.good + f'; echo "{t}"', ["refused-status0"])
+             for t in ("Cannot read line 1 of in.txt", "Program is stopped: in.txt", "Could not open in.txt",
+                       "in.txt: No such file or directory", "Failed to open in.txt",
+                       "Unexpected end of file in.txt", "The file in.txt is empty")]
+        for fault, want in rows:
+            with self.subTest(fault=fault):
+                self.assertEqual(self.judged(self.planted(fault), "crlf"), want)
+        # a value that may rightly give fewer lines (a count of 0): no cut judged
+        self.assertEqual(self.judged('grep -q "^0" in.txt && printf "1 2\\n" > a.dat || { %s; }' % self.good,
+                                     "L1N1=0"), [])
+
+    def test_a_child_still_running_after_the_end(self):
+        import time
+        for child in ("{ sleep 20 & }", "{ sleep 20 > /dev/null 2>&1 & }", "{ setsid sleep 20 > /dev/null 2>&1 & }"):
+            with self.subTest(child=child):
+                t0 = time.monotonic()
+                kinds, o = self.judged(self.planted(self.good + "; " + child), "crlf", want_outcome=True)
+                self.assertEqual(kinds, ["child-running"])
+                self.assertLess(time.monotonic() - t0, 15)
+                self.assertTrue(o.children[0].endswith(" sleep"), o.children)
+                time.sleep(0.2)
+                self.assertEqual([n for _, n in sweep.run_processes(o.children[0])], [])
+
+    def test_a_windowed_state_shows_an_infinity_after_a_refused_1e39(self):
+        box = 'box buttons=0 icon=1 default=1 answer=1 title="Error" text="in.txt: value out of range"'
+        script = ('if grep -q 1e39 in.txt; then printf \'%s\\nstatus window=0 part=2 text="a = %s"\\n\' '
+                  '> "$BRTL_KIT_TRANSCRIPT"; fi; printf "1 2\\n" > a.dat')
+        self.assertEqual(self.judged(script % (box, "Infinity"), "L1N1=1e39", self.windowed), ["state-changed"])
+        self.assertEqual(self.judged(script % (box, "1"), "L1N1=1e39", self.windowed), [])
+
+    def test_the_inputs_the_system_makes(self):
+        saved = sweep.TIME_LIMIT
+        sweep.TIME_LIMIT = 3
+        self.addCleanup(setattr, sweep, "TIME_LIMIT", saved)
+        careful = ('[ -f in.txt ] && [ ! -L in.txt ] || { echo "in.txt: not a regular file"; exit 1; }; '
+                   'if [ "$(tail -c 1 in.txt | od -An -tx1 | tr -d " ")" = 00 ]; then '
+                   'echo "in.txt: a NUL byte"; exit 1; fi; ' + self.good)
+        careless = "head -n 2 in.txt > a.dat 2>/dev/null || exit 1; printf 'x\\n' > b.dat"
+        rows = [
+            ("!fifo", careless, ["timeout"]), ("!fifo", careful, []),
+            ("!fifo-fed", careless, []), ("!fifo-fed", careful, []),
+            ("!dangling", careless, ["silent-failure"]), ("!dangling", careful, []),
+            ("!loop", careless, ["silent-failure"]), ("!loop", careful, []),
+            ("!sparse-nul", careless, ["nul-taken"]), ("!sparse-nul", careful, []),
+            # the environment: HOME unset, missing, a file, .qxz a link loop; no TMPDIR, no XDG folders
+            ("!home-unset", '[ -n "$HOME" ] && printf "1 2\\n" > a.dat || printf "1 nan\\n" > a.dat', ["nonfinite"]),
+            ("!home-missing", '[ -d "$HOME" ] || exit 1; printf "1 2\\n" > a.dat', ["silent-failure"]),
+            ("!home-file", '[ -d "$HOME" ] || { echo "HOME is no folder"; exit 1; }; printf "1 2\\n" > a.dat', []),
+            ("!home-loop", '[ -L "$HOME/.qxz" ] && exit 1; printf "1 2\\n" > a.dat', ["silent-failure"]),
+            ("!tmpdir-missing", '[ -d "$TMPDIR" ] || exit 1; printf "1 2\\n" > a.dat', ["silent-failure"]),
+            ("!xdg-missing", '[ -d "$XDG_CONFIG_HOME" ] && exit 1; printf "1 2\\n" > a.dat', []),
+        ]
+        for mut, script, want in rows:
+            with self.subTest(mut=mut, script=script):
+                kinds, o = self.judged(script, mut, want_outcome=True)
+                self.assertEqual(kinds, want, o.output)
+                if mut == "!fifo-fed":
+                    self.assertEqual(o.written.get("a.dat", self.data), self.data)
+        # the NUL bytes read whole: the memory limit passed, an abort, a time-out
+        for o in (outcome(status=1, output="terminate called after throwing an instance of 'std::bad_alloc'"),
+                  outcome(status=1, output="==1==ERROR: AddressSanitizer: requested allocation size 0x80000000 "
+                                           "exceeds maximum supported size"),
+                  outcome(status=-6), outcome(status=-9, timed_out=True)):
+            self.assertEqual(self.kinds_of(o, "fx:in.txt:!sparse-nul"), ["nul-taken"], o.output)
+        self.assertEqual(self.kinds_of(outcome(status=1, output="std::bad_alloc"), "fx:*:!home-file"),
+                         ["memory-limit"])
+
+    def kinds_of(self, o, vid):
+        v = sweep.Variant("p", self.fixture(":"), "in.txt", vid, None)
+        return [k for k, _ in sweep.judge(self.console, v, o, outcome())]
+
+    def test_a_stop_over_the_previous_outputs(self):
+        # the previous a.dat emptied while the new one is made; a partial file left;
+        # a program that writes beside and removes its partial file when stopped
+        rows = [
+            ('printf "" > a.dat; sleep 1; ' + self.good, ["interrupt-damaged"]),
+            ('printf "1 2\\n" > a.tmp; sleep 1; mv a.tmp a.dat; printf "x\\n" > b.dat', ["interrupt-damaged"]),
+            ("trap 'rm -f a.tmp; exit 143' TERM INT; printf \"1 2\\n3 4\\n5 6\\n7 8\\n\" > a.tmp; sleep 1; "
+             "mv a.tmp a.dat; printf \"x\\n\" > b.dat", []),
+        ]
+        for script, want in rows:
+            for mut in ("!sigterm-2", "!sigint-2"):
+                with self.subTest(script=script, mut=mut):
+                    kinds, o = self.judged(script, mut, want_outcome=True)
+                    self.assertEqual(kinds, want, o.output)
+                    self.assertLess(o.status, 200)
+
+    def test_two_copies_in_one_folder(self):
+        fixed = 'printf "1 2\\n" > work.tmp; sleep 0.5; cat work.tmp > a.dat && rm work.tmp'
+        own = 't=$(mktemp ./w.XXXXXX); printf "1 2\\n" > $t; sleep 0.5; cat $t > a.dat && rm $t'
+        self.assertEqual(self.judged(fixed, "!two-copies"), ["concurrent-changed"])
+        self.assertEqual(self.judged(own, "!two-copies"), [])
 
 
 class Main(unittest.TestCase):
@@ -476,9 +723,18 @@ class Known(unittest.TestCase):
     def test_the_list_reads(self):
         known = sweep.read_known(os.path.join(os.path.dirname(os.path.abspath(__file__)), "known-findings.txt"))
         for (prog, vid, kind), info in known.items():
-            self.assertIn(prog, sweep.program_table.PROGRAMS)
-            self.assertIn(kind, sweep.KINDS)
-            self.assertEqual(len(vid.split(":")), 3, vid)
+            with self.subTest(line=info["line"]):
+                self.assertIn(prog, sweep.program_table.PROGRAMS)
+                self.assertIn(kind, sweep.KINDS)
+                self.assertEqual(len(vid.split(":")), 3, vid)
+                # each finding belongs to one of the issues that mend them
+                self.assertIn(info["issue"], sweep.OWNING_ISSUES, vid)
+                # a flaky finding only where the fault injector may not reach a run,
+                # or a stop sent at a moment of the clock may come before or after
+                # the writes (and the speed issue's time-outs, until it mends them)
+                if info["flaky"]:
+                    self.assertTrue(":!fiu-" in vid or sweep.INTERRUPT_ID.search(vid) or
+                                    (kind == "timeout" and info["issue"] == "142"), vid)
 
 
 if __name__ == "__main__":
