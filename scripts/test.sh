@@ -19,6 +19,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # keeps it for the traces of a failure.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 cmake --build build -j "$jobs"
+# Every test, the clean runs of real data of the label correct-runs among
+# them (alone: cd build && ctest -L correct-runs).
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 600)
 if [ "${BRTL_FREE_DISK:-0}" = 1 ]; then
   rm -rf build
