@@ -131,6 +131,12 @@ void warn_large_grid(const std::array<int, 3>& grid);
 // it is open) and Err_Flag set.
 void step_error(std::string_view message);
 
+// A name given as an input that is not a file (a folder, a FIFO, a device, a
+// link that loops or leads nowhere) is refused before it is opened: said as
+// what it is on the console and in the listing, Err_Flag set.  False for a
+// file and for a name that does not exist (the caller's own words).
+bool input_refused(std::string_view name);
+
 // Appends an atom read from a control or atom file: label, its chemical
 // symbol, the position of the first three numbers, active, and the
 // occupancy of a fourth number when exactly four were read (else 0).

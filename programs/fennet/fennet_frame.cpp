@@ -92,6 +92,16 @@ void step_error(std::string_view message) {
   job.Err_Flag = true;
 }
 
+bool input_refused(std::string_view name) {
+  const std::string why = U::input_refusal(name);
+  if (why.empty()) return false;
+  // The listing alone would leave the console without a word.
+  M::Show_Error_Message(why);
+  if (listing_unit()) M::Show_Error_Message(why, listing_unit());
+  job.Err_Flag = true;
+  return true;
+}
+
 void add_atom(std::string_view label, const Numbers& num) {
   auto& A = job.Atoms;
   auto& at = A.Atoms[static_cast<std::size_t>(A.Atom_Count)];
@@ -165,6 +175,7 @@ void Read_Command_Line(const std::vector<std::string>& args) {
 
 void Open_Files() {
   job.Err_Flag = false;
+  if (input_refused(job.Input_File.view())) return;
   if (!U::file_exists(job.Input_File.view())) {
     M::Show_Error_Message("Input Control File does not exist");
     job.Err_Flag = true;

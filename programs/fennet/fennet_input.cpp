@@ -95,6 +95,7 @@ void command_four(const std::string& low_rest) {
     if (m != std::string::npos) {
       job.MEM_Mode = true;
       job.MEM_File = brtl::trim(std::string_view(low_rest).substr(m + 3));
+      if (input_refused(job.MEM_File.view())) return;
       if (!U::file_exists(job.MEM_File.view())) {
         step_error("File with Maximum Entropy Density doesn't exist!");
         return;
@@ -183,6 +184,7 @@ void command_file(const std::string& rest_written) {
     job.Bin_Given = true;
   } else if (kind == "fou") {
     if (!name.empty()) job.Hkl_File = name;
+    if (input_refused(job.Hkl_File.view())) return;
     if (!U::file_exists(job.Hkl_File.view()))
       return step_error("Opening the HKL - F's Data File: " + std::string(job.Hkl_File.trimmed()));
     open_for_reading(lun_hkl, job.Hkl_File.view());
@@ -192,6 +194,7 @@ void command_file(const std::string& rest_written) {
     if (name.empty()) return step_error("In File command...");
     if (job.Atoms.Atom_Count > 0) return step_error("Atom command incompatible with atoms file");
     job.Atom_File = name;
+    if (input_refused(name)) return;
     if (!U::file_exists(name)) return step_error("Opening the ATM Data File: " + name);
     open_for_reading(lun_atom, name);
     job.File_Code = job.File_Code == 1 ? 3 : 2;

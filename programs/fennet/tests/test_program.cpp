@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <numbers>
 
+#include <sys/stat.h>
+
 #include "fennet_test_util.h"
 
 using namespace fennet_test;
@@ -327,4 +329,53 @@ TEST(FennetProgram, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
   for (const char* f : {"rutile_listing.inp", "rutile.fou"}) copy_data(f);
   EXPECT_EQ(run_fennet({"rutile_listing"}).status, 0);
   EXPECT_EQ(brtl_test::status_under_file_size_limit({FENNET_EXE, "rutile_listing"}, "", 2048), 1);
+}
+
+// Every file the control file names as an input (the control file itself,
+// the reflections, an atom file, a maximum-entropy density), when it is a
+// FIFO, a folder, a link that loops or one to nothing, is refused before it
+// is opened: said as what it is on the console (and in the listing once it
+// is open), status 1, never a wait for a writer.
+TEST(FennetProgram, InputsThatAreNoFilesAreRefusedOnTheConsole) {
+  const std::string head = "titl one cosine wave\ncell 4 5 5 90 90 90\nspgr P 1\n";
+  struct Road {
+    const char* name;     // the input that is not a file
+    std::string control;  // job.inp (empty: job.inp is the input itself)
+  };
+  const Road roads[] = {
+      {"job.inp", ""},
+      {"in.fou", head + "four fobs\ngrid 8 8 8\nfile fou in.fou\nend\n"},
+      {"in.xyz", head + "four fcal\ngrid 8 8 8\nfile fou p1.fou\nfile atom in.xyz\nend\n"},
+      {"in.den", head + "four fobs mem in.den\nend\n"},
+  };
+  struct Kind {
+    const char* what;
+    void (*make)(const char*);
+  };
+  const Kind kinds[] = {
+      {" is a FIFO, not a file", [](const char* f) { ASSERT_EQ(::mkfifo(f, 0600), 0); }},
+      {" is a folder, not a file", [](const char* f) { fs::create_directory(f); }},
+      {" is a link that loops", [](const char* f) { fs::create_symlink(f, f); }},
+      {" is a link to a file that does not exist", [](const char* f) { fs::create_symlink("gone", f); }},
+  };
+  copy_data("p1.fou");
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  for (const Road& road : roads) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(road.name) + kind.what);
+      std::error_code ec;
+      fs::remove("job.inp", ec);
+      if (!road.control.empty()) write_file("job.inp", road.control);
+      kind.make(road.name);
+      const RunOutput r = run_fennet({"job"});
+      EXPECT_EQ(r.status, 1) << r.screen;
+      const std::string said = " => Message Error: The file " + std::string(road.name) + kind.what + "\n";
+      EXPECT_NE(r.screen.find(said), std::string::npos) << r.screen;
+      if (!road.control.empty()) EXPECT_NE(read_file("job.fout").find(said), std::string::npos);
+      EXPECT_FALSE(exists("job.bin"));
+      fs::remove(road.name, ec);
+    }
+  }
+  brtl_test::run_time_limit_seconds = limit;
 }
