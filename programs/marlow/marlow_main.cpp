@@ -113,6 +113,9 @@ int marlow_main(int argc, char** argv) {
   run.input_file_name = in_name;
   if (in_name.empty() || !open_file(u_input, in_name, true)) {
     write_text_line(u_console, "ERROR OPENING MARLOW INPUT FILE: " + in_name);
+    // A FIFO, a folder or a link that loops or dangles is told as what it is.
+    if (const std::string why = brtl::units::input_refusal(in_name); !in_name.empty() && !why.empty())
+      write_text_line(u_console, " " + why);
     fatal(1);
   }
   locate_settings_file();

@@ -343,6 +343,11 @@ int tilwen_main(int argc, char** argv) {
       v.outfile = v.infile.substr(0, v.infile.find('.')) + ".sup";
     }
   }
+  // A FIFO, a folder or a link that loops or dangles is told as what it is.
+  if (const std::string why = U::input_refusal(v.infile); !v.infile.empty() && !why.empty()) {
+    stop(c, " => " + why + " ... press <enter> to close");
+    return 1;
+  }
   BRTL_String_Utilities::get_logunit(c.in);
   if (v.infile.empty() || U::open(c.in, v.infile, {.status = U::Status::Old, .action = U::Action::Read}) != U::io_ok) {
     stop(c, " => Warning! ... File: " + v.infile + " not found! " + "... press <enter> to close");

@@ -570,3 +570,22 @@ TEST_F(MarlowCases, ASettingsFileThatIsAFifoIsRefusedWithoutWaiting) {
   EXPECT_NE(r.screen.find(" ! ERROR OPENING THE marlow90.ini FILE !"), std::string::npos) << r.screen;
   EXPECT_TRUE(fs::is_fifo("marlow90.ini"));
 }
+
+// The job file given as a FIFO (nothing feeds it), a folder or a link that
+// loops: refused before it is opened, told as what it is, status 1.
+TEST_F(MarlowCases, AJobThatIsNoFileIsToldAsWhatItIs) {
+  ASSERT_EQ(::mkfifo("pipe.dat", 0600), 0);
+  fs::create_directory("folder.dat");
+  fs::create_symlink("loop.dat", "loop.dat");
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  for (const auto& [name, what] : {std::pair{"pipe.dat", " is a FIFO, not a file"},
+                                   {"folder.dat", " is a folder, not a file"},
+                                   {"loop.dat", " is a link that loops"}}) {
+    const brtl_test::RunOutput r = run_marlow({name}, "n\n");
+    EXPECT_EQ(r.status, 1) << name << r.screen;
+    EXPECT_NE(r.screen.find(std::string("ERROR OPENING MARLOW INPUT FILE: ") + name), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(std::string(" The file ") + name + what + "\n"), std::string::npos) << r.screen;
+  }
+  brtl_test::run_time_limit_seconds = limit;
+}

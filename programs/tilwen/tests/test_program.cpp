@@ -5,6 +5,8 @@
 // 2a x 2b x c and a (a+b, b-a, c) supercell of rutile, satellites of
 // k = (0.13, 0, 0) on BaTiO3.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -247,6 +249,35 @@ TEST_F(TilwenRun, FileDialogStartsInTheLaunchersFolder) {
   const Outcome c = run({}, {"file ", "line "});
   EXPECT_EQ(c.status, 1);
   EXPECT_NE(c.window.find(" => Warning! ... File:  not found! ... press <enter> to close"), std::string::npos);
+}
+
+// A job that is a FIFO (nothing feeds it), a folder or a link that loops,
+// named on the command line or chosen in the dialog, is told as what it is
+// and never waited on: status 1.
+TEST_F(TilwenRun, AJobThatIsNoFileIsToldAsWhatItIs) {
+  ASSERT_EQ(::mkfifo("pipe.sat", 0600), 0);
+  ASSERT_EQ(::mkfifo("job.pic", 0600), 0);
+  fs::create_directory("folder.sat");
+  fs::create_symlink("loop.sat", "loop.sat");
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  struct Case {
+    std::vector<std::string> args, queue;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"pipe"}, {"line "}, "The file pipe.sat is a FIFO, not a file"},
+      {{"folder"}, {"line "}, "The file folder.sat is a folder, not a file"},
+      {{"loop.sat"}, {"line "}, "The file loop.sat is a link that loops"},
+      {{}, {"file " + fs::absolute("job.pic").string(), "line "}, "The file job.pic is a FIFO, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    const Outcome r = run(c.args, c.queue);
+    EXPECT_EQ(r.status, 1) << r.transcript;
+    EXPECT_NE(r.window.find(" => " + c.told + " ... press <enter> to close\n"), std::string::npos) << r.window;
+  }
+  brtl_test::run_time_limit_seconds = limit;
 }
 
 TEST_F(TilwenRun, InputErrorsStopWithAMessage) {
