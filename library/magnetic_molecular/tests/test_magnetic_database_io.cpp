@@ -1,5 +1,7 @@
 // Locating and reading the data base, its failures, the process-wide reuse
 // of the parsed file, and the binary cache.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,6 +99,28 @@ TEST_F(MagneticDatabaseIO, FileNameAndOpenFailure) {
     EXPECT_TRUE(M::err_magdata);
     EXPECT_EQ(M::err_magdata_mess.tstr(), "     Error opening the data base: " + file);
     EXPECT_FALSE(M::mag_tables_allocated);
+  }
+}
+
+// A data base that is a FIFO (nothing feeds it), a folder or a link that
+// loops is refused before it is opened, as what it is, never waited on.
+TEST_F(MagneticDatabaseIO, ADataBaseThatIsNoFileIsToldAsWhatItIs) {
+  fs::create_directories("suite/Databases");
+  const std::string file = fs::absolute("suite/Databases/magnetic_data.txt").string();
+  brtl::env::set_override("ONDREL", fs::absolute("suite").string() + "/");
+  const std::pair<void (*)(const std::string&), const char*> kinds[] = {
+      {[](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, " is a FIFO, not a file"},
+      {[](const std::string& f) { fs::create_directory(f); }, " is a folder, not a file"},
+      {[](const std::string& f) { fs::create_symlink(f, f); }, " is a link that loops"},
+  };
+  for (const auto& [make, what] : kinds) {
+    SCOPED_TRACE(what);
+    make(file);
+    M::Read_Magnetic_Data();
+    EXPECT_TRUE(M::err_magdata);
+    EXPECT_EQ(M::err_magdata_mess.tstr(), "     The file " + file + what);
+    EXPECT_FALSE(M::mag_tables_allocated);
+    fs::remove(file);
   }
 }
 

@@ -1,5 +1,7 @@
 // Ferrin started as a user starts it, offscreen, with and without its data
 // base.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,4 +25,22 @@ TEST(FerrinProgram, OpensWithItsDataBaseAndEndsWithoutIt) {
   for (const std::string& l : r.transcript) box = box || l.find("Error opening the data base") != std::string::npos;
   EXPECT_TRUE(box);
   unsetenv("ONDREL");
+}
+
+// The data base as a FIFO that nothing feeds: told as what it is in a box,
+// status 1, no wait for a writer.
+TEST(FerrinProgram, ADataBaseThatIsAFifoIsRefusedWithoutWaiting) {
+  fs::create_directories("suite/Databases");
+  ASSERT_EQ(::mkfifo("suite/Databases/magnetic_data.txt", 0600), 0);
+  setenv("ONDREL", fs::absolute("suite").c_str(), 1);
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  const brtl_test::Windowed_Run r = brtl_test::run_windowed(FERRIN_EXE, {}, {"answer OK"});
+  brtl_test::run_time_limit_seconds = limit;
+  unsetenv("ONDREL");
+  EXPECT_EQ(r.status, 1);
+  bool box = false;
+  for (const std::string& l : r.transcript)
+    box = box || (l.rfind("box ", 0) == 0 && l.find("/Databases/magnetic_data.txt is a FIFO, not a file") != std::string::npos);
+  EXPECT_TRUE(box);
 }
