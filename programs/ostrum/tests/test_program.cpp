@@ -4,6 +4,10 @@
 // on COD parent cells; the vector found first must lie in the star of the
 // known one (the library's k groups) with an R-factor close to 0.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -412,4 +416,35 @@ TEST_F(OstrumRun, AResultFileThatCannotBeWrittenEndsWithAnErrorStatus) {
   copy_data("rutile_half.sat");
   EXPECT_EQ(run({"rutile_half"}).status, 0);
   EXPECT_EQ(brtl_test::status_under_file_size_limit({OSTRUM_EXE, "rutile_half"}, "\n", 2048), 1);
+}
+
+// A job named by a FIFO, unfed or fed with a whole job (the bytes wait in
+// it, its writer still open), a folder or a link that loops: refused before
+// it is opened, as what it is, status 1, never waited on.
+TEST_F(OstrumRun, AJobThatIsNoFileIsToldAsWhatItIs) {
+  ASSERT_EQ(::mkfifo("pipe.sat", 0600), 0);
+  ASSERT_EQ(::mkfifo("fed.sat", 0600), 0);
+  const std::string job = read_file(data_file("si_tof.sat"));
+  const int writer = ::open("fed.sat", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, job.data(), job.size()), static_cast<ssize_t>(job.size()));
+  fs::create_directory("folder.sat");
+  fs::create_symlink("loop.sat", "loop.sat");
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  const std::pair<const char*, const char*> cases[] = {
+      {"pipe", " => The file pipe.sat is a FIFO, not a file\n"},
+      {"fed", " => The file fed.sat is a FIFO, not a file\n"},
+      {"folder", " => The file folder.sat is a folder, not a file\n"},
+      {"loop", " => The file loop.sat is a link that loops\n"},
+  };
+  for (const auto& [name, says] : cases) {
+    SCOPED_TRACE(name);
+    const RunOutput r = run({name});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(says), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Total CPU-Time"), std::string::npos) << r.screen;
+  }
+  brtl_test::run_time_limit_seconds = limit;
+  ::close(writer);
 }
