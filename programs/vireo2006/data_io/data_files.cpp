@@ -7,6 +7,7 @@
 
 #include "BRTL_Diffraction_Patterns_files.h"
 #include "BRTL_IO_Messages.h"
+#include "brtl_units.h"
 #include "data_io/profile_gate.h"
 #include "data_io/profile_store.h"
 #include "preferences/startup_config.h"
@@ -171,6 +172,14 @@ void Open_Data_Files(std::string_view file_list) {
       break;
     }
     const std::string path = join(folder, name);
+    // A name that is no file (a FIFO, a folder, a link that loops) is told
+    // whole: the pattern module's 150-character message, which the same
+    // sentence fills in a deep folder, would cut what the name is.
+    if (const std::string why = brtl::units::input_refusal(path); !why.empty()) {
+      Show_File_Error("ERROR in file: ", name, " " + why);
+      if (g_mode != isis_mode) return;
+      continue;
+    }
     if (g_mode != isis_mode) {
       const int n = ++s.num_profiles;
       dp::init_err_diffpatt();

@@ -1,6 +1,9 @@
 // The profile store, the profile gate, the x-space conversions and the
 // pattern-file opener, on real pattern files.
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <fstream>
 #include <sstream>
@@ -9,6 +12,8 @@
 #include "data_io/profile_gate.h"
 #include "data_io/store_aliases.h"
 #include "data_io/xspace.h"
+#include "brtl_correct_run.h"
+#include "brtl_kit_test_util.h"
 #include "vireo_test_support.h"
 
 namespace {
@@ -537,6 +542,36 @@ TEST(RecentFiles, AddPutsTheNameOnTop) {
   EXPECT_EQ(names(), "dbcae");
   Add_Recent_File("z");
   EXPECT_EQ(names(), "zdbca");
+}
+
+// A pattern named on the command line that is a FIFO (nothing feeds it), a
+// folder or a link that loops, whatever its extension: said as what it is
+// in a box, never waited on.
+TEST(CommandLineFile, APatternThatIsNoFileIsToldAsWhatItIs) {
+  for (const char* f : {"p.csv", "p.xy", "p.uxd", "p.xrdml"}) ASSERT_EQ(::mkfifo(f, 0600), 0);
+  fs::create_directory("folder.udf");
+  fs::create_symlink("loop.xys", "loop.xys");
+  brtl_test::home_here();
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  const std::pair<const char*, const char*> cases[] = {
+      {"p.csv", " is a FIFO, not a file"},     {"p.xy", " is a FIFO, not a file"},
+      {"p.uxd", " is a FIFO, not a file"},     {"p.xrdml", " is a FIFO, not a file"},
+      {"folder.udf", " is a folder, not a file"}, {"loop.xys", " is a link that loops"},
+  };
+  for (const auto& [name, what] : cases) {
+    SCOPED_TRACE(name);
+    const auto r = brtl_test::run_windowed(VIREO2006_EXE, {name},
+                                           {"answer OK", "answer dialog 104 set 1002=1 press 1", "answer OK"});
+    EXPECT_GE(r.status, 0);
+    const std::string told = (fs::current_path() / name).string() + what + "\"";
+    bool box = false;
+    std::string boxes;
+    for (const std::string& l : r.transcript)
+      if (l.rfind("box ", 0) == 0) boxes += l + "\n", box = box || l.find(told) != std::string::npos;
+    EXPECT_TRUE(box) << boxes;
+  }
+  brtl_test::run_time_limit_seconds = limit;
 }
 
 }  // namespace
