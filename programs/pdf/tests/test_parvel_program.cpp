@@ -1,6 +1,9 @@
 // Parvel driven as a user runs it: arguments, typed answers, the job files
 // of tests/data/jobs, the four files against golden texts made from the
 // numpy reference numbers (tools/make_pdf_fixtures.py).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -294,12 +297,19 @@ TEST(Parvel, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
 // refused before it is opened, as what it is, never waited on.
 TEST(Parvel, AJobThatIsNoFileIsRefusedAsWhatItIs) {
   ASSERT_EQ(::mkfifo("pipe.qbf", 0600), 0);
+  // Fed: a whole job waits in it, its writer still open.
+  ASSERT_EQ(::mkfifo("fed.qbf", 0600), 0);
+  const std::string job = read_file(data("jobs/nacl_neutron.qbf"));
+  const int writer = ::open("fed.qbf", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, job.data(), job.size()), static_cast<ssize_t>(job.size()));
   std::filesystem::create_directory("folder.qbf");
   std::filesystem::create_symlink("loop.qbf", "loop.qbf");
   const int limit = brtl_test::run_time_limit_seconds;
   brtl_test::run_time_limit_seconds = 60;
   const std::pair<const char*, const char*> cases[] = {
       {"pipe", " The file pipe.qbf is a FIFO, not a file\n"},
+      {"fed", " The file fed.qbf is a FIFO, not a file\n"},
       {"folder", " The file folder.qbf is a folder, not a file\n"},
       {"loop", " The file loop.qbf is a link that loops\n"},
   };
@@ -310,4 +320,5 @@ TEST(Parvel, AJobThatIsNoFileIsRefusedAsWhatItIs) {
     EXPECT_NE(r.screen.find(says), std::string::npos) << r.screen;
   }
   brtl_test::run_time_limit_seconds = limit;
+  ::close(writer);
 }

@@ -2,6 +2,10 @@
 // and observed files; the refined values against scipy's least-squares
 // solution of the same residuals (tools/make_quenby_fixtures.py), the result
 // files re-read by the PDF job reader and the library's CIF reader.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -632,4 +636,36 @@ TEST_F(Quenby, ObservedFileThatIsNoTextOrNoFileIsRefusedWithItsName) {
   brtl_test::run_time_limit_seconds = limit;
   EXPECT_EQ(r.status, 1) << r.screen;
   EXPECT_TRUE(has(r.screen, " => The file ni_obs.dat is a FIFO, not a file\n")) << r.screen;
+}
+
+// A job named by a FIFO, unfed or fed with a whole job (its bytes wait in
+// it, the writer still open: the job was read a second time by a second
+// open, which waited), a folder or a link that loops: refused before it is
+// opened, as what it is, status 1.
+TEST_F(Quenby, AJobThatIsNoFileIsRefusedAsWhatItIs) {
+  copy_refine("ni_obs.dat");
+  ASSERT_EQ(::mkfifo("pipe.qbf", 0600), 0);
+  ASSERT_EQ(::mkfifo("fed.qbf", 0600), 0);
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  const int writer = ::open("fed.qbf", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, job.data(), job.size()), static_cast<ssize_t>(job.size()));
+  std::filesystem::create_directory("folder.qbf");
+  std::filesystem::create_symlink("loop.qbf", "loop.qbf");
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  const std::pair<const char*, const char*> cases[] = {
+      {"pipe", " The file pipe.qbf is a FIFO, not a file\n"},
+      {"fed", " The file fed.qbf is a FIFO, not a file\n"},
+      {"folder", " The file folder.qbf is a folder, not a file\n"},
+      {"loop", " The file loop.qbf is a link that loops\n"},
+  };
+  for (const auto& [name, says] : cases) {
+    SCOPED_TRACE(name);
+    const auto r = run({name}, "\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, says)) << r.screen;
+  }
+  brtl_test::run_time_limit_seconds = limit;
+  ::close(writer);
 }
