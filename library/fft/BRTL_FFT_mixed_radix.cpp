@@ -89,34 +89,91 @@ std::int64_t rotation_block(int p) {
   return std::clamp<std::int64_t>(kRotationTable / (p - 1), 1, kBlock);
 }
 
+// Work storage that each thread keeps from one transform to the next, one
+// buffer per use (Slot), up to kKeptScratch bytes each: transforms of a few
+// thousand points would otherwise take it from the allocator and give it
+// back on every call, and the allocator hands the pages to the system and
+// takes them again (a page fault per page, each call).  Larger buffers, and
+// a buffer whose slot is taken, belong to their transform alone.
+constexpr std::size_t kKeptScratch = std::size_t{1} << 20;
+
+template <class T, int Slot>
+class Scratch {
+ public:
+  Scratch() = default;
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  ~Scratch() { release(); }
+  // n elements, not cleared; throws std::bad_alloc.
+  void reset(std::size_t n) {
+    release();
+    Kept& k = kept();
+    if (!k.busy && n <= kKeptScratch / sizeof(T)) {
+      if (k.size < n) {
+        k.data.reset();
+        k.size = 0;
+        k.data.reset(new T[n]);
+        k.size = n;
+      }
+      k.busy = true;
+      in_slot_ = true;
+      p_ = k.data.get();
+    } else {
+      own_.reset(new T[n]);
+      p_ = own_.get();
+    }
+  }
+  T* get() const { return p_; }
+
+ private:
+  struct Kept {
+    std::unique_ptr<T[]> data;
+    std::size_t size = 0;
+    bool busy = false;
+  };
+  static Kept& kept() {
+    thread_local Kept k;
+    return k;
+  }
+  void release() {
+    if (in_slot_) kept().busy = false;
+    in_slot_ = false;
+    own_.reset();
+    p_ = nullptr;
+  }
+  std::unique_ptr<T[]> own_;
+  T* p_ = nullptr;
+  bool in_slot_ = false;
+};
+
 // Everything one dimension transform needs, allocated before the array is
 // touched so that a failure leaves it as it was.
 struct Workspace {
   std::vector<cplx> buf;           // sums and differences of the odd kernel
   std::vector<float> ck, sk;       // cosine and sine tables of the odd kernel
-  std::unique_ptr<float[]> tw;     // rotation factors of one block (not cleared)
-  std::unique_ptr<int[]> perm;     // digit reversal of one line (not cleared)
+  Scratch<float, 0> tw;            // rotation factors of one block (not cleared)
+  Scratch<int, 1> perm;            // digit reversal of one line (not cleared)
   std::vector<cplx> carry;         // one run of jc elements while reordering
   // Plans and work line of the chirp convolutions of large prime factors.
   std::vector<std::shared_ptr<const detail::ChirpPlan>> chirps;
-  std::unique_ptr<double[]> chirp_work;  // not cleared
+  Scratch<double, 2> chirp_work;  // not cleared
   // Plans and work lines of the lengths made of 2, 3 and 5 (BRTL_FFT_smooth.h).
   std::vector<std::shared_ptr<const detail::SmoothPlan>> smooth;
-  std::unique_ptr<float[]> smooth_work;  // not cleared
-  std::unique_ptr<cplx[]> gathered;      // one interleaved line (not cleared)
+  Scratch<float, 3> smooth_work;  // not cleared
+  Scratch<cplx, 4> gathered;      // one interleaved line (not cleared)
   void reserve(int maxf, int n, std::int64_t jc, const std::vector<int>& primes) {
     buf.resize(maxf);
     ck.resize(maxf + 1);
     sk.resize(maxf + 1);
-    tw.reset(new float[static_cast<std::size_t>(4 * std::max({3 * kBlock, kRotationTable, std::int64_t{maxf} - 1}))]);
-    perm.reset(new int[static_cast<std::size_t>(n)]);
+    tw.reset(static_cast<std::size_t>(4 * std::max({3 * kBlock, kRotationTable, std::int64_t{maxf} - 1})));
+    perm.reset(static_cast<std::size_t>(n));
     carry.resize(static_cast<std::size_t>(jc));
     std::size_t work = 0;
     for (int p : primes) {
       chirps.push_back(detail::chirp_plan(p));
       work = std::max(work, chirps.back()->work_size());
     }
-    if (work > 0) chirp_work.reset(new double[work]);
+    if (work > 0) chirp_work.reset(work);
   }
   // The smooth length n, its lines jc apart.
   void reserve_smooth(int n, std::int64_t jc, std::size_t& work, std::size_t& line) {
@@ -1021,8 +1078,8 @@ bool reserve_for(Workspace& W, std::span<const int> dims_n, std::span<const std:
   }
   try {
     W.reserve(maxf, maxn, maxjc, primes);
-    if (smooth_work > 0) W.smooth_work.reset(new float[smooth_work]);
-    if (smooth_line > 0) W.gathered.reset(new cplx[smooth_line]);
+    if (smooth_work > 0) W.smooth_work.reset(smooth_work);
+    if (smooth_line > 0) W.gathered.reset(smooth_line);
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {

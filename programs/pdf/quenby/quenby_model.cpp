@@ -137,6 +137,36 @@ bool holds(const pdf::Translation_Reach& built, const pdf::Translation_Reach& ne
   return true;
 }
 
+// The particle-size envelope of a grid and its derivative with respect to
+// the diameter (1 and 0 without a size), kept for the grids and sizes used
+// last: a refinement asks for the same ones at every evaluation.
+struct Envelope {
+  std::vector<float> r;
+  float D = 0;
+  int n = 0;
+  std::vector<float> E, dE;
+};
+
+const Envelope& size_envelope(const std::vector<float>& x, int np, float D, int n) {
+  constexpr std::size_t kKept = 8;
+  static std::vector<Envelope> kept;
+  const bool sized = D > 0.001f;
+  for (const Envelope& e : kept)
+    if (e.D == D && e.n == n && e.r.size() == static_cast<std::size_t>(np) &&
+        std::equal(e.r.begin(), e.r.end(), x.begin()))
+      return e;
+  if (kept.size() >= kKept) kept.erase(kept.begin());
+  Envelope e;
+  e.r.assign(x.begin(), x.begin() + np);
+  e.D = D;
+  e.n = n;
+  e.E.assign(np, 1.0f);
+  e.dE.assign(np, 0.0f);
+  if (sized) pdf::Sphere_Size_Envelope(e.r, D, n, e.E, &e.dE);
+  kept.push_back(std::move(e));
+  return kept.back();
+}
+
 // The six U terms of one unit term m (U12 = U21 = 1 for m = 3, and so on).
 std::array<double, 6> unit_u(int m) {
   std::array<double, 6> u{};
@@ -476,6 +506,14 @@ void Calculate_Model_GR(std::vector<double>* jac) {
         K.length[t] = l - 1e-3 * (1.0 + l);
       }
     }
+    // A vector no longer than the reach has fractional components of at
+    // most reach |a*| along each axis (with a margin for rounding): the
+    // translations that put an atom pair further apart along one axis give
+    // no pair in reach and are passed over before the distance is taken
+    // (with a long edge they are most of those shorter than reach + |d0|).
+    double span[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    if (need.Bounded)
+      for (int a = 0; a < 3; ++a) span[a] = static_cast<double>(need.Reach) * m.N[a] * (1.0 + 1e-4) + 1e-4;
     pdf::Num_Translations = K.count;
     pdf::Cell_Translations = K.t;
     const float diag = K.diag;
@@ -529,6 +567,7 @@ void Calculate_Model_GR(std::vector<double>* jac) {
           for (int t = 0; t < nT; ++t) {
             if (K.length[t] > last_length) break;
             const double D[3] = {T[3 * t] + d0[0], T[3 * t + 1] + d0[1], T[3 * t + 2] + d0[2]};
+            if (std::abs(D[0]) > span[0] || std::abs(D[1]) > span[1] || std::abs(D[2]) > span[2]) continue;
             const double r2 = quad(m.G, D);
             if (r2 < lo2 || r2 > hi2) continue;
             const double rij = std::sqrt(r2);
@@ -710,10 +749,10 @@ void Calculate_Model_GR(std::vector<double>* jac) {
             if (A.Atoms[a].Occ_Code > 0) drho[A.Atoms[a].Occ_Code - 1] += A.Atoms[a].Occ_Mul * G * ncell / m.V;
       }
       // Envelopes.
-      std::vector<float> rv(P.X.begin(), P.X.begin() + np);
-      std::vector<float> E(np, 1.0f), dE(np, 0.0f);
       const int c_sz = N > 0 ? code(phase_entry(iph, Size)) : 0;
-      if (F.Diameter > 0.001f) pdf::Sphere_Size_Envelope(rv, F.Diameter, F.Size_Model_N, E, c_sz ? &dE : nullptr);
+      const Envelope& env = size_envelope(P.X, np, F.Diameter, F.Size_Model_N);
+      const std::vector<float>& E = env.E;
+      const std::vector<float>& dE = env.dE;
       for (int k = 0; k < np; ++k) {
         const double r = P.X[k];
         const double Dm = P.Qdamp > 0.0f ? std::exp(-0.5 * (static_cast<double>(P.Qdamp) * r) * (P.Qdamp * r)) : 1.0;

@@ -252,6 +252,32 @@ TEST_F(PdfTest, PairsBeyondTheGridMakeNoProfile) {
   for (std::size_t k = 0; k < g.size(); ++k) ASSERT_NEAR(g[k], ref[k], 2e-5 * gmax) << "point " << k;
 }
 
+// Oblique cells, one edge long or all short: the translations that put an
+// atom pair too far apart along an axis are passed over by the reciprocal
+// length of that axis (not the edge's inverse, which is shorter for these
+// cells), and every pair in reach is still found: the values stay the
+// module's.
+TEST_F(PdfTest, ObliqueCellsKeepEveryPairInReach) {
+  const std::string head = "PATTERN_1 1.0\nRADIATION X-rays\nPDF_RANGE 1 0.01 5\nPHASE_1 1.0\nTITLE oblique\n";
+  const std::string atoms = "atom Ti Ti 0.1 0.2 0.05 0.42 0.5\natom O O 0.45 0.3 0.6 0.6 0.5\n";
+  const char* const cells[] = {"cell 3.1 3.1 60 90 90 120\nspgr P 1\n", "cell 3.2 40 3.5 90 118 90\nspgr P 1\n",
+                               "cell 3.3 3.6 3.9 64 72 110\nspgr P 1\n", "cell 2.9 3.1 80 70 105 62\nspgr P 1\n"};
+  int n = 0;
+  for (const char* cell : cells) {
+    const std::string name = "oblique" + std::to_string(++n);
+    write(name + ".qbf", head + cell + atoms);
+    const std::vector<float> ref = calc_job(name);
+    prepare(name, true);
+    Quenby::Calculate_Model_GR();
+    const auto& g = pdf::PDF_Patterns[0].Ycalc;
+    ASSERT_EQ(g.size(), ref.size()) << cell;
+    double gmax = 0;
+    for (float v : ref) gmax = std::max<double>(gmax, std::abs(v));
+    ASSERT_GT(gmax, 0.0) << cell;
+    for (std::size_t k = 0; k < g.size(); ++k) ASSERT_NEAR(g[k], ref[k], 2e-5 * gmax) << cell << " point " << k;
+  }
+}
+
 // Whichever cell parameter is refined, the cell keeps the metric of its
 // crystal system.
 // With an edge of 1000 A the translations are bounded by the range and the
