@@ -127,9 +127,14 @@ bool atom_numbers_ok(const Numbers& num);
 // A warning in the listing when the grid passes warn_grid_points.
 void warn_large_grid(const std::array<int, 3>& grid);
 
-// A failing step: the error message into the listing (the console before
-// it is open) and Err_Flag set.
+// A failing step: the error message into the listing and on the screen
+// (the screen only before the listing is open), and Err_Flag set.  A run
+// refused after its listing is open thus still says why where it was
+// started (by hand or from the map program, which shows what it printed).
 void step_error(std::string_view message);
+// Where the refused text is ("In file job.inp, line 7: grid ..."): the line
+// after the error message, in the listing and on the screen as it is.
+void step_place(std::string_view place);
 
 // A name given as an input that is not a file (a folder, a FIFO, a device, a
 // link that loops or leads nowhere) is refused before it is opened: said as

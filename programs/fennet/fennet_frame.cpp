@@ -88,18 +88,23 @@ bool atom_numbers_ok(const Numbers& num) {
 }
 
 void step_error(std::string_view message) {
-  M::Show_Error_Message(message, listing_unit());
+  const std::optional<int> listing = listing_unit();
+  M::Show_Error_Message(message, listing);
+  if (listing) M::Show_Error_Message(message);
   job.Err_Flag = true;
 }
 
 bool input_refused(std::string_view name) {
   const std::string why = U::input_refusal(name);
   if (why.empty()) return false;
-  // The listing alone would leave the console without a word.
-  M::Show_Error_Message(why);
-  if (listing_unit()) M::Show_Error_Message(why, listing_unit());
-  job.Err_Flag = true;
+  step_error(why);
   return true;
+}
+
+void step_place(std::string_view place) {
+  const std::optional<int> listing = listing_unit();
+  M::Show_Info_Message(place, listing);
+  if (listing) M::Show_Info_Message(place);
 }
 
 void add_atom(std::string_view label, const Numbers& num) {

@@ -95,7 +95,7 @@ void command_four(const std::string& low_rest) {
     if (m != std::string::npos) {
       job.MEM_Mode = true;
       job.MEM_File = brtl::trim(std::string_view(low_rest).substr(m + 3));
-      if (input_refused(job.MEM_File.view())) return;
+      if (input_refused(job.MEM_File.trimmed())) return;
       if (!U::file_exists(job.MEM_File.view())) {
         step_error("File with Maximum Entropy Density doesn't exist!");
         return;
@@ -170,8 +170,16 @@ void command_form(const std::string& low_rest) {
   job.Format_Given = true;
 }
 
-void open_for_reading(int unit, std::string_view name) {
-  U::open(unit, name, {.status = U::Status::Old, .action = U::Action::Read});
+// The reflection or atom file opened for reading; a name that is missing,
+// or is no file to read (a FIFO, a folder, a link that loops), is refused
+// with the command's message and why.
+bool open_for_reading(int unit, std::string_view name, std::string_view message) {
+  const std::string why = U::input_refusal(name);
+  if (why.empty() && U::file_exists(name) &&
+      U::open(unit, name, {.status = U::Status::Old, .action = U::Action::Read}) == U::io_ok)
+    return true;
+  step_error(std::string(message) + std::string(brtl::trim(name)) + (why.empty() ? "" : " (" + why + ")"));
+  return false;
 }
 
 void command_file(const std::string& rest_written) {
@@ -184,19 +192,14 @@ void command_file(const std::string& rest_written) {
     job.Bin_Given = true;
   } else if (kind == "fou") {
     if (!name.empty()) job.Hkl_File = name;
-    if (input_refused(job.Hkl_File.view())) return;
-    if (!U::file_exists(job.Hkl_File.view()))
-      return step_error("Opening the HKL - F's Data File: " + std::string(job.Hkl_File.trimmed()));
-    open_for_reading(lun_hkl, job.Hkl_File.view());
+    if (!open_for_reading(lun_hkl, job.Hkl_File.trimmed(), "Opening the HKL - F's Data File: ")) return;
     job.File_Code = job.File_Code == 2 || job.File_Code == 3 ? 3 : 1;
   } else if (kind == "atom") {
     // An atom file without a name names nothing to read.
     if (name.empty()) return step_error("In File command...");
     if (job.Atoms.Atom_Count > 0) return step_error("Atom command incompatible with atoms file");
     job.Atom_File = name;
-    if (input_refused(name)) return;
-    if (!U::file_exists(name)) return step_error("Opening the ATM Data File: " + name);
-    open_for_reading(lun_atom, name);
+    if (!open_for_reading(lun_atom, name, "Opening the ATM Data File: ")) return;
     job.File_Code = job.File_Code == 1 ? 3 : 2;
   } else {
     step_error("In File command...");
@@ -348,6 +351,7 @@ void Read_Input_Commands() {
     if (rc == U::io_eof) break;
     if (rc != U::io_ok) {
       step_error("Reading instructions on Input File");
+      step_place("In " + brtl::bounds::at_line(job.Input_File.trimmed(), control_line + 1));
       break;
     }
     const std::string line = as_line(raw);
@@ -355,9 +359,8 @@ void Read_Input_Commands() {
     if (!command(line)) {
       // The message names the fault; this line says where it is.
       if (job.Err_Flag)
-        M::Show_Info_Message("In file " + std::string(job.Input_File.trimmed()) + ", line " +
-                               std::to_string(control_line) + ": " + line,
-                           listing_unit());
+        step_place("In file " + std::string(job.Input_File.trimmed()) + ", line " + std::to_string(control_line) +
+                   ": " + line);
       break;
     }
   }

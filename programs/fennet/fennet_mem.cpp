@@ -35,6 +35,12 @@ struct Mem_Reader {
   }
 };
 
+// A refused header of the MEM file: the fault, then its lines.
+void header_error(std::string_view message, std::string_view lines) {
+  step_error(message);
+  step_place("In file " + std::string(job.MEM_File.trimmed()) + ", " + std::string(lines));
+}
+
 // Whether the non-zero pattern of the matrix has exactly one entry in each
 // row and each column.
 bool is_permutation(const std::array<std::array<int, 3>, 3>& P) {
@@ -73,8 +79,9 @@ void Read_MEM_Density() {
   }
   if (std::any_of(counts.begin(), counts.end(), [](int n) { return n < 1 || n > max_grid_axis; })) {
     U::close(lun_mem);
-    return step_error("Grid counts of the Maximum Entropy Density File are wrong: " + std::to_string(counts[0]) + " " +
-                std::to_string(counts[1]) + " " + std::to_string(counts[2]));
+    return header_error("Grid counts of the Maximum Entropy Density File are wrong: " + std::to_string(counts[0]) +
+                            " " + std::to_string(counts[1]) + " " + std::to_string(counts[2]),
+                        "line 2");
   }
   // Axis of each axis line and the pattern of the matrix.
   std::array<std::array<int, 3>, 3> P{};
@@ -87,14 +94,16 @@ void Read_MEM_Density() {
       for (int c = 0; c < 3; ++c) P[r][c] = Mx[r][c] != 0.0f ? 1 : 0;
     if (!is_permutation(P)) {
       U::close(lun_mem);
-      return step_error("The axis matrix of the Maximum Entropy Density File is not a permutation of the axes");
+      return header_error("The axis matrix of the Maximum Entropy Density File is not a permutation of the axes",
+                          "lines 3 to 5");
     }
     for (int L = 0; L < 3; ++L)
       u[L] = static_cast<int>(std::max_element(Mx[L].begin(), Mx[L].end()) - Mx[L].begin());
     for (int L = 0; L < 3; ++L)
       if (counts[L] != counts[u[L]]) {
         U::close(lun_mem);
-        return step_error("The grid counts of the Maximum Entropy Density File disagree with its axis order");
+        return header_error("The grid counts of the Maximum Entropy Density File disagree with its axis order",
+                            "lines 2 to 5");
       }
   } else {
     for (int r = 0; r < 3; ++r) P[r][r] = 1;
@@ -113,7 +122,8 @@ void Read_MEM_Density() {
       const float upper = job.Limits[2 * a + 1];
       if (!(upper > 0.0f)) {
         U::close(lun_mem);
-        return step_error("Upper limit of an axis of the Maximum Entropy Density File is not above 0");
+        return header_error("Upper limit of an axis of the Maximum Entropy Density File is not above 0",
+                            "lines 3 to 5");
       }
       // A part of 1/n of the axis is completed to n times its points; a part
       // smaller than one point of the largest grid makes more than it holds.

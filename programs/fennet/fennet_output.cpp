@@ -187,8 +187,7 @@ void Write_Peaks_File() {
   job.Err_Flag = false;
   job.PEAKS = brtl::Matrix<float>();
   if (job.Npeaks == 0) {
-    M::Show_Error_Message("Number of peaks to found is zero", listing_unit());
-    job.Err_Flag = true;
+    step_error("Number of peaks to found is zero");
     return;
   }
   // A negative count asks for nothing; a map has no more maxima than points.
@@ -280,8 +279,7 @@ void Write_Binary_Map() {
       std::error_code ec;
       std::filesystem::remove(temp, ec);
     }
-    M::Show_Error_Message("Opening the Binary File: " + name, listing_unit());
-    job.Err_Flag = true;
+    step_error("Opening the Binary File: " + name);
     return;
   }
   Bin_Out o{lun_bin};
@@ -334,8 +332,7 @@ void Write_Binary_Map() {
   }
   if (!ok) {
     std::filesystem::remove(temp, ec);
-    M::Show_Error_Message("Writing the Binary File: " + name, listing_unit());
-    job.Err_Flag = true;
+    step_error("Writing the Binary File: " + name);
   }
 }
 

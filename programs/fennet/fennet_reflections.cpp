@@ -33,8 +33,7 @@ std::string cut80(std::string_view raw) {
 // A refused line of a data file: the fault, then where it is.
 void line_error(std::string_view message, std::string_view file, int line, std::string_view text) {
   step_error(message);
-  M::Show_Info_Message("In " + brtl::bounds::at_line(brtl::trim(file), line) + ": " + std::string(brtl::trim(text)),
-                       listing_unit());
+  step_place("In " + brtl::bounds::at_line(brtl::trim(file), line) + ": " + std::string(brtl::trim(text)));
 }
 
 // The atom file; false after an error.
@@ -50,6 +49,7 @@ bool read_atom_file() {
     if (rc != U::io_ok) {
       U::close(lun_atom);
       step_error("Reading the Atom File...");
+      step_place("In " + brtl::bounds::at_line(brtl::trim(job.Atom_File.view()), line_no + 1));
       return false;
     }
     std::string rest = cut80(raw);
@@ -103,6 +103,7 @@ bool read_reflection_file() {
     if (rc != U::io_ok) {
       U::close(lun_hkl);
       step_error("In the Reflections File");
+      step_place("In " + brtl::bounds::at_line(brtl::trim(job.Hkl_File.view()), line_no + 1));
       return false;
     }
     const std::string line = cut80(raw);
@@ -144,7 +145,7 @@ bool read_reflection_file() {
     if (num.n < 5) {
       if (++short_lines >= 4) {
         U::close(lun_hkl);
-        step_error("In the Reflections File...");
+        line_error("In the Reflections File...", job.Hkl_File.view(), line_no, raw);
         return false;
       }
       continue;
@@ -203,6 +204,12 @@ bool read_reflection_file() {
   }
 }
 
+// A command the control file lacks: the fault, then the file.
+void refuse_missing_command(std::string_view message) {
+  step_error(message);
+  step_place("In file " + std::string(job.Input_File.trimmed()));
+}
+
 }  // namespace
 
 int power_of_two_grid(int n) {
@@ -215,8 +222,8 @@ int power_of_two_grid(int n) {
 
 void Read_Reflections() {
   job.Err_Flag = false;
-  if (!job.Cell_Given) return step_error("You must provide cell parameters");
-  if (!job.SpG_Given) return step_error("You must provide the symbol of the Space Group");
+  if (!job.Cell_Given) return refuse_missing_command("You must provide cell parameters");
+  if (!job.SpG_Given) return refuse_missing_command("You must provide the symbol of the Space Group");
   if (job.File_Code == 2 || job.File_Code == 3) {
     if (!read_atom_file()) return;
   }
@@ -224,16 +231,16 @@ void Read_Reflections() {
     auto& at = job.Atoms.Atoms[static_cast<std::size_t>(i)];
     at.Occ = BRTL_Crystallographic_Symmetry::get_occ_site(at.Coords, job.SpG);
   }
-  if (!job.Type_Given) return step_error("You need give the type of Fourier synthesis");
+  if (!job.Type_Given) return refuse_missing_command("You need give the type of Fourier synthesis");
   if (job.MEM_Mode) return;
-  if (job.File_Code == 0 || job.File_Code == 2) return step_error("You must provide a Reflections File");
+  if (job.File_Code == 0 || job.File_Code == 2) return refuse_missing_command("You must provide a Reflections File");
   auto& Rs = job.Reflections;
   Rs.NRef = 0;
   Rs.Ref.clear();
   if (!job.Format_Given) job.Columns = {1, 2, 3, 4, 5, 0, 6, 0, 0};
   if (job.Columns[0] == 0 || job.Columns[1] == 0 || job.Columns[2] == 0) {
     U::close(lun_hkl);
-    return step_error("No defined HKL-index");
+    return refuse_missing_command("No defined HKL-index");
   }
   if (!read_reflection_file()) return;
   // Index ranges and data limits.
@@ -268,7 +275,7 @@ void Read_Reflections() {
       if (static_cast<float>(job.Grid[a]) * min_grid_step > job.Cell.Cell[a]) {
         step_error("Grid of " + std::to_string(job.Grid[a]) + " points along a cell edge of " +
                    brtl::fmt::format_line("(f0.4)", {job.Cell.Cell[a]}) + " A: steps below 0.02 A serve no map");
-        M::Show_Info_Message("In " + brtl::bounds::at_line(job.Input_File.trimmed(), job.Grid_Line), listing_unit());
+        step_place("In " + brtl::bounds::at_line(job.Input_File.trimmed(), job.Grid_Line));
         return;
       }
     }

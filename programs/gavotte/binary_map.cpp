@@ -14,6 +14,7 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_bounds.h"
+#include "brtl_stop.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
 #include "gavotte.h"
@@ -216,14 +217,12 @@ bool Read_Binary_Map(const std::string& file) {
 }
 
 bool Write_Binary_Map(const std::string& file) {
-  // Written under a new name beside the target and renamed when complete.
-  const std::filesystem::path temp = Temp_Beside(file);
+  // The unit writes beside the target and puts the map in its place when it
+  // is closed whole (a device or FIFO in its place is written into); a
+  // failed write leaves the old map and no part of the new one.
   const int unit = free_unit();
-  if (temp.empty() || unit <= 0 ||
-      U::open(unit, temp.string(), {.status = U::Status::Replace, .action = U::Action::Write,
-                                    .form = U::Form::Unformatted, .access = U::Access::Stream}) != U::io_ok) {
-    std::error_code ec;
-    if (!temp.empty()) std::filesystem::remove(temp, ec);
+  if (unit <= 0 || U::open(unit, file, {.status = U::Status::Replace, .action = U::Action::Write,
+                                        .form = U::Form::Unformatted, .access = U::Access::Stream}) != U::io_ok) {
     brtl::units::note_open_failure(file);  // the run's write fault (the first one is kept)
     fail("Opening the Binary File", file);
     return false;
@@ -233,7 +232,18 @@ bool Write_Binary_Map(const std::string& file) {
   o.text(Version, 5);
   BRTL_Crystal_Metrics::write_bin_crystal_cell(input.cell, unit);
   o.ok = o.ok && BRTL_Crystallographic_Symmetry::write_bin_spacegroup(map.spg, unit) == 0;
-  BRTL_Atom_TypeDef::Write_Bin_Atom_List(input.atoms, unit);
+  // The atom block's writer stops the program on a failed write (a full
+  // disk): here that is the map's failure, said in the box below, as a
+  // windowed run that ends in error says why.
+  {
+    const brtl::StopHandler previous = brtl::set_stop_handler(brtl::throwing_stop_handler);
+    try {
+      if (o.ok) BRTL_Atom_TypeDef::Write_Bin_Atom_List(input.atoms, unit);
+    } catch (const brtl::StopRequested&) {
+      o.ok = false;
+    }
+    brtl::set_stop_handler(previous);
+  }
   o.text(shell.control_name, 150);
   o.text(shell.binary_name, 150);
   o.text(shell.reflection_file, 150);
@@ -256,14 +266,10 @@ bool Write_Binary_Map(const std::string& file) {
   o.f32(map.mean);
   o.f32(map.sigma);
   for (float x : map.density) o.f32(x);
+  // After a failed write the close removes the work file (the old map stays).
   const bool closed = U::close(unit) == U::io_ok;
-  std::error_code ec;
   if (!o.ok || !closed) {
-    std::filesystem::remove(temp, ec);
-    fail("Writing the Binary File", file);
-    return false;
-  }
-  if (!Replace_With(temp, file)) {
+    brtl::units::note_write_failure(file);
     fail("Writing the Binary File", file);
     return false;
   }

@@ -191,13 +191,8 @@ std::string Force_Extension(std::string_view path, std::string_view ext);
 std::string Fennet_Stem(std::string_view control_name);
 
 // ----------------------------------------------------------------- files
-// Files are written under a new name beside the target and renamed over it
-// once complete, so that a failed write never leaves a cut file.
-// A new empty file in the folder of `file` (empty path on failure).
-std::filesystem::path Temp_Beside(const std::string& file);
-// The finished work file takes the usual permissions and the target's name;
-// on failure it is removed.  False when the rename failed.
-bool Replace_With(const std::filesystem::path& temp, const std::string& file);
+// Text files are written under a new name beside the target and renamed
+// over it once complete, so that a failed write never leaves a cut file.
 bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines);
 
 // ----------------------------------------------------------------- control file

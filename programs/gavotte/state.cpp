@@ -114,26 +114,6 @@ std::string Fennet_Stem(std::string_view control_name) {
   return dot == std::string::npos ? t : t.substr(0, dot);
 }
 
-std::filesystem::path Temp_Beside(const std::string& file) {
-  const std::filesystem::path target = brtl::sys::to_path(file);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  return brtl::sys::unique_file_in(folder, "gavotte-" + target.filename().string());
-}
-
-bool Replace_With(const std::filesystem::path& temp, const std::string& file) {
-  std::error_code ec;
-  // The work file was made private; the result gets the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  std::filesystem::permissions(temp, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
-  // A device or FIFO in the target's place is written into, never renamed
-  // over; a file that cannot be put in place is the run's write fault.
-  if (brtl::sys::commit_replacement(temp, brtl::sys::to_path(file))) return true;
-  brtl::units::note_write_failure(file);
-  return false;
-}
-
 bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines) {
   // The checked stream writes beside the file and puts it in place at
   // close (a device or FIFO is written into); a failure is the run's fault.

@@ -666,6 +666,64 @@ TEST_F(WriteFaults, ASignalLeavesThePreviousOutputsWhole) {
             100);
 }
 
+// A settings file that two copies of a program rewrite at once, or that a
+// copy stopped by a signal was rewriting, is at every moment one whole text
+// (the old one or one copy's, never a mix) and no work file is left beside
+// it.
+TEST_F(WriteFaults, ASettingsFileRewrittenByTwoCopiesOrAStoppedOneStaysWhole) {
+  auto text_of = [](char c, int lines) {
+    std::string t;
+    for (int i = 0; i < lines; ++i) t += std::string(79, c) + "\n";
+    return t;
+  };
+  const std::string old_text = text_of('o', 2000), a = text_of('a', 3000), b = text_of('b', 4000);
+  auto whole = [&](const std::string& t) { return t == old_text || t == a || t == b; };
+  auto rewriting = [](const std::string& text, int times) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (int i = 0; times == 0 || i < times; ++i)
+        if (!brtl::sys::replace_file("run.set", text)) _exit(1);
+      _exit(0);
+    }
+    return pid;
+  };
+  brtl_test::write_file("run.set", old_text);
+  const pid_t first = rewriting(a, 200), second = rewriting(b, 200);
+  int seen = 0, torn = 0, ended = 0;
+  std::vector<int> statuses;
+  for (; ended < 2; ++seen) {
+    if (!whole(slurp("run.set"))) ++torn;
+    for (const pid_t pid : {first, second}) {
+      int st = 0;
+      if (waitpid(pid, &st, WNOHANG) == pid) {
+        statuses.push_back(st);
+        ++ended;
+      }
+    }
+  }
+  EXPECT_GT(seen, 0);
+  EXPECT_EQ(torn, 0);
+  for (const int st : statuses) EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  const std::string last = slurp("run.set");
+  EXPECT_TRUE(last == a || last == b);
+  EXPECT_EQ(names_here(), (Names{"run.set"}));
+  // Stopped while it rewrites the file without end.
+  for (const int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    brtl_test::write_file("run.set", old_text);
+    const pid_t pid = rewriting(a, 0);
+    ::usleep(30000);
+    ::kill(pid, sig);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig);
+    const std::string after = slurp("run.set");
+    EXPECT_TRUE(after == old_text || after == a) << after.size();
+    EXPECT_EQ(names_here(), (Names{"run.set"}));
+  }
+}
+
 // A run that ends on an error leaves no empty file it made for that run;
 // a file it wrote, and an empty one that was there before, stay.
 TEST_F(WriteFaults, AFatalEndLeavesNoEmptyFilesOfItsOwn) {

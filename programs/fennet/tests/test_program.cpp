@@ -254,6 +254,7 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
     const std::string listing = read_file("nacl_fobs.fout");
     EXPECT_NE(listing.find(" => Message Error: " + c.message), std::string::npos) << c.text << "\n" << listing;
     EXPECT_NE(listing.find(" => " + c.where), std::string::npos) << c.text << "\n" << listing;
+    EXPECT_NE(run.screen.find(" => " + c.where), std::string::npos) << c.text << "\n" << run.screen;
     EXPECT_NE(listing.find("Fennet Program finished in Error"), std::string::npos) << c.text;
     EXPECT_EQ(listing.find("Modifying your Grid"), std::string::npos) << c.text;
     EXPECT_FALSE(exists("nacl_fobs.bin")) << c.text;
@@ -261,6 +262,95 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
     EXPECT_LT(fs::file_size("nacl_fobs.vts"), 100000u) << c.text;
     for (const char* ext : {".fout", ".vts", ".pdb", ".pgrid"}) fs::remove(std::string("nacl_fobs") + ext);
   }
+}
+
+// A run refused after its listing is open says why on the screen too, with
+// the file and line, and keeps the same lines in its listing (such runs
+// ended with status 1 and not a word where they were started).
+TEST(FennetProgram, RefusalsAreToldOnTheScreenWithTheirFileAndLine) {
+  struct Case {
+    std::string file;
+    int line;  // the line replaced; 0 adds it before "end", -1 replaces the whole file
+    std::string text, message, where;
+  };
+  const std::string inp = "nacl_fobs.inp", fou = "nacl.fou";
+  const Case cases[] = {
+      {inp, 0, "list dist nan 4.0", "In List Dist values: distances beyond 100 A or not finite",
+       "In file nacl_fobs.inp, line 10: list dist nan 4.0"},
+      {inp, 6, "grid 16 16 16,593", "In Grid values", "In file nacl_fobs.inp, line 6: grid 16 16 16,593"},
+      {inp, 2, "title\tNaCl,\tstructure", "a tab in 'title<TAB>NaCl,<TAB>structure'", "In file nacl_fobs.inp, line 2"},
+      {inp, 3, "cell 1e30 5.6393 5.6393 90 90 90", "Cell Parameters in Input File: cell edge 1e+30",
+       "In file nacl_fobs.inp, line 3"},
+      {inp, -1, "", "You must provide cell parameters", "In file nacl_fobs.inp\n"},
+      {inp, -1, "cell 5.6393 5.6393 5.6393 90 90 90\nspgr F m -3 m\nend\n",
+       "You need give the type of Fourier synthesis", "In file nacl_fobs.inp\n"},
+      {fou, 5, "   0   4x   4     46.3095     46.3095     0.000", "'4x' is not a number", "In file nacl.fou, line 5"},
+      {fou, 2, "   0   2   +-1     72.8992     72.8992     0.000", "'+-1' is not a number", "In file nacl.fou, line 2"},
+      {fou, 3, "1.0D+03   4   0     59.2148     59.2148     0.000",
+       "'1.0D+03' is not a number here: its exponent letter is E (1.0E+03)",
+       "In file nacl.fou, line 3"},
+      {fou, 8, "   0   6   4     37.7603     2147483648     0.000",
+       "Reflection value not finite or beyond the range of a number", "In file nacl.fou, line 8"},
+      {fou, 4, "   0   4   2     54.9\xe9" "06     54.9306     0.000",
+       "Reflection value not finite or beyond the range of a number", "In file nacl.fou, line 4"},
+      {fou, -1, "1 2\n1 2\n1 2\n1 2\n", "In the Reflections File...", "In file nacl.fou, line 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);
+    const std::string text = read_file(c.file);
+    write_file(c.file, c.line == -1  ? c.text
+                       : c.line == 0 ? with_lines(text, c.text + "\n")
+                                     : brtl_test::with_line(text, c.line, c.text));
+    const RunOutput run = run_fennet({"nacl_fobs"});
+    EXPECT_EQ(run.status, 1);
+    const std::string listing = read_file("nacl_fobs.fout");
+    for (const std::string& said : {" => Message Error: " + c.message, " => " + c.where}) {
+      EXPECT_NE(run.screen.find(said), std::string::npos) << said << "\n" << run.screen;
+      EXPECT_NE(listing.find(said), std::string::npos) << said << "\n" << listing;
+    }
+    EXPECT_NE(listing.find("Fennet Program finished in Error"), std::string::npos);
+    for (const char* ext : {".fout", ".vts", ".pdb", ".pgrid"}) fs::remove(std::string("nacl_fobs") + ext);
+  }
+  // A NUL byte in the reflection file: the reader's own message.
+  copy_data("nacl_fobs.inp");
+  write_file("nacl.fou", std::string("   0   2   0     85.3967     85.3967     0.000\n   0   2\0   2     72.8992\n", 73));
+  const RunOutput run = run_fennet({"nacl_fobs"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.screen.find(" => Error reading file nacl.fou, line 2: a NUL byte"), std::string::npos) << run.screen;
+}
+
+// A reflection file named by a FIFO, a folder or a link that loops, or a
+// maximum-entropy file named by a dangling link, is refused as what it is,
+// on the screen, never waited on (the FIFO was read as a file without lines).
+TEST(FennetProgram, InputsThatAreNoFilesAreRefusedAsWhatTheyAre) {
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  struct Case {
+    std::string job, says;
+  };
+  const Case cases[] = {
+      {"file fou pipe.fou", "Opening the HKL - F's Data File: pipe.fou (The file pipe.fou is a FIFO, not a file)"},
+      {"file fou folder.fou", "Opening the HKL - F's Data File: folder.fou (The file folder.fou is a folder, not a file)"},
+      {"file fou loop.fou", "Opening the HKL - F's Data File: loop.fou (The file loop.fou is a link that loops)"},
+      {"file atom folder.fou", "Opening the ATM Data File: folder.fou (The file folder.fou is a folder, not a file)"},
+      {"four fobs mem gone.den", "The file gone.den is a link to a file that does not exist"},
+  };
+  ASSERT_EQ(::mkfifo("pipe.fou", 0600), 0);
+  fs::create_directory("folder.fou");
+  fs::create_symlink("loop.fou", "loop.fou");
+  fs::create_symlink("no_such.den", "gone.den");
+  copy_data("nacl.fou");
+  const std::string base = read_file(data_file("nacl_fobs.inp"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    write_file("nacl_fobs.inp", with_lines(base, c.job + "\n"));
+    const RunOutput run = run_fennet({"nacl_fobs"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.screen.find(" => Message Error: " + c.says + "\n"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(" => In file nacl_fobs.inp, line 10: " + c.job + "\n"), std::string::npos) << run.screen;
+  }
+  brtl_test::run_time_limit_seconds = limit;
 }
 
 // A strong structure factor (well inside the bound of 1e10) gives densities
@@ -370,7 +460,9 @@ TEST(FennetProgram, InputsThatAreNoFilesAreRefusedOnTheConsole) {
       kind.make(road.name);
       const RunOutput r = run_fennet({"job"});
       EXPECT_EQ(r.status, 1) << r.screen;
-      const std::string said = " => Message Error: The file " + std::string(road.name) + kind.what + "\n";
+      // The reflection, atom and density files are named with the command's
+      // own words first ("Opening the HKL - F's Data File: in.fou (...)").
+      const std::string said = "The file " + std::string(road.name) + kind.what;
       EXPECT_NE(r.screen.find(said), std::string::npos) << r.screen;
       if (!road.control.empty()) EXPECT_NE(read_file("job.fout").find(said), std::string::npos);
       EXPECT_FALSE(exists("job.bin"));

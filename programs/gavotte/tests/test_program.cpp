@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "exports.h"
 #include "gavotte_test_support.h"
 #include "brtl_test_run.h"
+#include "brtl_stop.h"
 #include "brtl_units.h"
 #include "kit_textfit.h"
 #include "pg/pg.h"
@@ -573,6 +575,57 @@ TEST_F(GavotteTest, ABinaryMapThatCannotBeMadeIsTheRunsFault) {
   EXPECT_NE(brtl::units::write_fault_message().find("no_such_folder/nacl.bin"), std::string::npos)
       << brtl::units::write_fault_message();
   brtl::units::clear_write_fault();
+}
+
+// A map file converted on a full disk (every file limited to 4 KB, as the
+// sweep's small file system, or the binary map's name a link to a full
+// device of the test's own): the box says why, the run's write fault names
+// the map, the old map stays whole and no work file is left beside it.
+// (The atom block's failed write stopped the program with a line on
+// standard error only, leaving an empty work file.)
+TEST_F(GavotteTest, AMapConvertedOnAFullDiskIsSaidInABox) {
+  namespace fs = std::filesystem;
+  struct Restore {
+    brtl::StopHandler h;
+    ~Restore() { brtl::set_stop_handler(h); }
+  } restore{brtl::set_stop_handler(brtl::throwing_stop_handler)};
+  fs::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  const bool device = brtl_test::make_full_device("full");
+  for (const bool on_device : {false, true}) {
+    SCOPED_TRACE(on_device ? "a full device" : "a full disk");
+    if (on_device && !device) GTEST_SKIP() << "no device node can be made here";
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    gavotte::shell = gavotte::Shell_State{};
+    fs::remove("nacl.bin");
+    if (on_device)
+      fs::create_symlink("full", "nacl.bin");
+    else
+      gavotte_test::write_text("nacl.bin", "the old map\n");
+    kit::test::queue_answer(kit::test::Answer::OK);
+    command(40024);  // Quit
+    int status = -1;
+    if (on_device)
+      status = run({"gavotte", "nacl.map"});
+    else
+      ASSERT_TRUE(brtl_test::under_file_size_limit(4096, [&] { status = run({"gavotte", "nacl.map"}); }));
+    EXPECT_EQ(status, 0);  // the status 1 comes from the write fault at the end
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "Writing the Binary File: nacl.bin");
+    EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file nacl.bin");
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+    if (on_device)
+      EXPECT_TRUE(fs::is_character_file("full"));
+    else
+      EXPECT_EQ(gavotte_test::read_text("nacl.bin"), "the old map\n");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{"home", "nacl.bin", "nacl.map"};
+    if (device) expected.insert(expected.begin(), "full");
+    EXPECT_EQ(names, expected);
+    brtl::units::clear_write_fault();
+  }
 }
 
 TEST_F(GavotteTest, TheLauncherFolderComesBeforeTheFolderFile) {
