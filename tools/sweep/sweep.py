@@ -1202,7 +1202,9 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         for rel, data in v.baseline.written.items():
             try:
                 with open(os.path.join(run, rel), "rb") as f:
-                    o.files_after[rel] = f.read(64 << 20)
+                    # a settings file may record the run's folder, whose name
+                    # differs from the unvaried run's
+                    o.files_after[rel] = f.read(64 << 20).replace(run.encode(), b"<RUN>")
             except OSError:
                 o.files_after[rel] = None
         o.left = sorted(rel for rel in after if rel not in before and rel not in v.baseline.created
@@ -1217,7 +1219,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         if is_listing(fx, entry, rel):
             continue
         with open(os.path.join(run, rel), "rb") as f:
-            o.written[rel] = f.read(64 << 20) if st[0] < FSIZE_LIMIT else b""
+            o.written[rel] = f.read(64 << 20).replace(run.encode(), b"<RUN>") if st[0] < FSIZE_LIMIT else b""
         if st[0] >= FSIZE_LIMIT:
             o.written[rel] = None  # at the file-size limit
     if how in ("replica", "folder-name") or how in LOCALES or v.vid.endswith(":orig") or (judge_tab and TAB.search(v.vid)):
@@ -1513,9 +1515,14 @@ def judge_system(entry, v, o, baseline):
     how = v.vid.rsplit("!", 1)[1]
     found = []
     if how in INTERRUPTS or how.split("-")[0] in INTERRUPTS:
+        # A run that ended of itself before the signal came wrote its files
+        # as it does (a value drawn at random, a setting it rewrites in its
+        # own form): they must hold as many lines as the previous run's.
+        ended = o.status == 0
         for rel, before in sorted(v.baseline.written.items()):
             after = o.files_after.get(rel)
-            if before and after != before and (after is None or not same_masked(after, before)):
+            if before and after != before and (after is None or not (
+                    same_lines(after, before) if ended else same_masked(after, before))):
                 found.append(("interrupt-damaged", f"{rel}, written whole by the previous run, is "
                                                    + ("gone" if after is None else "no longer whole")))
                 break
@@ -1544,6 +1551,11 @@ def judge_system(entry, v, o, baseline):
     if how in SYSTEM_ENVIRONMENT:
         found += judge_files(v, o, baseline, [])
     return found
+
+
+def same_lines(data, base):
+    """Whether two files hold as many lines, each ended."""
+    return data.count(b"\n") == base.count(b"\n") and data.endswith(b"\n") == base.endswith(b"\n")
 
 
 def same_masked(data, base):

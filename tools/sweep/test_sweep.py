@@ -620,6 +620,12 @@ class PlantedFaults(unittest.TestCase):
             ('printf "1 2\\n" > a.tmp; sleep 1; mv a.tmp a.dat; printf "x\\n" > b.dat', ["interrupt-damaged"]),
             ("trap 'rm -f a.tmp; exit 143' TERM INT; printf \"1 2\\n3 4\\n5 6\\n7 8\\n\" > a.tmp; sleep 1; "
              "mv a.tmp a.dat; printf \"x\\n\" > b.dat", []),
+            # a run that goes on to its end (status 0) rewrites its files in its own way
+            # (a drawn value, a setting in its own case): as many lines is whole
+            ("trap '' TERM INT; sleep 1; r=$(date +%N | tr 0-9 a-j); printf \"$r 2\\n3 4\\n5 6\\n7 8\\n\" > a.tmp; "
+             "mv a.tmp a.dat; printf \"x\\n\" > b.dat", []),
+            ("trap 'w=1' TERM INT; sleep 1; if [ -n \"$w\" ]; then printf \"1 2\\n\" > a.dat; "
+             "else printf \"1 2\\n3 4\\n\" > a.dat; fi; printf \"x\\n\" > b.dat", ["interrupt-damaged"]),
         ]
         for script, want in rows:
             for mut in ("!sigterm-2", "!sigint-2"):
@@ -633,6 +639,9 @@ class PlantedFaults(unittest.TestCase):
         own = 't=$(mktemp ./w.XXXXXX); printf "1 2\\n" > $t; sleep 0.5; cat $t > a.dat && rm $t'
         self.assertEqual(self.judged(fixed, "!two-copies"), ["concurrent-changed"])
         self.assertEqual(self.judged(own, "!two-copies"), [])
+        # a settings file that records the run's folder (named anew for every run)
+        folder = 't=$(mktemp ./w.XXXXXX); printf "dir=%s\\n" "$PWD" > $t; sleep 0.5; cat $t > a.dat && rm $t'
+        self.assertEqual(self.judged(folder, "!two-copies"), [])
 
 
 class Main(unittest.TestCase):
