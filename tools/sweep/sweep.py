@@ -1851,7 +1851,12 @@ def main(argv=None):
             # links as links, and no device node or FIFO: reading one never ends
             shutil.copytree(run, dest, symlinks=True, ignore=special_files)
             for fn in os.listdir(run + ".m"):
-                shutil.copy(os.path.join(run + ".m", fn), dest)
+                src = os.path.join(run + ".m", fn)
+                if os.path.isdir(src) and not os.path.islink(src):  # the run's own TMPDIR, HOME
+                    shutil.copytree(src, os.path.join(dest, fn), symlinks=True, ignore=special_files,
+                                    dirs_exist_ok=True)
+                elif os.path.isfile(src):
+                    shutil.copy(src, dest)
             with open(os.path.join(dest, ".sweep-output"), "w") as f:
                 f.write(o.output)
         if run:
