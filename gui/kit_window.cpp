@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTextCursor>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -139,10 +141,86 @@ KitWindow::KitWindow(int handle, const std::string& title) : handle_(handle), ti
 
 KitWindow::~KitWindow() = default;
 
+namespace {
+
+// The screen's room for the window holding `area` beside its frame, its
+// menu bar, toolbars and status bar: the size the area may take.
+QSize room_on_screen(const QWidget* area) {
+  const auto* w = qobject_cast<const QMainWindow*>(area->window());
+  QSize room(screen_size(false), screen_size(true));
+  if (!w || room.width() <= 0 || room.height() <= 0) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  // The frame is known once the window is shown.
+  const QSize frame = w->isVisible() ? w->frameGeometry().size() - w->size() : QSize();
+  int chrome_h = 0, chrome_w = 0;
+  if (const QWidget* m = w->menuWidget(); m && !m->isHidden()) chrome_h += m->sizeHint().height();
+  for (const QToolBar* t : w->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+    if (t->isHidden()) continue;
+    const Qt::ToolBarArea a = w->toolBarArea(const_cast<QToolBar*>(t));
+    if (a == Qt::LeftToolBarArea || a == Qt::RightToolBarArea) chrome_w += t->sizeHint().width();
+    else chrome_h += t->sizeHint().height();
+  }
+  if (const auto* bar = w->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly); bar && !bar->isHidden())
+    chrome_h += bar->sizeHint().height();
+  return {std::max(100, room.width() - frame.width() - chrome_w), std::max(100, room.height() - frame.height() - chrome_h)};
+}
+
+// A dialog that is a main window's whole content: the window is as large
+// as the dialog needs, as long as the screen has room for that; on a
+// smaller screen (or a larger font) the window ends at the screen's edges
+// and the dialog scrolls inside it, so that every field can be reached.
+class ContentArea : public QScrollArea {
+ public:
+  explicit ContentArea(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+  }
+  QSize sizeHint() const override { return need(); }
+  QSize minimumSizeHint() const override {
+    QSize n = need();
+    const QSize room = room_on_screen(this);
+    // A side cut short brings its scroll bar, which takes room across.
+    const bool cut_w = n.width() > room.width(), cut_h = n.height() > room.height();
+    if (cut_w) n.rheight() += horizontalScrollBar()->sizeHint().height();
+    if (cut_h) n.rwidth() += verticalScrollBar()->sizeHint().width();
+    return n.boundedTo(room);
+  }
+
+ private:
+  QSize need() const {
+    const QWidget* b = widget();
+    if (!b) return QScrollArea::sizeHint();
+    return b->minimumSize().expandedTo(b->minimumSizeHint());
+  }
+};
+
+}  // namespace
+
 void KitWindow::set_content(QWidget* w) {
   w->setParent(stack_);
   stack_->addWidget(w);
   stack_->setCurrentWidget(w);
+}
+
+void KitWindow::set_dialog_content(QWidget* body) {
+  auto* area = new ContentArea(stack_);
+  area->setWidget(body);
+  stack_->addWidget(area);
+  stack_->setCurrentWidget(area);
+  dialog_content_ = area;
+}
+
+void KitWindow::fit_screen() {
+  if (!dialog_content_ || !isVisible()) return;
+  // The frame is known now: the form's room is measured again, and a window
+  // laid out before (as large as the form, frame left out) ends at the
+  // screen's edges.
+  dialog_content_->updateGeometry();
+  if (QLayout* l = layout()) l->activate();
+  const QSize frame = frameGeometry().size() - size();
+  const int sw = screen_size(false), sh = screen_size(true);
+  if (sw <= 0 || sh <= 0) return;
+  const QSize fit = size().boundedTo(QSize(sw, sh) - frame).expandedTo(minimumSize());
+  if (fit != size()) resize(fit);
 }
 
 void KitWindow::set_side_pane(QWidget* w) {
