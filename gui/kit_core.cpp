@@ -225,7 +225,8 @@ void keep_frame_on_screen(KitWindow* w) {
 void opened(KitWindow* w) {
   w->show();
   pump(false);
-  w->fit_screen();
+  // No window opens larger than the screen, frame included.
+  w->fit_screen(true);
   test::Entry e;
   e.kind = test::Entry::Kind::WindowOpened;
   e.window = w->handle();

@@ -108,9 +108,10 @@ class KitWindow : public QMainWindow {
   // Shows dialog `body` as the whole content of the window, scrolling
   // where the screen has no room for all of it.
   void set_dialog_content(QWidget* body);
-  // A window showing a dialog, once shown: no larger than the screen, frame
-  // included (the dialog scrolls inside it).
-  void fit_screen();
+  // A window just opened (`opening`), and a window showing a dialog at
+  // every new layout: no larger than the screen, frame included (the
+  // dialog scrolls inside it).
+  void fit_screen(bool opening = false);
   // Shows `w` as a pane at the left of the window; the drawing area (and an
   // editor) keep the rest.
   void set_side_pane(QWidget* w);
@@ -122,6 +123,7 @@ class KitWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   void refresh_view();
@@ -130,6 +132,7 @@ class KitWindow : public QMainWindow {
   QStackedWidget* stack_ = nullptr;
   Canvas* canvas_ = nullptr;
   QWidget* dialog_content_ = nullptr;
+  bool fitting_ = false;
   Editor editor_;
 };
 

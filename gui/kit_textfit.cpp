@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -22,6 +23,7 @@
 #include <algorithm>
 
 #include "kit_internal.h"
+#include "kit_test.h"
 
 namespace kit::detail {
 namespace {
@@ -296,7 +298,9 @@ std::vector<TextOverflow> window_text_overflows(int window) {
   std::vector<TextOverflow> out;
   KitWindow* w = detail::window(window);
   if (!w) return out;
-  pump(false);
+  // The window as it settles: a layout that changed its size asks for
+  // another pass.
+  for (int i = 0; i < 3; ++i) pump(false);
   if (QLayout* l = w->layout()) l->activate();
   const std::string name = "window " + std::to_string(window);
   const QRect frame = w->frameGeometry();
@@ -333,6 +337,11 @@ std::vector<TextOverflow> window_text_overflows(int window) {
   for (auto&& part : {toolbar_text_overflows(window), status_text_overflows(window)})
     out.insert(out.end(), part.begin(), part.end());
   return out;
+}
+
+void use_small_screen() {
+  ensure_started();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) set_screen_size(1024, 768);
 }
 
 std::string describe(const std::vector<TextOverflow>& overflows) {

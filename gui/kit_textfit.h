@@ -51,6 +51,13 @@ std::vector<TextOverflow> status_text_overflows(int window = 0);
 // the checks above find them.
 std::vector<TextOverflow> window_text_overflows(int window = 0);
 
+// The screen of a window check: offscreen, one of 1024 x 768 (what
+// WInfoScreen and the check report then); on a display the display's own
+// (CTest's *_window_on_1024 and *_window_font_120 tests: 1024 x 768, the
+// second with the larger font of QT_FONT_DPI=120).  Called before the
+// program opens its window.
+void use_small_screen();
+
 // One line per overflow ("dialog 104 field 1001 \"Wavelength\" needs 74 px, has 60"),
 // empty for none: a test compares it with "" and so prints every one.
 std::string describe(const std::vector<TextOverflow>& overflows);

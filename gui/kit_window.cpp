@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -175,6 +176,15 @@ class ContentArea : public QScrollArea {
     setFrameShape(QFrame::NoFrame);
   }
   QSize sizeHint() const override { return need(); }
+  // The room is measured again (a menu bar, toolbar or status bar came or
+  // went, the frame became known); the window's layout asks anew when it
+  // changed.
+  void refresh() {
+    const QSize room = room_on_screen(this);
+    if (room == room_) return;
+    room_ = room;
+    updateGeometry();
+  }
   QSize minimumSizeHint() const override {
     QSize n = need();
     const QSize room = room_on_screen(this);
@@ -191,6 +201,7 @@ class ContentArea : public QScrollArea {
     if (!b) return QScrollArea::sizeHint();
     return b->minimumSize().expandedTo(b->minimumSizeHint());
   }
+  QSize room_;
 };
 
 }  // namespace
@@ -209,18 +220,33 @@ void KitWindow::set_dialog_content(QWidget* body) {
   dialog_content_ = area;
 }
 
-void KitWindow::fit_screen() {
-  if (!dialog_content_ || !isVisible()) return;
-  // The frame is known now: the form's room is measured again, and a window
-  // laid out before (as large as the form, frame left out) ends at the
-  // screen's edges.
-  dialog_content_->updateGeometry();
+void KitWindow::fit_screen(bool opening) {
+  if ((!dialog_content_ && !opening) || !isVisible() || fitting_) return;
+  // Tests run offscreen on a screen of the platform's own size (800 px),
+  // no user's: there a window is held to a screen a test gives
+  // (test::set_screen_size) and to none else.
+  if (state().test_mode && state().screen_width <= 0 &&
+      QGuiApplication::platformName() == QLatin1String("offscreen"))
+    return;
+  fitting_ = true;
+  // The form's room is measured again, and a window laid out before (as
+  // large as the form, before the frame was known or a toolbar came) ends
+  // at the screen's edges.
+  if (dialog_content_) static_cast<ContentArea*>(dialog_content_)->refresh();
   if (QLayout* l = layout()) l->activate();
   const QSize frame = frameGeometry().size() - size();
   const int sw = screen_size(false), sh = screen_size(true);
-  if (sw <= 0 || sh <= 0) return;
   const QSize fit = size().boundedTo(QSize(sw, sh) - frame).expandedTo(minimumSize());
-  if (fit != size()) resize(fit);
+  if (sw > 0 && sh > 0 && fit != size()) resize(fit);
+  fitting_ = false;
+}
+
+bool KitWindow::event(QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest && dialog_content_ && !fitting_)
+    static_cast<ContentArea*>(dialog_content_)->refresh();
+  const bool taken = QMainWindow::event(e);
+  if (e->type() == QEvent::LayoutRequest) fit_screen();
+  return taken;
 }
 
 void KitWindow::set_side_pane(QWidget* w) {

@@ -363,9 +363,12 @@ TEST_F(Kit, AFormWiderThanTheScreenScrollsInItsWindow) {
     }
     kit::WindowClose();
   }
-  // A window wider than the screen.
+  // A window opens no wider than the screen; one the user made wider is
+  // found.
   kit::test::set_screen_size(1024, 768);
   kit::WindowOpen({.width = 1100, .height = 500, .title = "Wide"});
+  EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+  kit::test::resize_by_frame(0, 1100, 500);
   const auto cut = kit::test::window_text_overflows(0);
   ASSERT_EQ(cut.size(), 1u) << kit::test::describe(cut);
   EXPECT_EQ(cut[0].where, "window 0");
