@@ -144,12 +144,20 @@ KitWindow::~KitWindow() = default;
 
 namespace {
 
+// Tests run offscreen on a screen of the platform's own size (800 px), no
+// user's: there a window is held to a screen a test gives
+// (test::set_screen_size) and to none else.
+bool screen_binds() {
+  return !(state().test_mode && state().screen_width <= 0 &&
+           QGuiApplication::platformName() == QLatin1String("offscreen"));
+}
+
 // The screen's room for the window holding `area` beside its frame, its
 // menu bar, toolbars and status bar: the size the area may take.
 QSize room_on_screen(const QWidget* area) {
   const auto* w = qobject_cast<const QMainWindow*>(area->window());
   QSize room(screen_size(false), screen_size(true));
-  if (!w || room.width() <= 0 || room.height() <= 0) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  if (!w || !screen_binds() || room.width() <= 0 || room.height() <= 0) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
   // The frame is known once the window is shown.
   const QSize frame = w->isVisible() ? w->frameGeometry().size() - w->size() : QSize();
   int chrome_h = 0, chrome_w = 0;
@@ -221,13 +229,7 @@ void KitWindow::set_dialog_content(QWidget* body) {
 }
 
 void KitWindow::fit_screen(bool opening) {
-  if ((!dialog_content_ && !opening) || !isVisible() || fitting_) return;
-  // Tests run offscreen on a screen of the platform's own size (800 px),
-  // no user's: there a window is held to a screen a test gives
-  // (test::set_screen_size) and to none else.
-  if (state().test_mode && state().screen_width <= 0 &&
-      QGuiApplication::platformName() == QLatin1String("offscreen"))
-    return;
+  if ((!dialog_content_ && !opening) || !isVisible() || fitting_ || !screen_binds()) return;
   fitting_ = true;
   // The form's room is measured again, and a window laid out before (as
   // large as the form, before the frame was known or a toolbar came) ends
