@@ -69,16 +69,18 @@ function(brtl_tests prefix)
   endforeach()
 endfunction()
 
-# brtl_xvfb_test(<name> <target> [KIT_TEST] [FILTER <gtest filter>]): the
+# brtl_xvfb_test(<name> <target> [KIT_TEST] [FILTER <gtest filter>]
+#                [SCREEN <WxH>] [ENV <VAR=value>...]): the
 # test program <target> once more as the CTest test <name> under Xvfb with
 # the xcb platform, where OpenGL really draws and texts are drawn in the
 # fonts and at the resolution of a real display, in a run folder of its own
 # (the offscreen run works beside it).  KIT_TEST keeps the GUI kit in its
-# test mode there (queued answers, the transcript) on a 1600x1000 screen of
-# 24-bit colour; FILTER runs only the tests it names.  Nothing is registered
-# without the target or without xvfb-run.
+# test mode there (queued answers, the transcript) on a screen of 24-bit
+# colour, 1600x1000 or SCREEN; FILTER runs only the tests it names, ENV
+# sets more variables (QT_FONT_DPI=120, a larger font).  Nothing is
+# registered without the target or without xvfb-run.
 function(brtl_xvfb_test name target)
-  cmake_parse_arguments(X "KIT_TEST" "FILTER" "" ${ARGN})
+  cmake_parse_arguments(X "KIT_TEST" "FILTER;SCREEN" "ENV" ${ARGN})
   if(NOT TARGET ${target})
     return()
   endif()
@@ -86,14 +88,18 @@ function(brtl_xvfb_test name target)
   if(NOT XVFB_RUN)
     return()
   endif()
-  set(wd ${CMAKE_CURRENT_BINARY_DIR}/testrun_xvfb)
+  set(wd ${CMAKE_CURRENT_BINARY_DIR}/testrun_xvfb/${name})
   file(MAKE_DIRECTORY ${wd})
   set(server)
   set(env QT_QPA_PLATFORM=xcb)
   if(X_KIT_TEST)
-    set(server -s "-screen 0 1600x1000x24")
+    if(NOT X_SCREEN)
+      set(X_SCREEN 1600x1000)
+    endif()
+    set(server -s "-screen 0 ${X_SCREEN}x24")
     list(APPEND env BRTL_KIT_TEST_DISPLAY=1)
   endif()
+  list(APPEND env ${X_ENV})
   set(filter)
   if(X_FILTER)
     set(filter --gtest_filter=${X_FILTER})
@@ -112,6 +118,16 @@ function(brtl_text_fit_on_display target)
     set(filter "${ARGV1}")
   endif()
   brtl_xvfb_test(${target}_text_fit_on_display ${target} KIT_TEST FILTER "${filter}")
+endfunction()
+
+# brtl_window_fit_on_display(<target> <gtest filter>): the tests of
+# <target> that check a program's main window as it stands on the screen
+# (kit::test::window_text_overflows) on a display of 1024x768, as the CTest
+# test <target>_window_on_1024, and there with the larger font of
+# QT_FONT_DPI=120, as <target>_window_font_120.
+function(brtl_window_fit_on_display target filter)
+  brtl_xvfb_test(${target}_window_on_1024 ${target} KIT_TEST FILTER "${filter}" SCREEN 1024x768)
+  brtl_xvfb_test(${target}_window_font_120 ${target} KIT_TEST FILTER "${filter}" SCREEN 1024x768 ENV QT_FONT_DPI=120)
 endfunction()
 
 # A console program that is started once per data file pays, at every start,

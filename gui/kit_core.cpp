@@ -163,8 +163,6 @@ void user_closed(KitWindow* w) {
   post(CloseRequest, m);
 }
 
-namespace {
-
 int screen_size(bool height) {
   ensure_started();
   State& s = state();
@@ -174,6 +172,8 @@ int screen_size(bool height) {
   if (!sc) return 0;
   return height ? sc->geometry().height() : sc->geometry().width();
 }
+
+namespace {
 
 std::string trimmed(std::string_view s) {
   std::size_t n = s.size();
@@ -225,6 +225,8 @@ void keep_frame_on_screen(KitWindow* w) {
 void opened(KitWindow* w) {
   w->show();
   pump(false);
+  // No window opens larger than the screen, frame included.
+  w->fit_screen(true);
   test::Entry e;
   e.kind = test::Entry::Kind::WindowOpened;
   e.window = w->handle();

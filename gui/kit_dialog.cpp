@@ -997,7 +997,7 @@ void attach(KitWindow* w, int dialog, bool pane) {
   Loaded* d = load(dialog, w);
   if (!d) return;
   if (pane) w->set_side_pane(d->body);
-  else w->set_content(d->body);
+  else w->set_dialog_content(d->body);
   d->show_type = Modeless;
   g_selected = dialog;
 }

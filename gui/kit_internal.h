@@ -84,6 +84,10 @@ struct Decor {
   std::vector<std::string> status_texts;
 };
 
+// The screen's width or height in pixels (the size a test set, else the
+// primary screen's).
+int screen_size(bool height);
+
 class KitWindow : public QMainWindow {
  public:
   KitWindow(int handle, const std::string& title);
@@ -101,6 +105,13 @@ class KitWindow : public QMainWindow {
   // Shows `w` as the whole content of the window (a dialog of the main
   // window) in place of the drawing area and the editor.
   void set_content(QWidget* w);
+  // Shows dialog `body` as the whole content of the window, scrolling
+  // where the screen has no room for all of it.
+  void set_dialog_content(QWidget* body);
+  // A window just opened (`opening`), and a window showing a dialog at
+  // every new layout: no larger than the screen, frame included (the
+  // dialog scrolls inside it).
+  void fit_screen(bool opening = false);
   // Shows `w` as a pane at the left of the window; the drawing area (and an
   // editor) keep the rest.
   void set_side_pane(QWidget* w);
@@ -112,6 +123,7 @@ class KitWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   void refresh_view();
@@ -119,6 +131,8 @@ class KitWindow : public QMainWindow {
   std::string title_;
   QStackedWidget* stack_ = nullptr;
   Canvas* canvas_ = nullptr;
+  QWidget* dialog_content_ = nullptr;
+  bool fitting_ = false;
   Editor editor_;
 };
 

@@ -7,11 +7,14 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QTextDocument>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -54,6 +57,18 @@ int wait_repainting(int pid) {
   return *status;
 }
 
+// Drops the user's input that came during a wait (queued after `before`
+// messages), keeping the rest.
+void drop_input_since(std::size_t before) {
+  State& s = state();
+  QCoreApplication::processEvents();
+  std::deque<std::pair<int, WIN_MESSAGE>> kept(s.queue.begin(), s.queue.begin() + static_cast<std::ptrdiff_t>(
+                                                                                    std::min(before, s.queue.size())));
+  for (std::size_t i = before; i < s.queue.size(); ++i)
+    if (!is_input(s.queue[i].first)) kept.push_back(s.queue[i]);
+  s.queue = std::move(kept);
+}
+
 void record_command(const std::vector<std::string>& argv, int flags, std::string_view folder, bool started) {
   test::Entry e;
   e.kind = test::Entry::Kind::Command;
@@ -89,6 +104,76 @@ bool IOsCommand(const std::vector<std::string>& argv, int flags, std::string_vie
     if (exit_status) *exit_status = status;
   }
   return true;
+}
+
+CommandWait IOsCommandWait(const std::vector<std::string>& argv, const std::string& output, std::string_view wait_text,
+                           std::string_view folder) {
+  ensure_started();
+  CommandWait result;
+  if (argv.empty() || argv[0].empty()) {
+    result.error = "no program given";
+    return result;
+  }
+  const brtl::sys::StartResult r = brtl::sys::start_program_to_file(
+      argv, brtl::sys::to_path(output), folder.empty() ? fs::path() : brtl::sys::to_path(folder));
+  record_command(argv, ProcBlocked, folder, r.started);
+  if (!r.started) {
+    state().error_code = ErrorStartFailed;
+    result.error = r.error;
+    return result;
+  }
+  result.started = true;
+  State& s = state();
+  const std::size_t before = s.queue.size();
+  const std::string text = trim_blanks(wait_text);
+  bool stop = false;
+  std::unique_ptr<QProgressDialog> box;
+  if (!text.empty()) {
+    test::Entry e;
+    e.kind = test::Entry::Kind::Wait;
+    e.text = text;
+    record(std::move(e));
+    if (s.test_mode) {
+      // The user's Stop: a queued Cancel.
+      if (!s.answers.empty() && s.answers.front() == test::Answer::Cancel) {
+        s.answers.pop_front();
+        stop = true;
+      }
+    } else {
+      QWidget* parent = window(state().current) ? static_cast<QWidget*>(window(state().current)) : window(0);
+      box = std::make_unique<QProgressDialog>(display_text(text), QStringLiteral("Stop"), 0, 0, parent);
+      box->setWindowTitle(QStringLiteral("Waiting"));
+      box->setWindowModality(Qt::ApplicationModal);
+      box->setMinimumDuration(0);
+      box->show();
+    }
+  }
+  std::optional<int> status;
+  // A user presses Stop once the box has been read: in test mode a moment
+  // into the wait.
+  const auto shown = std::chrono::steady_clock::now();
+  while (!(status = brtl::sys::program_status(r.pid))) {
+    if (box) stop |= box->wasCanceled();
+    if (stop && (box || std::chrono::steady_clock::now() - shown >= std::chrono::milliseconds(100))) {
+      brtl::sys::stop_program(r.pid);
+      result.stopped = true;
+      while (!(status = brtl::sys::program_status(r.pid))) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      break;
+    }
+    // The box takes the user's click; the other windows, behind it, none.
+    QCoreApplication::processEvents(box ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (result.stopped && !s.transcript.empty())
+    for (auto it = s.transcript.rbegin(); it != s.transcript.rend(); ++it)
+      if (it->kind == test::Entry::Kind::Wait) {
+        it->state = 1;
+        break;
+      }
+  box.reset();
+  drop_input_since(before);
+  result.exit_status = *status;
+  return result;
 }
 
 bool WHelpFile(std::string_view file) {

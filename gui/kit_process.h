@@ -36,6 +36,28 @@ constexpr int ProcReportFailure = 256;  // a program that cannot be started gets
 bool IOsCommand(const std::vector<std::string>& argv, int flags, std::string_view folder = {},
                 int* exit_status = nullptr);
 
+// What IOsCommandWait found.
+struct CommandWait {
+  bool started = false;   // the program could be started
+  bool stopped = false;   // the user stopped the wait: the program was ended
+  int exit_status = -1;   // its exit status once it ended (128 + signal number when killed)
+  std::string error;      // why it could not be started
+};
+
+// Starts argv as IOsCommand does, its standard output written to the file
+// `output` (made or emptied, private to the user) and its standard input
+// from /dev/null, and waits for it to end, the kit's windows repainted and
+// the user's other input dropped as with ProcBlocked.  A `wait_text` that
+// is not blank is shown meanwhile in a box with a Stop button: pressing
+// it ends the program (brtl::sys::stop_program) and the wait, `stopped`
+// set.  In test mode the box stands in the transcript (Kind::Wait) and
+// takes a queued Cancel answer, when the next answer is one, as the
+// user's Stop, pressed 0.1 s into the wait; otherwise the wait lasts until
+// the program ends.  The
+// transcript keeps the argument vector as IOsCommand's does.
+CommandWait IOsCommandWait(const std::vector<std::string>& argv, const std::string& output, std::string_view wait_text,
+                           std::string_view folder = {});
+
 // Opens a document or help file (HTML, PDF, text...) with the system's
 // viewer for its kind ("xdg-open"), without waiting.  A blank name does
 // nothing.  Returns false when the viewer could not be started.  In test

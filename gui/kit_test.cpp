@@ -253,6 +253,9 @@ std::vector<std::string> transcript_lines() {
       case Entry::Kind::Colour:
         l = "colour start=" + std::to_string(e.value) + " chosen=" + std::to_string(e.state);
         break;
+      case Entry::Kind::Wait:
+        l = "wait text=" + quoted(e.text) + " stopped=" + std::to_string(e.state);
+        break;
     }
     out.push_back(std::move(l));
   }

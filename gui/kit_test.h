@@ -160,7 +160,7 @@ void set_screen_size(int width, int height);
 struct Entry {
   enum class Kind {
     Box, WindowOpened, WindowClosed, EditText, TypedLine, FileDialog,
-    MenuState, MenuText, StatusText, DialogShown, DialogAnswered, Command, Document, Print, Colour
+    MenuState, MenuText, StatusText, DialogShown, DialogAnswered, Command, Document, Print, Colour, Wait
   };
   Kind kind = Kind::Box;
   int window = 0;          // handle of the window (boxes: 0)
@@ -180,7 +180,8 @@ struct Entry {
   int id = 0;              // menu: command id; status: part; dialog: dialog id
   int value = 0;           // menu: item kind (1 enabled, 2 checked); dialog answer: button pressed;
                            // command: flags; colour: the colour it started on
-  int state = 0;           // menu: new state; command: 1 started; colour: chosen (-1 cancelled)
+  int state = 0;           // menu: new state; command: 1 started; colour: chosen (-1 cancelled);
+                           // wait: 1 the user stopped it
   std::vector<std::string> argv;  // command: the argument vector
 };
 
@@ -198,6 +199,7 @@ const std::vector<Entry>& transcript();
 //   status window=0 part=5 text="Mode"
 //   dialog 104 title="Cell" show=modal fields: 1001="3" 1002="abc"
 //   answer dialog=104 press=1 fields: 1001="3" 1002="abc"
+//   wait text="Waiting for ..." stopped=1     (the box of IOsCommandWait)
 //   command argv=["prog", "a b"] flags=2 folder="" started=1
 //   help file="/x/manual.html"
 //   print file="/x/a.out" pdf="/y/a.out.pdf"

@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -21,6 +23,7 @@
 #include <algorithm>
 
 #include "kit_internal.h"
+#include "kit_test.h"
 
 namespace kit::detail {
 namespace {
@@ -288,6 +291,57 @@ std::vector<TextOverflow> status_text_overflows(int window) {
       out.push_back({where, full.toStdString(), needed, std::max(0, room), false, {}});
   }
   return out;
+}
+
+std::vector<TextOverflow> window_text_overflows(int window) {
+  ensure_started();
+  std::vector<TextOverflow> out;
+  KitWindow* w = detail::window(window);
+  if (!w) return out;
+  // The window as it settles: a layout that changed its size asks for
+  // another pass.
+  for (int i = 0; i < 3; ++i) pump(false);
+  if (QLayout* l = w->layout()) l->activate();
+  const std::string name = "window " + std::to_string(window);
+  const QRect frame = w->frameGeometry();
+  const int sw = screen_size(false), sh = screen_size(true);
+  const std::string title = w->windowTitle().toStdString();
+  if (sw > 0 && frame.width() > sw) out.push_back({name, title, frame.width(), sw, false, {}});
+  if (sh > 0 && frame.height() > sh) out.push_back({name, title, frame.height(), sh, true, {}});
+  // The fields of the dialogs the window shows; one past the window's edge
+  // is out of the user's reach unless a scrolling area holds it.
+  std::vector<int> dialogs;
+  for (QWidget* f : w->findChildren<QWidget*>()) {
+    const QVariant d = f->property("kit_dialog");
+    if (!d.isValid() || !f->isVisibleTo(w)) continue;
+    if (std::find(dialogs.begin(), dialogs.end(), d.toInt()) == dialogs.end()) dialogs.push_back(d.toInt());
+    if (!f->property("kit_field").isValid() && !f->property("kit_caption").isValid()) continue;
+    bool scrolls = false;
+    for (QWidget* p = f->parentWidget(); p && p != w && !scrolls; p = p->parentWidget())
+      scrolls = qobject_cast<QScrollArea*>(p) != nullptr;
+    if (scrolls) continue;
+    const QRect r(f->mapTo(w, QPoint(0, 0)), f->size());
+    QString text;
+    int needed = 0, needed_h = 0;
+    QRect room;
+    text_and_room(f, text, needed, needed_h, room);
+    if (r.right() >= w->width())
+      out.push_back({name_of(f) + " (beyond the window's edge)", text.toStdString(), r.right() + 1, w->width(), false, {}});
+    else if (r.bottom() >= w->height())
+      out.push_back({name_of(f) + " (beyond the window's edge)", text.toStdString(), r.bottom() + 1, w->height(), true, {}});
+  }
+  for (int d : dialogs) {
+    std::vector<TextOverflow> cut = dialog_text_overflows(d);
+    out.insert(out.end(), cut.begin(), cut.end());
+  }
+  for (auto&& part : {toolbar_text_overflows(window), status_text_overflows(window)})
+    out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+void use_small_screen() {
+  ensure_started();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) set_screen_size(1024, 768);
 }
 
 std::string describe(const std::vector<TextOverflow>& overflows) {

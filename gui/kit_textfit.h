@@ -42,6 +42,22 @@ std::vector<TextOverflow> toolbar_text_overflows(int window = 0);
 // now wide.
 std::vector<TextOverflow> status_text_overflows(int window = 0);
 
+// Everything the user reads in window `window` as it stands on the screen:
+// the window itself no wider or taller than the screen (frame included;
+// "window 0" needs the frame's pixels, has the screen's), each field of the
+// dialogs shown in it that lies past the window's edge where nothing
+// scrolls to it ("dialog 102 field 1044 (beyond the window's edge)"), and
+// the texts of those dialogs, of the toolbars and of the status parts as
+// the checks above find them.
+std::vector<TextOverflow> window_text_overflows(int window = 0);
+
+// The screen of a window check: offscreen, one of 1024 x 768 (what
+// WInfoScreen and the check report then); on a display the display's own
+// (CTest's *_window_on_1024 and *_window_font_120 tests: 1024 x 768, the
+// second with the larger font of QT_FONT_DPI=120).  Called before the
+// program opens its window.
+void use_small_screen();
+
 // One line per overflow ("dialog 104 field 1001 \"Wavelength\" needs 74 px, has 60"),
 // empty for none: a test compares it with "" and so prints every one.
 std::string describe(const std::vector<TextOverflow>& overflows);

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTextCursor>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -139,10 +142,113 @@ KitWindow::KitWindow(int handle, const std::string& title) : handle_(handle), ti
 
 KitWindow::~KitWindow() = default;
 
+namespace {
+
+// Tests run offscreen on a screen of the platform's own size (800 px), no
+// user's: there a window is held to a screen a test gives
+// (test::set_screen_size) and to none else.
+bool screen_binds() {
+  return !(state().test_mode && state().screen_width <= 0 &&
+           QGuiApplication::platformName() == QLatin1String("offscreen"));
+}
+
+// The screen's room for the window holding `area` beside its frame, its
+// menu bar, toolbars and status bar: the size the area may take.
+QSize room_on_screen(const QWidget* area) {
+  const auto* w = qobject_cast<const QMainWindow*>(area->window());
+  QSize room(screen_size(false), screen_size(true));
+  if (!w || !screen_binds() || room.width() <= 0 || room.height() <= 0) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  // The frame is known once the window is shown.
+  const QSize frame = w->isVisible() ? w->frameGeometry().size() - w->size() : QSize();
+  int chrome_h = 0, chrome_w = 0;
+  if (const QWidget* m = w->menuWidget(); m && !m->isHidden()) chrome_h += m->sizeHint().height();
+  for (const QToolBar* t : w->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+    if (t->isHidden()) continue;
+    const Qt::ToolBarArea a = w->toolBarArea(const_cast<QToolBar*>(t));
+    if (a == Qt::LeftToolBarArea || a == Qt::RightToolBarArea) chrome_w += t->sizeHint().width();
+    else chrome_h += t->sizeHint().height();
+  }
+  if (const auto* bar = w->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly); bar && !bar->isHidden())
+    chrome_h += bar->sizeHint().height();
+  return {std::max(100, room.width() - frame.width() - chrome_w), std::max(100, room.height() - frame.height() - chrome_h)};
+}
+
+// A dialog that is a main window's whole content: the window is as large
+// as the dialog needs, as long as the screen has room for that; on a
+// smaller screen (or a larger font) the window ends at the screen's edges
+// and the dialog scrolls inside it, so that every field can be reached.
+class ContentArea : public QScrollArea {
+ public:
+  explicit ContentArea(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+  }
+  QSize sizeHint() const override { return need(); }
+  // The room is measured again (a menu bar, toolbar or status bar came or
+  // went, the frame became known); the window's layout asks anew when it
+  // changed.
+  void refresh() {
+    const QSize room = room_on_screen(this);
+    if (room == room_) return;
+    room_ = room;
+    updateGeometry();
+  }
+  QSize minimumSizeHint() const override {
+    QSize n = need();
+    const QSize room = room_on_screen(this);
+    // A side cut short brings its scroll bar, which takes room across.
+    const bool cut_w = n.width() > room.width(), cut_h = n.height() > room.height();
+    if (cut_w) n.rheight() += horizontalScrollBar()->sizeHint().height();
+    if (cut_h) n.rwidth() += verticalScrollBar()->sizeHint().width();
+    return n.boundedTo(room);
+  }
+
+ private:
+  QSize need() const {
+    const QWidget* b = widget();
+    if (!b) return QScrollArea::sizeHint();
+    return b->minimumSize().expandedTo(b->minimumSizeHint());
+  }
+  QSize room_;
+};
+
+}  // namespace
+
 void KitWindow::set_content(QWidget* w) {
   w->setParent(stack_);
   stack_->addWidget(w);
   stack_->setCurrentWidget(w);
+}
+
+void KitWindow::set_dialog_content(QWidget* body) {
+  auto* area = new ContentArea(stack_);
+  area->setWidget(body);
+  stack_->addWidget(area);
+  stack_->setCurrentWidget(area);
+  dialog_content_ = area;
+}
+
+void KitWindow::fit_screen(bool opening) {
+  if ((!dialog_content_ && !opening) || !isVisible() || fitting_ || !screen_binds()) return;
+  fitting_ = true;
+  // The form's room is measured again, and a window laid out before (as
+  // large as the form, before the frame was known or a toolbar came) ends
+  // at the screen's edges.
+  if (dialog_content_) static_cast<ContentArea*>(dialog_content_)->refresh();
+  if (QLayout* l = layout()) l->activate();
+  const QSize frame = frameGeometry().size() - size();
+  const int sw = screen_size(false), sh = screen_size(true);
+  const QSize fit = size().boundedTo(QSize(sw, sh) - frame).expandedTo(minimumSize());
+  if (sw > 0 && sh > 0 && fit != size()) resize(fit);
+  fitting_ = false;
+}
+
+bool KitWindow::event(QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest && dialog_content_ && !fitting_)
+    static_cast<ContentArea*>(dialog_content_)->refresh();
+  const bool taken = QMainWindow::event(e);
+  if (e->type() == QEvent::LayoutRequest) fit_screen();
+  return taken;
 }
 
 void KitWindow::set_side_pane(QWidget* w) {

@@ -201,7 +201,7 @@ TEST_F(Kit, SecondToolbarRowSwitches) {
 // Status-bar parts: widths in hundredths of a per cent, the rest to the
 // last; texts per part in the bar, readable and in the transcript.
 TEST_F(Kit, StatusBarPartsAndTexts) {
-  kit::test::set_screen_size(1000, 800);
+  kit::test::set_screen_size(1100, 800);  // room for the window and its frame
   kit::WindowOpen({.width = 1000, .height = 600, .title = "Plot"});
   kit::WindowOutStatusBar(1, "before parts");  // a bar of one part is made
   EXPECT_EQ(kit::WindowStatusBarText(1), "before parts");

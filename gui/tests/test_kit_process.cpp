@@ -1,4 +1,6 @@
 #include <QTimer>
+#include <signal.h>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -116,3 +118,53 @@ TEST_F(Kit, HelpFilesAndTextPrinting) {
   EXPECT_EQ(lines_with("print"), std::vector<std::string>{"print file=\"job.out\" pdf=\"prints/job.out.pdf\""});
   EXPECT_FALSE(kit::WPrintTextFile("missing.out"));
 }
+
+namespace {
+
+// A waited start into a file: the program's output lands in the file, its
+// status comes back, and with a wait text the box is in the transcript.
+// A program that hangs is ended when the user presses Stop (a queued
+// Cancel): the wait returns at once, the program is gone.
+TEST_F(Kit, AWaitIntoAFileShowsItsTextAndTheUserCanStopIt) {
+  const fs::path prog = fs::current_path() / "writer";
+  std::ofstream(prog) << "#!/bin/sh\necho \"expanded $1\"\nexit 3\n";
+  fs::permissions(prog, fs::perms::owner_all);
+  kit::CommandWait w = kit::IOsCommandWait({prog.string(), "a b"}, "out.txt", "");
+  EXPECT_TRUE(w.started);
+  EXPECT_FALSE(w.stopped);
+  EXPECT_EQ(w.exit_status, 3);
+  EXPECT_EQ(brtl_test::read_file("out.txt"), "expanded a b\n");
+  EXPECT_TRUE(lines_with("wait").empty());
+
+  // The hanging program writes its pid, then sleeps; nothing reads its
+  // standard input (it is /dev/null).
+  const fs::path hang = fs::current_path() / "hang";
+  std::ofstream(hang) << "#!/bin/sh\necho $$ > hang.pid\nread line\nexec sleep 1000\n";
+  fs::permissions(hang, fs::perms::owner_all);
+  kit::WindowOpen({.title = "Front end"});
+  kit::test::queue_answer(kit::test::Answer::Cancel);
+  const auto start = std::chrono::steady_clock::now();
+  w = kit::IOsCommandWait({hang.string()}, "hang.out", "Waiting for the decompression program to end: hang");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(w.started);
+  EXPECT_TRUE(w.stopped);
+  EXPECT_NE(w.exit_status, 0);
+  EXPECT_EQ(lines_with("wait"),
+            (std::vector<std::string>{"wait text=\"Waiting for the decompression program to end: hang\" stopped=1"}));
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  const int pid = std::atoi(brtl_test::read_file("hang.pid").c_str());
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(::kill(pid, 0), 0);  // ended and reaped
+  // An answer other than Cancel is left for the box it belongs to.
+  kit::test::queue_answer(kit::test::Answer::OK);
+  w = kit::IOsCommandWait({prog.string()}, "out.txt", "Waiting for writer");
+  EXPECT_FALSE(w.stopped);
+  EXPECT_EQ(kit::test::pending_answers(), 1u);
+  kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1, "done", "Info");
+  // A program that cannot start.
+  w = kit::IOsCommandWait({(fs::current_path() / "no-such").string()}, "out.txt", "Waiting");
+  EXPECT_FALSE(w.started);
+  EXPECT_FALSE(w.error.empty());
+}
+
+}  // namespace

@@ -4,10 +4,13 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QStatusBar>
 
 #include "kit_fixture.h"
+#include "kit_internal.h"
 #include "kit_textfit.h"
 
 using kit::FieldKind;
@@ -319,6 +322,59 @@ TEST_F(Kit, StatusPartsKeepTheirTextsWholeAtANarrowWidthAndALargerFont) {
     kit::WindowClose();
   }
   QApplication::setFont(kept);
+}
+
+}  // namespace
+
+namespace {
+
+// A main window whose content is a dialog wider and taller than the screen
+// (a form of 1070 px on 1024 x 768, or any form in a larger font): the
+// window ends at the screen's edges and the form scrolls in it, so that a
+// field at the form's right edge ("Browse..." at 965 px) can be reached;
+// on a screen with room the window is as large as the form.  The window
+// check finds a window wider than its screen.
+TEST_F(Kit, AFormWiderThanTheScreenScrollsInItsWindow) {
+  using F = kit::Field;
+  kit::WDialogRegister({160, "Form", 1070, 900,
+                        {F{.id = 1, .kind = FieldKind::Label, .text = "Work Directory:", .x = 10, .y = 10, .width = 140, .height = 24},
+                         F{.id = 2, .kind = FieldKind::PushButton, .text = "Browse...", .x = 965, .y = 10, .width = 90, .height = 24},
+                         F{.id = 3, .kind = FieldKind::Label, .text = "Last row", .x = 10, .y = 860, .width = 140, .height = 24}}});
+  for (const auto& [sw, sh] : {std::pair{1024, 768}, std::pair{1600, 1000}}) {
+    SCOPED_TRACE(sw);
+    kit::test::set_screen_size(sw, sh);
+    kit::WindowOpen({.title = "Form", .dialog = 160});
+    EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+    QWidget* button = kit::detail::dialog_field_widget(160, 2);
+    ASSERT_NE(button, nullptr);
+    QWidget* w = button->window();
+    EXPECT_LE(w->frameGeometry().width(), sw);
+    EXPECT_LE(w->frameGeometry().height(), sh);
+    QScrollArea* area = nullptr;
+    for (QWidget* p = button->parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(area, nullptr);
+    if (sw == 1024) {
+      area->ensureWidgetVisible(button);
+      const QRect seen(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+      EXPECT_TRUE(area->viewport()->rect().contains(seen)) << seen.x() << " " << seen.right();
+    } else {
+      EXPECT_GE(w->width(), 1070);  // room for the whole form: nothing scrolls
+      EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    }
+    kit::WindowClose();
+  }
+  // A window opens no wider than the screen; one the user made wider is
+  // found.
+  kit::test::set_screen_size(1024, 768);
+  kit::WindowOpen({.width = 1100, .height = 500, .title = "Wide"});
+  EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+  kit::test::resize_by_frame(0, 1100, 500);
+  const auto cut = kit::test::window_text_overflows(0);
+  ASSERT_EQ(cut.size(), 1u) << kit::test::describe(cut);
+  EXPECT_EQ(cut[0].where, "window 0");
+  EXPECT_EQ(cut[0].room, 1024);
+  kit::WindowClose();
+  kit::test::set_screen_size(0, 0);
 }
 
 }  // namespace

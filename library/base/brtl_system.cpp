@@ -395,20 +395,53 @@ RunResult run_program(const std::vector<std::string>& argv, const std::filesyste
   return r;
 }
 
-StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
+namespace {
+
+StartResult start_watched(const std::vector<std::string>& argv, const std::filesystem::path* stdout_file,
+                          const std::filesystem::path& folder) {
   StartResult r;
   std::lock_guard lock(started_mutex());
   auto& g_started = started();
   // Statuses nobody asked for are not kept for ever.
   for (auto it = g_started.begin(); it != g_started.end();)
     it = (it->second && g_started.size() > 256) ? g_started.erase(it) : std::next(it);
-  const pid_t pid = spawn(argv, nullptr, folder, r.error);
+  const pid_t pid = spawn(argv, stdout_file, folder, r.error);
   if (pid < 0) return r;
   r.started = true;
   r.pid = pid;
   g_started[pid] = std::nullopt;
   reap_when_ended(pid);
   return r;
+}
+
+// True while `pid` is a program started here that has not been reaped.
+bool still_running(int pid) {
+  std::lock_guard lock(started_mutex());
+  auto it = started().find(pid);
+  return it != started().end() && !it->second;
+}
+
+}  // namespace
+
+StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
+  return start_watched(argv, nullptr, folder);
+}
+
+StartResult start_program_to_file(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file,
+                                  const std::filesystem::path& folder) {
+  return start_watched(argv, &stdout_file, folder);
+}
+
+bool stop_program(int pid, std::chrono::milliseconds grace) {
+  // Only a program of ours that runs: its reaper has not taken the pid, so
+  // it names no other process.
+  if (pid <= 0 || !still_running(pid)) return false;
+  ::kill(pid, SIGTERM);
+  const auto until = std::chrono::steady_clock::now() + grace;
+  while (still_running(pid) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (still_running(pid)) ::kill(pid, SIGKILL);
+  return true;
 }
 
 std::optional<int> program_status(int pid) {

@@ -15,6 +15,7 @@
 //    path through brtl::units::native_path.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -141,6 +142,7 @@ struct RunResult {
   bool started = false;   // the program could be started
   int exit_status = -1;   // its exit status; 128 + signal number when killed
   std::string error;      // why it could not be started or waited for
+  bool stopped = false;   // the caller's wait stopped it before it ended (stop_program)
 };
 
 // The program a command names, as run_program and start_program find it: a
@@ -176,6 +178,19 @@ struct StartResult {
 // as soon as it has ended (a thread waits for each), so none is left as a
 // zombie while the caller runs on.
 StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder = {});
+
+// As start_program, with standard output written to `stdout_file`
+// (created or truncated, mode 0600) and standard input from /dev/null, as
+// run_program gives them: a caller that waits for it on its own (a window
+// that keeps being repainted) polls program_status.
+StartResult start_program_to_file(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file,
+                                  const std::filesystem::path& folder = {});
+
+// Ends a program started by start_program or start_program_to_file that
+// still runs: SIGTERM, then SIGKILL when it has not ended within `grace`.
+// Its status (128 + the signal) is then given by program_status.  False
+// when the pid is no such program or it had ended already.
+bool stop_program(int pid, std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
 
 // The exit status (128 + signal number when killed) of a program started by
 // start_program once it has ended; std::nullopt while it runs.  A pid that

@@ -46,6 +46,7 @@ bool has_numbered_subfolder(std::string_view word) {
 }
 
 Wait_Notice decompression_notice = nullptr;
+Decompression_Wait decompression_wait = nullptr;
 
 // Runs the decompression command on `compressed` into a new file of the
 // private temporary folder named after `stem`; returns its path, or an
@@ -60,12 +61,15 @@ std::string expand(const fs::path& compressed, const std::string& stem) {
     return {};
   }
   argv.push_back(compressed.string());
-  if (decompression_notice) decompression_notice(decompression_wait_text(argv));
-  sys::RunResult r = sys::run_program(argv, out);
-  if (!r.started || r.exit_status != 0) {
+  const std::string text = decompression_wait_text(argv);
+  if (decompression_notice) decompression_notice(text);
+  sys::RunResult r = decompression_wait ? decompression_wait(argv, out, text) : sys::run_program(argv, out);
+  if (!r.started || r.stopped || r.exit_status != 0) {
     std::error_code ec;
     fs::remove(out, ec);
-    std::string why = !r.started ? r.error : "exit status " + std::to_string(r.exit_status);
+    std::string why = !r.started ? r.error
+                      : r.stopped ? "stopped by the user before it ended"
+                                  : "exit status " + std::to_string(r.exit_status);
     set_instrm_error(" Uncompress_Numor: '" + std::string(Uncompress_Command.trimmed()) + "' failed (" + why +
                      ") on " + compressed.string());
     return {};
@@ -83,6 +87,7 @@ std::string decompression_wait_text(const std::vector<std::string>& argv) {
 }
 
 void Set_Decompression_Notice(Wait_Notice notice) { decompression_notice = notice; }
+void Set_Decompression_Wait(Decompression_Wait wait) { decompression_wait = wait; }
 
 void Init_Temp_Folder() {
   std::string t = env_text("TEMP");

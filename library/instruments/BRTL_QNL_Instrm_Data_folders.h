@@ -7,12 +7,14 @@
 // current year through brtl::sys::current_year.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 #include <string_view>
 
 #include "BRTL_QNL_Instrm_Data_records.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 
 namespace BRTL_QNL_Instrm_Data {
@@ -73,6 +75,14 @@ void Uncompress_Numor_File(std::string_view compressed, std::string& file);
 std::string decompression_wait_text(const std::vector<std::string>& argv);
 using Wait_Notice = void (*)(const std::string& text);
 void Set_Decompression_Notice(Wait_Notice notice);
+// The wait itself: by default brtl::sys::run_program into `out`, after the
+// notice.  A windowed program sets a wait of its own that shows `text` (the
+// wait text above) in its window and lets the user stop the program; a
+// result with `stopped` set (or a non-zero status) gives the error pair,
+// the expanded copy removed.  nullptr restores the default.
+using Decompression_Wait = brtl::sys::RunResult (*)(const std::vector<std::string>& argv,
+                                                    const std::filesystem::path& out, const std::string& text);
+void Set_Decompression_Wait(Decompression_Wait wait);
 
 // The cycle folder name of year (two digits) and cycle: "134" for 2013 (or 13), 4.
 std::string cycle_folder_name(int year, int cycle);

@@ -1,5 +1,6 @@
 // The main window of gtrimmel: its resources, the job form, the commands,
 // the run of Trimmel and the text viewer.
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "brtl_system.h"
 #include "gtrimmel.h"
 #include "kit.h"
+#include "kit_boxes.h"
 #include "kit_dialog.h"
 #include "kit_editor.h"
 #include "kit_files.h"
@@ -420,6 +422,45 @@ void view_text_file(std::string_view name) {
   kit::WViewFile(n, "Trimmel Text Editor");
 }
 
+// Runs Trimmel on the job code, waiting for it with the window repainted.
+// What Trimmel writes on the screen is kept (and then written on this
+// program's own screen, as a Trimmel started from a terminal writes it):
+// when it ends with a non-zero status the box says so once, with its last
+// message.  True when it ended with status 0.
+bool run_trimmel(const std::string& code) {
+  const std::filesystem::path screen = brtl::sys::unique_temp_file("trimmel-screen");
+  if (screen.empty()) {
+    BRTL_IO_Messages::Show_Error_Message("No temporary file could be made for the messages of Trimmel");
+    return false;
+  }
+  kit::WCursorShape(kit::CursorBusy);
+  const kit::CommandWait w = kit::IOsCommandWait({"trimmel", code}, screen.string(), "");
+  kit::WCursorShape(kit::CursorArrow);
+  const std::string text = brtl::sys::read_file(screen).value_or(std::string());
+  brtl::sys::remove_regular_file(screen);
+  if (!w.started) {
+    kit::WMessageBox(kit::OKOnly, kit::StopIcon, 1, "Cannot start the program trimmel\n" + w.error, "Error");
+    return false;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  if (w.exit_status == 0) return true;
+  // The last line written that is not blank, without its "=>" mark.
+  std::string last;
+  std::size_t end = text.size();
+  while (last.empty() && end > 0) {
+    const std::size_t begin = text.rfind('\n', end - 1);
+    const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
+    std::string line(brtl::trim(std::string_view(text).substr(from, end - from)));
+    if (line.rfind("=>", 0) == 0) line = std::string(brtl::trim(std::string_view(line).substr(2)));
+    last = line;
+    end = begin == std::string::npos ? 0 : begin;
+  }
+  BRTL_IO_Messages::Show_Error_Message("Trimmel ended with status " + std::to_string(w.exit_status) +
+                                       (last.empty() ? std::string(" without a message") : ": " + last));
+  return false;
+}
+
 void menu_command(int id) {
   Gui_State& g = gui();
   switch (id) {
@@ -471,10 +512,15 @@ void menu_command(int id) {
         BRTL_IO_Messages::Show_Info_Message("The input file passed to Trimmel program was empty!");
         break;
       }
-      kit::WCursorShape(kit::CursorBusy);
-      kit::IOsCommand({"trimmel", g.job_code.tstr()}, kit::ProcBlocked | kit::ProcReportFailure);
-      kit::WCursorShape(kit::CursorArrow);
-      view_text_file(output_name() + ".out");
+      if (run_trimmel(g.job_code.tstr())) {
+        view_text_file(output_name() + ".out");
+      } else {
+        // The failure is told; a listing it began is shown without a
+        // second box when there is none.
+        std::error_code ec;
+        const std::string listing = trimmed(output_name() + ".out");
+        if (std::filesystem::is_regular_file(brtl::sys::to_path(listing), ec)) view_text_file(listing);
+      }
       break;
     case 40010: {
       if (g.suite_folder.len_trim() == 0) break;

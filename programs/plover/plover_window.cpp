@@ -85,8 +85,9 @@ void register_resources() {
 
   using kit::Field;
   using K = kit::FieldKind;
-  // Two halves of the form, places in pixels; the frames first, so that the
-  // fields lie on them.
+  // Two halves of the form, places in pixels, 1010 wide so that the whole
+  // form fits a screen of 1024 (on a smaller screen or with a larger font
+  // the window scrolls); the frames first, so that the fields lie on them.
   auto at = [](int id, K kind, std::string text, int x, int y, int w, int h) {
     Field f{.id = id, .kind = kind, .text = std::move(text)};
     f.x = x, f.y = y, f.width = w, f.height = h;
@@ -108,9 +109,9 @@ void register_resources() {
       at(1001, K::Group, "Title", 5, 2, 525, 56),
       at(1003, K::Group, "Crystallographic parameters", 5, 62, 525, 120),
       at(1029, K::Group, "Atoms Information", 5, 186, 525, 396),
-      at(1011, K::Group, "Instrumental parameters", 540, 2, 525, 250),
-      at(1024, K::Group, "Size", 540, 256, 525, 80),
-      at(1040, K::Group, "Output Information", 540, 340, 525, 160),
+      at(1011, K::Group, "Instrumental parameters", 540, 2, 465, 250),
+      at(1024, K::Group, "Size", 540, 256, 465, 80),
+      at(1040, K::Group, "Output Information", 540, 340, 465, 160),
       at(1002, K::String, "", 15, 24, 505, 24),
       at(1012, K::Label, "Space Group:", 15, 84, 110, 24),
       at(1013, K::String, "", 130, 84, 200, 24),
@@ -136,9 +137,9 @@ void register_resources() {
       at(1016, K::Label, "Wavelength:", 550, 54, 140, 24),
       at(1017, K::Real, "", 695, 54, 120, 24),
       at(1020, K::Label, "FWHM:", 550, 84, 140, 24),
-      grid(1018, 695, 84, 360, 56, {real_col("U"), real_col("V"), real_col("W"), real_col("X")}, 1),
+      grid(1018, 695, 84, 305, 56, {real_col("U", 70), real_col("V", 70), real_col("W", 70), real_col("X", 70)}, 1),
       at(1021, K::Label, "Range:", 550, 146, 140, 24),
-      grid(1019, 695, 146, 360, 56, {real_col("T_min"), real_col("Step"), real_col("T_max")}, 1),
+      grid(1019, 695, 146, 305, 56, {real_col("T_min"), real_col("Step"), real_col("T_max")}, 1),
       at(1022, K::Label, "Background level:", 550, 214, 140, 24),
       at(1023, K::Real, "", 695, 214, 120, 24),
       at(1025, K::Label, "Lorentzian:", 550, 278, 140, 24),
@@ -146,14 +147,14 @@ void register_resources() {
       at(1026, K::Label, "Gaussian:", 550, 306, 140, 24),
       at(1039, K::Real, "", 695, 306, 120, 24),
       at(1043, K::Label, "Work Directory:", 550, 362, 140, 24),
-      at(1042, K::String, "", 695, 362, 260, 24),
-      at(1044, K::PushButton, "Browse...", 965, 362, 90, 24),
+      at(1042, K::String, "", 695, 362, 200, 24),
+      at(1044, K::PushButton, "Browse...", 900, 362, 95, 24),
       at(1041, K::Label, "Output Data File:", 550, 392, 140, 24),
-      at(1045, K::String, "", 695, 392, 360, 24),
+      at(1045, K::String, "", 695, 392, 300, 24),
       at(1036, K::CheckBox, "Save a list for all Atoms generated", 550, 424, 400, 24),
       at(1046, K::CheckBox, "Save a list of Reflections generated", 550, 452, 400, 24),
   };
-  kit::WDialogRegister({102, "Powder Pattern Calculator", 1070, 590, f});
+  kit::WDialogRegister({102, "Powder Pattern Calculator", 1010, 590, f});
 }
 
 void Set_OS_Tag() { folder_separator = brtl::sys::path_separator; }

@@ -300,3 +300,71 @@ TEST_F(GtrimmelProgram, NoTextOfTheWindowIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window as it stands on a screen of 1024 x 768 (offscreen; on a
+// display also with QT_FONT_DPI=120): the form within reach, its texts,
+// the toolbar and the status captions whole ("Work Dire...", "Cod...",
+// before).
+TEST_F(GtrimmelProgram, TheMainWindowIsWholeOnTheScreen) {
+  write("wide.red", "TITLE Hexagonal twin\nINPFIL twinned_hexagonal.hkl\nOUTFIL twinned_hexagonal\n"
+                    "CELL 123.45678 123.45678 234.56789 90 90 120\nSPGR P 63/m m c\nHKL_T 1\n");
+  kit::test::use_small_screen();
+  ASSERT_TRUE(start({"wide.red"}));
+  std::vector<kit::test::TextOverflow> cut = kit::test::window_text_overflows(0);
+  // The work folder in part 2 is as long as the folder is.
+  std::erase_if(cut, [](const kit::test::TextOverflow& o) { return o.where == "window 0 status part 2"; });
+  EXPECT_EQ(kit::test::describe(cut), "");
+  kit::test::set_screen_size(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> box_texts() {
+  std::vector<std::string> v;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) v.push_back(e.text);
+  return v;
+}
+
+// Trimmel ends with status 1: one box says so with its last message (the
+// file it could not find), and no second one about a listing that is not
+// there; with a listing begun, that is shown.  A stand-in and Trimmel
+// itself.
+TEST_F(GtrimmelProgram, ATrimmelRunThatFailsIsToldOnceWithItsLastMessage) {
+  const fs::path root = fs::current_path();
+  {
+    StandIns bin("bin");
+    bin.add("trimmel", "echo ' => Name of the input file: ab.hkl'; echo ' => (2)File: ab.hkl not found!'; echo; exit 1");
+    write("work/ab.red", "TITLE t\nINPFIL ab.hkl\nOUTFIL ab\nCELL 5 5 5 90 90 90\n");
+    ASSERT_TRUE(start({"work/ab.red"}));
+    kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(40008);
+    EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Trimmel ended with status 1: (2)File: ab.hkl not found!"}));
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    EXPECT_FALSE(transcript_has("Trimmel Text Editor"));
+  }
+  kit::test::reset();
+  reset_kit();
+  fs::current_path(root);
+  StandIns bin("bin2");
+  bin.link("trimmel", TRIMMEL_EXE);
+  write("real/nf.red", "TITLE t\nINPFIL nothere.hkl\nOUTFIL nf\nCELL 5 5 5 90 90 90\nSPGR P 1\nWAVE 0.7\nHKL_T 1\n");
+  ASSERT_TRUE(start({"real/nf.red"}));
+  kit::test::queue_answer(kit::test::Answer::OK);
+  testing::internal::CaptureStdout();
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_NE(screen.find("DATA REDUCTION PROGRAM: Trimmel"), std::string::npos) << screen;
+  const auto shown = box_texts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("Trimmel ended with status 1: (2)File: nothere.hkl not found!", 0), 0u) << shown[0];
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+}  // namespace

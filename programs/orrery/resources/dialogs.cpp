@@ -110,16 +110,18 @@ void Register_Dialogs() {
                "read.",
                8, 82, 356, 16),
          button(1, "OK", 270, 102), button(2, "Cancel", 322, 102)}));
-    Field grid = field(1063, FieldKind::Grid, "", 12, 32, 134, 56);
+    // The grid holds its header and the X, Y and Z rows whole (at 56 units
+    // the Z row was half hidden).
+    Field grid = field(1063, FieldKind::Grid, "", 12, 32, 134, 68);
     grid.rows = 3;
     grid.columns = {{FieldKind::Real, "Minimum", px(50)}, {FieldKind::Real, "Maximum", px(50)}};
-    kit::WDialogRegister(dialog(DlgXyzLimits, "XYZ Limits", 159, 118,
+    kit::WDialogRegister(dialog(DlgXyzLimits, "XYZ Limits", 159, 128,
                                 {label(1215,
                                        "Limits in reciprocal Angstroms along Cartesian XYZ axes." +
                                            std::string(16, ' ') + "Default values:( -1/dmin, +1/dmin)",
                                        8, 4, 140, 24),
-                                 grid, field(1064, FieldKind::CheckBox, "Default Values", 5, 96, 62, 14),
-                                 button(1, "OK", 70, 96), button(2, "Cancel", 114, 96)}));
+                                 grid, field(1064, FieldKind::CheckBox, "Default Values", 5, 106, 62, 14),
+                                 button(1, "OK", 70, 106), button(2, "Cancel", 114, 106)}));
   }
   {
     struct Row {

@@ -763,3 +763,65 @@ TEST_F(Program, NoTextOfADialogAToolbarOrTheStatusBarIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window as it stands on a screen of 1024 x 768 (offscreen; on a
+// display also with QT_FONT_DPI=120), a plane on screen: no wider than the
+// screen, the toolbar's buttons and the status captions whole ("Cell
+// Para...", "Space ...", the HKL part gone, before).
+TEST_F(Program, TheMainWindowIsWholeOnTheScreen) {
+  kit::test::use_small_screen();
+  open("cubic4.qbf");
+  command(CmdCell);
+  run();
+  ASSERT_TRUE(S().plane_mode);
+  EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+  kit::test::set_screen_size(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A cell edge from 0.1 to 10000 A, both ends included, from a job file and
+// from the cell dialog; a hair beyond either end is refused.
+TEST_F(Program, CellEdgesFromATenthToTenThousandAngstromAreTaken) {
+  struct Case {
+    const char* cell;
+    bool taken;
+  };
+  const Case cases[] = {{"10000 4 4 90 90 90", true},   {"4 4 10000.0 90 90 90", true}, {"0.1 4 4 90 90 90", true},
+                        {"4 0.1 4 90 90 90", true},     {"10000.01 4 4 90 90 90", false},
+                        {"0.0999 4 4 90 90 90", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    kit::test::clear_transcript();
+    std::ofstream("edge.qbf") << "TITLE edge\ncell " << c.cell << "\nspgr P 1\natom C1 C 0 0 0 1 0\nD_MIN 2.0\n";
+    if (!c.taken) kit::test::queue_answer(kit::test::Answer::OK);
+    testing::internal::CaptureStdout();
+    open("edge.qbf");
+    run();
+    testing::internal::GetCapturedStdout();
+    const auto shown = boxes();
+    if (c.taken) {
+      EXPECT_TRUE(shown.empty()) << shown.front();
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_NE(shown[0].find("is not a length between 0.1 and 10000 A"), std::string::npos) << shown[0];
+    }
+  }
+  // The cell dialog.
+  for (const Case& c : cases) {
+    if (!c.taken) continue;
+    SCOPED_TRACE(c.cell);
+    kit::test::clear_transcript();
+    kit::test::queue_dialog(DlgCells, {{1042, c.cell}}, 1);
+    command(CmdCells);
+    run();
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    EXPECT_EQ(kit::test::status_text(0, 2).find("********"), std::string::npos) << kit::test::status_text(0, 2);
+  }
+}
+
+}  // namespace

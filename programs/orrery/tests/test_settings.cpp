@@ -1,6 +1,9 @@
 // The settings dialogs as the user answers them from the menus.
 #include <string>
 
+#include <QTableWidget>
+
+#include "kit_internal.h"
 #include "kit_textfit.h"
 #include "orrery_test_support.h"
 #include "resources/dialogs.h"
@@ -288,6 +291,42 @@ TEST_F(Circles, UsedRowsBecomeCirclesInGridOrderWithTheirColours) {
   EXPECT_NE(boxes().back().find("d_min must be a positive number"), std::string::npos);
   answer({{1005, "0.8"}}, 1, {});
   EXPECT_EQ(S().d_min, 0.8f);
+}
+
+}  // namespace
+
+namespace {
+
+// What the check found while the limits dialog was up and waited for the
+// user: texts cut, and the grid's rows that lie past the grid's view (the
+// Z row was half hidden on a display).
+std::string xyz_cut;
+bool xyz_checked = false;
+void check_xyz(const std::string&) {
+  if (xyz_checked || !kit::WDialogShown(DlgXyzLimits)) return;
+  xyz_checked = true;
+  xyz_cut = kit::test::describe(kit::test::dialog_text_overflows(DlgXyzLimits));
+  auto* grid = qobject_cast<QTableWidget*>(kit::detail::dialog_field_widget(DlgXyzLimits, 1063));
+  if (!grid) {
+    xyz_cut += "no grid\n";
+    return;
+  }
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (grid->rowViewportPosition(r) + grid->rowHeight(r) > grid->viewport()->height())
+      xyz_cut += "row " + std::to_string(r + 1) + " ends at " +
+                 std::to_string(grid->rowViewportPosition(r) + grid->rowHeight(r)) + " px, the view at " +
+                 std::to_string(grid->viewport()->height()) + "\n";
+}
+
+// The X, Y and Z rows of the limits whole in the dialog as shown (on a
+// display at 1024 x 768, and in the larger font of QT_FONT_DPI=120).
+TEST_F(Settings, TextFitOfTheXyzLimitsAsShown) {
+  open_cubic();
+  kit::test::set_failure_hook(check_xyz);
+  command(CmdXyzLimits);
+  run();
+  ASSERT_TRUE(xyz_checked);
+  EXPECT_EQ(xyz_cut, "");
 }
 
 }  // namespace

@@ -599,3 +599,26 @@ TEST_F(PloverWindow, NoTextOfADialogTheToolbarOrTheStatusBarIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window as it stands on a screen of 1024 x 768 (offscreen; on a
+// display also with QT_FONT_DPI=120): no wider than the screen, every
+// field of the form within reach ("Browse..." read "Browse" and the FWHM
+// grid's X column was cut at the screen's edge, the window 1070 px wide),
+// every text whole.
+TEST_F(PloverWindow, TheMainWindowIsWholeOnTheScreen) {
+  kit::WindowClose();
+  kit::test::use_small_screen();
+  Open_Plover_Window();
+  start_job();
+  Set_Job_Controls(0);
+  open_template();
+  std::vector<kit::test::TextOverflow> cut = kit::test::window_text_overflows(0);
+  // The working folder (field 1042) is as long as its path is.
+  std::erase_if(cut, [](const kit::test::TextOverflow& o) { return o.where == "dialog 102 field 1042"; });
+  EXPECT_EQ(kit::test::describe(cut), "");
+  kit::test::set_screen_size(0, 0);
+}
+
+}  // namespace

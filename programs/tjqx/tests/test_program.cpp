@@ -543,7 +543,8 @@ TEST_F(TjqxProgram, TheWindowFitsItsScreenAndEveryButtonIsReached) {
       if (auto* m = qobject_cast<QMainWindow*>(t); m && m->isVisible() && m->windowTitle() == "Ondrel Suite ToolBar")
         w = m;
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->width(), std::min(1064, screen));
+    // On the narrower screen the frame too lies within it.
+    EXPECT_EQ(w->width(), std::min(1064, screen - (w->frameGeometry().width() - w->width())));
     EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
     EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
     QToolBar* bar = w->findChild<QToolBar*>();
@@ -595,6 +596,22 @@ TEST_F(TjqxProgram, EveryTextOfEachDialogIsWhole) {
   const std::vector<int> registered = kit::test::registered_dialogs();
   EXPECT_EQ(registered, (std::vector<int>{101, 102, 103, 104, 106, 108}));
   for (int dialog : registered) EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "") << dialog;
+}
+
+}  // namespace
+
+namespace {
+
+// The window as it stands on a screen of 1024 x 768 (offscreen; on a
+// display also with QT_FONT_DPI=120): no wider than the screen (it was
+// 1,519 px), every button whole in the bar or behind its arrow, every
+// status caption whole.
+TEST_F(TjqxProgram, TheMainWindowIsWholeOnTheScreen) {
+  kit::test::use_small_screen();
+  touch("data/ab.pcr");
+  start({"data/ab.pcr"});
+  EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+  kit::test::set_screen_size(0, 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "data_io/profile_gate.h"
 #include "data_io/profile_store.h"
 #include "kit_files.h"
+#include "kit_process.h"
 #include "preferences/preferences.h"
 #include "preferences/startup_config.h"
 
@@ -64,7 +65,26 @@ enum class LoadResult { Loaded, Skipped, Full, Stop };
 
 }  // namespace
 
+namespace {
+
+// The wait for the decompression program in the window: its command in a
+// box whose Stop button ends the program.
+brtl::sys::RunResult wait_in_window(const std::vector<std::string>& argv, const fs::path& out, const std::string& text) {
+  const kit::CommandWait w = kit::IOsCommandWait(argv, out.string(), text);
+  brtl::sys::RunResult r;
+  r.started = w.started;
+  r.stopped = w.stopped;
+  r.exit_status = w.exit_status;
+  r.error = w.error;
+  return r;
+}
+
+}  // namespace
+
+void wait_for_decompression_in_window() { qnl::Set_Decompression_Wait(wait_in_window); }
+
 std::string expand_numor(const std::string& path) {
+  wait_for_decompression_in_window();
   qnl::Set_Uncompress_Command(numor_uncompress_command(prefs().Compression_Program.view()));
   std::string file;
   qnl::Uncompress_Numor_File(path, file);

@@ -54,6 +54,10 @@ bool pick_numor_files(std::string& folder, std::vector<std::string>& names, std:
 // compression preference; the expanded copy's path, empty (the instrument
 // module's error pair set) when that failed.
 std::string expand_numor(const std::string& path);
+// The library's decompressions wait in the window (the command waited for
+// in a box with a Stop button); expand_numor sets it, the numor search of
+// the 2-D detector window too.
+void wait_for_decompression_in_window();
 
 // The choices of dialog 182.
 struct HaulierOptions {

@@ -14,6 +14,7 @@
 #include "BRTL_QNL_Instrm_Data.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
+#include "data_io/numor_files.h"
 #include "data_io/store_aliases.h"
 #include "detector2d/contour_data.h"
 #include "detector2d/data_set.h"
@@ -518,6 +519,7 @@ void search_numor() {
   qnl::Init_Err_Instrm_Data();
   std::string path;
   kit::WCursorShape(kit::CursorBusy);
+  wait_for_decompression_in_window();
   if (both) qnl::Uncompress_Numor(numor, s.Instrm_Name, path, year, cycle);
   else qnl::Uncompress_Numor(numor, s.Instrm_Name, path);
   kit::WCursorShape(kit::CursorArrow);

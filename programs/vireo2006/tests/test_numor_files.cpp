@@ -3,7 +3,10 @@
 // option file only), picked numor files with the instrument from the folder
 // or dialog 180, the option text of the retrieval program, the folder scan
 // of the dialog and the header viewer.
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <signal.h>
 #include <filesystem>
 #include <limits>
 #include <fstream>
@@ -422,6 +425,63 @@ TEST_F(NumorTest, HeaderBlocksOfEachNumor) {
   for (const auto& l : lines) all += l + "\n";
   EXPECT_NE(all.find("21"), std::string::npos) << all;
   EXPECT_NE(all.find("22"), std::string::npos) << all;
+}
+
+}  // namespace
+
+namespace {
+
+// A decompression program that hangs: the window says which command it
+// waits for and the user stops it (Stop: a queued Cancel); the wait ends
+// at once, the program is ended, the numor is not read, the box says the
+// decompression was stopped, and no expanded copy is left.  A program that
+// ends reads as before, its wait text shown too.
+TEST_F(NumorTest, AHangingDecompressionCanBeStoppedAndSaysWhatItWaitsFor) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 3, 3, true);
+  // The stand-in, first on PATH (the setting holds a short command).
+  fs::create_directories(folder_ / "bin");
+  const fs::path hang = folder_ / "bin" / "hang-unz";
+  std::ofstream(hang) << "#!/bin/sh\necho $$ > \"" << (folder_ / "hang.pid").string() << "\"\nexec sleep 1000\n";
+  fs::permissions(hang, fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((folder_ / "bin").string() + ":" + path).c_str(), 1);
+  prefs().Compression_Program = "hang-unz -dc";
+  const auto before = private_temp_files();
+  kit::test::queue_files(dir.string(), {"000003.Z"});
+  kit::test::queue_answer(kit::test::Answer::Cancel);  // Stop
+  answer_boxes(1);
+  const auto start = std::chrono::steady_clock::now();
+  Open_Numor_File();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  const std::string z = (dir / "000003.Z").string();
+  std::vector<std::string> waits;
+  for (const std::string& l : kit::test::transcript_lines())
+    if (l.rfind("wait ", 0) == 0) waits.push_back(l);
+  EXPECT_EQ(waits, (std::vector<std::string>{"wait text=\"Waiting for the decompression program to end: hang-unz -dc " + z +
+                                             "\" stopped=1"}));
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(store().num_profiles, 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("stopped by the user before it ended"), std::string::npos) << boxes()[0];
+  EXPECT_NE(boxes()[0].find("'hang-unz -dc'"), std::string::npos) << boxes()[0];
+  const int pid = std::atoi(brtl_test::read_file((folder_ / "hang.pid").string()).c_str());
+  ASSERT_GT(pid, 0);             // it ran
+  EXPECT_NE(::kill(pid, 0), 0);  // and was ended
+  EXPECT_EQ(private_temp_files(), before);
+
+  // gzip ends: the numor is read; the wait named it too.
+  kit::test::clear_transcript();
+  prefs().Compression_Program = "gzip";
+  kit::test::queue_files(dir.string(), {"000003.Z"});
+  Open_Numor_File();
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  EXPECT_EQ(store().num_profiles, 1);
+  waits.clear();
+  for (const std::string& l : kit::test::transcript_lines())
+    if (l.rfind("wait ", 0) == 0) waits.push_back(l);
+  EXPECT_EQ(waits, (std::vector<std::string>{"wait text=\"Waiting for the decompression program to end: gzip -dc " + z +
+                                             "\" stopped=0"}));
 }
 
 }  // namespace
