@@ -213,8 +213,11 @@ void close_all();
 // Closes every unit except 0, 5 and 6 at the end of a program that ends
 // with `status`: each data file written beside its name takes its place;
 // when the status is not 0, a file the run made and left empty is removed
-// (a fatal condition leaves no empty outputs behind).  Called by the
-// process-end check; brtl::stop and a return from main get it.
+// (a fatal condition leaves no empty outputs behind) and a data file still
+// open is not put in place (the old file, or none, stays whole; listings
+// keep what was written, an empty one the old file).  Called by the process-end check; brtl::stop
+// and a return from main get it, and the OutputFiles still open are
+// closed the same way.
 void close_at_end(int status);
 
 // Flags a connected unit as a listing (OpenSpec::listing) after it was

@@ -261,12 +261,12 @@ TEST(PelkinProgram, BadInputStopsWithTheFileAndLine) {
     const RunOutput run = run_pelkin({"job.dat"});
     EXPECT_NE(run.status, 0) << run.screen;
     for (const auto& e : c.expected) EXPECT_NE(run.screen.find(e), std::string::npos) << e << "\n" << run.screen;
-    if (!c.text.empty()) {
-      // The header of the condensed results written so far stays.
-      EXPECT_EQ(read_file("job.ucp").substr(0, 28), " PELKIN CONDENSED RESULTS: \n");
-    } else {
-      EXPECT_FALSE(fs::exists("job.ucp"));
-    }
+    // A refused run leaves no condensed results of its own...
+    EXPECT_FALSE(fs::exists("job.ucp"));
+    // ... and those of an earlier run whole.
+    write_file("job.ucp", " earlier results\n");
+    EXPECT_NE(run_pelkin({"job.dat"}).status, 0);
+    EXPECT_EQ(read_file("job.ucp"), " earlier results\n");
   }
 }
 
@@ -673,8 +673,11 @@ TEST(PelkinProgram, ValuesOutOfBoundsStopWithTheFileAndLine) {
     const std::string at = " ! ERROR READING THE cime.dat FILE AT LINE " + (c.line < 10 ? " " : std::string()) +
                            std::to_string(c.line) + "!\n => Line content: ";
     EXPECT_NE(run.screen.find(at), std::string::npos) << run.screen;
-    EXPECT_EQ(read_file("cime.ind").find("SEARCH OF"), std::string::npos);
-    EXPECT_LT(fs::file_size("cime.ind"), 2000u);
+    // The listing holds no search (a listing the run left empty is removed).
+    if (fs::exists("cime.ind")) {
+      EXPECT_EQ(read_file("cime.ind").find("SEARCH OF"), std::string::npos);
+      EXPECT_LT(fs::file_size("cime.ind"), 2000u);
+    }
   }
   // Zero and negative angle limits take their defaults of 90 and 125 degrees.
   write_file("cime.dat", brtl_test::with_line(base, 7, "25.0 25.0 25.0 0.0 2000.0 0.0 -5.0"));
