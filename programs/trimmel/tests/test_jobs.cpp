@@ -324,6 +324,22 @@ TEST(Bounds, ARefusedRunLeavesTheFilesOfTheRunBeforeWhole) {
   }
 }
 
+// A propagation vector whose component does not fit the f10.4 field of
+// the merged file is written whole there, never as asterisks (that file is
+// read back in free format); the others keep their fields.
+TEST(Bounds, APropagationVectorTooWideForItsFieldIsWrittenWhole) {
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  copy_in({"kvec_dom.red", "kvec.hkl"});
+  write_file("kvec_dom.red", brtl_test::with_line(read_file("kvec_dom.red"), 8, "KVEC 0.5 0 -1e30"));
+  const RunOutput r = run_trimmel({"kvec_dom"}, "\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string merged = read_file("kvec_dom.int");
+  EXPECT_NE(merged.find("\n   1    0.5000    0.0000 -1000000015047466219876688855040.0000\n"), std::string::npos)
+      << merged;
+  EXPECT_NE(merged.find("\n   2   -0.5000   -0.0000 1000000015047466219876688855040.0000\n"), std::string::npos)
+      << merged;
+}
+
 // More damaged lines of the committed jobs: the run stops with the line and
 // status 1, and the merged and rejected files hold nothing.
 TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
