@@ -491,6 +491,11 @@ int close(int unit, bool remove) {
   return close_locked(unit, remove);
 }
 
+int discard(int unit) {
+  std::lock_guard<std::mutex> lock(units_mutex());
+  return close_locked(unit, false, true);
+}
+
 bool is_connected(int unit) {
   std::lock_guard<std::mutex> lock(units_mutex());
   return find(unit) != nullptr;

@@ -99,6 +99,11 @@ int open(int unit, std::string_view file, const OpenSpec& spec = {});
 // Closes the unit; with `remove` the file is deleted after closing.  Closing a
 // unit that is not connected does nothing.  Units 0, 5 and 6 stay connected.
 int close(int unit, bool remove = false);
+// Closes the unit of a file that is not to be kept (a read refused while
+// its copy was being written): a file written beside its name is dropped
+// and the old file, or none, stays as it was.  A file written in place
+// keeps what was written.
+int discard(int unit);
 
 bool is_connected(int unit);
 

@@ -728,3 +728,22 @@ TEST_F(WriteFaults, AFatalEndLeavesTheOldDataFilesWhole) {
   EXPECT_EQ(slurp("free.rej"), "old rejected\n");
   EXPECT_EQ(names_here(), (Names{"done.int", "free.int", "free.out", "free.rej", "res.cif", "res.lst"}));
 }
+
+// A unit discarded (a read refused while its copy was written) leaves the
+// old file whole, or none when there was none; one written in place keeps
+// what was written.
+TEST_F(WriteFaults, ADiscardedUnitLeavesTheOldFileWhole) {
+  brtl_test::write_file("copy.hkl", "old copy\n");
+  std::error_code ec;
+  std::filesystem::remove("new.hkl", ec);
+  ASSERT_EQ(U::open(60, "copy.hkl", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(60, "part of a new copy");
+  ASSERT_EQ(U::open(61, "new.hkl", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(61, "part of a new copy");
+  EXPECT_EQ(U::discard(60), U::io_ok);
+  EXPECT_EQ(U::discard(61), U::io_ok);
+  EXPECT_EQ(slurp("copy.hkl"), "old copy\n");
+  EXPECT_FALSE(std::filesystem::exists("new.hkl"));
+  EXPECT_EQ(names_here(), (Names{"copy.hkl"}));
+  EXPECT_FALSE(U::write_fault());
+}
