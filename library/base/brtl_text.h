@@ -67,6 +67,9 @@ inline bool eq_blank(std::string_view a, std::string_view b) { return trim_right
 // Whether a line's first non-blank character may begin a number (a digit,
 // a sign or a point): a line of numbers that one word spoils, not a heading.
 inline bool begins_like_number(std::string_view s) {
+  // A UTF-8 byte-order mark in front (an editor's) does not make a line of
+  // numbers a line of words: the line is one its reader cannot read.
+  if (s.starts_with("\xEF\xBB\xBF")) s.remove_prefix(3);
   const std::string_view t = trim(s);
   return !t.empty() && ((t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.');
 }

@@ -271,7 +271,9 @@ std::string canonical_of(const std::string& path) {
   return ec ? path : p.string();
 }
 
-int close_locked(int unit, bool remove) {
+// `discard`: the new contents written beside the name are dropped and the
+// old file (or none) stays as it was.
+int close_locked(int unit, bool remove, bool discard = false) {
   auto& t = table();
   auto it = t.find(unit);
   if (it == t.end()) return io_ok;
@@ -285,7 +287,7 @@ int close_locked(int unit, bool remove) {
   if (rc != io_ok && u.spec.action != Action::Read) record_failure(u.name);
   if (!u.work.empty()) {
     // The new file takes the old one's place only when it is whole.
-    if (rc == io_ok && !remove && !u.scratch) {
+    if (rc == io_ok && !remove && !discard && !u.scratch) {
       if (!sys::commit_replacement(u.work, u.target)) {
         record_failure(u.name);
         rc = io_error;
@@ -487,6 +489,11 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
 int close(int unit, bool remove) {
   std::lock_guard<std::mutex> lock(units_mutex());
   return close_locked(unit, remove);
+}
+
+int discard(int unit) {
+  std::lock_guard<std::mutex> lock(units_mutex());
+  return close_locked(unit, false, true);
 }
 
 bool is_connected(int unit) {
@@ -978,9 +985,14 @@ void close_at_end(int status) {
     if (!u.standard) nums.push_back(n);
   for (const int n : nums) {
     Unit& u = table()[n];
-    // A run that ends on an error leaves no empty file it made.
-    const bool empty_of_run = status != 0 && u.made && u.spec.action != Action::Read && std::ftell(u.fp) == 0;
-    close_locked(n, empty_of_run);
+    // A run that ends on an error leaves no empty file it made, and a data
+    // file it was still writing (beside its name) does not take the old
+    // one's place: the old file, or none, stays.  Listings keep what the
+    // run wrote, which tells why it ended; one it left empty keeps the old.
+    const bool empty = std::ftell(u.fp) == 0;
+    const bool empty_of_run = status != 0 && u.made && u.spec.action != Action::Read && empty;
+    const bool unfinished = status != 0 && (!u.spec.listing || empty) && u.spec.action != Action::Read;
+    close_locked(n, empty_of_run, unfinished);
   }
 }
 
@@ -1134,16 +1146,18 @@ class OutputFile::Buffer : public std::streambuf {
     return fp_ != nullptr;
   }
   bool is_open() const { return fp_ != nullptr; }
-  bool close() {
+  // `discard`: a data file is not put in place (the old one, or none, stays).
+  bool close(bool discard = false) {
     if (!fp_) return !failed_;
-    bool ok = hand_over(true);
+    discard = discard && !listing_;
+    bool ok = discard || hand_over(true);
     if (std::fflush(fp_) != 0 || std::ferror(fp_)) ok = false;
     if (std::fclose(fp_) != 0) ok = false;
     fp_ = nullptr;
     leave_open(this);
     if (!work_.empty()) {
       // The old file stays whole unless the new one is.
-      if (ok && !failed_) ok = sys::commit_replacement(work_, target_);
+      if (ok && !failed_ && !discard) ok = sys::commit_replacement(work_, target_);
       else sys::remove_regular_file(work_);
       work_.clear();
     }
@@ -1152,8 +1166,9 @@ class OutputFile::Buffer : public std::streambuf {
   }
   void set_listing(bool listing) { listing_ = listing; }
   // Closes the files still open at the end of the program (an object that
-  // std::exit never destroys), so that each takes its place.
-  static void close_all_open() {
+  // std::exit never destroys), so that each takes its place; at the end of
+  // a run that ends on an error a data file does not.
+  static void close_all_open(bool failed_run) {
     for (;;) {
       Buffer* b = nullptr;
       {
@@ -1161,7 +1176,7 @@ class OutputFile::Buffer : public std::streambuf {
         if (open_list().empty()) return;
         b = open_list().back();
       }
-      b->close();
+      b->close(failed_run);
     }
   }
   const std::string& name() const { return name_; }
@@ -1473,7 +1488,7 @@ const std::string& InputFile::name() const { return buf_->name(); }
 
 namespace {
 
-void close_open_outputs() { OutputFile::Buffer::close_all_open(); }
+void close_open_outputs(bool failed_run) { OutputFile::Buffer::close_all_open(failed_run); }
 
 // A program that returns from main or calls std::exit with status 0 after a
 // fault ends with status 1.  The check is registered before any static
@@ -1481,8 +1496,9 @@ void close_open_outputs() { OutputFile::Buffer::close_all_open(); }
 // units) and after every other handler registered later.
 #if defined(__GLIBC__)
 void at_process_end(int status, void*) {
-  close_at_end(status != 0 || write_fault() ? (status != 0 ? status : 1) : 0);
-  close_open_outputs();
+  const int ending = status != 0 || write_fault() ? (status != 0 ? status : 1) : 0;
+  close_at_end(ending);
+  close_open_outputs(ending != 0);
   const int s = end_status(status);
   if (s != status) {
     std::fflush(nullptr);

@@ -99,6 +99,11 @@ int open(int unit, std::string_view file, const OpenSpec& spec = {});
 // Closes the unit; with `remove` the file is deleted after closing.  Closing a
 // unit that is not connected does nothing.  Units 0, 5 and 6 stay connected.
 int close(int unit, bool remove = false);
+// Closes the unit of a file that is not to be kept (a read refused while
+// its copy was being written): a file written beside its name is dropped
+// and the old file, or none, stays as it was.  A file written in place
+// keeps what was written.
+int discard(int unit);
 
 bool is_connected(int unit);
 
@@ -213,8 +218,11 @@ void close_all();
 // Closes every unit except 0, 5 and 6 at the end of a program that ends
 // with `status`: each data file written beside its name takes its place;
 // when the status is not 0, a file the run made and left empty is removed
-// (a fatal condition leaves no empty outputs behind).  Called by the
-// process-end check; brtl::stop and a return from main get it.
+// (a fatal condition leaves no empty outputs behind) and a data file still
+// open is not put in place (the old file, or none, stays whole; listings
+// keep what was written, an empty one the old file).  Called by the process-end check; brtl::stop
+// and a return from main get it, and the OutputFiles still open are
+// closed the same way.
 void close_at_end(int status);
 
 // Flags a connected unit as a listing (OpenSpec::listing) after it was

@@ -270,6 +270,14 @@ void write_pcr_file() {
   auto F = [&](const char* fm, std::initializer_list<brtl::fmt::Arg> a) {
     for (auto& l : brtl::fmt::format(fm, a)) L(l);
   };
+  // Fields of values that come from the user's files and answers, in
+  // F w.d when they fit and whole when they do not (the refinement reads
+  // them in free format).
+  auto fields = [](std::initializer_list<float> values, int w, int d) {
+    std::string t;
+    for (const float v : values) t += brtl::fmt::free_field(v, w, d);
+    return t;
+  };
   const Solution& so = solution;
   L("COMM MARLOW solution (Automatic generated PCR file)");
   L("!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
@@ -282,7 +290,7 @@ void write_pcr_file() {
   F("(17I4)", {0, 0, 1, 0, 1, 0, 0, 0, 0, 3, run.instrument_code, 0, 0, -2, 0, 0, 0});
   L("! >>> WARNING: Please check CTHM value  <<<");
   L("! lambda1 Lambda2    Ratio   Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz");
-  F("(2F9.6,7F8.4)", {c.l1, c.l2, c.ratio, 40.0f, c.wdt, c.cthm, 0.0f, c.asylim, 0.0f});
+  L(fields({c.l1, c.l2}, 9, 6) + fields({c.ratio, 40.0f, c.wdt, c.cthm, 0.0f, c.asylim, 0.0f}, 8, 4));
   L("!");
   L("!NCY  Eps R_at R_an R_pr R_gl     Thmin      Step     Thmax       PSD    Sent0");
   if (s.preset == -1)
@@ -293,7 +301,7 @@ void write_pcr_file() {
   if (so.bg_given) {
     L("! >>> WARNING: Select manually background points to improve the quality of the background <<<");
     L("!  2Theta/TOF   Background");
-    for (int i = 0; i < so.bg_count; ++i) F("(2F13.3)", {so.bg_pos[i], so.bg_int[i]});
+    for (int i = 0; i < so.bg_count; ++i) L(fields({so.bg_pos[i], so.bg_int[i]}, 13, 3));
   }
   L("!");
   L("! >>> WARNING: Extend the angular range to the whole measured pattern <<<");
@@ -325,7 +333,7 @@ void write_pcr_file() {
   F("(E12.5,2X,F5.2,'   0.0000   0.0000   0.0000   0.0000       0')", {c.scale, c.shape1});
   L("     0.00000    0.00     0.00     0.00     0.00     0.00");
   L("!      U       V       W         X         Y     GauSiz   LorSiz Size-Model");
-  F("(5F8.4,'   0.00000   0.00000   0')", {c.u, c.v, c.w, c.x, c.y});
+  L(fields({c.u, c.v, c.w, c.x, c.y}, 8, 4) + "   0.00000   0.00000   0");
   L("   0.00    0.00    0.00      0.00      0.00      0.00      0.00");
   L("!     a          b         c        alpha      beta       gamma");
   F("(6F11.6)", {so.cell[0], so.cell[1], so.cell[2], so.cell[3], so.cell[4], so.cell[5]});

@@ -43,8 +43,11 @@ std::string answer(std::string_view prompt, bool line_end = false) {
   else units::write_text(units::stdout_unit, prompt);
   units::flush(units::stdout_unit);
   std::string line;
-  if (!std::getline(std::cin, line)) line.clear();
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  // Read as every text file is: a NUL byte or UTF-16 text ends the run
+  // with status 1.
+  const int st = units::read_line(units::stdin_unit, line);
+  if (st == units::io_not_text) end_program(1);  // the fault is told at the end
+  if (st != units::io_ok) line.clear();
   if (line.size() > 256) line.resize(256);
   return line;
 }
@@ -309,6 +312,14 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   auto f = [&](std::string_view format, const std::vector<fmt::Arg>& args) {
     for (auto& rec : fmt::format(format, args)) L.push_back(rec);
   };
+  // Fields of values that come from the user's files and answers, in
+  // f w.d when they fit and whole when they do not (the refinement reads
+  // them in free format).
+  auto fields = [](std::initializer_list<float> values, int w, int d) {
+    std::string s;
+    for (const float v : values) s += fmt::free_field(v, w, d);
+    return s;
+  };
   L.push_back("COMM WPELKIN04 solution (Automatic generated PCR file)");
   L.push_back("!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
   f("(5i4,a,i4,a)", {job, npr, 1, e.bkg_given ? e.n_bkg : 0, 2, "   0   1   1   0", ilo,
@@ -318,7 +329,7 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   f("(17i4)", {0, 0, 1, 0, 1, 0, 0, 0, 0, 3, instrm, 0, 0, -2, 0, 0, 0});
   L.push_back("! >>> WARNING: Please check CTHM value  <<<");
   L.push_back("! lambda1 Lambda2    Ratio   Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz");
-  f("(2f9.6,7f8.4)", {l1, l2, ratio, 40.0f, wdt, cthm, 0.0f, asylim, 0.0f});
+  L.push_back(fields({l1, l2}, 9, 6) + fields({ratio, 40.0f, wdt, cthm, 0.0f, asylim, 0.0f}, 8, 4));
   L.push_back("!");
   L.push_back("!NCY  Eps R_at R_an R_pr R_gl     Thmin      Step     Thmax       PSD    Sent0");
   if (code == -1)
@@ -329,7 +340,7 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   if (e.bkg_given) {
     L.push_back("! >>> WARNING: Select manually background points to improve the quality of the background <<<");
     L.push_back("!  2Theta/TOF   Background");
-    for (int i = 0; i < e.n_bkg; ++i) f("(2f13.3)", {e.bkg_pos[i], e.bkg_int[i]});
+    for (int i = 0; i < e.n_bkg; ++i) L.push_back(fields({e.bkg_pos[i], e.bkg_int[i]}, 13, 3));
   }
   L.push_back("!");
   L.push_back("! >>> WARNING: Extend the angular range to the whole measured pattern <<<");
@@ -358,7 +369,7 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   f("(g12.5,1x,f5.2,a)", {scale, shape1, "   0.0000   0.0000   0.0000   0.0000       0"});
   L.push_back("     0.00000    0.00     0.00     0.00     0.00     0.00");
   L.push_back("!      U       V       W         X         Y     GauSiz   LorSiz Size-Model");
-  f("(5f8.4,a)", {u, v, w, x, y, "   0.00000   0.00000   0"});
+  L.push_back(fields({u, v, w, x, y}, 8, 4) + "   0.00000   0.00000   0");
   L.push_back("   0.00    0.00    0.00      0.00      0.00      0.00      0.00");
   L.push_back("!     a          b         c        alpha      beta       gamma");
   f("(6f11.6)", {sol.cell[0], sol.cell[1], sol.cell[2], sol.cell[3], sol.cell[4], sol.cell[5]});

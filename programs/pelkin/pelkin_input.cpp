@@ -406,8 +406,9 @@ int pelkin_main(int argc, char** argv) {
     brtl::units::write_text(brtl::units::stdout_unit, " => Please enter the name of the input file: ");
     brtl::units::flush(brtl::units::stdout_unit);
     std::string line;
-    std::getline(std::cin, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const int st = brtl::units::read_line(brtl::units::stdin_unit, line);
+    if (st == brtl::units::io_not_text) end_program(1);  // the fault is told at the end
+    if (st != brtl::units::io_ok) line.clear();
     if (line.size() > 256) line.resize(256);
     j.input_name = line;
   }

@@ -111,9 +111,14 @@ int count_items(std::string& text) {
 void end_program(int status) {
   Output& o = run_state().out;
   std::fflush(stdout);
-  if (o.listing_unit > 0) brtl::units::close(o.listing_unit);
-  if (o.ucp_unit > 0) brtl::units::close(o.ucp_unit);
-  o.listing_unit = o.ucp_unit = 0;
+  // A run that ends on an error leaves its files to the end of the
+  // program, which keeps the listing and puts no cut .ucp in place of the
+  // old one.
+  if (status == 0) {
+    if (o.listing_unit > 0) brtl::units::close(o.listing_unit);
+    if (o.ucp_unit > 0) brtl::units::close(o.ucp_unit);
+    o.listing_unit = o.ucp_unit = 0;
+  }
   brtl::stop(status);
 }
 

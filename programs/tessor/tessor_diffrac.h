@@ -98,7 +98,8 @@ void READ_SADABS_FILE();
 void READ_LS_FILES();
 void READ_0M_LS_FILE();
 // Mode "cos": find the reflection file and decide HKL_DIRECTION_COSINES;
-// any other mode: append its reflections to import.cif.  False when the
+// "check": read every reflection and leave import.cif alone; any other
+// mode: append its reflections to import.cif.  False when the
 // reflection file cannot be found or read (the caller stops).
 bool READ_SHELX_HKL(std::string_view mode);
 // Mode "1": write the _raw.HKL file; "2": append to import.cif.  False when

@@ -218,9 +218,16 @@ brtl::units::OutputFile& ool_file() {
 void open_keyword_records() {
   namespace u = brtl::units;
   u::close(qbf_record_unit);
-  u::open(qbf_record_unit, "tessor.qbf", {u::Status::Replace, u::Action::Write});
+  // The records of the keywords as they were typed: kept however the run
+  // ends (they tell what it did), never judged as numbers of results.
+  u::OpenSpec record{u::Status::Replace, u::Action::Write};
+  record.listing = true;
+  u::open(qbf_record_unit, "tessor.qbf", record);
   if (create_OOL) {
-    if (ool_file().open("tessor.ool")) ool_file() << "; " << std::flush;
+    if (ool_file().open("tessor.ool")) {
+      ool_file().mark_listing();
+      ool_file() << "; " << std::flush;
+    }
   }
 }
 

@@ -740,6 +740,8 @@ bool READ_SHELX_HKL(std::string_view mode) {
     }
     refl.push_back(r);
   }
+  // "check": every reflection read, import.cif not touched.
+  if (mode.substr(0, 5) == "check") return true;
   const char* title = HKL_DIRECTION_COSINES ? "HKL DATA from SAINT"
                       : TWINABS_MODE        ? "HKL DATA from TWINABS"
                                             : "HKL DATA from SADABS";

@@ -234,10 +234,9 @@ void open_output(const Run_State& run, int unit, const std::string& name, int co
       Fatal();
     }
   }
-  // The file of the previous run is removed and a new one made: emptying it
-  // in place would first wait until the system has written its old content
-  // to the disk, which a run repeated at once pays in full.
-  brtl::sys::remove_regular_file(target);
+  // The file of the previous run stays until the new one is whole: the unit
+  // writes a new file beside it (never emptying it in place, which would
+  // first wait until the system has written the old content to the disk).
   // The listing holds some lines for every reflection: each file goes to the
   // system in writes of a buffer of its own, large enough to make the writes
   // few and small enough to stay in the cache (the pages of a buffer are

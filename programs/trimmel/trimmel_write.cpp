@@ -166,7 +166,12 @@ void write_kvec(Run_State& run) {
     out(run, "(3i4,i5,2F14.4,i5,4f8.2)");
     out(run, wave_line(run, j.hkl_type == 8 ? "   2   0" : "   0   0"));
   }
-  const auto arm_line = [&](int i, const Vec3f& k) { out(run, F::format_line("(i4,3f10.4)", {i, k[0], k[1], k[2]})); };
+  // The components in f10.4, one too wide for it whole (the vector is read
+  // back in free format).
+  const auto arm_line = [&](int i, const Vec3f& k) {
+    out(run, F::format_line("(i4)", {i}) + F::free_field(k[0], 10, 4) + F::free_field(k[1], 10, 4) +
+                 F::free_field(k[2], 10, 4));
+  };
   if (!j.domain_average) {
     out(run, F::format_line("(i6,a)", {nk, "  ! Number of Propagation vectors (star_k)"}));
     for (int i = 0; i < nk; ++i) arm_line(i + 1, gk.Star_Arms[static_cast<std::size_t>(i)]);

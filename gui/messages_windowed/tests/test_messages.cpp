@@ -184,11 +184,14 @@ TEST(MessagesDeathTest, FatalErrorEndsTheProcessWithStatusOne) {
       {
         kit::test::reset();
         kit::test::queue_answer(Answer::OK);
-        u::open(kUnit, file, {.status = u::Status::Replace});
+        // The unit of a program's listing, which the messages go to.
+        u::OpenSpec listing{.status = u::Status::Replace};
+        listing.listing = true;
+        u::open(kUnit, file, listing);
         msg::Show_Error_Message("Cannot go on", kUnit, std::nullopt, true);
       },
       ::testing::ExitedWithCode(1), "");
-  // The lines written before the stop are in the file.
+  // The lines written before the stop are in the listing.
   auto lines = read_lines(file);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[1], " **** ERROR: Cannot go on");

@@ -42,6 +42,19 @@ TEST(FixedText, Helpers) {
   EXPECT_EQ(d, "abcd");
 }
 
+// A line of numbers spoilt by one word, and one behind a UTF-8 byte-order
+// mark, begin like numbers (their reader refuses them rather than taking
+// them for the end of the data); headings and blank lines do not.
+TEST(FixedText, LinesThatBeginLikeNumbers) {
+  const std::pair<const char*, bool> cases[] = {
+      {"   1   2   3x", true}, {"-0.5 2", true},      {"+1", true},          {".5", true},
+      {"\xEF\xBB\xBF     1   1   0", true},          {"\xEF\xBB\xBF-1", true}, {"\xEF\xBB\xBF", false},
+      {"\xEF\xBB\xBF title", false},                   {" title 1", false},   {"", false},
+      {"   ", false},
+  };
+  for (const auto& [line, like] : cases) EXPECT_EQ(brtl::begins_like_number(line), like) << line;
+}
+
 TEST(ErrorPair, MessageCutAt150) {
   bool flag = false;
   brtl::Message m;

@@ -748,3 +748,60 @@ TEST_F(WriteFaults, AFatalEndLeavesNoEmptyFilesOfItsOwn) {
             100);
   EXPECT_TRUE(std::filesystem::exists("empty.int"));
 }
+
+// A run that ends on an error while it writes its data files leaves each
+// as it was before the run (or absent), through a unit or an OutputFile;
+// a data file it closed before, and its listings, keep what it wrote.
+TEST_F(WriteFaults, AFatalEndLeavesTheOldDataFilesWhole) {
+  brtl_test::write_file("free.int", "old merged file\n");
+  brtl_test::write_file("res.cif", "old cif\n");
+  brtl_test::write_file("free.rej", "old rejected\n");
+  const int end = child_end([] {
+    U::open(54, "free.int", {U::Status::Replace, U::Action::Write});
+    U::write_line(54, "head of the new file");
+    U::open(55, "new.int", {U::Status::Replace, U::Action::Write});
+    U::write_line(55, "head of a new file");
+    U::open(56, "done.int", {U::Status::Replace, U::Action::Write});
+    U::write_line(56, "whole");
+    U::close(56);
+    U::OpenSpec listing{U::Status::Replace, U::Action::Write};
+    listing.listing = true;
+    U::open(57, "free.out", listing);
+    U::write_line(57, " => a value refused");
+    U::open(58, "free.rej", listing);
+    auto* out = new U::OutputFile("res.cif");
+    *out << "data_new\n";
+    auto* note = new U::OutputFile("res.lst");
+    note->mark_listing();
+    *note << "listing line\n";
+    brtl::stop(1);
+  });
+  EXPECT_EQ(end, 101);
+  EXPECT_EQ(slurp("free.int"), "old merged file\n");
+  EXPECT_EQ(slurp("res.cif"), "old cif\n");
+  EXPECT_EQ(slurp("done.int"), "whole\n");
+  EXPECT_EQ(slurp("free.out"), " => a value refused\n");
+  EXPECT_EQ(slurp("res.lst"), "listing line\n");
+  // A listing the run left empty does not empty the old one.
+  EXPECT_EQ(slurp("free.rej"), "old rejected\n");
+  EXPECT_EQ(names_here(), (Names{"done.int", "free.int", "free.out", "free.rej", "res.cif", "res.lst"}));
+}
+
+// A unit discarded (a read refused while its copy was written) leaves the
+// old file whole, or none when there was none; one written in place keeps
+// what was written.
+TEST_F(WriteFaults, ADiscardedUnitLeavesTheOldFileWhole) {
+  brtl_test::write_file("copy.hkl", "old copy\n");
+  std::error_code ec;
+  std::filesystem::remove("new.hkl", ec);
+  ASSERT_EQ(U::open(60, "copy.hkl", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(60, "part of a new copy");
+  ASSERT_EQ(U::open(61, "new.hkl", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(61, "part of a new copy");
+  EXPECT_EQ(U::discard(60), U::io_ok);
+  EXPECT_EQ(U::discard(61), U::io_ok);
+  EXPECT_EQ(slurp("copy.hkl"), "old copy\n");
+  EXPECT_FALSE(std::filesystem::exists("new.hkl"));
+  EXPECT_EQ(names_here(), (Names{"copy.hkl"}));
+  EXPECT_FALSE(U::write_fault());
+}

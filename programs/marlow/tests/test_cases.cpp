@@ -151,6 +151,23 @@ TEST_F(MarlowCases, BackgroundPointsFromTheBackgroundFile) {
   EXPECT_EQ(pcr[2].substr(0, 20), "   0   5   12000   2");
 }
 
+// Background points and typed U, V, W too wide for the fields of the PCR
+// file are written whole (it is read in free format), never as asterisks;
+// every value that fits keeps its field.
+TEST_F(MarlowCases, WideExportValuesAreWrittenWhole) {
+  write_file("run.dat", job("CHOICE=3,END*"));
+  write_file("run_background.xy", "10 100\n1e30 120.5\n30 -1e30\n");
+  const auto r = run_marlow({"run.dat"}, "y\n3\n99999,-0.02,0.03\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string pcr = read_file("run_marlow.pcr");
+  EXPECT_EQ(pcr.find("**"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find("\n       10.000      100.000\n"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find("\n 1000000015047466219876688855040.000      120.500\n"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find("\n       30.000 -1000000015047466219876688855040.000\n"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find("\n 99999.0000 -0.0200  0.0300  0.0000  0.0000   0.00000   0.00000   0\n"), std::string::npos)
+      << pcr;
+}
+
 // Settings files: the Crysfire files switched off, and a resolution file whose
 // JOBT word follows several blanks.
 TEST_F(MarlowCases, SettingsFileAndResolutionFile) {

@@ -261,12 +261,12 @@ TEST(PelkinProgram, BadInputStopsWithTheFileAndLine) {
     const RunOutput run = run_pelkin({"job.dat"});
     EXPECT_NE(run.status, 0) << run.screen;
     for (const auto& e : c.expected) EXPECT_NE(run.screen.find(e), std::string::npos) << e << "\n" << run.screen;
-    if (!c.text.empty()) {
-      // The header of the condensed results written so far stays.
-      EXPECT_EQ(read_file("job.ucp").substr(0, 28), " PELKIN CONDENSED RESULTS: \n");
-    } else {
-      EXPECT_FALSE(fs::exists("job.ucp"));
-    }
+    // A refused run leaves no condensed results of its own...
+    EXPECT_FALSE(fs::exists("job.ucp"));
+    // ... and those of an earlier run whole.
+    write_file("job.ucp", " earlier results\n");
+    EXPECT_NE(run_pelkin({"job.dat"}).status, 0);
+    EXPECT_EQ(read_file("job.ucp"), " earlier results\n");
   }
 }
 
@@ -424,6 +424,10 @@ TEST(PelkinProgram, ExportAnswersDecideThePcrFiles) {
        "  0.0100 -0.0200  0.0300  0.0000  0.0000   0.00000   0.00000   0", 0,
        "COMM WPELKIN04 solution (Automatic generated PCR file)"},
       {"own X-ray, two values", "\n3\n0.01 -0.02\n", nullptr, false, 0, "", 0, ""},
+      // (values too wide for f8.4 are written whole, not as asterisks)
+      {"own X-ray, typed wide", "\n3\n99999,-0.02,1e30\n", nullptr, true, -8,
+       " 99999.0000 -0.0200 1000000015047466219876688855040.0000  0.0000  0.0000   0.00000   0.00000   0", 0,
+       "COMM WPELKIN04 solution (Automatic generated PCR file)"},
       {"own X-ray, cut at 16 characters", "\n3\n0.0100,-0.0200,0.0300\n", nullptr, true, -8,
        "  0.0100 -0.0200  0.0000  0.0000  0.0000   0.00000   0.00000   0", 0, "COMM WPELKIN04 solution (Automatic generated PCR file)"},
       {"own neutron, from the plotting settings", "\n8\n", "vireo", true, -8,
@@ -458,6 +462,19 @@ TEST(PelkinProgram, ExportAnswersDecideThePcrFiles) {
               std::string::npos);
     fs::current_path(here);
   }
+}
+
+// Answers typed from a file saved as UTF-16 are refused as any text file
+// of that kind is: the run says so and ends with status 1, rather than
+// taking them for answers that choose nothing and ending as if it had.
+TEST(PelkinProgram, AnswersInUtf16AreRefused) {
+  copy_data("si.dat");
+  std::string typed;
+  for (const char c : std::string("y\n3\n0.01,-0.02,0.03\n")) typed += std::string{c, '\0'};
+  const RunOutput run = run_pelkin({"si.dat"}, "\xFF\xFE" + typed);
+  EXPECT_EQ(run.status, 1) << run.screen;
+  EXPECT_NE(run.screen.find("UTF-16"), std::string::npos) << run.screen;
+  EXPECT_FALSE(fs::exists("si_1.pcr"));
 }
 
 // Resolution values, background points and typed U, V, W that are not
@@ -673,8 +690,11 @@ TEST(PelkinProgram, ValuesOutOfBoundsStopWithTheFileAndLine) {
     const std::string at = " ! ERROR READING THE cime.dat FILE AT LINE " + (c.line < 10 ? " " : std::string()) +
                            std::to_string(c.line) + "!\n => Line content: ";
     EXPECT_NE(run.screen.find(at), std::string::npos) << run.screen;
-    EXPECT_EQ(read_file("cime.ind").find("SEARCH OF"), std::string::npos);
-    EXPECT_LT(fs::file_size("cime.ind"), 2000u);
+    // The listing holds no search (a listing the run left empty is removed).
+    if (fs::exists("cime.ind")) {
+      EXPECT_EQ(read_file("cime.ind").find("SEARCH OF"), std::string::npos);
+      EXPECT_LT(fs::file_size("cime.ind"), 2000u);
+    }
   }
   // Zero and negative angle limits take their defaults of 90 and 125 degrees.
   write_file("cime.dat", brtl_test::with_line(base, 7, "25.0 25.0 25.0 0.0 2000.0 0.0 -5.0"));

@@ -706,7 +706,9 @@ void READ_DATA_FILE(bool& ok, std::string_view out_mode) {
   GROW_HKL_ARRAYS(static_cast<int>(std::min<long long>(Max_ref, bytes / 29 + 16)));
   bool read = input_HKL ? read_shelx(r) : read_other(r);
   u::close(in_unit);
-  u::close(out_unit);
+  // A file refused leaves no copy of the part read in place of an earlier one.
+  if (read) u::close(out_unit);
+  else u::discard(out_unit);
   if (!read) return;
   ok = true;
   summary(ok, out_mode, r);

@@ -1486,8 +1486,9 @@ TEST_F(DiffracRun, AnImportCifThatCannotBeWrittenEndsWithAnErrorAndKeepsTheDevic
 // The reflections of an import that cannot go into the import.cif loop as
 // they are (a line that does not decode, an F2 or sigma that is no finite
 // number or does not fit the loop's columns, a direction cosine outside -1
-// to 1) are refused with their file and line: import.cif is left without
-// its loop and the run ends with an error.
+// to 1) are refused with their file and line before import.cif is written:
+// the import.cif of an earlier import stays whole and the run ends with an
+// error.
 TEST_F(DiffracRun, AnImportWhoseReflectionsAreRefusedEndsWithAnError) {
   const std::string good = tessor_test::read_file((data_dir / "abc_0m.HKL").string());
   // Line 2 of the fixture: "   0   2   0   54.32    1.20   1 0.20000 ..."
@@ -1511,13 +1512,12 @@ TEST_F(DiffracRun, AnImportWhoseReflectionsAreRefusedEndsWithAnError) {
   fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hkl);
-    fs::remove("import.cif");
+    tessor_test::write_file("import.cif", "# an earlier import\n");
     tessor_test::write_file("abc_0m.HKL", c.hkl);
     const auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
     EXPECT_TRUE(has(r.screen, c.message)) << r.screen;
     EXPECT_NE(r.status, 0) << r.screen;
-    const std::string cif = fs::exists("import.cif") ? tessor_test::read_file("import.cif") : std::string();
-    EXPECT_FALSE(has(cif, "_refln_index_h")) << cif;
+    EXPECT_EQ(tessor_test::read_file("import.cif"), "# an earlier import\n");
   }
   // The fixture itself: the loop written, status 0.
   tessor_test::write_file("abc_0m.HKL", good);

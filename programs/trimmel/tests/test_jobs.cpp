@@ -294,6 +294,52 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
   }
 }
 
+// A run refused on a value of its reflection file leaves the merged and
+// rejected files of the run before it whole (they are written beside their
+// names and take their place only at a clean end): neither emptied at the
+// start (the free job) nor cut after the head that a type-7 file copies
+// into the merged file (the SXD job).
+TEST(Bounds, ARefusedRunLeavesTheFilesOfTheRunBeforeWhole) {
+  const struct {
+    std::string code;
+    int line;
+    std::string text;
+  } cases[] = {
+      {"free", 4, "1 -2 3 1x0 10"},
+      {"sxd", 8, "   01.E5   0       90.00        9.00    1    1.5000   30.0000    0.7000    0.3000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({c.code + ".red", c.code + ".hkl"});
+    ASSERT_EQ(run_trimmel({c.code}, "\n").status, 0);
+    const std::string merged = read_file(c.code + ".int"), rejected = read_file(c.code + ".rej");
+    ASSERT_FALSE(merged.empty());
+    write_file(c.code + ".hkl", brtl_test::with_line(read_file(c.code + ".hkl"), c.line, c.text));
+    const RunOutput r = run_trimmel({c.code}, "\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(c.code + ".hkl, line " + std::to_string(c.line)), std::string::npos) << r.screen;
+    EXPECT_EQ(read_file(c.code + ".int"), merged);
+    EXPECT_EQ(read_file(c.code + ".rej"), rejected);
+  }
+}
+
+// A propagation vector whose component does not fit the f10.4 field of
+// the merged file is written whole there, never as asterisks (that file is
+// read back in free format); the others keep their fields.
+TEST(Bounds, APropagationVectorTooWideForItsFieldIsWrittenWhole) {
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  copy_in({"kvec_dom.red", "kvec.hkl"});
+  write_file("kvec_dom.red", brtl_test::with_line(read_file("kvec_dom.red"), 8, "KVEC 0.5 0 -1e30"));
+  const RunOutput r = run_trimmel({"kvec_dom"}, "\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string merged = read_file("kvec_dom.int");
+  EXPECT_NE(merged.find("\n   1    0.5000    0.0000 -1000000015047466219876688855040.0000\n"), std::string::npos)
+      << merged;
+  EXPECT_NE(merged.find("\n   2   -0.5000   -0.0000 1000000015047466219876688855040.0000\n"), std::string::npos)
+      << merged;
+}
+
 // More damaged lines of the committed jobs: the run stops with the line and
 // status 1, and the merged and rejected files hold nothing.
 TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
