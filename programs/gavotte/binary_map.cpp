@@ -205,13 +205,25 @@ bool Read_Binary_Map(const std::string& file) {
     map.density_shape = {};
     return stop(message.c_str());
   }
-  Build_Display_Grid();
   // Group 11.
   if (npeaks > 0) {
     BRTL_Atom_TypeDef::Read_Bin_Atom_List(input.atoms, unit, ok);
     if (!ok) return stop("Error reading the binary file...( Peaks data...)");
   }
+  // The map ends with its last group: bytes after it (data followed by
+  // zeros, two files run together) are no part of a map.
+  if (const long long after = U::stream_bytes_left(unit); after != 0) {
+    map.density.clear();
+    map.density_shape = {};
+    const std::string message = "The binary map is refused: " +
+                                (after > 0 ? std::to_string(after) : std::string("some")) +
+                                " bytes follow its last group";
+    // A file refused as an input ends the run with status 1.
+    U::note_input_fault(message + ": " + file);
+    return stop(message.c_str());
+  }
   U::close(unit);
+  Build_Display_Grid();
   return true;
 }
 
