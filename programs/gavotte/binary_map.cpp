@@ -205,6 +205,7 @@ bool Read_Binary_Map(const std::string& file) {
     map.density_shape = {};
     return stop(message.c_str());
   }
+  Build_Display_Grid();
   // Group 11.
   if (npeaks > 0) {
     BRTL_Atom_TypeDef::Read_Bin_Atom_List(input.atoms, unit, ok);
@@ -215,6 +216,8 @@ bool Read_Binary_Map(const std::string& file) {
   if (const long long after = U::stream_bytes_left(unit); after != 0) {
     map.density.clear();
     map.density_shape = {};
+    map.display.clear();
+    map.display_shape = {};
     const std::string message = "The binary map is refused: " +
                                 (after > 0 ? std::to_string(after) : std::string("some")) +
                                 " bytes follow its last group";
@@ -223,7 +226,6 @@ bool Read_Binary_Map(const std::string& file) {
     return stop(message.c_str());
   }
   U::close(unit);
-  Build_Display_Grid();
   return true;
 }
 

@@ -327,6 +327,7 @@ TEST_F(GavotteTest, BytesAfterTheLastGroupRefuseTheMap) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0], "The binary map is refused: " + std::to_string(a.bytes) + " bytes follow its last group: tail.bin");
     EXPECT_TRUE(map.density.empty());
+    EXPECT_TRUE(map.display.empty());
     // The run ends with status 1, the box having told why.
     EXPECT_EQ(brtl::units::input_fault_message(), boxes()[0]);
     brtl::units::clear_input_fault();
