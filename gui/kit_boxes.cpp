@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_units.h"
 #include "kit_internal.h"
 
 namespace kit {
@@ -124,6 +125,8 @@ void WMessageBox(int buttons, int icon, int default_button, std::string_view tex
   int def = default_button >= 1 && default_button <= static_cast<int>(set.size()) ? default_button : 1;
   std::string t = trimmed(title);
   std::string x = trimmed(text);
+  // A box that tells a refused input file is its telling.
+  brtl::units::note_input_fault_told(x);
   test::Entry e;
   e.kind = test::Entry::Kind::Box;
   e.title = t;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <new>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -582,10 +583,14 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
   const std::streamoff size = in.tellg();
   in.seekg(0);
   std::string text;
-  if (size > 0) {
-    text.reserve(static_cast<std::size_t>(size));
-    advise_large_pages(text.data(), static_cast<std::size_t>(size));
-    text.resize(static_cast<std::size_t>(size));
+  try {
+    if (size > 0) {
+      text.reserve(static_cast<std::size_t>(size));
+      advise_large_pages(text.data(), static_cast<std::size_t>(size));
+      text.resize(static_cast<std::size_t>(size));
+    }
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // more than the process may hold
   }
   if (size > 0 && !in.read(text.data(), size)) return std::nullopt;
   return text;

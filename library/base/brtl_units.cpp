@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 
 #include "brtl_storage.h"
@@ -401,6 +403,12 @@ void cut_here(Unit& u) {
 
 }  // namespace
 
+namespace {
+// The fault of a text file whose end holds NUL bytes (see tail_fault below);
+// empty when its end is text.
+std::string tail_fault(int fd, const std::string& name, std::size_t bound);
+}  // namespace
+
 std::string native_path(std::string_view file) {
   std::string s(trim(file));
   for (char& c : s)
@@ -482,6 +490,11 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   size_buffer(u, fp);
   u.fp = fp;
   u.truncate_on_write = !create && !spec.append && spec.action != Action::Read;
+  // A text file read whose end holds NUL bytes is refused when opened: a
+  // reader that stops at its last record never reaches them.  The reads go
+  // on up to the first NUL as in any file.
+  if (spec.form == Form::Formatted && !create && !spec.append)
+    tail_fault(fileno(fp), u.name, u.spec.max_line > 0 ? u.spec.max_line : max_text_line);
   table()[unit] = std::move(u);
   return io_ok;
 }
@@ -598,6 +611,7 @@ struct InputFaultRecord {
   std::mutex m;
   std::string message;
   bool reported = false;
+  std::atomic<bool> any{false};  // a message is kept (read without the lock by every screen line)
 };
 InputFaultRecord& input_faults() {
   static auto* f = new InputFaultRecord;
@@ -618,7 +632,9 @@ std::string refuse_text(const std::string& file, long long line, LineEnd why, st
                         std::size_t bound) {
   const std::string name = file.empty() ? std::string("(scratch)") : file;
   std::string m;
-  if (why == LineEnd::Nul && line == 1 && utf16_head(head))
+  if (why == LineEnd::Nul && line <= 0)
+    m = "Error reading file " + name + ": NUL bytes at its end (not a text file)";
+  else if (why == LineEnd::Nul && line == 1 && utf16_head(head))
     m = "Error reading file " + name + ": UTF-16 text (the file is read as text of single bytes)";
   else if (why == LineEnd::Nul)
     m = "Error reading file " + name + ", line " + std::to_string(line) + ": a NUL byte (not a text file)";
@@ -628,7 +644,115 @@ std::string refuse_text(const std::string& file, long long line, LineEnd why, st
   InputFaultRecord& r = input_faults();
   std::lock_guard<std::mutex> lock(r.m);
   if (r.message.empty()) r.message = m;
+  r.any = true;
   return m;
+}
+
+// Reads `n` bytes at `at`; the bytes read.
+ssize_t pread_full(int fd, char* b, std::size_t n, off_t at) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t k = ::pread(fd, b + got, n - got, at + static_cast<off_t>(got));
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    got += static_cast<std::size_t>(k);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+// Where the run of zeros that holds the byte at `zero` begins, looked for
+// backwards over the bytes the file stores (the holes of a sparse file are
+// zeros the system gives without reading): -1 when more than `reach`
+// stored bytes of zeros are met first.
+off_t start_of_zeros(int fd, off_t zero) {
+  constexpr off_t reach = off_t{16} << 20;
+  // The stored parts of the file before `zero`, as far as the system tells them.
+  std::vector<std::pair<off_t, off_t>> parts;
+  for (off_t at = 0; at < zero && parts.size() < 4096;) {
+    const off_t d = ::lseek(fd, at, SEEK_DATA);
+    if (d < 0) {
+      if (errno != ENXIO) parts.assign(1, {0, zero});  // not told: every byte is stored
+      break;
+    }
+    if (d >= zero) break;
+    off_t h = ::lseek(fd, d, SEEK_HOLE);
+    if (h < 0) {
+      parts.assign(1, {0, zero});
+      break;
+    }
+    h = std::min(h, zero);
+    parts.emplace_back(d, h);
+    at = h;
+  }
+  if (parts.size() >= 4096) parts.assign(1, {0, zero});
+  off_t scanned = 0;
+  char b[1 << 16];
+  for (auto p = parts.rbegin(); p != parts.rend(); ++p) {
+    for (off_t end = p->second; end > p->first;) {
+      const off_t from = std::max(p->first, end - static_cast<off_t>(sizeof b));
+      const ssize_t n = pread_full(fd, b, static_cast<std::size_t>(end - from), from);
+      if (n != end - from) return -1;
+      for (ssize_t k = n; k-- > 0;)
+        if (b[k] != 0) return from + k + 1;
+      scanned += n;
+      if (scanned > reach) return -1;
+      end = from;
+    }
+  }
+  return 0;
+}
+
+// The line of the byte at `at` (1 + the line ends before it), and the first
+// bytes of the file when it is on the first line.
+long long line_of(int fd, off_t at, std::string& head) {
+  long long line = 1;
+  char b[1 << 16];
+  for (off_t from = 0; from < at;) {
+    const ssize_t n = pread_full(fd, b, static_cast<std::size_t>(std::min<off_t>(sizeof b, at - from)), from);
+    if (n <= 0) break;
+    for (const char* p = b; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(b + n - p))));
+         ++p)
+      ++line;
+    if (from == 0) head.assign(b, static_cast<std::size_t>(std::min<ssize_t>(n, 2)));
+    from += n;
+  }
+  if (line > 1) head.clear();
+  return line;
+}
+
+// Data followed by NUL bytes (a file extended with zeros, a copy cut short
+// on a full disk): a reader that stops at its last record never reaches
+// them, so a text file is judged by its last block when it is opened, as
+// read_line would judge it at its first NUL there (the zeros of the last
+// block, fewer than padding_tail from the start of a line, are its end).
+// The fault names the line where the zeros begin, found without reading
+// what the system does not store; when more stored zeros than a bound are
+// met first, it names none.  Kept as the process's input fault.
+std::string tail_fault(int fd, const std::string& name, std::size_t bound) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return {};
+  constexpr off_t window = 4096;
+  static_assert(window > static_cast<off_t>(padding_tail));
+  const off_t from = st.st_size > window ? st.st_size - window : 0;
+  char w[window];
+  const ssize_t n = pread_full(fd, w, static_cast<std::size_t>(st.st_size - from), from);
+  if (n != st.st_size - from) return {};
+  const char* z = static_cast<const char*>(std::memchr(w, 0, static_cast<std::size_t>(n)));
+  if (!z) return {};
+  off_t first = from + (z - w);
+  if (z > w || from == 0) {
+    const bool line_start = first == 0 || z[-1] == '\n';
+    if (line_start && padding_only(std::string_view(z, static_cast<std::size_t>(w + n - z)))) return {};
+  } else {
+    // The system is asked where the file stores bytes by seeks, which move
+    // the file's offset: it is put back.
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    first = start_of_zeros(fd, from);
+    if (at >= 0) ::lseek(fd, at, SEEK_SET);
+  }
+  std::string head;
+  const long long line = first < 0 ? 0 : line_of(fd, first, head);
+  return refuse_text(name, line, LineEnd::Nul, head, bound);
 }
 
 }  // namespace
@@ -721,11 +845,60 @@ std::string text_fault(std::string_view file, std::string_view text, std::size_t
   return refuse_text(std::string(trim(file)), line, LineEnd::Nul, head, bound);
 }
 
+std::optional<std::string> read_text_file(const std::string& file, std::size_t max_line, std::string* fault) {
+  if (fault) fault->clear();
+  const std::string path = native_path(file);
+  if (path.empty() || input_kind(path) != InputKind::Regular) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const std::string why = tail_fault(fd, std::string(trim(file)), max_line > 0 ? max_line : max_text_line);
+    if (!why.empty()) {
+      if (fault) *fault = why;
+    } else {
+      try {
+        std::string t;
+        t.reserve(static_cast<std::size_t>(st.st_size));
+        sys::advise_large_pages(t.data(), static_cast<std::size_t>(st.st_size));
+        t.resize(static_cast<std::size_t>(st.st_size));
+        const ssize_t n = pread_full(fd, t.data(), t.size(), 0);
+        if (n >= 0) {
+          t.resize(static_cast<std::size_t>(n));
+          const std::string bad = text_fault(file, t, max_line);
+          if (fault) *fault = bad;
+          if (bad.empty()) text = std::move(t);
+        }
+      } catch (const std::bad_alloc&) {
+        // More than the process may hold: not read.
+      }
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 void clear_input_fault() {
   InputFaultRecord& r = input_faults();
   std::lock_guard<std::mutex> lock(r.m);
   r.message.clear();
   r.reported = false;
+  r.any = false;
+}
+
+void note_input_fault(std::string_view message) {
+  InputFaultRecord& r = input_faults();
+  std::lock_guard<std::mutex> lock(r.m);
+  if (r.message.empty()) r.message = std::string(message);
+  r.any = true;
+}
+
+void note_input_fault_told(std::string_view text) {
+  InputFaultRecord& r = input_faults();
+  if (!r.any.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> lock(r.m);
+  if (!r.message.empty() && text.find(r.message) != std::string_view::npos) r.reported = true;
 }
 
 InputKind input_kind(std::string_view file) {
@@ -780,6 +953,7 @@ int write_chars(int unit, std::string_view text, bool end_record, bool flush_now
   // keep theirs).
   if (u->standard) {
     check_line(u->name, 0, true, text);
+    note_input_fault_told(text);
     if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return failed(*u);
     if (end_record && std::fputc('\n', u->fp) == EOF) return failed(*u);
   } else {
@@ -1331,6 +1505,9 @@ class InputFile::Buffer : public std::streambuf {
       return false;
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    // Zeros at the file's end, which a reader that stops at its last
+    // record never reaches, are told when it is opened.
+    if (bound_ != InputFile::binary) tail_fault(fd_, name_, bound_);
     block_.resize(block_size);
     setg(block_.data(), block_.data(), block_.data());
     start_ = 0;

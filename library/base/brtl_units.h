@@ -136,7 +136,15 @@ InputKind input_kind(std::string_view file);
 // FIFO or a device opened to be written stays written into.
 std::string input_refusal(std::string_view file);
 
-// Faults of the files read.  read_line (and InputFile below) refuse a text
+// Faults of the files read.  A formatted unit opened on an existing file
+// (not to append) and an InputFile of text judge the file's end when it
+// is opened: data followed by NUL bytes (a file extended with zeros) are
+// refused there, "Error reading file NAME, line N: a NUL byte (not a text
+// file)" with the line where the zeros begin ("Error reading file NAME:
+// NUL bytes at its end (not a text file)" when more stored zeros than a
+// bound come before it), and the reads go on up to the first NUL; a
+// reader that stops at its last record thus tells them too.  read_line
+// (and InputFile below) refuse a text
 // file at its first NUL byte (a text file never holds one: a UTF-16 file,
 // a binary file, data followed by zeros) and at a line longer than the
 // bound of its reader; the call returns io_not_text and the first such
@@ -154,8 +162,27 @@ std::string read_fault(int unit);
 // the message of its first NUL byte or line past the bound (0:
 // max_text_line), kept as the process's input fault; empty when none.
 std::string text_fault(std::string_view file, std::string_view text, std::size_t max_line = 0);
+// A text file read whole for a reader that splits it itself, judged as
+// read_line judges it: std::nullopt when it is not a regular file, cannot
+// be read or held, or is refused (a NUL byte, zeros at its end, a line
+// past `max_line`, 0: max_text_line), that fault then kept as the
+// process's input fault and in `fault` when given.  Zeros at its end are
+// told without reading them (a file of some lines followed by gigabytes
+// of zeros).
+std::optional<std::string> read_text_file(const std::string& file, std::size_t max_line = 0,
+                                          std::string* fault = nullptr);
 // Forgets it (tests; the test main does it after each test).
 void clear_input_fault();
+// A binary reader's own judgement of the file it reads, in its words (a map
+// followed by bytes that no group of its layout holds: data followed by
+// zeros): kept as the process's input fault as the faults above are.
+void note_input_fault(std::string_view message);
+// A program that tells the input fault in its own words (a line on the
+// screen, a message box) hands the text told here: when it holds the
+// fault's message, the end of the run does not tell it again (its status
+// stays 1).  Lines written on standard output and standard error through
+// the units are handed here by the unit layer itself.
+void note_input_fault_told(std::string_view text);
 
 // The file name given when the unit was opened; empty when not connected.
 std::string file_name(int unit);

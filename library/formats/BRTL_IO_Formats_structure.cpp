@@ -130,11 +130,13 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
   if (kind == "cif" && !file_list) {
     const std::string name(brtl::trim_right(filename));
     if (brtl::units::unit_of(name) <= 0) {
-      if (const std::optional<std::string> text = brtl::sys::read_file(brtl::sys::to_path(name))) {
-        if (const std::string fault = brtl::units::text_fault(name, *text, cif_max_line); !fault.empty()) {
-          brtl::set_error(err_form, err_form_mess, fault);
-          return;
-        }
+      std::string fault;
+      const std::optional<std::string> text = brtl::units::read_text_file(name, cif_max_line, &fault);
+      if (!fault.empty()) {
+        brtl::set_error(err_form, err_form_mess, fault);
+        return;
+      }
+      if (text) {
         const std::vector<std::string_view> views = brtl::text_line_views(*text);
         if (views.empty()) {
           brtl::set_error(err_form, err_form_mess, "The file " + name + " contains nothing");

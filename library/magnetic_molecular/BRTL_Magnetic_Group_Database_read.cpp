@@ -372,18 +372,18 @@ void Read_Magnetic_Data() {
     g_tables = P.store;
     return;
   }
-  const long long n = brtl::units::stream_bytes_left(lun);
-  std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  std::size_t got = 0;
-  const int rc = text.empty() ? brtl::units::io_ok : brtl::units::read_stream(lun, text.data(), text.size(), &got);
   brtl::units::close(lun);
-  if (rc != brtl::units::io_ok || got != text.size()) {
+  // Read as the text it is: a NUL byte or zeros at its end refuse it
+  // (gigabytes of zeros after the tables are not read).
+  std::string fault;
+  const std::optional<std::string> text = brtl::units::read_text_file(file, 0, &fault);
+  if (!text) {
     err_magdata = true;
-    err_magdata_mess = "     Error reading the data base: " + file;
+    err_magdata_mess = "     " + (fault.empty() ? "Error reading the data base: " + file : fault);
     return;
   }
   std::string message;
-  std::shared_ptr<detail::Store> st = detail::parse_text(text, message);
+  std::shared_ptr<detail::Store> st = detail::parse_text(*text, message);
   if (!st) {
     err_magdata = true;
     err_magdata_mess = message;

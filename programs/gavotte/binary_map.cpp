@@ -212,6 +212,20 @@ bool Read_Binary_Map(const std::string& file) {
     BRTL_Atom_TypeDef::Read_Bin_Atom_List(input.atoms, unit, ok);
     if (!ok) return stop("Error reading the binary file...( Peaks data...)");
   }
+  // The map ends with its last group: bytes after it (data followed by
+  // zeros, two files run together) are no part of a map.
+  if (const long long after = U::stream_bytes_left(unit); after != 0) {
+    map.density.clear();
+    map.density_shape = {};
+    map.display.clear();
+    map.display_shape = {};
+    const std::string message = "The binary map is refused: " +
+                                (after > 0 ? std::to_string(after) : std::string("some")) +
+                                " bytes follow its last group";
+    // A file refused as an input ends the run with status 1.
+    U::note_input_fault(message + ": " + file);
+    return stop(message.c_str());
+  }
   U::close(unit);
   return true;
 }

@@ -120,6 +120,7 @@ std::string job_file_text(const Job_Record& r, std::string& pir_message) {
       t += std::string(pir_warning) + "\n";
       t += " => Error: " + m + "\n";
       std::cout << " => Error: " << m << std::endl;
+      brtl::units::note_input_fault_told(m);
       pir_message = m.empty() ? std::string("No irreps of the data base were written for this job") : m;
     }
   }
@@ -258,9 +259,10 @@ void Load_Job_File() {
   Job_Record& r = job();
   if (r.job_path.len_trim() == 0) return;
   const std::string name = r.job_path.tstr() + ".smb";
-  const auto text = brtl::sys::read_file(brtl::sys::to_path(name));
+  std::string fault;
+  const auto text = brtl::units::read_text_file(name, 0, &fault);
   if (!text) {
-    BRTL_IO_Messages::Show_Error_Message("File not exists");
+    BRTL_IO_Messages::Show_Error_Message(fault.empty() ? "File not exists" : fault);
     return;
   }
   std::string problems;

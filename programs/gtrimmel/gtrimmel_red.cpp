@@ -306,9 +306,11 @@ void read_red_file() {
     gui().status = -1;
     return;
   }
-  const auto text = brtl::sys::read_file(brtl::sys::to_path(name));
+  std::string fault;
+  const auto text = brtl::units::read_text_file(name, 0, &fault);
   if (!text) {
-    BRTL_IO_Messages::Show_Error_Message("Open procedure was impossible for the Input Trimmel File!");
+    BRTL_IO_Messages::Show_Error_Message(fault.empty() ? "Open procedure was impossible for the Input Trimmel File!"
+                                                       : fault);
     gui().status = -1;
     return;
   }

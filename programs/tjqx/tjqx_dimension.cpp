@@ -122,7 +122,7 @@ void edit_dimension_file() {
     brtl::units::note_write_failure(st.dimension_file);
     return;
   }
-  const auto text = brtl::sys::read_file(path);
+  const auto text = brtl::units::read_text_file(st.dimension_file);
   Dimension_File d = read_dimension_text(text ? &*text : nullptr);
   using kit::Field;
   using kit::FieldKind;

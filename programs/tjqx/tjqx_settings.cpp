@@ -86,7 +86,7 @@ void init_settings() {
     s.console_prefix = "x-terminal-emulator -e";
     s.terminal_program = "x-terminal-emulator";
   }
-  if (const auto text = brtl::sys::read_file(brtl::sys::to_path(s.settings_file))) {
+  if (const auto text = brtl::units::read_text_file(s.settings_file)) {
     std::error_code ec;
     read_settings_text(*text, s);
     if (!s.last_directory.empty()) fs::current_path(brtl::sys::to_path(s.last_directory), ec);

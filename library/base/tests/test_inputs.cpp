@@ -194,3 +194,137 @@ TEST(Inputs, TextFilesReadAsBeforeWithSeeksAndTheirLastLineWithoutEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ZeroTail {
+  const char* what;
+  std::string text;      // the file's text before the zeros
+  long long zeros;       // the zeros after it
+  bool sparse;           // made by extending the file (the system stores none of them)
+  std::string trailer;   // after the zeros
+  std::string message;   // the process's input fault when the file is opened; empty: none
+};
+
+// Makes the file: its text, then the zeros, stored or as a hole.
+void make_zero_tail(const ZeroTail& c) {
+  if (c.sparse) {
+    brtl_test::write_file("z.txt", c.text);
+    ASSERT_EQ(::truncate("z.txt", static_cast<off_t>(c.text.size() + c.zeros)), 0);
+    std::ofstream("z.txt", std::ios::binary | std::ios::app) << c.trailer;
+  } else {
+    brtl_test::write_file("z.txt", c.text + std::string(static_cast<std::size_t>(c.zeros), '\0') + c.trailer);
+  }
+}
+
+}  // namespace
+
+// A reader that stops at its last record never reaches the zeros after it:
+// every road that opens a text file judges the file's end when it opens it,
+// without reading the zeros, and keeps the fault of the run.
+TEST(Inputs, ZerosAtTheEndOfATextFileAreToldWhenItIsOpened) {
+  const std::string data = "10 20\n30 40\n";
+  const ZeroTail cases[] = {
+      {"a gigabyte of zeros the system does not store", data, 1LL << 30, true, "",
+       "Error reading file z.txt, line 3: a NUL byte (not a text file)"},
+      {"stored zeros after a last line without end", "a\nb", 100000, false, "",
+       "Error reading file z.txt, line 2: a NUL byte (not a text file)"},
+      {"zeros, then a line end", data, 3000, false, "\n",
+       "Error reading file z.txt, line 3: a NUL byte (not a text file)"},
+      {"zeros, then text again", data, 600, true, "50 60\n",
+       "Error reading file z.txt, line 3: a NUL byte (not a text file)"},
+      {"a few zeros inside the last line", data + "5", 3, false, "0\n",
+       "Error reading file z.txt, line 3: a NUL byte (not a text file)"},
+      {"more stored zeros than are looked through", data, 17LL << 20, false, "",
+       "Error reading file z.txt: NUL bytes at its end (not a text file)"},
+      {"the zeros of an old system's last block", data, 300, false, "\n", ""},
+      {"a file of zeros of less than a block", "", 100, false, "", ""},
+      {"a text file", data, 0, false, "", ""},
+  };
+  for (const ZeroTail& c : cases) {
+    SCOPED_TRACE(c.what);
+    make_zero_tail(c);
+    // The unit layer: only the first line is read.
+    u::clear_input_fault();
+    ASSERT_EQ(u::open(25, "z.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
+    std::string line;
+    const int first = u::read_line(25, line);
+    u::close(25);
+    EXPECT_EQ(u::input_fault_message(), c.message);
+    if (!c.text.empty()) {
+      EXPECT_EQ(first, u::io_ok);
+      EXPECT_EQ(line, c.text.substr(0, c.text.find('\n')));
+    }
+    // A file read and rewritten (a settings file) is judged as well.
+    u::clear_input_fault();
+    ASSERT_EQ(u::open(25, "z.txt", {u::Status::Old, u::Action::ReadWrite}), u::io_ok);
+    u::close(25);
+    EXPECT_EQ(u::input_fault_message(), c.message);
+    // InputFile.
+    u::clear_input_fault();
+    {
+      u::InputFile in(std::string("z.txt"));
+      ASSERT_TRUE(in);
+      std::getline(in, line);
+    }
+    EXPECT_EQ(u::input_fault_message(), c.message);
+    // A text read whole: refused without holding the zeros.
+    u::clear_input_fault();
+    std::string fault;
+    const std::optional<std::string> text = u::read_text_file("z.txt", 0, &fault);
+    EXPECT_EQ(fault, c.message);
+    EXPECT_EQ(u::input_fault_message(), c.message);
+    EXPECT_EQ(text.has_value(), c.message.empty());
+    if (text && c.zeros == 0) EXPECT_EQ(*text, c.text);
+  }
+  // Binary files and files appended to are not judged as text.
+  u::clear_input_fault();
+  make_zero_tail(cases[0]);
+  ASSERT_EQ(u::open(26, "z.txt", {u::Status::Old, u::Action::Read, u::Form::Unformatted, false, u::Access::Stream}),
+            u::io_ok);
+  u::close(26);
+  u::InputFile bin(std::string("z.txt"), std::ios::in, u::InputFile::binary);
+  EXPECT_TRUE(bin);
+  bin.close();
+  u::OpenSpec append{u::Status::Old, u::Action::ReadWrite};
+  append.append = true;
+  append.watched = true;
+  ASSERT_EQ(u::open(26, "z.txt", append), u::io_ok);
+  u::close(26);
+  EXPECT_EQ(u::input_fault_message(), "");
+  // Told once at the end of the run, which ends with status 1.
+  u::clear_input_fault();
+  ASSERT_EQ(u::open(25, "z.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
+  u::close(25);
+  ASSERT_EQ(u::open(25, "z.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
+  u::close(25);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(u::end_status(0), 1);
+  EXPECT_EQ(u::end_status(0), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            " => Error reading file z.txt, line 3: a NUL byte (not a text file)\n");
+  // A program that told it on its screen or in a box has it told once: the
+  // end of the run keeps the status and says nothing more.
+  for (const bool box : {false, true}) {
+    SCOPED_TRACE(box ? "a box" : "the screen");
+    u::clear_input_fault();
+    ASSERT_EQ(u::open(25, "z.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
+    u::close(25);
+    u::write_line(u::stdout_unit, " => A line of the run");
+    testing::internal::CaptureStderr();
+    if (box)
+      u::note_input_fault_told("Cannot read: " + u::input_fault_message());
+    else
+      u::write_line(u::stderr_unit, " => " + u::input_fault_message());
+    EXPECT_EQ(u::end_status(0), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, box ? "" : " => Error reading file z.txt, line 3: a NUL byte (not a text file)\n");
+  }
+  // A binary reader's own judgement of its file ends the run the same way.
+  u::clear_input_fault();
+  u::note_input_fault("The map is refused: 4 bytes follow its last group: m.bin");
+  EXPECT_EQ(u::input_fault_message(), "The map is refused: 4 bytes follow its last group: m.bin");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(u::end_status(0), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), " => The map is refused: 4 bytes follow its last group: m.bin\n");
+}

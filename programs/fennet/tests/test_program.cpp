@@ -2,8 +2,11 @@
 // and reflection files; the listing, peaks file and binary map against
 // golden files (dates, times and processor time masked).
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -470,4 +473,32 @@ TEST(FennetProgram, InputsThatAreNoFilesAreRefusedOnTheConsole) {
     }
   }
   brtl_test::run_time_limit_seconds = limit;
+}
+
+// A density map followed by a gigabyte of zeros (a file extended without
+// being written): the reader stops at the map's last value and never comes
+// to them, yet the run tells them once with the file and its line and ends
+// with status 1, without reading them.
+TEST(FennetProgram, ZerosAfterTheDensityMapAreToldAndEndTheRunInError) {
+  write_file("job.inp",
+             "title A density read from a maximum-entropy map\ncell 5 5 5 90 90 90\nspgr P 2 2 2\n"
+             "four fobs mem quarter.den\nfile bin\nscan 4\nend\n");
+  const std::string map =
+      "MEM density of a P 2 2 2 cell, the quarter x, y < 1/2\n   2   2   4\n"
+      " 0.000 0.500   1.000 0.000 0.000\n 0.000 0.500   0.000 1.000 0.000\n 0.000 1.000   0.000 0.000 1.000\n"
+      "values\n"
+      "     1.000     2.000    11.000    12.000   101.000   102.000   111.000   112.000\n"
+      "   201.000   202.000   211.000   212.000   101.000   102.000   111.000   112.000\n";
+  write_file("quarter.den", map);
+  RunOutput whole = run_fennet({"job"});
+  ASSERT_EQ(whole.status, 0) << whole.screen;
+  ASSERT_EQ(::truncate("quarter.den", static_cast<off_t>(map.size() + (std::size_t{1} << 30))), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const RunOutput run = run_fennet({"job"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(run.status, 1) << run.screen;
+  const std::string said = "Error reading file quarter.den, line 9: a NUL byte (not a text file)";
+  const std::size_t at = run.screen.find(said);
+  EXPECT_NE(at, std::string::npos) << run.screen;
+  EXPECT_EQ(run.screen.find(said, at + 1), std::string::npos) << run.screen;
 }

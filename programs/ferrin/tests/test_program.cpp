@@ -1,6 +1,7 @@
 // Ferrin started as a user starts it, offscreen, with and without its data
 // base.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -43,4 +44,23 @@ TEST(FerrinProgram, ADataBaseThatIsAFifoIsRefusedWithoutWaiting) {
   for (const std::string& l : r.transcript)
     box = box || (l.rfind("box ", 0) == 0 && l.find("/Databases/magnetic_data.txt is a FIFO, not a file") != std::string::npos);
   EXPECT_TRUE(box);
+}
+
+// The data base followed by zeros the system does not store (a file
+// extended without being written), more of them than the machine could
+// hold: the start tells the file and its line in a box and ends with
+// status 1, without holding or reading the zeros.
+TEST(FerrinProgram, ZerosAfterTheDataBaseAreToldWithoutReadingThem) {
+  const std::string suite = ferrin_test::install_data_base();
+  const std::string base = "suite/Databases/magnetic_data.txt";
+  const auto size = fs::file_size(base);
+  ASSERT_EQ(::truncate(base.c_str(), static_cast<off_t>(size + (std::uintmax_t{1} << 40))), 0);
+  setenv("ONDREL", suite.c_str(), 1);
+  const brtl_test::Windowed_Run r = brtl_test::run_windowed(FERRIN_EXE, {}, {"answer OK"});
+  unsetenv("ONDREL");
+  EXPECT_EQ(r.status, 1);
+  int told = 0;
+  for (const std::string& l : r.transcript)
+    told += l.find("Error reading file " + suite + "/Databases/magnetic_data.txt, line ") != std::string::npos;
+  EXPECT_EQ(told, 1);
 }

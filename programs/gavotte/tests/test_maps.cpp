@@ -2,6 +2,7 @@
 // numpy slicing and scipy's trilinear interpolation; the display grid; the
 // section export; broken MAP files and binary maps.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -297,6 +298,40 @@ TEST_F(GavotteTest, CutBinaryMapsStopAtTheirGroupAndKeepWhatWasRead) {
   kit::test::queue_answer(kit::test::Answer::OK);
   EXPECT_FALSE(Read_Binary_Map("missing.bin"));
   EXPECT_EQ(boxes()[0], "Error opening the binary file: missing.bin");
+}
+
+// A binary map holds zero bytes of its own, so zeros after it are told by
+// its layout: the map ends with its last group, and bytes after it (a
+// gigabyte of zeros the system does not store, a few bytes of another
+// file) refuse it with nothing of it kept to be shown.
+TEST_F(GavotteTest, BytesAfterTheLastGroupRefuseTheMap) {
+  load_nacl();
+  const std::string whole = gavotte_test::read_text("nacl.bin");
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  ASSERT_TRUE(Read_Binary_Map("nacl.bin"));
+  EXPECT_TRUE(boxes().empty());
+  struct After {
+    long long bytes;
+    bool sparse;
+  };
+  for (const After a : {After{1LL << 30, true}, After{4, false}}) {
+    SCOPED_TRACE(a.bytes);
+    gavotte_test::write_text("tail.bin", a.sparse ? whole : whole + std::string(static_cast<std::size_t>(a.bytes), '\0'));
+    if (a.sparse) ASSERT_EQ(::truncate("tail.bin", static_cast<off_t>(whole.size() + a.bytes)), 0);
+    kit::test::clear_transcript();
+    shell.error_mark = false;
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_FALSE(Read_Binary_Map("tail.bin"));
+    EXPECT_TRUE(shell.error_mark);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "The binary map is refused: " + std::to_string(a.bytes) + " bytes follow its last group: tail.bin");
+    EXPECT_TRUE(map.density.empty());
+    EXPECT_TRUE(map.display.empty());
+    // The run ends with status 1, the box having told why.
+    EXPECT_EQ(brtl::units::input_fault_message(), boxes()[0]);
+    brtl::units::clear_input_fault();
+  }
 }
 
 // Group 8 begins with nx, ny, nz: 3 + 2 + 6 + 3 + 2 items before the density.

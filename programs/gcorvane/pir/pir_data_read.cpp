@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "pir_data.h"
 
 namespace pir_data {
@@ -384,11 +385,12 @@ void pir_data_read_text(std::string_view text, std::string_view name) {
 
 void pir_data_read(std::string_view folder) {
   const std::string name = std::string(folder) + "PIR_data.txt";
-  const auto text = brtl::sys::read_file(brtl::sys::to_path(name));
+  std::string fault;
+  const auto text = brtl::units::read_text_file(name, 0, &fault);
   if (!text) {
     clear_tables();
     err_pir = true;
-    err_pir_mess = "The PIR data base cannot be opened: " + name;
+    err_pir_mess = fault.empty() ? "The PIR data base cannot be opened: " + name : fault;
     return;
   }
   pir_data_read_text(*text, name);

@@ -1,7 +1,11 @@
 // gtrimmel driven as a user does: the job on the command line, the form,
 // Save with its checks, Open, Run with a recording stand-in and once with
 // the real Trimmel, and the window opened by the program itself offscreen.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <memory>
@@ -365,6 +369,25 @@ TEST_F(GtrimmelProgram, ATrimmelRunThatFailsIsToldOnceWithItsLastMessage) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind("Trimmel ended with status 1: (2)File: nothere.hkl not found!", 0), 0u) << shown[0];
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// The job on the command line followed by zeros the system does not store,
+// more than the machine could hold (a file extended without being
+// written): refused in a box with the file and the line where they begin,
+// without holding them; the run ends with status 1.
+TEST_F(GtrimmelProgram, ZerosAfterTheJobOnTheCommandLineAreRefused) {
+  const std::string job = program_test::read_text(fs::path(BRTL_TEST_DATA) / "fe.red");
+  write("big.red", job);
+  ASSERT_EQ(::truncate("big.red", static_cast<off_t>(job.size() + (std::uintmax_t{1} << 40))), 0);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_FALSE(start({"big.red"}));
+  const std::string said = "Error reading file big.red, line " +
+                           std::to_string(std::count(job.begin(), job.end(), '\n') + 1) +
+                           ": a NUL byte (not a text file)";
+  int boxes = 0;
+  for (const auto& e : kit::test::transcript()) boxes += e.kind == kit::test::Entry::Kind::Box && e.text == said;
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(brtl::units::input_fault_message(), said);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "BRTL_Diffraction_Patterns_record.h"
 #include "BRTL_IO_Messages.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "brtl_text.h"
 #include "data_io/data_files.h"
 #include "data_io/export_files.h"
@@ -86,9 +87,10 @@ void Load_Buffer_File(std::string_view name_in) {
   const auto last = name.rfind(sep);
   const std::string folder = last == std::string::npos ? std::string() : name.substr(0, last);
 
-  const auto text = brtl::sys::read_file(name);
+  std::string fault;
+  const auto text = brtl::units::read_text_file(name, 0, &fault);
   if (!text) {
-    BRTL_IO_Messages::Show_Error_Message("Unable to read buffer file ");
+    BRTL_IO_Messages::Show_Error_Message(fault.empty() ? "Unable to read buffer file " : fault);
     return;
   }
   const std::vector<std::string> lines = brtl::text_lines(*text, 256);

@@ -24,14 +24,12 @@ inline bool read_input_lines(const std::string& name, std::size_t width, std::ve
     message = "ERROR 00: File not found";
     return false;
   }
-  const auto text = brtl::sys::read_file(name);
+  // A file that is no text (a NUL byte, zeros at its end, a line without
+  // end) is refused.
+  std::string fault;
+  const auto text = brtl::units::read_text_file(name, 0, &fault);
   if (!text) {
-    message = "Error open file";
-    return false;
-  }
-  // A file that is no text (a NUL byte, a line without end) is refused.
-  if (const std::string fault = brtl::units::text_fault(name, *text); !fault.empty()) {
-    message = fault;
+    message = fault.empty() ? "Error open file" : fault;
     return false;
   }
   lines = brtl::text_lines(*text, width);

@@ -8,6 +8,7 @@
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 
 namespace vireo2006 {
 namespace {
@@ -108,9 +109,10 @@ void Read_Irf_File(const std::string& name, bool& error) {
   const std::string file = name.find('.') != std::string::npos ? name : name + ".irf";
   std::error_code ec;
   std::optional<std::string> text;
-  if (std::filesystem::is_regular_file(file, ec)) text = brtl::sys::read_file(file);
+  std::string fault;
+  if (std::filesystem::is_regular_file(file, ec)) text = brtl::units::read_text_file(file, 0, &fault);
   if (!text) {
-    BRTL_IO_Messages::Show_Error_Message("Error when openning the IRF File: " + file);
+    BRTL_IO_Messages::Show_Error_Message(fault.empty() ? "Error when openning the IRF File: " + file : fault);
     error = true;
     return;
   }

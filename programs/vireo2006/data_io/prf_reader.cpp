@@ -13,6 +13,7 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "brtl_text.h"
 #include "data_io/input_lines.h"
 #include "preferences/startup_config.h"
@@ -604,7 +605,7 @@ bool read_pdf(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std:
     std::filesystem::path path(names[j]);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && path.is_relative() && !folder.empty()) path = std::filesystem::path(folder) / path;
-    const auto dtext = brtl::sys::read_file(path);
+    const auto dtext = brtl::units::read_text_file(path.string());
     if (!dtext) continue;  // an unreadable distance file adds nothing
     Lines d{brtl::text_lines(*dtext, line_length), 0};
     std::string a, b;
