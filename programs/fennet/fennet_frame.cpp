@@ -265,12 +265,22 @@ void write_exports() {
     BRTL_Export_VTK::init_err_export();
     job.Err_Flag = true;
   };
+  // A chain that failed leaves a partial job (the atoms read before the
+  // refused line, an empty map): its exports are written where none is
+  // yet, and never take the place of a previous run's whole ones.
+  const bool failed = job.Err_Flag;
+  auto wanted = [&](const char* ext) {
+    if (!failed || !U::file_exists(code + ext)) return true;
+    M::Show_Info_Message("The run ended in error: the file " + code + ext + " of the run before is kept");
+    return false;
+  };
   BRTL_Export_VTK::init_err_export();
-  BRTL_Export_VTK::Write_VTS_Grid(job.RHO, na, nb, nc, job.Cell, L[0], L[1], L[2], L[3], L[4], L[5], code);
+  if (wanted(".vts")) BRTL_Export_VTK::Write_VTS_Grid(job.RHO, na, nb, nc, job.Cell, L[0], L[1], L[2], L[3], L[4], L[5], code);
   told();
-  BRTL_Export_VTK::Write_PDB_File(job.Cell, job.SpG, job.Atoms, code);
+  if (wanted(".pdb")) BRTL_Export_VTK::Write_PDB_File(job.Cell, job.SpG, job.Atoms, code);
   told();
-  BRTL_Export_VTK::Write_Grid_File(std::span<const float>(job.RHO), na, nb, nc, job.Cell, job.Title.view(), code,
+  if (wanted(".pgrid"))
+    BRTL_Export_VTK::Write_Grid_File(std::span<const float>(job.RHO), na, nb, nc, job.Cell, job.Title.view(), code,
                                    "P");
   told();
 }

@@ -19,6 +19,9 @@ fixtures  each: id, files (name in the run folder -> path below the
           the programs this one starts), listings
 started   patterns of the files written by the programs a program starts
           and does not wait for: neither judged nor failed
+error_exports  patterns of the files a run that ends in error still writes
+          where none is yet, from the part of the job it read: not cut
+          short when shorter than the unvaried run's
 Paths in argv, env and queue may use {run}, the run folder.
 """
 
@@ -154,6 +157,7 @@ PROGRAMS = {
     "fennet": {
         "exe": "programs/fennet/fennet", "kind": "console",
         "listings": ["*.fout", "*.lst"],
+        "error_exports": ["*.vts", "*.pdb", "*.pgrid"],
         "fixtures": [
             {"id": "nacl_fobs", "files": {"job.inp": T("fennet", "nacl_fobs.inp"),
                                           "nacl.fou": T("fennet", "nacl.fou")},

@@ -1451,7 +1451,7 @@ def masked_prefix(data, base):
     return len(lines) < len(blines) and lines == blines[:len(lines)]
 
 
-def judge_files(v, o, baseline, new_refusals):
+def judge_files(v, o, baseline, new_refusals, entry=None):
     """[(kind, detail)] of the data files a run wrote: non-finite values and
     asterisk fields (status 0, or any status: a failed run leaves no such
     file either), a file cut short (at the size limit, inside a line, or at
@@ -1487,7 +1487,10 @@ def judge_files(v, o, baseline, new_refusals):
         if b and b"\0" not in b[:8192]:
             if data and b.endswith(b"\n") and not data.endswith(b"\n"):
                 found.append(("cut-short", f"{rel} ends inside a line"))
-            elif (keeping or (o.status > 0 and not SHRINKING.search(v.vid))) and masked_prefix(data, b):
+            elif (keeping or (o.status > 0 and not SHRINKING.search(v.vid)
+                              and not any(fnmatch.fnmatch(os.path.basename(rel), pat)
+                                          for pat in (entry or {}).get("error_exports", [])))) \
+                    and masked_prefix(data, b):
                 found.append(("cut-short", f"{rel}: {len(lines)} lines of the {len(b.splitlines())} "
                                            "of the unvaried run, cut at a line end"))
         if o.status == 0 and baseline and v.vid.endswith(RAISED) and baseline.written.get(rel):
@@ -1549,7 +1552,7 @@ def judge_system(entry, v, o, baseline):
         if not new:
             found.append(("nul-taken", f"status 0 and not a word of the 2 GB of NUL bytes after {v.fname}"))
     if how in SYSTEM_ENVIRONMENT:
-        found += judge_files(v, o, baseline, [])
+        found += judge_files(v, o, baseline, [], entry)
     return found
 
 
@@ -1620,7 +1623,7 @@ def judge(entry, v, o, baseline):
         elif o.status and v.vid.rsplit("!", 1)[1] not in ("dir", "devlink", "devnode"):
             # a run that fails leaves no data file holding a non-finite
             # value, and none of the unvaried run's files half-written
-            found += judge_files(v, o, baseline, [])
+            found += judge_files(v, o, baseline, [], entry)
         return found
     if baseline is None:
         new_refusals = []  # the unvaried run is the reference
@@ -1656,7 +1659,7 @@ def judge(entry, v, o, baseline):
             fin = next((ln for ln in out_lines[first + 1:] if FINISHED.search(ln)), None)
             if fin:
                 found.append(("refused-finished", f"{new_refusals[0][:100]} ... {fin.strip()[:90]}"))
-    found += judge_files(v, o, baseline, new_refusals)
+    found += judge_files(v, o, baseline, new_refusals, entry)
     if entry["kind"] == "windowed" and ":L" in v.vid and "=" in v.vid:
         value = v.vid.rsplit("=", 1)[1]
         pat = re.compile(value_pattern(value), re.I)

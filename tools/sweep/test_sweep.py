@@ -207,6 +207,14 @@ class Judge(unittest.TestCase):
         for o, want in cases:
             with self.subTest(output=o.output, written=o.written, status=o.status):
                 self.assertEqual(self.kinds(self.console, o, base), want)
+        # the exports a failed run writes from the part of the job it read, where the
+        # program says it writes them after an error: not cut short
+        long = outcome(written={"x.pdb": b"ATOM 1\nATOM 2\nEND\n", "x.int": b"1 2\n3 4\n"})
+        cut = outcome(status=1, output="a.txt: Wrong number of values",
+                      written={"x.pdb": b"ATOM 1\n", "x.int": b"1 2\n3 4\n"})
+        vid = "fx:a.txt:L1N2~4x"
+        self.assertEqual(self.kinds(self.console, cut, long, vid), ["cut-short"])
+        self.assertEqual(self.kinds(dict(self.console, error_exports=["*.pdb"]), cut, long, vid), [])
 
     def test_a_fixture_whose_unvaried_run_does_not_read(self):
         def judged(o, fixture=None):

@@ -133,6 +133,27 @@ TEST(FennetProgram, ControlFileErrorGivesTheErrorListingAndNoMapOrPeaks) {
   expect_exports("bad_cell", true);
 }
 
+// The exports of a run that ends in error come where there were none, and
+// never take the place of the whole exports of the run before.
+TEST(FennetProgram, ARunEndingInErrorKeepsThePreviousExportsWhole) {
+  for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);
+  ASSERT_EQ(run_fennet({"nacl_fobs"}).status, 0);
+  const char* exts[] = {".vts", ".pdb", ".pgrid"};
+  std::vector<std::string> before;
+  for (const char* ext : exts) before.push_back(read_file(std::string("nacl_fobs") + ext));
+  write_file("nacl_fobs.inp",
+             brtl_test::with_line(read_file("nacl_fobs.inp"), 3, "cell 5.6393 nan 5.6393 90 90 90"));
+  const RunOutput run = run_fennet({"nacl_fobs"});
+  EXPECT_NE(run.status, 0);
+  for (std::size_t i = 0; i < std::size(exts); ++i) {
+    const std::string name = std::string("nacl_fobs") + exts[i];
+    EXPECT_EQ(read_file(name), before[i]) << name;
+    EXPECT_NE(run.screen.find("The run ended in error: the file " + name + " of the run before is kept"),
+              std::string::npos)
+        << run.screen;
+  }
+}
+
 TEST(FennetProgram, ConsoleErrorsOfTheCommandLineAndTheControlFile) {
   // A control file that does not exist: no listing, the exports still come.
   RunOutput run = run_fennet({"absent"});
