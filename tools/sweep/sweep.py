@@ -1207,8 +1207,11 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
                     o.files_after[rel] = f.read(64 << 20).replace(run.encode(), b"<RUN>")
             except OSError:
                 o.files_after[rel] = None
+        # (the files of a program it starts on purpose, which the unvaried
+        # run's list leaves out, are that program's)
+        started = fx.get("started", entry.get("started", []))
         o.left = sorted(rel for rel in after if rel not in before and rel not in v.baseline.created
-                        and not rel.startswith("."))
+                        and not rel.startswith(".") and not any(fnmatch.fnmatch(rel, pat) for pat in started))
     for rel, st in after.items():
         if rel.startswith(".") or before.get(rel) == st:
             continue
@@ -1355,9 +1358,19 @@ TAB = re.compile(r":(?:L\d+tab2?|tabs)$")
 
 
 def masked(line):
-    """A line with each run of digits one digit and its blank runs one blank:
-    runs that differ in times, run folders and random draws look alike."""
-    return " ".join(re.sub(r"\d+", "9", line).split())
+    """A line with each run of digits one digit, the sign of a number taken
+    out and its blank runs one blank: runs that differ in times, run folders
+    and random draws (a difference drawn above or below nought) look alike."""
+    return " ".join(re.sub(r"\d+", "9", NUMBER_SIGN.sub("", line)).split())
+
+
+NUMBER_SIGN = re.compile(r"(?<![\w.])[-+](?=\.?\d)")
+
+
+def line_form(line):
+    """A line with each word (letters, digits) one letter: the form of a
+    line whose words a run makes anew (a folder's name, a drawn value)."""
+    return " ".join(re.sub(r"\w+", "w", NUMBER_SIGN.sub("", line)).split())
 
 
 def changes(o, baseline):
@@ -1385,14 +1398,19 @@ def changes(o, baseline):
         return ""
     # A locale run digit for digit, but for what differs between two runs
     # in the C locale (times, random draws, names made at run time).
+    # A line that differs between them is no reference, nor is a line of the
+    # form of one that does: rows of values drawn at random, one of which
+    # the second run drew alike by chance.
     for name in both:
         got, want = o.texts[name].splitlines(), baseline.texts[name].splitlines()
         again = o.replica.texts.get(name, "").splitlines()
+        if len(again) != len(want):
+            continue  # as for the line count, judged above
+        drawn = {line_form(b) for b, c in zip(want, again) if exact_masked(b) != exact_masked(c)}
         for i, (a, b) in enumerate(zip(got, want)):
             if exact_masked(a) == exact_masked(b):
                 continue
-            volatile = len(again) != len(want) or exact_masked(again[i]) != exact_masked(b)
-            if volatile and masked(a) == masked(b):
+            if exact_masked(again[i]) != exact_masked(b) or line_form(b) in drawn:
                 continue
             return f"{name}, line {i + 1}: {a.strip()[:120]} (unvaried: {b.strip()[:120]})"
     return ""
