@@ -772,6 +772,23 @@ RUN_TOKEN = "BRTL_SWEEP_RUN"
 CHILD_GRACE = 2
 
 
+def run_named(data, run):
+    """A written file with the run's folder, and its name alone (a program
+    may name its user or job after the folder), as <RUN>: the name differs
+    from run to run."""
+    return data.replace(run.encode(), b"<RUN>").replace(os.path.basename(run).encode(), b"<RUN>")
+
+
+def run_folder(work, prefix):
+    """A new run folder: its name letters and digits after the prefix (a
+    program that makes a name of it may turn an underscore into a blank)."""
+    while True:
+        run = tempfile.mkdtemp(prefix=prefix, dir=work)
+        if "_" not in os.path.basename(run)[len(prefix):]:
+            return run
+        os.rmdir(run)
+
+
 def run_processes(run):
     """[(pid, name)] of the running processes whose environment names the run."""
     mark = f"{RUN_TOKEN}={run}\0".encode()
@@ -1204,7 +1221,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
                 with open(os.path.join(run, rel), "rb") as f:
                     # a settings file may record the run's folder, whose name
                     # differs from the unvaried run's
-                    o.files_after[rel] = f.read(64 << 20).replace(run.encode(), b"<RUN>")
+                    o.files_after[rel] = run_named(f.read(64 << 20), run)
             except OSError:
                 o.files_after[rel] = None
         # (the files of a program it starts on purpose, which the unvaried
@@ -1222,7 +1239,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         if is_listing(fx, entry, rel):
             continue
         with open(os.path.join(run, rel), "rb") as f:
-            o.written[rel] = f.read(64 << 20).replace(run.encode(), b"<RUN>") if st[0] < FSIZE_LIMIT else b""
+            o.written[rel] = run_named(f.read(64 << 20), run) if st[0] < FSIZE_LIMIT else b""
         if st[0] >= FSIZE_LIMIT:
             o.written[rel] = None  # at the file-size limit
     if how in ("replica", "folder-name") or how in LOCALES or v.vid.endswith(":orig") or (judge_tab and TAB.search(v.vid)):
@@ -1841,7 +1858,7 @@ def main(argv=None):
 
     def run_one(n, v, keep_always=False):
         try:
-            run = tempfile.mkdtemp(prefix=n + "-", dir=work)
+            run = run_folder(work, n + "-")
             o = run_variant(args.build, table[n], v, run, args.normal_build)
         except OSError as e:  # a full disk of the machine, no fault of the program
             o = Outcome()

@@ -678,6 +678,9 @@ class PlantedFaults(unittest.TestCase):
         # a settings file that records the run's folder (named anew for every run)
         folder = 't=$(mktemp ./w.XXXXXX); printf "dir=%s\\n" "$PWD" > $t; sleep 0.5; cat $t > a.dat && rm $t'
         self.assertEqual(self.judged(folder, "!two-copies"), [])
+        # and one that names its user after the run's folder
+        user = 't=$(mktemp ./w.XXXXXX); printf "by %s\\n" "$(basename "$PWD")" > $t; sleep 0.5; cat $t > a.dat && rm $t'
+        self.assertEqual(self.judged(user, "!two-copies"), [])
         # a difference drawn at random, here above nought where the unvaried run drew below
         count = os.path.join(self.work, "n")
         drawn = (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; '
