@@ -772,6 +772,23 @@ RUN_TOKEN = "BRTL_SWEEP_RUN"
 CHILD_GRACE = 2
 
 
+def run_named(data, run):
+    """A written file with the run's folder, and its name alone (a program
+    may name its user or job after the folder), as <RUN>: the name differs
+    from run to run."""
+    return data.replace(run.encode(), b"<RUN>").replace(os.path.basename(run).encode(), b"<RUN>")
+
+
+def run_folder(work, prefix):
+    """A new run folder: its name letters and digits after the prefix (a
+    program that makes a name of it may turn an underscore into a blank)."""
+    while True:
+        run = tempfile.mkdtemp(prefix=prefix, dir=work)
+        if "_" not in os.path.basename(run)[len(prefix):]:
+            return run
+        os.rmdir(run)
+
+
 def run_processes(run):
     """[(pid, name)] of the running processes whose environment names the run."""
     mark = f"{RUN_TOKEN}={run}\0".encode()
@@ -1204,11 +1221,14 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
                 with open(os.path.join(run, rel), "rb") as f:
                     # a settings file may record the run's folder, whose name
                     # differs from the unvaried run's
-                    o.files_after[rel] = f.read(64 << 20).replace(run.encode(), b"<RUN>")
+                    o.files_after[rel] = run_named(f.read(64 << 20), run)
             except OSError:
                 o.files_after[rel] = None
+        # (the files of a program it starts on purpose, which the unvaried
+        # run's list leaves out, are that program's)
+        started = fx.get("started", entry.get("started", []))
         o.left = sorted(rel for rel in after if rel not in before and rel not in v.baseline.created
-                        and not rel.startswith("."))
+                        and not rel.startswith(".") and not any(fnmatch.fnmatch(rel, pat) for pat in started))
     for rel, st in after.items():
         if rel.startswith(".") or before.get(rel) == st:
             continue
@@ -1219,7 +1239,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         if is_listing(fx, entry, rel):
             continue
         with open(os.path.join(run, rel), "rb") as f:
-            o.written[rel] = f.read(64 << 20).replace(run.encode(), b"<RUN>") if st[0] < FSIZE_LIMIT else b""
+            o.written[rel] = run_named(f.read(64 << 20), run) if st[0] < FSIZE_LIMIT else b""
         if st[0] >= FSIZE_LIMIT:
             o.written[rel] = None  # at the file-size limit
     if how in ("replica", "folder-name") or how in LOCALES or v.vid.endswith(":orig") or (judge_tab and TAB.search(v.vid)):
@@ -1355,9 +1375,19 @@ TAB = re.compile(r":(?:L\d+tab2?|tabs)$")
 
 
 def masked(line):
-    """A line with each run of digits one digit and its blank runs one blank:
-    runs that differ in times, run folders and random draws look alike."""
-    return " ".join(re.sub(r"\d+", "9", line).split())
+    """A line with each run of digits one digit, the sign of a number taken
+    out and its blank runs one blank: runs that differ in times, run folders
+    and random draws (a difference drawn above or below nought) look alike."""
+    return " ".join(re.sub(r"\d+", "9", NUMBER_SIGN.sub("", line)).split())
+
+
+NUMBER_SIGN = re.compile(r"(?<![\w.])[-+](?=\.?\d)")
+
+
+def line_form(line):
+    """A line with each word (letters, digits) one letter: the form of a
+    line whose words a run makes anew (a folder's name, a drawn value)."""
+    return " ".join(re.sub(r"\w+", "w", NUMBER_SIGN.sub("", line)).split())
 
 
 def changes(o, baseline):
@@ -1385,14 +1415,19 @@ def changes(o, baseline):
         return ""
     # A locale run digit for digit, but for what differs between two runs
     # in the C locale (times, random draws, names made at run time).
+    # A line that differs between them is no reference, nor is a line of the
+    # form of one that does: rows of values drawn at random, one of which
+    # the second run drew alike by chance.
     for name in both:
         got, want = o.texts[name].splitlines(), baseline.texts[name].splitlines()
         again = o.replica.texts.get(name, "").splitlines()
+        if len(again) != len(want):
+            continue  # as for the line count, judged above
+        drawn = {line_form(b) for b, c in zip(want, again) if exact_masked(b) != exact_masked(c)}
         for i, (a, b) in enumerate(zip(got, want)):
             if exact_masked(a) == exact_masked(b):
                 continue
-            volatile = len(again) != len(want) or exact_masked(again[i]) != exact_masked(b)
-            if volatile and masked(a) == masked(b):
+            if exact_masked(again[i]) != exact_masked(b) or line_form(b) in drawn:
                 continue
             return f"{name}, line {i + 1}: {a.strip()[:120]} (unvaried: {b.strip()[:120]})"
     return ""
@@ -1826,7 +1861,7 @@ def main(argv=None):
 
     def run_one(n, v, keep_always=False):
         try:
-            run = tempfile.mkdtemp(prefix=n + "-", dir=work)
+            run = run_folder(work, n + "-")
             o = run_variant(args.build, table[n], v, run, args.normal_build)
         except OSError as e:  # a full disk of the machine, no fault of the program
             o = Outcome()

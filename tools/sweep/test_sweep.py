@@ -487,6 +487,34 @@ class LocaleRun(unittest.TestCase):
         o, found = self.run_pair("bin/sh", "echo $$ > out.txt; echo 7 >> out.txt")
         self.assertEqual(found, [], o.output)
 
+    def test_what_each_run_makes_anew(self):
+        # Runs count in a file of the test's: 0 the unvaried run, 1 the second
+        # run in the C locale, 2 the locale run.  A row of values drawn at
+        # random that the second C run drew alike by chance (and the locale
+        # run above nought where the unvaried run drew below), beside a row
+        # of its form drawn anew (a line of another form is still judged digit
+        # for digit); a line naming the run's folder as a program
+        # makes a name of it.
+        import tempfile
+        count = os.path.join(tempfile.mkdtemp(dir=self.work), "n")
+        runs = f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; '
+        rows = [
+            runs + 'if [ $n = 2 ]; then echo "d = 1.0"; else echo "d = -1.0"; fi > out.txt; '
+                   'echo "e = -$n.0" >> out.txt; echo "cell 3.0 4.0" >> out.txt',
+            runs + 'echo "by $(basename "$PWD" | tr _. " -") [run]" > out.txt; echo "cell 3.0 4.0" >> out.txt',
+        ]
+        for script in rows:
+            with self.subTest(script=script):
+                os.path.exists(count) and os.remove(count)
+                o, found = self.run_pair("bin/sh", script)
+                self.assertEqual(found, [], o.output)
+                # the number the locale changes is still found beside them
+                os.remove(count)
+                o, found = self.run_pair("bin/sh", script.replace(
+                    'echo "cell 3.0 4.0"', 'case "$LC_ALL" in de_DE*) echo "cell 2.0 4.0";; *) echo "cell 3.0 4.0";; esac'))
+                self.assertEqual([k for k, _ in found], ["locale-changed"], o.output)
+                self.assertIn("cell 2.0 4.0 (unvaried: cell 3.0 4.0)", found[0][1])
+
 
 class PlantedFaults(unittest.TestCase):
     """Fake programs (shell scripts) with a fault planted on one variant of
@@ -641,6 +669,14 @@ class PlantedFaults(unittest.TestCase):
                     kinds, o = self.judged(script, mut, want_outcome=True)
                     self.assertEqual(kinds, want, o.output)
                     self.assertLess(o.status, 200)
+        # the files of a program it starts on purpose (not among the unvaried run's) are not left by it
+        starts = dict(self.console, started=["viewer.cfg"])
+        script = ("trap 'rm -f a.tmp; exit 143' TERM INT; printf 'w\\n' > viewer.cfg; "
+                  "printf \"1 2\\n3 4\\n5 6\\n7 8\\n\" > a.tmp; sleep 1; mv a.tmp a.dat; printf \"x\\n\" > b.dat")
+        for mut in ("!sigterm-2", "!sigint-2"):
+            with self.subTest(started=script, mut=mut):
+                kinds, o = self.judged(script, mut, entry=starts, want_outcome=True)
+                self.assertEqual(kinds, [], o.output)
 
     def test_two_copies_in_one_folder(self):
         fixed = 'printf "1 2\\n" > work.tmp; sleep 0.5; cat work.tmp > a.dat && rm work.tmp'
@@ -650,6 +686,15 @@ class PlantedFaults(unittest.TestCase):
         # a settings file that records the run's folder (named anew for every run)
         folder = 't=$(mktemp ./w.XXXXXX); printf "dir=%s\\n" "$PWD" > $t; sleep 0.5; cat $t > a.dat && rm $t'
         self.assertEqual(self.judged(folder, "!two-copies"), [])
+        # and one that names its user after the run's folder
+        user = 't=$(mktemp ./w.XXXXXX); printf "by %s\\n" "$(basename "$PWD")" > $t; sleep 0.5; cat $t > a.dat && rm $t'
+        self.assertEqual(self.judged(user, "!two-copies"), [])
+        # a difference drawn at random, here above nought where the unvaried run drew below
+        count = os.path.join(self.work, "n")
+        drawn = (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; '
+                 '[ $n = 0 ] && d=-1.5 || d=1.5; t=$(mktemp ./w.XXXXXX); printf "1 %s\\n" $d > $t; sleep 0.5; '
+                 'cat $t > a.dat && rm $t')
+        self.assertEqual(self.judged(drawn, "!two-copies"), [])
 
 
 class Main(unittest.TestCase):
