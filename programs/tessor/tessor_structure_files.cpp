@@ -118,18 +118,6 @@ int line_of_key(const std::vector<std::string>& lines, std::string_view key) {
   return 0;
 }
 
-// The values of an atom a structure file gives: coordinates within the
-// bound of any cell description, an occupancy of 0 to 1000 and a
-// displacement (U in A^2, B/8pi^2) below 10 A^2 in magnitude.  Empty when
-// they are taken, else what is wrong.
-std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u) {
-  for (float c : x)
-    if (!brtl::bounds::coordinate_ok(c)) return "a coordinate is not a number within +-1000";
-  if (!brtl::bounds::within(occ, 0.0, 1000.0)) return "the occupancy is not a number of 0 to 1000";
-  if (!brtl::bounds::within(u, -10.0, 10.0)) return "the displacement parameter is not a number below 10 A2";
-  return {};
-}
-
 // An occupancy that the free-variable rules of a SHELX file leave coded:
 // above 20 in size, it names a free variable that the FVAR line does not
 // define (30.25 with two free variables), or none at all (30.0).  Taken as
@@ -284,6 +272,16 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u, const std::array<float, 6>& aniso) {
+  for (float c : x)
+    if (!brtl::bounds::coordinate_ok(c)) return "a coordinate is not a number within +-1000";
+  if (!brtl::bounds::within(occ, 0.0, 1000.0)) return "the occupancy is not a number of 0 to 1000";
+  if (!brtl::bounds::within(u, -max_file_u, max_file_u)) return "the displacement parameter is not a number below 10 A2";
+  for (float t : aniso)
+    if (!brtl::bounds::within(t, -max_file_u, max_file_u)) return "a displacement parameter is not a number below 10 A2";
+  return {};
+}
+
 void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_PCR_input_file");
   const std::vector<std::string> lines = pcr_lines(unit);
@@ -933,10 +931,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       // Every atom's values are checked before any is taken.
       for (const auto& a : file_atoms.Atoms) {
         std::string fault = shelx_occupancy_fault(a.Occ, std::max(nfv, 1));
-        if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
-        for (float u : a.Aniso)
-          if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0))
-            fault = "a displacement parameter is not a number below 10 A2";
+        if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv, a.Aniso);
         if (!fault.empty()) {
           WRITE_INFO("");
           WRITE_INFO("  !! " + name + ", line " + std::to_string(line_of_key(lines, brtl::upper(a.Label.tstr()))) +
@@ -1168,9 +1163,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   for (int i = 1; i <= na; ++i) {
     const auto& a = CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i - 1)];
     std::string fault = shelx_occupancy_fault(a.Occ, std::max(FVAR_COUNT, 1));
-    if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
-    for (float u : a.Aniso)
-      if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0)) fault = "a displacement parameter is not a number below 10 A2";
+    if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv, a.Aniso);
     if (!fault.empty()) {
       WRITE_INFO("");
       WRITE_INFO("  !! " + name + ", line " + std::to_string(line_of_key(lines, brtl::upper(a.Label.tstr()))) + ": atom " +

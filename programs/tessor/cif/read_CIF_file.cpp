@@ -419,7 +419,9 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   IO::init_err_form();
   int n_atom = 0;
   BRTL_Atom_TypeDef::ATOM_LIST_TYPE file_atoms;
-  if (!cell_only && !no_out && !FCF_plot_stl) IO::READ_CIF_atom(lines, first, last, n_atom, file_atoms);
+  // The displacements get the bound of every structure file of the job, in
+  // the library's reader, which names the line of the value.
+  if (!cell_only && !no_out && !FCF_plot_stl) IO::READ_CIF_atom(lines, first, last, n_atom, file_atoms, max_file_u);
   // A file without an atom loop is no fault; a loop with a bad row is.
   const std::string atom_error(brtl::trim(IO::err_form_mess.view()));
   if (IO::err_form && atom_error != "Error reading atoms") {
@@ -430,26 +432,27 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
     return;
   }
   IO::init_err_form();
-  // Coordinates, occupancies and displacements a written file can hold.
+  // Coordinates and occupancies a written file can hold (the displacements
+  // were bounded by the reader).
   for (int i = 0; i < std::min(n_atom, static_cast<int>(file_atoms.Atoms.size())); ++i) {
     const auto& a = file_atoms.Atoms[static_cast<std::size_t>(i)];
-    std::string fault;
-    for (float c : a.Coords)
-      if (fault.empty() && !brtl::bounds::coordinate_ok(c)) fault = "a coordinate is not a number within +-1000";
-    if (fault.empty() && !brtl::bounds::within(a.Occ, 0.0, 1000.0)) fault = "the occupancy is not a number of 0 to 1000";
-    if (fault.empty() && !brtl::bounds::within(a.Uequiv, -10.0, 10.0))
-      fault = "the displacement parameter is not a number below 10 A2";
-    for (float u : a.Aniso)
-      if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0)) fault = "a displacement parameter is not a number below 10 A2";
+    const std::string fault = atom_values_fault(a.Coords, a.Occ, 0.0f);
     if (!fault.empty()) {
-      // The line of the atom: the first line of the file that begins with
-      // its label (its row of the atom-site loop).
+      // The line of the atom: the first line of the file whose first word,
+      // quoted or not, is its label (its row of the atom-site loop).
       int line = 0;
       const std::string label(brtl::trim(a.Label.view()));
       for (std::size_t l = 0; l < text.lines.size() && line == 0; ++l) {
-        const std::string_view t = brtl::trim(text.lines[l]);
-        if (t.substr(0, label.size()) == label && (t.size() == label.size() || t[label.size()] == ' '))
+        std::string_view t = brtl::trim(text.lines[l]);
+        if (!t.empty() && (t[0] == '\'' || t[0] == '"')) {
+          const char q = t[0];
+          t.remove_prefix(1);
+          if (t.substr(0, label.size()) == label && t.size() > label.size() && t[label.size()] == q)
+            line = static_cast<int>(l) + 1;
+        } else if (t.substr(0, label.size()) == label && (t.size() == label.size() || t[label.size()] == ' ' ||
+                                                          t[label.size()] == '\t')) {
           line = static_cast<int>(l) + 1;
+        }
       }
       diffrac::bad_value(text.file, line, "atom " + label, fault);
       return;
