@@ -493,6 +493,34 @@ std::vector<std::string> operators_of(const Block& b) {
   return ops;
 }
 
+// The refusal of the first listed operator that the symmetry reader does
+// not read (a translation that is no finite number of reasonable size,
+// "z+nan", "z+1e30"), with its line; empty when all of them read.
+std::string unreadable_operator(const Block& b) {
+  auto refusal = [](std::string_view tag, const Value& v) -> std::string {
+    if (is_mark(v)) return {};
+    const std::string o(brtl::trim(v.text()));
+    Mat3i rot{};
+    Vec3f tr{};
+    CS::read_xsym(o, 1, rot, &tr);
+    if (!CS::err_symm) return {};
+    const std::string why(brtl::trim(CS::err_symm_mess.view()));
+    CS::init_err_symm();
+    return " => " + detail::where(v.line) + ", " + std::string(tag) + ": " + why;
+  };
+  for (std::string_view tag : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"}) {
+    if (const Loop* l = b.loop_with(tag)) {
+      const int c = l->column(tag);
+      for (std::size_t r = 0; r < l->rows(); ++r)
+        if (std::string why = refusal(tag, l->values[r * l->tags.size() + static_cast<std::size_t>(c)]); !why.empty())
+          return why;
+    } else if (const Value* v = b.item(tag)) {
+      if (std::string why = refusal(tag, *v); !why.empty()) return why;
+    }
+  }
+  return {};
+}
+
 // Whether every listed operator belongs to the group (translations mod 1).
 bool group_holds(const CS::SPACE_GROUP_TYPE& g, const std::vector<std::string>& ops) {
   auto frac = [](float t) {
@@ -747,6 +775,10 @@ void Read_CIF_Symmetry_Operators(std::span<const std::string> lines, int& first,
       fail(cut);
       return;
     }
+    if (const std::string bad = unreadable_operator(b); !bad.empty()) {
+      fail(bad);
+      return;
+    }
     const std::vector<std::string> list = operators_of(b);
     for (const auto& o : list) {
       if (n_op >= static_cast<int>(ops.size())) break;
@@ -893,6 +925,10 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
   if (hall.size() > 20) hall.clear();
   if (const std::string cut = cut_operator_loop(b); !cut.empty()) {
     fail(cut);
+    return;
+  }
+  if (const std::string bad = unreadable_operator(b); !bad.empty()) {
+    fail(bad);
     return;
   }
   const std::vector<std::string> ops = operators_of(b);

@@ -62,7 +62,11 @@ void Read_CIF_Temp(std::span<const std::string> lines, int& first, int last, flo
 // "_symmetry_equiv_pos_as_xyz", else "_space_group_symop_operation_xyz": the
 // operators of the loop (or of the single item), quoted or not, as written.
 // At most ops.size() are stored; n_op counts those stored.  `first` is left
-// on the first line after the loop.
+// on the first line after the loop.  Failures (nothing stored): a loop cut
+// inside a row, " => <place>, <tag>: <why>" for an operator the symmetry
+// reader refuses (why: its error text, such as "Invalid translation... z+nan
+// in operator string ..."), its place the file (when it is named by
+// ReadingFile) and line.  Read_CIF_Structure refuses them alike.
 void Read_CIF_Symmetry_Operators(std::span<const std::string> lines, int& first, int last, int& n_op,
                                  std::span<std::string> ops);
 // "_publ_section_title" (quoted, unquoted, or a text field).

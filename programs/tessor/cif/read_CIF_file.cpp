@@ -242,7 +242,16 @@ CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text) {
   std::vector<std::string> ops(IO::max_cif_operators, std::string(60, ' '));
   int n_op = 0;
   first = 1;
+  IO::init_err_form();
   IO::Read_CIF_Symmetry_Operators(lines, first, last, n_op, ops);
+  if (IO::err_form) {
+    // "line N, <tag>: why" (or the text of a cut loop), after the file.
+    std::string why(brtl::trim(IO::err_form_mess.view()));
+    if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
+    sym.fault = text.file + (why.rfind("line ", 0) == 0 ? ", " : ": ") + why;
+    IO::init_err_form();
+    n_op = 0;
+  }
   ops.resize(static_cast<std::size_t>(std::max(n_op, 0)));
   for (auto& o : ops) o = std::string(brtl::trim(o));
   sym.operators = std::move(ops);
@@ -458,6 +467,18 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
       return;
     }
   }
+  // An operator of the file that does not read refuses it before anything
+  // is taken (the group was built without it, or not at all, unseen).
+  CIF_SYMMETRY sym;
+  if (!cell_only && !FCF_plot_stl) {
+    sym = READ_CIF_SYMMETRY(text);
+    if (!sym.fault.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! " + sym.fault + "; the file is not read !!");
+      WRITE_INFO("");
+      return;
+    }
+  }
   JOB_TITLE = title;
   say(" ");
   say("  . TITL: " + std::string(brtl::trim(title)));
@@ -492,8 +513,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   FILE_READ_OK = true;
   if (cell_only || FCF_plot_stl) return;
 
-  // Space group: symbol, Hall symbol, operators.
-  CIF_SYMMETRY sym = READ_CIF_SYMMETRY(text);
+  // Space group: symbol, Hall symbol, operators (read above).
   const std::string &hm = sym.hm, &hall = sym.hall;
   const std::vector<std::string>& ops = sym.operators;
   const bool hm_line = sym.hm_line;

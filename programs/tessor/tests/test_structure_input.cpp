@@ -1456,26 +1456,49 @@ TEST_F(StructureRun, ARefusedFileNamesNoOutput) {
 }
 
 // An operator of a CIF whose translation is no finite number of reasonable
-// size gives no group (it was read as a translation of 0: P 1 1 2).
-TEST_F(StructureRun, CifOperatorsWithoutAFiniteTranslationGiveNoGroup) {
+// size (it was read as a translation of 0: P 1 1 2; then as no group
+// without a word) refuses the file, named with its line, before anything of
+// it is taken: the job keeps the cell typed before, and the file on the
+// command line ends with status 1.  So does an operator loop cut inside a
+// row (the operators out of step with their items were used as they fell).
+TEST_F(StructureRun, CifOperatorsWithoutAFiniteTranslationRefuseTheFileWithTheirLine) {
   const std::string head =
       "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
       "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_space_group_symop_operation_xyz\n'x,y,z'\n";
   const std::string atoms =
       "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
       "_atom_site_fract_z\nC1 C 0.1 0.2 0.3\n";
-  for (const char* op : {"-x,-y,z+nan", "-x,-y,z+inf", "-x,-y,z+1e30", "-x,-y,z+1/2"}) {
+  for (const char* op : {"-x,-y,z+nan", "-x,-y,z+inf", "-x,-y,z+1e30", "x+nan,y,z", "-x,-y,z+1/2"}) {
     SCOPED_TRACE(op);
     tessor_test::write_file("op.cif", head + "'" + op + "'\n" + atoms);
-    const auto r = tessor_test::run_tessor({";READ_CIF op.cif;"});
+    const auto r = tessor_test::run_tessor({";CELL 4 4.5 5;READ_CIF op.cif;WRITE_CELL;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
     const bool good = std::string(op).find("1/2") != std::string::npos;
-    EXPECT_EQ(r.screen.find("     >> Space group can not be deduced from symmetry operators list !!") ==
-                  std::string::npos,
-              good)
+    EXPECT_EQ(r.screen.find(". SPACE GROUP: P 1 1 2\n"), std::string::npos) << r.screen;
+    if (good) {
+      EXPECT_NE(r.screen.find(". SPACE GROUP: P 1 1 21"), std::string::npos) << r.screen;
+      EXPECT_EQ(tessor_test::run_tessor({"op.cif"}).status, 0);
+      continue;
+    }
+    const std::string field = std::string(op).substr(0, 2) == "x+" ? "x+nan" : std::string(op).substr(6);
+    EXPECT_NE(r.screen.find("    !! op.cif, line 11, _space_group_symop_operation_xyz: Invalid translation... " + field +
+                            " in operator string"),
+              std::string::npos)
         << r.screen;
-    EXPECT_EQ(r.screen.find(". SPACE GROUP: P 1 1 2\n") != std::string::npos, false) << r.screen;
-    if (good) EXPECT_NE(r.screen.find(". SPACE GROUP: P 1 1 21"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("; the file is not read !!"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Space group can not be deduced"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find(". CELL:     5.0000"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
+    EXPECT_EQ(tessor_test::run_tessor({"op.cif"}).status, 1);
   }
+  tessor_test::write_file("op.cif", "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                                    "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n1 'x,y,z'\n"
+                                    "'-x,-y,z'\n" + atoms);
+  const auto r = tessor_test::run_tessor({";READ_CIF op.cif;"});
+  EXPECT_NE(r.screen.find("    !! op.cif: The symmetry-operator loop ending on line 9 has 3 values, not whole rows of 2 "
+                          "items; the file is not read !!"),
+            std::string::npos)
+      << r.screen;
 }
 
 // The volume written after a SHELX file is the one of the cell read, not
