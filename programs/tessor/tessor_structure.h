@@ -127,8 +127,9 @@ std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u, const st
 // (silent, labels made unique, CURRENT_ATOM_LIST kept).
 void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode);
 // FILE_READ_OK: the SFAC and UNIT lines give the same number of entries
-// (false, with a message, when either line is missing).
-void VERIF_SFAC_UNIT(std::string_view file_name);
+// (false, with a message, when either line is missing).  False (and
+// FILE_READ_OK false) when the file is no text file, which is told.
+bool VERIF_SFAC_UNIT(std::string_view file_name);
 // Presence of an instruction ("FVAR", "L.S.", "PATT", "ACTA", "LIST");
 // for "FVAR" also the number of the PLAN line before it.
 void READ_INS_TO_DETECT_KW(std::string_view file_name, std::string_view name, int& plan_line);

@@ -52,7 +52,9 @@ std::vector<std::string> unit_lines(int unit) {
   return lines;
 }
 
-std::vector<std::string> file_lines(const std::string& name) {
+// The lines of a SHELX file.  A file that is no text (a NUL byte, UTF-16,
+// a line past the bound) gives no line, its fault in `fault` when asked.
+std::vector<std::string> file_lines(const std::string& name, std::string* fault = nullptr) {
   std::vector<std::string> lines;
   brtl::units::InputFile in(name, std::ios::binary);
   std::string l;
@@ -60,6 +62,8 @@ std::vector<std::string> file_lines(const std::string& name) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(l);
   }
+  if (!in.fault().empty()) lines.clear();
+  if (fault) *fault = in.fault();
   return lines;
 }
 
@@ -565,10 +569,17 @@ namespace {
 std::string last_scanned_file;
 }
 
-void VERIF_SFAC_UNIT(std::string_view file_name) {
+bool VERIF_SFAC_UNIT(std::string_view file_name) {
   if (DEBUG_level_2) WRITE_DEBUG_LINE("Verif_SFAC_UNIT (" + trimmed(file_name) + ")");
   int sfac = -1, unit = -1;
-  for (const std::string& raw : file_lines(std::string(brtl::trim(file_name)))) {
+  std::string fault;
+  const std::vector<std::string> lines = file_lines(std::string(brtl::trim(file_name)), &fault);
+  // A file that is no text is told as such, not as one without SFAC.
+  if (diffrac::told_not_text(fault)) {
+    FILE_READ_OK = false;
+    return false;
+  }
+  for (const std::string& raw : lines) {
     std::string l = brtl::adjustl(raw);
     std::string rest = l.size() > 5 ? l.substr(5) : std::string();
     // A comment after "!" holds no entry.
@@ -584,9 +595,10 @@ void VERIF_SFAC_UNIT(std::string_view file_name) {
     WRITE_INFO("");
     WRITE_INFO(std::string("   !! No ") + (sfac < 0 ? "SFAC" : "UNIT") + " line in " + trimmed(file_name) + " !!");
     WRITE_INFO("");
-    return;
+    return true;
   }
   FILE_READ_OK = sfac == unit;
+  return true;
 }
 
 void READ_INS_TO_DETECT_KW(std::string_view file_name, std::string_view name, int& plan_line) {
@@ -744,7 +756,13 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   // The lines up to END (all of them with the residual peaks asked for),
   // each cut at 80 characters.
   std::vector<std::string> lines;
-  for (const std::string& raw : file_lines(name)) {
+  std::string fault;
+  const std::vector<std::string> raw_lines = file_lines(name, &fault);
+  if (diffrac::told_not_text(fault)) {
+    FILE_READ_OK = false;
+    return;
+  }
+  for (const std::string& raw : raw_lines) {
     const bool end = U_CASE_STRING(brtl::adjustl(raw)).substr(0, 3) == "END";
     if (end && !Q_PEAKS_OPTION) break;
     // With the peaks asked for, END ends nothing: the atom lines go on after it.

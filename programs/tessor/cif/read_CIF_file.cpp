@@ -79,6 +79,11 @@ bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
     if (l.size() > line_size) l.resize(line_size);
     text.lines.push_back(l);
   }
+  // A file that is no text is told first, and nothing of it is read.
+  if (diffrac::told_not_text(in.fault())) {
+    text.lines.clear();
+    return false;
+  }
   index_cif_text(text);
   return true;
 }

@@ -1441,6 +1441,52 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
   EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
 }
 
+// A structure file that is no text file (a NUL byte anywhere, before the
+// SFAC line, in it or after END; a UTF-16 file) is refused for that first,
+// on every road that reads it: typed, and named on the command line (status
+// 1).  It was told as a file without an SFAC line, its cause on standard
+// error at the end of the run; a NUL after END left the file taken.
+TEST_F(StructureRun, AStructureFileThatIsNoTextIsToldSoBeforeAnythingElse) {
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : std::string(small_ins)) utf16 += std::string{ch, '\0'};
+  struct Case {
+    std::string name, text, road, message;
+  };
+  const std::string ins(small_ins);
+  const std::vector<Case> cases = {
+      {"a.ins", ins.substr(0, ins.find("SFAC")) + std::string("\0", 1) + ins.substr(ins.find("SFAC")), "READ_INS a.ins",
+       "    !! Error reading file a.ins, line 5: a NUL byte (not a text file); the file is not read !!"},
+      {"a.ins", ins.substr(0, ins.find(" O\n")) + std::string("\0", 1) + ins.substr(ins.find(" O\n")), "READ_INS a.ins",
+       "    !! Error reading file a.ins, line 5: a NUL byte (not a text file); the file is not read !!"},
+      {"a.ins", ins + std::string("REM\0\n", 5), "READ_INS a.ins",
+       "    !! Error reading file a.ins, line 12: a NUL byte (not a text file); the file is not read !!"},
+      {"a.ins", utf16, "READ_INS a.ins",
+       "    !! Error reading file a.ins: UTF-16 text (the file is read as text of single bytes); the file is not read !!"},
+      {"a.ins", ins.substr(0, ins.find("SFAC")) + std::string("\0", 1) + ins.substr(ins.find("SFAC")), "CELL a.ins",
+       "    !! Error reading file a.ins, line 5: a NUL byte (not a text file); the file is not read !!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road + ": " + c.message);
+    tessor_test::write_file(c.name, c.text);
+    auto r = tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;" + c.road + ";WRITE_CELL;"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    const std::size_t told = r.screen.find(c.message);
+    ASSERT_NE(told, std::string::npos) << r.screen;
+    // Nothing of the file is told before its fault, and nothing after it
+    // that would be a consequence told as a cause.
+    EXPECT_EQ(r.screen.find("!!"), told + 4) << r.screen;
+    EXPECT_EQ(r.screen.find("No SFAC line"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Wrong SFAC/UNIT"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("No lines can be read"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
+  }
+  tessor_test::write_file("a.ins", cases[0].text);
+  const auto r = tessor_test::run_tessor({"a.ins"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(cases[0].message), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("No SFAC line"), std::string::npos) << r.screen;
+}
+
 // A refused structure file leaves the input the job had: the CIF written
 // after it is named as for a typed job, never "_ins.CIF" of no name.
 TEST_F(StructureRun, ARefusedFileNamesNoOutput) {
