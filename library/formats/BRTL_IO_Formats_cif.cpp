@@ -495,7 +495,9 @@ std::vector<std::string> operators_of(const Block& b) {
 
 // The refusal of the first listed operator that the symmetry reader does
 // not read (a translation that is no finite number of reasonable size,
-// "z+nan", "z+1e30"), with its line; empty when all of them read.
+// "z+nan", "z+1e30"), with its line (as the refusal of a cut loop: the same
+// whether the lines were read from a named file or handed over); empty
+// when all of them read.
 std::string unreadable_operator(const Block& b) {
   auto refusal = [](std::string_view tag, const Value& v) -> std::string {
     if (is_mark(v)) return {};
@@ -506,7 +508,7 @@ std::string unreadable_operator(const Block& b) {
     if (!CS::err_symm) return {};
     const std::string why(brtl::trim(CS::err_symm_mess.view()));
     CS::init_err_symm();
-    return " => " + detail::where(v.line) + ", " + std::string(tag) + ": " + why;
+    return " => line " + std::to_string(v.line) + ", " + std::string(tag) + ": " + why;
   };
   for (std::string_view tag : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"}) {
     if (const Loop* l = b.loop_with(tag)) {

@@ -65,8 +65,8 @@ void Read_CIF_Temp(std::span<const std::string> lines, int& first, int last, flo
 // on the first line after the loop.  Failures (nothing stored): a loop cut
 // inside a row, " => <place>, <tag>: <why>" for an operator the symmetry
 // reader refuses (why: its error text, such as "Invalid translation... z+nan
-// in operator string ..."), its place the file (when it is named by
-// ReadingFile) and line.  Read_CIF_Structure refuses them alike.
+// in operator string ..."), its place "line N" (the caller names the
+// file).  Read_CIF_Structure refuses them alike.
 void Read_CIF_Symmetry_Operators(std::span<const std::string> lines, int& first, int last, int& n_op,
                                  std::span<std::string> ops);
 // "_publ_section_title" (quoted, unquoted, or a text field).

@@ -662,7 +662,8 @@ void GET_UEQ_C_MIN_MAX(bool listing) {
   if (umax > 0.0f) WRITE_INFO(format_line("(3X,A,F8.5,2A)", {"Ueq_max = ", umax, "  for atom ", lmax}));
   if (lmin != "?" && lmax != "?" && umin > 0.0f) {
     const float r = umax / umin;
-    std::string l = format_line("(5X,A,F5.2)", {"Ueq_max / Ueq_min = ", r});
+    // A ratio of the file's bounds (10 / 0.0001) is shown whole.
+    std::string l = "     Ueq_max / Ueq_min = " + listing_f(r, 5, 2);
     if (r > 10.0f) l += " !!!!";
     else if (r > 5.0f) l += " !";
     WRITE_INFO(l);

@@ -269,14 +269,17 @@ TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
 
 // An operator row with zero denominators and no symbol to take first: the
 // group is not built from it (the rotation check once multiplied matrix
-// elements of int's range), and the program goes on.
+// elements of int's range); the file is refused with the operator's line
+// and the program goes on.
 TEST_F(CifRead, OperatorRowsOverZeroAreRefused) {
   write_cif("ops.cif", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x0/0,-z/0,2y'\n", atom_loop);
   const auto r = tessor_test::run_tessor({";READ_CIF ops.cif;WAVE 1.5;"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.screen.find("     >> Space group can not be deduced from symmetry operators list !!"), std::string::npos)
+  EXPECT_NE(r.screen.find("_symmetry_equiv_pos_as_xyz: Invalid translation... x0/0 in operator string; the file is "
+                          "not read !!"),
+            std::string::npos)
       << r.screen;
-  EXPECT_NE(r.screen.find("     >> Unknown space group !!"), std::string::npos);
+  EXPECT_EQ(r.screen.find("SPACE GROUP"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
 }
 
@@ -458,6 +461,10 @@ TEST_F(CifRead, DisplacementsBeyondTheBoundOfStructureFilesNameTheirLine) {
     if (c.message.empty()) {
       EXPECT_EQ(r.screen.find("Error reading atoms"), std::string::npos) << r.screen;
       EXPECT_NE(r.screen.find("  . CELL:     5.0000    6.0000    7.0000"), std::string::npos) << r.screen;
+      // The ratio of the displacements taken is shown whole (500 was "*****").
+      const std::size_t ratio = r.screen.find("Ueq_max / Ueq_min =");
+      ASSERT_NE(ratio, std::string::npos) << r.screen;
+      EXPECT_EQ(r.screen.substr(ratio, r.screen.find('\n', ratio) - ratio).find('*'), std::string::npos) << r.screen;
     } else {
       EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
       EXPECT_EQ(r.screen.find("  . CELL:     5.0000    6.0000    7.0000"), std::string::npos) << r.screen;
