@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cmath>
 #include <deque>
+#include <numbers>
 #include <unordered_map>
 #include <vector>
 
@@ -330,7 +331,10 @@ struct SiteFinish {
 // The atom-site and anisotropic loops of a parsed block, finished by `fin`
 // when given.  `out` is refilled in place, so that storage it already has
 // is used again (released first when it is far larger than needed).
-bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line, const SiteFinish* fin = nullptr) {
+bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line, const SiteFinish* fin = nullptr,
+                    double max_u = brtl::bounds::max_u_iso) {
+  // The B of the U bound (max_b_iso for the library's own).
+  const double max_b = 8.0 * std::numbers::pi * std::numbers::pi * max_u;
   const Loop* al = b.loop_with("_atom_site_fract_x");
   if (!al) al = b.loop_with("_atom_site_label");
   if (!al) {
@@ -390,15 +394,13 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     if (c.uiso >= 0 && !is_mark(row[c.uiso])) {
       float u = 0, su = 0;
       if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso].text());
-      if (!brtl::bounds::within(u, -brtl::bounds::max_u_iso, brtl::bounds::max_u_iso))
-        return out_of_bounds("U(iso)", a, row[c.uiso], brtl::bounds::max_u_iso);
+      if (!brtl::bounds::within(u, -max_u, max_u)) return out_of_bounds("U(iso)", a, row[c.uiso], max_u);
       a.Uequiv = u;
       a.Biso = eight_pi2 * u;
       a.Biso_Std = eight_pi2 * su;
     } else if (c.biso >= 0 && !is_mark(row[c.biso])) {
       if (!read_std(row[c.biso], a.Biso, a.Biso_Std)) return bad_number("B(iso)", a, row[c.biso].text());
-      if (!brtl::bounds::within(a.Biso, -brtl::bounds::max_b_iso, brtl::bounds::max_b_iso))
-        return out_of_bounds("B(iso)", a, row[c.biso], brtl::bounds::max_b_iso);
+      if (!brtl::bounds::within(a.Biso, -max_b, max_b)) return out_of_bounds("B(iso)", a, row[c.biso], max_b);
       a.Uequiv = a.Biso / eight_pi2;
     }
     a.Aniso_Kind = "u_ij";
@@ -440,8 +442,7 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     ATOM_TYPE& a = out[it->second[k++]];
     for (std::size_t j = 0; j < 6; ++j) {
       if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number("U(aniso)", a, row[uc[j]].text());
-      if (!brtl::bounds::within(a.Aniso[j], -brtl::bounds::max_u_iso, brtl::bounds::max_u_iso))
-        return out_of_bounds("U(aniso)", a, row[uc[j]], brtl::bounds::max_u_iso);
+      if (!brtl::bounds::within(a.Aniso[j], -max_u, max_u)) return out_of_bounds("U(aniso)", a, row[uc[j]], max_u);
     }
     a.Thermal_Kind = "aniso";
     a.Biso = 0.0f;
@@ -490,6 +491,36 @@ std::vector<std::string> operators_of(const Block& b) {
     if (!ops.empty()) break;
   }
   return ops;
+}
+
+// The refusal of the first listed operator that the symmetry reader does
+// not read (a translation that is no finite number of reasonable size,
+// "z+nan", "z+1e30"), with its line (as the refusal of a cut loop: the same
+// whether the lines were read from a named file or handed over); empty
+// when all of them read.
+std::string unreadable_operator(const Block& b) {
+  auto refusal = [](std::string_view tag, const Value& v) -> std::string {
+    if (is_mark(v)) return {};
+    const std::string o(brtl::trim(v.text()));
+    Mat3i rot{};
+    Vec3f tr{};
+    CS::read_xsym(o, 1, rot, &tr);
+    if (!CS::err_symm) return {};
+    const std::string why(brtl::trim(CS::err_symm_mess.view()));
+    CS::init_err_symm();
+    return " => line " + std::to_string(v.line) + ", " + std::string(tag) + ": " + why;
+  };
+  for (std::string_view tag : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"}) {
+    if (const Loop* l = b.loop_with(tag)) {
+      const int c = l->column(tag);
+      for (std::size_t r = 0; r < l->rows(); ++r)
+        if (std::string why = refusal(tag, l->values[r * l->tags.size() + static_cast<std::size_t>(c)]); !why.empty())
+          return why;
+    } else if (const Value* v = b.item(tag)) {
+      if (std::string why = refusal(tag, *v); !why.empty()) return why;
+    }
+  }
+  return {};
 }
 
 // Whether every listed operator belongs to the group (translations mod 1).
@@ -746,6 +777,10 @@ void Read_CIF_Symmetry_Operators(std::span<const std::string> lines, int& first,
       fail(cut);
       return;
     }
+    if (const std::string bad = unreadable_operator(b); !bad.empty()) {
+      fail(bad);
+      return;
+    }
     const std::vector<std::string> list = operators_of(b);
     for (const auto& o : list) {
       if (n_op >= static_cast<int>(ops.size())) break;
@@ -793,13 +828,14 @@ void Read_CIF_Z(std::span<const std::string> lines, int& first, int last, int& z
 // ---------------------------------------------------------------------------
 // Atoms and structures.
 
-void READ_CIF_atom(std::span<const std::string> lines, int& first, int last, int& n_atom, ATOM_LIST_TYPE& atoms) {
+void READ_CIF_atom(std::span<const std::string> lines, int& first, int last, int& n_atom, ATOM_LIST_TYPE& atoms,
+                   double max_u) {
   n_atom = 0;
   atoms = ATOM_LIST_TYPE{};
   const Block b = parse_block(lines, first, last, keep_atom_loops);
   std::vector<ATOM_TYPE> work;
   int end = first;
-  if (!atoms_of_block(b, work, end)) return;
+  if (!atoms_of_block(b, work, end, nullptr, max_u)) return;
   first = end;
   n_atom = static_cast<int>(work.size());
   to_list(work, atoms);
@@ -891,6 +927,10 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
   if (hall.size() > 20) hall.clear();
   if (const std::string cut = cut_operator_loop(b); !cut.empty()) {
     fail(cut);
+    return;
+  }
+  if (const std::string bad = unreadable_operator(b); !bad.empty()) {
+    fail(bad);
     return;
   }
   const std::vector<std::string> ops = operators_of(b);

@@ -20,6 +20,7 @@
 #include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystallographic_Symmetry_records.h"
 #include "BRTL_IO_Formats_lines.h"
+#include "brtl_bounds.h"
 
 namespace BRTL_IO_Formats {
 
@@ -61,7 +62,11 @@ void Read_CIF_Temp(std::span<const std::string> lines, int& first, int last, flo
 // "_symmetry_equiv_pos_as_xyz", else "_space_group_symop_operation_xyz": the
 // operators of the loop (or of the single item), quoted or not, as written.
 // At most ops.size() are stored; n_op counts those stored.  `first` is left
-// on the first line after the loop.
+// on the first line after the loop.  Failures (nothing stored): a loop cut
+// inside a row, " => <place>, <tag>: <why>" for an operator the symmetry
+// reader refuses (why: its error text, such as "Invalid translation... z+nan
+// in operator string ..."), its place "line N" (the caller names the
+// file).  Read_CIF_Structure refuses them alike.
 void Read_CIF_Symmetry_Operators(std::span<const std::string> lines, int& first, int last, int& n_op,
                                  std::span<std::string> ops);
 // "_publ_section_title" (quoted, unquoted, or a text field).
@@ -75,9 +80,14 @@ void Read_CIF_Z(std::span<const std::string> lines, int& first, int last, int& z
 // atoms of the anisotropic loop get thermal type "aniso" with their U terms.
 // `first` is set to the last line of the later of the two loops.
 // Failures: " Error reading atoms" (no atom loop, or no x, y or z column),
-// " Error reading atoms: <what> of atom <label> is not a number: <word>".
+// " Error reading atoms: <what> of atom <label> is not a number: <word>",
+// " Error reading atoms: <what> of atom <label> beyond +-<bound>: <word>
+// (line N)".  A U (isotropic or a term of the anisotropic loop) is bounded
+// by `max_u`, a B by 8 pi^2 max_u: a program whose structure files have a
+// tighter bound than the library's gives it here, so that the one check
+// names the line of the value.
 void READ_CIF_atom(std::span<const std::string> lines, int& first, int last, int& n_atom,
-                   BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms);
+                   BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms, double max_u = brtl::bounds::max_u_iso);
 
 // The space group of a structure: the Hermann-Mauguin symbol, else the Hall
 // symbol, else the operators as generators.  When operators are listed a

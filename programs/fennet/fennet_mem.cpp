@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -82,6 +83,20 @@ void Read_MEM_Density() {
     return header_error("Grid counts of the Maximum Entropy Density File are wrong: " + std::to_string(counts[0]) +
                             " " + std::to_string(counts[1]) + " " + std::to_string(counts[2]),
                         "line 2");
+  }
+  // Eight values a line: a file whose counts need more lines than it has
+  // bytes left is refused before its arrays are sized (a header of a few
+  // bytes claiming 1000 x 1000 x 1000 values made arrays of 9 GB).
+  {
+    const unsigned long long values = static_cast<unsigned long long>(counts[0]) * counts[1] * counts[2];
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(name, ec);
+    if (ec || (values + 7) / 8 > static_cast<unsigned long long>(size)) {
+      U::close(lun_mem);
+      return step_error("The Maximum Entropy Density File holds fewer lines than its grid counts need: " +
+                        std::to_string(counts[0]) + " x " + std::to_string(counts[1]) + " x " +
+                        std::to_string(counts[2]) + " values: " + name);
+    }
   }
   // Axis of each axis line and the pattern of the matrix.
   std::array<std::array<int, 3>, 3> P{};

@@ -181,8 +181,14 @@ void SET_ASIDE_IMPORT_LOG(bool keep_copy);
 // Helpers shared by the readers.
 namespace diffrac {
 // The lines of a file (at most 256 characters each, carriage returns
-// dropped); false when it cannot be opened.
+// dropped); false when it cannot be opened, and when it is no text file (a
+// NUL byte, UTF-16, a line past the bound): that is told first, before
+// anything the reader would make of the lines before it, and no line is
+// given.
 bool read_lines(std::string_view file_name, std::vector<std::string>& lines);
+// Tells the fault of a file read as text ("Error reading file F, line N: a
+// NUL byte ..."), when there is one: true when it did.
+bool told_not_text(const std::string& fault);
 // The same after TEST_FILE_EXIST has reported a missing file ("out" mode).
 bool read_tested_file(std::string_view file_name, std::vector<std::string>& lines);
 // Reports a value that cannot be read: the file, the line number, the keyword.

@@ -19,6 +19,14 @@ namespace tessor {
 
 namespace diffrac {
 
+bool told_not_text(const std::string& fault) {
+  if (fault.empty()) return false;
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + fault + "; the file is not read !!");
+  WRITE_INFO("");
+  return true;
+}
+
 bool read_lines(std::string_view file_name, std::vector<std::string>& lines) {
   lines.clear();
   brtl::units::InputFile in(resolve_file_name(file_name), std::ios::binary);
@@ -28,6 +36,10 @@ bool read_lines(std::string_view file_name, std::vector<std::string>& lines) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > 256) line.resize(256);
     lines.push_back(line);
+  }
+  if (told_not_text(in.fault())) {
+    lines.clear();
+    return false;
   }
   return true;
 }

@@ -261,10 +261,10 @@ void create_INS_file_from_solve() {
     if (fs::is_regular_file(chosen.hkl, ec)) brtl::units::note_write_failure(hkl_copy);
   }
 
-  VERIF_SFAC_UNIT(chosen.res);
+  const bool text = VERIF_SFAC_UNIT(chosen.res);
   if (!FILE_READ_OK) {
     WRITE_INFO("");
-    WRITE_INFO("   !! Wrong SFAC/UNIT format in " + chosen.res + " SHELX file !!");
+    if (text) WRITE_INFO("   !! Wrong SFAC/UNIT format in " + chosen.res + " SHELX file !!");
     WRITE_INFO("   !! TESSOR will be stopped !");
     WRITE_INFO("");
     END_OF_PROGRAM(1);

@@ -114,12 +114,22 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name);
 // Chemical symbol of an atomic number; unchanged when no element has it.
 void GET_ATOM_TYP(int z, std::string& symbol);
 
+// The bounds of an atom that a structure file gives (SHELX, PCR, CEL and
+// CIF files alike): coordinates within the bound of any cell description
+// (+-1000), an occupancy of 0 to 1000 and a displacement (U in A^2, its
+// anisotropic terms, or B/8pi^2) below max_file_u in magnitude.  Empty when
+// they are taken, else what is wrong.  The CIF road gives max_file_u to the
+// library's reader, which names the value's line.
+inline constexpr double max_file_u = 10.0;
+std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u, const std::array<float, 6>& aniso = {});
+
 // SHELX files.  Modes "ALL", "CELL" (cell and symmetry only) and "NO_OUT"
 // (silent, labels made unique, CURRENT_ATOM_LIST kept).
 void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode);
 // FILE_READ_OK: the SFAC and UNIT lines give the same number of entries
-// (false, with a message, when either line is missing).
-void VERIF_SFAC_UNIT(std::string_view file_name);
+// (false, with a message, when either line is missing).  False (and
+// FILE_READ_OK false) when the file is no text file, which is told.
+bool VERIF_SFAC_UNIT(std::string_view file_name);
 // Presence of an instruction ("FVAR", "L.S.", "PATT", "ACTA", "LIST");
 // for "FVAR" also the number of the PLAN line before it.
 void READ_INS_TO_DETECT_KW(std::string_view file_name, std::string_view name, int& plan_line);

@@ -52,7 +52,9 @@ std::vector<std::string> unit_lines(int unit) {
   return lines;
 }
 
-std::vector<std::string> file_lines(const std::string& name) {
+// The lines of a SHELX file.  A file that is no text (a NUL byte, UTF-16,
+// a line past the bound) gives no line, its fault in `fault` when asked.
+std::vector<std::string> file_lines(const std::string& name, std::string* fault = nullptr) {
   std::vector<std::string> lines;
   brtl::units::InputFile in(name, std::ios::binary);
   std::string l;
@@ -60,6 +62,8 @@ std::vector<std::string> file_lines(const std::string& name) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(l);
   }
+  if (!in.fault().empty()) lines.clear();
+  if (fault) *fault = in.fault();
   return lines;
 }
 
@@ -116,18 +120,6 @@ int line_of_key(const std::vector<std::string>& lines, std::string_view key) {
     if (w.compare(0, key.size(), key) == 0 && (w.size() == key.size() || w[key.size()] == ' ')) return static_cast<int>(i) + 1;
   }
   return 0;
-}
-
-// The values of an atom a structure file gives: coordinates within the
-// bound of any cell description, an occupancy of 0 to 1000 and a
-// displacement (U in A^2, B/8pi^2) below 10 A^2 in magnitude.  Empty when
-// they are taken, else what is wrong.
-std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u) {
-  for (float c : x)
-    if (!brtl::bounds::coordinate_ok(c)) return "a coordinate is not a number within +-1000";
-  if (!brtl::bounds::within(occ, 0.0, 1000.0)) return "the occupancy is not a number of 0 to 1000";
-  if (!brtl::bounds::within(u, -10.0, 10.0)) return "the displacement parameter is not a number below 10 A2";
-  return {};
 }
 
 // An occupancy that the free-variable rules of a SHELX file leave coded:
@@ -284,6 +276,16 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u, const std::array<float, 6>& aniso) {
+  for (float c : x)
+    if (!brtl::bounds::coordinate_ok(c)) return "a coordinate is not a number within +-1000";
+  if (!brtl::bounds::within(occ, 0.0, 1000.0)) return "the occupancy is not a number of 0 to 1000";
+  if (!brtl::bounds::within(u, -max_file_u, max_file_u)) return "the displacement parameter is not a number below 10 A2";
+  for (float t : aniso)
+    if (!brtl::bounds::within(t, -max_file_u, max_file_u)) return "a displacement parameter is not a number below 10 A2";
+  return {};
+}
+
 void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_PCR_input_file");
   const std::vector<std::string> lines = pcr_lines(unit);
@@ -567,10 +569,17 @@ namespace {
 std::string last_scanned_file;
 }
 
-void VERIF_SFAC_UNIT(std::string_view file_name) {
+bool VERIF_SFAC_UNIT(std::string_view file_name) {
   if (DEBUG_level_2) WRITE_DEBUG_LINE("Verif_SFAC_UNIT (" + trimmed(file_name) + ")");
   int sfac = -1, unit = -1;
-  for (const std::string& raw : file_lines(std::string(brtl::trim(file_name)))) {
+  std::string fault;
+  const std::vector<std::string> lines = file_lines(std::string(brtl::trim(file_name)), &fault);
+  // A file that is no text is told as such, not as one without SFAC.
+  if (diffrac::told_not_text(fault)) {
+    FILE_READ_OK = false;
+    return false;
+  }
+  for (const std::string& raw : lines) {
     std::string l = brtl::adjustl(raw);
     std::string rest = l.size() > 5 ? l.substr(5) : std::string();
     // A comment after "!" holds no entry.
@@ -586,9 +595,10 @@ void VERIF_SFAC_UNIT(std::string_view file_name) {
     WRITE_INFO("");
     WRITE_INFO(std::string("   !! No ") + (sfac < 0 ? "SFAC" : "UNIT") + " line in " + trimmed(file_name) + " !!");
     WRITE_INFO("");
-    return;
+    return true;
   }
   FILE_READ_OK = sfac == unit;
+  return true;
 }
 
 void READ_INS_TO_DETECT_KW(std::string_view file_name, std::string_view name, int& plan_line) {
@@ -746,7 +756,13 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   // The lines up to END (all of them with the residual peaks asked for),
   // each cut at 80 characters.
   std::vector<std::string> lines;
-  for (const std::string& raw : file_lines(name)) {
+  std::string fault;
+  const std::vector<std::string> raw_lines = file_lines(name, &fault);
+  if (diffrac::told_not_text(fault)) {
+    FILE_READ_OK = false;
+    return;
+  }
+  for (const std::string& raw : raw_lines) {
     const bool end = U_CASE_STRING(brtl::adjustl(raw)).substr(0, 3) == "END";
     if (end && !Q_PEAKS_OPTION) break;
     // With the peaks asked for, END ends nothing: the atom lines go on after it.
@@ -933,10 +949,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       // Every atom's values are checked before any is taken.
       for (const auto& a : file_atoms.Atoms) {
         std::string fault = shelx_occupancy_fault(a.Occ, std::max(nfv, 1));
-        if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
-        for (float u : a.Aniso)
-          if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0))
-            fault = "a displacement parameter is not a number below 10 A2";
+        if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv, a.Aniso);
         if (!fault.empty()) {
           WRITE_INFO("");
           WRITE_INFO("  !! " + name + ", line " + std::to_string(line_of_key(lines, brtl::upper(a.Label.tstr()))) +
@@ -1168,9 +1181,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   for (int i = 1; i <= na; ++i) {
     const auto& a = CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i - 1)];
     std::string fault = shelx_occupancy_fault(a.Occ, std::max(FVAR_COUNT, 1));
-    if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv);
-    for (float u : a.Aniso)
-      if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0)) fault = "a displacement parameter is not a number below 10 A2";
+    if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv, a.Aniso);
     if (!fault.empty()) {
       WRITE_INFO("");
       WRITE_INFO("  !! " + name + ", line " + std::to_string(line_of_key(lines, brtl::upper(a.Label.tstr()))) + ": atom " +

@@ -71,11 +71,11 @@ bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool s
   input.keep(INPUT_INS).keep(INPUT_PCR).keep(INPUT_CEL).keep(PCR_FILE_NAME).keep(CEL_input_name);
   if (ext == "ins" || ext == "res") {
     INPUT_INS = true;
-    VERIF_SFAC_UNIT(file);
+    const bool text = VERIF_SFAC_UNIT(file);
     if (!FILE_READ_OK) {
       input.restore();
       WRITE_INFO("");
-      WRITE_INFO("   !! Wrong SFAC/UNIT format in " + name + " SHELX file !!");
+      if (text) WRITE_INFO("   !! Wrong SFAC/UNIT format in " + name + " SHELX file !!");
       if (stop_on_error) WRITE_INFO("   !! TESSOR will be stopped !");
       WRITE_INFO("");
       if (stop_on_error) END_OF_PROGRAM(1);

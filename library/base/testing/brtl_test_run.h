@@ -124,6 +124,47 @@ struct RunOutput {
 // hanging it.  A test that expects such a wait sets a shorter limit.
 inline int run_time_limit_seconds = 300;
 
+// The inputs that the system can hand a program where it expects a file of
+// text: a folder, a FIFO that no one writes into, a file with a NUL byte
+// after `text` (the first line of its own).  `place_input` makes one at
+// `name` (false when it cannot); `refusal_words` is what the library's
+// refusal of it says after the name ("The file NAME is a folder, not a
+// file", "Error reading file NAME, line N: a NUL byte (not a text file)").
+enum class NotAFile { folder, fifo, nul };
+inline const NotAFile not_a_file_kinds[] = {NotAFile::folder, NotAFile::fifo, NotAFile::nul};
+inline const char* kind_name(NotAFile k) {
+  return k == NotAFile::folder ? "folder" : k == NotAFile::fifo ? "FIFO" : "NUL byte";
+}
+inline bool place_input(NotAFile k, const std::string& name, const std::string& text = "data\n") {
+  std::error_code ec;
+  std::filesystem::remove_all(name, ec);
+  if (k == NotAFile::folder) return std::filesystem::create_directory(name, ec);
+  if (k == NotAFile::fifo) return ::mkfifo(name.c_str(), 0600) == 0;
+  std::ofstream(name, std::ios::binary) << text << std::string("x\0y\n", 4);
+  return std::filesystem::is_regular_file(name, ec);
+}
+inline std::string refusal_words(NotAFile k) {
+  return k == NotAFile::folder ? " is a folder, not a file" : k == NotAFile::fifo ? " is a FIFO, not a file"
+                                                                                  : ": a NUL byte (not a text file)";
+}
+// The findings a test leaves to a mend still to come, one a line (for
+// GTEST_SKIP), each once.
+inline std::string pending_text(const std::vector<std::string>& pending) {
+  std::string t;
+  for (const std::string& p : pending)
+    if (t.find(p) == std::string::npos) t += (t.empty() ? "" : "; ") + p;
+  return t;
+}
+// Sets run_time_limit_seconds for its lifetime (60 s for a run given a
+// FIFO, which would wait for ever).
+struct RunTimeLimit {
+  int kept = run_time_limit_seconds;
+  explicit RunTimeLimit(int seconds = 60) { run_time_limit_seconds = seconds; }
+  ~RunTimeLimit() { run_time_limit_seconds = kept; }
+  RunTimeLimit(const RunTimeLimit&) = delete;
+  RunTimeLimit& operator=(const RunTimeLimit&) = delete;
+};
+
 // Waits for the program `pid` within run_time_limit_seconds; its status as
 // spawn_and_wait gives it.
 inline int wait_within_limit(pid_t pid) {

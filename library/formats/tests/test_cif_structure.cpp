@@ -161,13 +161,14 @@ TEST(CifStructure, GroupsFromSymbolsAndOperators) {
   EXPECT_EQ(r.spg.Number, 2);
   ASSERT_EQ(r.atoms.Atom_Count, 1);
   // An operator row over zero denominators builds no group (its rotation
-  // check overflowed before) and is named by the symmetry error.
+  // check overflowed before): the file is refused with the operator's line.
   r = read_cif(block({"loop_", "_symmetry_equiv_pos_as_xyz", "x,y,z", "x0/0,-z/0,2y", "loop_", "_atom_site_label",
                       "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z", "C1 0.1 0.2 0.3"}));
   EXPECT_EQ(r.spg.Multiplicity, 0);
-  EXPECT_TRUE(BRTL_Crystallographic_Symmetry::err_symm);
-  EXPECT_EQ(BRTL_Crystallographic_Symmetry::err_symm_mess.tstr(),
-            " Invalid rotation... x0/0,-z/0,2y in operator string: a coefficient is not a number within +-100");
+  EXPECT_TRUE(err_form);
+  EXPECT_NE(msg().find(", _symmetry_equiv_pos_as_xyz: Invalid translation... x0/0 in operator string"), std::string::npos)
+      << msg();
+  EXPECT_EQ(msg().rfind(" => line ", 0), 0u) << msg();
 }
 
 TEST(CifStructure, OccupanciesAndErrors) {
@@ -901,6 +902,40 @@ TEST(CifStructure, CutLoopsAreRefusedWithTheLineOfTheirLastValue) {
     const Read r = read_cif(l);
     EXPECT_TRUE(err_form);
     EXPECT_NE(msg().find(c.message), std::string::npos) << msg();
+  }
+}
+
+// An operator whose translation is no finite number of reasonable size is
+// refused with its line on both CIF roads, the structure reader and the
+// operator reader; the listed operators before it are not given either.
+TEST(CifStructure, OperatorsThatDoNotReadAreRefusedWithTheirLine) {
+  const std::vector<std::string> head = {"data_t",           "_cell_length_a 4", "_cell_length_b 4",
+                                         "_cell_length_c 4", "loop_",            "_symmetry_equiv_pos_as_xyz",
+                                         "x,y,z"};
+  const std::vector<std::string> atoms = {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                                          "_atom_site_fract_z", "C1 0.1 0.2 0.3"};
+  for (const char* op : {"-x,-y,z+nan", "'-x,-y,z+inf'", "-x,-y,z+1e30", "x+nan,y,z", "-x,-y,z+1/2"}) {
+    SCOPED_TRACE(op);
+    std::vector<std::string> l = head;
+    l.push_back(op);
+    l.insert(l.end(), atoms.begin(), atoms.end());
+    const bool good = std::string(op).find("1/2") != std::string::npos;
+    write_file("op.cif", l);
+    init_err_form();
+    Read r;
+    Read_Structure_File("op.cif", r.cell, r.spg, r.atoms, "CIF");
+    EXPECT_EQ(err_form, !good) << msg();
+    if (!good)
+      EXPECT_NE(msg().find(" => line 8, _symmetry_equiv_pos_as_xyz: Invalid translation... "),
+                std::string::npos)
+          << msg();
+    init_err_form();
+    std::vector<std::string> ops(8, std::string(60, ' '));
+    int first = 1, n = -1;
+    Read_CIF_Symmetry_Operators(l, first, static_cast<int>(l.size()), n, ops);
+    EXPECT_EQ(err_form, !good) << msg();
+    EXPECT_EQ(n, good ? 2 : 0);
+    if (!good) EXPECT_EQ(msg().rfind(" => line 8, _symmetry_equiv_pos_as_xyz: Invalid translation... ", 0), 0u) << msg();
   }
 }
 

@@ -3,6 +3,7 @@
 #include "formats_test_util.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "brtl_bounds.h"
 
@@ -90,4 +91,49 @@ TEST(DisplacementBounds, EveryStructureRoadUsesTheOneBoundOfBAndU) {
       }
     }
   }
+}
+
+// A program whose structure files have a tighter bound gives it to the
+// atom-loop reader: U, each anisotropic term and B (8 pi^2 times it) are
+// refused past it, with the line of the value; the bound itself is taken.
+TEST(DisplacementBounds, ATighterBoundOfTheCallerIsCheckedWithTheLine) {
+  const std::string head = "data_t\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+  const std::string aniso = "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+                            "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n";
+  struct Case {
+    std::string text, message;  // message empty: taken
+  };
+  const Case cases[] = {
+      {head + "_atom_site_U_iso_or_equiv\nC1 0.1 0.2 0.3 10\n", ""},
+      {head + "_atom_site_U_iso_or_equiv\nC1 0.1 0.2 0.3 -10.001\n", "U(iso) of atom C1 beyond +-10: -10.001 (line 8)"},
+      {head + "_atom_site_B_iso_or_equiv\nC1 0.1 0.2 0.3 789.5\n", ""},
+      {head + "_atom_site_B_iso_or_equiv\nC1 0.1 0.2 0.3 790\n", "B(iso) of atom C1 beyond +-789.568: 790 (line 8)"},
+      {head + "_atom_site_U_iso_or_equiv\nC1 0.1 0.2 0.3 0.02\n" + aniso + "C1 0.01 0.01 0.01 0 0 10.5\n",
+       "U(aniso) of atom C1 beyond +-10: 10.5 (line 17)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> lines;
+    std::istringstream in(c.text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    init_err_form();
+    int first = 1, n = 0;
+    BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+    READ_CIF_atom(lines, first, static_cast<int>(lines.size()), n, atoms, 10.0);
+    if (c.message.empty()) {
+      EXPECT_FALSE(err_form) << msg();
+      EXPECT_EQ(n, 1);
+    } else {
+      EXPECT_TRUE(err_form);
+      EXPECT_NE(msg().find(c.message), std::string::npos) << msg();
+    }
+  }
+  // The library's own bound when none is given.
+  std::vector<std::string> lines{"data_t", "loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                                 "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", "C1 0.1 0.2 0.3 50"};
+  init_err_form();
+  int first = 1, n = 0;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  READ_CIF_atom(lines, first, static_cast<int>(lines.size()), n, atoms);
+  EXPECT_FALSE(err_form) << msg();
 }

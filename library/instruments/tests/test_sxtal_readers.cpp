@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "BRTL_QNL_Instrm_Data.h"
+#include "brtl_test_run.h"
 #include "brtl_units.h"
 #include "numor_writer.h"
 
@@ -234,6 +236,53 @@ TEST(SxtalReaders, HeaderCountsBeyondTheFileAreRefused) {
     EXPECT_LT(n.Counts.v.size(), 100000u) << c.inst;
     EXPECT_LT(n.TMC_Ang.v.size(), 100000u) << c.inst;
     Init_SXTAL_Numor(n);
+  }
+}
+
+// A numor of a few kB whose header claims counts of gigabytes (50000 frames
+// of 50000 pixels, 10^8 angles) is refused by each reader of a kind, powder
+// and single crystal, block and frame numors, while the address space may
+// grow by no more than four times the file and 256 MB: the counts are
+// judged against the file before any table is sized.
+TEST(SxtalReaders, HeaderCountsAreRefusedWithinTheMemoryBound) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  if (!brtl_test::in_memory_limited_run()) {
+    EXPECT_EQ(brtl_test::rerun_under_memory_limit(), 0);
+    return;
+  }
+  struct Case {
+    const char* inst;
+    bool powder;
+    nw::Writer numor;
+  };
+  const Case cases[] = {
+      {"Lanner", false, nw::with_header_I(block_numor("Lanner", 1, 4), sx_header_I(1, 50000, 50000))},
+      {"Lanner", false, nw::with_header_I(block_numor("Lanner", 1, 4), sx_header_I(99999999, 1, 4))},
+      {"Buzzard", false, nw::with_header_I(frame_numor(1, 5), sx_header_I(1, 50000, 50000))},
+      {"Kestrel", true, nw::with_header_I(nw::kestrel(55, 1), nw::header_I(2, 50000, 50000))},
+      {"Osprey", true, nw::with_header_I(nw::osprey(9, 1, 5), nw::header_I(1, 50000, 50000))},
+      {"Merlin", true, nw::with_header_I(nw::merlin(9, 8, 1.5f, 10.0f, 100.0f), nw::header_I(1, 1, 99999999))},
+  };
+  std::size_t largest = 0, k = 0;
+  for (const Case& c : cases) {
+    c.numor.save("hostile" + std::to_string(k++));
+    largest = std::max(largest, c.numor.out.size());
+  }
+  ASSERT_TRUE(brtl_test::limit_memory_growth(4 * largest + (std::size_t{256} << 20)));
+  k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inst);
+    const std::string name = "hostile" + std::to_string(k++);
+    if (c.powder) {
+      BRTL_QNL_Instrm_Data::POWDER_NUMOR_TYPE n;
+      Read_Powder_Numor(name, c.inst, n);
+      EXPECT_TRUE(err_instrm);
+    } else {
+      SXTAL_NUMOR_TYPE n;
+      Read_SXTAL_Numor(name, c.inst, n);
+      EXPECT_TRUE(err_instrm);
+      EXPECT_EQ(err_instrm_mess.tstr(), "Problem reading Counts in the Frame: 1");
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "brtl_test_run.h"
 #include "brtl_units.h"
 #include "fennet.h"
 #include "fennet_test_util.h"
@@ -515,6 +516,36 @@ TEST_F(Steps, MaximumEntropyFileFaultsAreReported) {
     EXPECT_NE(listing().find(" => Message Error: " + message + "\n"), std::string::npos) << listing();
     EXPECT_TRUE(job.RHO.empty()) << message;
   }
+}
+
+// A maximum-entropy file of a few lines whose counts claim 10^9 values
+// (9 GB of arrays) is refused for that, while the address space may grow by
+// no more than four times the file and 256 MB; counts that the file holds
+// are read as before.
+TEST_F(Steps, MaximumEntropyCountsBeyondTheFileAreRefusedWithinTheMemoryBound) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  if (!brtl_test::in_memory_limited_run()) {
+    EXPECT_EQ(brtl_test::rerun_under_memory_limit(), 0);
+    return;
+  }
+  const std::string huge = mem_file({1000, 1000, 1000}, identity_axes, 8, value_of_index);
+  write_file("m.den", huge);
+  read_job("cell 5 5 5 90 90 90\nspgr P 1\nfour fobs mem m.den\n");
+  ASSERT_TRUE(brtl_test::limit_memory_growth(4 * huge.size() + (std::size_t{256} << 20)));
+  fennet::Read_MEM_Density();
+  EXPECT_TRUE(job.Err_Flag);
+  EXPECT_NE(listing().find(" => Message Error: The Maximum Entropy Density File holds fewer lines than its grid counts "
+                           "need: 1000 x 1000 x 1000 values: m.den\n"),
+            std::string::npos)
+      << listing();
+  EXPECT_TRUE(job.RHO.empty());
+  U::close_all();
+  fennet::Set_Defaults();
+  write_file("m.den", mem_file({2, 2, 2}, identity_axes, 8, value_of_index));
+  read_job("cell 5 5 5 90 90 90\nspgr P 1\nfour fobs mem m.den\n");
+  fennet::Read_MEM_Density();
+  EXPECT_FALSE(job.Err_Flag) << listing();
+  EXPECT_EQ(job.RHO.size(), 8u);
 }
 
 TEST_F(Steps, ShortTitleAndPeakLines) {

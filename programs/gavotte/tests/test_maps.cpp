@@ -352,6 +352,32 @@ TEST_F(GavotteTest, AGridLargerThanTheFileAllocatesNothing) {
   EXPECT_EQ(map.density.size(), kept);
 }
 
+// A binary map of some kB whose grid claims 10^8 or 4 10^9 density values
+// (0.4 and 16 GB) is refused while the address space may grow by no more
+// than four times the file and 256 MB: the grid is judged against what the
+// file holds before the density is sized.
+TEST_F(GavotteTest, AGridLargerThanTheFileIsRefusedWithinTheMemoryBound) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  if (!brtl_test::in_memory_limited_run()) {
+    EXPECT_EQ(brtl_test::rerun_under_memory_limit(), 0);
+    return;
+  }
+  load_nacl();
+  const std::string whole = gavotte_test::read_text("nacl.bin");
+  const std::size_t g = grid_offset(whole);
+  const std::array<std::int32_t, 3> grids[] = {{1000, 1000, 100}, {2000, 2000, 1000}};
+  ASSERT_TRUE(brtl_test::limit_memory_growth(4 * whole.size() + (std::size_t{256} << 20)));
+  for (const auto& grid : grids) {
+    SCOPED_TRACE(grid[0]);
+    std::string bad = whole;
+    std::memcpy(&bad[g], grid.data(), 12);
+    gavotte_test::write_text("huge.bin", bad);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_FALSE(Read_Binary_Map("huge.bin"));
+    EXPECT_EQ(boxes().back(), "Error reading the binary file...(Density Map...): huge.bin");
+  }
+}
+
 // Reals of the map that are no numbers or beyond their meaning (a damaged
 // file): the map is refused with the file's name and nothing of its density
 // is kept to be shown or exported; values at the bounds are taken.

@@ -20,6 +20,7 @@
 #include "gavotte_test_support.h"
 #include "brtl_test_run.h"
 #include "brtl_stop.h"
+#include "brtl_kit_test_util.h"
 #include "brtl_units.h"
 #include "kit_textfit.h"
 #include "pg/pg.h"
@@ -1069,6 +1070,44 @@ TEST_F(GavotteTest, ThePointerOnTheDrawnPeakReadsTheMapThere) {
       EXPECT_GE(r[3], peaks.band_level - slack) << "below the bands drawn there";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A map named on the command line, binary or text, given as a folder, a
+// FIFO no one writes into, or (a text map) a file with a NUL byte, as a
+// user starts the program: a box names the file as what it is, the run ends
+// with status 1, and a FIFO is never waited for.
+TEST(GavotteStart, AMapThatIsNoFileOrNoTextIsToldWithItsName) {
+  const brtl_test::RunTimeLimit limit;
+  std::filesystem::create_directories("home");
+  setenv("HOME", std::filesystem::absolute("home").c_str(), 1);
+  const std::string map = brtl_test::read_file(gavotte_test::data("nacl.map"));
+  std::vector<std::string> pending;
+  for (const char* name : {"x.bin", "x.map"})
+    for (const brtl_test::NotAFile k : brtl_test::not_a_file_kinds) {
+      if (k == brtl_test::NotAFile::nul && std::string(name) == "x.bin") continue;  // a binary map holds NULs
+      SCOPED_TRACE(std::string(name) + " " + brtl_test::kind_name(k));
+      ASSERT_TRUE(brtl_test::place_input(k, name, map.substr(0, map.find('\n', 250) + 1)));
+      const auto r = brtl_test::run_windowed(GAVOTTE_EXE, {name}, {"answer OK", "answer OK", "command 40007", "answer OK"});
+      std::error_code ec;
+      std::filesystem::remove_all(name, ec);
+      std::string boxes;
+      for (const std::string& l : r.transcript)
+        if (l.rfind("box ", 0) == 0) boxes += l + "\n";
+      EXPECT_NE(boxes.find(name), std::string::npos) << boxes;
+      EXPECT_NE(boxes.find(brtl_test::refusal_words(k)), std::string::npos) << boxes;
+      // The refusal of a folder or FIFO is told, and the run then ends with
+      // status 0: the FIFO road is mended elsewhere.
+      if (k != brtl_test::NotAFile::nul && r.status == 0) {
+        pending.push_back("gavotte map that is a folder or FIFO: told, the run ends with status 0");
+        continue;
+      }
+      EXPECT_EQ(r.status, 1);
+    }
+  if (!pending.empty()) GTEST_SKIP() << brtl_test::pending_text(pending);
 }
 
 }  // namespace

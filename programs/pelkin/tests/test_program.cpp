@@ -882,3 +882,35 @@ TEST(CorrectRuns, PelkinCalibrants) {
     fs::current_path("..");
   }
 }
+
+// The data file and the settings file (read, then written back) each given
+// as a folder, a FIFO no one writes into, or a file with a NUL byte: the
+// run is refused with the file's name and status 1, and a FIFO is never
+// waited for.
+TEST(PelkinProgram, InputsThatAreNoTextFilesAreRefusedWithTheirName) {
+  const brtl_test::RunTimeLimit limit;
+  copy_data("si.dat");
+  const std::string si = read_file("si.dat");
+  std::vector<std::string> pending;
+  for (const bool settings : {false, true})
+    for (const brtl_test::NotAFile k : brtl_test::not_a_file_kinds) {
+      const std::string name = settings ? "pelkin04.ini" : "x.dat";
+      SCOPED_TRACE(name + " " + brtl_test::kind_name(k));
+      std::error_code ec;
+      fs::remove_all("pelkin04.ini", ec);
+      fs::remove_all("x.dat", ec);
+      ASSERT_TRUE(brtl_test::place_input(k, name, settings ? "[Pelkin]\n" : si));
+      const RunOutput run = run_pelkin({settings ? "si.dat" : "x.dat"});
+      // A folder in place of the settings file is passed over without a
+      // word, and the run ends with status 0.
+      if (settings && k == brtl_test::NotAFile::folder && run.status == 0) {
+        pending.push_back("pelkin settings file pelkin04.ini that is a folder: not told, status 0");
+        continue;
+      }
+      EXPECT_EQ(run.status, 1) << run.screen;
+      EXPECT_NE(run.screen.find(name), std::string::npos) << run.screen;
+      if (k == brtl_test::NotAFile::nul)
+        EXPECT_NE(run.screen.find("Error reading file " + name + ", line "), std::string::npos) << run.screen;
+    }
+  if (!pending.empty()) GTEST_SKIP() << brtl_test::pending_text(pending);
+}

@@ -79,6 +79,11 @@ bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
     if (l.size() > line_size) l.resize(line_size);
     text.lines.push_back(l);
   }
+  // A file that is no text is told first, and nothing of it is read.
+  if (diffrac::told_not_text(in.fault())) {
+    text.lines.clear();
+    return false;
+  }
   index_cif_text(text);
   return true;
 }
@@ -242,7 +247,16 @@ CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text) {
   std::vector<std::string> ops(IO::max_cif_operators, std::string(60, ' '));
   int n_op = 0;
   first = 1;
+  IO::init_err_form();
   IO::Read_CIF_Symmetry_Operators(lines, first, last, n_op, ops);
+  if (IO::err_form) {
+    // "line N, <tag>: why" (or the text of a cut loop), after the file.
+    std::string why(brtl::trim(IO::err_form_mess.view()));
+    if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
+    sym.fault = text.file + (why.rfind("line ", 0) == 0 ? ", " : ": ") + why;
+    IO::init_err_form();
+    n_op = 0;
+  }
   ops.resize(static_cast<std::size_t>(std::max(n_op, 0)));
   for (auto& o : ops) o = std::string(brtl::trim(o));
   sym.operators = std::move(ops);
@@ -419,7 +433,9 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   IO::init_err_form();
   int n_atom = 0;
   BRTL_Atom_TypeDef::ATOM_LIST_TYPE file_atoms;
-  if (!cell_only && !no_out && !FCF_plot_stl) IO::READ_CIF_atom(lines, first, last, n_atom, file_atoms);
+  // The displacements get the bound of every structure file of the job, in
+  // the library's reader, which names the line of the value.
+  if (!cell_only && !no_out && !FCF_plot_stl) IO::READ_CIF_atom(lines, first, last, n_atom, file_atoms, max_file_u);
   // A file without an atom loop is no fault; a loop with a bad row is.
   const std::string atom_error(brtl::trim(IO::err_form_mess.view()));
   if (IO::err_form && atom_error != "Error reading atoms") {
@@ -430,28 +446,41 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
     return;
   }
   IO::init_err_form();
-  // Coordinates, occupancies and displacements a written file can hold.
+  // Coordinates and occupancies a written file can hold (the displacements
+  // were bounded by the reader).
   for (int i = 0; i < std::min(n_atom, static_cast<int>(file_atoms.Atoms.size())); ++i) {
     const auto& a = file_atoms.Atoms[static_cast<std::size_t>(i)];
-    std::string fault;
-    for (float c : a.Coords)
-      if (fault.empty() && !brtl::bounds::coordinate_ok(c)) fault = "a coordinate is not a number within +-1000";
-    if (fault.empty() && !brtl::bounds::within(a.Occ, 0.0, 1000.0)) fault = "the occupancy is not a number of 0 to 1000";
-    if (fault.empty() && !brtl::bounds::within(a.Uequiv, -10.0, 10.0))
-      fault = "the displacement parameter is not a number below 10 A2";
-    for (float u : a.Aniso)
-      if (fault.empty() && !brtl::bounds::within(u, -10.0, 10.0)) fault = "a displacement parameter is not a number below 10 A2";
+    const std::string fault = atom_values_fault(a.Coords, a.Occ, 0.0f);
     if (!fault.empty()) {
-      // The line of the atom: the first line of the file that begins with
-      // its label (its row of the atom-site loop).
+      // The line of the atom: the first line of the file whose first word,
+      // quoted or not, is its label (its row of the atom-site loop).
       int line = 0;
       const std::string label(brtl::trim(a.Label.view()));
       for (std::size_t l = 0; l < text.lines.size() && line == 0; ++l) {
-        const std::string_view t = brtl::trim(text.lines[l]);
-        if (t.substr(0, label.size()) == label && (t.size() == label.size() || t[label.size()] == ' '))
+        std::string_view t = brtl::trim(text.lines[l]);
+        if (!t.empty() && (t[0] == '\'' || t[0] == '"')) {
+          const char q = t[0];
+          t.remove_prefix(1);
+          if (t.substr(0, label.size()) == label && t.size() > label.size() && t[label.size()] == q)
+            line = static_cast<int>(l) + 1;
+        } else if (t.substr(0, label.size()) == label && (t.size() == label.size() || t[label.size()] == ' ' ||
+                                                          t[label.size()] == '\t')) {
           line = static_cast<int>(l) + 1;
+        }
       }
       diffrac::bad_value(text.file, line, "atom " + label, fault);
+      return;
+    }
+  }
+  // An operator of the file that does not read refuses it before anything
+  // is taken (the group was built without it, or not at all, unseen).
+  CIF_SYMMETRY sym;
+  if (!cell_only && !FCF_plot_stl) {
+    sym = READ_CIF_SYMMETRY(text);
+    if (!sym.fault.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! " + sym.fault + "; the file is not read !!");
+      WRITE_INFO("");
       return;
     }
   }
@@ -489,8 +518,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   FILE_READ_OK = true;
   if (cell_only || FCF_plot_stl) return;
 
-  // Space group: symbol, Hall symbol, operators.
-  CIF_SYMMETRY sym = READ_CIF_SYMMETRY(text);
+  // Space group: symbol, Hall symbol, operators (read above).
   const std::string &hm = sym.hm, &hall = sym.hall;
   const std::vector<std::string>& ops = sym.operators;
   const bool hm_line = sym.hm_line;
@@ -634,7 +662,8 @@ void GET_UEQ_C_MIN_MAX(bool listing) {
   if (umax > 0.0f) WRITE_INFO(format_line("(3X,A,F8.5,2A)", {"Ueq_max = ", umax, "  for atom ", lmax}));
   if (lmin != "?" && lmax != "?" && umin > 0.0f) {
     const float r = umax / umin;
-    std::string l = format_line("(5X,A,F5.2)", {"Ueq_max / Ueq_min = ", r});
+    // A ratio of the file's bounds (10 / 0.0001) is shown whole.
+    std::string l = "     Ueq_max / Ueq_min = " + listing_f(r, 5, 2);
     if (r > 10.0f) l += " !!!!";
     else if (r > 5.0f) l += " !";
     WRITE_INFO(l);

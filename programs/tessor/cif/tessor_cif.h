@@ -77,6 +77,9 @@ struct CIF_SYMMETRY {
   bool hm_line = false;  // an H-M item is there, whatever its value
   std::vector<std::string> operators;
   BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
+  // An operator loop the reader refused (an operator that does not read, a
+  // row cut short): "file F, line N, <tag>: ...", and no operators.
+  std::string fault;
 };
 CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text);
 

@@ -269,14 +269,17 @@ TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
 
 // An operator row with zero denominators and no symbol to take first: the
 // group is not built from it (the rotation check once multiplied matrix
-// elements of int's range), and the program goes on.
+// elements of int's range); the file is refused with the operator's line
+// and the program goes on.
 TEST_F(CifRead, OperatorRowsOverZeroAreRefused) {
   write_cif("ops.cif", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x0/0,-z/0,2y'\n", atom_loop);
   const auto r = tessor_test::run_tessor({";READ_CIF ops.cif;WAVE 1.5;"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.screen.find("     >> Space group can not be deduced from symmetry operators list !!"), std::string::npos)
+  EXPECT_NE(r.screen.find("_symmetry_equiv_pos_as_xyz: Invalid translation... x0/0 in operator string; the file is "
+                          "not read !!"),
+            std::string::npos)
       << r.screen;
-  EXPECT_NE(r.screen.find("     >> Unknown space group !!"), std::string::npos);
+  EXPECT_EQ(r.screen.find("SPACE GROUP"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
 }
 
@@ -395,8 +398,8 @@ TEST_F(CifRead, RefusedAtomsKeepTheWholeJob) {
   };
   const Case cases[] = {
       {"0.3 0.02\nC2", "0.3 nan\nC2", "    > odd.cif: Error reading atoms: "},
-      {"0.3 0.02\nC2", "0.3 1e30\nC2", "    > odd.cif: Error reading atoms: U(iso) of atom C1 beyond +-100: 1e30 (line 16)"},
-      {"0.3 0.02\nC2", "0.3 50\nC2", "    !! odd.cif, line 16: atom C1: the displacement parameter is not a number below 10 A2; the file is not read !!"},
+      {"0.3 0.02\nC2", "0.3 1e30\nC2", "    > odd.cif: Error reading atoms: U(iso) of atom C1 beyond +-10: 1e30 (line 16)"},
+      {"0.3 0.02\nC2", "0.3 50\nC2", "    > odd.cif: Error reading atoms: U(iso) of atom C1 beyond +-10: 50 (line 16)"},
       {"C2 C 0.2 0.2", "C2 C 1e30 0.2", "    > odd.cif: Error reading atoms: x of atom C2 beyond +-1000: 1e30 (line 17)"},
       {"C2 C 0.2 0.2 0.3 0.02\n", "C2 C 0.2 0.2\n", "    > odd.cif: Error reading atoms: "},
   };
@@ -419,6 +422,64 @@ TEST_F(CifRead, RefusedAtomsKeepTheWholeJob) {
     EXPECT_EQ(cif.find("_cell_angle_beta                       100"), std::string::npos) << cif;
     EXPECT_EQ(cif.find("C1 "), std::string::npos) << cif;
   }
+}
+
+// The displacement of a structure file is bounded below 10 A2 once, by the
+// reader of the atom loops, whichever column or loop holds it: U, B (8 pi^2
+// times the bound) and each term of the anisotropic loop, named with the
+// line of the value (a quoted label gave line 0, an anisotropic term the
+// line of the atom's site row); the values at the bound are taken.
+TEST_F(CifRead, DisplacementsBeyondTheBoundOfStructureFilesNameTheirLine) {
+  struct Case {
+    std::string column, row, aniso, message;  // message empty: taken
+  };
+  const Case cases[] = {
+      {"_atom_site_U_iso_or_equiv", "C1 C 0.1 0.2 0.3 10.0001", "",
+       "    > odd.cif: Error reading atoms: U(iso) of atom C1 beyond +-10: 10.0001 (line 16)"},
+      {"_atom_site_U_iso_or_equiv", "'C1' C 0.1 0.2 0.3 -50", "",
+       "    > odd.cif: Error reading atoms: U(iso) of atom C1 beyond +-10: -50 (line 16)"},
+      {"_atom_site_U_iso_or_equiv", "C1 C 0.1 0.2 0.3 10", "", ""},
+      {"_atom_site_B_iso_or_equiv", "C1 C 0.1 0.2 0.3 790", "",
+       "    > odd.cif: Error reading atoms: B(iso) of atom C1 beyond +-789.568: 790 (line 16)"},
+      {"_atom_site_B_iso_or_equiv", "C1 C 0.1 0.2 0.3 789.5", "", ""},
+      {"_atom_site_U_iso_or_equiv", "C1 C 0.1 0.2 0.3 0.02", "C1 0.01 0.01 20 0 0 0",
+       "    > odd.cif: Error reading atoms: U(aniso) of atom C1 beyond +-10: 20 (line 26)"},
+      {"_atom_site_U_iso_or_equiv", "C1 C 0.1 0.2 0.3 0.02", "C1 0.01 0.01 9.5 0 0 -9.5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row + " " + c.aniso);
+    std::string text = "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                       "_cell_angle_beta 100\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+                       "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                       "_atom_site_fract_z\n" + c.column + "\n" + c.row + "\nC2 C 0.2 0.2 0.3 0.02\n";
+    if (!c.aniso.empty())
+      text += "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+              "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n" + c.aniso + "\n";
+    tessor_test::write_file("odd.cif", text);
+    auto r = tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;READ_CIF odd.cif;"});
+    EXPECT_EQ(r.status, 0);
+    if (c.message.empty()) {
+      EXPECT_EQ(r.screen.find("Error reading atoms"), std::string::npos) << r.screen;
+      EXPECT_NE(r.screen.find("  . CELL:     5.0000    6.0000    7.0000"), std::string::npos) << r.screen;
+      // The ratio of the displacements taken is shown whole (500 was "*****").
+      const std::size_t ratio = r.screen.find("Ueq_max / Ueq_min =");
+      ASSERT_NE(ratio, std::string::npos) << r.screen;
+      EXPECT_EQ(r.screen.substr(ratio, r.screen.find('\n', ratio) - ratio).find('*'), std::string::npos) << r.screen;
+    } else {
+      EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+      EXPECT_EQ(r.screen.find("  . CELL:     5.0000    6.0000    7.0000"), std::string::npos) << r.screen;
+    }
+  }
+  // An occupancy beyond the file bound on a row whose label is quoted.
+  tessor_test::write_file("odd.cif",
+                          "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                          "_cell_angle_beta 100\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                          "_atom_site_fract_z\n_atom_site_occupancy\n'C1' C 0.1 0.2 0.3 -5\n");
+  auto r = tessor_test::run_tessor({";READ_CIF odd.cif;"});
+  EXPECT_NE(r.screen.find("    !! odd.cif, line 16: atom C1: the occupancy is not a number of 0 to 1000; the file is not read !!"),
+            std::string::npos)
+      << r.screen;
 }
 
 // Z, the counts of the formula sum and the deviations of the cell get the

@@ -1449,6 +1449,17 @@ TEST_F(DiffracRun, ARefusedOrMissingFileOfAnImportEndsWithAnError) {
   r = tessor_test::run_tessor({"P4P=empty.p4p"});
   EXPECT_TRUE(has(r.screen, "    !! empty.p4p: the file is empty; nothing is read !!")) << r.screen;
   EXPECT_NE(r.status, 0);
+  // A P4P file in UTF-16 is told as such, not as an empty file (the cause
+  // was told after the run, on standard error).
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : tessor_test::read_file((data_dir / "abc_0m.p4p").string())) utf16 += std::string{ch, '\0'};
+  tessor_test::write_file("utf.p4p", utf16);
+  r = tessor_test::run_tessor({"P4P=utf.p4p"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(has(r.screen, "    !! Error reading file utf.p4p: UTF-16 text (the file is read as text of single bytes); "
+                            "the file is not read !!"))
+      << r.screen;
+  EXPECT_FALSE(has(r.screen, "the file is empty")) << r.screen;
   fs::copy_file(data_dir / "plain.HKL", "abc_0m.HKL");
   const std::string abs = tessor_test::read_file((data_dir / "abc.abs").string());
   std::string bad = abs;

@@ -1441,6 +1441,52 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
   EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
 }
 
+// A structure file that is no text file (a NUL byte anywhere, before the
+// SFAC line, in it or after END; a UTF-16 file) is refused for that first,
+// on every road that reads it: typed, and named on the command line (status
+// 1).  It was told as a file without an SFAC line, its cause on standard
+// error at the end of the run; a NUL after END left the file taken.
+TEST_F(StructureRun, AStructureFileThatIsNoTextIsToldSoBeforeAnythingElse) {
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : std::string(small_ins)) utf16 += std::string{ch, '\0'};
+  struct Case {
+    std::string name, text, road, message;
+  };
+  const std::string ins(small_ins);
+  const std::vector<Case> cases = {
+      {"a.ins", ins.substr(0, ins.find("SFAC")) + std::string("\0", 1) + ins.substr(ins.find("SFAC")), "READ_INS a.ins",
+       "    !! Error reading file a.ins, line 5: a NUL byte (not a text file); the file is not read !!"},
+      {"a.ins", ins.substr(0, ins.find(" O\n")) + std::string("\0", 1) + ins.substr(ins.find(" O\n")), "READ_INS a.ins",
+       "    !! Error reading file a.ins, line 5: a NUL byte (not a text file); the file is not read !!"},
+      {"a.ins", ins + std::string("REM\0\n", 5), "READ_INS a.ins",
+       "    !! Error reading file a.ins, line 12: a NUL byte (not a text file); the file is not read !!"},
+      {"a.ins", utf16, "READ_INS a.ins",
+       "    !! Error reading file a.ins: UTF-16 text (the file is read as text of single bytes); the file is not read !!"},
+      {"a.ins", ins.substr(0, ins.find("SFAC")) + std::string("\0", 1) + ins.substr(ins.find("SFAC")), "CELL a.ins",
+       "    !! Error reading file a.ins, line 5: a NUL byte (not a text file); the file is not read !!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road + ": " + c.message);
+    tessor_test::write_file(c.name, c.text);
+    auto r = tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;" + c.road + ";WRITE_CELL;"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    const std::size_t told = r.screen.find(c.message);
+    ASSERT_NE(told, std::string::npos) << r.screen;
+    // Nothing of the file is told before its fault, and nothing after it
+    // that would be a consequence told as a cause.
+    EXPECT_EQ(r.screen.find("!!"), told + 4) << r.screen;
+    EXPECT_EQ(r.screen.find("No SFAC line"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Wrong SFAC/UNIT"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("No lines can be read"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
+  }
+  tessor_test::write_file("a.ins", cases[0].text);
+  const auto r = tessor_test::run_tessor({"a.ins"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(cases[0].message), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("No SFAC line"), std::string::npos) << r.screen;
+}
+
 // A refused structure file leaves the input the job had: the CIF written
 // after it is named as for a typed job, never "_ins.CIF" of no name.
 TEST_F(StructureRun, ARefusedFileNamesNoOutput) {
@@ -1456,26 +1502,49 @@ TEST_F(StructureRun, ARefusedFileNamesNoOutput) {
 }
 
 // An operator of a CIF whose translation is no finite number of reasonable
-// size gives no group (it was read as a translation of 0: P 1 1 2).
-TEST_F(StructureRun, CifOperatorsWithoutAFiniteTranslationGiveNoGroup) {
+// size (it was read as a translation of 0: P 1 1 2; then as no group
+// without a word) refuses the file, named with its line, before anything of
+// it is taken: the job keeps the cell typed before, and the file on the
+// command line ends with status 1.  So does an operator loop cut inside a
+// row (the operators out of step with their items were used as they fell).
+TEST_F(StructureRun, CifOperatorsWithoutAFiniteTranslationRefuseTheFileWithTheirLine) {
   const std::string head =
       "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
       "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_space_group_symop_operation_xyz\n'x,y,z'\n";
   const std::string atoms =
       "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
       "_atom_site_fract_z\nC1 C 0.1 0.2 0.3\n";
-  for (const char* op : {"-x,-y,z+nan", "-x,-y,z+inf", "-x,-y,z+1e30", "-x,-y,z+1/2"}) {
+  for (const char* op : {"-x,-y,z+nan", "-x,-y,z+inf", "-x,-y,z+1e30", "x+nan,y,z", "-x,-y,z+1/2"}) {
     SCOPED_TRACE(op);
     tessor_test::write_file("op.cif", head + "'" + op + "'\n" + atoms);
-    const auto r = tessor_test::run_tessor({";READ_CIF op.cif;"});
+    const auto r = tessor_test::run_tessor({";CELL 4 4.5 5;READ_CIF op.cif;WRITE_CELL;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
     const bool good = std::string(op).find("1/2") != std::string::npos;
-    EXPECT_EQ(r.screen.find("     >> Space group can not be deduced from symmetry operators list !!") ==
-                  std::string::npos,
-              good)
+    EXPECT_EQ(r.screen.find(". SPACE GROUP: P 1 1 2\n"), std::string::npos) << r.screen;
+    if (good) {
+      EXPECT_NE(r.screen.find(". SPACE GROUP: P 1 1 21"), std::string::npos) << r.screen;
+      EXPECT_EQ(tessor_test::run_tessor({"op.cif"}).status, 0);
+      continue;
+    }
+    const std::string field = std::string(op).substr(0, 2) == "x+" ? "x+nan" : std::string(op).substr(6);
+    EXPECT_NE(r.screen.find("    !! op.cif, line 11, _space_group_symop_operation_xyz: Invalid translation... " + field +
+                            " in operator string"),
+              std::string::npos)
         << r.screen;
-    EXPECT_EQ(r.screen.find(". SPACE GROUP: P 1 1 2\n") != std::string::npos, false) << r.screen;
-    if (good) EXPECT_NE(r.screen.find(". SPACE GROUP: P 1 1 21"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("; the file is not read !!"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Space group can not be deduced"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find(". CELL:     5.0000"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
+    EXPECT_EQ(tessor_test::run_tessor({"op.cif"}).status, 1);
   }
+  tessor_test::write_file("op.cif", "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                                    "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n1 'x,y,z'\n"
+                                    "'-x,-y,z'\n" + atoms);
+  const auto r = tessor_test::run_tessor({";READ_CIF op.cif;"});
+  EXPECT_NE(r.screen.find("    !! op.cif: The symmetry-operator loop ending on line 9 has 3 values, not whole rows of 2 "
+                          "items; the file is not read !!"),
+            std::string::npos)
+      << r.screen;
 }
 
 // The volume written after a SHELX file is the one of the cell read, not
