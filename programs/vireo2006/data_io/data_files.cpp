@@ -71,8 +71,15 @@ std::string join(std::string_view folder, std::string_view name) {
 }  // namespace
 
 void Show_File_Error(std::string_view first, std::string_view name, std::string_view reason) {
-  BRTL_IO_Messages::Show_Error_Message(std::string(first) + std::string(name) + "\r" +
-                                       std::string(brtl::trim_right(reason)));
+  std::string why(brtl::trim_right(reason));
+  // A reader's message is cut at its module's length; when it is the start
+  // of the fault the file's reading kept (a NUL byte, a line without end,
+  // told with the file's whole path), the box tells that fault whole.
+  const std::string fault = brtl::units::input_fault_message();
+  const std::string_view cut = brtl::trim(why);
+  if (!cut.empty() && fault.size() > cut.size() && fault.compare(0, cut.size(), cut) == 0)
+    why = why.substr(0, why.size() - cut.size()) + fault;
+  BRTL_IO_Messages::Show_Error_Message(std::string(first) + std::string(name) + "\r" + why);
 }
 
 std::string Check_Profile_Points(const dp::DIFFRACTION_PATTERN_TYPE& p, bool isis) {
