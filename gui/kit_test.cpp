@@ -68,10 +68,15 @@ void queue_line(std::string_view line) {
 
 namespace {
 
+std::string& transcript_file_name() {
+  static std::string name;
+  return name;
+}
+
 void write_transcript_file() {
-  const char* name = std::getenv("BRTL_KIT_TRANSCRIPT");
-  if (!name || !*name) return;
-  std::FILE* f = std::fopen(name, "wb");
+  const std::string& name = transcript_file_name();
+  if (name.empty()) return;
+  std::FILE* f = std::fopen(name.c_str(), "wb");
   if (!f) return;
   for (const auto& l : transcript_lines()) std::fprintf(f, "%s\n", l.c_str());
   std::fclose(f);
@@ -83,16 +88,24 @@ void quiet_hook(const std::string&) {}
 }  // namespace
 
 void use_environment_queue() {
-  const char* queue = std::getenv("BRTL_KIT_QUEUE");
-  const char* transcript_name = std::getenv("BRTL_KIT_TRANSCRIPT");
+  const char* queue_env = std::getenv("BRTL_KIT_QUEUE");
+  const char* transcript_env = std::getenv("BRTL_KIT_TRANSCRIPT");
+  const std::string queue = queue_env ? queue_env : "";
   // The state the handler reads is built first, so that it outlives the handler.
-  if (transcript_name && *transcript_name) {
+  if (transcript_env && *transcript_env) {
     (void)state();
+    transcript_file_name() = transcript_env;
     std::atexit(write_transcript_file);
   }
-  if (!queue || !*queue) return;
+  // The queue and the transcript are this run's: a program it starts takes
+  // neither (it would play this run's answers and write over its
+  // transcript); it runs on quietly with an empty queue ("-").
+  ::unsetenv("BRTL_KIT_TRANSCRIPT");
+  if (queue.empty()) return;
+  ::setenv("BRTL_KIT_QUEUE", "-", 1);
   set_failure_hook(quiet_hook);
-  std::FILE* f = std::fopen(queue, "rb");
+  if (queue == "-") return;
+  std::FILE* f = std::fopen(queue.c_str(), "rb");
   if (!f) return;
   std::string line;
   for (int ch; (ch = std::fgetc(f)) != EOF || !line.empty();) {

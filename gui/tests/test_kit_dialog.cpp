@@ -205,6 +205,27 @@ TEST_F(Kit, ModalDialogTakesItsQueuedAnswer) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// A program that a queued run starts (Plover's Vireo-2006) inherits an
+// empty queue and no transcript: it plays none of the run's answers (they
+// once saved its buffer over the run's job file) and writes over none of
+// its transcript.
+TEST_F(Kit, AProgramStartedByAQueuedRunTakesNoneOfItsQueueOrTranscript) {
+  { std::ofstream q("queue.txt"); }
+  setenv("BRTL_KIT_QUEUE", "queue.txt", 1);
+  setenv("BRTL_KIT_TRANSCRIPT", std::filesystem::absolute("transcript.txt").c_str(), 1);
+  kit::test::use_environment_queue();
+  const char* queue = std::getenv("BRTL_KIT_QUEUE");
+  ASSERT_NE(queue, nullptr);
+  EXPECT_STREQ(queue, "-");
+  EXPECT_EQ(std::getenv("BRTL_KIT_TRANSCRIPT"), nullptr);
+  // the empty queue itself: nothing queued, nothing handed on
+  kit::test::use_environment_queue();
+  EXPECT_STREQ(std::getenv("BRTL_KIT_QUEUE"), "-");
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  unsetenv("BRTL_KIT_QUEUE");
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+}
+
 // The queue file of a program run: dialog answers with quoted texts, file
 // answers in both spellings, several files at once.
 TEST_F(Kit, QueueFileCarriesDialogAndFileAnswers) {
