@@ -5,6 +5,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QPushButton>
+#include <filesystem>
 #include <fstream>
 #include <tuple>
 
