@@ -35,6 +35,9 @@ class SmoothPlan {
   // go side by side), so that values at the same place of each part do not
   // share a set of the cache.
   static constexpr int kPad = 272, kLanesPad = 16;
+  // Copies of each rotation factor of a stage whose sub-transforms lie 8 or
+  // more apart, one per lane of the widest road.
+  static constexpr int kTabledLanes = 8;
   // Longest length run_lines() takes.
   static constexpr int kLinesMax = 1 << 14;
   // The transform of the n consecutive values at in, each multiplied by
