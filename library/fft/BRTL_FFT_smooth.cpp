@@ -457,9 +457,8 @@ void stage(const Stage& S, const float* twr, const float* twi, const Src& x, con
 #pragma GCC unroll 8
         for (int r = 1; r < P; ++r) {
           V wr, wi;
-          const std::size_t e = S.tw + static_cast<std::size_t>((r - 1) * S.tlen + t);
-          load(wr, twr + e);
-          load(wi, twi + e);
+          load(wr, twr + (S.tw + t) + (r - 1) * tl);
+          load(wi, twi + (S.tw + t) + (r - 1) * tl);
           rotate<Inv>(xr[r], xi[r], wr, wi);
         }
         if constexpr (P == 4) {
@@ -481,13 +480,13 @@ void stage(const Stage& S, const float* twr, const float* twi, const Src& x, con
     if (m > 1 && s == 8) {  // N neighbouring k of one position, its factors tabled per lane
       for (std::int64_t t = 0; t < sm; t += N) {
         const std::int64_t k = t % 8, j = t / 8;
+        const float *tr = twr + S.tw + t, *ti = twi + S.tw + t;
         radix8<V, Inv>([&](int q, V& r, V& i) { x.template get<V>(t + q * sm, r, i); },
                        [&](int o, V r, V i) {
                          if (o > 0) {
                            V wr, wi;
-                           const std::size_t e = S.tw + static_cast<std::size_t>((o - 1) * S.tlen + t);
-                           load(wr, twr + e);
-                           load(wi, twi + e);
+                           load(wr, tr + (o - 1) * tl);
+                           load(wi, ti + (o - 1) * tl);
                            rotate<Inv>(r, i, wr, wi);
                          }
                          y.template put<V>(k + 8 * (8 * j + o), r, i);
@@ -543,7 +542,9 @@ void run_road(const std::vector<Stage>& stages, const float* twr, const float* t
   for (std::size_t i = 0; i <= last; ++i) {
     const Split& from = i % 2 == 1 ? A : B;
     const Split& to = i % 2 == 0 ? A : B;
-    if (i == 0)
+    if (i == 0 && scale == 1.0f)  // nothing to scale
+      stage_of<V, Inv>(stages[i], twr, twi, Joined{const_cast<cplx*>(in)}, to, c);
+    else if (i == 0)
       stage_of<V, Inv>(stages[i], twr, twi, source, to, c);
     else if (i == last)
       stage_of<V, Inv>(stages[i], twr, twi, from, line, c);
@@ -604,7 +605,9 @@ void run_lines_road(const std::vector<Stage>& stages, const float* twr, const fl
     for (std::size_t i = 0; i <= last; ++i) {
       const Lanes<N>& from = i % 2 == 1 ? A : B;
       const Lanes<N>& to = i % 2 == 0 ? A : B;
-      if (i == 0)
+      if (i == 0 && scale == 1.0f)  // nothing to scale
+        stage_lines_of<V, Inv>(stages[i], twr, twi, Strided{const_cast<cplx*>(in + l), jc}, to, c);
+      else if (i == 0)
         stage_lines_of<V, Inv>(stages[i], twr, twi, source, to, c);
       else if (i == last)
         stage_lines_of<V, Inv>(stages[i], twr, twi, from, line, c);
@@ -688,11 +691,19 @@ SmoothPlan::SmoothPlan(int n) : n_(n) {
       k /= 5;
     }
   }
-  // The twos as radix 8 (four or more of them, so the first stage is one),
-  // with a 4 or a 2 for what is left.
-  std::vector<int> radices(static_cast<std::size_t>(twos / 3), 8);
-  if (twos % 3 == 2) radices.push_back(4);
-  if (twos % 3 == 1) radices.push_back(2);
+  // The twos of a power of two as radix 8 (four or more of them, so the
+  // first stage is one), with a 4 or a 2 for what is left; beside threes or
+  // fives they stay radix 4 (then one 2), which takes fewer operations with
+  // the stages of 3 and 5 that follow.
+  std::vector<int> radices;
+  if (threes + fives == 0) {
+    radices.assign(static_cast<std::size_t>(twos / 3), 8);
+    if (twos % 3 == 2) radices.push_back(4);
+    if (twos % 3 == 1) radices.push_back(2);
+  } else {
+    radices.assign(static_cast<std::size_t>(twos / 2), 4);
+    if (twos % 2) radices.push_back(2);
+  }
   radices.insert(radices.end(), static_cast<std::size_t>(threes), 3);
   radices.insert(radices.end(), static_cast<std::size_t>(fives), 5);
   std::int64_t s = 1, len = n;
