@@ -131,6 +131,15 @@ struct Strided {
   }
 };
 
+// Sources cheap to read twice: the work lines (the caller's lines, read
+// by the first stage, may lie far apart and share sets of the cache).
+template <class Src>
+constexpr bool kWorkLine = false;
+template <>
+constexpr bool kWorkLine<Split> = true;
+template <int N>
+constexpr bool kWorkLine<Lanes<N>> = true;
+
 // The caller's values read by the first stage, multiplied by a scale on the
 // way in (as a scaling sweep before the transform would, value by value).
 struct JoinedIn {
@@ -318,7 +327,19 @@ template <class V, int P, bool Inv, Rotation Rot, class Src, class Dst>
 inline void block(const Src& x, const Dst& y, std::int64_t in, std::int64_t sm, std::int64_t out, std::int64_t s,
                   const float* wr, const float* wi, std::int64_t tl, const Radix& c) {
   if constexpr (P == 8) {
-    radix8<V, Inv>([&](int q, V& r, V& i) { x.template get<V>(in + q * sm, r, i); },
+    V xr[8], xi[8];  // the caller's values, read once
+    if constexpr (!kWorkLine<Src>) {
+#pragma GCC unroll 8
+      for (int q = 0; q < 8; ++q) x.template get<V>(in + q * sm, xr[q], xi[q]);
+    }
+    radix8<V, Inv>([&](int q, V& r, V& i) {
+                     if constexpr (kWorkLine<Src>) {
+                       x.template get<V>(in + q * sm, r, i);
+                     } else {
+                       r = xr[q];
+                       i = xi[q];
+                     }
+                   },
                    [&](int k, V r, V i) {
                      if constexpr (Rot != kNone) {
                        if (k > 0) {
