@@ -34,8 +34,10 @@ template <class V>
 inline void splat(V& v, float x) {
   if constexpr (std::is_same_v<V, float>)
     v = x;
+  else if constexpr (lanes<V> == 4)
+    v = V{x, x, x, x};
   else
-    v = x - V{};  // x in every lane, the sign of a zero kept
+    v = V{x, x, x, x, x, x, x, x};
 }
 
 // Complex values stored as (real, imaginary) pairs, split into parts and
@@ -129,6 +131,15 @@ struct Strided {
   }
 };
 
+// Sources cheap to read twice: the work lines (the caller's lines, read
+// by the first stage, may lie far apart and share sets of the cache).
+template <class Src>
+constexpr bool kWorkLine = false;
+template <>
+constexpr bool kWorkLine<Split> = true;
+template <int N>
+constexpr bool kWorkLine<Lanes<N>> = true;
+
 // The caller's values read by the first stage, multiplied by a scale on the
 // way in (as a scaling sweep before the transform would, value by value).
 struct JoinedIn {
@@ -153,11 +164,13 @@ struct StridedIn {
   }
 };
 
-// Constants of the radix-3 and radix-5 butterflies, negative exponent.
+// Constants of the radix-3, radix-5 and radix-8 butterflies, negative
+// exponent.
 struct Radix {
-  float s3, c5a, s5a, c5b, s5b;
+  float s3, c5a, s5a, c5b, s5b, h8;
   explicit Radix(bool inv) {
     const double sg = inv ? 1.0 : -1.0;
+    h8 = static_cast<float>(std::sqrt(0.5));
     s3 = static_cast<float>(sg * std::sin(2.0 * M_PI / 3.0));
     c5a = static_cast<float>(std::cos(2.0 * M_PI / 5.0));
     s5a = static_cast<float>(sg * std::sin(2.0 * M_PI / 5.0));
@@ -165,6 +178,15 @@ struct Radix {
     s5b = static_cast<float>(sg * std::sin(4.0 * M_PI / 5.0));
   }
 };
+
+// The 8-point transform of the values get(q, r, i) gives, q < 8, handed
+// to put(k, r, i), output k, negative exponent (positive when Inv): the
+// even outputs (the 4-point transform of the sums x[q] + x[q+4]), then the
+// odd ones (of the differences rotated by exp(-+2 pi i q/8)), the inputs
+// read again for the second half, so that only one half's values are held
+// at a time.
+template <class V, bool Inv, class Get, class Put>
+inline void radix8(const Get& get, const Put& put, const Radix& c);
 
 // The p-point transform of (xr, xi) in place, negative exponent (positive
 // when Inv).
@@ -193,6 +215,15 @@ inline void butterfly(V (&xr)[P], V (&xi)[P], const Radix& c) {
       xi[1] = d02i + d13r;
       xr[3] = d02r + d13i;
       xi[3] = d02i - d13r;
+    }
+  } else if constexpr (P == 8) {
+    V yr[8], yi[8];
+    radix8<V, Inv>([&](int q, V& r, V& i) { r = xr[q]; i = xi[q]; },
+                   [&](int q, const V& r, const V& i) { yr[q] = r; yi[q] = i; }, c);
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) {
+      xr[q] = yr[q];
+      xi[q] = yi[q];
     }
   } else if constexpr (P == 3) {
     const V tr = xr[1] + xr[2], ti = xi[1] + xi[2];
@@ -225,26 +256,126 @@ inline void butterfly(V (&xr)[P], V (&xi)[P], const Radix& c) {
   }
 }
 
-// (r, i) times (wr, wi).
-template <class V>
-inline void rotate(V& r, V& i, const V& wr, const V& wi) {
-  const V t = r * wr - i * wi;
-  i = r * wi + i * wr;
-  r = t;
+template <class V, bool Inv, class Get, class Put>
+inline void radix8(const Get& get, const Put& put, const Radix& c) {
+  {
+    V ar[4], ai[4];
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) {
+      V pr, pi, qr, qi;
+      get(q, pr, pi);
+      get(q + 4, qr, qi);
+      ar[q] = pr + qr;
+      ai[q] = pi + qi;
+    }
+    butterfly<4, Inv>(ar, ai, c);
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) put(2 * q, ar[q], ai[q]);
+  }
+  V br[4], bi[4];
+#pragma GCC unroll 4
+  for (int q = 0; q < 4; ++q) {
+    V pr, pi, qr, qi;
+    get(q, pr, pi);
+    get(q + 4, qr, qi);
+    br[q] = pr - qr;
+    bi[q] = pi - qi;
+  }
+  const V d1r = br[1], d1i = bi[1], d2r = br[2], d2i = bi[2], d3r = br[3], d3i = bi[3];
+  if constexpr (!Inv) {  // times (1-i)/sqrt2, -i, (-1-i)/sqrt2
+    br[1] = c.h8 * (d1r + d1i);
+    bi[1] = c.h8 * (d1i - d1r);
+    br[2] = d2i;
+    bi[2] = -d2r;
+    br[3] = c.h8 * (d3i - d3r);
+    bi[3] = -(c.h8 * (d3r + d3i));
+  } else {  // times (1+i)/sqrt2, i, (-1+i)/sqrt2
+    br[1] = c.h8 * (d1r - d1i);
+    bi[1] = c.h8 * (d1r + d1i);
+    br[2] = -d2i;
+    bi[2] = d2r;
+    br[3] = -(c.h8 * (d3r + d3i));
+    bi[3] = c.h8 * (d3r - d3i);
+  }
+  butterfly<4, Inv>(br, bi, c);
+#pragma GCC unroll 4
+  for (int q = 0; q < 4; ++q) put(2 * q + 1, br[q], bi[q]);
 }
 
-// One butterfly on the values at in + q*sm, rotated by w^r when rot, to
-// out + r*s.
-template <class V, int P, bool Inv, class Src, class Dst>
+// (r, i) times (wr, wi), or times its conjugate when Inv (the tables hold
+// the factors of the negative exponent).
+template <bool Inv, class V>
+inline void rotate(V& r, V& i, const V& wr, const V& wi) {
+  if constexpr (!Inv) {
+    const V t = r * wr - i * wi;
+    i = r * wi + i * wr;
+    r = t;
+  } else {
+    const V t = r * wr + i * wi;
+    i = i * wr - r * wi;
+    r = t;
+  }
+}
+
+// How a butterfly's outputs are rotated: not at all, by one factor for
+// every lane, or by the lanes' own factors (tabled side by side).
+enum Rotation { kNone, kShared, kPerLane };
+
+// One butterfly on the values at in + q*sm, rotated by w^r as Rot says (the
+// factor of power r at wr[(r-1)*tl], wi[(r-1)*tl]), to out + r*s.
+template <class V, int P, bool Inv, Rotation Rot, class Src, class Dst>
 inline void block(const Src& x, const Dst& y, std::int64_t in, std::int64_t sm, std::int64_t out, std::int64_t s,
-                  const V* wr, const V* wi, bool rot, const Radix& c) {
+                  const float* wr, const float* wi, std::int64_t tl, const Radix& c) {
+  if constexpr (P == 8) {
+    V xr[8], xi[8];  // the caller's values, read once
+    if constexpr (!kWorkLine<Src>) {
+#pragma GCC unroll 8
+      for (int q = 0; q < 8; ++q) x.template get<V>(in + q * sm, xr[q], xi[q]);
+    }
+    radix8<V, Inv>([&](int q, V& r, V& i) {
+                     if constexpr (kWorkLine<Src>) {
+                       x.template get<V>(in + q * sm, r, i);
+                     } else {
+                       r = xr[q];
+                       i = xi[q];
+                     }
+                   },
+                   [&](int k, V r, V i) {
+                     if constexpr (Rot != kNone) {
+                       if (k > 0) {
+                         V fr, fi;
+                         if constexpr (Rot == kPerLane) {
+                           load(fr, wr + (k - 1) * tl);
+                           load(fi, wi + (k - 1) * tl);
+                         } else {
+                           splat(fr, wr[(k - 1) * tl]);
+                           splat(fi, wi[(k - 1) * tl]);
+                         }
+                         rotate<Inv>(r, i, fr, fi);
+                       }
+                     }
+                     y.template put<V>(out + k * s, r, i);
+                   },
+                   c);
+    return;
+  }
   V xr[P], xi[P];
 #pragma GCC unroll 8
   for (int q = 0; q < P; ++q) x.template get<V>(in + q * sm, xr[q], xi[q]);
   butterfly<P, Inv>(xr, xi, c);
-  if (rot) {
+  if constexpr (Rot != kNone) {
 #pragma GCC unroll 8
-    for (int r = 1; r < P; ++r) rotate(xr[r], xi[r], wr[r], wi[r]);
+    for (int r = 1; r < P; ++r) {
+      V fr, fi;
+      if constexpr (Rot == kPerLane) {
+        load(fr, wr + (r - 1) * tl);
+        load(fi, wi + (r - 1) * tl);
+      } else {
+        splat(fr, wr[(r - 1) * tl]);
+        splat(fi, wi[(r - 1) * tl]);
+      }
+      rotate<Inv>(xr[r], xi[r], fr, fi);
+    }
   }
 #pragma GCC unroll 8
   for (int r = 0; r < P; ++r) y.template put<V>(out + r * s, xr[r], xi[r]);
@@ -288,68 +419,122 @@ inline void spread4(float* d, std::int64_t s, std::int64_t t, const v8 (&b)[4]) 
   store(o + 24, __builtin_shufflevector(u2, u3, 4, 5, 6, 7, 12, 13, 14, 15));
 }
 
+// The outputs of radix-8 butterflies whose lanes are neighbouring positions
+// t..t+N-1 of the first stage (s = 1): output r of position j goes to 8*j + r.
+inline void spread8(float* d, std::int64_t t, const v4 (&b)[8]) {
+  float* o = d + 8 * t;
+  for (int h = 0; h < 2; ++h) {
+    const v4* c = b + 4 * h;
+    const v4 t0 = __builtin_shufflevector(c[0], c[1], 0, 4, 1, 5);
+    const v4 t1 = __builtin_shufflevector(c[0], c[1], 2, 6, 3, 7);
+    const v4 t2 = __builtin_shufflevector(c[2], c[3], 0, 4, 1, 5);
+    const v4 t3 = __builtin_shufflevector(c[2], c[3], 2, 6, 3, 7);
+    store(o + 4 * h, __builtin_shufflevector(t0, t2, 0, 1, 4, 5));
+    store(o + 4 * h + 8, __builtin_shufflevector(t0, t2, 2, 3, 6, 7));
+    store(o + 4 * h + 16, __builtin_shufflevector(t1, t3, 0, 1, 4, 5));
+    store(o + 4 * h + 24, __builtin_shufflevector(t1, t3, 2, 3, 6, 7));
+  }
+}
+inline void spread8(float* d, std::int64_t t, const v8 (&b)[8]) {
+  float* o = d + 8 * t;
+  v8 u[8];
+#pragma GCC unroll 2
+  for (int h = 0; h < 2; ++h) {
+    const v8* c = b + 4 * h;
+    const v8 t0 = __builtin_shufflevector(c[0], c[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const v8 t1 = __builtin_shufflevector(c[0], c[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const v8 t2 = __builtin_shufflevector(c[2], c[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const v8 t3 = __builtin_shufflevector(c[2], c[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    u[4 * h] = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);  // positions 0, 4
+    u[4 * h + 1] = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);  // 1, 5
+    u[4 * h + 2] = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);  // 2, 6
+    u[4 * h + 3] = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);  // 3, 7
+  }
+#pragma GCC unroll 4
+  for (int l = 0; l < 4; ++l) {
+    store(o + 8 * l, __builtin_shufflevector(u[l], u[l + 4], 0, 1, 2, 3, 8, 9, 10, 11));
+    store(o + 8 * (l + 4), __builtin_shufflevector(u[l], u[l + 4], 4, 5, 6, 7, 12, 13, 14, 15));
+  }
+}
+
 // One stage, N = lanes<V> values at a time: neighbouring k of one position
 // j where s allows, else (radix 4 on short sub-transform spacings)
 // neighbouring positions with their own rotation factors; what is left
 // over one value at a time.
-// The rotation factors w^(j*r), r = 1..p-1, of position j.
-template <int P, bool Inv>
-inline void factors_of(const Stage& S, const float* twr, const float* twi, std::int64_t j, float* fr, float* fi) {
-  const bool rot = S.m > 1;
-  for (int r = 1; r < P; ++r) {
-    const std::size_t e = S.tw + static_cast<std::size_t>((r - 1) * S.tlen + j * S.tstep);
-    fr[r] = rot ? twr[e] : 1.0f;
-    fi[r] = rot ? (Inv ? -twi[e] : twi[e]) : 0.0f;
-  }
-}
 
 template <class V, int P, bool Inv, class Src, class Dst>
 void stage(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y, const Radix& c) {
   constexpr int N = lanes<V>;
   const std::int64_t s = S.s, m = S.m, sm = s * m;
-  const bool rot = m > 1;
-  auto factors = [&](std::int64_t j, float* fr, float* fi) { factors_of<P, Inv>(S, twr, twi, j, fr, fi); };
-  if constexpr (P == 4 && N > 1 && std::is_same_v<Dst, Split>) {
-    if (m > 1 && (s == 1 || (s == 4 && N == 8))) {
+  const std::int64_t tl = S.tlen;
+  if constexpr ((P == 4 || P == 8) && N > 1 && std::is_same_v<Dst, Split>) {
+    if (m > 1 && (s == 1 || (P == 4 && s == 4 && N == 8))) {
       std::int64_t t = 0;
       for (; t + N <= sm; t += N) {
-        V xr[4], xi[4];
-#pragma GCC unroll 4
-        for (int q = 0; q < 4; ++q) x.template get<V>(t + q * sm, xr[q], xi[q]);
-        butterfly<4, Inv>(xr, xi, c);
-#pragma GCC unroll 4
-        for (int r = 1; r < 4; ++r) {
+        V xr[P], xi[P];
+#pragma GCC unroll 8
+        for (int q = 0; q < P; ++q) x.template get<V>(t + q * sm, xr[q], xi[q]);
+        butterfly<P, Inv>(xr, xi, c);
+#pragma GCC unroll 8
+        for (int r = 1; r < P; ++r) {
           V wr, wi;
-          const std::size_t e = S.tw + static_cast<std::size_t>((r - 1) * S.tlen + t);
-          load(wr, twr + e);
-          load(wi, twi + e);
-          if constexpr (Inv) wi = -wi;
-          rotate(xr[r], xi[r], wr, wi);
+          load(wr, twr + (S.tw + t) + (r - 1) * tl);
+          load(wi, twi + (S.tw + t) + (r - 1) * tl);
+          rotate<Inv>(xr[r], xi[r], wr, wi);
         }
-        spread4(y.re, s, t, xr);
-        spread4(y.im, s, t, xi);
+        if constexpr (P == 4) {
+          spread4(y.re, s, t, xr);
+          spread4(y.im, s, t, xi);
+        } else {
+          spread8(y.re, t, xr);
+          spread8(y.im, t, xi);
+        }
       }
       for (; t < sm; ++t) {
-        const std::int64_t k = t % s, j = t / s;
-        float fr[4] = {}, fi[4] = {};
-        factors(j, fr, fi);
-        block<float, 4, Inv>(x, y, t, sm, k + s * 4 * j, s, fr, fi, rot, c);
+        const std::int64_t k = t % s, j = t / s, e = static_cast<std::int64_t>(S.tw) + j * S.tstep;
+        block<float, P, Inv, kShared>(x, y, t, sm, k + s * P * j, s, twr + e, twi + e, tl, c);
       }
       return;
     }
   }
-  for (std::int64_t j = 0; j < m; ++j) {
-    float fr[P] = {}, fi[P] = {};
-    V wr[P] = {}, wi[P] = {};
-    factors(j, fr, fi);
-    for (int r = 1; r < P; ++r) {
-      splat(wr[r], fr[r]);
-      splat(wi[r], fi[r]);
+  if constexpr (P == 8 && N > 1) {
+    if (m > 1 && s == 8) {  // N neighbouring k of one position, its factors tabled per lane
+      for (std::int64_t t = 0; t < sm; t += N) {
+        const std::int64_t k = t % 8, j = t / 8;
+        const float *tr = twr + S.tw + t, *ti = twi + S.tw + t;
+        radix8<V, Inv>([&](int q, V& r, V& i) { x.template get<V>(t + q * sm, r, i); },
+                       [&](int o, V r, V i) {
+                         if (o > 0) {
+                           V wr, wi;
+                           load(wr, tr + (o - 1) * tl);
+                           load(wi, ti + (o - 1) * tl);
+                           rotate<Inv>(r, i, wr, wi);
+                         }
+                         y.template put<V>(k + 8 * (8 * j + o), r, i);
+                       },
+                       c);
+      }
+      return;
     }
+  }
+  if (m == 1) {  // the last stage: no rotation
     std::int64_t k = 0;
     if constexpr (N > 1)
-      for (; k + N <= s; k += N) block<V, P, Inv>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, rot, c);
-    for (; k < s; ++k) block<float, P, Inv>(x, y, k + s * j, sm, k + s * P * j, s, fr, fi, rot, c);
+      for (; k + N <= s; k += N) block<V, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, tl, c);
+    for (; k < s; ++k) block<float, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, tl, c);
+    return;
+  }
+  for (std::int64_t j = 0; j < m; ++j) {
+    const float* wr = twr + S.tw + j * S.tstep;
+    const float* wi = twi + S.tw + j * S.tstep;
+    std::int64_t k = 0;
+    if constexpr (N > 1) {
+      if (S.tstep == SmoothPlan::kTabledLanes)
+        for (; k + N <= s; k += N) block<V, P, Inv, kPerLane>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+      else
+        for (; k + N <= s; k += N) block<V, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+    }
+    for (; k < s; ++k) block<float, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
   }
 }
 
@@ -359,6 +544,7 @@ void stage_of(const Stage& S, const float* twr, const float* twi, const Src& x, 
     case 2: stage<V, 2, Inv>(S, twr, twi, x, y, c); break;
     case 3: stage<V, 3, Inv>(S, twr, twi, x, y, c); break;
     case 4: stage<V, 4, Inv>(S, twr, twi, x, y, c); break;
+    case 8: stage<V, 8, Inv>(S, twr, twi, x, y, c); break;
     default: stage<V, 5, Inv>(S, twr, twi, x, y, c); break;
   }
 }
@@ -377,7 +563,9 @@ void run_road(const std::vector<Stage>& stages, const float* twr, const float* t
   for (std::size_t i = 0; i <= last; ++i) {
     const Split& from = i % 2 == 1 ? A : B;
     const Split& to = i % 2 == 0 ? A : B;
-    if (i == 0)
+    if (i == 0 && scale == 1.0f)  // nothing to scale
+      stage_of<V, Inv>(stages[i], twr, twi, Joined{const_cast<cplx*>(in)}, to, c);
+    else if (i == 0)
       stage_of<V, Inv>(stages[i], twr, twi, source, to, c);
     else if (i == last)
       stage_of<V, Inv>(stages[i], twr, twi, from, line, c);
@@ -391,17 +579,20 @@ void run_road(const std::vector<Stage>& stages, const float* twr, const float* t
 // gets.
 template <class V, int P, bool Inv, class Src, class Dst>
 void stage_lines(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y, const Radix& c) {
-  const std::int64_t s = S.s, m = S.m, sm = s * m;
-  const bool rot = m > 1;
+  const std::int64_t s = S.s, m = S.m, sm = s * m, tl = S.tlen;
+  if (m == 1) {  // the last stage: no rotation
+    for (std::int64_t k = 0; k < s; ++k) block<V, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, tl, c);
+    return;
+  }
   for (std::int64_t j = 0; j < m; ++j) {
-    float fr[P] = {}, fi[P] = {};
-    V wr[P] = {}, wi[P] = {};
-    factors_of<P, Inv>(S, twr, twi, j, fr, fi);
-    for (int r = 1; r < P; ++r) {
-      splat(wr[r], fr[r]);
-      splat(wi[r], fi[r]);
-    }
-    for (std::int64_t k = 0; k < s; ++k) block<V, P, Inv>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, rot, c);
+    const float* wr = twr + S.tw + j * S.tstep;
+    const float* wi = twi + S.tw + j * S.tstep;
+    if (S.tstep == SmoothPlan::kTabledLanes)
+      for (std::int64_t k = 0; k < s; ++k)
+        block<V, P, Inv, kPerLane>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+    else
+      for (std::int64_t k = 0; k < s; ++k)
+        block<V, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
   }
 }
 
@@ -412,6 +603,7 @@ void stage_lines_of(const Stage& S, const float* twr, const float* twi, const Sr
     case 2: stage_lines<V, 2, Inv>(S, twr, twi, x, y, c); break;
     case 3: stage_lines<V, 3, Inv>(S, twr, twi, x, y, c); break;
     case 4: stage_lines<V, 4, Inv>(S, twr, twi, x, y, c); break;
+    case 8: stage_lines<V, 8, Inv>(S, twr, twi, x, y, c); break;
     default: stage_lines<V, 5, Inv>(S, twr, twi, x, y, c); break;
   }
 }
@@ -434,7 +626,9 @@ void run_lines_road(const std::vector<Stage>& stages, const float* twr, const fl
     for (std::size_t i = 0; i <= last; ++i) {
       const Lanes<N>& from = i % 2 == 1 ? A : B;
       const Lanes<N>& to = i % 2 == 0 ? A : B;
-      if (i == 0)
+      if (i == 0 && scale == 1.0f)  // nothing to scale
+        stage_lines_of<V, Inv>(stages[i], twr, twi, Strided{const_cast<cplx*>(in + l), jc}, to, c);
+      else if (i == 0)
         stage_lines_of<V, Inv>(stages[i], twr, twi, source, to, c);
       else if (i == last)
         stage_lines_of<V, Inv>(stages[i], twr, twi, from, line, c);
@@ -518,8 +712,19 @@ SmoothPlan::SmoothPlan(int n) : n_(n) {
       k /= 5;
     }
   }
-  std::vector<int> radices(static_cast<std::size_t>(twos / 2), 4);
-  if (twos % 2) radices.push_back(2);
+  // The twos of a power of two as radix 8 (four or more of them, so the
+  // first stage is one), with a 4 or a 2 for what is left; beside threes or
+  // fives they stay radix 4 (then one 2), which takes fewer operations with
+  // the stages of 3 and 5 that follow.
+  std::vector<int> radices;
+  if (threes + fives == 0) {
+    radices.assign(static_cast<std::size_t>(twos / 3), 8);
+    if (twos % 3 == 2) radices.push_back(4);
+    if (twos % 3 == 1) radices.push_back(2);
+  } else {
+    radices.assign(static_cast<std::size_t>(twos / 2), 4);
+    if (twos % 2) radices.push_back(2);
+  }
   radices.insert(radices.end(), static_cast<std::size_t>(threes), 3);
   radices.insert(radices.end(), static_cast<std::size_t>(fives), 5);
   std::int64_t s = 1, len = n;
@@ -529,11 +734,12 @@ SmoothPlan::SmoothPlan(int n) : n_(n) {
     S.p = p;
     S.s = s;
     S.m = len / p;
-    // Radix-4 stages whose lanes run across positions read a factor per
-    // lane: the factor of position j stands s times.
-    const bool per_lane = p == 4 && s < 8 && S.m > 1;
-    S.tlen = per_lane ? s * S.m : S.m;
-    S.tstep = per_lane ? s : 1;
+    // Every lane reads its own factor: where the lanes run across positions
+    // (s < 8) the factor of position j stands s times, else kTabledLanes
+    // times, once for each lane of the widest road.
+    const std::int64_t step = S.m == 1 ? 1 : s < kTabledLanes ? s : kTabledLanes;
+    S.tlen = step * S.m;
+    S.tstep = step;
     S.tw = size;
     size += static_cast<std::size_t>((p - 1) * S.tlen);
     stages_.push_back(S);

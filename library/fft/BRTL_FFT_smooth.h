@@ -1,6 +1,7 @@
 // Transform of a length made of the factors 2, 3 and 5 and divisible by 16,
-// up to 2^22 (internal to library/fft): self-sorting stages of radix 4 (then one of 2,
-// then 3s and 5s) between two split real/imaginary work lines, with the
+// up to 2^22 (internal to library/fft): self-sorting stages of radix 8 (then one of 4
+// or 2; radix 4 and one 2 beside threes and fives), then 3s and 5s,
+// between two split real/imaginary work lines, with the
 // rotation factors of the length tabled once and kept.  Stage i, of radix p
 // on sub-transforms of length p*m interleaved s apart, takes
 //   y[k + s*(p*j + r)] = w^(j*r) * sum_q x[k + s*(j + q*m)] * exp(-+2 pi i q r/p),
@@ -35,6 +36,9 @@ class SmoothPlan {
   // go side by side), so that values at the same place of each part do not
   // share a set of the cache.
   static constexpr int kPad = 272, kLanesPad = 16;
+  // Copies of each rotation factor of a stage whose sub-transforms lie 8 or
+  // more apart, one per lane of the widest road.
+  static constexpr int kTabledLanes = 8;
   // Longest length run_lines() takes.
   static constexpr int kLinesMax = 1 << 14;
   // The transform of the n consecutive values at in, each multiplied by
@@ -52,7 +56,7 @@ class SmoothPlan {
   std::int64_t run_lines(std::complex<float>* e, const std::complex<float>* in, float scale, std::int64_t jc,
                          std::int64_t count, bool inv, bool wide, float* work) const;
   // True for the lengths this road takes: made of 2, 3 and 5, divisible by
-  // 16 and at most kSmoothMax (the tables take about 13 bytes a point and
+  // 16 and at most kSmoothMax (the tables take about 16 bytes a point and
   // the work lines 16, beside the array's 8; longer lengths keep to the
   // passes that need neither).
   static bool smooth_length(int n);
