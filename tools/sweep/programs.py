@@ -17,6 +17,9 @@ fixtures  each: id, files (name in the run folder -> path below the
           files varied; "<stdin>" is the typed input), argv, stdin, env,
           queue, path (folders below the build folder put first on PATH:
           the programs this one starts), listings
+named_only  the files of a fixture that its program is given by name and
+          does not read in that run (a launcher keeps the name): their bytes
+          are not judged (a NUL tail), what the name is (a FIFO, a folder) is
 started   patterns of the files written by the programs a program starts
           and does not wait for: neither judged nor failed
 error_exports  patterns of the files a run that ends in error still writes
@@ -369,8 +372,9 @@ PROGRAMS = {
     "marram": {
         "exe": "programs/marram/marram", "kind": "windowed",
         "fixtures": [
+            # Marram reads no file: the name makes w/ the programs' folder.
             {"id": "job", "files": {"w/job.qbf": SW("marram/job.qbf")}, "vary": ["w/job.qbf"],
-             "argv": ["w/job.qbf"], "queue": ""},
+             "argv": ["w/job.qbf"], "queue": "", "named_only": ["w/job.qbf"]},
         ],
     },
     "vireo-2006": {
@@ -683,9 +687,10 @@ PROGRAMS = {
              "vary": ["home/.qxz/tjqx.set"], "argv": ["w/job.pcr"], "env": {"ONDREL": "{run}/suite"},
              "queue": "answer OK\n"},
             # the job file named on the command line
+            # The toolbar keeps the job's folder and name; it reads no job file.
             {"id": "job", "files": {"w/job.pcr": T("pelkin", "pbso4_1.pcr.golden")},
              "vary": ["w/job.pcr"], "argv": ["w/job.pcr"], "env": {"ONDREL": "{run}/suite"},
-             "queue": "answer OK\n"},
+             "queue": "answer OK\n", "named_only": ["w/job.pcr"]},
         ],
     },
 }

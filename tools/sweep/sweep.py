@@ -1582,7 +1582,7 @@ def judge_system(entry, v, o, baseline):
     if o.status is not None and o.status > 0 and MEMORY_LIMIT.search(o.output):
         found.append(("nul-taken" if how == "sparse-nul" else "memory-limit",
                       "the memory limit passed: " + MEMORY_LIMIT.search(o.output).group(0)))
-    if how == "sparse-nul" and o.status == 0:
+    if how == "sparse-nul" and o.status == 0 and v.fname not in v.fixture.get("named_only", []):
         new = refusal_lines(o.output + o.transcript) - refusal_lines(baseline.output + baseline.transcript)
         if not new:
             found.append(("nul-taken", f"status 0 and not a word of the 2 GB of NUL bytes after {v.fname}"))

@@ -643,6 +643,11 @@ class PlantedFaults(unittest.TestCase):
             self.assertEqual(self.kinds_of(o, "fx:in.txt:!sparse-nul"), ["nul-taken"], o.output)
         self.assertEqual(self.kinds_of(outcome(status=1, output="std::bad_alloc"), "fx:*:!home-file"),
                          ["memory-limit"])
+        # a file given by name only (a launcher keeps it and reads nothing): its NUL tail is no finding
+        quiet = outcome(status=0)
+        self.assertEqual(self.kinds_of(quiet, "fx:in.txt:!sparse-nul"), ["nul-taken"])
+        v = sweep.Variant("p", dict(self.fixture(":"), named_only=["in.txt"]), "in.txt", "fx:in.txt:!sparse-nul", None)
+        self.assertEqual([k for k, _ in sweep.judge(self.console, v, quiet, outcome())], [])
 
     def kinds_of(self, o, vid):
         v = sweep.Variant("p", self.fixture(":"), "in.txt", vid, None)
