@@ -340,7 +340,9 @@ inline void block(const Src& x, const Dst& y, std::int64_t in, std::int64_t sm, 
                        i = xi[q];
                      }
                    },
-                   [&](int k, V r, V i) {
+                   [&](int k, const V& r_in, const V& i_in) {
+                     // by reference: a wide vector is no argument of a narrow call
+                     V r = r_in, i = i_in;
                      if constexpr (Rot != kNone) {
                        if (k > 0) {
                          V fr, fi;
@@ -503,7 +505,8 @@ void stage(const Stage& S, const float* twr, const float* twi, const Src& x, con
         const std::int64_t k = t % 8, j = t / 8;
         const float *tr = twr + S.tw + t, *ti = twi + S.tw + t;
         radix8<V, Inv>([&](int q, V& r, V& i) { x.template get<V>(t + q * sm, r, i); },
-                       [&](int o, V r, V i) {
+                       [&](int o, const V& r_in, const V& i_in) {
+                         V r = r_in, i = i_in;
                          if (o > 0) {
                            V wr, wi;
                            load(wr, tr + (o - 1) * tl);
