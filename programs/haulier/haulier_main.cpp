@@ -226,6 +226,13 @@ void numor_loop(NumorList& L, const std::vector<int>& cand, int info_unit) {
         continue;
       }
       path = expanded;
+    } else if (std::string why = units::input_refusal(plain.string()); !why.empty() ||
+                                                                      !(why = units::input_refusal(z.string())).empty()) {
+      // A folder, a FIFO or a link that leads nowhere in the place of the
+      // numor (or of its compressed file) is told as what it is.
+      error_message(why);
+      set_run_failed();
+      continue;
     } else {
       error_message("The Numor " + plain.string() + " doesn't exist");
       set_run_failed();
@@ -651,6 +658,9 @@ int haulier_main(int argc, char** argv) {
   if (instruction_mode) {
     ins.name = fil + 1 < argc ? std::string(brtl::trim(argv[fil + 1])) : std::string();
     if (ins.name.empty()) fail_run(" Need the name of the file for Instructions!!");
+    // A folder, a FIFO, a device or a link that loops or leads nowhere is
+    // told as what it is (an open of a FIFO would wait for a writer).
+    if (const std::string why = units::input_refusal(ins.name); !why.empty()) fail_run(" " + why + "!");
     std::error_code ec;
     if (!fs::is_regular_file(brtl::sys::to_path(ins.name), ec))
       fail_run(" File with instructions to run the program not found!");

@@ -101,7 +101,9 @@ bool find_keyword(int unit, std::string key, std::string& line) {
 void read_settings() {
   Settings& s = run_state().settings;
   s.settings_file = "pelkin04.ini";
-  if (!exists(s.settings_file)) {
+  // Only a name that is not there at all gives way to the suite's folder: a
+  // folder, a FIFO or a link that leads nowhere in its place is refused.
+  if (units::input_kind(s.settings_file) == units::InputKind::Missing) {
     const std::string root = rtrim(brtl::env::get("ONDREL").value_or(""));
     if (!root.empty()) {
       std::string r = root;
@@ -109,11 +111,12 @@ void read_settings() {
       s.settings_file = (brtl::sys::to_path(r) / "pelkin04.ini").string();
     }
   }
-  if (exists(s.settings_file) && !units::regular_file(s.settings_file)) {
-    // A device or a FIFO in its place is neither read nor replaced: said,
-    // and the run ends with status 1; the defaults below are used.
-    write_line(" ! THE SETTINGS FILE " + s.settings_file + " IS NOT A REGULAR FILE: IT IS NOT READ !");
-    units::note_write_failure(s.settings_file);
+  if (const std::string why = units::input_refusal(s.settings_file); !why.empty()) {
+    // A folder, a device, a FIFO or a link that loops or leads nowhere in
+    // its place is neither read nor replaced: said, and the run ends with
+    // status 1; the defaults below are used.
+    units::note_input_fault(why);
+    write_line(" ! " + why + ": it is not read !");
   } else if (exists(s.settings_file)) {
     parse_settings(s);
     return;

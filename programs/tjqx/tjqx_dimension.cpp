@@ -122,7 +122,15 @@ void edit_dimension_file() {
     brtl::units::note_write_failure(st.dimension_file);
     return;
   }
-  const auto text = brtl::units::read_text_file(st.dimension_file);
+  // A file that is no text (a NUL byte, zeros at its end, a line without
+  // end) is told with its name and line, and neither shown nor written
+  // back over.
+  std::string fault;
+  const auto text = brtl::units::read_text_file(st.dimension_file, 0, &fault);
+  if (!text && !fault.empty()) {
+    BRTL_IO_Messages::Show_Error_Message(fault);
+    return;
+  }
   Dimension_File d = read_dimension_text(text ? &*text : nullptr);
   using kit::Field;
   using kit::FieldKind;

@@ -730,7 +730,6 @@ TEST(Runs, InputsThatAreNoTextFilesAreRefusedWithTheirName) {
   nw::merlin(1001, 10, 1.594f, 10.0f, 1000.0f).save("data/001002");
   const std::string numor = read_file("data/001002");
   const std::string sep(1, fs::path::preferred_separator);
-  std::vector<std::string> pending;
   for (const bool job : {true, false})
     for (const brtl_test::NotAFile k : brtl_test::not_a_file_kinds) {
       const std::string name = job ? "job.txt" : "data" + sep + "001001";
@@ -744,18 +743,9 @@ TEST(Runs, InputsThatAreNoTextFilesAreRefusedWithTheirName) {
       EXPECT_EQ(r.status, 1) << r.screen;
       const bool named = r.screen.find(name) != std::string::npos;
       const bool told = r.screen.find(brtl_test::refusal_words(k)) != std::string::npos;
-      // Not yet: a folder or FIFO in place of the instruction file is told
-      // as a file not found, without its name; one in place of a numor as
-      // a numor that does not exist.
-      if (k != brtl_test::NotAFile::nul && !(named && told)) {
-        pending.push_back(job ? "haulier instruction file that is a folder or FIFO: told as not found, unnamed"
-                              : "haulier numor that is a folder or FIFO: told as a numor that does not exist");
-        continue;
-      }
       EXPECT_TRUE(named) << r.screen;
       EXPECT_TRUE(told) << r.screen;
     }
-  if (!pending.empty()) GTEST_SKIP() << brtl_test::pending_text(pending);
 }
 
 }  // namespace

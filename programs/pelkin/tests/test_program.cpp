@@ -832,7 +832,7 @@ TEST(PelkinProgram, ASettingsFileThatIsADeviceIsTold) {
   if (!brtl_test::make_full_device("pelkin04.ini")) GTEST_SKIP() << "mknod is not permitted here";
   const RunOutput run = run_pelkin({"si.dat"});
   EXPECT_EQ(run.status, 1) << run.screen;
-  EXPECT_NE(run.screen.find(" ! THE SETTINGS FILE pelkin04.ini IS NOT A REGULAR FILE: IT IS NOT READ !"),
+  EXPECT_NE(run.screen.find(" ! The file pelkin04.ini is a device, not a file: it is not read !"),
             std::string::npos)
       << run.screen;
   EXPECT_TRUE(fs::is_character_file("pelkin04.ini"));
@@ -891,7 +891,6 @@ TEST(PelkinProgram, InputsThatAreNoTextFilesAreRefusedWithTheirName) {
   const brtl_test::RunTimeLimit limit;
   copy_data("si.dat");
   const std::string si = read_file("si.dat");
-  std::vector<std::string> pending;
   for (const bool settings : {false, true})
     for (const brtl_test::NotAFile k : brtl_test::not_a_file_kinds) {
       const std::string name = settings ? "pelkin04.ini" : "x.dat";
@@ -901,16 +900,11 @@ TEST(PelkinProgram, InputsThatAreNoTextFilesAreRefusedWithTheirName) {
       fs::remove_all("x.dat", ec);
       ASSERT_TRUE(brtl_test::place_input(k, name, settings ? "[Pelkin]\n" : si));
       const RunOutput run = run_pelkin({settings ? "si.dat" : "x.dat"});
-      // A folder in place of the settings file is passed over without a
-      // word, and the run ends with status 0.
-      if (settings && k == brtl_test::NotAFile::folder && run.status == 0) {
-        pending.push_back("pelkin settings file pelkin04.ini that is a folder: not told, status 0");
-        continue;
-      }
       EXPECT_EQ(run.status, 1) << run.screen;
       EXPECT_NE(run.screen.find(name), std::string::npos) << run.screen;
       if (k == brtl_test::NotAFile::nul)
         EXPECT_NE(run.screen.find("Error reading file " + name + ", line "), std::string::npos) << run.screen;
+      else if (settings)
+        EXPECT_NE(run.screen.find("The file " + name + brtl_test::refusal_words(k)), std::string::npos) << run.screen;
     }
-  if (!pending.empty()) GTEST_SKIP() << brtl_test::pending_text(pending);
 }

@@ -449,7 +449,6 @@ TEST_F(TjqxProgram, ABadShortenOfTheFileIsRefusedAndAFailedWriteIsTheRunsFault) 
 TEST_F(TjqxProgram, ADimensionFileThatIsNoTextFileIsToldWithItsName) {
   brtl::env::set_override("ONDREL", fs::current_path().string());
   start({});
-  std::vector<std::string> pending;
   for (const brtl_test::NotAFile k : brtl_test::not_a_file_kinds) {
     SCOPED_TRACE(brtl_test::kind_name(k));
     ASSERT_TRUE(brtl_test::place_input(k, "ondrel.dim", "MaxPOINT  =  50000    ! points\n"));
@@ -466,16 +465,9 @@ TEST_F(TjqxProgram, ADimensionFileThatIsNoTextFileIsToldWithItsName) {
     const bool failed = brtl::units::write_fault().has_value() || !brtl::units::input_fault_message().empty();
     brtl::units::clear_write_fault();
     brtl::units::clear_input_fault();
-    // A NUL byte is not told when the dialog shows the file's values: the
-    // NUL-tail road is mended elsewhere.
-    if (k == brtl_test::NotAFile::nul && !named) {
-      pending.push_back("tjqx ondrel.dim with a NUL byte: not told");
-      continue;
-    }
     EXPECT_TRUE(named) << told;
     EXPECT_TRUE(failed);
   }
-  if (!pending.empty()) GTEST_SKIP() << brtl_test::pending_text(pending);
 }
 
 TEST_F(TjqxProgram, BrowseInTheSettingsDialogStaysAfterCancel) {
