@@ -130,6 +130,8 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
         float a, b, c;
         if (values(rest, n, a, b, c)) {
           finite(a, b, c);
+          // a profile function's number (its field in the PCR file has four places)
+          if (n < 0 || n > 99) file_error_stop(rtrim(name), line_no, &line);
           irf.npr = n;
           if (n != 7) irf.prof1 = a, irf.prof2 = b, irf.prof3 = c;
         }
@@ -138,7 +140,11 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
         if (values(rest, a, b, c)) finite(a, b, c), irf.asym1 = a, irf.asym2 = b, irf.asym3 = c;
       } else if (key == "WAVE") {
         float a, b, c;
-        if (values(rest, a, b, c)) finite(a, b, c), irf.lambda1 = a, irf.lambda2 = b, irf.ratio = c;
+        if (values(rest, a, b, c)) {
+          // the wavelengths and their ratio as every pattern header takes them
+          if (!brtl::bounds::wave_line_ok(a, b, c)) file_error_stop(rtrim(name), line_no, &line);
+          irf.lambda1 = a, irf.lambda2 = b, irf.ratio = c;
+        }
       } else {
         float u, v, w, x, y, z;
         if (values(line, u, v, w, x, y, z))
@@ -333,7 +339,8 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   L.push_back("!");
   L.push_back("!NCY  Eps R_at R_an R_pr R_gl     Thmin      Step     Thmax       PSD    Sent0");
   if (code == -1)
-    f("(i4,5f5.2,3f10.4,f10.2)", {10, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f, e.irf.thmin, e.irf.step, e.irf.thmax, e.irf.psd});
+    L.push_back(fmt::format_line("(i4,5f5.2)", {10, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f}) +
+                fields({e.irf.thmin, e.irf.step, e.irf.thmax}, 10, 4) + fields({e.irf.psd}, 10, 2));
   else
     f("(i4,5f5.2)", {10, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f});
   L.push_back("!");
@@ -366,7 +373,8 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   sg.resize(32, ' ');
   L.push_back(sg + std::string(10, ' ') + "<--Space group symbol");
   L.push_back("!  Scale       Shape1      Bov     Str1     Str2     Str3    Strain-Model");
-  f("(g12.5,1x,f5.2,a)", {scale, shape1, "   0.0000   0.0000   0.0000   0.0000       0"});
+  L.push_back(fmt::format_line("(g12.5)", {scale}) + " " + fields({shape1}, 5, 2) +
+              "   0.0000   0.0000   0.0000   0.0000       0");
   L.push_back("     0.00000    0.00     0.00     0.00     0.00     0.00");
   L.push_back("!      U       V       W         X         Y     GauSiz   LorSiz Size-Model");
   L.push_back(fields({u, v, w, x, y}, 8, 4) + "   0.00000   0.00000   0");
@@ -375,7 +383,7 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   f("(6f11.6)", {sol.cell[0], sol.cell[1], sol.cell[2], sol.cell[3], sol.cell[4], sol.cell[5]});
   f("(6f11.2)", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
   L.push_back("!  Pref1  Pref2   Asy1    Asy2    Asy3     Asy4");
-  f("(6f8.5)", {1.0f, 0.0f, 0.0f, 0.0f, asy3, asy4});
+  L.push_back(fields({1.0f, 0.0f, 0.0f, 0.0f, asy3, asy4}, 8, 5));
   f("(6f8.2)", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
   const int lun = open_file(name, units::Status::Replace, units::Action::Write);
   if (lun != 0) units::mark_data_file(lun);  // read back by the refinement

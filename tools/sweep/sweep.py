@@ -1486,6 +1486,18 @@ def masked_prefix(data, base):
     return len(lines) < len(blines) and lines == blines[:len(lines)]
 
 
+# A notice that a run writes a file less ("no PCR file is created"): the
+# file missing is then told, not lost.
+TOLD_MISSING = re.compile(r"\bno \w+ files? (?:is|are) created|\b(?:is|are) not (?:created|written)\b", re.I)
+
+
+def told_missing(o, baseline):
+    """Whether the run says, on a line the unvaried run has not, that it
+    writes a file less."""
+    before = set((baseline.output + baseline.transcript).splitlines())
+    return any(TOLD_MISSING.search(ln) for ln in (o.output + o.transcript).splitlines() if ln not in before)
+
+
 def judge_files(v, o, baseline, new_refusals, entry=None):
     """[(kind, detail)] of the data files a run wrote: non-finite values and
     asterisk fields (status 0, or any status: a failed run leaves no such
@@ -1533,7 +1545,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
             if blines is not None and data_rows(lines) > data_rows(blines):
                 found.append(("invented", f"{rel}: {data_rows(lines)} data rows, "
                                           f"{data_rows(blines)} from the unvaried file"))
-    if keeping:
+    if keeping and not told_missing(o, baseline):
         missing = [rel for rel in sorted(baseline.created) if rel not in o.created]
         if missing:
             found.append(("output-missing", f"status 0 without {missing[0]}, which the unvaried run writes"

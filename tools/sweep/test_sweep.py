@@ -212,6 +212,14 @@ class Judge(unittest.TestCase):
         long = outcome(written={"x.pdb": b"ATOM 1\nATOM 2\nEND\n", "x.int": b"1 2\n3 4\n"})
         cut = outcome(status=1, output="a.txt: Wrong number of values",
                       written={"x.pdb": b"ATOM 1\n", "x.int": b"1 2\n3 4\n"})
+        # a file less with status 0: lost, unless the run says so
+        two = outcome(written={"x.int": b"1 2\n"})
+        two.created = ["x.int", "x.pcr"]
+        one = outcome(written={"x.int": b"1 2\n"})
+        one.created = ["x.int"]
+        self.assertEqual(self.kinds(self.console, one, two, "fx:a.txt:L1N2~+"), ["output-missing"])
+        one.output = " => WARNING: no instrument was chosen: no PCR file is created\n"
+        self.assertEqual(self.kinds(self.console, one, two, "fx:a.txt:L1N2~+"), [])
         vid = "fx:a.txt:L1N2~4x"
         self.assertEqual(self.kinds(self.console, cut, long, vid), ["cut-short"])
         self.assertEqual(self.kinds(dict(self.console, error_exports=["*.pdb"]), cut, long, vid), [])

@@ -500,6 +500,10 @@ TEST(PelkinProgram, ExportValuesThatAreNotFiniteAreRefused) {
        "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  3!\n => Line content: WAVE 1.5406abc"},
       {"a word glued to the IRF's detector value", "my.irf", brtl_test::with_line(irf, 2, "GEOM psd 0.5abc"),
        "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  2!"},
+      {"a wavelength of 1e30 in the IRF", "my.irf", brtl_test::with_line(irf, 3, "WAVE 1e30 1.5444 0.5"),
+       "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  3!\n => Line content: WAVE 1e30"},
+      {"a profile function 99999 in the IRF", "my.irf", brtl_test::with_line(irf, 4, "PROF 99999 0.1 0.2 0.3"),
+       "\n9\nmy.irf\n", 1, " ! ERROR READING THE my.irf FILE AT LINE  4!"},
       {"-inf in the background points", "si_background.xy", "10.0 120.5\n50.0 -inf\n", "\n1\n", 1,
        " ! ERROR READING THE si_background.xy FILE AT LINE  2!"},
       // Answers that choose no instrument end the export, and say so.
@@ -522,6 +526,22 @@ TEST(PelkinProgram, ExportValuesThatAreNotFiniteAreRefused) {
     if (!c.message.empty()) EXPECT_NE(run.screen.find(c.message), std::string::npos) << run.screen;
     fs::current_path(here);
   }
+}
+
+// Asymmetry, range and shape values of an IRF file that do not fit the
+// PCR file's fields are written whole (the refinement reads them in free
+// format); the fields keep their widths for every value that fits.
+TEST(PelkinProgram, WideIrfValuesAreWrittenWholeInThePcrFile) {
+  copy_data("si.dat");
+  write_file("my.irf", "title line\nJOBTxrays\n  WAVE 1.5406 1.5444 0.5\nTHRG 5.0 0.05 123456.0\n"
+                       "PROF 5 123.5 0.2 0.3\nASYM 1000 -2000 30\n0.01 -0.01 0.01 0 0 0\n");
+  const RunOutput run = run_pelkin({"si.dat"}, "\n9\nmy.irf\n");
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string pcr = read_file("si_1.pcr");
+  EXPECT_EQ(pcr.find('*'), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find(" 1.00000 0.00000 0.00000 0.00000 1000.00000 -2000.00000\n"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find("    5.0000    0.0500 123456.0000"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find(" 123.50   0.0000"), std::string::npos) << pcr;
 }
 
 // EXPO files when the settings ask for them, with the answers of the dialogue.
