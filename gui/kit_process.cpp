@@ -37,26 +37,6 @@ bool is_input(int itype) {
          itype == MouseMove || itype == FieldChanged;
 }
 
-// Waits for a started program, repainting meanwhile; gives its exit status.
-int wait_repainting(int pid) {
-  State& s = state();
-  const std::size_t before = s.queue.size();
-  std::optional<int> status;
-  while (!(status = brtl::sys::program_status(pid))) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  // Input held back during the wait arrives now and is dropped with what
-  // was queued meanwhile.
-  QCoreApplication::processEvents();
-  std::deque<std::pair<int, WIN_MESSAGE>> kept(s.queue.begin(), s.queue.begin() + static_cast<std::ptrdiff_t>(
-                                                                                    std::min(before, s.queue.size())));
-  for (std::size_t i = before; i < s.queue.size(); ++i)
-    if (!is_input(s.queue[i].first)) kept.push_back(s.queue[i]);
-  s.queue = std::move(kept);
-  return *status;
-}
-
 // Drops the user's input that came during a wait (queued after `before`
 // messages), keeping the rest.
 void drop_input_since(std::size_t before) {
@@ -67,6 +47,20 @@ void drop_input_since(std::size_t before) {
   for (std::size_t i = before; i < s.queue.size(); ++i)
     if (!is_input(s.queue[i].first)) kept.push_back(s.queue[i]);
   s.queue = std::move(kept);
+}
+
+// Waits for a started program, repainting meanwhile; gives its exit status.
+// Input held back during the wait arrives at its end and is dropped with
+// what was queued meanwhile.
+int wait_repainting(int pid) {
+  const std::size_t before = state().queue.size();
+  std::optional<int> status;
+  while (!(status = brtl::sys::program_status(pid))) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  drop_input_since(before);
+  return *status;
 }
 
 void record_command(const std::vector<std::string>& argv, int flags, std::string_view folder, bool started) {
