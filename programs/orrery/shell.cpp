@@ -933,6 +933,7 @@ void Read_Last_Directory() {
   brtl::units::InputFile in(brtl::sys::to_path(s.settings_path), std::ios::binary);
   if (!in) return;
   std::string line;
+  std::vector<std::string> folders;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string l(brtl::adjustl(line));
@@ -942,8 +943,18 @@ void Read_Last_Directory() {
     if (head != "lastd") continue;
     const std::size_t eq = l.find('=');
     const std::string value(brtl::trim(eq == std::string::npos ? l : l.substr(eq + 1)));
-    if (!value.empty()) fs::current_path(brtl::sys::to_path(value), ec);
+    if (!value.empty()) folders.push_back(value);
   }
+  // A file cut by a NUL byte is no settings file: none of it is used.
+  s.settings_fault = in.fault();
+  if (!s.settings_fault.empty()) return;
+  for (const std::string& value : folders) fs::current_path(brtl::sys::to_path(value), ec);
+}
+
+void Tell_Settings_Fault() {
+  const State& s = S();
+  if (!s.settings_fault.empty())
+    BRTL_IO_Messages::Show_Error_Message(s.settings_fault + "\rThe settings file is left as it is");
 }
 
 void Write_Last_Directory() {
@@ -958,7 +969,9 @@ void Write_Last_Directory() {
   // program ends with status 1 naming the file).
   const std::string text = "! Last Working Directory \n  LastDirectory = " +
                            std::string(brtl::trim_right(s.last_folder)) + "\n   \n";
-  if (!brtl::sys::replace_file(target, text)) {
+  if (!s.settings_fault.empty()) {
+    // The refused file is kept for the user to look at.
+  } else if (!brtl::sys::replace_file(target, text)) {
     brtl::units::note_write_failure(target.string());
     // A windowed run that ends with status 1 says why in a box.
     BRTL_IO_Messages::Show_Error_Message("The settings file " + target.string() + " cannot be written");
