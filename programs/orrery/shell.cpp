@@ -928,7 +928,13 @@ void Read_Last_Directory() {
   std::error_code ec;
   s.start_folder = fs::current_path(ec).string();
   // Only a file is read: a device or a FIFO in its place would give lines
-  // without end.
+  // without end.  A FIFO is not written back either (that open waits for a
+  // reader): it is told and left alone.
+  if (fs::is_fifo(brtl::sys::to_path(s.settings_path), ec)) {
+    s.settings_fault = brtl::units::input_refusal(s.settings_path);
+    brtl::units::note_input_fault(s.settings_fault);
+    return;
+  }
   if (!fs::is_regular_file(brtl::sys::to_path(s.settings_path), ec)) return;
   brtl::units::InputFile in(brtl::sys::to_path(s.settings_path), std::ios::binary);
   if (!in) return;

@@ -1,6 +1,7 @@
 // The program as a user drives it: opening files, the menu states of each
 // mode, the pictures (display list and pixels), the mouse, the exports and
 // print, bad input, and the settings file across runs.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -686,6 +687,19 @@ TEST_F(Program, ASettingsFileWithZerosAtItsEndIsToldAndKept) {
   EXPECT_EQ(fs::current_path(), start);
   EXPECT_EQ(static_cast<off_t>(fs::file_size(set)), size);
   // The run ends with status 1, the box having told why.
+  EXPECT_FALSE(brtl::units::input_fault_message().empty());
+  brtl::units::clear_input_fault();
+  // A FIFO in its place is neither read nor written into (no reader would
+  // ever come): told, and the run ends.
+  fs::remove(set);
+  ASSERT_EQ(::mkfifo(set.c_str(), 0600), 0);
+  kit::test::clear_transcript();
+  command(CmdExit);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  orrery_main(1, argv);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("The file " + set.string() + " is a FIFO, not a file"), std::string::npos) << boxes()[0];
+  EXPECT_TRUE(fs::is_fifo(set));
   EXPECT_FALSE(brtl::units::input_fault_message().empty());
   brtl::units::clear_input_fault();
 }
