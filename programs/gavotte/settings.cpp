@@ -21,7 +21,9 @@ std::string join(const std::string& folder, std::string_view file) {
   return folder + shell.separator + std::string(file);
 }
 
-std::vector<std::string> read_lines(const std::string& file) {
+// The lines of a text file; `fault`, when given, says why the file was cut
+// (a NUL byte, zeros at its end, a line past the bound).
+std::vector<std::string> read_lines(const std::string& file, std::string* fault = nullptr) {
   std::vector<std::string> lines;
   // Only a file is read: a device or a FIFO in its place would give lines
   // without end.
@@ -33,6 +35,7 @@ std::vector<std::string> read_lines(const std::string& file) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(l.substr(0, std::min<std::size_t>(l.size(), 150)));
   }
+  if (fault) *fault = in.fault();
   return lines;
 }
 
@@ -83,7 +86,16 @@ void Read_Settings(std::string_view variable) {
   const std::string path = Settings_Path(false, variable);
   shell.suite_folder = shell.os_tag == "WIND" ? env(variable) : brtl::env::get("ONDREL").value_or("");
   if (!brtl::units::regular_file(path)) return;
-  const auto lines = read_lines(path);
+  std::string fault;
+  const auto lines = read_lines(path, &fault);
+  if (!fault.empty()) {
+    // A damaged settings file is told and left as it is: the run goes on
+    // with the default colours, and only a save from the colours dialog
+    // writes the file again.
+    BRTL_IO_Messages::Show_Error_Message(fault + "\rThe default settings are used");
+    Apply_Palette();
+    return;
+  }
   std::size_t p = 0;
   auto next_data = [&](std::string& out) {
     while (p < lines.size()) {

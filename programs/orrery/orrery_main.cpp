@@ -11,6 +11,7 @@ int orrery_main(int argc, char** argv) {
   Read_Command_Line(argc, argv);
   Register_Resources();
   Open_Main_Window();
+  Tell_Settings_Fault();
   Message_Loop();
   Write_Last_Directory();
   if (kit::WindowHandleOpen(0)) kit::WindowClose();

@@ -928,11 +928,18 @@ void Read_Last_Directory() {
   std::error_code ec;
   s.start_folder = fs::current_path(ec).string();
   // Only a file is read: a device or a FIFO in its place would give lines
-  // without end.
+  // without end.  A FIFO is not written back either (that open waits for a
+  // reader): it is told and left alone.
+  if (fs::is_fifo(brtl::sys::to_path(s.settings_path), ec)) {
+    s.settings_fault = brtl::units::input_refusal(s.settings_path);
+    brtl::units::note_input_fault(s.settings_fault);
+    return;
+  }
   if (!fs::is_regular_file(brtl::sys::to_path(s.settings_path), ec)) return;
   brtl::units::InputFile in(brtl::sys::to_path(s.settings_path), std::ios::binary);
   if (!in) return;
   std::string line;
+  std::vector<std::string> folders;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string l(brtl::adjustl(line));
@@ -942,8 +949,18 @@ void Read_Last_Directory() {
     if (head != "lastd") continue;
     const std::size_t eq = l.find('=');
     const std::string value(brtl::trim(eq == std::string::npos ? l : l.substr(eq + 1)));
-    if (!value.empty()) fs::current_path(brtl::sys::to_path(value), ec);
+    if (!value.empty()) folders.push_back(value);
   }
+  // A file cut by a NUL byte is no settings file: none of it is used.
+  s.settings_fault = in.fault();
+  if (!s.settings_fault.empty()) return;
+  for (const std::string& value : folders) fs::current_path(brtl::sys::to_path(value), ec);
+}
+
+void Tell_Settings_Fault() {
+  const State& s = S();
+  if (!s.settings_fault.empty())
+    BRTL_IO_Messages::Show_Error_Message(s.settings_fault + "\rThe settings file is left as it is");
 }
 
 void Write_Last_Directory() {
@@ -958,7 +975,9 @@ void Write_Last_Directory() {
   // program ends with status 1 naming the file).
   const std::string text = "! Last Working Directory \n  LastDirectory = " +
                            std::string(brtl::trim_right(s.last_folder)) + "\n   \n";
-  if (!brtl::sys::replace_file(target, text)) {
+  if (!s.settings_fault.empty()) {
+    // The refused file is kept for the user to look at.
+  } else if (!brtl::sys::replace_file(target, text)) {
     brtl::units::note_write_failure(target.string());
     // A windowed run that ends with status 1 says why in a box.
     BRTL_IO_Messages::Show_Error_Message("The settings file " + target.string() + " cannot be written");

@@ -44,6 +44,8 @@ void Replot_Lattice();
 std::string settings_file_name();
 void Read_Last_Directory();
 void Write_Last_Directory();
+// A box naming the settings file refused at the start (none when read).
+void Tell_Settings_Fault();
 void Read_Command_Line(int argc, char** argv);
 void Select_Input_File();
 void Show_Cell(const CRYSTAL_CELL_TYPE& cell);

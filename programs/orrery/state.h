@@ -91,6 +91,9 @@ struct State {
   std::string plot_file_name;
   // ---- settings
   std::string settings_path;
+  // Why the settings file was refused (a NUL byte, zeros at its end):
+  // it is told once the window is open and not written over.
+  std::string settings_fault;
   std::string start_folder;
   std::string last_folder;
   // ---- views

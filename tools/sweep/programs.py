@@ -432,11 +432,16 @@ PROGRAMS = {
                                ("tabs.uxd", LIB("patterns", "exports/scan_2theta_tabs.uxd")),
                                ("quartz.udf", LIB("patterns", "exports/quartz.udf")),
                                ("sample.csv", LIB("patterns", "exports/sample_a.csv")),
-                               ("sample.jcp", SW("vireo2006/sample.jcp")),
-                               ("profile.cif", LIB("formats", "cif_profile_2theta.cif")),
                                ("ni.xys", T("pdf", "golden/ni_xray.xys")),
-                               ("ni.xye", T("pdf", "golden/ni_xray.xys")),
-                               ("ni.pik", T("vireo2006", "peakfit/ni-100-800.pik")))] + [
+                               ("ni.xye", T("pdf", "golden/ni_xray.xys")))] + [
+            # Extensions that the command line does not open (a start file of
+            # another extension is left alone) come through the pattern
+            # opener's file dialog; a peak file is read by the peak fitting
+            # (pik_fit).
+            {"id": "ext_" + name.replace(".", "_"), "files": {name: src}, "vary": [name], "argv": [],
+             "queue": "command 40014\nanswer file {run}/" + name + "\nanswer OK\nanswer OK\n"}
+            for name, src in (("sample.jcp", SW("vireo2006/sample.jcp")),
+                              ("profile.cif", LIB("formats", "cif_profile_2theta.cif")))] + [
             # The 2-D mode (command 40169; its window is child 1, its panel
             # dialog 165): an instrument chosen (1577: 3 Lanner, 4 Lannernew,
             # 5 Saker, 6 Buzzard) or read from an instrument file (1656, 1658),
@@ -509,8 +514,8 @@ PROGRAMS = {
             {"id": "profile", "files": {"w/profile.qbf": SW("orrery/profile.qbf"), "w/peak.psd": SW("orrery/peak.psd")},
              "vary": ["w/peak.psd"],
              "argv": ["w/"], "queue": "command 40007\nfile {run}/w/profile.qbf\nanswer OK\n"},
-            {"id": "settings", "files": {".qxz/orreq.set": SW("orrery/orreq.set"), "w/nacl.qbf": T("orrery", "nacl.qbf")},
-             "vary": [".qxz/orreq.set"],
+            {"id": "settings", "files": {"home/.qxz/orreq.set": SW("orrery/orreq.set"), "w/nacl.qbf": T("orrery", "nacl.qbf")},
+             "vary": ["home/.qxz/orreq.set"],
              "argv": [], "queue": "command 40007\nfile {run}/w/nacl.qbf\nanswer OK\n"},
         ],
     },
@@ -532,8 +537,8 @@ PROGRAMS = {
              "queue": "answer OK\ncommand 40043\nfile {run}/layer.asc\ncommand 40033\ncommand 40024\n"},
             {"id": "bonds", "files": {"nacl.map": T("gavotte", "nacl.map"), "nacl.enl": SW("gavotte/nacl.enl")},
              "vary": ["nacl.enl"], "argv": ["nacl.map"], "queue": "command 40076\nanswer OK\n"},
-            {"id": "settings", "files": {".qxz/gavotte.set": SW("gavotte/gavotte.set"), "nacl.map": T("gavotte", "nacl.map")},
-             "vary": [".qxz/gavotte.set"], "argv": ["nacl.map"], "queue": "answer OK\n"},
+            {"id": "settings", "files": {"home/.qxz/gavotte.set": SW("gavotte/gavotte.set"), "nacl.map": T("gavotte", "nacl.map")},
+             "vary": ["home/.qxz/gavotte.set"], "argv": ["nacl.map"], "queue": "answer OK\n"},
         ],
     },
     "jqx_studio": {
@@ -660,8 +665,8 @@ PROGRAMS = {
              "vary": ["D.GRA"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_cif_profile", "files": {"run.cmd": "text:FILE C.CIF 105\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "C.CIF": SW("vireo/code105.cif")},
              "vary": ["C.CIF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
-            {"id": "cmd_plg", "files": {"run.cmd": "text:FILE X.PLG 106\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "X.PLG": SW("vireo/code106.plg"), "X.HKL": SW("vireo/code106.hkl")},
-             "vary": ["X.PLG", "X.HKL"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            {"id": "cmd_plg", "files": {"run.cmd": "text:FILE X.PLG 106\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "X.PLG": SW("vireo/code106.plg"), "X.hkl": SW("vireo/code106.hkl")},
+             "vary": ["X.PLG", "X.hkl"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_mic", "files": {"run.cmd": "text:FILE S.MIC 201\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "S.MIC": SW("vireo/code201.mic")},
              "vary": ["S.MIC"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_whp", "files": {"run.cmd": "text:FILE W.WHP 202\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "W.WHP": SW("vireo/code202.whp")},

@@ -3,6 +3,7 @@
 // commands and exports, the settings and folder files; levels, layer sums
 // and shades.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTimer>
 #include <algorithm>
@@ -537,6 +538,30 @@ TEST_F(GavotteTest, SettingsAreWrittenBesideAndReadBack) {
   Read_Settings("ONDREL");
   EXPECT_EQ(palette.scheme, 3);
   EXPECT_EQ(palette.colour[0], 255);
+}
+
+// A settings file followed by gigabytes of zeros (extended, never written)
+// is told in a box with its name and the line where the zeros begin: the
+// run goes on with the default colours and leaves the file as it was.
+TEST_F(GavotteTest, ASettingsFileWithZerosAtItsEndIsToldAndKept) {
+  const auto path = home_ / ".qxz" / "gavotte.set";
+  std::filesystem::create_directories(path.parent_path());
+  gavotte_test::write_text(path, "! c\n0 16777215\n3\n255 1 1\n");
+  const auto size = static_cast<off_t>(std::filesystem::file_size(path)) + (off_t{2} << 30);
+  ASSERT_EQ(::truncate(path.c_str(), size), 0);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  command(40024);
+  EXPECT_EQ(run({"gavotte"}), 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("Error reading file " + path.string() + ", line 5: a NUL byte"), std::string::npos)
+      << boxes()[0];
+  EXPECT_NE(boxes()[0].find("default settings"), std::string::npos) << boxes()[0];
+  EXPECT_EQ(palette.scheme, Level_Palette{}.scheme);
+  EXPECT_FALSE(palette.user_set);
+  EXPECT_EQ(static_cast<off_t>(std::filesystem::file_size(path)), size);
+  // The run ends with status 1, the box having told why.
+  EXPECT_FALSE(brtl::units::input_fault_message().empty());
+  brtl::units::clear_input_fault();
 }
 
 // The folder file that cannot be written (its name taken by a folder) is

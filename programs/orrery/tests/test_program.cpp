@@ -1,6 +1,9 @@
 // The program as a user drives it: opening files, the menu states of each
 // mode, the pictures (display list and pixels), the mouse, the exports and
 // print, bad input, and the settings file across runs.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -655,6 +658,50 @@ TEST_F(Program, SettingsFileCarriesTheFolderOverToTheNextRun) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(home_ / ".qxz")) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+// A settings file followed by gigabytes of zeros (extended, never written)
+// is told in a box with its name and the line where the zeros begin; its
+// folder is not used and the file is left as it was.
+TEST_F(Program, ASettingsFileWithZerosAtItsEndIsToldAndKept) {
+  fs::create_directories("elsewhere");
+  fs::create_directories(home_ / ".qxz");
+  const fs::path set = home_ / ".qxz" / "orreq.set";
+  std::ofstream(set) << "! comment\nlastdirectory=" << (fs::current_path() / "elsewhere").string() << "\n";
+  const auto size = static_cast<off_t>(fs::file_size(set)) + (off_t{2} << 30);
+  ASSERT_EQ(::truncate(set.c_str(), size), 0);
+  const fs::path start = fs::current_path();
+  open("");  // shows the folder the dialog opens in
+  command(CmdExit);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  char prog[] = "orrery";
+  char* argv[] = {prog, nullptr};
+  orrery_main(1, argv);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("Error reading file " + set.string() + ", line 3: a NUL byte"), std::string::npos)
+      << boxes()[0];
+  bool elsewhere = false;
+  for (const std::string& l : kit::test::transcript_lines())
+    if (l.rfind("file ", 0) == 0) elsewhere = l.find("elsewhere") != std::string::npos;
+  EXPECT_FALSE(elsewhere);
+  EXPECT_EQ(fs::current_path(), start);
+  EXPECT_EQ(static_cast<off_t>(fs::file_size(set)), size);
+  // The run ends with status 1, the box having told why.
+  EXPECT_FALSE(brtl::units::input_fault_message().empty());
+  brtl::units::clear_input_fault();
+  // A FIFO in its place is neither read nor written into (no reader would
+  // ever come): told, and the run ends.
+  fs::remove(set);
+  ASSERT_EQ(::mkfifo(set.c_str(), 0600), 0);
+  kit::test::clear_transcript();
+  command(CmdExit);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  orrery_main(1, argv);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("The file " + set.string() + " is a FIFO, not a file"), std::string::npos) << boxes()[0];
+  EXPECT_TRUE(fs::is_fifo(set));
+  EXPECT_FALSE(brtl::units::input_fault_message().empty());
+  brtl::units::clear_input_fault();
 }
 
 // A settings file that cannot be written (its name taken by a folder) is

@@ -285,6 +285,11 @@ void Read_Pik_File(const std::string& file_name, bool& failed) {
       p.Active = 1;
     }
     peaks.count = job.Npeak;
+    // What follows the last peak is not read by the job, but a file that
+    // goes on with NUL bytes (data followed by zeros) is no peak file.
+    for (std::string rest; std::getline(in, rest);) {
+    }
+    if (!in.fault().empty()) throw PikError{in.fault()};
   } catch (const PikError& e) {
     BRTL_IO_Messages::Show_Error_Message(e.text);
     failed = true;

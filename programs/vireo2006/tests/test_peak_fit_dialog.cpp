@@ -1,9 +1,12 @@
 // Dialog 170 and the fitting commands as a user drives them: a .pik job
 // loaded by 40224, confirmed and fitted; the grids read back into the
 // vector; the background rebuilt from a line and the picked peaks.
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 
+#include "brtl_units.h"
 #include "calculations/peak_fit_command.h"
 #include "calculations/peak_fit_dialog.h"
 #include "calculations/pik_file.h"
@@ -136,6 +139,38 @@ TEST_F(FitDialog, LoadPikConfirmAndFit) {
   EXPECT_EQ(Fit_Job.Nbac, 2);  // the file's points stay: no marks belong to them
   EXPECT_EQ(Fit_Vector.Name[11].trimmed(), "Bragg_Pos_1");
   EXPECT_TRUE(store().profile_has_calc[0]);
+}
+
+// A job file followed by gigabytes of zeros (extended, never written) is
+// refused in a box with its name and the line where the zeros begin: no
+// job is loaded and nothing is fitted.
+TEST_F(FitDialog, AJobFileWithZerosAtItsEndIsRefused) {
+  std::filesystem::copy_file(vireo_test::data("neutron.dat"), "neutron.dat");
+  vireo2006::Set_Plot_Mode_None();
+  kit::test::queue_dialog(104, {{1002, "1"}}, 1);  // free format
+  Open_Data_Files((folder_ / "neutron.dat").string());
+  ASSERT_EQ(store().num_profiles, 1);
+  std::ofstream("job.pik") << "PbSO4 one peak\n"
+                              "! Ang_init   Ang_fin  Nbac Npeak  Ncyc   Inte  Inst  Jobt  Cont Weight Corr Constr   Percent\n"
+                              "31.5 42.5 2 1 200 0 0 0 0 70 0 0\n"
+                              "1.909 1.909\n0 0\n0 0\n0 0\n0 0\n0 0\n0.09 1\n0 0\n0.1 1\n0 0\n"
+                              "31.5 393 1\n42.5 209 1\n"
+                              "36.9 380 0 0 1 1 0 0\n";
+  const auto size = static_cast<off_t>(std::filesystem::file_size("job.pik")) + (off_t{2} << 30);
+  ASSERT_EQ(::truncate("job.pik", size), 0);
+  kit::test::queue_file((folder_ / "job.pik").string());
+  answer_boxes(2);
+  Run_Command(40224);
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_NE(boxes()[0].find("Error reading file " + (folder_ / "job.pik").string() + ", line 17: a NUL byte"),
+            std::string::npos)
+      << boxes()[0];
+  EXPECT_FALSE(Fit_Job.Pik_Loaded);
+  EXPECT_FALSE(Fit_Job.Fit_Done);
+  EXPECT_FALSE(std::filesystem::exists("neutron_pf.out"));
+  // The run ends with status 1, the box having told why.
+  EXPECT_FALSE(brtl::units::input_fault_message().empty());
+  brtl::units::clear_input_fault();
 }
 
 TEST_F(FitDialog, TimeOfFlightDialog) {
