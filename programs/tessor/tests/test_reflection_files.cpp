@@ -349,6 +349,27 @@ TEST_F(ReflectionFaults, AByteOrderMarkRefusesTheFileAndKeepsTheEarlierCopy) {
   EXPECT_EQ(read_file("data_col.hkl"), copy);
 }
 
+// A reflection file of another layout in UTF-16 (or with a NUL byte) is
+// refused, not read as an empty file: its copy is not written (an earlier
+// one stays whole) and the run ends with status 1.
+TEST_F(ReflectionFaults, TextThatIsNotSingleBytesRefusesTheFileAndKeepsTheEarlierCopy) {
+  const std::string col =
+      "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n"
+      "     2   0   1   0     30.00      3.00    1.00    2.00    3.00    4.00\n";
+  write_file("data.col", col);
+  ASSERT_EQ(run_keywords("FILE data.col").status, 0);
+  const std::string copy = read_file("data_col.hkl");
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : col) utf16 += std::string{ch, '\0'};
+  for (const std::string& bad : {utf16, col + std::string(1, '\0') + col}) {
+    write_file("data.col", bad);
+    const auto r = tessor_test::run_tessor({";FILE data.col;"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(" >>> Error reading file data.col"), std::string::npos) << r.screen;
+    EXPECT_EQ(read_file("data_col.hkl"), copy);
+  }
+}
+
 // Answers to the range prompt: an inverted range, an unreadable answer and
 // the end of the input, for criteria with and without a cell.
 TEST(ReflectionFiles, RangeAnswersNeverStopTheProgram) {
