@@ -370,6 +370,24 @@ TEST_F(ReflectionFaults, TextThatIsNotSingleBytesRefusesTheFileAndKeepsTheEarlie
   }
 }
 
+// A twin file in UTF-16 is refused as such: its files of non-overlapping
+// reflections made by an earlier run stay whole, and the status is 1.
+TEST_F(ReflectionFaults, TwinFileNotTextKeepsTheEarlierNonOverlappingFiles) {
+  const std::string twin = read_file(data_dir + "twin.hkl");
+  write_file("twin.hkl", twin);
+  const std::string run = ";CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;READ_HKLF5 twin.hkl OUT NOR;";
+  ASSERT_EQ(tessor_test::run_tessor({run}).status, 0);
+  const std::string nor = read_file("twin_NOR.hkl");
+  ASSERT_FALSE(nor.empty());
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : twin) utf16 += std::string{ch, '\0'};
+  write_file("twin.hkl", utf16);
+  const auto r = tessor_test::run_tessor({run});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find("  >> Error reading file twin.hkl: UTF-16 text"), std::string::npos) << r.screen;
+  EXPECT_EQ(read_file("twin_NOR.hkl"), nor);
+}
+
 // Answers to the range prompt: an inverted range, an unreadable answer and
 // the end of the input, for criteria with and without a cell.
 TEST(ReflectionFiles, RangeAnswersNeverStopTheProgram) {
