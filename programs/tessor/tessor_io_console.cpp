@@ -106,17 +106,51 @@ void WRITE_LOG_LINE(std::string_view text) {
   if (!put_log(text, true)) log_write_failed();
 }
 
+namespace {
+
+// One line of the standard input read as the library reads a text file:
+// typed text never holds a NUL byte (UTF-16 text, a binary file given as
+// the input), and such an input is refused, told with its cause, and the
+// run ends with status 1 rather than taking each line for a keyword.
+bool standard_input_line(std::string& buf) {
+  const int rc = brtl::units::read_line(brtl::units::stdin_unit, buf);
+  if (rc == brtl::units::io_not_text) {
+    const std::string told = " => " + brtl::units::read_fault(brtl::units::stdin_unit) + " !";
+    WRITE_INFO("");
+    WRITE_INFO(told);
+    WRITE_INFO("");
+    brtl::units::note_input_fault_told(told);
+    brtl::stop(1);
+  }
+  return rc == brtl::units::io_ok;
+}
+
+// A line of the input: the standard input through the library, a job file
+// given as the input stream by characters.
+bool input_line(std::FILE* f, std::string& buf, std::size_t keep) {
+  if (f == stdin) {
+    if (!standard_input_line(buf)) return false;
+    if (buf.size() > keep) buf.resize(keep);
+    return true;
+  }
+  int c;
+  bool got = false;
+  buf.clear();
+  while ((c = std::fgetc(f)) != EOF) {
+    got = true;
+    if (c == '\n') break;
+    if (buf.size() < keep) buf.push_back(static_cast<char>(c));
+  }
+  return got;
+}
+
+}  // namespace
+
 bool READ_INPUT_LINE(std::string& line) {
   std::FILE* f = input ? input : stdin;
   for (;;) {
     std::string buf;
-    int c;
-    bool got = false;
-    while ((c = std::fgetc(f)) != EOF) {
-      got = true;
-      if (c == '\n') break;
-      if (buf.size() < 257) buf.push_back(static_cast<char>(c));
-    }
+    const bool got = input_line(f, buf, 257);
     if (!got) {
       line.assign(256, ' ');
       return false;
@@ -132,15 +166,10 @@ bool READ_INPUT_LINE(std::string& line) {
 
 bool read_console_line(std::string* line) {
   std::FILE* f = input ? input : stdin;
-  int c;
-  bool got = false;
-  if (line) line->clear();
-  while ((c = std::fgetc(f)) != EOF) {
-    got = true;
-    if (c == '\n') break;
-    if (line && line->size() < 1024) line->push_back(static_cast<char>(c));
-  }
-  if (line && !line->empty() && line->back() == '\r') line->pop_back();
+  std::string buf;
+  const bool got = input_line(f, buf, 1024);
+  if (!buf.empty() && buf.back() == '\r') buf.pop_back();
+  if (line) *line = buf;
   return got;
 }
 

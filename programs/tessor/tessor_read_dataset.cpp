@@ -102,8 +102,14 @@ void READ_SADABS_FILE() {
   TEST_FILE_EXIST(name, exists, "no_out");
   tried.push_back(name);
   std::vector<std::string> lines;
+  bool read = false;
   if (exists) {
-    read_lines(name, lines);
+    // A listing refused (not a text file) is told once and left out.
+    if (!read_lines(name, lines)) {
+      ABS_FILE_REFUSED = true;
+      return;
+    }
+    read = true;
     for (const std::string& l : lines) {
       std::string a = brtl::adjustl(l);
       if (begins(a, "Ratio of minimum to maximum apparent transmission:")) {
@@ -130,7 +136,10 @@ void READ_SADABS_FILE() {
     }
     ABS_FILE_NAME = name;
   }
-  if (lines.empty()) read_lines(name, lines);
+  if (!read && !read_lines(name, lines)) {
+    ABS_FILE_REFUSED = true;
+    return;
+  }
   WRITE_INFO("  . ABS file: " + name);
 
   const bool tw = TWINABS_MODE, hklf4 = TWINABS_MODE && TWIN_HKLF4;

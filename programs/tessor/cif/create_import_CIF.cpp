@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "brtl_format.h"
@@ -75,13 +76,52 @@ std::string search_base() {
 }
 
 // The header of a frame file: its first 8192 characters per record, read
-// as text (no line ends).
-std::vector<std::string> header_records(const fs::path& file) {
+// as text (no line ends).  Only the header is read: the HDRBLKS blocks of
+// 512 bytes it gives, or, without that keyword, the keyword records up to
+// `max_header_blocks` blocks; the image after it is never read or held.  A
+// file without HDRBLKS is all header, and a NUL byte in it (a frame
+// followed by zeros, a file that is no frame) refuses the file: its fault
+// is kept (status 1) and nothing of it is taken.
+constexpr long max_header_blocks = 4096;  // 2 MiB of keyword records
+std::optional<std::vector<std::string>> header_records(const fs::path& file) {
   brtl::units::InputFile in(file, std::ios::binary, brtl::units::InputFile::binary);
   std::vector<std::string> records;
   std::string r(8192, '\0');
-  while (in.read(r.data(), static_cast<std::streamsize>(r.size())) || in.gcount() > 0) {
-    records.emplace_back(r.data(), static_cast<std::size_t>(in.gcount()));
+  std::size_t left = static_cast<std::size_t>(max_header_blocks) * 512;
+  bool sized = false;
+  auto refuse = [&](const std::string& why) -> std::optional<std::vector<std::string>> {
+    const std::string m = "Error reading file " + file.string() + ": " + why;
+    brtl::units::note_input_fault(m);
+    say("");
+    const std::string told = " > " + m + "; scan features can not be extracted !!!";
+    say(told);
+    say("");
+    brtl::units::note_input_fault_told(told);
+    return std::nullopt;
+  };
+  while (left > 0 && (in.read(r.data(), static_cast<std::streamsize>(std::min(r.size(), left))) || in.gcount() > 0)) {
+    std::string record(r.data(), static_cast<std::size_t>(in.gcount()));
+    left -= record.size();
+    if (records.empty()) {
+      if (const std::size_t p = record.find("HDRBLKS:"); p != std::string::npos) {
+        const std::string v = record.substr(p + 8, std::min<std::size_t>(72, record.size() - p - 8));
+        char* end = nullptr;
+        const long n = std::strtol(v.c_str(), &end, 10);
+        if (end == v.c_str() || n < 1 || n > max_header_blocks)
+          return refuse("HDRBLKS is not a header of 1 to " + std::to_string(max_header_blocks) + " blocks");
+        sized = true;
+        const std::size_t header = static_cast<std::size_t>(n) * 512;
+        if (record.size() > header) record.resize(header);
+        left = header - record.size();
+      }
+    }
+    if (const std::size_t nul = record.find('\0'); nul != std::string::npos) {
+      if (!sized) return refuse("a NUL byte in its header (not a frame file)");
+      record.resize(nul);  // the blocks of a sized header after its records
+      records.push_back(std::move(record));
+      break;
+    }
+    records.push_back(std::move(record));
     if (!in) break;
   }
   return records;
@@ -109,8 +149,10 @@ std::string first_word(const std::string& v) {
   return w;
 }
 
-void read_first_frame(const fs::path& file) {
-  for (const std::string& r : header_records(file)) {
+bool read_first_frame(const fs::path& file) {
+  const auto records = header_records(file);
+  if (!records) return false;
+  for (const std::string& r : *records) {
     std::string v;
     if (value_of(r, "CREATED:", v)) {
       std::string d = v.substr(0, std::min<std::size_t>(16, v.size()));
@@ -142,14 +184,17 @@ void read_first_frame(const fs::path& file) {
     if (value_of(r, "PROGRAM:", v, 52)) collection_software = t(v);
     if (value_of(r, "DETTYPE:", v, 16)) {
       detector_type = t(v);
-      return;
+      return true;
     }
   }
+  return true;
 }
 
-void read_scan(int i, const fs::path& file) {
+bool read_scan(int i, const fs::path& file) {
   const std::size_t s = static_cast<std::size_t>(i);
-  for (const std::string& r : header_records(file)) {
+  const auto records = header_records(file);
+  if (!records) return false;
+  for (const std::string& r : *records) {
     std::string v;
     if (value_of(r, "AXIS   :", v)) {
       std::string a = first_word(v);
@@ -170,6 +215,7 @@ void read_scan(int i, const fs::path& file) {
                      std::fabs(scan_chi[s] - 54.74f) < 0.01f;
     if (value_of(r, "LOWTEMP:", v)) scan_temperature[s] = numbers(v, 3)[1] / 100.0f + 273.15f;
   }
+  return true;
 }
 
 std::string file_label(const std::string& label, std::string_view file) {
@@ -344,7 +390,7 @@ void GET_EXPERIMENT_FEATURES() {
       return;
     }
   }
-  read_first_frame(first);
+  if (!read_first_frame(first)) return;
   for (int i = 1; i <= LS_COUNT && i <= MAX_DATA_SCANS; ++i) {
     const std::size_t s = static_cast<std::size_t>(i);
     if (!SCAN_USED[s]) continue;
@@ -358,7 +404,7 @@ void GET_EXPERIMENT_FEATURES() {
       return;
     }
     scan_frame_found[s] = true;
-    read_scan(i, scan);
+    if (!read_scan(i, scan)) return;
   }
 }
 

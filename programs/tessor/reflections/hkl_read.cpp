@@ -531,6 +531,14 @@ bool read_other(Reading& r) {
         f::write(out_unit, "(3I4,2F8.2)", {h(i), k(i), l(i), F2(i), sig_F2(i)});
     }
   }
+  // A file refused on the way (not a text file) is no file of fewer
+  // reflections: nothing of it is taken and its copy is not written.
+  if (const std::string fault = u::read_fault(in_unit); !fault.empty()) {
+    info_lines({"", " >>> " + fault + " !", ""});
+    brtl::units::note_input_fault_told(" >>> " + fault + " !");
+    n_ref = 0;
+    return false;
+  }
   r.domains = 1;
   return true;
 }

@@ -70,14 +70,11 @@ void READ_HKLF5_FILE() {
   WRITE_INFO("  >> HKLF5 file name: " + name);
   WRITE_INFO(" ");
   brtl::units::InputFile in(resolve_file_name(name));
-  brtl::units::OutputFile nor;
-  std::string nor_name;
-  std::array<brtl::units::OutputFile, max_components + 1> comp_file;
-  std::array<std::string, max_components + 1> comp_name;
-  if (HKLF5_NOR) {
-    nor_name = file_stem(name) + "_NOR" + file_stem_rest(name);
-    nor.open(nor_name);
-  }
+  // The files of non-overlapping reflections are written once the file is
+  // read: a file refused on the way (not a text file) leaves earlier ones whole.
+  std::string nor_name, nor;
+  std::array<std::string, max_components + 1> comp_name, comp_text;
+  if (HKLF5_NOR) nor_name = file_stem(name) + "_NOR" + file_stem_rest(name);
   HKLF5_read_ok = false;
   Sums all, overlap;
   std::array<Sums, max_components + 1> comp;
@@ -125,13 +122,10 @@ void READ_HKLF5_FILE() {
       if (t.F2 / t.s > 2.0f) ++n_i2;
       if (HKLF5_NOR) {
         std::string out = f::format_line(twin_fmt, {t.h, t.k, t.l, t.F2, t.s, t.c});
-        nor << out << '\n';
+        nor += out + '\n';
         std::size_t c = static_cast<std::size_t>(t.c);
-        if (!comp_file[c].is_open()) {
-          comp_name[c] = file_stem(name) + "_NOR_t" + f::format_line("(I1)", {t.c}) + ".hkl";
-          comp_file[c].open(comp_name[c]);
-        }
-        comp_file[c] << out << '\n';
+        if (comp_name[c].empty()) comp_name[c] = file_stem(name) + "_NOR_t" + f::format_line("(I1)", {t.c}) + ".hkl";
+        comp_text[c] += out + '\n';
       }
       continue;
     }
@@ -167,8 +161,25 @@ void READ_HKLF5_FILE() {
     }
   }
   HKLF5_read_ok = end_line && !failed;
-  nor.close();
-  for (auto& c : comp_file) c.close();
+  if (const std::string fault = in.fault(); !fault.empty()) {
+    WRITE_INFO("");
+    WRITE_INFO("  >> " + fault + " !");
+    WRITE_INFO("");
+    brtl::units::note_input_fault_told("  >> " + fault + " !");
+    HKLF5_read_ok = false;
+    return;
+  }
+  if (HKLF5_NOR) {
+    brtl::units::OutputFile out(nor_name);
+    out << nor;
+    out.close();
+    for (std::size_t c = 0; c < comp_name.size(); ++c) {
+      if (comp_name[c].empty()) continue;
+      brtl::units::OutputFile part(comp_name[c]);
+      part << comp_text[c];
+      part.close();
+    }
+  }
   const char* i6 = "(A,I6)";
   WRITE_INFO(f::format_line(i6, {"   . Total number of reflections                         = ", lines}));
   WRITE_INFO(f::format_line(i6, {"   . Effective number of observed reflections            = ", effective}));

@@ -1437,6 +1437,59 @@ TEST_F(DiffracRun, P4pImportReadsTheListings) {
   EXPECT_TRUE(has(r.screen, "   \n   Problem reading .P4P file !\n   TESSOR will be stopped.\n")) << r.screen;
 }
 
+// The frame header in the folder above an import: only its header is read.
+// A frame file with no HDRBLKS is all header, and zeros after its keyword
+// records (2 GB of them, a sparse tail) refuse it with its name and
+// status 1, without reading or holding them; a header that gives its
+// length is read up to it, whatever image follows.
+TEST_F(DiffracRun, FrameHeaderFollowedByZeros) {
+  fs::create_directories("run");
+  fs::copy_file(data_dir / "abc_0m.p4p", "run/abc_0m.p4p");
+  fs::copy_file(data_dir / "abc_0m.HKL", "run/abc_0m.HKL");
+  fs::copy_file(data_dir / "abc.abs", "run/abc.abs");
+  tessor_test::write_file("run/abc_01._ls", "header\n/NFRAMES=\"100\"\n");
+  auto frame = [](const std::vector<std::string>& records) {
+    std::string h;
+    for (const std::string& r : records) h += brtl::pad(r, 80);
+    tessor_test::write_file("sample1_01_0001.sfrm", h);
+    fs::resize_file("sample1_01_0001.sfrm", h.size() + (std::uintmax_t{2} << 30));
+  };
+  frame({"FORMAT :86", "CREATED:03/14/19 10:11:12", "TARGET :Mo", "DETTYPE:CMOS-PHOTON100"});
+  fs::current_path("run");
+  auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  fs::current_path("..");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_TRUE(has(r.screen, "sample1_01_0001.sfrm: a NUL byte in its header (not a frame file)")) << r.screen;
+  EXPECT_FALSE(has(tessor_test::read_file("run/import.cif"), "14/03/2019"));
+  frame({"FORMAT :86", "HDRBLKS:5", "CREATED:03/14/19 10:11:12", "TARGET :Mo", "DETTYPE:CMOS-PHOTON100"});
+  fs::current_path("run");
+  r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  fs::current_path("..");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(tessor_test::read_file("run/import.cif"), "Date of experiment     : 14/03/2019"));
+  frame({"FORMAT :86", "HDRBLKS:0"});
+  fs::current_path("run");
+  r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  fs::current_path("..");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_TRUE(has(r.screen, "sample1_01_0001.sfrm: HDRBLKS is not a header of 1 to 4096 blocks")) << r.screen;
+}
+
+// An absorption listing followed by zeros is refused once, with its line,
+// and nothing of it is listed as read.
+TEST_F(DiffracRun, AbsorptionListingFollowedByZeros) {
+  copy_import_files();
+  tessor_test::write_file("abc_01._ls", "/NFRAMES = 100 /\n");
+  fs::resize_file("abc.abs", fs::file_size("abc.abs") + (std::uintmax_t{2} << 30));
+  auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  EXPECT_EQ(r.status, 1);
+  const std::string told = "    !! Error reading file abc.abs, line 14: a NUL byte (not a text file); the file is not read !!";
+  const std::size_t first = r.screen.find(told);
+  EXPECT_NE(first, std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find(told, first + 1), std::string::npos) << r.screen;
+  EXPECT_FALSE(has(r.screen, "SADABS output file: abc.abs")) << r.screen;
+}
+
 // An import that stops on a missing or refused file ends with a non-zero
 // status: the reflection file missing, an empty P4P file, an absorption or
 // integration listing refused (import.cif is written without it).

@@ -180,6 +180,27 @@ TEST(TessorProgram, StopsOnErrorsEndWithANonZeroStatus) {
   EXPECT_NE(r.screen.find("    > WAVELENGTH (A):   1.50000"), std::string::npos) << r.screen;
 }
 
+// Typed input that is no text (UTF-16, a NUL byte) is refused with its
+// cause and status 1, not taken line by line as unknown keywords.
+struct TypedInput : tessor_test::OwnFolder {
+  TypedInput() : OwnFolder("typed_input_") {}
+};
+TEST_F(TypedInput, StandardInputThatIsNotTextIsRefused) {
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : std::string("CELL 1 2 3\nWRITE_CELL\n")) utf16 += std::string{ch, '\0'};
+  auto r = run_tessor({}, utf16);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" => Error reading file stdin: UTF-16 text (the file is read as text of single bytes) !"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("Unknown keyword"), std::string::npos) << r.screen;
+  EXPECT_FALSE(fs::exists("tessor.qbf"));
+  r = run_tessor({}, std::string("CELL 1 2 3\nWA\0VE 1.5\n", 21));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" => Error reading file stdin, line 2: a NUL byte (not a text file) !"), std::string::npos)
+      << r.screen;
+}
+
 TEST(TessorProgram, ThePromptEndsNormallyAtTheEndOfStandardInput) {
   const std::string prompt = "   \n   > Enter keyword: \n";
   auto r = run_tessor({}, "\n\nCELL 1 2 3\n");

@@ -349,6 +349,45 @@ TEST_F(ReflectionFaults, AByteOrderMarkRefusesTheFileAndKeepsTheEarlierCopy) {
   EXPECT_EQ(read_file("data_col.hkl"), copy);
 }
 
+// A reflection file of another layout in UTF-16 (or with a NUL byte) is
+// refused, not read as an empty file: its copy is not written (an earlier
+// one stays whole) and the run ends with status 1.
+TEST_F(ReflectionFaults, TextThatIsNotSingleBytesRefusesTheFileAndKeepsTheEarlierCopy) {
+  const std::string col =
+      "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n"
+      "     2   0   1   0     30.00      3.00    1.00    2.00    3.00    4.00\n";
+  write_file("data.col", col);
+  ASSERT_EQ(run_keywords("FILE data.col").status, 0);
+  const std::string copy = read_file("data_col.hkl");
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : col) utf16 += std::string{ch, '\0'};
+  for (const std::string& bad : {utf16, col + std::string(1, '\0') + col}) {
+    write_file("data.col", bad);
+    const auto r = tessor_test::run_tessor({";FILE data.col;"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(" >>> Error reading file data.col"), std::string::npos) << r.screen;
+    EXPECT_EQ(read_file("data_col.hkl"), copy);
+  }
+}
+
+// A twin file in UTF-16 is refused as such: its files of non-overlapping
+// reflections made by an earlier run stay whole, and the status is 1.
+TEST_F(ReflectionFaults, TwinFileNotTextKeepsTheEarlierNonOverlappingFiles) {
+  const std::string twin = read_file(data_dir + "twin.hkl");
+  write_file("twin.hkl", twin);
+  const std::string run = ";CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;READ_HKLF5 twin.hkl OUT NOR;";
+  ASSERT_EQ(tessor_test::run_tessor({run}).status, 0);
+  const std::string nor = read_file("twin_NOR.hkl");
+  ASSERT_FALSE(nor.empty());
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : twin) utf16 += std::string{ch, '\0'};
+  write_file("twin.hkl", utf16);
+  const auto r = tessor_test::run_tessor({run});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find("  >> Error reading file twin.hkl: UTF-16 text"), std::string::npos) << r.screen;
+  EXPECT_EQ(read_file("twin_NOR.hkl"), nor);
+}
+
 // Answers to the range prompt: an inverted range, an unreadable answer and
 // the end of the input, for criteria with and without a cell.
 TEST(ReflectionFiles, RangeAnswersNeverStopTheProgram) {
