@@ -120,7 +120,11 @@ FIXTURES = [
                                    "abc_01._ls": "text:header\n/NFRAMES=\"360,360\"\nShutterless data: yes\n"
                                                  "Old XYZ spot size:  0.61  0.62  0.63\n"
                                                  "New XYZ spot size:  0.71  0.72  0.73\n"},
-     "vary": ["abc_0m.p4p", "abc_0m.HKL", "abc.abs", "abc_01._ls"], "argv": ["P4P=abc_0m.p4p"], "stdin": ""},
+     # abc.abs is passed over (the HKL has its direction cosines) and
+     # abc_01._ls only looked up (no scan is marked used): their bytes are
+     # not read in this run.
+     "vary": ["abc_0m.p4p", "abc_0m.HKL", "abc.abs", "abc_01._ls"], "argv": ["P4P=abc_0m.p4p"], "stdin": "",
+     "named_only": ["abc.abs", "abc_01._ls"]},
     # The same import in a folder of its own, with the header of the first
     # frame of the scan in the folder above (keyword records of 80
     # characters without line ends): the experiment's date, temperatures,
