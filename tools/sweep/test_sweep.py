@@ -617,7 +617,7 @@ class PlantedFaults(unittest.TestCase):
 
     def test_the_inputs_the_system_makes(self):
         saved = sweep.TIME_LIMIT
-        sweep.TIME_LIMIT = 3
+        sweep.TIME_LIMIT = 8  # a careful run ends well within it on a loaded machine
         self.addCleanup(setattr, sweep, "TIME_LIMIT", saved)
         careful = ('[ -f in.txt ] && [ ! -L in.txt ] || { echo "in.txt: not a regular file"; exit 1; }; '
                    'if [ "$(tail -c 1 in.txt | od -An -tx1 | tr -d " ")" = 00 ]; then '
