@@ -604,7 +604,8 @@ class PlantedFaults(unittest.TestCase):
                 kinds, o = self.judged(self.planted(self.good + "; " + child), "crlf", want_outcome=True)
                 self.assertEqual(kinds, ["child-running"])
                 self.assertLess(time.monotonic() - t0, 15)
-                self.assertTrue(o.children[0].endswith(" sleep"), o.children)
+                # (on a loaded machine the child may not have become "sleep" yet)
+                self.assertTrue(o.children[0].endswith((" sleep", " setsid")), o.children)
                 time.sleep(0.2)
                 self.assertEqual([n for _, n in sweep.run_processes(o.children[0])], [])
 
@@ -806,9 +807,10 @@ class Known(unittest.TestCase):
                 self.assertIn(info["issue"], sweep.OWNING_ISSUES, vid)
                 # a flaky finding only where the fault injector may not reach a run,
                 # or a stop sent at a moment of the clock may come before or after
-                # the writes (and the speed issue's time-outs, until it mends them)
+                # the writes, or two copies run in an order their timing decides
+                # (and the speed issue's time-outs, until it mends them)
                 if info["flaky"]:
-                    self.assertTrue(":!fiu-" in vid or sweep.INTERRUPT_ID.search(vid) or
+                    self.assertTrue(":!fiu-" in vid or sweep.INTERRUPT_ID.search(vid) or vid.endswith(":!two-copies") or
                                     (kind == "timeout" and info["issue"] == "142"), vid)
 
 
