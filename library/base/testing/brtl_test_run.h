@@ -147,14 +147,6 @@ inline std::string refusal_words(NotAFile k) {
   return k == NotAFile::folder ? " is a folder, not a file" : k == NotAFile::fifo ? " is a FIFO, not a file"
                                                                                   : ": a NUL byte (not a text file)";
 }
-// The findings a test leaves to a mend still to come, one a line (for
-// GTEST_SKIP), each once.
-inline std::string pending_text(const std::vector<std::string>& pending) {
-  std::string t;
-  for (const std::string& p : pending)
-    if (t.find(p) == std::string::npos) t += (t.empty() ? "" : "; ") + p;
-  return t;
-}
 // Sets run_time_limit_seconds for its lifetime (60 s for a run given a
 // FIFO, which would wait for ever).
 struct RunTimeLimit {

@@ -74,7 +74,6 @@ TEST(FerrinProgram, ADataBaseThatIsNoTextFileIsRefusedWithItsName) {
   const std::string data = brtl_test::read_file(suite + "/Databases/magnetic_data.txt");
   const std::string name = suite + "/Databases/magnetic_data.txt";
   setenv("ONDREL", suite.c_str(), 1);
-  std::vector<std::string> pending;
   for (const brtl_test::NotAFile k : brtl_test::not_a_file_kinds) {
     SCOPED_TRACE(brtl_test::kind_name(k));
     ASSERT_TRUE(brtl_test::place_input(k, name, data.substr(0, data.find('\n', 2000) + 1)));
@@ -85,14 +84,7 @@ TEST(FerrinProgram, ADataBaseThatIsNoTextFileIsRefusedWithItsName) {
       if (l.rfind("box ", 0) == 0) boxes += l + "\n";
     const bool told = boxes.find("magnetic_data.txt") != std::string::npos &&
                       boxes.find(brtl_test::refusal_words(k)) != std::string::npos;
-    // A NUL byte is read as a character of the data base (a point operator
-    // that does not read): the NUL-tail road is mended elsewhere.
-    if (k == brtl_test::NotAFile::nul && !told) {
-      pending.push_back("ferrin data base magnetic_data.txt with a NUL byte: told as a bad operator, not as a NUL byte");
-      continue;
-    }
     EXPECT_TRUE(told) << boxes;
   }
   unsetenv("ONDREL");
-  if (!pending.empty()) GTEST_SKIP() << brtl_test::pending_text(pending);
 }

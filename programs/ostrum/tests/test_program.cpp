@@ -456,7 +456,6 @@ namespace {
 // FIFO is never waited for.
 TEST_F(OstrumRun, AJobFileThatIsNoTextFileIsRefusedWithItsName) {
   const brtl_test::RunTimeLimit limit;
-  std::vector<std::string> pending;
   for (const brtl_test::NotAFile k : brtl_test::not_a_file_kinds) {
     SCOPED_TRACE(brtl_test::kind_name(k));
     ASSERT_TRUE(brtl_test::place_input(k, "job.sat", "CELL 5 5 5 90 90 90\n"));
@@ -464,15 +463,8 @@ TEST_F(OstrumRun, AJobFileThatIsNoTextFileIsRefusedWithItsName) {
     EXPECT_EQ(r.status, 1) << r.screen;
     const bool told = r.screen.find("job.sat") != std::string::npos &&
                       r.screen.find(brtl_test::refusal_words(k)) != std::string::npos;
-    // A NUL byte is told as a job without satellite peaks, its cause not
-    // at all: the NUL-tail road is mended elsewhere.
-    if (k == brtl_test::NotAFile::nul && !told) {
-      pending.push_back("ostrum job file with a NUL byte: refusal not told");
-      continue;
-    }
     EXPECT_TRUE(told) << r.screen;
   }
-  if (!pending.empty()) GTEST_SKIP() << brtl_test::pending_text(pending);
 }
 
 }  // namespace
