@@ -1761,6 +1761,23 @@ std::string free_field_i(long long v, int w) {
   return " " + edit_i(v, 0);
 }
 
+std::string whole_field(double v, int w, int d) {
+  if (!std::isfinite(v) || w <= 0 || d < 0) return edit_f(v, w, d);
+  // The narrowest field first, so that no field of asterisks is ever made
+  // (an edit that overflows is noted for the guard of data files).
+  std::string body = edit_f(v, 0, d);
+  if (body.size() <= static_cast<std::size_t>(w)) return edit_f(v, w, d);
+  const std::size_t sign = !body.empty() && (body[0] == '-' || body[0] == '+') ? 1 : 0;
+  if (body.size() > sign && body[sign] == '.') body.insert(sign, 1, '0');
+  return " " + body;
+}
+
+std::string whole_field_i(long long v, int w) {
+  std::string body = edit_i(v, 0);
+  if (w > 0 && body.size() <= static_cast<std::size_t>(w)) return edit_i(v, w);
+  return " " + body;
+}
+
 double unsigned_zero(double v, int d) {
   if (!std::isfinite(v)) return v;
   const std::string s = edit_fixed(std::fabs(v), 0, d < 0 ? 0 : d, 0, false);

@@ -121,6 +121,13 @@ std::string free_field(double v, int w, int d);
 // The same for an integer in i w: the field itself when the value fits
 // with a blank before it, else the value with one leading blank.
 std::string free_field_i(long long v, int w);
+// f w.d of a value in a listing's column: the field itself whenever the
+// value fits (the layout of every line that fits stays as it was), else
+// the value whole after one blank, in the width it needs, instead of a
+// field of asterisks (a figure of 123456.78 in f8.2 gives " 123456.78").
+std::string whole_field(double v, int w, int d);
+// The same for an integer in i w.
+std::string whole_field_i(long long v, int w);
 
 // v, or +0 when v written with d decimals reads as zero: for a value that
 // is zero in meaning (a matrix element, a cell axis product) where the sign

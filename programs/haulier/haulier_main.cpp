@@ -191,18 +191,26 @@ void info_header(int unit, const Run_Options_Type& o, int lo, int hi) {
   screen(head);
 }
 
+// One line of the information file, a listing: each figure in its columns,
+// or whole after a blank where it is too wide for them.
 std::string info_line(const NumorList& L, int k, bool failed) {
+  using brtl::fmt::whole_field;
   if (L.powder) {
     const POWDER_NUMOR_TYPE& n = L.pn[static_cast<std::size_t>(k)];
-    if (failed) return format_line("(i8,2x,a,2x,a)", {n.Numor, n.Title.str(), n.Header.str()});
-    return format_line("(i8,2x,a,2x,a,f8.2,f12.1,3f8.2,f12.5)",
-                       {n.Numor, n.Title.str(), n.Header.str(), n.Time, n.Monitor, n.Conditions[0],
-                        n.Conditions[1], n.Conditions[2], n.Wave});
+    std::string line = format_line("(i8,2x,a,2x,a)", {n.Numor, n.Title.str(), n.Header.str()});
+    if (failed) return line;
+    line += whole_field(n.Time, 8, 2) + whole_field(n.Monitor, 12, 1);
+    for (int c = 0; c < 3; ++c) line += whole_field(n.Conditions[c], 8, 2);
+    return line + whole_field(n.Wave, 12, 5);
   }
   const SXTAL_NUMOR_TYPE& n = L.sn[static_cast<std::size_t>(k)];
-  return format_line("(i8,2x,a,2x,a,3f8.2,2x,3f8.2,2x,3f8.2,2x,f12.5)",
-                     {n.Numor, n.Title.str(), n.Header.str(), n.HMin[0], n.HMin[1], n.HMin[2], n.HMax[0], n.HMax[1],
-                      n.HMax[2], n.Conditions[0], n.Conditions[1], n.Conditions[2], n.Wave});
+  std::string line = format_line("(i8,2x,a,2x,a)", {n.Numor, n.Title.str(), n.Header.str()});
+  for (int c = 0; c < 3; ++c) line += whole_field(n.HMin[c], 8, 2);
+  line += "  ";
+  for (int c = 0; c < 3; ++c) line += whole_field(n.HMax[c], 8, 2);
+  line += "  ";
+  for (int c = 0; c < 3; ++c) line += whole_field(n.Conditions[c], 8, 2);
+  return line + "  " + whole_field(n.Wave, 12, 5);
 }
 
 // Reads the candidates into the list; with an information file, lists them.
@@ -547,6 +555,7 @@ void process_command(std::string cmd) {
   if (o.info_only) {
     info_unit = open_text_file(info_name);
     if (info_unit < 0) fail_run("The information file " + info_name + " could not be opened");
+    units::mark_listing_file(info_unit);  // a list of the numors for the eye, read by no program
     to_log(" => Information file: " + info_name);
     info_header(info_unit, o, lo, hi);
   }

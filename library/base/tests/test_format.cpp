@@ -9,6 +9,7 @@
 #include <fstream>
 #include <cmath>
 #include <filesystem>
+#include <unistd.h>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -933,4 +934,44 @@ TEST(FormatOutput, FreeFieldsWidenOnlyWhatDoesNotFit) {
   EXPECT_EQ(F::free_field_i(1024, 4), " 1024");
   EXPECT_EQ(F::free_field_i(-1048576, 4), " -1048576");
   EXPECT_EQ(F::free_field_i(7, 0), " 7");
+}
+
+// Columns of a listing: a value that fits keeps its field exactly (even
+// touching the field before, as f w.d does); one that does not is written
+// whole after one blank, and leaves nothing for the guard of data files.
+TEST(FormatOutput, WholeFieldsKeepTheColumnsOfValuesThatFit) {
+  namespace F = brtl::fmt;
+  struct Case {
+    double v;
+    int w, d;
+    const char* want;
+  };
+  const Case cases[] = {
+      {12345.67, 8, 2, "12345.67"},         // fills f8.2: the layout kept
+      {123.5, 8, 2, "  123.50"},
+      {123456.78, 8, 2, " 123456.78"},      // a counting time past f8.2
+      {-12345.6, 8, 2, " -12345.60"},
+      {-0.5, 4, 2, "-.50"},                 // f4.2 fits by dropping the zero
+      {-0.5, 3, 2, " -0.50"},
+      {1.0e10, 12, 1, " 10000000000.0"},    // a monitor past f12.1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    EXPECT_EQ(F::whole_field(c.v, c.w, c.d), c.want);
+  }
+  EXPECT_EQ(F::whole_field_i(99999, 5), "99999");
+  EXPECT_EQ(F::whole_field_i(-42, 5), "  -42");
+  EXPECT_EQ(F::whole_field_i(100000, 5), " 100000");
+  EXPECT_EQ(F::whole_field_i(-10000, 5), " -10000");
+  // A widened field makes no fault of the next line of a data file.
+  brtl::units::clear_write_fault();
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("brtl_whole_field_" + std::to_string(::getpid()) + ".txt");
+  {
+    brtl::units::OutputFile out(file.string());
+    out << "T" << F::whole_field(123456.78, 8, 2) << F::whole_field_i(100000, 5) << '\n';
+    EXPECT_TRUE(out.close());
+  }
+  EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+  std::filesystem::remove(file);
 }

@@ -123,6 +123,40 @@ TEST(Runs, InformationFromTheCompressedNumor) {
   EXPECT_EQ(after, expected);
 }
 
+// The information file is a listing for the eye: a figure too wide for
+// its column (a monitor past f12.1, a counting time past f8.2) is written
+// whole after a blank, every figure that fits keeps its columns, and a
+// correct run still ends with status 0.
+TEST(Runs, InformationFileWritesAFigureTooWideForItsColumnWhole) {
+  fs::create_directories("data");
+  struct Case {
+    float monitor;
+    const char* monitor_text;  // as it stands after the time in the line
+  };
+  const Case cases[] = {
+      {1000.0f, "      1000.0"},          // fits: f12.1 itself
+      {9.99e9f, "9989999616.0"},          // fills the twelve columns (9.99e9 as a float)
+      {1.0e10f, " 10000000000.0"},        // one column too many for f12.1
+      {4.0e10f, " 40000000000.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.monitor_text);
+    nw::merlin(1001, 10, 1.594f, 10.0f, c.monitor, 0).save("data/001001");
+    const RunOutput r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "-inf"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(r.screen.find("Error writing"), std::string::npos) << r.screen;
+    const auto info = lines_of(read_file("info_data_merlin.inf"));
+    ASSERT_EQ(info.size(), 5u);
+    const std::string& line = info[4];
+    EXPECT_EQ(line.find('*'), std::string::npos) << line;
+    // numor (8), 2 blanks, title (32), 2 blanks, header (32), time (8): the
+    // monitor starts in column 85.
+    ASSERT_GE(line.size(), 84u + std::string(c.monitor_text).size());
+    EXPECT_EQ(line.substr(84, std::string(c.monitor_text).size()), c.monitor_text) << line;
+    EXPECT_NE(r.screen.find(line), std::string::npos) << r.screen;
+  }
+}
+
 TEST(Runs, PlainAndCompressedNumorsReadAlike) {
   copy_committed_osprey("plain", false);
   copy_committed_osprey("packed", true);
