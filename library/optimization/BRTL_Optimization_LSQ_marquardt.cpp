@@ -187,8 +187,10 @@ const char* conv_line_cycle = " => Convergence reached! : Chi2(old)-Chi2(new) < 
 const char* conv_line_fail = " => Convergence reached! : Chi2(old)-Chi2(new) < 0.00001 * Chi2(old)";
 
 std::string cycle_line(const char* lead, int icyc, const char* chi_label, float chi2, float lambda, int nt) {
-  return f::format_line("(a,i5,2(a,f14.6),a,i3)",
-                        {lead, icyc, chi_label, chi2, "  Marquardt-Lambda: ", lambda, "  Ntrials: ", nt});
+  // A figure too wide for its column is written whole (a Chi2 of data with
+  // tiny sigmas passes f14.6).
+  return f::format_line("(a,i5,a)", {lead, icyc, chi_label}) + f::whole_field(chi2, 14, 6) + "  Marquardt-Lambda: " +
+         f::whole_field(lambda, 14, 6) + f::format_line("(a,i3)", {"  Ntrials: ", nt});
 }
 
 }  // namespace
@@ -278,7 +280,7 @@ void CURFIT_V2(const CurfitModelV2& model, LSQ_POINTS_TYPE& pts, const LSQ_CONTR
 }
 
 void output_cyc(int icyc, int lun, float chi2, const LSQ_PARAMS_TYPE& vs) {
-  f::write(lun, "(/,/,a,i5,a,f14.6)", {" => Cycle No.:", icyc, "  Chi2 =", chi2});
+  f::write(lun, "(/,/,a)", {f::format_line("(a,i5,a)", {" => Cycle No.:", icyc, "  Chi2 ="}) + f::whole_field(chi2, 14, 6)});
   f::write(lun, "(/,/,a,/)",
            {"              Name-Par       No.      Old-Value          Change        New-Value         Sigma        "
             "Change/Sigma"});
@@ -289,8 +291,9 @@ void output_cyc(int icyc, int lun, float chi2, const LSQ_PARAMS_TYPE& vs) {
     ++k;
     const float sd = vs.Std_Dev[sz(i)];
     const float ratio = sd > 1.0e-36f ? Shifts[sz(i)] / sd : 0.0f;
-    f::write(lun, "(a25,i6,a,5f16.6)",
-             {" " + name, i + 1, " ", vs.Value[sz(i)], Shifts[sz(i)], New_Values[sz(i)], sd, ratio});
+    std::string line = f::format_line("(a25,i6,a)", {" " + name, i + 1, " "});
+    for (const float v : {vs.Value[sz(i)], Shifts[sz(i)], New_Values[sz(i)], sd, ratio}) line += f::whole_field(v, 16, 6);
+    f::write(lun, "(a)", {line});
   }
 }
 

@@ -118,8 +118,12 @@ void info_lsq_output(float chi2, float lambda, int n, std::span<const float> x, 
   const float rfact = static_cast<float>(100.0 * sa / sy);
   const float rwfact = static_cast<float>(100.0 * std::sqrt(sw / sy));
   const float rex = static_cast<float>(100.0 * std::sqrt(static_cast<double>(static_cast<float>(n - c.N_Free)) / sy));
-  f::write(unit, "(/,3(a,f8.3))", {"  Rfact= ", rfact, "   Rwfact= ", rwfact, "   Rex= ", rex});
-  f::write(unit, "(/,a,f16.3)", {"  Final value of Marquardt F-Lambda = ", lambda});
+  // Figures of a listing: too wide for a column, written whole (an Rwfact
+  // of data with tiny sigmas passes f8.3).
+  f::write(unit, "(/,a)",
+           {"  Rfact= " + f::whole_field(rfact, 8, 3) + "   Rwfact= " + f::whole_field(rwfact, 8, 3) + "   Rex= " +
+            f::whole_field(rex, 8, 3)});
+  f::write(unit, "(/,a)", {"  Final value of Marquardt F-Lambda = " + f::whole_field(lambda, 16, 3)});
   info_lsq_lm_vs(chi2, unit, c, vs);
   if (!fit_file) return;
   int lun = -1;

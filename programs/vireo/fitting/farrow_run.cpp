@@ -155,7 +155,8 @@ void cwl_profile_fitting(int& ierr) {
     }
   }
   BRTL_String_Utilities::get_logunit(result_files.out);
-  un::open(result_files.out, fit_code + "_PF.OUT", {.status = un::Status::Replace});
+  // The summary of the fit, for the eye (as the time-of-flight fit's).
+  un::open(result_files.out, fit_code + "_PF.OUT", {.status = un::Status::Replace, .listing = true});
   const std::string title = run_title();
   auto range_lines = [&](auto&& put) {
     put(" => TITLE: " + title);

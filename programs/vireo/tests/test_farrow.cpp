@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -424,6 +425,56 @@ TEST_F(Farrow, JobFileFittedByCommandWritesTheResultFiles) {
                         1.54056f / (2 * std::sin(p1 * 0.5f * 3.14159265f / 180))));
   // The fit result is shown in the plot.
   EXPECT_TRUE(vp::loaded.fit_results || vp::qfw_loaded || vp::nb_patterns >= 1);
+}
+
+// The summary of the fit (_PF.OUT) is a listing for the eye: a figure too
+// wide for its column there (a Chi2 of 10^8, of data whose sigmas are tiny)
+// is written whole, and the fit leaves no write fault (the run ends with
+// status 0); the result files read back keep their own checks.
+TEST_F(Farrow, SummaryListingWritesAChi2TooWideForItsColumnWhole) {
+  struct Case {
+    double sigma_scale;  // the data file's sigmas multiplied by it
+    bool too_wide;       // Chi2 past f14.6
+  };
+  const Case cases[] = {{1.0, false}, {1.0e-4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sigma_scale);
+    brtl::units::clear_write_fault();
+    {
+      std::ifstream in(data_dir + "oracle.dat");
+      std::ofstream out(dir_ / "oracle.dat");
+      double x = 0, y = 0, s = 0;
+      while (in >> x >> y >> s) out << printf_line("%10.4f%11.1f%11.4f\n", x, y, s * c.sigma_scale);
+    }
+    std::string pik = slurp(data_dir + "oracle.pik");
+    pik.replace(pik.find("    30     1    10     2     0     0    50      0      0.0     0"), 63,
+                "     2     1    10     2     0     0    50      0      0.0     1");
+    write("job.pik", pik);
+    vp::batch_mode = false;
+    vp::pik_mode = true;
+    plotting::auto_search_on = false;
+    kit::test::queue_file(path("job.pik"));
+    kit::test::queue_file(path("oracle.dat"));
+    kit::test::queue_answer(kit::test::Answer::Yes);
+    kit::test::queue_answer(kit::test::Answer::No);
+    kit::test::queue_answer(kit::test::Answer::OK);  // the resolution file made
+    cw::cwl_farrow_procedure("");
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+    const auto out = read_lines(path("oracle") + "_PF.OUT");
+    int cycles = 0;
+    for (const std::string& l : out) {
+      EXPECT_EQ(l.find("**"), std::string::npos) << l;
+      if (l.rfind(" => Cycle No.:", 0) != 0 || l.find("Chi2 =") == std::string::npos) continue;
+      ++cycles;
+      const std::string figure = l.substr(l.find("Chi2 =") + 6);
+      // f14.6 where it fits; else one blank and the figure whole.
+      EXPECT_EQ(figure.size(), c.too_wide ? figure.size() : 14u) << l;
+      EXPECT_EQ(std::stod(figure) >= 1.0e7, c.too_wide) << l;
+      if (c.too_wide) EXPECT_EQ(figure.substr(0, 2).find(' '), 0u) << l;
+    }
+    EXPECT_GE(cycles, 1);
+  }
 }
 
 TEST_F(Farrow, ResultsShownAgainReplaceTheirBlockWhole) {
