@@ -75,6 +75,7 @@ void describe_spg(const std::string& file, const std::string& title, float left,
   BRTL_String_Utilities::get_logunit(unit);
   brtl::units::OpenSpec spec;
   spec.status = brtl::units::Status::Replace;
+  spec.listing = true;  // the description shown in a text window, read by no program
   if (brtl::units::open(unit, file, spec) != brtl::units::io_ok) {
     box(" ! Problem opening the 'sg.out' file !", "Vireo message:");
     return;

@@ -310,7 +310,9 @@ void View_Numor_Header() {
   }
   int lun = 0;
   BRTL_String_Utilities::get_logunit(lun);
-  brtl::units::open(lun, header.string(), {brtl::units::Status::Replace, brtl::units::Action::Write});
+  // The headers listed for the viewer window: a listing, read by no program.
+  brtl::units::open(lun, header.string(),
+                    {.status = brtl::units::Status::Replace, .action = brtl::units::Action::Write, .listing = true});
   const int result = Write_Numor_Headers(folder, names, instrument, lun);
   brtl::units::close(lun);
   if (result == headers_failed) BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(qnl::err_instrm_mess.view()));

@@ -409,6 +409,32 @@ TEST_F(NumorTest, HeaderViewer) {
   for (const auto& e : kit::test::transcript()) EXPECT_NE(e.kind, kit::test::Entry::Kind::WindowOpened);
 }
 
+// The headers shown in the viewer are a listing, read by no program: a
+// monitor too wide for its column there is no write fault of the run (it
+// ended with status 1).
+TEST_F(NumorTest, HeaderViewerListingTakesAMonitorTooWideForItsColumn) {
+  const fs::path dir = folder_ / "data" / "merlin";
+  struct Case {
+    float monitor;
+  };
+  for (const Case c : {Case{2000.0f}, Case{1.0e10f}}) {
+    SCOPED_TRACE(c.monitor);
+    fs::create_directories(dir);
+    numor_writer::merlin(31, 10, 1.5f, 10.0f, c.monitor).save((dir / "000031").string());
+    brtl::units::clear_write_fault();
+    kit::test::clear_transcript();
+    kit::test::queue_files(dir.string(), {"000031"});
+    close_viewer();
+    View_Numor_Header();
+    std::string shown;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::WindowOpened) shown = e.title;
+    EXPECT_EQ(shown, "Internal Viewer Window");
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+  }
+}
+
 TEST_F(NumorTest, HeaderBlocksOfEachNumor) {
   const fs::path dir = folder_ / "data" / "Merlin";
   write_merlin(dir, 21, 22, true);
