@@ -43,6 +43,19 @@ bool open_new_or_tell(int unit, const std::string& name) {
   return false;
 }
 
+// One line of a Crysfire summary, I2,F8.2,F11.3,F6.2,A2,A12,A9,A9,7X,3F9.4,3F8.3:
+// each number in its columns, or whole after a blank where it is too wide
+// for them (100 lines in the two columns of N).
+std::string crysfire_summary_line(int n, float f, float volume, const std::string& tag, const std::string& date,
+                                  const std::string& time, const float (&cell)[6]) {
+  using brtl::fmt::whole_field;
+  std::string line = brtl::fmt::whole_field_i(n, 2) + whole_field(f, 8, 2) + whole_field(volume, 11, 3) +
+                     whole_field(1.0, 6, 2) + brtl::fmt::format_line("(A2,A12,A9,A9)", {"P", tag, date, time}) + std::string(7, ' ');
+  for (int i = 0; i < 3; ++i) line += whole_field(cell[i], 9, 4);
+  for (int i = 3; i < 6; ++i) line += whole_field(cell[i], 8, 3);
+  return line;
+}
+
 std::string read_answer() {
   std::string line;
   brtl::units::flush(brtl::units::stdout_unit);
@@ -698,8 +711,9 @@ void write_cry_and_cell_summary() {
   // cell summary: one line per solution block of the listing
   std::size_t dot = run.out_file_name.find('.', run.folder.size());
   std::string cname = (dot == std::string::npos ? run.out_file_name : run.out_file_name.substr(0, dot)) + "_marlow_cell.sum";
+  // The cell summary is a Crysfire summary file, read by that program: a
+  // data file.
   if (!open_new_or_tell(u_cell, cname)) return;
-  brtl::units::mark_listing_file(u_cell);
   if (!exists(run.out_file_name) || !open_old(1, run.out_file_name)) return;
   std::vector<std::string> lines;
   std::string rec;
@@ -736,10 +750,7 @@ void write_cry_and_cell_summary() {
     if (fe == std::string::npos || fp == std::string::npos || fp < fe ||
         brtl::fmt::read_list(fl.substr(fe + 1, fp - fe - 1), {fv}) != 0)
       break;
-    brtl::units::write_line(
-        u_cell, brtl::fmt::format_line("(I2,F8.2,F11.3,F6.2,A2,A12,A9,A9,7X,3F9.4,3F8.3)",
-                                       {n, fv, vol, 1.0f, "P", "LinMARLOW90", date, tim, cell[0], cell[1], cell[2],
-                                        cell[3], cell[4], cell[5]}));
+    brtl::units::write_line(u_cell, crysfire_summary_line(n, fv, vol, "LinMARLOW90", date, tim, cell));
     i = j + 2;
   }
   write_text_line(u_console, " => " + cname + " file has been created");

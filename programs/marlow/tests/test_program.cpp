@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 
 #include "BRTL_IO_Formats_lines.h"
+#include "brtl_format.h"
 #include "BRTL_IO_Formats_pcr.h"
 #include "marlow_test_util.h"
 
@@ -103,6 +105,46 @@ TEST_F(Marlow, PbSO4FilesMatchGoldenTextsAndThePcrReadsBack) {
 
 // M20 and F20 of the refined PbSO4 cell recomputed with numpy from the
 // indexed-line listing (tools/make_marlow_merit_check.py).
+// The cell summary is a Crysfire summary file, read by that program: a
+// data file whose numbers keep their columns when they fit and are written
+// whole when not.  A cubic cell indexed on 97 and then on all 100 lines
+// (the most a job takes) wrote "**" for the 100 in the two columns of N.
+TEST_F(Marlow, CellSummaryWritesOneHundredLinesWhole) {
+  std::string job =
+      "! Data file: primitive cubic a = 10 A, calculated lines with errors\n! INSTRM: 0\n"
+      "! WAVE: 1.54060 1.54060 0.5\nCubic P a = 10, 100 lines\n";
+  int lines = 0;
+  for (int n = 1; lines < 100; ++n) {
+    int m = n;
+    while (m % 4 == 0) m /= 4;
+    if (m % 8 == 7) continue;  // no sum of three squares
+    const double two_theta = 2 * std::asin(1.5406 * std::sqrt(n) / 20.0) * 180 / std::numbers::pi;
+    job += brtl::fmt::format_line("(3x,f0.4)", {two_theta + (lines % 3 == 0 ? 0.004 : -0.003)}) + "\n";
+    ++lines;
+  }
+  write_file("big.dat", job + "\nCHOICE=3,END*\n");
+  const auto r = run_marlow({"big.dat"}, "y\n1\n");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.screen.find("Error writing"), std::string::npos) << r.screen;
+  const auto sum = lines_of(read_file("big_marlow_cell.sum"));
+  ASSERT_EQ(sum.size(), 2u) << r.screen;
+  struct Row {
+    const char* n;  // the first columns of the line
+    double a;
+  };
+  const Row rows[] = {{"97  353.00   1000.010  1.00 P LinMARLOW90 ", 10.0},
+                      {" 100  454.00   1000.010  1.00 P LinMARLOW90 ", 10.0}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(sum[i]);
+    EXPECT_EQ(sum[i].rfind(rows[i].n, 0), 0u);
+    EXPECT_EQ(sum[i].find('*'), std::string::npos);
+    // After the date and time (A9 each, the blank before the date above)
+    // and seven blanks, the cell.
+    EXPECT_EQ(sum[i].substr(std::string(rows[i].n).size() + 17),
+              "         10.0000  10.0000  10.0000  90.000  90.000  90.000");
+  }
+}
+
 TEST_F(Marlow, FiguresOfMeritAgreeWithNumpyRecomputation) {
   copy_data("pbso4.dat");
   copy_data("cimetidine.dat");
