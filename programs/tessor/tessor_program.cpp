@@ -156,14 +156,15 @@ void WRITE_TESSOR_TITLE() {
 }
 
 void WRITE_TESSOR_CMD_LOG(std::string_view line) {
-  // A listing appended to line by line: written in place.
-  std::FILE* f = std::fopen("tessor_cmd.log", "a");
+  // A listing appended to line by line (written in place); a failed open
+  // or write is the run's write fault.
+  brtl::units::OutputFile f("tessor_cmd.log", std::ios::out | std::ios::app);
   if (!f) return;
+  f.mark_listing();
   std::string when;
   DATE_TIME_STRING(when);
-  std::string rec = concat({brtl::trim(when), std::string(10, ' '), "TESSOR ", brtl::trim(line), "\n"});
-  std::fputs(rec.c_str(), f);
-  std::fclose(f);
+  f << concat({brtl::trim(when), std::string(10, ' '), "TESSOR ", brtl::trim(line), "\n"});
+  f.close();
 }
 
 // ---------------------------------------------------------------------------

@@ -41,6 +41,27 @@ TEST(SettingsRun, SettingsShapeTheRun) {
   EXPECT_NE(read_file("tessor_cmd.log").find("TESSOR"), std::string::npos);
 }
 
+// The expert mode's record of command lines is appended to, as it stands;
+// a record that cannot be written (a folder of its name) is the run's write
+// fault, told by name with status 1.
+TEST(SettingsRun, CommandRecordIsAppendedToAndAFailedOneIsTheRunsFault) {
+  Environment env;
+  fs::create_directories("settings");
+  fs::copy_file(data_dir / "run.ini", "settings/tessor.ini");
+  env.set("TESSOR", (fs::current_path() / "settings").string() + "/");
+  write_file("tessor_cmd.log", "earlier line\n");
+  RunOutput r = run_tessor({}, "ab\n");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string cmd = read_file("tessor_cmd.log");
+  EXPECT_EQ(cmd.rfind("earlier line\n", 0), 0u) << cmd;
+  EXPECT_NE(cmd.find("TESSOR", 13), std::string::npos) << cmd;
+  fs::remove("tessor_cmd.log");
+  fs::create_directories("tessor_cmd.log");
+  r = run_tessor({}, "ab\n");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("tessor_cmd.log"), std::string::npos) << r.screen;
+}
+
 TEST(SettingsRun, MissingSettingsFileIsToldAndTheRunGoesOn) {
   Environment env;
   fs::create_directories("empty");
