@@ -224,9 +224,16 @@ void write_crysfire_summary(const std::string& base_name) {
     const std::string date =
         brtl::fmt::format_line("(i2.2,'/',i2.2,'/',i2.2)", {tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100});
     const std::string tim = brtl::fmt::format_line("(i2.2,':',i2.2,':',i2.2)", {tm.tm_hour, tm.tm_min, tm.tm_sec});
-    units::write_line(sum, brtl::fmt::format_line("(i2,f8.2,f11.3,f6.2,a2,a12,a9,a9,a7,3f9.4,3f8.3)",
-                                                  {n, m, vol, 1.0f, "P", " PELKIN4C", date, tim, "       ", cell[0],
-                                                   cell[1], cell[2], cell[3], cell[4], cell[5]}));
+    // The layout i2,f8.2,f11.3,f6.2,a2,a12,a9,a9,a7,3f9.4,3f8.3, each number
+    // in its columns or whole after a blank where it passes them (the M(N)
+    // of a calibrant measured to 0.000001 degree passes f8.2).
+    using brtl::fmt::whole_field;
+    std::string rec_line = brtl::fmt::whole_field_i(n, 2) + whole_field(m, 8, 2) + whole_field(vol, 11, 3) +
+                           whole_field(1.0, 6, 2) +
+                           brtl::fmt::format_line("(a2,a12,a9,a9,a7)", {"P", " PELKIN4C", date, tim, "       "});
+    for (int k = 0; k < 3; ++k) rec_line += whole_field(cell[k], 9, 4);
+    for (int k = 3; k < 6; ++k) rec_line += whole_field(cell[k], 8, 3);
+    units::write_line(sum, rec_line);
     std::string cf, cd;
     split_path(cry, cf, cd);
     write_line("");

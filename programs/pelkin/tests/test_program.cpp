@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "brtl_format.h"
 #include "pelkin_test_util.h"
 
 using namespace pelkin_test;
@@ -879,6 +880,52 @@ TEST(PelkinProgram, AListingThatCannotBeWrittenEndsWithAnErrorStatus) {
 
 // The calibrants run as a user runs them (no answer typed): status 0, no
 // refusal on the screen or in any file written, and the cubic cell first.
+// The Crysfire summary is a data file: a calibrant whose lines are given to
+// 0.000001 degree has an M(N) past the eight columns of f8.2; it is written
+// whole (the run ended with status 1 on "********"), the figures that fit
+// keep their columns.
+TEST(PelkinProgram, CrysfireSummaryWritesACalibrantsFigureOfMeritWhole) {
+  const std::string job = read_file(data_file("LaB6_p.dat"));
+  std::string head;
+  std::istringstream in(job);
+  for (std::string line; head.size() < 1000 && std::getline(in, line) && line.rfind("     ", 0) != 0;)
+    head += line + "\n";
+  struct Case {
+    const char* decimals;
+    bool wide;  // M(N) of 100000 or more
+  };
+  for (const Case c : {Case{"(5x,f0.4)", false}, Case{"(5x,f0.6)", true}}) {
+    SCOPED_TRACE(c.decimals);
+    std::string dat = head;
+    int lines = 0;
+    for (int n = 1; lines < 24; ++n) {
+      int m = n;
+      while (m % 4 == 0) m /= 4;
+      if (m % 8 == 7) continue;
+      dat += brtl::fmt::format_line(c.decimals, {2 * std::asin(1.540598 * std::sqrt(n) / (2 * 4.15692)) * 180 / M_PI}) +
+             "\n";
+      ++lines;
+    }
+    write_file("lab6.dat", dat);
+    write_file("pelkin04.ini", "create_PCR_input_file=n\ncreate_CRY_input_file=y\n");
+    const RunOutput run = run_pelkin({"lab6.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(run.screen.find("Error writing"), std::string::npos) << run.screen;
+    const std::string sum = read_file("lab6_pelkin_cell.sum");
+    EXPECT_EQ(sum.find('*'), std::string::npos) << sum;
+    std::istringstream first(sum.substr(0, sum.find('\n')));
+    int n = 0;
+    double merit = 0;
+    ASSERT_TRUE(static_cast<bool>(first >> n >> merit)) << sum;
+    EXPECT_EQ(merit >= 1.0e5, c.wide) << sum;
+    // N in two columns; M(N) in the eight after it, or one blank and more.
+    EXPECT_EQ(sum.substr(0, 2), "24");
+    EXPECT_EQ(sum[2] == ' ', c.wide) << sum;
+    const std::string tail = "   4.1569   4.1569   4.1569  90.000  90.000  90.000";
+    EXPECT_EQ(sum.substr(sum.find('\n') - tail.size(), tail.size()), tail) << sum;
+  }
+}
+
 TEST(CorrectRuns, PelkinCalibrants) {
   const struct {
     const char* file;
