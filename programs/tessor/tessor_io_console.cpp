@@ -183,7 +183,9 @@ void LOG_FILE_OPEN_ERROR() {
 
 bool open_log_channel(const std::string& file, bool append) {
   close_log_channel();
-  // A listing the user watches grow: written in place, as it goes.
+  // Raw stdio: a listing the user watches grow is written in place as it
+  // goes, which OutputFile does only when appending; put_log checks every
+  // write and stops the run with status 1 on a failure.
   log_file = std::fopen(brtl::units::native_path(brtl::trim_right(file)).c_str(), append ? "a" : "w");
   return log_file != nullptr;
 }
