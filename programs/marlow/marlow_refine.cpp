@@ -493,8 +493,13 @@ Merit figures_of_merit(Store& s, int n20c, int n30c, int nc, float q20, float q3
     int m = int(lims[r] / (2 * eps * float(ncs[r])) + 0.5f);
     float f = float(Ls[r]) / (del * float(ncs[r])) + 0.5f;
     int rr = r == 0 ? 20 : r == 1 ? 30 : n;
-    emitf("(' M(',I3,')=',I4,'  AV.EPS.=',F10.7)", {rr, m, eps});
-    emitf("(' F',I3,' =',F5.0,'(',F9.6,',',I5,')')", {rr, f, del, ncs[r]});
+    // The figures of merit of near-perfect lines pass their columns: they
+    // are written whole (the cell summary reads F back from this line).
+    using brtl::fmt::format_line;
+    emit(format_line("(' M(',I3,')=')", {rr}) + brtl::fmt::whole_field_i(m, 4) +
+         format_line("('  AV.EPS.=',F10.7)", {eps}));
+    emit(format_line("(' F',I3,' =')", {rr}) + brtl::fmt::whole_field(f, 5, 0) +
+         format_line("('(',F9.6,',',I5,')')", {del, ncs[r]}));
     if (r == 0) { m20 = m; m20_done = true; out.m_test = m; }
     if (r == 2) m_all = m;
   }
@@ -503,7 +508,8 @@ Merit figures_of_merit(Store& s, int n20c, int n30c, int nc, float q20, float q3
   emit("  M  CF. J.APPL.CRYST. 1(1968)108 ");
   emit("  F  CF. J.APPL.CRYST. 12(1979)60 ");
   emitf("(1X,I5,'  LINES ARE UNINDEXED ')", {unindexed});
-  emitf("(' M-TEST=',I5,' UNINDEXED IN THE TEST=',I5)", {out.m_test, out.unindexed_test});
+  emit(" M-TEST=" + brtl::fmt::whole_field_i(out.m_test, 5) +
+       brtl::fmt::format_line("(' UNINDEXED IN THE TEST=',I5)", {out.unindexed_test}));
   emit("");
   emit("");
   return out;

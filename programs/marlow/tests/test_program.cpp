@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <sstream>
 
 #include "BRTL_IO_Formats_lines.h"
 #include "brtl_format.h"
@@ -142,6 +143,45 @@ TEST_F(Marlow, CellSummaryWritesOneHundredLinesWhole) {
     // and seven blanks, the cell.
     EXPECT_EQ(sum[i].substr(std::string(rows[i].n).size() + 17),
               "         10.0000  10.0000  10.0000  90.000  90.000  90.000");
+  }
+}
+
+// Lines calculated exactly give figures of merit past their columns in the
+// listing (M(20) in four, F in five): they are written whole, and the cell
+// summary, which reads F back from the listing, lists both solutions.
+TEST_F(Marlow, ListingWritesFiguresOfMeritOfExactLinesWhole) {
+  std::string job =
+      "! Data file: primitive cubic a = 10 A, calculated lines\n! INSTRM: 0\n"
+      "! WAVE: 1.54060 1.54060 0.5\nCubic P a = 10, 100 lines\n";
+  int lines = 0;
+  for (int n = 1; lines < 100; ++n) {
+    int m = n;
+    while (m % 4 == 0) m /= 4;
+    if (m % 8 == 7) continue;
+    job += brtl::fmt::format_line("(3x,f0.4)", {2 * std::asin(1.5406 * std::sqrt(n) / 20.0) * 180 / std::numbers::pi}) +
+           "\n";
+    ++lines;
+  }
+  write_file("exact.dat", job + "\nCHOICE=3,END*\n");
+  const auto r = run_marlow({"exact.dat"}, "y\n1\n");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  int figures = 0;
+  for (const std::string& l : lines_of(read_file("exact.out"))) {
+    if (l.rfind(" M(", 0) != 0 && l.rfind(" F 20 =", 0) != 0 && l.rfind(" M-TEST=", 0) != 0) continue;
+    ++figures;
+    EXPECT_EQ(l.find('*'), std::string::npos) << l;
+  }
+  EXPECT_GE(figures, 6);
+  const auto sum = lines_of(read_file("exact_marlow_cell.sum"));
+  ASSERT_EQ(sum.size(), 2u) << r.screen;
+  // N, then F (past the five columns of F5.0 in the listing, within f8.2 here).
+  const char* starts[] = {"97", " 100"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(sum[i]);
+    EXPECT_EQ(sum[i].find('*'), std::string::npos);
+    ASSERT_EQ(sum[i].rfind(starts[i], 0), 0u);
+    const double f = std::stod(sum[i].substr(std::string(starts[i]).size(), 8));
+    EXPECT_GT(f, 9999.5);
   }
 }
 
