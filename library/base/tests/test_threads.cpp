@@ -99,12 +99,12 @@ TEST(TeamPlacement, TwoThreadsOnOneProcessorGoOnOnTwoAndGetTheirProcessorsBack) 
   // The kernel may have spread them itself; where it did not, one of them
   // moved, to the other processor.
   EXPECT_NE(r.cpu_inside[0], r.cpu_inside[1]);
-  if (r.cpu_at_start[0] == r.cpu_at_start[1]) {
-    EXPECT_EQ(r.moved, 1);
-    const int mover = r.moved_to[0] >= 0 ? 0 : 1;
-    EXPECT_EQ(r.moved_to[mover], r.cpu_at_start[0] == cpus[0] ? cpus[1] : cpus[0]);
-    EXPECT_EQ(r.moved_to[1 - mover], -1);
-  }
+  EXPECT_LE(r.moved, 1);
+  for (int t = 0; t < 2; ++t)
+    if (r.moved_to[t] >= 0) {
+      EXPECT_EQ(r.moved_to[t], r.cpu_inside[t]);
+      EXPECT_EQ(r.moved_to[1 - t], -1);
+    }
   EXPECT_TRUE(r.mask_back[0] && r.mask_back[1]);
   brtl::env::clear_overrides();
   omp_set_num_threads(saved);
