@@ -23,11 +23,18 @@ namespace {
 
 constexpr std::size_t large_page = std::size_t{1} << 21;  // the x86-64 and arm64 large page
 
-// A block of half a large page or more has a mapping of its own: below that
-// the rounding would waste more than it saves.
+// A block of two large pages or more has a mapping of its own.  A smaller
+// one, which a parallel loop writes in parts that all lie in one or two
+// large pages, has small pages: its threads' first touches of one large
+// page all wait for the fault that makes it, and in a virtual machine that
+// fault alone takes some milliseconds at times (the first parallel loop of
+// a fresh process, which starts four threads and copies 1.2 MB, took
+// 1.1-1.6 ms on small pages; on a large page as long, or 3 ms longer in
+// half the runs), where its 300 small faults shared by the threads cost a
+// fraction of a millisecond.
 bool own_mapping(std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(BRTL_TABLES_ON_THE_HEAP)
-  return bytes >= large_page / 2;
+  return bytes >= 2 * large_page;
 #else
   (void)bytes;
   return false;

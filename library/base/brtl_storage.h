@@ -10,11 +10,11 @@
 // new block fresh from the system (zeroed_table_block), where every page
 // reads as zero until it is first written.  The pages are then first
 // touched by the threads that fill them, and a page never written is never
-// made.  A block of a megabyte or more is a mapping of its own, aligned to
-// the system's large pages and offered them: a fault on first touch then
-// makes 2 MB at once, where small pages take one fault per 4 kB (in a
-// virtual machine some microseconds each, which for the few megabytes of a
-// table outweighs the work of filling it).  Growth within the capacity (a vector shrunk and
+// made.  A block of 4 MB (two large pages) or more is a mapping of its own,
+// aligned to the system's large pages and offered them: a fault on first
+// touch then makes 2 MB at once, where small pages take one fault per 4 kB
+// (in a virtual machine some microseconds each, which for the megabytes of
+// a table outweighs the work of filling it).  Growth within the capacity (a vector shrunk and
 // grown again) writes the zeros.  It has the part of std::vector's interface
 // that tables use: sizes, element access, iterators (pointers), resize,
 // assign, push_back, clear, swap, copies and comparison.
@@ -38,7 +38,7 @@
 namespace brtl {
 
 // A block of `bytes` bytes that read as zero, none of its pages yet made: a
-// small one from calloc, one of half a large page or more a mapping of its
+// small one from calloc, one of two large pages or more a mapping of its
 // own aligned to the large pages and offered them (on Linux; under the
 // address sanitizer every block is from calloc, which it watches).  Null when
 // bytes is 0 or there is no memory.  Given back with release_table_block

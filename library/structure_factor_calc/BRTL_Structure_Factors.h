@@ -243,8 +243,15 @@ inline constexpr std::size_t parallel_work = std::size_t{1} << 15;
 void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group, bool parallel);
 // The set-up's HR and HTR: left to be filled where they are first read
 // (PendingIndices) when they have exactly the shape of these lists, else
-// filled now (rotated_index_tables).
-void rotated_index_tables_later(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group);
+// filled now (rotated_index_tables).  The kept indices of the reflections
+// are copied here, or, where the result is not null, left to the caller,
+// who copies every reflection's indices there (keep_indices) before
+// anything reads the tables: the set-up copies them in its one pass over
+// the reflections.
+[[nodiscard]] Vec3i* rotated_index_tables_later(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group,
+                                                bool copy_now);
+// The indices of the reflections into h (one entry each).
+void keep_indices(const REFLECTION_LIST_TYPE& reflections, Vec3i* h);
 
 // Operator sums of n atoms at one reflection (see the kernel's file): per-atom
 // coordinate arrays x1..x3, the six beta arrays b[0..5], the anisotropic

@@ -10,6 +10,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_Structure_Factors.h"
 #include "brtl_bounds.h"
+#include "brtl_threads.h"
 #include "brtl_wide.h"
 
 namespace BRTL_Structure_Factors {
@@ -120,7 +121,7 @@ struct PendingSums {
   bool sines = false, clear_bjh = false;
   int nat = 0, nref = 0, nops = 0;
   std::optional<AtomArrays> atoms;
-  brtl::lazy_zero_vector<float> stl;  // written by the calculation's threads
+  brtl::lazy_zero_vector<float> stl;  // written by the calculation's threads (not kept without a Biso)
   const float *oth_table = nullptr, *ajh_table = nullptr, *bjh_table = nullptr;
 };
 PendingSums pending_sums;
@@ -295,7 +296,7 @@ void fill_pending_sums(bool oth, bool sums) {
 #pragma omp parallel for schedule(static) if (need * std::max(nops, 1) >= parallel_work)
   for (int i = 0; i < nref; ++i) {
     const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
-    if (do_oth) oth_column(aa, nat, ps.stl[i], oth_t + o);
+    if (do_oth) oth_column(aa, nat, aa.no_biso ? 0.0f : ps.stl[i], oth_t + o);
     if (do_sums) sums_column(aa, nat, hr + p, htr + p, nops, ps.sines, ajh + o, bjh + o, ps.clear_bjh);
   }
   if (do_sums) set_sines_known_zero(!ps.sines);
@@ -367,8 +368,9 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const int ngroups = (nref + group_size - 1) / group_size;
   const int chunk = 256 / group_size;  // groups a thread takes at a time
   const std::size_t block = static_cast<std::size_t>(group_size) * nat;
-  ps.stl.resize(static_cast<std::size_t>(nref));
-  float* stl_kept = ps.stl.data();
+  // OTH reads sin(theta)/lambda only where an atom has a Biso.
+  if (!aa.no_biso) ps.stl.resize(static_cast<std::size_t>(nref));
+  float* stl_kept = aa.no_biso ? nullptr : ps.stl.data();
   // The storage of each thread's own is one block for the team, made here:
   // a thread's first allocation of its own would start an arena of the
   // allocator for it, a change of the process's mappings that the others'
@@ -386,8 +388,10 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   Vec3i* own_hr_base = own_indices.data();
   while (reinterpret_cast<std::uintptr_t>(own_hr_base) % 64 != 0) ++own_hr_base;
   int first_bad = nref;  // the first reflection whose result is not finite
+  brtl::team_placement places;
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   {
+    const brtl::placed_thread here(places);
     const std::size_t me = static_cast<std::size_t>(omp_get_thread_num());
     std::vector<float> spare(me < team ? 0 : part);  // a team larger than foreseen
     std::vector<Vec3i> spare_indices(me < team || !kept_h ? 0 : nops);
@@ -404,7 +408,7 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
       for (int r = 0; r < nr; ++r) {
         const int i = i0 + r;
         const std::size_t o = static_cast<std::size_t>(r) * nat, p = static_cast<std::size_t>(i) * nops;
-        stl_kept[i] = rf[i].Stl;
+        if (stl_kept) stl_kept[i] = rf[i].Stl;
         oth_column(aa, nat, rf[i].Stl, own_oth + o);
         if (kept_h) {
           rotated_indices(kept_h[i], ops, nops, own_hr, own_htr);
@@ -844,7 +848,15 @@ void fill_pending_indices() {
     rotated_indices(h[i], ops, nops, hr + static_cast<std::size_t>(i) * nops, htr + static_cast<std::size_t>(i) * nops);
 }
 
-void rotated_index_tables_later(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group) {
+void keep_indices(const REFLECTION_LIST_TYPE& reflections, Vec3i* h) {
+  const int nref = nref_of(reflections);
+  const REFLECTION_TYPE* rf = reflections.Ref.data();
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) >= parallel_work)
+  for (int i = 0; i < nref; ++i) h[i] = rf[i].H;
+}
+
+Vec3i* rotated_index_tables_later(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group,
+                                  bool copy_now) {
   const int nref = nref_of(reflections), nops = summed_ops(group);
   const std::size_t n = static_cast<std::size_t>(nops) * static_cast<std::size_t>(nref);
   PendingIndices& pi = pending_indices;
@@ -858,20 +870,19 @@ void rotated_index_tables_later(const REFLECTION_LIST_TYPE& reflections, const S
         pi.h.resize(static_cast<std::size_t>(nref));
       }
       Vec3i* h = pi.h.data();
-      const REFLECTION_TYPE* rf = reflections.Ref.data();
-#pragma omp parallel for schedule(static) if (n >= parallel_work)
-      for (int i = 0; i < nref; ++i) h[i] = rf[i].H;
+      if (copy_now) keep_indices(reflections, h);
       pi.nref = nref;
       pi.nops = nops;
       pi.hr_table = HR.data();
       pi.htr_table = HTR.data();
       pi.pending = true;
-      return;
+      return copy_now ? nullptr : h;
     } catch (const std::bad_alloc&) {
       // no room to keep the indices: the tables are filled now
     }
   }
   rotated_index_tables(reflections, group, true);
+  return nullptr;
 }
 
 void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group) {

@@ -168,9 +168,11 @@ void fill_pending_form();
 // lattice factors of a set-up), as a pass over the table after the filling
 // would.  With later set, a table of exactly the shape of these lists is left
 // to be filled where it is first read (PendingForm); the columns are the same
-// either way.
+// either way.  Where kept_h is not null, the same pass over the
+// reflections copies their indices there (the set-up's kept indices,
+// rotated_index_tables_later), and kept_h is then set to null.
 void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, const SpeciesIds& ids,
-              bool electron, float f1, float f2, bool later) {
+              bool electron, float f1, float f2, bool later, Vec3i*& kept_h) {
   PendingForm& pf = pending_form;
   // A table left to be filled by an earlier set-up gets its values first, as
   // though it had been filled then (a table left to be cleared is cleared
@@ -197,8 +199,13 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
   pf.stl.resize(nref);
   float* stl = pf.stl.data();
   const REFLECTION_TYPE* rf = reflections.Ref.data();
+  Vec3i* h = kept_h;
 #pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) >= parallel_work)
-  for (int i = 0; i < nref; ++i) stl[i] = rf[i].Stl;
+  for (int i = 0; i < nref; ++i) {
+    stl[i] = rf[i].Stl;
+    if (h) h[i] = rf[i].H;
+  }
+  kept_h = nullptr;
   // Every entry of a table of exactly this shape is written by the filling.
   const bool whole = AF0.size() == static_cast<std::size_t>(nat) * nref;
   if (whole) pending_clear.af0 = false;
@@ -450,7 +457,7 @@ namespace {
 
 // The two form-factor tables, their entries multiplied by f1, then f2.
 void af0_xray(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, std::optional<float> lambda,
-              std::optional<int> lun, float f1, float f2, bool later) {
+              std::optional<int> lun, float f1, float f2, bool later, Vec3i*& kept_h) {
   brtl::clear_error(err_sfac, err_sfac_mess);
   SpeciesIds ids = identify_species(atoms);
   if (lun) xray_title(*lun);
@@ -458,17 +465,17 @@ void af0_xray(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
     anomalous_terms(atoms, *lambda);
   else if (lun)
     missed_lambda(*lun);
-  fill_af0(reflections, atoms, ids, false, f1, f2, later);
+  fill_af0(reflections, atoms, ids, false, f1, f2, later, kept_h);
   if (lun) coefficient_block(*lun, atoms, ids, false);
   SCT::Remove_Xray_Form_Table();
 }
 
 void af0_electrons(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, std::optional<int> lun,
-                   float f1, float f2, bool later) {
+                   float f1, float f2, bool later, Vec3i*& kept_h) {
   brtl::clear_error(err_sfac, err_sfac_mess);
   SpeciesIds ids = identify_species(atoms);
   if (lun) electron_title(*lun);
-  fill_af0(reflections, atoms, ids, true, f1, f2, later);
+  fill_af0(reflections, atoms, ids, true, f1, f2, later, kept_h);
   if (lun) coefficient_block(*lun, atoms, ids, true);
   SCT::Remove_Xray_Form_Table();
 }
@@ -477,12 +484,14 @@ void af0_electrons(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE
 
 void CREATE_TABLE_AF0_XRAY(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                            std::optional<float> lambda, std::optional<int> lun) {
-  af0_xray(reflections, atoms, lambda, lun, 1.0f, 1.0f, false);
+  Vec3i* none = nullptr;
+  af0_xray(reflections, atoms, lambda, lun, 1.0f, 1.0f, false, none);
 }
 
 void CREATE_TABLE_AF0_ELECTRONS(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                                 std::optional<int> lun) {
-  af0_electrons(reflections, atoms, lun, 1.0f, 1.0f, false);
+  Vec3i* none = nullptr;
+  af0_electrons(reflections, atoms, lun, 1.0f, 1.0f, false, none);
 }
 
 void Create_Table_Coeff_Xray(const ATOM_LIST_TYPE& atoms, std::optional<float> lambda, bool electron,
@@ -530,7 +539,9 @@ void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LI
                           const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode,
                           std::optional<float> lambda, std::optional<int> lun) {
   const std::string m = radiation_mode(mode);
-  rotated_index_tables_later(reflections, group);
+  // The kept indices are copied in the form factors' pass over the
+  // reflections, or below where there is none.
+  Vec3i* kept_h = rotated_index_tables_later(reflections, group, false);
   auto scale = [](std::vector<float>& v, float f) {
     float* x = v.data();
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(v.size());
@@ -541,11 +552,11 @@ void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LI
   // AF0 takes the centring and lattice factors as it is filled; a table the
   // filling left as it was (a species missing) is all zeros.
   if (m == "XRA") {
-    af0_xray(reflections, atoms, lambda, lun, cf, lf, true);
+    af0_xray(reflections, atoms, lambda, lun, cf, lf, true, kept_h);
     if (cf != 1.0f) scale(AFPP, cf);
     if (lf != 1.0f) scale(AFPP, lf);
   } else if (m == "ELE") {
-    af0_electrons(reflections, atoms, lun, cf, lf, true);
+    af0_electrons(reflections, atoms, lun, cf, lf, true, kept_h);
     std::fill(AFPP.begin(), AFPP.end(), 0.0f);
   } else if (m == "NUC" || m == "NEU") {
     if (lun)
@@ -555,6 +566,7 @@ void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LI
     if (cf != 1.0f) scale(AFP, cf);
     if (lf != 1.0f) scale(AFP, lf);
   }
+  if (kept_h) keep_indices(reflections, kept_h);
 }
 
 namespace detail {

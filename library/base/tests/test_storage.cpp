@@ -101,13 +101,14 @@ TEST(LazyZeroVector, ValuesGivenAreWrittenAndCopiesAreWhole) {
   EXPECT_EQ(m.data(), nullptr);
 }
 
-// A table of a megabyte or more lies on the large pages' boundaries, in a
-// mapping of its own that asks for them (where the system has them), and
-// reads as zero on every road of growth; a small one comes from the heap.
+// A table of 4 MB or more lies on the large pages' boundaries, in a mapping
+// of its own that asks for them (where the system has them), and reads as
+// zero on every road of growth; a smaller one (up to two large pages, which
+// the threads of a loop would all wait to be made) asks for none.
 TEST(LazyZeroVector, LargeTablesStartOnALargePageAndAskForLargePages) {
   if (brtl_test::address_sanitizer) GTEST_SKIP() << "under the address sanitizer every table is on the heap";
   constexpr std::uintptr_t large = std::uintptr_t{1} << 21;
-  for (std::size_t n : {std::size_t{1} << 18, (std::size_t{3} << 20) + 5}) {  // 1 MB and 12 MB of floats
+  for (std::size_t n : {std::size_t{1} << 20, (std::size_t{3} << 20) + 5}) {  // 4 MB and 12 MB of floats
     brtl::lazy_zero_vector<float> v(n);
     ASSERT_EQ(reinterpret_cast<std::uintptr_t>(v.data()) % large, 0u) << n;
     EXPECT_TRUE(all_zero(v)) << n;
@@ -118,6 +119,11 @@ TEST(LazyZeroVector, LargeTablesStartOnALargePageAndAskForLargePages) {
     EXPECT_TRUE(all_zero(v, n));
     if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
       EXPECT_NE(mapping_flags(v.data()).find(" hg"), std::string::npos) << mapping_flags(v.data());
+  }
+  for (std::size_t n : {std::size_t{1} << 18, (std::size_t{1} << 20) - 1}) {  // 1 MB and just under 4 MB of floats
+    brtl::lazy_zero_vector<float> v(n);
+    EXPECT_TRUE(all_zero(v)) << n;
+    EXPECT_EQ(mapping_flags(v.data()).find(" hg"), std::string::npos) << n << ": " << mapping_flags(v.data());
   }
   void* small = brtl::zeroed_table_block(1000);
   ASSERT_NE(small, nullptr);

@@ -221,7 +221,9 @@ TEST(ListCalculation, ModifyMatchesFullRecomputationAndKeepsAnisoFactor) {
 
 // The loops over the reflections give the same bits on any number of
 // threads: set-up, sums, combination and update, for a centre at the origin,
-// a centre off it and no centre, each radiation.
+// a centre off it and no centre, each radiation, with atoms that have a Biso
+// and with anisotropic atoms only, none with a Biso (whose calculation keeps
+// no sin(theta)/lambda for the tables it leaves to be written).
 TEST(ListCalculation, ThreadsGiveBitIdenticalResults) {
   struct Run {
     std::vector<REFLECTION_TYPE> ref;
@@ -242,14 +244,23 @@ TEST(ListCalculation, ThreadsGiveBitIdenticalResults) {
       atoms.Atoms.push_back(atom(k % 2 ? "O" : "Si", {0.03f + u, 0.71f - 0.6f * u, 0.37f + 0.7f * u}, 1.0f, 0.1f * k));
     }
     atoms.Atom_Count = static_cast<int>(atoms.Atoms.size());
+    auto aniso = atoms;
+    for (std::size_t k = 0; k < aniso.Atoms.size(); ++k) {
+      ATOM_TYPE& a = aniso.Atoms[k];
+      const float f = 0.6f + 0.05f * static_cast<float>(k);
+      a.Biso = 0.0f;
+      a.Thermal_Kind = "aniso";
+      a.Aniso = {0.004f * f, 0.003f * f, 0.0025f * f, 0.0004f * f, 0.0006f * f, -0.0003f * f};
+    }
     const auto refl0 = reflections(20, 6.2f, 7.4f, 8.1f);  // 18081 reflections
     ASSERT_GE(static_cast<std::size_t>(refl0.NRef) * g.Num_Ops, SF::parallel_work);
+    for (const ATOM_LIST_TYPE* set : {&atoms, &aniso})
     for (const char* mode : {"XRA", "NUC", "ELE"}) {
       std::vector<Run> runs;
       for (int threads : {1, 2, 3, 4, 8}) {
         omp_set_num_threads(threads);
         auto refl = refl0;
-        auto at = atoms;
+        auto at = *set;
         SF::Init_Form_Factor_Tables(refl, at, g, mode, 1.5406f);
         SF::Structure_Factors(at, g, refl, mode, 1.5406f);
         at.Atoms[1].Coords[0] += 0.02f;

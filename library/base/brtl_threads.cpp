@@ -1,0 +1,77 @@
+#include "brtl_threads.h"
+
+#include <omp.h>
+
+#include <new>
+
+#include "brtl_env.h"
+
+#if defined(__linux__)
+#include <sched.h>
+#define BRTL_PLACES_THREADS 1
+#endif
+
+namespace brtl {
+
+bool user_places_threads() {
+  return env::get("OMP_PROC_BIND").has_value() || env::get("OMP_PLACES").has_value() ||
+         env::get("GOMP_CPU_AFFINITY").has_value();
+}
+
+#if BRTL_PLACES_THREADS
+struct placed_thread::saved_mask {
+  cpu_set_t set;
+};
+#else
+struct placed_thread::saved_mask {};
+#endif
+
+team_placement::team_placement() {
+#if BRTL_PLACES_THREADS
+  if (omp_in_parallel() || user_places_threads()) return;
+  taken_.reset(new (std::nothrow) std::atomic<unsigned char>[max_cpus]);
+  if (!taken_) return;
+  for (int c = 0; c < max_cpus; ++c) taken_[c].store(0, std::memory_order_relaxed);
+  active_ = true;
+#endif
+}
+
+placed_thread::placed_thread(team_placement& places) noexcept {
+#if BRTL_PLACES_THREADS
+  if (!places.active_) return;
+  const int cpu = sched_getcpu();
+  if (cpu < 0 || cpu >= team_placement::max_cpus) return;
+  // The first thread on a processor keeps it.
+  if (places.taken_[cpu].exchange(1, std::memory_order_acq_rel) == 0) return;
+  std::unique_ptr<saved_mask> saved(new (std::nothrow) saved_mask);
+  if (!saved || sched_getaffinity(0, sizeof(cpu_set_t), &saved->set) != 0) return;
+  // Where the team is larger than the processors this thread may use, some
+  // of them are shared whatever is done.
+  if (CPU_COUNT(&saved->set) < omp_get_num_threads()) return;
+  for (int c = 0; c < team_placement::max_cpus && c < CPU_SETSIZE; ++c) {
+    if (!CPU_ISSET(c, &saved->set) || places.taken_[c].load(std::memory_order_relaxed) != 0) continue;
+    if (places.taken_[c].exchange(1, std::memory_order_acq_rel) != 0) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(c, &one);
+    if (sched_setaffinity(0, sizeof(cpu_set_t), &one) != 0) {
+      places.taken_[c].store(0, std::memory_order_release);
+      return;
+    }
+    moved_to_ = c;
+    saved_ = std::move(saved);
+    places.moved_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+#else
+  (void)places;
+#endif
+}
+
+placed_thread::~placed_thread() {
+#if BRTL_PLACES_THREADS
+  if (saved_) sched_setaffinity(0, sizeof(cpu_set_t), &saved_->set);
+#endif
+}
+
+}  // namespace brtl

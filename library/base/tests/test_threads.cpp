@@ -1,0 +1,157 @@
+// Where the threads of a parallel region run (brtl_threads.h): two threads
+// that arrive on one processor go on on two, each thread gets back the
+// processors it was allowed at the end, and nothing moves where the user
+// placed the threads himself, inside a nested region or where the team is
+// larger than the processors.
+#include <gtest/gtest.h>
+#include <omp.h>
+#include <sched.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brtl_env.h"
+#include "brtl_threads.h"
+
+namespace {
+
+cpu_set_t own_mask() {
+  cpu_set_t s;
+  CPU_ZERO(&s);
+  sched_getaffinity(0, sizeof(s), &s);
+  return s;
+}
+
+std::vector<int> cpus_of(const cpu_set_t& s) {
+  std::vector<int> v;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &s)) v.push_back(c);
+  return v;
+}
+
+void allow(const std::vector<int>& cpus) {
+  cpu_set_t s;
+  CPU_ZERO(&s);
+  for (int c : cpus) CPU_SET(c, &s);
+  ASSERT_EQ(sched_setaffinity(0, sizeof(s), &s), 0);
+}
+
+// What the threads of a team of two saw, each on processors `allowed`,
+// having first been put on the first of them.
+struct TwoThreads {
+  int cpu_at_start[2] = {-1, -1};
+  int cpu_inside[2] = {-1, -1};
+  int moved_to[2] = {-1, -1};
+  bool mask_back[2] = {false, false};
+  bool active = false;
+  int moved = 0;
+};
+
+TwoThreads two_threads_on_one_processor(const std::vector<int>& allowed) {
+  TwoThreads r;
+  const cpu_set_t before = own_mask();
+  omp_set_num_threads(2);
+  brtl::team_placement places;
+  r.active = places.active();
+  std::atomic<int> ready{0};
+#pragma omp parallel num_threads(2)
+  {
+    const int me = omp_get_thread_num();
+    allow({allowed[0]});
+    allow(allowed);
+    // Both wait on their processor till both are there (without sleeping, so
+    // that they stay where they are), then arrive.
+    ready.fetch_add(1);
+    while (ready.load() < 2) {
+    }
+    r.cpu_at_start[me] = sched_getcpu();
+    {
+      const brtl::placed_thread here(places);
+      r.moved_to[me] = here.moved_to();
+      r.cpu_inside[me] = sched_getcpu();
+      // The two are apart as long as either is in the region.
+#pragma omp barrier
+    }
+    const cpu_set_t after = own_mask();
+    cpu_set_t want;
+    CPU_ZERO(&want);
+    for (int c : allowed) CPU_SET(c, &want);
+    r.mask_back[me] = CPU_EQUAL(&after, &want) != 0;
+    sched_setaffinity(0, sizeof(before), &before);
+  }
+  r.moved = places.moved();
+  return r;
+}
+
+}  // namespace
+
+TEST(TeamPlacement, TwoThreadsOnOneProcessorGoOnOnTwoAndGetTheirProcessorsBack) {
+  const std::vector<int> cpus = cpus_of(own_mask());
+  if (cpus.size() < 2) GTEST_SKIP() << "one processor only";
+  const int saved = omp_get_max_threads();
+  brtl::env::set_override("OMP_PROC_BIND", std::nullopt);
+  brtl::env::set_override("OMP_PLACES", std::nullopt);
+  brtl::env::set_override("GOMP_CPU_AFFINITY", std::nullopt);
+  const TwoThreads r = two_threads_on_one_processor({cpus[0], cpus[1]});
+  EXPECT_TRUE(r.active);
+  // The kernel may have spread them itself; where it did not, one of them
+  // moved, to the other processor.
+  EXPECT_NE(r.cpu_inside[0], r.cpu_inside[1]);
+  EXPECT_LE(r.moved, 1);
+  for (int t = 0; t < 2; ++t)
+    if (r.moved_to[t] >= 0) {
+      EXPECT_EQ(r.moved_to[t], r.cpu_inside[t]);
+      EXPECT_EQ(r.moved_to[1 - t], -1);
+    }
+  EXPECT_TRUE(r.mask_back[0] && r.mask_back[1]);
+  brtl::env::clear_overrides();
+  omp_set_num_threads(saved);
+}
+
+TEST(TeamPlacement, NothingMovesWhereTheUserPlacedTheThreadsInANestedRegionOrOnTooFewProcessors) {
+  const std::vector<int> cpus = cpus_of(own_mask());
+  if (cpus.size() < 2) GTEST_SKIP() << "one processor only";
+  const int saved = omp_get_max_threads();
+  for (const char* name : {"OMP_PROC_BIND", "OMP_PLACES", "GOMP_CPU_AFFINITY"}) {
+    for (const char* value : {"true", "false", ""}) {
+      brtl::env::clear_overrides();
+      brtl::env::set_override("OMP_PROC_BIND", std::nullopt);
+      brtl::env::set_override("OMP_PLACES", std::nullopt);
+      brtl::env::set_override("GOMP_CPU_AFFINITY", std::nullopt);
+      brtl::env::set_override(name, std::string(value));
+      EXPECT_TRUE(brtl::user_places_threads()) << name << "=" << value;
+      const TwoThreads r = two_threads_on_one_processor({cpus[0], cpus[1]});
+      EXPECT_FALSE(r.active) << name;
+      EXPECT_EQ(r.moved, 0) << name;
+      EXPECT_EQ(r.moved_to[0], -1);
+      EXPECT_EQ(r.moved_to[1], -1);
+    }
+  }
+  brtl::env::clear_overrides();
+  brtl::env::set_override("OMP_PROC_BIND", std::nullopt);
+  brtl::env::set_override("OMP_PLACES", std::nullopt);
+  brtl::env::set_override("GOMP_CPU_AFFINITY", std::nullopt);
+  EXPECT_FALSE(brtl::user_places_threads());
+  // Two threads allowed one processor share it: nothing moves.
+  const TwoThreads one = two_threads_on_one_processor({cpus[0]});
+  EXPECT_TRUE(one.active);
+  EXPECT_EQ(one.moved, 0);
+  EXPECT_EQ(one.cpu_inside[0], cpus[0]);
+  EXPECT_EQ(one.cpu_inside[1], cpus[0]);
+  EXPECT_TRUE(one.mask_back[0] && one.mask_back[1]);
+  // Inside a region, a placement made for a nested one moves nothing.
+  bool nested_active = true;
+#pragma omp parallel num_threads(2)
+  {
+#pragma omp single
+    {
+      brtl::team_placement inner;
+      nested_active = inner.active();
+    }
+  }
+  EXPECT_FALSE(nested_active);
+  brtl::env::clear_overrides();
+  omp_set_num_threads(saved);
+}
