@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "marlow.h"
+#include "brtl_numeric.h"
 
 namespace marlow {
 namespace {
@@ -490,7 +491,9 @@ Merit figures_of_merit(Store& s, int n20c, int n30c, int nc, float q20, float q3
     if (cnt[r] <= 0) continue;
     float eps = float(sq[r] / cnt[r]), del = float(st[r] / cnt[r]);
     if (float(ncs[r]) * eps == 0) continue;
-    int m = int(lims[r] / (2 * eps * float(ncs[r])) + 0.5f);
+    // A mean error of a few units in the last place of nearly exact lines
+    // gives a figure past the range of int: it saturates there.
+    int m = brtl::int_trunc(lims[r] / (2 * eps * float(ncs[r])) + 0.5f);
     float f = float(Ls[r]) / (del * float(ncs[r])) + 0.5f;
     int rr = r == 0 ? 20 : r == 1 ? 30 : n;
     // The figures of merit of near-perfect lines pass their columns: they
