@@ -687,9 +687,9 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     INPUT_CIF = true;
     CHECK_CIF_INPUT_FILE(name);
     READ_CIF_WITH_ITEMS(resolve_file_name(name));
-    STOP_AFTER_REFUSED_INPUT(name);
     // A structure that does not read ends the run with an error.
     if (!FILE_READ_OK) END_OF_PROGRAM(1);
+    STOP_AFTER_REFUSED_INPUT(name);
     // The files the settings or the command line ask for.
     if (create_QBF) CREATE_QBF_FILE(name, ext);
     if (create_INS) CREATE_INS_FILE(name, ext);

@@ -421,7 +421,7 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_CEL_input_file");
   const std::string name = trimmed(file_name);
   std::vector<std::string> lines;
-  const bool text = unit_lines(unit, lines);
+  const bool is_text = unit_lines(unit, lines);
   brtl::units::close(unit);
   auto error = [&](const std::string& text) {
     WRITE_INFO("");
@@ -429,7 +429,7 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     WRITE_INFO("");
   };
   FILE_READ_OK = false;
-  if (!text) return;
+  if (!is_text) return;
   std::array<float, 6> c{};
   int got = 0;
   std::string l1 = lines.empty() ? std::string() : brtl::adjustl(lines[0]);
