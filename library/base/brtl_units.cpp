@@ -612,6 +612,7 @@ struct InputFaultRecord {
   std::string message;
   bool reported = false;
   std::atomic<bool> any{false};  // a message is kept (read without the lock by every screen line)
+  std::size_t count = 0;         // every refusal, the first and the later ones
 };
 InputFaultRecord& input_faults() {
   static auto* f = new InputFaultRecord;
@@ -645,6 +646,7 @@ std::string refuse_text(const std::string& file, long long line, LineEnd why, st
   std::lock_guard<std::mutex> lock(r.m);
   if (r.message.empty()) r.message = m;
   r.any = true;
+  ++r.count;
   return m;
 }
 
@@ -739,6 +741,15 @@ std::string tail_fault(int fd, const std::string& name, std::size_t bound) {
   if (n != st.st_size - from) return {};
   const char* z = static_cast<const char*>(std::memchr(w, 0, static_cast<std::size_t>(n)));
   if (!z) return {};
+  // A UTF-16 text holds its NULs from its start: told as its first read
+  // tells it, not by a NUL of its last lines.
+  if (from > 0) {
+    char h[4];  // a mark of two bytes, its first character and the NUL after it
+    const ssize_t hn = pread_full(fd, h, sizeof h, 0);
+    const char* hz = hn > 0 ? static_cast<const char*>(std::memchr(h, 0, static_cast<std::size_t>(hn))) : nullptr;
+    if (hz && utf16_head(std::string_view(h, static_cast<std::size_t>(hz - h))))
+      return refuse_text(name, 1, LineEnd::Nul, std::string(h, static_cast<std::size_t>(hz - h)), bound);
+  }
   off_t first = from + (z - w);
   if (z > w || from == 0) {
     const bool line_start = first == 0 || z[-1] == '\n';
@@ -827,6 +838,12 @@ std::string input_fault_message() {
   return r.message;
 }
 
+std::size_t input_fault_count() {
+  InputFaultRecord& r = input_faults();
+  std::lock_guard<std::mutex> lock(r.m);
+  return r.count;
+}
+
 std::string text_fault(std::string_view file, std::string_view text, std::size_t max_line) {
   const std::size_t bound = max_line > 0 ? max_line : max_text_line;
   const std::size_t nul = text.find('\0');
@@ -885,6 +902,7 @@ void clear_input_fault() {
   r.message.clear();
   r.reported = false;
   r.any = false;
+  r.count = 0;
 }
 
 void note_input_fault(std::string_view message) {
@@ -892,6 +910,7 @@ void note_input_fault(std::string_view message) {
   std::lock_guard<std::mutex> lock(r.m);
   if (r.message.empty()) r.message = std::string(message);
   r.any = true;
+  ++r.count;
 }
 
 void note_input_fault_told(std::string_view text) {

@@ -155,6 +155,10 @@ std::string input_refusal(std::string_view file);
 // status of 0 into 1 at the end of the program, with its message on
 // standard error.  Empty when none.
 std::string input_fault_message();
+// How many times the process has refused a file so (each refusal, not only
+// the first, whose message is kept): a program that must not go on from an
+// input refused compares it before and after the step that reads.
+std::size_t input_fault_count();
 // The fault of the unit (empty when none): once refused, its read_line
 // gives io_not_text until it is rewound or closed.
 std::string read_fault(int unit);

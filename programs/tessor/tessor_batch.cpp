@@ -92,6 +92,9 @@ void READ_BATCH_FILE(int unit) {
   parsed_line_record = &batch_lines;
   const int keyword_lines = READ_QBF_INPUT_FILE(unit);
   parsed_line_record = nullptr;
+  // Every line is parsed before any action runs: a file refused by a line
+  // (CELL x.cif), or the keyword file itself, runs none of them.
+  STOP_AFTER_REFUSED_INPUT(brtl::units::file_name(unit));
   if (keyword_lines == 0) {
     WRITE_INFO("");
     WRITE_INFO("  > " + brtl::units::file_name(unit) + " holds no keyword.");

@@ -102,8 +102,9 @@ void READ_0M_LS_FILE();
 // mode: append its reflections to import.cif.  False when the
 // reflection file cannot be found or read (the caller stops).
 bool READ_SHELX_HKL(std::string_view mode);
-// Mode "1": write the _raw.HKL file; "2": append to import.cif.  False when
-// the file is missing or refused or the reflections cannot be written.
+// Mode "1": write the _raw.HKL file; "2": append to import.cif; "check":
+// read every reflection and write nothing.  False when the file is missing
+// or refused or the reflections cannot be written.
 bool READ_RAW_FILE(std::string_view mode);
 void STOP_MISSING_HKL_FILE(std::string_view file_name);
 

@@ -84,9 +84,9 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
   if (LS_FILE_REFUSED) DATA_SET_IMPORT_FAILED = true;
   // The import CIF, then its reflection loop appended; a CIF that could not
   // be written takes no reflections, and the run fails.  A reflection file
-  // that is refused is found before: no import.cif without its reflections
-  // takes the place of an earlier one.
-  if (!RAW_import && !READ_SHELX_HKL("check")) {
+  // (SHELX or .raw) that is refused is found before: no import.cif without
+  // its reflections takes the place of an earlier one.
+  if (!(RAW_import ? READ_RAW_FILE("check") : READ_SHELX_HKL("check"))) {
     DATA_SET_IMPORT_FAILED = true;
   } else if (!CREATE_CIF_P4P_IMPORT("IMPORT")) {
     DATA_SET_IMPORT_FAILED = true;

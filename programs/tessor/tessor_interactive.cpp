@@ -46,6 +46,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
   const bool keyboard = mode == "keyboard";
   const bool file = mode == "file";
   if (!keyboard && !file) return;
+  KEYWORD_RUN_STARTS();
   if (keyboard) open_keyword_records();
   keyword_source = keyboard ? KeywordSource::keyboard : KeywordSource::file;
   keyword_source_unit = keyword_file_unit;

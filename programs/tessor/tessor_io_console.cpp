@@ -18,6 +18,9 @@ std::FILE* scr() { return screen ? screen : stdout; }
 
 void put_screen(std::string_view s, bool end) {
   std::FILE* f = scr();
+  // A refused file's fault told on the screen is not told again at the end
+  // of the run.
+  brtl::units::note_input_fault_told(s);
   if (!s.empty()) std::fwrite(s.data(), 1, s.size(), f);
   if (end) std::fputc('\n', f);
   std::fflush(f);
@@ -119,7 +122,6 @@ bool standard_input_line(std::string& buf) {
     WRITE_INFO("");
     WRITE_INFO(told);
     WRITE_INFO("");
-    brtl::units::note_input_fault_told(told);
     brtl::stop(1);
   }
   return rc == brtl::units::io_ok;

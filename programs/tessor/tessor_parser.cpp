@@ -6,6 +6,7 @@
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_stop.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
 #include "tessor_beam_listings.h"
@@ -174,10 +175,12 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   unknown_keyword = true;
 }
 
-void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
-  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "run_keyword_interactive (" + trimmed(kw) + ")");
-  std::string k = trimmed(kw);
-  if (KEYWORD_REFUSED || k.empty() || silent_keyword(k)) return;
+namespace {
+
+// Files refused when the keyword run began (see KEYWORD_RUN_STARTS).
+std::size_t input_faults_before = 0;
+
+void run_keyword_action(const std::string& k) {
   if (RUN_STRUCTURE_FILE_KEYWORD(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;
@@ -206,6 +209,27 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
     WRITE_INFO("  > " + k + " keyword: not available in this build.");
     WRITE_INFO("");
   }
+}
+
+}  // namespace
+
+void KEYWORD_RUN_STARTS() { input_faults_before = brtl::units::input_fault_count(); }
+
+void STOP_AFTER_REFUSED_INPUT(std::string_view kw) {
+  if (brtl::units::input_fault_count() <= input_faults_before) return;
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + trimmed(kw) + ": a file is refused; what follows is not run !!");
+  WRITE_INFO("  TESSOR will be stopped.");
+  WRITE_INFO("");
+  brtl::stop(1);
+}
+
+void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "run_keyword_interactive (" + trimmed(kw) + ")");
+  std::string k = trimmed(kw);
+  if (!(KEYWORD_REFUSED || k.empty() || silent_keyword(k))) run_keyword_action(k);
+  // The line's parse may have read the file too (CELL x.cif).
+  STOP_AFTER_REFUSED_INPUT(k);
 }
 
 namespace {

@@ -62,6 +62,16 @@ inline std::vector<ParsedKeywordLine>* parsed_line_record = nullptr;
 
 void IDENTIFICATION_KEYWORDS(std::string_view line);
 void RUN_KEYWORD_INTERACTIVE(std::string_view kw);
+// A file refused as no text (a NUL byte, UTF-16, a line past its bound)
+// while keywords run ends the run after the keyword line that read it: the
+// keywords after it would work from what the job held before (nothing, or
+// an earlier file) and write their files from it as if it had been read.
+// A run of keyword lines (the list of the command line, the prompt, a
+// keyword or structure file) takes the count of refusals when it starts;
+// RUN_KEYWORD_INTERACTIVE, and the roads that parse lines or read a file
+// before their actions run, stop with status 1 when it grew, saying why.
+void KEYWORD_RUN_STARTS();
+void STOP_AFTER_REFUSED_INPUT(std::string_view keyword);
 void IDENTIFICATION_QBF_KEYWORDS(std::string_view line);
 
 // The keyword record files of a keyboard run (tessor.qbf on unit 44 and,

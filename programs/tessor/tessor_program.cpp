@@ -279,6 +279,7 @@ void TESSOR_KW_ONLINE(std::string_view list) {
   open_tessor_log();
   READ_TESSOR_INI();
   WRITE_TESSOR_TITLE();
+  KEYWORD_RUN_STARTS();
   // The list as typed; each entry is upper-cased for the parsers and kept
   // as typed beside it.
   std::string line = brtl::adjustl(list);
@@ -634,6 +635,7 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
   } else {
     keyword_typed = true;
   }
+  KEYWORD_RUN_STARTS();
   name = L_CASE_STRING(name);
   std::size_t dot = name.find('.');
   std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
@@ -651,6 +653,7 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
   };
   if (ext == "ins" || ext == "res" || ext == "pcr" || ext == "cel") {
     READ_STRUCTURE_FILE(name, ext, true);
+    STOP_AFTER_REFUSED_INPUT(name);
     if (ext == "ins" || ext == "res") {
       // The lines of a SHELX file are also read as keywords: the
       // calculator's instructions it carries raise their requests.
@@ -687,6 +690,7 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     READ_CIF_WITH_ITEMS(resolve_file_name(name));
     // A structure that does not read ends the run with an error.
     if (!FILE_READ_OK) END_OF_PROGRAM(1);
+    STOP_AFTER_REFUSED_INPUT(name);
     // The files the settings or the command line ask for.
     if (create_QBF) CREATE_QBF_FILE(name, ext);
     if (create_INS) CREATE_INS_FILE(name, ext);

@@ -42,14 +42,17 @@ std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)
 bool contains(std::string_view s, std::string_view t) { return s.find(t) != std::string_view::npos; }
 
 // The lines of the file open on `unit`, read from its start; the unit is
-// rewound afterwards.
-std::vector<std::string> unit_lines(int unit) {
-  std::vector<std::string> lines;
+// rewound afterwards.  False when it is no text file (a NUL byte, UTF-16, a
+// line past the bound), which is told, with no line.
+bool unit_lines(int unit, std::vector<std::string>& lines) {
+  lines.clear();
   brtl::units::rewind(unit);
   std::string l;
   while (brtl::units::read_line(unit, l) == brtl::units::io_ok) lines.push_back(l.size() > 256 ? l.substr(0, 256) : l);
+  const bool text = !diffrac::told_not_text(brtl::units::read_fault(unit));
+  if (!text) lines.clear();
   brtl::units::rewind(unit);
-  return lines;
+  return text;
 }
 
 // The lines of a SHELX file.  A file that is no text (a NUL byte, UTF-16,
@@ -90,10 +93,10 @@ std::size_t find_line(const std::vector<std::string>& lines, std::size_t from, s
 // The lines of a PCR file: its words are separated by blanks, and a tab
 // between them is one blank (the lines of a file written with tabs are
 // read as those written with blanks, not passed over).
-std::vector<std::string> pcr_lines(int unit) {
-  std::vector<std::string> lines = unit_lines(unit);
+bool pcr_lines(int unit, std::vector<std::string>& lines) {
+  if (!unit_lines(unit, lines)) return false;
   for (std::string& l : lines) std::replace(l.begin(), l.end(), '\t', ' ');
-  return lines;
+  return true;
 }
 
 // A SHELX file the library's reader refused ("=> file F, line N, ...":
@@ -288,9 +291,9 @@ std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u, const st
 
 void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_PCR_input_file");
-  const std::vector<std::string> lines = pcr_lines(unit);
-  // A value refused leaves the job as it was.
-  FILE_READ_OK = pcr_values_ok(lines, brtl::trim(mode) != "CELL");
+  std::vector<std::string> lines;
+  // A file that is no text, or a value refused, leaves the job as it was.
+  FILE_READ_OK = pcr_lines(unit, lines) && pcr_values_ok(lines, brtl::trim(mode) != "CELL");
   if (!FILE_READ_OK) return;
   if (brtl::trim(mode) == "CELL") {
     pcr_cell(lines, 0, false);
@@ -417,7 +420,8 @@ void GET_ATOM_TYP(int z, std::string& symbol) {
 void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_CEL_input_file");
   const std::string name = trimmed(file_name);
-  const std::vector<std::string> lines = unit_lines(unit);
+  std::vector<std::string> lines;
+  const bool is_text = unit_lines(unit, lines);
   brtl::units::close(unit);
   auto error = [&](const std::string& text) {
     WRITE_INFO("");
@@ -425,6 +429,7 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     WRITE_INFO("");
   };
   FILE_READ_OK = false;
+  if (!is_text) return;
   std::array<float, 6> c{};
   int got = 0;
   std::string l1 = lines.empty() ? std::string() : brtl::adjustl(lines[0]);

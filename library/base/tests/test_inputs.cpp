@@ -91,6 +91,13 @@ struct BadText {
 TEST(Inputs, NulBytesUtf16AndLinesWithoutEndRefuseTheFile) {
   const std::string utf16le = std::string("\xFF\xFE", 2) + std::string("d\0a\0t\0a\0\n\0", 10);
   const std::string utf16_no_mark = std::string("1\0 \0002\0\n\0", 8);
+  // Longer than the last block judged when the file is opened: told as
+  // UTF-16 there too, not as a NUL byte of its last lines.
+  std::string long_utf16 = utf16le, long_utf16_no_mark;
+  for (int i = 0; i < 1000; ++i) {
+    long_utf16 += std::string("1\0 \0002\0\n\0", 8);
+    long_utf16_no_mark += std::string("1\0 \0002\0\n\0", 8);
+  }
   const BadText cases[] = {
       {"NUL after data", std::string("10 20\n30 40\n", 12) + std::string(1000, '\0'), 0, 2,
        "Error reading file t.txt, line 3: a NUL byte (not a text file)"},
@@ -99,6 +106,10 @@ TEST(Inputs, NulBytesUtf16AndLinesWithoutEndRefuseTheFile) {
       {"UTF-16 with its mark", utf16le, 0, 0,
        "Error reading file t.txt: UTF-16 text (the file is read as text of single bytes)"},
       {"UTF-16 without a mark", utf16_no_mark, 0, 0,
+       "Error reading file t.txt: UTF-16 text (the file is read as text of single bytes)"},
+      {"UTF-16 of many lines", long_utf16, 0, 0,
+       "Error reading file t.txt: UTF-16 text (the file is read as text of single bytes)"},
+      {"UTF-16 of many lines without a mark", long_utf16_no_mark, 0, 0,
        "Error reading file t.txt: UTF-16 text (the file is read as text of single bytes)"},
       {"a line past the bound", "short\n" + std::string(200, 'x') + "\nmore\n", 100, 1,
        "Error reading file t.txt, line 2: a line longer than 100 characters"},
@@ -142,6 +153,28 @@ TEST(Inputs, NulBytesUtf16AndLinesWithoutEndRefuseTheFile) {
   EXPECT_EQ(u::end_status(3), 3);
   u::clear_input_fault();
   EXPECT_EQ(u::end_status(0), 0);
+  // Every refusal is counted, the first message kept: a program learns
+  // whether a step of its own refused a file.
+  EXPECT_EQ(u::input_fault_count(), 0u);
+  brtl_test::write_file("a.txt", std::string("a\nb\0c\n", 6));
+  brtl_test::write_file("b.txt", utf16le);
+  brtl_test::write_file("c.txt", "a\nb\n");
+  std::size_t before = 0;
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "a.txt"}) {
+    SCOPED_TRACE(name);
+    u::InputFile in{std::string(name)};
+    std::string l;
+    while (std::getline(in, l)) {
+    }
+    if (std::string(name) == "c.txt")
+      EXPECT_EQ(u::input_fault_count(), before);
+    else
+      EXPECT_GT(u::input_fault_count(), before);
+    before = u::input_fault_count();
+  }
+  EXPECT_EQ(u::input_fault_message(), "Error reading file a.txt, line 2: a NUL byte (not a text file)");
+  u::clear_input_fault();
+  EXPECT_EQ(u::input_fault_count(), 0u);
 }
 
 TEST(Inputs, TextFilesReadAsBeforeWithSeeksAndTheirLastLineWithoutEnd) {

@@ -96,7 +96,6 @@ std::optional<std::vector<std::string>> header_records(const fs::path& file) {
     const std::string told = " > " + m + "; scan features can not be extracted !!!";
     say(told);
     say("");
-    brtl::units::note_input_fault_told(told);
     return std::nullopt;
   };
   while (left > 0 && (in.read(r.data(), static_cast<std::streamsize>(std::min(r.size(), left))) || in.gcount() > 0)) {

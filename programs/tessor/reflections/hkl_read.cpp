@@ -535,7 +535,6 @@ bool read_other(Reading& r) {
   // reflections: nothing of it is taken and its copy is not written.
   if (const std::string fault = u::read_fault(in_unit); !fault.empty()) {
     info_lines({"", " >>> " + fault + " !", ""});
-    brtl::units::note_input_fault_told(" >>> " + fault + " !");
     n_ref = 0;
     return false;
   }

@@ -165,7 +165,6 @@ void READ_HKLF5_FILE() {
     WRITE_INFO("");
     WRITE_INFO("  >> " + fault + " !");
     WRITE_INFO("");
-    brtl::units::note_input_fault_told("  >> " + fault + " !");
     HKLF5_read_ok = false;
     return;
   }

@@ -679,3 +679,112 @@ TEST(TessorProgram, APatternListsTheWavelengthItUses) {
 }
 
 }  // namespace
+
+// A file that a keyword refuses as no text (UTF-16, a NUL byte) ends the run
+// after that keyword, on every road that reads one: the keywords after it
+// would write their files from what the job held before (here nothing) as
+// if it had been read.  The run ends with status 1, an older output stays
+// whole, and the fault is told once (on the screen, not again at the end).
+struct RefusedInput : tessor_test::OwnFolder {
+  RefusedInput() : OwnFolder("refused_input_") {}
+};
+
+namespace {
+
+std::string utf16_of(const std::string& text) {
+  std::string s = "\xFF\xFE";
+  for (const char ch : text) s += std::string{ch, '\0'};
+  return s;
+}
+
+// The text with a NUL byte inside its third line.
+std::string nul_in_line_3(const std::string& text) {
+  const std::size_t at = text.find('\n', text.find('\n') + 1) + 1;
+  return text.substr(0, at) + std::string("x\0", 2) + text.substr(at);
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+const std::string refl_cif =
+    "data_r\n_diffrn_radiation_wavelength 0.71073\n_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n"
+    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_refln_index_h\n_refln_index_k\n"
+    "_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n_refln_scale_group_code\n"
+    "   1    0    0   100.00     2.00    1\n   0    1    0    50.50     1.50    1\n";
+
+}  // namespace
+
+TEST_F(RefusedInput, AFileRefusedAsNoTextEndsTheRunAndNoOutputIsWrittenFromIt) {
+  const std::string data = BRTL_TEST_DATA;
+  const std::string nacl = read_file(tessor_test::library_test_data + "cod_NaCl.cif");
+  ASSERT_FALSE(nacl.empty());
+  const std::string pcr = read_file(data + "/writers/thpp_INS.PCR");
+  const std::string utf16 = ": UTF-16 text (the file is read as text of single bytes)";
+  const std::string nul3 = ", line 3: a NUL byte (not a text file)";
+  const std::string stopped = ": a file is refused; what follows is not run !!";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // the refused file first
+    std::vector<std::string> args;
+    std::string input;
+    std::string output;   // the file the run would write
+    std::string fault;    // after "Error reading file " + the refused file's name
+    std::string stop;     // the line of the stop ("" on the roads that end with their own)
+  } cases[] = {
+      {"FILE of a reflection CIF in a keyword list", {{"r.cif", utf16_of(refl_cif)}},
+       {";FILE r.cif;WRITE_CELL;CREATE_CIF out;"}, "", "out.cif", utf16, "FILE"},
+      {"FILE of a final.y in a keyword list", {{"final.y", nul_in_line_3(read_file(data + "/diffrac/final.y"))}},
+       {";FILE final.y;WRITE_CELL;CREATE_CIF out;"}, "", "out.cif", nul3, "FILE"},
+      {"CELL of a CIF, read as the line is parsed", {{"c.cif", utf16_of(nacl)}},
+       {";CELL c.cif;SPGR P 1;CREATE_CIF out;"}, "", "out.cif", utf16, "CELL"},
+      {"READ_TIDY_OUT in a keyword list",
+       {{"stidy.out", utf16_of("  STIDY listing\n(stand.) P 21/C  - x\nCELL 5 6 7 100\nATOM C1 (4) 0.1 0.2 0.3 abcd\n")}},
+       {";READ_TIDY_OUT;CREATE_CIF out;"}, "", "out.cif", utf16, "READ_TIDY_OUT"},
+      {"READ_PCR at the prompt", {{"thpp.pcr", utf16_of(pcr)}}, {},
+       "READ_PCR thpp.pcr\nCREATE_CIF out\nQUIT\n0\n", "out.cif", utf16, "READ_PCR"},
+      {"FILE at the prompt", {{"r.cif", nul_in_line_3(refl_cif)}}, {},
+       "FILE r.cif\nCREATE_CIF out\nQUIT\n0\n", "out.cif", nul3, "FILE"},
+      {"READ_CIF in a keyword file run line by line", {{"x.cif", nul_in_line_3(nacl)}, {"job.qbf", "READ_CIF x.cif\nCREATE_CIF out\n"}},
+       {"job.qbf"}, "", "out.cif", nul3, "READ_CIF"},
+      {"a keyword file of the start menu, parsed before its actions run",
+       {{"c.cif", utf16_of(nacl)}, {"job.txt", "CELL c.cif\nSPGR P 1\nATOM C1 C 0 0 0\nCREATE_CIF out\n"}}, {},
+       "x\n2\njob.txt\n\n0\n0\n", "out.cif", utf16, "job.txt"},
+      {"a PCR file named on the command line",
+       {{"thpp.pcr", utf16_of(pcr)}, {"tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_CIF = 1\ncreate_INS = 1\n"}},
+       {"thpp.pcr"}, "", "thpp_pcr.CIF", utf16, ""},
+      {"the .raw file of a data-set import",
+       {{"abc.raw", utf16_of(read_file(data + "/diffrac/abc.raw"))}, {"abc_0m.p4p", read_file(data + "/diffrac/abc_0m.p4p")}},
+       {"P4P=abc_0m.p4p", "RAW=abc.raw"}, "", "import.cif", utf16, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    for (const auto& [name, bytes] : c.files) write_file(name, bytes);
+    write_file(c.output, "an older file\n");
+    auto r = run_tessor(c.args, c.input);
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_EQ(read_file(c.output), "an older file\n");
+    const std::string fault = "Error reading file " + c.files[0].first + c.fault;
+    EXPECT_EQ(count_of(r.screen, fault), 1u) << r.screen;
+    EXPECT_EQ(r.screen.find("Created CIF file"), std::string::npos) << r.screen;
+    if (!c.stop.empty()) {
+      EXPECT_NE(r.screen.find("  !! " + c.stop + stopped + "\n    TESSOR will be stopped.\n"), std::string::npos)
+          << r.screen;
+    }
+  }
+}
+
+// What does not refuse a file lets the list go on as before: a file that
+// does not exist (FILE runs no action) and an unknown keyword at the prompt.
+TEST_F(RefusedInput, AMissingFileOrAnUnknownKeywordLetsTheKeywordsAfterItRun) {
+  auto r = run_tessor({";FILE missing.hkl;CELL 5 6 7;WRITE_CELL;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(">>> Crystal system:  orthorhombic"), std::string::npos) << r.screen;
+  r = run_tessor({}, "FOO\nCELL 5 6 7\nWRITE_CELL\nQUIT\n0\n");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(">>> Crystal system:  orthorhombic"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("a file is refused"), std::string::npos) << r.screen;
+}
