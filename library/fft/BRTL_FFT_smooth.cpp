@@ -317,6 +317,16 @@ inline void rotate(V& r, V& i, const V& wr, const V& wi) {
   }
 }
 
+// Where the factor of power 1 of table entry e (e = j*tstep + lane) of a
+// radix-p stage stands: the entries go in blocks of kTabledLanes, each
+// block holding its factors of the powers 1..p-1 one after the other, so
+// that the powers of one block lie kTabledLanes apart and one pointer
+// reaches them all.
+inline std::int64_t tabled(std::int64_t e, int p) {
+  constexpr std::int64_t w = SmoothPlan::kTabledLanes;
+  return e / w * w * (p - 1) + e % w;
+}
+
 // How a butterfly's outputs are rotated: not at all, by one factor for
 // every lane, or by the lanes' own factors (tabled side by side).
 enum Rotation { kNone, kShared, kPerLane };
@@ -325,7 +335,8 @@ enum Rotation { kNone, kShared, kPerLane };
 // factor of power r at wr[(r-1)*tl], wi[(r-1)*tl]), to out + r*s.
 template <class V, int P, bool Inv, Rotation Rot, class Src, class Dst>
 inline void block(const Src& x, const Dst& y, std::int64_t in, std::int64_t sm, std::int64_t out, std::int64_t s,
-                  const float* wr, const float* wi, std::int64_t tl, const Radix& c) {
+                  const float* wr, const float* wi, const Radix& c) {
+  constexpr std::int64_t tl = SmoothPlan::kTabledLanes;
   if constexpr (P == 8) {
     V xr[8], xi[8];  // the caller's values, read once
     if constexpr (!kWorkLine<Src>) {
@@ -468,7 +479,7 @@ template <class V, int P, bool Inv, class Src, class Dst>
 void stage(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y, const Radix& c) {
   constexpr int N = lanes<V>;
   const std::int64_t s = S.s, m = S.m, sm = s * m;
-  const std::int64_t tl = S.tlen;
+  constexpr std::int64_t tl = SmoothPlan::kTabledLanes;
   if constexpr ((P == 4 || P == 8) && N > 1 && std::is_same_v<Dst, Split>) {
     if (m > 1 && (s == 1 || (P == 4 && s == 4 && N == 8))) {
       std::int64_t t = 0;
@@ -480,8 +491,8 @@ void stage(const Stage& S, const float* twr, const float* twi, const Src& x, con
 #pragma GCC unroll 8
         for (int r = 1; r < P; ++r) {
           V wr, wi;
-          load(wr, twr + (S.tw + t) + (r - 1) * tl);
-          load(wi, twi + (S.tw + t) + (r - 1) * tl);
+          load(wr, twr + S.tw + tabled(t, P) + (r - 1) * tl);
+          load(wi, twi + S.tw + tabled(t, P) + (r - 1) * tl);
           rotate<Inv>(xr[r], xi[r], wr, wi);
         }
         if constexpr (P == 4) {
@@ -493,8 +504,8 @@ void stage(const Stage& S, const float* twr, const float* twi, const Src& x, con
         }
       }
       for (; t < sm; ++t) {
-        const std::int64_t k = t % s, j = t / s, e = static_cast<std::int64_t>(S.tw) + j * S.tstep;
-        block<float, P, Inv, kShared>(x, y, t, sm, k + s * P * j, s, twr + e, twi + e, tl, c);
+        const std::int64_t k = t % s, j = t / s, e = static_cast<std::int64_t>(S.tw) + tabled(j * S.tstep, P);
+        block<float, P, Inv, kShared>(x, y, t, sm, k + s * P * j, s, twr + e, twi + e, c);
       }
       return;
     }
@@ -503,7 +514,7 @@ void stage(const Stage& S, const float* twr, const float* twi, const Src& x, con
     if (m > 1 && s == 8) {  // N neighbouring k of one position, its factors tabled per lane
       for (std::int64_t t = 0; t < sm; t += N) {
         const std::int64_t k = t % 8, j = t / 8;
-        const float *tr = twr + S.tw + t, *ti = twi + S.tw + t;
+        const float *tr = twr + S.tw + tabled(t, P), *ti = twi + S.tw + tabled(t, P);
         radix8<V, Inv>([&](int q, V& r, V& i) { x.template get<V>(t + q * sm, r, i); },
                        [&](int o, const V& r_in, const V& i_in) {
                          V r = r_in, i = i_in;
@@ -523,21 +534,21 @@ void stage(const Stage& S, const float* twr, const float* twi, const Src& x, con
   if (m == 1) {  // the last stage: no rotation
     std::int64_t k = 0;
     if constexpr (N > 1)
-      for (; k + N <= s; k += N) block<V, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, tl, c);
-    for (; k < s; ++k) block<float, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, tl, c);
+      for (; k + N <= s; k += N) block<V, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, c);
+    for (; k < s; ++k) block<float, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, c);
     return;
   }
   for (std::int64_t j = 0; j < m; ++j) {
-    const float* wr = twr + S.tw + j * S.tstep;
-    const float* wi = twi + S.tw + j * S.tstep;
+    const float* wr = twr + S.tw + tabled(j * S.tstep, P);
+    const float* wi = twi + S.tw + tabled(j * S.tstep, P);
     std::int64_t k = 0;
     if constexpr (N > 1) {
       if (S.tstep == SmoothPlan::kTabledLanes)
-        for (; k + N <= s; k += N) block<V, P, Inv, kPerLane>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+        for (; k + N <= s; k += N) block<V, P, Inv, kPerLane>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, c);
       else
-        for (; k + N <= s; k += N) block<V, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+        for (; k + N <= s; k += N) block<V, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, c);
     }
-    for (; k < s; ++k) block<float, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+    for (; k < s; ++k) block<float, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, c);
   }
 }
 
@@ -582,20 +593,20 @@ void run_road(const std::vector<Stage>& stages, const float* twr, const float* t
 // gets.
 template <class V, int P, bool Inv, class Src, class Dst>
 void stage_lines(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y, const Radix& c) {
-  const std::int64_t s = S.s, m = S.m, sm = s * m, tl = S.tlen;
+  const std::int64_t s = S.s, m = S.m, sm = s * m;
   if (m == 1) {  // the last stage: no rotation
-    for (std::int64_t k = 0; k < s; ++k) block<V, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, tl, c);
+    for (std::int64_t k = 0; k < s; ++k) block<V, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, c);
     return;
   }
   for (std::int64_t j = 0; j < m; ++j) {
-    const float* wr = twr + S.tw + j * S.tstep;
-    const float* wi = twi + S.tw + j * S.tstep;
+    const float* wr = twr + S.tw + tabled(j * S.tstep, P);
+    const float* wi = twi + S.tw + tabled(j * S.tstep, P);
     if (S.tstep == SmoothPlan::kTabledLanes)
       for (std::int64_t k = 0; k < s; ++k)
-        block<V, P, Inv, kPerLane>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+        block<V, P, Inv, kPerLane>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, c);
     else
       for (std::int64_t k = 0; k < s; ++k)
-        block<V, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+        block<V, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, c);
   }
 }
 
@@ -744,7 +755,8 @@ SmoothPlan::SmoothPlan(int n) : n_(n) {
     S.tlen = step * S.m;
     S.tstep = step;
     S.tw = size;
-    size += static_cast<std::size_t>((p - 1) * S.tlen);
+    const std::int64_t blocks = (S.tlen + kTabledLanes - 1) / kTabledLanes;
+    size += static_cast<std::size_t>((p - 1) * blocks * kTabledLanes);
     stages_.push_back(S);
     s *= p;
     len = S.m;
@@ -757,7 +769,7 @@ SmoothPlan::SmoothPlan(int n) : n_(n) {
       for (std::int64_t e = 0; e < S.tlen; ++e) {
         const std::int64_t j = e / S.tstep;
         const double a = -2.0 * M_PI * static_cast<double>((j * r) % len_s) / static_cast<double>(len_s);
-        const std::size_t at = S.tw + static_cast<std::size_t>((r - 1) * S.tlen + e);
+        const std::size_t at = S.tw + static_cast<std::size_t>(tabled(e, S.p) + (r - 1) * kTabledLanes);
         twr_[at] = static_cast<float>(std::cos(a));
         twi_[at] = static_cast<float>(std::sin(a));
       }
