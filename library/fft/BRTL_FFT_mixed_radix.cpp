@@ -1192,6 +1192,22 @@ void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<s
   transform_array(a, nullptr, shape, dim, inv, stat);
 }
 
+namespace {
+
+// The result's n values, cleared (a vector's values are made as it grows;
+// the transform or the copy then writes every one).  On the wide road the
+// clearing takes 256-bit stores, half as many as the portable road's.
+void size_result(std::vector<cplx>& v, std::size_t n) { v.resize(n); }
+#if BRTL_WIDE
+BRTL_WIDE_TARGET __attribute__((flatten)) void size_result_wide(std::vector<cplx>& v, std::size_t n) {
+  v.resize(n);
+}
+#else
+void size_result_wide(std::vector<cplx>& v, std::size_t n) { size_result(v, n); }
+#endif
+
+}  // namespace
+
 template <int R>
 CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::optional<bool> inv,
               int* stat) {
@@ -1208,7 +1224,10 @@ CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::o
     if (x.shape[e] > 1 && x.stride[e] != expect) contiguous = false;
     expect *= std::max(x.shape[e], 1);
   }
-  r.data.resize(static_cast<std::size_t>(ntot));
+  if (brtl::wide_road())
+    size_result_wide(r.data, static_cast<std::size_t>(ntot));
+  else
+    size_result(r.data, static_cast<std::size_t>(ntot));
   std::array<int, R> idx{};
   for (std::int64_t lin = contiguous ? ntot : 0; lin < ntot; ++lin) {
     std::ptrdiff_t off = 0;

@@ -57,8 +57,19 @@ inline void split(const float* f, v8& r, v8& i) {
   v8 a, b;
   load(a, f);
   load(b, f + 8);
-  r = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
-  i = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+  // Within each half first (values 0, 1, 4, 5 of r in the low half, 2, 3,
+  // 6, 7 in the high one), then the middle quarters exchanged: two cheap
+  // steps where a single shuffle across the halves takes three.
+  const v8 p = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14);
+  const v8 q = __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+  using d4 = double __attribute__((vector_size(32)));
+  d4 pd, qd;
+  std::memcpy(&pd, &p, sizeof p);
+  std::memcpy(&qd, &q, sizeof q);
+  pd = __builtin_shufflevector(pd, pd, 0, 2, 1, 3);
+  qd = __builtin_shufflevector(qd, qd, 0, 2, 1, 3);
+  std::memcpy(&r, &pd, sizeof r);
+  std::memcpy(&i, &qd, sizeof i);
 }
 inline void join(float* f, const float& r, const float& i) {
   f[0] = r;
@@ -73,19 +84,24 @@ inline void join(float* f, const v8& r, const v8& i) {
   store(f + 8, __builtin_shufflevector(r, i, 4, 12, 5, 13, 6, 14, 7, 15));
 }
 
-// A work line of split parts, and the caller's line of complex values.
+// A work line of split parts (the imaginary ones w floats after the real
+// ones, so that one address serves both parts of a value), and the caller's
+// line of complex values.
 struct Split {
   float* re;
-  float* im;
+  std::int64_t w;
+  float* im() const { return re + w; }
   template <class V>
   void get(std::int64_t i, V& r, V& m) const {
-    load(r, re + i);
-    load(m, im + i);
+    const float* a = re + i;
+    load(r, a);
+    load(m, a + w);
   }
   template <class V>
   void put(std::int64_t i, const V& r, const V& m) const {
-    store(re + i, r);
-    store(im + i, m);
+    float* a = re + i;
+    store(a, r);
+    store(a + w, m);
   }
 };
 struct Joined {
@@ -106,16 +122,18 @@ struct Joined {
 template <int N>
 struct Lanes {
   float* re;
-  float* im;
+  std::int64_t w;  // from the real parts to the imaginary ones
   template <class V>
   void get(std::int64_t i, V& r, V& m) const {
-    load(r, re + i * N);
-    load(m, im + i * N);
+    const float* a = re + i * N;
+    load(r, a);
+    load(m, a + w);
   }
   template <class V>
   void put(std::int64_t i, const V& r, const V& m) const {
-    store(re + i * N, r);
-    store(im + i * N, m);
+    float* a = re + i * N;
+    store(a, r);
+    store(a + w, m);
   }
 };
 struct Strided {
@@ -497,10 +515,10 @@ void stage(const Stage& S, const float* twr, const float* twi, const Src& x, con
         }
         if constexpr (P == 4) {
           spread4(y.re, s, t, xr);
-          spread4(y.im, s, t, xi);
+          spread4(y.im(), s, t, xi);
         } else {
           spread8(y.re, t, xr);
-          spread8(y.im, t, xi);
+          spread8(y.im(), t, xi);
         }
       }
       for (; t < sm; ++t) {
@@ -569,7 +587,7 @@ template <class V, bool Inv>
 void run_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
               float scale, float* work, std::int64_t n) {
   const std::int64_t w = n + SmoothPlan::kPad;
-  const Split A{work, work + w}, B{work + 2 * w, work + 3 * w};
+  const Split A{work, w}, B{work + 2 * w, w};
   const JoinedIn source{in, scale};
   const Joined line{e};
   const Radix c(Inv);
@@ -631,7 +649,7 @@ void run_lines_road(const std::vector<Stage>& stages, const float* twr, const fl
                     std::int64_t n) {
   constexpr int N = lanes<V>;
   const std::int64_t w = N * (n + SmoothPlan::kLanesPad);
-  const Lanes<N> A{work, work + w}, B{work + 2 * w, work + 3 * w};
+  const Lanes<N> A{work, w}, B{work + 2 * w, w};
   const Radix c(Inv);
   const std::size_t last = stages.size() - 1;
   for (std::int64_t l = 0; l + N <= count; l += N) {
