@@ -97,6 +97,35 @@ std::int64_t rotation_block(int p) {
 // a buffer whose slot is taken, belong to their transform alone.
 constexpr std::size_t kKeptScratch = std::size_t{1} << 20;
 
+// A short list (the dimensions of an array) kept inside the object up to
+// eight entries, so that a transform of a few dimensions takes nothing from
+// the allocator for it.
+template <class T>
+class Few {
+ public:
+  void push_back(const T& v) {
+    if (more_.empty() && n_ < in_.size()) {
+      in_[n_++] = v;
+      return;
+    }
+    if (more_.empty()) more_.assign(in_.begin(), in_.begin() + n_);
+    more_.push_back(v);
+    ++n_;
+  }
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  const T* data() const { return more_.empty() ? in_.data() : more_.data(); }
+  const T& operator[](std::size_t i) const { return data()[i]; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + n_; }
+  operator std::span<const T>() const { return {data(), n_}; }
+
+ private:
+  std::array<T, 8> in_{};
+  std::vector<T> more_;
+  std::size_t n_ = 0;
+};
+
 template <class T, int Slot>
 class Scratch {
  public:
@@ -158,7 +187,7 @@ struct Workspace {
   std::vector<std::shared_ptr<const detail::ChirpPlan>> chirps;
   Scratch<double, 2> chirp_work;  // not cleared
   // Plans and work lines of the lengths made of 2, 3 and 5 (BRTL_FFT_smooth.h).
-  std::vector<std::shared_ptr<const detail::SmoothPlan>> smooth;
+  Few<std::shared_ptr<const detail::SmoothPlan>> smooth;
   Scratch<float, 3> smooth_work;  // not cleared
   Scratch<cplx, 4> gathered;      // one interleaved line (not cleared)
   void reserve(int maxf, int n, std::int64_t jc, const std::vector<int>& primes) {
@@ -1077,7 +1106,7 @@ bool reserve_for(Workspace& W, std::span<const int> dims_n, std::span<const std:
     maxjc = std::max(maxjc, dims_jc[i]);
   }
   try {
-    W.reserve(maxf, maxn, maxjc, primes);
+    if (maxn > 1) W.reserve(maxf, maxn, maxjc, primes);  // a dimension takes the passes
     if (smooth_work > 0) W.smooth_work.reset(smooth_work);
     if (smooth_line > 0) W.gathered.reset(smooth_line);
   } catch (const std::bad_alloc&) {
@@ -1138,7 +1167,7 @@ bool transform_array(std::span<cplx> a, const cplx* from, std::span<const int> s
   }
   if (ntot != static_cast<std::int64_t>(a.size()))
     return fail(fft_bad_argument, "the array size differs from its shape");
-  std::vector<int> work;
+  Few<int> work;
   if (dim) {
     std::size_t k = std::min(dim->size(), shape.size());
     for (std::size_t i = 0; i < k; ++i) {
@@ -1152,8 +1181,8 @@ bool transform_array(std::span<cplx> a, const cplx* from, std::span<const int> s
   }
   if (stat) *stat = fft_ok;
   if (work.empty()) return false;
-  std::vector<int> ns;
-  std::vector<std::int64_t> jcs, spans;
+  Few<int> ns;
+  Few<std::int64_t> jcs, spans;
   double d = 1.0;
   for (int e : work) {
     std::int64_t nspan = 1;
@@ -1192,6 +1221,22 @@ void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<s
   transform_array(a, nullptr, shape, dim, inv, stat);
 }
 
+namespace {
+
+// The result's n values, cleared (a vector's values are made as it grows;
+// the transform or the copy then writes every one).  On the wide road the
+// clearing takes 256-bit stores, half as many as the portable road's.
+void size_result(std::vector<cplx>& v, std::size_t n) { v.resize(n); }
+#if BRTL_WIDE
+BRTL_WIDE_TARGET __attribute__((flatten)) void size_result_wide(std::vector<cplx>& v, std::size_t n) {
+  v.resize(n);
+}
+#else
+void size_result_wide(std::vector<cplx>& v, std::size_t n) { size_result(v, n); }
+#endif
+
+}  // namespace
+
 template <int R>
 CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::optional<bool> inv,
               int* stat) {
@@ -1208,7 +1253,10 @@ CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::o
     if (x.shape[e] > 1 && x.stride[e] != expect) contiguous = false;
     expect *= std::max(x.shape[e], 1);
   }
-  r.data.resize(static_cast<std::size_t>(ntot));
+  if (brtl::wide_road())
+    size_result_wide(r.data, static_cast<std::size_t>(ntot));
+  else
+    size_result(r.data, static_cast<std::size_t>(ntot));
   std::array<int, R> idx{};
   for (std::int64_t lin = contiguous ? ntot : 0; lin < ntot; ++lin) {
     std::ptrdiff_t off = 0;

@@ -57,8 +57,19 @@ inline void split(const float* f, v8& r, v8& i) {
   v8 a, b;
   load(a, f);
   load(b, f + 8);
-  r = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
-  i = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+  // Within each half first (values 0, 1, 4, 5 of r in the low half, 2, 3,
+  // 6, 7 in the high one), then the middle quarters exchanged: two cheap
+  // steps where a single shuffle across the halves takes three.
+  const v8 p = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14);
+  const v8 q = __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+  using d4 = double __attribute__((vector_size(32)));
+  d4 pd, qd;
+  std::memcpy(&pd, &p, sizeof p);
+  std::memcpy(&qd, &q, sizeof q);
+  pd = __builtin_shufflevector(pd, pd, 0, 2, 1, 3);
+  qd = __builtin_shufflevector(qd, qd, 0, 2, 1, 3);
+  std::memcpy(&r, &pd, sizeof r);
+  std::memcpy(&i, &qd, sizeof i);
 }
 inline void join(float* f, const float& r, const float& i) {
   f[0] = r;
@@ -73,19 +84,24 @@ inline void join(float* f, const v8& r, const v8& i) {
   store(f + 8, __builtin_shufflevector(r, i, 4, 12, 5, 13, 6, 14, 7, 15));
 }
 
-// A work line of split parts, and the caller's line of complex values.
+// A work line of split parts (the imaginary ones w floats after the real
+// ones, so that one address serves both parts of a value), and the caller's
+// line of complex values.
 struct Split {
   float* re;
-  float* im;
+  std::int64_t w;
+  float* im() const { return re + w; }
   template <class V>
   void get(std::int64_t i, V& r, V& m) const {
-    load(r, re + i);
-    load(m, im + i);
+    const float* a = re + i;
+    load(r, a);
+    load(m, a + w);
   }
   template <class V>
   void put(std::int64_t i, const V& r, const V& m) const {
-    store(re + i, r);
-    store(im + i, m);
+    float* a = re + i;
+    store(a, r);
+    store(a + w, m);
   }
 };
 struct Joined {
@@ -106,16 +122,18 @@ struct Joined {
 template <int N>
 struct Lanes {
   float* re;
-  float* im;
+  std::int64_t w;  // from the real parts to the imaginary ones
   template <class V>
   void get(std::int64_t i, V& r, V& m) const {
-    load(r, re + i * N);
-    load(m, im + i * N);
+    const float* a = re + i * N;
+    load(r, a);
+    load(m, a + w);
   }
   template <class V>
   void put(std::int64_t i, const V& r, const V& m) const {
-    store(re + i * N, r);
-    store(im + i * N, m);
+    float* a = re + i * N;
+    store(a, r);
+    store(a + w, m);
   }
 };
 struct Strided {
@@ -317,6 +335,16 @@ inline void rotate(V& r, V& i, const V& wr, const V& wi) {
   }
 }
 
+// Where the factor of power 1 of table entry e (e = j*tstep + lane) of a
+// radix-p stage stands: the entries go in blocks of kTabledLanes, each
+// block holding its factors of the powers 1..p-1 one after the other, so
+// that the powers of one block lie kTabledLanes apart and one pointer
+// reaches them all.
+inline std::int64_t tabled(std::int64_t e, int p) {
+  constexpr std::int64_t w = SmoothPlan::kTabledLanes;
+  return e / w * w * (p - 1) + e % w;
+}
+
 // How a butterfly's outputs are rotated: not at all, by one factor for
 // every lane, or by the lanes' own factors (tabled side by side).
 enum Rotation { kNone, kShared, kPerLane };
@@ -325,7 +353,8 @@ enum Rotation { kNone, kShared, kPerLane };
 // factor of power r at wr[(r-1)*tl], wi[(r-1)*tl]), to out + r*s.
 template <class V, int P, bool Inv, Rotation Rot, class Src, class Dst>
 inline void block(const Src& x, const Dst& y, std::int64_t in, std::int64_t sm, std::int64_t out, std::int64_t s,
-                  const float* wr, const float* wi, std::int64_t tl, const Radix& c) {
+                  const float* wr, const float* wi, const Radix& c) {
+  constexpr std::int64_t tl = SmoothPlan::kTabledLanes;
   if constexpr (P == 8) {
     V xr[8], xi[8];  // the caller's values, read once
     if constexpr (!kWorkLine<Src>) {
@@ -468,7 +497,7 @@ template <class V, int P, bool Inv, class Src, class Dst>
 void stage(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y, const Radix& c) {
   constexpr int N = lanes<V>;
   const std::int64_t s = S.s, m = S.m, sm = s * m;
-  const std::int64_t tl = S.tlen;
+  constexpr std::int64_t tl = SmoothPlan::kTabledLanes;
   if constexpr ((P == 4 || P == 8) && N > 1 && std::is_same_v<Dst, Split>) {
     if (m > 1 && (s == 1 || (P == 4 && s == 4 && N == 8))) {
       std::int64_t t = 0;
@@ -480,21 +509,21 @@ void stage(const Stage& S, const float* twr, const float* twi, const Src& x, con
 #pragma GCC unroll 8
         for (int r = 1; r < P; ++r) {
           V wr, wi;
-          load(wr, twr + (S.tw + t) + (r - 1) * tl);
-          load(wi, twi + (S.tw + t) + (r - 1) * tl);
+          load(wr, twr + S.tw + tabled(t, P) + (r - 1) * tl);
+          load(wi, twi + S.tw + tabled(t, P) + (r - 1) * tl);
           rotate<Inv>(xr[r], xi[r], wr, wi);
         }
         if constexpr (P == 4) {
           spread4(y.re, s, t, xr);
-          spread4(y.im, s, t, xi);
+          spread4(y.im(), s, t, xi);
         } else {
           spread8(y.re, t, xr);
-          spread8(y.im, t, xi);
+          spread8(y.im(), t, xi);
         }
       }
       for (; t < sm; ++t) {
-        const std::int64_t k = t % s, j = t / s, e = static_cast<std::int64_t>(S.tw) + j * S.tstep;
-        block<float, P, Inv, kShared>(x, y, t, sm, k + s * P * j, s, twr + e, twi + e, tl, c);
+        const std::int64_t k = t % s, j = t / s, e = static_cast<std::int64_t>(S.tw) + tabled(j * S.tstep, P);
+        block<float, P, Inv, kShared>(x, y, t, sm, k + s * P * j, s, twr + e, twi + e, c);
       }
       return;
     }
@@ -503,7 +532,7 @@ void stage(const Stage& S, const float* twr, const float* twi, const Src& x, con
     if (m > 1 && s == 8) {  // N neighbouring k of one position, its factors tabled per lane
       for (std::int64_t t = 0; t < sm; t += N) {
         const std::int64_t k = t % 8, j = t / 8;
-        const float *tr = twr + S.tw + t, *ti = twi + S.tw + t;
+        const float *tr = twr + S.tw + tabled(t, P), *ti = twi + S.tw + tabled(t, P);
         radix8<V, Inv>([&](int q, V& r, V& i) { x.template get<V>(t + q * sm, r, i); },
                        [&](int o, const V& r_in, const V& i_in) {
                          V r = r_in, i = i_in;
@@ -523,21 +552,21 @@ void stage(const Stage& S, const float* twr, const float* twi, const Src& x, con
   if (m == 1) {  // the last stage: no rotation
     std::int64_t k = 0;
     if constexpr (N > 1)
-      for (; k + N <= s; k += N) block<V, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, tl, c);
-    for (; k < s; ++k) block<float, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, tl, c);
+      for (; k + N <= s; k += N) block<V, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, c);
+    for (; k < s; ++k) block<float, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, c);
     return;
   }
   for (std::int64_t j = 0; j < m; ++j) {
-    const float* wr = twr + S.tw + j * S.tstep;
-    const float* wi = twi + S.tw + j * S.tstep;
+    const float* wr = twr + S.tw + tabled(j * S.tstep, P);
+    const float* wi = twi + S.tw + tabled(j * S.tstep, P);
     std::int64_t k = 0;
     if constexpr (N > 1) {
       if (S.tstep == SmoothPlan::kTabledLanes)
-        for (; k + N <= s; k += N) block<V, P, Inv, kPerLane>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+        for (; k + N <= s; k += N) block<V, P, Inv, kPerLane>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, c);
       else
-        for (; k + N <= s; k += N) block<V, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+        for (; k + N <= s; k += N) block<V, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, c);
     }
-    for (; k < s; ++k) block<float, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+    for (; k < s; ++k) block<float, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, c);
   }
 }
 
@@ -558,7 +587,7 @@ template <class V, bool Inv>
 void run_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
               float scale, float* work, std::int64_t n) {
   const std::int64_t w = n + SmoothPlan::kPad;
-  const Split A{work, work + w}, B{work + 2 * w, work + 3 * w};
+  const Split A{work, w}, B{work + 2 * w, w};
   const JoinedIn source{in, scale};
   const Joined line{e};
   const Radix c(Inv);
@@ -582,20 +611,20 @@ void run_road(const std::vector<Stage>& stages, const float* twr, const float* t
 // gets.
 template <class V, int P, bool Inv, class Src, class Dst>
 void stage_lines(const Stage& S, const float* twr, const float* twi, const Src& x, const Dst& y, const Radix& c) {
-  const std::int64_t s = S.s, m = S.m, sm = s * m, tl = S.tlen;
+  const std::int64_t s = S.s, m = S.m, sm = s * m;
   if (m == 1) {  // the last stage: no rotation
-    for (std::int64_t k = 0; k < s; ++k) block<V, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, tl, c);
+    for (std::int64_t k = 0; k < s; ++k) block<V, P, Inv, kNone>(x, y, k, sm, k, s, twr, twi, c);
     return;
   }
   for (std::int64_t j = 0; j < m; ++j) {
-    const float* wr = twr + S.tw + j * S.tstep;
-    const float* wi = twi + S.tw + j * S.tstep;
+    const float* wr = twr + S.tw + tabled(j * S.tstep, P);
+    const float* wi = twi + S.tw + tabled(j * S.tstep, P);
     if (S.tstep == SmoothPlan::kTabledLanes)
       for (std::int64_t k = 0; k < s; ++k)
-        block<V, P, Inv, kPerLane>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+        block<V, P, Inv, kPerLane>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, c);
     else
       for (std::int64_t k = 0; k < s; ++k)
-        block<V, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, tl, c);
+        block<V, P, Inv, kShared>(x, y, k + s * j, sm, k + s * P * j, s, wr, wi, c);
   }
 }
 
@@ -620,7 +649,7 @@ void run_lines_road(const std::vector<Stage>& stages, const float* twr, const fl
                     std::int64_t n) {
   constexpr int N = lanes<V>;
   const std::int64_t w = N * (n + SmoothPlan::kLanesPad);
-  const Lanes<N> A{work, work + w}, B{work + 2 * w, work + 3 * w};
+  const Lanes<N> A{work, w}, B{work + 2 * w, w};
   const Radix c(Inv);
   const std::size_t last = stages.size() - 1;
   for (std::int64_t l = 0; l + N <= count; l += N) {
@@ -744,7 +773,8 @@ SmoothPlan::SmoothPlan(int n) : n_(n) {
     S.tlen = step * S.m;
     S.tstep = step;
     S.tw = size;
-    size += static_cast<std::size_t>((p - 1) * S.tlen);
+    const std::int64_t blocks = (S.tlen + kTabledLanes - 1) / kTabledLanes;
+    size += static_cast<std::size_t>((p - 1) * blocks * kTabledLanes);
     stages_.push_back(S);
     s *= p;
     len = S.m;
@@ -757,7 +787,7 @@ SmoothPlan::SmoothPlan(int n) : n_(n) {
       for (std::int64_t e = 0; e < S.tlen; ++e) {
         const std::int64_t j = e / S.tstep;
         const double a = -2.0 * M_PI * static_cast<double>((j * r) % len_s) / static_cast<double>(len_s);
-        const std::size_t at = S.tw + static_cast<std::size_t>((r - 1) * S.tlen + e);
+        const std::size_t at = S.tw + static_cast<std::size_t>(tabled(e, S.p) + (r - 1) * kTabledLanes);
         twr_[at] = static_cast<float>(std::cos(a));
         twi_[at] = static_cast<float>(std::sin(a));
       }

@@ -63,6 +63,57 @@ TEST(MixedRadix, WithinRoundingOfTheLargestValueOfFftw) {
   }
 }
 
+// The lengths made of 2, 3 and 5 take stages whose rotation factors are
+// tabled in blocks of eight entries (a stage may have fewer entries than a
+// block, or a number that is not a multiple of eight): every power of two
+// from 2 to 2^14, 4000 and primes, both directions, against the direct sum,
+// and the same lengths along the second dimension of an array of eight
+// lines (side by side on either road), which must give each line's values
+// bit for bit.
+TEST(MixedRadix, PowersOfTwoAndOthersMatchTheDirectSumAlongEitherDimension) {
+  std::vector<int> lengths;
+  for (int n = 2; n <= (1 << 14); n *= 2) lengths.push_back(n);
+  for (int n : {4000, 2, 3, 5, 7, 13, 61, 1009}) lengths.push_back(n);
+  for (int n : lengths) {
+    if (kSanitized && n > 1100) continue;
+    const auto x = random_vector(n, 11 * n);
+    for (bool inv : {false, true}) {
+      const auto got = FFT(x, std::nullopt, inv);
+      if (n <= 4096) {
+        const auto want = direct_dft(x, inv ? 1 : -1, 1.0L / std::sqrt(static_cast<long double>(n)));
+        EXPECT_LT(rel_error(got, want), 2e-6) << "n = " << n << (inv ? " inverse" : " forward");
+      } else {  // the longest ones at 61 outputs spread over the whole transform
+        std::vector<cf> some;
+        std::vector<cl> want;
+        const long double tau = 6.283185307179586476925286766559L, scale = 1.0L / std::sqrt((long double)n);
+        for (int k = 0; k < n; k += n / 61 + 1) {
+          cl acc = 0;
+          for (int j = 0; j < n; ++j) {
+            const long double a = (inv ? tau : -tau) * static_cast<long double>((std::int64_t{j} * k) % n) / n;
+            acc += cl(x[j].real(), x[j].imag()) * cl(std::cos(a), std::sin(a));
+          }
+          want.push_back(acc * scale);
+          some.push_back(got[k]);
+        }
+        EXPECT_LT(rel_error(some, want), 2e-6) << "n = " << n << (inv ? " inverse" : " forward");
+      }
+      const int lines = 8;
+      std::vector<cf> across(static_cast<std::size_t>(lines) * n);
+      for (int j = 0; j < n; ++j)
+        for (int l = 0; l < lines; ++l) across[l + lines * j] = l == 3 ? x[j] : cf(float(l), float(j % 7));
+      std::vector<int> d2 = {2};
+      for (bool portable : {false, true}) {
+        brtl::set_portable_road(portable);
+        const auto a = FFT<2>(column_major_view<2>(across.data(), {lines, n}), std::span<const int>(d2), inv);
+        brtl::set_portable_road(false);
+        bool same = true;
+        for (int j = 0; j < n; ++j) same = same && a.data[3 + lines * j] == got[j];
+        EXPECT_TRUE(same) << "n = " << n << (inv ? " inverse" : " forward") << (portable ? " portable" : " wide");
+      }
+    }
+  }
+}
+
 TEST(MixedRadix, LargeLengthsAgainstFftwAndRoundTrip) {
   // 1000003 is a prime whose chirp tables are too large to be kept.
   std::vector<int> ns = {1 << 20, 3 * 5 * 7 * 11 * 13 * 4, 65537, 2 * 4001, 1 << 17, 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3, 1000003};
