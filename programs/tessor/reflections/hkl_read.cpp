@@ -215,6 +215,19 @@ bool FINITE_INTENSITY(float F2_, float sigma, std::string_view file, int line) {
   return false;
 }
 
+bool FINITE_DIRECTIONS(std::span<const float> values, std::string_view file, int line, float largest) {
+  if (std::all_of(values.begin(), values.end(),
+                  [largest](float x) { return std::isfinite(x) && std::fabs(x) < largest; }))
+    return true;
+  if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + trimmed(file) + ", line " + std::to_string(line) +
+             ": a direction cosine or angle is not a finite number below " + std::to_string(static_cast<int>(largest)) +
+             ". Program will stop reading file. !!");
+  WRITE_INFO("");
+  return false;
+}
+
 void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, const std::array<float, 6>& dir) {
   next_entry();
   if (F2_ < 0.00001f) {
@@ -504,6 +517,17 @@ bool read_other(Reading& r) {
       if (unread()) return false;
       break;
     }
+    // The intensities of every layout as those of a SHELX file; the
+    // direction cosines of a .raw line and the angles of a .m95 one go
+    // into the written copies too.
+    const int at = input_M95 ? file_line - 1 : file_line;  // the first line of a .m95 record
+    if (!FINITE_INTENSITY(F2_, s_, HKL_file_name.view(), at)) return false;
+    // The copies write the cosines in F8.5, the four angles in F7.2 and
+    // the further value of a .m95 line in F10.3.
+    if (!FINITE_DIRECTIONS(r.dir, HKL_file_name.view(), at, 100.0f) ||
+        !FINITE_DIRECTIONS(std::span<const float>(m95).first(4), HKL_file_name.view(), at, 1.0e4f) ||
+        !FINITE_DIRECTIONS(std::span<const float>(m95).last(1), HKL_file_name.view(), at, 1.0e6f))
+      return false;
     if (input_RAW) CHECK_MAX(c_, "scans");
     CHECK_HKL(h_, k_, l_, F2_, s_, c_, r.dir);
     if (input_M91) HKL_line(n_ref) = rest;
