@@ -90,7 +90,9 @@ TRIMMEL_JOBS = trimmel_jobs()
 PROGRAMS = {
     "tessor": {
         "exe": "programs/tessor/tessor", "kind": "console",
-        "listings": ["*.log"],
+        # the records of the keywords of a keyboard run hold each line as it
+        # was typed, a refused one too
+        "listings": ["*.log", "tessor.qbf", "tessor.ool"],
         # a CIF or SHELX file written without atoms, their species or the group
         "notices": ["Unknown atomic coordinates", "atoms have been skipped (too large Uiso)",
                     "the species of the atoms are unknown", "Unknown space group"],

@@ -795,6 +795,19 @@ class RefusalWords(unittest.TestCase):
                          set())
 
 
+class Listings(unittest.TestCase):
+    def test_records_of_typed_lines_are_listings(self):
+        # the calculator's record of a keyboard run keeps a refused keyword as
+        # it was typed ("WAVE NAN"): no data file of the run
+        entry = sweep.program_table.PROGRAMS["tessor"]
+        fx = next(f for f in entry["fixtures"] if f["id"] == "keywords_typed")
+        for rel, listing in [("tessor.qbf", True), ("tessor.ool", True), ("tessor.log", True),
+                             ("tessor.ins", False), ("tessor_.cif", False)]:
+            with self.subTest(rel=rel):
+                # (a listing is never read as a data file of the run)
+                self.assertEqual(sweep.is_listing(fx, entry, rel), listing)
+
+
 class Known(unittest.TestCase):
     def test_the_list_reads(self):
         known = sweep.read_known(os.path.join(os.path.dirname(os.path.abspath(__file__)), "known-findings.txt"))
