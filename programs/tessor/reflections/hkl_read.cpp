@@ -276,9 +276,20 @@ struct Reading {
   std::array<float, 6> dir{};
 };
 
-// The largest F2 held and the number of divisions by 10 that bring it
-// within the F8.2 field.
-int rescale_exponent() { return F2_RESCALE_EXPONENT(); }
+// The number of divisions by 10, from `from` on, that bring every F2 and
+// sigma held, as the copy writes them (divided by `shown`), within the F8.2
+// field.  From the exponent of the largest F2 for a SHELX or .raw file: the
+// copies keep the layout of those written before, and a sigma or a
+// negative F2 that would still overflow its field takes one more.
+int rescale_exponent(int from, float shown = 1.0f) {
+  for (int v = std::max(from, 0); v < 64; ++v) {
+    const float d = shown * std::pow(10.0f, static_cast<float>(v));
+    bool fits = true;
+    for (int i = 1; i <= n_ref && fits; ++i) fits = FITS_SHELX_F82(F2(i) / d) && FITS_SHELX_F82(sig_F2(i) / d);
+    if (fits) return v;
+  }
+  return 64;
+}
 
 // Divides F2, sigma and the intensity copy by 10^v in the arrays.
 void rescale_arrays(int v) {
@@ -390,7 +401,7 @@ bool read_shelx(Reading& r) {
     }
   }
   HKL_data_read = true;
-  r.v = rescale_exponent();
+  r.v = rescale_exponent(F2_RESCALE_EXPONENT());
   if (hkl_free_format || r.v > 0) {
     bool open = open_copy("_SX.hkl");
     rescale_arrays(r.v);
@@ -538,11 +549,10 @@ bool read_other(Reading& r) {
     }
   }
   HKL_data_read = true;
-  r.v = 0;
-  if (input_RAW) {
-    r.v = rescale_exponent();
-    rescale_arrays(r.v);
-  }
+  // The .raw intensities divided so that the largest fits the copy; those
+  // of the other layouts only where a value would not fit its field.
+  r.v = input_RAW ? rescale_exponent(F2_RESCALE_EXPONENT()) : rescale_exponent(0, input_M91 || input_M95 ? 10.0f : 1.0f);
+  rescale_arrays(r.v);
   if (open) {
     for (int i = 1; i <= n_ref; ++i) {
       if (input_RAW)

@@ -384,6 +384,38 @@ TEST_F(ReflectionFaults, OtherLayoutsStopAtANonFiniteValueOfTheirLine) {
   }
 }
 
+// A sigma (or an F2 of another layout) too wide for the F8.2 field of the
+// SHELX copy once the largest F2 fits is divided by 10 until it fits, as
+// the largest F2 of a .raw file is, and the run says so: no asterisks.
+TEST_F(ReflectionFaults, EveryCopyHoldsItsValuesOnceDivided) {
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* copy;
+    std::string copy_text;
+  } cases[] = {
+      {"big.m95", "     1   1   0   0   0.10   0.20   0.30   0.40   3.456000E+02   9.999912E+06    12.500 1 2\nsecond\n",
+       "big_m95.hkl", "   1   0   0    3.4699999.12\n"},
+      {"big.m91", "   1   0   01234567.8     12.3 rest one\n", "big_m91.hkl", "   1   0   012345.68    0.12\n"},
+      {"big.col", "     1   1   0   0 300000.00     10.00    1.00    2.00    3.00    4.00\n", "big_col.hkl",
+       "   1   0   030000.00    1.00\n"},
+      {"big.raw", "   1   0   0  2500.0 300000.   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n", "big_raw.hkl",
+       "   1   0   0  250.0030000.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"},
+  };
+  for (const Case& c : cases) {
+    write_file(c.file, c.text);
+    auto r = run_keywords("FILE " + std::string(c.file));
+    EXPECT_EQ(r.status, 0) << c.file << "\n" << r.screen;
+    EXPECT_TRUE(has_line(r.screen, "     >> F2 and sigmas have been divided by 10.")) << c.file << "\n" << r.screen;
+    EXPECT_EQ(read_file(c.copy), c.copy_text) << c.file;
+  }
+  // A SHELX file: its copy in the SHELX layout with the 12 columns.
+  write_file("big.hkl", "   1   0   0  100.00200000.0\n   0   1   0  500.00    5.00\n   0   0   0    0.00    0.00\n");
+  auto r = run_keywords("FILE big.hkl");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(read_file("big_SX.hkl").find("   1   0   0   10.0020000.00"), std::string::npos) << read_file("big_SX.hkl");
+}
+
 // A reflection file with a UTF-8 byte-order mark in front of its first
 // line is refused at that line (it was taken for a file without
 // reflections), and its SHELX copy of an earlier reading stays whole.
