@@ -1498,6 +1498,18 @@ def told_missing(o, baseline):
     return any(TOLD_MISSING.search(ln) for ln in (o.output + o.transcript).splitlines() if ln not in before)
 
 
+def renamed_by_bytes(v, o, baseline, rel):
+    """Whether a variant that put bytes that are no UTF-8 into a line of the
+    input (`L<n>latin1`) had the file `rel` of the unvaried run written under
+    a name holding those bytes: the line names the outputs (a code of the
+    output files, a title), and the program took the name as given."""
+    if not v.vid.endswith("latin1"):
+        return False
+    ext = os.path.splitext(rel)[1]
+    return any(c not in baseline.created and os.path.splitext(c)[1] == ext and
+               any("\udc80" <= ch <= "\udcff" for ch in c) for c in o.created)
+
+
 def judge_files(v, o, baseline, new_refusals, entry=None):
     """[(kind, detail)] of the data files a run wrote: non-finite values and
     asterisk fields (status 0, or any status: a failed run leaves no such
@@ -1546,7 +1558,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
                 found.append(("invented", f"{rel}: {data_rows(lines)} data rows, "
                                           f"{data_rows(blines)} from the unvaried file"))
     if keeping and not told_missing(o, baseline):
-        missing = [rel for rel in sorted(baseline.created) if rel not in o.created]
+        missing = [rel for rel in sorted(baseline.created) if rel not in o.created and not renamed_by_bytes(v, o, baseline, rel)]
         if missing:
             found.append(("output-missing", f"status 0 without {missing[0]}, which the unvaried run writes"
                                             + (f" ({len(missing)} files missing)" if len(missing) > 1 else "")))

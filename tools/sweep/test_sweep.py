@@ -596,6 +596,17 @@ class PlantedFaults(unittest.TestCase):
         self.assertEqual(self.judged('grep -q "^0" in.txt && printf "1 2\\n" > a.dat || { %s; }' % self.good,
                                      "L1N1=0"), [])
 
+    def test_outputs_named_by_a_line_with_bytes_that_are_no_utf8(self):
+        # the outputs named after line 1 ("12.dat"): a Latin-1 byte there
+        # names them anew, and the program took the name as given; a run
+        # that writes them under another name, or not at all, is found
+        names = 'n=$(head -n 1 in.txt | tr -d " "); printf "1 2\\n3 4\\n5 6\\n7 8\\n" > "$n.dat"; '
+        self.assertEqual(self.judged(names + 'printf "x\\n" > b.dat', "L1latin1"), [])
+        self.assertEqual(self.judged('if grep -q "$(printf "\\351")" in.txt; then n=other; else '
+                                     'n=$(head -n 1 in.txt | tr -d " "); fi; printf "1 2\\n" > "$n.dat"; '
+                                     'printf "x\\n" > b.dat', "L1latin1"), ["output-missing"])
+        self.assertEqual(self.judged(self.planted(":", names + 'printf "x\\n" > b.dat'), "crlf"), ["output-missing"])
+
     def test_a_child_still_running_after_the_end(self):
         import time
         for child in ("{ sleep 20 & }", "{ sleep 20 > /dev/null 2>&1 & }", "{ setsid sleep 20 > /dev/null 2>&1 & }"):
