@@ -176,7 +176,7 @@ def number_forms(num):
     return out
 
 
-CHOICE_KEYWORD = re.compile(r"\s*(?:[A-Za-z]+_)?(?:typ|type|code|mode)\b", re.I)
+CHOICE_KEYWORD = re.compile(r"\s*(?:(?:[A-Za-z]+_)?(?:typ|type|code|mode)|[A-Za-z]+_t)\b", re.I)
 
 
 def count_candidates(lines, i, body):
@@ -188,7 +188,7 @@ def count_candidates(lines, i, body):
     ("BANK 1 600 ... CONST 1000.0 5.0"): an integer after a real is one of a
     list of values, as the limit of "PDF_RANGE 1 0.02 15" or the tolerance
     of "0.050 10.0 1 0 ! EPS,FOM,N_IMP".  A line whose keyword names a type,
-    code or mode ("TWIN_typ 1", "TYPE 2") chooses a treatment by its number,
+    code or mode ("TWIN_typ 1", "TYPE 2", "HKL_T 6") chooses a treatment by its number,
     which a program may well answer with other rows: no count."""
     if not re.search(r"[A-Za-z]", body) or CHOICE_KEYWORD.match(body):
         return []

@@ -77,7 +77,7 @@ class Variants(unittest.TestCase):
             ("SPGR P 4/m", []), ("Cell 2x 3", [3]),  # a number inside a symbol or word counts nothing
             ("PDF_RANGE 1 0.02 15", [1]),  # the limit of a range of values
             ("0.050 10.0 1 0 1 ! EPS,FOM,N_IMP", []),  # values after a real
-            ("TWIN_typ 2", []), ("TYPE 1", []), ("Mode 3", []),  # a choice of treatment
+            ("TWIN_typ 2", []), ("TYPE 1", []), ("Mode 3", []), ("HKL_T 6", []),  # a choice of treatment
             ("TYPES 2", [2]), ("NTYP 2", [2]),  # a count of types
         ]
         for body, counts in cases:
