@@ -547,6 +547,8 @@ void process_command(std::string cmd) {
   if (o.info_only) {
     info_unit = open_text_file(info_name);
     if (info_unit < 0) fail_run("The information file " + info_name + " could not be opened");
+    // A listing of the numors' headers: their titles and users as they stand.
+    units::mark_listing_file(info_unit);
     to_log(" => Information file: " + info_name);
     info_header(info_unit, o, lo, hi);
   }

@@ -817,6 +817,12 @@ class Listings(unittest.TestCase):
             with self.subTest(rel=rel):
                 # (a listing is never read as a data file of the run)
                 self.assertEqual(sweep.is_listing(fx, entry, rel), listing)
+        # Haulier's information file lists the numors' headers as they stand
+        entry = sweep.program_table.PROGRAMS["haulier"]
+        fx = next(f for f in entry["fixtures"] if f["id"] == "osprey_inf")
+        for rel, listing in [("info_data_osprey.inf", True), ("b_001002.xys", False)]:
+            with self.subTest(rel=rel):
+                self.assertEqual(sweep.is_listing(fx, entry, rel), listing)
 
 
 class Known(unittest.TestCase):

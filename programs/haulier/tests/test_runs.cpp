@@ -133,6 +133,22 @@ TEST(Runs, PlainAndCompressedNumorsReadAlike) {
   EXPECT_NE(plain.find("     123  Osprey title"), std::string::npos);
 }
 
+// The information file lists the numors' texts as their headers hold
+// them: a title or user that reads like a number that is not finite is a
+// word of the listing, not a fault of a data file.
+TEST(Runs, InformationListsTheTitlesAsTheyStand) {
+  copy_committed_osprey("plain", false);
+  std::string numor = read_file("plain/000123");
+  const std::size_t at = numor.find("Osprey title");
+  ASSERT_NE(at, std::string::npos);
+  numor.replace(at, 12, "Infinity NaN");
+  write_file("plain/000123", numor);
+  const RunOutput r = run_haulier({"-ins", "osprey", "-dir", "plain", "-num", "123", "-inf"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(read_file("info_data_osprey.inf").find("     123  Infinity NaN"), std::string::npos)
+      << read_file("info_data_osprey.inf");
+}
+
 TEST(Runs, AddedMerlinPatternMatchesTheOracle) {
   fs::create_directories("data");
   write_merlin("data");
