@@ -1501,13 +1501,23 @@ def told_missing(o, baseline):
 def renamed_by_bytes(v, o, baseline, rel):
     """Whether a variant that put bytes that are no UTF-8 into a line of the
     input (`L<n>latin1`) had the file `rel` of the unvaried run written under
-    a name holding those bytes: the line names the outputs (a code of the
-    output files, a title), and the program took the name as given."""
+    a name the varied line gives: the line names the outputs (a code of the
+    output files from a fixed column on), and the program took the name as
+    given, with the bytes in it or with the two characters they moved into
+    its column ("OUTFI\xe9\xffLsxd" names "ILsxd")."""
     if not v.vid.endswith("latin1"):
         return False
-    ext = os.path.splitext(rel)[1]
-    return any(c not in baseline.created and os.path.splitext(c)[1] == ext and
-               any("\udc80" <= ch <= "\udcff" for ch in c) for c in o.created)
+    stem, ext = os.path.splitext(os.path.basename(rel))
+    for c in o.created:
+        if c in baseline.created or os.path.dirname(c) != os.path.dirname(rel):
+            continue
+        cstem, cext = os.path.splitext(os.path.basename(c))
+        plain = "".join(ch for ch in cstem if not "\udc80" <= ch <= "\udcff")
+        if cext == ext and stem and plain != stem and plain.endswith(stem) and len(plain) <= len(stem) + 2:
+            return True
+        if cext == ext and plain != cstem and plain.endswith(stem):
+            return True
+    return False
 
 
 def judge_files(v, o, baseline, new_refusals, entry=None):

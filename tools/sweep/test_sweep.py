@@ -602,6 +602,10 @@ class PlantedFaults(unittest.TestCase):
         # that writes them under another name, or not at all, is found
         names = 'n=$(head -n 1 in.txt | tr -d " "); printf "1 2\\n3 4\\n5 6\\n7 8\\n" > "$n.dat"; '
         self.assertEqual(self.judged(names + 'printf "x\\n" > b.dat', "L1latin1"), [])
+        # the name from column 2 on, the two bytes moving two characters into it
+        shifted = ('n=$(head -n 1 in.txt | LC_ALL=C sed "s/[^ -~]/I/g" | cut -c2- | tr -d " "); '
+                   'printf "1 2\\n3 4\\n5 6\\n7 8\\n" > "$n.dat"; printf "x\\n" > b.dat')
+        self.assertEqual(self.judged(shifted, "L1latin1"), [])
         self.assertEqual(self.judged('if grep -q "$(printf "\\351")" in.txt; then n=other; else '
                                      'n=$(head -n 1 in.txt | tr -d " "); fi; printf "1 2\\n" > "$n.dat"; '
                                      'printf "x\\n" > b.dat', "L1latin1"), ["output-missing"])
