@@ -372,7 +372,9 @@ void Pattern_From_Summed_Numor(const POWDER_NUMOR_TYPE& Numor, DIFFRACTION_PATTE
     const int c = by_order ? Cell_Order[k] : i;
     P.X[k] = by_angles ? Cal->Det_Position[static_cast<std::size_t>(c - 1)] + s0 : s0 + static_cast<float>(i - 1) * ds;
     P.Y[k] = Numor.Counts(c, 1);
-    P.Sigma[k] = P.Y[k];
+    // The variance of a count; a cell that counted below zero (one the
+    // instrument marks) has that of its magnitude, as in an added pattern.
+    P.Sigma[k] = std::fabs(P.Y[k]);
     P.Contributions[k] = 1;
   }
   P.X_Max = P.X[static_cast<std::size_t>(np - 1)];

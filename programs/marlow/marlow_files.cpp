@@ -295,9 +295,12 @@ void write_pcr_file() {
   L("COMM MARLOW solution (Automatic generated PCR file)");
   L("!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
   if (so.bg_given)
-    F("(5I4,'   0   1   1   0',I4,'   1   0   0   0   0   0   0   0   1')", {c.job, c.npr, 1, so.bg_count, 2, c.geom});
+    L(brtl::fmt::format_line("(I4)", {c.job}) + brtl::fmt::free_field_i(c.npr, 4) +
+      brtl::fmt::format_line("(3I4,'   0   1   1   0',I4,'   1   0   0   0   0   0   0   0   1')",
+                             {1, so.bg_count, 2, c.geom}));
   else
-    F("(5I4,'   0   1   1   0',I4,'    1   0   0   0   0   0   0   0   1')", {c.job, c.npr, 1, 0, 2, c.geom});
+    L(brtl::fmt::format_line("(I4)", {c.job}) + brtl::fmt::free_field_i(c.npr, 4) +
+      brtl::fmt::format_line("(3I4,'   0   1   1   0',I4,'    1   0   0   0   0   0   0   0   1')", {1, 0, 2, c.geom}));
   L("!");
   L("!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 Syo Prf Ins Rpa Sym Hkl Fou Sho Ana ");
   F("(17I4)", {0, 0, 1, 0, 1, 0, 0, 0, 0, 3, run.instrument_code, 0, 0, -2, 0, 0, 0});
@@ -307,7 +310,8 @@ void write_pcr_file() {
   L("!");
   L("!NCY  Eps R_at R_an R_pr R_gl     Thmin      Step     Thmax       PSD    Sent0");
   if (s.preset == -1)
-    F("(I4,5F5.2,3F10.4,F10.2)", {10, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f, s.thmin, s.step, s.thmax, s.detector});
+    L(brtl::fmt::format_line("(I4,5F5.2)", {10, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f}) +
+      fields({s.thmin, s.step, s.thmax}, 10, 4) + fields({s.detector}, 10, 2));
   else
     F("(I4,5F5.2)", {10, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f});
   L("!");
@@ -336,7 +340,8 @@ void write_pcr_file() {
   L(" phase 1:");
   L("!");
   L("!Nat Dis Mom Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth     ATZ   Nvk Npr More");
-  F("(3I4,3F4.1,5I4,2X,F10.2,3I4)", {0, 0, 0, 0.0f, 0.0f, 0.0f, 2, 0, 0, 0, 0, 0.0f, 0, c.npr, 0});
+  L(brtl::fmt::format_line("(3I4,3F4.1,5I4,2X,F10.2,I4)", {0, 0, 0, 0.0f, 0.0f, 0.0f, 2, 0, 0, 0, 0, 0.0f, 0}) +
+    brtl::fmt::free_field_i(c.npr, 4) + "   0");
   L("! >>> WARNING: The following space group corresponds to the Lau\xEB group     <<<");
   L("! >>> in the crystal system that has been found by MARLOW90.  Please check  <<<");
   L("! >>> carrefully possible extinctions and Bravais lattice to find the      <<<");
@@ -352,7 +357,7 @@ void write_pcr_file() {
   F("(6F11.6)", {so.cell[0], so.cell[1], so.cell[2], so.cell[3], so.cell[4], so.cell[5]});
   F("(6F11.2)", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
   L("!  Pref1  Pref2   Asy1    Asy2    Asy3     Asy4");
-  F("(6F8.5)", {1.0f, 0.0f, 0.0f, 0.0f, c.asy3, c.asy4});
+  L(brtl::fmt::format_line("(4F8.5)", {1.0f, 0.0f, 0.0f, 0.0f}) + fields({c.asy3, c.asy4}, 8, 5));
   F("(6F8.2)", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
   brtl::units::close(u_pcr);
 }
@@ -498,7 +503,14 @@ void read_resolution_file() {
       else if (w.rfind("xr", 0) == 0 || w.rfind("XR", 0) == 0) s.irf_neutron = false;
     } else if (key == "THRG") {
       float a = 0, b = 0, c = 0;
-      if (numbers(rest, {a, b, c}) == 0) { finite({a, b, c}); s.thmin = a; s.step = b; s.thmax = c; }
+      if (numbers(rest, {a, b, c}) == 0) {
+        finite({a, b, c});
+        // a range of the diffraction angle, in degrees, and its step
+        if (!brtl::bounds::within(a, 0.0, 180.0) || !brtl::bounds::within(c, 0.0, 180.0) ||
+            !brtl::bounds::within(b, 0.0, 180.0))
+          stop_on_file_error(s.resolution_file_name, line);
+        s.thmin = a; s.step = b; s.thmax = c;
+      }
     } else if (key == "CTHM") {
       float a = 0;
       if (numbers(rest, {a}) == 0) { finite({a}); s.cthm = a; }
@@ -534,7 +546,11 @@ void read_resolution_file() {
       if (numbers(rest, {a, b, c}) == 0) { finite({a, b, c}); s.asym = {a, b, c}; }
     } else if (key == "WAVE") {
       float a = 0, b = 0, c = 0;
-      if (numbers(rest, {a, b, c}) == 0) { finite({a, b, c}); s.irf_wave = {a, b, c}; }
+      if (numbers(rest, {a, b, c}) == 0) {
+        finite({a, b, c});
+        if (!brtl::bounds::wave_line_ok(a, b, c)) stop_on_file_error(s.resolution_file_name, line);
+        s.irf_wave = {a, b, c};
+      }
     } else {
       std::array<float, 6> r{};
       if (numbers(t, {r[0], r[1], r[2], r[3], r[4], r[5]}) == 0) {

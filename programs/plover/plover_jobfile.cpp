@@ -44,9 +44,13 @@ bool read_values(const std::string& line, std::size_t indent, std::size_t col, s
 
 // Text from column `col` on (counted from the keyword), leading blanks removed.
 std::string text_from(const std::string& line, std::size_t indent, std::size_t col, std::size_t width) {
-  const std::size_t from = indent + col - 1;
-  const std::string t = from < line.size() ? brtl::adjustl(line.substr(from)) : std::string();
-  return trimmed(std::string_view(t).substr(0, std::min(width, t.size())));
+  // A tab between the keyword and its text, or after the text, is a blank.
+  std::size_t from = indent + col - 1;
+  while (from < line.size() && (line[from] == ' ' || line[from] == '\t')) ++from;
+  std::string t = from < line.size() ? line.substr(from) : std::string();
+  t.resize(std::min(width, t.size()));
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+  return t;
 }
 
 // Lines of the job's current values shared by the job file and the template.

@@ -254,10 +254,12 @@ void READ_P4P_FILE(std::string_view file_name) {
       p4p_bravais(line, w);
       bravais_read = true;
     } else if (k == "TITLE") {
-      P4P_TITLE = brtl::adjustl(from_col(line, 6));
-      // The title is text: a tab in it is a blank, as between its words.
-      std::string title = P4P_TITLE.tstr();
+      // The title is text: a tab in it is a blank, as between its words
+      // (and after the keyword).
+      std::string title(from_col(line, 6));
       std::replace(title.begin(), title.end(), '\t', ' ');
+      P4P_TITLE = brtl::adjustl(title);
+      title = P4P_TITLE.tstr();
       if (begins(title, "Integration of")) {
         brtl::FString<64> n;
         brtl::fmt::read_list(std::string_view(title).substr(14), {n});

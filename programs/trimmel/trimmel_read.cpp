@@ -136,6 +136,9 @@ void check_finite(const Run_State& run, std::initializer_list<float> values) {
 // from a damaged or shifted field (1e30, 8364814.80) fills with asterisks.
 constexpr float max_angle = 360.0f;
 
+// The largest flipping ratio or sigma the merged file holds (f10.6).
+constexpr float max_flipping_ratio = 1000.0f;
+
 void check_angles(const Run_State& run, std::initializer_list<float> values) {
   check_finite(run, values);
   for (float x : values)
@@ -363,6 +366,9 @@ void read_int_file(Run_State& run, int unit) {
   float w = 0;
   const int rc = F::read_list(line, {w});
   if (rc == F::read_ok) {
+    // 0 for a file without a wavelength; written back in an f9.5 field.
+    if (!brtl::bounds::within(w, 0.0, brtl::bounds::max_wavelength))
+      refuse_line(run, "Wavelength of the .int file beyond 0-100 A");
     run.job.wave = w;
   } else if (F::read_refused(rc) && brtl::begins_like_number(line)) {
     // "1.54056abc 0 0" kept the job's wavelength without a word.
@@ -481,6 +487,15 @@ void read_sxd(Run_State& run, int unit) {
     if (kv && iv >= 1 && iv <= static_cast<int>(run.kvec_table.size()))
       for (int c = 0; c < 3; ++c) v[c] += run.kvec_table[static_cast<std::size_t>(iv - 1)][c];
     check_finite(run, {lam, t, ab, tb});
+    // The merged file writes these values back in the file's own format: one
+    // that was read but does not fit its field there (1.E5 in an f10.4
+    // field, an exponent in a fixed field) is refused with its line.
+    {
+      const std::string back =
+          kv ? F::format_line(run.format_text, {hkl[0], hkl[1], hkl[2], iv, in, sg, cod, lam, t, ab, tb})
+             : F::format_line(run.format_text, {hkl[0], hkl[1], hkl[2], in, sg, cod, lam, t, ab, tb});
+      if (back.find('*') != std::string::npos) refuse_line(run, "Reflection value too wide for its field of the file's format");
+    }
     guard_sqrt(in, sg);
     const float stl = BRTL_Reflections_Utilities::hs_r(run.job.m_given ? brtl::matmul(run.job.M, v) : v, run.job.cell);
     const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, stl));
@@ -508,6 +523,9 @@ void read_flipping(Run_State& run, int unit) {
     Vec3f v{rh[0], rh[1], rh[2]};
     if (!treat_real_indices(run, v, 8)) continue;
     check_angles(run, {om, ga, nu});
+    // The merged file writes the ratio and its sigma in f10.6 fields.
+    if (!(std::fabs(r) < max_flipping_ratio && std::fabs(sr) < max_flipping_ratio))
+      refuse_line(run, "Flipping ratio or its sigma beyond +-1000");
     guard_fixed(r, sr);
     const auto e = static_cast<std::size_t>(store_entry(run, v, r, sr, two_theta(run, v, run.job.wave)));
     s.numor[e] = numor;

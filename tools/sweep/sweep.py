@@ -176,7 +176,7 @@ def number_forms(num):
     return out
 
 
-CHOICE_KEYWORD = re.compile(r"\s*(?:[A-Za-z]+_)?(?:typ|type|code|mode)\b", re.I)
+CHOICE_KEYWORD = re.compile(r"\s*(?:(?:[A-Za-z]+_)?(?:typ|type|code|mode)|[A-Za-z]+_t)\b", re.I)
 
 
 def count_candidates(lines, i, body):
@@ -188,7 +188,7 @@ def count_candidates(lines, i, body):
     ("BANK 1 600 ... CONST 1000.0 5.0"): an integer after a real is one of a
     list of values, as the limit of "PDF_RANGE 1 0.02 15" or the tolerance
     of "0.050 10.0 1 0 ! EPS,FOM,N_IMP".  A line whose keyword names a type,
-    code or mode ("TWIN_typ 1", "TYPE 2") chooses a treatment by its number,
+    code or mode ("TWIN_typ 1", "TYPE 2", "HKL_T 6") chooses a treatment by its number,
     which a program may well answer with other rows: no count."""
     if not re.search(r"[A-Za-z]", body) or CHOICE_KEYWORD.match(body):
         return []
@@ -1498,6 +1498,28 @@ def told_missing(o, baseline):
     return any(TOLD_MISSING.search(ln) for ln in (o.output + o.transcript).splitlines() if ln not in before)
 
 
+def renamed_by_bytes(v, o, baseline, rel):
+    """Whether a variant that put bytes that are no UTF-8 into a line of the
+    input (`L<n>latin1`) had the file `rel` of the unvaried run written under
+    a name the varied line gives: the line names the outputs (a code of the
+    output files from a fixed column on), and the program took the name as
+    given, with the bytes in it or with the two characters they moved into
+    its column ("OUTFI\xe9\xffLsxd" names "ILsxd")."""
+    if not v.vid.endswith("latin1"):
+        return False
+    stem, ext = os.path.splitext(os.path.basename(rel))
+    for c in o.created:
+        if c in baseline.created or os.path.dirname(c) != os.path.dirname(rel):
+            continue
+        cstem, cext = os.path.splitext(os.path.basename(c))
+        plain = "".join(ch for ch in cstem if not "\udc80" <= ch <= "\udcff")
+        if cext == ext and stem and plain != stem and plain.endswith(stem) and len(plain) <= len(stem) + 2:
+            return True
+        if cext == ext and plain != cstem and plain.endswith(stem):
+            return True
+    return False
+
+
 def judge_files(v, o, baseline, new_refusals, entry=None):
     """[(kind, detail)] of the data files a run wrote: non-finite values and
     asterisk fields (status 0, or any status: a failed run leaves no such
@@ -1546,7 +1568,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
                 found.append(("invented", f"{rel}: {data_rows(lines)} data rows, "
                                           f"{data_rows(blines)} from the unvaried file"))
     if keeping and not told_missing(o, baseline):
-        missing = [rel for rel in sorted(baseline.created) if rel not in o.created]
+        missing = [rel for rel in sorted(baseline.created) if rel not in o.created and not renamed_by_bytes(v, o, baseline, rel)]
         if missing:
             found.append(("output-missing", f"status 0 without {missing[0]}, which the unvaried run writes"
                                             + (f" ({len(missing)} files missing)" if len(missing) > 1 else "")))

@@ -77,7 +77,7 @@ class Variants(unittest.TestCase):
             ("SPGR P 4/m", []), ("Cell 2x 3", [3]),  # a number inside a symbol or word counts nothing
             ("PDF_RANGE 1 0.02 15", [1]),  # the limit of a range of values
             ("0.050 10.0 1 0 1 ! EPS,FOM,N_IMP", []),  # values after a real
-            ("TWIN_typ 2", []), ("TYPE 1", []), ("Mode 3", []),  # a choice of treatment
+            ("TWIN_typ 2", []), ("TYPE 1", []), ("Mode 3", []), ("HKL_T 6", []),  # a choice of treatment
             ("TYPES 2", [2]), ("NTYP 2", [2]),  # a count of types
         ]
         for body, counts in cases:
@@ -596,6 +596,21 @@ class PlantedFaults(unittest.TestCase):
         self.assertEqual(self.judged('grep -q "^0" in.txt && printf "1 2\\n" > a.dat || { %s; }' % self.good,
                                      "L1N1=0"), [])
 
+    def test_outputs_named_by_a_line_with_bytes_that_are_no_utf8(self):
+        # the outputs named after line 1 ("12.dat"): a Latin-1 byte there
+        # names them anew, and the program took the name as given; a run
+        # that writes them under another name, or not at all, is found
+        names = 'n=$(head -n 1 in.txt | tr -d " "); printf "1 2\\n3 4\\n5 6\\n7 8\\n" > "$n.dat"; '
+        self.assertEqual(self.judged(names + 'printf "x\\n" > b.dat', "L1latin1"), [])
+        # the name from column 2 on, the two bytes moving two characters into it
+        shifted = ('n=$(head -n 1 in.txt | LC_ALL=C sed "s/[^ -~]/I/g" | cut -c2- | tr -d " "); '
+                   'printf "1 2\\n3 4\\n5 6\\n7 8\\n" > "$n.dat"; printf "x\\n" > b.dat')
+        self.assertEqual(self.judged(shifted, "L1latin1"), [])
+        self.assertEqual(self.judged('if grep -q "$(printf "\\351")" in.txt; then n=other; else '
+                                     'n=$(head -n 1 in.txt | tr -d " "); fi; printf "1 2\\n" > "$n.dat"; '
+                                     'printf "x\\n" > b.dat', "L1latin1"), ["output-missing"])
+        self.assertEqual(self.judged(self.planted(":", names + 'printf "x\\n" > b.dat'), "crlf"), ["output-missing"])
+
     def test_a_child_still_running_after_the_end(self):
         import time
         for child in ("{ sleep 20 & }", "{ sleep 20 > /dev/null 2>&1 & }", "{ setsid sleep 20 > /dev/null 2>&1 & }"):
@@ -793,6 +808,25 @@ class RefusalWords(unittest.TestCase):
         # the sources' tests are no messages of the programs
         self.assertEqual(self.fragments({"programs/p/tests/t.cpp": 'void f() { fail("Wrong number of atoms"); }'}),
                          set())
+
+
+class Listings(unittest.TestCase):
+    def test_records_of_typed_lines_are_listings(self):
+        # the calculator's record of a keyboard run keeps a refused keyword as
+        # it was typed ("WAVE NAN"): no data file of the run
+        entry = sweep.program_table.PROGRAMS["tessor"]
+        fx = next(f for f in entry["fixtures"] if f["id"] == "keywords_typed")
+        for rel, listing in [("tessor.qbf", True), ("tessor.ool", True), ("tessor.log", True),
+                             ("tessor.ins", False), ("tessor_.cif", False)]:
+            with self.subTest(rel=rel):
+                # (a listing is never read as a data file of the run)
+                self.assertEqual(sweep.is_listing(fx, entry, rel), listing)
+        # Haulier's information file lists the numors' headers as they stand
+        entry = sweep.program_table.PROGRAMS["haulier"]
+        fx = next(f for f in entry["fixtures"] if f["id"] == "osprey_inf")
+        for rel, listing in [("info_data_osprey.inf", True), ("b_001002.xys", False)]:
+            with self.subTest(rel=rel):
+                self.assertEqual(sweep.is_listing(fx, entry, rel), listing)
 
 
 class Known(unittest.TestCase):

@@ -167,6 +167,39 @@ TEST(Runs, PlainAndCompressedNumorsReadAlike) {
   EXPECT_NE(plain.find("     123  Osprey title"), std::string::npos);
 }
 
+// The information file lists the numors' texts as their headers hold
+// them: a title or user that reads like a number that is not finite is a
+// word of the listing, not a fault of a data file.
+TEST(Runs, InformationListsTheTitlesAsTheyStand) {
+  copy_committed_osprey("plain", false);
+  std::string numor = read_file("plain/000123");
+  const std::size_t at = numor.find("Osprey title");
+  ASSERT_NE(at, std::string::npos);
+  numor.replace(at, 12, "Infinity NaN");
+  write_file("plain/000123", numor);
+  const RunOutput r = run_haulier({"-ins", "osprey", "-dir", "plain", "-num", "123", "-inf"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(read_file("info_data_osprey.inf").find("     123  Infinity NaN"), std::string::npos)
+      << read_file("info_data_osprey.inf");
+}
+
+// A cell that counted -1 (a cell the instrument marks) has the deviation
+// of one count, as in an added pattern: no NaN in the pattern written.
+TEST(Runs, ANegativeCountHasAFiniteDeviation) {
+  fs::create_directories("data");
+  write_merlin("data");
+  std::string numor = read_file("data/001002");
+  const std::size_t counts = numor.find('\n', numor.find('\n', numor.rfind("IIIIIIIIII")) + 1) + 1;
+  ASSERT_LT(counts, numor.size());
+  numor.replace(counts, 8, "      -1");
+  write_file("data/001002", numor);
+  const RunOutput r = run_haulier({"-ins", "Merlin", "-dir", "data", "-num", "1002", "-cod", "neg"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string pattern = read_file("neg_001002.xys");
+  EXPECT_EQ(pattern.find("NaN"), std::string::npos) << pattern;
+  EXPECT_NE(pattern.find("      -1.00000       1.00000"), std::string::npos) << pattern;
+}
+
 TEST(Runs, AddedMerlinPatternMatchesTheOracle) {
   fs::create_directories("data");
   write_merlin("data");

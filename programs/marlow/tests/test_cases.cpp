@@ -502,6 +502,20 @@ TEST_F(MarlowCases, ExportValuesThatAreNotFiniteAreRefused) {
        "y\n9\ninst.irf\n", 1, false, " ! ERROR READING THE inst.irf FILE AT LINE  3!"},
       {"a word glued to the IRF's detector value", "inst.irf", brtl_test::with_line(irf, 2, "GEOM psd 0.5abc"),
        "y\n9\ninst.irf\n", 1, false, " ! ERROR READING THE inst.irf FILE AT LINE  2!"},
+      // Beyond their meaning: a wavelength of 1e5 A, a diffraction angle
+      // beyond 180 degrees.
+      {"a wavelength beyond 100 A in the IRF", "inst.irf", brtl_test::with_line(irf, 3, "WAVE 1e5 1.5444 0.5"),
+       "y\n9\ninst.irf\n", 1, false, " ! ERROR READING THE inst.irf FILE AT LINE  3!"},
+      {"a two-theta range beyond 180 degrees", "inst.irf",
+       brtl_test::with_line(irf, 3, "WAVE 1.5406 1.5444 0.5\nTHRG 10.0 0.02 1e30"), "y\n9\ninst.irf\n", 1, false,
+       " ! ERROR READING THE inst.irf FILE AT LINE  4!"},
+      // Values of no bound of their own are written whole in the control
+      // file, which the refinement reads in free format.
+      {"wide asymmetry, profile and detector values", "inst.irf",
+       brtl_test::with_line(irf, 3, "WAVE 1.5406 1.5444 0.5\nGEOM psd 123456.5\nASYM 1000.0 -99999 30.0"),
+       "y\n9\ninst.irf\n", 0, true, "in_marlow.pcr"},
+      {"a wide profile number", "inst.irf", brtl_test::with_line(irf, 4, "PROF 99999 0.1 0.2 0.3"),
+       "y\n9\ninst.irf\n", 0, true, "in_marlow.pcr"},
       {"nan in the background points", "in_background.xy", "10.0 120.5\n50.0 nan\n90.0 55.5\n", "y\n1\n", 0, true,
        " => WARNING: line 2 of in_background.xy holds no position and intensity: skipped"},
       // Answers that choose no instrument end the export, and say so.
@@ -520,6 +534,7 @@ TEST_F(MarlowCases, ExportValuesThatAreNotFiniteAreRefused) {
     EXPECT_EQ(fs::exists("in_marlow.pcr"), c.pcr) << r.screen;
     EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
     if (c.pcr) EXPECT_EQ(read_file("in_marlow.pcr").find("NaN"), std::string::npos);
+    if (c.pcr) EXPECT_EQ(read_file("in_marlow.pcr").find("**"), std::string::npos) << read_file("in_marlow.pcr");
   }
 }
 

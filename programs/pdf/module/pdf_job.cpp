@@ -239,6 +239,8 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, 
   if (key == "PATTERN_") {
     float w = 0;
     p.Weight = read_reals(l.args, std::span<float>(&w, 1)) ? w : 1.0f;
+    // A share of the fit: the weights are divided by their sum.
+    if (!brtl::bounds::within(p.Weight, 0.0, 1.0e6)) return refuse("the weight must be finite and within 0-1000000");
   } else if (key == "TITLE") {
     p.Title = l.targ;
   } else if (key == "JOBTYPE" || key == "RADIATION") {
@@ -513,8 +515,8 @@ bool work_within_bounds(int i) {
                        cut_line(line_no >= 1 && line_no <= Job_Lines.nlines ? Job_Lines.line[line_no - 1] : ""));
 }
 
-// The atoms of phase i: coordinates finite and within +-1000, occupancy and
-// displacements finite; refused with the atom's line (the a-th ATOM line of
+// The atoms of phase i: coordinates finite and within +-1000, occupancy
+// within 0-100 and displacements finite; refused with the atom's line (the a-th ATOM line of
 // the phase).
 bool atoms_within_bounds(int i) {
   const auto& atoms = Phase_Atoms[i - 1];
@@ -538,6 +540,9 @@ bool atoms_within_bounds(int i) {
       if (!brtl::bounds::coordinate_ok(x)) why = "the coordinates must be finite and within +-1000";
     if (why.empty() && !(std::isfinite(at.Occ) && std::isfinite(at.Biso)))
       why = "the occupancy and Biso must be finite";
+    // An occupancy, as a fraction of the site or of the general position,
+    // is no more than 1: one of 1000 gave a G(r) beyond its fields.
+    if (why.empty() && !brtl::bounds::within(at.Occ, 0.0, 100.0)) why = "the occupancy must lie within 0-100";
     for (float u : at.Aniso)
       if (why.empty() && !std::isfinite(u)) why = "the anisotropic displacements must be finite";
     if (why.empty()) continue;

@@ -185,6 +185,8 @@ TEST(Parvel, ValuesOutOfBoundsAreRefusedWithTheFileAndLine) {
       {"nacl_neutron", 11, "atom NA1 Na 0.00000 0.00000 inf 1.0000 0.020833", "Error in ATOM at file job.qbf, line 11: "},
       {"nacl_neutron", 11, "atom NA1 Na 0.00000 0.00000 5000 1.0000 0.020833",
        "Error in ATOM at file job.qbf, line 11: atom NA1: the coordinates must be finite and within +-1000"},
+      {"nacl_neutron", 12, "atom CL2 Cl 0.00000 0.50000 0.00000 0.8000 1000",
+       "Error in ATOM at file job.qbf, line 12: atom CL2: the occupancy must lie within 0-100"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

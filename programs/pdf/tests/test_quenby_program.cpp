@@ -539,6 +539,23 @@ TEST_F(Quenby, ScaleFactorBeyondAHundredIsRefused) {
   }
 }
 
+// A pattern's weight that is not finite, negative or beyond any share of
+// the fit is refused with its line (inf gave a refinement of NaN).
+TEST_F(Quenby, PatternWeightBeyondItsBoundIsRefused) {
+  copy_refine("ni_obs.dat");
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  for (const std::string v : {"inf", "-1", "1e30"}) {
+    SCOPED_TRACE(v);
+    pdf_test::write("job.qbf", brtl_test::with_line(job, 1, "PATTERN_1 " + v));
+    std::filesystem::remove("job_new.qbf");
+    const auto r = run({"job"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => Error in PATTERN_ at file job.qbf, line 1: the weight must be finite and within 0-1000000"))
+        << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("job_new.qbf"));
+  }
+}
+
 // A number of iterations beyond the range of an integer is refused like one
 // beyond the limit, not taken as the default of one.
 TEST_F(Quenby, GlobalIterationsBeyondAnIntegerAreRefused) {

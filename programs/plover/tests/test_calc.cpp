@@ -607,6 +607,9 @@ TEST_F(PloverCalc, KeywordLines) {
       {"RandomB", [] { return job.box == 0.5f; }, "RANDOMB without value"},
       {"POWfile  out.dat", [] { return job.pattern_file == "out.dat"; }, "POWFILE"},
       {"POWfile", [] { return job.pattern_file == "k_plovet.dat"; }, "blank POWFILE"},
+      // a tab after the keyword (or after the text) is a blank
+      {"POWfile\tout.dat\t", [] { return job.pattern_file == "out.dat"; }, "POWFILE after a tab"},
+      {"TITLE  \tMy title", [] { return job.rec.title == "My title"; }, "TITLE, blanks and a tab"},
   };
   for (const Case& c : cases) {
     job = Powder_Job{};

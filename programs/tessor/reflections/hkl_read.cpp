@@ -215,6 +215,19 @@ bool FINITE_INTENSITY(float F2_, float sigma, std::string_view file, int line) {
   return false;
 }
 
+bool FINITE_DIRECTIONS(std::span<const float> values, std::string_view file, int line, float largest) {
+  if (std::all_of(values.begin(), values.end(),
+                  [largest](float x) { return std::isfinite(x) && std::fabs(x) < largest; }))
+    return true;
+  if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + trimmed(file) + ", line " + std::to_string(line) +
+             ": a direction cosine or angle is not a finite number below " + std::to_string(static_cast<int>(largest)) +
+             ". Program will stop reading file. !!");
+  WRITE_INFO("");
+  return false;
+}
+
 void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, const std::array<float, 6>& dir) {
   next_entry();
   if (F2_ < 0.00001f) {
@@ -263,9 +276,20 @@ struct Reading {
   std::array<float, 6> dir{};
 };
 
-// The largest F2 held and the number of divisions by 10 that bring it
-// within the F8.2 field.
-int rescale_exponent() { return F2_RESCALE_EXPONENT(); }
+// The number of divisions by 10, from `from` on, that bring every F2 and
+// sigma held, as the copy writes them (divided by `shown`), within the F8.2
+// field.  From the exponent of the largest F2 for a SHELX or .raw file: the
+// copies keep the layout of those written before, and a sigma or a
+// negative F2 that would still overflow its field takes one more.
+int rescale_exponent(int from, float shown = 1.0f) {
+  for (int v = std::max(from, 0); v < 64; ++v) {
+    const float d = shown * std::pow(10.0f, static_cast<float>(v));
+    bool fits = true;
+    for (int i = 1; i <= n_ref && fits; ++i) fits = FITS_SHELX_F82(F2(i) / d) && FITS_SHELX_F82(sig_F2(i) / d);
+    if (fits) return v;
+  }
+  return 64;
+}
 
 // Divides F2, sigma and the intensity copy by 10^v in the arrays.
 void rescale_arrays(int v) {
@@ -377,7 +401,7 @@ bool read_shelx(Reading& r) {
     }
   }
   HKL_data_read = true;
-  r.v = rescale_exponent();
+  r.v = rescale_exponent(F2_RESCALE_EXPONENT());
   if (hkl_free_format || r.v > 0) {
     bool open = open_copy("_SX.hkl");
     rescale_arrays(r.v);
@@ -504,6 +528,17 @@ bool read_other(Reading& r) {
       if (unread()) return false;
       break;
     }
+    // The intensities of every layout as those of a SHELX file; the
+    // direction cosines of a .raw line and the angles of a .m95 one go
+    // into the written copies too.
+    const int at = input_M95 ? file_line - 1 : file_line;  // the first line of a .m95 record
+    if (!FINITE_INTENSITY(F2_, s_, HKL_file_name.view(), at)) return false;
+    // The copies write the cosines in F8.5, the four angles in F7.2 and
+    // the further value of a .m95 line in F10.3.
+    if (!FINITE_DIRECTIONS(r.dir, HKL_file_name.view(), at, 100.0f) ||
+        !FINITE_DIRECTIONS(std::span<const float>(m95).first(4), HKL_file_name.view(), at, 1.0e4f) ||
+        !FINITE_DIRECTIONS(std::span<const float>(m95).last(1), HKL_file_name.view(), at, 1.0e6f))
+      return false;
     if (input_RAW) CHECK_MAX(c_, "scans");
     CHECK_HKL(h_, k_, l_, F2_, s_, c_, r.dir);
     if (input_M91) HKL_line(n_ref) = rest;
@@ -514,11 +549,10 @@ bool read_other(Reading& r) {
     }
   }
   HKL_data_read = true;
-  r.v = 0;
-  if (input_RAW) {
-    r.v = rescale_exponent();
-    rescale_arrays(r.v);
-  }
+  // The .raw intensities divided so that the largest fits the copy; those
+  // of the other layouts only where a value would not fit its field.
+  r.v = input_RAW ? rescale_exponent(F2_RESCALE_EXPONENT()) : rescale_exponent(0, input_M91 || input_M95 ? 10.0f : 1.0f);
+  rescale_arrays(r.v);
   if (open) {
     for (int i = 1; i <= n_ref; ++i) {
       if (input_RAW)

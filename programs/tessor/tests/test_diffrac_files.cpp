@@ -180,6 +180,9 @@ TEST_F(Diffrac, P4pLineRules) {
       // A tab between the title's words is a blank (the sample was not taken).
       {"FILEID SAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 : abc\nTITLE  Integration\tof sample1 from abc\n",
        [] { EXPECT_EQ(SAMPLE_ID.tstr(), "sample1"); }},
+      // So is a tab after the keyword.
+      {"FILEID SAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 : abc\nTITLE\tIntegration of sample1 from abc\n",
+       [] { EXPECT_EQ(SAMPLE_ID.tstr(), "sample1"); }},
       {"DATA\nCELL 9 9 9 90 90 90\n", [] {
          EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 1.0f);
          EXPECT_TRUE(FILE_READ_OK);  // read to its end

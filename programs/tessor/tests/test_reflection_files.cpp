@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <tuple>
+#include <vector>
 
 #include "brtl_stop.h"
 #include "tessor_file_names.h"
@@ -330,6 +331,89 @@ TEST_F(ReflectionFaults, NonFiniteIntensityStopsTheReadingAtItsLine) {
     EXPECT_TRUE(has_line(r.screen, c.message)) << c.file << "\n" << r.screen;
     EXPECT_NE(r.screen.find("> WAVELENGTH (A):   1.50000"), std::string::npos) << c.file;
   }
+}
+
+// The other layouts (.int, .m91, .m95, .raw, .col) stop at an intensity,
+// a sigma, a direction cosine or an angle that is not a finite number (or
+// one beyond the fields of their copies) as a SHELX file does: no copy,
+// sorted file or listing holds Inf, NaN or a field of asterisks.
+TEST_F(ReflectionFaults, OtherLayoutsStopAtANonFiniteValueOfTheirLine) {
+  const std::string m95_head = "     1   1   0   0   0.10   0.20   0.30   0.40   3.456000E+02   3.400000E+00    12.500 1 2\n"
+                               "second line one\n";
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"data.int", "title\n(3I4,2F8.2,I4,4F8.2)\n  1.54180\n   1   0   0  100.00    5.00   1    1.00    2.00    3.00    4.00\n"
+                   "   0   1   0     inf    2.00   1    1.00    2.00    3.00    4.00\n",
+       "    !! data.int, line 5: the intensity or its sigma is not a finite number. Program will stop reading file. !!"},
+      {"data.m91", "   1   0   0   1234.5     12.3 rest one\n   0   2   0    456.7 Infinity rest two\n",
+       "    !! data.m91, line 2: the intensity or its sigma is not a finite number. Program will stop reading file. !!"},
+      {"data.m95", m95_head + "     2   0   1   0   0.10    Inf   0.30   0.40   3.450000E+01   1.200000E+00    12.500 1 2\n"
+                              "second line two\n",
+       "    !! data.m95, line 3: a direction cosine or angle is not a finite number below 10000. Program will stop "
+       "reading file. !!"},
+      {"data.m95", m95_head + "     2   0   1   0   0.10   0.20   0.30   0.40   3.450000E+01   1.200000E+00 1.0000E308 1 2\n"
+                              "second line two\n",
+       "    !! data.m95, line 3: a direction cosine or angle is not a finite number below 1000000. Program will stop "
+       "reading file. !!"},
+      {"data.raw", "   1   0   0250000.0   100.0   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
+                   "   0   1   0  1500.0    30.0   2 0.11000 0.21000 0.31000 0.41000 0.51000     nan\n",
+       "    !! data.raw, line 2: a direction cosine or angle is not a finite number below 100. Program will stop "
+       "reading file. !!"},
+      {"data.col", "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n"
+                   "     2   0   1   0      -inf      3.00    1.00    2.00    3.00    4.00\n",
+       "    !! data.col, line 2: the intensity or its sigma is not a finite number. Program will stop reading file. !!"},
+  };
+  for (const Case& c : cases) {
+    write_file(c.file, c.text);
+    auto r = run_keywords("CELL 5 6 7 90 90 90;SPGR P m m m;FILE " + std::string(c.file) + ";SORT d;WAVE 1.5");
+    EXPECT_TRUE(has_line(r.screen, c.message)) << c.file << "\n" << r.screen;
+    EXPECT_NE(r.screen.find("> WAVELENGTH (A):   1.50000"), std::string::npos) << c.file;
+    std::vector<std::string> written;  // the copies and sorted files, not the screen
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.is_regular_file() && e.path().filename().string().rfind("data_", 0) == 0)
+        written.push_back(e.path().filename().string());
+    for (const std::string& name : written) {
+      const std::string text = read_file(name);
+      for (const char* bad : {"Inf", "inf", "NaN", "nan", "****"})
+        EXPECT_EQ(text.find(bad), std::string::npos) << c.file << ": " << name << " holds " << bad << "\n" << text;
+      std::filesystem::remove(name);
+    }
+  }
+}
+
+// A sigma (or an F2 of another layout) too wide for the F8.2 field of the
+// SHELX copy once the largest F2 fits is divided by 10 until it fits, as
+// the largest F2 of a .raw file is, and the run says so: no asterisks.
+TEST_F(ReflectionFaults, EveryCopyHoldsItsValuesOnceDivided) {
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* copy;
+    std::string copy_text;
+  } cases[] = {
+      {"big.m95", "     1   1   0   0   0.10   0.20   0.30   0.40   3.456000E+02   9.999912E+06    12.500 1 2\nsecond\n",
+       "big_m95.hkl", "   1   0   0    3.4699999.12\n"},
+      {"big.m91", "   1   0   01234567.8     12.3 rest one\n", "big_m91.hkl", "   1   0   012345.68    0.12\n"},
+      {"big.col", "     1   1   0   0 300000.00     10.00    1.00    2.00    3.00    4.00\n", "big_col.hkl",
+       "   1   0   030000.00    1.00\n"},
+      {"big.raw", "   1   0   0  2500.0 300000.   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n", "big_raw.hkl",
+       "   1   0   0  250.0030000.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"},
+  };
+  for (const Case& c : cases) {
+    write_file(c.file, c.text);
+    auto r = run_keywords("FILE " + std::string(c.file));
+    EXPECT_EQ(r.status, 0) << c.file << "\n" << r.screen;
+    EXPECT_TRUE(has_line(r.screen, "     >> F2 and sigmas have been divided by 10.")) << c.file << "\n" << r.screen;
+    EXPECT_EQ(read_file(c.copy), c.copy_text) << c.file;
+  }
+  // A SHELX file: its copy in the SHELX layout with the 12 columns.
+  write_file("big.hkl", "   1   0   0  100.00200000.0\n   0   1   0  500.00    5.00\n   0   0   0    0.00    0.00\n");
+  auto r = run_keywords("FILE big.hkl");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(read_file("big_SX.hkl").find("   1   0   0   10.0020000.00"), std::string::npos) << read_file("big_SX.hkl");
 }
 
 // A reflection file with a UTF-8 byte-order mark in front of its first

@@ -390,6 +390,14 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
        " => file previous.int, line 3:   1.54056abc   0   0\n"},
       {{"flip.red", "flip.bpbres"}, "flip", "flip.red", 5, "WAVE 1e-30",
        " => Error reading the values of the keyword WAVE in the file flip.red, line 5\n"},
+      // values that the merged file writes back in fields they do not fit
+      {{"sxd.red", "sxd.hkl"}, "sxd", "sxd.hkl", 7, "   1   0   0      300.00       20.00    2    2.2000   40.1000    1.E5      0.2000",
+       " => Reflection value too wide for its field of the file's format\n => file sxd.hkl, line 7: "},
+      {{"flip.red", "flip.bpbres"}, "flip", "flip.bpbres", 1,
+       "      41   1.000   0.000   0.000  10.000  20.000   0.000      1.E5      0.05",
+       " => Flipping ratio or its sigma beyond +-1000\n => file flip.bpbres, line 1: "},
+      {{"previous.red", "previous.int"}, "reread", "previous.int", 3, "  -1e30   0   0",
+       " => Wavelength of the .int file beyond 0-100 A\n => file previous.int, line 3:   -1e30   0   0\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + ": " + c.text);
