@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -49,10 +51,30 @@ struct Node {
 
 long long pass_work(const std::vector<Node>& list);
 
+// One numeric input field of a format read in a single pass: its first
+// column (0-based) and the state the descriptors before it leave.
+struct Flat_Field {
+  std::size_t pos = 0;
+  int w = 0;
+  int d = 0;
+  int scale = 0;
+  bool blank_zero = false;
+  char code = 0;
+};
+
 struct Parsed {
   std::vector<Node> top;
   std::string error;
+  // The fields of a format of numeric descriptors, positions, literals,
+  // scale factors and blank modes, with no record break (its groups
+  // repeated out, up to max_flat fields): a read of as many targets or
+  // fewer takes them column by column.  Empty otherwise.
+  std::vector<Flat_Field> flat;
 };
+
+constexpr std::size_t max_flat = 64;
+
+void flatten_fields(const std::vector<Node>& top, Parsed& p);
 
 class Parser {
  public:
@@ -87,6 +109,7 @@ class Parser {
       r.error = "repeat counts multiply past the limit of " + std::to_string(max_format_work) + " units of work";
       r.top.clear();  // nothing of it is run
     }
+    if (r.error.empty()) flatten_fields(r.top, r);
     return r;
   }
 
@@ -355,6 +378,52 @@ std::size_t reversion_point(const std::vector<Node>& top) {
   for (std::size_t i = top.size(); i-- > 0;)
     if (top[i].op == Op::Group) return i;
   return 0;
+}
+
+// The walk of flatten_fields: false when the format has something that a
+// column-by-column read does not do as the reader does.
+struct Flat_Walk {
+  std::vector<Flat_Field> out;
+  std::size_t pos = 0;
+  int scale = 0;
+  bool blank_zero = false;
+
+  bool list(const std::vector<Node>& nodes) {
+    for (const Node& nd : nodes) {
+      switch (nd.op) {
+        case Op::Data:
+          if (nd.w <= 0 || !(nd.code == 'I' || nd.code == 'F' || nd.code == 'E' || nd.code == 'D' ||
+                             nd.code == 'S' || nd.code == 'N' || nd.code == 'G'))
+            return false;
+          for (int r = 0; r < nd.n; ++r) {
+            if (out.size() >= max_flat) return false;
+            out.push_back({pos, nd.w, nd.d < 0 ? 0 : nd.d, scale, blank_zero, nd.code});
+            pos += static_cast<std::size_t>(nd.w);
+          }
+          break;
+        case Op::Group:
+          for (int r = 0; r < nd.n; ++r)
+            if (out.size() >= max_flat || !list(nd.kids)) return false;
+          break;
+        case Op::Lit: pos += nd.lit.size(); break;
+        case Op::X:
+        case Op::TR: pos += static_cast<std::size_t>(nd.n); break;
+        case Op::T: pos = nd.n > 0 ? static_cast<std::size_t>(nd.n - 1) : 0; break;
+        case Op::TL: pos = pos >= static_cast<std::size_t>(nd.n) ? pos - static_cast<std::size_t>(nd.n) : 0; break;
+        case Op::Scale: scale = nd.n; break;
+        case Op::BlankNull: blank_zero = false; break;
+        case Op::BlankZero: blank_zero = true; break;
+        case Op::Slash: return false;
+        default: break;  // ':' and the sign modes read nothing
+      }
+    }
+    return true;
+  }
+};
+
+void flatten_fields(const std::vector<Node>& top, Parsed& p) {
+  Flat_Walk walk;
+  if (walk.list(top)) p.flat = std::move(walk.out);
 }
 
 // ---------------------------------------------------------------------------
@@ -1217,11 +1286,9 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
       if (dv >= static_cast<double>(std::numeric_limits<float>::min()) &&
           dv <= static_cast<double>(std::numeric_limits<float>::max())) {
         const float fv = static_cast<float>(dv);
-        bool once = static_cast<double>(fv) == dv;
-        if (!once) {
-          const float other = std::nextafter(fv, dv > static_cast<double>(fv) ? std::numeric_limits<float>::max() : 0.0f);
-          once = dv != (static_cast<double>(fv) + static_cast<double>(other)) / 2;
-        }
+        // dv lies halfway between two floats (of the normal range) when the
+        // 29 bits of its mantissa below those of a float are 1 and zeros.
+        const bool once = (std::bit_cast<std::uint64_t>(dv) & ((std::uint64_t{1} << 29) - 1)) != (std::uint64_t{1} << 28);
         if (once) {
           out = neg ? -fv : fv;
           return read_ok;
@@ -1320,6 +1387,64 @@ struct UnitSource : Source {
   std::string buf;
 };
 
+// A numeric field of w columns from `pos` of the record into the target t
+// (not a text or logical one), edited by `code` with d decimals and scale
+// factor k.
+int number_field(std::string_view rec, std::size_t pos, std::size_t w, char code, int d, int k, bool blank_zero,
+                 const Target& t) {
+  // The field's columns (a short record reads as blanks), without its
+  // blanks, or with them as zeros under bz.
+  std::string_view cols = pos < rec.size() ? rec.substr(pos, w) : std::string_view();
+  const std::size_t pad_blanks = w - cols.size();
+  if (code == 'L') return read_bad_format;
+  if (code == 'I' && t.k != In::Kind::Int) return read_bad_format;
+  if (t.k == In::Kind::Int && code != 'I' && code != 'G') return read_bad_format;
+  // The characters of the field in a buffer on the stack; a wide field
+  // (more than it holds) in a string.
+  char small[64];
+  std::string wide;
+  char* s = small;
+  if (w > sizeof small) {
+    wide.resize(w);
+    s = wide.data();
+  }
+  std::size_t n = 0;
+  if (blank_zero) {
+    for (char c : cols) s[n++] = c == ' ' || c == '\t' ? '0' : c;
+    for (std::size_t i = 0; i < pad_blanks; ++i) s[n++] = '0';
+  } else {
+    // Every character is stored and only the non-blank ones kept: no
+    // branch on the blanks of a field, which come and go from record to
+    // record.
+    for (char c : cols) {
+      s[n] = c;
+      n += static_cast<std::size_t>(c != ' ' && c != '\t');
+    }
+  }
+  if (n == 0) s[n++] = '0';
+  return store_number(t, std::string_view(s, n), d, k, true);
+}
+
+// A read of one record whose format has a flat field list (Parsed::flat)
+// holding a field for every target, all of them numbers: the targets take
+// their fields in turn, as the reader would give them.  False when the
+// read is not of that kind.
+bool read_flat(std::string_view rec, const Parsed& p, std::span<const Target> targets, int& status) {
+  if (!p.error.empty() || targets.size() > p.flat.size() || targets.empty()) return false;
+  for (const Target& t : targets)
+    if (t.k != In::Kind::Int && t.k != In::Kind::Single && t.k != In::Kind::Double) return false;
+  status = read_ok;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const Flat_Field& f = p.flat[i];
+    const int st = number_field(rec, f.pos, static_cast<std::size_t>(f.w), f.code, f.d, f.scale, f.blank_zero, targets[i]);
+    if (st != read_ok) {
+      status = st;
+      break;
+    }
+  }
+  return true;
+}
+
 class Reader {
  public:
   Reader(std::span<const Target> t, Source& src) : t_(t), src_(src), budget_(t.size()) {}
@@ -1383,39 +1508,10 @@ class Reader {
       if (nd.code != 'L' && nd.code != 'G') return read_bad_format;
       return parse_logical(raw, *static_cast<bool*>(t.p));
     }
-    // The field's columns (a short record reads as blanks), without its
-    // blanks, or with them as zeros under bz.
     const std::size_t w = static_cast<std::size_t>(nd.w);
-    std::string_view cols = pos_ < rec_.size() ? rec_.substr(pos_, w) : std::string_view();
-    const std::size_t pad_blanks = w - cols.size();
+    const std::size_t at = pos_;
     pos_ += w;
-    if (nd.code == 'L') return read_bad_format;
-    if (nd.code == 'I' && t.k != In::Kind::Int) return read_bad_format;
-    if (t.k == In::Kind::Int && nd.code != 'I' && nd.code != 'G') return read_bad_format;
-    // The characters of the field in a buffer on the stack; a wide field
-    // (more than it holds) in a string.
-    char small[64];
-    std::string wide;
-    char* s = small;
-    if (w > sizeof small) {
-      wide.resize(w);
-      s = wide.data();
-    }
-    std::size_t n = 0;
-    if (blank_zero_) {
-      for (char c : cols) s[n++] = c == ' ' || c == '\t' ? '0' : c;
-      for (std::size_t i = 0; i < pad_blanks; ++i) s[n++] = '0';
-    } else {
-      // Every character is stored and only the non-blank ones kept: no
-      // branch on the blanks of a field, which come and go from record to
-      // record.
-      for (char c : cols) {
-        s[n] = c;
-        n += static_cast<std::size_t>(c != ' ' && c != '\t');
-      }
-    }
-    if (n == 0) s[n++] = '0';
-    return store_number(t, std::string_view(s, n), nd.d < 0 ? 0 : nd.d, scale_, true);
+    return number_field(rec_, at, w, nd.code, nd.d < 0 ? 0 : nd.d, scale_, blank_zero_, t);
   }
 
   bool run(const std::vector<Node>& list, std::size_t from) {
@@ -1478,6 +1574,17 @@ int read_formatted(Source& src, std::string_view fmt, std::span<const Target> ta
   Parsed spare;
   const Parsed& p = parsed_format(fmt, spare);
   if (!p.error.empty()) return read_bad_format;
+  Reader r(targets, src);
+  return r.run_format(p.top);
+}
+
+// A read of the caller's line.
+int read_line_formatted(std::string_view line, std::string_view fmt, std::span<const Target> targets) {
+  Parsed spare;
+  const Parsed& p = parsed_format(fmt, spare);
+  if (int st = read_ok; read_flat(line, p, targets, st)) return st;
+  if (!p.error.empty()) return read_bad_format;
+  LineSource src(line);
   Reader r(targets, src);
   return r.run_format(p.top);
 }
@@ -1672,6 +1779,9 @@ int write(int unit, std::string_view f, const std::vector<Arg>& args) {
   return rc == units::io_ok && bad ? units::io_error : rc;
 }
 
+// Characters a Record's storage keeps past the record (Record::room).
+constexpr std::size_t record_slack = 32;
+
 // The field [b, e) right-justified in w columns at the end of the record
 // (stars when it does not fit).
 void Record::put(const char* b, const char* e, int w) {
@@ -1690,7 +1800,9 @@ void Record::put(const char* b, const char* e, int w) {
 
 char* Record::room(std::size_t n) {
   const std::size_t need = len_ + blanks_ + n;
-  if (need > s_.size()) s_.resize(std::max<std::size_t>(need, 2 * s_.size() + 64));
+  // The storage keeps `record_slack` characters past the record, which the
+  // fields written in place may fill with blanks before their digits.
+  if (need + record_slack > s_.size()) s_.resize(std::max<std::size_t>(need + record_slack, 2 * s_.size() + 64));
   char* p = s_.data() + len_;
   if (blanks_ > 0) {
     std::memset(p, ' ', blanks_);
@@ -1710,7 +1822,67 @@ void Record::put(const Field_Chars& c, int w) {
     put(c.b, c.e, w);
 }
 
+namespace {
+
+constexpr unsigned long long powers_of_ten[20] = {1ull,
+                                                  10ull,
+                                                  100ull,
+                                                  1000ull,
+                                                  10000ull,
+                                                  100000ull,
+                                                  1000000ull,
+                                                  10000000ull,
+                                                  100000000ull,
+                                                  1000000000ull,
+                                                  10000000000ull,
+                                                  100000000000ull,
+                                                  1000000000000ull,
+                                                  10000000000000ull,
+                                                  100000000000000ull,
+                                                  1000000000000000ull,
+                                                  10000000000000000ull,
+                                                  100000000000000000ull,
+                                                  1000000000000000000ull,
+                                                  10000000000000000000ull};
+
+// The blanks before the digits of a field written in place: a field of up
+// to record_slack columns gets that many at once (a store of fixed size),
+// the digits then written over the last of them.
+constexpr char slack_blanks[] = "                                ";
+static_assert(sizeof slack_blanks - 1 == record_slack);
+
+void blanks_before(char* p, int w, int len) {
+  if (w <= static_cast<int>(record_slack))
+    std::memcpy(p, slack_blanks, record_slack);
+  else
+    std::memset(p, ' ', static_cast<std::size_t>(w - len));
+}
+
+// The decimal digits of n (1 for 0).
+int decimal_count(unsigned long long n) {
+  const int t = ((64 - std::countl_zero(n | 1)) * 1233) >> 12;
+  return t - static_cast<int>(n < powers_of_ten[t]) + 1;
+}
+
+}  // namespace
+
+// A field that fits is written in place in its w columns: its length is
+// known from the number of digits before any is written.  One that does
+// not fit (asterisks, a leading zero that gives way) and the fields of the
+// general path are edited as the format writer edits them.
 Record& Record::i(long long v, int w) {
+  if (w > 0) {
+    const unsigned long long a =
+        v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    const int len = decimal_count(a) + static_cast<int>(v < 0);
+    if (len <= w) {
+      char* p = room(static_cast<std::size_t>(w));
+      blanks_before(p, w, len);
+      char* b = digits_before(p + w, a);
+      if (v < 0) b[-1] = '-';
+      return *this;
+    }
+  }
   Field_Chars c;
   if (int_chars(v, -1, false, c)) {
     put(c, w);
@@ -1723,6 +1895,22 @@ Record& Record::i(long long v, int w) {
 }
 
 Record& Record::f(double v, int w, int d) {
+  // As fixed_chars, with the digits written in place.
+  unsigned long long n = 0;
+  if (w > 0 && d >= 0 && std::isfinite(v) && exact_scaled(std::fabs(v), d, n)) {
+    const bool neg = std::signbit(v);
+    const int digits = decimal_count(n);
+    const int len = static_cast<int>(neg) + (digits > d ? digits - d : 1) + 1 + d;
+    if (len <= w) {
+      char* p = room(static_cast<std::size_t>(w));
+      blanks_before(p, w, len);
+      char* b = low_digits_before(p + w, n, d);
+      *--b = '.';
+      b = digits_before(b, n);
+      if (neg) b[-1] = '-';
+      return *this;
+    }
+  }
   Field_Chars c;
   if (fixed_chars(v, w, d, false, c)) {
     put(c, w);
@@ -1777,13 +1965,11 @@ std::string edit_g(double v, int w, int d, int e) {
 namespace brtl::fmt {
 
 int read(std::string_view line, std::string_view fmt, std::initializer_list<In> items) {
-  LineSource src(line);
-  return read_formatted(src, fmt, Targets(items.begin(), items.end()).view());
+  return read_line_formatted(line, fmt, Targets(items.begin(), items.end()).view());
 }
 
 int read(std::string_view line, std::string_view fmt, const std::vector<In>& items) {
-  LineSource src(line);
-  return read_formatted(src, fmt, Targets(items.data(), items.data() + items.size()).view());
+  return read_line_formatted(line, fmt, Targets(items.data(), items.data() + items.size()).view());
 }
 
 int read(int unit, std::string_view fmt, std::initializer_list<In> items) {
