@@ -510,7 +510,7 @@ constexpr char digit_pairs[] =
 
 // Writes exactly `count` decimal digits of n (its lowest, leading zeros
 // included) before `end`; returns the first and leaves the rest in n.
-char* low_digits_before(char* end, unsigned long long& n, int count) {
+[[gnu::always_inline]] inline char* low_digits_before(char* end, unsigned long long& n, int count) {
   for (; count >= 2; count -= 2) {
     const auto two = static_cast<std::size_t>(n % 100) * 2;
     n /= 100;
@@ -525,7 +525,7 @@ char* low_digits_before(char* end, unsigned long long& n, int count) {
 }
 
 // Writes the decimal digits of n before `end`; returns the first.
-char* digits_before(char* end, unsigned long long n) {
+[[gnu::always_inline]] inline char* digits_before(char* end, unsigned long long n) {
   while (n >= 100) {
     const auto two = static_cast<std::size_t>(n % 100) * 2;
     n /= 100;
@@ -1679,7 +1679,39 @@ class ListScanner {
   bool quoted_ = false;
 };
 
+// List-directed input of numbers from a text of plain words: words
+// separated by blanks and tabs, with none of the characters that give a
+// value or a separator its other meanings (a comma, a slash, r* and
+// quotes) in the words it takes.  The targets take the words as the
+// scanner below would give them.  False (nothing decided) when a target
+// is not a number or such a character is met.
+bool read_list_plain(std::string_view text, std::span<const Target> targets, int* nread, int& status) {
+  for (const Target& t : targets)
+    if (t.k != In::Kind::Int && t.k != In::Kind::Single && t.k != In::Kind::Double) return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  int count = 0;
+  int st = read_ok;
+  for (const Target& t : targets) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p == end) {
+      st = read_eof;
+      break;
+    }
+    const char* from = p;
+    for (; p < end && *p != ' ' && *p != '\t'; ++p)
+      if (*p == ',' || *p == '/' || *p == '*' || *p == '\'' || *p == '"') return false;
+    st = store_number(t, std::string_view(from, static_cast<std::size_t>(p - from)), 0, 0, false);
+    if (st != read_ok) break;
+    ++count;
+  }
+  status = st;
+  if (nread) *nread = count;
+  return true;
+}
+
 int read_list_impl(std::string_view text, std::span<const Target> targets, int* nread) {
+  if (int st = read_ok; read_list_plain(text, targets, nread, st)) return st;
   ListScanner sc(text);
   int count = 0;
   int st = read_ok;
@@ -1798,7 +1830,7 @@ void Record::put(const char* b, const char* e, int w) {
   for (std::size_t i = 0; i < len; ++i) p[pad + i] = b[i];
 }
 
-char* Record::room(std::size_t n) {
+inline char* Record::room(std::size_t n) {
   const std::size_t need = len_ + blanks_ + n;
   // The storage keeps `record_slack` characters past the record, which the
   // fields written in place may fill with blanks before their digits.
@@ -1894,10 +1926,34 @@ Record& Record::i(long long v, int w) {
   return *this;
 }
 
+namespace {
+
+// exact_scaled of a single-precision value (a, d as there): its product
+// with 10**d, d <= 12, is exact in double precision (24 bits of the value,
+// at most 28 of the power of five), and the product below 2**52 is rounded
+// to a whole number, ties to even, by the addition of 2**52 (in the
+// rounding mode in force, as nearbyint; the compiler keeps the two
+// operations, which are not the identity in floating point).  Any other value goes to
+// exact_scaled.
+[[gnu::always_inline]] inline bool exact_scaled_fast(double a, int d, unsigned long long& n) {
+  static constexpr double p10[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  if (d <= 12 && static_cast<double>(static_cast<float>(a)) == a) {
+    const double prod = a * p10[d];
+    constexpr double two52 = 4503599627370496.0;
+    if (prod < two52) {
+      n = static_cast<unsigned long long>((prod + two52) - two52);
+      return true;
+    }
+  }
+  return exact_scaled(a, d, n);
+}
+
+}  // namespace
+
 Record& Record::f(double v, int w, int d) {
   // As fixed_chars, with the digits written in place.
   unsigned long long n = 0;
-  if (w > 0 && d >= 0 && std::isfinite(v) && exact_scaled(std::fabs(v), d, n)) {
+  if (w > 0 && d >= 0 && std::isfinite(v) && exact_scaled_fast(std::fabs(v), d, n)) {
     const bool neg = std::signbit(v);
     const int digits = decimal_count(n);
     const int len = static_cast<int>(neg) + (digits > d ? digits - d : 1) + 1 + d;
