@@ -1066,6 +1066,7 @@ struct FormatCache {
   static constexpr std::size_t slots = 16;
   std::array<Entry, slots> entries;
   std::size_t next = 0;
+  std::size_t last = 0;  // the entry found last: a reader of many lines asks for one format again and again
 };
 
 const Parsed& parsed_format(std::string_view f, Parsed& spare) {
@@ -1074,8 +1075,13 @@ const Parsed& parsed_format(std::string_view f, Parsed& spare) {
     spare = Parser(f).parse();
     return spare;
   }
-  for (FormatCache::Entry& e : cache->entries)
-    if (e.used && e.text == f) return e.parsed;
+  if (FormatCache::Entry& e = cache->entries[cache->last]; e.used && e.text == f) return e.parsed;
+  for (std::size_t k = 0; k < FormatCache::slots; ++k)
+    if (FormatCache::Entry& e = cache->entries[k]; e.used && e.text == f) {
+      cache->last = k;
+      return e.parsed;
+    }
+  cache->last = cache->next;
   FormatCache::Entry& e = cache->entries[cache->next];
   cache->next = (cache->next + 1) % FormatCache::slots;
   e.text = std::string(f);
@@ -1109,9 +1115,19 @@ class Targets {
  public:
   Targets(const In* b, const In* e) {
     std::size_t n = 0;
-    for (const In* it = b; it != e; ++it) n += is_array(*it) ? it->count() : 1;
+    bool scalars = true;
+    for (const In* it = b; it != e; ++it) {
+      const bool array = is_array(*it);
+      scalars = scalars && !array;
+      n += array ? it->count() : 1;
+    }
     if (n > small_.size()) big_.resize(n);
     data_ = n > small_.size() ? big_.data() : small_.data();
+    if (scalars) {
+      // The usual list: one target per item.
+      for (const In* it = b; it != e; ++it) data_[n_++] = {it->kind(), it->target(), it->count()};
+      return;
+    }
     for (const In* it = b; it != e; ++it) {
       switch (it->kind()) {
         case In::Kind::IntArray:
@@ -1401,6 +1417,17 @@ int number_field(std::string_view rec, std::size_t pos, std::size_t w, char code
   if (t.k == In::Kind::Int && code != 'I' && code != 'G') return read_bad_format;
   // The characters of the field in a buffer on the stack; a wide field
   // (more than it holds) in a string.
+  if (!blank_zero) {
+    // The usual field: blanks around the number and none inside it, which
+    // is then read where it stands.
+    std::size_t b = 0, e = cols.size();
+    while (b < e && (cols[b] == ' ' || cols[b] == '\t')) ++b;
+    while (e > b && (cols[e - 1] == ' ' || cols[e - 1] == '\t')) --e;
+    if (b == e) return store_number(t, "0", d, k, true);
+    std::size_t i = b;
+    while (i < e && cols[i] != ' ' && cols[i] != '\t') ++i;
+    if (i == e) return store_number(t, cols.substr(b, e - b), d, k, true);
+  }
   char small[64];
   std::string wide;
   char* s = small;

@@ -200,15 +200,33 @@ int bad_word(std::string_view t, const BadFields& pending, std::string& word, st
 // noted for it: the loose ones and the held records it holds.
 // Whether a line may hold a non-finite word: every one begins, after its
 // sign, with N or I in either case.
+// Eight characters at a time: a block with no n or i (either case) is
+// passed over at once.
 bool may_hold_nonfinite(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  const auto word_start = [&](std::size_t i) {
     const char l = static_cast<char>(text[i] | 0x20);
-    if (l != 'n' && l != 'i') continue;
+    if (l != 'n' && l != 'i') return false;
     // At the start of a word, or after the sign that starts one.
     std::size_t b = i;
     if (b > 0 && (text[b - 1] == '-' || text[b - 1] == '+')) --b;
-    if (b == 0 || text[b - 1] == ' ' || text[b - 1] == '\t') return true;
+    return b == 0 || text[b - 1] == ' ' || text[b - 1] == '\t';
+  };
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  const auto has_byte = [](std::uint64_t x, std::uint64_t b) {
+    const std::uint64_t v = x ^ (b * ones);
+    return ((v - ones) & ~v & highs) != 0;  // never misses a byte equal to b
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    x |= 0x20 * ones;
+    if (!has_byte(x, 'n') && !has_byte(x, 'i')) continue;
+    for (std::size_t k = i; k < i + 8; ++k)
+      if (word_start(k)) return true;
   }
+  for (; i < text.size(); ++i)
+    if (word_start(i)) return true;
   return false;
 }
 
