@@ -1904,39 +1904,35 @@ constexpr unsigned long long powers_of_ten[20] = {1ull,
                                                   1000000000000000000ull,
                                                   10000000000000000000ull};
 
-// The blanks before the digits of a field written in place: a field of up
-// to record_slack columns gets that many at once (a store of fixed size),
-// the digits then written over the last of them.
+// A field written in place starts blank, its digits then written over its
+// last columns: one of up to record_slack columns gets that many blanks at
+// once (a store of fixed size).
 constexpr char slack_blanks[] = "                                ";
 static_assert(sizeof slack_blanks - 1 == record_slack);
 
-void blanks_before(char* p, int w, int len) {
+void blank_field(char* p, int w) {
   if (w <= static_cast<int>(record_slack))
     std::memcpy(p, slack_blanks, record_slack);
   else
-    std::memset(p, ' ', static_cast<std::size_t>(w - len));
+    std::memset(p, ' ', static_cast<std::size_t>(w));
 }
 
-// The decimal digits of n (1 for 0).
-int decimal_count(unsigned long long n) {
-  const int t = ((64 - std::countl_zero(n | 1)) * 1233) >> 12;
-  return t - static_cast<int>(n < powers_of_ten[t]) + 1;
-}
+// Whether the decimal digits of n (1 for 0) are `room` or fewer (room >= 1).
+bool fits_digits(unsigned long long n, int room) { return room > 19 || (room >= 1 && n < powers_of_ten[room]); }
 
 }  // namespace
 
-// A field that fits is written in place in its w columns: its length is
-// known from the number of digits before any is written.  One that does
+// A field that fits is written in place in its w columns: whether it fits
+// is known from its value before any digit is written.  One that does
 // not fit (asterisks, a leading zero that gives way) and the fields of the
 // general path are edited as the format writer edits them.
 Record& Record::i(long long v, int w) {
   if (w > 0) {
     const unsigned long long a =
         v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    const int len = decimal_count(a) + static_cast<int>(v < 0);
-    if (len <= w) {
+    if (fits_digits(a, w - static_cast<int>(v < 0))) {
       char* p = room(static_cast<std::size_t>(w));
-      blanks_before(p, w, len);
+      blank_field(p, w);
       char* b = digits_before(p + w, a);
       if (v < 0) b[-1] = '-';
       return *this;
@@ -1982,11 +1978,11 @@ Record& Record::f(double v, int w, int d) {
   unsigned long long n = 0;
   if (w > 0 && d >= 0 && std::isfinite(v) && exact_scaled_fast(std::fabs(v), d, n)) {
     const bool neg = std::signbit(v);
-    const int digits = decimal_count(n);
-    const int len = static_cast<int>(neg) + (digits > d ? digits - d : 1) + 1 + d;
-    if (len <= w) {
+    // The digits (at least d + 1) beside the sign and the point.
+    const int digit_room = w - 1 - static_cast<int>(neg);
+    if (digit_room >= d + 1 && fits_digits(n, digit_room)) {
       char* p = room(static_cast<std::size_t>(w));
-      blanks_before(p, w, len);
+      blank_field(p, w);
       char* b = low_digits_before(p + w, n, d);
       *--b = '.';
       b = digits_before(b, n);
