@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -49,10 +51,30 @@ struct Node {
 
 long long pass_work(const std::vector<Node>& list);
 
+// One numeric input field of a format read in a single pass: its first
+// column (0-based) and the state the descriptors before it leave.
+struct Flat_Field {
+  std::size_t pos = 0;
+  int w = 0;
+  int d = 0;
+  int scale = 0;
+  bool blank_zero = false;
+  char code = 0;
+};
+
 struct Parsed {
   std::vector<Node> top;
   std::string error;
+  // The fields of a format of numeric descriptors, positions, literals,
+  // scale factors and blank modes, with no record break (its groups
+  // repeated out, up to max_flat fields): a read of as many targets or
+  // fewer takes them column by column.  Empty otherwise.
+  std::vector<Flat_Field> flat;
 };
+
+constexpr std::size_t max_flat = 64;
+
+void flatten_fields(const std::vector<Node>& top, Parsed& p);
 
 class Parser {
  public:
@@ -87,6 +109,7 @@ class Parser {
       r.error = "repeat counts multiply past the limit of " + std::to_string(max_format_work) + " units of work";
       r.top.clear();  // nothing of it is run
     }
+    if (r.error.empty()) flatten_fields(r.top, r);
     return r;
   }
 
@@ -357,6 +380,52 @@ std::size_t reversion_point(const std::vector<Node>& top) {
   return 0;
 }
 
+// The walk of flatten_fields: false when the format has something that a
+// column-by-column read does not do as the reader does.
+struct Flat_Walk {
+  std::vector<Flat_Field> out;
+  std::size_t pos = 0;
+  int scale = 0;
+  bool blank_zero = false;
+
+  bool list(const std::vector<Node>& nodes) {
+    for (const Node& nd : nodes) {
+      switch (nd.op) {
+        case Op::Data:
+          if (nd.w <= 0 || !(nd.code == 'I' || nd.code == 'F' || nd.code == 'E' || nd.code == 'D' ||
+                             nd.code == 'S' || nd.code == 'N' || nd.code == 'G'))
+            return false;
+          for (int r = 0; r < nd.n; ++r) {
+            if (out.size() >= max_flat) return false;
+            out.push_back({pos, nd.w, nd.d < 0 ? 0 : nd.d, scale, blank_zero, nd.code});
+            pos += static_cast<std::size_t>(nd.w);
+          }
+          break;
+        case Op::Group:
+          for (int r = 0; r < nd.n; ++r)
+            if (out.size() >= max_flat || !list(nd.kids)) return false;
+          break;
+        case Op::Lit: pos += nd.lit.size(); break;
+        case Op::X:
+        case Op::TR: pos += static_cast<std::size_t>(nd.n); break;
+        case Op::T: pos = nd.n > 0 ? static_cast<std::size_t>(nd.n - 1) : 0; break;
+        case Op::TL: pos = pos >= static_cast<std::size_t>(nd.n) ? pos - static_cast<std::size_t>(nd.n) : 0; break;
+        case Op::Scale: scale = nd.n; break;
+        case Op::BlankNull: blank_zero = false; break;
+        case Op::BlankZero: blank_zero = true; break;
+        case Op::Slash: return false;
+        default: break;  // ':' and the sign modes read nothing
+      }
+    }
+    return true;
+  }
+};
+
+void flatten_fields(const std::vector<Node>& top, Parsed& p) {
+  Flat_Walk walk;
+  if (walk.list(top)) p.flat = std::move(walk.out);
+}
+
 // ---------------------------------------------------------------------------
 // Field editing.
 
@@ -441,7 +510,7 @@ constexpr char digit_pairs[] =
 
 // Writes exactly `count` decimal digits of n (its lowest, leading zeros
 // included) before `end`; returns the first and leaves the rest in n.
-char* low_digits_before(char* end, unsigned long long& n, int count) {
+[[gnu::always_inline]] inline char* low_digits_before(char* end, unsigned long long& n, int count) {
   for (; count >= 2; count -= 2) {
     const auto two = static_cast<std::size_t>(n % 100) * 2;
     n /= 100;
@@ -456,7 +525,7 @@ char* low_digits_before(char* end, unsigned long long& n, int count) {
 }
 
 // Writes the decimal digits of n before `end`; returns the first.
-char* digits_before(char* end, unsigned long long n) {
+[[gnu::always_inline]] inline char* digits_before(char* end, unsigned long long n) {
   while (n >= 100) {
     const auto two = static_cast<std::size_t>(n % 100) * 2;
     n /= 100;
@@ -997,6 +1066,7 @@ struct FormatCache {
   static constexpr std::size_t slots = 16;
   std::array<Entry, slots> entries;
   std::size_t next = 0;
+  std::size_t last = 0;  // the entry found last: a reader of many lines asks for one format again and again
 };
 
 const Parsed& parsed_format(std::string_view f, Parsed& spare) {
@@ -1005,8 +1075,13 @@ const Parsed& parsed_format(std::string_view f, Parsed& spare) {
     spare = Parser(f).parse();
     return spare;
   }
-  for (FormatCache::Entry& e : cache->entries)
-    if (e.used && e.text == f) return e.parsed;
+  if (FormatCache::Entry& e = cache->entries[cache->last]; e.used && e.text == f) return e.parsed;
+  for (std::size_t k = 0; k < FormatCache::slots; ++k)
+    if (FormatCache::Entry& e = cache->entries[k]; e.used && e.text == f) {
+      cache->last = k;
+      return e.parsed;
+    }
+  cache->last = cache->next;
   FormatCache::Entry& e = cache->entries[cache->next];
   cache->next = (cache->next + 1) % FormatCache::slots;
   e.text = std::string(f);
@@ -1040,9 +1115,19 @@ class Targets {
  public:
   Targets(const In* b, const In* e) {
     std::size_t n = 0;
-    for (const In* it = b; it != e; ++it) n += is_array(*it) ? it->count() : 1;
+    bool scalars = true;
+    for (const In* it = b; it != e; ++it) {
+      const bool array = is_array(*it);
+      scalars = scalars && !array;
+      n += array ? it->count() : 1;
+    }
     if (n > small_.size()) big_.resize(n);
     data_ = n > small_.size() ? big_.data() : small_.data();
+    if (scalars) {
+      // The usual list: one target per item.
+      for (const In* it = b; it != e; ++it) data_[n_++] = {it->kind(), it->target(), it->count()};
+      return;
+    }
     for (const In* it = b; it != e; ++it) {
       switch (it->kind()) {
         case In::Kind::IntArray:
@@ -1217,11 +1302,9 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
       if (dv >= static_cast<double>(std::numeric_limits<float>::min()) &&
           dv <= static_cast<double>(std::numeric_limits<float>::max())) {
         const float fv = static_cast<float>(dv);
-        bool once = static_cast<double>(fv) == dv;
-        if (!once) {
-          const float other = std::nextafter(fv, dv > static_cast<double>(fv) ? std::numeric_limits<float>::max() : 0.0f);
-          once = dv != (static_cast<double>(fv) + static_cast<double>(other)) / 2;
-        }
+        // dv lies halfway between two floats (of the normal range) when the
+        // 29 bits of its mantissa below those of a float are 1 and zeros.
+        const bool once = (std::bit_cast<std::uint64_t>(dv) & ((std::uint64_t{1} << 29) - 1)) != (std::uint64_t{1} << 28);
         if (once) {
           out = neg ? -fv : fv;
           return read_ok;
@@ -1320,6 +1403,75 @@ struct UnitSource : Source {
   std::string buf;
 };
 
+// A numeric field of w columns from `pos` of the record into the target t
+// (not a text or logical one), edited by `code` with d decimals and scale
+// factor k.
+int number_field(std::string_view rec, std::size_t pos, std::size_t w, char code, int d, int k, bool blank_zero,
+                 const Target& t) {
+  // The field's columns (a short record reads as blanks), without its
+  // blanks, or with them as zeros under bz.
+  std::string_view cols = pos < rec.size() ? rec.substr(pos, w) : std::string_view();
+  const std::size_t pad_blanks = w - cols.size();
+  if (code == 'L') return read_bad_format;
+  if (code == 'I' && t.k != In::Kind::Int) return read_bad_format;
+  if (t.k == In::Kind::Int && code != 'I' && code != 'G') return read_bad_format;
+  // The characters of the field in a buffer on the stack; a wide field
+  // (more than it holds) in a string.
+  if (!blank_zero) {
+    // The usual field: blanks around the number and none inside it, which
+    // is then read where it stands.
+    std::size_t b = 0, e = cols.size();
+    while (b < e && (cols[b] == ' ' || cols[b] == '\t')) ++b;
+    while (e > b && (cols[e - 1] == ' ' || cols[e - 1] == '\t')) --e;
+    if (b == e) return store_number(t, "0", d, k, true);
+    std::size_t i = b;
+    while (i < e && cols[i] != ' ' && cols[i] != '\t') ++i;
+    if (i == e) return store_number(t, cols.substr(b, e - b), d, k, true);
+  }
+  char small[64];
+  std::string wide;
+  char* s = small;
+  if (w > sizeof small) {
+    wide.resize(w);
+    s = wide.data();
+  }
+  std::size_t n = 0;
+  if (blank_zero) {
+    for (char c : cols) s[n++] = c == ' ' || c == '\t' ? '0' : c;
+    for (std::size_t i = 0; i < pad_blanks; ++i) s[n++] = '0';
+  } else {
+    // Every character is stored and only the non-blank ones kept: no
+    // branch on the blanks of a field, which come and go from record to
+    // record.
+    for (char c : cols) {
+      s[n] = c;
+      n += static_cast<std::size_t>(c != ' ' && c != '\t');
+    }
+  }
+  if (n == 0) s[n++] = '0';
+  return store_number(t, std::string_view(s, n), d, k, true);
+}
+
+// A read of one record whose format has a flat field list (Parsed::flat)
+// holding a field for every target, all of them numbers: the targets take
+// their fields in turn, as the reader would give them.  False when the
+// read is not of that kind.
+bool read_flat(std::string_view rec, const Parsed& p, std::span<const Target> targets, int& status) {
+  if (!p.error.empty() || targets.size() > p.flat.size() || targets.empty()) return false;
+  for (const Target& t : targets)
+    if (t.k != In::Kind::Int && t.k != In::Kind::Single && t.k != In::Kind::Double) return false;
+  status = read_ok;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const Flat_Field& f = p.flat[i];
+    const int st = number_field(rec, f.pos, static_cast<std::size_t>(f.w), f.code, f.d, f.scale, f.blank_zero, targets[i]);
+    if (st != read_ok) {
+      status = st;
+      break;
+    }
+  }
+  return true;
+}
+
 class Reader {
  public:
   Reader(std::span<const Target> t, Source& src) : t_(t), src_(src), budget_(t.size()) {}
@@ -1383,39 +1535,10 @@ class Reader {
       if (nd.code != 'L' && nd.code != 'G') return read_bad_format;
       return parse_logical(raw, *static_cast<bool*>(t.p));
     }
-    // The field's columns (a short record reads as blanks), without its
-    // blanks, or with them as zeros under bz.
     const std::size_t w = static_cast<std::size_t>(nd.w);
-    std::string_view cols = pos_ < rec_.size() ? rec_.substr(pos_, w) : std::string_view();
-    const std::size_t pad_blanks = w - cols.size();
+    const std::size_t at = pos_;
     pos_ += w;
-    if (nd.code == 'L') return read_bad_format;
-    if (nd.code == 'I' && t.k != In::Kind::Int) return read_bad_format;
-    if (t.k == In::Kind::Int && nd.code != 'I' && nd.code != 'G') return read_bad_format;
-    // The characters of the field in a buffer on the stack; a wide field
-    // (more than it holds) in a string.
-    char small[64];
-    std::string wide;
-    char* s = small;
-    if (w > sizeof small) {
-      wide.resize(w);
-      s = wide.data();
-    }
-    std::size_t n = 0;
-    if (blank_zero_) {
-      for (char c : cols) s[n++] = c == ' ' || c == '\t' ? '0' : c;
-      for (std::size_t i = 0; i < pad_blanks; ++i) s[n++] = '0';
-    } else {
-      // Every character is stored and only the non-blank ones kept: no
-      // branch on the blanks of a field, which come and go from record to
-      // record.
-      for (char c : cols) {
-        s[n] = c;
-        n += static_cast<std::size_t>(c != ' ' && c != '\t');
-      }
-    }
-    if (n == 0) s[n++] = '0';
-    return store_number(t, std::string_view(s, n), nd.d < 0 ? 0 : nd.d, scale_, true);
+    return number_field(rec_, at, w, nd.code, nd.d < 0 ? 0 : nd.d, scale_, blank_zero_, t);
   }
 
   bool run(const std::vector<Node>& list, std::size_t from) {
@@ -1478,6 +1601,17 @@ int read_formatted(Source& src, std::string_view fmt, std::span<const Target> ta
   Parsed spare;
   const Parsed& p = parsed_format(fmt, spare);
   if (!p.error.empty()) return read_bad_format;
+  Reader r(targets, src);
+  return r.run_format(p.top);
+}
+
+// A read of the caller's line.
+int read_line_formatted(std::string_view line, std::string_view fmt, std::span<const Target> targets) {
+  Parsed spare;
+  const Parsed& p = parsed_format(fmt, spare);
+  if (int st = read_ok; read_flat(line, p, targets, st)) return st;
+  if (!p.error.empty()) return read_bad_format;
+  LineSource src(line);
   Reader r(targets, src);
   return r.run_format(p.top);
 }
@@ -1572,7 +1706,39 @@ class ListScanner {
   bool quoted_ = false;
 };
 
+// List-directed input of numbers from a text of plain words: words
+// separated by blanks and tabs, with none of the characters that give a
+// value or a separator its other meanings (a comma, a slash, r* and
+// quotes) in the words it takes.  The targets take the words as the
+// scanner below would give them.  False (nothing decided) when a target
+// is not a number or such a character is met.
+bool read_list_plain(std::string_view text, std::span<const Target> targets, int* nread, int& status) {
+  for (const Target& t : targets)
+    if (t.k != In::Kind::Int && t.k != In::Kind::Single && t.k != In::Kind::Double) return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  int count = 0;
+  int st = read_ok;
+  for (const Target& t : targets) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p == end) {
+      st = read_eof;
+      break;
+    }
+    const char* from = p;
+    for (; p < end && *p != ' ' && *p != '\t'; ++p)
+      if (*p == ',' || *p == '/' || *p == '*' || *p == '\'' || *p == '"') return false;
+    st = store_number(t, std::string_view(from, static_cast<std::size_t>(p - from)), 0, 0, false);
+    if (st != read_ok) break;
+    ++count;
+  }
+  status = st;
+  if (nread) *nread = count;
+  return true;
+}
+
 int read_list_impl(std::string_view text, std::span<const Target> targets, int* nread) {
+  if (int st = read_ok; read_list_plain(text, targets, nread, st)) return st;
   ListScanner sc(text);
   int count = 0;
   int st = read_ok;
@@ -1672,6 +1838,9 @@ int write(int unit, std::string_view f, const std::vector<Arg>& args) {
   return rc == units::io_ok && bad ? units::io_error : rc;
 }
 
+// Characters a Record's storage keeps past the record (Record::room).
+constexpr std::size_t record_slack = 32;
+
 // The field [b, e) right-justified in w columns at the end of the record
 // (stars when it does not fit).
 void Record::put(const char* b, const char* e, int w) {
@@ -1688,9 +1857,11 @@ void Record::put(const char* b, const char* e, int w) {
   for (std::size_t i = 0; i < len; ++i) p[pad + i] = b[i];
 }
 
-char* Record::room(std::size_t n) {
+inline char* Record::room(std::size_t n) {
   const std::size_t need = len_ + blanks_ + n;
-  if (need > s_.size()) s_.resize(std::max<std::size_t>(need, 2 * s_.size() + 64));
+  // The storage keeps `record_slack` characters past the record, which the
+  // fields written in place may fill with blanks before their digits.
+  if (need + record_slack > s_.size()) s_.resize(std::max<std::size_t>(need + record_slack, 2 * s_.size() + 64));
   char* p = s_.data() + len_;
   if (blanks_ > 0) {
     std::memset(p, ' ', blanks_);
@@ -1710,7 +1881,63 @@ void Record::put(const Field_Chars& c, int w) {
     put(c.b, c.e, w);
 }
 
+namespace {
+
+constexpr unsigned long long powers_of_ten[20] = {1ull,
+                                                  10ull,
+                                                  100ull,
+                                                  1000ull,
+                                                  10000ull,
+                                                  100000ull,
+                                                  1000000ull,
+                                                  10000000ull,
+                                                  100000000ull,
+                                                  1000000000ull,
+                                                  10000000000ull,
+                                                  100000000000ull,
+                                                  1000000000000ull,
+                                                  10000000000000ull,
+                                                  100000000000000ull,
+                                                  1000000000000000ull,
+                                                  10000000000000000ull,
+                                                  100000000000000000ull,
+                                                  1000000000000000000ull,
+                                                  10000000000000000000ull};
+
+// A field written in place starts blank, its digits then written over its
+// last columns: one of up to record_slack columns gets that many blanks at
+// once (a store of fixed size).
+constexpr char slack_blanks[] = "                                ";
+static_assert(sizeof slack_blanks - 1 == record_slack);
+
+void blank_field(char* p, int w) {
+  if (w <= static_cast<int>(record_slack))
+    std::memcpy(p, slack_blanks, record_slack);
+  else
+    std::memset(p, ' ', static_cast<std::size_t>(w));
+}
+
+// Whether the decimal digits of n (1 for 0) are `room` or fewer (room >= 1).
+bool fits_digits(unsigned long long n, int room) { return room > 19 || (room >= 1 && n < powers_of_ten[room]); }
+
+}  // namespace
+
+// A field that fits is written in place in its w columns: whether it fits
+// is known from its value before any digit is written.  One that does
+// not fit (asterisks, a leading zero that gives way) and the fields of the
+// general path are edited as the format writer edits them.
 Record& Record::i(long long v, int w) {
+  if (w > 0) {
+    const unsigned long long a =
+        v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    if (fits_digits(a, w - static_cast<int>(v < 0))) {
+      char* p = room(static_cast<std::size_t>(w));
+      blank_field(p, w);
+      char* b = digits_before(p + w, a);
+      if (v < 0) b[-1] = '-';
+      return *this;
+    }
+  }
   Field_Chars c;
   if (int_chars(v, -1, false, c)) {
     put(c, w);
@@ -1722,7 +1949,47 @@ Record& Record::i(long long v, int w) {
   return *this;
 }
 
+namespace {
+
+// exact_scaled of a single-precision value (a, d as there): its product
+// with 10**d, d <= 12, is exact in double precision (24 bits of the value,
+// at most 28 of the power of five), and the product below 2**52 is rounded
+// to a whole number, ties to even, by the addition of 2**52 (in the
+// rounding mode in force, as nearbyint; the compiler keeps the two
+// operations, which are not the identity in floating point).  Any other value goes to
+// exact_scaled.
+[[gnu::always_inline]] inline bool exact_scaled_fast(double a, int d, unsigned long long& n) {
+  static constexpr double p10[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  if (d <= 12 && static_cast<double>(static_cast<float>(a)) == a) {
+    const double prod = a * p10[d];
+    constexpr double two52 = 4503599627370496.0;
+    if (prod < two52) {
+      n = static_cast<unsigned long long>((prod + two52) - two52);
+      return true;
+    }
+  }
+  return exact_scaled(a, d, n);
+}
+
+}  // namespace
+
 Record& Record::f(double v, int w, int d) {
+  // As fixed_chars, with the digits written in place.
+  unsigned long long n = 0;
+  if (w > 0 && d >= 0 && std::isfinite(v) && exact_scaled_fast(std::fabs(v), d, n)) {
+    const bool neg = std::signbit(v);
+    // The digits (at least d + 1) beside the sign and the point.
+    const int digit_room = w - 1 - static_cast<int>(neg);
+    if (digit_room >= d + 1 && fits_digits(n, digit_room)) {
+      char* p = room(static_cast<std::size_t>(w));
+      blank_field(p, w);
+      char* b = low_digits_before(p + w, n, d);
+      *--b = '.';
+      b = digits_before(b, n);
+      if (neg) b[-1] = '-';
+      return *this;
+    }
+  }
   Field_Chars c;
   if (fixed_chars(v, w, d, false, c)) {
     put(c, w);
@@ -1794,13 +2061,11 @@ std::string edit_g(double v, int w, int d, int e) {
 namespace brtl::fmt {
 
 int read(std::string_view line, std::string_view fmt, std::initializer_list<In> items) {
-  LineSource src(line);
-  return read_formatted(src, fmt, Targets(items.begin(), items.end()).view());
+  return read_line_formatted(line, fmt, Targets(items.begin(), items.end()).view());
 }
 
 int read(std::string_view line, std::string_view fmt, const std::vector<In>& items) {
-  LineSource src(line);
-  return read_formatted(src, fmt, Targets(items.data(), items.data() + items.size()).view());
+  return read_line_formatted(line, fmt, Targets(items.data(), items.data() + items.size()).view());
 }
 
 int read(int unit, std::string_view fmt, std::initializer_list<In> items) {

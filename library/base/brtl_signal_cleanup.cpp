@@ -25,10 +25,13 @@ enum : int { slot_free = 0, slot_filling = 1, slot_file = 2, slot_folder = 3 };
 
 struct Slot {
   std::atomic<int> state{slot_free};
-  char path[path_room];
+  char path[path_room] = {};
 };
 
-Slot g_slots[slot_count];
+// Made at compile time (zeros of the program's image): a start of the
+// program writes none of its half megabyte, each page of which would cost
+// the start a page fault.
+constinit Slot g_slots[slot_count]{};
 std::mutex g_slots_lock;  // registration and withdrawal only; never taken by the handler
 std::atomic<bool> g_installed{false};
 

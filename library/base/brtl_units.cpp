@@ -198,7 +198,52 @@ int bad_word(std::string_view t, const BadFields& pending, std::string& word, st
 // A formatted line just written into a file: a data fault when it holds one.
 // A line written anywhere (a listing and the screen too) takes the fields
 // noted for it: the loose ones and the held records it holds.
+// Whether a line may hold a non-finite word: every one begins, after its
+// sign, with N or I in either case.
+// Eight characters at a time: a block with no n or i (either case) is
+// passed over at once.
+bool may_hold_nonfinite(std::string_view text) {
+  const auto word_start = [&](std::size_t i) {
+    const char l = static_cast<char>(text[i] | 0x20);
+    if (l != 'n' && l != 'i') return false;
+    // At the start of a word, or after the sign that starts one.
+    std::size_t b = i;
+    if (b > 0 && (text[b - 1] == '-' || text[b - 1] == '+')) --b;
+    return b == 0 || text[b - 1] == ' ' || text[b - 1] == '\t';
+  };
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  const auto has_byte = [](std::uint64_t x, std::uint64_t b) {
+    const std::uint64_t v = x ^ (b * ones);
+    return ((v - ones) & ~v & highs) != 0;  // never misses a byte equal to b
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    x |= 0x20 * ones;
+    if (!has_byte(x, 'n') && !has_byte(x, 'i')) continue;
+    for (std::size_t k = i; k < i + 8; ++k)
+      if (word_start(k)) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (word_start(i)) return true;
+  return false;
+}
+
 void check_line(const std::string& file, long long line, bool listing, std::string_view text) {
+  // The usual line: no field noted and no record held.  A listing then
+  // takes nothing, a data file is judged for the non-finite words a writer
+  // put in by hand.
+  if (bad_fields.count == 0) {
+    const std::vector<HeldRecord>* held = held_records();
+    if (!held || held->empty()) {
+      if (listing || !may_hold_nonfinite(text)) return;
+      std::string word;
+      if (const int item = bad_word(text, BadFields{}, word); item > 0)
+        record_fault(WriteFault{file.empty() ? "(scratch)" : file, line, item, std::move(word)});
+      return;
+    }
+  }
   const BadFields pending = bad_fields;
   bad_fields.clear();
   std::vector<std::pair<std::size_t, HeldRecord>> found;
@@ -261,10 +306,22 @@ std::map<int, Unit>& table() {
   return *t;
 }
 
+// The unit found last (a run writes many lines in a row into one file):
+// kept with the table's lock, and forgotten when that unit leaves the table
+// (the table's entries stay where they are while others come and go).
+struct Last_Found {
+  int unit = 0;
+  Unit* u = nullptr;
+};
+Last_Found last_found;
+
 Unit* find(int unit) {
+  if (last_found.u != nullptr && last_found.unit == unit) return last_found.u;
   auto& t = table();
   auto it = t.find(unit);
-  return it == t.end() ? nullptr : &it->second;
+  if (it == t.end()) return nullptr;
+  last_found = {unit, &it->second};
+  return &it->second;
 }
 
 std::string canonical_of(const std::string& path) {
@@ -301,6 +358,7 @@ int close_locked(int unit, bool remove, bool discard = false) {
   // Only a file is removed: a device or FIFO the unit wrote into (a name
   // the user gave for the output) stays what it was.
   if ((remove || u.scratch) && !u.path.empty()) sys::remove_regular_file(u.path);
+  if (last_found.u == &u) last_found = {};
   t.erase(it);
   return rc;
 }

@@ -65,13 +65,18 @@ Vec3i hr_i(const Vec3i& h, const SYM_OPER_TYPE& op) {
   return k;
 }
 
-Vec3f hr_r(const Vec3f& h, const SYM_OPER_TYPE& op) {
+namespace {
+// hr_r, inlined where this file compares many images.
+[[gnu::always_inline]] inline Vec3f rotated_r(const Vec3f& h, const SYM_OPER_TYPE& op) {
   Vec3f k{};
   for (int j = 0; j < 3; ++j)
     k[j] = h[0] * static_cast<float>(op.Rot[0][j]) + h[1] * static_cast<float>(op.Rot[1][j]) +
            h[2] * static_cast<float>(op.Rot[2][j]);
   return k;
 }
+}  // namespace
+
+Vec3f hr_r(const Vec3f& h, const SYM_OPER_TYPE& op) { return rotated_r(h, op); }
 
 float hs_r(const Vec3f& h, const CRYSTAL_CELL_TYPE& cell) {
   const auto& g = cell.GR;
@@ -162,7 +167,20 @@ bool hkl_equivi(const Vec3i& h, const Vec3i& k, const SPACE_GROUP_TYPE& spg, std
 }
 
 bool hkl_equivr(const Vec3f& h, const Vec3f& k, const SPACE_GROUP_TYPE& spg, std::optional<bool> friedel) {
-  return equiv_impl(h, k, spg, friedel.value_or(false), hkl_equalr);
+  // Called for every pair a merge compares: the images and the comparisons
+  // are made in place.
+  const bool fr = friedel.value_or(false);
+  const int n = ops_count(spg, inversion_half(spg) ? 2 * spg.Num_Ops : spg.Num_Ops);
+  const auto equal = [](const Vec3f& a, const Vec3f& b) {  // hkl_equalr
+    return !(std::fabs(a[0] - b[0]) > eps_ref) && !(std::fabs(a[1] - b[1]) > eps_ref) &&
+           !(std::fabs(a[2] - b[2]) > eps_ref);
+  };
+  for (int i = 0; i < n; ++i) {
+    const Vec3f kk = rotated_r(h, spg.SymOp[static_cast<std::size_t>(i)]);
+    if (equal(kk, k)) return true;
+    if (fr && equal(neg(kk), k)) return true;
+  }
+  return false;
 }
 
 // h and -h are merged only when they are equivalent: under Friedel's law or

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "BRTL_Math_General_predicates.h"
@@ -46,10 +48,35 @@ int assign_arm(const Run_State& run, const Vec3f& x, Vec3i& ih) {
 // reused), as their formats would write them: with a line for each
 // reflection, interpreting the format texts would cost more than the merging.
 
+// The listing lines of the merge, handed to the unit a block of some
+// kilobytes at a time instead of one by one (a line for every reflection
+// and two for every group); the merge writes nothing else into the listing.
+class Listing_Block {
+ public:
+  explicit Listing_Block(int unit) : unit_(unit) {}
+  Listing_Block(const Listing_Block&) = delete;
+  Listing_Block& operator=(const Listing_Block&) = delete;
+  ~Listing_Block() { flush(); }
+  void line(std::string_view l) {
+    text_.append(l);
+    text_ += '\n';
+    if (text_.size() >= block) flush();
+  }
+  void flush() {
+    if (!text_.empty()) U::write_text(unit_, text_);
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t block = std::size_t{1} << 16;
+  int unit_;
+  std::string text_;
+};
+
 // The listing line of one reflection of a group:
 // (i8,3f8.4,18x,2f12.3,3x,3i4,i5,i12,f10.4) with a propagation vector, else
 // (i8,3i4,18x,2f12.3,i12,f10.4).
-void member_line(const Run_State& run, F::Record& r, int e, const Vec3i& ih, int iv) {
+void member_line(const Run_State& run, Listing_Block& out, F::Record& r, int e, const Vec3i& ih, int iv) {
   if (run.lst < 0) return;
   const Reflection_Store& s = run.store;
   const auto i = static_cast<std::size_t>(e);
@@ -62,7 +89,7 @@ void member_line(const Run_State& run, F::Record& r, int e, const Vec3i& ih, int
     r.i(n[0], 4).i(n[1], 4).i(n[2], 4).x(18).f(s.inten[i], 12, 3).f(s.sigma[i], 12, 3);
   }
   r.i(s.numor_of(i), 12).f(s.tth[i], 10, 4);
-  U::write_line(run.lst, r.str());
+  out.line(r.str());
 }
 
 // The line of a rejected absence: (3i4,2f12.3,4f8.2,i12).
@@ -79,16 +106,16 @@ void rejected_line(const Run_State& run, F::Record& r, int e) {
 
 // The group line: (a,3f8.4,3i7,2f12.3,a) with a propagation vector, else
 // (a,3i4,i4,2i7,2f12.3,a).
-void group_line(const Run_State& run, F::Record& r, const Vec3f& x, const Vec3i& ih, int count, int first, int last,
-                float avg, float sig, int dub) {
+void group_line(const Run_State& run, Listing_Block& out, F::Record& r, const Vec3f& x, const Vec3i& ih, int count,
+                int first, int last, float avg, float sig, int dub) {
   if (run.lst < 0) return;
   if (run.job.k_given)
     r.clear().a("   =>").f(x[0], 8, 4).f(x[1], 8, 4).f(x[2], 8, 4).i(count, 7);
   else
     r.clear().a("   =>   ").i(ih[0], 4).i(ih[1], 4).i(ih[2], 4).i(count, 4);
   r.i(first, 7).i(last, 7).f(avg, 12, 3).f(sig, 12, 3).a(Dubious_Label(dub));
-  U::write_line(run.lst, r.str());
-  U::write_line(run.lst, "");
+  out.line(r.str());
+  out.line("");
 }
 
 // The point-group orbit of integer indices collapses to one key: equal
@@ -215,6 +242,7 @@ void Merge_Reflections(Run_State& run) {
 
   const int step = std::max(100, n / 60);
   F::Record rec;
+  Listing_Block listing(run.lst);
   std::vector<int> members;
   std::vector<float> weights;
   for (int e = 0; e < n; ++e) {
@@ -239,7 +267,7 @@ void Merge_Reflections(Run_State& run) {
     members.assign(1, e);
     s.owner[ie] = e + 1;
     double S = 1.0 / (static_cast<double>(s.sigma[ie]) * s.sigma[ie]);
-    member_line(run, rec, e, ih_e, iv_e);
+    member_line(run, listing, rec, e, ih_e, iv_e);
     const auto consider = [&](int jj) -> bool {  // false: stop the search
       const auto ij = static_cast<std::size_t>(jj);
       if (std::fabs(s.tth[ij] - s.tth[ie]) > window) return false;
@@ -263,7 +291,7 @@ void Merge_Reflections(Run_State& run) {
         members.push_back(jj);
         s.owner[ij] = e + 1;
         S += 1.0 / (static_cast<double>(s.sigma[ij]) * s.sigma[ij]);
-        member_line(run, rec, jj, ih_j, iv_j);
+        member_line(run, listing, rec, jj, ih_j, iv_j);
       }
       return true;
     };
@@ -317,8 +345,9 @@ void Merge_Reflections(Run_State& run) {
         run.w_den += W * (I / sg) * (I / sg);
       }
     }
-    group_line(run, rec, x, ih_e, N, e + 1, members.back() + 1, avg, sig, dub);
+    group_line(run, listing, rec, x, ih_e, N, e + 1, members.back() + 1, avg, sig, dub);
   }
+  listing.flush();
 }
 
 Summary_Values Summary(const Run_State& run) {

@@ -974,4 +974,160 @@ TEST(FormatOutput, WholeFieldsKeepTheColumnsOfValuesThatFit) {
   }
   EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
   std::filesystem::remove(file);
+
+// The fields a Record writes in place are those of printf (which prints
+// the exact binary value rounded to nearest, ties to even) wherever the
+// value fits, and those of the format writer everywhere (asterisks, a
+// leading zero that gives way, a value too long for the exact path),
+// over values of every magnitude, halves that round to even and carries
+// that add a digit.
+TEST(FormatOutput, RecordFieldsArePrintfsAndTheWritersOverManyValues) {
+  std::uint64_t s = 0x9E3779B97F4A7C15ull;
+  const auto draw = [&s] {
+    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+    return s;
+  };
+  std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 9.9995, 99.9996, -0.0004, 0.0005,
+                                1e8, -99999999.0, 4503599627370495.0, 4503599627370496.5, 1e15, 1e300, 5e-324};
+  for (int i = 0; i < 6000; ++i) {
+    const std::uint64_t r = draw();
+    // A single-precision value of 1e-6 to 1e9, a half of a few decimals
+    // (a tie), or a double of every bit.
+    const int kind = static_cast<int>(r % 3);
+    const double sign = (r >> 2) % 2 ? -1.0 : 1.0;
+    if (kind == 0) {
+      const double mag = std::pow(10.0, static_cast<double>((r >> 3) % 16) - 6.0);
+      values.push_back(sign * static_cast<float>(mag * static_cast<double>((r >> 12) % 1000000) / 1e6));
+    } else if (kind == 1) {
+      const int d = static_cast<int>((r >> 3) % 5);
+      values.push_back(sign * (static_cast<double>((r >> 8) % 200000) + 0.5) / std::pow(10.0, d));
+    } else {
+      const double v = std::bit_cast<double>(draw());
+      if (std::isfinite(v) && std::fabs(v) < 1e20) values.push_back(v);
+    }
+  }
+  for (const double v : values)
+    for (const int w : {3, 6, 8, 10, 12, 14, 20, 40})
+      for (const int d : {0, 1, 2, 3, 4, 6, 12}) {
+        f::Record r;
+        r.f(v, w, d);
+        const std::string got(r.str());
+        SCOPED_TRACE(std::to_string(v) + " in f" + std::to_string(w) + "." + std::to_string(d));
+        ASSERT_EQ(got, f::format_line("(f" + std::to_string(w) + "." + std::to_string(d) + ")", {v}));
+        char b[400];
+        const int n = std::snprintf(b, sizeof b, "%#.*f", d, v);  // "#": the point also without decimals
+        if (n <= w) ASSERT_EQ(got, std::string(static_cast<std::size_t>(w - n), ' ') + b);
+      }
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t r = draw();
+    const long long v = static_cast<long long>(r) >> (r % 63);
+    for (const int w : {1, 4, 5, 8, 12, 21}) {
+      f::Record rec;
+      rec.i(v, w);
+      char b[40];
+      const int n = std::snprintf(b, sizeof b, "%*lld", w, v);
+      ASSERT_EQ(rec.str(), n <= w ? std::string(b) : std::string(static_cast<std::size_t>(w), '*')) << v;
+    }
+  }
+  // Fields one after the other in one record, past the room it had.
+  f::Record r;
+  std::string want;
+  for (int i = 0; i < 500; ++i) {
+    r.i(i, 5).f(i / 8.0, 9, 3).x(2);
+    want += f::format_line("(i5,f9.3,2x)", {i, i / 8.0});
+    want += "  ";
+  }
+  r.a("|");
+  EXPECT_EQ(r.str(), want + "|");
+}
+
+// A format of numeric fields read in one pass (read column by column) gives
+// what the same format read by the general reader gives: the format with a
+// record break after its fields, which a read of no more targets never
+// reaches.  Positions, literals, groups, bz, kP, blanks, signs, exponents,
+// short records, fewer targets than fields and fields that fail.
+TEST(FormatInput, FieldsReadInOnePassAreTheReadersFields) {
+  const char* const formats[] = {"(3i4,2f8.2)",     "(i6,3f7.3,2f10.2,3f8.2)", "(2x,i3,t2,f6.1,tl3,i2)",
+                                 "(bz,2i4,bn,f6.2)", "(2p,f8.2,e10.3,0p,g8.1)", "(2(i3,1x),'ab',f5.0)",
+                                 "(i4,f8.0,i4)",    "(3i4,2f8.0,i4)",          "(f4.1,d9.2,es9.1,en8.2)"};
+  const char chars[] = "0123456789     .+-eEd,*x";
+  std::uint64_t s = 12345;
+  const auto draw = [&s] {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return s >> 33;
+  };
+  for (const char* fmt : formats) {
+    const std::string broken = std::string(fmt).insert(std::strlen(fmt) - 1, ",/");
+    for (int i = 0; i < 3000; ++i) {
+      std::string line;
+      const std::size_t len = draw() % 60;
+      for (std::size_t k = 0; k < len; ++k) {
+        // Mostly digits and blanks, sometimes a character a field refuses.
+        const std::size_t pick = draw() % (draw() % 8 == 0 ? sizeof chars - 1 : 20);
+        line += chars[pick];
+      }
+      for (std::size_t n = 1; n <= 6; ++n) {
+        std::array<double, 6> a{}, b{};
+        std::array<int, 6> ia{}, ib{};
+        std::vector<f::In> ta, tb;
+        for (std::size_t k = 0; k < n; ++k) {
+          // Integer targets where the format's field is i (the others are
+          // refused alike by both).
+          if (k % 2 == 0) {
+            ta.emplace_back(ia[k]);
+            tb.emplace_back(ib[k]);
+          } else {
+            ta.emplace_back(a[k]);
+            tb.emplace_back(b[k]);
+          }
+        }
+        const int sa = f::read(line, fmt, ta);
+        const int sb = f::read(line, broken, tb);
+        ASSERT_EQ(sa, sb) << fmt << " '" << line << "' " << n;
+        for (std::size_t k = 0; k < n; ++k) {
+          ASSERT_EQ(ia[k], ib[k]) << fmt << " '" << line << "'";
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(a[k]), std::bit_cast<std::uint64_t>(b[k])) << fmt << " '" << line << "'";
+        }
+      }
+    }
+  }
+}
+
+// Numbers read in list-directed form from plain words (without the comma,
+// slash, r* and quotes of the scanner) are those the scanner gives: the
+// same text with its first value written as one repetition (1*v) goes the
+// scanner's way.  Words after it may hold those characters: the scanner
+// reads the text then.
+TEST(ListInput, PlainWordsAreTheScannersValues) {
+  const char* const words[] = {"29",  "-3",   "+5",  "35.7142868", "6.97614479", "1e3", "1.5+3", "-0", ".5",
+                               "abc", "1e",   "+",   "99999999999", "Inf",       "nan", "3.",  "4d-2", "5.0x",
+                               "2*7", "3*",   "1,5", "4/",          "'6'",        "\"7\""};
+  std::uint64_t s = 99;
+  const auto draw = [&s] {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return s >> 33;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::size_t count = 1 + draw() % 6;
+    // The first word without the scanner's characters, so that 1* only
+    // repeats it once.
+    std::string first = words[draw() % (std::size(words) - 6)];
+    std::string rest;
+    for (std::size_t k = 1; k < count; ++k) {
+      rest += draw() % 3 == 0 ? "\t" : std::string(1 + draw() % 3, ' ');
+      rest += words[draw() % std::size(words)];
+    }
+    if (draw() % 4 == 0) rest += "   ";
+    const std::string plain = first + rest, scanned = "1*" + first + rest;
+    int ia = -7, ib = -7, na = -1, nb = -1;
+    float xa[2] = {-7, -7}, xb[2] = {-7, -7};
+    double da = -7, db = -7;
+    const int sa = f::read_list(plain, {ia, std::span<float>(xa, 2), da}, &na);
+    const int sb = f::read_list(scanned, {ib, std::span<float>(xb, 2), db}, &nb);
+    ASSERT_EQ(sa, sb) << plain;
+    ASSERT_EQ(na, nb) << plain;
+    ASSERT_EQ(ia, ib) << plain;
+    for (int k = 0; k < 2; ++k) ASSERT_EQ(std::bit_cast<std::uint32_t>(xa[k]), std::bit_cast<std::uint32_t>(xb[k])) << plain;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(da), std::bit_cast<std::uint64_t>(db)) << plain;
+  }
 }
