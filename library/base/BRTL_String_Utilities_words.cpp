@@ -90,6 +90,13 @@ bool read_number_word(const std::string& w, float& value, int& ivalue) {
   const int mend = e > 0 ? e - 1 : k;
   if (d == 0) d = mend + 1;
 
+  // A word without a digit before its exponent ("-", ".", "-.", "E5") is
+  // no number: read as 0 it put a zero in the place of a value the user
+  // left out or mistyped.
+  bool digit = false;
+  for (int j = start; j <= mend; ++j) digit = digit || is_digit(at(j));
+  if (!digit) { fail(kNotNumber); return false; }
+
   float real = 0.0f;
   long long integer = 0;  // never beyond 2^31, checked digit by digit
   if (mend >= start) {

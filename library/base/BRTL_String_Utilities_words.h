@@ -34,7 +34,8 @@ void getword(std::string_view line, std::span<std::string> dire, int& nd);
 // `ivet`; `iv` is the count.  Both arrays are zeroed first.  At most
 // min(vet.size(), ivet.size()) numbers are stored; a line holding more fails.
 // Failures: "The variable cannot be computed as a number in GETNUM " (a
-// character that cannot belong to a number), "Limits of digit variable
+// character that cannot belong to a number, or no digit before the exponent:
+// "-", ".", "-.", "E5"), "Limits of digit variable
 // exceeded in GETNUM" (a misplaced "-", a non-digit in the exponent, an
 // integer part or exponent outside the 32-bit range, or a value that is not
 // finite in single precision, e.g. 1e39), "Too many numbers for

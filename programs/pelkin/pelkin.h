@@ -254,8 +254,10 @@ void write_crysfire_summary(const std::string& base_name);
 // solution of the condensed results file, after the console dialogue.
 void export_solutions(const std::string& base_name);
 // The first line of `file` from its current position that is not a comment
-// and holds `key` (case ignored); the line left-adjusted, in lower case.
-bool find_keyword(int unit, std::string key, std::string& line);
+// and holds `key` (case ignored); the line left-adjusted, its case kept, so
+// that a value read and written back is the text the user wrote.  `line_no`
+// (when given) counts the lines read by this call.
+bool find_keyword(int unit, std::string key, std::string& line, int* line_no = nullptr);
 // The primitive centrosymmetric group of a crystal-system word; `sg` stays
 // as it is for any other word.
 void default_space_group(const std::string& system_word, std::string& sg);

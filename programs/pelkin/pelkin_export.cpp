@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
+#include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_bounds.h"
 #include "brtl_env.h"
@@ -391,21 +393,73 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   units::close(lun);
 }
 
-void write_expo_file(const std::string& name, int code, const Solution& sol, const ExportState& e) {
+// Why a typed space-group symbol cannot go into an EXPO file (empty when it
+// can): the symmetry tables must know it ("F d nan m" is no symbol).
+std::string space_group_fault(const std::string& typed) {
+  const std::string symbol = rtrim(ltrim(typed));
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, group);
+  if (!BRTL_Crystallographic_Symmetry::err_symm) return "";
+  return "\"" + symbol + "\" is no space group symbol";
+}
+
+// Why a typed cell content cannot go into an EXPO file (empty when it can):
+// every count of atoms in it, a word of its own ("Si 8") or glued to its
+// element ("C4"), is a number above 0 and at most 10^6 (far beyond the
+// atoms of any cell the searches reach); nan and inf are no count.
+std::string cell_content_fault(const std::string& typed) {
+  constexpr double max_count = 1.0e6;
+  std::size_t i = 0;
+  while (i < typed.size()) {
+    const std::size_t b = typed.find_first_not_of(" ,\t", i);
+    if (b == std::string::npos) break;
+    std::size_t e = typed.find_first_of(" ,\t", b);
+    if (e == std::string::npos) e = typed.size();
+    const std::string word = typed.substr(b, e - b);
+    i = e;
+    // The count: the whole word when it reads as a number, else what
+    // follows the element's symbol (a letter and at most one small letter).
+    std::string count = word;
+    char* end = nullptr;
+    std::strtod(word.c_str(), &end);
+    if (end != word.c_str() + word.size() && std::isalpha(static_cast<unsigned char>(word[0]))) {
+      const std::size_t k = word.size() > 1 && std::islower(static_cast<unsigned char>(word[1])) ? 2 : 1;
+      count = word.substr(k);
+    }
+    if (count.empty()) continue;
+    const double v = std::strtod(count.c_str(), &end);
+    if (end != count.c_str() + count.size()) continue;  // no count: a formula as its user writes it
+    if (!(brtl::bounds::within(v, 0, max_count) && v > 0))
+      return "\"" + count + "\" of the cell content is no count of atoms (above 0, at most 1000000)";
+  }
+  return "";
+}
+
+// The dialogue of one EXPO file, and the file.  A typed space group or cell
+// content that cannot go into the file is told, the file is not written
+// (false) and the settings keep what they held.
+bool write_expo_file(const std::string& name, int code, const Solution& sol, const ExportState& e) {
   Settings& s = run_state().settings;
   const float wave = code == -1 ? e.irf.lambda1 : run_state().job.wave1;
   write_line(" => Creation of an input file for EXPO ");
   std::string a = answer(" => Name of the structure: ");
   s.expo_structure = ltrim(a).empty() ? "expo structure" : a;
+  std::string space_group = sol.space_group, fault;
   a = ltrim(answer(" => The current Space group is: " + rtrim(sol.space_group) + "  accept it? (y/n): "));
   if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) {
     a = answer(" => Space group: ");
-    s.expo_space_group = ltrim(a).empty() ? "P 21 21 21" : a;
-  } else {
-    s.expo_space_group = sol.space_group;
+    space_group = ltrim(a).empty() ? "P 21 21 21" : a;
+    fault = space_group_fault(space_group);
   }
   a = answer(" => Cell content: ");
-  s.expo_cell_content = ltrim(a).empty() ? "C4 O6 H9 N1" : a;
+  const std::string cell_content = ltrim(a).empty() ? "C4 O6 H9 N1" : a;
+  if (fault.empty()) fault = cell_content_fault(cell_content);
+  if (!fault.empty()) {
+    write_line(" => WARNING: " + fault + ": no EXPO file is created");
+    return false;
+  }
+  s.expo_space_group = space_group;
+  s.expo_cell_content = cell_content;
   const std::vector<std::string> L{
       "%struct  " + rtrim(s.expo_structure),
       "%job     " + rtrim(s.expo_structure),
@@ -421,6 +475,7 @@ void write_expo_file(const std::string& name, int code, const Solution& sol, con
   const int lun = open_file(name, units::Status::Replace, units::Action::Write);
   if (lun == 0 || units::write_lines(lun, L) != units::io_ok) file_error_stop(name, 0);
   units::close(lun);
+  return true;
 }
 
 }  // namespace
@@ -489,8 +544,7 @@ void export_solutions(const std::string& base_name) {
     split_path(pcr, pf, pd);
     write_line("");
     write_line(" ==> " + pf + " file has been created (Ondrel input file)");
-    if (s.create_expo) {
-      write_expo_file(expo, code, sol, e);
+    if (s.create_expo && write_expo_file(expo, code, sol, e)) {
       std::string ef, ed;
       split_path(expo, ef, ed);
       write_line("");

@@ -396,25 +396,27 @@ int pelkin_main(int argc, char** argv) {
   std::string arg;
   const bool have_arg = argc > 1;
   if (have_arg) arg = argv[1];
-  read_settings();
-  banner();
-  if (have_arg) {
-    if (!arg.empty() && (arg.front() == '"' || arg.back() == '"'))
-      arg = arg.size() >= 2 ? arg.substr(1, arg.size() - 2) : std::string();
-    j.input_name = arg;
-  } else {
-    brtl::units::write_text(brtl::units::stdout_unit, " => Please enter the name of the input file: ");
-    brtl::units::flush(brtl::units::stdout_unit);
-    std::string line;
-    const int st = brtl::units::read_line(brtl::units::stdin_unit, line);
-    if (st == brtl::units::io_not_text) end_program(1);  // the fault is told at the end
-    if (st != brtl::units::io_ok) line.clear();
-    if (line.size() > 256) line.resize(256);
-    j.input_name = line;
-  }
-  while (!j.input_name.empty() && j.input_name.back() == ' ') j.input_name.pop_back();
-  j.base_name = base_name_of(j.input_name);
+  // Every stop of the run, the settings file's and the typed name's
+  // included, ends here with its status.
   try {
+    read_settings();
+    banner();
+    if (have_arg) {
+      if (!arg.empty() && (arg.front() == '"' || arg.back() == '"'))
+        arg = arg.size() >= 2 ? arg.substr(1, arg.size() - 2) : std::string();
+      j.input_name = arg;
+    } else {
+      brtl::units::write_text(brtl::units::stdout_unit, " => Please enter the name of the input file: ");
+      brtl::units::flush(brtl::units::stdout_unit);
+      std::string line;
+      const int st = brtl::units::read_line(brtl::units::stdin_unit, line);
+      if (st == brtl::units::io_not_text) end_program(1);  // the fault is told at the end
+      if (st != brtl::units::io_ok) line.clear();
+      if (line.size() > 256) line.resize(256);
+      j.input_name = line;
+    }
+    while (!j.input_name.empty() && j.input_name.back() == ' ') j.input_name.pop_back();
+    j.base_name = base_name_of(j.input_name);
     read_job();
     search_driver();
     final_results();

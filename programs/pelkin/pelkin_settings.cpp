@@ -50,30 +50,59 @@ bool first_item(const std::string& value, std::string& item) {
   return !item.empty();
 }
 
-void read_yes_no_value(const std::string& line, bool& flag) {
+// A yes/no value: a first character "y" is yes, any other no; a value that
+// is neither a yes nor a no ("1", "oui") is told with its file and line and
+// read as no.
+void read_yes_no_value(const std::string& file, int line_no, const std::string& line, bool& flag) {
   std::string v, item;
-  if (value_of(line, v) && first_item(v, item) && (item[0] == 'y' || item[0] == 'Y')) flag = true;
+  if (!value_of(line, v) || !first_item(v, item)) return;
+  if (item[0] == 'y' || item[0] == 'Y') flag = true;
+  else if (item[0] != 'n' && item[0] != 'N')
+    write_line(" => WARNING: " + rtrim(file) + ", line " + std::to_string(line_no) + ": \"" + item +
+               "\" is neither yes nor no: no is used");
+}
+
+// A key is plain text: a line whose text before its "=" holds a control
+// byte or a byte past ASCII (a byte of another code page, a damaged file)
+// names no setting that could be told apart, and reading it as "no" would
+// rewrite the user's yes at the end of the run.  The file and line are
+// told and the run ends before anything is written.
+void refuse_damaged_keys(int lun, const std::string& file) {
+  std::string line;
+  for (int n = 1; units::read_line(lun, line) == units::io_ok; ++n) {
+    const std::size_t b = line.find_first_not_of(' ');
+    if (b == std::string::npos || line[b] == '!' || line[b] == '#') continue;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    for (std::size_t i = b; i < eq; ++i) {
+      const unsigned char ch = static_cast<unsigned char>(line[i]);
+      if ((ch < 0x20 && ch != '\t') || ch >= 0x7f) file_error_stop(file, n, &line);
+    }
+  }
 }
 
 void parse_settings(Settings& s) {
   const int lun = open_file(s.settings_file, units::Status::Old, units::Action::Read);
   if (lun == 0) return;
+  refuse_damaged_keys(lun, s.settings_file);
   std::string line, v, item;
+  int line_no = 0;
   auto look = [&](const char* key) {
     units::rewind(lun);
-    return find_keyword(lun, key, line);
+    return find_keyword(lun, key, line, &line_no);
   };
+  auto yes_no = [&](bool& flag) { read_yes_no_value(s.settings_file, line_no, line, flag); };
   s.pcr_key_found = s.create_pcr = false;
   if (look("create_PCR_input_file")) {
     s.pcr_key_found = true;
-    read_yes_no_value(line, s.create_pcr);
+    yes_no(s.create_pcr);
   }
   s.irf_file.clear();
   if (look("IRF_FILE") && value_of(line, v) && first_item(v, item)) s.irf_file = exists(item) ? item : "";
   s.create_cry = false;
-  if (look("create_CRY_input_file")) read_yes_no_value(line, s.create_cry);
+  if (look("create_CRY_input_file")) yes_no(s.create_cry);
   s.create_expo = false;
-  if (look("create_expo_input_file")) read_yes_no_value(line, s.create_expo);
+  if (look("create_expo_input_file")) yes_no(s.create_expo);
   if (s.create_expo) {
     s.expo_structure = look("structure") && value_of(line, v) && first_item(v, item) ? item : "struct";
     s.expo_cell_content = look("cell_content") && value_of(line, v) ? v : "C 4 H 9 O 6 N 1";
@@ -84,15 +113,18 @@ void parse_settings(Settings& s) {
 
 }  // namespace
 
-bool find_keyword(int unit, std::string key, std::string& line) {
+bool find_keyword(int unit, std::string key, std::string& line, int* line_no) {
   key = lower(rtrim(key));
+  if (line_no != nullptr) *line_no = 0;
   while (units::read_line(unit, line) == units::io_ok) {
+    if (line_no != nullptr) ++*line_no;
     const std::size_t b = line.find_first_not_of(' ');
     if (b == std::string::npos) continue;
     line = line.substr(b);
     if (line[0] == '!' || line[0] == '#') continue;
-    line = lower(rtrim(line));
-    if (line.find(key) != std::string::npos) return true;
+    // Compared in lower case, kept as written.
+    line = rtrim(line);
+    if (lower(line).find(key) != std::string::npos) return true;
   }
   line.clear();
   return false;

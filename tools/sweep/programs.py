@@ -22,6 +22,11 @@ named_only  the files of a fixture that its program is given by name and
           are not judged (a NUL tail), what the name is (a FIFO, a folder) is
 started   patterns of the files written by the programs a program starts
           and does not wait for: neither judged nor failed
+outcomes  texts of lines by which the program tells a result of the data
+          as it read them that leaves out the unvaried run's results (an
+          indexing whose line errors are too large for any cell): such a
+          line, new to the run, stands for the files it does not write or
+          writes shorter after a variant that must read as the unvaried file
 error_exports  patterns of the files a run that ends in error still writes
           where none is yet, from the part of the job it read: not cut
           short when shorter than the unvaried run's
@@ -227,6 +232,10 @@ PROGRAMS = {
     "pelkin06": {
         "exe": "programs/pelkin/pelkin06", "kind": "console",
         "listings": ["*.ind", "*.ord", "*.ordkin"],
+        # every line taken as a higher order of the first (a doubled
+        # parameter line read as a line at 0.05 degrees with an error of
+        # 0.05): the pass is abandoned and the run ends with no solution
+        "outcomes": [" EXPERIMENTAL ERROR TOO LARGE !"],
         "fixtures": [
             {"id": "pbso4", "files": {"pbso4.dat": T("pelkin", "pbso4.dat")},
              "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": ""},

@@ -1520,6 +1520,18 @@ def renamed_by_bytes(v, o, baseline, rel):
     return False
 
 
+def told_outcome(o, baseline, entry):
+    """Whether the run prints, on a line the unvaried run has not, one of the
+    entry's `outcomes`: a result its program tells for the data as read
+    (an indexing that finds the errors of the lines too large for any
+    cell), after which the unvaried run's results are rightly absent."""
+    texts = (entry or {}).get("outcomes", [])
+    if not texts or baseline is None:
+        return False
+    before = set((baseline.output + baseline.transcript).splitlines())
+    return any(t in ln for ln in (o.output + o.transcript).splitlines() if ln not in before for t in texts)
+
+
 def judge_files(v, o, baseline, new_refusals, entry=None):
     """[(kind, detail)] of the data files a run wrote: non-finite values and
     asterisk fields (status 0, or any status: a failed run leaves no such
@@ -1530,7 +1542,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
     if o.status is None or o.status < 0:
         return found
     keeping = (o.status == 0 and not new_refusals and baseline is not None and baseline.status == 0
-               and KEEPING.search(v.vid))
+               and KEEPING.search(v.vid) and not told_outcome(o, baseline, entry))
     for rel, data in sorted(o.written.items()):
         if data is None:
             found.append(("cut-short", f"{rel} reached the file-size limit"))

@@ -220,6 +220,18 @@ class Judge(unittest.TestCase):
         self.assertEqual(self.kinds(self.console, one, two, "fx:a.txt:L1N2~+"), ["output-missing"])
         one.output = " => WARNING: no instrument was chosen: no PCR file is created\n"
         self.assertEqual(self.kinds(self.console, one, two, "fx:a.txt:L1N2~+"), [])
+        # a result its program tells (no cell for lines of such errors): the files of
+        # the results missing, and the one of the header written shorter, are told;
+        # for that program only, and not when the unvaried run prints it too
+        told = outcome(output=" EXPERIMENTAL ERROR TOO LARGE !\n", written={"x.int": b"1 2\n"})
+        told.created = ["x.int"]
+        longer = outcome(written={"x.int": b"1 2\n3 4\n"})
+        longer.created = ["x.int", "x.pcr"]
+        indexer = dict(self.console, outcomes=[" EXPERIMENTAL ERROR TOO LARGE !"])
+        self.assertEqual(self.kinds(indexer, told, longer, "fx:a.txt:L9dup"), [])
+        self.assertEqual(self.kinds(self.console, told, longer, "fx:a.txt:L9dup"), ["cut-short", "output-missing"])
+        longer.output = told.output
+        self.assertEqual(self.kinds(indexer, told, longer, "fx:a.txt:L9dup"), ["cut-short", "output-missing"])
         vid = "fx:a.txt:L1N2~4x"
         self.assertEqual(self.kinds(self.console, cut, long, vid), ["cut-short"])
         self.assertEqual(self.kinds(dict(self.console, error_exports=["*.pdb"]), cut, long, vid), [])

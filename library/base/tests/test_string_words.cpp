@@ -111,8 +111,7 @@ TEST_F(Words, GetnumReadsValuesAndIntegerParts) {
       {"1.5E2 12.7 -0.5", {150.0f, 12.7f, -0.5f}, {1, 12, 0}},
       {"1.2.3", {1.23f}, {1}},
       {"1E", {1.0f}, {1}},
-      {"-", {0.0f}, {0}},
-      {"E5 -E2", {0.0f, 0.0f}, {0, 0}},
+      {".5 5. -.5E1", {0.5f, 5.0f, -5.0f}, {0, 5, 0}},
       {"2.5e-3", {0.0025f}, {2}},
       {"2147483647 -2147483648", {2147483647.0f, -2147483648.0f}, {2147483647, -2147483647 - 1}},
   };
@@ -145,6 +144,15 @@ TEST_F(Words, GetnumFailures) {
   };
   const Case cases[] = {
       {"+5", not_number, 0},
+      // A word without a digit before its exponent is no number (it was
+      // read as 0, a value in the place of one left out).
+      {"-", not_number, 0},
+      {"2 -", not_number, 1},
+      {".", not_number, 0},
+      {"-.", not_number, 0},
+      {"E5", not_number, 0},
+      {"1 -E2", not_number, 1},
+      {"E", not_number, 0},
       {"1,2", not_number, 0},
       {"1.0D0", not_number, 0},
       {"1\t2", not_number, 0},  // the tab stays inside the word

@@ -310,6 +310,14 @@ TEST(FennetProgram, RefusalsAreToldOnTheScreenWithTheirFileAndLine) {
        "You need give the type of Fourier synthesis", "In file nacl_fobs.inp\n"},
       {fou, 5, "   0   4x   4     46.3095     46.3095     0.000", "'4x' is not a number", "In file nacl.fou, line 5"},
       {fou, 2, "   0   2   +-1     72.8992     72.8992     0.000", "'+-1' is not a number", "In file nacl.fou, line 2"},
+      // A sign or a point alone in the place of a number was read as 0:
+      // the reflection became another one (0 - 2 was 0 0 2) or lost its
+      // amplitude, and the map and its peaks changed without a word.
+      {fou, 2, "   0   -   2     72.8992     72.8992     0.000", "'-' is not a number", "In file nacl.fou, line 2"},
+      {fou, 6, "   0   6   0     .     44.2138     0.000",
+       "Reflection value not finite or beyond the range of a number", "In file nacl.fou, line 6"},
+      {fou, 7, "   0   6   2     42.3521     42.3521     -.",
+       "Reflection value not finite or beyond the range of a number", "In file nacl.fou, line 7"},
       {fou, 3, "1.0D+03   4   0     59.2148     59.2148     0.000",
        "'1.0D+03' is not a number here: its exponent letter is E (1.0E+03)",
        "In file nacl.fou, line 3"},

@@ -143,6 +143,9 @@ TEST_F(Steps, ControlFileErrorsStopTheReadingWithTheirMessage) {
       {"tran matr 1 0 0\n0 1 0\n", "Reading the Matrix..."},
       {"refl sran 0.5\n", "You must write the values for (Smax-Smin) range"},
       {"refl smax\n", "Write the value for Smax"},
+      // A sign alone is no value (it was taken as Smax 0).
+      {"refl smax -\n", "Write the value for Smax"},
+      {"grid 16 - 16\n", "In Grid values"},
       {"refl smin 1 2\n", "Write the value for Smin"},
       {"refl sigm\n", "Write the value for Sigma"},
       {"refl dmin 1\n", "In reflections limits"},

@@ -316,8 +316,9 @@ TEST(PelkinProgram, UnsortedLinesKnownZeroAndProgressiveTolerance) {
   EXPECT_NE(ind.find("LINES INPUT      =    8"), std::string::npos);
 }
 
-// The settings file: found here or in the ONDREL folder, read with case
-// ignored, and written back at the end of the run; it decides the CELREF
+// The settings file: found here or in the ONDREL folder, its keys read
+// with case ignored and its values as written, and written back at the end
+// of the run; it decides the CELREF
 // and Crysfire files.
 TEST(PelkinProgram, SettingsFileDecidesTheCellFilesAndIsWrittenBack) {
   const std::string defaults_tail =
@@ -343,11 +344,11 @@ TEST(PelkinProgram, SettingsFileDecidesTheCellFilesAndIsWrittenBack) {
        false, true,
        head + "create_PCR_input_file=y\n \n[CRYSFIRE]\ncreate_CRY_input_file=y\n\n[EXPO]\ncreate_expo_input_file=y\n"
               "space_group=P 4/m m m\nstructure=expo structure\ncell_content=C4 O6 H9 N1\n"},
-      {"expo texts in lower case",
+      {"expo texts keep their case",
        "create_PCR_input_file=n\ncreate_expo_input_file=y\nstructure=Quartz\ncell_content= Si 3 O 6\n", false,
        false,
        head + "create_PCR_input_file=n\n \n[CRYSFIRE]\ncreate_CRY_input_file=n\n\n[EXPO]\ncreate_expo_input_file=y\n"
-              "space_group=\nstructure=quartz\ncell_content= si 3 o 6\n"},
+              "space_group=\nstructure=Quartz\ncell_content= Si 3 O 6\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -377,6 +378,86 @@ TEST(PelkinProgram, SettingsFileDecidesTheCellFilesAndIsWrittenBack) {
                                                  "dd/mm/yy hh:mm:ss");
       EXPECT_EQ(sum, "1520047.60     62.420  1.00 P    PELKIN4C dd/mm/yy hh:mm:ss          4.5930   4.5930   2.9590  "
                      "90.000  90.000  90.000\n");
+    }
+    fs::current_path(here);
+  }
+}
+
+// A settings file in the layout the program writes comes back byte for
+// byte from a run that does not change it: values in capitals stay so (a
+// second copy of the program rewriting the first one's file gave "f d -3
+// m"), and an IRF file named in mixed case is found (its lower-cased name
+// is no file here, so the menu was shown instead).
+TEST(PelkinProgram, SettingsFileValuesKeepTheirCase) {
+  write_file("Si.irf", "title line\nJOBTxrays\n  WAVE 1.540598 1.540598 0.0\n 0.01 -0.02 0.03 0.0 0.0 0.0\n");
+  const std::string ini =
+      "! Setting file for PELKIN04 (Linux/Windows console)\n \n[ONDREL]\ncreate_PCR_input_file=n\n"
+      "irf_file=Si.irf\n \n[CRYSFIRE]\ncreate_CRY_input_file=n\n\n[EXPO]\ncreate_expo_input_file=y\n"
+      "space_group=F d -3 m\nstructure=Silicon\ncell_content=Si 8\n";
+  copy_data("si.dat");
+  write_file("pelkin04.ini", ini);
+  RunOutput run = run_pelkin({"si.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(read_file("pelkin04.ini"), ini);
+  // The IRF file is the one named: no menu, and its resolution in the PCR file.
+  std::string with_pcr = ini;
+  with_pcr.replace(with_pcr.find("create_PCR_input_file=n"), 23, "create_PCR_input_file=y");
+  with_pcr.replace(with_pcr.find("create_expo_input_file=y"), std::string::npos,
+                   "create_expo_input_file=n\n!space_group=P 21 21 21\n!structure=struct\n!cell_content=C4 H9 O6 N1\n");
+  write_file("pelkin04.ini", with_pcr);
+  run = run_pelkin({"si.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(run.screen.find("Select the option"), std::string::npos) << run.screen;
+  ASSERT_TRUE(fs::exists("si_1.pcr")) << run.screen;
+  EXPECT_NE(read_file("si_1.pcr").find("  0.0100 -0.0200  0.0300"), std::string::npos) << read_file("si_1.pcr");
+  EXPECT_EQ(read_file("pelkin04.ini"), with_pcr);
+}
+
+// A settings line whose key holds bytes that are no ASCII text (a Latin-1
+// byte, a control byte) names no setting: it was read as a missing key, a
+// "yes" became "no" and the rewritten file lost the line.  Such a line is
+// refused with its file and line, before anything is written, the old
+// file whole.  A yes/no value that is neither yes nor no is told with its
+// file and line and read as no; bytes of another code page in a text value
+// are the user's text and are kept.
+TEST(PelkinProgram, SettingsLinesThatNameNoSettingAreTold) {
+  struct Case {
+    const char* what;
+    std::string ini;
+    int status;
+    std::string said;  // on the screen
+    bool cry_written;
+  };
+  const std::string ending = "create_PCR_input_file=n\n";
+  const Case cases[] = {
+      {"a Latin-1 byte in a key", "create_CRY_\xE9input_file=y\n" + ending, 1,
+       " ! ERROR READING THE pelkin04.ini FILE AT LINE  1!\n => Line content: create_CRY_\xE9input_file=y\n", false},
+      {"a control byte in a key, after a section line", "[CRYSFIRE]\n" + ending + "create_\x01CRY_input_file=y\n", 1,
+       " ! ERROR READING THE pelkin04.ini FILE AT LINE  3!\n", false},
+      {"a yes/no value that is neither", "create_CRY_input_file=1\n" + ending, 0,
+       " => WARNING: pelkin04.ini, line 1: \"1\" is neither yes nor no: no is used\n", false},
+      {"oui, in capitals, after a comment", "! mine\nCREATE_CRY_INPUT_FILE = OUI\n" + ending, 0,
+       " => WARNING: pelkin04.ini, line 2: \"OUI\" is neither yes nor no: no is used\n", false},
+      {"yes and no are no fault", "create_CRY_input_file=Yes\nCREATE_PCR_INPUT_FILE=No\n", 0, "", true},
+      {"a Latin-1 byte in a comment and in a text value",
+       "! r\xE9glages\ncreate_CRY_input_file=y\ncreate_expo_input_file=n\nstructure=ferrit\xE9\n" + ending, 0, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path here = fs::current_path();
+    const fs::path dir = here / (std::string("settings_") + std::to_string(&c - cases));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    copy_data("rutile.dat");
+    write_file("pelkin04.ini", c.ini);
+    const RunOutput run = run_pelkin({"rutile.dat"});
+    EXPECT_EQ(run.status, c.status) << run.screen;
+    if (!c.said.empty()) EXPECT_NE(run.screen.find(c.said), std::string::npos) << run.screen;
+    else EXPECT_EQ(run.screen.find("WARNING"), std::string::npos) << run.screen;
+    EXPECT_EQ(fs::exists("rutile_1.cry"), c.cry_written) << run.screen;
+    if (c.status != 0) {
+      EXPECT_EQ(read_file("pelkin04.ini"), c.ini);
+      EXPECT_FALSE(fs::exists("rutile.ind"));
     }
     fs::current_path(here);
   }
@@ -565,6 +646,66 @@ TEST(PelkinProgram, ExpoFileFromTheDialogue) {
   EXPECT_NE(ini.find("create_expo_input_file=y\nspace_group=P 21 21 21\nstructure=  Silicon\ncell_content=Si 8\n"),
             std::string::npos)
       << ini;
+}
+
+// A typed space group that is no symbol of the tables, or a cell content
+// whose count of atoms is no number above 0, was kept as typed ("F d nan m",
+// "Si nan") in the EXPO file and the settings file.  It is told, that
+// solution gets no EXPO file, and the settings keep what they held; the
+// answers that can be taken are.
+TEST(PelkinProgram, ExpoAnswersThatCannotGoIntoTheFileAreTold) {
+  struct Case {
+    const char* what;
+    const char* typed;  // after the structure name
+    std::string said;
+    const char* space_group;  // in the EXPO file; nullptr: no file
+    const char* cell_content;
+  };
+  const Case cases[] = {
+      {"nan in the symbol", "n\nF d nan m\nSi 8\n", "\"F d nan m\" is no space group symbol", nullptr, nullptr},
+      {"inf in the symbol", "n\nF d -inf m\nSi 8\n", "\"F d -inf m\" is no space group symbol", nullptr, nullptr},
+      {"a word that is no symbol", "n\nSilicon\nSi 8\n", "\"Silicon\" is no space group symbol", nullptr, nullptr},
+      {"nan as a count", "y\nSi nan\n", "\"nan\" of the cell content is no count of atoms", nullptr, nullptr},
+      {"inf as a count", "y\nSi -inf\n", "\"-inf\" of the cell content is no count of atoms", nullptr, nullptr},
+      {"a count of 0", "y\nSi 0\n", "\"0\" of the cell content is no count of atoms", nullptr, nullptr},
+      {"a count beyond any cell", "y\nSi 1e39\n", "\"1e39\" of the cell content is no count of atoms", nullptr,
+       nullptr},
+      {"a count glued to its element", "y\nSi8 C1e39\n", "\"1e39\" of the cell content is no count", nullptr, nullptr},
+      {"a symbol with its blanks and counts", "n\n  F d -3 m\nSi 8, O 16\n", "", "  F d -3 m", "Si 8, O 16"},
+      {"counts glued and fractional", "y\nC4 O6.5 H9 N1\n", "", "P m 3 m", "C4 O6.5 H9 N1"},
+      {"empty answers", "n\n\n\n", "", "P 21 21 21", "C4 O6 H9 N1"},
+  };
+  const std::string before = "create_PCR_input_file=y\ncreate_expo_input_file=y\nspace_group=P 1\ncell_content=C 1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path here = fs::current_path();
+    const fs::path dir = here / (std::string("expo_") + std::to_string(&c - cases));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    copy_data("si.dat");
+    write_file("pelkin04.ini", before);
+    const RunOutput run = run_pelkin({"si.dat"}, std::string("\nSilicon\n") + c.typed);
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_TRUE(fs::exists("si_1.pcr"));
+    const std::string ini = read_file("pelkin04.ini");
+    if (c.space_group == nullptr) {
+      EXPECT_NE(run.screen.find(" => WARNING: " + c.said), std::string::npos) << run.screen;
+      EXPECT_NE(run.screen.find(": no EXPO file is created\n"), std::string::npos) << run.screen;
+      EXPECT_FALSE(fs::exists("si_1_expo.in"));
+      EXPECT_EQ(run.screen.find("si_1_expo.in file has been created"), std::string::npos) << run.screen;
+      EXPECT_NE(ini.find("space_group=P 1\nstructure=Silicon\ncell_content=C 1\n"), std::string::npos) << ini;
+    } else {
+      EXPECT_EQ(run.screen.find("WARNING"), std::string::npos) << run.screen;
+      const std::string expo = read_file("si_1_expo.in");
+      EXPECT_NE(expo.find(std::string("   cont  ") + c.cell_content + "\n"), std::string::npos) << expo;
+      EXPECT_NE(expo.find(std::string("   space ") + c.space_group + "\n"), std::string::npos) << expo;
+      EXPECT_NE(ini.find(std::string("space_group=") + c.space_group + "\nstructure=Silicon\ncell_content=" +
+                         c.cell_content + "\n"),
+                std::string::npos)
+          << ini;
+    }
+    fs::current_path(here);
+  }
 }
 
 // A zero-point shift found from lines that are orders of one another, and
