@@ -146,9 +146,18 @@ bool next_line(std::string& line) {
   return true;
 }
 
+namespace {
+// The file a read error names while a reader reads a file beside the data
+// file (ReadingBeside); empty for the data file itself.
+std::string beside_file;
+}  // namespace
+
+ReadingBeside::ReadingBeside(const std::string& file) : before_(beside_file) { beside_file = file; }
+ReadingBeside::~ReadingBeside() { beside_file = before_; }
+
 void read_error(const std::string& message) {
   vp::global_io_status = 1;
-  macros::gestion_des_erreurs(vp::data_file_name, &message);
+  macros::gestion_des_erreurs(beside_file.empty() ? vp::data_file_name : beside_file, &message);
   vp::global_io_status = 0;
   read_ok = false;
 }

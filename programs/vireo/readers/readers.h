@@ -209,6 +209,19 @@ class ExtraNumbers {
 bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value, int decimals = 0);
 // A read error of the data file, shown with the file's name; read_ok false.
 void read_error(const std::string& message);
+// While one lives, read errors (read_error, file_int, file_real, ...) name
+// `file`, a file read beside the data file (an XND profile's reflections),
+// instead of the data file.
+class ReadingBeside {
+ public:
+  explicit ReadingBeside(const std::string& file);
+  ~ReadingBeside();
+  ReadingBeside(const ReadingBeside&) = delete;
+  ReadingBeside& operator=(const ReadingBeside&) = delete;
+
+ private:
+  std::string before_;
+};
 // The largest |X| a data file gives (2theta, time of flight in
 // microseconds, energy, Q, d) and the largest step between two points.
 inline constexpr double max_abs_x = 1.0e7;
