@@ -146,7 +146,10 @@ void resize_store(int patterns, int points);
 
 // The points end at a line that is not blank but does not hold the values
 // of a point: the box "! Reading stopped at line N ("..."): it does not hold
-// `fields` numbers; `points` points read !" (and the log line).
+// `fields` numbers; `points` points read !" (and the log line), false.  A
+// line ended by a number with a decimal comma, or by a value that is not
+// finite (nan, inf), is refused instead: read_error "line N: nan is not a
+// finite number" and true, the pattern not taken.
 bool stopped_at(const std::string& line, std::size_t fields, int points);
 
 // Free-format read of `count` values from the open data file: it starts on

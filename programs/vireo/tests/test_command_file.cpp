@@ -1164,3 +1164,46 @@ TEST_F(CommandFile, AnXndReflectionLineThatDoesNotReadRefusesTheProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A point of the data file whose value is not finite (nan, inf) ended the
+// points as a trailer would: SUBSTRACT wrote the difference of the 836
+// points before it to NACL01-NACL01.xy and the run ended with status 0, a
+// cut export reported as done.  The file is refused with its line, nothing
+// is computed or written from it (an older export stays as it was), and the
+// run ends with status 1.
+TEST_F(CommandFile, AValueThatIsNotFiniteRefusesTheFileAndWritesNoExport) {
+  std::ifstream in(dir_ / "nacl01.dat");
+  std::vector<std::string> rows;
+  for (std::string l; std::getline(in, l);) rows.push_back(l);
+  ASSERT_GT(rows.size(), 837u);
+  struct Case {
+    const char* word;
+    const char* lines;
+    const char* out;  // the export the lines would write
+  } cases[] = {
+      {"nan", "SUBSTRACT NACL.DAT NACL.DAT 1\n", "NACL-NACL.xy"},
+      {"-inf", "SUBSTRACT NACL.DAT NACL.DAT 1\n", "NACL-NACL.xy"},
+      {"inf", "FILE NACL.DAT 1\nSAVE_AS_XY\n", "NACL_DAT.XY"},
+      {"1e999", "FILE NACL.DAT 1\nSAVE_AS_INSTRM_0\n", "NACL_INSTRM0.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " / " + c.lines);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    std::string text;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+      text += (k == 836 ? rows[k].substr(0, rows[k].find_first_of(" \t")) + "\t" + c.word : rows[k]) + "\n";
+    write("NACL.DAT", text);
+    write(c.out, "an older export\n");
+    EXPECT_EQ(run(c.lines, 4), 1);
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0], "Vireo message: ERROR in file NACL.DAT|line 837: " + std::string(c.word) + " is not a finite number");
+    EXPECT_EQ(vp::pattern_count, 0);
+    EXPECT_EQ(brtl::sys::read_file(dir_ / c.out).value_or(""), "an older export\n");
+  }
+}
+
+}  // namespace
