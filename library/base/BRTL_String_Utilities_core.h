@@ -1,7 +1,7 @@
 // String utilities: the module error pair.
 //
 // A routine of the module that fails sets `err_string` and copies its message
-// into `err_string_mess` (cut after 150 characters); the caller tests the flag
+// into `err_string_mess` (kept whole); the caller tests the flag
 // right after the call.  Which routines clear the pair on entry is stated at
 // each routine.
 #pragma once

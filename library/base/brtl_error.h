@@ -1,7 +1,7 @@
 // Module error pairs.
 //
 // Every library module that can fail owns a pair at namespace level: a flag
-// and a 150-character message, e.g.
+// and a message (brtl::Message: kept whole, read as a 150-character field), e.g.
 //     inline bool err_mathgen = false;
 //     inline brtl::Message err_mathgen_mess;
 //     void init_err_mathgen();   // clears both
@@ -18,7 +18,7 @@ namespace brtl {
 
 inline void set_error(bool& flag, Message& mess, std::string_view text) {
   flag = true;
-  mess = text;  // cut after 150 characters, padded with blanks
+  mess = text;  // kept whole, padded with blanks to 150 characters
 }
 
 inline void clear_error(bool& flag, Message& mess) {

@@ -203,8 +203,66 @@ bool operator==(const FString<N>& a, const std::string& b) { return eq_blank(a.v
 template <std::size_t N>
 std::ostream& operator<<(std::ostream& os, const FString<N>& s) { return os << s.view(); }
 
-// The 150-character text of a module error message.
-using Message = FString<150>;
+// The text of a module error message.  It reads as the old fixed field of
+// 150 characters (a shorter text padded with blanks, so that columns and
+// widths are those of that field), but a longer text is kept whole: a
+// reason after a long path is never cut.  A writer whose file layout holds
+// a field of 150 characters cuts it there itself (fixed()).
+class Message {
+ public:
+  static constexpr std::size_t field = 150;
+  Message() : t_(field, ' ') {}
+  Message(std::string_view s) { set(s); }  // NOLINT: implicit by design
+  Message(const char* s) { set(s ? std::string_view(s) : std::string_view()); }
+  Message(const std::string& s) { set(s); }
+  template <std::size_t M>
+  Message(const FString<M>& o) { set(o.view()); }
+
+  Message& operator=(std::string_view s) { set(s); return *this; }
+  Message& operator=(const char* s) { set(s ? std::string_view(s) : std::string_view()); return *this; }
+  Message& operator=(const std::string& s) { set(s); return *this; }
+  template <std::size_t M>
+  Message& operator=(const FString<M>& o) { set(o.view()); return *this; }
+
+  // The whole text, padded with blanks to at least 150 characters.
+  std::string_view view() const { return t_; }
+  std::string str() const { return t_; }
+  // Without trailing blanks.
+  std::string_view trimmed() const { return trim_right(view()); }
+  std::string tstr() const { return std::string(trimmed()); }
+  std::size_t len_trim() const { return brtl::len_trim(view()); }
+  bool blank() const { return len_trim() == 0; }
+  // The fixed field of 150 characters, for a layout that holds one.
+  std::string fixed() const { return t_.substr(0, field); }
+
+  char& operator[](std::size_t i) { return t_[i]; }  // 0-based
+  char operator[](std::size_t i) const { return t_[i]; }
+  std::size_t size() const { return t_.size(); }
+  char* data() { return t_.data(); }
+  const char* data() const { return t_.data(); }
+
+  operator std::string_view() const { return view(); }  // NOLINT
+
+  void clear() { t_.assign(field, ' '); }
+
+  // Compared as the fixed texts are, trailing blanks aside.  (Hidden
+  // friends: found only where one side is a Message.)
+  friend bool operator==(const Message& a, const Message& b) { return eq_blank(a.view(), b.view()); }
+  friend bool operator==(const Message& a, std::string_view b) { return eq_blank(a.view(), b); }
+  friend bool operator==(const Message& a, const char* b) { return eq_blank(a.view(), b); }
+  friend bool operator==(const Message& a, const std::string& b) { return eq_blank(a.view(), b); }
+  template <std::size_t N>
+  friend bool operator==(const Message& a, const FString<N>& b) { return eq_blank(a.view(), b.view()); }
+  friend std::ostream& operator<<(std::ostream& os, const Message& s) { return os << s.view(); }
+
+ private:
+  void set(std::string_view s) {
+    t_.assign(s);
+    if (t_.size() < field) t_.resize(field, ' ');
+  }
+  std::string t_;
+};
+
 
 // The lines of a text as views of it: split at line feeds, a carriage
 // return before a line feed dropped (a last line without a line feed

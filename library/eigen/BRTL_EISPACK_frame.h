@@ -45,7 +45,7 @@ inline constexpr double EPSILON = 2.220446049250313e-16;
 
 namespace detail {
 
-// Sets err_eispack and assigns msg (blank-padded or cut to 150 characters).
+// Sets err_eispack and assigns msg (kept whole, blank-padded to 150 characters).
 inline void report(std::string_view msg) { brtl::set_error(err_eispack, err_eispack_mess, msg); }
 
 // Sets the error state to prefix followed by the current message without its

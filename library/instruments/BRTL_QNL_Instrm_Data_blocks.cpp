@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <type_traits>
 
 #include "brtl_format.h"
@@ -333,10 +332,7 @@ bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset) {
   const std::string fault = Block_Count_Error_Line > 0 ? ": the count line of a block of the numor cannot be read"
                             : Block_Error_Line > 0     ? ": a line of numbers of the numor cannot be read"
                                                        : ": a value of the numor is not a finite number";
-  std::string text = "Error in file: " + name + at + fault;
-  // The message holds 150 characters: a long folder gives way to the fault.
-  if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + at + fault;
-  set_instrm_error(text);
+  set_instrm_error("Error in file: " + name + at + fault);
   return true;
 }
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
 #include "BRTL_QNL_Instrm_Data_instrument.h"
@@ -159,12 +158,7 @@ void Read_Current_Instrm(std::string_view filename) {
   // read, that of the keyword or of the row that did not read.
   auto fail = [&](const std::string& suffix) {
     units::close(r.lun);
-    const std::string at = ", line " + std::to_string(r.line_no);
-    // The message holds 150 characters: a long folder gives way to the
-    // fault, the file then named without it.
-    std::string text = "Error in file: " + name + at + suffix;
-    if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + at + suffix;
-    set_instrm_error(text);
+    set_instrm_error("Error in file: " + name + ", line " + std::to_string(r.line_no) + suffix);
   };
   auto read_table = [&](Reader& src, const std::string& fname, const std::string& suffix_name) {
     if (!table(src, rows_alpha, cols_alpha, d.Alphas)) {

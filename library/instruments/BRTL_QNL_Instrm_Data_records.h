@@ -28,7 +28,7 @@ inline brtl::Message err_instrm_mess;
 
 void Init_Err_Instrm_Data();
 
-// Sets the error pair (the message is cut to 150 characters).
+// Sets the error pair (the message kept whole).
 void set_instrm_error(std::string_view text);
 
 // True, with the error pair set (" The wavelength of the INST numor header:

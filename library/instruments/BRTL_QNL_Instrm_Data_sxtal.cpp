@@ -104,9 +104,7 @@ bool header_fields(const LinesV& L, SXTAL_NUMOR_TYPE& Num, std::string_view inst
       const std::string name(brtl::trim_right(file));
       const std::string fault = ", line " + std::to_string(first_of(I_Block, 1) + 2) +
                                 ": a negative count of angles (" + std::to_string(Num.NAngles) + ")";
-      std::string text = "Error in file: " + name + fault;
-      if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + fault;
-      set_instrm_error(text);
+      set_instrm_error("Error in file: " + name + fault);
       return false;
     }
     Num.NFrames = I(7);

@@ -38,7 +38,7 @@ TEST(MathGeneralState, TolerancesAndErrorPair) {
   init_err_mathgen();
   EXPECT_FALSE(err_mathgen);
   brtl::set_error(err_mathgen, err_mathgen_mess, std::string(160, 'm'));
-  EXPECT_EQ(err_mathgen_mess.trimmed(), std::string(150, 'm'));
+  EXPECT_EQ(err_mathgen_mess.trimmed(), std::string(160, 'm'));
   init_err_mathgen();
   init_err_mathgen();
   EXPECT_FALSE(err_mathgen);

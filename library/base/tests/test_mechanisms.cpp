@@ -55,15 +55,27 @@ TEST(FixedText, LinesThatBeginLikeNumbers) {
   for (const auto& [line, like] : cases) EXPECT_EQ(brtl::begins_like_number(line), like) << line;
 }
 
-TEST(ErrorPair, MessageCutAt150) {
+// A module's message is kept whole (a reason after a long path was cut at
+// 150 characters); a shorter one reads as the 150-character field it was,
+// and fixed() gives that field for a layout that holds one.
+TEST(ErrorPair, MessageKeptWholeAndReadAsItsField) {
   bool flag = false;
   brtl::Message m;
-  brtl::set_error(flag, m, std::string(200, 'x'));
+  const std::string text = "file " + std::string(180, 'd') + "/x.cfl, line 3: the reason";
+  brtl::set_error(flag, m, text);
   EXPECT_TRUE(flag);
-  EXPECT_EQ(m.len_trim(), 150u);
+  EXPECT_EQ(m.tstr(), text);
+  EXPECT_EQ(m.fixed(), text.substr(0, 150));
+  const brtl::Message copy = m;
+  EXPECT_EQ(copy.tstr(), text);
+  brtl::set_error(flag, m, "short");
+  EXPECT_EQ(m.view(), brtl::pad("short", 150));
+  EXPECT_EQ(m.fixed().size(), 150u);
+  EXPECT_TRUE(m == "short");
   brtl::clear_error(flag, m);
   EXPECT_FALSE(flag);
   EXPECT_TRUE(m.blank());
+  EXPECT_EQ(m.view().size(), 150u);
 }
 
 TEST(Numeric, NintRoundsHalvesAwayAndSaturates) {

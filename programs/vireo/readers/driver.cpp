@@ -146,9 +146,18 @@ bool next_line(std::string& line) {
   return true;
 }
 
+namespace {
+// The file a read error names while a reader reads a file beside the data
+// file (ReadingBeside); empty for the data file itself.
+std::string beside_file;
+}  // namespace
+
+ReadingBeside::ReadingBeside(const std::string& file) : before_(beside_file) { beside_file = file; }
+ReadingBeside::~ReadingBeside() { beside_file = before_; }
+
 void read_error(const std::string& message) {
   vp::global_io_status = 1;
-  macros::gestion_des_erreurs(vp::data_file_name, &message);
+  macros::gestion_des_erreurs(beside_file.empty() ? vp::data_file_name : beside_file, &message);
   vp::global_io_status = 0;
   read_ok = false;
 }
@@ -267,16 +276,47 @@ static std::string comma_stop(std::string_view line) {
   return !stop.empty() && brtl::decimal_comma(stop) ? std::string(stop) : std::string();
 }
 
+// A word that reads as a number that is not finite: nan, inf, infinity
+// (signed or not), or a number beyond the range of a double ("1e999").
+static bool nonfinite_word(std::string_view w) {
+  if (!w.empty() && w[0] == '+') w.remove_prefix(1);
+  if (w.empty()) return false;
+  std::string e(w);
+  for (auto& c : e)
+    if (c == 'd' || c == 'D') c = 'e';
+  double v = 0.0;
+  const auto r = std::from_chars(e.data(), e.data() + e.size(), v);
+  if (r.ptr != e.data() + e.size()) return false;
+  if (r.ec == std::errc()) return !std::isfinite(v);
+  // Out of range: an overflow, not an underflow toward 0.
+  return r.ec == std::errc::result_out_of_range && std::fabs(std::strtod(e.c_str(), nullptr)) > 1.0;
+}
+
+// The word that ended the values of a line when it is a number that is not
+// finite, "" for another line.
+static std::string nonfinite_stop(std::string_view line) {
+  std::vector<double> v;
+  std::string_view stop;
+  values_and_stop(line, v, stop);
+  return nonfinite_word(stop) ? std::string(stop) : std::string();
+}
+
 // The points end at a line that is not blank but does not hold the values
-// of a point (a field that is no number, a value not finite): the points
-// before it are kept, and the line is named.  A line that a number written
-// with a decimal comma ended is an error of the file (true): such a file
-// has its numbers so written.
+// of a point (a field that is no number): the points before it are kept,
+// and the line is named.  A line that a number written with a decimal comma
+// ended is an error of the file (true): such a file has its numbers so
+// written; and so is a line that a value that is not finite ended (nan,
+// inf): a point of the pattern that has no value, which nothing may be
+// computed from, nor may the pattern be taken without it.
 bool stopped_at(const std::string& line, std::size_t fields, int points) {
   if (brtl::trim(line).empty()) return false;
   const long long number = data_line();
   if (const std::string w = comma_stop(line); !w.empty()) {
     read_error(line_of(number) + ": " + brtl::bounds::decimal_comma_told(w.substr(0, 40)));
+    return true;
+  }
+  if (const std::string w = nonfinite_stop(line); !w.empty()) {
+    read_error(line_of(number) + ": " + brtl::bounds::shown_word(w.substr(0, 40)) + " is not a finite number");
     return true;
   }
   realwin::message_box("! Reading stopped at line " + std::to_string(number) + " (\"" +

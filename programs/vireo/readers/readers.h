@@ -146,7 +146,10 @@ void resize_store(int patterns, int points);
 
 // The points end at a line that is not blank but does not hold the values
 // of a point: the box "! Reading stopped at line N ("..."): it does not hold
-// `fields` numbers; `points` points read !" (and the log line).
+// `fields` numbers; `points` points read !" (and the log line), false.  A
+// line ended by a number with a decimal comma, or by a value that is not
+// finite (nan, inf), is refused instead: read_error "line N: nan is not a
+// finite number" and true, the pattern not taken.
 bool stopped_at(const std::string& line, std::size_t fields, int points);
 
 // Free-format read of `count` values from the open data file: it starts on
@@ -209,6 +212,19 @@ class ExtraNumbers {
 bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value, int decimals = 0);
 // A read error of the data file, shown with the file's name; read_ok false.
 void read_error(const std::string& message);
+// While one lives, read errors (read_error, file_int, file_real, ...) name
+// `file`, a file read beside the data file (an XND profile's reflections),
+// instead of the data file.
+class ReadingBeside {
+ public:
+  explicit ReadingBeside(const std::string& file);
+  ~ReadingBeside();
+  ReadingBeside(const ReadingBeside&) = delete;
+  ReadingBeside& operator=(const ReadingBeside&) = delete;
+
+ private:
+  std::string before_;
+};
 // The largest |X| a data file gives (2theta, time of flight in
 // microseconds, energy, Q, d) and the largest step between two points.
 inline constexpr double max_abs_x = 1.0e7;

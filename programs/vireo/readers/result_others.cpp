@@ -195,30 +195,49 @@ void lecture_fichier_debvin_gra() {
 }
 
 void read_xnd_hkl(const std::string& path) {
+  // The faults of this file are told with its own name, not the profile's.
+  const ReadingBeside naming(path);
   brtl::units::InputFile in(path, std::ios::binary);
   std::string line;
   for (int i = 0; i < 2; ++i)
     if (!std::getline(in, line)) return read_error("Error reading header of XND hkl file !");
   int n = 0, phases = 0;
   bool over = false;
-  // 1-based column c as a one-field list-directed read.
+  long long line_number = 2;  // the header
+  auto refused = [&](const std::string& why) { read_error("line " + std::to_string(line_number) + ": " + why); };
+  // 1-based columns first..last as a one-field list-directed read.  The
+  // field holds its number and nothing else: a field that holds a second
+  // number, or a part of one, is a line whose columns moved.
   auto field = [&](std::size_t first, std::size_t last, float& value) {
     if (line.size() < first) return false;
-    const auto vals = free_values(std::string_view(line).substr(first - 1, last - first + 1));
-    if (vals.empty()) return false;
+    const std::string_view text = brtl::trim(std::string_view(line).substr(first - 1, last - first + 1));
+    if (text.find_first_of(" ,") != std::string_view::npos) return false;
+    const auto vals = free_values(text);
+    if (vals.size() != 1) return false;
     value = static_cast<float>(vals[0]);
     return true;
   };
-  long long line_number = 1;  // the header
+  auto columns = [&](std::size_t first, std::size_t last) {
+    const std::string_view text = line.size() < first ? std::string_view() : std::string_view(line).substr(first - 1, last - first + 1);
+    return " (columns " + std::to_string(first) + "-" + std::to_string(last) + ": \"" + std::string(text) + "\")";
+  };
   while (std::getline(in, line)) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (brtl::trim(line).empty()) continue;
+    // The fields are read by column: a number with a decimal comma, or a
+    // tab, moves the fields after it, which would read as other numbers.
+    if (const std::string_view w = brtl::bounds::decimal_comma_word(line); !w.empty())
+      return refused(brtl::bounds::decimal_comma_told(w.substr(0, 40)));
+    if (const std::string_view w = brtl::bounds::word_with_tab(brtl::trim(line)); !w.empty())
+      return refused(brtl::bounds::tab_in_word(w.substr(0, 40)) + ", the fields are read by column");
     float ph = 0, h = 0, k = 0, l = 0, comp = 0, pos = 0;
-    if (!field(7, 7, ph)) return read_error("Error reading phase index!");
-    if (!field(9, 11, h) || !field(12, 14, k) || !field(15, 17, l)) return read_error("Error reading h, k, l indices!");
-    if (!field(20, 20, comp)) return read_error("Error reading wavelength index!");
-    if (!field(22, 29, pos)) return read_error("Error reading Bragg position !");
+    if (!field(7, 7, ph)) return refused("Error reading phase index!" + columns(7, 7));
+    if (!field(9, 11, h) || !field(12, 14, k) || !field(15, 17, l))
+      return refused("Error reading h, k, l indices!" + columns(9, 17));
+    if (!field(20, 20, comp)) return refused("Error reading wavelength index!" + columns(20, 20));
+    if (!field(22, 29, pos)) return refused("Error reading Bragg position !" + columns(22, 29));
+    if (!file_real(pos, -max_abs_x, max_abs_x, "the Bragg position", line_number)) return;
     if (!reflection_fits(n, over)) break;
     ++n;
     Xat(4, n) = pos;

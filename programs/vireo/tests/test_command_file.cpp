@@ -1095,3 +1095,115 @@ TEST_F(CommandFile, ValuesWiderThanTheirColumnsAreWrittenInTheWidthTheyNeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// An XND profile read with its reflection file (X.hkl beside X.PLG): the
+// reflection lines are read by column, so a line whose columns moved (a
+// decimal comma, a tab, a second number in a field) read as other numbers
+// (the wavelength index "1" of "1,593" and a Bragg position of 593), no
+// INSTRM0 file came of it and the run ended with status 0, nothing said.
+// Such a line is refused with the reflection file's name and its line, the
+// profile is not taken, nothing is written and the run ends with status 1.
+TEST_F(CommandFile, AnXndReflectionLineThatDoesNotReadRefusesTheProfile) {
+  const std::string head = "header one\nheader two\n";
+  const std::string first = "      0   1  1  1  1 20.0500\n";
+  write("X.PLG", "# XND test profile\n20.0 10 9 1\n20.1 11 10 1\n20.2 12 11 1\n");
+  const std::string lines = "FILE X.PLG 106\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n";
+  auto written = [&] {
+    std::vector<std::string> r;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string f = e.path().filename().string();
+      if (f.find(".XY") != std::string::npos || f.find("INSTRM0") != std::string::npos) r.push_back(f);
+    }
+    return r;
+  };
+  // The file as written reads: two reflections, and both exports.
+  write("X.hkl", head + first + "      1   2  0  0  1 20.1500\n");
+  EXPECT_EQ(run(lines), 0);
+  EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+  EXPECT_EQ(vp::nombre_de_points[3], 2);
+  EXPECT_FLOAT_EQ(x(2, 4), 20.15f);
+  EXPECT_EQ(written().size(), 2u);
+  struct Case {
+    const char* kind;
+    std::string second;  // the second reflection line
+    const char* said;    // the box's text
+  } cases[] = {
+      {"decimal comma in the position", "      1   2  0  0  1 20,593\n",
+       "line 4: 20,593 is not a number here: it has a decimal comma"},
+      {"decimal comma in the wavelength index", "      1   2  0  0  1,593 20.1500\n",
+       "line 4: 1,593 is not a number here: it has a decimal comma"},
+      {"decimal comma in an index", "      1   2  0  0,593  1 20.1500\n",
+       "line 4: 0,593 is not a number here: it has a decimal comma"},
+      {"one tab", "      1\t2  0  0  1 20.1500\n", "line 4: a tab in '1<TAB>2' (a tab does not separate words here)"},
+      {"tabs for every blank run", "\t1\t2\t0\t0\t1\t20.1500\n", "line 4: a tab in '<TAB>1<TAB>2<TAB>0"},
+      {"two numbers in the position's columns", "      1   2  0  0  1  593 20.15\n",
+       "line 4: Error reading Bragg position ! (columns 22-29: \" 593 20.\")"},
+      {"two numbers in an index's columns", "      1 1 2  0  0  1 20.1500\n",
+       "line 4: Error reading h, k, l indices! (columns 9-17: \"1 2  0  0\")"},
+      {"a word glued to the position", "      1   2  0  0  1 20.15x\n",
+       "line 4: Error reading Bragg position ! (columns 22-29: \"20.15x\")"},
+      {"a position out of its bound", "      1   2  0  0  1 1e30\n", "line 4: the Bragg position 1e+30 is not"},
+      {"a short line", "      1   2  0\n", "line 4: Error reading h, k, l indices!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    for (const std::string& f : written()) fs::remove(dir_ / f);
+    write("X.hkl", head + first + c.second);
+    EXPECT_EQ(run(lines, 4), 1);
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0].substr(0, said[0].find('|')), "Vireo message: ERROR in file X.hkl");
+    EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+    EXPECT_EQ(vp::pattern_count, 0);
+    EXPECT_TRUE(written().empty()) << ::testing::PrintToString(written());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A point of the data file whose value is not finite (nan, inf) ended the
+// points as a trailer would: SUBSTRACT wrote the difference of the 836
+// points before it to NACL01-NACL01.xy and the run ended with status 0, a
+// cut export reported as done.  The file is refused with its line, nothing
+// is computed or written from it (an older export stays as it was), and the
+// run ends with status 1.
+TEST_F(CommandFile, AValueThatIsNotFiniteRefusesTheFileAndWritesNoExport) {
+  std::ifstream in(dir_ / "nacl01.dat");
+  std::vector<std::string> rows;
+  for (std::string l; std::getline(in, l);) rows.push_back(l);
+  ASSERT_GT(rows.size(), 837u);
+  struct Case {
+    const char* word;
+    const char* lines;
+    const char* out;  // the export the lines would write
+  } cases[] = {
+      {"nan", "SUBSTRACT NACL.DAT NACL.DAT 1\n", "NACL-NACL.xy"},
+      {"-inf", "SUBSTRACT NACL.DAT NACL.DAT 1\n", "NACL-NACL.xy"},
+      {"inf", "FILE NACL.DAT 1\nSAVE_AS_XY\n", "NACL_DAT.XY"},
+      {"1e999", "FILE NACL.DAT 1\nSAVE_AS_INSTRM_0\n", "NACL_INSTRM0.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " / " + c.lines);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    std::string text;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+      text += (k == 836 ? rows[k].substr(0, rows[k].find_first_of(" \t")) + "\t" + c.word : rows[k]) + "\n";
+    write("NACL.DAT", text);
+    write(c.out, "an older export\n");
+    EXPECT_EQ(run(c.lines, 4), 1);
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0], "Vireo message: ERROR in file NACL.DAT|line 837: " + std::string(c.word) + " is not a finite number");
+    EXPECT_EQ(vp::pattern_count, 0);
+    EXPECT_EQ(brtl::sys::read_file(dir_ / c.out).value_or(""), "an older export\n");
+  }
+}
+
+}  // namespace

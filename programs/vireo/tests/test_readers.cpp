@@ -478,7 +478,7 @@ TEST_F(Readers, PlacingValuesOutsideTheirBoundsAreRefusedWithTheirLine) {
 // that is not blank there is named, with the points kept before it.
 TEST_F(Readers, AFreeFormatPatternSaysTheLineItStoppedAt) {
   // A sign after the plus sign is no number, as a lone sign is not.
-  for (const std::string bad : {"23.7446 nan", "23.7446 +-1", "23.7446 -", "23.7446 ++1"}) {
+  for (const std::string bad : {"23.7446 +-1", "23.7446 -", "23.7446 ++1"}) {
     SCOPED_TRACE(bad);
     kit::test::clear_transcript();
     vp::pattern_count = vireo::readers::nb_files = 0;
@@ -494,6 +494,33 @@ TEST_F(Readers, AFreeFormatPatternSaysTheLineItStoppedAt) {
         << boxes[0];
     EXPECT_EQ(vp::nombre_de_points[0], 99);
   }
+  // A value that is not finite is no end of the points but a point
+  // without a value: the file is refused with its line (the points before
+  // it were kept and computed with, as a pattern cut short).
+  for (const std::string word : {"nan", "-nan", "inf", "-Infinity", "1e999", "-1D999"}) {
+    SCOPED_TRACE(word);
+    kit::test::clear_transcript();
+    vp::pattern_count = vireo::readers::nb_files = 0;
+    std::ifstream in(real_data("nacl01.dat"));
+    std::string text, line;
+    for (int k = 1; std::getline(in, line); ++k) text += (k == 100 ? "23.7446 " + word : line) + "\n";
+    write("nan.dat", text);
+    EXPECT_FALSE(read(path("nan.dat"), 1, 1));
+    EXPECT_EQ(vp::pattern_count, 0);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("line 100: " + word + " is not a finite number"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(path("nan.dat")), std::string::npos) << boxes[0];
+  }
+  // A value below the range of a double is no overflow: it ends the points
+  // as a field that does not read.
+  kit::test::clear_transcript();
+  vp::pattern_count = vireo::readers::nb_files = 0;
+  write("tiny.dat", "10 1\n10.5 1e-999\n11 3\n");
+  ASSERT_TRUE(read(path("tiny.dat"), 1, 1));
+  EXPECT_EQ(vp::nombre_de_points[0], 1);
+  ASSERT_EQ(lines_with("box ").size(), 1u);
+  EXPECT_NE(lines_with("box ")[0].find("Reading stopped at line 2"), std::string::npos);
   // A plus sign before the digits reads.
   vp::pattern_count = vireo::readers::nb_files = 0;
   write("plus.dat", "10 +1\n+10.5 +2.5\n");

@@ -469,15 +469,17 @@ TEST_F(Detector2DWindow, InstrumentFileWithoutADetectorSizeIsRefusedWithAName) {
   Leave_2D_Mode();
 }
 
-// A refused instrument file is told in one box with its path (a folder long
-// enough for the instrument module to give the bare name), the real cause
-// (a DET_ALPHAS table without the DIM line that sizes it), and the mode
-// goes on with the instrument of the list: the reciprocal space and the
-// omega scan show no second box on a detector of no pixels.
+// A refused instrument file is told in one box with its whole path (a
+// folder past the 150 characters in which the instrument module kept its
+// message, and then gave the bare name), the real cause (a DET_ALPHAS table
+// without the DIM line that sizes it), and the mode goes on with the
+// instrument of the list: the reciprocal space and the omega scan show no
+// second box on a detector of no pixels.
 TEST_F(Detector2DWindow, RefusedInstrumentFileGivesOneBoxWithItsPath) {
   enter_and_read();
-  const fs::path dir = folder_ / std::string(90, 'i');
+  const fs::path dir = folder_ / std::string(90, 'i') / std::string(90, 'j');
   fs::create_directories(dir);
+  ASSERT_GT(dir.string().size(), 180u);
   struct Case {
     const char* name;
     const char* body;
