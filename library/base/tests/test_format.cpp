@@ -974,6 +974,7 @@ TEST(FormatOutput, WholeFieldsKeepTheColumnsOfValuesThatFit) {
   }
   EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
   std::filesystem::remove(file);
+}
 
 // The fields a Record writes in place are those of printf (which prints
 // the exact binary value rounded to nearest, ties to even) wherever the
