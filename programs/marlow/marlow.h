@@ -153,7 +153,11 @@ void write_to(std::initializer_list<int> units, const std::string& text);
 // Formats with a fixed layout and writes every record to every unit.
 void write_fmt(std::initializer_list<int> units, const char* fmt, std::initializer_list<brtl::fmt::Arg> args);
 void split_file_name(const std::string& full, std::string& base, std::string& folder);
-bool find_keyword_line(int unit, const std::string& key, std::string& line);
+// The first line from the unit's position that is not a comment and holds
+// `key` (case ignored); the line as written (its first 132 characters), so
+// that a value read and written back is the text the user wrote.  `line_no`
+// (when given) counts the lines read by this call.
+bool find_keyword_line(int unit, const std::string& key, std::string& line, int* line_no = nullptr);
 int count_fields(const std::string& line);
 [[noreturn]] void stop_on_file_error(const std::string& name, int line);
 [[noreturn]] void fatal(int status);

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "BRTL_IO_Formats_settings.h"
 #include "brtl_bounds.h"
 #include "brtl_env.h"
 #include "brtl_text.h"
@@ -100,17 +101,37 @@ void read_settings_file() {
     if (!why.empty()) brtl::units::note_write_failure(s.file_name);
     return;
   }
+  // A key line holding a control byte or a byte past ASCII names no setting
+  // that could be told apart (reading it as "no" would rewrite the user's
+  // yes at the end): its file and line are told and the run ends before
+  // anything is written.
   std::string line;
+  for (int n = 1; brtl::units::read_line(u_settings, line) == 0; ++n)
+    if (BRTL_IO_Formats::Damaged_Settings_Key(line)) {
+      brtl::units::close(u_settings);
+      stop_on_file_error(s.file_name, n);
+    }
+  int line_no = 0;
   auto find = [&](const char* key) {
     brtl::units::rewind(u_settings);
-    return find_keyword_line(u_settings, key, line);
+    return find_keyword_line(u_settings, key, line, &line_no);
+  };
+  // A yes/no value: a first character "y" is yes, any other no; a value that
+  // is neither a yes nor a no ("1", "oui") is told with its file and line.
+  auto yes_no = [&] {
+    const std::string v = first_item(value_after_eq(line));
+    if (v.empty()) return false;
+    if (v[0] == 'y' || v[0] == 'Y') return true;
+    if (v[0] != 'n' && v[0] != 'N')
+      write_text_line(u_console, " => WARNING: " + std::string(brtl::trim(s.file_name)) + ", line " +
+                                     std::to_string(line_no) + ": \"" + v + "\" is neither yes nor no: no is used");
+    return false;
   };
   s.pcr_choice_fixed = false;
   s.create_pcr = false;
   if (find("create_PCR_input_file")) {
     s.pcr_choice_fixed = true;
-    std::string v = first_item(value_after_eq(line));
-    s.create_pcr = !v.empty() && (v[0] == 'y' || v[0] == 'Y');
+    s.create_pcr = yes_no();
   }
   s.resolution_file_name.clear();
   if (find("IRF_file")) {
@@ -118,15 +139,9 @@ void read_settings_file() {
     if (!exists(s.resolution_file_name)) s.resolution_file_name.clear();
   }
   s.create_cry = false;
-  if (find("create_CRY_input_file")) {
-    std::string v = first_item(value_after_eq(line));
-    s.create_cry = !v.empty() && (v[0] == 'y' || v[0] == 'Y');
-  }
+  if (find("create_CRY_input_file")) s.create_cry = yes_no();
   s.create_expo = false;
-  if (find("create_EXPO_input_file")) {
-    std::string v = first_item(value_after_eq(line));
-    s.create_expo = !v.empty() && (v[0] == 'y' || v[0] == 'Y');
-  }
+  if (find("create_EXPO_input_file")) s.create_expo = yes_no();
   if (s.create_expo) {
     s.expo_structure = find("structure") ? first_item(value_after_eq(line)) : "";
     if (s.expo_structure.empty()) s.expo_structure = "struct";
@@ -362,23 +377,36 @@ void write_pcr_file() {
   brtl::units::close(u_pcr);
 }
 
+// The dialogue of the EXPO file, and the file.  A typed space group or cell
+// content that cannot go into the file is told, the file is not written and
+// the settings keep what they held.
 void write_expo_file() {
   Settings& s = settings;
   prompt(" => Space group (<cr> = Laue group of the solution, n = other): ");
   std::string ans = read_answer();
   std::string a(brtl::trim(ans));
+  std::string space_group, fault;
   if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) {
     prompt(" => Space group: ");
     std::string g(brtl::trim(read_answer()));
-    s.expo_space_group = g.empty() ? "P 21 21 21" : g;
+    space_group = g.empty() ? "P 21 21 21" : g;
+    fault = BRTL_IO_Formats::Space_Group_Fault(space_group);
   } else if (a.empty()) {
-    s.expo_space_group = solution.laue_symbol;
+    space_group = solution.laue_symbol;
   } else {
-    s.expo_space_group = a;
+    space_group = a;
+    fault = BRTL_IO_Formats::Space_Group_Fault(space_group);
   }
   prompt(" => Cell content: ");
   std::string cc(brtl::trim(read_answer()));
-  s.expo_cell_content = cc.empty() ? "C4 O6 H9 N1" : cc;
+  const std::string cell_content = cc.empty() ? "C4 O6 H9 N1" : cc;
+  if (fault.empty()) fault = BRTL_IO_Formats::Cell_Content_Fault(cell_content);
+  if (!fault.empty()) {
+    write_text_line(u_console, " => WARNING: " + fault + ": no EXPO file is created");
+    return;
+  }
+  s.expo_space_group = space_group;
+  s.expo_cell_content = cell_content;
   if (brtl::trim(s.expo_structure).empty()) s.expo_structure = "struct";
   float wave = s.preset == -1 ? s.irf_wave[0] : run.wavelength;
   if (!open_new_or_tell(u_pcr, run.expo_file_name)) return;

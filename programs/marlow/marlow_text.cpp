@@ -39,14 +39,17 @@ void split_file_name(const std::string& full, std::string& base, std::string& fo
   if (!folder.empty() && folder.front() == '"') folder.erase(0, 1);
 }
 
-bool find_keyword_line(int unit, const std::string& key, std::string& line) {
+bool find_keyword_line(int unit, const std::string& key, std::string& line, int* line_no) {
   std::string k(brtl::trim(brtl::lower(key)));
   std::string rec;
+  if (line_no != nullptr) *line_no = 0;
   while (brtl::units::read_line(unit, rec) == 0) {
+    if (line_no != nullptr) ++*line_no;
     if (!rec.empty() && (rec[0] == '!' || rec[0] == '#')) continue;
-    std::string low = brtl::lower(rec.substr(0, 132));
-    if (low.find(k) != std::string::npos) {
-      line = low;
+    // Compared in lower case, kept as written.
+    std::string text = rec.substr(0, 132);
+    if (brtl::lower(text).find(k) != std::string::npos) {
+      line = text;
       return true;
     }
   }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_IO_Formats_settings.h"
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_bounds.h"
 #include "brtl_env.h"
@@ -393,48 +393,6 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   units::close(lun);
 }
 
-// Why a typed space-group symbol cannot go into an EXPO file (empty when it
-// can): the symmetry tables must know it ("F d nan m" is no symbol).
-std::string space_group_fault(const std::string& typed) {
-  const std::string symbol = rtrim(ltrim(typed));
-  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
-  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, group);
-  if (!BRTL_Crystallographic_Symmetry::err_symm) return "";
-  return "\"" + symbol + "\" is no space group symbol";
-}
-
-// Why a typed cell content cannot go into an EXPO file (empty when it can):
-// every count of atoms in it, a word of its own ("Si 8") or glued to its
-// element ("C4"), is a number above 0 and at most 10^6 (far beyond the
-// atoms of any cell the searches reach); nan and inf are no count.
-std::string cell_content_fault(const std::string& typed) {
-  constexpr double max_count = 1.0e6;
-  std::size_t i = 0;
-  while (i < typed.size()) {
-    const std::size_t b = typed.find_first_not_of(" ,\t", i);
-    if (b == std::string::npos) break;
-    std::size_t e = typed.find_first_of(" ,\t", b);
-    if (e == std::string::npos) e = typed.size();
-    const std::string word = typed.substr(b, e - b);
-    i = e;
-    // The count: the whole word when it reads as a number, else what
-    // follows the element's symbol (a letter and at most one small letter).
-    std::string count = word;
-    char* end = nullptr;
-    std::strtod(word.c_str(), &end);
-    if (end != word.c_str() + word.size() && std::isalpha(static_cast<unsigned char>(word[0]))) {
-      const std::size_t k = word.size() > 1 && std::islower(static_cast<unsigned char>(word[1])) ? 2 : 1;
-      count = word.substr(k);
-    }
-    if (count.empty()) continue;
-    const double v = std::strtod(count.c_str(), &end);
-    if (end != count.c_str() + count.size()) continue;  // no count: a formula as its user writes it
-    if (!(brtl::bounds::within(v, 0, max_count) && v > 0))
-      return "\"" + count + "\" of the cell content is no count of atoms (above 0, at most 1000000)";
-  }
-  return "";
-}
-
 // The dialogue of one EXPO file, and the file.  A typed space group or cell
 // content that cannot go into the file is told, the file is not written
 // (false) and the settings keep what they held.
@@ -449,11 +407,11 @@ bool write_expo_file(const std::string& name, int code, const Solution& sol, con
   if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) {
     a = answer(" => Space group: ");
     space_group = ltrim(a).empty() ? "P 21 21 21" : a;
-    fault = space_group_fault(space_group);
+    fault = BRTL_IO_Formats::Space_Group_Fault(space_group);
   }
   a = answer(" => Cell content: ");
   const std::string cell_content = ltrim(a).empty() ? "C4 O6 H9 N1" : a;
-  if (fault.empty()) fault = cell_content_fault(cell_content);
+  if (fault.empty()) fault = BRTL_IO_Formats::Cell_Content_Fault(cell_content);
   if (!fault.empty()) {
     write_line(" => WARNING: " + fault + ": no EXPO file is created");
     return false;

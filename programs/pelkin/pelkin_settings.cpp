@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "BRTL_IO_Formats_settings.h"
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_env.h"
 #include "brtl_system.h"
@@ -69,16 +70,8 @@ void read_yes_no_value(const std::string& file, int line_no, const std::string& 
 // told and the run ends before anything is written.
 void refuse_damaged_keys(int lun, const std::string& file) {
   std::string line;
-  for (int n = 1; units::read_line(lun, line) == units::io_ok; ++n) {
-    const std::size_t b = line.find_first_not_of(' ');
-    if (b == std::string::npos || line[b] == '!' || line[b] == '#') continue;
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    for (std::size_t i = b; i < eq; ++i) {
-      const unsigned char ch = static_cast<unsigned char>(line[i]);
-      if ((ch < 0x20 && ch != '\t') || ch >= 0x7f) file_error_stop(file, n, &line);
-    }
-  }
+  for (int n = 1; units::read_line(lun, line) == units::io_ok; ++n)
+    if (BRTL_IO_Formats::Damaged_Settings_Key(line)) file_error_stop(file, n, &line);
 }
 
 void parse_settings(Settings& s) {

@@ -621,3 +621,149 @@ TEST_F(MarlowCases, AJobThatIsNoFileIsToldAsWhatItIs) {
   }
   brtl_test::run_time_limit_seconds = limit;
 }
+
+namespace {
+
+// Runs each case of a table in a folder of its own under the test's folder.
+template <class F>
+void in_folder_of_case(const std::string& name, F&& body) {
+  const fs::path here = fs::current_path();
+  const fs::path dir = here / name;
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  body();
+  fs::current_path(here);
+}
+
+// A settings file in the layout the program writes comes back byte for
+// byte from a run that does not change it: values in capitals stay so (they
+// came back as "p m m m" and "pb 4 s 4 o 16"), and an IRF file named in
+// mixed case is found (its lower-cased name is no file here, so the menu was
+// shown and the IRF line lost).
+TEST_F(MarlowCases, SettingsFileValuesKeepTheirCase) {
+  write_file("Inst.irf", "title\nJOBT     neutrons\nWAVE 1.594 1.594 0.0\nPROF 7 0.1 0.2 0.3\n 0.1 -0.2 0.3 0.0 0.0 0.0\n");
+  const std::string ini =
+      "! Setting file for MARLOW90 (Linux/Windows console)\n \n[ONDREL]\ncreate_PCR_input_file=y\n"
+      "IRF_file=Inst.irf\n \n[CRYSFIRE]\ncreate_CRY_input_file=n\n[EXPO]\ncreate_expo_input_file=y\n"
+      "space_group=P m m m\nstructure=PbSO4\ncell_content=Pb 4 S 4 O 16\n";
+  write_file("in.dat", job("CHOICE=3,END*"));
+  write_file("marlow90.ini", ini);
+  const auto r = run_marlow({"in.dat"}, "\nPb 4 S 4 O 16\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(read_file("marlow90.ini"), ini);
+  EXPECT_EQ(r.screen.find("Select the option"), std::string::npos) << r.screen;
+  ASSERT_TRUE(fs::exists("in_marlow.pcr")) << r.screen;
+  EXPECT_NE(read_file("in_marlow.pcr").find(" 1.594000 1.594000"), std::string::npos);
+  EXPECT_NE(read_file("in_expo.in").find("%struct  PbSO4\n"), std::string::npos);
+}
+
+// A settings line whose key holds bytes that are no ASCII text (a Latin-1
+// byte, a control byte) names no setting: it was read as a missing key, a
+// "yes" became "no" and no .cry or EXPO file came, without a word.  Such a
+// line is refused with its file and line before anything is written, the
+// old file whole.  A yes/no value that is neither yes nor no is told with
+// its file and line and read as no; bytes of another code page in a
+// comment or a text value are the user's text and are kept.
+TEST_F(MarlowCases, SettingsLinesThatNameNoSettingAreTold) {
+  struct Case {
+    const char* what;
+    std::string ini;
+    int status;
+    std::string said;  // on the screen
+    bool cry_written;
+  };
+  const std::string ending = "create_PCR_input_file=n\n";
+  const Case cases[] = {
+      {"a Latin-1 byte in a key", "create_CRY_\xE9input_file=y\n" + ending, 1,
+       " ! ERROR READING THE marlow90.ini FILE AT LINE  1!\n", false},
+      {"a control byte in a key, after a section line", "[CRYSFIRE]\n" + ending + "create_\x01" "CRY_input_file=y\n", 1,
+       " ! ERROR READING THE marlow90.ini FILE AT LINE  3!\n", false},
+      {"a yes/no value that is neither", "create_CRY_input_file=1\n" + ending, 0,
+       " => WARNING: marlow90.ini, line 1: \"1\" is neither yes nor no: no is used\n", false},
+      {"oui, in capitals, after a comment", "! mine\nCREATE_CRY_INPUT_FILE = OUI\n" + ending, 0,
+       " => WARNING: marlow90.ini, line 2: \"OUI\" is neither yes nor no: no is used\n", false},
+      {"yes and no are no fault", "create_CRY_input_file=Yes\nCREATE_PCR_INPUT_FILE=No\n", 0, "", true},
+      {"a Latin-1 byte in a comment and in a text value",
+       "! r\xE9glages\ncreate_CRY_input_file=y\ncreate_expo_input_file=n\nstructure=ferrit\xE9\n" + ending, 0, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    in_folder_of_case("settings_" + std::to_string(&c - cases), [&] {
+      write_file("in.dat", job("CHOICE=3,END*"));
+      write_file("marlow90.ini", c.ini);
+      const auto r = run_marlow({"in.dat"}, "");
+      EXPECT_EQ(r.status, c.status) << r.screen;
+      if (!c.said.empty()) EXPECT_NE(r.screen.find(c.said), std::string::npos) << r.screen;
+      else EXPECT_EQ(r.screen.find("WARNING"), std::string::npos) << r.screen;
+      EXPECT_EQ(fs::exists("in_marlow.cry"), c.cry_written) << r.screen;
+      if (c.status != 0) {
+        EXPECT_EQ(read_file("marlow90.ini"), c.ini);
+        EXPECT_FALSE(fs::exists("in.cnd"));
+      }
+    });
+  }
+}
+
+// A typed space group that is no symbol of the tables, or a cell content
+// whose count of atoms is no number above 0, was kept as typed ("F d nan m",
+// "Pb nan S 4 O 16") in the EXPO file and the settings file.  It is told,
+// no EXPO file is made, and the settings keep what they held; the answers
+// that can be taken are.
+TEST_F(MarlowCases, ExpoAnswersThatCannotGoIntoTheFileAreTold) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    std::string said;
+    const char* space_group;  // in the EXPO file; nullptr: no file
+    const char* cell_content;
+  };
+  const Case cases[] = {
+      {"nan in the symbol", "n\nF d nan m\nPb 4\n", "\"F d nan m\" is no space group symbol", nullptr, nullptr},
+      {"inf in the symbol typed at the first question", "P -inf m m\nPb 4\n", "\"P -inf m m\" is no space group symbol",
+       nullptr, nullptr},
+      {"a word that is no symbol", "n\nLead sulphate\nPb 4\n", "\"Lead sulphate\" is no space group symbol", nullptr,
+       nullptr},
+      {"nan as a count", "\nPb nan S 4 O 16\n", "\"nan\" of the cell content is no count of atoms", nullptr, nullptr},
+      {"inf as a count", "\nPb 4 S -inf O 16\n", "\"-inf\" of the cell content is no count of atoms", nullptr, nullptr},
+      {"a count of 0", "\nPb 0\n", "\"0\" of the cell content is no count of atoms", nullptr, nullptr},
+      {"a count beyond any cell", "\nPb 1e39\n", "\"1e39\" of the cell content is no count of atoms", nullptr, nullptr},
+      {"counts glued to their elements", "\nPbnan S4 O1e39\n", "\"nan\" of the cell content is no count", nullptr, nullptr},
+      {"a count glued to a one-letter element", "\nPb4 S4 O1e39\n", "\"1e39\" of the cell content is no count", nullptr,
+       nullptr},
+      {"a typed symbol and counts with commas", "P n m a\nPb 4, S 4, O 16\n", "", "P n m a", "Pb 4, S 4, O 16"},
+      {"counts glued and fractional", "\nPb4 S4 O15.5\n", "", "P m m m", "Pb4 S4 O15.5"},
+      {"empty answers", "n\n\n\n", "", "P 21 21 21", "C4 O6 H9 N1"},
+  };
+  // (the EXPO questions come after the PCR file's: option 1 of its menu)
+  const std::string before = "create_PCR_input_file=y\ncreate_CRY_input_file=n\ncreate_EXPO_input_file=y\n"
+                             "space_group=P 1\nstructure=PbSO4\ncell_content=C 1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    in_folder_of_case("expo_" + std::to_string(&c - cases), [&] {
+      write_file("in.dat", job("CHOICE=3,END*"));
+      write_file("marlow90.ini", before);
+      const auto r = run_marlow({"in.dat"}, std::string("1\n") + c.typed);
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_TRUE(fs::exists("in_marlow.pcr"));
+      const std::string ini = read_file("marlow90.ini");
+      if (c.space_group == nullptr) {
+        EXPECT_NE(r.screen.find(" => WARNING: " + c.said), std::string::npos) << r.screen;
+        EXPECT_NE(r.screen.find(": no EXPO file is created\n"), std::string::npos) << r.screen;
+        EXPECT_FALSE(fs::exists("in_expo.in"));
+        EXPECT_EQ(r.screen.find("in_expo.in file has been created"), std::string::npos) << r.screen;
+        EXPECT_NE(ini.find("space_group=P 1\nstructure=PbSO4\ncell_content=C 1\n"), std::string::npos) << ini;
+      } else {
+        EXPECT_EQ(r.screen.find("WARNING"), std::string::npos) << r.screen;
+        const std::string expo = read_file("in_expo.in");
+        EXPECT_NE(expo.find(std::string("   cont  ") + c.cell_content + "\n"), std::string::npos) << expo;
+        EXPECT_NE(expo.find(std::string("   space ") + c.space_group + "\n"), std::string::npos) << expo;
+        EXPECT_NE(ini.find(std::string("space_group=") + c.space_group + "\nstructure=PbSO4\ncell_content=" +
+                           c.cell_content + "\n"),
+                  std::string::npos)
+            << ini;
+      }
+    });
+  }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "BRTL_IO_Formats_settings.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "brtl_bounds.h"
+
+namespace BRTL_IO_Formats {
+
+bool Damaged_Settings_Key(const std::string& line) {
+  const std::size_t b = line.find_first_not_of(' ');
+  if (b == std::string::npos || line[b] == '!' || line[b] == '#') return false;
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  for (std::size_t i = b; i < eq; ++i) {
+    const unsigned char ch = static_cast<unsigned char>(line[i]);
+    if ((ch < 0x20 && ch != '\t') || ch >= 0x7f) return true;
+  }
+  return false;
+}
+
+std::string Space_Group_Fault(const std::string& typed) {
+  const std::size_t b = typed.find_first_not_of(" \t");
+  if (b == std::string::npos) return "\"\" is no space group symbol";
+  const std::string symbol = typed.substr(b, typed.find_last_not_of(" \t") + 1 - b);
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, group);
+  if (!BRTL_Crystallographic_Symmetry::err_symm) return "";
+  return "\"" + symbol + "\" is no space group symbol";
+}
+
+std::string Cell_Content_Fault(const std::string& typed) {
+  constexpr double max_count = 1.0e6;
+  std::size_t i = 0;
+  while (i < typed.size()) {
+    const std::size_t b = typed.find_first_not_of(" ,\t", i);
+    if (b == std::string::npos) break;
+    std::size_t e = typed.find_first_of(" ,\t", b);
+    if (e == std::string::npos) e = typed.size();
+    const std::string word = typed.substr(b, e - b);
+    i = e;
+    // The count: the whole word when it reads as a number, else what
+    // follows the element's symbol (a letter and at most one small letter).
+    std::string count = word;
+    char* end = nullptr;
+    std::strtod(word.c_str(), &end);
+    if (end != word.c_str() + word.size() && std::isalpha(static_cast<unsigned char>(word[0]))) {
+      const std::size_t k = word.size() > 1 && std::islower(static_cast<unsigned char>(word[1])) ? 2 : 1;
+      count = word.substr(k);
+    }
+    if (count.empty()) continue;
+    const double v = std::strtod(count.c_str(), &end);
+    if (end != count.c_str() + count.size()) continue;  // no count: a formula as its user writes it
+    if (!(brtl::bounds::within(v, 0, max_count) && v > 0))
+      return "\"" + count + "\" of the cell content is no count of atoms (above 0, at most 1000000)";
+  }
+  return "";
+}
+
+}  // namespace BRTL_IO_Formats
