@@ -447,7 +447,14 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
   if (ymax >= 10000.0f) decimals = 2;
   if (ymax >= 100000.0f) decimals = 1;
   if (ymax >= 1000000.0f) decimals = 0;
-  if (ymax >= 10000000.0f) {
+  // Counts of 10^7 and more (a strong pattern, a cell of many reflections
+  // at one angle) widen the field rather than stop the writer: the columns
+  // are separated by tabs.
+  // The digits, the point and a sign (Yobs-Ycal).
+  int width = 8;
+  if (std::isfinite(ymax) && ymax >= 10000000.0f)
+    while (width < 40 && ymax >= std::pow(10.0f, static_cast<float>(width - 2))) ++width;
+  if (!std::isfinite(ymax) || width >= 40) {
     xy.close();
     prf.close();
     WRITE_INFO("");
@@ -464,14 +471,18 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
     PAUSE_ROUTINE();
     brtl::stop(1);
   }
-  const std::string value_fmt = "(F8." + std::to_string(decimals) + ")";
+  const std::string value_fmt = "(F" + std::to_string(width) + "." + std::to_string(decimals) + ")";
+  // The .xy counts in F15.5 widen the same way.
+  int xy_width = 15;
+  while (xy_width < 50 && ymax >= std::pow(10.0f, static_cast<float>(xy_width - 7))) ++xy_width;
+  const std::string xy_fmt = "(2X,F15.5,2X,F" + std::to_string(xy_width) + ".5)";
   auto v = [&](float x) { return format_line(value_fmt, {x}); };
   const std::string back = v(PATTERN_BACKGROUND);
   std::string line;
   for (int k = 0; k < npts; ++k) {
     const double tt = static_cast<double>(two_theta_min) + static_cast<double>(k) * static_cast<double>(PATTERN_STEP);
     const float yc = ycalc[static_cast<std::size_t>(k)], yo = yobs[static_cast<std::size_t>(k)];
-    xy << format_line("(2X,F15.5,2X,F15.5)", {tt, yc}) << '\n';
+    xy << format_line(xy_fmt, {tt, yc}) << '\n';
     line = format_line("(F12.4)", {tt});
     line += '\t';
     line += v(yo);

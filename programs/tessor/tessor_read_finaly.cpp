@@ -134,6 +134,12 @@ void GET_MODULATION_VECT(FinalYFile& f, bool& found, int& count) {
   std::string line;
   while (f.get(line)) {
     if (begins(line, "</CELL>")) break;
+    // The first reflection ends the cell too (its closing line spoilt or
+    // missing): it is read again by the reflection reader.
+    if (begins(line, "<REFLECTION") || begins(line, "<INDEX")) {
+      --f.next;
+      break;
+    }
     if (!begins(line, tag)) continue;
     if (count >= MAX_MOD_VECTORS) {
       refuse_once(refused, f.name + ", line " + std::to_string(f.next),
@@ -180,6 +186,12 @@ void next_reflection(FinalYFile& f, int& h, int& k, int& l, int* m, int n_vector
     for (;;) {
       if (!f.get(line)) return;
       if (begins(line, "<REFLECTION")) break;
+      // An index opens the reflection too (its opening line spoilt): the
+      // reflection is read, not passed over for the next one.
+      if (begins(line, "<INDEX")) {
+        --f.next;
+        break;
+      }
     }
   }
   bool index_ok = true;

@@ -487,47 +487,87 @@ bool read_other(Reading& r) {
     read_error_message(file_line);
     return true;
   };
+  // One record line decoded in the layout of the file (for .m95 the first
+  // line of its two).
+  struct Record {
+    int h = 0, k = 0, l = 0, c = 0;
+    float F2 = 0, s = 0;
+    std::array<float, 6> dir{};
+    std::array<float, 5> m95{};
+    std::array<int, 3> flags{};
+    std::string rest = std::string(256, ' ');
+  };
+  auto decode = [&](const std::string& text, Record& x) {
+    if (input_RAW) {
+      std::string tail = text.size() > 12 ? text.substr(12) : std::string();
+      return f::read(text, "(3I4)", {x.h, x.k, x.l}) == f::read_ok && f::read_list(tail, {x.F2, x.s}) == f::read_ok &&
+             f::read(text, "(28X,I4,6F8.5)", {x.c, std::span<float>(x.dir)}) == f::read_ok;
+    }
+    if (input_M91) return f::read(text, "(3I4,2F9.1,a)", {x.h, x.k, x.l, x.F2, x.s, x.rest}) == f::read_ok;
+    if (input_M95) {
+      float a = 0, b = 0, c = 0, d = 0, e = 0;
+      const bool ok = f::read(text, "(I6, 3I4, 4F7.2, 2E15.6, F10.3, 2I2)",
+                              {x.flags[0], x.h, x.k, x.l, a, b, c, d, x.F2, x.s, e, x.flags[1], x.flags[2]}) ==
+                      f::read_ok;
+      x.m95 = {a, b, c, d, e};
+      return ok;
+    }
+    if (input_INT) {
+      float y[4] = {0, 0, 0, 0};
+      const bool ok = f::read(text, int_format, {x.h, x.k, x.l, x.F2, x.s, x.c, y[0], y[1], y[2], y[3]}) == f::read_ok;
+      x.c = 0;
+      return ok;
+    }
+    int skip = 0;
+    float y[4] = {0, 0, 0, 0};
+    return f::read(text, "(i6,3i4,2F10.2,4F8.2)", {skip, x.h, x.k, x.l, x.F2, x.s, y[0], y[1], y[2], y[3]}) ==
+           f::read_ok;
+  };
+  // A line that its layout cannot read ends the reflections when nothing
+  // but such lines follows it (a closing text); when a reflection line
+  // comes after it, the file is spoilt there (a head or report line
+  // damaged, a line doubled) and is refused with that line rather than
+  // read as a file of fewer reflections (or of none), and the run ends.
+  auto record_follows = [&] {
+    std::string later;
+    while (u::read_line(in_unit, later) == u::io_ok) {
+      if (later.size() > 256) later.resize(256);
+      if (brtl::len_trim(later) == 0) continue;  // blank: no reflection
+      Record x;
+      if (decode(later, x) && !(input_M91 && x.h == 999)) return true;
+    }
+    return false;
+  };
   for (;;) {
     if (next_line(line) != u::io_ok) break;
     if (line.size() > 256) line.resize(256);
-    int h_ = 0, k_ = 0, l_ = 0, c_ = 0;
-    float F2_ = 0, s_ = 0;
-    r.dir.fill(0.0f);
-    std::string rest(256, ' ');
-    std::array<float, 5> m95{};
-    std::array<int, 3> flags{};
+    if (input_INT && int_format.empty()) break;
+    Record x;
     std::string second;
-    bool bad = false;  // the line does not read in its layout
-    if (input_RAW) {
-      std::string tail = line.size() > 12 ? line.substr(12) : std::string();
-      bad = f::read(line, "(3I4)", {h_, k_, l_}) != f::read_ok || f::read_list(tail, {F2_, s_}) != f::read_ok ||
-            f::read(line, "(28X,I4,6F8.5)", {c_, std::span<float>(r.dir)}) != f::read_ok;
-    } else if (input_M91) {
-      bad = f::read(line, "(3I4,2F9.1,a)", {h_, k_, l_, F2_, s_, rest}) != f::read_ok;
-      if (!bad && h_ == 999) break;
-    } else if (input_M95) {
-      float a = 0, b = 0, c = 0, d = 0, e = 0;
-      bad = f::read(line, "(I6, 3I4, 4F7.2, 2E15.6, F10.3, 2I2)",
-                    {flags[0], h_, k_, l_, a, b, c, d, F2_, s_, e, flags[1], flags[2]}) != f::read_ok;
-      if (!bad) {
-        m95 = {a, b, c, d, e};
-        if (next_line(second) != u::io_ok) break;
-      }
-    } else if (input_INT) {
-      float x[4] = {0, 0, 0, 0};
-      if (int_format.empty()) break;
-      bad = f::read(line, int_format, {h_, k_, l_, F2_, s_, c_, x[0], x[1], x[2], x[3]}) != f::read_ok;
-      c_ = 0;
-    } else {
-      int skip = 0;
-      float x[4] = {0, 0, 0, 0};
-      bad = f::read(line, "(i6,3i4,2F10.2,4F8.2)", {skip, h_, k_, l_, F2_, s_, x[0], x[1], x[2], x[3]}) !=
-            f::read_ok;
-    }
+    const bool bad = !decode(line, x);  // the line does not read in its layout
     if (bad) {
       if (unread()) return false;
+      if (record_follows()) {
+        // A file refused: the keywords after it would work from the
+        // reflections held before and write their files from them.
+        const std::string m = "Error reading file " + trimmed(HKL_file_name.view()) + ", line " +
+                              std::to_string(file_line) + ": not a line of the layout, and reflections follow it";
+        brtl::units::note_input_fault(m);
+        read_error_message(file_line);
+        info_lines({"", "  >> " + m, ""});
+        n_ref = 0;
+        return false;
+      }
       break;
     }
+    if (input_M91 && x.h == 999) break;
+    if (input_M95 && next_line(second) != u::io_ok) break;
+    int h_ = x.h, k_ = x.k, l_ = x.l, c_ = x.c;
+    float F2_ = x.F2, s_ = x.s;
+    r.dir = x.dir;
+    const std::array<float, 5>& m95 = x.m95;
+    const std::array<int, 3>& flags = x.flags;
+    const std::string& rest = x.rest;
     // The intensities of every layout as those of a SHELX file; the
     // direction cosines of a .raw line and the angles of a .m95 one go
     // into the written copies too.

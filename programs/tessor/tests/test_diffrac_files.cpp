@@ -752,6 +752,39 @@ TEST_F(Diffrac, FinalYModulatedStructure) {
   EXPECT_EQ(tessor_test::read_file("final_y_mod.HKL"), tessor_test::read_file((data_dir / "final_y_mod_golden.HKL").string()));
 }
 
+// A final.y whose closing cell line or a reflection's opening line is
+// spoilt (a Latin-1 byte in its tag) or missing: the cell search ran to the
+// end of the file and wrote no reflection, the modulated reader passed over
+// the reflection for the next one. The first reflection ends the cell and an
+// index opens its reflection, so the whole file is written, as a user runs
+// it.
+TEST_F(Diffrac, FinalYWithASpoiltElementLineKeepsEveryReflection) {
+  const std::string good = tessor_test::read_file((data_dir / "final.y").string());
+  const std::string golden = tessor_test::read_file((data_dir / "final_y_mod_golden.HKL").string());
+  struct Case {
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"</CELL>\n", "</C\xe9\xff" "ELL>\n"},
+      {"</CELL>\n", ""},
+      {"<REFLECTION>\n<INDEX H=\"-2\"", "<REFL\xe9\xff" "ECTION>\n<INDEX H=\"-2\""},
+      {"<REFLECTION>\n<INDEX H=\"1\"", "<INDEX H=\"1\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string text = good;
+    text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+    tessor_test::write_file("final.y", text);
+    fs::remove("final_y_mod.HKL");
+    auto r = tessor_test::run_tessor({";FILE final.y;WRITE_CELL;"}, "");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(" >> final_y_mod.HKL file (SHELX format) has been created: 3 reflections."),
+              std::string::npos)
+        << r.screen;
+    EXPECT_EQ(tessor_test::read_file("final_y_mod.HKL"), golden);
+  }
+}
+
 // A modulation vector is checked as the QVEC keyword's vectors are: a
 // component that is not a number within +-10 refuses the file, which leaves
 // the job's cell and vectors and writes no reflection file.

@@ -384,6 +384,56 @@ TEST_F(ReflectionFaults, OtherLayoutsStopAtANonFiniteValueOfTheirLine) {
   }
 }
 
+// A line of the diffractometer layouts that does not read (a head or report
+// line spoilt, a report line doubled, a text line among the records) ended
+// the reflections without a word, none of them read and status 0: when
+// reflections follow it, the file is refused with that line, nothing is
+// copied and the run ends with status 1 before the keywords after it. A
+// closing text after the last record still ends the reflections quietly.
+TEST_F(ReflectionFaults, ASpoiltLineBeforeReflectionsRefusesTheFile) {
+  std::string m95 = read_file(data_dir + "data.m95");
+  const std::string rec = "     1   1   0   0   0.10   0.20   0.30   0.40   3.456000E+02   3.400000E+00    12.500 1 2\n";
+  std::string latin1 = m95, doubled = m95;
+  latin1.replace(0, 19, "import_re\xe9\xffport_begin");
+  doubled.insert(doubled.find("report line 3\n"), "report line 3\n");
+  struct Case {
+    const char* file;
+    std::string text;
+    int line;  // the line refused; 0: read whole
+    int reflections;
+  } cases[] = {
+      {"latin1.m95", latin1, 1, 0},
+      {"doubled.m95", doubled, 10, 0},
+      {"text.m95", rec + "second line one\nnot a record\n" + rec + "second line two\n", 3, 0},
+      {"text.m91", "   1   0   0   1234.5     12.3 rest one\nnot a record\n   0   2   0    456.7      4.5 rest two\n", 2, 0},
+      {"text.col", "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\nnot a record\n"
+                   "     2   0   1   0     30.00      3.00    1.00    2.00    3.00    4.00\n", 2, 0},
+      {"closing.m95", m95 + "end of the data\n", 0, 3},
+      {"closing.col", "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\nend of the data\n\n", 0, 1},
+  };
+  for (const Case& c : cases) {
+    write_file(c.file, c.text);
+    auto r = run_keywords("CELL 5 6 7 90 90 90;FILE " + std::string(c.file) + ";WAVE 1.5");
+    const std::string stem = std::string(c.file).substr(0, std::string(c.file).find('.'));
+    const std::string copy = stem + "_" + std::string(c.file).substr(stem.size() + 1) + ".hkl";
+    if (c.line > 0) {
+      EXPECT_NE(r.status, 0) << c.file;
+      EXPECT_TRUE(has_line(r.screen, "    >> Error reading file " + std::string(c.file) + ", line " +
+                                         std::to_string(c.line) + ": not a line of the layout, and reflections follow it"))
+          << c.file << "\n" << r.screen;
+      EXPECT_EQ(r.screen.find("> WAVELENGTH (A):"), std::string::npos) << c.file;
+      EXPECT_FALSE(std::filesystem::exists(copy)) << c.file;
+    } else {
+      EXPECT_EQ(r.status, 0) << c.file << "\n" << r.screen;
+      EXPECT_TRUE(has_line(r.screen, "    >> Total number of reflections:          " +
+                                         std::string(8 - std::to_string(c.reflections).size(), ' ') +
+                                         std::to_string(c.reflections)))
+          << c.file << "\n" << r.screen;
+      EXPECT_NE(r.screen.find("> WAVELENGTH (A):   1.50000"), std::string::npos) << c.file;
+    }
+  }
+}
+
 // A sigma (or an F2 of another layout) too wide for the F8.2 field of the
 // SHELX copy once the largest F2 fits is divided by 10 until it fits, as
 // the largest F2 of a .raw file is, and the run says so: no asterisks.

@@ -594,20 +594,38 @@ TEST_F(Sfcalc, RefusedRunsSayWhy) {
   EXPECT_FALSE(table(r.screen, "num    h   k   l     m", 9).empty());
 }
 
-TEST_F(Sfcalc, TooHighPatternStopsWithoutDataLines) {
-  write_file("tessor.ini", "[PATTERN SIMULATION]\nX_pattern_scale = 1000000\n");
-  auto r = job(std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=25 2THETA_MAX=35 PAT\n");
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.screen.find(" !!                          Problem of writing format in PRF file                            !!"),
-            std::string::npos);
-  EXPECT_NE(r.screen.find(" Press <Enter> key to continue."), std::string::npos);
-  // The setting that lowers the scale is named.
-  EXPECT_NE(r.screen.find("  >> A lower X_pattern_scale (now 1000000.00) in the [PATTERN SIMULATION] section of "
-                          "tessor.ini lowers Ymax."),
-            std::string::npos)
-      << r.screen;
-  EXPECT_TRUE(xy_points("tessor_pat_x.xy").empty());
-  EXPECT_EQ(lines_of(read_file("tessor_pat_x.prf")).size(), 4u);
+// Counts of 10^7 and more (a scale the settings allow; in a keyword run,
+// a MATRIX with a half-integer element) stopped the writer with the PRF file cut after its
+// head; the count fields widen instead (the columns are tab-separated) and
+// every point is written whole, while a pattern below 10^7 keeps its F8.
+TEST_F(Sfcalc, HighPatternCountsWidenTheirFields) {
+  const struct {
+    const char* ini;
+    std::string lines;
+  } cases[] = {
+      {"[PATTERN SIMULATION]\nX_pattern_scale = 1000000\n", std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=25 2THETA_MAX=35 PAT\n"},
+      {"[PATTERN SIMULATION]\nX_pattern_scale = 100000000\n", std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=25 2THETA_MAX=35 PAT\n"},
+  };
+  for (const auto& c : cases) {
+    write_file("tessor.ini", c.ini);
+    fs::remove("tessor_pat_x.prf");
+    auto r = job(c.lines);
+    EXPECT_EQ(r.status, 0) << c.lines << r.screen;
+    EXPECT_EQ(r.screen.find("Problem of writing format in PRF file"), std::string::npos) << c.lines;
+    const auto points = xy_points("tessor_pat_x.xy");
+    ASSERT_FALSE(points.empty()) << c.lines;
+    const std::vector<std::string> prf = lines_of(read_file("tessor_pat_x.prf"));
+    ASSERT_GT(prf.size(), 4 + points.size()) << c.lines;
+    double ymax = 0;
+    for (std::size_t i = 4; i < 4 + points.size(); ++i) {
+      EXPECT_EQ(prf[i].find('*'), std::string::npos) << prf[i];
+      std::istringstream in(prf[i]);
+      double tt = 0, yo = 0, yc = 0;
+      in >> tt >> yo >> yc;
+      ymax = std::max({ymax, yo, yc});
+    }
+    EXPECT_GE(ymax, 1.0e7) << c.lines;
+  }
 }
 
 TEST_F(Sfcalc, Pm2kFileThatCannotBeCreatedIsReported) {
