@@ -301,6 +301,32 @@ static std::string nonfinite_stop(std::string_view line) {
   return nonfinite_word(stop) ? std::string(stop) : std::string();
 }
 
+namespace {
+// Set while a WholePoints lives.
+bool whole_points = false;
+
+// The first line after line `stop` of the data file that holds `fields`
+// numbers (a point), 0 when none does: the stop was at the file's trailer.
+long long point_after(long long stop, std::size_t fields) {
+  brtl::units::InputFile again(std::string(brtl::trim(vp::data_file_name)), std::ios::binary);
+  std::string line;
+  long long number = 0;
+  std::vector<double> v;
+  while (std::getline(again, line)) {
+    if (++number <= stop) continue;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string_view l = brtl::trim(line);
+    if (l.empty() || l[0] == '#') continue;
+    free_values(l, v);
+    if (v.size() >= fields) return number;
+  }
+  return 0;
+}
+}  // namespace
+
+WholePoints::WholePoints() : before_(whole_points) { whole_points = true; }
+WholePoints::~WholePoints() { whole_points = before_; }
+
 // The points end at a line that is not blank but does not hold the values
 // of a point (a field that is no number): the points before it are kept,
 // and the line is named.  A line that a number written with a decimal comma
@@ -318,6 +344,15 @@ bool stopped_at(const std::string& line, std::size_t fields, int points) {
   if (const std::string w = nonfinite_stop(line); !w.empty()) {
     read_error(line_of(number) + ": " + brtl::bounds::shown_word(w.substr(0, 40)) + " is not a finite number");
     return true;
+  }
+  if (whole_points) {
+    if (const long long next = point_after(number, fields); next > 0) {
+      read_error(line_of(number) + ": the points are damaged, not ended: \"" +
+                 brtl::bounds::shown_word(std::string(brtl::trim(line)).substr(0, 40)) + "\" reads as no point of " +
+                 std::to_string(fields) + (fields == 1 ? " number" : " numbers") + ", yet line " +
+                 std::to_string(next) + " after it holds a point");
+      return true;
+    }
   }
   realwin::message_box("! Reading stopped at line " + std::to_string(number) + " (\"" +
                            std::string(brtl::trim(line)).substr(0, 40) + "\"): it does not hold " +
@@ -520,6 +555,9 @@ void lecture_fichier() {
     read_ok = false;
     return;
   }
+  // A command-file run takes no points cut short by a refused line of the
+  // file (a NUL byte, a line past its bound), told as the file is read.
+  const std::size_t faults_before = brtl::units::input_fault_count();
   // Counting: taken back on every failure below.
   if (!buffer_mode) {
     if (!multi_column) {
@@ -686,6 +724,7 @@ void lecture_fichier() {
       break;
   }
   data_unit.close();
+  if (read_ok && whole_points && brtl::units::input_fault_count() != faults_before) read_ok = false;
   if (!read_ok) close_reading_data_box();
   if (!read_ok && multi_scan) {
     restore_store_after_multiscan();

@@ -150,7 +150,26 @@ void resize_store(int patterns, int points);
 // line ended by a number with a decimal comma, or by a value that is not
 // finite (nan, inf), is refused instead: read_error "line N: nan is not a
 // finite number" and true, the pattern not taken.
+//
+// While a WholePoints lives (a command-file run reads its data files so,
+// with nobody to look at the box), a stop followed by a further line that
+// holds the numbers of a point is damage inside the points, not the end of
+// them: refused with read_error "line N: the points are damaged, not ended:
+// ... yet line M after it holds a point" and true.  A stop at the file's
+// trailer (no point after it) stays a stop.  A file that its reading
+// refused on the way (a NUL byte, a line past its bound, counted by
+// brtl::units::input_fault_count) gives no pattern then either.
 bool stopped_at(const std::string& line, std::size_t fields, int points);
+class WholePoints {
+ public:
+  WholePoints();
+  ~WholePoints();
+  WholePoints(const WholePoints&) = delete;
+  WholePoints& operator=(const WholePoints&) = delete;
+
+ private:
+  bool before_;
+};
 
 // Free-format read of `count` values from the open data file: it starts on
 // the next line and goes on over as many lines as the values need (the

@@ -206,7 +206,11 @@ bool read_data_file(const std::string& name, int code) {
   bool refused = false;
   // The flag tells whether this file was read, not an earlier one.
   vp::global_success = false;
-  lecture_fichier_cmd(code, refused);
+  {
+    // No one is there to act on a box: points cut short inside are refused.
+    const readers::WholePoints whole;
+    lecture_fichier_cmd(code, refused);
+  }
   if (vp::global_success)
     st.file_read = true;
   else
@@ -418,6 +422,9 @@ bool run_command_file(std::string_view name_in) {
   } running;
   while (std::getline(in, raw)) {
     ++line_number;
+    // A UTF-8 byte-order mark in front (an editor's) is no part of the
+    // first keyword: read with it, the keyword is none and is passed over.
+    if (line_number == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (raw.size() > line_length) raw.resize(line_length);
     const std::string line = macros::u_case(raw);

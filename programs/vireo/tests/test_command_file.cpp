@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "brtl_system.h"
+#include "brtl_text.h"
 
 #include "readers/readers.h"
 #include "shell/command_file.h"
@@ -1203,6 +1204,114 @@ TEST_F(CommandFile, AValueThatIsNotFiniteRefusesTheFileAndWritesNoExport) {
     EXPECT_EQ(said[0], "Vireo message: ERROR in file NACL.DAT|line 837: " + std::string(c.word) + " is not a finite number");
     EXPECT_EQ(vp::pattern_count, 0);
     EXPECT_EQ(brtl::sys::read_file(dir_ / c.out).value_or(""), "an older export\n");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A point line of the data file that does not read (a lone sign, a word
+// glued to a number, a Latin-1 byte, a NUL byte) ended the points as a
+// trailer would: SUBSTRACT or SAVE_AS_* wrote the 836 points before it as a
+// whole export, with status 0, though points follow the line.  In a command
+// file the file is refused with its line, no export is written (an older one
+// stays as it was) and the run ends with status 1.  Text after the last
+// point is a trailer: it still ends the points and the export is the same.
+TEST_F(CommandFile, APointLineThatDoesNotReadInsideThePointsRefusesTheFile) {
+  std::ifstream in(dir_ / "nacl01.dat");
+  std::vector<std::string> rows;
+  for (std::string l; std::getline(in, l);) rows.push_back(l);
+  ASSERT_GT(rows.size(), 837u);
+  auto x_of = [](const std::string& r) { return r.substr(0, r.find_first_of(" \t")); };
+  auto y_of = [](const std::string& r) {
+    const std::string_view v = brtl::trim(std::string_view(r).substr(r.find_first_of(" \t")));
+    return std::string(v);
+  };
+  // The control, first (a NUL byte below stays the process's input fault,
+  // which ends any later run with status 1): the file with a text trailer
+  // after its last point.
+  kit::test::reset();
+  vp::pattern_count = 0;
+  std::string whole;
+  for (const auto& r : rows) whole += r + "\n";
+  write("NACL.DAT", whole);
+  ASSERT_EQ(run("FILE NACL.DAT 1\nSAVE_AS_XY\n", 4), 0);
+  const std::vector<Point> plain = exported_points(dir_ / "NACL_DAT.XY");
+  ASSERT_EQ(plain.size(), rows.size());
+  fs::remove(dir_ / "NACL_DAT.XY");
+  kit::test::reset();
+  vp::pattern_count = 0;
+  write("NACL.DAT", whole + "End of scan\nTotal time 1234 s, 2 detectors\n");
+  EXPECT_EQ(run("FILE NACL.DAT 1\nSAVE_AS_XY\n", 4), 0);
+  const std::vector<Point> trailed = exported_points(dir_ / "NACL_DAT.XY");
+  ASSERT_EQ(trailed.size(), plain.size());
+  for (std::size_t k = 0; k < plain.size(); ++k) {
+    EXPECT_EQ(trailed[k].x, plain[k].x);
+    EXPECT_EQ(trailed[k].y, plain[k].y);
+  }
+  bool told = false;
+  for (const auto& b : boxes()) told = told || b.find("Reading stopped at line " + std::to_string(rows.size() + 1)) != std::string::npos;
+  EXPECT_TRUE(told);
+  const std::string row = rows[836];
+  struct Case {
+    const char* kind;
+    std::string line;
+    const char* lines;
+    const char* out;  // the export the lines would write
+  } cases[] = {
+      {"lone sign", x_of(row) + "\t-", "SUBSTRACT NACL.DAT NACL.DAT 1\n", "NACL-NACL.xy"},
+      {"glued word", x_of(row) + "\t" + y_of(row) + "cts", "FILE NACL.DAT 1\nSAVE_AS_XY\n", "NACL_DAT.XY"},
+      {"Latin-1 byte", x_of(row) + "\t\xb1" + y_of(row), "FILE NACL.DAT 1\nSAVE_AS_INSTRM_0\n", "NACL_INSTRM0.dat"},
+      {"NUL byte", x_of(row) + "\t" + std::string(1, '\0') + y_of(row), "SUBSTRACT NACL.DAT NACL.DAT 1\n",
+       "NACL-NACL.xy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    std::string text;
+    for (std::size_t k = 0; k < rows.size(); ++k) text += (k == 836 ? c.line : rows[k]) + "\n";
+    write("NACL.DAT", text);
+    write(c.out, "an older export\n");
+    EXPECT_EQ(run(c.lines, 4), 1);
+    const std::vector<std::string> said = boxes();
+    // A NUL byte is refused as the file is opened, before any point is read.
+    if (c.kind != std::string("NUL byte")) {
+      ASSERT_FALSE(said.empty());
+      EXPECT_TRUE(said[0].starts_with(
+          "Vireo message: ERROR in file NACL.DAT|line 837: the points are damaged, not ended: "))
+          << said[0];
+      EXPECT_NE(said[0].find("yet line 838 after it holds a point"), std::string::npos) << said[0];
+    }
+    EXPECT_EQ(vp::pattern_count, 0);
+    EXPECT_EQ(brtl::sys::read_file(dir_ / c.out).value_or(""), "an older export\n");
+  }
+
+}
+
+}  // namespace
+
+namespace {
+
+// A command file that an editor saved with a UTF-8 byte-order mark in front
+// ran nothing: its first keyword read as "\xEF\xBB\xBFFILE", no keyword,
+// and was passed over, so SAVE_AS_XY had no pattern.  The mark is skipped:
+// the run is the one of the file without it.
+TEST_F(CommandFile, AByteOrderMarkInFrontOfTheCommandFileIsSkipped) {
+  fs::copy_file(dir_ / "nacl01.dat", dir_ / "NACL.DAT");
+  ASSERT_EQ(run("FILE NACL.DAT 1\nSAVE_AS_XY\n"), 0);
+  const std::vector<Point> plain = exported_points(dir_ / "NACL_DAT.XY");
+  ASSERT_FALSE(plain.empty());
+  fs::remove(dir_ / "NACL_DAT.XY");
+  kit::test::reset();
+  vp::pattern_count = 0;
+  EXPECT_EQ(run("\xEF\xBB\xBF" "FILE NACL.DAT 1\r\nSAVE_AS_XY\r\n", 2), 0);
+  const std::vector<Point> marked = exported_points(dir_ / "NACL_DAT.XY");
+  ASSERT_EQ(marked.size(), plain.size());
+  for (std::size_t k = 0; k < plain.size(); ++k) {
+    EXPECT_EQ(marked[k].x, plain[k].x);
+    EXPECT_EQ(marked[k].y, plain[k].y);
   }
 }
 
