@@ -304,6 +304,10 @@ int trimmel_main(int argc, char** argv) {
     j.hkl_type = 1;
     j.warn = 0.25f;
     read_keywords(run);
+    // A control file refused on the way (a NUL byte, a line past the bound)
+    // ended the keywords there: the job is not the one written, and nothing
+    // is made from it.
+    if (!U::read_fault(u_ctl).empty()) Fatal();
   } else {
     ask_job(run);
     run.line_buffer.clear();

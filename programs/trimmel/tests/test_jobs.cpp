@@ -607,3 +607,36 @@ TEST(Inputs, ZerosAfterTheDataAndAFifoAreRefusedWithTheFile) {
   EXPECT_EQ(r.status, 1) << r.screen;
   EXPECT_NE(r.screen.find(" => The file free.hkl is a FIFO, not a file\n"), std::string::npos) << r.screen;
 }
+
+// A control file refused on the way (a NUL byte in a keyword line or in a
+// line of the twin law, a line past the bound of a text line) stops the run
+// at that line: nothing is made from the part read before it, and the
+// listing, merged and rejected files of the clean run before stay whole.
+TEST(Inputs, AControlFileRefusedOnTheWayStopsTheRunAtItsLine) {
+  const struct {
+    std::string code;
+    int line;
+    std::string text, message;
+  } cases[] = {
+      {"colint", 6, std::string("TRA\0NSF 0 1 0 1 0 0 0 0 -1", 26), "line 6: a NUL byte (not a text file)"},
+      {"shelx", 2, std::string("INPFIL\0shelx.hkl", 16), "line 2: a NUL byte (not a text file)"},
+      {"twin", 11, std::string("TWIN_mat 0.5 0 0\0 0 1 0  0 0 1", 30), "line 11: a NUL byte (not a text file)"},
+      {"shelx", 5, "WAVE 0.71073 " + std::string(std::size_t{2} << 20, ' '), "line 5: a line longer than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code + " line " + std::to_string(c.line));
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    const std::string data = c.code == "colint" ? "colint.col" : c.code + ".hkl";
+    copy_in({c.code + ".red", data});
+    ASSERT_EQ(run_trimmel({c.code}, "\n").status, 0);
+    std::vector<std::string> before;
+    for (const char* ext : {".out", ".int", ".rej"}) before.push_back(read_file(c.code + ext));
+    write_file(c.code + ".red", brtl_test::with_line(read_file(c.code + ".red"), c.line, c.text));
+    const RunOutput r = run_trimmel({c.code}, "\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("Error reading file " + c.code + ".red, " + c.message), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos) << r.screen;
+    int i = 0;
+    for (const char* ext : {".out", ".int", ".rej"}) EXPECT_EQ(read_file(c.code + ext), before[i++]) << ext;
+  }
+}
