@@ -69,6 +69,20 @@ void read_reals(const Run_State& run, const std::string& args, const std::string
     if (!std::isfinite(x)) bad_keyword(run, key, line_no);
 }
 
+// A propagation vector is given in reduced form: a component beyond the
+// suite's bound (+-10) has no meaning, and the integral indices made from
+// it would not fit the index fields of the merged and rejected files.
+// Empty when every component is finite and within it.
+std::string k_fault(const float (&k)[3]) {
+  for (float x : k) {
+    if (!std::isfinite(x)) return "The propagation vector must be finite";
+    if (!brtl::bounds::within(x, -brtl::bounds::max_k_component, brtl::bounds::max_k_component))
+      return "The propagation vector component " + brtl::short_number(x) + " is beyond +-" +
+             brtl::short_number(brtl::bounds::max_k_component);
+  }
+  return {};
+}
+
 void read_keywords(Run_State& run) {
   Reduction_Job& j = run.job;
   std::string line;
@@ -84,9 +98,13 @@ void read_keywords(Run_State& run) {
         line.size() > 5 ? line.substr(key == "TRANS" ? std::min<std::size_t>(6, line.size()) : 5) : std::string();
     if (key == "KVEC ") {
       float k[3] = {};
-      if (F::read_list(args, {std::span<float>(k, 3)}) != F::read_ok ||
-          !(std::isfinite(k[0]) && std::isfinite(k[1]) && std::isfinite(k[2]))) {
+      // (a value that is not finite reads as a value that does not read)
+      const bool read = F::read_list(args, {std::span<float>(k, 3)}) == F::read_ok &&
+                        std::isfinite(k[0]) && std::isfinite(k[1]) && std::isfinite(k[2]);
+      const std::string fault = read ? k_fault(k) : std::string();
+      if (!read || !fault.empty()) {
         Console(" => Error reading the propagation vector");
+        if (!fault.empty()) Console(" => " + fault);
         Console(" => File " + trimmed(j.control_name) + ", line " + std::to_string(line_no));
         Fatal();
       }
@@ -202,6 +220,10 @@ void ask_job(Run_State& run) {
     ask(" => Give the propagation vector: ");
     float k[3] = {};
     ask_numbers({std::span<float>(k, 3)});
+    if (const std::string fault = k_fault(k); !fault.empty()) {
+      Console(" => " + fault);
+      Fatal();
+    }
     j.k = {k[0], k[1], k[2]};
     j.k_given = true;
   }

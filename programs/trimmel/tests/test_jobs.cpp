@@ -324,20 +324,48 @@ TEST(Bounds, ARefusedRunLeavesTheFilesOfTheRunBeforeWhole) {
   }
 }
 
-// A propagation vector whose component does not fit the f10.4 field of
-// the merged file is written whole there, never as asterisks (that file is
-// read back in free format); the others keep their fields.
-TEST(Bounds, APropagationVectorTooWideForItsFieldIsWrittenWhole) {
+// A propagation vector is given in reduced form: a component beyond +-10,
+// in the control file or typed, stops the run with it (99999 made integral
+// indices that filled the i4 fields of the merged file with asterisks; the
+// run before stays whole); one at the bound is taken and written in its
+// field.
+TEST(Bounds, APropagationVectorComponentBeyondTenIsRefused) {
+  const std::string typed = "kvec.hkl\no\ny\n0.5 0 99999\nn\n1\n\n";
+  const struct {
+    std::string kvec;  // empty: the job typed
+    std::string message;
+  } cases[] = {
+      {"KVEC 0.5 0 99999",
+       " => Error reading the propagation vector\n => The propagation vector component 99999 is beyond +-10\n"
+       " => File kvec_dom.red, line 8\n"},
+      {"KVEC 0.5 -1e30 0", " => The propagation vector component -1e+30 is beyond +-10\n => File kvec_dom.red, line 8\n"},
+      {"KVEC 10.01 0 0", " => The propagation vector component 10.01 is beyond +-10\n => File kvec_dom.red, line 8\n"},
+      {"", " => The propagation vector component 99999 is beyond +-10\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kvec);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"kvec_dom.red", "kvec.hkl"});
+    ASSERT_EQ(run_trimmel({"kvec_dom"}, "\n").status, 0);
+    const std::string merged = read_file("kvec_dom.int");
+    const RunOutput r = c.kvec.empty()
+                            ? run_trimmel({}, typed)
+                            : (write_file("kvec_dom.red", brtl_test::with_line(read_file("kvec_dom.red"), 8, c.kvec)),
+                               run_trimmel({"kvec_dom"}, "\n"));
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos) << r.screen;
+    EXPECT_EQ(read_file("kvec_dom.int"), merged);
+    EXPECT_FALSE(fs::exists("o.int"));
+  }
   for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
   copy_in({"kvec_dom.red", "kvec.hkl"});
-  write_file("kvec_dom.red", brtl_test::with_line(read_file("kvec_dom.red"), 8, "KVEC 0.5 0 -1e30"));
+  write_file("kvec_dom.red", brtl_test::with_line(read_file("kvec_dom.red"), 8, "KVEC 0.5 0 -10"));
   const RunOutput r = run_trimmel({"kvec_dom"}, "\n");
   ASSERT_EQ(r.status, 0) << r.screen;
   const std::string merged = read_file("kvec_dom.int");
-  EXPECT_NE(merged.find("\n   1    0.5000    0.0000 -1000000015047466219876688855040.0000\n"), std::string::npos)
-      << merged;
-  EXPECT_NE(merged.find("\n   2   -0.5000   -0.0000 1000000015047466219876688855040.0000\n"), std::string::npos)
-      << merged;
+  EXPECT_NE(merged.find("\n   1    0.5000    0.0000  -10.0000\n"), std::string::npos) << merged;
+  EXPECT_EQ(merged.find('*'), std::string::npos) << merged;
 }
 
 // More damaged lines of the committed jobs: the run stops with the line and
