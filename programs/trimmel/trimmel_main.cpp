@@ -160,7 +160,7 @@ void read_keywords(Run_State& run) {
     } else if (key == "TWIN ") {
       j.twin = true;
       Trimmel_Twin::Read_Twin_Law(u_ctl);
-      // A law that cannot be used stops the run; a line the reader stopped at
+      // A law that cannot be used stops the run; an illegal twin type
       // leaves the run going, and its end status says it.
       line_no += Trimmel_Twin::Twin_Law.Lines_Taken;
       if (Trimmel_Twin::Twin_Law.Fault == 2) {

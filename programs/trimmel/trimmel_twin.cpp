@@ -27,9 +27,11 @@ namespace MG = BRTL_Math_General;
 
 void error(std::string_view text) { BRTL_IO_Messages::Show_Error_Message(text); }
 
+// A line whose values do not read: the law cannot be used (a domain it
+// counted would keep a zero matrix).
 void read_error(std::string_view key) {
   error(std::string(" => Error reading the TWIN law file, item: ") + std::string(key));
-  Twin_Law.Fault = std::max(Twin_Law.Fault, 1);
+  Twin_Law.Fault = 2;
 }
 
 // Numbers of a line that are all read but not all finite: the law cannot

@@ -510,6 +510,12 @@ TEST(Bounds, TwinLawFaults) {
        " => Error reading the TWIN law file, item: TWIN_mat (an element beyond +-100)\n => File twin.red, line 12\n", true},
       {12, "TWIN_mat 1 0 0  0 0.5 0  0 0 inf",
        " => Error reading the TWIN law file, item: TWIN_mat (a value that is not finite)\n => File twin.red, line 12\n", true},
+      // a line whose values do not read left its domain counted with a zero
+      // matrix, and the run went on
+      {12, "TWIN_mat 1 0 0  0 0.5 0  0 0x 1", " => Error reading the TWIN law file, item: TWIN_mat\n => File twin.red, line 12\n", true},
+      {11, "TWIN_mat 0.5 0 0  0 1 -  0 0 1", " => Error reading the TWIN law file, item: TWIN_mat\n => File twin.red, line 11\n", true},
+      {10, "TWIN_typ x", " => Error reading the TWIN law file, item: TWIN_typ\n => File twin.red, line 10\n", true},
+      {11, "TWIN_rot 0 0 1 9x0", " => Error reading the TWIN law file, item: TWIN_rot\n => File twin.red, line 11\n", true},
       // a keyword after the block is refused with its own line
       {14, "TWIN_end\nWAVE 0", " => Error reading the values of the keyword WAVE in the file twin.red, line 15\n", true},
   };
