@@ -9,6 +9,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_stop.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -92,6 +93,12 @@ void read_keywords(Run_State& run) {
     line = brtl::adjustl(cut(line, 256));
     run.line_buffer = line;
     if (line.empty() || line[0] == '!') continue;
+    // A keyword spoilt by bytes past ASCII would be passed over as an
+    // unknown one (a TWIN line so spoilt left the twin law out).
+    if (const std::string_view spoilt = brtl::bounds::spoilt_keyword(line); !spoilt.empty()) {
+      Console(" => " + brtl::bounds::spoilt_keyword_refusal(trimmed(j.control_name), line_no, spoilt));
+      Fatal();
+    }
     std::string key = BRTL_String_Utilities::u_case(cut(line, 5));
     key.resize(5, ' ');
     const std::string args =

@@ -274,6 +274,12 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
        " => The cell edge -1e+30 is not a length between 0.1 and 10000 A in the file shelx.red, line 4\n"},
       {"shelx", "shelx.red", 5, "WAVE 0", " => Error reading the values of the keyword WAVE in the file shelx.red, line 5\n"},
       {"shelx", "shelx.red", 0, "KVEC 0.5 nan 0", " => Error reading the propagation vector\n => File shelx.red, line 8\n"},
+      // a keyword spoilt by bytes past ASCII was passed over (a TWIN line so
+      // spoilt left the twin law out, the run going on)
+      {"shelx", "shelx.red", 5, "WA\xe9\xffVE 0.71073",
+       " => file shelx.red, line 5: the keyword 'WA<0xE9><0xFF>VE' holds bytes that are no ASCII (no keyword has one)\n"},
+      {"shelx", "shelx.red", 0, "  TW\xc3\xa9IN",
+       " => file shelx.red, line 8: the keyword 'TW<0xC3><0xA9>IN' holds bytes that are no ASCII (no keyword has one)\n"},
       {"free", "free.hkl", 1, "2147483648 2 3 100 10", beyond + " => file free.hkl, line 1: 2147483648 2 3 100 10\n"},
       {"free", "free.hkl", 2, "-2147483648 2 -3 100 10", beyond + " => file free.hkl, line 2: -2147483648 2 -3 100 10\n"},
       {"free", "free.hkl", 3, "1 -2 1048577 130 10", beyond + " => file free.hkl, line 3: 1 -2 1048577 130 10\n"},
@@ -516,6 +522,11 @@ TEST(Bounds, TwinLawFaults) {
       {11, "TWIN_mat 0.5 0 0  0 1 -  0 0 1", " => Error reading the TWIN law file, item: TWIN_mat\n => File twin.red, line 11\n", true},
       {10, "TWIN_typ x", " => Error reading the TWIN law file, item: TWIN_typ\n => File twin.red, line 10\n", true},
       {11, "TWIN_rot 0 0 1 9x0", " => Error reading the TWIN law file, item: TWIN_rot\n => File twin.red, line 11\n", true},
+      // a keyword of the block spoilt by bytes past ASCII was passed over
+      {12, "TWIN_m\xe9\xff" "at 1 0 0  0 0.5 0  0 0 1",
+       " => Error reading the TWIN law file: the keyword 'TWIN_m<0xE9><0xFF>at' holds bytes that are no ASCII (no "
+       "keyword has one)\n => File twin.red, line 12\n",
+       true},
       // a keyword after the block is refused with its own line
       {14, "TWIN_end\nWAVE 0", " => Error reading the values of the keyword WAVE in the file twin.red, line 15\n", true},
   };
