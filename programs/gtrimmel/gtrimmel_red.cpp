@@ -9,6 +9,7 @@
 #include "BRTL_IO_Messages.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
 #include "gtrimmel.h"
@@ -148,6 +149,14 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
     std::replace(tabless.begin(), tabless.end(), '\t', ' ');
     const std::string line = left(tabless);
     if (line.empty() || line[0] == '!') continue;
+    // A keyword spoilt by bytes past ASCII ("TW\xe9IN") was passed over as
+    // an unknown one: the job went on without its twin law.
+    if (const std::string_view spoilt = brtl::bounds::spoilt_keyword(line); !spoilt.empty()) {
+      const std::string told = brtl::bounds::spoilt_keyword_told(spoilt);
+      message = "Error reading the job: " + told + "!";
+      if (error_line) *error_line = static_cast<int>(li) + 1;
+      return -1;
+    }
     std::string key = brtl::upper(line.substr(0, std::min<std::size_t>(5, line.size())));
     key.resize(5, ' ');
     float v[9];

@@ -9,6 +9,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_stop.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -69,6 +70,20 @@ void read_reals(const Run_State& run, const std::string& args, const std::string
     if (!std::isfinite(x)) bad_keyword(run, key, line_no);
 }
 
+// A propagation vector is given in reduced form: a component beyond the
+// suite's bound (+-10) has no meaning, and the integral indices made from
+// it would not fit the index fields of the merged and rejected files.
+// Empty when every component is finite and within it.
+std::string k_fault(const float (&k)[3]) {
+  for (float x : k) {
+    if (!std::isfinite(x)) return "The propagation vector must be finite";
+    if (!brtl::bounds::within(x, -brtl::bounds::max_k_component, brtl::bounds::max_k_component))
+      return "The propagation vector component " + brtl::short_number(x) + " is beyond +-" +
+             brtl::short_number(brtl::bounds::max_k_component);
+  }
+  return {};
+}
+
 void read_keywords(Run_State& run) {
   Reduction_Job& j = run.job;
   std::string line;
@@ -78,15 +93,25 @@ void read_keywords(Run_State& run) {
     line = brtl::adjustl(cut(line, 256));
     run.line_buffer = line;
     if (line.empty() || line[0] == '!') continue;
+    // A keyword spoilt by bytes past ASCII would be passed over as an
+    // unknown one (a TWIN line so spoilt left the twin law out).
+    if (const std::string_view spoilt = brtl::bounds::spoilt_keyword(line); !spoilt.empty()) {
+      Console(" => " + brtl::bounds::spoilt_keyword_refusal(trimmed(j.control_name), line_no, spoilt));
+      Fatal();
+    }
     std::string key = BRTL_String_Utilities::u_case(cut(line, 5));
     key.resize(5, ' ');
     const std::string args =
         line.size() > 5 ? line.substr(key == "TRANS" ? std::min<std::size_t>(6, line.size()) : 5) : std::string();
     if (key == "KVEC ") {
       float k[3] = {};
-      if (F::read_list(args, {std::span<float>(k, 3)}) != F::read_ok ||
-          !(std::isfinite(k[0]) && std::isfinite(k[1]) && std::isfinite(k[2]))) {
+      // (a value that is not finite reads as a value that does not read)
+      const bool read = F::read_list(args, {std::span<float>(k, 3)}) == F::read_ok &&
+                        std::isfinite(k[0]) && std::isfinite(k[1]) && std::isfinite(k[2]);
+      const std::string fault = read ? k_fault(k) : std::string();
+      if (!read || !fault.empty()) {
         Console(" => Error reading the propagation vector");
+        if (!fault.empty()) Console(" => " + fault);
         Console(" => File " + trimmed(j.control_name) + ", line " + std::to_string(line_no));
         Fatal();
       }
@@ -142,7 +167,7 @@ void read_keywords(Run_State& run) {
     } else if (key == "TWIN ") {
       j.twin = true;
       Trimmel_Twin::Read_Twin_Law(u_ctl);
-      // A law that cannot be used stops the run; a line the reader stopped at
+      // A law that cannot be used stops the run; an illegal twin type
       // leaves the run going, and its end status says it.
       line_no += Trimmel_Twin::Twin_Law.Lines_Taken;
       if (Trimmel_Twin::Twin_Law.Fault == 2) {
@@ -202,6 +227,10 @@ void ask_job(Run_State& run) {
     ask(" => Give the propagation vector: ");
     float k[3] = {};
     ask_numbers({std::span<float>(k, 3)});
+    if (const std::string fault = k_fault(k); !fault.empty()) {
+      Console(" => " + fault);
+      Fatal();
+    }
     j.k = {k[0], k[1], k[2]};
     j.k_given = true;
   }
@@ -304,6 +333,10 @@ int trimmel_main(int argc, char** argv) {
     j.hkl_type = 1;
     j.warn = 0.25f;
     read_keywords(run);
+    // A control file refused on the way (a NUL byte, a line past the bound)
+    // ended the keywords there: the job is not the one written, and nothing
+    // is made from it.
+    if (!U::read_fault(u_ctl).empty()) Fatal();
   } else {
     ask_job(run);
     run.line_buffer.clear();

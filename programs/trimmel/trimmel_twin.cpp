@@ -13,6 +13,7 @@
 #include "BRTL_Math_General_predicates.h"
 #include "BRTL_Reflections_Utilities.h"
 #include "brtl_format.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -27,9 +28,11 @@ namespace MG = BRTL_Math_General;
 
 void error(std::string_view text) { BRTL_IO_Messages::Show_Error_Message(text); }
 
+// A line whose values do not read: the law cannot be used (a domain it
+// counted would keep a zero matrix).
 void read_error(std::string_view key) {
   error(std::string(" => Error reading the TWIN law file, item: ") + std::string(key));
-  Twin_Law.Fault = std::max(Twin_Law.Fault, 1);
+  Twin_Law.Fault = 2;
 }
 
 // Numbers of a line that are all read but not all finite: the law cannot
@@ -74,6 +77,12 @@ bool take_line(std::string line) {
   if (line.size() > 132) line.resize(132);
   line = brtl::adjustl(line);
   if (line.empty() || line[0] == '!' || line[0] == '#') return true;
+  // (a keyword spoilt by bytes past ASCII was passed over as an unknown one)
+  if (const std::string_view spoilt = brtl::bounds::spoilt_keyword(line); !spoilt.empty()) {
+    error(" => Error reading the TWIN law file: " + brtl::bounds::spoilt_keyword_told(spoilt));
+    t.Fault = 2;
+    return false;
+  }
   line.resize(132, ' ');
   const std::string key = line.substr(0, 8);
   const std::string_view args = std::string_view(line).substr(8);

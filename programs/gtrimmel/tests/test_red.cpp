@@ -200,6 +200,12 @@ TEST(RedFile, ReaderErrors) {
       {"SCALE 2.5abc\n", "Error reading the scale factor: a word that is no number!"},
       {"EPSIL 0.05x\n", "Error reading EPSIL: a word that is no number!"},
       {"TRANSF 1 0 0 0 1x 0 0 0 1\n", "Error reading the transformation matrix: a word that is no number!"},
+      // A keyword spoilt by bytes past ASCII was passed over (the twin law
+      // left out of the job without a word).
+      {"TITLE a\nTW\xe9\xffIN\nTWIN_typ 1\nTWIN_end\n",
+       "Error reading the job: the keyword 'TW<0xE9><0xFF>IN' holds bytes that are no ASCII (no keyword has one)!"},
+      {"TITLE a\n  KV\xc3\xa9" "C 0.5 0 0\n",
+       "Error reading the job: the keyword 'KV<0xC3><0xA9>C' holds bytes that are no ASCII (no keyword has one)!"},
   };
   for (auto [text, says] : cases) {
     REDUCTION_JOB_TYPE j;
@@ -220,6 +226,16 @@ TEST(RedFile, ReaderErrors) {
               "Line 3: more than 6 numbers: the first 6 are taken");
     EXPECT_EQ(k.wavelength, 1.54f);
     EXPECT_EQ(k.scale, 2.5f);
+  }
+  // Such bytes in a title are its text; the spoilt keyword's line is named.
+  {
+    REDUCTION_JOB_TYPE k;
+    std::string m, notes;
+    int line = 0;
+    EXPECT_EQ(parse_red_text("TITLE Fe \xe0 300 K\nWAVE 0.71073\n", k, m, notes, &line), 0) << m;
+    EXPECT_EQ(k.title, "Fe \xe0 300 K");
+    EXPECT_EQ(parse_red_text("TITLE t\n\nTW\xe9IN\n", k, m, notes, &line), -1);
+    EXPECT_EQ(line, 3);
   }
   // The title read before the failing line stays; the line is named.
   REDUCTION_JOB_TYPE j;

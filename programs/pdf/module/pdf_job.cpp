@@ -17,6 +17,7 @@
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_units.h"
@@ -695,6 +696,14 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
   }
   const int nl = Job_Lines.nlines;
   for (int k = 1; k <= nl; ++k) {
+    // A keyword spoilt by bytes past ASCII would be passed over as an
+    // unknown one (a PATTERN_ line so spoilt left its pattern out).
+    if (const std::string_view spoilt = brtl::bounds::spoilt_keyword(Job_Lines.line[k - 1]); !spoilt.empty()) {
+      both(" => " + brtl::bounds::spoilt_keyword_refusal(fname, k, spoilt));
+      ok = fail(" => A keyword of " + fname + " holds bytes that are no ASCII");
+      screen(err_form_mess.tstr());
+      return;
+    }
     const std::string word = keyword_or_number_with_tab(Job_Lines.line[k - 1]);
     if (word.empty()) continue;
     both(" => " + brtl::bounds::tab_refusal(fname, k, word));

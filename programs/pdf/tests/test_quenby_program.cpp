@@ -594,6 +594,42 @@ TEST_F(Quenby, TabsInKeywordsAndNumbersAreRefusedWithTheLine) {
   EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
 }
 
+// A keyword spoilt by bytes past ASCII (a Latin-1 letter in a damaged
+// file) is refused with the file, the line and the word, never passed over
+// as an unknown keyword (a PATTERN_ line so spoilt left its pattern out);
+// such bytes in a title are text and stay taken.
+TEST_F(Quenby, KeywordsSpoiltByBytesPastAsciiAreRefusedWithTheLine) {
+  const struct {
+    int line;
+    std::string text, word;
+  } cases[] = {
+      {1, "PATTER\xe9\xffN_1 1.0", "PATTER<0xE9><0xFF>N_1"},
+      {8, "  DA\xc3\xa9MP 0.01", "DA<0xC3><0xA9>MP"},
+      {13, "sp\xe9gr F m -3 m", "sp<0xE9>gr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+    copy_refine("ni_refine.qbf");
+    copy_refine("ni_obs.dat");
+    pdf_test::write("ni_refine.qbf", brtl_test::with_line(pdf_test::read("ni_refine.qbf"), c.line, c.text));
+    const auto r = run({"ni_refine"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => file ni_refine.qbf, line " + std::to_string(c.line) + ": the keyword '" + c.word +
+                                  "' holds bytes that are no ASCII"))
+        << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
+  }
+  for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+  copy_refine("ni_refine.qbf");
+  copy_refine("ni_obs.dat");
+  pdf_test::write("ni_refine.qbf",
+                  brtl_test::with_line(pdf_test::read("ni_refine.qbf"), 2, "TITLE nickel observ\xe9 \xc3\xa0 300 K"));
+  const auto r = run({"ni_refine"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(std::filesystem::exists("ni_refine_new.qbf"));
+}
+
 // An output that cannot be opened (a folder of its name) is named; one that
 // takes no byte (a device, as a full disk) ends with status 1.  The refined
 // job was renamed over such a device (status 0, the device gone).

@@ -274,6 +274,12 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
        " => The cell edge -1e+30 is not a length between 0.1 and 10000 A in the file shelx.red, line 4\n"},
       {"shelx", "shelx.red", 5, "WAVE 0", " => Error reading the values of the keyword WAVE in the file shelx.red, line 5\n"},
       {"shelx", "shelx.red", 0, "KVEC 0.5 nan 0", " => Error reading the propagation vector\n => File shelx.red, line 8\n"},
+      // a keyword spoilt by bytes past ASCII was passed over (a TWIN line so
+      // spoilt left the twin law out, the run going on)
+      {"shelx", "shelx.red", 5, "WA\xe9\xffVE 0.71073",
+       " => file shelx.red, line 5: the keyword 'WA<0xE9><0xFF>VE' holds bytes that are no ASCII (no keyword has one)\n"},
+      {"shelx", "shelx.red", 0, "  TW\xc3\xa9IN",
+       " => file shelx.red, line 8: the keyword 'TW<0xC3><0xA9>IN' holds bytes that are no ASCII (no keyword has one)\n"},
       {"free", "free.hkl", 1, "2147483648 2 3 100 10", beyond + " => file free.hkl, line 1: 2147483648 2 3 100 10\n"},
       {"free", "free.hkl", 2, "-2147483648 2 -3 100 10", beyond + " => file free.hkl, line 2: -2147483648 2 -3 100 10\n"},
       {"free", "free.hkl", 3, "1 -2 1048577 130 10", beyond + " => file free.hkl, line 3: 1 -2 1048577 130 10\n"},
@@ -324,20 +330,48 @@ TEST(Bounds, ARefusedRunLeavesTheFilesOfTheRunBeforeWhole) {
   }
 }
 
-// A propagation vector whose component does not fit the f10.4 field of
-// the merged file is written whole there, never as asterisks (that file is
-// read back in free format); the others keep their fields.
-TEST(Bounds, APropagationVectorTooWideForItsFieldIsWrittenWhole) {
+// A propagation vector is given in reduced form: a component beyond +-10,
+// in the control file or typed, stops the run with it (99999 made integral
+// indices that filled the i4 fields of the merged file with asterisks; the
+// run before stays whole); one at the bound is taken and written in its
+// field.
+TEST(Bounds, APropagationVectorComponentBeyondTenIsRefused) {
+  const std::string typed = "kvec.hkl\no\ny\n0.5 0 99999\nn\n1\n\n";
+  const struct {
+    std::string kvec;  // empty: the job typed
+    std::string message;
+  } cases[] = {
+      {"KVEC 0.5 0 99999",
+       " => Error reading the propagation vector\n => The propagation vector component 99999 is beyond +-10\n"
+       " => File kvec_dom.red, line 8\n"},
+      {"KVEC 0.5 -1e30 0", " => The propagation vector component -1e+30 is beyond +-10\n => File kvec_dom.red, line 8\n"},
+      {"KVEC 10.01 0 0", " => The propagation vector component 10.01 is beyond +-10\n => File kvec_dom.red, line 8\n"},
+      {"", " => The propagation vector component 99999 is beyond +-10\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kvec);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"kvec_dom.red", "kvec.hkl"});
+    ASSERT_EQ(run_trimmel({"kvec_dom"}, "\n").status, 0);
+    const std::string merged = read_file("kvec_dom.int");
+    const RunOutput r = c.kvec.empty()
+                            ? run_trimmel({}, typed)
+                            : (write_file("kvec_dom.red", brtl_test::with_line(read_file("kvec_dom.red"), 8, c.kvec)),
+                               run_trimmel({"kvec_dom"}, "\n"));
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos) << r.screen;
+    EXPECT_EQ(read_file("kvec_dom.int"), merged);
+    EXPECT_FALSE(fs::exists("o.int"));
+  }
   for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
   copy_in({"kvec_dom.red", "kvec.hkl"});
-  write_file("kvec_dom.red", brtl_test::with_line(read_file("kvec_dom.red"), 8, "KVEC 0.5 0 -1e30"));
+  write_file("kvec_dom.red", brtl_test::with_line(read_file("kvec_dom.red"), 8, "KVEC 0.5 0 -10"));
   const RunOutput r = run_trimmel({"kvec_dom"}, "\n");
   ASSERT_EQ(r.status, 0) << r.screen;
   const std::string merged = read_file("kvec_dom.int");
-  EXPECT_NE(merged.find("\n   1    0.5000    0.0000 -1000000015047466219876688855040.0000\n"), std::string::npos)
-      << merged;
-  EXPECT_NE(merged.find("\n   2   -0.5000   -0.0000 1000000015047466219876688855040.0000\n"), std::string::npos)
-      << merged;
+  EXPECT_NE(merged.find("\n   1    0.5000    0.0000  -10.0000\n"), std::string::npos) << merged;
+  EXPECT_EQ(merged.find('*'), std::string::npos) << merged;
 }
 
 // More damaged lines of the committed jobs: the run stops with the line and
@@ -482,6 +516,17 @@ TEST(Bounds, TwinLawFaults) {
        " => Error reading the TWIN law file, item: TWIN_mat (an element beyond +-100)\n => File twin.red, line 12\n", true},
       {12, "TWIN_mat 1 0 0  0 0.5 0  0 0 inf",
        " => Error reading the TWIN law file, item: TWIN_mat (a value that is not finite)\n => File twin.red, line 12\n", true},
+      // a line whose values do not read left its domain counted with a zero
+      // matrix, and the run went on
+      {12, "TWIN_mat 1 0 0  0 0.5 0  0 0x 1", " => Error reading the TWIN law file, item: TWIN_mat\n => File twin.red, line 12\n", true},
+      {11, "TWIN_mat 0.5 0 0  0 1 -  0 0 1", " => Error reading the TWIN law file, item: TWIN_mat\n => File twin.red, line 11\n", true},
+      {10, "TWIN_typ x", " => Error reading the TWIN law file, item: TWIN_typ\n => File twin.red, line 10\n", true},
+      {11, "TWIN_rot 0 0 1 9x0", " => Error reading the TWIN law file, item: TWIN_rot\n => File twin.red, line 11\n", true},
+      // a keyword of the block spoilt by bytes past ASCII was passed over
+      {12, "TWIN_m\xe9\xff" "at 1 0 0  0 0.5 0  0 0 1",
+       " => Error reading the TWIN law file: the keyword 'TWIN_m<0xE9><0xFF>at' holds bytes that are no ASCII (no "
+       "keyword has one)\n => File twin.red, line 12\n",
+       true},
       // a keyword after the block is refused with its own line
       {14, "TWIN_end\nWAVE 0", " => Error reading the values of the keyword WAVE in the file twin.red, line 15\n", true},
   };
@@ -606,4 +651,37 @@ TEST(Inputs, ZerosAfterTheDataAndAFifoAreRefusedWithTheFile) {
   brtl_test::run_time_limit_seconds = limit;
   EXPECT_EQ(r.status, 1) << r.screen;
   EXPECT_NE(r.screen.find(" => The file free.hkl is a FIFO, not a file\n"), std::string::npos) << r.screen;
+}
+
+// A control file refused on the way (a NUL byte in a keyword line or in a
+// line of the twin law, a line past the bound of a text line) stops the run
+// at that line: nothing is made from the part read before it, and the
+// listing, merged and rejected files of the clean run before stay whole.
+TEST(Inputs, AControlFileRefusedOnTheWayStopsTheRunAtItsLine) {
+  const struct {
+    std::string code;
+    int line;
+    std::string text, message;
+  } cases[] = {
+      {"colint", 6, std::string("TRA\0NSF 0 1 0 1 0 0 0 0 -1", 26), "line 6: a NUL byte (not a text file)"},
+      {"shelx", 2, std::string("INPFIL\0shelx.hkl", 16), "line 2: a NUL byte (not a text file)"},
+      {"twin", 11, std::string("TWIN_mat 0.5 0 0\0 0 1 0  0 0 1", 30), "line 11: a NUL byte (not a text file)"},
+      {"shelx", 5, "WAVE 0.71073 " + std::string(std::size_t{2} << 20, ' '), "line 5: a line longer than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code + " line " + std::to_string(c.line));
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    const std::string data = c.code == "colint" ? "colint.col" : c.code + ".hkl";
+    copy_in({c.code + ".red", data});
+    ASSERT_EQ(run_trimmel({c.code}, "\n").status, 0);
+    std::vector<std::string> before;
+    for (const char* ext : {".out", ".int", ".rej"}) before.push_back(read_file(c.code + ext));
+    write_file(c.code + ".red", brtl_test::with_line(read_file(c.code + ".red"), c.line, c.text));
+    const RunOutput r = run_trimmel({c.code}, "\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("Error reading file " + c.code + ".red, " + c.message), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos) << r.screen;
+    int i = 0;
+    for (const char* ext : {".out", ".int", ".rej"}) EXPECT_EQ(read_file(c.code + ext), before[i++]) << ext;
+  }
 }
