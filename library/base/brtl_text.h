@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <ostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -208,10 +209,34 @@ std::ostream& operator<<(std::ostream& os, const FString<N>& s) { return os << s
 // widths are those of that field), but a longer text is kept whole: a
 // reason after a long path is never cut.  A writer whose file layout holds
 // a field of 150 characters cuts it there itself (fixed()).
+namespace detail {
+// The blank field a message reads as before any text is set.
+struct MessageBlanks {
+  char c[150];
+  constexpr MessageBlanks() : c{} {
+    for (char& x : c) x = ' ';
+  }
+};
+inline constexpr MessageBlanks message_blanks{};
+}  // namespace detail
+
 class Message {
  public:
   static constexpr std::size_t field = 150;
-  Message() : t_(field, ' ') {}
+  // Blank, without an allocation: a module's message defined at namespace
+  // level is constant-initialised, so it is whole before any initialiser of
+  // another file runs, whatever their order (one that sets or clears it
+  // first would otherwise have its text overwritten, and lost, by the
+  // constructor running after it).
+  constexpr Message() = default;
+  Message(const Message& o) : t_(o.t_ ? std::make_unique<std::string>(*o.t_) : nullptr) {}
+  Message(Message&&) noexcept = default;
+  Message& operator=(const Message& o) {
+    if (this != &o) t_ = o.t_ ? std::make_unique<std::string>(*o.t_) : nullptr;
+    return *this;
+  }
+  Message& operator=(Message&&) noexcept = default;
+  ~Message() = default;
   Message(std::string_view s) { set(s); }  // NOLINT: implicit by design
   Message(const char* s) { set(s ? std::string_view(s) : std::string_view()); }
   Message(const std::string& s) { set(s); }
@@ -225,25 +250,27 @@ class Message {
   Message& operator=(const FString<M>& o) { set(o.view()); return *this; }
 
   // The whole text, padded with blanks to at least 150 characters.
-  std::string_view view() const { return t_; }
-  std::string str() const { return t_; }
+  std::string_view view() const {
+    return t_ ? std::string_view(*t_) : std::string_view(detail::message_blanks.c, field);
+  }
+  std::string str() const { return std::string(view()); }
   // Without trailing blanks.
   std::string_view trimmed() const { return trim_right(view()); }
   std::string tstr() const { return std::string(trimmed()); }
   std::size_t len_trim() const { return brtl::len_trim(view()); }
   bool blank() const { return len_trim() == 0; }
   // The fixed field of 150 characters, for a layout that holds one.
-  std::string fixed() const { return t_.substr(0, field); }
+  std::string fixed() const { return std::string(view().substr(0, field)); }
 
-  char& operator[](std::size_t i) { return t_[i]; }  // 0-based
-  char operator[](std::size_t i) const { return t_[i]; }
-  std::size_t size() const { return t_.size(); }
-  char* data() { return t_.data(); }
-  const char* data() const { return t_.data(); }
+  char& operator[](std::size_t i) { return padded()[i]; }  // 0-based
+  char operator[](std::size_t i) const { return view()[i]; }
+  std::size_t size() const { return view().size(); }
+  char* data() { return padded().data(); }
+  const char* data() const { return view().data(); }
 
   operator std::string_view() const { return view(); }  // NOLINT
 
-  void clear() { t_.assign(field, ' '); }
+  void clear() { t_.reset(); }
 
   // Compared as the fixed texts are, trailing blanks aside.  (Hidden
   // friends: found only where one side is a Message.)
@@ -257,10 +284,21 @@ class Message {
 
  private:
   void set(std::string_view s) {
-    t_.assign(s);
-    if (t_.size() < field) t_.resize(field, ' ');
+    if (s.empty()) {
+      t_.reset();
+      return;
+    }
+    if (!t_) t_ = std::make_unique<std::string>();
+    t_->assign(s.data(), s.size());  // s may be a view of this message
+    if (t_->size() < field) t_->resize(field, ' ');
   }
-  std::string t_;
+  std::string& padded() {
+    if (!t_) t_ = std::make_unique<std::string>(field, ' ');
+    return *t_;
+  }
+  // No text yet: none (a null pointer is a constant initialiser, which a
+  // string is not for every compiler the suite is built with).
+  std::unique_ptr<std::string> t_;
 };
 
 

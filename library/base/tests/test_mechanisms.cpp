@@ -58,6 +58,22 @@ TEST(FixedText, LinesThatBeginLikeNumbers) {
 // A module's message is kept whole (a reason after a long path was cut at
 // 150 characters); a shorter one reads as the 150-character field it was,
 // and fixed() gives that field for a layout that holds one.
+// A module's message at namespace level is constant-initialised: whole
+// before any initialiser of another file sets or clears it (a constructor
+// run after such a use lost the text it had been given).
+constinit brtl::Message message_before_any_initialiser;
+
+TEST(ErrorPair, AMessageAtNamespaceLevelIsReadyBeforeTheInitialisers) {
+  EXPECT_TRUE(message_before_any_initialiser.blank());
+  EXPECT_EQ(message_before_any_initialiser.size(), brtl::Message::field);
+  EXPECT_EQ(message_before_any_initialiser.fixed(), std::string(brtl::Message::field, ' '));
+  message_before_any_initialiser = "set";
+  EXPECT_EQ(message_before_any_initialiser.trimmed(), "set");
+  message_before_any_initialiser.clear();
+  EXPECT_TRUE(message_before_any_initialiser.blank());
+  EXPECT_EQ(message_before_any_initialiser.size(), brtl::Message::field);
+}
+
 TEST(ErrorPair, MessageKeptWholeAndReadAsItsField) {
   bool flag = false;
   brtl::Message m;
