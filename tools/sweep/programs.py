@@ -185,7 +185,8 @@ PROGRAMS = {
     },
     "haulier": {
         "exe": "programs/haulier/haulier", "kind": "console",
-        "listings": ["*.log"],
+        # the information file lists the numors' headers as they stand
+        "listings": ["*.log", "info_data_*.inf"],
         "fixtures": [
             {"id": "merlin", "files": {"data/001001": SW("haulier/001001"), "data/001002": SW("haulier/001002")},
              "vary": ["data/001001"],
