@@ -11,18 +11,24 @@
 # are printed.  Pin it to T cores (the one-thread runs and cctbx take the
 # first of them):
 #
-#   taskset -c 4-7 tools/bench_sf_cold.sh [build folder] [rounds] [T] [M]
+#   taskset -c 4-7 tools/bench_sf_cold.sh [build folder] [rounds] [T] [M] [C]
 #
 # With M (milliseconds), each round also runs the T-thread calculation after
 # its thread team has spun for M ms untimed (BRTL_BENCH_WAKE_MS), and prints
 # that speed-up too: a diagnostic of how much of the T-thread run is lost to
-# cores that start it from idle.  The first two figures do not change with M.
+# cores that start it from idle.  With C (fifth argument) 1, each round also
+# starts T one-thread calculations together, each in a process of its own on
+# one of the cores, and prints the sum of their speeds against the one
+# alone (one / own time, summed): what the machine gives T busy cores for
+# this work, the most the T threads of one calculation could gain.  The
+# first two figures do not change with M or C.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 rounds=${2:-5}
 threads=${3:-4}
 wake=${4:-0}
+capacity=${5:-0}
 bench=$build/bench/bench_bench_structure_factors
 if [ ! -x "$bench" ]; then
   echo "$bench not found: configure with -DBRTL_BENCH=ON and build bench_bench_structure_factors" >&2
@@ -30,12 +36,14 @@ if [ ! -x "$bench" ]; then
 fi
 cores=$(taskset -cp $$ | sed 's/.*: //')
 one_core=$(echo "$cores" | sed 's/[-,].*//')
+# The allowed cores one by one (a list such as 4-7 or 1,3,5-6).
+core_list=$(echo "$cores" | tr ',' '\n' | awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); ++c) print c }')
 once_ms() {
   taskset -c "$2" env BRTL_BENCH_WAKE_MS="${3:-0}" "$bench" --benchmark_filter="BM_sf_first/$1/" --benchmark_format=csv 2>/dev/null |
     awk -F, '$1 ~ /BM_sf_first/ { print $3 }'
 }
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+trap 'rm -f "$log" "$log".[0-9]*' EXIT
 r=0
 while [ "$r" -lt "$rounds" ]; do
   r=$((r + 1))
@@ -43,25 +51,40 @@ while [ "$r" -lt "$rounds" ]; do
   many=$(once_ms "$threads" "$cores")
   woken=$many
   if [ "$wake" != 0 ]; then woken=$(once_ms "$threads" "$cores" "$wake"); fi
+  together=0
+  if [ "$capacity" != 0 ]; then
+    k=0
+    for c in $core_list; do
+      k=$((k + 1))
+      if [ "$k" -gt "$threads" ]; then break; fi
+      once_ms 1 "$c" > "$log.$k" &
+    done
+    wait
+    together=$(cat "$log".[0-9]* | awk -v o="$one" '{ s += o / $1 } END { print s }')
+    rm -f "$log".[0-9]*
+  fi
   c=$(OMP_NUM_THREADS=1 taskset -c "$one_core" /usr/bin/python3 "$root/tools/time_cctbx_structure_factors.py" 1 |
     sed -n 's/.*cctbx_sf_s=\([0-9.]*\).*/\1/p')
-  echo "$r $one $many $c $woken" >> "$log"
-  awk -v r="$r" -v o="$one" -v m="$many" -v c="$c" -v t="$threads" -v w="$woken" -v wake="$wake" 'BEGIN {
+  echo "$r $one $many $c $woken $together" >> "$log"
+  awk -v r="$r" -v o="$one" -v m="$many" -v c="$c" -v t="$threads" -v w="$woken" -v wake="$wake" -v g="$together" -v cap="$capacity" 'BEGIN {
     printf "round %d: ours %.1f ms (1 thread), %.1f ms (%d threads), cctbx %.1f ms: ours/cctbx %.4f, speed-up %.2f",
            r, o, m, t, c * 1000, o / (c * 1000), o / m
     if (wake != 0) printf "; %.1f ms (%d threads woken %s ms before): speed-up %.2f", w, t, wake, o / w
+    if (cap != 0) printf "; %d one-thread calculations together: %.2f times one alone", t, g
     printf "\n" }'
 done
-awk -v t="$threads" -v wake="$wake" '
+awk -v t="$threads" -v wake="$wake" -v cap="$capacity" '
   function med(a, k,   i, j, x) {
     for (i = 2; i <= k; ++i) for (j = i; j > 1 && a[j - 1] > a[j]; --j) { x = a[j]; a[j] = a[j - 1]; a[j - 1] = x }
     return (k % 2) ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
   }
-  { ++k; q[k] = $2 / ($4 * 1000); s[k] = $2 / $3; u[k] = $2 / $5 }
+  { ++k; q[k] = $2 / ($4 * 1000); s[k] = $2 / $3; u[k] = $2 / $5; g[k] = $6 }
   END {
-    mq = med(q, k); ms = med(s, k); mu = med(u, k)
+    mq = med(q, k); ms = med(s, k); mu = med(u, k); mg = med(g, k)
     printf "first calculation in a fresh process: ours/cctbx %.4f (median of %d rounds), range %.4f-%.4f\n", mq, k, q[1], q[k]
     printf "first calculation in a fresh process: %d threads against 1, speed-up %.2f (median), range %.2f-%.2f\n", t, ms, s[1], s[k]
     if (wake != 0)
       printf "diagnostic, the %d threads woken %s ms before: speed-up %.2f (median), range %.2f-%.2f\n", t, wake, mu, u[1], u[k]
+    if (cap != 0)
+      printf "diagnostic, %d one-thread calculations together: %.2f times one alone (median), range %.2f-%.2f\n", t, mg, g[1], g[k]
   }' "$log"
