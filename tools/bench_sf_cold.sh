@@ -60,7 +60,7 @@ while [ "$r" -lt "$rounds" ]; do
       once_ms 1 "$c" > "$log.$k" &
     done
     wait
-    together=$(cat "$log".[0-9]* | awk -v o="$one" '{ s += o / $1 } END { print s }')
+    together=$(cat "$log".[0-9]* | awk -v o="$one" '$1 > 0 { s += o / $1 } END { print s + 0 }')
     rm -f "$log".[0-9]*
   fi
   c=$(OMP_NUM_THREADS=1 taskset -c "$one_core" /usr/bin/python3 "$root/tools/time_cctbx_structure_factors.py" 1 |
