@@ -381,6 +381,19 @@ std::string work_file_for(const std::string& path) {
   return work.string();
 }
 
+// Opens the work file `work_file_for` made (new and empty) for writing, and
+// reading when `read_too`, as fopen's "w+b" and "wb" do but without their
+// truncation: on ext4 cutting a file to nothing marks it to be written out
+// at close (for a program that rewrites a file in place), so that the close
+// of a listing of a megabyte waited about 0.2 ms, of 30 MB some 3 ms.
+std::FILE* open_work_file(const std::string& work, bool read_too) {
+  const int fd = ::open(work.c_str(), read_too ? O_RDWR : O_WRONLY);
+  if (fd < 0) return nullptr;
+  std::FILE* fp = ::fdopen(fd, read_too ? "r+b" : "wb");
+  if (!fp) ::close(fd);
+  return fp;
+}
+
 // The absolute form of a name (the name itself when it has none).
 std::string absolute_name(const std::string& path) {
   std::error_code ec;
@@ -406,7 +419,7 @@ bool begin_beside(Unit& u, long pos) {
   if (sys::output_kind(u.path) != sys::OutputKind::Regular) return false;
   const std::string work = work_file_for(u.path);
   if (work.empty()) return false;
-  std::FILE* fp = std::fopen(work.c_str(), "w+b");
+  std::FILE* fp = open_work_file(work, true);
   bool ok = fp != nullptr && std::fseek(u.fp, 0, SEEK_SET) == 0;
   std::unique_ptr<char[]> old_buffer;
   if (ok) {
@@ -536,7 +549,9 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   if (create && !spec.watched) u.work = work_file_for(u.path);
   u.target = absolute_name(u.path);
   u.made = !exists;
-  std::FILE* fp = std::fopen(u.work.empty() ? u.path.c_str() : u.work.c_str(), mode);
+  std::FILE* fp = u.work.empty()                   ? std::fopen(u.path.c_str(), mode)
+                   : std::string_view(mode) == "w+b" ? open_work_file(u.work, true)
+                                                     : std::fopen(u.work.c_str(), mode);
   if (!fp && !u.work.empty()) {
     sys::remove_regular_file(u.work);
     u.work.clear();
@@ -1385,7 +1400,7 @@ class OutputFile::Buffer : public std::streambuf {
     } else {
       if (!app && !file.empty()) work_ = work_file_for(path);
       target_ = absolute_name(path);
-      fp_ = std::fopen(work_.empty() ? file.c_str() : work_.c_str(), how);
+      fp_ = work_.empty() ? std::fopen(file.c_str(), how) : open_work_file(work_, false);
       if (!fp_ && !work_.empty()) {
         sys::remove_regular_file(work_);
         work_.clear();
