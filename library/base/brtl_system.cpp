@@ -503,48 +503,14 @@ bool write_into(const std::filesystem::path& target, std::string_view text) {
 
 namespace {
 
-// Puts the finished file `work` in the place of the regular file `real` by
-// exchanging the two names in one step, and then removes the old file under
-// the work file's name.  Renaming over an existing file makes ext4 (with its
-// default auto_da_alloc) allocate and start writing the new file's blocks in
-// the rename itself, and the old file's freed blocks then wait for that
-// write: about 1 ms for a listing of a megabyte, 15 ms for one of 30 MB.
-// An exchange is not a rename over a file, so the new file is written out
-// when the system writes any other file.  The target's name holds the old
-// file or the new one, whole, at every moment; nothing is synced either way,
-// and after a power cut the new file's last writes may be missing (the
-// flush at the rename made that less likely).  False, with both
-// names as they were, when the exchange cannot be made (a file system
-// without it, no file in the place of `real` any more); the caller then
-// renames.
-bool exchange_into_place(const std::filesystem::path& work, const std::filesystem::path& real) {
-#ifdef RENAME_EXCHANGE
-  if (::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, real.c_str(), RENAME_EXCHANGE) != 0) return false;
-  struct stat st {};
-  if (::lstat(work.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    // Something other than a file took the target's place meanwhile: it
-    // gets its name back, and the rename that follows decides.
-    ::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, real.c_str(), RENAME_EXCHANGE);
-    return false;
-  }
-  ::unlink(work.c_str());
-  return true;
-#else
-  (void)work;
-  (void)real;
-  return false;
-#endif
-}
-
 bool put_in_place(const std::filesystem::path& work, const std::filesystem::path& target) {
   namespace fs = std::filesystem;
   std::error_code ec;
   bool ok = false;
-  switch (const OutputKind kind = output_kind(target)) {
+  switch (output_kind(target)) {
     case OutputKind::Absent:
     case OutputKind::Regular: {
       const fs::path real = replacement_target(target);
-      if (kind == OutputKind::Regular && exchange_into_place(work, real)) return true;
       fs::rename(work, real, ec);
       if (!ec) return true;
       // A link to a file on another file system: the new file is made
