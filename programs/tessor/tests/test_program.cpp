@@ -201,6 +201,27 @@ TEST_F(TypedInput, StandardInputThatIsNotTextIsRefused) {
       << r.screen;
 }
 
+// Keywords typed with the line ends of old Macintosh files (a CR alone),
+// or of Windows (CR LF), are the same keywords as with LFs: the title does
+// not take the rest of the input, and no CR LF pair gives an extra line.
+TEST_F(TypedInput, LinesEndedByACarriageReturnAreTheSameKeywords) {
+  const std::string typed = "TITL typed\nCELL 5 6 7 90 90 90\nSPGR P m m m\nWAVE 1.5\nD_HKL 2.5\nWRITE_CELL\n";
+  auto lf = run_tessor({}, typed);
+  ASSERT_EQ(lf.status, 0);
+  const std::string lf_qbf = read_file("tessor.qbf");
+  ASSERT_NE(lf_qbf.find("WAVE 1.5"), std::string::npos) << lf_qbf;
+  for (const char* end : {"\r", "\r\n"}) {
+    SCOPED_TRACE(end == std::string("\r") ? "CR" : "CR LF");
+    std::string other;
+    for (const char c : typed) other += c == '\n' ? std::string(end) : std::string(1, c);
+    fs::remove("tessor.qbf");
+    auto r = run_tessor({}, other);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(mask(r.screen), mask(lf.screen));
+    EXPECT_EQ(read_file("tessor.qbf"), lf_qbf);
+  }
+}
+
 TEST(TessorProgram, ThePromptEndsNormallyAtTheEndOfStandardInput) {
   const std::string prompt = "   \n   > Enter keyword: \n";
   auto r = run_tessor({}, "\n\nCELL 1 2 3\n");
