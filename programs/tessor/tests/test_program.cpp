@@ -222,6 +222,24 @@ TEST_F(TypedInput, LinesEndedByACarriageReturnAreTheSameKeywords) {
   }
 }
 
+// The command file of expert mode is its first line, whatever ends it.
+TEST_F(TypedInput, TheCommandFileIsItsFirstLineWhateverEndsIt) {
+  write_file("tessor.ini", "[OPTIONS]\nexpert_mode = 1\n");
+  std::string want;
+  for (const char* end : {"\n", "\r", "\r\n"}) {
+    SCOPED_TRACE(end == std::string("\n") ? "LF" : end == std::string("\r") ? "CR" : "CR LF");
+    write_file("job.ool", std::string("; CELL 5 6 7 90 90 90 ; WAVE 1.5 ;") + end + "; SPGR P 1 ;" + end);
+    auto r = run_tessor({"job.ool"});
+    EXPECT_EQ(r.status, 0);
+    if (want.empty()) {
+      want = mask(r.screen);
+      EXPECT_NE(want.find("   ... TESSOR instruction: WAVE 1.5\n"), std::string::npos) << want;
+      EXPECT_EQ(want.find("SPGR"), std::string::npos) << want;
+    }
+    EXPECT_EQ(mask(r.screen), want);
+  }
+}
+
 TEST(TessorProgram, ThePromptEndsNormallyAtTheEndOfStandardInput) {
   const std::string prompt = "   \n   > Enter keyword: \n";
   auto r = run_tessor({}, "\n\nCELL 1 2 3\n");
