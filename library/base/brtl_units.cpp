@@ -977,9 +977,12 @@ std::string text_fault(std::string_view file, std::string_view text, std::size_t
   const std::size_t bound = max_line > 0 ? max_line : max_text_line;
   const std::size_t nul = text.find('\0');
   long long line = 1;
+  // A line ends at a LF, a CR LF pair or a CR alone (looked for only in a
+  // text that holds a CR).
+  const bool any_cr = text.substr(0, std::min(nul, text.size())).find('\r') != std::string_view::npos;
   for (std::size_t from = 0, end = std::min(nul, text.size());;) {
-    // A line ends at a LF, a CR LF pair or a CR alone.
-    const std::size_t stop = std::min(text.find_first_of("\r\n", from), end);
+    std::size_t stop = std::min(text.find('\n', from), end);
+    if (any_cr) stop = std::min(stop, text.substr(0, stop).find('\r', from));
     if (stop - from > bound) return refuse_text(std::string(trim(file)), line, LineEnd::TooLong, {}, bound);
     if (stop >= end) break;
     from = stop + (text[stop] == '\r' && stop + 1 < end && text[stop + 1] == '\n' ? 2 : 1);
