@@ -50,6 +50,7 @@ struct Unit {
   std::string target{};   // the absolute name `work` replaces (a change of folder on the way changes nothing)
   bool made = false;      // nothing of that name was there: the file is this run's
   bool writable = false;  // opened for writing in place (a file that may be written beside)
+  bool lf_pending = false;  // typed input: the last line ended at a CR, whose LF may come first in the next read
 };
 
 // The first fault of the files written, with its own lock: it is recorded
@@ -620,12 +621,41 @@ namespace {
 
 enum class LineEnd { Line, Eof, Error, Nul, TooLong };
 
-// One line of `fp` into `out` (without its '\n'), of at most `bound`
-// characters; `consumed` counts the bytes taken from the stream.  A NUL
-// byte or a line past the bound stops the read (Nul, TooLong).  On glibc
-// the stream's buffer is searched in place, as getline does.
-LineEnd bounded_line(std::FILE* fp, std::string& out, std::size_t bound, std::size_t& consumed) {
+// What follows a CR that ended a line: a LF right after it is part of that
+// line end (CR LF), any other byte begins the next line.  Where the stream
+// holds no byte after the CR yet, it is asked for only when `peek` (a file,
+// whose read never waits); otherwise `cr_last` tells the caller that a LF
+// coming first in the next read still belongs to this line end (typed
+// input: a CR and nothing more yet must not wait for the next line).
+void after_cr(std::FILE* fp, bool peek, std::size_t& consumed, bool& cr_last) {
+#if defined(__GLIBC__)
+  if (fp->_IO_read_ptr < fp->_IO_read_end) {
+    if (*fp->_IO_read_ptr == '\n') {
+      ++fp->_IO_read_ptr;
+      ++consumed;
+    }
+    return;
+  }
+#endif
+  if (!peek) {
+    cr_last = true;
+    return;
+  }
+  const int c = getc_unlocked(fp);
+  if (c == '\n') ++consumed;
+  else if (c != EOF) std::ungetc(c, fp);
+}
+
+// One line of `fp` into `out` (without its line end), of at most `bound`
+// characters; `consumed` counts the bytes taken from the stream.  A line
+// ends at a LF, at a CR LF pair and at a CR alone (the line ends of old
+// Macintosh files); for a CR see after_cr.  A NUL byte or a line past the
+// bound stops the read (Nul, TooLong).  On glibc the stream's buffer is
+// searched in place, as getline does.
+LineEnd bounded_line(std::FILE* fp, std::string& out, std::size_t bound, std::size_t& consumed, bool peek,
+                     bool& cr_last) {
   consumed = 0;
+  cr_last = false;
   bool any = false;
   for (;;) {
 #if defined(__GLIBC__)
@@ -633,7 +663,9 @@ LineEnd bounded_line(std::FILE* fp, std::string& out, std::size_t bound, std::si
       char* p = fp->_IO_read_ptr;
       const std::size_t n = static_cast<std::size_t>(fp->_IO_read_end - p);
       const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
-      const std::size_t take = nl ? static_cast<std::size_t>(nl - p) : n;
+      std::size_t take = nl ? static_cast<std::size_t>(nl - p) : n;
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', take));
+      if (cr) take = static_cast<std::size_t>(cr - p);
       if (const char* z = static_cast<const char*>(std::memchr(p, 0, take))) {
         out.append(p, static_cast<std::size_t>(z - p));
         return LineEnd::Nul;
@@ -641,6 +673,12 @@ LineEnd bounded_line(std::FILE* fp, std::string& out, std::size_t bound, std::si
       if (out.size() + take > bound) return LineEnd::TooLong;
       out.append(p, take);
       any = true;
+      if (cr) {
+        consumed += take + 1;
+        fp->_IO_read_ptr = const_cast<char*>(cr) + 1;
+        after_cr(fp, peek, consumed, cr_last);
+        return LineEnd::Line;
+      }
       consumed += take + (nl ? 1 : 0);
       fp->_IO_read_ptr = nl ? const_cast<char*>(nl) + 1 : fp->_IO_read_end;
       if (nl) return LineEnd::Line;
@@ -652,10 +690,37 @@ LineEnd bounded_line(std::FILE* fp, std::string& out, std::size_t bound, std::si
     any = true;
     ++consumed;
     if (c == '\n') return LineEnd::Line;
+    if (c == '\r') {
+      after_cr(fp, peek, consumed, cr_last);
+      return LineEnd::Line;
+    }
     if (c == 0) return LineEnd::Nul;
     if (out.size() >= bound) return LineEnd::TooLong;
     out.push_back(static_cast<char>(c));
   }
+}
+
+// The line ends among `n` bytes: a LF, a CR LF pair and a CR alone each
+// end one line.  `cr` carries over whether the bytes before ended in a CR
+// (a LF first here then closes that line end and is not counted again).
+long long line_ends(const char* b, std::size_t n, bool& cr) {
+  if (n == 0) return 0;
+  long long k = 0;
+  if (!std::memchr(b, '\r', n)) {
+    for (const char* p = b; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(b + n - p))));
+         ++p)
+      ++k;
+    if (cr && b[0] == '\n') --k;
+    cr = false;
+    return k;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = b[i];
+    if (c == '\r') ++k;
+    else if (c == '\n' && !cr) ++k;
+    cr = c == '\r';
+  }
+  return k;
 }
 
 // Old systems filled the last block of a text file with zeros: a tail of
@@ -781,13 +846,12 @@ off_t start_of_zeros(int fd, off_t zero) {
 // bytes of the file when it is on the first line.
 long long line_of(int fd, off_t at, std::string& head) {
   long long line = 1;
+  bool cr = false;
   char b[1 << 16];
   for (off_t from = 0; from < at;) {
     const ssize_t n = pread_full(fd, b, static_cast<std::size_t>(std::min<off_t>(sizeof b, at - from)), from);
     if (n <= 0) break;
-    for (const char* p = b; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(b + n - p))));
-         ++p)
-      ++line;
+    line += line_ends(b, static_cast<std::size_t>(n), cr);
     if (from == 0) head.assign(b, static_cast<std::size_t>(std::min<ssize_t>(n, 2)));
     from += n;
   }
@@ -825,7 +889,7 @@ std::string tail_fault(int fd, const std::string& name, std::size_t bound) {
   }
   off_t first = from + (z - w);
   if (z > w || from == 0) {
-    const bool line_start = first == 0 || z[-1] == '\n';
+    const bool line_start = first == 0 || z[-1] == '\n' || z[-1] == '\r';
     if (line_start && padding_only(std::string_view(z, static_cast<std::size_t>(w + n - z)))) return {};
   } else {
     // The system is asked where the file stores bytes by seeks, which move
@@ -857,8 +921,16 @@ int read_line(int unit, std::string& line) {
   if (!u->standard && u->pos < 0) u->pos = std::ftell(u->fp);
   const long start = u->standard ? -1 : u->pos;
   const std::size_t bound = u->spec.max_line > 0 ? u->spec.max_line : max_text_line;
+  if (u->lf_pending) {
+    // The LF of a CR LF pair typed at a prompt, after the line the CR ended.
+    u->lf_pending = false;
+    const int c = getc_unlocked(u->fp);
+    if (c != '\n' && c != EOF) std::ungetc(c, u->fp);
+  }
   std::size_t n = 0;
-  const LineEnd end = bounded_line(u->fp, line, bound, n);
+  bool cr_last = false;
+  const LineEnd end = bounded_line(u->fp, line, bound, n, !u->standard, cr_last);
+  u->lf_pending = cr_last;
   if (end == LineEnd::Eof) {
     std::clearerr(u->fp);
     return io_eof;
@@ -884,7 +956,6 @@ int read_line(int unit, std::string& line) {
     return io_not_text;
   }
   if (start >= 0) u->pos = start + static_cast<long>(n);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   if (start >= 0) {
     u->record_starts.push_back(start);
     if (u->record_starts.size() > 128)
@@ -921,16 +992,19 @@ std::string text_fault(std::string_view file, std::string_view text, std::size_t
   const std::size_t bound = max_line > 0 ? max_line : max_text_line;
   const std::size_t nul = text.find('\0');
   long long line = 1;
+  // A line ends at a LF, a CR LF pair or a CR alone (looked for only in a
+  // text that holds a CR).
+  const bool any_cr = text.substr(0, std::min(nul, text.size())).find('\r') != std::string_view::npos;
   for (std::size_t from = 0, end = std::min(nul, text.size());;) {
-    const std::size_t nl = text.find('\n', from);
-    const std::size_t stop = std::min(nl, end);
+    std::size_t stop = std::min(text.find('\n', from), end);
+    if (any_cr) stop = std::min(stop, text.substr(0, stop).find('\r', from));
     if (stop - from > bound) return refuse_text(std::string(trim(file)), line, LineEnd::TooLong, {}, bound);
-    if (nl >= end) break;
-    from = nl + 1;
+    if (stop >= end) break;
+    from = stop + (text[stop] == '\r' && stop + 1 < end && text[stop + 1] == '\n' ? 2 : 1);
     ++line;
   }
   if (nul == std::string_view::npos) return {};
-  if ((nul == 0 || text[nul - 1] == '\n') && padding_only(text.substr(nul))) return {};
+  if ((nul == 0 || text[nul - 1] == '\n' || text[nul - 1] == '\r') && padding_only(text.substr(nul))) return {};
   const std::string_view head = line == 1 ? text.substr(0, nul) : std::string_view();
   return refuse_text(std::string(trim(file)), line, LineEnd::Nul, head, bound);
 }
@@ -958,7 +1032,14 @@ std::optional<std::string> read_text_file(const std::string& file, std::size_t m
           t.resize(static_cast<std::size_t>(n));
           const std::string bad = text_fault(file, t, max_line);
           if (fault) *fault = bad;
-          if (bad.empty()) text = std::move(t);
+          if (bad.empty()) {
+            // A CR alone ends a line as a LF does (the line ends of old
+            // Macintosh files): given as a LF, for readers that split at
+            // LFs; a CR LF pair stays as it is.
+            for (std::size_t k = t.find('\r'); k != std::string::npos; k = t.find('\r', k + 1))
+              if (k + 1 == t.size() || t[k + 1] != '\n') t[k] = '\n';
+            text = std::move(t);
+          }
         }
       } catch (const std::bad_alloc&) {
         // More than the process may hold: not read.
@@ -1639,6 +1720,16 @@ class InputFile::Buffer : public std::streambuf {
       const char c = block_[k];
       if (c == '\n') {
         since_line_ = 0;
+      } else if (c == '\r') {
+        // A CR alone ends a line as a LF does (the line ends of old
+        // Macintosh files): the stream gives it as a LF, so that a reader's
+        // getline ends the line there.  A CR LF pair stays as it is; the
+        // byte after a CR at the block's end is read where it lies.
+        since_line_ = 0;
+        char next = 0;
+        const bool lf = k + 1 < keep ? block_[k + 1] == '\n'
+                                     : ::pread(fd_, &next, 1, start_ + static_cast<off_t>(keep)) == 1 && next == '\n';
+        if (!lf) block_[k] = '\n';
       } else if (c == 0 && since_line_ == 0 && padding_from(fd_, start_ + static_cast<off_t>(k))) {
         // The zeros of the file's last block: its end.
         padded_ = true;
@@ -1688,12 +1779,13 @@ class InputFile::Buffer : public std::streambuf {
   void refuse(off_t at, bool nul) {
     cut_ = true;
     long long line = 1;
+    bool cr = false;
     std::string head;
     char b[1 << 14];
     for (off_t from = 0; from < at;) {
       const ssize_t n = ::pread(fd_, b, static_cast<std::size_t>(std::min<off_t>(sizeof b, at - from)), from);
       if (n <= 0) break;
-      for (ssize_t k = 0; k < n; ++k) line += b[k] == '\n';
+      line += line_ends(b, static_cast<std::size_t>(n), cr);
       if (from == 0) head.assign(b, static_cast<std::size_t>(std::min<ssize_t>(n, 2)));
       from += n;
     }

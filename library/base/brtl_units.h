@@ -166,13 +166,13 @@ std::string read_fault(int unit);
 // the message of its first NUL byte or line past the bound (0:
 // max_text_line), kept as the process's input fault; empty when none.
 std::string text_fault(std::string_view file, std::string_view text, std::size_t max_line = 0);
-// A text file read whole for a reader that splits it itself, judged as
-// read_line judges it: std::nullopt when it is not a regular file, cannot
-// be read or held, or is refused (a NUL byte, zeros at its end, a line
-// past `max_line`, 0: max_text_line), that fault then kept as the
-// process's input fault and in `fault` when given.  Zeros at its end are
-// told without reading them (a file of some lines followed by gigabytes
-// of zeros).
+// A text file read whole for a reader that splits it itself (a CR alone
+// given as a LF), judged as read_line judges it: std::nullopt when it is
+// not a regular file, cannot be read or held, or is refused (a NUL byte,
+// zeros at its end, a line past `max_line`, 0: max_text_line), that fault
+// then kept as the process's input fault and in `fault` when given.  Zeros
+// at its end are told without reading them (a file of some lines followed
+// by gigabytes of zeros).
 std::optional<std::string> read_text_file(const std::string& file, std::size_t max_line = 0,
                                           std::string* fault = nullptr);
 // Forgets it (tests; the test main does it after each test).
@@ -191,8 +191,8 @@ void note_input_fault_told(std::string_view text);
 // The file name given when the unit was opened; empty when not connected.
 std::string file_name(int unit);
 
-// Sequential formatted read of one record (line).  The line terminator and a
-// carriage return before it are removed.  Returns io_eof at end of file.
+// One record (line): it ends at a LF, a CR LF pair or a CR alone (typed: at
+// the CR, without waiting), the line end removed.  io_eof at end of file.
 int read_line(int unit, std::string& line);
 
 // Sequential formatted write of one record.
@@ -351,8 +351,8 @@ class OutputFile : public std::ostream {
 // that loops or dangles) is not opened.  The stream ends at the first NUL
 // byte and at a line longer than `max_line` (0: max_text_line); that is
 // the process's input fault (above, with the line), and fault() tells it,
-// so a std::getline never holds more than the bound.  Seeks and tellg
-// work as on a file.
+// so a std::getline never holds more than the bound; a CR alone is given
+// as a LF (a line end).  Seeks and tellg work as on a file.
 class InputFile : public std::istream {
  public:
   // As `max_line`: a binary file (a detector frame), of which only the

@@ -135,12 +135,17 @@ bool input_line(std::FILE* f, std::string& buf, std::size_t keep) {
     if (buf.size() > keep) buf.resize(keep);
     return true;
   }
+  // A line ends at a LF, a CR LF pair or a CR alone, as the library's.
   int c;
   bool got = false;
   buf.clear();
   while ((c = std::fgetc(f)) != EOF) {
     got = true;
     if (c == '\n') break;
+    if (c == '\r') {
+      if ((c = std::fgetc(f)) != '\n' && c != EOF) std::ungetc(c, f);
+      break;
+    }
     if (buf.size() < keep) buf.push_back(static_cast<char>(c));
   }
   return got;

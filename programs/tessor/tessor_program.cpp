@@ -231,11 +231,11 @@ int COMMAND_LINE(const std::vector<std::string>& os_args) {
     bool ok = false;
     if (f) {
       int c;
-      while ((c = std::fgetc(f)) != EOF && c != '\n') {
+      while ((c = std::fgetc(f)) != EOF && c != '\n' && c != '\r') {
         ok = true;
         if (line.size() < 1024) line.push_back(static_cast<char>(c));
       }
-      ok = ok || c == '\n';
+      ok = ok || c == '\n' || c == '\r';
       std::fclose(f);
     }
     if (!ok) {

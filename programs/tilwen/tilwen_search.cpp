@@ -468,14 +468,18 @@ generated:
       const long long points = static_cast<long long>(ea + 1) * (eb + 1) * (ec + 1);
       mess(c, " => The number of points is " + edit_i(points, 10) + " for tolerance " + edit_f(t, 6, 4));
       mess(c, " => Do you want to chage the tolerance? (y/n):");
-      // The answer comes from standard input; its end, or a line without a
-      // number, keeps the current tolerance and ends the dialogue.
+      // The answer comes from standard input, read as the library reads
+      // typed text; its end, or a line without a number, keeps the current
+      // tolerance and ends the dialogue.
       std::string answer;
-      if (!std::getline(std::cin, answer) || answer.empty() || (answer[0] != 'y' && answer[0] != 'Y')) break;
+      if (U::read_line(U::stdin_unit, answer) != U::io_ok || answer.empty() ||
+          (answer[0] != 'y' && answer[0] != 'Y'))
+        break;
       mess(c, " => New tolerance in (1/Angstroms):");
       std::string number;
       float nt = 0.0f;
-      if (!std::getline(std::cin, number) || brtl::fmt::read_list(number, {nt}) != brtl::fmt::read_ok || nt <= 0.0f)
+      if (U::read_line(U::stdin_unit, number) != U::io_ok || brtl::fmt::read_list(number, {nt}) != brtl::fmt::read_ok ||
+          nt <= 0.0f)
         break;
       v.tol = nt;
       t = nt;

@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "brtl_test_run.h"
 #include "brtl_units.h"
@@ -226,7 +232,144 @@ TEST(Inputs, TextFilesReadAsBeforeWithSeeksAndTheirLastLineWithoutEnd) {
   EXPECT_EQ(u::input_fault_message(), "");
 }
 
+struct LineEnds {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;  // as the readers give them, a CR of a CR LF pair dropped
+  std::size_t bound = 0;           // 0: the default
+};
+
+// The lines of a file through every road of the library: the unit layer
+// (with a stream buffer of `buffer` bytes, 0: the default), InputFile's
+// getline and a text read whole split at its LFs.  A reader drops the CR
+// of a CR LF pair itself, as the suite's readers do.
+std::vector<std::vector<std::string>> lines_by_every_road(const std::string& file, std::size_t bound,
+                                                          std::size_t buffer) {
+  auto drop_cr = [](std::string l) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    return l;
+  };
+  std::vector<std::vector<std::string>> roads(3);
+  u::OpenSpec spec{u::Status::Old, u::Action::Read};
+  spec.max_line = bound;
+  spec.buffer = buffer;
+  std::string l;
+  if (u::open(26, file, spec) == u::io_ok) {
+    while (u::read_line(26, l) == u::io_ok) roads[0].push_back(l);
+    u::close(26);
+  }
+  u::InputFile in(file, std::ios::in, bound);
+  while (std::getline(in, l)) roads[1].push_back(drop_cr(l));
+  if (const std::optional<std::string> text = u::read_text_file(file, bound)) {
+    std::size_t from = 0;
+    for (std::size_t nl; (nl = text->find('\n', from)) != std::string::npos; from = nl + 1)
+      roads[2].push_back(drop_cr(text->substr(from, nl - from)));
+    if (from < text->size()) roads[2].push_back(drop_cr(text->substr(from)));
+  }
+  return roads;
+}
+
 }  // namespace
+
+// A line ends at a LF, at a CR LF pair and at a CR alone (the line ends of
+// old Macintosh files), on every road, and a line number told is counted
+// so too; a file of many short lines ended by CRs alone is no long line.
+TEST(Inputs, ACarriageReturnAloneEndsALine) {
+  std::string mac_lines;
+  std::vector<std::string> mac;
+  for (int i = 0; i < 3000; ++i) {
+    mac.push_back(std::to_string(i) + std::string(90, 'x'));
+    mac_lines += mac.back() + "\r";
+  }
+  const std::string across(65535, 'w');  // its line end falls on InputFile's block boundary
+  const LineEnds cases[] = {
+      {"LF", "a 1\nb 2\n", {"a 1", "b 2"}},
+      {"CR LF", "a 1\r\nb 2\r\n", {"a 1", "b 2"}},
+      {"CR alone", "a 1\rb 2\r", {"a 1", "b 2"}},
+      {"mixed", "a\nb\r\nc\rd\n", {"a", "b", "c", "d"}},
+      {"a CR at the file's end ends its last line", "a\rb\r", {"a", "b"}},
+      {"a last line without end", "a\rb", {"a", "b"}},
+      {"empty lines from CR CR", "a\r\r\rb\r", {"a", "", "", "b"}},
+      {"CR CR LF: an empty line", "a\r\r\nb", {"a", "", "b"}},
+      {"LF CR", "a\n\rb\n", {"a", "", "b"}},
+      {"a CR alone as the whole file", "\r", {""}},
+      {"CR LF across a block", across + "\r\nb\r", {across, "b"}},
+      {"CR alone at the end of a block", across + "\rb\n", {across, "b"}},
+      {"many lines of CRs alone under a bound", mac_lines, mac, 100},
+  };
+  for (const LineEnds& c : cases) {
+    SCOPED_TRACE(c.what);
+    brtl_test::write_file("e.txt", c.bytes);
+    for (const auto& road : lines_by_every_road("e.txt", c.bound, 0)) EXPECT_EQ(road, c.lines);
+    EXPECT_EQ(u::input_fault_message(), "");
+    // The unit layer with a small stream buffer: each line end falls on
+    // its boundary at some shift of the text.
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+      brtl_test::write_file("s.txt", std::string(shift, ' ') + c.bytes);
+      std::vector<std::string> want = c.lines;
+      want.front().insert(0, shift, ' ');
+      EXPECT_EQ(lines_by_every_road("s.txt", c.bound, 8)[0], want) << "shift " << shift;
+    }
+    // The line of a NUL byte after them is counted with the same line ends.
+    u::clear_input_fault();
+    const bool ended = c.bytes.back() == '\n' || c.bytes.back() == '\r';
+    const std::string message = "Error reading file n.txt, line " +
+                                std::to_string(c.lines.size() + (ended ? 1 : 0)) + ": a NUL byte (not a text file)";
+    brtl_test::write_file("n.txt", c.bytes + std::string("\0x\n", 3));
+    ASSERT_EQ(u::open(27, "n.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
+    EXPECT_EQ(u::input_fault_message(), message);  // judged at the open, from the file's last block
+    std::string l;
+    std::size_t good = 0;
+    while (u::read_line(27, l) == u::io_ok) ++good;
+    EXPECT_EQ(u::read_fault(27), message);
+    u::close(27);
+    EXPECT_EQ(good, c.lines.size() - (ended ? 0 : 1));
+    u::InputFile in(std::string("n.txt"));
+    while (std::getline(in, l)) {
+    }
+    EXPECT_EQ(in.fault(), message);
+    EXPECT_EQ(u::text_fault("n.txt", c.bytes + std::string("\0x\n", 3)), message);
+    u::clear_input_fault();
+  }
+  // A line past the bound is still one, whatever ends it.
+  brtl_test::write_file("l.txt", "a\r" + std::string(200, 'x') + "\rb\r");
+  EXPECT_TRUE(lines_by_every_road("l.txt", 100, 0)[0] == std::vector<std::string>{"a"});
+  EXPECT_EQ(u::input_fault_message(), "Error reading file l.txt, line 2: a line longer than 100 characters");
+}
+
+// Typed input: a CR ends the line at once, without waiting for the byte
+// after it, and the LF of a CR LF pair that comes later gives no empty line.
+TEST(Inputs, ATypedLineEndedByACarriageReturnIsTakenWithoutWaiting) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  const int saved = ::dup(0);
+  ASSERT_EQ(::dup2(p[0], 0), 0);
+  ::close(p[0]);
+  std::clearerr(stdin);
+  std::atomic<bool> first_taken{false}, lf_written{false};
+  std::thread typist([&] {
+    EXPECT_EQ(::write(p[1], "abc\r", 4), 4);
+    // The LF only once the line was taken (or after 10 s, so that a read
+    // that waits for it is told rather than hanging the test).
+    for (int i = 0; i < 1000 && !first_taken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    lf_written = true;
+    EXPECT_EQ(::write(p[1], "\ndef\r\n\r\rghi\r", 12), 12);
+    ::close(p[1]);
+  });
+  std::string l;
+  EXPECT_EQ(u::read_line(u::stdin_unit, l), u::io_ok);
+  EXPECT_EQ(l, "abc");
+  const bool taken_before_lf = !lf_written;
+  first_taken = true;
+  std::vector<std::string> rest;
+  while (u::read_line(u::stdin_unit, l) == u::io_ok) rest.push_back(l);
+  typist.join();
+  EXPECT_TRUE(taken_before_lf);
+  EXPECT_EQ(rest, (std::vector<std::string>{"def", "", "", "ghi"}));
+  ::dup2(saved, 0);
+  ::close(saved);
+  std::clearerr(stdin);
+}
 
 namespace {
 

@@ -201,6 +201,45 @@ TEST_F(TypedInput, StandardInputThatIsNotTextIsRefused) {
       << r.screen;
 }
 
+// Keywords typed with the line ends of old Macintosh files (a CR alone),
+// or of Windows (CR LF), are the same keywords as with LFs: the title does
+// not take the rest of the input, and no CR LF pair gives an extra line.
+TEST_F(TypedInput, LinesEndedByACarriageReturnAreTheSameKeywords) {
+  const std::string typed = "TITL typed\nCELL 5 6 7 90 90 90\nSPGR P m m m\nWAVE 1.5\nD_HKL 2.5\nWRITE_CELL\n";
+  auto lf = run_tessor({}, typed);
+  ASSERT_EQ(lf.status, 0);
+  const std::string lf_qbf = read_file("tessor.qbf");
+  ASSERT_NE(lf_qbf.find("WAVE 1.5"), std::string::npos) << lf_qbf;
+  for (const char* end : {"\r", "\r\n"}) {
+    SCOPED_TRACE(end == std::string("\r") ? "CR" : "CR LF");
+    std::string other;
+    for (const char c : typed) other += c == '\n' ? std::string(end) : std::string(1, c);
+    fs::remove("tessor.qbf");
+    auto r = run_tessor({}, other);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(mask(r.screen), mask(lf.screen));
+    EXPECT_EQ(read_file("tessor.qbf"), lf_qbf);
+  }
+}
+
+// The command file of expert mode is its first line, whatever ends it.
+TEST_F(TypedInput, TheCommandFileIsItsFirstLineWhateverEndsIt) {
+  write_file("tessor.ini", "[OPTIONS]\nexpert_mode = 1\n");
+  std::string want;
+  for (const char* end : {"\n", "\r", "\r\n"}) {
+    SCOPED_TRACE(end == std::string("\n") ? "LF" : end == std::string("\r") ? "CR" : "CR LF");
+    write_file("job.ool", std::string("; CELL 5 6 7 90 90 90 ; WAVE 1.5 ;") + end + "; SPGR P 1 ;" + end);
+    auto r = run_tessor({"job.ool"});
+    EXPECT_EQ(r.status, 0);
+    if (want.empty()) {
+      want = mask(r.screen);
+      EXPECT_NE(want.find("   ... TESSOR instruction: WAVE 1.5\n"), std::string::npos) << want;
+      EXPECT_EQ(want.find("SPGR"), std::string::npos) << want;
+    }
+    EXPECT_EQ(mask(r.screen), want);
+  }
+}
+
 TEST(TessorProgram, ThePromptEndsNormallyAtTheEndOfStandardInput) {
   const std::string prompt = "   \n   > Enter keyword: \n";
   auto r = run_tessor({}, "\n\nCELL 1 2 3\n");

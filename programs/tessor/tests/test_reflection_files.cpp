@@ -273,6 +273,37 @@ TEST(ReflectionFiles, EveryLayoutIsReadAndCopiedInTheShelxLayout) {
       << sorted;
 }
 
+// Reflection files saved with the line ends of old Macintosh files (a CR
+// alone) or of Windows (CR LF) hold the same reflections as with LFs: the
+// same count, copy and sorted file.
+TEST(ReflectionFiles, FilesWithCarriageReturnLineEndsHoldTheSameReflections) {
+  for (const std::string ext : {"m91", "m95"}) {
+    SCOPED_TRACE(ext);
+    const std::string file = "data." + ext, lf = read_file(data_dir + file);
+    const std::string run = "CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;FILE " + file + ";SORT d";
+    write_file(file, lf);
+    auto want = run_keywords(run, "0 0\n");
+    ASSERT_EQ(want.status, 0);
+    const std::string copy = read_file("data_" + ext + ".hkl"), sorted = read_file("data_sort_d." + ext);
+    ASSERT_FALSE(copy.empty());
+    ASSERT_FALSE(sorted.empty());
+    for (const char* end : {"\r", "\r\n"}) {
+      SCOPED_TRACE(end == std::string("\r") ? "CR" : "CR LF");
+      std::string other;
+      for (const char c : lf) other += c == '\n' ? std::string(end) : std::string(1, c);
+      write_file(file, other);
+      fs::remove("data_" + ext + ".hkl");
+      fs::remove("data_sort_d." + ext);
+      auto r = run_keywords(run, "0 0\n");
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.screen, want.screen);
+      EXPECT_EQ(read_file("data_" + ext + ".hkl"), copy);
+      // The sorted file keeps the lines the file held, with LFs.
+      EXPECT_EQ(read_file("data_sort_d." + ext), sorted);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- faults
 
 // The in-place rescaling reaches the intensity copy, so SORT int gives the

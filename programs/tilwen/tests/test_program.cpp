@@ -162,7 +162,9 @@ TEST_F(TilwenRun, ToleranceDialogue) {
     const char* typed;
     int asked;
   };
-  for (const Case& c : {Case{"", 1}, Case{"n\n", 1}, Case{"y\n0.002\nn\n", 2}, Case{"Y\nabc\n", 1}, Case{"y\n", 1}}) {
+  // Answers typed with a CR alone or CR LF at their ends are the same answers.
+  for (const Case& c : {Case{"", 1}, Case{"n\n", 1}, Case{"y\n0.002\nn\n", 2}, Case{"Y\nabc\n", 1}, Case{"y\n", 1},
+                        Case{"y\r0.002\rn\r", 2}, Case{"y\r\n0.002\r\nn\r\n", 2}}) {
     SCOPED_TRACE(c.typed);
     const Outcome r = run({"job"}, {"line "}, c.typed);
     EXPECT_EQ(r.status, 0) << r.transcript;
