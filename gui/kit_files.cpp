@@ -344,7 +344,7 @@ bool IOsCopyFile(std::string_view from, std::string_view to) {
       return false;
     case brtl::sys::OutputKind::Direct: {
       const std::optional<std::string> bytes = brtl::sys::read_file(src);
-      return bytes && brtl::sys::replace_file(dst, *bytes);
+      return bytes && brtl::sys::replace_file(dst, *bytes, brtl::sys::Written::Bytes);
     }
     default:
       break;

@@ -2012,38 +2012,38 @@ Record& Record::x(int n) {
 
 std::string edit_i(long long v, int w, int m) { return edit_int(v, w, m, false); }
 std::string edit_f(double v, int w, int d) { return edit_fixed(v, w, d, 0, false); }
-std::string free_field(double v, int w, int d) {
+namespace {
+
+// f w.d (or i w) of a value that never becomes asterisks: the field itself
+// when the value fits in it (with a blank before it when `blank_before`),
+// else the value whole after one blank, with its leading zero.  The
+// narrowest edit is made first, so that no field of asterisks is ever made
+// (an edit that overflows is noted for the guard of data files).
+std::string widening_field(double v, int w, int d, bool blank_before) {
   if (!std::isfinite(v) || w <= 0 || d < 0) return edit_f(v, w, d);
   std::string body = edit_f(v, 0, d);
-  // With its leading zero, which f0.d drops.
   const std::size_t sign = !body.empty() && (body[0] == '-' || body[0] == '+') ? 1 : 0;
-  if (body.size() > sign && body[sign] == '.') body.insert(sign, 1, '0');
-  if (body.size() < static_cast<std::size_t>(w)) return edit_f(v, w, d);
+  const bool zero_dropped = body.size() > sign && body[sign] == '.';
+  // Beside a blank the field holds the value with its zero; alone it may
+  // drop the zero, as f w.d does.
+  const std::size_t needs = blank_before ? body.size() + (zero_dropped ? 1 : 0) + 1 : body.size();
+  if (needs <= static_cast<std::size_t>(w)) return edit_f(v, w, d);
+  if (zero_dropped) body.insert(sign, 1, '0');
   return " " + body;
 }
 
-std::string free_field_i(long long v, int w) {
-  const std::string field = edit_i(v, w);
-  if (w > 0 && field.size() == static_cast<std::size_t>(w) && field[0] == ' ') return field;
-  return " " + edit_i(v, 0);
-}
-
-std::string whole_field(double v, int w, int d) {
-  if (!std::isfinite(v) || w <= 0 || d < 0) return edit_f(v, w, d);
-  // The narrowest field first, so that no field of asterisks is ever made
-  // (an edit that overflows is noted for the guard of data files).
-  std::string body = edit_f(v, 0, d);
-  if (body.size() <= static_cast<std::size_t>(w)) return edit_f(v, w, d);
-  const std::size_t sign = !body.empty() && (body[0] == '-' || body[0] == '+') ? 1 : 0;
-  if (body.size() > sign && body[sign] == '.') body.insert(sign, 1, '0');
-  return " " + body;
-}
-
-std::string whole_field_i(long long v, int w) {
+std::string widening_field_i(long long v, int w, bool blank_before) {
   std::string body = edit_i(v, 0);
-  if (w > 0 && body.size() <= static_cast<std::size_t>(w)) return edit_i(v, w);
+  if (w > 0 && body.size() + (blank_before ? 1 : 0) <= static_cast<std::size_t>(w)) return edit_i(v, w);
   return " " + body;
 }
+
+}  // namespace
+
+std::string free_field(double v, int w, int d) { return widening_field(v, w, d, true); }
+std::string free_field_i(long long v, int w) { return widening_field_i(v, w, true); }
+std::string whole_field(double v, int w, int d) { return widening_field(v, w, d, false); }
+std::string whole_field_i(long long v, int w) { return widening_field_i(v, w, false); }
 
 double unsigned_zero(double v, int d) {
   if (!std::isfinite(v)) return v;

@@ -503,6 +503,8 @@ bool write_into(const std::filesystem::path& target, std::string_view text) {
 
 namespace {
 
+bool write_replacement(const std::filesystem::path& target, std::string_view text);
+
 bool put_in_place(const std::filesystem::path& work, const std::filesystem::path& target) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -518,7 +520,7 @@ bool put_in_place(const std::filesystem::path& work, const std::filesystem::path
       if (ec == std::errc::cross_device_link) {
         const std::optional<std::string> text = read_file(work);
         fs::remove(work, ec);
-        return text && replace_file(real, *text);
+        return text && write_replacement(real, *text);
       }
       break;
     }
@@ -549,7 +551,10 @@ bool remove_regular_file(const std::filesystem::path& path) {
   return removed;
 }
 
-bool replace_file(const std::filesystem::path& target, std::string_view text) {
+namespace {
+
+// replace_file's writing, of a text judged before.
+bool write_replacement(const std::filesystem::path& target, std::string_view text) {
   namespace fs = std::filesystem;
   switch (output_kind(target)) {
     case OutputKind::Refused: return false;
@@ -573,6 +578,15 @@ bool replace_file(const std::filesystem::path& target, std::string_view text) {
     return false;
   }
   return commit_replacement(work, target);
+}
+
+}  // namespace
+
+bool replace_file(const std::filesystem::path& target, std::string_view text, Written as) {
+  // The whole text is judged before the first byte is written.
+  if (as != Written::Bytes && !units::judge_written_text(target.string(), text, as == Written::Listing))
+    return false;
+  return write_replacement(target, text);
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& file) {

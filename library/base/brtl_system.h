@@ -120,11 +120,19 @@ bool commit_replacement(const std::filesystem::path& work, const std::filesystem
 // given as an output's name is never removed.  True when it was removed.
 bool remove_regular_file(const std::filesystem::path& path);
 
+// What replace_file writes: the lines of a data file, judged as an
+// OutputFile's are (a number that is not finite, a numeric field the
+// formatter filled with asterisks), those of a listing, which keeps them,
+// or bytes that are no text of lines (a picture, a copy of a file).
+enum class Written { Data, Listing, Bytes };
+
 // Writes `text` into a new file beside `target` (unique_file_in) and puts it
 // in the target's place with commit_replacement, so that a failed write
 // leaves the old file whole.  False, with the new file removed, when
-// anything fails.
-bool replace_file(const std::filesystem::path& target, std::string_view text);
+// anything fails.  A data file's text with a line the guard of written
+// values refuses is not written at all (the old file stays whole), and the
+// fault is the process's write fault, with its line and item.
+bool replace_file(const std::filesystem::path& target, std::string_view text, Written as = Written::Data);
 
 // The whole contents of a file, read as bytes; std::nullopt when it is not a
 // regular file or cannot be read.

@@ -231,18 +231,20 @@ bool may_hold_nonfinite(std::string_view text) {
   return false;
 }
 
-void check_line(const std::string& file, long long line, bool listing, std::string_view text) {
+// A line written into a file (line `line` of it): true when it is a data
+// file's line that holds a fault, which is recorded.
+bool check_line(const std::string& file, long long line, bool listing, std::string_view text) {
   // The usual line: no field noted and no record held.  A listing then
   // takes nothing, a data file is judged for the non-finite words a writer
   // put in by hand.
   if (bad_fields.count == 0) {
     const std::vector<HeldRecord>* held = held_records();
     if (!held || held->empty()) {
-      if (listing || !may_hold_nonfinite(text)) return;
+      if (listing || !may_hold_nonfinite(text)) return false;
       std::string word;
-      if (const int item = bad_word(text, BadFields{}, word); item > 0)
-        record_fault(WriteFault{file.empty() ? "(scratch)" : file, line, item, std::move(word)});
-      return;
+      const int item = bad_word(text, BadFields{}, word);
+      if (item > 0) record_fault(WriteFault{file.empty() ? "(scratch)" : file, line, item, std::move(word)});
+      return item > 0;
     }
   }
   const BadFields pending = bad_fields;
@@ -257,7 +259,7 @@ void check_line(const std::string& file, long long line, bool listing, std::stri
       }
     if (last > 0) held->erase(held->begin(), held->begin() + static_cast<std::ptrdiff_t>(last));
   }
-  if (listing) return;
+  if (listing) return false;
   std::string word;
   int item = bad_word(text, pending, word);
   for (const auto& [at, rec] : found) {
@@ -274,6 +276,7 @@ void check_line(const std::string& file, long long line, bool listing, std::stri
     }
   }
   if (item > 0) record_fault(WriteFault{file.empty() ? "(scratch)" : file, line, item, std::move(word)});
+  return item > 0;
 }
 
 void check_data_line(Unit& u, std::string_view text) { check_line(u.name, u.records, u.spec.listing, text); }
@@ -1357,6 +1360,21 @@ void mark_watched_file(int unit) {
 }
 
 void mark_data_file(int unit, bool data) { mark_listing_file(unit, !data); }
+
+bool judge_written_text(const std::string& file, std::string_view text, bool listing) {
+  bool whole = true;
+  long long line = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view l = text.substr(at, end - at);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    // Every line is judged, so that each takes the fields noted for it.
+    if (check_line(file, ++line, listing, l)) whole = false;
+    at = end + 1;
+  }
+  return whole;
+}
 
 std::optional<WriteFault> write_fault() {
   FaultRecord& r = faults();

@@ -305,6 +305,13 @@ void clear_write_fault();
 // that finds a fault writes its message on standard error.
 int end_status(int status);
 
+// Judges a whole text about to be written into `file` line by line, as the
+// lines of an OutputFile of that name are judged (a listing's lines only
+// take the fields noted for them): false when a line holds a data fault,
+// the first of which is recorded as the process's write fault with its
+// line and item.  brtl::sys::replace_file writes nothing then.
+bool judge_written_text(const std::string& file, std::string_view text, bool listing = false);
+
 // A checked output stream for a writer outside the unit table, in place of
 // a std::ofstream:
 //     brtl::units::OutputFile out(name);

@@ -135,7 +135,7 @@ int marlow_main(int argc, char** argv) {
   write_text_line(u_summary, "  ==> INPUT file:             " + in_name);
   write_text_line(u_summary, "  ==> OUTPUT FILE:            " + run.out_file_name);
   open_output(u_out, run.out_file_name);
-  brtl::units::mark_listing_file(u_out);
+  brtl::units::mark_watched_file(u_out);  // a listing the user watches grow
   for (int i = 0; i < 9; ++i) write_text_line(u_out, b[std::size_t(i)]);
   write_text_line(u_out, "");
   write_text_line(u_summary, "  ==> CONDENSED OUTPUT file:  " + run.cnd_file_name);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "BRTL_String_Utilities_files.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -12,7 +13,12 @@ namespace {
 
 std::FILE* screen = nullptr;     // nullptr: standard output
 std::FILE* input = nullptr;      // nullptr: standard input
-std::FILE* log_file = nullptr;   // the log channel, nullptr when closed
+int log_unit = 0;                // the log channel's unit, 0 when closed
+// The log the user watches grow as the run goes: written in place.  The
+// other files of the channel (the manual, the lists of keywords and
+// arguments) are listings written beside their names and put in place
+// when the channel is closed.
+constexpr std::string_view log_name = "tessor.log";
 
 std::FILE* scr() { return screen ? screen : stdout; }
 
@@ -29,23 +35,23 @@ void put_screen(std::string_view s, bool end) {
 // Writes to the log; true when the write succeeded (or the log is not open,
 // as before its first opening, when lines only reach the screen).
 bool put_log(std::string_view s, bool end) {
-  if (!log_file) return true;
-  if (!s.empty() && std::fwrite(s.data(), 1, s.size(), log_file) != s.size()) return false;
-  if (end && std::fputc('\n', log_file) == EOF) return false;
-  if (std::fflush(log_file) != 0) return false;
-  return !std::ferror(log_file);
+  namespace u = brtl::units;
+  if (log_unit == 0) return true;
+  // Closed with the other units at the very end of the program.
+  if (!u::is_connected(log_unit)) {
+    log_unit = 0;
+    return true;
+  }
+  if (end && u::write_line(log_unit, s) != u::io_ok) return false;
+  // Flushed at every write (an empty text flushes the line just written).
+  return u::write_text(log_unit, end ? std::string_view() : s) == u::io_ok;
 }
 
 [[noreturn]] void log_write_failed() {
   put_screen(" Unable to write in tessor.log file. Please check permissions in the current folder !", true);
   put_screen(" Program will be stopped !", true);
   // The log cannot take more; drop it so that the stop does not retry it.
-  std::FILE* f = log_file;
-  log_file = nullptr;
-  if (f) {
-    std::clearerr(f);
-    std::fclose(f);
-  }
+  close_log_channel();
   brtl::stop(1);
 }
 
@@ -190,22 +196,28 @@ void LOG_FILE_OPEN_ERROR() {
 
 bool open_log_channel(const std::string& file, bool append) {
   close_log_channel();
-  // Raw stdio: a listing the user watches grow is written in place as it
-  // goes, which OutputFile does only when appending; put_log checks every
-  // write and stops the run with status 1 on a failure.
-  log_file = std::fopen(brtl::units::native_path(brtl::trim_right(file)).c_str(), append ? "a" : "w");
-  return log_file != nullptr;
+  // put_log checks every write and stops the run with status 1 on a failure.
+  namespace u = brtl::units;
+  const std::string name(brtl::trim_right(file));
+  int unit = 0;
+  BRTL_String_Utilities::get_logunit(unit);
+  if (unit <= 0) return false;
+  u::OpenSpec spec{.status = append ? u::Status::Unknown : u::Status::Replace, .action = u::Action::Write,
+                   .append = append, .listing = true, .watched = name == log_name};
+  if (u::open(unit, name, spec) != u::io_ok) return false;
+  log_unit = unit;
+  return true;
 }
 
 void close_log_channel() {
-  if (log_file) std::fclose(log_file);
-  log_file = nullptr;
+  if (log_unit != 0) brtl::units::close(log_unit);
+  log_unit = 0;
 }
 
-bool log_channel_open() { return log_file != nullptr; }
+bool log_channel_open() { return log_unit != 0; }
 
 void open_tessor_log() {
-  if (!open_log_channel("tessor.log")) LOG_FILE_OPEN_ERROR();
+  if (!open_log_channel(std::string(log_name))) LOG_FILE_OPEN_ERROR();
 }
 
 void set_screen_stream(std::FILE* f) { screen = f; }

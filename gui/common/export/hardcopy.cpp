@@ -101,7 +101,8 @@ bool save_with(const std::string& file, std::string& message, const std::functio
       buffer.open(QIODevice::WriteOnly);
       if (!fill(buffer)) return lost(message, file);
       buffer.close();
-      if (!sys::replace_file(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+      if (!sys::replace_file(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                             sys::Written::Bytes))
         return lost(message, file);
       return true;
     }

@@ -54,7 +54,8 @@ bool save_picture(const QImage& picture, const std::string& file, int format) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!out.save(&buffer, formats[format], 100)) return false;
-  if (brtl::sys::replace_file(brtl::sys::to_path(file), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+  if (brtl::sys::replace_file(brtl::sys::to_path(file), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                              brtl::sys::Written::Bytes))
     return true;
   brtl::units::note_write_failure(file);
   return false;

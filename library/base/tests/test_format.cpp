@@ -934,6 +934,15 @@ TEST(FormatOutput, FreeFieldsWidenOnlyWhatDoesNotFit) {
   EXPECT_EQ(F::free_field_i(1024, 4), " 1024");
   EXPECT_EQ(F::free_field_i(-1048576, 4), " -1048576");
   EXPECT_EQ(F::free_field_i(7, 0), " 7");
+  // A widened field leaves nothing for the guard of data files: a flag of
+  // four asterisks on the line is the writer's own.
+  brtl::units::clear_write_fault();
+  {
+    brtl::units::OutputFile out("free_fields.txt");
+    out << F::free_field_i(1024, 4) << F::free_field(12345.6789, 10, 5) << " ****\n";
+    EXPECT_TRUE(out.close());
+  }
+  EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
 }
 
 // Columns of a listing: a value that fits keeps its field exactly (even

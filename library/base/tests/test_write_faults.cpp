@@ -345,6 +345,54 @@ TEST_F(WriteFaults, LinesWrittenAtTheEndOfTheProgramAreJudged) {
   }
 }
 
+// A file replaced whole (a settings file, a job written for another
+// program, an export) is judged as an OutputFile is, before anything is
+// written: a data file's text with a field of asterisks or a number that is
+// not finite is refused (false, the old file whole, nothing left beside it,
+// the fault named with its line and item, and a run that would end with 0
+// ends with 1); a listing keeps such fields, bytes are not judged.
+TEST_F(WriteFaults, AFileReplacedWholeIsJudgedBeforeItIsWritten) {
+  namespace fs = std::filesystem;
+  namespace S = brtl::sys;
+  struct Case {
+    const char* what;
+    std::string (*text)();
+    S::Written as;
+    const char* message;  // empty: written
+  };
+  const Case cases[] = {
+      {"a clean job", [] { return " title\n" + F::format_line("(A,F8.5,A)", {"  WAVE=", 1.5406, ","}) + "\n"; },
+       S::Written::Data, ""},
+      {"a field of asterisks",
+       [] { return " title\n" + F::format_line("(A,F5.0,A)", {"  MERIT=", 123456.0, ","}) + "\n  END*\n"; },
+       S::Written::Data, "Error writing file rj/r.inp, line 2, item 1: a number too wide for its field (*****)"},
+      {"a free field that widens", [] { return F::free_field(123456.0, 5, 0) + "\n"; }, S::Written::Data, ""},
+      {"a number that is not finite", [] { return std::string("CELL 5.0 nan 5.0 90 90 90\n"); }, S::Written::Data,
+       "Error writing file rj/r.inp, line 1, item 3: a number that is not finite (nan)"},
+      {"Infinity on a last line without its end",
+       [] { return "1 2\n" + F::format_line("(2F9.3)", {1.0, std::numeric_limits<double>::infinity()}); },
+       S::Written::Data, "Error writing file rj/r.inp, line 2, item 2: a number that is not finite (Infinity)"},
+      {"a listing", [] { return F::format_line("(A,F5.0)", {" MERIT ABOVE", 123456.0}) + " nan\n"; },
+       S::Written::Listing, ""},
+      {"bytes", [] { return std::string("\x89PNG\r\n nan inf\n"); }, S::Written::Bytes, ""},
+  };
+  fs::create_directories("rj");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    U::clear_write_fault();
+    brtl_test::write_file("rj/r.inp", "old\n");
+    const std::string text = c.text();
+    const bool refused = *c.message != 0;
+    EXPECT_EQ(S::replace_file("rj/r.inp", text, c.as), !refused);
+    EXPECT_EQ(slurp("rj/r.inp"), refused ? "old\n" : text);
+    EXPECT_EQ(U::write_fault_message(), refused ? std::string(c.message) : "");
+    EXPECT_EQ(U::end_status(0), refused ? 1 : 0);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator("rj")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"r.inp"});
+  }
+}
+
 // An output that cannot be made is a fault of the run as a failed write is;
 // the tests of Old and New a caller makes, and reads, are not.
 TEST_F(WriteFaults, AnOutputThatCannotBeOpenedIsRecorded) {

@@ -207,6 +207,33 @@ TEST_F(GavotteTest, ASectionExportThatCannotBeWrittenFailsTheRun) {
   brtl::units::clear_write_fault();
 }
 
+// A section exported on a full disk (a file-size limit fails the writes as
+// one does) leaves the previous export whole and no part of the new one,
+// says so in a box and fails the run.
+TEST_F(GavotteTest, ASectionExportOnAFullDiskLeavesThePreviousExportWhole) {
+  namespace fs = std::filesystem;
+  load_nacl();
+  view.axis = 1;
+  view.layer = {1, 1, 4};
+  Set_View_Range();
+  brtl_test::write_file("old.asc", "the previous export\n");
+  shell.ascii_name = "old.asc";
+  shell.error_mark = false;
+  brtl::units::clear_write_fault();
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  bool written = true;
+  ASSERT_TRUE(brtl_test::under_file_size_limit(4096, [&] { written = Write_Section_Ascii(); }));
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(shell.error_mark);
+  EXPECT_EQ(brtl_test::read_file("old.asc"), "the previous export\n");
+  for (const auto& e : fs::directory_iterator(".")) EXPECT_NE(e.path().filename().string().rfind("old_asc-", 0), 0u);
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file old.asc");
+  EXPECT_EQ(brtl::units::end_status(0), 1);
+  brtl::units::clear_write_fault();
+}
+
 struct BadMap {
   const char* name;
   std::string text;

@@ -1,11 +1,15 @@
 // Input errors, control cards, chained jobs, output places, background
 // points and settings files, each through the program as a user runs it.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "brtl_test_signal.h"
 #include "marlow_test_util.h"
 
 namespace fs = std::filesystem;
@@ -124,6 +128,47 @@ TEST_F(MarlowCases, OutputFilesGoBesideTheInputFile) {
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_TRUE(fs::exists("q.out"));
   EXPECT_TRUE(fs::exists("q_marlow.cry"));
+}
+
+// The listing a user watches grow (tail -f) is written in place: a reader
+// that holds the old .out open sees the new run's lines.  The condensed
+// listing and the summary are replaced at the end, as the data files are:
+// such a reader keeps the old text.
+TEST_F(MarlowCases, TheListingIsWrittenInPlaceAsTheRunGoes) {
+  write_file("w.dat", job("CHOICE=3,END*"));
+  write_file("w.out", "the listing of the previous run\n");
+  write_file("w.cnd", "the condensed listing of the previous run\n");
+  std::ifstream out_watched("w.out", std::ios::binary), cnd_held("w.cnd", std::ios::binary);
+  ASSERT_TRUE(out_watched && cnd_held);
+  auto r = run_marlow({"w.dat"}, "n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string seen{std::istreambuf_iterator<char>(out_watched), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(seen, read_file("w.out"));
+  EXPECT_NE(seen.find(" ORTHORHOMBIC SYMMETRY"), std::string::npos);
+  const std::string held{std::istreambuf_iterator<char>(cnd_held), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(held, "the condensed listing of the previous run\n");
+  EXPECT_NE(read_file("w.cnd"), held);
+}
+
+// A run stopped by a signal (its question at the end waits for an answer
+// that does not come) leaves the condensed listing and the summary whole,
+// the previous run's or its own, and nothing of its own beside them.
+TEST_F(MarlowCases, ASignalLeavesTheListingsItReplacesWhole) {
+  write_file("w.dat", job("CHOICE=3,END*"));
+  const std::string old_cnd = "the condensed listing of the previous run\n", old_sum = "the previous summary\n";
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    write_file("w.cnd", old_cnd);
+    write_file("Marlow90_Summary.sum", old_sum);
+    const int end = brtl_test::signal_when({MARLOW90_EXE, "w.dat"}, "", sig,
+                                           [] { return brtl_test::file_beginning_with("Marlow90_Summary_sum-"); });
+    EXPECT_EQ(end, sig);
+    const std::string cnd = read_file("w.cnd"), sum = read_file("Marlow90_Summary.sum");
+    EXPECT_TRUE(cnd == old_cnd || cnd.find(" ORTHORHOMBIC SYMMETRY") != std::string::npos) << cnd;
+    EXPECT_EQ(sum, old_sum);
+    EXPECT_FALSE(brtl_test::file_beginning_with("w_cnd-"));
+    EXPECT_FALSE(brtl_test::file_beginning_with("Marlow90_Summary_sum-"));
+  }
 }
 
 // Background points: comments passed over, a line without two numbers

@@ -122,9 +122,12 @@ TEST(TessorHelpRun, ManualArgumentWritesTheTextGuideAndGivesTheLogBack) {
   fs::current_path("blocked");
   fs::create_directory("TESSOR_manual.txt");
   r = run_tessor({"-help"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.screen, "   \n    !! TESSOR_manual.txt file cannot be created !!\n   \n");
-  EXPECT_EQ(read_file("tessor.log"), r.screen);  // the log is kept for the message
+  // An output that cannot be made ends the run with status 1, named once
+  // more at the end.
+  EXPECT_EQ(r.status, 1);
+  const std::string told = "   \n    !! TESSOR_manual.txt file cannot be created !!\n   \n";
+  EXPECT_EQ(r.screen, told + " => Error opening file TESSOR_manual.txt for writing\n");
+  EXPECT_EQ(read_file("tessor.log"), told);  // the log is kept for the message
   fs::current_path("..");
 
   r = run_tessor({"/?", "cell", "diag_matrix"});

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "tessor_batch.h"
@@ -281,7 +283,8 @@ TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
             "   \n"
             "    !! Problem opening tessor.log file. Please exit other instances of TESSOR. !!\n"
             "    !! Program will be stopped. !!\n"
-            "   \n");
+            "   \n"
+            " => Error opening file tessor.log for writing\n");
 }
 
 // A log that takes no line (a full device) stops the run as a failed one.
@@ -294,6 +297,27 @@ TEST(TessorProgram, ALogThatCannotBeWrittenStopsWithAFailureStatus) {
                           " Program will be stopped !\n"),
             std::string::npos)
       << r.screen;
+}
+
+// The log the user watches grow is written in place: a reader holding the
+// previous tessor.log open (tail -f) sees the new run's lines.  The lists
+// the channel writes into files of their own are replaced whole: one that
+// cannot be written whole (a full disk) leaves the previous list as it was,
+// and the run ends with status 1.
+TEST(TessorProgram, TheLogGrowsInPlaceAndAListIsReplacedWhole) {
+  write_file("tessor.log", "the log of the previous run\n");
+  std::ifstream watched("tessor.log", std::ios::binary);
+  ASSERT_TRUE(watched);
+  auto r = run_tessor({";CELL 5 6 7 90 90 90;"});
+  const std::string seen{std::istreambuf_iterator<char>(watched), std::istreambuf_iterator<char>()};
+  EXPECT_NE(seen.find("CELL"), std::string::npos) << seen;
+  EXPECT_EQ(seen, read_file("tessor.log"));
+
+  write_file("TESSOR_keys.txt", "the previous list\n");
+  EXPECT_EQ(brtl_test::status_under_file_size_limit({TESSOR_EXE, "KEYS"}, "", 2048), 1);
+  EXPECT_EQ(read_file("TESSOR_keys.txt"), "the previous list\n");
+  for (const auto& e : fs::directory_iterator("."))
+    EXPECT_NE(e.path().filename().string().rfind("TESSOR_keys_txt-", 0), 0u) << e.path();
 }
 
 TEST(TessorProgram, FirstArgumentActionsAreRecognised) {

@@ -4,12 +4,15 @@
 // the fatal conditions.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "brtl_test_signal.h"
 #include "trimmel_test_util.h"
 
 namespace {
@@ -601,6 +604,23 @@ TEST(Bounds, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
 // threads wait without spinning as those of every program of the suite,
 // unless the user chose how they wait (the run time's own account of its
 // settings, printed as it starts).
+// A run stopped by a signal while it waits for its last <cr> (the
+// outputs written, not yet in place) leaves the previous run's listing,
+// merged reflections and rejected reflections whole, and nothing of its own.
+TEST(Bounds, ASignalLeavesThePreviousOutputsWhole) {
+  copy_in({"free.red", "free.hkl"});
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    for (const char* ext : {".out", ".int", ".rej"}) write_file(std::string("free") + ext, std::string("old") + ext + "\n");
+    const int end = brtl_test::signal_when({TRIMMEL_EXE, "free"}, "", sig,
+                                           [] { return brtl_test::file_beginning_with("free_rej-"); });
+    EXPECT_EQ(end, sig);
+    for (const char* ext : {".out", ".int", ".rej"})
+      EXPECT_EQ(read_file(std::string("free") + ext), std::string("old") + ext + "\n") << ext;
+    for (const char* work : {"free_out-", "free_int-", "free_rej-"}) EXPECT_FALSE(brtl_test::file_beginning_with(work)) << work;
+  }
+}
+
 TEST(Threads, TheStaticProgramsThreadsWaitAsEveryProgramsDo) {
 #ifndef BRTL_OPENMP_FROM_ARCHIVE
   GTEST_SKIP() << "the OpenMP run time is a shared library in this build";

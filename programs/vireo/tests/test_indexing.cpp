@@ -9,6 +9,8 @@
 
 #include "brtl_kit_test_util.h"
 #include "brtl_system.h"
+#include "brtl_test_run.h"
+#include "brtl_units.h"
 #include "calculations/peak_search.h"
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
@@ -192,7 +194,7 @@ TEST_F(Indexing, PelkinAutomaticPeaksMoDoubletAndTypedValues) {
   load_pattern("quartz", 1.5406f);
   vp::pattern_count = 2;
   kit::test::queue_dialog(item_dialog,
-                          {{2, ""}, {4, "3"}, {11, "1"}, {15, "1"}, {31, "100000000"}, {36, "60.08"}, {47, "2"},
+                          {{2, ""}, {4, "3"}, {11, "1"}, {15, "1"}, {31, "100000"}, {36, "60.08"}, {47, "2"},
                            {48, "1"}, {49, "0"}, {50, "1"}},
                           51);
   ok();
@@ -204,7 +206,7 @@ TEST_F(Indexing, PelkinAutomaticPeaksMoDoubletAndTypedValues) {
   EXPECT_EQ(lines[4], "! WAVE:   0.70926  0.71354   0.5");
   EXPECT_EQ(lines[5], "  PELKIN input parameters:");
   EXPECT_EQ(lines[6], "   3   0   1   0   0   0   1   0" + blanks(22) + "! N,ITYPE,JC,JT,JH,JO,JM,JTR ");
-  EXPECT_EQ(lines[7].substr(0, 48), "  25.0  25.0  25.0      0.0 ********  90.0 125.0");
+  EXPECT_EQ(lines[7].substr(0, 48), "  25.0  25.0  25.0      0.0 100000.0  90.0 125.0");
   EXPECT_EQ(lines[8].substr(0, 36), printf_line(" %8.5f %8.3f %8.3f %8.3f", 1.5406f, 60.08f, 0.0, 0.0));
   EXPECT_EQ(lines[9].substr(0, 38), "    0.030   10.000   2   1   0   1   2");
   for (int i = 1; i <= 3; ++i)
@@ -214,8 +216,30 @@ TEST_F(Indexing, PelkinAutomaticPeaksMoDoubletAndTypedValues) {
   vireo::rw_control(411);
   const auto shown = lines_with("dialog 29900");
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_NE(shown[1].find("31=\"100000000\""), std::string::npos) << shown[1];
+  EXPECT_NE(shown[1].find("31=\"100000\""), std::string::npos) << shown[1];
   EXPECT_NE(shown[1].find("47=\"2\" 48=\"0\" 49=\"1\" 50=\"0\""), std::string::npos) << shown[1];
+}
+
+// A volume too wide for its column of the job (past any volume the indexer
+// takes) would be written as asterisks: the job is not written, the file
+// of before stays whole, a box says so and the run ends with status 1.
+TEST_F(Indexing, PelkinJobWithAValueTooWideForItsColumnIsNotWritten) {
+  automatic_list(3);
+  load_pattern("quartz", 1.5406f);
+  brtl_test::write_file(path("quartz.pkn"), "the job of before\n");
+  brtl::units::clear_write_fault();
+  kit::test::queue_dialog(item_dialog, {{31, "100000000"}}, 51);
+  ok();
+  vireo::rw_control(411);
+  EXPECT_EQ(brtl_test::read_file(path("quartz.pkn")), "the job of before\n");
+  const std::vector<std::string> boxes = kit_box_texts();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes.back().find("cannot be created or written"), std::string::npos) << boxes.back();
+  EXPECT_NE(brtl::units::write_fault_message().find("quartz.pkn, line 8, item 5: a number too wide for its field (********)"),
+            std::string::npos)
+      << brtl::units::write_fault_message();
+  EXPECT_EQ(brtl::units::end_status(0), 1);
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(Indexing, PelkinEditsAndRunsTheFileByArgumentVectors) {
