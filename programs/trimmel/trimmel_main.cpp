@@ -51,6 +51,24 @@ std::string name_line(const std::string& line) {
   return l.size() > 6 ? trimmed(brtl::adjustl(l.substr(6))) : std::string();
 }
 
+// Line 2 names the reflection file (INPFIL in columns 1-6 as the front end
+// writes it), line 3 the output code (OUTFIL).  A name line marked for the
+// other place is a control file whose lines are shifted (a line doubled or
+// lost above): its output code would be a file name or a keyword line, and
+// the files asked for would be written under another name.
+void name_lines_in_place(const std::string& control, const std::string& l2, const std::string& l3) {
+  const auto marked = [](const std::string& l, const char* mark) {
+    return BRTL_String_Utilities::u_case(cut(l, 6)) == mark;
+  };
+  const auto refuse = [&](int line, const char* found, const char* wanted) {
+    Console(" => Error in the control file " + trimmed(control) + ", line " + std::to_string(line) + ": " + found +
+            " line where the " + wanted + " belongs");
+    Fatal();
+  };
+  if (marked(l2, "OUTFIL")) refuse(2, "an output-code (OUTFIL)", "reflection-file name (INPFIL)");
+  if (marked(l3, "INPFIL")) refuse(3, "a reflection-file (INPFIL)", "output code (OUTFIL)");
+}
+
 [[noreturn]] void bad_keyword(const Run_State& run, const std::string& key, int line_no) {
   Console(" => Error reading the values of the keyword " + trimmed(key) + " in the file " +
           trimmed(run.job.control_name) + ", line " + std::to_string(line_no));
@@ -167,8 +185,8 @@ void read_keywords(Run_State& run) {
     } else if (key == "TWIN ") {
       j.twin = true;
       Trimmel_Twin::Read_Twin_Law(u_ctl);
-      // A law that cannot be used stops the run; an illegal twin type
-      // leaves the run going, and its end status says it.
+      // A law that cannot be used (an illegal twin type among them: no
+      // domain would contribute to any reflection) stops the run.
       line_no += Trimmel_Twin::Twin_Law.Lines_Taken;
       if (Trimmel_Twin::Twin_Law.Fault == 2) {
         Console(" => File " + trimmed(j.control_name) + ", line " + std::to_string(line_no));
@@ -326,6 +344,7 @@ int trimmel_main(int argc, char** argv) {
     std::string l2, l3;
     U::read_line(u_ctl, l2);
     U::read_line(u_ctl, l3);
+    name_lines_in_place(j.control_name, l2, l3);
     j.input_file = name_line(l2);
     j.output_code = name_line(l3);
     Console(" => Name of the input file: " + trimmed(j.input_file));

@@ -98,7 +98,7 @@ bool take_line(std::string line) {
     if (ty == 4) t.N_Domains = 1;
     if (ty < 1 || ty > 4) {
       error(" => Illegal TWIN_typ: It should be 1, 2, 3 or 4!");
-      t.Fault = std::max(t.Fault, 1);
+      t.Fault = 2;
       return false;
     }
   } else if (key == "TWIN_trf") {

@@ -49,10 +49,9 @@ struct Twin_Law_Type {
   bool Spg_Given = false;
   bool UB_Given = false;
   bool Trf_Given = false;
-  // What the reader refused: 0 nothing; 1 an illegal twin type (the run
-  // goes on without the rest of the block); 2 a law that cannot be used
-  // (a line whose values do not read, a value that is not finite, more
-  // than max_domains domains).
+  // What the reader refused: 0 nothing; 2 a law that cannot be used (a
+  // line whose values do not read, a value that is not finite, an illegal
+  // twin type, more than max_domains domains).
   int Fault = 0;
   // Lines of the block the reader took, the one it stopped at included.
   int Lines_Taken = 0;

@@ -23,6 +23,13 @@ when it says that something was refused:
   kept", "4 missing reflections") or the labels of options ("Write or not
   the x graduations").
 
+A value that a message puts between two of its parts as a word of its own
+(a printf or format hole between blanks, or a value joined by + or << to
+a literal ending in a blank and one beginning with one) joins them into a
+piece with <word> in its place, where the parts alone make none ("Unknown "
++ name + " keyword !": "unknown <word> keyword"); the sweep takes <word>
+for any one word.
+
 Where several fragments open with the same three words or more, those
 words are a fragment of their own ("Wrong number of"); a fragment holding a
 shorter one is dropped.  The sweep takes a line of a run that holds a
@@ -44,8 +51,9 @@ TABLE = os.path.join(HERE, "refusal_words.txt")
 SOURCE_DIRS = ["library", "gui", "programs"]
 SOURCE_SUFFIXES = (".cpp", ".h")
 HEADER = ("# Refusal words of the sweep: the fragments of the message texts of library/, gui/ and\n"
-          "# programs/ that say an input was refused.  Made by refusal_words.py; do not edit:\n"
-          "# run it again after changing a message (ctest sweep.refusal_words checks it).\n")
+          "# programs/ that say an input was refused (<word>: any one word a message puts there).\n"
+          "# Made by refusal_words.py; do not edit: run it again after changing a message\n"
+          "# (ctest sweep.refusal_words checks it).\n")
 
 # ---------------------------------------------------------------- the sources
 
@@ -129,11 +137,37 @@ def source_files(root=ROOT):
                     yield os.path.join(d, f)
 
 
+def joined_literal(toks, i):
+    """The index of the literal that a value joins to literal i ("Unknown " +
+    name + " keyword !", or the same with <<), None when none does: the
+    value part, up to the same operator at its depth, holds no literal."""
+    if i + 1 >= len(toks) or toks[i + 1][1] not in JOINERS:
+        return None
+    op, depth, k = toks[i + 1][1], 0, i + 2
+    while k < len(toks) and k - i < 40:
+        kind, t = toks[k][0], toks[k][1]
+        if kind == "string" or t in (";", "{", "}"):
+            return None
+        if t in ("(", "["):
+            depth += 1
+        elif t in (")", "]"):
+            if depth == 0:
+                return None
+            depth -= 1
+        elif depth == 0 and t in (",", "?", ":"):
+            return None
+        elif depth == 0 and t == op:
+            return k + 1 if k > i + 2 and k + 1 < len(toks) and toks[k + 1][0] == "string" else None
+        k += 1
+    return None
+
+
 def literals(toks):
-    """(text, line, call, statement, function, before, after) of each string
-    literal: the function whose argument it is (innermost, "" for none), the
-    words and literals of its statement, the function whose body holds it,
-    and the tokens on either side of it."""
+    """(text, line, call, statement, function, before, after, joined) of each
+    string literal: the function whose argument it is (innermost, "" for
+    none), the words and literals of its statement, the function whose body
+    holds it, the tokens on either side of it, and the index of the literal
+    that a value joins to it (None for none)."""
     funcs = function_names(toks)
     for i, (kind, text, line) in enumerate(toks):
         if kind != "string":
@@ -153,7 +187,7 @@ def literals(toks):
             k += 1
         statement = [t[1] for t in toks[j + 1:k] if t[0] in ("word", "string")]
         yield (text, line, call, statement, funcs[i], toks[i - 1][1] if i else "",
-               toks[i + 1][1] if i + 1 < len(toks) else "")
+               toks[i + 1][1] if i + 1 < len(toks) else "", joined_literal(toks, i))
 
 
 # ---------------------------------------------------------------- the fragments
@@ -164,6 +198,15 @@ def literals(toks):
 HOLE = re.compile(r"%[-+ #0']*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|L|q|j|z|t)?[diouxXeEfFgGaAcsSpn]|"
                   r"\{[^{}]*\}|[\n\r\t\0]|[!?;:]+(?=\s|$)|\.{2,}|\.(?=\s|$)|=>|\s-+\s|[()\[\]\"`|<>]")
 WORD = re.compile(r"[A-Za-z]+")
+# A value that is a word of its own in a message: joined to two literals
+# (VALUE marks its place), or a printf or format hole between blanks; in
+# the table it is WILD, which the sweep takes for any one word.
+VALUE = "\x01"
+WILD = "<word>"
+WORD_HOLE = re.compile(r"(?<=\s)(?:%[-+ #0']*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|L|q|j|z|t)?[diouxXeEfFgGaAcsS]|"
+                       r"\{[^{}]*\})(?=\s)")
+# The operators that join a value to the literals around it.
+JOINERS = ("+", "<<")
 MIN_WORDS = 2
 MIN_CHARS = 10
 PREFIX_WORDS = 3
@@ -226,6 +269,24 @@ def pieces(text):
             yield p
 
 
+def wild_pieces(text):
+    """The pieces of a message text around one value that stands as a word
+    of its own between two fixed parts (VALUE, between blanks and letters):
+    that word is any text there, WILD.  "Unknown <word> keyword" is such a
+    piece where neither "Unknown" nor "keyword" is one; a piece that holds
+    a piece of the fixed parts alone is none (that one finds its lines)."""
+    plain = [q.lower() for q in pieces(text.replace(VALUE, "\n"))]
+    for p in HOLE.split(text):
+        p = re.sub(r"^[^A-Za-z]+|[^A-Za-z]+$", "", re.sub(r"[^\S\x01]+", " ", p))
+        if p.count(VALUE) != 1 or not re.search(r"[A-Za-z] \x01 [A-Za-z]", p):
+            continue
+        if any(q in p.lower() for q in plain):
+            continue
+        fixed = p.replace(" " + VALUE + " ", " ")
+        if len(WORD.findall(fixed)) >= MIN_WORDS and len(fixed) >= MIN_CHARS:
+            yield p.replace(VALUE, WILD)
+
+
 def says_refused(piece, on_the_road=False):
     if NOT_REFUSED.search(piece):
         return False
@@ -239,12 +300,23 @@ def fragments_of(root=ROOT):
         with open(path, encoding="latin-1") as f:
             toks = tokens(f.read())
         rel = os.path.relpath(path, root)
-        for text, line, call, statement, func, before, after in literals(toks):
+        lits = list(literals(toks))
+        # the literal of each string token, by the token's index
+        of_token = dict(zip((k for k, tok in enumerate(toks) if tok[0] == "string"), lits))
+        for text, line, call, statement, func, before, after, joined in lits:
             texts = message_texts(text, call, statement, before, after)
+            # a value joined between this literal and the next, a word of its own
+            right = of_token[joined][0] if joined is not None else ""
+            if not (texts == [text] and text[-1:].isspace() and right[:1].isspace() and
+                    message_texts(right, *of_token[joined][2:4], *of_token[joined][5:7]) == [right]):
+                right = ""
             road = rel in REFUSAL_FILES or any(REFUSAL_ROAD.search(n) for n in [call, func] + [
                 w for w in statement if re.fullmatch(r"\w+", w)])
             for t in texts:
-                for p in pieces(t):
+                wild = list(wild_pieces(WORD_HOLE.sub(VALUE, t)))
+                if right:
+                    wild += wild_pieces(t + VALUE + right)
+                for p in list(pieces(t)) + wild:
                     if says_refused(p, road):
                         found.setdefault(p.lower(), set()).add(f"{rel}:{line}")
     return reduce(found)

@@ -101,17 +101,22 @@ REFUSAL_EXTRA = re.compile(r"\b(?:errors? (?:while|on line|at line)|errors readi
 
 def phrase_pattern(phrases):
     """A pattern of any of the phrases, as whole words: a tree of their
-    letters, so that a line is searched once whatever their number."""
+    letters, so that a line is searched once whatever their number.  The
+    table's <word> (a value a message puts between two of its words) is any
+    one word."""
     tree = {}
     for p in phrases:
         node = tree
-        for c in p:
+        for c in re.findall(re.escape(refusal_words.WILD) + "|.", p, re.S):
             node = node.setdefault(c, {})
         node[""] = {}
 
+    def unit(c):
+        return r"[^ ]+" if c == refusal_words.WILD else re.escape(c)
+
     def alternatives(node):
         ends = "" in node
-        parts = [re.escape(c) + alternatives(sub) for c, sub in sorted(node.items()) if c]
+        parts = [unit(c) + alternatives(sub) for c, sub in sorted(node.items()) if c]
         if not parts:
             return ""
         body = parts[0] if len(parts) == 1 else "(?:" + "|".join(parts) + ")"

@@ -273,6 +273,8 @@ class Judge(unittest.TestCase):
             "Too many reflections: about 1.2E+09 for D_MIN 0.01 (at most 5000000)",
             " ! Wrong number of background points or peaks !", " Bad Cell Parameters...",
             "Cannot start the program tjqx",
+            # a message that puts a word between its fixed parts
+            "    > Unknown SUPERCE\xe9\xffLL keyword !", "  ! Too many h00 reflections (max = 50) !",
         ]
         # and texts the programs print that the table lacks, kept by hand
         extra = ["Cannot read line 1 of a.txt", "Program is stopped: a.txt", "Could not open a.txt",
@@ -604,6 +606,14 @@ class PlantedFaults(unittest.TestCase):
         for fault, want in rows:
             with self.subTest(fault=fault):
                 self.assertEqual(self.judged(self.planted(fault), "crlf"), want)
+        # a run at a prompt that tells a refused keyword and goes on (status 0): its
+        # refusal, a message that puts the keyword between its words, explains the
+        # shorter file; the same run without it is found
+        prompt = dict(self.console, ends=False)
+        cut = 'printf "1 2\\n3 4\\n" > a.dat; printf "x\\n" > b.dat; echo "    > Unknown %s keyword !"'
+        for told, want in [("SUPERCE..LL", []), ("FOO", []), ("", ["cut-short"])]:
+            with self.subTest(told=told):
+                self.assertEqual(self.judged(self.planted(cut % told), "crlf", prompt), want)
         # a value that may rightly give fewer lines (a count of 0): no cut judged
         self.assertEqual(self.judged('grep -q "^0" in.txt && printf "1 2\\n" > a.dat || { %s; }' % self.good,
                                      "L1N1=0"), [])
@@ -813,6 +823,15 @@ class RefusalWords(unittest.TestCase):
             # an error as a quantity, a notice of a cap, a single word
             ('void f() { say("relative error in the sum"); say("the further files are not kept"); '
              'fail("Invalid"); }', set()),
+            # a value put between two fixed parts as a word of its own: any word there
+            ('void f(std::string_view kw) { say("  > Unknown " + std::string(trim(kw)) + " keyword !"); }',
+             {"unknown <word> keyword"}),
+            ('void f() { std::cerr << " ! Too many " << name << " reflections !"; }', {"too many <word> reflections"}),
+            ('void f() { std::printf("Unknown %s keyword\\n", k); out(fmt::format("Unknown {} keyword", k)); }',
+             {"unknown <word> keyword"}),
+            # (not glued to a part, not a value that is a literal, not beside a fragment of its own)
+            ('void f() { say("Unknown" + k + " keyword"); say("Unknown " + (a ? "x" : "y") + " keyword"); }', set()),
+            ('void f() { fail("Too many reflections " + s(n) + " in the file"); }', {"too many reflections"}),
         ]
         for src, want in cases:
             with self.subTest(src=src):

@@ -396,6 +396,16 @@ TEST_F(ReflectionFaults, OtherLayoutsStopAtANonFiniteValueOfTheirLine) {
       {"data.col", "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n"
                    "     2   0   1   0      -inf      3.00    1.00    2.00    3.00    4.00\n",
        "    !! data.col, line 2: the intensity or its sigma is not a finite number. Program will stop reading file. !!"},
+      // a first value written as nan or inf read as a closing text: the
+      // last reflection dropped without a word
+      {"data.col", "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n"
+                   "     inf   0   1   0     30.00      3.00    1.00    2.00    3.00    4.00\n",
+       "        (data.col, line 2)"},
+      {"data.col", "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n"
+                   "     NaN   0   1   0     30.00      3.00    1.00    2.00    3.00    4.00\n",
+       "        (data.col, line 2)"},
+      {"data.m91", "   1   0   0   1234.5     12.3 rest one\n nan   2   0    456.7      4.5 rest two\n",
+       "        (data.m91, line 2)"},
   };
   for (const Case& c : cases) {
     write_file(c.file, c.text);

@@ -492,10 +492,63 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
   }
 }
 
+// The name lines of a control file shifted by a line doubled or lost above
+// them: the output code taken from a reflection-file line (a doubled line 2
+// wrote twin.hkl.int and friends, status 0, and no twin.int) or a
+// reflection file from an output-code line is refused with the line; the
+// files of the run before stay whole.  A job whose name lines carry other
+// marks (columns 1-6 are skipped) still runs.
+TEST(Bounds, ShiftedNameLinesAreRefusedWithTheLine) {
+  const std::string base = read_file(data_dir / "jobs" / "twin.red");
+  const auto lines = lines_of(base);
+  auto without = [&](std::size_t drop) {
+    std::string t;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (i != drop) t += lines[i] + "\n";
+    return t;
+  };
+  const struct {
+    std::string name, job, message;
+  } cases[] = {
+      {"line 2 doubled", brtl_test::with_line(base, 2, lines[1] + "\n" + lines[1]),
+       " => Error in the control file twin.red, line 3: a reflection-file (INPFIL) line where the output code (OUTFIL) "
+       "belongs\n"},
+      {"line 1 doubled", brtl_test::with_line(base, 1, lines[0] + "\n" + lines[0]),
+       " => Error in the control file twin.red, line 3: a reflection-file (INPFIL) line"},
+      {"title lost", without(0),
+       " => Error in the control file twin.red, line 2: an output-code (OUTFIL) line where the reflection-file name "
+       "(INPFIL) belongs\n"},
+      {"lines 2 and 3 swapped", brtl_test::with_line(brtl_test::with_line(base, 2, lines[2]), 3, lines[1]),
+       " => Error in the control file twin.red, line 2: an output-code (OUTFIL) line"},
+      {"marks in lower case", brtl_test::with_line(base, 3, "inpfiltwin.hkl"),
+       " => Error in the control file twin.red, line 3: a reflection-file (INPFIL) line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"twin.red", "twin.hkl"});
+    ASSERT_EQ(run_trimmel({"twin"}, "\n").status, 0);
+    const std::string merged = read_file("twin.int");
+    write_file("twin.red", c.job);
+    const RunOutput r = run_trimmel({"twin"}, "\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos) << r.screen;
+    EXPECT_EQ(read_file("twin.int"), merged);
+    for (const char* other : {"twin.hkl.int", "twin.hkl.out", "twin.hkl.rej"}) EXPECT_FALSE(fs::exists(other)) << other;
+  }
+  // other marks in columns 1-6, or none, are passed over as before
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  copy_in({"twin.red", "twin.hkl"});
+  write_file("twin.red", brtl_test::with_line(brtl_test::with_line(base, 2, "FILE: twin.hkl"), 3, "      twin"));
+  const RunOutput r = run_trimmel({"twin"}, "\n");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_GT(fs::file_size("twin.int"), 0u);
+}
+
 // A twin law with a value that is not finite, an index-matrix element
-// beyond +-100 or more than 24 domains stops the run with the file and line;
-// an illegal TWIN_typ is said, the run goes on and writes its files,
-// and its status is 1.
+// beyond +-100, an illegal TWIN_typ or more than 24 domains stops the run
+// with the file and line.
 TEST(Bounds, TwinLawFaults) {
   std::string many = "TWIN\nTWIN_typ 4\n";
   // domain 1 and 23 rotations fill the law: the 24th rotation, line 33, is one too many
@@ -509,7 +562,11 @@ TEST(Bounds, TwinLawFaults) {
   const std::vector<Case> cases = {
       {11, "TWIN_mat 0.5 0 0  0 nan 0  0 0 1", " => Error reading the TWIN law file, item: TWIN_mat (a value that is not finite)", true},
       {12, "TWIN_mat 1 0 0  0 0.5 0  0 0 inf", " => Error reading the TWIN law file, item: TWIN_mat (a value that is not finite)", true},
-      {10, "TWIN_typ 5", " => Illegal TWIN_typ: It should be 1, 2, 3 or 4!", false},
+      // (an illegal type went on to a run in which no domain contributes:
+      // every reflection rejected, the merged file left without one)
+      {10, "TWIN_typ 5", " => Illegal TWIN_typ: It should be 1, 2, 3 or 4!\n => File twin.red, line 10\n", true},
+      {10, "TWIN_typ 1000", " => Illegal TWIN_typ: It should be 1, 2, 3 or 4!\n => File twin.red, line 10\n", true},
+      {10, "TWIN_typ 0", " => Illegal TWIN_typ: It should be 1, 2, 3 or 4!\n => File twin.red, line 10\n", true},
       // (elements so wide filled the domain indices of the rejected file with asterisks)
       {11, "TWIN_mat 0.5 1e30 0  0 1 0  0 0 1",
        " => Error reading the TWIN law file, item: TWIN_mat (an element beyond +-100)\n => File twin.red, line 11\n", true},

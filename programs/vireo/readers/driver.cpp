@@ -346,11 +346,19 @@ bool stopped_at(const std::string& line, std::size_t fields, int points) {
     return true;
   }
   if (whole_points) {
+    const std::string shown = brtl::bounds::shown_word(std::string(brtl::trim(line)).substr(0, 40));
+    const std::string of = std::to_string(fields) + (fields == 1 ? " number" : " numbers");
     if (const long long next = point_after(number, fields); next > 0) {
-      read_error(line_of(number) + ": the points are damaged, not ended: \"" +
-                 brtl::bounds::shown_word(std::string(brtl::trim(line)).substr(0, 40)) + "\" reads as no point of " +
-                 std::to_string(fields) + (fields == 1 ? " number" : " numbers") + ", yet line " +
-                 std::to_string(next) + " after it holds a point");
+      read_error(line_of(number) + ": the points are damaged, not ended: \"" + shown + "\" reads as no point of " +
+                 of + ", yet line " + std::to_string(next) + " after it holds a point");
+      return true;
+    }
+    // The last line: a trailer is text (or blank); a line that begins
+    // like a number is the last point damaged (a letter, a lone sign or a
+    // byte that is no ASCII in a number, the line cut), not its end.
+    if (brtl::begins_like_number(line)) {
+      read_error(line_of(number) + ": the last point is damaged: \"" + shown +
+                 "\" begins as a point but reads as no point of " + of);
       return true;
     }
   }

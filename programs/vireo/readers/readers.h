@@ -156,7 +156,10 @@ void resize_store(int patterns, int points);
 // holds the numbers of a point is damage inside the points, not the end of
 // them: refused with read_error "line N: the points are damaged, not ended:
 // ... yet line M after it holds a point" and true.  A stop at the file's
-// trailer (no point after it) stays a stop.  A file that its reading
+// trailer (no point after it: text or blank) stays a stop; a last line
+// that begins like a number (brtl::begins_like_number) is the last point
+// damaged, refused with read_error "line N: the last point is damaged:
+// ..." and true.  A file that its reading
 // refused on the way (a NUL byte, a line past its bound, counted by
 // brtl::units::input_fault_count) gives no pattern then either.
 bool stopped_at(const std::string& line, std::size_t fields, int points);

@@ -1294,6 +1294,57 @@ TEST_F(CommandFile, APointLineThatDoesNotReadInsideThePointsRefusesTheFile) {
 
 namespace {
 
+// The last point line of the data file damaged (a word glued to a number,
+// a lone sign, a byte that is no ASCII in a number, the line cut in half)
+// ended the points as a text trailer does: SUBSTRACT or SAVE_AS_* wrote
+// the points before it as a whole export, status 0.  In a command file the
+// file is refused with that line, no export is written (an older one stays)
+// and the run ends with status 1; a text trailer after an undamaged last
+// point still ends the points (the test above).
+TEST_F(CommandFile, ADamagedLastPointLineRefusesTheFile) {
+  std::ifstream in(dir_ / "nacl01.dat");
+  std::vector<std::string> rows;
+  for (std::string l; std::getline(in, l);) rows.push_back(l);
+  ASSERT_GT(rows.size(), 837u);
+  const std::string last = rows.back();
+  const std::string x = last.substr(0, last.find_first_of(" \t"));
+  const std::string y(brtl::trim(std::string_view(last).substr(last.find_first_of(" \t"))));
+  const std::string n = std::to_string(rows.size());
+  const struct {
+    const char* kind;
+    std::string line, tail;
+    const char* lines;
+    const char* out;
+  } cases[] = {
+      {"glued word", x + "abc\t" + y, "", "SUBSTRACT NACL.DAT NACL.DAT 1\n", "NACL-NACL.xy"},
+      {"letter in a number", x + "\t" + y.substr(0, 1) + "x" + y.substr(1), "", "FILE NACL.DAT 1\nSAVE_AS_XY\n",
+       "NACL_DAT.XY"},
+      {"lone sign", x + "\t+", "", "FILE NACL.DAT 1\nSAVE_AS_INSTRM_0\n", "NACL_INSTRM0.dat"},
+      {"Latin-1 bytes", x.substr(0, 2) + "\xe9\xff" + x.substr(2) + "\t" + y, "", "SUBSTRACT NACL.DAT NACL.DAT 1\n",
+       "NACL-NACL.xy"},
+      {"half a line", x.substr(0, 4), "", "FILE NACL.DAT 1\nSAVE_AS_XY\n", "NACL_DAT.XY"},
+      {"damaged before a text trailer", x + "\t" + y + "cts", "End of scan\n", "FILE NACL.DAT 1\nSAVE_AS_XY\n",
+       "NACL_DAT.XY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    std::string text;
+    for (std::size_t k = 0; k + 1 < rows.size(); ++k) text += rows[k] + "\n";
+    write("NACL.DAT", text + c.line + "\n" + c.tail);
+    write(c.out, "an older export\n");
+    EXPECT_EQ(run(c.lines, 4), 1);
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_TRUE(said[0].starts_with("Vireo message: ERROR in file NACL.DAT|line " + n +
+                                    ": the last point is damaged: "))
+        << said[0];
+    EXPECT_EQ(vp::pattern_count, 0);
+    EXPECT_EQ(brtl::sys::read_file(dir_ / c.out).value_or(""), "an older export\n");
+  }
+}
+
 // A command file that an editor saved with a UTF-8 byte-order mark in front
 // ran nothing: its first keyword read as "\xEF\xBB\xBFFILE", no keyword,
 // and was passed over, so SAVE_AS_XY had no pattern.  The mark is skipped:
