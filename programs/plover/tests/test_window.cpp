@@ -443,6 +443,31 @@ TEST_F(PloverWindow, PatternFileNames) {
   }
 }
 
+// A POWfile name is bytes, as every Linux file name: one that is no UTF-8
+// (a Latin-1 letter) is the name the pattern is written under and the name
+// the plotter is started on, byte for byte.
+TEST_F(PloverWindow, APatternNameThatIsNoUtf8IsWrittenUnderItsOwnBytes) {
+  open_template();
+  const std::string name = "caf\xe9_pattern.dat";
+  {
+    std::ifstream in(folder / "SrTiO3_Template.qbf");
+    std::ofstream out(folder / "latin.qbf", std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+      out << (line.rfind("POWfile", 0) == 0 ? "POWfile " + name : line) << "\n";
+  }
+  kit::test::clear_transcript();
+  kit::test::queue_file((folder / "latin.qbf").string());
+  EXPECT_TRUE(command(cmd_open));
+  EXPECT_TRUE(brtl_test::kit_box_texts().empty());
+  EXPECT_EQ(field(1045), name);
+  EXPECT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(Job_Status, 0);
+  EXPECT_TRUE(fs::exists(folder / name));
+  EXPECT_FALSE(fs::exists(folder / "caf\xef\xbf\xbd_pattern.dat"));
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], (std::vector<std::string>{"vireo-2006", name}));
+}
+
 TEST_F(PloverWindow, MissingPlotterGivesTheStartFailureBox) {
   open_template();
   plotter.remove("vireo-2006");
