@@ -235,10 +235,9 @@ TEST_F(PloverWindow, AnAtomBPastTheBoundIsRefusedFromTheFileAndTheForm) {
   EXPECT_TRUE(brtl_test::kit_commands().empty());
 }
 
-// A value a written field cannot hold (an occupancy of a million: the
-// pattern's counts and the listing's occupancy) is a fault of the data
-// files: one box names the file, line and field, and the plotter is not
-// started.
+// An occupancy of a million typed into the form (whose counts and listing
+// field no file could hold as meant) is refused as a file's is: one box
+// names the atom, its row and the bound, and nothing is written or plotted.
 TEST_F(PloverWindow, AFieldTheListingCannotHoldIsSaidAndNothingIsPlotted) {
   open_template();
   kit::test::clear_transcript();
@@ -248,8 +247,11 @@ TEST_F(PloverWindow, AFieldTheListingCannotHoldIsSaidAndNothingIsPlotted) {
   EXPECT_TRUE(command(cmd_calculate));
   const auto b = brtl_test::kit_box_texts();
   ASSERT_EQ(b.size(), 1u);
-  EXPECT_EQ(b[0].rfind("Error writing file SrTiO3_Template_plovet.dat, line ", 0), 0u) << b[0];
-  EXPECT_NE(b[0].find(": a number too wide for its field (***"), std::string::npos) << b[0];
+  // Held to the bound a file's occupancy is held to, before anything is
+  // calculated or written.
+  EXPECT_NE(b[0].find("The occupancy of atom Sr (row 1) is 1e+06: an occupancy is within +-1000"), std::string::npos)
+      << b[0];
+  EXPECT_FALSE(fs::exists(folder / "SrTiO3_Template_plovet.dat"));
   EXPECT_TRUE(brtl_test::kit_commands().empty());
 }
 
