@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brtl_units.h"
+#include "draw_qt.h"
 #include "kit_internal.h"
 
 namespace kit {
@@ -99,7 +100,7 @@ int answer_from_user(const std::vector<Answer>& set, int def, int icon, const st
   QWidget* parent = nullptr;
   if (KitWindow* w = window(state().current)) parent = w;
   else if (KitWindow* root = window(0)) parent = root;
-  QMessageBox box(qt_icon(icon), QString::fromUtf8(title), display_text(text),
+  QMessageBox box(qt_icon(icon), draw::qt::text(title), display_text(text),
                   QMessageBox::NoButton, parent);
   std::vector<QPushButton*> buttons;
   for (Answer a : set) buttons.push_back(box.addButton(standard(a)));

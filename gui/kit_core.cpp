@@ -336,7 +336,7 @@ void WMessageEnable(int itype, bool on) {
 void WindowOpen(const MainWindow& spec) {
   ensure_started();
   if (KitWindow* w = window(0)) {
-    w->setWindowTitle(QString::fromUtf8(trimmed(spec.title)));
+    w->setWindowTitle(draw::qt::text(trimmed(spec.title)));
     return;
   }
   int width = spec.width > 0 ? spec.width : screen_size(false) * 2 / 3;
@@ -351,12 +351,12 @@ void WindowOpen(const MainWindow& spec) {
 
 void WindowTitle(std::string_view title) {
   ensure_started();
-  if (KitWindow* w = window(state().current)) w->setWindowTitle(QString::fromUtf8(trimmed(title)));
+  if (KitWindow* w = window(state().current)) w->setWindowTitle(draw::qt::text(trimmed(title)));
 }
 
 std::string WindowGetTitle(int handle) {
   ensure_started();
-  if (KitWindow* w = window(handle)) return w->windowTitle().toStdString();
+  if (KitWindow* w = window(handle)) return draw::qt::bytes(w->windowTitle());
   return {};
 }
 

@@ -217,7 +217,7 @@ std::string real_text(float v, std::string_view fmt) {
   return std::string(buf, p);
 }
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) { return draw::qt::text(s); }
 
 Loaded* selected(const char* call) {
   ensure_started();
@@ -310,7 +310,7 @@ QTableWidgetItem* cell(const char* call, int field, int column, int row, FieldKi
 
 std::string cell_text(const QTableWidgetItem* it, FieldKind kind) {
   if (kind == FieldKind::CheckBox) return it->checkState() == Qt::Checked ? "1" : "0";
-  return it->text().toStdString();
+  return draw::qt::bytes(it->text());
 }
 
 // ------------------------------------------------------------------ values as text
@@ -324,18 +324,18 @@ std::string value_text(const FieldSlot& s) {
       const QPixmap p = l->pixmap();
       if (!p.isNull() && l->text().isEmpty())
         return "image " + std::to_string(p.width()) + "x" + std::to_string(p.height());
-      return l->text().toStdString();
+      return draw::qt::bytes(l->text());
     }
     case FieldKind::String:
     case FieldKind::Integer:
-    case FieldKind::Real: return static_cast<QLineEdit*>(w)->text().toStdString();
+    case FieldKind::Real: return draw::qt::bytes(static_cast<QLineEdit*>(w)->text());
     case FieldKind::Spin: return std::to_string(static_cast<QSpinBox*>(w)->value());
     case FieldKind::RealSpin: return real_text(static_cast<float>(static_cast<QDoubleSpinBox*>(w)->value()), {});
     case FieldKind::CheckBox: return static_cast<QCheckBox*>(w)->isChecked() ? "1" : "0";
     case FieldKind::Radio: return static_cast<QRadioButton*>(w)->isChecked() ? "1" : "0";
     case FieldKind::Menu: return std::to_string(static_cast<QComboBox*>(w)->currentIndex() + 1);
     case FieldKind::List: return std::to_string(static_cast<QListWidget*>(w)->currentRow() + 1);
-    case FieldKind::Text: return static_cast<QPlainTextEdit*>(w)->toPlainText().toStdString();
+    case FieldKind::Text: return draw::qt::bytes(static_cast<QPlainTextEdit*>(w)->toPlainText());
     case FieldKind::Tree: {
       const QTreeWidgetItem* it = static_cast<QTreeWidget*>(w)->currentItem();
       return std::to_string(it ? it->data(0, Qt::UserRole).toInt() : 0);
@@ -860,7 +860,7 @@ void apply_answer(Loaded& d, const DialogAnswer& a, bool report = false) {
     if (c.column - 1 < static_cast<int>(cols.size()) && cols[static_cast<std::size_t>(c.column - 1)].kind == FieldKind::CheckBox)
       cell_item->setCheckState(trim_blanks(c.text) != "0" ? Qt::Checked : Qt::Unchecked);  // "0"/"1" as for a box
     else
-      cell_item->setText(QString::fromUtf8(c.text.c_str()));
+      cell_item->setText(draw::qt::text(c.text));
     d.updating = keep;
     if (report) report_change(d.spec.id, field);
   }
@@ -1220,12 +1220,12 @@ void WDialogGetString(int field, std::string& text) {
   FieldSlot* s = slot("WDialogGetString", field);
   if (!s) return;
   QWidget* w = s->widget;
-  if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text().toStdString();
-  else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) text = e->toPlainText().toStdString();
-  else if (auto* e = qobject_cast<QLabel*>(w)) text = e->text().toStdString();
-  else if (auto* e = qobject_cast<QAbstractButton*>(w)) text = e->text().toStdString();
-  else if (auto* e = qobject_cast<QComboBox*>(w)) text = e->currentText().toStdString();
-  else if (auto* e = qobject_cast<QListWidget*>(w)) text = e->currentItem() ? e->currentItem()->text().toStdString() : "";
+  if (auto* e = qobject_cast<QLineEdit*>(w)) text = draw::qt::bytes(e->text());
+  else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) text = draw::qt::bytes(e->toPlainText());
+  else if (auto* e = qobject_cast<QLabel*>(w)) text = draw::qt::bytes(e->text());
+  else if (auto* e = qobject_cast<QAbstractButton*>(w)) text = draw::qt::bytes(e->text());
+  else if (auto* e = qobject_cast<QComboBox*>(w)) text = draw::qt::bytes(e->currentText());
+  else if (auto* e = qobject_cast<QListWidget*>(w)) text = e->currentItem() ? draw::qt::bytes(e->currentItem()->text()) : "";
   else wrong_kind("WDialogGetString", field);
 }
 
@@ -1249,7 +1249,7 @@ void WDialogGetInteger(int field, int& value) {
   QWidget* w = s->widget;
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     int v = 0;
-    if (parse_int(e->text().toStdString(), v)) value = v;
+    if (parse_int(draw::qt::bytes(e->text()), v)) value = v;
     else state().error_code = ErrorBadNumber;
   } else if (auto* e = qobject_cast<QSpinBox*>(w)) value = e->value();
   else if (auto* e = qobject_cast<QSlider*>(w)) value = e->value();
@@ -1276,7 +1276,7 @@ void WDialogGetReal(int field, float& value) {
   QWidget* w = s->widget;
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     float v = 0;
-    if (parse_real(e->text().toStdString(), v)) value = v;
+    if (parse_real(draw::qt::bytes(e->text()), v)) value = v;
     else state().error_code = ErrorBadNumber;
   } else if (auto* e = qobject_cast<QDoubleSpinBox*>(w)) value = static_cast<float>(e->value());
   else if (auto* e = qobject_cast<QSpinBox*>(w)) value = static_cast<float>(e->value());
@@ -1365,9 +1365,9 @@ void WDialogGetMenu(int field, int& position) {
 void WDialogGetMenuText(int field, std::string& text) {
   FieldSlot* s = slot("WDialogGetMenuText", field);
   if (!s) return;
-  if (auto* e = qobject_cast<QComboBox*>(s->widget.data())) text = e->currentText().toStdString();
+  if (auto* e = qobject_cast<QComboBox*>(s->widget.data())) text = draw::qt::bytes(e->currentText());
   else if (auto* e = qobject_cast<QListWidget*>(s->widget.data()))
-    text = e->currentItem() ? e->currentItem()->text().toStdString() : "";
+    text = e->currentItem() ? draw::qt::bytes(e->currentItem()->text()) : "";
   else wrong_kind("WDialogGetMenuText", field);
 }
 
@@ -1503,7 +1503,7 @@ std::vector<TreeItem> WDialogGetTreeItems(int field) {
   for (QTreeWidgetItemIterator it(t); *it; ++it) {
     const QTreeWidgetItem* up = (*it)->parent();
     out.push_back({(*it)->data(0, Qt::UserRole).toInt(), up ? up->data(0, Qt::UserRole).toInt() : 0,
-                   (*it)->text(0).toStdString()});
+                   draw::qt::bytes((*it)->text(0))});
   }
   return out;
 }

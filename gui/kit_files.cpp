@@ -15,6 +15,7 @@
 
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "draw_qt.h"
 #include "brtl_text.h"
 #include "kit_internal.h"
 
@@ -69,7 +70,7 @@ std::vector<FilterEntry> parse_filter(std::string_view filter) {
 QString qt_filter(const FilterEntry& e) {
   std::string s = e.description + " (";
   for (std::size_t i = 0; i < e.patterns.size(); ++i) s += (i ? " " : "") + e.patterns[i];
-  return QString::fromUtf8(s + ")");
+  return draw::qt::text(s + ")");
 }
 
 // The extension a pattern gives a saved name (".dat" of "*.dat"; none of "*.*").
@@ -150,6 +151,26 @@ void reset_files() {
 
 const std::string& print_folder() { return g_print_folder; }
 
+std::string chosen_file(const QString& shown) {
+  const std::string name = draw::qt::bytes(shown);
+  std::error_code ec;
+  if (name.empty() || fs::exists(fs::symlink_status(name, ec))) return name;
+  fs::path found;
+  for (const fs::path& part : fs::path(name)) {
+    fs::path next = found / part;
+    if (!fs::exists(fs::symlink_status(next, ec))) {
+      const QString want = QString::fromUtf8(part.string());
+      for (const fs::directory_entry& e : fs::directory_iterator(found.empty() ? fs::path(".") : found, ec))
+        if (QString::fromUtf8(e.path().filename().string()) == want) {
+          next = found / e.path().filename();
+          break;
+        }
+    }
+    found = std::move(next);
+  }
+  return found.string();
+}
+
 }  // namespace kit::detail
 
 namespace kit {
@@ -187,14 +208,14 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
   if (s.test_mode) {
     answer = take_file_answer(title);
   } else {
-    QFileDialog dlg(dialog_parent(), QString::fromUtf8(trim_right(title)), QString::fromStdString(start_dir.string()));
+    QFileDialog dlg(dialog_parent(), draw::qt::text(trim_right(title)), draw::qt::text(start_dir.string()));
     QStringList names;
     for (const FilterEntry& e : filters) names << qt_filter(e);
     if (!names.isEmpty()) {
       dlg.setNameFilters(names);
       dlg.selectNameFilter(names[chosen_filter]);
     }
-    if (!start_name.empty()) dlg.selectFile(QString::fromStdString(start_name.string()));
+    if (!start_name.empty()) dlg.selectFile(draw::qt::text(start_name.string()));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile
                          : multi ? QFileDialog::ExistingFiles
@@ -204,12 +225,12 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
       const QStringList sel = dlg.selectedFiles();
       chosen_filter = std::max(0, static_cast<int>(names.indexOf(dlg.selectedNameFilter())));
       if (sel.size() == 1) {
-        answer = sel[0].toStdString();
+        answer = chosen_file(sel[0]);
       } else if (sel.size() > 1) {
-        answer = fs::path(sel[0].toStdString()).parent_path().string();
+        answer = fs::path(chosen_file(sel[0])).parent_path().string();
         for (const QString& q : sel) {
           answer += '\0';
-          answer += fs::path(q.toStdString()).filename().string();
+          answer += fs::path(chosen_file(q)).filename().string();
         }
       }
     }
@@ -265,9 +286,8 @@ bool WSelectDir(int flags, std::string& folder, std::string_view title) {
   } else {
     QFileDialog::Options opt = QFileDialog::ShowDirsOnly;
     if (!(flags & DirCreate)) opt |= QFileDialog::ReadOnly;
-    answer = QFileDialog::getExistingDirectory(dialog_parent(), QString::fromUtf8(trim_right(title)),
-                                               QString::fromStdString(brtl::sys::to_path(start).string()), opt)
-                 .toStdString();
+    answer = chosen_file(QFileDialog::getExistingDirectory(
+        dialog_parent(), draw::qt::text(trim_right(title)), draw::qt::text(brtl::sys::to_path(start).string()), opt));
   }
   std::error_code ec;
   if (!answer.empty() && !fs::is_directory(answer, ec)) answer.clear();

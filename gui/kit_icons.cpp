@@ -2,13 +2,13 @@
 // them, else pictures drawn through the drawing routines.
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QStyle>
 #include <array>
 
+#include "brtl_system.h"
 #include "draw.h"
 #include "draw_qt.h"
 #include "kit_internal.h"
@@ -199,7 +199,13 @@ QIcon drawn_icon(const IconPainter& paint, int size) {
 }
 
 QIcon toolbar_icon(const ToolbarButton& b, int size) {
-  if (!b.icon.empty() && QFileInfo::exists(QString::fromUtf8(b.icon))) return QIcon(QString::fromUtf8(b.icon));
+  if (!b.icon.empty()) {
+    // Read by its own bytes: Qt would open the name made UTF-8.
+    QPixmap picture;
+    if (const std::optional<std::string> data = brtl::sys::read_file(brtl::sys::to_path(b.icon));
+        data && picture.loadFromData(reinterpret_cast<const uchar*>(data->data()), static_cast<uint>(data->size())))
+      return QIcon(picture);
+  }
   if (b.standard != StandardIcon::None) {
     QIcon own = platform_standard(b.standard);
     if (!own.isNull()) return own;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QObject>
 
+#include "draw_qt.h"
 #include "kit_internal.h"
 
 namespace kit {
@@ -42,7 +43,7 @@ bool WEditReadInputLine(std::string& line) {
     QPointer<QLineEdit> input = w->editor()->input;
     bool entered = false;
     QMetaObject::Connection c = QObject::connect(input, &QLineEdit::returnPressed, input, [&] {
-      line = input->text().toStdString();
+      line = draw::qt::bytes(input->text());
       input->clear();
       entered = true;
     });
@@ -79,9 +80,8 @@ bool WSelectFileOpen(std::string_view title, std::string_view folder, std::strin
     std::string filter = trimmed(description) + " (";
     for (char c : patterns) filter += c == ';' ? ' ' : c;
     filter += ")";
-    file = QFileDialog::getOpenFileName(parent, QString::fromStdString(trimmed(title)),
-                                        QString::fromStdString(dir), QString::fromStdString(filter))
-               .toStdString();
+    file = chosen_file(QFileDialog::getOpenFileName(parent, draw::qt::text(trimmed(title)), draw::qt::text(dir),
+                                                        draw::qt::text(filter)));
   }
   record_file_dialog(title, dir, patterns, file);
   return !file.empty();

@@ -220,6 +220,12 @@ void reset_dialogs();
 // folder (kit_files.cpp).
 void reset_files();
 const std::string& print_folder();
+// The file or folder a dialog of Qt's chose, by its own bytes.  Qt shows a
+// name that is no UTF-8 with U+FFFD for each byte that is none, and gives
+// that name back: each part of the path that does not exist so is the entry
+// of its folder that Qt shows alike (the first such), a part that matches
+// none is kept as given (the new file of a save dialog).
+std::string chosen_file(const QString& shown);
 // Queues a dialog answer parsed from a queue-file line
 // ("104 set 1=3 press 1"); false when the line is malformed.
 bool queue_dialog_line(std::string_view text);

@@ -74,10 +74,10 @@ void apply(KitWindow* w, int id) {
     if (menu_item && !a->menu()) a->setCheckable(c.checked);
     else if (c.checked && !a->isCheckable() && !a->menu()) a->setCheckable(true);
     if (a->isCheckable()) a->setChecked(c.checked);
-    if (c.text_set && menu_item) a->setText(QString::fromUtf8(c.text));
+    if (c.text_set && menu_item) a->setText(draw::qt::text(c.text));
     if (!menu_item) {
       a->setVisible(!c.button_hidden);
-      if (c.tip_set) a->setToolTip(QString::fromUtf8(c.tip));
+      if (c.tip_set) a->setToolTip(draw::qt::text(c.tip));
     }
   }
 }
@@ -129,7 +129,7 @@ void fill_menu(KitWindow* w, QMenu* menu, const std::vector<MenuItem>& items) {
     }
     if (item.id != 0) adopt(w, item.id, item.enabled, item.checked, item.text);
     const QString text =
-        QString::fromUtf8(item.id && w->decor.commands[item.id].text_set ? w->decor.commands[item.id].text : item.text);
+        draw::qt::text(item.id && w->decor.commands[item.id].text_set ? w->decor.commands[item.id].text : item.text);
     if (!item.items.empty()) {
       QMenu* sub = menu->addMenu(text);
       fill_menu(w, sub, item.items);
@@ -143,8 +143,8 @@ void fill_menu(KitWindow* w, QMenu* menu, const std::vector<MenuItem>& items) {
     }
     QAction* a = command_action(w, menu, item.id, text, item.checkable || item.checked);
     a->setProperty("kit_menu_item", true);
-    if (!item.accelerator.empty()) a->setShortcut(QKeySequence(QString::fromUtf8(item.accelerator)));
-    if (!item.hint.empty()) a->setStatusTip(QString::fromUtf8(item.hint));
+    if (!item.accelerator.empty()) a->setShortcut(QKeySequence(draw::qt::text(item.accelerator)));
+    if (!item.hint.empty()) a->setStatusTip(draw::qt::text(item.hint));
     menu->addAction(a);
     if (item.id != 0) apply(w, item.id);
   }
@@ -300,7 +300,7 @@ class SlotPlace : public QWidget {
   QSize minimumSizeHint() const override { return minimumSize(); }
 };
 
-QString button_text(const ToolbarButton& b) { return QString::fromUtf8(b.label.empty() ? b.tooltip : b.label); }
+QString button_text(const ToolbarButton& b) { return draw::qt::text(b.label.empty() ? b.tooltip : b.label); }
 
 // Puts the action of a table's button into a toolbar: its picture, tooltip
 // and size; a button without a picture shows its label and is as wide as
@@ -308,7 +308,7 @@ QString button_text(const ToolbarButton& b) { return QString::fromUtf8(b.label.e
 void add_button(QToolBar* bar, QAction* a, const ToolbarButton& b, int size) {
   const QIcon icon = toolbar_icon(b, size);
   if (!icon.isNull()) a->setIcon(icon);
-  a->setToolTip(QString::fromUtf8(b.tooltip));
+  a->setToolTip(draw::qt::text(b.tooltip));
   bar->addAction(a);
   QWidget* button = bar->widgetForAction(a);
   if (!button) return;
@@ -335,7 +335,7 @@ void rebuild_status(KitWindow* w) {
   const int total = std::max(1, w->width());
   for (std::size_t i = 0; i < n; ++i) {
     auto* l = new StatusPart(bar);
-    l->set_full_text(QString::fromUtf8(d.status_texts[i]));
+    l->set_full_text(draw::qt::text(d.status_texts[i]));
     const int share = i < d.status_widths.size() ? d.status_widths[i] : -1;
     if (share >= 0) {
       l->set_share(total * share / 10000);
@@ -398,13 +398,13 @@ void WMenu(int menu_id) {
     if (top.items.empty() && !top.separator && top.id != 0) {
       // A command straight on the bar.
       adopt(w, top.id, top.enabled, top.checked, top.text);
-      QAction* a = command_action(w, bar, top.id, QString::fromUtf8(top.text), top.checkable);
+      QAction* a = command_action(w, bar, top.id, draw::qt::text(top.text), top.checkable);
       a->setProperty("kit_menu_item", true);
       bar->addAction(a);
       apply(w, top.id);
       continue;
     }
-    QMenu* m = bar->addMenu(QString::fromUtf8(top.text));
+    QMenu* m = bar->addMenu(draw::qt::text(top.text));
     if (top.id != 0) {
       adopt(w, top.id, top.enabled, top.checked, top.text);
       m->menuAction()->setProperty("kit_menu_item", true);
@@ -573,7 +573,7 @@ std::string WToolbarButtonTooltip(int id) {
   auto a = w->decor.actions.find(id);
   if (a == w->decor.actions.end()) return {};
   for (const auto& act : a->second)
-    if (act && !act->property("kit_menu_item").toBool()) return act->toolTip().toStdString();
+    if (act && !act->property("kit_menu_item").toBool()) return draw::qt::bytes(act->toolTip());
   return {};
 }
 
@@ -615,7 +615,7 @@ void WindowOutStatusBar(int part, std::string_view text) {
   if (part < 1 || part > static_cast<int>(d.status_parts.size())) return;
   std::string t = trim_right(text);
   d.status_texts[part - 1] = t;
-  if (QLabel* l = d.status_parts[part - 1]) static_cast<StatusPart*>(l)->set_full_text(QString::fromUtf8(t));
+  if (QLabel* l = d.status_parts[part - 1]) static_cast<StatusPart*>(l)->set_full_text(draw::qt::text(t));
   test::Entry e;
   e.kind = test::Entry::Kind::StatusText;
   e.window = w->handle();
@@ -699,7 +699,7 @@ ToolbarButtonView toolbar_button(int handle, int row, int id) {
     v.found = true;
     if (QLayout* lay = bar->layout()) lay->activate();
     if (QWidget* button = bar->widgetForAction(a); button && a->isVisible() && button->isVisibleTo(bar)) v.left = button->x();
-    v.tooltip = a->toolTip().toStdString();
+    v.tooltip = draw::qt::bytes(a->toolTip());
     const bool picture = !a->icon().isNull() && bar->toolButtonStyle() != Qt::ToolButtonTextOnly;
     const QColor back = bar->palette().color(QPalette::Window);
     v.background = draw::rgb(back.red(), back.green(), back.blue());
@@ -711,7 +711,7 @@ ToolbarButtonView toolbar_button(int handle, int row, int id) {
       p.end();
       v.picture = draw::qt::from_qimage(shown);
     }
-    if (!picture || bar->toolButtonStyle() != Qt::ToolButtonIconOnly) v.text = a->text().toStdString();
+    if (!picture || bar->toolButtonStyle() != Qt::ToolButtonIconOnly) v.text = draw::qt::bytes(a->text());
     return v;
   }
   return v;

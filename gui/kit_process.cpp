@@ -2,6 +2,7 @@
 
 #include "kit_process.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFont>
 #include <QPageSize>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "brtl_system.h"
+#include "draw_qt.h"
 #include "kit_boxes.h"
 #include "kit_dialog.h"
 #include "brtl_text.h"
@@ -198,7 +200,7 @@ bool WPrintTextFile(std::string_view file) {
   f.setFixedPitch(true);
   f.setPointSize(9);
   doc.setDefaultFont(f);
-  doc.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  doc.setPlainText(draw::qt::text(text));
   test::Entry e;
   e.kind = test::Entry::Kind::Print;
   e.text = name;
@@ -207,17 +209,24 @@ bool WPrintTextFile(std::string_view file) {
     const fs::path folder = print_folder().empty() ? fs::current_path(ec) : fs::path(print_folder());
     const fs::path pdf = folder / (fs::path(name).filename().string() + ".pdf");
     {
-      QPdfWriter writer(QString::fromStdString(pdf.string()));
-      writer.setPageSize(QPageSize(QPageSize::A4));
-      writer.setTitle(QString::fromUtf8(name));
-      doc.print(&writer);
+      // Made in memory and written under the name's own bytes.
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setTitle(draw::qt::text(name));
+        doc.print(&writer);
+      }
+      brtl::sys::replace_file(pdf, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
     e.folder = pdf.string();
     record(std::move(e));
     return fs::exists(pdf, ec);
   }
   QPrinter printer;
-  printer.setDocName(QString::fromUtf8(name));
+  printer.setDocName(draw::qt::text(name));
   if (!printer.isValid()) return false;
   doc.print(&printer);
   record(std::move(e));

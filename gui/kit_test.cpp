@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "draw.h"
+#include "draw_qt.h"
 #include "kit_colour.h"
 #include "kit_editor.h"
 #include "kit_internal.h"
@@ -284,7 +285,7 @@ std::string editor_text(int handle) {
 
 std::string editor_display_text(int handle) {
   Editor* e = editor_of(handle);
-  return e ? e->view->toPlainText().toStdString() : std::string();
+  return e ? draw::qt::bytes(e->view->toPlainText()) : std::string();
 }
 
 int editor_flags(int handle) {

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "draw_qt.h"
 #include "kit_internal.h"
 #include "kit_test.h"
 
@@ -125,9 +126,9 @@ void check_text(QWidget* w, const std::string& where, std::vector<test::TextOver
   QRect room;
   if (!text_and_room(w, text, needed, needed_h, room)) return;
   if (needed > room.width())
-    out.push_back({where, text.toStdString(), needed, std::max(0, room.width()), false, {}});
+    out.push_back({where, draw::qt::bytes(text), needed, std::max(0, room.width()), false, {}});
   else if (needed_h > room.height())
-    out.push_back({where, text.toStdString(), needed_h, std::max(0, room.height()), true, {}});
+    out.push_back({where, draw::qt::bytes(text), needed_h, std::max(0, room.height()), true, {}});
 }
 
 std::string name_of(QWidget* w) {
@@ -183,7 +184,7 @@ void check_overlaps(const std::vector<QWidget*>& fields, std::vector<test::TextO
       int needed = 0, needed_h = 0;
       QRect room;
       text_and_room(a, text, needed, needed_h, room);
-      out.push_back({name_of(a), text.toStdString(), c.width(), t.width(), false, name_of(b)});
+      out.push_back({name_of(a), draw::qt::bytes(text), c.width(), t.width(), false, name_of(b)});
     }
   }
 }
@@ -203,13 +204,13 @@ void check_grid(QTableWidget* g, const std::string& where, std::vector<test::Tex
     const int width = g->columnWidth(c);
     const std::string col = where + " column " + std::to_string(c + 1);
     if (fm.horizontalAdvance(text) + margin > width)
-      out.push_back({col, text.toStdString(), fm.horizontalAdvance(text) + margin, width, false, {}});
+      out.push_back({col, draw::qt::bytes(text), fm.horizontalAdvance(text) + margin, width, false, {}});
     // In a dialog on screen, a column beyond the grid's view is cut at its
     // edge (or hidden until the user scrolls sideways).
     if (g->isVisible()) {
       const int right = g->columnViewportPosition(c) + width;
       if (right > g->viewport()->width())
-        out.push_back({col + " (beyond the grid's edge)", text.toStdString(), right, g->viewport()->width(), false, {}});
+        out.push_back({col + " (beyond the grid's edge)", draw::qt::bytes(text), right, g->viewport()->width(), false, {}});
     }
   }
 }
@@ -283,12 +284,12 @@ std::vector<TextOverflow> status_text_overflows(int window) {
     // tooltip); every other part shows its text whole, its runs of blanks
     // kept or closed up.
     if (l->property("kit_status_gives").toBool() || i >= w->decor.status_texts.size()) continue;
-    const QString full = QString::fromUtf8(w->decor.status_texts[i]);
+    const QString full = draw::qt::text(w->decor.status_texts[i]);
     const QFontMetrics fm = l->fontMetrics();
     const int needed = std::min(fm.horizontalAdvance(full), fm.horizontalAdvance(full.simplified()));
     const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
     if (needed > room && (out.empty() || out.back().where != where))
-      out.push_back({where, full.toStdString(), needed, std::max(0, room), false, {}});
+      out.push_back({where, draw::qt::bytes(full), needed, std::max(0, room), false, {}});
   }
   return out;
 }
@@ -305,7 +306,7 @@ std::vector<TextOverflow> window_text_overflows(int window) {
   const std::string name = "window " + std::to_string(window);
   const QRect frame = w->frameGeometry();
   const int sw = screen_size(false), sh = screen_size(true);
-  const std::string title = w->windowTitle().toStdString();
+  const std::string title = draw::qt::bytes(w->windowTitle());
   if (sw > 0 && frame.width() > sw) out.push_back({name, title, frame.width(), sw, false, {}});
   if (sh > 0 && frame.height() > sh) out.push_back({name, title, frame.height(), sh, true, {}});
   // The fields of the dialogs the window shows; one past the window's edge
@@ -326,9 +327,9 @@ std::vector<TextOverflow> window_text_overflows(int window) {
     QRect room;
     text_and_room(f, text, needed, needed_h, room);
     if (r.right() >= w->width())
-      out.push_back({name_of(f) + " (beyond the window's edge)", text.toStdString(), r.right() + 1, w->width(), false, {}});
+      out.push_back({name_of(f) + " (beyond the window's edge)", draw::qt::bytes(text), r.right() + 1, w->width(), false, {}});
     else if (r.bottom() >= w->height())
-      out.push_back({name_of(f) + " (beyond the window's edge)", text.toStdString(), r.bottom() + 1, w->height(), true, {}});
+      out.push_back({name_of(f) + " (beyond the window's edge)", draw::qt::bytes(text), r.bottom() + 1, w->height(), true, {}});
   }
   for (int d : dialogs) {
     std::vector<TextOverflow> cut = dialog_text_overflows(d);

@@ -82,7 +82,7 @@ QString display_text(std::string_view s) {
       out += s[i];
     }
   }
-  return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+  return draw::qt::text(out);
 }
 
 // ---------------------------------------------------------------- Canvas
@@ -133,7 +133,7 @@ void Canvas::mouseMoveEvent(QMouseEvent* e) {
 // ---------------------------------------------------------------- KitWindow
 
 KitWindow::KitWindow(int handle, const std::string& title) : handle_(handle), title_(title) {
-  setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  setWindowTitle(draw::qt::text(title));
   stack_ = new QStackedWidget(this);
   canvas_ = new Canvas(handle, stack_);
   stack_->addWidget(canvas_);
@@ -322,7 +322,7 @@ void KitWindow::load_editor(const std::string& text, int flags, int font) {
   QObject::connect(editor_.view, &QPlainTextEdit::textChanged, editor_.view, [this] {
     // The user typed into a writable editor: the kit's text follows the view.
     if (editor_.updating) return;
-    editor_.text = editor_.view->toPlainText().toStdString();
+    editor_.text = draw::qt::bytes(editor_.view->toPlainText());
   });
   stack_->addWidget(editor_.panel);
   stack_->setCurrentWidget(editor_.panel);

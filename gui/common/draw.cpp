@@ -9,7 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "draw_render.h"
 
@@ -664,10 +666,9 @@ void register_bitmap_resource(int id, std::string_view file_contents) {
 }
 
 bool register_bitmap_resource_file(int id, const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  QByteArray b = f.readAll();
-  rec().resources[id] = std::string(b.constData(), static_cast<std::size_t>(b.size()));
+  std::optional<std::string> b = brtl::sys::read_file(brtl::sys::to_path(path));  // the name's own bytes
+  if (!b) return false;
+  rec().resources[id] = std::move(*b);
   return true;
 }
 

@@ -54,6 +54,16 @@ void ensure_app();
 // through it).
 void restore_c_locale();
 
+// The programs' texts are bytes: UTF-8 where they are text, and on Linux a
+// file name is any bytes.  A QString made by `text` keeps every byte that
+// starts no valid UTF-8 sequence as the lone surrogate U+DC80 + (byte -
+// 0x80) (shown as a replacement mark), and `bytes` gives that byte back, so
+// that a name put into a field and read from it again is still the same
+// file.  Every other character is UTF-8 both ways (a lone surrogate of no
+// byte becomes U+FFFD).
+QString text(std::string_view bytes);
+std::string bytes(const QString& text);
+
 QImage to_qimage(const Image& im);
 Image from_qimage(const QImage& q);
 

@@ -10,6 +10,7 @@
 
 #include "export/hardcopy.h"
 #include "draw.h"
+#include "draw_qt.h"
 #include "kit_colour.h"
 #include "kit_core.h"
 #include "kit_test.h"
@@ -66,16 +67,15 @@ bool choose_font(int window, FontRecord& font, std::string_view title) {
     font = *a;
     return true;
   }
-  QFont start(QString::fromStdString(font.face), font.size > 0 ? font.size : 10);
+  QFont start(draw::qt::text(font.face), font.size > 0 ? font.size : 10);
   start.setItalic(font.italic);
   start.setUnderline(font.underline);
   start.setStrikeOut(font.strikeout);
   start.setBold(font.bold);
   bool ok = false;
-  const QFont f = QFontDialog::getFont(&ok, start, QApplication::activeWindow(), QString::fromUtf8(title.data(),
-                                                                                      static_cast<qsizetype>(title.size())));
+  const QFont f = QFontDialog::getFont(&ok, start, QApplication::activeWindow(), draw::qt::text(title));
   if (!ok) return false;
-  font = {f.family().toStdString(), f.pointSize(), f.italic(), f.underline(), f.strikeOut(), f.bold()};
+  font = {draw::qt::bytes(f.family()), f.pointSize(), f.italic(), f.underline(), f.strikeOut(), f.bold()};
   return true;
 }
 

@@ -147,6 +147,44 @@ TEST_F(Kit, TypedFieldsReadBackWhatWasPut) {
 }
 
 // Radio groups: one button on per group; the number is its place in its
+// A file name is any bytes: a name that is no UTF-8 (a Latin-1 letter, a
+// stray continuation byte, a cut or overlong sequence, an encoded surrogate)
+// put into a field of any kind comes back byte for byte, beside real UTF-8.
+TEST_F(Kit, TextsThatAreNoUtf8ComeBackByteForByte) {
+  register_form();
+  register_grid();
+  const std::string names[] = {"job\xe9.dat",          "caf\xc3\xa9 \xe9t\xe9",    "x\x80y\xbf",
+                               "cut\xe2\x82",          "over\xc0\xaf",             "sur\xed\xa0\x80",
+                               "four \xf0\x9f\x98\x80", "\xff\xfe", "tail\xf0\x9f\x98"};
+  kit::WDialogLoad(104);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string s;
+    kit::WDialogPutString(1001, name);
+    kit::WDialogGetString(1001, s);
+    EXPECT_EQ(s, name);
+    kit::WDialogPutString(1033, name);
+    kit::WDialogGetString(1033, s);
+    EXPECT_EQ(s, name);
+    kit::WDialogPutMenu(1031, {"a.dat", name}, 2);
+    kit::WDialogGetString(1031, s);
+    EXPECT_EQ(s, name);
+    kit::WDialogPutMenu(1030, {name, "b"}, 1);
+    kit::WDialogGetMenuText(1030, s);
+    EXPECT_EQ(s, name);
+  }
+  kit::WDialogUnload();
+  kit::WDialogLoad(110);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string s;
+    kit::WGridPutCellString(1013, 1, 2, name);
+    kit::WGridGetCellString(1013, 1, 2, s);
+    EXPECT_EQ(s, name);
+  }
+  kit::WDialogUnload();
+}
+
 // group, and groups do not touch each other.
 TEST_F(Kit, RadioGroupsGiveThePlaceOfTheButtonThatIsOn) {
   register_form();

@@ -1,9 +1,11 @@
+#include <QString>
 #include <filesystem>
 #include <fstream>
 
 #include "brtl_env.h"
 #include "brtl_test_run.h"
 #include "kit_fixture.h"
+#include "kit_internal.h"
 
 using kit_fixture::Kit;
 namespace fs = std::filesystem;
@@ -56,6 +58,32 @@ TEST_F(Kit, FileDialogAnswersByFlags) {
 
 // Several files come back as the folder and NUL-separated names; a missing
 // one refuses the whole answer.  DirChange moves the current folder.
+// Qt's own dialogs show a name that is no UTF-8 with U+FFFD in the place of
+// each such byte and give it back so: the file chosen is the one on the
+// disk, in a folder and as the folder itself, and a new name is kept.
+TEST_F(Kit, AFileQtChoseByAShownNameIsTheOneOnTheDisk) {
+  const fs::path here = fs::current_path();
+  fs::create_directory("r\xe9sultats");
+  touch("r\xe9sultats/caf\xe9.dat");
+  touch("r\xe9sultats/plain.dat");
+  const QString bad = QString::fromUtf8("\xef\xbf\xbd");  // what Qt shows for a byte that is no UTF-8
+  struct Case {
+    QString shown;
+    std::string file;
+  } cases[] = {
+      {QString::fromStdString(here.string()) + "/r" + bad + "sultats/caf" + bad + ".dat",
+       (here / "r\xe9sultats/caf\xe9.dat").string()},
+      {"r" + bad + "sultats/plain.dat", "r\xe9sultats/plain.dat"},
+      {"r" + bad + "sultats", "r\xe9sultats"},
+      {"r" + bad + "sultats/new" + bad + ".dat", "r\xe9sultats/new\xef\xbf\xbd.dat"},
+      {"plain/none.dat", "plain/none.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(kit::detail::chosen_file(c.shown), c.file);
+  }
+}
+
 TEST_F(Kit, SeveralFilesAndTheFolderChange) {
   fs::create_directory("data");
   touch("data/a.dat");

@@ -985,12 +985,24 @@ void Write_Last_Directory() {
   if (!brtl::trim(s.start_folder).empty()) fs::current_path(brtl::sys::to_path(s.start_folder), ec);
 }
 
+namespace {
+// The longest input file name (without its folder) and command-line path
+// the program keeps.
+constexpr std::size_t max_input_name = 150;
+constexpr std::size_t max_argument = 512;
+}  // namespace
+
 void Read_Command_Line(int argc, char** argv) {
   State& s = S();
   s.input_stem.clear();
   if (argc < 2 || !argv[1]) return;
   std::string arg = argv[1];
-  if (arg.size() > 512) arg.resize(512);
+  if (arg.size() > max_argument) {
+    // Cut, it would name another folder and file: nothing is taken from it.
+    BRTL_IO_Messages::Show_Error_Message("The path " + arg + " is longer than " + std::to_string(max_argument) +
+                                         " characters: Orrery does not take it");
+    return;
+  }
   const std::size_t sep = arg.find_last_of("/\\");
   if (sep == std::string::npos) {
     s.input_stem = arg;
@@ -1013,9 +1025,15 @@ void Select_Input_File() {
     return;
   }
   const std::size_t sep = buffer.find_last_of("/\\");
-  s.input_file_name = sep == std::string::npos ? buffer : buffer.substr(sep + 1);
-  if (s.input_file_name.size() > 150) s.input_file_name.resize(150);
-  s.input_file_name = std::string(brtl::trim_right(s.input_file_name));
+  std::string name(brtl::trim_right(sep == std::string::npos ? buffer : buffer.substr(sep + 1)));
+  if (name.size() > max_input_name) {
+    // Cut, the name would be that of another file: the file is not opened.
+    BRTL_IO_Messages::Show_Error_Message("The name of the file " + buffer + " is longer than " +
+                                         std::to_string(max_input_name) + " characters: Orrery cannot open it");
+    s.input_stem.clear();
+    return;
+  }
+  s.input_file_name = name;
   if (!s.input_file_name.empty()) {
     const std::size_t dot = s.input_file_name.rfind('.');
     s.input_stem = dot == std::string::npos ? s.input_file_name : s.input_file_name.substr(0, dot);

@@ -236,12 +236,15 @@ bool Write_Pattern_File(const std::string& file, const DP::DIFFRACTION_PATTERN_T
   if (lun == 0) return false;
   bool ok = brtl::units::write_line(lun, "!" + std::string(pattern.Title.trimmed())) == brtl::units::io_ok;
   ok = ok && brtl::fmt::write(lun, "(3F10.4)", {pattern.X_Min, pattern.Step, pattern.X_Max}) == brtl::units::io_ok;
-  std::vector<brtl::fmt::Arg> row;
+  // Eight counts a line in f16.4; a count of 1e10 or more (a negative B
+  // raises the high angles) is written whole after a blank in the width it
+  // needs, never run into its neighbour nor as asterisks.
+  std::string row;
   for (int i = 0; ok && i < pattern.Npts; i += 8) {
     row.clear();
     for (int k = i; k < std::min(i + 8, pattern.Npts); ++k)
-      row.emplace_back(pattern.Y_Calc[static_cast<std::size_t>(k)] + background);
-    ok = brtl::fmt::write(lun, "(8F16.4)", row) == brtl::units::io_ok;
+      row += brtl::fmt::free_field(pattern.Y_Calc[static_cast<std::size_t>(k)] + background, 16, 4);
+    ok = brtl::units::write_line(lun, row) == brtl::units::io_ok;
   }
   return close_output_text(lun, ok);
 }

@@ -10,6 +10,7 @@
 #include "plover.h"
 #include "plover_window.h"
 
+#include "BRTL_IO_Formats_lines.h"
 #include "brtl_bounds.h"
 
 namespace plover {
@@ -278,6 +279,14 @@ bool Get_Job_From_Dialog() {
       Show_Error_Message("The B of atom " + trimmed(a.Label.view()) + " (row " + std::to_string(i) + ") is " +
                          brtl::short_number(a.Biso) + ": a B is within +-" + brtl::short_number(brtl::bounds::max_b_iso) +
                          " A^2");
+      Job_Status = 1;
+      return false;
+    }
+    // The bound of an occupancy the structure readers hold a file's to.
+    if (!brtl::bounds::within(a.Occ, -BRTL_IO_Formats::detail::max_occupancy, BRTL_IO_Formats::detail::max_occupancy)) {
+      Show_Error_Message("The occupancy of atom " + trimmed(a.Label.view()) + " (row " + std::to_string(i) + ") is " +
+                         brtl::short_number(a.Occ) + ": an occupancy is within +-" +
+                         brtl::short_number(BRTL_IO_Formats::detail::max_occupancy));
       Job_Status = 1;
       return false;
     }

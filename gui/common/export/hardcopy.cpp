@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,8 +82,14 @@ bool save_with(const std::string& file, std::string& message, const std::functio
     case sys::OutputKind::Refused:
       return lost(message, file, true);
     case sys::OutputKind::Direct: {
-      QFile f(QString::fromStdString(file));
-      if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return lost(message, file, true);
+      // Opened by the name's own bytes (Qt would open the name made UTF-8).
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return lost(message, file, true);
+      QFile f;
+      if (!f.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return lost(message, file, true);
+      }
       bool ok = fill(f) && f.error() == QFileDevice::NoError;  // a writer may not say it
       f.close();
       ok = ok && f.error() == QFileDevice::NoError;
@@ -300,12 +307,10 @@ bool print_text_file(const std::string& file, const std::string& printer_file,
                      const Options& options, int chars_per_line, std::string& message) {
   message.clear();
   draw::qt::ensure_app();
-  QFile in(QString::fromStdString(file));
-  if (!in.open(QIODevice::ReadOnly)) return fail(message, "Cannot read the file " + file);
-  QByteArray bytes = in.readAll();
+  const std::optional<std::string> bytes = brtl::sys::read_file(brtl::sys::to_path(file));
+  if (!bytes) return fail(message, "Cannot read the file " + file);
   const int width = std::clamp(chars_per_line > 0 ? chars_per_line : 80, 20, 400);
-  std::vector<std::string> lines =
-      print_lines(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), width);
+  std::vector<std::string> lines = print_lines(*bytes, width);
   if (printer_file.empty()) {
     if (!printer_available()) return fail(message, "No printer available");
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);

@@ -436,6 +436,58 @@ TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
   EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)), picture);
 }
 
+// A file name longer than the 150 characters the program keeps, or a
+// command-line path longer than its 512, is refused with a box naming it:
+// cut, it would name another file (here one that exists and reads) or
+// another folder.  A long path whose file name is short opens as any other.
+TEST_F(Program, NamesLongerThanTheProgramKeepsAreRefusedNotCut) {
+  const std::string cut(150, 'a');
+  const std::string whole = cut + "b.qbf";
+  std::ofstream(whole) << "cell 4 4 4 90 90 90\nspgr P m -3 m\n";
+  std::ofstream(cut) << "cell 5 5 5 90 90 90\nspgr P 1\n";
+  const fs::path start = fs::current_path();
+
+  // The command line: three folders of 200 characters, cut inside the third.
+  const fs::path deep = start / std::string(200, 'x') / std::string(200, 'y') / std::string(200, 'z');
+  fs::create_directories(deep);
+  const std::string arg = (deep / "job.qbf").string();
+  std::vector<char> arg_bytes(arg.begin(), arg.end());
+  arg_bytes.push_back('\0');
+  char program[] = "orrery";
+  char* argv[] = {program, arg_bytes.data(), nullptr};
+  kit::test::queue_answer(kit::test::Answer::OK);
+  Read_Command_Line(2, argv);
+  EXPECT_EQ(fs::current_path(), start);
+  EXPECT_TRUE(S().input_stem.empty());
+  auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(arg), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("longer than 512 characters"), std::string::npos) << shown[0];
+
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  open(whole);
+  run();
+  shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(whole), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("longer than 150 characters"), std::string::npos) << shown[0];
+  EXPECT_TRUE(S().input_file_name.empty());
+  EXPECT_FALSE(S().plane_mode);
+  EXPECT_EQ(state(CmdClose, kEnabled), 0);
+
+  // The same job at the end of a path of more than 600 characters.
+  fs::copy_file(whole, deep / "job.qbf");
+  kit::test::clear_transcript();
+  kit::test::queue_file((deep / "job.qbf").string());
+  command(CmdOpen);
+  run();
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(S().input_file_name, "job.qbf");
+  EXPECT_EQ(kit::test::status_text(0, 4), "P m -3 m");
+  fs::current_path(start);
+}
+
 // A file refused at Open after a good job changes nothing of that job: the
 // resolution dialog, the status bar and View 3-D go on with the old values,
 // whatever the refused file had read before its bad line.

@@ -505,6 +505,33 @@ TEST_F(PloverCalc, ReflectionAtNinetyDegreesIsSkipped) {
   for (float v : p.Y_Calc) EXPECT_TRUE(std::isfinite(v) && v == 0.0f);
 }
 
+// Counts of 1e10 and more (a negative B that a structure may give raises
+// the high angles that far) are written whole after a blank: the file reads
+// back value for value, with no asterisks and no two values run together,
+// and a line whose values fit keeps its columns of 16.
+TEST_F(PloverCalc, CountsTooWideForTheirColumnAreWrittenWhole) {
+  BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE p;
+  p.Title = "wide";
+  p.X_Min = 10.0f, p.Step = 0.5f, p.X_Max = 16.0f;
+  const std::vector<float> counts = {1.5f, 2.0e9f, 9.5e9f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f,
+                                     5.8e10f, 6.4e10f, 1.25e12f, 8.0f, 9.0f};
+  p.Npts = static_cast<int>(counts.size());
+  p.Y_Calc = counts;
+  ASSERT_TRUE(Write_Pattern_File("wide.dat", p, 0.0f));
+  const std::vector<std::string> l = lines_of("wide.dat");
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[2].size(), 8u * 16u) << l[2];
+  EXPECT_EQ(l[2].substr(0, 32), "          1.5000 2000000000.0000");
+  std::vector<double> y;
+  for (std::size_t i = 2; i < l.size(); ++i) {
+    EXPECT_EQ(l[i].find('*'), std::string::npos) << l[i];
+    std::istringstream in(l[i]);
+    for (double v; in >> v;) y.push_back(v);
+  }
+  ASSERT_EQ(y.size(), counts.size());
+  for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_NEAR(y[i], counts[i], 1e-6 * std::fabs(counts[i]) + 1e-4) << i;
+}
+
 TEST_F(PloverCalc, UnwritablePatternFileGivesMessageAndStatus) {
   template_job(1);
   job.pattern_file = "no_such_folder/pattern.dat";

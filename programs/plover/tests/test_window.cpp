@@ -235,10 +235,9 @@ TEST_F(PloverWindow, AnAtomBPastTheBoundIsRefusedFromTheFileAndTheForm) {
   EXPECT_TRUE(brtl_test::kit_commands().empty());
 }
 
-// A value a written field cannot hold (an occupancy of a million: the
-// pattern's counts and the listing's occupancy) is a fault of the data
-// files: one box names the file, line and field, and the plotter is not
-// started.
+// An occupancy of a million typed into the form (whose counts and listing
+// field no file could hold as meant) is refused as a file's is: one box
+// names the atom, its row and the bound, and nothing is written or plotted.
 TEST_F(PloverWindow, AFieldTheListingCannotHoldIsSaidAndNothingIsPlotted) {
   open_template();
   kit::test::clear_transcript();
@@ -248,8 +247,11 @@ TEST_F(PloverWindow, AFieldTheListingCannotHoldIsSaidAndNothingIsPlotted) {
   EXPECT_TRUE(command(cmd_calculate));
   const auto b = brtl_test::kit_box_texts();
   ASSERT_EQ(b.size(), 1u);
-  EXPECT_EQ(b[0].rfind("Error writing file SrTiO3_Template_plovet.dat, line ", 0), 0u) << b[0];
-  EXPECT_NE(b[0].find(": a number too wide for its field (***"), std::string::npos) << b[0];
+  // Held to the bound a file's occupancy is held to, before anything is
+  // calculated or written.
+  EXPECT_NE(b[0].find("The occupancy of atom Sr (row 1) is 1e+06: an occupancy is within +-1000"), std::string::npos)
+      << b[0];
+  EXPECT_FALSE(fs::exists(folder / "SrTiO3_Template_plovet.dat"));
   EXPECT_TRUE(brtl_test::kit_commands().empty());
 }
 
@@ -441,6 +443,31 @@ TEST_F(PloverWindow, PatternFileNames) {
     ASSERT_TRUE(Get_Job_From_Dialog());
     EXPECT_EQ(std::string(job.pattern_file.trimmed()), c.name) << c.typed;
   }
+}
+
+// A POWfile name is bytes, as every Linux file name: one that is no UTF-8
+// (a Latin-1 letter) is the name the pattern is written under and the name
+// the plotter is started on, byte for byte.
+TEST_F(PloverWindow, APatternNameThatIsNoUtf8IsWrittenUnderItsOwnBytes) {
+  open_template();
+  const std::string name = "caf\xe9_pattern.dat";
+  {
+    std::ifstream in(folder / "SrTiO3_Template.qbf");
+    std::ofstream out(folder / "latin.qbf", std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+      out << (line.rfind("POWfile", 0) == 0 ? "POWfile " + name : line) << "\n";
+  }
+  kit::test::clear_transcript();
+  kit::test::queue_file((folder / "latin.qbf").string());
+  EXPECT_TRUE(command(cmd_open));
+  EXPECT_TRUE(brtl_test::kit_box_texts().empty());
+  EXPECT_EQ(field(1045), name);
+  EXPECT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(Job_Status, 0);
+  EXPECT_TRUE(fs::exists(folder / name));
+  EXPECT_FALSE(fs::exists(folder / "caf\xef\xbf\xbd_pattern.dat"));
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], (std::vector<std::string>{"vireo-2006", name}));
 }
 
 TEST_F(PloverWindow, MissingPlotterGivesTheStartFailureBox) {

@@ -25,6 +25,12 @@ float& Yat(int p, int i) { return vp::Y[at(p, i)]; }
 
 std::string header_message(const std::string& header) { return "Error reading \"" + header + "\" line !"; }
 
+// A line of the data file that does not hold what its place asks: refused
+// with its number (0: the line the reader stands on).
+void line_refused(const std::string& message, long long line = 0) {
+  read_error("line " + std::to_string(line > 0 ? line : data_line()) + ": " + message);
+}
+
 bool reflection_fits(int count, bool& reported) {
   if (count < static_cast<int>(H_ref.size()) && count < vp::Max_Points) return true;
   if (!reported)
@@ -97,7 +103,7 @@ void lecture_fichier_rietan2000_pat() {
       while (data(line)) {
         if (brtl::trim(line).rfind("NaN", 0) == 0) continue;
         free_values(line, v);
-        if (v.size() < 5) return read_error("Error readind X, Y, background values");
+        if (v.size() < 5) return line_refused("Error readind X, Y, background values");
         if (!point_fits(points, reported)) continue;
         ++points;
         Xat(1, points) = static_cast<float>(v[0]);
@@ -119,7 +125,7 @@ void lecture_fichier_rietan2000_pat() {
       phase_count[static_cast<std::size_t>(phase)] = 0;
       while (data(line)) {
         free_values(line, v);
-        if (v.empty()) return read_error(header_message("X_ref Ydiff"));
+        if (v.empty()) return line_refused(header_message("X_ref Ydiff"));
         if (!reflection_fits(count, over)) return;
         ++count;
         Xat(4, count) = static_cast<float>(v[0]);
@@ -138,7 +144,7 @@ void lecture_fichier_rietan2000_pat() {
         int h = 0, k = 0, l = 0;
         float fh = 0, fk = 0, fl = 0;
         if (!fixed_real(line, 0, 3, fh) || !fixed_real(line, 3, 4, fk) || !fixed_real(line, 7, 4, fl))
-          return read_error(header_message("h k l"));
+          return line_refused(header_message("h k l"));
         constexpr int m = brtl::bounds::max_index;
         if (!file_int(fh, -m, m, h, "h") || !file_int(fk, -m, m, k, "k") || !file_int(fl, -m, m, l, "l")) return;
         // Only the records of that phase get labels.
@@ -156,7 +162,7 @@ void lecture_fichier_rietan2000_pat() {
       for (int i = 0; i < 2; ++i) {
         if (!data(line)) break;
         free_values(line, v);
-        if (v.empty()) return read_error(header_message(i == 0 ? "ALOW Ydiff" : "AHIGH Ydiff"));
+        if (v.empty()) return line_refused(header_message(i == 0 ? "ALOW Ydiff" : "AHIGH Ydiff"));
         limits[i] = static_cast<float>(v[0]);
       }
       angle_min_zone_exclue[static_cast<std::size_t>(nb_excluded_regions)] = limits[0];
@@ -181,7 +187,7 @@ void lecture_fichier_debvin_gra() {
   while (next_line(line)) {
     if (brtl::trim(line).empty()) continue;
     free_values(line, v);
-    if (v.size() < 4) return read_error(header_message("X Yobs Ycalc ..."));
+    if (v.size() < 4) return line_refused(header_message("X Yobs Ycalc ..."));
     if (!point_fits(points, reported)) break;
     ++points;
     Xat(1, points) = static_cast<float>(v[0]);
@@ -284,7 +290,7 @@ void lecture_fichier_xnd() {
       continue;
     }
     free_values(line, v);
-    if (v.size() < (xnd_with_hkl ? 3u : 4u)) return read_error(header_message("X Yobs Ycalc ..."));
+    if (v.size() < (xnd_with_hkl ? 3u : 4u)) return line_refused(header_message("X Yobs Ycalc ..."), number);
     if (!point_fits(points, reported)) break;
     ++points;
     Xat(1, points) = static_cast<float>(v[0]);

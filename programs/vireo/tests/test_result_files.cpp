@@ -699,6 +699,45 @@ TEST_F(ResultFiles, RietanDebvinAndXndProfiles) {
   EXPECT_EQ(vp::pattern_count, 0);
 }
 
+// A profile line that does not hold a point's values (a word, a value that
+// is not finite, too few columns) is refused with the file and its line, in
+// the XND profile, the DEBVIN profile and the blocks of the Rietan file.
+TEST_F(ResultFiles, AProfileLineThatHoldsNoPointIsRefusedWithItsLine) {
+  const std::string pat_head = "IGOR\nWAVES/O twoth, yobs, ycal, delta, bg\nBEGIN\n 10.0 20 18 0 1\n";
+  struct Case {
+    const char* file;
+    int code;
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"words.plg", 106, "# XND profile\n20.0 10 9 1\n20.1 abc 10 1\n20.2 12 11 1\n",
+       "line 3: Error reading \"X Yobs Ycalc ...\" line !"},
+      {"nan.plg", 106, "# XND profile\n\n20.0 10 9 1\n20.1 nan 10 1\n", "line 4: Error reading \"X Yobs"},
+      {"short.plg", 106, "20.0 10 9 1\n20.1 11 10\n", "line 2: Error reading \"X Yobs"},
+      {"short.gra", 104, "10.0 5 4 1\n10.1 6 5 1\n10.2 7 x 2\n", "line 3: Error reading \"X Yobs"},
+      {"points.pat", 103, pat_head + " 10.1 inf 18 0 1\nEND\n", "line 5: Error readind X, Y, background values"},
+      {"phase.pat", 103, pat_head + "END\nWAVES/O xphase_1\nBEGIN\n 10.05 -1 0\n q\nEND\n",
+       "line 9: Error reading \"X_ref Ydiff\" line !"},
+      {"hkl.pat", 103, pat_head + "END\nWAVES/O xphase_1\nBEGIN\n 10.05 -1 0\nEND\nWAVES/B/O h_1\nBEGIN\n  1 xx  0\nEND\n",
+       "line 12: Error reading \"h k l\" line !"},
+      {"excl.pat", 103, pat_head + "END\nWAVES Excrg\nBEGIN\n 10.3 0\n zz\nEND\n",
+       "line 9: Error reading \"AHIGH Ydiff\" line !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write(c.file, c.text);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(load(path(c.file), c.code, 2));
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 2u);  // the line's fault, then the format's question
+    EXPECT_NE(b[1].find("erroneous format"), std::string::npos) << b[1];
+    std::string said;  // as the transcript writes it
+    for (const char* p = c.said; *p; ++p) said += *p == '"' ? std::string("\\\"") : std::string(1, *p);
+    EXPECT_NE(b[0].find(said), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find(c.file), std::string::npos) << b[0];
+  }
+}
+
 TEST_F(ResultFiles, ProfileLoopsStopAtThePointLimit) {
   vp::Max_Points = 5;
   vp::allocate_arrays();
