@@ -841,6 +841,59 @@ TEST_F(CommandFile, HeaderWavelengthsBeyondTheirBoundRefuseTheFile) {
   }
 }
 
+// A header keyword of a Rigaku ASC or a Philips UDF file spoilt by a byte
+// past ASCII, or the keyword that places the points missing, refuses the
+// file with its line (the run ends with status 1, no export): the keyword was
+// passed over and every point written at *START (ASC), or the count taken
+// from an empty range, one point (UDF), with status 0.
+TEST_F(CommandFile, AHeaderKeywordSpoiltOrMissingRefusesTheFile) {
+  const std::string asc = "*WAVE_LENGTH1\t= 1.5406\n*COUNT\t= 3\n1, 2, 3\n*END\n";
+  const std::string udf = "ScanStepSize,0.1,/\nRawScan\n       1,       2,       3\n";
+  struct Case {
+    const char* name;
+    int code;
+    std::string text, said;
+  } cases[] = {
+      {"R.ASC", 15, "*SAMPLE\t= s\n*START\t= 5.0\n*STEP\xe9\xff\t= 0.1\n" + asc,
+       "line 3: the keyword '*STEP<0xE9><0xFF>' holds bytes that are no ASCII"},
+      {"R.ASC", 15, "*ST\xe9\xff""ART\t= 5.0\n*STEP\t= 0.1\n" + asc, "line 1: the keyword '*ST<0xE9><0xFF>ART' holds"},
+      {"R.ASC", 15, "*SAMPLE\t= s\n*START\t= 5.0\n" + asc, "Error reading the header: no *STEP keyword line"},
+      {"R.ASC", 15, "*STEP\t= 0.1\n" + asc, "Error reading the header: no *START keyword line"},
+      {"Q.UDF", 13, "SampleIdent,s,/\nLabdaAlpha1,1.5406,/\nDataAngleRang\xe9\xff""e,10.0,10.2,/\n" + udf,
+       "line 3: the keyword 'DataAngleRang<0xE9><0xFF>e' holds bytes that are no ASCII"},
+      {"Q.UDF", 13, "SampleIdent,s,/\nLabdaAlpha1,1.5406,/\n" + udf,
+       "Error reading the \"ScanStepSize\" value (line 3): no DataAngleRange line before it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(c.name, c.text);
+    fs::remove(dir_ / "R_ASC.XY");
+    fs::remove(dir_ / "Q_UDF.XY");
+    EXPECT_EQ(run("FILE " + std::string(c.name) + " " + std::to_string(c.code) + "\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", 4),
+              1);
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(c.name), std::string::npos) << said[0];
+    EXPECT_FALSE(fs::exists(dir_ / "R_ASC.XY"));
+    EXPECT_FALSE(fs::exists(dir_ / "Q_UDF.XY"));
+  }
+  // The whole headers read, a title past ASCII kept as text.
+  for (const auto& [name, lines] :
+       {std::pair<std::string, std::string>{"R.ASC 15", "*SAMPLE\t= s\xe9\n*START\t= 5.0\n*STEP\t= 0.1\n" + asc},
+        {"Q.UDF 13", "SampleIdent,s\xe9,/\nLabdaAlpha1,1.5406,/\nDataAngleRange,10.0,10.2,/\n" + udf}}) {
+    SCOPED_TRACE(name);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(name.substr(0, 5), lines);
+    EXPECT_EQ(run("FILE " + name + "\nSAVE_AS_XY\n"), 0);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    EXPECT_EQ(exported_points(dir_ / (name.substr(0, 1) + "_" + name.substr(2, 3) + ".XY")).size(), 3u);
+  }
+}
+
 // A conversion that needs the wavelength of a file that gave none (_WL1 = 0)
 // ends the run at its line, with status 1, instead of waiting on a dialog.
 TEST_F(CommandFile, AConversionWithoutAWavelengthEndsTheRunAtItsLine) {
