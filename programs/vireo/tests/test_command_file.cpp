@@ -894,6 +894,31 @@ TEST_F(CommandFile, AHeaderKeywordSpoiltOrMissingRefusesTheFile) {
   }
 }
 
+// A microstructure file (Williamson-Hall or size-strain points) that its
+// reading refuses on the way, a NUL byte in a line, gives no pattern: the
+// run ends with status 1 and writes no export, where the points before the
+// line were exported.
+TEST_F(CommandFile, AMicrostructureFileRefusedOnTheWayGivesNoExport) {
+  struct Case {
+    std::string name;
+    int code;
+    std::string before, after;  // the lines around the NUL
+  };
+  for (const Case& c : {Case{"A.ASS", 203, "0.25 12.3\n0.5 ", "14.1\n0.7 15.2\n"},
+                        Case{"W.WHP", 202, "! a comment\n0.25 12.3 1 1 0\n0.5 ", "14.1 2 0 0\n0.7 15.2 2 2 0\n"}}) {
+    const std::string& name = c.name;
+    const int code = c.code;
+    SCOPED_TRACE(name);
+    const std::string xy = name.substr(0, 1) + "_" + name.substr(2) + ".XY";
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(name, c.before + std::string(1, '\0') + c.after);
+    fs::remove(dir_ / xy);
+    EXPECT_EQ(run("FILE " + name + " " + std::to_string(code) + "\nSAVE_AS_XY\n", 4), 1);
+    EXPECT_FALSE(fs::exists(dir_ / xy));
+  }
+}
+
 // A conversion that needs the wavelength of a file that gave none (_WL1 = 0)
 // ends the run at its line, with status 1, instead of waiting on a dialog.
 TEST_F(CommandFile, AConversionWithoutAWavelengthEndsTheRunAtItsLine) {
