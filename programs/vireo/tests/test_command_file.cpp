@@ -919,6 +919,31 @@ TEST_F(CommandFile, AMicrostructureFileRefusedOnTheWayGivesNoExport) {
   }
 }
 
+// A count of a multi-detector block (code 53) that does not read, a number
+// written with a decimal comma, refuses the file with its line in a
+// command-file run (status 1, no export): the box said "! Problem !" with
+// no place, the count became 0 and the pattern was exported, status 0.
+TEST_F(CommandFile, AMultiDetectorCountThatDoesNotReadRefusesTheFile) {
+  std::string block = "h1\nh2\nh3\nh4\nh5\nh6\nh7\n1 0.5 10 30 50 70 90 110 130\n";
+  for (int j = 0; j < 7; ++j) {
+    for (int k = 1; k <= 10; ++k) block += std::to_string(10 * j + k) + (k < 10 ? " " : "\n");
+  }
+  std::string spoilt = block;
+  spoilt.replace(spoilt.find(" 19 "), 4, " 19,593 ");
+  write("P.MPD", spoilt);
+  EXPECT_EQ(run("FILE P.MPD 53\nSAVE_AS_XY\n", 4), 1);
+  const std::vector<std::string> said = boxes();
+  ASSERT_FALSE(said.empty());
+  EXPECT_NE(said[0].find("P.MPD"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find(": Error reading the counts of a block"), std::string::npos) << said[0];
+  EXPECT_FALSE(fs::exists(dir_ / "P_MPD.XY"));
+  kit::test::reset();
+  vp::pattern_count = 0;
+  write("P.MPD", block);
+  EXPECT_EQ(run("FILE P.MPD 53\nSAVE_AS_XY\n", 4), 0) << ::testing::PrintToString(boxes());
+  EXPECT_TRUE(fs::exists(dir_ / "P_MPD.XY"));
+}
+
 // A conversion that needs the wavelength of a file that gave none (_WL1 = 0)
 // ends the run at its line, with status 1, instead of waiting on a dialog.
 TEST_F(CommandFile, AConversionWithoutAWavelengthEndsTheRunAtItsLine) {
