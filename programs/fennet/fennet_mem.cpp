@@ -36,6 +36,9 @@ struct Mem_Reader {
   }
 };
 
+// A density of the file's F10.3 fields: within what such a field holds.
+constexpr float max_density = 1.0e6f;
+
 // A refused header of the MEM file: the fault, then its lines.
 void header_error(std::string_view message, std::string_view lines) {
   step_error(message);
@@ -77,6 +80,17 @@ void Read_MEM_Density() {
     in.bad();
     U::close(lun_mem);
     return;
+  }
+  // Limits and axis matrix: fractions of the cell and 0 or 1, never nan or
+  // inf (a nan of the matrix summed to no permutation, read as the identity).
+  for (int L = 0; L < 3; ++L) {
+    const bool finite = std::all_of(lim[L].begin(), lim[L].end(), [](float x) { return std::isfinite(x); }) &&
+                        std::all_of(Mx[L].begin(), Mx[L].end(), [](float x) { return std::isfinite(x); });
+    if (!finite) {
+      U::close(lun_mem);
+      return header_error("A limit or axis value of the Maximum Entropy Density File is not finite",
+                          "line " + std::to_string(3 + L));
+    }
   }
   if (std::any_of(counts.begin(), counts.end(), [](int n) { return n < 1 || n > max_grid_axis; })) {
     U::close(lun_mem);
@@ -203,6 +217,13 @@ void Read_MEM_Density() {
       job.RHO = {};
       return;
     }
+    for (std::size_t k = 0; k < take; ++k)
+      if (!(std::fabs(rhor[got + k]) <= max_density)) {
+        U::close(lun_mem);
+        job.RHO = {};
+        return header_error("A density value of the Maximum Entropy Density File is not finite or beyond +-10^6",
+                            "line " + std::to_string(in.line_no));
+      }
     got += take;
   }
   U::close(lun_mem);

@@ -1491,9 +1491,12 @@ def masked_prefix(data, base):
     return len(lines) < len(blines) and lines == blines[:len(lines)]
 
 
-# A notice that a run writes a file less ("no PCR file is created"): the
-# file missing is then told, not lost.
-TOLD_MISSING = re.compile(r"\bno \w+ files? (?:is|are) created|\b(?:is|are) not (?:created|written)\b", re.I)
+# A notice that a run writes a file less ("no PCR file is created"), or
+# that a step is not done for want of what it needs ("WAVE keyword
+# mandatory for the Rint calculation procedure", after a file that gave no
+# wavelength): the file missing is then told, not lost.
+TOLD_MISSING = re.compile(r"\bno \w+ files? (?:is|are) created|\b(?:is|are) not (?:created|written)\b|"
+                          r"\bmandatory for\b|\b(?:is|are) (?:a )?mandatory\b", re.I)
 
 
 def told_missing(o, baseline):

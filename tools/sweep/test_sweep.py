@@ -596,6 +596,14 @@ class PlantedFaults(unittest.TestCase):
             # asterisk fields glued to the field before
             ('printf "1 2\\n3 100.00***\\n5 6\\n7 8\\n" > a.dat; printf "x\\n" > b.dat', ["asterisks"]),
             ('printf "1 2\\n3 100.00**\\n5 6\\n7 8\\n" > a.dat; printf "x\\n" > b.dat', ["asterisks"]),
+            # a step told as not done for want of a value the file lost (the
+            # calculator's "keyword mandatory"): the output missing is told
+            ('printf "1 2\\n3 4\\n5 6\\n7 8\\n" > a.dat; echo "  !! WAVE keyword mandatory for the Rint '
+             'calculation procedure !!"', []),
+            ('printf "1 2\\n3 4\\n5 6\\n7 8\\n" > a.dat; echo " WAVE parameter is a mandatory parameter '
+             'for this calculation !"', []),
+            ('printf "1 2\\n3 4\\n5 6\\n7 8\\n" > a.dat; echo " mandatory keywords: CELL, WAVE"',
+             ["output-missing"]),
             # the same outputs, or a refusal: no finding
             (self.good, []),
             ('echo "in.txt, line 1: Wrong number of values"; exit 1', []),

@@ -504,6 +504,60 @@ TEST(FennetProgram, InputsThatAreNoFilesAreRefusedOnTheConsole) {
   brtl_test::run_time_limit_seconds = limit;
 }
 
+namespace {
+
+const char* const quarter_job =
+    "title A density read from a maximum-entropy map\ncell 5 5 5 90 90 90\nspgr P 2 2 2\n"
+    "four fobs mem quarter.den\nfile bin\nscan 4\nend\n";
+const char* const quarter_map =
+    "MEM density of a P 2 2 2 cell, the quarter x, y < 1/2\n   2   2   4\n"
+    " 0.000 0.500   1.000 0.000 0.000\n 0.000 0.500   0.000 1.000 0.000\n 0.000 1.000   0.000 0.000 1.000\n"
+    "values\n"
+    "     1.000     2.000    11.000    12.000   101.000   102.000   111.000   112.000\n"
+    "   201.000   202.000   211.000   212.000   101.000   102.000   111.000   112.000\n";
+
+}  // namespace
+
+// A density value or a header value of the maximum-entropy file that is nan,
+// inf or beyond what its field holds is refused with the file and its line,
+// status 1 and no map; they were taken, the listing's statistics became
+// -Infinity, NaN or asterisks and the peak search lost its peak, status 0.
+// A value at the bound is taken.
+TEST(FennetProgram, DensityValuesThatAreNotFiniteOrBeyondTheirFieldAreRefusedWithTheirLine) {
+  struct Case {
+    std::string from, to;
+    int line;  // 0: taken
+  };
+  const Case cases[] = {
+      {"    12.000   101", "      -inf   101", 7}, {"    12.000   101", "       nan   101", 7},
+      {"    12.000   101", "       inf   101", 7}, {"    12.000   101", "      1e30   101", 7},
+      {"   212.000   101", "1000001.00   101", 8}, {" 0.000 0.500   1.000", "   nan 0.500   1.000", 3},
+      {" 0.500   0.000 1.000", " 0.500   0.000   nan", 4},
+      {"    12.000   101", "-999999.99   101", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string map = quarter_map;
+    const std::size_t at = map.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    map.replace(at, c.from.size(), c.to);
+    write_file("job.inp", quarter_job);
+    write_file("quarter.den", map);
+    std::error_code ec;
+    fs::remove("job.bin", ec);
+    const RunOutput r = run_fennet({"job"});
+    if (c.line == 0) {
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_TRUE(exists("job.bin"));
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("of the Maximum Entropy Density File is not finite"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("In file quarter.den, line " + std::to_string(c.line)), std::string::npos) << r.screen;
+    EXPECT_FALSE(exists("job.bin"));
+  }
+}
+
 // A density map followed by a gigabyte of zeros (a file extended without
 // being written): the reader stops at the map's last value and never comes
 // to them, yet the run tells them once with the file and its line and ends

@@ -101,6 +101,10 @@ void READ_HKLF5_FILE() {
     } else if (t.h == 0 && t.k == 0 && t.l == 0) {
       end_line = true;
       return false;
+    } else if (t.c == 0) {
+      // A blank or zero component (a line whose columns have moved) would
+      // be taken as a member of an overlap group.
+      why = "invalid component 0 (1 to 5, negative inside an overlap group)";
     } else if (std::abs(t.c) > max_components) {
       why = "component " + std::to_string(std::abs(t.c)) + " (at most 5 are read)";
     }

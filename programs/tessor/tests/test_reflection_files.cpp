@@ -637,19 +637,25 @@ TEST(ReflectionFiles, ShellRequestsKeepTheirOwnLimits) {
 }
 
 // A twin file without its end line and a failed twin read leave the load of
-// the reflection file usable; components above 5 and long groups are refused
-// with the file and line.
+// the reflection file usable; components above 5, a component of 0 (a line
+// whose fields have moved: a lone "-" for 50.00 took the sigma and the
+// component's columns, and the reflection was counted as overlapping) and
+// long groups are refused with the file and line.
 TEST(ReflectionFiles, TwinFileFaultsAreReportedAndLeaveTheLoadAlone) {
   copy_in("thpp.hkl");
   write_file("noend.hkl", "   1   0   0  100.00    2.00   1\n");
   write_file("six_comp.hkl", "   1   0   0  100.00    2.00   1\n   0   1   0   10.00    2.00   6\n");
+  write_file("moved.hkl", "   1   0   0  100.00    2.00   1\n   0   1   0   -    5.00   2\n"
+                         "   0   0   1   30.00    3.00   1\n   0   0   0    0.00    0.00   0\n");
   std::string group;
   for (int i = 0; i < 13; ++i) group += "   1   1   0   10.00    2.00  -1\n";
   write_file("long.hkl", group + "   1   1   0   10.00    2.00   1\n");
   auto r = run_keywords(thpp_cell + ";FILE thpp.hkl NO_STAT;READ_HKLF5 noend.hkl;READ_HKLF5 six_comp.hkl;"
-                                    "READ_HKLF5 long.hkl;SORT int",
+                                    "READ_HKLF5 long.hkl;READ_HKLF5 moved.hkl;SORT int",
                         "0 0\n");
   EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has_line(r.screen, "    !! moved.hkl, line 2: invalid component 0 (1 to 5, negative inside an overlap group) !!"))
+      << r.screen;
   EXPECT_TRUE(has_line(r.screen, "    !! six_comp.hkl, line 2: component 6 (at most 5 are read) !!"));
   EXPECT_TRUE(has_line(r.screen, "    !! long.hkl, line 13: a group of more than 12 lines !!"));
   // The twin reader names the file of later passes (one name field) but

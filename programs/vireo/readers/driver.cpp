@@ -324,6 +324,8 @@ long long point_after(long long stop, std::size_t fields) {
 }
 }  // namespace
 
+bool whole_points_wanted() { return whole_points; }
+
 WholePoints::WholePoints() : before_(whole_points) { whole_points = true; }
 WholePoints::~WholePoints() { whole_points = before_; }
 

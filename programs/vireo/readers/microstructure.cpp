@@ -263,6 +263,9 @@ void lecture_mic_file() {
   vp::data_file[n - 1].code = code;
   vp::data_file[n - 1].name = file;
   vp::calculation_result = false;
+  // A command-file run takes no points cut short by a refused line (a NUL
+  // byte, a line past its bound): the export would hold the points before it.
+  const std::size_t faults_before = brtl::units::input_fault_count();
   lecture_lignes_commentaires(data_unit, file);
   if (read_ok) {
     if (code == 201)
@@ -272,6 +275,7 @@ void lecture_mic_file() {
     else
       lecture_fichier_whp_ass();
   }
+  if (read_ok && whole_points_wanted() && brtl::units::input_fault_count() != faults_before) read_ok = false;
   sigma[n - 1] = false;
   vp::x_space = 0;
   data_unit.close();

@@ -223,7 +223,14 @@ void read_mpd() {
       ended = true;
       break;
     }
-    if (c > 0) plain_problem();
+    if (c > 0) {
+      // A command-file run has nobody to read the box: the file is refused
+      // with its line, no pattern with a count of 0 in it.
+      if (whole_points_wanted())
+        return read_error("line " + std::to_string(data_line()) +
+                          ": Error reading the counts of a block (a value that is no number)");
+      plain_problem();
+    }
     for (std::size_t k = 0; k < counts.size(); ++k) vp::Y[at(static_cast<int>(k) + 1, nb_points_read)] = static_cast<float>(counts[k]);
     for (int j = 1; j <= 7; ++j)
       for (int k = 1; k <= 10; ++k)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brtl_format.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
@@ -162,9 +163,15 @@ void data_panalytical_udf() {
   const int n = vp::pattern_count;
   bool mono = false;
   int count = 0;
+  bool have_range = false;
   std::string line;
   for (;;) {
     if (!line_of(line, 132)) return erroneous_format(true);
+    // A key spoilt by a byte past ASCII ("DataAngleRa<0xE9>nge") would be
+    // passed over and its value lost; the value itself (a sample's name) is text.
+    if (const auto key = brtl::bounds::spoilt_keyword(std::string_view(line).substr(0, line.find(',')));
+        !key.empty())
+      return read_error("line " + std::to_string(data_line()) + ": " + brtl::bounds::spoilt_keyword_told(key));
     // The value stands between the key's comma and the closing ",/".
     auto value = [&](std::size_t key) {
       const std::size_t len = brtl::trim_right(line).size();
@@ -198,8 +205,13 @@ void data_panalytical_udf() {
       if (comma == std::string::npos) return;  // no message
       if (!real_of(range.substr(0, comma), first_x)) return read_error("Error reading the \"2Thmin\" value");
       if (!real_of(range.substr(comma + 1), last_x)) return read_error("Error reading the \"2Thmax\" value");
+      have_range = true;
     } else if ((r = real_key("ScanStepSize,", "ScanStepSize", step_x)) != 0) {
       if (r < 0) return;
+      // The count comes from the range: without it, from an earlier file's.
+      if (!have_range)
+        return read_error("Error reading the \"ScanStepSize\" value (line " + std::to_string(data_line()) +
+                          "): no DataAngleRange line before it");
       const double c = (static_cast<double>(last_x) - first_x) / step_x + 1.5;
       if (!std::isfinite(c) || c < 1.0 || c > 2.0e9) return read_error("Error reading the \"ScanStepSize\" value");
       count = static_cast<int>(c);

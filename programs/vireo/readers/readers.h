@@ -163,6 +163,9 @@ void resize_store(int patterns, int points);
 // refused on the way (a NUL byte, a line past its bound, counted by
 // brtl::units::input_fault_count) gives no pattern then either.
 bool stopped_at(const std::string& line, std::size_t fields, int points);
+// Whether a WholePoints lives: a reader of its own (the microstructure
+// files) then gives no pattern after a refused line either.
+bool whole_points_wanted();
 class WholePoints {
  public:
   WholePoints();

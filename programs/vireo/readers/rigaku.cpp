@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "brtl_spoilt_keyword.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "shell/vireo_params.h"
@@ -124,9 +125,13 @@ void data_rigaku_asc() {
   const int p = vp::pattern_count;
   std::string line, key, rest;
   int count = 0;
-  bool header_done = false;
+  bool header_done = false, have_start = false, have_step = false;
   while (!header_done) {
     if (!next_adjusted(line)) return;  // no points
+    // A keyword spoilt by a byte past ASCII ("*STEP<0xE9>") would be passed
+    // over: the points would all stand at *START.
+    if (const auto word = brtl::bounds::spoilt_keyword(line); !word.empty())
+      return read_error("line " + std::to_string(data_line()) + ": " + brtl::bounds::spoilt_keyword_told(word));
     if (line.empty() || !keyword_line(line, key, rest)) continue;
     const auto eq = line.find('=');
     const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
@@ -140,10 +145,12 @@ void data_rigaku_asc() {
       if (!keyword_value(value, key, wave_2) || !file_wavelength(wave_2, key)) return;
     } else if (key == "*START") {
       if (!keyword_value(value, key, first_x) || !file_real(first_x, -max_abs_x, max_abs_x, key)) return;
+      have_start = true;
     } else if (key == "*STOP") {
       if (!keyword_value(value, key, last_x)) return;
     } else if (key == "*STEP") {
       if (!keyword_value(value, key, step_x) || !file_real(step_x, 0.0, max_x_step, key, 0, true)) return;
+      have_step = true;
     } else if (key == "*COUNT") {
       float c = 0.0f;
       if (!keyword_value(value, key, c) || !file_int(c, 1, std::numeric_limits<int>::max(), count, key)) return;
@@ -178,6 +185,10 @@ void data_rigaku_asc() {
   if (stored < count)
     return read_error("Error reading intensities: " + std::to_string(stored) + " of " + std::to_string(count) +
                       " values read");
+  // The abscissae come from *START and *STEP alone.
+  if (!have_start || !have_step)
+    return read_error(std::string("Error reading the header: no ") + (have_start ? "*STEP" : "*START") +
+                      " keyword line (\"" + (have_start ? "*STEP" : "*START") + "<tab>= value\") before *COUNT");
   for (int i = 1; i <= count; ++i) {
     vp::X[at(p, i)] = static_cast<float>(first_x + static_cast<double>(i - 1) * step_x);
     sigY[at(1, i)] = counting_sigma(vp::Y[at(p, i)]);

@@ -841,6 +841,109 @@ TEST_F(CommandFile, HeaderWavelengthsBeyondTheirBoundRefuseTheFile) {
   }
 }
 
+// A header keyword of a Rigaku ASC or a Philips UDF file spoilt by a byte
+// past ASCII, or the keyword that places the points missing, refuses the
+// file with its line (the run ends with status 1, no export): the keyword was
+// passed over and every point written at *START (ASC), or the count taken
+// from an empty range, one point (UDF), with status 0.
+TEST_F(CommandFile, AHeaderKeywordSpoiltOrMissingRefusesTheFile) {
+  const std::string asc = "*WAVE_LENGTH1\t= 1.5406\n*COUNT\t= 3\n1, 2, 3\n*END\n";
+  const std::string udf = "ScanStepSize,0.1,/\nRawScan\n       1,       2,       3\n";
+  struct Case {
+    const char* name;
+    int code;
+    std::string text, said;
+  } cases[] = {
+      {"R.ASC", 15, "*SAMPLE\t= s\n*START\t= 5.0\n*STEP\xe9\xff\t= 0.1\n" + asc,
+       "line 3: the keyword '*STEP<0xE9><0xFF>' holds bytes that are no ASCII"},
+      {"R.ASC", 15, "*ST\xe9\xff""ART\t= 5.0\n*STEP\t= 0.1\n" + asc, "line 1: the keyword '*ST<0xE9><0xFF>ART' holds"},
+      {"R.ASC", 15, "*SAMPLE\t= s\n*START\t= 5.0\n" + asc, "Error reading the header: no *STEP keyword line"},
+      {"R.ASC", 15, "*STEP\t= 0.1\n" + asc, "Error reading the header: no *START keyword line"},
+      {"Q.UDF", 13, "SampleIdent,s,/\nLabdaAlpha1,1.5406,/\nDataAngleRang\xe9\xff""e,10.0,10.2,/\n" + udf,
+       "line 3: the keyword 'DataAngleRang<0xE9><0xFF>e' holds bytes that are no ASCII"},
+      {"Q.UDF", 13, "SampleIdent,s,/\nLabdaAlpha1,1.5406,/\n" + udf,
+       "Error reading the \"ScanStepSize\" value (line 3): no DataAngleRange line before it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(c.name, c.text);
+    fs::remove(dir_ / "R_ASC.XY");
+    fs::remove(dir_ / "Q_UDF.XY");
+    EXPECT_EQ(run("FILE " + std::string(c.name) + " " + std::to_string(c.code) + "\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", 4),
+              1);
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(c.name), std::string::npos) << said[0];
+    EXPECT_FALSE(fs::exists(dir_ / "R_ASC.XY"));
+    EXPECT_FALSE(fs::exists(dir_ / "Q_UDF.XY"));
+  }
+  // The whole headers read, a title past ASCII kept as text.
+  for (const auto& [name, lines] :
+       {std::pair<std::string, std::string>{"R.ASC 15", "*SAMPLE\t= s\xe9\n*START\t= 5.0\n*STEP\t= 0.1\n" + asc},
+        {"Q.UDF 13", "SampleIdent,s\xe9,/\nLabdaAlpha1,1.5406,/\nDataAngleRange,10.0,10.2,/\n" + udf}}) {
+    SCOPED_TRACE(name);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(name.substr(0, 5), lines);
+    EXPECT_EQ(run("FILE " + name + "\nSAVE_AS_XY\n"), 0);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    EXPECT_EQ(exported_points(dir_ / (name.substr(0, 1) + "_" + name.substr(2, 3) + ".XY")).size(), 3u);
+  }
+}
+
+// A microstructure file (Williamson-Hall or size-strain points) that its
+// reading refuses on the way, a NUL byte in a line, gives no pattern: the
+// run ends with status 1 and writes no export, where the points before the
+// line were exported.
+TEST_F(CommandFile, AMicrostructureFileRefusedOnTheWayGivesNoExport) {
+  struct Case {
+    std::string name;
+    int code;
+    std::string before, after;  // the lines around the NUL
+  };
+  for (const Case& c : {Case{"A.ASS", 203, "0.25 12.3\n0.5 ", "14.1\n0.7 15.2\n"},
+                        Case{"W.WHP", 202, "! a comment\n0.25 12.3 1 1 0\n0.5 ", "14.1 2 0 0\n0.7 15.2 2 2 0\n"}}) {
+    const std::string& name = c.name;
+    const int code = c.code;
+    SCOPED_TRACE(name);
+    const std::string xy = name.substr(0, 1) + "_" + name.substr(2) + ".XY";
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(name, c.before + std::string(1, '\0') + c.after);
+    fs::remove(dir_ / xy);
+    EXPECT_EQ(run("FILE " + name + " " + std::to_string(code) + "\nSAVE_AS_XY\n", 4), 1);
+    EXPECT_FALSE(fs::exists(dir_ / xy));
+  }
+}
+
+// A count of a multi-detector block (code 53) that does not read, a number
+// written with a decimal comma, refuses the file with its line in a
+// command-file run (status 1, no export): the box said "! Problem !" with
+// no place, the count became 0 and the pattern was exported, status 0.
+TEST_F(CommandFile, AMultiDetectorCountThatDoesNotReadRefusesTheFile) {
+  std::string block = "h1\nh2\nh3\nh4\nh5\nh6\nh7\n1 0.5 10 30 50 70 90 110 130\n";
+  for (int j = 0; j < 7; ++j) {
+    for (int k = 1; k <= 10; ++k) block += std::to_string(10 * j + k) + (k < 10 ? " " : "\n");
+  }
+  std::string spoilt = block;
+  spoilt.replace(spoilt.find(" 19 "), 4, " 19,593 ");
+  write("P.MPD", spoilt);
+  EXPECT_EQ(run("FILE P.MPD 53\nSAVE_AS_XY\n", 4), 1);
+  const std::vector<std::string> said = boxes();
+  ASSERT_FALSE(said.empty());
+  EXPECT_NE(said[0].find("P.MPD"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find(": Error reading the counts of a block"), std::string::npos) << said[0];
+  EXPECT_FALSE(fs::exists(dir_ / "P_MPD.XY"));
+  kit::test::reset();
+  vp::pattern_count = 0;
+  write("P.MPD", block);
+  EXPECT_EQ(run("FILE P.MPD 53\nSAVE_AS_XY\n", 4), 0) << ::testing::PrintToString(boxes());
+  EXPECT_TRUE(fs::exists(dir_ / "P_MPD.XY"));
+}
+
 // A conversion that needs the wavelength of a file that gave none (_WL1 = 0)
 // ends the run at its line, with status 1, instead of waiting on a dialog.
 TEST_F(CommandFile, AConversionWithoutAWavelengthEndsTheRunAtItsLine) {
