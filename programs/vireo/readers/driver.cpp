@@ -327,6 +327,14 @@ WholePoints::~WholePoints() { whole_points = before_; }
 
 bool points_damaged(const std::string& line, long long number, std::size_t fields) {
   if (!whole_points || brtl::trim(line).empty()) return false;
+  if (const std::string w = comma_stop(line); !w.empty()) {
+    read_error(line_of(number) + ": " + brtl::bounds::decimal_comma_told(w.substr(0, 40)));
+    return true;
+  }
+  if (const std::string w = nonfinite_stop(line); !w.empty()) {
+    read_error(line_of(number) + ": " + brtl::bounds::shown_word(w.substr(0, 40)) + " is not a finite number");
+    return true;
+  }
   const std::string shown = brtl::bounds::shown_word(std::string(brtl::trim(line)).substr(0, 40));
   const std::string of = std::to_string(fields) + (fields == 1 ? " number" : " numbers");
   if (const long long next = point_after(number, fields); next > 0) {

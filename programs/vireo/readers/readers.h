@@ -165,9 +165,10 @@ void resize_store(int patterns, int points);
 bool stopped_at(const std::string& line, std::size_t fields, int points);
 // The check of stopped_at while a WholePoints lives, for a reader that
 // counts its own lines: line `number` (not blank) of the data file holds
-// no point of `fields` numbers; true (read_error told) when points follow
-// it or it begins like a number; false otherwise (a trailer) and always
-// when no WholePoints lives.
+// no point of `fields` numbers; true (read_error told) when a number with a
+// decimal comma or a value that is not finite ends its values, when points
+// follow it or when it begins like a number; false otherwise (a trailer)
+// and always when no WholePoints lives.
 bool points_damaged(const std::string& line, long long number, std::size_t fields);
 // Whether a WholePoints lives: a reader of its own (the microstructure
 // files) then gives no pattern after a refused line either.

@@ -64,6 +64,9 @@ void lecture_fichier_xyy() {
   read_ok = false;
   const std::string name = left_adjusted(brtl::trim_right(vp::data_file_name));
   vp::data_file_name = name;
+  // A command-file run takes no points cut short by a refused line (a NUL
+  // byte, a line past its bound), told as the file is read.
+  const std::size_t faults_before = brtl::units::input_fault_count();
   brtl::units::InputFile in(name, std::ios::binary);
   if (!in) {
     realwin::message_box(" ERROR OPENING THE " + name + " FILE !", "Vireo message: ", 0);
@@ -190,6 +193,11 @@ void lecture_fichier_xyy() {
     }
   }
   if (vp::pattern_count > 0) vp::nombre_de_points[vp::pattern_count - 1] = m;
+  if (whole_points_wanted() && brtl::units::input_fault_count() != faults_before) {
+    vp::pattern_count = 0;
+    nb_files = 0;
+    return;
+  }
   lines_note("line(s)", "without usable values skipped", skipped, first_skipped, "Vireo message: " + name);
   nb_files = vp::pattern_count;
   x_legend = titles[0];

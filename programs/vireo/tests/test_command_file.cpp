@@ -1474,7 +1474,8 @@ TEST_F(CommandFile, AByteOrderMarkInFrontOfTheCommandFileIsSkipped) {
 namespace {
 
 // An XYY or a GSAS file with a point line damaged inside its points or as
-// its last point (a lone sign, a Latin-1 byte or a letter in a number): the
+// its last point (a lone sign, a Latin-1 byte or a letter in a number, a
+// value that is not finite, a NUL byte): the
 // XYY reader skipped the line with a note, the GSAS reader ended the bank
 // before it, and the export was a point short, status 0.  In a command file
 // the file is refused with that line, no export is written (an older one
@@ -1501,6 +1502,13 @@ TEST_F(CommandFile, ADamagedPointLineOfAnXyyOrGsasFileRefusesTheFile) {
        "line 4: the points are damaged, not ended: "},
       {"GSAS, a bank ended by the next bank", "S.GSA",
        bank + "1000.0 400\n1005.0 900\nBANK 2 2 1 CONST 1000.0 5.0 0 0 FXY\n1000.0 40\n1005.0 90\n", 11, ""},
+      {"XYY, an infinite abscissa", "T.XYY", "X\tA\tB\n1\t5\t7\n2\t6\t8\ninf\t7\t9\n", -2,
+       "line 4: inf is not a finite number"},
+      {"GSAS, an ordinate that is no number", "S.GSA", bank + "1000.0 400 1005.0 nan\n1010.0 16\n", 11,
+       "line 3: nan is not a finite number"},
+      // Last: the NUL byte stays the process's input fault.
+      {"XYY, a NUL byte inside", "T.XYY", "X\tA\tB\n1\t5\t7\n2\t6" + std::string(1, '\0') + "\t8\n3\t7\t9\n", -2,
+       "NUL"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -1517,8 +1525,10 @@ TEST_F(CommandFile, ADamagedPointLineOfAnXyyOrGsasFileRefusesTheFile) {
     }
     EXPECT_EQ(status, 1);
     const std::vector<std::string> said = boxes();
-    ASSERT_FALSE(said.empty());
-    EXPECT_TRUE(said[0].starts_with("Vireo message: ERROR in file " + c.name + "|" + c.told)) << said[0];
+    if (c.told != "NUL") {
+      ASSERT_FALSE(said.empty());
+      EXPECT_TRUE(said[0].starts_with("Vireo message: ERROR in file " + c.name + "|" + c.told)) << said[0];
+    }
     EXPECT_EQ(vp::pattern_count, 0);
     EXPECT_EQ(brtl::sys::read_file(dir_ / xy).value_or(""), "an older export\n");
   }
