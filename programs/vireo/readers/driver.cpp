@@ -46,8 +46,6 @@ std::size_t at(int pattern, int point) {
          static_cast<std::size_t>(point - 1);
 }
 
-namespace {
-
 // free_values, and the word it stopped at (empty at the end of the text).
 void values_and_stop(std::string_view text, std::vector<double>& out, std::string_view& stop) {
   out.clear();
@@ -91,8 +89,6 @@ void values_and_stop(std::string_view text, std::vector<double>& out, std::strin
     i = j;
   }
 }
-
-}  // namespace
 
 void free_values(std::string_view text, std::vector<double>& out) {
   std::string_view stop;
@@ -329,6 +325,34 @@ bool whole_points_wanted() { return whole_points; }
 WholePoints::WholePoints() : before_(whole_points) { whole_points = true; }
 WholePoints::~WholePoints() { whole_points = before_; }
 
+bool points_damaged(const std::string& line, long long number, std::size_t fields) {
+  if (!whole_points || brtl::trim(line).empty()) return false;
+  if (const std::string w = comma_stop(line); !w.empty()) {
+    read_error(line_of(number) + ": " + brtl::bounds::decimal_comma_told(w.substr(0, 40)));
+    return true;
+  }
+  if (const std::string w = nonfinite_stop(line); !w.empty()) {
+    read_error(line_of(number) + ": " + brtl::bounds::shown_word(w.substr(0, 40)) + " is not a finite number");
+    return true;
+  }
+  const std::string shown = brtl::bounds::shown_word(std::string(brtl::trim(line)).substr(0, 40));
+  const std::string of = std::to_string(fields) + (fields == 1 ? " number" : " numbers");
+  if (const long long next = point_after(number, fields); next > 0) {
+    read_error(line_of(number) + ": the points are damaged, not ended: \"" + shown + "\" reads as no point of " + of +
+               ", yet line " + std::to_string(next) + " after it holds a point");
+    return true;
+  }
+  // The last line: a trailer is text (or blank); a line that begins like a
+  // number is the last point damaged (a letter, a lone sign or a byte that
+  // is no ASCII in a number, the line cut), not its end.
+  if (brtl::begins_like_number(line)) {
+    read_error(line_of(number) + ": the last point is damaged: \"" + shown +
+               "\" begins as a point but reads as no point of " + of);
+    return true;
+  }
+  return false;
+}
+
 // The points end at a line that is not blank but does not hold the values
 // of a point (a field that is no number): the points before it are kept,
 // and the line is named.  A line that a number written with a decimal comma
@@ -347,23 +371,7 @@ bool stopped_at(const std::string& line, std::size_t fields, int points) {
     read_error(line_of(number) + ": " + brtl::bounds::shown_word(w.substr(0, 40)) + " is not a finite number");
     return true;
   }
-  if (whole_points) {
-    const std::string shown = brtl::bounds::shown_word(std::string(brtl::trim(line)).substr(0, 40));
-    const std::string of = std::to_string(fields) + (fields == 1 ? " number" : " numbers");
-    if (const long long next = point_after(number, fields); next > 0) {
-      read_error(line_of(number) + ": the points are damaged, not ended: \"" + shown + "\" reads as no point of " +
-                 of + ", yet line " + std::to_string(next) + " after it holds a point");
-      return true;
-    }
-    // The last line: a trailer is text (or blank); a line that begins
-    // like a number is the last point damaged (a letter, a lone sign or a
-    // byte that is no ASCII in a number, the line cut), not its end.
-    if (brtl::begins_like_number(line)) {
-      read_error(line_of(number) + ": the last point is damaged: \"" + shown +
-                 "\" begins as a point but reads as no point of " + of);
-      return true;
-    }
-  }
+  if (points_damaged(line, number, fields)) return true;
   realwin::message_box("! Reading stopped at line " + std::to_string(number) + " (\"" +
                            std::string(brtl::trim(line)).substr(0, 40) + "\"): it does not hold " +
                            std::to_string(fields) + (fields == 1 ? " number" : " numbers") + "; " +

@@ -62,26 +62,33 @@ void fewer_points(double bank, int read, int wanted) {
   say_fewer_read("BANK " + brtl::short_number(bank) + ": ", {{read, wanted, "points"}}, "Vireo message: GSAS data");
 }
 
-// Reads `wanted` free-format values over as many lines as they take.
-void read_free(std::size_t wanted, std::vector<double>& out) {
+// Reads `wanted` free-format values over as many lines as they take.  In a
+// command-file run a line that the values do not fill, the bank's points
+// going on after it or the line beginning as a point, refuses the file
+// (false); the next bank's header ends the values.
+bool read_free(std::size_t wanted, std::size_t per_point, std::vector<double>& out) {
   out.clear();
   std::string line;
   std::vector<double> v;
+  std::string_view stop;
   while (out.size() < wanted) {
     const auto mark = data_unit.tellg();
-    if (!next_line(line)) return;
-    free_values(line, v);
+    if (!next_line(line)) return true;
+    values_and_stop(line, v, stop);
+    if (!stop.empty() && !brtl::trim(line).starts_with("BANK") && points_damaged(line, data_line(), per_point))
+      return false;
     if (v.empty() && !brtl::trim(line).empty()) {
       // The next bank header or a damaged line: leave it for the search.
       data_unit.clear();
       data_unit.seekg(mark);
-      return;
+      return true;
     }
     for (double d : v) {
       if (out.size() == wanted) break;
       out.push_back(d);
     }
   }
+  return true;
 }
 
 std::vector<std::string> words_of(std::string_view s) {
@@ -277,7 +284,7 @@ void read_gsas() {
     } else if (type == "FXYE" || type == "FXY") {
       if (!constant) return gsas_problem(bad_std, bad_std_log);
       const std::size_t per = type == "FXYE" ? 3 : 2;
-      read_free(static_cast<std::size_t>(n_points) * per, values);
+      if (!read_free(static_cast<std::size_t>(n_points) * per, per, values)) return;
       read = static_cast<int>(values.size() / per);
       for (int i = 0; i < read; ++i) {
         X(i) = static_cast<float>(values[per * i]);

@@ -163,6 +163,13 @@ void resize_store(int patterns, int points);
 // refused on the way (a NUL byte, a line past its bound, counted by
 // brtl::units::input_fault_count) gives no pattern then either.
 bool stopped_at(const std::string& line, std::size_t fields, int points);
+// The check of stopped_at while a WholePoints lives, for a reader that
+// counts its own lines: line `number` (not blank) of the data file holds
+// no point of `fields` numbers; true (read_error told) when a number with a
+// decimal comma or a value that is not finite ends its values, when points
+// follow it or when it begins like a number; false otherwise (a trailer)
+// and always when no WholePoints lives.
+bool points_damaged(const std::string& line, long long number, std::size_t fields);
 // Whether a WholePoints lives: a reader of its own (the microstructure
 // files) then gives no pattern after a refused line either.
 bool whole_points_wanted();
@@ -201,6 +208,8 @@ void say_fewer_read(std::string_view prefix, std::initializer_list<ReadCount> co
 // commas, tabs as blanks); stops at the first field that is no number.
 std::vector<double> free_values(std::string_view line);
 void free_values(std::string_view line, std::vector<double>& out);
+// That read, with the word it stopped at ("" when it read the whole line).
+void values_and_stop(std::string_view text, std::vector<double>& out, std::string_view& stop);
 // The word at which that read of `line` stops when the word begins like a
 // number and is none ("31abc", "1.2.3"): a value spoilt, not a label or a
 // comment after the values; "" otherwise.

@@ -287,6 +287,9 @@ void lecture_rietveld_file() {
     return;
   }
   const Snapshot before = keep_store();
+  // A command-file run takes no family cut short by a refused line of the
+  // file (a NUL byte, a line past its bound): the export would hold a part.
+  const std::size_t faults_before = brtl::units::input_fault_count();
   read_ok = true;
   vp::pik_format = false;
   if (!buffer_mode) {
@@ -385,6 +388,7 @@ void lecture_rietveld_file() {
       sigma[static_cast<std::size_t>(p - 1)] = false;
   }
   if (!(fc == 105 || prf_series_mode)) data_unit.close();
+  if (read_ok && whole_points_wanted() && brtl::units::input_fault_count() != faults_before) read_ok = false;
   const int last = std::clamp(vp::pattern_count, 1, std::max(vp::Max_Patterns, 1));
   if (read_ok && fc != 100 && fc != 101 && vp::nombre_de_points[static_cast<std::size_t>(last - 1)] == 1) {
     read_ok = false;

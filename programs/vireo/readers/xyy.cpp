@@ -64,6 +64,9 @@ void lecture_fichier_xyy() {
   read_ok = false;
   const std::string name = left_adjusted(brtl::trim_right(vp::data_file_name));
   vp::data_file_name = name;
+  // A command-file run takes no points cut short by a refused line (a NUL
+  // byte, a line past its bound), told as the file is read.
+  const std::size_t faults_before = brtl::units::input_fault_count();
   brtl::units::InputFile in(name, std::ios::binary);
   if (!in) {
     realwin::message_box(" ERROR OPENING THE " + name + " FILE !", "Vireo message: ", 0);
@@ -121,12 +124,20 @@ void lecture_fichier_xyy() {
   long long first_skipped = 0;
   // A line whose numbers do not read is skipped; one with a field that is
   // not blank and does not read ("1abc") is told once the file is read (a
-  // blank ordinate is a line of no pattern, as exports write them).
-  auto skip = [&](std::initializer_list<const std::string*> fields) {
+  // blank ordinate is a line of no pattern, as exports write them).  In a
+  // command-file run such a line inside the points, or a last line that
+  // begins as a point, refuses the file (false): no pattern is kept.
+  auto skip = [&](std::initializer_list<const std::string*> fields, std::size_t point) {
     float v = 0.0f;
     bool spoilt = false;
     for (const std::string* f : fields) spoilt = spoilt || (!brtl::trim(*f).empty() && !number(*f, v));
+    if (spoilt && points_damaged(line, line_no, point)) {
+      vp::pattern_count = 0;
+      nb_files = 0;
+      return false;
+    }
     if (spoilt && skipped++ == 0) first_skipped = line_no;
+    return true;
   };
   while (line_512(in, line)) {
     ++line_no;
@@ -143,13 +154,13 @@ void lecture_fichier_xyy() {
     }
     float x = 0.0f, y = 0.0f, s = 0.0f;
     // A line whose numbers do not read is skipped.
+    const bool with_sigma = tabs >= 2 && k + 1 < columns && sig_column[k + 1];
     if (!number(f[0], x) || !number(f[k], y)) {
-      skip({&f[0], &f[k]});
+      if (!skip({&f[0], &f[k]}, with_sigma ? 3 : 2)) return;
       continue;
     }
-    const bool with_sigma = tabs >= 2 && k + 1 < columns && sig_column[k + 1];
     if (with_sigma && !number(f[k + 1], s)) {
-      skip({&f[k + 1]});
+      if (!skip({&f[k + 1]}, 3)) return;
       continue;
     }
     if (k != previous || vp::pattern_count == 0) {
@@ -182,6 +193,11 @@ void lecture_fichier_xyy() {
     }
   }
   if (vp::pattern_count > 0) vp::nombre_de_points[vp::pattern_count - 1] = m;
+  if (whole_points_wanted() && brtl::units::input_fault_count() != faults_before) {
+    vp::pattern_count = 0;
+    nb_files = 0;
+    return;
+  }
   lines_note("line(s)", "without usable values skipped", skipped, first_skipped, "Vireo message: " + name);
   nb_files = vp::pattern_count;
   x_legend = titles[0];

@@ -1470,3 +1470,92 @@ TEST_F(CommandFile, AByteOrderMarkInFrontOfTheCommandFileIsSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// An XYY or a GSAS file with a point line damaged inside its points or as
+// its last point (a lone sign, a Latin-1 byte or a letter in a number, a
+// value that is not finite, a NUL byte): the
+// XYY reader skipped the line with a note, the GSAS reader ended the bank
+// before it, and the export was a point short, status 0.  In a command file
+// the file is refused with that line, no export is written (an older one
+// stays) and the run ends with status 1.  A text line after an XYY file's
+// points and a GSAS bank ended by the next bank's header still read.
+TEST_F(CommandFile, ADamagedPointLineOfAnXyyOrGsasFileRefusesTheFile) {
+  const std::string bank = "t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 FXY\n";
+  const struct {
+    const char* kind;
+    std::string name, text;
+    int code;
+    std::string told;  // "" for a file that reads
+  } cases[] = {
+      {"XYY, a lone sign inside", "T.XYY", "X\tA\tB\n1\t5\t7\n-\t6\t8\n3\t7\t9\n", -2,
+       "line 3: the points are damaged, not ended: "},
+      {"XYY, a Latin-1 byte in the last point", "T.XYY", "X\tA\tB\n1\t5\t7\n2\t6\t8\n3\t7\xe9\xff\t9\n", -2,
+       "line 4: the last point is damaged: "},
+      {"XYY, a sigma that does not read", "T.XYY", "X\tA\tsig(A)\n1\t5\t0.5\n2\t6\t0.x5\n3\t7\t0.5\n", -2,
+       "line 3: the points are damaged, not ended: "},
+      {"XYY, a text line after the points", "T.XYY", "X\tA\n1\t5\n2\t6\n3\t7\nEnd of data\n", -2, ""},
+      {"GSAS, a Latin-1 byte in the last point", "S.GSA", bank + "1000.0 400 1005.0 900\n1010\xe9\xff.0 16\n", 11,
+       "line 4: the last point is damaged: "},
+      {"GSAS, a letter inside", "S.GSA", bank + "1000.0 400\n1005.0 9x00\n1010.0 16\n", 11,
+       "line 4: the points are damaged, not ended: "},
+      {"GSAS, a bank ended by the next bank", "S.GSA",
+       bank + "1000.0 400\n1005.0 900\nBANK 2 2 1 CONST 1000.0 5.0 0 0 FXY\n1000.0 40\n1005.0 90\n", 11, ""},
+      {"XYY, an infinite abscissa", "T.XYY", "X\tA\tB\n1\t5\t7\n2\t6\t8\ninf\t7\t9\n", -2,
+       "line 4: inf is not a finite number"},
+      {"GSAS, an ordinate that is no number", "S.GSA", bank + "1000.0 400 1005.0 nan\n1010.0 16\n", 11,
+       "line 3: nan is not a finite number"},
+      // Last: the NUL byte stays the process's input fault.
+      {"XYY, a NUL byte inside", "T.XYY", "X\tA\tB\n1\t5\t7\n2\t6" + std::string(1, '\0') + "\t8\n3\t7\t9\n", -2,
+       "NUL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(c.name, c.text);
+    const std::string xy = c.name.substr(0, 1) + "_" + c.name.substr(2) + ".XY";
+    write(xy, "an older export\n");
+    const int status = run("FILE " + c.name + " " + std::to_string(c.code) + "\nSAVE_AS_XY\n", 4);
+    if (c.told.empty()) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(exported_points(dir_ / xy).size(), c.code == -2 ? 3u : 2u);
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    const std::vector<std::string> said = boxes();
+    if (c.told != "NUL") {
+      ASSERT_FALSE(said.empty());
+      EXPECT_TRUE(said[0].starts_with("Vireo message: ERROR in file " + c.name + "|" + c.told)) << said[0];
+    }
+    EXPECT_EQ(vp::pattern_count, 0);
+    EXPECT_EQ(brtl::sys::read_file(dir_ / xy).value_or(""), "an older export\n");
+  }
+}
+
+// A result file (an Igor profile) that its reading refuses on the way, a
+// NUL byte in the heading of a block of indices after the profile, gives
+// no pattern: the run ended with status 1 but wrote the profile read
+// before the line.
+TEST_F(CommandFile, AResultFileRefusedOnTheWayGivesNoExport) {
+  const std::string before =
+      "IGOR\nWAVES/O twoth, yobs, ycal, delta, bg\nBEGIN\n 10.00 20 18 0 1\n 10.10 21 19 0 1\n"
+      " 10.20 22 20 0 1\n 10.30 23 21 0 1\nNaN NaN NaN NaN NaN\nEND\nWAVES/O xphase_2\nBEGIN\n 10.05 -1 0\n"
+      " 10.25 -1 0\nEND\nWAVES/B/O h";
+  const std::string after =
+      "_2\nBEGIN\n  1   1   0\n  2   0   0\nEND\nWAVES/O xphase_1\nBEGIN\n 10.15 -2 0\nEND\n"
+      "WAVES/B/O h_1\nBEGIN\n  1   1   1\nEND\nX end\n";
+  // The control: the file whole reads and is exported.
+  write("R.PAT", before + after);
+  ASSERT_EQ(run("FILE R.PAT 103\nSAVE_AS_XY\n", 4), 0);
+  ASSERT_FALSE(exported_points(dir_ / "R_PAT.XY").empty());
+  kit::test::reset();
+  vp::pattern_count = 0;
+  write("R.PAT", before + std::string(1, '\0') + after);
+  write("R_PAT.XY", "an older export\n");
+  EXPECT_EQ(run("FILE R.PAT 103\nSAVE_AS_XY\n", 4), 1);
+  EXPECT_EQ(brtl::sys::read_file(dir_ / "R_PAT.XY").value_or(""), "an older export\n");
+}
+
+}  // namespace
