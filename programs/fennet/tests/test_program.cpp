@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "brtl_test_signal.h"
 #include "fennet_test_util.h"
 
 using namespace fennet_test;
@@ -584,4 +585,37 @@ TEST(FennetProgram, ZerosAfterTheDensityMapAreToldAndEndTheRunInError) {
   const std::size_t at = run.screen.find(said);
   EXPECT_NE(at, std::string::npos) << run.screen;
   EXPECT_EQ(run.screen.find(said, at + 1), std::string::npos) << run.screen;
+}
+
+// A run stopped by a signal at any point of its work (SIGINT, SIGTERM,
+// SIGHUP sent from its start to its end) leaves each export of the run
+// before whole: the previous file or the new one whole, never a cut one,
+// and none of the files it was writing beside them.
+TEST(FennetProgram, ASignalLeavesThePreviousExportsWhole) {
+  for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);
+  ASSERT_EQ(run_fennet({"nacl_fobs"}).status, 0);
+  const char* exts[] = {".vts", ".pdb", ".pgrid"};
+  std::vector<std::string> whole;
+  for (const char* ext : exts) whole.push_back(read_file(std::string("nacl_fobs") + ext));
+  int stopped = 0;
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int delay_us = 0; delay_us <= 30000; delay_us += 1000) {
+      SCOPED_TRACE(std::to_string(sig) + " after " + std::to_string(delay_us) + " us");
+      const std::string old = "the export of the previous run\n";
+      for (const char* ext : exts) write_file(std::string("nacl_fobs") + ext, old);
+      const int end = brtl_test::signal_when({FENNET_EXE, "nacl_fobs"}, "", sig, [delay_us] {
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+        return true;
+      });
+      ASSERT_TRUE(end == sig || end == 100) << end;
+      stopped += end == sig;
+      for (std::size_t i = 0; i < std::size(exts); ++i) {
+        const std::string now = read_file(std::string("nacl_fobs") + exts[i]);
+        EXPECT_TRUE(now == old || now == whole[i]) << exts[i] << ": " << now.size() << " bytes";
+      }
+      for (const char* work : {"nacl_fobs_vts-", "nacl_fobs_pdb-", "nacl_fobs_pgrid-", "fennet-map-"})
+        EXPECT_FALSE(brtl_test::file_beginning_with(work)) << work;
+    }
+  }
+  EXPECT_GT(stopped, 0);
 }

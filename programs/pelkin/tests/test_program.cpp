@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "brtl_format.h"
+#include "brtl_test_signal.h"
 #include "pelkin_test_util.h"
 
 using namespace pelkin_test;
@@ -1115,4 +1116,34 @@ TEST(PelkinProgram, InputsThatAreNoTextFilesAreRefusedWithTheirName) {
       else if (settings)
         EXPECT_NE(run.screen.find("The file " + name + brtl_test::refusal_words(k)), std::string::npos) << run.screen;
     }
+}
+
+// A run stopped by a signal at any point (SIGINT, SIGTERM, SIGHUP sent from
+// its start to its question about the PCR files, which waits for an answer
+// that does not come) leaves the solutions file whole: the previous one or
+// the new one whole, never a cut one, and nothing it was writing beside it.
+TEST(PelkinProgram, ASignalLeavesThePreviousSolutionsWhole) {
+  copy_data("rutile.dat");
+  ASSERT_EQ(run_pelkin({"rutile.dat"}, "n\n").status, 0);
+  const std::string whole = read_file("rutile.ucp");
+  ASSERT_FALSE(whole.empty());
+  int stopped = 0;
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int delay_us = 0; delay_us <= 30000; delay_us += 1000) {
+      SCOPED_TRACE(std::to_string(sig) + " after " + std::to_string(delay_us) + " us");
+      const std::string old = "the solutions of the previous run\n";
+      write_file("rutile.ucp", old);
+      fs::remove("pelkin04.ini");  // each run asks the PCR question
+      const int end = brtl_test::signal_when({PELKIN_EXE, "rutile.dat"}, "", sig, [delay_us] {
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+        return true;
+      });
+      EXPECT_EQ(end, sig);
+      stopped += end == sig;
+      const std::string now = read_file("rutile.ucp");
+      EXPECT_TRUE(now == old || now == whole) << now.size() << " bytes";
+      EXPECT_FALSE(brtl_test::file_beginning_with("rutile_ucp-"));
+    }
+  }
+  EXPECT_GT(stopped, 0);
 }

@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "tessor_batch.h"
 #include "tessor_test_util.h"
 #include "brtl_test_run.h"
+#include "brtl_test_signal.h"
 
 using tessor_test::read_file;
 using tessor_test::shown_cell;
@@ -850,4 +853,84 @@ TEST_F(RefusedInput, AMissingFileOrAnUnknownKeywordLetsTheKeywordsAfterItRun) {
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find(">>> Crystal system:  orthorhombic"), std::string::npos) << r.screen;
   EXPECT_EQ(r.screen.find("a file is refused"), std::string::npos) << r.screen;
+}
+
+namespace {
+
+// The names in the test's folder other than those given: what a run left
+// beside its files.
+std::vector<std::string> files_besides(const std::set<std::string>& known) {
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator("."))
+    if (!known.count(e.path().filename().string())) left.push_back(e.path().filename().string());
+  return left;
+}
+
+// A file's text with the date and time of its making masked.
+std::string undated(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"(\d\d-\d\d-\d{4} at \d\d:\d\d:\d\d)"), "DATE");
+}
+
+}  // namespace
+
+// A run stopped by a signal (SIGINT, SIGTERM, SIGHUP) at any point of its
+// work, from its start to the prompt that waits for a keyword that does not
+// come, leaves each file of the run before whole: the previous one or the
+// new one whole, never a cut one, and nothing it was writing beside them.
+// The keyword records are the previous ones while the run goes on;
+// tessor.cif, appended to, keeps its earlier lines in front.
+TEST(TessorProgram, ASignalLeavesThePreviousFilesWhole) {
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  write_file("free.hkl", read_file(tessor_test::test_data + "reflections/free.hkl"));
+  const std::string old_cif = "data_old\n_cell_length_a 1.0\n";
+  const std::string typed = "FILE free.hkl FREE\nCELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3 1.2\nCREATE_CIF\nREF_APEX CIF\n";
+  const std::vector<std::string> typed_outputs{"tessor.qbf", "tessor_.cif", "free_SX.hkl"};
+
+  // The whole files of runs that end as they should.
+  write_file("tessor.cif", old_cif);
+  ASSERT_EQ(run_tessor({}, typed).status, 0);
+  std::map<std::string, std::string> whole;
+  for (const auto& f : typed_outputs) whole[f] = undated(read_file(f));
+  whole["tessor.cif"] = undated(read_file("tessor.cif"));
+  ASSERT_EQ(whole["tessor.cif"].substr(0, old_cif.size()), old_cif);
+  ASSERT_GT(whole["tessor.cif"].size(), old_cif.size());
+  std::set<std::string> known{"free.hkl", "tessor.log", "stdin.txt", "stdout.txt"};
+  for (const auto& [name, text] : whole) known.insert(name);
+  ASSERT_EQ(files_besides(known), std::vector<std::string>{});
+
+  const std::string old = "the file of the previous run\n";
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int delay_us = 0; delay_us <= 40000; delay_us += 2000) {
+      SCOPED_TRACE(std::to_string(sig) + " after " + std::to_string(delay_us) + " us");
+      const auto after = [delay_us] {
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+        return true;
+      };
+      for (const auto& f : typed_outputs) write_file(f, old);
+      write_file("tessor.cif", old_cif);
+      EXPECT_EQ(brtl_test::signal_when({TESSOR_EXE}, typed, sig, after), sig);
+      for (const auto& f : typed_outputs) {
+        const std::string now = undated(read_file(f));
+        EXPECT_TRUE(now == old || now == whole[f]) << f << ": " << now.size() << " bytes\n" << now;
+      }
+      const std::string cif = undated(read_file("tessor.cif"));
+      EXPECT_TRUE(cif == old_cif || cif == whole["tessor.cif"]) << cif;
+      EXPECT_EQ(files_besides(known), std::vector<std::string>{});
+    }
+  }
+
+  // Stopped at the prompt, once every keyword has run: the keyword records
+  // are still those of the run before, the other files the new ones whole.
+  for (const auto& f : typed_outputs) write_file(f, old);
+  write_file("tessor.cif", old_cif);
+  EXPECT_EQ(brtl_test::signal_when({TESSOR_EXE}, typed, SIGTERM,
+                                   [&] {
+                                     return undated(read_file("tessor_.cif")) == whole["tessor_.cif"] &&
+                                            read_file("free_SX.hkl") == whole["free_SX.hkl"];
+                                   }),
+            SIGTERM);
+  EXPECT_EQ(read_file("tessor.qbf"), old);
+  const std::string cif = undated(read_file("tessor.cif"));
+  EXPECT_TRUE(cif == old_cif || cif == whole["tessor.cif"]) << cif;
+  EXPECT_EQ(files_besides(known), std::vector<std::string>{});
 }
