@@ -178,12 +178,11 @@ bool save_as_instrm_0_file(std::string_view source) {
   bool write_header = true;
   std::string name;
   if (cmd) {
-    if (n_data < 2) return true;
-    x_export_min = x(1, p);
-    x_export_max = x(n_data, p);
+    x_export_min = n_data >= 1 ? x(1, p) : 0.0f;
+    x_export_max = n_data >= 1 ? x(n_data, p) : 0.0f;
     // Eleven points fewer than the data, as the refinement jobs expect;
     // a short pattern keeps its own count (no division by zero or less).
-    const int intervals = n_data > 11 ? n_data - 11 : n_data - 1;
+    const int intervals = std::max(1, n_data > 11 ? n_data - 11 : n_data - 1);
     x_export_step = (x_export_max - x_export_min) / static_cast<float>(intervals);
     std::string folder, file;
     folder_and_name(vp::data_file_name, folder, file);
@@ -199,7 +198,16 @@ bool save_as_instrm_0_file(std::string_view source) {
     const std::string bare = bare_name(p);
     name = beside_data_file(p, (full_path(p).empty() ? bare : stem(bare)) + "_INSTRM0.dat");
   }
-  if (!(x_export_step > 0.0f) || n_data < 2) return true;
+  // A pattern of one point, or whose abscissae do not rise from the first
+  // to the last, has no step to write: told, nothing saved (false).
+  if (!(x_export_step > 0.0f) || n_data < 2) {
+    vp::global_io_status = 1;
+    const std::string text = " ! The pattern has " + std::to_string(n_data) +
+                             " point(s) and no step from its first abscissa to its last: no INSTRM_0 file has been saved !";
+    macros::gestion_des_erreurs(name, &text);
+    vp::global_io_status = 0;
+    return false;
+  }
   std::vector<std::string> o;
   if (write_header) {
     o.push_back("! INSTRM_0 file created by Vireo:");

@@ -513,6 +513,8 @@ std::string gaussian_pattern() {
 // holds NaN, Infinity or asterisks.
 TEST_F(CommandFile, ValuesNoPatternTakesAndEmptyExportsFailTheRun) {
   write("C.DAT", gaussian_pattern());
+  write("ONE.DAT", "12.50 100.0\n");
+  write("FLAT.DAT", "12.50 100.0\n12.50 101.0\n12.50 102.0\n");
   struct Case {
     std::string text;
     std::string said;  // in the one box shown
@@ -533,6 +535,8 @@ TEST_F(CommandFile, ValuesNoPatternTakesAndEmptyExportsFailTheRun) {
       {"FILE C.DAT 1\nRESET\nEPS\n", "EPS: no pattern has been read"},
       {"FILE C.DAT 1\nRESET\nFIT_SINGLE_PEAK 13 17\n", "FIT_SINGLE_PEAK: no pattern has been read"},
       {"FILE C.DAT 1\nRESET\nSAVE_AS_INSTRM_0\n", "SAVE_AS_INSTRM_0: no pattern has been read"},
+      {"FILE ONE.DAT 1\nSAVE_AS_INSTRM_0\n", "no step from its first abscissa to its last: no INSTRM_0 file"},
+      {"FILE FLAT.DAT 1\nSAVE_AS_INSTRM_0\n", "no step from its first abscissa to its last: no INSTRM_0 file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
