@@ -91,11 +91,18 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
   } else if (!CREATE_CIF_P4P_IMPORT("IMPORT")) {
     DATA_SET_IMPORT_FAILED = true;
   } else {
-    // A reflection file refused leaves import.cif without its reflections.
-    if (!(RAW_import ? READ_RAW_FILE("2") : READ_SHELX_HKL("import"))) DATA_SET_IMPORT_FAILED = true;
-    WRITE_INFO("");
-    WRITE_INFO("    >>> import.cif file has been created.");
-    WRITE_INFO("");
+    // A reflection file refused leaves import.cif without its reflections
+    // (the file held open is then written alone); one that read is written
+    // with it, or not at all when the file cannot be written.
+    const bool read = RAW_import ? READ_RAW_FILE("2") : READ_SHELX_HKL("import");
+    bool written = read;
+    if (CIF_OUTPUT_IS_OPEN() && brtl::trim(CIF_OUTPUT_FILE()) == "import.cif") written = CLOSE_CIF_OUTPUT();
+    if (!read || !written) DATA_SET_IMPORT_FAILED = true;
+    if (written) {
+      WRITE_INFO("");
+      WRITE_INFO("    >>> import.cif file has been created.");
+      WRITE_INFO("");
+    }
   }
   if (EXPERT_MODE && ON_SCREEN) READ_0M_LS_FILE();
   close_log_channel();

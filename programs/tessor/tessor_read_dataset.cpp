@@ -10,6 +10,7 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "tessor_debug.h"
+#include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
 #include "tessor_file_names.h"
 #include "tessor_files.h"
@@ -616,6 +617,35 @@ std::vector<std::string> cif_section_lines(std::string_view title) {
 
 bool append_import_cif_reflections(const std::vector<std::string>& banner, bool with_cosines,
                                    const std::vector<ImportReflection>& refl) {
+  std::vector<std::string> tail(banner.begin(), banner.end());
+  tail.emplace_back("loop_");
+  for (const char* item : {"_refln_index_h", "_refln_index_k", "_refln_index_l", "_refln_F_squared_meas",
+                           "_refln_F_squared_sigma", "_refln_scale_group_code"})
+    tail.emplace_back(item);
+  if (with_cosines)
+    for (const char* item : {"_refln_nonius_incident_cos_astar", "_refln_nonius_incident_cos_bstar",
+                             "_refln_nonius_incident_cos_cstar", "_refln_nonius_diffracted_cos_astar",
+                             "_refln_nonius_diffracted_cos_bstar", "_refln_nonius_diffracted_cos_cstar"})
+      tail.emplace_back(item);
+  tail.reserve(tail.size() + refl.size() * (with_cosines ? 2 : 1) + 8);
+  for (const ImportReflection& r : refl) {
+    tail.push_back(fmt::format_line("(I4,2I5,2F9.2,I5)", {r.h, r.k, r.l, r.F2, r.sigma, r.code}));
+    if (with_cosines) {
+      const auto& c = r.cosines;
+      tail.push_back(fmt::format_line("(F8.5,5(1X,F8.5))", {c[0], c[1], c[2], c[3], c[4], c[5]}));
+    }
+  }
+  for (const auto& l : cif_section_lines("END OF CIF FILE")) tail.push_back(l);
+  // The import CIF this run has begun is still held whole: its reflections
+  // are written with it, and the finished file takes the old one's place
+  // (a failure or a stop leaves the old file as it was).
+  if (CIF_OUTPUT_IS_OPEN() && brtl::trim(CIF_OUTPUT_FILE()) == "import.cif") {
+    if (CLOSE_CIF_OUTPUT_WITH(tail)) return true;
+    WRITE_INFO("");
+    WRITE_INFO("  !! import.cif could not be written completely !!");
+    WRITE_INFO("");
+    return false;
+  }
   brtl::units::OutputFile out(resolve_file_name("import.cif"), std::ios::app | std::ios::binary);
   if (!out) {
     WRITE_INFO("");
@@ -623,24 +653,7 @@ bool append_import_cif_reflections(const std::vector<std::string>& banner, bool 
     WRITE_INFO("");
     return false;
   }
-  for (const auto& l : banner) out << l << '\n';
-  out << "loop_\n";
-  for (const char* item : {"_refln_index_h", "_refln_index_k", "_refln_index_l", "_refln_F_squared_meas",
-                           "_refln_F_squared_sigma", "_refln_scale_group_code"})
-    out << item << '\n';
-  if (with_cosines)
-    for (const char* item : {"_refln_nonius_incident_cos_astar", "_refln_nonius_incident_cos_bstar",
-                             "_refln_nonius_incident_cos_cstar", "_refln_nonius_diffracted_cos_astar",
-                             "_refln_nonius_diffracted_cos_bstar", "_refln_nonius_diffracted_cos_cstar"})
-      out << item << '\n';
-  for (const ImportReflection& r : refl) {
-    out << fmt::format_line("(I4,2I5,2F9.2,I5)", {r.h, r.k, r.l, r.F2, r.sigma, r.code}) << '\n';
-    if (with_cosines) {
-      const auto& c = r.cosines;
-      out << fmt::format_line("(F8.5,5(1X,F8.5))", {c[0], c[1], c[2], c[3], c[4], c[5]}) << '\n';
-    }
-  }
-  for (const auto& l : cif_section_lines("END OF CIF FILE")) out << l << '\n';
+  for (const auto& l : tail) out << l << '\n';
   out.flush();
   if (!out) {
     WRITE_INFO("");

@@ -301,6 +301,17 @@ bool CLOSE_CIF_OUTPUT() {
   return false;
 }
 
+bool CLOSE_CIF_OUTPUT_WITH(const std::vector<std::string>& tail) {
+  if (streams().empty()) return false;
+  Stream s = std::move(streams().back());
+  streams().pop_back();
+  std::vector<std::string> lines = s.append ? std::move(s.lines) : TIDY_CIF_LINES(s.lines);
+  lines.insert(lines.end(), tail.begin(), tail.end());
+  if (write_file(s.file, lines, s.append)) return true;
+  report("  ! The CIF file " + s.file + " cannot be written !");
+  return false;
+}
+
 void DISCARD_CIF_OUTPUT() {
   if (!streams().empty()) streams().pop_back();
 }

@@ -532,6 +532,9 @@ bool CREATE_CIF_P4P_IMPORT(std::string_view kind_in) {
     WRITE_CIF_FILE("APEX");
   else if (DEVICE_D8V)
     WRITE_CIF_FILE("D8V");
+  // The import CIF stays open: its reflections, appended by the next step,
+  // are written with it, so that it takes the old file's place whole.
+  if (kind == "IMPORT") return true;
   const bool ok = CLOSE_CIF_OUTPUT();
   if (ok && kind == "P4P") {
     say("");

@@ -35,6 +35,10 @@ bool OPEN_CIF_OUTPUT_APPEND(std::string_view file);
 // naming the file, when it cannot be written (a replaced file is then removed,
 // an appended one keeps its earlier lines).
 bool CLOSE_CIF_OUTPUT();
+// Closes the file opened last with `tail` after its tidied lines, the whole
+// written at once (a file completed by a later step of the run, such as the
+// import CIF's reflections, takes the old file's place only when whole).
+bool CLOSE_CIF_OUTPUT_WITH(const std::vector<std::string>& tail);
 // Drops the file on top of the stream without writing its lines (the file
 // created by the opener stays, empty, for the caller to remove).
 void DISCARD_CIF_OUTPUT();

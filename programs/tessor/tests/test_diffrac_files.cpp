@@ -13,12 +13,15 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_stop.h"
 #include "brtl_test_run.h"
+#include "brtl_test_signal.h"
 #include "brtl_text.h"
 #include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
@@ -1566,6 +1569,59 @@ TEST_F(DiffracRun, ARefusedOrMissingFileOfAnImportEndsWithAnError) {
   tessor_test::write_file("abc_01._ls", "/NFRAMES = 100 /\n");
   r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
   EXPECT_EQ(r.status, 0) << r.screen;
+}
+
+// The import CIF is written with its reflections in one piece: a disk that
+// fills after its header (a file-size limit between the header's end and
+// the whole file's) fails the run and leaves the import.cif of an earlier
+// run whole, where the header took its place and the reflections were cut.
+TEST_F(DiffracRun, AnImportCifThatFillsTheDiskAfterItsHeaderLeavesTheOldOneWhole) {
+  copy_import_files();
+  tessor_test::write_file("abc_01._ls", "/NFRAMES = 100 /\n");
+  auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string whole = tessor_test::read_file("import.cif");
+  const std::size_t loop = whole.find("_refln_index_h");
+  ASSERT_NE(loop, std::string::npos);
+  ASSERT_LT(tessor_test::read_file("tessor.log").size(), loop);
+  const std::string old = "data_earlier\n_cell_length_a 5.0\n";
+  tessor_test::write_file("import.cif", old);
+  const rlim_t limit = (loop + whole.size()) / 2;
+  EXPECT_NE(brtl_test::status_under_file_size_limit({TESSOR_EXE, "P4P=abc_0m.p4p"}, "", limit), 0);
+  EXPECT_EQ(tessor_test::read_file("import.cif"), old);
+  for (const auto& e : fs::directory_iterator("."))
+    EXPECT_EQ(e.path().filename().string().find("import_cif-"), std::string::npos) << e.path();
+}
+
+// A data-set import stopped by a signal (SIGINT, SIGTERM, SIGHUP) at any
+// moment leaves the import.cif of the run before, or the new one whole with
+// its reflections, and no file beside it.
+TEST_F(DiffracRun, ASignalDuringAnImportLeavesTheOldImportCifOrTheNewOneWhole) {
+  copy_import_files();
+  tessor_test::write_file("abc_01._ls", "/NFRAMES = 100 /\n");
+  const auto undated = [](const std::string& t) {
+    return std::regex_replace(t, std::regex(R"(\d\d-\d\d-\d{4} at \d\d:\d\d:\d\d)"), "DATE");
+  };
+  ASSERT_EQ(tessor_test::run_tessor({"P4P=abc_0m.p4p"}).status, 0);
+  const std::string whole = undated(tessor_test::read_file("import.cif"));
+  ASSERT_NE(whole.find("END OF CIF FILE"), std::string::npos);
+  const std::string old = "data_earlier\n_cell_length_a 5.0\n";
+  int stopped = 0;
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int delay_us = 0; delay_us <= 12000; delay_us += 1000) {
+      SCOPED_TRACE(std::to_string(sig) + " after " + std::to_string(delay_us) + " us");
+      tessor_test::write_file("import.cif", old);
+      const int end = brtl_test::signal_when({TESSOR_EXE, "P4P=abc_0m.p4p"}, "", sig, [delay_us] {
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+        return true;
+      });
+      if (end == sig) ++stopped;
+      const std::string now = undated(tessor_test::read_file("import.cif"));
+      EXPECT_TRUE(now == old || now == whole) << now.size() << " bytes of " << whole.size();
+      EXPECT_FALSE(brtl_test::file_beginning_with("import_cif-"));
+    }
+  }
+  EXPECT_GT(stopped, 0);
 }
 
 // An import.cif that cannot be written (its name a full device) ends the
