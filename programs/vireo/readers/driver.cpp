@@ -322,11 +322,10 @@ long long point_after(long long stop, std::size_t fields) {
 
 bool whole_points_wanted() { return whole_points; }
 
-WholePoints::WholePoints() : before_(whole_points) { whole_points = true; }
-WholePoints::~WholePoints() { whole_points = before_; }
-
-bool points_damaged(const std::string& line, long long number, std::size_t fields) {
-  if (!whole_points || brtl::trim(line).empty()) return false;
+namespace {
+// A line ended by a number written with a decimal comma or by a value that
+// is not finite: an error of the file, told with its line (true).
+bool value_stop(const std::string& line, long long number) {
   if (const std::string w = comma_stop(line); !w.empty()) {
     read_error(line_of(number) + ": " + brtl::bounds::decimal_comma_told(w.substr(0, 40)));
     return true;
@@ -335,6 +334,16 @@ bool points_damaged(const std::string& line, long long number, std::size_t field
     read_error(line_of(number) + ": " + brtl::bounds::shown_word(w.substr(0, 40)) + " is not a finite number");
     return true;
   }
+  return false;
+}
+}  // namespace
+
+WholePoints::WholePoints() : before_(whole_points) { whole_points = true; }
+WholePoints::~WholePoints() { whole_points = before_; }
+
+bool points_damaged(const std::string& line, long long number, std::size_t fields) {
+  if (!whole_points || brtl::trim(line).empty()) return false;
+  if (value_stop(line, number)) return true;
   const std::string shown = brtl::bounds::shown_word(std::string(brtl::trim(line)).substr(0, 40));
   const std::string of = std::to_string(fields) + (fields == 1 ? " number" : " numbers");
   if (const long long next = point_after(number, fields); next > 0) {
@@ -363,14 +372,7 @@ bool points_damaged(const std::string& line, long long number, std::size_t field
 bool stopped_at(const std::string& line, std::size_t fields, int points) {
   if (brtl::trim(line).empty()) return false;
   const long long number = data_line();
-  if (const std::string w = comma_stop(line); !w.empty()) {
-    read_error(line_of(number) + ": " + brtl::bounds::decimal_comma_told(w.substr(0, 40)));
-    return true;
-  }
-  if (const std::string w = nonfinite_stop(line); !w.empty()) {
-    read_error(line_of(number) + ": " + brtl::bounds::shown_word(w.substr(0, 40)) + " is not a finite number");
-    return true;
-  }
+  if (value_stop(line, number)) return true;
   if (points_damaged(line, number, fields)) return true;
   realwin::message_box("! Reading stopped at line " + std::to_string(number) + " (\"" +
                            std::string(brtl::trim(line)).substr(0, 40) + "\"): it does not hold " +
