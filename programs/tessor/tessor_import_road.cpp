@@ -96,7 +96,7 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
     // with it, or not at all when the file cannot be written.
     const bool read = RAW_import ? READ_RAW_FILE("2") : READ_SHELX_HKL("import");
     bool written = read;
-    if (CIF_OUTPUT_IS_OPEN() && brtl::trim(CIF_OUTPUT_FILE()) == "import.cif") written = CLOSE_CIF_OUTPUT();
+    if (CIF_OUTPUT_HOLDS("import.cif")) written = CLOSE_CIF_OUTPUT();
     if (!read || !written) DATA_SET_IMPORT_FAILED = true;
     if (written) {
       WRITE_INFO("");

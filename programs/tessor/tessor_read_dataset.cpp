@@ -639,7 +639,7 @@ bool append_import_cif_reflections(const std::vector<std::string>& banner, bool 
   // The import CIF this run has begun is still held whole: its reflections
   // are written with it, and the finished file takes the old one's place
   // (a failure or a stop leaves the old file as it was).
-  if (CIF_OUTPUT_IS_OPEN() && brtl::trim(CIF_OUTPUT_FILE()) == "import.cif") {
+  if (CIF_OUTPUT_HOLDS("import.cif")) {
     if (CLOSE_CIF_OUTPUT_WITH(tail)) return true;
     WRITE_INFO("");
     WRITE_INFO("  !! import.cif could not be written completely !!");

@@ -290,21 +290,14 @@ bool OPEN_CIF_OUTPUT_APPEND(std::string_view file_in) {
   return true;
 }
 
-bool CLOSE_CIF_OUTPUT() {
-  if (streams().empty()) return true;
-  Stream s = std::move(streams().back());
-  streams().pop_back();
-  // Appended lines follow a file this run does not own: they are written as
-  // they came, never merged with (or into) what the file held.
-  if (write_file(s.file, s.append ? s.lines : TIDY_CIF_LINES(s.lines), s.append)) return true;
-  report("  ! The CIF file " + s.file + " cannot be written !");
-  return false;
-}
+bool CLOSE_CIF_OUTPUT() { return streams().empty() || CLOSE_CIF_OUTPUT_WITH({}); }
 
 bool CLOSE_CIF_OUTPUT_WITH(const std::vector<std::string>& tail) {
   if (streams().empty()) return false;
   Stream s = std::move(streams().back());
   streams().pop_back();
+  // Appended lines follow a file this run does not own: they are written as
+  // they came, never merged with (or into) what the file held.
   std::vector<std::string> lines = s.append ? std::move(s.lines) : TIDY_CIF_LINES(s.lines);
   lines.insert(lines.end(), tail.begin(), tail.end());
   if (write_file(s.file, lines, s.append)) return true;
@@ -319,6 +312,7 @@ void DISCARD_CIF_OUTPUT() {
 bool CIF_OUTPUT_IS_OPEN() { return !streams().empty(); }
 bool CIF_OUTPUT_APPENDS() { return !streams().empty() && streams().back().append; }
 std::string CIF_OUTPUT_FILE() { return streams().empty() ? std::string() : streams().back().file; }
+bool CIF_OUTPUT_HOLDS(std::string_view file) { return !streams().empty() && brtl::trim(streams().back().file) == file; }
 
 void FLUSH_CIF_OUTPUTS() {
   while (!streams().empty()) CLOSE_CIF_OUTPUT();

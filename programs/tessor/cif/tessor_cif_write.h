@@ -47,6 +47,8 @@ bool CIF_OUTPUT_IS_OPEN();
 // Whether the file on top of the stream was opened for appending.
 bool CIF_OUTPUT_APPENDS();
 std::string CIF_OUTPUT_FILE();
+// Whether the file on top of the stream is `file` (its name as opened).
+bool CIF_OUTPUT_HOLDS(std::string_view file);
 // Writes every open file of the stream (the program is ending).
 void FLUSH_CIF_OUTPUTS();
 // One line, trailing blanks removed; nothing when the stream is closed.
