@@ -397,6 +397,17 @@ bool glued_refused(std::string_view line, long long number) {
   return true;
 }
 
+bool igor_header_spoilt(std::string_view line, long long number) {
+  if (line.rfind("WAVES", 0) != 0) return false;
+  const std::string_view header = brtl::trim(line);
+  if (!std::any_of(header.begin(), header.end(),
+                   [](char c) { return c == '\t' || static_cast<unsigned char>(c) >= 0x80; }))
+    return false;
+  read_error(line_of(number) + ": the block header '" + brtl::bounds::shown_word(header.substr(0, 60)) +
+             "' holds a tab or bytes that are no ASCII (no header of the file has one)");
+  return true;
+}
+
 void lines_note(std::string_view what, std::string_view fate, int count, long long first, const std::string& title) {
   if (count <= 0) return;
   const std::string text = std::to_string(count) + " " + std::string(what) + " of " +

@@ -218,6 +218,14 @@ std::string glued_word(std::string_view line);
 // reading ends with read_error "line N: the value \"31abc\" is no number"
 // (line 0: the line just read) and true; false for a line without one.
 bool glued_refused(std::string_view line, long long number = 0);
+// Igor text files (the Rietan .PAT, the PRF's Igor form) pass over a block
+// whose header they do not know, with its lines, as the layout has it.  A
+// header that holds a tab or a byte past ASCII is a known one spoilt, whose
+// block would be lost without a word (no header of these files has one):
+// read_error "line N: the block header 'WAVES/O<TAB>xphase_1' holds a tab or
+// bytes that are no ASCII (no header of the file has one)" and true (line
+// 0: the line just read); false for any other line.
+bool igor_header_spoilt(std::string_view line, long long number = 0);
 // Lines a reader passes over or takes in part without a word, as its
 // layout has it (values that do not read), said once the file is read: the
 // box "K row(s) of FILE without usable values skipped (first at line N)"

@@ -170,6 +170,8 @@ void lecture_fichier_rietan2000_pat() {
       ++nb_excluded_regions;
       while (line.rfind("END", 0) != 0 && next_line(line)) {
       }
+    } else if (igor_header_spoilt(line)) {
+      return;
     }
   }
   finish_profile(points, 3);

@@ -669,6 +669,8 @@ void lecture_fichier_prf2() {
         angle_max_zone_exclue[static_cast<std::size_t>(nb_excluded_regions)] = limits[1];
         ++nb_excluded_regions;
       }
+    } else if (igor_header_spoilt(line, line_number)) {
+      return;
     }
   }
   set_space(Space::two_theta);

@@ -738,6 +738,49 @@ TEST_F(ResultFiles, AProfileLineThatHoldsNoPointIsRefusedWithItsLine) {
   }
 }
 
+// An Igor block header spoilt by a tab or a byte past ASCII is refused with
+// its line (the block it opens was passed over as an unknown one: the phase's
+// reflections lost, status 0); a header the reader does not know, written
+// clean, is still passed over with its block.
+TEST_F(ResultFiles, AnIgorBlockHeaderSpoiltByATabOrAByteIsRefusedWithItsLine) {
+  const std::string pat = "IGOR\nWAVES/O twoth, yobs, ycal, delta, bg\nBEGIN\n 10.0 20 18 0 1\n 10.1 21 19 0 1\nEND\n";
+  const std::string prf = "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n 10.0 50 40 10\n 10.1 51 41 10\nEND\n";
+  const std::string block = "BEGIN\n 10.05 -1 0\n 10.15 -1 0\nEND\n";
+  struct Case {
+    const char* file;
+    int code;
+    std::string text;
+    const char* said;  // empty: read, with `reflections` reflections
+    int reflections;
+  } cases[] = {
+      {"latin1.pat", 103, pat + "WAVES/O \xe9\xffxphase_1\n" + block, "line 7: the block header 'WAVES/O <0xE9><0xFF>xphase_1' holds", 0},
+      {"tab.pat", 103, pat + "WAVES/O\txphase_1\n" + block, "line 7: the block header 'WAVES/O<TAB>xphase_1' holds", 0},
+      {"hkl.pat", 103, pat + "WAVES/O xphase_1\n" + block + "WAVES/B/O\th_1\nBEGIN\n  1   1   0\nEND\n",
+       "line 12: the block header 'WAVES/B/O<TAB>h_1' holds", 0},
+      {"tab.prf", 101, prf + "WAVES\tPhase1\n" + block, "line 7: the block header 'WAVES<TAB>Phase1' holds", 0},
+      {"unknown.pat", 103, pat + "WAVES/O yrefl_1\n" + block + "WAVES/O xphase_1\n" + block, "", 2},
+      {"unknown.prf", 101, prf + "WAVES     Other\n" + block + "WAVES     Phase1\n" + block, "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write(c.file, c.text);
+    kit::test::clear_transcript();
+    if (*c.said == '\0') {
+      ASSERT_TRUE(load(path(c.file), c.code));
+      EXPECT_EQ(vp::nombre_de_points[0], 2);
+      EXPECT_EQ(vp::nombre_de_points[3], c.reflections);
+      EXPECT_TRUE(boxes().empty());
+      continue;
+    }
+    EXPECT_FALSE(load(path(c.file), c.code, 2));
+    const auto b = boxes();
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(b[0].find(c.said), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find("holds a tab or bytes that are no ASCII"), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find(c.file), std::string::npos) << b[0];
+  }
+}
+
 TEST_F(ResultFiles, ProfileLoopsStopAtThePointLimit) {
   vp::Max_Points = 5;
   vp::allocate_arrays();
