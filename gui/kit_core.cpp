@@ -62,6 +62,10 @@ void reset_disabled() {
 }
 
 void pump(bool wait) {
+  // What the programs wrote since the last pass shows before any event
+  // (a paint, a key typed into an editor) is handled.
+  for (auto& [handle, w] : state().windows)
+    if (w) w->show_unshown_text();
   if (wait) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   QCoreApplication::processEvents();
   // Windows closed by the user are deleted here: no Qt event loop runs that

@@ -55,6 +55,11 @@ struct Editor {
   QPlainTextEdit* view = nullptr;
   QLineEdit* input = nullptr;  // only with EditCommandLine
   std::string text;            // exact text, carriage returns included
+  // The end of `text` that the view does not show yet: lines a program
+  // writes go to the view in one insertion when events are next handled
+  // (one insertion and scroll per line made a run of 100,000 lines spend
+  // most of its time in the view's layout).
+  std::string unshown;
   int flags = 0;
   int font = 0;
   bool updating = false;       // the kit itself is changing the view
@@ -101,6 +106,9 @@ class KitWindow : public QMainWindow {
   // Replaces the editor by a new one holding `text`.
   void load_editor(const std::string& text, int flags, int font);
   void insert_text(std::string_view text, std::size_t pos0);
+  // Puts the editor's unshown end into the view (before events are
+  // handled, and before anything reads the view).
+  void show_unshown_text();
 
   // Shows `w` as the whole content of the window (a dialog of the main
   // window) in place of the drawing area and the editor.

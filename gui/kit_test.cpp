@@ -285,6 +285,7 @@ std::string editor_text(int handle) {
 
 std::string editor_display_text(int handle) {
   Editor* e = editor_of(handle);
+  if (e) window(handle)->show_unshown_text();
   return e ? draw::qt::bytes(e->view->toPlainText()) : std::string();
 }
 

@@ -21,6 +21,8 @@
 
 #include "draw_qt.h"
 #include "kit_editor.h"
+#include <QTimer>
+
 #include "kit_internal.h"
 
 namespace kit::detail {
@@ -322,7 +324,9 @@ void KitWindow::load_editor(const std::string& text, int flags, int font) {
   QObject::connect(editor_.view, &QPlainTextEdit::textChanged, editor_.view, [this] {
     // The user typed into a writable editor: the kit's text follows the view.
     if (editor_.updating) return;
-    editor_.text = draw::qt::bytes(editor_.view->toPlainText());
+    // Lines written since the last pass are not in the view yet: they
+    // stay the end of the text, to be shown after it.
+    editor_.text = draw::qt::bytes(editor_.view->toPlainText()) + editor_.unshown;
   });
   stack_->addWidget(editor_.panel);
   stack_->setCurrentWidget(editor_.panel);
@@ -330,6 +334,7 @@ void KitWindow::load_editor(const std::string& text, int flags, int font) {
 }
 
 void KitWindow::refresh_view() {
+  editor_.unshown.clear();  // the whole text is shown below
   editor_.updating = true;
   editor_.view->setPlainText(display_text(editor_.text));
   editor_.view->moveCursor(QTextCursor::End);
@@ -346,10 +351,23 @@ void KitWindow::insert_text(std::string_view text, std::size_t pos0) {
     refresh_view();
     return;
   }
+  // Any event loop shows it: the kit's own passes, and the loop of a box or
+  // dialog the program opens next.
+  if (editor_.unshown.empty())
+    QTimer::singleShot(0, editor_.view, [this] { show_unshown_text(); });
+  editor_.unshown += text;
+  // A long burst between two passes of the event loop still goes to the
+  // view in pieces of a bounded size.
+  if (editor_.unshown.size() >= (1u << 20)) show_unshown_text();
+}
+
+void KitWindow::show_unshown_text() {
+  if (!editor_.panel || editor_.unshown.empty()) return;
   editor_.updating = true;
   QTextCursor c(editor_.view->document());
   c.movePosition(QTextCursor::End);
-  c.insertText(display_text(text));
+  c.insertText(display_text(editor_.unshown));
+  editor_.unshown.clear();
   editor_.view->moveCursor(QTextCursor::End);
   editor_.view->ensureCursorVisible();
   editor_.updating = false;

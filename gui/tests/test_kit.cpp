@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
 #include "kit.h"
 #include "kit_fixture.h"
 #include "kit_test.h"
@@ -341,6 +345,39 @@ TEST_F(Kit, EditorKeepsExactTextAndShowsLines) {
   EXPECT_FALSE(kit::test::editor_has_input_line(h));
   EXPECT_EQ(kit::test::editor_font(h), kit::FontFixed);
   EXPECT_EQ(kit::test::transcript_lines().back(), "edit window=1 title=\"Editor\" text=\"end\"");
+}
+
+// Lines a program writes go to the view together when events are next
+// handled: every line is shown, in order, whatever comes between (a line
+// end split across writes, an insertion in the middle), and a key the user
+// types into the view before the lines are shown loses none of them.
+TEST_F(Kit, EditorShowsEveryLineOfABurstAndKeepsThemUnderTheUsersTyping) {
+  int h = -1;
+  kit::WindowOpenChild(h, {.title = "Editor"});
+  kit::WEditFile("", 0, kit::FontFixed);
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line = "line " + std::to_string(i) + "\n";
+    kit::WEditPutTextPart(line, kit::WInfoEditor(kit::EditTextLength) + 1);
+    expected += line;
+  }
+  EXPECT_EQ(kit::test::editor_display_text(h), expected);
+  kit::WEditPutTextPart("cut\r", kit::WInfoEditor(kit::EditTextLength) + 1);
+  kit::WEditPutTextPart("\nmore\n", kit::WInfoEditor(kit::EditTextLength) + 1);
+  kit::WEditPutTextPart("top\n", 1);
+  EXPECT_EQ(kit::test::editor_display_text(h), "top\n" + expected + "cut\nmore\n");
+
+  // Lines not shown yet, then a key typed at the start of the view.
+  kit::WEditPutTextPart("late 1\nlate 2\n", kit::WInfoEditor(kit::EditTextLength) + 1);
+  QPlainTextEdit* view = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w); e && e->isVisibleTo(e->window())) view = e;
+  ASSERT_NE(view, nullptr);
+  view->moveCursor(QTextCursor::Start);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  QCoreApplication::sendEvent(view, &press);
+  EXPECT_EQ(kit::test::editor_text(h), "xtop\n" + expected + "cut\nmore\nlate 1\nlate 2\n");
+  EXPECT_EQ(kit::test::editor_display_text(h), "xtop\n" + expected + "cut\nmore\nlate 1\nlate 2\n");
 }
 
 TEST_F(Kit, EditorLineEndSplitAcrossInserts) {
