@@ -525,6 +525,10 @@ TEST_F(CommandFile, ValuesNoPatternTakesAndEmptyExportsFailTheRun) {
       {"FILE NACL01.DAT 1\nWAVE nan\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "WAVE: wavelength nan is not"},
       {"FILE NACL01.DAT 1\nWAVE inf\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "WAVE: wavelength inf is not"},
       {"FILE NACL01.DAT 1\nWAVE 1e30\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "(line 2 of RUN.CMD)"},
+      // A value just past its bound is shown with the digits that set it apart.
+      {"FILE NACL01.DAT 1\nWAVE 100.00001\nSAVE_AS_XY\n",
+       "WAVE: wavelength 100.00001 is not 0 or between 0.01 and 100 A (line 2 of RUN.CMD)"},
+      {"FILE C.DAT 1\nOFFSET_X 10000001\nSAVE_AS_XY\n", "OFFSET_X: 10000001 is not a number from -1e+07 to 1e+07"},
       {"SUBSTRACT NACL01.DAT C.DAT 1 nan\n", "SUBSTRACT factor: nan is not a number"},
       {"SUBSTRACT NACL01.DAT C.DAT 1 inf\n", "SUBSTRACT factor: inf is not a number"},
       {"SUBSTRACT NACL01.DAT C.DAT 1 1e30\n", "SUBSTRACT factor: 1e+30 is not a number from -1e+06 to 1e+06 (line 1"},
