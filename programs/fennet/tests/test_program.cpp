@@ -587,6 +587,35 @@ TEST(FennetProgram, ZerosAfterTheDensityMapAreToldAndEndTheRunInError) {
   EXPECT_EQ(run.screen.find(said, at + 1), std::string::npos) << run.screen;
 }
 
+// A run stopped by a signal while it writes its binary map (a grid of 128
+// points each way, a map of 8 MB) leaves the map of the run before whole
+// and removes the work file the map was being written into.
+TEST(FennetProgram, ASignalWhileTheMapIsWrittenRemovesItsWorkFile) {
+  copy_data("nacl.fou");
+  std::string job = read_file(data_file("nacl_fobs.inp"));
+  job.replace(job.find("grid 32 32 32"), 13, "grid 128 128 128");
+  write_file("big.inp", job);
+  const std::string old = "the map of the run before\n";
+  int caught = 0;
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    write_file("big.bin", old);
+    // The work file lives for a few milliseconds: looked for without a pause.
+    const int end = brtl_test::signal_when({FENNET_EXE, "big"}, "", sig, [] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (std::chrono::steady_clock::now() < until)
+        if (brtl_test::file_beginning_with("fennet-map-")) return true;
+      return true;
+    });
+    ASSERT_TRUE(end == sig || end == 100) << end;
+    caught += end == sig;
+    if (end == sig) EXPECT_EQ(read_file("big.bin"), old);
+    EXPECT_FALSE(brtl_test::file_beginning_with("fennet-map-"));
+    EXPECT_FALSE(brtl_test::file_beginning_with("big_"));
+  }
+  EXPECT_GT(caught, 0);
+}
+
 // A run stopped by a signal at any point of its work (SIGINT, SIGTERM,
 // SIGHUP sent from its start to its end) leaves each export of the run
 // before whole: the previous file or the new one whole, never a cut one,

@@ -708,6 +708,34 @@ TEST_F(GavotteTest, LevelsInSigmaUnitsAndUserColoursFromTheStoredOnes) {
 
 namespace {
 
+// Settings saved at the end of a run that cannot be written (their name
+// taken by a folder): the box says so before the window goes, and the run
+// ends with status 1 naming the file; the folder stays.
+TEST_F(GavotteTest, SettingsThatCannotBeWrittenAreSaidInABox) {
+  namespace fs = std::filesystem;
+  fs::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  const fs::path set = home_ / ".qxz" / "gavotte.set";
+  fs::create_directories(set);
+  // The colours chosen anew (Use Set User), then Quit and save them.
+  kit::test::queue_dialog(114, {}, 1243);
+  kit::test::queue_dialog(112, {{1242, "1"}}, 1);
+  kit::test::queue_dialog(112, {}, 2);
+  kit::test::queue_dialog(114, {}, 1);
+  command(40047);
+  command(40033);  // leaves the map
+  command(40024);
+  kit::test::queue_answer(kit::test::Answer::Yes);  // save the settings?
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);  // the status 1 comes from the write fault at the end
+  ASSERT_TRUE(shell.settings_changed_mark);
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().back(), "The settings file " + set.string() + " cannot be written");
+  EXPECT_NE(brtl::units::write_fault_message().find(set.string()), std::string::npos) << brtl::units::write_fault_message();
+  EXPECT_EQ(brtl::units::end_status(0), 1);
+  EXPECT_TRUE(fs::is_directory(set));
+  brtl::units::clear_write_fault();
+}
+
 TEST_F(GavotteTest, HelpOpensTheHtmlPageThroughTheStoredBrowser) {
   shell.suite_folder = "/suite";
   Show_Help();

@@ -11,6 +11,8 @@
 #include "brtl_kit_test_util.h"
 #include "brtl_system.h"
 #include "brtl_test_run.h"
+#include "brtl_test_signal.h"
+#include "brtl_units.h"
 #include "jqx_dialogs.h"
 #include "jqx_test_util.h"
 #include "jqxstudio.h"
@@ -265,6 +267,42 @@ TEST_F(Program, ExportGraphicsProposesThePictureNameOfTheScene) {
   EXPECT_EQ(dialog->proposed, "CaF2_fluorite_CIF.jpg");
   EXPECT_EQ(dialog->filter, "OpenGL Graphics export|*.bmp;*.jpg;*.png|");
   EXPECT_EQ(jqx::test::read_all("CaF2_fluorite_CIF.QOD"), scene);
+}
+
+// A picture exported from the menu on a full disk (a file-size limit fails
+// the writes as one does): the earlier x.png stays whole, a new name leaves
+// no file at all, each failure is said in a box, and the run ends with
+// status 1.  The picture is the OpenGL drawing: on a real display only
+// (CTest: *_export_on_display).
+TEST_F(Program, APictureExportOnAFullDiskKeepsTheEarlierPictureAndSaysSo) {
+  if (QApplication::platformName() != "xcb") GTEST_SKIP() << "the drawing needs OpenGL on an X display";
+  namespace fs = std::filesystem;
+  fs::copy_file(jqx::test::data("nacl.qod"), "nacl.qod");
+  jqx::test::write_file("x.png", "the earlier picture\n");
+  const std::string kept = (fs::current_path() / "x.png").string(), fresh = (fs::current_path() / "new.png").string();
+  for (const std::string& name : {kept, fresh}) {
+    kit::test::queue_file(name);
+    choose(40028);
+    kit::test::queue_answer(kit::test::Answer::OK);
+  }
+  choose(40007);
+  brtl::units::clear_write_fault();
+  int status = -1;
+  ASSERT_TRUE(brtl_test::under_file_size_limit(100, [&] { status = run("nacl.qod"); }));
+  EXPECT_EQ(status, 0);  // the status 1 comes from the write fault at the end
+  EXPECT_EQ(jqx::test::read_all("x.png"), "the earlier picture\n");
+  EXPECT_FALSE(fs::exists("new.png"));
+  EXPECT_FALSE(brtl_test::file_beginning_with("x_png-"));
+  EXPECT_FALSE(brtl_test::file_beginning_with("new_png-"));
+  std::vector<std::string> boxes;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
+  ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(boxes);
+  EXPECT_NE(boxes[0].find("Error writing the file " + kept), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[1].find("Error writing the file " + fresh), std::string::npos) << boxes[1];
+  EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + kept);
+  EXPECT_EQ(brtl::units::end_status(0), 1);
+  brtl::units::clear_write_fault();
 }
 
 // A cell edge typed as "5,6" in the cell dialog: refused with what was

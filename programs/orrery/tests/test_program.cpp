@@ -11,6 +11,7 @@
 
 #include "BRTL_Math_3D_core.h"
 #include "brtl_test_run.h"
+#include "brtl_test_signal.h"
 #include "brtl_units.h"
 #include "resources/dialogs.h"
 #include "lattice.h"
@@ -289,6 +290,41 @@ TEST_F(Program, ExportsAreNamedAfterTheInputAndPrintUsesThePicture) {
   EXPECT_NE(orrery_test::read_all("ub_bis.ps"), ps);
   EXPECT_TRUE(fs::is_regular_file("orrery.ps"));
   EXPECT_FALSE(fs::exists(".ps"));
+}
+
+// An export from the menu on a full disk (a file-size limit fails the
+// writes as one does) leaves the export of the run before whole and no
+// part of the new one beside it, says so in a box, and is the run's write
+// fault (status 1 at the end).
+TEST_F(Program, AnExportOnAFullDiskKeepsTheEarlierExportAndSaysSo) {
+  open("cubic4.qbf");
+  command(CmdCell);
+  run();
+  const struct {
+    int command;
+    const char* name;
+  } cases[] = {{CmdExportEmf, "cubic4.emf"}, {CmdExportPs, "cubic4.ps"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(c.name) << "the export of the run before\n";
+    brtl::units::clear_write_fault();
+    kit::test::clear_transcript();
+    kit::test::queue_answer(kit::test::Answer::OK);
+    command(c.command);
+    ASSERT_TRUE(brtl_test::under_file_size_limit(256, [&] { run(); }));
+    EXPECT_EQ(orrery_test::read_all(c.name), "the export of the run before\n");
+    std::string work = c.name;
+    work[work.find('.')] = '_';
+    EXPECT_FALSE(brtl_test::file_beginning_with(work + "-"));
+    const std::string chosen = c.name;
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find(chosen), std::string::npos) << boxes()[0];
+    EXPECT_NE(brtl::units::write_fault_message().find("Error writing file"), std::string::npos)
+        << brtl::units::write_fault_message();
+    EXPECT_NE(brtl::units::write_fault_message().find(chosen), std::string::npos) << brtl::units::write_fault_message();
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+  }
+  brtl::units::clear_write_fault();
 }
 
 // The PostScript page keeps the aspect of the plane: the square net of a

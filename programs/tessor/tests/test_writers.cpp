@@ -24,6 +24,7 @@
 #include "brtl_stop.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
+#include "brtl_test_run.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
 #include "tessor_diffrac.h"
@@ -835,13 +836,21 @@ TEST_F(Writers, ValuesAtTheKeywordBoundsAreWrittenWholeAndReadBack) {
   EXPECT_EQ(line_of("tessor.QOD", "CELL"),
             "CELL   1000.0000 1000.0000 1000.0000   90.000   90.000   90.000   DISPLAY MULTIPLE");
   EXPECT_EQ(line_of("tessor.QOD", "ATOM"), "ATOM C1    C    1000.00000 -1000.00000  0.50000  RADIUS 0.8");
-  // A folder in place of the file: said, and the run ends with status 1.
-  fs::remove("tessor.QOD");
-  fs::create_directory("tessor.QOD");
-  r = tessor_test::run_tessor({";CELL 10 10 10;SPGR P 1;ATOM C1 C 0 0 0;CREATE_QOD;"});
-  EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_NE(r.screen.find("   !! tessor.QOD file cannot be created !"), std::string::npos) << r.screen;
-  EXPECT_EQ(r.screen.find("file has been created"), std::string::npos) << r.screen;
+  // A folder or a full device in place of the file: said, and the run
+  // ends with status 1.
+  for (const bool device : {false, true}) {
+    SCOPED_TRACE(device ? "a full device" : "a folder");
+    fs::remove_all("tessor.QOD");
+    if (device) {
+      if (!brtl_test::make_full_device("tessor.QOD")) GTEST_SKIP() << "no device node can be made here";
+    } else {
+      fs::create_directory("tessor.QOD");
+    }
+    r = tessor_test::run_tessor({";CELL 10 10 10;SPGR P 1;ATOM C1 C 0 0 0;CREATE_QOD;"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("   !! tessor.QOD file cannot be created !"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("file has been created"), std::string::npos) << r.screen;
+  }
 }
 
 TEST_F(Writers, QodSceneFileWithItsBondTable) {

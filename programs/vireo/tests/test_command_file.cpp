@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <set>
 #include <sstream>
 
 #include "brtl_system.h"
+#include "brtl_test_signal.h"
 #include "brtl_text.h"
 
 #include "readers/readers.h"
@@ -522,6 +525,10 @@ TEST_F(CommandFile, ValuesNoPatternTakesAndEmptyExportsFailTheRun) {
       {"FILE NACL01.DAT 1\nWAVE nan\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "WAVE: wavelength nan is not"},
       {"FILE NACL01.DAT 1\nWAVE inf\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "WAVE: wavelength inf is not"},
       {"FILE NACL01.DAT 1\nWAVE 1e30\nTRANSF_2THETA_D\nSAVE_AS_XY\n", "(line 2 of RUN.CMD)"},
+      // A value just past its bound is shown with the digits that set it apart.
+      {"FILE NACL01.DAT 1\nWAVE 100.00001\nSAVE_AS_XY\n",
+       "WAVE: wavelength 100.00001 is not 0 or between 0.01 and 100 A (line 2 of RUN.CMD)"},
+      {"FILE C.DAT 1\nOFFSET_X 10000001\nSAVE_AS_XY\n", "OFFSET_X: 10000001 is not a number from -1e+07 to 1e+07"},
       {"SUBSTRACT NACL01.DAT C.DAT 1 nan\n", "SUBSTRACT factor: nan is not a number"},
       {"SUBSTRACT NACL01.DAT C.DAT 1 inf\n", "SUBSTRACT factor: inf is not a number"},
       {"SUBSTRACT NACL01.DAT C.DAT 1 1e30\n", "SUBSTRACT factor: 1e+30 is not a number from -1e+06 to 1e+06 (line 1"},
@@ -676,6 +683,43 @@ TEST_F(CommandFile, ProgramRunsACommandFileWithoutADisplay) {
   EXPECT_TRUE(fs::exists(dir_ / "nacl01.BMP"));
   EXPECT_EQ(bad.run.exit_status, 1);
   EXPECT_NE(bad.said.find("NONE.DAT does not exist in the current directory"), std::string::npos) << bad.said;
+}
+
+// An export of a large pattern stopped by a signal while it is written
+// (SIGINT, SIGTERM, SIGHUP: the user stops the run) leaves the export of
+// the run before whole and no part of the new one beside it.
+TEST_F(CommandFile, ASignalDuringAnExportLeavesThePreviousExportWhole) {
+  write("vireo.set", "[DIMENSIONS OF ARRAYS]\n Max_Patterns = 2\n Max_Points = 1000000\n Max_Refl = 6000\n");
+  std::string points;
+  points.reserve(24'000'000);
+  char line[64];
+  for (int i = 0; i < 1'000'000; ++i) {
+    std::snprintf(line, sizeof line, "%.5f %.2f\n", 5.0 + 1e-4 * i, 100.0 + i % 997);
+    points += line;
+  }
+  write("p.dat", points);
+  write("run.cmd", "FILE P.DAT 1\nSAVE_AS_XY\n");
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  } saved[] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"QT_QPA_PLATFORM", "", false}};
+  for (auto& v : saved) {
+    if (const char* e = std::getenv(v.name)) v.value = e, v.set = true;
+    unsetenv(v.name);
+  }
+  const std::string old = "! the export of the run before\n 10.0000 1.00000\n";
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    write("p_dat.XY", old);
+    const int end = brtl_test::signal_when({VIREO_EXE, "run.cmd"}, "", sig,
+                                           [this] { return brtl_test::file_beginning_with("p_dat_XY-", dir_); });
+    EXPECT_EQ(end, sig);
+    EXPECT_EQ(brtl::sys::read_file(dir_ / "p_dat.XY").value_or(""), old);
+    EXPECT_FALSE(brtl_test::file_beginning_with("p_dat_XY-", dir_));
+  }
+  for (const auto& v : saved)
+    if (v.set) setenv(v.name, v.value.c_str(), 1);
 }
 
 // PLOT without a display says that it needs one (the kit's loop would have

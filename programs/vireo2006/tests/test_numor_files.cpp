@@ -9,6 +9,9 @@
 #include <signal.h>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <fstream>
 #include <iostream>
 
@@ -18,6 +21,7 @@
 #include "data_io/numor_files.h"
 #include "kit_test.h"
 #include "testing/brtl_test_run.h"
+#include "testing/brtl_test_signal.h"
 #include "numor_writer.h"
 #include "own_folder.h"
 
@@ -456,6 +460,58 @@ TEST_F(NumorTest, HeaderBlocksOfEachNumor) {
 }  // namespace
 
 namespace {
+
+// The program stopped by a signal (SIGINT, SIGTERM, SIGHUP) while it waits
+// for the decompression of a numor picked with Open Numor File (QNL):
+// its private folder of temporary files, where the expanded copy was being
+// written, goes with it.
+TEST_F(NumorTest, ASignalDuringADecompressionRemovesThePrivateFolder) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 3, 3, true);
+  // The decompression program of the settings ("gzip -dc"), a stand-in
+  // first on PATH that never ends.
+  fs::create_directories(folder_ / "bin");
+  const fs::path hang = folder_ / "bin" / "gzip";
+  std::ofstream(hang) << "#!/bin/sh\necho $$ > \"" << (folder_ / "hang.pid").string() << "\"\nexec sleep 1000\n";
+  fs::permissions(hang, fs::perms::owner_all);
+  std::ofstream(folder_ / "queue.txt") << "command 40212\nanswer files " << dir.string() << "\t000003.Z\n";
+  fs::create_directories(folder_ / "home");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const std::pair<const char*, std::string> env[] = {{"TMPDIR", temp_.string()},
+                                                     {"QNLDATA", folder_.string()},
+                                                     {"HOME", (folder_ / "home").string()},
+                                                     {"QT_QPA_PLATFORM", "offscreen"},
+                                                     {"BRTL_KIT_QUEUE", (folder_ / "queue.txt").string()},
+                                                     {"PATH", (folder_ / "bin").string() + ":" + path}};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const auto& [name, value] : env) {
+    const char* was = std::getenv(name);
+    saved.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  }
+  // The expanded copy in the private folder under TMPDIR.
+  const auto expanding = [&] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(temp_, ec))
+      if (e.path().filename().string().rfind("brtl-", 0) == 0 && brtl_test::file_beginning_with("000003-", e.path()))
+        return true;
+    return false;
+  };
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    fs::remove(folder_ / "hang.pid");
+    EXPECT_EQ(brtl_test::signal_when({VIREO2006_EXE}, "", sig, expanding), sig);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(temp_, ec))
+      EXPECT_NE(e.path().filename().string().rfind("brtl-", 0), 0u) << e.path();
+    // The stand-in, left waiting by the program it served, is ended here.
+    const int pid = std::atoi(brtl_test::read_file((folder_ / "hang.pid").string()).c_str());
+    if (pid > 0) ::kill(pid, SIGKILL);
+  }
+  for (const auto& [name, was] : saved)
+    if (was) setenv(name.c_str(), was->c_str(), 1);
+    else unsetenv(name.c_str());
+}
 
 // A decompression program that hangs: the window says which command it
 // waits for and the user stops it (Stop: a queued Cancel); the wait ends

@@ -294,6 +294,9 @@ TEST_F(PikFile, ValuesOutsideTheirMeaningAreRefusedWithFileAndLine) {
        " => Error at reading Ka2/Ka1 ratio: 0.5 2: the flag 2 is not 0 or 1 (bad.pik, line 5)"},
       {head + job + waves + "0.5 0\n1000 0\n",
        " => Error at reading asymmetry parameter: 1000 0: the asymmetry 1000 is not between -1 and 1 (bad.pik, line 6)"},
+      {head + job + waves + "0.5 0\n1.000001 0\n",
+       " => Error at reading asymmetry parameter: 1.000001 0: the asymmetry 1.000001 is not between -1 and 1 "
+       "(bad.pik, line 6)"},
       {head + job + waves + ka_asym + "1e30 1\n",
        " => Error at reading global parameter: 1e30 1: the value 1e+30 is not between -10000 and 10000 (bad.pik, line 8)"},
       {head + job + waves + ka_asym + "0 0\n0 0\n0.01 1\n0 0\n0.5 -1\n",
