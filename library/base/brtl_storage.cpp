@@ -43,6 +43,21 @@ bool own_mapping(std::size_t bytes) {
 
 std::size_t mapped_length(std::size_t bytes) { return (bytes + large_page - 1) & ~(large_page - 1); }
 
+// A smaller block of 256 kB or more has a mapping of its own too, of small
+// pages: calloc takes it from the heap once the allocator's threshold for
+// mappings has grown past it (it does at the first release of a larger
+// block), and then writes zeros over the part the heap had used before,
+// the first touch of those pages on the thread that allocates, one fault
+// each.
+bool small_mapping(std::size_t bytes) {
+#if defined(__linux__) && !defined(BRTL_TABLES_ON_THE_HEAP)
+  return bytes >= (std::size_t{256} << 10) && !own_mapping(bytes);
+#else
+  (void)bytes;
+  return false;
+#endif
+}
+
 }  // namespace
 
 void* zeroed_table_block(std::size_t bytes) {
@@ -65,6 +80,12 @@ void* zeroed_table_block(std::size_t bytes) {
     return reinterpret_cast<void*>(a);
   }
 #endif
+#if defined(__linux__)
+  if (small_mapping(bytes)) {
+    void* m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return m == MAP_FAILED ? nullptr : m;
+  }
+#endif
   return std::calloc(bytes, 1);
 }
 
@@ -73,6 +94,12 @@ void release_table_block(void* block, std::size_t bytes) noexcept {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (own_mapping(bytes)) {
     ::munmap(block, mapped_length(bytes));
+    return;
+  }
+#endif
+#if defined(__linux__)
+  if (small_mapping(bytes)) {
+    ::munmap(block, bytes);
     return;
   }
 #endif

@@ -38,9 +38,10 @@
 namespace brtl {
 
 // A block of `bytes` bytes that read as zero, none of its pages yet made: a
-// small one from calloc, one of two large pages or more a mapping of its
-// own aligned to the large pages and offered them (on Linux; under the
-// address sanitizer every block is from calloc, which it watches).  Null when
+// small one (below 256 kB) from calloc, a larger one a mapping of its own,
+// of small pages up to two large pages, from there aligned to the large
+// pages and offered them (on Linux; under the address sanitizer every block
+// is from calloc, which it watches).  Null when
 // bytes is 0 or there is no memory.  Given back with release_table_block
 // and the same size.
 void* zeroed_table_block(std::size_t bytes);

@@ -2,6 +2,7 @@
 
 #include <omp.h>
 
+#include <cstring>
 #include <new>
 
 #include "brtl_env.h"
@@ -17,14 +18,6 @@ bool user_places_threads() {
   return env::get("OMP_PROC_BIND").has_value() || env::get("OMP_PLACES").has_value() ||
          env::get("GOMP_CPU_AFFINITY").has_value();
 }
-
-#if BRTL_PLACES_THREADS
-struct placed_thread::saved_mask {
-  cpu_set_t set;
-};
-#else
-struct placed_thread::saved_mask {};
-#endif
 
 team_placement::team_placement() {
 #if BRTL_PLACES_THREADS
@@ -43,13 +36,14 @@ placed_thread::placed_thread(team_placement& places) noexcept {
   if (cpu < 0 || cpu >= team_placement::max_cpus) return;
   // The first thread on a processor keeps it.
   if (places.taken_[cpu].exchange(1, std::memory_order_acq_rel) == 0) return;
-  std::unique_ptr<saved_mask> saved(new (std::nothrow) saved_mask);
-  if (!saved || sched_getaffinity(0, sizeof(cpu_set_t), &saved->set) != 0) return;
+  static_assert(sizeof(cpu_set_t) <= sizeof(saved_));
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof(cpu_set_t), &allowed) != 0) return;
   // Where the team is larger than the processors this thread may use, some
   // of them are shared whatever is done.
-  if (CPU_COUNT(&saved->set) < omp_get_num_threads()) return;
+  if (CPU_COUNT(&allowed) < omp_get_num_threads()) return;
   for (int c = 0; c < team_placement::max_cpus && c < CPU_SETSIZE; ++c) {
-    if (!CPU_ISSET(c, &saved->set) || places.taken_[c].load(std::memory_order_relaxed) != 0) continue;
+    if (!CPU_ISSET(c, &allowed) || places.taken_[c].load(std::memory_order_relaxed) != 0) continue;
     if (places.taken_[c].exchange(1, std::memory_order_acq_rel) != 0) continue;
     cpu_set_t one;
     CPU_ZERO(&one);
@@ -59,7 +53,8 @@ placed_thread::placed_thread(team_placement& places) noexcept {
       return;
     }
     moved_to_ = c;
-    saved_ = std::move(saved);
+    std::memcpy(saved_, &allowed, sizeof(cpu_set_t));
+    has_saved_ = true;
     places.moved_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
@@ -70,7 +65,10 @@ placed_thread::placed_thread(team_placement& places) noexcept {
 
 placed_thread::~placed_thread() {
 #if BRTL_PLACES_THREADS
-  if (saved_) sched_setaffinity(0, sizeof(cpu_set_t), &saved_->set);
+  if (!has_saved_) return;
+  cpu_set_t allowed;
+  std::memcpy(&allowed, saved_, sizeof(cpu_set_t));
+  sched_setaffinity(0, sizeof(cpu_set_t), &allowed);
 #endif
 }
 

@@ -69,9 +69,13 @@ class placed_thread {
   int moved_to() const noexcept { return moved_to_; }
 
  private:
-  struct saved_mask;
   int moved_to_ = -1;
-  std::unique_ptr<saved_mask> saved_;
+  // The processors the thread was allowed before it moved (a cpu_set_t),
+  // kept in the object itself: a heap block taken by a thread that has not
+  // allocated before starts an allocator arena for it, a change of the
+  // process's mappings that the other threads' page faults wait for.
+  bool has_saved_ = false;
+  alignas(8) unsigned char saved_[128];
 };
 
 // Whether the user chose where the threads run (OMP_PROC_BIND, OMP_PLACES

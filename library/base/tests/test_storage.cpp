@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "brtl_storage.h"
 #include "brtl_test_run.h"
@@ -99,6 +104,51 @@ TEST(LazyZeroVector, ValuesGivenAreWrittenAndCopiesAreWhole) {
   brtl::lazy_zero_vector<float>().swap(m);
   EXPECT_TRUE(m.empty());
   EXPECT_EQ(m.data(), nullptr);
+}
+
+namespace {
+
+// The pages wholly inside [p, p + bytes) that are in memory.
+std::size_t resident_pages(const void* p, std::size_t bytes) {
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+  const std::uintptr_t e = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
+  if (e <= a) return 0;
+  std::vector<unsigned char> in((e - a) / page);
+  EXPECT_EQ(mincore(reinterpret_cast<void*>(a), e - a, in.data()), 0);
+  return static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; }));
+}
+
+// Called through a pointer that the compiler cannot see through, so that
+// the blocks below are really taken and written.
+void* (*volatile heap_block)(std::size_t) = std::malloc;
+void* (*volatile fill_block)(void*, int, std::size_t) = std::memset;
+
+}  // namespace
+
+// A table of 256 kB up to 4 MB has none of its pages made either before
+// its first write, wherever the heap stands: once the allocator's
+// threshold for mappings has grown (the release of a larger block raises
+// it) and the heap holds memory it used before, calloc would hand that out
+// and write zeros over it, the first touch of its pages on the thread that
+// allocates instead of the threads that fill the table.
+TEST(LazyZeroVector, TablesOfAQuarterMegabyteOrMoreHaveNoPageMadeBeforeTheirFirstWrite) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "under the address sanitizer every table is on the heap";
+  void* larger = heap_block(std::size_t{16} << 20);
+  ASSERT_NE(larger, nullptr);
+  fill_block(larger, 1, std::size_t{16} << 20);
+  std::free(larger);
+  for (std::size_t bytes : {std::size_t{256} << 10, std::size_t{1} << 20, (std::size_t{4} << 20) - 4096}) {
+    void* used = heap_block(bytes);
+    ASSERT_NE(used, nullptr);
+    fill_block(used, 1, bytes);
+    std::free(used);
+    void* t = brtl::zeroed_table_block(bytes);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(resident_pages(t, bytes), 0u) << bytes;
+    EXPECT_EQ(static_cast<unsigned char*>(t)[bytes - 1], 0) << bytes;
+    brtl::release_table_block(t, bytes);
+  }
 }
 
 // A table of 4 MB or more lies on the large pages' boundaries, in a mapping

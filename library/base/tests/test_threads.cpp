@@ -1,19 +1,44 @@
 // Where the threads of a parallel region run (brtl_threads.h): two threads
 // that arrive on one processor go on on two, each thread gets back the
-// processors it was allowed at the end, and nothing moves where the user
-// placed the threads himself, inside a nested region or where the team is
-// larger than the processors.
+// processors it was allowed at the end, a thread that moves takes no block
+// of the heap (its first would start an allocator arena, a change of the
+// process's mappings amid the others' work), and nothing moves where the
+// user placed the threads himself, inside a nested region or where the team
+// is larger than the processors.
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <sched.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "brtl_env.h"
 #include "brtl_threads.h"
+
+// The heap blocks a thread takes through operator new while it counts them
+// (-1: it does not count).
+namespace {
+thread_local int heap_blocks = -1;
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (heap_blocks >= 0) ++heap_blocks;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  if (heap_blocks >= 0) ++heap_blocks;
+  return std::malloc(n ? n : 1);
+}
+// (Kept out of line: inlined, the compiler takes free() after operator new
+// for a mismatch.)
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -44,6 +69,7 @@ struct TwoThreads {
   int cpu_at_start[2] = {-1, -1};
   int cpu_inside[2] = {-1, -1};
   int moved_to[2] = {-1, -1};
+  int heap_blocks[2] = {-1, -1};  // taken while the placement was made
   bool mask_back[2] = {false, false};
   bool active = false;
   int moved = 0;
@@ -68,7 +94,10 @@ TwoThreads two_threads_on_one_processor(const std::vector<int>& allowed) {
     }
     r.cpu_at_start[me] = sched_getcpu();
     {
+      heap_blocks = 0;
       const brtl::placed_thread here(places);
+      r.heap_blocks[me] = heap_blocks;
+      heap_blocks = -1;
       r.moved_to[me] = here.moved_to();
       r.cpu_inside[me] = sched_getcpu();
       // The two are apart as long as either is in the region.
@@ -106,6 +135,8 @@ TEST(TeamPlacement, TwoThreadsOnOneProcessorGoOnOnTwoAndGetTheirProcessorsBack) 
       EXPECT_EQ(r.moved_to[1 - t], -1);
     }
   EXPECT_TRUE(r.mask_back[0] && r.mask_back[1]);
+  EXPECT_EQ(r.heap_blocks[0], 0);
+  EXPECT_EQ(r.heap_blocks[1], 0);
   brtl::env::clear_overrides();
   omp_set_num_threads(saved);
 }
