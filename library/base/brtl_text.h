@@ -65,14 +65,38 @@ inline std::string adjustr(std::string_view s) {
 // Equality after padding the shorter text with blanks.
 inline bool eq_blank(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
 
+// Whether a word is a value that is not finite as the number readers spell
+// it: nan, inf or infinity in any case, with an optional sign, and "nan(...)"
+// with letters, digits or underscores inside.  Only the whole word counts:
+// "INFO", "Information" or "nanometre" are words.
+inline bool not_finite_word(std::string_view w) {
+  if (!w.empty() && (w[0] == '-' || w[0] == '+')) w.remove_prefix(1);
+  auto same = [](std::string_view a, std::string_view lower_word) {
+    if (a.size() != lower_word.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if ((a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i]) != lower_word[i]) return false;
+    return true;
+  };
+  if (same(w, "nan") || same(w, "inf") || same(w, "infinity")) return true;
+  if (w.size() < 5 || !same(w.substr(0, 4), "nan(") || w.back() != ')') return false;
+  for (char c : w.substr(4, w.size() - 5))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
 // Whether a line's first non-blank character may begin a number (a digit,
-// a sign or a point): a line of numbers that one word spoils, not a heading.
+// a sign or a point), or its first word is a value that is not finite
+// (not_finite_word, the word ended by a blank, a tab, a comma, a semicolon
+// or the end): a line of numbers that one word spoils, or whose value is
+// no number, not a heading.
 inline bool begins_like_number(std::string_view s) {
   // A UTF-8 byte-order mark in front (an editor's) does not make a line of
   // numbers a line of words: the line is one its reader cannot read.
   if (s.starts_with("\xEF\xBB\xBF")) s.remove_prefix(3);
   const std::string_view t = trim(s);
-  return !t.empty() && ((t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.');
+  if (t.empty()) return false;
+  if ((t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.') return true;
+  return not_finite_word(t.substr(0, std::min(t.find_first_of(" \t,;\r"), t.size())));
 }
 
 // Whether a word is a number written with a decimal comma: two runs of

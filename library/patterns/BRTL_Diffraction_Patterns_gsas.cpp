@@ -37,10 +37,13 @@ bool field(std::string_view rec, std::size_t at, std::size_t w, float& v) {
 // read so far are kept.
 // The record, when the last `records` ended at one that begins like a
 // number but does not read in its fields (a word glued to a count shifts
-// them): a record spoilt, not the end of the data; empty otherwise.
+// them): a record spoilt, not the end of the data; empty otherwise.  Its
+// line of the file in spoilt_line, the records read from after line `after`.
 std::string spoilt_record;
+long spoilt_line = 0;
 
-std::vector<float> records(int unit, const std::vector<std::size_t>& widths, int groups, std::size_t need) {
+std::vector<float> records(int unit, const std::vector<std::size_t>& widths, int groups, std::size_t need,
+                           long after) {
   spoilt_record.clear();
   std::vector<float> out;
   out.reserve(std::min<std::size_t>(need, std::size_t{1} << 20));
@@ -48,6 +51,7 @@ std::vector<float> records(int unit, const std::vector<std::size_t>& widths, int
   while (out.size() < need) {
     int st = u::read_line(unit, rec);
     if (st != u::io_ok) break;
+    ++after;
     std::vector<float> vals;
     bool ok = true;
     std::size_t at = 0;
@@ -62,7 +66,10 @@ std::vector<float> records(int unit, const std::vector<std::size_t>& widths, int
         at += w;
       }
     if (!ok) {
-      if (brtl::begins_like_number(rec)) spoilt_record = std::string(text::right_trim(rec));
+      if (brtl::begins_like_number(rec)) {
+        spoilt_record = std::string(text::right_trim(rec));
+        spoilt_line = after;
+      }
       u::backspace(unit);
       break;
     }
@@ -97,10 +104,12 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   const float divisor = tof ? 1.0f : 100.0f;
   std::string line;
   bool found = false;
+  long line_no = 0;  // of the last line read
   // The header may be of any length: the first line that begins with BANK
   // opens the first bank.
   for (int i = 1;; ++i) {
     if (u::read_line(unit, line) != u::io_ok) break;
+    ++line_no;
     if (i == 1) p.Title = std::string_view(line).substr(0, std::min<std::size_t>(80, line.size()));
     if (line.substr(0, 4) == "BANK") {
       found = true;
@@ -125,7 +134,7 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
     if (!w.empty() && BRTL_String_Utilities::detail::read_free_int(w[0], bank) && bank == wanted) break;
     bool next = false;
     while (u::read_line(unit, line) == u::io_ok)
-      if (line.substr(0, 4) == "BANK") {
+      if (++line_no; line.substr(0, 4) == "BANK") {
         next = true;
         break;
       }
@@ -146,7 +155,8 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   auto sized = [&]() {
     // The points after a spoilt record were left at 0 without a word.
     if (!spoilt_record.empty()) {
-      fail(" => Error in the GSAS file: a data record cannot be read: " + spoilt_record.substr(0, 80));
+      fail(" => Error in the GSAS file: a data record cannot be read: " + spoilt_record.substr(0, 80) + " (line " +
+           std::to_string(spoilt_line) + ")");
       return false;
     }
     Allocate_Diffraction_Pattern(p);
@@ -161,7 +171,7 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   if (type == "STD") {
     p.Constant_Step = true;
     if (bintyp != "CONST") return fail(" => Only BINTYP=CONST is allowed for STD data");
-    std::vector<float> v = tof ? records(unit, {8}, 10, n) : records(unit, {2, 6}, 10, 2 * n);
+    std::vector<float> v = tof ? records(unit, {8}, 10, n, line_no) : records(unit, {2, 6}, 10, 2 * n, line_no);
     if (!sized()) return;
     constant_range();
     for (std::size_t i = 0; i < n; ++i) {
@@ -179,7 +189,7 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   } else if (type == "ESD") {
     if (bintyp != "CONST") return fail(" => Only BINTYP=CONST is allowed for ESD data");
     p.Constant_Step = true;
-    std::vector<float> v = records(unit, {8}, 10, 2 * n);
+    std::vector<float> v = records(unit, {8}, 10, 2 * n, line_no);
     if (!sized()) return;
     constant_range();
     for (std::size_t i = 0; i < n; ++i) {
@@ -195,7 +205,7 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
       set_y_limits(p);
       return;
     }
-    std::vector<float> v = records(unit, {8, 7, 5}, 4, 3 * n);
+    std::vector<float> v = records(unit, {8, 7, 5}, 4, 3 * n, line_no);
     if (!sized()) return;
     for (std::size_t i = 0; i < n; ++i) {
       p.X[i] = (3 * i < v.size() ? v[3 * i] : 0.0f) * 0.03125f;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,14 +66,16 @@ inline bool short_decimal(std::string_view t, float& v) {
 }
 
 // One number of a free-form list: the fast conversions, else the general
-// free-form rules (D exponents, a sign without E, a leading "+").
+// free-form rules (D exponents, a sign without E, a leading "+").  A value
+// that is not finite (nan, inf, one past single precision) is no number of
+// a pattern: the list stops at it as at a word.
 inline bool to_real(std::string_view tok, float& v) {
   if (short_decimal(tok, v)) return true;
   const char* b = tok.data();
   const char* e = b + tok.size();
   auto r = std::from_chars(b, e, v);
-  if (r.ec == std::errc() && r.ptr == e) return true;
-  return BRTL_String_Utilities::detail::read_free_real(tok, v);
+  if (r.ec == std::errc() && r.ptr == e) return std::isfinite(v);
+  return BRTL_String_Utilities::detail::read_free_real(tok, v) && std::isfinite(v);
 }
 
 // Free-form reading of reals from successive texts, as a list-directed read

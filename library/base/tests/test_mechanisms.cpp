@@ -42,15 +42,22 @@ TEST(FixedText, Helpers) {
   EXPECT_EQ(d, "abcd");
 }
 
-// A line of numbers spoilt by one word, and one behind a UTF-8 byte-order
-// mark, begin like numbers (their reader refuses them rather than taking
-// them for the end of the data); headings and blank lines do not.
+// A line of numbers spoilt by one word, one behind a UTF-8 byte-order
+// mark, and one whose first value is not finite (nan, inf, infinity in any
+// case: it was taken for a closing text and its point dropped) begin like
+// numbers (their reader refuses them rather than taking them for the end
+// of the data); headings, words that only begin with those letters and
+// blank lines do not.
 TEST(FixedText, LinesThatBeginLikeNumbers) {
   const std::pair<const char*, bool> cases[] = {
       {"   1   2   3x", true}, {"-0.5 2", true},      {"+1", true},          {".5", true},
       {"\xEF\xBB\xBF     1   1   0", true},          {"\xEF\xBB\xBF-1", true}, {"\xEF\xBB\xBF", false},
       {"\xEF\xBB\xBF title", false},                   {" title 1", false},   {"", false},
       {"   ", false},
+      {"nan 1 2", true},       {"  inf", true},       {"NaN\t5", true},      {"Infinity,3", true},
+      {"INF;4", true},         {"nan(0x1) 2", true},  {"\xEF\xBB\xBF" "nan 1", true}, {"inf\r", true},
+      {"INFO 1 2", false},     {"Information", false}, {"nanometre 5", false}, {"inflation", false},
+      {"Infinite 2", false},   {"nan(x y) 2", false}, {"nan() 2", true},    {"naN1 2", false},
   };
   for (const auto& [line, like] : cases) EXPECT_EQ(brtl::begins_like_number(line), like) << line;
 }

@@ -175,10 +175,13 @@ TEST(QbfAtoms, ListWithAnisotropicLinesAndBadLines) {
   Read_QBF_Atoms(text({"ATOM A1 C 0 0 0", "ATOM X"}), 1, 2, list);
   EXPECT_TRUE(err_form);
   EXPECT_EQ(list.Atom_Count, 1);
-  // Three lines of which the second is bad: two atoms, no error.
-  Read_QBF_Atoms(text({"ATOM A1 C 0 0 0", "ATOM X", "ATOM A3 C 0 0 0"}), 1, 3, list);
-  EXPECT_FALSE(err_form);
-  EXPECT_EQ(list.Atom_Count, 2);
+  // Three lines of which the second is bad (a word among its coordinates):
+  // two atoms, no error.
+  for (const char* bad : {"ATOM X", "ATOM A2 C 0 INFO 0", "ATOM A2 C Information 0 0", "ATOM A2 C 0 0 nanometre"}) {
+    Read_QBF_Atoms(text({"ATOM A1 C 0 0 0", bad, "ATOM A3 C 0 0 0"}), 1, 3, list);
+    EXPECT_FALSE(err_form) << bad;
+    EXPECT_EQ(list.Atom_Count, 2) << bad;
+  }
   // A number with a word glued to it is not an atom left out without a
   // word: the read ends at its line (the atoms before it kept).
   Read_QBF_Atoms(text({"ATOM A1 C 0 0 0", "ATOM A2 C 0 0 0 0.5abc", "ATOM A3 C 0 0 0"}), 1, 3, list);
@@ -202,6 +205,10 @@ TEST(QbfAtoms, AWordOrAnOccupancyThatCannotBeMeantEndsTheRead) {
       {"ATOM A2 C 0 0 0 0.44x 1.0", " => line 2, atom A2, B: '0.44x' is no number"},
       {"ATOM A2 C 0 0 0 0.44 nan", " => line 2, atom A2, occupancy: 'nan' is no number"},
       {"ATOM A2 C 0 0abc 0", " => line 2, atom A2, y: '0abc' is no number"},
+      // A coordinate that is not finite (the atom was left out without a word).
+      {"ATOM A2 C nan 0 0", " => line 2, atom A2, x: 'nan' is no number"},
+      {"ATOM A2 C 0 Infinity 0", " => line 2, atom A2, y: 'Infinity' is no number"},
+      {"ATOM A2 C 0 0 INF", " => line 2, atom A2, z: 'INF' is no number"},
       {"ATOM A2 C 0 0 0 0.44 1e6", " => line 2, atom A2: occupancy 1e+06 beyond +-1000"},
       {"ATOM A2 C 0 0 0 0.44 -1001", " => line 2, atom A2: occupancy -1001 beyond +-1000"},
   };

@@ -136,6 +136,24 @@ TEST(Socabim, KindsSeparatorsAndSizing) {
     write_file("glued.uxd", uxd("_START=5\n_STEPSIZE=0.1\n", "_COUNTS", {bad[1] == ';' ? "1;2;3" : "1 2 3", bad}));
     EXPECT_EQ(read_error("glued.uxd", "SOCABIM", p), " Error in Intensity file: the count '5abc' is no number (line 6)");
   }
+  // So is a count that is not finite (nan, inf, infinity in any case),
+  // first on its line or not: it was read as a point of no value.  A text
+  // line after the counts still ends them.
+  const std::pair<std::string, std::string> not_finite[] = {
+      {"4 nan 6", "nan"}, {"nan 5 6", "nan"}, {"Infinity", "Infinity"}, {"4;NaN;6", "NaN"},
+      {"-INF 5", "-INF"}, {"INFO 5", ""},     {"Information", ""},
+  };
+  for (const auto& [bad, word] : not_finite) {
+    SCOPED_TRACE(bad);
+    write_file("nf.uxd", uxd("_START=5\n_STEPSIZE=0.1\n", "_COUNTS", {bad[1] == ';' ? "1;2;3" : "1 2 3", bad}));
+    if (word.empty()) {
+      Read_Pattern_File("nf.uxd", p, "SOCABIM");
+      ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+      EXPECT_EQ(p.Npts, 3);
+      continue;
+    }
+    EXPECT_EQ(read_error("nf.uxd", "SOCABIM", p), " Error in Intensity file: the count '" + word + "' is no number (line 6)");
+  }
   // So is a count written with a decimal comma: read as two, the counts
   // after it moved one point on.
   write_file("comma.uxd", uxd("_START=5\n_STEPSIZE=0.1\n", "_COUNTS", {"1 2 3", "4 5,5 6"}));
@@ -451,3 +469,4 @@ TEST(Xrdml, Errors) {
     EXPECT_EQ(read_error(name, "PANALYTICAL", p), c.message) << name;
   }
 }
+

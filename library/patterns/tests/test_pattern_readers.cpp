@@ -544,7 +544,7 @@ TEST(Gsas, ConstantWavelengthAndTimeOfFlight) {
   write_file("glued.gsa", "t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n 1abc   400 1   900 1    16\n");
   Read_Pattern_File("glued.gsa", p, "GSAS");
   EXPECT_TRUE(err_diffpatt);
-  EXPECT_EQ(err_diffpatt_mess.trimmed(), " => Error in the GSAS file: a data record cannot be read:  1abc   400 1   900 1    16");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " => Error in the GSAS file: a data record cannot be read:  1abc   400 1   900 1    16 (line 3)");
   write_file("nobank.gsa", "title\nno bank\n");
   Read_Pattern_File("nobank.gsa", p, "GSAS");
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " => Error in the input GSAS-file: BANK not found!");
@@ -592,6 +592,54 @@ TEST(Gsas, BanksEsdAndAltRecords) {
   write_file("huge.gsa", "title\nBANK 1 2000000000 1 CONST 100.0 1.0 0 0 ESD\n" + esd + "\n");
   Read_Pattern_File("huge.gsa", p, "GSAS");
   EXPECT_TRUE(err_diffpatt);
+}
+
+// A record whose first value is not finite (nan, inf, infinity in any
+// case) ended the data without a word in the fields of two (the points
+// after it left at 0), and was read as a point of no value in the fields of
+// eight: refused with the record and its line.  A text line after a short
+// bank still ends its data, the rest zero.
+TEST(Gsas, ARecordWhoseFirstValueIsNotFiniteIsRefusedWithItsLine) {
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += brtl::fmt::format_line("(i2,i6)", {1, 100 + i});
+  const std::string std3 = "t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n";
+  const std::string esd3 = "t\ncomment\nBANK 1 3 1 CONST 100.0 1.0 0 0 ESD\n";
+  const struct {
+    const char* kind;
+    std::string text;
+    const char* record;  // "" for a file that reads
+    int line;
+  } cases[] = {
+      {"STD, nan", std3 + " nan   400 1   900 1    16\n", " nan   400 1   900 1    16", 3},
+      {"STD, NaN at the margin", std3 + "NaN   400 1   900 1    16\n", "NaN   400 1   900 1    16", 3},
+      {"STD, the second record", "t\nBANK 1 13 2 CONST 1000.0 5.0 0 0 STD\n" + ten + "\n inf   400\n", " inf   400", 4},
+      {"ESD, nan", esd3 + "     nan     30.   1000.     30.   1000.     30.\n",
+       "     nan     30.   1000.     30.   1000.     30.", 4},
+      {"ESD, Infinity", esd3 + "Infinity     30.   1000.     30.   1000.     30.\n",
+       "Infinity     30.   1000.     30.   1000.     30.", 4},
+      {"ESD, -INF", esd3 + "    -INF     30.   1000.     30.   1000.     30.\n",
+       "    -INF     30.   1000.     30.   1000.     30.", 4},
+      {"ALT, inf", "t\nBANK 1 2 1 CONST 1000 2 0 0 ALT\n     inf     10    2   32064     12    2\n",
+       "     inf     10    2   32064     12    2", 3},
+      {"STD, a text line after a short bank", "t\nBANK 1 13 2 CONST 1000.0 5.0 0 0 STD\n" + ten + "\nInformation: end\n", "", 0},
+      {"STD, INFO after a short bank", "t\nBANK 1 13 2 CONST 1000.0 5.0 0 0 STD\n" + ten + "\nINFO 1 2\n", "", 0},
+  };
+  DIFFRACTION_PATTERN_TYPE p;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    write_file("nf.gsa", c.text);
+    Read_Pattern_File("nf.gsa", p, "GSAS");
+    if (!*c.record) {
+      ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+      EXPECT_EQ(p.Npts, 13);
+      EXPECT_EQ(p.Y[9], 109.0f);
+      EXPECT_EQ(p.Y[12], 0.0f);
+      continue;
+    }
+    EXPECT_TRUE(err_diffpatt);
+    EXPECT_EQ(err_diffpatt_mess.trimmed(), " => Error in the GSAS file: a data record cannot be read: " +
+                                               std::string(c.record) + " (line " + std::to_string(c.line) + ")");
+  }
 }
 
 // ---------------------------------------------------------------------- CIF
@@ -768,3 +816,4 @@ TEST(FreeFormValues, ShortDecimalsAreCorrectlyRounded) {
   ASSERT_TRUE(BRTL_Diffraction_Patterns::text::short_decimal("000123.4500", v));
   EXPECT_EQ(v, 123.45f);
 }
+

@@ -179,10 +179,12 @@ TEST(Parvel, ValuesOutOfBoundsAreRefusedWithTheFileAndLine) {
       {"rutile_deltas_size", 7, "DELTAS inf 0.3", "Error in DELTAS at file job.qbf, line 7: the values must be finite"},
       {"nacl_neutron", 9, "cell 5.6393 5.6393 5.6393 nan 90.000 90.000",
        "Error in CELL at file job.qbf, line 9: the cell must be given as six finite numbers"},
-      // An atom the reader cannot read was left out of the phase.
+      // An atom the reader cannot read was left out of the phase; a
+      // coordinate that is not finite is named with its field.
       {"nacl_neutron", 11, "atom NA1 Na 0.00000 0.00000 nan 1.0000 0.020833",
-       "Error in ATOM at file job.qbf, line 11: Error reading Coordinates of atom:NA1"},
-      {"nacl_neutron", 11, "atom NA1 Na 0.00000 0.00000 inf 1.0000 0.020833", "Error in ATOM at file job.qbf, line 11: "},
+       "file job.qbf, line 11, atom NA1, z: 'nan' is no number"},
+      {"nacl_neutron", 11, "atom NA1 Na 0.00000 0.00000 inf 1.0000 0.020833",
+       "file job.qbf, line 11, atom NA1, z: 'inf' is no number"},
       {"nacl_neutron", 11, "atom NA1 Na 0.00000 0.00000 5000 1.0000 0.020833",
        "Error in ATOM at file job.qbf, line 11: atom NA1: the coordinates must be finite and within +-1000"},
       {"nacl_neutron", 12, "atom CL2 Cl 0.00000 0.50000 0.00000 0.8000 1000",

@@ -322,15 +322,6 @@ void read_error_message(int file_line) {
   WRITE_INFO("      (" + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) + ")");
 }
 
-// Whether a line's first word is a value that is not finite (nan, inf,
-// infinity, in any case): a record whose first value has none, which the
-// fixed layouts cannot read, not a closing text.
-bool begins_not_finite(std::string_view line) {
-  const std::string_view t = brtl::trim(line);
-  const std::string w = brtl::lower(t.substr(0, std::min(t.find_first_of(" \t,"), t.size())));
-  return w == "nan" || w == "inf" || w == "infinity" || (w.starts_with("nan(") && w.ends_with(")"));
-}
-
 // Stores the reflection read with its checks of the scan code.
 void store(int h_, int k_, int l_, float F2_, float s_, int c_, const std::array<float, 6>& dir) {
   CHECK_MAX(c_, "scans");
@@ -492,7 +483,7 @@ bool read_other(Reading& r) {
   // shifts the fixed columns), refused with its line rather than the end of
   // the reflections without a word.
   auto unread = [&] {
-    if (!brtl::begins_like_number(line) && !begins_not_finite(line)) return false;
+    if (!brtl::begins_like_number(line)) return false;
     read_error_message(file_line);
     return true;
   };

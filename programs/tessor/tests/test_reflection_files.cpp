@@ -451,6 +451,8 @@ TEST_F(ReflectionFaults, ASpoiltLineBeforeReflectionsRefusesTheFile) {
                    "     2   0   1   0     30.00      3.00    1.00    2.00    3.00    4.00\n", 2, 0},
       {"closing.m95", m95 + "end of the data\n", 0, 3},
       {"closing.col", "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\nend of the data\n\n", 0, 1},
+      {"info.col", "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\nINFO: end of the data\n", 0, 1},
+      {"info.m91", "   1   0   0   1234.5     12.3 rest one\nInformation about the data\n", 0, 1},
   };
   for (const Case& c : cases) {
     write_file(c.file, c.text);

@@ -1544,6 +1544,7 @@ TEST_F(CommandFile, ADamagedPointLineOfAnXyyOrGsasFileRefusesTheFile) {
       {"XYY, a sigma that does not read", "T.XYY", "X\tA\tsig(A)\n1\t5\t0.5\n2\t6\t0.x5\n3\t7\t0.5\n", -2,
        "line 3: the points are damaged, not ended: "},
       {"XYY, a text line after the points", "T.XYY", "X\tA\n1\t5\n2\t6\n3\t7\nEnd of data\n", -2, ""},
+      {"XYY, an INFO line after the points", "T.XYY", "X\tA\n1\t5\n2\t6\n3\t7\nINFO end of data\n", -2, ""},
       {"GSAS, a Latin-1 byte in the last point", "S.GSA", bank + "1000.0 400 1005.0 900\n1010\xe9\xff.0 16\n", 11,
        "line 4: the last point is damaged: "},
       {"GSAS, a letter inside", "S.GSA", bank + "1000.0 400\n1005.0 9x00\n1010.0 16\n", 11,
