@@ -1211,25 +1211,24 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   unsigned long long mval = 0;
   long long frac = 0;
   bool point = false, any = false;
-  // The digits before the point, then those after it: the loops do not
-  // ask after the point at every digit.
-  const auto digit_run = [&] {
-    const std::size_t from = i;
-    for (; i < t.size() && ndig == 0 && t[i] == '0'; ++i) {
-    }
-    for (; i < t.size() && is_digit(t[i]); ++i) {
-      if (ndig < 19) mval = mval * 10 + static_cast<unsigned long long>(t[i] - '0');
+  // The digits and the point in one loop, which ends at the first other
+  // character (or a second point): one exit whatever the number's shape.
+  std::size_t point_at = 0;
+  for (; i < t.size(); ++i) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(t[i])) - unsigned{'0'};
+    if (digit < 10) {
+      any = true;
+      if (ndig == 0 && digit == 0) continue;  // a leading zero
+      if (ndig < 19) mval = mval * 10 + digit;
       ++ndig;
+    } else if (t[i] == '.' && !point) {
+      point = true;
+      point_at = i;
+    } else {
+      break;
     }
-    any = any || i > from;
-    return static_cast<long long>(i - from);
-  };
-  digit_run();
-  if (i < t.size() && t[i] == '.') {
-    point = true;
-    ++i;
-    frac = digit_run();
   }
+  if (point) frac = static_cast<long long>(i - point_at - 1);
   const std::size_t mant_to = i;
   const auto mantissa_digits = [&] {
     std::string m;
@@ -1997,6 +1996,12 @@ Record& Record::i(long long v, int w) {
       return *this;
     }
   }
+  i_general(v, w);
+  return *this;
+}
+
+// Out of line, so that the fields written in place need none of its stack.
+[[gnu::noinline]] void Record::i_general(long long v, int w) {
   Field_Chars c;
   if (int_chars(v, -1, false, c)) {
     put(c, w);
@@ -2005,7 +2010,6 @@ Record& Record::i(long long v, int w) {
     append_int(t, v, w, -1, false);
     a(t);
   }
-  return *this;
 }
 
 namespace {
@@ -2049,6 +2053,11 @@ Record& Record::f(double v, int w, int d) {
       return *this;
     }
   }
+  f_general(v, w, d);
+  return *this;
+}
+
+[[gnu::noinline]] void Record::f_general(double v, int w, int d) {
   Field_Chars c;
   if (fixed_chars(v, w, d, false, c)) {
     put(c, w);
@@ -2056,7 +2065,6 @@ Record& Record::f(double v, int w, int d) {
     const std::string t = edit_fixed_slow(v, w, d, 0, false);
     a(t);
   }
-  return *this;
 }
 
 Record& Record::a(std::string_view text) {

@@ -104,6 +104,8 @@ class Record {
  private:
   void put(const char* b, const char* e, int w);
   void put(const Field_Chars& c, int w);
+  void i_general(long long v, int w);  // the fields that i does not write in place
+  void f_general(double v, int w, int d);
   char* room(std::size_t n);  // n characters at the end, after the pending blanks
   std::string s_;             // storage; the record is its first len_ characters
   std::size_t len_ = 0;

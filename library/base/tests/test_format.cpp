@@ -886,6 +886,19 @@ TEST(FormatInput, RealFieldsRoundCorrectly) {
     std::from_chars(text.data(), text.data() + text.size(), de);
     EXPECT_EQ(f, fe) << text;
     EXPECT_EQ(d, de) << text;
+    // The same number in list-directed form, and with an exponent.
+    float fl = 0;
+    double dl = 0;
+    ASSERT_EQ(f::read_list(text, {fl, dl}), f::read_eof) << text;
+    ASSERT_EQ(f::read_list(text + " " + text, {fl, dl}), f::read_ok) << text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(fl), std::bit_cast<std::uint32_t>(fe)) << text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(dl), std::bit_cast<std::uint64_t>(de)) << text;
+    const std::string scaled = text + "e" + std::to_string(static_cast<int>((s >> 3) % 17) - 8);
+    std::from_chars(scaled.data(), scaled.data() + scaled.size(), fe);
+    std::from_chars(scaled.data(), scaled.data() + scaled.size(), de);
+    ASSERT_EQ(f::read_list(scaled + " " + scaled, {fl, dl}), f::read_ok) << scaled;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(fl), std::bit_cast<std::uint32_t>(fe)) << scaled;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(dl), std::bit_cast<std::uint64_t>(de)) << scaled;
   }
   // Implied decimals of a field without a point.
   float v = 0;
