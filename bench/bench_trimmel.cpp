@@ -10,9 +10,10 @@
 //    ordered and merged; no listing.
 //  * BM_ThppWholeRun: the whole run of the program on that file as a user
 //    starts it (control file, reading, listing, merged and rejected files).
-//  * BM_ThppRead, BM_SphereRead: the reading step alone of each file;
-//    BM_ThppMergeListing: the ordering and merging with the listing, written
-//    into the null device.
+//  * BM_ReadThpp, BM_ReadSphere: the reading step alone of each file;
+//    BM_ListingThpp: the ordering and merging with the listing, written
+//    into the null device (named apart from the cases of
+//    tools/bench_trimmel_vs_cctbx.sh, whose filters do not take them).
 //  * BM_SphereWholeRun: the whole run on the 357,004 observations of
 //    BM_Merge357k written as a free-format file (every value with the digits
 //    that give back the same single-precision number); its listing has
@@ -128,7 +129,7 @@ T::Run_State& thpp_read() {
 
 // The reading step alone: thpp.hkl opened and read as the program reads it,
 // into a fresh store (formatted fields of every line, two-theta).
-void BM_ThppRead(benchmark::State& state) {
+void BM_ReadThpp(benchmark::State& state) {
   T::Run_State run;
   for (auto _ : state) {
     state.PauseTiming();
@@ -145,14 +146,15 @@ void BM_ThppRead(benchmark::State& state) {
     T::Read_Reflections(run, unit);
     brtl::units::close(unit);
   }
-  state.counters["observations"] = run.store.n;
+  // A label, not a counter (the CSV report wants the same counters in every case).
+  state.SetLabel(std::to_string(run.store.n) + " observations");
 }
-BENCHMARK(BM_ThppRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadThpp)->Unit(benchmark::kMillisecond);
 
 // The merge step with its listing, written into the null device: the
 // editing of a line for every reflection and two for every group, without
 // the disk.
-void BM_ThppMergeListing(benchmark::State& state) {
+void BM_ListingThpp(benchmark::State& state) {
   const T::Run_State& base = thpp_read();
   if (base.store.n == 0) {
     state.SkipWithError("thpp.hkl not read");
@@ -176,7 +178,7 @@ void BM_ThppMergeListing(benchmark::State& state) {
   }
   brtl::units::close(unit);
 }
-BENCHMARK(BM_ThppMergeListing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListingThpp)->Unit(benchmark::kMillisecond);
 
 void BM_ThppMerge(benchmark::State& state) {
   const T::Run_State& base = thpp_read();
@@ -235,7 +237,7 @@ std::string sphere_text() {
 }
 
 // The reading step of the free-format file of BM_SphereWholeRun.
-void BM_SphereRead(benchmark::State& state) {
+void BM_ReadSphere(benchmark::State& state) {
   const fs::path dir = brtl::sys::private_temp_dir() / "sphere_read";
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -260,9 +262,10 @@ void BM_SphereRead(benchmark::State& state) {
     T::Read_Reflections(run, unit);
     brtl::units::close(unit);
   }
-  state.counters["observations"] = run.store.n;
+  // A label, not a counter (the CSV report wants the same counters in every case).
+  state.SetLabel(std::to_string(run.store.n) + " observations");
 }
-BENCHMARK(BM_SphereRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSphere)->Unit(benchmark::kMillisecond);
 
 void BM_SphereWholeRun(benchmark::State& state) {
   const fs::path dir = brtl::sys::private_temp_dir() / "sphere_run";

@@ -1142,7 +1142,8 @@ TEST(FormatInput, FieldsReadInOnePassAreTheReadersFields) {
 TEST(ListInput, PlainWordsAreTheScannersValues) {
   const char* const words[] = {"29",  "-3",   "+5",  "35.7142868", "6.97614479", "1e3", "1.5+3", "-0", ".5",
                                "abc", "1e",   "+",   "99999999999", "Inf",       "nan", "3.",  "4d-2", "5.0x",
-                               "2*7", "3*",   "1,5", "4/",          "'6'",        "\"7\""};
+                               "1.23456789012345678", "-0.000000012", "2*7", "3*",   "1,5", "4/",
+                               "12345678,9", "123456789/", "1234567890*5", "123456789'", "'6'",        "\"7\""};
   std::uint64_t s = 99;
   const auto draw = [&s] {
     s = s * 6364136223846793005ull + 1442695040888963407ull;
@@ -1152,10 +1153,11 @@ TEST(ListInput, PlainWordsAreTheScannersValues) {
     const std::size_t count = 1 + draw() % 6;
     // The first word without the scanner's characters, so that 1* only
     // repeats it once.
-    std::string first = words[draw() % (std::size(words) - 6)];
+    std::string first = words[draw() % (std::size(words) - 10)];
     std::string rest;
     for (std::size_t k = 1; k < count; ++k) {
-      rest += draw() % 3 == 0 ? "\t" : std::string(1 + draw() % 3, ' ');
+      // Now and then blanks enough for a text of more than 512 characters.
+      rest += draw() % 3 == 0 ? "\t" : std::string(draw() % 50 == 0 ? 520 : 1 + draw() % 3, ' ');
       rest += words[draw() % std::size(words)];
     }
     if (draw() % 4 == 0) rest += "   ";
