@@ -502,8 +502,44 @@ void append_chars(std::string& out, const char* b, const char* e, int w) {
   std::memcpy(p + (n - len), b, len);
 }
 
-using detail::digits_before;
-using detail::low_digits_before;
+// "00" to "99": two digits per division.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes exactly `count` decimal digits of n (its lowest, leading zeros
+// included) before `end`; returns the first and leaves the rest in n.
+[[gnu::always_inline]] inline char* low_digits_before(char* end, unsigned long long& n, int count) {
+  for (; count >= 2; count -= 2) {
+    const auto two = static_cast<std::size_t>(n % 100) * 2;
+    n /= 100;
+    *--end = digit_pairs[two + 1];
+    *--end = digit_pairs[two];
+  }
+  if (count == 1) {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  return end;
+}
+
+// Writes the decimal digits of n before `end`; returns the first.
+[[gnu::always_inline]] inline char* digits_before(char* end, unsigned long long n) {
+  while (n >= 100) {
+    const auto two = static_cast<std::size_t>(n % 100) * 2;
+    n /= 100;
+    *--end = digit_pairs[two + 1];
+    *--end = digit_pairs[two];
+  }
+  if (n >= 10) {
+    *--end = digit_pairs[n * 2 + 1];
+    *--end = digit_pairs[n * 2];
+  } else {
+    *--end = static_cast<char>('0' + n);
+  }
+  return end;
+}
 
 // a rounded to `prec` decimals (prec >= 0), as integer part and fraction.
 void fixed_digits(double a, int prec, std::string& ip, std::string& fp) {
@@ -1860,6 +1896,9 @@ int write(int unit, std::string_view f, const std::vector<Arg>& args) {
   return rc == units::io_ok && bad ? units::io_error : rc;
 }
 
+// Characters a Record's storage keeps past the record (Record::room).
+constexpr std::size_t record_slack = 32;
+
 // The field [b, e) right-justified in w columns at the end of the record
 // (stars when it does not fit).
 void Record::put(const char* b, const char* e, int w) {
@@ -1876,8 +1915,19 @@ void Record::put(const char* b, const char* e, int w) {
   for (std::size_t i = 0; i < len; ++i) p[pad + i] = b[i];
 }
 
-void Record::grow(std::size_t need) {
-  s_.resize(std::max<std::size_t>(need + detail::record_slack, 2 * s_.size() + 64));
+inline char* Record::room(std::size_t n) {
+  const std::size_t need = len_ + blanks_ + n;
+  // The storage keeps `record_slack` characters past the record, which the
+  // fields written in place may fill with blanks before their digits.
+  if (need + record_slack > s_.size()) s_.resize(std::max<std::size_t>(need + record_slack, 2 * s_.size() + 64));
+  char* p = s_.data() + len_;
+  if (blanks_ > 0) {
+    std::memset(p, ' ', blanks_);
+    p += blanks_;
+  }
+  len_ = need;
+  blanks_ = 0;
+  return p;
 }
 
 void Record::put(const Field_Chars& c, int w) {
@@ -1889,9 +1939,63 @@ void Record::put(const Field_Chars& c, int w) {
     put(c.b, c.e, w);
 }
 
-// The integer fields that do not fit (asterisks) and those of the general
-// path, edited as the format writer edits them.
-void Record::i_general(long long v, int w) {
+namespace {
+
+constexpr unsigned long long powers_of_ten[20] = {1ull,
+                                                  10ull,
+                                                  100ull,
+                                                  1000ull,
+                                                  10000ull,
+                                                  100000ull,
+                                                  1000000ull,
+                                                  10000000ull,
+                                                  100000000ull,
+                                                  1000000000ull,
+                                                  10000000000ull,
+                                                  100000000000ull,
+                                                  1000000000000ull,
+                                                  10000000000000ull,
+                                                  100000000000000ull,
+                                                  1000000000000000ull,
+                                                  10000000000000000ull,
+                                                  100000000000000000ull,
+                                                  1000000000000000000ull,
+                                                  10000000000000000000ull};
+
+// A field written in place starts blank, its digits then written over its
+// last columns: one of up to record_slack columns gets that many blanks at
+// once (a store of fixed size).
+constexpr char slack_blanks[] = "                                ";
+static_assert(sizeof slack_blanks - 1 == record_slack);
+
+void blank_field(char* p, int w) {
+  if (w <= static_cast<int>(record_slack))
+    std::memcpy(p, slack_blanks, record_slack);
+  else
+    std::memset(p, ' ', static_cast<std::size_t>(w));
+}
+
+// Whether the decimal digits of n (1 for 0) are `room` or fewer (room >= 1).
+bool fits_digits(unsigned long long n, int room) { return room > 19 || (room >= 1 && n < powers_of_ten[room]); }
+
+}  // namespace
+
+// A field that fits is written in place in its w columns: whether it fits
+// is known from its value before any digit is written.  One that does
+// not fit (asterisks, a leading zero that gives way) and the fields of the
+// general path are edited as the format writer edits them.
+Record& Record::i(long long v, int w) {
+  if (w > 0) {
+    const unsigned long long a =
+        v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    if (fits_digits(a, w - static_cast<int>(v < 0))) {
+      char* p = room(static_cast<std::size_t>(w));
+      blank_field(p, w);
+      char* b = digits_before(p + w, a);
+      if (v < 0) b[-1] = '-';
+      return *this;
+    }
+  }
   Field_Chars c;
   if (int_chars(v, -1, false, c)) {
     put(c, w);
@@ -1900,26 +2004,48 @@ void Record::i_general(long long v, int w) {
     append_int(t, v, w, -1, false);
     a(t);
   }
+  return *this;
 }
 
-// The fixed fields that f does not write in place: a double-precision
-// value whose digits come exactly from its binary value is written in
-// place here, a field that does not fit (asterisks, a leading zero that
-// gives way) and the general path as the format writer edits them.
-void Record::f_general(double v, int w, int d) {
+namespace {
+
+// exact_scaled of a single-precision value (a, d as there): its product
+// with 10**d, d <= 12, is exact in double precision (24 bits of the value,
+// at most 28 of the power of five), and the product below 2**52 is rounded
+// to a whole number, ties to even, by the addition of 2**52 (in the
+// rounding mode in force, as nearbyint; the compiler keeps the two
+// operations, which are not the identity in floating point).  Any other value goes to
+// exact_scaled.
+[[gnu::always_inline]] inline bool exact_scaled_fast(double a, int d, unsigned long long& n) {
+  static constexpr double p10[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  if (d <= 12 && static_cast<double>(static_cast<float>(a)) == a) {
+    const double prod = a * p10[d];
+    constexpr double two52 = 4503599627370496.0;
+    if (prod < two52) {
+      n = static_cast<unsigned long long>((prod + two52) - two52);
+      return true;
+    }
+  }
+  return exact_scaled(a, d, n);
+}
+
+}  // namespace
+
+Record& Record::f(double v, int w, int d) {
+  // As fixed_chars, with the digits written in place.
   unsigned long long n = 0;
-  if (w > 0 && d >= 0 && std::isfinite(v) && exact_scaled(std::fabs(v), d, n)) {
+  if (w > 0 && d >= 0 && std::isfinite(v) && exact_scaled_fast(std::fabs(v), d, n)) {
     const bool neg = std::signbit(v);
     // The digits (at least d + 1) beside the sign and the point.
     const int digit_room = w - 1 - static_cast<int>(neg);
-    if (digit_room >= d + 1 && detail::fits_digits(n, digit_room)) {
+    if (digit_room >= d + 1 && fits_digits(n, digit_room)) {
       char* p = room(static_cast<std::size_t>(w));
       blank_field(p, w);
       char* b = low_digits_before(p + w, n, d);
       *--b = '.';
       b = digits_before(b, n);
       if (neg) b[-1] = '-';
-      return;
+      return *this;
     }
   }
   Field_Chars c;
@@ -1929,6 +2055,7 @@ void Record::f_general(double v, int w, int d) {
     const std::string t = edit_fixed_slow(v, w, d, 0, false);
     a(t);
   }
+  return *this;
 }
 
 Record& Record::a(std::string_view text) {

@@ -88,129 +88,10 @@ std::string edit_g(double v, int w, int d, int e = 2);  // w = 0: g0.d (d = 0: g
 // Blanks of x are written only when a field follows, as with a format.
 struct Field_Chars;  // one field edited (brtl_format.cpp)
 
-namespace detail {
-
-// "00" to "99": two digits per division.
-inline constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-inline constexpr unsigned long long powers_of_ten[20] = {1ull,
-                                                         10ull,
-                                                         100ull,
-                                                         1000ull,
-                                                         10000ull,
-                                                         100000ull,
-                                                         1000000ull,
-                                                         10000000ull,
-                                                         100000000ull,
-                                                         1000000000ull,
-                                                         10000000000ull,
-                                                         100000000000ull,
-                                                         1000000000000ull,
-                                                         10000000000000ull,
-                                                         100000000000000ull,
-                                                         1000000000000000ull,
-                                                         10000000000000000ull,
-                                                         100000000000000000ull,
-                                                         1000000000000000000ull,
-                                                         10000000000000000000ull};
-
-// Writes exactly `count` decimal digits of n (its lowest, leading zeros
-// included) before `end`; returns the first and leaves the rest in n.
-[[gnu::always_inline]] inline char* low_digits_before(char* end, unsigned long long& n, int count) {
-  for (; count >= 2; count -= 2) {
-    const auto two = static_cast<std::size_t>(n % 100) * 2;
-    n /= 100;
-    *--end = digit_pairs[two + 1];
-    *--end = digit_pairs[two];
-  }
-  if (count == 1) {
-    *--end = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  return end;
-}
-
-// Writes the decimal digits of n before `end`; returns the first.
-[[gnu::always_inline]] inline char* digits_before(char* end, unsigned long long n) {
-  while (n >= 100) {
-    const auto two = static_cast<std::size_t>(n % 100) * 2;
-    n /= 100;
-    *--end = digit_pairs[two + 1];
-    *--end = digit_pairs[two];
-  }
-  if (n >= 10) {
-    *--end = digit_pairs[n * 2 + 1];
-    *--end = digit_pairs[n * 2];
-  } else {
-    *--end = static_cast<char>('0' + n);
-  }
-  return end;
-}
-
-// Whether the decimal digits of n (1 for 0) are `room` or fewer (room >= 1).
-inline bool fits_digits(unsigned long long n, int room) { return room > 19 || (room >= 1 && n < powers_of_ten[room]); }
-
-// Characters a Record's storage keeps past the record (Record::room).
-inline constexpr std::size_t record_slack = 32;
-inline constexpr char slack_blanks[record_slack + 1] = "                                ";
-
-}  // namespace detail
-
 class Record {
  public:
-  // A field that fits is written in place in its w columns: whether it fits
-  // is known from its value before any digit is written.  The others, and
-  // the values f does not write from their digits at once, are edited as
-  // the format writer edits them (out of line).
-  Record& i(long long v, int w) {  // i w (w > 0)
-    if (w > 0) {
-      const unsigned long long a =
-          v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-      if (detail::fits_digits(a, w - static_cast<int>(v < 0))) {
-        char* p = room(static_cast<std::size_t>(w));
-        blank_field(p, w);
-        char* b = detail::digits_before(p + w, a);
-        if (v < 0) b[-1] = '-';
-        return *this;
-      }
-    }
-    i_general(v, w);
-    return *this;
-  }
-  Record& f(double v, int w, int d) {  // f w.d
-    // A single-precision value with d <= 12: its product with 10**d is exact
-    // in double precision (24 bits of the value, at most 28 of the power of
-    // five), and the product below 2**52 is rounded to a whole number, ties
-    // to even, by the addition of 2**52 (in the rounding mode in force, as
-    // nearbyint; the compiler keeps the two operations, which are not the
-    // identity in floating point).
-    if (w > 0 && d >= 0 && d <= 12) {
-      const double a = v < 0 ? -v : v;
-      const double prod = a * scale_of(d);
-      constexpr double two52 = 4503599627370496.0;
-      // Also false for NaN and the infinities.
-      if (static_cast<double>(static_cast<float>(a)) == a && prod < two52) {
-        unsigned long long n = static_cast<unsigned long long>((prod + two52) - two52);
-        const bool neg = __builtin_signbit(v);
-        // The digits (at least d + 1) beside the sign and the point.
-        const int digit_room = w - 1 - static_cast<int>(neg);
-        if (digit_room >= d + 1 && detail::fits_digits(n, digit_room)) {
-          char* p = room(static_cast<std::size_t>(w));
-          blank_field(p, w);
-          char* b = detail::low_digits_before(p + w, n, d);
-          *--b = '.';
-          b = detail::digits_before(b, n);
-          if (neg) b[-1] = '-';
-          return *this;
-        }
-      }
-    }
-    f_general(v, w, d);
-    return *this;
-  }
+  Record& i(long long v, int w);       // i w (w > 0)
+  Record& f(double v, int w, int d);   // f w.d
   Record& a(std::string_view text);    // a: the text as it stands
   Record& x(int n);                    // n x
   // The record so far (valid until the next change).
@@ -221,39 +102,9 @@ class Record {
   }
 
  private:
-  static double scale_of(int d) {
-    static constexpr double p10[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-    return p10[d];
-  }
-  // A field written in place starts blank, its digits then written over its
-  // last columns: one of up to record_slack columns gets that many blanks at
-  // once (a store of fixed size).
-  static void blank_field(char* p, int w) {
-    if (w <= static_cast<int>(detail::record_slack))
-      __builtin_memcpy(p, detail::slack_blanks, detail::record_slack);
-    else
-      __builtin_memset(p, ' ', static_cast<std::size_t>(w));
-  }
   void put(const char* b, const char* e, int w);
   void put(const Field_Chars& c, int w);
-  void i_general(long long v, int w);  // the fields that i does not write in place
-  void f_general(double v, int w, int d);
-  // n characters at the end, after the pending blanks.  The storage keeps
-  // `record_slack` characters past the record, which the fields written in
-  // place may fill with blanks before their digits.
-  char* room(std::size_t n) {
-    const std::size_t need = len_ + blanks_ + n;
-    if (need + detail::record_slack > s_.size()) grow(need);
-    char* p = s_.data() + len_;
-    if (blanks_ > 0) {
-      __builtin_memset(p, ' ', blanks_);
-      p += blanks_;
-    }
-    len_ = need;
-    blanks_ = 0;
-    return p;
-  }
-  void grow(std::size_t need);
+  char* room(std::size_t n);  // n characters at the end, after the pending blanks
   std::string s_;             // storage; the record is its first len_ characters
   std::size_t len_ = 0;
   std::size_t blanks_ = 0;
