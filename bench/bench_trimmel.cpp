@@ -10,6 +10,10 @@
 //    ordered and merged; no listing.
 //  * BM_ThppWholeRun: the whole run of the program on that file as a user
 //    starts it (control file, reading, listing, merged and rejected files).
+//  * BM_ReadThpp, BM_ReadSphere: the reading step alone of each file;
+//    BM_ListingThpp: the ordering and merging with the listing, written
+//    into the null device (named apart from the cases of
+//    tools/bench_trimmel_vs_cctbx.sh, whose filters do not take them).
 //  * BM_SphereWholeRun: the whole run on the 357,004 observations of
 //    BM_Merge357k written as a free-format file (every value with the digits
 //    that give back the same single-precision number); its listing has
@@ -123,6 +127,59 @@ T::Run_State& thpp_read() {
   return run;
 }
 
+// The reading step alone: thpp.hkl opened and read as the program reads it,
+// into a fresh store (formatted fields of every line, two-theta).
+void BM_ReadThpp(benchmark::State& state) {
+  T::Run_State run;
+  for (auto _ : state) {
+    state.PauseTiming();
+    run = T::Run_State{};
+    set_job(run, {6.9196f, 14.5749f, 9.7248f}, {90, 90.637f, 90}, "P 1 21/n 1");
+    run.job.hkl_type = 0;
+    int unit = 0;
+    BRTL_String_Utilities::get_logunit(unit);
+    state.ResumeTiming();
+    if (brtl::units::open(unit, thpp_file.string(), {brtl::units::Status::Old, brtl::units::Action::Read}) != 0) {
+      state.SkipWithError("thpp.hkl not read");
+      break;
+    }
+    T::Read_Reflections(run, unit);
+    brtl::units::close(unit);
+  }
+  // A label, not a counter (the CSV report wants the same counters in every case).
+  state.SetLabel(std::to_string(run.store.n) + " observations");
+}
+BENCHMARK(BM_ReadThpp)->Unit(benchmark::kMillisecond);
+
+// The merge step with its listing, written into the null device: the
+// editing of a line for every reflection and two for every group, without
+// the disk.
+void BM_ListingThpp(benchmark::State& state) {
+  const T::Run_State& base = thpp_read();
+  if (base.store.n == 0) {
+    state.SkipWithError("thpp.hkl not read");
+    return;
+  }
+  T::Run_State run;
+  int unit = 0;
+  BRTL_String_Utilities::get_logunit(unit);
+  if (brtl::units::open(unit, "/dev/null", {brtl::units::Status::Unknown, brtl::units::Action::Write}) != 0) {
+    state.SkipWithError("/dev/null not opened");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    run = base;
+    run.lst = unit;
+    state.ResumeTiming();
+    T::Order_Reflections(run);
+    T::Merge_Reflections(run);
+    benchmark::DoNotOptimize(run.groups.G);
+  }
+  brtl::units::close(unit);
+}
+BENCHMARK(BM_ListingThpp)->Unit(benchmark::kMillisecond);
+
 void BM_ThppMerge(benchmark::State& state) {
   const T::Run_State& base = thpp_read();
   if (base.store.n == 0) {
@@ -165,10 +222,8 @@ void BM_ThppWholeRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ThppWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SphereWholeRun(benchmark::State& state) {
-  const fs::path dir = brtl::sys::private_temp_dir() / "sphere_run";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
+// The observations of BM_Merge357k as a free-format reflection file.
+std::string sphere_text() {
   const T::Reflection_Store& s = prepared().store;
   std::string text;
   char line[128];
@@ -178,6 +233,45 @@ void BM_SphereWholeRun(benchmark::State& state) {
                                   static_cast<double>(s.inten[e]), static_cast<double>(s.sigma[e]));
     text.append(line, static_cast<std::size_t>(len));
   }
+  return text;
+}
+
+// The reading step of the free-format file of BM_SphereWholeRun.
+void BM_ReadSphere(benchmark::State& state) {
+  const fs::path dir = brtl::sys::private_temp_dir() / "sphere_read";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!brtl::sys::replace_file(dir / "sphere.hkl", sphere_text())) {
+    state.SkipWithError("cannot write the file");
+    return;
+  }
+  T::Run_State run;
+  for (auto _ : state) {
+    state.PauseTiming();
+    run = T::Run_State{};
+    set_job(run, {20, 25, 30}, {90, 100, 90}, "P 1 21/c 1");
+    run.job.hkl_type = 1;
+    int unit = 0;
+    BRTL_String_Utilities::get_logunit(unit);
+    state.ResumeTiming();
+    if (brtl::units::open(unit, (dir / "sphere.hkl").string(), {brtl::units::Status::Old, brtl::units::Action::Read}) !=
+        0) {
+      state.SkipWithError("sphere.hkl not read");
+      break;
+    }
+    T::Read_Reflections(run, unit);
+    brtl::units::close(unit);
+  }
+  // A label, not a counter (the CSV report wants the same counters in every case).
+  state.SetLabel(std::to_string(run.store.n) + " observations");
+}
+BENCHMARK(BM_ReadSphere)->Unit(benchmark::kMillisecond);
+
+void BM_SphereWholeRun(benchmark::State& state) {
+  const fs::path dir = brtl::sys::private_temp_dir() / "sphere_run";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const std::string text = sphere_text();
   if (!brtl::sys::replace_file(dir / "sphere.hkl", text) ||
       !brtl::sys::replace_file(dir / "sphere.red",
                                " sphere\nINPFILsphere.hkl\nOUTFILsphere\nCELL 20 25 30 90 100 90\nWAVE 0.71073\n"

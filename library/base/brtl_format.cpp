@@ -1211,25 +1211,24 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   unsigned long long mval = 0;
   long long frac = 0;
   bool point = false, any = false;
-  // The digits before the point, then those after it: the loops do not
-  // ask after the point at every digit.
-  const auto digit_run = [&] {
-    const std::size_t from = i;
-    for (; i < t.size() && ndig == 0 && t[i] == '0'; ++i) {
-    }
-    for (; i < t.size() && is_digit(t[i]); ++i) {
-      if (ndig < 19) mval = mval * 10 + static_cast<unsigned long long>(t[i] - '0');
+  // The digits and the point in one loop, which ends at the first other
+  // character (or a second point): one exit whatever the number's shape.
+  std::size_t point_at = 0;
+  for (; i < t.size(); ++i) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(t[i])) - unsigned{'0'};
+    if (digit < 10) {
+      any = true;
+      if (ndig == 0 && digit == 0) continue;  // a leading zero
+      if (ndig < 19) mval = mval * 10 + digit;
       ++ndig;
+    } else if (t[i] == '.' && !point) {
+      point = true;
+      point_at = i;
+    } else {
+      break;
     }
-    any = any || i > from;
-    return static_cast<long long>(i - from);
-  };
-  digit_run();
-  if (i < t.size() && t[i] == '.') {
-    point = true;
-    ++i;
-    frac = digit_run();
   }
+  if (point) frac = static_cast<long long>(i - point_at - 1);
   const std::size_t mant_to = i;
   const auto mantissa_digits = [&] {
     std::string m;
@@ -1452,6 +1451,51 @@ int number_field(std::string_view rec, std::size_t pos, std::size_t w, char code
   return store_number(t, std::string_view(s, n), d, k, true);
 }
 
+// The columns a field of the flat read finds at once (see padded_field).
+constexpr std::size_t padded_width = 16;
+// The longest record the flat read copies beside its blanks.
+constexpr std::size_t padded_record = 512;
+
+// The high bit of each byte of v set when that byte is neither a blank nor
+// a tab (v holds eight characters, the first in its lowest byte).
+inline std::uint64_t nonblank_bytes(std::uint64_t v) {
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+  const auto nonzero = [](std::uint64_t x) { return (((x & low7) + low7) | x) & high; };
+  return nonzero(v ^ 0x2020202020202020ull) & nonzero(v ^ 0x0909090909090909ull);
+}
+
+// A numeric field of w <= padded_width columns at p, where padded_width
+// characters can be read and those past the record are blanks: as
+// number_field, which it calls for a field with blanks inside its number
+// (and under bz).  The number's first and last columns, and whether any
+// blank lies between them, come from the bytes a word at a time, without a
+// branch on each blank.
+int padded_field(std::string_view rec, const char* p, const Flat_Field& f, const Target& t) {
+  const std::size_t w = static_cast<std::size_t>(f.w);
+  if (f.blank_zero || f.code == 'L' || (f.code == 'I' && t.k != In::Kind::Int) ||
+      (t.k == In::Kind::Int && f.code != 'I' && f.code != 'G'))
+    return number_field(rec, f.pos, w, f.code, f.d, f.scale, f.blank_zero, t);
+  std::uint64_t v0 = 0, v1 = 0;
+  std::memcpy(&v0, p, 8);
+  std::memcpy(&v1, p + 8, 8);
+  std::uint64_t m0 = nonblank_bytes(v0), m1 = nonblank_bytes(v1);
+  if (w < 8) {
+    m0 &= (std::uint64_t{1} << (8 * w)) - 1;
+    m1 = 0;
+  } else if (w < 16) {
+    m1 &= (std::uint64_t{1} << (8 * (w - 8))) - 1;
+  }
+  // One bit for each column, the first column in the lowest.
+  constexpr std::uint64_t gather = 0x0102040810204080ull;
+  const auto columns = static_cast<unsigned>((((m0 >> 7) * gather) >> 56) | ((((m1 >> 7) * gather) >> 56) << 8));
+  if (columns == 0) return store_number(t, "0", f.d, f.scale, true);
+  const int first = std::countr_zero(columns);
+  const unsigned run = columns >> first;
+  if ((run & (run + 1)) != 0) return number_field(rec, f.pos, w, f.code, f.d, f.scale, f.blank_zero, t);
+  const int len = 32 - std::countl_zero(run);
+  return store_number(t, std::string_view(p + first, static_cast<std::size_t>(len)), f.d, f.scale, true);
+}
+
 // A read of one record whose format has a flat field list (Parsed::flat)
 // holding a field for every target, all of them numbers: the targets take
 // their fields in turn, as the reader would give them.  False when the
@@ -1461,9 +1505,23 @@ bool read_flat(std::string_view rec, const Parsed& p, std::span<const Target> ta
   for (const Target& t : targets)
     if (t.k != In::Kind::Int && t.k != In::Kind::Single && t.k != In::Kind::Double) return false;
   status = read_ok;
+  // A record of usual length is read from a copy followed by blanks, where
+  // every field of up to padded_width columns that starts inside it can be
+  // taken whole (on a machine that keeps the first character of a word in
+  // its lowest byte).
+  constexpr bool words = std::endian::native == std::endian::little;
+  char padded[padded_record + padded_width];
+  const bool pad = words && rec.size() <= padded_record;
+  if (pad) {
+    if (!rec.empty()) std::memcpy(padded, rec.data(), rec.size());
+    std::memset(padded + rec.size(), ' ', padded_width);
+  }
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const Flat_Field& f = p.flat[i];
-    const int st = number_field(rec, f.pos, static_cast<std::size_t>(f.w), f.code, f.d, f.scale, f.blank_zero, targets[i]);
+    const int st = pad && f.pos < rec.size() && f.w <= static_cast<int>(padded_width)
+                       ? padded_field(rec, padded + f.pos, f, targets[i])
+                       : number_field(rec, f.pos, static_cast<std::size_t>(f.w), f.code, f.d, f.scale,
+                                      f.blank_zero, targets[i]);
     if (st != read_ok) {
       status = st;
       break;

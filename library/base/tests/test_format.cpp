@@ -886,6 +886,19 @@ TEST(FormatInput, RealFieldsRoundCorrectly) {
     std::from_chars(text.data(), text.data() + text.size(), de);
     EXPECT_EQ(f, fe) << text;
     EXPECT_EQ(d, de) << text;
+    // The same number in list-directed form, and with an exponent.
+    float fl = 0;
+    double dl = 0;
+    ASSERT_EQ(f::read_list(text, {fl, dl}), f::read_eof) << text;
+    ASSERT_EQ(f::read_list(text + " " + text, {fl, dl}), f::read_ok) << text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(fl), std::bit_cast<std::uint32_t>(fe)) << text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(dl), std::bit_cast<std::uint64_t>(de)) << text;
+    const std::string scaled = text + "e" + std::to_string(static_cast<int>((s >> 3) % 17) - 8);
+    std::from_chars(scaled.data(), scaled.data() + scaled.size(), fe);
+    std::from_chars(scaled.data(), scaled.data() + scaled.size(), de);
+    ASSERT_EQ(f::read_list(scaled + " " + scaled, {fl, dl}), f::read_ok) << scaled;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(fl), std::bit_cast<std::uint32_t>(fe)) << scaled;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(dl), std::bit_cast<std::uint64_t>(de)) << scaled;
   }
   // Implied decimals of a field without a point.
   float v = 0;
@@ -1055,12 +1068,16 @@ TEST(FormatOutput, RecordFieldsArePrintfsAndTheWritersOverManyValues) {
 // what the same format read by the general reader gives: the format with a
 // record break after its fields, which a read of no more targets never
 // reaches.  Positions, literals, groups, bz, kP, blanks, signs, exponents,
-// short records, fewer targets than fields and fields that fail.
+// short records, fewer targets than fields and fields that fail; tabs,
+// fields of 1, 8, 16 and more columns, and records of some hundreds of
+// characters.
 TEST(FormatInput, FieldsReadInOnePassAreTheReadersFields) {
-  const char* const formats[] = {"(3i4,2f8.2)",     "(i6,3f7.3,2f10.2,3f8.2)", "(2x,i3,t2,f6.1,tl3,i2)",
-                                 "(bz,2i4,bn,f6.2)", "(2p,f8.2,e10.3,0p,g8.1)", "(2(i3,1x),'ab',f5.0)",
-                                 "(i4,f8.0,i4)",    "(3i4,2f8.0,i4)",          "(f4.1,d9.2,es9.1,en8.2)"};
-  const char chars[] = "0123456789     .+-eEd,*x";
+  const char* const formats[] = {"(3i4,2f8.2)",          "(i6,3f7.3,2f10.2,3f8.2)", "(2x,i3,t2,f6.1,tl3,i2)",
+                                 "(bz,2i4,bn,f6.2)",      "(2p,f8.2,e10.3,0p,g8.1)", "(2(i3,1x),'ab',f5.0)",
+                                 "(i4,f8.0,i4)",          "(3i4,2f8.0,i4)",          "(f4.1,d9.2,es9.1,en8.2)",
+                                 "(i8,f16.4,i1,f17.2,f9.3)", "(t500,i9,f15.3,i16,f8.1)", "(i16,f7.2,i12,e20.5)",
+                                 "(i3,f15.2,i4,f7.1,i9,f8.3)"};
+  const char chars[] = "0123456789     .+-eEd,*x\t";
   std::uint64_t s = 12345;
   const auto draw = [&s] {
     s = s * 6364136223846793005ull + 1442695040888963407ull;
@@ -1070,11 +1087,25 @@ TEST(FormatInput, FieldsReadInOnePassAreTheReadersFields) {
     const std::string broken = std::string(fmt).insert(std::strlen(fmt) - 1, ",/");
     for (int i = 0; i < 3000; ++i) {
       std::string line;
-      const std::size_t len = draw() % 60;
-      for (std::size_t k = 0; k < len; ++k) {
-        // Mostly digits and blanks, sometimes a character a field refuses.
-        const std::size_t pick = draw() % (draw() % 8 == 0 ? sizeof chars - 1 : 20);
-        line += chars[pick];
+      const std::size_t len = draw() % 5 == 0 ? 480 + draw() % 80 : draw() % 60;
+      if (i % 2 == 0) {
+        for (std::size_t k = 0; k < len; ++k) {
+          // Mostly digits and blanks, sometimes a character a field refuses.
+          const std::size_t pick = draw() % (draw() % 8 == 0 ? sizeof chars - 1 : 20);
+          line += chars[pick];
+        }
+      } else {
+        // Numbers after a few blanks (or none): numbers that run across the
+        // columns of the fields.
+        while (line.size() < len) {
+          line.append(draw() % 6, draw() % 10 == 0 ? '\t' : ' ');
+          if (draw() % 3 == 0) line += '-';
+          for (std::size_t k = 1 + draw() % 8; k > 0; --k) line += static_cast<char>('0' + draw() % 10);
+          if (draw() % 2 == 0) {
+            line += '.';
+            for (std::size_t k = draw() % 5; k > 0; --k) line += static_cast<char>('0' + draw() % 10);
+          }
+        }
       }
       for (std::size_t n = 1; n <= 6; ++n) {
         std::array<double, 6> a{}, b{};
@@ -1111,7 +1142,8 @@ TEST(FormatInput, FieldsReadInOnePassAreTheReadersFields) {
 TEST(ListInput, PlainWordsAreTheScannersValues) {
   const char* const words[] = {"29",  "-3",   "+5",  "35.7142868", "6.97614479", "1e3", "1.5+3", "-0", ".5",
                                "abc", "1e",   "+",   "99999999999", "Inf",       "nan", "3.",  "4d-2", "5.0x",
-                               "2*7", "3*",   "1,5", "4/",          "'6'",        "\"7\""};
+                               "1.23456789012345678", "-0.000000012", "2*7", "3*",   "1,5", "4/",
+                               "12345678,9", "123456789/", "1234567890*5", "123456789'", "'6'",        "\"7\""};
   std::uint64_t s = 99;
   const auto draw = [&s] {
     s = s * 6364136223846793005ull + 1442695040888963407ull;
@@ -1121,10 +1153,11 @@ TEST(ListInput, PlainWordsAreTheScannersValues) {
     const std::size_t count = 1 + draw() % 6;
     // The first word without the scanner's characters, so that 1* only
     // repeats it once.
-    std::string first = words[draw() % (std::size(words) - 6)];
+    std::string first = words[draw() % (std::size(words) - 10)];
     std::string rest;
     for (std::size_t k = 1; k < count; ++k) {
-      rest += draw() % 3 == 0 ? "\t" : std::string(1 + draw() % 3, ' ');
+      // Now and then blanks enough for a text of more than 512 characters.
+      rest += draw() % 3 == 0 ? "\t" : std::string(draw() % 50 == 0 ? 520 : 1 + draw() % 3, ' ');
       rest += words[draw() % std::size(words)];
     }
     if (draw() % 4 == 0) rest += "   ";
