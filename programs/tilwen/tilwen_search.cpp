@@ -2,8 +2,8 @@
 // basic cell, and propagation vectors of the basic cell.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <numbers>
 
 #include "BRTL_Math_General_sort.h"
@@ -434,8 +434,8 @@ class Shell_Matcher {
       if (from > to) return;
       int t[3];
       t[run_] = from, t[o1_] = col.u1, t[o2_] = col.u2;
-      insert_in_order(runs_.data(), nruns_, Run{col.part, from, to, col.part * box_ + static_cast<long long>(cell(t[0], t[1], t[2]))},
-                      &Run::first);
+      const long long first = col.part * box_ + static_cast<long long>(cell(t[0], t[1], t[2]));
+      insert_in_order(runs_.data(), nruns_, Run{col.part, from, to, first}, &Run::first);
     };
     if (r1b + 1 >= r2a) {
       add(r1a, r2b);

@@ -208,7 +208,8 @@ TEST_F(TilwenRun, ALongEdgeGivesTheSolutionsOfTheWholeScan) {
     const Outcome r = run({"long"});
     ASSERT_EQ(r.status, 0) << r.transcript;
     const std::string sup = read_file("long.sup");
-    EXPECT_NE(sup.find(" => Total number of generated parent reflections: " + std::string(c.parents)), std::string::npos);
+    EXPECT_NE(sup.find(" => Total number of generated parent reflections: " + std::string(c.parents)),
+              std::string::npos);
     EXPECT_EQ(count(sup, "  Solution: "), c.solutions);
     EXPECT_NE(sup.find("     Kx        Ky        Kz       R-factor \n" + std::string(c.best) + "\n"), std::string::npos)
         << sup.substr(sup.size() > 3000 ? sup.size() - 3000 : 0);
