@@ -1,7 +1,9 @@
 // Tilwen's two searches: superstructure cells that are multiples of the
 // basic cell, and propagation vectors of the basic cell.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <numbers>
 
 #include "BRTL_Math_General_sort.h"
@@ -257,15 +259,18 @@ bool superlattice(Context& c) {
 // A satellite |h - m k| lies within err of a line only when h lies in the
 // shell of radii d* -+ err around m k; along the axis of most parents
 // (the "run" axis) that shell cuts each column of the other two indices in
-// at most two runs of indices, found from a quadratic and widened by two
-// indices.  The runs of all columns are merged in table order and each
-// candidate is tested as the whole scan tests it, so the matches, their
-// order and the cap of 24 per line are those of the whole scan; the
-// satellites of the matches are written into s.  Used only where the
-// metric is positive definite and the index box is small enough to map.
+// at most two runs of indices, found from a quadratic whose radii carry a
+// margin far above the rounding of either side.  The runs are visited in
+// table order (part, then the parent's place) and each candidate is tested
+// as the whole scan tests it, so the matches, their order and the cap of 24
+// per line are those of the whole scan; a line's scan ends once no parent
+// left can come before its 24th match.  The satellites of the matches are
+// written into s.  Used only where the metric is positive definite and the
+// index box is small enough to map.
 class Shell_Matcher {
  public:
-  Shell_Matcher(const double (&g)[3][3], const std::vector<std::array<int, 3>>& par, const int (&lim)[3], int nref)
+  Shell_Matcher(const Run_State& v, const double (&g)[3][3], const std::vector<std::array<int, 3>>& par,
+                const int (&lim)[3], int nref)
       : nref_(nref) {
     for (int a = 0; a < 3; ++a)
       for (int b = 0; b < 3; ++b) g_[a][b] = g[a][b];
@@ -286,8 +291,21 @@ class Shell_Matcher {
     const long long columns = (2LL * lim[o1_] + 1) * (2LL * lim[o2_] + 1);
     // Worth it only when a column holds many parents.
     if (box > 8000000 || columns * 4 > nref) return;
+    box_ = box;
+    runs_.resize(static_cast<std::size_t>(4 * columns));
+    stride_ = run_ == 0 ? (2LL * lim[1] + 1) * (2LL * lim[2] + 1) : run_ == 1 ? 2LL * lim[2] + 1 : 1;
     index_.assign(static_cast<std::size_t>(box), -1);
     for (int n = 0; n < nref; ++n) index_[cell(par[n][0], par[n][1], par[n][2])] = n;
+    // The squared radii of each line's shell with their margin, and the
+    // largest of them.
+    for (int i = 0; i < v.NOBS; ++i) {
+      const double lo = std::max(0.0, static_cast<double>(v.dstar[i]) - v.err[i]);
+      const double hi = static_cast<double>(v.dstar[i]) + v.err[i];
+      const double slack = 1e-4 * hi + 1e-6;
+      lo2_.push_back(lo > slack ? (lo - slack) * (lo - slack) : 0.0);
+      hi2_.push_back((hi + slack) * (hi + slack));
+      reach2_ = std::max(reach2_, hi2_.back());
+    }
     usable_ = true;
   }
 
@@ -298,113 +316,148 @@ class Shell_Matcher {
   template <class Satellite>
   bool match(const Run_State& v, const std::array<float, 3>& k, int parts, double harmonic, std::vector<float>& s,
              std::vector<std::vector<int>>& m, const Satellite& satellite) {
-    m.assign(v.NOBS, {});
-    for (int i = 0; i < v.NOBS; ++i) {
-      runs_.clear();
-      const double lo = std::max(0.0, static_cast<double>(v.dstar[i]) - v.err[i]);
-      const double hi = static_cast<double>(v.dstar[i]) + v.err[i];
-      const double slack = 1e-4 * hi + 1e-6;
-      const double lo2 = lo > slack ? (lo - slack) * (lo - slack) : 0.0, hi2 = (hi + slack) * (hi + slack);
-      for (int part = 0; part < parts; ++part) {
-        const double mk = part == 0 ? 1.0 : harmonic;
-        const double c0 = mk * k[run_], c1 = mk * k[o1_], c2 = mk * k[o2_];
-        for (int u1 = -lim_[o1_]; u1 <= lim_[o1_]; ++u1)
-          for (int u2 = -lim_[o2_]; u2 <= lim_[o2_]; ++u2) {
-            const double y = u1 - c1, z = u2 - c2;
-            const double A = g_[run_][run_], B = g_[run_][o1_] * y + g_[run_][o2_] * z;
-            const double C = g_[o1_][o1_] * y * y + g_[o2_][o2_] * z * z + 2 * g_[o1_][o2_] * y * z;
-            // A x^2 + 2 B x + C <= hi2 between the outer roots, >= lo2
-            // outside the inner ones (x = index - c0).
-            const double Do = B * B - A * (C - hi2);
-            if (Do < 0.0) continue;
-            const double so = std::sqrt(Do);
-            const double x1 = (-B - so) / A, x2 = (-B + so) / A;
-            const double Di = B * B - A * (C - lo2);
-            if (Di > 0.0) {
-              const double si = std::sqrt(Di);
-              const double xi1 = (-B - si) / A, xi2 = (-B + si) / A;
-              add_runs(part, u1, u2, x1 + c0, xi1 + c0, xi2 + c0, x2 + c0);
-            } else {
-              add_runs(part, u1, u2, x1 + c0, x2 + c0, x2 + c0, x2 + c0);
-            }
-          }
-      }
-      // Merge the runs in table order (part, then the parent's place).
-      heap_.clear();
-      for (std::size_t r = 0; r < runs_.size(); ++r)
-        if (advance(runs_[r])) heap_.push_back(static_cast<int>(r));
-      auto later = [&](int a, int b) { return key(runs_[a]) > key(runs_[b]); };
-      std::make_heap(heap_.begin(), heap_.end(), later);
-      while (!heap_.empty() && static_cast<int>(m[i].size()) < max_matches) {
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        Run& r = runs_[heap_.back()];
-        const int j = r.part * nref_ + r.n;
-        const float sj = satellite(r.part, r.n);
-        if (std::fabs(sj - v.dstar[i]) <= v.err[i]) {
-          s[j] = sj;
-          m[i].push_back(j);
+    // Along a column the squared length is A x^2 + 2 B x + C (x = index -
+    // c0), the same for every line; a column whose least value C - B^2/A
+    // lies beyond every shell is left out.
+    const double A = g_[run_][run_];
+    columns_.clear();
+    for (int part = 0; part < parts; ++part) {
+      const double mk = part == 0 ? 1.0 : harmonic;
+      const double c0 = mk * k[run_], c1 = mk * k[o1_], c2 = mk * k[o2_];
+      for (int u1 = -lim_[o1_]; u1 <= lim_[o1_]; ++u1)
+        for (int u2 = -lim_[o2_]; u2 <= lim_[o2_]; ++u2) {
+          const double y = u1 - c1, z = u2 - c2;
+          const double B = g_[run_][o1_] * y + g_[run_][o2_] * z;
+          const double C = g_[o1_][o1_] * y * y + g_[o2_][o2_] * z * z + 2 * g_[o1_][o2_] * y * z;
+          const double E = B * B - A * C;
+          if (E + A * reach2_ < 0.0) continue;
+          columns_.push_back({part, u1, u2, c0, B, E});
         }
-        ++r.u;
-        if (advance(r)) std::push_heap(heap_.begin(), heap_.end(), later);
-        else heap_.pop_back();
+    }
+    m.resize(v.NOBS);
+    for (auto& line : m) line.clear();
+    for (int i = 0; i < v.NOBS; ++i) {
+      nruns_ = 0;
+      const double alo = A * lo2_[i], ahi = A * hi2_[i];
+      for (const Column& col : columns_) {
+        // A x^2 + 2 B x + C <= hi2 between the outer roots, >= lo2 outside
+        // the inner ones.
+        const double Do = col.E + ahi;
+        if (Do < 0.0) continue;
+        const double so = std::sqrt(Do);
+        const double x1 = (-col.B - so) / A, x2 = (-col.B + so) / A;
+        const double Di = col.E + alo;
+        if (Di > 0.0) {
+          const double si = std::sqrt(Di);
+          const double xi1 = (-col.B - si) / A, xi2 = (-col.B + si) / A;
+          add_runs(col, x1 + col.c0, xi1 + col.c0, xi2 + col.c0, x2 + col.c0);
+        } else {
+          add_runs(col, x1 + col.c0, x2 + col.c0, x2 + col.c0, x2 + col.c0);
+        }
       }
-      if (m[i].empty()) return false;
+      // The runs are in table order of their first parents, and the
+      // parents of a run follow each other in it; the matches are kept in
+      // that order, the first 24 of them.
+      int nfound = 0;
+      long long last = std::numeric_limits<long long>::max();  // the place of the 24th match so far
+      for (int q = 0; q < nruns_; ++q) {
+        const Run& r = runs_[q];
+        if (r.first > last) break;
+        long long place = r.first;
+        for (int u = r.start; u <= r.end && place <= last; ++u, place += stride_) {
+          const int n = index_[static_cast<std::size_t>(place - r.part * box_)];
+          if (n < 0) continue;
+          const float sj = satellite(r.part, n);
+          if (!(std::fabs(sj - v.dstar[i]) <= v.err[i])) continue;
+          insert_in_order(found_.data(), nfound, Found{place, r.part * nref_ + n, sj}, &Found::place);
+          if (nfound > max_matches) --nfound;
+          if (nfound == max_matches) last = found_[nfound - 1].place;
+        }
+      }
+      if (nfound == 0) return false;
+      for (int q = 0; q < nfound; ++q) {
+        const Found& f = found_[q];
+        s[f.j] = f.s;
+        m[i].push_back(f.j);
+      }
     }
     return true;
   }
 
  private:
+  struct Column {
+    int part, u1, u2;
+    double c0, B, E;
+  };
   struct Run {
-    int part, u1, u2, u, end, n;
+    int part, start, end;
+    long long first;  // part * box + the box cell of the index start
+  };
+  struct Found {
+    long long place;
+    int j;
+    float s;
   };
 
   std::size_t cell(int h, int k, int l) const {
-    const int u[3] = {h, k, l};
-    return (static_cast<std::size_t>(u[0] + lim_[0]) * (2 * lim_[1] + 1) + (u[1] + lim_[1])) * (2 * lim_[2] + 1) +
-           (u[2] + lim_[2]);
-  }
-  long long key(const Run& r) const { return static_cast<long long>(r.part) * nref_ + r.n; }
-
-  // Moves the run to its next parent of the list; false at its end.
-  bool advance(Run& r) const {
-    for (; r.u <= r.end; ++r.u) {
-      int t[3];
-      t[run_] = r.u, t[o1_] = r.u1, t[o2_] = r.u2;
-      const int n = index_[cell(t[0], t[1], t[2])];
-      if (n >= 0) {
-        r.n = n;
-        return true;
-      }
-    }
-    return false;
+    return (static_cast<std::size_t>(h + lim_[0]) * (2 * lim_[1] + 1) + (k + lim_[1])) * (2 * lim_[2] + 1) +
+           (l + lim_[2]);
   }
 
-  // The runs [a, b] and [c, d] of indices (real bounds), widened and
-  // clipped to the index box; one run when they meet.
-  void add_runs(int part, int u1, int u2, double a, double b, double c, double d) {
+  // Adds x to the list kept in the order of the key (runs in separate
+  // columns, or apart in one, have distinct first places); the lists are
+  // short and come mostly in order.
+  template <class T>
+  static void insert_in_order(T* list, int& n, const T& x, long long T::*key) {
+    int at = n++;
+    for (; at > 0 && list[at - 1].*key > x.*key; --at) list[at] = list[at - 1];
+    list[at] = x;
+  }
+
+  // The indices of a column within the real bounds [a, b] and [c, d],
+  // clipped to the index box; one run when they meet.  The bounds come from
+  // the radii with their margin, so an index outside them is no match.
+  void add_runs(const Column& col, double a, double b, double c, double d) {
     const double L = lim_[run_];
-    auto lo = [&](double x) { return static_cast<int>(std::max(-L, std::floor(x) - 2.0)); };
-    auto hi = [&](double x) { return static_cast<int>(std::min(L, std::ceil(x) + 2.0)); };
-    if (!(a >= -4.0 * L - 8.0)) a = -L;  // guards against a bound beyond int
-    if (!(d <= 4.0 * L + 8.0)) d = L;
-    if (!(a <= d)) return;
-    int r1a = lo(a), r1b = hi(b), r2a = lo(c), r2b = hi(d);
+    // (a bound beyond the box, or lost, gives the box's end)
+    auto lo = [&](double x) {
+      x = std::ceil(x);
+      return static_cast<int>(!(x >= -L) ? -L : x > L + 1 ? L + 1 : x);
+    };
+    auto hi = [&](double x) {
+      x = std::floor(x);
+      return static_cast<int>(!(x <= L) ? L : x < -L - 1 ? -L - 1 : x);
+    };
+    if (a > d) return;
+    const int r1a = lo(a), r1b = hi(b), r2a = lo(c), r2b = hi(d);
+    auto add = [&](int from, int to) {
+      if (from > to) return;
+      int t[3];
+      t[run_] = from, t[o1_] = col.u1, t[o2_] = col.u2;
+      const long long first = col.part * box_ + static_cast<long long>(cell(t[0], t[1], t[2]));
+      insert_in_order(runs_.data(), nruns_, Run{col.part, from, to, first}, &Run::first);
+    };
     if (r1b + 1 >= r2a) {
-      if (r1a <= r2b) runs_.push_back({part, u1, u2, r1a, r2b, -1});
-      return;
+      add(r1a, r2b);
+    } else {
+      add(r1a, r1b);
+      add(r2a, r2b);
     }
-    if (r1a <= r1b) runs_.push_back({part, u1, u2, r1a, r1b, -1});
-    if (r2a <= r2b) runs_.push_back({part, u1, u2, r2a, r2b, -1});
   }
 
   double g_[3][3] = {};
   int lim_[3] = {0, 0, 0};
   int run_ = 0, o1_ = 1, o2_ = 2;
   int nref_ = 0;
+  long long box_ = 0, stride_ = 1;
   bool usable_ = false;
   std::vector<int> index_;
-  std::vector<Run> runs_;
-  std::vector<int> heap_;
+  std::vector<double> lo2_, hi2_;
+  double reach2_ = 0.0;
+  std::vector<Column> columns_;
+  std::vector<Run> runs_;  // room for two runs of each column of both parts
+  int nruns_ = 0;
+  std::vector<Found> found_ = std::vector<Found>(max_matches + 1);
 };
 
 bool propagation_search(Context& c) {
@@ -523,7 +576,7 @@ generated:
   const int parts = v.harmonic != 0 ? 2 : 1;
   const double gm[3][3] = {{g11, g12, g13}, {g12, g22, g23}, {g13, g23, g33}};
   const int lim[3] = {hmax, kmax, lmax};
-  Shell_Matcher shells(gm, par, lim, nref);
+  Shell_Matcher shells(v, gm, par, lim, nref);
   for (int i = 0; i <= ea; ++i)
     for (int j = 0; j <= eb; ++j)
       for (int l = 0; l <= ec; ++l) {

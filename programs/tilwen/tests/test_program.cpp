@@ -116,39 +116,107 @@ TEST_F(TilwenRun, FindsTheKnownPropagationVector) {
 // job's) each grid point is matched against the parents within reach of
 // each line: the solutions, their ranking and the indices of the closest
 // satellites are those of the scan of every parent (the figures below were
-// taken from it), with and without a harmonic.
+// taken from it), with and without a harmonic.  The same holds with the
+// parents' runs along b or c, for a centred lattice, and where the shells
+// hold more than 24 parents a line (a tolerance of 0.2 degrees): the 24
+// kept are the first in the table, and the listing gives the last of them.
 TEST_F(TilwenRun, ALongEdgeGivesTheSolutionsOfTheWholeScan) {
   const std::string job = read_file(data_file("bto_k013.sat"));
   struct Case {
     const char* name;
+    const char* cell;
+    const char* tolerance;  // the line of the counts and the tolerance, or none to keep it
     const char* harmonic;
     const char* grid;
+    const char* parents;
     int solutions;
     const char* best;
-    const char* first_row;
+    const char* first_rows;
   };
+  const char* long_a = "1000 3.9905 4.0412 90.0000 90.0000 90.0000 1.5406";
   const Case cases[] = {
-      {"plain", "1 0", "10 10 10", 1135, "    0.3500    0.2500    0.1000      0.0146",
+      {"plain", long_a, nullptr, "1 0", "10 10 10", " 6777", 1135, "    0.3500    0.2500    0.1000      0.0146",
        "   108  1  0   1      0.2180      0.2180     19.3346     19.3360      0.0014"},
-      {"harmonic", "1 2", "6 6 6", 336, "    0.4167    0.1667    0.4167      0.0217",
+      {"harmonic", long_a, nullptr, "1 2", "6 6 6", " 6777", 336, "    0.4167    0.1667    0.4167      0.0217",
        "   198  0  1   2      0.2181      0.2180     19.3404     19.3360     -0.0044"},
+      {"long b", "3.9905 1000 4.0412 90.0000 90.0000 90.0000 1.5406", nullptr, "1 0", "6 6 6", " 6777", 274,
+       "    0.2500    0.1667    0.4167      0.0301\n"
+       "    0.4167    0.0833    0.2500      0.0302\n"
+       "    0.0833    0.0833    0.1667      0.0315\n"
+       "    0.2500    0.2500    0.4167      0.0318\n"
+       "    0.4167    0.2500    0.0833      0.0332",
+       "     1 41  0   1      0.2182      0.2180     19.3545     19.3360     -0.0185\n"
+       "     1128  0   1      0.2496      0.2496     22.1694     22.1690     -0.0004\n"
+       "     1134  0   1      0.2527      0.2527     22.4506     22.4495     -0.0011\n"
+       "     1185  0   1      0.2831      0.2832     25.1872     25.1982      0.0110\n"
+       "    -1 11  0   1      0.3300      0.3298     29.4481     29.4334     -0.0147\n"
+       "     1254  0   1      0.3322      0.3322     29.6571     29.6494     -0.0077\n"
+       "     1263  1   1      0.3539      0.3537     31.6386     31.6192     -0.0194\n"
+       "     1309  0   1      0.3759      0.3761     33.6666     33.6772      0.0106"},
+      {"long c, harmonic", "3.9905 3.9905 90 90.0000 90.0000 90.0000 1.5406", nullptr, "1 2", "6 6 6", "  603", 6,
+       "    0.4167    0.2500    0.4167      0.2108\n"
+       "    0.2500    0.4167    0.4167      0.2108\n"
+       "    0.1667    0.0833    0.1667      0.2663\n"
+       "    0.0833    0.1667    0.1667      0.2663\n"
+       "    0.1667    0.2500    0.0833      0.2708",
+       "     1  0-13   1      0.2180      0.2180     19.3329     19.3360      0.0031\n"
+       "     0  1 -4   2      0.2494      0.2496     22.1509     22.1690      0.0181\n"
+       "     1  1  8   1      0.2526      0.2527     22.4375     22.4495      0.0120\n"
+       "     0  1 17   1      0.2832      0.2832     25.1968     25.1982      0.0014\n"
+       "     0  0 28   1      0.3298      0.3298     29.4326     29.4334      0.0008\n"
+       "     0 -1 -3   1      0.3324      0.3322     29.6680     29.6494     -0.0186\n"
+       "     1  0-28   1      0.3535      0.3537     31.6055     31.6192      0.0137\n"
+       "    -1  0 10   1      0.3759      0.3761     33.6620     33.6772      0.0152"},
+      {"over 24 a line, hexagonal", "150 90 4.0412 90.0000 90.0000 120.0000 1.5406", "8 0.2 5 1 3 1", "1 0", "6 6 6",
+       "17169", 343,
+       "    0.0000    0.5000    0.2500      0.0510\n"
+       "    0.0000    0.0833    0.4167      0.0821\n"
+       "    0.5000    0.0833    0.4167      0.0830\n"
+       "    0.4167    0.4167    0.0000      0.0845\n"
+       "    0.0000    0.3333    0.2500      0.0862",
+       "   -17  3  1   1      0.2200      0.2180     19.5136     19.3360     -0.1776\n"
+       "   -26 -5  0   1      0.2510      0.2496     22.2940     22.1690     -0.1250\n"
+       "   -25  5  1   1      0.2524      0.2527     22.4215     22.4495      0.0280\n"
+       "   -31  5  1   1      0.2845      0.2832     25.3193     25.1982     -0.1211\n"
+       "   -40 16  1   1      0.3280      0.3298     29.2679     29.4334      0.1655\n"
+       "   -41 27  0   1      0.3343      0.3322     29.8412     29.6494     -0.1918\n"
+       "   -42  4  1   1      0.3556      0.3537     31.7981     31.6192     -0.1789\n"
+       "   -42 26  1   1      0.3745      0.3761     33.5318     33.6772      0.1454"},
+      {"over 24 a line, I-centred", "3.9905 90 80 90.0000 90.0000 90.0000 1.5406", "8 0.2 5 1 3 1", "4 0", "6 6 6",
+       " 6131", 343,
+       "    0.5000    0.2500    0.4167      0.0899\n"
+       "    0.5000    0.0833    0.3333      0.0939\n"
+       "    0.3333    0.2500    0.5000      0.0973\n"
+       "    0.2500    0.5000    0.4167      0.0980\n"
+       "    0.1667    0.4167    0.5000      0.0985",
+       "     1-13 -8   1      0.2201      0.2180     19.5222     19.3360     -0.1862\n"
+       "     0 15-11   1      0.2508      0.2496     22.2825     22.1690     -0.1135\n"
+       "     0 18  8   1      0.2522      0.2527     22.4000     22.4495      0.0495\n"
+       "     0 22 -6   1      0.2838      0.2832     25.2539     25.1982     -0.0557\n"
+       "     0 15 21   1      0.3298      0.3298     29.4326     29.4334      0.0008\n"
+       "     0 12-22   1      0.3336      0.3322     29.7771     29.6494     -0.1277\n"
+       "     0 12-24   1      0.3548      0.3537     31.7235     31.6192     -0.1043\n"
+       "     0-27 15   1      0.3750      0.3761     33.5772     33.6772      0.1000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string text = brtl_test::with_line(job, 3, "1000 3.9905 4.0412 90.0000 90.0000 90.0000 1.5406");
+    std::string text = brtl_test::with_line(job, 3, c.cell);
+    if (c.tolerance) text = brtl_test::with_line(text, 2, c.tolerance);
     text = brtl_test::with_line(text, 12, c.harmonic);
     text = brtl_test::with_line(text, 15, c.grid);
     write_file("long.sat", text);
     const Outcome r = run({"long"});
     ASSERT_EQ(r.status, 0) << r.transcript;
     const std::string sup = read_file("long.sup");
-    EXPECT_NE(sup.find(" => Total number of generated parent reflections:  6777"), std::string::npos);
+    EXPECT_NE(sup.find(" => Total number of generated parent reflections: " + std::string(c.parents)),
+              std::string::npos);
     EXPECT_EQ(count(sup, "  Solution: "), c.solutions);
     EXPECT_NE(sup.find("     Kx        Ky        Kz       R-factor \n" + std::string(c.best) + "\n"), std::string::npos)
         << sup.substr(sup.size() > 3000 ? sup.size() - 3000 : 0);
     EXPECT_NE(sup.find(std::string("------------------------------------------------------------------------- \n") +
-                       c.first_row + "\n"),
-              std::string::npos);
+                       c.first_rows + "\n"),
+              std::string::npos)
+        << sup.substr(sup.size() > 3000 ? sup.size() - 3000 : 0);
   }
 }
 
