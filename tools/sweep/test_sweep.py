@@ -760,11 +760,11 @@ class Main(unittest.TestCase):
     """The driver over a program table of one entry: a shell that prints its
     input file."""
 
-    def run_main(self, argv):
+    def run_main(self, argv, command="cat in.txt"):
         import contextlib
         import io
         import tempfile
-        fx = {"id": "fx", "files": {"in.txt": "text:CELL 5 6 7\n"}, "vary": ["in.txt"], "argv": ["-c", "cat in.txt"]}
+        fx = {"id": "fx", "files": {"in.txt": "text:CELL 5 6 7\n"}, "vary": ["in.txt"], "argv": ["-c", command]}
         table = {"p": {"exe": "bin/sh", "kind": "console", "ends": False, "fixtures": [fx]}}
         saved = (sweep.program_table.PROGRAMS, tempfile.tempdir)
         with tempfile.TemporaryDirectory() as tmp:
@@ -786,6 +786,17 @@ class Main(unittest.TestCase):
         self.assertEqual(left, [])
         status, out, left = self.run_main(["--variant", "fx:in.txt:L1N2=nan", "--keep", "TMP/kept"])
         self.assertEqual(left, ["kept"])
+
+    def test_only_the_ids_a_regular_expression_finds(self):
+        # the failures around the run as well, which exist only once the
+        # unvaried run has shown what it writes
+        status, out, left = self.run_main(["--id-regex", r":!(full-open|sigterm-\d|dir)$"],
+                                          "cat in.txt > out.dat")
+        self.assertIn("sweep p: 6 variants (orig 1, failure 2, system 3)", out)
+        status, out, left = self.run_main(["--id-regex", r":L1N2=nan$"], "cat in.txt > out.dat")
+        self.assertIn("sweep p: 2 variants (orig 1, ", out)
+        with self.assertRaises(SystemExit):
+            self.run_main(["--id-regex", "("])
 
 
 class RefusalWords(unittest.TestCase):
