@@ -659,6 +659,10 @@ def limit_child(address=0):
     if address:
         resource.setrlimit(resource.RLIMIT_AS, (address, address))
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    # A stop sent by the sweep reaches the run as it reaches a user's: a
+    # sweep started in the background inherits SIGINT ignored (so would the
+    # run, which keeps a signal ignored at its start) and would stop nothing.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
 
 
 sanitized_cache = {}

@@ -4,6 +4,7 @@ judging of outcomes."""
 
 import os
 import re
+import signal
 import sys
 import unittest
 
@@ -728,6 +729,13 @@ class PlantedFaults(unittest.TestCase):
                     kinds, o = self.judged(script, mut, want_outcome=True)
                     self.assertEqual(kinds, want, o.output)
                     self.assertLess(o.status, 200)
+        # the sweep itself started with SIGINT ignored (in the background): the stop still reaches the run
+        saved = signal.signal(signal.SIGINT, signal.SIG_IGN)
+        try:
+            kinds, o = self.judged(rows[0][0], "!sigint-2", want_outcome=True)
+        finally:
+            signal.signal(signal.SIGINT, saved)
+        self.assertEqual(kinds, ["interrupt-damaged"], o.output)
         # the files of a program it starts on purpose (not among the unvaried run's) are not left by it
         starts = dict(self.console, started=["viewer.cfg"])
         script = ("trap 'rm -f a.tmp; exit 143' TERM INT; printf 'w\\n' > viewer.cfg; "
