@@ -1234,10 +1234,13 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             except OSError:
                 o.files_after[rel] = None
         # (the files of a program it starts on purpose, which the unvaried
-        # run's list leaves out, are that program's)
+        # run's list leaves out, are that program's; a listing written in
+        # place as the run goes keeps what the stopped run wrote, even one
+        # that the whole run removes at its end)
         started = fx.get("started", entry.get("started", []))
         o.left = sorted(rel for rel in after if rel not in before and rel not in v.baseline.created
-                        and not rel.startswith(".") and not any(fnmatch.fnmatch(rel, pat) for pat in started))
+                        and not rel.startswith(".") and not any(fnmatch.fnmatch(rel, pat) for pat in started)
+                        and not is_listing(fx, entry, rel))
     for rel, st in after.items():
         if rel.startswith(".") or before.get(rel) == st:
             continue

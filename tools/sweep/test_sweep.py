@@ -729,6 +729,15 @@ class PlantedFaults(unittest.TestCase):
                     kinds, o = self.judged(script, mut, want_outcome=True)
                     self.assertEqual(kinds, want, o.output)
                     self.assertLess(o.status, 200)
+        # a listing written as the run goes and removed at its end stays when the run is stopped;
+        # the same file left that is no listing is the stopped run's leftover
+        logged = ("printf 'started\\n' > run.log; sleep 1; printf \"1 2\\n\" > a.dat; rm run.log; "
+                  "printf \"x\\n\" > b.dat")
+        for entry, want in [(dict(self.console, listings=["*.log"]), []), (self.console, ["interrupt-damaged"])]:
+            for mut in ("!sigterm-2", "!sigint-2"):
+                with self.subTest(logged=entry.get("listings"), mut=mut):
+                    kinds, o = self.judged(logged, mut, entry=entry, want_outcome=True)
+                    self.assertEqual(kinds, want, o.output)
         # the sweep itself started with SIGINT ignored (in the background): the stop still reaches the run
         saved = signal.signal(signal.SIGINT, signal.SIG_IGN)
         try:
