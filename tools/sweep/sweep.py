@@ -659,6 +659,10 @@ def limit_child(address=0):
     if address:
         resource.setrlimit(resource.RLIMIT_AS, (address, address))
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    # A stop sent by the sweep reaches the run as it reaches a user's: a
+    # sweep started in the background inherits SIGINT ignored (so would the
+    # run, which keeps a signal ignored at its start) and would stop nothing.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
 
 
 sanitized_cache = {}
@@ -1230,10 +1234,13 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             except OSError:
                 o.files_after[rel] = None
         # (the files of a program it starts on purpose, which the unvaried
-        # run's list leaves out, are that program's)
+        # run's list leaves out, are that program's; a listing written in
+        # place as the run goes keeps what the stopped run wrote, even one
+        # that the whole run removes at its end)
         started = fx.get("started", entry.get("started", []))
         o.left = sorted(rel for rel in after if rel not in before and rel not in v.baseline.created
-                        and not rel.startswith(".") and not any(fnmatch.fnmatch(rel, pat) for pat in started))
+                        and not rel.startswith(".") and not any(fnmatch.fnmatch(rel, pat) for pat in started)
+                        and not is_listing(fx, entry, rel))
     for rel, st in after.items():
         if rel.startswith(".") or before.get(rel) == st:
             continue
@@ -1817,6 +1824,9 @@ def main(argv=None):
                          "known-findings.txt will do)")
     ap.add_argument("--fixture", action="append", default=[],
                     help="only the variants of this fixture id (repeatable)")
+    ap.add_argument("--id-regex", default="",
+                    help="only the variants whose id this regular expression finds (the failures around "
+                         "the run too; the unvaried runs always, as their baselines)")
     ap.add_argument("--sample", type=int, default=0,
                     help="run a fixed sample of this many variants per program (CI)")
     ap.add_argument("--rotation", default="0",
@@ -1849,6 +1859,10 @@ def main(argv=None):
     judge_glued = args.judge_glued
     judge_comma = args.judge_comma
     judge_tab = args.judge_tab
+    try:
+        id_regex = re.compile(args.id_regex) if args.id_regex else None
+    except re.error as e:
+        sys.exit(f"sweep: --id-regex {args.id_regex!r}: {e}")
     args.build = os.path.abspath(args.build)
     args.normal_build = os.path.abspath(args.normal_build) if args.normal_build else ""
 
@@ -1889,6 +1903,8 @@ def main(argv=None):
             vs = sample_variants(n, vs, args.sample, rotation)
         else:
             vs = run_order(n, vs)
+        if id_regex:
+            vs = [v for v in vs if v.vid.endswith(":orig") or id_regex.search(v.vid)]
         if args.written:
             vs = [v for v in vs if v.vid.endswith(":orig")]
         plan.append((n, vs))
@@ -1971,6 +1987,8 @@ def main(argv=None):
                     if args.fixture and fx["id"] not in args.fixture:
                         continue
                     fails += failure_variants(n, fx, baselines.get((n, fx["id"])))
+                if id_regex:
+                    fails = [v for v in fails if id_regex.search(v.vid)]
                 if wanted:
                     fails = [v for v in fails if v.vid in wanted.get(None, set()) | wanted.get(n, set())]
                 elif args.sample:

@@ -4,6 +4,7 @@ judging of outcomes."""
 
 import os
 import re
+import signal
 import sys
 import unittest
 
@@ -728,6 +729,22 @@ class PlantedFaults(unittest.TestCase):
                     kinds, o = self.judged(script, mut, want_outcome=True)
                     self.assertEqual(kinds, want, o.output)
                     self.assertLess(o.status, 200)
+        # a listing written as the run goes and removed at its end stays when the run is stopped;
+        # the same file left that is no listing is the stopped run's leftover
+        logged = ("printf 'started\\n' > run.log; sleep 1; printf \"1 2\\n\" > a.dat; rm run.log; "
+                  "printf \"x\\n\" > b.dat")
+        for entry, want in [(dict(self.console, listings=["*.log"]), []), (self.console, ["interrupt-damaged"])]:
+            for mut in ("!sigterm-2", "!sigint-2"):
+                with self.subTest(logged=entry.get("listings"), mut=mut):
+                    kinds, o = self.judged(logged, mut, entry=entry, want_outcome=True)
+                    self.assertEqual(kinds, want, o.output)
+        # the sweep itself started with SIGINT ignored (in the background): the stop still reaches the run
+        saved = signal.signal(signal.SIGINT, signal.SIG_IGN)
+        try:
+            kinds, o = self.judged(rows[0][0], "!sigint-2", want_outcome=True)
+        finally:
+            signal.signal(signal.SIGINT, saved)
+        self.assertEqual(kinds, ["interrupt-damaged"], o.output)
         # the files of a program it starts on purpose (not among the unvaried run's) are not left by it
         starts = dict(self.console, started=["viewer.cfg"])
         script = ("trap 'rm -f a.tmp; exit 143' TERM INT; printf 'w\\n' > viewer.cfg; "
@@ -760,11 +777,11 @@ class Main(unittest.TestCase):
     """The driver over a program table of one entry: a shell that prints its
     input file."""
 
-    def run_main(self, argv):
+    def run_main(self, argv, command="cat in.txt"):
         import contextlib
         import io
         import tempfile
-        fx = {"id": "fx", "files": {"in.txt": "text:CELL 5 6 7\n"}, "vary": ["in.txt"], "argv": ["-c", "cat in.txt"]}
+        fx = {"id": "fx", "files": {"in.txt": "text:CELL 5 6 7\n"}, "vary": ["in.txt"], "argv": ["-c", command]}
         table = {"p": {"exe": "bin/sh", "kind": "console", "ends": False, "fixtures": [fx]}}
         saved = (sweep.program_table.PROGRAMS, tempfile.tempdir)
         with tempfile.TemporaryDirectory() as tmp:
@@ -786,6 +803,17 @@ class Main(unittest.TestCase):
         self.assertEqual(left, [])
         status, out, left = self.run_main(["--variant", "fx:in.txt:L1N2=nan", "--keep", "TMP/kept"])
         self.assertEqual(left, ["kept"])
+
+    def test_only_the_ids_a_regular_expression_finds(self):
+        # the failures around the run as well, which exist only once the
+        # unvaried run has shown what it writes
+        status, out, left = self.run_main(["--id-regex", r":!(full-open|sigterm-\d|dir)$"],
+                                          "cat in.txt > out.dat")
+        self.assertIn("sweep p: 6 variants (orig 1, failure 2, system 3)", out)
+        status, out, left = self.run_main(["--id-regex", r":L1N2=nan$"], "cat in.txt > out.dat")
+        self.assertIn("sweep p: 2 variants (orig 1, ", out)
+        with self.assertRaises(SystemExit):
+            self.run_main(["--id-regex", "("])
 
 
 class RefusalWords(unittest.TestCase):
