@@ -19,6 +19,7 @@ namespace tilwen {
 namespace U = brtl::units;
 using brtl::fmt::edit_f;
 using brtl::fmt::edit_i;
+using brtl::fmt::whole_field_i;
 
 namespace {
 
@@ -170,8 +171,8 @@ bool superlattice(Context& c) {
           auto save = [&](std::vector<std::array<int, 3>>& h3, std::vector<float>& sv) {
             for (int i = 0; i < v.NOBS; ++i) h3[i] = hkl[closest[i]], sv[i] = s[closest[i]];
           };
-          const std::string id = " => SOLUTION No:" + edit_i(entry, 5) + " (" + edit_i(ia, 3) + edit_i(ib, 3) +
-                                 edit_i(ic, 3) + " )";
+          const std::string id = " => SOLUTION No:" + edit_i(entry, 5) + " (" + whole_field_i(ia, 3) + whole_field_i(ib, 3) +
+                                 whole_field_i(ic, 3) + " )";
           if (R < best_r) {
             best_r = R, best_r_entry = entry - 1, save(hkl_r, s_r);
             both(c, id + "  R_factor:" + edit_f(R, 12, 4));
@@ -471,7 +472,7 @@ bool propagation_search(Context& c) {
   const float s = v.dstar[v.NOBS - 1];
   const int hmax = limit(s, r.sgs, r.sbs, r.as), kmax = limit(s, r.sas, r.sgs, r.bs), lmax = limit(s, r.sas, r.sbs, r.cs);
   out(c, "");
-  out(c, " => Calculated H,K,L(MAX) =" + edit_i(hmax, 3) + edit_i(kmax, 3) + edit_i(lmax, 3));
+  out(c, " => Calculated H,K,L(MAX) =" + whole_field_i(hmax, 3) + whole_field_i(kmax, 3) + whole_field_i(lmax, 3));
   std::vector<std::array<int, 3>> par;
   for (int h = -hmax; h <= hmax; ++h)
     for (int k = -kmax; k <= kmax; ++k)
@@ -601,10 +602,10 @@ generated:
         ++accepted;
         const float progress = static_cast<float>(visited) * 100.0f / static_cast<float>(points);
         const std::string kv = edit_f(k[0], 7, 4) + edit_f(k[1], 7, 4) + edit_f(k[2], 7, 4);
-        mess(c, edit_f(progress, 7, 2) + "%  S:" + edit_i(accepted, 5) + " k =(" + kv + ")  R-F: " + edit_f(R, 8, 4) +
+        mess(c, edit_f(progress, 7, 2) + "%  S:" + whole_field_i(accepted, 5) + " k =(" + kv + ")  R-F: " + edit_f(R, 8, 4) +
                     "   R-best:" + edit_f(rbest, 8, 4));
         if (R > v.R_admis) continue;
-        out(c, "  Solution: " + edit_i(accepted, 5) + "   k =(" + kv + ")    R-Factor: " + edit_f(R, 8, 4));
+        out(c, "  Solution: " + whole_field_i(accepted, 5) + "   k =(" + kv + ")    R-Factor: " + edit_f(R, 8, 4));
         ++written;
         if (R <= rbest) {
           rbest = R;
@@ -649,7 +650,7 @@ generated:
       const int order = p >= nref ? v.harmonic : 1;
       const auto& h = par[p >= nref ? p - nref : p];
       const float tcal = 2.0f * std::asin(v.lambda * saved_sat[p] / 2.0f) / d2r;
-      std::string row = "   " + edit_i(h[0], 3) + edit_i(h[1], 3) + edit_i(h[2], 3) + edit_i(order, 4);
+      std::string row = "   " + whole_field_i(h[0], 3) + whole_field_i(h[1], 3) + whole_field_i(h[2], 3) + whole_field_i(order, 4);
       for (float x : {saved_sat[p], v.dstar[i], tcal, v.tth[i], v.tth[i] - tcal}) row += "    " + edit_f(x, 8, 4);
       out(c, row);
     }

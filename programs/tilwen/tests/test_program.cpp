@@ -220,6 +220,28 @@ TEST_F(TilwenRun, ALongEdgeGivesTheSolutionsOfTheWholeScan) {
   }
 }
 
+// Counts and indices past their columns are written whole, never as
+// asterisks: the c = 1000 A job accepts over 100,000 points of the grid
+// (solution numbers of six digits) and its satellites have three-digit
+// indices.
+TEST_F(TilwenRun, CountsAndIndicesPastTheirColumnsAreWrittenWhole) {
+  const std::string job = read_file(data_file("bto_k013.sat"));
+  write_file("long.sat", brtl_test::with_line(job, 3, "3.9905 3.9905 1000 90.0000 90.0000 90.0000 1.5406"));
+  const Outcome r = run({"long"});
+  ASSERT_EQ(r.status, 0) << r.transcript;
+  const std::string sup = read_file("long.sup");
+  EXPECT_EQ(count(sup, "  Solution: "), 122227);
+  EXPECT_NE(sup.find("  Solution:  122227   k =( 0.5000 0.5000 0.3100)    R-Factor:   0.3549\n"), std::string::npos);
+  EXPECT_NE(sup.find("     1  0122   1      0.2496      0.2496     22.1713     22.1690     -0.0023\n"), std::string::npos);
+  // Only the banner and the column heads hold asterisks.
+  std::size_t from = 0, stars = 0;
+  for (std::size_t at; (at = sup.find('*', from)) != std::string::npos; from = at + 1)
+    if (sup.compare(sup.rfind('\n', at) + 1, 4, "   *") != 0 && sup.compare(at - 1, 8, "2*Theta ") != 0 &&
+        sup.compare(at - 1, 3, "D*(") != 0)
+      ++stars;
+  EXPECT_EQ(stars, 0u);
+}
+
 // The tolerance dialogue reads standard input; its end, or a line without a
 // number, keeps the tolerance and ends it.
 TEST_F(TilwenRun, ToleranceDialogue) {
