@@ -127,20 +127,21 @@ T::Run_State& thpp_read() {
   return run;
 }
 
-// The reading step alone: thpp.hkl opened and read as the program reads it,
-// into a fresh store (formatted fields of every line, two-theta).
-void BM_ReadThpp(benchmark::State& state) {
+// The reading step of `file` as the program reads it, into a fresh store
+// of the given job, once an iteration.
+void read_step(benchmark::State& state, const fs::path& file, const brtl::Vec3f& cell,
+               const brtl::Vec3f& angles, const char* group, int hkl_type) {
   T::Run_State run;
   for (auto _ : state) {
     state.PauseTiming();
     run = T::Run_State{};
-    set_job(run, {6.9196f, 14.5749f, 9.7248f}, {90, 90.637f, 90}, "P 1 21/n 1");
-    run.job.hkl_type = 0;
+    set_job(run, cell, angles, group);
+    run.job.hkl_type = hkl_type;
     int unit = 0;
     BRTL_String_Utilities::get_logunit(unit);
     state.ResumeTiming();
-    if (brtl::units::open(unit, thpp_file.string(), {brtl::units::Status::Old, brtl::units::Action::Read}) != 0) {
-      state.SkipWithError("thpp.hkl not read");
+    if (brtl::units::open(unit, file.string(), {brtl::units::Status::Old, brtl::units::Action::Read}) != 0) {
+      state.SkipWithError((file.filename().string() + " not read").c_str());
       break;
     }
     T::Read_Reflections(run, unit);
@@ -148,6 +149,12 @@ void BM_ReadThpp(benchmark::State& state) {
   }
   // A label, not a counter (the CSV report wants the same counters in every case).
   state.SetLabel(std::to_string(run.store.n) + " observations");
+}
+
+// The reading step alone: thpp.hkl opened and read as the program reads it,
+// into a fresh store (formatted fields of every line, two-theta).
+void BM_ReadThpp(benchmark::State& state) {
+  read_step(state, thpp_file, {6.9196f, 14.5749f, 9.7248f}, {90, 90.637f, 90}, "P 1 21/n 1", 0);
 }
 BENCHMARK(BM_ReadThpp)->Unit(benchmark::kMillisecond);
 
@@ -245,25 +252,7 @@ void BM_ReadSphere(benchmark::State& state) {
     state.SkipWithError("cannot write the file");
     return;
   }
-  T::Run_State run;
-  for (auto _ : state) {
-    state.PauseTiming();
-    run = T::Run_State{};
-    set_job(run, {20, 25, 30}, {90, 100, 90}, "P 1 21/c 1");
-    run.job.hkl_type = 1;
-    int unit = 0;
-    BRTL_String_Utilities::get_logunit(unit);
-    state.ResumeTiming();
-    if (brtl::units::open(unit, (dir / "sphere.hkl").string(), {brtl::units::Status::Old, brtl::units::Action::Read}) !=
-        0) {
-      state.SkipWithError("sphere.hkl not read");
-      break;
-    }
-    T::Read_Reflections(run, unit);
-    brtl::units::close(unit);
-  }
-  // A label, not a counter (the CSV report wants the same counters in every case).
-  state.SetLabel(std::to_string(run.store.n) + " observations");
+  read_step(state, dir / "sphere.hkl", {20, 25, 30}, {90, 100, 90}, "P 1 21/c 1", 1);
 }
 BENCHMARK(BM_ReadSphere)->Unit(benchmark::kMillisecond);
 

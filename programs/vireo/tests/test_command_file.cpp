@@ -643,16 +643,33 @@ struct Started {
   brtl::sys::RunResult run;
   std::string said;  // its standard error
 };
-Started start_without_display(const fs::path& dir, const std::vector<std::string>& args, const std::string& tag) {
+// While one lives, the programs the test starts find no display: the
+// display variables are unset and given back at its end.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    for (auto& v : saved_) {
+      if (const char* e = std::getenv(v.name)) v.value = e, v.set = true;
+      unsetenv(v.name);
+    }
+  }
+  ~NoDisplay() {
+    for (const auto& v : saved_)
+      if (v.set) setenv(v.name, v.value.c_str(), 1);
+  }
+  NoDisplay(const NoDisplay&) = delete;
+  NoDisplay& operator=(const NoDisplay&) = delete;
+
+ private:
   struct Saved {
     const char* name;
     std::string value;
     bool set;
-  } saved[] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"QT_QPA_PLATFORM", "", false}};
-  for (auto& v : saved) {
-    if (const char* e = std::getenv(v.name)) v.value = e, v.set = true;
-    unsetenv(v.name);
-  }
+  } saved_[3] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"QT_QPA_PLATFORM", "", false}};
+};
+
+Started start_without_display(const fs::path& dir, const std::vector<std::string>& args, const std::string& tag) {
+  const NoDisplay none;
   std::vector<std::string> argv{VIREO_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
   const fs::path err_file = dir / (tag + "_err.txt");
@@ -663,8 +680,6 @@ Started start_without_display(const fs::path& dir, const std::vector<std::string
   Started r{brtl::sys::run_program(argv, dir / (tag + "_out.txt"), dir), ""};
   dup2(kept, 2);
   close(kept);
-  for (const auto& v : saved)
-    if (v.set) setenv(v.name, v.value.c_str(), 1);
   r.said = brtl::sys::read_file(err_file).value_or("");
   return r;
 }
@@ -699,15 +714,7 @@ TEST_F(CommandFile, ASignalDuringAnExportLeavesThePreviousExportWhole) {
   }
   write("p.dat", points);
   write("run.cmd", "FILE P.DAT 1\nSAVE_AS_XY\n");
-  struct Saved {
-    const char* name;
-    std::string value;
-    bool set;
-  } saved[] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"QT_QPA_PLATFORM", "", false}};
-  for (auto& v : saved) {
-    if (const char* e = std::getenv(v.name)) v.value = e, v.set = true;
-    unsetenv(v.name);
-  }
+  const NoDisplay none;
   const std::string old = "! the export of the run before\n 10.0000 1.00000\n";
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
@@ -718,8 +725,6 @@ TEST_F(CommandFile, ASignalDuringAnExportLeavesThePreviousExportWhole) {
     EXPECT_EQ(brtl::sys::read_file(dir_ / "p_dat.XY").value_or(""), old);
     EXPECT_FALSE(brtl_test::file_beginning_with("p_dat_XY-", dir_));
   }
-  for (const auto& v : saved)
-    if (v.set) setenv(v.name, v.value.c_str(), 1);
 }
 
 // PLOT without a display says that it needs one (the kit's loop would have
