@@ -345,6 +345,14 @@ bool under_file_size_limit(rlim_t bytes, Body body) {
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;
   small.rlim_cur = bytes;
+#ifdef _OPENMP
+  // The run time of parallel regions of the sanitizer build registers itself
+  // at its first region in a file of shared memory, which the limit would
+  // cut (a bus error at its first write): it starts here, before the limit.
+#pragma omp parallel num_threads(1)
+  {
+  }
+#endif
   void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
   const bool limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
   if (limited) {
