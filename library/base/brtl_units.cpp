@@ -116,12 +116,6 @@ std::vector<HeldRecord>* held_records() {
   return h ? &h->list : nullptr;
 }
 
-bool is_nonfinite_word(std::string_view w) {
-  if (!w.empty() && (w[0] == '-' || w[0] == '+')) w.remove_prefix(1);
-  return w == "NaN" || w == "nan" || w == "NAN" || w == "Infinity" || w == "Inf" || w == "inf" || w == "INF" ||
-         w == "infinity";
-}
-
 // The non-finite text the formatter writes ("NaN", "Inf", "Infinity", a
 // sign before the last two) inside the word w, glued to the field before
 // it: its start and length within [lo, hi) of the line (w starting at
@@ -163,7 +157,7 @@ int bad_word(std::string_view t, const BadFields& pending, std::string& word, st
     while (j < t.size() && t[j] != ' ' && t[j] != '\t') ++j;
     ++n;
     const std::string_view w = t.substr(i, j - i);
-    if (is_nonfinite_word(w)) {
+    if (brtl::not_finite_word(w)) {
       word = std::string(w);
       return n;
     }
