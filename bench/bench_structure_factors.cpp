@@ -15,6 +15,7 @@
 // BM_sf_first): the table set-up's part of the wall time, per iteration.
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -94,11 +95,17 @@ double terms(const Problem& p) {
 template <class Body>
 void timed(benchmark::State& state, const Problem& p, Body body) {
   double seconds = 0.0;
+  long faults = 0;
   for (auto _ : state) {
+    rusage u0{}, u1{};
+    getrusage(RUSAGE_SELF, &u0);
     const auto t0 = std::chrono::steady_clock::now();
     body();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    getrusage(RUSAGE_SELF, &u1);
+    faults += u1.ru_minflt - u0.ru_minflt;
   }
+  state.counters["page_faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
   state.counters["ns_per_term"] = 1e9 * seconds / (terms(p) * static_cast<double>(state.iterations()));
 }
 
