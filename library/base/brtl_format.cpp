@@ -12,7 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "brtl_storage.h"
 #include "brtl_units.h"
@@ -1069,11 +1074,11 @@ struct FormatCache {
   std::size_t last = 0;  // the entry found last: a reader of many lines asks for one format again and again
 };
 
-const Parsed& parsed_format(std::string_view f, Parsed& spare) {
+const Parsed& parsed_format(std::string_view f, std::unique_ptr<Parsed>& spare) {
   FormatCache* cache = brtl::thread_object<FormatCache>();
   if (!cache) {
-    spare = Parser(f).parse();
-    return spare;
+    spare = std::make_unique<Parsed>(Parser(f).parse());
+    return *spare;
   }
   if (FormatCache::Entry& e = cache->entries[cache->last]; e.used && e.text == f) return e.parsed;
   for (std::size_t k = 0; k < FormatCache::slots; ++k)
@@ -1091,7 +1096,7 @@ const Parsed& parsed_format(std::string_view f, Parsed& spare) {
 }
 
 std::vector<std::string> format_items(std::string_view f, const std::vector<Item>& items, bool* bad) {
-  Parsed spare;
+  std::unique_ptr<Parsed> spare;
   const Parsed& p = parsed_format(f, spare);
   if (bad) *bad = !p.error.empty();
   Writer wr(items);
@@ -1114,20 +1119,19 @@ struct Target {
 class Targets {
  public:
   Targets(const In* b, const In* e) {
-    std::size_t n = 0;
-    bool scalars = true;
-    for (const In* it = b; it != e; ++it) {
-      const bool array = is_array(*it);
-      scalars = scalars && !array;
-      n += array ? it->count() : 1;
+    // The usual list: a few scalars, one target per item, taken in one pass
+    // (which starts again below at the first array).
+    data_ = small_.data();
+    if (e - b <= static_cast<std::ptrdiff_t>(small_.size())) {
+      const In* it = b;
+      for (; it != e && !is_array(*it); ++it) small_[n_++] = {it->kind(), it->target(), it->count()};
+      if (it == e) return;
+      n_ = 0;
     }
+    std::size_t n = 0;
+    for (const In* it = b; it != e; ++it) n += is_array(*it) ? it->count() : 1;
     if (n > small_.size()) big_.resize(n);
     data_ = n > small_.size() ? big_.data() : small_.data();
-    if (scalars) {
-      // The usual list: one target per item.
-      for (const In* it = b; it != e; ++it) data_[n_++] = {it->kind(), it->target(), it->count()};
-      return;
-    }
     for (const In* it = b; it != e; ++it) {
       switch (it->kind()) {
         case In::Kind::IntArray:
@@ -1188,11 +1192,12 @@ int parse_integer(std::string_view t, int& out) {
 // divides by 10**k.  `lone_ok`: a field of a sign or a point alone is 0
 // (formatted input), not an error (list-directed input).
 template <class T>
-int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
+[[gnu::noinline]] int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   std::size_t i = 0;
   bool neg = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
-  if (i < t.size() && (upper_ascii(t[i]) == 'I' || upper_ascii(t[i]) == 'N')) {
+  // I or N in either case (no other character gives i or n with the bit of lower case set).
+  if (i < t.size() && ((t[i] | 0x20) == 'i' || (t[i] | 0x20) == 'n')) {
     std::string rest = upper(t.substr(i));
     if (rest == "INF" || rest == "INFINITY") {
       out = neg ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
@@ -1210,25 +1215,30 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   std::size_t ndig = 0;
   unsigned long long mval = 0;
   long long frac = 0;
-  bool point = false, any = false;
-  // The digits and the point in one loop, which ends at the first other
-  // character (or a second point): one exit whatever the number's shape.
-  std::size_t point_at = 0;
-  for (; i < t.size(); ++i) {
-    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(t[i])) - unsigned{'0'};
-    if (digit < 10) {
-      any = true;
-      if (ndig == 0 && digit == 0) continue;  // a leading zero
-      if (ndig < 19) mval = mval * 10 + digit;
+  bool point = false;
+  // The digits before the point, the point, the digits after it; the
+  // mantissa ends at the first other character (or a second point).
+  // Leading zeros (before and after the point) are passed over.
+  const auto digit_at = [&](std::size_t j) {
+    return static_cast<unsigned>(static_cast<unsigned char>(t[j])) - unsigned{'0'};
+  };
+  const auto digits = [&] {
+    for (unsigned dg = 0; i < t.size() && (dg = digit_at(i)) < 10; ++i) {
+      if (ndig < 19) mval = mval * 10 + dg;
       ++ndig;
-    } else if (t[i] == '.' && !point) {
-      point = true;
-      point_at = i;
-    } else {
-      break;
     }
+  };
+  while (i < t.size() && t[i] == '0') ++i;
+  digits();
+  if (i < t.size() && t[i] == '.') {
+    point = true;
+    const std::size_t point_at = i++;
+    if (ndig == 0)
+      while (i < t.size() && t[i] == '0') ++i;
+    digits();
+    frac = static_cast<long long>(i - point_at - 1);
   }
-  if (point) frac = static_cast<long long>(i - point_at - 1);
+  const bool any = i - mant_from > static_cast<std::size_t>(point);
   const std::size_t mant_to = i;
   const auto mantissa_digits = [&] {
     std::string m;
@@ -1266,13 +1276,6 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
     out = neg ? -T(0) : T(0);
     return read_ok;
   }
-  // Magnitude far outside any range: decide without converting.
-  long long mag = static_cast<long long>(ndig) + p10;
-  if (mag > 400) return read_overflow;
-  if (mag < -400) {
-    out = neg ? -T(0) : T(0);
-    return read_ok;
-  }
   // Few digits and a small power of ten: the digits and the power are exact
   // in T, so one multiplication or division rounds correctly.
   constexpr bool single = sizeof(T) == sizeof(float);
@@ -1280,15 +1283,22 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   constexpr long long exact_power = single ? 10 : 22;
   static const double p10s[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (ndig <= 16 && p10 >= -exact_power && p10 <= exact_power) {
-    const unsigned long long m = mval;
-    if (m <= exact_digits) {
-      T fm = static_cast<T>(m);
-      T pw = static_cast<T>(p10s[p10 < 0 ? -p10 : p10]);
-      T v = p10 < 0 ? fm / pw : fm * pw;
-      out = neg ? -v : v;
-      return read_ok;
-    }
+  // The same powers in T (exact up to exact_power, the ones used from it).
+  static constexpr T exact_p10s[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (ndig <= 16 && p10 >= -exact_power && p10 <= exact_power && mval <= exact_digits) {
+    const T fm = static_cast<T>(mval);
+    const T pw = exact_p10s[p10 < 0 ? -p10 : p10];
+    const T v = p10 < 0 ? fm / pw : fm * pw;
+    out = neg ? -v : v;
+    return read_ok;
+  }
+  // Magnitude far outside any range: decide without converting.
+  long long mag = static_cast<long long>(ndig) + p10;
+  if (mag > 400) return read_overflow;
+  if (mag < -400) {
+    out = neg ? -T(0) : T(0);
+    return read_ok;
   }
   // A single-precision value with up to 15 digits: the double nearest to the
   // number (one exact operation) rounds to the float nearest to it unless it
@@ -1361,7 +1371,7 @@ std::size_t declared_length(const Target& t) {
   return t.k == In::Kind::Chars ? t.len : static_cast<std::string*>(t.p)->size();
 }
 
-int store_number(const Target& t, std::string_view field, int d, int k, bool lone_ok) {
+[[gnu::always_inline]] inline int store_number(const Target& t, std::string_view field, int d, int k, bool lone_ok) {
   switch (t.k) {
     case In::Kind::Int: return parse_integer(field, *static_cast<int*>(t.p));
     case In::Kind::Single: return parse_real(field, d, k, lone_ok, *static_cast<float*>(t.p));
@@ -1453,15 +1463,31 @@ int number_field(std::string_view rec, std::size_t pos, std::size_t w, char code
 
 // The columns a field of the flat read finds at once (see padded_field).
 constexpr std::size_t padded_width = 16;
-// The longest record the flat read copies beside its blanks.
-constexpr std::size_t padded_record = 512;
 
-// The high bit of each byte of v set when that byte is neither a blank nor
-// a tab (v holds eight characters, the first in its lowest byte).
-inline std::uint64_t nonblank_bytes(std::uint64_t v) {
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
-  const auto nonzero = [](std::uint64_t x) { return (((x & low7) + low7) | x) & high; };
-  return nonzero(v ^ 0x2020202020202020ull) & nonzero(v ^ 0x0909090909090909ull);
+// The columns of the padded_width characters at p that are neither a
+// blank nor a tab, one bit for each, the first column in the lowest: with
+// the processor's 16-byte compares where it has them, else eight bytes at
+// a time in a word (on a machine that keeps the first character of a word
+// in its lowest byte).
+inline unsigned nonblank_columns(const char* p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+#else
+  // The high bit of each byte set when that byte is neither a blank nor a tab.
+  const auto nonblank_bytes = [](std::uint64_t v) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+    const auto nonzero = [](std::uint64_t x) { return (((x & low7) + low7) | x) & high; };
+    return nonzero(v ^ 0x2020202020202020ull) & nonzero(v ^ 0x0909090909090909ull);
+  };
+  std::uint64_t v0 = 0, v1 = 0;
+  std::memcpy(&v0, p, 8);
+  std::memcpy(&v1, p + 8, 8);
+  constexpr std::uint64_t gather = 0x0102040810204080ull;
+  return static_cast<unsigned>((((nonblank_bytes(v0) >> 7) * gather) >> 56) |
+                               ((((nonblank_bytes(v1) >> 7) * gather) >> 56) << 8));
+#endif
 }
 
 // A numeric field of w <= padded_width columns at p, where padded_width
@@ -1475,19 +1501,8 @@ int padded_field(std::string_view rec, const char* p, const Flat_Field& f, const
   if (f.blank_zero || f.code == 'L' || (f.code == 'I' && t.k != In::Kind::Int) ||
       (t.k == In::Kind::Int && f.code != 'I' && f.code != 'G'))
     return number_field(rec, f.pos, w, f.code, f.d, f.scale, f.blank_zero, t);
-  std::uint64_t v0 = 0, v1 = 0;
-  std::memcpy(&v0, p, 8);
-  std::memcpy(&v1, p + 8, 8);
-  std::uint64_t m0 = nonblank_bytes(v0), m1 = nonblank_bytes(v1);
-  if (w < 8) {
-    m0 &= (std::uint64_t{1} << (8 * w)) - 1;
-    m1 = 0;
-  } else if (w < 16) {
-    m1 &= (std::uint64_t{1} << (8 * (w - 8))) - 1;
-  }
-  // One bit for each column, the first column in the lowest.
-  constexpr std::uint64_t gather = 0x0102040810204080ull;
-  const auto columns = static_cast<unsigned>((((m0 >> 7) * gather) >> 56) | ((((m1 >> 7) * gather) >> 56) << 8));
+  // One bit for each column of the field, the first column in the lowest.
+  const unsigned columns = nonblank_columns(p) & ((1u << w) - 1u);
   if (columns == 0) return store_number(t, "0", f.d, f.scale, true);
   const int first = std::countr_zero(columns);
   const unsigned run = columns >> first;
@@ -1505,21 +1520,26 @@ bool read_flat(std::string_view rec, const Parsed& p, std::span<const Target> ta
   for (const Target& t : targets)
     if (t.k != In::Kind::Int && t.k != In::Kind::Single && t.k != In::Kind::Double) return false;
   status = read_ok;
-  // A record of usual length is read from a copy followed by blanks, where
-  // every field of up to padded_width columns that starts inside it can be
-  // taken whole (on a machine that keeps the first character of a word in
-  // its lowest byte).
+  // Every field of up to padded_width columns that starts inside the record
+  // is taken whole (on a machine that keeps the first character of a word
+  // in its lowest byte): where it stands when padded_width columns from its
+  // start lie in the record, else from a copy of the record's last
+  // padded_width characters (or all of a shorter one) followed by blanks.
   constexpr bool words = std::endian::native == std::endian::little;
-  char padded[padded_record + padded_width];
-  const bool pad = words && rec.size() <= padded_record;
-  if (pad) {
-    if (!rec.empty()) std::memcpy(padded, rec.data(), rec.size());
-    std::memset(padded + rec.size(), ' ', padded_width);
+  char tail[2 * padded_width];
+  const std::size_t base = rec.size() > padded_width ? rec.size() - padded_width : 0;
+  if (words) {
+    std::memset(tail, ' ', sizeof tail);
+    if (rec.size() >= padded_width)
+      std::memcpy(tail, rec.data() + base, padded_width);
+    else if (!rec.empty())
+      std::memcpy(tail, rec.data(), rec.size());
   }
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const Flat_Field& f = p.flat[i];
-    const int st = pad && f.pos < rec.size() && f.w <= static_cast<int>(padded_width)
-                       ? padded_field(rec, padded + f.pos, f, targets[i])
+    const int st = words && f.pos < rec.size() && f.w <= static_cast<int>(padded_width)
+                       ? padded_field(rec, f.pos + padded_width <= rec.size() ? rec.data() + f.pos : tail + (f.pos - base),
+                                      f, targets[i])
                        : number_field(rec, f.pos, static_cast<std::size_t>(f.w), f.code, f.d, f.scale,
                                       f.blank_zero, targets[i]);
     if (st != read_ok) {
@@ -1656,7 +1676,7 @@ class Reader {
 };
 
 int read_formatted(Source& src, std::string_view fmt, std::span<const Target> targets) {
-  Parsed spare;
+  std::unique_ptr<Parsed> spare;
   const Parsed& p = parsed_format(fmt, spare);
   if (!p.error.empty()) return read_bad_format;
   Reader r(targets, src);
@@ -1665,7 +1685,7 @@ int read_formatted(Source& src, std::string_view fmt, std::span<const Target> ta
 
 // A read of the caller's line.
 int read_line_formatted(std::string_view line, std::string_view fmt, std::span<const Target> targets) {
-  Parsed spare;
+  std::unique_ptr<Parsed> spare;
   const Parsed& p = parsed_format(fmt, spare);
   if (int st = read_ok; read_flat(line, p, targets, st)) return st;
   if (!p.error.empty()) return read_bad_format;
@@ -1877,7 +1897,7 @@ std::string format_line(std::string_view f, std::initializer_list<Arg> args) {
   std::string out;
   const std::vector<Item> items = flatten(args.begin(), args.end());
   Writer wr(items, &out);
-  Parsed spare;
+  std::unique_ptr<Parsed> spare;
   wr.run_joined(parsed_format(f, spare).top);
   return out;
 }
