@@ -1919,6 +1919,29 @@ int write(int unit, std::string_view f, const std::vector<Arg>& args) {
 // Characters a Record's storage keeps past the record (Record::room).
 constexpr std::size_t record_slack = 32;
 
+// record_slack blanks, stored at once (see blank_field).
+constexpr char slack_blanks[] = "                                ";
+static_assert(sizeof slack_blanks - 1 == record_slack);
+
+[[gnu::always_inline]] inline char* Record::room(std::size_t n) {
+  const std::size_t need = len_ + blanks_ + n;
+  // The storage keeps `record_slack` characters past the record, which the
+  // fields written in place may fill with blanks before their digits (and
+  // the blanks of x before a field, record_slack of them at once).
+  if (need + record_slack > s_.size()) s_.resize(std::max<std::size_t>(need + record_slack, 2 * s_.size() + 64));
+  char* p = s_.data() + len_;
+  if (blanks_ > 0) {
+    if (blanks_ <= record_slack)
+      std::memcpy(p, slack_blanks, record_slack);
+    else
+      std::memset(p, ' ', blanks_);
+    p += blanks_;
+  }
+  len_ = need;
+  blanks_ = 0;
+  return p;
+}
+
 // The field [b, e) right-justified in w columns at the end of the record
 // (stars when it does not fit).
 void Record::put(const char* b, const char* e, int w) {
@@ -1933,21 +1956,6 @@ void Record::put(const char* b, const char* e, int w) {
   const std::size_t pad = n - len;
   for (std::size_t i = 0; i < pad; ++i) p[i] = ' ';
   for (std::size_t i = 0; i < len; ++i) p[pad + i] = b[i];
-}
-
-inline char* Record::room(std::size_t n) {
-  const std::size_t need = len_ + blanks_ + n;
-  // The storage keeps `record_slack` characters past the record, which the
-  // fields written in place may fill with blanks before their digits.
-  if (need + record_slack > s_.size()) s_.resize(std::max<std::size_t>(need + record_slack, 2 * s_.size() + 64));
-  char* p = s_.data() + len_;
-  if (blanks_ > 0) {
-    std::memset(p, ' ', blanks_);
-    p += blanks_;
-  }
-  len_ = need;
-  blanks_ = 0;
-  return p;
 }
 
 void Record::put(const Field_Chars& c, int w) {
@@ -1985,8 +1993,6 @@ constexpr unsigned long long powers_of_ten[20] = {1ull,
 // A field written in place starts blank, its digits then written over its
 // last columns: one of up to record_slack columns gets that many blanks at
 // once (a store of fixed size).
-constexpr char slack_blanks[] = "                                ";
-static_assert(sizeof slack_blanks - 1 == record_slack);
 
 void blank_field(char* p, int w) {
   if (w <= static_cast<int>(record_slack))
@@ -2004,6 +2010,8 @@ bool fits_digits(unsigned long long n, int room) { return room > 19 || (room >= 
 // is known from its value before any digit is written.  One that does
 // not fit (asterisks, a leading zero that gives way) and the fields of the
 // general path are edited as the format writer edits them.
+// The general path of each is a call of its own, so that the field written
+// in place needs none of its registers and storage.
 Record& Record::i(long long v, int w) {
   if (w > 0) {
     const unsigned long long a =
@@ -2016,14 +2024,16 @@ Record& Record::i(long long v, int w) {
       return *this;
     }
   }
-  Field_Chars c;
-  if (int_chars(v, -1, false, c)) {
-    put(c, w);
-  } else {
-    std::string t;
-    append_int(t, v, w, -1, false);
-    a(t);
-  }
+  [&]() __attribute__((noinline, cold)) {
+    Field_Chars c;
+    if (int_chars(v, -1, false, c)) {
+      put(c, w);
+    } else {
+      std::string t;
+      append_int(t, v, w, -1, false);
+      a(t);
+    }
+  }();
   return *this;
 }
 
@@ -2068,13 +2078,15 @@ Record& Record::f(double v, int w, int d) {
       return *this;
     }
   }
-  Field_Chars c;
-  if (fixed_chars(v, w, d, false, c)) {
-    put(c, w);
-  } else {
-    const std::string t = edit_fixed_slow(v, w, d, 0, false);
-    a(t);
-  }
+  [&]() __attribute__((noinline, cold)) {
+    Field_Chars c;
+    if (fixed_chars(v, w, d, false, c)) {
+      put(c, w);
+    } else {
+      const std::string t = edit_fixed_slow(v, w, d, 0, false);
+      a(t);
+    }
+  }();
   return *this;
 }
 
