@@ -515,7 +515,10 @@ constexpr char digit_pairs[] =
 
 // Writes exactly `count` decimal digits of n (its lowest, leading zeros
 // included) before `end`; returns the first and leaves the rest in n.
-[[gnu::always_inline]] inline char* low_digits_before(char* end, unsigned long long& n, int count) {
+// (U: unsigned long long, or a 32-bit type for a value that fits, whose
+// divisions by constants are shorter.)
+template <class U>
+[[gnu::always_inline]] inline char* low_digits_before(char* end, U& n, int count) {
   for (; count >= 2; count -= 2) {
     const auto two = static_cast<std::size_t>(n % 100) * 2;
     n /= 100;
@@ -530,7 +533,8 @@ constexpr char digit_pairs[] =
 }
 
 // Writes the decimal digits of n before `end`; returns the first.
-[[gnu::always_inline]] inline char* digits_before(char* end, unsigned long long n) {
+template <class U>
+[[gnu::always_inline]] inline char* digits_before(char* end, U n) {
   while (n >= 100) {
     const auto two = static_cast<std::size_t>(n % 100) * 2;
     n /= 100;
@@ -1954,8 +1958,8 @@ void Record::put(const char* b, const char* e, int w) {
     return;
   }
   const std::size_t pad = n - len;
-  for (std::size_t i = 0; i < pad; ++i) p[i] = ' ';
-  for (std::size_t i = 0; i < len; ++i) p[pad + i] = b[i];
+  if (pad > 0) std::memset(p, ' ', pad);
+  if (len > 0) std::memcpy(p + pad, b, len);
 }
 
 void Record::put(const Field_Chars& c, int w) {
@@ -2071,10 +2075,16 @@ Record& Record::f(double v, int w, int d) {
     if (digit_room >= d + 1 && fits_digits(n, digit_room)) {
       char* p = room(static_cast<std::size_t>(w));
       blank_field(p, w);
-      char* b = low_digits_before(p + w, n, d);
-      *--b = '.';
-      b = digits_before(b, n);
-      if (neg) b[-1] = '-';
+      const auto digits = [&](auto m) {
+        char* b = low_digits_before(p + w, m, d);
+        *--b = '.';
+        b = digits_before(b, m);
+        if (neg) b[-1] = '-';
+      };
+      if (n <= 0xFFFFFFFFull)
+        digits(static_cast<std::uint32_t>(n));
+      else
+        digits(n);
       return *this;
     }
   }
