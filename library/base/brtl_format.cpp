@@ -1124,14 +1124,26 @@ class Targets {
  public:
   Targets(const In* b, const In* e) {
     // The usual list: a few scalars, one target per item, taken in one pass
-    // (which starts again below at the first array).
+    // (a list that holds an array starts again in with_arrays).
     data_ = small_.data();
     if (e - b <= static_cast<std::ptrdiff_t>(small_.size())) {
       const In* it = b;
-      for (; it != e && !is_array(*it); ++it) small_[n_++] = {it->kind(), it->target(), it->count()};
-      if (it == e) return;
-      n_ = 0;
+      Target* to = small_.data();
+      for (; it != e && !is_array(*it); ++it) *to++ = {it->kind(), it->target(), it->count()};
+      if (it == e) {
+        n_ = static_cast<std::size_t>(to - small_.data());
+        return;
+      }
     }
+    with_arrays(b, e);
+  }
+  Targets(const Targets&) = delete;
+  Targets& operator=(const Targets&) = delete;
+  std::span<const Target> view() const { return {data_, n_}; }
+
+ private:
+  // A list with arrays (or more items than small_ holds): a target for each element.
+  [[gnu::noinline]] void with_arrays(const In* b, const In* e) {
     std::size_t n = 0;
     for (const In* it = b; it != e; ++it) n += is_array(*it) ? it->count() : 1;
     if (n > small_.size()) big_.resize(n);
@@ -1152,11 +1164,6 @@ class Targets {
       }
     }
   }
-  Targets(const Targets&) = delete;
-  Targets& operator=(const Targets&) = delete;
-  std::span<const Target> view() const { return {data_, n_}; }
-
- private:
   static bool is_array(const In& x) {
     return x.kind() == In::Kind::IntArray || x.kind() == In::Kind::SingleArray || x.kind() == In::Kind::DoubleArray;
   }
