@@ -1177,7 +1177,7 @@ class Targets {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // [sign]digits.  Overflow of a 32-bit integer is reported, never wrapped.
-int parse_integer(std::string_view t, int& out) {
+[[gnu::always_inline]] inline int parse_integer(std::string_view t, int& out) {
   std::size_t i = 0;
   bool neg = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
