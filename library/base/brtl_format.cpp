@@ -2073,9 +2073,10 @@ namespace {
 }  // namespace
 
 Record& Record::f(double v, int w, int d) {
-  // As fixed_chars, with the digits written in place.
+  // As fixed_chars, with the digits written in place (an infinity or a NaN
+  // has no exact scaled value: it takes the general path).
   unsigned long long n = 0;
-  if (w > 0 && d >= 0 && std::isfinite(v) && exact_scaled_fast(std::fabs(v), d, n)) {
+  if (w > 0 && d >= 0 && exact_scaled_fast(std::fabs(v), d, n)) {
     const bool neg = std::signbit(v);
     // The digits (at least d + 1) beside the sign and the point.
     const int digit_room = w - 1 - static_cast<int>(neg);
