@@ -1078,13 +1078,12 @@ struct FormatCache {
   std::size_t last = 0;  // the entry found last: a reader of many lines asks for one format again and again
 };
 
-const Parsed& parsed_format(std::string_view f, std::unique_ptr<Parsed>& spare) {
-  FormatCache* cache = brtl::thread_object<FormatCache>();
+[[gnu::noinline]] const Parsed& parsed_format_lookup(std::string_view f, std::unique_ptr<Parsed>& spare,
+                                                    FormatCache* cache) {
   if (!cache) {
     spare = std::make_unique<Parsed>(Parser(f).parse());
     return *spare;
   }
-  if (FormatCache::Entry& e = cache->entries[cache->last]; e.used && e.text == f) return e.parsed;
   for (std::size_t k = 0; k < FormatCache::slots; ++k)
     if (FormatCache::Entry& e = cache->entries[k]; e.used && e.text == f) {
       cache->last = k;
@@ -1097,6 +1096,15 @@ const Parsed& parsed_format(std::string_view f, std::unique_ptr<Parsed>& spare) 
   e.parsed = Parser(f).parse();
   e.used = true;
   return e.parsed;
+}
+
+// The format found last is asked for in place; the others, and a parse,
+// are a call apart.
+inline const Parsed& parsed_format(std::string_view f, std::unique_ptr<Parsed>& spare) {
+  FormatCache* cache = brtl::thread_object<FormatCache>();
+  if (cache)
+    if (const FormatCache::Entry& e = cache->entries[cache->last]; e.used && e.text == f) return e.parsed;
+  return parsed_format_lookup(f, spare, cache);
 }
 
 std::vector<std::string> format_items(std::string_view f, const std::vector<Item>& items, bool* bad) {
