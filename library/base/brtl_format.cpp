@@ -2023,6 +2023,12 @@ void blank_field(char* p, int w) {
 // Whether the decimal digits of n (1 for 0) are `room` or fewer (room >= 1).
 bool fits_digits(unsigned long long n, int room) { return room > 19 || (room >= 1 && n < powers_of_ten[room]); }
 
+// A field of f on the general path, edited as the format writer edits it
+// (asterisks and the note of a field that does not fit included).
+[[gnu::noinline, gnu::cold]] void general_field_f(Record& r, double v, int w, int d) {
+  r.a(edit_fixed(v, w, d, 0, false));
+}
+
 }  // namespace
 
 // A field that fits is written in place in its w columns: whether it fits
@@ -2104,15 +2110,7 @@ Record& Record::f(double v, int w, int d) {
       return *this;
     }
   }
-  [&]() __attribute__((noinline, cold)) {
-    Field_Chars c;
-    if (fixed_chars(v, w, d, false, c)) {
-      put(c, w);
-    } else {
-      const std::string t = edit_fixed_slow(v, w, d, 0, false);
-      a(t);
-    }
-  }();
+  general_field_f(*this, v, w, d);
   return *this;
 }
 
