@@ -2012,7 +2012,6 @@ constexpr unsigned long long powers_of_ten[20] = {1ull,
 // A field written in place starts blank, its digits then written over its
 // last columns: one of up to record_slack columns gets that many blanks at
 // once (a store of fixed size).
-
 void blank_field(char* p, int w) {
   if (w <= static_cast<int>(record_slack))
     std::memcpy(p, slack_blanks, record_slack);
