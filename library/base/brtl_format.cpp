@@ -12,7 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "brtl_storage.h"
 #include "brtl_units.h"
@@ -510,7 +515,10 @@ constexpr char digit_pairs[] =
 
 // Writes exactly `count` decimal digits of n (its lowest, leading zeros
 // included) before `end`; returns the first and leaves the rest in n.
-[[gnu::always_inline]] inline char* low_digits_before(char* end, unsigned long long& n, int count) {
+// (U: unsigned long long, or a 32-bit type for a value that fits, whose
+// divisions by constants are shorter.)
+template <class U>
+[[gnu::always_inline]] inline char* low_digits_before(char* end, U& n, int count) {
   for (; count >= 2; count -= 2) {
     const auto two = static_cast<std::size_t>(n % 100) * 2;
     n /= 100;
@@ -525,7 +533,8 @@ constexpr char digit_pairs[] =
 }
 
 // Writes the decimal digits of n before `end`; returns the first.
-[[gnu::always_inline]] inline char* digits_before(char* end, unsigned long long n) {
+template <class U>
+[[gnu::always_inline]] inline char* digits_before(char* end, U n) {
   while (n >= 100) {
     const auto two = static_cast<std::size_t>(n % 100) * 2;
     n /= 100;
@@ -1069,13 +1078,12 @@ struct FormatCache {
   std::size_t last = 0;  // the entry found last: a reader of many lines asks for one format again and again
 };
 
-const Parsed& parsed_format(std::string_view f, Parsed& spare) {
-  FormatCache* cache = brtl::thread_object<FormatCache>();
+[[gnu::noinline]] const Parsed& parsed_format_lookup(std::string_view f, std::unique_ptr<Parsed>& spare,
+                                                    FormatCache* cache) {
   if (!cache) {
-    spare = Parser(f).parse();
-    return spare;
+    spare = std::make_unique<Parsed>(Parser(f).parse());
+    return *spare;
   }
-  if (FormatCache::Entry& e = cache->entries[cache->last]; e.used && e.text == f) return e.parsed;
   for (std::size_t k = 0; k < FormatCache::slots; ++k)
     if (FormatCache::Entry& e = cache->entries[k]; e.used && e.text == f) {
       cache->last = k;
@@ -1090,8 +1098,17 @@ const Parsed& parsed_format(std::string_view f, Parsed& spare) {
   return e.parsed;
 }
 
+// The format found last is asked for in place; the others, and a parse,
+// are a call apart.
+inline const Parsed& parsed_format(std::string_view f, std::unique_ptr<Parsed>& spare) {
+  FormatCache* cache = brtl::thread_object<FormatCache>();
+  if (cache)
+    if (const FormatCache::Entry& e = cache->entries[cache->last]; e.used && e.text == f) return e.parsed;
+  return parsed_format_lookup(f, spare, cache);
+}
+
 std::vector<std::string> format_items(std::string_view f, const std::vector<Item>& items, bool* bad) {
-  Parsed spare;
+  std::unique_ptr<Parsed> spare;
   const Parsed& p = parsed_format(f, spare);
   if (bad) *bad = !p.error.empty();
   Writer wr(items);
@@ -1114,20 +1131,31 @@ struct Target {
 class Targets {
  public:
   Targets(const In* b, const In* e) {
-    std::size_t n = 0;
-    bool scalars = true;
-    for (const In* it = b; it != e; ++it) {
-      const bool array = is_array(*it);
-      scalars = scalars && !array;
-      n += array ? it->count() : 1;
+    // The usual list: a few scalars, one target per item, taken in one pass
+    // (a list that holds an array starts again in with_arrays).
+    data_ = small_.data();
+    if (e - b <= static_cast<std::ptrdiff_t>(small_.size())) {
+      const In* it = b;
+      Target* to = small_.data();
+      for (; it != e && !is_array(*it); ++it) *to++ = {it->kind(), it->target(), it->count()};
+      if (it == e) {
+        n_ = static_cast<std::size_t>(to - small_.data());
+        return;
+      }
     }
+    with_arrays(b, e);
+  }
+  Targets(const Targets&) = delete;
+  Targets& operator=(const Targets&) = delete;
+  std::span<const Target> view() const { return {data_, n_}; }
+
+ private:
+  // A list with arrays (or more items than small_ holds): a target for each element.
+  [[gnu::noinline]] void with_arrays(const In* b, const In* e) {
+    std::size_t n = 0;
+    for (const In* it = b; it != e; ++it) n += is_array(*it) ? it->count() : 1;
     if (n > small_.size()) big_.resize(n);
     data_ = n > small_.size() ? big_.data() : small_.data();
-    if (scalars) {
-      // The usual list: one target per item.
-      for (const In* it = b; it != e; ++it) data_[n_++] = {it->kind(), it->target(), it->count()};
-      return;
-    }
     for (const In* it = b; it != e; ++it) {
       switch (it->kind()) {
         case In::Kind::IntArray:
@@ -1144,11 +1172,6 @@ class Targets {
       }
     }
   }
-  Targets(const Targets&) = delete;
-  Targets& operator=(const Targets&) = delete;
-  std::span<const Target> view() const { return {data_, n_}; }
-
- private:
   static bool is_array(const In& x) {
     return x.kind() == In::Kind::IntArray || x.kind() == In::Kind::SingleArray || x.kind() == In::Kind::DoubleArray;
   }
@@ -1162,7 +1185,7 @@ class Targets {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // [sign]digits.  Overflow of a 32-bit integer is reported, never wrapped.
-int parse_integer(std::string_view t, int& out) {
+[[gnu::always_inline]] inline int parse_integer(std::string_view t, int& out) {
   std::size_t i = 0;
   bool neg = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
@@ -1188,11 +1211,12 @@ int parse_integer(std::string_view t, int& out) {
 // divides by 10**k.  `lone_ok`: a field of a sign or a point alone is 0
 // (formatted input), not an error (list-directed input).
 template <class T>
-int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
+[[gnu::noinline]] int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   std::size_t i = 0;
   bool neg = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
-  if (i < t.size() && (upper_ascii(t[i]) == 'I' || upper_ascii(t[i]) == 'N')) {
+  // I or N in either case (no other character gives i or n with the bit of lower case set).
+  if (i < t.size() && ((t[i] | 0x20) == 'i' || (t[i] | 0x20) == 'n')) {
     std::string rest = upper(t.substr(i));
     if (rest == "INF" || rest == "INFINITY") {
       out = neg ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
@@ -1210,25 +1234,30 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   std::size_t ndig = 0;
   unsigned long long mval = 0;
   long long frac = 0;
-  bool point = false, any = false;
-  // The digits and the point in one loop, which ends at the first other
-  // character (or a second point): one exit whatever the number's shape.
-  std::size_t point_at = 0;
-  for (; i < t.size(); ++i) {
-    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(t[i])) - unsigned{'0'};
-    if (digit < 10) {
-      any = true;
-      if (ndig == 0 && digit == 0) continue;  // a leading zero
-      if (ndig < 19) mval = mval * 10 + digit;
+  bool point = false;
+  // The digits before the point, the point, the digits after it; the
+  // mantissa ends at the first other character (or a second point).
+  // Leading zeros (before and after the point) are passed over.
+  const auto digit_at = [&](std::size_t j) {
+    return static_cast<unsigned>(static_cast<unsigned char>(t[j])) - unsigned{'0'};
+  };
+  const auto digits = [&] {
+    for (unsigned dg = 0; i < t.size() && (dg = digit_at(i)) < 10; ++i) {
+      if (ndig < 19) mval = mval * 10 + dg;
       ++ndig;
-    } else if (t[i] == '.' && !point) {
-      point = true;
-      point_at = i;
-    } else {
-      break;
     }
+  };
+  while (i < t.size() && t[i] == '0') ++i;
+  digits();
+  if (i < t.size() && t[i] == '.') {
+    point = true;
+    const std::size_t point_at = i++;
+    if (ndig == 0)
+      while (i < t.size() && t[i] == '0') ++i;
+    digits();
+    frac = static_cast<long long>(i - point_at - 1);
   }
-  if (point) frac = static_cast<long long>(i - point_at - 1);
+  const bool any = i - mant_from > static_cast<std::size_t>(point);
   const std::size_t mant_to = i;
   const auto mantissa_digits = [&] {
     std::string m;
@@ -1266,13 +1295,6 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
     out = neg ? -T(0) : T(0);
     return read_ok;
   }
-  // Magnitude far outside any range: decide without converting.
-  long long mag = static_cast<long long>(ndig) + p10;
-  if (mag > 400) return read_overflow;
-  if (mag < -400) {
-    out = neg ? -T(0) : T(0);
-    return read_ok;
-  }
   // Few digits and a small power of ten: the digits and the power are exact
   // in T, so one multiplication or division rounds correctly.
   constexpr bool single = sizeof(T) == sizeof(float);
@@ -1280,15 +1302,22 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   constexpr long long exact_power = single ? 10 : 22;
   static const double p10s[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (ndig <= 16 && p10 >= -exact_power && p10 <= exact_power) {
-    const unsigned long long m = mval;
-    if (m <= exact_digits) {
-      T fm = static_cast<T>(m);
-      T pw = static_cast<T>(p10s[p10 < 0 ? -p10 : p10]);
-      T v = p10 < 0 ? fm / pw : fm * pw;
-      out = neg ? -v : v;
-      return read_ok;
-    }
+  // The same powers in T (exact up to exact_power, the ones used from it).
+  static constexpr T exact_p10s[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (ndig <= 16 && p10 >= -exact_power && p10 <= exact_power && mval <= exact_digits) {
+    const T fm = static_cast<T>(mval);
+    const T pw = exact_p10s[p10 < 0 ? -p10 : p10];
+    const T v = p10 < 0 ? fm / pw : fm * pw;
+    out = neg ? -v : v;
+    return read_ok;
+  }
+  // Magnitude far outside any range: decide without converting.
+  long long mag = static_cast<long long>(ndig) + p10;
+  if (mag > 400) return read_overflow;
+  if (mag < -400) {
+    out = neg ? -T(0) : T(0);
+    return read_ok;
   }
   // A single-precision value with up to 15 digits: the double nearest to the
   // number (one exact operation) rounds to the float nearest to it unless it
@@ -1361,7 +1390,7 @@ std::size_t declared_length(const Target& t) {
   return t.k == In::Kind::Chars ? t.len : static_cast<std::string*>(t.p)->size();
 }
 
-int store_number(const Target& t, std::string_view field, int d, int k, bool lone_ok) {
+[[gnu::always_inline]] inline int store_number(const Target& t, std::string_view field, int d, int k, bool lone_ok) {
   switch (t.k) {
     case In::Kind::Int: return parse_integer(field, *static_cast<int*>(t.p));
     case In::Kind::Single: return parse_real(field, d, k, lone_ok, *static_cast<float*>(t.p));
@@ -1453,15 +1482,31 @@ int number_field(std::string_view rec, std::size_t pos, std::size_t w, char code
 
 // The columns a field of the flat read finds at once (see padded_field).
 constexpr std::size_t padded_width = 16;
-// The longest record the flat read copies beside its blanks.
-constexpr std::size_t padded_record = 512;
 
-// The high bit of each byte of v set when that byte is neither a blank nor
-// a tab (v holds eight characters, the first in its lowest byte).
-inline std::uint64_t nonblank_bytes(std::uint64_t v) {
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
-  const auto nonzero = [](std::uint64_t x) { return (((x & low7) + low7) | x) & high; };
-  return nonzero(v ^ 0x2020202020202020ull) & nonzero(v ^ 0x0909090909090909ull);
+// The columns of the padded_width characters at p that are neither a
+// blank nor a tab, one bit for each, the first column in the lowest: with
+// the processor's 16-byte compares where it has them, else eight bytes at
+// a time in a word (on a machine that keeps the first character of a word
+// in its lowest byte).
+inline unsigned nonblank_columns(const char* p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+#else
+  // The high bit of each byte set when that byte is neither a blank nor a tab.
+  const auto nonblank_bytes = [](std::uint64_t v) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+    const auto nonzero = [](std::uint64_t x) { return (((x & low7) + low7) | x) & high; };
+    return nonzero(v ^ 0x2020202020202020ull) & nonzero(v ^ 0x0909090909090909ull);
+  };
+  std::uint64_t v0 = 0, v1 = 0;
+  std::memcpy(&v0, p, 8);
+  std::memcpy(&v1, p + 8, 8);
+  constexpr std::uint64_t gather = 0x0102040810204080ull;
+  return static_cast<unsigned>((((nonblank_bytes(v0) >> 7) * gather) >> 56) |
+                               ((((nonblank_bytes(v1) >> 7) * gather) >> 56) << 8));
+#endif
 }
 
 // A numeric field of w <= padded_width columns at p, where padded_width
@@ -1475,19 +1520,8 @@ int padded_field(std::string_view rec, const char* p, const Flat_Field& f, const
   if (f.blank_zero || f.code == 'L' || (f.code == 'I' && t.k != In::Kind::Int) ||
       (t.k == In::Kind::Int && f.code != 'I' && f.code != 'G'))
     return number_field(rec, f.pos, w, f.code, f.d, f.scale, f.blank_zero, t);
-  std::uint64_t v0 = 0, v1 = 0;
-  std::memcpy(&v0, p, 8);
-  std::memcpy(&v1, p + 8, 8);
-  std::uint64_t m0 = nonblank_bytes(v0), m1 = nonblank_bytes(v1);
-  if (w < 8) {
-    m0 &= (std::uint64_t{1} << (8 * w)) - 1;
-    m1 = 0;
-  } else if (w < 16) {
-    m1 &= (std::uint64_t{1} << (8 * (w - 8))) - 1;
-  }
-  // One bit for each column, the first column in the lowest.
-  constexpr std::uint64_t gather = 0x0102040810204080ull;
-  const auto columns = static_cast<unsigned>((((m0 >> 7) * gather) >> 56) | ((((m1 >> 7) * gather) >> 56) << 8));
+  // One bit for each column of the field, the first column in the lowest.
+  const unsigned columns = nonblank_columns(p) & ((1u << w) - 1u);
   if (columns == 0) return store_number(t, "0", f.d, f.scale, true);
   const int first = std::countr_zero(columns);
   const unsigned run = columns >> first;
@@ -1505,21 +1539,26 @@ bool read_flat(std::string_view rec, const Parsed& p, std::span<const Target> ta
   for (const Target& t : targets)
     if (t.k != In::Kind::Int && t.k != In::Kind::Single && t.k != In::Kind::Double) return false;
   status = read_ok;
-  // A record of usual length is read from a copy followed by blanks, where
-  // every field of up to padded_width columns that starts inside it can be
-  // taken whole (on a machine that keeps the first character of a word in
-  // its lowest byte).
+  // Every field of up to padded_width columns that starts inside the record
+  // is taken whole (on a machine that keeps the first character of a word
+  // in its lowest byte): where it stands when padded_width columns from its
+  // start lie in the record, else from a copy of the record's last
+  // padded_width characters (or all of a shorter one) followed by blanks.
   constexpr bool words = std::endian::native == std::endian::little;
-  char padded[padded_record + padded_width];
-  const bool pad = words && rec.size() <= padded_record;
-  if (pad) {
-    if (!rec.empty()) std::memcpy(padded, rec.data(), rec.size());
-    std::memset(padded + rec.size(), ' ', padded_width);
+  char tail[2 * padded_width];
+  const std::size_t base = rec.size() > padded_width ? rec.size() - padded_width : 0;
+  if (words) {
+    std::memset(tail, ' ', sizeof tail);
+    if (rec.size() >= padded_width)
+      std::memcpy(tail, rec.data() + base, padded_width);
+    else if (!rec.empty())
+      std::memcpy(tail, rec.data(), rec.size());
   }
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const Flat_Field& f = p.flat[i];
-    const int st = pad && f.pos < rec.size() && f.w <= static_cast<int>(padded_width)
-                       ? padded_field(rec, padded + f.pos, f, targets[i])
+    const int st = words && f.pos < rec.size() && f.w <= static_cast<int>(padded_width)
+                       ? padded_field(rec, f.pos + padded_width <= rec.size() ? rec.data() + f.pos : tail + (f.pos - base),
+                                      f, targets[i])
                        : number_field(rec, f.pos, static_cast<std::size_t>(f.w), f.code, f.d, f.scale,
                                       f.blank_zero, targets[i]);
     if (st != read_ok) {
@@ -1656,7 +1695,7 @@ class Reader {
 };
 
 int read_formatted(Source& src, std::string_view fmt, std::span<const Target> targets) {
-  Parsed spare;
+  std::unique_ptr<Parsed> spare;
   const Parsed& p = parsed_format(fmt, spare);
   if (!p.error.empty()) return read_bad_format;
   Reader r(targets, src);
@@ -1665,7 +1704,7 @@ int read_formatted(Source& src, std::string_view fmt, std::span<const Target> ta
 
 // A read of the caller's line.
 int read_line_formatted(std::string_view line, std::string_view fmt, std::span<const Target> targets) {
-  Parsed spare;
+  std::unique_ptr<Parsed> spare;
   const Parsed& p = parsed_format(fmt, spare);
   if (int st = read_ok; read_flat(line, p, targets, st)) return st;
   if (!p.error.empty()) return read_bad_format;
@@ -1877,7 +1916,7 @@ std::string format_line(std::string_view f, std::initializer_list<Arg> args) {
   std::string out;
   const std::vector<Item> items = flatten(args.begin(), args.end());
   Writer wr(items, &out);
-  Parsed spare;
+  std::unique_ptr<Parsed> spare;
   wr.run_joined(parsed_format(f, spare).top);
   return out;
 }
@@ -1899,6 +1938,29 @@ int write(int unit, std::string_view f, const std::vector<Arg>& args) {
 // Characters a Record's storage keeps past the record (Record::room).
 constexpr std::size_t record_slack = 32;
 
+// record_slack blanks, stored at once (see blank_field).
+constexpr char slack_blanks[] = "                                ";
+static_assert(sizeof slack_blanks - 1 == record_slack);
+
+[[gnu::always_inline]] inline char* Record::room(std::size_t n) {
+  const std::size_t need = len_ + blanks_ + n;
+  // The storage keeps `record_slack` characters past the record, which the
+  // fields written in place may fill with blanks before their digits (and
+  // the blanks of x before a field, record_slack of them at once).
+  if (need + record_slack > s_.size()) s_.resize(std::max<std::size_t>(need + record_slack, 2 * s_.size() + 64));
+  char* p = s_.data() + len_;
+  if (blanks_ > 0) {
+    if (blanks_ <= record_slack)
+      std::memcpy(p, slack_blanks, record_slack);
+    else
+      std::memset(p, ' ', blanks_);
+    p += blanks_;
+  }
+  len_ = need;
+  blanks_ = 0;
+  return p;
+}
+
 // The field [b, e) right-justified in w columns at the end of the record
 // (stars when it does not fit).
 void Record::put(const char* b, const char* e, int w) {
@@ -1911,23 +1973,8 @@ void Record::put(const char* b, const char* e, int w) {
     return;
   }
   const std::size_t pad = n - len;
-  for (std::size_t i = 0; i < pad; ++i) p[i] = ' ';
-  for (std::size_t i = 0; i < len; ++i) p[pad + i] = b[i];
-}
-
-inline char* Record::room(std::size_t n) {
-  const std::size_t need = len_ + blanks_ + n;
-  // The storage keeps `record_slack` characters past the record, which the
-  // fields written in place may fill with blanks before their digits.
-  if (need + record_slack > s_.size()) s_.resize(std::max<std::size_t>(need + record_slack, 2 * s_.size() + 64));
-  char* p = s_.data() + len_;
-  if (blanks_ > 0) {
-    std::memset(p, ' ', blanks_);
-    p += blanks_;
-  }
-  len_ = need;
-  blanks_ = 0;
-  return p;
+  if (pad > 0) std::memset(p, ' ', pad);
+  if (len > 0) std::memcpy(p + pad, b, len);
 }
 
 void Record::put(const Field_Chars& c, int w) {
@@ -1965,9 +2012,6 @@ constexpr unsigned long long powers_of_ten[20] = {1ull,
 // A field written in place starts blank, its digits then written over its
 // last columns: one of up to record_slack columns gets that many blanks at
 // once (a store of fixed size).
-constexpr char slack_blanks[] = "                                ";
-static_assert(sizeof slack_blanks - 1 == record_slack);
-
 void blank_field(char* p, int w) {
   if (w <= static_cast<int>(record_slack))
     std::memcpy(p, slack_blanks, record_slack);
@@ -1978,12 +2022,20 @@ void blank_field(char* p, int w) {
 // Whether the decimal digits of n (1 for 0) are `room` or fewer (room >= 1).
 bool fits_digits(unsigned long long n, int room) { return room > 19 || (room >= 1 && n < powers_of_ten[room]); }
 
+// A field of f on the general path, edited as the format writer edits it
+// (asterisks and the note of a field that does not fit included).
+[[gnu::noinline, gnu::cold]] void general_field_f(Record& r, double v, int w, int d) {
+  r.a(edit_fixed(v, w, d, 0, false));
+}
+
 }  // namespace
 
 // A field that fits is written in place in its w columns: whether it fits
 // is known from its value before any digit is written.  One that does
 // not fit (asterisks, a leading zero that gives way) and the fields of the
 // general path are edited as the format writer edits them.
+// The general path of each is a call of its own, so that the field written
+// in place needs none of its registers and storage.
 Record& Record::i(long long v, int w) {
   if (w > 0) {
     const unsigned long long a =
@@ -1996,14 +2048,16 @@ Record& Record::i(long long v, int w) {
       return *this;
     }
   }
-  Field_Chars c;
-  if (int_chars(v, -1, false, c)) {
-    put(c, w);
-  } else {
-    std::string t;
-    append_int(t, v, w, -1, false);
-    a(t);
-  }
+  [&]() __attribute__((noinline, cold)) {
+    Field_Chars c;
+    if (int_chars(v, -1, false, c)) {
+      put(c, w);
+    } else {
+      std::string t;
+      append_int(t, v, w, -1, false);
+      a(t);
+    }
+  }();
   return *this;
 }
 
@@ -2032,29 +2086,30 @@ namespace {
 }  // namespace
 
 Record& Record::f(double v, int w, int d) {
-  // As fixed_chars, with the digits written in place.
+  // As fixed_chars, with the digits written in place (an infinity or a NaN
+  // has no exact scaled value: it takes the general path).
   unsigned long long n = 0;
-  if (w > 0 && d >= 0 && std::isfinite(v) && exact_scaled_fast(std::fabs(v), d, n)) {
+  if (w > 0 && d >= 0 && exact_scaled_fast(std::fabs(v), d, n)) {
     const bool neg = std::signbit(v);
     // The digits (at least d + 1) beside the sign and the point.
     const int digit_room = w - 1 - static_cast<int>(neg);
     if (digit_room >= d + 1 && fits_digits(n, digit_room)) {
       char* p = room(static_cast<std::size_t>(w));
       blank_field(p, w);
-      char* b = low_digits_before(p + w, n, d);
-      *--b = '.';
-      b = digits_before(b, n);
-      if (neg) b[-1] = '-';
+      const auto digits = [&](auto m) {
+        char* b = low_digits_before(p + w, m, d);
+        *--b = '.';
+        b = digits_before(b, m);
+        if (neg) b[-1] = '-';
+      };
+      if (n <= 0xFFFFFFFFull)
+        digits(static_cast<std::uint32_t>(n));
+      else
+        digits(n);
       return *this;
     }
   }
-  Field_Chars c;
-  if (fixed_chars(v, w, d, false, c)) {
-    put(c, w);
-  } else {
-    const std::string t = edit_fixed_slow(v, w, d, 0, false);
-    a(t);
-  }
+  general_field_f(*this, v, w, d);
   return *this;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +19,10 @@
 #include <mutex>
 #include <new>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "brtl_storage.h"
 #include "brtl_system.h"
@@ -195,8 +200,8 @@ int bad_word(std::string_view t, const BadFields& pending, std::string& word, st
 // noted for it: the loose ones and the held records it holds.
 // Whether a line may hold a non-finite word: every one begins, after its
 // sign, with N or I in either case.
-// Eight characters at a time: a block with no n or i (either case) is
-// passed over at once.
+// Sixteen or eight characters at a time: a block with no n or i (either
+// case) is passed over at once.
 bool may_hold_nonfinite(std::string_view text) {
   const auto word_start = [&](std::size_t i) {
     const char l = static_cast<char>(text[i] | 0x20);
@@ -212,6 +217,16 @@ bool may_hold_nonfinite(std::string_view text) {
     return ((v - ones) & ~v & highs) != 0;  // never misses a byte equal to b
   };
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time with the processor's compares where it has them.
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i x = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)), _mm_set1_epi8(0x20));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('i')))) == 0)
+      continue;
+    for (std::size_t k = i; k < i + 16; ++k)
+      if (word_start(k)) return true;
+  }
+#endif
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t x;
     std::memcpy(&x, text.data() + i, 8);
@@ -643,6 +658,29 @@ void after_cr(std::FILE* fp, bool peek, std::size_t& consumed, bool& cr_last) {
   else if (c != EOF) std::ungetc(c, fp);
 }
 
+// The first of the n bytes at p that ends or stops a line (a LF, a CR or a
+// NUL), or null: sixteen bytes at a time with the processor's compares
+// where it has them, else the nearest of the three the C library finds.
+const char* line_stop(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                                     _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit)); m != 0) return p + i + std::countr_zero(m);
+  }
+  for (; i < n; ++i)
+    if (p[i] == '\n' || p[i] == '\r' || p[i] == '\0') return p + i;
+  return nullptr;
+#else
+  const char* stop = nullptr;
+  for (const int c : {'\n', '\r', '\0'})
+    if (const char* q = static_cast<const char*>(std::memchr(p, c, stop ? static_cast<std::size_t>(stop - p) : n))) stop = q;
+  return stop;
+#endif
+}
+
 // One line of `fp` into `out` (without its line end), of at most `bound`
 // characters; `consumed` counts the bytes taken from the stream.  A line
 // ends at a LF, at a CR LF pair and at a CR alone (the line ends of old
@@ -659,14 +697,15 @@ LineEnd bounded_line(std::FILE* fp, std::string& out, std::size_t bound, std::si
     if (fp->_IO_read_ptr < fp->_IO_read_end) {
       char* p = fp->_IO_read_ptr;
       const std::size_t n = static_cast<std::size_t>(fp->_IO_read_end - p);
-      const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
-      std::size_t take = nl ? static_cast<std::size_t>(nl - p) : n;
-      const char* cr = static_cast<const char*>(std::memchr(p, '\r', take));
-      if (cr) take = static_cast<std::size_t>(cr - p);
-      if (const char* z = static_cast<const char*>(std::memchr(p, 0, take))) {
-        out.append(p, static_cast<std::size_t>(z - p));
+      // The line's end (LF or CR) or a NUL before it: whichever comes first.
+      const char* stop = line_stop(p, n);
+      const std::size_t take = stop ? static_cast<std::size_t>(stop - p) : n;
+      if (stop && *stop == '\0') {
+        out.append(p, take);
         return LineEnd::Nul;
       }
+      const char* nl = stop && *stop == '\n' ? stop : nullptr;
+      const char* cr = stop && *stop == '\r' ? stop : nullptr;
       if (out.size() + take > bound) return LineEnd::TooLong;
       out.append(p, take);
       any = true;

@@ -145,8 +145,8 @@ std::uint64_t pack(const Vec3i& v) {
 std::uint64_t orbit_key(const Vec3i& h, const Key_Ops& ops) {
   std::uint64_t best = 0;
   for (const auto& r : ops.rot) {
-    Vec3i k{};
-    for (int j = 0; j < 3; ++j) k[j] = h[0] * r[0][j] + h[1] * r[1][j] + h[2] * r[2][j];
+    const Vec3i k{h[0] * r[0][0] + h[1] * r[1][0] + h[2] * r[2][0], h[0] * r[0][1] + h[1] * r[1][1] + h[2] * r[2][1],
+                  h[0] * r[0][2] + h[1] * r[1][2] + h[2] * r[2][2]};
     best = std::max(best, pack(k));
     if (ops.friedel) best = std::max(best, pack({-k[0], -k[1], -k[2]}));
   }
@@ -205,7 +205,8 @@ bool keys_usable(const Run_State& run) {
   if (run.job.k_given || run.force_scan || run.spg.Num_Ops <= 0) return false;
   for (const Vec3f& h : run.store.h)
     for (float c : h)
-      if (c != std::nearbyint(c) || std::fabs(c) > 100000.0f) return false;
+      // (Within the bound the truncation is exact: a whole number is its own.)
+      if (!(std::fabs(c) <= 100000.0f) || static_cast<float>(static_cast<int>(c)) != c) return false;
   return true;
 }
 

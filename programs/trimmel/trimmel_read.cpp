@@ -57,9 +57,14 @@ void Fatal_Text(int) { Fatal(); }
 // the merged, rejected and listing files write them in i4 fields, which an
 // index of 1000 or more (-1000 or less) fills with asterisks; no measured
 // reflection comes near.
-void check_indices(const Run_State& run, const Vec3f& h) {
+// (A value that is not finite fails the comparison too; the refusal is a
+// call apart, so that the test of every line is done in place.)
+[[noreturn, gnu::noinline, gnu::cold]] void refuse_index(const Run_State& run) {
+  refuse_line(run, "Reflection index beyond +-999 or not finite");
+}
+inline void check_indices(const Run_State& run, const Vec3f& h) {
   for (float x : h)
-    if (!(std::isfinite(x) && std::fabs(x) < 999.5f)) refuse_line(run, "Reflection index beyond +-999 or not finite");
+    if (!(std::fabs(x) < 999.5f)) refuse_index(run);
 }
 
 void removed(const Vec3f& h) {

@@ -339,6 +339,42 @@ TEST(Inputs, ACarriageReturnAloneEndsALine) {
 
 // Typed input: a CR ends the line at once, without waiting for the byte
 // after it, and the LF of a CR LF pair that comes later gives no empty line.
+// The unit layer finds a line's end, or a NUL byte before it, in every
+// column: before, on and past the boundaries of the blocks it searches at
+// once, with the other stops after it in the same block.
+TEST(Inputs, TheLineEndOrANulIsFoundInEveryColumn) {
+  for (std::size_t col = 0; col <= 40; ++col) {
+    const std::string text(col, 'x');
+    const std::string next = "y" + std::string(col % 7, 'z');
+    for (const char* end : {"\n", "\r\n", "\r", "\r\r\n", "\n\r"}) {
+      SCOPED_TRACE("column " + std::to_string(col) + ", end " + (end[0] == '\n' ? "LF" : "CR"));
+      brtl_test::write_file("c.txt", text + end + next + "\n" + std::string("\0x\n", 3));
+      std::vector<std::string> want{text};
+      if (std::string(end) == "\r\r\n" || std::string(end) == "\n\r") want.emplace_back();
+      want.push_back(next);
+      ASSERT_EQ(u::open(28, "c.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
+      std::vector<std::string> got;
+      std::string l;
+      while (u::read_line(28, l) == u::io_ok) got.push_back(l);
+      EXPECT_EQ(got, want);
+      EXPECT_EQ(u::read_fault(28), "Error reading file c.txt, line " + std::to_string(want.size() + 1) +
+                                       ": a NUL byte (not a text file)");
+      u::close(28);
+      u::clear_input_fault();
+    }
+    // A NUL in the line itself, with a line end after it in the same block.
+    brtl_test::write_file("z.txt", "a\n" + text + std::string("\0", 1) + "b\r\nc\n");
+    ASSERT_EQ(u::open(28, "z.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
+    std::string l;
+    EXPECT_EQ(u::read_line(28, l), u::io_ok);
+    EXPECT_EQ(l, "a");
+    EXPECT_EQ(u::read_line(28, l), u::io_not_text) << col;
+    EXPECT_EQ(u::read_fault(28), "Error reading file z.txt, line 2: a NUL byte (not a text file)");
+    u::close(28);
+    u::clear_input_fault();
+  }
+}
+
 TEST(Inputs, ATypedLineEndedByACarriageReturnIsTakenWithoutWaiting) {
   int p[2];
   ASSERT_EQ(::pipe(p), 0);

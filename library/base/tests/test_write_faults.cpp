@@ -244,6 +244,38 @@ TEST_F(WriteFaults, BadNumbersInADataFileAreRecordedWithLineAndItem) {
   EXPECT_EQ(U::write_fault_message(), "Error writing file e.out, line 1, item 1: a number that is not finite (nan)");
 }
 
+// The word that is not finite is found in every column of a data line
+// (the guard passes over blocks of the line without an n or i at once),
+// and letters n and i inside other words are no fault in any column.
+TEST_F(WriteFaults, ANonFiniteWordIsFoundInEveryColumn) {
+  for (std::size_t col = 0; col <= 40; ++col) {
+    for (const char* word : {"nan", "-Inf", "NaN", "+infinity"}) {
+      SCOPED_TRACE("column " + std::to_string(col) + " " + word);
+      U::clear_write_fault();
+      std::string line;
+      int item = 1;
+      while (line.size() + 4 <= col) {
+        line += "1.0 ";
+        ++item;
+      }
+      line.append(col - line.size(), ' ');
+      line += word;
+      line += " 2.5 0.125";
+      ASSERT_EQ(U::open(33, "c.out", {U::Status::Replace}), U::io_ok);
+      U::write_line(33, "NaNO3 Tin 84.99 in 1");
+      U::write_line(33, line);
+      U::close(33);
+      EXPECT_EQ(U::write_fault_message(), "Error writing file c.out, line 2, item " + std::to_string(item) +
+                                              ": a number that is not finite (" + word + ")");
+    }
+    U::clear_write_fault();
+    ASSERT_EQ(U::open(33, "c.out", {U::Status::Replace}), U::io_ok);
+    U::write_line(33, std::string(col, ' ') + "Tin NaNO3 xnan 1in 2.5");
+    U::close(33);
+    EXPECT_EQ(U::write_fault_message(), "") << col;
+  }
+}
+
 // A writer that formats all its lines before it writes the first is judged
 // as one that writes each line as it is made: the overflowed field is
 // found on the line that holds it, through a unit and a checked stream,
