@@ -19,7 +19,19 @@ inline int nint(double x, bool* ok = nullptr) {
   if (ok) *ok = true;
   return static_cast<int>(r);
 }
-inline int nint(float x, bool* ok = nullptr) { return nint(static_cast<double>(x), ok); }
+// A float below 2**23 in magnitude is rounded in place (its truncation and
+// the fraction left are exact, and a fraction of a half or more goes away
+// from zero), without a call of round: the same integer, for the readers
+// and merges that round every index of a file.
+inline int nint(float x, bool* ok = nullptr) {
+  if (std::fabs(x) < 8388608.0f) {
+    const int t = static_cast<int>(x);
+    const float f = x - static_cast<float>(t);
+    if (ok) *ok = true;
+    return t + static_cast<int>(f >= 0.5f) - static_cast<int>(f <= -0.5f);
+  }
+  return nint(static_cast<double>(x), ok);
+}
 
 // Truncation toward zero with the same range protection (Fortran INT).
 inline int int_trunc(double x, bool* ok = nullptr) {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -192,26 +191,11 @@ const char* Dubious_Label(int flag);
 // One answer line typed on the console; the end of the input stops the run.
 std::string Read_Answer();
 
-// brtl::nint of one index, formed in place for a value below 2**23 in
-// magnitude (every index of a file): its truncation and the fraction left
-// are exact, and a fraction of a half or more goes away from zero.  Any
-// other value (and a NaN) takes brtl::nint itself.  The merging and the
-// listings round each index several times, and the library's rounding is
-// a call for each.
-inline int Nearest_Index(float x) {
-  if (std::fabs(x) < 8388608.0f) {
-    const int t = static_cast<int>(x);
-    const float f = x - static_cast<float>(t);
-    return t + static_cast<int>(f >= 0.5f) - static_cast<int>(f <= -0.5f);
-  }
-  return brtl::nint(x);
-}
-
 // Nearest integers (halves away from zero), as reals and as integers.
 inline Vec3f Nearest(const Vec3f& v) {
-  return {static_cast<float>(Nearest_Index(v[0])), static_cast<float>(Nearest_Index(v[1])),
-          static_cast<float>(Nearest_Index(v[2]))};
+  return {static_cast<float>(brtl::nint(v[0])), static_cast<float>(brtl::nint(v[1])),
+          static_cast<float>(brtl::nint(v[2]))};
 }
-inline Vec3i Nearest_Int(const Vec3f& v) { return {Nearest_Index(v[0]), Nearest_Index(v[1]), Nearest_Index(v[2])}; }
+inline Vec3i Nearest_Int(const Vec3f& v) { return {brtl::nint(v[0]), brtl::nint(v[1]), brtl::nint(v[2])}; }
 
 }  // namespace TRIMMEL

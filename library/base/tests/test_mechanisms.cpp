@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -114,6 +116,34 @@ TEST(Numeric, NintRoundsHalvesAwayAndSaturates) {
   EXPECT_EQ(brtl::imodulo(-7, 3), 2);
   EXPECT_EQ(brtl::imodulo(7, -3), -2);
   EXPECT_DOUBLE_EQ(brtl::modulo(-0.25, 1.0), 0.75);
+}
+
+// A float is rounded in place below 2**23 and through double above: both
+// give the integer of the double road (std::round) for every value, halves
+// both ways, the values around 2**23 where the road changes, the range's
+// ends, infinities and NaN, and a sweep of quarters and of bit patterns.
+TEST(Numeric, NintOfAFloatIsTheIntegerOfTheDoubleRoad) {
+  const auto reference = [](float x) { return brtl::nint(static_cast<double>(x)); };
+  const float cases[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.5f, -2.5f, 0.49999997f, -0.49999997f,
+                         0.50000006f, -0.50000006f, 1e-30f, -1e-30f, 7.9999995f, 8388607.5f, -8388607.5f,
+                         8388608.0f, -8388608.0f, 8388609.0f, 16777217.0f, 2147483520.0f, -2147483648.0f,
+                         2147483648.0f, -2147483904.0f, 3e38f, -3e38f, INFINITY, -INFINITY, NAN, -NAN};
+  for (const float x : cases) {
+    bool ok = false, ok_reference = false;
+    EXPECT_EQ(brtl::nint(x, &ok), brtl::nint(static_cast<double>(x), &ok_reference)) << x;
+    EXPECT_EQ(ok, ok_reference) << x;
+  }
+  for (int q = -400000; q <= 400000; ++q) {
+    const float x = static_cast<float>(q) * 0.25f;
+    ASSERT_EQ(brtl::nint(x), reference(x)) << x;
+  }
+  std::uint32_t bits = 12345u;
+  for (int k = 0; k < 2000000; ++k) {
+    bits = bits * 1664525u + 1013904223u;
+    float x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    ASSERT_EQ(brtl::nint(x), reference(x)) << x;
+  }
 }
 
 TEST(Numeric, WrappedIndexArithmeticIsExactWhereItFits) {
