@@ -145,22 +145,22 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
   const int nl = Job_Lines.nlines;
   for (int i = 1; i <= Num_Patterns; ++i) {
     const auto& p = PDF_Patterns[i - 1];
-    fmt::write(lun, "(a,i2.2,2x,f6.2)", {"PATTERN_", i, p.Weight});
+    fmt::write(lun, "(a,i2.2,a)", {"PATTERN_", i, fmt::free_field(p.Weight, 8, 2)});
     for (int n = Pattern_Start_Line[i - 1]; n < Pattern_Start_Line[i] && n <= nl; ++n) {
       const Work w = work_line(L[n - 1]);
       if (common_rules(lun, w, false)) continue;
       const std::string& k = w.key;
       auto value = [&](float v, float s) {
-        if (No_Write_Sigma) fmt::write(lun, "(a,f12.5)", {k + " ", v});
+        if (No_Write_Sigma) fmt::write(lun, "(a)", {k + fmt::free_field(v, 13, 5)});
         else fmt::write(lun, "(a)", {k + "   " + with_sigma(v, s, 132)});
       };
       if (k == "TITLE") fmt::write(lun, "(a)", {k + "  " + p.Title.tstr()});
       else if ((k == "NO_WRITE_SIGMA" || k == "JUST_CALC") && i == 1) fmt::write(lun, "(a)", {k});
-      else if (k == "GLOBAL_ITERATIONS" && i == 1) fmt::write(lun, "(a,2x,i3)", {k, Global_Iterations});
+      else if (k == "GLOBAL_ITERATIONS" && i == 1) fmt::write(lun, "(a)", {k + fmt::free_field_i(Global_Iterations, 5)});
       else if (k == "SCALE_FACTOR") value(p.Scale, p.Sig_Scale);
       else if (k == "DAMP") value(p.Qdamp, p.Sig_Qdamp);
       else if (k == "BROAD") value(p.Qbroad, p.Sig_Qbroad);
-      else if (k == "QMAX") fmt::write(lun, "(a,f12.6)", {k, p.Qmax});
+      else if (k == "QMAX") fmt::write(lun, "(a)", {k + fmt::free_field(p.Qmax, 12, 6)});
       else if (k == "PDF_RANGE")
         fmt::write(lun, "(a)", {k + "  " + Range_Value_Text(p.Xmin) + Range_Value_Text(p.Step) + Range_Value_Text(p.Xmax)});
       else if (k == "JOBTYPE" || k == "PDFGETFILE" || k == "PDFFORMAT" || k == "PATT_NOACTIVE")
@@ -176,7 +176,7 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
   for (int i = 1; i <= Num_Phases; ++i) {
     auto& ph = PDF_Phases[i - 1];
     if (No_Write_Sigma) {
-      fmt::write(lun, "(a,i2.2,2x,f12.5)", {"PHASE_", i, ph.Concentration});
+      fmt::write(lun, "(a,i2.2,a)", {"PHASE_", i, fmt::free_field(ph.Concentration, 14, 5)});
       for (auto& a : Phase_Atoms[i - 1].Atoms) {
         a.Coords_Std = {};
         a.Biso_Std = a.Occ_Std = 0.0f;
@@ -194,20 +194,24 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
       if (common_rules(lun, w, true)) continue;
       const std::string& k = w.key;
       if (k == "DELTAS") {
-        if (No_Write_Sigma) fmt::write(lun, "(a,2f12.5)", {k + " ", ph.Delta1, ph.Delta2});
+        if (No_Write_Sigma)
+          fmt::write(lun, "(a)", {k + fmt::free_field(ph.Delta1, 13, 5) + fmt::free_field(ph.Delta2, 12, 5)});
         else
           fmt::write(lun, "(a)", {k + "  " + with_sigma(ph.Delta1, ph.Delta1_Sigma, 20) + "  " +
                                       with_sigma(ph.Delta2, ph.Delta2_Sigma, 20)});
       } else if (k == "SPSIZE" || k == "SPHSIZE") {
-        if (No_Write_Sigma) fmt::write(lun, "(a,i5,f12.5)", {k + " ", ph.Size_Model_N, ph.Diameter});
-        else fmt::write(lun, "(a,i5,2x,a)", {k, ph.Size_Model_N, with_sigma(ph.Diameter, ph.Diameter_Sigma, 132)});
+        if (No_Write_Sigma)
+          fmt::write(lun, "(a)", {k + fmt::free_field_i(ph.Size_Model_N, 6) + fmt::free_field(ph.Diameter, 12, 5)});
+        else
+          fmt::write(lun, "(a)", {k + fmt::free_field_i(ph.Size_Model_N, 5) + "  " +
+                                      with_sigma(ph.Diameter, ph.Diameter_Sigma, 132)});
       } else if (k == "SHARPF") {
-        if (No_Write_Sigma) fmt::write(lun, "(a,f12.5)", {k + " ", ph.Sharpf});
+        if (No_Write_Sigma) fmt::write(lun, "(a)", {k + fmt::free_field(ph.Sharpf, 13, 5)});
         else fmt::write(lun, "(a)", {k + " " + with_sigma(ph.Sharpf, ph.Sharpf_Sigma, 132)});
       } else if (k == "CHEM_FORM") {
         fmt::write(lun, "(a)", {k + "  " + ph.Formula.tstr()});
       } else if (k == "DNS") {
-        fmt::write(lun, "(a,2x,f12.6)", {k, ph.Mass_Density});
+        fmt::write(lun, "(a)", {k + fmt::free_field(ph.Mass_Density, 14, 6)});
       } else if (k == "MODEL_SHARPF" || k == "SUPCEL" || k == "PAIRFILE" || k == "SRATIO" || k == "RCUT" ||
                  k == "RESTR_FILE" || k == "NOREST_ANGL" || k == "NOREST_DIST" || k == "VARY" || k == "FIX" ||
                  k == "EQUAL" || k == "QOD_CMD") {

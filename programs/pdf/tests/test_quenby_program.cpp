@@ -573,6 +573,35 @@ TEST_F(Quenby, GlobalIterationsBeyondAnIntegerAreRefused) {
   }
 }
 
+// Values at their bounds (and a damping with none but its finiteness) are
+// written whole into the refined job, never as asterisks, and the job reads
+// back with the same values; 10000 iterations in i3 and a damping of 10^7
+// in f12.5 were fields of asterisks.
+TEST_F(Quenby, ValuesAtTheirBoundsAreWrittenWholeIntoTheRefinedJob) {
+  copy_refine("ni_obs.dat");
+  std::string job = read_file(data("refine/ni_refine.qbf"));
+  job = brtl_test::with_line(job, 8, "DAMP 1e7");
+  job = brtl_test::with_line(job, 9, "GLOBAL_ITERATIONS 10000");
+  job.insert(job.find('\n') + 1, "JUST_CALC\nNO_WRITE_SIGMA\n");
+  pdf_test::write("job.qbf", job);
+  ASSERT_EQ(run({"job"}).status, 0);
+  const std::string first = read_file("job_new.qbf");
+  EXPECT_FALSE(has(first, "*")) << first;
+  for (const char* line : {"\nDAMP 10000000.00000\n", "\nGLOBAL_ITERATIONS 10000\n", "\nSCALE_FACTOR      1.00000\n",
+                           "\nPHASE_01       1.00000\n"})
+    EXPECT_TRUE(has(first, line)) << line << first;
+  ASSERT_EQ(run({"job_new"}).status, 0);
+  const std::string again = read_file("job_new.qbf");  // a job named *_new writes its outputs under the first name
+  // The blocks up to the phase's atoms (whose info text gains the blank
+  // after its "#" at each reading, as the atom reader takes it).
+  auto blocks = [](const std::string& t) {
+    const auto from = t.find("! Patterns");
+    return from == std::string::npos ? std::string() : t.substr(from, t.find("\nAtom ") - from);
+  };
+  EXPECT_FALSE(blocks(first).empty());
+  EXPECT_EQ(blocks(again), blocks(first));
+}
+
 // The job reader of the refinement refuses a tab in a keyword or number
 // with the file, the line and the word.
 TEST_F(Quenby, TabsInKeywordsAndNumbersAreRefusedWithTheLine) {
