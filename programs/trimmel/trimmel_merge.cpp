@@ -246,6 +246,7 @@ void Merge_Reflections(Run_State& run) {
   Listing_Block listing(run.lst);
   std::vector<int> members;
   std::vector<float> weights;
+  std::vector<double> inverse_var;
   for (int e = 0; e < n; ++e) {
     if (!run.quiet && (e + 1) % step == 0) Console(F::format_line("(a,i10)", {"=> Reflection:", e + 1}));
     const auto ie = static_cast<std::size_t>(e);
@@ -267,7 +268,9 @@ void Merge_Reflections(Run_State& run) {
     ++t.G;
     members.assign(1, e);
     s.owner[ie] = e + 1;
-    double S = 1.0 / (static_cast<double>(s.sigma[ie]) * s.sigma[ie]);
+    // The weight of each member before the sum is known (1/sigma^2).
+    inverse_var.assign(1, 1.0 / (static_cast<double>(s.sigma[ie]) * s.sigma[ie]));
+    double S = inverse_var[0];
     member_line(run, listing, rec, e, ih_e, iv_e);
     const auto consider = [&](int jj) -> bool {  // false: stop the search
       const auto ij = static_cast<std::size_t>(jj);
@@ -291,7 +294,8 @@ void Merge_Reflections(Run_State& run) {
       if (eq) {
         members.push_back(jj);
         s.owner[ij] = e + 1;
-        S += 1.0 / (static_cast<double>(s.sigma[ij]) * s.sigma[ij]);
+        inverse_var.push_back(1.0 / (static_cast<double>(s.sigma[ij]) * s.sigma[ij]));
+        S += inverse_var.back();
         member_line(run, listing, rec, jj, ih_j, iv_j);
       }
       return true;
@@ -309,8 +313,7 @@ void Merge_Reflections(Run_State& run) {
     float avg = 0.0f;
     for (int m = 0; m < N; ++m) {
       const auto im = static_cast<std::size_t>(members[static_cast<std::size_t>(m)]);
-      weights[static_cast<std::size_t>(m)] =
-          static_cast<float>((1.0 / (static_cast<double>(s.sigma[im]) * s.sigma[im])) / S);
+      weights[static_cast<std::size_t>(m)] = static_cast<float>(inverse_var[static_cast<std::size_t>(m)] / S);
       avg += weights[static_cast<std::size_t>(m)] * s.inten[im];
     }
     int dub = 0;
