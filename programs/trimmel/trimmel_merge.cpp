@@ -288,7 +288,8 @@ void Merge_Reflections(Run_State& run) {
         else
           eq = iv_e == 0 && RU::hkl_equivr(x, y, run.spg, j.friedel);
       } else {
-        eq = RU::hkl_equivr(xr, y, run.spg, j.friedel);
+        // A candidate of the keys has the key of x: it is an equivalent.
+        eq = keyed || RU::hkl_equivr(xr, y, run.spg, j.friedel);
         ih_j = Nearest_Int(y);
       }
       if (eq) {
