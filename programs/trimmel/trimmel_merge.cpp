@@ -122,16 +122,29 @@ void group_line(const Run_State& run, Listing_Block& out, F::Record& r, const Ve
 // keys are exactly the pairs hkl_equivr accepts (the same operators, the
 // same Friedel rule), so the member search may look at equal keys only.
 struct Key_Ops {
-  std::vector<brtl::Mat3i> rot;
+  // The packed image of h under each operator is a linear form of h (the
+  // fields of pack do not carry into each other within the bound of the
+  // keys): pack(h R) = base + h . w, with w[r] = pack's weights of row r of R;
+  // the image's negative packs as base - h . w.
+  std::vector<std::array<std::int64_t, 3>> w;
   bool friedel = false;
 };
+
+constexpr std::int64_t field_bias = std::int64_t{1} << 20;
+constexpr std::int64_t pack_base = (field_bias << 42) + (field_bias << 21) + field_bias;
 
 Key_Ops key_ops(const Run_State& run) {
   Key_Ops k;
   const auto& g = run.spg;
   const bool half = g.Centred == 2 || (g.Centred == 0 && g.Num_Ops > 0);
   const int n = std::min<int>(half ? 2 * g.Num_Ops : g.Num_Ops, static_cast<int>(g.SymOp.size()));
-  for (int i = 0; i < n; ++i) k.rot.push_back(g.SymOp[static_cast<std::size_t>(i)].Rot);
+  for (int i = 0; i < n; ++i) {
+    const brtl::Mat3i& r = g.SymOp[static_cast<std::size_t>(i)].Rot;
+    std::array<std::int64_t, 3> w{};
+    for (int row = 0; row < 3; ++row)
+      w[static_cast<std::size_t>(row)] = (std::int64_t{r[row][0]} << 42) + (std::int64_t{r[row][1]} << 21) + r[row][2];
+    k.w.push_back(w);
+  }
   k.friedel = run.job.friedel;
   return k;
 }
@@ -142,16 +155,19 @@ std::uint64_t pack(const Vec3i& v) {
          static_cast<std::uint64_t>(static_cast<std::uint32_t>(v[2] + (1 << 20)));
 }
 
+// The largest packed image of h (and of -h under Friedel's law).  The
+// indices are within +-100000 and the rotations' elements within +-3
+// (keys_usable), so every field of an image lies inside its 21 bits.
 std::uint64_t orbit_key(const Vec3i& h, const Key_Ops& ops) {
-  std::uint64_t best = 0;
-  for (const auto& r : ops.rot) {
-    const Vec3i k{h[0] * r[0][0] + h[1] * r[1][0] + h[2] * r[2][0], h[0] * r[0][1] + h[1] * r[1][1] + h[2] * r[2][1],
-                  h[0] * r[0][2] + h[1] * r[1][2] + h[2] * r[2][2]};
-    best = std::max(best, pack(k));
-    if (ops.friedel) best = std::max(best, pack({-k[0], -k[1], -k[2]}));
+  if (ops.w.empty()) return pack(h);
+  std::int64_t best = 0;
+  const std::int64_t h0 = h[0], h1 = h[1], h2 = h[2];
+  for (const auto& w : ops.w) {
+    const std::int64_t d = h0 * w[0] + h1 * w[1] + h2 * w[2];
+    best = std::max(best, pack_base + d);
+    if (ops.friedel) best = std::max(best, pack_base - d);
   }
-  if (ops.rot.empty()) best = pack(h);
-  return best;
+  return static_cast<std::uint64_t>(best);
 }
 
 // The last entry seen of each key: an open-addressing table in two flat
@@ -200,9 +216,14 @@ class Last_Of_Key {
   std::vector<int> entry_;
 };
 
-// Whether every stored index is an integer that the keys can hold.
+// Whether every stored index is an integer that the keys can hold, and the
+// rotations' elements small enough for every image to fit its field.
 bool keys_usable(const Run_State& run) {
   if (run.job.k_given || run.force_scan || run.spg.Num_Ops <= 0) return false;
+  for (const auto& op : run.spg.SymOp)
+    for (const auto& row : op.Rot)
+      for (int x : row)
+        if (x < -3 || x > 3) return false;
   for (const Vec3f& h : run.store.h)
     for (float c : h)
       // (Within the bound the truncation is exact: a whole number is its own.)
