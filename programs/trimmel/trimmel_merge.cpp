@@ -53,7 +53,8 @@ int assign_arm(const Run_State& run, const Vec3f& x, Vec3i& ih) {
 // and two for every group); the merge writes nothing else into the listing.
 class Listing_Block {
  public:
-  explicit Listing_Block(int unit) : unit_(unit) {}
+  // The text is given room for a block and the line that ends it at once.
+  explicit Listing_Block(int unit) : unit_(unit) { if (unit >= 0) text_.reserve(block + 512); }
   Listing_Block(const Listing_Block&) = delete;
   Listing_Block& operator=(const Listing_Block&) = delete;
   ~Listing_Block() { flush(); }
@@ -263,13 +264,17 @@ void Merge_Reflections(Run_State& run) {
   }
 
   const int step = std::max(100, n / 60);
+  int to_progress = step;  // entries until the next progress line
   F::Record rec;
   Listing_Block listing(run.lst);
   std::vector<int> members;
   std::vector<float> weights;
   std::vector<double> inverse_var;
   for (int e = 0; e < n; ++e) {
-    if (!run.quiet && (e + 1) % step == 0) Console(F::format_line("(a,i10)", {"=> Reflection:", e + 1}));
+    if (--to_progress == 0) {
+      to_progress = step;
+      if (!run.quiet) Console(F::format_line("(a,i10)", {"=> Reflection:", e + 1}));
+    }
     const auto ie = static_cast<std::size_t>(e);
     if (s.owner[ie] != 0) continue;
     const Vec3f x = s.h[ie];
