@@ -11,6 +11,85 @@ namespace {
 
 constexpr int stack_size = 50;
 
+// Segments of at least this many entries past the first are partitioned a
+// block at a time.
+constexpr int block_from = 40;
+
+// The exchanges of the partition below, with the comparisons of its scans
+// made a block of entries at a time, without a branch on their outcome (a
+// scan that stops at random places mispredicts about every other step):
+//
+//   i = l + 1, j = r
+//   loop: do ++i while E[i] < a; do --j while E[j] > a; if j < i stop;
+//         exchange E[i], E[j]
+//
+// with E[l + 1] <= a <= E[r] and a = E[l].  Until the scans cross, the
+// entries between the last exchanged pair are those of the input: the
+// up-scan stops at the next entry of the input not below a (L, listed in
+// order by the blocks) or else at the last exchanged upper place, which now
+// holds such an entry; the down-scan alike (R).  So the exchanges, and with
+// them the order of equal keys, are those of the scans one entry at a time.
+// Places are 1-based (place p is base[p - 1]); gives the places i and j
+// where the scans stopped last.
+template <class Entry, class K>
+void block_partition(Entry* base, int l, int r, K a, int& i_end, int& j_end) {
+  const auto E = [base](int p) -> Entry& { return base[p - 1]; };
+  constexpr int block = 64;
+  int offL[block], offR[block];
+  int nL = 0, cL = 0, nR = 0, cR = 0;
+  int lp = l + 2, rp = r - 1;  // next places the blocks classify
+  // The next entry of the input not below a from the left (r + 1: none).
+  const auto next_left = [&]() -> int {
+    while (cL == nL) {
+      if (lp > r) return r + 1;
+      const int m = std::min(block, r - lp + 1);
+      nL = cL = 0;
+      for (int q = 0; q < m; ++q) {
+        offL[nL] = lp + q;
+        nL += !(E(lp + q).k < a);
+      }
+      lp += m;
+    }
+    return offL[cL++];
+  };
+  // The next entry of the input not above a from the right (l: none).
+  const auto next_right = [&]() -> int {
+    while (cR == nR) {
+      if (rp < l + 1) return l;
+      const int m = std::min(block, rp - l);
+      nR = cR = 0;
+      for (int q = 0; q < m; ++q) {
+        offR[nR] = rp - q;
+        nR += !(E(rp - q).k > a);
+      }
+      rp -= m;
+    }
+    return offR[cR++];
+  };
+  int lastL = -1, lastR = -1;  // the last exchanged pair (-1: none yet)
+  for (;;) {
+    const int Lk = next_left(), Rk = next_right();
+    const int i = lastR >= 0 && !(Lk < lastR) ? lastR : Lk;
+    const int j = lastL >= 0 && !(Rk > lastL) ? lastL : Rk;
+    if (j < i) {
+      i_end = i;
+      j_end = j;
+      return;
+    }
+    if (i == j) {
+      // Both scans stop on one entry equal to a; exchanging it with itself
+      // leaves it, and each scan stops next on the neighbour the other one
+      // has passed.
+      i_end = i + 1;
+      j_end = j - 1;
+      return;
+    }
+    std::swap(E(i), E(j));
+    lastL = i;
+    lastR = j;
+  }
+}
+
 template <class K>
 void index_sort(std::span<const K> key, int n, std::span<int> index) {
   init_err_mathgen();
@@ -60,14 +139,18 @@ void index_sort(std::span<const K> key, int n, std::span<int> index) {
       if (kx(l + 1) > kx(r)) exch(l + 1, r);
       if (kx(l) > kx(r)) exch(l, r);
       if (kx(l + 1) > kx(l)) exch(l, l + 1);
-      int i = l + 1, j = r;
       const Entry t = at(l);
       const K a = t.k;
-      for (;;) {
-        do ++i; while (kx(i) < a);
-        do --j; while (kx(j) > a);
-        if (j < i) break;
-        exch(i, j);
+      int i = l + 1, j = r;
+      if (r - l >= block_from) {
+        block_partition(e.data(), l, r, a, i, j);
+      } else {
+        for (;;) {
+          do ++i; while (kx(i) < a);
+          do --j; while (kx(j) > a);
+          if (j < i) break;
+          exch(i, j);
+        }
       }
       at(l) = at(j);
       at(j) = t;

@@ -53,7 +53,8 @@ int assign_arm(const Run_State& run, const Vec3f& x, Vec3i& ih) {
 // and two for every group); the merge writes nothing else into the listing.
 class Listing_Block {
  public:
-  explicit Listing_Block(int unit) : unit_(unit) {}
+  // The text is given room for a block and the line that ends it at once.
+  explicit Listing_Block(int unit) : unit_(unit) { if (unit >= 0) text_.reserve(block + 512); }
   Listing_Block(const Listing_Block&) = delete;
   Listing_Block& operator=(const Listing_Block&) = delete;
   ~Listing_Block() { flush(); }
@@ -122,16 +123,29 @@ void group_line(const Run_State& run, Listing_Block& out, F::Record& r, const Ve
 // keys are exactly the pairs hkl_equivr accepts (the same operators, the
 // same Friedel rule), so the member search may look at equal keys only.
 struct Key_Ops {
-  std::vector<brtl::Mat3i> rot;
+  // The packed image of h under each operator is a linear form of h (the
+  // fields of pack do not carry into each other within the bound of the
+  // keys): pack(h R) = base + h . w, with w[r] = pack's weights of row r of R;
+  // the image's negative packs as base - h . w.
+  std::vector<std::array<std::int64_t, 3>> w;
   bool friedel = false;
 };
+
+constexpr std::int64_t field_bias = std::int64_t{1} << 20;
+constexpr std::int64_t pack_base = (field_bias << 42) + (field_bias << 21) + field_bias;
 
 Key_Ops key_ops(const Run_State& run) {
   Key_Ops k;
   const auto& g = run.spg;
   const bool half = g.Centred == 2 || (g.Centred == 0 && g.Num_Ops > 0);
   const int n = std::min<int>(half ? 2 * g.Num_Ops : g.Num_Ops, static_cast<int>(g.SymOp.size()));
-  for (int i = 0; i < n; ++i) k.rot.push_back(g.SymOp[static_cast<std::size_t>(i)].Rot);
+  for (int i = 0; i < n; ++i) {
+    const brtl::Mat3i& r = g.SymOp[static_cast<std::size_t>(i)].Rot;
+    std::array<std::int64_t, 3> w{};
+    for (int row = 0; row < 3; ++row)
+      w[static_cast<std::size_t>(row)] = (std::int64_t{r[row][0]} << 42) + (std::int64_t{r[row][1]} << 21) + r[row][2];
+    k.w.push_back(w);
+  }
   k.friedel = run.job.friedel;
   return k;
 }
@@ -142,16 +156,19 @@ std::uint64_t pack(const Vec3i& v) {
          static_cast<std::uint64_t>(static_cast<std::uint32_t>(v[2] + (1 << 20)));
 }
 
+// The largest packed image of h (and of -h under Friedel's law).  The
+// indices are within +-100000 and the rotations' elements within +-3
+// (keys_usable), so every field of an image lies inside its 21 bits.
 std::uint64_t orbit_key(const Vec3i& h, const Key_Ops& ops) {
-  std::uint64_t best = 0;
-  for (const auto& r : ops.rot) {
-    const Vec3i k{h[0] * r[0][0] + h[1] * r[1][0] + h[2] * r[2][0], h[0] * r[0][1] + h[1] * r[1][1] + h[2] * r[2][1],
-                  h[0] * r[0][2] + h[1] * r[1][2] + h[2] * r[2][2]};
-    best = std::max(best, pack(k));
-    if (ops.friedel) best = std::max(best, pack({-k[0], -k[1], -k[2]}));
+  if (ops.w.empty()) return pack(h);
+  std::int64_t best = 0;
+  const std::int64_t h0 = h[0], h1 = h[1], h2 = h[2];
+  for (const auto& w : ops.w) {
+    const std::int64_t d = h0 * w[0] + h1 * w[1] + h2 * w[2];
+    best = std::max(best, pack_base + d);
+    if (ops.friedel) best = std::max(best, pack_base - d);
   }
-  if (ops.rot.empty()) best = pack(h);
-  return best;
+  return static_cast<std::uint64_t>(best);
 }
 
 // The last entry seen of each key: an open-addressing table in two flat
@@ -200,9 +217,14 @@ class Last_Of_Key {
   std::vector<int> entry_;
 };
 
-// Whether every stored index is an integer that the keys can hold.
+// Whether every stored index is an integer that the keys can hold, and the
+// rotations' elements small enough for every image to fit its field.
 bool keys_usable(const Run_State& run) {
   if (run.job.k_given || run.force_scan || run.spg.Num_Ops <= 0) return false;
+  for (const auto& op : run.spg.SymOp)
+    for (const auto& row : op.Rot)
+      for (int x : row)
+        if (x < -3 || x > 3) return false;
   for (const Vec3f& h : run.store.h)
     for (float c : h)
       // (Within the bound the truncation is exact: a whole number is its own.)
@@ -242,12 +264,17 @@ void Merge_Reflections(Run_State& run) {
   }
 
   const int step = std::max(100, n / 60);
+  int to_progress = step;  // entries until the next progress line
   F::Record rec;
   Listing_Block listing(run.lst);
   std::vector<int> members;
   std::vector<float> weights;
+  std::vector<double> inverse_var;
   for (int e = 0; e < n; ++e) {
-    if (!run.quiet && (e + 1) % step == 0) Console(F::format_line("(a,i10)", {"=> Reflection:", e + 1}));
+    if (--to_progress == 0) {
+      to_progress = step;
+      if (!run.quiet) Console(F::format_line("(a,i10)", {"=> Reflection:", e + 1}));
+    }
     const auto ie = static_cast<std::size_t>(e);
     if (s.owner[ie] != 0) continue;
     const Vec3f x = s.h[ie];
@@ -267,7 +294,9 @@ void Merge_Reflections(Run_State& run) {
     ++t.G;
     members.assign(1, e);
     s.owner[ie] = e + 1;
-    double S = 1.0 / (static_cast<double>(s.sigma[ie]) * s.sigma[ie]);
+    // The weight of each member before the sum is known (1/sigma^2).
+    inverse_var.assign(1, 1.0 / (static_cast<double>(s.sigma[ie]) * s.sigma[ie]));
+    double S = inverse_var[0];
     member_line(run, listing, rec, e, ih_e, iv_e);
     const auto consider = [&](int jj) -> bool {  // false: stop the search
       const auto ij = static_cast<std::size_t>(jj);
@@ -285,13 +314,15 @@ void Merge_Reflections(Run_State& run) {
         else
           eq = iv_e == 0 && RU::hkl_equivr(x, y, run.spg, j.friedel);
       } else {
-        eq = RU::hkl_equivr(xr, y, run.spg, j.friedel);
+        // A candidate of the keys has the key of x: it is an equivalent.
+        eq = keyed || RU::hkl_equivr(xr, y, run.spg, j.friedel);
         ih_j = Nearest_Int(y);
       }
       if (eq) {
         members.push_back(jj);
         s.owner[ij] = e + 1;
-        S += 1.0 / (static_cast<double>(s.sigma[ij]) * s.sigma[ij]);
+        inverse_var.push_back(1.0 / (static_cast<double>(s.sigma[ij]) * s.sigma[ij]));
+        S += inverse_var.back();
         member_line(run, listing, rec, jj, ih_j, iv_j);
       }
       return true;
@@ -309,8 +340,7 @@ void Merge_Reflections(Run_State& run) {
     float avg = 0.0f;
     for (int m = 0; m < N; ++m) {
       const auto im = static_cast<std::size_t>(members[static_cast<std::size_t>(m)]);
-      weights[static_cast<std::size_t>(m)] =
-          static_cast<float>((1.0 / (static_cast<double>(s.sigma[im]) * s.sigma[im])) / S);
+      weights[static_cast<std::size_t>(m)] = static_cast<float>(inverse_var[static_cast<std::size_t>(m)] / S);
       avg += weights[static_cast<std::size_t>(m)] * s.inten[im];
     }
     int dub = 0;

@@ -5,6 +5,8 @@
 #include <complex>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "BRTL_Math_General_sort.h"
@@ -24,6 +26,56 @@ void expect_sorted_permutation(const std::vector<K>& key, int n, const std::vect
   }
   for (int p = 1; p <= n; ++p) ASSERT_EQ(seen[static_cast<std::size_t>(p)], 1) << p;
   for (int k = 1; k < n; ++k) ASSERT_LE(key[index[k - 1] - 1], key[index[k] - 1]) << k;
+}
+
+// The partition exchange the sorts are defined by, one comparison at a
+// time: the order of equal keys is the one it gives.
+template <class K>
+std::vector<int> reference_order(const std::vector<K>& key) {
+  const int n = static_cast<int>(key.size());
+  std::vector<int> ix(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) ix[static_cast<std::size_t>(k)] = k + 1;
+  const auto kx = [&](int p) { return key[static_cast<std::size_t>(ix[static_cast<std::size_t>(p - 1)] - 1)]; };
+  const auto exch = [&](int p, int q) { std::swap(ix[static_cast<std::size_t>(p - 1)], ix[static_cast<std::size_t>(q - 1)]); };
+  std::vector<std::pair<int, int>> work;
+  int l = 1, r = n;
+  for (;;) {
+    if (r - l < 7) {
+      for (int j = l + 1; j <= r; ++j) {
+        const int t = ix[static_cast<std::size_t>(j - 1)];
+        int i = j - 1;
+        for (; i >= 1 && kx(i) > key[static_cast<std::size_t>(t - 1)]; --i)
+          ix[static_cast<std::size_t>(i)] = ix[static_cast<std::size_t>(i - 1)];
+        ix[static_cast<std::size_t>(i)] = t;
+      }
+      if (work.empty()) return ix;
+      std::tie(l, r) = work.back();
+      work.pop_back();
+      continue;
+    }
+    exch((l + r) / 2, l + 1);
+    if (kx(l + 1) > kx(r)) exch(l + 1, r);
+    if (kx(l) > kx(r)) exch(l, r);
+    if (kx(l + 1) > kx(l)) exch(l, l + 1);
+    const int t = ix[static_cast<std::size_t>(l - 1)];
+    const K a = key[static_cast<std::size_t>(t - 1)];
+    int i = l + 1, j = r;
+    for (;;) {
+      do ++i; while (kx(i) < a);
+      do --j; while (kx(j) > a);
+      if (j < i) break;
+      exch(i, j);
+    }
+    ix[static_cast<std::size_t>(l - 1)] = ix[static_cast<std::size_t>(j - 1)];
+    ix[static_cast<std::size_t>(j - 1)] = t;
+    if (r - i + 1 >= j - l) {
+      work.emplace_back(i, r);
+      r = j - 1;
+    } else {
+      work.emplace_back(l, j - 1);
+      l = i;
+    }
+  }
 }
 
 }  // namespace
@@ -184,4 +236,40 @@ TEST(Swaps, AllAndMasked) {
   masked_swap_rm(ma, mb, diag);
   EXPECT_EQ(ma, (brtl::Matrix<float>{{5, 2}, {3, 8}}));
   EXPECT_EQ(mb, (brtl::Matrix<float>{{1, 6}, {7, 4}}));
+}
+
+// The places of equal keys are those of the one-at-a-time partition, for
+// every mix of distinct and equal keys (few values, runs, organ pipes, two
+// zeros of either sign) and sizes about the segment size where the
+// partition works a block at a time.
+TEST(IndexSort, EqualKeysInTheOrderOfThePartition) {
+  std::mt19937 gen(2024);
+  const auto check = [](const std::vector<float>& kr, const char* what) {
+    const int n = static_cast<int>(kr.size());
+    std::vector<int> ki(kr.size()), ir(kr.size()), ii(kr.size());
+    for (std::size_t k = 0; k < kr.size(); ++k) ki[k] = static_cast<int>(kr[k] * 4.0f);
+    sort_r(kr, n, ir);
+    sort_i(ki, n, ii);
+    EXPECT_EQ(ir, reference_order(kr)) << what << " n=" << n;
+    EXPECT_EQ(ii, reference_order(ki)) << what << " n=" << n;
+  };
+  for (int n : {8, 39, 40, 41, 42, 47, 64, 65, 66, 127, 128, 129, 200, 1000, 14205}) {
+    for (int values : {1, 2, 3, 7, 50, 1000000}) {
+      std::uniform_int_distribution<int> u(0, values - 1);
+      std::vector<float> k(static_cast<std::size_t>(n));
+      for (auto& x : k) x = static_cast<float>(u(gen)) * 0.25f;
+      check(k, "random");
+      std::sort(k.begin(), k.end());
+      check(k, "ascending");
+      std::reverse(k.begin(), k.end());
+      check(k, "descending");
+    }
+    std::vector<float> pipe(static_cast<std::size_t>(n)), zeros(static_cast<std::size_t>(n));
+    for (int p = 0; p < n; ++p) {
+      pipe[static_cast<std::size_t>(p)] = static_cast<float>(std::min(p, n - 1 - p) % 17);
+      zeros[static_cast<std::size_t>(p)] = (p * 7919) % 3 == 0 ? -0.0f : ((p * 7919) % 3 == 1 ? 0.0f : 1.0f);
+    }
+    check(pipe, "organ pipe");
+    check(zeros, "signed zeros");
+  }
 }

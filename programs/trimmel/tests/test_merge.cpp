@@ -81,6 +81,30 @@ TEST(MemberSearch, KeysGiveTheGroupsOfTheFullComparison) {
   expect_same_groups(load("absences_box.hkl", false, {6, 6, 6}, {90, 90, 90}, "F d -3 m", true));
 }
 
+// The keys take every candidate as an equivalent without comparing it:
+// their groups are those of the comparison in every crystal family, with
+// and without a centre of symmetry, a centring or Friedel's law.
+TEST(MemberSearch, KeysGiveTheGroupsInEveryCrystalFamily) {
+  struct Case {
+    const char* group;
+    brtl::Vec3f len, ang;
+  };
+  const Case cases[] = {
+      {"P 1", {5, 6, 7}, {80, 85, 95}},          {"P -1", {5, 6, 7}, {80, 85, 95}},
+      {"C 1 2/c 1", {9, 6, 7}, {90, 105, 90}},   {"P 1 21 1", {5, 6, 7}, {90, 99, 90}},
+      {"P m m 2", {5, 6, 7}, {90, 90, 90}},      {"I b c a", {5, 6, 7}, {90, 90, 90}},
+      {"P 43 21 2", {5, 5, 7}, {90, 90, 90}},    {"I 41/a", {5, 5, 7}, {90, 90, 90}},
+      {"P 31 2 1", {5, 5, 7}, {90, 90, 120}},    {"R -3 c", {5, 5, 13}, {90, 90, 120}},
+      {"P 63/m m c", {5, 5, 7}, {90, 90, 120}},  {"P -6 2 m", {5, 5, 7}, {90, 90, 120}},
+      {"P 21 3", {6, 6, 6}, {90, 90, 90}},       {"I a -3 d", {6, 6, 6}, {90, 90, 90}},
+  };
+  for (const Case& c : cases)
+    for (bool friedel : {true, false}) {
+      SCOPED_TRACE(std::string(c.group) + (friedel ? " with Friedel's law" : " without Friedel's law"));
+      expect_same_groups(load("absences_box.hkl", false, c.len, c.ang, c.group, friedel));
+    }
+}
+
 // Equivalents more than 0.2 degrees apart in two-theta stay apart.
 TEST(MemberSearch, TwoThetaWindow) {
   T::Run_State run;
