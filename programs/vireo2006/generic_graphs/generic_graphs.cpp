@@ -62,16 +62,40 @@ std::optional<std::string> key_text(const std::vector<std::string>& lines, std::
   return std::nullopt;
 }
 
-// The numbers at the start of a text (blank or comma separated).
-std::vector<float> numbers(std::string_view text) {
+// One word as a number: false when it is none, or one that is not finite
+// (nan, inf, or beyond the range of a real): no value of the file may be.
+bool finite_number(const std::string& w, float& f) {
+  char* end = nullptr;
+  f = std::strtof(w.c_str(), &end);
+  return end != w.c_str() && *end == '\0' && std::isfinite(f);
+}
+
+// The first blank- or comma-separated word of a text.
+std::string first_word(std::string_view text) {
+  std::string t(text);
+  std::replace(t.begin(), t.end(), ',', ' ');
+  std::istringstream in(t);
+  std::string w;
+  in >> w;
+  return w;
+}
+
+// The numbers at the start of a text (blank or comma separated); `spoilt`
+// tells whether a word that reads as a number but is not finite ended them.
+std::vector<float> numbers(std::string_view text, bool* spoilt = nullptr) {
   std::vector<float> v;
   std::string t(text);
   std::replace(t.begin(), t.end(), ',', ' ');
   std::istringstream in(t);
+  if (spoilt) *spoilt = false;
   for (std::string w; in >> w;) {
-    char* end = nullptr;
-    const float f = std::strtof(w.c_str(), &end);
-    if (end == w.c_str() || *end != '\0') break;
+    float f = 0;
+    if (!finite_number(w, f)) {
+      char* end = nullptr;
+      std::strtof(w.c_str(), &end);
+      if (spoilt) *spoilt = end != w.c_str() && *end == '\0';
+      break;
+    }
     v.push_back(f);
   }
   return v;
@@ -105,8 +129,10 @@ GenericGraph read_gdf(std::string_view file, const GenericGraph& before) {
   const auto np = key_text(lines, "N_PLOTS", 0, last, &at);
   const std::vector<float> nv = np ? numbers(*np) : std::vector<float>{};
   if (nv.size() != 1) refuse("Error reading the number of Plots!", file, np ? std::optional(at) : std::nullopt);
-  g.nplots = static_cast<int>(nv[0]);
-  if (g.nplots < 1) refuse("Number of plots to draw is zero!", file, at);
+  if (!(nv[0] >= 1.0f)) refuse("Number of plots to draw is zero!", file, at);
+  // More curves than a file can hold blocks for (refused below, as a count
+  // the blocks do not give) are one more, not an integer made of any value.
+  g.nplots = nv[0] < static_cast<float>(gg_max_curves + 1) ? static_cast<int>(nv[0]) : gg_max_curves + 1;
   g.legend_x = std::string(brtl::trim(key_text(lines, "LEGEND_X", 0, last).value_or("")));
   g.legend_y = std::string(brtl::trim(key_text(lines, "LEGEND_Y", 0, last).value_or("")));
   if (const auto t = key_text(lines, "PLOT_TYPE", 0, last)) {
@@ -127,15 +153,24 @@ GenericGraph read_gdf(std::string_view file, const GenericGraph& before) {
       blocks.back()[1] = static_cast<long>(i);
     }
   }
-  int counted = 0;
-  for (const auto& b : blocks)
-    if (b[0] < b[1]) ++counted;
+  // The curves are the blocks that were closed, in order: one left open
+  // (its "{/" doubled, its "/}" lost) is no curve and holds no lines of one.
+  std::erase_if(blocks, [](const std::array<long, 2>& b) { return !(b[0] < b[1]); });
+  const int counted = static_cast<int>(blocks.size());
   if (counted != g.nplots) refuse("Plot information incompatible with the number of curves!", file);
   int maxp = 0;
   for (int j = 0; j < g.nplots; ++j) {
+    // The line each curve's points are read from below, so that the arrays
+    // hold every count taken there; a count past its block is refused there.
     const auto& b = blocks[static_cast<std::size_t>(j)];
-    if (const auto t = key_text(lines, "N_POINTS", static_cast<std::size_t>(b[0]), static_cast<std::size_t>(b[1])))
-      if (const auto v = numbers(*t); v.size() == 1) maxp = std::max(maxp, static_cast<int>(v[0]));
+    std::size_t kline = 0;
+    if (const auto t = key_text(lines, "N_POINTS", static_cast<std::size_t>(b[0]) + 1,
+                                static_cast<std::size_t>(b[1]) - 1, &kline))
+      if (const auto v = numbers(*t); v.size() == 1 && v[0] >= 0) {
+        if (!(v[0] < static_cast<float>(static_cast<std::size_t>(b[1]) - kline)))
+          refuse("The " + first_word(*t) + " points of N_POINTS run past the end of the block", file, kline);
+        maxp = std::max(maxp, static_cast<int>(v[0]));
+      }
   }
   if (maxp <= 0) refuse("Error reading the maximum points for curves!", file);
   g.max_points = maxp;
@@ -153,17 +188,18 @@ GenericGraph read_gdf(std::string_view file, const GenericGraph& before) {
     const auto t = key_text(lines, "N_POINTS", s + 1, e - 1, &kline);
     const auto v = t ? numbers(*t) : std::vector<float>{};
     if (v.size() != 1 || v[0] < 0) refuse("Error in the number of points for this data set", file, t ? kline : s);
+    if (!(v[0] < static_cast<float>(e - kline)))
+      refuse("The " + first_word(*t) + " points of N_POINTS run past the end of the block", file, kline);
     const int n = static_cast<int>(v[0]);
-    if (kline + static_cast<std::size_t>(n) >= e)
-      refuse("The " + std::to_string(n) + " points of N_POINTS run past the end of the block", file, kline);
     g.npoints[ju] = n;
     for (int i = 0; i < n; ++i) {
       const auto iu = static_cast<std::size_t>(i);
       const std::size_t li = kline + 1 + iu;
       const std::string& line = lines[li];
       if (g.kind == "piech") {
-        const auto d = numbers(line);
-        if (d.empty()) refuse("Error reading data!", file, li);
+        bool spoilt = false;
+        const auto d = numbers(line, &spoilt);
+        if (d.empty() || spoilt) refuse("Error reading data!", file, li);
         g.x[ju][iu] = d[0];
         if (d.size() > 1) g.y[ju][iu] = d[1];
         if (d.size() > 2) g.err[ju][iu] = d[2];
@@ -173,13 +209,9 @@ GenericGraph read_gdf(std::string_view file, const GenericGraph& before) {
       std::replace(t2.begin(), t2.end(), ',', ' ');
       std::istringstream in(t2);
       std::string wx, wy;
-      char* end = nullptr;
-      if (!(in >> wx)) refuse("Error reading data!", file, li);
-      const float xv = std::strtof(wx.c_str(), &end);
-      if (end == wx.c_str() || *end) refuse("Error reading data!", file, li);
-      if (!(in >> wy)) refuse("Error reading data!", file, li);
-      const float yv = std::strtof(wy.c_str(), &end);
-      if (end == wy.c_str() || *end) refuse("Error reading data!", file, li);
+      float xv = 0, yv = 0;
+      if (!(in >> wx) || !finite_number(wx, xv)) refuse("Error reading data!", file, li);
+      if (!(in >> wy) || !finite_number(wy, yv)) refuse("Error reading data!", file, li);
       g.x[ju][iu] = xv;
       g.y[ju][iu] = yv;
       std::string item;

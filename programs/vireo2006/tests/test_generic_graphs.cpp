@@ -88,6 +88,22 @@ TEST_F(GenericGraphs, ReadsCurvesLabelsAndFlags) {
   Read_Generic_Data_File(write("again.gdf", "N_PLOTS 1\n{/ p\nN_POINTS 1\n3 7.5\n/}\n"), status);
   EXPECT_EQ(generic_graph().kind, "piech");
   EXPECT_FALSE(generic_graph().show_legend[0]);  // flags of the earlier file do not carry over
+
+  // A curve named after the key: its points are counted from the block's
+  // own N_POINTS line, the one they are read after (the arrays were sized
+  // by the name's 1 and took three points).
+  Read_Generic_Data_File(write("named.gdf", "N_PLOTS 1\n{/ N_POINTS 1\nN_POINTS 3\n1 2\n3 4\n5 6\n/}\n"), status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(generic_graph().label[0], "N_POINTS 1");
+  EXPECT_EQ(generic_graph().x[0], (std::vector<float>{1, 3, 5}));
+  EXPECT_EQ(generic_graph().y[0], (std::vector<float>{2, 4, 6}));
+
+  // A block left open before a closed one is no curve: the closed blocks
+  // are the curves (the open one's lines were read up to an end it has not).
+  Read_Generic_Data_File(write("open.gdf", "N_PLOTS 1\n{/ lost\n{/ kept\nN_POINTS 1\n1 2\n/}\n"), status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(generic_graph().label[0], "kept");
+  EXPECT_EQ(generic_graph().y[0], (std::vector<float>{2}));
 }
 
 // One file per refusal: the message names the file (and the line where it
@@ -105,6 +121,7 @@ TEST_F(GenericGraphs, RefusalsKeepThePreviousChart) {
     const char* name;
     std::string text;
     std::string message;
+    std::string line = {};  // the line the message names, when it names one
   };
   const Case cases[] = {
       {"empty.gdf", "", "No lines could be read"},
@@ -120,6 +137,17 @@ TEST_F(GenericGraphs, RefusalsKeepThePreviousChart) {
       {"past.gdf", "N_PLOTS 1\n{/ a\nN_POINTS 3\n1 1\n2 2\n/}\n", "points of N_POINTS run past the end of the block"},
       {"many.gdf", many, "More than 40 curve blocks"},
       {"labels.gdf", labels, "A point label beyond point 40"},
+      // Values that are not finite or past every bound, refused with their
+      // line before an integer is made of them or storage sized by them.
+      {"hugeplots.gdf", "N_PLOTS 1e30\n{/ a\nN_POINTS 1\n1 1\n/}\n", "Plot information incompatible with the number of curves!"},
+      {"negplots.gdf", "N_PLOTS -1e30\n{/ a\nN_POINTS 1\n1 1\n/}\n", "Number of plots to draw is zero!", "line 1)"},
+      {"nanplots.gdf", "N_PLOTS nan\n{/ a\nN_POINTS 1\n1 1\n/}\n", "Error reading the number of Plots!", "line 1)"},
+      {"hugepoints.gdf", "N_PLOTS 1\n{/ a\nN_POINTS 1e30\n1 1\n/}\n",
+       "The 1e30 points of N_POINTS run past the end of the block", "line 3)"},
+      {"infpoints.gdf", "N_PLOTS 1\n{/ a\nN_POINTS inf\n1 1\n/}\n", "Error reading the maximum points for curves!"},
+      {"nanx.gdf", "N_PLOTS 1\n{/ a\nN_POINTS 1\nnan 1\n/}\n", "Error reading data!", "line 4)"},
+      {"infy.gdf", "N_PLOTS 1\n{/ a\nN_POINTS 1\n1 1e39\n/}\n", "Error reading data!", "line 4)"},
+      {"pienan.gdf", "N_PLOTS 1\nPLOT_TYPE piechart\n{/ a\nN_POINTS 1\n3 -inf\n/}\n", "Error reading data!", "line 5)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +161,7 @@ TEST_F(GenericGraphs, RefusalsKeepThePreviousChart) {
     EXPECT_EQ(boxes()[0].rfind(c.message, 0) == 0 || boxes()[0].find(c.message) != std::string::npos, true)
         << boxes()[0];
     EXPECT_NE(boxes()[0].find(c.name), std::string::npos) << boxes()[0];
+    if (!c.line.empty()) EXPECT_NE(boxes()[0].find(c.line), std::string::npos) << boxes()[0];
     EXPECT_EQ(generic_graph().title, "Two curves");
     EXPECT_EQ(generic_graph().nplots, 2);
   }
