@@ -1,8 +1,10 @@
 #include "generic_graphs/sequential_results.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -75,8 +77,10 @@ int single_number(const SeqData& d, std::string_view key, std::size_t first, std
   const auto w = words(f->second);
   char* end = nullptr;
   if (w.size() != 1) refuse(error, file);
+  errno = 0;
   const long v = std::strtol(w[0].c_str(), &end, 10);
-  if (*end) refuse(error, file);
+  if (*end || errno == ERANGE || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    refuse(error, file);
   return static_cast<int>(v);
 }
 
@@ -104,6 +108,11 @@ void read_file_into(std::string_view file, SeqData& d) {
   single_number(d, "N_PATT", s0, e0, "Error reading the number of Patterns!", file);
   d.nphase = single_number(d, "NPHASE", s0, e0, "Error reading the number of Phases!", file);
   if (numpar < 0 || d.nphase < 0) refuse("Error reading the number of Parameters!", file);
+  // Each parameter, and each phase's three quantities, has a line of the
+  // block: counts beyond its lines are refused before names are made for them.
+  const std::size_t block_lines = e0 - s0 + 1;
+  if (3 * static_cast<std::size_t>(d.nphase) > block_lines) refuse("Error reading the Phase Parameters!", file);
+  if (static_cast<std::size_t>(numpar) > block_lines) refuse("Error reading the Plot Parameters!", file);
   d.names.assign(static_cast<std::size_t>(numpar) + 5, "");
   d.names[0] = "Temperature/File Order";
   d.names[1] = "Global Chi**2";

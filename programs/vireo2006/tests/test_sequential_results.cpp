@@ -107,6 +107,11 @@ TEST_F(SequentialResults, RefusalsKeepThePreviousChart) {
   bad_phase.replace(bad_phase.find("Ph1 Bover 0.3 0.02"), 18, "Ph1 Bover 0.3");
   std::string bad_par = block("1", "300.0000", 1, 1);
   bad_par.replace(bad_par.find("Par p2"), 6, "Par p2 extra");
+  const auto with_count = [&](const std::string& line, const std::string& by) {
+    std::string t = block("1", "300.0000", 1, 1);
+    t.replace(t.find(line), line.size(), by);
+    return t;
+  };
   struct Case {
     const char* name;
     std::string text, message;
@@ -120,6 +125,11 @@ TEST_F(SequentialResults, RefusalsKeepThePreviousChart) {
       {"phase.seq", bad_phase, "Error reading the Phase Parameters!"},
       {"par.seq", bad_par, "Error reading the Plot Parameters!"},
       {"short.seq", short_second, "Refinement block 2 is shorter than the first block's layout"},
+      // Counts past an integer, or past the block's lines, refused before
+      // storage is made for them (-2147483649 became 2^31 - 1 names).
+      {"hugepar.seq", with_count("NUMPAR 2", "NUMPAR -2147483649"), "Error reading the number of Parameters!"},
+      {"bigpar.seq", with_count("NUMPAR 2", "NUMPAR 2000000000"), "Error reading the Plot Parameters!"},
+      {"bigphase.seq", with_count("NPHASE 1", "NPHASE 1000000000"), "Error reading the Phase Parameters!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
