@@ -699,14 +699,11 @@ void run_tiles_road(const std::vector<Stage>& stages, const float* twr, const fl
   }
 }
 
-// The lines as run_lines() takes them: count a multiple of N, or of the
-// tile's lines when tile is given.
+// The tiles of run_tiles_road, T = tile_lines(n).
 template <class V, bool Inv>
-void lines_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
+void tiles_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
                 float scale, std::int64_t jc, std::int64_t count, float* work, std::int64_t n, cplx* tile) {
-  if (!tile)
-    run_lines_road<V, Inv>(stages, twr, twi, e, in, scale, jc, count, work, n);
-  else if (SmoothPlan::tile_lines(n) == 32)
+  if (SmoothPlan::tile_lines(n) == 32)
     run_tiles_road<V, Inv, 32>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
   else
     run_tiles_road<V, Inv, 16>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
@@ -714,28 +711,51 @@ void lines_road(const std::vector<Stage>& stages, const float* twr, const float*
 
 void run_lines_portable(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
                         const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
+                        std::int64_t n) {
+  if (inv)
+    run_lines_road<v4, true>(stages, twr, twi, e, in, scale, jc, count, work, n);
+  else
+    run_lines_road<v4, false>(stages, twr, twi, e, in, scale, jc, count, work, n);
+}
+
+void run_tiles_portable(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
+                        const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
                         std::int64_t n, cplx* tile) {
   if (inv)
-    lines_road<v4, true>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
+    tiles_road<v4, true>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
   else
-    lines_road<v4, false>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
+    tiles_road<v4, false>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
 }
 
 #if BRTL_WIDE
 BRTL_WIDE_TARGET __attribute__((flatten)) void run_lines_wide(const std::vector<Stage>& stages, const float* twr,
                                                              const float* twi, cplx* e, const cplx* in,
                                                              float scale, std::int64_t jc, std::int64_t count,
+                                                             bool inv, float* work, std::int64_t n) {
+  if (inv)
+    run_lines_road<v8, true>(stages, twr, twi, e, in, scale, jc, count, work, n);
+  else
+    run_lines_road<v8, false>(stages, twr, twi, e, in, scale, jc, count, work, n);
+}
+BRTL_WIDE_TARGET __attribute__((flatten)) void run_tiles_wide(const std::vector<Stage>& stages, const float* twr,
+                                                             const float* twi, cplx* e, const cplx* in,
+                                                             float scale, std::int64_t jc, std::int64_t count,
                                                              bool inv, float* work, std::int64_t n, cplx* tile) {
   if (inv)
-    lines_road<v8, true>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
+    tiles_road<v8, true>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
   else
-    lines_road<v8, false>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
+    tiles_road<v8, false>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
 }
 #else
 void run_lines_wide(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
                     const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
+                    std::int64_t n) {
+  run_lines_portable(stages, twr, twi, e, in, scale, jc, count, inv, work, n);
+}
+void run_tiles_wide(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
+                    const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
                     std::int64_t n, cplx* tile) {
-  run_lines_portable(stages, twr, twi, e, in, scale, jc, count, inv, work, n, tile);
+  run_tiles_portable(stages, twr, twi, e, in, scale, jc, count, inv, work, n, tile);
 }
 #endif
 
@@ -846,21 +866,21 @@ void SmoothPlan::run(std::complex<float>* e, const std::complex<float>* in, floa
 
 std::int64_t SmoothPlan::run_lines(std::complex<float>* e, const std::complex<float>* in, float scale,
                                    std::int64_t jc, std::int64_t count, bool inv, bool wide, float* work) const {
-  auto lines = [&](std::int64_t first, std::int64_t k, cplx* tile) {
-    if (wide)
-      run_lines_wide(stages_, twr_.data(), twi_.data(), e + first, in + first, scale, jc, k, inv, work, n_, tile);
-    else
-      run_lines_portable(stages_, twr_.data(), twi_.data(), e + first, in + first, scale, jc, k, inv, work, n_,
-                         tile);
-  };
   std::int64_t done = 0;
   if (jc >= kTileStride) {  // whole tiles, after the work lines
     const std::int64_t t = tile_lines(n_);
     done = count - count % t;
-    if (done > 0) lines(0, done, reinterpret_cast<cplx*>(work + lanes_size()));
+    cplx* tile = reinterpret_cast<cplx*>(work + lanes_size());
+    if (done > 0 && wide)
+      run_tiles_wide(stages_, twr_.data(), twi_.data(), e, in, scale, jc, done, inv, work, n_, tile);
+    else if (done > 0)
+      run_tiles_portable(stages_, twr_.data(), twi_.data(), e, in, scale, jc, done, inv, work, n_, tile);
   }
   const std::int64_t N = wide ? 8 : 4, rest = (count - done) - (count - done) % N;
-  if (rest > 0) lines(done, rest, nullptr);
+  if (rest > 0 && wide)
+    run_lines_wide(stages_, twr_.data(), twi_.data(), e + done, in + done, scale, jc, rest, inv, work, n_);
+  else if (rest > 0)
+    run_lines_portable(stages_, twr_.data(), twi_.data(), e + done, in + done, scale, jc, rest, inv, work, n_);
   return done + rest;
 }
 
