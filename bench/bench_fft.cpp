@@ -70,6 +70,20 @@ void BM_MixedRadix3D(benchmark::State& st) {
 }
 BENCHMARK(BM_MixedRadix3D)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 
+// One dimension d of the n^3 grid alone (scaled, so that the values keep
+// their size from one repetition to the next), to see which of the three
+// takes the time of BM_MixedRadix3D.
+void BM_GridDimension(benchmark::State& st) {
+  const int n = static_cast<int>(st.range(0)), d = static_cast<int>(st.range(1));
+  auto x = data(std::size_t(n) * n * n);
+  const int shape[3] = {n, n, n}, dim[1] = {d};
+  for (auto _ : st) {
+    BRTL_FFT::FFT_In_Place(x, shape, dim);
+    benchmark::DoNotOptimize(x.data());
+  }
+}
+BENCHMARK(BM_GridDimension)->Args({128, 1})->Args({128, 2})->Args({128, 3})->Unit(benchmark::kMillisecond);
+
 void BM_FFTW1D_Estimate(benchmark::State& st) {
   const int n = static_cast<int>(st.range(0));
   auto x = data(n);

@@ -209,7 +209,7 @@ struct Workspace {
     bool known = false;
     for (const auto& q : smooth) known = known || q->length() == n;
     if (!known) smooth.push_back(detail::smooth_plan(n));
-    work = std::max(work, smooth_of(n)->work_size(jc > 1));
+    work = std::max(work, smooth_of(n)->work_size(jc));
     if (jc > 1) line = std::max(line, static_cast<std::size_t>(n));  // the lines left over
   }
   const detail::SmoothPlan* smooth_of(int n) const {

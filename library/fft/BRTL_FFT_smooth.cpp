@@ -670,6 +670,45 @@ void run_lines_road(const std::vector<Stage>& stages, const float* twr, const fl
   }
 }
 
+// Lines whose elements lie a page or more apart go a tile at a time: the
+// T lines c..c+T-1 copied into a tile (element j of line l at tile[j*T+l]),
+// transformed there as above and copied back. Each element of a tile takes
+// a run of T values at one address, where the lines side by side took one
+// cache line at each of n addresses (pages) for every N lines, twice; the
+// values are those of the lines where they lie.
+template <class V, int T>
+inline void copy_run(cplx* to, const cplx* from) {
+  constexpr int floats = 2 * T, step = lanes<V>;
+  const float* f = reinterpret_cast<const float*>(from);
+  float* t = reinterpret_cast<float*>(to);
+#pragma GCC unroll 16
+  for (int i = 0; i < floats; i += step) {
+    V v;
+    load(v, f + i);
+    store(t + i, v);
+  }
+}
+
+template <class V, bool Inv, int T>
+void run_tiles_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
+                    float scale, std::int64_t jc, std::int64_t count, float* work, std::int64_t n, cplx* tile) {
+  for (std::int64_t c = 0; c + T <= count; c += T) {
+    for (std::int64_t j = 0; j < n; ++j) copy_run<V, T>(tile + j * T, in + c + j * jc);
+    run_lines_road<V, Inv>(stages, twr, twi, tile, tile, scale, T, T, work, n);
+    for (std::int64_t j = 0; j < n; ++j) copy_run<V, T>(e + c + j * jc, tile + j * T);
+  }
+}
+
+// The tiles of run_tiles_road, T = tile_lines(n).
+template <class V, bool Inv>
+void tiles_road(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e, const cplx* in,
+                float scale, std::int64_t jc, std::int64_t count, float* work, std::int64_t n, cplx* tile) {
+  if (SmoothPlan::tile_lines(n) == 32)
+    run_tiles_road<V, Inv, 32>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
+  else
+    run_tiles_road<V, Inv, 16>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
+}
+
 void run_lines_portable(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
                         const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
                         std::int64_t n) {
@@ -677,6 +716,15 @@ void run_lines_portable(const std::vector<Stage>& stages, const float* twr, cons
     run_lines_road<v4, true>(stages, twr, twi, e, in, scale, jc, count, work, n);
   else
     run_lines_road<v4, false>(stages, twr, twi, e, in, scale, jc, count, work, n);
+}
+
+void run_tiles_portable(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
+                        const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
+                        std::int64_t n, cplx* tile) {
+  if (inv)
+    tiles_road<v4, true>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
+  else
+    tiles_road<v4, false>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
 }
 
 #if BRTL_WIDE
@@ -689,11 +737,25 @@ BRTL_WIDE_TARGET __attribute__((flatten)) void run_lines_wide(const std::vector<
   else
     run_lines_road<v8, false>(stages, twr, twi, e, in, scale, jc, count, work, n);
 }
+BRTL_WIDE_TARGET __attribute__((flatten)) void run_tiles_wide(const std::vector<Stage>& stages, const float* twr,
+                                                             const float* twi, cplx* e, const cplx* in,
+                                                             float scale, std::int64_t jc, std::int64_t count,
+                                                             bool inv, float* work, std::int64_t n, cplx* tile) {
+  if (inv)
+    tiles_road<v8, true>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
+  else
+    tiles_road<v8, false>(stages, twr, twi, e, in, scale, jc, count, work, n, tile);
+}
 #else
 void run_lines_wide(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
                     const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
                     std::int64_t n) {
   run_lines_portable(stages, twr, twi, e, in, scale, jc, count, inv, work, n);
+}
+void run_tiles_wide(const std::vector<Stage>& stages, const float* twr, const float* twi, cplx* e,
+                    const cplx* in, float scale, std::int64_t jc, std::int64_t count, bool inv, float* work,
+                    std::int64_t n, cplx* tile) {
+  run_tiles_portable(stages, twr, twi, e, in, scale, jc, count, inv, work, n, tile);
 }
 #endif
 
@@ -804,13 +866,22 @@ void SmoothPlan::run(std::complex<float>* e, const std::complex<float>* in, floa
 
 std::int64_t SmoothPlan::run_lines(std::complex<float>* e, const std::complex<float>* in, float scale,
                                    std::int64_t jc, std::int64_t count, bool inv, bool wide, float* work) const {
-  const std::int64_t N = wide ? 8 : 4, done = count - count % N;
-  if (done == 0) return 0;
-  if (wide)
-    run_lines_wide(stages_, twr_.data(), twi_.data(), e, in, scale, jc, done, inv, work, n_);
-  else
-    run_lines_portable(stages_, twr_.data(), twi_.data(), e, in, scale, jc, done, inv, work, n_);
-  return done;
+  std::int64_t done = 0;
+  if (jc >= kTileStride) {  // whole tiles, after the work lines
+    const std::int64_t t = tile_lines(n_);
+    done = count - count % t;
+    cplx* tile = reinterpret_cast<cplx*>(work + lanes_size());
+    if (done > 0 && wide)
+      run_tiles_wide(stages_, twr_.data(), twi_.data(), e, in, scale, jc, done, inv, work, n_, tile);
+    else if (done > 0)
+      run_tiles_portable(stages_, twr_.data(), twi_.data(), e, in, scale, jc, done, inv, work, n_, tile);
+  }
+  const std::int64_t N = wide ? 8 : 4, rest = (count - done) - (count - done) % N;
+  if (rest > 0 && wide)
+    run_lines_wide(stages_, twr_.data(), twi_.data(), e + done, in + done, scale, jc, rest, inv, work, n_);
+  else if (rest > 0)
+    run_lines_portable(stages_, twr_.data(), twi_.data(), e + done, in + done, scale, jc, rest, inv, work, n_);
+  return done + rest;
 }
 
 std::shared_ptr<const SmoothPlan> smooth_plan(int n) { return kept_plan<SmoothPlan>(n); }

@@ -26,16 +26,24 @@ class SmoothPlan {
   int length() const { return n_; }
   // Bytes the plan's tables take.
   std::size_t bytes() const { return sizeof(float) * (twr_.size() + twi_.size()); }
-  // Floats of work storage run() needs, and run_lines() when `lines`.
-  std::size_t work_size(bool lines = false) const {
+  // Floats of work storage run() needs, and run_lines() for lines jc
+  // apart when jc > 1.
+  std::size_t work_size(std::int64_t jc = 1) const {
     const std::size_t one = 4 * static_cast<std::size_t>(n_ + kPad);
-    if (!lines || n_ > kLinesMax) return one;
-    return std::max(one, 4 * 8 * static_cast<std::size_t>(n_ + kLanesPad));
+    if (jc <= 1 || n_ > kLinesMax) return one;
+    std::size_t lines = lanes_size();
+    if (jc >= kTileStride) lines += 2 * static_cast<std::size_t>(tile_lines(n_)) * static_cast<std::size_t>(n_);
+    return std::max(one, lines);
   }
   // Floats between the four parts of the work lines (per lane when lines
   // go side by side), so that values at the same place of each part do not
   // share a set of the cache.
   static constexpr int kPad = 272, kLanesPad = 16;
+  // Lines whose elements lie kTileStride or more apart (a page of the
+  // system's memory) are copied a tile of tile_lines(n) lines at a time
+  // into the work storage and transformed there.
+  static constexpr std::int64_t kTileStride = 512;
+  static constexpr int tile_lines(std::int64_t n) { return n <= 4096 ? 32 : 16; }
   // Copies of each rotation factor of a stage whose sub-transforms lie 8 or
   // more apart, one per lane of the widest road.
   static constexpr int kTabledLanes = 8;
@@ -51,8 +59,9 @@ class SmoothPlan {
   // lie jc apart (count <= jc), into the lines e + l laid out alike, several
   // side by side (8 on the wide road, 4 otherwise), which gives each the
   // values run() gives it; returns the number of lines done, the first ones
-  // (count rounded down to a multiple of 8 or 4).  work holds
-  // work_size(true) floats; n <= kLinesMax.
+  // (count rounded down to a multiple of 8 or 4).  Lines kTileStride or
+  // more apart go through tiles of tile_lines(n) lines first.  work holds
+  // work_size(jc) floats; n <= kLinesMax.
   std::int64_t run_lines(std::complex<float>* e, const std::complex<float>* in, float scale, std::int64_t jc,
                          std::int64_t count, bool inv, bool wide, float* work) const;
   // True for the lengths this road takes: made of 2, 3 and 5, divisible by
@@ -71,6 +80,8 @@ class SmoothPlan {
   };
 
  private:
+  // Floats of the work lines of run_lines() (four parts of eight lanes).
+  std::size_t lanes_size() const { return 4 * 8 * static_cast<std::size_t>(n_ + kLanesPad); }
   int n_;
   std::vector<Stage> stages_;
   std::vector<float> twr_, twi_;  // rotation factors, negative exponent

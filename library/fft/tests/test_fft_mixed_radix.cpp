@@ -369,6 +369,54 @@ TEST(MixedRadix, ConsecutiveAndInterleavedLinesAgreeBitForBit) {
   }
 }
 
+// Lines whose elements lie a page or more apart (the later dimensions of
+// large arrays) are copied a few dozen at a time into a tile and transformed
+// there; a count of lines that is no multiple of the tile leaves some for
+// the lines side by side and a few alone.  Every line must still get the
+// values it gets alone, bit for bit, on either road: scaled from a copy
+// (FFT), scaled in place, and unscaled in place (Transform_Dimension).
+TEST(MixedRadix, LinesFarApartAgreeBitForBitWithTheLineAlone) {
+  struct Case {
+    int n, lines;
+  };
+  // 555 = 17 tiles of 32, then 8 side by side and 3 alone; 539 = 33 tiles
+  // of 16 (the tile of the longer lengths), 8 and 3; 1029 = 32 tiles and 5.
+  for (const Case& k : {Case{16, 555}, Case{48, 1029}, Case{128, 555}, Case{4000, 555}, Case{6144, 539}}) {
+    if (kSanitized && k.n > 1100) continue;
+    const int n = k.n, lines = k.lines;
+    const std::int64_t ntot = std::int64_t{lines} * n;
+    const auto x = random_vector(static_cast<int>(ntot), 7 * n + lines);
+    for (bool inv : {false, true}) {
+      std::vector<std::vector<cf>> scaled(lines), unscaled(lines);
+      for (int l = 0; l < lines; ++l) {
+        std::vector<cf> v(n);
+        for (int j = 0; j < n; ++j) v[j] = x[l + std::int64_t{lines} * j];
+        scaled[l] = FFT(v, std::nullopt, inv);
+        unscaled[l] = v;
+        Transform_Dimension(unscaled[l], n, n, n, inv);
+      }
+      const std::vector<int> shape = {lines, n}, d2 = {2};
+      for (bool portable : {false, true}) {
+        brtl::set_portable_road(portable);
+        const auto copied = FFT<2>(column_major_view<2>(x.data(), {lines, n}), std::span<const int>(d2), inv);
+        auto in_place = x;
+        FFT_In_Place(in_place, shape, std::span<const int>(d2), inv);
+        auto plain = x;
+        Transform_Dimension(plain, ntot, n, ntot, inv);
+        brtl::set_portable_road(false);
+        for (int l = 0; l < lines; ++l)
+          for (int j = 0; j < n; ++j) {
+            const std::int64_t at = l + std::int64_t{lines} * j;
+            const char* road = portable ? " portable" : " wide";
+            ASSERT_EQ(copied.data[at], scaled[l][j]) << "n = " << n << " line " << l << " element " << j << road;
+            ASSERT_EQ(in_place[at], scaled[l][j]) << "n = " << n << " line " << l << " element " << j << road;
+            ASSERT_EQ(plain[at], unscaled[l][j]) << "n = " << n << " line " << l << " element " << j << road;
+          }
+      }
+    }
+  }
+}
+
 TEST(MixedRadix, BadArgumentsAreRefusedWithTheArrayUnchanged) {
   std::vector<cf> x = random_vector(12, 1);
   const std::vector<cf> orig = x;
