@@ -31,12 +31,13 @@ fi
 # "sweep") and the fuzz runs (label "fuzz").
 cmake -S . -B build-san -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DBRTL_SANITIZE=ON
 cmake --build build-san -j "$jobs"
-# A clang-built process killed in its start-up leaves an empty OpenMP
-# registration file behind; a later process given the same id dies with
-# SIGBUS in its first parallel region.  Those of processes that no longer
-# run are removed.
+# A clang-built process killed in its start-up leaves an OpenMP registration
+# file behind that holds no registration, empty or still zeros; a later
+# process given the same id dies with SIGBUS in its first parallel region
+# (empty) or stops with "OMP: Error #15" (zeros).  Those of processes that no
+# longer run are removed.
 for f in /dev/shm/__KMP_REGISTERED_LIB_*_*; do
-  [ -f "$f" ] && [ ! -s "$f" ] || continue
+  [ -f "$f" ] && [ -z "$(head -c 1 -- "$f" | tr -d '\0')" ] || continue
   pid=${f#/dev/shm/__KMP_REGISTERED_LIB_}
   pid=${pid%_*}
   [ -e "/proc/$pid" ] || rm -f -- "$f"

@@ -620,9 +620,11 @@ def is_static(exe):
 
 
 def clean_stale_omp_files(folder="/dev/shm"):
-    """Removes the empty OpenMP registration files of processes that no
-    longer run: a process killed in its start-up leaves one, and a later
-    process given that id dies with SIGBUS in its first parallel region."""
+    """Removes the OpenMP registration files of processes that no longer run
+    that hold no registration: a process killed in its start-up leaves one
+    empty (a later process given that id dies with SIGBUS in its first
+    parallel region) or sized but still zeros (the later process stops with
+    "OMP: Error #15 ... found unknown library already initialized")."""
     removed = []
     try:
         names = os.listdir(folder)
@@ -634,8 +636,9 @@ def clean_stale_omp_files(folder="/dev/shm"):
             continue
         p = os.path.join(folder, fn)
         try:
-            if os.lstat(p).st_size != 0:
-                continue
+            with open(p, "rb") as f:
+                if f.read(1) not in (b"", b"\0"):
+                    continue
             os.kill(int(m.group(1)), 0)
             continue  # the process runs
         except ProcessLookupError:

@@ -353,12 +353,14 @@ class Judge(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             dead = 2 ** 22 + 12345  # above the largest process id
             names = {f"__KMP_REGISTERED_LIB_{dead}_0": b"", f"__KMP_REGISTERED_LIB_{os.getpid()}_0": b"",
-                     f"__KMP_REGISTERED_LIB_{dead + 1}_0": b"0x1-cafe", "other": b""}
+                     f"__KMP_REGISTERED_LIB_{dead + 1}_0": b"0x1-cafe", "other": b"",
+                     f"__KMP_REGISTERED_LIB_{dead + 2}_0": bytes(1024)}  # sized, never written
             for n, c in names.items():
                 with open(os.path.join(d, n), "wb") as f:
                     f.write(c)
-            self.assertEqual(sweep.clean_stale_omp_files(d), [f"__KMP_REGISTERED_LIB_{dead}_0"])
-            self.assertEqual(sorted(os.listdir(d)), sorted(set(names) - {f"__KMP_REGISTERED_LIB_{dead}_0"}))
+            gone = [f"__KMP_REGISTERED_LIB_{dead}_0", f"__KMP_REGISTERED_LIB_{dead + 2}_0"]
+            self.assertEqual(sorted(sweep.clean_stale_omp_files(d)), gone)
+            self.assertEqual(sorted(os.listdir(d)), sorted(set(names) - set(gone)))
 
     def test_values_as_programs_show_them(self):
         cases = [("1e39", ["1.0E+39", "1e+39", "1.000000e+39", "1E39", "1.0D+39"], ["1.0E+38", "11e39", "1e390"]),
