@@ -89,11 +89,11 @@ std::vector<float> numbers(std::string_view text, bool* spoilt = nullptr) {
   std::istringstream in(t);
   if (spoilt) *spoilt = false;
   for (std::string w; in >> w;) {
-    float f = 0;
-    if (!finite_number(w, f)) {
-      char* end = nullptr;
-      std::strtof(w.c_str(), &end);
-      if (spoilt) *spoilt = end != w.c_str() && *end == '\0';
+    char* end = nullptr;
+    const float f = std::strtof(w.c_str(), &end);
+    const bool number = end != w.c_str() && *end == '\0';
+    if (!number || !std::isfinite(f)) {
+      if (spoilt) *spoilt = number;
       break;
     }
     v.push_back(f);
@@ -158,19 +158,25 @@ GenericGraph read_gdf(std::string_view file, const GenericGraph& before) {
   std::erase_if(blocks, [](const std::array<long, 2>& b) { return !(b[0] < b[1]); });
   const int counted = static_cast<int>(blocks.size());
   if (counted != g.nplots) refuse("Plot information incompatible with the number of curves!", file);
+  // Each curve's count, taken once from the N_POINTS line its points follow
+  // (-1: none that can be used; its line, or the block's opening line when
+  // there is none), so that the arrays hold every count read; a count past
+  // its block is refused before an integer is made of it.
+  const auto curves = static_cast<std::size_t>(g.nplots);
+  std::vector<int> count(curves, -1);
+  std::vector<std::size_t> count_line(curves);
   int maxp = 0;
-  for (int j = 0; j < g.nplots; ++j) {
-    // The line each curve's points are read from below, so that the arrays
-    // hold every count taken there; a count past its block is refused there.
-    const auto& b = blocks[static_cast<std::size_t>(j)];
-    std::size_t kline = 0;
-    if (const auto t = key_text(lines, "N_POINTS", static_cast<std::size_t>(b[0]) + 1,
-                                static_cast<std::size_t>(b[1]) - 1, &kline))
-      if (const auto v = numbers(*t); v.size() == 1 && v[0] >= 0) {
-        if (!(v[0] < static_cast<float>(static_cast<std::size_t>(b[1]) - kline)))
-          refuse("The " + first_word(*t) + " points of N_POINTS run past the end of the block", file, kline);
-        maxp = std::max(maxp, static_cast<int>(v[0]));
-      }
+  for (std::size_t j = 0; j < curves; ++j) {
+    const auto s = static_cast<std::size_t>(blocks[j][0]), e = static_cast<std::size_t>(blocks[j][1]);
+    std::size_t kline = s;
+    const auto t = key_text(lines, "N_POINTS", s + 1, e - 1, &kline);
+    count_line[j] = kline;
+    const auto v = t ? numbers(*t) : std::vector<float>{};
+    if (v.size() != 1 || v[0] < 0) continue;
+    if (!(v[0] < static_cast<float>(e - kline)))
+      refuse("The " + first_word(*t) + " points of N_POINTS run past the end of the block", file, kline);
+    count[j] = static_cast<int>(v[0]);
+    maxp = std::max(maxp, count[j]);
   }
   if (maxp <= 0) refuse("Error reading the maximum points for curves!", file);
   g.max_points = maxp;
@@ -184,13 +190,9 @@ GenericGraph read_gdf(std::string_view file, const GenericGraph& before) {
     name = std::string(brtl::trim(name.substr(2)));
     if (name.size() > 40) name.resize(40);
     g.label[ju] = name;
-    std::size_t kline = 0;
-    const auto t = key_text(lines, "N_POINTS", s + 1, e - 1, &kline);
-    const auto v = t ? numbers(*t) : std::vector<float>{};
-    if (v.size() != 1 || v[0] < 0) refuse("Error in the number of points for this data set", file, t ? kline : s);
-    if (!(v[0] < static_cast<float>(e - kline)))
-      refuse("The " + first_word(*t) + " points of N_POINTS run past the end of the block", file, kline);
-    const int n = static_cast<int>(v[0]);
+    const std::size_t kline = count_line[ju];
+    if (count[ju] < 0) refuse("Error in the number of points for this data set", file, kline);
+    const int n = count[ju];
     g.npoints[ju] = n;
     for (int i = 0; i < n; ++i) {
       const auto iu = static_cast<std::size_t>(i);
