@@ -782,6 +782,9 @@ RUN_TOKEN = "BRTL_SWEEP_RUN"
 # Seconds after the program's end for which a process it started may keep
 # its output open.
 CHILD_GRACE = 2
+# Seconds after the program's end for which a process of the run may still
+# be ending of itself before it counts as left running.
+EXIT_GRACE = 1
 
 
 def run_named(data, run):
@@ -823,9 +826,16 @@ def run_processes(run):
     return out
 
 
-def stop_run_processes(run):
-    """Stops the processes of a run that still run; ["pid name"] of them."""
+def stop_run_processes(run, grace=0.0):
+    """Stops the processes of a run that still run; ["pid name"] of them.
+    With a grace, a process that ends of itself within it is none: a
+    sanitizer's symbolizer, started at exit to match a leak suppression,
+    ends a moment after the program whose pipe it reads."""
     left = run_processes(run)
+    end = time.monotonic() + grace
+    while left and time.monotonic() < end:
+        time.sleep(0.05)
+        left = run_processes(run)
     for pid, _name in left:
         try:
             os.kill(pid, signal.SIGKILL)
@@ -1205,7 +1215,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         second_out.close()
     stop.set()
     if not o.children:
-        o.children = stop_run_processes(run)
+        o.children = stop_run_processes(run, EXIT_GRACE)
     o.output = out.decode("latin-1", "replace")
     if o.status == -signal.SIGBUS:
         shm = f"/dev/shm/__KMP_REGISTERED_LIB_{p.pid}_{os.getuid()}"

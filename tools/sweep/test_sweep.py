@@ -656,6 +656,11 @@ class PlantedFaults(unittest.TestCase):
                 self.assertTrue(o.children[0].endswith((" sleep", " setsid")), o.children)
                 time.sleep(0.2)
                 self.assertEqual([n for _, n in sweep.run_processes(o.children[0])], [])
+        # a process that ends of itself a moment after the program (as a
+        # sanitizer's symbolizer does after a suppressed leak) is none
+        for child in ("{ sleep 0.3 > /dev/null 2>&1 & }", "{ setsid sleep 0.3 > /dev/null 2>&1 & }"):
+            with self.subTest(child=child):
+                self.assertEqual(self.judged(self.planted(self.good + "; " + child), "crlf"), [])
 
     def test_a_windowed_state_shows_an_infinity_after_a_refused_1e39(self):
         box = 'box buttons=0 icon=1 default=1 answer=1 title="Error" text="in.txt: value out of range"'
