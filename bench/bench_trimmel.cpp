@@ -10,6 +10,11 @@
 //    ordered and merged; no listing.
 //  * BM_ThppWholeRun: the whole run of the program on that file as a user
 //    starts it (control file, reading, listing, merged and rejected files).
+//    Each run replaces the files of the one before it.
+//  * BM_ThppNewFilesRun: the same run with the previous run's outputs
+//    removed before it, untimed: the time the system takes to free the old
+//    files (on a disk mounted with "discard", a wait on the device inside
+//    each rename) is left out.
 //  * BM_ReadThpp, BM_ReadSphere: the reading step alone of each file;
 //    BM_ListingThpp: the ordering and merging with the listing, written
 //    into the null device (named apart from the cases of
@@ -198,13 +203,17 @@ void BM_ThppMerge(benchmark::State& state) {
 BENCHMARK(BM_ThppMerge)->Unit(benchmark::kMillisecond);
 
 // One run of the program in `dir` on the job `code`, timed as the user meets it.
-void whole_runs(benchmark::State& state, const fs::path& dir, const std::string& code) {
+void whole_runs(benchmark::State& state, const fs::path& dir, const std::string& code,
+                bool new_files = false) {
   std::error_code ec;
   for (auto _ : state) {
     // The screen goes to a file of the harness (a user has it on a terminal):
     // it is removed untimed, so that emptying it does not wait on the disk.
     state.PauseTiming();
     fs::remove(dir / "screen.txt", ec);
+    if (new_files) {
+      for (const char* ext : {".out", ".int", ".rej"}) fs::remove(dir / (code + ext), ec);
+    }
     state.ResumeTiming();
     const auto r = brtl::sys::run_program({TRIMMEL_PROGRAM, code}, dir / "screen.txt", dir);
     if (!r.started || r.exit_status != 0) {
@@ -216,8 +225,8 @@ void whole_runs(benchmark::State& state, const fs::path& dir, const std::string&
   state.SetLabel("listing of " + std::to_string(fs::file_size(dir / (code + ".out"), ec)) + " bytes");
 }
 
-void BM_ThppWholeRun(benchmark::State& state) {
-  const fs::path dir = brtl::sys::private_temp_dir() / "thpp_run";
+void thpp_runs(benchmark::State& state, const char* folder, bool new_files) {
+  const fs::path dir = brtl::sys::private_temp_dir() / folder;
   std::error_code ec;
   fs::create_directories(dir, ec);
   fs::copy_file(thpp_file, dir / "thpp.hkl", fs::copy_options::overwrite_existing, ec);
@@ -225,9 +234,12 @@ void BM_ThppWholeRun(benchmark::State& state) {
     state.SkipWithError("cannot write the control file");
     return;
   }
-  whole_runs(state, dir, "thpp");
+  whole_runs(state, dir, "thpp", new_files);
 }
+void BM_ThppWholeRun(benchmark::State& state) { thpp_runs(state, "thpp_run", false); }
 BENCHMARK(BM_ThppWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ThppNewFilesRun(benchmark::State& state) { thpp_runs(state, "thpp_new_files", true); }
+BENCHMARK(BM_ThppNewFilesRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The observations of BM_Merge357k as a free-format reflection file.
 std::string sphere_text() {

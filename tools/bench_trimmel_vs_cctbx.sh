@@ -12,7 +12,11 @@
 #                     cctbx's merge alone of the same reflections;
 #   sphere whole run: the program run on the 357,004 observations written as
 #                     a free-format file (a listing of 33 MB), against cctbx's
-#                     merge alone of them.
+#                     merge alone of them;
+#   thpp, new files:  a diagnostic: the thpp whole run with the previous
+#                     run's outputs removed before it, untimed (what freeing
+#                     the old files costs is left out; on a disk mounted
+#                     with "discard" it is a wait on the device).
 # On a machine that others use the load changes from minute to minute: each
 # data set's cases run right before cctbx's merge of the same set, the round
 # (both sets, both sides, each with its repetitions) is repeated, and the
@@ -53,6 +57,7 @@ $ours_thpp"
     if (name ~ /^BM_Merge357k/) { label = "trimmel sphere merge    "; c = cs }
     else if (name ~ /^BM_ThppMerge/) { label = "trimmel thpp merge step "; c = ct }
     else if (name ~ /^BM_ThppWholeRun/) { label = "trimmel thpp whole run  "; c = ct }
+    else if (name ~ /^BM_ThppNewFilesRun/) { label = "thpp run, new files     "; c = ct }
     else if (name ~ /^BM_SphereWholeRun/) { label = "trimmel sphere whole run"; c = cs }
     else next
     printf "%s median_s=%.4f ratio_to_cctbx=%.3f\n", label, ms / 1000, ms / 1000 / c
