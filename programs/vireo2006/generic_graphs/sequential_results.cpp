@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -84,7 +85,15 @@ int single_number(const SeqData& d, std::string_view key, std::size_t first, std
   return static_cast<int>(v);
 }
 
-float to_real(const std::string& s) { return std::strtof(s.c_str(), nullptr); }
+// A value word: the whole word a finite number, else the file's line is
+// refused (0-based `line`).
+float to_real(const std::string& s, std::string_view file, std::size_t line) {
+  char* end = nullptr;
+  const float f = std::strtof(s.c_str(), &end);
+  if (end == s.c_str() || *end != '\0' || !std::isfinite(f))
+    throw Refusal{"Error reading data! (" + std::string(file) + ", line " + std::to_string(line + 1) + ")"};
+  return f;
+}
 
 void read_file_into(std::string_view file, SeqData& d) {
   d = SeqData{};
@@ -150,13 +159,14 @@ std::size_t source_line(const SeqData& d, std::size_t block_first, int r) {
   return block_first + static_cast<std::size_t>(r) + 3 * static_cast<std::size_t>(d.nphase);
 }
 
-void value_of(const SeqData& d, std::size_t first, int r, float& v, float& e) {
-  std::vector<std::string> w = words(d.lines[source_line(d, first, r)]);
+void value_of(const SeqData& d, std::size_t first, int r, float& v, float& e, std::string_view file) {
+  const std::size_t li = source_line(d, first, r);
+  std::vector<std::string> w = words(d.lines[li]);
   w.resize(4);
   e = 0;
-  if (r == 1) v = to_real(w[2] == "0.0000" ? w[1] : w[2]);
-  else if (r == 2) v = to_real(w[1]);
-  else v = to_real(w[2]), e = to_real(w[3]);
+  if (r == 1) v = to_real(w[2] == "0.0000" ? w[1] : w[2], file, li);
+  else if (r == 2) v = to_real(w[1], file, li);
+  else v = to_real(w[2], file, li), e = to_real(w[3], file, li);
 }
 
 std::vector<int> column(int grid, int col) {
@@ -301,19 +311,22 @@ void Read_Sequential_Results_File(std::string_view file, bool read_file, int& st
       editable_marks(msg.value1 == 1638);
     }
   }
+  // The chart is built apart and takes the record's place once every value
+  // it plots was read: a refused value leaves the chart drawn before.
+  GenericGraph c = g;
   int radio = 1;
   kit::WDialogGetRadioButton(1638, radio);
-  g.kind = radio == 2 ? "histo" : radio == 3 ? "polar" : "polyl";
-  kit::WDialogGetString(1635, g.title);
-  kit::WDialogGetString(1636, g.legend_x);
-  kit::WDialogGetString(1637, g.legend_y);
+  c.kind = radio == 2 ? "histo" : radio == 3 ? "polar" : "polyl";
+  kit::WDialogGetString(1635, c.title);
+  kit::WDialogGetString(1636, c.legend_x);
+  kit::WDialogGetString(1637, c.legend_y);
   auto fit = [n](std::vector<int> v) {
     v.resize(static_cast<std::size_t>(n));
     return v;
   };
   d.sel_x = fit(column(1633, 1));
   d.sel_legend = fit(column(1634, 5));
-  if (g.kind == "polyl") {
+  if (c.kind == "polyl") {
     d.sel_marker = fit(column(1634, 4));
     d.sel_err = fit(column(1634, 3));
   }
@@ -330,30 +343,37 @@ void Read_Sequential_Results_File(std::string_view file, bool read_file, int& st
       xrow = r + 1;
       break;
     }
-  g.nplots = curves;
-  g.max_points = static_cast<int>(nb);
-  g.npoints.fill(static_cast<int>(nb));
-  g.x.assign(static_cast<std::size_t>(curves), std::vector<float>(nb, 0.0f));
-  g.y = g.err = g.x;
-  g.show_legend = g.markers = g.error_bars = g.scatter = {};
-  std::vector<float> xv(nb);
-  for (std::size_t b = 0; b < nb; ++b) {
-    float e = 0;
-    value_of(d, d.blocks[b].first, xrow, xv[b], e);
+  c.nplots = curves;
+  c.max_points = static_cast<int>(nb);
+  c.npoints.fill(static_cast<int>(nb));
+  c.x.assign(static_cast<std::size_t>(curves), std::vector<float>(nb, 0.0f));
+  c.y = c.err = c.x;
+  c.show_legend = c.markers = c.error_bars = c.scatter = {};
+  try {
+    std::vector<float> xv(nb);
+    for (std::size_t b = 0; b < nb; ++b) {
+      float e = 0;
+      value_of(d, d.blocks[b].first, xrow, xv[b], e, file);
+    }
+    int k = 0;
+    for (int r = 0; r < n && k < curves; ++r) {
+      const auto ru = static_cast<std::size_t>(r);
+      if (!d.sel_y[ru]) continue;
+      const auto ku = static_cast<std::size_t>(k);
+      c.show_legend[ku] = d.sel_legend[ru] == 1;
+      c.markers[ku] = d.sel_marker[ru] == 1;
+      c.error_bars[ku] = d.sel_err[ru] == 1;
+      c.label[ku] = d.names[ru].substr(0, 40);
+      c.x[ku] = xv;
+      for (std::size_t b = 0; b < nb; ++b) value_of(d, d.blocks[b].first, r + 1, c.y[ku][b], c.err[ku][b], file);
+      ++k;
+    }
+  } catch (const Refusal& r) {
+    BRTL_IO_Messages::Show_Error_Message(r.message);
+    status = 1;
+    return;
   }
-  int k = 0;
-  for (int r = 0; r < n && k < curves; ++r) {
-    const auto ru = static_cast<std::size_t>(r);
-    if (!d.sel_y[ru]) continue;
-    const auto ku = static_cast<std::size_t>(k);
-    g.show_legend[ku] = d.sel_legend[ru] == 1;
-    g.markers[ku] = d.sel_marker[ru] == 1;
-    g.error_bars[ku] = d.sel_err[ru] == 1;
-    g.label[ku] = d.names[ru].substr(0, 40);
-    g.x[ku] = xv;
-    for (std::size_t b = 0; b < nb; ++b) value_of(d, d.blocks[b].first, r + 1, g.y[ku][b], g.err[ku][b]);
-    ++k;
-  }
+  g = std::move(c);
 }
 
 }  // namespace vireo2006

@@ -146,4 +146,62 @@ TEST_F(SequentialResults, RefusalsKeepThePreviousChart) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// A value word of a plotted quantity that is no finite number (a word, nan,
+// inf, beyond a real, missing) is refused with its file and line when the
+// chart is built: the chart drawn before stays.  Words of quantities not
+// plotted are not read.
+TEST_F(SequentialResults, PlottedValuesThatAreNoFiniteNumbersAreRefusedWithTheirLine) {
+  const std::string good_text = block("1", "300.0000", 1, 1) + block("2", "310.0000", 1.2f, 2);
+  const std::string good = write("good.seq", good_text);
+  kit::test::queue_dialog(dialog_seq_plots, {}, 1, {Cell{1634, 1, 6, "1"}});
+  int status = 1;
+  Read_Sequential_Results_File(good, true, status);
+  ASSERT_EQ(status, 0);
+  const GenericGraph before = generic_graph();
+  // Block 2 begins at line 12; its temperature line is 16, its line of p1 21.
+  const auto spoilt = [&](const std::string& from, const std::string& to) {
+    std::string t = good_text;
+    const auto at = t.find(from, t.find("NEW_REFINEMENT", 1));
+    t.replace(at, from.size(), to);
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    int line;
+  };
+  const Case cases[] = {
+      {"word.seq", spoilt("Par p1 2.000000 0.004", "Par p1 abc 0.004"), 21},
+      {"nan.seq", spoilt("Par p1 2.000000 0.004", "Par p1 nan 0.004"), 21},
+      {"inf.seq", spoilt("Par p1 2.000000 0.004", "Par p1 -inf 0.004"), 21},
+      {"big.seq", spoilt("Par p1 2.000000 0.004", "Par p1 1e39 0.004"), 21},
+      {"glued.seq", spoilt("Par p1 2.000000 0.004", "Par p1 2.0x 0.004"), 21},
+      {"error.seq", spoilt("Par p1 2.000000 0.004", "Par p1 2.000000 nan"), 21},
+      {"missing.seq", spoilt("Par p1 2.000000 0.004", "Par p1"), 21},
+      {"temperature.seq", spoilt("Temperature 2 310.0000", "Temperature 2 3l0.0000"), 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    const std::string path = write(c.name, c.text);
+    kit::test::queue_dialog(dialog_seq_plots, {}, 1, {Cell{1634, 1, 6, "1"}});
+    answer_boxes(1);
+    Read_Sequential_Results_File(path, true, status);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "Error reading data! (" + path + ", line " + std::to_string(c.line) + ")");
+    EXPECT_EQ(generic_graph().nplots, 1);
+    EXPECT_EQ(generic_graph().y, before.y);
+    EXPECT_EQ(generic_graph().x, before.x);
+    EXPECT_EQ(generic_graph().err, before.err);
+  }
+  // A spoilt word of a quantity that is not plotted changes nothing.
+  const std::string other = write("other.seq", spoilt("Par p2 3.000000 0.004", "Par p2 nan 0.004"));
+  kit::test::queue_dialog(dialog_seq_plots, {}, 1, {Cell{1634, 1, 6, "1"}});
+  Read_Sequential_Results_File(other, true, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(generic_graph().y, before.y);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
 }  // namespace
