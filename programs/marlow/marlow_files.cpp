@@ -1,5 +1,6 @@
 // The settings file, the instrument choice and the files for other programs
 // written at the end of the run.
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -382,13 +383,19 @@ void write_pcr_file() {
 // the settings keep what they held.
 void write_expo_file() {
   Settings& s = settings;
+  // A space group symbol and a cell content are words: a tab typed between
+  // two stands for a blank ("F<TAB>d -3 m"), in the check and in the files.
+  const auto words = [](std::string t) {
+    std::replace(t.begin(), t.end(), '\t', ' ');
+    return t;
+  };
   prompt(" => Space group (<cr> = Laue group of the solution, n = other): ");
-  std::string ans = read_answer();
+  std::string ans = words(read_answer());
   std::string a(brtl::trim(ans));
   std::string space_group, fault;
   if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) {
     prompt(" => Space group: ");
-    std::string g(brtl::trim(read_answer()));
+    std::string g(brtl::trim(words(read_answer())));
     space_group = g.empty() ? "P 21 21 21" : g;
     fault = BRTL_IO_Formats::Space_Group_Fault(space_group);
   } else if (a.empty()) {
@@ -398,7 +405,7 @@ void write_expo_file() {
     fault = BRTL_IO_Formats::Space_Group_Fault(space_group);
   }
   prompt(" => Cell content: ");
-  std::string cc(brtl::trim(read_answer()));
+  std::string cc(brtl::trim(words(read_answer())));
   const std::string cell_content = cc.empty() ? "C4 O6 H9 N1" : cc;
   if (fault.empty()) fault = BRTL_IO_Formats::Cell_Content_Fault(cell_content);
   if (!fault.empty()) {
@@ -520,6 +527,8 @@ void read_resolution_file() {
   };
   while (brtl::units::read_line(u_irf, rec) == 0) {
     ++line;
+    // Keywords, words and numbers: a tab stands for a blank ("GEOM<TAB>psd").
+    std::replace(rec.begin(), rec.end(), '\t', ' ');
     std::string t = brtl::adjustl(rec);
     if (brtl::trim(t).empty() || t[0] == '!' || t[0] == '#') continue;
     std::string key = t.substr(0, 4), rest = t.size() > 4 ? t.substr(4) : "";

@@ -1,4 +1,5 @@
 // Reading one job of the input file and preparing its line list.
+#include <algorithm>
 #include <cmath>
 
 #include "brtl_bounds.h"
@@ -245,6 +246,9 @@ void read_input_job() {
   std::array<int, max_lines + 1> pos_line{};
   while (true) {
     rec = must_read();
+    // An observed line is words only (position, mark, intensity): a tab
+    // stands for the blank it replaces ("26.7133<TAB>0.10" is two words).
+    std::replace(rec.begin(), rec.end(), '\t', ' ');
     std::string t = brtl::adjustl(rec.substr(0, std::min<std::size_t>(rec.size(), 256)));
     if (brtl::trim(t).empty()) break;
     int nf = count_fields(t);

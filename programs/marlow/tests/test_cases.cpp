@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -778,6 +779,11 @@ TEST_F(MarlowCases, ExpoAnswersThatCannotGoIntoTheFileAreTold) {
       {"a typed symbol and counts with commas", "P n m a\nPb 4, S 4, O 16\n", "", "P n m a", "Pb 4, S 4, O 16"},
       {"counts glued and fractional", "\nPb4 S4 O15.5\n", "", "P m m m", "Pb4 S4 O15.5"},
       {"empty answers", "n\n\n\n", "", "P 21 21 21", "C4 O6 H9 N1"},
+      // a tab typed between words stands for a blank (it was kept in the
+      // files, or refused the symbol)
+      {"tabs in the typed symbol", "n\nF\td -3\tm\nPb 4\n", "", "F d -3 m", "Pb 4"},
+      {"tabs in the symbol typed at the first question", "P\tn m a\nPb 4\n", "", "P n m a", "Pb 4"},
+      {"tabs in the cell content", "\nPb\t4\tS 4 O 16\n", "", "P m m m", "Pb 4 S 4 O 16"},
   };
   // (the EXPO questions come after the PCR file's: option 1 of its menu)
   const std::string before = "create_PCR_input_file=y\ncreate_CRY_input_file=n\ncreate_EXPO_input_file=y\n"
@@ -808,6 +814,75 @@ TEST_F(MarlowCases, ExpoAnswersThatCannotGoIntoTheFileAreTold) {
             << ini;
       }
     });
+  }
+}
+
+// An observed line is words: a tab between its position, mark and
+// intensity reads as the blank it stands for, and the run is the run of the
+// line with blanks (the position's tab made the intensity's first four
+// characters its mark, and the intensity was lost).
+TEST_F(MarlowCases, TabsBetweenTheWordsOfAnObservedLineReadAsBlanks) {
+  const std::string ini = "create_PCR_input_file=y\ncreate_CRY_input_file=n\n";
+  const auto run_with = [&](const std::string& line5, const std::string& folder) {
+    std::string screen, pcr, out;
+    in_folder_of_case(folder, [&] {
+      write_file("in.dat", brtl_test::with_line(job("CHOICE=3,END*"), 5, line5));
+      write_file("marlow90.ini", ini);
+      const auto r = run_marlow({"in.dat"}, "1\n");
+      EXPECT_EQ(r.status, 0) << r.screen;
+      screen = r.screen;
+      pcr = read_file("in_marlow.pcr");
+      out = read_file("in.out");
+    });
+    return std::array<std::string, 3>{screen, pcr, out};
+  };
+  const auto plain = run_with("   16.4544      0.10      302.3", "tabs_plain");
+  ASSERT_NE(plain[0].find("       16.454399\n"), std::string::npos) << plain[0];  // no mark
+  ASSERT_NE(plain[1].find("302.3"), std::string::npos) << plain[1];
+  const char* cases[] = {
+      "   16.4544\t0.10      302.3",    // the first blanks a tab
+      "   16.4544      0.10\t302.3",    // the second
+      "\t16.4544\t0.10\t302.3",        // every one, the leading ones too
+      "   16.4544 \t 0.10 \t\t 302.3\t",  // tabs among blanks, one at the end
+  };
+  for (const char* const& line : cases) {
+    SCOPED_TRACE(line);
+    const auto tabbed = run_with(line, "tabs_" + std::to_string(&line - cases));
+    EXPECT_EQ(tabbed[0], plain[0]);
+    EXPECT_EQ(tabbed[1], plain[1]);
+    EXPECT_EQ(tabbed[2], plain[2]);
+  }
+}
+
+// A resolution file's lines are keywords, words and numbers: a tab reads
+// as the blank it stands for ("GEOM<TAB>psd" lost the geometry and its
+// value, "JOBT<TAB>neutrons" the radiation), and the control file is the one
+// of the file with blanks.
+TEST_F(MarlowCases, TabsInTheResolutionFileReadAsBlanks) {
+  const std::string irf = "title\nJOBT neutrons\nWAVE 1.594 1.594 0.0\nGEOM psd 0.5\nPROF 7 0.1 0.2 0.3\n"
+                          " 0.1 -0.2 0.3 0.0 0.0 0.0\n";
+  const auto pcr_of = [&](const std::string& text, const std::string& folder) {
+    std::string pcr;
+    in_folder_of_case(folder, [&] {
+      write_file("in.dat", job("CHOICE=3,END*"));
+      write_file("marlow90.ini", "create_PCR_input_file=y\nIRF_file=inst.irf\ncreate_CRY_input_file=n\n");
+      write_file("inst.irf", text);
+      const auto r = run_marlow({"in.dat"}, "");
+      EXPECT_EQ(r.status, 0) << r.screen;
+      pcr = read_file("in_marlow.pcr");
+    });
+    return pcr;
+  };
+  const std::string plain = pcr_of(irf, "irf_plain");
+  ASSERT_NE(plain, pcr_of(brtl_test::with_line(irf, 4, "! no geometry"), "irf_no_geom"));
+  ASSERT_NE(plain, pcr_of(brtl_test::with_line(irf, 2, "JOBT xrays"), "irf_xrays"));
+  const std::pair<int, const char*> cases[] = {
+      {4, "GEOM\tpsd 0.5"}, {4, "GEOM psd\t0.5"}, {4, "\tGEOM\tpsd\t0.5\t"}, {2, "JOBT\tneutrons"},
+      {3, "WAVE\t1.594\t1.594\t0.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    EXPECT_EQ(pcr_of(brtl_test::with_line(irf, c.first, c.second), "irf_" + std::to_string(&c - cases)), plain);
   }
 }
 
