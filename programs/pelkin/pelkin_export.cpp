@@ -1,6 +1,7 @@
 // The export of the solutions: the PCR question, the instrument and
 // resolution choice, the IRF reader, the background points, and the PCR and
 // EXPO files written for every solution of the condensed results file.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -92,6 +93,8 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
     while (units::read_line(lun, line) == units::io_ok) {
       ++line_no;
       if (line.size() > 256) line.resize(256);
+      // Keywords, words and numbers: a tab stands for a blank ("GEOM<TAB>psd").
+      std::replace(line.begin(), line.end(), '\t', ' ');
       line = ltrim(line);
       if (line.empty() || line[0] == '!' || line[0] == '#') continue;
       const std::string key = line.substr(0, 4);
@@ -402,14 +405,20 @@ bool write_expo_file(const std::string& name, int code, const Solution& sol, con
   write_line(" => Creation of an input file for EXPO ");
   std::string a = answer(" => Name of the structure: ");
   s.expo_structure = ltrim(a).empty() ? "expo structure" : a;
+  // A space group symbol and a cell content are words: a tab typed between
+  // two stands for a blank ("F<TAB>d -3 m"), in the check and in the files.
+  const auto words = [](std::string t) {
+    std::replace(t.begin(), t.end(), '\t', ' ');
+    return t;
+  };
   std::string space_group = sol.space_group, fault;
   a = ltrim(answer(" => The current Space group is: " + rtrim(sol.space_group) + "  accept it? (y/n): "));
   if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) {
-    a = answer(" => Space group: ");
+    a = words(answer(" => Space group: "));
     space_group = ltrim(a).empty() ? "P 21 21 21" : a;
     fault = BRTL_IO_Formats::Space_Group_Fault(space_group);
   }
-  a = answer(" => Cell content: ");
+  a = words(answer(" => Cell content: "));
   const std::string cell_content = ltrim(a).empty() ? "C4 O6 H9 N1" : a;
   if (fault.empty()) fault = BRTL_IO_Formats::Cell_Content_Fault(cell_content);
   if (!fault.empty()) {

@@ -675,6 +675,10 @@ TEST(PelkinProgram, ExpoAnswersThatCannotGoIntoTheFileAreTold) {
       {"a symbol with its blanks and counts", "n\n  F d -3 m\nSi 8, O 16\n", "", "  F d -3 m", "Si 8, O 16"},
       {"counts glued and fractional", "y\nC4 O6.5 H9 N1\n", "", "P m 3 m", "C4 O6.5 H9 N1"},
       {"empty answers", "n\n\n\n", "", "P 21 21 21", "C4 O6 H9 N1"},
+      // a tab typed between words stands for a blank (it refused the
+      // symbol, and was kept in the cell content of the files)
+      {"tabs in the symbol", "n\nF\td -3\tm\nSi 8\n", "", "F d -3 m", "Si 8"},
+      {"tabs in the cell content", "y\nSi\t8\tO 16\n", "", "P m 3 m", "Si 8 O 16"},
   };
   const std::string before = "create_PCR_input_file=y\ncreate_expo_input_file=y\nspace_group=P 1\ncell_content=C 1\n";
   for (const Case& c : cases) {
@@ -1096,6 +1100,37 @@ TEST(CorrectRuns, PelkinCalibrants) {
 // as a folder, a FIFO no one writes into, or a file with a NUL byte: the
 // run is refused with the file's name and status 1, and a FIFO is never
 // waited for.
+// A resolution file's lines are keywords, words and numbers: a tab reads
+// as the blank it stands for ("GEOM<TAB>psd" lost the geometry and its
+// value), and the PCR file is the one of the file with blanks.
+TEST(PelkinProgram, TabsInTheResolutionFileReadAsBlanks) {
+  const std::string irf = "title\nJOBT neutrons\nWAVE 1.594 1.594 0.0\nGEOM psd 0.5\nPROF 7 0.1 0.2 0.3\n"
+                          " 0.1 -0.2 0.3 0.0 0.0 0.0\n";
+  const auto pcr_of = [&](const std::string& text, const std::string& folder) {
+    const fs::path here = fs::current_path();
+    fs::create_directories(here / folder);
+    fs::current_path(here / folder);
+    copy_data("si.dat");
+    write_file("pelkin04.ini", "create_PCR_input_file=y\nirf_file=my.irf\ncreate_CRY_input_file=n\n");
+    write_file("my.irf", text);
+    const RunOutput run = run_pelkin({"si.dat"}, "");
+    EXPECT_EQ(run.status, 0) << run.screen;
+    const std::string pcr = read_file("si_1.pcr");
+    fs::current_path(here);
+    return pcr;
+  };
+  const std::string plain = pcr_of(irf, "irf_plain");
+  ASSERT_FALSE(plain.empty());
+  ASSERT_NE(plain, pcr_of(brtl_test::with_line(irf, 4, "! no geometry"), "irf_no_geom"));
+  const std::pair<int, const char*> cases[] = {
+      {4, "GEOM\tpsd 0.5"}, {4, "GEOM psd\t0.5"}, {4, "\tGEOM\tpsd\t0.5\t"}, {3, "WAVE\t1.594\t1.594\t0.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    EXPECT_EQ(pcr_of(brtl_test::with_line(irf, c.first, c.second), "irf_" + std::to_string(&c - cases)), plain);
+  }
+}
+
 TEST(PelkinProgram, InputsThatAreNoTextFilesAreRefusedWithTheirName) {
   const brtl_test::RunTimeLimit limit;
   copy_data("si.dat");
