@@ -1,4 +1,5 @@
 // Trimmel: program flow, control file and console questions.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -108,7 +109,12 @@ void read_keywords(Run_State& run) {
   int line_no = 3;
   while (U::read_line(u_ctl, line) == U::io_ok) {
     ++line_no;
-    line = brtl::adjustl(cut(line, 256));
+    // A tab separates as a blank does: "WAVE<TAB>0.71073" was no keyword and
+    // the line was passed over without a word ("SPGR P<TAB>21/c" named no
+    // group).
+    line = cut(line, 256);
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    line = brtl::adjustl(line);
     run.line_buffer = line;
     if (line.empty() || line[0] == '!') continue;
     // A keyword spoilt by bytes past ASCII would be passed over as an

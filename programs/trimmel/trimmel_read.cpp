@@ -403,6 +403,15 @@ void read_col_real(Run_State& run, int unit) {
   std::string line;
   if (read_rec(run, unit, line) != U::io_ok) return;
   run.line_buffer = line;
+  // A tab written for blanks moves the columns the format is made from
+  // (another format, the reflections read from other columns, or none).
+  if (line.find('\t') != std::string::npos) {
+    std::string_view w = brtl::bounds::word_with_tab(line);
+    if (w.empty()) w = "\t";
+    Console(" => " + brtl::bounds::tab_refusal(brtl::trim_right(run.job.input_file), run.data_line, w.substr(0, 40)) +
+            ", the fields are read by column");
+    Fatal();
+  }
   std::string fmt;
   const auto ch = [&](std::size_t pos) { return pos <= line.size() ? line[pos - 1] : ' '; };
   if (ch(10) != '.') {

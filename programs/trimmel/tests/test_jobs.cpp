@@ -303,6 +303,42 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
   }
 }
 
+// A tab written for a blank of a control-file keyword line is that blank:
+// "CELL<TAB>5 6 7 90 100 90", "WAVE<TAB>0.71073" and "WARN<TAB>0.15" were
+// no keywords and their lines were passed over (another cell or wavelength,
+// no threshold), "SPGR P<TAB>-1" named no group; status 0.  The run is the
+// run of the file written with blanks.
+TEST(Inputs, ATabInAControlLineIsTheBlankItStandsFor) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string code;
+    int line;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{"colreal.red", "colreal.col"}, "colreal", 4, "CELL\t5 6 7 90 100 90"},
+      {{"colreal.red", "colreal.col"}, "colreal", 5, "WAVE\t0.71073"},
+      {{"modcol.red", "modcol.col"}, "modcol", 4, "CELL 5\t6 7 90 100 90"},
+      {{"free_warn.red", "free.hkl"}, "free_warn", 8, "WARN\t0.15"},
+      {{"twin.red", "twin.hkl"}, "twin", 6, "SPGR P\t-1"},
+      {{"twin.red", "twin.hkl"}, "twin", 6, "\tSPGR\tP -1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in(c.files);
+    const RunOutput plain = run_trimmel({c.code}, "\n");
+    ASSERT_EQ(plain.status, 0) << plain.screen;
+    const std::string int_plain = read_file(c.code + ".int"), out_plain = read_file(c.code + ".out");
+    write_file(c.files[0], brtl_test::with_line(read_file(c.files[0]), c.line, c.text));
+    const RunOutput tab = run_trimmel({c.code}, "\n");
+    EXPECT_EQ(tab.status, 0) << tab.screen;
+    EXPECT_EQ(tab.screen, plain.screen);
+    EXPECT_EQ(read_file(c.code + ".int"), int_plain);
+    EXPECT_EQ(read_file(c.code + ".out"), out_plain);
+  }
+}
+
 // A run refused on a value of its reflection file leaves the merged and
 // rejected files of the run before it whole (they are written beside their
 // names and take their place only at a clean end): neither emptied at the
@@ -433,6 +469,17 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
       {{"flip.red", "flip.bpbres"}, "flip", "flip.bpbres", 1,
        "      41   1.000   0.000   0.000  10.000  20.000   0.000      1.E5      0.05",
        " => Flipping ratio or its sigma beyond +-1000\n => file flip.bpbres, line 1: "},
+      // the layout of type 5 is made from the columns of the first line: a
+      // tab for its blanks gave another format, or the reflections read from
+      // other columns
+      {{"colreal.red", "colreal.col"}, "colreal", "colreal.col", 1,
+       "\t21   1.000   0.000   0.000    400.00     20.00    8.20    4.10    1.00    2.00",
+       " => file colreal.col, line 1: a tab in '<TAB>21' (a tab does not separate words here), the fields are read by "
+       "column\n"},
+      {{"colreal.red", "colreal.col"}, "colreal", "colreal.col", 1,
+       "    21\t1.000   0.000   0.000    400.00     20.00    8.20    4.10    1.00    2.00",
+       " => file colreal.col, line 1: a tab in '21<TAB>1.000' (a tab does not separate words here), the fields are "
+       "read by column\n"},
       {{"previous.red", "previous.int"}, "reread", "previous.int", 3, "  -1e30   0   0",
        " => Wavelength of the .int file beyond 0-100 A\n => file previous.int, line 3:   -1e30   0   0\n"},
   };

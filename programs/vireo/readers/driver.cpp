@@ -397,6 +397,14 @@ bool glued_refused(std::string_view line, long long number) {
   return true;
 }
 
+bool column_tab_refused(std::string_view line, long long number) {
+  if (line.find('\t') == std::string_view::npos) return false;
+  std::string_view w = brtl::bounds::word_with_tab(line);
+  if (w.empty()) w = "\t";
+  read_error(line_of(number) + ": " + brtl::bounds::tab_in_word(w.substr(0, 40)) + ", the fields are read by column");
+  return true;
+}
+
 bool igor_header_spoilt(std::string_view line, long long number) {
   if (line.rfind("WAVES", 0) != 0) return false;
   const std::string_view header = brtl::trim(line);

@@ -1,6 +1,7 @@
 // Raw data of multi-detector diffractometers: ESRF multi-analyser files
 // (code 51), the KTB multi-counter and multi-detector files (52, 53), the
 // Gannet/Fulmar (54) and Scops (55) files.  Counts are stored as read.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -86,6 +87,16 @@ void resize_store(int patterns, int points) {
   });
 }
 
+// The first line of an ESRF file with its tabs made blanks: its words are
+// counted at blanks, and a tab for a blank ("#1<TAB>2 3 4 5 6 7 8") counted
+// one analyser less, the counts of the others read as the wrong ones.
+namespace {
+std::string tabs_as_blanks(std::string line) {
+  std::replace(line.begin(), line.end(), '\t', ' ');
+  return line;
+}
+}  // namespace
+
 void data_esrf_multi_analysers() {
   read_ok = false;
   const std::string what = "Error reading \"ESRF multi analysers\" format ";
@@ -98,7 +109,7 @@ void data_esrf_multi_analysers() {
     return;
   }
   int fields = 0;
-  macros::nombre_de_colonnes(line, fields);
+  macros::nombre_de_colonnes(tabs_as_blanks(line), fields);
   if (!vp::global_success) return;
   const int analysers = fields - 6;
   if (analysers < 1 || analysers > vp::Max_Patterns) {
@@ -111,7 +122,9 @@ void data_esrf_multi_analysers() {
   int count = 0;
   std::vector<double> v;
   while (next_line(line)) {
-    const std::string_view l = brtl::trim(line);
+    // (a comment line may start with tabs)
+    std::string_view l = brtl::trim(line);
+    while (!l.empty() && (l.front() == '\t' || l.front() == ' ')) l.remove_prefix(1);
     if (!l.empty() && l[0] == '#') continue;
     free_values(l, v);
     // A line with fewer values ends the data, told when it is not blank and
@@ -144,7 +157,13 @@ void read_tawny(int& counters) {
   for (int k = 1; k <= 12; ++k) {
     if (!header_line(line, lines[k - 1])) return;
     line = line.substr(0, 400);
-    if (k == 2 && line.find("lambda :") != std::string::npos) {
+    // (a tab for the blank before the colon is that blank: the wavelength
+    // was passed over)
+    if (k == 2 && [&] {
+          std::string tabless = line;
+          std::replace(tabless.begin(), tabless.end(), '\t', ' ');
+          return tabless.find("lambda :") != std::string::npos;
+        }()) {
       // An unreadable wavelength keeps the one held; a number spoilt by a
       // word glued to it is refused.
       const std::string_view value = brtl::trim(std::string_view(line).substr(line.find(':') + 1));
@@ -360,7 +379,7 @@ bool esrf_fits() {
     return false;
   }
   int fields = 0;
-  macros::nombre_de_colonnes(line, fields);
+  macros::nombre_de_colonnes(tabs_as_blanks(line), fields);
   data_unit.clear();
   data_unit.seekg(0);
   if (!vp::global_success) return false;

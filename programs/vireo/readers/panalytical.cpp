@@ -222,12 +222,14 @@ void data_panalytical_udf() {
   }
   if (count < 1) return erroneous_format(true);
   // Eight counts of 8 columns a line, the first seven followed by a blank
-  // column; a field that does not read stays 0.
+  // column; a field that does not read stays 0, a line holding a tab (which
+  // moves the fields) is refused.
   clear_counts(n, count);
   int bad_lines = 0;
   long long first_bad = 0;
   for (int done = 0; done < count;) {
     if (!line_of(line, 132)) return erroneous_format(true);
+    if (column_tab_refused(line)) return;
     bool bad = false;
     for (int k = 0; k < 8 && done < count; ++k, ++done) {
       float v = 0.0f;
@@ -285,7 +287,8 @@ void data_panalytical_jcp() {
       vp::nombre_de_points[n - 1] = count;
     } else if (line.rfind("## XYDATA= X++<Y..Y>", 0) == 0) {
       // (F9.3,1X,5F11.3): the abscissa, then five counts; a field that does
-      // not read stays 0, values beyond the count are not stored.
+      // not read stays 0, values beyond the count are not stored.  A line
+      // holding a tab, whose fields it moves, is refused.
       const int count = vp::nombre_de_points[n - 1];
       clear_counts(n, count);
       // A table shorter than "## NPOINTS=" makes up no count: the read is
@@ -297,6 +300,7 @@ void data_panalytical_jcp() {
       for (int k = 1; k <= count; k += 5) {
         if (!line_of(line, 132)) return erroneous_format(true);
         if (line.rfind("##", 0) == 0) return short_table(k - 1);
+        if (column_tab_refused(line)) return;
         float x0 = 0.0f;
         if (!fixed_real(line, 0, 9, x0, 3)) x0 = 0.0f;
         for (int j = 0; j < 5 && k + j <= count; ++j) {
@@ -371,11 +375,20 @@ void data_panalytical_csv() {
 
 namespace {
 
-// The open file, line by line, each line left-adjusted.
+// The open file, line by line, each line left-adjusted.  A tab inside a
+// tag ("<kAlpha1<TAB>unit=") separates as the blank it stands for, so that
+// the tags are found whichever was written; the texts between the tags are
+// kept as written.
 bool xml_line(std::string& line) {
   if (!line_of(line, 256000)) return false;
   const auto first = line.find_first_not_of(" \t");
   line.erase(0, first == std::string::npos ? line.size() : first);
+  bool in_tag = false;
+  for (char& c : line) {
+    if (c == '<') in_tag = true;
+    else if (c == '>') in_tag = false;
+    else if (c == '\t' && in_tag) c = ' ';
+  }
   return true;
 }
 

@@ -331,7 +331,13 @@ namespace {
 // A stripped line: the leading "#" and ">" characters with their blanks
 // removed, left-adjusted.
 std::string strip(std::string_view line) {
-  std::string l(brtl::trim(line));
+  // A tab in the key, before its ':', separates as a blank ("#<TAB>X LEGEND
+  // TEXT" was no key and its text was lost); the value keeps what it holds.
+  std::string keyed(line);
+  const std::size_t colon = keyed.find(':');
+  std::replace(keyed.begin(), colon == std::string::npos ? keyed.end() : keyed.begin() + static_cast<std::ptrdiff_t>(colon),
+               '\t', ' ');
+  std::string l(brtl::trim(keyed));
   for (char c : {'#', '>'})
     while (!l.empty() && l.front() == c) l = std::string(brtl::trim(std::string_view(l).substr(1)));
   return l;

@@ -218,6 +218,13 @@ std::string glued_word(std::string_view line);
 // reading ends with read_error "line N: the value \"31abc\" is no number"
 // (line 0: the line just read) and true; false for a line without one.
 bool glued_refused(std::string_view line, long long number = 0);
+// A line of a fixed-column layout (fields read by column) that holds a
+// tab: the tab moves the fields after it, which would read as other values
+// or as none.  The reading ends with read_error "line N: a tab in
+// '10.000<TAB>4.0' (a tab does not separate words here), the fields are
+// read by column" (line 0: the line just read) and true; false for a line
+// without a tab.
+bool column_tab_refused(std::string_view line, long long number = 0);
 // Igor text files (the Rietan .PAT, the PRF's Igor form) pass over a block
 // whose header they do not know, with its lines, as the layout has it.  A
 // header that holds a tab or a byte past ASCII is a known one spoilt, whose

@@ -47,13 +47,15 @@ bool fixed_int(const std::string& line, std::size_t from, std::size_t width, int
 char column(const std::string& line, std::size_t at) { return at < line.size() ? line[at] : ' '; }
 
 // Reals of a repeated fixed layout (`per_line` fields of `width`
-// columns a line) until `count` are read.
+// columns a line) until `count` are read; a line holding a tab, which
+// moves the fields, is refused.
 bool fixed_reals(std::size_t count, std::size_t per_line, std::size_t width, std::size_t skip, std::vector<float>& out,
                  const std::string& message) {
   out.clear();
   std::string line;
   while (out.size() < count) {
     if (!get_line(line)) return true;  // an end of file is no error
+    if (column_tab_refused(line, line_number)) return false;
     for (std::size_t f = 0; f < per_line && out.size() < count; ++f) {
       float v = 0.0f;
       if (!fixed_real(line, f * (width + skip), width, v)) {
@@ -72,6 +74,7 @@ bool fixed_ints(std::size_t count, std::size_t per_line, std::size_t width, std:
   std::string line;
   while (out.size() < count) {
     if (!get_line(line)) return true;
+    if (column_tab_refused(line, line_number)) return false;
     for (std::size_t f = 0; f < per_line && out.size() < count; ++f) {
       int v = 0;
       if (!fixed_int(line, f * width, width, v)) {
@@ -457,14 +460,19 @@ void lecture_fichier_prf_3() {
   int points_read = 0, reflections_read = 0;
   const std::string profile_error = "Error reading profile line !";
   if (prf_layout == 3) {
+    // The blank-separated form: a tab in a line (written in place of its
+    // blanks) moves the fields after it and is refused; the tab-separated
+    // form has its tabs in the separating columns.
     for (int i = 1; i <= points; ++i) {
       if (!get_line(line)) break;
+      if (column_tab_refused(line, line_number)) return;
       if (!profile(line, i)) return fail(profile_error);
       points_read = i;
     }
     if (points_read == points)
       for (int j = 1; j <= reflections; ++j) {
         if (!get_line(line)) break;
+        if (column_tab_refused(line, line_number)) return;
         if (!reflection(line, j, 0, 49, 59, 70, true)) return fail("Error reading reflection line !");
         reflections_read = j;
       }

@@ -323,6 +323,31 @@ TEST_F(PgfFiles, ReaderVariantsAndDamagedFiles) {
   EXPECT_FALSE(read_pgf("none.pgf"));
 }
 
+// A tab written for a blank of a key ("#<TAB>X LEGEND TEXT") is that blank:
+// the key was not known and its text was lost.  The text after the colon
+// keeps what it holds.
+TEST_F(PgfFiles, ATabInAKeyIsTheBlankItStandsFor) {
+  const struct {
+    const char* line;
+    const char* x_legend;
+    const char* title;
+  } cases[] = {
+      {"#\tX LEGEND TEXT   : Energy (ev)\n# MAIN LEGEND TEXT: Main\n", "Energy (ev)", "Main"},
+      {"# X\tLEGEND TEXT   : Energy (ev)\n# MAIN\tLEGEND TEXT: Main\n", "Energy (ev)", "Main"},
+      {"# X LEGEND\tTEXT: Energy\t(ev)\n# MAIN LEGEND TEXT\t: Main\n", "Energy\t(ev)", "Main"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fresh();
+    rd::x_legend.clear();
+    pl::plot_title.clear();
+    write("t.pgf", pgf_text(c.line));
+    ASSERT_TRUE(read_pgf("t.pgf"));
+    EXPECT_EQ(rd::x_legend, c.x_legend);
+    EXPECT_EQ(pl::plot_title, c.title);
+  }
+}
+
 namespace ex = vireo::exports;
 
 std::string prf_fixture(const std::string& name) {

@@ -78,6 +78,25 @@ TEST_F(RawReaders, EsrfAnalysersReplaceTheStore) {
       << boxes[0];
 }
 
+// The analysers are counted on the first line's words: a tab written for a
+// blank there was no separator, one analyser was lost and the counts of
+// the others read from the wrong columns (status 0).
+TEST_F(RawReaders, EsrfAnalysersCountedWithATabForABlank) {
+  for (const char* first : {"#1\t2 3 4 5 6 7 8\n", "#1 2 3\t4 5 6 7\t8\n", "\t#1 2 3 4 5 6 7 8\n"}) {
+    SCOPED_TRACE(first);
+    load_one();
+    std::string text = first;
+    for (int i = 0; i < 3; ++i) text += esrf_line(5.0 + 0.5 * i, 2, 100 * i);
+    write("tab.dat", text);
+    ASSERT_TRUE(read("tab.dat", 51));
+    EXPECT_EQ(vp::pattern_count, 2);
+    EXPECT_EQ(vp::nombre_de_points[0], 3);
+    EXPECT_FLOAT_EQ(y(1, 2), 101.0f);
+    EXPECT_FLOAT_EQ(y(2, 2), 102.0f);
+    EXPECT_FLOAT_EQ(y(2, 3), 202.0f);
+  }
+}
+
 TEST_F(RawReaders, EsrfRefusals) {
   // More analysers than patterns: refused before the store is emptied.
   load_one();
@@ -144,6 +163,21 @@ TEST_F(RawReaders, TawnyCountersMakeTheStoreLargeEnough) {
     EXPECT_FALSE(rd::write_file_names);
   }
   EXPECT_TRUE(lines_with("box ").empty());
+}
+
+// A tab written for a blank of the wavelength line ("lambda<TAB>: 1.2251")
+// is that blank: the wavelength was passed over and the held one kept.
+TEST_F(RawReaders, TawnyWavelengthAfterATab) {
+  load_one();
+  for (const char* written : {"sample\tlambda : 1.2251", "sample  lambda\t: 1.2251", "sample  lambda :\t1.2251"}) {
+    SCOPED_TRACE(written);
+    std::string t = tawny_file(20, 3);
+    t.replace(t.find("sample  lambda : 1.2251"), 23, written);
+    write("tab.tawny", t);
+    rd::wave_1 = 1.5406f;
+    ASSERT_TRUE(read("tab.tawny", 52));
+    EXPECT_FLOAT_EQ(rd::wave_1, 1.2251f);
+  }
 }
 
 TEST_F(RawReaders, TawnyRefusals) {

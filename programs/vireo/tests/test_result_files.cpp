@@ -155,6 +155,42 @@ TEST_F(ResultFiles, CurrentLayoutFillsTheFamilyInBothForms) {
   }
 }
 
+
+// The blank-separated PRF form is read by column: a tab written for the
+// blanks of a profile or reflection line moved the fields after it (a
+// reflection's tick read as another phase's, a point's counts as others),
+// status 0.  Such a line is refused with its line and word; the
+// tab-separated form, whose tabs stand in the separating columns, reads as
+// before (above).
+TEST_F(ResultFiles, ABlankFormPrfLineHoldingATabIsRefused) {
+  // Line `n` of `text` with the blanks after its first word made a tab.
+  auto tab_at = [](std::string text, int n) {
+    std::size_t at = 0;
+    for (int k = 1; k < n; ++k) at = text.find('\n', at) + 1;
+    const std::size_t word = text.find_first_not_of(' ', at);
+    const std::size_t blanks = text.find(' ', word);
+    text.replace(blanks, text.find_first_not_of(' ', blanks) - blanks, "\t");
+    return text;
+  };
+  const MadePrf m;
+  const struct {
+    int line;
+    const char* said;
+  } cases[] = {
+      {7, "line 7: a tab in '20.0500<TAB>102' (a tab does not separate words here), the fields are read by column"},
+      {12, "line 12: a tab in '20.0500<TAB>-50' (a tab does not separate words here), the fields are read by column"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    write("t.prf", tab_at(m.text(), c.line));
+    kit::test::clear_transcript();
+    EXPECT_FALSE(load(path("t.prf"), 101, 3));
+    const auto b = boxes();
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(b[0].find(c.said), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find("t.prf"), std::string::npos) << b[0];
+  }
+}
 TEST_F(ResultFiles, SecondLineDecidesTheAbscissa) {
   struct Case {
     std::string second;

@@ -175,6 +175,39 @@ const std::string kMono =
     "   <kAlpha2 unit=\"Angstrom\">1.79285</kAlpha2>\n   <ratioKAlpha2KAlpha1>0.5</ratioKAlpha2KAlpha1>\n"
     "  </usedWavelength>\n";
 
+// A tab written for the blank inside a tag ("<kAlpha1<TAB>unit=") is that
+// blank.  The tag was not found: the run went on with the default
+// wavelength, or took the next scan's counts for this one's, without a word.
+// A tab between the counts separates them as before.
+TEST_F(ScanFiles, ATabInsideAnXrdmlTagIsTheBlankItStandsFor) {
+  const std::string plain = xrdml(kMono, {scan(20, 20.4, 1, "<intensities unit=\"counts\">1 2 3 4 5</intensities>"),
+                                          scan(30, 30.4, 2, "<intensities unit=\"counts\">6 7 8 9 10</intensities>")});
+  ASSERT_TRUE(read("plain.xrdml", plain, 58));
+  ASSERT_EQ(vp::pattern_count, 2);
+  const float w1 = rd::wave_1, w2 = rd::wave_2, ratio = rd::wave_ratio;
+  const float x21 = x(2, 1), y15 = y(1, 5), y21 = y(2, 1);
+  ASSERT_FLOAT_EQ(w1, 1.78897f);
+  ASSERT_FLOAT_EQ(x21, 30.0f);
+  for (const char* at : {"<usedWavelength intended", "<kAlpha1 unit", "<kAlpha2 unit", "<commonCountingTime unit",
+                         "<intensities unit", "1 2 3"}) {
+    SCOPED_TRACE(at);
+    std::string t = plain;
+    t[t.find(' ', t.find(at))] = '\t';
+    kit::test::clear_transcript();
+    ASSERT_TRUE(read("t.xrdml", t, 58));
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_EQ(vp::pattern_count, 2);
+    EXPECT_EQ(vp::nombre_de_points[0], 5);
+    EXPECT_EQ(vp::nombre_de_points[1], 5);
+    EXPECT_FLOAT_EQ(rd::wave_1, w1);
+    EXPECT_FLOAT_EQ(rd::wave_2, w2);
+    EXPECT_FLOAT_EQ(rd::wave_ratio, ratio);
+    EXPECT_FLOAT_EQ(x(2, 1), x21);
+    EXPECT_FLOAT_EQ(y(1, 5), y15);
+    EXPECT_FLOAT_EQ(y(2, 1), y21);
+  }
+}
+
 // A position, step or count that places no point where a scan can lie
 // (a zero, negative or unreadable step, a start of 1e30, a count beyond the
 // integers) is refused with the line that gives it; the loaded pattern stays.
@@ -365,6 +398,33 @@ TEST_F(ScanFiles, UdfHeaderAndFixedColumnCounts) {
                    1));
   EXPECT_TRUE(shown("Vireo message: " + path("g.udf"),
                     "1 line(s) of " + path("g.udf") + " with counts that are words, taken as 0 (first at line 4)"));
+}
+
+// The count lines of the JCAMP table and of the UDF scan are read by
+// column: a tab written for a run of blanks moved the fields after it, which
+// read as other counts or as 0 (status 0, or a note of counts taken as 0
+// that did not name the tab).  Such a line is refused with its file, line and
+// word.
+TEST_F(ScanFiles, ACountLineReadByColumnHoldingATabIsRefused) {
+  std::string jcp = jcp_text();
+  const auto at = jcp.find("   10.000         ");
+  ASSERT_NE(at, std::string::npos);
+  jcp.replace(at + 9, 9, "\t");
+  const struct {
+    const char* file;
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"t.jcp", jcp, "line 8: a tab in '10.000<TAB>1.0' (a tab does not separate words here), the fields are read by column"},
+      {"t.udf", "DataAngleRange,10.0,10.2,/\nScanStepSize,0.1,/\nRawScan\n       1,\t2,\t3\n",
+       "line 4: a tab in '1,<TAB>2,<TAB>3' (a tab does not separate words here), the fields are read by column"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(read(c.file, c.text, 13, 1));
+    EXPECT_TRUE(shown("Vireo message: ERROR in file " + path(c.file), c.said)) << (boxes().empty() ? "" : boxes()[0]);
+  }
 }
 
 TEST_F(ScanFiles, JcpTableLinesAndCsvPoints) {
