@@ -1093,6 +1093,48 @@ TEST_F(Diffrac, TwinabsHklf4Listing) {
       << text;
 }
 
+// An absorption listing whose blank runs are tabs reads as the listing
+// written with blanks: the phrases are found (a phrase of words lined up in
+// columns too), and the values, counts and fractions are the same.  Each
+// tab stood for its blank run (the twin fractions, the transmissions, the
+// point group and the counts were absent from the listing, status 0).
+TEST_F(Diffrac, AbsorptionListingsTakeATabAsABlank) {
+  struct Case {
+    const char* file;
+    const char* p4p;
+    bool twin, hklf4;
+  };
+  const Case cases[] = {{"abc.abs", "abc_0m.p4p", false, false},
+                        {"twin.abs", "twin.p4p", true, false},
+                        {"twin.abs", "twin_0m.p4p", true, true}};
+  const std::regex blanks(" +");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.hklf4 ? " HKLF 4" : ""));
+    const std::string text = tessor_test::read_file((data_dir / c.file).string());
+    std::vector<std::string> screens;
+    std::vector<std::vector<float>> values;
+    for (const std::string& t : {text, std::regex_replace(text, blanks, "\t")}) {
+      reset();
+      tessor_test::write_file(c.file, t);
+      P4P_FILE_NAME = c.p4p;
+      TWINABS_MODE = c.twin;
+      TWIN_HKLF4 = c.hklf4;
+      CIF_HM_SYMBOL = c.twin ? "R -3" : "P 2/m";
+      tessor_test::Screen s;
+      READ_SADABS_FILE();
+      EXPECT_FALSE(ABS_FILE_REFUSED);
+      screens.push_back(s.text());
+      values.push_back({ABS_T_MIN, ABS_T_MAX, ABS_MU_R, static_cast<float>(ABS_N_CORRECTED),
+                        static_cast<float>(SCAN_COUNT), ABS_RINT, static_cast<float>(ABS_N_OBS)});
+    }
+    EXPECT_EQ(screens[1], screens[0]);
+    EXPECT_EQ(values[1], values[0]);
+    EXPECT_TRUE(has(screens[0], c.twin ? "Twin fraction of component #2         :   0.3500"
+                                       : "Estimated minimum transmission      :   0.6543"))
+        << screens[0];
+  }
+}
+
 TEST_F(Diffrac, IntegrationListings) {
   for (int n = 1; n <= 12; ++n) {
     char name[32];
