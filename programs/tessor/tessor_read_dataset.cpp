@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "brtl_bounds.h"
 #include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
@@ -708,6 +709,18 @@ const char* import_reflection_fault(const ImportReflection& r, bool with_cosines
   return nullptr;
 }
 
+// A reflection line of fixed columns holding a tab: told with its file and
+// line, and no reflection is written.
+bool tab_refused(const std::string& file, std::size_t index, const std::string& line) {
+  const std::string_view w = tab_in_columns(line);
+  if (w.empty()) return false;
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + brtl::bounds::tab_refusal(file, static_cast<long long>(index) + 1, w) +
+             "; no reflection is written !!");
+  WRITE_INFO("");
+  return true;
+}
+
 void wrong_format() {
   WRITE_INFO("");
   WRITE_INFO("  ! Error reading .hkl file. Wrong format " + HKL_FORMAT.tstr() + " ?");
@@ -764,6 +777,7 @@ bool READ_SHELX_HKL(std::string_view mode) {
   std::vector<ImportReflection> refl;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (brtl::len_trim(lines[i]) == 0) break;
+    if (tab_refused(file, i, lines[i])) return false;
     ImportReflection r;
     if (!read_hkl_line(lines[i], HKL_FORMAT.tstr(), r)) {
       bad_number(file, static_cast<int>(i) + 1, "reflection");
@@ -800,6 +814,7 @@ bool READ_RAW_FILE(std::string_view mode) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string line = brtl::pad(lines[i], 80);
     if (brtl::len_trim(line) == 0) continue;
+    if (tab_refused(raw, i, lines[i])) return false;
     ImportReflection r;
     auto& c = r.cosines;
     std::array<float, 2> f{};

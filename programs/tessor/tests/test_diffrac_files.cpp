@@ -190,6 +190,30 @@ TEST_F(Diffrac, P4pLineRules) {
          EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 1.0f);
          EXPECT_TRUE(FILE_READ_OK);  // read to its end
        }},
+      // A tab is the blank it stands for (the words were counted at blanks:
+      // the volume and the lattice were left unread, the date lost).
+      {"CELL\t5.4310   5.4310   5.4310  90.000  90.000  90.000   160.19\n", [] {
+         EXPECT_FLOAT_EQ(CELL_PARAM.volume, 160.19f);
+         EXPECT_TRUE(FILE_READ_OK);
+       }},
+      {"BRAVAIS Hexagonal\tRO\n", [] {
+         EXPECT_EQ(LATTICE_SYMBOL.tstr(), "RO");
+         EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "trigonal");
+       }},
+      {"FILEID\tSAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 : abc\n", [] {
+         EXPECT_EQ(SAINT_DATE.tstr(), "25/10/2018");
+         EXPECT_EQ(SAMPLE_ID.tstr(), "abc");
+       }},
+      // The date stands in columns from 47: a tab that has moved it refuses
+      // the file with its word, the job kept.
+      {"FILEID SAINT\tV8.38A   abc_0m   2018 10:11:12 10/25/18 : abc\nCELL 3 4 5 90 90 90\n", [] {
+         EXPECT_FALSE(FILE_READ_OK);
+         EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 1.0f);
+       }},
+      {"FILEID SAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 :\tabc\n", [] {
+         EXPECT_EQ(SAINT_DATE.tstr(), "25/10/2018");
+         EXPECT_TRUE(FILE_READ_OK);
+       }},
   };
   for (const Case& c : cases) {
     TESSOR_INIT();
@@ -201,6 +225,10 @@ TEST_F(Diffrac, P4pLineRules) {
     READ_P4P_FILE("t.p4p");
     SCOPED_TRACE(c.lines);
     c.check();
+    if (c.lines.starts_with("FILEID SAINT\t"))
+      EXPECT_TRUE(has(s.text(), "    !! t.p4p, line 1: FILEID: a tab in 'SAINT<TAB>V8.38A' (a tab does not separate words "
+                                "here); the file is not read !!"))
+          << s.text();
   }
 }
 
@@ -1313,6 +1341,16 @@ TEST_F(Diffrac, ReflectionLoopAppendedToImportCif) {
   EXPECT_FALSE(READ_SHELX_HKL("data"));
   EXPECT_EQ(tessor_test::read_file("import.cif"), cif);
   EXPECT_TRUE(has(s.text(), "    !! abc_0m.HKL, line 2: a value of reflection cannot be read as a number; the file is not read !!"));
+  // A tab in the columns shifts the fields after it (the scan and the
+  // cosines were read shifted into import.cif): refused, import.cif kept.
+  std::string hkl = tessor_test::read_file((data_dir / "abc_0m.HKL").string());
+  hkl.replace(hkl.find("   0   2"), 8, "   0\t2");
+  tessor_test::write_file("abc_0m.HKL", hkl);
+  EXPECT_FALSE(READ_SHELX_HKL("data"));
+  EXPECT_EQ(tessor_test::read_file("import.cif"), cif);
+  EXPECT_TRUE(has(s.text(), "    !! file abc_0m.HKL, line 2: a tab in '0<TAB>2' (a tab does not separate words here); "
+                            "no reflection is written !!"))
+      << s.text();
 }
 
 TEST_F(Diffrac, RawFileAsTheIndependentReaderSays) {
@@ -1360,6 +1398,11 @@ TEST_F(Diffrac, RawFileEdges) {
        "    !! r.raw, line 2: a value of reflection cannot be read as a number; the file is not read !!"},
       {"   1   0   0  10.0  1.00   1\n   2   0   0  10.0  1.00   1\n", 1,
        "    !! r.raw holds 2 reflections, more than the 1 allowed (setting hkl_reflections): no reflection is written !!"},
+      // A tab in its columns shifts the fields after it (the F2 was read as
+      // the index l, the scan as F2); one after the last field shifts none.
+      {"   1   0   0  10.0  1.00   1\n   1\t0   0  10.0  1.00   1\n", 100,
+       "    !! file r.raw, line 2: a tab in '1<TAB>0' (a tab does not separate words here); no reflection is written !!"},
+      {"   1   0   0  10.0  1.00   1\t\n", 100, ""},
       {"", 100, ""},
       // Direction cosines within -1 to 1; an F2 that still does not fit
       // once the largest one does.
