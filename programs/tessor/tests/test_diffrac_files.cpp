@@ -783,6 +783,21 @@ TEST_F(Diffrac, FinalYModulatedStructure) {
   EXPECT_EQ(tessor_test::read_file("final_y_mod.HKL"), tessor_test::read_file((data_dir / "final_y_mod_golden.HKL").string()));
 }
 
+// A tab between an element and its attributes, or between two attributes,
+// is the blank it stands for: the same vectors and reflections (a QVEC line
+// so written was passed over and the satellites' indices shifted, status 0).
+TEST_F(Diffrac, FinalYTakesATabAsABlank) {
+  const std::string text = tessor_test::read_file((data_dir / "final.y").string());
+  tessor_test::write_file("final.y", std::regex_replace(text, std::regex(" "), "\t"));
+  tessor_test::Screen s;
+  ASSERT_TRUE(CONVERT_FINAL_Y_FILE("final.y"));
+  EXPECT_EQ(MOD_VECTOR_COUNT, 2);
+  EXPECT_TRUE(has(s.text(), "   . Modulation vector #1   :   0.1250  0.0000  0.3333\n"
+                            "   . Modulation vector #2   :   0.0000  0.5000  0.0000\n"))
+      << s.text();
+  EXPECT_EQ(tessor_test::read_file("final_y_mod.HKL"), tessor_test::read_file((data_dir / "final_y_mod_golden.HKL").string()));
+}
+
 // A final.y whose closing cell line or a reflection's opening line is
 // spoilt (a Latin-1 byte in its tag) or missing: the cell search ran to the
 // end of the file and wrote no reflection, the modulated reader passed over
