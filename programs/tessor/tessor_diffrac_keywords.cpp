@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
@@ -48,6 +49,11 @@ bool read_tested_file(std::string_view file_name, std::vector<std::string>& line
   bool exists = false;
   TEST_FILE_EXIST(file_name, exists, "out");
   return exists && read_lines(file_name, lines);
+}
+
+std::string_view tab_in_columns(std::string_view line) {
+  const std::size_t end = line.find_last_not_of(" \t");
+  return brtl::bounds::word_with_tab(line.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
 void bad_number(std::string_view file, int line_no, std::string_view keyword) {

@@ -37,21 +37,25 @@ void hm_from_bravais() {
   else if (sys == "triclinic") CIF_HM_SYMBOL = L + " -1";
 }
 
-// The FILEID line: sample name, integration version and date.
-void p4p_fileid(const std::string& line, const std::array<Word, 13>& w) {
+// The FILEID line: sample name, integration version and date.  The date
+// stands in fixed columns (from 47): a line whose tab before them has moved
+// it is refused with its tab (false), the date being lost.
+bool p4p_fileid(const std::string& line, std::string_view as_read, const std::array<Word, 13>& w) {
   std::size_t m = line.rfind(':');
   if (m != std::string::npos) {
     Text256 id;
     brtl::fmt::read_list(from_col(line, m + 2), {id});  // the text after the ":" (column m + 2)
     SAMPLE_ID = brtl::adjustl(id.view());
   }
-  if (w[2].view().substr(0, 5) != "SAINT") return;
+  if (w[2].view().substr(0, 5) != "SAINT") return true;
   SAINT_VERSION = w[3].view();
   std::string d = from_col(line, 47);
   std::size_t i = d.find('/'), j = d.rfind('/');
-  if (i == std::string::npos || i < 2 || j == i) return;
+  if (i == std::string::npos || i < 2 || j == i)
+    return as_read.substr(0, std::min<std::size_t>(as_read.size(), 54)).find('\t') == std::string_view::npos;
   std::string year = j + 1 < d.size() ? d.substr(j + 1, 2) : std::string();
   SAINT_DATE = d.substr(i + 1, j - i - 1) + "/" + d.substr(i - 2, 2) + "/20" + year;
+  return true;
 }
 
 void p4p_bravais(const std::string& line, const std::array<Word, 13>& w) {
@@ -111,8 +115,13 @@ void READ_P4P_FILE(std::string_view file_name) {
     refuse();
   };
   bool cell_read = false, bravais_read = false;
-  for (const std::string& line : lines) {
+  for (const std::string& as_read : lines) {
     ++line_no;
+    // The lines are keywords and their words and numbers: a tab is the
+    // blank it stands for (the words were counted at blanks only, which
+    // left the last value of the line unread), column for column.
+    std::string line = as_read;
+    std::replace(line.begin(), line.end(), '\t', ' ');
     if (begins(line, "REF05") || begins(line, "REF1K") || begins(line, "DATA")) break;
     int nw = COUNT_WORDS(line);
     if (nw == 0 || nw > 12) continue;
@@ -122,7 +131,10 @@ void READ_P4P_FILE(std::string_view file_name) {
     for (int i = 1; i <= nw; ++i) w[static_cast<std::size_t>(i)] = brtl::adjustl(w[static_cast<std::size_t>(i)].view());
     const std::string k = w[1].tstr();
     if (k == "FILEID") {
-      p4p_fileid(line, w);
+      if (!p4p_fileid(line, as_read, w)) {
+        bad_value(name, line_no, "FILEID", brtl::bounds::tab_in_word(brtl::bounds::word_with_tab(as_read)));
+        return refuse();
+      }
     } else if (k == "CELL") {
       if (nw >= 7) {
         std::array<float, 7> v{CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2], CELL_PARAM.angle[0],

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "brtl_bounds.h"
 #include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
@@ -64,6 +65,15 @@ std::string_view between(std::string_view line, std::string_view a, std::string_
 
 std::string I(long long v, int w) { return fmt::edit_i(v, w); }
 
+// A listing line with each run of blanks made one blank.
+std::string one_blank_runs(std::string_view line) {
+  std::string s;
+  s.reserve(line.size());
+  for (char c : line)
+    if (c != ' ' || s.empty() || s.back() != ' ') s += c;
+  return s;
+}
+
 // The most frames a scan of an integration listing counts.
 constexpr int max_frames = 1000000;
 std::string F(double v, int w, int d) { return fmt::edit_f(v, w, d); }
@@ -113,6 +123,7 @@ void READ_SADABS_FILE() {
     read = true;
     for (const std::string& l : lines) {
       std::string a = brtl::adjustl(l);
+      std::replace(a.begin(), a.end(), '\t', ' ');
       if (begins(a, "Ratio of minimum to maximum apparent transmission:")) {
         ABS_RATIO_LINE = a;
         break;
@@ -142,6 +153,10 @@ void READ_SADABS_FILE() {
     return;
   }
   WRITE_INFO("  . ABS file: " + name);
+  // The listing is lines of words, found by their phrases: a tab is the
+  // blank it stands for, and the phrases whose words are lined up in
+  // columns are looked for with their blank runs made one blank.
+  for (std::string& l : lines) std::replace(l.begin(), l.end(), '\t', ' ');
 
   const bool tw = TWINABS_MODE, hklf4 = TWINABS_MODE && TWIN_HKLF4;
   const bool same = !TWINABS_MODE || !TWIN_HKLF4;  // SADABS, or TWINABS HKLF 5
@@ -207,17 +222,18 @@ void READ_SADABS_FILE() {
     line_no = static_cast<int>(li) + 1;
     const std::string line = brtl::adjustl(lines[li]);
     const std::string_view L(line);
+    const std::string one_blank = one_blank_runs(L);
     if (tw && begins(L, "TWINABS")) {
       std::size_t d = L.rfind('-');
       if (d != std::string_view::npos) ABS_VERSION = brtl::adjustl(L.substr(d + 1));
     }
     if (tw && contains(L, "twin components present")) inum(before(L, "twin components present"), twin_count, "twin components");
-    if (tw && contains(L, "data (") && contains(L, "unique ) involve domain") && contains(L, "only,  mean I/sigma")) {
+    if (tw && contains(L, "data (") && contains(L, "unique ) involve domain") && contains(one_blank, "only, mean I/sigma")) {
       int d = 0, nd = 0, nu = 0;
       float s = 0.0f;
       if (inum(after(L, "unique ) involve domain"), d, "involve domain") && inum(before(L, "data ("), nd, "data (") &&
           inum(between(L, "data (", "unique ) involve domain"), nu, "unique") &&
-          num(after(L, "only,  mean I/sigma"), s, "mean I/sigma")) {
+          num(after(one_blank, "only, mean I/sigma"), s, "mean I/sigma")) {
         if (d < 1 || d > MAX_TWIN_DOMAINS) {
           refuse(refused_domains, "more than 12 twin domains; the further domains are not kept");
         } else {
@@ -272,7 +288,7 @@ void READ_SADABS_FILE() {
         }
       }
     }
-    if (tw && contains(L, "Cycle   N(1) Rint(1)  N(all) Rint(all) Twin fractions") && li + 20 < lines.size()) {
+    if (tw && contains(one_blank, "Cycle N(1) Rint(1) N(all) Rint(all) Twin fractions") && li + 20 < lines.size()) {
       std::array<float, 5 + MAX_TWIN_FRACTIONS> v{};
       const int nf = std::min(twin_count, MAX_TWIN_FRACTIONS);
       if (twin_count > MAX_TWIN_FRACTIONS)
@@ -693,6 +709,18 @@ const char* import_reflection_fault(const ImportReflection& r, bool with_cosines
   return nullptr;
 }
 
+// A reflection line of fixed columns holding a tab: told with its file and
+// line, and no reflection is written.
+bool tab_refused(const std::string& file, std::size_t index, const std::string& line) {
+  const std::string_view w = tab_in_columns(line);
+  if (w.empty()) return false;
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + brtl::bounds::tab_refusal(file, static_cast<long long>(index) + 1, w) +
+             "; no reflection is written !!");
+  WRITE_INFO("");
+  return true;
+}
+
 void wrong_format() {
   WRITE_INFO("");
   WRITE_INFO("  ! Error reading .hkl file. Wrong format " + HKL_FORMAT.tstr() + " ?");
@@ -749,6 +777,7 @@ bool READ_SHELX_HKL(std::string_view mode) {
   std::vector<ImportReflection> refl;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (brtl::len_trim(lines[i]) == 0) break;
+    if (tab_refused(file, i, lines[i])) return false;
     ImportReflection r;
     if (!read_hkl_line(lines[i], HKL_FORMAT.tstr(), r)) {
       bad_number(file, static_cast<int>(i) + 1, "reflection");
@@ -785,6 +814,7 @@ bool READ_RAW_FILE(std::string_view mode) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string line = brtl::pad(lines[i], 80);
     if (brtl::len_trim(line) == 0) continue;
+    if (tab_refused(raw, i, lines[i])) return false;
     ImportReflection r;
     auto& c = r.cosines;
     std::array<float, 2> f{};

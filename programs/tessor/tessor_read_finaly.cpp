@@ -23,7 +23,11 @@ bool FinalYFile::open(std::string_view file_name) {
   name = std::string(brtl::trim(file_name));
   next = 0;
   refused = false;
-  return read_lines(name, lines);
+  if (!read_lines(name, lines)) return false;
+  // An element and its attributes are separated by white space: a tab is
+  // the blank it stands for (a "<QVEC<TAB>TYPE=" line was passed over).
+  for (std::string& l : lines) std::replace(l.begin(), l.end(), '\t', ' ');
+  return true;
 }
 
 bool FinalYFile::get(std::string& line) {

@@ -322,6 +322,19 @@ void read_error_message(int file_line) {
   WRITE_INFO("      (" + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) + ")");
 }
 
+// A reflection line of fixed columns holding a tab (which shifts the fields
+// after it) is refused with its file and line: no reflection is kept.
+bool tab_refused(const std::string& line, int file_line) {
+  const std::string_view w = diffrac::tab_in_columns(line);
+  if (w.empty()) return false;
+  const std::string m = "Error reading " + brtl::bounds::tab_refusal(trimmed(HKL_file_name.view()), file_line, w);
+  brtl::units::note_input_fault(m);
+  read_error_message(file_line);
+  info_lines({"", "  >> " + m, ""});
+  n_ref = 0;
+  return true;
+}
+
 // Stores the reflection read with its checks of the scan code.
 void store(int h_, int k_, int l_, float F2_, float s_, int c_, const std::array<float, 6>& dir) {
   CHECK_MAX(c_, "scans");
@@ -381,13 +394,21 @@ bool read_shelx(Reading& r) {
       if (st == u::io_eof) break;
     } else {
       ++file_line;
-      if (ncol == 5)
-        st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_});
-      else if (ncol == 6)
-        st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_, c_});
-      else
-        st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_, c_, std::span<float>(r.dir)});
+      // The line is looked at before its fields are read from the file.
+      std::string text;
+      st = u::read_line(in_unit, text);
       if (st == u::io_eof) break;
+      if (st == u::io_ok) {
+        if (tab_refused(text, file_line)) return false;
+        u::backspace(in_unit);
+        if (ncol == 5)
+          st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_});
+        else if (ncol == 6)
+          st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_, c_});
+        else
+          st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_, c_, std::span<float>(r.dir)});
+        if (st == u::io_eof) break;
+      }
     }
     if (st != 0) {
       read_error_message(file_line);
@@ -542,6 +563,7 @@ bool read_other(Reading& r) {
     if (next_line(line) != u::io_ok) break;
     if (line.size() > 256) line.resize(256);
     if (input_INT && int_format.empty()) break;
+    if (tab_refused(line, file_line)) return false;
     Record x;
     std::string second;
     const bool bad = !decode(line, x);  // the line does not read in its layout

@@ -27,6 +27,13 @@ std::string HTML_TO_TEXT(std::string_view line) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "HTML_TO_TEXT");
   std::string t(line.substr(0, std::min(line.size(), NREPORT_LINE)));
   if (t.find("<ADDRESS>") != std::string::npos) return std::string(NREPORT_LINE, ' ');
+  // Inside a tag a tab is the blank between its name and its attributes
+  // ("<TD<TAB>ALIGN=RIGHT>" was listed as written); the text keeps its tabs.
+  for (std::size_t i = 0, open = std::string::npos; i < t.size(); ++i) {
+    if (t[i] == '<') open = i;
+    else if (t[i] == '>') open = std::string::npos;
+    else if (t[i] == '\t' && open != std::string::npos) t[i] = ' ';
+  }
   static constexpr std::pair<const char*, const char*> steps[] = {
       {"&deg;", " deg."}, {"&lt;", " < "}, {"<TD>", "  "}, {"</TH>", "  "}, {"&nbsp;", "  "},
       {"<TD ALIGN=RIGHT>", "  "}, {"<P>", ""}, {"<BR>", " "}, {"<HR>", ""}, {"</TD>", ""}, {"<TR>", ""},

@@ -190,6 +190,30 @@ TEST_F(Diffrac, P4pLineRules) {
          EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 1.0f);
          EXPECT_TRUE(FILE_READ_OK);  // read to its end
        }},
+      // A tab is the blank it stands for (the words were counted at blanks:
+      // the volume and the lattice were left unread, the date lost).
+      {"CELL\t5.4310   5.4310   5.4310  90.000  90.000  90.000   160.19\n", [] {
+         EXPECT_FLOAT_EQ(CELL_PARAM.volume, 160.19f);
+         EXPECT_TRUE(FILE_READ_OK);
+       }},
+      {"BRAVAIS Hexagonal\tRO\n", [] {
+         EXPECT_EQ(LATTICE_SYMBOL.tstr(), "RO");
+         EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "trigonal");
+       }},
+      {"FILEID\tSAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 : abc\n", [] {
+         EXPECT_EQ(SAINT_DATE.tstr(), "25/10/2018");
+         EXPECT_EQ(SAMPLE_ID.tstr(), "abc");
+       }},
+      // The date stands in columns from 47: a tab that has moved it refuses
+      // the file with its word, the job kept.
+      {"FILEID SAINT\tV8.38A   abc_0m   2018 10:11:12 10/25/18 : abc\nCELL 3 4 5 90 90 90\n", [] {
+         EXPECT_FALSE(FILE_READ_OK);
+         EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 1.0f);
+       }},
+      {"FILEID SAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 :\tabc\n", [] {
+         EXPECT_EQ(SAINT_DATE.tstr(), "25/10/2018");
+         EXPECT_TRUE(FILE_READ_OK);
+       }},
   };
   for (const Case& c : cases) {
     TESSOR_INIT();
@@ -201,6 +225,10 @@ TEST_F(Diffrac, P4pLineRules) {
     READ_P4P_FILE("t.p4p");
     SCOPED_TRACE(c.lines);
     c.check();
+    if (c.lines.starts_with("FILEID SAINT\t"))
+      EXPECT_TRUE(has(s.text(), "    !! t.p4p, line 1: FILEID: a tab in 'SAINT<TAB>V8.38A' (a tab does not separate words "
+                                "here); the file is not read !!"))
+          << s.text();
   }
 }
 
@@ -755,6 +783,21 @@ TEST_F(Diffrac, FinalYModulatedStructure) {
   EXPECT_EQ(tessor_test::read_file("final_y_mod.HKL"), tessor_test::read_file((data_dir / "final_y_mod_golden.HKL").string()));
 }
 
+// A tab between an element and its attributes, or between two attributes,
+// is the blank it stands for: the same vectors and reflections (a QVEC line
+// so written was passed over and the satellites' indices shifted, status 0).
+TEST_F(Diffrac, FinalYTakesATabAsABlank) {
+  const std::string text = tessor_test::read_file((data_dir / "final.y").string());
+  tessor_test::write_file("final.y", std::regex_replace(text, std::regex(" "), "\t"));
+  tessor_test::Screen s;
+  ASSERT_TRUE(CONVERT_FINAL_Y_FILE("final.y"));
+  EXPECT_EQ(MOD_VECTOR_COUNT, 2);
+  EXPECT_TRUE(has(s.text(), "   . Modulation vector #1   :   0.1250  0.0000  0.3333\n"
+                            "   . Modulation vector #2   :   0.0000  0.5000  0.0000\n"))
+      << s.text();
+  EXPECT_EQ(tessor_test::read_file("final_y_mod.HKL"), tessor_test::read_file((data_dir / "final_y_mod_golden.HKL").string()));
+}
+
 // A final.y whose closing cell line or a reflection's opening line is
 // spoilt (a Latin-1 byte in its tag) or missing: the cell search ran to the
 // end of the file and wrote no reflection, the modulated reader passed over
@@ -1093,6 +1136,48 @@ TEST_F(Diffrac, TwinabsHklf4Listing) {
       << text;
 }
 
+// An absorption listing whose blank runs are tabs reads as the listing
+// written with blanks: the phrases are found (a phrase of words lined up in
+// columns too), and the values, counts and fractions are the same.  Each
+// tab stood for its blank run (the twin fractions, the transmissions, the
+// point group and the counts were absent from the listing, status 0).
+TEST_F(Diffrac, AbsorptionListingsTakeATabAsABlank) {
+  struct Case {
+    const char* file;
+    const char* p4p;
+    bool twin, hklf4;
+  };
+  const Case cases[] = {{"abc.abs", "abc_0m.p4p", false, false},
+                        {"twin.abs", "twin.p4p", true, false},
+                        {"twin.abs", "twin_0m.p4p", true, true}};
+  const std::regex blanks(" +");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.hklf4 ? " HKLF 4" : ""));
+    const std::string text = tessor_test::read_file((data_dir / c.file).string());
+    std::vector<std::string> screens;
+    std::vector<std::vector<float>> values;
+    for (const std::string& t : {text, std::regex_replace(text, blanks, "\t")}) {
+      reset();
+      tessor_test::write_file(c.file, t);
+      P4P_FILE_NAME = c.p4p;
+      TWINABS_MODE = c.twin;
+      TWIN_HKLF4 = c.hklf4;
+      CIF_HM_SYMBOL = c.twin ? "R -3" : "P 2/m";
+      tessor_test::Screen s;
+      READ_SADABS_FILE();
+      EXPECT_FALSE(ABS_FILE_REFUSED);
+      screens.push_back(s.text());
+      values.push_back({ABS_T_MIN, ABS_T_MAX, ABS_MU_R, static_cast<float>(ABS_N_CORRECTED),
+                        static_cast<float>(SCAN_COUNT), ABS_RINT, static_cast<float>(ABS_N_OBS)});
+    }
+    EXPECT_EQ(screens[1], screens[0]);
+    EXPECT_EQ(values[1], values[0]);
+    EXPECT_TRUE(has(screens[0], c.twin ? "Twin fraction of component #2         :   0.3500"
+                                       : "Estimated minimum transmission      :   0.6543"))
+        << screens[0];
+  }
+}
+
 TEST_F(Diffrac, IntegrationListings) {
   for (int n = 1; n <= 12; ++n) {
     char name[32];
@@ -1271,6 +1356,16 @@ TEST_F(Diffrac, ReflectionLoopAppendedToImportCif) {
   EXPECT_FALSE(READ_SHELX_HKL("data"));
   EXPECT_EQ(tessor_test::read_file("import.cif"), cif);
   EXPECT_TRUE(has(s.text(), "    !! abc_0m.HKL, line 2: a value of reflection cannot be read as a number; the file is not read !!"));
+  // A tab in the columns shifts the fields after it (the scan and the
+  // cosines were read shifted into import.cif): refused, import.cif kept.
+  std::string hkl = tessor_test::read_file((data_dir / "abc_0m.HKL").string());
+  hkl.replace(hkl.find("   0   2"), 8, "   0\t2");
+  tessor_test::write_file("abc_0m.HKL", hkl);
+  EXPECT_FALSE(READ_SHELX_HKL("data"));
+  EXPECT_EQ(tessor_test::read_file("import.cif"), cif);
+  EXPECT_TRUE(has(s.text(), "    !! file abc_0m.HKL, line 2: a tab in '0<TAB>2' (a tab does not separate words here); "
+                            "no reflection is written !!"))
+      << s.text();
 }
 
 TEST_F(Diffrac, RawFileAsTheIndependentReaderSays) {
@@ -1318,6 +1413,11 @@ TEST_F(Diffrac, RawFileEdges) {
        "    !! r.raw, line 2: a value of reflection cannot be read as a number; the file is not read !!"},
       {"   1   0   0  10.0  1.00   1\n   2   0   0  10.0  1.00   1\n", 1,
        "    !! r.raw holds 2 reflections, more than the 1 allowed (setting hkl_reflections): no reflection is written !!"},
+      // A tab in its columns shifts the fields after it (the F2 was read as
+      // the index l, the scan as F2); one after the last field shifts none.
+      {"   1   0   0  10.0  1.00   1\n   1\t0   0  10.0  1.00   1\n", 100,
+       "    !! file r.raw, line 2: a tab in '1<TAB>0' (a tab does not separate words here); no reflection is written !!"},
+      {"   1   0   0  10.0  1.00   1\t\n", 100, ""},
       {"", 100, ""},
       // Direction cosines within -1 to 1; an F2 that still does not fit
       // once the largest one does.

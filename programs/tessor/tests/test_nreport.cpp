@@ -30,6 +30,10 @@ TEST(NreportText, TagsAndEntities) {
       {"<TABLE BORDER><TH ALIGN='LEFT'>h</TH><TH>k</TH></TABLE>", "h  k"},
       {"x&nbsp;y <tt>z</tt> &amp; <A HREF='a'>", "x  y <tt>z</tt> &amp; <A HREF='a'>"},
       {"&deg;&deg;", " deg. deg."},
+      // A tab inside a tag is a blank (the tag was listed as written); one
+      // of the text is kept.
+      {"<TD>Temperature<TD\tALIGN=RIGHT>293&deg;", "  Temperature  293 deg."},
+      {"<TABLE\tBORDER><TH\tALIGN='LEFT'>h\tk</TH>", "h\tk"},
   };
   for (const Case& c : cases) {
     const std::string r = HTML_TO_TEXT(c.in);

@@ -477,6 +477,54 @@ TEST_F(ReflectionFaults, ASpoiltLineBeforeReflectionsRefusesTheFile) {
   }
 }
 
+// A tab in the columns of a fixed-column reflection line (a SHELX file, one
+// read with FMT=, a .raw, .m95, .m91 or .col file) shifts the fields after
+// it: the file is refused with its line and the tab's word, nothing is
+// copied and the run ends with status 1 (the fields were read shifted,
+// status 0).  A tab after the last field, and the second line of a .m95
+// record (a text), are read as before.
+TEST_F(ReflectionFaults, ATabInTheColumnsOfAReflectionLineRefusesTheFile) {
+  const std::string m95_rec = "     1   1   0   0   0.10   0.20   0.30   0.40   3.456000E+02   3.400000E+00    12.500 1 2\n";
+  struct Case {
+    const char* file;
+    const char* options;
+    std::string text;
+    int line;  // the line refused; 0: read whole
+    const char* word;
+  } cases[] = {
+      {"a.hkl", "", "   1   0   0  100.00    1.00\n   0\t2   0   54.32    1.20\n", 2, "0<TAB>2"},
+      {"b.hkl", " FMT=(3I4,2F8.2)", "\t1   0   0  100.00    1.00\n", 1, "<TAB>1"},
+      {"c.raw", "", "   1   0   0  100.00    1.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
+                    "   0   2   0   54.32    1.20   1 0.20000 0.30000-0.40000\t0.50000 0.60000-0.70000\n", 2,
+       "0.30000-0.40000<TAB>0.50000"},
+      {"d.m95", "", m95_rec + "second line\n" + "     2   0   1   0   0.10   0.20\t0.30   0.40   3.450000E+01   1.200000E+00    12.500 1 2\nsecond\n",
+       3, "0.20<TAB>0.30"},
+      {"e.m91", "", "   1   0   0   1234.5\t12.3 rest one\n", 1, "1234.5<TAB>12.3"},
+      {"f.col", "", "     1   1   0   0    300.00\t10.00    1.00    2.00    3.00    4.00\n", 1, "300.00<TAB>10.00"},
+      {"g.hkl", "", "   1   0   0  100.00    1.00\t\n   0   2   0   54.32    1.20 \t \n", 0, ""},
+      {"h.m95", "", m95_rec + "second\tline one\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_file(c.file, c.text);
+    auto r = run_keywords("CELL 5 6 7 90 90 90;FILE " + std::string(c.file) + c.options + ";WAVE 1.5");
+    const std::string stem = std::string(c.file).substr(0, std::string(c.file).find('.'));
+    if (c.line > 0) {
+      EXPECT_NE(r.status, 0) << r.screen;
+      EXPECT_TRUE(has_line(r.screen, "    >> Error reading file " + std::string(c.file) + ", line " +
+                                         std::to_string(c.line) + ": a tab in '" + c.word +
+                                         "' (a tab does not separate words here)"))
+          << r.screen;
+      EXPECT_EQ(r.screen.find("> WAVELENGTH (A):"), std::string::npos);
+      EXPECT_FALSE(std::filesystem::exists(stem + "_" + std::string(c.file).substr(stem.size() + 1) + ".hkl"));
+    } else {
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_EQ(r.screen.find("a tab in"), std::string::npos) << r.screen;
+      EXPECT_NE(r.screen.find("> WAVELENGTH (A):   1.50000"), std::string::npos) << r.screen;
+    }
+  }
+}
+
 // A sigma (or an F2 of another layout) too wide for the F8.2 field of the
 // SHELX copy once the largest F2 fits is divided by 10 until it fits, as
 // the largest F2 of a .raw file is, and the run says so: no asterisks.
