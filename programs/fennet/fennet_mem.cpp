@@ -10,6 +10,7 @@
 
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Maps_Calculations.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_units.h"
@@ -29,6 +30,14 @@ struct Mem_Reader {
   bool next(std::string& line) {
     ++line_no;
     return U::read_line(lun_mem, line) == U::io_ok;
+  }
+  // The header and the values are read by column: a tab among the columns
+  // read would move the fields after it, so the line is refused.
+  bool tab_free(const std::string& line, std::size_t columns) {
+    const std::string_view read = std::string_view(line).substr(0, std::min(columns, line.size()));
+    if (read.find('\t') == std::string_view::npos) return true;
+    step_error(brtl::bounds::tab_refusal(job.MEM_File.trimmed(), line_no, brtl::bounds::word_with_tab(read)));
+    return false;
   }
   void bad() {
     step_error("Reading the Maximum Entropy Density File: " + std::string(job.MEM_File.trimmed()) + ", line " +
@@ -72,12 +81,19 @@ void Read_MEM_Density() {
   std::array<std::array<float, 2>, 3> lim{};
   std::array<std::array<float, 3>, 3> Mx{};
   bool ok = in.next(line);  // title
-  ok = ok && in.next(line) && F::read(line, "(3i4)", {counts[0], counts[1], counts[2]}) == F::read_ok;
+  bool tabbed = false;
+  auto tab_free = [&](std::size_t columns) {
+    if (in.tab_free(line, columns)) return true;
+    tabbed = true;  // told with its line
+    return false;
+  };
+  ok = ok && in.next(line) && tab_free(12) &&
+       F::read(line, "(3i4)", {counts[0], counts[1], counts[2]}) == F::read_ok;
   for (int L = 0; ok && L < 3; ++L)
-    ok = in.next(line) && F::read(line, "(2f6.3,2x,3f6.3)",
-                                  {lim[L][0], lim[L][1], Mx[L][0], Mx[L][1], Mx[L][2]}) == F::read_ok;
+    ok = in.next(line) && tab_free(32) &&
+         F::read(line, "(2f6.3,2x,3f6.3)", {lim[L][0], lim[L][1], Mx[L][0], Mx[L][1], Mx[L][2]}) == F::read_ok;
   if (!ok) {
-    in.bad();
+    if (!tabbed) in.bad();
     U::close(lun_mem);
     return;
   }
@@ -211,6 +227,11 @@ void Read_MEM_Density() {
     const std::size_t take = std::min<std::size_t>(8, rhor.size() - got);
     std::vector<F::In> items;
     for (std::size_t k = 0; k < take; ++k) items.emplace_back(rhor[got + k]);
+    if (!in.tab_free(line, 10 * take)) {
+      U::close(lun_mem);
+      job.RHO = {};
+      return;
+    }
     if (F::read(line, "(8f10.3)", items) != F::read_ok) {
       in.bad();
       U::close(lun_mem);

@@ -1,5 +1,6 @@
 // The job record of gcorvane, its .smb file and the job named on the
 // command line.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,17 +28,19 @@ std::string field(std::string_view s, std::size_t n) {
   return r;
 }
 
-// Removes the first blank-separated word of the line (left-adjusted first)
-// and gives it; the line keeps the rest, left-adjusted.
+// Removes the first word of the line (left-adjusted first) and gives it;
+// the line keeps the rest, left-adjusted.  Blanks and tabs end a word: the
+// lines of the job file are keywords and words ("TITLE<TAB>Fe test" is the
+// title "Fe test").
 std::string cut_word(std::string& line) {
-  const std::size_t b = line.find_first_not_of(' ');
+  const std::size_t b = line.find_first_not_of(" \t");
   if (b == std::string::npos) {
     line.clear();
     return {};
   }
-  const std::size_t e = line.find(' ', b);
+  const std::size_t e = line.find_first_of(" \t", b);
   std::string w = line.substr(b, e == std::string::npos ? std::string::npos : e - b);
-  const std::size_t r = e == std::string::npos ? std::string::npos : line.find_first_not_of(' ', e);
+  const std::size_t r = e == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", e);
   line = r == std::string::npos ? std::string() : line.substr(r);
   return w;
 }
@@ -182,6 +185,9 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
   for (li = 0; li < lines.size(); ++li) {
     std::string line = lines[li];
     const std::string key = brtl::upper(field(line, 4));
+    // A line of keywords, symbols and numbers reads a tab as a blank; the
+    // title keeps what it holds.
+    if (key != "TITL") std::replace(line.begin(), line.end(), '\t', ' ');
     if (key == "TITL") {
       cut_word(line);
       r.title = line;
@@ -242,7 +248,9 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
         const std::string& at = lines[++li];
         float x = 0, y = 0, z = 0;
         int nread = 0;
-        const std::string cols = at.size() > 4 ? at.substr(4) : std::string();
+        // The label takes the first four columns; a tab among them ends it.
+        const std::size_t tab = at.find('\t');
+        const std::string cols = tab < 4 ? at.substr(tab + 1) : at.size() > 4 ? at.substr(4) : std::string();
         brtl::fmt::read_list(cols, {x, y, z}, &nread);
         if (nread < 3) {
           problems += "Line " + std::to_string(li + 1) + ": a line of the sublattice " + name +

@@ -298,9 +298,16 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   if (!f.ok()) return;
   const int stored = SHELX_LINE_COUNT;
   auto stored_line = [](int i) { return brtl::pad(SHELX_LINES[static_cast<std::size_t>(i)].str(), 80); };
+  // The instruction of a stored line: its first four columns, a tab among
+  // them read as the blank it stands for ("REM<TAB><HKL>..." is a remark).
+  auto head_of = [](const std::string& line) {
+    std::string head = line.substr(0, 4);
+    std::replace(head.begin(), head.end(), '\t', ' ');
+    return head;
+  };
   if (stored >= 2)
     for (int i = 1; i <= stored; ++i)
-      if (stored_line(i).substr(0, 4) == "REM ") {
+      if (head_of(stored_line(i)) == "REM ") {
         f.line(stored_line(i));
         if (rq.out) WRITE_INFO(".........");
       }
@@ -325,11 +332,11 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
     if (rq.anis) f.line("ANIS", false);
     for (int i = 1; i <= stored; ++i) {
       const std::string s = stored_line(i);
-      const std::string head = s.substr(0, 4);
+      const std::string head = head_of(s);
       if (head == "    " || head == "REM " || ((rq.anis || rq.iso) && head == "ANIS")) continue;
       f.line(head == "LIST" ? std::string("LIST 4") : s);
       if (!INS_HAS_FVAR && head == "PLAN") {
-        if (i < stored && stored_line(i + 1).substr(0, 4) == "FVAR")
+        if (i < stored && head_of(stored_line(i + 1)) == "FVAR")
           f.line(stored_line(i + 1));
         else
           f.line("FVAR 0.1");

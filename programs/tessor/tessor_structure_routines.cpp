@@ -448,6 +448,9 @@ std::string bare_formula(std::string_view text, std::size_t len) {
   if (t.size() >= 2 && ((t.front() == '"' && t.back() == '"') || (t.front() == '\'' && t.back() == '\'')))
     t = t.substr(1, t.size() - 2);
   t.erase(std::remove(t.begin(), t.end(), '~'), t.end());
+  // The species of a formula are words: a tab between them is the blank it
+  // stands for ('Na<TAB>Cl' of a CIF was one species "Na<TAB>Cl").
+  std::replace(t.begin(), t.end(), '\t', ' ');
   return brtl::pad(brtl::adjustl(t), len);
 }
 
@@ -465,6 +468,9 @@ std::string FORMULA_FAULT(std::string_view text) {
 void DECODE_CHEM_STRING(std::string& text, int& n, bool typed) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "DECODE_CHEM_STRING");
   std::string t = bare_formula(text, std::max<std::size_t>(text.size(), 256));
+  // The caller counted the words at blanks only; a formula whose species are
+  // separated by tabs is counted again as read.
+  if (text.find('\t') != std::string::npos) n = COUNT_WORDS(t);
   if (n == 1) INSERT_BLANK(t, n);
   text = t;
   const std::string formula = trimmed(t);

@@ -559,6 +559,49 @@ TEST(FennetProgram, DensityValuesThatAreNotFiniteOrBeyondTheirFieldAreRefusedWit
   }
 }
 
+// The maximum-entropy file is read by column: a tab among the columns read
+// (a blank run of a header or a values line made a tab) is refused with the
+// file, line and word, status 1 and no map; the values after it were read
+// from shifted columns (the map's average went from 79.5 to 43.75, status
+// 0).  A tab after the last column read changes nothing and is taken.
+TEST(FennetProgram, ATabAmongTheColumnsOfTheDensityFileIsRefusedWithItsLine) {
+  struct Case {
+    std::string from, to;
+    int line;  // 0: taken
+    std::string word;
+  };
+  const Case cases[] = {
+      {"     1.000     2.000", "\t1.000     2.000", 7, "<TAB>1.000"},
+      {"  112.000\n   201", "  112.000\n\t201", 8, "<TAB>201.000"},
+      {"   2   2   4", "   2\t2   4", 2, "2<TAB>2"},
+      {" 0.000 1.000   0.000", " 0.000 1.000\t0.000", 5, "1.000<TAB>0.000"},
+      {"   112.000\n", "   112.000\t\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string map = quarter_map;
+    const std::size_t at = map.rfind(c.from);
+    ASSERT_NE(at, std::string::npos);
+    map.replace(at, c.from.size(), c.to);
+    write_file("job.inp", quarter_job);
+    write_file("quarter.den", map);
+    std::error_code ec;
+    fs::remove("job.bin", ec);
+    const RunOutput r = run_fennet({"job"});
+    if (c.line == 0) {
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_TRUE(exists("job.bin"));
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("file quarter.den, line " + std::to_string(c.line) + ": a tab in '" + c.word +
+                            "' (a tab does not separate words here)"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_FALSE(exists("job.bin"));
+  }
+}
+
 // A density map followed by a gigabyte of zeros (a file extended without
 // being written): the reader stops at the map's last value and never comes
 // to them, yet the run tells them once with the file and its line and ends

@@ -210,6 +210,49 @@ TEST(JobFile, ReaderRules) {
   EXPECT_NE(problems.find("Line 2: the job file ends inside the sublattice Fe"), std::string::npos);
 }
 
+// The job file's lines are keywords and words: a tab where a blank stands
+// is read as the blank, and the job written back is the one of the file
+// without tabs ("TITLE<TAB>Fe test" lost "Fe" from its title, "SPGR<TAB>P
+// 21/c" its lattice, "At<TAB>-0.25" its sign).  A tab inside the title is
+// kept as written.
+TEST(JobFile, ATabWhereABlankStandsReadsAsTheBlank) {
+  const std::string blanks =
+      "TITLE Fe test\nSPGR  P 21/c\nKVEC   0.0000  0.5000  0.0000 Y\nBASIR AXIAL CEL\n"
+      "ATOM Fe1 Fe1 0.1 0.2 0.3\nSUBL Co 2\nAt   -0.25 0.5 0\nAt   0.1 0.2 0.3\n";
+  struct Case {
+    std::string from, to;
+  };
+  const Case cases[] = {
+      {"TITLE Fe", "TITLE\tFe"},     {"SPGR  P", "SPGR\tP"},     {"P 21/c", "P\t21/c"},
+      {"KVEC   0.0000", "KVEC\t0.0000"}, {"0.5000  0.0000", "0.5000\t0.0000"}, {"0.0000 Y", "0.0000\tY"},
+      {"BASIR AXIAL", "BASIR\tAXIAL"}, {"ATOM Fe1 Fe1 0.1", "ATOM\tFe1\tFe1\t0.1"}, {"SUBL Co 2", "SUBL\tCo\t2"},
+      {"At   -0.25 0.5", "At\t-0.25\t0.5"}, {"At   0.1", "\t0.1"},
+  };
+  std::string problems;
+  Job_Record plain;
+  parse_job_text(blanks, plain, problems);
+  ASSERT_EQ(problems, "");
+  std::string m;
+  const std::string plain_job = job_file_text(plain, m);
+  ASSERT_NE(plain_job.find("TITLE Fe test\n"), std::string::npos) << plain_job;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string text = blanks;
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, c.from.size(), c.to);
+    Job_Record r;
+    problems.clear();
+    parse_job_text(text, r, problems);
+    EXPECT_EQ(problems, "");
+    EXPECT_EQ(job_file_text(r, m), plain_job);
+  }
+  Job_Record t;
+  problems.clear();
+  parse_job_text("TITLE Fe\ttest\n", t, problems);
+  EXPECT_EQ(t.title.tstr(), "Fe\ttest");
+}
+
 TEST(JobFile, JobFromTheCommandLine) {
   struct Case {
     const char* arg;

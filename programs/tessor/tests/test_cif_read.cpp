@@ -348,6 +348,61 @@ TEST_F(CifRead, ATabSeparatesAnItemFromItsValueOnEveryRoad) {
   }
 }
 
+// The species of a formula sum are words: a tab between them is the blank
+// it stands for, on the road of the file named on the command line and on
+// READ_CIF, and the job written is the one of the blank-separated formula
+// ('Ti<TAB>O2' was one species: no scattering type for the atoms, SFAC
+// "Ti<TAB>O" and UNIT 2.0, status 0).  A formula of one word is read as
+// before.
+TEST_F(CifRead, ATabBetweenTheSpeciesOfTheFormulaSumSeparatesThem) {
+  auto cif = [](std::string_view formula) {
+    return "data_ti\n_cell_length_a 4.5937(2)\n_cell_length_b 4.5937(2)\n_cell_length_c 2.9587(3)\n"
+           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+           "_symmetry_space_group_name_H-M 'P 42/m n m'\n_cell_formula_units_Z 2\n"
+           "_chemical_formula_sum " +
+           std::string(formula) +
+           "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+           "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+           "Ti1 Ti 0 0 0 0.006\nO1 O 0.3048 0.3048 0 0.008\n";
+  };
+  // The INS file the run writes (its name's case follows the settings).
+  auto written_ins = [] {
+    std::string text;
+    for (const auto& e : fs::directory_iterator(".")) {
+      std::string ext = e.path().extension().string();
+      for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (ext == ".ins") text += tessor_test::read_file(e.path().string());
+    }
+    return text;
+  };
+  auto remove_ins = [] {
+    std::vector<fs::path> old;
+    for (const auto& e : fs::directory_iterator("."))
+      if (e.path().extension() == ".ins" || e.path().extension() == ".INS") old.push_back(e.path());
+    for (const fs::path& p : old) fs::remove(p);
+  };
+  // The file named on the command line is written back as an INS file.
+  tessor_test::write_file("tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_CIF = 0\ncreate_INS = 1\n");
+  for (const std::string& road : {std::string("ti.cif"), std::string(";READ_CIF ti.cif;CREATE_INS out;")}) {
+    SCOPED_TRACE(road);
+    std::string blank_ins;
+    for (const char* formula : {"'Ti O2'", "'Ti\tO2'", "'Ti \t O2'", "Ti\tO2"}) {
+      SCOPED_TRACE(formula);
+      tessor_test::write_file("ti.cif", cif(formula));
+      remove_ins();
+      const auto r = tessor_test::run_tessor({road});
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_EQ(r.screen.find("no scattering type"), std::string::npos) << r.screen;
+      const std::string ins = written_ins();
+      EXPECT_NE(ins.find("UNIT    2.0    4.0"), std::string::npos) << r.screen;
+      if (blank_ins.empty()) blank_ins = ins;
+      else
+        EXPECT_EQ(ins, blank_ins);
+    }
+  }
+  remove_ins();
+}
+
 // A cell item whose value the cell cannot take, or that the CELL keyword
 // refuses, is named with its file and line, and the job keeps its cell
 // (READ_CIF and CELL x.cif): no later calculation sees the refused cell.

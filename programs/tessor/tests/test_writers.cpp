@@ -421,6 +421,45 @@ TEST_F(Writers, InsFromAShelxFileKeepsItsInstructions) {
   EXPECT_EQ(rows[0][0], "same");
 }
 
+// A SHELX file whose blanks are tabs ("REM<TAB><HKL>THPP.HKL</HKL>",
+// "PLAN<TAB>20") is written again as the file with blanks is, the tabs of
+// its copied lines aside: its remark goes first and is told; it was taken
+// for an instruction and written among them, status 0.
+TEST_F(Writers, InsFromAShelxFileWithTabsKeepsItsRemarksFirst) {
+  auto blanks_masked = [](std::string t) {
+    std::string r;
+    for (char c : t) {
+      const bool blank = c == ' ' || c == '\t';
+      if (!blank) r += c;
+      else if (r.empty() || r.back() != ' ') r += ' ';
+    }
+    return r;
+  };
+  const std::string blanks = read_file(sample("thpp.ins"));
+  std::string tabs;
+  for (std::size_t i = 0; i < blanks.size(); ++i) {
+    if (blanks[i] != ' ') {
+      tabs += blanks[i];
+      continue;
+    }
+    tabs += '\t';
+    while (i + 1 < blanks.size() && blanks[i + 1] == ' ') ++i;
+  }
+  std::string written[2], told[2];
+  for (int k = 0; k < 2; ++k) {
+    write_file("t.ins", k == 0 ? blanks : tabs);
+    fs::remove("tessor.ins");
+    const tessor_test::RunOutput r = tessor_test::run_tessor({";READ_INS t.ins;CREATE_INS;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    written[k] = blanks_masked(read_file("tessor.ins"));
+    told[k] = r.screen.substr(0, r.screen.find("file has been created"));
+    told[k] = blanks_masked(told[k].substr(told[k].find("CREATE_INS")));
+  }
+  EXPECT_EQ(written[1], written[0]);
+  EXPECT_EQ(told[1], told[0]);
+  EXPECT_EQ(written[1].rfind("REM <HKL>THPP.HKL</HKL>\nTITL", 0), 0u) << written[1];
+}
+
 TEST_F(Writers, InsOptionsLeaveOutAndForceAtoms) {
   small_job();
   type_keyword("ATOM H1 H 0.2 0.2 0.2 1.0");
