@@ -517,6 +517,25 @@ const char* const quarter_map =
     "     1.000     2.000    11.000    12.000   101.000   102.000   111.000   112.000\n"
     "   201.000   202.000   211.000   212.000   101.000   102.000   111.000   112.000\n";
 
+// The quarter job run on the map with `from` (its last place when `last`)
+// replaced by `to`, the binary map of an earlier run removed first.  A
+// `line` of 0: the map is taken (status 0, the binary map written);
+// otherwise the run is refused (status 1, no binary map).
+RunOutput run_on_changed_map(const std::string& from, const std::string& to, bool last, int line) {
+  std::string map = quarter_map;
+  const std::size_t at = last ? map.rfind(from) : map.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) map.replace(at, from.size(), to);
+  write_file("job.inp", quarter_job);
+  write_file("quarter.den", map);
+  std::error_code ec;
+  fs::remove("job.bin", ec);
+  const RunOutput r = run_fennet({"job"});
+  EXPECT_EQ(r.status, line == 0 ? 0 : 1) << r.screen;
+  EXPECT_EQ(exists("job.bin"), line == 0);
+  return r;
+}
+
 }  // namespace
 
 // A density value or a header value of the maximum-entropy file that is nan,
@@ -538,24 +557,10 @@ TEST(FennetProgram, DensityValuesThatAreNotFiniteOrBeyondTheirFieldAreRefusedWit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
-    std::string map = quarter_map;
-    const std::size_t at = map.find(c.from);
-    ASSERT_NE(at, std::string::npos);
-    map.replace(at, c.from.size(), c.to);
-    write_file("job.inp", quarter_job);
-    write_file("quarter.den", map);
-    std::error_code ec;
-    fs::remove("job.bin", ec);
-    const RunOutput r = run_fennet({"job"});
-    if (c.line == 0) {
-      EXPECT_EQ(r.status, 0) << r.screen;
-      EXPECT_TRUE(exists("job.bin"));
-      continue;
-    }
-    EXPECT_EQ(r.status, 1) << r.screen;
+    const RunOutput r = run_on_changed_map(c.from, c.to, false, c.line);
+    if (c.line == 0) continue;
     EXPECT_NE(r.screen.find("of the Maximum Entropy Density File is not finite"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find("In file quarter.den, line " + std::to_string(c.line)), std::string::npos) << r.screen;
-    EXPECT_FALSE(exists("job.bin"));
   }
 }
 
@@ -579,26 +584,12 @@ TEST(FennetProgram, ATabAmongTheColumnsOfTheDensityFileIsRefusedWithItsLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
-    std::string map = quarter_map;
-    const std::size_t at = map.rfind(c.from);
-    ASSERT_NE(at, std::string::npos);
-    map.replace(at, c.from.size(), c.to);
-    write_file("job.inp", quarter_job);
-    write_file("quarter.den", map);
-    std::error_code ec;
-    fs::remove("job.bin", ec);
-    const RunOutput r = run_fennet({"job"});
-    if (c.line == 0) {
-      EXPECT_EQ(r.status, 0) << r.screen;
-      EXPECT_TRUE(exists("job.bin"));
-      continue;
-    }
-    EXPECT_EQ(r.status, 1) << r.screen;
+    const RunOutput r = run_on_changed_map(c.from, c.to, true, c.line);
+    if (c.line == 0) continue;
     EXPECT_NE(r.screen.find("file quarter.den, line " + std::to_string(c.line) + ": a tab in '" + c.word +
                             "' (a tab does not separate words here)"),
               std::string::npos)
         << r.screen;
-    EXPECT_FALSE(exists("job.bin"));
   }
 }
 
