@@ -333,10 +333,19 @@ namespace {
 std::string strip(std::string_view line) {
   // A tab in the key, before its ':', separates as a blank ("#<TAB>X LEGEND
   // TEXT" was no key and its text was lost); the value keeps what it holds.
+  // The data line's key runs past its ':' ("DATA: X Y COMM"): it is words
+  // only, every tab of it a blank (else its points were not read and the
+  // pattern kept zeros).
   std::string keyed(line);
   const std::size_t colon = keyed.find(':');
   std::replace(keyed.begin(), colon == std::string::npos ? keyed.end() : keyed.begin() + static_cast<std::ptrdiff_t>(colon),
                '\t', ' ');
+  if (colon != std::string::npos) {
+    std::string key = keyed.substr(0, colon);
+    key.erase(std::remove_if(key.begin(), key.end(), [](char c) { return c == '#' || c == '>' || c == ' '; }),
+              key.end());
+    if (key == "DATA") std::replace(keyed.begin(), keyed.end(), '\t', ' ');
+  }
   std::string l(brtl::trim(keyed));
   for (char c : {'#', '>'})
     while (!l.empty() && l.front() == c) l = std::string(brtl::trim(std::string_view(l).substr(1)));

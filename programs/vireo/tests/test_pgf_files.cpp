@@ -346,6 +346,19 @@ TEST_F(PgfFiles, ATabInAKeyIsTheBlankItStandsFor) {
     EXPECT_EQ(rd::x_legend, c.x_legend);
     EXPECT_EQ(pl::plot_title, c.title);
   }
+  // The data line's words after its ':' are key words too: with tabs for
+  // its blanks the points are read (they stayed 0 without a word).
+  for (const char* data : {"#\tDATA:\tX\tY\t\n", "#   DATA: X\tY \n", "#\tDATA:\tX\tY\tCOMM\n"}) {
+    SCOPED_TRACE(data);
+    fresh();
+    write("d.pgf", pgf_text("", std::string("# >>>>>>>> PATTERN #:      1\n#  NUMBER OF POINTS :          2\n") +
+                                     data + "  1.0  5.0 a\n  2.0  7.0 b\n"));
+    ASSERT_TRUE(read_pgf("d.pgf"));
+    EXPECT_EQ(vp::X[rd::at(1, 1)], 1.0f);
+    EXPECT_EQ(vp::Y[rd::at(1, 1)], 5.0f);
+    EXPECT_EQ(vp::X[rd::at(1, 2)], 2.0f);
+    EXPECT_EQ(vp::Y[rd::at(1, 2)], 7.0f);
+  }
 }
 
 namespace ex = vireo::exports;
