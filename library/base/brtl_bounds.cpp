@@ -119,6 +119,13 @@ std::string_view word_with_tab(std::string_view text) {
   return text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
 }
 
+std::string_view column_tab(std::string_view line, std::size_t columns) {
+  std::string_view read = line.substr(0, std::min(columns, line.size()));
+  const std::size_t last = read.find_last_not_of(" \t\r");
+  read = read.substr(0, last == std::string_view::npos ? 0 : last + 1);
+  return word_with_tab(read).substr(0, 40);
+}
+
 std::string_view decimal_comma_word(std::string_view text) {
   // (A carriage return of a line read without its end ends a word too.)
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };

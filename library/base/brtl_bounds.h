@@ -244,6 +244,13 @@ std::string decimal_comma_told(std::string_view word);
 std::string shown_word(std::string_view word);
 std::string tab_in_word(std::string_view word);
 std::string tab_refusal(std::string_view file, long long line, std::string_view word);
+// A line read by column (fixed-column reflection lines, count lines, map
+// headers, a first line that makes the format): a tab among the columns
+// read moves every field after it, so such a line is refused.  column_tab
+// gives the word holding the first tab within the first `columns` columns
+// and before the line's last field (a tab after it moves nothing), cut to
+// 40 characters for a message; empty when there is none.
+std::string_view column_tab(std::string_view line, std::size_t columns = std::string_view::npos);
 
 // A keyword line that holds more numbers than its keyword takes: "file NAME,
 // line N: KEYWORD takes K numbers; ignored: 7 8" (K of 1: "1 number").  A

@@ -34,9 +34,9 @@ struct Mem_Reader {
   // The header and the values are read by column: a tab among the columns
   // read would move the fields after it, so the line is refused.
   bool tab_free(const std::string& line, std::size_t columns) {
-    const std::string_view read = std::string_view(line).substr(0, std::min(columns, line.size()));
-    if (read.find('\t') == std::string_view::npos) return true;
-    step_error(brtl::bounds::tab_refusal(job.MEM_File.trimmed(), line_no, brtl::bounds::word_with_tab(read)));
+    const std::string_view w = brtl::bounds::column_tab(line, columns);
+    if (w.empty()) return true;
+    step_error(brtl::bounds::tab_refusal(job.MEM_File.trimmed(), line_no, w));
     return false;
   }
   void bad() {

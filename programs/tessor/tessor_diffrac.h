@@ -192,10 +192,6 @@ bool read_lines(std::string_view file_name, std::vector<std::string>& lines);
 bool told_not_text(const std::string& fault);
 // The same after TEST_FILE_EXIST has reported a missing file ("out" mode).
 bool read_tested_file(std::string_view file_name, std::vector<std::string>& lines);
-// The word holding a tab of a fixed-column record line (a tab there shifts
-// every field after it), empty when none: tabs and blanks that only end the
-// line shift nothing and are passed over.
-std::string_view tab_in_columns(std::string_view line);
 // Reports a value that cannot be read: the file, the line number, the keyword.
 void bad_number(std::string_view file, int line_no, std::string_view keyword);
 // Reports a value read that its check refuses: the file, the line number,

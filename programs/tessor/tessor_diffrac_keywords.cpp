@@ -51,11 +51,6 @@ bool read_tested_file(std::string_view file_name, std::vector<std::string>& line
   return exists && read_lines(file_name, lines);
 }
 
-std::string_view tab_in_columns(std::string_view line) {
-  const std::size_t end = line.find_last_not_of(" \t");
-  return brtl::bounds::word_with_tab(line.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
 void bad_number(std::string_view file, int line_no, std::string_view keyword) {
   WRITE_INFO("");
   WRITE_INFO("  !! " + std::string(brtl::trim(file)) + ", line " + std::to_string(line_no) + ": a value of " +

@@ -712,7 +712,7 @@ const char* import_reflection_fault(const ImportReflection& r, bool with_cosines
 // A reflection line of fixed columns holding a tab: told with its file and
 // line, and no reflection is written.
 bool tab_refused(const std::string& file, std::size_t index, const std::string& line) {
-  const std::string_view w = tab_in_columns(line);
+  const std::string_view w = brtl::bounds::column_tab(line);
   if (w.empty()) return false;
   WRITE_INFO("");
   WRITE_INFO("  !! " + brtl::bounds::tab_refusal(file, static_cast<long long>(index) + 1, w) +

@@ -405,10 +405,8 @@ void read_col_real(Run_State& run, int unit) {
   run.line_buffer = line;
   // A tab written for blanks moves the columns the format is made from
   // (another format, the reflections read from other columns, or none).
-  if (line.find('\t') != std::string::npos) {
-    std::string_view w = brtl::bounds::word_with_tab(line);
-    if (w.empty()) w = "\t";
-    Console(" => " + brtl::bounds::tab_refusal(brtl::trim_right(run.job.input_file), run.data_line, w.substr(0, 40)) +
+  if (const std::string_view w = brtl::bounds::column_tab(line); !w.empty()) {
+    Console(" => " + brtl::bounds::tab_refusal(brtl::trim_right(run.job.input_file), run.data_line, w) +
             ", the fields are read by column");
     Fatal();
   }

@@ -242,6 +242,22 @@ TEST(Bounds, TabAndExtraNumberTexts) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(B::word_with_tab(c.text), c.word);
   }
+  // A line read by column: a tab before its last field (within the columns
+  // read) moves the fields after it; one after its last field moves none.
+  struct Columns {
+    const char* line;
+    std::size_t columns;
+    const char* word;
+  };
+  for (const Columns& c :
+       {Columns{"   1   2\t3", std::string_view::npos, "2\t3"}, Columns{"   1   2   3\t", std::string_view::npos, ""},
+        Columns{"   1   2   3 \t \r", std::string_view::npos, ""}, Columns{"\t1   2", std::string_view::npos, "\t1"},
+        Columns{"   1   2   3\tx", 12, ""}, Columns{"   1\t  2   3", 12, "1\t"}, Columns{" \t ", std::string_view::npos, ""},
+        Columns{"  10.000\t4.0", std::string_view::npos, "10.000\t4.0"}}) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(B::column_tab(c.line, c.columns), c.word);
+  }
+  EXPECT_EQ(B::column_tab(std::string(30, 'x') + "\t" + std::string(30, 'y') + " 1").size(), 40u);
   EXPECT_EQ(B::tab_refusal("x.cel", 3, "rgnr\t166"),
             "file x.cel, line 3: a tab in 'rgnr<TAB>166' (a tab does not separate words here)");
   EXPECT_EQ(B::extra_numbers("x.qbf", 4, "CELL", 6, " 90 "), "file x.qbf, line 4: CELL takes 6 numbers; ignored: 90");

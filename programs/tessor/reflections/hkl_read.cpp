@@ -325,7 +325,7 @@ void read_error_message(int file_line) {
 // A reflection line of fixed columns holding a tab (which shifts the fields
 // after it) is refused with its file and line: no reflection is kept.
 bool tab_refused(const std::string& line, int file_line) {
-  const std::string_view w = diffrac::tab_in_columns(line);
+  const std::string_view w = brtl::bounds::column_tab(line);
   if (w.empty()) return false;
   const std::string m = "Error reading " + brtl::bounds::tab_refusal(trimmed(HKL_file_name.view()), file_line, w);
   brtl::units::note_input_fault(m);

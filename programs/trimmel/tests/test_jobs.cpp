@@ -537,6 +537,21 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
     const RunOutput r = run_trimmel({"free"}, "\n");
     EXPECT_EQ(r.status, 0) << r.screen;
   }
+  // A tab after the last field of type 5's first line moves no column: the
+  // run is the run without it.
+  std::string merged;
+  for (const bool tab : {false, true}) {
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"colreal.red", "colreal.col"});
+    std::string text = read_file("colreal.col");
+    if (tab) text.insert(text.find('\n'), "\t");
+    write_file("colreal.col", text);
+    const RunOutput r = run_trimmel({"colreal"}, "\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    if (!tab) merged = read_file("colreal.int");
+    else EXPECT_EQ(read_file("colreal.int"), merged);
+  }
+  EXPECT_FALSE(merged.empty());
 }
 
 // The name lines of a control file shifted by a line doubled or lost above

@@ -398,10 +398,9 @@ bool glued_refused(std::string_view line, long long number) {
 }
 
 bool column_tab_refused(std::string_view line, long long number) {
-  if (line.find('\t') == std::string_view::npos) return false;
-  std::string_view w = brtl::bounds::word_with_tab(line);
-  if (w.empty()) w = "\t";
-  read_error(line_of(number) + ": " + brtl::bounds::tab_in_word(w.substr(0, 40)) + ", the fields are read by column");
+  const std::string_view w = brtl::bounds::column_tab(line);
+  if (w.empty()) return false;
+  read_error(line_of(number) + ": " + brtl::bounds::tab_in_word(w) + ", the fields are read by column");
   return true;
 }
 

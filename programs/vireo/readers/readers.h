@@ -223,7 +223,7 @@ bool glued_refused(std::string_view line, long long number = 0);
 // or as none.  The reading ends with read_error "line N: a tab in
 // '10.000<TAB>4.0' (a tab does not separate words here), the fields are
 // read by column" (line 0: the line just read) and true; false for a line
-// without a tab.
+// without a tab before its last field (brtl::bounds::column_tab).
 bool column_tab_refused(std::string_view line, long long number = 0);
 // Igor text files (the Rietan .PAT, the PRF's Igor form) pass over a block
 // whose header they do not know, with its lines, as the layout has it.  A

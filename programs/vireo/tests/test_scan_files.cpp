@@ -425,6 +425,13 @@ TEST_F(ScanFiles, ACountLineReadByColumnHoldingATabIsRefused) {
     EXPECT_FALSE(read(c.file, c.text, 13, 1));
     EXPECT_TRUE(shown("Vireo message: ERROR in file " + path(c.file), c.said)) << (boxes().empty() ? "" : boxes()[0]);
   }
+  // A tab after the last field moves no column: the line reads as without it.
+  kit::test::clear_transcript();
+  ASSERT_TRUE(read("e.udf", "DataAngleRange,10.0,10.2,/\nScanStepSize,0.1,/\nRawScan\n       1,       2,       3\t\n", 13));
+  const int n = vp::pattern_count;
+  ASSERT_EQ(vp::nombre_de_points[n - 1], 3);
+  EXPECT_FLOAT_EQ(y(n, 3), 3.0f);
+  EXPECT_TRUE(boxes().empty()) << boxes()[0];
 }
 
 TEST_F(ScanFiles, JcpTableLinesAndCsvPoints) {
