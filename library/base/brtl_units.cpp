@@ -56,6 +56,10 @@ struct Unit {
   bool made = false;      // nothing of that name was there: the file is this run's
   bool writable = false;  // opened for writing in place (a file that may be written beside)
   bool lf_pending = false;  // typed input: the last line ended at a CR, whose LF may come first in the next read
+  // A line of this data file held a value that is not finite or did not
+  // fit its field (the process's write fault): the file is not put in
+  // place at close, as replace_file does not write such a text.
+  bool judged_bad = false;
 };
 
 // The first fault of the files written, with its own lock: it is recorded
@@ -288,7 +292,9 @@ bool check_line(const std::string& file, long long line, bool listing, std::stri
   return item > 0;
 }
 
-void check_data_line(Unit& u, std::string_view text) { check_line(u.name, u.records, u.spec.listing, text); }
+void check_data_line(Unit& u, std::string_view text) {
+  if (check_line(u.name, u.records, u.spec.listing, text)) u.judged_bad = true;
+}
 
 // A stream that lost a write: the failure recorded, io_error returned.  A
 // file written that failed is the process's write fault; so is standard
@@ -359,7 +365,7 @@ int close_locked(int unit, bool remove, bool discard = false) {
   if (rc != io_ok && u.spec.action != Action::Read) record_failure(u.name);
   if (!u.work.empty()) {
     // The new file takes the old one's place only when it is whole.
-    if (rc == io_ok && !remove && !discard && !u.scratch) {
+    if (rc == io_ok && !remove && !discard && !u.scratch && !u.judged_bad) {
       if (!sys::commit_replacement(u.work, u.target)) {
         record_failure(u.name);
         rc = io_error;
@@ -1520,6 +1526,7 @@ class OutputFile::Buffer : public std::streambuf {
     const char* how = app ? (binary_ ? "ab" : "a") : (binary_ ? "wb" : "w");
     lines_ = 0;
     failed_ = false;
+    judged_bad_ = false;
     text_.clear();
     line_start_ = written_ = 0;
     // Written beside its name and put in its place at close (a file
@@ -1555,7 +1562,7 @@ class OutputFile::Buffer : public std::streambuf {
     leave_open(this);
     if (!work_.empty()) {
       // The old file stays whole unless the new one is.
-      if (ok && !failed_ && !discard) ok = sys::commit_replacement(work_, target_);
+      if (ok && !failed_ && !discard && !judged_bad_) ok = sys::commit_replacement(work_, target_);
       else sys::remove_regular_file(work_);
       work_.clear();
     }
@@ -1614,7 +1621,7 @@ class OutputFile::Buffer : public std::streambuf {
     if (!binary_) {
       std::string_view line(text_.data() + line_start_, at - line_start_);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      check_line(name_, lines_, listing_, line);
+      if (check_line(name_, lines_, listing_, line)) judged_bad_ = true;
     }
     line_start_ = at + 1;
     if (line_start_ - written_ >= block) hand_over(false);
@@ -1673,6 +1680,7 @@ class OutputFile::Buffer : public std::streambuf {
   bool binary_ = false;
   bool listing_ = false;
   bool failed_ = false;
+  bool judged_bad_ = false;  // a line judged as a data file's failed: not put in place at close
 };
 
 OutputFile::OutputFile() : std::ostream(nullptr), buf_(std::make_unique<Buffer>()) { rdbuf(buf_.get()); }

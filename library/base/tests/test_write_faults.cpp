@@ -210,6 +210,11 @@ TEST_F(WriteFaults, BadNumbersInADataFileAreRecordedWithLineAndItem) {
        "Error writing file d.out, line 2, item 2: a number too wide for its field (****)"},
       {"a good line", [] { return F::format_line("(A,3F8.4)", {"C1", 0.25, 0.5, 0.75}); }, true, ""},
   };
+  std::string old = "an old file\n";
+  {
+    std::ofstream o("d.out");
+    o << old;
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     U::clear_write_fault();
@@ -222,7 +227,10 @@ TEST_F(WriteFaults, BadNumbersInADataFileAreRecordedWithLineAndItem) {
     U::write_line(33, "third");
     EXPECT_EQ(U::close(33), U::io_ok);
     EXPECT_EQ(U::write_fault_message(), c.message);
-    EXPECT_EQ(slurp("d.out"), "first\n" + line + "\nthird\n");
+    // A data file holding a line of the fault is not put in place: the old
+    // file stays whole.
+    EXPECT_EQ(slurp("d.out"), c.message.empty() ? "first\n" + line + "\nthird\n" : old);
+    old = slurp("d.out");
   }
   // A unit is a data file unless it is named a listing, also after it was
   // opened; standard output is a listing.
@@ -480,7 +488,8 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
     out << F::format_line("(2F8.3)", {20.0, 1e7}) << '\n';
     EXPECT_TRUE(out.close());
   }
-  EXPECT_EQ(slurp("s.xy"), "# 2theta  counts\n10 5\n  20.000********\n");
+  // A data file holding such a line is not put in place: none was there.
+  EXPECT_FALSE(std::filesystem::exists("s.xy"));
   EXPECT_EQ(U::write_fault_message(), "Error writing file s.xy, line 3, item 1: a number too wide for its field (********)");
 
   U::clear_write_fault();
@@ -489,6 +498,12 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
     out << 1.0 << ' ' << std::numeric_limits<double>::quiet_NaN() << "\n";
   }  // closed by the destructor
   EXPECT_EQ(U::write_fault_message(), "Error writing file s.xy, line 1, item 2: a number that is not finite (nan)");
+  EXPECT_FALSE(std::filesystem::exists("s.xy"));
+  {
+    U::OutputFile out("s.xy");
+    out.mark_listing();
+    out << 1.0 << " nan\n";
+  }
 
   // A listing keeps them; appending keeps what was there.
   U::clear_write_fault();
@@ -500,6 +515,7 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
   }
   EXPECT_EQ(U::write_fault_message(), "");
   EXPECT_EQ(slurp("s.xy"), "1 nan\n*** nan\n");
+  const std::string listed = slurp("s.xy");
 
   // A text of many blocks given at once, between short writes, arrives whole
   // and in order, each of its lines judged with its own number.
@@ -512,9 +528,18 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
     out << "1.0\n";
     EXPECT_TRUE(out.close());
   }
-  EXPECT_EQ(slurp("s.xy"), "0 0\n" + many + "30001 1.0\n");
   EXPECT_EQ(U::write_fault_message(), "Error writing file s.xy, line 25001, item 2: a number that is not finite (nan)");
+  EXPECT_EQ(slurp("s.xy"), listed);  // the old file stays whole
   U::clear_write_fault();
+  many.replace(many.find("1.0 nan"), 7, "25000 1.0");
+  {
+    U::OutputFile out("s.xy");
+    out << "0 0\n" << many << "30001 ";
+    out << "1.0\n";
+    EXPECT_TRUE(out.close());
+  }
+  EXPECT_EQ(slurp("s.xy"), "0 0\n" + many + "30001 1.0\n");
+  EXPECT_EQ(U::write_fault_message(), "");
 
   // A file that cannot be opened.
   std::filesystem::create_directories("folder.xy");

@@ -7,6 +7,7 @@
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_format.h"
+#include "brtl_units.h"
 #include "cif_check_util.h"
 #include "formats_test_util.h"
 
@@ -303,13 +304,17 @@ TEST(CifTemplate, BlockLineSymbolsCellAndEdges) {
   EXPECT_EQ(f[16], "    _symmetry_equiv_pos_as_xyz");
   EXPECT_EQ(f[17], "?");  // no operators: the placeholder row
   EXPECT_EQ(f[18], " ");
-  // A volume wider than the field is written as asterisks.
+  // A volume wider than its field is the run's write fault, and the CIF
+  // holding its asterisks does not take the old file's place.
+  const std::vector<std::string> before = lines_of("t.cif");
   CRYSTAL_CELL_TYPE big = cell;
   big.CellVol = 1.0e9f;
+  brtl::units::clear_write_fault();
   Write_CIF_Template("t.cif", 2, "v", big, SPACE_GROUP_TYPE{}, ATOM_LIST_TYPE{});
-  EXPECT_EQ(lines_of("t.cif")[25], "_cell_volume                   " + std::string(14, '*'));
-  const auto pv = cif_check::check("t.cif");
-  EXPECT_TRUE(pv.ok) << pv.error;
+  EXPECT_EQ(brtl::units::write_fault_message(),
+            "Error writing file t.cif, line 26, item 2: a number too wide for its field (**************)");
+  EXPECT_EQ(lines_of("t.cif"), before);
+  brtl::units::clear_write_fault();
 }
 
 TEST(CifTemplate, ReadsBackThroughAnIndependentReader) {

@@ -73,6 +73,7 @@ struct OutFile {
     brtl::units::OpenSpec s;
     s.status = brtl::units::Status::Replace;
     s.action = brtl::units::Action::Write;
+    s.listing = true;  // the reports are listings, which keep their asterisks
     EXPECT_EQ(brtl::units::open(unit, name, s), 0);
   }
   std::vector<std::string> lines() {

@@ -93,7 +93,9 @@ inline std::vector<int> molecule_codes(const MOLECULE_TYPE& m) {
 template <class F>
 std::vector<std::string> captured(F f, int unit = 41) {
   const std::string file = "listing_" + std::to_string(unit) + ".txt";
-  EXPECT_EQ(brtl::units::open(unit, file, {brtl::units::Status::Replace}), 0);
+  brtl::units::OpenSpec spec{brtl::units::Status::Replace};
+  spec.listing = true;  // the listings keep their asterisks
+  EXPECT_EQ(brtl::units::open(unit, file, spec), 0);
   f(unit);
   brtl::units::close(unit);
   std::ifstream in(file);

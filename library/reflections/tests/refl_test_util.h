@@ -50,6 +50,7 @@ std::vector<std::string> capture(Fn fn) {
       std::string("refl_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
   brtl::units::OpenSpec spec;
   spec.status = brtl::units::Status::Replace;
+  spec.listing = true;  // the routines' listings, which keep their asterisks
   EXPECT_EQ(brtl::units::open(41, file, spec), 0);
   fn(41);
   brtl::units::close(41);

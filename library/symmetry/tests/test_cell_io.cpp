@@ -19,7 +19,9 @@ units::OpenSpec binary(units::Status st) { return {st, units::Action::ReadWrite,
 
 std::vector<std::string> listing_of(const CRYSTAL_CELL_TYPE& c) {
   const char* file = "cell_listing.txt";
-  EXPECT_EQ(units::open(unit, file, {units::Status::Replace, units::Action::Write}), units::io_ok);
+  units::OpenSpec spec{units::Status::Replace, units::Action::Write};
+  spec.listing = true;  // the cell's listing, which keeps its asterisks
+  EXPECT_EQ(units::open(unit, file, spec), units::io_ok);
   write_crystal_cell(c, unit);
   units::close(unit);
   std::vector<std::string> lines;
