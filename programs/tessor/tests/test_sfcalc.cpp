@@ -437,6 +437,23 @@ TEST_F(Sfcalc, PatternStepIsBoundedByThePointsItMakes) {
   }
 }
 
+// The (hkl) of a PRF reflection line is a field of 3I3: a cell whose
+// indices pass 999 at the angles asked for cannot be written in it.  The
+// run says so and ends with status 1, and the PRF of an earlier run stays
+// whole (it took lines of "(  0***  0)").
+TEST_F(Sfcalc, APrfWhoseIndicesDoNotFitItsFieldLeavesTheOldFile) {
+  write_file("tessor_pat_x.prf", "an earlier pattern\n");
+  const auto r = job("CELL 5.64 10000 5.64 90 90 90\nSPGR P 1\nATOM Na1 Na 0 0 0 0 1\nWAVE 1.54059\n"
+                     "GEN_HKL 2THETA_MIN=10 2THETA_MAX=12 PAT_NOPLOT\n");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" => Error writing file tessor_pat_x.prf, line 205, item 4: a number too wide for its field "
+                          "(***)"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(read_file("tessor_pat_x.prf"), "an earlier pattern\n");
+  EXPECT_TRUE(fs::exists("tessor_pat_x.xy"));
+}
+
 TEST_F(Sfcalc, PatternFilesFollowTheirLayouts) {
   write_file("tessor.ini", "[PATTERN SIMULATION]\nX_pattern_step = 0.5\n");
   auto r = job(std::string(nacl) + "WAVE 1.54059\nGEN_HKL 2THETA_MIN=26 2THETA_MAX=32 PAT_PDPF PM2K STRAIN=0.001\n");
