@@ -203,19 +203,42 @@ bool holds_number(std::string_view text) {
 // ends the data only when it holds no number and no line after it does (a
 // trailer); otherwise the reflections from there on would be lost without a
 // word, and the line is refused with its number.
+// The line just read ends the data: a line holding numbers after it is
+// refused with `why`, named by that line.
+void refuse_data_after(Run_State& run, int unit, const std::string& why) {
+  const int at = run.data_line;
+  const std::string text = run.data_text;
+  std::string after;
+  while (read_rec(run, unit, after) == U::io_ok)
+    if (holds_number(after)) {
+      run.data_line = at;
+      run.data_text = text;
+      refuse_line(run, why);
+    }
+}
+
 void end_of_data(Run_State& run, int unit, std::string_view line, std::string_view layout) {
   const std::string why = layout.empty() ? std::string("Reflection line that cannot be read")
                                          : "Reflection line that cannot be read with the layout " + std::string(layout);
   if (holds_number(line)) refuse_line(run, why);
-  const int failed = run.data_line;
-  const std::string failed_text = run.data_text;
-  std::string after;
-  while (read_rec(run, unit, after) == U::io_ok)
-    if (holds_number(after)) {
-      run.data_line = failed;
-      run.data_text = failed_text;
-      refuse_line(run, why + ", with data after it");
-    }
+  refuse_data_after(run, unit, why + ", with data after it");
+}
+
+// Indices 0 0 0 are no reflection (nothing is diffracted there, and a
+// reader of the merged file takes such a line for the end of its data).  A
+// line of zeros (intensity and sigma 0 too) ends the data, as in a SHELX
+// file, unless numbers follow it; any other is refused with its line (a
+// line whose columns moved, or a file read with a layout not its own, reads
+// so; `layout`: the fixed layout read with, if any).  True when the data end
+// here.
+bool zero_indices_end(Run_State& run, int unit, const Vec3f& v, float in, float sg, std::string_view layout = {}) {
+  if (v[0] != 0.0f || v[1] != 0.0f || v[2] != 0.0f) return false;
+  if (in != 0.0f || sg != 0.0f)
+    refuse_line(run, "Reflection read as indices 0 0 0" +
+                         (layout.empty() ? std::string() : " with the layout " + std::string(layout)) +
+                         ", which is no reflection");
+  refuse_data_after(run, unit, "Line of indices 0 0 0 ending the data, with data after it");
+  return true;
 }
 
 // Free-format record: as many numbers as needed, over further lines (`line`
@@ -281,6 +304,7 @@ void read_free_format(Run_State& run, int unit) {
     if (!read_free(run, unit, {std::span<float>(hh, 3), in, sg}, line, text)) break;
     Vec3f v{hh[0], hh[1], hh[2]};
     if (!treat_real_indices(run, v, 1)) continue;
+    if (zero_indices_end(run, unit, v, in, sg)) break;
     guard_sqrt(in, sg);
     store_entry(run, v, in, sg, two_theta(run, v, run.job.wave));
   }
@@ -328,6 +352,7 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
       v = {rh[0], rh[1], rh[2]};
       keep = treat_real_indices(run, v, type);
     }
+    if (keep && zero_indices_end(run, unit, v, in, sg, lay.fmt)) break;
     if (keep) {
       check_angles(run, {t, a[0], a[1], a[2]});
       guard_fixed(in, sg);
@@ -391,6 +416,7 @@ void read_int_file(Run_State& run, int unit) {
       break;
     }
     const Vec3f v = integer_indices(run, hkl[0], hkl[1], hkl[2]);
+    if (zero_indices_end(run, unit, v, in, sg)) break;
     check_angles(run, {t, a[0], a[1], a[2]});
     guard_fixed(in, sg);
     const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, compute ? two_theta(run, v, run.job.wave) : t));

@@ -480,6 +480,15 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
        "    21\t1.000   0.000   0.000    400.00     20.00    8.20    4.10    1.00    2.00",
        " => file colreal.col, line 1: a tab in '21<TAB>1.000' (a tab does not separate words here), the fields are "
        "read by column\n"},
+      // indices 0 0 0 are no reflection: a line whose columns moved (it was
+      // merged as the first reflection of the merged file), or a line of
+      // zeros with data after it
+      {{"snowy.red", "snowy.col"}, "snowy", "snowy.col", 3,
+       "  33  +  1.00  0.00     60.00      6.00    6.80    3.40    5.00    6.00",
+       " => Reflection read as indices 0 0 0 with the layout (i4,3f6.2,2f10.2,4f8.2), which is no reflection\n"
+       " => file snowy.col, line 3:   33  +  1.00  0.00     60.00      6.00    6.80    3.40    5.00    6.00\n"},
+      {{"free.red", "free.hkl"}, "free", "free.hkl", 3, "0 0 0 0 0",
+       " => Line of indices 0 0 0 ending the data, with data after it\n => file free.hkl, line 3: 0 0 0 0 0\n"},
       {{"previous.red", "previous.int"}, "reread", "previous.int", 3, "  -1e30   0   0",
        " => Wavelength of the .int file beyond 0-100 A\n => file previous.int, line 3:   -1e30   0   0\n"},
   };
@@ -506,16 +515,17 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
         EXPECT_EQ(fs::file_size(c.code + ext), 0u) << ext;
   }
   // A layout that does not fit the file (thpp.hkl is SHELX's, read as type
-  // 2) stops at the first line its fields cannot read: refused with that
-  // line, not a run on the few reflections before it.
+  // 2) stops at the first line its fields read as no reflection (indices
+  // 0 0 0) or cannot read: refused with that line, not a run on the few
+  // reflections before it.
   for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
   copy_in({"thpp.hkl"}, "");
   write_file("thpp.red", " thpp\nINPFILthpp.hkl\nOUTFILthpp\nCELL 6.9196 14.5749 9.7248 90 90.637 90\nWAVE 0.71073\n"
                          "SPGR P 1 21/n 1\nHKL_T 2\n");
   RunOutput r = run_trimmel({"thpp"}, "\n");
   EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_NE(r.screen.find(" => Reflection line that cannot be read with the layout (i6,3f7.3,2f10.2,3f8.2)\n"
-                          " => file thpp.hkl, line 693:    0 -10  -1    6.37    0.43\n"),
+  EXPECT_NE(r.screen.find(" => Reflection read as indices 0 0 0 with the layout (i6,3f7.3,2f10.2,3f8.2), which is no "
+                          "reflection\n => file thpp.hkl, line 2:    0   0  -1    0.04    0.03\n"),
             std::string::npos)
       << r.screen.substr(r.screen.size() > 2000 ? r.screen.size() - 2000 : 0);
   EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos);
@@ -536,6 +546,18 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
     write_file("free.hkl", read_file("free.hkl") + tail);
     const RunOutput r = run_trimmel({"free"}, "\n");
     EXPECT_EQ(r.status, 0) << r.screen;
+  }
+  // A last line of zeros ends the data, as in a SHELX file: the run is the
+  // run without it.
+  std::string before;
+  for (const bool zeros : {false, true}) {
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"snowy.red", "snowy.col"});
+    if (zeros) write_file("snowy.col", read_file("snowy.col") + "   0  0.00  0.00  0.00      0.00      0.00\n");
+    const RunOutput r = run_trimmel({"snowy"}, "\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    if (!zeros) before = read_file("snowy.int");
+    else EXPECT_EQ(read_file("snowy.int"), before);
   }
   // A tab after the last field of type 5's first line moves no column: the
   // run is the run without it.
