@@ -3,6 +3,7 @@
 // summary printed at the end of the reading.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <span>
 #include <vector>
@@ -215,15 +216,23 @@ bool FINITE_INTENSITY(float F2_, float sigma, std::string_view file, int line) {
   return false;
 }
 
-bool FINITE_DIRECTIONS(std::span<const float> values, std::string_view file, int line, float largest) {
-  if (std::all_of(values.begin(), values.end(),
-                  [largest](float x) { return std::isfinite(x) && std::fabs(x) < largest; }))
-    return true;
+bool FINITE_DIRECTIONS(std::span<const float> values, std::string_view file, int line, double low, double high,
+                       std::string_view what) {
+  const auto within = [=](float x) { return static_cast<double>(x) >= low && static_cast<double>(x) <= high; };
+  if (std::all_of(values.begin(), values.end(), within)) return true;
   if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
   WRITE_INFO("");
-  WRITE_INFO("  !! " + trimmed(file) + ", line " + std::to_string(line) +
-             ": a direction cosine or angle is not a finite number below " + std::to_string(static_cast<int>(largest)) +
-             ". Program will stop reading file. !!");
+  // The bounds with their decimals (at most three), the trailing zeros left out.
+  const auto bound = [](double b) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.3f", b);
+    std::string x = t;
+    x.erase(x.find_last_not_of('0') + 1);
+    if (x.back() == '.') x.pop_back();
+    return x;
+  };
+  WRITE_INFO("  !! " + trimmed(file) + ", line " + std::to_string(line) + ": " + std::string(what) +
+             " is not a finite number from " + bound(low) + " to " + bound(high) + ". Program will stop reading file. !!");
   WRITE_INFO("");
   return false;
 }
@@ -595,11 +604,15 @@ bool read_other(Reading& r) {
     // into the written copies too.
     const int at = input_M95 ? file_line - 1 : file_line;  // the first line of a .m95 record
     if (!FINITE_INTENSITY(F2_, s_, HKL_file_name.view(), at)) return false;
-    // The copies write the cosines in F8.5, the four angles in F7.2 and
-    // the further value of a .m95 line in F10.3.
-    if (!FINITE_DIRECTIONS(r.dir, HKL_file_name.view(), at, 100.0f) ||
-        !FINITE_DIRECTIONS(std::span<const float>(m95).first(4), HKL_file_name.view(), at, 1.0e4f) ||
-        !FINITE_DIRECTIONS(std::span<const float>(m95).last(1), HKL_file_name.view(), at, 1.0e6f))
+    // Direction cosines lie from -1 to 1 (as the import of a .raw file
+    // takes them); the copies write the four angles of a .m95 line in F7.2
+    // and its further value in F10.3, whose negative values have a digit
+    // less.
+    if (!FINITE_DIRECTIONS(r.dir, HKL_file_name.view(), at, -1.0, 1.0, "a direction cosine") ||
+        !FINITE_DIRECTIONS(std::span<const float>(m95).first(4), HKL_file_name.view(), at, -999.99, 9999.99,
+                           "an angle") ||
+        !FINITE_DIRECTIONS(std::span<const float>(m95).last(1), HKL_file_name.view(), at, -99999.999, 999999.999,
+                           "the value after the angles"))
       return false;
     if (input_RAW) CHECK_MAX(c_, "scans");
     CHECK_HKL(h_, k_, l_, F2_, s_, c_, r.dir);

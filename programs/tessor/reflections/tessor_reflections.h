@@ -36,10 +36,11 @@ void CHECK_HKL(int h, int k, int l, float& F2, float& sigma, int code, const std
 // its sigma read there is not a finite number (NaN, Inf, or a value such as
 // 1e39 beyond single precision): the reading stops and nothing is computed from it.
 bool FINITE_INTENSITY(float F2, float sigma, std::string_view file, int line);
-// The same for the direction cosines of a .raw line or the angles of a
-// .m95 one: each finite and of a magnitude below `largest` (the fields of
-// the copies written).
-bool FINITE_DIRECTIONS(std::span<const float> values, std::string_view file, int line, float largest);
+// The same for the direction cosines of a .raw line (from -1 to 1) or the
+// angles and further value of a .m95 one (within the fields of the copies
+// written, `low` to `high`): `what` names them in the message.
+bool FINITE_DIRECTIONS(std::span<const float> values, std::string_view file, int line, double low, double high,
+                       std::string_view what);
 
 // Reads HKL_file_name, of the kind set by FILE, into the arrays; `ok` tells
 // whether the reflection lines were read to their end and some were found.

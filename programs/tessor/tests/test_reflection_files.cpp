@@ -383,15 +383,26 @@ TEST_F(ReflectionFaults, OtherLayoutsStopAtANonFiniteValueOfTheirLine) {
        "    !! data.m91, line 2: the intensity or its sigma is not a finite number. Program will stop reading file. !!"},
       {"data.m95", m95_head + "     2   0   1   0   0.10    Inf   0.30   0.40   3.450000E+01   1.200000E+00    12.500 1 2\n"
                               "second line two\n",
-       "    !! data.m95, line 3: a direction cosine or angle is not a finite number below 10000. Program will stop "
+       "    !! data.m95, line 3: an angle is not a finite number from -999.99 to 9999.99. Program will stop "
+       "reading file. !!"},
+      // (a negative angle of four digits does not fit the F7.2 of the copy)
+      {"data.m95", m95_head + "     2   0   1   0   0.10-1000.0   0.30   0.40   3.450000E+01   1.200000E+00    12.500 1 2\n"
+                              "second line two\n",
+       "    !! data.m95, line 3: an angle is not a finite number from -999.99 to 9999.99. Program will stop "
        "reading file. !!"},
       {"data.m95", m95_head + "     2   0   1   0   0.10   0.20   0.30   0.40   3.450000E+01   1.200000E+00 1.0000E308 1 2\n"
                               "second line two\n",
-       "    !! data.m95, line 3: a direction cosine or angle is not a finite number below 1000000. Program will stop "
-       "reading file. !!"},
+       "    !! data.m95, line 3: the value after the angles is not a finite number from -99999.999 to 999999.999. "
+       "Program will stop reading file. !!"},
       {"data.raw", "   1   0   0250000.0   100.0   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
                    "   0   1   0  1500.0    30.0   2 0.11000 0.21000 0.31000 0.41000 0.51000     nan\n",
-       "    !! data.raw, line 2: a direction cosine or angle is not a finite number below 100. Program will stop "
+       "    !! data.raw, line 2: a direction cosine is not a finite number from -1 to 1. Program will stop "
+       "reading file. !!"},
+      // a line whose columns moved: " -1 0.52" read as -10.52, which the
+      // copy wrote as asterisks
+      {"data.raw", "   1   0   0250000.0   100.0   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
+                   "   0   0   1    75.5     5.5   1 0.12000 0.22000 0.32000 -1 0.52000 0.62000\n",
+       "    !! data.raw, line 2: a direction cosine is not a finite number from -1 to 1. Program will stop "
        "reading file. !!"},
       {"data.col", "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n"
                    "     2   0   1   0      -inf      3.00    1.00    2.00    3.00    4.00\n",
