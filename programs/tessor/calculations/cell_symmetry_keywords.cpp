@@ -70,7 +70,11 @@ int open_scratch_unit() {
   BRTL_String_Utilities::get_logunit(u);
   if (u < 0) return -1;
   namespace bu = brtl::units;
-  if (bu::open(u, "", {bu::Status::Scratch, bu::Action::ReadWrite}) != bu::io_ok) return -1;
+  // It takes a listing of the library's (the connectivity), which keeps the
+  // asterisks of a value too wide for its column as every listing does.
+  bu::OpenSpec spec{bu::Status::Scratch, bu::Action::ReadWrite};
+  spec.listing = true;
+  if (bu::open(u, "", spec) != bu::io_ok) return -1;
   return u;
 }
 
