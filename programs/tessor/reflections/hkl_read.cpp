@@ -217,8 +217,11 @@ bool FINITE_INTENSITY(float F2_, float sigma, std::string_view file, int line) {
 }
 
 bool FINITE_DIRECTIONS(std::span<const float> values, std::string_view file, int line, double low, double high,
-                       std::string_view what) {
-  const auto within = [=](float x) { return static_cast<double>(x) >= low && static_cast<double>(x) <= high; };
+                       std::string_view what, int w, int d) {
+  const auto within = [=](float x) {
+    if (w > 0) return std::isfinite(x) && f::edit_f(x, w, d).find('*') == std::string::npos;
+    return static_cast<double>(x) >= low && static_cast<double>(x) <= high;
+  };
   if (std::all_of(values.begin(), values.end(), within)) return true;
   if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
   WRITE_INFO("");
@@ -610,9 +613,9 @@ bool read_other(Reading& r) {
     // less.
     if (!FINITE_DIRECTIONS(r.dir, HKL_file_name.view(), at, -1.0, 1.0, "a direction cosine") ||
         !FINITE_DIRECTIONS(std::span<const float>(m95).first(4), HKL_file_name.view(), at, -999.99, 9999.99,
-                           "an angle") ||
+                           "an angle", 7, 2) ||
         !FINITE_DIRECTIONS(std::span<const float>(m95).last(1), HKL_file_name.view(), at, -99999.999, 999999.999,
-                           "the value after the angles"))
+                           "the value after the angles", 10, 3))
       return false;
     if (input_RAW) CHECK_MAX(c_, "scans");
     CHECK_HKL(h_, k_, l_, F2_, s_, c_, r.dir);

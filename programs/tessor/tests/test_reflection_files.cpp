@@ -385,7 +385,11 @@ TEST_F(ReflectionFaults, OtherLayoutsStopAtANonFiniteValueOfTheirLine) {
                               "second line two\n",
        "    !! data.m95, line 3: an angle is not a finite number from -999.99 to 9999.99. Program will stop "
        "reading file. !!"},
-      // (a negative angle of four digits does not fit the F7.2 of the copy)
+      // (the angles at the ends of F7.2 are taken as the file writes them;
+      // a negative angle of four digits does not fit the F7.2 of the copy)
+      {"data.m95", m95_head + "     2   0   1   0   0.10-999.99   0.309999.99   3.450000E+01   1.200000E+00    12.500 1 2\n"
+                              "second line two\n",
+       "    >> Total number of reflections:                 2"},
       {"data.m95", m95_head + "     2   0   1   0   0.10-1000.0   0.30   0.40   3.450000E+01   1.200000E+00    12.500 1 2\n"
                               "second line two\n",
        "    !! data.m95, line 3: an angle is not a finite number from -999.99 to 9999.99. Program will stop "
