@@ -270,10 +270,11 @@ void read_vireo_set(int at_start) {
     bool ok = f.find("MAIN WINDOW POSITION AND SIZE") && f.next(line) && fields(line) == 4 &&
               read_list(line, {v[0], v[1], v[2], v[3]}) == read_ok;
     if (!ok) v[0] = 0.1f, v[1] = 0.1f, v[2] = 0.8f, v[3] = 0.8f;
-    if (v[0] < 0.0f || v[0] > 0.8f) v[0] = 0.1f;
-    if (v[1] < 0.0f || v[1] > 0.8f) v[1] = 0.1f;
-    if (v[2] < 0.0f || v[2] > 1.0f - v[0]) v[2] = 1.0f - v[0];
-    if (v[3] < 0.0f || v[3] > 1.0f - v[1]) v[3] = 1.0f - v[1];
+    // (written so that nan and inf are out of range too)
+    if (!(v[0] >= 0.0f && v[0] <= 0.8f)) v[0] = 0.1f;
+    if (!(v[1] >= 0.0f && v[1] <= 0.8f)) v[1] = 0.1f;
+    if (!(v[2] >= 0.0f && v[2] <= 1.0f - v[0])) v[2] = 1.0f - v[0];
+    if (!(v[3] >= 0.0f && v[3] <= 1.0f - v[1])) v[3] = 1.0f - v[1];
     s.win_x = v[0], s.win_y = v[1], s.win_w = v[2], s.win_h = v[3];
   }
   // 2. Log file.

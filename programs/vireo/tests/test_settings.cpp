@@ -237,6 +237,14 @@ TEST_F(VireoShell, SectionValuesAndTheirEdges) {
   EXPECT_FLOAT_EQ(s.Xr, 0.0f);
   EXPECT_EQ(s.resolution_code, -2);
   EXPECT_TRUE(s.resolution_given);
+  // A place or size that is no number is out of range too: the defaults
+  // (the window was opened at nan times the screen's height).
+  write("vireo.set", "[MAIN WINDOW POSITION AND SIZE]\n0.2 nan 0.5 inf\n");
+  start_settings();
+  EXPECT_FLOAT_EQ(vp::settings.win_x, 0.2f);
+  EXPECT_FLOAT_EQ(vp::settings.win_y, 0.1f);
+  EXPECT_FLOAT_EQ(vp::settings.win_w, 0.5f);
+  EXPECT_FLOAT_EQ(vp::settings.win_h, 0.9f);
 }
 
 TEST_F(VireoShell, RepeatedProgramKeysKeepTheirSlots) {
