@@ -1,5 +1,6 @@
 // Constant-step scans in the refinement program's free format: a header
 // line "first step last [title]" and then the counts, any number a line.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -386,6 +387,11 @@ void lecture_fichier_instrm3() {
   if (first_x > 180.0f) return problem("! Erroneous format: THmin > 180.00 !", " => ! Erroneous format: THmin > 180.00 !");
   float points = 0;
   if (!next_line(line) || !fixed_real(line, 0, 4, points)) return header_error("Error reading line 5");
+  // The count is an I4 field: a number that runs on past column 4 was cut
+  // there ("   100000" read as 1 point, the other counts left unread).
+  if (line.size() > 4 && std::isdigit(static_cast<unsigned char>(line[3])) &&
+      std::isdigit(static_cast<unsigned char>(line[4])))
+    return header_error("Error reading line 5: the number of points runs past its columns 1-4");
   int count = 0;
   if (!file_int(points, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), count, "the number of points"))
     return;

@@ -332,6 +332,9 @@ TEST_F(Readers, MerlinLayoutReadsTheLinesOfItsPoints) {
       {head + "0 0 200.0 0 0 0 0 0 0.1\n  2\n", "! Erroneous format: THmin > 180.00 !"},
       {head + "0 0 179.0 0 0 0 0 0 1.0\n   3\n" + pair_lines(3, 10, 10, 1), "! Erroneous format: THmax > 180.00 !"},
       {head + "0 0 10.0 0 0 0 0 0 0.1\n  30\n" + pair_lines(20, 10, 10, 1), "Error reading intensities at point 21"},
+      // a count wider than its I4 field (read as its first four columns, 1)
+      {head + "0 0 10.0 0 0 0 0 0 0.1\n   100000\n" + pair_lines(3, 10, 10, 1),
+       "Error reading line 5: the number of points runs past its columns 1-4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
