@@ -320,11 +320,19 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
     std::string packed = l;
     Remove_Blanks(packed);
     if (brtl::len_trim(packed) == 0) continue;
-    if (comments.find(packed[0]) != std::string::npos || Is_Letter(packed[0])) {
-      continue;  // a comment or a text line ahead of the numbers
-    }
     std::string t = l;
     if (sep != ' ') std::replace(t.begin(), t.end(), sep, ' ');
+    // A row whose first number is written inf or nan begins with a letter
+    // too: it is a row (which the caller refuses with its line), not a text
+    // line passed over.
+    const auto nonfinite_first = [&] {
+      const std::string_view w = std::string_view(t).substr(0, t.find(' '));
+      float x = 0.0f;
+      return fmt::read_list(w, {x}) == fmt::read_ok && !std::isfinite(x);
+    };
+    if (comments.find(packed[0]) != std::string::npos || (Is_Letter(packed[0]) && !nonfinite_first())) {
+      continue;  // a comment or a text line ahead of the numbers
+    }
     std::vector<float> v(32, 0.0f);
     int got = 0;
     fmt::read_list(t, {std::span<float>(v)}, &got);

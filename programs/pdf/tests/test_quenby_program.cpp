@@ -501,7 +501,10 @@ TEST_F(Quenby, RefusedRefinementLineIsRepeatedAtTheEndWithAFailureStatus) {
 TEST_F(Quenby, ObservedValueThatIsNotFiniteIsRefusedWithTheLine) {
   copy_refine("ni_refine.qbf");
   const std::string obs = read_file(data("refine/ni_obs.dat"));
-  for (const std::string line : {"5.7300 nan 0.0500", "5.7300 inf 0.0500", "5.7300 -1.239751 inf"}) {
+  // (an r written inf or nan begins the line with a letter: the row was
+  // passed over as a line of text)
+  for (const std::string line :
+       {"5.7300 nan 0.0500", "5.7300 inf 0.0500", "5.7300 -1.239751 inf", "inf -1.239751 0.0500", "NaN -1.2 0.05"}) {
     SCOPED_TRACE(line);
     pdf_test::write("ni_obs.dat", brtl_test::with_line(obs, 474, line));
     std::filesystem::remove("ni_refine_new.qbf");
