@@ -3,7 +3,6 @@
 // summary printed at the end of the reading.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <span>
 #include <vector>
@@ -216,28 +215,36 @@ bool FINITE_INTENSITY(float F2_, float sigma, std::string_view file, int line) {
   return false;
 }
 
-bool FINITE_DIRECTIONS(std::span<const float> values, std::string_view file, int line, double low, double high,
-                       std::string_view what, int w, int d) {
-  const auto within = [=](float x) {
-    if (w > 0) return std::isfinite(x) && f::edit_f(x, w, d).find('*') == std::string::npos;
-    return static_cast<double>(x) >= low && static_cast<double>(x) <= high;
-  };
-  if (std::all_of(values.begin(), values.end(), within)) return true;
+namespace {
+
+// The refusal of a value of the line beyond `low` to `high` (their texts).
+bool values_refused(std::string_view file, int line, std::string_view what, std::string_view low,
+                    std::string_view high) {
   if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
   WRITE_INFO("");
-  // The bounds with their decimals (at most three), the trailing zeros left out.
-  const auto bound = [](double b) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.3f", b);
-    std::string x = t;
-    x.erase(x.find_last_not_of('0') + 1);
-    if (x.back() == '.') x.pop_back();
-    return x;
-  };
   WRITE_INFO("  !! " + trimmed(file) + ", line " + std::to_string(line) + ": " + std::string(what) +
-             " is not a finite number from " + bound(low) + " to " + bound(high) + ". Program will stop reading file. !!");
+             " is not a finite number from " + std::string(low) + " to " + std::string(high) +
+             ". Program will stop reading file. !!");
   WRITE_INFO("");
   return false;
+}
+
+}  // namespace
+
+bool DIRECTION_COSINES_OK(std::span<const float> values, std::string_view file, int line) {
+  if (std::all_of(values.begin(), values.end(), [](float c) { return c >= -1.0f && c <= 1.0f; })) return true;
+  return values_refused(file, line, "a direction cosine", "-1", "1");
+}
+
+bool VALUES_FIT_FIELD(std::span<const float> values, std::string_view file, int line, std::string_view what, int w,
+                      int d) {
+  const auto fits = [=](float x) { return std::isfinite(x) && f::edit_f(x, w, d).find('*') == std::string::npos; };
+  if (std::all_of(values.begin(), values.end(), fits)) return true;
+  // The widest values the field shows, negative ones with a digit less.
+  const std::string decimals(static_cast<std::size_t>(d), '9');
+  return values_refused(file, line, what,
+                        "-" + std::string(static_cast<std::size_t>(std::max(w - d - 2, 0)), '9') + "." + decimals,
+                        std::string(static_cast<std::size_t>(std::max(w - d - 1, 0)), '9') + "." + decimals);
 }
 
 void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, const std::array<float, 6>& dir) {
@@ -611,11 +618,10 @@ bool read_other(Reading& r) {
     // takes them); the copies write the four angles of a .m95 line in F7.2
     // and its further value in F10.3, whose negative values have a digit
     // less.
-    if (!FINITE_DIRECTIONS(r.dir, HKL_file_name.view(), at, -1.0, 1.0, "a direction cosine") ||
-        !FINITE_DIRECTIONS(std::span<const float>(m95).first(4), HKL_file_name.view(), at, -999.99, 9999.99,
-                           "an angle", 7, 2) ||
-        !FINITE_DIRECTIONS(std::span<const float>(m95).last(1), HKL_file_name.view(), at, -99999.999, 999999.999,
-                           "the value after the angles", 10, 3))
+    if (!DIRECTION_COSINES_OK(r.dir, HKL_file_name.view(), at) ||
+        !VALUES_FIT_FIELD(std::span<const float>(m95).first(4), HKL_file_name.view(), at, "an angle", 7, 2) ||
+        !VALUES_FIT_FIELD(std::span<const float>(m95).last(1), HKL_file_name.view(), at, "the value after the angles",
+                          10, 3))
       return false;
     if (input_RAW) CHECK_MAX(c_, "scans");
     CHECK_HKL(h_, k_, l_, F2_, s_, c_, r.dir);

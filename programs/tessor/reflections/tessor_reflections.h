@@ -36,12 +36,12 @@ void CHECK_HKL(int h, int k, int l, float& F2, float& sigma, int code, const std
 // its sigma read there is not a finite number (NaN, Inf, or a value such as
 // 1e39 beyond single precision): the reading stops and nothing is computed from it.
 bool FINITE_INTENSITY(float F2, float sigma, std::string_view file, int line);
-// The same for the direction cosines of a .raw line (from `low` -1 to
-// `high` 1) or the angles and further value of a .m95 one (with `w` > 0:
-// each fits the field Fw.d of the copies written, `low` to `high` as it
-// shows): `what` names them in the message.
-bool FINITE_DIRECTIONS(std::span<const float> values, std::string_view file, int line, double low, double high,
-                       std::string_view what, int w = 0, int d = 0);
+// The same for the direction cosines of a .raw line (each from -1 to 1),
+// and for the angles and further value of a .m95 one, `what` in the
+// message (each finite and fitting the field Fw.d of the copies written).
+bool DIRECTION_COSINES_OK(std::span<const float> values, std::string_view file, int line);
+bool VALUES_FIT_FIELD(std::span<const float> values, std::string_view file, int line, std::string_view what, int w,
+                      int d);
 
 // Reads HKL_file_name, of the kind set by FILE, into the arrays; `ok` tells
 // whether the reflection lines were read to their end and some were found.

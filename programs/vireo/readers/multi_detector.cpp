@@ -159,11 +159,7 @@ void read_tawny(int& counters) {
     line = line.substr(0, 400);
     // (a tab for the blank before the colon is that blank: the wavelength
     // was passed over)
-    if (k == 2 && [&] {
-          std::string tabless = line;
-          std::replace(tabless.begin(), tabless.end(), '\t', ' ');
-          return tabless.find("lambda :") != std::string::npos;
-        }()) {
+    if (k == 2 && tabs_as_blanks(line).find("lambda :") != std::string::npos) {
       // An unreadable wavelength keeps the one held; a number spoilt by a
       // word glued to it is refused.
       const std::string_view value = brtl::trim(std::string_view(line).substr(line.find(':') + 1));
