@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <numeric>
 
 #include "BRTL_Math_General_core.h"
 #include "BRTL_String_Utilities_case.h"
@@ -104,6 +105,36 @@ inline void sums_column(const AtomArrays& aa, int nat, const Vec3i* hr, const fl
   operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(), hr, htr, nops, sines, ajh,
                 bjh);
 }
+
+// One block holding a part of `entries` entries for each of `team` threads.
+// Each part starts on a page of its own and is followed by at least two
+// pages that no thread touches (they are never made): the processor reads
+// ahead of a thread's stream through its part into the lines past its end,
+// and where those lines were the next thread's part, the two cores took
+// them from each other at every group of reflections (an eighth of a
+// four-thread pass, where the parts were only kept off each other's cache
+// lines).
+template <class T>
+class TeamParts {
+ public:
+  TeamParts(std::size_t team, std::size_t entries) {
+    if (team == 0) return;
+    constexpr std::size_t page = 4096;
+    // The fewest entries that make a whole number of pages, and the gap.
+    constexpr std::size_t unit = page / std::gcd(page, sizeof(T));
+    constexpr std::size_t gap = (2 * page + unit * sizeof(T) - 1) / (unit * sizeof(T)) * unit;
+    stride_ = (entries + unit - 1) / unit * unit + gap;
+    block_.resize(team * stride_ + unit);
+    base_ = block_.data();
+    while (reinterpret_cast<std::uintptr_t>(base_) % page != 0) ++base_;
+  }
+  T* part(std::size_t me) const { return base_ + me * stride_; }
+
+ private:
+  brtl::lazy_zero_vector<T> block_;
+  T* base_ = nullptr;
+  std::size_t stride_ = 0;
+};
 
 // The tables OTH, AJH and BJH of the last Structure_Factors, left to be
 // written where they are first read (fill_pending_sums): a calculation
@@ -374,19 +405,12 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   // The storage of each thread's own is one block for the team, made here:
   // a thread's first allocation of its own would start an arena of the
   // allocator for it, a change of the process's mappings that the others'
-  // page faults wait for.  Each thread's part starts on a cache line of its
-  // own.
-  constexpr std::size_t line = 64 / sizeof(float);
+  // page faults wait for (TeamParts: each part on pages of its own, unused
+  // pages between them).
   const std::size_t team = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
-  const std::size_t part = (nsp + 4 * block + static_cast<std::size_t>(nops) + line - 1) / line * line;
-  // (16 Vec3i are 3 lines.)
-  const std::size_t part_hr = kept_h ? (static_cast<std::size_t>(nops) + 15) / 16 * 16 : 0;
-  brtl::lazy_zero_vector<float> own_block(team * part + line);
-  brtl::lazy_zero_vector<Vec3i> own_indices(team * part_hr + 16);
-  float* own_base = own_block.data();
-  while (reinterpret_cast<std::uintptr_t>(own_base) % 64 != 0) ++own_base;
-  Vec3i* own_hr_base = own_indices.data();
-  while (reinterpret_cast<std::uintptr_t>(own_hr_base) % 64 != 0) ++own_hr_base;
+  const std::size_t part = nsp + 4 * block + static_cast<std::size_t>(nops);
+  TeamParts<float> own_parts(team, part);
+  TeamParts<Vec3i> own_indices(kept_h ? team : 0, static_cast<std::size_t>(nops));
   int first_bad = nref;  // the first reflection whose result is not finite
   brtl::team_placement places;
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
@@ -395,8 +419,8 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
     const std::size_t me = static_cast<std::size_t>(omp_get_thread_num());
     std::vector<float> spare(me < team ? 0 : part);  // a team larger than foreseen
     std::vector<Vec3i> spare_indices(me < team || !kept_h ? 0 : nops);
-    float* fs = me < team ? own_base + me * part : spare.data();
-    Vec3i* own_hr = me < team ? own_hr_base + me * part_hr : spare_indices.data();
+    float* fs = me < team ? own_parts.part(me) : spare.data();
+    Vec3i* own_hr = me < team && kept_h ? own_indices.part(me) : spare_indices.data();
     float *own_af0 = fs + nsp, *own_oth = own_af0 + block, *own_ajh = own_oth + block, *own_bjh = own_ajh + block;
     float* own_htr = own_bjh + block;
 #pragma omp for schedule(dynamic, chunk) reduction(min : first_bad)
