@@ -25,6 +25,15 @@ team_placement::team_placement() {
   taken_.reset(new (std::nothrow) std::atomic<unsigned char>[max_cpus]);
   if (!taken_) return;
   for (int c = 0; c < max_cpus; ++c) taken_[c].store(0, std::memory_order_relaxed);
+  // The processor of the thread that starts the region is its own before
+  // the team's threads wake: one the kernel wakes there moves on when it
+  // arrives, instead of holding it while the starting thread waits in the
+  // processor's queue (for milliseconds, till the scheduler moves one).
+  const int cpu = sched_getcpu();
+  if (cpu >= 0 && cpu < max_cpus) {
+    starter_cpu_ = cpu;
+    taken_[cpu].store(1, std::memory_order_relaxed);
+  }
   active_ = true;
 #endif
 }
@@ -33,6 +42,12 @@ placed_thread::placed_thread(team_placement& places) noexcept {
 #if BRTL_PLACES_THREADS
   if (!places.active_) return;
   const int cpu = sched_getcpu();
+  if (omp_get_thread_num() == 0 && places.starter_cpu_ >= 0) {
+    // The starting thread keeps the processor kept for it, or gives it up
+    // where the kernel moved it since.
+    if (cpu == places.starter_cpu_) return;
+    places.taken_[places.starter_cpu_].store(0, std::memory_order_release);
+  }
   if (cpu < 0 || cpu >= team_placement::max_cpus) return;
   // The first thread on a processor keeps it.
   if (places.taken_[cpu].exchange(1, std::memory_order_acq_rel) == 0) return;

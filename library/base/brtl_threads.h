@@ -17,7 +17,9 @@
 //     #pragma omp for ...
 //   }
 //
-// Each thread notes the processor it arrived on.  A thread that arrives on a
+// The thread that starts the region takes its processor as the placement
+// is made, before the others wake.  Each thread notes the processor it
+// arrived on.  A thread that arrives on a
 // processor another thread of the team has taken moves to one of its
 // allowed processors that no thread of the team holds, and is held there
 // until it leaves the region, when it gets back the processors it was
@@ -53,6 +55,7 @@ class team_placement {
   friend class placed_thread;
   static constexpr int max_cpus = 1024;
   bool active_ = false;
+  int starter_cpu_ = -1;  // the processor kept for the thread that starts the region
   std::atomic<int> moved_{0};
   // taken_[c]: a thread of the team holds processor c.
   std::unique_ptr<std::atomic<unsigned char>[]> taken_;

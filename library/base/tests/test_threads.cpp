@@ -141,6 +141,56 @@ TEST(TeamPlacement, TwoThreadsOnOneProcessorGoOnOnTwoAndGetTheirProcessorsBack) 
   omp_set_num_threads(saved);
 }
 
+// The processor of the thread that starts a region is kept for it from the
+// moment the placement is made: a thread of the team that the kernel wakes
+// there while the starting thread waits in that processor's queue moves on
+// as it arrives, instead of holding the processor for a time slice.
+TEST(TeamPlacement, AThreadWokenOnTheStartingThreadsProcessorMovesOn) {
+  const std::vector<int> cpus = cpus_of(own_mask());
+  if (cpus.size() < 2) GTEST_SKIP() << "one processor only";
+  const int saved = omp_get_max_threads();
+  brtl::env::set_override("OMP_PROC_BIND", std::nullopt);
+  brtl::env::set_override("OMP_PLACES", std::nullopt);
+  brtl::env::set_override("GOMP_CPU_AFFINITY", std::nullopt);
+  const cpu_set_t before = own_mask();
+  omp_set_num_threads(2);
+  allow({cpus[0]});  // the starting thread, on the first processor
+  brtl::team_placement places;
+  std::atomic<int> worker_placed{0};
+  int at_start[2] = {-1, -1}, moved_to[2] = {-1, -1}, inside[2] = {-1, -1};
+#pragma omp parallel num_threads(2)
+  {
+    const int me = omp_get_thread_num();
+    if (me == 1) {
+      // Woken on the starting thread's processor, allowed both.
+      allow({cpus[0]});
+      allow({cpus[0], cpus[1]});
+    } else {
+      while (worker_placed.load() == 0) sched_yield();
+    }
+    at_start[me] = sched_getcpu();
+    {
+      const brtl::placed_thread here(places);
+      moved_to[me] = here.moved_to();
+      inside[me] = sched_getcpu();
+      if (me == 1) worker_placed.store(1);
+#pragma omp barrier
+    }
+    sched_setaffinity(0, sizeof(before), &before);
+  }
+  EXPECT_TRUE(places.active());
+  // The starting thread stays where it was.
+  EXPECT_EQ(at_start[0], cpus[0]);
+  EXPECT_EQ(moved_to[0], -1);
+  EXPECT_EQ(inside[0], cpus[0]);
+  // The other arrived there (unless the kernel moved it first) and went on
+  // on the other processor.
+  if (at_start[1] == cpus[0]) EXPECT_EQ(moved_to[1], cpus[1]);
+  EXPECT_NE(inside[1], cpus[0]);
+  brtl::env::clear_overrides();
+  omp_set_num_threads(saved);
+}
+
 TEST(TeamPlacement, NothingMovesWhereTheUserPlacedTheThreadsInANestedRegionOrOnTooFewProcessors) {
   const std::vector<int> cpus = cpus_of(own_mask());
   if (cpus.size() < 2) GTEST_SKIP() << "one processor only";
