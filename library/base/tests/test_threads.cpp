@@ -114,15 +114,19 @@ TwoThreads two_threads_on_one_processor(const std::vector<int>& allowed) {
   return r;
 }
 
+// The user's placement variables taken as unset.
+void no_user_placement() {
+  for (const char* name : {"OMP_PROC_BIND", "OMP_PLACES", "GOMP_CPU_AFFINITY"})
+    brtl::env::set_override(name, std::nullopt);
+}
+
 }  // namespace
 
 TEST(TeamPlacement, TwoThreadsOnOneProcessorGoOnOnTwoAndGetTheirProcessorsBack) {
   const std::vector<int> cpus = cpus_of(own_mask());
   if (cpus.size() < 2) GTEST_SKIP() << "one processor only";
   const int saved = omp_get_max_threads();
-  brtl::env::set_override("OMP_PROC_BIND", std::nullopt);
-  brtl::env::set_override("OMP_PLACES", std::nullopt);
-  brtl::env::set_override("GOMP_CPU_AFFINITY", std::nullopt);
+  no_user_placement();
   const TwoThreads r = two_threads_on_one_processor({cpus[0], cpus[1]});
   EXPECT_TRUE(r.active);
   // The kernel may have spread them itself; where it did not, one of them
@@ -149,9 +153,7 @@ TEST(TeamPlacement, AThreadWokenOnTheStartingThreadsProcessorMovesOn) {
   const std::vector<int> cpus = cpus_of(own_mask());
   if (cpus.size() < 2) GTEST_SKIP() << "one processor only";
   const int saved = omp_get_max_threads();
-  brtl::env::set_override("OMP_PROC_BIND", std::nullopt);
-  brtl::env::set_override("OMP_PLACES", std::nullopt);
-  brtl::env::set_override("GOMP_CPU_AFFINITY", std::nullopt);
+  no_user_placement();
   const cpu_set_t before = own_mask();
   omp_set_num_threads(2);
   allow({cpus[0]});  // the starting thread, on the first processor
@@ -198,9 +200,7 @@ TEST(TeamPlacement, NothingMovesWhereTheUserPlacedTheThreadsInANestedRegionOrOnT
   for (const char* name : {"OMP_PROC_BIND", "OMP_PLACES", "GOMP_CPU_AFFINITY"}) {
     for (const char* value : {"true", "false", ""}) {
       brtl::env::clear_overrides();
-      brtl::env::set_override("OMP_PROC_BIND", std::nullopt);
-      brtl::env::set_override("OMP_PLACES", std::nullopt);
-      brtl::env::set_override("GOMP_CPU_AFFINITY", std::nullopt);
+      no_user_placement();
       brtl::env::set_override(name, std::string(value));
       EXPECT_TRUE(brtl::user_places_threads()) << name << "=" << value;
       const TwoThreads r = two_threads_on_one_processor({cpus[0], cpus[1]});
@@ -211,9 +211,7 @@ TEST(TeamPlacement, NothingMovesWhereTheUserPlacedTheThreadsInANestedRegionOrOnT
     }
   }
   brtl::env::clear_overrides();
-  brtl::env::set_override("OMP_PROC_BIND", std::nullopt);
-  brtl::env::set_override("OMP_PLACES", std::nullopt);
-  brtl::env::set_override("GOMP_CPU_AFFINITY", std::nullopt);
+  no_user_placement();
   EXPECT_FALSE(brtl::user_places_threads());
   // Two threads allowed one processor share it: nothing moves.
   const TwoThreads one = two_threads_on_one_processor({cpus[0]});
