@@ -504,7 +504,8 @@ TEST_F(Quenby, ObservedValueThatIsNotFiniteIsRefusedWithTheLine) {
   // (an r written inf or nan begins the line with a letter: the row was
   // passed over as a line of text)
   for (const std::string line :
-       {"5.7300 nan 0.0500", "5.7300 inf 0.0500", "5.7300 -1.239751 inf", "inf -1.239751 0.0500", "NaN -1.2 0.05"}) {
+       {"5.7300 nan 0.0500", "5.7300 inf 0.0500", "5.7300 -1.239751 inf", "inf -1.239751 0.0500", "NaN -1.2 0.05",
+        "   inf -1.239751 0.0500", "\tnan\t-1.2\t0.05"}) {
     SCOPED_TRACE(line);
     pdf_test::write("ni_obs.dat", brtl_test::with_line(obs, 474, line));
     std::filesystem::remove("ni_refine_new.qbf");
