@@ -106,4 +106,24 @@ void release_table_block(void* block, std::size_t bytes) noexcept {
   std::free(block);
 }
 
+void* zeroed_pages_block(std::size_t bytes) {
+  if (bytes == 0) return nullptr;
+#if defined(__linux__) && !defined(BRTL_TABLES_ON_THE_HEAP)
+  void* m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return m == MAP_FAILED ? nullptr : m;
+#else
+  return std::calloc(bytes, 1);
+#endif
+}
+
+void release_pages_block(void* block, std::size_t bytes) noexcept {
+  if (!block) return;
+#if defined(__linux__) && !defined(BRTL_TABLES_ON_THE_HEAP)
+  ::munmap(block, bytes);
+#else
+  (void)bytes;
+  std::free(block);
+#endif
+}
+
 }  // namespace brtl

@@ -47,6 +47,16 @@ namespace brtl {
 void* zeroed_table_block(std::size_t bytes);
 void release_table_block(void* block, std::size_t bytes) noexcept;
 
+// A block of `bytes` bytes that read as zero, whatever its size a mapping
+// of its own of small pages, none yet made (on Linux; elsewhere and under
+// the address sanitizer from calloc): for the parts of a block that the
+// threads of a team write each their own, where calloc would write zeros
+// over a block it reuses on the thread that allocates, one fault for each
+// of its pages before any thread starts.  Null when bytes is 0 or there is
+// no memory.  Given back with release_pages_block and the same size.
+void* zeroed_pages_block(std::size_t bytes);
+void release_pages_block(void* block, std::size_t bytes) noexcept;
+
 template <class T>
 class lazy_zero_vector {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>,

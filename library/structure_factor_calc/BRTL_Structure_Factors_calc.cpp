@@ -115,7 +115,15 @@ inline void sums_column(const AtomArrays& aa, int nat, const Vec3i* hr, const fl
 // and where those lines were the next thread's part, the two cores took
 // them from each other at every group of reflections (an eighth of a
 // four-thread pass, where the parts were only kept off each other's cache
-// lines).
+// lines).  The block is kept from one calculation to the next (one for each
+// type of entry; a larger team or part takes a larger one): its pages are
+// made once, each by the thread that first writes it, and a calculation
+// neither clears a block for its parts nor gives one back (the heap wrote
+// zeros over a block it reused, on the thread that allocates, one fault for
+// each page, a twentieth of a millisecond before a four-thread pass could
+// start, and giving back pages that four threads wrote costs as much).  A
+// part holds what the last calculation left in it: every entry is written
+// before it is read.
 template <class T>
 class TeamParts {
  public:
@@ -126,14 +134,32 @@ class TeamParts {
     constexpr std::size_t unit = page / std::gcd(page, sizeof(T));
     constexpr std::size_t gap = (2 * page + unit * sizeof(T) - 1) / (unit * sizeof(T)) * unit;
     stride_ = (entries + unit - 1) / unit * unit + gap;
-    block_.resize(team * stride_ + unit);
-    base_ = block_.data();
+    const std::size_t n = team * stride_ + unit;
+    Kept& k = kept();
+    if (k.entries < n) {
+      brtl::release_pages_block(k.block, k.entries * sizeof(T));
+      k.block = nullptr;
+      k.entries = 0;
+      void* b = brtl::zeroed_pages_block(n * sizeof(T));
+      if (!b) throw std::bad_alloc();
+      k.block = static_cast<T*>(b);
+      k.entries = n;
+    }
+    base_ = k.block;
     while (reinterpret_cast<std::uintptr_t>(base_) % page != 0) ++base_;
   }
   T* part(std::size_t me) const { return base_ + me * stride_; }
 
  private:
-  brtl::lazy_zero_vector<T> block_;
+  struct Kept {
+    T* block = nullptr;
+    std::size_t entries = 0;
+    ~Kept() { brtl::release_pages_block(block, entries * sizeof(T)); }
+  };
+  static Kept& kept() {
+    static Kept k;
+    return k;
+  }
   T* base_ = nullptr;
   std::size_t stride_ = 0;
 };
@@ -446,11 +472,11 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   // OTH reads sin(theta)/lambda only where an atom has a Biso.
   if (!aa.no_biso) ps.stl.resize(static_cast<std::size_t>(nref));
   float* stl_kept = aa.no_biso ? nullptr : ps.stl.data();
-  // The storage of each thread's own is one block for the team, made here:
-  // a thread's first allocation of its own would start an arena of the
-  // allocator for it, a change of the process's mappings that the others'
-  // page faults wait for (TeamParts: each part on pages of its own, unused
-  // pages between them).
+  // The storage of each thread's own is one block for the team, taken
+  // here: a thread's first allocation of its own would start an arena of
+  // the allocator for it, a change of the process's mappings that the
+  // others' page faults wait for (TeamParts: each part on pages of its own,
+  // unused pages between them, the block kept for the next calculation).
   const std::size_t team = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
   const std::size_t part = nsp + 4 * block + static_cast<std::size_t>(nops);
   TeamParts<float> own_parts(team, part);

@@ -151,6 +151,27 @@ TEST(LazyZeroVector, TablesOfAQuarterMegabyteOrMoreHaveNoPageMadeBeforeTheirFirs
   }
 }
 
+// A block of the team's own parts has no page made before its first write
+// whatever its size, where the heap would hand out memory it used before
+// and write zeros over it; it reads as zero.
+TEST(ZeroedPagesBlock, NoPageIsMadeBeforeItsFirstWriteAtAnySize) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "under the address sanitizer every block is on the heap";
+  for (std::size_t bytes : {std::size_t{1}, std::size_t{4096}, std::size_t{100} << 10, std::size_t{3} << 20}) {
+    void* used = heap_block(bytes);
+    ASSERT_NE(used, nullptr);
+    fill_block(used, 1, bytes);
+    std::free(used);
+    void* b = brtl::zeroed_pages_block(bytes);
+    ASSERT_NE(b, nullptr) << bytes;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % 4096, 0u) << bytes;
+    EXPECT_EQ(resident_pages(b, bytes), 0u) << bytes;
+    EXPECT_EQ(static_cast<unsigned char*>(b)[bytes - 1], 0) << bytes;
+    brtl::release_pages_block(b, bytes);
+  }
+  EXPECT_EQ(brtl::zeroed_pages_block(0), nullptr);
+  brtl::release_pages_block(nullptr, 0);
+}
+
 // A table of 4 MB or more lies on the large pages' boundaries, in a mapping
 // of its own that asks for them (where the system has them), and reads as
 // zero on every road of growth; a smaller one (up to two large pages, which
