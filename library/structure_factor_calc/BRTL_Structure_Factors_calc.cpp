@@ -156,8 +156,9 @@ class TeamParts {
     std::size_t entries = 0;
     ~Kept() { brtl::release_pages_block(block, entries * sizeof(T)); }
   };
+  // One block for each thread that starts a calculation.
   static Kept& kept() {
-    static Kept k;
+    static thread_local Kept k;
     return k;
   }
   T* base_ = nullptr;
