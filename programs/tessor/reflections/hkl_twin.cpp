@@ -1,6 +1,7 @@
 // Twinned reflection files in the HKLF 5 layout: counts and mean intensities
 // of the twin components and of the overlapping groups, the files of the
 // non-overlapping reflections, and the check for repeated reflections.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -110,6 +111,13 @@ void READ_HKLF5_FILE() {
     }
     if (!why.empty()) {
       bad_file(name, lines + 1, why);
+      failed = true;
+      return false;
+    }
+    // The files of non-overlapping reflections copy both values in the
+    // fields they were read from: an inf, a nan or a number written with
+    // an exponent that the field cannot show is refused with its line.
+    if (!VALUES_FIT_FIELD(std::array<float, 2>{t.F2, t.s}, name, lines + 1, "an intensity or its sigma", 8, 2)) {
       failed = true;
       return false;
     }

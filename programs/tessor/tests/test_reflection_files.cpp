@@ -728,6 +728,27 @@ TEST(ReflectionFiles, TwinFileFaultsAreReportedAndLeaveTheLoadAlone) {
   EXPECT_TRUE(has_line(r.screen, "       . number of reflections          :    14205"));
 }
 
+// An intensity or sigma of a twin file that its field cannot show again
+// (inf, nan, a number written with a large exponent) is refused with the
+// file and line, and the files of non-overlapping reflections hold only the
+// lines before it (an inf sigma was copied there as "Infinity").
+TEST(ReflectionFiles, TwinFileValuesTheFieldCannotShowAreRefusedWithTheLine) {
+  const std::string first = "   1   0   0  100.00    2.00   1\n";
+  const std::string message =
+      "    !! twin.hkl, line 2: an intensity or its sigma is not a finite number from -9999.99 to 99999.99. Program "
+      "will stop reading file. !!";
+  for (const std::string& bad : {std::string("   0   1   0   50.00    inf   2"), std::string("   0   1   0     nan    5.00   2"),
+                                 std::string("   0   1   0-1.0E+20    5.00   2"), std::string("   0   1   0   50.00 1.0E+30   2")}) {
+    write_file("twin.hkl", first + bad + "\n   0   0   1   30.00    3.00   1\n   0   0   0    0.00    0.00   0\n");
+    std::filesystem::remove("twin_NOR.hkl");
+    std::filesystem::remove("twin_NOR_t2.hkl");
+    const auto r = run_keywords("CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;READ_HKLF5 twin.hkl OUT NOR");
+    EXPECT_TRUE(has_line(r.screen, message)) << bad << "\n" << r.screen;
+    EXPECT_EQ(read_file("twin_NOR.hkl"), first) << bad;
+    EXPECT_FALSE(std::filesystem::exists("twin_NOR_t2.hkl")) << bad;
+  }
+}
+
 // Reading faults: a bad line names the file and line and keeps what was
 // read; a sigma of 0 leaves no inf or NaN; a scan code above the setting
 // stops with a non-zero status and the log closed.
