@@ -83,6 +83,15 @@ std::string search_base() {
 // followed by zeros, a file that is no frame) refuses the file: its fault
 // is kept (status 1) and nothing of it is taken.
 constexpr long max_header_blocks = 4096;  // 2 MiB of keyword records
+// The refusal of a frame file: its fault is kept (status 1), and the scan
+// features are not extracted.
+void refuse_frame(const fs::path& file, const std::string& why) {
+  const std::string m = "Error reading file " + file.string() + ": " + why;
+  brtl::units::note_input_fault(m);
+  say("");
+  say(" > " + m + "; scan features can not be extracted !!!");
+  say("");
+}
 std::optional<std::vector<std::string>> header_records(const fs::path& file) {
   brtl::units::InputFile in(file, std::ios::binary, brtl::units::InputFile::binary);
   std::vector<std::string> records;
@@ -90,12 +99,7 @@ std::optional<std::vector<std::string>> header_records(const fs::path& file) {
   std::size_t left = static_cast<std::size_t>(max_header_blocks) * 512;
   bool sized = false;
   auto refuse = [&](const std::string& why) -> std::optional<std::vector<std::string>> {
-    const std::string m = "Error reading file " + file.string() + ": " + why;
-    brtl::units::note_input_fault(m);
-    say("");
-    const std::string told = " > " + m + "; scan features can not be extracted !!!";
-    say(told);
-    say("");
+    refuse_frame(file, why);
     return std::nullopt;
   };
   while (left > 0 && (in.read(r.data(), static_cast<std::streamsize>(std::min(r.size(), left))) || in.gcount() > 0)) {
@@ -133,13 +137,49 @@ bool value_of(const std::string& record, std::string_view key, std::string& valu
   value = record.substr(p + 8, length);
   return true;
 }
-std::vector<float> numbers(const std::string& v, std::size_t n) {
+// The values of a header keyword that the import takes, each within the
+// bounds of its meaning, which the fields that show it hold: a value that
+// cannot be read as a number (inf, nan, one beyond single precision) or
+// lies outside refuses the frame file with the keyword, as a header that
+// is not one does, and nothing of the file is taken.
+struct Bound {
+  std::size_t index;  // of the value in the keyword's record
+  float scale, shift;  // the quantity is value * scale + shift
+  float low, high;
+  const char* what;  // "a temperature from 0 to 9999.99 K"
+  float above_zero = 0.0f;  // where not 0: a quantity above 0 is at least this
+};
+bool header_values(const fs::path& file, std::string_view key, const std::string& v, std::size_t n,
+                   std::initializer_list<Bound> bounds, std::vector<float>& out) {
   std::istringstream in(v);
-  std::vector<float> out;
+  out.clear();
   float x = 0.0f;
   while (out.size() < n && in >> x) out.push_back(x);
-  out.resize(n, 0.0f);
-  return out;
+  const std::string head = std::string(key) + " \"" + t(v) + "\": ";
+  if (out.size() < n) {
+    refuse_frame(file, head + "not " + std::to_string(n) + (n == 1 ? " number" : " numbers"));
+    return false;
+  }
+  for (const Bound& b : bounds) {
+    const float q = out[b.index] * b.scale + b.shift;
+    if (std::isfinite(q) && q >= b.low && q <= b.high && !(q > 0.0f && q < b.above_zero)) continue;
+    refuse_frame(file, head + "not " + b.what);
+    return false;
+  }
+  return true;
+}
+
+// x in the field f w.d, or in the fewest more columns that hold it: the
+// totals of the scans come from the frame counts of other files.
+std::string edit_f_held(float x, int w, int d) {
+  std::string e = edit_f(x, w, d);
+  while (e.find('*') != std::string::npos && std::isfinite(x) && w < 48) e = edit_f(x, ++w, d);
+  return e;
+}
+std::string edit_i_held(int n, int w) {
+  std::string e = edit_i(n, w);
+  while (e.find('*') != std::string::npos && w < 12) e = edit_i(n, ++w);
+  return e;
 }
 std::string first_word(const std::string& v) {
   std::istringstream in(v);
@@ -148,73 +188,126 @@ std::string first_word(const std::string& v) {
   return w;
 }
 
+// The experiment from the first frame's header, and the features of a
+// scan from its first frame.  Each reads the header twice: first only to
+// check the values it takes, so that a header with a value refused takes
+// nothing (every global as it was), then to take them.
 bool read_first_frame(const fs::path& file) {
   const auto records = header_records(file);
   if (!records) return false;
-  for (const std::string& r : *records) {
-    std::string v;
-    if (value_of(r, "CREATED:", v)) {
-      std::string d = v.substr(0, std::min<std::size_t>(16, v.size()));
-      if (!DEVICE_D8V) {
-        if (d.size() >= 8) d = d.substr(3, 2) + "/" + d.substr(0, 2) + "/20" + d.substr(6, 2);
-      } else if (d.find('-') != std::string::npos) {
-        std::replace(d.begin(), d.end(), '-', '/');
-        static constexpr std::string_view months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        for (int m = 0; m < 12; ++m)
-          if (const std::size_t p = d.find(months[m]); p != std::string::npos) {
-            d.replace(p, 3, (m < 9 ? "0" : "") + std::to_string(m + 1));
-            break;
-          }
+  auto pass = [&](bool take) {
+    for (const std::string& r : *records) {
+      std::string v;
+      if (value_of(r, "CREATED:", v) && take) {
+        std::string d = v.substr(0, std::min<std::size_t>(16, v.size()));
+        if (!DEVICE_D8V) {
+          if (d.size() >= 8) d = d.substr(3, 2) + "/" + d.substr(0, 2) + "/20" + d.substr(6, 2);
+        } else if (d.find('-') != std::string::npos) {
+          std::replace(d.begin(), d.end(), '-', '/');
+          static constexpr std::string_view months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+          for (int m = 0; m < 12; ++m)
+            if (const std::size_t p = d.find(months[m]); p != std::string::npos) {
+              d.replace(p, 3, (m < 9 ? "0" : "") + std::to_string(m + 1));
+              break;
+            }
+        }
+        experiment_date = t(d);
       }
-      experiment_date = t(d);
+      std::vector<float> x;
+      if (value_of(r, "LOWTEMP:", v)) {
+        if (!header_values(file, "LOWTEMP", v, 3,
+                           {{1, 0.01f, 273.15f, 0.0f, 9999.99f, "a temperature from 0 to 9999.99 K"},
+                            {2, 0.01f, 0.0f, -273.15f, 9999.99f, "a detector temperature from -273.15 to 9999.99 C"}},
+                           x))
+          return false;
+        if (take) {
+          const std::string k = edit_f(x[1] / 100.0f + 273.15f, 8, 2);
+          CIF_parameter.cell_measurement_temperature = k;
+          const std::string left = t(k);
+          experiment_temperature = left.compare(0, 4, "0.00") == 0 ? "295.00" : left + " K";
+          detector_temperature = t(edit_f(x[2] / 100.0f, 8, 2)) + " C";
+        }
+      }
+      if (value_of(r, "TARGET :", v) && take) anti_cathode = first_word(v);
+      if (value_of(r, "SOURCEK:", v)) {
+        if (!header_values(file, "SOURCEK", v, 1, {{0, 1.0f, 0.0f, 0.0f, 99.99f, "a voltage from 0 to 99.99 kV"}}, x))
+          return false;
+        if (take) X_ray_voltage = edit_f(x[0], 5, 2) + " KV";
+      }
+      if (value_of(r, "SOURCEM:", v)) {
+        if (!header_values(file, "SOURCEM", v, 1,
+                           {{0, 1.0f, 0.0f, 0.0f, 9999.99f, "a current from 0 to 9999.99 mA"}}, x))
+          return false;
+        if (take) X_ray_current = edit_f_held(x[0], 5, 2) + " mA";
+      }
+      if (value_of(r, "PROGRAM:", v, 52) && take) collection_software = t(v);
+      if (value_of(r, "DETTYPE:", v, 16)) {
+        if (take) detector_type = t(v);
+        return true;
+      }
     }
-    if (value_of(r, "LOWTEMP:", v)) {
-      const auto x = numbers(v, 3);
-      const std::string k = edit_f(x[1] / 100.0f + 273.15f, 8, 2);
-      CIF_parameter.cell_measurement_temperature = k;
-      const std::string left = t(k);
-      experiment_temperature = left.compare(0, 4, "0.00") == 0 ? "295.00" : left + " K";
-      detector_temperature = t(edit_f(x[2] / 100.0f, 8, 2)) + " C";
-    }
-    if (value_of(r, "TARGET :", v)) anti_cathode = first_word(v);
-    if (value_of(r, "SOURCEK:", v)) X_ray_voltage = edit_f(numbers(v, 1)[0], 5, 2) + " KV";
-    if (value_of(r, "SOURCEM:", v)) X_ray_current = edit_f(numbers(v, 1)[0], 5, 2) + " mA";
-    if (value_of(r, "PROGRAM:", v, 52)) collection_software = t(v);
-    if (value_of(r, "DETTYPE:", v, 16)) {
-      detector_type = t(v);
-      return true;
-    }
-  }
-  return true;
+    return true;
+  };
+  return pass(false) && pass(true);
 }
 
 bool read_scan(int i, const fs::path& file) {
   const std::size_t s = static_cast<std::size_t>(i);
   const auto records = header_records(file);
   if (!records) return false;
-  for (const std::string& r : *records) {
-    std::string v;
-    if (value_of(r, "AXIS   :", v)) {
-      std::string a = first_word(v);
-      static constexpr std::string_view axes[4] = {"Theta", "Omega", "Phi", "Chi"};
-      if (!a.empty() && a[0] >= '1' && a[0] <= '4') a = axes[a[0] - '1'];
-      scan_axis[s] = a;
+  auto pass = [&](bool take) {
+    for (const std::string& r : *records) {
+      std::string v;
+      if (value_of(r, "AXIS   :", v) && take) {
+        std::string a = first_word(v);
+        static constexpr std::string_view axes[4] = {"Theta", "Omega", "Phi", "Chi"};
+        if (!a.empty() && a[0] >= '1' && a[0] <= '4') a = axes[a[0] - '1'];
+        scan_axis[s] = a;
+      }
+      std::vector<float> x;
+      if (value_of(r, "CUMULAT:", v)) {
+        if (!header_values(file, "CUMULAT", v, 1, {{0, 1.0f, 0.0f, 0.0f, 9999.9f, "a time from 0 to 9999.9 s"}}, x))
+          return false;
+        if (take) scan_time[s] = x[0];
+      }
+      if (value_of(r, "RANGE  :", v)) {
+        // The rotation speed is the time over the width.
+        if (!header_values(file, "RANGE", v, 1,
+                           {{0, 1.0f, 0.0f, 0.0f, 360.0f, "a frame width of 0 or from 0.001 to 360 deg.", 0.001f}},
+                           x))
+          return false;
+        if (take) scan_width[s] = x[0];
+      }
+      if (value_of(r, "ANGLES :", v)) {
+        constexpr const char* angle = "an angle from -360 to 360 deg.";
+        if (!header_values(file, "ANGLES", v, 4,
+                           {{0, 1.0f, 0.0f, -360.0f, 360.0f, angle}, {1, 1.0f, 0.0f, -360.0f, 360.0f, angle},
+                            {2, 1.0f, 0.0f, -360.0f, 360.0f, angle}, {3, 1.0f, 0.0f, -360.0f, 360.0f, angle}},
+                           x))
+          return false;
+        if (take) scan_theta[s] = x[0], scan_omega[s] = x[1], scan_phi[s] = x[2], scan_chi[s] = x[3];
+      }
+      if (value_of(r, "DISTANC:", v)) {
+        if (!header_values(file, "DISTANC", v, 2,
+                           {{1, 10.0f, 0.0f, 0.0f, 999.9f, "a detector distance from 0 to 999.9 mm"}}, x))
+          return false;
+        if (take) scan_DX[s] = 10.0f * x[1];
+      }
+      if (DEVICE_D8V && take)
+        fast_scan[s] = std::fabs(static_cast<float>(SCAN_NFRAMES[s]) * scan_width[s] - 180.0f) < 0.2f &&
+                       scan_theta[s] < 0.01f && scan_phi[s] < 0.01f && std::fabs(scan_omega[s] - 360.0f) < 0.01f &&
+                       std::fabs(scan_chi[s] - 54.74f) < 0.01f;
+      if (value_of(r, "LOWTEMP:", v)) {
+        if (!header_values(file, "LOWTEMP", v, 3,
+                           {{1, 0.01f, 273.15f, 0.0f, 9999.99f, "a temperature from 0 to 9999.99 K"}}, x))
+          return false;
+        if (take) scan_temperature[s] = x[1] / 100.0f + 273.15f;
+      }
     }
-    if (value_of(r, "CUMULAT:", v)) scan_time[s] = numbers(v, 1)[0];
-    if (value_of(r, "RANGE  :", v)) scan_width[s] = numbers(v, 1)[0];
-    if (value_of(r, "ANGLES :", v)) {
-      const auto x = numbers(v, 4);
-      scan_theta[s] = x[0], scan_omega[s] = x[1], scan_phi[s] = x[2], scan_chi[s] = x[3];
-    }
-    if (value_of(r, "DISTANC:", v)) scan_DX[s] = 10.0f * numbers(v, 2)[1];
-    if (DEVICE_D8V)
-      fast_scan[s] = std::fabs(static_cast<float>(SCAN_NFRAMES[s]) * scan_width[s] - 180.0f) < 0.2f &&
-                     scan_theta[s] < 0.01f && scan_phi[s] < 0.01f && std::fabs(scan_omega[s] - 360.0f) < 0.01f &&
-                     std::fabs(scan_chi[s] - 54.74f) < 0.01f;
-    if (value_of(r, "LOWTEMP:", v)) scan_temperature[s] = numbers(v, 3)[1] / 100.0f + 273.15f;
-  }
-  return true;
+    return true;
+  };
+  return pass(false) && pass(true);
 }
 
 std::string file_label(const std::string& label, std::string_view file) {
@@ -250,12 +343,12 @@ void data_collection() {
     WRITE_CIF_LINE(l);
     say("  . " + l);
   };
-  both((marked ? "Total number of frames [*] : " : "Total number of frames     : ") + edit_i(frames, 8));
+  both((marked ? "Total number of frames [*] : " : "Total number of frames     : ") + edit_i_held(frames, 8));
   if (length > 0.1f)
-    both((SHUTTERLESS ? "Total length of scans  [*] : " : "Total length of scans      : ") + edit_f(length, 8, 2) +
+    both((SHUTTERLESS ? "Total length of scans  [*] : " : "Total length of scans      : ") + edit_f_held(length, 8, 2) +
          " (deg.)");
   const std::string speed_label = marked ? "Rotation speed         [*] :" : "Rotation speed             :";
-  both(mean_speed > 0.0f ? speed_label + " " + edit_f(mean_speed, 8, 2) + " sec./deg." : speed_label + "  ?");
+  both(mean_speed > 0.0f ? speed_label + " " + edit_f_held(mean_speed, 8, 2) + " sec./deg." : speed_label + "  ?");
   if (exposure > 1.0f) {
     const std::string label = marked ? "Total exposition time  [*] : " : "Total exposition time      : ";
     if (exposure < 120.0f)
@@ -264,7 +357,7 @@ void data_collection() {
       both(label + edit_f(exposure / 60.0f, 12, 1) + " min.");
     else {
       const int hours = static_cast<int>(exposure / 3600.0f);
-      both(label + edit_i(hours, 6) + " h" + edit_f((exposure - 3600.0f * static_cast<float>(hours)) / 60.0f, 6, 1) +
+      both(label + edit_i_held(hours, 6) + " h" + edit_f((exposure - 3600.0f * static_cast<float>(hours)) / 60.0f, 6, 1) +
            " min.");
     }
   }
@@ -293,8 +386,8 @@ void data_collection() {
       if (fast_scan[s]) scan_axis[s] = "Fast";
       const std::string axis = t(scan_axis[s]).substr(0, 6);
       std::string row = (i < 10 ? " " + edit_i(i, 1) : edit_i(i, 2)) + " " + axis + " " + edit_f(scan_time[s], 6, 1) +
-                        " " + edit_f(scan_width[s], 6, 2) + "     " + edit_f(scan_DX[s], 4, 1) + "    " +
-                        edit_i(SCAN_NFRAMES[s], 4);
+                        " " + edit_f(scan_width[s], 6, 2) + "    " + edit_f(scan_DX[s], 5, 1) + "    " +
+                        edit_i_held(SCAN_NFRAMES[s], 4);
       for (float a : {scan_theta[s], scan_omega[s], scan_phi[s], scan_chi[s], scan_temperature[s]}) row += edit_f(a, 7, 2);
       WRITE_CIF_LINE(row);
       say(row);

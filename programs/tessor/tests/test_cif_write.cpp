@@ -811,6 +811,64 @@ TEST_F(CifWrite, ImportHeaderFromFrameHeaders) {
             std::string::npos);
 }
 
+// A number of a scan's frame header outside the bounds of its meaning and
+// of its column refuses that frame with the keyword and its text, and the
+// scan keeps none of its values; a detector distance of 100 mm or more is
+// written in a column one wider (the blank before it), not as asterisks.
+TEST_F(CifWrite, ScanHeaderValuesOutsideTheirBoundsAreRefused) {
+  fs::create_directories("data/run");
+  const std::vector<std::string> first = {"FORMAT :86", "CREATED:03/14/19 10:11:12", "LOWTEMP:1 -17315 -4500",
+                                          "DETTYPE:CMOS-PHOTON100"};
+  const std::vector<std::string> scan = {"AXIS   :2", "CUMULAT:10.0", "RANGE  :0.5", "ANGLES :-20.0 10.0 0.0 54.74",
+                                         "DISTANC:0.0 4.0", "LOWTEMP:1 -17315 -4500"};
+  write_frame("data/abc_01_0001.sfrm", first);
+  fs::current_path("data/run");
+  SAMPLE_ID = "abc";
+  LS_COUNT = 2;
+  SCAN_COUNT = 2;
+  SCAN_USED[1] = false;
+  SCAN_USED[2] = true;
+  SCAN_NFRAMES[2] = 100;
+  const struct {
+    std::string key, record, told;
+  } refused[] = {
+      {"CUMULAT:", "CUMULAT:1e30", "CUMULAT \"1e30\": not a time from 0 to 9999.9 s"},
+      {"RANGE  :", "RANGE  :0.00001", "RANGE \"0.00001\": not a frame width of 0 or from 0.001 to 360 deg."},
+      {"RANGE  :", "RANGE  :-0.5", "RANGE \"-0.5\": not a frame width of 0 or from 0.001 to 360 deg."},
+      {"ANGLES :", "ANGLES :-20.0 10.0 0.0 540", "ANGLES \"-20.0 10.0 0.0 540\": not an angle from -360 to 360 deg."},
+      {"DISTANC:", "DISTANC:0.0 nan", "DISTANC \"0.0 nan\": not 2 numbers"},
+      {"DISTANC:", "DISTANC:0.0 100", "DISTANC \"0.0 100\": not a detector distance from 0 to 999.9 mm"},
+      {"LOWTEMP:", "LOWTEMP:1 2147483648 -4500",
+       "LOWTEMP \"1 2147483648 -4500\": not a temperature from 0 to 9999.99 K"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> records = scan;
+    for (std::string& r : records)
+      if (r.compare(0, 8, c.key) == 0) r = c.record;
+    write_frame("../abc_02_0001.sfrm", records);
+    scan_time[2] = scan_width[2] = scan_theta[2] = scan_DX[2] = scan_temperature[2] = -1.0f;
+    scan_axis[2] = "none";
+    tessor_test::Screen screen;
+    GET_EXPERIMENT_FEATURES();
+    EXPECT_NE(screen.text().find("abc_02_0001.sfrm: " + c.told + "; scan features can not be extracted !!!"),
+              std::string::npos)
+        << c.record << "\n" << screen.text();
+    EXPECT_EQ(scan_axis[2], "none") << c.record;
+    for (float v : {scan_time[2], scan_width[2], scan_theta[2], scan_DX[2], scan_temperature[2]})
+      EXPECT_EQ(v, -1.0f) << c.record;
+  }
+  std::vector<std::string> far = scan;
+  far[4] = "DISTANC:0.0 12.0";
+  write_frame("../abc_02_0001.sfrm", far);
+  tessor_test::Screen screen;
+  CREATE_IMPORT_CIF();
+  ASSERT_TRUE(CLOSE_CIF_OUTPUT());
+  const std::string cif = tessor_test::read_file("import.cif");
+  EXPECT_NE(cif.find("#  2 Omega   10.0   0.50    120.0     100 -20.00  10.00   0.00  54.74 100.00"), std::string::npos)
+      << cif;
+  EXPECT_EQ(cif.find("*****"), std::string::npos) << cif;
+}
+
 // READ_P4P writes P4P.cif: the title, its block and the cell with its
 // uncertainties.
 TEST_F(CifWrite, P4pCifOfReadP4p) {

@@ -1614,6 +1614,62 @@ TEST_F(DiffracRun, FrameHeaderFollowedByZeros) {
   EXPECT_TRUE(has(r.screen, "sample1_01_0001.sfrm: HDRBLKS is not a header of 1 to 4096 blocks")) << r.screen;
 }
 
+// A number of the first frame's header that its meaning or the field of
+// import.cif that shows it cannot hold (a temperature of 4294967297/100 C,
+// written as asterisks in the CIF) refuses the frame with the keyword and
+// its text: status 1, and nothing of that header in import.cif.  A current
+// above 99.99 mA, which real sources give, is written in a wider field.
+TEST_F(DiffracRun, FrameHeaderValuesOutsideTheirBoundsAreRefused) {
+  fs::create_directories("run");
+  fs::copy_file(data_dir / "abc_0m.p4p", "run/abc_0m.p4p");
+  fs::copy_file(data_dir / "abc_0m.HKL", "run/abc_0m.HKL");
+  fs::copy_file(data_dir / "abc.abs", "run/abc.abs");
+  tessor_test::write_file("run/abc_01._ls", "header\n/NFRAMES=\"100\"\n");
+  const std::vector<std::string> good = {"FORMAT :86",  "CREATED:03/14/19 10:11:12", "LOWTEMP:1 -17315 -4500",
+                                         "TARGET :Mo",  "SOURCEK:50.0", "SOURCEM:1.4", "AXIS   :2",
+                                         "CUMULAT:10.0", "RANGE  :0.5", "ANGLES :-20.0 10.0 0.0 54.74",
+                                         "DISTANC:0.0 4.0", "DETTYPE:CMOS-PHOTON100"};
+  auto run_with = [&](const std::string& key, const std::string& record) {
+    std::vector<std::string> records = good;
+    for (std::string& r : records)
+      if (r.compare(0, 8, key) == 0) r = record;
+    std::string h;
+    for (const std::string& r : records) h += brtl::pad(r, 80);
+    tessor_test::write_file("sample1_01_0001.sfrm", h);
+    fs::remove("run/import.cif");
+    fs::current_path("run");
+    auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+    fs::current_path("..");
+    return r;
+  };
+  const struct {
+    std::string key, record, told;
+  } refused[] = {
+      {"LOWTEMP:", "LOWTEMP:1 4294967297 -4500", "LOWTEMP \"1 4294967297 -4500\": not a temperature from 0 to 9999.99 K"},
+      {"LOWTEMP:", "LOWTEMP:1 -30000 -4500", "LOWTEMP \"1 -30000 -4500\": not a temperature from 0 to 9999.99 K"},
+      {"LOWTEMP:", "LOWTEMP:1 -17315 1e30",
+       "LOWTEMP \"1 -17315 1e30\": not a detector temperature from -273.15 to 9999.99 C"},
+      {"LOWTEMP:", "LOWTEMP:1 inf -4500", "LOWTEMP \"1 inf -4500\": not 3 numbers"},
+      {"SOURCEK:", "SOURCEK:500", "SOURCEK \"500\": not a voltage from 0 to 99.99 kV"},
+      {"SOURCEM:", "SOURCEM:nan", "SOURCEM \"nan\": not 1 number"},
+  };
+  for (const auto& c : refused) {
+    const auto r = run_with(c.key, c.record);
+    EXPECT_EQ(r.status, 1) << c.record << "\n" << r.screen;
+    EXPECT_TRUE(has(r.screen, "sample1_01_0001.sfrm: " + c.told + "; scan features can not be extracted !!!"))
+        << c.record << "\n" << r.screen;
+    const std::string cif = tessor_test::read_file("run/import.cif");
+    EXPECT_FALSE(has(cif, "*****")) << c.record << "\n" << cif;
+    // Nothing of the refused header, the date before it neither.
+    EXPECT_FALSE(has(cif, "14/03/2019")) << c.record << "\n" << cif;
+  }
+  const auto r = run_with("SOURCEM:", "SOURCEM:150.0");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string cif = tessor_test::read_file("run/import.cif");
+  EXPECT_TRUE(has(cif, "X-ray current          : 150.00 mA")) << cif;
+  EXPECT_TRUE(has(cif, "Experiment temperature : 100.00 K")) << cif;
+}
+
 // An absorption listing followed by zeros is refused once, with its line,
 // and nothing of it is listed as read.
 TEST_F(DiffracRun, AbsorptionListingFollowedByZeros) {
