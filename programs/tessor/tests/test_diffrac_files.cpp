@@ -1576,20 +1576,31 @@ TEST_F(DiffracRun, P4pImportReadsTheListings) {
   EXPECT_TRUE(has(r.screen, "   \n   Problem reading .P4P file !\n   TESSOR will be stopped.\n")) << r.screen;
 }
 
+// The folder "run" of an import (its P4P, SHELX and absorption files and
+// one integration listing) below the folder of its frames, and a frame
+// header there: 80-character keyword records without line ends.
+void make_import_run() {
+  fs::create_directories("run");
+  fs::copy_file(data_dir / "abc_0m.p4p", "run/abc_0m.p4p");
+  fs::copy_file(data_dir / "abc_0m.HKL", "run/abc_0m.HKL");
+  fs::copy_file(data_dir / "abc.abs", "run/abc.abs");
+  tessor_test::write_file("run/abc_01._ls", "header\n/NFRAMES=\"100\"\n");
+}
+std::string frame_header(const std::vector<std::string>& records) {
+  std::string h;
+  for (const std::string& r : records) h += brtl::pad(r, 80);
+  return h;
+}
+
 // The frame header in the folder above an import: only its header is read.
 // A frame file with no HDRBLKS is all header, and zeros after its keyword
 // records (2 GB of them, a sparse tail) refuse it with its name and
 // status 1, without reading or holding them; a header that gives its
 // length is read up to it, whatever image follows.
 TEST_F(DiffracRun, FrameHeaderFollowedByZeros) {
-  fs::create_directories("run");
-  fs::copy_file(data_dir / "abc_0m.p4p", "run/abc_0m.p4p");
-  fs::copy_file(data_dir / "abc_0m.HKL", "run/abc_0m.HKL");
-  fs::copy_file(data_dir / "abc.abs", "run/abc.abs");
-  tessor_test::write_file("run/abc_01._ls", "header\n/NFRAMES=\"100\"\n");
+  make_import_run();
   auto frame = [](const std::vector<std::string>& records) {
-    std::string h;
-    for (const std::string& r : records) h += brtl::pad(r, 80);
+    const std::string h = frame_header(records);
     tessor_test::write_file("sample1_01_0001.sfrm", h);
     fs::resize_file("sample1_01_0001.sfrm", h.size() + (std::uintmax_t{2} << 30));
   };
@@ -1620,11 +1631,7 @@ TEST_F(DiffracRun, FrameHeaderFollowedByZeros) {
 // its text: status 1, and nothing of that header in import.cif.  A current
 // above 99.99 mA, which real sources give, is written in a wider field.
 TEST_F(DiffracRun, FrameHeaderValuesOutsideTheirBoundsAreRefused) {
-  fs::create_directories("run");
-  fs::copy_file(data_dir / "abc_0m.p4p", "run/abc_0m.p4p");
-  fs::copy_file(data_dir / "abc_0m.HKL", "run/abc_0m.HKL");
-  fs::copy_file(data_dir / "abc.abs", "run/abc.abs");
-  tessor_test::write_file("run/abc_01._ls", "header\n/NFRAMES=\"100\"\n");
+  make_import_run();
   const std::vector<std::string> good = {"FORMAT :86",  "CREATED:03/14/19 10:11:12", "LOWTEMP:1 -17315 -4500",
                                          "TARGET :Mo",  "SOURCEK:50.0", "SOURCEM:1.4", "AXIS   :2",
                                          "CUMULAT:10.0", "RANGE  :0.5", "ANGLES :-20.0 10.0 0.0 54.74",
@@ -1633,9 +1640,7 @@ TEST_F(DiffracRun, FrameHeaderValuesOutsideTheirBoundsAreRefused) {
     std::vector<std::string> records = good;
     for (std::string& r : records)
       if (r.compare(0, 8, key) == 0) r = record;
-    std::string h;
-    for (const std::string& r : records) h += brtl::pad(r, 80);
-    tessor_test::write_file("sample1_01_0001.sfrm", h);
+    tessor_test::write_file("sample1_01_0001.sfrm", frame_header(records));
     fs::remove("run/import.cif");
     fs::current_path("run");
     auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
