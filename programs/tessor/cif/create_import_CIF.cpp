@@ -149,8 +149,14 @@ struct Bound {
   const char* what;  // "a temperature from 0 to 9999.99 K"
   float above_zero = 0.0f;  // where not 0: a quantity above 0 is at least this
 };
-bool header_values(const fs::path& file, std::string_view key, const std::string& v, std::size_t n,
+// The sample's temperature, in hundredths of a degree C after LOWTEMP's
+// first number, in the first frame and in each scan's.
+constexpr Bound sample_temperature{1, 0.01f, 273.15f, 0.0f, 9999.99f, "a temperature from 0 to 9999.99 K"};
+bool header_values(const fs::path& file, std::string_view key, const std::string& record_value, std::size_t n,
                    std::initializer_list<Bound> bounds, std::vector<float>& out) {
+  // A header written with line ends (a text copy) has its keyword's values
+  // on its line.
+  const std::string v = record_value.substr(0, record_value.find_first_of("\r\n"));
   std::istringstream in(v);
   out.clear();
   float x = 0.0f;
@@ -217,7 +223,7 @@ bool read_first_frame(const fs::path& file) {
       std::vector<float> x;
       if (value_of(r, "LOWTEMP:", v)) {
         if (!header_values(file, "LOWTEMP", v, 3,
-                           {{1, 0.01f, 273.15f, 0.0f, 9999.99f, "a temperature from 0 to 9999.99 K"},
+                           {sample_temperature,
                             {2, 0.01f, 0.0f, -273.15f, 9999.99f, "a detector temperature from -273.15 to 9999.99 C"}},
                            x))
           return false;
@@ -299,8 +305,7 @@ bool read_scan(int i, const fs::path& file) {
                        scan_theta[s] < 0.01f && scan_phi[s] < 0.01f && std::fabs(scan_omega[s] - 360.0f) < 0.01f &&
                        std::fabs(scan_chi[s] - 54.74f) < 0.01f;
       if (value_of(r, "LOWTEMP:", v)) {
-        if (!header_values(file, "LOWTEMP", v, 3,
-                           {{1, 0.01f, 273.15f, 0.0f, 9999.99f, "a temperature from 0 to 9999.99 K"}}, x))
+        if (!header_values(file, "LOWTEMP", v, 3, {sample_temperature}, x))
           return false;
         if (take) scan_temperature[s] = x[1] / 100.0f + 273.15f;
       }
