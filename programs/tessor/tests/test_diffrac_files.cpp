@@ -1663,6 +1663,8 @@ TEST_F(DiffracRun, FrameHeaderValuesOutsideTheirBoundsAreRefused) {
     EXPECT_EQ(r.status, 1) << c.record << "\n" << r.screen;
     EXPECT_TRUE(has(r.screen, "sample1_01_0001.sfrm: " + c.told + "; scan features can not be extracted !!!"))
         << c.record << "\n" << r.screen;
+    // import.cif is written, without what the refused header held.
+    ASSERT_TRUE(fs::exists("run/import.cif")) << c.record;
     const std::string cif = tessor_test::read_file("run/import.cif");
     EXPECT_FALSE(has(cif, "*****")) << c.record << "\n" << cif;
     // Nothing of the refused header, the date before it neither.
