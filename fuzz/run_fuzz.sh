@@ -17,6 +17,7 @@
 # input that no longer crashes, or an unlisted crash, fails the run.
 set -u
 exe="$1"
+case "$exe" in /*) ;; *) exe="$PWD/$exe" ;; esac  # the target runs in its work folder
 name="$2"
 mode="${3:-ci}"
 start="$PWD"
@@ -39,7 +40,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/fuzz-$name-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/corpus"
+mkdir -p "$work/corpus" "$work/tmp"
+# The target's own work folders (one per process, forked ones too) lie in
+# this run's folder and go with it.
+export TMPDIR="$work/tmp"
 
 # The seed corpus from the list.
 n=0
@@ -83,10 +87,14 @@ if [ "$mode" = "long" ]; then
   secs="${4:-600}"
   out="${5:-./fuzz-$name}"
   mkdir -p "$out/corpus" "$out/crashes"
+  out="$(cd "$out" && pwd)"  # the target runs in the work folder
   cp -n "$work/corpus/"* "$out/corpus/" 2>/dev/null
   [ -d "$here/regressions/$name" ] && cp -n "$here/regressions/$name/"* "$out/corpus/" 2>/dev/null
-  cd "$work" && exec "$exe" "${opts[@]}" -max_total_time="$secs" -artifact_prefix="$out/crashes/" \
+  # Not exec: the run's folder is removed when the fuzzing ends.
+  cd "$work" || exit 1
+  "$exe" "${opts[@]}" -max_total_time="$secs" -artifact_prefix="$out/crashes/" \
     -fork="${BRTL_FUZZ_FORK:-1}" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 "$out/corpus"
+  exit $?
 fi
 
 status=0
