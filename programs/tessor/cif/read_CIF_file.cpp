@@ -11,6 +11,7 @@
 #include "BRTL_IO_Formats_cif.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_units.h"
 #include "brtl_text.h"
 #include "tessor_structure_keywords.h"
 #include "tessor_calculations.h"
@@ -73,9 +74,16 @@ bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
   text.file = std::string(brtl::trim(file_name));
   brtl::units::InputFile in(text.file, std::ios::binary);
   if (!in) return false;
-  std::string l;
+  std::string l, w;
+  bool in_text_field = false;
   while (std::getline(in, l)) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (!l.empty() && l[0] == ';') {
+      in_text_field = !in_text_field;
+    } else if (!in_text_field) {
+      const std::string_view t = CIF_TRIM(l);
+      if (!t.empty() && !first_word(t, w)) text.open_quote_lines.push_back(static_cast<int>(text.lines.size()));
+    }
     if (l.size() > line_size) l.resize(line_size);
     text.lines.push_back(l);
   }
@@ -94,14 +102,16 @@ namespace {
 void index_cif_text(CIF_TEXT& text) {
   text.first_word_line.clear();
   text.bad_line = -1;
+  for (const int i : text.open_quote_lines)
+    if (!CIF_TRIM(text.lines[static_cast<std::size_t>(i)]).empty()) {
+      text.bad_line = i;
+      break;
+    }
   for (std::size_t i = 0; i < text.lines.size(); ++i) {
     std::string_view t = CIF_TRIM(text.lines[i]);
     if (t.empty()) continue;
     std::string w;
-    if (!first_word(t, w)) {
-      if (text.bad_line < 0) text.bad_line = static_cast<int>(i);
-      continue;
-    }
+    if (!first_word(t, w)) continue;
     // Only data names are looked up; the index keeps the first line of each.
     if (w.empty() || w[0] != '_') continue;
     text.first_word_line.try_emplace(folded_name(w), static_cast<int>(i));
@@ -165,10 +175,16 @@ void GET_CHAMP_VALUE(const CIF_TEXT& text, std::string_view item, std::string& v
   const auto it = text.first_word_line.find(name);
   const int at = it == text.first_word_line.end() ? static_cast<int>(text.lines.size()) : it->second;
   if (text.bad_line >= 0 && text.bad_line < at) {
-    WRITE_INFO("");
-    WRITE_INFO(" !!! Problem reading CIF file " + text.file + " at line " + std::to_string(text.bad_line + 1) +
-               ". Please check the format !!!");
-    WRITE_INFO("");
+    if (!text.bad_line_told) {
+      text.bad_line_told = true;
+      const std::string m =
+          " !!! Problem reading CIF file " + text.file + " at line " + std::to_string(text.bad_line + 1) +
+          ". Please check the format !!!";
+      brtl::units::note_input_fault(brtl::trim(m));
+      WRITE_INFO("");
+      WRITE_INFO(m);
+      WRITE_INFO("");
+    }
     return;
   }
   if (it == text.first_word_line.end()) return;

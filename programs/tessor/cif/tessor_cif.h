@@ -24,7 +24,13 @@ struct CIF_TEXT {
   std::string file;
   std::vector<std::string> lines;
   std::unordered_map<std::string, int> first_word_line;  // 0-based line
-  int bad_line = -1;  // first line whose first word has no closing quote (0-based)
+  // The lines (0-based) whose first word opens a quote that the whole line
+  // does not close, outside the text fields (between lines that begin with
+  // a semicolon, where any text is a value), judged before the lines are
+  // cut; bad_line is the first of them that the text still holds.
+  std::vector<int> open_quote_lines;
+  int bad_line = -1;
+  mutable bool bad_line_told = false;  // said once for the text, by the first lookup past it
   // The title of the file when the lines of one block are kept (a paper's
   // title stands in data_global); empty otherwise.
   std::string file_title;
@@ -51,7 +57,9 @@ bool CIF_STRUCTURE_BLOCK(CIF_TEXT& text);
 // alone.  `value` is set whenever the name was found; `found` is true when
 // the value is neither empty nor begins with "?".  A line before the match
 // whose first word cannot be read is reported with the file and its line
-// number and the lookup gives nothing.
+// number and the lookup gives nothing; the first report of a text is kept
+// as the process's input fault (the keyword run stops after its keyword,
+// as for any file refused).
 void GET_CHAMP_VALUE(const CIF_TEXT& text, std::string_view item, std::string& value, bool& found);
 
 // The line (0-based) that GET_CHAMP_VALUE takes the item from; -1 when the

@@ -11,6 +11,7 @@
 
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "tessor_cif.h"
 #include "hkl_cif.h"
 #include "tessor_fcf.h"
@@ -98,20 +99,75 @@ TEST_F(CifRead, ItemLookupFollowsTheLineRules) {
 }
 
 // A line whose first word cannot be read (an open quote) is reported with
-// the file and the line for the items past it; the program goes on.
-TEST_F(CifRead, UnreadableLineIsReportedNotFatal) {
-  tessor_test::Screen screen;
-  const CIF_TEXT t = text_of("_cell_length_a 5\n'open quote\n_cell_length_b 6\n");
-  std::string v;
-  bool found = false;
-  GET_CHAMP_VALUE(t, "_cell_length_a", v, found);
-  EXPECT_TRUE(found);
-  EXPECT_EQ(v, "5");
-  v = "kept";
-  EXPECT_NO_THROW(GET_CHAMP_VALUE(t, "_cell_length_b", v, found));
-  EXPECT_FALSE(found);
-  EXPECT_EQ(v, "kept");
-  EXPECT_NE(screen.text().find("Problem reading CIF file items.cif at line 2."), std::string::npos);
+// the file and the line for the items past it, once for the file, and kept
+// as the process's input fault; the lookup itself goes on.  A line of a
+// text field (between lines that begin with a semicolon) is a value, and a
+// line whose closing quote lies past the 256 characters kept is whole.
+TEST_F(CifRead, UnreadableLineIsReportedOnceAsTheInputFault) {
+  const std::string long_quoted = "  '" + std::string(300, 'x') + "'\n";
+  struct Case {
+    std::string body;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"_cell_length_a 5\n'open quote\n_cell_length_b 6\n", true},
+      {"_cell_length_a 5\n\"open quote\n_cell_length_b 6\n", true},
+      {"_cell_length_a 5\n_publ_section_abstract\n;\na 'wrapped\n'quote' and\n'an open one\n;\n_cell_length_b 6\n",
+       false},
+      {"_cell_length_a 5\nloop_\n_publ_author_name\n" + long_quoted + "_cell_length_b 6\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 60));
+    brtl::units::clear_input_fault();
+    tessor_test::Screen screen;
+    const CIF_TEXT t = text_of(c.body);
+    std::string v;
+    bool found = false;
+    GET_CHAMP_VALUE(t, "_cell_length_a", v, found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(v, "5");
+    v = "kept";
+    for (const char* item : {"_cell_length_b", "_cell_length_c"}) EXPECT_NO_THROW(GET_CHAMP_VALUE(t, item, v, found));
+    const std::string said = screen.text();
+    const std::string problem = "Problem reading CIF file items.cif at line 2. Please check the format !!!";
+    if (c.refused) {
+      EXPECT_FALSE(found);
+      EXPECT_EQ(v, "kept");
+      const auto at = said.find(problem);
+      EXPECT_NE(at, std::string::npos) << said;
+      EXPECT_EQ(said.find(problem, at + 1), std::string::npos) << "said twice:\n" << said;
+      EXPECT_NE(brtl::units::input_fault_message().find(problem), std::string::npos);
+    } else {
+      EXPECT_EQ(v, "6");
+      EXPECT_EQ(said.find("Problem reading"), std::string::npos) << said;
+      EXPECT_TRUE(brtl::units::input_fault_message().empty());
+    }
+  }
+  brtl::units::clear_input_fault();
+}
+
+// As a user runs it: a CIF with such a line named on the command line is
+// read, the line said once, and the run stops there with status 1, as for
+// any file refused; the same file with the line in a text field runs on.
+TEST_F(CifRead, UnreadableLineOnTheCommandLineEndsTheRunWithStatusOne) {
+  std::string cif = tessor_test::read_file(lib_data + "cod_NaCl.cif");
+  const std::string author = "  'Wolfgang Schnick'\n";
+  ASSERT_NE(cif.find(author), std::string::npos);
+  tessor_test::write_file("bad.cif", std::string(cif).replace(cif.find(author), author.size(), "  'Wolfga\n"));
+  tessor_test::write_file("good.cif", std::string(cif).replace(cif.find(author), author.size(),
+                                                                "  'Wolfgang Schnick'\n_publ_section_comment\n;\n"
+                                                                "'Wolfga\n;\n"));
+  const auto bad = tessor_test::run_tessor({"bad.cif"});
+  EXPECT_EQ(bad.status, 1) << bad.screen;
+  const std::string problem = "Problem reading CIF file bad.cif at line 27. Please check the format !!!";
+  const auto at = bad.screen.find(problem);
+  EXPECT_NE(at, std::string::npos) << bad.screen;
+  EXPECT_EQ(bad.screen.find(problem, at + 1), std::string::npos) << bad.screen;
+  EXPECT_NE(bad.screen.find("a file is refused; what follows is not run"), std::string::npos) << bad.screen;
+  const auto good = tessor_test::run_tessor({"good.cif"});
+  EXPECT_EQ(good.status, 0) << good.screen;
+  EXPECT_EQ(good.screen.find("Problem reading"), std::string::npos) << good.screen;
+  EXPECT_NE(good.screen.find("SPACE GROUP: F m 3 m"), std::string::npos) << good.screen;
 }
 
 
