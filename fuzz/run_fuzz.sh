@@ -100,9 +100,11 @@ fi
 status=0
 stopped=0
 cd "$work" || exit 1
-# 1. every seed
+# 1. every seed; a process that ends normally leaves no work folder behind
 if ! "$exe" "${opts[@]}" -runs=0 "$work/corpus" > "$work/seeds.log" 2>&1; then
   echo "fuzz $name: a seed fails:"; tail -40 "$work/seeds.log"; status=1
+elif ls -d "$TMPDIR"/brtl-fuzz-* > /dev/null 2>&1; then
+  echo "fuzz $name: the run over the seeds left its work folder $(ls -d "$TMPDIR"/brtl-fuzz-* | head -1)"; status=1
 fi
 # 2. every regression input, one by one
 if [ -d "$here/regressions/$name" ]; then
