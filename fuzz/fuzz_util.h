@@ -22,9 +22,9 @@ namespace fuzz_util {
 // The work folder, made once under TMPDIR and made current (readers that
 // write an import copy write it there); removed when the process ends.
 inline const std::filesystem::path& work_folder() {
-  // Kept apart from the static objects' destruction, which runs before an
-  // exit handler registered while the folder is made.
-  static const std::filesystem::path* folder = [] {
+  // A pointer, never destroyed: the static objects' destruction runs before
+  // an exit handler registered while the folder is made.
+  static const std::filesystem::path* const folder = [] {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
@@ -32,17 +32,15 @@ inline const std::filesystem::path& work_folder() {
     if (!mkdtemp(templ.data())) std::abort();
     std::filesystem::current_path(templ);
     brtl::set_stop_handler(brtl::throwing_stop_handler);
-    static const std::filesystem::path* const made = new std::filesystem::path(templ);
-    static const std::filesystem::path* const above = new std::filesystem::path(base);
     // Nor the last input's fault at the end (this handler runs before the
     // library's end status, which was registered first).
     std::atexit([] {
       brtl::units::clear_input_fault();
       std::error_code e;
-      std::filesystem::current_path(*above, e);
-      std::filesystem::remove_all(*made, e);
+      std::filesystem::current_path(folder->parent_path(), e);
+      std::filesystem::remove_all(*folder, e);
     });
-    return made;
+    return new std::filesystem::path(templ);
   }();
   return *folder;
 }

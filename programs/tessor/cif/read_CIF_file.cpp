@@ -90,6 +90,7 @@ bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
   // A file that is no text is told first, and nothing of it is read.
   if (diffrac::told_not_text(in.fault())) {
     text.lines.clear();
+    text.open_quote_lines.clear();
     return false;
   }
   index_cif_text(text);
@@ -103,7 +104,7 @@ void index_cif_text(CIF_TEXT& text) {
   text.first_word_line.clear();
   text.bad_line = -1;
   for (const int i : text.open_quote_lines)
-    if (!CIF_TRIM(text.lines[static_cast<std::size_t>(i)]).empty()) {
+    if (static_cast<std::size_t>(i) < text.lines.size() && !CIF_TRIM(text.lines[static_cast<std::size_t>(i)]).empty()) {
       text.bad_line = i;
       break;
     }
