@@ -81,6 +81,63 @@ class placed_thread {
   alignas(8) unsigned char saved_[128];
 };
 
+// The chunks of a loop over n items shared by the threads of a team of
+// `team` (the team's size as the loop was set up): each thread first takes
+// the chunks of its own share, the items a static schedule would give it,
+// then, its share done, chunks of the others' shares.  A loop that a
+// later loop over the same items follows, with the same shares, leaves each
+// thread the lines of its own share in its cache; a thread that starts late
+// or runs on a slower processor does less of either.  Every chunk is taken
+// once, by whichever thread comes first, for any number of threads (a
+// thread numbered `team` or above starts at the share of its number modulo
+// `team`), and next() gives false only once every share is taken.
+//
+//   brtl::share_first_chunks chunks(n, 1024, omp_get_max_threads());
+//   #pragma omp parallel
+//   {
+//     int b = 0, e = 0;
+//     while (chunks.next(omp_get_thread_num(), b, e))
+//       for (int i = b; i < e; ++i) ...
+//   }
+class share_first_chunks {
+ public:
+  share_first_chunks(int n, int chunk, int team)
+      : team_(team > 1 ? team : 1), chunk_(chunk > 1 ? chunk : 1), shares_(new share[static_cast<std::size_t>(team_)]) {
+    const long long items = n > 0 ? n : 0;
+    for (int t = 0; t < team_; ++t) {
+      shares_[t].next.store(items * t / team_, std::memory_order_relaxed);
+      shares_[t].end = items * (t + 1) / team_;
+    }
+  }
+  share_first_chunks(const share_first_chunks&) = delete;
+  share_first_chunks& operator=(const share_first_chunks&) = delete;
+
+  // The next chunk [begin, end) for thread me (0 and up); false when none
+  // is left.
+  bool next(int me, int& begin, int& end) noexcept {
+    const int first = me >= 0 ? me % team_ : 0;
+    for (int k = 0; k < team_; ++k) {
+      share& s = shares_[(first + k) % team_];
+      if (s.next.load(std::memory_order_relaxed) >= s.end) continue;
+      const long long b = s.next.fetch_add(chunk_, std::memory_order_relaxed);
+      if (b >= s.end) continue;
+      begin = static_cast<int>(b);
+      end = static_cast<int>(b + chunk_ < s.end ? b + chunk_ : s.end);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  // Two cache lines each: a processor fetches lines in pairs.
+  struct alignas(128) share {
+    std::atomic<long long> next{0};
+    long long end = 0;
+  };
+  int team_, chunk_;
+  std::unique_ptr<share[]> shares_;
+};
+
 // Whether the user chose where the threads run (OMP_PROC_BIND, OMP_PLACES
 // or GOMP_CPU_AFFINITY defined, through brtl::env).
 bool user_places_threads();

@@ -165,47 +165,6 @@ class TeamParts {
   std::size_t stride_ = 0;
 };
 
-// The chunks of a loop over n items for the threads of a team of `team`:
-// each thread first takes the chunks of its own share, the items a static
-// schedule gives it (the set-up's copy of the kept values was one, so the
-// lines a thread reads there are still in its own cache, where any other
-// thread would fetch them from another core's), then, its share done,
-// chunks of the others' shares, so that threads on slower cores do less.
-// Any thread of any team size takes every chunk at most once, and the
-// chunks of every share are taken before next() gives false.
-class ShareFirstChunks {
- public:
-  ShareFirstChunks(int n, int chunk, int team)
-      : team_(std::max(team, 1)), chunk_(std::max(chunk, 1)), shares_(new Share[static_cast<std::size_t>(team_)]) {
-    for (int t = 0; t < team_; ++t) {
-      shares_[t].next.store(static_cast<int>(static_cast<long long>(n) * t / team_), std::memory_order_relaxed);
-      shares_[t].end = static_cast<int>(static_cast<long long>(n) * (t + 1) / team_);
-    }
-  }
-  // The next chunk [begin, end) for thread me.
-  bool next(int me, int& begin, int& end) {
-    for (int k = 0; k < team_; ++k) {
-      Share& s = shares_[(me + k) % team_];
-      if (s.next.load(std::memory_order_relaxed) >= s.end) continue;
-      const int b = s.next.fetch_add(chunk_, std::memory_order_relaxed);
-      if (b >= s.end) continue;
-      begin = b;
-      end = std::min(b + chunk_, s.end);
-      return true;
-    }
-    return false;
-  }
-
- private:
-  // Two cache lines each: a processor fetches lines in pairs.
-  struct alignas(128) Share {
-    std::atomic<int> next{0};
-    int end = 0;
-  };
-  int team_, chunk_;
-  std::unique_ptr<Share[]> shares_;
-};
-
 // The tables OTH, AJH and BJH of the last Structure_Factors, left to be
 // written where they are first read (fill_pending_sums): a calculation
 // combines each reflection from columns of its own and writes none of the
@@ -423,7 +382,7 @@ void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
 // combination are computed by one thread, in the order of operations of one
 // thread, so the results do not depend on the number of threads.  Blocks of
 // 256 reflections go to the threads as they come free, each thread's own
-// share of them first (ShareFirstChunks), which keeps them busy alike when
+// share of them first (brtl::share_first_chunks), which keeps them busy alike when
 // other work shares the processors.  The columns are the
 // thread's own: AF0 stays to be filled (PendingForm) and OTH, AJH and BJH to
 // be written (PendingSums) where a later routine first reads them.
@@ -483,7 +442,7 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   TeamParts<float> own_parts(team, part);
   TeamParts<Vec3i> own_indices(kept_h ? team : 0, static_cast<std::size_t>(nops));
   int first_bad = nref;  // the first reflection whose result is not finite
-  ShareFirstChunks chunks(ngroups, chunk, static_cast<int>(team));
+  brtl::share_first_chunks chunks(ngroups, chunk, static_cast<int>(team));
   brtl::team_placement places;
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   {

@@ -1,5 +1,7 @@
 // Scattering tables of the reflection-list and single-reflection roads:
 // Fermi lengths, X-ray and electron form factors, set-up by radiation.
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -7,6 +9,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_Structure_Factors.h"
 #include "brtl_format.h"
+#include "brtl_threads.h"
 #include "brtl_wide.h"
 
 #if BRTL_WIDE
@@ -200,10 +203,19 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
   float* stl = pf.stl.data();
   const REFLECTION_TYPE* rf = reflections.Ref.data();
   Vec3i* h = kept_h;
-#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) >= parallel_work)
-  for (int i = 0; i < nref; ++i) {
-    stl[i] = rf[i].Stl;
-    if (h) h[i] = rf[i].H;
+  // The copy goes in chunks, each thread's own share first: the pass of
+  // Structure_Factors then reads its own share's lines from its cache, and
+  // a thread that starts late (the team's first region is often this one)
+  // leaves its chunks to the others.
+  brtl::share_first_chunks chunks(nref, 1024, std::max(1, omp_get_max_threads()));
+#pragma omp parallel if (static_cast<std::size_t>(nref) >= parallel_work)
+  {
+    int b = 0, e = 0;
+    while (chunks.next(omp_get_thread_num(), b, e))
+      for (int i = b; i < e; ++i) {
+        stl[i] = rf[i].Stl;
+        if (h) h[i] = rf[i].H;
+      }
   }
   kept_h = nullptr;
   // Every entry of a table of exactly this shape is written by the filling.

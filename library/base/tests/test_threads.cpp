@@ -9,6 +9,7 @@
 #include <omp.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -187,7 +188,9 @@ TEST(TeamPlacement, AThreadWokenOnTheStartingThreadsProcessorMovesOn) {
   EXPECT_EQ(inside[0], cpus[0]);
   // The other arrived there (unless the kernel moved it first) and went on
   // on the other processor.
-  if (at_start[1] == cpus[0]) EXPECT_EQ(moved_to[1], cpus[1]);
+  if (at_start[1] == cpus[0]) {
+    EXPECT_EQ(moved_to[1], cpus[1]);
+  }
   EXPECT_NE(inside[1], cpus[0]);
   brtl::env::clear_overrides();
   omp_set_num_threads(saved);
@@ -233,4 +236,59 @@ TEST(TeamPlacement, NothingMovesWhereTheUserPlacedTheThreadsInANestedRegionOrOnT
   EXPECT_FALSE(nested_active);
   brtl::env::clear_overrides();
   omp_set_num_threads(saved);
+}
+
+// The chunks of a loop shared each thread's own share first: each item is
+// handed out once whatever the number of threads that ask (fewer than the
+// team foreseen, as many, more, or none but one), a thread that comes alone
+// takes its own share before the others', and the chunks never pass the
+// share they belong to.
+TEST(ShareFirstChunks, EveryItemOnceOwnShareFirst) {
+  struct Case {
+    int n, chunk, team, threads;
+  };
+  const Case cases[] = {{0, 4, 4, 4},        {1, 4, 4, 4},       {10, 3, 4, 4},      {100000, 1024, 4, 4},
+                        {100000, 1024, 4, 2}, {100000, 1024, 4, 7}, {17, 1, 3, 1},      {5, 1024, 8, 8},
+                        {1000, 0, 0, 3},      {-5, 4, 2, 2},      {2147483647, 1 << 30, 3, 1}};
+  for (const Case& c : cases) {
+    brtl::share_first_chunks chunks(c.n, c.chunk, c.team);
+    const long long items = std::max(c.n, 0);
+    if (items > 1000000) {
+      // A count near the largest int: the chunks reach its end without
+      // passing it.
+      long long seen = 0, last_end = 0;
+      int b = 0, e = 0;
+      while (chunks.next(0, b, e)) {
+        ASSERT_LT(b, e);
+        ASSERT_LE(static_cast<long long>(e), items);
+        seen += e - b;
+        last_end = std::max<long long>(last_end, e);
+      }
+      EXPECT_EQ(seen, items);
+      EXPECT_EQ(last_end, items);
+      continue;
+    }
+    std::vector<std::atomic<int>> taken(static_cast<std::size_t>(items));
+    std::atomic<int> bad{0};
+#pragma omp parallel num_threads(c.threads)
+    {
+      int b = 0, e = 0;
+      while (chunks.next(omp_get_thread_num(), b, e)) {
+        if (b < 0 || e > items || b >= e || e - b > std::max(c.chunk, 1)) ++bad;
+        for (int i = std::max(b, 0); i < std::min<long long>(e, items); ++i) taken[static_cast<std::size_t>(i)]++;
+      }
+    }
+    EXPECT_EQ(bad.load(), 0) << c.n << " " << c.chunk << " " << c.team << " " << c.threads;
+    int wrong = 0;
+    for (const auto& t : taken) wrong += t.load() != 1;
+    EXPECT_EQ(wrong, 0) << c.n << " " << c.chunk << " " << c.team << " " << c.threads;
+  }
+  // One thread alone, numbered 2 of a team of 4: its own share (items 50 to
+  // 74 of 100) comes first, then the shares after it, then those before.
+  brtl::share_first_chunks chunks(100, 10, 4);
+  std::vector<int> begins;
+  int b = 0, e = 0;
+  while (chunks.next(2, b, e)) begins.push_back(b);
+  const std::vector<int> want = {50, 60, 70, 75, 85, 95, 0, 10, 20, 25, 35, 45};
+  EXPECT_EQ(begins, want);
 }
