@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -275,7 +276,12 @@ bool decode_rgb_color(std::string_view text, int& colour) {
   };
   int r = 0, g = 0, b = 0;
   if (!part(open, c1, r) || !part(c1, c2, g) || !part(c2, close, b)) return false;
-  colour = r + 256 * g + 65536 * b;
+  // The parts are packed as they are read, outside 0-255 too (an integer
+  // colour is written back in this form); a packed value that an int
+  // cannot hold is no colour and is not read.
+  const long long packed = r + 256LL * g + 65536LL * b;
+  if (packed < std::numeric_limits<int>::min() || packed > std::numeric_limits<int>::max()) return false;
+  colour = static_cast<int>(packed);
   return true;
 }
 

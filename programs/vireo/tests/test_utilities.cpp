@@ -1,7 +1,9 @@
 // The text, format and numeric utilities against the examples of their
 // descriptions.
 
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include "brtl_text.h"
 #include "shell/macros.h"
@@ -118,6 +120,27 @@ TEST_F(VireoShell, PathsExtensionsAndColours) {
   EXPECT_EQ(macros::get_rgb_color(255), "RGB(255,  0,  0)");
   ASSERT_TRUE(macros::decode_rgb_color(macros::get_rgb_color(0x123456), c));
   EXPECT_EQ(c, 0x123456);
+  // A packed colour that an int holds is read as it is packed, out-of-range
+  // parts included (Vireo writes an integer colour back in this form); one
+  // that it cannot hold is not read, the colour left as it was.
+  const std::pair<const char*, std::optional<int>> packed[] = {
+      {"RGB(0,0,32767)", 32767 * 65536},
+      {"RGB(255,255,32767)", 2147483647},
+      {"RGB(0,0,-32768)", -2147483647 - 1},
+      {"RGB(-1,0,0)", -1},
+      {"RGB(0,0,99999)", std::nullopt},
+      {"RGB(256,255,32767)", std::nullopt},
+      {"RGB(-1,0,-32768)", std::nullopt},
+      {"RGB(0,2147483647,0)", std::nullopt},
+  };
+  for (const auto& [text, want] : packed) {
+    c = -5;
+    EXPECT_EQ(macros::decode_rgb_color(text, c), want.has_value()) << text;
+    EXPECT_EQ(c, want.value_or(-5)) << text;
+  }
+  c = -65537;
+  ASSERT_TRUE(macros::decode_rgb_color(macros::get_rgb_color(c), c));
+  EXPECT_EQ(c, -65537);
   EXPECT_TRUE(macros::test_alpha_character('q'));
   EXPECT_FALSE(macros::test_alpha_character('1'));
 }
