@@ -10,11 +10,15 @@
 //                      new to the process
 //   BM_sf_modify_all/T MODIFY_SF, coordinates of all 100 atoms (parallel loop)
 //   BM_sf_operator_sums the operator sums alone (the kernel), one thread
+//   BM_shape_first/T   not the library: a plain loop of the first calculation's
+//                      shape (see its comment), run alone in a fresh process
+//                      as BM_sf_first is
 // ns_per_term: wall time per term of the sums, a term being one reflection,
 // atom and operator of the group (100,000 x 100 x 4); setup_ms (BM_sf_full,
 // BM_sf_first): the table set-up's part of the wall time, per iteration.
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -25,6 +29,7 @@
 #include "BRTL_Crystal_Metrics.h"
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "BRTL_Structure_Factors.h"
+#include "brtl_threads.h"
 
 namespace SF = BRTL_Structure_Factors;
 
@@ -153,6 +158,99 @@ void BM_sf_first(benchmark::State& state) {
   BM_sf_full(state);
 }
 
+// What this machine gives the first calculation's shape, without the
+// library: in a fresh process, one region copies the reflections' indices
+// and sin(theta)/lambda into pages new to the process (chunks, each thread's
+// own share first), and a second sums a cosine and a sine polynomial over
+// the 100 atoms under the four operators of P 21/c and again under the
+// first two (so that one thread takes about as long as BM_sf_first's), per
+// reflection, in dynamic blocks.  No table, no placement of the threads,
+// nothing kept.  Its speed-up against one thread, in the same rounds as the
+// calculation's (tools/bench_sf_cold.sh, sixth argument), is what this
+// machine gives a calculation of this shape.
+//
+// The polynomials of BM_shape_first over the atoms of one operator, on the
+// processor's widest road (as the library's kernel is chosen).  The
+// sanitizer build does not vectorise it, and need not say so.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wpass-failed"
+#endif
+[[gnu::target_clones("avx512f", "avx2", "default")]] void shape_sums(
+    int nat, float h, float k, float l, const float* x, const float* y, const float* z, float& sa, float& sb) {
+  float a = 0.0f, b = 0.0f;
+#pragma omp simd reduction(+ : a, b)
+  for (int j = 0; j < nat; ++j) {
+    float t = h * x[j] + k * y[j] + l * z[j];
+    t -= (t + 12582912.0f) - 12582912.0f;  // to one turn, |t| <= 1/2
+    const float q = t * t;
+    a += 1.0f + q * (-19.739f + q * (64.939f + q * (-85.456f + q * 60.244f)));
+    b += t * (6.2832f + q * (-41.341f + q * (81.605f + q * (-76.706f + q * 42.05f))));
+  }
+  sa += a;
+  sb += b;
+}
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
+void BM_shape_first(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  const Problem& p = problem();
+  const int n = p.refl.NRef, nat = p.atoms.Atom_Count;
+  std::vector<float> xs[4][3];
+  for (int o = 0; o < 4; ++o)
+    for (int c = 0; c < 3; ++c) xs[o][c].resize(static_cast<std::size_t>(nat));
+  for (int j = 0; j < nat; ++j) {
+    const float x = p.atoms.Atoms[j].Coords[0], y = p.atoms.Atoms[j].Coords[1], z = p.atoms.Atoms[j].Coords[2];
+    const float g[4][3] = {{x, y, z}, {-x, y + 0.5f, 0.5f - z}, {-x, -y, -z}, {x, 0.5f - y, z + 0.5f}};
+    for (int o = 0; o < 4; ++o)
+      for (int c = 0; c < 3; ++c) xs[o][c][static_cast<std::size_t>(j)] = g[o][c];
+  }
+  std::vector<float> a(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n));
+  const std::size_t bytes = static_cast<std::size_t>(n) * 16;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) {
+      state.SkipWithError("no memory");
+      return;
+    }
+    int* kh = static_cast<int*>(m);
+    float* ks = reinterpret_cast<float*>(kh + 3 * static_cast<std::size_t>(n));
+    brtl::share_first_chunks chunks(n, 1024, omp_get_max_threads());
+#pragma omp parallel
+    {
+      int lo = 0, hi = 0;
+      while (chunks.next(omp_get_thread_num(), lo, hi))
+        for (int i = lo; i < hi; ++i) {
+          const auto& r = p.refl.Ref[static_cast<std::size_t>(i)];
+          for (int c = 0; c < 3; ++c) kh[3 * static_cast<std::size_t>(i) + c] = r.H[c];
+          ks[i] = r.Stl;
+        }
+    }
+#pragma omp parallel for schedule(dynamic, 256)
+    for (int i = 0; i < n; ++i) {
+      const std::size_t i3 = 3 * static_cast<std::size_t>(i);
+      const float h = static_cast<float>(kh[i3]), k = static_cast<float>(kh[i3 + 1]), l = static_cast<float>(kh[i3 + 2]);
+      float sa = 0.0f, sb = 0.0f;
+      for (int sum = 0; sum < 6; ++sum) {
+        const int o = sum % 4;
+        shape_sums(nat, h, k, l, xs[o][0].data(), xs[o][1].data(), xs[o][2].data(), sa, sb);
+      }
+      a[static_cast<std::size_t>(i)] = sa * ks[i];
+      b[static_cast<std::size_t>(i)] = sb;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    munmap(m, bytes);
+    benchmark::DoNotOptimize(a.data());
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.counters["ns_per_term"] = 1e9 * seconds / (terms(p) * static_cast<double>(state.iterations()));
+  state.counters["threads"] = static_cast<double>(state.range(0));
+}
+
 void BM_sf_sums(benchmark::State& state) {
   omp_set_num_threads(static_cast<int>(state.range(0)));
   const Problem& p = problem();
@@ -214,6 +312,7 @@ void BM_sf_operator_sums(benchmark::State& state) {
 
 BENCHMARK(BM_sf_full)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sf_first)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_shape_first)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sf_sums)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sf_modify_all)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sf_operator_sums)->Unit(benchmark::kMillisecond)->UseRealTime();
