@@ -136,7 +136,13 @@ void READ_P4P_FILE(std::string_view file_name) {
         return refuse();
       }
     } else if (k == "CELL") {
-      if (nw >= 7) {
+      // Fewer than the six values is no cell: the cell known before would be
+      // kept as if the file gave it.
+      if (nw < 7) {
+        bad_value(name, line_no, "CELL", "fewer than the six values of the cell");
+        return refuse();
+      }
+      {
         std::array<float, 7> v{CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2], CELL_PARAM.angle[0],
                                CELL_PARAM.angle[1], CELL_PARAM.angle[2], CELL_PARAM.volume};
         std::span<float> s(v.data(), nw == 7 ? 6 : 7);
@@ -286,6 +292,16 @@ void READ_P4P_FILE(std::string_view file_name) {
   if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return COUNT_WORDS(l) == 0; })) {
     WRITE_INFO("");
     WRITE_INFO("  !! " + name + ": the file is empty; nothing is read !!");
+    WRITE_INFO("");
+    refuse();
+    return;
+  }
+  // A file without a cell leaves the cell known before; where none is known
+  // it would make the cell of zeros known (written so into P4P.cif and
+  // import.cif).
+  if (!cell_read && !CELL_KNOWN) {
+    WRITE_INFO("");
+    WRITE_INFO("  !! " + name + ": no CELL line gives the cell and no cell is known; the file is not read !!");
     WRITE_INFO("");
     refuse();
     return;

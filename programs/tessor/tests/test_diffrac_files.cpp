@@ -217,8 +217,10 @@ TEST_F(Diffrac, P4pLineRules) {
   };
   for (const Case& c : cases) {
     TESSOR_INIT();
+    // A cell known before, which the files without a CELL line leave.
     CELL_PARAM.param = {1, 1, 1};
     CELL_PARAM.volume = 7.0f;
+    CELL_KNOWN = true;
     DEVICE_radiation = "keep";
     tessor_test::write_file("t.p4p", c.lines);
     tessor_test::Screen s;
@@ -248,13 +250,55 @@ TEST_F(Diffrac, P4pBadValuesAndTooManyFaces) {
   EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 7.0f);  // the job keeps what it held
   EXPECT_FALSE(SIZE_KNOWN);
   // 101 FACE lines: one message, 100 faces kept.
-  std::string faces;
+  std::string faces = "CELL 3 4 5 90 90 90\n";
   for (int i = 0; i < 101; ++i) faces += "FACE 1 0 0 0.0" + std::to_string(i % 10) + "\n";
   tessor_test::write_file("faces.p4p", faces);
   tessor_test::Screen s;
   READ_P4P_FILE("faces.p4p");
   EXPECT_EQ(FACE_COUNT, 100);
   EXPECT_TRUE(has(s.text(), "  !! faces.p4p: more than 100 FACE lines; the further faces are not kept !!"));
+}
+
+// A file that gives no cell where none is known is not read: it made the
+// cell of zeros known, and P4P.cif and import.cif were written with it.  A
+// CELL line with fewer than six values gives no cell either, and is told.
+TEST_F(Diffrac, P4pWithoutACell) {
+  const std::string fileid = "FILEID SAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 : abc\n";
+  struct Case {
+    std::string lines;
+    bool known;  // a cell known before
+    bool read;
+    std::string told;
+  };
+  const Case cases[] = {
+      {fileid, false, false, "    !! t.p4p: no CELL line gives the cell and no cell is known; the file is not read !!"},
+      {fileid + "ORT1 1 0 0\nORT2 0 1 0\nORT3 0 0 1\nREF05\nCELL 3 4 5 90 90 90\n", false, false,
+       "    !! t.p4p: no CELL line gives the cell and no cell is known"},
+      {fileid, true, true, ""},
+      {fileid + "CELL 3 4 5\n", false, false, "    !! t.p4p, line 2: CELL: fewer than the six values of the cell"},
+      {fileid + "CELL 3 4 5 90 90\n", true, false, "    !! t.p4p, line 2: CELL: fewer than the six values of the cell"},
+      {"CELL\n", true, false, "    !! t.p4p, line 1: CELL: fewer than the six values of the cell"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    TESSOR_INIT();
+    CELL_PARAM.param = {1, 1, 1};
+    CELL_KNOWN = c.known;
+    tessor_test::write_file("t.p4p", c.lines);
+    tessor_test::Screen s;
+    READ_P4P("t.p4p");
+    EXPECT_EQ(FILE_READ_OK, c.read);
+    EXPECT_EQ(CELL_KNOWN, c.known);
+    EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 1.0f);  // no cell read: the cell as it was
+    if (c.read) {
+      EXPECT_EQ(SAMPLE_ID.tstr(), "abc");
+      EXPECT_FALSE(has(s.text(), "!!")) << s.text();
+    } else {
+      EXPECT_EQ(SAMPLE_ID.tstr(), "?");  // the job kept
+      EXPECT_TRUE(has(s.text(), c.told)) << s.text();
+      EXPECT_TRUE(has(s.text(), " !! Problem reading .P4P file !!")) << s.text();
+    }
+  }
 }
 
 TEST_F(Diffrac, CellKeywordReadsTheP4pFile) {
@@ -1704,6 +1748,16 @@ TEST_F(DiffracRun, ARefusedOrMissingFileOfAnImportEndsWithAnError) {
   r = tessor_test::run_tessor({"P4P=empty.p4p"});
   EXPECT_TRUE(has(r.screen, "    !! empty.p4p: the file is empty; nothing is read !!")) << r.screen;
   EXPECT_NE(r.status, 0);
+  // A P4P file without a cell (import.cif was written with a cell and an
+  // orientation of zeros, and the run ended with status 0).
+  tessor_test::write_file("nocell.p4p", "FILEID SAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 : abc\n");
+  r = tessor_test::run_tessor({"P4P=nocell.p4p"});
+  EXPECT_TRUE(has(r.screen, "    !! nocell.p4p: no CELL line gives the cell and no cell is known; the file is not read !!\n"
+                            "   \n   \n   !! Problem reading .P4P file !!\n   \n   \n   Problem reading .P4P file !\n"
+                            "   TESSOR will be stopped.\n"))
+      << r.screen;
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(fs::exists("import.cif"));
   // A P4P file in UTF-16 is told as such, not as an empty file (the cause
   // was told after the run, on standard error).
   std::string utf16 = "\xFF\xFE";
