@@ -142,29 +142,27 @@ void READ_P4P_FILE(std::string_view file_name) {
         bad_value(name, line_no, "CELL", "fewer than the six values of the cell");
         return refuse();
       }
-      {
-        std::array<float, 7> v{CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2], CELL_PARAM.angle[0],
-                               CELL_PARAM.angle[1], CELL_PARAM.angle[2], CELL_PARAM.volume};
-        std::span<float> s(v.data(), nw == 7 ? 6 : 7);
-        if (brtl::fmt::read_list(from_col(line, 5), {s}) != brtl::fmt::read_ok) return fail("CELL");
-        const float max_volume = max_cell_length * max_cell_length * max_cell_length;
-        if (!cell_ok(name, line_no, "CELL", {v[0], v[1], v[2], v[3], v[4], v[5]}) ||
-            (nw > 7 && !in_range(name, line_no, "CELL", v[6], 1e-3, max_volume)))
+      std::array<float, 7> v{CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2], CELL_PARAM.angle[0],
+                             CELL_PARAM.angle[1], CELL_PARAM.angle[2], CELL_PARAM.volume};
+      std::span<float> s(v.data(), nw == 7 ? 6 : 7);
+      if (brtl::fmt::read_list(from_col(line, 5), {s}) != brtl::fmt::read_ok) return fail("CELL");
+      const float max_volume = max_cell_length * max_cell_length * max_cell_length;
+      if (!cell_ok(name, line_no, "CELL", {v[0], v[1], v[2], v[3], v[4], v[5]}) ||
+          (nw > 7 && !in_range(name, line_no, "CELL", v[6], 1e-3, max_volume)))
+        return refuse();
+      // The volume written beside the cell is that cell's volume, to the
+      // rounding of the file's digits.
+      if (nw > 7) {
+        const double vc = cell_volume_of({v[0], v[1], v[2], v[3], v[4], v[5]});
+        if (!(std::fabs(v[6] - vc) <= 0.01 * vc + 0.05)) {
+          bad_value(name, line_no, "CELL", "the volume is not the volume of the cell");
           return refuse();
-        // The volume written beside the cell is that cell's volume, to the
-        // rounding of the file's digits.
-        if (nw > 7) {
-          const double vc = cell_volume_of({v[0], v[1], v[2], v[3], v[4], v[5]});
-          if (!(std::fabs(v[6] - vc) <= 0.01 * vc + 0.05)) {
-            bad_value(name, line_no, "CELL", "the volume is not the volume of the cell");
-            return refuse();
-          }
         }
-        cell_read = true;
-        CELL_PARAM.param = {v[0], v[1], v[2]};
-        CELL_PARAM.angle = {v[3], v[4], v[5]};
-        CELL_PARAM.volume = v[6];
       }
+      cell_read = true;
+      CELL_PARAM.param = {v[0], v[1], v[2]};
+      CELL_PARAM.angle = {v[3], v[4], v[5]};
+      CELL_PARAM.volume = v[6];
       FILE_READ_OK = true;
     } else if (k == "CELLSD") {
       std::array<float, 7> v{};

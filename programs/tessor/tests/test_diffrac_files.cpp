@@ -227,10 +227,11 @@ TEST_F(Diffrac, P4pLineRules) {
     READ_P4P_FILE("t.p4p");
     SCOPED_TRACE(c.lines);
     c.check();
-    if (c.lines.starts_with("FILEID SAINT\t"))
+    if (c.lines.starts_with("FILEID SAINT\t")) {
       EXPECT_TRUE(has(s.text(), "    !! t.p4p, line 1: FILEID: a tab in 'SAINT<TAB>V8.38A' (a tab does not separate words "
                                 "here); the file is not read !!"))
           << s.text();
+    }
   }
 }
 
@@ -309,6 +310,15 @@ TEST_F(Diffrac, CellKeywordReadsTheP4pFile) {
   EXPECT_EQ(CELL_CRYSTAL_SYSTEM.tstr(), "trigonal");
   kw("CELL missing.p4p");
   EXPECT_TRUE(has(s.text(), "   \n   >>> MISSING.P4P does not exist !\n   \n   \n     >>> Problem reading P4P file <<<\n"));
+  // A P4P file without a cell gives no cell where none is known.
+  TESSOR_INIT();
+  tessor_test::write_file("nocell.p4p", "FILEID SAINT  V8.38A   abc_0m   2018 10:11:12 10/25/18 : abc\n");
+  tessor_test::Screen t;
+  kw("CELL nocell.p4p");
+  EXPECT_FALSE(CELL_KNOWN);
+  EXPECT_TRUE(has(t.text(), "    !! NOCELL.P4P: no CELL line gives the cell and no cell is known; the file is not read !!\n"
+                            "   \n   \n     >>> Problem reading P4P file <<<\n"))
+      << t.text();
 }
 
 // ---------------------------------------------------------------------------
@@ -345,10 +355,14 @@ TEST_F(Diffrac, CellFiles) {
     expect_cell(c.cell, c.file.c_str());
     EXPECT_TRUE(CELL_KNOWN);
     EXPECT_TRUE(FILE_READ_OK);
-    if (c.wave > 0) EXPECT_FLOAT_EQ(WAVELENGTH, c.wave);
+    if (c.wave > 0) {
+      EXPECT_FLOAT_EQ(WAVELENGTH, c.wave);
+    }
     EXPECT_EQ(WAVE_KNOWN, c.wave > 0);
     EXPECT_EQ(CELL_ESD_KNOWN, c.esd_a > 0);
-    if (c.esd_a > 0) EXPECT_FLOAT_EQ(CELL_PARAM_ESD.param_ESD[0], c.esd_a);
+    if (c.esd_a > 0) {
+      EXPECT_FLOAT_EQ(CELL_PARAM_ESD.param_ESD[0], c.esd_a);
+    }
     EXPECT_TRUE(has(s.text(), "    > CELL PARAMETERS: "));
   }
   // A .red SPGR line passes its first word, or the quoted symbol.
@@ -550,7 +564,9 @@ TEST_F(Diffrac, CellFileListsTheSystemOfItsCell) {
     tessor_test::Screen s;
     run_kw(keyword);
     EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "monoclinic");
-    if (file == "s.in") EXPECT_TRUE(has(s.text(), ">>> Crystal system:  monoclinic")) << s.text();
+    if (file == "s.in") {
+      EXPECT_TRUE(has(s.text(), ">>> Crystal system:  monoclinic")) << s.text();
+    }
   }
 }
 
@@ -687,7 +703,9 @@ TEST_F(Diffrac, ChargeFlippingCentringLines) {
     tessor_test::Screen s;
     run_kw("READ_SUPERFLIP sf.inflip");
     EXPECT_EQ(CURRENT_SPACE_GROUP.Number, c.number);
-    if (!c.message.empty()) EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    if (!c.message.empty()) {
+      EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    }
   }
   tessor_test::Screen s;
   run_kw("READ_SPF");
