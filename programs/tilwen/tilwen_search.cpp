@@ -1,6 +1,7 @@
 // Tilwen's two searches: superstructure cells that are multiples of the
 // basic cell, and propagation vectors of the basic cell.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -507,20 +508,34 @@ generated:
   if (v.k_ranges == 0) {
     float t = 1000.0f;
     for (int i = 0; i < v.NOBS; ++i) t = std::min(t, v.err[i]);
+    // The divisions of an axis for the tolerance t, and the counts of the
+    // grid, are held as doubles: a tiny tolerance (or one of 0) gives counts
+    // past any integer, which the dialogue shows as asterisks and the grid's
+    // bound refuses after it.
+    const auto divisions = [&t](float s) {
+      const float q = s / t;
+      return q < 2.0e9f ? static_cast<double>(brtl::nint(q)) + 1.0 : HUGE_VAL;
+    };
+    double da = 0, db = 0, dc = 0, grid = 0;
     for (;;) {
-      v.ndiv_a = brtl::nint(r.as / t) + 1;
-      v.ndiv_b = brtl::nint(r.bs / t) + 1;
-      v.ndiv_c = brtl::nint(r.cs / t) + 1;
-      ea = v.ndiv_a, eb = v.ndiv_b, ec = v.ndiv_c;
-      if (v.kdir == 1) eb = ec = 0;
-      if (v.kdir == 2) ea = ec = 0;
-      if (v.kdir == 3) ea = eb = 0;
-      if (v.kx_zero == 1) ea = 0;
-      if (v.ky_zero == 1) eb = 0;
-      if (v.kz_zero == 1) ec = 0;
-      if (v.lattice == 1) ea = ea / 2 + 1, eb = eb / 2 + 1, ec = ec / 2 + 1;
-      const long long points = static_cast<long long>(ea + 1) * (eb + 1) * (ec + 1);
-      mess(c, " => The number of points is " + edit_i(points, 10) + " for tolerance " + edit_f(t, 6, 4));
+      da = divisions(r.as);
+      db = divisions(r.bs);
+      dc = divisions(r.cs);
+      double xa = da, xb = db, xc = dc;
+      if (v.kdir == 1) xb = xc = 0;
+      if (v.kdir == 2) xa = xc = 0;
+      if (v.kdir == 3) xa = xb = 0;
+      if (v.kx_zero == 1) xa = 0;
+      if (v.ky_zero == 1) xb = 0;
+      if (v.kz_zero == 1) xc = 0;
+      if (v.lattice == 1)
+        xa = std::floor(xa / 2) + 1, xb = std::floor(xb / 2) + 1, xc = std::floor(xc / 2) + 1;
+      grid = (xa + 1) * (xb + 1) * (xc + 1);
+      if (grid <= brtl::bounds::max_k_grid_points)
+        ea = static_cast<int>(xa), eb = static_cast<int>(xb), ec = static_cast<int>(xc);
+      mess(c, " => The number of points is " +
+                  (grid < 1e10 ? edit_i(static_cast<long long>(grid), 10) : std::string(10, '*')) +
+                  " for tolerance " + edit_f(t, 6, 4));
       mess(c, " => Do you want to chage the tolerance? (y/n):");
       // The answer comes from standard input, read as the library reads
       // typed text; its end, or a line without a number, keeps the current
@@ -539,12 +554,15 @@ generated:
       t = nt;
     }
     // The grid made from the tolerance has the bound of a grid given in the file.
-    if (static_cast<double>(ea + 1) * (eb + 1) * (ec + 1) > brtl::bounds::max_k_grid_points) {
+    if (grid > brtl::bounds::max_k_grid_points) {
       mess(c, " => More than 125000000 points of the k grid for tolerance " + edit_f(t, 6, 4) +
                   ": give a larger tolerance or the k ranges ... press <enter> to close");
       wait_enter(c);
       return false;
     }
+    // An axis the search leaves out may keep a count past any integer.
+    const auto held = [](double d) { return d < INT_MAX ? static_cast<int>(d) : INT_MAX; };
+    v.ndiv_a = held(da), v.ndiv_b = held(db), v.ndiv_c = held(dc);
     out(c, "");
     out(c, " => Brillouin Zone divided in " + edit_i(v.ndiv_a, 8) + " steps along a*");
     out(c, " => Brillouin Zone divided in " + edit_i(v.ndiv_b, 8) + " steps along b*");

@@ -290,6 +290,31 @@ TEST_F(TilwenRun, GridFromTheToleranceHasTheBoundOfAGivenGrid) {
   r = run({"job"}, {"line "}, "y\n0.1\nn\n");
   EXPECT_EQ(r.status, 0) << r.transcript;
   EXPECT_NE(r.window.find(" ==> Results stored in the job.sup file"), std::string::npos);
+  // A tolerance of 0, or one so small that the counts pass any integer,
+  // given in the file or typed, is refused by the same bound (the counts
+  // overflowed, the bound was passed and nothing was searched, status 0);
+  // the dialogue shows such a count as asterisks.
+  struct Small {
+    const char* line2;
+    const char* typed;
+    const char* shown;
+  };
+  const Small small[] = {{"8 0 5 1 3 1", "n\n", "0.0000"},
+                         {"8 1e-12 5 1 3 1", "n\n", "0.0000"},
+                         {nullptr, "y\n1e-30\nn\n", "0.0000"}};
+  for (const Small& c : small) {
+    SCOPED_TRACE(c.line2 ? c.line2 : c.typed);
+    write_file("job.sat", c.line2 ? brtl_test::with_line(job, 2, c.line2) : job);
+    r = run({"job"}, {"line "}, c.typed);
+    EXPECT_EQ(r.status, 1) << r.transcript;
+    EXPECT_NE(r.window.find(" => The number of points is ********** for tolerance " + std::string(c.shown)),
+              std::string::npos)
+        << r.window;
+    EXPECT_NE(r.window.find(" => More than 125000000 points of the k grid for tolerance " + std::string(c.shown) +
+                            ": give a larger tolerance or the k ranges"),
+              std::string::npos)
+        << r.window;
+  }
 }
 
 TEST_F(TilwenRun, FileNamesFromTheArguments) {
