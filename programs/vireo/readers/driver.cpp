@@ -225,11 +225,20 @@ bool file_real(double x, double lo, double hi, std::string_view what, long long 
                 line);
 }
 
-bool file_wavelength(double lambda, std::string_view what, long long line) {
-  const std::string fault = brtl::bounds::wavelength_fault(lambda);
+namespace {
+bool wavelength_told(const std::string& fault, std::string_view what, long long line) {
   if (fault.empty()) return true;
   read_error(line_of(line) + ": " + std::string(what) + ": " + fault);
   return false;
+}
+}  // namespace
+
+bool file_wavelength(double lambda, std::string_view what, long long line) {
+  return wavelength_told(brtl::bounds::wavelength_fault(lambda), what, line);
+}
+
+bool file_wavelength(float lambda, std::string_view what, long long line) {
+  return wavelength_told(brtl::bounds::wavelength_fault(lambda), what, line);
 }
 
 bool file_wave_ratio(double ratio, std::string_view what, long long line) {

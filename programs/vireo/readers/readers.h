@@ -296,6 +296,10 @@ bool file_real(double x, double lo, double hi, std::string_view what, long long 
 // library's bounds of a wavelength; refused as file_real refuses, in the
 // bound's words ("line N: <what>: wavelength X is not 0 or between ...").
 bool file_wavelength(double lambda, std::string_view what, long long line = 0);
+// A wavelength read into a float meets the bounds as a float holds them:
+// the bound's own text ("0.01", whose float lies below the double 0.01) is
+// accepted.
+bool file_wavelength(float lambda, std::string_view what, long long line = 0);
 // The intensity ratio of the second wavelength to the first: 0 to 1000.
 bool file_wave_ratio(double ratio, std::string_view what, long long line = 0);
 // The step and count of a constant-step header: a step that is finite,

@@ -882,13 +882,29 @@ TEST_F(CommandFile, HeaderWavelengthsBeyondTheirBoundRefuseTheFile) {
       EXPECT_TRUE(f.find(".XY") == std::string::npos && f.find("INSTRM0") == std::string::npos) << f;
     }
   }
-  // Within the bound the file reads, 0 standing for none.
-  for (const std::string wl : {"_WL1 = 0.7093", "_WL1 = 0", "_WL1 = 100"}) {
-    SCOPED_TRACE(wl);
+  // Within the bound the file reads, 0 standing for none, and the bounds'
+  // own texts on every road: a wavelength read into a float is compared as
+  // a float holds the bound (0.01 was refused, its float lying below the
+  // double 0.01).
+  struct Within {
+    const char* name;
+    int code;
+    std::string text;
+  } within[] = {
+      {"OK.UXD", 9, uxd_file("_WL1 = 0.7093")},
+      {"OK.UXD", 9, uxd_file("_WL1 = 0")},
+      {"OK.UXD", 9, uxd_file("_WL1 = 100")},
+      {"OK.UXD", 9, uxd_file("_WL1 = 0.01\n_WL2 = 0.01")},
+      {"OK.DAT", 1, "! WAVE : 0.01 0.01 0.5\n10 1\n10.5 2\n11 3\n"},
+      {"OK.CPI", 12, "CPI comment\n10.0\n10.2\n0.05\nCu\n0.01\nsome line\nSCANDATA\n100\n0\n400\n9\n16\n"},
+      {"OK.ASC", 15, "*START\t= 5.0\n*STEP\t= 0.1\n*WAVE_LENGTH1\t= 0.01\n*COUNT\t= 2\n1 2\n*END\n"},
+  };
+  for (const auto& c : within) {
+    SCOPED_TRACE(c.name + (" " + c.text));
     kit::test::reset();
     vp::pattern_count = 0;
-    write("OK.UXD", uxd_file(wl));
-    EXPECT_EQ(run("FILE OK.UXD 9\n"), 0);
+    write(c.name, c.text);
+    EXPECT_EQ(run("FILE " + std::string(c.name) + " " + std::to_string(c.code) + "\n"), 0);
     EXPECT_EQ(vp::pattern_count, 1);
     EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
   }
