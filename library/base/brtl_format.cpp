@@ -2155,6 +2155,11 @@ std::string widening_field_i(long long v, int w, bool blank_before) {
 
 std::string free_field(double v, int w, int d) { return widening_field(v, w, d, true); }
 std::string free_field_i(long long v, int w) { return widening_field_i(v, w, true); }
+std::string free_fields(std::initializer_list<double> values, int w, int d) {
+  std::string s;
+  for (const double v : values) s += free_field(v, w, d);
+  return s;
+}
 std::string whole_field(double v, int w, int d) { return widening_field(v, w, d, false); }
 std::string whole_field_i(long long v, int w) { return widening_field_i(v, w, false); }
 

@@ -121,6 +121,10 @@ std::string free_field(double v, int w, int d);
 // The same for an integer in i w: the field itself when the value fits
 // with a blank before it, else the value with one leading blank.
 std::string free_field_i(long long v, int w);
+// Values side by side, each written by free_field(v, w, d): the layout of
+// w-wide fields where every value fits with a blank before it (a field
+// "1X,F8.4" is free_fields(..., 9, 4)).
+std::string free_fields(std::initializer_list<double> values, int w, int d);
 // f w.d of a value in a listing's column: the field itself whenever the
 // value fits (the layout of every line that fits stays as it was), else
 // the value whole after one blank, in the width it needs, instead of a

@@ -54,13 +54,18 @@ std::string text_from(const std::string& line, std::size_t indent, std::size_t c
 }
 
 // Lines of the job's current values shared by the job file and the template.
+// The numbers are read back in free format: each field is f w.d where the
+// value fits with a blank before it, and the value whole after a blank where
+// it does not (an edge of 10000 A in f10.4, a size of 1e6 A in f10.2 ran
+// into the field before it, and 1e7 filled it with asterisks).
 void value_lines(std::vector<std::string>& out) {
+  using brtl::fmt::free_fields;
   const Job_Record& r = job.rec;
-  out.push_back(brtl::fmt::format_line("(A,F12.5)", {"Lambda ", r.lambda}));
-  out.push_back(brtl::fmt::format_line("(A,4F15.5)", {"UVWX ", r.U, r.V, r.W, r.X}));
-  out.push_back(brtl::fmt::format_line("(A,3F12.2)", {"Pattern ", r.thmin, r.step, r.thmax}));
-  out.push_back(brtl::fmt::format_line("(A,F12.3)", {"Backgd ", r.background}));
-  out.push_back(brtl::fmt::format_line("(A,2F10.2)", {"Size_LG ", r.Ls, r.Gs}));
+  out.push_back("Lambda " + free_fields({r.lambda}, 12, 5));
+  out.push_back("UVWX " + free_fields({r.U, r.V, r.W, r.X}, 15, 5));
+  out.push_back("Pattern " + free_fields({r.thmin, r.step, r.thmax}, 12, 2));
+  out.push_back("Backgd " + free_fields({r.background}, 12, 3));
+  out.push_back("Size_LG " + free_fields({r.Ls, r.Gs}, 10, 2));
 }
 
 bool write_all(const std::string& file, const std::vector<std::string>& lines) {
@@ -348,9 +353,8 @@ bool write_job_lines(const std::string& file) {
   const Job_Record& r = job.rec;
   std::vector<std::string> out;
   out.push_back("Title  " + std::string(r.title.trimmed()));
-  out.push_back(brtl::fmt::format_line("(A,3F10.4,3F10.2)", {"Cell ", job.cell.Cell[0], job.cell.Cell[1],
-                                                              job.cell.Cell[2], job.cell.Ang[0], job.cell.Ang[1],
-                                                              job.cell.Ang[2]}));
+  out.push_back("Cell " + brtl::fmt::free_fields({job.cell.Cell[0], job.cell.Cell[1], job.cell.Cell[2]}, 10, 4) +
+                brtl::fmt::free_fields({job.cell.Ang[0], job.cell.Ang[1], job.cell.Ang[2]}, 10, 2));
   out.push_back("Spgr " + std::string(job.spg.HM_Symbol.trimmed()));
   out.push_back(r.job_kind == 0 ? "Jobtype   X-rays" : "Jobtype   Neutrons");
   value_lines(out);

@@ -107,12 +107,6 @@ std::string shelx_zerr_line(float z) {
 
 }  // namespace
 
-std::string free_fields(std::initializer_list<float> values, int w, int d) {
-  std::string s;
-  for (const float v : values) s += brtl::fmt::free_field(v, w, d);
-  return s;
-}
-
 float shelx_coordinate(float x) {
   if (!std::isfinite(x) || std::fabs(x) < 5.0f) return x;
   return x - std::floor(x);

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "brtl_format.h"
+
 namespace tessor {
 
 // Arguments of the writer keywords, set by the parser each time the keyword
@@ -27,11 +29,8 @@ inline WRITER_REQUEST QBF_REQUEST, INS_REQUEST, TIDY_REQUEST;
 inline std::string TIDY_FILE_NAME;  // the TIDY file written last
 inline bool ABIN_REQUESTED = false;  // ABIN named an existing SHELX file
 
-// Values side by side for a file read in free format, each written by
-// brtl::fmt::free_field(v, w, d): the layout of w-wide fields where every
-// value fits with a blank before it, one leading blank and the width it
-// needs for one that does not (a field "1X,F8.4" is free_fields(..., 9, 4)).
-std::string free_fields(std::initializer_list<float> values, int w, int d);
+// Values side by side for a file read in free format (brtl::fmt).
+using brtl::fmt::free_fields;
 // A coordinate as a SHELX file holds it: a magnitude of 5 or more reads
 // there as a fixed value or a free-variable code, so such a coordinate is
 // moved by whole lattice translations into [0, 1).

@@ -603,6 +603,40 @@ TEST_F(PloverCalc, JobFileWrittenAndReadBack) {
   EXPECT_NEAR(job.rec.s_max, std::sin(65.0 * M_PI / 180.0) / 1.5406, 1e-6);
 }
 
+// Every value the reader accepts, its bounds' own values among them, is
+// written so that it reads back: an edge of 10000 A filled its f10.4 field
+// and ran into the edge before it ("3.900010000.0000", refused when the job
+// was opened again), a size of 1e6 A did so in f10.2 and one of 1e7 or a
+// background of 1e8 filled the field with asterisks (no file was written).
+TEST_F(PloverCalc, JobFileValuesAtTheirBoundsReadBack) {
+  template_job(0);
+  job.cell.Cell = {3.9f, 10000.0f, 0.1f};
+  job.rec.lambda = 100.0f;
+  job.rec.U = -1000.0f, job.rec.V = 1000.0f, job.rec.W = 0.03f, job.rec.X = 0.002f;
+  job.rec.thmin = 0.0f, job.rec.step = 0.05f, job.rec.thmax = 180.0f;
+  job.rec.background = -1.0e9f;
+  job.rec.Ls = 1.0e9f, job.rec.Gs = 1.0e6f;
+  ASSERT_TRUE(write_job_lines("bounds.qbf"));
+  const std::vector<std::string> l = lines_of("bounds.qbf");
+  EXPECT_EQ(l[1], "Cell     3.9000 10000.0000    0.1000     90.00     90.00     90.00");
+  EXPECT_EQ(l[7], "Backgd  -1000000000.000");
+  EXPECT_EQ(l[8], "Size_LG  1000000000.00 1000000.00");
+  for (const std::string& line : l) EXPECT_EQ(line.find('*'), std::string::npos) << line;
+
+  job = Powder_Job{};
+  Set_Default_Job();
+  open("bounds.qbf");
+  ASSERT_EQ(Job_Status, 0) << ::testing::PrintToString(boxes());
+  EXPECT_FLOAT_EQ(job.cell.Cell[1], 10000.0f);
+  EXPECT_FLOAT_EQ(job.cell.Cell[2], 0.1f);
+  EXPECT_FLOAT_EQ(job.rec.lambda, 100.0f);
+  EXPECT_FLOAT_EQ(job.rec.U, -1000.0f);
+  EXPECT_FLOAT_EQ(job.rec.thmax, 180.0f);
+  EXPECT_FLOAT_EQ(job.rec.background, -1.0e9f);
+  EXPECT_FLOAT_EQ(job.rec.Ls, 1.0e9f);
+  EXPECT_FLOAT_EQ(job.rec.Gs, 1.0e6f);
+}
+
 // Keyword lines as the reader sees them.  Values are counted from the
 // keyword's first letter, so an indented line reads as an unindented one.
 TEST_F(PloverCalc, KeywordLines) {
