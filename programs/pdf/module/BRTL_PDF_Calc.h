@@ -283,6 +283,13 @@ float cpu_seconds();
 // ------------------------------------------------------------ patterns and files
 
 void Allocate_PDF_Pattern(PDF_PATTERN_TYPE& pattern, std::optional<int> n = std::nullopt);
+// The grid of a pattern that is calculated, not observed, from its job's
+// range: an rmax below 1.01 becomes 20, rmin at least 0.1 and a step below
+// 0.005 becomes 0.01 (each kept in the pattern); the count is the nearest
+// integer of (rmax - rmin) / step, plus one, and the pattern is allocated
+// with it and its r values set.  False, with nothing allocated, when the
+// range then holds no point (rmax below rmin).
+bool Set_Calculated_Grid(PDF_PATTERN_TYPE& pattern);
 void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok);
 void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok);
 // A plain numeric table, rows x columns in table (row-major); row_lines

@@ -8,6 +8,7 @@
 #include "BRTL_PDF_Calc.h"
 #include "BRTL_PDF_Calc_text.h"
 #include "BRTL_String_Utilities_files.h"
+#include "brtl_numeric.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
@@ -45,6 +46,19 @@ void Allocate_PDF_Pattern(PDF_PATTERN_TYPE& pattern, std::optional<int> n) {
   pattern.Y.assign(m, 0.0f);
   pattern.Ycalc.assign(m, 0.0f);
   pattern.Sigma.assign(m, 0.0f);
+}
+
+bool Set_Calculated_Grid(PDF_PATTERN_TYPE& pattern) {
+  if (pattern.Xmax < 1.01f) pattern.Xmax = 20.0f;
+  pattern.Xmin = std::max(pattern.Xmin, 0.1f);
+  if (pattern.Step < 0.005f) pattern.Step = 0.01f;
+  // The job reader bounds rmin and rmax by Max_R: with the step above, at
+  // most some 200,000 points.
+  const int count = brtl::nint((pattern.Xmax - pattern.Xmin) / pattern.Step) + 1;
+  if (count < 1) return false;
+  Allocate_PDF_Pattern(pattern, count);
+  for (int i = 0; i < count; ++i) pattern.X[i] = pattern.Xmin + static_cast<float>(i) * pattern.Step;
+  return true;
 }
 
 namespace {

@@ -269,25 +269,20 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, 
     Range_Line[static_cast<std::size_t>(k - 1)] = line_no;
     std::array<float, 3> v{};
     if (!read_reals(l.args, v)) v = {0.1f, 0.01f, 20.0f};
-    // All three 0 leaves the grid to the program; any other range needs a
-    // positive step and an end not below its start.
-    const bool unset = v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f;
-    if (!unset && (!(v[1] > 0.0f) || v[2] < v[0])) {
-      ok = fail("Error in PDF_RANGE of pattern " + std::to_string(k) +
-                ": the step must be positive and rmax not below rmin. Line read as: " + l.text);
-      return;
-    }
-    if (!unset) {
-      namespace B = brtl::bounds;
-      if (!B::within(v[0], 0.0, Max_R) || !B::within(v[2], 0.0, Max_R) || !B::within(v[1], 0.0, Max_R))
-        return refuse("rmin, step and rmax must be finite and within 0-" + std::to_string(int(Max_R)) + " A");
-      if ((static_cast<double>(v[2]) - v[0]) / v[1] + 1.02 > Max_Points)
-        return refuse("more than " + std::to_string(Max_Points) + " points");
-    }
+    // A calculated pattern takes its grid from the range with the
+    // programs' corrections (a step below 0.005 becomes 0.01, an rmax
+    // below 1.01 becomes 20: all three 0 is the default grid), an observed
+    // one takes its points' own grid within [rmin, rmax].  So any step and
+    // any rmax within the bounds are taken; the count of the range as given
+    // is kept only where there is one.
+    namespace B = brtl::bounds;
+    if (!B::within(v[0], 0.0, Max_R) || !B::within(v[2], 0.0, Max_R) || !B::within(v[1], 0.0, Max_R))
+      return refuse("rmin, step and rmax must be finite and within 0-" + std::to_string(int(Max_R)) + " A");
     p.Xmin = v[0];
     p.Step = v[1];
     p.Xmax = v[2];
-    p.Npts = p.Step > 0.0f ? static_cast<int>((p.Xmax - p.Xmin) / p.Step + 1.02f) : 0;
+    const double count = p.Step > 0.0f ? (static_cast<double>(p.Xmax) - p.Xmin) / p.Step + 1.02 : 0.0;
+    p.Npts = count >= 1.0 && count <= Max_Points ? static_cast<int>((p.Xmax - p.Xmin) / p.Step + 1.02f) : 0;
   } else if (key == "SCALE_FACTOR") {
     value_sigma(l, 1, &p.Scale, &p.Sig_Scale);
     // G(r) times the scale is written in f12.6 fields: no pattern needs more than 100.

@@ -70,14 +70,7 @@ int parvel_main(int argc, char** argv) {
   if (pat.Radiation == 0) say(" => Calculations of PDF for X-rays");
   else if (pat.Radiation == 1) say(" => Calculations of PDF for Neutrons");
 
-  if (pat.Xmax < 1.01f) pat.Xmax = 20.0f;
-  pat.Xmin = std::max(pat.Xmin, 0.1f);
-  if (pat.Step < 0.005f) pat.Step = 0.01f;
-  const int count = brtl::nint((pat.Xmax - pat.Xmin) / pat.Step) + 1;
-  pdf::Allocate_PDF_Pattern(pat, count);
-  if (count < 1) abort_run("The r range of the job holds no grid point");
-  pat.Npts = count;
-  for (int i = 0; i < count; ++i) pat.X[i] = pat.Xmin + static_cast<float>(i) * pat.Step;
+  if (!pdf::Set_Calculated_Grid(pat)) abort_run("The r range of the job holds no grid point");
 
   pat.Filename = out;
   auto& ph = pdf::PDF_Phases[0];

@@ -588,13 +588,7 @@ int quenby_main(int argc, char** argv) {
   } else {
     auto& p = pdf::PDF_Patterns[0];
     pdf::Pattern_Active[0] = true;
-    if (p.Xmax < 1.01f) p.Xmax = 20.0f;
-    p.Xmin = std::max(p.Xmin, 0.1f);
-    if (p.Step < 0.005f) p.Step = 0.01f;
-    const int n = brtl::nint((p.Xmax - p.Xmin) / p.Step) + 1;
-    pdf::Allocate_PDF_Pattern(p, n);
-    p.Npts = n;
-    for (int k = 0; k < n; ++k) p.X[k] = p.Xmin + static_cast<float>(k) * p.Step;
+    if (!pdf::Set_Calculated_Grid(p)) Abort_Program("The r range of the job holds no grid point");
     p.Filename = out;
     pdf::PDF_Phases[0].Write_Pairs = true;
     pdf::PDF_Phases[0].Pairs_File = out + "_pairs.lst";

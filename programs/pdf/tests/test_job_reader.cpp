@@ -45,6 +45,11 @@ TEST_F(PdfTest, PatternKeywords) {
   const std::vector<Case> cases = {
       {"PDF_RANGE 0.5 0.02", 0.1f, 0.01f, 20.0f, 1991, false},
       {"PDF_RANGE 1.0 0.02 30.0", 1.0f, 0.02f, 30.0f, 1451, false},
+      // A step of 0 or one too small, or an rmax below rmin, is the
+      // programs' to correct: taken as given, without a count.
+      {"PDF_RANGE 1 0 10", 1.0f, 0.0f, 10.0f, 0, false},
+      {"PDF_RANGE 1 1e-30 12", 1.0f, 1e-30f, 12.0f, 0, false},
+      {"PDF_RANGE 10 0.01 1", 10.0f, 0.01f, 1.0f, 0, false},
       {"QMAX 3.0", 0.0f, 0.0f, 0.0f, 0, false},
       {"QMAX 3.01", 0.0f, 0.0f, 0.0f, 0, true},
   };
@@ -128,9 +133,7 @@ TEST_F(PdfTest, RefusedJobs) {
       {"PHASE_1 0\n" + nickel, "the concentrations of the phases sum to zero"},
       {"PATTERN_1 0\nPHASE_1 1\n" + nickel, "the weights of the patterns sum to zero"},
       {"PHASE_1 1\nSUPCEL 0 1 1 n\n" + nickel, "SUPCEL multipliers"},
-      {"PDF_RANGE 1 0 10\n" + nickel, "Error in PDF_RANGE of pattern 1: the step must be positive"},
-      {"PDF_RANGE 1 -0.01 10\n" + nickel, "the step must be positive and rmax not below rmin"},
-      {"PDF_RANGE 10 0.01 1\n" + nickel, "Line read as: PDF_RANGE 10 0.01 1"},
+      {"PDF_RANGE 1 -0.01 10\n" + nickel, " => A value of PDF_RANGE is beyond its bound"},
       // A word glued to a value is no value left out (which takes the
       // keyword's default without a word).
       {"PDF_RANGE 1 0.02 15abc\n" + nickel, " => A value of PDF_RANGE is no number"},

@@ -136,6 +136,12 @@ TEST(Parvel, GridCorrections) {
   const std::vector<Case> cases = {
       {"PDF_RANGE 0 0 0", "NPOINTS:   1991", "      20.000"},
       {"PDF_RANGE 1.0 0.1 2.06", "NPOINTS:     12", "       2.100"},
+      // A step of 0 or below 0.005, and an rmax below 1.01 under rmin, are
+      // corrected (they were refused by the job reader).
+      {"PDF_RANGE 1 0 10", "NPOINTS:    901", "      10.000"},
+      {"PDF_RANGE 0.5 0.0 12", "NPOINTS:   1151", "      12.000"},
+      {"PDF_RANGE 1 1e-30 12", "NPOINTS:   1101", "      12.000"},
+      {"PDF_RANGE 10 0.01 1", "NPOINTS:   1001", "      20.000"},
   };
   for (const auto& c : cases) {
     pdf_test::write("grid.qbf", c.range + "\ncell 3.52 3.52 3.52 90 90 90\nspgr F m -3 m\natom Ni Ni 0 0 0 0.5 1\n");
@@ -145,6 +151,13 @@ TEST(Parvel, GridCorrections) {
     EXPECT_EQ(l[4], c.npoints);
     EXPECT_EQ(l.back().substr(0, 12), c.last);
   }
+  // A range that holds no point once corrected ends the run with its word.
+  pdf_test::write("grid.qbf", "PDF_RANGE 15 0.01 5\ncell 3.52 3.52 3.52 90 90 90\nspgr F m -3 m\natom Ni Ni 0 0 0 0.5 1\n");
+  std::filesystem::remove("grid.xys");
+  const auto r = run({"grid"});
+  EXPECT_NE(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("The r range of the job holds no grid point"), std::string::npos) << r.screen;
+  EXPECT_FALSE(std::filesystem::exists("grid.xys"));
 }
 
 }  // namespace
@@ -173,7 +186,6 @@ TEST(Parvel, ValuesOutOfBoundsAreRefusedWithTheFileAndLine) {
       {"rutile_deltas_size", 4, "PDF_RANGE 1 0.02 2000000000", range + "rmin, step and rmax must be finite"},
       {"rutile_deltas_size", 4, "PDF_RANGE 1 0.02 inf", range + "rmin, step and rmax must be finite"},
       {"rutile_deltas_size", 4, "PDF_RANGE nan 0.02 12", range + "rmin, step and rmax must be finite"},
-      {"rutile_deltas_size", 4, "PDF_RANGE 1 1e-30 12", range + "more than 1000000 points"},
       {"rutile_deltas_size", 4, "PDF_RANGE 1 0.001 1000", range + "phase 1 would give about  8.3E+08 atom pairs"},
       {"rutile_deltas_size", 4, "QMAX 2147483647", "Error in QMAX at file job.qbf, line 4: Qmax must be finite"},
       {"rutile_deltas_size", 7, "DELTAS inf 0.3", "Error in DELTAS at file job.qbf, line 7: the values must be finite"},
