@@ -24,11 +24,15 @@ std::string trim(std::string_view s) { return std::string(brtl::trim_right(s)); 
 
 std::string left(std::string_view s) { return std::string(brtl::trim(s)); }
 
-std::string nine(const Mat3& m, const char* f) {
-  std::vector<fmt::Arg> a;
-  for (const auto& r : m)
-    for (float v : r) a.emplace_back(v);
-  return trim(fmt::format(f, a).front());
+// The numbers of the file are written in free fields of f w.d
+// (fmt::free_fields): each as f w.d writes it when it fits with a blank
+// before it, else whole after one blank, so that they never run together or
+// turn into asterisks (a cell edge of 10000 A fills f12.6 and joined the
+// edge before it).
+std::string nine(const Mat3& m) {
+  std::string t;
+  for (const auto& r : m) t += fmt::free_fields({r[0], r[1], r[2]}, 12, 4);
+  return trim(t);
 }
 
 // Free-format numbers of a text; returns how many were read (a value that
@@ -90,26 +94,26 @@ std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code) {
   line("INPFIL ", j.reflection_file.trimmed());
   line("OUTFIL ", brtl::trim_right(code));
   if (j.has_cell)
-    line("CELL ", trim(fmt::format_line("(3f12.6,3f12.4)", {j.cell_lengths[0], j.cell_lengths[1], j.cell_lengths[2],
-                                                             j.cell_angles[0], j.cell_angles[1], j.cell_angles[2]})));
+    line("CELL ", trim(fmt::free_fields({j.cell_lengths[0], j.cell_lengths[1], j.cell_lengths[2]}, 12, 6) +
+                       fmt::free_fields({j.cell_angles[0], j.cell_angles[1], j.cell_angles[2]}, 12, 4)));
   if (j.space_group.len_trim() > 0) line("SPGR ", j.space_group.trimmed());
-  if (j.has_wavelength) line("WAVE ", trim(fmt::edit_f(j.wavelength, 12, 5)));
+  if (j.has_wavelength) line("WAVE ", trim(fmt::free_fields({j.wavelength}, 12, 5)));
   line("HKL_T ", trim(fmt::edit_i(j.format, 4)));
-  if (j.has_transf) line("TRANSF ", nine(j.transf, "(9f12.4)"));
+  if (j.has_transf) line("TRANSF ", nine(j.transf));
   if (!j.friedel) line("NFRDL ", "");
   if (j.has_scale) line("SCALE ", trim(fmt::format_line("(g12.4)", {j.scale})));
   if (j.powder) line("POWDER ", "");
   if (j.has_epsilon) line("EPSIL ", trim(fmt::edit_f(j.epsilon, 12, 4)));
-  if (j.has_kvec) line("KVEC ", trim(fmt::format_line("(3f12.4)", {j.kvec[0], j.kvec[1], j.kvec[2]})));
+  if (j.has_kvec) line("KVEC ", trim(fmt::free_fields({j.kvec[0], j.kvec[1], j.kvec[2]}, 12, 4)));
   if (j.average_domains) line("DOMAIN ", "");
   if (j.has_twin) {
     const TWIN_LAW_TYPE& w = j.twin;
     line("TWIN ", "");
     line("TWIN_nam ", w.name.trimmed());
     line("TWIN_typ ", trim(fmt::edit_i(w.type, 4)));
-    if (w.has_ub_transf) line("TWIN_trf ", nine(w.ub_transf, "(9f12.4)"));
-    for (int n = 0; n < w.n_domains && n < max_domains; ++n) line("TWIN_mat ", nine(w.domains[n], "(9f12.4)"));
-    if (w.has_ub) line("TWIN_ubm ", nine(w.ub, "(9f12.4)"));
+    if (w.has_ub_transf) line("TWIN_trf ", nine(w.ub_transf));
+    for (int n = 0; n < w.n_domains && n < max_domains; ++n) line("TWIN_mat ", nine(w.domains[n]));
+    if (w.has_ub) line("TWIN_ubm ", nine(w.ub));
     line("TWIN_mac ", w.diffractometer.trimmed());
     if (w.has_space_group) line("TWIN_spg ", w.space_group.trimmed());
     line("TWIN_end ", "");
@@ -125,6 +129,12 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
   // reading (a missing number keeps the value held, as before).
   auto refused = [&](std::size_t li, const char* what) {
     message = std::string("Error reading ") + what + ": a word that is no number!";
+    if (error_line) *error_line = static_cast<int>(li) + 1;
+    return -1;
+  };
+  // A value that Trimmel would refuse: "Illegal KEY: <what is wrong>!".
+  auto illegal = [&](std::size_t li, const char* key, const std::string& what) {
+    message = std::string("Illegal ") + key + ": " + what + "!";
     if (error_line) *error_line = static_cast<int>(li) + 1;
     return -1;
   };
@@ -174,6 +184,14 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
         if (error_line) *error_line = static_cast<int>(li) + 1;
         return -1;
       }
+      // Trimmel refuses a component beyond +-10 (the indices made from it
+      // would not fit its files); the vector held stays.
+      for (int i = 0; i < 3; ++i)
+        if (!brtl::bounds::within(v[i], -brtl::bounds::max_k_component, brtl::bounds::max_k_component))
+          return illegal(li, "KVEC", "the propagation vector component " + brtl::short_number(v[i]) +
+                                         " should be a number from " +
+                                         brtl::short_number(-brtl::bounds::max_k_component) + " to " +
+                                         brtl::short_number(brtl::bounds::max_k_component));
       j.kvec = {v[0], v[1], v[2]};
       j.has_kvec = true;
     } else if (key == "TRANS") {
@@ -205,13 +223,27 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
       for (int i = 0; i < 3; ++i) v[i] = j.cell_lengths[i], v[i + 3] = j.cell_angles[i];
       read_numbers(from_col(line, 6), v, 6, &bad);
       if (bad) return refused(li, "the cell parameters");
+      // The cell Trimmel refuses (an edge beyond 10000 A, angles that close
+      // no cell, ...); the cell held stays.
+      if (const std::string fault =
+              brtl::bounds::cell_fault(std::array<float, 3>{v[0], v[1], v[2]}, std::array<float, 3>{v[3], v[4], v[5]});
+          !fault.empty())
+        return illegal(li, "CELL", "the " + fault);
       more(li, from_col(line, 6), 6);
       for (int i = 0; i < 3; ++i) j.cell_lengths[i] = v[i], j.cell_angles[i] = v[i + 3];
       j.has_cell = true;
     } else if (key == "WAVE ") {
-      read_numbers(from_col(line, 6), &j.wavelength, 1, &bad);
+      float x = j.wavelength;
+      read_numbers(from_col(line, 6), &x, 1, &bad);
       if (bad) return refused(li, "the wavelength");
+      // Trimmel's range of wavelengths (0 among the ones it refuses); the
+      // wavelength held stays.
+      if (!brtl::bounds::within(x, brtl::bounds::min_wavelength, brtl::bounds::max_wavelength))
+        return illegal(li, "WAVE", "the wavelength " + brtl::short_number(x) + " should be a number from " +
+                                       brtl::short_number(brtl::bounds::min_wavelength) + " to " +
+                                       brtl::short_number(brtl::bounds::max_wavelength) + " A");
       more(li, from_col(line, 6), 1);
+      j.wavelength = x;
       j.has_wavelength = true;
     } else if (key == "HKL_T") {
       // The format picks one of the readers and an entry of the dialog's list.

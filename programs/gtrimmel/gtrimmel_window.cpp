@@ -137,11 +137,14 @@ void set_commands(int state) {
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 
-std::string matrix_text(const Mat3& m, const char* f) {
-  std::vector<fmt::Arg> a;
+// A matrix in a form field, row by row in free fields of f w.4: an element
+// too wide for the field stays apart from its neighbours (a fixed field
+// turned it into asterisks, and Save refused the matrix).
+std::string matrix_text(const Mat3& m, int w) {
+  std::string t;
   for (const auto& r : m)
-    for (float v : r) a.emplace_back(v);
-  return trimmed(fmt::format(f, a).front());
+    for (float v : r) t += fmt::free_field(v, w, 4);
+  return trimmed(t);
 }
 
 // A matrix field's text, nine numbers row by row: 0 when blank, 1 when read
@@ -199,6 +202,15 @@ void take_path(const std::string& path) {
 
 std::string output_name() { return job().output_name.tstr(); }
 
+// The cell in the form: edges in f12.6, two blanks, angles in f12.4, each a
+// free field, so that an edge too wide for f12.6 (10000 A) stays apart from
+// its neighbours and the six numbers read back.
+std::string cell_text(const REDUCTION_JOB_TYPE& j) {
+  const auto& a = j.cell_lengths;
+  const auto& g = j.cell_angles;
+  return trimmed(fmt::free_fields({a[0], a[1], a[2]}, 12, 6) + "  " + fmt::free_fields({g[0], g[1], g[2]}, 12, 4));
+}
+
 }  // namespace
 
 void fill_job_form() {
@@ -207,16 +219,12 @@ void fill_job_form() {
   kit::WDialogPutString(1004, gui().job_code.trimmed());
   kit::WDialogPutString(1002, j.title.trimmed());
   kit::WDialogPutCheckBox(1024, j.powder ? 1 : 0);
-  kit::WDialogPutString(1006, j.has_cell ? trimmed(fmt::format_line("(3f12.6,2x,3f12.4)",
-                                                                     {j.cell_lengths[0], j.cell_lengths[1],
-                                                                      j.cell_lengths[2], j.cell_angles[0],
-                                                                      j.cell_angles[1], j.cell_angles[2]}))
-                                         : std::string());
+  kit::WDialogPutString(1006, j.has_cell ? cell_text(j) : std::string());
   kit::WDialogPutString(1008, j.space_group.trimmed());
   kit::WDialogPutReal(1016, j.has_wavelength ? j.wavelength : 1.0f, "(f12.5)");
   kit::WDialogPutString(1011, j.reflection_file.trimmed());
   kit::WDialogPutOption(1014, j.format + 1);
-  kit::WDialogPutString(1019, j.has_transf ? matrix_text(j.transf, "(9f12.4)") : std::string());
+  kit::WDialogPutString(1019, j.has_transf ? matrix_text(j.transf, 12) : std::string());
   kit::WDialogPutCheckBox(1017, j.friedel ? 1 : 0);
   kit::WDialogPutReal(1045, j.has_scale ? j.scale : 1.0f, "(g12.4)");
   kit::WDialogPutString(1021, j.has_kvec ? trimmed(fmt::format_line("(3f10.4)", {j.kvec[0], j.kvec[1], j.kvec[2]}))
@@ -238,8 +246,8 @@ void fill_job_form() {
   kit::WDialogPutString(1034, w.diffractometer.trimmed());
   kit::WDialogPutOption(1030, w.type);
   if (w.has_space_group) kit::WDialogPutString(1032, w.space_group.trimmed());
-  if (w.has_ub) kit::WDialogPutString(1042, matrix_text(w.ub, "(9f10.4)"));
-  if (w.has_ub_transf) kit::WDialogPutString(1043, matrix_text(w.ub_transf, "(9f10.4)"));
+  if (w.has_ub) kit::WDialogPutString(1042, matrix_text(w.ub, 10));
+  if (w.has_ub_transf) kit::WDialogPutString(1043, matrix_text(w.ub_transf, 10));
   kit::WDialogPutInteger(1037, w.n_domains);
   if (w.n_domains == 0) {
     kit::WDialogFieldState(1038, kit::FieldDisabled);
@@ -252,7 +260,7 @@ void fill_job_form() {
     if (n <= w.n_domains) {
       kit::WGridLabelRow(1038, n, domain_label(n));
       kit::WGridStateCell(1038, 1, n, kit::FieldEnabled);
-      kit::WGridPutCellString(1038, 1, n, matrix_text(w.domains[n - 1], "(9f10.4)"));
+      kit::WGridPutCellString(1038, 1, n, matrix_text(w.domains[n - 1], 10));
     } else {
       kit::WGridLabelRow(1038, n, "");
       kit::WGridStateCell(1038, 1, n, kit::FieldReadOnly);

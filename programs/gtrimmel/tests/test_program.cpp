@@ -116,6 +116,55 @@ TEST_F(GtrimmelProgram, RejectedEntriesKeepTheWindowAndTheEdits) {
   EXPECT_EQ(kit::test::status_text(0, 4), "saved");
 }
 
+// A job whose values fill their fixed fields (a cell edge of 10000 A fills
+// f12.6, which Trimmel takes; a matrix element wider than its field): the
+// form shows them apart, Save reads them back and writes them apart, and
+// the saved job opens with the same form.  The cell edges ran together
+// ("5.00000010000.000000") and Save refused the cell.
+TEST_F(GtrimmelProgram, ValuesThatFillTheirFieldsGoThroughTheFormAndSave) {
+  write("big.red",
+        "TITLE big\nINPFIL fe.hkl\nOUTFIL big\nCELL 5 10000 10000 90 90 90\nSPGR P 1\nWAVE 0.7\nHKL_T 1\n"
+        "TRANSF 1 0 0 0 -12345678 0 0 0 1\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 0 0 -1000 0 0 0 1\nTWIN_end\n");
+  const std::string cell = "    5.000000 10000.000000 10000.000000       90.0000     90.0000     90.0000";
+  const std::string transf =
+      "      1.0000      0.0000      0.0000      0.0000 -12345678.0000      0.0000      0.0000      0.0000      1.0000";
+  const std::string domain = "    1.0000    0.0000    0.0000    0.0000 -1000.0000    0.0000    0.0000    0.0000    1.0000";
+  auto expect_form = [&] {
+    EXPECT_EQ(field(1006), cell);
+    EXPECT_EQ(field(1019), transf);
+    std::string t;
+    kit::WDialogSelect(form);
+    kit::WGridGetCellString(1038, 1, 1, t);
+    EXPECT_EQ(t, domain);
+  };
+  ASSERT_TRUE(start({"big.red"}));
+  expect_form();
+  kit::test::queue_file((fs::current_path() / "saved.red").string());
+  post_command(40005);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  for (const auto& e : kit::test::transcript()) EXPECT_NE(e.kind, kit::test::Entry::Kind::Box) << e.text;
+  const std::string t = read_text("saved.red");
+  EXPECT_NE(t.find("\nCELL     5.000000 10000.000000 10000.000000     90.0000     90.0000     90.0000\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("\nTRANSF       1.0000      0.0000      0.0000      0.0000 -12345678.0000      0.0000      0.0000"
+                   "      0.0000      1.0000\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("\nTWIN_mat       1.0000      0.0000      0.0000      0.0000  -1000.0000      0.0000      0.0000"
+                   "      0.0000      1.0000\n"),
+            std::string::npos)
+      << t;
+  // Opened again: the same values in the form.
+  put(1006, "");
+  put(1019, "");
+  kit::test::queue_file((fs::current_path() / "saved.red").string());
+  post_command(40003);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  expect_form();
+  EXPECT_EQ(gtrimmel::job().cell_lengths, (std::array<float, 3>{5, 10000, 10000}));
+}
+
 // A Save that cannot write its file is said, the window stays, and the run
 // ends with the write fault (status 1).
 TEST_F(GtrimmelProgram, AFailedSaveIsTheRunsWriteFault) {

@@ -79,7 +79,7 @@ TEST(RedFile, WriterFollowsTheLayout) {
   // A new job: the always-written lines only, HKL_T with format 0.
   EXPECT_EQ(red_file_text(REDUCTION_JOB_TYPE{}, ""), "TITLE \nINPFIL \nOUTFIL \nHKL_T    0\n");
   // G12.4 in fixed form for magnitudes from 0.1 on; a cell too wide for its
-  // field is written as asterisks.
+  // field is written whole after a blank (it was a field of asterisks).
   REDUCTION_JOB_TYPE j;
   j.scale = 2.5f;
   j.has_scale = true;
@@ -87,7 +87,70 @@ TEST(RedFile, WriterFollowsTheLayout) {
   j.cell_lengths = {100000, 1, 1};
   const std::string t = red_file_text(j, "x");
   EXPECT_NE(t.find("SCALE    2.500\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("CELL ************    1.000000"), std::string::npos) << t;
+  EXPECT_NE(t.find("CELL  100000.000000    1.000000"), std::string::npos) << t;
+}
+
+// Values that fill or pass their fixed field (a cell edge of 10000 A fills
+// f12.6 and joined the edge before it: "5.00000010000.000000") are written
+// apart from their neighbours and read back as they were.
+TEST(RedFile, ValuesWiderThanTheirFieldsAreWrittenApartAndReadBack) {
+  struct Case {
+    const char* what;
+    void (*set)(REDUCTION_JOB_TYPE&);
+    const char* line;
+  } cases[] = {
+      {"cell edges of 10000 A",
+       [](REDUCTION_JOB_TYPE& j) {
+         j.cell_lengths = {5, 10000, 10000};
+         j.cell_angles = {90, 90, 90};
+         j.has_cell = true;
+       },
+       "CELL     5.000000 10000.000000 10000.000000     90.0000     90.0000     90.0000\n"},
+      {"the largest wavelength",
+       [](REDUCTION_JOB_TYPE& j) {
+         j.wavelength = 100;
+         j.has_wavelength = true;
+       },
+       "WAVE    100.00000\n"},
+      {"k components at the bound",
+       [](REDUCTION_JOB_TYPE& j) {
+         j.kvec = {-10, 10, 0.5f};
+         j.has_kvec = true;
+       },
+       "KVEC     -10.0000     10.0000      0.5000\n"},
+      {"a matrix element wider than f12.4",
+       [](REDUCTION_JOB_TYPE& j) {
+         j.transf = {{{1, 0, 0}, {0, -12345678, 0}, {0, 0, 1}}};
+         j.has_transf = true;
+       },
+       "TRANSF       1.0000      0.0000      0.0000      0.0000 -12345678.0000      0.0000      0.0000      0.0000      1.0000\n"},
+      {"twin matrices with elements that fill f12.4",
+       [](REDUCTION_JOB_TYPE& j) {
+         j.has_twin = true;
+         j.twin.type = 1;
+         j.twin.n_domains = 1;
+         j.twin.domains[0] = {{{-1234567, 1234567, 0}, {0, 1, 0}, {0, 0, 1}}};
+       },
+       "TWIN_mat  -1234567.0000 1234567.0000      0.0000      0.0000      1.0000      0.0000      0.0000      0.0000      1.0000\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    REDUCTION_JOB_TYPE w;
+    c.set(w);
+    const std::string t = red_file_text(w, "big");
+    EXPECT_NE(t.find(c.line), std::string::npos) << t;
+    REDUCTION_JOB_TYPE r;
+    std::string m, notes;
+    ASSERT_EQ(parse_red_text(t, r, m, notes), 0) << m << "\n" << t;
+    EXPECT_EQ(notes, "");
+    EXPECT_EQ(r.cell_lengths, w.cell_lengths);
+    EXPECT_EQ(r.cell_angles, w.cell_angles);
+    EXPECT_EQ(r.wavelength, w.wavelength);
+    EXPECT_EQ(r.kvec, w.kvec);
+    EXPECT_EQ(r.transf, w.transf);
+    EXPECT_EQ(r.twin.domains[0], w.twin.domains[0]);
+    EXPECT_EQ(red_file_text(r, "big"), t);
+  }
 }
 
 TEST(RedFile, WrittenJobReadsBackEqual) {
@@ -126,11 +189,13 @@ TEST(RedFile, ReaderRules) {
          EXPECT_TRUE(j.has_kvec);
          EXPECT_EQ(j.kvec[2], 0.5f);
        }},
-      {"CELL 5 6\n",
+      // A missing number keeps the value held.
+      {"CELL 1 2 3 90 95 100\nCELL 5 6\n",
        [](const REDUCTION_JOB_TYPE& j) {
          EXPECT_TRUE(j.has_cell);
          EXPECT_EQ(j.cell_lengths[1], 6.0f);
-         EXPECT_EQ(j.cell_angles[0], 0.0f);
+         EXPECT_EQ(j.cell_lengths[2], 3.0f);
+         EXPECT_EQ(j.cell_angles[0], 90.0f);
        }},
       {"TRANSFORM 1 0 0 0 1 0 0 0 1\n", [](const REDUCTION_JOB_TYPE& j) { EXPECT_EQ(j.transf[2][2], 1.0f); }},
       {"! NFRDL\n\nHKL_T 7\n",
@@ -168,6 +233,77 @@ TEST(RedFile, ReaderRules) {
     std::string m, notes;
     EXPECT_EQ(parse_red_text(c.text, j, m, notes), 0) << c.text << m;
     c.check(j);
+  }
+}
+
+// CELL, WAVE and KVEC within the bounds Trimmel reads them with: the
+// bounds themselves (as floats, which 0.1 and 0.01 are not exactly) are
+// taken and written back so, a value past them is refused with the line,
+// and the value held stays.
+TEST(RedFile, CellWavelengthAndKVectorWithinTrimmelsBounds) {
+  struct Case {
+    const char* line;
+    const char* says;  // the refusal, or the line written back when taken
+  } cases[] = {
+      {"CELL 0.1 10000 10000 90 90 90",
+       "CELL     0.100000 10000.000000 10000.000000     90.0000     90.0000     90.0000"},
+      {"CELL 5 5 5 90 90 179.99", "CELL     5.000000    5.000000    5.000000     90.0000     90.0000    179.9900"},
+      {"CELL 10000.0001 5 5 90 90 90",  // the float of 10000
+       "CELL  10000.000000    5.000000    5.000000     90.0000     90.0000     90.0000"},
+      {"CELL 5 10000.01 5 90 90 90", "Illegal CELL: the cell edge 10000.01 is not a length between 0.1 and 10000 A!"},
+      {"CELL 5 5 1e5 90 90 90", "Illegal CELL: the cell edge 100000 is not a length between 0.1 and 10000 A!"},
+      {"CELL 5 5 1e30 90 90 90", "Illegal CELL: the cell edge 1e+30 is not a length between 0.1 and 10000 A!"},
+      {"CELL 0.09 5 5 90 90 90", "Illegal CELL: the cell edge 0.09 is not a length between 0.1 and 10000 A!"},
+      {"CELL 5 -5 5 90 90 90", "Illegal CELL: the cell edge -5 is not a length between 0.1 and 10000 A!"},
+      {"CELL 5 5 5 90 90 180", "Illegal CELL: the cell angle 180 is not between 0 and 180 degrees!"},
+      {"CELL 5 5 5 30 30 90", "Illegal CELL: the cell angles 30 30 90 do not close a cell!"},
+      {"CELL 5 5 5 90 90 nan", "Illegal CELL: the cell angle nan is not between 0 and 180 degrees!"},
+      {"CELL inf 5 5 90 90 90", "Illegal CELL: the cell edge inf is not a length between 0.1 and 10000 A!"},
+      {"WAVE 0.01", "WAVE      0.01000"},
+      {"WAVE 100", "WAVE    100.00000"},
+      {"WAVE 0.0099", "Illegal WAVE: the wavelength 0.0099 should be a number from 0.01 to 100 A!"},
+      {"WAVE 0", "Illegal WAVE: the wavelength 0 should be a number from 0.01 to 100 A!"},
+      {"WAVE -0.7", "Illegal WAVE: the wavelength -0.7 should be a number from 0.01 to 100 A!"},
+      {"WAVE 100.001", "Illegal WAVE: the wavelength 100.001 should be a number from 0.01 to 100 A!"},
+      {"WAVE 1e30", "Illegal WAVE: the wavelength 1e+30 should be a number from 0.01 to 100 A!"},
+      {"KVEC -10 10 0", "KVEC     -10.0000     10.0000      0.0000"},
+      {"KVEC 0.5 0 -10.0000001", "KVEC       0.5000      0.0000    -10.0000"},  // the float of -10
+      {"KVEC 0 10.001 0",
+       "Illegal KVEC: the propagation vector component 10.001 should be a number from -10 to 10!"},
+      {"KVEC -11 0 0", "Illegal KVEC: the propagation vector component -11 should be a number from -10 to 10!"},
+      {"KVEC 0 0 1e30", "Illegal KVEC: the propagation vector component 1e+30 should be a number from -10 to 10!"},
+      {"KVEC nan 0 0", "Illegal KVEC: the propagation vector component nan should be a number from -10 to 10!"},
+      {"WAVE inf", "Illegal WAVE: the wavelength inf should be a number from 0.01 to 100 A!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    REDUCTION_JOB_TYPE held;
+    held.cell_lengths = {4, 4, 4};
+    held.cell_angles = {90, 90, 90};
+    held.wavelength = 1.5f;
+    held.kvec = {0.5f, 0.5f, 0.5f};
+    REDUCTION_JOB_TYPE j = held;
+    std::string m, notes;
+    int line = 0;
+    const std::string text = std::string("TITLE t\n") + c.line + "\nSPGR P 1\n";
+    if (std::string_view(c.says).rfind("Illegal ", 0) != 0) {
+      ASSERT_EQ(parse_red_text(text, j, m, notes, &line), 0) << m;
+      EXPECT_EQ(j.space_group, "P 1");
+      const std::string written = red_file_text(j, "t");
+      EXPECT_NE(written.find(std::string("\n") + c.says + "\n"), std::string::npos) << written;
+      REDUCTION_JOB_TYPE r;
+      ASSERT_EQ(parse_red_text(written, r, m, notes), 0) << m << "\n" << written;
+      EXPECT_EQ(red_file_text(r, "t"), written);
+      continue;
+    }
+    EXPECT_EQ(parse_red_text(text, j, m, notes, &line), -1);
+    EXPECT_EQ(m, c.says);
+    EXPECT_EQ(line, 2);
+    EXPECT_FALSE(j.has_cell || j.has_wavelength || j.has_kvec);
+    EXPECT_EQ(j.cell_lengths, held.cell_lengths);
+    EXPECT_EQ(j.cell_angles, held.cell_angles);
+    EXPECT_EQ(j.wavelength, held.wavelength);
+    EXPECT_EQ(j.kvec, held.kvec);
   }
 }
 
