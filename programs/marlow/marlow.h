@@ -19,6 +19,13 @@ constexpr int max_lines = 100;     // observed lines of one job
 constexpr int max_windows = 99;    // density windows
 constexpr float max_edge = 1000.0f;    // largest CEM, A
 constexpr float max_volume = 1.0e6f;   // largest abs(VOL), A^3
+// Largest index limit of a base line (KH ... KS, THH ... THS, OH1 ... OS3,
+// MH1 ... MS4: a largest h, k or l, or a largest h+k+l).  The base lines are
+// the first lines of the pattern, whose indices are small (the defaults are
+// 2 to 6).  Two digits keep h^2 l^2 and the determinants of the trial
+// solvers within an int, the cubic list of triples within some 170000, and
+// fit the I5 fields in which the listing shows the limits.
+constexpr int max_trial_index = 99;
 constexpr int max_background = 2000;
 constexpr int max_store = 270;     // matched reflections of one refinement pass
 

@@ -1,6 +1,7 @@
 // Reading one job of the input file and preparing its line list.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "brtl_bounds.h"
 #include "brtl_text.h"
@@ -68,11 +69,25 @@ const RealKey real_keys[] = {
   fatal(1);
 }
 
+// The index limits of the base lines of the trials.
+bool is_index_limit(const std::string& name) {
+  static const char* const names[] = {
+      "OH1", "OK1", "OL1", "OS1", "OH2", "OK2", "OL2", "OS2", "OH3", "OK3", "OL3", "OS3", "KH",  "KK",
+      "KL",  "KS",  "THH", "THK", "THL", "THS", "MH1", "MK1", "ML1", "MS1", "MH2", "MK2", "ML2", "MS2",
+      "MH3", "MK3", "ML3", "MS3", "MH4", "MK4", "ML4", "MS4"};
+  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+}
+
 // The bounds of the keywords that size a search or a line list: the
-// wavelength, the largest cell edge and volume (beyond any powder job), and
-// the counts of test lines.
+// wavelength, the largest cell edge and volume (beyond any powder job), the
+// counts of test lines and the index limits of the base lines.  An index
+// limit is judged as the keyword takes it (a real truncated toward zero):
+// from 0 (KS=0 and THS=0 skip the cubic and uniaxial trials, OS1=0 the
+// orthorhombic zone test) to max_trial_index; a negative largest index or
+// sum means nothing.
 bool keyword_value_ok(const std::string& name, double x) {
   namespace B = brtl::bounds;
+  if (is_index_limit(name)) return B::within(std::trunc(x), 0.0, max_trial_index);
   if (name == "WAVE") return B::inside(x, 0.0, B::max_wavelength) || x == B::max_wavelength;
   if (name == "CEM") return B::cell_edge_ok(x, max_edge);
   if (name == "VOL") return B::within(x, -max_volume, max_volume) && x != 0.0;

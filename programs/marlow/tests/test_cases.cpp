@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -485,7 +486,7 @@ TEST_F(MarlowCases, ValuesOutOfBoundsStopWithTheFileAndLine) {
     const std::string at = " ! ERROR READING THE nacl.dat FILE AT LINE " + std::string(c.line < 10 ? " " : "") +
                            std::to_string(c.line) + "!";
     EXPECT_NE(r.screen.find(at), std::string::npos) << r.screen;
-    if (!c.message.empty()) EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    if (!c.message.empty()) { EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen; }
     EXPECT_FALSE(fs::exists("nacl_marlow.cry"));
     EXPECT_FALSE(fs::exists("nacl_marlow.pcr"));
     EXPECT_EQ(read_file("nacl.out").find("CUBIC"), std::string::npos);
@@ -521,6 +522,84 @@ TEST_F(MarlowCases, ValuesAtTheirBoundsAreTaken) {
     EXPECT_EQ(r.screen.find(" ! ERROR"), std::string::npos) << r.screen;
     EXPECT_EQ(r.screen.find("OUT OF ITS RANGE"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find(" => Normal end of MARLOW90"), std::string::npos) << r.screen;
+  }
+}
+
+// The index limits of the base lines (KH ... KS, THH ... THS, OH1 ... OS3,
+// MH1 ... MS4) feed the trial loops, whose work grows as the cube of a
+// limit: each is taken from 0 to 99, as the keyword takes it (a real cut
+// toward zero), and listed with the trials of its system; a value past 99
+// or below 0 stops the run at its card before any trial (KH=KK=KL=100000
+// ran for minutes, and a value near 10^9 overflowed h+k+l and h^2).  The
+// NaCl job stops at the cubic trials, the PbSO4 job goes through the
+// uniaxial ones to the orthorhombic, the cimetidine job (without its (020)
+// search and zone test) to the monoclinic base-line sets.
+TEST_F(MarlowCases, IndexLimitsOfTheBaseLinesAreBoundedAndListed) {
+  const std::string nacl = read_file(data_file("nacl.dat"));
+  const std::string pbso4 = read_file(data_file("pbso4.dat"));
+  std::string cime = read_file(data_file("cimetidine.dat"));
+  cime.replace(cime.find("MONO=125,"), 9, "MONO=-125,SHORT=0,");
+  struct Case {
+    const std::string& job;
+    std::string cards;   // put on cards of their own before the job's cards
+    std::string shown;   // a listing line of an accepted run, or the refusal
+  };
+  const std::string one = " BASE LINE ONE.(HKL)-MAX=";
+  const Case cases[] = {
+      {nacl, "", one + "    4    4    4 MAX H+K+L=    6"},
+      {nacl, "KH=99,KK=99,KL=99,KS=99", one + "   99   99   99 MAX H+K+L=   99"},
+      {nacl, "KH=99.9,KS=0", one + "   99    4    4 MAX H+K+L=    0"},
+      {nacl, "KH=100000,KK=100000,KL=100000", " ! KEYWORD KH=100000 IS OUT OF ITS RANGE !"},
+      {nacl, "KS=100", " ! KEYWORD KS=100 IS OUT OF ITS RANGE !"},
+      {nacl, "KK=999999999", " ! KEYWORD KK=999999999 IS OUT OF ITS RANGE !"},
+      {nacl, "KL=-1", " ! KEYWORD KL=-1 IS OUT OF ITS RANGE !"},
+
+      {pbso4, "",
+       " ** TETRAGONAL TEST **************** MAX. VOLUME=  600.\n SELECTED BASE LINES (1,2) (1,3) (2,3)\n" + one +
+           "    4    4    4 MAX H+K+L=    4"},
+      {pbso4, "THH=99,THK=99,THL=99", one + "   99   99   99 MAX H+K+L=    4"},
+      {pbso4, "THS=99", one + "    4    4    4 MAX H+K+L=   99"},
+      {pbso4, "THK=100", " ! KEYWORD THK=100 IS OUT OF ITS RANGE !"},
+      {pbso4, "THS=-1", " ! KEYWORD THS=-1 IS OUT OF ITS RANGE !"},
+
+      {pbso4, "", " BASE LINE THREE.(HKL)-MAX=    2    2    2 MAX H+K+L=    4"},
+      {pbso4, "OH1=99,OK1=99,OL1=99,OH2=99,OK2=99,OL2=99,\nOH3=99,OK3=99,OL3=99",
+       " BASE LINE THREE.(HKL)-MAX=   99   99   99 MAX H+K+L=    4"},
+      {pbso4, "OS1=99,OS2=99,OS3=99", " BASE LINE THREE.(HKL)-MAX=    2    2    2 MAX H+K+L=   99"},
+      {pbso4, "OL3=100.", " ! KEYWORD OL3=100. IS OUT OF ITS RANGE !"},
+      {pbso4, "OS1=-1", " ! KEYWORD OS1=-1 IS OUT OF ITS RANGE !"},
+
+      {cime, "", " BASE LINE FOUR.(HKL)-MAX=    2    2    2 MAX H+K+L=    4"},
+      {cime, "MH1=99,MK1=99,ML1=99,MH2=99,MK2=99,ML2=99,\nMH3=99,MK3=99,ML3=99,MH4=99,MK4=99,ML4=99",
+       " BASE LINE FOUR.(HKL)-MAX=   99   99   99 MAX H+K+L=    4"},
+      {cime, "MS1=99,MS2=99,MS3=99,MS4=99", " BASE LINE FOUR.(HKL)-MAX=    2    2    2 MAX H+K+L=   99"},
+      {cime, "MK2=100", " ! KEYWORD MK2=100 IS OUT OF ITS RANGE !"},
+      {cime, "MS4=-1", " ! KEYWORD MS4=-1 IS OUT OF ITS RANGE !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cards);
+    std::string text = c.job;
+    const std::size_t at = text.rfind("CHOICE=3,");
+    if (!c.cards.empty()) text.insert(at, c.cards + ",\n");
+    write_file("limits.dat", text);
+    fs::remove("limits.out");
+    auto r = run_marlow({"limits.dat"}, "n\n");
+    ASSERT_NE(r.status, 124) << "no end within the time limit";
+    if (c.shown.rfind(" ! KEYWORD", 0) == 0) {
+      // the refused keyword is on the first card put in
+      const auto card = 1 + std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n');
+      EXPECT_NE(r.status, 0);
+      EXPECT_NE(r.screen.find(c.shown), std::string::npos) << r.screen;
+      EXPECT_NE(r.screen.find(" ! ERROR READING THE limits.dat FILE AT LINE " + std::to_string(card) + "!"),
+                std::string::npos)
+          << r.screen;
+      EXPECT_EQ(read_file("limits.out").find("TEST ****"), std::string::npos);
+    } else {
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_EQ(r.screen.find("OUT OF ITS RANGE"), std::string::npos) << r.screen;
+      EXPECT_NE(r.screen.find(" => Normal end of MARLOW90"), std::string::npos) << r.screen;
+      EXPECT_NE(read_file("limits.out").find(c.shown + "\n"), std::string::npos) << read_file("limits.out");
+    }
   }
 }
 
@@ -579,8 +658,8 @@ TEST_F(MarlowCases, ExportValuesThatAreNotFiniteAreRefused) {
     EXPECT_EQ(r.status, c.status) << r.screen;
     EXPECT_EQ(fs::exists("in_marlow.pcr"), c.pcr) << r.screen;
     EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
-    if (c.pcr) EXPECT_EQ(read_file("in_marlow.pcr").find("NaN"), std::string::npos);
-    if (c.pcr) EXPECT_EQ(read_file("in_marlow.pcr").find("**"), std::string::npos) << read_file("in_marlow.pcr");
+    if (c.pcr) { EXPECT_EQ(read_file("in_marlow.pcr").find("NaN"), std::string::npos); }
+    if (c.pcr) { EXPECT_EQ(read_file("in_marlow.pcr").find("**"), std::string::npos) << read_file("in_marlow.pcr"); }
   }
 }
 
