@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "data_io/export_files.h"
@@ -153,10 +154,20 @@ void ostrum(Result r) {
   if (title.size() > 200) title.resize(200);
   if (auto k = title.find("SPGR:"); k != std::string::npos) kit::WDialogPutString(1566, title.substr(k + 5));
   if (auto k = title.find("CELL:"); k != std::string::npos) {
-    // Values the text does not give keep the default cell's.
-    std::array<float, 6> cell = {5.5f, 5.5f, 6.0f, 90.0f, 90.0f, 90.0f};
+    // Values the text does not give keep the default cell's, and so does
+    // the whole cell when the text's is none (an edge of 0 or 1e30, nan).
+    // The field goes to the CELL line of the file as it stands: its six
+    // numbers are free fields of 3f10.5,3f10.4, so that an edge of 1000 A
+    // or more (which fills f10.5) stays apart from the one before it.
+    const std::array<float, 6> fallback = {5.5f, 5.5f, 6.0f, 90.0f, 90.0f, 90.0f};
+    std::array<float, 6> cell = fallback;
     brtl::fmt::read_list(title.substr(k + 5), {std::span<float>(cell)});
-    kit::WDialogPutString(1567, brtl::fmt::format_line("(3f10.5,3f10.4)", {std::span<const float>(cell)}));
+    if (!brtl::bounds::cell_fault(std::array<float, 3>{cell[0], cell[1], cell[2]},
+                                  std::array<float, 3>{cell[3], cell[4], cell[5]})
+             .empty())
+      cell = fallback;
+    kit::WDialogPutString(1567, brtl::fmt::free_fields({cell[0], cell[1], cell[2]}, 10, 5) +
+                                    brtl::fmt::free_fields({cell[3], cell[4], cell[5]}, 10, 4));
     title.resize(k);
   }
   kit::WDialogPutString(1565, trimmed(title));

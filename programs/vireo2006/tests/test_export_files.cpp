@@ -380,6 +380,32 @@ TEST_F(ExportTest, PeakFileAndOstrumInput) {
                                       "D_LIST      2",
                                       "       28.40000     1500.50000       20.00000",
                                       "       47.30000      800.00000       18.25000"}));
+  // The cell of the title as the form takes it: an edge of 1000 A or more
+  // filled its f10.5 field and ran into the one before it (10000 gave
+  // asterisks, written to the file as they stood); a cell that is none
+  // keeps the default one.
+  struct Cell {
+    const char* title;
+    const char* line;
+  } cells[] = {
+      {"x CELL: 5 1000 10000 90 90 90", "CELL       5.00000 1000.00000 10000.00000   90.0000   90.0000   90.0000"},
+      {"x CELL: 5 5 1e30 90 90 90", "CELL       5.50000   5.50000   6.00000   90.0000   90.0000   90.0000"},
+      {"x CELL: nan 5 5 90 90 90", "CELL       5.50000   5.50000   6.00000   90.0000   90.0000   90.0000"},
+      {"x CELL: 5 5 5 90 90 180", "CELL       5.50000   5.50000   6.00000   90.0000   90.0000   90.0000"},
+  };
+  int n = 0;
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(c.title);
+    store().info(1).header_line = c.title;
+    const auto sat = folder_ / ("c" + std::to_string(++n) + ".sat");
+    kit::test::queue_dialog(dialog_ostrum, {}, 1);
+    kit::test::queue_file(sat.string());
+    Save_Peaks_File("ostrumFormat", error, message, &out);
+    EXPECT_FALSE(error) << message;
+    const auto l = read_lines(sat);
+    ASSERT_GT(l.size(), 5u);
+    EXPECT_EQ(l[5], c.line);
+  }
   // Another x-space: no list keyword, the peaks all the same.
   store().present_xspace = "Energy";
   kit::test::queue_dialog(dialog_ostrum, {}, 1);
