@@ -225,8 +225,10 @@ bool write_hkl_lists() {
       fmt::format_line("(a,f10.5)", {"2theta_min:  ", hkl_2theta_min}),
       fmt::format_line("(a,f10.5)", {"2theta_max:  ", hkl_2theta_max}),
       "Space group: " + brtl::pad(spg.HM_Symbol.view(), 20),
-      fmt::format_line("(a,3f10.5)", {"Cell parameters: ", hkl_cell[0], hkl_cell[1], hkl_cell[2]}),
-      fmt::format_line("(a,3f10.5)", {"Cell angles:     ", hkl_cell[3], hkl_cell[4], hkl_cell[5]}),
+      // Free fields: an edge of 1000 A or more fills f10.5 (and 10000
+      // filled it with asterisks, which the list file, a data file, refused).
+      "Cell parameters: " + fmt::free_fields({hkl_cell[0], hkl_cell[1], hkl_cell[2]}, 10, 5),
+      "Cell angles:     " + fmt::free_fields({hkl_cell[3], hkl_cell[4], hkl_cell[5]}, 10, 5),
       "",
       fmt::format_line("(a,i6)", {"> Number of reflexions: ", hkl_nref}),
       ""};
@@ -242,8 +244,16 @@ bool write_hkl_lists() {
       << '\n';
     l << fmt::format_line("(f7.3,3x,a,3i4,a)", {tt, "(", R.H[0], R.H[1], R.H[2], ")"}) << '\n';
   }
-  r.close();
-  l.close();
+  // A file that could not be written (a full disk, a folder that cannot
+  // take it) is said with its name, and no list is shown as stored.
+  const bool report_ok = r.close();
+  const bool list_ok = l.close();
+  if (!report_ok || !list_ok) {
+    const std::string& bad = report_ok ? list : report;
+    box(" ! The file " + bad + " cannot be written !", "Vireo message:");
+    log(" => ! The file " + bad + " cannot be written !");
+    return false;
+  }
   hkl_window = realwin::create_text_window("HKL list: " + report, 0.5f, 0.05f, 0.45f, 0.45f);
   brtl::units::InputFile in(report);
   for (std::string line; std::getline(in, line);) realwin::write_scroll_line(hkl_window, line);

@@ -18,6 +18,7 @@
 #include "plotting/plotting.h"
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
+#include "brtl_test_run.h"
 #include "brtl_text.h"
 #include "vireo_fixture.h"
 
@@ -220,6 +221,33 @@ TEST_F(CalcTools, HklEmptyOrBadFieldEndsSilently) {
     EXPECT_FALSE(std::filesystem::exists(path("gen_hkl.out")));
   }
   EXPECT_TRUE(lines_with("box ").empty());
+}
+
+// The cell in the headers as free fields (an edge of 1000 A filled f10.5
+// and ran into the one before it); a list that cannot be written is said
+// with its name and shown as stored by no box (it was).
+TEST_F(CalcTools, HklHeaderOfALargeCellAndAListThatCannotBeWritten) {
+  answer_hkl({"big", "5", "1000", "1000", "90", "90", "90", "1.54", "0", "2"}, 1);
+  kit::test::queue_answer(Answer::OK);
+  calc::hkl_generation();
+  const auto r = read_lines(path("gen_hkl.out"));
+  ASSERT_GE(r.size(), 10u);
+  EXPECT_EQ(r[8], " Cell parameters:    5.00000 1000.00000 1000.00000");
+  const auto l = read_lines(path("gen_hkl_out.txt"));
+  ASSERT_GE(l.size(), 10u);
+  EXPECT_EQ(l[8], "!Cell parameters:    5.00000 1000.00000 1000.00000");
+
+  if (!brtl_test::make_full_device(path("gen_hkl_out.txt"))) GTEST_SKIP() << "no device node can be made here";
+  kit::test::clear_transcript();
+  answer_hkl({"Al", "4.05", "4.05", "4.05", "90", "90", "90", "1.540598", "0", "90"}, 225);
+  kit::test::queue_answer(Answer::OK);
+  calc::hkl_generation();
+  const auto b = lines_with("box ");
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(b.back().find(" ! The file " + path("gen_hkl_out.txt") + " cannot be written !"), std::string::npos)
+      << b.back();
+  for (const auto& line : b) EXPECT_EQ(line.find("hkl list stored"), std::string::npos) << line;
+  EXPECT_TRUE(std::filesystem::is_character_file(path("gen_hkl_out.txt")));  // not replaced by a rename
 }
 
 // A cell too large for the range is refused with a message, not allocated.
