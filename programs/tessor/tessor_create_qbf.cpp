@@ -428,7 +428,9 @@ void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind) 
   if (rq.out) WRITE_INFO(".........");
   f.line(" " + U_CASE_STRING(trimmed(SPG.HM_Symbol.str())));
   const auto& c = UNIT_CELL;
-  f.line(format_line("(6F10.4)", {c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  // (6F10.4) wherever a value fits with a blank before it; an edge of
+  // 10000 A is written whole after one, so that no two run together.
+  f.line(free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}, 10, 4));
   f.line("");
   for (int i = 1; i <= ATOM_COUNT; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
@@ -583,10 +585,15 @@ void CREATE_P4P_FILE() {
   if (formula.empty() && trimmed(CHEMICAL_FORMULA_SUM.str()) != "?") formula = trimmed(CHEMICAL_FORMULA_SUM.str());
   f.line("CHEM " + formula);
   const auto& c = UNIT_CELL;
-  f.line(format_line("(A,6F10.4,1X,F10.3)",
-                     {"CELL   ", c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2], c.volume}));
-  f.line(format_line("(A,6F10.4,1X,F10.3)", {"CELLSD ", c.param_ESD[0], c.param_ESD[1], c.param_ESD[2], c.angle_ESD[0],
-                                            c.angle_ESD[1], c.angle_ESD[2], c.volume_ESD}));
+  // (A,6F10.4,1X,F10.3) wherever a value fits with a blank before it; an
+  // edge or a deviation of 10000 A and a volume up to 1E12 A3 are written
+  // whole after one (the file is read back in free format).
+  f.line("CELL   " + free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}, 10, 4) +
+         free_fields({c.volume}, 11, 3));
+  f.line("CELLSD " +
+         free_fields({c.param_ESD[0], c.param_ESD[1], c.param_ESD[2], c.angle_ESD[0], c.angle_ESD[1], c.angle_ESD[2]},
+                     10, 4) +
+         free_fields({c.volume_ESD}, 11, 3));
   const char* rows[] = {"ORT1   ", "ORT2   ", "ORT3   "};
   for (int i = 0; i < 3; ++i)
     f.line(format_line("(A,3(1X,F10.7))", {rows[i], UB_MATRIX[i][0], UB_MATRIX[i][1], UB_MATRIX[i][2]}));
@@ -679,7 +686,9 @@ void CREATE_SUPERFLIP_EDMA_FILE() {
   for (const char* l : {"", "# keywords describing crystallographic data", "", "dimension 3", "realdimension 3",
                         "voxel  AUTO"})
     f.line(l);
-  f.line("cell " + format_line("(6F10.4)", {c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  // (6F10.4) wherever a value fits with a blank before it, an edge of
+  // 10000 A written whole after one.
+  f.line("cell " + free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}, 10, 4));
   f.line("lambda " + format_line("(F10.5)", {WAVELENGTH}));
   f.line("");
   f.line("# Space group  " + group);

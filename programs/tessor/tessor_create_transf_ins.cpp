@@ -35,11 +35,15 @@ brtl::Vec3f new_coord(int i) {
   return k < new_atom_coord.size() ? new_atom_coord[k] : ATOM_COORD[k];
 }
 
-void write_cell_lines(OutputFile& f) {
+// The CELL and ZERR lines of the new cell, read in free format: the
+// layout of (A,F8.5,6F9.4) and (A,F8.2,6F9.4) wherever a value fits its
+// field with a blank before it; one that does not (an edge or a deviation
+// of 10000 A, a wavelength of 100 A) is written whole after one blank.
+std::vector<std::string> cell_lines() {
   const auto& c = new_cell;
   const auto& e = new_cell_esd;
-  f.line(format_line("(A,F8.5,6F9.4)", {"CELL ", WAVELENGTH, c[0], c[1], c[2], c[3], c[4], c[5]}));
-  f.line(format_line("(A,F8.2,6F9.4)", {"ZERR ", Z_UNIT_REAL, e[0], e[1], e[2], e[3], e[4], e[5]}));
+  return {"CELL " + free_fields({WAVELENGTH}, 8, 5) + free_fields({c[0], c[1], c[2], c[3], c[4], c[5]}, 9, 4),
+          "ZERR " + free_fields({Z_UNIT_REAL}, 8, 2) + free_fields({e[0], e[1], e[2], e[3], e[4], e[5]}, 9, 4)};
 }
 
 // LATT and SYMM lines of the current group.
@@ -103,6 +107,17 @@ void not_written(const std::string& name, const std::string& why) {
   WRITE_INFO("");
 }
 
+// False, with the message, when a line of the new cell passes the columns
+// SHELX reads: the edges of a transformed cell have no bound.
+bool cell_lines_fit(const std::string& name, const std::vector<std::string>& lines) {
+  for (const std::string& l : lines)
+    if (l.size() > shelx_columns) {
+      not_written(name, "the " + l.substr(0, 4) + " line of the new cell is longer than 80 columns");
+      return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 void CREATE_TRANSF_INS() {
@@ -110,10 +125,12 @@ void CREATE_TRANSF_INS() {
   const std::string name = "TESSOR_transf.ins";
   // Without the new group the old operators would be written in the new cell.
   if (!new_group_found) return not_written(name, "the new space group is not known");
+  const std::vector<std::string> cell = cell_lines();
+  if (!cell_lines_fit(name, cell)) return;
   OutputFile f(name, false);
   if (!f.ok()) return;
   f.line("TITL new space group: " + std::string(brtl::trim(SPG.HM_Symbol.str())));
-  write_cell_lines(f);
+  for (const std::string& l : cell) f.line(l);
   write_symmetry(f);
   write_sfac_unit_fvar(f);
   if (SHELX_LINE_COUNT >= 2)
@@ -186,11 +203,13 @@ void CREATE_NEW_INS() {
   WRITE_INFO("");
   WRITE_INFO("  > New Space group: " + std::string(brtl::trim(g.HM_Symbol.str())));
 
+  const std::vector<std::string> cell = cell_lines();
+  if (!cell_lines_fit(name, cell)) return;
   OutputFile f(name, false);
   if (!f.ok()) return;
   f.line(format_line("(3(A,3(1X,F7.4)))", {"TITL  after transformation with matrix: ", M[0][0], M[0][1], M[0][2], "  ",
                                            M[1][0], M[1][1], M[1][2], "  ", M[2][0], M[2][1], M[2][2]}));
-  write_cell_lines(f);
+  for (const std::string& l : cell) f.line(l);
   write_symmetry(f);
   write_sfac_unit_fvar(f);
   f.line(fvar_line());

@@ -247,9 +247,12 @@ std::string caption() {
 
 std::string space_group_symbol() { return trimmed(CURRENT_SPACE_GROUP.HM_Symbol.view()); }
 
+// The cell of the pattern headers: (3F10.4,3F8.2) wherever a value fits
+// with a blank before it, an edge of 10000 A written whole after one.
 std::string cell_text() {
-  return format_line("(3F10.4,3F8.2)", {CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2],
-                                        CELL_PARAM.angle[0], CELL_PARAM.angle[1], CELL_PARAM.angle[2]});
+  const auto& c = CELL_PARAM;
+  return brtl::fmt::free_fields({c.param[0], c.param[1], c.param[2]}, 10, 4) +
+         brtl::fmt::free_fields({c.angle[0], c.angle[1], c.angle[2]}, 8, 2);
 }
 
 std::string atom_line(const BRTL_Atom_TypeDef::ATOM_TYPE& a) {

@@ -122,7 +122,9 @@ void pm2k_header() {
     return;
   }
   pm2k_on = true;
-  auto len = [](float v) { return format_line("(F12.8)", {nm(v)}); };
+  // F12.8 wherever the length fits with a blank before it; an edge of
+  // 10000 A (1000 nm) is written whole after one.
+  auto len = [](float v) { return brtl::fmt::free_field(nm(v), 12, 8); };
   auto ang = [](float v) { return format_line("(F10.5)", {v}); };
   const std::string c1 = "         /* unit cell parameters in nm */", c2 = "         /* cell angles in deg. */",
                     c3 = "         /* monoclinic beta angle in deg. */";

@@ -312,14 +312,20 @@ void create_INS_file_from_solve() {
       f.line(line + " (created by TESSOR)");
       if (begins(left(line.substr(4)), "import_a.res")) shelxt = true;
     } else if (head == "CELL") {
-      f.line(shelxt ? line : format_line("(A,6F10.4)", {"CELL    0.71073", c.param[0], c.param[1], c.param[2], c.angle[0],
-                                                          c.angle[1], c.angle[2]}));
+      // (A,6F10.4) and (A,I8,6F10.4) wherever a value fits with a blank
+      // before it; an edge or a deviation of 10000 A (the bounds struct.cif
+      // is read with) is written whole after one, and both lines stay
+      // within 80 columns.
+      f.line(shelxt ? line
+                    : "CELL    0.71073" +
+                          free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}, 10, 4));
     } else if (head == "TEMP") {
       f.line(line);
       has_temp = true;
     } else if (head == "ZERR") {
-      f.line(shelxt ? line : format_line("(A,I8,6F10.4)", {"ZERR  ", Z_UNIT, c.param_ESD[0], c.param_ESD[1], c.param_ESD[2],
-                                                             c.angle_ESD[0], c.angle_ESD[1], c.angle_ESD[2]}));
+      f.line(shelxt ? line : format_line("(A,I8)", {"ZERR  ", Z_UNIT}) +
+                                 free_fields({c.param_ESD[0], c.param_ESD[1], c.param_ESD[2], c.angle_ESD[0],
+                                              c.angle_ESD[1], c.angle_ESD[2]}, 10, 4));
     } else if (head == "OMIT" || head == "BOND") {
     } else if (head == "SFAC") {
       f.line(line);

@@ -48,8 +48,10 @@ void TRANSF_FACES() {
     return;
   }
   if (cell_defined) {
+    // F10.4 wherever a value fits with a blank before it, else the value
+    // whole after one: the edges of a transformed cell have no bound.
     out << "# The unit cell upon which faces are based:\n# CELL ";
-    for (float v : new_cell) out << f::edit_f(v, 10, 4);
+    for (float v : new_cell) out << f::free_field(v, 10, 4);
     out << '\n';
   }
   const brtl::Mat3f& m = current_matrix;

@@ -743,4 +743,17 @@ TEST_F(Transf, FacesInTheNewCellWithIntegralIndices) {
   for (const auto& c : cases) EXPECT_EQ(integral_face_indices(c.v), c.want);
 }
 
+// The cell line of the faces file keeps an edge of 10000 A apart from the
+// one before it; it ran into it ("    2.500010000.0000").
+TEST_F(Transf, FacesFileWritesAWideEdgeWhole) {
+  face_indices = {{1, 0, 0}};
+  face_distance = {0.1f};
+  faces_file_name = "crystal.faces";
+  kw("CELL 5 10000 7 90 90 90");
+  kw("MAT 1/2 0 0 0 1 0 0 0 1 NO_UPDATE");
+  const std::vector<std::string> lines = tessor_test::lines_of(tessor_test::read_file("crystal_new.faces"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "# CELL     2.5000 10000.0000    7.0000   90.0000   90.0000   90.0000");
+}
+
 }  // namespace

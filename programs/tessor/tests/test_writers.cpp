@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <span>
@@ -34,6 +36,7 @@
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
+#include "tessor_structure_keywords.h"
 #include "tessor_test_util.h"
 #include "tessor_writers.h"
 
@@ -1633,6 +1636,180 @@ TEST_F(Writers, QbfForOtherProgramsStatesItsOccupancies) {
   EXPECT_NE(screen.text().find("  ! OCC_TYPE: 2 is not 0 (chemical occupancies) or 1 (site occupancies) !"),
             std::string::npos);
   EXPECT_EQ(ATOM_LINE_OCC_TYPE, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A job whose edges reach the bound of CELL (10000 A), its deviations that of
+// CELL_ESD (10000 A) and its volume 1E12 A3, written by every writer of a
+// file that is read in free format.  A value that does not fit its field
+// with a blank before it is written whole after one: each line is compared
+// as written, its numbers are whole words with no asterisks, a SHELX line
+// keeps to 80 columns, and a file the calculator reads gives the values back.
+// The fields ran together ("CELL    0.7107310000.0000") or filled with
+// asterisks (the file refused at the end of the run).
+struct WideCellCase {
+  const char* writer;
+  std::string run;  // the program's argument
+  const char* file;
+  int line;  // 1-based
+  const char* want;
+  const char* reread = nullptr;    // the reader's kind ("ins", "cel", "p4p"), if it reads the file back
+  bool deviations = false;         // the line holds the deviations of the edges
+  std::array<float, 3> values{};   // the edges (or their deviations) read back
+  float volume = 0.0f;             // the volume read back, 0 when none is written
+};
+
+// The words of a line that begin as numbers are numbers whole, and no word
+// holds an asterisk.
+bool whole_numbers(const std::string& line) {
+  std::istringstream words(line);
+  for (std::string w; words >> w;) {
+    if (w.find('*') != std::string::npos) return false;
+    if (!std::isdigit(static_cast<unsigned char>(w[0])) && w[0] != '-' && w[0] != '.') continue;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec == std::errc() && end != w.data() + w.size()) return false;
+  }
+  return true;
+}
+
+TEST_F(Writers, EdgesDeviationsAndVolumeAtTheirBoundsAreWrittenWholeInEveryDataFile) {
+  write_file("frame01.hkl", "   1   0   0  100.00    2.00\n   0   0   0    0.00    0.00\n");
+  // thpp.ins with a = c = 10000 A, their deviations 10000 A.
+  std::string ins = read_file(sample("thpp.ins"));
+  ins.replace(ins.find("CELL 0.71073 6.9196 14.5749 9.7248 90 90.637 90"), 47,
+              "CELL 0.71073 10000 14.5749 10000 90 90.637 90");
+  ins.replace(ins.find("ZERR 4 0.0001 0.0002 0.0001 0 0.001 0"), 37, "ZERR 4 10000 0.0002 10000 0 0.001 0");
+  write_file("big.ins", ins);
+  write_file("mat.qbf", "READ_INS big.ins\nMAT 0 1 0 1 0 0 0 0 -1\n");
+  write_file("mat100.qbf", "READ_INS big.ins\nWAVE 100\nMAT 0 1 0 1 0 0 0 0 -1\n");
+  // A solution whose struct.cif has a = 10000(10000) and c = 10000.0(3).
+  std::string cif = read_file(sample("cu3182sup1.cif"));
+  cif.replace(cif.find("_cell_length_a     7.2057(3)"), 28, "_cell_length_a     10000(10000)");
+  cif.replace(cif.find("_cell_length_c     41.2346(16)"), 30, "_cell_length_c     10000.0(3)");
+  write_file("struct.cif", cif);
+  for (const char* f : {"import.res", "import.hkl"}) fs::copy_file(solve_data(f), f);
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[OPTIONS]\n");
+
+  const std::string job =
+      ";CELL 10000 10000 10000 90 90 90;CELL_ESD 10000 0 0 0 0 0;WAVE 1.54056;SPGR P 1;ZUNIT 2;CHEM C2O4;"
+      "ATOM C1 C 0 0 0;";
+  const std::string pattern =
+      ";CELL 5.64 10000 5.64 90 90 90;SPGR P 1;ATOM Na1 Na 0 0 0 0 1;WAVE 1.54059;"
+      "GEN_HKL 2THETA_MIN=5 2THETA_MAX=8 PAT_PDPF PM2K PAT_NOPLOT;";
+  const std::string solve = "SOLVE_TO_INS", transf = ";READ_INS big.ins;MAT 0 1 0 1 0 0 0 0 -1;";
+  constexpr float big = 10000.0f;
+  const WideCellCase cases[] = {
+      {"TIDY", job + "CREATE_TIDY;", "tessor_tidy.dat", 2,
+       " 10000.0000 10000.0000 10000.0000   90.0000   90.0000   90.0000"},
+      {"P4P cell", job + "FILE frame01.hkl CREATE_P4P;", "job_frame01.P4P", 4,
+       "CELL    10000.0000 10000.0000 10000.0000   90.0000   90.0000   90.0000 999999995904.000",
+       "p4p", false, {big, big, big}, 1.0e12f},
+      {"P4P deviations", job + "FILE frame01.hkl CREATE_P4P;", "job_frame01.P4P", 5,
+       "CELLSD  10000.0000    0.0000    0.0000    0.0000    0.0000    0.0000 999999995904.000",
+       "p4p", true, {big, 0.0f, 0.0f}},
+      {"SUPERFLIP", job + "FILE frame01.hkl;CREATE_SOLVE SPF;", "tessor_SPF.in", 17,
+       "cell  10000.0000 10000.0000 10000.0000   90.0000   90.0000   90.0000"},
+      {"PowderCell", ";READ_INS big.ins;CREATE_CEL;", "big_ins.CEL", 1,
+       "CELL  10000.0000   14.5749 10000.0000   90.0000   90.6370   90.0000", "cel", false,
+       {big, 14.5749f, big}},
+      {"transformed cell, keyword file", "mat.qbf", "MARRAM_new.ins", 2,
+       "CELL  0.71073  14.5749 10000.0000 10000.0000  89.3630  90.0000  90.0000", "ins", false,
+       {14.5749f, big, big}},
+      {"transformed deviations, keyword file", "mat.qbf", "MARRAM_new.ins", 3,
+       "ZERR     4.00   0.0002 10000.0000 10000.0000   0.0010   0.0000   0.0000", "ins", true,
+       {0.0002f, big, big}},
+      {"transformed cell, wavelength of 100 A", "mat100.qbf", "MARRAM_new.ins", 2,
+       "CELL  100.00000  14.5749 10000.0000 10000.0000  89.3630  90.0000  90.0000", "ins", false,
+       {14.5749f, big, big}},
+      {"transformed cell, interactive", transf, "TESSOR_transf.ins", 2,
+       "CELL  0.71073  14.5749 10000.0000 10000.0000  89.3630  90.0000  90.0000", "ins", false,
+       {14.5749f, big, big}},
+      {"transformed deviations, interactive", transf, "TESSOR_transf.ins", 3,
+       "ZERR     4.00   0.0002 10000.0000 10000.0000   0.0010   0.0000   0.0000", "ins", true,
+       {0.0002f, big, big}},
+      {"solution cell", solve, "job.ins", 2,
+       "CELL    0.71073 10000.0000   11.0792 10000.0000   90.0000   90.0000   90.0000", "ins", false,
+       {big, 11.0792f, big}},
+      {"solution deviations", solve, "job.ins", 3,
+       "ZERR         8 10000.0000    0.0004    0.3000    0.0000    0.0000    0.0000", "ins", true,
+       {big, 0.0004f, 0.3f}},
+      {"pattern", pattern, "tessor_pat_x.xy", 24,
+       "!   . Cell parameters:     5.6400 10000.0000    5.6400   90.00   90.00   90.00"},
+      {"pattern's reflection list", pattern, "tessor_pat_x.pdpf", 3,
+       "!  . Cell parameters:     5.6400 10000.0000    5.6400   90.00   90.00   90.00"},
+      {"PM2K", pattern, "PM2K_hkl.inp", 8, "par bTricl  1000.00000000"},
+  };
+  for (const WideCellCase& c : cases) {
+    SCOPED_TRACE(c.writer);
+    fs::remove(c.file);
+    const bool solving = c.run == solve;
+    if (solving) setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+    const tessor_test::RunOutput r = tessor_test::run_tessor({c.run}, solving ? "rt\n" : "");
+    if (solving) unsetenv("TESSOR");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    const std::vector<std::string> lines = tessor_test::lines_of(fs::exists(c.file) ? read_file(c.file) : "");
+    if (lines.size() < static_cast<std::size_t>(c.line)) {
+      ADD_FAILURE() << c.file << " is not written, or has no line " << c.line;
+      continue;
+    }
+    std::string l = lines[static_cast<std::size_t>(c.line - 1)];
+    if (!l.empty() && l.back() == '\r') l.pop_back();  // the CEL file's lines end with CR LF
+    EXPECT_EQ(l, c.want);
+    EXPECT_TRUE(whole_numbers(l)) << l;
+    if (std::string_view(c.file).ends_with(".ins")) {
+      EXPECT_LE(l.size(), shelx_columns) << l;
+    }
+    if (!c.reread) continue;
+    TESSOR_INIT();
+    if (std::string_view(c.reread) == "p4p") {
+      type_keyword(std::string("READ_P4P ") + c.file);
+      EXPECT_TRUE(FILE_READ_OK);
+    } else {
+      EXPECT_TRUE(READ_STRUCTURE_FILE(c.file, c.reread, false));
+    }
+    const auto& v = c.deviations ? UNIT_CELL.param_ESD : UNIT_CELL.param;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(v[i], c.values[i]) << c.file << ", value " << i + 1;
+    if (c.volume > 0.0f) {
+      EXPECT_FLOAT_EQ(UNIT_CELL.volume, c.volume);
+    }
+  }
+}
+
+// The edges of a transformed cell have no bound: a CELL line of the new cell
+// that passes the 80 columns SHELX reads (three edges of some 1E7 A with a
+// wavelength of 100 A) writes no file and says so; one of 80 columns is
+// written.  Both filled their fields with asterisks.
+TEST_F(Writers, TransformedShelxFileKeepsItsCellLineWithinEightyColumns) {
+  std::string ins = read_file(sample("thpp.ins"));
+  ins.replace(ins.find("CELL 0.71073 6.9196 14.5749 9.7248 90 90.637 90"), 47,
+              "CELL 0.71073 10000 14.5749 10000 90 90.637 90");
+  ins.erase(ins.find("SYMM 0.5-X,0.5+Y,0.5-Z\n"), 23);  // P -1: the group of any new cell
+  write_file("p-1.ins", ins);
+  const struct {
+    const char* wave;
+    bool written;
+  } cases[] = {{"", true}, {"WAVE 100;", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wave);
+    fs::remove("TESSOR_transf.ins");
+    const tessor_test::RunOutput r =
+        tessor_test::run_tessor({std::string(";READ_INS p-1.ins;") + c.wave + "MAT 1000 999 0 999 998 0 1000 1000 1;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(fs::exists("TESSOR_transf.ins"), c.written);
+    const std::string refused =
+        "   !! TESSOR_transf.ins is not created: the CELL line of the new cell is longer than 80 columns !!";
+    EXPECT_EQ(r.screen.find(refused) == std::string::npos, c.written) << r.screen;
+    if (!c.written) continue;
+    const std::vector<std::string> lines = tessor_test::lines_of(read_file("TESSOR_transf.ins"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "CELL  0.71073 10000011.0000 9990010.0000 9999904.0000   0.0523   0.0626  90.0000");
+    EXPECT_EQ(lines[1].size(), shelx_columns);
+  }
 }
 
 }  // namespace
