@@ -1,5 +1,6 @@
 // The job record of gtrimmel and its .red file.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -53,12 +54,21 @@ int read_numbers(std::string_view text, float* v, int n, bool* bad = nullptr) {
   return nread;
 }
 
+bool finite(const Mat3& m) {
+  for (const auto& r : m)
+    for (float v : r)
+      if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// Nine numbers of a matrix; true when all nine were read and are finite
+// (Trimmel refuses a matrix with nan or inf, and it was written back so).
 bool read_matrix(std::string_view text, Mat3& m, bool* bad = nullptr) {
   float v[9];
   for (int i = 0; i < 9; ++i) v[i] = m[i / 3][i % 3];
   const int n = read_numbers(text, v, 9, bad);
   for (int i = 0; i < n; ++i) m[i / 3][i % 3] = v[i];
-  return n == 9;
+  return n == 9 && finite(m);
 }
 
 std::string from_col(std::string_view line, std::size_t col) {
@@ -196,14 +206,22 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
       j.has_kvec = true;
     } else if (key == "TRANS") {
       const std::size_t bl = line.find(' ');
-      read_matrix(bl == std::string::npos ? std::string() : line.substr(bl), j.transf, &bad);
+      Mat3 m = j.transf;
+      read_matrix(bl == std::string::npos ? std::string() : line.substr(bl), m, &bad);
       if (bad) return refused(li, "the transformation matrix");
+      if (!finite(m)) return illegal(li, "TRANSF", "the transformation matrix holds a value that is not finite");
+      j.transf = m;
       j.has_transf = true;
     } else if (key == "SCALE" || key == "EPSIL" || key == "WARN ") {
       float& x = key == "SCALE" ? j.scale : key == "EPSIL" ? j.epsilon : j.warn;
       const float held = x;
       read_numbers(from_col(line, 7), &x, 1, &bad);
       if (bad) return refused(li, key == "SCALE" ? "the scale factor" : key == "EPSIL" ? "EPSIL" : "WARN");
+      if (key != "EPSIL" && !std::isfinite(x)) {
+        const std::string said = brtl::short_number(x);
+        x = held;
+        return illegal(li, key == "SCALE" ? "SCALE" : "WARN", "the value " + said + " is not finite");
+      }
       more(li, from_col(line, 7), 1);
       // The tolerance of Trimmel's integer/real comparisons is a fraction of
       // an index (written back in f12.4).

@@ -336,6 +336,14 @@ TEST(RedFile, ReaderErrors) {
       {"SCALE 2.5abc\n", "Error reading the scale factor: a word that is no number!"},
       {"EPSIL 0.05x\n", "Error reading EPSIL: a word that is no number!"},
       {"TRANSF 1 0 0 0 1x 0 0 0 1\n", "Error reading the transformation matrix: a word that is no number!"},
+      // A value that is not finite, which Trimmel refuses, was taken and
+      // written back as "NaN" (a data file then refused to be written).
+      {"TRANSF 1 0 0 0 nan 0 0 0 1\n", "Illegal TRANSF: the transformation matrix holds a value that is not finite!"},
+      {"TRANSF 1 0 0 0 1 0 0 0 -inf\n", "Illegal TRANSF: the transformation matrix holds a value that is not finite!"},
+      {"SCALE inf\n", "Illegal SCALE: the value inf is not finite!"},
+      {"WARN  nan\n", "Illegal WARN: the value nan is not finite!"},  // its number from column 7
+      {"TWIN\nTWIN_mat 1 0 0 0 1 0 0 0 nan\n", "Error reading the TWIN law file, item: TWIN_mat"},
+      {"TWIN\nTWIN_ubm 1 0 0 0 inf 0 0 0 1\n", "Error reading the TWIN law file, item: TWIN_ubm"},
       // A keyword spoilt by bytes past ASCII was passed over (the twin law
       // left out of the job without a word).
       {"TITLE a\nTW\xe9\xffIN\nTWIN_typ 1\nTWIN_end\n",
