@@ -9,6 +9,7 @@
 
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
@@ -65,7 +66,20 @@ std::string stem_of(const brtl::FString<4>& label) {
   return u == std::string::npos ? l : l.substr(0, u);
 }
 
-std::string xyz(const Job_Atom& a) { return edit_f(a.x, 9, 5) + edit_f(a.y, 9, 5) + edit_f(a.z, 9, 5); }
+// The numbers of the job file are read back in free format: free fields of
+// f9.5 and f8.4, so that a coordinate of 1000 or a component of -10 (which
+// fill their fields) stays apart from the number before it.
+std::string xyz(const Job_Atom& a) { return brtl::fmt::free_fields({a.x, a.y, a.z}, 9, 5); }
+
+// What is wrong with three numbers read from a line, empty when each is
+// within +-bound (and finite).
+std::string beyond(const float (&v)[3], double bound) {
+  for (float x : v)
+    if (!brtl::bounds::within(x, -bound, bound))
+      return brtl::short_number(x) + " is not a number from " + brtl::short_number(-bound) + " to " +
+             brtl::short_number(bound);
+  return {};
+}
 
 const char* const pir_warning = "! Warning! The writing of the Irreps from the database PIR_data failed! ";
 
@@ -105,8 +119,7 @@ std::string job_file_text(const Job_Record& r, std::string& pir_message) {
     t += "GEN  " + r.group_text.tstr() + "\n";
   else
     t += "SPGR  " + r.group_text.tstr() + "\n";
-  t += "KVEC " + edit_f(r.kvec[0], 8, 4) + edit_f(r.kvec[1], 8, 4) + edit_f(r.kvec[2], 8, 4) + " " +
-       r.zone_label.str() + "\n";
+  t += "KVEC " + brtl::fmt::free_fields({r.kvec[0], r.kvec[1], r.kvec[2]}, 8, 4) + " " + r.zone_label.str() + "\n";
   std::string basir = "BASIR";
   if (r.polar == 0) basir += " AXIAL";
   if (r.in_cell == 1) basir += " CEL";
@@ -212,11 +225,14 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
       // A line without three numbers changes nothing, as before, and says
       // so: "0.5000abc" was a vector of zeros, or the last one, unseen.
       float v[3];
-      if (getnum(rest, v, nullptr, 3) == 3)
-        r.kvec = {v[0], v[1], v[2]};
-      else
+      if (getnum(rest, v, nullptr, 3) != 3)
         problems += "Line " + std::to_string(li + 1) +
                     ": the KVEC line does not hold three numbers: the propagation vector is not taken\n";
+      else if (const std::string b = beyond(v, brtl::bounds::max_k_component); !b.empty())
+        problems += "Line " + std::to_string(li + 1) + ": the KVEC component " + b +
+                    ": the propagation vector is not taken\n";
+      else
+        r.kvec = {v[0], v[1], v[2]};
     } else if (key == "BASI") {
       r.polar = 1;
       r.in_cell = 0;
@@ -228,11 +244,14 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
       const std::string label = field(cut_word(line), 4);
       cut_word(line);
       float v[3];
-      if (getnum(line, v, nullptr, 3) == 3)
-        add_atom(label, v[0], v[1], v[2]);
-      else
+      if (getnum(line, v, nullptr, 3) != 3)
         problems += "Line " + std::to_string(li + 1) + ": the atom " + std::string(brtl::trim_right(label)) +
                     " does not hold three coordinates: it is not taken\n";
+      else if (const std::string b = beyond(v, brtl::bounds::max_coordinate); !b.empty())
+        problems += "Line " + std::to_string(li + 1) + ": the atom " + std::string(brtl::trim_right(label)) +
+                    " has a coordinate " + b + ": it is not taken\n";
+      else
+        add_atom(label, v[0], v[1], v[2]);
     } else if (key == "SUBL") {
       r.sublattices = 1;
       cut_word(line);
@@ -255,6 +274,11 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
         if (nread < 3) {
           problems += "Line " + std::to_string(li + 1) + ": a line of the sublattice " + name +
                       " does not hold three coordinates\n";
+          continue;
+        }
+        if (const std::string b = beyond({x, y, z}, brtl::bounds::max_coordinate); !b.empty()) {
+          problems += "Line " + std::to_string(li + 1) + ": a line of the sublattice " + name + " has a coordinate " +
+                      b + ": it is not taken\n";
           continue;
         }
         add_atom(name + "_" + std::to_string(j), x, y, z);

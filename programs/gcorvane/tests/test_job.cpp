@@ -134,6 +134,21 @@ TEST(JobFile, ReaderRestoresWhatTheWriterWrote) {
   EXPECT_EQ(s.atoms[3].label, "Fe_1");
   EXPECT_EQ(s.atoms[3].z, 1.0f);
   EXPECT_TRUE(problems.empty());
+  // Values at their bounds come back: a component of -10 filled its f8.4
+  // field and a coordinate of 1000 its f9.5 field, each running into the
+  // number before it.
+  Job_Record b = iron();
+  b.full_pir = 0;
+  b.kvec = {0.5f, -10.0f, 10.0f};
+  b.atoms[0].x = 1000.0f, b.atoms[0].y = -1000.0f;
+  const std::string t = job_file_text(b, m);
+  EXPECT_NE(t.find("KVEC   0.5000 -10.0000 10.0000 Y"), std::string::npos) << t;
+  Job_Record c;
+  parse_job_text(t, c, problems);
+  EXPECT_TRUE(problems.empty()) << problems;
+  EXPECT_EQ(c.kvec, b.kvec);
+  EXPECT_EQ(c.atoms[0].x, 1000.0f);
+  EXPECT_EQ(c.atoms[0].y, -1000.0f);
 }
 
 TEST(JobFile, ReaderRules) {
@@ -189,7 +204,12 @@ TEST(JobFile, ReaderRules) {
   EXPECT_NE(problems.find("Line 11: more than 10 atoms"), std::string::npos);
   // A KVEC or ATOM line without three numbers changes nothing and says so
   // (a word glued to a number, "0.5000abc", is no number).
-  for (const char* line : {"KVEC 0.5 0 0\n", "KVEC 0.0000 0.5000abc 0.0000 Y\n", "ATOM Fe_1 Fe_1 0.1abc 0.2 0.3\n"}) {
+  // A component beyond +-10, a coordinate beyond +-1000 or a value that is
+  // not finite is told and not taken too (it was taken, and written back as
+  // asterisks or NaN).
+  for (const char* line : {"KVEC 0.5 0 0\n", "KVEC 0.0000 0.5000abc 0.0000 Y\n", "ATOM Fe_1 Fe_1 0.1abc 0.2 0.3\n",
+                           "KVEC 0.5 10.5 0 Y\n", "KVEC nan 0 0 Y\n", "ATOM Fe_1 Fe_1 0.1 1e30 0.3\n",
+                           "ATOM Fe_1 Fe_1 0.1 0.2 inf\n"}) {
     Job_Record k;
     k.kvec = {7, 7, 7};
     problems.clear();
@@ -197,10 +217,9 @@ TEST(JobFile, ReaderRules) {
     EXPECT_EQ(k.kvec[0], 7.0f) << line;
     EXPECT_EQ(k.n_atoms, 0) << line;
     EXPECT_EQ(problems.rfind("Line 2: the ", 0), 0u) << problems;
-    EXPECT_NE(problems.find(line[0] == 'K' ? "KVEC line does not hold three numbers: the propagation vector is not taken"
-                                           : "atom Fe_1 does not hold three coordinates: it is not taken"),
-              std::string::npos)
+    EXPECT_NE(problems.find(line[0] == 'K' ? "the propagation vector is not taken" : "atom Fe_1 "), std::string::npos)
         << problems;
+    EXPECT_NE(problems.find(line[0] == 'K' ? "KVEC " : ": it is not taken"), std::string::npos) << problems;
   }
   // A sublattice that runs past the end of the file.
   Job_Record s;
@@ -208,6 +227,13 @@ TEST(JobFile, ReaderRules) {
   parse_job_text("SUBL Fe 3\nAt   0 0 0\n", s, problems);
   EXPECT_EQ(s.n_atoms, 1);
   EXPECT_NE(problems.find("Line 2: the job file ends inside the sublattice Fe"), std::string::npos);
+  Job_Record q;
+  problems.clear();
+  parse_job_text("SUBL Fe 2\nAt   0 0 1001\nAt   0.5 0 0\n", q, problems);
+  EXPECT_EQ(q.n_atoms, 1);
+  EXPECT_NE(problems.find("Line 2: a line of the sublattice Fe has a coordinate 1001 is not a number from -1000 to 1000"),
+            std::string::npos)
+      << problems;
 }
 
 // The job file's lines are keywords and words: a tab where a blank stands
