@@ -91,7 +91,8 @@ bool keyword_value_ok(const std::string& name, double x) {
   if (name == "WAVE") return B::inside(x, 0.0, B::max_wavelength) || x == B::max_wavelength;
   if (name == "CEM") return B::cell_edge_ok(x, max_edge);
   if (name == "VOL") return B::within(x, -max_volume, max_volume) && x != 0.0;
-  if (name == "USE" || name == "IQ") return B::within(x, -max_lines, max_lines);
+  // Counts of test lines, judged as the keyword takes them too.
+  if (name == "USE" || name == "IQ") return B::within(std::trunc(x), -max_lines, max_lines);
   return true;
 }
 

@@ -511,6 +511,9 @@ TEST_F(MarlowCases, ValuesAtTheirBoundsAreTaken) {
       {15, "CHOICE=3,VOL=-1000000.,END*"},
       {15, "CHOICE=3,USE=100,IQ=100,END*"},
       {15, "CHOICE=3,USE=-100,IQ=-100,END*"},
+      // Integer keywords given as reals are cut toward zero, then judged:
+      // USE=100.5 is USE=100 (it was refused as beyond 100).
+      {15, "CHOICE=3,USE=100.5,IQ=-100.9,END*"},
   };
   copy_data("nacl.dat");
   const std::string base = read_file("nacl.dat");
