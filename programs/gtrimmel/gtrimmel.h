@@ -77,6 +77,11 @@ Gui_State& gui();
 // ---- the .red file -----------------------------------------------------
 void reset_job();
 // The lines of the .red file for the record (the OUTFIL line carries `code`).
+// A matrix row by row in free fields of f w.4, as the .red file (w 12) and
+// the form's fields hold it: each element as f w.4 writes it when it fits
+// with a blank before it, else whole after one blank, so that no two run
+// together or turn into asterisks (Save then refused the matrix).
+std::string matrix_text(const Mat3& m, int w);
 std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code);
 // Reads the text of a .red file on top of the record.  Returns 0, or -1 with
 // `message` set at the first error and `error_line` (when given) its line

@@ -25,16 +25,6 @@ std::string trim(std::string_view s) { return std::string(brtl::trim_right(s)); 
 
 std::string left(std::string_view s) { return std::string(brtl::trim(s)); }
 
-// The numbers of the file are written in free fields of f w.d
-// (fmt::free_fields): each as f w.d writes it when it fits with a blank
-// before it, else whole after one blank, so that they never run together or
-// turn into asterisks (a cell edge of 10000 A fills f12.6 and joined the
-// edge before it).
-std::string nine(const Mat3& m) {
-  std::string t;
-  for (const auto& r : m) t += fmt::free_fields({r[0], r[1], r[2]}, 12, 4);
-  return trim(t);
-}
 
 // Free-format numbers of a text; returns how many were read (a value that
 // cannot be read ends the reading, the ones before it stay).
@@ -93,6 +83,12 @@ void reset_job() {
   gui().job_file = "";
 }
 
+std::string matrix_text(const Mat3& m, int w) {
+  std::string t;
+  for (const auto& r : m) t += fmt::free_fields({r[0], r[1], r[2]}, w, 4);
+  return trim(t);
+}
+
 std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code) {
   std::string t;
   auto line = [&](std::string_view key, std::string_view value) {
@@ -109,7 +105,7 @@ std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code) {
   if (j.space_group.len_trim() > 0) line("SPGR ", j.space_group.trimmed());
   if (j.has_wavelength) line("WAVE ", trim(fmt::free_fields({j.wavelength}, 12, 5)));
   line("HKL_T ", trim(fmt::edit_i(j.format, 4)));
-  if (j.has_transf) line("TRANSF ", nine(j.transf));
+  if (j.has_transf) line("TRANSF ", matrix_text(j.transf, 12));
   if (!j.friedel) line("NFRDL ", "");
   if (j.has_scale) line("SCALE ", trim(fmt::format_line("(g12.4)", {j.scale})));
   if (j.powder) line("POWDER ", "");
@@ -121,9 +117,9 @@ std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code) {
     line("TWIN ", "");
     line("TWIN_nam ", w.name.trimmed());
     line("TWIN_typ ", trim(fmt::edit_i(w.type, 4)));
-    if (w.has_ub_transf) line("TWIN_trf ", nine(w.ub_transf));
-    for (int n = 0; n < w.n_domains && n < max_domains; ++n) line("TWIN_mat ", nine(w.domains[n]));
-    if (w.has_ub) line("TWIN_ubm ", nine(w.ub));
+    if (w.has_ub_transf) line("TWIN_trf ", matrix_text(w.ub_transf, 12));
+    for (int n = 0; n < w.n_domains && n < max_domains; ++n) line("TWIN_mat ", matrix_text(w.domains[n], 12));
+    if (w.has_ub) line("TWIN_ubm ", matrix_text(w.ub, 12));
     line("TWIN_mac ", w.diffractometer.trimmed());
     if (w.has_space_group) line("TWIN_spg ", w.space_group.trimmed());
     line("TWIN_end ", "");

@@ -137,16 +137,6 @@ void set_commands(int state) {
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 
-// A matrix in a form field, row by row in free fields of f w.4: an element
-// too wide for the field stays apart from its neighbours (a fixed field
-// turned it into asterisks, and Save refused the matrix).
-std::string matrix_text(const Mat3& m, int w) {
-  std::string t;
-  for (const auto& r : m)
-    for (float v : r) t += fmt::free_field(v, w, 4);
-  return trimmed(t);
-}
-
 // A matrix field's text, nine numbers row by row: 0 when blank, 1 when read
 // into `m`, -1 when the text holds another count of numbers.
 int matrix_of(std::string_view text, Mat3& m);
