@@ -33,12 +33,6 @@ float dist_cart(const Mat3f& m, const Vec3f& a, const Vec3f& b) {
   return std::sqrt(s);
 }
 
-bool duplicate(const std::vector<Vec3f>& found, const Vec3f& x) {
-  for (const auto& p : found)
-    if (std::abs(p[0] - x[0]) + std::abs(p[1] - x[1]) + std::abs(p[2] - x[2]) <= 0.001f) return true;
-  return false;
-}
-
 // Calls keep(cd, d) for each image around x0 at a distance d in
 // [0.001, dmax], in the search order, passing over an image within 0.001 of
 // x0 or of an image already kept for the same partner.  An image counts as
@@ -46,19 +40,19 @@ bool duplicate(const std::vector<Vec3f>& found, const Vec3f& x) {
 // so does this routine.
 template <class Keep>
 bool for_each_distinct_image(const detail::NeighbourSearch& ns, const Mat3f& m, const Vec3f& x0, float dmax,
-                             std::vector<detail::Candidate>& cand, std::vector<Vec3f>& found, Keep&& keep) {
+                             std::vector<detail::Candidate>& cand, detail::DistinctImages& found, Keep&& keep) {
   ns.collect(x0, cand);
   int cur_k = -1;
   for (const auto& cd : cand) {
     if (cd.k != cur_k) {
       cur_k = cd.k;
-      found.assign(1, x0);
+      found.reset(x0);
     }
-    if (duplicate(found, cd.x)) continue;
+    if (found.known(cd.x)) continue;
     const float d = dist_cart(m, cd.x, x0);
     if (d < 0.001f || d > dmax) continue;
     if (!keep(cd, d)) return false;
-    found.push_back(cd.x);
+    found.add(cd.x);
   }
   return true;
 }
@@ -116,6 +110,10 @@ int all_ops(const SPACE_GROUP_TYPE& spg) {
 }
 int lattice_count(const SPACE_GROUP_TYPE& spg) {
   return std::max(1, std::min(spg.Num_Lattice, static_cast<int>(spg.Latt_trans.size())));
+}
+// The count of the images make_images makes (the bound of the candidates).
+double images_of(const ATOM_LIST_TYPE& atoms, int nops, int nlat) {
+  return static_cast<double>(atom_count(atoms)) * nops * nlat;
 }
 Vec3f lattice_vector(const SPACE_GROUP_TYPE& spg, int l) {
   return l < static_cast<int>(spg.Latt_trans.size()) ? spg.Latt_trans[l] : Vec3f{};
@@ -228,7 +226,8 @@ void Deallocate_Neighbour_Table() {
 void Calc_Dist_Angle(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg,
                      const ATOM_LIST_TYPE& atoms, std::optional<int> unit) {
   init_err_geom();
-  if (!detail::atom_list_ok(atoms, "Calc_Dist_Angle") || !detail::search_ok(cell, dmax, "Calc_Dist_Angle")) return;
+  if (!detail::atom_list_ok(atoms, "Calc_Dist_Angle") || !detail::search_ok(cell, dmax, images_of(atoms, reduced_ops(spg), lattice_count(spg)), "Calc_Dist_Angle"))
+    return;
   const bool out = unit && *unit > 0;
   const int lun = out ? *unit : 0;
   const int n = atom_count(atoms);
@@ -242,12 +241,15 @@ void Calc_Dist_Angle(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cell, con
   detail::NeighbourSearch ns;
   ns.build(make_images(spg, atoms, nops, nlat), ranges(cell, dmax, 2.5f), cell, dmax);
   std::vector<detail::Candidate> cand;
-  std::vector<Vec3f> found, pos;
+  detail::DistinctImages found;
+  std::vector<Vec3f> pos;
   const std::string colhdr =
       " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.";
+  detail::ListingBudget budget;
   for (int i = 1; i <= n && i <= tab.Num_Atoms; ++i) {
     const auto& ai = atoms.Atoms[i - 1];
     const Vec3f x0 = ai.Coords;
+    if (out && !budget.take(12)) return;
     if (out) write_atom_header(lun, dmax, label5(ai), x0, colhdr);
     tab.Neigh_Num[i - 1] = 0;
     int c = 0;
@@ -259,6 +261,7 @@ void Calc_Dist_Angle(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cell, con
         brtl::set_error(err_geom, err_geom_mess, " => Too many distances around atom: " + label5(ai));
         return false;
       }
+      if (out && !budget.take(1)) return false;
       tab.Neigh_Dist(i - 1, c - 1) = d;
       tab.Neigh_Atom(i - 1, c - 1) = cd.k;
       tab.Neigh_Trans(i - 1, c - 1) = cd.T;
@@ -274,6 +277,7 @@ void Calc_Dist_Angle(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cell, con
     if (!whole) return;
     tab.Neigh_Num[i - 1] = c;
     if (!angles) continue;
+    if (!budget.take(6)) return;
     const std::string dash3 = "   " + std::string(55, '-');
     units::write_line(lun, "");
     units::write_line(lun, "");
@@ -287,6 +291,7 @@ void Calc_Dist_Angle(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cell, con
       for (int b = a + 1; b <= c; ++b) {
         const float db = tab.Neigh_Dist(i - 1, b - 1);
         if (db < 0.001f || db > dangl) continue;
+        if (!budget.take(6)) return;
         const float dab = dist_cart(cell.Cr_Orth_cel, pos[b - 1], pos[a - 1]);
         const float ang_i = acosd_sp((da / db + db / da - dab * dab / da / db) * 0.5f);
         const float ang_b = acosd_sp((dab / db + db / dab - da * da / dab / db) * 0.5f);
@@ -327,7 +332,7 @@ void P1_dist(float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& 
     brtl::set_error(err_geom, err_geom_mess, " P1_dist: the neighbour arrays of the cell record hold fewer atoms than Cell_Count");
     return;
   }
-  if (!detail::search_ok(cell, dmax, "P1_dist")) return;
+  if (!detail::search_ok(cell, dmax, static_cast<double>(nat) * nlat, "P1_dist")) return;
   for (int k = 0; k < nat; ++k)
     for (float x : ac.Cell_Coords[static_cast<std::size_t>(k)])
       if (!brtl::bounds::coordinate_ok(x)) {
@@ -344,7 +349,7 @@ void P1_dist(float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& 
   ns.build(std::move(im), ranges(cell, dmax, 3.0f), cell, dmax);
   std::vector<int> matrix(static_cast<std::size_t>(nat) * nat, 0);
   std::vector<detail::Candidate> cand;
-  std::vector<Vec3f> found;
+  detail::DistinctImages found;
   int ndist = 0;
   auto lab6 = [&](int k) { return std::string(ac.Cell_Labels[k - 1].view().substr(0, 6)); };
   for (int i = 1; i <= nat; ++i) {
@@ -421,13 +426,14 @@ void P1_dist(float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& 
 
 void Print_Distances(int lun, float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg,
                      const ATOM_LIST_TYPE& atoms) {
-  if (!detail::atom_list_ok(atoms, "Print_Distances") || !detail::search_ok(cell, dmax, "Print_Distances")) return;
+  if (!detail::atom_list_ok(atoms, "Print_Distances") || !detail::search_ok(cell, dmax, images_of(atoms, reduced_ops(spg), lattice_count(spg)), "Print_Distances"))
+    return;
   const int n = atom_count(atoms);
   if (spg.Centred == 2) write_operator_block(lun, spg, false);
   detail::NeighbourSearch ns;
   ns.build(make_images(spg, atoms, reduced_ops(spg), lattice_count(spg)), ranges(cell, dmax, 1.0f), cell, dmax);
   std::vector<detail::Candidate> cand;
-  std::vector<Vec3f> found;
+  detail::DistinctImages found;
   for (int i = 1; i <= n; ++i) {
     const auto& ai = atoms.Atoms[i - 1];
     const Vec3f x0 = ai.Coords;
@@ -446,7 +452,7 @@ namespace {
 // Recomputes the row of atom i; false (error set) when a capacity is exceeded.
 bool fill_row(int i, int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell, const ATOM_LIST_TYPE& atoms,
               const detail::NeighbourSearch& ns, bool write_trans, const char* routine,
-              std::vector<detail::Candidate>& cand, std::vector<Vec3f>& found) {
+              std::vector<detail::Candidate>& cand, detail::DistinctImages& found) {
   auto& tab = Neighbour_Table;
   if (i > tab.Num_Atoms || i > static_cast<int>(tab.Neigh_Num.size()) || i > tab.Neigh_Atom.rows) {
     brtl::set_error(err_geom, err_geom_mess,
@@ -492,11 +498,11 @@ detail::NeighbourSearch fill_search(float dmax, const CRYSTAL_CELL_TYPE& cell, c
 void Fill_Neighbour_Table(int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg,
                           const ATOM_LIST_TYPE& atoms) {
   init_err_geom();
-  if (!detail::atom_list_ok(atoms, "Fill_Neighbour_Table") || !detail::search_ok(cell, dmax, "Fill_Neighbour_Table"))
+  if (!detail::atom_list_ok(atoms, "Fill_Neighbour_Table") || !detail::search_ok(cell, dmax, images_of(atoms, all_ops(spg), 1), "Fill_Neighbour_Table"))
     return;
   const auto ns = fill_search(dmax, cell, spg, atoms);
   std::vector<detail::Candidate> cand;
-  std::vector<Vec3f> found;
+  detail::DistinctImages found;
   for (int i = 1; i <= atom_count(atoms); ++i)
     if (!fill_row(i, capacity, dmax, cell, atoms, ns, true, "Fill_Neighbour_Table", cand, found)) return;
 }
@@ -504,7 +510,7 @@ void Fill_Neighbour_Table(int capacity, float dmax, const CRYSTAL_CELL_TYPE& cel
 void Update_Neighbour_Table(int iatom, int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell,
                             const SPACE_GROUP_TYPE& spg, const ATOM_LIST_TYPE& atoms) {
   init_err_geom();
-  if (!detail::atom_list_ok(atoms, "Update_Neighbour_Table") || !detail::search_ok(cell, dmax, "Update_Neighbour_Table"))
+  if (!detail::atom_list_ok(atoms, "Update_Neighbour_Table") || !detail::search_ok(cell, dmax, images_of(atoms, all_ops(spg), 1), "Update_Neighbour_Table"))
     return;
   const int n = atom_count(atoms);
   auto& tab = Neighbour_Table;
@@ -519,7 +525,7 @@ void Update_Neighbour_Table(int iatom, int capacity, float dmax, const CRYSTAL_C
   }
   const auto ns = fill_search(dmax, cell, spg, atoms);
   std::vector<detail::Candidate> cand;
-  std::vector<Vec3f> found;
+  detail::DistinctImages found;
   if (!fill_row(iatom, capacity, dmax, cell, atoms, ns, false, "Update_Neighbour_Table", cand, found)) return;
   old_mark[iatom] = 0;
   new_mark[iatom] = 0;

@@ -35,6 +35,99 @@ bool search_ok(const CRYSTAL_CELL_TYPE& cell, float dmax, const char* routine) {
   return false;
 }
 
+bool ListingBudget::take(long long n) {
+  if (lines + n > max_listing_lines) {
+    if (!err_geom)
+      brtl::set_error(err_geom, err_geom_mess,
+                      " => The listing of distances and angles stops at " + std::to_string(max_listing_lines) +
+                          " lines: ask for fewer atoms or shorter distances");
+    return false;
+  }
+  lines += n;
+  return true;
+}
+
+std::string search_fault(const CRYSTAL_CELL_TYPE& cell, float dmax, double images) {
+  if (std::string f = search_fault(cell, dmax); !f.empty()) return f;
+  double cells = 1.0;
+  for (int m = 0; m < 3; ++m) cells *= 2.0 * static_cast<double>(dmax) * cell.RCell[m] + 2.0;
+  const double candidates = cells * std::max(images, 1.0);
+  if (!brtl::count_within(candidates, max_search_candidates))
+    return "about " + brtl::short_number(std::round(candidates)) + " images of the atoms lie in the box of " +
+           brtl::short_number(dmax) + " A around an atom (at most " + brtl::short_number(max_search_candidates) +
+           ")";
+  return {};
+}
+
+bool search_ok(const CRYSTAL_CELL_TYPE& cell, float dmax, double images, const char* routine) {
+  const std::string f = search_fault(cell, dmax, images);
+  if (f.empty()) return true;
+  brtl::set_error(err_geom, err_geom_mess, std::string(" ") + routine + ": " + f);
+  return false;
+}
+
+namespace {
+// Up to this many kept positions the test runs through them all; the grid
+// step is twice the tolerance, so that a position within it lies in the
+// same cell or a neighbouring one along each axis.
+constexpr std::size_t linear_most = 32;
+constexpr float same_position = 0.001f;
+constexpr double grid_step = 0.002;
+
+bool same(const Vec3f& p, const Vec3f& x) {
+  return std::abs(p[0] - x[0]) + std::abs(p[1] - x[1]) + std::abs(p[2] - x[2]) <= same_position;
+}
+}  // namespace
+
+std::size_t DistinctImages::KeyHash::operator()(const Key& k) const noexcept {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (long long v : k) h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ULL;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+DistinctImages::Key DistinctImages::key_of(const Vec3f& x) {
+  // The coordinates of the search are bounded (the atoms within
+  // +-max_coordinate, the translations within 2^20 cells).
+  return {static_cast<long long>(std::floor(x[0] / grid_step)), static_cast<long long>(std::floor(x[1] / grid_step)),
+          static_cast<long long>(std::floor(x[2] / grid_step))};
+}
+
+void DistinctImages::reset(const Vec3f& first) {
+  kept_.assign(1, first);
+  grid_.clear();
+  gridded_ = false;
+}
+
+bool DistinctImages::known(const Vec3f& x) const {
+  if (!gridded_) {
+    for (const Vec3f& p : kept_)
+      if (same(p, x)) return true;
+    return false;
+  }
+  const Key k = key_of(x);
+  for (long long a = -1; a <= 1; ++a)
+    for (long long b = -1; b <= 1; ++b)
+      for (long long c = -1; c <= 1; ++c) {
+        const auto it = grid_.find({k[0] + a, k[1] + b, k[2] + c});
+        if (it == grid_.end()) continue;
+        for (std::uint32_t i : it->second)
+          if (same(kept_[i], x)) return true;
+      }
+  return false;
+}
+
+void DistinctImages::enter(std::uint32_t i) { grid_[key_of(kept_[i])].push_back(i); }
+
+void DistinctImages::add(const Vec3f& x) {
+  kept_.push_back(x);
+  if (gridded_) {
+    enter(static_cast<std::uint32_t>(kept_.size() - 1));
+  } else if (kept_.size() > linear_most) {
+    for (std::uint32_t i = 0; i < kept_.size(); ++i) enter(i);
+    gridded_ = true;
+  }
+}
+
 void NeighbourSearch::build(std::vector<Image> images, const Vec3i& n, const CRYSTAL_CELL_TYPE& cell, float dmax,
                             int sub) {
   n_ = n;

@@ -1,7 +1,10 @@
 // Internal: the neighbour search shared by the distance routines.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BRTL_Geometry_Calc.h"
@@ -64,8 +67,60 @@ std::string search_fault(const CRYSTAL_CELL_TYPE& cell, float dmax);
 // The same as the error pair of the routine: false, with " ROUTINE: fault".
 bool search_ok(const CRYSTAL_CELL_TYPE& cell, float dmax, const char* routine);
 
+// The most candidates the search of one central atom gathers: the images
+// of the atoms times the cells of the box around it (some 300 MB of them).
+// The box of a distance of 100 A in a cell of rock salt, with its 192
+// operators, holds ten times as many.
+inline constexpr double max_search_candidates = 5.0e6;
+
+// search_fault, and then the candidates of `images` images of the atoms
+// within dmax beyond max_search_candidates.
+std::string search_fault(const CRYSTAL_CELL_TYPE& cell, float dmax, double images);
+bool search_ok(const CRYSTAL_CELL_TYPE& cell, float dmax, double images, const char* routine);
+
 // False, with the error pair set, when the list's array holds fewer atoms
 // than its count.
 bool atom_list_ok(const ATOM_LIST_TYPE& atoms, const char* routine);
+
+// The positions of one partner atom kept around a central atom, and the
+// test of an image against them: within 0.001 of one of them (the sum of
+// the absolute differences of the fractional coordinates) it is the same
+// position.  Past a few dozen positions the test looks only at those in
+// the neighbouring cells of a fine grid, so that the work grows with the
+// images and not with their square (the 120,000 images of an atom of
+// F m -3 m within 30 A took seconds, those within 100 A hours).
+class DistinctImages {
+ public:
+  void reset(const Vec3f& first);
+  bool known(const Vec3f& x) const;
+  void add(const Vec3f& x);
+  std::size_t size() const { return kept_.size(); }
+
+ private:
+  using Key = std::array<long long, 3>;
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept;
+  };
+  static Key key_of(const Vec3f& x);
+  void enter(std::uint32_t i);
+  std::vector<Vec3f> kept_;
+  std::unordered_map<Key, std::vector<std::uint32_t>, KeyHash> grid_;
+  bool gridded_ = false;
+};
+
+// The lines a distance and angle listing writes at most, about 100 MB of
+// text: the angles between all neighbours within some ten angstroms of a
+// few atoms, or the distances out to the bound of the listed distances,
+// would write gigabytes for minutes.  A listing that reaches it stops
+// there, as one that finds more distances than its table holds.
+inline constexpr long long max_listing_lines = 1000000;
+
+// The lines one call of a listing has written.  take(n) counts n more and
+// is true while they stay within max_listing_lines; once they would pass
+// it, it is false and the error pair says where the listing stopped.
+struct ListingBudget {
+  long long lines = 0;
+  bool take(long long n);
+};
 
 }  // namespace BRTL_Geometry_Calc::detail

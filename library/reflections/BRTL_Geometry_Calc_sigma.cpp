@@ -91,7 +91,11 @@ void Calc_Dist_Angle_Sigma(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cel
   const float rdmax = rdmax_opt ? *rdmax_opt : dmax;
   const float ramin = ramin_opt ? *ramin_opt : 45.0f;
   init_err_geom();
-  if (!detail::atom_list_ok(atoms, "Calc_Dist_Angle_Sigma") || !detail::search_ok(cell, dmax, "Calc_Dist_Angle_Sigma"))
+  // The images of the search: every atom under every operator.
+  const double image_count = static_cast<double>(std::max(0, std::min(atoms.Atom_Count, static_cast<int>(atoms.Atoms.size())))) *
+                        std::max(0, std::min(spg.Multiplicity, static_cast<int>(spg.SymOp.size())));
+  if (!detail::atom_list_ok(atoms, "Calc_Dist_Angle_Sigma") ||
+      !detail::search_ok(cell, dmax, image_count, "Calc_Dist_Angle_Sigma"))
     return;
   const int n = std::max(0, std::min(atoms.Atom_Count, static_cast<int>(atoms.Atoms.size())));
   int max_neigh = 0;
@@ -176,15 +180,18 @@ void Calc_Dist_Angle_Sigma(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cel
   detail::NeighbourSearch ns;
   ns.build(std::move(images), nr, cell, dmax);
   std::vector<detail::Candidate> cand;
-  std::vector<Vec3f> found, npos, nsig;
+  detail::DistinctImages found;
+  std::vector<Vec3f> npos, nsig;
   const std::string colhdr =
       " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.";
   const std::string dashes = "    " + std::string(67, '-');
 
+  detail::ListingBudget budget;
   for (int i = 1; i <= n && i <= tab.Num_Atoms; ++i) {
     const auto& ai = atoms.Atoms[i - 1];
     const Vec3f x0 = ai.Coords, s0 = ai.Coords_Std;
     const std::string ni = display_name(ai.Label);
+    if (out && !budget.take(12)) return;
     if (out) {
       units::write_line(*lun, "");
       units::write_line(*lun, "");
@@ -204,12 +211,9 @@ void Calc_Dist_Angle_Sigma(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cel
     for (const auto& cd : cand) {
       if (cd.k != cur_k) {
         cur_k = cd.k;
-        found.assign(1, x0);
+        found.reset(x0);
       }
-      if (std::any_of(found.begin(), found.end(), [&](const Vec3f& p) {
-            return std::abs(p[0] - cd.x[0]) + std::abs(p[1] - cd.x[1]) + std::abs(p[2] - cd.x[2]) <= 0.001f;
-          }))
-        continue;
+      if (found.known(cd.x)) continue;
       const auto& ak = atoms.Atoms[cd.k - 1];
       // The distance as Distance_With_Sigma forms it; the deviation is
       // propagated only for the neighbours kept.
@@ -228,7 +232,8 @@ void Calc_Dist_Angle_Sigma(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cel
         brtl::set_error(err_geom, err_geom_mess, " => Too many distances around atom: " + ni);
         return;
       }
-      found.push_back(cd.x);
+      if ((out || cons) && !budget.take(1)) return;
+      found.add(cd.x);
       tab.Neigh_Dist(i - 1, c - 1) = d;
       tab.Neigh_Dist_Std(i - 1, c - 1) = sd;
       tab.Neigh_Atom(i - 1, c - 1) = cd.k;
@@ -272,6 +277,7 @@ void Calc_Dist_Angle_Sigma(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cel
     tab.Neigh_Num[i - 1] = c;
     if (!angles) continue;
 
+    if ((out || cons) && !budget.take(7)) return;
     if (cons) units::write_line(*lun_cons, "=> Help for possible angle restraints around atom " + std::string(ai.Label.view()));
     if (out) {
       const std::string dash3 = "   " + std::string(55, '-');
@@ -292,6 +298,7 @@ void Calc_Dist_Angle_Sigma(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cel
         float djk = 0, ejk = 0;
         Distance_With_Sigma(cell, deriv, npos[b - 1], npos[a - 1], nsig[b - 1], nsig[a - 1], djk, ejk);
         if (djk < 1.0e-4f) continue;
+        if ((out || cons) && !budget.take(10)) return;
         const float ang_i = acosd_sp((dj / dk + dk / dj - djk * djk / dj / dk) * 0.5f);
         const float ang_k = acosd_sp((djk / dk + dk / djk - dj * dj / djk / dk) * 0.5f);
         const float ang_j = 180.0f - ang_i - ang_k;

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "BRTL_Crystal_Metrics_setting.h"
+#include "BRTL_Geometry_Calc_search.h"
 #include "geom_test_util.h"
 
 using namespace geom_test;
@@ -472,4 +473,70 @@ TEST(GeomListing, CellsTheSearchCannotCoverAreRefused) {
     EXPECT_EQ(err_geom_mess.tstr(), std::string(" Print_Distances: ") + c.tail);
   }
   Deallocate_Neighbour_Table();
+}
+
+// A search whose box around an atom holds more images of the atoms than
+// the search can gather (a distance of 100 A, within the bound of the
+// listed distances, in a cell of rock salt with 192 operators: some 6e7
+// images, gigabytes of them) is refused by every routine before it starts;
+// a search of 10 A in the same cell runs.
+TEST(GeomListing, SearchesOfTooManyImagesAreRefusedBeforeTheyStart) {
+  const auto spg = symbol_group("F m -3 m");
+  const auto cell = make_cell(5.64f, 5.64f, 5.64f);
+  const auto atoms = atom_list({{"Na1", {0, 0, 0}}, {"Cl1", {0.5f, 0.5f, 0.5f}}, {"Q1", {0.1f, 0.2f, 0.3f}}});
+  const std::string tail = " images of the atoms lie in the box of 100 A around an atom (at most 5e+06)";
+  auto refused = [&](const char* routine) {
+    EXPECT_TRUE(err_geom) << routine;
+    const std::string m = err_geom_mess.tstr();
+    EXPECT_EQ(m.rfind(std::string(" ") + routine + ": about ", 0), 0u) << m;
+    EXPECT_NE(m.find(tail), std::string::npos) << m;
+  };
+  Calc_Dist_Angle(100.0f, 0.0f, cell, spg, atoms);
+  refused("Calc_Dist_Angle");
+  Calc_Dist_Angle_Sigma(100.0f, 0.0f, cell, spg, atoms);
+  refused("Calc_Dist_Angle_Sigma");
+  Fill_Neighbour_Table(1000, 100.0f, cell, spg, atoms);
+  refused("Fill_Neighbour_Table");
+  init_err_geom();
+  const auto lines = capture([&](int u) { Print_Distances(u, 100.0f, cell, spg, atoms); });
+  refused("Print_Distances");
+  EXPECT_TRUE(lines.empty());
+  Calc_Dist_Angle(10.0f, 0.0f, cell, spg, atoms);
+  EXPECT_FALSE(err_geom) << err_geom_mess.tstr();
+  EXPECT_GT(Neighbour_Table.Neigh_Num[2], 1000);
+  Deallocate_Neighbour_Table();
+}
+
+// The images kept for a partner atom: one within 0.001 of a kept one (the
+// sum of the differences of the fractional coordinates) is the same
+// position, before and after the test looks through a grid.  Thousands of
+// points on a fine lattice of steps of 1/4 and 1/2 of the tolerance, so
+// that many lie just within it and many just beyond, against a look at
+// every kept point.
+TEST(GeomListing, ImagesWithinTheToleranceAreOneWhateverTheirCount) {
+  std::mt19937 gen(20270101);
+  std::uniform_int_distribution<int> step(-40, 40);
+  for (float unit : {0.00025f, 0.0005f, 0.001f}) {
+    SCOPED_TRACE(unit);
+    detail::DistinctImages kept;
+    std::vector<Vec3f> all{{1.5f, -2.25f, 0.125f}};
+    kept.reset(all[0]);
+    int same = 0;
+    for (int n = 0; n < 6000; ++n) {
+      const Vec3f x{all[0][0] + unit * step(gen), all[0][1] + unit * step(gen), all[0][2] + unit * step(gen)};
+      bool brute = false;
+      for (const Vec3f& p : all)
+        brute = brute || std::abs(p[0] - x[0]) + std::abs(p[1] - x[1]) + std::abs(p[2] - x[2]) <= 0.001f;
+      ASSERT_EQ(kept.known(x), brute) << n << ": " << x[0] << " " << x[1] << " " << x[2];
+      if (brute) {
+        ++same;
+        continue;
+      }
+      kept.add(x);
+      all.push_back(x);
+    }
+    EXPECT_EQ(kept.size(), all.size());
+    EXPECT_GT(all.size(), 100u);
+    EXPECT_GT(same, 100);
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -681,4 +682,41 @@ TEST(FennetProgram, ASignalLeavesThePreviousExportsWhole) {
     }
   }
   EXPECT_GT(stopped, 0);
+}
+
+// The distances and angles among the atoms and peaks of rock salt (ripple
+// peaks among them, on general positions of F m -3 m) within 10 A make
+// millions of angle lines: gigabytes of listing written for minutes.
+// Distances out to the 100 A bound of the listing gathered 6e7 images of
+// the atoms around each one (gigabytes of memory, and a test of each
+// against all those kept before it, for hours).  The listing stops at its
+// bound of lines, a search of too many images is refused before it starts,
+// each says so in the listing, and the run ends as before; an ordinary
+// listing is whole.
+TEST(FennetProgram, DistanceListingsBeyondTheirBoundsStopAndSaySo) {
+  for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);
+  const std::string control = read_file("nacl_fobs.inp");
+  struct Case {
+    const char* line;
+    const char* said;  // nullptr: the listing is whole
+    bool angles;
+  };
+  const Case cases[] = {
+      {"list dist 1 3 2.9\n", nullptr, true},
+      {"list dist 0 10 10\n", "The listing of distances and angles stops at 1000000 lines", true},
+      {"list dist 0 100 0\n", "images of the atoms lie in the box of 100 A around an atom (at most 5e+06)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    write_file("nacl_fobs.inp", with_lines(control, c.line));
+    const RunOutput run = run_fennet({"nacl_fobs"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const std::string fout = read_file("nacl_fobs.fout");
+    EXPECT_EQ(fout.find("Angles around atom") != std::string::npos, c.angles);
+    if (c.said) EXPECT_NE(fout.find(c.said), std::string::npos);
+    EXPECT_EQ(fout.find("WARNING: Further distance calculations suppressed!") != std::string::npos, c.said != nullptr);
+    EXPECT_LT(std::count(fout.begin(), fout.end(), '\n'), 1001000);
+    EXPECT_NE(fout.find("Fennet Program finished OK"), std::string::npos);
+  }
+  fs::remove("nacl_fobs.fout");
 }
