@@ -298,7 +298,9 @@ int Write_Magnetic_Block(int unit) {
   Line_Sink put{unit};
   put("{");
   if (d.lattice) put(std::string("LATTICE ") + *d.lattice);
-  for (const V3& k : d.k_vectors) put(F::format_line("(a,3f8.4)", {"K ", k[0], k[1], k[2]}));
+  // Numbers in their fields (3F8.4, 3F9.5, F5.2, 7F9.3) when they fit with a
+  // blank before them, else whole after a blank, so that the block reads back.
+  for (const V3& k : d.k_vectors) put("K " + F::free_fields({k[0], k[1], k[2]}, 8, 4));
   for (std::size_t j = 0; j < d.symm_texts.size(); ++j) {
     put("SYMM " + fixed_text(d.symm_texts[j], 80));
     for (const std::string& m : d.msym_texts[j]) put("MSYM " + fixed_text(m, 80));
@@ -306,24 +308,25 @@ int Write_Magnetic_Block(int unit) {
   for (const Magnetic_Atom_Node& a : the_magnetic.atoms) {
     const char* group = a.group ? " GROUP" : "      ";
     const char* last = a.hidden ? " NODISPLAY" : "          ";
-    std::string head = F::format_line("(a,a,a,3f9.5,a,f5.2,a)", {"MATOM ", a.label, a.element, a.position[0],
-                                                                 a.position[1], a.position[2], " SCALE ", a.scale,
-                                                                 group});
+    std::string head = "MATOM " + a.label.str() + a.element.str() +
+                       F::free_fields({a.position[0], a.position[1], a.position[2]}, 9, 5) + " SCALE " +
+                       F::free_field(a.scale, 6, 2).substr(1) + group;
     if (a.envelope) {
       const RGBA& e = a.envelope_colour;
       head += F::format_line("(a,4f5.2)", {" ENVELOP ENVELOPCOL ", e[0], e[1], e[2], e[3]});
       if (a.edge) {
         const RGBA& c = a.edge_colour;
-        head += F::format_line("(a,4f5.2,a,f5.2)", {" EDGE EDGECOL ", c[0], c[1], c[2], c[3], " RADIUS ",
-                                                    a.edge_width});
+        head += F::format_line("(a,4f5.2,a)", {" EDGE EDGECOL ", c[0], c[1], c[2], c[3], " RADIUS "}) +
+                F::free_field(a.edge_width, 6, 2).substr(1);
       }
     }
     put(head + last);
     for (const Moment_Term& t : a.terms) {
       const C3& s = t.coefficient;
-      put(F::format_line("(a,2i3,7f9.3,a,4f6.3)",
-                         {"SKP ", t.k_index, t.set, s[0].real(), s[1].real(), s[2].real(), s[0].imag(), s[1].imag(),
-                          s[2].imag(), t.phase, " COLOR ", t.colour[0], t.colour[1], t.colour[2], t.colour[3]}));
+      put("SKP " + F::free_field_i(t.k_index, 3) + F::free_field_i(t.set, 3) +
+          F::free_fields({s[0].real(), s[1].real(), s[2].real(), s[0].imag(), s[1].imag(), s[2].imag(), t.phase}, 9,
+                         3) +
+          F::format_line("(a,4f6.3)", {" COLOR ", t.colour[0], t.colour[1], t.colour[2], t.colour[3]}));
     }
   }
   put("}");

@@ -182,18 +182,17 @@ std::vector<std::string> Atom_Name_List() {
 }
 
 int Write_Atom_Lines(int unit) {
+  namespace F = brtl::fmt;
   Line_Sink put{unit};
   for (const Atom_Node& a : the_model.atoms) {
-    std::string line;
-    if (a.default_colour)
-      line = brtl::fmt::format_line("(a,a,a,3f9.5,a,f6.3,a)", {"ATOM ", a.label, a.element, a.position[0],
-                                                               a.position[1], a.position[2], " RADIUS", a.radius,
-                                                               last_field(a.hidden)});
-    else
-      line = brtl::fmt::format_line("(a,a,a,3f9.5,a,4f6.3,a,f6.3,a)",
-                                    {"ATOM ", a.label, a.element, a.position[0], a.position[1], a.position[2],
-                                     " COLOR", a.colour[0], a.colour[1], a.colour[2], a.colour[3], " RADIUS",
-                                     a.radius, last_field(a.hidden)});
+    // Positions (3F9.5) and radius (F6.3) in their fields when they fit with
+    // a blank before them, else whole after a blank: a molecule's atom at
+    // x = -12.5 or a radius of 100 read back as written.
+    std::string line = "ATOM " + a.label.str() + a.element.str() +
+                       F::free_fields({a.position[0], a.position[1], a.position[2]}, 9, 5);
+    if (!a.default_colour)
+      line += F::format_line("(a,4f6.3)", {" COLOR", a.colour[0], a.colour[1], a.colour[2], a.colour[3]});
+    line += " RADIUS" + F::free_field(a.radius, 6, 3) + last_field(a.hidden);
     put(line);
   }
   return put.status;
@@ -337,20 +336,21 @@ std::vector<std::string> Bond_Name_List() {
 }
 
 int Write_Bond_Lines(int unit) {
+  namespace F = brtl::fmt;
   Line_Sink put{unit};
   for (const Bond_Node& b : the_model.bonds) {
     const char* key = b.by_element ? "CONN " : "BOND ";
-    std::string line;
+    // Distances and radius in their fields (2F7.3 and F7.3 with a colour,
+    // 2F6.3 and F6.3 without) when they fit with a blank before them: the
+    // dialog's largest distance, 20, ran into the one before it in F6.3.
+    const int w = b.colour_given ? 7 : 6;
+    std::string line = key + b.name1.str() + b.name2.str() + F::free_fields({b.dmin, b.dmax}, w, 3) + " RADIUS" +
+                       F::free_field(b.radius, w, 3);
     if (b.colour_given) {
       RGBA c = b.sets.empty() ? RGBA{1, 1, 1, 1} : b.sets.front().colour1;
-      line = brtl::fmt::format_line("(a,a,a,2f7.3,a,f7.3,a,4f6.3,a)",
-                                    {key, b.name1, b.name2, b.dmin, b.dmax, " RADIUS", b.radius, " COLOR", c[0], c[1],
-                                     c[2], c[3], last_field(b.hidden)});
-    } else {
-      line = brtl::fmt::format_line("(a,a,a,2f6.3,a,f6.3,a)", {key, b.name1, b.name2, b.dmin, b.dmax, " RADIUS",
-                                                               b.radius, last_field(b.hidden)});
+      line += F::format_line("(a,4f6.3)", {" COLOR", c[0], c[1], c[2], c[3]});
     }
-    put(line);
+    put(line + last_field(b.hidden));
   }
   return put.status;
 }

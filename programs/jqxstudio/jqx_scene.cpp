@@ -1,6 +1,8 @@
 #include "jqx_scene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -91,6 +93,19 @@ struct Reader {
       }
     return true;
   }
+  // Numbers that must be finite (distances, k vectors, moment terms, a
+  // scale): a value that is not is said with the file and line and the
+  // item is not taken, so that nothing is drawn or written from it.
+  bool finite_ok(std::initializer_list<float> values, std::string_view what, std::size_t line = 0) {
+    for (float x : values)
+      if (!std::isfinite(x)) {
+        Scene_Problem("The " + std::string(what) + " value " + brtl::short_number(x) +
+                          " is not a finite number: it is not taken",
+                      file, static_cast<int>(line > 0 ? line : next));
+        return false;
+      }
+    return true;
+  }
   std::vector<std::string> lines;
   std::size_t next = 0;  // after a line is taken: its 1-based number
   Quat* q = nullptr;
@@ -152,6 +167,14 @@ struct Reader {
         if (k == 2) return false;
         continue;
       }
+      // A fractional coordinate lies within +-1000 (nan and inf are none):
+      // the atom of such a line is said and not taken.
+      if (!brtl::bounds::coordinate_ok(x)) {
+        Scene_Problem("The atom position " + brtl::short_number(x) +
+                          " is not a fractional coordinate within +-1000: the atom is not taken",
+                      file, static_cast<int>(next));
+        return false;
+      }
       last_pos[static_cast<std::size_t>(k)] = x;
     }
     return true;
@@ -177,7 +200,12 @@ struct Reader {
     std::optional<float> radius;
     if (auto r = after(l, u, "RADIUS")) {
       std::array<float, 1> v{the_scene.current_radius};
-      if (read_reals(*r, v) == 1) {
+      const bool read = read_reals(*r, v) == 1;
+      // A radius is a length of 0 or more (the dialogs' own range).
+      if (read && !brtl::bounds::within(v[0], 0.0, std::numeric_limits<float>::max())) {
+        Scene_Problem("The RADIUS " + brtl::short_number(v[0]) + " is not a length of 0 or more: it is not taken", file,
+                      static_cast<int>(next));
+      } else if (read) {
         the_scene.current_radius = v[0];
         radius = v[0];
         radius_set = true;
@@ -198,7 +226,7 @@ struct Reader {
     if (block_open) {
       if (auto r = after(l, u, "SCALE")) {
         std::array<float, 1> v{moment_scale};
-        if (read_reals(*r, v) == 1) moment_scale = v[0];
+        if (read_reals(*r, v) == 1 && finite_ok({v[0]}, "SCALE")) moment_scale = v[0];
       }
     }
     if (has(u, "ARROW_DISP")) glyphs().arrow_offset = 0.0f;
@@ -289,7 +317,7 @@ struct Reader {
     if (auto r = after(l, u, "BOND")) {
       int n = 0;
       brtl::fmt::read_list(*r, {bond1, bond2, bmin, bmax}, &n);
-      if (n == 4) Add_Bond(bond1.view(), bond2.view(), bmin, bmax, radius.value_or(1.0f), nodisplay, colour);
+      if (n == 4 && finite_ok({bmin, bmax}, "BOND distance")) Add_Bond(bond1.view(), bond2.view(), bmin, bmax, radius.value_or(1.0f), nodisplay, colour);
     }
     if (auto r = after(l, u, "POLY")) {
       int n = 0;
@@ -299,6 +327,7 @@ struct Reader {
     if (auto r = after(l, u, "CONN")) {
       int n = 0;
       brtl::fmt::read_list(*r, {conn1, conn2, bmin, bmax}, &n);
+      if (n >= 4 && !finite_ok({bmin, bmax}, "CONN distance")) return magnetic_block(l, u, nodisplay, colour, radius, edge);
       the_scene.max_connection_distance = std::max(the_scene.max_connection_distance, bmax);
       if (n == 4) Add_Connection(conn1.view(), conn2.view(), bmin, bmax, radius.value_or(1.0f), nodisplay, colour);
     }
@@ -313,7 +342,8 @@ struct Reader {
       std::string up = upper_of(g[i]);
       auto r = after(g[i], up, i == 0 ? first_key : key);
       std::array<float, 3> k{};
-      if (r && read_reals(*r, k) == 3 && k_vectors.size() < max_k) k_vectors.push_back(k);
+      if (r && read_reals(*r, k) == 3 && k_vectors.size() < max_k && finite_ok({k[0], k[1], k[2]}, "k vector", next - g.size() + 1 + i))
+        k_vectors.push_back(k);
     }
   }
 
@@ -456,7 +486,9 @@ struct Reader {
     if (has(u, "SKP")) g = group(l, "SKP");
     else if (next < lines.size() && has(upper_of(brtl::adjustl(lines[next])), "SKP"))
       g = group(brtl::adjustl(lines[next++]), "SKP");
-    for (const std::string& t : g) {
+    for (std::size_t i = 0; i < g.size(); ++i) {
+      const std::string& t = g[i];
+      const std::size_t at = next - g.size() + 1 + i;  // the file line of t
       if (comma_refused(t)) continue;
       std::string up = upper_of(t);
       if (auto c = after(t, up, "COLOR")) {
@@ -471,6 +503,7 @@ struct Reader {
       int n = 0;
       brtl::fmt::read_list(a, {k, set, std::span<float>(p)}, &n);
       if (n < 2) continue;
+      if (!finite_ok({p[0], p[1], p[2], p[3], p[4], p[5], p[6]}, "SKP", at)) continue;
       Term_Input in;
       in.k_index = k;
       in.set = set;
@@ -673,19 +706,26 @@ bool Write_Scene_File(std::string_view file, const Quat& quaternion) {
   U::write_line(unit, F::format_line("(a,4f7.3)", {"BKG", bg[0], bg[1], bg[2], bg[3]}));
   if (v.cell) {
     const Scene_Cell& c = *v.cell;
-    U::write_line(unit, F::format_line("(a,6f10.4,a,4f7.3,2a)",
-                                       {"CELL ", c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1],
-                                        c.angles[2], " COLOR", c.colour[0], c.colour[1], c.colour[2], c.colour[3],
-                                        c.multiple ? " MULTIPLE" : "         ", c.hidden ? " NODISPLAY" : "          "}));
+    // The numbers of the scene are written in their fields (6F10.4, 6F8.3,
+    // F9.3 and 3F9.5) as long as they fit with a blank before them; a longer
+    // one (a cell edge of 10000 A, a box limit of -1000) is written whole
+    // after a blank, so that the line reads back as it was written.
+    U::write_line(unit, "CELL " +
+                            F::free_fields({c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1],
+                                            c.angles[2]},
+                                           10, 4) +
+                            F::format_line("(a,4f7.3,2a)", {" COLOR", c.colour[0], c.colour[1], c.colour[2],
+                                                            c.colour[3], c.multiple ? " MULTIPLE" : "         ",
+                                                            c.hidden ? " NODISPLAY" : "          "}));
   }
   if (v.box) {
     const auto& b = *v.box;
-    U::write_line(unit, F::format_line("(a,6f8.3)", {"BOX", b[0], b[1], b[2], b[3], b[4], b[5]}));
+    U::write_line(unit, "BOX" + F::free_fields({b[0], b[1], b[2], b[3], b[4], b[5]}, 8, 3));
   }
   float angle = 0;
   V3 axis{};
   Quaternion_To_Axis_Angle(quaternion, angle, axis);
-  U::write_line(unit, F::format_line("(a,f9.3,3f9.5)", {"ROTAX ", angle, axis[0], axis[1], axis[2]}));
+  U::write_line(unit, "ROTAX " + F::free_field(angle, 9, 3) + F::free_fields({axis[0], axis[1], axis[2]}, 9, 5));
   if (v.group) {
     const auto& g = *v.group;
     if (g.HM_Symbol == "unknown") {

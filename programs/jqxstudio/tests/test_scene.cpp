@@ -284,3 +284,112 @@ TEST(SceneReader, ScrambledFilesAreReadWithoutHarm) {
 
 }  // namespace
 }  // namespace jqx
+
+namespace jqx {
+namespace {
+
+std::vector<std::string> boxes_said() {
+  std::vector<std::string> boxes;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
+  return boxes;
+}
+
+// Values the reader and the dialogs take but that do not fit the fields of
+// the writer (a cell edge of 10000 A, a box limit of -1000, a molecule's
+// atom at -12.5, a radius of 100, the dialog's largest bond distance 20, a
+// moment scale of 100) are written whole after a blank: the saved file
+// reads back to the same values and is written again unchanged.
+TEST(SceneWriter, WideValuesReadBackAsWritten) {
+  struct Case {
+    std::string scene;
+    std::function<bool()> same;  // the value read back from the saved file
+    std::string again = "";      // put before the saved file to read it (the writer has no MOLECULE line)
+  };
+  const std::vector<Case> cases = {
+      {"CELL 10000 10000 10000 90 90 90\nATOM Fe1 Fe 0 0 0\n",
+       [] { return view().cell && view().cell->lengths == std::array<float, 3>{10000, 10000, 10000}; }},
+      {"CELL 4 4 4 90 90 90\nBOX -1000 -999 -0.5 10.5 0 1\nATOM Fe1 Fe 0 0 0\n",
+       [] { return Box() == std::array<float, 6>{-1000, -999, -0.5f, 10.5f, 0, 1}; }},
+      {"MOLECULE\nCELL 1 1 1 90 90 90\nATOM C1 C -12.5 -10.25 100.5\nATOM C2 C -11.5 -10 101\n",
+       [] { return model().atoms.size() == 2 && model().atoms[0].position == V3{-12.5f, -10.25f, 100.5f}; },
+       "MOLECULE\n"},
+      {"CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0 RADIUS 100\n",
+       [] { return model().atoms.size() == 1 && model().atoms[0].radius == 100.0f; }},
+      {"CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0\nATOM O1 O 0.5 0 0\nBOND Fe1 O1 10 20 RADIUS 0.2\n",
+       [] { return model().bonds.size() == 1 && model().bonds[0].dmin == 10.0f && model().bonds[0].dmax == 20.0f; }},
+      {"CELL 4 4 4 90 90 90\n{\nLATTICE P\nK 0.5 0 0\nMATOM Fe1 Fe 0.1 0.1 0.1 SCALE 100\n"
+       "SKP 1 1 1 0 0 0 0 0 0\n}\n",
+       [] { return magnetic().atoms.size() == 1 && magnetic().atoms[0].scale == 100.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    kit::test::reset();
+    Quat q = read_text(c.scene);
+    ASSERT_TRUE(c.same());
+    ASSERT_TRUE(Write_Scene_File("wide.qod", q));
+    const std::string first = read_all("wide.qod");
+    EXPECT_EQ(first.find('*'), std::string::npos) << first;
+    kit::test::reset();
+    q = read_text(c.again + first);
+    EXPECT_TRUE(boxes_said().empty());
+    EXPECT_TRUE(c.same()) << first;
+    ASSERT_TRUE(Write_Scene_File("wide.qod", q));
+    EXPECT_EQ(read_all("wide.qod"), first);
+  }
+}
+
+// A number that is not finite, or an atom coordinate beyond +-1000, or a
+// negative radius, is said with the file and its line and the item is not
+// taken: nothing is drawn from it and no NaN is saved.
+TEST(SceneReader, NumbersThatAreNoValuesAreRefusedWithTheLine) {
+  struct Case {
+    std::string lines;  // from line 3 of the file
+    int line;
+    std::string said;
+    std::function<bool()> not_taken;
+  };
+  const std::string block = "{\nLATTICE P\n";
+  const std::vector<Case> cases = {
+      {"ATOM Fe2 Fe nan 0.5 0.5", 3, "atom position nan", [] { return model().atoms.size() == 1; }},
+      {"ATOM Fe2 Fe 0.5 0.5 inf", 3, "atom position inf", [] { return model().atoms.size() == 1; }},
+      {"ATOM Fe2 Fe 0.5 1e30 0.5", 3, "atom position 1e+30", [] { return model().atoms.size() == 1; }},
+      {"ATOM Fe2 Fe 0.5 0.5 0.5 RADIUS nan", 3, "RADIUS nan",
+       [] { return model().atoms.size() == 2 && std::isfinite(model().atoms[1].radius); }},
+      {"ATOM Fe2 Fe 0.5 0.5 0.5 RADIUS -1", 3, "RADIUS -1",
+       [] { return model().atoms.size() == 2 && model().atoms[1].radius >= 0.0f; }},
+      {"ATOM O1 O 0.5 0 0\nBOND Fe1 O1 1 nan", 4, "BOND distance value nan", [] { return model().bonds.empty(); }},
+      {"CONN Fe Fe 1 inf", 3, "CONN distance value inf",
+       [] { return model().bonds.empty() && scene().max_connection_distance == 1.9f; }},
+      {block + "K 0.5 0 0\nK nan 0 0\nMATOM Fe2 Fe 0.5 0.5 0.5\n}", 6, "k vector value nan",
+       [] { return magnetic().description.k_vectors.size() == 1; }},
+      {block + "K 0.5 0 0\nMATOM Fe2 Fe 0.5 0.5 0.5\nSKP 1 1 1 0 0 0 0 0 0\nSKP 1 1 nan 0 0 0 0 0 0\n}", 8,
+       "SKP value nan", [] { return magnetic().atoms.size() == 1 && magnetic().atoms[0].terms.size() == 1; }},
+      {block + "K 0.5 0 0\nMATOM Fe2 Fe 0.5 0.5 0.5 SCALE inf\n}", 6, "SCALE value inf",
+       [] { return magnetic().atoms.size() == 1 && magnetic().atoms[0].scale == 1.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    kit::test::reset();
+    kit::test::queue_answer(kit::test::Answer::OK);
+    Quat q = read_text("CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0\n" + c.lines + "\n");
+    const std::vector<std::string> boxes = boxes_said();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("file scene.qod, line " + std::to_string(c.line) + ")"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(c.not_taken());
+    ASSERT_TRUE(Write_Scene_File("refused.qod", q));
+    const std::string text = read_all("refused.qod");
+    EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Inf"), std::string::npos) << text;
+  }
+  // The bounds' own values are taken without a word.
+  kit::test::reset();
+  read_text("CELL 4 4 4 90 90 90\nATOM Fe1 Fe -1000 0 1000 RADIUS 0\n");
+  EXPECT_TRUE(boxes_said().empty());
+  ASSERT_EQ(model().atoms.size(), 1u);
+  EXPECT_EQ(model().atoms[0].radius, 0.0f);
+}
+
+}  // namespace
+}  // namespace jqx
