@@ -433,9 +433,12 @@ bool write_expo_file(const std::string& name, int code, const Solution& sol, con
       "%init",
       "%data",
       "   cont  " + rtrim(s.expo_cell_content),
-      "   wave  " + fmt::format_line("(f9.6)", {wave}),
-      "   cell  " + fmt::format_line("(6f11.6)", {sol.cell[0], sol.cell[1], sol.cell[2], sol.cell[3], sol.cell[4],
-                                                  sol.cell[5]}),
+      // F9.6 and 6F11.6 where the numbers fit with a blank before them;
+      // a wavelength of 100 A or an edge of 1000 A is written whole after
+      // a blank (asterisks, or glued to the number before it).
+      "   wave  " + fmt::free_field(wave, 9, 6),
+      "   cell  " + fmt::free_fields({sol.cell[0], sol.cell[1], sol.cell[2], sol.cell[3], sol.cell[4], sol.cell[5]},
+                                     11, 6),
       "   space " + rtrim(s.expo_space_group),
       "   ref2  expo.hkl",
       "%continue"};

@@ -730,9 +730,15 @@ void Refinement::report(const Figures& fg, bool review) {
         break;
       default: break;
     }
-    const std::string rec = brtl::fmt::format_line("(3f8.4,3f8.3,4x,a,f11.2,5x,f8.4)",
-                                                   {a, b, cc, al, be, ga, system_names[sys], v, Z}) +
-                            brtl::fmt::format_line("(2(1x,f10.1),2i8)", {fg.m, fg.f, fg.nind, j.N - fg.nind});
+    // The record is read back in free format (final table, exports, CELREF
+    // files): each number in its field (3F8.4, 3F8.3, F11.2, F8.4,
+    // 2(1X,F10.1)) when it fits with a blank before it, else whole after a
+    // blank (an edge of 100 A ran into the one before it in F8.4).
+    namespace F = brtl::fmt;
+    const std::string rec = F::free_fields({a, b, cc}, 8, 4) + F::free_fields({al, be, ga}, 8, 3) + "    " +
+                            system_names[sys] + F::free_field(v, 11, 2) + "     " + F::free_field(Z, 8, 4) +
+                            F::free_fields({fg.m, fg.f}, 11, 1) +
+                            F::format_line("(2i8)", {fg.nind, j.N - fg.nind});
     if (r.out.ucp_unit > 0) brtl::units::write_line(r.out.ucp_unit, rec);
   }
   s.last_rec[s.n_solutions] = listing_position();

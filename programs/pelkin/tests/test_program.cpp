@@ -1182,3 +1182,47 @@ TEST(PelkinProgram, ASignalLeavesThePreviousSolutionsWhole) {
   }
   EXPECT_GT(stopped, 0);
 }
+
+namespace {
+
+// A cell with an edge of 100 A or more (within AMAX ... CMAX of 1000 A) ran
+// into the edge before it in the condensed results ("5.0000100.0000"): the
+// run's own reader of that file then passed the solution over, and no CELREF
+// file or summary line was made for it.  The edge is written whole after a
+// blank, and the files made from the record hold the cell.
+TEST(PelkinProgram, ACellEdgeOfAHundredAngstromKeepsItsSolution) {
+  const double a = 5.0, c = 100.0, wave = 1.5406;
+  const int hkl[][3] = {{0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 0, 4}, {1, 0, 0}, {1, 0, 1}, {1, 0, 2},
+                        {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 0, 1}, {2, 1, 0}, {2, 1, 1}, {0, 0, 5},
+                        {1, 0, 3}, {1, 1, 2}, {2, 0, 2}, {2, 2, 0}, {3, 0, 0}, {3, 1, 0}};
+  std::vector<double> q;
+  for (const auto& m : hkl) q.push_back((m[0] * m[0] + m[1] * m[1]) / (a * a) + m[2] * m[2] / (c * c));
+  std::sort(q.begin(), q.end());
+  std::string dat =
+      "! DATA FILE: tet\n! INSTRM:  0\n! WAVE:  1.54060  1.54060  0.500\nTetragonal cell of a long axis\n"
+      "20 2 0 1 0 0 0 0    ! N,ITYPE,JC,JT,JH,JO,JM,JTR\n"
+      "10.0 10.0 150.0 0.0 5000.0 90.0 125.0    ! AMAX,BMAX,CMAX,VOLMIN,VOLMAX,BEMIN,BEMAX\n"
+      "1.54060 0.0 0.0 0.0    ! WAVE,POIMOL,DENS,DELDEN\n0.002 5.0 0 0 0 0 0    ! EPS,FOM\n";
+  for (double v : q) dat += brtl::fmt::format_line("(2x,f10.5)", {2 * std::asin(wave * std::sqrt(v) / 2) * 180 / M_PI}) + "\n";
+  write_file("tet.dat", dat);
+  write_file("pelkin04.ini", "create_PCR_input_file=n\ncreate_CRY_input_file=y\n");
+  const RunOutput run = run_pelkin({"tet.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const auto L = lines_of("tet.ucp");
+  ASSERT_GE(L.size(), 8u) << read_file("tet.ucp");
+  std::istringstream rec(L[7]);
+  std::vector<double> cell(6);
+  for (double& v : cell) rec >> v;
+  ASSERT_TRUE(static_cast<bool>(rec)) << L[7];
+  EXPECT_EQ(cell, (std::vector<double>{5, 5, 100, 90, 90, 90})) << L[7];
+  EXPECT_EQ(L[7].substr(0, 16), "  5.0000  5.0000") << L[7];  // the fields that fit keep their layout
+  ASSERT_TRUE(fs::exists("tet_1.cry")) << run.screen;
+  EXPECT_NE(read_file("tet_1.cry").find("    5.0000    5.0000  100.0000   90.0000   90.0000   90.0000\n"),
+            std::string::npos)
+      << read_file("tet_1.cry");
+  EXPECT_NE(read_file("tet_pelkin_cell.sum").find("   5.0000   5.0000 100.0000  90.000  90.000  90.000"),
+            std::string::npos)
+      << read_file("tet_pelkin_cell.sum");
+}
+
+}  // namespace
