@@ -76,15 +76,26 @@ void name_lines_in_place(const std::string& control, const std::string& l2, cons
   Fatal();
 }
 
+// A keyword line holding more numbers than its keyword takes: the first are
+// taken, and the others are said (a cell of seven numbers, a wavelength
+// followed by a second one, were taken without a word).
+void tell_extra_numbers(const Run_State& run, const std::string& args, const std::string& key, int line_no,
+                        int takes) {
+  if (const std::string rest = brtl::bounds::numbers_after(args, takes); !rest.empty())
+    Console(" => Warning! " +
+            brtl::bounds::extra_numbers(trimmed(run.job.control_name), line_no, trimmed(key), takes, rest));
+}
+
 void read_values(const Run_State& run, const std::string& args, const std::string& key, int line_no,
-                 std::vector<F::In> items) {
+                 std::vector<F::In> items, int takes) {
   if (F::read_list(args, items) != F::read_ok) bad_keyword(run, key, line_no);
+  tell_extra_numbers(run, args, key, line_no, takes);
 }
 
 // Real values of a keyword: read, and refused unless every one is finite.
 void read_reals(const Run_State& run, const std::string& args, const std::string& key, int line_no,
                 std::span<float> v) {
-  read_values(run, args, key, line_no, {v});
+  read_values(run, args, key, line_no, {v}, static_cast<int>(v.size()));
   for (float x : v)
     if (!std::isfinite(x)) bad_keyword(run, key, line_no);
 }
@@ -101,6 +112,20 @@ std::string k_fault(const float (&k)[3]) {
              brtl::short_number(brtl::bounds::max_k_component);
   }
   return {};
+}
+
+// The tolerance of the integer tests: 0 compares exactly; a negative one
+// makes no index integral, and from 0.5 on every number is one.
+std::string epsilon_fault(float eps) {
+  if (brtl::bounds::within(eps, 0.0, 0.5) && eps < 0.5f) return {};
+  return "The epsilon of the integer tests " + brtl::short_number(eps) + " is not from 0 to below 0.5";
+}
+
+// The layouts of the reflection file are 0 to 10 (another read nothing, and
+// the run ended on too few reflections).
+std::string hkl_type_fault(int type) {
+  if (type >= 0 && type <= 10) return {};
+  return "The layout of the reflection file (HKL_T) " + std::to_string(type) + " is not one of 0 to 10";
 }
 
 void read_keywords(Run_State& run) {
@@ -139,6 +164,7 @@ void read_keywords(Run_State& run) {
         Console(" => File " + trimmed(j.control_name) + ", line " + std::to_string(line_no));
         Fatal();
       }
+      tell_extra_numbers(run, args, key, line_no, 3);
       j.k = {k[0], k[1], k[2]};
       j.k_given = true;
     } else if (key == "TRANS") {
@@ -158,6 +184,10 @@ void read_keywords(Run_State& run) {
       j.spg_symbol = s;
     } else if (key == "EPSIL") {
       read_reals(run, args, key, line_no, std::span<float>(&j.epsilon, 1));
+      if (const std::string fault = epsilon_fault(j.epsilon); !fault.empty()) {
+        Console(" => " + fault + " in the file " + trimmed(j.control_name) + ", line " + std::to_string(line_no));
+        Fatal();
+      }
       j.eps_given = true;
     } else if (key == "NFRDL") {
       j.friedel = false;
@@ -183,7 +213,11 @@ void read_keywords(Run_State& run) {
       if (!brtl::bounds::within(j.wave, brtl::bounds::min_wavelength, brtl::bounds::max_wavelength)) bad_keyword(run, key, line_no);
       j.wave_given = true;
     } else if (key == "HKL_T") {
-      read_values(run, args, key, line_no, {j.hkl_type});
+      read_values(run, args, key, line_no, {j.hkl_type}, 1);
+      if (const std::string fault = hkl_type_fault(j.hkl_type); !fault.empty()) {
+        Console(" => " + fault + " in the file " + trimmed(j.control_name) + ", line " + std::to_string(line_no));
+        Fatal();
+      }
     } else if (key == "WARN ") {
       read_reals(run, args, key, line_no, std::span<float>(&j.warn, 1));
     } else if (key == "POWDE") {
@@ -274,6 +308,10 @@ void ask_job(Run_State& run) {
   }
   ask(" => Raw data (hkl F2 sigma - 1) or angles also given ( hkl F2 sigma twotheta, .. -2): ");
   ask_numbers({j.hkl_type});
+  if (const std::string fault = hkl_type_fault(j.hkl_type); !fault.empty()) {
+    Console(" => " + fault);
+    Fatal();
+  }
 }
 
 void open_output(const Run_State& run, int unit, const std::string& name, int code) {

@@ -142,6 +142,17 @@ std::string sxd_line(const Run_State& run, const Vec3i& h, int iv, bool with_iv,
       fm, {h[0], h[1], h[2], avg, sig, s.code[f], s.lambda[f], s.tth_file[f], s.absorp[f], s.tbar[f], lab});
 }
 
+// f w.d of a value on a line read back through the format line of the file:
+// the field itself when the value fits with a blank before it, else the
+// value in exponent form in the same w columns (an F field reads an
+// exponent), so that the fields after it stay in the columns the format
+// reads them from and no field fills with asterisks.
+std::string column_field(double v, int w, int d) {
+  std::string f = F::edit_f(v, w, d);
+  if (f.front() == ' ') return f;
+  return F::edit_e(v, w, w - 8);
+}
+
 void write_powder(Run_State& run) {
   const Group_Table& t = run.groups;
   out(run, title256(run));
@@ -151,7 +162,12 @@ void write_powder(Run_State& run) {
     const Vec3i h = RU::get_hequiv_asu(Nearest_Int(run.store.h[static_cast<std::size_t>(t.first[ig])]), run.spg);
     const int mult = RU::hkl_multi(h, run.spg, run.job.friedel);
     const float f = std::sqrt(t.average[ig]);
-    out(run, F::format_line("(3i4,i6,2f14.4)", {h[0], h[1], h[2], mult, f, t.sigma[ig] / (2.0f * f)}));
+    // (3i4,i6,2f14.4), the two reals in free fields: the list has no format
+    // line and is read in free format, and sigma/(2F) of a weak reflection
+    // (F of 0.01 for an intensity of 0) passes the 14 columns long before
+    // the sigma reaches its bound.
+    out(run, F::format_line("(3i4,i6)", {h[0], h[1], h[2], mult}) +
+                 F::free_fields({f, t.sigma[ig] / (2.0f * f)}, 14, 4));
   }
 }
 
@@ -230,9 +246,12 @@ void write_kvec(Run_State& run) {
       out(run, sxd_line(run, t.ih[ie], t.ivk[ie], true, fi, fs, t.first[ie], lab));
     } else {
       const std::array<float, 3> a = s.ang_of(f);
-      out(run, F::format_line("(3i4,i5,2f14.4,i5,4f8.2,5x,f8.2,i5,a)",
-                              {t.ih[ie][0], t.ih[ie][1], t.ih[ie][2], t.ivk[ie], fi, fs, 1, s.tth[f], a[0], a[1], a[2],
-                               static_cast<float>(100.0 * D / I), c, lab}));
+      // (3i4,i5,2f14.4,i5,4f8.2,5x,f8.2,i5,a): the sums of the arms (m times
+      // an average) pass the f14.4 fields of the averages they come from.
+      out(run, F::format_line("(3i4,i5)", {t.ih[ie][0], t.ih[ie][1], t.ih[ie][2], t.ivk[ie]}) +
+                   column_field(fi, 14, 4) + column_field(fs, 14, 4) +
+                   F::format_line("(i5,4f8.2,5x,f8.2,i5,a)",
+                                  {1, s.tth[f], a[0], a[1], a[2], static_cast<float>(100.0 * D / I), c, lab}));
     }
   }
   Console(F::format_line("(a,i6)", {" => Number of domain-averaged reflections    : ", averaged}));

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "brtl_format.h"
 #include "brtl_test_signal.h"
 #include "trimmel_test_util.h"
 
@@ -288,6 +290,18 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
       {"free", "free.hkl", 3, "1 -2 1048577 130 10", beyond + " => file free.hkl, line 3: 1 -2 1048577 130 10\n"},
       // (1000 filled the i4 index fields of the merged and rejected files)
       {"free", "free.hkl", 3, "1 -2 1000 130 10", beyond + " => file free.hkl, line 3: 1 -2 1000 130 10\n"},
+      // an epsilon below 0 made no index integral, one of 0.5 every number;
+      // a layout beyond 0-10 read nothing and ended on too few reflections
+      {"shelx", "shelx.red", 0, "EPSIL -0.01",
+       " => The epsilon of the integer tests -0.01 is not from 0 to below 0.5 in the file shelx.red, line 8\n"},
+      {"shelx", "shelx.red", 0, "EPSIL 0.5",
+       " => The epsilon of the integer tests 0.5 is not from 0 to below 0.5 in the file shelx.red, line 8\n"},
+      {"shelx", "shelx.red", 0, "EPSIL 1e30",
+       " => The epsilon of the integer tests 1e+30 is not from 0 to below 0.5 in the file shelx.red, line 8\n"},
+      {"shelx", "shelx.red", 7, "HKL_T 11",
+       " => The layout of the reflection file (HKL_T) 11 is not one of 0 to 10 in the file shelx.red, line 7\n"},
+      {"shelx", "shelx.red", 7, "HKL_T -1",
+       " => The layout of the reflection file (HKL_T) -1 is not one of 0 to 10 in the file shelx.red, line 7\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -844,5 +858,104 @@ TEST(Inputs, AControlFileRefusedOnTheWayStopsTheRunAtItsLine) {
     EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos) << r.screen;
     int i = 0;
     for (const char* ext : {".out", ".int", ".rej"}) EXPECT_EQ(read_file(c.code + ext), before[i++]) << ext;
+  }
+}
+
+// Values at the ends of their bounds: an epsilon of 0 (exact integer tests)
+// or just below 0.5.  Each run ends with status 0 and the merged file of the
+// run without the keyword.
+TEST(Bounds, TheEndsOfTheEpsilonBoundAreTaken) {
+  for (const std::string line : {"EPSIL 0", "EPSIL 0.49"}) {
+    SCOPED_TRACE(line);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"shelx.red", "shelx.hkl"});
+    const RunOutput plain = run_trimmel({"shelx"}, "\n");
+    ASSERT_EQ(plain.status, 0) << plain.screen;
+    const std::string merged = read_file("shelx.int");
+    write_file("shelx.red", read_file("shelx.red") + line + "\n");
+    const RunOutput r = run_trimmel({"shelx"}, "\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(read_file("shelx.int"), merged);
+  }
+}
+
+// A keyword line with more numbers than the keyword takes: the first are
+// taken and the rest is said with the file and line (they were taken
+// without a word); a comment after the values is no number.
+TEST(Inputs, MoreNumbersThanAKeywordTakesAreSaid) {
+  const struct {
+    int line;  // 8: the line is added at the end
+    std::string text, warning;  // warning empty: none
+  } cases[] = {
+      {4, "CELL 5 6 7 90 100 90 95", " => Warning! file shelx.red, line 4: CELL takes 6 numbers; ignored: 95\n"},
+      {5, "WAVE 0.71073 1.54056", " => Warning! file shelx.red, line 5: WAVE takes 1 number; ignored: 1.54056\n"},
+      {7, "HKL_T 0 1", " => Warning! file shelx.red, line 7: HKL_T takes 1 number; ignored: 1\n"},
+      {8, "KVEC 0 0 0 0.5", " => Warning! file shelx.red, line 8: KVEC takes 3 numbers; ignored: 0.5\n"},
+      {5, "WAVE 0.71073 ! Mo K-alpha", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"shelx.red", "shelx.hkl"});
+    const std::string red = read_file("shelx.red");
+    write_file("shelx.red", c.line == 8 ? red + c.text + "\n" : brtl_test::with_line(red, c.line, c.text));
+    const RunOutput r = run_trimmel({"shelx"}, "\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    if (c.warning.empty())
+      EXPECT_EQ(r.screen.find("Warning!"), std::string::npos) << r.screen;
+    else
+      EXPECT_NE(r.screen.find(c.warning), std::string::npos) << r.screen;
+  }
+}
+
+// Values of the merged file that pass the fields of their layout although
+// every value read is within its bounds: sigma/(2F) of the powder-like list
+// for a reflection of intensity 0 (F = 0.01) and a sigma of 5e7, and the
+// domain-averaged intensity, the sum over the 24 arms of a general vector
+// of P m -3 m (24 times 9e7).  Both filled their f14.4 fields with
+// asterisks and the run ended on the write, with no merged file.  The
+// powder list, read in free format, gives the value whole after a blank;
+// the domain-averaged line, read through the format line of the file,
+// gives it in exponent form in its own 14 columns.
+TEST(Bounds, MergedValuesPastTheirFieldsAreWrittenWhole) {
+  const std::string head = " t\nINPFILw.hkl\nOUTFILw\nCELL 5 5 5 90 90 90\nWAVE 0.71073\nHKL_T 1\nSPGR P m -3 m\n";
+  const struct {
+    std::string red, hkl, line;  // line: the start of the merged line looked at
+    bool free_format;
+    double value;  // its last real (free format) or its intensity (the file's format)
+  } cases[] = {
+      {head + "POWDE\n", "1 2 3 0 5e7\n2 0 0 400 20\n1 1 1 300 2\n", "   3   2   1", true, 2.5e9},
+      {head + "KVEC 0.1 0.2 0.3\nDOMAI\n", "1.1 0.2 0.3 9e7 10\n0.2 1.1 0.3 8e7 10\n2 0 0 400 20\n",
+       "   1   0   0    1", false, 24 * 9e7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.red);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    write_file("w.red", c.red);
+    write_file("w.hkl", c.hkl);
+    const RunOutput r = run_trimmel({"w"}, "\n");
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::vector<std::string> lines = lines_of(read_file("w.int"));
+    ASSERT_GE(lines.size(), 3u);
+    const auto it =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(c.line, 0) == 0; });
+    ASSERT_NE(it, lines.end()) << read_file("w.int");
+    EXPECT_EQ(it->find('*'), std::string::npos) << *it;
+    if (c.free_format) {
+      int h[4] = {};
+      double v[2] = {};
+      ASSERT_EQ(brtl::fmt::read_list(*it, {std::span<int>(h, 4), std::span<double>(v, 2)}), brtl::fmt::read_ok)
+          << *it;
+      EXPECT_DOUBLE_EQ(v[1], c.value) << *it;
+    } else {
+      int h[4] = {}, one = 0;
+      float v[2] = {}, a[4] = {};
+      ASSERT_EQ(brtl::fmt::read(*it, lines[1], {std::span<int>(h, 4), std::span<float>(v, 2), one, std::span<float>(a, 4)}),
+                brtl::fmt::read_ok)
+          << *it;
+      EXPECT_NEAR(v[0], c.value, 1e-6 * c.value) << *it;
+      EXPECT_EQ(one, 1) << *it;
+      EXPECT_NEAR(a[0], 9.44, 0.005) << *it;
+    }
   }
 }
