@@ -255,10 +255,11 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
       float v[4] = {};
       char letter = 'P';
       bool read = false;
-      if (read_reals(items, 4, v) && items.size() >= 5) {
+      const bool given_ref = read_reals(items, 4, v);
+      if (given_ref && items.size() >= 5) {
         letter = items[4][0];
         read = true;
-      } else if (read_reals(items, 4, v)) {
+      } else if (given_ref) {
         letter = 'P';
         read = true;
       } else if (read_reals(items, 3, v)) {
@@ -290,9 +291,18 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
           continue;
         }
         const float sa = std::sin(stored.angle * 3.14159265358979f / 180.0f);
-        if (!(stored.u1_length > 0.0f) || !(stored.u2_length > 0.0f) || !(std::fabs(sa) > 1.0e-6f)) {
+        if (!(stored.u1_length > 0.0f) || !(stored.u2_length > 0.0f) || !(std::fabs(sa) > 1.0e-6f) ||
+            !std::isfinite(stored.u1_length) || !std::isfinite(stored.u2_length)) {
           message = "A plane needs two basis vectors of non-zero length that are not parallel: " + file +
                     ", line " + std::to_string(li + 1);
+          return false;
+        }
+        // A reference angle the line gives turns the plane about the common
+        // axis: a full turn either way (nan, inf and 1e30 turned no plane).
+        // The running angle of the lines without one counts on from it.
+        if (given_ref && !brtl::bounds::within(v[3], -360.0, 360.0)) {
+          message = "A plane's reference angle " + brtl::short_number(v[3]) + " is not within +-360 degrees: " +
+                    file + ", line " + std::to_string(li + 1);
           return false;
         }
         stored.ref_angle = v[3];
@@ -328,7 +338,15 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
     if (setting) {
       float v = 0.0f;
       int iv = 0;
-      const bool ok = setting->real ? BRTL_String_Utilities::detail::read_free_real(rest, v)
+      // A real setting is a scale above zero or a tolerance from zero: a
+      // value that is not finite or below that (nan, inf, -1, a camera
+      // constant of 0) is no value of it, and takes the default with the
+      // line, as one that does not read (a camera constant of 0 or nan made
+      // every plane checked before it a plane without length; a tolerance
+      // of nan matched no vector).
+      const bool scale = setting->real == &s.camera_constant;
+      const bool ok = setting->real ? BRTL_String_Utilities::detail::read_free_real(rest, v) &&
+                                          brtl::bounds::within(v, 0.0, max_data_value) && (v > 0.0f || !scale)
                                     : BRTL_String_Utilities::detail::read_free_int(rest, iv);
       if (!ok) {
         out(" => Error reading " + word + ", line-> " + trimmed(line));

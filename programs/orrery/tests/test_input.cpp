@@ -247,6 +247,77 @@ TEST_F(Input, ElectronDiffractionPlaneLines) {
   EXPECT_EQ(S().ed_plane_count, 2);
 }
 
+// Values of an electron-diffraction file that read as numbers but are none
+// of their meaning.  A camera constant or tolerance that is not finite or
+// not above zero takes the default with the console line of a value that
+// does not read (a camera constant of 0 or nan made every plane checked
+// before it a plane without length; a tolerance of nan matched no vector).
+// A plane of infinite length, or whose reference angle is not finite or
+// beyond a full turn, refuses the file with its line.  The running
+// reference angle of lines without one may count past 360.
+TEST_F(Input, ElectronDiffractionValuesOutOfTheirMeaning) {
+  const struct {
+    const char* line;
+    float State::*field;
+    float fallback;
+  } settings[] = {
+      {"camera_constant nan", &State::camera_constant, 1.0f},
+      {"camera_constant 0", &State::camera_constant, 1.0f},
+      {"camera_constant -2", &State::camera_constant, 1.0f},
+      {"camera_constant inf", &State::camera_constant, 1.0f},
+      {"angular_tolerance nan", &State::ang_tol, 3.0f},
+      {"angular_tolerance -1", &State::ang_tol, 3.0f},
+      {"reciprocal_length_tolerance inf", &State::rec_tol, 0.002f},
+  };
+  for (const auto& c : settings) {
+    SCOPED_TRACE(c.line);
+    S() = State{};
+    S().*c.field = 7.0f;
+    std::string message;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Read_ED_Planes({c.line, "reciprocal_bases", "0.2 0.4 90 0 p"}, "planes.ed", message));
+    const std::string word(c.line, std::string(c.line).find(' '));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " => Error reading " + word + ", line-> " + c.line + "\n");
+    EXPECT_EQ(S().*c.field, c.fallback);
+    ASSERT_EQ(S().ed_plane_count, 1);
+    EXPECT_TRUE(std::isfinite(S().ed_planes[0].u1_length) && S().ed_planes[0].u1_length > 0.0f);
+  }
+  const struct {
+    const char* line;
+    const char* message;
+  } planes[] = {
+      {"inf 0.4 90 0 p", "A plane needs two basis vectors of non-zero length that are not parallel: planes.ed, line 3"},
+      {"0.2 1e39 90 0 p", "A plane needs two basis vectors of non-zero length that are not parallel: planes.ed, line 3"},
+      {"0.2 0.4 90 nan p", "A plane's reference angle nan is not within +-360 degrees: planes.ed, line 3"},
+      {"0.2 0.4 90 1e30", "A plane's reference angle 1e+30 is not within +-360 degrees: planes.ed, line 3"},
+      {"0.2 0.4 90 -360.5 p", "A plane's reference angle -360.5 is not within +-360 degrees: planes.ed, line 3"},
+  };
+  for (const auto& c : planes) {
+    SCOPED_TRACE(c.line);
+    S() = State{};
+    std::string message;
+    EXPECT_FALSE(Read_ED_Planes({"reciprocal_bases", "0.3 0.4 90 0 p", c.line}, "planes.ed", message));
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(S().ed_plane_count, 0);
+  }
+  // A tolerance of 0 asks for exact matches.
+  S() = State{};
+  {
+    std::string message;
+    ASSERT_TRUE(Read_ED_Planes({"angular_tolerance 0", "reciprocal_length_tolerance 0"}, "planes.ed", message));
+    EXPECT_EQ(S().ang_tol, 0.0f);
+    EXPECT_EQ(S().rec_tol, 0.0f);
+  }
+  // Forty planes without a reference angle after one at 360: 370, 380, ...
+  std::vector<std::string> lines{"reciprocal_bases", "0.1 0.5 80 360 p"};
+  for (int i = 1; i < 40; ++i) lines.push_back(std::to_string(0.1 + 0.01 * i) + " 0.5 80.0");
+  S() = State{};
+  std::string message;
+  ASSERT_TRUE(Read_ED_Planes(lines, "planes.ed", message)) << message;
+  ASSERT_EQ(S().ed_plane_count, 40);
+  EXPECT_FLOAT_EQ(S().ed_planes[39].ref_angle, 750.0f);
+}
+
 TEST_F(Input, AnglesOfEveryGeometryGiveOneOverD) {
   for (const char* g : {"bis", "4c0d", "4c2d", "nb0d", "nb2d"}) {
     SCOPED_TRACE(g);
