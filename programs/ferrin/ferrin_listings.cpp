@@ -1,4 +1,5 @@
 // The listings of Ferrin's output field.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Magnetic_Group_Database.h"
 #include "BRTL_String_Utilities_symbols.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
@@ -222,10 +224,16 @@ void Show_Full_Info(int number, int unit) {
 }
 
 bool List_Orbit(std::string_view field) {
-  float v[6] = {};
+  float v[7] = {};
   int nread = 0;
   const std::string text(field.substr(0, std::min<std::size_t>(field.size(), 190)));
-  if (brtl::fmt::read_list(text, {v[0], v[1], v[2], v[3], v[4], v[5]}, &nread) != brtl::fmt::read_ok || nread != 6) {
+  // Exactly six finite numbers, the coordinates within +-1000: a seventh
+  // number would be passed over unseen, and a coordinate of nan or 1e30
+  // gave an orbit of NaN or asterisks.
+  const int rc = brtl::fmt::read_list(text, {v[0], v[1], v[2], v[3], v[4], v[5], v[6]}, &nread);
+  const bool six = nread == 6 && (rc == brtl::fmt::read_eof || rc == brtl::fmt::read_ok);
+  if (!six || !std::all_of(v, v + 6, [](float t) { return std::isfinite(t); }) ||
+      !std::all_of(v, v + 3, [](float t) { return brtl::bounds::coordinate_ok(t); })) {
     BRTL_IO_Messages::Show_Error_Message("The coordinates in (x,y,z)-field are not correct!");
     return false;
   }

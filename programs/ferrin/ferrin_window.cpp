@@ -8,6 +8,7 @@
 #include "BRTL_String_Utilities_core.h"
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_symbols.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
 #include "ferrin.h"
@@ -34,10 +35,13 @@ std::string get(int field) {
 
 bool blank(std::string_view s) { return brtl::trim(s).empty(); }
 
-// Three reals of a text, free format; false when they are not there.
+// Three reals of a text, free format; false when they are not there, or
+// when more follows them (a fourth number would be passed over unseen).
 bool three_reals(const std::string& text, brtl::Vec3f& v) {
   int n = 0;
-  return brtl::fmt::read_list(text, {v[0], v[1], v[2]}, &n) == brtl::fmt::read_ok && n == 3;
+  float more = 0.0f;
+  const int rc = brtl::fmt::read_list(text, {v[0], v[1], v[2], more}, &n);
+  return n == 3 && (rc == brtl::fmt::read_eof || rc == brtl::fmt::read_ok);
 }
 
 void message(std::string_view text) { Show_Error_Message(brtl::trim_right(text)); }
@@ -198,6 +202,11 @@ void metrics() {
   const std::string angles = get(1048);
   if (blank(angles)) return;
   if (!three_reals(angles, ang)) return message("Bad unit cell angles!");
+  // Edges from 0.1 to 10000 A and angles that close a cell, before anything
+  // is worked out from them (an edge of 1e30 filled the listing with
+  // asterisks).
+  if (const std::string fault = brtl::bounds::cell_fault(abc, ang); !fault.empty())
+    return message("Bad unit cell parameters: " + fault);
   CM::init_err_crys();
   CM::set_crystal_cell(abc, ang, state.cell);
   if (CM::err_crys) return message(CM::err_crys_mess.str());

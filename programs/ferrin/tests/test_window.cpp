@@ -163,6 +163,70 @@ TEST_F(FerrinWindow, OrbitWithFiveNumbersKeepsTheText) {
   EXPECT_EQ(boxes().size(), 2u);
 }
 
+// A cell field with a fourth number, or an edge beyond 10000 A, is refused
+// with the output text kept; the bound itself lists the cell.
+TEST_F(FerrinWindow, MetricsRefusesExtraNumbersAndEdgesBeyondTheBound) {
+  struct Case {
+    const char* axes;
+    const char* angles;
+    const char* box;  // empty: the cell is listed
+  };
+  const Case cases[] = {
+      {"4 5 6 7", "90 90 90", "Bad unit cell parameters!"},
+      {"4 5 6", "90 90 90 90", "Bad unit cell angles!"},
+      {"4 5 6 x", "90 90 90", "Bad unit cell parameters!"},
+      {"1e30 5 6", "90 90 90", "Bad unit cell parameters: cell edge 1e+30 is not a length between 0.1 and 10000 A"},
+      {"4 5 0.01", "90 90 90", "Bad unit cell parameters: cell edge 0.01 is not a length between 0.1 and 10000 A"},
+      {"10000 0.1 6", "90 90 90", ""},
+      {"4 5 6 /", "90 90 90", ""},
+  };
+  for (const Case& c : cases) {
+    state.output = "kept";
+    type(1045, c.axes);
+    type(1048, c.angles);
+    type(1043, "a,b,c;0,0,0");
+    const std::size_t before = boxes().size();
+    if (*c.box) kit::test::queue_answer(kit::test::Answer::OK);
+    press(1051);
+    if (*c.box) {
+      ASSERT_EQ(boxes().size(), before + 1) << c.axes << " / " << c.angles;
+      EXPECT_EQ(boxes().back(), c.box);
+      EXPECT_EQ(state.output, "kept") << c.axes;
+    } else {
+      EXPECT_EQ(boxes().size(), before) << c.axes;
+      EXPECT_NE(state.output.find(" => Direct cell parameters:"), std::string::npos) << c.axes;
+    }
+  }
+}
+
+// The orbit takes six finite numbers, the coordinates within +-1000: more
+// numbers, nan, inf or a coordinate of 1e30 leave the output text as it was.
+TEST_F(FerrinWindow, OrbitRefusesExtraNumbersAndValuesBeyondTheBound) {
+  type(1001, "1500");
+  press(1009);
+  const std::string before = shown();
+  for (const char* field : {"0.1 0.2 0.3 1 2 3 4", "nan 0 0 1 0 0", "1e30 0 0 1 0 0", "1000.5 0 0 1 0 0",
+                            "0.1 0.2 0.3 1 2 inf", "0.1 0.2 0.3 1 2 nan"}) {
+    type(1042, field);
+    const std::size_t n = boxes().size();
+    kit::test::queue_answer(kit::test::Answer::OK);
+    press(1040);
+    ASSERT_EQ(boxes().size(), n + 1) << field;
+    EXPECT_EQ(boxes().back(), "The coordinates in (x,y,z)-field are not correct!");
+    EXPECT_EQ(shown(), before) << field;
+  }
+  // The bound itself is a position, and so is a field ended by a slash.
+  for (const char* field : {"1000 0 0 1 0 0", "-1000 0.5 0 0 0 1", "0.1 0.2 0.3 1 2 3 /"}) {
+    type(1042, field);
+    const std::size_t n = boxes().size();
+    state.output.clear();
+    press(1040);
+    EXPECT_EQ(boxes().size(), n) << field;
+    EXPECT_NE(shown().find("Equivalent positions and moments of the atom"), std::string::npos) << field;
+    EXPECT_NE(shown().find("  1: "), std::string::npos) << field;
+  }
+}
+
 // Go! with Pellow.txt open copies its new listing once.
 TEST_F(FerrinWindow, GoCopiesTheNewListingOnce) {
   type(1001, "4");
