@@ -8,8 +8,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <new>
 #include <span>
+#include <vector>
 
 #include "BRTL_Diffraction_Patterns_files.h"
 #include "BRTL_Geometry_SXTAL_detector.h"
@@ -313,24 +315,34 @@ Groups make_groups(const NumorList& L, double command_start) {
     to_log("");
     to_log(format_line("(a,f8.4,a)", {std::string(" => Adding numors by dT range: "), dt, std::string(" K")}));
     to_log("");
-    float t0 = tmin;
-    int k = 1;
-    if (n > 0) {
-      do {
-        bool taken = false;
-        for (int i = 0; i < n; ++i) {
-          const float t = L.sample_t(i);
-          if (std::fabs(t - t0) < dt) {
-            g.index[static_cast<std::size_t>(i)] = k;
-            g.temperature[static_cast<std::size_t>(i)] = t;
-            taken = true;
-          }
-        }
-        t0 += 2.0f * dt;
-        if (taken) ++k;
-      } while (t0 < tmax + dt);
+    // The windows of width 2 dT centred on tmin, tmin + 2 dT, ... up to
+    // tmax: a numor belongs to the window whose centre lies within dT of
+    // its temperature (one on an edge to none), and the windows that take
+    // a numor are numbered in order.  The window of each numor is worked
+    // out from its temperature, so that a wide range for a narrow window
+    // (or a temperature whose float no longer moves by 2 dT) costs no
+    // walk over the empty windows between.
+    const double width = 2.0 * static_cast<double>(dt);
+    std::vector<double> window(static_cast<std::size_t>(n), std::numeric_limits<double>::quiet_NaN());
+    for (int i = 0; i < n; ++i) {
+      const double t = L.sample_t(i);
+      if (!std::isfinite(t) || !std::isfinite(tmin) || !(t <= tmax)) continue;
+      const double w = std::round((t - tmin) / width);
+      if (std::fabs(t - (tmin + w * width)) < dt) window[static_cast<std::size_t>(i)] = w;
     }
-    g.n = k - 1;
+    std::vector<double> taken;
+    for (double w : window)
+      if (!std::isnan(w)) taken.push_back(w);
+    std::sort(taken.begin(), taken.end());
+    taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+    for (int i = 0; i < n; ++i) {
+      const double w = window[static_cast<std::size_t>(i)];
+      if (std::isnan(w)) continue;
+      g.index[static_cast<std::size_t>(i)] =
+          1 + static_cast<int>(std::lower_bound(taken.begin(), taken.end(), w) - taken.begin());
+      g.temperature[static_cast<std::size_t>(i)] = L.sample_t(i);
+    }
+    g.n = static_cast<int>(taken.size());
     for (int i = 0; i < n; ++i)
       to_log(format_line("(a,a,a,i5,a,f8.3)",
                          {std::string("      Numor: "), six(L.number(i)), std::string("  Interval: "),

@@ -293,6 +293,53 @@ TEST(Runs, TemperatureWindows) {
       << r.screen;
 }
 
+// Windows of a dT far narrower than the range of the temperatures, or at
+// temperatures where a float no longer moves by 2 dT, are found from the
+// temperatures themselves: the run ends at once with the same windows.
+TEST(Runs, TemperatureWindowsOfAWideRangeEndAtOnce) {
+  struct Case {
+    std::vector<float> temps;
+    const char* dt;
+    std::vector<int> intervals;
+  };
+  const std::vector<Case> cases = {
+      {{600000.0f, 600001.0f, 600000.0f}, "0.01", {1, 2, 1}},
+      {{2.0f, 1500.0f, 2.004f}, "0.01", {1, 2, 1}},
+      {{1.0f, 1.4f, 3.0f}, "0.5", {1, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("data");
+    fs::create_directories("data");
+    for (std::size_t k = 0; k < c.temps.size(); ++k) {
+      nw::Writer w = nw::merlin(1001 + static_cast<int>(k), 10, 1.594f, 10.0f, 1000.0f, static_cast<int>(k));
+      const std::string from = "  5.50000000E+00";  // the sample temperature of the writer
+      char b[32];
+      std::snprintf(b, sizeof b, "%16.8E", static_cast<double>(c.temps[k]));
+      const std::size_t p = w.out.find(from, w.out.find(from) + 1);
+      ASSERT_NE(p, std::string::npos);
+      w.out.replace(p, from.size(), b);
+      w.save("data/00100" + std::to_string(1 + k));
+    }
+    brtl_test::RunTimeLimit limit(20);
+    const RunOutput r =
+        run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1003", "-add", "T", c.dt, "-cod", "wide"});
+    ASSERT_EQ(r.status, 0) << c.dt << "\n" << r.screen;
+    const std::string log = read_file("haulier.log");
+    for (std::size_t k = 0; k < c.intervals.size(); ++k) {
+      char want[64];
+      std::snprintf(want, sizeof want, "      Numor: 00100%d  Interval: %5d", static_cast<int>(k + 1), c.intervals[k]);
+      EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+    }
+    const int files = *std::max_element(c.intervals.begin(), c.intervals.end());
+    for (int f = 1; f <= files + 1; ++f) {
+      char name[32];
+      std::snprintf(name, sizeof name, "wide_%04d.xys", f);
+      EXPECT_EQ(fs::exists(name), f <= files) << name;
+      fs::remove(name);
+    }
+  }
+}
+
 TEST(Runs, SkipModeLeavesOutTheMultiples) {
   fs::create_directories("data");
   for (int m = 1001; m <= 1007; ++m) nw::merlin(m, 10, 1.594f, 10.0f, 1000.0f).save("data/00" + std::to_string(m));
