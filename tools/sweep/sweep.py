@@ -1746,8 +1746,12 @@ def judge(entry, v, o, baseline):
             elif said:
                 found.append(("fixture-unread", f"the unvaried run says {said[0][:160]}"))
     else:
-        new_refusals = sorted(refusal_lines(text + o.transcript) -
-                              refusal_lines(baseline.output + baseline.transcript))
+        # a notice of the fixture (frames that lie elsewhere) is no refusal
+        # in a variant either, whatever name it gives
+        notices = v.fixture.get("notices", []) + entry.get("notices", [])
+        new_refusals = sorted(ln for ln in refusal_lines(text + o.transcript) -
+                              refusal_lines(baseline.output + baseline.transcript)
+                              if not any(n in ln for n in notices))
     glued = judge_glued and GLUED.search(v.vid)
     if glued and baseline is not None and o.status == 0 and not new_refusals:
         found.append(("glued-taken", f"{glued.group(1)}abc taken without a word"))
