@@ -630,6 +630,11 @@ TEST(FennetProgram, ASignalWhileTheMapIsWrittenRemovesItsWorkFile) {
   std::string job = read_file(data_file("nacl_fobs.inp"));
   job.replace(job.find("grid 32 32 32"), 13, "grid 128 128 128");
   write_file("big.inp", job);
+  // The whole map of this job: a signal that comes once the map has
+  // replaced the old one (a loaded machine may show the work file too
+  // briefly to be seen) finds it whole.
+  ASSERT_EQ(run_fennet({"big"}).status, 0);
+  const std::string whole = read_file("big.bin");
   const std::string old = "the map of the run before\n";
   int caught = 0;
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
@@ -644,7 +649,10 @@ TEST(FennetProgram, ASignalWhileTheMapIsWrittenRemovesItsWorkFile) {
     });
     ASSERT_TRUE(end == sig || end == 100) << end;
     caught += end == sig;
-    if (end == sig) EXPECT_EQ(read_file("big.bin"), old);
+    if (end == sig) {
+      const std::string now = read_file("big.bin");
+      EXPECT_TRUE(now == old || now == whole) << now.size() << " bytes";
+    }
     EXPECT_FALSE(brtl_test::file_beginning_with("fennet-map-"));
     EXPECT_FALSE(brtl_test::file_beginning_with("big_"));
   }
