@@ -290,6 +290,10 @@ bool read_option(Run_Options_Type& o, const std::string& word, const std::string
   } else if (word == "-zer") {
     Numbers nb(val);
     if (nb.n != 1) return true;
+    // A shift of the two-theta scale: within a full turn (a shift of 1e9
+    // ran the whole conversion and then failed the writing of its files).
+    if (!brtl::bounds::within(nb.v[0], -360.0, 360.0))
+      return fail("The zero shift (-zer) " + brtl::short_number(nb.v[0]) + " is not within +-360 degrees");
     o.zero_shift = nb.v[0];
   } else if (word == "-ang") {
     o.cal_angles = true;

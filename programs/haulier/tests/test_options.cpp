@@ -171,6 +171,11 @@ TEST_F(Options, EveryOption) {
       {base + "-zer 0.05", false, "", [](const auto& o) { EXPECT_FLOAT_EQ(o.zero_shift, 0.05f); }},
       {base + "-zer -0.5", true, "", nullptr},
       {base + "-zer 1 2", true, "", nullptr},
+      // a shift of the two-theta scale within a full turn (1e9 failed the
+      // writing of the pattern files once the whole run was done)
+      {base + "-zer 360", false, "", [](const auto& o) { EXPECT_FLOAT_EQ(o.zero_shift, 360.0f); }},
+      {base + "-zer 1e9", true, "The zero shift (-zer) 1e+09 is not within +-360 degrees", nullptr},
+      {base + "-zer 360.5", true, "The zero shift (-zer) 360.5 is not within +-360 degrees", nullptr},
       {base + "-ang -prm -ver", false, "",
        [](const auto& o) {
          EXPECT_TRUE(o.cal_angles);
