@@ -434,17 +434,22 @@ void Print_Distances(int lun, float dmax, const CRYSTAL_CELL_TYPE& cell, const S
   ns.build(make_images(spg, atoms, reduced_ops(spg), lattice_count(spg)), ranges(cell, dmax, 1.0f), cell, dmax);
   std::vector<detail::Candidate> cand;
   detail::DistinctImages found;
+  detail::ListingBudget budget;
   for (int i = 1; i <= n; ++i) {
     const auto& ai = atoms.Atoms[i - 1];
     const Vec3f x0 = ai.Coords;
+    if (!budget.take(12)) return;
     write_atom_header(lun, dmax, label5(ai), x0,
                       " Orig. extr. p.equiv.           Distance     tx   ty   tz       x_ext   y_ext   z_ext");
-    for_each_distinct_image(ns, cell.Cr_Orth_cel, x0, dmax, cand, found, [&](const detail::Candidate& cd, float d) {
+    const bool whole = for_each_distinct_image(ns, cell.Cr_Orth_cel, x0, dmax, cand, found,
+                                               [&](const detail::Candidate& cd, float d) {
+      if (!budget.take(1)) return false;
       fmt::write(lun, "(a,3i4,a,a,a,a,a,f10.4,a,t66,3F8.4)",
                  {" ", i, cd.k, cd.j, "   (", label5(ai), ")-(", label5(atoms.Atoms[cd.k - 1]), "):", d,
                   "  " + frac40(cd.T), cd.x[0], cd.x[1], cd.x[2]});
       return true;
     });
+    if (!whole) return;
   }
 }
 

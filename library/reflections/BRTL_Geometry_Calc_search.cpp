@@ -37,10 +37,9 @@ bool search_ok(const CRYSTAL_CELL_TYPE& cell, float dmax, const char* routine) {
 
 bool ListingBudget::take(long long n) {
   if (lines + n > max_listing_lines) {
-    if (!err_geom)
-      brtl::set_error(err_geom, err_geom_mess,
-                      " => The listing of distances and angles stops at " + std::to_string(max_listing_lines) +
-                          " lines: ask for fewer atoms or shorter distances");
+    brtl::set_error(err_geom, err_geom_mess,
+                    " => The listing of distances and angles stops at " + std::to_string(max_listing_lines) +
+                        " lines: ask for fewer atoms or shorter distances");
     return false;
   }
   lines += n;
