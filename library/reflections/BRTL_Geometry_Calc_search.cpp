@@ -12,16 +12,22 @@ namespace BRTL_Geometry_Calc::detail {
 
 namespace {
 int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The cells of the lattice in the box of the sphere of radius dmax (the
+// reciprocal cell known finite and positive).
+double box_cells(const CRYSTAL_CELL_TYPE& cell, float dmax) {
+  double cells = 1.0;
+  for (int m = 0; m < 3; ++m) cells *= 2.0 * static_cast<double>(dmax) * cell.RCell[m] + 2.0;
+  return cells;
+}
 }  // namespace
 
 std::string search_fault(const CRYSTAL_CELL_TYPE& cell, float dmax) {
   if (!std::isfinite(dmax) || dmax < 0.0f) return "the distance " + brtl::short_number(dmax) + " is not a finite length";
   if (std::string f = brtl::bounds::cell_fault(cell.Cell, cell.Ang); !f.empty()) return "the " + f;
-  double cells = 1.0;
-  for (int m = 0; m < 3; ++m) {
+  for (int m = 0; m < 3; ++m)
     if (!(std::isfinite(cell.RCell[m]) && cell.RCell[m] > 0.0f)) return "the reciprocal cell is not finite";
-    cells *= 2.0 * static_cast<double>(dmax) * cell.RCell[m] + 2.0;
-  }
+  const double cells = box_cells(cell, dmax);
   if (!brtl::count_within(cells, max_search_cells))
     return "about " + brtl::short_number(cells) + " cells of the lattice lie within " + brtl::short_number(dmax) +
            " A (at most " + brtl::short_number(max_search_cells) + ")";
@@ -48,9 +54,7 @@ bool ListingBudget::take(long long n) {
 
 std::string search_fault(const CRYSTAL_CELL_TYPE& cell, float dmax, double images) {
   if (std::string f = search_fault(cell, dmax); !f.empty()) return f;
-  double cells = 1.0;
-  for (int m = 0; m < 3; ++m) cells *= 2.0 * static_cast<double>(dmax) * cell.RCell[m] + 2.0;
-  const double candidates = cells * std::max(images, 1.0);
+  const double candidates = box_cells(cell, dmax) * std::max(images, 1.0);
   if (!brtl::count_within(candidates, max_search_candidates))
     return "about " + brtl::short_number(std::round(candidates)) + " images of the atoms lie in the box of " +
            brtl::short_number(dmax) + " A around an atom (at most " + brtl::short_number(max_search_candidates) +

@@ -91,20 +91,18 @@ void Calc_Dist_Angle_Sigma(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cel
   const float rdmax = rdmax_opt ? *rdmax_opt : dmax;
   const float ramin = ramin_opt ? *ramin_opt : 45.0f;
   init_err_geom();
-  // The images of the search: every atom under every operator.
-  const double image_count = static_cast<double>(std::max(0, std::min(atoms.Atom_Count, static_cast<int>(atoms.Atoms.size())))) *
-                        std::max(0, std::min(spg.Multiplicity, static_cast<int>(spg.SymOp.size())));
-  if (!detail::atom_list_ok(atoms, "Calc_Dist_Angle_Sigma") ||
-      !detail::search_ok(cell, dmax, image_count, "Calc_Dist_Angle_Sigma"))
-    return;
   const int n = std::max(0, std::min(atoms.Atom_Count, static_cast<int>(atoms.Atoms.size())));
+  const int nops = std::max(0, std::min(spg.Multiplicity, static_cast<int>(spg.SymOp.size())));
+  // The images of the search: every atom under every operator.
+  if (!detail::atom_list_ok(atoms, "Calc_Dist_Angle_Sigma") ||
+      !detail::search_ok(cell, dmax, static_cast<double>(n) * nops, "Calc_Dist_Angle_Sigma"))
+    return;
   int max_neigh = 0;
   Allocate_Neighbour_Table(atoms.Atom_Count, spg.Multiplicity, dmax, max_neigh);
   auto& tab = Neighbour_Table;
   std::array<Mat3f, 6> deriv{};
   // The derivatives belong to the frame of the cell's own Cr_Orth_cel.
   BRTL_Crystal_Metrics::Get_Deriv_Orth_Cell(cell, deriv, cell.CarType.view());
-  const int nops = std::max(0, std::min(spg.Multiplicity, static_cast<int>(spg.SymOp.size())));
   auto sym_tr = [&](int j) { return spg.SymOp[j - 1].Tr; };
   auto op_symbol = [&](int j) {
     return j <= static_cast<int>(spg.SymopSymb.size()) ? spg.SymopSymb[j - 1].tstr() : std::string();

@@ -232,7 +232,7 @@ bool List_Orbit(std::string_view field) {
   // gave an orbit of NaN or asterisks.
   const int rc = brtl::fmt::read_list(text, {v[0], v[1], v[2], v[3], v[4], v[5], v[6]}, &nread);
   const bool six = nread == 6 && (rc == brtl::fmt::read_eof || rc == brtl::fmt::read_ok);
-  if (!six || !std::all_of(v, v + 6, [](float t) { return std::isfinite(t); }) ||
+  if (!six || !brtl::bounds::all_finite({v[0], v[1], v[2], v[3], v[4], v[5]}) ||
       !std::all_of(v, v + 3, [](float t) { return brtl::bounds::coordinate_ok(t); })) {
     BRTL_IO_Messages::Show_Error_Message("The coordinates in (x,y,z)-field are not correct!");
     return false;
