@@ -147,8 +147,20 @@ void edit_dimension_file() {
                          Field{.id = 1052, .kind = FieldKind::Real, .text = "Fractional size of the windows reserved for wjqx2k"},
                          Field{.id = 1, .kind = FieldKind::PushButton, .text = "OK"},
                          Field{.id = 2, .kind = FieldKind::PushButton, .text = "Cancel"}}});
-  // A fraction the file holds outside 0 to 1 (1e30, nan) is refused with
-  // its line and the default shown in its place.
+  static const char* const captions[4] = {"Maximum number of data points per pattern", "Maximum number of reflections",
+                                          "Maximum number of free parameters",
+                                          "Maximum number of reflections contributing to a point"};
+  // A limit the file holds that its 7 columns cannot hold again (below 0,
+  // above 9999999) is refused with its line and the default shown in its
+  // place, as a fraction outside 0 to 1 (1e30, nan) is.
+  for (int i = 0; i < 4; ++i)
+    if (d.limits[i] < 0 || d.limits[i] > max_dimension_limit) {
+      BRTL_IO_Messages::Show_Error_Message("The value " + std::to_string(d.limits[i]) + " of \"" + captions[i] +
+                                           "\" is not from 0 to " + std::to_string(max_dimension_limit) + " (" +
+                                           brtl::bounds::at_line(st.dimension_file, i + 1) + "); " +
+                                           std::to_string(default_limits[i]) + " is shown");
+      d.limits[i] = default_limits[i];
+    }
   if (const int s = shorten_line(d); s >= 0 && !brtl::bounds::within(d.shorten, 0.0, 1.0)) {
     BRTL_IO_Messages::Show_Error_Message("The value " + brtl::short_number(d.shorten) +
                                          " of \"shorten\" is not a fraction from 0 to 1 (" +
@@ -161,9 +173,6 @@ void edit_dimension_file() {
   // The refinement program reads each limit from the 7 columns after its
   // "=": a value that does not fit them is refused at its field, and the
   // dialog stays.
-  static const char* const captions[4] = {"Maximum number of data points per pattern", "Maximum number of reflections",
-                                          "Maximum number of free parameters",
-                                          "Maximum number of reflections contributing to a point"};
   for (;;) {
     kit::WDialogShow(-1, -1, 0, kit::Modal);
     if (kit::WInfoDialog(kit::ExitButton) != 1) break;

@@ -402,10 +402,10 @@ TEST_F(TjqxProgram, DimensionsDialogWritesTheFileBesideAndRenames) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
-// A fraction of the file beyond 0 to 1 is refused with its line and the
-// default shown; a file that cannot be written is said and is the run's
+// A fraction of the file beyond 0 to 1, or a limit beyond its 7 columns, is
+// refused with its line and the default shown; a file that cannot be written is said and is the run's
 // write fault (status 1 at the end, naming it).
-TEST_F(TjqxProgram, ABadShortenOfTheFileIsRefusedAndAFailedWriteIsTheRunsFault) {
+TEST_F(TjqxProgram, ABadValueOfTheFileIsRefusedWithItsLineAndAFailedWriteIsTheRunsFault) {
   brtl::env::set_override("ONDREL", fs::current_path().string());
   start({});
   for (const char* bad : {"1e30", "nan", "-1"}) {
@@ -427,6 +427,31 @@ TEST_F(TjqxProgram, ABadShortenOfTheFileIsRefusedAndAFailedWriteIsTheRunsFault) 
     for (const std::string& l : kit::test::transcript_lines())
       if (l.rfind("dialog 101 ", 0) == 0) shown = l;
     EXPECT_NE(shown.find("1052=\"0.7"), std::string::npos) << shown;
+  }
+  // A limit beyond what its 7 columns hold likewise, with its own line.
+  struct Limit {
+    const char* points;
+    const char* reflections;
+    const char* box;
+  };
+  for (const Limit& c : {Limit{"-1", "20000", "The value -1 of \"Maximum number of data points per pattern\" is not "
+                                              "from 0 to 9999999 (file DIM, line 1); 50000 is shown"},
+                         Limit{"50000", "12345678", "The value 12345678 of \"Maximum number of reflections\" is not "
+                                                    "from 0 to 9999999 (file DIM, line 2); 20000 is shown"}}) {
+    SCOPED_TRACE(c.box);
+    kit::test::clear_transcript();
+    std::ofstream("ondrel.dim") << "MaxPOINT  = " << c.points << "    ! points\nMaxREFLX  = " << c.reflections
+                                << "    ! reflections\nMaxPARAM  =    300    ! parameters\n"
+                                   "MaxOVERL  =   2000    ! overlaps\nshorten   = 0.7     ! window\n";
+    kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::queue_dialog(101, {}, 1);
+    post_command(40071);
+    run();
+    std::string box = c.box;
+    box.replace(box.find("DIM"), 3, state().dimension_file);
+    EXPECT_EQ(boxes(), std::vector<std::string>{box});
+    const std::string written = read_text("ondrel.dim");
+    EXPECT_EQ(tjqx::read_dimension_text(&written).limits, (std::array<int, 4>{50000, 20000, 300, 2000})) << written;
   }
   fs::remove("ondrel.dim");
   fs::create_directories("ondrel.dim/x");
