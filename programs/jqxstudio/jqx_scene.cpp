@@ -704,6 +704,10 @@ bool Write_Scene_File(std::string_view file, const Quat& quaternion) {
   const View_State& v = view();
   const RGBA& bg = v.clear_colour;
   U::write_line(unit, F::format_line("(a,4f7.3)", {"BKG", bg[0], bg[1], bg[2], bg[3]}));
+  // A molecule's atoms are kept where they were given, not reduced into the
+  // cell: the file says so before its atoms, or reading it back would move
+  // them into the cell and the box would no longer be fitted to them.
+  if (the_scene.molecule_mode) U::write_line(unit, "MOLECULE");
   if (v.cell) {
     const Scene_Cell& c = *v.cell;
     // The numbers of the scene are written in their fields (6F10.4, 6F8.3,

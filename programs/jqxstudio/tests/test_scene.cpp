@@ -299,12 +299,13 @@ std::vector<std::string> boxes_said() {
 // the writer (a cell edge of 10000 A, a box limit of -1000, a molecule's
 // atom at -12.5, a radius of 100, the dialog's largest bond distance 20, a
 // moment scale of 100) are written whole after a blank: the saved file
-// reads back to the same values and is written again unchanged.
+// reads back to the same values and is written again unchanged.  A
+// molecule's scene is saved as one (its atoms not reduced into the cell on
+// the way back, the box fitted to them).
 TEST(SceneWriter, WideValuesReadBackAsWritten) {
   struct Case {
     std::string scene;
     std::function<bool()> same;  // the value read back from the saved file
-    std::string again = "";      // put before the saved file to read it (the writer has no MOLECULE line)
   };
   const std::vector<Case> cases = {
       {"CELL 10000 10000 10000 90 90 90\nATOM Fe1 Fe 0 0 0\n",
@@ -312,8 +313,11 @@ TEST(SceneWriter, WideValuesReadBackAsWritten) {
       {"CELL 4 4 4 90 90 90\nBOX -1000 -999 -0.5 10.5 0 1\nATOM Fe1 Fe 0 0 0\n",
        [] { return Box() == std::array<float, 6>{-1000, -999, -0.5f, 10.5f, 0, 1}; }},
       {"MOLECULE\nCELL 1 1 1 90 90 90\nATOM C1 C -12.5 -10.25 100.5\nATOM C2 C -11.5 -10 101\n",
-       [] { return model().atoms.size() == 2 && model().atoms[0].position == V3{-12.5f, -10.25f, 100.5f}; },
-       "MOLECULE\n"},
+       [] {
+         return scene().molecule_mode && model().atoms.size() == 2 &&
+                model().atoms[0].position == V3{-12.5f, -10.25f, 100.5f} &&
+                Box() == std::array<float, 6>{-12.5f, -2.0f, -10.25f, -2.0f, 2.0f, 101.0f};
+       }},
       {"CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0 RADIUS 100\n",
        [] { return model().atoms.size() == 1 && model().atoms[0].radius == 100.0f; }},
       {"CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0\nATOM O1 O 0.5 0 0\nBOND Fe1 O1 10 20 RADIUS 0.2\n",
@@ -331,7 +335,7 @@ TEST(SceneWriter, WideValuesReadBackAsWritten) {
     const std::string first = read_all("wide.qod");
     EXPECT_EQ(first.find('*'), std::string::npos) << first;
     kit::test::reset();
-    q = read_text(c.again + first);
+    q = read_text(first);
     EXPECT_TRUE(boxes_said().empty());
     EXPECT_TRUE(c.same()) << first;
     ASSERT_TRUE(Write_Scene_File("wide.qod", q));
