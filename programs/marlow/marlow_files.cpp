@@ -542,8 +542,10 @@ void read_resolution_file() {
       float a = 0, b = 0, c = 0;
       if (numbers(rest, {a, b, c}) == 0) {
         finite({a, b, c});
-        // a range of the diffraction angle, in degrees, and its step
-        if (!brtl::bounds::within(a, 0.0, 180.0) || !brtl::bounds::within(c, 0.0, 180.0) ||
+        // a range of the diffraction angle, in degrees, and its step; the
+        // range may begin or lie on the negative side of the beam, where a
+        // detector also records a pattern
+        if (!brtl::bounds::within(a, -180.0, 180.0) || !brtl::bounds::within(c, -180.0, 180.0) ||
             !brtl::bounds::within(b, 0.0, 180.0))
           stop_on_file_error(s.resolution_file_name, line);
         s.thmin = a; s.step = b; s.thmax = c;

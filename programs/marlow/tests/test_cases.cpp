@@ -936,6 +936,46 @@ TEST_F(MarlowCases, TabsBetweenTheWordsOfAnObservedLineReadAsBlanks) {
   }
 }
 
+// The two-theta range of the resolution file goes into the control file as
+// it stands, from the negative side of the beam too (-180 to 180 degrees);
+// a range past it is refused with its line.
+TEST_F(MarlowCases, TwoThetaRangeOfTheResolutionFile) {
+  const std::string irf = "title\nJOBT neutrons\nWAVE 1.594 1.594 0.0\nTHRG 5.0 0.05 160.0\nPROF 7 0.1 0.2 0.3\n"
+                          " 0.1 -0.2 0.3 0.0 0.0 0.0\n";
+  struct Case {
+    const char* thrg;
+    int status;
+    const char* range;  // Thmin, Step, Thmax as the control file holds them
+  };
+  const Case cases[] = {
+      {"THRG 5.0 0.05 160.0", 0, "    5.0000    0.0500  160.0000"},
+      {"THRG -3.0 0.02 150.0", 0, "   -3.0000    0.0200  150.0000"},
+      {"THRG -160.0 0.05 -5.0", 0, " -160.0000    0.0500   -5.0000"},
+      {"THRG -180.0 0.05 180.0", 0, " -180.0000    0.0500  180.0000"},
+      {"THRG -180.5 0.05 150.0", 1, nullptr},
+      {"THRG 5.0 0.05 180.5", 1, nullptr},
+      {"THRG 5.0 -0.05 150.0", 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.thrg);
+    in_folder_of_case("thrg_" + std::to_string(&c - cases), [&] {
+      write_file("in.dat", job("CHOICE=3,END*"));
+      write_file("marlow90.ini", "create_PCR_input_file=y\nIRF_file=inst.irf\ncreate_CRY_input_file=n\n");
+      write_file("inst.irf", brtl_test::with_line(irf, 4, c.thrg));
+      const auto r = run_marlow({"in.dat"}, "");
+      EXPECT_EQ(r.status, c.status) << r.screen;
+      if (c.range == nullptr) {
+        EXPECT_NE(r.screen.find(" ! ERROR READING THE inst.irf FILE AT LINE  4!"), std::string::npos) << r.screen;
+        EXPECT_FALSE(fs::exists("in_marlow.pcr"));
+        return;
+      }
+      EXPECT_NE(r.screen.find(" => Normal end of MARLOW90"), std::string::npos) << r.screen;
+      const std::string pcr = read_file("in_marlow.pcr");
+      EXPECT_NE(pcr.find(std::string(c.range) + "      "), std::string::npos) << pcr;
+    });
+  }
+}
+
 // A resolution file's lines are keywords, words and numbers: a tab reads
 // as the blank it stands for ("GEOM<TAB>psd" lost the geometry and its
 // value, "JOBT<TAB>neutrons" the radiation), and the control file is the one
