@@ -232,8 +232,11 @@ void Write_PDB_File(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, 
     const std::string sym5 = std::string(5 - std::min<std::size_t>(sym.size(), 5), ' ') + sym;
     for (const Vec3f& x : kept) {
       const Vec3f c = brtl::matmul(cell.Cr_Orth_cel, x);
+      // The serial field holds five digits: past 99999 atoms it gives the
+      // last five (no record of the file refers to an atom by its serial).
+      serial = serial == 99999 ? 0 : serial + 1;
       out(format_line("(a6,i5,a5,14x,3f8.3,2f6.2,10x,a2)",
-                      {"ATOM  ", ++serial, sym5, c[0], c[1], c[2], 1.0f, 0.0f, at.Chem_Symbol}));
+                      {"ATOM  ", serial, sym5, c[0], c[1], c[2], 1.0f, 0.0f, at.Chem_Symbol}));
     }
   }
   brtl::units::close(lun);

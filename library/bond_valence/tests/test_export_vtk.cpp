@@ -221,6 +221,21 @@ BRTL_Atom_TypeDef::ATOM_LIST_TYPE pdb_atoms(const std::vector<std::pair<std::str
 
 }  // namespace
 
+// A cell of more atoms than the five digits of the serial field count: the
+// serials go on with their last five digits, and no field of the file is
+// filled with asterisks.
+TEST(ExportVTK, PdbSerialsPastFiveDigitsKeepTheirField) {
+  std::vector<std::pair<std::string, Vec3f>> in(100001, {"C", {0.1f, 0.2f, 0.3f}});
+  Write_PDB_File(make_cell(10, 10, 10, 90, 90, 90), hall_group("P 1"), pdb_atoms(in), "many");
+  const auto out = text_lines("many.pdb");
+  ASSERT_EQ(out.size(), 8u + in.size());
+  EXPECT_EQ(out[8].substr(6, 5), "    1");
+  EXPECT_EQ(out[8 + 99998].substr(6, 5), "99999");
+  EXPECT_EQ(out[8 + 99999].substr(6, 5), "    0");
+  EXPECT_EQ(out[8 + 100000].substr(6, 5), "    1");
+  EXPECT_EQ(slurp("many.pdb").find('*'), std::string::npos);
+}
+
 TEST(ExportVTK, PdbAtomsMatchGemmiExpansion) {
   const auto lines = fixture_lines("pdb_atoms.txt");
   ASSERT_GE(lines.size(), 2u);
