@@ -240,11 +240,12 @@ bool VALUES_FIT_FIELD(std::span<const float> values, std::string_view file, int 
                       int d) {
   const auto fits = [=](float x) { return std::isfinite(x) && f::edit_f(x, w, d).find('*') == std::string::npos; };
   if (std::all_of(values.begin(), values.end(), fits)) return true;
-  // The widest values the field shows, negative ones with a digit less.
-  const std::string decimals(static_cast<std::size_t>(d), '9');
+  // The widest values the field shows, negative ones with a digit less
+  // (whole numbers for F w.0).
+  const std::string decimals = d > 0 ? "." + std::string(static_cast<std::size_t>(d), '9') : std::string();
   return values_refused(file, line, what,
-                        "-" + std::string(static_cast<std::size_t>(std::max(w - d - 2, 0)), '9') + "." + decimals,
-                        std::string(static_cast<std::size_t>(std::max(w - d - 1, 0)), '9') + "." + decimals);
+                        "-" + std::string(static_cast<std::size_t>(std::max(w - d - 2, 0)), '9') + decimals,
+                        std::string(static_cast<std::size_t>(std::max(w - d - 1, 0)), '9') + decimals);
 }
 
 void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, const std::array<float, 6>& dir) {

@@ -40,6 +40,20 @@ bool decode(const std::string& text, TwinLine& t) {
   return f::read(text, twin_fmt, {t.h, t.k, t.l, t.F2, t.s, t.c}) == f::read_ok;
 }
 
+// An intensity or sigma in the 8 columns it was read from: F8.2, or F8.1
+// or F8.0 for a value F8.2 cannot show ("123456.7", whose decimal point a
+// SHELX reader takes where it stands), so that every value an 8-column
+// field can hold without an exponent is copied whole.
+std::string twin_value(float v) {
+  for (int d = 2; d > 0; --d)
+    if (std::string e = f::edit_f(v, 8, d); e.find('*') == std::string::npos) return e;
+  return f::edit_f(v, 8, 0);
+}
+
+std::string twin_line(const TwinLine& t) {
+  return f::format_line("(3I4)", {t.h, t.k, t.l}) + twin_value(t.F2) + twin_value(t.s) + f::format_line("(I4)", {t.c});
+}
+
 struct Sums {
   int n = 0;
   float F2 = 0, s = 0, ratio = 0;
@@ -115,9 +129,9 @@ void READ_HKLF5_FILE() {
       return false;
     }
     // The files of non-overlapping reflections copy both values in the
-    // fields they were read from: an inf, a nan or a number written with
-    // an exponent that the field cannot show is refused with its line.
-    if (!VALUES_FIT_FIELD(std::array<float, 2>{t.F2, t.s}, name, lines + 1, "an intensity or its sigma", 8, 2)) {
+    // 8 columns they were read from: an inf, a nan or a number written with
+    // an exponent that no F8.d field can show is refused with its line.
+    if (!VALUES_FIT_FIELD(std::array<float, 2>{t.F2, t.s}, name, lines + 1, "an intensity or its sigma", 8, 0)) {
       failed = true;
       return false;
     }
@@ -133,7 +147,7 @@ void READ_HKLF5_FILE() {
       comp[static_cast<std::size_t>(t.c)].add(t);
       if (t.F2 / t.s > 2.0f) ++n_i2;
       if (HKLF5_NOR) {
-        std::string out = f::format_line(twin_fmt, {t.h, t.k, t.l, t.F2, t.s, t.c});
+        std::string out = twin_line(t);
         nor += out + '\n';
         std::size_t c = static_cast<std::size_t>(t.c);
         if (comp_name[c].empty()) comp_name[c] = file_stem(name) + "_NOR_t" + f::format_line("(I1)", {t.c}) + ".hkl";

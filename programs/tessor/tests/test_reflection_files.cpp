@@ -735,7 +735,7 @@ TEST(ReflectionFiles, TwinFileFaultsAreReportedAndLeaveTheLoadAlone) {
 TEST(ReflectionFiles, TwinFileValuesTheFieldCannotShowAreRefusedWithTheLine) {
   const std::string first = "   1   0   0  100.00    2.00   1\n";
   const std::string message =
-      "    !! twin.hkl, line 2: an intensity or its sigma is not a finite number from -9999.99 to 99999.99. Program "
+      "    !! twin.hkl, line 2: an intensity or its sigma is not a finite number from -999999 to 9999999. Program "
       "will stop reading file. !!";
   for (const std::string& bad : {std::string("   0   1   0   50.00    inf   2"), std::string("   0   1   0     nan    5.00   2"),
                                  std::string("   0   1   0-1.0E+20    5.00   2"), std::string("   0   1   0   50.00 1.0E+30   2")}) {
@@ -747,6 +747,29 @@ TEST(ReflectionFiles, TwinFileValuesTheFieldCannotShowAreRefusedWithTheLine) {
     EXPECT_EQ(read_file("twin_NOR.hkl"), first) << bad;
     EXPECT_FALSE(std::filesystem::exists("twin_NOR_t2.hkl")) << bad;
   }
+}
+
+// Strong and negative intensities that F8.2 cannot show but their 8 columns
+// hold (a SHELX reader takes the decimal point where it stands) are read as
+// the FILE road reads them: every line counted, and the files of
+// non-overlapping reflections copy them in those 8 columns.
+TEST(ReflectionFiles, TwinFileValuesWiderThanF82AreReadAndCopiedInTheirColumns) {
+  write_file("twin.hkl",
+             "   1   0   0123456.7  1234.5   1\n"
+             "   0   1   0-12345.6  5432.1   1\n"
+             "   0   0   11234567.  100.00   1\n"
+             "   1   1   0   20.00    2.00   1\n"
+             "   0   0   0    0.00    0.00   0\n");
+  std::filesystem::remove("twin_NOR.hkl");
+  const auto r = run_keywords("CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;READ_HKLF5 twin.hkl OUT NOR");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.screen.find("!! twin.hkl, line"), std::string::npos) << r.screen;
+  EXPECT_TRUE(has_line(r.screen, "     . Total number of reflections                         =      4")) << r.screen;
+  EXPECT_EQ(read_file("twin_NOR.hkl"),
+            "   1   0   0123456.7 1234.50   1\n"
+            "   0   1   0-12345.6 5432.10   1\n"
+            "   0   0   11234567.  100.00   1\n"
+            "   1   1   0   20.00    2.00   1\n");
 }
 
 // Reading faults: a bad line names the file and line and keeps what was
