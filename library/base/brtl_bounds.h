@@ -135,17 +135,20 @@ inline bool inside(T x, double lo, double hi) {
 
 // The wavelengths and intensity ratio of a "! WAVE:" header line as the
 // plotting programs write it: finite, not negative (a line of zeros stands
-// for a radiation without a wavelength) and below 100, so that each fits
-// the f8.5 field the indexing programs write it back in (a ratio of 1000
-// or a wavelength of 100 A filled it with asterisks).
+// for a radiation without a wavelength), the wavelengths up to
+// max_wavelength and the ratio up to 1000 (the indexing programs write
+// them back in free fields).  The same bounds for values read as floats
+// and as doubles.
+inline constexpr double max_wave_ratio = 1000.0;
 inline bool wave_line_ok(double lambda1, double lambda2, double ratio) {
-  const auto fits = [](double x) { return std::isfinite(x) && x >= 0.0 && x < 100.0; };
-  return fits(lambda1) && fits(lambda2) && fits(ratio);
+  return within(lambda1, 0.0, max_wavelength) && within(lambda2, 0.0, max_wavelength) &&
+         within(ratio, 0.0, max_wave_ratio);
 }
 
 template <std::same_as<float> T>
 inline bool wave_line_ok(T lambda1, T lambda2, T ratio) {
-  return within(lambda1, 0.0, max_wavelength) && within(lambda2, 0.0, max_wavelength) && within(ratio, 0.0, 1000.0);
+  return within(lambda1, 0.0, max_wavelength) && within(lambda2, 0.0, max_wavelength) &&
+         within(ratio, 0.0, max_wave_ratio);
 }
 
 // A reflection index within +-max_index.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "brtl_bounds.h"
 #include "brtl_text.h"
@@ -113,13 +115,21 @@ TEST(Bounds, RangesRefuseNanAndInfinity) {
   EXPECT_FALSE(B::coordinate_ok(1000.5));
   EXPECT_FALSE(B::coordinate_ok(std::nan("")));
   EXPECT_TRUE(B::wave_line_ok(1.5406, 1.5444, 0.5));
-  // Each value fits f8.5: 99.99999 does, 100 and a ratio of 593 (from
-  // "1,593" read as two numbers) do not.
-  EXPECT_TRUE(B::wave_line_ok(99.99999, 1.5, 99.99999));
-  EXPECT_FALSE(B::wave_line_ok(100.0, 1.5, 0.5));
-  EXPECT_FALSE(B::wave_line_ok(1.5406, 1.0, 593.0));
-  EXPECT_FALSE(B::wave_line_ok(1.5406, -2147483648.0, 0.5));
-  EXPECT_FALSE(B::wave_line_ok(std::nan(""), 1.5, 0.5));
+  // Wavelengths up to 100 A and a ratio up to 1000, alike for values read
+  // as doubles and as floats.
+  for (const auto& [l1, l2, ratio, ok] : std::vector<std::tuple<double, double, double, bool>>{
+           {100.0, 1.5, 0.5, true},
+           {100.01, 1.5, 0.5, false},
+           {1.5406, 1.0, 593.0, true},
+           {1.5406, 1.0, 1000.0, true},
+           {1.5406, 1.0, 1000.5, false},
+           {1.5406, -2147483648.0, 0.5, false},
+           {std::nan(""), 1.5, 0.5, false},
+           {1.5406, 1.5, std::numeric_limits<double>::infinity(), false}}) {
+    EXPECT_EQ(B::wave_line_ok(l1, l2, ratio), ok) << l1 << " " << l2 << " " << ratio;
+    EXPECT_EQ(B::wave_line_ok(static_cast<float>(l1), static_cast<float>(l2), static_cast<float>(ratio)), ok)
+        << l1 << " " << l2 << " " << ratio;
+  }
   EXPECT_EQ(B::at_line("job.inp", 7), "file job.inp, line 7");
 }
 
