@@ -269,6 +269,17 @@ bool read_free(Run_State& run, int unit, std::initializer_list<F::In> items, std
 }
 
 // Types 0 and 10: h k l, intensity, sigma (and the domain code).
+// A line read by column: a tab written for blanks moves every field after
+// it (the line still reads, its values from other columns), so the line is
+// refused with its place.
+void refuse_column_tab(const Run_State& run, std::string_view line) {
+  if (const std::string_view w = brtl::bounds::column_tab(line); !w.empty()) {
+    Console(" => " + brtl::bounds::tab_refusal(brtl::trim_right(run.job.input_file), run.data_line, w) +
+            ", the fields are read by column");
+    Fatal();
+  }
+}
+
 void read_shelx(Run_State& run, int unit, bool hklf5) {
   need_cell_wave(run, true);
   Reflection_Store& s = run.store;
@@ -282,6 +293,7 @@ void read_shelx(Run_State& run, int unit, bool hklf5) {
       end_of_data(run, unit, line, hklf5 ? "(3i4,2f8.2,i4)" : "(3i4,2f8.2)");
       break;
     }
+    refuse_column_tab(run, line);
     if (h == 0 && k == 0 && l == 0) break;
     // A record that ends before its sigma field is a cut line, not a
     // reflection of intensity and sigma zero.
@@ -341,6 +353,7 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
       end_of_data(run, unit, line, lay.fmt);
       break;
     }
+    refuse_column_tab(run, line);
     if (lay.end_numor0 && numor == 0) break;
     bool last = false;
     if (lay.two_lines && read_rec(run, unit, second) != U::io_ok) last = true;
@@ -415,6 +428,7 @@ void read_int_file(Run_State& run, int unit) {
       if (holds_number(line)) refuse_line(run, "Reflection line that cannot be read");
       break;
     }
+    refuse_column_tab(run, line);
     const Vec3f v = integer_indices(run, hkl[0], hkl[1], hkl[2]);
     if (zero_indices_end(run, unit, v, in, sg)) break;
     check_angles(run, {t, a[0], a[1], a[2]});
@@ -431,11 +445,7 @@ void read_col_real(Run_State& run, int unit) {
   run.line_buffer = line;
   // A tab written for blanks moves the columns the format is made from
   // (another format, the reflections read from other columns, or none).
-  if (const std::string_view w = brtl::bounds::column_tab(line); !w.empty()) {
-    Console(" => " + brtl::bounds::tab_refusal(brtl::trim_right(run.job.input_file), run.data_line, w) +
-            ", the fields are read by column");
-    Fatal();
-  }
+  refuse_column_tab(run, line);
   std::string fmt;
   const auto ch = [&](std::size_t pos) { return pos <= line.size() ? line[pos - 1] : ' '; };
   if (ch(10) != '.') {
@@ -520,6 +530,7 @@ void read_sxd(Run_State& run, int unit) {
       end_of_data(run, unit, line, run.format_text);
       break;
     }
+    refuse_column_tab(run, line);
     if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0 && (!kv || iv == 0)) break;
     Vec3f v{static_cast<float>(hkl[0]), static_cast<float>(hkl[1]), static_cast<float>(hkl[2])};
     if (kv && iv >= 1 && iv <= static_cast<int>(run.kvec_table.size()))
@@ -558,6 +569,7 @@ void read_flipping(Run_State& run, int unit) {
       end_of_data(run, unit, line, "(i8,6f8.3,2f10.2)");
       break;
     }
+    refuse_column_tab(run, line);
     Vec3f v{rh[0], rh[1], rh[2]};
     if (!treat_real_indices(run, v, 8)) continue;
     check_angles(run, {om, ga, nu});

@@ -494,6 +494,32 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
        "    21\t1.000   0.000   0.000    400.00     20.00    8.20    4.10    1.00    2.00",
        " => file colreal.col, line 1: a tab in '21<TAB>1.000' (a tab does not separate words here), the fields are "
        "read by column\n"},
+      // a reflection line of a fixed layout is read by column too: a tab for
+      // its blanks moves the fields after it, and the line is refused (type
+      // 6, and the lines after type 5's first)
+      {{"snowy.red", "snowy.col"}, "snowy", "snowy.col", 3,
+       "  33  0.00  1.00  0.00\t60.00      6.00    6.80    3.40    5.00    6.00",
+       " => file snowy.col, line 3: a tab in '0.00<TAB>60.00' (a tab does not separate words here), the fields are "
+       "read by column\n"},
+      {{"colreal.red", "colreal.col"}, "colreal", "colreal.col", 2,
+       "    22  -1.000   0.000   0.000    410.00\t20.00    8.20    4.10    3.00    4.00",
+       " => file colreal.col, line 2: a tab in '410.00<TAB>20.00' (a tab does not separate words here), the fields are "
+       "read by column\n"},
+      {{"shelx.red", "shelx.hkl"}, "shelx", "shelx.hkl", 2, "  -1   0   0\t410.00   21.00",
+       " => file shelx.hkl, line 2: a tab in '0<TAB>410.00' (a tab does not separate words here), the fields are read "
+       "by column\n"},
+      {{"flip.red", "flip.bpbres"}, "flip", "flip.bpbres", 2,
+       "      42  -1.000\t0.000   0.000  12.000  22.000   5.000      1.70      0.05",
+       " => file flip.bpbres, line 2: a tab in '-1.000<TAB>0.000' (a tab does not separate words here), the fields "
+       "are read by column\n"},
+      {{"sxd.red", "sxd.hkl"}, "sxd", "sxd.hkl", 6,
+       "  -1   0   0\t410.00       20.00    1    1.2500   20.2000    0.9000    0.1000",
+       " => file sxd.hkl, line 6: a tab in '0<TAB>410.00' (a tab does not separate words here), the fields are read "
+       "by column\n"},
+      {{"previous.red", "previous.int"}, "reread", "previous.int", 5,
+       "  -1   0   0\t380.0000       20.0000    1   17.95    9.00    3.00    4.00",
+       " => file previous.int, line 5: a tab in '0<TAB>380.0000' (a tab does not separate words here), the fields "
+       "are read by column\n"},
       // indices 0 0 0 are no reflection: a line whose columns moved (it was
       // merged as the first reflection of the merged file), or a line of
       // zeros with data after it
