@@ -582,9 +582,10 @@ bool write_replacement(const std::filesystem::path& target, std::string_view tex
 
 }  // namespace
 
-bool replace_file(const std::filesystem::path& target, std::string_view text, Written as) {
+bool replace_file(const std::filesystem::path& target, std::string_view text, Written as,
+                  std::span<const units::TextPart> free) {
   // The whole text is judged before the first byte is written.
-  if (as != Written::Bytes && !units::judge_written_text(target.string(), text, as == Written::Listing))
+  if (as != Written::Bytes && !units::judge_written_text(target.string(), text, as == Written::Listing, free))
     return false;
   return write_replacement(target, text);
 }

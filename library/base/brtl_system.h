@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "brtl_units.h"
+
 namespace brtl::sys {
 
 // The platform separator ('/' here); folder texts held by the library end in it.
@@ -132,7 +134,10 @@ enum class Written { Data, Listing, Bytes };
 // anything fails.  A data file's text with a line the guard of written
 // values refuses is not written at all (the old file stays whole), and the
 // fault is the process's write fault, with its line and item.
-bool replace_file(const std::filesystem::path& target, std::string_view text, Written as = Written::Data);
+// The parts in `free` are free text (a title, a name, a comment from the
+// user's input: brtl::units::TextPart) and are not judged.
+bool replace_file(const std::filesystem::path& target, std::string_view text, Written as = Written::Data,
+                  std::span<const units::TextPart> free = {});
 
 // The whole contents of a file, read as bytes; std::nullopt when it is not a
 // regular file or cannot be read.

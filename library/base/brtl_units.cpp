@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <span>
 #include <system_error>
 
 #if defined(__SSE2__)
@@ -244,9 +245,26 @@ bool may_hold_nonfinite(std::string_view text) {
   return false;
 }
 
+// The line as it is judged: the characters of its free text (the columns
+// of `free`) other than blanks and tabs made into letters, so that no word
+// of a title is taken for a number while the words keep their places (the
+// items told after it stay those of the line written).
+std::string_view without_free_text(std::string_view text, std::span<const TextSpan> free, std::string& room) {
+  if (free.empty()) return text;
+  room.assign(text);
+  for (const TextSpan& s : free)
+    for (std::size_t k = s.from; k < s.to && k < room.size(); ++k)
+      if (room[k] != ' ' && room[k] != '\t') room[k] = 'x';
+  return room;
+}
+
 // A line written into a file (line `line` of it): true when it is a data
-// file's line that holds a fault, which is recorded.
-bool check_line(const std::string& file, long long line, bool listing, std::string_view text) {
+// file's line that holds a fault, which is recorded.  The columns of `free`
+// are free text (a title, a name, a comment copied from the input): they
+// are not judged, and the rest of the line is.
+bool check_line(const std::string& file, long long line, bool listing, std::string_view text,
+                std::span<const TextSpan> free = {}) {
+  std::string room;
   // The usual line: no field noted and no record held.  A listing then
   // takes nothing, a data file is judged for the non-finite words a writer
   // put in by hand.
@@ -254,8 +272,9 @@ bool check_line(const std::string& file, long long line, bool listing, std::stri
     const std::vector<HeldRecord>* held = held_records();
     if (!held || held->empty()) {
       if (listing || !may_hold_nonfinite(text)) return false;
+      const std::string_view judged = without_free_text(text, free, room);
       std::string word;
-      const int item = bad_word(text, BadFields{}, word);
+      const int item = bad_word(judged, BadFields{}, word);
       if (item > 0) record_fault(WriteFault{file.empty() ? "(scratch)" : file, line, item, std::move(word)});
       return item > 0;
     }
@@ -273,8 +292,11 @@ bool check_line(const std::string& file, long long line, bool listing, std::stri
     if (last > 0) held->erase(held->begin(), held->begin() + static_cast<std::ptrdiff_t>(last));
   }
   if (listing) return false;
+  // The records held are found in the line as written, their fields judged
+  // where they lie outside its free text.
+  const std::string_view judged = without_free_text(text, free, room);
   std::string word;
-  int item = bad_word(text, pending, word);
+  int item = bad_word(judged, pending, word);
   for (const auto& [at, rec] : found) {
     BadFields f;
     for (const int w : rec.widths) {
@@ -282,7 +304,7 @@ bool check_line(const std::string& file, long long line, bool listing, std::stri
       ++f.count;
     }
     std::string w2;
-    const int k = bad_word(text, f, w2, at, at + rec.text.size());
+    const int k = bad_word(judged, f, w2, at, at + rec.text.size());
     if (k > 0 && (item == 0 || k < item)) {
       item = k;
       word = std::move(w2);
@@ -292,8 +314,8 @@ bool check_line(const std::string& file, long long line, bool listing, std::stri
   return item > 0;
 }
 
-void check_data_line(Unit& u, std::string_view text) {
-  if (check_line(u.name, u.records, u.spec.listing, text)) u.judged_bad = true;
+void check_data_line(Unit& u, std::string_view text, std::span<const TextSpan> free = {}) {
+  if (check_line(u.name, u.records, u.spec.listing, text, free)) u.judged_bad = true;
 }
 
 // A stream that lost a write: the failure recorded, io_error returned.  A
@@ -1155,7 +1177,8 @@ std::string input_refusal(std::string_view file) {
 namespace {
 
 // One formatted write: the text, the record end when asked, a flush when asked.
-int write_chars(int unit, std::string_view text, bool end_record, bool flush_now) {
+int write_chars(int unit, std::string_view text, bool end_record, bool flush_now,
+                std::span<const TextSpan> free = {}) {
   std::lock_guard<std::mutex> lock(units_mutex());
   Unit* u = find(unit);
   if (!u) return io_not_open;
@@ -1173,7 +1196,7 @@ int write_chars(int unit, std::string_view text, bool end_record, bool flush_now
     if (end_record && std::fputc('\n', u->fp) == EOF) return failed(*u);
   } else {
     if (end_record) ++u->records;
-    check_data_line(*u, text);
+    check_data_line(*u, text, free);
     if (fwrite_unlocked(text.data(), 1, text.size(), u->fp) != text.size()) return failed(*u);
     if (end_record && putc_unlocked('\n', u->fp) == EOF) return failed(*u);
   }
@@ -1187,6 +1210,19 @@ int write_chars(int unit, std::string_view text, bool end_record, bool flush_now
 int write_line(int unit, std::string_view line) { return write_chars(unit, line, true, false); }
 
 int write_text(int unit, std::string_view text) { return write_chars(unit, text, false, true); }
+
+int write_text_line(int unit, std::string_view text) {
+  const TextSpan all[] = {{0, text.size()}};
+  return write_chars(unit, text, true, false, all);
+}
+
+int write_line_with_text(int unit, std::string_view head, std::string_view text, std::string_view tail) {
+  std::string line;
+  line.reserve(head.size() + text.size() + tail.size());
+  line.append(head).append(text).append(tail);
+  const TextSpan free[] = {{head.size(), head.size() + text.size()}};
+  return write_chars(unit, line, true, false, free);
+}
 
 int write_lines(int unit, const std::vector<std::string>& lines) {
   for (const auto& l : lines) {
@@ -1400,7 +1436,13 @@ void mark_watched_file(int unit) {
 
 void mark_data_file(int unit, bool data) { mark_listing_file(unit, !data); }
 
-bool judge_written_text(const std::string& file, std::string_view text, bool listing) {
+bool judge_written_text(const std::string& file, std::string_view text, bool listing,
+                        std::span<const TextPart> free) {
+  // The free text in line order, so that each line takes its own parts.
+  std::vector<TextPart> parts(free.begin(), free.end());
+  std::stable_sort(parts.begin(), parts.end(), [](const TextPart& a, const TextPart& b) { return a.line < b.line; });
+  std::size_t next = 0;
+  std::vector<TextSpan> spans;
   bool whole = true;
   long long line = 0;
   for (std::size_t at = 0; at < text.size();) {
@@ -1408,8 +1450,12 @@ bool judge_written_text(const std::string& file, std::string_view text, bool lis
     if (end == std::string_view::npos) end = text.size();
     std::string_view l = text.substr(at, end - at);
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    ++line;
+    spans.clear();
+    while (next < parts.size() && parts[next].line < line) ++next;
+    for (; next < parts.size() && parts[next].line == line; ++next) spans.push_back({parts[next].from, parts[next].to});
     // Every line is judged, so that each takes the fields noted for it.
-    if (check_line(file, ++line, listing, l)) whole = false;
+    if (check_line(file, line, listing, l, spans)) whole = false;
     at = end + 1;
   }
   return whole;
@@ -1528,6 +1574,7 @@ class OutputFile::Buffer : public std::streambuf {
     failed_ = false;
     judged_bad_ = false;
     text_.clear();
+    free_.clear();
     line_start_ = written_ = 0;
     // Written beside its name and put in its place at close (a file
     // appended to, a device and a FIFO are written in place); a folder, a
@@ -1570,6 +1617,25 @@ class OutputFile::Buffer : public std::streambuf {
     return !failed_;
   }
   void set_listing(bool listing) { listing_ = listing; }
+  // Free text put into the line being written (a line end within it ends
+  // that line, and the text goes on as free text on the next).
+  void put_text(std::string_view s) {
+    if (!fp_) return;
+    for (std::size_t at = 0;;) {
+      std::size_t end = s.find('\n', at);
+      if (end == std::string_view::npos) end = s.size();
+      const std::size_t col = text_.size() - line_start_;
+      if (end > at) {
+        if (!binary_) free_.push_back({col, col + (end - at)});
+        text_.append(s.data() + at, end - at);
+      }
+      if (end == s.size()) break;
+      text_.push_back('\n');
+      line_ended();
+      at = end + 1;
+    }
+    drop_written();
+  }
   // Closes the files still open at the end of the program (an object that
   // std::exit never destroys), so that each takes its place; at the end of
   // a run that ends on an error a data file does not.
@@ -1621,7 +1687,8 @@ class OutputFile::Buffer : public std::streambuf {
     if (!binary_) {
       std::string_view line(text_.data() + line_start_, at - line_start_);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (check_line(name_, lines_, listing_, line)) judged_bad_ = true;
+      if (check_line(name_, lines_, listing_, line, free_)) judged_bad_ = true;
+      free_.clear();
     }
     line_start_ = at + 1;
     if (line_start_ - written_ >= block) hand_over(false);
@@ -1674,6 +1741,7 @@ class OutputFile::Buffer : public std::streambuf {
   std::string work_;    // the file written beside name_, empty when written in place
   std::string target_;  // the absolute name work_ replaces
   std::string text_;
+  std::vector<TextSpan> free_;  // the free text of the line being written
   std::size_t line_start_ = 0;
   std::size_t written_ = 0;  // characters at the front of text_ already written
   long long lines_ = 0;
@@ -1705,6 +1773,16 @@ bool OutputFile::close() {
 }
 
 void OutputFile::mark_listing(bool listing) { buf_->set_listing(listing); }
+
+OutputFile& OutputFile::text(std::string_view s) {
+  if (good()) buf_->put_text(s);
+  return *this;
+}
+
+std::ostream& operator<<(std::ostream& os, FreeText t) {
+  if (auto* f = dynamic_cast<OutputFile*>(&os)) return f->text(t.text);
+  return os << t.text;
+}
 
 const std::string& OutputFile::name() const { return buf_->name(); }
 

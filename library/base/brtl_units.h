@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -205,6 +206,32 @@ int write_text(int unit, std::string_view text);
 // Writes several records.
 int write_lines(int unit, const std::vector<std::string>& lines);
 
+// Free text in a data file.  A title, a comment, a name or a text value
+// copied from the user's input is text, not a number: a title "Fe at inf K"
+// holds no number that is not finite.  A writer that copies such text into
+// a line of a data file says where it lies, and that part of the line is
+// not judged (below); the rest of the line is judged as every line is (its
+// numbers, non-finite or of asterisks), and the fields noted for the line
+// are taken by it as by any line.
+// One record wholly of free text.
+int write_text_line(int unit, std::string_view text);
+// One record head + text + tail whose `text` is free text; the head and the
+// tail (labels and numbers) are judged.
+int write_line_with_text(int unit, std::string_view head, std::string_view text, std::string_view tail = {});
+// Columns [from, to) of a line (0-based) that are free text.
+struct TextSpan {
+  std::size_t from = 0;
+  std::size_t to = std::string_view::npos;
+};
+// The free text of a whole text judged at once (judge_written_text,
+// brtl::sys::replace_file): columns [from, to) of its line `line`
+// (1-based); to = npos: up to the line's end.
+struct TextPart {
+  long long line = 0;
+  std::size_t from = 0;
+  std::size_t to = std::string_view::npos;
+};
+
 // Unformatted sequential record: the data framed by a 4-byte little-endian
 // byte count before and after it.
 int write_record(int unit, const void* data, std::size_t nbytes);
@@ -309,8 +336,10 @@ int end_status(int status);
 // lines of an OutputFile of that name are judged (a listing's lines only
 // take the fields noted for them): false when a line holds a data fault,
 // the first of which is recorded as the process's write fault with its
-// line and item.  brtl::sys::replace_file writes nothing then.
-bool judge_written_text(const std::string& file, std::string_view text, bool listing = false);
+// line and item.  brtl::sys::replace_file writes nothing then.  The parts
+// in `free` are free text (above) and are not judged.
+bool judge_written_text(const std::string& file, std::string_view text, bool listing = false,
+                        std::span<const TextPart> free = {});
 
 // A checked output stream for a writer outside the unit table, in place of
 // a std::ofstream:
@@ -340,6 +369,11 @@ class OutputFile : public std::ostream {
   bool close();
   // A listing keeps its asterisks and non-finite numbers.
   void mark_listing(bool listing = true);
+  // Writes free text (a title, a name, a comment from the user's input)
+  // into the line: it is not judged, the rest of the line is.  The
+  // manipulator free_text (below) does the same for a writer that is
+  // handed a std::ostream.
+  OutputFile& text(std::string_view s);
   const std::string& name() const;
 
   class Buffer;
@@ -347,6 +381,14 @@ class OutputFile : public std::ostream {
  private:
   std::unique_ptr<Buffer> buf_;
 };
+
+// out << free_text(title): free text written into an OutputFile as
+// OutputFile::text writes it; into any other stream, the text as it is.
+struct FreeText {
+  std::string_view text;
+};
+inline FreeText free_text(std::string_view text) { return FreeText{text}; }
+std::ostream& operator<<(std::ostream& os, FreeText t);
 
 // A checked input stream in place of a std::ifstream, for the readers that
 // do not use the units:

@@ -164,7 +164,9 @@ void Write_CIF_Powder_Profile(std::string_view filename, const DIFFRACTION_PATTE
   line("_pd_block_id      ?", 19);
   for (std::string_view s : instrument_lines) line(s, 92);
   line("", 5);
-  line("_diffrn_radiation_probe   " + detail::cif_value(p.Radiation_Kind.view()));
+  if (brtl::units::write_line_with_text(lun, "_diffrn_radiation_probe   ", detail::cif_value(p.Radiation_Kind.view())) !=
+      brtl::units::io_ok)
+    ok = false;
   if (p.Scattering_Variable.trimmed() == "2theta")
     line(brtl::fmt::format_line("(a,f12.6)", {"_diffrn_radiation_wavelength ", p.Wavelengths[0]}), 41);
   if (r_factors) {

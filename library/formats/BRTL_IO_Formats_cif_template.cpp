@@ -149,6 +149,10 @@ struct Writer {
   void line(std::string_view s) {
     if (brtl::units::write_line(lun, s) != brtl::units::io_ok) ok = false;
   }
+  // A line whose `text` (an atom's label) is free text, not judged as a number.
+  void line(std::string_view head, std::string_view text, std::string_view tail) {
+    if (brtl::units::write_line_with_text(lun, head, text, tail) != brtl::units::io_ok) ok = false;
+  }
 };
 
 }  // namespace
@@ -237,7 +241,8 @@ void Write_CIF_Template(std::string_view file_name, int template_kind, std::stri
         if (natoms == 0) w.line(" ?  ?  ?  ?  ?  ?  ?  ?");  // a loop needs a row: the placeholder
         for (int i = 0; i < natoms; ++i) {
           const ATOM_TYPE& a = atoms.Atoms[static_cast<std::size_t>(i)];
-          std::string r = " " + padded(cif_value(a.Label.view()), 20) + "  " + padded(cif_value(a.Scat_Symbol.view()), 4);
+          const std::string label = padded(cif_value(a.Label.view()), 20);
+          std::string r = "  " + padded(cif_value(a.Scat_Symbol.view()), 4);
           for (std::size_t k = 0; k < 3; ++k) append(r, vs(a.Coords[k], a.Coords_Std[k]));
           std::string adp = ".";
           const std::string_view th = a.Thermal_Kind.view();
@@ -259,7 +264,7 @@ void Write_CIF_Template(std::string_view file_name, int template_kind, std::stri
           }
           append(r, vs(occ[static_cast<std::size_t>(i)], socc[static_cast<std::size_t>(i)]));
           append(r, adp);
-          w.line(r);
+          w.line(" ", label, r);
         }
         break;
       case Made::AnisoRows:
@@ -268,9 +273,10 @@ void Write_CIF_Template(std::string_view file_name, int template_kind, std::stri
           if (a.Thermal_Kind.view() != "aniso") continue;
           CM::Tensor6f u{}, su{};
           const bool known = u_tensor(a, cell, u, su);
-          std::string r = " " + padded(cif_value(a.Label.view()), 20);
+          const std::string label = cif_value(a.Label.view());
+          std::string r;
           for (std::size_t k = 0; k < 6; ++k) append(r, known ? vs(u[k], su[k]) : std::string("?"));
-          w.line(std::string(brtl::trim_right(r)) + "  " + padded(cif_value(a.Scat_Symbol.view()), 4));
+          w.line(" ", label, std::string(brtl::trim_right(r)) + "  " + padded(cif_value(a.Scat_Symbol.view()), 4));
         }
         break;
       case Made::Charset: w.line(detail::cif_charset_line); break;

@@ -73,7 +73,7 @@ void write_atom_block(int lun, const ATOM_LIST_TYPE& atoms, const CM::CRYSTAL_CE
 void detail::write_qbf_header(int lun, const CM::CRYSTAL_CELL_TYPE& cell,
                               const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
                               std::optional<std::string_view> title) {
-  if (title) brtl::units::write_line(lun, "TITLE " + std::string(brtl::trim_right(*title)));
+  if (title) brtl::units::write_line_with_text(lun, "TITLE ", brtl::trim_right(*title));
   brtl::units::write_line(lun, "!  Automatically generated QBF file (Write_QBF)");
   brtl::units::write_line(
       lun, "!         a               b               c            alpha           beta            gamma");

@@ -115,9 +115,13 @@ void Write_Pattern_Free_Format(std::string_view filename, const DIFFRACTION_PATT
   const Range r = range_of(p, xmin, xmax);
   if (r.n >= r.c && r.n >= 1) {
     const std::vector<float> y = intensities(p, excluded, r);
-    u::write_line(unit, f::format_line("(1x,f14.6,1x,f14.6,1x,f14.6,2x,a)",
-                                       {p.X[static_cast<std::size_t>(r.c - 1)], p.Step,
-                                        p.X[static_cast<std::size_t>(r.n - 1)], p.Title.tstr()}));
+    // The title is free text after the numbers.
+    u::write_line_with_text(unit,
+                            f::format_line("(1x,f14.6,1x,f14.6,1x,f14.6)",
+                                           {p.X[static_cast<std::size_t>(r.c - 1)], p.Step,
+                                            p.X[static_cast<std::size_t>(r.n - 1)]}) +
+                                "  ",
+                            p.Title.tstr());
     write_values(unit, y, r.c, r.n, 10, "(i8)", true);
   }
   u::close(unit);
@@ -129,7 +133,7 @@ void Write_Pattern_XYSigma(std::string_view filename, const DIFFRACTION_PATTERN_
   const int unit = open_for_writing(filename);
   if (unit < 0) return;
   const Range r = range_of(p, xmin, xmax);
-  u::write_line(unit, "! " + p.Title.tstr());
+  u::write_line_with_text(unit, "! ", p.Title.tstr());
   if (r.n >= r.c && r.n >= 1) {
     const std::vector<float> y = intensities(p, excluded, r);
     for (int i = r.c; i <= r.n; ++i)
@@ -145,10 +149,9 @@ void Write_Pattern_Instrument(std::string_view filename, const DIFFRACTION_PATTE
   const int unit = open_for_writing(filename);
   if (unit < 0) return;
   const Range r = range_of(p, xmin, xmax);
-  u::write_line(unit, p.Title.trimmed());
-  u::write_line(unit, f::format_line("(a,f10.5)", {p.Radiation_Kind.tstr() + " " + p.Scattering_Variable.tstr() +
-                                                       ", Wavelength (angstroms): ",
-                                                   p.Wavelengths[0]}));
+  u::write_text_line(unit, p.Title.trimmed());
+  u::write_line_with_text(unit, {}, p.Radiation_Kind.tstr() + " " + p.Scattering_Variable.tstr(),
+                          f::format_line("(a,f10.5)", {", Wavelength (angstroms): ", p.Wavelengths[0]}));
   u::write_line(unit, "! Npoints TSample  TSetting Variance    Norm-Monitor           Monitor");
   if (p.Y_Max > 1.0e9f) {
     u::write_line(unit, f::format_line("(a,1x,f16.1)",
@@ -182,18 +185,19 @@ void Write_Pattern_XYData(std::string_view filename, const DIFFRACTION_PATTERN_T
   const Range r = range_of(p, xmin, xmax);
   const std::string name(text::right_trim(filename));
   u::write_line(unit, "XYDATA");
-  u::write_line(unit, "TITLE " + p.Title.tstr());
-  u::write_line(unit, "COND: " + p.Radiation_Kind.tstr() + "-" + p.Scattering_Variable.tstr() + "-" +
-                          p.Instrument.tstr());
+  u::write_line_with_text(unit, "TITLE ", p.Title.tstr());
+  u::write_line_with_text(unit, "COND: ",
+                          p.Radiation_Kind.tstr() + "-" + p.Scattering_Variable.tstr() + "-" + p.Instrument.tstr());
   const std::string var = BRTL_String_Utilities::u_case(p.Scattering_Variable.view());
   if (var.find("THET") != std::string::npos)
-    u::write_line(unit, f::format_line("(a,3f9.5)", {"FILE: " + name + "   Wavelengths: ", p.Wavelengths[0],
-                                                     p.Wavelengths[1], p.Wavelengths[2]}));
+    u::write_line_with_text(unit, "FILE: ", name,
+                            f::format_line("(a,3f9.5)", {"   Wavelengths: ", p.Wavelengths[0], p.Wavelengths[1],
+                                                         p.Wavelengths[2]}));
   else if (var.find("TOF") != std::string::npos)
-    u::write_line(unit, f::format_line("(a,2f9.5)", {"FILE: " + name + "   TOF Dtt1, Dtt2: ", p.Wavelengths[0],
-                                                     p.Wavelengths[1]}));
+    u::write_line_with_text(unit, "FILE: ", name,
+                            f::format_line("(a,2f9.5)", {"   TOF Dtt1, Dtt2: ", p.Wavelengths[0], p.Wavelengths[1]}));
   else
-    u::write_line(unit, "FILE: " + name);
+    u::write_line_with_text(unit, "FILE: ", name);
   u::write_line(unit, f::format_line("(a,2f10.3)", {std::string("TEMP"), p.T_Sample, p.T_Setting}));
   u::write_line(unit, f::format_line("(a,2f8.4,i3,f8.5,a)",
                                      {std::string("INTER "), 1.0f, 1.0f, p.Constant_Step ? 2 : 0,
@@ -212,7 +216,7 @@ void Write_Pattern_XYData(std::string_view filename, const DIFFRACTION_PATTERN_T
     u::write_line(unit, list);
   }
   std::string var10 = p.Scattering_Variable.str().substr(0, 10);
-  u::write_line(unit, "!     " + var10 + "        Y          Sigma");
+  u::write_line_with_text(unit, "!     ", var10, "        Y          Sigma");
   for (int i = r.c; i <= r.n; ++i) {
     if (is_excluded(excluded, i)) continue;
     u::write_line(unit, f::format_line("(3f14.5)", {p.X[static_cast<std::size_t>(i - 1)],

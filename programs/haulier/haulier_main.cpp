@@ -442,7 +442,7 @@ bool read_calibration(CALIBRATION_DETECTOR_TYPE& cal, std::string_view instrumen
 void write_group(DIFFRACTION_PATTERN_TYPE& pat, const std::string& name) {
   Run_Options_Type& o = Run_Options;
   both(" => Writing file: " + name);
-  if (buffer_unit >= 0) units::write_line(buffer_unit, name);
+  if (buffer_unit >= 0) units::write_text_line(buffer_unit, name);  // a file's name is text
   for (int i = 0; i < pat.Npts && static_cast<std::size_t>(i) < pat.X.size(); ++i)
     pat.X[static_cast<std::size_t>(i)] += o.zero_shift;
   if (!o.tth_min_given) o.tth_min = pat.X_Min;

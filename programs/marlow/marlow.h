@@ -157,6 +157,9 @@ extern Solution solution;
 // ---- text routines (marlow_text.cpp)
 void write_text_line(int unit, const std::string& text);
 void write_to(std::initializer_list<int> units, const std::string& text);
+// The same for the job's title, free text from the user's input (not
+// judged as a data file's numbers are).
+void write_title_to(std::initializer_list<int> units, const std::string& title);
 // Formats with a fixed layout and writes every record to every unit.
 void write_fmt(std::initializer_list<int> units, const char* fmt, std::initializer_list<brtl::fmt::Arg> args);
 void split_file_name(const std::string& full, std::string& base, std::string& folder);

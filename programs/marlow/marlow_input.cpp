@@ -253,7 +253,7 @@ void read_input_job() {
     rec = must_read();
   }
   run.title = brtl::pad(rec, 80);
-  write_to({u_out, u_cnd, u_console}, run.title);
+  write_title_to({u_out, u_cnd, u_console}, run.title);
 
   // Observed lines.
   int n = 0;

@@ -22,6 +22,14 @@ void write_to(std::initializer_list<int> units, const std::string& text) {
   for (int u : units) write_text_line(u, text);
 }
 
+void write_title_to(std::initializer_list<int> units, const std::string& title) {
+  for (int unit : units) {
+    const int u = unit == u_console ? brtl::units::stdout_unit : unit;
+    if (u != brtl::units::stdout_unit && !brtl::units::is_connected(u)) continue;
+    brtl::units::write_text_line(u, brtl::trim_right(title));
+  }
+}
+
 void write_fmt(std::initializer_list<int> units, const char* fmt, std::initializer_list<brtl::fmt::Arg> args) {
   auto lines = brtl::fmt::format(fmt, args);
   for (int u : units)

@@ -48,6 +48,12 @@ void ucp_line(const std::string& text) {
   if (u > 0) units::write_line(u, text);
 }
 
+// A line that names a file: the name is free text, not judged as a number.
+void ucp_name_line(const std::string& head, const std::string& name) {
+  const int u = run_state().out.ucp_unit;
+  if (u > 0) units::write_line_with_text(u, head, name);
+}
+
 void banner() {
   write_line("");
   write_line("       **********************************************");
@@ -137,8 +143,8 @@ void read_job() {
   r.out.ucp_unit = open_file(j.base_name + ".ucp", units::Status::Replace, units::Action::Write);
   if (r.out.ucp_unit == 0) file_error_stop(j.base_name + ".ucp", 0);
   ucp_line(" PELKIN CONDENSED RESULTS: ");
-  ucp_line("   . input  file: " + j.input_name);
-  ucp_line("   . output file: " + j.base_name + ".ind");
+  ucp_name_line("   . input  file: ", j.input_name);
+  ucp_name_line("   . output file: ", j.base_name + ".ind");
 
   write_line("");
   write_line(" . input file        : " + j.input_name);

@@ -37,6 +37,11 @@ void out(const Run_State& run, std::string_view l) {
   if (run.iint >= 0) U::write_line(run.iint, l);
 }
 
+// The job's title, free text from the user's input.
+void out_title(const Run_State& run) {
+  if (run.iint >= 0) U::write_text_line(run.iint, title256(run));
+}
+
 std::string wave_line(const Run_State& run, const char* tail) {
   return F::format_line("(f9.5,a)", {run.job.wave, tail});
 }
@@ -155,7 +160,7 @@ std::string column_field(double v, int w, int d) {
 
 void write_powder(Run_State& run) {
   const Group_Table& t = run.groups;
-  out(run, title256(run));
+  out_title(run);
   out(run, "Intensities to be read from Ondrel JBT=-3, IRF=2");
   for (int g = 0; g < t.G; ++g) {
     const auto ig = static_cast<std::size_t>(g);
@@ -178,7 +183,7 @@ void write_kvec(Run_State& run) {
   const int nk = gk.Num_Arms;
   const bool sxd = j.hkl_type == 7;
   if (!sxd) {
-    out(run, title256(run));
+    out_title(run);
     out(run, "(3i4,i5,2F14.4,i5,4f8.2)");
     out(run, wave_line(run, j.hkl_type == 8 ? "   2   0" : "   0   0"));
   }
@@ -320,7 +325,7 @@ void write_plain(Run_State& run) {
   const Group_Table& t = run.groups;
   const Reflection_Store& s = run.store;
   const int type = j.hkl_type;
-  if (type != 7) out(run, title256(run));
+  if (type != 7) out_title(run);
   if (type == 8) {
     out(run, "(3i4,2f10.6,i5,f8.5,3f8.2,a)");
     if (!j.twin) {
@@ -507,7 +512,7 @@ void Write_Summary(Run_State& run) {
 
 void Copy_HKLF5(Run_State& run) {
   Reflection_Store& s = run.store;
-  out(run, title256(run));
+  out_title(run);
   out(run, "(3i4,2F14.4,i5,4f8.2)");
   out(run, wave_line(run, "   0   1"));
   int rejected = 0;

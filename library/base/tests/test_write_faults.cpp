@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -431,6 +432,101 @@ TEST_F(WriteFaults, AFileReplacedWholeIsJudgedBeforeItIsWritten) {
     for (const auto& e : fs::directory_iterator("rj")) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"r.inp"});
   }
+}
+
+// Free text copied from the input (a title, a name, a comment) is no
+// number: the part of a line a writer gives as text is not judged, on each
+// road a data file is written by (a unit, an OutputFile, a text replaced
+// whole), while the numbers beside it keep their judgement, with the items
+// counted over the whole line, and the fields noted for the line are taken
+// by it.
+TEST_F(WriteFaults, FreeTextIsNotJudgedAndTheNumbersBesideItAre) {
+  namespace S = brtl::sys;
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto none = [] { return std::string(); };
+  struct Case {
+    const char* what;
+    std::function<std::string()> head;  // formatted just before the line is written
+    std::string text;
+    std::function<std::string()> tail;
+    std::string message;  // with NAME for the file; empty: no fault
+  };
+  const Case cases[] = {
+      {"a line of text alone", [] { return std::string(); }, "inf nan Infinity -NaN +inf", none, ""},
+      {"a title after a label", [] { return std::string("TITLE "); }, "Fe at inf K", none, ""},
+      {"asterisks in a title", [] { return std::string("! "); }, "**** NaN Infinity test ****", none, ""},
+      {"a title after numbers", [] { return F::format_line("(1X,F14.6,1X,F14.6,2X)", {10.0, 0.05}) + "  "; },
+       "NaN Infinity test", none, ""},
+      {"a number inf before the text", [] { return std::string("1.0 inf "); }, "Fe at inf K", none,
+       "Error writing file NAME, line 2, item 2: a number that is not finite (inf)"},
+      {"a formatted Infinity before the text", [=] { return F::format_line("(F9.3,1X)", {inf}) + " "; }, "title",
+       none, "Error writing file NAME, line 2, item 1: a number that is not finite (Infinity)"},
+      {"asterisks before the text", [] { return F::format_line("(A,F5.1)", {"x=", 1e9}) + " "; }, "inf title", none,
+       "Error writing file NAME, line 2, item 1: a number too wide for its field (*****)"},
+      {"a number nan after the text", [] { return std::string("FILE: "); }, "inf.dat", [] { return std::string(" Wavelengths: 1.5406 nan"); },
+       "Error writing file NAME, line 2, item 5: a number that is not finite (nan)"},
+      {"asterisks after the text", [] { return std::string("FILE: "); }, "nan.dat",
+       [] { return F::format_line("(A,F5.1)", {" Wave:", 1e9}); },
+       "Error writing file NAME, line 2, item 3: a number too wide for its field (*****)"},
+      // A field noted for the line is taken by it: the asterisks a writer
+      // puts on the next line on purpose stay unflagged.
+      {"a loose field noted before a text line", [] { return F::edit_f(1e9, 5, 1).substr(0, 0); }, "***** inf", none,
+       ""},
+  };
+  struct Road {
+    const char* what;
+    const char* file;
+    std::function<bool(const std::string& line, std::size_t from, std::size_t to)> write;
+  };
+  // Each road writes "first", the line, and "***** third": the third line's
+  // asterisks are no fault unless a field noted for the second one stayed.
+  const Road roads[] = {
+      {"unit", "t.dat",
+       [](const std::string& line, std::size_t from, std::size_t to) {
+         if (U::open(33, "t.dat", {U::Status::Replace, U::Action::Write}) != U::io_ok) return false;
+         U::write_line(33, "first");
+         if (from == 0 && to == line.size())
+           U::write_text_line(33, line);
+         else
+           U::write_line_with_text(33, line.substr(0, from), line.substr(from, to - from), line.substr(to));
+         U::write_line(33, "***** third");
+         return U::close(33) == U::io_ok;
+       }},
+      {"output file", "t.xy",
+       [](const std::string& line, std::size_t from, std::size_t to) {
+         U::OutputFile out("t.xy");
+         out << "first\n" << line.substr(0, from) << U::free_text(line.substr(from, to - from)) << line.substr(to)
+             << "\n***** third\n";
+         return out.close();
+       }},
+      {"text replaced whole", "t.inp",
+       [](const std::string& line, std::size_t from, std::size_t to) {
+         const U::TextPart part[] = {{2, from, to}};
+         S::replace_file("t.inp", "first\n" + line + "\n***** third\n", S::Written::Data, part);
+         return true;
+       }},
+  };
+  for (const Road& r : roads)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(r.what) + ": " + c.what);
+      U::clear_write_fault();
+      std::filesystem::remove(r.file);
+      const std::string head = c.head();
+      const std::string line = head + c.text + c.tail();
+      EXPECT_TRUE(r.write(line, head.size(), head.size() + c.text.size()));
+      std::string message = c.message;
+      if (const auto at = message.find("NAME"); at != std::string::npos) message.replace(at, 4, r.file);
+      EXPECT_EQ(U::write_fault_message(), message);
+      // A file with a fault is not put in place; a clean one holds the text.
+      EXPECT_EQ(std::filesystem::exists(r.file), message.empty());
+      if (message.empty()) {
+        EXPECT_EQ(slurp(r.file), "first\n" + line + "\n***** third\n");
+      }
+    }
+  // Written into a stream that is not an OutputFile, the text is as it is.
+  std::ostringstream plain;
+  plain << "TITLE " << U::free_text("Fe at inf K") << '\n';
+  EXPECT_EQ(plain.str(), "TITLE Fe at inf K\n");
 }
 
 // An output that cannot be made is a fault of the run as a failed write is;

@@ -41,4 +41,37 @@ TEST(CorrectRuns, HaulierReadmeMerlinSum) {
   EXPECT_EQ(lines[1].substr(lines[1].size() - 36), "Numors added from    1001 to    1002");
 }
 
+// A title that holds words read like numbers that are not finite is text:
+// the Merlin numors added with the title "Fe at inf K" give their pattern
+// in each format, with the title, and the run ends with status 0.
+TEST(CorrectRuns, HaulierTitleOfNonFiniteWordsIsText) {
+  fs::create_directories("merlin");
+  for (const char* n : {"001001", "001002"}) {
+    std::string numor = read_file(root + "/tools/sweep/fixtures/haulier/" + n);
+    const std::size_t at = numor.find("Merlin title");
+    ASSERT_NE(at, std::string::npos);
+    numor.replace(at, 12, "Fe at inf K");
+    write_file(std::string("merlin/") + n, numor);
+  }
+  struct Case {
+    const char* format;
+    const char* file;
+    const char* title_line_start;  // the line that holds the title
+    std::size_t line;
+  };
+  for (const Case& c : {Case{"1", "mrl2_0001.xys", "TITLE Fe at inf K", 1}, Case{"0", "mrl2_0001.dat", "! Fe at inf K", 0},
+                        Case{"2", "mrl2_0001.dat", "Fe at inf K", 0}}) {
+    SCOPED_TRACE(std::string("format ") + c.format);
+    fs::remove(c.file);
+    const RunOutput r = run_haulier(
+        {"-ins", "Merlin", "-dir", "merlin", "-num", "1001", "1002", "-add", "-cod", "mrl2", "-fmt", c.format});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(r.screen.find("not finite"), std::string::npos) << r.screen;
+    ASSERT_TRUE(fs::exists(c.file)) << r.screen;
+    const auto lines = lines_of(read_file(c.file));
+    ASSERT_GT(lines.size(), c.line + 2);
+    EXPECT_EQ(lines[c.line].rfind(c.title_line_start, 0), 0u) << lines[c.line];
+  }
+}
+
 }  // namespace

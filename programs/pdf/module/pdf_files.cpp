@@ -425,11 +425,12 @@ void Write_GR_Prf(const PDF_PATTERN_TYPE& pattern, std::string_view filename) {
   if (name.find(".prf") == std::string::npos) name += ".prf";
   const int lun = open_new(name);
   units::mark_data_file(lun);  // read back by the plotting programs
-  fmt::write(lun, "(a)", {"Title: Observed-Calculated PDF(r) for " + pattern.Filename.tstr()});
+  // Names and titles are free text from the job, not numbers.
+  units::write_line_with_text(lun, "Title: Observed-Calculated PDF(r) for ", pattern.Filename.tstr());
   fmt::write(lun, "(a)", {"# R           Gobs(R)       Sigma(Gobs)    Gcalc(R)"});
   for (int f = 0; f < Num_Phases; ++f)
-    fmt::write(lun, "(a)", {"Pairs file for phase '" + PDF_Phases[f].Title.tstr() + "' : " +
-                                PDF_Phases[f].Pairs_File.tstr()});
+    units::write_line_with_text(lun, "Pairs file for phase ",
+                                "'" + PDF_Phases[f].Title.tstr() + "' : " + PDF_Phases[f].Pairs_File.tstr());
   fmt::write(lun, "(a,i6)", {"NPOINTS: ", pattern.Npts});
   fmt::write(lun, "(a)", {"Legend_X    Distance(Angstroms)"});
   fmt::write(lun, "(a)", {"Legend_Y      G(R)"});

@@ -154,7 +154,7 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
         if (No_Write_Sigma) fmt::write(lun, "(a)", {k + fmt::free_field(v, 13, 5)});
         else fmt::write(lun, "(a)", {k + "   " + with_sigma(v, s, 132)});
       };
-      if (k == "TITLE") fmt::write(lun, "(a)", {k + "  " + p.Title.tstr()});
+      if (k == "TITLE") units::write_line_with_text(lun, k + "  ", p.Title.tstr());
       else if ((k == "NO_WRITE_SIGMA" || k == "JUST_CALC") && i == 1) fmt::write(lun, "(a)", {k});
       else if (k == "GLOBAL_ITERATIONS" && i == 1) fmt::write(lun, "(a)", {k + fmt::free_field_i(Global_Iterations, 5)});
       else if (k == "SCALE_FACTOR") value(p.Scale, p.Sig_Scale);

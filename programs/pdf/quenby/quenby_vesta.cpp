@@ -68,7 +68,7 @@ void Write_Vesta_File(const std::string& out) {
   line(" ");
   line("CRYSTAL");
   line("TITLE");
-  line("  " + pdf::PDF_Phases[0].Title.tstr());
+  brtl::units::write_line_with_text(lun, "  ", pdf::PDF_Phases[0].Title.tstr());
   line(" ");
   line("IMPORT_STRUCTURE");
   line(out + ".cif");

@@ -10,6 +10,10 @@
 // former length), and no success message or log line follows.
 #pragma once
 
+#include <span>
+
+#include "brtl_units.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +88,10 @@ namespace detail {
 
 // Writes the lines (each ended by a line feed) into `file`, replacing it or
 // appended to it; false, reported naming the file, when that fails.
-bool write_lines(const std::string& file, const std::vector<std::string>& lines, bool append);
+// The parts in `free` (a title, a file's name: brtl::units::TextPart, lines
+// counted from 1) are free text, not judged as numbers.
+bool write_lines(const std::string& file, const std::vector<std::string>& lines, bool append,
+                 std::span<const brtl::units::TextPart> free = {});
 void log(std::string_view text);
 // The name without folder, the full path and the format code of pattern p.
 std::string bare_name(int p);

@@ -44,7 +44,7 @@ void report_write_failure(const std::string& file) {
   vp::global_io_status = 0;
 }
 
-bool append_lines(const fs::path& path, const std::string& text) {
+bool append_lines(const fs::path& path, const std::string& text, std::span<const brtl::units::TextPart> free) {
   std::error_code ec;
   const bool existed = fs::exists(path, ec);
   const std::uintmax_t before = existed ? fs::file_size(path, ec) : 0;
@@ -54,7 +54,25 @@ bool append_lines(const fs::path& path, const std::string& text) {
     // Judged as a data file; a failed write or close is the run's fault.
     brtl::units::OutputFile out(path.string(), std::ios::out | std::ios::app);
     if (out) {
-      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      // Line by line, each free part given as text.
+      long long line = 0;
+      for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view l(text.data() + at, end - at);
+        ++line;
+        std::size_t col = 0;
+        for (const brtl::units::TextPart& t : free) {
+          if (t.line != line || t.from < col || t.from >= l.size()) continue;
+          const std::size_t to = std::min(t.to, l.size());
+          out << l.substr(col, t.from - col);
+          out.text(l.substr(t.from, to - t.from));
+          col = to;
+        }
+        out << l.substr(col);
+        if (end < text.size()) out << '\n';
+        at = end + 1;
+      }
       ok = out.close();
     }
   }
@@ -71,12 +89,14 @@ bool append_lines(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
-bool write_lines(const std::string& file, const std::vector<std::string>& lines, bool append) {
+bool write_lines(const std::string& file, const std::vector<std::string>& lines, bool append,
+                 std::span<const brtl::units::TextPart> free) {
   std::string text;
   for (const std::string& l : lines) text.append(l).push_back('\n');
   const fs::path path = brtl::sys::to_path(file);
   std::error_code ec;
-  const bool ok = append ? append_lines(path, text) : brtl::sys::replace_file(fs::absolute(path, ec), text);
+  const bool ok = append ? append_lines(path, text, free)
+                         : brtl::sys::replace_file(fs::absolute(path, ec), text, brtl::sys::Written::Data, free);
   if (!ok) report_write_failure(std::string(brtl::trim(file)));
   return ok;
 }

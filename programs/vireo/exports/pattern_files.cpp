@@ -229,8 +229,13 @@ bool save_as_instrm_0_file(std::string_view source) {
   const int n = static_cast<int>((x_export_max - x_export_min) / x_export_step + 1.5f);
   points_written = n;
   x_export_max = x_export_min + static_cast<float>(n - 1) * x_export_step;
-  o.push_back(brtl::fmt::format_line("(3(1x,f14.6),2x,a)", {x_export_min, x_export_step, x_export_max,
-                                                             std::string(brtl::trim(plotting::plot_title))}));
+  // The title is free text after the numbers; so are the files' names.
+  std::vector<brtl::units::TextPart> texts;
+  for (std::size_t k = 0; k < o.size(); ++k)
+    if (o[k].rfind("!  Initial file:", 0) == 0) texts.push_back({static_cast<long long>(k + 1), 19});
+  o.push_back(brtl::fmt::format_line("(3(1x,f14.6))", {x_export_min, x_export_step, x_export_max}) + "  ");
+  texts.push_back({static_cast<long long>(o.size()), o.back().size()});
+  o.back() += brtl::trim(plotting::plot_title);
   if (!point_fits(name, 1, {x_export_min, x_export_step, x_export_max}, o.back().substr(0, 45))) return false;
   std::vector<float> xs(static_cast<std::size_t>(n_data)), ys(xs.size()), y2(xs.size());
   for (int i = 1; i <= n_data; ++i) {
@@ -253,7 +258,7 @@ bool save_as_instrm_0_file(std::string_view source) {
     for (std::size_t j = k; j < std::min(counts.size(), k + 10); ++j) line += brtl::fmt::format_line("(i8)", {counts[j]});
     o.push_back(line);
   }
-  if (!write_lines(name, o, false)) return false;
+  if (!write_lines(name, o, false, texts)) return false;
   if (!cmd)
     message(" The " + std::string(brtl::trim(name)) + " has been created: it contains " +
             brtl::fmt::format_line("(i5)", {n}) + " points");

@@ -77,11 +77,14 @@ void Export_Free_Format() {
   }
   const long m = std::lround(top);
   const char* field = m < 0 || m >= 10000 ? "f8.1" : m >= 1000 ? "f8.2" : m >= 100 ? "f8.3" : "f8.4";
-  std::vector<std::string> lines =
-      brtl::fmt::format("(3(1x,f14.6),2x,a)", {p.X_Min, step, p.X_Max, p.Title.tstr()});
+  // The title is free text after the numbers of the first line.
+  std::vector<std::string> lines = {brtl::fmt::format_line("(3(1x,f14.6))", {p.X_Min, step, p.X_Max}) + "  "};
+  const brtl::units::TextPart title[] = {{1, lines[0].size()}};
+  lines[0] += p.Title.tstr();
   for (auto& l : brtl::fmt::format("(10" + std::string(field) + ")", {std::span<const float>(out)}))
     lines.push_back(std::move(l));
-  if (!replace_text_file(name, lines)) BRTL_IO_Messages::Show_Error_Message("Unable to write Free Format Pattern File!");
+  if (!replace_text_file(name, lines, LineBytes::Windows1252, title))
+    BRTL_IO_Messages::Show_Error_Message("Unable to write Free Format Pattern File!");
 }
 
 void Export_XYS() {
@@ -117,6 +120,8 @@ void Export_XYS() {
                                     "! File name: " + name,
                                     "! Scattering variable: " + var,
                                     "! " + var + "     Intensity"};
+  // The title, the file's name and the variable's are free text.
+  const brtl::units::TextPart texts[] = {{2, 7}, {4, 13}, {5, 23}, {6, 2, 2 + var.size()}};
   const std::size_t n = std::min({static_cast<std::size_t>(std::max(p.Npts, 0)), p.X.size(), p.Y.size()});
   for (std::size_t k = 0; k < n; ++k) {
     const float x = p.X[k];
@@ -125,7 +130,7 @@ void Export_XYS() {
     const float sig = k < p.Sigma.size() && p.Sigma[k] > 0.0f ? std::sqrt(p.Sigma[k]) : 0.0f;
     lines.push_back(brtl::fmt::format_line("(f14.4,2x,2f16.4)", {x, p.Y[k] - (a * x + b), sig}));
   }
-  if (!replace_text_file(name, lines)) BRTL_IO_Messages::Show_Error_Message("Unable to write XY Pattern File!");
+  if (!replace_text_file(name, lines, LineBytes::Windows1252, texts)) BRTL_IO_Messages::Show_Error_Message("Unable to write XY Pattern File!");
 }
 
 void Save_Background_File(bool& error, std::string& message) {

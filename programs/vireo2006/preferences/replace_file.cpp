@@ -3,13 +3,27 @@
 #include "brtl_codepage.h"
 #include "brtl_system.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vireo2006 {
 
-bool replace_text_file(const std::filesystem::path& target, const std::vector<std::string>& lines, LineBytes bytes) {
+bool replace_text_file(const std::filesystem::path& target, const std::vector<std::string>& lines, LineBytes bytes,
+                       std::span<const brtl::units::TextPart> free) {
+  const bool page = bytes == LineBytes::Windows1252;
   std::string text;
-  for (const std::string& l : lines)
-    text.append(bytes == LineBytes::Windows1252 ? brtl::cp1252::from_utf8(l) : l).push_back('\n');
-  return brtl::sys::replace_file(target, text);
+  for (const std::string& l : lines) text.append(page ? brtl::cp1252::from_utf8(l) : l).push_back('\n');
+  // The columns of the free text in the bytes written.
+  std::vector<brtl::units::TextPart> parts(free.begin(), free.end());
+  if (page)
+    for (brtl::units::TextPart& t : parts) {
+      if (t.line < 1 || static_cast<std::size_t>(t.line) > lines.size()) continue;
+      const std::string& l = lines[static_cast<std::size_t>(t.line - 1)];
+      const auto column = [&](std::size_t c) { return brtl::cp1252::from_utf8(l.substr(0, std::min(c, l.size()))).size(); };
+      if (t.to != std::string_view::npos) t.to = column(t.to);
+      t.from = column(t.from);
+    }
+  return brtl::sys::replace_file(target, text, brtl::sys::Written::Data, parts);
 }
 
 std::string windows_field(std::string_view text, std::size_t width) {

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
+
+#include "brtl_units.h"
 
 namespace vireo2006 {
 
@@ -17,8 +20,10 @@ enum class LineBytes { Windows1252, AsGiven };
 
 // Each line is written followed by a line feed.  False when the file could
 // not be written or renamed (the old file is then untouched).
+// The parts in `free` (lines counted from 1, columns of the line as given)
+// are free text, a title or a name, not judged as numbers.
 bool replace_text_file(const std::filesystem::path& target, const std::vector<std::string>& lines,
-                       LineBytes bytes = LineBytes::Windows1252);
+                       LineBytes bytes = LineBytes::Windows1252, std::span<const brtl::units::TextPart> free = {});
 
 // A UTF-8 text padded with blanks to a field of `width` bytes of the
 // Windows-1252 page (cut to it, whole characters, when longer).
