@@ -388,9 +388,10 @@ void lecture_fichier_instrm3() {
   float points = 0;
   if (!next_line(line) || !fixed_real(line, 0, 4, points)) return header_error("Error reading line 5");
   // The count is an I4 field: a number that runs on past column 4 was cut
-  // there ("   100000" read as 1 point, the other counts left unread).
-  if (line.size() > 4 && std::isdigit(static_cast<unsigned char>(line[3])) &&
-      std::isdigit(static_cast<unsigned char>(line[4])))
+  // there ("   100000" or "   1.E5" read as 1 point, the other counts left
+  // unread).
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (line.size() > 4 && !blank(line[3]) && !blank(line[4]))
     return header_error("Error reading line 5: the number of points runs past its columns 1-4");
   int count = 0;
   if (!file_int(points, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), count, "the number of points"))

@@ -335,6 +335,8 @@ TEST_F(Readers, MerlinLayoutReadsTheLinesOfItsPoints) {
       // a count wider than its I4 field (read as its first four columns, 1)
       {head + "0 0 10.0 0 0 0 0 0 0.1\n   100000\n" + pair_lines(3, 10, 10, 1),
        "Error reading line 5: the number of points runs past its columns 1-4"},
+      {head + "0 0 10.0 0 0 0 0 0 0.1\n   1.E5\n" + pair_lines(3, 10, 10, 1),
+       "Error reading line 5: the number of points runs past its columns 1-4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
