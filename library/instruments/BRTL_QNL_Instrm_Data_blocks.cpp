@@ -4,6 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 
 namespace BRTL_QNL_Instrm_Data {
@@ -51,10 +52,15 @@ bool read_counts(Lines lines, int first, int last, int kind, std::array<int, 10>
                      "-Type is missing");
     return false;
   }
-  int st = brtl::fmt::read(line_at(lines, i), "(10i8)", {std::span<int>(c)});
+  // A tab among the ten fields moves the fields after it.
+  const std::string_view tab = brtl::bounds::column_tab(line_at(lines, i), 80);
+  int st = tab.empty() ? brtl::fmt::read(line_at(lines, i), "(10i8)", {std::span<int>(c)}) : brtl::fmt::read_bad_value;
   if (st != brtl::fmt::read_ok) {
     c.fill(0);
-    if (Block_Count_Error_Line == 0) Block_Count_Error_Line = i;
+    if (Block_Count_Error_Line == 0) {
+      Block_Count_Error_Line = i;
+      Block_Count_Error_Tab = tab;
+    }
     set_instrm_error(" The count line of a Block " + std::string(1, kind_letter[static_cast<std::size_t>(kind - 1)]) +
                      "-Type cannot be read: " + std::string(brtl::trim_right(line_at(lines, i))));
     return false;
@@ -131,6 +137,9 @@ bool lone_mark_field(std::string_view line, std::size_t width, int n) {
 template <class T>
 void read_values(Lines lines, int first, int last, int t, int n, int k, std::string_view fmt, std::vector<T>& vals) {
   if (n <= 0) return;
+  // The fields' width: 16 columns for the reals of an F block, 8 for the
+  // ten integers of an I block, 10 for the eight of a J block.
+  const std::size_t width = std::is_floating_point_v<T> ? 16 : k == 10 ? 8 : 10;
   const long long need = (static_cast<long long>(n) + k - 1) / k;
   if (static_cast<unsigned long long>(need) > lines.size()) {
     set_instrm_error(beyond_block);
@@ -146,6 +155,15 @@ void read_values(Lines lines, int first, int last, int t, int n, int k, std::str
     int take = (i == last) ? rem : k;
     take = std::min(take, n - place);
     std::array<T, 10> buf{};
+    // A tab among the fields read moves every field after it: the line
+    // would read from other columns.
+    if (const std::string_view tab = brtl::bounds::column_tab(line_at(lines, i), static_cast<std::size_t>(take) * width);
+        !tab.empty()) {
+      Block_Error_Line = i;
+      Block_Error_Tab = tab;
+      set_instrm_error(" A data line of a numor block cannot be read: " + std::string(brtl::trim_right(line_at(lines, i))));
+      return;
+    }
     if constexpr (std::is_same_v<T, std::int32_t>) {
       if (fast_int_fields(line_at(lines, i), k == 10 ? 8 : 10, take, buf.data())) {
         std::copy(buf.begin(), buf.begin() + take, vals.begin() + place);
@@ -201,6 +219,7 @@ void Count_Numor_Blocks(Lines lines, int n) {
 void Locate_Numor_Blocks(Lines lines, int n) {
   Block_Positions = BLOCK_POSITIONS_TABLE{};
   Block_Count_Error_Line = 0;
+  Block_Count_Error_Tab.clear();
   int m = *std::max_element(Block_Counts.begin(), Block_Counts.end());
   if (m <= 0) return;
   Block_Positions.allocated = true;
@@ -298,6 +317,7 @@ void read_value_block(Lines lines, int first, int last, int kind, int k, std::st
   vals.clear();
   nvals = 0;
   Block_Error_Line = 0;
+  Block_Error_Tab.clear();
   Block_Nonfinite_Line = 0;
   if (!check_sep(lines, first, kind)) return;
   std::array<int, 10> c{};
@@ -329,9 +349,12 @@ bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset) {
   if (line <= 0) return false;
   const std::string name(brtl::trim_right(file));
   const std::string at = ", line " + std::to_string(offset + line);
-  const std::string fault = Block_Count_Error_Line > 0 ? ": the count line of a block of the numor cannot be read"
-                            : Block_Error_Line > 0     ? ": a line of numbers of the numor cannot be read"
-                                                       : ": a value of the numor is not a finite number";
+  const std::string& tab = Block_Count_Error_Line > 0 ? Block_Count_Error_Tab : Block_Error_Tab;
+  const std::string fault =
+      Block_Count_Error_Line <= 0 && Block_Error_Line <= 0 ? ": a value of the numor is not a finite number"
+      : !tab.empty() ? ": " + brtl::bounds::tab_in_word(tab) + ", the fields are read by column"
+      : Block_Count_Error_Line > 0 ? ": the count line of a block of the numor cannot be read"
+                                   : ": a line of numbers of the numor cannot be read";
   set_instrm_error("Error in file: " + name + at + fault);
   return true;
 }

@@ -57,6 +57,13 @@ inline int Block_Nonfinite_Line = 0;
 // the error state, which each block read clears, it stays until the next
 // Locate_Numor_Blocks, so that Refuse_Unreadable_Block_Line finds it.
 inline int Block_Count_Error_Line = 0;
+// The word holding a tab among the columns of the line at Block_Error_Line
+// (Block_Count_Error_Tab: at Block_Count_Error_Line) when that line was
+// refused for it: a tab written for blanks moves every field after it, so
+// the line would read from other columns (brtl::bounds::column_tab); empty
+// when the line was refused for something else.
+inline std::string Block_Error_Tab;
+inline std::string Block_Count_Error_Tab;
 inline bool Header_Only = false;
 
 enum Block_Kind { R_Block = 1, A_Block, S_Block, F_Block, I_Block, J_Block, V_Block };
@@ -81,7 +88,10 @@ void Read_JType_Block(Lines lines, int first, int last);
 // file: FILE, line N: a line of numbers of the numor cannot be read", and
 // when one holds a value that is not a finite number (Block_Nonfinite_Line)
 // "Error in file: FILE, line N: a value of the numor is not a finite
-// number" (`offset`: the file's lines before the first of the lines given),
+// number" (`offset`: the file's lines before the first of the lines given);
+// a line refused for a tab among its fields is told so, "Error in file:
+// FILE, line N: a tab in '12<TAB>5' (a tab does not separate words here),
+// the fields are read by column",
 // and gives true, so that the reader stops instead of taking zeros or nan.
 bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset = 0);
 void Read_VType_Block(Lines lines, int first, int last);

@@ -5,6 +5,7 @@
 
 #include "BRTL_Diffraction_Patterns_readers.h"
 #include "BRTL_Diffraction_Patterns_text.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
 
@@ -39,12 +40,18 @@ bool field(std::string_view rec, std::size_t at, std::size_t w, float& v) {
 // number but does not read in its fields (a word glued to a count shifts
 // them): a record spoilt, not the end of the data; empty otherwise.  Its
 // line of the file in spoilt_line, the records read from after line `after`.
+// A record holding a tab among its fields is spoilt too: a tab written for
+// blanks moves every field after it (spoilt_tab: the word that holds it).
 std::string spoilt_record;
+std::string spoilt_tab;
 long spoilt_line = 0;
 
 std::vector<float> records(int unit, const std::vector<std::size_t>& widths, int groups, std::size_t need,
                            long after) {
   spoilt_record.clear();
+  spoilt_tab.clear();
+  std::size_t columns = 0;
+  for (std::size_t w : widths) columns += w * static_cast<std::size_t>(groups);
   std::vector<float> out;
   out.reserve(std::min<std::size_t>(need, std::size_t{1} << 20));
   std::string rec;
@@ -52,6 +59,14 @@ std::vector<float> records(int unit, const std::vector<std::size_t>& widths, int
     int st = u::read_line(unit, rec);
     if (st != u::io_ok) break;
     ++after;
+    // (a record of words, the next BANK line, ends the data as before)
+    if (const std::string_view tab = brtl::bounds::column_tab(rec, columns);
+        !tab.empty() && brtl::begins_like_number(rec)) {
+      spoilt_record = std::string(text::right_trim(rec));
+      spoilt_tab = tab;
+      spoilt_line = after;
+      break;
+    }
     std::vector<float> vals;
     bool ok = true;
     std::size_t at = 0;
@@ -155,8 +170,10 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   auto sized = [&]() {
     // The points after a spoilt record were left at 0 without a word.
     if (!spoilt_record.empty()) {
-      fail(" => Error in the GSAS file: a data record cannot be read: " + spoilt_record.substr(0, 80) + " (line " +
-           std::to_string(spoilt_line) + ")");
+      fail(" => Error in the GSAS file: a data record cannot be read: " +
+           (spoilt_tab.empty() ? spoilt_record.substr(0, 80)
+                               : brtl::bounds::tab_in_word(spoilt_tab) + ", the fields are read by column") +
+           " (line " + std::to_string(spoilt_line) + ")");
       return false;
     }
     Allocate_Diffraction_Pattern(p);

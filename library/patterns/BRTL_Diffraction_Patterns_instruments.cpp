@@ -40,8 +40,10 @@ int points_of(float first, float step, float last, double add) {
 }
 
 // Reads `need` pairs (cell count of 2 columns, intensity of `w` columns),
-// ten pairs a line; false with the line at fault in `in`.
-bool read_pairs(text::Lines& in, std::size_t need, const char* fmt, std::vector<int>& cnt, std::vector<float>& y) {
+// ten pairs a line; false with the line at fault in `in` (a tab among the
+// `columns` columns of the fields is told by in.fail).
+bool read_pairs(text::Lines& in, std::size_t need, const char* fmt, std::size_t columns, std::vector<int>& cnt,
+                std::vector<float>& y) {
   std::string line;
   int c[10];
   float v[10];
@@ -54,7 +56,7 @@ bool read_pairs(text::Lines& in, std::size_t need, const char* fmt, std::vector<
     if (!in.next(line)) return false;
     std::fill(c, c + 10, 0);
     std::fill(v, v + 10, 0.0f);
-    if (f::read(line, fmt, items) != f::read_ok) return false;
+    if (in.column_tab(line, columns) || f::read(line, fmt, items) != f::read_ok) return false;
     for (int k = 0; k < 10 && y.size() < need; ++k) {
       cnt.push_back(c[k]);
       y.push_back(v[k]);
@@ -64,8 +66,8 @@ bool read_pairs(text::Lines& in, std::size_t need, const char* fmt, std::vector<
 }
 
 // Reads `need` reals ten to a line in 8-column fields.  At the end of the
-// file `eof` is set and false returned; a field that cannot be read gives
-// false with `eof` clear.
+// file `eof` is set and false returned; a field that cannot be read, or a
+// tab among the fields, gives false with `eof` clear.
 bool read_tens(text::Lines& in, std::size_t need, std::vector<float>& y, bool& eof) {
   std::string line;
   float v[10];
@@ -76,7 +78,7 @@ bool read_tens(text::Lines& in, std::size_t need, std::vector<float>& y, bool& e
       return false;
     }
     std::fill(v, v + 10, 0.0f);
-    if (f::read(line, "(10f8.0)", {std::span<float>(v, 10)}) != f::read_ok) return false;
+    if (in.column_tab(line, 80) || f::read(line, "(10f8.0)", {std::span<float>(v, 10)}) != f::read_ok) return false;
     for (int k = 0; k < 10 && y.size() < need; ++k) y.push_back(v[k]);
   }
   return true;
@@ -128,9 +130,13 @@ void Read_Pattern_Multicounter(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   if (!in.next(line)) return in.fail(kInstr);
   p.Title = line;
   float mon1 = 0.0f, mon2 = 0.0f;
-  if (!in.next(line) || f::read(line, "(16x,f8.3)", {p.Step}) != f::read_ok) return in.fail(kInstr);
-  if (!in.next(line) || f::read(line, "(f8.3)", {p.X_Min}) != f::read_ok) return in.fail(kInstr);
-  if (!in.next(line) || f::read(line, "(2f8.0)", {mon1, mon2}) != f::read_ok) return in.fail(kInstr);
+  // The step, first angle and monitors by column too.
+  if (!in.next(line) || in.column_tab(line, 24) || f::read(line, "(16x,f8.3)", {p.Step}) != f::read_ok)
+    return in.fail(kInstr);
+  if (!in.next(line) || in.column_tab(line, 8) || f::read(line, "(f8.3)", {p.X_Min}) != f::read_ok)
+    return in.fail(kInstr);
+  if (!in.next(line) || in.column_tab(line, 16) || f::read(line, "(2f8.0)", {mon1, mon2}) != f::read_ok)
+    return in.fail(kInstr);
   p.Monitor = mon1;
   const float factor = mon2 >= 1.0f ? mon1 / mon2 : 1.0f;
   // Enough ten-point lines for 180 degrees.
@@ -146,7 +152,7 @@ void Read_Pattern_Multicounter(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   bool closed = false;
   for (int k = 0; k < lines && !closed; ++k) {
     const std::size_t at = y.size();
-    if (!read_pairs(in, at + 10, "(10(i2,f6.0))", cnt, y)) return in.fail(kInstr);
+    if (!read_pairs(in, at + 10, "(10(i2,f6.0))", 80, cnt, y)) return in.fail(kInstr);
     if (std::fabs(y[at] + 1000.0f) < 0.001f) {
       closed = true;
       cnt.resize(at);
@@ -184,7 +190,7 @@ void Read_Pattern_Old_Kestrel(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   std::vector<float> y;
   cnt.reserve(std::min<std::size_t>(n, kReserve));
   y.reserve(std::min<std::size_t>(n, kReserve));
-  if (!read_pairs(in, static_cast<std::size_t>(n), "(10(i2,f6.0))", cnt, y)) return in.fail(kInstr);
+  if (!read_pairs(in, static_cast<std::size_t>(n), "(10(i2,f6.0))", 80, cnt, y)) return in.fail(kInstr);
   if (!size_for(p, y)) return;
   grid(p);
   for (std::size_t i = 0; i < p.Y.size(); ++i) {
@@ -248,18 +254,19 @@ void Read_Pattern_Merlin_Peregrine(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   auto cut = [](const std::string& s) { return text::right_trim(std::string_view(s).substr(0, std::min<std::size_t>(180, s.size()))); };
   p.Title = std::string(cut(l2)) + " " + std::string(cut(l3));
   float ignored = 0.0f;
-  if (!in.next(line) || f::read(line, "(f13.0,10x,f8.3,45x,4f9.3)",
-                                {p.Monitor, p.X_Min, p.Step, p.T_Setting, ignored, p.T_Sample}) != f::read_ok)
+  if (!in.next(line) || in.column_tab(line, 112) ||
+      f::read(line, "(f13.0,10x,f8.3,45x,4f9.3)", {p.Monitor, p.X_Min, p.Step, p.T_Setting, ignored, p.T_Sample}) !=
+          f::read_ok)
     return in.fail(kInstr);
   int n = 0;
-  if (!in.next(line) || f::read(line, "(i4)", {n}) != f::read_ok) return in.fail(kInstr);
+  if (!in.next(line) || in.column_tab(line, 4) || f::read(line, "(i4)", {n}) != f::read_ok) return in.fail(kInstr);
   if (n < 1) {
     p.Npts = n;
     return text::fail(kPoints);
   }
   std::vector<int> cnt;
   std::vector<float> y;
-  if (!read_pairs(in, static_cast<std::size_t>(n), "(10(i2,f8.0))", cnt, y)) return in.fail(kInstr2);
+  if (!read_pairs(in, static_cast<std::size_t>(n), "(10(i2,f8.0))", 100, cnt, y)) return in.fail(kInstr2);
   // The end marker: one more item after the points.
   if (!in.next_nonblank(line)) return in.fail(kInstr);
   if (!size_for(p, y)) return;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "BRTL_Diffraction_Patterns_text.h"
+#include "brtl_bounds.h"
 #include "brtl_units.h"
 
 namespace BRTL_Diffraction_Patterns::text {
@@ -52,10 +53,25 @@ class Lines {
       m += " (line " + std::to_string(count_) + ")";
     return m;
   }
-  void fail(std::string_view mess) const { text::fail(where(mess)); }
+  void fail(std::string_view mess) const { text::fail(where(tab_.empty() ? mess : std::string_view(tab_))); }
+
+  // A line read by column (the first `columns` columns) that holds a tab
+  // among its fields: a tab written for blanks moves every field after it,
+  // so the line would read from other columns.  True for such a line (a tab
+  // after the last field moves nothing), and the next fail() tells the tab,
+  // "PREFIX: a tab in '12<TAB>5' (a tab does not separate words here), the
+  // fields are read by column (line N)", in place of its own message.
+  bool column_tab(std::string_view line, std::size_t columns,
+                  std::string_view prefix = " Error in Intensity file") {
+    const std::string_view w = brtl::bounds::column_tab(line, columns);
+    if (w.empty()) return false;
+    tab_ = std::string(prefix) + ": " + brtl::bounds::tab_in_word(w) + ", the fields are read by column";
+    return true;
+  }
 
  private:
   int unit_;
+  std::string tab_;
   int count_ = 0;
   bool ended_ = false;
 };

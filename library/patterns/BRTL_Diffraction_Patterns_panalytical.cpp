@@ -194,12 +194,15 @@ void Read_Pattern_Panalytical_Udf(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   float f[8];
   for (std::size_t k = 0; k < full; ++k) {
     if (!in.next(raw)) return in.fail(eof);
-    if (brtl::fmt::read(raw, "(7(f8.0,1x),f8.0)", {std::span<float>(f, 8)}) != brtl::fmt::read_ok)
+    // A tab among the fields would move the fields after it.
+    if (in.column_tab(raw, 71, " Error reading a profile UDF-DATA file") ||
+        brtl::fmt::read(raw, "(7(f8.0,1x),f8.0)", {std::span<float>(f, 8)}) != brtl::fmt::read_ok)
       return in.fail(eof);
     y.insert(y.end(), f, f + 8);
   }
   if (const std::size_t rest = n % 8; rest > 0) {
     if (!in.next(raw)) return in.fail(eof);
+    if (in.column_tab(raw, 9 * rest - 1, " Error reading a profile UDF-DATA file")) return in.fail(eof);
     std::fill(f, f + 8, 0.0f);
     // A value of this last line that cannot be read stays 0.
     for (std::size_t j = 0; j < rest; ++j) {
@@ -266,7 +269,8 @@ void Read_Pattern_Panalytical_Jcp(int unit, DIFFRACTION_PATTERN_TYPE& p) {
       while (y.size() < n) {
         if (!in.next(raw)) return in.fail(eof);
         float x0 = 0.0f, f[5];
-        if (brtl::fmt::read(raw, "(f9.3,1x,5f11.3)", {x0, std::span<float>(f, 5)}) != brtl::fmt::read_ok)
+        if (in.column_tab(raw, 65, " Error reading a profile JCP-DATA file") ||
+            brtl::fmt::read(raw, "(f9.3,1x,5f11.3)", {x0, std::span<float>(f, 5)}) != brtl::fmt::read_ok)
           return in.fail(eof);
         for (int j = 0; j < 5 && y.size() < n; ++j) {
           x.push_back(x0 + static_cast<float>(j) * p.Step);

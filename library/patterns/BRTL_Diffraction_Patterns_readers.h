@@ -58,6 +58,13 @@ void Read_Pattern_Panalytical_Jcp(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
 void Read_Pattern_Panalytical_Xrdml(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
 
 // Fixed-column neutron and X-ray formats on an equidistant 2theta grid.
+// A line read by column (multi-counter, old Kestrel, NLS, Merlin and
+// Peregrine, DMC and HRPT, time-variable, as GSAS records and PANalytical's
+// UDF and JCAMP-DX data lines) that holds a tab among its fields is
+// refused, " Error in Intensity file: a tab in '500.0<TAB>501.0' (a tab does
+// not separate words here), the fields are read by column (line N)": the
+// tab stands for blanks and moves every field after it.  A tab after the
+// last field moves nothing and is taken.
 void Read_Pattern_Multicounter(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
 void Read_Pattern_Old_Kestrel(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
 void Read_Pattern_Nls(int unit, DIFFRACTION_PATTERN_TYPE& pattern);

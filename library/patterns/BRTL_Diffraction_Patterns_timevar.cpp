@@ -45,7 +45,9 @@ void Read_Pattern_Time_Variable(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   for (float& x : a) items.emplace_back(x);
   while (y.size() < n) {
     std::fill(a, a + 10, 0.0f);
-    if (!in.next(line) || f::read(line, "(5(f6.0,f10.0))", items) != f::read_ok) return in.fail(instr);
+    // (a tab among the fields would move the fields after it)
+    if (!in.next(line) || in.column_tab(line, 80) || f::read(line, "(5(f6.0,f10.0))", items) != f::read_ok)
+      return in.fail(instr);
     for (int k = 0; k < 5 && y.size() < n; ++k) {
       t.push_back(a[2 * k]);
       y.push_back(a[2 * k + 1]);

@@ -115,3 +115,49 @@ TEST(GenericNumor, LinesThatCannotBeReadAreRefusedWithTheirLine) {
     EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: bad, line " + std::to_string(c.line) + c.said);
   }
 }
+
+// A line of fixed fields holding a tab written for blanks read from the
+// columns the tab had moved, without a word (the count line
+// "       7<TAB>3" as 7 values and 30 text lines, a line of values with
+// each field after the tab out of place): it is refused with the file and
+// line.  A tab after the last field moves nothing.
+TEST(GenericNumor, ATabAmongTheFieldsOfALineIsRefusedWithItsLine) {
+  const std::string text = generic("A short title of the sample").out;
+  auto line_of = [&](std::size_t at) {
+    int line = 1;
+    for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n';
+    return line;
+  };
+  const int fline = line_of(text.find(std::string(80, 'F')));
+  const int jline = line_of(text.find(std::string(80, 'J')));
+  const std::string told = "' (a tab does not separate words here), the fields are read by column";
+  struct Case {
+    int line;
+    std::string from, to;
+    std::string said;  // empty: the numor reads
+  } cases[] = {
+      {fline + 1, "       7       3", "       7\t3", ": a tab in '7<TAB>3" + told},
+      {fline + 5, "1.00000000E+00  2", "1.00000000E+00\t2", ": a tab in '1.00000000E+00<TAB>2.00000000E+00" + told},
+      {jline + 2, "5         6", "5\t6", ": a tab in '5<TAB>6" + told},
+      {jline + 2, "7", "7\t", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string t = text;
+    std::size_t at = 0;
+    for (int l = 1; l < c.line; ++l) at = t.find('\n', at) + 1;
+    const std::size_t f = t.find(c.from, at);
+    ASSERT_LT(f, t.find('\n', at));
+    t.replace(f, c.from.size(), c.to);
+    { std::ofstream("tab", std::ios::binary) << t; }
+    GENERIC_NUMOR_TYPE g;
+    Read_Numor_Peregrine_Generic("tab", g);
+    if (c.said.empty()) {
+      EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
+      EXPECT_EQ(g.Count_Values.Values[2], 7);
+    } else {
+      EXPECT_TRUE(err_instrm);
+      EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: tab, line " + std::to_string(c.line) + c.said);
+    }
+  }
+}

@@ -415,3 +415,80 @@ TEST(TimeVariable, NormalisedToTheMeanTime) {
   write_file("tneg.dat", file("20 0.05 10", {1}, {1}));
   EXPECT_EQ(read_error("tneg.dat", "TIMEVARIABLE", p), " Error in  Intensity file, check your instr parameter!");
 }
+
+// ------------------------------------------------- tabs among fixed columns
+
+// A line read by column that holds a tab written for blanks read from the
+// columns the tab had moved, without a word ("    1000.0<TAB>1001.0" gave
+// 1000.01 and a point from the next field).  Each reader of fixed columns
+// refuses it with its line; a tab after the last field moves nothing.
+TEST(FixedColumns, ATabAmongTheFieldsIsRefusedWithItsLine) {
+  // Replaces the first `from` in line `line` (1-based) of `text` with `to`.
+  auto put = [](std::string text, int line, const std::string& from, const std::string& to) {
+    std::size_t at = 0;
+    for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+    const std::size_t end = text.find('\n', at);
+    const std::size_t f = text.substr(at, end - at).find(from);
+    EXPECT_NE(f, std::string::npos) << from;
+    return text.replace(at + f, from.size(), to);
+  };
+  const std::string told = "' (a tab does not separate words here), the fields are read by column (line ";
+  const std::string intensity = " Error in Intensity file: a tab in '";
+  const std::string timevar = "Time-variable title\nskip 1\nskip 2\nskip 3\n1.0 1.0\n 2.0\n"
+                              "  10.0     100.0  30.0     100.0\n";
+  const std::string gsas = "GSAS title\nInstrument parameter file x.prm\nBANK 1 20 2 CONST 500.00 5.00 0 0 STD\n" +
+                           f::format_line("(10(i2,i6))", {2, 400, 0, 400, 1, 100, 1, 101, 1, 102, 1, 103, 1, 104, 1,
+                                                          105, 1, 106, 1, 107}) +
+                           "\n" +
+                           f::format_line("(10(i2,i6))", {1, 1, 1, 2, 1, 3, 1, 4, 1, 5, 1, 6, 1, 7, 1, 8, 1, 9, 1, 10}) +
+                           "\n";
+  const std::string udf = "SampleIdent,test ,/\nLabdaAlpha1, 1.54060,/\nRatioAlpha21, 0.50000,/\n"
+                          "DataAngleRange,   5.0000,   5.1800,/\nScanStepSize,  0.020,/\nRawScan\n"
+                          "    1000,    1001,    1002,    1003,    1004,    1005,    1006,    1007,\n"
+                          "    1008,    1009/\n";
+  const std::string jcp = "title\n## FIRSTX= 5.0\n## LASTX= 5.08\n## DELTAX= 0.02\n## NPOINTS= 5\n"
+                          "## XYDATA= X++<Y..Y>\n    5.000      1000.000   1001.000   1002.000   1003.000   1004.000\n"
+                          "## END=\n";
+  struct Case {
+    const char* mode;
+    std::string text;
+    std::string said;  // empty: the file reads
+  } cases[] = {
+      {"Osprey", put(multicounter(10, 5.0f, 1000.0f, 1000.0f, 3), 5, "250. 2", "250.\t2"),
+       intensity + "250.<TAB>2" + told + "5)"},
+      {"Osprey", put(multicounter(10, 5.0f, 1000.0f, 1000.0f, 3), 4, "1000.   1000.", "1000.\t1000."),
+       intensity + "1000.<TAB>1000." + told + "4)"},
+      {"OLDOsprey", "5.0 0.1 5.9\n" + put(join(pairs(std::vector<int>(10, 1), std::vector<float>(10, 300.0f),
+                                                       "(10(i2,f6.0))")),
+                                           1, "300. 1  ", "300. 1\t"),
+       intensity + "1<TAB>300." + told + "2)"},
+      {"Peregrine", put(merlin(12), 4, "10000" + std::string(10, ' '), "10000\t"),
+       intensity + "10000<TAB>" + told + "4)"},
+      {"NLS", put(nls(10, false), 2, "1000.0  1001.0", "1000.0\t1001.0"), intensity + "1000.0<TAB>1001.0" + told + "2)"},
+      {"DMC", put(dmc("10.0 0.5 19.5", 20, false), 4, "500.0   501.0", "500.0\t501.0"),
+       intensity + "500.0<TAB>501.0" + told + "4)"},
+      {"TIMEVARIABLE", put(timevar, 7, "10.0     100.0", "10.0\t100.0"), intensity + "10.0<TAB>100.0" + told + "7)"},
+      {"GSAS", put(gsas, 4, " 2   400", " 2\t400"),
+       " => Error in the GSAS file: a data record cannot be read: a tab in '2<TAB>400" + told + "4)"},
+      {"PANALYTICAL", put(udf, 7, "1000,    1001", "1000,\t1001"),
+       " Error reading a profile UDF-DATA file: a tab in '1000,<TAB>1001," + told + "7)"},
+      {"PANALYTICAL", put(udf, 8, "1008,    1009", "1008,\t1009"),
+       " Error reading a profile UDF-DATA file: a tab in '1008,<TAB>1009/" + told + "8)"},
+      {"PANALYTICAL", put(jcp, 7, "1000.000   1001.000", "1000.000\t1001.000"),
+       " Error reading a profile JCP-DATA file: a tab in '1000.000<TAB>1001.000" + told + "7)"},
+      // a tab after the last field of a line
+      {"TIMEVARIABLE", put(timevar, 7, "30.0     100.0", "30.0     100.0\t"), ""},
+      {"DMC", put(dmc("10.0 0.5 19.5", 20, false), 5, "519.0", "519.0\t"), ""},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(k));
+    // (the PANALYTICAL reader goes by the file's extension)
+    const bool jcamp = c.text.starts_with("title\n##");
+    const std::string name = "tab" + std::to_string(k) + (std::string(c.mode) != "PANALYTICAL" ? ".dat" : jcamp ? ".jcp" : ".udf");
+    ++k;
+    write_file(name, c.text);
+    DIFFRACTION_PATTERN_TYPE p;
+    EXPECT_EQ(read_error(name, c.mode, p), c.said.empty() ? "(no error)" : c.said);
+  }
+}

@@ -63,10 +63,25 @@ const char* const kind_text[3] = {"  Nuc.", "   Mag.", "Nuc.+Mag."};
 struct Lines {
   std::vector<std::string> v;
   std::size_t k = 0;
+  // Set by next_fixed for a line refused for a tab: "\rLine N: a tab in
+  // '...' (...), the fields are read by column", which the reader's
+  // message takes after its own text.
+  std::string tab;
   bool next(std::string& out) {
     if (k >= v.size()) return false;
     out = v[k++];
     return true;
+  }
+  // The next line of fields read by column, the first `columns` of it: a
+  // tab among them (written for blanks) moves every field after it, so the
+  // line is refused (false, with `tab` set); a tab after the last field
+  // moves nothing.
+  bool next_fixed(std::string& out, std::size_t columns) {
+    if (!next(out)) return false;
+    const std::string_view w = brtl::bounds::column_tab(out, columns);
+    if (w.empty()) return true;
+    tab = "\rLine " + std::to_string(k) + ": " + brtl::bounds::tab_in_word(w) + ", the fields are read by column";
+    return false;
   }
 };
 
@@ -113,7 +128,7 @@ struct Reader {
   float correct(float x) const { return x - Prf_Zero_Shift(x, glb1, glb8, glb9, tof); }
 
   bool fail(std::string m) {
-    message = std::move(m);
+    message = std::move(m) + in.tab;
     return false;
   }
 
@@ -140,14 +155,18 @@ bool profile_values(std::string_view line, float& x, float& y, float& yc, float&
 
 bool Reader::main_kind(const std::string& line2) {
   const int cols = Count_Line_Columns(line2);
+  // Line 2 is read by column: a tab among its fields moves the fields
+  // after it.
+  if (const std::string_view w = brtl::bounds::column_tab(line2, cols == 8 ? 75 : 70); !w.empty())
+    in.tab = "\rLine 2: " + brtl::bounds::tab_in_word(w) + ", the fields are read by column";
   int nphases = 0, npts = 0, tof_flag = 0;
   float lambda1 = 0, lambda2 = 0;
   if (cols == 7) {
-    if (fmt::read(line2, "(i3,i7,5f12.5)", {nphases, npts, lambda1, lambda2, glb1, glb8, glb9}) != fmt::read_ok)
+    if (!in.tab.empty() || fmt::read(line2, "(i3,i7,5f12.5)", {nphases, npts, lambda1, lambda2, glb1, glb8, glb9}) != fmt::read_ok)
       return fail("Error reading (col=7): nphases,npts,lambda1,lambda2, glb1, ...");
     tof = glb8 > 10.0f;
   } else if (cols == 8) {
-    if (fmt::read(line2, "(i3,i7,5f12.5,i5)", {nphases, npts, lambda1, lambda2, glb1, glb8, glb9, tof_flag}) !=
+    if (!in.tab.empty() || fmt::read(line2, "(i3,i7,5f12.5,i5)", {nphases, npts, lambda1, lambda2, glb1, glb8, glb9, tof_flag}) !=
         fmt::read_ok)
       return fail("Error reading (col=8): nphases,npts,lambda1,lambda2, glb1, ...");
     tof = tof_flag == 1;
@@ -211,7 +230,7 @@ bool Reader::main_kind(const std::string& line2) {
         std::string line;
         brtl::FString<60> text;
         float* v = vec(k, ph);
-        if (!in.next(line) || fmt::read(line, "(3f10.5,a)", {v[0], v[1], v[2], text}) != fmt::read_ok)
+        if (!in.next_fixed(line, 30) || fmt::read(line, "(3f10.5,a)", {v[0], v[1], v[2], text}) != fmt::read_ok)
           return fail("Error reading propagation vectors");
         if (brtl::trim(text.view()) == "superspace") superspace[ph] = true;
       }
@@ -233,7 +252,8 @@ bool Reader::main_kind(const std::string& line2) {
   for (int r = 0; r < nexcl; ++r) {
     std::string line;
     float lo = 0, hi = 0;
-    if (!in.next(line) || fmt::read(line, "(2f14.5)", {lo, hi}) != fmt::read_ok) return fail("Error reading excluded regions");
+    if (!in.next_fixed(line, 28) || fmt::read(line, "(2f14.5)", {lo, hi}) != fmt::read_ok)
+      return fail("Error reading excluded regions");
     e.excluded_low[static_cast<std::size_t>(r)] = correct(lo);
     e.excluded_high[static_cast<std::size_t>(r)] = correct(hi);
   }
@@ -644,14 +664,14 @@ bool read_pdf(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std:
   return true;
 }
 
-// `count` values of a fixed layout, `per_line` to a line in the format
-// `line_fmt` (one line's descriptors); false when a line is missing or
-// does not read.
+// `count` values of a fixed layout, `per_line` to a line of fields of
+// `width` columns in the format `line_fmt` (one line's descriptors); false
+// when a line is missing, does not read, or holds a tab among its fields.
 template <typename T>
-bool read_columns(Lines& in, std::span<T> out, std::size_t per_line, const std::string& line_fmt) {
+bool read_columns(Lines& in, std::span<T> out, std::size_t per_line, std::size_t width, const std::string& line_fmt) {
   for (std::size_t done = 0; done < out.size(); done += per_line) {
     std::string line;
-    if (!in.next(line)) return false;
+    if (!in.next_fixed(line, per_line * width)) return false;
     const std::size_t n = std::min(per_line, out.size() - done);
     if (fmt::read(line, line_fmt, {out.subspan(done, n)}) != fmt::read_ok) return false;
   }
@@ -661,17 +681,17 @@ bool read_columns(Lines& in, std::span<T> out, std::size_t per_line, const std::
 // Fixed-column profile file ("3111").
 bool read_fixed(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std::string& message) {
   auto fail = [&](std::string m) {
-    message = std::move(m);
+    message = std::move(m) + in.tab;
     return false;
   };
   std::string l3, l4;
   float thmax = 0, thmin = 0, ste = 0;
   int ivers = 0;
-  if (!in.next(l3) || fmt::read(l3, "(2f8.3,f8.5,i8)", {thmax, thmin, ste, ivers}) != fmt::read_ok)
+  if (!in.next_fixed(l3, 32) || fmt::read(l3, "(2f8.3,f8.5,i8)", {thmax, thmin, ste, ivers}) != fmt::read_ok)
     return fail("ERROR: thmax,thmin,ste,ivers");
   int nphases = 0, npts = 0;
   float l1 = 0, l2 = 0, glb1 = 0, glb8 = 0, glb9 = 0;
-  if (!in.next(l4) || fmt::read(l4, "(i3,i7,5f10.5)", {nphases, npts, l1, l2, glb1, glb8, glb9}) != fmt::read_ok)
+  if (!in.next_fixed(l4, 60) || fmt::read(l4, "(i3,i7,5f10.5)", {nphases, npts, l1, l2, glb1, glb8, glb9}) != fmt::read_ok)
     return fail("ERROR: nphases,npts,lambda1,lambda2,glb1,glb8,glb9");
   p.Wavelengths[0] = l1, p.Wavelengths[1] = l2;
   if (npts < 1) return fail("ERROR: npts <= 0");
@@ -685,14 +705,14 @@ bool read_fixed(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, st
   std::string line;
   if (np <= 8) {
     std::vector<fmt::In> items = {std::span<int>(ic.data(), np), std::span<int>(nvk.data(), np)};
-    if (!in.next(line) || fmt::read(line, "(8i5,8i5)", items) != fmt::read_ok) return fail("ERROR: reading nphases <= 8");
+    if (!in.next_fixed(line, 10 * np) || fmt::read(line, "(8i5,8i5)", items) != fmt::read_ok) return fail("ERROR: reading nphases <= 8");
   } else {
-    if (!in.next(line) || fmt::read(line, "(8i5,8i5)", {std::span<int>(ic.data(), 8), std::span<int>(nvk.data(), 8)}) !=
+    if (!in.next_fixed(line, 80) || fmt::read(line, "(8i5,8i5)", {std::span<int>(ic.data(), 8), std::span<int>(nvk.data(), 8)}) !=
                               fmt::read_ok)
       return fail("ERROR: reading nphases > 8 (Part 1)");
     const std::string n = std::to_string(np - 8);
     int ignored = 0;
-    if (!in.next(line) || fmt::read(line, "(" + n + "i5," + n + "i5,i5)",
+    if (!in.next_fixed(line, 10 * (np - 8) + 5) || fmt::read(line, "(" + n + "i5," + n + "i5,i5)",
                                     {std::span<int>(ic.data() + 8, np - 8), std::span<int>(nvk.data() + 8, np - 8),
                                      ignored}) != fmt::read_ok)
       return fail("ERROR: reading nphases > 8 (Part 2)");
@@ -710,20 +730,20 @@ bool read_fixed(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, st
   e.propagation_vectors.assign(static_cast<std::size_t>(3 * vmax) * np, 0.0f);
   const auto nr = static_cast<std::size_t>(total);
   size_reflections(e, static_cast<int>(total));
-  if (!read_columns(in, std::span<float>(p.Y), 8, "(8(f7.0,1x))")) return fail("ERROR: reading Yobs values");
-  if (!read_columns(in, std::span<float>(p.Y_Calc), 8, "(8(f7.0,1x))")) return fail("ERROR: reading Ycalc values");
-  if (!read_columns(in, std::span<std::int32_t>(e.refl_code), 8, "(8i10)")) return fail("ERROR: loading reflection codes");
+  if (!read_columns(in, std::span<float>(p.Y), 8, 8, "(8(f7.0,1x))")) return fail("ERROR: reading Yobs values");
+  if (!read_columns(in, std::span<float>(p.Y_Calc), 8, 8, "(8(f7.0,1x))")) return fail("ERROR: reading Ycalc values");
+  if (!read_columns(in, std::span<std::int32_t>(e.refl_code), 8, 10, "(8i10)")) return fail("ERROR: loading reflection codes");
   for (std::size_t j = 0; j < nr; ++j) e.refl_phase[j] = unpack_reflection_code(e.refl_code[j]).phase;
-  if (!read_columns(in, std::span<float>(e.refl_position), 10, "(10f8.3)"))
+  if (!read_columns(in, std::span<float>(e.refl_position), 10, 8, "(10f8.3)"))
     return fail("ERROR: loading angular positions of reflections");
   int nexcl = 0;
-  if (!in.next(line) || fmt::read(line, "(i8)", {nexcl}) != fmt::read_ok) return fail("ERROR: reading number of excluded regions");
+  if (!in.next_fixed(line, 8) || fmt::read(line, "(i8)", {nexcl}) != fmt::read_ok) return fail("ERROR: reading number of excluded regions");
   if (nexcl < 0 || nexcl > MAX_EXCLUDED)
     return fail("ERROR: reading number of excluded regions: " + std::to_string(nexcl) + ", at most 100 can be read");
   e.num_excluded = nexcl;
   for (int r = 0; r < nexcl; ++r) {
     float lo = 0, hi = 0;
-    if (!in.next(line) || fmt::read(line, "(2f8.2)", {lo, hi}) != fmt::read_ok) return fail("ERROR: reading excluded regions");
+    if (!in.next_fixed(line, 16) || fmt::read(line, "(2f8.2)", {lo, hi}) != fmt::read_ok) return fail("ERROR: reading excluded regions");
     e.excluded_low[static_cast<std::size_t>(r)] = lo - Prf_Zero_Shift(lo, glb1, glb8, glb9);
     e.excluded_high[static_cast<std::size_t>(r)] = hi - Prf_Zero_Shift(hi, glb1, glb8, glb9);
   }
@@ -734,10 +754,10 @@ bool read_fixed(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, st
     for (std::size_t ph = 0; ph < np; ++ph)
       for (int k = 0; k < nvk[ph]; ++k) {
         float* v = vec(k, ph);
-        if (!in.next(line) || fmt::read(line, "(3f10.5)", {v[0], v[1], v[2]}) != fmt::read_ok)
+        if (!in.next_fixed(line, 30) || fmt::read(line, "(3f10.5)", {v[0], v[1], v[2]}) != fmt::read_ok)
           return fail("ERROR: reading propagation vectors");
       }
-    if (!read_columns(in, std::span<std::int32_t>(e.refl_vector_index), 24, "(24i3)"))
+    if (!read_columns(in, std::span<std::int32_t>(e.refl_vector_index), 24, 3, "(24i3)"))
       return fail("ERROR: reading indices of propagation vectors");
   }
   for (std::size_t j = 0; j < nr; ++j) {

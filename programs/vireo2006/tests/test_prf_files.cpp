@@ -623,4 +623,47 @@ TEST_F(PrfTest, FixedColumnKindReadsCodesPositionsAndVectors) {
   }
 }
 
+// A line read by column that holds a tab among its fields (a tab written
+// for blanks) read from the columns the tab had moved, without a word
+// ("    30.00000<TAB>31.00000" as the region 30.000003 to 1): it is refused
+// with its line.  A tab after the last field, or in the text after the
+// fields, moves nothing and still reads.
+TEST_F(PrfTest, ATabAmongTheColumnsOfALineIsRefusedWithItsLine) {
+  const auto a = fixture("pbso4_a.prf");
+  const auto f = fixture("pbso4_fix3.prf");
+  auto with = [](std::vector<std::string> v, std::size_t line, const std::string& text) {
+    v[line] = text;
+    return v;
+  };
+  const std::string told = "' (a tab does not separate words here), the fields are read by column";
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string message;  // empty: the file reads
+  };
+  const std::vector<Case> cases = {
+      {"line 2", with(a, 1, "  3    401\t   1.90900     1.90900     0.05000    -0.02000     0.03000  nph,npts,lambda"),
+       "Error reading (col=7): nphases,npts,lambda1,lambda2, glb1, ...\rLine 2: a tab in '401<TAB>" + told},
+      {"excluded region", with(a, 3, "    30.00000\t31.00000"),
+       "Error reading excluded regions\rLine 4: a tab in '30.00000<TAB>31.00000" + told},
+      {"fixed, angles", with(f, 2, "  40.000\t20.000 0.05000       3"),
+       "ERROR: thmax,thmin,ste,ivers\rLine 3: a tab in '40.000<TAB>20.000" + told},
+      {"fixed, counts", with(f, 4, "    8\t8    8    0    1    0"),
+       "ERROR: reading nphases <= 8\rLine 5: a tab in '8<TAB>8" + told},
+      {"fixed, Yobs", with(f, 5, "    224\t226     213     239     250     247     240     231 "),
+       "ERROR: reading Yobs values\rLine 6: a tab in '224<TAB>226" + told},
+      {"fixed, excluded region", with(f, f.size() - 3, "   30.00\t31.00"),
+       "ERROR: reading excluded regions\rLine " + std::to_string(f.size() - 2) + ": a tab in '30.00<TAB>31.00" + told},
+      {"trailing tab", with(f, 2, "  40.000  20.000 0.05000       3\t"), ""},
+      {"tab in the text after the fields",
+       with(a, 1, "  3    401     1.90900     1.90900     0.05000    -0.02000     0.03000  nph,\tnpts,lambda"), ""},
+  };
+  for (const Case& c : cases) {
+    write("tab.prf", c.lines);
+    const auto [error, message] = read("tab.prf");
+    EXPECT_EQ(error, !c.message.empty()) << c.what << ": " << message;
+    EXPECT_EQ(message, c.message) << c.what;
+  }
+}
+
 }  // namespace
