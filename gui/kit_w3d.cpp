@@ -213,7 +213,9 @@ bool W3dSave(std::string_view file) {
     out << t.material << " " << t.font << " " << t.align;
     for (float v : t.size) std::snprintf(b, sizeof b, " %.9g", v), out << b;
     for (float v : t.matrix) std::snprintf(b, sizeof b, " %.9g", v), out << b;
-    out << " " << brtl::cp1252::from_utf8(t.text) << "\n";  // the file's text is Windows-1252
+    // The file's text is Windows-1252; a label is free text, not judged as a number.
+    out << " ";
+    out.text(brtl::cp1252::from_utf8(t.text)) << "\n";
   }
   return out.close();
 }

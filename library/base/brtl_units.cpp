@@ -1224,6 +1224,10 @@ int write_line_with_text(int unit, std::string_view head, std::string_view text,
   return write_chars(unit, line, true, false, free);
 }
 
+int write_line_with_texts(int unit, std::string_view line, std::span<const TextSpan> free) {
+  return write_chars(unit, line, true, false, free);
+}
+
 int write_lines(int unit, const std::vector<std::string>& lines) {
   for (const auto& l : lines) {
     int rc = write_line(unit, l);
@@ -1776,6 +1780,60 @@ void OutputFile::mark_listing(bool listing) { buf_->set_listing(listing); }
 
 OutputFile& OutputFile::text(std::string_view s) {
   if (good()) buf_->put_text(s);
+  return *this;
+}
+
+OutputFile& OutputFile::write_marked(std::string_view whole, std::span<const TextPart> free) {
+  // Line by line, each line's free parts (in column order) given as text.
+  std::vector<TextPart> parts(free.begin(), free.end());
+  std::stable_sort(parts.begin(), parts.end(), [](const TextPart& a, const TextPart& b) {
+    return a.line != b.line ? a.line < b.line : a.from < b.from;
+  });
+  std::size_t next = 0;
+  long long line = 0;
+  for (std::size_t at = 0; at < whole.size();) {
+    std::size_t end = whole.find('\n', at);
+    const bool ended = end != std::string_view::npos;
+    if (!ended) end = whole.size();
+    const std::string_view l = whole.substr(at, end - at);
+    ++line;
+    while (next < parts.size() && parts[next].line < line) ++next;
+    std::size_t col = 0;
+    for (; next < parts.size() && parts[next].line == line; ++next) {
+      const TextPart& t = parts[next];
+      if (t.from < col || t.from >= l.size()) continue;
+      const std::size_t to = std::min(t.to, l.size());
+      *this << l.substr(col, t.from - col);
+      text(l.substr(t.from, to - t.from));
+      col = to;
+    }
+    *this << l.substr(col);
+    if (ended) *this << '\n';
+    at = end + 1;
+  }
+  return *this;
+}
+
+MarkedText& MarkedText::add(std::string_view s) {
+  for (std::size_t k = s.find('\n'); k != std::string_view::npos; k = s.find('\n', k + 1)) {
+    ++line_;
+    line_start_ = text_.size() + k + 1;
+  }
+  text_.append(s);
+  return *this;
+}
+
+MarkedText& MarkedText::add_text(std::string_view s) {
+  for (std::size_t at = 0;;) {
+    std::size_t end = s.find('\n', at);
+    if (end == std::string_view::npos) end = s.size();
+    const std::size_t col = text_.size() - line_start_;
+    if (end > at) parts_.push_back({line_, col, col + (end - at)});
+    text_.append(s.substr(at, end - at));
+    if (end == s.size()) break;
+    add("\n");
+    at = end + 1;
+  }
   return *this;
 }
 

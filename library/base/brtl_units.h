@@ -223,6 +223,9 @@ struct TextSpan {
   std::size_t from = 0;
   std::size_t to = std::string_view::npos;
 };
+// One record whose columns `free` are free text (a label and a comment in
+// one line); the rest is judged.
+int write_line_with_texts(int unit, std::string_view line, std::span<const TextSpan> free);
 // The free text of a whole text judged at once (judge_written_text,
 // brtl::sys::replace_file): columns [from, to) of its line `line`
 // (1-based); to = npos: up to the line's end.
@@ -230,6 +233,23 @@ struct TextPart {
   long long line = 0;
   std::size_t from = 0;
   std::size_t to = std::string_view::npos;
+};
+// A text made whole before it is written (a job or settings file): add()
+// appends text that is judged, add_text() free text, whose columns are
+// kept as the TextParts of their lines (for judge_written_text,
+// sys::replace_file and OutputFile::write_marked).
+class MarkedText {
+ public:
+  MarkedText& add(std::string_view s);
+  MarkedText& add_text(std::string_view s);
+  const std::string& str() const { return text_; }
+  const std::vector<TextPart>& parts() const { return parts_; }
+
+ private:
+  std::string text_;
+  std::vector<TextPart> parts_;
+  long long line_ = 1;          // the line being made, counted from 1
+  std::size_t line_start_ = 0;  // where it starts in text_
 };
 
 // Unformatted sequential record: the data framed by a 4-byte little-endian
@@ -374,6 +394,10 @@ class OutputFile : public std::ostream {
   // manipulator free_text (below) does the same for a writer that is
   // handed a std::ostream.
   OutputFile& text(std::string_view s);
+  // Writes a text whose parts `free` (lines counted from 1 in `text`) are
+  // free text; the rest is written and judged as by <<.
+  OutputFile& write_marked(std::string_view text, std::span<const TextPart> free);
+  OutputFile& write_marked(const MarkedText& t) { return write_marked(t.str(), t.parts()); }
   const std::string& name() const;
 
   class Buffer;

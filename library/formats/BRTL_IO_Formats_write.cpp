@@ -55,8 +55,13 @@ void write_atom_block(int lun, const ATOM_LIST_TYPE& atoms, const CM::CRYSTAL_CE
                       z = vtext(a.Coords[2], a.Coords_Std[2]), b = vtext(a.Biso, a.Biso_Std),
                       o = vtext(a.Occ, a.Occ_Std);
     const std::string info = "# " + a.Info.str();
-    brtl::fmt::write(lun, fmt2,
-                     {"Atom   ", a.Label.trimmed(), a.Chem_Symbol, x, y, z, b, o, a.Moment, a.Charge, info});
+    // The label (after "Atom   ", lmax + 1 wide) and the comment at the end
+    // are free text, not judged as numbers.
+    const std::string line = brtl::fmt::format_line(
+        fmt2, {"Atom   ", a.Label.trimmed(), a.Chem_Symbol, x, y, z, b, o, a.Moment, a.Charge, info});
+    const brtl::units::TextSpan texts[] = {{7, 7 + static_cast<std::size_t>(lmax) + 1},
+                                           {line.size() >= info.size() ? line.size() - info.size() : line.size()}};
+    brtl::units::write_line_with_texts(lun, line, texts);
     if (a.Thermal_Kind.view() != "aniso") continue;
     if (a.Aniso_Kind.view() == "beta") {
       write_six(lun, "Beta   ", a.Aniso, a.Aniso_Std);

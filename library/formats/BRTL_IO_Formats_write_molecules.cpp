@@ -28,7 +28,9 @@ void write_molecule(int u, const MC::MOLECULE_TYPE& m) {
   // A name with blanks is quoted so that it stays one word.
   if (name.find(' ') != std::string::npos || name.empty()) name = "\"" + name + "\"";
   brtl::units::write_line(u, "");
-  brtl::fmt::write(u, "(a,2x,i3,2x,a,2x,a)", {"MOLEX", m.N_Atoms, name, m.Coordinates_Type.view()});
+  // The name is free text: "MOLEX", 2x, i3, 2x come before it.
+  const std::string molex = brtl::fmt::format_line("(a,2x,i3)", {"MOLEX", m.N_Atoms}) + "  ";
+  brtl::units::write_line_with_text(u, molex, name, "  " + std::string(m.Coordinates_Type.view()));
   brtl::units::write_line(
       u, "!    Xc         Yc          Zc        Phi        Theta      Chi     TypeAngles TypeThermal");
   // The position line must hold eight words: a blank angle kind is written
@@ -86,9 +88,12 @@ void write_molecule(int u, const MC::MOLECULE_TYPE& m) {
   for (std::size_t i = 0; i < na; ++i) {
     const auto& x = m.Atom_Coord[i];
     const auto& r = m.Ref_Atoms[i];
-    brtl::fmt::write(u, "(a20,2x,a4,3f12.5,3i4,2f12.5)",
-                     {m.Atom_Label[i].view(), m.Atom_Symbol[i].view(), x[0], x[1], x[2], r[0], r[1], r[2],
-                      m.Atom_Biso[i], m.Atom_Occ[i]});
+    // The label (the first 20 columns) is free text.
+    const std::string line = brtl::fmt::format_line("(a20,2x,a4,3f12.5,3i4,2f12.5)",
+                                                    {m.Atom_Label[i].view(), m.Atom_Symbol[i].view(), x[0], x[1], x[2],
+                                                     r[0], r[1], r[2], m.Atom_Biso[i], m.Atom_Occ[i]});
+    const brtl::units::TextSpan label[] = {{0, 20}};
+    brtl::units::write_line_with_texts(u, line, label);
   }
 }
 

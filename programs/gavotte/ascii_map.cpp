@@ -148,7 +148,7 @@ bool Write_Section_Ascii() {
   if (!o.is_open()) return fail("Opening the Ascii File: " + file);
   std::string title = shell.title;
   title.resize(80, ' ');
-  o << title << '\n';
+  o.text(title) << '\n';  // the title is free text
   const auto& c = input.cell;
   o << "CELL ";
   for (const float x : c.Cell) o << brtl::fmt::free_field(x, 12, 5);

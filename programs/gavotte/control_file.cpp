@@ -120,11 +120,16 @@ std::string Column_Text(const std::array<int, 9>& columns) {
   return trim(text);
 }
 
-std::vector<std::string> Control_File_Lines() {
+std::vector<std::string> Control_File_Lines(std::vector<brtl::units::TextPart>* free) {
   std::vector<std::string> L;
+  // A line whose end, from column `from` on, is free text.
+  auto text_from = [&](std::size_t from) {
+    if (free) free->push_back({static_cast<long long>(L.size()), from});
+  };
   const auto& c = input.cell;
   L.push_back(" !---- Title ----!");
   L.push_back(" Title  " + brtl::pad(shell.title, 80));
+  text_from(8);
   L.push_back(" ");
   L.push_back(" !---- Cell Parameters ----!");
   std::string cell = " Cell ";
@@ -139,15 +144,18 @@ std::vector<std::string> Control_File_Lines() {
   if (!trim(shell.atom_file).empty()) {
     L.push_back(" !---- Atoms file ----!");
     L.push_back(" File atom " + trim(shell.atom_file));
+    text_from(11);
     L.push_back(" ");
   } else if (natoms > 0) {
     L.push_back(" !---- Atoms list ----!");
     for (int i = 0; i < natoms; ++i) {
       const auto& a = input.atoms.Atoms[static_cast<std::size_t>(i)];
       std::string line = " Atom  " + brtl::pad(a.Label.view(), 4);
+      const std::size_t label_end = line.size();
       for (float x : a.Coords) line += F::free_field(x, 8, 4);
       if (a.Occ > 0.0f) line += F::free_field(a.Occ, 8, 3);
       L.push_back(line);
+      if (free) free->push_back({static_cast<long long>(L.size()), 7, label_end});
     }
     L.push_back(" ");
   }
@@ -165,6 +173,7 @@ std::vector<std::string> Control_File_Lines() {
   L.push_back(" ");
   L.push_back(" !---- Files Information ----!");
   L.push_back(" File fou " + trim(shell.reflection_file));
+  text_from(10);
   L.push_back(" File bin ");
   L.push_back(" Form " + Column_Text(input.columns));
   L.push_back(" ");
@@ -187,7 +196,9 @@ std::vector<std::string> Control_File_Lines() {
 }
 
 bool Write_Control_File_To(const std::string& file) {
-  if (Write_Lines_Beside(file, Control_File_Lines())) return true;
+  std::vector<brtl::units::TextPart> free;
+  const std::vector<std::string> lines = Control_File_Lines(&free);
+  if (Write_Lines_Beside(file, lines, free)) return true;
   BRTL_IO_Messages::Show_Error_Message("Cannot open the input file: " + file);
   shell.error_mark = true;
   return false;

@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystallographic_Symmetry_records.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 
 namespace gavotte {
 
@@ -193,10 +195,15 @@ std::string Fennet_Stem(std::string_view control_name);
 // ----------------------------------------------------------------- files
 // Text files are written under a new name beside the target and renamed
 // over it once complete, so that a failed write never leaves a cut file.
-bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines);
+// The parts in `free` (a title, a label, a file's name: lines counted from
+// 1) are free text, not judged as numbers.
+bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines,
+                        std::span<const brtl::units::TextPart> free = {});
 
 // ----------------------------------------------------------------- control file
-std::vector<std::string> Control_File_Lines();
+// The parts of free text (the title, the atoms' labels, the files' names)
+// are added to `free` when it is given.
+std::vector<std::string> Control_File_Lines(std::vector<brtl::units::TextPart>* free = nullptr);
 std::string Column_Text(const std::array<int, 9>& columns);
 // Reads the lines into `input` (and the title); false on a syntax or read
 // error, a value beyond the bounds below, a word that is no number where

@@ -146,6 +146,7 @@ void Write_Settings(std::string_view variable) {
   }
   namespace F = brtl::fmt;
   std::vector<std::string> L;
+  std::vector<brtl::units::TextPart> browser;
   L.push_back("!---- Background /Foreground ----!");
   L.push_back(F::format_line("(2i20)", {palette.background, palette.foreground}));
   L.push_back("!---- Levels ----!");
@@ -161,10 +162,11 @@ void Write_Settings(std::string_view variable) {
     std::string b = shell.browser;
     b.resize(150, ' ');
     L.push_back("  Browser = " + b);
+    browser.push_back({static_cast<long long>(L.size()), 12});  // a program's name: free text
     L.push_back(" ");
   }
   // A windowed run that ends with status 1 says why in a box.
-  if (!Write_Lines_Beside(path, L))
+  if (!Write_Lines_Beside(path, L, browser))
     BRTL_IO_Messages::Show_Error_Message("The settings file " + path + " cannot be written");
 }
 
@@ -173,7 +175,8 @@ void Keep_Work_Folder(std::string_view mode) {
   const std::string folder_file = Folder_File_Path();
   if (folder_file.empty()) return;
   if (writing) {
-    if (!Write_Lines_Beside(folder_file, {trim(kit::IOsDirName())}))
+    const brtl::units::TextPart folder[] = {{1}};  // a folder's name: free text
+    if (!Write_Lines_Beside(folder_file, {trim(kit::IOsDirName())}, folder))
       BRTL_IO_Messages::Show_Error_Message("The file " + folder_file + " cannot be written");
     return;
   }

@@ -114,12 +114,15 @@ std::string Fennet_Stem(std::string_view control_name) {
   return dot == std::string::npos ? t : t.substr(0, dot);
 }
 
-bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines) {
+bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines,
+                        std::span<const brtl::units::TextPart> free) {
   // The checked stream writes beside the file and puts it in place at
   // close (a device or FIFO is written into); a failure is the run's fault.
   brtl::units::OutputFile o(brtl::sys::to_path(file).string());
   if (!o) return false;
-  for (const auto& l : lines) o << l << '\n';
+  std::string text;
+  for (const auto& l : lines) text.append(l).push_back('\n');
+  o.write_marked(text, free);
   return o.close();
 }
 

@@ -7,8 +7,10 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "brtl_text.h"
+#include "brtl_units.h"
 
 namespace gcorvane {
 
@@ -55,7 +57,10 @@ void New_Job();
 // The text of the job file for the record (the irreps block appended from
 // the data base when asked for).  `pir_message` receives the data base's
 // message when the block failed (empty otherwise).
-std::string job_file_text(const Job_Record& r, std::string& pir_message);
+// The columns of its free text (the title, the labels) are added to `free`
+// when it is given.
+std::string job_file_text(const Job_Record& r, std::string& pir_message,
+                          std::vector<brtl::units::TextPart>* free = nullptr);
 // Writes codefil + ".smb"; false (with a message box) when the file cannot
 // be written.  A failed irreps block is reported in a box and written into
 // the file as its warning line.

@@ -110,16 +110,32 @@ void New_Job() {
   for (auto& a : r.atoms) a = Job_Atom{};
 }
 
-std::string job_file_text(const Job_Record& r, std::string& pir_message) {
+std::string job_file_text(const Job_Record& r, std::string& pir_message, std::vector<brtl::units::TextPart>* free) {
   pir_message.clear();
   std::string t;
-  t += "TITLE " + r.title.tstr() + "\n";
+  // Free text (the title, the labels of the zone and of the atoms) put at
+  // the end of t: its columns are kept so that it is not judged as numbers.
+  long long lines = 1;
+  std::size_t counted = 0;
+  auto text = [&](std::string_view s) {
+    for (; counted < t.size(); ++counted)
+      if (t[counted] == '\n') ++lines;
+    const std::size_t nl = t.rfind('\n');
+    const std::size_t col = nl == std::string::npos ? t.size() : t.size() - nl - 1;
+    if (free && !s.empty()) free->push_back({lines, col, col + s.size()});
+    t += s;
+  };
+  t += "TITLE ";
+  text(r.title.tstr());
+  t += "\n";
   if (r.short_output == 1) t += "SHORT_OUTPUT\n";
   if (r.group_text.view().find(',') != std::string_view::npos)
     t += "GEN  " + r.group_text.tstr() + "\n";
   else
     t += "SPGR  " + r.group_text.tstr() + "\n";
-  t += "KVEC " + brtl::fmt::free_fields({r.kvec[0], r.kvec[1], r.kvec[2]}, 8, 4) + " " + r.zone_label.str() + "\n";
+  t += "KVEC " + brtl::fmt::free_fields({r.kvec[0], r.kvec[1], r.kvec[2]}, 8, 4) + " ";
+  text(r.zone_label.str());
+  t += "\n";
   std::string basir = "BASIR";
   if (r.polar == 0) basir += " AXIAL";
   if (r.in_cell == 1) basir += " CEL";
@@ -143,7 +159,9 @@ std::string job_file_text(const Job_Record& r, std::string& pir_message) {
   if (r.n_atoms > 0 && r.sublattices == 0) {
     for (int i = 0; i < r.n_atoms; ++i) {
       const Job_Atom& a = r.atoms[i];
-      t += "ATOM " + a.label.str() + " " + a.label.str() + xyz(a) + "\n";
+      t += "ATOM ";
+      text(a.label.str() + " " + a.label.str());
+      t += xyz(a) + "\n";
     }
   } else if (r.n_atoms > 0) {
     std::vector<std::pair<std::string, std::vector<int>>> groups;
@@ -153,7 +171,9 @@ std::string job_file_text(const Job_Record& r, std::string& pir_message) {
       groups.back().second.push_back(i);
     }
     for (const auto& [s, members] : groups) {
-      t += "SUBL " + field(s, 4) + edit_i(static_cast<long long>(members.size()), 6) + "\n";
+      t += "SUBL ";
+      text(field(s, 4));
+      t += edit_i(static_cast<long long>(members.size()), 6) + "\n";
       for (int i : members) {
         const Job_Atom& a = r.atoms[i];
         t += "At   " + xyz(a) + "\n";
@@ -165,14 +185,15 @@ std::string job_file_text(const Job_Record& r, std::string& pir_message) {
 
 bool Write_Job_File() {
   std::string pir_message;
-  const std::string text = job_file_text(job(), pir_message);
+  std::vector<brtl::units::TextPart> free;
+  const std::string text = job_file_text(job(), pir_message, &free);
   if (!pir_message.empty())
     BRTL_IO_Messages::Show_Error_Message("The irreps of the data base could not be written into the job: " +
                                          pir_message);
   const std::string name = job().codefil.tstr() + ".smb";
   // A job file that cannot be written is the run's write fault too (status 1).
   brtl::units::OutputFile f(name);
-  if (f) f << text;
+  if (f) f.write_marked(text, free);
   if (!f.close()) {
     BRTL_IO_Messages::Show_Error_Message("The job file " + name + " cannot be written!");
     return false;

@@ -7,8 +7,10 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "brtl_text.h"
+#include "brtl_units.h"
 
 namespace gtrimmel {
 
@@ -82,7 +84,11 @@ void reset_job();
 // with a blank before it, else whole after one blank, so that no two run
 // together or turn into asterisks (Save then refused the matrix).
 std::string matrix_text(const Mat3& m, int w);
-std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code);
+// The parts of the text that are free text (the title, the files' names,
+// the twin law's and the diffractometer's names) are added to `free` when
+// it is given: they are not judged as numbers.
+std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code,
+                          std::vector<brtl::units::TextPart>* free = nullptr);
 // Reads the text of a .red file on top of the record.  Returns 0, or -1 with
 // `message` set at the first error and `error_line` (when given) its line
 // number (the record keeps what was read before).  `notes` receives the

@@ -89,16 +89,15 @@ std::string matrix_text(const Mat3& m, int w) {
   return trim(t);
 }
 
-std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code) {
-  std::string t;
-  auto line = [&](std::string_view key, std::string_view value) {
-    t += std::string(key);
-    t += std::string(value);
-    t += '\n';
-  };
-  line("TITLE ", j.title.trimmed());
-  line("INPFIL ", j.reflection_file.trimmed());
-  line("OUTFIL ", brtl::trim_right(code));
+std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code,
+                          std::vector<brtl::units::TextPart>* free) {
+  brtl::units::MarkedText t;
+  auto line = [&](std::string_view key, std::string_view value) { t.add(key).add(value).add("\n"); };
+  // A title, a name: free text.
+  auto text_line = [&](std::string_view key, std::string_view value) { t.add(key).add_text(value).add("\n"); };
+  text_line("TITLE ", j.title.trimmed());
+  text_line("INPFIL ", j.reflection_file.trimmed());
+  text_line("OUTFIL ", brtl::trim_right(code));
   if (j.has_cell)
     line("CELL ", trim(fmt::free_fields({j.cell_lengths[0], j.cell_lengths[1], j.cell_lengths[2]}, 12, 6) +
                        fmt::free_fields({j.cell_angles[0], j.cell_angles[1], j.cell_angles[2]}, 12, 4)));
@@ -115,16 +114,17 @@ std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code) {
   if (j.has_twin) {
     const TWIN_LAW_TYPE& w = j.twin;
     line("TWIN ", "");
-    line("TWIN_nam ", w.name.trimmed());
+    text_line("TWIN_nam ", w.name.trimmed());
     line("TWIN_typ ", trim(fmt::edit_i(w.type, 4)));
     if (w.has_ub_transf) line("TWIN_trf ", matrix_text(w.ub_transf, 12));
     for (int n = 0; n < w.n_domains && n < max_domains; ++n) line("TWIN_mat ", matrix_text(w.domains[n], 12));
     if (w.has_ub) line("TWIN_ubm ", matrix_text(w.ub, 12));
-    line("TWIN_mac ", w.diffractometer.trimmed());
+    text_line("TWIN_mac ", w.diffractometer.trimmed());
     if (w.has_space_group) line("TWIN_spg ", w.space_group.trimmed());
     line("TWIN_end ", "");
   }
-  return t;
+  if (free) free->insert(free->end(), t.parts().begin(), t.parts().end());
+  return t.str();
 }
 
 int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& message, std::string& notes,
@@ -380,8 +380,9 @@ void read_red_file() {
 }
 
 void write_red_file() {
-  const std::string text = red_file_text(job(), gui().job_code.view());
-  if (!brtl::sys::replace_file(brtl::sys::to_path(gui().job_file.tstr()), text)) {
+  std::vector<brtl::units::TextPart> free;
+  const std::string text = red_file_text(job(), gui().job_code.view(), &free);
+  if (!brtl::sys::replace_file(brtl::sys::to_path(gui().job_file.tstr()), text, brtl::sys::Written::Data, free)) {
     BRTL_IO_Messages::Show_Error_Message("Save procedure was impossible for the Input Trimmel File!");
     brtl::units::note_write_failure(gui().job_file.tstr());  // the run's write fault: it ends with status 1
     gui().status = -1;

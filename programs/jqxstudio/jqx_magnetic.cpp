@@ -308,9 +308,9 @@ int Write_Magnetic_Block(int unit) {
   for (const Magnetic_Atom_Node& a : the_magnetic.atoms) {
     const char* group = a.group ? " GROUP" : "      ";
     const char* last = a.hidden ? " NODISPLAY" : "          ";
-    std::string head = "MATOM " + a.label.str() + a.element.str() +
-                       F::free_fields({a.position[0], a.position[1], a.position[2]}, 9, 5) + " SCALE " +
-                       F::free_field(a.scale, 6, 2).substr(1) + group;
+    // The label is free text.
+    std::string head = a.element.str() + F::free_fields({a.position[0], a.position[1], a.position[2]}, 9, 5) +
+                       " SCALE " + F::free_field(a.scale, 6, 2).substr(1) + group;
     if (a.envelope) {
       const RGBA& e = a.envelope_colour;
       head += F::format_line("(a,4f5.2)", {" ENVELOP ENVELOPCOL ", e[0], e[1], e[2], e[3]});
@@ -320,7 +320,7 @@ int Write_Magnetic_Block(int unit) {
                 F::free_field(a.edge_width, 6, 2).substr(1);
       }
     }
-    put(head + last);
+    put("MATOM ", a.label.str(), head + last);
     for (const Moment_Term& t : a.terms) {
       const C3& s = t.coefficient;
       put("SKP " + F::free_field_i(t.k_index, 3) + F::free_field_i(t.set, 3) +
@@ -358,7 +358,7 @@ int Write_Moment_List(int unit) {
   put(" ");
   Translation_Range r = Box_Translations();
   for (const Magnetic_Atom_Node& a : the_magnetic.atoms) {
-    put(F::format_line("(a,a,a)", {"Atom : ", a.label, a.element}));
+    put("Atom : ", F::format_line("(a)", {a.label}), F::format_line("(a)", {a.element}));
     put(std::string(84, '-'));
     put("        x        y        z        Translation    k MSYM     m(a)     m(b)     m(c)     Mtot");
     for (std::size_t n = 0; n < a.positions.size(); ++n) {

@@ -188,12 +188,12 @@ int Write_Atom_Lines(int unit) {
     // Positions (3F9.5) and radius (F6.3) in their fields when they fit with
     // a blank before them, else whole after a blank: a molecule's atom at
     // x = -12.5 or a radius of 100 read back as written.
-    std::string line = "ATOM " + a.label.str() + a.element.str() +
-                       F::free_fields({a.position[0], a.position[1], a.position[2]}, 9, 5);
+    // The label is free text.
+    std::string line = a.element.str() + F::free_fields({a.position[0], a.position[1], a.position[2]}, 9, 5);
     if (!a.default_colour)
       line += F::format_line("(a,4f6.3)", {" COLOR", a.colour[0], a.colour[1], a.colour[2], a.colour[3]});
     line += " RADIUS" + F::free_field(a.radius, 6, 3) + last_field(a.hidden);
-    put(line);
+    put("ATOM ", a.label.str(), line);
   }
   return put.status;
 }
@@ -344,13 +344,13 @@ int Write_Bond_Lines(int unit) {
     // 2F6.3 and F6.3 without) when they fit with a blank before them: the
     // dialog's largest distance, 20, ran into the one before it in F6.3.
     const int w = b.colour_given ? 7 : 6;
-    std::string line = key + b.name1.str() + b.name2.str() + F::free_fields({b.dmin, b.dmax}, w, 3) + " RADIUS" +
-                       F::free_field(b.radius, w, 3);
+    // The two names (labels or elements) are free text.
+    std::string line = F::free_fields({b.dmin, b.dmax}, w, 3) + " RADIUS" + F::free_field(b.radius, w, 3);
     if (b.colour_given) {
       RGBA c = b.sets.empty() ? RGBA{1, 1, 1, 1} : b.sets.front().colour1;
       line += F::format_line("(a,4f6.3)", {" COLOR", c[0], c[1], c[2], c[3]});
     }
-    put(line + last_field(b.hidden));
+    put(key, b.name1.str() + b.name2.str(), line + last_field(b.hidden));
   }
   return put.status;
 }
@@ -466,10 +466,10 @@ int Write_Polyhedron_Lines(int unit) {
   Line_Sink put{unit};
   for (const Polyhedron_Node& p : the_model.polyhedra)
     for (const Polyhedron_Set& s : p.sets) {
-      std::string line = brtl::fmt::format_line(
-          "(a,a,a,4f6.3,a)", {"POLY ", p.label, " COLOR", s.colour[0], s.colour[1], s.colour[2], s.colour[3],
-                              last_field(p.hidden)});
-      put(line);
+      // The label is free text.
+      const std::string tail = brtl::fmt::format_line(
+          "(a,4f6.3,a)", {" COLOR", s.colour[0], s.colour[1], s.colour[2], s.colour[3], last_field(p.hidden)});
+      put("POLY ", brtl::fmt::format_line("(a)", {p.label}), tail);
     }
   return put.status;
 }

@@ -579,6 +579,9 @@ Scene_Description& scene() { return the_scene; }
 void Line_Sink::operator()(const std::string& line) {
   if (int s = brtl::units::write_line(unit, line); s != 0) status = s;
 }
+void Line_Sink::operator()(std::string_view head, std::string_view text, std::string_view tail) {
+  if (int s = brtl::units::write_line_with_text(unit, head, text, tail); s != 0) status = s;
+}
 Write_Status& writer_status() { return the_status; }
 
 void Scene_Problem(const std::string& text, std::string_view file, int line) {

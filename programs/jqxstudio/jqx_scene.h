@@ -30,6 +30,9 @@ struct Line_Sink {
   int unit;
   int status = 0;
   void operator()(const std::string& line);
+  // A line whose middle `text` (a label, a name) is free text, not judged
+  // as a number; the head and the tail are.
+  void operator()(std::string_view head, std::string_view text, std::string_view tail);
 };
 
 // Reads the file into the view and the display model.  A file that cannot

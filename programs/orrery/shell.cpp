@@ -973,11 +973,12 @@ void Write_Last_Directory() {
   // Written beside the old file and put in its place, so that a failed
   // write leaves the old settings; a failure is the run's write fault (the
   // program ends with status 1 naming the file).
-  const std::string text = "! Last Working Directory \n  LastDirectory = " +
-                           std::string(brtl::trim_right(s.last_folder)) + "\n   \n";
+  // The folder's name is free text ("/data/Fe at inf K" holds no number).
+  brtl::units::MarkedText text;
+  text.add("! Last Working Directory \n  LastDirectory = ").add_text(brtl::trim_right(s.last_folder)).add("\n   \n");
   if (!s.settings_fault.empty()) {
     // The refused file is kept for the user to look at.
-  } else if (!brtl::sys::replace_file(target, text)) {
+  } else if (!brtl::sys::replace_file(target, text.str(), brtl::sys::Written::Data, text.parts())) {
     brtl::units::note_write_failure(target.string());
     // A windowed run that ends with status 1 says why in a box.
     BRTL_IO_Messages::Show_Error_Message("The settings file " + target.string() + " cannot be written");

@@ -234,7 +234,7 @@ void Calc_Profile(const Job_Record& rec, const RU::REFLECTION_LIST_TYPE& reflect
 bool Write_Pattern_File(const std::string& file, const DP::DIFFRACTION_PATTERN_TYPE& pattern, float background) {
   const int lun = open_output_text(file);
   if (lun == 0) return false;
-  bool ok = brtl::units::write_line(lun, "!" + std::string(pattern.Title.trimmed())) == brtl::units::io_ok;
+  bool ok = brtl::units::write_line_with_text(lun, "!", pattern.Title.trimmed()) == brtl::units::io_ok;
   ok = ok && brtl::fmt::write(lun, "(3F10.4)", {pattern.X_Min, pattern.Step, pattern.X_Max}) == brtl::units::io_ok;
   // Eight counts a line in f16.4; a count of 1e10 or more (a negative B
   // raises the high angles) is written whole after a blank in the width it

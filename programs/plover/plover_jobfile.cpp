@@ -1,5 +1,6 @@
 // Plover's job files: the QBF job file (structure keywords of the library
 // and Plover's own keywords), CIF structures, and the SrTiO3 template.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -68,10 +69,26 @@ void value_lines(std::vector<std::string>& out) {
   out.push_back("Size_LG " + free_fields({r.Ls, r.Gs}, 10, 2));
 }
 
-bool write_all(const std::string& file, const std::vector<std::string>& lines) {
+// The parts in `free` (a title, a label, a file's name; lines counted from
+// 1, one part a line) are free text, not judged as numbers.
+bool write_all(const std::string& file, const std::vector<std::string>& lines,
+               const std::vector<brtl::units::TextPart>& free = {}) {
   const int lun = open_output_text(file);
   if (lun == 0) return false;
-  return close_output_text(lun, brtl::units::write_lines(lun, lines) == brtl::units::io_ok);
+  bool ok = true;
+  for (std::size_t k = 0; ok && k < lines.size(); ++k) {
+    const std::string_view l = lines[k];
+    const auto part = std::find_if(free.begin(), free.end(),
+                                   [&](const brtl::units::TextPart& t) { return t.line == static_cast<long long>(k + 1); });
+    if (part == free.end() || part->from >= l.size()) {
+      ok = brtl::units::write_line(lun, l) == brtl::units::io_ok;
+    } else {
+      const std::size_t to = std::min(part->to, l.size());
+      ok = brtl::units::write_line_with_text(lun, l.substr(0, part->from), l.substr(part->from, to - part->from),
+                                             l.substr(to)) == brtl::units::io_ok;
+    }
+  }
+  return close_output_text(lun, ok);
 }
 
 // The name part of a chosen path: after its last folder separator.
@@ -352,7 +369,9 @@ void Read_Job_File() {
 bool write_job_lines(const std::string& file) {
   const Job_Record& r = job.rec;
   std::vector<std::string> out;
+  std::vector<brtl::units::TextPart> free;
   out.push_back("Title  " + std::string(r.title.trimmed()));
+  free.push_back({1, 7});
   out.push_back("Cell " + brtl::fmt::free_fields({job.cell.Cell[0], job.cell.Cell[1], job.cell.Cell[2]}, 10, 4) +
                 brtl::fmt::free_fields({job.cell.Ang[0], job.cell.Ang[1], job.cell.Ang[2]}, 10, 2));
   out.push_back("Spgr " + std::string(job.spg.HM_Symbol.trimmed()));
@@ -370,8 +389,9 @@ bool write_job_lines(const std::string& file) {
     out.push_back(brtl::fmt::format_line("(A,A8,A4,3F14.4,2F12.4)",
                                          {"Atom ", a.Label, a.Chem_Symbol, a.Coords[0], a.Coords[1], a.Coords[2],
                                           a.Biso, a.Occ}));
+    free.push_back({static_cast<long long>(out.size()), 5, 13});  // the label
   }
-  return write_all(file, out);
+  return write_all(file, out, free);
 }
 
 bool write_template_lines(const std::string& file, std::string_view pattern_file) {
@@ -380,10 +400,11 @@ bool write_template_lines(const std::string& file, std::string_view pattern_file
                                   "Jobtype   neutrons"};
   value_lines(out);
   out.push_back("POWfile " + trimmed(pattern_file));
+  const std::vector<brtl::units::TextPart> name = {{static_cast<long long>(out.size()), 8}};
   out.push_back("Atom   Sr   Sr   0.5000  0.5000  0.5000  0.4400   1.000");
   out.push_back("Atom   Ti   Ti   0.0000  0.0000  0.0000  0.3400   1.000");
   out.push_back("Atom   O    O    0.5000  0.0000  0.0000  0.5300   3.000");
-  return write_all(file, out);
+  return write_all(file, out, name);
 }
 
 void Write_Job_File() {

@@ -38,14 +38,14 @@ void write_pcr_atoms(OutputFile& f, bool force_iso) {
     const std::string type = brtl::pad(ATOM_SYMBOL[k].str(), 4).substr(0, 4);
     const auto& x = ATOM_COORD[k];
     if (trimmed(ATOM_ADP_TYPE[k].str()) == "aniso" && !force_iso) {
-      f.line(label + type + free_fields({x[0], x[1], x[2]}, 9, 5) + "     0.00" + free_fields({ATOM_OCC[k]}, 9, 5) +
-             "   0   0   2    0");
+      f.text_line("", label, type + free_fields({x[0], x[1], x[2]}, 9, 5) + "     0.00" + free_fields({ATOM_OCC[k]}, 9, 5) +
+                                 "   0   0   2    0");
       f.line(zero_codes);
       const auto b = BRTL_Crystal_Metrics::convert_u_betas(ATOM_ADP[k], CRYSTAL_CELL);
       f.line(format_line("(3X,6(1X,F8.5))", {b[0], b[1], b[2], b[3], b[4], b[5]}));
       f.line(format_line("(3X,6(1X,F8.2))", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
     } else {
-      f.line(label + type + free_fields({x[0], x[1], x[2], ATOM_BISO[k], ATOM_OCC[k]}, 9, 5) + "   0   0   0    0");
+      f.text_line("", label, type + free_fields({x[0], x[1], x[2], ATOM_BISO[k], ATOM_OCC[k]}, 9, 5) + "   0   0   0    0");
       f.line(zero_codes);
     }
   }
@@ -124,7 +124,7 @@ void single_pattern(OutputFile& f, int npr, bool echo, bool force_iso) {
   f.line(dash_line);
   f.line("!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00");
   f.line(dash_line);
-  f.line(phase_name());
+  f.text_line("", phase_name());  // the job's title: free text
   f.line("!");
   f.line("!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More");
   f.line(format_line("(I4,A,I4,A)",
@@ -173,7 +173,7 @@ void multi_pattern(OutputFile& f, int npr, bool force_iso) {
   f.line(dash_line);
   f.line("!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00");
   f.line(dash_line);
-  f.line(phase_name());
+  f.text_line("", phase_name());  // the job's title: free text
   f.line("!");
   f.line("!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More");
   f.line(format_line("(I4,A)", {ATOM_COUNT, "   0   0   0   0   0     0      0.000       0    0"}));

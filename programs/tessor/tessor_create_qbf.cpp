@@ -214,7 +214,7 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
   OutputFile f(name, rq.out);
   if (!f.ok()) return;
   if (rq.out) WRITE_INFO(".........");
-  f.line("TITL  " + trimmed(JOB_TITLE.str()));
+  f.text_line("TITL  ", trimmed(JOB_TITLE.str()));
   const auto& c = UNIT_CELL;
   f.line("CELL  " + free_fields({c.param[0], c.param[1], c.param[2]}, 9, 4) +
          free_fields({c.angle[0], c.angle[1], c.angle[2]}, 9, 3));
@@ -246,13 +246,14 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
     const std::string label = brtl::pad(trimmed(ATOM_LABEL[k].str()), 6).substr(0, 6);
     const std::string type = "  " + brtl::pad(ATOM_SYMBOL[k].str(), 4);
     const auto& x = ATOM_COORD[k];
-    const std::string head = "ATOM  " + label + type + free_fields({x[0], x[1], x[2]}, 9, 5);
+    // The label is free text; the numbers after it are judged.
+    const std::string head = type + free_fields({x[0], x[1], x[2]}, 9, 5);
     if (occ - 1.0f >= 0.0001f)
-      f.line(head + free_fields({ATOM_BISO[k]}, 11, 4));
+      f.text_line("ATOM  ", label, head + free_fields({ATOM_BISO[k]}, 11, 4));
     else if (atom_occ_type == 0)
-      f.line(head + free_fields({ATOM_BISO[k], occ}, 11, 4));
+      f.text_line("ATOM  ", label, head + free_fields({ATOM_BISO[k], occ}, 11, 4));
     else
-      f.line(head.substr(0, 5) + head.substr(6) + free_fields({ATOM_BISO[k], r * occ}, 11, 4));
+      f.text_line("ATOM ", label, head + free_fields({ATOM_BISO[k], r * occ}, 11, 4));
   }
   if (rq.out) WRITE_INFO(".........");
   if (!f.finish()) return;
@@ -305,7 +306,7 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
         f.line(stored_line(i));
         if (rq.out) WRITE_INFO(".........");
       }
-  f.line("TITL " + trimmed(JOB_TITLE.str()));
+  f.text_line("TITL ", trimmed(JOB_TITLE.str()));
   f.line(shelx_cell_line());
   if (keyword_ZUNIT) f.line(shelx_zerr_line(Z_UNIT_REAL));
   if (keyword_SPGR) GET_SHELX_NLATT();
@@ -436,8 +437,8 @@ void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind) 
     const std::size_t k = static_cast<std::size_t>(i);
     const auto& x = ATOM_COORD[k];
     const std::string label = brtl::pad(ATOM_LABEL[k].str(), 4).substr(0, 4);
-    f.line(format_line("(A4,4F10.5)", {label, wrapped_into_cell(x[0]), wrapped_into_cell(x[1]),
-                                       wrapped_into_cell(x[2]), ATOM_OCC[k]}));
+    f.text_line("", label, format_line("(4F10.5)", {wrapped_into_cell(x[0]), wrapped_into_cell(x[1]),
+                                                     wrapped_into_cell(x[2]), ATOM_OCC[k]}));
   }
   f.line("END");
   if (!f.finish()) return;

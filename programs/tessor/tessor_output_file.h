@@ -3,6 +3,7 @@
 // told by name and keeps the "has been created" line away.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,20 @@ class OutputFile {
   // A line written as it stands, trailing blanks included.
   void raw_line(const std::string& t, bool echo = true) {
     if (ok_ && brtl::units::write_line(unit_, t) != brtl::units::io_ok) ok_ = false;
+    if (echo_ && echo) WRITE_INFO(t);
+  }
+  // A line head + text + tail whose text (a title, a label, a name from
+  // the user's input) is free text, not judged as a number; written
+  // without trailing blanks.
+  void text_line(std::string_view head, std::string_view text, std::string_view tail = {}, bool echo = true) {
+    std::string t = std::string(head) + std::string(text) + std::string(tail);
+    t.resize(brtl::trim_right(t).size());
+    const std::size_t to = std::min(t.size(), head.size() + text.size());
+    const std::size_t from = std::min(head.size(), to);
+    if (ok_ &&
+        brtl::units::write_line_with_text(unit_, t.substr(0, from), t.substr(from, to - from), t.substr(to)) !=
+            brtl::units::io_ok)
+      ok_ = false;
     if (echo_ && echo) WRITE_INFO(t);
   }
   // Closes the file; false (with the message) when a line could not be written.

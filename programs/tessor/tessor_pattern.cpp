@@ -272,11 +272,11 @@ void write_xy_header(std::ostream& o, char beam, float lambda, float tmin, float
   o << dash_line() << '\n';
   o << (beam == 'x' ? "!      Simulation of X-ray diffraction pattern. XY file created by TESSOR "
                     : "!      Simulation of neutron diffraction pattern. XY file created by TESSOR ")
-    << cap << '\n';
+    << brtl::units::free_text(cap) << '\n';
   o << dash_line() << '\n';
   const char kind = input_file_kind();
-  if (kind == 'C') o << "! . Input CIF file : " << structure_file_name() << '\n';
-  if (kind == 'I') o << "! . Input INS file : " << structure_file_name() << '\n';
+  if (kind == 'C') o << "! . Input CIF file : " << brtl::units::free_text(structure_file_name()) << '\n';
+  if (kind == 'I') o << "! . Input INS file : " << brtl::units::free_text(structure_file_name()) << '\n';
   o << "! \n! Diffraction pattern features :\n";
   o << format_line("(A,F12.5)", {"!   . Wavelength  (A)               = ", lambda}) << '\n';
   o << format_line("(A,F8.3)", {"!   . 2theta_min  (deg.)            = ", tmin}) << '\n';
@@ -337,12 +337,12 @@ void write_pdpf(std::ostream& o, char beam, float lambda, const BRTL_Atom_TypeDe
     o << dash_line() << '\n';
     o << "! Powder Diffraction Pattern File created by TESSOR (ver. " << trimmed(PROGRAM_VERSION.view()) << ")\n";
     o << dash_line() << '\n';
-    o << "! Input CIF file   : " << structure_file_name() << '\n';
-    o << "! Sample ID        : " << trimmed(SAMPLE_ID.view()) << '\n';
-    o << "! Compound formula : " << trimmed(CHEMICAL_FORMULA_SUM.view()) << '\n';
-    o << "! Compound name    : " << trimmed(CHEMICAL_NAME_COMMON.view()) << '\n';
+    o << "! Input CIF file   : " << brtl::units::free_text(structure_file_name()) << '\n';
+    o << "! Sample ID        : " << brtl::units::free_text(trimmed(SAMPLE_ID.view())) << '\n';
+    o << "! Compound formula : " << brtl::units::free_text(trimmed(CHEMICAL_FORMULA_SUM.view())) << '\n';
+    o << "! Compound name    : " << brtl::units::free_text(trimmed(CHEMICAL_NAME_COMMON.view())) << '\n';
     if (trimmed(CHEMICAL_NAME_MINERAL.view()) != "?")
-      o << "! Mineral name     : " << trimmed(CHEMICAL_NAME_MINERAL.view()) << '\n';
+      o << "! Mineral name     : " << brtl::units::free_text(trimmed(CHEMICAL_NAME_MINERAL.view())) << '\n';
     if (trimmed(DATABASE_CODE_ICSD.view()) != "?")
       o << "! code ISCD        : " << trimmed(DATABASE_CODE_ICSD.view()) << '\n';
   }
@@ -417,7 +417,7 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
   if (!xy) return cannot_write(xy_name);
   if (!prf) return cannot_write(prf_name);
   write_xy_header(xy, beam, wavelength, two_theta_min, two_theta_max, atoms);
-  prf << prf_title(beam) << '\n';
+  prf << brtl::units::free_text(prf_title(beam)) << '\n';  // the caption and the file's name are free text
   if (HKL_PDPF) {
     pdpf.open(pdpf_name, std::ios::trunc);
     if (!pdpf)

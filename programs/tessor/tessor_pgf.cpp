@@ -157,7 +157,7 @@ bool CREATE_PGF_FILE(std::string_view name, std::span<const float> x, std::span<
     out << "# NUMBER OF PATTERNS: 1\n";
   }
   out << sep << "\n# >>>>>>>> PATTERN #: 1\n";
-  out << "#             TITLE : " << brtl::trim_right(title) << '\n';
+  out << "#             TITLE : " << brtl::units::free_text(brtl::trim_right(title)) << '\n';
   out << format_line("(A,I8)", {"#  NUMBER OF POINTS : ", n}) << '\n';
   out << "#            MARKER : 4\n#          RGBCOLOR : RGB(255,  0,  0)\n#              SIZE : 1.5\n";
   out << format_line("(A,I1)", {"#             STYLE : ", style}) << '\n';

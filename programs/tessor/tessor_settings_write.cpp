@@ -13,6 +13,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_settings_output.h"
@@ -70,9 +71,18 @@ std::string element(float x) {
   return " " + std::string(brtl::trim(real_field(1, 0, x)));
 }
 
+// The free text of the lines last made (names, addresses, programs, titles
+// from the user: not judged as numbers), lines counted from 1.
+std::vector<brtl::units::TextPart> setting_texts;
+
 class Lines {
  public:
   void add(std::string l) { lines_.push_back(std::move(l)); }
+  // A line head + text + tail whose text is free text.
+  void add_text(const std::string& head, std::string_view text, std::string_view tail = {}) {
+    setting_texts.push_back({static_cast<long long>(lines_.size() + 1), head.size(), head.size() + text.size()});
+    add(head + std::string(text) + std::string(tail));
+  }
   void section(const char* header) {
     add("");
     add(header);
@@ -85,7 +95,7 @@ class Lines {
 
 // Text lines of a section: each key padded so that the "=" signs line up.
 void text_lines(Lines& o, std::size_t width, std::initializer_list<std::pair<const char*, std::string>> rows) {
-  for (const auto& [key, value] : rows) o.add(brtl::pad(key, width) + "= " + value);
+  for (const auto& [key, value] : rows) o.add_text(brtl::pad(key, width) + "= ", value);
 }
 
 void applications_and_web(Lines& o) {
@@ -96,7 +106,7 @@ void applications_and_web(Lines& o) {
   for (int i = 1; i <= WEB_count; ++i) {
     auto k = static_cast<std::size_t>(i);
     std::string name(brtl::trim_right(WEB_name[k].view()));
-    o.add(brtl::pad(name, std::max<std::size_t>(10, name.size())) + " = " + WEB_address[k].tstr());
+    o.add_text(brtl::pad(name, std::max<std::size_t>(10, name.size())) + " = ", WEB_address[k].tstr());
   }
   o.section("[DOWNLOAD]");
   text_lines(o, 20, {{"program_address", text(TESSOR_exe_address)},
@@ -164,9 +174,9 @@ void parameters_and_files(Lines& o) {
 void programs(Lines& o) {
   o.section("[PROGRAMS]");
   for (const ProgramText& p : structure_program_texts())
-    o.add(brtl::pad(brtl::lower(p.name), 32) + "= " + p.value->tstr());
-  o.add("computing_molecular_graphics    = " + text(CIF_PARAMETER.COMPUTING_molecular_graphics));
-  o.add("computing_publication_material  = " + text(CIF_PARAMETER.COMPUTING_publication_material));
+    o.add_text(brtl::pad(brtl::lower(p.name), 32) + "= ", p.value->tstr());
+  o.add_text("computing_molecular_graphics    = ", text(CIF_PARAMETER.COMPUTING_molecular_graphics));
+  o.add_text("computing_publication_material  = ", text(CIF_PARAMETER.COMPUTING_publication_material));
 }
 
 void options(Lines& o) {
@@ -227,10 +237,10 @@ void archive(Lines& o) {
   for (const auto& [key, value] : {std::pair<const char*, const Text256*>{"facility_operator", &FACILITY_operator},
                                    {"facility_crystallographers", &FACILITY_crystallographers},
                                    {"facility_address", &FACILITY_address}})
-    if (!brtl::trim(value->view()).empty()) o.add(brtl::pad(key, 27) + "= " + text(*value) + " !");
+    if (!brtl::trim(value->view()).empty()) o.add_text(brtl::pad(key, 27) + "= ", text(*value), " !");
   sw("report_header", Report_header, "Write header in structural report");
-  o.add("report_logo_1              = " + text(Report_logo_1) + " !");
-  o.add("report_logo_2              = " + text(Report_logo_2) + " !");
+  o.add_text("report_logo_1              = ", text(Report_logo_1), " !");
+  o.add_text("report_logo_2              = ", text(Report_logo_2), " !");
   sw("latex_cmb", latex_cmb, "use Computer Modern Bright font in LaTeX report");
   sw("sans_serif", latex_sans_serif, "use sans serif font in LaTeX report");
   colour("latex_title_back_color", latex_title_back_color, "Main title background color in LaTex report");
@@ -265,19 +275,20 @@ void user_sections(Lines& o) {
     for (int i = 1; i <= matrices; ++i) {
       std::string l = "MAT_" + std::to_string(i) + std::string(18, ' ') + "=";
       for (const auto& row : USER_MATRIX(i)) l += "  " + element(row[0]) + element(row[1]) + element(row[2]);
-      o.add(l + "   !  " + USER_MATRIX_name[static_cast<std::size_t>(i)].tstr());
+      o.add_text(l + "   !  ", USER_MATRIX_name[static_cast<std::size_t>(i)].tstr());
     }
   }
   if (USER_SHORTCUT_count > 0) {
     o.section("[USER SHORTCUTS]       ! Only in expert mode");
     for (int i = 1; i <= USER_SHORTCUT_count; ++i) {
       auto k = static_cast<std::size_t>(i);
-      o.add(std::string(USER_SHORTCUT_name[k].view().substr(0, 20)) + "   = " + USER_SHORTCUT_text[k].tstr());
+      o.add_text(std::string(USER_SHORTCUT_name[k].view().substr(0, 20)) + "   = ", USER_SHORTCUT_text[k].tstr());
     }
   }
 }
 
 std::vector<std::string> setting_lines() {
+  setting_texts.clear();
   Lines o;
   applications_and_web(o);
   device_and_user(o);
@@ -304,7 +315,10 @@ bool save_settings(const std::vector<std::string>& lines) {
   for (const char* b : banner) WRITE_SETTING_LINE(true, b);
   for (const std::string& l : lines) WRITE_SETTING_LINE(true, l);
   save_stream = nullptr;
-  return brtl::sys::replace_file(target, out.str());
+  // The free text of the lines, after the banner.
+  std::vector<brtl::units::TextPart> free = setting_texts;
+  for (brtl::units::TextPart& t : free) t.line += static_cast<long long>(std::size(banner));
+  return brtl::sys::replace_file(target, out.str(), brtl::sys::Written::Data, free);
 }
 
 }  // namespace

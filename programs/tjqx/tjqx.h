@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "brtl_units.h"
+
 namespace tjqx {
 
 struct External_Tool {
@@ -68,6 +70,9 @@ void init_settings();
 void read_settings_text(std::string_view text, Toolbar_State& s);
 // The lines the writer writes for the state (LastDirectory as it stands).
 std::string settings_text(const Toolbar_State& s);
+// The same, its programs', tools' and folder's names marked as free text
+// (not judged as numbers).
+brtl::units::MarkedText settings_marked(const Toolbar_State& s);
 // Writes the settings file (beside the old one, renamed over it), the
 // current folder recorded as LastDirectory; a mode beginning "dialog_box"
 // confirms in a box.  False when it cannot be written.
@@ -138,6 +143,8 @@ Cifstitch_Job& cifstitch_job();
 // The job file of the CIF-to-PCR tool and its name.
 std::string pewit_name(std::string_view buffer);
 std::string pewit_text(const Cifstitch_Job& j);
+// The same, the files' names marked as free text.
+brtl::units::MarkedText pewit_marked(const Cifstitch_Job& j);
 // The lines of a buffer file: the files of `folder` matching each pattern.
 std::vector<std::string> buffer_lines(const std::string& folder, const std::vector<std::string>& patterns,
                                       bool full_path);

@@ -160,17 +160,21 @@ void read_settings_text(std::string_view text, Toolbar_State& s) {
   }
 }
 
-std::string settings_text(const Toolbar_State& s) {
-  std::string t = "! Behaviour of programs after running Ondrel from the Toolbar\n";
+std::string settings_text(const Toolbar_State& s) { return settings_marked(s).str(); }
+
+brtl::units::MarkedText settings_marked(const Toolbar_State& s) {
+  brtl::units::MarkedText t;
+  t.add("! Behaviour of programs after running Ondrel from the Toolbar\n");
   for (const Flag& f : flags)
     if (s.*f.field) {
       std::string k = f.key;
       k.resize(14, ' ');
-      t += k + "!" + f.comment + "\n";
+      t.add(k + "!" + f.comment + "\n");
     }
-  t += " \n";
+  t.add(" \n");
+  // The values are names (of programs, a folder), free text.
   auto block = [&](const char* comment, const char* key, const std::string& value) {
-    t += std::string(comment) + "\n  " + key + " = " + trim(value) + "\n \n";
+    t.add(std::string(comment) + "\n  " + key + " = ").add_text(trim(value)).add("\n \n");
   };
   block("! External ASCII Editor for the Toolbar", "Editor", s.editor);
   block("! Executable VESTA program", "VESTA", s.vesta_program);
@@ -181,10 +185,14 @@ std::string settings_text(const Toolbar_State& s) {
   block("! Behaviour of the toolbar (Always on Top - onTop, or Expose)", "Behaviour", s.behaviour);
   block("! Prefix for launching console programs", "Prefix", s.console_prefix);
   if (s.tool_count >= 1) {
-    t += "! External Programs\n";
+    t.add("! External Programs\n");
     for (int i = 0; i < s.tool_count && i < 3; ++i)
-      t += "  Tools Defined = " + trim(s.external_tools[i].path) + " Text= " + trim(s.external_tools[i].label) + "\n";
-    t += " \n";
+      t.add("  Tools Defined = ")
+          .add_text(trim(s.external_tools[i].path))
+          .add(" Text= ")
+          .add_text(trim(s.external_tools[i].label))
+          .add("\n");
+    t.add(" \n");
   }
   block("! Last Working Directory", "LastDirectory", s.last_directory);
   return t;
@@ -199,7 +207,9 @@ bool write_tjqx_set(std::string_view mode) {
     s.settings_file = home_settings_file(s);
   }
   s.last_directory = fs::current_path(ec).string();
-  const bool ok = brtl::sys::replace_file(brtl::sys::to_path(s.settings_file), settings_text(s));
+  const brtl::units::MarkedText text = settings_marked(s);
+  const bool ok = brtl::sys::replace_file(brtl::sys::to_path(s.settings_file), text.str(), brtl::sys::Written::Data,
+                                          text.parts());
   // A settings file that cannot be written is the run's write fault.
   if (!ok) brtl::units::note_write_failure(s.settings_file);
   if (mode.size() >= 10 && mode.substr(0, 10) == "dialog_box") {

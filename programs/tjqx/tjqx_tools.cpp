@@ -82,19 +82,23 @@ std::string pewit_name(std::string_view buffer) {
   return dot == std::string::npos ? std::string("pewit") : b.substr(0, dot + 1) + "pewit";
 }
 
-std::string pewit_text(const Cifstitch_Job& j) {
+std::string pewit_text(const Cifstitch_Job& j) { return pewit_marked(j).str(); }
+
+brtl::units::MarkedText pewit_marked(const Cifstitch_Job& j) {
   int n = 0;
   for (const auto& p : j.pattern) n += trim(p).empty() ? 0 : 1;
   n = std::max(n, 1);
   using brtl::fmt::edit_i;
-  std::string t = trim(j.buffer) + "\nNPATT " + edit_i(n, 2) + "\n";
+  // The files' names are free text; the numbers after them are judged.
+  brtl::units::MarkedText t;
+  t.add_text(trim(j.buffer)).add("\nNPATT " + edit_i(n, 2) + "\n");
   for (int k = 0; k < n; ++k) {
     const int job_type = j.radiation[k] == 2 ? 1 : j.radiation[k] == 3 ? -1 : 0;
     const int integ = j.kind[k] == 2 ? 1 : 0;
-    t += "!                        IRF-Type    JobType\n";
-    t += "IRF_FILE: " + trim(j.irf[k]) + edit_i(j.irf_type[k], 6) + edit_i(job_type, 6) + "\n";
-    t += "!                        Instrm     Integ. Int.\n";
-    t += "DAT_FILE: " + trim(j.pattern[k]) + edit_i(j.instrument[k], 6) + edit_i(integ, 6) + "\n";
+    t.add("!                        IRF-Type    JobType\n");
+    t.add("IRF_FILE: ").add_text(trim(j.irf[k])).add(edit_i(j.irf_type[k], 6) + edit_i(job_type, 6) + "\n");
+    t.add("!                        Instrm     Integ. Int.\n");
+    t.add("DAT_FILE: ").add_text(trim(j.pattern[k])).add(edit_i(j.instrument[k], 6) + edit_i(integ, 6) + "\n");
   }
   return t;
 }
@@ -203,7 +207,8 @@ void cifstitch_dialog() {
         kit::WDialogGetRadioButton(kind_f[k], j.kind[k]);
       }
       const std::string name = pewit_name(j.buffer);
-      if (!brtl::sys::replace_file(brtl::sys::to_path(name), pewit_text(j))) {
+      const brtl::units::MarkedText text = pewit_marked(j);
+      if (!brtl::sys::replace_file(brtl::sys::to_path(name), text.str(), brtl::sys::Written::Data, text.parts())) {
         kit::WMessageBox(kit::OKOnly, kit::ExclamationIcon, 1, "The file " + name + " cannot be written!", "Cifstitch");
         continue;
       }
@@ -281,9 +286,10 @@ void buffer_file_dialog() {
     BRTL_String_Utilities::getword(get(1119), words, nw);
     words.resize(static_cast<std::size_t>(std::clamp(nw, 0, 10)));
     const std::vector<std::string> lines = buffer_lines(folder, words, opt == 1);
-    std::string text;
-    for (const auto& l : lines) text += l + "\n";
-    if (!brtl::sys::replace_file(brtl::sys::to_path(name), text)) {
+    // Each line a file's name: free text.
+    brtl::units::MarkedText text;
+    for (const auto& l : lines) text.add_text(l).add("\n");
+    if (!brtl::sys::replace_file(brtl::sys::to_path(name), text.str(), brtl::sys::Written::Data, text.parts())) {
       info_box("The file: " + name + " cannot be written!");
       continue;
     }

@@ -505,6 +505,32 @@ TEST_F(WriteFaults, FreeTextIsNotJudgedAndTheNumbersBesideItAre) {
          S::replace_file("t.inp", "first\n" + line + "\n***** third\n", S::Written::Data, part);
          return true;
        }},
+      // A text made whole with its free parts marked (a job or settings
+      // file), written through an OutputFile and replaced whole.
+      {"marked text into an output file", "m.xy",
+       [](const std::string& line, std::size_t from, std::size_t to) {
+         U::MarkedText t;
+         t.add("first\n" + line.substr(0, from)).add_text(line.substr(from, to - from)).add(line.substr(to) + "\n***** third\n");
+         U::OutputFile out("m.xy");
+         out.write_marked(t);
+         return out.close();
+       }},
+      {"marked text replaced whole", "m.inp",
+       [](const std::string& line, std::size_t from, std::size_t to) {
+         U::MarkedText t;
+         t.add("first\n").add(line.substr(0, from)).add_text(line.substr(from, to - from)).add(line.substr(to)).add("\n***** third\n");
+         S::replace_file("m.inp", t.str(), S::Written::Data, t.parts());
+         return true;
+       }},
+      {"unit, columns of text", "c.dat",
+       [](const std::string& line, std::size_t from, std::size_t to) {
+         if (U::open(33, "c.dat", {U::Status::Replace, U::Action::Write}) != U::io_ok) return false;
+         U::write_line(33, "first");
+         const U::TextSpan span[] = {{from, to}};
+         U::write_line_with_texts(33, line, span);
+         U::write_line(33, "***** third");
+         return U::close(33) == U::io_ok;
+       }},
   };
   for (const Road& r : roads)
     for (const Case& c : cases) {

@@ -11,6 +11,9 @@
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_Diffraction_Patterns.h"
+#include "BRTL_IO_Formats_mcif.h"
+#include "BRTL_IO_Formats_write.h"
+#include "BRTL_IO_Formats_write_molecules.h"
 #include "brtl_units.h"
 #include "formats_test_util.h"
 
@@ -123,5 +126,77 @@ TEST(FreeText, TitlesAndLabelsOfNonFiniteWordsAreWrittenAsText) {
   DP::Write_Pattern_XYData("w.xys", p);
   EXPECT_EQ(U::write_fault_message(), "Error writing file w.xys, line 4, item 5: a number that is not finite (Infinity)");
   EXPECT_FALSE(std::filesystem::exists("w.xys"));
+  U::clear_write_fault();
+}
+
+// The writers that write into a caller's unit (a QBF atom line with its
+// label and comment, a molecule's name and atoms' labels, the mCIF atom and
+// moment rows) give their labels as text: "Fe at inf K NaN" as a label,
+// a name or a comment is written and the file put in place; a coordinate
+// that is not finite beside the label is still a fault.
+TEST(FreeText, LabelsAndNamesInACallersUnitAreWrittenAsText) {
+  const std::string text = "Fe at inf K NaN";
+  const auto qbf_atoms = [&](float x) {
+    Structure s = structure("inf");
+    s.atoms.Atoms[0].Info = text;
+    s.atoms.Atoms[0].Coords[0] = x;
+    BRTL_IO_Formats::Write_QBF(41, s.cell, s.spg, s.atoms, "t");
+  };
+  const auto molecule = [&](float x) {
+    BRTL_Molecular_Crystals::MOLECULAR_CRYSTAL_TYPE mc;
+    const Structure s = structure("Ti1");
+    mc.Cell = s.cell;
+    mc.Space_Group = s.spg;
+    BRTL_Molecular_Crystals::MOLECULE_TYPE m;
+    m.Molecule_Name = text;
+    m.N_Atoms = 1;
+    m.Coordinates_Type = "F";
+    m.Atom_Label = {brtl::FString<20>("nan")};
+    m.Atom_Symbol = {brtl::FString<4>("C")};
+    m.Atom_Coord = {{x, 0.0f, 0.0f}};
+    m.Ref_Atoms = {{0, 0, 0}};
+    m.Atom_Biso = {0.5f};
+    m.Atom_Occ = {1.0f};
+    mc.N_Molecules = 1;
+    mc.Molecules = {m};
+    BRTL_IO_Formats::Write_QBF_Molecular_Crystal(41, mc, "t");
+  };
+  const auto mcif = [&](float x) {
+    Structure s = structure("Infinity");
+    s.atoms.Atoms[0].Coords[0] = x;
+    s.atoms.Atoms[0].Moment = 1.0f;
+    s.atoms.Atoms[0].Moment_Comps = {1.0f, 0.0f, 0.0f};
+    BRTL_Crystallographic_Symmetry::MAGNETIC_SPACE_GROUP_TYPE g;
+    BRTL_IO_Formats::Write_MCIF_File(41, s.cell, g, s.atoms);
+  };
+  struct Road {
+    const char* what;
+    std::function<void(float)> write;
+    std::vector<std::string> expected;  // texts the file holds
+  };
+  const Road roads[] = {
+      {"QBF atom label and comment", qbf_atoms, {"Atom     inf  Ti", "# " + text}},
+      {"molecule's name and atom label", molecule, {"MOLEX    1  \"" + text + "\"  F", "nan    "}},
+      {"mCIF atom and moment rows", mcif, {"\nInfinity    Ti 0.25000", "\nInfinity 1.00000"}},
+  };
+  for (const Road& r : roads) {
+    SCOPED_TRACE(r.what);
+    U::clear_write_fault();
+    std::filesystem::remove("u.dat");
+    ASSERT_EQ(U::open(41, "u.dat", {U::Status::Replace, U::Action::Write}), U::io_ok);
+    r.write(0.25f);
+    U::close(41);
+    EXPECT_EQ(U::write_fault_message(), "");
+    ASSERT_TRUE(std::filesystem::exists("u.dat"));
+    for (const std::string& e : r.expected) EXPECT_NE(slurp("u.dat").find(e), std::string::npos) << e << "\n" << slurp("u.dat");
+    // The coordinate beside the label is judged still.
+    U::clear_write_fault();
+    std::filesystem::remove("u.dat");
+    ASSERT_EQ(U::open(41, "u.dat", {U::Status::Replace, U::Action::Write}), U::io_ok);
+    r.write(std::numeric_limits<float>::quiet_NaN());
+    U::close(41);
+    EXPECT_NE(U::write_fault_message().find("not finite"), std::string::npos) << U::write_fault_message();
+    EXPECT_FALSE(std::filesystem::exists("u.dat"));
+  }
   U::clear_write_fault();
 }

@@ -2,7 +2,16 @@
 // the reader's rules, and writing and reading again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+
+#include "brtl_units.h"
 #include "gtrimmel.h"
+#include "kit.h"
+#include "kit_test.h"
 
 namespace {
 
@@ -406,6 +415,51 @@ TEST(RedFile, ReaderErrors) {
   EXPECT_EQ(k.twin.n_domains, 24);
   EXPECT_EQ(k.twin.domains[23][2][2], 24.0f);
   EXPECT_NE(notes.find("More than 24 TWIN_mat lines"), std::string::npos);
+}
+
+
+
+// The job's title, the files' names and the twin law's names are text: a
+// job whose title or names hold words read like numbers that are not finite
+// is saved, the file in place and no fault of the run; a number that is not
+// finite beside them is still a fault and the old file is kept.
+TEST(RedFile, TitlesAndNamesOfNonFiniteWordsAreSavedAsText) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(REDUCTION_JOB_TYPE&)> edit;
+    bool fault;
+  };
+  const Case cases[] = {
+      {"title", [](REDUCTION_JOB_TYPE& j) { j.title = "Fe at inf K NaN"; }, false},
+      {"reflection file", [](REDUCTION_JOB_TYPE& j) { j.reflection_file = "nan"; }, false},
+      {"twin law's and diffractometer's names", [](REDUCTION_JOB_TYPE& j) { j.twin.name = "Infinity"; j.twin.diffractometer = "INF"; }, false},
+      {"a wavelength that is not finite", [](REDUCTION_JOB_TYPE& j) {
+         j.title = "Fe at inf K";
+         j.wavelength = std::numeric_limits<float>::infinity();
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    brtl::units::clear_write_fault();
+    fs::remove("free.red");
+    job() = full_job();
+    c.edit(job());
+    gui().job_file = "free.red";
+    gui().job_code = "inf";
+    gui().status = 0;
+    if (c.fault) kit::test::queue_answer(kit::test::Answer::OK);  // the box that tells the failed save
+    write_red_file();
+    EXPECT_EQ(fs::exists("free.red"), !c.fault);
+    EXPECT_EQ(brtl::units::write_fault_message().empty(), !c.fault) << brtl::units::write_fault_message();
+    if (!c.fault) {
+      EXPECT_EQ(gui().status, 0);
+      std::ifstream in("free.red");
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(text, red_file_text(job(), "inf"));
+    }
+  }
+  brtl::units::clear_write_fault();
 }
 
 }  // namespace
