@@ -102,6 +102,30 @@ std::string glued_word(std::string_view line) {
   return brtl::begins_like_number(stop) ? std::string(stop) : std::string();
 }
 
+std::string spoilt_count_word(std::string_view line) {
+  std::vector<double> v;
+  std::string_view stop;
+  values_and_stop(line, v, stop);
+  if (stop.empty()) return {};
+  if (stop.find_first_of("0123456789") != std::string_view::npos) return std::string(stop);
+  // Numbers after the word: the read left them.
+  const std::size_t after = static_cast<std::size_t>(stop.data() + stop.size() - line.data());
+  std::vector<double> rest;
+  std::string_view rest_stop;
+  for (std::size_t i = after; i < line.size();) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',') ++j;
+    if (j > i) {
+      rest.clear();
+      values_and_stop(line.substr(i, j - i), rest, rest_stop);
+      if (!rest.empty()) return std::string(stop);
+    }
+    i = j;
+  }
+  return {};
+}
+
 std::vector<double> free_values(std::string_view line) {
   std::vector<double> out;
   free_values(line, out);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "brtl_bounds.h"
 #include "brtl_numeric.h"
 
 #include "brtl_text.h"
@@ -82,11 +83,14 @@ void fill_x(int n, int count) {
 bool free_counts(int count, std::vector<float>& out) {
   out.clear();
   std::string line;
-  while (static_cast<int>(out.size()) < count && next_line(line))
+  while (static_cast<int>(out.size()) < count && next_line(line)) {
     for (double v : free_values(line)) {
       if (static_cast<int>(out.size()) == count) break;
       out.push_back(static_cast<float>(v));
     }
+    // The values the read left on the line would be taken from the next.
+    if (static_cast<int>(out.size()) < count && !spoilt_count_word(line).empty()) return false;
+  }
   return static_cast<int>(out.size()) == count;
 }
 
@@ -268,6 +272,16 @@ void lecture_fichier_instrm0() {
       if (i == count) break;
       ++i;
       vp::Y[at(n, i)] = static_cast<float>(y);
+    }
+    // The values the read left on the line would be taken from the next.
+    if (const std::string w = i < count ? spoilt_count_word(line) : std::string(); !w.empty()) {
+      vp::global_io_status = 1;
+      const std::string msg = "Error reading intensities: the value \"" + brtl::bounds::shown_word(w) +
+                              "\" after " + std::to_string(i) + " of " + std::to_string(count) + " values is no number";
+      macros::gestion_des_erreurs(vp::data_file_name, &msg);
+      vp::global_io_status = 0;
+      read_ok = false;
+      return;
     }
   }
   if (i < count) {

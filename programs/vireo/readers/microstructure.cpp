@@ -152,11 +152,14 @@ int read_point(std::size_t count, std::vector<double>& v) {
     if (!std::getline(data_unit, line)) return v.empty() ? 0 : -1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<double> part;
-    free_values(line, part);
+    std::string_view stop;
+    values_and_stop(line, part, stop);
     if (part.empty() && !brtl::trim(line).empty()) return -1;
-    // A value spoilt by a word glued to it would let the next line's
-    // numbers fill the point.
+    // A value spoilt by a word glued to it, or a line whose numbers stop at
+    // a word before the point has its values ("0.3 abc"), would let the
+    // next line's numbers fill the point.
     if (!glued_word(line).empty()) return -1;
+    if (!stop.empty() && v.size() + part.size() < count) return -1;
     v.insert(v.end(), part.begin(), part.end());
   }
   return 1;

@@ -214,6 +214,13 @@ void values_and_stop(std::string_view text, std::vector<double>& out, std::strin
 // number and is none ("31abc", "1.2.3"): a value spoilt, not a label or a
 // comment after the values; "" otherwise.
 std::string glued_word(std::string_view line);
+// The word at which that read of a line of counts stops when the read
+// leaves values of the line behind: a word holding a digit (a value
+// spoilt: "1x4", bytes that are no text before "14.1") or a word that
+// numbers follow ("100 abc 400"); "" otherwise (a comment after the
+// counts leaves none).  A reader of counts over lines takes the next
+// line's counts in their place, so such a line is refused.
+std::string spoilt_count_word(std::string_view line);
 // A line whose read stops at such a word, where a value was wanted: the
 // reading ends with read_error "line N: the value \"31abc\" is no number"
 // (line 0: the line just read) and true; false for a line without one.

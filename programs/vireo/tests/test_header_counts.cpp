@@ -84,6 +84,43 @@ TEST_F(HeaderCounts, ConstantStepReadersRefuseACountBeyondTheirData) {
   for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(y(1, i), want[i - 1]) << i;
 }
 
+// Counts read free-format over lines: a line whose read stops at a word
+// that numbers follow, or at a value spoilt by bytes before its digits,
+// is refused (the next lines' counts took the place of those it left); a
+// comment after the counts of a line leaves none and is read as before.
+TEST_F(HeaderCounts, CountsOverLinesRefuseALineTheirReadStopsShortOf) {
+  struct Case {
+    const char* name;
+    int code;
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"word.dat", 2, "10 0.5 12\n100 abc 400\n900 1600 2500 3600\n",
+       "Error reading intensities: the value \\\"abc\\\" after 1 of 5 values is no number"},
+      {"bytes.dat", 2, "10 0.5 12\n100 \xe9\xff" "400 900\n1600 2500 3600 4900\n",
+       "Error reading intensities: the value \\\"<0xE9><0xFF>400\\\" after 1 of 5 values is no number"},
+      {"word.psi", 8, "HRPT title\nignored\n5.0 0.5 6.5\n10 x 20\n30 40 50\n1 0 3\n4\n",
+       "Error reading intensities"},
+      {"word.gan", 6,
+       "Gannet title\nx\nx\n     3      0.000     0.000    0       4.0       2.0\n10.0 0.5 11.0\n100 abc 400\n"
+       "900 1600\n",
+       "Error reading intensities at point 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    vp::pattern_count = rd::nb_files = 0;
+    EXPECT_FALSE(read(c.name, c.text, c.code, 1));
+    EXPECT_EQ(vp::pattern_count, 0);
+    EXPECT_EQ(boxes().size(), 1u);
+    if (!boxes().empty()) EXPECT_NE(boxes()[0].find(c.said), std::string::npos) << boxes()[0];
+  }
+  vp::pattern_count = rd::nb_files = 0;
+  ASSERT_TRUE(read("comment.dat", "10 0.5 12\n100 400 900 ! the first three\n1600 2500\n", 2));
+  ASSERT_EQ(vp::nombre_de_points[0], 5);
+  EXPECT_FLOAT_EQ(y(1, 4), 1600.0f);
+}
+
 // A short last line of an Osprey file holds only its own points: the pairs
 // beyond its text are no counts of 1.
 TEST_F(HeaderCounts, AShortLastLineHoldsOnlyItsPoints) {

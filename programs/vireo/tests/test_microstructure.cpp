@@ -71,8 +71,15 @@ TEST_F(Microstructure, RefusalsLeaveTheStore) {
   write("bad.ass", "0.25 12.3 1\n");
   EXPECT_FALSE(read(path("bad.ass"), 203, 1));
   EXPECT_NE(lines_with("box ").back().find("!! Erroneous format !!"), std::string::npos);
-  write("bad2.ass", "0.25 12.3\n0.3 abc\n");
-  EXPECT_FALSE(read(path("bad2.ass"), 203, 1));
+  // A line whose numbers stop at a word before its point is whole is
+  // refused, not filled from the next line ("0.3 abc" then "0.7 15.2" read
+  // as the point 0.3 0.7, bytes that are no text before a value alike).
+  for (const char* bad : {"0.25 12.3\n0.3 abc\n", "0.25 12.3\n0.3 abc\n0.7 15.2\n",
+                          "0.25 12.3\n0.5 \xe9\xff" "14.1\n0.7 15.2\n"}) {
+    SCOPED_TRACE(bad);
+    write("bad2.ass", bad);
+    EXPECT_FALSE(read(path("bad2.ass"), 203, 1));
+  }
   write("bad.mic", mic_line(0.3, 0.002, 1, 0, 0) + "   x.yz\n");
   EXPECT_FALSE(read(path("bad.mic"), 201, 1));
   EXPECT_NE(lines_with("box ").back().find("!! Erroneous JQXMIC format !!"), std::string::npos);
