@@ -212,6 +212,16 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
   bool cos = false;
   READ_LINES_BEFORE_HKL(t, row, cos);
   cos_dir_present = cos;
+  // The rows follow the loop's _refln_F_squared_sigma: a file without it
+  // (or without rows after it) holds no reflection this reader can take,
+  // which is said rather than read as a list of none.
+  if (row >= static_cast<int>(t.lines.size())) {
+    WRITE_INFO("");
+    WRITE_INFO(" !! No reflection is read from " + std::string(brtl::trim(HKL_file_name.view())) +
+               ": it has no loop of _refln_F_squared_sigma with rows after it");
+    WRITE_INFO("");
+    return refused();
+  }
 
   HKL_out_name = (create_P4P ? CIF_job + "_" : std::string()) + (cos ? "import_cos.hkl" : "import.hkl");
   brtl::units::OutputFile out(HKL_out_name.tstr());

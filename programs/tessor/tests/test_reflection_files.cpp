@@ -364,6 +364,24 @@ TEST_F(ReflectionFaults, NonFiniteIntensityStopsTheReadingAtItsLine) {
   }
 }
 
+// A reflection CIF whose loop has no _refln_F_squared_sigma (a misspelt or
+// damaged name), or no rows after it, is said and read as no list at all,
+// not as a list of none; the run goes on to the next keyword.
+TEST_F(ReflectionFaults, ACifWithoutItsReflectionRowsIsSaid) {
+  const std::string head = "data_x\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n";
+  for (const std::string& text : {head + "_refln_F_sq\xe9\xffuared_sigma\n1 0 0 100.0 2.0\n0 1 1 50.0 2.0\n",
+                                  head + "_refln_F_squared_sigma\n"}) {
+    SCOPED_TRACE(text);
+    write_file("rows.cif", text);
+    auto r = run_keywords("CELL 5 6 7 90 90 90;FILE rows.cif FREE;WAVE 1.5");
+    EXPECT_TRUE(has_line(r.screen, "   !! No reflection is read from rows.cif: it has no loop of _refln_F_squared_sigma "
+                                   "with rows after it"))
+        << r.screen;
+    EXPECT_EQ(r.screen.find("Total number of reflections"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("> WAVELENGTH (A):   1.50000"), std::string::npos);
+  }
+}
+
 // The other layouts (.int, .m91, .m95, .raw, .col) stop at an intensity,
 // a sigma, a direction cosine or an angle that is not a finite number (or
 // one beyond the fields of their copies) as a SHELX file does: no copy,
