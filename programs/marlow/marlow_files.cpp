@@ -418,9 +418,10 @@ void write_expo_file() {
   float wave = s.preset == -1 ? s.irf_wave[0] : run.wavelength;
   if (!open_new_or_tell(u_pcr, run.expo_file_name)) return;
   auto L = [&](const std::string& t) { brtl::units::write_line(u_pcr, t); };
+  // The structure's name is free text from the settings (not judged).
   std::string st(brtl::trim(s.expo_structure));
-  L("%struct  " + st);
-  L("%job     " + st);
+  brtl::units::write_line_with_text(u_pcr, "%struct  ", st);
+  brtl::units::write_line_with_text(u_pcr, "%job     ", st);
   L("%init");
   L("%data");
   L("   cont  " + std::string(brtl::trim(s.expo_cell_content)));
@@ -482,7 +483,11 @@ void write_settings_file() {
   L(" ");
   L("[ONDREL]");
   L(s.create_pcr ? "create_PCR_input_file=y" : "create_PCR_input_file=n");
-  if (!brtl::trim(s.resolution_file_name).empty()) L("IRF_file=" + std::string(brtl::trim(s.resolution_file_name)));
+  // The IRF file's name and the structure's name are free text.
+  const auto T = [&](const char* key, std::string_view text) {
+    brtl::units::write_line_with_text(u_settings, key, brtl::trim(text));
+  };
+  if (!brtl::trim(s.resolution_file_name).empty()) T("IRF_file=", s.resolution_file_name);
   L(" ");
   L("[CRYSFIRE]");
   L(s.create_cry ? "create_CRY_input_file=y" : "create_CRY_input_file=n");
@@ -490,7 +495,7 @@ void write_settings_file() {
   if (s.create_expo) {
     L("create_expo_input_file=y");
     L("space_group=" + std::string(brtl::trim(s.expo_space_group)));
-    L("structure=" + std::string(brtl::trim(s.expo_structure)));
+    T("structure=", s.expo_structure);
     L("cell_content=" + std::string(brtl::trim(s.expo_cell_content)));
   } else {
     L("create_expo_input_file=n");

@@ -427,23 +427,29 @@ bool write_expo_file(const std::string& name, int code, const Solution& sol, con
   }
   s.expo_space_group = space_group;
   s.expo_cell_content = cell_content;
-  const std::vector<std::string> L{
-      "%struct  " + rtrim(s.expo_structure),
-      "%job     " + rtrim(s.expo_structure),
-      "%init",
-      "%data",
-      "   cont  " + rtrim(s.expo_cell_content),
+  // Each line's head and its free text: the structure's name is text from
+  // the user's answer (not judged), the rest is judged.
+  const std::vector<std::pair<std::string, std::string>> L{
+      {"%struct  ", rtrim(s.expo_structure)},
+      {"%job     ", rtrim(s.expo_structure)},
+      {"%init", ""},
+      {"%data", ""},
+      {"   cont  " + rtrim(s.expo_cell_content), ""},
       // F9.6 and 6F11.6 where the numbers fit with a blank before them;
       // a wavelength of 100 A or an edge of 1000 A is written whole after
       // a blank (asterisks, or glued to the number before it).
-      "   wave  " + fmt::free_field(wave, 9, 6),
-      "   cell  " + fmt::free_fields({sol.cell[0], sol.cell[1], sol.cell[2], sol.cell[3], sol.cell[4], sol.cell[5]},
+      {"   wave  " + fmt::free_field(wave, 9, 6), ""},
+      {"   cell  " + fmt::free_fields({sol.cell[0], sol.cell[1], sol.cell[2], sol.cell[3], sol.cell[4], sol.cell[5]},
                                      11, 6),
-      "   space " + rtrim(s.expo_space_group),
-      "   ref2  expo.hkl",
-      "%continue"};
+       ""},
+      {"   space " + rtrim(s.expo_space_group), ""},
+      {"   ref2  expo.hkl", ""},
+      {"%continue", ""}};
   const int lun = open_file(name, units::Status::Replace, units::Action::Write);
-  if (lun == 0 || units::write_lines(lun, L) != units::io_ok) file_error_stop(name, 0);
+  bool written = lun != 0;
+  for (const auto& [head, text] : L)
+    if (written) written = units::write_line_with_text(lun, head, text) == units::io_ok;
+  if (!written) file_error_stop(name, 0);
   units::close(lun);
   return true;
 }

@@ -161,10 +161,17 @@ void write_settings_file() {
   if (!units::input_refusal(s.settings_file).empty()) return;
   std::vector<std::string> lines{"! Setting file for PELKIN04 (Linux/Windows console)", " ", "[ONDREL]",
                                  s.create_pcr ? "create_PCR_input_file=y" : "create_PCR_input_file=n"};
-  if (!rtrim(s.irf_file).empty()) lines.push_back("irf_file=" + rtrim(s.irf_file));
+  // The IRF file's name and the structure's name are free text (not judged
+  // as numbers): the lines that hold them, and where the text starts.
+  std::vector<std::pair<std::size_t, std::size_t>> texts;
+  if (!rtrim(s.irf_file).empty()) {
+    texts.emplace_back(lines.size(), 9);
+    lines.push_back("irf_file=" + rtrim(s.irf_file));
+  }
   lines.insert(lines.end(), {" ", "[CRYSFIRE]", s.create_cry ? "create_CRY_input_file=y" : "create_CRY_input_file=n",
                              "", "[EXPO]"});
   if (s.create_expo) {
+    texts.emplace_back(lines.size() + 2, 10);
     lines.insert(lines.end(), {"create_expo_input_file=y", "space_group=" + rtrim(s.expo_space_group),
                                "structure=" + rtrim(s.expo_structure), "cell_content=" + rtrim(s.expo_cell_content)});
   } else {
@@ -178,7 +185,14 @@ void write_settings_file() {
   bool ok = !tmp.empty();
   if (ok) {
     const int lun = open_file(tmp.string(), units::Status::Replace, units::Action::Write);
-    ok = lun != 0 && units::write_lines(lun, lines) == units::io_ok;
+    ok = lun != 0;
+    for (std::size_t i = 0; ok && i < lines.size(); ++i) {
+      units::TextSpan free[1];
+      std::size_t n = 0;
+      for (const auto& [line, from] : texts)
+        if (line == i) free[n++] = units::TextSpan{from};
+      ok = units::write_line_with_texts(lun, lines[i], std::span<const units::TextSpan>(free, n)) == units::io_ok;
+    }
     if (lun != 0) units::close(lun);
     std::error_code ec;
     if (ok)

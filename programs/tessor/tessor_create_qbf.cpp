@@ -303,7 +303,7 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   if (stored >= 2)
     for (int i = 1; i <= stored; ++i)
       if (head_of(stored_line(i)) == "REM ") {
-        f.line(stored_line(i));
+        f.text_line(stored_line(i).substr(0, 4), stored_line(i).substr(4));  // a remark: free text
         if (rq.out) WRITE_INFO(".........");
       }
   f.text_line("TITL ", trimmed(JOB_TITLE.str()));
@@ -380,7 +380,10 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
       WRITE_INFO("     " + label6 + " atom has been removed: its line is longer than 80 columns !");
       continue;
     }
-    for (const std::string& l : atom_lines) f.line(l);
+    // The label (the line's first six columns) is free text; the numbers
+    // after it are judged.
+    f.text_line("", label6, atom_lines[0].substr(label6.size()));
+    for (std::size_t l = 1; l < atom_lines.size(); ++l) f.line(atom_lines[l]);
   }
   f.line(INS_HKLF5 && !INS_HKLF4 ? "HKLF  5" : "HKLF  4");
   f.line("END");
@@ -490,7 +493,7 @@ void CREATE_SHELXT_FILE() {
   if (!f.ok()) return;
   const std::string job(brtl::trim(INS_sample_ID.str()));
   if (brtl::trim(JOB_TITLE.str()).empty() && job != "job") JOB_TITLE = job.substr(0, 80);
-  f.raw_line("TITL " + trimmed(JOB_TITLE.str()));
+  f.raw_text_line("TITL ", trimmed(JOB_TITLE.str()));
   f.line(shelx_cell_line());
   const float z = keyword_ZUNIT ? Z_UNIT_REAL : static_cast<float>(Z_UNIT);
   f.line(shelx_zerr_line(z));
@@ -524,19 +527,21 @@ void CREATE_SIR_FILE() {
   const std::string group = trimmed(SPG.HM_Symbol.str());
   const auto& c = UNIT_CELL;
   f.line("%window");
-  f.line("%structure " + structure);
+  // The structure's name (the reflection file's) and the file names are
+  // free text; the group is judged.
+  f.text_line("%structure ", structure);
   f.line("%init");
-  f.line("%job " + structure + "   in " + group);
+  f.text_line("%job ", structure, "   in " + group);
   f.line("%data");
   f.line("      Cell         " +
          format_line("(6F12.5)", {c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
   f.line("      Space        " + group);
   f.raw_line("      Content      " + brtl::pad(content, 256));
-  f.line("      Reflections  " + shelx_hkl);
+  f.text_line("      Reflections  ", shelx_hkl);
   for (const char* l : {"      Format (3i4,2F8.2)", "      Fosquare", "%normal", "%invariants", "%phase", "%fourier",
                         "%menu"})
     f.line(l);
-  f.line("      shelx  " + structure + ".res");
+  f.text_line("      shelx  ", structure + ".res");
   f.line("%end");
   if (f.finish()) announce_solve_file("tessor_SIR97.in", "SIR97");
 }
@@ -579,8 +584,9 @@ void CREATE_P4P_FILE() {
   P4P_FILE_NAME = name;
   OutputFile f(name, false);
   if (!f.ok()) return;
-  f.line("FILEID " + job);
-  f.line("TITLE  Integration of " + job);
+  // The sample's name is free text.
+  f.text_line("FILEID ", job);
+  f.text_line("TITLE  Integration of ", job);
   // The formula of CHEM, else the one a P4P file gave.
   std::string formula = trimmed(CHEM_FORMULA.str());
   if (formula.empty() && trimmed(CHEMICAL_FORMULA_SUM.str()) != "?") formula = trimmed(CHEMICAL_FORMULA_SUM.str());
@@ -680,7 +686,7 @@ void CREATE_SUPERFLIP_EDMA_FILE() {
   f.line(protein ? "# SUPERFLIP/EDMA input file (created by TESSOR) [Protein options]"
                  : "# SUPERFLIP/EDMA input file (created by TESSOR)");
   f.line("");
-  f.raw_line("title " + title);
+  f.raw_text_line("title ", title);  // the job's title: free text
   for (const char* l : {"perform CF", "terminal yes", "", "# keywords describing the file output", ""}) f.line(l);
   f.line("outputfile " + map);
   f.line(jana ? "outputformat jana" : "outputformat xplor");

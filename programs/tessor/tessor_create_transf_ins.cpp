@@ -82,7 +82,9 @@ void write_atoms(OutputFile& f, bool short_labels, std::vector<std::string>& unm
     if (order == 0) unmatched.push_back(name);
     const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
     const brtl::Vec3f x = new_coord(i);
-    f.line(format_line("(A,1X,A4,5F10.5)", {label, number, x[0], x[1], x[2], 10.0f + shelx_site_occupancy(i), shelx_ueq(i)}));
+    // The label is free text; the numbers after it are judged.
+    f.text_line("", label,
+                format_line("(1X,A4,5F10.5)", {number, x[0], x[1], x[2], 10.0f + shelx_site_occupancy(i), shelx_ueq(i)}));
   }
 }
 
@@ -138,7 +140,11 @@ void CREATE_TRANSF_INS() {
       const std::string s = brtl::pad(SHELX_LINES[static_cast<std::size_t>(i)].str(), 80);
       // The FVAR line is written below from the free variables, once.
       if (s.substr(0, 4) == "    " || s.substr(0, 4) == "FVAR") continue;
-      f.line(s);
+      // A remark is free text.
+      if (s.substr(0, 4) == "REM ")
+        f.text_line(s.substr(0, 4), s.substr(4));
+      else
+        f.line(s);
     }
   f.line(fvar_line());
   std::vector<std::string> unmatched;

@@ -50,6 +50,11 @@ class OutputFile {
       ok_ = false;
     if (echo_ && echo) WRITE_INFO(t);
   }
+  // The same written as it stands, trailing blanks included.
+  void raw_text_line(std::string_view head, std::string_view text, bool echo = true) {
+    if (ok_ && brtl::units::write_line_with_text(unit_, head, text) != brtl::units::io_ok) ok_ = false;
+    if (echo_ && echo) WRITE_INFO(std::string(head) + std::string(text));
+  }
   // Closes the file; false (with the message) when a line could not be written.
   bool finish() {
     bool good = ok_;

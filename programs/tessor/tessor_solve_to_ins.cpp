@@ -309,7 +309,7 @@ void create_INS_file_from_solve() {
     const std::string head = U_CASE_STRING(brtl::pad(line, 4).substr(0, 4));
     if (line.empty()) blank_read = true;
     if (head == "TITL") {
-      f.line(line + " (created by TESSOR)");
+      f.text_line(line.substr(0, 4), line.substr(4), " (created by TESSOR)");  // the title: free text
       if (begins(left(line.substr(4)), "import_a.res")) shelxt = true;
     } else if (head == "CELL") {
       // (A,6F10.4) and (A,I8,6F10.4) wherever a value fits with a blank
@@ -363,8 +363,9 @@ void create_INS_file_from_solve() {
         const int order = GET_ATOM_ORDER(a.symbol.substr(0, 2));
         if (order == 0) unmatched.push_back(a.label);
         const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
-        f.line(format_line("(A4,1X,A4,5F10.5)",
-                           {brtl::pad(a.label, 4).substr(0, 4), number, a.x[0], a.x[1], a.x[2], 10.0f + a.occ, a.ueq}));
+        // The label is free text; the numbers after it are judged.
+        f.text_line("", brtl::pad(a.label, 4).substr(0, 4),
+                    format_line("(1X,A4,5F10.5)", {number, a.x[0], a.x[1], a.x[2], 10.0f + a.occ, a.ueq}));
       }
       f.line(" ");
       f.line("HKLF    4");

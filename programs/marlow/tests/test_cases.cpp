@@ -785,6 +785,51 @@ TEST_F(MarlowCases, SettingsFileValuesKeepTheirCase) {
   EXPECT_NE(read_file("in_expo.in").find("%struct  PbSO4\n"), std::string::npos);
 }
 
+// The structure's name (one word of the settings) and the IRF file's name
+// are text: a name that holds words read like numbers that are not finite
+// ("NaN", "Fe at inf K NaN") goes into the EXPO file and
+// the settings file as it was given, and the run ends with status 0 (it
+// ended with status 1 and no EXPO file).
+TEST_F(MarlowCases, NamesOfNonFiniteWordsAreWrittenAsText) {
+  struct Case {
+    const char* what;
+    std::string settings;
+    std::string answers;
+    std::string irf;                      // the IRF file written for the run ("": none)
+    std::vector<std::string> in_expo;     // lines of the EXPO file ({}: no file)
+    std::vector<std::string> in_settings; // lines of the settings file written
+  };
+  const std::string irf = "title\nJOBT     neutrons\nWAVE 1.594 1.594 0.0\nPROF 7 0.1 0.2 0.3\n 0.1 -0.2 0.3 0.0 0.0 0.0\n";
+  const Case cases[] = {
+      {"structure's name from the settings",
+       "create_PCR_input_file=y\ncreate_CRY_input_file=n\ncreate_EXPO_input_file=y\nstructure=NaN\n",
+       "1\n\nPb4 S4 O16\n", "", {"%struct  NaN", "%job     NaN"}, {"structure=NaN"}},
+      {"IRF file's name typed", "create_PCR_input_file=y\ncreate_CRY_input_file=n\ncreate_EXPO_input_file=n\n",
+       "9\nFe at inf K NaN.irf\n", "Fe at inf K NaN.irf", {}, {"IRF_file=Fe at inf K NaN.irf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    in_folder_of_case("free_text_" + std::to_string(&c - cases), [&] {
+      write_file("in.dat", job("CHOICE=3,END*"));
+      write_file("marlow90.ini", c.settings);
+      if (!c.irf.empty()) write_file(c.irf, irf);
+      const auto r = run_marlow({"in.dat"}, c.answers);
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_EQ(r.screen.find("not finite"), std::string::npos) << r.screen;
+      EXPECT_TRUE(fs::exists("in_marlow.pcr")) << r.screen;
+      if (!c.in_expo.empty()) {
+        ASSERT_TRUE(fs::exists("in_expo.in")) << r.screen;
+        const auto expo = lines_of(read_file("in_expo.in"));
+        ASSERT_GE(expo.size(), c.in_expo.size());
+        for (std::size_t i = 0; i < c.in_expo.size(); ++i) EXPECT_EQ(expo[i], c.in_expo[i]);
+      }
+      const auto ini = lines_of(read_file("marlow90.ini"));
+      for (const std::string& l : c.in_settings)
+        EXPECT_NE(std::find(ini.begin(), ini.end(), l), ini.end()) << l;
+    });
+  }
+}
+
 // A settings line whose key holds bytes that are no ASCII text (a Latin-1
 // byte, a control byte) names no setting: it was read as a missing key, a
 // "yes" became "no" and no .cry or EXPO file came, without a word.  Such a

@@ -414,6 +414,35 @@ TEST(PelkinProgram, SettingsFileValuesKeepTheirCase) {
   EXPECT_EQ(read_file("pelkin04.ini"), with_pcr);
 }
 
+// The IRF file's name and the structure's name are text: names that hold
+// words read like numbers that are not finite go into the EXPO file and the
+// settings file as they were typed, the PCR file is made and the run ends
+// with status 0 (it ended with status 1, the old settings kept).
+TEST(PelkinProgram, NamesOfNonFiniteWordsAreWrittenAsText) {
+  const std::string irf = "Fe at inf K NaN.irf";
+  write_file(irf, "title line\nJOBTxrays\n  WAVE 1.540598 1.540598 0.0\n 0.01 -0.02 0.03 0.0 0.0 0.0\n");
+  copy_data("rutile.dat");
+  write_file("pelkin04.ini", "create_PCR_input_file=y\ncreate_CRY_input_file=n\ncreate_expo_input_file=y\n");
+  // the instrument menu's IRF option and its file, then the EXPO questions
+  const RunOutput run = run_pelkin({"rutile.dat"}, "9\n" + irf + "\nFe at inf K NaN\n\nTi 2 O 4\n");
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(run.screen.find("not finite"), std::string::npos) << run.screen;
+  ASSERT_TRUE(fs::exists("rutile_1.pcr")) << run.screen;
+  EXPECT_NE(read_file("rutile_1.pcr").find("  0.0100 -0.0200  0.0300"), std::string::npos);
+  struct Want {
+    const char* file;
+    const char* line;
+  };
+  for (const Want& w : {Want{"rutile_1_expo.in", "%struct  Fe at inf K NaN"}, Want{"rutile_1_expo.in", "%job     Fe at inf K NaN"},
+                        Want{"rutile_1_expo.in", "   cont  Ti 2 O 4"}, Want{"pelkin04.ini", "irf_file=Fe at inf K NaN.irf"},
+                        Want{"pelkin04.ini", "structure=Fe at inf K NaN"}, Want{"pelkin04.ini", "cell_content=Ti 2 O 4"}}) {
+    SCOPED_TRACE(std::string(w.file) + ": " + w.line);
+    ASSERT_TRUE(fs::exists(w.file)) << run.screen;
+    const std::string text = "\n" + read_file(w.file);
+    EXPECT_NE(text.find("\n" + std::string(w.line) + "\n"), std::string::npos) << text;
+  }
+}
+
 // A settings line whose key holds bytes that are no ASCII text (a Latin-1
 // byte, a control byte) names no setting: it was read as a missing key, a
 // "yes" became "no" and the rewritten file lost the line.  Such a line is

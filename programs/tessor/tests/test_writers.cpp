@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -1810,6 +1811,122 @@ TEST_F(Writers, TransformedShelxFileKeepsItsCellLineWithinEightyColumns) {
     EXPECT_EQ(lines[1], "CELL  0.71073 10000011.0000 9990010.0000 9999904.0000   0.0523   0.0626  90.0000");
     EXPECT_EQ(lines[1].size(), shelx_columns);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Titles, labels, remarks, sample and file names are text: a job whose
+// texts hold words read like numbers that are not finite ("inf", "NaN")
+// gives each solution, structure and transformed file with those texts
+// and no fault of the run (each ended the run with status 1 and left no
+// file); a number that is not finite beside a label is still a fault.
+TEST_F(Writers, TextsOfNonFiniteWordsAreWrittenAsText) {
+  const std::string thpp = read_file(sample("thpp.ins"));
+  struct Case {
+    const char* what;
+    std::function<void()> job;  // the job, then its writer
+    const char* file;
+    std::vector<std::string> lines;  // lines of the file, or their starts
+  };
+  const auto texts_job = [&] {
+    small_job();
+    type_keyword("TITL Fe at inf K NaN");
+    type_keyword("ATOM nan C 0.1 0.2 0.3 1.5");
+  };
+  // thpp.ins with a remark (read in capitals).
+  const auto thpp_texts = [&](const std::string& file) {
+    std::string t = thpp;
+    const std::size_t titl = t.find("TITL");
+    t.insert(titl, "REM Fe at inf K NaN\n");
+    write_file(file, t);
+  };
+  const Case cases[] = {
+      {"INS: title and label", [&] { texts_job(); type_keyword("CREATE_INS"); }, "tessor.ins",
+       {"TITL FE AT INF K NAN", "NAN       1   0.10000   0.20000   0.30000"}},
+      {"INS: a copied remark", [&] {
+         thpp_texts("t.ins");
+         READ_INS_INPUT_FILE("t.ins", "ALL");
+         INS_FILE_KNOWN = true;
+         INS_FILE_NAME = "t.ins";
+         type_keyword("CREATE_INS");
+       }, "tessor.ins", {"REM FE AT INF K NAN"}},
+      {"SHELXT: title", [&] {
+         texts_job();
+         keyword_FILE = true;
+         type_keyword("CREATE_SOLVE SXT");
+       }, "tessor_SHELXT.ins", {"TITL FE AT INF K NAN"}},
+      {"SUPERFLIP: title", [&] {
+         texts_job();
+         type_keyword("TITL inf");
+         keyword_FILE = true;
+         HKL_file_name = "data.hkl";
+         type_keyword("CREATE_SOLVE SPF");
+       }, "INF_SPF.in", {"title INF"}},
+      {"SIR97: the structure named after the reflection file", [&] {
+         texts_job();
+         type_keyword("CHEM C12 H16");
+         keyword_FILE = true;
+         HKL_file_name = "Fe at inf K.hkl";
+         type_keyword("SIR");
+       }, "tessor_SIR97.in",
+       {"%structure Fe at inf K", "%job Fe at inf K   in P 21/c", "      Reflections  Fe at inf K.hkl",
+        "      shelx  Fe at inf K.res"}},
+      {"P4P: sample name", [&] {
+         write_file("frame01.hkl", "   1   0   0  100.00    2.00\n   0   0   0    0.00    0.00\n");
+         type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+         INS_sample_ID = "nan";
+         type_keyword("FILE frame01.hkl CREATE_P4P");
+       }, "nan_frame01.P4P", {"FILEID nan", "TITLE  Integration of nan"}},
+      {"transformed SHELX file: remark and label", [&] {
+         thpp_texts("t.ins");
+         READ_INS_INPUT_FILE("t.ins", "ALL");
+         READ_INS_SHELX_LINES();
+         INS_FILE_KNOWN = true;
+         INS_FILE_NAME = "t.ins";
+         ATOM_LABEL[1] = "inf";
+         keyword_source = KeywordSource::keyboard;
+         type_keyword("MAT 1 0 0 0 1 0 1 0 1");
+         keyword_source = KeywordSource::none;
+       }, "TESSOR_transf.ins", {"REM FE AT INF K NAN", "inf "}},
+      {"SHELXL file of a solution: title and label", [&] {
+         for (const char* f : {"struct.cif", "import.hkl", "job.hkl"}) fs::remove(f);
+         solved_folder({"import.hkl"});
+         std::string res = read_file(solve_data("import.res"));
+         res.replace(res.find("TITL import"), 11, "TITL import at inf K");
+         res.replace(res.find("\nO1 "), 4, "\nNaN");
+         write_file("import.res", res);
+         fs::create_directories("settings");
+         write_file("settings/tessor.ini", "[OPTIONS]\n");
+         setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+         const tessor_test::RunOutput r = tessor_test::run_tessor({"SOLVE_TO_INS"}, "rt\n");
+         unsetenv("TESSOR");
+         EXPECT_EQ(r.status, 0) << r.screen;
+       }, "job.ins",
+       {"TITL import at inf K in P2(1)2(1)2(1) (created by TESSOR)", "NaN     4   0.12340   0.23450   0.34560"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TESSOR_INIT();
+    brtl::units::clear_write_fault();
+    fs::remove(c.file);
+    c.job();
+    EXPECT_EQ(brtl::units::write_fault_message(), "");
+    EXPECT_TRUE(fs::exists(c.file));
+    if (!fs::exists(c.file)) continue;
+    const std::string text = "\n" + read_file(c.file);
+    for (const std::string& l : c.lines) EXPECT_NE(text.find("\n" + l), std::string::npos) << l << "\n" << text;
+  }
+  // A coordinate that is not finite beside such a label is still a fault.
+  TESSOR_INIT();
+  brtl::units::clear_write_fault();
+  texts_job();
+  ATOM_COORD[3][0] = std::nanf("");
+  type_keyword("CREATE_INS");
+  EXPECT_NE(brtl::units::write_fault_message().find("not finite"), std::string::npos)
+      << brtl::units::write_fault_message();
+  brtl::units::clear_write_fault();
 }
 
 }  // namespace

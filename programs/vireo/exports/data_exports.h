@@ -114,6 +114,10 @@ int current();
 // files, with the XY file's remark and column heading where given.
 std::vector<std::string> header_block(std::string_view kind, const std::string* remark = nullptr,
                                       const std::string* heading = nullptr);
+// The free text of the lines of such a header or of a difference's (the
+// data files' names, the legends; lines counted from 1): not judged as
+// numbers.
+std::vector<brtl::units::TextPart> header_texts(const std::vector<std::string>& lines);
 std::string rule_line();
 std::string right(std::string_view text, std::size_t width);
 

@@ -178,6 +178,17 @@ std::vector<std::string> header_block(std::string_view kind, const std::string* 
   return o;
 }
 
+std::vector<brtl::units::TextPart> header_texts(const std::vector<std::string>& lines) {
+  static constexpr std::pair<std::string_view, std::size_t> heads[] = {
+      {"! Initial file:", 18}, {"! initial file:", 18}, {"! X_data : ", 11}, {"! Y_data : ", 11}, {"! X legend:", 24},
+      {"! File 1 : ", 11},     {"! File 2 : ", 11}};
+  std::vector<brtl::units::TextPart> texts;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    for (const auto& [head, from] : heads)
+      if (lines[k].rfind(head, 0) == 0) texts.push_back({static_cast<long long>(k + 1), from});
+  return texts;
+}
+
 }  // namespace detail
 
 using namespace detail;

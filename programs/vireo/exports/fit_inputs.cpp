@@ -63,7 +63,10 @@ std::vector<std::string> farrow_cwl_lines() {
   return o;
 }
 
-void save_as_farrow_cwl_file() { detail::write_lines("old_farrow_CWL.pik", farrow_cwl_lines(), false); }
+// The first line's file name (after "TITLE: ") is free text.
+constexpr brtl::units::TextPart title_text[] = {{1, 7}};
+
+void save_as_farrow_cwl_file() { detail::write_lines("old_farrow_CWL.pik", farrow_cwl_lines(), false, title_text); }
 
 std::vector<std::string> farrow_tof_lines() {
   using brtl::fmt::format_line;
@@ -100,6 +103,6 @@ std::vector<std::string> farrow_tof_lines() {
   return o;
 }
 
-void save_as_farrow_tof_file() { detail::write_lines("old_farrow_TOF.pik", farrow_tof_lines(), false); }
+void save_as_farrow_tof_file() { detail::write_lines("old_farrow_TOF.pik", farrow_tof_lines(), false, title_text); }
 
 }  // namespace vireo::exports

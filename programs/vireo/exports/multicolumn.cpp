@@ -94,7 +94,10 @@ void save_as_multi_file() {
         titles += right("sig(" + name.substr(0, std::min<std::size_t>(name.size(), 10)) + ")", 16);
     }
   }
+  // The column titles are the patterns' names: free text, as the header's.
+  std::vector<brtl::units::TextPart> texts = header_texts(o);
   o.push_back(titles);
+  texts.push_back({static_cast<long long>(o.size()), 1});
   int rows = 0;
   for (int k = 1; k <= p; ++k) rows = std::max(rows, count_of(k));
   const std::string filler = " " + std::string(15, '0');
@@ -119,7 +122,7 @@ void save_as_multi_file() {
     }
     if (any) o.emplace_back(brtl::trim_right(row));
   }
-  if (!write_lines(xyn_file_name, o, false)) return;
+  if (!write_lines(xyn_file_name, o, false, texts)) return;
   finish(" The multicolumns ");
 }
 
@@ -141,7 +144,10 @@ void save_as_xyy_file() {
     titles += "\t" + field(name);
     if (sigmas) titles += "\t" + right("sig(" + name.substr(0, std::min<std::size_t>(name.size(), 9)) + ")", 15);
   }
+  // The legend and the patterns' names: free text, as the header's.
+  std::vector<brtl::units::TextPart> texts = header_texts(o);
   o.push_back(titles);
+  texts.push_back({static_cast<long long>(o.size()), 1});
   const std::string empty = "\t" + std::string(15, ' ');
   for (int k : chosen) {
     for (int i = 1; i <= count_of(k); ++i) {
@@ -159,7 +165,7 @@ void save_as_xyy_file() {
       o.push_back(row);
     }
   }
-  if (!write_lines(xyy_file_name, o, false)) return;
+  if (!write_lines(xyy_file_name, o, false, texts)) return;
   finish(" The multicolumns ");
 }
 

@@ -161,7 +161,7 @@ bool save_as_xy_file(std::string_view source, std::string_view keyword, float mu
   // A command file's export that holds no point is not written (the
   // command file says so).
   if (cmd && points_written == 0) return true;
-  if (!write_lines(name, o, false)) return false;
+  if (!write_lines(name, o, false, header_texts(o))) return false;
   if (!cmd)
     message(" The " + std::string(brtl::trim(name)) + " has been created: it contains " +
             brtl::fmt::format_line("(i5)", {points_written}) + " points");

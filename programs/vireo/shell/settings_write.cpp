@@ -34,9 +34,13 @@ std::string style_line(int n, const vp::PlotStyle& st) {
 
 }  // namespace
 
-std::vector<std::string> settings_file_lines() {
+std::vector<std::string> settings_file_lines(std::vector<brtl::units::TextPart>* texts) {
   const vp::Settings& s = vp::settings;
   std::vector<std::string> o;
+  // The line about to be pushed holds free text from column `from` to its end.
+  const auto text_from = [&](std::size_t from) {
+    if (texts) texts->push_back({static_cast<long long>(o.size() + 1), from});
+  };
   auto blank = [&](int n) {
     for (int i = 0; i < n; ++i) o.emplace_back();
   };
@@ -69,6 +73,7 @@ std::vector<std::string> settings_file_lines() {
   else if (s.y_scale == 2)
     o.push_back("Y_scale               = LOG");
   o.push_back(keyed("copy_new_to_pcr_box", 24, yn(s.copy_new_to_pcr_box)));
+  text_from(26);
   o.push_back(keyed("command_file_extension", 25, std::string(brtl::trim(s.command_file_extension))));
   o.push_back(keyed("data_cps", 25, yn(s.data_cps)));
   o.push_back("[SCREEN RESOLUTION]");
@@ -99,6 +104,7 @@ std::vector<std::string> settings_file_lines() {
   const std::size_t builtin_index[] = {0, 2, 3, 4, 5, 6};
   for (std::size_t i = 0; i < 6; ++i) {
     if (brtl::trim(*builtins[i].second).empty()) continue;
+    text_from(16);  // the program, its comment and version
     o.push_back(format_line("(a16)", {builtins[i].first}) + trimmed(*builtins[i].second) + comments[i] + "  !  " +
                 trimmed(vp::version[static_cast<std::size_t>(
                     std::max(1, vp::program_slot[builtin_index[i]]) - 1)]));
@@ -106,6 +112,7 @@ std::vector<std::string> settings_file_lines() {
   for (int k = 0; k < s.user_program_count; ++k) {
     const std::size_t u = static_cast<std::size_t>(k);
     const std::string name = (vp::user_progr_link[u] ? "@" : "") + trimmed(vp::user_progr_name[u]);
+    text_from(0);
     o.push_back(format_line("(a13)", {name}) + " = " + trimmed(vp::user_progr[u]) + "  ! " +
                 trimmed(vp::user_progr_help[u]) + "  !  " + trimmed(vp::version[10 + u]));
   }
@@ -113,12 +120,16 @@ std::vector<std::string> settings_file_lines() {
   o.push_back("[SYSTEM APPLICATIONS]");
   const char* app_keys[6] = {"Browser          = ", "PostScriptViewer = ", "PDFreader        = ",
                              "BMPviewer        = ", "HGLviewer        = ", "CIFviewer        = "};
-  for (std::size_t i = 0; i < 6; ++i) o.push_back(app_keys[i] + trimmed(s.applications[i]));
+  for (std::size_t i = 0; i < 6; ++i) {
+    text_from(19);
+    o.push_back(app_keys[i] + trimmed(s.applications[i]));
+  }
   blank(1);
   if (s.web_site_count > 0) {
     o.push_back("[WEB SITES]");
     for (int i = 0; i < s.web_site_count && i < 5; ++i) {
       const std::size_t k = static_cast<std::size_t>(i);
+      text_from(0);
       o.push_back(brtl::pad(vp::web_site_name[k], 16).substr(0, 16) + " = " + trimmed(vp::web_site_address[k]) + " ! " +
                   trimmed(vp::web_site_comment[k]));
     }
@@ -140,8 +151,10 @@ std::vector<std::string> settings_file_lines() {
     o.push_back("[EDIT FILES]");
     o.push_back("!    extension                            type");
     for (std::size_t i = 0; i < 4; ++i)
-      if (!brtl::trim(vp::user_file_extension[i]).empty())
+      if (!brtl::trim(vp::user_file_extension[i]).empty()) {
+        text_from(5);
         o.push_back("     " + trimmed(vp::user_file_extension[i]) + "         !" + trimmed(vp::user_file_name[i]));
+      }
     blank(1);
   }
   blank(1);
@@ -224,6 +237,7 @@ std::vector<std::string> settings_file_lines() {
       for (char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
       name = quoted + "'";
     }
+    text_from(8);
     o.push_back(format_line("(i3,5x,a)", {s.resolution_code, name}));
   }
   blank(1);
@@ -235,6 +249,7 @@ std::vector<std::string> settings_file_lines() {
   for (int n = 1; n <= 16; ++n) {
     std::string l = format_line("(5x,i3,5x,a)", {n, trimmed(data_file_filter(n))});
     l = brtl::pad(l, 49) + "! " + trimmed(data_file_description(n));
+    text_from(13);  // the extensions and the description
     o.push_back(l);
   }
   blank(1);
@@ -274,8 +289,9 @@ void save_vireo_setup() {
   // Written beside the file and then renamed over it, so that a failed
   // write leaves the former settings in place.
   std::string text;
-  for (const std::string& l : settings_file_lines()) text.append(l).push_back('\n');
-  const bool written = brtl::sys::replace_file(fs::absolute(fs::path(name), ec), text);
+  std::vector<brtl::units::TextPart> texts;
+  for (const std::string& l : settings_file_lines(&texts)) text.append(l).push_back('\n');
+  const bool written = brtl::sys::replace_file(fs::absolute(fs::path(name), ec), text, brtl::sys::Written::Data, texts);
   if (!written) {
     realwin::message_box("! The settings file " + name + " could not be written !", "Save Vireo settings: ", 48);
     return;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "brtl_units.h"
 #include "realwin_window.h"
 
 #include "shell/vireo_params.h"
@@ -79,8 +80,10 @@ void read_vireo_set_suite(bool file_exists);
 void read_folder_file();
 int load_setting_file();
 void save_vireo_setup();
-// The settings file's text as save_vireo_setup writes it.
-std::vector<std::string> settings_file_lines();
+// The settings file's text as save_vireo_setup writes it; with `texts`,
+// also where its free text lies (programs' and files' names, comments,
+// descriptions: lines counted from 1), which is not judged as numbers.
+std::vector<std::string> settings_file_lines(std::vector<brtl::units::TextPart>* texts = nullptr);
 void definition_couleurs();
 // A font line ("label:  " then the fixed-column record) read into a font
 // (unchanged when the line holds none); the font block of the settings file.

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "calculations/calculations.h"
 #include "exports/data_exports.h"
 #include "fitting/farrow.h"
@@ -658,6 +661,76 @@ TEST_F(Exports, OldFarrowFileHoldsTheStartParameters) {
   EXPECT_NEAR(v[7], 0.5, 1e-6);
   EXPECT_EQ(lines[3], std::string(24, ' ') + printf_line("%10d%10d%8d%8d%8d%8d", 1, 0, 0, 0, 1, 1));
   EXPECT_EQ(lines[6], printf_line("%14.6f%14.2f%14.6f%14.6f%3d%3d%3d%3d", 40.0, 3000.0, -0.02, 0.1, 1, 1, 0, 0));
+}
+
+// ---------------------------------------------------------------- free text
+
+// The data files' names, the legends and the fit's file name are text: a
+// pattern read from "Fe at inf K NaN.dat" with the legend "T at inf K" is
+// exported in every layout with them, the file in place and no fault of
+// the run (each export failed and ended the run with status 1); a point
+// that is not finite beside them is still a fault and writes no file.
+TEST_F(Exports, NamesAndLegendsOfNonFiniteWordsAreWrittenAsText) {
+  const std::string data = path("Fe at inf K NaN.dat");
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    std::string file;
+    std::vector<std::string> lines;  // lines of the file, or their starts
+    bool refuses_points = false;     // the writer tells a point that is not finite itself
+  };
+  const Case cases[] = {
+      {"XYN", [this] {
+         kit::test::queue_dialog(kItemDialog, {{4, "1"}, {5, "1"}}, 7);
+         kit::test::queue_file(path("free.XYN"));
+         ok();
+         vireo::rw_control(119);
+       }, path("free.XYN"),
+       {"! Initial file:   " + data, "! X_data : T at inf K", "!            X_1 Fe at inf K NaN"}},
+      {"XYY", [this] {
+         kit::test::queue_dialog(kItemDialog, {{2, "1"}}, 3);
+         kit::test::queue_file(path("free.XYY"));
+         ok();
+         vireo::rw_control(120);
+       }, path("free.XYY"), {"! initial file:   " + data, "!     T at inf K\t Fe at inf K Na"}},
+      {"XY", [] {
+         kit::test::queue_dialog(kItemDialog, {{2, "10"}, {4, "11"}, {5, "1"}, {6, "0"}}, 7);
+         ok();
+         vireo::rw_control(121);
+       }, path("Fe at inf K NaN_dat.XY"), {"! Initial file:   " + data, "! X_data : T at inf K"}, true},
+      {"constant-wavelength fit input", [] {
+         vp::current_file = "Fe at inf K NaN.dat";
+         ex::save_as_farrow_cwl_file();
+       }, path("old_farrow_CWL.pik"), {"TITLE: Fe at inf K NaN.dat"}},
+      {"time-of-flight fit input", [] {
+         vp::current_file = "Fe at inf K NaN.dat";
+         ex::save_as_farrow_tof_file();
+       }, path("old_farrow_TOF.pik"), {"TITLE: Fe at inf K NaN.dat"}},
+  };
+  fs::current_path(dir_);
+  rd::x_legend = "T at inf K";
+  vp::nb_peaks_fit = 0;
+  rd::current_pattern = 1;
+  vp::plotted_count = 1;
+  for (const bool bad_point : {false, true}) {
+    put(1, {10.0f, 10.5f, 11.0f}, {100.0f, bad_point ? std::numeric_limits<float>::quiet_NaN() : 250.0f, 7.0f}, data);
+    for (const Case& c : cases) {
+      // (the fit inputs hold no point)
+      if (bad_point && c.lines[0].rfind("TITLE", 0) == 0) continue;
+      SCOPED_TRACE(std::string(c.what) + (bad_point ? ", a point that is not finite" : ""));
+      brtl::units::clear_write_fault();
+      fs::remove(c.file);
+      c.write();
+      EXPECT_EQ(fs::exists(c.file), !bad_point);
+      EXPECT_EQ(brtl::units::write_fault_message().find("not finite") != std::string::npos,
+                bad_point && !c.refuses_points)
+          << brtl::units::write_fault_message();
+      if (bad_point || !fs::exists(c.file)) continue;
+      const std::string text = "\n" + slurp(c.file);
+      for (const std::string& l : c.lines) EXPECT_NE(text.find("\n" + l), std::string::npos) << l << "\n" << text;
+    }
+  }
+  brtl::units::clear_write_fault();
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The settings file: where it is found, the array limits, the sections of
 // both readers, and the file the writer makes, read back.
 
+#include <algorithm>
+
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "shell/macros.h"
 #include "vireo_fixture.h"
 
@@ -389,6 +392,40 @@ TEST_F(VireoShell, ResolutionFileWithAFolderReadsBack) {
   start_settings();
   EXPECT_EQ(vp::settings.irf_file, path("my irf.irf"));
   EXPECT_EQ(vp::settings.resolution_code, 4);
+}
+
+// The programs, applications, web sites, file types and IRF file of the
+// settings are text: names that hold words read like numbers that are not
+// finite are saved as they are, the file in place and no fault of the run
+// (the save failed, the old file kept, and the run ended with status 1).
+TEST_F(VireoShell, SettingsOfNonFiniteWordsAreSavedAsText) {
+  write("vireo.set", full_settings);
+  start_settings();
+  vp::settings_file = path("vireo.set");
+  vp::settings.prog_ondrel = "/opt/Fe at inf K/ondrel";
+  vp::settings.applications[0] = "/usr/bin/nan browser";
+  vp::settings.irf_file = "inf";
+  vp::user_file_extension[0] = "*.nan";
+  vp::user_file_name[0] = "files at inf K";
+  vp::settings.web_site_count = std::max(vp::settings.web_site_count, 1);
+  vp::web_site_name[0] = "NaN";
+  vp::web_site_comment[0] = "Infinity";
+  brtl::units::clear_write_fault();
+  kit::test::queue_dialog(29900, {}, 2);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  vireo::save_vireo_setup();
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  const auto lines = read_lines(path("vireo.set"));
+  const auto has = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  for (const char* text : {"= /opt/Fe at inf K/ondrel", "Browser          = /usr/bin/nan browser", "NaN              = ",
+                           "! Infinity", "     *.nan         !files at inf K"})
+    EXPECT_TRUE(has(text)) << text;
+  const auto irf = std::find(lines.begin(), lines.end(), "[MY IRF FILE (IRESO  IRF file name)]");
+  ASSERT_NE(irf, lines.end());
+  ASSERT_NE(irf + 1, lines.end());
+  EXPECT_EQ(irf[1].substr(3), "     inf");
 }
 
 TEST_F(VireoShell, SavingTwiceAndAFailedWrite) {

@@ -116,15 +116,17 @@ struct Result {
 };
 
 // Writes the lines to a file chosen by the user; the common ending of
-// every writer.
+// every writer.  The parts `free` (the title, the data file's name: lines
+// counted from 1) are free text, not judged as numbers.
 void write_chosen(Result r, std::string_view title, std::string_view filter, std::string_view start,
-                  const std::vector<std::string>& lines, const char* failure, bool sets_out) {
+                  const std::vector<std::string>& lines, const char* failure, bool sets_out,
+                  std::span<const brtl::units::TextPart> free) {
   const std::string name = choose_output_file(title, filter, start, "Over Write this file?");
   if (name.empty()) {
     r.message = "Cancelled";
     return;
   }
-  if (!replace_text_file(name, lines)) {
+  if (!replace_text_file(name, lines, LineBytes::Windows1252, free)) {
     r.message = failure;
     return;
   }
@@ -137,7 +139,9 @@ void free_format(Result r) {
   std::vector<std::string> lines = {data_file_line(), "! Format    : " + store().pattern(1).Instrument.tstr(),
                                     "! peak_position   peak_intensity    peak_background"};
   add_peaks(lines, "(3f15.5)");
-  write_chosen(r, "Save Peaks Data File", "Peaks data file (*.*)|*.*|", "peak.aps", lines, open_failure, false);
+  // The data file's name (after "! Data file : ").
+  const brtl::units::TextPart texts[] = {{1, 14}};
+  write_chosen(r, "Save Peaks Data File", "Peaks data file (*.*)|*.*|", "peak.aps", lines, open_failure, false, texts);
 }
 
 void ostrum(Result r) {
@@ -210,8 +214,10 @@ void ostrum(Result r) {
                                                  : nullptr;
   if (key) lines.push_back(key + brtl::fmt::format_line("(i5)", {lists().peak_list.np}));
   add_peaks(lines, "(3f15.5)");
+  // The data file's name and the title.
+  const brtl::units::TextPart texts[] = {{3, 14}, {4, 6}};
   write_chosen(r, "Save Satellites Data File", "ostrum data file (*.sat)|*.sat|", "ostrum.sat", lines,
-               "Unable to write Satellites data file!", true);
+               "Unable to write Satellites data file!", true, texts);
 }
 
 void pelkin(Result r) {
@@ -267,8 +273,10 @@ void pelkin(Result r) {
                              {v[11], v[12], impurities, zsearch, zrefine, option, 2,
                               "! EPS,FOM, N_IMP, ZERO_search, ZERO_refinement, PELKIN06_OPTION, ISUP"})};
   add_peaks(lines, "(f14.5,2f16.3)");
+  // The data file's name and the title.
+  const brtl::units::TextPart texts[] = {{3, 13}, {6, 1}};
   write_chosen(r, "Pelkin06 Data File", "Pelkin06 data file (*.pelkin)|*.pelkin;*.pelkin04;*.pelkin06|",
-               stem_name(".pelkin"), lines, open_failure, true);
+               stem_name(".pelkin"), lines, open_failure, true, texts);
 }
 
 void garganey(Result r) {
@@ -300,8 +308,9 @@ void garganey(Result r) {
     lines.push_back(brtl::fmt::format_line("(f10.5)", {p.x[static_cast<std::size_t>(k)]}));
   lines.push_back("0.0 ");
   lines.push_back("END");
+  const brtl::units::TextPart texts[] = {{1, 0}};  // the title
   write_chosen(r, "Garganey15 Data File", "Garganey 15 data file (*.garganey)|*.garganey|", stem_name(".garganey"),
-               lines, open_failure, true);
+               lines, open_failure, true, texts);
 }
 
 void marlow(Result r) {
@@ -340,8 +349,10 @@ void marlow(Result r) {
   lines.push_back(brtl::fmt::format_line("(2x,a,f5.0,a)", {"CEM=", cem, ","}));
   if (merit > 0.001f) lines.push_back(brtl::fmt::format_line("(2x,a,f5.0,a)", {"MERIT=", merit, ","}));
   lines.push_back("  END*");
+  // The data file's name and the title.
+  const brtl::units::TextPart texts[] = {{1, 13}, {4, 0}};
   write_chosen(r, "Marlow90 Data File", "Marlow90 data file (*.inp)|*.inp|", stem_name(".inp"), lines, open_failure,
-               true);
+               true, texts);
 }
 
 }  // namespace

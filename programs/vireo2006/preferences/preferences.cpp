@@ -101,10 +101,15 @@ std::string slot_line(const Profile_Slot& s) {
 
 }  // namespace
 
-std::vector<std::string> settings_file_lines() {
+std::vector<std::string> settings_file_lines(std::vector<brtl::units::TextPart>* texts) {
   const Preferences& p = prefs();
   const StartupConfig& c = config();
   std::vector<std::string> L;
+  // A line of free text (a folder, a program, a title).
+  const auto text = [&](std::string_view t) {
+    L.emplace_back(t);
+    if (texts) texts->push_back({static_cast<long long>(L.size())});
+  };
   L.emplace_back(header);
   L.push_back(std::string(c.Program_Title.trimmed()) + " " + std::string(c.Version_Text.trimmed()) + " " +
               std::string(c.Date_Text.trimmed()));
@@ -113,17 +118,17 @@ std::vector<std::string> settings_file_lines() {
                                               p.Save_Recent_Files}));
   L.emplace_back("<-- Environment Preferences -->");
   L.push_back(format_line("(l3,l3)", {p.Always_Save_Context, p.Use_Internal_Editor}));
-  L.emplace_back(p.Suite_Folder.trimmed());
+  text(p.Suite_Folder.trimmed());
   for (const auto* t : {&p.Text_Editor, &p.Web_Navigator, &p.PDF_Reader, &p.CIF_Viewer, &p.PS_Viewer,
                         &p.Compression_Program})
-    L.emplace_back(t->view());
-  L.emplace_back(p.Refinement_Exe.trimmed());
-  L.emplace_back(p.Console_Prefix.trimmed());
+    text(t->view());
+  text(p.Refinement_Exe.trimmed());
+  text(p.Console_Prefix.trimmed());
   L.emplace_back("<-- Profile Data Preferences -->");
   for (const auto& s : p.Slots) L.push_back(slot_line(s));
   L.emplace_back("<-- Graph 2D Preferences -->");
-  L.push_back(windows_field(p.Title_Single.trimmed(), p.Title_Single.length));
-  L.push_back(windows_field(p.Title_Multi.trimmed(), p.Title_Multi.length));
+  text(windows_field(p.Title_Single.trimmed(), p.Title_Single.length));
+  text(windows_field(p.Title_Multi.trimmed(), p.Title_Multi.length));
   const char* f5 = "(i10,i10,i10,i10,i10)";
   L.push_back(format_line("(i10,i10,i10,l3)", {p.Back_Colour_2D, p.Fore_Colour_2D, p.Excl_Colour, p.Show_Excl_Regions}));
   L.push_back(format_line(f5, {p.Title_Colour, p.Title_Position, p.Title_Font, p.Title_Style, p.Title_Size}));
@@ -139,16 +144,16 @@ std::vector<std::string> settings_file_lines() {
   L.push_back(format_line("(i10,l3,l3,l3,l3)", {p.Excl_Colour, p.Show_Excl_Regions, p.Excl_Match_Fore,
                                                 p.Ignore_Excl_Sides, p.Hide_Negative_Y}));
   L.emplace_back("<-- Graph 2D Contour Preferences -->");
-  L.push_back(windows_field(p.Title_Contour.trimmed(), p.Title_Contour.length));
+  text(windows_field(p.Title_Contour.trimmed(), p.Title_Contour.length));
   L.push_back(format_line("(i10,i10,i10,i10)", {p.Contour_Back_Colour, p.Contour_Fore_Colour, p.Contour_Min_Colour,
                                                 p.Contour_Max_Colour}));
   L.push_back(format_line("(3i10)", {p.Contour_Kind, p.Contour_Granularity, p.Contour_Levels}));
   L.push_back(format_line("(20i10)", {std::span<const int>(p.Custom_Colours)}));
   L.emplace_back("<-- Graph 3D Preferences -->");
-  L.push_back(windows_field(p.Title_3D.trimmed(), p.Title_3D.length));
+  text(windows_field(p.Title_3D.trimmed(), p.Title_3D.length));
   L.push_back(format_line("(i10)", {p.Back_Colour_3D}));
   L.emplace_back("<-- Graph 3D Surface Preferences -->");
-  L.push_back(windows_field(p.Title_Surface.trimmed(), p.Title_Surface.length));
+  text(windows_field(p.Title_Surface.trimmed(), p.Title_Surface.length));
   L.push_back(format_line("(i10,i10,i10,i10)", {p.Surface_Back_Colour, p.Surface_Lattice_Colour, p.Surface_Min_Colour,
                                                 p.Surface_Max_Colour}));
   L.push_back(format_line("(i10)", {p.Surface_Kind}));
@@ -169,7 +174,9 @@ void Write_Settings_File(bool& status, std::string& message, std::string_view mo
   const fs::path path = brtl::sys::to_path(name);
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  if (!replace_text_file(path, settings_file_lines())) {
+  std::vector<brtl::units::TextPart> texts;
+  const std::vector<std::string> lines = settings_file_lines(&texts);
+  if (!replace_text_file(path, lines, LineBytes::Windows1252, texts)) {
     message = "Unable to write setting file";
     return;
   }

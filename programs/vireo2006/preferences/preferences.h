@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brtl_text.h"
+#include "brtl_units.h"
 
 namespace vireo2006 {
 
@@ -98,8 +99,10 @@ void Write_Settings_File(bool& status, std::string& message, std::string_view mo
 // status false when the whole file was read; the reason otherwise (the
 // values read before the failure keep their new values).
 void Read_Settings_File(std::string_view path, bool& status, std::string& message);
-// The lines Write_Settings_File writes.
-std::vector<std::string> settings_file_lines();
+// The lines Write_Settings_File writes; with `texts`, the lines of free
+// text among them (the folders, the programs, the graphs' titles; counted
+// from 1), which are not judged as numbers.
+std::vector<std::string> settings_file_lines(std::vector<brtl::units::TextPart>* texts = nullptr);
 // The file the start-up reads: the present name in HOME/.qxz, else the
 // older name there; empty when neither exists.
 std::string startup_settings_file();

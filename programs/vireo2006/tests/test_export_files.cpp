@@ -3,6 +3,7 @@
 // library, the XY export read back by the XYSIGMA reader, and the peak,
 // satellite, indexing and background files against texts made from their
 // layouts (the date from a fixed clock).
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "data_io/profile_store.h"
 #include "data_io/xspace_all.h"
 #include "graphics/plot_state.h"
+#include "brtl_units.h"
 #include "kit_test.h"
 #include "own_folder.h"
 
@@ -491,6 +493,54 @@ TEST_F(ExportTest, IndexingProgramInputs) {
   EXPECT_EQ(m[4], "      10.00000     100.00000       5.00000");
   EXPECT_EQ(std::vector<std::string>(m.end() - 6, m.end()),
             (std::vector<std::string>{" ", "  CHOICE=4,", "  WAVE= 1.78892,", "  VOL=  1500.,", "  CEM=  20.,", "  END*"}));
+}
+
+// The data file's name and the titles of the peak files are text: a
+// pattern read from "Fe at inf K NaN.dat" and titled "Fe at inf K" gives
+// every peak file with them, the file in place and no fault of the run
+// (each was refused: "Unable to write peaks data file!", status 1); a peak
+// that is not finite beside them is still a fault and writes no file.
+TEST_F(ExportTest, PeakFilesOfNonFiniteNamesAndTitles) {
+  add({1.0f, 2.0f}, {1.0f, 1.0f});
+  profile1_names();
+  store().info(1).file_name = "Fe at inf K NaN.dat";
+  store().pattern(1).Title = "Fe at inf K";
+  store().info(1).header_line = "Fe at inf K";
+  struct Case {
+    const char* format;
+    int dialog;  // 0: none
+    const char* file;
+    std::vector<std::string> lines;  // lines of the file
+  };
+  const Case cases[] = {
+      {"FreeFormat", 0, "a.aps", {"! Data file : /data/runs/Fe at inf K NaN.dat"}},
+      {"ostrumFormat", dialog_ostrum, "o.sat", {"! Data file : /data/runs/Fe at inf K NaN.dat", "TITLE Fe at inf K"}},
+      {"PelkinFormat", dialog_pelkin, "p.pelkin", {"! DATA FILE: Fe at inf K NaN.dat", " Fe at inf K"}},
+      {"GarganeyFormat", dialog_garganey, "g.garganey", {"Fe at inf K"}},
+      {"MarlowFormat", dialog_marlow, "m.inp", {"! DATA FILE: Fe at inf K NaN.dat", "Fe at inf K"}},
+  };
+  for (const bool bad_peak : {false, true}) {
+    peaks({{bad_peak ? std::nanf("") : 28.4f, 1500.5f, 20.0f}, {47.3f, 800.0f, 18.25f}});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.format) + (bad_peak ? ", a peak that is not finite" : ""));
+      const fs::path file = folder_ / c.file;
+      fs::remove(file);
+      brtl::units::clear_write_fault();
+      if (c.dialog != 0) kit::test::queue_dialog(c.dialog, {}, 1);
+      kit::test::queue_file(file.string());
+      bool error = true;
+      std::string message, out;
+      Save_Peaks_File(c.format, error, message, &out);
+      EXPECT_EQ(error, bad_peak) << message;
+      EXPECT_EQ(fs::exists(file), !bad_peak);
+      EXPECT_EQ(brtl::units::write_fault_message().find("not finite") != std::string::npos, bad_peak)
+          << brtl::units::write_fault_message();
+      if (bad_peak || !fs::exists(file)) continue;
+      const auto lines = read_lines(file);
+      for (const std::string& l : c.lines) EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l;
+    }
+  }
+  brtl::units::clear_write_fault();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The preferences record, its setting file, the start-up folders and the
 // recent-file list file.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include <unistd.h>
 
+#include "brtl_units.h"
 #include "vireo_test_support.h"
 
 namespace {
@@ -162,6 +164,30 @@ TEST_F(PrefsTest, ReadFailuresNameTheirSection) {
   EXPECT_EQ(msg, "Error reading main window preferences values");
   Read_Settings_File("missing.set", status, msg);
   EXPECT_EQ(msg, "Unable to read setting file");
+}
+
+// The folders, programs and titles of the preferences are text: names and
+// titles that hold words read like numbers that are not finite are saved as
+// they are, the file in place and no fault of the run (the save failed and
+// the run ended with status 1).
+TEST_F(PrefsTest, TextsOfNonFiniteWordsAreSavedAsText) {
+  Preferences& p = prefs();
+  p.Text_Editor = "/opt/nan editor";
+  p.Refinement_Exe = "jqx inf";
+  p.Console_Prefix = "xterm -title Infinity -e";
+  p.Title_Single = "Fe at inf K";
+  p.Title_3D = "NaN";
+  brtl::units::clear_write_fault();
+  bool status = true;
+  std::string msg;
+  Write_Settings_File(status, msg, "global");
+  EXPECT_FALSE(status) << msg;
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  const auto lines = lines_of(home_ / ".qxz" / "vrio050.set");
+  for (const std::string text : {"/opt/nan editor", "jqx inf", "xterm -title Infinity -e", "Fe at inf K", "NaN"})
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; }),
+              lines.end())
+        << text;
 }
 
 TEST_F(PrefsTest, FailedWriteLeavesTheOldFileWhole) {
