@@ -402,6 +402,25 @@ TEST_F(TjqxProgram, DimensionsDialogWritesTheFileBesideAndRenames) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// The file's own text written back with the values (the keys, the comments
+// after "!", the lines after the values) is text: a comment reading "nan"
+// or a line "Infinity" is no number of the file, which is written whole.
+TEST_F(TjqxProgram, TheDimensionFilesOwnTextIsWrittenBackAsText) {
+  brtl::env::set_override("ONDREL", fs::current_path().string());
+  start({});
+  std::ofstream("ondrel.dim") << "MaxPOINT  =  50000    ! points, nan inf\nMaxREFLX  =  20000    ! reflections\n"
+                                 "MaxPARAM  =    300    ! parameters\nMaxOVERL  =   2000    ! overlaps\n"
+                                 "shorten   = 0.7     ! window Infinity\nInfinity NaN\n";
+  kit::test::queue_dialog(101, {{1048, "60000"}}, 1);
+  post_command(40071);
+  run();
+  EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+  EXPECT_EQ(read_text("ondrel.dim"), "MaxPOINT  =  60000    ! points, nan inf\nMaxREFLX  =  20000    ! reflections\n"
+                                     "MaxPARAM  =    300    ! parameters\nMaxOVERL  =   2000    ! overlaps\n"
+                                     "shorten   = 0.700   ! window Infinity\nInfinity NaN\n");
+  brtl::units::clear_write_fault();
+}
+
 // A fraction of the file beyond 0 to 1, or a limit beyond its 7 columns, is
 // refused with its line and the default shown; a file that cannot be written is said and is the run's
 // write fault (status 1 at the end, naming it).
