@@ -54,25 +54,7 @@ bool append_lines(const fs::path& path, const std::string& text, std::span<const
     // Judged as a data file; a failed write or close is the run's fault.
     brtl::units::OutputFile out(path.string(), std::ios::out | std::ios::app);
     if (out) {
-      // Line by line, each free part given as text.
-      long long line = 0;
-      for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view l(text.data() + at, end - at);
-        ++line;
-        std::size_t col = 0;
-        for (const brtl::units::TextPart& t : free) {
-          if (t.line != line || t.from < col || t.from >= l.size()) continue;
-          const std::size_t to = std::min(t.to, l.size());
-          out << l.substr(col, t.from - col);
-          out.text(l.substr(t.from, to - t.from));
-          col = to;
-        }
-        out << l.substr(col);
-        if (end < text.size()) out << '\n';
-        at = end + 1;
-      }
+      out.write_marked(text, free);
       ok = out.close();
     }
   }
