@@ -35,16 +35,47 @@ void report(const std::string& text) {
   WRITE_INFO("");
 }
 
+// The text of a CIF line (a title, a name, an address the user gave):
+// its quoted strings, a comment from its "#", and every line of a text
+// field (from a line beginning with ";" to the next).  A CIF number is
+// never quoted, so what is left is judged as every line of a data file
+// is.  `field` carries the text field from line to line.
+std::vector<brtl::units::TextSpan> cif_text(std::string_view l, bool& field) {
+  std::vector<brtl::units::TextSpan> spans;
+  if (!l.empty() && l[0] == ';') field = !field;
+  if (field || (!l.empty() && l[0] == ';')) {
+    spans.push_back({0, l.size()});
+    return spans;
+  }
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    if (i > 0 && !blank(l[i - 1])) continue;
+    if (l[i] == '#') {
+      spans.push_back({i, l.size()});
+      break;
+    }
+    if (l[i] != '\'' && l[i] != '"') continue;
+    // A quote closes where it is followed by a blank or the line's end.
+    std::size_t close = i + 1;
+    while (close < l.size() && !(l[close] == l[i] && (close + 1 == l.size() || blank(l[close + 1])))) ++close;
+    spans.push_back({i, std::min(close + 1, l.size())});
+    i = close;
+  }
+  return spans;
+}
+
 bool write_file(const std::string& file, const std::vector<std::string>& lines, bool append = false) {
   namespace u = brtl::units;
   u::close(cif_output_unit);
   u::OpenSpec how{append ? u::Status::Unknown : u::Status::Replace, u::Action::Write};
   how.append = append;
   if (u::open(cif_output_unit, file, how) != u::io_ok) return false;
-  if (u::write_lines(cif_output_unit, lines) != u::io_ok) {
-    u::close(cif_output_unit, !append);  // an appended file keeps what it held
-    return false;
-  }
+  bool field = false;
+  for (const std::string& l : lines)
+    if (u::write_line_with_texts(cif_output_unit, l, cif_text(l, field)) != u::io_ok) {
+      u::close(cif_output_unit, !append);  // an appended file keeps what it held
+      return false;
+    }
   return u::close(cif_output_unit) == u::io_ok;
 }
 

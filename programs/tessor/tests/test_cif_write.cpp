@@ -79,6 +79,30 @@ void set_atoms(const std::vector<std::string>& labels, bool first_aniso) {
   }
 }
 
+// The text of a CIF (quoted strings, comments, text fields: a title or a
+// name the user gave) is written as text even where a word of it reads as
+// a number that is not finite; a value outside them is still judged.
+TEST_F(CifWrite, QuotedTextCommentsAndTextFieldsAreText) {
+  brtl::units::clear_write_fault();
+  const std::string text = written([] {
+    CIF_OUT("_chemical_name_common 'Fe at inf K'");
+    CIF_OUT("_publ_section_title \"NaN and Infinity\" # nan");
+    CIF_OUT("_publ_section_comment");
+    CIF_OUT(";");
+    CIF_OUT("inf nan");
+    CIF_OUT(";");
+  });
+  EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+  EXPECT_NE(text.find("'Fe at inf K'"), std::string::npos) << text;
+  EXPECT_NE(text.find("\ninf nan\n"), std::string::npos) << text;
+  EXPECT_TRUE(OPEN_CIF_OUTPUT("bad.txt"));
+  CIF_OUT("_chemical_name_common 'inf'");
+  CIF_OUT("_cell_length_a nan");
+  CLOSE_CIF_OUTPUT();
+  EXPECT_NE(brtl::units::write_fault_message().find("(nan)"), std::string::npos) << brtl::units::write_fault_message();
+  brtl::units::clear_write_fault();
+}
+
 // A CIF output keeps the file of the previous run whole until its lines
 // are written (a run stopped before leaves it as it was); a name that
 // cannot be used is refused at once, as before.
