@@ -108,21 +108,9 @@ std::string spoilt_count_word(std::string_view line) {
   values_and_stop(line, v, stop);
   if (stop.empty()) return {};
   if (stop.find_first_of("0123456789") != std::string_view::npos) return std::string(stop);
-  // Numbers after the word: the read left them.
-  const std::size_t after = static_cast<std::size_t>(stop.data() + stop.size() - line.data());
-  std::vector<double> rest;
-  std::string_view rest_stop;
-  for (std::size_t i = after; i < line.size();) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',')) ++i;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',') ++j;
-    if (j > i) {
-      rest.clear();
-      values_and_stop(line.substr(i, j - i), rest, rest_stop);
-      if (!rest.empty()) return std::string(stop);
-    }
-    i = j;
-  }
+  // Numbers after the word (the words after the values read, the word
+  // itself no number): the read left them.
+  if (!brtl::bounds::numbers_after(line, static_cast<int>(v.size())).empty()) return std::string(stop);
   return {};
 }
 
