@@ -114,18 +114,17 @@ std::string dimension_text(const Dimension_File& d) {
 
 namespace {
 
-// The user's own text of the file as it is written back: the key before
-// each value's "=" and the comment from its "!", and every other line
-// whole (a comment reading "nan" is no number of the file).
-std::vector<brtl::units::TextPart> dimension_free_text(const Dimension_File& d) {
+// The user's own text of the file as it is written back (`text`, the lines
+// of d): the key before each value's "=" and the comment from its "!", and
+// every other line whole (a comment reading "nan" is no number of the file).
+std::vector<brtl::units::TextPart> dimension_free_text(const Dimension_File& d, std::string_view text) {
   std::vector<brtl::units::TextPart> parts;
-  const std::string text = dimension_text(d);
   const int s = shorten_line(d);
   long long line = 0;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view l(text.data() + at, end - at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view l = text.substr(at, end - at);
     ++line;
     const bool values = line <= 4 || line == s + 1;
     const std::size_t eq = l.find('=');
@@ -228,7 +227,8 @@ void edit_dimension_file() {
     }
     d.limits = limits;
     d.shorten = shorten;
-    if (!brtl::sys::replace_file(path, dimension_text(d), brtl::sys::Written::Data, dimension_free_text(d))) {
+    const std::string text = dimension_text(d);
+    if (!brtl::sys::replace_file(path, text, brtl::sys::Written::Data, dimension_free_text(d, text))) {
       BRTL_IO_Messages::Show_Error_Message("The file " + st.dimension_file + " cannot be written!");
       brtl::units::note_write_failure(st.dimension_file);
     }
