@@ -298,7 +298,9 @@ void save_as_sup_file(int pattern) {
   for (int i = 1; i <= count_of(p); ++i)
     o.push_back(with_sigma ? brtl::fmt::format_line("(10x,3(2x,f15.5))", {x(i, p), y(i, p), sig(i, p)})
                            : brtl::fmt::format_line("(10x,2(2x,f15.5))", {x(i, p), y(i, p)}));
-  if (!write_lines(file, o, false)) return;
+  // The label, the folder and the name are text.
+  const brtl::units::TextPart texts[] = {{1, 2}, {4, 22}, {5, 8}};
+  if (!write_lines(file, o, false, texts)) return;
   const std::string short_name(brtl::trim(short_file_name));
   log("> Save data in \"" + short_name + "\" file");
   log(std::string(10, ' ') + text);
@@ -335,14 +337,20 @@ void save_as_single_scans() {
     o.push_back("! ");
     for (int i = 1; i <= count_of(k); ++i)
       o.push_back(brtl::fmt::format_line("(1x,3f15.5)", {x(i, k), y(i, k), std::sqrt(std::max(y(i, k), 0.0f))}));
-    if (!write_lines(scan_file, o, false)) return;
+    // The data file's path, the date and the sample are text.
+    const brtl::units::TextPart texts[] = {{2, 21}, {5, 21}, {6, 21}};
+    if (!write_lines(scan_file, o, false, texts)) return;
     std::string name, folder;
     macros::get_name_directory(scan_file, name, folder);
     list.push_back(t > 0.01f ? name + std::string(8, ' ') + "TSAMP" + std::string(10, ' ') +
                                    brtl::fmt::format_line("(f7.2)", {t})
                              : name);
   }
-  if (!write_lines(buffer, list, false)) return;
+  // Each line's file name is text; the temperature after it is a number.
+  std::vector<brtl::units::TextPart> names;
+  for (std::size_t k = 0; k < list.size(); ++k)
+    names.push_back({static_cast<long long>(k + 1), 0, std::min(list[k].size(), list[k].find(" TSAMP "))});
+  if (!write_lines(buffer, list, false, names)) return;
   message(brtl::fmt::format_line("(i4)", {scans}) + " individual scan files have been created (INSTRM10 format).");
 }
 

@@ -706,6 +706,25 @@ TEST_F(Exports, NamesAndLegendsOfNonFiniteWordsAreWrittenAsText) {
          vp::current_file = "Fe at inf K NaN.dat";
          ex::save_as_farrow_tof_file();
        }, path("old_farrow_TOF.pik"), {"TITLE: Fe at inf K NaN.dat"}},
+      {"sup. file", [this] {
+         vireo::calculations::result_label = "Sum at inf K";
+         fs::create_directories(dir_ / "Fe at inf K");
+         kit::test::queue_file(path("Fe at inf K/result at nan"));
+         ok();
+         vireo::rw_control(117);
+       }, path("Fe at inf K/result at nan"),
+       {"! Sum at inf K", "! Saved in Directory: " + path("Fe at inf K/"), "! File: result at nan"}},
+      {"single scans", [] {
+         rd::date_measured = "nan";
+         vireo::plotting::plot_title = "T at inf K";
+         ok();
+         vireo::rw_control(123);
+       }, path("Fe at inf K NaN_s1.dat"),
+       {"! INITIAL .UXD FILE: " + data, "! DATE:              nan", "! SAMPLE:            T at inf K"}},
+      {"single scans' list", [] {
+         ok();
+         vireo::rw_control(123);
+       }, path("Fe at inf K NaN_scans.buf"), {"Fe at inf K NaN_s1.dat"}},
   };
   fs::current_path(dir_);
   rd::x_legend = "T at inf K";
