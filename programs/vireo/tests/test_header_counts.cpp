@@ -23,6 +23,24 @@ class HeaderCounts : public vireo_test::ReaderStore {
     return ok;
   }
   std::vector<std::string> boxes() const { return lines_with("box "); }
+  // Each file is refused with one box saying its text, and stores nothing.
+  struct Refused {
+    const char* name;
+    int code;
+    std::string text;
+    const char* said;
+  };
+  void expect_refused(std::initializer_list<Refused> cases) {
+    for (const Refused& c : cases) {
+      SCOPED_TRACE(c.name);
+      kit::test::clear_transcript();
+      vp::pattern_count = rd::nb_files = 0;
+      EXPECT_FALSE(read(c.name, c.text, c.code, 1));
+      EXPECT_EQ(vp::pattern_count, 0);
+      EXPECT_EQ(boxes().size(), 1u);
+      if (!boxes().empty()) EXPECT_NE(boxes()[0].find(c.said), std::string::npos) << boxes()[0];
+    }
+  }
 };
 
 std::string counts_line(std::initializer_list<int> counts) {
@@ -36,12 +54,7 @@ std::string counts_line(std::initializer_list<int> counts) {
 }
 
 TEST_F(HeaderCounts, ConstantStepReadersRefuseACountBeyondTheirData) {
-  struct Case {
-    const char* name;
-    int code;
-    std::string text;
-    const char* said;
-  } cases[] = {
+  expect_refused({
       {"short.asc", 15, "*START\t= 5.0\n*STEP\t= 0.1\n*COUNT\t= 6\n1, 2, 3, 4\n*END\n",
        "Error reading intensities: 4 of 6 values read"},
       {"short.bnl", 5, "10 0.5 12\n" + counts_line({100, 400, 900}) + counts_line({10, 20, 30}),
@@ -64,16 +77,7 @@ TEST_F(HeaderCounts, ConstantStepReadersRefuseACountBeyondTheirData) {
        "ignored\n                                Merlin title\nignored\n0 0 10.0 0 0 0 0 0 0.1\n   5\n"
        " 4     100 4     400 4     900\n",
        "Error reading intensities at point 4"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    kit::test::clear_transcript();
-    vp::pattern_count = rd::nb_files = 0;
-    EXPECT_FALSE(read(c.name, c.text, c.code, 1));
-    EXPECT_EQ(vp::pattern_count, 0);
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_NE(boxes()[0].find(c.said), std::string::npos) << boxes()[0];
-  }
+  });
   // Counts that fill the header's range read whole; a written 0 keeps the
   // reader's rule (the count before it).
   vp::pattern_count = rd::nb_files = 0;
@@ -89,12 +93,7 @@ TEST_F(HeaderCounts, ConstantStepReadersRefuseACountBeyondTheirData) {
 // is refused (the next lines' counts took the place of those it left); a
 // comment after the counts of a line leaves none and is read as before.
 TEST_F(HeaderCounts, CountsOverLinesRefuseALineTheirReadStopsShortOf) {
-  struct Case {
-    const char* name;
-    int code;
-    std::string text;
-    const char* said;
-  } cases[] = {
+  expect_refused({
       {"word.dat", 2, "10 0.5 12\n100 abc 400\n900 1600 2500 3600\n",
        "Error reading intensities: the value \\\"abc\\\" after 1 of 5 values is no number"},
       {"bytes.dat", 2, "10 0.5 12\n100 \xe9\xff" "400 900\n1600 2500 3600 4900\n",
@@ -105,16 +104,7 @@ TEST_F(HeaderCounts, CountsOverLinesRefuseALineTheirReadStopsShortOf) {
        "Gannet title\nx\nx\n     3      0.000     0.000    0       4.0       2.0\n10.0 0.5 11.0\n100 abc 400\n"
        "900 1600\n",
        "Error reading intensities at point 2"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    kit::test::clear_transcript();
-    vp::pattern_count = rd::nb_files = 0;
-    EXPECT_FALSE(read(c.name, c.text, c.code, 1));
-    EXPECT_EQ(vp::pattern_count, 0);
-    EXPECT_EQ(boxes().size(), 1u);
-    if (!boxes().empty()) EXPECT_NE(boxes()[0].find(c.said), std::string::npos) << boxes()[0];
-  }
+  });
   vp::pattern_count = rd::nb_files = 0;
   ASSERT_TRUE(read("comment.dat", "10 0.5 12\n100 400 900 ! the first three\n1600 2500\n", 2));
   ASSERT_EQ(vp::nombre_de_points[0], 5);
