@@ -389,10 +389,14 @@ void Make_BVS_Map(const ATOMS_CONF_LIST_TYPE& a, const SPACE_GROUP_TYPE& spg, co
   units::write_line(u, "! List ot atoms  ");
   for (int i = 0; i < std::min(a.Num_Atoms, static_cast<int>(a.Atom.size())); ++i) {
     const ATOM_TYPE& at = a.Atom[static_cast<std::size_t>(i)];
-    std::string head = "Atom " + rtrim(at.Label.view()) + "  " + std::string(at.Scat_Symbol.view());
+    const std::string label = rtrim(at.Label.view());
+    std::string head = "Atom " + label + "  " + std::string(at.Scat_Symbol.view());
     head.resize(19, ' ');
-    units::write_line(u, head + fmt::format_line("(5f12.5)", {at.Coords[0], at.Coords[1], at.Coords[2], at.Biso,
-                                                               at.Occ}));
+    // The label is free text.
+    const units::TextSpan text[] = {{5, 5 + label.size()}};
+    units::write_line_with_texts(u, head + fmt::format_line("(5f12.5)", {at.Coords[0], at.Coords[1], at.Coords[2],
+                                                                          at.Biso, at.Occ}),
+                                 text);
   }
   if (!counting) {
     units::write_line(u, "! List ot favourable positions for inserting the species " + rtrim(ion.key));
@@ -560,18 +564,26 @@ void Make_BVEL_Map(const ATOMS_CONF_LIST_TYPE& a, const SPACE_GROUP_TYPE& spg, c
     for (int i = 0; i < std::min(a.Num_Atoms, static_cast<int>(a.Atom.size())); ++i) {
       const ATOM_TYPE& at = a.Atom[static_cast<std::size_t>(i)];
       if (species_index(a, at) == ion.index) continue;
-      fmt::write(u, "(a,a6,1x,a6,t20,6f12.5)",
-                 {"Atom ", rtrim(at.Label.view()), rtrim(at.Scat_Symbol.view()), at.Coords[0], at.Coords[1],
-                  at.Coords[2], at.Biso, at.Occ, at.Free_Values[0]});
+      // The label (columns 6-11) is free text.
+      const units::TextSpan text[] = {{5, 11}};
+      units::write_line_with_texts(u, fmt::format_line("(a,a6,1x,a6,t20,6f12.5)",
+                                                       {"Atom ", rtrim(at.Label.view()), rtrim(at.Scat_Symbol.view()),
+                                                        at.Coords[0], at.Coords[1], at.Coords[2], at.Biso, at.Occ,
+                                                        at.Free_Values[0]}),
+                                   text);
     }
     units::write_line(u, "");
     units::write_line(u, " Expanded List of atoms  ");
     units::write_line(u, "    #      Label  Species     X           Y           Z         Biso     OccFactor    Occupancy ");
     for (int i = 0; i < cl.Atom_Count; ++i) {
       const ATOM_TYPE& at = cl.Atoms[static_cast<std::size_t>(i)];
-      fmt::write(u, "(i5,a,a6,1x,a6,t23,6f12.5)",
-                 {i + 1, " Atom ", rtrim(at.Label.view()), rtrim(at.Scat_Symbol.view()), at.Coords[0], at.Coords[1],
-                  at.Coords[2], at.Biso, at.Occ, at.Free_Values[0]});
+      // The label (columns 12-17) is free text.
+      const units::TextSpan text[] = {{11, 17}};
+      units::write_line_with_texts(u, fmt::format_line("(i5,a,a6,1x,a6,t23,6f12.5)",
+                                                       {i + 1, " Atom ", rtrim(at.Label.view()),
+                                                        rtrim(at.Scat_Symbol.view()), at.Coords[0], at.Coords[1],
+                                                        at.Coords[2], at.Biso, at.Occ, at.Free_Values[0]}),
+                                   text);
     }
     if (window) {
       units::write_line(u, "");

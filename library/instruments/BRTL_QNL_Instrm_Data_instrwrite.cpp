@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 
 #include "BRTL_QNL_Instrm_Data_instrument.h"
 #include "brtl_format.h"
@@ -13,6 +14,8 @@ namespace {
 struct W {
   int u;
   void line(const std::string& s) const { brtl::units::write_line(u, s); }
+  // A line whose text (the instrument's description or name) is free text.
+  void text_line(std::string_view head, std::string_view text) const { brtl::units::write_line_with_text(u, head, text); }
 };
 
 std::string F(const char* f, std::initializer_list<fmt::Arg> a) { return fmt::format_line(f, a); }
@@ -56,8 +59,8 @@ void resolution(const W& w, const DIFFRACTOMETER_TYPE& d) {
 void keyword_form(const W& w) {
   const DIFFRACTOMETER_TYPE& d = Current_Instrm;
   const bool laue = is_laue(d);
-  w.line("INFO " + d.Info.str());
-  w.line("NAME " + d.Name_Inst.str());
+  w.text_line("INFO ", d.Info.str());
+  w.text_line("NAME ", d.Name_Inst.str());
   w.line("GEOM " + F("(i3)", {d.Igeom}) + "  " + d.Geom.str());
   w.line("BLFR " + d.BL_Frame.str());
   w.line("ROT_ORDER " + d.Rot_Order.str());

@@ -1,5 +1,6 @@
 #include "BRTL_QNL_Instrm_Data_update.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -40,6 +41,19 @@ std::string keyword_of(const std::string& line) {
   return k.substr(0, 10);
 }
 
+// A line of the instrument file written back: a comment, and the text of
+// INFO and NAME (the instrument's description and name), are free text,
+// not judged as numbers; the other lines are judged as read.
+int write_file_line(int unit, const std::string& line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return units::write_line(unit, line);
+  if (line[first] == '!' || line[first] == '#') return units::write_text_line(unit, line);
+  const std::string k = keyword_of(line);
+  if (k != "INFO" && k != "NAME") return units::write_line(unit, line);
+  const std::size_t value = std::min(line.find(' ', first), line.size());
+  return units::write_line_with_text(unit, std::string_view(line).substr(0, value), std::string_view(line).substr(value));
+}
+
 }  // namespace
 
 void Update_Current_Instrm_UB(std::string_view filename, const brtl::Mat3f& UB, float wave) {
@@ -62,7 +76,7 @@ void Update_Current_Instrm_UB(std::string_view filename, const brtl::Mat3f& UB, 
   for (int i = 0; i < n; ++i) {
     if (units::read_line(in, line) != units::io_ok) break;
     std::string l = brtl::pad(line, 120);
-    units::write_line(bak, l);
+    write_file_line(bak, l);
     list.push_back(l);
   }
   units::close(in);
@@ -109,7 +123,7 @@ void Update_Current_Instrm_UB(std::string_view filename, const brtl::Mat3f& UB, 
     return set_instrm_error("Error updating the file: " + name);
   }
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (units::write_line(out, list[i]) != units::io_ok) {
+    if (write_file_line(out, list[i]) != units::io_ok) {
       units::close(out, true);
       return set_instrm_error("Error updating the file: " + name + " at line:" +
                               brtl::fmt::format_line("(i4)", {static_cast<int>(i + 1)}));

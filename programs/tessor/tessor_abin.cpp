@@ -1,6 +1,7 @@
 // The ABIN instruction added to the job's SHELX file after its L.S. line.
 // The new content is written beside the file and renamed over it, so a
 // failure leaves the original as it was.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,7 +75,14 @@ void READ_INS_AND_ADD_ABIN() {
   bool ok = !work.empty();
   if (ok) {
     brtl::units::OutputFile o(work, std::ios::trunc);
-    for (const std::string& l : out) o << l << '\n';
+    // The title and the remarks copied from the file are free text.
+    for (const std::string& l : out) {
+      const std::string key = brtl::upper(l.substr(0, std::min<std::size_t>(4, l.size())));
+      if (key == "TITL" || key == "REM" || key == "REM ")
+        o << l.substr(0, key.size()) << brtl::units::free_text(std::string_view(l).substr(key.size())) << '\n';
+      else
+        o << l << '\n';
+    }
     o.close();
     ok = static_cast<bool>(o);
   }

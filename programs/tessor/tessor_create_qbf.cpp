@@ -731,7 +731,7 @@ void CREATE_SUPERFLIP_EDMA_FILE() {
     f.line(l);
   std::string hkl = trimmed(HKL_out_name.str());
   if (hkl.empty()) hkl = trimmed(HKL_file_name.str());
-  f.line("fbegin  " + hkl);
+  f.text_line("fbegin  ", hkl);  // the reflection file's name: free text
   f.line("endf");
   if (!f.finish()) return;
   WRITE_INFO("");

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,14 @@ void write_console_only(const std::string& text) {
 
 // The whole text into the file, a data file whose open, writes and close
 // are checked (a failure also ends the run with status 1); false, with the
-// message, when it cannot be created or written.
-bool write_text_file(const std::string& name, const std::string& text) {
+// message, when it cannot be created or written.  The parts in `free` (the
+// title, the labels) are free text, not judged as numbers.
+bool write_text_file(const std::string& name, const std::string& text,
+                     std::span<const brtl::units::TextPart> free) {
   brtl::units::OutputFile f(name);
   bool ok = static_cast<bool>(f);
   if (ok) {
-    f << text;
+    f.write_marked(text, free);
     ok = f.close();
   }
   if (!ok) {
@@ -133,8 +136,15 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
     lines.push_back(trimmed(l));
     console_only.push_back(console);
   };
+  // The title and the atoms' labels are free text: columns [from, to) of
+  // the line just added.
+  std::vector<brtl::units::TextPart> free;
+  auto text_at = [&](std::size_t from, std::size_t to = std::string::npos) {
+    free.push_back({static_cast<long long>(lines.size()), from, to});
+  };
   add("!  File for Ondrel Studio (created by TESSOR)");
   add("TITLE   " + trimmed(JOB_TITLE.str()));
+  text_at(8);
   const std::string group = trimmed(SPG_SYMBOL.str());
   if (o.mole) {
     add("! next line is commented : only the asymetric unit cell is drawn");
@@ -176,6 +186,7 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
     add("ATOM " + brtl::pad(label, 6).substr(0, 6) + brtl::pad(e, 4).substr(0, 4) + free_fields({x[0], x[1], x[2]}, 9, 5) +
             "  " + r,
         e == "H");
+    text_at(5, 11);
   }
   for (const std::string& l : qod_conn_lines(present, radius[0], radius[1], o.no_h)) add(l);
   if (!o.poly)
@@ -184,7 +195,7 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
     add("POLY ??? COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0");  // no connectivity calculation in this build
   std::string text;
   for (const std::string& l : lines) text += l + "\n";
-  if (!write_text_file(name, text)) return;
+  if (!write_text_file(name, text, free)) return;
   if (o.out) WRITE_INFO(".........");
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (console_only[i])

@@ -478,11 +478,18 @@ void read_sxd(Run_State& run, int unit) {
   auto copy = [&](const std::string& l) {
     if (run.iint >= 0) U::write_line(run.iint, l);
   };
+  // The head's title and comments are free text, not judged as numbers.
+  auto copy_text = [&](const std::string& l) {
+    if (run.iint >= 0) U::write_text_line(run.iint, l);
+  };
   for (;;) {
     if (read_rec(run, unit, line) != U::io_ok) return;
     run.line_buffer = line;
-    copy(line);
-    if (!line.empty() && line[0] == '(') break;
+    if (!line.empty() && line[0] == '(') {
+      copy(line);
+      break;
+    }
+    copy_text(line);
   }
   run.format_text = std::string(brtl::trim_right(line));
   if (run.format_text.size() > 50) run.format_text.resize(50);
@@ -516,7 +523,7 @@ void read_sxd(Run_State& run, int unit) {
   while (read_rec(run, unit, line) == U::io_ok) {
     run.line_buffer = line;
     if (!line.empty() && (line[0] == '#' || line[0] == '!')) {
-      copy(line);
+      copy_text(line);
       continue;
     }
     int hkl[3] = {}, iv = 0, cod = 0;

@@ -16,6 +16,7 @@
 #include "BRTL_BVS_Energy_Calc.h"
 #include "BRTL_BVS_Tables.h"
 #include "brtl_format.h"
+#include "brtl_units.h"
 #include "bv_test_util.h"
 
 using namespace BRTL_BVS_Energy_Calc;
@@ -422,4 +423,51 @@ TEST(BvsMaps, CoulombTermWithoutQuantumNumberIsRefused) {
   init_err_conf();
   Make_BVEL_Map(a, bv_test::hall_group("P 1"), cell, "au", 2, 2, 2, "O-2", 3.0f);
   EXPECT_FALSE(err_conf) << err_conf_mess.tstr();
+}
+
+// The atoms' labels are text: atoms labelled "inf" and "NaN" are listed in
+// both reports with their labels, the reports in place and no fault of the
+// run (each was refused with status 1); a value that is not finite beside a
+// label is still a fault.
+TEST(BvsMaps, LabelsOfNonFiniteWordsAreWrittenAsText) {
+  const auto cell = bv_test::make_cell(4.0f, 4.0f, 4.0f);
+  const auto spg = bv_test::hall_group("P 1");
+  struct Case {
+    const char* what;
+    std::function<void(ATOMS_CONF_LIST_TYPE&)> map;
+    const char* file;
+    std::vector<std::string> starts;  // starts of lines of the report
+  };
+  const Case cases[] = {
+      {"bond-valence sums", [&](ATOMS_CONF_LIST_TYPE& a) {
+         SET_TABLE_D0_B(a);
+         Make_BVS_Map(a, spg, cell, "labels", 2, 2, 2, "LI+1", 3.0f);
+       }, "labels.map", {"Atom inf  Mg", "Atom NaN  O"}},
+      {"bond-valence energies", [&](ATOMS_CONF_LIST_TYPE& a) {
+         Set_Table_BVEL_Params(a);
+         Make_BVEL_Map(a, spg, cell, "labels_e", 2, 2, 2, "LI+1", 2.0f, 0.0f, nullptr, nullptr, nullptr, true);
+       }, "labels_e.map", {"Atom    inf     Mg", "Atom    NaN      O", "    1 Atom    inf", "    2 Atom    NaN"}},
+  };
+  for (const bool bad_value : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (bad_value ? ", a value that is not finite" : ""));
+      init_err_conf();
+      brtl::units::clear_write_fault();
+      ATOMS_CONF_LIST_TYPE a =
+          config({{"Li1", "Li", 1, {0.5f, 0.5f, 0.5f}}, {"inf", "Mg", 2, {0.5f, 0, 0}}, {"NaN", "O", -2, {0, 0.25f, 0}}});
+      if (bad_value) a.Atom[1].Biso = std::nanf("");
+      std::filesystem::remove(c.file);
+      c.map(a);
+      EXPECT_FALSE(err_conf) << err_conf_mess.tstr();
+      EXPECT_EQ(brtl::units::write_fault_message().find("not finite") != std::string::npos, bad_value)
+          << brtl::units::write_fault_message();
+      EXPECT_EQ(std::filesystem::exists(c.file), !bad_value);
+      if (bad_value) continue;
+      const auto rep = lines_of(c.file);
+      for (const std::string& s : c.starts)
+        EXPECT_TRUE(std::any_of(rep.begin(), rep.end(), [&](const std::string& l) { return l.rfind(s, 0) == 0; }))
+            << s << "\n" << ::testing::PrintToString(rep);
+    }
+  }
+  brtl::units::clear_write_fault();
 }

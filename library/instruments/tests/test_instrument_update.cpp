@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "BRTL_QNL_Instrm_Data.h"
 #include "brtl_units.h"
@@ -112,4 +114,58 @@ TEST(InstrumentUpdate, DefaultInstruments) {
   EXPECT_EQ(Current_Instrm.Alphas.n1, 32);
   EXPECT_FLOAT_EQ(Current_Orient.UB[2][0], -0.1005396f);
   EXPECT_TRUE(Current_Instrm_Set);
+}
+
+// The instrument's description, its name and the comments of its file are
+// text: a file whose texts read like numbers that are not finite ("Fe at
+// inf K NaN") gets its new matrix and keeps its backup, and the keyword form
+// of the instrument is written with them, each in place and no fault of the
+// run (each was refused with status 1); a value that is not finite beside
+// them is still a fault.
+TEST(InstrumentUpdate, TextsOfNonFiniteWordsAreWrittenAsText) {
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    const char* file;
+    std::vector<std::string> lines;  // lines of the file, trailing blanks removed
+  };
+  const auto update = [] {
+    std::ofstream("t.geo") << "! NaN comment\nINFO Fe at inf K NaN\nNAME inf\nWAVE 1.0\n";
+    Update_Current_Instrm_UB("t.geo", kUB, 1.5f);
+  };
+  const auto keywords = [] {
+    Current_Instrm.Info = "Fe at inf K NaN";
+    Current_Instrm.Name_Inst = "inf";
+    brtl::units::OpenSpec spec;
+    spec.status = brtl::units::Status::Replace;
+    brtl::units::open(12, "k.geo", spec);
+    Write_Current_Instrm(12, true);
+    brtl::units::close(12);
+  };
+  const Case cases[] = {
+      {"the updated file", update, "t.geo", {"! NaN comment", "INFO Fe at inf K NaN", "NAME inf", "WAVE    1.50000"}},
+      {"its backup", update, "t.geo.bak", {"! NaN comment", "INFO Fe at inf K NaN", "NAME inf", "WAVE 1.0"}},
+      {"the keyword form", keywords, "k.geo", {"INFO Fe at inf K NaN", "NAME inf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set_Default_Instrument();
+    Init_Err_Instrm_Data();
+    brtl::units::clear_write_fault();
+    fs::remove(c.file);
+    c.write();
+    EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
+    EXPECT_EQ(brtl::units::write_fault_message(), "");
+    const auto v = lines_of(c.file);
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(i < v.size() ? trimmed(v[i]) : std::string(), c.lines[i]) << i;
+  }
+  // A distance that is not finite beside them is still a fault.
+  Set_Default_Instrument();
+  brtl::units::clear_write_fault();
+  Current_Instrm.Dist_Det = std::nanf("");
+  keywords();
+  EXPECT_NE(brtl::units::write_fault_message().find("not finite"), std::string::npos)
+      << brtl::units::write_fault_message();
+  brtl::units::clear_write_fault();
 }

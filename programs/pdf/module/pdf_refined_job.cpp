@@ -1,5 +1,6 @@
 // The refined QBF job file: the job's own lines, block by block, with the
 // refined values written in place of the values read.
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <cmath>
@@ -111,10 +112,19 @@ void foreign_code_lines(int lun, const Starts& start, int b, int blocks, std::in
   }
 }
 
+// A job line whose value (a file's name, a command for the viewer) is free
+// text: its keyword is written as it stands, the rest as text.
+void line_with_text(int lun, const std::string& raw) {
+  const std::size_t key_end = std::min(raw.find_first_of(" \t", raw.find_first_not_of(" \t")), raw.size());
+  const std::size_t value = std::min(raw.find_first_not_of(" \t", key_end), raw.size());
+  units::write_line_with_text(lun, std::string_view(raw).substr(0, value), std::string_view(raw).substr(value));
+}
+
 // The line rules shared by both passes: true when the line is done with.
 bool common_rules(int lun, const Work& w, bool phase_pass) {
+  // A comment is free text.
   if (!w.up.empty() && w.up[0] == '#') {
-    fmt::write(lun, "(a)", {w.raw});
+    units::write_text_line(lun, w.raw);
     return true;
   }
   if (w.up.empty() || w.up[0] == '!') return true;
@@ -163,7 +173,9 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
       else if (k == "QMAX") fmt::write(lun, "(a)", {k + fmt::free_field(p.Qmax, 12, 6)});
       else if (k == "PDF_RANGE")
         fmt::write(lun, "(a)", {k + "  " + Range_Value_Text(p.Xmin) + Range_Value_Text(p.Step) + Range_Value_Text(p.Xmax)});
-      else if (k == "JOBTYPE" || k == "PDFGETFILE" || k == "PDFFORMAT" || k == "PATT_NOACTIVE")
+      else if (k == "PDFGETFILE")
+        line_with_text(lun, w.raw);
+      else if (k == "JOBTYPE" || k == "PDFFORMAT" || k == "PATT_NOACTIVE")
         fmt::write(lun, "(a)", {w.raw});
       else if (k == "GVARY" || k == "GFIX")
         filtered_code_line(lun, w.up, phase_names);
@@ -212,9 +224,10 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
         fmt::write(lun, "(a)", {k + "  " + ph.Formula.tstr()});
       } else if (k == "DNS") {
         fmt::write(lun, "(a)", {k + fmt::free_field(ph.Mass_Density, 14, 6)});
-      } else if (k == "MODEL_SHARPF" || k == "SUPCEL" || k == "PAIRFILE" || k == "SRATIO" || k == "RCUT" ||
-                 k == "RESTR_FILE" || k == "NOREST_ANGL" || k == "NOREST_DIST" || k == "VARY" || k == "FIX" ||
-                 k == "EQUAL" || k == "QOD_CMD") {
+      } else if (k == "PAIRFILE" || k == "RESTR_FILE" || k == "QOD_CMD") {
+        line_with_text(lun, w.raw);
+      } else if (k == "MODEL_SHARPF" || k == "SUPCEL" || k == "SRATIO" || k == "RCUT" || k == "NOREST_ANGL" ||
+                 k == "NOREST_DIST" || k == "VARY" || k == "FIX" || k == "EQUAL") {
         fmt::write(lun, "(a)", {w.raw});
       } else if (k == "GVARY" || k == "GFIX") {
         filtered_code_line(lun, w.up, pattern_names);

@@ -71,7 +71,7 @@ void Write_Vesta_File(const std::string& out) {
   brtl::units::write_line_with_text(lun, "  ", pdf::PDF_Phases[0].Title.tstr());
   line(" ");
   line("IMPORT_STRUCTURE");
-  line(out + ".cif");
+  brtl::units::write_text_line(lun, out + ".cif");  // a file's name: free text
   line(" ");
   line(" ");
   line("BOUND");

@@ -1,7 +1,10 @@
 // The refined job file: block passes, value lines, code-line filters, the
 // fit block, and a file that reads back as the same job.
+#include <functional>
+
 #include "BRTL_PDF_Calc_text.h"
 #include "pdf_test_util.h"
+#include "quenby_refine.h"
 
 using namespace pdf_test;
 
@@ -98,6 +101,61 @@ TEST_F(PdfTest, RefinedJobWithoutSigmas) {
                         "SPHSIZE     5    30.00000"})
     EXPECT_TRUE(has(l, s)) << s << "\n" << read("new.qbf");
   EXPECT_THROW(pdf::Write_Refined_QBF("no_such_folder/new.qbf"), brtl::StopRequested);
+}
+
+// The texts the job's lines copy from the user (a comment, the names of the
+// observed, pairs and restraints files, a viewer's command, the code of the
+// job) are text: a job whose texts read like numbers that are not finite
+// ("Fe at inf K NaN") gives its refined job and its viewer file with them,
+// the file in place and no fault of the run (each ended the run with status 1
+// and left no file); a value that is not finite beside them is still a fault.
+TEST_F(PdfTest, TextsOfTheJobOfNonFiniteWordsAreWrittenAsText) {
+  write("restraints at inf K.txt", "! no restraint\n");
+  struct Case {
+    const char* what;
+    std::string pattern_line, phase_line;  // a line of the pattern block and of the phase block
+    std::function<void()> write;
+    std::string file, line;  // a line of the file written
+    bool numbers = true;     // the file holds values of the job
+  };
+  const auto refined = [] { pdf::Write_Refined_QBF("new.qbf", std::nullopt); };
+  const Case cases[] = {
+      {"a comment", "# Fe at inf K NaN", "", refined, "new.qbf", "# Fe at inf K NaN"},
+      {"a comment of the phase", "", "# Ni at inf K", refined, "new.qbf", "# Ni at inf K"},
+      {"the observed pattern's file", "PDFGETFILE Fe at inf K.gr", "", refined, "new.qbf", "PDFGETFILE Fe at inf K.gr"},
+      {"the pairs' file", "", "PAIRFILE pairs at NaN K.dat", refined, "new.qbf", "PAIRFILE pairs at NaN K.dat"},
+      {"the restraints' file", "", "RESTR_FILE restraints at inf K.txt", refined, "new.qbf",
+       "RESTR_FILE restraints at inf K.txt"},
+      {"a viewer's command", "", "QOD_CMD TITLE Ni at inf K", refined, "new.qbf", "QOD_CMD TITLE Ni at inf K"},
+      {"the viewer file's structure, named after the job", "", "", [] { Quenby::Write_Vesta_File("Fe at inf K"); },
+       "Fe at inf K.vesta", "Fe at inf K.cif", false},
+  };
+  for (const bool bad_value : {false, true}) {
+    for (const Case& c : cases) {
+      if (bad_value && !c.numbers) continue;
+      SCOPED_TRACE(std::string(c.what) + (bad_value ? ", a value that is not finite" : ""));
+      write("job.qbf", "PATTERN_1 1\nTITLE first\nSCALE_FACTOR 0.9\n" + c.pattern_line +
+                           "\nPDF_RANGE 0.5 0.025 10.0\nPHASE_1 1\nTITLE nickel\n" + c.phase_line +
+                           "\ncell 3.52 3.52 3.52 90 90 90\nspgr F m -3 m\natom Ni Ni 0 0 0 0.5 1\n");
+      ASSERT_TRUE(read_job("job"));
+      // The log is a listing, as the programs' own.
+      brtl::units::mark_listing_file(pdf::Log_Unit);
+      brtl::units::clear_write_fault();
+      std::filesystem::remove(c.file);
+      if (bad_value) pdf::PDF_Patterns[0].Scale = pdf::Phase_Cell[0].Cell[0] = std::nanf("");
+      c.write();
+      if (bad_value) {
+        EXPECT_NE(brtl::units::write_fault_message().find("not finite"), std::string::npos)
+            << brtl::units::write_fault_message();
+        brtl::units::clear_write_fault();
+        continue;
+      }
+      EXPECT_EQ(brtl::units::write_fault_message(), "");
+      EXPECT_TRUE(std::filesystem::exists(c.file));
+      if (!std::filesystem::exists(c.file)) continue;
+      EXPECT_TRUE(has(lines_of(read(c.file)), c.line)) << c.line << "\n" << read(c.file);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The current structure in Cartesian form: the XYZ file (with the input file
 // of the shape program when asked), the PDB file and the metric report of
 // the cell.
+#include <algorithm>
 #include <string>
 
 #include "BRTL_Crystal_Metrics_functions.h"
@@ -57,6 +58,16 @@ struct OutFile {
     if (unit >= 0) bu::write_line(unit, t);
     if (echo) WRITE_INFO(t);
   }
+  // A line whose columns [from, to) (a title, a label) are free text, not
+  // judged as numbers.
+  void text_line(std::string_view text, std::size_t from = 0, std::size_t to = std::string::npos,
+                 bool echo = false) const {
+    const std::string t(brtl::trim_right(text));
+    const std::size_t b = std::min(from, t.size()), e = std::min(to, t.size());
+    if (unit >= 0) bu::write_line_with_text(unit, std::string_view(t).substr(0, b), std::string_view(t).substr(b, e - b),
+                                            std::string_view(t).substr(e));
+    if (echo) WRITE_INFO(t);
+  }
   void close() {
     if (unit >= 0) bu::close(unit);
     unit = -1;
@@ -97,13 +108,13 @@ void WRITE_ATOM_LIST_CART() {
   const std::string title = trimmed(JOB_TITLE.view());
   if (SHAPE_INPUT) {
     shape.line("! Input file for SHAPE, created by TESSOR (Ondrel Suite calculator)");
-    shape.line("$ " + title);
+    shape.text_line("$ " + title, 2);
     shape.line("! Ligands    central atom (line 1 in the atoms list)");
     shape.line(brtl::pad(" " + brtl::fmt::edit_i(ATOM_COUNT - 1, 3) + " " + brtl::fmt::edit_i(1, 3), 12));
     shape.line("! Polyedron will be compared to any kind of polyedra");
     shape.line("1 2 3 4 5 6 7 8 9 10 11 12 13");
     shape.line("! Label for the structure");
-    shape.line(title.size() >= 16 ? title.substr(0, 15) : title);
+    shape.text_line(title.size() >= 16 ? title.substr(0, 15) : title);
     shape.line("! List of cartesian atomic coordinates");
   }
   const std::string name = CARTESIAN_FILE_NAME(XYZ_FILE.view(), ".xyz");
@@ -111,7 +122,7 @@ void WRITE_ATOM_LIST_CART() {
   if (ECHO_OUTPUT_FILE) WRITE_INFO(".........");
   xyz.line(brtl::adjustl(brtl::fmt::edit_i(ATOM_COUNT, 6)), ECHO_OUTPUT_FILE);
   const std::string id = trimmed(SAMPLE_ID.view());
-  xyz.line(id.empty() || id[0] == '?' ? title : id, ECHO_OUTPUT_FILE);
+  xyz.text_line(id.empty() || id[0] == '?' ? title : id, 0, std::string::npos, ECHO_OUTPUT_FILE);
   for (int i = 1; i <= ATOM_COUNT; ++i) {
     if (skipped_hydrogen(i)) continue;
     const auto ix = static_cast<std::size_t>(i);
@@ -120,7 +131,7 @@ void WRITE_ATOM_LIST_CART() {
     if (SHOW_DETAILS)
       WRITE_INFO(format_line("(3X,I3,3X,A4,5X,A4,2X,3F12.6)", {i, label.substr(0, 4), symbol, c[0], c[1], c[2]}));
     xyz.line(format_line("(A4,3F12.6)", {symbol, c[0], c[1], c[2]}), ECHO_OUTPUT_FILE);
-    if (SHAPE_INPUT) shape.line(format_line("(A4,2X,3F12.6)", {label.substr(0, 4), c[0], c[1], c[2]}));
+    if (SHAPE_INPUT) shape.text_line(format_line("(A4,2X,3F12.6)", {label.substr(0, 4), c[0], c[1], c[2]}), 0, 4);
   }
   if (ECHO_OUTPUT_FILE) WRITE_INFO(".........");
   xyz.close();
@@ -158,10 +169,11 @@ void WRITE_ATOM_LIST_PDB() {
     if (skipped_hydrogen(i)) continue;
     const auto ix = static_cast<std::size_t>(i);
     const brtl::Vec3f c = BRTL_Crystal_Metrics::cart_vector("D", ATOM_COORD[ix], cell);
-    pdb.line(format_line("(A6,I5,A4,10X,I1,4X,3F8.3,F6.3,F6.2,10X,A2)",
-                         {"ATOM  ", i, right(ATOM_LABEL[ix].view(), 4), 0, c[0], c[1], c[2], ATOM_OCC[ix], ATOM_BISO[ix],
-                          right(U_CASE_STRING(ATOM_SYMBOL[ix].str()), 2)}),
-             ECHO_OUTPUT_FILE);
+    // The label (columns 12-15) is free text.
+    pdb.text_line(format_line("(A6,I5,A4,10X,I1,4X,3F8.3,F6.3,F6.2,10X,A2)",
+                              {"ATOM  ", i, right(ATOM_LABEL[ix].view(), 4), 0, c[0], c[1], c[2], ATOM_OCC[ix],
+                               ATOM_BISO[ix], right(U_CASE_STRING(ATOM_SYMBOL[ix].str()), 2)}),
+                  11, 15, ECHO_OUTPUT_FILE);
   }
   pdb.line("END", ECHO_OUTPUT_FILE);
   if (ECHO_OUTPUT_FILE) WRITE_INFO(".........");

@@ -649,9 +649,11 @@ void CALCUL_CONNECT() {
     BRTL_String_Utilities::get_logunit(unit);
     if (unit >= 0 && bu::open(unit, shape_name, {bu::Status::Replace, bu::Action::Write}) != bu::io_ok) unit = -1;
     const std::string title = trimmed(JOB_TITLE.view());
+    // The title is free text, not judged as numbers.
+    if (unit >= 0) bu::write_line(unit, "! Input file for SHAPE, created by TESSOR (Ondrel Suite calculator)");
+    if (unit >= 0) bu::write_line_with_text(unit, "$ ", title);
     for (const std::string& l :
-         {std::string("! Input file for SHAPE, created by TESSOR (Ondrel Suite calculator)"), "$ " + title,
-          std::string("! Ligands    central atom (line 1 in the atoms list)"),
+         {std::string("! Ligands    central atom (line 1 in the atoms list)"),
           std::string(brtl::trim_right(" " + edit_i(ligands, 3) + " " + edit_i(1, 3)).substr(1)),
           std::string("! Polyedron will be compared to any kind of polyedra"), std::string("1 2 3 4 5 6 7 8 9 10 11 12 13"),
           std::string("! Label for the polyedron"), "POLY_" + centre, std::string("! List of cartesian atomic coordinates")})
@@ -662,8 +664,10 @@ void CALCUL_CONNECT() {
   Vec3f mean{};
   for (std::size_t v = 0; v < vertex.size(); ++v) {
     const Vec3f c = cart(vertex[v]);
+    // The label is free text.
     if (unit >= 0)
-      bu::write_line(unit, brtl::pad(vertex_label[v], 4) + "  " + edit_f(c[0], 12, 6) + edit_f(c[1], 12, 6) + edit_f(c[2], 12, 6));
+      bu::write_line_with_text(unit, "", brtl::pad(vertex_label[v], 4),
+                               "  " + edit_f(c[0], 12, 6) + edit_f(c[1], 12, 6) + edit_f(c[2], 12, 6));
     if (v == 0) continue;
     for (std::size_t r = 0; r < 3; ++r) {
       ligand_cart[r * static_cast<std::size_t>(ligands) + v - 1] = c[r];

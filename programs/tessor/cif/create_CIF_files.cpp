@@ -103,7 +103,10 @@ bool export_name(std::string_view cif_suffix, std::string_view ins_suffix, std::
 }
 
 // Writes the lines of an exporter: "......" around the echo when asked.
-bool write_export(const std::string& file, const std::vector<std::string>& lines) {
+// The parts in `free` (a file's name; lines counted from 1) are free text,
+// not judged as numbers.
+bool write_export(const std::string& file, const std::vector<std::string>& lines,
+                  const std::vector<brtl::units::TextPart>& free = {}) {
   // A checked stream: a file that cannot be made or written, or a number
   // that is not finite or too wide in it, is a fault of the run.
   brtl::units::OutputFile out(file, std::ios::out | std::ios::trunc);
@@ -112,10 +115,12 @@ bool write_export(const std::string& file, const std::vector<std::string>& lines
     return false;
   }
   if (structure_file_echo) WRITE_INFO(".........");
+  std::string text;
   for (const std::string& l : lines) {
-    out << l << "\r\n";
+    text.append(l).append("\r\n");
     if (structure_file_echo) WRITE_INFO(l);
   }
+  out.write_marked(text, free);
   if (structure_file_echo) WRITE_INFO(".........");
   if (!out.close()) {
     // What was written is removed, unless the name is a device or a link.
@@ -343,6 +348,8 @@ void CREATE_ACE_FROM_CIF() {
   // The file is Latin-1: the accented letters as single bytes.
   const std::string angstrom = "\xC5", degree = "\xB0", i_diaeresis = "\xEF", tab = "\t";
   const auto& c = UNIT_CELL;
+  // The file's name (line 2) is free text.
+  const std::vector<brtl::units::TextPart> name = {{2, 25}};
   std::vector<std::string> lines = {"CaRIne Crystallography 3.0",
                                     "Cell Standard ASCII File=" + file,
                                     "File Version Number=1",
@@ -376,7 +383,7 @@ void CREATE_ACE_FROM_CIF() {
     lines.push_back(t(ATOM_SYMBOL[k].view()) + tab + "0+" + tab + shortest(x[0], 8, 5) + tab + shortest(x[1], 8, 5) + tab +
                     shortest(x[2], 8, 5) + tab + "1" + tab + shortest(ATOM_OCC_PERC[k], 5, 2));
   }
-  write_export(file, lines);
+  write_export(file, lines, name);
 }
 
 bool RUN_CIF_WRITER_KEYWORD(std::string_view k) {

@@ -349,7 +349,9 @@ void CLASSEMENT(int entry, std::string_view pass) {
   }
   if (n_import_report_lines != 0) {
     write_pass_line("import_report_begin");
-    for (int i = 1; i <= 8; ++i) write_pass_line(trimmed(import_report_line[static_cast<std::size_t>(i)].view()));
+    // The report's lines, copied from the file read, are free text.
+    for (int i = 1; i <= 8; ++i)
+      u::write_text_line(pass_unit, trimmed(import_report_line[static_cast<std::size_t>(i)].view()));
   }
   ALLOCATE_PGF_DATA_ARRAYS(n_ref);
 

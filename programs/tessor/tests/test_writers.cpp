@@ -30,6 +30,8 @@
 #include "brtl_test_run.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
+#include "tessor_cartesian.h"
+#include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
 #include "tessor_io_console.h"
 #include "tessor_keyword_driver.h"
@@ -1890,6 +1892,62 @@ TEST_F(Writers, TextsOfNonFiniteWordsAreWrittenAsText) {
          type_keyword("MAT 1 0 0 0 1 0 1 0 1");
          keyword_source = KeywordSource::none;
        }, "TESSOR_transf.ins", {"REM FE AT INF K NAN", "inf "}},
+      {"structure viewer's scene: title and label", [&] {
+         texts_job();
+         type_keyword("CREATE_QOD");
+       }, "tessor.QOD", {"TITLE   FE AT INF K NAN", "ATOM NAN   C   "}},
+      {"ABIN added to a SHELX file: its copied title and remark", [&] {
+         std::string t = thpp;
+         t.replace(t.find("TITL"), 4, "TITL thpp at inf K\nREM Fe at inf K NaN\nREM");
+         write_file("abin.ins", t);
+         Expert_mode = true;
+         type_keyword("ABIN abin.ins");
+       }, "abin.ins", {"TITL thpp at inf K", "REM Fe at inf K NaN", "ABIN"}},
+      {"CaRIne file: its own name", [&] {
+         texts_job();
+         INPUT_INS = true;
+         INS_FILE_NAME = "Fe at inf K.ins";
+         CREATE_ACE_FROM_CIF();
+       }, "Fe at inf K_ins.ACE", {"Cell Standard ASCII File=Fe at inf K_ins.ACE"}},
+      {"cartesian coordinates: title", [&] {
+         texts_job();
+         type_keyword("LIST_ATOMS CART_C");
+       }, "tessor_cart_C.xyz", {"FE AT INF K NAN"}},
+      {"cartesian coordinates: the sample", [&] {
+         texts_job();
+         SAMPLE_ID = "sample at inf K";
+         type_keyword("LIST_ATOMS CART_C");
+       }, "tessor_cart_C.xyz", {"sample at inf K"}},
+      {"SHAPE file of the atoms: title and labels", [&] {
+         texts_job();
+         SHAPE_INPUT = true;
+         type_keyword("LIST_ATOMS CART_C");
+         SHAPE_INPUT = false;
+       }, "tessor_shape.dat", {"$ FE AT INF K NAN", "FE AT INF K NAN", "NAN "}},
+      {"PDB file: label", [&] {
+         texts_job();
+         CARTESIAN_FRAME.TYPE = "C";
+         WRITE_ATOM_LIST_PDB();
+       }, "tessor_cart_C.pdb", {"ATOM      3 NAN "}},
+      {"SHAPE file of a polyhedron: title and labels", [&] {
+         texts_job();
+         type_keyword("ATOM inf C 0.2 0.1 0.1 1.5");
+         type_keyword("CONN O1 SHAPE MAX=3");
+       }, "shape_O1.dat", {"$ FE AT INF K NAN", "INF       0.874461"}},
+      {"SUPERFLIP: the reflection file's name", [&] {
+         texts_job();
+         keyword_FILE = true;
+         HKL_file_name = "Fe at inf K.hkl";
+         type_keyword("CREATE_SOLVE SPF");
+       }, "FEATINFKNAN_SPF.in", {"fbegin  Fe at inf K.hkl"}},
+      {"sorted .m95 file: the copied import report", [&] {
+         std::string m95 = read_file(data_dir() + "reflections/data.m95");
+         m95.replace(m95.find("report line 2"), 13, "report at inf K NaN");
+         write_file("texts.m95", m95);
+         const tessor_test::RunOutput r =
+             tessor_test::run_tessor({";CELL 5 6 7 90 90 90;FILE texts.m95;SORT int;"}, "0 0\n");
+         EXPECT_EQ(r.status, 0) << r.screen;
+       }, "texts_sort_i.m95", {"report at inf K NaN"}},
       {"SHELXL file of a solution: title and label", [&] {
          for (const char* f : {"struct.cif", "import.hkl", "job.hkl"}) fs::remove(f);
          solved_folder({"import.hkl"});

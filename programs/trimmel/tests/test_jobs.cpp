@@ -985,3 +985,37 @@ TEST(Bounds, MergedValuesPastTheirFieldsAreWrittenWhole) {
     }
   }
 }
+
+namespace {
+
+// The job's title and the head that the SXD layout copies from its
+// reflection file (a title, comment lines) are text: words read like
+// numbers that are not finite ("Fe at inf K NaN") reach the merged file
+// with status 0 (the SXD head ended the run with status 1 and no merged
+// file); a reflection value that is not finite is still refused.
+TEST(Texts, TitlesAndCopiedHeadsOfNonFiniteWordsAreWrittenAsText) {
+  struct Case {
+    const char* what;
+    std::string job, file;  // the job and the file whose line `line` becomes `text`
+    int line;
+    std::string text, merged_line;
+  };
+  const Case cases[] = {
+      {"the job's title", "shelx", "shelx.red", 1, " Fe at inf K NaN", " Fe at inf K NaN"},
+      {"the title of the SXD file's head", "sxd", "sxd.hkl", 1, "SXD data at inf K NaN", "SXD data at inf K NaN"},
+      {"a comment of the SXD file's head", "sxd", "sxd.hkl", 2, "! Infinity of nan", "! Infinity of nan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    copy_in({c.job + ".red", c.job + ".hkl"});
+    write_file(c.file, brtl_test::with_line(read_file(c.file), c.line, c.text));
+    const RunOutput r = run_trimmel({c.job}, "\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_TRUE(fs::exists(c.job + ".int"));
+    if (!fs::exists(c.job + ".int")) continue;
+    const std::vector<std::string> merged = lines_of(read_file(c.job + ".int"));
+    EXPECT_NE(std::find(merged.begin(), merged.end(), c.merged_line), merged.end()) << read_file(c.job + ".int");
+  }
+}
+
+}  // namespace

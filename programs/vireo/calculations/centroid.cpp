@@ -174,7 +174,7 @@ void change_wave_length() {
   auto wave_line = [](const char* text, float w) {
     return text + brtl::fmt::format_line("(f10.5)", {w}) + " \xC5";
   };
-  f << "! Powder Diffraction Pattern calculated from : " << path << "\n"
+  f << "! Powder Diffraction Pattern calculated from : " << brtl::units::free_text(path) << "\n"  // free text
     << wave_line("! Old wavelength: ", lold) << "\n"
     << wave_line("! New wavelength: ", lnew) << "\n";
   const double pi = 3.141592653589793;

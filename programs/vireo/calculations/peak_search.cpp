@@ -387,7 +387,7 @@ void automatic_search() {
   {
     brtl::units::OutputFile out("background.xy", std::ios::trunc);
     if (!out) return fail_file(" Problem opening the 'background.xy' file: please check file properties.");
-    out << "! Data file: " << file_name << '\n';
+    out << "! Data file: " << brtl::units::free_text(file_name) << '\n';  // a file's name: free text
     out << "! Format:    " << fmt::format_line("(i4)", {vp::data_file[p - 1].code}) << '\n';
     if (!out) return fail_file(" Problem writing in the 'background.xy' file: please check file properties !");
     out << "! position      background_value\n";
@@ -420,7 +420,7 @@ void automatic_search() {
         pl::background_X.clear(), pl::background_Y.clear();
         return fail_file(" Problem opening the 'peak.aps' file: please check the file properties.");
       }
-      out << "! " << brtl::trim(vp::data_file[p - 1].title) << '\n';
+      out << "! " << brtl::units::free_text(brtl::trim(vp::data_file[p - 1].title)) << '\n';  // the title: free text
       if (!out) {
         pl::background_X.clear(), pl::background_Y.clear();
         return fail_file(" Problem writing in the 'peak.xy' file. Please check the file properties !");

@@ -73,7 +73,10 @@ void save_peak_search_results() {
                                           {pl::position_pic[k], pl::intensite_pic[k], pl::background_pic[k]}));
   }
   o.insert(o.end(), rows.begin(), rows.end());
-  if (!write_lines(aps_file_name, o, true)) return;
+  // The data file's name is free text.
+  std::vector<brtl::units::TextPart> name;
+  if (!prn_mode) name.push_back({1, 13});
+  if (!write_lines(aps_file_name, o, true, name)) return;
   if (!prn_mode) {
     log(std::string(10, ' ') + "! " + std::string(brtl::trim(short_file_name)));
     log(std::string(10, ' ') + "! Results of the automatic peaks search:    position   intensity   background");
@@ -99,7 +102,8 @@ void save_background_points() {
   std::vector<std::string> rows;
   for (int i = 1; i <= n; ++i) rows.push_back(brtl::fmt::format_line("(2(2x,f15.5))", {x(i, q), y(i, q)}));
   o.insert(o.end(), rows.begin(), rows.end());
-  if (!write_lines(bgr_file_name, o, true)) return;
+  const brtl::units::TextPart name[] = {{1, 14}};  // the data file's name is free text
+  if (!write_lines(bgr_file_name, o, true, name)) return;
   const std::string short_name(brtl::trim(short_file_name));
   realwin::message_box(" The " + short_name + " has been created: it contains " +
                            brtl::fmt::format_line("(i5)", {n}) + " background points",

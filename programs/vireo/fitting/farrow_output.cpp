@@ -26,7 +26,7 @@ void cwl_output_files(int n, std::span<const float> x, std::span<const float> yo
                       int inst_code, float chi2) {
   {
     brtl::units::OutputFile f(fit_code + "_PF.new", std::ios::trunc);
-    f << " => TITLE: " << brtl::trim_right(vp::current_file) << "\n";
+    f << " => TITLE: " << brtl::units::free_text(brtl::trim_right(vp::current_file)) << "\n";  // free text
     f << "! Ang_init   Ang_fin  Nbac Npeak  Ncyc  Inte  Inst  Jobt  Cont Weight Corr Constr  Percent   IRF\n";
     f << fline("(2f10.4,9i6,1x,i6,3x,2i6)",
                {ang_init, ang_fin, nbac, npeak, cond.Max_Cycles, inte, inst_code, jobt, cont, cond.Weight_Mode,
@@ -66,13 +66,15 @@ void cwl_output_files(int n, std::span<const float> x, std::span<const float> yo
   }
   const float shift = ymin - 0.2f * (ymax - ymin);
   const float posr = ymin - 0.1f * (ymax - ymin);
+  // The title and the data file's name are free text.
+  using brtl::units::free_text;
   if (!vp::pik_mode)
-    f << " => TITLE: " << plotting::plot_title << "\n";
+    f << " => TITLE: " << free_text(plotting::plot_title) << "\n";
   else if (fit_title.find("=> TITLE:") != std::string::npos)
-    f << fit_title << "\n";
+    f << free_text(fit_title) << "\n";
   else
-    f << " => TITLE: " << fit_title << "\n";
-  f << " => Data file name: " << vp::working_folder << vp::current_file << "\n";
+    f << " => TITLE: " << free_text(fit_title) << "\n";
+  f << " => Data file name: " << free_text(vp::working_folder + vp::current_file) << "\n";
   f << fline("(a,i4)", {" => Instrm        : ", vp::format_code}) << "\n";
   f << fline("(a,2f9.5)", {" => Lambda(1&2)   : ", lambda1, lambda2}) << "\n";
   f << fline("(a,i9)", {" => Numb.of.points: ", n}) << "\n";

@@ -64,13 +64,16 @@ void cwl_fit_final_plot(std::span<const float> x, std::span<const float> y, std:
                         std::span<const float> ysub, int nobs, int& ierr) {
   const int max_p = vp::Max_Patterns;
   const std::string title = pattern_title();
-  const std::string head = "! TITLE: " + title + "\n";
+  // The title is free text.
+  const auto head = [&title](brtl::units::OutputFile& f) -> std::ostream& {
+    return f << "! TITLE: " << brtl::units::free_text(title) << "\n";
+  };
   const std::string folder = vp::working_folder;
   int& np = vp::nb_patterns;
   np = 1;
   {
     brtl::units::OutputFile f("qvz_fit.dom", std::ios::trunc);
-    f << head << "! Yobs\n";
+    head(f) << "! Yobs\n";
     for (int i = 1; i <= nobs; ++i) {
       const float yi = y[sz(i - 1)];
       f << xy(x[sz(i - 1)], yi);
@@ -103,7 +106,7 @@ void cwl_fit_final_plot(std::span<const float> x, std::span<const float> y, std:
       const int p = ++np;
       const std::string name = folder + "peak_" + std::to_string(k) + ".xy";
       brtl::units::OutputFile f(name, std::ios::trunc);
-      f << head << fline("(a,i2)", {"! Peak: ", k}) << "\n";
+      head(f) << fline("(a,i2)", {"! Peak: ", k}) << "\n";
       for (int i = 1; i <= nobs; ++i) {
         const float v = ysub[sz(k - 1) * sz(nobs) + sz(i - 1)];
         f << xy(x[sz(i - 1)], v);
@@ -120,7 +123,7 @@ void cwl_fit_final_plot(std::span<const float> x, std::span<const float> y, std:
     const int p = ++np;
     const std::string name = folder + "qvz_fit.cal";
     brtl::units::OutputFile f(name, std::ios::trunc);
-    f << head << "! Calculated profile with " << fline("(i2)", {npk}) << (npk == 1 ? " peak" : " peaks") << "\n";
+    head(f) << "! Calculated profile with " << fline("(i2)", {npk}) << (npk == 1 ? " peak" : " peaks") << "\n";
     for (int i = 1; i <= nobs; ++i) {
       f << xy(x[sz(i - 1)], yc[sz(i - 1)]);
       store(p, i, x[sz(i - 1)], yc[sz(i - 1)]);
@@ -132,7 +135,7 @@ void cwl_fit_final_plot(std::span<const float> x, std::span<const float> y, std:
     const int p = ++np;
     const std::string name = folder + "obs_calc.xy";
     brtl::units::OutputFile f(name, std::ios::trunc);
-    f << head << "! Yobs - Ycalc \n";
+    head(f) << "! Yobs - Ycalc \n";
     for (int i = 1; i <= nobs; ++i) {
       // Against the calculated profile itself.
       const float v = y[sz(i - 1)] - yc[sz(i - 1)] + vp::fit_ymin - 0.2f * vp::fit_yrange;
@@ -147,7 +150,7 @@ void cwl_fit_final_plot(std::span<const float> x, std::span<const float> y, std:
     plotting::pat_last = p;
     const std::string name = folder + "peaks.xy";
     brtl::units::OutputFile f(name, std::ios::trunc);
-    f << head << "! peaks position\n";
+    head(f) << "! peaks position\n";
     const float level = vp::fit_ymin - 0.1f * vp::fit_yrange;
     int m = 0;
     for (int k = 1; k <= npk; ++k) {

@@ -143,7 +143,7 @@ void cwl_profile_fitting(int& ierr) {
   if (vp::x_space == 1 && !open_append(result_files.rst, fit_code + "_PF.RST")) {
     auto& r = result_files.rst;
     r << "! Vireo profile fitting results:\n"
-      << "!   data file: " << brtl::trim_right(vp::current_file) << "\n";
+      << "!   data file: " << brtl::units::free_text(brtl::trim_right(vp::current_file)) << "\n";  // free text
     if (vp::wave_lambda1 <= vp::epsilon) {
       r << "!\n!   2theta(deg.) sig_2th    Intensity     sig_int         FWHM    FWHM_sig         ETA     ETA_sig\n"
         << "!" << std::string(103, '-') << "\n";

@@ -228,7 +228,7 @@ int cwl_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::s
   begin_block(result_files.irf, fit_code + "_PF.IRF");
   begin_block(result_files.rst, fit_code + "_PF.RST");
 
-  ref << "\n => TITLE: " << vp::fit_data_file << "\n";
+  ref << "\n => TITLE: " << brtl::units::free_text(vp::fit_data_file) << "\n";  // a file's name: free text
   if (vp::fit_done) {
     win("");
     win(std::string(120, '-'));

@@ -66,7 +66,7 @@ void tof_output_files(int n, std::span<const float> x, std::span<const float> yo
   const int npeak = tof_peak_count();
   {
     brtl::units::OutputFile f(tof_code + "_PF.new", std::ios::trunc);
-    f << "TITLE: " << brtl::trim_right(vp::current_file) << "\n";
+    f << "TITLE: " << brtl::units::free_text(brtl::trim_right(vp::current_file)) << "\n";  // free text
     f << "!    TOF_init       TOF_fin      Nbac Npeak  Ncyc  Inst  Jobt  Cont Weight Corr Constr Percent \n";
     f << fmt::format_line("(2f15.4,10i6)", {tof_init, tof_fin, tof_nbac, npeak, tof_cond.Max_Cycles,
                                             last_format_code(), 1, tof_cont, tof_cond.Weight_Mode, tof_cond.Corr_Max, 0,
@@ -85,7 +85,7 @@ void tof_output_files(int n, std::span<const float> x, std::span<const float> yo
   const int posr = static_cast<int>(ymin - 0.1f * range);
   const int dec = ymax < 100 ? 4 : ymax < 1000 ? 3 : ymax < 10000 ? 2 : ymax < 100000 ? 1 : 0;
   const std::string yf = "f8." + std::to_string(dec);
-  f << "TITLE: " << brtl::trim_right(vp::current_file) << "\n";
+  f << "TITLE: " << brtl::units::free_text(brtl::trim_right(vp::current_file)) << "\n";  // free text
   // The fixed columns of the profile files (phases, points, two wavelengths,
   // zero, the d-to-TOF coefficient, its second term and the TOF space code).
   f << fmt::format_line("(i3,i7,5f12.5,i5)", {1, n, 1.0f, 1.0f, 0.0f, tof_dtt1, 0.0f, 1}) << "\n";
@@ -119,7 +119,7 @@ int tof_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::s
                                 ? std::string(brtl::trim_right(vp::data_file[static_cast<std::size_t>(cur - 1)].title))
                                 : vp::current_file;
   ref("");
-  ref(" => TITLE: " + title);
+  if (ref_unit > 0) brtl::units::write_line_with_text(ref_unit, " => TITLE: ", title);  // the title: free text
   if (vp::fit_done) {
     win("");
     win(std::string(120, '-'));

@@ -78,6 +78,8 @@ void dialog_box_marlow() {
       format_line("(a,i3)", {"! INSTRM:", vp::Jqx_format[static_cast<std::size_t>(current() - 1)]})};
   if (std::string w = wave_line(wave); !w.empty()) lines.push_back(w);
   lines.push_back(" " + std::string(brtl::trim_right(title)));
+  // The data file's name and the title are free text.
+  const brtl::units::TextPart texts[] = {{1, 13}, {static_cast<long long>(lines.size()), 1}};
   for (std::string& l : position_lines(observed_positions())) lines.push_back(std::move(l));
   lines.push_back(" ");
   lines.push_back(format_line("(a,i1,a)", {"  CHOICE=", marlow_spacing_choice, ","}));
@@ -87,7 +89,7 @@ void dialog_box_marlow() {
   lines.push_back(format_line("(a,f5.0,a)", {"  CEM=", edge_max > 0 ? edge_max : 20.0f, ","}));
   if (merit > 0) lines.push_back(format_line("(a,f5.0,a)", {"  MERIT=", merit, ","}));
   lines.push_back("  END*");
-  const bool written = exports::detail::write_lines(file, lines, false);
+  const bool written = exports::detail::write_lines(file, lines, false, texts);
   if (written) {
     runs::marlow_input_file = file;
     file_created(file);

@@ -54,7 +54,8 @@ void dialog_box_mcmaille() {
   for (const auto& r : obs.rows)
     lines.push_back(obs.isup == 0 ? format_line("(f15.5,2x,a)", {r[0], " 100.0"})
                                   : format_line("(2(2x,f12.5))", {r[0], r[1]}));
-  if (exports::detail::write_lines(file, lines, false)) file_created(file);
+  const brtl::units::TextPart title_text[] = {{1, 0}};  // the title is free text
+  if (exports::detail::write_lines(file, lines, false, title_text)) file_created(file);
 }
 
 void dialog_box_garganey() {
@@ -74,7 +75,8 @@ void dialog_box_garganey() {
   for (const auto& r : observed_positions().rows) lines.push_back(format_line("(f15.5)", {r[0]}));
   lines.push_back("0.0 ");
   lines.push_back("END");
-  if (exports::detail::write_lines(file, lines, false)) file_created(file);
+  const brtl::units::TextPart title_text[] = {{1, 6}};  // the title is free text
+  if (exports::detail::write_lines(file, lines, false, title_text)) file_created(file);
 }
 
 }  // namespace vireo::indexing

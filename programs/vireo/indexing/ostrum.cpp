@@ -91,7 +91,9 @@ void create_ostrum_file() {
   lines.push_back(format_line("(a,i4)", {"2THETA_LIST  ", static_cast<int>(peaks.size())}));
   const float base = vp::peak_base_level;
   for (const auto& p : peaks) lines.push_back(format_line("(3f15.5)", {p[0], base + p[1], base + p[2]}));
-  if (!exports::detail::write_lines(file, lines, false)) return;
+  // The profile file's name and the title are free text.
+  const brtl::units::TextPart texts[] = {{3, 18}, {4, 6}};
+  if (!exports::detail::write_lines(file, lines, false, texts)) return;
   vp::message_text = name + " has been created ";
   realwin::message_box(brtl::trim_right(vp::message_text), "Vireo message:", 0);
   if (yes("Edit Ostrum input file ?")) edition_fichier(file);

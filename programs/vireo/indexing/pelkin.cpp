@@ -129,6 +129,8 @@ void dialog_box_pelkin06() {
       format_line("(a,i3)", {"! INSTRM:", vp::Jqx_format[static_cast<std::size_t>(current() - 1)]})};
   if (std::string w = wave_line(v.WAVE); !w.empty()) lines.push_back(w);
   lines.push_back(" " + std::string(brtl::trim_right(v.title)));
+  // The data file's name and the title are free text.
+  const brtl::units::TextPart texts[] = {{3, 13}, {static_cast<long long>(lines.size()), 1}};
   lines.push_back(format_line("(8(1x,i3),22x,a)", {v.N, v.ITYPE, v.JC, v.JT, v.JH, v.JO, v.JM, v.JTR,
                                                    "! N,ITYPE,JC,JT,JH,JO,JM,JTR "}));
   lines.push_back(format_line("(3(1x,f5.1),2(1x,f8.1),2(1x,f5.1),6x,a)",
@@ -140,7 +142,7 @@ void dialog_box_pelkin06() {
                               {v.EPS, v.FOM, v.N_IMP, v.ZERO_search, v.ZERO_refinement, v.PK06_option, obs.isup,
                                "! EPS, FOM, N_IMP, ZERO_search, ZERO_refinement, PK06_option, ISUP"}));
   for (std::string& l : position_lines(obs)) lines.push_back(std::move(l));
-  if (!exports::detail::write_lines(file, lines, false)) {
+  if (!exports::detail::write_lines(file, lines, false, texts)) {
     close_guide();
     return;
   }

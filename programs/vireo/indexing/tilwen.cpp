@@ -262,7 +262,9 @@ void create_sat_file() {
     lines.push_back("! R_admis (max. value)");
     lines.push_back(format_line("(2x,f6.3)", {t.R_admis}));
   }
-  if (!exports::detail::write_lines(file, lines, false)) return;
+  // The title is free text.
+  const brtl::units::TextPart title[] = {{1, 0}};
+  if (!exports::detail::write_lines(file, lines, false, title)) return;
   runs::tilwen_input_file = file;
   vp::message_text = name + " has been created ";
   realwin::message_box(brtl::trim_right(vp::message_text), "Vireo message:", 0);

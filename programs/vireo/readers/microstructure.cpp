@@ -350,7 +350,8 @@ void save_as_mic_file() {
   macros::get_name_directory(file, base, folder);
   data_directory = folder;
   brtl::units::OutputFile out(file, std::ios::trunc);
-  out << "! data file: " << brtl::trim_right(vp::data_file[n - 1].title) << "\n" << formula << "\n!"
+  out << "! data file: " << brtl::units::free_text(brtl::trim_right(vp::data_file[n - 1].title)) << "\n"  // free text
+      << formula << "\n!"
       << std::string(64, '-') << "\n";
   for (int i = 1; i <= vp::nombre_de_points[n - 1]; ++i) {
     std::string l = brtl::fmt::format_line("(2x,f12.5,2x,f12.5)", {xv(n, i), yv(n, i)});

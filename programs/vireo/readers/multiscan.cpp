@@ -174,11 +174,14 @@ void constant_time_normalization(std::string_view mode) {
       0.2f, 0.05f, 0.6f, 0.35f);
   auto show = [](std::string_view line) { realwin::write_scroll_line(normalization_window, line); };
 
-  out << "! file created from: " << cut << (code == 56 ? ".uxd" : ".xrdml") << "\n";
+  // The file's name, the date, the sample and the diffractometer are free text.
+  using brtl::units::free_text;
+  out << "! file created from: " << free_text(cut + (code == 56 ? ".uxd" : ".xrdml")) << "\n";
   out << "! \n";
-  out << "! DATE:              " << brtl::trim(date_measured) << "\n";
-  out << "! SAMPLE:            " << brtl::trim(file_title) << "\n";
-  out << "! DIFFRACTOMETER:    " << brtl::trim(diffractometer.empty() ? std::string() : diffractometer[0]) << "\n";
+  out << "! DATE:              " << free_text(brtl::trim(date_measured)) << "\n";
+  out << "! SAMPLE:            " << free_text(brtl::trim(file_title)) << "\n";
+  out << "! DIFFRACTOMETER:    " << free_text(brtl::trim(diffractometer.empty() ? std::string() : diffractometer[0]))
+      << "\n";
   out << f("(a,3(2x,f10.5))", {"! WAVE (A):          ", wave_1, wave_2, wave_ratio}) << "\n";
   out << "! \n";
   out << "!   Scan number       2Theta_min       2Theta_max             Step        time(sec)    npts      "

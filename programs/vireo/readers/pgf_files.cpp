@@ -278,6 +278,22 @@ std::vector<std::string> pgf_lines(std::string_view mode) {
   return o;
 }
 
+namespace {
+
+// The legends and the patterns' file names and titles of the lines of a
+// plot file: free text, not judged as numbers.
+std::vector<brtl::units::TextPart> pgf_texts(const std::vector<std::string>& lines) {
+  static constexpr std::string_view heads[] = {"# MAIN LEGEND TEXT: ", "# X LEGEND TEXT   : ", "# Y LEGEND TEXT   : ",
+                                               "#        FILE_NAME  : ", "#            TITLE  : "};
+  std::vector<brtl::units::TextPart> texts;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    for (std::string_view head : heads)
+      if (lines[k].starts_with(head)) texts.push_back({static_cast<long long>(k + 1), head.size()});
+  return texts;
+}
+
+}  // namespace
+
 void save_as_pgf(std::string_view mode) {
   const bool last = mode.substr(0, 4) == "last";
   const bool tpl = mode.substr(0, 12) == "PRF_template";
@@ -312,7 +328,9 @@ void save_as_pgf(std::string_view mode) {
     macros::gestion_des_erreurs(file);
     return;
   }
-  for (const std::string& l : lines) out << l << '\n';
+  std::string text;
+  for (const std::string& l : lines) text.append(l).push_back('\n');
+  out.write_marked(text, pgf_texts(lines));
   out.close();
   if (!out) {
     vp::global_io_status = 1;

@@ -65,7 +65,9 @@ void set_total_coef(std::vector<float>& v, std::size_t k, float c) {
   v[k] = c;
 }
 
-std::string pattern_line(int n) {
+// One pattern's line of the table; `free` gets the columns of its file's
+// name and of its title, free text.
+std::string pattern_line(int n, std::vector<brtl::units::TextSpan>* free = nullptr) {
   get_plot_features(n);
   const CurrentFeatures& f = current_features;
   std::string name = list_text(f.name);
@@ -75,10 +77,16 @@ std::string pattern_line(int n) {
   const auto k = static_cast<std::size_t>(n - 1);
   std::string title = std::string(brtl::trim_right(d.title));
   if (brtl::trim(title).empty() || title.find_first_of(" ,'\"/") != std::string::npos) title = list_text(title);
-  return "  " + padded(name, width) + " " + format_line("(i4,2x,a16,2x,i6,8x,f5.2,8x,i3,8x,i3)",
-                                                       {d.code, padded(macros::get_rgb_color(f.color), 16), f.marker,
-                                                        f.size, f.style, f.pen_width}) +
-         std::string(8, ' ') + title + "     " +
+  const std::string head = "  " + padded(name, width) + " " +
+                           format_line("(i4,2x,a16,2x,i6,8x,f5.2,8x,i3,8x,i3)",
+                                       {d.code, padded(macros::get_rgb_color(f.color), 16), f.marker, f.size,
+                                        f.style, f.pen_width}) +
+                           std::string(8, ' ');
+  if (free) {
+    free->push_back({2, 2 + width});
+    free->push_back({head.size(), head.size() + title.size()});
+  }
+  return head + title + "     " +
          format_line("(4f15.5)", {total_coef(calculations::total_coef_mult_X, k),
                                   total_coef(calculations::total_coef_mult_Y, k), vp::offset_X[k], vp::offset_Y[k]});
 }
@@ -276,9 +284,14 @@ void get_plot_features(int n) {
   }
 }
 
-std::vector<std::string> qvz_lines() {
+std::vector<std::string> qvz_lines(std::vector<brtl::units::TextPart>* free) {
   const vp::Settings& s = vp::settings;
   std::vector<std::string> o;
+  // The legends, the folder and the patterns' names and titles are free
+  // text: columns [from, to) of the line just added.
+  auto text_from = [&](std::size_t from, std::size_t to = std::string::npos) {
+    if (free) free->push_back({static_cast<long long>(o.size()), from, to});
+  };
   int sub = vp::time_of_flight ? 1 : vp::energy ? 2 : 0;
   if (pl::mic_file) {
     vp::x_space = 0;
@@ -286,8 +299,11 @@ std::vector<std::string> qvz_lines() {
   }
   o.push_back("[X_space]: " + format_line("(2i3)", {vp::x_space, sub}));
   o.push_back("[Main legend]: " + std::string(brtl::trim_right(pl::plot_title)));
+  text_from(15);
   o.push_back("[X legend]: " + brtl::cp1252::from_utf8(brtl::trim_right(x_legend)));
+  text_from(12);
   o.push_back("[Y legend]: " + brtl::cp1252::from_utf8(brtl::trim_right(y_legend)));
+  text_from(12);
   o.push_back(padded("[Xmin Xmax]:", 21) +
               format_line("(4(2x,f15.5),3(2x,i2))", {pl::x_min_plot, pl::x_max_plot, pl::x_grad_first, pl::x_grad_last,
                                                      sw(!pl::x_start_auto), sw(!pl::x_end_auto), sw(pl::x_extra_minor)}));
@@ -308,13 +324,17 @@ std::vector<std::string> qvz_lines() {
   o.push_back(padded("[Hidden part / 3Dlines step]:", 34) +
               format_line("(2(2x,i3))", {pl::show_hidden_parts ? 0 : 1, s.d3_lines_step}));
   o.push_back(padded("[Data directory]:", 34) + std::string(brtl::trim_right(data_directory)));
+  text_from(34);
   const std::string dashes(180, '-');
   o.push_back(dashes);
   o.push_back(padded(table_header, 180));
   const int step = pl::pat_step == 0 ? 1 : pl::pat_step;
   for (int n = pl::pat_first; step > 0 ? n <= pl::pat_last : n >= pl::pat_last; n += step)
-    if (n >= 1 && n <= static_cast<int>(vp::trace_pattern.size()) && vp::trace_pattern[static_cast<std::size_t>(n - 1)])
-      o.push_back(pattern_line(n));
+    if (n >= 1 && n <= static_cast<int>(vp::trace_pattern.size()) && vp::trace_pattern[static_cast<std::size_t>(n - 1)]) {
+      std::vector<brtl::units::TextSpan> spans;
+      o.push_back(pattern_line(n, &spans));
+      for (const brtl::units::TextSpan& t : spans) text_from(t.from, t.to);
+    }
   o.push_back(dashes);
   o.push_back("[COLORS]:");
   for (int i = 0; i < 9; ++i) o.push_back(colour_labels[i] + macros::get_rgb_color(*plot_colour(i)));
@@ -351,7 +371,10 @@ void save_as_qvz() {
     macros::gestion_des_erreurs(file);
     return;
   }
-  for (const std::string& l : qvz_lines()) out << l << '\n';
+  std::vector<brtl::units::TextPart> free;
+  std::string text;
+  for (const std::string& l : qvz_lines(&free)) text.append(l).push_back('\n');
+  out.write_marked(text, free);
   out.close();
   if (!out) {
     vp::global_io_status = 1;

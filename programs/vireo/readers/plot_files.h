@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "brtl_units.h"
+
 namespace vireo::readers {
 
 // The features of pattern n as drawn: display name and style.
@@ -28,8 +30,10 @@ bool read_frame_features(const std::string& value, int count);
 bool read_graduations(const std::string& value, int count);
 
 // The lines of the description of the current plot (X space 1 or a
-// microstructure plot; the caller checks).
-std::vector<std::string> qvz_lines();
+// microstructure plot; the caller checks); `free` gets the parts of them
+// that are free text (the legends, the folder, the patterns' names and
+// titles).
+std::vector<std::string> qvz_lines(std::vector<brtl::units::TextPart>* free = nullptr);
 // File command: asks for the name, writes the file, tells the user.
 void save_as_qvz();
 // Reads the file named by data_file_name into the plot state and the

@@ -59,9 +59,14 @@ bool prepare_expo(const std::string& settings_file, bool expo2004) {
     lines[2] = "expo.in";
     lines[3] = "expo.out";
   }
+  // Every line is a folder's or a file's name: free text.
   std::string text;
-  for (const std::string& l : lines) text += std::string(brtl::trim_right(l)) + '\n';
-  if (!brtl::sys::replace_file(brtl::sys::to_path(settings_file), text)) {
+  std::vector<brtl::units::TextPart> names;
+  for (const std::string& l : lines) {
+    text += std::string(brtl::trim_right(l)) + '\n';
+    names.push_back({static_cast<long long>(names.size() + 1), 0});
+  }
+  if (!brtl::sys::replace_file(brtl::sys::to_path(settings_file), text, brtl::sys::Written::Data, names)) {
     file_error(settings_file, "! " + settings_file + " cannot be written !");
     return false;
   }
@@ -123,7 +128,7 @@ void run_progr(int i) {
     const std::string exchange = (brtl::sys::to_path(vp::vireo_folder) / "petrel_mpd.tmp").string();
     brtl::units::OutputFile out(brtl::sys::to_path(exchange), std::ios::trunc);
     if (!out) return file_error(exchange, "\"OPEN file\" error");
-    if (vp::format_code == 7 && vp::pattern_count > 0) out << brtl::trim(vp::data_file_name) << '\n';
+    if (vp::format_code == 7 && vp::pattern_count > 0) out.text(brtl::trim(vp::data_file_name)) << '\n';  // free text
   }
   // 2. EXPO: its settings file gets the working folder.
   if (begins(name, "expo") && !begins(name, "expo2009")) {

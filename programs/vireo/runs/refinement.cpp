@@ -241,7 +241,9 @@ void run_ondrel() {
       file_error(vp::ondrel_folder_file, "\"OPEN file\" error");
       return;
     }
-    out << brtl::trim(vp::working_folder) << '\n' << code << '\n';
+    // The folder and the job's code are free text.
+    out.text(brtl::trim(vp::working_folder)) << '\n';
+    out.text(code) << '\n';
   }
   // 12. The history.
   if (vp::settings.pcr_history) write_history(code, in_working_folder(pcr_file_name));

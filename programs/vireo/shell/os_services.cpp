@@ -91,7 +91,7 @@ void create_buffer_file() {
   }
   {
     brtl::units::OutputFile out(folder / list_name, std::ios::trunc);
-    for (const std::string& n : names) out << n << '\n';
+    for (const std::string& n : names) out.text(n) << '\n';  // a file's name is free text
   }
   realwin::message_box(brtl::fmt::format_line("(a,i4,a,a,a)", {" data.buf buffer file has been created (",
                                                                static_cast<int>(names.size()),
@@ -119,7 +119,8 @@ void remove_empty_lines() {
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       line = line.substr(0, 256);
-      if (!brtl::trim(line).empty()) out << brtl::trim_right(line) << '\n';
+      // The lines copied are the user's text, not judged as numbers.
+      if (!brtl::trim(line).empty()) out.text(brtl::trim_right(line)) << '\n';
     }
   }
   realwin::message_box(out_path.string() + " has been created (all empty lines have been removed).", "Vireo", 0);

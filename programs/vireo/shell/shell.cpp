@@ -152,11 +152,12 @@ void write_folder_file(bool at_exit) {
     first = folder.empty() ? first : folder;
     second = name;
   }
-  out << brtl::trim_right(first) << '\n';
+  // The folder and the file's name are free text.
+  out.text(brtl::trim_right(first)) << '\n';
   if (!out && at_exit)
     realwin::message_box(" Vireo.dir can not be updated: please check the file properties !!", "Vireo message: ", 0);
   if (!last.empty()) {
-    out << second << '\n';
+    out.text(second) << '\n';
     out << brtl::fmt::format_line("(i4)", {vp::format_code}) << '\n';
   }
 }

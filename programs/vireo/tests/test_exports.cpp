@@ -678,6 +678,7 @@ TEST_F(Exports, NamesAndLegendsOfNonFiniteWordsAreWrittenAsText) {
     std::string file;
     std::vector<std::string> lines;  // lines of the file, or their starts
     bool refuses_points = false;     // the writer tells a point that is not finite itself
+    bool holds_points = true;        // the file holds the pattern's points
   };
   const Case cases[] = {
       {"XYN", [this] {
@@ -725,6 +726,25 @@ TEST_F(Exports, NamesAndLegendsOfNonFiniteWordsAreWrittenAsText) {
          ok();
          vireo::rw_control(123);
        }, path("Fe at inf K NaN_scans.buf"), {"Fe at inf K NaN_s1.dat"}},
+      {"peak search list", [this] {
+         picked({12.5f}, {0.0f});
+         vp::loaded.peak_list = true;
+         pl::position_pic = {12.5f}, pl::intensite_pic = {1000.0f}, pl::background_pic = {10.0f};
+         kit::test::queue_file(path("free.aps"));
+         vireo::rw_control(403);
+         vp::pattern_count = 1;
+       }, path("free.aps"), {"! data file: Fe at inf K NaN.dat"}, false, false},
+      {"background points", [this] {
+         picked({11.0f}, {3.25f});
+         pl::nb_background_points = 1;
+         vp::loaded.background_points = true;
+         kit::test::queue_answer(kit::test::Answer::Yes);
+         kit::test::queue_file(path("free.BGR"));
+         ok();
+         kit::test::queue_answer(kit::test::Answer::No);
+         vireo::rw_control(407);
+         vp::pattern_count = 1;
+       }, path("free.BGR"), {"! Data file : " + data}, false, false},
   };
   fs::current_path(dir_);
   rd::x_legend = "T at inf K";
@@ -734,8 +754,8 @@ TEST_F(Exports, NamesAndLegendsOfNonFiniteWordsAreWrittenAsText) {
   for (const bool bad_point : {false, true}) {
     put(1, {10.0f, 10.5f, 11.0f}, {100.0f, bad_point ? std::numeric_limits<float>::quiet_NaN() : 250.0f, 7.0f}, data);
     for (const Case& c : cases) {
-      // (the fit inputs hold no point)
-      if (bad_point && c.lines[0].rfind("TITLE", 0) == 0) continue;
+      // (the fit inputs and the picked lists hold no point of the pattern)
+      if (bad_point && (c.lines[0].rfind("TITLE", 0) == 0 || !c.holds_points)) continue;
       SCOPED_TRACE(std::string(c.what) + (bad_point ? ", a point that is not finite" : ""));
       brtl::units::clear_write_fault();
       fs::remove(c.file);

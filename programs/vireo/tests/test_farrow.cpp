@@ -657,6 +657,52 @@ TEST_F(Farrow, JobFileFitFromTheMenu) {
   EXPECT_FALSE(vp::pik_mode);
 }
 
+// The data file's name and the titles are text: a fit of "oracle at inf
+// K.dat" writes its result files and its final plot with them, each in
+// place and no fault of the run (each was refused with status 1).
+TEST_F(Farrow, ResultFilesOfANameOfNonFiniteWordsWriteItAsText) {
+  std::filesystem::copy_file(data_dir + "oracle.dat", dir_ / "oracle at inf K.dat");
+  std::string pik = slurp(data_dir + "oracle.pik");
+  pik.replace(pik.find("    30     1    10     2     0     0    50      0      0.0     0"), 63,
+              "     2     1    10     2     0     0    50      0      0.0     1");
+  write("job.pik", pik);
+  vp::batch_mode = false;
+  vp::pik_mode = true;
+  plotting::auto_search_on = false;
+  brtl::units::clear_write_fault();
+  kit::test::queue_file(path("job.pik"));
+  kit::test::queue_file(path("oracle at inf K.dat"));
+  kit::test::queue_answer(kit::test::Answer::Yes);
+  kit::test::queue_answer(kit::test::Answer::No);
+  for (int i = 0; i < 4; ++i) kit::test::queue_answer(kit::test::Answer::OK);
+  cw::cwl_farrow_procedure("");
+  int ierr = 0;
+  plotting::current_pattern = 1;
+  vp::data_file[0].title = "oracle at inf K NaN";
+  cw::cwl_fit_final_plot(cw::run.x, cw::run.y, cw::run.yc, cw::run.ysub, cw::run.nobs, ierr);
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  struct Case {
+    const char* file;
+    const char* text;
+  };
+  for (const Case c : {Case{"oracle at inf K_PF.new", " => TITLE: oracle at inf K.dat"},
+                       Case{"oracle at inf K_PF.QFW", "oracle at inf K.dat"},
+                       Case{"oracle at inf K_PF.REF", " => TITLE: " },
+                       Case{"oracle at inf K_PF.RST", "!   data file: oracle at inf K.dat"},
+                       Case{"qvz_fit.dom", "! TITLE: oracle at inf K NaN"}, Case{"qvz_fit.cal", "! TITLE: oracle at inf K NaN"},
+                       Case{"obs_calc.xy", "! TITLE: oracle at inf K NaN"}, Case{"peaks.xy", "! TITLE: oracle at inf K NaN"},
+                       Case{"peak_1.xy", "! TITLE: oracle at inf K NaN"}}) {
+    SCOPED_TRACE(c.file);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / c.file));
+    if (!std::filesystem::exists(dir_ / c.file)) continue;
+    const std::string text = slurp(path(c.file));
+    EXPECT_NE(text.find(c.text), std::string::npos) << text.substr(0, 400);
+    if (std::string(c.file).find("_PF.") != std::string::npos)
+      EXPECT_NE(text.find("oracle at inf K"), std::string::npos) << text.substr(0, 400);
+  }
+  brtl::units::clear_write_fault();
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 
 #include <regex>
 
@@ -815,6 +816,95 @@ TEST_F(Indexing, OstrumOptionsEmptyListAndExtension) {
   vireo::rw_control(416);
   EXPECT_EQ(pl::nb_selected_points, 0);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// ---- free text ----
+
+// The data file's name and the title are text: a pattern read from "Fe at
+// inf K NaN.dat" titled "Quartz at inf K" gives every indexing program's
+// input file with them, the file in place and no fault of the run (each
+// ended the run with status 1 and left no file).
+TEST_F(Indexing, NamesAndTitlesOfNonFiniteWordsAreWrittenAsText) {
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    std::string file;
+    std::vector<std::string> lines;  // lines of the file
+  };
+  const std::string title = "Quartz at inf K NaN";
+  const Case cases[] = {
+      {"Pelkin", [&] {
+         kit::test::queue_dialog(item_dialog, {{2, title}}, 51);
+         ok();
+         kit::test::queue_answer(Answer::No);
+         kit::test::queue_answer(Answer::No);
+         vireo::rw_control(411);
+       }, "Fe at inf K NaN.pkn", {"! DATA FILE: Fe at inf K NaN.dat", " " + title}},
+      {"Marlow", [&] {
+         kit::test::queue_dialog(item_dialog, {{2, title}}, 22);
+         ok();
+         kit::test::queue_answer(Answer::No);
+         kit::test::queue_answer(Answer::No);
+         vireo::rw_control(412);
+       }, "Fe at inf K NaN.inp", {"! DATA FILE: Fe at inf K NaN.dat", " " + title}},
+      {"McMaille", [&] {
+         kit::test::queue_dialog(item_dialog, {{2, title}}, 8);
+         ok();
+         vireo::rw_control(414);
+       }, "Fe at inf K NaN_mcmy.dat", {title}},
+      {"Garganey", [&] {
+         kit::test::queue_dialog(item_dialog, {{2, title}}, 8);
+         ok();
+         vireo::rw_control(413);
+       }, "Fe at inf K NaN.garganey", {"NAME= " + title}},
+      {"Tilwen", [&] {
+         vi::tilwen_module.tilwen_title = title;
+         kit::test::queue_file(path("tilwen at nan.sat"));
+         ok();
+         vi::create_sat_file();
+       }, "tilwen at nan.sat", {title}},
+      {"Ostrum", [&] {
+         vi::ostrum_module.ostrum_title = title;
+         vp::last_profile_file = "Fe at inf K NaN.prf";
+         kit::test::queue_file(path("ostrum at nan.sat"));
+         ok();
+         kit::test::queue_answer(Answer::No);
+         kit::test::queue_answer(Answer::No);
+         vi::create_ostrum_file();
+       }, "ostrum at nan.sat", {"! PRF data file : Fe at inf K NaN.prf", "TITLE " + title}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    picked_points(20);
+    load_pattern("Fe at inf K NaN.dat", 1.5406f);
+    vp::pattern_count = 2;
+    brtl::units::clear_write_fault();
+    c.write();
+    EXPECT_EQ(brtl::units::write_fault_message(), "");
+    // (a file refused leaves the answers of its questions: none is left for the next case)
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    if (kit::test::pending_answers() != 0) kit::test::reset();
+    EXPECT_TRUE(exists(c.file));
+    if (!exists(c.file)) continue;
+    const auto lines = read_lines(path(c.file));
+    for (const std::string& l : c.lines)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l;
+  }
+  // A position that is not finite beside them is still a fault: no file.
+  picked_points(20);
+  load_pattern("Fe at inf K NaN.dat", 1.5406f);
+  vp::pattern_count = 2;
+  set_x(2, 3, std::nanf(""), 1.0f);
+  pl::select_point_X[2] = std::nanf("");
+  fs::remove(dir_ / "Fe at inf K NaN_mcmy.dat");
+  brtl::units::clear_write_fault();
+  kit::test::queue_dialog(item_dialog, {{2, title}}, 8);
+  ok();
+  vireo::rw_control(414);
+  EXPECT_NE(brtl::units::write_fault_message().find("not finite"), std::string::npos)
+      << brtl::units::write_fault_message();
+  EXPECT_FALSE(exists("Fe at inf K NaN_mcmy.dat"));
+  brtl::units::clear_write_fault();
 }
 
 }  // namespace

@@ -156,4 +156,21 @@ TEST_F(Microstructure, ConversionsAndSavedFileReadBack) {
   EXPECT_EQ(mic::H_ref[1].label, "(  2  0  0)");
 }
 
+// The data file's name is text: a plot read from "Fe at inf K.whp" is saved
+// with it, the file in place and no fault of the run (the save was refused
+// with status 1).
+TEST_F(Microstructure, SavedFileNamesAFileOfNonFiniteWordsAsText) {
+  write("Fe at inf K.whp", "0.25 12.3 1 1 0\n0.5 14.1 2 0 0\n");
+  kit::test::queue_file(path("Fe at inf K.whp"));
+  vireo::rw_control(106);
+  ASSERT_EQ(vp::pattern_count, 1);
+  brtl::units::clear_write_fault();
+  kit::test::queue_file(path("out.whp"));
+  vireo::rw_control(509);
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  const auto lines = read_lines(path("out.whp"));
+  EXPECT_EQ(lines.empty() ? std::string() : lines[0], "! data file: Fe at inf K.whp");
+  brtl::units::clear_write_fault();
+}
+
 }  // namespace

@@ -390,6 +390,24 @@ TEST_F(PatternCalculations, NormalisationOfDisplayedPatterns) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// The data file's name is text: a pattern read from "Fe at inf K NaN.xy"
+// gives its pattern of the new wavelength with the name, the file in place
+// and no fault of the run (the file was refused with status 1).
+TEST_F(PatternCalculations, WavelengthChangeWritesTheNameOfNonFiniteWordsAsText) {
+  add(o["nwl_in"], o["nwl_in"], path("Fe at inf K NaN.xy"));
+  rd::current_pattern = 1;
+  rd::longueur_d_onde[0] = 1.5406f;
+  brtl::units::clear_write_fault();
+  kit::test::queue_dialog(items, {{2, "0.7093"}}, 3);
+  kit::test::queue_answer(Answer::OK);
+  calc::change_wave_length();
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  const auto lines = read_lines(path("Fe at inf K NaN.NWL"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "! Powder Diffraction Pattern calculated from : " + path("Fe at inf K NaN.xy"));
+  brtl::units::clear_write_fault();
+}
+
 }  // namespace
 
 namespace {

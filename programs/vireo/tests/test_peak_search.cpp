@@ -574,6 +574,29 @@ TEST_F(PeakSearch, ResultsWindowStaysOnTheScreen) {
   EXPECT_GT(frame.x(), kit::WInfoScreen(kit::ScreenWidth) / 2);
 }
 
+// The data file's name and the title are text: a pattern read from "Fe at
+// inf K NaN.dat" titled "Fe at Infinity" gives its search's files with them,
+// in place and no fault of the run (each was refused with status 1).
+TEST_F(PeakSearch, NameAndTitleOfNonFiniteWordsAreWrittenAsText) {
+  const std::vector<Peak> peaks = {{25.0f, 1000, 0.15f}, {35.0f, 600, 0.2f}, {45.0f, 300, 0.25f}};
+  put(1, 20.0f, 0.02f, 2001, peaks, 100, 0.5f);
+  vp::data_file[0].name = "Fe at inf K NaN.dat";
+  vp::data_file[0].title = "Fe at Infinity";
+  brtl::units::clear_write_fault();
+  ASSERT_EQ(peak_search(), 3);
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  struct Case {
+    const char* file;
+    const char* line;
+  };
+  for (const Case c : {Case{"peak.aps", "! Fe at Infinity"}, Case{"background.xy", "! Data file: Fe at inf K NaN.dat"}}) {
+    SCOPED_TRACE(c.file);
+    const auto lines = read_lines(path(c.file));
+    EXPECT_EQ(lines.empty() ? std::string() : lines[0], c.line);
+  }
+  brtl::units::clear_write_fault();
+}
+
 }  // namespace
 
 namespace {

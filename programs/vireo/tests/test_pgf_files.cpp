@@ -3,6 +3,7 @@
 // and last.pgf written at exit and opened by "vireo last".
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -584,6 +585,48 @@ TEST_F(PgfFiles, LastPlotWrittenAtExitAndOpenedAgain) {
   EXPECT_EQ(vp::nombre_de_points[0], 3);
   EXPECT_FLOAT_EQ(y(1, 3), 8.0f);
   EXPECT_EQ(lines_with("open window=").size(), 1u);
+}
+
+// The legends, the patterns' file names and titles are text: a plot whose
+// texts read like numbers that are not finite ("Fe at inf K NaN") is saved
+// with them, the file in place and no fault of the run (the save failed with
+// status 1, and so did the last plot saved at exit); a point that is not
+// finite is still a fault and writes no file.
+TEST_F(PgfFiles, TextsOfNonFiniteWordsAreWrittenAsText) {
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::string text;  // a part of a line of the file
+  };
+  const Case cases[] = {
+      {"the main legend", [] { pl::plot_title = "Fe at inf K"; }, "\n# MAIN LEGEND TEXT: Fe at inf K\n"},
+      {"the X legend", [] { rd::x_legend = "T at inf K"; }, "\n# X LEGEND TEXT   : T at inf K\n"},
+      {"the Y legend", [] { rd::y_legend = "Counts at NaN"; }, "\n# Y LEGEND TEXT   : Counts at NaN\n"},
+      {"a pattern's file name", [this] { vp::data_file[0].name = path("Fe at inf K NaN.dat"); },
+       "\n#        FILE_NAME  : " + path("Fe at inf K NaN.dat") + "\n"},
+      {"a pattern's title", [] { vp::data_file[0].title = "Fe at Infinity"; }, "\n#            TITLE  : Fe at Infinity\n"},
+  };
+  for (const bool bad_point : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (bad_point ? ", a point that is not finite" : ""));
+      two_pattern_plot();
+      c.set();
+      if (bad_point) vp::Y[rd::at(1, 2)] = std::nanf("");
+      std::filesystem::remove(path("texts.pgf"));
+      brtl::units::clear_write_fault();
+      kit::test::queue_file(path("texts.pgf"));
+      kit::test::queue_answer(Answer::OK);
+      rd::save_as_pgf("save");
+      EXPECT_EQ(std::filesystem::exists(path("texts.pgf")), !bad_point);
+      EXPECT_EQ(brtl::units::write_fault_message().find("not finite") != std::string::npos, bad_point)
+          << brtl::units::write_fault_message();
+      if (bad_point) continue;
+      std::string text;
+      for (const std::string& l : read_lines(path("texts.pgf"))) text += l + "\n";
+      EXPECT_NE(("\n" + text).find(c.text), std::string::npos) << c.text << "\n" << text;
+    }
+  }
+  brtl::units::clear_write_fault();
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // plot state and the older variants and damaged files the reader meets.
 
 #include <cstdio>
+#include <cmath>
+#include <functional>
+#include <filesystem>
 
 #include "calculations/calculations.h"
 #include "plotting/plotting.h"
@@ -402,6 +405,50 @@ TEST_F(PlotFiles, TemplateCommandLoadsTheListedFilesWithTheirCoefficients) {
   EXPECT_EQ(vp::pattern_count, 0);
   ASSERT_EQ(lines_with("box ").size(), 1u);
   EXPECT_NE(lines_with("box ")[0].find("bad.qvz cannot be loaded"), std::string::npos);
+}
+
+// The legends, the data folder and the patterns' file names and titles are
+// text: a plot whose texts read like numbers that are not finite ("Fe at inf
+// K NaN") is saved with them, the file in place and no fault of the run (the
+// save failed with status 1); a coefficient that is not finite beside them is
+// still a fault and writes no file.
+TEST_F(PlotFiles, TextsOfNonFiniteWordsAreWrittenAsText) {
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::string text;  // a part of a line of the file
+    std::string file = "texts.qvz";
+  };
+  std::filesystem::create_directories(path("at inf K"));
+  const Case cases[] = {
+      {"the main legend", [] { pl::plot_title = "Fe at inf K"; }, "\n[Main legend]: Fe at inf K\n"},
+      {"the X legend", [] { rd::x_legend = "T at inf K"; }, "\n[X legend]: T at inf K\n"},
+      {"the Y legend", [] { rd::y_legend = "Counts at NaN"; }, "\n[Y legend]: Counts at NaN\n"},
+      {"the data folder (the folder of the file saved)", [] {}, "at inf K/\n", "at inf K/texts.qvz"},
+      {"a pattern's file name", [this] { vp::data_file[0].name = path("Fe at inf K.dat"); }, "Fe at inf K.dat"},
+      {"a pattern's title", [] { vp::data_file[0].title = "Infinity"; }, " Infinity     "},
+  };
+  for (const bool bad_value : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (bad_value ? ", a value that is not finite" : ""));
+      two_pattern_plot();
+      c.set();
+      if (bad_value) vp::offset_Y[1] = std::nanf("");
+      std::filesystem::remove(path(c.file));
+      brtl::units::clear_write_fault();
+      kit::test::queue_file(path(c.file));
+      kit::test::queue_answer(Answer::OK);
+      rd::save_as_qvz();
+      EXPECT_EQ(std::filesystem::exists(path(c.file)), !bad_value);
+      EXPECT_EQ(brtl::units::write_fault_message().find("not finite") != std::string::npos, bad_value)
+          << brtl::units::write_fault_message();
+      if (bad_value) continue;
+      std::string text;
+      for (const std::string& l : read_lines(path(c.file))) text += l + "\n";
+      EXPECT_NE(("\n" + text).find(c.text), std::string::npos) << c.text << "\n" << text;
+    }
+  }
+  brtl::units::clear_write_fault();
 }
 
 }  // namespace

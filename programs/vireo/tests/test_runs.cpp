@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -886,6 +888,63 @@ TEST_F(Runs, SeqParameterDialogs) {
   runs::dialog_box_select_files_seq(3);
   EXPECT_FALSE(runs::dialog_ok);
   EXPECT_EQ(vp::pattern_count, 0);
+}
+
+// The names of files and folders that Vireo hands to the programs it starts
+// are text: a folder or a file whose name reads like a number that is not
+// finite ("Fe at inf K NaN") goes into EXPO's settings, the summing
+// program's file and the refinement's folder file, with no fault of the run
+// (each ended the run with status 1, EXPO's settings were left as they were).
+TEST_F(Runs, NamesOfNonFiniteWordsForTheProgramsAreWrittenAsText) {
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    std::string file;
+    std::vector<std::string> lines;  // the file's first lines
+  };
+  const std::string folder = (dir_ / "work at inf K").string() + "/";
+  const Case cases[] = {
+      {"EXPO's settings", [&] {
+         fs::create_directories(dir_ / "expo");
+         const std::string expo = script("expo/expo2004", "exit 0\n");
+         std::ofstream(dir_ / "expo" / "expo2004.cfg") << "line 1\n/opt/Fe at inf K\nNaN\nold folder\n";
+         settings("Expo = " + expo + " ! EXPO ! Windows version\n");
+         fs::create_directories(folder);
+         vp::working_folder = folder;
+         vireo::rw_control(930);
+       }, (dir_ / "expo" / "expo2004.cfg").string(), {"line 1", "/opt/Fe at inf K", "NaN", folder}},
+      {"the summing program's file", [&] {
+         settings("");
+         vp::user_progr[0] = script("brenlax", "exit 0\n");
+         vp::vireo_folder = dir_.string();
+         vp::format_code = 7;
+         vp::pattern_count = 1;
+         vp::data_file_name = "/data/Fe at inf K.mpd";
+         kit::test::queue_answer(Answer::OK);  // the stand-in hands no sum back
+         runs::run_progr(1);
+       }, (dir_ / "petrel_mpd.tmp").string(), {"/data/Fe at inf K.mpd"}},
+      {"the refinement's folder file", [&] {
+         settings("Ondrel = " + ondrel_stub("nan job.PRF", "nan job") + " ! refinement ! Windows version\n");
+         std::ofstream(suite_ / "ondrel.dir") << work_.string() << "/\nold\n";
+         put("NAN JOB.NEW", pcr_text);
+         put("nan job.dat", "data\n");
+         kit::test::queue_file(in_work("NAN JOB.NEW"));
+         kit::test::queue_answer(Answer::OK);
+         vireo::rw_control(917);
+       }, (suite_ / "ondrel.dir").string(), {work_.string() + "/", "nan job"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    brtl::units::clear_write_fault();
+    // (a file refused is said in a box that no answer waits for)
+    EXPECT_NO_THROW(c.run());
+    if (kit::test::pending_answers() != 0) kit::test::reset();
+    EXPECT_EQ(brtl::units::write_fault_message(), "");
+    const auto lines = read_lines(c.file);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), c.lines.size()))),
+              c.lines);
+  }
+  brtl::units::clear_write_fault();
 }
 
 }  // namespace

@@ -335,4 +335,27 @@ TEST_F(ScanTables, MenuCommandsOpenXyyAndNormalise) {
   EXPECT_EQ(boxes().size(), 1u);
 }
 
+// The file's name, the date and the sample are text: scans read from "Fe
+// at inf K.uxd" of the sample "Corundum at nan" measured on "Infinity" are
+// normalised into a file that names them, in place and no fault of the run
+// (the file was refused with status 1).
+TEST_F(ScanTables, NormalisationWritesNamesOfNonFiniteWordsAsText) {
+  std::string two = uxd_scan(10, 0.5f, 100, 1, 40) + uxd_scan(59.5f, 2.0f, 100, 2, 40, "");
+  for (const auto& [from, to] : {std::pair{"12-Mar-2004 10:00", "Infinity"}, std::pair{"= Corundum", "= Corundum at nan"}})
+    for (std::size_t at = two.find(from); at != std::string::npos; at = two.find(from, at + 1))
+      two.replace(at, std::string(from).size(), to);
+  ASSERT_TRUE(read("Fe at inf K.uxd", two, 56));
+  brtl::units::clear_write_fault();
+  rd::constant_time_normalization("CMD");
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  const std::string out = path("Fe at inf K_INSTRM10.dat");
+  ASSERT_TRUE(fs::exists(out));
+  const auto lines = read_lines(out);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "! file created from: Fe at inf K.uxd");
+  EXPECT_EQ(lines[2], "! DATE:              Infinity");
+  EXPECT_EQ(lines[3], "! SAMPLE:            Corundum at nan");
+  brtl::units::clear_write_fault();
+}
+
 }  // namespace

@@ -59,6 +59,7 @@ std::vector<std::string> masked_log(const std::string& file, std::size_t from = 
                            : std::vector<std::string>{};
 }
 
+
 }  // namespace
 
 TEST_F(VireoShell, MainWindowMenusToolbarsAndStatusBar) {
@@ -647,4 +648,57 @@ TEST_F(VireoShell, NoTextOfTheMainWindowIsCut) {
   EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
   for (int dialog : kit::test::registered_dialogs())
     EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "") << dialog;
+}
+
+// The names of files and folders are text: a data file or a folder whose
+// name reads like a number that is not finite ("Fe at inf K NaN") goes into
+// the buffer list, the copy without empty lines and the folder file, each
+// in place and no fault of the run (each failed with status 1, the folder
+// file at every reset and exit).
+TEST_F(VireoShell, NamesOfNonFiniteWordsAreWrittenAsText) {
+  start_settings();
+  vp::settings.prog_edit = "true";
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  const auto old = std::filesystem::current_path();
+  std::filesystem::create_directories(dir_ / "Fe at inf K");
+  std::filesystem::current_path(dir_ / "Fe at inf K");
+  vp::working_folder = (dir_ / "Fe at inf K").string();
+  write("Fe at inf K/Fe at inf K.dat", "1\n");
+  write("Fe at inf K/notes.txt", "Fe at inf K\n\nNaN 1 2\n");
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    std::string file;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"buffer list", [] {
+         kit::test::queue_dialog(29900, {{2, ".dat"}}, 3);
+         kit::test::queue_answer(Answer::OK);
+         kit::test::queue_answer(Answer::No);
+         vireo::create_buffer_file();
+       }, "Fe at inf K/data_dat.buf", {"Fe at inf K.dat"}},
+      {"copy without empty lines", [this] {
+         kit::test::queue_file(path("Fe at inf K/notes.txt"));
+         kit::test::queue_answer(Answer::OK);
+         vireo::remove_empty_lines();
+       }, "Fe at inf K/notes_noemptylines.txt", {"Fe at inf K", "NaN 1 2"}},
+      {"folder file", [this] {
+         vp::last_file_name = (dir_ / "Fe at inf K" / "Fe at inf K.dat").string();
+         vp::format_code = 9;
+         vp::redo_command = "\"true\"";
+         vp::redo_argv = {"true"};
+         vireo::rw_control(127);
+       }, "vireo.dir", {(dir_ / "Fe at inf K").string(), (dir_ / "Fe at inf K" / "Fe at inf K.dat").string(), "   9"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    brtl::units::clear_write_fault();
+    c.write();
+    EXPECT_EQ(brtl::units::write_fault_message(), "");
+    EXPECT_EQ(read_lines(path(c.file)), c.lines);
+  }
+  std::filesystem::current_path(old);
+  brtl::units::clear_write_fault();
 }

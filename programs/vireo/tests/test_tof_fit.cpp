@@ -635,4 +635,30 @@ TEST_F(TofFit, SinglePeakStartAndPatternRestored) {
   EXPECT_FALSE(cw::fit_single_peak_procedure(""));
 }
 
+// The data file's name and the title are text: a fit of "tof at inf K.dat"
+// writes its new job, its profile and its parameter list with them, each in
+// place and no fault of the run (each was refused with status 1).
+TEST_F(TofFit, ResultFilesOfANameOfNonFiniteWordsWriteItAsText) {
+  job_mode();
+  const std::string data = tof_data("tof at inf K.dat");
+  write("job.pik", job_text());
+  kit::test::queue_answer(kit::test::Answer::OK);  // " Convergence Reached!"
+  brtl::units::clear_write_fault();
+  int ierr = 0;
+  ASSERT_TRUE(td::tof_profile_fitting_file(path("job.pik"), data, ierr));
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  struct Case {
+    const char* file;
+    const char* line;
+  };
+  for (const Case c : {Case{"tof at inf K_PF.new", "TITLE: tof at inf K.dat"},
+                       Case{"tof at inf K_TOF.prf", "TITLE: tof at inf K.dat"},
+                       Case{"tof at inf K_PF.REF", " => TITLE: tof at inf K.dat"}}) {
+    SCOPED_TRACE(c.file);
+    const auto lines = read_lines(path(c.file));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+  }
+  brtl::units::clear_write_fault();
+}
+
 }  // namespace

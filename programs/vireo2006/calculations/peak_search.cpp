@@ -71,7 +71,7 @@ bool write_result(const char* name, const DIFFRACTION_PATTERN_TYPE& pattern, std
     fail(open_message);
     return false;
   }
-  out << "! Data file: " << pattern.File_Name.trimmed() << '\n';
+  out << "! Data file: " << brtl::units::free_text(pattern.File_Name.trimmed()) << '\n';  // free text
   out << "! Format:    " << brtl::trim_right(format_name) << '\n';
   out.flush();
   if (!out) {

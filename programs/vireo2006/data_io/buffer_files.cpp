@@ -33,10 +33,13 @@ void Save_Buffer_File() {
   if (name.empty()) return;
   const ProfileStore& s = store();
   std::vector<std::string> lines;
+  std::vector<brtl::units::TextPart> names;  // every line a file's name: free text
   for (int i = 1; i <= s.num_profiles; ++i)
-    if (s.info(i).file_kind == "DATA")
+    if (s.info(i).file_kind == "DATA") {
       lines.push_back(s.info(i).file_dir.tstr() + config().Path_Sep + s.info(i).file_name.tstr());
-  if (!replace_text_file(name, lines, LineBytes::AsGiven))
+      names.push_back({static_cast<long long>(lines.size()), 0});
+    }
+  if (!replace_text_file(name, lines, LineBytes::AsGiven, names))
     BRTL_IO_Messages::Show_Error_Message("Unable to write buffer file!");
 }
 

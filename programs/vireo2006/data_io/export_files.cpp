@@ -153,7 +153,8 @@ void Save_Background_File(bool& error, std::string& message) {
       "! Format    : " + s.pattern(1).Instrument.tstr(), "! Position      Background_value"};
   for (int k = 0; k < std::min(bg.np, MAX_POINT_LIST); ++k)
     lines.push_back(brtl::fmt::format_line("(2f15.5)", {bg.x[static_cast<std::size_t>(k)], bg.y[static_cast<std::size_t>(k)]}));
-  if (!replace_text_file(name, lines)) {
+  const brtl::units::TextPart data_file[] = {{1, 14}};  // the data file's name: free text
+  if (!replace_text_file(name, lines, LineBytes::Windows1252, data_file)) {
     message = "Unable to write background points data file!";
     return;
   }

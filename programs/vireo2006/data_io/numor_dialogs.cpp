@@ -249,7 +249,15 @@ void Write_Haulier_Input(std::string& instrument, std::string& data_folder, std:
         int lun = 0;
         BRTL_String_Utilities::get_logunit(lun);
         if (brtl::units::open(lun, file, {brtl::units::Status::Replace, brtl::units::Action::Write}) == 0) {
-          brtl::units::write_line(lun, text);
+          // The quoted folder and code file are free text.
+          std::vector<brtl::units::TextSpan> quoted;
+          for (std::size_t a = text.find('"'); a != std::string::npos; a = text.find('"', a + 1)) {
+            const std::size_t b = text.find('"', a + 1);
+            if (b == std::string::npos) break;
+            quoted.push_back({a, b + 1});
+            a = b;
+          }
+          brtl::units::write_line_with_texts(lun, text, quoted);
           brtl::units::close(lun);
         }
         std::string info = "Input File for Haulier: " + file + " has been created \r";

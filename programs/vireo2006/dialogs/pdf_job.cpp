@@ -118,8 +118,11 @@ bool write_job(const std::string& name, bool imported) {
   }
   using brtl::units::write_line;
   write_line(lun, "PATTERN_1   1.00");
-  write_line(lun, imported ? "Title   QBF-file imported from file:" + std::string(brtl::trim(s.import_file))
-                           : std::string("Title   QBF-file created by Vireo-2006:"));
+  // The name of the file imported is free text.
+  if (imported)
+    brtl::units::write_line_with_text(lun, "Title   QBF-file imported from file:", brtl::trim(s.import_file));
+  else
+    write_line(lun, "Title   QBF-file created by Vireo-2006:");
   write_line(lun, "!           Rmin    Rstep     Rmax ");
   write_line(lun, "PDF_RANGE " + f94(s.rmin) + f94(s.rstep) + f94(s.rmax));
   write_line(lun, "QMAX  " + f94(s.qmax));

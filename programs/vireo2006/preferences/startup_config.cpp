@@ -231,8 +231,11 @@ void Read_Directory_File() {
 namespace {
 // The files written at exit: one that cannot be written is the run's write
 // fault (named on standard error, status 1), the old file left whole.
+// Their lines are names of files and folders: free text.
 bool save_at_exit(const fs::path& file, const std::vector<std::string>& lines) {
-  if (replace_text_file(file, lines, LineBytes::AsGiven)) return true;
+  std::vector<brtl::units::TextPart> names;
+  for (std::size_t k = 1; k <= lines.size(); ++k) names.push_back({static_cast<long long>(k), 0});
+  if (replace_text_file(file, lines, LineBytes::AsGiven, names)) return true;
   brtl::units::note_write_failure(file.string());
   return false;
 }

@@ -4,10 +4,12 @@
 // satellite, indexing and background files against texts made from their
 // layouts (the date from a fixed clock).
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <sstream>
 
 #include "BRTL_Diffraction_Patterns_files.h"
+#include "data_io/buffer_files.h"
 #include "data_io/data_files.h"
 #include "data_io/export_files.h"
 #include "graphics/graph_modes.h"
@@ -539,6 +541,50 @@ TEST_F(ExportTest, PeakFilesOfNonFiniteNamesAndTitles) {
       const auto lines = read_lines(file);
       for (const std::string& l : c.lines) EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l;
     }
+  }
+  brtl::units::clear_write_fault();
+}
+
+// The names of the data files are text: a pattern read from "Fe at inf K
+// NaN.dat" in the folder "/data/at inf K" is named in the background points
+// file and the buffer file, each in place and no fault of the run (each was
+// refused with status 1).
+TEST_F(ExportTest, NamesOfNonFiniteWordsInTheListsAreWrittenAsText) {
+  add({1.0f, 2.0f}, {1.0f, 1.0f});
+  profile1_names();
+  store().info(1).file_dir = "/data/at inf K";
+  store().info(1).file_name = "Fe at inf K NaN.dat";
+  store().info(1).file_kind = "DATA";
+  PKB_TYPE& b = lists().Background_Points;
+  b.np = 1;
+  b.x[0] = 12.5f, b.y[0] = 100.25f;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> write;
+    const char* file;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"background points", [](const std::string& name) {
+         kit::test::queue_file(name);
+         bool error = true;
+         std::string message;
+         Save_Background_File(error, message);
+         EXPECT_FALSE(error) << message;
+       }, "texts.bgr", "! Data file : /data/at inf K/Fe at inf K NaN.dat"},
+      {"buffer file", [](const std::string& name) {
+         kit::test::queue_file(name);
+         Save_Buffer_File();
+       }, "texts.buf", "/data/at inf K/Fe at inf K NaN.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = folder_ / c.file;
+    brtl::units::clear_write_fault();
+    c.write(file.string());
+    EXPECT_EQ(brtl::units::write_fault_message(), "");
+    EXPECT_TRUE(fs::exists(file));
+    if (fs::exists(file)) EXPECT_EQ(read_lines(file).front(), c.line);
   }
   brtl::units::clear_write_fault();
 }

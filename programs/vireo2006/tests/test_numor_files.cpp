@@ -457,6 +457,25 @@ TEST_F(NumorTest, HeaderBlocksOfEachNumor) {
   EXPECT_NE(all.find("22"), std::string::npos) << all;
 }
 
+// The folders of the Haulier input file are text: numors in a folder
+// "at inf K" give the file with it, in place and no fault of the run (the
+// file was refused with status 1).
+TEST_F(NumorTest, HaulierInputOfAFolderOfNonFiniteWordsIsWrittenAsText) {
+  const fs::path dir = folder_ / "data at inf K" / "Merlin";
+  write_merlin(dir, 1, 1);
+  const fs::path out = folder_ / "out";
+  fs::create_directories(out);
+  brtl::units::clear_write_fault();
+  answer_range(1, dir, 1234, 1240, false, {{1680, "1"}, {1679, out.string()}, {1682, "1"}, {1671, "5"}});
+  answer_boxes(1);
+  Open_Instrument_Numors();
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  const auto lines = read_lines(out / "haulierinp.inp");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "-ins Merlin -dir \"" + dir.string() + "\" -num 1234    1240 -nor 10000.00 -fmt 1 -add N 5");
+  brtl::units::clear_write_fault();
+}
+
 }  // namespace
 
 namespace {

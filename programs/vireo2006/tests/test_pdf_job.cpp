@@ -236,4 +236,23 @@ TEST(PdfJobPanels, SplitTakesEndedAndLastPieces) {
   EXPECT_EQ(lines, (Lines{"x", "y"}));
 }
 
+// The name of the file imported is text: a structure imported from a
+// folder "at inf K" gives its job with the name in the title, in place and
+// no fault of the run (the job was refused with status 1).
+TEST_F(PdfJob, TheNameOfTheFileImportedOfNonFiniteWordsIsWrittenAsText) {
+  fs::create_directories(folder_ / "cif at inf K");
+  const std::string si = (folder_ / "cif at inf K" / "Si.cif").string();
+  fs::copy_file(cif("Si.cif"), si);
+  std::string file;
+  int status = 0;
+  brtl::units::clear_write_fault();
+  import_and_save(si, "nan job.qbf", 1701);
+  Prepare_Pdf_Job(file, status);
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  const Lines lines = read_lines(folder_ / "cif at inf K" / "nan job.qbf");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "Title   QBF-file imported from file:" + si);
+  brtl::units::clear_write_fault();
+}
+
 }  // namespace

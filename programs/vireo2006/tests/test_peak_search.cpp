@@ -318,6 +318,31 @@ TEST_F(PeakSearchTest, SortKeepsEqualValuesInOrder) {
   EXPECT_EQ(o2[0], 6.0f);
 }
 
+// The data file's name is text: a pattern read from "Fe at inf K NaN.dat"
+// gives its peak and background files with it, each in place and no fault
+// of the run (each was refused with status 1).
+TEST_F(PeakSearchTest, TheDataFileNameOfNonFiniteWordsIsWrittenAsText) {
+  make_pattern(30, 50, 0.02f, {{35.0f, 1000.0f, 0.2f}, {42.5f, 400.0f, 0.3f}});
+  store().pattern(1).File_Name = "Fe at inf K NaN.dat";
+  brtl::units::clear_write_fault();
+  struct Case {
+    int command, dialog;
+    const char* file;
+  };
+  for (const Case c : {Case{40092, dialog_peak_search, "peak.aps"}, Case{40159, dialog_background_search, "background.xy"}}) {
+    SCOPED_TRACE(c.file);
+    if (c.dialog == dialog_peak_search)
+      peak_dialog();
+    else
+      kit::test::queue_dialog(c.dialog, {}, 1);
+    Run_Command(c.command);
+    EXPECT_EQ(brtl::units::write_fault_message(), "");
+    const auto lines = read_lines(c.file);
+    EXPECT_EQ(lines.empty() ? std::string() : lines[0], "! Data file: Fe at inf K NaN.dat");
+  }
+  brtl::units::clear_write_fault();
+}
+
 }  // namespace
 
 namespace {

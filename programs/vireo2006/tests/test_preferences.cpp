@@ -304,4 +304,21 @@ TEST_F(PrefsTest, SuiteFoldersAndTheLastFolder) {
   fs::current_path(start);
 }
 
+// The names of files and folders are text: a recent file or a last folder
+// whose name reads like a number that is not finite ("Fe at inf K NaN") is
+// kept at exit, the file in place and no fault of the run (the exit ended
+// with status 1 and kept the old list).
+TEST_F(PrefsTest, NamesOfNonFiniteWordsAreKeptAsText) {
+  config().Recent_Files[0] = "/data/Fe at inf K NaN.dat";
+  brtl::units::clear_write_fault();
+  EXPECT_TRUE(Save_Directory_File());
+  const auto recent = lines_of(fs::path(recent_list_path()));
+  EXPECT_EQ(recent.empty() ? std::string() : recent.front(), "/data/Fe at inf K NaN.dat");
+  config().User_Folder = fs::current_path().string();
+  EXPECT_TRUE(Save_Last_Folder("/data/at inf K"));
+  EXPECT_EQ(lines_of(fs::current_path() / "vireo.dir"), (std::vector<std::string>{"/data/at inf K"}));
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  brtl::units::clear_write_fault();
+}
+
 }  // namespace
