@@ -305,7 +305,8 @@ void list_moments() {
   std::filesystem::path file = brtl::sys::unique_temp_file("jqx_moments");
   if (file.empty()) return error_box(" The moment listing cannot be written");
   int unit = 2;
-  if (brtl::units::open(unit, file.string(), {brtl::units::Status::Replace}) != 0)
+  // A listing for the eye, shown in a window and read by no program.
+  if (brtl::units::open(unit, file.string(), {.status = brtl::units::Status::Replace, .listing = true}) != 0)
     return error_box(" The moment listing cannot be written");
   jqx::Write_Moment_List(unit);
   brtl::units::close(unit);

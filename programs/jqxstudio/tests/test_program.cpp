@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "brtl_env.h"
@@ -78,6 +79,25 @@ TEST_F(Program, MomentListingsLeaveNoFiles) {
   EXPECT_EQ(listings_left(), 0);
   // nothing was written into the current folder
   EXPECT_FALSE(std::filesystem::exists("temp.dat"));
+}
+
+// The moment listing is a text for the eye, read by no program: a k-vector
+// wider than its column keeps its asterisks there, and an atom labelled
+// "inf" is shown as it is, with no fault of the run (it was judged as a
+// data file: "a number too wide for its field").
+TEST_F(Program, TheMomentListingIsAListing) {
+  {
+    std::ofstream f("inf.qod");
+    f << "CELL 3.0 4.0 5.0 90 90 90\nSPACEG P 1\nBOX -0.15 1.15 -0.15 0.15 -0.15 0.15\nATOM inf Fe 0 0 0\n"
+         "{\nLATTICE P\nK 12345.5 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\nMATOM inf Fe 0 0 0 SCALE 1.0\n"
+         "SKP 1 1 2 0 0 0 0 0 0\n}\n";
+  }
+  brtl::units::clear_write_fault();
+  choose(40017);
+  choose(40007);
+  EXPECT_EQ(run("inf.qod"), 0);
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  EXPECT_EQ(jqx::magnetic().atoms.size(), 1u);
 }
 
 TEST_F(Program, HelpOpensTheHtmlHelpOfTheSuiteFolder) {
