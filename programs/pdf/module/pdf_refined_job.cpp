@@ -24,10 +24,12 @@ using namespace detail;
 
 std::string Range_Value_Text(float v) {
   // Two decimals where they give the value back; more where they do not, so
-  // that the file read back has the same grid.
+  // that the file read back has the same grid.  A value that fills the
+  // narrow field (100 A or more) would touch the value before it: it takes
+  // the wide one.
   for (int d = 2; d <= 7; ++d) {
     std::string t = fmt::edit_f(v, d + 4, d);
-    if (t.find('*') != std::string::npos) t = fmt::edit_f(v, d + 12, d);
+    if (t.find('*') != std::string::npos || t.front() != ' ') t = fmt::edit_f(v, d + 12, d);
     float back = 0;
     if (fmt::read_list(t, {back}) == fmt::read_ok && std::abs(back - v) <= 1.0e-6f * std::max(1.0f, std::abs(v)))
       return t;

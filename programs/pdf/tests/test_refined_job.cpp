@@ -86,8 +86,29 @@ TEST(RefinedJob, RangeValueTexts) {
     const char* text;
   };
   for (const auto& c : std::vector<Case>{{0.01f, "  0.01"}, {0.025f, "  0.025"}, {0.004f, "  0.004"},
-                                         {20.0f, " 20.00"}, {0.0001f, "  0.0001"}, {1234.5f, "       1234.50"}})
+                                         {20.0f, " 20.00"}, {0.0001f, "  0.0001"}, {1234.5f, "       1234.50"},
+                                         {100.0f, "        100.00"}, {999.5f, "        999.50"},
+                                         {150.125f, "        150.125"}})
     EXPECT_EQ(pdf::Range_Value_Text(c.v), c.text) << c.v;
+}
+
+// An rmax of 100 A or more filled the narrow field and ran into the step
+// before it ("0.01100.00"), so that the refined job could not be read again.
+TEST_F(PdfTest, RefinedJobWithALongRangeReadsBack) {
+  write("job.qbf", "PATTERN_1 1\nPDF_RANGE 1 0.01 100\nPATTERN_2 1\nPDF_RANGE 100 0.005 150.125\nPHASE_1 1\n"
+                   "cell 3.52 3.52 3.52 90 90 90\nspgr F m -3 m\natom Ni Ni 0 0 0 0.5 1\n");
+  ASSERT_TRUE(read_job("job"));
+  pdf::Write_Refined_QBF("new.qbf");
+  const auto l = lines_of(read("new.qbf"));
+  EXPECT_TRUE(has(l, "PDF_RANGE    1.00  0.01        100.00")) << read("new.qbf");
+  std::filesystem::copy_file("new.qbf", "back.qbf");
+  ASSERT_TRUE(read_job("back")) << read("new.qbf");
+  EXPECT_FLOAT_EQ(pdf::PDF_Patterns[0].Xmin, 1.0f);
+  EXPECT_FLOAT_EQ(pdf::PDF_Patterns[0].Step, 0.01f);
+  EXPECT_FLOAT_EQ(pdf::PDF_Patterns[0].Xmax, 100.0f);
+  EXPECT_FLOAT_EQ(pdf::PDF_Patterns[1].Xmin, 100.0f);
+  EXPECT_FLOAT_EQ(pdf::PDF_Patterns[1].Step, 0.005f);
+  EXPECT_FLOAT_EQ(pdf::PDF_Patterns[1].Xmax, 150.125f);
 }
 
 TEST_F(PdfTest, RefinedJobWithoutSigmas) {
