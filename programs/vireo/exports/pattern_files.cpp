@@ -255,7 +255,9 @@ bool save_as_instrm_0_file(std::string_view source) {
   }
   for (std::size_t k = 0; k < counts.size(); k += 10) {
     std::string line;
-    for (std::size_t j = k; j < std::min(counts.size(), k + 10); ++j) line += brtl::fmt::format_line("(i8)", {counts[j]});
+    // Read in free format: a count that fills its i8 field (10^7 and more,
+    // -10^6 and less) is written whole after a blank.
+    for (std::size_t j = k; j < std::min(counts.size(), k + 10); ++j) line += brtl::fmt::free_field_i(counts[j], 8);
     o.push_back(line);
   }
   if (!write_lines(name, o, false, texts)) return false;

@@ -457,6 +457,36 @@ TEST_F(Exports, Instrm0FileReadsBackOnItsGrid) {
   EXPECT_FLOAT_EQ(y(1, 25), 340.0f);
 }
 
+// Counts of 10^7 and more (to the 99999999 the export takes) and of -10^6
+// and less (to its -9999999) filled the i8 field and ran into the count
+// before them ("9999980099999808"): the free-format reader took two counts
+// for one and refused the file as short.  They are written whole after a
+// blank; smaller counts keep their columns (the test above).
+TEST_F(Exports, Instrm0CountsThatFillTheirFieldReadBack) {
+  struct Case {
+    float first, step;
+    const char* line;  // the first line of counts
+  };
+  for (const Case& c : {Case{99999800.0f, 8.0f, " 99999800 99999808 99999816 99999824 99999832 99999840 99999848 "
+                                                 "99999856 99999864 99999872"},
+                        Case{-9999999.0f, 1.0f, " -9999999 -9999998 -9999997 -9999996 -9999995 -9999994 -9999993 "
+                                                 "-9999992 -9999991 -9999990"}}) {
+    clear_store();
+    put(1, ramp(25, 10.0f, 0.1f), ramp(25, c.first, c.step), path("big.dat"), 1);
+    rd::current_pattern = 1;
+    kit::test::queue_dialog(kItemDialog, {{2, "10"}, {4, "12.4"}, {6, "0.1"}}, 9);
+    ok();
+    vireo::rw_control(122);
+    const auto lines = read_lines(path("big_INSTRM0.dat"));
+    ASSERT_EQ(lines.size(), 10u) << c.first;
+    EXPECT_EQ(lines[7], c.line);
+    clear_store();
+    ASSERT_TRUE(read_file(path("big_INSTRM0.dat"), 2)) << c.first;
+    ASSERT_EQ(vp::nombre_de_points[0], 25) << c.first;
+    for (int k = 1; k <= 25; ++k) EXPECT_FLOAT_EQ(y(1, k), c.first + static_cast<float>(k - 1) * c.step) << k;
+  }
+}
+
 TEST_F(Exports, Instrm0FromACommandFileAndWithoutHeader) {
   put(1, ramp(31, 5.0f, 0.5f), ramp(31, 10.0f, 1.0f), path("cmd.dat"));
   rd::current_pattern = 1;
