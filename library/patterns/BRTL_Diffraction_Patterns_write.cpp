@@ -89,13 +89,16 @@ float deviation(const DIFFRACTION_PATTERN_TYPE& p, int i) {
   return p.Sigma_Is_Variance ? std::sqrt(s) : s;
 }
 
-// Values c..n in records of `per` fields of the edit descriptor.
-void write_values(int unit, const std::vector<float>& v, int c, int n, int per, const char* desc, bool as_int) {
+// Values c..n in records of `per` fields of the edit descriptor, or, with
+// an integer width, as whole counts in fields of that width.
+void write_values(int unit, const std::vector<float>& v, int c, int n, int per, const char* desc, int int_width = 0) {
   std::string rec;
   int in_rec = 0;
   for (int i = c; i <= n; ++i) {
     const float x = v[static_cast<std::size_t>(i - 1)];
-    rec += as_int ? f::format_line(desc, {static_cast<int>(brtl::nint(x))}) : f::format_line(desc, {x});
+    // The integer counts are read in free format: one that fills its field
+    // (10^7 and more in i8) is written whole after a blank.
+    rec += int_width > 0 ? f::free_field_i(brtl::nint(x), int_width) : f::format_line(desc, {x});
     if (++in_rec == per) {
       u::write_line(unit, rec);
       rec.clear();
@@ -104,6 +107,10 @@ void write_values(int unit, const std::vector<float>& v, int c, int n, int per, 
   }
   if (in_rec) u::write_line(unit, rec);
 }
+
+// A point of the XY files, read in free format: f14.5 columns, a value that
+// fills its column (a count of 10^7 or more) written whole after a blank.
+std::string xy_line(float x, float y, float sigma) { return f::free_fields({x, y, sigma}, 14, 5); }
 
 }  // namespace
 
@@ -122,7 +129,7 @@ void Write_Pattern_Free_Format(std::string_view filename, const DIFFRACTION_PATT
                                             p.X[static_cast<std::size_t>(r.n - 1)]}) +
                                 "  ",
                             p.Title.tstr());
-    write_values(unit, y, r.c, r.n, 10, "(i8)", true);
+    write_values(unit, y, r.c, r.n, 10, nullptr, 8);
   }
   u::close(unit);
 }
@@ -137,8 +144,8 @@ void Write_Pattern_XYSigma(std::string_view filename, const DIFFRACTION_PATTERN_
   if (r.n >= r.c && r.n >= 1) {
     const std::vector<float> y = intensities(p, excluded, r);
     for (int i = r.c; i <= r.n; ++i)
-      u::write_line(unit, f::format_line("(3f14.5)", {p.X[static_cast<std::size_t>(i - 1)],
-                                                       y[static_cast<std::size_t>(i - 1)], deviation(p, i)}));
+      u::write_line(unit, xy_line(p.X[static_cast<std::size_t>(i - 1)], y[static_cast<std::size_t>(i - 1)],
+                                  deviation(p, i)));
   }
   u::close(unit);
 }
@@ -167,11 +174,11 @@ void Write_Pattern_Instrument(std::string_view filename, const DIFFRACTION_PATTE
                                         p.Monitor}));
     u::write_line(unit, f::format_line("(3f12.5)", {p.X[static_cast<std::size_t>(r.c - 1)], p.Step,
                                                      p.X[static_cast<std::size_t>(r.n - 1)]}));
-    write_values(unit, y, r.c, r.n, 8, "(f14.2)", false);
+    write_values(unit, y, r.c, r.n, 8, "(f14.2)");
     if (sigma) {
       std::vector<float> s(static_cast<std::size_t>(r.n));
       for (int i = r.c; i <= r.n; ++i) s[static_cast<std::size_t>(i - 1)] = deviation(p, i);
-      write_values(unit, s, r.c, r.n, 8, "(f14.2)", false);
+      write_values(unit, s, r.c, r.n, 8, "(f14.2)");
     }
   }
   u::close(unit);
@@ -191,18 +198,20 @@ void Write_Pattern_XYData(std::string_view filename, const DIFFRACTION_PATTERN_T
   const std::string var = BRTL_String_Utilities::u_case(p.Scattering_Variable.view());
   if (var.find("THET") != std::string::npos)
     u::write_line_with_text(unit, "FILE: ", name,
-                            f::format_line("(a,3f9.5)", {"   Wavelengths: ", p.Wavelengths[0], p.Wavelengths[1],
-                                                         p.Wavelengths[2]}));
+                            "   Wavelengths: " +
+                                f::free_fields({p.Wavelengths[0], p.Wavelengths[1], p.Wavelengths[2]}, 9, 5));
   else if (var.find("TOF") != std::string::npos)
     u::write_line_with_text(unit, "FILE: ", name,
-                            f::format_line("(a,2f9.5)", {"   TOF Dtt1, Dtt2: ", p.Wavelengths[0], p.Wavelengths[1]}));
+                            "   TOF Dtt1, Dtt2: " + f::free_fields({p.Wavelengths[0], p.Wavelengths[1]}, 9, 5));
   else
     u::write_line_with_text(unit, "FILE: ", name);
   u::write_line(unit, f::format_line("(a,2f10.3)", {std::string("TEMP"), p.T_Sample, p.T_Setting}));
-  u::write_line(unit, f::format_line("(a,2f8.4,i3,f8.5,a)",
-                                     {std::string("INTER "), 1.0f, 1.0f, p.Constant_Step ? 2 : 0,
-                                      p.Constant_Step ? p.Step : 0.0f,
-                                      std::string(" <- internal multipliers for X, Y-Sigma, Interpol, StepIn")}));
+  // Values that fill their fields (a wavelength of 100 A, a Dtt1 of 1000 or
+  // more, a step of 10 or more in the INTER line, which is read in free
+  // format) are written whole after a blank.
+  u::write_line(unit, f::format_line("(a,2f8.4,i3)", {std::string("INTER "), 1.0f, 1.0f, p.Constant_Step ? 2 : 0}) +
+                          f::free_field(p.Constant_Step ? p.Step : 0.0f, 8, 5) +
+                          " <- internal multipliers for X, Y-Sigma, Interpol, StepIn");
   int lines = 0;
   for (int i = r.c; i <= r.n; ++i)
     if (!is_excluded(excluded, i)) ++lines;
@@ -219,8 +228,8 @@ void Write_Pattern_XYData(std::string_view filename, const DIFFRACTION_PATTERN_T
   u::write_line_with_text(unit, "!     ", var10, "        Y          Sigma");
   for (int i = r.c; i <= r.n; ++i) {
     if (is_excluded(excluded, i)) continue;
-    u::write_line(unit, f::format_line("(3f14.5)", {p.X[static_cast<std::size_t>(i - 1)],
-                                                     p.Y[static_cast<std::size_t>(i - 1)], deviation(p, i)}));
+    u::write_line(unit, xy_line(p.X[static_cast<std::size_t>(i - 1)], p.Y[static_cast<std::size_t>(i - 1)],
+                                deviation(p, i)));
   }
   u::close(unit);
 }

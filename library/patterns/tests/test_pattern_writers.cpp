@@ -142,3 +142,54 @@ TEST(Writers, XYSigmaColumnsRangeAndRoundTrip) {
   Write_Pattern_XYSigma("nodir/s.xys", p);
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error opening the file: nodir/s.xys for writing!");
 }
+
+// Counts of 10^7 and more filled the f14.5 columns of the XY files and ran
+// into the abscissa before them ("10.0000020000010.00000"), and 10^8 gave
+// asterisks; in the free format they filled i8 and joined the count before
+// them: the readers took other points or none.  A time-of-flight step of 10
+// or more filled the f8.5 of the INTER line and joined the interpolation
+// code before it ("  210.00000"), and a Dtt1 of 1000 or more gave asterisks.
+// Such values are written whole after a blank and read back; smaller ones
+// keep their columns (the tests above).
+TEST(Writers, ValuesThatFillTheirColumnsReadBack) {
+  enum Kind { XYSigma, XYData, Free };
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool tof;
+    float y0, step, dtt1;
+  };
+  for (const Case& c : {Case{"c7.xys", XYSigma, false, 2.0e7f, 0.5f, 0.0f},
+                        Case{"c8.xys", XYSigma, false, 2.5e8f, 0.5f, 0.0f},
+                        Case{"d7.xy", XYData, false, 2.0e7f, 0.5f, 0.0f},
+                        Case{"d8.xy", XYData, false, 2.5e8f, 0.5f, 0.0f},
+                        Case{"s.xy", XYData, true, 100.0f, 10.0f, 1.5f},
+                        Case{"t.xy", XYData, true, 100.0f, 10.0f, 5000.0f},
+                        Case{"f7.dat", Free, false, 2.0e7f, 0.5f, 0.0f}}) {
+    DIFFRACTION_PATTERN_TYPE p = sample(12, c.tof ? 1000.0f : 10.0f, c.step);
+    for (int i = 0; i < 12; ++i) p.Y[i] = p.Sigma[i] = c.y0 + 64.0f * static_cast<float>(i);
+    if (c.tof) {
+      p.Scattering_Variable = "TOF";
+      p.Wavelengths[0] = c.dtt1;
+    }
+    set_y_limits(p);
+    if (c.kind == XYData) Write_Pattern_XYData(c.name, p);
+    else if (c.kind == XYSigma) Write_Pattern_XYSigma(c.name, p);
+    else Write_Pattern_Free_Format(c.name, p);
+    EXPECT_FALSE(err_diffpatt) << c.name << ": " << err_diffpatt_mess.trimmed();
+    DIFFRACTION_PATTERN_TYPE back;
+    if (c.kind == Free) Read_Pattern_File(c.name, back);
+    else Read_Pattern_File(c.name, back, "XYSIGMA");
+    if (err_diffpatt || back.Npts != 12) {
+      ADD_FAILURE() << c.name << ": " << err_diffpatt_mess.trimmed() << ", " << back.Npts << " points";
+      continue;
+    }
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_FLOAT_EQ(back.X[i], p.X[i]) << c.name << " " << i;
+      EXPECT_FLOAT_EQ(back.Y[i], p.Y[i]) << c.name << " " << i;
+      if (c.kind != Free)
+        EXPECT_NEAR(std::sqrt(back.Sigma[i]), std::sqrt(p.Sigma[i]), 1e-4f * std::sqrt(p.Sigma[i])) << c.name << " " << i;
+    }
+    if (c.tof) EXPECT_FLOAT_EQ(back.Step, c.step) << c.name;
+  }
+}

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "BRTL_Diffraction_Patterns_files.h"
 #include "brtl_text.h"
 #include "haulier_fixtures.h"
 #include "haulier_test_util.h"
@@ -198,6 +199,29 @@ TEST(Runs, ANegativeCountHasAFiniteDeviation) {
   const std::string pattern = read_file("neg_001002.xys");
   EXPECT_EQ(pattern.find("NaN"), std::string::npos) << pattern;
   EXPECT_NE(pattern.find("      -1.00000       1.00000"), std::string::npos) << pattern;
+}
+
+// Counts of 10^7 and more (a numor's i8 counts hold them, as does a sum of
+// numors or a normalisation) filled the f14.5 column of the pattern file and
+// ran into the two-theta before them: the plotting programs' reader refused
+// the file.  Both XY formats read back with every point.
+TEST(Runs, CountsOfTenMillionReadBack) {
+  fs::create_directories("data");
+  nw::merlin(1001, 10, 1.594f, 10.0f, 1000.0f, 20000000).save("data/001001");
+  for (const char* format : {"0", "1"}) {
+    const RunOutput r = run_haulier({"-ins", "Merlin", "-dir", "data", "-num", "1001", "-fmt", format, "-cod", "big"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    const std::string name = std::string(format) == "0" ? "big_001001.dat" : "big_001001.xys";
+    BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE p;
+    BRTL_Diffraction_Patterns::Read_Pattern_File(name, p, "XYSIGMA");
+    ASSERT_FALSE(BRTL_Diffraction_Patterns::err_diffpatt)
+        << name << ": " << BRTL_Diffraction_Patterns::err_diffpatt_mess.trimmed() << "\n" << read_file(name);
+    ASSERT_EQ(p.Npts, 10) << read_file(name);
+    for (int c = 1; c <= 10; ++c) {
+      EXPECT_NEAR(p.X[c - 1], 10.0f + 0.2f * static_cast<float>(c - 1), 1e-4f) << name << " " << c;
+      EXPECT_FLOAT_EQ(p.Y[c - 1], 20000000.0f + 10.0f * static_cast<float>(c)) << name << " " << c;
+    }
+  }
 }
 
 TEST(Runs, AddedMerlinPatternMatchesTheOracle) {
