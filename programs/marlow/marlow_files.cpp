@@ -425,7 +425,9 @@ void write_expo_file() {
   L("%init");
   L("%data");
   L("   cont  " + std::string(brtl::trim(s.expo_cell_content)));
-  L("   wave  " + brtl::fmt::format_line("(F9.6)", {wave}));
+  // A wavelength of 100 A (the IRF's bound) fills F9.6: it is written whole
+  // after a blank instead of asterisks.
+  L("   wave  " + brtl::fmt::whole_field(wave, 9, 6));
   const auto& c = solution.cell;
   L("   cell  " + brtl::fmt::format_line("(6F11.6)", {c[0], c[1], c[2], c[3], c[4], c[5]}));
   L("   space " + std::string(brtl::trim(s.expo_space_group)));

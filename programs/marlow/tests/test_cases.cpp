@@ -785,6 +785,27 @@ TEST_F(MarlowCases, SettingsFileValuesKeepTheirCase) {
   EXPECT_NE(read_file("in_expo.in").find("%struct  PbSO4\n"), std::string::npos);
 }
 
+// The EXPO file takes the IRF's wavelength: one of 100 A, which the IRF
+// reader takes, filled the F9.6 field with asterisks, so that the run ended
+// with status 1 and no EXPO file.  Shorter ones keep their columns.
+TEST_F(MarlowCases, ExpoFileTakesTheIrfWavelengthsOfItsBounds) {
+  for (const auto& [given, line] : {std::pair<std::string, std::string>{"1.594", "   wave   1.594000"},
+                                    {"10", "   wave  10.000000"},
+                                    {"100", "   wave   100.000000"}}) {
+    fs::remove("in_expo.in");
+    write_file("Inst.irf", "title\nJOBT     neutrons\nWAVE " + given + " " + given +
+                               " 0.0\nPROF 7 0.1 0.2 0.3\n 0.1 -0.2 0.3 0.0 0.0 0.0\n");
+    write_file("marlow90.ini", "create_PCR_input_file=y\nIRF_file=Inst.irf\ncreate_CRY_input_file=n\n"
+                               "create_EXPO_input_file=y\nspace_group=P m m m\nstructure=PbSO4\n");
+    write_file("in.dat", job("CHOICE=3,END*"));
+    const auto r = run_marlow({"in.dat"}, "\nPb4 S4 O16\n");
+    EXPECT_EQ(r.status, 0) << given << "\n" << r.screen;
+    const auto expo = lines_of(read_file("in_expo.in"));
+    ASSERT_GT(expo.size(), 5u) << given;
+    EXPECT_EQ(expo[5], line);
+  }
+}
+
 // The structure's name (one word of the settings) and the IRF file's name
 // are text: a name that holds words read like numbers that are not finite
 // ("NaN", "Fe at inf K NaN") goes into the EXPO file and
