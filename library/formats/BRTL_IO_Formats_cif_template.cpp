@@ -236,7 +236,9 @@ void Write_CIF_Template(std::string_view file_name, int template_kind, std::stri
       case Made::Alpha: cell_line(3); break;
       case Made::Beta: cell_line(4); break;
       case Made::Gamma: cell_line(5); break;
-      case Made::Volume: w.line(brtl::fmt::format_line("(a,f14.4)", {"_cell_volume                   ", cell.CellVol})); break;
+      // A volume of 10^9 A^3 or more (edges of 1000 A) fills f14.4: written
+      // whole after a blank.
+      case Made::Volume: w.line("_cell_volume                   " + brtl::fmt::whole_field(cell.CellVol, 14, 4)); break;
       case Made::AtomSites:
         if (natoms == 0) w.line(" ?  ?  ?  ?  ?  ?  ?  ?");  // a loop needs a row: the placeholder
         for (int i = 0; i < natoms; ++i) {

@@ -3,6 +3,7 @@
 // file read back through an independent CIF reader.
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
@@ -116,6 +117,30 @@ TEST(CifTemplate, WholeFilesMatchTheGoldenFiles) {
   expect_golden(lines_of("kind0.cif"), "cif_template_kind0.cif");
   Write_CIF_Template("kind2.cif", 2, "phase_01", cell, spg, atoms);
   expect_golden(lines_of("kind2.cif"), "cif_template_kind2.cif");
+}
+
+// The volume of a cell of 1000 A edges or more (10^9 A^3) filled the f14.4
+// of _cell_volume with asterisks, and the file was not written.  It is
+// written whole and the file reads back; smaller volumes keep their field.
+TEST(CifTemplate, TheVolumeOfTheLargestCellsIsWrittenWhole) {
+  struct Case {
+    float edge;
+    const char* line;
+  };
+  for (const Case& c : {Case{100.0f, "_cell_volume                     1000000.0000"},
+                        Case{1000.0f, "_cell_volume                    1000000000.0000"},
+                        Case{10000.0f, "_cell_volume                    999999995904.0000"}}) {
+    CRYSTAL_CELL_TYPE cell;
+    BRTL_Crystal_Metrics::set_crystal_cell({c.edge, c.edge, c.edge}, {90, 90, 90}, cell);
+    std::filesystem::remove("big.cif");
+    Write_CIF_Template("big.cif", 2, "big", cell, group("P 1"), sample_atoms());
+    EXPECT_FALSE(brtl::units::write_fault().has_value()) << c.edge << ": " << brtl::units::write_fault_message();
+    brtl::units::clear_write_fault();
+    const auto l = lines_of("big.cif");
+    EXPECT_NE(std::find(l.begin(), l.end(), c.line), l.end()) << c.edge;
+    const auto p = cif_check::check("big.cif");
+    EXPECT_TRUE(p.ok) << c.edge << ": " << p.error;
+  }
 }
 
 TEST(CifTemplate, FixedTextOfTheForms) {
@@ -304,15 +329,16 @@ TEST(CifTemplate, BlockLineSymbolsCellAndEdges) {
   EXPECT_EQ(f[16], "    _symmetry_equiv_pos_as_xyz");
   EXPECT_EQ(f[17], "?");  // no operators: the placeholder row
   EXPECT_EQ(f[18], " ");
-  // A volume wider than its field is the run's write fault, and the CIF
-  // holding its asterisks does not take the old file's place.
+  // A volume that is not finite is the run's write fault, and the CIF
+  // holding it does not take the old file's place.  (A volume wider than
+  // its field is written whole: TheVolumeOfTheLargestCellsIsWrittenWhole.)
   const std::vector<std::string> before = lines_of("t.cif");
   CRYSTAL_CELL_TYPE big = cell;
-  big.CellVol = 1.0e9f;
+  big.CellVol = std::numeric_limits<float>::quiet_NaN();
   brtl::units::clear_write_fault();
   Write_CIF_Template("t.cif", 2, "v", big, SPACE_GROUP_TYPE{}, ATOM_LIST_TYPE{});
   EXPECT_EQ(brtl::units::write_fault_message(),
-            "Error writing file t.cif, line 26, item 2: a number too wide for its field (**************)");
+            "Error writing file t.cif, line 26, item 2: a number that is not finite (NaN)");
   EXPECT_EQ(lines_of("t.cif"), before);
   brtl::units::clear_write_fault();
 }
