@@ -56,6 +56,17 @@ void add_peaks(std::vector<std::string>& lines, const char* fmt) {
   }
 }
 
+// The same for a program that reads them in free format: fields of w
+// columns with d decimals, a value that fills its field (a strong peak's
+// intensity) written whole after a blank.
+void add_peak_fields(std::vector<std::string>& lines, int w, int d) {
+  const PKB_TYPE& p = lists().peak_list;
+  for (int k = 0; k < std::min(p.np, MAX_POINT_LIST); ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    lines.push_back(brtl::fmt::free_fields({p.x[i], p.y[i], p.w[i]}, w, d));
+  }
+}
+
 // The wavelength presets of the radiation choice: comment wavelengths,
 // the Pelkin/Marlow field, the Garganey field (negative: as the dialog holds it).
 struct Radiation {
@@ -71,6 +82,12 @@ Radiation radiation() {
     case 4: return {1.78892f, 1.79285f, 0.5f, 1.78892f, 1.79278f};
     default: return {0.0f, 0.0f, 0.0f, 1.54060f, -1.0f};
   }
+}
+
+// The "! WAVE:" line of the indexing programs' inputs, read in free format:
+// 1x,f8.5 fields, a value that fills its field (100 A) written whole.
+std::string wave_line(const Radiation& rad) {
+  return "! WAVE: " + brtl::fmt::free_fields({rad.first, rad.second, rad.ratio}, 9, 5);
 }
 
 // Profile 1's file name with its last extension replaced by `ext`.
@@ -213,7 +230,7 @@ void ostrum(Result r) {
                     : x == "s-space"             ? "D*_LIST  "
                                                  : nullptr;
   if (key) lines.push_back(key + brtl::fmt::format_line("(i5)", {lists().peak_list.np}));
-  add_peaks(lines, "(3f15.5)");
+  add_peak_fields(lines, 15, 5);  // 3f15.5
   // The data file's name and the title.
   const brtl::units::TextPart texts[] = {{3, 14}, {4, 6}};
   write_chosen(r, "Save Satellites Data File", "ostrum data file (*.sat)|*.sat|", "ostrum.sat", lines,
@@ -262,13 +279,17 @@ void pelkin(Result r) {
       trimmed("# created by Vireo-2006:" + peak_file_date()),
       "! DATA FILE: " + s.info(1).file_name.tstr(),
       "! INSTRM: " + s.pattern(1).Instrument.tstr(),
-      brtl::fmt::format_line("(a,3(1x,f8.5))", {"! WAVE: ", rad.first, rad.second, rad.ratio}),
+      wave_line(rad),
       " " + title,
       brtl::fmt::format_line("(8(1x,i3),22x,a)", {std::min(lists().peak_list.np, used), itype, js[0], js[1], js[2],
                                                   js[3], js[4], js[5], "! N,ITYPE,JC,JT,JH,JO,JM,JTR"}),
-      brtl::fmt::format_line("(3f6.1,2f9.1,2f6.1,6x,a)", {amax, bmax, cmax, volmin, volmax, bemin, bemax,
-                                                          "! AMAX,BMAX,CMAX,VOLMIN,VOLMAX,BEMIN,BEMAX"}),
-      brtl::fmt::format_line("(1x,f8.5,3(1x,f8.3),18x,a)", {v[7], v[8], v[9], v[10], "! WAVE,POIMOL,DENS,DELDEN"}),
+      // Read in free format: a value that fills its field (an edge of
+      // 1000 A, a volume of 10^6 A^3, a wavelength of 100 A, a molar weight
+      // of 10^4) is written whole after a blank.
+      brtl::fmt::free_fields({amax, bmax, cmax}, 6, 1) + brtl::fmt::free_fields({volmin, volmax}, 9, 1) +
+          brtl::fmt::free_fields({bemin, bemax}, 6, 1) + std::string(6, ' ') + "! AMAX,BMAX,CMAX,VOLMIN,VOLMAX,BEMIN,BEMAX",
+      brtl::fmt::free_field(v[7], 9, 5) + brtl::fmt::free_fields({v[8], v[9], v[10]}, 9, 3) + std::string(18, ' ') +
+          "! WAVE,POIMOL,DENS,DELDEN",
       brtl::fmt::format_line("(2(1x,f8.3),5i4,16x,a)",
                              {v[11], v[12], impurities, zsearch, zrefine, option, 2,
                               "! EPS,FOM, N_IMP, ZERO_search, ZERO_refinement, PELKIN06_OPTION, ISUP"})};
@@ -339,13 +360,15 @@ void marlow(Result r) {
   kit::WDialogUnload(dialog_marlow);
   std::vector<std::string> lines = {
       "! DATA FILE: " + s.info(1).file_name.tstr(), "! INSTRM: " + s.pattern(1).Instrument.tstr(),
-      brtl::fmt::format_line("(a,3(1x,f8.5))", {"! WAVE: ", rad.first, rad.second, rad.ratio}), title};
-  add_peaks(lines, "(3(2x,f12.5))");
+      wave_line(rad), title};
+  add_peak_fields(lines, 14, 5);  // 3(2x,f12.5); an intensity of 10^6 filled f12.5
   lines.push_back(" ");
   lines.push_back(brtl::fmt::format_line("(2x,a,i1,a)", {"CHOICE=", choice, ","}));
-  lines.push_back(brtl::fmt::format_line("(2x,a,f8.5,a)", {"WAVE=", wave, ","}));
+  // A card's value follows its "=": one that does not fit its field (a
+  // wavelength of 100 A, a volume of 10^6 A^3) is written whole after a blank.
+  lines.push_back("  WAVE=" + brtl::fmt::whole_field(wave, 8, 5) + ",");
   if (mono > 0.0f) lines.push_back(brtl::fmt::format_line("(2x,a,f6.2,a)", {"MONO=", mono, ","}));
-  lines.push_back(brtl::fmt::format_line("(2x,a,f7.0,a)", {"VOL=", vol, ","}));
+  lines.push_back("  VOL=" + brtl::fmt::whole_field(vol, 7, 0) + ",");
   lines.push_back(brtl::fmt::format_line("(2x,a,f5.0,a)", {"CEM=", cem, ","}));
   if (merit > 0.001f) lines.push_back(brtl::fmt::format_line("(2x,a,f5.0,a)", {"MERIT=", merit, ","}));
   lines.push_back("  END*");

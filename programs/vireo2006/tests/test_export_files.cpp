@@ -497,6 +497,85 @@ TEST_F(ExportTest, IndexingProgramInputs) {
             (std::vector<std::string>{" ", "  CHOICE=4,", "  WAVE= 1.78892,", "  VOL=  1500.,", "  CEM=  20.,", "  END*"}));
 }
 
+// Values the indexing programs take that filled their fields: an edge limit
+// of 1000 A (f6.1) and a volume limit of 10^6 A^3 (f9.1) ran into the field
+// before them, a molar weight of 10^4 (f8.3), a wavelength of 100 A (f8.5,
+// on the "! WAVE:" line and the parameter line) and a Marlow volume of 10^6 (f7.0) gave asterisks, and the file was not
+// written.  They are written whole; the numbers of each line read in free
+// format give them back.
+TEST_F(ExportTest, IndexingProgramInputsWithWideValues) {
+  add({1.0f, 2.0f}, {1.0f, 1.0f});
+  profile1_names();
+  std::vector<std::array<float, 3>> v;
+  for (int k = 0; k < 12; ++k) v.push_back({10.0f + k, 100.0f + k, 5.0f});
+  peaks(v);
+  store().pattern(1).Wavelengths[0] = 100.0f;  // the pattern's own wavelength
+  lists().radiation_choice = 1;
+  bool error = false;
+  std::string message, out;
+  auto numbers = [](const std::string& line) {
+    std::istringstream in(line.substr(0, line.find('!')));
+    std::vector<double> r;
+    for (double x; in >> x;) r.push_back(x);
+    return r;
+  };
+  kit::test::queue_dialog(dialog_pelkin, {{1384, "12"}, {1366, "1000"}, {1367, "1000"}, {1368, "25"}, {1369, "90"},
+                                          {1370, "125"}, {1371, "-100000"}, {1372, "1000000"}, {1373, "100"},
+                                          {1374, "20000"}, {1375, "1.5"}, {1376, "0.1"}},
+                          1);
+  kit::test::queue_file((folder_ / "wide.pelkin").string());
+  Save_Peaks_File("PelkinFormat", error, message, &out);
+  EXPECT_FALSE(error) << message;
+  const auto p = read_lines(out);
+  ASSERT_GE(p.size(), 9u);
+  EXPECT_EQ(numbers(p[4].substr(8)), (std::vector<double>{100, 100, 1})) << p[4];
+  EXPECT_EQ(numbers(p[7]), (std::vector<double>{1000, 1000, 25, -100000, 1000000, 90, 125})) << p[7];
+  EXPECT_EQ(numbers(p[8]), (std::vector<double>{100, 20000, 1.5, 0.1})) << p[8];
+
+  kit::test::queue_dialog(dialog_marlow, {{1608, "1000000"}, {1611, "100"}}, 1);
+  kit::test::queue_file((folder_ / "wide.inp").string());
+  Save_Peaks_File("MarlowFormat", error, message, &out);
+  EXPECT_FALSE(error) << message;
+  const auto m = read_lines(out);
+  ASSERT_GE(m.size(), 3u);
+  EXPECT_EQ(numbers(m[2].substr(8)), (std::vector<double>{100, 100, 1})) << m[2];
+  EXPECT_NE(std::find(m.begin(), m.end(), "  WAVE= 100.00000,"), m.end());
+  EXPECT_NE(std::find(m.begin(), m.end(), "  VOL= 1000000.,"), m.end());
+
+  // Peaks of 10^6 counts filled the f12.5 intensity of the Marlow file with
+  // asterisks (Marlow takes intensities to 10^7), and of 10^8 ran the
+  // intensity into the position in the f15.5 columns of the Ostrum file,
+  // which reads the position alone.
+  struct Peaks {
+    const char* format;
+    const char* file;
+    float intensity;
+  };
+  for (const Peaks& c : {Peaks{"MarlowFormat", "strong.inp", 2.5e6f}, Peaks{"MarlowFormat", "strong2.inp", -9.5e6f},
+                         Peaks{"ostrumFormat", "strong.sat", 2.5e8f}}) {
+    std::vector<std::array<float, 3>> strong;
+    for (int k = 0; k < 12; ++k) strong.push_back({10.0f + k, c.intensity + 16.0f * k, 5.0f});
+    peaks(strong);
+    kit::test::queue_dialog(std::string(c.format) == "MarlowFormat" ? dialog_marlow : dialog_ostrum, {}, 1);
+    kit::test::queue_file((folder_ / c.file).string());
+    error = false;
+    Save_Peaks_File(c.format, error, message, &out);
+    EXPECT_FALSE(error) << c.file << ": " << message;
+    const auto l = read_lines(folder_ / c.file);
+    std::vector<std::vector<double>> rows;
+    for (const auto& line : l)
+      if (numbers(line).size() == 3) rows.push_back(numbers(line));
+    if (rows.size() != 12u) {
+      ADD_FAILURE() << c.file << ": " << rows.size() << " peak lines";
+      continue;
+    }
+    for (int k = 0; k < 12; ++k)
+      EXPECT_EQ(rows[static_cast<std::size_t>(k)],
+                (std::vector<double>{10.0 + k, static_cast<double>(c.intensity + 16.0f * k), 5.0}))
+          << c.file << " " << k;
+  }
+}
+
 // The data file's name and the titles of the peak files are text: a
 // pattern read from "Fe at inf K NaN.dat" and titled "Fe at inf K" gives
 // every peak file with them, the file in place and no fault of the run
