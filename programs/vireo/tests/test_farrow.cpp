@@ -58,6 +58,22 @@ class Farrow : public vireo_test::ReaderStore {
     std::filesystem::current_path(old_);
     ReaderStore::TearDown();
   }
+  // The oracle job run by the command as a user drives it: two cycles a
+  // run and the resolution table on, the job and the data file `data`
+  // chosen in the file dialogs, "Continue ?" answered Yes then No.
+  void queue_oracle_job_by_command(const std::string& data) {
+    std::string pik = slurp(data_dir + "oracle.pik");
+    pik.replace(pik.find("    30     1    10     2     0     0    50      0      0.0     0"), 63,
+                "     2     1    10     2     0     0    50      0      0.0     1");
+    write("job.pik", pik);
+    vp::batch_mode = false;
+    vp::pik_mode = true;
+    plotting::auto_search_on = false;
+    kit::test::queue_file(path("job.pik"));
+    kit::test::queue_file(path(data));
+    kit::test::queue_answer(kit::test::Answer::Yes);
+    kit::test::queue_answer(kit::test::Answer::No);
+  }
   // A job of `npk` peaks on two background points.
   static void job(int jobt, int npk, float a0, float a1) {
     cw::jobt = jobt;
@@ -320,18 +336,7 @@ TEST_F(Farrow, DamagedJobFileNamesFileAndLineAndRunsNothing) {
 // their layouts.
 TEST_F(Farrow, JobFileFittedByCommandWritesTheResultFiles) {
   std::filesystem::copy_file(data_dir + "oracle.dat", dir_ / "oracle.dat");
-  std::string pik = slurp(data_dir + "oracle.pik");
-  // Two cycles a run and the resolution table on.
-  pik.replace(pik.find("    30     1    10     2     0     0    50      0      0.0     0"), 63,
-              "     2     1    10     2     0     0    50      0      0.0     1");
-  write("job.pik", pik);
-  vp::batch_mode = false;
-  vp::pik_mode = true;
-  plotting::auto_search_on = false;
-  kit::test::queue_file(path("job.pik"));
-  kit::test::queue_file(path("oracle.dat"));
-  kit::test::queue_answer(kit::test::Answer::Yes);
-  kit::test::queue_answer(kit::test::Answer::No);
+  queue_oracle_job_by_command("oracle.dat");
   for (int i = 0; i < 4; ++i) kit::test::queue_answer(kit::test::Answer::OK);
   cw::cwl_farrow_procedure("");
   const auto boxes = lines_with("box");
@@ -446,17 +451,7 @@ TEST_F(Farrow, SummaryListingWritesAChi2TooWideForItsColumnWhole) {
       double x = 0, y = 0, s = 0;
       while (in >> x >> y >> s) out << printf_line("%10.4f%11.1f%11.4f\n", x, y, s * c.sigma_scale);
     }
-    std::string pik = slurp(data_dir + "oracle.pik");
-    pik.replace(pik.find("    30     1    10     2     0     0    50      0      0.0     0"), 63,
-                "     2     1    10     2     0     0    50      0      0.0     1");
-    write("job.pik", pik);
-    vp::batch_mode = false;
-    vp::pik_mode = true;
-    plotting::auto_search_on = false;
-    kit::test::queue_file(path("job.pik"));
-    kit::test::queue_file(path("oracle.dat"));
-    kit::test::queue_answer(kit::test::Answer::Yes);
-    kit::test::queue_answer(kit::test::Answer::No);
+    queue_oracle_job_by_command("oracle.dat");
     kit::test::queue_answer(kit::test::Answer::OK);  // the resolution file made
     cw::cwl_farrow_procedure("");
     EXPECT_EQ(kit::test::pending_answers(), 0u);
@@ -662,18 +657,8 @@ TEST_F(Farrow, JobFileFitFromTheMenu) {
 // place and no fault of the run (each was refused with status 1).
 TEST_F(Farrow, ResultFilesOfANameOfNonFiniteWordsWriteItAsText) {
   std::filesystem::copy_file(data_dir + "oracle.dat", dir_ / "oracle at inf K.dat");
-  std::string pik = slurp(data_dir + "oracle.pik");
-  pik.replace(pik.find("    30     1    10     2     0     0    50      0      0.0     0"), 63,
-              "     2     1    10     2     0     0    50      0      0.0     1");
-  write("job.pik", pik);
-  vp::batch_mode = false;
-  vp::pik_mode = true;
-  plotting::auto_search_on = false;
   brtl::units::clear_write_fault();
-  kit::test::queue_file(path("job.pik"));
-  kit::test::queue_file(path("oracle at inf K.dat"));
-  kit::test::queue_answer(kit::test::Answer::Yes);
-  kit::test::queue_answer(kit::test::Answer::No);
+  queue_oracle_job_by_command("oracle at inf K.dat");
   for (int i = 0; i < 4; ++i) kit::test::queue_answer(kit::test::Answer::OK);
   cw::cwl_farrow_procedure("");
   int ierr = 0;
