@@ -48,8 +48,11 @@ std::vector<std::string> farrow_cwl_lines() {
   o.push_back(job_title());
   o.push_back(format_line("(2f10.4,8i6)", {cw::ang_init, cw::ang_fin, peaks, cw::cond.Max_Cycles, 1, cw::inte, inst,
                                            cw::jobt, cw::cont, 0}));
-  o.push_back(format_line("(8f12.6)", {cw::lambda1, cw::lambda2, cw::vs_pv(10), cw::vs_pv(11), cw::vs_pv(2),
-                                       cw::vs_pv(3), mean, cw::vs_pv(8)}));
+  // f12.6 fields; a value that fills one (a background of 10^5 counts) is
+  // written whole after a blank.
+  o.push_back(brtl::fmt::free_fields({cw::lambda1, cw::lambda2, cw::vs_pv(10), cw::vs_pv(11), cw::vs_pv(2),
+                                      cw::vs_pv(3), mean, cw::vs_pv(8)},
+                                     12, 6));
   o.push_back(format_line("(24x,2i10,4i8)", {static_cast<int>(cw::vs_code(10)), static_cast<int>(cw::vs_code(11)),
                                              static_cast<int>(cw::vs_code(2)), static_cast<int>(cw::vs_code(3)), 1,
                                              static_cast<int>(cw::vs_code(8))}));

@@ -691,6 +691,22 @@ TEST_F(Exports, OldFarrowFileHoldsTheStartParameters) {
   EXPECT_NEAR(v[7], 0.5, 1e-6);
   EXPECT_EQ(lines[3], std::string(24, ' ') + printf_line("%10d%10d%8d%8d%8d%8d", 1, 0, 0, 0, 1, 1));
   EXPECT_EQ(lines[6], printf_line("%14.6f%14.2f%14.6f%14.6f%3d%3d%3d%3d", 40.0, 3000.0, -0.02, 0.1, 1, 1, 0, 0));
+  // A background of 10^5 counts or more fills f12.6: it is written whole
+  // after a blank (the export filled it with asterisks and ended the run
+  // with status 1), the values beside it in their columns.
+  cw::vs_pv(10) = 250000.0f, cw::vs_pv(11) = 123456.5f;
+  brtl::units::clear_write_fault();
+  ex::save_as_farrow_cwl_file();
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  const auto wide = read_lines(path("old_farrow_CWL.pik"));
+  ASSERT_EQ(wide.size(), 7u);
+  EXPECT_EQ(wide[2].substr(0, 24), lines[2].substr(0, 24));
+  std::istringstream back(wide[2]);
+  for (auto& e : v) back >> e;
+  EXPECT_TRUE(back) << wide[2];
+  EXPECT_NEAR(v[2], 250000.0, 1e-6);
+  EXPECT_NEAR(v[3], 123456.5, 1e-6);
+  EXPECT_NEAR(v[7], 0.5, 1e-6);
 }
 
 // ---------------------------------------------------------------- free text
