@@ -155,7 +155,7 @@ void write_chosen(Result r, std::string_view title, std::string_view filter, std
 void free_format(Result r) {
   std::vector<std::string> lines = {data_file_line(), "! Format    : " + store().pattern(1).Instrument.tstr(),
                                     "! peak_position   peak_intensity    peak_background"};
-  add_peaks(lines, "(3f15.5)");
+  add_peak_fields(lines, 15, 5);  // 3f15.5
   // The data file's name (after "! Data file : ").
   const brtl::units::TextPart texts[] = {{1, 14}};
   write_chosen(r, "Save Peaks Data File", "Peaks data file (*.*)|*.*|", "peak.aps", lines, open_failure, false, texts);

@@ -359,6 +359,14 @@ TEST_F(ExportTest, PeakFileAndOstrumInput) {
                                       "! peak_position   peak_intensity    peak_background",
                                       "       28.40000     1500.50000       20.00000",
                                       "       47.30000      800.00000       18.25000"}));
+  // A peak of 10^8 counts or more fills its f15.5 field: written whole
+  // after a blank, not joined to the position before it.
+  peaks({{28.4f, 123456792.0f, 20.0f}});
+  kit::test::queue_file((folder_ / "strong.aps").string());
+  Save_Peaks_File("FreeFormat", error, message, &out);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(read_lines(folder_ / "strong.aps").back(), "       28.40000 123456792.00000       20.00000");
+  peaks({{28.4f, 1500.5f, 20.0f}, {47.3f, 800.0f, 18.25f}});
 
   EXPECT_EQ(peak_file_date(), " 3/ 5/2007 at  7: 5: 9 " + std::string(7, ' '));  // 30 characters
   store().info(1).header_line = "Fe2O3 SPGR: R -3 c CELL: 5.03 5.03 13.74 90 90 120";
