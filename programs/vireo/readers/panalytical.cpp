@@ -212,6 +212,8 @@ void data_panalytical_udf() {
       if (!have_range)
         return read_error("Error reading the \"ScanStepSize\" value (line " + std::to_string(data_line()) +
                           "): no DataAngleRange line before it");
+      // A step of the two-theta scan is at most half a turn either way.
+      if (!file_real(step_x, -180.0, 180.0, "ScanStepSize", data_line(), false)) return;
       const double c = (static_cast<double>(last_x) - first_x) / step_x + 1.5;
       if (!std::isfinite(c) || c < 1.0 || c > 2.0e9) return read_error("Error reading the \"ScanStepSize\" value");
       count = static_cast<int>(c);

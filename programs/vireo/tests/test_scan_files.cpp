@@ -388,6 +388,12 @@ TEST_F(ScanFiles, UdfHeaderAndFixedColumnCounts) {
   kit::test::clear_transcript();
   EXPECT_FALSE(read("r.udf", "DataAngleRange,5.0 80.0,/\nScanStepSize,0.02,/\nRawScan\n1\n", 13));
   EXPECT_TRUE(boxes().empty());
+  // A step beyond half a turn is no step of a two-theta scan: 1e5 read the
+  // first count alone and left the others unread without a word.
+  kit::test::clear_transcript();
+  EXPECT_FALSE(read("s.udf", "DataAngleRange,10.0,10.2,/\nScanStepSize,1e5,/\nRawScan\n       1,       2,       3\n", 13, 1));
+  EXPECT_TRUE(shown("Vireo message: ERROR in file " + path("s.udf"),
+                    "line 2: ScanStepSize 100000 is not a number from -180 to 180"));
   EXPECT_FALSE(read("w.udf", "LabdaAlpha1,abc,/\nRawScan\n", 13, 1));
   EXPECT_TRUE(shown("Vireo message: ERROR in file " + path("w.udf"), "Error reading the \"LabdaAlpha1\" value"));
   EXPECT_EQ(vp::pattern_count, 1);
