@@ -43,6 +43,15 @@ bool real_of(std::string_view text, float& v) {
   return true;
 }
 
+// A value that is one number alone: a UDF value between its commas ("10,593"
+// is two numbers, not 10).
+bool one_real_of(std::string_view text, float& v) {
+  const auto r = free_values(brtl::trim(text));
+  if (r.size() != 1) return false;
+  v = static_cast<float>(r[0]);
+  return true;
+}
+
 bool int_of(std::string_view text, int& v) {
   float f = 0.0f;
   if (!real_of(text, f) || f != std::floor(f) || std::fabs(f) > 2.0e9f) return false;
@@ -179,7 +188,7 @@ void data_panalytical_udf() {
     };
     auto real_key = [&](const char* key, const char* name, float& to) {
       if (line.rfind(key, 0) != 0) return 0;
-      if (!real_of(value(std::string_view(key).size()), to)) {
+      if (!one_real_of(value(std::string_view(key).size()), to)) {
         read_error(std::string("Error reading the \"") + name + "\" value");
         return -1;
       }
@@ -203,8 +212,8 @@ void data_panalytical_udf() {
       const std::string range = value(15);
       const auto comma = range.find(',');
       if (comma == std::string::npos) return;  // no message
-      if (!real_of(range.substr(0, comma), first_x)) return read_error("Error reading the \"2Thmin\" value");
-      if (!real_of(range.substr(comma + 1), last_x)) return read_error("Error reading the \"2Thmax\" value");
+      if (!one_real_of(range.substr(0, comma), first_x)) return read_error("Error reading the \"2Thmin\" value");
+      if (!one_real_of(range.substr(comma + 1), last_x)) return read_error("Error reading the \"2Thmax\" value");
       have_range = true;
     } else if ((r = real_key("ScanStepSize,", "ScanStepSize", step_x)) != 0) {
       if (r < 0) return;

@@ -394,6 +394,17 @@ TEST_F(ScanFiles, UdfHeaderAndFixedColumnCounts) {
   EXPECT_FALSE(read("s.udf", "DataAngleRange,10.0,10.2,/\nScanStepSize,1e5,/\nRawScan\n       1,       2,       3\n", 13, 1));
   EXPECT_TRUE(shown("Vireo message: ERROR in file " + path("s.udf"),
                     "line 2: ScanStepSize 100000 is not a number from -180 to 180"));
+  // A value is one number between its commas: "10,593" read as 10 (and the
+  // range as one point) without a word.
+  for (const auto& [text, said] : {std::pair{"DataAngleRange,10.0,10,593,/\nScanStepSize,0.1,/\nRawScan\n       1,       2,       3\n",
+                                             "Error reading the \"2Thmax\" value"},
+                                   std::pair{"DataAngleRange,10.0,10.2,/\nScanStepSize,0,1,/\nRawScan\n       1,       2,       3\n",
+                                             "Error reading the \"ScanStepSize\" value"}}) {
+    SCOPED_TRACE(text);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(read("c.udf", text, 13, 1));
+    EXPECT_TRUE(shown("Vireo message: ERROR in file " + path("c.udf"), said));
+  }
   EXPECT_FALSE(read("w.udf", "LabdaAlpha1,abc,/\nRawScan\n", 13, 1));
   EXPECT_TRUE(shown("Vireo message: ERROR in file " + path("w.udf"), "Error reading the \"LabdaAlpha1\" value"));
   EXPECT_EQ(vp::pattern_count, 1);
