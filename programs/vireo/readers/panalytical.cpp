@@ -107,7 +107,7 @@ struct RealKey {
 int real_key(const std::string& line, std::span<const RealKey> keys, int n) {
   for (const RealKey& k : keys) {
     if (line.rfind(k.key, 0) != 0) continue;
-    if (!real_of(from_column(line, k.column), *k.to)) {
+    if (!one_real_of(from_column(line, k.column), *k.to)) {
       read_error("Error reading the \"" + std::string(brtl::trim(k.key)) + "\" line");
       return -1;
     }
@@ -350,7 +350,7 @@ void data_panalytical_csv() {
     }
     if (line.rfind("Data angle range", 0) == 0) {
       const auto v = free_values(brtl::trim(from_column(line, 18)));
-      if (v.size() < 2) return read_error("Error reading the \"Data angle range\" line");
+      if (v.size() != 2) return read_error("Error reading the \"Data angle range\" line");
       first_x = static_cast<float>(v[0]);
       last_x = static_cast<float>(v[1]);
     } else if (line.rfind("No. of points", 0) == 0) {

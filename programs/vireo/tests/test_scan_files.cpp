@@ -405,6 +405,21 @@ TEST_F(ScanFiles, UdfHeaderAndFixedColumnCounts) {
     EXPECT_FALSE(read("c.udf", text, 13, 1));
     EXPECT_TRUE(shown("Vireo message: ERROR in file " + path("c.udf"), said));
   }
+  // The same in the readers beside it: a CSV key's value and its angle
+  // range, and a JCAMP key's value.
+  std::string csv_range = kCsv, csv_step = kCsv, jcp = jcp_text();
+  csv_range.replace(csv_range.find("20.0,20.2"), 9, "20.0,20,593");
+  csv_step.replace(csv_step.find("size,0.1"), 8, "size,0,1");
+  jcp.replace(jcp.find("## DELTAX= 0.5"), 14, "## DELTAX= 0,5");
+  for (const auto& [file, text, said] :
+       {std::tuple{"c.csv", csv_range, "Error reading the \"Data angle range\" line"},
+        std::tuple{"d.csv", csv_step, "Error reading the \"Scan step size\" line"},
+        std::tuple{"c.jcp", jcp, "Error reading the \"## DELTAX=\" line"}}) {
+    SCOPED_TRACE(file);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(read(file, text, 13, 1));
+    EXPECT_TRUE(shown("Vireo message: ERROR in file " + path(file), said)) << (boxes().empty() ? "" : boxes()[0]);
+  }
   EXPECT_FALSE(read("w.udf", "LabdaAlpha1,abc,/\nRawScan\n", 13, 1));
   EXPECT_TRUE(shown("Vireo message: ERROR in file " + path("w.udf"), "Error reading the \"LabdaAlpha1\" value"));
   EXPECT_EQ(vp::pattern_count, 1);
