@@ -57,6 +57,9 @@ bool is_number(std::string_view word) { return numbers_of(word).n > 0; }
 void read_matrix(const std::string& rest) {
   Numbers num = numbers_of(rest);
   std::vector<float> vals;
+  // A word that is no number ends the numbers GETNUM gives: the matrix
+  // would be taken from those before it.
+  if (num.bad) return step_error("In U transformation matrix");
   if (num.n == 9) {
     vals.assign(num.v.begin(), num.v.begin() + 9);
   } else if (num.n == 3 || num.n == 0) {
@@ -68,7 +71,7 @@ void read_matrix(const std::string& rest) {
         return;
       }
       Numbers row = numbers_of(as_line(raw));
-      if (row.n != 3) {
+      if (row.n != 3 || row.bad) {
         step_error("Invalid format for transformation U matrix");
         return;
       }
@@ -126,7 +129,9 @@ void command_four(const std::string& low_rest) {
 
 void command_refl(const std::string& low_rest) {
   auto [word, rest] = split_first(low_rest);
-  const Numbers num = numbers_of(rest);
+  Numbers num = numbers_of(rest);
+  // "smax 0.5 0.6x" holds a word that is no number: not one value.
+  if (num.bad) num.n = -1;
   auto& R = job.Reflections;
   const std::string w4 = word.substr(0, 4);
   if (w4 == "sran") {
@@ -235,6 +240,11 @@ void command_atom(const std::string& written_rest) {
   const Numbers num = numbers_of(rest);
   if (num.n < 3 && !num.beyond) return step_error("Coordinates of the atom are wrong");
   if (!atom_numbers_ok(num)) return step_error("Coordinates of the atom are beyond +-1000 or not finite");
+  // x y z and the occupancy: a fifth number (a B before the occupancy)
+  // is not taken, and is said.
+  if (num.n > 4)
+    step_place("Warning! " + brtl::bounds::extra_numbers(job.Input_File.trimmed(), control_line, "atom", 4,
+                                                            brtl::bounds::numbers_after(rest, 4)));
   if (job.Atoms.Atom_Count < max_atoms)
     add_atom(label, num);
   else
@@ -261,7 +271,7 @@ bool command(const std::string& written) {
     job.Title_Given = true;
   } else if (key == "cell") {
     const Numbers num = numbers_of(rest_low);
-    if (num.n != 6) {
+    if (num.n != 6 || num.bad) {
       step_error("Cell Parameters in Input File");
     } else if (const std::string fault =
                    brtl::bounds::cell_fault(std::array<float, 3>{num.v[0], num.v[1], num.v[2]},
@@ -309,7 +319,7 @@ bool command(const std::string& written) {
     command_refl(rest_low);
   } else if (key == "grid") {
     const Numbers num = numbers_of(rest_low);
-    if (num.n != 3) {
+    if (num.n != 3 || num.bad) {
       step_error("In Grid values");
     } else if (!std::all_of(num.v.begin(), num.v.begin() + 3,
                             [](float n) { return brtl::bounds::map_grid_count_ok(n); })) {
@@ -317,7 +327,11 @@ bool command(const std::string& written) {
                  "1073741824 points)");
     } else {
       job.Grid_Line = control_line;
-      job.Grid = {num.i[0], num.i[1], num.i[2]};
+      // The counts as written: the integer parts GETNUM gives are those of
+      // the mantissa ("3.2e1" has 3).
+      for (int a = 0; a < 3; ++a)
+        job.Grid[static_cast<std::size_t>(a)] =
+            *brtl::bounds::whole(num.v[static_cast<std::size_t>(a)], 1, brtl::bounds::max_map_grid_axis);
       job.Grid_Given = true;
     }
   } else if (key == "form") {
@@ -326,10 +340,14 @@ bool command(const std::string& written) {
     command_file(rest_written);
   } else if (key == "scan") {
     const Numbers num = numbers_of(rest_low);
-    if (num.n != 1) {
+    // One whole count, at most the points of a map ("scan 6.5" and "scan
+    // 1e3" were taken as 6 and 1, "scan 6 x" as 6).
+    const std::optional<int> count =
+        num.n == 1 && !num.bad ? brtl::bounds::whole(num.v[0], 0, static_cast<int>(max_grid_points)) : std::nullopt;
+    if (!count) {
       step_error("You need indicate the number of peaks to found...");
     } else {
-      job.Npeaks = num.i[0];
+      job.Npeaks = *count;
       job.Scan_Given = true;
     }
   } else if (key == "list") {

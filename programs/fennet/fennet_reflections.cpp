@@ -151,7 +151,7 @@ bool read_reflection_file() {
       continue;
     }
     auto real = [&](int item) { return col[item] > 0 ? num.v[static_cast<std::size_t>(col[item] - 1)] : 0.0f; };
-    auto integer = [&](int item) { return col[item] > 0 ? num.i[static_cast<std::size_t>(col[item] - 1)] : 0; };
+    auto integer = [&](int item) { return col[item] > 0 ? static_cast<int>(real(item)) : 0; };
     auto refuse = [&](std::string_view why) {
       U::close(lun_hkl);
       line_error(why, job.Hkl_File.view(), line_no, raw);
@@ -162,6 +162,8 @@ bool read_reflection_file() {
       const float x = real(item);
       if (item < 3 ? !brtl::bounds::index_ok(static_cast<double>(x)) : !std::isfinite(x))
         return refuse(item < 3 ? "Reflection index beyond +-1048576" : "Reflection value not finite");
+      // An index is a whole number: "1.5" was taken as 1, "1e1" as 1.
+      if (item < 3 && std::trunc(x) != x) return refuse("Reflection index that is not a whole number");
       if (item != 6 && item >= 3 && !(std::fabs(x) <= max_amplitude))
         return refuse("Reflection amplitude, sigma or A, B beyond 1e10");
     }

@@ -159,6 +159,17 @@ TEST_F(Steps, ControlFileErrorsStopTheReadingWithTheirMessage) {
       {"file atom\n", "In File command..."},
       {"file hkl x\n", "In File command..."},
       {"scan\n", "You need indicate the number of peaks to found..."},
+      // One number, whole, with nothing after it: "scan 6 peaks" and "scan
+      // 6.5" were taken as 6 without a word.
+      {"scan 6 peaks\n", "You need indicate the number of peaks to found..."},
+      {"scan 6.5\n", "You need indicate the number of peaks to found..."},
+      {"scan -2\n", "You need indicate the number of peaks to found..."},
+      {"cell 5 5 5 90 90 90 x\n", "Cell Parameters in Input File"},
+      {"grid 16 16 16 x\n", "In Grid values"},
+      {"refl smax 0.5 x\n", "Write the value for Smax"},
+      {"refl sran 0.1 0.5 0.6x\n", "You must write the values for (Smax-Smin) range"},
+      {"tran matr 1 0 0 0 1 0 0 0 1 x\n", "In U transformation matrix"},
+      {"tran matr\n1 0 0 x\n", "Invalid format for transformation U matrix"},
       {"list dist 2.0\n", "In List Dist values"},
       {"list peaks\n", "In List command..."},
       {"endx\n", "Unknown command name: endx"},
@@ -180,6 +191,38 @@ TEST_F(Steps, ControlFileErrorsStopTheReadingWithTheirMessage) {
     const bool later_line = nl > 1;
     const std::string where = " => In file job.inp, line " + std::to_string(later_line ? nl : 1) + ": ";
     EXPECT_NE(listing().find(where), std::string::npos) << lines << listing();
+  }
+}
+
+TEST_F(Steps, CountsAreTakenAsWrittenAndExtraAtomNumbersAreSaid) {
+  // The integer parts of GETNUM are those of the mantissa: "1e2" gave 1.
+  read_job(p1_head + "grid 3.2e1 16 16\nscan 1e2\natom Na 0 0 0 0.5 1.0\nend\n", "1 0 0 1 1 0\n");
+  ASSERT_FALSE(job.Err_Flag) << listing();
+  EXPECT_EQ(job.Grid, (std::array<int, 3>{32, 16, 16}));
+  EXPECT_EQ(job.Npeaks, 100);
+  // x y z and the occupancy are taken; the fifth number is said.
+  EXPECT_EQ(job.Atoms.Atom_Count, 1);
+  EXPECT_NE(listing().find("file job.inp, line 7: atom takes 4 numbers; ignored: 1.0"), std::string::npos)
+      << listing();
+  // Four numbers say nothing.
+  U::close_all();
+  fennet::Set_Defaults();
+  read_job(p1_head + "atom Na 0 0 0 0.5\nend\n", "1 0 0 1 1 0\n");
+  EXPECT_EQ(listing().find("takes"), std::string::npos) << listing();
+}
+
+TEST_F(Steps, ReflectionIndicesAreWholeNumbers) {
+  read_job(p1_head, "1e1 0 0 1 1 0\n");
+  ASSERT_FALSE(job.Err_Flag) << listing();
+  ASSERT_EQ(job.Reflections.NRef, 1);
+  EXPECT_EQ(job.Reflections.Ref[0].H, (brtl::Vec3i{10, 0, 0}));
+  for (const char* bad : {"1.5 0 0 1 1 0", "1 0 2.5 1 1 0"}) {
+    U::close_all();
+    fennet::Set_Defaults();
+    read_job(p1_head, std::string("1 0 0 1 1 0\n") + bad + "\n");
+    EXPECT_TRUE(job.Err_Flag) << bad;
+    EXPECT_NE(listing().find("Reflection index that is not a whole number"), std::string::npos) << bad << listing();
+    EXPECT_NE(listing().find("job.fou"), std::string::npos) << listing();
   }
 }
 
