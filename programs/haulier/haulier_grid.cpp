@@ -6,6 +6,7 @@
 
 #include "BRTL_Geometry_SXTAL_detector.h"
 #include "BRTL_Geometry_SXTAL_frames.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_units.h"
@@ -89,10 +90,18 @@ bool Write_HKL_Grid(const std::vector<SXTAL_NUMOR_TYPE>& numors, int n) {
                                                std::string(")   hmax=("), bmax[0], bmax[1], bmax[2],
                                                std::string(")")}));
     Vec3f a = hmin, b = hmax;
+    // Three numbers a limit: a fourth one is said, not passed over.
+    bool extra = false;
     if (!ask(" => Enter (h,k,l)min: ", answer)) return false;
-    if (brtl::fmt::read_list(answer, {a[0], a[1], a[2]}) == brtl::fmt::read_ok) hmin = a;
+    if (!brtl::bounds::numbers_after(answer, 3).empty()) extra = true;
+    else if (brtl::fmt::read_list(answer, {a[0], a[1], a[2]}) == brtl::fmt::read_ok) hmin = a;
     if (!ask(" => Enter (h,k,l)max: ", answer)) return false;
-    if (brtl::fmt::read_list(answer, {b[0], b[1], b[2]}) == brtl::fmt::read_ok) hmax = b;
+    if (!brtl::bounds::numbers_after(answer, 3).empty()) extra = true;
+    else if (brtl::fmt::read_list(answer, {b[0], b[1], b[2]}) == brtl::fmt::read_ok) hmax = b;
+    if (extra) {
+      screen(" => Warning! Three numbers are needed for (h,k,l)min and (h,k,l)max!");
+      continue;
+    }
     bool outside = false, order = false;
     for (int i = 0; i < 3; ++i) {
       if (hmin[i] < bmin[i] || hmin[i] > bmax[i] || hmax[i] < bmin[i] || hmax[i] > bmax[i]) outside = true;
@@ -115,7 +124,8 @@ bool Write_HKL_Grid(const std::vector<SXTAL_NUMOR_TYPE>& numors, int n) {
     if (!ask(" => Enter the number of divisions for h,k and l: ", answer)) return false;
     int got = 0;
     std::array<int, 3> v{};
-    if (brtl::fmt::read_list(answer, {v[0], v[1], v[2]}, &got) != brtl::fmt::read_ok || got != 3) {
+    if (brtl::fmt::read_list(answer, {v[0], v[1], v[2]}, &got) != brtl::fmt::read_ok || got != 3 ||
+        !brtl::bounds::numbers_after(answer, 3).empty()) {
       screen(" => Warning! Three integer numbers are needed for the divisions!");
       continue;
     }

@@ -41,6 +41,10 @@ struct Numbers {
     for (int k = 0; k < n && k < static_cast<int>(room); ++k)
       if (v[static_cast<std::size_t>(k)] != static_cast<float>(i[static_cast<std::size_t>(k)])) whole = false;
   }
+  // The count of an option that takes its numbers alone: a word after
+  // them that is no number ("-xmin 5 x", "-det 3 junk") makes it no count
+  // (the numbers before it were taken without a word).
+  int alone() const { return bad ? -1 : n; }
 };
 
 // Counts read past the room are counted as one more, so that "more than"
@@ -273,10 +277,10 @@ bool read_option(Run_Options_Type& o, const std::string& word, const std::string
       Numbers nb(rest);
       const char c = first.empty() ? ' ' : first[0];
       if (c == 'T' || c == 't') {
-        if (nb.n != 1) return fail("The correct format for 'add' is: -add T dT ");
+        if (nb.alone() != 1) return fail("The correct format for 'add' is: -add T dT ");
         o.add_delta_t = std::max(nb.v[0], 0.01f);
       } else if (c == 'N' || c == 'n') {
-        if (nb.n != 1 || !nb.whole) return fail("The correct format for 'add' is: -add N n ");
+        if (nb.alone() != 1 || !nb.whole) return fail("The correct format for 'add' is: -add N n ");
         o.add_block = nb.i[0] < 1 ? 1 : nb.i[0];
       } else {
         return fail("The correct format for 'add' is: -add T dT  or -add N n");
@@ -289,7 +293,7 @@ bool read_option(Run_Options_Type& o, const std::string& word, const std::string
       return fail("  The calibration file is not found in " + o.calib_file);
   } else if (word == "-zer") {
     Numbers nb(val);
-    if (nb.n != 1) return true;
+    if (nb.alone() != 1) return true;
     // A shift of the two-theta scale: within a full turn (a shift of 1e9
     // ran the whole conversion and then failed the writing of its files).
     if (!brtl::bounds::within(nb.v[0], -360.0, 360.0))
@@ -302,11 +306,11 @@ bool read_option(Run_Options_Type& o, const std::string& word, const std::string
   } else if (word == "-fmt") {
     o.format_given = true;
     Numbers nb(val);
-    if (nb.n != 1 || !nb.whole) return fail("Code not valid for Output Format!");
+    if (nb.alone() != 1 || !nb.whole) return fail("Code not valid for Output Format!");
     o.format_code = nb.i[0];
   } else if (word == "-yc") {
     Numbers nb(val);
-    if (nb.n != 2 || !nb.whole) return true;
+    if (nb.alone() != 2 || !nb.whole) return true;
     o.year = nb.i[0];
     o.cycle = nb.i[1];
     o.year_cycle_valid = o.year >= 1973 && o.cycle >= 1 && o.cycle <= 6;
@@ -319,13 +323,13 @@ bool read_option(Run_Options_Type& o, const std::string& word, const std::string
     o.file_code = unquoted(val);
   } else if (word == "-nor" || word == "-tor") {
     Numbers nb(val);
-    if (nb.n != 1) return fail("A value for Monitor normalization should be given!");
+    if (nb.alone() != 1) return fail("A value for Monitor normalization should be given!");
     o.norm_value = nb.v[0];
     o.norm_signed = word == "-nor" ? nb.v[0] : -nb.v[0];
   } else if (word == "-xmin" || word == "-xmax") {
     const bool lo = word == "-xmin";
     Numbers nb(val);
-    if (nb.n != 1)
+    if (nb.alone() != 1)
       return fail(lo ? "A value for minimum two-theta should be given!"
                      : "A value for maximum two-theta should be given!");
     (lo ? o.tth_min : o.tth_max) = nb.v[0];
@@ -336,7 +340,7 @@ bool read_option(Run_Options_Type& o, const std::string& word, const std::string
                                                             nb.v[0], std::string(" degrees")}));
   } else if (word == "-per") {
     Numbers nb(val);
-    if (nb.n != 1)
+    if (nb.alone() != 1)
       return fail(
           "The instruction -per needs a value for percentage of contributing vertical cells for Osprey!");
     o.vertical_percent = nb.v[0];
@@ -345,7 +349,7 @@ bool read_option(Run_Options_Type& o, const std::string& word, const std::string
     o.temp_label = true;
   } else if (word == "-det") {
     Numbers nb(val);
-    if (nb.n != 1 || !nb.whole) return fail("Need the number of detector!");
+    if (nb.alone() != 1 || !nb.whole) return fail("Need the number of detector!");
     o.detector = nb.i[0];
   } else {
     return fail(" Command line: " + std::string(brtl::trim_right(piece)));

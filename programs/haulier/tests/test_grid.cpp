@@ -143,6 +143,29 @@ TEST_F(Grid, PixelsLandInTheCellsOfTheirAngles) {
   for (std::size_t c = 0; c < 60; ++c) EXPECT_NEAR(got[c], S[c], 1e-4 * std::max(1.0, S[c])) << c;
 }
 
+// A fourth number after a limit or the divisions is said and the question
+// asked again (the limits and the divisions took the first three without a
+// word).
+TEST_F(Grid, AFourthNumberOfALimitOrTheDivisionsIsSaid) {
+  const std::string with_fourth = three(lo).substr(0, three(lo).size() - 1) + " 7\n";
+  const std::string typed = with_fourth + three(hi) +  // a limit of four numbers
+                            three(lo) + three(hi) +    // accepted
+                            "5 4 3 2\n" + "5 4 3\n";
+  const RunOutput r = run_haulier({"-ins", "Lanner", "-dir", "data", "-num", "5001"}, typed);
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string said = " => Warning! Three numbers are needed for (h,k,l)min and (h,k,l)max!\n";
+  EXPECT_NE(r.screen.find(said), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" => Warning! Three integer numbers are needed for the divisions!\n"), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("    Number of divisions :        5       4       3\n"), std::string::npos) << r.screen;
+  // Three numbers and a word after them: the word is no number, and says nothing.
+  const RunOutput w = run_haulier({"-ins", "Lanner", "-dir", "data", "-num", "5001"},
+                                  three(lo).substr(0, three(lo).size() - 1) + " rlu\n" + three(hi) + "5 4 3 divisions\n");
+  EXPECT_EQ(w.status, 0) << w.screen;
+  EXPECT_EQ(w.screen.find("Warning! Three"), std::string::npos) << w.screen;
+  EXPECT_NE(w.screen.find("    Number of divisions :        5       4       3\n"), std::string::npos) << w.screen;
+}
+
 TEST_F(Grid, EndOfInputEndsThePrompts) {
   for (const std::string& typed : {std::string(), three(lo), three(lo) + three(hi), three(lo) + three(hi) + "2 x\n"}) {
     const RunOutput r = run_haulier({"-ins", "lanner", "-dir", "data", "-num", "5001"}, typed);

@@ -251,6 +251,20 @@ TEST_F(Options, EveryOption) {
       {base + "-yc 2014.5 3", true, "", nullptr},
       {base + "-dex 5 6.5", true, "The detector numbers of -dex must lie from 1 to 128!", nullptr},
       {base + "-cex 17.5", true, "The cell numbers of -cex must lie from 1 to 6400!", nullptr},
+      // a word after the numbers of an option that takes them alone is
+      // refused, not passed over (the numbers before it were taken)
+      {base + "-zer 0.5 x", true, "", nullptr},
+      {base + "-fmt 1 x", true, "Code not valid for Output Format!", nullptr},
+      {base + "-yc 2014 3 x", true, "", nullptr},
+      {base + "-nor 1000 x", true, "A value for Monitor normalization should be given!", nullptr},
+      {base + "-tor 60 1e99", true, "A value for Monitor normalization should be given!", nullptr},
+      {base + "-xmin 5 x", true, "A value for minimum two-theta should be given!", nullptr},
+      {base + "-xmax 120 deg", true, "A value for maximum two-theta should be given!", nullptr},
+      {base + "-per 31.25 %", true,
+       "The instruction -per needs a value for percentage of contributing vertical cells for Osprey!", nullptr},
+      {base + "-det 3 junk", true, "Need the number of detector!", nullptr},
+      {base + "-add T 0.5 s", true, "The correct format for 'add' is: -add T dT", nullptr},
+      {base + "-add N 3 x", true, "The correct format for 'add' is: -add N n", nullptr},
       // the line as a whole
       {"osprey 5", true, "Not valid arguments on the command line", nullptr},
       {base + "-foo 12", true, " => Message Error:  Command line: -foo 12", nullptr},
