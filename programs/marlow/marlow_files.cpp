@@ -177,7 +177,12 @@ void get_resolution_uvw() {
     }
   }
   write_text_line(u_console, " => Enter U,V,W instrumental resolution parameters: ");
-  std::string ans = read_answer().substr(0, 16);
+  const std::string typed = read_answer();
+  std::string ans = typed.substr(0, std::min<std::size_t>(typed.size(), 16));
+  // The 16 characters read hold U, V and W alone: a fourth number, or an
+  // answer running past them ("0.0123 -0.0045 0.0067" gave a W of 0), is
+  // no answer taken.
+  if (brtl::len_trim(typed) > 16 || !brtl::bounds::numbers_after(ans, 3).empty()) return;
   if (brtl::trim(ans).empty()) {
     s.u = 0; s.v = 0; s.w = 0.02f;
     s.uvw_given = true;
@@ -203,6 +208,8 @@ void instrument_menu() {
   s.neutron = false;
   s.preset = 0;
   if (!brtl::trim(ans).empty() && brtl::fmt::read_list(ans, {n}) != 0) return;
+  // One number chooses ("3 4" chose 3 without a word).
+  if (!brtl::bounds::numbers_after(ans, 1).empty()) return;
   switch (n) {
     case 1: case 2: s.preset = n; break;
     case 3: get_resolution_uvw(); s.preset = s.uvw_given ? 3 : 0; break;

@@ -651,6 +651,13 @@ TEST_F(MarlowCases, ExportValuesThatAreNotFiniteAreRefused) {
       {"typed U, V, W with a word glued", "", "", "y\n3\n0.01abc,-0.02,0.03\n", 0, false, no_instrument},
       {"an option with a word glued", "", "", "y\n3abc\n", 0, false, no_instrument},
       {"an option beyond the menu", "", "", "y\n12\n", 0, false, no_instrument},
+      // One number an answer: "3 4" chose 3, a fourth number after U, V, W
+      // was passed over, and a W cut at the 16th character read as 0.
+      {"an option followed by a number", "", "", "y\n3 4\n", 0, false, no_instrument},
+      {"four numbers for U, V, W", "", "", "y\n3\n0.1 0.2 0.3 0.4\n", 0, false, no_instrument},
+      {"U, V, W past 16 characters", "", "", "y\n3\n0.0123 -0.0045 0.0067\n", 0, false, no_instrument},
+      {"U, V, W within 16 characters", "", "", "y\n3\n0.01,-0.04,0.06\n", 0, true, "in_marlow.pcr"},
+      {"an option and a comment", "", "", "y\n1 conventional\n", 0, true, "in_marlow.pcr"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
