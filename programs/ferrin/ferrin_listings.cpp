@@ -141,7 +141,9 @@ void List_Family(std::string_view text, Family_Kind kind) {
   append_line("");
   int key = 0;
   int nread = 0;
-  bool have = brtl::fmt::read_list(t, {key}, &nread) == brtl::fmt::read_ok && nread == 1;
+  // One integer alone is a number ("2 5" listed the family of 2).
+  bool have = brtl::fmt::read_list(t, {key}, &nread) == brtl::fmt::read_ok && nread == 1 &&
+              brtl::bounds::numbers_after(t, 1).empty();
   if (!have) {
     for (int g = 1; g <= group_count && !have; ++g) {
       const std::string sym = og ? MD::og_symbol(g).tstr() : MD::bns_symbol(g).tstr();

@@ -113,6 +113,15 @@ TEST_F(FerrinListings, FamilyByNumberAndBySymbol) {
   // A symbol that no group has: the title and its line only.
   List_Family("Q9", Family_Kind::OG);
   EXPECT_EQ(output_lines().size(), 4u);
+  // Nor has a text of two numbers (the family of the first was listed).
+  for (const char* two : {"2 5", "2,5", "2 5.5"}) {
+    List_Family(two, Family_Kind::BNS);
+    EXPECT_EQ(output_lines().size(), 4u) << two;
+  }
+  // A number and a word after it is a number still.
+  List_Family("2 triclinic", Family_Kind::BNS);
+  const std::vector<std::string> w = output_lines();
+  EXPECT_EQ(std::vector<std::string>(w.begin() + 2, w.end()), std::vector<std::string>(l.begin() + 2, l.end()));
 }
 
 TEST_F(FerrinListings, OperatorsWithTimeReversalArePrimed) {
