@@ -296,6 +296,12 @@ void Apply_Efficiency(int& status, std::string& message) {
                 std::to_string(l + 1) + ": " + std::string(brtl::trim_right(lines[l]));
       return;
     }
+    if (!std::isfinite(ti) || !std::isfinite(ei)) {
+      // A shift or an efficiency of nan or inf made its point NaN.
+      message = "ERROR: a value that is not a finite number in the file " + std::string(brtl::trim_right(file)) +
+                ", line " + std::to_string(l + 1) + ": " + std::string(brtl::trim_right(lines[l]));
+      return;
+    }
     t[static_cast<std::size_t>(i - 1)] = ti;
     e[static_cast<std::size_t>(i - 1)] = ei;
     ++taken;

@@ -463,10 +463,12 @@ void size_reflections(PRF_INFO_ADD_TYPE& e, int n) {
   e.refl_position.assign(k, 0.0f), e.refl_label.assign(k, brtl::FString<80>());
 }
 
-// An integer after the first ':' of a line.
+// An integer after the first ':' of a line, alone ("Number of points: 401
+// 8" is no count of 401; words after it are).
 bool count_after_colon(const std::string& line, int& n) {
   const auto c = line.find(':');
-  return c != std::string::npos && fmt::read_list(line.substr(c + 1), {n}) == fmt::read_ok;
+  return c != std::string::npos && fmt::read_list(line.substr(c + 1), {n}) == fmt::read_ok &&
+         brtl::bounds::numbers_after(line.substr(c + 1), 1).empty();
 }
 
 // Fitting output (".qfw").

@@ -1,12 +1,14 @@
 #include "data_io/raw_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <vector>
 
 #include "BRTL_IO_Messages.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -74,17 +76,41 @@ void Read_KTB_Raw_File(std::string_view name_in, int ndet, int& count, bool& err
   }
 
   float lambda = 0.0f;  // none given: the gate asks when a conversion needs it
-  if (lines[1].find("lambda :") != std::string::npos)
-    brtl::fmt::read_list(lines[1].substr(lines[1].find(':') + 1), {lambda});
+  if (lines[1].find("lambda :") != std::string::npos) {
+    // The first number after the colon ("1.2251 A"); a number with a word
+    // glued to it, or one that is no wavelength (nan, 1e30), refuses the
+    // file (it was kept as 0, or as the value, without a word).
+    const std::string text = lines[1].substr(lines[1].find(':') + 1);
+    const std::string glued = brtl::bounds::glued_word(text, 1);
+    brtl::fmt::read_list(text, {lambda});
+    const std::string fault =
+        !glued.empty() ? "'" + glued + "' is not a number" : brtl::bounds::wavelength_fault(lambda);
+    if (!fault.empty()) {
+      message = std::string(header_message(2)) + "\r" + brtl::bounds::at_line(name, 2) + ": " + fault;
+      return;
+    }
+  }
   const auto nd = static_cast<std::size_t>(ndet);
   std::vector<float> eff(nd, 1.0f), shift(nd, 0.0f), c(nd, 0.0f);
   if (brtl::fmt::read_list(lines[3], {std::span<float>(eff)}) != brtl::fmt::read_ok) std::fill(eff.begin(), eff.end(), 1.0f);
-  for (float& e : eff)
-    if (!(e > 0.0f) || !efficiency_correction()) e = 1.0f;
   // Shifts the line does not give stay 0.
   if (const int st = brtl::fmt::read_list(lines[4], {std::span<float>(shift)});
       st != brtl::fmt::read_ok && st != brtl::fmt::read_eof)
     std::fill(shift.begin(), shift.end(), 0.0f);
+  // An efficiency or a shift of inf or nan made every point of its
+  // detector 0 or NaN without a word (the efficiencies count only when
+  // the counts are corrected).
+  for (int l : {4, 5}) {
+    if (l == 4 && !efficiency_correction()) continue;
+    const std::vector<float>& v = l == 4 ? eff : shift;
+    const auto bad = std::find_if(v.begin(), v.end(), [](float x) { return !std::isfinite(x); });
+    if (bad == v.end()) continue;
+    message = std::string(header_message(l)) + "\r" + brtl::bounds::at_line(name, l) + ": value " +
+              std::to_string(bad - v.begin() + 1) + " is not a finite number";
+    return;
+  }
+  for (float& e : eff)
+    if (!(e > 0.0f) || !efficiency_correction()) e = 1.0f;
 
   // Every data line that decodes into angle, ndet counts and one more
   // number is a point; the others are skipped.

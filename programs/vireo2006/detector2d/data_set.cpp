@@ -8,6 +8,7 @@
 
 #include "BRTL_QNL_Instrm_Data_instrument.h"
 #include "BRTL_QNL_Instrm_Data_sxtal.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 
 namespace vireo2006 {
@@ -243,7 +244,10 @@ std::string Read_UB_Text(const std::string& text_in, const std::string& line_bre
     std::replace(p.begin(), p.end(), '\r', ' ');
     std::replace(p.begin(), p.end(), '\t', ' ');
     float v[3] = {0, 0, 0};
-    if (brtl::fmt::read_list(p, {v[0], v[1], v[2]}) != brtl::fmt::read_ok) {
+    // Three finite numbers a row: a fourth (or a row of its own between
+    // the second and the last) and nan or inf were taken without a word.
+    if (brtl::fmt::read_list(p, {v[0], v[1], v[2]}) != brtl::fmt::read_ok ||
+        !brtl::bounds::numbers_after(p, 3).empty() || !brtl::bounds::all_finite({v[0], v[1], v[2]})) {
       ok = false;
       continue;
     }

@@ -264,6 +264,19 @@ TEST_F(ArithmeticTest, EfficiencyRefusals) {
   EXPECT_EQ(status, -1);
   EXPECT_EQ(message, "ERROR: index out of range in the file " + bad + ", line 3:     7  0.0 2.0");
   EXPECT_EQ(store().pattern(1).Y, (std::vector<float>{1, 5, 2, 1}));
+  // A shift or an efficiency that is not a finite number (the point became
+  // NaN without a word).
+  for (const char* line : {"2 nan 1.0", "2 0.0 inf", "2 -inf 1.0"}) {
+    SCOPED_TRACE(line);
+    std::ofstream("nan.eff") << "1 0.0 2.0\n" << line << "\n";
+    const auto nan = (folder_ / "nan.eff").string();
+    kit::test::queue_file(nan);
+    status = 0;
+    Apply_Efficiency(status, message);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(message, "ERROR: a value that is not a finite number in the file " + nan + ", line 2: " + line);
+    EXPECT_EQ(store().pattern(1).Y, (std::vector<float>{1, 5, 2, 1}));
+  }
   kit::test::queue_file((folder_ / "short.eff").string());
   Apply_Efficiency(status, message);
   ASSERT_EQ(status, 0) << message;

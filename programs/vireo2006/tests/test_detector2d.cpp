@@ -245,7 +245,11 @@ TEST_F(Detector2D, UBTextRoundTripAndBadTexts) {
   struct Case {
     const char* text;
     float kept_row2;
-  } bad[] = {{"1 2 3\n4 5 6", 0}, {"1 2 3", 0}, {"1 2 3\n4 x 6\n7 8 9", 0}, {"1 2\n4 5 6\n7 8 9", 5}};
+  } bad[] = {{"1 2 3\n4 5 6", 0}, {"1 2 3", 0}, {"1 2 3\n4 x 6\n7 8 9", 0}, {"1 2\n4 5 6\n7 8 9", 5},
+             // three numbers a row, finite (a fourth, a fourth row, nan and
+             // inf were taken without a word)
+             {"1 2 3 4\n4 5 6\n7 8 9", 5}, {"1 2 3\n4 5 6\n0 0 0\n7 8 9", 0},
+             {"1 2 3\n4 nan 6\n7 8 9", 0}, {"1 2 3\n4 5 6\n7 inf 9", 5}};
   for (const Case& c : bad) {
     det2d() = Det2DState{};
     EXPECT_EQ(Read_UB_Text(c.text), " Error reading the UB-Matrix") << c.text;

@@ -490,6 +490,10 @@ TEST_F(PrfTest, OtherKindsRefuseWithMessages) {
       {"qfw npts", "a.qfw", with(q, 3, "points: many"), "ERROR: Reading npts in QFW file"},
       {"qfw npts 0", "a.qfw", with(q, 3, "points: 0"), "ERROR: Reading npts in QFW file: 0 points"},
       {"qfw npeaks", "a.qfw", with(q, 4, "peaks 8"), "ERROR: Reading npeaks in QFW file, ':' is missing!"},
+      // One count after the colon: "401 8" was read as 401 without a word.
+      {"qfw two counts", "a.qfw", with(q, 3, "Number of points : 401 8"), "ERROR: Reading npts in QFW file"},
+      {"qfw npeaks and more", "a.qfw", with(q, 4, "Number of peaks : 8 2"), "ERROR: Reading npeaks in QFW file"},
+      {"qfw a word after the count", "a.qfw", with(q, 3, "Number of points : 401 points"), nullptr},
       {"qfw peaks > points", "a.qfw", with(q, 4, "peaks: 402"), "ERROR: Reading npeaks in QFW file: 402 peaks for 401 points"},
       {"qfw inside peaks", "a.qfw", cut(with(q, 3, "points: 8"), 9), "ERROR: Reading numeric line #     4 in QFW file"},
       {"qfw too many points", "a.qfw", cut(q, 9), "ERROR: Reading npts in QFW file: 401 points, more than the file holds"},
@@ -502,6 +506,8 @@ TEST_F(PrfTest, OtherKindsRefuseWithMessages) {
       {"no colon", "p.prf", with(pdf, 4, "Number of points 50"),
        "Error reading the pair-distribution file: line 5 has no ':' before the number of points"},
       {"count", "p.prf", with(pdf, 4, "Number of points: 5.5"),
+       "Error reading the pair-distribution file: the number of points of line 5 is not a count of the file's points"},
+      {"two counts", "p.prf", with(pdf, 4, "Number of points: 50 2"),
        "Error reading the pair-distribution file: the number of points of line 5 is not a count of the file's points"},
   };
   for (const Case& c : cases) {

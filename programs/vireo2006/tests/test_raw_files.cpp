@@ -207,4 +207,62 @@ TEST_F(RawTest, EveryFixtureCutAtEveryLine) {
   EXPECT_NE(message.find("line 13"), std::string::npos) << message;
 }
 
+// The wavelength of line 2: the first number after the colon, a word after
+// it as a comment; a word glued to it or a value that is no wavelength
+// refuses the file with its line (nan was kept as the wavelength, 1.2251abc
+// as 0, without a word); so do efficiencies and shifts that are not finite.
+TEST_F(RawTest, HeaderValuesAreNumbersWithinTheirMeaning) {
+  std::vector<std::string> lines = read_lines(vireo_test::data("run1.tawnyo"));
+  const std::vector<std::string> fixture = lines;
+  struct Case {
+    std::size_t at;  // the line changed
+    const char* line;
+    float lambda;         // when read
+    const char* refusal;  // the message when refused, after its first line and the file
+  };
+  const Case cases[] = {
+      {2, "Wavelength lambda : 1.2251 A", 1.2251f, nullptr},
+      {2, "Wavelength lambda : 0", 0.0f, nullptr},
+      {2, "Wavelength lambda :", 0.0f, nullptr},
+      {2, "Wavelength lambda : 1.2251abc A", 0.0f, ", line 2: '1.2251abc' is not a number"},
+      {2, "Wavelength lambda : nan A", 0.0f, ", line 2: wavelength nan is not 0 or between 0.01 and 100 A"},
+      {2, "Wavelength lambda : 1e30", 0.0f, ", line 2: wavelength 1e+30 is not 0 or between 0.01 and 100 A"},
+      {2, "Wavelength lambda : -1.5", 0.0f, ", line 2: wavelength -1.5 is not 0 or between 0.01 and 100 A"},
+      // An efficiency or a shift of inf or nan (the points of its detector
+      // became 0 or NaN).
+      {4, "1.0 inf 1.1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", 1.2251f, ", line 4: value 2 is not a finite number"},
+      // Uncorrected counts do not read the efficiencies.
+      {0, "1.0 inf 1.1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", 1.2251f, nullptr},
+      {5, "0.0 0.1 nan", 1.2251f, ", line 5: value 3 is not a finite number"},
+      {5, "0.0 0.1", 1.2251f, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    lines = fixture;
+    lines[(c.at == 0 ? 4 : c.at) - 1] = c.line;
+    efficiency_correction() = c.at != 0;
+    const std::string name = (folder_ / "w.tawnyo").string();
+    {
+      std::ofstream out(name, std::ios::binary);
+      for (const auto& l : lines) out << l << "\n";
+    }
+    bool error = false;
+    std::string message;
+    int count = 0;
+    Read_KTB_Raw_File(name, 20, count, error, message);
+    EXPECT_EQ(error, c.refusal != nullptr) << message;
+    if (c.refusal) {
+      const std::string head = c.at == 2 ? "ERROR: Reading line #2: wavelength"
+                               : c.at == 4 ? "ERROR: Reading line #4:"
+                                           : "ERROR: Reading line #5: detectors shift";
+      EXPECT_EQ(message, head + "\rfile " + name + c.refusal);
+      EXPECT_EQ(count, 0);
+    } else {
+      ASSERT_EQ(count, 20);
+      EXPECT_FLOAT_EQ(store().pattern(1).Wavelengths[0], c.lambda);
+    }
+  }
+  efficiency_correction() = false;
+}
+
 }  // namespace
