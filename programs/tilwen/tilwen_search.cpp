@@ -539,7 +539,10 @@ generated:
       mess(c, " => Do you want to chage the tolerance? (y/n):");
       // The answer comes from standard input, read as the library reads
       // typed text; its end, or a line without a number, keeps the current
-      // tolerance and ends the dialogue.
+      // tolerance and ends the dialogue.  A number spoilt by a word glued
+      // to it ("0.01abc", "0,01") or one that is not finite keeps it too,
+      // with a word (nan gave a grid of no count and inf one of no point);
+      // numbers after the first are said and left.
       std::string answer;
       if (U::read_line(U::stdin_unit, answer) != U::io_ok || answer.empty() ||
           (answer[0] != 'y' && answer[0] != 'Y'))
@@ -547,9 +550,19 @@ generated:
       mess(c, " => New tolerance in (1/Angstroms):");
       std::string number;
       float nt = 0.0f;
-      if (U::read_line(U::stdin_unit, number) != U::io_ok || brtl::fmt::read_list(number, {nt}) != brtl::fmt::read_ok ||
-          nt <= 0.0f)
+      if (U::read_line(U::stdin_unit, number) != U::io_ok) break;
+      if (brtl::fmt::read_list(number, {nt}) != brtl::fmt::read_ok) {
+        if (const std::string w = brtl::bounds::glued_word(number, 1); !w.empty())
+          mess(c, " => The tolerance '" + w + "' is no number: the tolerance is kept");
         break;
+      }
+      if (!std::isfinite(nt)) {
+        mess(c, " => The tolerance " + brtl::short_number(nt) + " is not a finite number: the tolerance is kept");
+        break;
+      }
+      if (nt <= 0.0f) break;
+      if (const std::string rest = brtl::bounds::numbers_after(number, 1); !rest.empty())
+        mess(c, " => Warning! The tolerance takes 1 number; ignored: " + rest);
       v.tol = nt;
       t = nt;
     }

@@ -265,6 +265,38 @@ TEST_F(TilwenRun, ToleranceDialogue) {
   EXPECT_NE(r.window.find(" for tolerance 0.0020\n"), std::string::npos) << r.window;
 }
 
+// A typed tolerance is one finite number: one spoilt by a word glued to it
+// or not finite keeps the tolerance with a word (nan gave a grid of no
+// count, inf one of no point, both searched with status 0), and numbers
+// after the first are said and left.
+TEST_F(TilwenRun, ATypedToleranceIsOneFiniteNumber) {
+  std::string job = read_file(data_file("bto_k013.sat"));
+  job = std::regex_replace(job, std::regex("0 0 0 0 0 0 0 1\n0 0.5 0 0.5 0 0.5\n50 50 50\n"), "1 0 0 0 0 0 0 0\n");
+  write_file("job.sat", job);
+  struct Case {
+    const char* typed;
+    const char* said;
+    int asked;
+  };
+  const Case cases[] = {
+      {"y\nnan\n", " => The tolerance nan is not a finite number: the tolerance is kept\n", 1},
+      {"y\ninf\n", " => The tolerance inf is not a finite number: the tolerance is kept\n", 1},
+      {"y\n-inf\n", " => The tolerance -inf is not a finite number: the tolerance is kept\n", 1},
+      {"y\n0,002\n", " => The tolerance '0,002' is no number: the tolerance is kept\n", 1},
+      {"y\n0.002abc\n", " => The tolerance '0.002abc' is no number: the tolerance is kept\n", 1},
+      {"y\n0.002 0.003\nn\n", " => Warning! The tolerance takes 1 number; ignored: 0.003\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const Outcome r = run({"job"}, {"line "}, c.typed);
+    EXPECT_EQ(r.status, 0) << r.transcript;
+    EXPECT_NE(r.window.find(c.said), std::string::npos) << r.window;
+    EXPECT_EQ(count(r.window, " => Do you want to chage the tolerance? (y/n):"), c.asked);
+    EXPECT_NE(r.window.find(" ==> Results stored in the job.sup file"), std::string::npos);
+    EXPECT_EQ(r.window.find(" for tolerance 0.0020\n") != std::string::npos, c.asked == 2) << r.window;
+  }
+}
+
 // A search kind other than 0 (supercells) or 1 (a propagation vector) is
 // said, nothing is searched and the status is 1.
 TEST_F(TilwenRun, AnInvalidSearchKindEndsWithAnErrorStatus) {
