@@ -133,6 +133,10 @@ class Menu {
     std::string line;
     return U::read_line(U::stdin_unit, line) == U::io_ok;
   }
+  // The whole number of an answer (options 1, 6 and 7), as first_integer
+  // reads it.  A number written with a comma ("1,474", read as 1) is none,
+  // and the numbers after the first ("1474 5") are said and left.
+  std::optional<int> number_answer(std::string_view request);
   void banner();
   bool find_group(const std::string& option, int& group);
   bool display(const std::string& option, int group, bool found);
@@ -167,6 +171,18 @@ bool setting_within_bounds(const brtl::Mat3f& mat, const brtl::Vec3f& orig) {
   return true;
 }
 
+std::optional<int> Menu::number_answer(std::string_view request) {
+  const std::string_view a = brtl::trim(request);
+  if (const std::string_view w = brtl::bounds::decimal_comma_word(a); !w.empty() && a.starts_with(w)) {
+    say(" => " + brtl::bounds::decimal_comma_told(w));
+    return std::nullopt;
+  }
+  const std::optional<int> n = first_integer(a);
+  if (const std::string rest = brtl::bounds::numbers_after(a, 1); n && !rest.empty())
+    say(" => Warning! The answer takes 1 number; ignored: " + rest);
+  return n;
+}
+
 // Options 1 to 5: the prompt until a group is found (true, group set) or the
 // answer is blank or unreadable (true, group 0); false at the end of input.
 bool Menu::find_group(const std::string& option, int& group) {
@@ -187,7 +203,7 @@ bool Menu::find_group(const std::string& option, int& group) {
     const std::string a(brtl::trim_right(request));
     switch (opt) {
       case '1': {
-        const std::optional<int> n = first_integer(request);
+        const std::optional<int> n = number_answer(request);
         if (!n) return true;
         if (*n < 1 || *n > group_count) {
           say(" => The number of the Shubnikov group should be between 1 and 1651!");
@@ -266,7 +282,7 @@ bool Menu::family(bool og) {
     if (!answer(14, request)) return false;
     if (brtl::len_trim(request) == 0) return true;
     int number = 0;
-    if (const std::optional<int> n = first_integer(request)) {
+    if (const std::optional<int> n = number_answer(request)) {
       number = *n;
     } else if (const int g = find_by_bns_symbol(request)) {
       number = M::bns_number_parts(1, g);

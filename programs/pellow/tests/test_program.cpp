@@ -100,6 +100,46 @@ TEST_F(PellowRun, LookupsFindTheGroupsOfTheDataBase) {
   }
 }
 
+// A group number typed is one whole number: one written with a comma
+// ("1,474", read as 1) is none, and numbers after the first are said and
+// left (the first is taken, as before).
+TEST_F(PellowRun, AGroupNumberIsOneWholeNumber) {
+  const std::string comma =
+      " => 1,474 is not a number here: it has a decimal comma (the decimal mark is a point, values are separated "
+      "by blanks)\n";
+  const std::string extra = " => Warning! The answer takes 1 number; ignored: ";
+  struct Case {
+    const char* option;
+    const char* answer;
+    int position;  // a lookup's group, 0: none; a family's members
+    std::string said;
+  };
+  const Case cases[] = {
+      {"1", "1,474", 0, comma},
+      {"1", "1474 5", 1502, extra + "5\n"},
+      {"1", "1474, 5", 1502, extra + "5\n"},
+      {"1", "1474 5 6", 1502, extra + "5 6\n"},
+      {"7", "1,474", 0, comma},
+      {"7", "194 5", 10, extra + "5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.answer);
+    const RunOutput r = run(std::string("1\n") + c.option + "\n" + c.answer + "\n\n\n0\n");
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(c.said), std::string::npos) << r.screen;
+    if (c.option[0] == '1') {
+      EXPECT_EQ(r.screen.find(" => Error in the previous command ...") != std::string::npos, c.position == 0);
+      if (c.position != 0) EXPECT_NE(r.screen.find(heading(c.position)), std::string::npos);
+    } else {
+      EXPECT_EQ(lines_with(r.screen, " -> Group Number: ").size(), static_cast<std::size_t>(c.position));
+    }
+  }
+  // One number alone says nothing more.
+  const RunOutput r = run("1\n1\n1474\n\n\n0\n");
+  EXPECT_EQ(r.screen.find(" => Warning!"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(heading(1502)), std::string::npos);
+}
+
 // The menu answer: leading blanks removed, only the first four characters
 // count, anything but 0 to 8 is the command error.
 TEST_F(PellowRun, MenuAnswers) {
