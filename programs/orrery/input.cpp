@@ -352,6 +352,10 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
         out(" => Error reading " + word + ", line-> " + trimmed(line));
         v = setting->fallback;
         iv = static_cast<int>(setting->fallback);
+      } else if (const std::string more = brtl::bounds::numbers_after(rest, 1); !more.empty()) {
+        // A setting takes one number: the others ("camera_constant 1.5 2")
+        // are said and left.
+        out(" => Warning! " + brtl::bounds::extra_numbers(file, static_cast<long long>(li + 1), word, 1, more));
       }
       if (setting->real) *setting->real = v;
       else *setting->integer = iv;
@@ -623,6 +627,9 @@ void Read_Input_File() {
           return;
         }
         s.d_min = n.v[0];
+        // The first number is the limit: the others are said and left.
+        if (const std::string more = brtl::bounds::numbers_after(values, 1); !more.empty())
+          out(" => Warning! " + brtl::bounds::extra_numbers(trimmed(s.input_file_name), k.line, kw, 1, more));
       }
       d_min_line = k.line;
       d_min_keyword = kw;
@@ -662,6 +669,12 @@ void Read_Input_File() {
       if (const std::string_view w = tab_word(L, k.line); !w.empty()) return r.fail(brtl::bounds::tab_in_word(w), keyword, {}, k.line);
       const std::vector<std::string> items = value_items(k.rest);
       if (items.empty()) return true;
+      // A comma separates the items: "LAMBDA 1,5406" took 1 without a word.
+      const std::string before_comment = k.rest.substr(0, k.rest.find('!'));
+      if (const std::string_view w = brtl::bounds::decimal_comma_word(before_comment); !w.empty())
+        return r.fail("The wavelength must be a number from 0.01 to 100 angstrom: " +
+                          brtl::bounds::decimal_comma_told(w),
+                      keyword, {}, k.line);
       const Numbers n = numbers_of(lower(items[0]));
       if (!n.ok || n.n != 1) {
         const std::string why = n.beyond ? items[0] : BRTL_String_Utilities::number_refusal(items[0]);
@@ -672,6 +685,10 @@ void Read_Input_File() {
         return r.fail("The wavelength must be a number from 0.01 to 100 angstrom: " + items[0], keyword, {},
                       k.line);
       value = v;
+      // LAMBDA takes its first number (WAVE refuses more): the others are
+      // said and left.
+      if (const std::string more = brtl::bounds::numbers_after(before_comment, 1); !more.empty())
+        out(" => Warning! " + brtl::bounds::extra_numbers(trimmed(s.input_file_name), k.line, keyword, 1, more));
       return true;
     };
     const Key k = find_key(L, "wave");

@@ -14,6 +14,7 @@
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "lattice.h"
@@ -56,6 +57,15 @@ void default_xyz_window() {
     s.xyz_limits[i] = -1.0f / s.d_min;
     s.xyz_limits[i + 3] = 1.0f / s.d_min;
   }
+}
+
+// A field of the dialog holding more numbers than it takes: the first are
+// taken, the others said ("a b c alpha beta gamma 7" took the cell without
+// a word).
+void tell_extra_numbers(std::string_view what, std::string_view text, int takes) {
+  if (const std::string rest = brtl::bounds::numbers_after(text, takes); !rest.empty())
+    BRTL_IO_Messages::Show_Warning_Message(std::string(what) + " takes " + std::to_string(takes) +
+                                           " numbers; ignored: " + rest);
 }
 
 // Every generator divides by d_min: one that is not a positive finite
@@ -145,6 +155,15 @@ int Ask_Zone_Axis() {
         int n = 0;
         BRTL_String_Utilities::GETNUM(text, v, iv, n);
         if (n < 3) return true;
+        // [uvw] is three whole numbers ("1 1 0.5" was the axis [110]); the
+        // numbers after them are said and left.
+        for (int i = 0; i < 3; ++i)
+          if (v[static_cast<std::size_t>(i)] != static_cast<float>(iv[static_cast<std::size_t>(i)])) {
+            BRTL_IO_Messages::Show_Error_Message("The zone axis [uvw] is three whole numbers: " +
+                                                 brtl::short_number(v[static_cast<std::size_t>(i)]) + " is none");
+            return true;
+          }
+        tell_extra_numbers("The zone axis [uvw]", text, 3);
         BRTL_Crystal_Metrics::ZONE_BASIS_TYPE zone{};
         bool ok = false;
         BRTL_Crystal_Metrics::get_basis_from_uvw(s.d_min, {iv[0], iv[1], iv[2]}, s.cells[0], zone, ok);
@@ -247,8 +266,8 @@ bool Edit_Unit_Cells() {
           const std::vector<float> v = numbers(text);
           if (v.size() < 6)
             BRTL_IO_Messages::Show_Error_Message("6 real numbers should be given for the cell parameters");
-          else
-            cell_from(v, s.cells[0]);
+          else if (cell_from(v, s.cells[0]))
+            tell_extra_numbers("A cell", text, 6);
         }
         if (multi == 1)
           for (int c = 1; c < 3; ++c) {
@@ -256,6 +275,7 @@ bool Edit_Unit_Cells() {
             std::vector<float> v;
             if (brtl::trim(text).empty() || !six_reals(text, v)) continue;
             if (!cell_from(v, s.cells[static_cast<std::size_t>(c)])) s.cells[static_cast<std::size_t>(c)] = s.cells[0];
+            else tell_extra_numbers("A cell", text, 6);
             s.cell_count = c + 1;
           }
         return true;

@@ -240,6 +240,34 @@ TEST_F(Input, ElectronDiffractionPlaneLines) {
     EXPECT_EQ(S().camera_constant, 2.0f);
     EXPECT_EQ(S().ed_plane_count, 1);
   }
+  // A setting takes one number: more are said and left, the first taken
+  // (camera_constant 1.5 2 took 1.5 without a word); a comment after it
+  // is no number.
+  {
+    const struct {
+      const char* line;
+      float camera;
+      int unindexed;
+      const char* said;
+    } cases[] = {
+        {"camera_constant 1.5 2", 1.5f, 0, " => Warning! file planes.ed, line 1: camera_constant takes 1 number; ignored: 2\n"},
+        {"camera_constant 1.5, 2 3", 1.5f, 0,
+         " => Warning! file planes.ed, line 1: camera_constant takes 1 number; ignored: 2 3\n"},
+        {"max_unindexed 4 5", 1.0f, 4, " => Warning! file planes.ed, line 1: max_unindexed takes 1 number; ignored: 5\n"},
+        {"camera_constant 1.5 from the manual", 1.5f, 0, ""},
+        {"camera_constant 1.5", 1.5f, 0, ""},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.line);
+      S() = State{};
+      std::string message;
+      testing::internal::CaptureStdout();
+      ASSERT_TRUE(Read_ED_Planes({c.line}, "planes.ed", message));
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
+      EXPECT_EQ(S().camera_constant, c.camera);
+      EXPECT_EQ(S().max_unindexed, c.unindexed);
+    }
+  }
   S() = State{};
   std::string message;
   ASSERT_TRUE(Read_ED_Planes({"reciprocal_bases", "0.2 0.4 90 ! 3abc", "0.3 0.4 90 10 p", "end_reciprocal_bases"},
@@ -398,6 +426,55 @@ TEST_F(Input, KeywordsOfTheInputFile) {
   EXPECT_EQ(S().radiation_text, "neutrons");
   EXPECT_TRUE(S().detector.name_inst.empty());  // an indented psd_data opens nothing
   EXPECT_EQ(S().geometry_code, -1);
+}
+
+// D_MIN and LAMBDA take their first number: the others are said on the
+// console with the file and line (they were left without a word), a
+// comment after the value is none; LAMBDA written with a decimal comma
+// ("1,5406" took 1) is refused as WAVE's is.
+TEST_F(Input, FirstNumberKeywordsTellTheOthers) {
+  struct Case {
+    const char* line;  // line 3 of the file
+    std::string said;  // the console
+    std::string box;   // empty: read
+    float d_min = 1.0f;
+    float wavelength = 1.54056f;
+  };
+  const std::vector<Case> cases = {
+      {"D_MIN 0.8 0.5", " => Warning! file w.qbf, line 3: D_MIN takes 1 number; ignored: 0.5\n", "", 0.8f},
+      {"DMIN 0.8 0.5 0.4", " => Warning! file w.qbf, line 3: DMIN takes 1 number; ignored: 0.5 0.4\n", "", 0.8f},
+      {"D_MIN 0.8 ! 2 A in the text", "", "", 0.8f},
+      {"LAMBDA 0.71073 0.71359", " => Warning! file w.qbf, line 3: LAMBDA takes 1 number; ignored: 0.71359\n", "", 1.0f,
+       0.71073f},
+      {"LAMBDA 0.71073 ! Mo", "", "", 1.0f, 0.71073f},
+      {"LAMBDA 1,5406", "",
+       "The wavelength must be a number from 0.01 to 100 angstrom: 1,5406 is not a number here: it has a decimal "
+       "comma (the decimal mark is a point, values are separated by blanks)\nInput file: w.qbf, keyword LAMBDA, line 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    S() = State{};
+    kit::test::reset();
+    std::ofstream("w.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\n" << c.line << "\n";
+    S().input_file_name = "w.qbf";
+    if (!c.box.empty()) kit::test::queue_answer(kit::test::Answer::OK);
+    testing::internal::CaptureStdout();
+    Read_Input_File();
+    const std::string screen = testing::internal::GetCapturedStdout();
+    const auto b = boxes();
+    if (c.box.empty()) {
+      EXPECT_FALSE(S().input_error);
+      EXPECT_TRUE(b.empty()) << b.front();
+      EXPECT_FLOAT_EQ(S().d_min, c.d_min);
+      EXPECT_FLOAT_EQ(S().wavelength, c.wavelength);
+      if (c.said.empty()) EXPECT_EQ(screen.find("Warning!"), std::string::npos) << screen;
+      else EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+    } else {
+      EXPECT_TRUE(S().input_error);
+      ASSERT_EQ(b.size(), 1u);
+      EXPECT_EQ(b[0], c.box);
+    }
+  }
 }
 
 // The numbers of CELL, WAVE and D_MIN are read as GETNUM reads them: a D

@@ -130,6 +130,57 @@ TEST_F(Settings, ZoneAxisAnswers) {
   }
 }
 
+// The zone axis is three whole numbers ("1 1 0.5" gave the axis [110]) and
+// a cell six: numbers after them are said in a warning and left (they were
+// dropped without a word).
+TEST_F(Settings, ZoneAxisAndCellFieldsTellWhatTheyLeave) {
+  struct Case {
+    int dialog, field;
+    const char* text;
+    const char* said;  // the box; "": none
+    int view;          // 4: a new zone axis; 0: unchanged
+    float a;           // cell 1 afterwards
+  };
+  const Case cases[] = {
+      {DlgZoneAxis, 1034, "1 1 0.5", "The zone axis [uvw] is three whole numbers: 0.5 is none", 0, 4.0f},
+      {DlgZoneAxis, 1034, "1 1 0 2", "The zone axis [uvw] takes 3 numbers; ignored: 2", 4, 4.0f},
+      {DlgZoneAxis, 1034, "1 1 0", "", 4, 4.0f},
+      {DlgCells, 1042, "5.5 6 7 90 100 90 7", "A cell takes 6 numbers; ignored: 7", 0, 5.5f},
+      {DlgCells, 1042, "5.5 6 7 90 100 90", "", 0, 5.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    restart();
+    open_cubic();
+    const std::size_t boxes_before = boxes().size();
+    const int before = S().view_direction;
+    kit::test::queue_dialog(c.dialog, {{c.field, c.text}}, 1);
+    if (*c.said) kit::test::queue_answer(kit::test::Answer::OK);
+    command(c.dialog == DlgZoneAxis ? CmdViewUser : CmdCells);
+    run();
+    const auto b = boxes();
+    if (*c.said) {
+      EXPECT_EQ(b.size(), boxes_before + 1);
+      if (b.size() > boxes_before) EXPECT_NE(b.back().find(c.said), std::string::npos) << b.back();
+    } else {
+      EXPECT_EQ(b.size(), boxes_before) << b.back();
+    }
+    EXPECT_EQ(S().view_direction, c.view == 4 ? 4 : before);
+    EXPECT_FLOAT_EQ(S().cells[0].Cell[0], c.a);
+  }
+  // The second cell, read in free format, the same.
+  restart();
+  open_cubic();
+  const std::size_t boxes_before = boxes().size();
+  kit::test::queue_dialog(DlgCells, {{1043, "3 3 3 90 90 90 5"}, {1044, "1"}}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  command(CmdCells);
+  run();
+  EXPECT_EQ(S().cell_count, 2);
+  ASSERT_EQ(boxes().size(), boxes_before + 1);
+  EXPECT_NE(boxes().back().find("A cell takes 6 numbers; ignored: 5"), std::string::npos) << boxes().back();
+}
+
 TEST_F(Settings, SpaceGroupBadSymbolKeepsTheOldGroup) {
   open_cubic();
   kit::test::queue_dialog(DlgSpaceGroup, {{1039, "X 9 9"}}, 1);
