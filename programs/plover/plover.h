@@ -92,9 +92,20 @@ void Write_Job_File();
 bool write_job_lines(const std::string& file);
 // The SrTiO3 template written to `file` with the job's current values.
 bool write_template_lines(const std::string& file, std::string_view pattern_file);
+// Bounds of the job's values, read from a job file or from the form: the
+// supercell multiples of the form's spin fields; resolution parameters
+// (degrees squared), background counts and crystallite sizes (A) far beyond
+// any pattern's.
+constexpr int max_supercell = 200;
+constexpr double max_resolution = 1000.0;
+constexpr double max_counts = 1.0e9;
+constexpr double max_size = 1.0e9;
 // Scans the QBF lines for the job keywords; the refusal, with the file and
 // line, of the first value out of its bounds (empty when all are taken).
-std::string scan_job_keywords(const std::vector<std::string>& lines, std::string_view file);
+// A line holding more numbers than its keyword takes adds its warning to
+// `told` (the first numbers are taken).
+std::string scan_job_keywords(const std::vector<std::string>& lines, std::string_view file,
+                              std::vector<std::string>* told = nullptr);
 
 // A text file created anew on a free unit (0 when it cannot be created),
 // and its closing: false when a write (ok false) or the close failed.

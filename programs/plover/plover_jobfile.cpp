@@ -110,13 +110,6 @@ void Set_Default_Job() {
   job.rec.s_max = s_max_rule(job.rec.lambda, job.rec.thmax);
 }
 
-// Bounds of the job keywords' values: the supercell multiples of the form's
-// spin fields; resolution parameters (degrees squared), background counts
-// and crystallite sizes (A) far beyond any pattern's.
-constexpr int max_supercell = 200;
-constexpr double max_resolution = 1000.0;
-constexpr double max_counts = 1.0e9;
-constexpr double max_size = 1.0e9;
 
 // A keyword of the job given twice: the reader would take one of the two
 // without a word.  The refusal names both lines; empty when none repeats.
@@ -139,7 +132,8 @@ std::string repeated_keyword(const std::vector<std::string>& lines, std::string_
   return {};
 }
 
-std::string scan_job_keywords(const std::vector<std::string>& lines, std::string_view file) {
+std::string scan_job_keywords(const std::vector<std::string>& lines, std::string_view file,
+                              std::vector<std::string>* told) {
   if (std::string twice = repeated_keyword(lines, file); !twice.empty()) return twice;
   Job_Record& r = job.rec;
   namespace B = brtl::bounds;
@@ -169,11 +163,16 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
     for (const auto& k : numeric) {
       if (key != k.key) continue;
       const std::size_t from = indent + k.col - 1;
-      const std::string w =
-          B::glued_word(from < line.size() ? std::string_view(line).substr(from, 81 - k.col) : "", k.count);
+      const std::string_view values = from < line.size() ? std::string_view(line).substr(from, 81 - k.col) : "";
+      const std::string w = B::glued_word(values, k.count);
       if (!w.empty())
         return "The job file is refused (" + B::at_line(file, static_cast<long long>(number)) + "): the " + key +
                " value '" + w + "' is no number";
+      // Numbers past those the keyword takes (its letter after SUPCEL's
+      // three) were left without a word: "Lambda 1.5406 1.5444".
+      const int takes = k.count + (key == "SUPCEL" ? 1 : 0);
+      if (const std::string rest = B::numbers_after(values, takes); !rest.empty() && told)
+        told->push_back(B::extra_numbers(file, static_cast<long long>(number), key, k.count, rest));
     }
     if (key == "TITLE") {
       r.title = text_from(line, indent, 6, 140);
@@ -356,12 +355,16 @@ void Read_Job_File() {
   job.spg = std::move(spg);
   job.atoms = std::move(atoms);
   if (mode == "QBF") {
-    if (const std::string fault = scan_job_keywords(list.line, name); !fault.empty()) {
+    std::vector<std::string> told;
+    if (const std::string fault = scan_job_keywords(list.line, name, &told); !fault.empty()) {
       job = std::move(before);
       Show_Error_Message(fault);
       Job_Status = 1;
       return;
     }
+    std::string warning;
+    for (const std::string& t : told) warning += (warning.empty() ? "" : "\n") + t;
+    if (!warning.empty()) BRTL_IO_Messages::Show_Warning_Message(warning);
   }
   job.rec.s_max = s_max_rule(job.rec.lambda, job.rec.thmax);
 }

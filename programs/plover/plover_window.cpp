@@ -52,6 +52,13 @@ bool fail_with(const char* message) {
   return false;
 }
 
+// A value of the form beyond the bound a job file's value meets.
+bool refuse_value(const std::string& what, double v, const std::string& bound) {
+  Show_Error_Message(what + " " + brtl::short_number(v) + " is not " + bound + "!");
+  Job_Status = 1;
+  return false;
+}
+
 }  // namespace
 
 void register_resources() {
@@ -228,6 +235,19 @@ void Browse_Work_Folder() {
 
 bool Get_Job_From_Dialog() {
   Job_Status = 0;
+  // A value beyond its bound leaves the job's values as they were (the
+  // template and the job file are written from them).
+  const Job_Record rec_before = job.rec;
+  const float box_before = job.box;
+  const int n_before[3] = {job.n1, job.n2, job.n3};
+  const bool supercell_before = job.supercell;
+  const auto out_of_bounds = [&](const std::string& what, double v, const std::string& bound) {
+    job.rec = rec_before;
+    job.box = box_before;
+    job.n1 = n_before[0], job.n2 = n_before[1], job.n3 = n_before[2];
+    job.supercell = supercell_before;
+    return refuse_value(what, v, bound);
+  };
   kit::WDialogSelect(102);
   std::string s;
   kit::WDialogGetString(1002, s);
@@ -254,6 +274,12 @@ bool Get_Job_From_Dialog() {
     kit::WGridGetCellInteger(1028, 2, 1, job.n2);
     kit::WGridGetCellInteger(1028, 3, 1, job.n3);
     if (kit_failed()) return fail_with("Problem reading the Tilwen dimensions!");
+    // The bounds a job file's values meet (a multiple of 0 gave a listing
+    // of an infinite reciprocal cell and a pattern of no peak).
+    if (!brtl::bounds::within(job.box, 0.0, 1.0))
+      return out_of_bounds("The random distortion parameter", job.box, "between 0 and 1");
+    for (int m : {job.n1, job.n2, job.n3})
+      if (m < 1 || m > max_supercell) return out_of_bounds("The Tilwen dimension", m, "from 1 to 200");
   }
 
   int n = 0;
@@ -297,6 +323,8 @@ bool Get_Job_From_Dialog() {
   Job_Record& r = job.rec;
   kit::WDialogGetReal(1017, r.lambda);
   if (kit_failed()) return fail_with("Problem reading wavelength value!");
+  if (!brtl::bounds::within(r.lambda, static_cast<float>(brtl::bounds::min_wavelength), brtl::bounds::max_wavelength))
+    return out_of_bounds("The wavelength", r.lambda, "between 0.01 and 100 A");
   int radio = 0;
   kit::WDialogGetRadioButton(1014, radio);
   r.job_kind = radio - 1;
@@ -305,16 +333,26 @@ bool Get_Job_From_Dialog() {
   kit::WGridGetCellReal(1018, 3, 1, r.W);
   kit::WGridGetCellReal(1018, 4, 1, r.X);
   if (kit_failed()) return fail_with("Problem reading UVW, X parameters!");
+  for (float p : {r.U, r.V, r.W, r.X})
+    if (!brtl::bounds::within(p, -max_resolution, max_resolution))
+      return out_of_bounds("The UVWX value", p, "between -1000 and 1000");
   kit::WGridGetCellReal(1019, 1, 1, r.thmin);
   kit::WGridGetCellReal(1019, 2, 1, r.step);
   kit::WGridGetCellReal(1019, 3, 1, r.thmax);
   if (kit_failed()) return fail_with("Problem reading Thmin, Step, Thmax parameters!");
+  for (float t : {r.thmin, r.thmax})
+    if (!brtl::bounds::within(t, 0.0, 180.0)) return out_of_bounds("The 2theta", t, "between 0 and 180 degrees");
+  if (!brtl::bounds::inside(r.step, 0.0, 180.0)) return out_of_bounds("The step", r.step, "above 0 and below 180 degrees");
   r.s_max = s_max_rule(r.lambda, r.thmax);
   kit::WDialogGetReal(1023, r.background);
   if (kit_failed()) return fail_with("Problem reading Background level!");
+  if (!brtl::bounds::within(r.background, -max_counts, max_counts))
+    return out_of_bounds("The background level", r.background, "between -1e9 and 1e9");
   kit::WDialogGetReal(1038, r.Ls);
   kit::WDialogGetReal(1039, r.Gs);
   if (kit_failed()) return fail_with("Problem reading Lorentzian/Gaussian size parameter!");
+  for (float p : {r.Ls, r.Gs})
+    if (!brtl::bounds::within(p, 0.0, max_size)) return out_of_bounds("The size", p, "between 0 and 1e9 A");
 
   kit::WDialogGetString(1042, s);
   job.work_folder = s;

@@ -688,6 +688,52 @@ TEST_F(PloverCalc, KeywordLines) {
   EXPECT_FLOAT_EQ(job.rec.lambda, 1.56f);
 }
 
+// A keyword line holding more numbers than its keyword takes is said in a
+// warning with its line, and its first numbers are taken ("Lambda 1.5406
+// 1.5444" took 1.5406 without a word); a comment after the values, and
+// SUPCEL's letter, are no numbers.
+TEST_F(PloverCalc, ExtraNumbersOfAKeywordAreSaid) {
+  struct Case {
+    const char* line;
+    const char* said;  // "": no box
+    std::function<bool()> check;
+  };
+  const Case cases[] = {
+      {"Lambda 1.5406 1.5444", "k.qbf, line 3: LAMBDA takes 1 number; ignored: 1.5444",
+       [] { return job.rec.lambda == 1.5406f; }},
+      {"Backgd 25 30", "k.qbf, line 3: BACKGD takes 1 number; ignored: 30", [] { return job.rec.background == 25.0f; }},
+      {"RandomB 0.7 0.8", "k.qbf, line 3: RANDOMB takes 1 number; ignored: 0.8", [] { return job.box == 0.7f; }},
+      {"Pattern 2 0.1 100 120", "k.qbf, line 3: PATTERN takes 3 numbers; ignored: 120",
+       [] { return job.rec.thmin == 2 && job.rec.thmax == 100; }},
+      {"UVWX   1 2 3 4 5", "k.qbf, line 3: UVWX takes 4 numbers; ignored: 5", [] { return job.rec.X == 4; }},
+      {"Size_LG 10 20 30", "k.qbf, line 3: SIZE_LG takes 2 numbers; ignored: 30", [] { return job.rec.Gs == 20; }},
+      {"SupCel 2 2 2 Y 3", "k.qbf, line 3: SUPCEL takes 3 numbers; ignored: 3",
+       [] { return job.supercell && job.n3 == 2; }},
+      {"Lambda 1.5406 ! Cu", "", [] { return job.rec.lambda == 1.5406f; }},
+      {"SupCel 2 2 2 Y", "", [] { return job.supercell && job.save_atoms; }},
+      {"Size_LG 10,20", "", [] { return job.rec.Ls == 10 && job.rec.Gs == 20; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    kit::test::reset();
+    job = Powder_Job{};
+    Set_Default_Job();
+    brtl_test::write_file("k.qbf", std::string("Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\n") + c.line +
+                                       "\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n");
+    if (*c.said) kit::test::queue_answer(kit::test::Answer::OK);
+    open("k.qbf");
+    ASSERT_EQ(Job_Status, 0);
+    const std::vector<std::string> b = boxes();
+    if (*c.said) {
+      EXPECT_EQ(b.size(), 1u);
+      if (!b.empty()) EXPECT_NE(b[0].find(c.said), std::string::npos) << b[0];
+    } else {
+      EXPECT_TRUE(b.empty()) << b[0];
+    }
+    EXPECT_TRUE(c.check());
+  }
+}
+
 // A keyword value out of its bounds refuses the whole file with its line,
 // and the job opened before stays as it was (a supercell multiple of 0 gave
 // a pattern file of NaN).

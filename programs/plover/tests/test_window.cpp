@@ -550,6 +550,63 @@ TEST_F(PloverWindow, SupercellFromTheForm) {
   EXPECT_EQ(listed_multiplicities("SrTiO3_Template.powder"), std::vector<int>(10, 1));
 }
 
+// A value of the form beyond the bound a job file's value meets is refused
+// with its box and nothing is calculated (a supercell multiple of 0 gave a
+// listing of an infinite reciprocal cell, a wavelength of 0 a pattern
+// without a peak, with status 0); the bounds themselves are taken.
+TEST_F(PloverWindow, FormValuesBeyondTheBoundsOfAJobFileAreRefused) {
+  struct Case {
+    std::function<void()> put;
+    const char* said;  // "": calculated
+  };
+  const auto supercell = [this](float box, int n1) {
+    kit::WDialogPutCheckBox(1037, 1);
+    kit::WIN_MESSAGE m;
+    m.value1 = m.value2 = 1037;
+    dispatch(kit::FieldChanged, m);
+    kit::WDialogPutReal(1031, box);
+    kit::WGridPutCellInteger(1028, 1, 1, n1);
+  };
+  const Case cases[] = {
+      {[&] { supercell(0.1f, 0); }, "The Tilwen dimension 0 is not from 1 to 200!"},
+      {[&] { supercell(0.1f, 201); }, "The Tilwen dimension 201 is not from 1 to 200!"},
+      {[&] { supercell(1.5f, 2); }, "The random distortion parameter 1.5 is not between 0 and 1!"},
+      {[] { kit::WDialogPutReal(1017, 0.0f); }, "The wavelength 0 is not between 0.01 and 100 A!"},
+      {[] { kit::WDialogPutReal(1017, 101.0f); }, "The wavelength 101 is not between 0.01 and 100 A!"},
+      {[] { kit::WGridPutCellReal(1018, 3, 1, 2000.0f); }, "The UVWX value 2000 is not between -1000 and 1000!"},
+      {[] { kit::WGridPutCellReal(1019, 3, 1, 200.0f); }, "The 2theta 200 is not between 0 and 180 degrees!"},
+      {[] { kit::WGridPutCellReal(1019, 2, 1, 0.0f); }, "The step 0 is not above 0 and below 180 degrees!"},
+      {[] { kit::WDialogPutReal(1023, 2e9f); }, "The background level 2e+09 is not between -1e9 and 1e9!"},
+      {[] { kit::WDialogPutReal(1038, -1.0f); }, "The size -1 is not between 0 and 1e9 A!"},
+      {[&] { supercell(1.0f, 1); }, ""},
+      {[] { kit::WDialogPutReal(1017, 100.0f); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    open_template();
+    fs::remove(folder / "SrTiO3_Template.powder");
+    kit::WDialogSelect(102);
+    // The template's form: no supercell (the case before may have set it).
+    kit::WDialogPutCheckBox(1037, 0);
+    kit::WIN_MESSAGE m;
+    m.value1 = m.value2 = 1037;
+    dispatch(kit::FieldChanged, m);
+    c.put();
+    kit::test::clear_transcript();
+    if (*c.said) kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_TRUE(command(cmd_calculate));
+    const auto b = brtl_test::kit_box_texts();
+    if (*c.said) {
+      EXPECT_EQ(b, std::vector<std::string>{c.said});
+      EXPECT_FALSE(fs::exists(folder / "SrTiO3_Template.powder"));
+      EXPECT_TRUE(brtl_test::kit_commands().empty());
+    } else {
+      EXPECT_TRUE(b.empty()) << b.front();
+      EXPECT_TRUE(fs::exists(folder / "SrTiO3_Template.powder"));
+    }
+  }
+}
+
 TEST_F(PloverWindow, SaveAsAsksForANameAndCloseClearsTheForm) {
   open_template();
   kit::test::queue_file((folder / "copy.qbf").string());
