@@ -70,6 +70,14 @@ bool read_values(const std::string& text, T&... v) {
   return read_values_telling(nullptr, text, v...);
 }
 
+// An answer holding more numbers than its question takes: the first are
+// taken, the others said ("2 3" chose option 2 without a word).
+void tell_extra_answer(const std::string& text, int takes) {
+  if (const std::string rest = brtl::bounds::numbers_after(text, takes); !rest.empty())
+    write_line(" => Warning! The answer takes " + std::to_string(takes) + (takes == 1 ? " number" : " numbers") +
+               "; ignored: " + rest);
+}
+
 void read_irf_parameters(Irf& irf, const std::string& name) {
   irf.ok = false;
   const int lun = open_file(rtrim(name), units::Status::Old, units::Action::Read);
@@ -190,13 +198,20 @@ bool ask_resolution_uvw(ExportState& e) {
     }
   }
   std::string a = answer(" => Enter U,V,W instrumental resolution parameters: ", true);
-  if (a.size() > 16) a.resize(16);
+  // Only the first 16 characters count: what follows them is said, since
+  // it may cut a value ("0.0100,-0.0200,0.0300" gives a W of 0).
+  if (a.size() > 16) {
+    if (const std::string rest = rtrim(a.substr(16)); !rest.empty())
+      write_line(" => Warning! The answer is read from its first 16 characters; ignored: " + rest);
+    a.resize(16);
+  }
   if (ltrim(a).empty()) {
     e.user_u = 0, e.user_v = 0, e.user_w = 0.02f;
     return true;
   }
   float u, v, w;
   if (!read_values(a, u, v, w) || !brtl::bounds::all_finite(u, v, w)) return false;
+  tell_extra_answer(a, 3);
   e.user_u = u, e.user_v = v, e.user_w = w;
   return true;
 }
@@ -213,6 +228,7 @@ int choose_instrument(ExportState& e, bool& neutron) {
   const std::string a = answer(" => Option:", true);
   int option = 1;
   if (!ltrim(a).empty() && !read_values(a, option)) return 0;
+  tell_extra_answer(a, 1);
   neutron = option >= 4 && option <= 8;
   switch (option) {
     case 1: return 1;

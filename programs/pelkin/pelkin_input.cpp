@@ -75,6 +75,15 @@ bool read_items(const std::string& text, const std::vector<fmt::In>& items) {
   return st == fmt::read_ok;
 }
 
+// A parameter line holding more numbers than it takes (before its comment)
+// is said; its first numbers are taken (a ninth number on the line of the
+// eight integers was left without a word).
+void tell_extra_numbers(const Job& j, int line_no, const std::string& line, std::string_view names, int takes) {
+  const std::string values = line.substr(0, line.find('!'));
+  if (const std::string rest = bounds::numbers_after(values, takes); !rest.empty())
+    write_line(" => Warning! " + bounds::extra_numbers(rtrim(j.input_name), line_no, names, takes, rest));
+}
+
 float tth_error_of(int itype, float x, float e, float wave) {
   switch (itype) {
     case 1: return 2 * e + 0.015f;
@@ -175,6 +184,7 @@ void read_job() {
     const std::size_t c = line.find(':');
     if (!read_items(line.substr(c + 1), {j.wave1, j.wave2, j.wave_ratio}) || !bounds::wave_line_ok(j.wave1, j.wave2, j.wave_ratio))
       file_error_stop(j.input_name, in.line_no, &line);
+    tell_extra_numbers(j, in.line_no, line.substr(c + 1), "! WAVE:", 3);
     j.wave_line_seen = true;
     line = in.need();
   }
@@ -184,6 +194,7 @@ void read_job() {
   line = in.need();
   if (!read_items(line, {j.N, j.ITYPE, j.JC, j.JT, j.JH, j.JO, j.JM, j.JTR})) file_error_stop(j.input_name, in.line_no);
   if (j.ITYPE < 1 || j.ITYPE > 4) file_error_stop(j.input_name, in.line_no, &line);
+  tell_extra_numbers(j, in.line_no, line, "N,ITYPE,JC,JT,JH,JO,JM,JTR", 8);
   if (j.N > max_search_lines) {
     write_line(" Only the first 50 lines will be considered !");
     j.N = max_search_lines;
@@ -193,11 +204,13 @@ void read_job() {
     file_error_stop(j.input_name, in.line_no);
   const int limits_line = in.line_no;
   const std::string limits_text = line;
+  tell_extra_numbers(j, in.line_no, line, "AMAX,BMAX,CMAX,VOLMIN,VOLMAX,BEMIN,BEMAX", 7);
   line = in.need();
   if (!read_items(line, {j.WAVE, j.POIMOL, j.DENS, j.DELDEN}) ||
       !(std::isfinite(j.WAVE) && std::isfinite(j.POIMOL) && std::isfinite(j.DENS) && std::isfinite(j.DELDEN)) ||
       !(j.WAVE <= 1e-5f || j.WAVE <= bounds::max_wavelength))
     file_error_stop(j.input_name, in.line_no, &line);
+  tell_extra_numbers(j, in.line_no, line, "WAVE,POIMOL,DENS,DELDEN", 4);
   if (j.WAVE <= 1e-5f) j.WAVE = 1.540598f;
   if (!j.wave_line_seen) {
     j.wave1 = j.wave2 = j.WAVE;

@@ -931,6 +931,75 @@ TEST(PelkinProgram, ValuesAtTheirBoundsAreTaken) {
   }
 }
 
+// A parameter line holding more numbers than it takes is said with its
+// file and line, its first numbers taken; a comment after the values, with
+// numbers of its own, is no extra number.
+TEST(PelkinProgram, ParameterLinesWithMoreNumbersAreTold) {
+  const struct {
+    int line;
+    const char* text;
+    const char* said;  // "": no warning
+  } cases[] = {
+      {4, "! WAVE:  1.540598  1.540598  0.000 0.5",
+       " => Warning! file si.dat, line 4: ! WAVE: takes 3 numbers; ignored: 0.5\n"},
+      {6, "10 2 1 0 0 0 0 0 1    ! N,ITYPE,JC,JT,JH,JO,JM,JTR",
+       " => Warning! file si.dat, line 6: N,ITYPE,JC,JT,JH,JO,JM,JTR takes 8 numbers; ignored: 1\n"},
+      {7, "25.0 25.0 25.0 0.0 500.0 90.0 125.0 130.0",
+       " => Warning! file si.dat, line 7: AMAX,BMAX,CMAX,VOLMIN,VOLMAX,BEMIN,BEMAX takes 7 numbers; ignored: 130.0\n"},
+      {8, "1.540598 0.0 0.0 0.0 1.5444 ! WAVE,POIMOL,DENS,DELDEN",
+       " => Warning! file si.dat, line 8: WAVE,POIMOL,DENS,DELDEN takes 4 numbers; ignored: 1.5444\n"},
+      {6, "10 2 1 0 0 0 0 0    ! 8 numbers: N,ITYPE,JC,JT,JH,JO,JM,JTR", ""},
+      {8, "1.540598 0.0 0.0 0.0", ""},
+  };
+  copy_data("si.dat");
+  const std::string base = read_file("si.dat");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file("si.dat", brtl_test::with_line(base, c.line, c.text));
+    const RunOutput run = run_pelkin({"si.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    if (*c.said) EXPECT_NE(run.screen.find(c.said), std::string::npos) << run.screen;
+    else EXPECT_EQ(run.screen.find("Warning!"), std::string::npos) << run.screen;
+    EXPECT_NE(read_file("si.ucp").find(" 5.43"), std::string::npos);
+  }
+}
+
+// A typed answer holding more numbers than its question takes is said, its
+// first numbers taken ("2 3" chose option 2 without a word); what follows
+// the 16 characters of the U, V, W answer is said too, since it may cut a
+// value.
+TEST(PelkinProgram, TypedAnswersWithMoreNumbersAreTold) {
+  const struct {
+    const char* typed;
+    const char* said;  // "": no warning
+    const char* uvw;   // the resolution line of the PCR file
+  } cases[] = {
+      {"\n3 1\n0.01 -0.02 0.03\n", " => Warning! The answer takes 1 number; ignored: 1\n",
+       "  0.0100 -0.0200  0.0300  0.0000  0.0000   0.00000   0.00000   0"},
+      {"\n3\n0.1 -0.2 0.3 4\n", " => Warning! The answer takes 3 numbers; ignored: 4\n",
+       "  0.1000 -0.2000  0.3000  0.0000  0.0000   0.00000   0.00000   0"},
+      {"\n3\n0.0100,-0.0200,0.0300\n", " => Warning! The answer is read from its first 16 characters; ignored: .0300\n",
+       "  0.0100 -0.0200  0.0000  0.0000  0.0000   0.00000   0.00000   0"},
+      {"\n3\n0.01 -0.02 0.03      \n", "", "  0.0100 -0.0200  0.0300  0.0000  0.0000   0.00000   0.00000   0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const fs::path here = fs::current_path();
+    const fs::path dir = here / (std::string("told_") + std::to_string(&c - cases));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    copy_data("si.dat");
+    const RunOutput run = run_pelkin({"si.dat"}, c.typed);
+    EXPECT_EQ(run.status, 0) << run.screen;
+    if (*c.said) EXPECT_NE(run.screen.find(c.said), std::string::npos) << run.screen;
+    else EXPECT_EQ(run.screen.find("Warning!"), std::string::npos) << run.screen;
+    const auto L = lines_of("si_1.pcr");
+    ASSERT_EQ(L.size(), 57u);
+    EXPECT_EQ(L[L.size() - 8], c.uvw);
+    fs::current_path(here);
+  }
+}
+
 // A line refused after the lines are sorted is named by its own line of the
 // file, not by the last line read.
 TEST(PelkinProgram, ALineBeyondTheWavelengthIsNamedByItsLine) {
