@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "brtl_bounds.h"
 #include "brtl_env.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
@@ -71,10 +72,32 @@ std::string value_of(std::string_view line) {
   return p == std::string_view::npos ? std::string() : left_adjusted(line.substr(p + 1));
 }
 
-// The first number of a value, read free-form.
+// The settings file being read and the number of its body line in hand,
+// for the values checked where they are used (a pattern step) and for the
+// values told as they are read.
+std::string settings_path;
+std::size_t settings_line = 0;
+
+// A line of the settings file told on the console, between blank lines.
+void tell_settings_line(const std::string& text) {
+  info("");
+  info("Warning: " + brtl::bounds::at_line(settings_path, static_cast<long long>(settings_line)) + ": " + text + " !");
+  info("");
+}
+
+// The first number of a value, read free-form.  One that is not finite (nan,
+// inf) is no value of any setting: it is told and does not read, as a word
+// that is no number.  The numbers after the first are told and left.
 std::optional<float> real_of(std::string_view value) {
   float x = 0.0f;
   if (brtl::fmt::read_list(value, {x}) != brtl::fmt::read_ok) return std::nullopt;
+  if (!std::isfinite(x)) {
+    tell_settings_line("the value " + std::string(brtl::trim(value)) +
+                       " is not a finite number: it and the lines after it in its section are not read");
+    return std::nullopt;
+  }
+  if (const std::string rest = brtl::bounds::numbers_after(value, 1); !rest.empty())
+    tell_settings_line("a value takes 1 number; ignored: " + rest);
   return x;
 }
 
@@ -96,11 +119,6 @@ enum class Next { go_on, end_body };
 // `low` is the line in lower case.
 using BodyHandler = Next (*)(const std::string& line, const std::string& low);
 using HeaderTest = bool (*)(const std::string& raw);
-
-// The settings file being read and the number of its body line in hand,
-// for the values checked where they are used (a pattern step).
-std::string settings_path;
-std::size_t settings_line = 0;
 
 void read_sections(const Lines& file, HeaderTest is_header, BodyHandler body) {
   std::size_t i = 0;
@@ -994,7 +1012,18 @@ std::size_t read_user_matrices(const Lines& file, std::size_t i) {
     }
     std::string value = left_adjusted(std::string_view(raw).substr(eq + 1));
     std::array<float, 9> m{};
-    if (brtl::fmt::read_list(value, {std::span<float>(m)}) == brtl::fmt::read_ok) {
+    // A matrix of a number that is not finite is told and left as it was;
+    // numbers after the nine are told and left.
+    settings_line = i + 1;
+    const std::string values(std::string_view(value).substr(0, value.find('!')));
+    bool read = brtl::fmt::read_list(values, {std::span<float>(m)}) == brtl::fmt::read_ok;
+    if (read && !std::all_of(m.begin(), m.end(), [](float x) { return std::isfinite(x); })) {
+      tell_settings_line("a matrix element that is not a finite number: the matrix is not read");
+      read = false;
+    }
+    if (const std::string rest = brtl::bounds::numbers_after(values, 9); read && !rest.empty())
+      tell_settings_line("a matrix takes 9 numbers; ignored: " + rest);
+    if (read) {
       Mat3f& u = USER_MATRIX(n);
       for (std::size_t r = 0; r < 3; ++r)
         for (std::size_t c = 0; c < 3; ++c) u[r][c] = m[3 * r + c];

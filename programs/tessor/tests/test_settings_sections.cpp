@@ -3,7 +3,9 @@
 // report, pattern simulation and structure programs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -231,6 +233,51 @@ TEST_F(SettingsSections, ArchiveColoursPatternAndPrograms) {
   size_broadening = strain_broadening = true;
   read_text("[PATTERN SIMULATION (Pseudo-Voigt function)]\nplot_PRF = n\n");
   EXPECT_FALSE(size_broadening || strain_broadening || plot_PRF);
+}
+
+// A number of the settings that is not finite is told with the file and
+// line and does not read (the wavelength, a distance limit or a user matrix
+// became nan); the numbers after a value's first are told and left.
+TEST_F(SettingsSections, NumbersThatAreNotFiniteOrTooManyAreTold) {
+  struct Case {
+    const char* text;
+    const char* said;              // on the console; "": nothing
+    std::function<bool()> check;  // what was read
+  };
+  const Case cases[] = {
+      {"[DEVICE]\nwave = nan\ndiffractometer = X\n",
+       "Warning: file tessor.ini, line 2: the value nan is not a finite number: it and the lines after it in its "
+       "section are not read !",
+       [] { return std::isfinite(WAVELENGTH) && !keyword_WAVE && DEVICE_diffractometer.trimmed() != "X"; }},
+      {"[PARAMETERS]\nd_max_A = inf\n", "Warning: file tessor.ini, line 2: the value inf is not a finite number",
+       [] { return CONN_dmax == 3.0f; }},
+      {"[PATTERN SIMULATION]\npdp_wave = -inf\n", "Warning: file tessor.ini, line 2: the value -inf is not a finite",
+       [] { return std::isfinite(WAVELENGTH) && std::isfinite(pdp_wave); }},
+      {"[DEVICE]\nwave = 0.71073 0.71359\n",
+       "Warning: file tessor.ini, line 2: a value takes 1 number; ignored: 0.71359 !",
+       [] { return WAVELENGTH == 0.71073f; }},
+      {"[PARAMETERS]\ni_sig = 4, 5\n", "Warning: file tessor.ini, line 2: a value takes 1 number; ignored: 5 !",
+       [] { return SEARCH_I_sig == 4.0f; }},
+      {"[USER TRANSFORMATION MATRICES]\nmat_1 = 0 1 0 1 0 0 0 0 nan ! swap\n",
+       "Warning: file tessor.ini, line 2: a matrix element that is not a finite number: the matrix is not read !",
+       [] { return USER_MATRIX(1)[2][2] == 0.0f; }},
+      {"[USER TRANSFORMATION MATRICES]\nmat_1 = 0 1 0 1 0 0 0 0 -1 2 ! swap\n",
+       "Warning: file tessor.ini, line 2: a matrix takes 9 numbers; ignored: 2 !",
+       [] { return USER_MATRIX(1)[2][2] == -1.0f; }},
+      {"[DEVICE]\nwave = 0.71073 ! Mo\n", "", [] { return WAVELENGTH == 0.71073f; }},
+      {"[USER TRANSFORMATION MATRICES]\nmat_1 = 0 1 0 1 0 0 0 0 -1 ! swap 2\n", "",
+       [] { return USER_MATRIX(1)[2][2] == -1.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TESSOR_INIT();
+    ::testing::internal::CaptureStdout();
+    read_text(c.text);
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    if (*c.said) EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+    else EXPECT_EQ(screen.find("Warning"), std::string::npos) << screen;
+    EXPECT_TRUE(c.check());
+  }
 }
 
 }  // namespace
