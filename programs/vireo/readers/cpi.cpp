@@ -27,14 +27,10 @@ void cpi_problem(const std::string& title, const std::string& text, const std::s
   read_ok = false;
 }
 
-// The first number of the next line.
+// The number of the next line, which holds one ("10,5" is two, not 10).
 bool number_line(float& value) {
   std::string line;
-  if (!next_line(line)) return false;
-  const auto v = free_values(line);
-  if (v.empty()) return false;
-  value = static_cast<float>(v[0]);
-  return true;
+  return next_line(line) && one_real_of(line, value);
 }
 
 }  // namespace

@@ -102,6 +102,20 @@ std::string glued_word(std::string_view line) {
   return brtl::begins_like_number(stop) ? std::string(stop) : std::string();
 }
 
+bool one_real_of(std::string_view text, float& v) {
+  std::vector<double> r;
+  std::string_view stop;
+  values_and_stop(brtl::trim(text), r, stop);
+  if (r.size() != 1 || brtl::begins_like_number(stop)) return false;
+  v = static_cast<float>(r[0]);
+  return true;
+}
+
+int one_real_or_none(std::string_view text, float& v) {
+  if (one_real_of(text, v)) return 1;
+  return free_values(text).empty() && glued_word(text).empty() ? 0 : -1;
+}
+
 std::string spoilt_count_word(std::string_view line) {
   std::vector<double> v;
   std::string_view stop;

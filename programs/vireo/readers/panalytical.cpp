@@ -43,18 +43,10 @@ bool real_of(std::string_view text, float& v) {
   return true;
 }
 
-// A value that is one number alone: a UDF value between its commas ("10,593"
-// is two numbers, not 10).
-bool one_real_of(std::string_view text, float& v) {
-  const auto r = free_values(brtl::trim(text));
-  if (r.size() != 1) return false;
-  v = static_cast<float>(r[0]);
-  return true;
-}
-
+// A count: one number alone ("10,593" is two, not 10), a whole one.
 bool int_of(std::string_view text, int& v) {
   float f = 0.0f;
-  if (!real_of(text, f) || f != std::floor(f) || std::fabs(f) > 2.0e9f) return false;
+  if (!one_real_of(text, f) || f != std::floor(f) || std::fabs(f) > 2.0e9f) return false;
   v = static_cast<int>(f);
   return true;
 }
@@ -420,7 +412,16 @@ bool number_between(const std::string& line, std::size_t from, std::string_view 
   if (from == std::string::npos) return false;
   const auto end = line.find(close, from);
   if (end == std::string::npos) return false;
-  return real_of(std::string_view(line).substr(from, end - from), v);
+  return one_real_of(std::string_view(line).substr(from, end - from), v);
+}
+
+// What the text from `from` to `close` that number_between refused holds:
+// "no number" ("1.5406abc"), or "not one number" ("20 20.1", "1,5406").
+std::string not_a_number(const std::string& line, std::size_t from, std::string_view close) {
+  if (from > line.size()) return "no number";
+  const auto end = line.find(close, from);
+  const auto text = std::string_view(line).substr(from, end == std::string::npos ? std::string::npos : end - from);
+  return free_values(text).empty() ? "no number" : "not one number";
 }
 
 std::size_t after_first(const std::string& line, char c) {
@@ -458,7 +459,8 @@ Scan xrdml_scan(int n, bool mono, float k1, float k2, float ratio) {
       missing(tag);
       return false;
     }
-    read_error("line " + std::to_string(data_line()) + ": the " + tag + " value is no number");
+    read_error("line " + std::to_string(data_line()) + ": the " + tag + " value is " +
+               not_a_number(line, after_tag(line, tag), close));
     return false;
   };
   if (!position("<startPosition>", "</startPosition>", first_x, "<startPosition>")) return Scan::failed;
@@ -583,7 +585,7 @@ void data_panalytical_xrdml(std::string_view mode) {
     if (number_between(line, from, close, v)) return is_ratio ? file_wave_ratio(v, what) : file_wavelength(v, what);
     const std::size_t end = from == std::string::npos ? from : line.find(close, from);
     if (end == std::string::npos || brtl::trim(std::string_view(line).substr(from, end - from)).empty()) return true;
-    read_error("line " + std::to_string(data_line()) + ": the " + what + " value is no number");
+    read_error("line " + std::to_string(data_line()) + ": the " + what + " value is " + not_a_number(line, from, close));
     return false;
   };
   if (search("<usedWavelength intended=", line)) {

@@ -506,7 +506,8 @@ void lecture_fichier_pgf(std::string_view mode) {
       if (n == 7) (xa ? pl::x_extra_minor : pl::y_extra_minor) = ex == 1;
     } else if (is("NUMBER OF EXCLUDED REGIONS")) {
       int n = 0;
-      if (read_list(v, {n}) != list_ok) return fail();
+      // One count ("10,593" is two numbers, not 10).
+      if (float one = 0.0f; !one_real_of(v, one) || read_list(v, {n}) != list_ok) return fail();
       // The store holds 100 regions; further lines are read and left.
       const int kept = std::clamp(n, 0, 100);
       vp::nb_excluded_regions = kept;
@@ -564,7 +565,8 @@ void lecture_fichier_pgf(std::string_view mode) {
         vp::data_file[k].name = std::string(brtl::trim(vp::working_folder)) + std::string(brtl::trim(name));
     } else if (is("NUMBER OF PATTERNS")) {
       int n = 0;
-      if (read_list(v, {n}) != list_ok) return fail();
+      // One count ("10,593" is two numbers, not 10).
+      if (float one = 0.0f; !one_real_of(v, one) || read_list(v, {n}) != list_ok) return fail();
       if (n > vp::Max_Patterns) {
         realwin::message_box("To plot all the data files, increase the maximum number of patterns (" +
                                  std::to_string(vp::Max_Patterns) + ") in the settings file " +
@@ -587,6 +589,10 @@ void lecture_fichier_pgf(std::string_view mode) {
     } else if (is("NUMBER OF POINTS")) {
       if (!check_pat_number(p)) return fail();
       int n = vp::nombre_de_points[k];
+      // A count that does not read is left; one of two numbers ("10,593")
+      // is refused, not read as 10.
+      float one = 0.0f;
+      if (one_real_or_none(v, one) < 0) return fail();
       if (read_list(v, {n}) == list_ok) {
         if (n > vp::Max_Points) {
           n = vp::Max_Points;

@@ -214,6 +214,16 @@ void values_and_stop(std::string_view text, std::vector<double>& out, std::strin
 // number and is none ("31abc", "1.2.3"): a value spoilt, not a label or a
 // comment after the values; "" otherwise.
 std::string glued_word(std::string_view line);
+// The value of a key, a count or a text between tags that takes one
+// number: `text` holds that number, and after it at most words (a unit,
+// a comment).  False for a text without a number, for one with two
+// ("10,593", "0,1", "1 2": the first was taken without a word) and for
+// a number spoilt by what follows it ("1 2x").
+bool one_real_of(std::string_view text, float& v);
+// That read told apart for a value that may be left out: 1 one number
+// read into `v`, 0 a text without a number (nor a spoilt one: "abc",
+// ""), -1 two numbers or more, or one spoilt ("1.54abc", "nan").
+int one_real_or_none(std::string_view text, float& v);
 // The word at which that read of a line of counts stops when the read
 // leaves values of the line behind: a word holding a digit (a value
 // spoilt: "1x4", bytes that are no text before "14.1") or a word that

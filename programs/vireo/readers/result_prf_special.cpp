@@ -25,12 +25,15 @@ namespace {
 float& Xat(int p, int i) { return vp::X[at(p, i)]; }
 float& Yat(int p, int i) { return vp::Y[at(p, i)]; }
 
-// The value after the first ":" of a line, as an integer.
+// The value after the first ":" of a line, one number ("10,593" is two,
+// not 10), as an integer.
 bool count_after_colon(const std::string& line, int& n) {
   const auto c = line.find(':');
   if (c == std::string::npos) return false;
-  const auto v = free_values(std::string_view(line).substr(c + 1));
-  if (v.empty()) return false;
+  const std::string_view text = std::string_view(line).substr(c + 1);
+  float one = 0.0f;
+  if (!one_real_of(text, one)) return false;
+  const auto v = free_values(text);
   bool ok = false;
   n = brtl::int_trunc(v[0], &ok);
   return ok;

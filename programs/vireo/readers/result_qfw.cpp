@@ -18,15 +18,24 @@ namespace vp = vireo::vireo_params;
 namespace {
 
 // The count after the first ":" of header line `number`; false without
-// ":"; a count beyond the integers is refused (`refused` set).
+// ":"; a count beyond the integers, or one of two numbers, is refused
+// (`refused` set).
 bool count_after_colon(const std::string& line, int& n, long long number, bool& refused) {
   const auto c = line.find(':');
   if (c == std::string::npos) return false;
-  const auto v = free_values(std::string_view(line).substr(c + 1));
+  const std::string_view text = std::string_view(line).substr(c + 1);
+  const auto v = free_values(text);
   n = 0;
-  if (!v.empty() && !file_int(v[0], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n,
-                              number == 5 ? "the number of points" : "the number of peaks", number))
+  // One count ("10,593" is two numbers, not 10).
+  float one = 0.0f;
+  if (one_real_or_none(text, one) < 0) {
+    read_error("Error reading line " + std::to_string(number) +
+               (number == 5 ? ": number of points" : ": number of peaks"));
     refused = true;
+  } else if (!v.empty() && !file_int(v[0], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n,
+                                     number == 5 ? "the number of points" : "the number of peaks", number)) {
+    refused = true;
+  }
   return !refused;
 }
 

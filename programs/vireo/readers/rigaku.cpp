@@ -38,13 +38,10 @@ bool keyword_line(const std::string& line, std::string& key, std::string& rest) 
 // A real keyword value; a value that does not read is reported and ends
 // the reading (false).
 bool keyword_value(const std::string& text, const std::string& key, float& to) {
-  const auto v = free_values(brtl::trim(text));
-  if (v.empty()) {
-    read_error("Error readind the \"" + key + "\" field (line " + std::to_string(data_line()) + ")");
-    return false;
-  }
-  to = static_cast<float>(v[0]);
-  return true;
+  // One number ("10,593" is two, not 10).
+  if (one_real_of(text, to)) return true;
+  read_error("Error readind the \"" + key + "\" field (line " + std::to_string(data_line()) + ")");
+  return false;
 }
 
 }  // namespace

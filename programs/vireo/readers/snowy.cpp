@@ -31,9 +31,12 @@ void format_failure() {
 
 bool is_file_line(const std::string& line) { return line.rfind("FILE", 0) == 0; }
 
-// The first integer of a line read free-format.
-bool first_integer(const std::string& line, int& value) {
+// The first integer of a line read free-format; with `alone`, the line
+// holds that number only (a count: "10,593" is two numbers, not 10).
+bool first_integer(const std::string& line, int& value, bool alone = false) {
   const auto v = free_values(line);
+  float one = 0.0f;
+  if (alone && !one_real_of(line, one)) return false;
   if (v.empty() || v[0] != std::floor(v[0]) || std::fabs(v[0]) > 2.0e9) return false;
   value = static_cast<int>(v[0]);
   return true;
@@ -144,7 +147,7 @@ void read_snowy() {
     if (!is_file_line(line)) continue;
     ++scans;
     int n = 0;
-    if (next_line(line) && next_line(line) && first_integer(line, n)) largest = std::max(largest, n);
+    if (next_line(line) && next_line(line) && first_integer(line, n, true)) largest = std::max(largest, n);
   }
   if (data_unit.bad()) return format_failure();
   if (scans == 0) return format_failure();
@@ -183,7 +186,7 @@ void read_snowy() {
     for (int k = 1; k <= 7; ++k)
       if (!next_line(l[k])) return format_failure();
     int points = 0;
-    if (!first_integer(l[2], points) || points < 0) return format_failure();
+    if (!first_integer(l[2], points, true) || points < 0) return format_failure();
     if (points > vp::Max_Points) {
       int count = points;
       return increase_maxpoints(count);

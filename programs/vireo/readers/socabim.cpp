@@ -34,16 +34,24 @@ std::string value_of(const std::string& line) {
   return eq == std::string::npos ? std::string() : std::string(brtl::trim(line.substr(eq + 1)));
 }
 
-bool real_value(const std::string& line, float& to) {
-  const auto v = free_values(value_of(line));
-  if (!v.empty()) to = static_cast<float>(v[0]);
-  return !v.empty();
+// A real keyword value, one number: 1 read, 0 no number there (the value
+// is left as it was), -1 a number spoilt ("1.54abc", "nan") or two
+// ("10,593", "0,1": the first was taken without a word), refused with
+// its line.
+int real_value(const std::string& line, float& to, std::string_view key) {
+  const std::string text = value_of(line);
+  const int r = one_real_or_none(text, to);
+  if (r < 0)
+    read_error("line " + std::to_string(data_line()) + ": the " + std::string(key) + " value is " +
+               (free_values(text).empty() ? "no number" : "not one number"));
+  return r;
 }
 
 // The value of a keyword the points are placed by: it must read (a value
 // that is no number is refused with its line, as one outside its bounds).
 bool placing_value(const std::string& line, float& to, std::string_view key) {
-  if (!real_value(line, to)) {
+  if (const int r = real_value(line, to, key); r <= 0) {
+    if (r < 0) return false;
     read_error("line " + std::to_string(data_line()) + ": the " + std::string(key) + " value is no number");
     return false;
   }
@@ -122,11 +130,11 @@ bool uxd_header(int n, Block& block, float& step_time, bool later_scan) {
       if (!placing_value(line, first_x, "_START") || !file_real(first_x, -max_abs_x, max_abs_x, "_START"))
         return false;
     } else if (line.rfind("_STEPTIME", 0) == 0) {
-      real_value(line, step_time);
+      if (real_value(line, step_time, "_STEPTIME") < 0) return false;
       moniteur[n - 1] = step_time;
     } else if (line.rfind("_STEPCOUNT", 0) == 0) {
       float c = static_cast<float>(vp::nombre_de_points[n - 1]);
-      real_value(line, c);
+      if (real_value(line, c, "_STEPCOUNT") < 0) return false;
       int count = 0;
       if (!file_int(c, 0, std::numeric_limits<int>::max(), count, "_STEPCOUNT")) return false;
       if (count > vp::Max_Points) {
@@ -137,18 +145,18 @@ bool uxd_header(int n, Block& block, float& step_time, bool later_scan) {
       vp::nombre_de_points[n - 1] = count;
     } else if (line.rfind("_WL1", 0) == 0) {
       if (has_value) {
-        real_value(line, wave_1);
+        if (real_value(line, wave_1, "_WL1") < 0) return false;
         if (!file_wavelength(wave_1, "_WL1")) return false;
         longueur_d_onde[n - 1] = wave_1;
       }
     } else if (line.rfind("_WL2", 0) == 0) {
-      real_value(line, wave_2);
+      if (real_value(line, wave_2, "_WL2") < 0) return false;
       if (!file_wavelength(wave_2, "_WL2")) return false;
     } else if (line.rfind("_WLRATIO", 0) == 0) {
-      real_value(line, wave_ratio);
+      if (real_value(line, wave_ratio, "_WLRATIO") < 0) return false;
       if (!file_wave_ratio(wave_ratio, "_WLRATIO")) return false;
     } else if (line.rfind("_TEMPERATURE", 0) == 0) {
-      real_value(line, temperature[n - 1]);
+      if (real_value(line, temperature[n - 1], "_TEMPERATURE") < 0) return false;
     }
   }
 }
@@ -342,10 +350,10 @@ void data_baxs_dql() {
     if (line.size() > 256) line.resize(256);
     const std::string l(brtl::trim(line));
     if (l.rfind("Alpha1=", 0) == 0) {
-      const auto v = free_values(brtl::trim(l.substr(7)));
-      if (!v.empty()) {
-        if (!file_wavelength(v[0], "Alpha1")) return;
-        longueur_d_onde[n - 1] = static_cast<float>(v[0]);
+      float alpha1 = 0.0f;
+      if (const int r = real_value(l, alpha1, "Alpha1"); r != 0) {
+        if (r < 0 || !file_wavelength(alpha1, "Alpha1")) return;
+        longueur_d_onde[n - 1] = alpha1;
       }
     } else if (l.rfind("[Data]", 0) == 0) {
       break;

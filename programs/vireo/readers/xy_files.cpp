@@ -101,10 +101,12 @@ void read_chi(int n, const std::string& first) {
   std::string line;
   for (int k = 0; k < 2; ++k)
     if (!next_blank_line(line)) return read_error("! Error reading header line !");
-  const auto v = next_blank_line(line) ? free_values(line) : std::vector<double>{};
-  if (v.empty()) return read_error(" ! Error reading the number of points (line 4) !");
+  // The count alone on its line ("10,593" is two numbers, not 10).
+  float one = 0.0f;
+  if (!next_blank_line(line) || !one_real_of(line, one))
+    return read_error(" ! Error reading the number of points (line 4) !");
   int count = 0;
-  if (!file_int(v[0], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), count, "the number of points"))
+  if (!file_int(free_values(line)[0], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), count, "the number of points"))
     return;
   if (count > vp::Max_Points) {
     int m = vp::Max_Points;

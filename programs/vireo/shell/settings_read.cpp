@@ -190,8 +190,9 @@ void get_dimensions_arrays() {
     const std::size_t e = line.find('=');
     std::string value = got && e != std::string::npos ? line.substr(e + 1) : std::string();
     value = value.substr(0, value.find('!'));
-    // Only an integer is accepted.
-    const bool integer = !brtl::trim(value).empty() && value.find_first_of(".eEdD") == std::string::npos;
+    // Only an integer is accepted, alone ("50 000" is two numbers, not 50).
+    const bool integer =
+        !brtl::trim(value).empty() && value.find_first_of(".eEdD") == std::string::npos && fields(value) == 1;
     *limits[i] = integer && read_list(value, {v}) == read_ok ? v : defaults[i];
   }
 }

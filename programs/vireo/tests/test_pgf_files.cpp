@@ -271,6 +271,10 @@ TEST_F(PgfFiles, ReaderVariantsAndDamagedFiles) {
       {"", "# >>>>>>>> PATTERN #: 1\n#  NUMBER OF POINTS : 0\n", false, "! NUMBER OF POINTS = 0 !"},
       {"", "# >>>>>>>> PATTERN #: 1\n#   DATA: X Y \n", false, "NUMBER OF POINTS NOT DEFINED !"},
       {"# NUMBER OF PATTERNS:  99\n", "", false, "maximum number of patterns (15)"},
+      // A count of two numbers ("2 593" was read as 2 without a word).
+      {"# NUMBER OF PATTERNS:  1 593\n", "", false, ""},
+      {"# NUMBER OF EXCLUDED REGIONS:  1 2\n# 10 20\n", "", false, ""},
+      {"", "# >>>>>>>> PATTERN #: 1\n#  NUMBER OF POINTS : 2 593\n#   DATA: X Y\n 1.0 5.0\n 2.0 7.0\n", false, ""},
       // A data line that does not read whole keeps what it could, and is told.
       {"", "# >>>>>>>> PATTERN #: 1\n#  NUMBER OF POINTS : 2\n#   DATA: X Y\n 1.0 5.0\n 2.0abc 7.0\n", true,
        "1 data line(s) of "},

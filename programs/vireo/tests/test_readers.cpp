@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <tuple>
 
 #include "readers/readers.h"
 #include "vireo_fixture.h"
@@ -476,6 +477,62 @@ TEST_F(Readers, PlacingValuesOutsideTheirBoundsAreRefusedWithTheirLine) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find(path(c.name)), std::string::npos) << boxes[0];
+  }
+}
+
+// A header value or a count that takes one number and holds two ("10,5",
+// "3 5") is refused with its line: the first number was taken without a
+// word.  A word after the number (a unit) stays a correct file.
+TEST_F(Readers, AHeaderValueOfOneNumberHoldingMoreIsRefused) {
+  const std::string cpi = "CPI comment\n10.0\n10.2\n0.05\nCu\n1.5406\nSCANDATA\n100\n0\n400\n9\n16\n";
+  const auto with = [](std::string text, const std::string& from, const std::string& to) {
+    const auto p = text.find(from);
+    EXPECT_NE(p, std::string::npos) << from;
+    return p == std::string::npos ? text : text.replace(p, from.size(), to);
+  };
+  const std::string asc = "*SAMPLE\t= s\n*START\t= 20.0\n*STEP\t= 0.01\n*WAVE_LENGTH1\t= 1.5406\n*COUNT\t= 3\n1, 2, 3\n*END\n";
+  const std::string txt = "Start\t10\nStop\t11\nStep\t0.5\n10.0\t1\n10.5\t2\n11.0\t3\n";
+  const std::string chi = "t\nx\ny\n3\n10 1\n11 2\n12 3\n";
+  struct Case {
+    std::string name, text;
+    int code;
+    std::string said;
+  } cases[] = {
+      {"a.cpi", with(cpi, "\n10.0\n", "\n10,5\n"), 12, ": line 2 (2Theta_min)"},
+      {"b.cpi", with(cpi, "\n10.2\n", "\n10.2 5\n"), 12, ": line3 (2Theta_max"},
+      {"c.cpi", with(cpi, "\n0.05\n", "\n0,05\n"), 12, ": line 4 (2theta_step)"},
+      {"d.cpi", with(cpi, "\n1.5406\n", "\n1,5406\n"), 12, ": line 6 (wavelength)"},
+      {"e.cpi", with(cpi, "\n400\n", "\n400 5\n"), 12, "Error reading intensities: 2 of 5 values read"},
+      {"s.asc", with(asc, "= 20.0", "= 20,5"), 15, "Error readind the \\\"*START\\\" field (line 2)"},
+      {"t.asc", with(asc, "= 0.01", "= 0.01 5"), 15, "Error readind the \\\"*STEP\\\" field (line 3)"},
+      {"w.asc", with(asc, "= 1.5406", "= 1,5406"), 15, "Error readind the \\\"*WAVE_LENGTH1\\\" field (line 4)"},
+      {"c.asc", with(asc, "= 3", "= 3,593"), 15, "Error readind the \\\"*COUNT\\\" field (line 5)"},
+      {"s.txt", with(txt, "Start\t10", "Start\t10 11"), 15, "Error readind the \\\"Start\\\" field (line 1)"},
+      {"p.txt", with(txt, "Step\t0.5", "Step\t0,5"), 15, "Error readind the \\\"Step\\\" field (line 3)"},
+      {"n.chi", with(chi, "\n3\n", "\n3 5\n"), 1, " ! Error reading the number of points (line 4) !"},
+      {"m.chi", with(chi, "\n3\n", "\n3,593\n"), 1, " ! Error reading the number of points (line 4) !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    vp::pattern_count = rd::nb_files = 0;
+    write(c.name, c.text);
+    EXPECT_FALSE(read(path(c.name), c.code, 1));
+    EXPECT_EQ(vp::pattern_count, 0);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(path(c.name)), std::string::npos) << boxes[0];
+  }
+  const std::tuple<std::string, std::string, int> kept[] = {{"k.cpi", with(cpi, "\n1.5406\n", "\n1.5406 A\n"), 12},
+                                                            {"k.asc", with(asc, "= 0.01", "= 0.01 deg"), 15},
+                                                            {"k.chi", with(chi, "\n3\n", "\n3 points\n"), 1}};
+  for (const auto& [name, text, code] : kept) {
+    SCOPED_TRACE(name);
+    vp::pattern_count = rd::nb_files = 0;
+    write(name, text);
+    ASSERT_TRUE(read(path(name), code));
+    EXPECT_GE(vp::nombre_de_points[0], 3);
   }
 }
 

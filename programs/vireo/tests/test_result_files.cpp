@@ -511,6 +511,9 @@ TEST_F(ResultFiles, IntegersBeyondTheirRangeAreRefusedWithTheirLine) {
   qfw.replace(qfw.find("points: 3"), 9, "points: 1e30");
   std::string peaks = qfw_text(3, 2);
   peaks.replace(peaks.find("peaks: 2"), 8, "peaks: -3e9");
+  std::string two_points = qfw_text(3, 2), two_peaks = qfw_text(3, 2);
+  two_points.replace(two_points.find("points: 3"), 9, "points: 3,593");
+  two_peaks.replace(two_peaks.find("peaks: 2"), 8, "peaks: 2 5");
   const std::string refl = fmt("%4d%4d%4d%5.0f%4d%10.4f%10.4f\n", 1, 0, 2, 1.0, 1, 25.1234, 0.0);
   std::string index = "   2   0   0   1   3\n" + std::string("1e30") + refl.substr(4) + " 999\n";
   std::string head = "   2   0   0   1e30   3\n" + refl + " 999\n";
@@ -522,6 +525,9 @@ TEST_F(ResultFiles, IntegersBeyondTheirRangeAreRefusedWithTheirLine) {
   } cases[] = {
       {"p.qfw", qfw, 100, "line 5: the number of points 1e+30 is not a whole number"},
       {"k.qfw", peaks, 100, "line 6: the number of peaks -3e+09 is not a whole number"},
+      // A count of two numbers: the first was taken without a word.
+      {"q.qfw", two_points, 100, "Error reading line 5: number of points"},
+      {"r.qfw", two_peaks, 100, "Error reading line 6: number of peaks"},
       {"i.prf", index, 102, "line 2: index 1 1e+30 is not a whole number"},
       {"h.prf", head, 102, "line 1: the first line's value 4 1e+30 is not a whole number"},
       {"f.prf", flag, 102, "line 4: the flag 1e+30 is not a whole number"},
@@ -1089,6 +1095,14 @@ TEST_F(ResultFiles, PairDistributionWithAndWithoutItsPairsFile) {
   EXPECT_NE(boxes()[0].find(" ==> g.dis does not exist in the current directory"), std::string::npos);
   EXPECT_EQ(vp::nombre_de_points[3], 0);
   EXPECT_FLOAT_EQ(y(2, 3), -90.0f);
+
+  // A count of two numbers: the first was taken without a word.
+  write("n.prf", "G(r) test\n# R  G(r)\nPairs file: g.dis\nNPOINTS: 3,593\nLegend_X r\nLegend_Y G\n"
+                 "1.52 0.345 0.01 0.339\n1.60 0.2 0.01 0.21\n1.70 -0.1 0.01 -0.09\n");
+  kit::test::clear_transcript();
+  EXPECT_FALSE(load(path("n.prf"), 101, 2));
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_NE(boxes()[0].find("Error reading NPOINTS"), std::string::npos) << boxes()[0];
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // code 13 and the XRDML scans of code 58 (a fixture of real counts against
 // xml.etree's reading of it), the Socabim UXD and BAXS DQL files of codes 9
 // and 56, on small made files.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -737,6 +738,79 @@ TEST_F(ScanFiles, DqlAngleAndCount) {
   EXPECT_FLOAT_EQ(s(2), 0.0f);  // no 1.0 for a zero count here
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.78897f);
   EXPECT_NE(vp::Jqx_format[0], 9);  // not set for a DQL file
+}
+
+// A key's value, a count or a text between tags that takes one number and
+// holds two ("10,593", "0,5", "1 2") or one spoilt by what follows it
+// ("0.1 2x") is refused with the key: the first number was taken without
+// a word (a count of 10 for "10,593").  A unit or a comment after the
+// number stays a correct file.
+TEST_F(ScanFiles, AValueOfOneNumberHoldingMoreIsRefused) {
+  load_first();
+  const auto with = [](std::string text, const std::string& from, const std::string& to) {
+    const auto p = text.find(from);
+    EXPECT_NE(p, std::string::npos) << from;
+    return p == std::string::npos ? text : text.replace(p, from.size(), to);
+  };
+  const std::string one = xrdml(kMono, {scan(20, 20.4, 1, "<intensities unit=\"counts\">1 2 3 4 5</intensities>")});
+  const std::string uxd = uxd_header("COUPLED", "_COUNTS") + "1 2 3\n";
+  const auto line_of = [](const std::string& text, const std::string& what) {
+    return std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(text.find(what)), '\n') + 1);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    int code;
+    std::string said;
+  } cases[] = {
+      {"n.jcp", with(jcp_text(), "## NPOINTS= 12", "## NPOINTS= 10,593"), 13, "Error reading the \"## NPOINTS=\" line"},
+      {"n2.jcp", with(jcp_text(), "## NPOINTS= 12", "## NPOINTS= 12 5"), 13, "Error reading the \"## NPOINTS=\" line"},
+      {"n.csv", with(kCsv, "No. of points,3", "No. of points,3,593"), 13, "Error reading the \"No. of points\" line"},
+      {"s.udf", "DataAngleRange,10.0,10.2,/\nScanStepSize,0.1 2x,/\nRawScan\n       1,       2,       3\n", 13,
+       "Error reading the \"ScanStepSize\" value"},
+      {"s.xrdml", with(one, "<startPosition>20<", "<startPosition>20 20.1<"), 13,
+       "line " + line_of(one, "<startPosition>") + ": the <startPosition> value is not one number"},
+      {"e.xrdml", with(one, "<endPosition>20.4<", "<endPosition>20,4<"), 58,
+       "line " + line_of(one, "<endPosition>") + ": the <endPosition> value is not one number"},
+      {"k.xrdml", with(one, "1.78897<", "1,78897<"), 13, "line 5: the <kAlpha1> value is not one number"},
+      {"r.xrdml", with(one, ">0.5<", ">0,5<"), 13, "line 7: the <ratioKAlpha2KAlpha1> value is not one number"},
+      {"t.xrdml", with(one, "\">1</commonCountingTime>", "\">1 2</commonCountingTime>"), 13,
+       " \"<commonCountingTime\" string has not been found"},
+      {"start.uxd", with(uxd, "_START = 10.0", "_START = 10,5"), 9, "line 5: the _START value is not one number"},
+      {"step.uxd", with(uxd, "_STEPSIZE = 0.5", "_STEPSIZE = 0.5 1"), 9, "line 6: the _STEPSIZE value is not one number"},
+      {"time.uxd", with(uxd, "_STEPTIME = 1.000000", "_STEPTIME = 1,0"), 9, "line 7: the _STEPTIME value is not one number"},
+      {"count.uxd", with(uxd, "_STEPCOUNT = 3", "_STEPCOUNT = 3,593"), 9, "line 8: the _STEPCOUNT value is not one number"},
+      {"wl1.uxd", with(uxd, "_WL1 = 1.5406", "_WL1 = 1,5406"), 9, "line 9: the _WL1 value is not one number"},
+      {"wl2.uxd", with(uxd, "_WL2 = 1.5444", "_WL2 = 1.5444abc"), 9, "line 10: the _WL2 value is no number"},
+      {"ratio.uxd", with(uxd, "_WLRATIO = 0.5", "_WLRATIO = 0,5"), 9, "line 11: the _WLRATIO value is not one number"},
+      {"temp.uxd", with(uxd, "_TEMPERATURE = 25", "_TEMPERATURE = 25 30"), 9,
+       "line 12: the _TEMPERATURE value is not one number"},
+      {"a.dql", "Alpha1=1,54\n[Data]\nAngle,Count,\n10.0,5,\n", 9, "line 1: the Alpha1 value is not one number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(read(c.name, c.text, c.code, 1));
+    EXPECT_TRUE(shown("Vireo message: ERROR in file " + path(c.name), c.said)) << (boxes().empty() ? "" : boxes()[0]);
+    expect_first_kept();
+  }
+  // A unit or a word after the number is no second number.
+  struct Kept {
+    const char* name;
+    std::string text;
+    int code, points;
+  } kept[] = {
+      {"u.jcp", with(jcp_text(), "## NPOINTS= 12", "## NPOINTS= 12 points"), 13, 12},
+      {"u.csv", with(kCsv, "No. of points,3", "No. of points,3 points"), 13, 3},
+      {"u.uxd", with(uxd, "_STEPTIME = 1.000000", "_STEPTIME = 1.0 s"), 9, 3},
+      {"u.xrdml", with(one, "\">1</commonCountingTime>", "\">1 s</commonCountingTime>"), 13, 5},
+  };
+  for (const auto& c : kept) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    ASSERT_TRUE(read(c.name, c.text, c.code));
+    EXPECT_EQ(vp::nombre_de_points[vp::pattern_count - 1], c.points);
+  }
 }
 
 // Where both read the same values, the library's readers give every point

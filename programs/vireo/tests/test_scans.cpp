@@ -165,6 +165,9 @@ TEST_F(Scans, Refusals) {
   nocolon.replace(nocolon.find("scan mode :"), 11, "scan mode  ");
   std::string badcount = k_scan("d", 2);
   badcount.replace(badcount.find("\n2\n"), 3, "\nxx\n");
+  // A count of two numbers: the first was taken without a word.
+  std::string twocounts = k_scan("e", 2);
+  twocounts.replace(twocounts.find("\n2\n"), 3, "\n2,593\n");
   struct Case {
     std::string text, title, box;
   } cases[] = {
@@ -172,6 +175,7 @@ TEST_F(Scans, Refusals) {
       {flat, "Vireo message: " + path("bad.scan"), "! Problem with Q scan"},
       {nocolon, "Vireo message: Snowy data", "=> Erroneous format !"},
       {badcount, "Vireo message: Snowy data", "=> Erroneous format !"},
+      {twocounts, "Vireo message: Snowy data", "=> Erroneous format !"},
       {"no scan here\n", "Vireo message: Snowy data", "=> Erroneous format !"},
       {k_scan("big", 20000), "Vireo message:", "! NPTS = 20000. Please increase MaxPoints in \\\"Vireo.set\\\" file !"},
   };

@@ -202,6 +202,8 @@ TEST_F(VireoShell, ArrayLimitsLineByLine) {
   const std::pair<const char*, std::array<int, 3>> cases[] = {
       {"[DIMENSIONS OF ARRAYS]\n Max_Patterns = 30 ! p\n no value here\n Max_Refl = 9000 ! r\n", {30, 50000, 9000}},
       {"[DIMENSIONS OF ARRAYS]\n a = 20\n b = 2.5E4\n c = 7000\n", {20, 50000, 7000}},
+      // A limit of two numbers takes the default, not the first of them.
+      {"[DIMENSIONS OF ARRAYS]\n a = 2 0\n b = 50 000 ! points\n c = 7000\n", {15, 50000, 7000}},
       {"! [DIMENSIONS OF ARRAYS]\n[DIMENSIONS OF ARRAYS]\n a = 1\n b = 2\n c = 3\n", {15, 15000, 6000}}};
   for (const auto& [text, limits] : cases) {
     write("vireo.set", text);
