@@ -209,6 +209,18 @@ bool glued_value(const JobLine& l, std::initializer_list<std::pair<const char*, 
   return false;
 }
 
+// A line of one of the keywords `counted` (name, count of numbers it takes)
+// that holds more numbers before its comment: the first are taken and the
+// rest is said ("SCALE_FACTOR 1.0 2.0" took 1.0 without a word).
+void tell_extra_numbers(const JobLine& l, std::initializer_list<std::pair<const char*, int>> counted, int line_no) {
+  for (const auto& [name, count] : counted)
+    if (l.key == name) {
+      if (const std::string rest = brtl::bounds::numbers_after(cut_comment(l.args), count); !rest.empty())
+        both(" => Warning! " + brtl::bounds::extra_numbers(Job_File_Name, line_no, l.key, count, rest));
+      return;
+    }
+}
+
 // A tab is not a blank to the job reader: a keyword or a number that holds
 // one would be read with its fields shifted (cell<TAB>3.52 is no CELL line,
 // atom<TAB>NA1 Na takes the label for the species).  The first such word of
@@ -237,6 +249,10 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, 
     ok = false;
     return;
   }
+  tell_extra_numbers(l,
+                     {{"PATTERN_", 1}, {"PDF_RANGE", 3}, {"SCALE_FACTOR", 1}, {"DAMP", 1}, {"BROAD", 1}, {"QMAX", 1},
+                      {"MODIF", 3}, {"GLOBAL_ITERATIONS", 1}},
+                     line_no);
   if (key == "PATTERN_") {
     float w = 0;
     p.Weight = read_reals(l.args, std::span<float>(&w, 1)) ? w : 1.0f;
@@ -326,6 +342,10 @@ void phase_keyword(const JobLine& l, int i, int line_no, PDF_PHASE_TYPE& ph) {
   const std::string& key = l.key;
   auto refuse = [&](const std::string& why) { out_of_bounds(key, why, line_no, l); };
   if (glued_value(l, {{"SUPCEL", 3}, {"DNS", 1}, {"RCUT", 1}, {"SRATIO", 1}}, line_no)) return;
+  tell_extra_numbers(l,
+                     {{"PHASE_", 1}, {"DNS", 1}, {"RCUT", 1}, {"SRATIO", 1}, {"DELTAS", 2}, {"SHARPF", 1},
+                      {"SPSIZE", 2}, {"SPHSIZE", 2}},
+                     line_no);
   if (key == "PHASE_") {
     value_sigma(l, 1, &ph.Concentration, &ph.Concentration_Sigma);
   } else if (key == "TITLE") {

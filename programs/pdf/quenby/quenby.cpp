@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,7 +255,7 @@ void write_atom_parameters(int u) {
   }
 }
 
-bool Read_Refinement_Conditions() {
+bool Read_Refinement_Conditions(const std::string& job_file) {
   auto& C = Quenby::LSQ_Conditions;
   C = lsq::LSQ_CONTROL_TYPE{};
   C.Corr_Max = 50;
@@ -277,22 +278,42 @@ bool Read_Refinement_Conditions() {
           const auto p = c.find(key);
           if (p == std::string::npos) continue;
           last_col = static_cast<int>(p) + 1;
-          const std::string rest = c.substr(p + std::string(key).size());
-          char* end = nullptr;
-          const double v = std::strtod(rest.c_str(), &end);
-          if (end == rest.c_str())
-            pdf::Stop_Program("The value of " + std::string(key) + " cannot be read in line " + std::to_string(j) +
-                              " of the job file: " + std::string(brtl::trim_right(c)));
           const std::string k = key;
+          const std::string rest = c.substr(p + k.size());
+          const std::string at = brtl::bounds::at_line(job_file, j);
+          const std::string shown = std::string(brtl::trim_right(c));
+          // One number after the keyword: "20abc" or "10,593" is none (it
+          // was read as 20 or 10), and a value outside what it means stops
+          // the run before anything is refined with it.
+          double x = 0.0;
+          if (fmt::read_list(rest, {x}) != fmt::read_ok)
+            pdf::Stop_Program("The value of " + k + " cannot be read at " + at + ": " + shown);
+          std::optional<int> n;
+          const char* why = nullptr;
+          if (k == "corrmax") {
+            if (!(n = brtl::bounds::whole(x, 0, 100))) why = "a whole percentage from 0 to 100";
+          } else if (k == "maxfun" || k == "maxcyc") {
+            if (!(n = brtl::bounds::whole(x, 0, 1000000))) why = "a whole number of cycles from 0 to 1000000";
+          } else if (k == "tol") {
+            if (!brtl::bounds::within(x, 0.0, 1.0)) why = "a tolerance from 0 to 1";
+          } else if (!brtl::bounds::within(x, -1.0e6, 1.0e6)) {
+            why = "a percentage within +-1000000";
+          }
+          if (why)
+            pdf::Stop_Program("The value of " + k + " at " + at + " is not " + why + ": " + shown);
+          // Only the first keyword of a line counts: a number after its value
+          // (another keyword's) is left out, and said so.
+          if (const std::string extra = brtl::bounds::numbers_after(rest, 1); !extra.empty())
+            say_log(" => Warning! " + brtl::bounds::extra_numbers(job_file, j, k, 1, extra));
           if (k == "boxp") {
-            C.Box_Percent = static_cast<float>(v);
+            C.Box_Percent = static_cast<float>(x);
             C.Box_Active = C.Box_Percent > 0.0f && C.Box_Percent < 300.0f;
           } else if (k == "corrmax") {
-            C.Corr_Max = static_cast<int>(v);
+            C.Corr_Max = *n;
           } else if (k == "maxfun" || k == "maxcyc") {
-            C.Max_Cycles = static_cast<int>(v);
+            C.Max_Cycles = *n;
           } else {
-            C.Tolerance = static_cast<float>(v);
+            C.Tolerance = static_cast<float>(x);
           }
           break;
         }
@@ -603,7 +624,7 @@ int quenby_main(int argc, char** argv) {
   // ------------------------------------------------------------ driver
   std::optional<float> final_chi2;
   if (refinement) {
-    if (!Read_Refinement_Conditions()) {
+    if (!Read_Refinement_Conditions(job_file)) {
       Quenby::LSQ_Conditions.N_Free = 0;
       say(" => NO parameter to refine!, putting refinement=.false.");
       fmt::write(log, "(/,a)",

@@ -577,6 +577,85 @@ TEST_F(Quenby, GlobalIterationsBeyondAnIntegerAreRefused) {
   }
 }
 
+// A condition of the lsq_conditions block is one number after its keyword,
+// within what it means: "20abc" and "10,593" were read as 20 and 10, nan
+// and 1e30 were cast to cycles, without a word.  A number after the value
+// (another keyword's: only the first of a line counts) is said and left out.
+TEST_F(Quenby, RefinementConditionsAreOneNumberWithinTheirBounds) {
+  copy_refine("ni_obs.dat");
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  const struct {
+    std::string line, said;
+  } refused[] = {
+      {"maxcyc 20abc", "The value of maxcyc cannot be read at file job.qbf, line 17: maxcyc 20abc"},
+      {"corrmax 10,593", "The value of corrmax cannot be read at file job.qbf, line 17: corrmax 10,593"},
+      {"tol 1e-4x", "The value of tol cannot be read at file job.qbf, line 17: tol 1e-4x"},
+      {"maxfun nan", "The value of maxfun at file job.qbf, line 17 is not a whole number of cycles from 0 to 1000000"},
+      {"maxcyc 1e30", "The value of maxcyc at file job.qbf, line 17 is not a whole number of cycles from 0 to 1000000"},
+      {"maxcyc 20.5", "The value of maxcyc at file job.qbf, line 17 is not a whole number of cycles from 0 to 1000000"},
+      {"corrmax 101", "The value of corrmax at file job.qbf, line 17 is not a whole percentage from 0 to 100"},
+      {"tol nan", "The value of tol at file job.qbf, line 17 is not a tolerance from 0 to 1: tol nan"},
+      {"tol -1e-5", "The value of tol at file job.qbf, line 17 is not a tolerance from 0 to 1"},
+      {"boxp inf", "The value of boxp at file job.qbf, line 17 is not a percentage within +-1000000: boxp inf"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.line);
+    pdf_test::write("job.qbf", job + "lsq_conditions\n" + c.line + "\nend\n");
+    std::filesystem::remove("job_new.qbf");
+    const auto r = run({"job"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => " + c.said)) << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("job_new.qbf"));
+  }
+  const struct {
+    std::string line, log, said;
+  } taken[] = {
+      {"maxfun 40 tol 1e-4", "cycles/function evaluations:     40", "maxfun takes 1 number; ignored: tol 1e-4"},
+      {"tol 1e-4 2", "Tolerance for convergence:  1.00000E-04", "tol takes 1 number; ignored: 2"},
+      {"  corrmax 60 ! percent", "correlations higher than   60%", ""},
+      {"boxp 20.5", "percentage +/-  20.5 of the initial values", ""},
+      {"maxcyc 20.0", "cycles/function evaluations:     20", ""},
+  };
+  for (const auto& c : taken) {
+    SCOPED_TRACE(c.line);
+    pdf_test::write("job.qbf", job + "lsq_conditions\n" + c.line + "\nend\n");
+    const auto r = run({"job"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_TRUE(has(read_file("job_pdf.out"), c.log)) << read_file("job_pdf.out");
+    if (c.said.empty()) EXPECT_FALSE(has(r.screen, " takes 1 number")) << r.screen;
+    else EXPECT_TRUE(has(r.screen, " => Warning! file job.qbf, line 17: " + c.said + "\n")) << r.screen;
+  }
+}
+
+// A job keyword's line with more numbers than it takes: the first are
+// taken and the rest is said with the file and line (they were taken
+// without a word); a comment or a standard deviation is no number.
+TEST_F(Quenby, MoreNumbersThanAJobKeywordTakesAreSaid) {
+  copy_refine("ni_obs.dat");
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  const struct {
+    int line;
+    std::string text, warning;  // warning empty: none
+  } cases[] = {
+      {1, "PATTERN_1 1.0 2", "line 1: PATTERN_ takes 1 number; ignored: 2"},
+      {4, "PDF_RANGE 1.0 0.01 10 20", "line 4: PDF_RANGE takes 3 numbers; ignored: 20"},
+      {7, "SCALE_FACTOR 1.0 2.0", "line 7: SCALE_FACTOR takes 1 number; ignored: 2.0"},
+      {8, "DAMP 0.01 0.02", "line 8: DAMP takes 1 number; ignored: 0.02"},
+      {9, "GLOBAL_ITERATIONS 3 4", "line 9: GLOBAL_ITERATIONS takes 1 number; ignored: 4"},
+      {10, "PHASE_1 1.0 3", "line 10: PHASE_ takes 1 number; ignored: 3"},
+      {7, "SCALE_FACTOR 1.0(2)", ""},
+      {8, "DAMP 0.01 ! 2 tries", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    pdf_test::write("job.qbf", brtl_test::with_line(job, c.line, c.text));
+    const auto r = run({"job"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    if (c.warning.empty()) EXPECT_FALSE(has(r.screen, " takes ")) << r.screen;
+    else EXPECT_TRUE(has(r.screen, " => Warning! file job.qbf, " + c.warning + "\n")) << r.screen;
+  }
+}
+
 // Values at their bounds (and a damping with none but its finiteness) are
 // written whole into the refined job, never as asterisks, and the job reads
 // back with the same values; 10000 iterations in i3 and a damping of 10^7
