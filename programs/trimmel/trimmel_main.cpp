@@ -225,6 +225,9 @@ void read_keywords(Run_State& run) {
     } else if (key == "TWIN ") {
       j.twin = true;
       Trimmel_Twin::Read_Twin_Law(u_ctl);
+      for (const auto& e : Trimmel_Twin::Twin_Law.Extras)
+        Console(" => Warning! " + brtl::bounds::extra_numbers(trimmed(j.control_name), line_no + e.line, e.key,
+                                                              e.takes, e.ignored));
       // A law that cannot be used (an illegal twin type among them: no
       // domain would contribute to any reflection) stops the run.
       line_no += Trimmel_Twin::Twin_Law.Lines_Taken;
@@ -261,11 +264,18 @@ void ask(const char* q) {
 bool yes(const std::string& a) { return !a.empty() && (a[0] == 'y' || a[0] == 'Y'); }
 
 // Numbers typed over as many lines as they need.
-void ask_numbers(std::vector<F::In> items) {
+// The numbers of an answer, which may go on over the next lines; numbers
+// typed after the `takes` asked for are said and left out.
+void ask_numbers(std::vector<F::In> items, int takes) {
   std::string text = Read_Answer();
   for (;;) {
     const int st = F::read_list(text, items);
-    if (st == F::read_ok) return;
+    if (st == F::read_ok) {
+      if (const std::string rest = brtl::bounds::numbers_after(text, takes); !rest.empty())
+        Console(" => Warning! The answer takes " + std::to_string(takes) + (takes == 1 ? " number" : " numbers") +
+                "; ignored: " + rest);
+      return;
+    }
     if (st != F::read_eof) {
       Console(" => Error reading the numbers typed: " + trimmed(text));
       Fatal();
@@ -284,7 +294,7 @@ void ask_job(Run_State& run) {
   if (yes(Read_Answer())) {
     ask(" => Give the propagation vector: ");
     float k[3] = {};
-    ask_numbers({std::span<float>(k, 3)});
+    ask_numbers({std::span<float>(k, 3)}, 3);
     if (const std::string fault = k_fault(k); !fault.empty()) {
       Console(" => " + fault);
       Fatal();
@@ -296,7 +306,7 @@ void ask_job(Run_State& run) {
   if (yes(Read_Answer())) {
     ask(" => Give the transformation matrix (by rows):");
     float m[9] = {};
-    ask_numbers({std::span<float>(m, 9)});
+    ask_numbers({std::span<float>(m, 9)}, 9);
     for (float x : m)
       if (!std::isfinite(x)) {
         Console(" => The transformation matrix must be finite");
@@ -307,7 +317,7 @@ void ask_job(Run_State& run) {
     j.m_given = true;
   }
   ask(" => Raw data (hkl F2 sigma - 1) or angles also given ( hkl F2 sigma twotheta, .. -2): ");
-  ask_numbers({j.hkl_type});
+  ask_numbers({j.hkl_type}, 1);
   if (const std::string fault = hkl_type_fault(j.hkl_type); !fault.empty()) {
     Console(" => " + fault);
     Fatal();

@@ -10,6 +10,7 @@
 #include "BRTL_Math_3D_core.h"
 #include "BRTL_Math_General_core.h"
 #include "BRTL_Math_General_metric.h"
+#include "brtl_bounds.h"
 #include "BRTL_Math_General_predicates.h"
 #include "BRTL_Reflections_Utilities.h"
 #include "brtl_format.h"
@@ -48,6 +49,13 @@ bool finite_or_refused(std::string_view key, std::span<const float> v) {
   return true;
 }
 
+// A line of more numbers than its keyword takes: the first are taken and
+// the others kept to be said.
+void note_extra_numbers(std::string_view key, std::string_view args, int takes) {
+  if (std::string rest = brtl::bounds::numbers_after(args, takes); !rest.empty())
+    Twin_Law.Extras.push_back({Twin_Law.Lines_Taken, std::string(key), takes, std::move(rest)});
+}
+
 // Nine numbers by rows; false when fewer could be read, one is not finite
 // or, for an index matrix (`bounded`), one lies beyond max_law_element (the
 // message is written).
@@ -58,6 +66,7 @@ bool read_matrix(std::string_view key, std::string_view args, Mat3f& m, bool bou
     return false;
   }
   if (!finite_or_refused(key, v)) return false;
+  note_extra_numbers(key, args, 9);
   if (bounded)
     for (float x : v)
       if (!(std::fabs(x) <= max_law_element)) {
@@ -94,6 +103,7 @@ bool take_line(std::string line) {
       read_error(key);
       return false;
     }
+    note_extra_numbers(key, args, 1);
     t.Twin_Type = ty;
     if (ty == 4) t.N_Domains = 1;
     if (ty < 1 || ty > 4) {
@@ -118,6 +128,7 @@ bool take_line(std::string line) {
         return false;
       }
       if (!finite_or_refused(key, v)) return false;
+      note_extra_numbers(key, args, 4);
       t.Rot_Axis[m] = {v[0], v[1], v[2]};
       t.Rot_Angle[m] = v[3];
       t.Rot_Mat[m] = BRTL_Crystal_Metrics::rot_matrix(t.Rot_Axis[m], v[3]);
@@ -174,6 +185,7 @@ void Reset_Twin_Law() { Twin_Law = Twin_Law_Type{}; }
 void Read_Twin_Law(int unit) {
   Twin_Law.N_Domains = 0;
   Twin_Law.Lines_Taken = 0;
+  Twin_Law.Extras.clear();
   std::string line;
   for (;;) {
     if (U::read_line(unit, line) != U::io_ok) {
@@ -188,6 +200,7 @@ void Read_Twin_Law(int unit) {
 void Read_Twin_Law(const std::vector<std::string>& lines, std::size_t& pos) {
   Twin_Law.N_Domains = 0;
   Twin_Law.Lines_Taken = 0;
+  Twin_Law.Extras.clear();
   for (;;) {
     if (pos >= lines.size()) {
       Twin_Law.Law_Read = true;

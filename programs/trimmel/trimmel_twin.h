@@ -55,6 +55,16 @@ struct Twin_Law_Type {
   int Fault = 0;
   // Lines of the block the reader took, the one it stopped at included.
   int Lines_Taken = 0;
+  // Lines of the block holding more numbers than their keyword takes: the
+  // line within the block (1 for the first after TWIN), the keyword, the
+  // count it takes and the numbers left out, for the caller to say.
+  struct Extra_Numbers {
+    int line = 0;
+    std::string key;
+    int takes = 0;
+    std::string ignored;
+  };
+  std::vector<Extra_Numbers> Extras;
 };
 
 // The module state.

@@ -136,6 +136,28 @@ TEST(Console, QuestionsFromStandardInput) {
   EXPECT_NE(read_file("asked2.out").find(" Control file: interactive"), std::string::npos);
 }
 
+// Numbers typed after those a question takes are said and left out (the
+// transformation matrix and the layout were taken from the first without a
+// word); the run goes on as with the answer alone.
+TEST(Console, NumbersTypedBeyondTheAnswerAreSaid) {
+  copy_in({"snowy.col"});
+  const struct {
+    std::string matrix, layout, warning;  // warning empty: none
+  } cases[] = {
+      {"0 1 0\n1 0 0 0 0 -1 5", "6", " => Warning! The answer takes 9 numbers; ignored: 5\n"},
+      {"0 1 0\n1 0 0 0 0 -1", "6 7", " => Warning! The answer takes 1 number; ignored: 7\n"},
+      {"0 1 0 1 0 0 0 0 -1", "6", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.matrix + " / " + c.layout);
+    const RunOutput r = run_trimmel({}, "snowy.col\nasked\nno\nYes\n" + c.matrix + "\n" + c.layout + "\n   P 21\nn\n\n");
+    ASSERT_EQ(r.status, 0) << r.screen;
+    expect_golden(read_file("asked.int"), "asked.int");
+    if (c.warning.empty()) EXPECT_EQ(r.screen.find("Warning!"), std::string::npos) << r.screen;
+    else EXPECT_NE(r.screen.find(c.warning), std::string::npos) << r.screen;
+  }
+}
+
 struct Failure {
   const char* name;
   std::vector<std::pair<std::string, std::string>> files;  // written into the folder
@@ -926,6 +948,35 @@ TEST(Inputs, MoreNumbersThanAKeywordTakesAreSaid) {
     const std::string red = read_file("shelx.red");
     write_file("shelx.red", c.line == 8 ? red + c.text + "\n" : brtl_test::with_line(red, c.line, c.text));
     const RunOutput r = run_trimmel({"shelx"}, "\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    if (c.warning.empty())
+      EXPECT_EQ(r.screen.find("Warning!"), std::string::npos) << r.screen;
+    else
+      EXPECT_NE(r.screen.find(c.warning), std::string::npos) << r.screen;
+  }
+}
+
+// The same in the twin-law block: a type, a matrix or a rotation with more
+// numbers than it takes is said with its line in the control file (they
+// were taken without a word).
+TEST(Inputs, MoreNumbersThanATwinLawLineTakesAreSaid) {
+  const struct {
+    int line;
+    std::string text, warning;  // warning empty: none
+  } cases[] = {
+      {10, "TWIN_typ 1 2", " => Warning! file twin.red, line 10: TWIN_typ takes 1 number; ignored: 2\n"},
+      {11, "TWIN_mat 0.5 0 0  0 1 0  0 0 1 7", " => Warning! file twin.red, line 11: TWIN_mat takes 9 numbers; ignored: 7\n"},
+      {13, "TWIN_ubm 1 0 0 0 1 0 0 0 1 0.5 0.5\nTWIN_spg P 21/c",
+       " => Warning! file twin.red, line 13: TWIN_ubm takes 9 numbers; ignored: 0.5 0.5\n"},
+      {12, "TWIN_mat 1 0 0  0 0.5 0  0 0 1   ! second domain", ""},
+  };
+  const std::string base = read_file(data_dir / "jobs" / "twin.red");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"twin.red", "twin.hkl"});
+    write_file("twin.red", brtl_test::with_line(base, c.line, c.text));
+    const RunOutput r = run_trimmel({"twin"}, "\n");
     EXPECT_EQ(r.status, 0) << r.screen;
     if (c.warning.empty())
       EXPECT_EQ(r.screen.find("Warning!"), std::string::npos) << r.screen;
