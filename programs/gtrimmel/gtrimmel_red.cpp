@@ -198,6 +198,7 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
                                          " should be a number from " +
                                          brtl::short_number(-brtl::bounds::max_k_component) + " to " +
                                          brtl::short_number(brtl::bounds::max_k_component));
+      more(li, from_col(line, 6), 3);
       j.kvec = {v[0], v[1], v[2]};
       j.has_kvec = true;
     } else if (key == "TRANS") {
@@ -206,6 +207,7 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
       read_matrix(bl == std::string::npos ? std::string() : line.substr(bl), m, &bad);
       if (bad) return refused(li, "the transformation matrix");
       if (!finite(m)) return illegal(li, "TRANSF", "the transformation matrix holds a value that is not finite");
+      more(li, bl == std::string::npos ? std::string() : line.substr(bl), 9);
       j.transf = m;
       j.has_transf = true;
     } else if (key == "SCALE" || key == "EPSIL" || key == "WARN ") {
@@ -274,6 +276,7 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
           if (error_line) *error_line = static_cast<int>(li) + 1;
           return -1;
         }
+        more(li, value, 1);
         j.format = *n;
       }
     } else if (key == "POWDE") {
@@ -310,6 +313,7 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
             if (error_line) *error_line = static_cast<int>(li) + 1;
             return -1;
           }
+          more(li, from_col(useful, 9), 1);
           w.type = n;
         } else if (k8 == "TWIN_trf") {
           w.has_ub_transf = true;
@@ -318,6 +322,7 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
             if (error_line) *error_line = static_cast<int>(li) + 1;
             return -1;
           }
+          more(li, from_col(useful, 9), 9);
         } else if (k8 == "TWIN_mat") {
           if (w.n_domains == max_domains) {
             domains_refused = true;
@@ -329,6 +334,7 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
             if (error_line) *error_line = static_cast<int>(li) + 1;
             return -1;
           }
+          more(li, from_col(useful, 9), 9);
         } else if (k8 == "TWIN_ubm") {
           w.has_ub = true;
           if (!read_matrix(from_col(useful, 9), w.ub)) {
@@ -336,6 +342,7 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
             if (error_line) *error_line = static_cast<int>(li) + 1;
             return -1;
           }
+          more(li, from_col(useful, 9), 9);
         } else if (k8 == "TWIN_mac") {
           w.diffractometer = value(useful);
         } else if (k8 == "TWIN_spg") {

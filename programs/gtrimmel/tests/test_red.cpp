@@ -380,6 +380,30 @@ TEST(RedFile, ReaderErrors) {
     EXPECT_EQ(k.wavelength, 1.54f);
     EXPECT_EQ(k.scale, 2.5f);
   }
+  // So for every line of numbers: the vector, the matrices, the format and
+  // the twin type were taken from their first numbers without a word.
+  {
+    const struct {
+      std::string line, note;
+    } cases[] = {
+        {"KVEC 0 0 0.5 0.25", "Line 2: more than 3 numbers: the first 3 are taken"},
+        {"TRANSF 1 0 0 0 1 0 0 0 1 2", "Line 2: more than 9 numbers: the first 9 are taken"},
+        {"HKL_T 1 2", "Line 2: more than 1 number: the first one is taken"},
+        {"TWIN\nTWIN_typ 1 2\nTWIN_end", "Line 3: more than 1 number: the first one is taken"},
+        {"TWIN\nTWIN_mat 1 0 0 0 1 0 0 0 1 0.5\nTWIN_end", "Line 3: more than 9 numbers: the first 9 are taken"},
+        {"TWIN\nTWIN_ubm 1 0 0 0 1 0 0 0 1 0.5\nTWIN_end", "Line 3: more than 9 numbers: the first 9 are taken"},
+        {"TWIN\nTWIN_trf 1 0 0 0 1 0 0 0 1 0.5\nTWIN_end", "Line 3: more than 9 numbers: the first 9 are taken"},
+        {"HKL_T 1 ! format 2", ""},
+        {"KVEC 0 0 0.5", ""},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.line);
+      REDUCTION_JOB_TYPE k;
+      std::string m, notes;
+      EXPECT_EQ(parse_red_text("TITLE t\n" + c.line + "\n", k, m, notes), 0) << m;
+      EXPECT_EQ(notes, c.note);
+    }
+  }
   // Such bytes in a title are its text; the spoilt keyword's line is named.
   {
     REDUCTION_JOB_TYPE k;
