@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -277,9 +279,21 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
       r.sublattices = 1;
       cut_word(line);
       const std::string name(brtl::trim_right(field(cut_word(line), 4)));
-      int iv[1];
-      getnum(line, nullptr, iv, 1);
-      const int n = iv[0];
+      // One whole count of atoms: "2abc" or "2,5" is none and "2.7" no
+      // count (its atom lines were passed over, or two taken, unsaid).  A
+      // word after it is a comment; a number after it is said and left out.
+      float cv[2];
+      const int got = getnum(line, cv, nullptr, 2);
+      const auto count = got >= 1 ? brtl::bounds::whole(cv[0], 0, std::numeric_limits<int>::max()) : std::nullopt;
+      if (!count) {
+        problems += "Line " + std::to_string(li + 1) + ": the SUBL line of the sublattice " + name +
+                    " does not hold a count of atoms (a whole number from 0 on): its atoms are not taken\n";
+        continue;
+      }
+      if (got > 1)
+        problems += "Line " + std::to_string(li + 1) + ": SUBL takes 1 number (the count of atoms); ignored: " +
+                    brtl::bounds::numbers_after(line, 1) + "\n";
+      const int n = *count;
       for (int j = 1; j <= n; ++j) {
         if (li + 1 >= lines.size()) {
           problems += "Line " + std::to_string(li + 1) + ": the job file ends inside the sublattice " + name + "\n";

@@ -234,6 +234,34 @@ TEST(JobFile, ReaderRules) {
   EXPECT_NE(problems.find("Line 2: a line of the sublattice Fe has a coordinate 1001 is not a number from -1000 to 1000"),
             std::string::npos)
       << problems;
+  // The count of a sublattice is one whole number: "2abc" or "2,5" read as
+  // no count and "2.7" as 2, the atom lines after it passed over without a
+  // word.  A number after the count is said and left out; a comment stays.
+  const struct {
+    std::string subl;
+    int atoms;
+    std::string said;
+  } counts[] = {
+      {"SUBL Fe 2abc", 0, "Line 1: the SUBL line of the sublattice Fe does not hold a count of atoms"},
+      {"SUBL Fe 2,5", 0, "Line 1: the SUBL line of the sublattice Fe does not hold a count of atoms"},
+      {"SUBL Fe 2.7", 0, "Line 1: the SUBL line of the sublattice Fe does not hold a count of atoms"},
+      {"SUBL Fe -2", 0, "Line 1: the SUBL line of the sublattice Fe does not hold a count of atoms"},
+      {"SUBL Fe nan", 0, "Line 1: the SUBL line of the sublattice Fe does not hold a count of atoms"},
+      {"SUBL Fe", 0, "Line 1: the SUBL line of the sublattice Fe does not hold a count of atoms"},
+      {"SUBL Fe 2 3", 2, "Line 1: SUBL takes 1 number (the count of atoms); ignored: 3"},
+      {"SUBL Fe       2", 2, ""},
+      {"SUBL Fe 2 atoms", 2, ""},
+      {"SUBL Fe 2.0", 2, ""},
+  };
+  for (const auto& c : counts) {
+    SCOPED_TRACE(c.subl);
+    Job_Record g;
+    problems.clear();
+    parse_job_text(c.subl + "\nAt   0.1 0.2 0.3\nAt   0.5 0 0\n", g, problems);
+    EXPECT_EQ(g.n_atoms, c.atoms);
+    if (c.said.empty()) EXPECT_EQ(problems, "");
+    else EXPECT_EQ(problems.rfind(c.said, 0), 0u) << problems;
+  }
 }
 
 // The job file's lines are keywords and words: a tab where a blank stands
