@@ -85,6 +85,10 @@ struct Dimension_File {
   std::array<int, 4> limits{50000, 20000, 300, 2000};
   float shorten = 0.7f;
   bool has_shorten = true;
+  // Per value (the four limits, then shorten): its text when it did not
+  // read as one number (the default is taken), and the numbers after the
+  // one taken; empty when none.
+  std::array<std::string, 5> unread{}, ignored{};
 };
 // The file's lines and values; the five default lines when it is missing
 // or holds fewer than 4 lines.

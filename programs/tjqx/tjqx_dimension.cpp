@@ -84,7 +84,12 @@ Dimension_File read_dimension_text(const std::string* text) {
     int v = default_limits[i];
     if (eq != std::string::npos) {
       const std::string part = l.substr(eq + 1, bang == std::string::npos || bang < eq ? std::string::npos : bang - eq - 1);
-      if (fmt::read_list(part, {v}) != fmt::read_ok) v = default_limits[i];
+      if (fmt::read_list(part, {v}) != fmt::read_ok) {
+        v = default_limits[i];
+        d.unread[i] = brtl::trim(part);
+      } else {
+        d.ignored[i] = brtl::bounds::numbers_after(part, 1);
+      }
     }
     d.limits[i] = v;
   }
@@ -94,7 +99,17 @@ Dimension_File read_dimension_text(const std::string* text) {
     const std::string& l = d.lines[s];
     const std::size_t eq = l.find('=');
     float v = 0.7f;
-    if (eq == std::string::npos || fmt::read_list(l.substr(eq + 1), {v}) != fmt::read_ok) v = 0.7f;
+    if (eq != std::string::npos) {
+      // The value is one number; what follows it up to a "!" is no comment.
+      const std::string after = l.substr(eq + 1);
+      const std::string part = after.substr(0, after.find('!'));
+      if (fmt::read_list(after, {v}) != fmt::read_ok) {
+        v = 0.7f;
+        d.unread[4] = brtl::trim(part);
+      } else {
+        d.ignored[4] = brtl::bounds::numbers_after(part, 1);
+      }
+    }
     d.shorten = v;
   }
   return d;
@@ -179,6 +194,21 @@ void edit_dimension_file() {
   static const char* const captions[4] = {"Maximum number of data points per pattern", "Maximum number of reflections",
                                           "Maximum number of free parameters",
                                           "Maximum number of reflections contributing to a point"};
+  // A value that does not read as one number takes its default, and a
+  // number after the one taken is left out: each is said with its line.
+  for (int i = 0; i < 5; ++i) {
+    const int line = i < 4 ? i + 1 : shorten_line(d) + 1;
+    const std::string caption = i < 4 ? std::string(captions[i]) : std::string("shorten");
+    if (!d.unread[i].empty())
+      BRTL_IO_Messages::Show_Error_Message("The value '" + d.unread[i] + "' of \"" + caption + "\" is not " +
+                                           (i < 4 ? "a whole number" : "a number") + " (" +
+                                           brtl::bounds::at_line(st.dimension_file, line) + "); " +
+                                           (i < 4 ? std::to_string(default_limits[i]) : std::string("0.7")) +
+                                           " is shown");
+    if (!d.ignored[i].empty())
+      BRTL_IO_Messages::Show_Error_Message(
+          brtl::bounds::extra_numbers(st.dimension_file, line, "\"" + caption + "\"", 1, d.ignored[i]));
+  }
   // A limit the file holds that its 7 columns cannot hold again (below 0,
   // above 9999999) is refused with its line and the default shown in its
   // place, as a fraction outside 0 to 1 (1e30, nan) is.

@@ -486,6 +486,63 @@ TEST_F(TjqxProgram, ABadValueOfTheFileIsRefusedWithItsLineAndAFailedWriteIsTheRu
   brtl::units::clear_write_fault();
 }
 
+// A value of the file is one number: "60,000" or "30000abc" took the
+// default and "60000 70000" the first without a word.  Each is said with
+// its line (the default shown for a value that does not read); a number
+// in the comment after "!" is no value.
+TEST_F(TjqxProgram, AValueOfTheFileIsOneNumberOrSaidWithItsLine) {
+  brtl::env::set_override("ONDREL", fs::current_path().string());
+  start({});
+  const std::string lines[5] = {"MaxPOINT  =  50000    ! points", "MaxREFLX  =  20000    ! reflections",
+                                "MaxPARAM  =    300    ! parameters", "MaxOVERL  =   2000    ! overlaps",
+                                "shorten   = 0.7     ! window"};
+  const struct {
+    int line;
+    std::string text, box, shown;
+  } cases[] = {
+      {1, "MaxPOINT  = 60000 70000 ! points",
+       "file DIM, line 1: \"Maximum number of data points per pattern\" takes 1 number; ignored: 70000",
+       "1048=\"60000\""},
+      {1, "MaxPOINT  = 60,000    ! points",
+       "The value '60,000' of \"Maximum number of data points per pattern\" is not a whole number (file DIM, line "
+       "1); 50000 is shown",
+       "1048=\"50000\""},
+      {2, "MaxREFLX  = 30000abc  ! reflections",
+       "The value '30000abc' of \"Maximum number of reflections\" is not a whole number (file DIM, line 2); 20000 is "
+       "shown",
+       "1049=\"20000\""},
+      {3, "MaxPARAM  = 1e30      ! parameters",
+       "The value '1e30' of \"Maximum number of free parameters\" is not a whole number (file DIM, line 3); 300 is "
+       "shown",
+       "1050=\"300\""},
+      {5, "shorten   = 0.5 0.6   ! window", "file DIM, line 5: \"shorten\" takes 1 number; ignored: 0.6",
+       "1052=\"0.5"},
+      {5, "shorten   = 0.5x      ! window",
+       "The value '0.5x' of \"shorten\" is not a number (file DIM, line 5); 0.7 is shown", "1052=\"0.7"},
+      {5, "shorten   = 0.5       ! 2 windows", "", "1052=\"0.5"},
+      {1, "MaxPOINT  = 60000     ! 2 points", "", "1048=\"60000\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::test::clear_transcript();
+    std::ofstream f("ondrel.dim");
+    for (int n = 1; n <= 5; ++n) f << (n == c.line ? c.text : lines[n - 1]) << "\n";
+    f.close();
+    if (!c.box.empty()) kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::queue_dialog(101, {}, 2);
+    post_command(40071);
+    run();
+    std::string box = c.box;
+    if (!box.empty()) box.replace(box.find("DIM"), 3, state().dimension_file);
+    EXPECT_EQ(boxes(), box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box});
+    std::string shown;
+    for (const std::string& l : kit::test::transcript_lines())
+      if (l.rfind("dialog 101 ", 0) == 0) shown = l;
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+}
+
 // The array-limit file ondrel.dim given as a folder, a FIFO no one writes
 // into, or a file with a NUL byte: Dimensions tells it with the file's name
 // as what it is, writes nothing, and the run's status is 1; the FIFO is
