@@ -72,18 +72,25 @@ bool Convert_Map_File() {
   }
   const std::string grid_message = "Opening the Ascii File in MAP format (Grid Dimensions)";
   if (g >= lines.size()) return fail(grid_message + ": no GRID line in " + file);
-  std::array<long long, 9> gv{};
+  std::array<int, 9> gv{};
   {
+    // Nine integers in free format (blanks or commas between them): a word
+    // among them that is no whole number ("1abc", "2.5") is refused, not
+    // cut, and a number after them is said and left out.
     const auto b = lines[g].find_first_not_of(' ');
-    std::istringstream is(lines[g].substr(b + 4));
+    const std::string text = lines[g].substr(b + 4);
     int got = 0;
-    for (auto& v : gv) {
-      if (!(is >> v)) break;
-      ++got;
+    const int rc = brtl::fmt::read_list(text, {std::span<int>(gv)}, &got);
+    const std::string at = file + ", line " + std::to_string(g + 1);
+    if (brtl::fmt::read_refused(rc)) {
+      const std::string word = brtl::bounds::glued_word(text, 9);
+      return fail(grid_message + ": " + at + ": " +
+                  (word.empty() ? std::string("a grid integer is no whole number") : "'" + word + "' is not a whole number"));
     }
-    if (got < 9)
-      return fail(grid_message + ": " + file + ", line " + std::to_string(g + 1) + " holds " + std::to_string(got) +
-                  " of the 9 grid integers");
+    if (rc != brtl::fmt::read_ok)
+      return fail(grid_message + ": " + at + " holds " + std::to_string(got) + " of the 9 grid integers");
+    if (const std::string extra = brtl::bounds::numbers_after(text, 9); !extra.empty())
+      BRTL_IO_Messages::Show_Info_Message(brtl::bounds::extra_numbers(file, g + 1, "GRID", 9, extra));
   }
   input.fourier_kind = 1;
   input.f000 = 0.0f;

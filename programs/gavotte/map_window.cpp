@@ -600,8 +600,14 @@ void define_plane() {
     std::array<float, 15> v{};
     std::array<int, 15> iv{};
     int n = 0;
-    BRTL_String_Utilities::GETNUM(text.substr(0, std::min<std::size_t>(text.size(), 80)), v, iv, n);
+    const std::string typed = text.substr(0, std::min<std::size_t>(text.size(), 80));
+    BRTL_String_Utilities::GETNUM(typed, v, iv, n);
     if (n == 3) pts[static_cast<std::size_t>(k)] = {v[0], v[1], v[2]};
+    // A point typed as other than three numbers ("0.5 0.5abc 0", four
+    // numbers) stays at the origin: said, since the plane then passes there.
+    else if (brtl::len_trim(typed) > 0)
+      BRTL_IO_Messages::Show_Info_Message("P" + std::to_string(k + 1) + ": '" + std::string(brtl::trim(typed)) +
+                                          "' is not three numbers; the point (0, 0, 0) is taken");
   }
   float r = 5.0f;
   kit::WDialogGetReal(1059, r);

@@ -263,6 +263,12 @@ TEST_F(GavotteTest, BrokenMapFilesNameTheFileAndStop) {
        "Error reading the Ascii File in MAP format (data): bad.map, line 8: a density that is not finite"},
       {"a density beyond the bound", head + "GRID 1 1 2 0 0 0 0 0 1\nDENSITY_MAP\n-1e30 1\n",
        "Error reading the Ascii File in MAP format (data): bad.map, line 8: a density that is not finite"},
+      // The GRID line's integers are whole numbers: "1abc" as its last was
+      // read as 1 and the letters passed over.
+      {"a word glued to the last grid integer", head + "GRID 1 1 2 0 0 0 0 0 1abc\nDENSITY_MAP\n1 2\n",
+       "Opening the Ascii File in MAP format (Grid Dimensions): bad.map, line 6: '1abc' is not a whole number"},
+      {"a grid count with decimals", head + "GRID 1 1 2.5 0 0 0 0 0 1\nDENSITY_MAP\n1 2\n",
+       "Opening the Ascii File in MAP format (Grid Dimensions): bad.map, line 6: a grid integer is no whole number"},
   };
   // Cells that make none, each named with the CELL line.
   const std::string body = "Spgr P 1\nAtom O1 O 0 0 0 0.5 1.0\nGRID 1 1 2 0 0 0 0 0 1\nDENSITY_MAP\n1 2\n";
@@ -294,6 +300,34 @@ TEST_F(GavotteTest, BrokenMapFilesNameTheFileAndStop) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].rfind(c.message, 0), 0u) << boxes()[0];
     EXPECT_FALSE(std::filesystem::exists("bad.bin"));
+  }
+}
+
+// A GRID line is read in free format (blanks or commas between its nine
+// integers); a number after the nine is said and left out, a comment is not.
+TEST_F(GavotteTest, GridLineTakesNineIntegers) {
+  const std::string head = "comment\nA title\nCell 4 4 4 90 90 90\nSpgr P 1\nAtom O1 O 0 0 0 0.5 1.0\n";
+  const struct {
+    std::string grid, box;
+  } cases[] = {
+      {"GRID 1 1 2 0 0 0 0 0 1 7", "file bad.map, line 6: GRID takes 9 numbers; ignored: 7"},
+      {"GRID 1,1,2,0,0,0,0,0,1", ""},
+      {"GRID 1 1 2 0 0 0 0 0 1  ! grid", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.grid);
+    kit::test::clear_transcript();
+    gavotte_test::write_text("bad.map", head + c.grid + "\nDENSITY_MAP\n1 2\n");
+    shell.error_mark = false;
+    shell.ascii_name = "bad.map";
+    shell.binary_name = "bad.bin";
+    if (!c.box.empty()) kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_TRUE(Convert_Map_File());
+    EXPECT_FALSE(shell.error_mark);
+    EXPECT_EQ(boxes(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    EXPECT_EQ(input.grid, (std::array<int, 3>{1, 1, 2}));
+    EXPECT_TRUE(std::filesystem::exists("bad.bin"));
+    std::filesystem::remove("bad.bin");
   }
 }
 

@@ -880,6 +880,34 @@ std::vector<std::array<float, 4>> read_outs() {
 
 namespace {
 
+// A point of the plane typed as other than three numbers stays at the
+// origin, as before, and is said (it was taken so without a word); a point
+// left blank is the origin without a word.
+TEST_F(GavotteTest, APlanePointThatIsNotThreeNumbersIsSaid) {
+  std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  const struct {
+    std::string p1, box;
+  } cases[] = {
+      {"0.5 0.5abc 0", "P1: '0.5 0.5abc 0' is not three numbers; the point (0, 0, 0) is taken"},
+      {"0.5 0 0 1", "P1: '0.5 0 0 1' is not three numbers; the point (0, 0, 0) is taken"},
+      {"0.5 0", "P1: '0.5 0' is not three numbers; the point (0, 0, 0) is taken"},
+      {"", ""},
+      {"0 0 0", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.p1);
+    kit::test::reset();
+    if (!c.box.empty()) kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::queue_dialog(101, {{1095, c.p1}, {1096, "0.5 0.5 0"}, {1097, "0 0 0.5"}}, 1);
+    act(40038);
+    act(40033);
+    act(40024);
+    EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);
+    EXPECT_EQ(boxes(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    EXPECT_TRUE(view.plane);  // through the origin, (1/2, 1/2, 0) and (0, 0, 1/2)
+  }
+}
+
 // The pointer read-out on a plane through three points: the pointer's place
 // in the plane frame is shown as fractional coordinates; outside the
 // plane's window the plane's label comes back.  The places are found in the
