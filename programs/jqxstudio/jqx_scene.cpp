@@ -78,6 +78,20 @@ struct Reader {
     return true;
   }
 
+  // The numbers after a keyword of the current line.  A number with a word
+  // glued to it ("0abc") ends the read there, and the values after it kept
+  // those held before (a colour of two components new and two old): it is
+  // said with the file and line and nothing of the item is taken (-1).
+  template <std::size_t N>
+  int numbers_of(const std::string& text, std::array<float, N>& v, std::string_view key, std::size_t line = 0) {
+    if (const std::string w = brtl::bounds::glued_word(text, static_cast<int>(N)); !w.empty()) {
+      Scene_Problem("'" + w + "' is not a number: the " + std::string(key) + " is not taken", file,
+                    static_cast<int>(line > 0 ? line : next));
+      return -1;
+    }
+    return read_reals(text, v);
+  }
+
   // The first `n` components of a colour read from the current line lie
   // between 0 and 1 (the dialogs' trackbars show them times 100 and the
   // writer gives them F6.3): one outside is said with the file and line and
@@ -192,7 +206,7 @@ struct Reader {
     std::optional<RGBA> colour;
     if (auto r = after(l, u, "COLOR")) {
       std::array<float, 4> c = the_scene.current_colour;
-      if (colour_ok(c, read_reals(*r, c), "COLOR")) {
+      if (const int n = numbers_of(*r, c, "COLOR"); n >= 0 && colour_ok(c, n, "COLOR")) {
         the_scene.current_colour = c;
         colour = c;
       }
@@ -200,7 +214,7 @@ struct Reader {
     std::optional<float> radius;
     if (auto r = after(l, u, "RADIUS")) {
       std::array<float, 1> v{the_scene.current_radius};
-      const bool read = read_reals(*r, v) == 1;
+      const bool read = numbers_of(*r, v, "RADIUS") == 1;
       // A radius is a length of 0 or more (the dialogs' own range).
       if (read && !brtl::bounds::within(v[0], 0.0, std::numeric_limits<float>::max())) {
         Scene_Problem("The RADIUS " + brtl::short_number(v[0]) + " is not a length of 0 or more: it is not taken", file,
@@ -215,7 +229,7 @@ struct Reader {
     bool edge = has(u, "EDGE");
     if (auto r = after(l, u, "EDGECOL")) {
       std::array<float, 3> e = the_scene.edge_colour;
-      if (colour_ok(e, read_reals(*r, e), "EDGECOL")) the_scene.edge_colour = e;
+      if (const int n = numbers_of(*r, e, "EDGECOL"); n >= 0 && colour_ok(e, n, "EDGECOL")) the_scene.edge_colour = e;
     } else if (has(u, "POLY") || has(u, "MATOM")) {
       the_scene.edge_colour = {0, 0, 0};
     }
@@ -226,7 +240,7 @@ struct Reader {
     if (block_open) {
       if (auto r = after(l, u, "SCALE")) {
         std::array<float, 1> v{moment_scale};
-        if (read_reals(*r, v) == 1 && finite_ok({v[0]}, "SCALE")) moment_scale = v[0];
+        if (numbers_of(*r, v, "SCALE") == 1 && finite_ok({v[0]}, "SCALE")) moment_scale = v[0];
       }
     }
     if (has(u, "ARROW_DISP")) glyphs().arrow_offset = 0.0f;
@@ -260,11 +274,11 @@ struct Reader {
     }
     if (auto r = after(l, u, "BKG")) {
       RGBA c = view().clear_colour;
-      if (colour_ok(c, read_reals(*r, c), "BKG")) view().clear_colour = c;
+      if (const int n = numbers_of(*r, c, "BKG"); n >= 0 && colour_ok(c, n, "BKG")) view().clear_colour = c;
     }
     if (auto r = after(l, u, "BOX")) {
       std::array<float, 6> b{};
-      if (read_reals(*r, b) != 6) {
+      if (numbers_of(*r, b, "BOX") != 6) {
         Set_Default_Box();
       } else if (!Set_Box_Limits(b[0], b[1], b[2], b[3], b[4], b[5])) {
         // Refused as an unreadable box is, and said why.
@@ -493,7 +507,8 @@ struct Reader {
       std::string up = upper_of(t);
       if (auto c = after(t, up, "COLOR")) {
         RGBA cc = the_scene.current_colour;
-        if (colour_ok(cc, read_reals(*c, cc), "COLOR")) the_scene.current_colour = cc;
+        if (const int n = numbers_of(*c, cc, "COLOR", at); n >= 0 && colour_ok(cc, n, "COLOR"))
+          the_scene.current_colour = cc;
       }
       if (terms.size() >= max_terms) continue;
       std::string a = after(t, up, "SKP").value_or("");

@@ -140,6 +140,34 @@ TEST(SceneReader, ColoursOutOfRangeAreRefusedAndNotTaken) {
     EXPECT_GE(model().atoms.size(), 1u);
     for (float v : view().clear_colour) EXPECT_TRUE(v >= 0.0f && v <= 1.0f);
   }
+  // A number with a word glued to it ends the read there: the colour took
+  // its first components and kept the others, the radius and the scale
+  // were left as they were, without a word.  It is said with the line and
+  // the item is not taken.
+  const std::vector<Case> glued = {
+      {"ATOM Fe2 Fe 0.5 0.5 0.5 COLOR 1 1 0abc 1", "'0abc' is not a number: the COLOR is not taken",
+       [] { return model().atoms.back().default_colour; }},
+      {"BKG 0.1 0.2x 0.3 1", "'0.2x' is not a number: the BKG is not taken",
+       [] { return view().clear_colour[0] != 0.1f; }},
+      {"POLY Fe1 EDGE EDGECOL 0.5 1x 0", "'1x' is not a number: the EDGECOL is not taken",
+       [] { return scene().edge_colour[0] != 0.5f; }},
+      {"ATOM Fe2 Fe 0.5 0.5 0.5 RADIUS 0.6a", "'0.6a' is not a number: the RADIUS is not taken",
+       [] { return model().atoms.back().radius != 0.6f; }},
+  };
+  for (const Case& c : glued) {
+    SCOPED_TRACE(c.line);
+    kit::test::reset();
+    kit::test::queue_answer(kit::test::Answer::OK);
+    read_text("CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0\n" + c.line + "\n");
+    std::vector<std::string> boxes;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.key), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("file scene.qod, line 3"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(c.kept());
+    EXPECT_EQ(model().atoms.size(), c.line.rfind("ATOM", 0) == 0 ? 2u : 1u);
+  }
   // Components at 0 and 1 are taken without a word.
   kit::test::reset();
   read_text("CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0 COLOR 0 1 0 1\n");
