@@ -25,6 +25,25 @@ using LSQ_VECTOR_TYPE = BRTL_Optimization_LSQ::LSQ_PARAMS_TYPE;
 inline constexpr int max_fit_peaks = MAX_POINT_LIST;  // 400
 inline constexpr int max_pik_background = 120;
 
+// The bounds of the values of a fitting job, from their meaning and so
+// that each fits the field the refined job is written in with a blank
+// before it; the job file and the resolution file give values within them.
+// Constant wavelength: x is 2theta in degrees, a d-spacing in angstroms or
+// a reciprocal-lattice coordinate (F10.4 of the range holds -999 to 9999);
+// time of flight: microseconds from 0 to 10 s (F14.4).
+struct FitBounds {
+  double x_lo, x_hi;   // range ends, background x, peak positions
+  double intensity;    // |peak intensity|, |background height|
+  double width;        // |shift of the FWHM or sigma|, |U V W Z|, |sig-2 sig-1 sig-0|
+  double decay;        // |alpha beta| and their shifts (time of flight)
+};
+inline constexpr FitBounds cw_fit_bounds{-999.0, 9999.0, 9999999.0, 1.0e4, 0.0};
+inline constexpr FitBounds tof_fit_bounds{0.0, 1.0e7, 9999999.0, 1.0e6, 1.0e3};
+inline constexpr double max_fit_mixing = 10.0;     // |eta|, |X| and the shifts of eta
+inline constexpr double max_fit_asymmetry = 1.0;   // S_L and D_L, ratios to the detector distance
+inline constexpr double max_ka_ratio = 10.0;       // Ka2/Ka1 intensity ratio
+inline constexpr double max_d2tof = 999999.0;      // d-to-TOF coefficient, microseconds per angstrom (F14.6)
+
 struct FIT_JOB_TYPE {
   brtl::FString<150> Title;
   float X_Init = 0.0f, X_Fin = 0.0f;

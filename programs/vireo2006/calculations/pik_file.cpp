@@ -138,23 +138,6 @@ std::string job_line(int xw) {
   return l;
 }
 
-// The bounds of the values a job file gives, from their meaning and so
-// that each fits the field the refined job is written in with a blank
-// before it.  Constant wavelength: x is 2theta in degrees, a d-spacing in
-// angstroms or a reciprocal-lattice coordinate (F10.4 of the range holds
-// -999 to 9999); time of flight: microseconds from 0 to 10 s (F14.4).
-struct PikBounds {
-  double x_lo, x_hi;   // range ends, background x, peak positions
-  double intensity;    // |peak intensity|, |background height|
-  double width;        // |shift of the FWHM or sigma|, |U V W Z|, |sig-2 sig-1 sig-0|
-  double decay;        // |alpha beta| and their shifts (time of flight)
-};
-constexpr PikBounds cw_bounds{-999.0, 9999.0, 9999999.0, 1.0e4, 0.0};
-constexpr PikBounds tof_bounds{0.0, 1.0e7, 9999999.0, 1.0e6, 1.0e3};
-constexpr double max_mixing = 10.0;     // |eta|, |X| and the shifts of eta
-constexpr double max_asymmetry = 1.0;   // S_L and D_L, ratios to the detector distance
-constexpr double max_ka_ratio = 10.0;   // Ka2/Ka1 intensity ratio
-constexpr double max_d2tof = 999999.0;  // d-to-TOF coefficient, microseconds per angstrom (F14.6)
 constexpr int max_cycles = 99999;       // I6 of the job line
 constexpr double max_box_percent = 99999.0;
 
@@ -197,7 +180,7 @@ void Read_Pik_File(const std::string& file_name, bool& failed) {
     r.read(jerr, false,
            {job.X_Init, job.X_Fin, job.Nbac, job.Npeak, ncyc, unused1, job.Inst, unused2, weight, corr, constr,
             percent});
-    const PikBounds& B = cw ? cw_bounds : tof_bounds;
+    const FitBounds& B = cw ? cw_fit_bounds : tof_fit_bounds;
     r.bound(jerr, false, "the first x", job.X_Init, B.x_lo, B.x_hi);
     r.bound(jerr, false, "the last x", job.X_Fin, B.x_lo, B.x_hi);
     if (job.Nbac <= 0) r.fail(" => Error: no background points ! ", false);
@@ -236,14 +219,14 @@ void Read_Pik_File(const std::string& file_name, bool& failed) {
       const std::string aerr = " => Error at reading asymmetry parameter: ";
       for (std::size_t k = 0; k < 2; ++k) {
         r.read(aerr, true, {job.Asym[k], job.Asym_Flag[k]});
-        r.bound(aerr, true, "the asymmetry", job.Asym[k], -max_asymmetry, max_asymmetry);
+        r.bound(aerr, true, "the asymmetry", job.Asym[k], -max_fit_asymmetry, max_fit_asymmetry);
         r.flag(aerr, true, job.Asym_Flag[k]);
       }
     }
     // Constant wavelength U V W Z Eta0 X; time of flight alpha beta sig-2
     // sig-1 sig-0 eta.
-    const double shape_bound[2][6] = {{B.width, B.width, B.width, B.width, max_mixing, max_mixing},
-                                      {B.decay, B.decay, B.width, B.width, B.width, max_mixing}};
+    const double shape_bound[2][6] = {{B.width, B.width, B.width, B.width, max_fit_mixing, max_fit_mixing},
+                                      {B.decay, B.decay, B.width, B.width, B.width, max_fit_mixing}};
     const std::string gerr = " => Error at reading global parameter: ";
     for (std::size_t k = 0; k < 6; ++k) {
       r.read(gerr, true, {job.Shape[k], job.Shape_Flag[k]});
@@ -276,7 +259,7 @@ void Read_Pik_File(const std::string& file_name, bool& failed) {
       r.bound(perr, true, "the position", p.Peak_Position, B.x_lo, B.x_hi);
       r.bound(perr, true, "the intensity", p.Peak_Intensity, -B.intensity, B.intensity);
       r.bound(perr, true, "the width shift", p.Shift_Width, -B.width, B.width);
-      r.bound(perr, true, "the eta shift", p.Shift_Eta, -max_mixing, max_mixing);
+      r.bound(perr, true, "the eta shift", p.Shift_Eta, -max_fit_mixing, max_fit_mixing);
       if (!cw) {
         r.bound(perr, true, "the alpha shift", p.Shift_Alpha, -B.decay, B.decay);
         r.bound(perr, true, "the beta shift", p.Shift_Beta, -B.decay, B.decay);

@@ -54,7 +54,11 @@ inline IRF_INFO_TYPE irf_info;
 // Reads the file `name` (".irf" appended when the name holds no ".") into
 // irf_info; error true when the file cannot be opened or its first line
 // read (an error box says which).  Table lines beyond the record's rows are
-// ignored with one warning box per file.
+// ignored with one warning box per file.  A line with a value that is not
+// a finite number, or one that the fitting dialogs take outside the bounds
+// of the fitting job, is refused with an error box naming the file and
+// line (the table lines: one box per file): its values are not stored and
+// its flag stays 0.
 void Read_Irf_File(const std::string& name, bool& error);
 
 }  // namespace vireo2006

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "BRTL_IO_Messages.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
@@ -37,9 +38,19 @@ std::string start_file(int argc, char** argv) {
   return std::string(brtl::trim(f));
 }
 
+// A window dimension in pixels, argument 2 or 3: one whole number of at
+// most max_window_size (beyond any screen).  Any other text (a word, two
+// numbers in one argument, a size no screen has) leaves `value` as the
+// preference gave it.
+constexpr int max_window_size = 100000;
 void read_dimension(const char* arg, int& value) {
+  if (!arg) return;
+  const std::string text = std::string(arg).substr(0, 30);
   int v = value;
-  if (arg && brtl::fmt::read_list(std::string(arg).substr(0, 30), {v}) == brtl::fmt::read_ok) value = v;
+  if (brtl::fmt::read_list(text, {v}) != brtl::fmt::read_ok || !brtl::bounds::numbers_after(text, 1).empty() ||
+      v > max_window_size)
+    return;
+  value = v;
 }
 
 void open_start_file(const std::string& file) {

@@ -134,4 +134,127 @@ TEST_F(IrfFile, TablesBeyondTheirRowsAreIgnoredWithOneWarning) {
   EXPECT_NE(b[0].find("big.irf, line 4"), std::string::npos);
 }
 
+// A value that is not a finite number, or one the fitting dialogs take that
+// lies outside the bounds of the job it goes into, refuses its line: the
+// record keeps what it had, the flag stays 0 and one box names the file and
+// line.  The bounds' own values pass.
+TEST_F(IrfFile, ValuesNotFiniteOrOutOfTheirBoundsRefuseTheirLine) {
+  using namespace vireo2006;
+  struct Case {
+    const char* line;
+    int flag;
+    const char* told;  // empty: the line is taken
+  } cases[] = {
+      {"WAVE nan 1.54439 0.5", irf_wave, "WAVE line ignored: bad.irf, line 2: the value nan is not a finite number"},
+      {"WAVE 1.5406 inf 0.5", irf_wave, "the value inf is not a finite number"},
+      {"WAVE 1000 1.54439 0.5", irf_wave, "wavelength 1000 is not 0 or between 0.01 and 100 A"},
+      {"WAVE 0.001 0 0", irf_wave, "wavelength 0.001"},
+      {"WAVE 1.5406 1.5444 -0.5", irf_wave, "the Ka2/Ka1 ratio -0.5 is not between 0 and 10"},
+      {"WAVE 1.5406 1.5444 11", irf_wave, "ratio 11"},
+      {"WAVE 100 0.01 10", irf_wave, ""},
+      {"WAVE 1.594 0 0", irf_wave, ""},
+      {"ASYM 0.02 nan", irf_asym, "ASYM line ignored: bad.irf, line 2: the value nan is not a finite number"},
+      {"ASYM 5 0.02", irf_asym, "S_L 5 is not between -1 and 1"},
+      {"ASYM -1 1 30.0", irf_asym, ""},
+      {"D2TOF -inf", irf_d2tof, "the value -inf is not a finite number"},
+      {"D2TOF -7000", irf_d2tof, "the d-to-TOF coefficient -7000 is not between 0 and 999999"},
+      {"D2TOF 7476.91 -3.52", irf_d2tof, ""},
+      {"SIGMA 1 nan 3", irf_sigma, "SIGMA line ignored"},
+      {"SIGMA 0 2e6 0", irf_sigma, "sig-1 2e+06 is not between -1e+06 and 1e+06"},
+      {"ALFBE 0 1e9 0.5 0", irf_alfbe, "beta 1e+09 is not between -1000 and 1000"},
+      {"ALFBE nan 0.03 0.58 0", irf_alfbe, "the value nan"},
+      {"ALFBT 0 0.1 -2000 0", irf_alfbt, "alpha -2000"},
+      {"ALFBT 0 7.3 23.2 0", irf_alfbt, ""},
+      {"PROF 7 nan 0.2 0.3", irf_prof, "PROF line ignored"},
+      {"THRG 10 inf 0.05", irf_thrg, "THRG line ignored"},
+      {"TOFRG nan 1 2", irf_tofrg, "TOFRG line ignored"},
+      {"CTHM nan", irf_cthm, "CTHM line ignored"},
+      {"RKK inf", irf_rkk, "RKK line ignored"},
+      {"TWOTH nan", irf_twoth, "TWOTH line ignored"},
+      {"D2TOT 1 2 nan 4", irf_d2tot, "D2TOT line ignored"},
+      {"GAMMA nan 0 0", irf_gamma, "GAMMA line ignored"},
+      {"GEOM SYNC nan", irf_geom, "GEOM line ignored"},
+      // The six numbers U, V, W, X, Eta0, Z of a table line.
+      {"1 2 3 50 0.5 0", irf_table6, "Values of a table line ignored: bad.irf, line 2: X 50 is not between -10 and 10"},
+      {"1 2 2e4 0 0.5 0", irf_table6, "W 20000"},
+      {"1e4 -1e4 3 -10 10 0", irf_table6, ""},
+      // The asymmetry of the first five-number line.
+      {"10.0 0.1 0.2 5 0.02", irf_asym, "Values of a table line ignored: bad.irf, line 2: S_L 5"},
+  };
+  for (const Case& c : cases) {
+    write("bad.irf", std::string("title\n") + c.line + "\n");
+    const std::size_t before = boxes().size();
+    ASSERT_FALSE(read("bad.irf")) << c.line;
+    auto b = boxes();
+    b.erase(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(before));
+    if (*c.told == '\0') {
+      EXPECT_EQ(irf_info.flags[static_cast<std::size_t>(c.flag)], 1) << c.line;
+      EXPECT_TRUE(b.empty()) << c.line;
+      continue;
+    }
+    EXPECT_EQ(irf_info.flags[static_cast<std::size_t>(c.flag)], 0) << c.line;
+    if (b.size() != 1u) {
+      ADD_FAILURE() << c.line << ": " << b.size() << " boxes";
+      continue;
+    }
+    EXPECT_NE(b[0].find(c.told), std::string::npos) << c.line << ": " << b[0];
+    EXPECT_NE(b[0].find("bad.irf, line 2: "), std::string::npos) << b[0];
+    for (float v : irf_info.wave) EXPECT_EQ(v, 0.0f) << c.line;  // nothing of a refused line is kept
+    for (float v : irf_info.asym) EXPECT_EQ(v, 0.0f) << c.line;
+    EXPECT_EQ(irf_info.d2tof[0], 0.0f) << c.line;
+    EXPECT_EQ(irf_info.table6_count, 0) << c.line;
+    EXPECT_EQ(irf_info.geometry, 0) << c.line;
+  }
+}
+
+// A refused line leaves what an earlier line of the key gave; the rows of
+// refused table lines are told once per file, the first named, and the row
+// of a five-number line is kept without its asymmetry.
+TEST_F(IrfFile, RefusedLinesKeepEarlierValuesAndTableLinesAreToldOnce) {
+  write("mixed.irf",
+        "title\n"
+        "WAVE 1.5406 1.5444 0.5\n"
+        "WAVE nan 1 0.5\n"
+        "1 2 3 50 0 0\n"
+        "1 2 3 0 0.5 0\n"
+        "1 2 3 0 20 0\n"
+        "10.0 0.1 0.2 3 0.02\n"
+        "20.0 0.2 0.3 0.01 0.02\n");
+  ASSERT_FALSE(read("mixed.irf"));
+  EXPECT_EQ(irf_info.flags[vireo2006::irf_wave], 1);
+  EXPECT_FLOAT_EQ(irf_info.wave[0], 1.5406f);
+  EXPECT_EQ(irf_info.table6_count, 1);
+  EXPECT_FLOAT_EQ(irf_info.table6[0][4], 0.5f);
+  EXPECT_EQ(irf_info.ireso, 8);
+  EXPECT_EQ(irf_info.flags[vireo2006::irf_asym], 0);
+  EXPECT_FLOAT_EQ(irf_info.table3[0][0], 10.0f);
+  EXPECT_FLOAT_EQ(irf_info.table3[1][0], 20.0f);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_NE(b[0].find("WAVE line ignored: mixed.irf, line 3: the value nan"), std::string::npos) << b[0];
+  EXPECT_NE(b[1].find("Values of a table line ignored: mixed.irf, line 4: X 50"), std::string::npos) << b[1];
+}
+
+// The instrument files the suite's sweeps read are taken whole and silent.
+TEST_F(IrfFile, LaboratoryInstrumentFilesReadWithoutABox) {
+  write("lab.irf",
+        "! resolution of a laboratory X-ray diffractometer\n"
+        "JOBT xrays\n"
+        "WAVE 1.540598 1.544390 0.5\n"
+        "THRG 10.0 0.02 130.0\n"
+        "CTHM 0.79\n"
+        "RKK 0.0\n"
+        "GEOM psd 0.5\n"
+        "PROF 7 0.1 0.2 0.3\n"
+        "ASYM 0.01 0.02 30.0\n"
+        "0.008 -0.008 0.009 0.0 0.01 0.0\n");
+  ASSERT_FALSE(read("lab.irf"));
+  using namespace vireo2006;
+  for (int f : {irf_thrg, irf_table6, irf_wave, irf_cthm, irf_rkk, irf_asym, irf_prof, irf_geom})
+    EXPECT_EQ(irf_info.flags[static_cast<std::size_t>(f)], 1) << f;
+  EXPECT_FLOAT_EQ(irf_info.asym[1], 0.02f);
+  EXPECT_FLOAT_EQ(irf_info.table6[0][4], 0.01f);
+  EXPECT_TRUE(boxes().empty());
+}
+
 }  // namespace

@@ -196,7 +196,16 @@ TEST_F(ProgramTest, WindowSizeFromBothArgumentsOnly) {
     int width, height;
   } cases[] = {{{"none.txt", "900", "600"}, 900, 600},
                {{"none.txt", "900"}, 800, 500},
-               {{"none.txt", "wide", "600"}, 800, 600}};
+               {{"none.txt", "wide", "600"}, 800, 600},
+               // A size is one whole number of at most 100000 pixels; any
+               // other keeps the preference, as a word does.
+               {{"none.txt", "900 600", "550"}, 800, 550},
+               {{"none.txt", "900", "700 300"}, 900, 500},
+               {{"none.txt", "900,700", "650"}, 800, 650},
+               {{"none.txt", "100001", "600"}, 800, 600},
+               {{"none.txt", "900", "2147483647"}, 900, 500},
+               {{"none.txt", "1e3", "600"}, 800, 600},
+               {{"none.txt", "950/", "600"}, 950, 600}};
   for (const Case& c : cases) {
     kit::test::reset();
     answer_boxes(1);
@@ -206,10 +215,12 @@ TEST_F(ProgramTest, WindowSizeFromBothArgumentsOnly) {
     for (const auto& e : kit::test::transcript())
       if (e.kind == Kind::WindowOpened && e.window == 0) w = e.width, h = e.height;
     // The drawing area is the window less its menu, toolbar and status bar.
-    EXPECT_LE(w, c.width) << c.args.size();
-    EXPECT_GT(w, c.width - 40) << c.args.size();
-    EXPECT_LE(h, c.height) << c.args.size();
-    EXPECT_GT(h, c.height - 200) << c.args.size();
+    std::string shown;
+    for (const auto& a : c.args) shown += "'" + a + "' ";
+    EXPECT_LE(w, c.width) << shown;
+    EXPECT_GT(w, c.width - 40) << shown;
+    EXPECT_LE(h, c.height) << shown;
+    EXPECT_GT(h, c.height - 200) << shown;
   }
 }
 
