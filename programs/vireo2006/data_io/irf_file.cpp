@@ -221,7 +221,7 @@ void Read_Irf_File(const std::string& name, bool& error) {
   }
 
   int n3 = 0;
-  bool overflow_told = false, table_fault_told = false;
+  bool overflow_told = false, table_fault_told = false, tab_told = false;
   for (std::size_t li = 1; li < lines.size(); ++li) {
     const std::string line = brtl::adjustl(lines[li]);
     if (brtl::trim(line).empty() || line[0] == '!' || line[0] == '#') continue;
@@ -229,6 +229,16 @@ void Read_Irf_File(const std::string& name, bool& error) {
     if (const auto b = key.find(' '); b != std::string::npos) key.resize(b);
     key = brtl::upper(key);
     const std::string at = file + ", line " + std::to_string(li + 1);
+    // A tab is no blank here: "WAVE<TAB>1.54" is no keyword and a table
+    // line with one reads no number, so such a line was dropped without a
+    // word.  It is still ignored, with one box for the file's first.
+    if (const std::string_view w = brtl::bounds::word_with_tab(line); !w.empty()) {
+      if (!tab_told) {
+        tab_told = true;
+        BRTL_IO_Messages::Show_Error_Message("Line ignored: " + at + ": " + brtl::bounds::tab_in_word(w));
+      }
+      continue;
+    }
     std::string fault;
     // The reals of a keyword line from column `col`, bounded by `check`.
     auto reals = [&](std::size_t col, std::span<float> target, IrfFlag f, Check check = no_bound) {

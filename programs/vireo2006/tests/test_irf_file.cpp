@@ -235,6 +235,28 @@ TEST_F(IrfFile, RefusedLinesKeepEarlierValuesAndTableLinesAreToldOnce) {
   EXPECT_NE(b[1].find("Values of a table line ignored: mixed.irf, line 4: X 50"), std::string::npos) << b[1];
 }
 
+// A tab is no blank of the keyword lines nor of the table lines: such a
+// line was dropped without a word.  It is ignored with one box a file,
+// naming the first; a tab inside a comment line says nothing.
+TEST_F(IrfFile, LinesWithATabAreIgnoredWithOneBox) {
+  write("tabs.irf",
+        "title\n"
+        "! comment\twith a tab\n"
+        "WAVE 1.5406 1.5444 0.5\n"
+        "WAVE\t0.7 0.7 0.5\n"
+        "THRG 10.0\t0.02 130.0\n"
+        "0.008\t-0.008 0.009 0.0 0.01 0.0\n"
+        "CTHM 0.79\n");
+  ASSERT_FALSE(read("tabs.irf"));
+  EXPECT_FLOAT_EQ(irf_info.wave[0], 1.5406f);
+  EXPECT_EQ(irf_info.flags[vireo2006::irf_thrg], 0);
+  EXPECT_EQ(irf_info.table6_count, 0);
+  EXPECT_EQ(irf_info.flags[vireo2006::irf_cthm], 1);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(b[0].find("Line ignored: tabs.irf, line 4: a tab in 'WAVE<TAB>0.7'"), std::string::npos) << b[0];
+}
+
 // The instrument files the suite's sweeps read are taken whole and silent.
 TEST_F(IrfFile, LaboratoryInstrumentFilesReadWithoutABox) {
   write("lab.irf",
