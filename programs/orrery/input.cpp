@@ -172,6 +172,18 @@ std::string_view tab_word(std::span<const std::string> lines, int line) {
 // A value of a reflection or detector-point line: finite and far beyond any
 // measured intensity or structure factor in magnitude.
 constexpr double max_data_value = 1.0e12;
+}  // namespace
+
+bool tolerance_ok(float v) { return brtl::bounds::within(v, 0.0, max_data_value); }
+
+std::string tolerance_fault(std::string_view name, float v) {
+  if (tolerance_ok(v)) return {};
+  return std::string(name) + " must be a number from 0 to " + brtl::short_number(max_data_value) + ": " +
+         brtl::short_number(v);
+}
+
+namespace {
+
 // A distance between detector and sample, in the unit of the pixel
 // positions (millimetres as a rule): far beyond any instrument.
 constexpr double max_detector_distance = 1.0e6;
@@ -346,7 +358,8 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
       // of nan matched no vector).
       const bool scale = setting->real == &s.camera_constant;
       const bool ok = setting->real ? BRTL_String_Utilities::detail::read_free_real(rest, v) &&
-                                          brtl::bounds::within(v, 0.0, max_data_value) && (v > 0.0f || !scale)
+                                          (scale ? brtl::bounds::within(v, 0.0, max_data_value) && v > 0.0f
+                                                 : tolerance_ok(v))
                                     : BRTL_String_Utilities::detail::read_free_int(rest, iv);
       if (!ok) {
         out(" => Error reading " + word + ", line-> " + trimmed(line));
@@ -889,12 +902,23 @@ void Read_Input_File() {
     }
   }
   // TOLERANCES
-  for (const std::string& l : lines) {
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    const std::string& l = lines[li];
     std::string head = l.substr(0, std::min<std::size_t>(10, l.size()));
     for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (head != "TOLERANCES") continue;
     float v[3] = {};
-    if (read_reals(items_of(l.size() > 10 ? l.substr(10, 70) : std::string()), 3, v))
+    const bool read = read_reals(items_of(l.size() > 10 ? l.substr(10, 70) : std::string()), 3, v);
+    // A tolerance out of bounds (nan, -1) is no tolerance: the three take
+    // their defaults, as for a line that does not read, and the line is said.
+    std::string fault;
+    for (int i = 0; read && i < 3 && fault.empty(); ++i)
+      fault = tolerance_fault(i == 0 ? "Ang_Tol" : i == 1 ? "D_Tol" : "Rec_Tol", v[i]);
+    if (!fault.empty())
+      out(" => Error reading TOLERANCES (" +
+          brtl::bounds::at_line(trimmed(s.input_file_name), static_cast<long long>(li + 1)) + "): " + fault +
+          "; the defaults 3.0 0.2 0.002 are taken");
+    if (read && fault.empty())
       s.ang_tol = v[0], s.d_tol = v[1], s.rec_tol = v[2];
     else
       s.ang_tol = 3.0f, s.d_tol = 0.2f, s.rec_tol = 0.002f;

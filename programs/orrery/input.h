@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state.h"
@@ -23,5 +24,13 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
 bool Read_Angle_File(const std::string& file, std::string& message);
 // Intensities to percent of the strongest.
 void Normalise_Angle_Intensities();
+
+// An indexing tolerance (ang_tol in degrees, d_tol in A, rec_tol in
+// reciprocal lattice units), from the input files or dialog 119: finite,
+// from zero, and within the bound of the values of the data files.
+bool tolerance_ok(float v);
+// What is wrong with a tolerance, empty when accepted: "NAME must be a
+// number from 0 to 1e+12: X".
+std::string tolerance_fault(std::string_view name, float v);
 
 }  // namespace orrery

@@ -17,6 +17,7 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "input.h"
 #include "lattice.h"
 #include "kit_colour.h"
 #include "kit_core.h"
@@ -108,7 +109,14 @@ bool Edit_Resolution_Limits() {
         float d_min = s.d_min, d_max = s.d_max, wave = s.wavelength;
         if (!read_reals({1040, 1065, 1041}, {&d_min, &d_max, &wave})) return false;
         s.d_max = d_max;
-        s.wavelength = wave;
+        // A wavelength typed is held to the bounds of WAVE and LAMBDA; the
+        // one held (none before a file is read) may be given back as it is.
+        if (wave == s.wavelength ||
+            brtl::bounds::within(wave, brtl::bounds::min_wavelength, brtl::bounds::max_wavelength))
+          s.wavelength = wave;
+        else
+          BRTL_IO_Messages::Show_Error_Message("The wavelength must be a number from 0.01 to 100 angstrom: " +
+                                               brtl::short_number(wave) + ": the previous value is kept");
         if (!positive_d_min(d_min)) return true;
         const bool smaller = d_min < s.d_min;
         s.d_min = d_min;
@@ -126,7 +134,21 @@ bool Edit_Indexing_Tolerances() {
         kit::WDialogPutReal(1073, s.d_tol, "(f8.4)");
         kit::WDialogPutReal(1072, s.rec_tol, "(f8.4)");
       },
-      [&] { return read_reals({1070, 1073, 1072}, {&s.ang_tol, &s.d_tol, &s.rec_tol}); });
+      [&] {
+        std::array<float, 3> v = {s.ang_tol, s.d_tol, s.rec_tol};
+        if (!read_reals({1070, 1073, 1072}, {&v[0], &v[1], &v[2]})) return false;
+        // Each is held to the bounds of the files' tolerances: one out of
+        // them keeps its previous value, with a message.
+        const std::array<const char*, 3> names = {"Ang_Tol", "D_Tol", "Rec_Tol"};
+        const std::array<float*, 3> held = {&s.ang_tol, &s.d_tol, &s.rec_tol};
+        for (std::size_t i = 0; i < 3; ++i) {
+          if (const std::string fault = tolerance_fault(names[i], v[i]); !fault.empty())
+            BRTL_IO_Messages::Show_Error_Message(fault + ": the previous value is kept");
+          else
+            *held[i] = v[i];
+        }
+        return true;
+      });
 }
 
 bool Edit_Intensity_Levels() {

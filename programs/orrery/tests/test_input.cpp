@@ -428,6 +428,38 @@ TEST_F(Input, KeywordsOfTheInputFile) {
   EXPECT_EQ(S().geometry_code, -1);
 }
 
+// A TOLERANCES value out of its bounds (nan, below zero) is none: the three
+// take their defaults, as for a line that does not read, and the console
+// says the file and line; values within them are taken.
+TEST_F(Input, ToleranceLineOutOfBoundsTakesTheDefaults) {
+  const struct {
+    const char* values;
+    float ang, d, rec;
+    const char* said;
+  } cases[] = {
+      {"1.5 0.1 0.001", 1.5f, 0.1f, 0.001f, ""},
+      {"0 0 0", 0.0f, 0.0f, 0.0f, ""},
+      {"nan 0.1 0.001", 3.0f, 0.2f, 0.002f, "t.qbf, line 3): Ang_Tol must be a number from 0 to 1e+12: nan"},
+      {"1.5 -0.1 0.001", 3.0f, 0.2f, 0.002f, "t.qbf, line 3): D_Tol must be a number from 0 to 1e+12: -0.1"},
+      {"1.5 0.1 inf", 3.0f, 0.2f, 0.002f, "t.qbf, line 3): Rec_Tol must be a number from 0 to 1e+12: inf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.values);
+    S() = State{};
+    std::ofstream("t.qbf") << "cell 5 5 5 90 90 90\nspgr P 1\nTOLERANCES " << c.values << "\n";
+    S().input_file_name = "t.qbf";
+    testing::internal::CaptureStdout();
+    Read_Input_File();
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(S().input_error);
+    EXPECT_EQ(S().ang_tol, c.ang);
+    EXPECT_EQ(S().d_tol, c.d);
+    EXPECT_EQ(S().rec_tol, c.rec);
+    if (*c.said) EXPECT_NE(console.find(c.said), std::string::npos) << console;
+    else EXPECT_EQ(console.find("TOLERANCES"), std::string::npos) << console;
+  }
+}
+
 // D_MIN and LAMBDA take their first number: the others are said on the
 // console with the file and line (they were left without a word), a
 // comment after the value is none; LAMBDA written with a decimal comma

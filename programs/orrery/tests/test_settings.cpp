@@ -86,6 +86,71 @@ TEST_F(Settings, BadNumbersShowTheDialogAgainAndDMinMustBePositive) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// The wavelength and the tolerances typed are held to the bounds of the
+// input files' values (WAVE and LAMBDA: 0.01 to 100 A; a tolerance from 0):
+// one out of them is refused with a box and keeps its previous value, the
+// other fields are taken.
+TEST_F(Settings, TypedWavelengthAndTolerancesMeetTheFileBounds) {
+  struct Case {
+    int dialog, field;
+    const char* text;
+    float State::*value;
+    bool taken;
+    const char* box;
+  };
+  const Case cases[] = {
+      {DlgResolution, 1041, "500", &State::wavelength, false, "The wavelength must be a number from 0.01 to 100"},
+      {DlgResolution, 1041, "0", &State::wavelength, false, "The wavelength must be a number from 0.01 to 100"},
+      {DlgResolution, 1041, "-1.5", &State::wavelength, false, "The wavelength must be a number from 0.01 to 100"},
+      {DlgResolution, 1041, "0.005", &State::wavelength, false, "The wavelength must be a number from 0.01 to 100"},
+      {DlgResolution, 1041, "100.5", &State::wavelength, false, "The wavelength must be a number from 0.01 to 100"},
+      {DlgResolution, 1041, "0.01", &State::wavelength, true, ""},
+      {DlgResolution, 1041, "100", &State::wavelength, true, ""},
+      {DlgTolerances, 1070, "-1", &State::ang_tol, false, "Ang_Tol must be a number from 0 to 1e+12: -1"},
+      {DlgTolerances, 1073, "-0.2", &State::d_tol, false, "D_Tol must be a number from 0 to 1e+12: -0.2"},
+      {DlgTolerances, 1072, "2e12", &State::rec_tol, false, "Rec_Tol must be a number from 0 to 1e+12: 2e+12"},
+      {DlgTolerances, 1070, "0", &State::ang_tol, true, ""},
+      {DlgTolerances, 1073, "5", &State::d_tol, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    restart();
+    open_cubic();
+    const float before = S().*c.value;
+    const float d_max = S().d_max;
+    if (c.dialog == DlgResolution)
+      kit::test::queue_dialog(DlgResolution, {{1065, "7.5"}, {c.field, c.text}}, 1);
+    else
+      kit::test::queue_dialog(DlgTolerances, {{1070, "2.5"}, {1073, "0.1"}, {1072, "0.004"}, {c.field, c.text}},
+                              1);
+    if (!c.taken) kit::test::queue_answer(kit::test::Answer::OK);
+    command(c.dialog == DlgResolution ? CmdDmin : CmdTolerances);
+    run();
+    EXPECT_FLOAT_EQ(S().*c.value, c.taken ? std::stof(c.text) : before);
+    const auto b = boxes();
+    if (c.taken) {
+      EXPECT_TRUE(b.empty()) << b[0];
+    } else {
+      ASSERT_EQ(b.size(), 1u);
+      EXPECT_NE(b[0].find(c.box), std::string::npos) << b[0];
+      EXPECT_NE(b[0].find("the previous value is kept"), std::string::npos) << b[0];
+    }
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    // The other fields of the answer are taken.
+    if (c.dialog == DlgResolution) EXPECT_FLOAT_EQ(S().d_max, 7.5f) << d_max;
+    else if (c.value != &State::ang_tol) EXPECT_FLOAT_EQ(S().ang_tol, 2.5f);
+    else EXPECT_FLOAT_EQ(S().d_tol, 0.1f);
+  }
+  // Before any file the wavelength held is none (0): given back as it is, it
+  // is no typed value and is kept without a box.
+  restart();
+  kit::test::queue_dialog(DlgResolution, {}, 1);
+  command(CmdDmin);
+  run();
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(S().wavelength, 0.0f);
+}
+
 TEST_F(Settings, TolerancesAndIntensityLevels) {
   open_cubic();
   kit::test::queue_dialog(DlgTolerances, {{1070, "2.5"}, {1073, "0.1"}, {1072, "0.004"}}, 1);
