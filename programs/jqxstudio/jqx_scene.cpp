@@ -402,8 +402,20 @@ struct Reader {
       }
     }
     if (has(u, "MSYM") && msym_allowed) {
-      for (const std::string& g : group(l, "MSYM"))
-        if (msyms.back().size() < max_sets) msyms.back().push_back(cut(brtl::adjustl(*after(g, upper_of(g), "MSYM")), 80));
+      const std::vector<std::string> g = group(l, "MSYM");
+      for (std::size_t i = 0; i < g.size(); ++i) {
+        const std::string set = cut(brtl::adjustl(*after(g[i], upper_of(g[i]), "MSYM")), 80);
+        // The phase after the last comma turns every moment of the set: one
+        // that reads but is not finite is said here with its line, and the
+        // set is not taken.
+        if (const std::size_t c = set.rfind(','); c != std::string::npos) {
+          float phase = 0.0f;
+          if (brtl::fmt::read_list(set.substr(c + 1), {phase}) == brtl::fmt::read_ok &&
+              !finite_ok({phase}, "MSYM phase", next - g.size() + 1 + i))
+            continue;
+        }
+        if (msyms.back().size() < max_sets) msyms.back().push_back(set);
+      }
       msym_allowed = false;
       return;
     }

@@ -397,6 +397,17 @@ TEST(SceneReader, NumbersThatAreNoValuesAreRefusedWithTheLine) {
        [] { return magnetic().description.k_vectors.size() == 1; }},
       {block + "K 0.5 0 0\nMATOM Fe2 Fe 0.5 0.5 0.5\nSKP 1 1 1 0 0 0 0 0 0\nSKP 1 1 nan 0 0 0 0 0 0\n}", 8,
        "SKP value nan", [] { return magnetic().atoms.size() == 1 && magnetic().atoms[0].terms.size() == 1; }},
+      {block + "K 0.5 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\nMSYM -u,-v,-w,nan\nMATOM Fe2 Fe 0.5 0.5 0.5\n}", 8,
+       "MSYM phase value nan",
+       [] {
+         const auto& m = magnetic().description.msym_texts;
+         return m.size() == 1 && m[0].size() == 1 && m[0][0].rfind("u,v,w,0.0", 0) == 0;
+       }},
+      {block + "K 0.5 0 0\nSYMM x,y,z\nMSYM u,v,w,inf\nMATOM Fe2 Fe 0.5 0.5 0.5\n}", 7, "MSYM phase value inf",
+       [] {
+         const auto& m = magnetic().description.msym_texts;
+         return m.size() == 1 && m[0].empty();
+       }},
       {block + "K 0.5 0 0\nMATOM Fe2 Fe 0.5 0.5 0.5 SCALE inf\n}", 6, "SCALE value inf",
        [] { return magnetic().atoms.size() == 1 && magnetic().atoms[0].scale == 1.0f; }},
   };
