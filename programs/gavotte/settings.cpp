@@ -5,6 +5,7 @@
 
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_env.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
@@ -44,6 +45,40 @@ int numbers(const std::string& line, std::array<int, 15>& iv) {
   int n = 0;
   BRTL_String_Utilities::GETNUM(line, v, iv, n);
   return n;
+}
+
+// The largest packed colour, red + 256 green + 65536 blue.
+constexpr int max_packed_colour = 0xFFFFFF;
+
+// A colour line of the settings file (background and foreground, a level
+// of scheme 3) whose first `colours` numbers are packed colours, of `takes`
+// numbers in all: what is wrong with it is added to
+// `told` ("Error reading file NAME, line N: ..."), and the colours are
+// taken (true) only when each is a whole number from 0 to
+// max_packed_colour.  A line that is no line of numbers (a comment, a blank)
+// gives its zeros as before; numbers past `takes` are said and left.
+bool colour_line(const std::string& line, const std::string& file, std::size_t line_no, std::string_view what,
+                 int colours, int takes, std::vector<std::string>& told) {
+  if (!brtl::begins_like_number(line)) return true;
+  const std::string place = "Error reading file " + file + ", line " + std::to_string(line_no) + ": ";
+  if (const std::string why = BRTL_String_Utilities::number_refusal(line); !why.empty()) {
+    told.push_back(place + why + "; its colours are not taken");
+    return false;
+  }
+  std::array<float, 15> v{};
+  std::array<int, 15> iv{};
+  int n = 0;
+  BRTL_String_Utilities::GETNUM(line, v, iv, n);
+  for (int i = 0; i < colours && i < n; ++i)
+    if (!brtl::bounds::whole(v[static_cast<std::size_t>(i)], 0, max_packed_colour)) {
+      told.push_back(place + "the colour " + brtl::short_number(v[static_cast<std::size_t>(i)]) +
+                     " is not a whole number from 0 to 16777215 (red + 256 green + 65536 blue); its colours are "
+                     "not taken");
+      return false;
+    }
+  if (const std::string more = brtl::bounds::numbers_after(line, takes); !more.empty())
+    told.push_back(brtl::bounds::extra_numbers(file, static_cast<long long>(line_no), what, takes, more));
+  return true;
 }
 
 }  // namespace
@@ -108,15 +143,23 @@ void Read_Settings(std::string_view variable) {
   };
   std::array<int, 15> iv{};
   std::string line;
+  // A colour that is no packed colour (not whole, out of range, a word
+  // that is no number) keeps the colour held before; it and any numbers
+  // past those a line takes are told in one box when the file is read.
+  std::vector<std::string> told;
   if (next_data(line)) {
     numbers(line, iv);
-    palette.background = iv[0];
-    palette.foreground = iv[1];
+    if (colour_line(line, path, p, "The background and foreground line", 2, 2, told)) {
+      palette.background = iv[0];
+      palette.foreground = iv[1];
+    }
     if (next_data(line) && numbers(line, iv) == 1) palette.scheme = iv[0];
     if (palette.scheme >= 1 && palette.scheme <= 3) {
       for (int i = 0; i < 20 && p < lines.size(); ++i) {
-        numbers(strip(lines[p++]), iv);
+        const std::string level = strip(lines[p++]);
+        numbers(level, iv);
         if (palette.scheme == 3) {
+          if (!colour_line(level, path, p, "A level line", 1, 3, told)) continue;
           palette.user[i] = iv[0];
           palette.style[i] = {iv[1], iv[2]};
           palette.user_set = true;
@@ -136,6 +179,14 @@ void Read_Settings(std::string_view variable) {
     }
   }
   Apply_Palette();
+  if (!told.empty()) {
+    std::string text;
+    for (const std::string& t : told) text += (text.empty() ? "" : "\r") + t;
+    // As a damaged file is, the fault is the run's (status 1), told here.
+    brtl::units::note_input_fault(told.front());
+    BRTL_IO_Messages::Show_Error_Message(text);
+    brtl::units::note_input_fault_told(text);
+  }
 }
 
 void Write_Settings(std::string_view variable) {

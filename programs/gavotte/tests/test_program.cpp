@@ -540,6 +540,62 @@ TEST_F(GavotteTest, SettingsAreWrittenBesideAndReadBack) {
   EXPECT_EQ(palette.colour[0], 255);
 }
 
+// A colour of the settings file that is no packed colour (not whole, out of
+// 0 to 16777215, a word that is no number) is told in a box with the file
+// and line and not taken: the colours held before stay, the other lines are
+// read; numbers past those a colour line takes are told and the first
+// taken.  Comment lines among the level lines are still read as levels.
+TEST_F(GavotteTest, SettingsColoursOutOfTheirRangeOrPastTheirCountAreTold) {
+  const auto path = home_ / ".qxz" / "gavotte.set";
+  std::filesystem::create_directories(path.parent_path());
+  const std::string file = path.string();
+  struct Case {
+    const char* text;
+    int background, foreground, level1;  // level1: the user colour of level 1 (-1: none read)
+    std::string said;                     // "" when nothing is told
+  };
+  const int fg = Level_Palette{}.foreground;
+  const std::vector<Case> cases = {
+      {"0 1.5\n", 0, fg, -1, "line 1: the colour 1.5 is not a whole number from 0 to 16777215"},
+      {"! c\n0 16777216\n", 0, fg, -1, "line 2: the colour 16777216 is not a whole number"},
+      {"-1 255\n", 0, fg, -1, "line 1: the colour -1 is not a whole number"},
+      {"1e8 255\n", 0, fg, -1, "line 1: the colour 1e+08 is not a whole number"},
+      {"0 255abc\n", 0, fg, -1, "line 1: '255abc' is not a number"},
+      {"16 255 7 8\n", 16, 255, -1,
+       "file " + file + ", line 1: The background and foreground line takes 2 numbers; ignored: 7 8"},
+      {"0 0\n3\n1.5 1 1\n255 1 1\n", 0, 0, Level_Palette{}.user[0], "line 3: the colour 1.5 is not a whole number"},
+      {"0 0\n3\n255 1 1 9\n", 0, 0, 255, "file " + file + ", line 3: A level line takes 3 numbers; ignored: 9"},
+      {"! c\n0 16777215\n3\n16777215 2 3\n! not skipped\n", 0, 16777215, 16777215, ""},
+      {"0 0\n1\n3 2 5\n", 0, 0, -1, ""},  // a style line of a built-in scheme is no colour line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::test::reset();
+    brtl::units::clear_input_fault();
+    palette = Level_Palette{};
+    Default_Palette();
+    gavotte_test::write_text(path, c.text);
+    if (!c.said.empty()) kit::test::queue_answer(kit::test::Answer::OK);
+    Read_Settings("ONDREL");
+    EXPECT_EQ(palette.background, c.background);
+    EXPECT_EQ(palette.foreground, c.foreground);
+    if (c.level1 >= 0) EXPECT_EQ(palette.user[0], c.level1);
+    const auto b = boxes();
+    if (c.said.empty()) {
+      EXPECT_TRUE(b.empty()) << b[0];
+      EXPECT_TRUE(brtl::units::input_fault_message().empty());
+    } else {
+      ASSERT_EQ(b.size(), 1u);
+      EXPECT_NE(b[0].find(c.said), std::string::npos) << b[0];
+      EXPECT_NE(b[0].find(file), std::string::npos) << b[0];
+      // The run's fault, as a damaged settings file is: status 1 at the end.
+      EXPECT_FALSE(brtl::units::input_fault_message().empty());
+    }
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+  brtl::units::clear_input_fault();
+}
+
 // A settings file followed by gigabytes of zeros (extended, never written)
 // is told in a box with its name and the line where the zeros begin: the
 // run goes on with the default colours and leaves the file as it was.
