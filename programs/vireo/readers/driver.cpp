@@ -432,8 +432,8 @@ bool glued_refused(std::string_view line, long long number) {
   return true;
 }
 
-bool column_tab_refused(std::string_view line, long long number) {
-  const std::string_view w = brtl::bounds::column_tab(line);
+bool column_tab_refused(std::string_view line, long long number, std::size_t columns) {
+  const std::string_view w = brtl::bounds::column_tab(line, columns);
   if (w.empty()) return false;
   read_error(line_of(number) + ": " + brtl::bounds::tab_in_word(w) + ", the fields are read by column");
   return true;

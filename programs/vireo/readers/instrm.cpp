@@ -1,5 +1,6 @@
 // Constant-step scans in the refinement program's free format: a header
 // line "first step last [title]" and then the counts, any number a line.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -74,6 +75,29 @@ bool range_line(const std::string& line) {
   return true;
 }
 
+// A step of a two-theta scan is at most half a turn either way.
+constexpr double max_two_theta_step = 180.0;
+
+// The first angle and step of a constant-step header (and its last angle
+// with `last`), read from the line the reader stands on: the angles within
+// the readers' X bound, the step within +-max_step (a two-theta scan's, or
+// the generic one where X may be a time of flight); false (refused with
+// the line) otherwise.  A step of 1e5 made a scan of one point of the
+// counts that followed, or of points a hundred thousand degrees apart.
+bool range_within(double max_step, bool two_theta, bool last = true) {
+  const char* first_what = two_theta ? "the first angle" : "the first X";
+  const char* last_what = two_theta ? "the last angle" : "the last X";
+  return file_real(first_x, -max_abs_x, max_abs_x, first_what) && file_real(step_x, -max_step, max_step, "the step") &&
+         (!last || file_real(last_x, -max_abs_x, max_abs_x, last_what));
+}
+bool two_theta_range(bool last = true) { return range_within(max_two_theta_step, true, last); }
+
+// The columns of a count line of `width`-column records that holds the
+// points from i + 1 on, `per_line` a line, of `count`.
+std::size_t record_columns(int i, int count, int per_line, std::size_t width) {
+  return width * static_cast<std::size_t>(std::min(per_line, count - i));
+}
+
 void fill_x(int n, int count) {
   for (int k = 1; k <= count; ++k) vp::X[at(n, k)] = static_cast<float>(first_x + static_cast<double>(k - 1) * step_x);
   vp::nombre_de_points[n - 1] = count;
@@ -102,11 +126,13 @@ void lecture_fichier_instrm1() {
   std::string line;
   if (!next_line(line) || !range_line(line))
     return header_error(" Error reading the \"2Theta_min step 2theta_max\" line");
+  if (!two_theta_range()) return;
   int count = 0;
   if (!scan_points(true, count)) return;
   double cells = 0.0;
   for (int i = 0; i < count;) {
     if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    if (column_tab_refused(line, 0, record_columns(i, count, 10, 8))) return;
     for (int k = 0; k < 10 && i < count; ++k, ++i) {
       float c = 0, y = 0;
       if (beyond_text(line, 8 * k) || !fixed_real(line, 8 * k, 2, c) || !fixed_real(line, 8 * k + 2, 6, y))
@@ -130,6 +156,7 @@ void lecture_fichier_instrm4() {
   std::string line;
   if (!next_line(line) || !range_line(line))
     return header_error(" Error reading the \"2Theta_min step 2Theta_max\" line");
+  if (!two_theta_range()) return;
   const double steps = step_x != 0.0f ? (static_cast<double>(last_x) - first_x) / step_x + 1.5 : 0.0;
   if (!std::isfinite(steps) || steps > static_cast<double>(vp::Max_Points)) {
     int m = std::isfinite(steps) && steps < 2.0e9 ? brtl::int_trunc(steps) : vp::Max_Points + 1;
@@ -143,6 +170,8 @@ void lecture_fichier_instrm4() {
     std::string sig_line;
     if (!next_line(line) || !next_line(sig_line))
       return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    const std::size_t columns = record_columns(i, count, 10, 8);
+    if (column_tab_refused(line, data_line() - 1, columns) || column_tab_refused(sig_line, 0, columns)) return;
     for (int k = 0; k < 10 && i < count; ++k, ++i) {
       float y = 0, sg = 0;
       // A count line shorter than its points gives no count for the rest
@@ -167,11 +196,17 @@ void lecture_fichier_instrm6() {
   std::string line;
   if (!title_line(line)) return;
   float m1 = 0, m2 = 0;
-  if (!next_line(line) || !fixed_real(line, 16, 8, step_x, 3)) return header_error("Error reading the step line");
-  if (!file_real(step_x, 0.0, max_x_step, "the step", 2, true)) return;
-  if (!next_line(line) || !fixed_real(line, 0, 8, first_x, 3)) return header_error("Error reading the first angle");
-  if (!file_real(first_x, -max_abs_x, max_abs_x, "the first angle", 3)) return;
-  if (!next_line(line) || !fixed_real(line, 0, 8, m1, 3) || !fixed_real(line, 8, 8, m2, 3))
+  if (!next_line(line)) return header_error("Error reading the step line");
+  if (column_tab_refused(line, 0, 24)) return;
+  if (!fixed_real(line, 16, 8, step_x, 3)) return header_error("Error reading the step line");
+  if (!file_real(step_x, 0.0, max_two_theta_step, "the step", 0, true)) return;
+  if (!next_line(line)) return header_error("Error reading the first angle");
+  if (column_tab_refused(line, 0, 8)) return;
+  if (!fixed_real(line, 0, 8, first_x, 3)) return header_error("Error reading the first angle");
+  if (!file_real(first_x, -max_abs_x, max_abs_x, "the first angle")) return;
+  if (!next_line(line)) return header_error("Error reading the monitors line");
+  if (column_tab_refused(line, 0, 16)) return;
+  if (!fixed_real(line, 0, 8, m1, 3) || !fixed_real(line, 8, 8, m2, 3))
     return header_error("Error reading the monitors line");
   float d = 1.0f;
   if (m2 >= 1.0f)
@@ -184,9 +219,12 @@ void lecture_fichier_instrm6() {
   // end of the file).
   while (next_line(line)) {
     float c = 0, y = 0;
+    // (the end line is read in its first pair's columns only)
+    if (column_tab_refused(line, 0, 8)) return;
     if (!fixed_real(line, 0, 2, c) || !fixed_real(line, 2, 6, y))
       return header_error("Error reading intensities at point " + std::to_string(i + 1));
     if (std::fabs(y + 1000.0f) < 0.001f) break;
+    if (column_tab_refused(line, 0, 80)) return;
     if (i + 10 > vp::Max_Points) {
       int m = i + 10;
       increase_maxpoints(m);
@@ -225,6 +263,7 @@ void lecture_fichier_instrm8() {
   if (!next_line(line)) return header_error("Error reading line 2");
   if (!next_line(line) || !range_line(line))
     return header_error(" Error reading the \"2Theta_min step 2Theta_max\" line");
+  if (!two_theta_range()) return;
   int count = 0;
   if (!scan_points(false, count)) return;
   std::vector<float> y, s;
@@ -399,8 +438,11 @@ void lecture_fichier_instrm3() {
   first_x = static_cast<float>(v[2]);
   step_x = static_cast<float>(v[8]);
   if (first_x > 180.0f) return problem("! Erroneous format: THmin > 180.00 !", " => ! Erroneous format: THmin > 180.00 !");
+  if (!two_theta_range(false)) return;
   float points = 0;
-  if (!next_line(line) || !fixed_real(line, 0, 4, points)) return header_error("Error reading line 5");
+  if (!next_line(line)) return header_error("Error reading line 5");
+  if (column_tab_refused(line, 0, 4)) return;
+  if (!fixed_real(line, 0, 4, points)) return header_error("Error reading line 5");
   // The count is an I4 field: a number that runs on past column 4 was cut
   // there ("   100000" or "   1.E5" read as 1 point, the other counts left
   // unread).
@@ -420,6 +462,7 @@ void lecture_fichier_instrm3() {
   // Exactly the lines of ten (cells, counts) pairs that hold the points.
   for (int i = 0; i < count;) {
     if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    if (column_tab_refused(line, 0, record_columns(i, count, 10, 10))) return;
     for (int k = 0; k < 10 && i < count; ++k, ++i) {
       float c = 0, y = 0;
       if (beyond_text(line, 10 * k) || !fixed_real(line, 10 * k, 2, c) || !fixed_real(line, 10 * k + 2, 8, y))
@@ -444,12 +487,15 @@ void lecture_fichier_instrm5() {
   if (!title_line(line)) return;
   if (!next_line(line) || !next_line(line)) return header_error("Error reading lines 2 & 3");
   float unused = 0, with_sigmas = 0, m1 = 0, m2 = 0;
-  if (!next_line(line) || !fixed_real(line, 0, 6, unused) || !fixed_real(line, 7, 10, unused, 3) ||
+  if (!next_line(line)) return header_error("Error reading line 4");
+  if (column_tab_refused(line, 0, 52)) return;
+  if (!fixed_real(line, 0, 6, unused) || !fixed_real(line, 7, 10, unused, 3) ||
       !fixed_real(line, 17, 10, unused, 3) || !fixed_real(line, 27, 5, with_sigmas) ||
       !fixed_real(line, 32, 10, m1, 1) || !fixed_real(line, 42, 10, m2, 1))
     return header_error("Error reading line 4");
   if (!next_line(line) || !range_line(line))
     return header_error("Error reading the \"2Theta_min step 2Theta_max\" line");
+  if (!two_theta_range()) return;
   int count = 0;
   if (!scan_points(true, count, " => ! THmin <= THmax !")) return;
   std::vector<float> y;
@@ -458,6 +504,7 @@ void lecture_fichier_instrm5() {
   if (brtl::int_trunc(with_sigmas) != 0) {
     for (int i = 0; i < count;) {
       if (!next_line(line)) return header_error("Error reading sigmas at point " + std::to_string(i + 1));
+      if (column_tab_refused(line, 0, record_columns(i, count, 10, 8))) return;
       for (int k = 0; k < 10 && i < count; ++k, ++i) {
         float sg = 0;
         if (beyond_text(line, 8 * k) || !fixed_real(line, 8 * k, 8, sg, 2)) return header_error("Error reading sigmas at point " + std::to_string(i + 1));
@@ -494,12 +541,15 @@ void lecture_fichier_instrm11() {
     if (!next_line(line)) return header_error("Error reading lines 1-4");
   if (!next_line(line) || !range_line(line))
     return header_error("Error reading the \"2Theta_min step 2Theta_max\" line");
+  // (the abscissa of these scans is any X, not only two-theta)
+  if (!range_within(max_x_step, false)) return;
   int count = 0;
   if (!scan_points(true, count)) return;
   std::vector<float> t(static_cast<std::size_t>(count));
   double total = 0.0;
   for (int i = 0; i < count;) {
     if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    if (column_tab_refused(line, 0, record_columns(i, count, 5, 16))) return;
     for (int k = 0; k < 5 && i < count; ++k, ++i) {
       float y = 0;
       if (beyond_text(line, 16 * k) || !fixed_real(line, 16 * k, 6, t[static_cast<std::size_t>(i)]) ||

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_bounds.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
@@ -161,13 +162,22 @@ void read_tawny(int& counters) {
     // was passed over)
     if (k == 2 && tabs_as_blanks(line).find("lambda :") != std::string::npos) {
       // An unreadable wavelength keeps the one held; a number spoilt by a
-      // word glued to it is refused.
+      // word glued to it is refused, and so is a value of two numbers
+      // ("2,52" was read as 2); words may follow the number (a unit).
       const std::string_view value = brtl::trim(std::string_view(line).substr(line.find(':') + 1));
       if (glued_refused(value)) return;
-      const auto v = free_values(value);
-      if (!v.empty()) {
-        if (!file_wavelength(v[0], "lambda")) return;
-        wave_1 = static_cast<float>(v[0]);
+      float lambda = 0.0f;
+      const int r = one_real_or_none(value, lambda);
+      if (r < 0) {
+        const std::string_view comma = brtl::bounds::decimal_comma_word(value);
+        return read_error("line " + std::to_string(data_line()) + ": " +
+                          (comma.empty() ? "the lambda value \"" + brtl::bounds::shown_word(value.substr(0, 40)) +
+                                               "\" is not one number"
+                                         : brtl::bounds::decimal_comma_told(comma.substr(0, 40))));
+      }
+      if (r > 0) {
+        if (!file_wavelength(lambda, "lambda")) return;
+        wave_1 = lambda;
       }
     }
     if (k == 5) {
@@ -279,6 +289,7 @@ void data_gannet_fulmar() {
   int n = 0;
   while (next_line(line)) {
     if (brtl::trim(line).empty()) continue;
+    if (column_tab_refused(line, 0, 75)) return;
     if (beyond_points(n + 8)) return;
     for (int k = 0; k < 8; ++k) {
       float c = 0.0f;
@@ -295,6 +306,7 @@ void data_gannet_fulmar() {
     const int last = n == 400 ? 7 : 6;
     for (int k = 1; k <= last; ++k) next_line(line);
     if (n == 400) {
+      if (column_tab_refused(line, 0, 25)) return;
       step_x = 0.2f;
       const auto v = free_values(line.size() > 18 ? line.substr(18, 7) : std::string());
       ok = v.size() == 1;

@@ -240,8 +240,11 @@ bool glued_refused(std::string_view line, long long number = 0);
 // or as none.  The reading ends with read_error "line N: a tab in
 // '10.000<TAB>4.0' (a tab does not separate words here), the fields are
 // read by column" (line 0: the line just read) and true; false for a line
-// without a tab before its last field (brtl::bounds::column_tab).
-bool column_tab_refused(std::string_view line, long long number = 0);
+// without a tab before its last field (brtl::bounds::column_tab).  With
+// `columns`, only a tab within the line's first `columns` columns (those
+// the layout reads) counts: the text after them moves no field read.
+bool column_tab_refused(std::string_view line, long long number = 0,
+                        std::size_t columns = std::string_view::npos);
 // Igor text files (the Rietan .PAT, the PRF's Igor form) pass over a block
 // whose header they do not know, with its lines, as the layout has it.  A
 // header that holds a tab or a byte past ASCII is a known one spoilt, whose

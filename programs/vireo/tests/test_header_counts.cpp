@@ -28,7 +28,7 @@ class HeaderCounts : public vireo_test::ReaderStore {
     const char* name;
     int code;
     std::string text;
-    const char* said;
+    std::string said;
   };
   void expect_refused(std::initializer_list<Refused> cases) {
     for (const Refused& c : cases) {
@@ -88,6 +88,131 @@ TEST_F(HeaderCounts, ConstantStepReadersRefuseACountBeyondTheirData) {
   for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(y(1, i), want[i - 1]) << i;
 }
 
+// Count and header lines read by column: a tab written for a run of blanks
+// moves the fields after it, which then read as other values (a full-width
+// count cut, a sigma of 0 taken as the step) or run two numbers into one
+// field (refused only as "Error reading intensities at point N", without
+// the tab).  Such a line is refused with its line and the word holding the
+// tab; a tab after the last column read, in a free-format line or in a
+// title moves nothing and still reads.
+TEST_F(HeaderCounts, AFixedColumnLineHoldingATabIsRefused) {
+  const std::string tab_said = "' (a tab does not separate words here), the fields are read by column";
+  const std::string merlin = "ignored\n                                Merlin title\nignored\n0 0 10.0 0 0 0 0 0 0.1\n   3\n";
+  char gannet4[80];
+  std::snprintf(gannet4, sizeof gannet4, "%6d %10.3f%10.3f%5d%10.1f%10.1f\n", 3, 0.0, 0.0, 1, 4.0, 2.0);
+  const std::string gannet = std::string("Gannet title\nx\nx\n") + gannet4 + "10.0 0.5 11.0\n100 400 900\n";
+  vp::command_line_mode = true;  // code 10 asks nothing
+  expect_refused({
+      // Kestrel: the pair after the tab ran into one field.
+      {"tab.kes", 3, "10 0.1 10.2\n 2   100 4\t400 1   900\n", "line 2: a tab in '4<TAB>400" + tab_said},
+      // Brookhaven: the second count was read as 20000.
+      {"count.bnl", 5, "10 0.5 10.5\n  100000\t  200000\n     316     447\n",
+       "line 2: a tab in '100000<TAB>" + tab_said},
+      {"sigma.bnl", 5, "10 0.5 11\n  100000  200000  300000\n     316\t447     547\n",
+       "line 3: a tab in '316<TAB>447" + tab_said},
+      {"tab.mer", 4, merlin + " 4     100 4\t400 4     900\n", "line 6: a tab in '4<TAB>400" + tab_said},
+      {"count.mer", 4, merlin.substr(0, merlin.size() - 5) + "\t  3\n 4     100 4     400 4     900\n",
+       "line 5: a tab in '<TAB>" + tab_said},
+      // Osprey: the step moved out of its columns read as a step of 0.
+      {"step.osp", 7, "Osprey title\n\t0.050\n  10.000\n2000.0001000.000\n 4   400 4   400\n 0 -1000\n",
+       "line 2: a tab in '<TAB>0.050" + tab_said},
+      {"count.osp", 7, "Osprey title\n                   0.050\n  10.000\n2000.0001000.000\n 4   400 4\t400\n 0 -1000\n",
+       "line 5: a tab in '4<TAB>400" + tab_said},
+      {"line4.gan", 6, std::string("Gannet title\nx\nx\n     3\t0.000     0.000    1       4.0       2.0\n") +
+                           "10.0 0.5 11.0\n100 400 900\n  10.00   20.00   30.00\n",
+       "line 4: a tab in '3<TAB>0.000" + tab_said},
+      {"sigma.gan", 6, gannet + "  100.00\t 2000.00 3000.00\n", "line 7: a tab in '100.00<TAB>" + tab_said},
+      {"tab.tv", 10, "t\nl2\nl3\nl4\n10.0 0.5 11.0\n   2.0  100000\t2.0     200.0   4.0     300.0\n",
+       "line 6: a tab in '100000<TAB>2.0" + tab_said},
+      // The raw Gannet counts (I3,8F9.0).
+      {"tab.00", 54, "Gannet sample\nl2\nl3\nl4\nl5\nl6\nl7\n  1\t1        2        3        4        5        6"
+                     "        7        8\n",
+       "line 8: a tab in '1<TAB>1" + tab_said},
+  });
+  // Tabs that move no column read as before: in free-format headers and
+  // counts, after the last column read, in a title.
+  const struct {
+    const char* name;
+    int code;
+    std::string text;
+    int points;
+    float last_y;
+  } kept[] = {
+      {"ok.kes", 3, "10\t0.1\t10.2\n 2   100 4   400 1   900\t\n", 3, 900.0f},
+      {"ok.bnl", 5, "10\t0.5\t11\n  100000  200000  300000\tend\n     316     447     547\n", 3, 300000.0f},
+      {"ok.mer", 4, "ignored\n                                Merlin\ttitle\nignored\n0\t0\t10.0 0 0 0 0 0 0.1\n   3\tpoints\n"
+                    " 4     100 4     400 4     900\n", 3, 900.0f},
+      {"ok.osp", 7, "Osprey\ttitle\n                   0.050\tstep\n  10.000\n2000.0001000.000\n 4   400 4   900\n 0 -1000\tend\n",
+       2, 900.0f},
+      {"ok.gan", 6, gannet + "  100.00 2000.00 3000.00\t\n", 3, 900.0f},
+      {"free.gan", 6, std::string("Gannet title\nx\nx\n") + gannet4 + "10.0\t0.5\t11.0\n100\t400\t900\n" +
+                          "  100.00 2000.00 3000.00\n", 3, 900.0f},
+      {"ok.tv", 10, "t\nl2\nl3\nl4\n10.0 0.5 11.0\n   2.0     100.0   2.0     200.0   4.0     300.0\t\n", 3, 300.0f},
+  };
+  for (const auto& c : kept) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    vp::pattern_count = rd::nb_files = 0;
+    ASSERT_TRUE(read(c.name, c.text, c.code));
+    EXPECT_EQ(vp::nombre_de_points[0], c.points);
+    if (c.code != 10) {
+      EXPECT_FLOAT_EQ(y(1, c.points), c.last_y);
+    }
+    EXPECT_TRUE(boxes().empty()) << boxes()[0];
+  }
+  vp::command_line_mode = false;
+}
+
+// The first angle, step and last angle of a two-theta header: a step of
+// 1e5 gave one point and left the counts after it unread, or points 1e5
+// degrees apart, without a word.  A step is at most half a turn either way,
+// the angles within the readers' X bound; the generic X of the free format
+// and of the variable-time layout keep the generic step bound.
+TEST_F(HeaderCounts, TwoThetaHeadersBoundTheirStep) {
+  const std::string gannet = "Gannet title\nx\nx\n     3      0.000     0.000    0       4.0       2.0\n";
+  expect_refused({
+      {"one.bnl", 5, "10 100000 11\n     100     400     900\n      10      20      30\n",
+       "line 1: the step 100000 is not a number from -180 to 180"},
+      {"far.kes", 3, "10 100000 200000\n 2   100 4   400 1   900\n",
+       "line 1: the step 100000 is not a number from -180 to 180"},
+      {"far.gan", 6, gannet + "10 100000 200000\n100 400 900\n",
+       "line 5: the step 100000 is not a number from -180 to 180"},
+      {"far.psi", 8, "HRPT title\nignored\n10 -100000 -200000\n100 400 900\n1 2 3\n",
+       "line 3: the step -100000 is not a number from -180 to 180"},
+      {"first.bnl", 5, "1e8 0.5 1e8\n     100\n      10\n",
+       "line 1: the first angle 1e+08 is not a number from -1e+07 to 1e+07"},
+      {"last.psi", 8, "HRPT title\nignored\n10 0.5 2e7\n100 400 900\n1 2 3\n",
+       "line 3: the last angle 2e+07 is not a number from -1e+07 to 1e+07"},
+      // Merlin: a one-point scan took any step.
+      {"one.mer", 4, "ignored\n                                Merlin title\nignored\n0 0 10.0 0 0 0 0 0 1e5\n   1\n 4     100\n",
+       "line 4: the step 100000 is not a number from -180 to 180"},
+      {"step.osp", 7, "Osprey title\n                1000.000\n  10.000\n2000.0001000.000\n 4   400 4   900\n 0 -1000\n",
+       "line 2: the step 1000 is not a number above 0 and at most 180"},
+  });
+  // Steps within half a turn read; the generic layouts keep large steps.
+  vp::command_line_mode = true;
+  const struct {
+    const char* name;
+    int code;
+    std::string text;
+    int points;
+    float last_x;
+  } kept[] = {
+      {"turn.bnl", 5, "0 180 180\n     100     400\n      10      20\n", 2, 180.0f},
+      {"down.psi", 8, "HRPT title\nignored\n150 -60 30\n100 400 900\n1 2 3\n", 3, 30.0f},
+      {"tof.dat", 2, "1000 5000 11000\n1 2 3\n", 3, 11000.0f},
+      {"wide.tv", 10, "t\nl2\nl3\nl4\n1000 5000 11000\n   2.0     100.0   2.0     200.0   4.0     300.0\n", 3, 11000.0f},
+  };
+  for (const auto& c : kept) {
+    SCOPED_TRACE(c.name);
+    vp::pattern_count = rd::nb_files = 0;
+    ASSERT_TRUE(read(c.name, c.text, c.code));
+    EXPECT_EQ(vp::nombre_de_points[0], c.points);
+    EXPECT_FLOAT_EQ(x(1, c.points), c.last_x);
+  }
+  vp::command_line_mode = false;
+}
+
 // Counts read free-format over lines: a line whose read stops at a word
 // that numbers follow, or at a value spoilt by bytes before its digits,
 // is refused (the next lines' counts took the place of those it left); a
@@ -138,7 +263,7 @@ TEST_F(HeaderCounts, AProfileKeepsTheRowsItHolds) {
   struct Case {
     std::string text;
     int points, reflections;
-    const char* said;
+    std::string said;
   } cases[] = {{prf(5, " 1 0 1\n", rows), 3, 0, " ! 3 of 5 points, 0 of 1 reflections read in "},
                {prf(3, " 4 0 1\n", rows + refl), 3, 1, " ! 1 of 4 reflections read in "}};
   for (const auto& c : cases) {

@@ -169,7 +169,8 @@ TEST_F(RawReaders, TawnyCountersMakeTheStoreLargeEnough) {
 // is that blank: the wavelength was passed over and the held one kept.
 TEST_F(RawReaders, TawnyWavelengthAfterATab) {
   load_one();
-  for (const char* written : {"sample\tlambda : 1.2251", "sample  lambda\t: 1.2251", "sample  lambda :\t1.2251"}) {
+  for (const char* written : {"sample\tlambda : 1.2251", "sample  lambda\t: 1.2251", "sample  lambda :\t1.2251",
+                              "sample  lambda : 1.2251 A"}) {
     SCOPED_TRACE(written);
     std::string t = tawny_file(20, 3);
     t.replace(t.find("sample  lambda : 1.2251"), 23, written);
@@ -180,6 +181,11 @@ TEST_F(RawReaders, TawnyWavelengthAfterATab) {
   }
 }
 
+std::string lambda_file(const std::string& value) {
+  std::string t = tawny_file(20, 3);
+  return t.replace(t.find("1.2251"), 6, value);
+}
+
 TEST_F(RawReaders, TawnyRefusals) {
   struct Case {
     std::string text, box;
@@ -187,6 +193,11 @@ TEST_F(RawReaders, TawnyRefusals) {
       {"a\nb\nc\nd\n1 2 3\nf\ng\nh\ni\nj\nk\nl\n30 1 2\n", "! Problem !"},  // too few shifts
       {tawny_file(20, 1), "! Problem !"},                                      // one set: nothing kept
       {tawny_file(20, 3).append("31 x\n"), "! Problem !"},                      // unreadable count
+      // The wavelength is one number: "2,52" was read as 2, "1.2251 1.2260"
+      // as its first number, without a word.
+      {lambda_file("2,52"), "line 2: 2,52 is not a number here: it has a decimal comma (the decimal mark is a point, "
+                            "values are separated by blanks)"},
+      {lambda_file("1.2251 1.2260"), "line 2: the lambda value \\\"1.2251 1.2260\\\" is not one number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
@@ -287,6 +298,15 @@ TEST_F(RawReaders, GannetAndFulmarFirstAngles) {
   EXPECT_FALSE(read("h.00", 54, 1));
   EXPECT_NE(first_box().find("Unknown first angle"), std::string::npos) << first_box();
   EXPECT_EQ(vp::pattern_count, 2);
+  // A tab before the Gannet angle's columns moved them (the angle read
+  // from the wrong columns, without a word): refused with its line.
+  kit::test::clear_transcript();
+  write("t.00", gannet_file(50, "l6", "line\t7 first angle  22000 rest"));
+  EXPECT_FALSE(read("t.00", 54, 1));
+  EXPECT_NE(first_box().find("text=\"line 7: a tab in 'line<TAB>7' (a tab does not separate words here), the fields "
+                             "are read by column\""),
+            std::string::npos)
+      << first_box();
 }
 
 TEST_F(RawReaders, ReadersStopAtThePointLimit) {
