@@ -215,6 +215,14 @@ bool deviations_ok(std::string_view file, int line_no, std::string_view keyword,
 // A crystal face: finite indices of at most 999, not all zero, and a finite
 // distance from the centre of 0 to 1000 mm.
 bool face_ok(std::string_view file, int line_no, std::string_view keyword, const brtl::Vec3f& hkl, float distance);
+// A value of a keyword line (its text from the first value on) whose word
+// has a decimal comma ("1,5418", whose words are read as two values): told
+// with the file and line as a value of no number (true).
+bool decimal_comma_refused(std::string_view file, int line_no, std::string_view keyword, std::string_view text);
+// Numbers after the `takes` values a keyword line gives: said with the file
+// and line, the line read as before.
+void tell_extra_numbers(std::string_view file, int line_no, std::string_view keyword, std::string_view text,
+                        int takes);
 // A value that must be finite and lie in [low, high].
 bool in_range(std::string_view file, int line_no, std::string_view keyword, double value, double low, double high);
 // "  !! file: what !!" between blank lines, the first time only (`done`

@@ -117,6 +117,22 @@ bool face_ok(std::string_view file, int line_no, std::string_view keyword, const
   return true;
 }
 
+bool decimal_comma_refused(std::string_view file, int line_no, std::string_view keyword, std::string_view text) {
+  const std::string_view word = brtl::bounds::decimal_comma_word(text);
+  if (word.empty()) return false;
+  bad_value(file, line_no, keyword, brtl::bounds::decimal_comma_told(word));
+  return true;
+}
+
+void tell_extra_numbers(std::string_view file, int line_no, std::string_view keyword, std::string_view text,
+                        int takes) {
+  const std::string rest = brtl::bounds::numbers_after(text, takes);
+  if (rest.empty()) return;
+  WRITE_INFO("");
+  WRITE_INFO("  ! " + brtl::bounds::extra_numbers(brtl::trim(file), line_no, brtl::trim(keyword), takes, rest) + " !");
+  WRITE_INFO("");
+}
+
 bool in_range(std::string_view file, int line_no, std::string_view keyword, double value, double low, double high) {
   if (value >= low && value <= high) return true;
   bad_value(file, line_no, keyword, "a value is out of range");

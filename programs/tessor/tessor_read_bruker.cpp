@@ -150,6 +150,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       if (!cell_ok(name, line_no, "CELL", {v[0], v[1], v[2], v[3], v[4], v[5]}) ||
           (nw > 7 && !in_range(name, line_no, "CELL", v[6], 1e-3, max_volume)))
         return refuse();
+      tell_extra_numbers(name, line_no, "CELL", from_col(line, 5), 7);
       // The volume written beside the cell is that cell's volume, to the
       // rounding of the file's digits.
       if (nw > 7) {
@@ -168,6 +169,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       std::array<float, 7> v{};
       if (brtl::fmt::read_list(from_col(line, 7), {std::span<float>(v)}) != brtl::fmt::read_ok) return fail("CELLSD");
       if (!deviations_ok(name, line_no, "CELLSD", v)) return refuse();
+      tell_extra_numbers(name, line_no, "CELLSD", from_col(line, 7), 7);
       CELL_PARAM_ESD.param_ESD = {v[0], v[1], v[2]};
       CELL_PARAM_ESD.angle_ESD = {v[3], v[4], v[5]};
       CELL_PARAM_ESD.volume_ESD = v[6];
@@ -204,6 +206,9 @@ void READ_P4P_FILE(std::string_view file_name) {
       FACE_HKL[n] = {v[0], v[1], v[2]};
       FACE_DIST[n] = v[3];
     } else if (k == "SAINGL") {
+      // The values are taken as words, which a comma ends: "2,50" gave a
+      // theta of 2 and its decimals as the next value.
+      if (decimal_comma_refused(name, line_no, "SAINGL", from_col(line, 7))) return refuse();
       brtl::FString<64> a("?"), b("?"), c("?");
       brtl::fmt::read_list(from_col(line, 7), {a, b, c});
       // The count of reflections of the cell refinement and its theta range;
@@ -222,6 +227,9 @@ void READ_P4P_FILE(std::string_view file_name) {
       CIF_cell_measurement_theta_max = c.view();
     } else if (k == "SOURCE") {
       float wave = 0.0f;
+      // The wavelength is a word of the line, which a comma ends ("1,5418"
+      // was the wavelength 1).
+      if (decimal_comma_refused(name, line_no, "SOURCE", from_col(line, 7))) return refuse();
       if (!read_free_real(w[3].view(), wave)) return fail("SOURCE");
       if (!wavelength_ok(name, line_no, "SOURCE", wave)) return refuse();
       SOURCE_TARGET = w[2].view();
@@ -254,6 +262,7 @@ void READ_P4P_FILE(std::string_view file_name) {
         // least 0.1 A keeps every element within 10.
         for (float x : v)
           if (!in_range(name, line_no, k, x, -10.0, 10.0)) return refuse();
+        tell_extra_numbers(name, line_no, k, from_col(line, 5), 3);
         for (int j = 0; j < 3; ++j) UB_MATRIX[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(j)] = v[static_cast<std::size_t>(j)];
         ort[static_cast<std::size_t>(row)] = true;
         if (row == 3 && ort[1] && ort[2]) UB_KNOWN = true;
@@ -357,9 +366,11 @@ void READ_P4P(std::string_view file_name) {
           WRITE_INFO("");
           return;
         }
-        int n = 0;
+        // One number chooses: "2 1" chose the second file without a word.
+        int n = 0, more = 0;
         int got = 0;
-        if (brtl::fmt::read_list(answer, {n}, &got) == brtl::fmt::read_ok && got == 1 && n >= 1) choice = static_cast<std::size_t>(n);
+        if (brtl::fmt::read_list(answer, {n, more}, &got) == brtl::fmt::read_eof && got == 1 && n >= 1)
+          choice = static_cast<std::size_t>(n);
       }
     }
     name = files[choice - 1];

@@ -1,6 +1,7 @@
 // Cells of indexing and data-reduction programs: JANA .m50, Trimmel .red,
 // CrysAlisPro _red.SUM, DENZO .x and DIRAX .rmat files.
 #include "BRTL_Crystallographic_Symmetry_set.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_debug.h"
@@ -17,10 +18,13 @@ namespace {
 
 // What a keyword line of a cell file gives.
 enum class Gives { cell, esd, esd_and_stop, wave, space_group };
+// `takes`: the values of a line past which further numbers are said (0: a
+// line that may carry more, which are passed over without a word).
 struct CellKeyword {
   std::string_view word;
   std::size_t column;
   Gives gives;
+  int takes = 0;
 };
 
 void set_cell(const std::array<float, 6>& v) {
@@ -95,6 +99,7 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
         ok = false;
         return;
       }
+      if (key.takes > 0) tell_extra_numbers(name, line_no, key.word, rest, key.takes);
       if (key.gives == Gives::esd_and_stop) return;
       break;
     }
@@ -105,17 +110,17 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
 
 void READ_M50_FILE(std::string_view file_name, bool& ok) {
   read_cell_file("READ_M50_FILE", file_name, false,
-                 {{"cell", 5, Gives::cell}, {"esdcell", 8, Gives::esd_and_stop}, {"lambda", 7, Gives::wave}}, ok);
+                 {{"cell", 5, Gives::cell, 6}, {"esdcell", 8, Gives::esd_and_stop, 6}, {"lambda", 7, Gives::wave}}, ok);
 }
 
 void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok) {
   read_cell_file("READ_RED_INPUT_FILE", file_name, true,
-                 {{"CELL", 5, Gives::cell}, {"WAVE", 5, Gives::wave}, {"SPGR", 5, Gives::space_group}}, ok);
+                 {{"CELL", 5, Gives::cell, 6}, {"WAVE", 5, Gives::wave, 1}, {"SPGR", 5, Gives::space_group}}, ok);
 }
 
 void READ_X_INPUT_FILE(std::string_view file_name, bool& ok) {
   read_cell_file("READ_X_INPUT_FILE", file_name, false,
-                 {{"unit", 10, Gives::cell}, {"wavelength", 11, Gives::wave}}, ok);
+                 {{"unit", 10, Gives::cell, 6}, {"wavelength", 11, Gives::wave, 1}}, ok);
 }
 
 void READ_RMAT_INPUT_FILE(std::string_view file_name, bool& ok) {
@@ -153,6 +158,16 @@ void READ_SUM_INPUT_FILE(std::string_view file_name, bool& ok) {
         return;
       }
       std::array<float, 3> p{}, pe{}, a{}, ae{};
+      // The values stand in fixed columns: a tab among them moves every
+      // field after it.
+      for (std::size_t r = 5; r <= 6; ++r) {
+        const std::string_view tab = brtl::bounds::column_tab(lines[i + r], 80);
+        if (tab.empty()) continue;
+        bad_value(name, line_no + static_cast<int>(r), "UB - MATRIX", brtl::bounds::tab_in_word(tab));
+        kept.restore();
+        ok = false;
+        return;
+      }
       if (!fields(lines[i + 5], p, pe) || !fields(lines[i + 6], a, ae)) {
         bad_number(name, line_no + 5, "UB - MATRIX");
         kept.restore();

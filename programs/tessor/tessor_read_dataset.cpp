@@ -40,10 +40,14 @@ bool data_set_stem(std::string_view p4p, std::string& stem, bool* merged = nullp
 
 // Numbers cut out of listing lines.
 bool number_in(std::string_view text, float& v) { return fmt::read_list(text, {v}) == fmt::read_ok; }
+// A count is a whole number, read in double precision: "8000.0004" was
+// rounded to 8000, and a count past 2^24 lost its last units in a float.
 bool int_in(std::string_view text, int& v) {
-  float f = 0.0f;
-  if (!number_in(text, f) || std::fabs(f - std::round(f)) > 1e-3f || std::fabs(f) > 2.0e9f) return false;
-  v = static_cast<int>(std::lround(f));
+  double d = 0.0;
+  if (fmt::read_list(text, {d}) != fmt::read_ok) return false;
+  const std::optional<int> n = brtl::bounds::whole(d, -2000000000, 2000000000);
+  if (!n) return false;
+  v = *n;
   return true;
 }
 std::string_view before(std::string_view line, std::string_view text) {

@@ -79,9 +79,11 @@ bool cut_value(std::string_view key, T& value, std::string& line) {
   std::string t;
   std::string work = line;
   if (!cut_attribute(key, work, t)) return false;
-  T v{};
+  // An attribute is one number: the first of "7.1234 3" was taken and the
+  // rest passed over without a word.
+  T v{}, more{};
   int got = 0;
-  if (fmt::read_list(t, {v}, &got) != fmt::read_ok || got != 1) return false;
+  if (fmt::read_list(t, {v, more}, &got) != fmt::read_eof || got != 1) return false;
   value = v;
   line = work;
   return true;

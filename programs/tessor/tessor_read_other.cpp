@@ -266,6 +266,7 @@ void READ_SPF_INPUT_FILE(std::string_view file_name) {
         return fail(line_no, "CELL");
       }
       if (!cell_ok(name, line_no, "CELL", v)) return kept.restore();
+      tell_extra_numbers(name, line_no, "CELL", from_col(line, 5), 6);
       CELL_PARAM.param = {v[0], v[1], v[2]};
       CELL_PARAM.angle = {v[3], v[4], v[5]};
       CELL_KNOWN = true;
@@ -281,6 +282,7 @@ void READ_SPF_INPUT_FILE(std::string_view file_name) {
       // wavelength: the file gives none, and the job keeps its own.
       if (v == 0.0f) continue;
       if (!wavelength_ok(name, line_no, "LAMBDA", v)) return kept.restore();
+      tell_extra_numbers(name, line_no, "LAMBDA", from_col(line, 8), 1);
       WAVELENGTH = v;
       WAVE_KNOWN = true;
       WRITE_INFO(brtl::fmt::format_line("(5X,A,F10.5,A)", {">> Wavelength : ", WAVELENGTH, " A"}));

@@ -115,6 +115,15 @@ bool library_refused_file() {
 
 bool first_number(std::string_view text, float& v) { return read_free_real(text, v); }
 
+// The count of atoms of a PCR file, the first number of the line after
+// "!Nat": read as a number and taken when it is whole ("1.5" did not read as
+// an integer, and the atoms of the file were passed over without a word).
+std::optional<double> pcr_count_value(std::string_view line) {
+  double v = 0.0;
+  if (brtl::fmt::read_list(line, {v}) != brtl::fmt::read_ok) return std::nullopt;
+  return v;
+}
+
 // The 1-based number of the first line whose first word begins with `key`
 // (any case); 0 when none does.
 int line_of_key(const std::vector<std::string>& lines, std::string_view key) {
@@ -215,11 +224,18 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
     diffrac::bad_value(name, static_cast<int>(na) + 2, "Nat", "'" + g + "' is no number");
     return false;
   }
-  if (na + 1 >= lines.size() || brtl::fmt::read_list(lines[na + 1], {nat}) != brtl::fmt::read_ok) return true;
-  if (nat < 0) {
+  const std::optional<double> count = na + 1 < lines.size() ? pcr_count_value(lines[na + 1]) : std::nullopt;
+  if (!count) return true;
+  if (*count < 0) {
     diffrac::bad_value(name, static_cast<int>(na) + 2, "Nat", "the count of atoms is negative");
     return false;
   }
+  if (!std::isfinite(*count) || std::trunc(*count) != *count) {
+    diffrac::bad_value(name, static_cast<int>(na) + 2, "Nat", "the count of atoms is not a whole number");
+    return false;
+  }
+  if (*count > MAX_ATOMS) return true;
+  nat = static_cast<int>(*count);
   // More atoms than the list holds: the reader says so and reads none.
   if (nat > MAX_ATOMS) return true;
   std::size_t a = find_line(lines, 0, "!atom", true);
@@ -322,9 +338,10 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
   // Number of atoms.
   int nat = ATOM_COUNT;
   std::size_t na = find_line(lines, 0, "!Nat", false);
-  if (na + 1 < lines.size()) {
-    int n = 0;
-    if (brtl::fmt::read_list(lines[na + 1], {n}) == brtl::fmt::read_ok) nat = n;
+  if (const std::optional<double> count = na + 1 < lines.size() ? pcr_count_value(lines[na + 1]) : std::nullopt) {
+    // (a whole number of at least 0, as checked; one past the list's atoms
+    // is told below)
+    nat = static_cast<int>(std::min(*count, 1.0e9));
   }
   bool atoms_read = false;
   if (nat > MAX_ATOMS) {

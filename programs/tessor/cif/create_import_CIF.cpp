@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -107,10 +108,14 @@ std::optional<std::vector<std::string>> header_records(const fs::path& file) {
     left -= record.size();
     if (records.empty()) {
       if (const std::size_t p = record.find("HDRBLKS:"); p != std::string::npos) {
-        const std::string v = record.substr(p + 8, std::min<std::size_t>(72, record.size() - p - 8));
+        std::string v = record.substr(p + 8, std::min<std::size_t>(72, record.size() - p - 8));
+        v = v.substr(0, v.find_first_of("\r\n"));  // (a text copy's line)
         char* end = nullptr;
         const long n = std::strtol(v.c_str(), &end, 10);
-        if (end == v.c_str() || n < 1 || n > max_header_blocks)
+        // The count is the record's one word: "5.5" and "5abc" were 5 blocks.
+        const bool alone = std::all_of(static_cast<const char*>(end), v.c_str() + v.size(),
+                                       [](char c) { return c == ' ' || c == '\0'; });
+        if (end == v.c_str() || !alone || n < 1 || n > max_header_blocks)
           return refuse("HDRBLKS is not a header of 1 to " + std::to_string(max_header_blocks) + " blocks");
         sized = true;
         const std::size_t header = static_cast<std::size_t>(n) * 512;
@@ -162,7 +167,9 @@ bool header_values(const fs::path& file, std::string_view key, const std::string
   float x = 0.0f;
   while (out.size() < n && in >> x) out.push_back(x);
   const std::string head = std::string(key) + " \"" + t(v) + "\": ";
-  if (out.size() < n) {
+  // A word glued to the last value taken ("50.0abc", "50,5": the read
+  // stopped at it and took 50) spoils it as well.
+  if (out.size() < n || !brtl::bounds::glued_word(v, static_cast<int>(n)).empty()) {
     refuse_frame(file, head + "not " + std::to_string(n) + (n == 1 ? " number" : " numbers"));
     return false;
   }

@@ -431,6 +431,15 @@ TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
       // (a row with a word glued to a number was passed over: no matrix)
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT1 -0.1234abc 0.0567 0.0120\n",
        "    !! P.P4P, line 2: a value of ORT1 cannot be read as a number; the file is not read !!"},
+      // (the wavelength and the theta range are words of the line, which a
+      // comma ended: "1,5418" was the wavelength 1, "2,50 27,50" the range
+      // 2 to 50)
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nSOURCE MO 1,5418 0.70930\n",
+       "    !! P.P4P, line 2: SOURCE: 1,5418 is not a number here: it has a decimal comma"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nSAINGL 9999 2,50 27,50\n",
+       "    !! P.P4P, line 2: SAINGL: 2,50 is not a number here: it has a decimal comma"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nSAINGL 99,99 2.50 27.50\n",
+       "    !! P.P4P, line 2: SAINGL: 99,99 is not a number here: it has a decimal comma"},
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCSIZE 1e30 0.2 0.3\n", "    !! P.P4P, line 2: CSIZE: a value is out of range"},
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCSIZE 0.1 inf 0.3\n", "    !! P.P4P, line 2: CSIZE: a value is out of range"},
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCSIZE 0.1 0.2 -90\n", "    !! P.P4P, line 2: CSIZE: a value is out of range"},
@@ -465,6 +474,11 @@ TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
            sum_line(90, 0, 104.567, -0.01, 90, 0),
        "    !! E_RED.SUM, line 7: UB - MATRIX: a value is negative or not finite"},
       {"CELL e_red.sum", "e_red.sum", "wavelength (ang): a1    inf\n", "    !! E_RED.SUM, line 1: WAVELENGTH: Wrong wavelength value"},
+      // (the cell block stands in fixed columns, which a tab moves)
+      {"CELL e_red.sum", "e_red.sum",
+       "UB - MATRIX:\n 1\n 2\n 3\n 4\n" + sum_line(7.1234, 0.001, 9.8765, 0.002, 11.2233, 0.003) + "  \t" +
+           sum_line(90, 0, 104.567, 0.01, 90, 0).substr(6),
+       "    !! E_RED.SUM, line 7: UB - MATRIX: a tab in '<TAB>90.0000' (a tab does not separate words here)"},
       {"READ_SPF s.in", "s.in", "cell 5 6 inf 90 90 90\n", "    !! S.IN, line 1: CELL: Wrong cell parameters values"},
       {"READ_SPF s.in", "s.in", "cell 5 6 7 90 90 90\nlambda 1e30\n", "    !! S.IN, line 2: LAMBDA: Wrong wavelength value"},
       {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nCELL 5 6 -1 100\n", "    !! T.OUT, line 2: CELL: Wrong cell parameters values"},
@@ -510,6 +524,56 @@ TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
     EXPECT_EQ(FACE_COUNT, 1);
     EXPECT_FLOAT_EQ(FACE_DIST[1], 0.5f);
     EXPECT_EQ(ATOM_COUNT, 0);
+  }
+}
+
+// A keyword line of a cell file with more numbers than its keyword takes
+// is read and says what it leaves (the numbers past them were passed over
+// without a word); the lines that carry more on purpose (the volume of a
+// P4P cell, the further wavelengths of its SOURCE) say nothing.
+TEST_F(Diffrac, NumbersPastThoseAKeywordTakesAreSaid) {
+  struct Case {
+    std::string keyword, file, text, message;
+  };
+  const std::string cell = "7.1234 9.8765 11.2233 90 104.567 90";
+  const Case cases[] = {
+      {"CELL p.p4p", "p.p4p", "CELL " + cell + " 764.2 3\n", "    ! file P.P4P, line 1: CELL takes 7 numbers; ignored: 3 !\n"},
+      {"CELL p.p4p", "p.p4p", "CELL " + cell + " 764.2\nCELLSD 0.001 0.001 0.001 0 0.01 0 0.2 5\n",
+       "    ! file P.P4P, line 2: CELLSD takes 7 numbers; ignored: 5 !\n"},
+      {"CELL p.p4p", "p.p4p", "CELL " + cell + " 764.2\nORT1 0.1 0 0 0.2\n",
+       "    ! file P.P4P, line 2: ORT1 takes 3 numbers; ignored: 0.2 !\n"},
+      {"CELL a.m50", "a.m50", "cell " + cell + " 764.2\n", "    ! file A.M50, line 1: cell takes 6 numbers; ignored: 764.2 !\n"},
+      {"CELL a.m50", "a.m50", "cell " + cell + "\nesdcell 0.001 0.002 0.003 0 0.01 0 0.2\n",
+       "    ! file A.M50, line 2: esdcell takes 6 numbers; ignored: 0.2 !\n"},
+      {"CELL b.red", "b.red", "CELL " + cell + "\nWAVE 1.54178 1.5\n", "    ! file B.RED, line 2: WAVE takes 1 number; ignored: 1.5 !\n"},
+      {"CELL b.red", "b.red", "CELL " + cell + " 0 0\n", "    ! file B.RED, line 1: CELL takes 6 numbers; ignored: 0 0 !\n"},
+      {"CELL c.x", "c.x", "unit cell " + cell + " 1\n", "    ! file C.X, line 1: unit takes 6 numbers; ignored: 1 !\n"},
+      {"CELL c.x", "c.x", "unit cell " + cell + "\nwavelength 0.9795 2\n",
+       "    ! file C.X, line 2: wavelength takes 1 number; ignored: 2 !\n"},
+      {"READ_SPF s.in", "s.in", "cell " + cell + " 9\n", "    ! file S.IN, line 1: CELL takes 6 numbers; ignored: 9 !\n"},
+      {"READ_SPF s.in", "s.in", "cell " + cell + "\nlambda 0.71073 1\n",
+       "    ! file S.IN, line 2: LAMBDA takes 1 number; ignored: 1 !\n"},
+      // Words after the values are no numbers; the P4P volume and SOURCE
+      // lines carry their further values as written.
+      {"CELL b.red", "b.red", "CELL " + cell + " ! the cell\n", ""},
+      {"CELL p.p4p", "p.p4p", "CELL " + cell + " 764.2\nSOURCE MO 0.71073 0.70930 0.71359 0.63229 1.0 50.0 30.0\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset();
+    tessor_test::write_file(c.file, c.text);
+    tessor_test::Screen s;
+    if (c.keyword.substr(0, 5) == "CELL ")
+      kw(c.keyword);
+    else
+      run_kw(c.keyword);
+    if (c.message.empty()) {
+      EXPECT_FALSE(has(s.text(), " takes ")) << s.text();
+    } else {
+      EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    }
+    EXPECT_TRUE(CELL_KNOWN);
+    expect_cell({7.1234f, 9.8765f, 11.2233f, 90, 104.567f, 90}, c.file.c_str());
   }
 }
 
@@ -893,6 +957,45 @@ TEST_F(Diffrac, FinalYWithASpoiltElementLineKeepsEveryReflection) {
   }
 }
 
+// An attribute of a final.y element is one number: one of two numbers (or
+// of a number and a word) took its first without a word, the cell "7.1234
+// 3" as 7.1234 and the index "-2 5" as -2.  Such an element is told as any
+// element whose attributes are not numbers.
+TEST_F(Diffrac, FinalYAttributeOfMoreThanOneNumberIsNone) {
+  const std::string good = tessor_test::read_file((data_dir / "final.y").string());
+  struct Case {
+    std::string from, to, message;
+    int reflections;  // those written; -1: none, the file refused
+  };
+  const Case cases[] = {
+      {"A=\"7.1234\"", "A=\"7.1234 3\"", "!! final.y, line 5: the attributes of DIMENSIONS are missing", -1},
+      {"GAMMA=\"90.000\"", "GAMMA=\"90.000,5\"", "!! final.y, line 5: the attributes of DIMENSIONS are missing", -1},
+      {"DL=\"0.3333\"", "DL=\"0.3333 1\"", "!! final.y, line 6: the attributes of QVEC are missing", 3},
+      {"H=\"-2\"", "H=\"-2 5\"", "!! final.y, line 14: the attributes of INDEX are missing", 2},
+      {"H=\"-2\"", "H=\"-2 x\"", "!! final.y, line 14: the attributes of INDEX are missing", 2},
+      {"I=\"98.70\"", "I=\"98.70 1\"", "!! final.y, line 15: the attributes of INTENSITY are missing", 2},
+      {"SIGMA=\"1.50\"", "SIGMA=\"1.50 0.5\"", "!! final.y, line 15: the attributes of INTENSITY are missing", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string text = good;
+    ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    tessor_test::write_file("final.y", text);
+    fs::remove("final_y_mod.HKL");
+    auto r = tessor_test::run_tessor({";FILE final.y;"}, "");
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    if (c.reflections < 0) {
+      EXPECT_FALSE(fs::exists("final_y_mod.HKL"));
+    } else {
+      EXPECT_NE(r.screen.find(" >> final_y_mod.HKL file (SHELX format) has been created: " + std::to_string(c.reflections) +
+                              " reflections."),
+                std::string::npos)
+          << r.screen;
+    }
+  }
+}
+
 // A modulation vector is checked as the QVEC keyword's vectors are: a
 // component that is not a number within +-10 refuses the file, which leaves
 // the job's cell and vectors and writes no reflection file.
@@ -1033,6 +1136,11 @@ TEST_F(Diffrac, SadabsCheckedAbsentAndWrittenValues) {
       {with("transmission: 0.6543 0.7456", "transmission: 0.8 0.7"),
        "    !! abc.abs, line 10: transmission: the minimum is above the maximum; the file is not read !!"},
       {with("      8000 total and", "        -1 total and"), "    !! abc.abs, line 6: total and: a value is out of range"},
+      // (a count within a thousandth of a whole number was taken rounded)
+      {with("      8000 total and", " 8000.0004 total and"),
+       "    !! abc.abs, line 6: a value of total and cannot be read as a number; the file is not read !!"},
+      {with("     1990 unique reflections left", "  1990.001 unique reflections left"),
+       "    !! abc.abs, line 9: a value of unique reflections cannot be read as a number"},
       {with("wR2(int) = 0.0812", "wR2(int) = 99999999"), "    !! abc.abs, line 7: wR2(int): a value is out of range"},
   };
   for (const Case& c : refused) {
@@ -1532,6 +1640,14 @@ TEST_F(DiffracRun, P4pFileChosenInTheFolder) {
   EXPECT_TRUE(has(r.screen, "   List of .P4P files in the current folder:\n   \n      1: B.P4P\n      2: a.p4p\n   \n"))
       << r.screen;
   EXPECT_TRUE(has(r.screen, "    . P4P file: a.p4p\n")) << r.screen;
+  // An answer of two numbers or of a number and a word chooses none (the
+  // first number chose the file): the prompt comes again.
+  for (const char* answers : {"READ_P4P\n2 1\n1\nEND\n", "READ_P4P\n2 x\n1\nEND\n", "READ_P4P\n2,1\n1\nEND\n"}) {
+    SCOPED_TRACE(answers);
+    r = tessor_test::run_tessor({}, answers);
+    EXPECT_TRUE(has(r.screen, "    . P4P file: B.P4P\n")) << r.screen;
+    EXPECT_FALSE(has(r.screen, "    . P4P file: a.p4p\n")) << r.screen;
+  }
   r = tessor_test::run_tessor({}, "READ_P4P\nx\n");
   EXPECT_TRUE(has(r.screen, "    !! End of input: no .P4P file selected !!")) << r.screen;
   EXPECT_EQ(r.status, 0);
@@ -1679,12 +1795,17 @@ TEST_F(DiffracRun, FrameHeaderFollowedByZeros) {
   fs::current_path("..");
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_TRUE(has(tessor_test::read_file("run/import.cif"), "Date of experiment     : 14/03/2019"));
-  frame({"FORMAT :86", "HDRBLKS:0"});
-  fs::current_path("run");
-  r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
-  fs::current_path("..");
-  EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_TRUE(has(r.screen, "sample1_01_0001.sfrm: HDRBLKS is not a header of 1 to 4096 blocks")) << r.screen;
+  // (a count that is no whole number, or has a word glued to it, was read
+  // as its integer part)
+  for (const char* blocks : {"HDRBLKS:0", "HDRBLKS:5.5", "HDRBLKS:5abc"}) {
+    SCOPED_TRACE(blocks);
+    frame({"FORMAT :86", blocks, "CREATED:03/14/19 10:11:12", "TARGET :Mo", "DETTYPE:CMOS-PHOTON100"});
+    fs::current_path("run");
+    r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+    fs::current_path("..");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, "sample1_01_0001.sfrm: HDRBLKS is not a header of 1 to 4096 blocks")) << r.screen;
+  }
 }
 
 // A number of the first frame's header that its meaning or the field of
@@ -1719,6 +1840,11 @@ TEST_F(DiffracRun, FrameHeaderValuesOutsideTheirBoundsAreRefused) {
       {"LOWTEMP:", "LOWTEMP:1 inf -4500", "LOWTEMP \"1 inf -4500\": not 3 numbers"},
       {"SOURCEK:", "SOURCEK:500", "SOURCEK \"500\": not a voltage from 0 to 99.99 kV"},
       {"SOURCEM:", "SOURCEM:nan", "SOURCEM \"nan\": not 1 number"},
+      // A word glued to a value, or a decimal comma, ended its read: the
+      // number before it was taken.
+      {"SOURCEK:", "SOURCEK:50,5", "SOURCEK \"50,5\": not 1 number"},
+      {"SOURCEM:", "SOURCEM:1.4mA", "SOURCEM \"1.4mA\": not 1 number"},
+      {"LOWTEMP:", "LOWTEMP:1 -17315 -4500abc", "LOWTEMP \"1 -17315 -4500abc\": not 3 numbers"},
   };
   for (const auto& c : refused) {
     const auto r = run_with(c.key, c.record);

@@ -1396,6 +1396,11 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
        "    !! a.pcr, line 7: atom Na: '0.10000abc' is no number; the file is not read !!"},
       {"a.pcr", "READ_PCR a.pcr", " 1.54056  1.54439", " 1.54056abc  1.54439", "line 3: lambda1: '1.54056abc' is no number"},
       {"a.pcr", "READ_PCR a.pcr", "   1   0   0\n", "   1abc   0   0\n", "line 5: Nat: '1abc' is no number"},
+      // A count that is no whole number did not read as an integer: the
+      // atoms of the file were passed over, the rest taken, without a word.
+      {"a.pcr", "READ_PCR a.pcr", "   1   0   0\n", "   1.5   0   0\n",
+       "    !! a.pcr, line 5: Nat: the count of atoms is not a whole number; the file is not read !!"},
+      {"a.pcr", "READ_PCR a.pcr", "   1   0   0\n", "   nan   0   0\n", "line 5: Nat: the count of atoms is not a whole number"},
       // So is one with a decimal comma, which read as two numbers (the
       // wavelength 1 of "1,54056").
       {"a.pcr", "READ_PCR a.pcr", " 1.54056  1.54439", " 1,54056  1.54439", "line 3: lambda1: '1,54056' is no number"},
