@@ -10,10 +10,13 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "BRTL_Optimization_LSQ_types.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "graphics/plot_state.h"
 
@@ -105,5 +108,21 @@ inline constexpr const char* listing_rule = "            -----------------------
 // The two wavelengths of the constant-wavelength model are on when Inst,
 // its bit of value 2 cleared, is 1.
 inline bool two_wavelengths(std::int32_t inst) { return (inst & ~2) == 1; }
+
+// A pair of wavelengths makes a doublet when they differ (by 1E-6 A or
+// more); its second component is then placed by the ratio Lambda2/Lambda1.
+inline bool wavelengths_differ(float lambda1, float lambda2) { return !(std::fabs(lambda1 - lambda2) < 1.0e-6f); }
+
+// What is wrong with the wavelengths of a job, empty when they are taken:
+// each is 0 (none) or a wavelength, and a doublet needs a first
+// wavelength to give its ratio.
+inline std::string wavelength_pair_fault(float lambda1, float lambda2) {
+  for (const float lambda : {lambda1, lambda2})
+    if (std::string f = brtl::bounds::wavelength_fault(lambda); !f.empty()) return f;
+  if (wavelengths_differ(lambda1, lambda2) && lambda1 == 0.0f)
+    return "first wavelength is 0 while the second is " + brtl::short_number(lambda2) +
+           " A: the two give no ratio";
+  return {};
+}
 
 }  // namespace vireo2006

@@ -139,8 +139,9 @@ void single_peaks(const Pattern& pat, int npk) {
     Init_Profile_Arrays(pat, prof);
     st.info(k + 2).file_name = fmt::format_line("(A,I2)", {"Peak_number: ", k + 1});
     const float pos = v(Fit_Job.Nbac + 10 + 4 * k);
+    const bool second = two && cw_peaks.has_second[K];
     BRTL_PowderProfiles_Finger::calc_pseudo_voigt(xin, p1, pos, cw_peaks.e1[K], cw_peaks.H1[K], sl, dl);
-    if (two)
+    if (second)
       BRTL_PowderProfiles_Finger::calc_pseudo_voigt(xin, p2, cw_peaks.p2[K], cw_peaks.e2[K], cw_peaks.H2[K], sl, dl);
     for (std::size_t j = 0; j < xin.size(); ++j) {
       int j0 = 0;
@@ -148,7 +149,7 @@ void single_peaks(const Pattern& pat, int npk) {
       const float bg = background_at(
           xin[j], std::span<const float>(Fit_Vector.Value.data() + 9, static_cast<std::size_t>(Fit_Job.Nbac)), j0, w0,
           w1);
-      prof.Y[idx[j]] = cw_peaks.I1[K] * p1[j] + (two ? cw_peaks.I2[K] * p2[j] : 0.0f) + bg;
+      prof.Y[idx[j]] = cw_peaks.I1[K] * p1[j] + (second ? cw_peaks.I2[K] * p2[j] : 0.0f) + bg;
     }
   }
   brtl::units::OutputFile out("farrow_obscalc.xyy", std::ios::trunc);

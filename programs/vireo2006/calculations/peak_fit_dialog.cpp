@@ -269,10 +269,16 @@ bool read_back() {
     msg::Show_Error_Message(" Error in the wavelength fields!");
     return false;
   }
+  // Wavelengths that give no ratio place no second component: refused as
+  // cells that do not read, with what is wrong.
+  if (const std::string f = wavelength_pair_fault(Fit_Job.Lambda1, Fit_Job.Lambda2); !f.empty()) {
+    msg::Show_Error_Message(" Error in the wavelength fields! The " + f);
+    return false;
+  }
   kit::WGridGetCellCheckBox(grid_wave, 4, 1, Fit_Job.Ka_Ratio_Flag);
   v.Code[0] = static_cast<std::int16_t>(Fit_Job.Ka_Ratio_Flag);
   v.Value[0] = Fit_Job.Ka_Ratio;
-  if (std::fabs(Fit_Job.Lambda1 - Fit_Job.Lambda2) < 1.0e-6f) {
+  if (!wavelengths_differ(Fit_Job.Lambda1, Fit_Job.Lambda2)) {
     Fit_Job.Inst = 0;
     Fit_Job.Lambda_Ratio = 1.0f;
   } else {

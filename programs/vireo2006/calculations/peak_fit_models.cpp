@@ -52,8 +52,10 @@ void cw_peak_tables(const LSQ_VECTOR_TYPE& v, int npk) {
     const float theta = p1 * to_rad;
     cw_peaks.H1[K] = cw_width(U, V, W, Z, dG, theta, cw_peaks.dH1[K]);
     cw_peaks.e1[K] = eta0 + X * p1 + dE;
-    if (two) {
-      const float s2 = Fit_Job.Lambda_Ratio * std::sin(theta);
+    const float s2 = two ? Fit_Job.Lambda_Ratio * std::sin(theta) : 0.0f;
+    // The second wavelength reflects only where its sin(theta2) is below 1.
+    cw_peaks.has_second[K] = two && std::fabs(s2) < 1.0f;
+    if (cw_peaks.has_second[K]) {
       const float theta2 = std::asin(s2);
       cw_peaks.p2[K] = theta2 * 114.59156f;
       cw_peaks.dp2[K] = Fit_Job.Lambda_Ratio * std::cos(theta) / std::cos(theta2);
@@ -62,7 +64,7 @@ void cw_peak_tables(const LSQ_VECTOR_TYPE& v, int npk) {
       cw_peaks.I2[K] = cw_peaks.I1[K] * r;
     } else {
       cw_peaks.p2[K] = p1;
-      cw_peaks.dp2[K] = 1.0f;
+      cw_peaks.dp2[K] = two ? 0.0f : 1.0f;
       cw_peaks.H2[K] = 0.0f;
       cw_peaks.e2[K] = 0.0f;
       cw_peaks.I2[K] = 0.0f;
@@ -180,7 +182,7 @@ void CW_Profile_Point(int i, float x, float& y, LSQ_VECTOR_TYPE& v, bool der, fl
     const auto b = static_cast<std::size_t>(first + 4 * k);
     const float p1 = v.Value[b];
     float P[2] = {0.0f, 0.0f};
-    for (int c = 0; c < (two ? 2 : 1); ++c) {
+    for (int c = 0; c < (cw_peaks.has_second[K] ? 2 : 1); ++c) {
       const float pos = c == 0 ? p1 : cw_peaks.p2[K];
       const float H = c == 0 ? cw_peaks.H1[K] : cw_peaks.H2[K];
       const float In = c == 0 ? cw_peaks.I1[K] : cw_peaks.I2[K];

@@ -38,10 +38,14 @@ inline LSQ_VECTOR_TYPE TOF_Work_Vector;
 
 // Per-peak quantities of the last constant-wavelength evaluation (peak k is
 // element [k-1]): K-alpha1 intensity, FWHM and eta, K-alpha2 position,
-// intensity, FWHM and eta.
+// intensity, FWHM and eta, and whether the peak has a K-alpha2 component
+// at all (with two wavelengths, unless the second one's Bragg angle does
+// not exist: Lambda2/Lambda1 sin(theta) of 1 or more, near backscattering).
+// A peak without it has I2, H2 and its factors 0 and p2 = p1.
 struct CW_PEAK_TABLE {
   std::array<float, max_fit_peaks> I1{}, H1{}, e1{}, p2{}, I2{}, H2{}, e2{}, dp2{};
   std::array<std::array<float, 4>, max_fit_peaks> dH1{}, dH2{};  // dH/dU, dV, dW, dZ
+  std::array<bool, max_fit_peaks> has_second{};
 };
 inline CW_PEAK_TABLE cw_peaks;
 

@@ -201,8 +201,8 @@ void Read_Pik_File(const std::string& file_name, bool& failed) {
     const std::string werr = " => Error at reading: Lambda1,Lambda2 or d2tof ! ";
     if (cw) {
       r.read(werr, false, {job.Lambda1, job.Lambda2});
-      for (const float lambda : {job.Lambda1, job.Lambda2})
-        if (const std::string f = brtl::bounds::wavelength_fault(lambda); !f.empty()) r.fail(werr + "the " + f, false);
+      if (const std::string f = wavelength_pair_fault(job.Lambda1, job.Lambda2); !f.empty())
+        r.fail(werr + "the " + f, false);
     } else {
       r.read(werr, false, {job.D2tof});
       r.bound(werr, false, "the d-to-TOF coefficient", job.D2tof, 0.0, max_d2tof);

@@ -263,6 +263,76 @@ TEST_F(CwFit, ListingResolutionTableAndSinglePeaks) {
   EXPECT_EQ(xyy[0].size(), 12u * 7u);
 }
 
+// A copper doublet fitted up to 2theta 180: the peak at 176 has no second
+// component (its Bragg angle for Lambda2 does not exist), the one at 165
+// has.  The fit finds both from a shifted start, and the single peaks it
+// plots and writes hold numbers only.
+TEST_F(CwFit, ABackscatteringPeakFitsAndWritesNumbersOnly) {
+  auto job = [](float p1, float p2) {
+    Fit_Job = {};
+    Fit_Settings = {};
+    Fit_Vector = {};
+    Fit_Job.X_Init = 160.0f;
+    Fit_Job.X_Fin = 180.0f;
+    Fit_Job.Nbac = 2;
+    Fit_Job.Npeak = 2;
+    Fit_Job.Inst = 1;
+    Fit_Job.Lambda1 = 1.5406f;
+    Fit_Job.Lambda2 = 1.5444f;
+    Fit_Job.Lambda_Ratio = 1.5444f / 1.5406f;
+    Fit_Job.Plot_Peaks = true;
+    Fit_Settings.Max_Cycles = 200;
+    auto& bp = lists().Background_Points;
+    bp.np = 2;
+    bp.x[0] = 160.0f;
+    bp.x[1] = 180.0f;
+    auto& v = Fit_Vector;
+    v.N_Params = 19;
+    const float values[19] = {0.5f, 0, 0, 0, 0, 0.04f, 0, 0.4f, 0, 50, 60, p1, 3000, 0, 0, p2, 2000, 0, 0};
+    for (int k = 0; k < 19; ++k) v.Value[static_cast<std::size_t>(k)] = values[k];
+    for (int k : {5, 9, 10, 11, 12, 15, 16}) v.Code[static_cast<std::size_t>(k)] = 1;
+    for (std::size_t k = 0; k < 2; ++k) lists().Picked_Peaks.peaks[k].Active = 1;
+  };
+  Pattern pat;
+  job(165.0f, 176.0f);
+  for (float x = 150.0f; x < 179.99f; x += 0.02f) {
+    float y = 0.0f;
+    CW_Profile_Point(pat.X.empty() ? 1 : 2, x, y, Fit_Vector);
+    pat.X.push_back(x);
+    pat.Y.push_back(y);
+  }
+  pat.Npts = static_cast<int>(pat.X.size());
+  pat.Sigma = pat.Y;
+  pat.Y_Calc.assign(pat.X.size(), 0.0f);
+  pat.Background.assign(pat.X.size(), 0.0f);
+  pat.Title = "Doublet near backscattering";
+  pat.Scattering_Variable = "2theta";
+  job(165.05f, 175.95f);
+  store().num_profiles = 1;
+  brtl::units::clear_write_fault();
+  int status = 0;
+  answer_boxes(1);
+  Run_CW_Fit("back.dat", pat, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(Fit_Job.Fit_Done);
+  EXPECT_TRUE(brtl::units::write_fault_message().empty()) << brtl::units::write_fault_message();
+  EXPECT_NEAR(lists().Picked_Peaks.peaks[0].Peak_Position, 165.0f, 1e-3f);
+  EXPECT_NEAR(lists().Picked_Peaks.peaks[1].Peak_Position, 176.0f, 1e-3f);
+  EXPECT_NEAR(lists().Picked_Peaks.peaks[1].Peak_Intensity, 2000.0f, 1.0f);
+  ASSERT_EQ(store().num_profiles, 3);
+  for (int k = 2; k <= 3; ++k)
+    for (float y : store().pattern(k).Y) ASSERT_TRUE(std::isfinite(y)) << "peak " << k - 1;
+  const auto xyy = read_lines("farrow_obscalc.xyy");
+  ASSERT_EQ(xyy.size(), static_cast<std::size_t>(pat.Npts));
+  for (const auto& l : xyy) ASSERT_EQ(l.find_first_of("nN*"), std::string::npos) << l;
+  for (const char* f : {"back_pf.out", "back-1600-1800.pik"}) {
+    SCOPED_TRACE(f);
+    const auto lines = read_lines(f);
+    ASSERT_FALSE(lines.empty());
+    for (const auto& l : lines) EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
+  }
+}
+
 TEST_F(CwFit, RefusedJobsWriteNothing) {
   const auto c = scipy_cases()[0];
   Pattern pat = load_pattern(c.file);

@@ -112,6 +112,96 @@ TEST_F(FitDialog, EqualWavelengthsCancelAndBadCells) {
   EXPECT_EQ(boxes().back(), "ERROR: The background line is not yet selected!");
 }
 
+// Wavelengths typed into the grid: a pair that gives no ratio for the
+// second component (a first wavelength of 0 beside another one, a
+// negative or absurd one) is refused as a cell that does not read, and
+// the fit keeps the mode and ratio it had; a pair with a ratio, or none
+// at all, is taken.
+TEST_F(FitDialog, WavelengthsThatGiveNoRatioAreRefused) {
+  struct Case {
+    const char *l1, *l2, *reason;  // no reason: taken
+    int inst;
+    float ratio;
+  } cases[] = {
+      {"0", "1.5444", "The first wavelength is 0 while the second is 1.5444 A: the two give no ratio", 0, 0},
+      {"-1.5406", "1.5444", "The wavelength -1.5406 is not 0 or between 0.01 and 100 A", 0, 0},
+      {"1.5406", "-1.5444", "The wavelength -1.5444 is not 0 or between 0.01 and 100 A", 0, 0},
+      {"1e30", "1.5444", "The wavelength 1e+30 is not 0 or between 0.01 and 100 A", 0, 0},
+      {"0", "0", nullptr, 0, 1.0f},
+      {"1.5406", "1.5444", nullptr, 1, 1.5444f / 1.5406f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.l1) + " " + c.l2);
+    picked_job();
+    Fit_Job.Inst = 3;
+    Fit_Job.Lambda_Ratio = -7.0f;
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    kit::test::queue_dialog(dialog_cw_fit, {}, 1, {{1614, 1, 1, c.l1}, {1614, 2, 1, c.l2}});
+    answer_boxes(1);
+    bool failed = !c.reason;
+    CW_Fit_Dialog(failed);
+    EXPECT_EQ(failed, c.reason != nullptr);
+    if (c.reason) {
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0], std::string(" Error in the wavelength fields! ") + c.reason);
+      EXPECT_EQ(Fit_Job.Inst, 3);
+      EXPECT_EQ(Fit_Job.Lambda_Ratio, -7.0f);
+    } else {
+      EXPECT_TRUE(boxes().empty());
+      EXPECT_EQ(Fit_Job.Inst, c.inst);
+      EXPECT_EQ(Fit_Job.Lambda_Ratio, c.ratio);
+    }
+  }
+}
+
+// A user who loads a job and types a first wavelength of 0 beside the
+// second gets the box and no fit; a job file with such wavelengths is
+// refused at its line, and no dialog opens.
+TEST_F(FitDialog, NoFitFromWavelengthsWithoutARatio) {
+  std::filesystem::copy_file(vireo_test::data("neutron.dat"), "neutron.dat");
+  vireo2006::Set_Plot_Mode_None();
+  kit::test::queue_dialog(104, {{1002, "1"}}, 1);  // free format
+  Open_Data_Files((folder_ / "neutron.dat").string());
+  ASSERT_EQ(store().num_profiles, 1);
+  auto job = [](const char* waves) {
+    std::ofstream("job.pik") << "PbSO4 two peaks\n"
+                                "! Ang_init   Ang_fin  Nbac Npeak  Ncyc   Inte  Inst  Jobt  Cont Weight Corr Constr\n"
+                                "31.5 42.5 2 2 200 0 1 0 0 70 0 0\n"
+                             << waves
+                             << "\n0.5 0\n0 0\n0 0\n0 0\n0 0\n0.09 1\n0 0\n0.1 1\n0 0\n"
+                                "31.5 393 1\n42.5 209 1\n36.9 380 0 0 1 1 0 0\n40.35 380 0 0 1 1 0 0\n";
+  };
+  job("1.909 1.909");
+  kit::test::queue_file((folder_ / "job.pik").string());
+  kit::test::queue_dialog(dialog_cw_fit, {{1738, "1"}}, 1, {{1614, 1, 1, "0"}, {1614, 2, 1, "1.5444"}});
+  answer_boxes(2);
+  Run_Command(40224);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], " Error in the wavelength fields! The first wavelength is 0 while the second is 1.5444 A: the "
+                        "two give no ratio");
+  EXPECT_FALSE(Fit_Job.Fit_Done);
+  EXPECT_FALSE(std::filesystem::exists("neutron_pf.out"));
+  EXPECT_FALSE(std::filesystem::exists("farrow_obscalc.xyy"));
+
+  kit::test::reset();
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+  Fit_Job = {};
+  job("0 1.909");
+  kit::test::queue_file((folder_ / "job.pik").string());
+  answer_boxes(2);
+  Run_Command(40224);
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[0], " => Error at reading: Lambda1,Lambda2 or d2tof ! the first wavelength is 0 while the second "
+                        "is 1.909 A: the two give no ratio (" +
+                            (folder_ / "job.pik").string() + ", line 4)");
+  EXPECT_EQ(boxes()[1], "Error Reading the PIK file!");
+  EXPECT_FALSE(Fit_Job.Pik_Loaded);
+  EXPECT_FALSE(Fit_Job.Fit_Done);
+  EXPECT_FALSE(std::filesystem::exists("neutron_pf.out"));
+  EXPECT_TRUE(brtl::units::write_fault_message().empty()) << brtl::units::write_fault_message();
+}
+
 TEST_F(FitDialog, LoadPikConfirmAndFit) {
   std::filesystem::copy_file(vireo_test::data("neutron.dat"), "neutron.dat");
   vireo2006::Set_Plot_Mode_None();

@@ -182,6 +182,87 @@ TEST_F(PeakFitModels, WindowAndClippingRules) {
   EXPECT_NE(Fit_Vector.Derivative[6], 0.0f);
 }
 
+// The copper doublet near backscattering: Lambda2/Lambda1 sin(theta) reaches
+// 1 at 2theta 171.95, above which the second wavelength has no reflection.
+// Such a peak is its first component alone, with the one-wavelength value
+// and derivatives (the ratio's derivative then only takes intensity from
+// it); every quantity stays finite, and the Jacobian, with one peak on each
+// side of the limit, still matches the residuals' differences.
+TEST_F(PeakFitModels, ABackscatteringPeakHasNoSecondComponent) {
+  auto setup = [](int inst, std::vector<float> positions) {
+    Fit_Job = {};
+    Fit_Job.Nbac = 2;
+    Fit_Job.Inst = inst;
+    Fit_Job.Lambda_Ratio = 1.5444f / 1.5406f;
+    lists().Background_Points.np = 2;
+    lists().Background_Points.x[0] = 140.0f;
+    lists().Background_Points.x[1] = 180.0f;
+    Fit_Vector = {};
+    Fit_Vector.N_Params = 11 + 4 * static_cast<int>(positions.size());
+    Fit_Vector.Value[0] = 0.5f;
+    Fit_Vector.Value[5] = 0.04f;  // W: widths that do not move with the position
+    Fit_Vector.Value[7] = 0.4f;    // Eta0
+    Fit_Vector.Value[9] = 50.0f;
+    Fit_Vector.Value[10] = 60.0f;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      Fit_Vector.Value[11 + 4 * k] = positions[k];
+      Fit_Vector.Value[12 + 4 * k] = 300.0f;
+    }
+  };
+  struct Case {
+    float p1;
+    bool second;
+  } cases[] = {{150.0f, true}, {171.9f, true}, {172.0f, false}, {176.0f, false}, {179.9f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.p1);
+    bool differs = false;
+    for (float x = 140.025f; x < 180.0f; x += 0.05f) {
+      setup(2, {c.p1});
+      float y1 = 0.0f, peaks1 = 0.0f;
+      CW_Profile_Point(1, x, y1, Fit_Vector, true, &peaks1);
+      const auto d1 = Fit_Vector.Derivative;
+      setup(1, {c.p1});
+      float y2 = 0.0f, peaks2 = 0.0f;
+      CW_Profile_Point(1, x, y2, Fit_Vector, true, &peaks2);
+      ASSERT_EQ(cw_peaks.has_second[0], c.second);
+      for (float q : {cw_peaks.p2[0], cw_peaks.dp2[0], cw_peaks.H2[0], cw_peaks.e2[0], cw_peaks.I2[0]})
+        ASSERT_TRUE(std::isfinite(q)) << x;
+      for (float q : cw_peaks.dH2[0]) ASSERT_TRUE(std::isfinite(q)) << x;
+      ASSERT_TRUE(std::isfinite(y2)) << x;
+      for (int j = 0; j < Fit_Vector.N_Params; ++j)
+        ASSERT_TRUE(std::isfinite(Fit_Vector.Derivative[static_cast<std::size_t>(j)])) << x << " " << j;
+      if (c.second) {
+        EXPECT_GT(cw_peaks.p2[0], c.p1);
+        differs = differs || y2 != y1;
+        continue;
+      }
+      EXPECT_EQ(cw_peaks.I2[0], 0.0f);
+      EXPECT_EQ(cw_peaks.H2[0], 0.0f);
+      EXPECT_EQ(y2, y1) << x;
+      EXPECT_EQ(Fit_Vector.Derivative[0], -peaks2 / 1.5f) << x;
+      for (int j = 1; j < Fit_Vector.N_Params; ++j)
+        EXPECT_EQ(Fit_Vector.Derivative[static_cast<std::size_t>(j)], d1[static_cast<std::size_t>(j)]) << x << " " << j;
+    }
+    EXPECT_EQ(differs, c.second);
+  }
+  setup(1, {165.0f, 176.0f});
+  ModelCase c;
+  for (float x = 160.025f; x < 180.0f; x += 0.05f) {
+    float y = 0.0f;
+    CW_Profile_Point(c.x.empty() ? 1 : 2, x, y, Fit_Vector);
+    c.x.push_back(x);
+    c.y.push_back(y + 3.0f * std::sin(7.0f * x));
+  }
+  vireo_test::set_fit_points(c);
+  // Every column but U, V and Z, which start at 0: Z has no width
+  // derivative there by rule, and a step of U or V below 0 leaves no
+  // width at tan(theta) near 30.
+  std::vector<int> columns;
+  for (int j = 1; j <= Fit_Vector.N_Params; ++j)
+    if (j != 4 && j != 5 && j != 7) columns.push_back(j);
+  check_jacobian(false, columns);
+}
+
 TEST_F(PeakFitModels, LorentzianPartFollowsEtaAndItsCodes) {
   ModelCase c = load_model_case("model_tof_gauss.txt");
   float y = 0.0f;

@@ -326,6 +326,21 @@ TEST_F(PikFile, ValuesOutsideTheirMeaningAreRefusedWithFileAndLine) {
       {tof_head + tof_job + "7000\n" + tof_shape + tof_bgs + "1500 100 0 5000 0 0 1 1 0 0 0 0\n",
        " => Error at reading peak parameter: 1500 100 0 5000 0 0 1 1 0 0 0 0: the alpha shift 5000 is not between -1000 "
        "and 1000 (bad.pik, line 13)"},
+      // A doublet (two wavelengths that differ) places its second component
+      // by Lambda2/Lambda1: a first wavelength of 0 gives no ratio, whatever
+      // the job line's mode says.  No wavelength at all, or none second,
+      // still reads.
+      {head + job + "0 1.5444\n",
+       " => Error at reading: Lambda1,Lambda2 or d2tof ! the first wavelength is 0 while the second is 1.5444 A: the "
+       "two give no ratio (bad.pik, line 4)"},
+      {head + "10 20 2 1 10 0 0 0 0 70 0 0\n0 0.5\n",
+       " => Error at reading: Lambda1,Lambda2 or d2tof ! the first wavelength is 0 while the second is 0.5 A: the two "
+       "give no ratio (bad.pik, line 4)"},
+      {head + job + "-1.5406 1.5444\n",
+       " => Error at reading: Lambda1,Lambda2 or d2tof ! the wavelength -1.5406 is not 0 or between 0.01 and 100 A "
+       "(bad.pik, line 4)"},
+      {head + job + "0 0\n" + ka_asym + shape + bgs + "15 100 0 0 1 1 0 0\n", ""},
+      {head + job + "1.5406 0\n" + ka_asym + shape + bgs + "15 100 0 0 1 1 0 0\n", ""},
       // The bounds themselves read.
       {head + "-999 9999 2 1 99999 0 2 0 0 100 1 99999\n" + waves + "10 1\n-1 1\n1 1\n" +
            "10000 1\n-10000 0\n0 0\n0 0\n10 1\n-10 0\n-999 9999999 1\n9999 -9999999 0\n" +
