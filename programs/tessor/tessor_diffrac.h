@@ -223,6 +223,16 @@ bool decimal_comma_refused(std::string_view file, int line_no, std::string_view 
 // and line, the line read as before.
 void tell_extra_numbers(std::string_view file, int line_no, std::string_view keyword, std::string_view text,
                         int takes);
+// One reflection line of a .raw integration file: h, k, l in I4 (columns 1
+// to 12), F2 and sigma the two numbers of columns 13 to 28 in free form, the
+// batch code in I4 (29 to 32) and six direction cosines in F8.5 (33 to 80).
+// Empty when it reads, else what is wrong with it: a blank index, a field
+// of F2 and sigma holding other than two numbers (a blank F2 would take
+// sigma, and sigma the code), a blank code or cosine where the line goes on
+// with cosines, a field that is no number.  A line that ends after its
+// code has no cosines (zeros).  `not_a_number` (when given) tells a field
+// that does not read as a number from a field left blank or moved.
+std::string raw_reflection_fault(std::string_view line, ImportReflection& r, bool* not_a_number = nullptr);
 // A value that must be finite and lie in [low, high].
 bool in_range(std::string_view file, int line_no, std::string_view keyword, double value, double low, double high);
 // "  !! file: what !!" between blank lines, the first time only (`done`

@@ -733,6 +733,45 @@ void wrong_format() {
 
 }  // namespace
 
+std::string diffrac::raw_reflection_fault(std::string_view line, ImportReflection& r, bool* not_a_number) {
+  r = ImportReflection{};
+  if (not_a_number) *not_a_number = false;
+  const std::string text = brtl::pad(std::string(line.substr(0, std::min<std::size_t>(line.size(), 80))), 80);
+  // A tab or a carriage return after the last field is no value.
+  auto blank = [&](std::size_t from, std::size_t n) {
+    return text.find_first_not_of(" \t\r", from) >= from + n;
+  };
+  auto columns = [](std::size_t from, std::size_t n) {
+    return "columns " + std::to_string(from + 1) + "-" + std::to_string(from + n);
+  };
+  auto no_number = [&](const char* what) {
+    if (not_a_number) *not_a_number = true;
+    return std::string(what);
+  };
+  for (std::size_t i = 0; i < 12; i += 4)
+    if (blank(i, 4)) return "the index field (" + columns(i, 4) + ") is blank";
+  if (fmt::read(text.substr(0, 12), "(3I4)", {r.h, r.k, r.l}) != fmt::read_ok)
+    return no_number("an index (columns 1-12) is not a whole number");
+  // F2 and sigma: two numbers, and nothing more, within their columns.
+  std::array<float, 3> f{};
+  int got = 0;
+  const int st = fmt::read_list(text.substr(12, 16), {std::span<float>(f)}, &got);
+  if (st != fmt::read_eof && st != fmt::read_ok) return no_number("F2 or sigma (columns 13-28) is not a number");
+  if (st != fmt::read_eof || got != 2) return "columns 13-28 do not hold the two numbers F2 and sigma";
+  r.F2 = f[0];
+  r.sigma = f[1];
+  // A line that goes on after its code holds the six cosines.
+  if (!blank(32, 48)) {
+    if (blank(28, 4)) return "the batch code field (" + columns(28, 4) + ") is blank";
+    for (std::size_t c = 32; c < 80; c += 8)
+      if (blank(c, 8)) return "the direction cosine field (" + columns(c, 8) + ") is blank";
+  }
+  auto& c = r.cosines;
+  if (fmt::read(text.substr(28), "(I4,6F8.5)", {r.code, c[0], c[1], c[2], c[3], c[4], c[5]}) != fmt::read_ok)
+    return no_number("the batch code or a direction cosine (columns 29-80) is not a number");
+  return {};
+}
+
 bool READ_SHELX_HKL(std::string_view mode) {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(1, "READ_SHELX_HKL (" + std::string(brtl::trim_right(mode)) + ")");
   std::string file = HKL_FILE_NAME.tstr();
@@ -820,15 +859,19 @@ bool READ_RAW_FILE(std::string_view mode) {
     if (brtl::len_trim(line) == 0) continue;
     if (tab_refused(raw, i, lines[i])) return false;
     ImportReflection r;
-    auto& c = r.cosines;
-    std::array<float, 2> f{};
-    const bool ok = fmt::read(line.substr(0, 12), "(3I4)", {r.h, r.k, r.l}) == fmt::read_ok &&
-                    fmt::read_list(line.substr(12), {std::span<float>(f)}) == fmt::read_ok &&
-                    fmt::read(line.substr(28), "(I4,6F8.5)", {r.code, c[0], c[1], c[2], c[3], c[4], c[5]}) == fmt::read_ok;
-    if (!ok) {
-      bad_number(raw, static_cast<int>(i) + 1, "reflection");
+    bool not_a_number = false;
+    if (const std::string fault = raw_reflection_fault(line, r, &not_a_number); !fault.empty()) {
+      if (not_a_number) {
+        bad_number(raw, static_cast<int>(i) + 1, "reflection");
+        return false;
+      }
+      WRITE_INFO("");
+      WRITE_INFO("  !! " + raw + ", line " + std::to_string(i + 1) + ": " + fault + "; no reflection is written !!");
+      WRITE_INFO("");
       return false;
     }
+    const auto& c = r.cosines;
+    const std::array<float, 2> f{r.F2, r.sigma};
     if (!std::isfinite(f[0]) || !std::isfinite(f[1])) {
       WRITE_INFO("");
       WRITE_INFO("  !! " + raw + ", line " + std::to_string(i + 1) +
@@ -845,8 +888,6 @@ bool READ_RAW_FILE(std::string_view mode) {
         WRITE_INFO("");
         return false;
       }
-    r.F2 = f[0];
-    r.sigma = f[1];
     refl.push_back(r);
     line_of.push_back(i + 1);
   }

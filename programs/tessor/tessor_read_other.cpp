@@ -70,6 +70,8 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
       if (n > 0 && brtl::fmt::read_list(from_col(line, 5), {std::span<float>(v.data(), static_cast<std::size_t>(n))}) !=
                        brtl::fmt::read_ok)
         return fail(line_no, "CELL");
+      // The line gives the free parameters of its system, and no more.
+      if (n > 0) tell_extra_numbers(name, line_no, "CELL", from_col(line, 5), n);
       auto& p = CELL_PARAM.param;
       auto& a = CELL_PARAM.angle;
       if (sys == "Triclinic") {

@@ -649,9 +649,23 @@ void READ_INS_TO_DETECT_KW(std::string_view file_name, std::string_view name, in
       return;
     }
     if (h == "LIST" && k == "LIST") {
-      int v = 0;
-      if (raw.size() > 4 && brtl::fmt::read_list(raw.substr(4), {v}) == brtl::fmt::read_ok && v == 6)
-        INS_HAS_LIST6 = true;
+      // LIST m [mult]: m a whole number of 0 to 8.  A spoilt value sets
+      // nothing and is said, as are numbers past the two.
+      std::string rest = raw.size() > 4 ? raw.substr(4) : std::string();
+      rest = rest.substr(0, rest.find('!'));
+      if (brtl::len_trim(rest) == 0) return;  // no code: its default
+      double v = 0;
+      const bool read = brtl::fmt::read_list(rest, {v}) == brtl::fmt::read_ok &&
+                        brtl::bounds::glued_word(rest, 1).empty();
+      if (!read || !brtl::bounds::whole(v, 0, 8)) {
+        WRITE_INFO("");
+        WRITE_INFO("  ! " + brtl::bounds::at_line(last_scanned_file, n) +
+                   ": LIST: the list code is not a whole number of 0 to 8; the line is not taken !");
+        WRITE_INFO("");
+        return;
+      }
+      diffrac::tell_extra_numbers(last_scanned_file, n, "LIST", rest, 2);
+      if (v == 6) INS_HAS_LIST6 = true;
       return;
     }
   }
@@ -725,7 +739,9 @@ void release_atom_list() {
 
 // SIZE and HKLF wherever they stand in the file.
 void scan_size_hklf(const std::string& name) {
+  int line_no = 0;
   for (const std::string& raw : file_lines(name)) {
+    ++line_no;
     std::string l = U_CASE_STRING(brtl::adjustl(raw.size() > 256 ? raw.substr(0, 256) : raw));
     if (l.empty() || l[0] == '!' || l[0] == '#') continue;
     std::string rest = l.size() > 5 ? l.substr(5) : std::string();
@@ -736,6 +752,18 @@ void scan_size_hklf(const std::string& name) {
         WRITE_READ_ERROR_LINE("SIZE");
         return;
       }
+      // Three dimensions in mm, as the SIZE keyword takes them; a value
+      // spoilt or out of them leaves the crystal size as it was.
+      if (!brtl::bounds::glued_word(rest, 3).empty() ||
+          !std::all_of(s.begin(), s.end(),
+                       [](float x) { return brtl::bounds::within(x, 0.0, diffrac::max_crystal_size_mm); })) {
+        WRITE_INFO("");
+        WRITE_INFO("  !! " + brtl::bounds::at_line(name, line_no) + ": SIZE: a crystal dimension is not a number of 0 to " +
+                   brtl::short_number(diffrac::max_crystal_size_mm) + " mm; the crystal size is not taken !!");
+        WRITE_INFO("");
+        continue;
+      }
+      diffrac::tell_extra_numbers(name, line_no, "SIZE", rest, 3);
       CRYSTAL_SIZE = {s[0], s[1], s[2]};
       GET_CRYSTAL_SIZE_MIN_MAX();
       CRYSTAL_VOLUME_CALCULATION(SHOW_DETAILS ? "out" : "no_out");

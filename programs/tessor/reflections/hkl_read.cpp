@@ -525,6 +525,18 @@ bool read_other(Reading& r) {
   // the reflections without a word.
   auto unread = [&] {
     if (!brtl::begins_like_number(line)) return false;
+    // What is wrong with a .raw line, told with it.
+    ImportReflection spoilt;
+    const std::string fault = input_RAW ? diffrac::raw_reflection_fault(line, spoilt) : std::string();
+    if (!fault.empty()) {
+      const std::string m =
+          "Error reading file " + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) + ": " + fault;
+      brtl::units::note_input_fault(m);
+      read_error_message(file_line);
+      info_lines({"", "  >> " + m, ""});
+      n_ref = 0;
+      return true;
+    }
     read_error_message(file_line);
     return true;
   };
@@ -540,9 +552,16 @@ bool read_other(Reading& r) {
   };
   auto decode = [&](const std::string& text, Record& x) {
     if (input_RAW) {
-      std::string tail = text.size() > 12 ? text.substr(12) : std::string();
-      return f::read(text, "(3I4)", {x.h, x.k, x.l}) == f::read_ok && f::read_list(tail, {x.F2, x.s}) == f::read_ok &&
-             f::read(text, "(28X,I4,6F8.5)", {x.c, std::span<float>(x.dir)}) == f::read_ok;
+      ImportReflection y;
+      if (!diffrac::raw_reflection_fault(text, y).empty()) return false;
+      x.h = y.h;
+      x.k = y.k;
+      x.l = y.l;
+      x.c = y.code;
+      x.F2 = y.F2;
+      x.s = y.sigma;
+      x.dir = y.cosines;
+      return true;
     }
     if (input_M91) return f::read(text, "(3I4,2F9.1,a)", {x.h, x.k, x.l, x.F2, x.s, x.rest}) == f::read_ok;
     if (input_M95) {

@@ -681,6 +681,34 @@ TEST_F(Diffrac, TrigonalTidyCellOnHexagonalAxes) {
   expect_cell({5, 5, 14, 90, 90, 120}, "trigonal");
 }
 
+// The CELL line of a STIDY listing gives the parameters its crystal system
+// leaves free; numbers past them are said with the file and line, and the
+// cell is taken from those it gives.
+TEST_F(Diffrac, TidyCellNumbersPastThoseOfItsSystemAreSaid) {
+  struct Case {
+    const char* text;
+    std::array<float, 6> cell;
+    const char* message;  // "": none
+  } cases[] = {
+      {"(x) P N M A  - x\nCELL 5 6 7 90 90 90\n", {5, 6, 7, 90, 90, 90},
+       "   \n    ! file T.OUT, line 2: CELL takes 3 numbers; ignored: 90 90 90 !\n   \n"},
+      {"(x) P 21/C  - x\nCELL 5 6 7 100 1.5\n", {5, 6, 7, 90, 100, 90}, "CELL takes 4 numbers; ignored: 1.5 !"},
+      {"(x) P 1  - x\nCELL 5 6 7 80 85 95 3\n", {5, 6, 7, 80, 85, 95}, "CELL takes 6 numbers; ignored: 3 !"},
+      {"(x) P 2 3  - x\nCELL 5.43 5.43\n", {5.43f, 5.43f, 5.43f, 90, 90, 90}, "CELL takes 1 number; ignored: 5.43 !"},
+      {"(x) P 21/C  - x\nCELL 5 6 7 100\n", {5, 6, 7, 90, 100, 90}, ""},
+      {"(x) R 3 M  - x\nCELL 5.0 14.0\n", {5, 5, 14, 90, 90, 120}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    tessor_test::write_file("t.out", c.text);
+    tessor_test::Screen s;
+    run_kw("READ_TIDY_OUT t.out");
+    expect_cell(c.cell, c.text);
+    if (*c.message) EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    else EXPECT_FALSE(has(s.text(), "takes")) << s.text();
+  }
+}
+
 TEST_F(Diffrac, FacesFile) {
   std::string text = "# faces of the crystal\nCELL 5 6 7 90 100 90\nFACE 1 0 0 0.12\nface 0 1 0 0.2\n"
                      "  FACE  0 -1  0   0.13\nFACE 1.5 0 0 0.12\nFACE 0 0 1\n";
@@ -1578,16 +1606,16 @@ TEST_F(Diffrac, RawFileEdges) {
   };
   const Case cases[] = {
       {"   1   0   0  99999.99  1.00   1\n", 100, ""},
-      {"   1   0   0 inf 1.00   1\n", 100, "    !! r.raw, line 1: F2 or sigma is not a finite number; no reflection is written !!"},
-      {"   1   0   0  10.0  1.00   1\n   1   0   0  x  1.00   1\n", 100,
+      {"   1   0   0     inf    1.00   1\n", 100, "    !! r.raw, line 1: F2 or sigma is not a finite number; no reflection is written !!"},
+      {"   1   0   0    10.0    1.00   1\n   1   0   0       x    1.00   1\n", 100,
        "    !! r.raw, line 2: a value of reflection cannot be read as a number; the file is not read !!"},
-      {"   1   0   0  10.0  1.00   1\n   2   0   0  10.0  1.00   1\n", 1,
+      {"   1   0   0    10.0    1.00   1\n   2   0   0    10.0    1.00   1\n", 1,
        "    !! r.raw holds 2 reflections, more than the 1 allowed (setting hkl_reflections): no reflection is written !!"},
       // A tab in its columns shifts the fields after it (the F2 was read as
       // the index l, the scan as F2); one after the last field shifts none.
-      {"   1   0   0  10.0  1.00   1\n   1\t0   0  10.0  1.00   1\n", 100,
+      {"   1   0   0    10.0    1.00   1\n   1\t0   0    10.0    1.00   1\n", 100,
        "    !! file r.raw, line 2: a tab in '1<TAB>0' (a tab does not separate words here); no reflection is written !!"},
-      {"   1   0   0  10.0  1.00   1\t\n", 100, ""},
+      {"   1   0   0    10.0    1.00   1\t\n", 100, ""},
       {"", 100, ""},
       // Direction cosines within -1 to 1; an F2 that still does not fit
       // once the largest one does.
@@ -1597,7 +1625,7 @@ TEST_F(Diffrac, RawFileEdges) {
       {"   1   0   0     10.0   1.00   1 0.00000 0.00000 9.00000 0.00000 0.00000 0.00000\n", 100, "line 1: a direction cosine"},
       {"   1   0   0     10.0   1.00   1 0.00000 0.00000 0.00000 0.00000 0.00000-2147483\n", 100,
        "line 1: a direction cosine"},
-      {"   1   0   0  10.0  1.00   1\n\n   2   0   0  -1e30  1.00   1\n", 100,
+      {"   1   0   0    10.0    1.00   1\n\n   2   0   0   -1e30    1.00   1\n", 100,
        "    !! r.raw, line 3: F2 or sigma is out of scale with the other reflections; no reflection is written !!"},
   };
   for (const Case& c : cases) {
@@ -1618,6 +1646,57 @@ TEST_F(Diffrac, RawFileEdges) {
     }
   }
   EXPECT_EQ(tessor_test::read_file("r_raw.HKL"), "");
+}
+
+// The fields of a .raw line keep their columns: F2 and sigma are the two
+// numbers of columns 13-28, the code and the cosines fixed fields after
+// them.  A field left blank or a value moved out of its columns is refused
+// with its line (a blank F2 took sigma as F2 and the code as sigma); F2
+// and sigma of any width within their columns, and a line that ends after
+// its code, are read.
+TEST_F(Diffrac, RawLineFieldsKeepTheirColumns) {
+  const std::string cos = " 0.12345-0.50000 0.33333 0.90000-0.10000 0.05000";
+  const std::string good = "   1   0   0  123.45   12.34   1" + cos + "\n";
+  struct Case {
+    std::string line;     // the second line of the file
+    std::string message;  // blank: written, with `written` as its copy
+    std::string written;
+  };
+  const Case cases[] = {
+      {"   2   0   0           12.34   1" + cos, "line 2: columns 13-28 do not hold the two numbers F2 and sigma", ""},
+      {"   2   0   0   12.34           1" + cos, "line 2: columns 13-28 do not hold the two numbers F2 and sigma", ""},
+      {"   2   0   0           12.34   1", "line 2: columns 13-28 do not hold the two numbers F2 and sigma", ""},
+      {"   2   0   0  10.0  1.00   1", "line 2: columns 13-28 do not hold the two numbers F2 and sigma", ""},
+      {"   2   0   0  12.34  1.00  5   1" + cos, "line 2: columns 13-28 do not hold the two numbers F2 and sigma", ""},
+      {"   2       0   12.34    1.00   1" + cos, "line 2: the index field (columns 5-8) is blank", ""},
+      {"   2   0   0   12.34    1.00    " + cos, "line 2: the batch code field (columns 29-32) is blank", ""},
+      {"   2   0   0   12.34    1.00   1 0.12345-0.50000         0.90000-0.10000 0.05000",
+       "line 2: the direction cosine field (columns 49-56) is blank", ""},
+      {"   2   0   0   12.34    1.00   1 0.12345-0.50000", "line 2: the direction cosine field (columns 49-56) is blank",
+       ""},
+      {"   2   0   0   12.34    1.00   1" + cos, "", "   2   0   0   12.34    1.00   1" + cos},
+      {"   2   0   0 1234.5 12.3       3" + cos, "", "   2   0   0 1234.50   12.30   3" + cos},
+      {"   2   0   0 12.34,1.00        7", "", "   2   0   0   12.34    1.00   7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove("r_raw.HKL");
+    tessor_test::write_file("r.raw", good + c.line + "\n");
+    RAW_FILE_NAME = "r.raw";
+    Max_ref = 100;
+    ALLOCATE_HKL_ARRAYS();
+    tessor_test::Screen s;
+    READ_RAW_FILE("1");
+    if (c.message.empty()) {
+      EXPECT_FALSE(has(s.text(), "!!")) << s.text();
+      const std::string copy = tessor_test::read_file("r_raw.HKL");
+      EXPECT_TRUE(has(copy, "   1   0   0  123.45   12.34   1" + cos + "\n")) << copy;
+      EXPECT_TRUE(has(copy, c.written)) << copy;
+    } else {
+      EXPECT_TRUE(has(s.text(), "    !! r.raw, " + c.message + "; no reflection is written !!")) << s.text();
+      EXPECT_FALSE(fs::exists("r_raw.HKL"));
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -558,6 +558,43 @@ TEST_F(ReflectionFaults, ATabInTheColumnsOfAReflectionLineRefusesTheFile) {
   }
 }
 
+// A .raw line whose F2 field is blank (sigma would be read as F2 and the
+// code as sigma), or whose index, code or cosine field is blank, or whose
+// columns 13-28 hold a third number, is refused with its line: no copy,
+// and the run ends with status 1.
+TEST_F(ReflectionFaults, ABlankOrMovedFieldOfARawLineRefusesTheFile) {
+  const std::string cos = " 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000";
+  const std::string first = "   1   0   0  100.00    1.00   1" + cos + "\n";
+  struct Case {
+    std::string line;
+    const char* fault;  // "": read whole
+  } cases[] = {
+      {"   0   2   0            1.20   1" + cos, "columns 13-28 do not hold the two numbers F2 and sigma"},
+      {"   0   2   0  54.32  1.20  1    " + cos, "columns 13-28 do not hold the two numbers F2 and sigma"},
+      {"       2   0   54.32    1.20   1" + cos, "the index field (columns 1-4) is blank"},
+      {"   0   2   0   54.32    1.20    " + cos, "the batch code field (columns 29-32) is blank"},
+      {"   0   2   0   54.32    1.20   1 0.10000         0.30000 0.40000 0.50000 0.60000",
+       "the direction cosine field (columns 41-48) is blank"},
+      {"   0   2   0   54.32    1.20   1" + cos, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove("c_raw.hkl");
+    write_file("c.raw", first + c.line + "\n");
+    auto r = run_keywords("CELL 5 6 7 90 90 90;FILE c.raw;WAVE 1.5");
+    if (*c.fault) {
+      EXPECT_NE(r.status, 0) << r.screen;
+      EXPECT_TRUE(has_line(r.screen, "    >> Error reading file c.raw, line 2: " + std::string(c.fault))) << r.screen;
+      EXPECT_EQ(r.screen.find("> WAVELENGTH (A):"), std::string::npos);
+      EXPECT_FALSE(std::filesystem::exists("c_raw.hkl"));
+    } else {
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_NE(r.screen.find("> WAVELENGTH (A):   1.50000"), std::string::npos) << r.screen;
+      EXPECT_NE(read_file("c_raw.hkl").find("   0   2   0   54.32    1.20   1"), std::string::npos);
+    }
+  }
+}
+
 // A sigma (or an F2 of another layout) too wide for the F8.2 field of the
 // SHELX copy once the largest F2 fits is divided by 10 until it fits, as
 // the largest F2 of a .raw file is, and the run says so: no asterisks.

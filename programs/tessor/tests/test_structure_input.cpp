@@ -723,6 +723,69 @@ TEST_F(StructureInput, ShelxModesAndEdges) {
   EXPECT_FALSE(CELL_KNOWN);
 }
 
+// The SIZE and LIST lines of a SHELX file: a crystal dimension out of 0 to
+// 100 mm, a list code that is no whole number of 0 to 8 and numbers past
+// those the instruction takes are said with the file and line; a value
+// refused is not taken, and the lines after it are read.
+TEST_F(StructureInput, ShelxSizeAndListValuesAreChecked) {
+  const std::string head = "TITL s\nCELL 0.71 5 5 5 90 90 90\nZERR 1 0 0 0 0 0 0\nLATT -1\nSFAC C\nUNIT 4\n"
+                           "FVAR 1.0\nC1 1 0.1 0.1 0.1 11.0 0.02\n";
+  struct SizeCase {
+    const char* line;
+    bool taken;
+    const char* message;  // "": none
+  } sizes[] = {
+      {"SIZE 0.1 0.2 0.3", true, ""},
+      {"SIZE 0.1 0.2 0.3 ! mm", true, ""},
+      {"SIZE 0 0.2 100", true, ""},
+      {"SIZE 0.1 0.2 0.3 0.4", true, "  ! file s.ins, line 9: SIZE takes 3 numbers; ignored: 0.4 !"},
+      {"SIZE -1 0.2 0.3", false,
+       "  !! file s.ins, line 9: SIZE: a crystal dimension is not a number of 0 to 100 mm; the crystal size is not "
+       "taken !!"},
+      {"SIZE 0.1 0.2 1e30", false, "line 9: SIZE: a crystal dimension is not a number of 0 to 100 mm"},
+  };
+  for (const SizeCase& c : sizes) {
+    SCOPED_TRACE(c.line);
+    TESSOR_INIT();
+    tessor_test::write_file("s.ins", head + c.line + "\nHKLF 5\nEND\n");
+    tessor_test::Screen s;
+    READ_INS_INPUT_FILE("s.ins", "NO_OUT");
+    EXPECT_EQ(SIZE_KNOWN, c.taken);
+    if (c.taken) EXPECT_FLOAT_EQ(CRYSTAL_SIZE[1], 0.2f);
+    EXPECT_TRUE(HKLF5_FLAG);  // the line after SIZE is read
+    if (*c.message) EXPECT_NE(s.text().find(c.message), std::string::npos) << s.text();
+    else EXPECT_EQ(s.text().find(" ! "), std::string::npos) << s.text();
+  }
+  struct ListCase {
+    const char* line;
+    bool list6;
+    const char* message;
+  } lists[] = {
+      {"LIST 6", true, ""},
+      {"LIST 6 1", true, ""},
+      {"LIST 6 ! fcf", true, ""},
+      {"LIST 4", false, ""},
+      {"LIST", false, ""},
+      {"LIST 6 1 7", true, "  ! file l.ins, line 2: LIST takes 2 numbers; ignored: 7 !"},
+      {"LIST 6x", false,
+       "  ! file l.ins, line 2: LIST: the list code is not a whole number of 0 to 8; the line is not taken !"},
+      {"LIST 6.5", false, "LIST: the list code is not a whole number of 0 to 8"},
+      {"LIST 16", false, "LIST: the list code is not a whole number of 0 to 8"},
+      {"LIST nan", false, "LIST: the list code is not a whole number of 0 to 8"},
+  };
+  for (const ListCase& c : lists) {
+    SCOPED_TRACE(c.line);
+    tessor_test::write_file("l.ins", std::string("TITL l\n") + c.line + "\nFVAR 1\n");
+    INS_HAS_LIST6 = false;
+    int plan = 0;
+    tessor_test::Screen s;
+    READ_INS_TO_DETECT_KW("l.ins", "LIST", plan);
+    EXPECT_EQ(INS_HAS_LIST6, c.list6);
+    if (*c.message) EXPECT_NE(s.text().find(c.message), std::string::npos) << s.text();
+    else EXPECT_EQ(s.text(), "");
+  }
+}
+
 TEST_F(StructureInput, PcrAndCelFiles) {
   tessor_test::write_file(
       "nacl.pcr",
