@@ -70,12 +70,15 @@ bool read_values(const std::string& text, T&... v) {
   return read_values_telling(nullptr, text, v...);
 }
 
-// An answer holding more numbers than its question takes: the first are
-// taken, the others said ("2 3" chose option 2 without a word).
-void tell_extra_answer(const std::string& text, int takes) {
-  if (const std::string rest = brtl::bounds::numbers_after(text, takes); !rest.empty())
-    write_line(" => Warning! The answer takes " + std::to_string(takes) + (takes == 1 ? " number" : " numbers") +
-               "; ignored: " + rest);
+// An answer holding more numbers than its question takes is no answer
+// ("3 1" chose option 3, "0.1 -0.2 0.3 4" took U, V, W without a word):
+// true, with a line that says what is left.
+bool extra_answer(const std::string& text, int takes) {
+  const std::string rest = brtl::bounds::numbers_after(text, takes);
+  if (rest.empty()) return false;
+  write_line(" => The answer takes " + std::to_string(takes) + (takes == 1 ? " number" : " numbers") +
+             ": it is no answer with " + rest + " after them");
+  return true;
 }
 
 void read_irf_parameters(Irf& irf, const std::string& name) {
@@ -198,11 +201,13 @@ bool ask_resolution_uvw(ExportState& e) {
     }
   }
   std::string a = answer(" => Enter U,V,W instrumental resolution parameters: ", true);
-  // Only the first 16 characters count: what follows them is said, since
-  // it may cut a value ("0.0100,-0.0200,0.0300" gives a W of 0).
+  // The answer is read in 16 characters: one running past them may cut a
+  // value ("0.0100,-0.0200,0.0300" gave a W of 0), so it is no answer.
   if (a.size() > 16) {
-    if (const std::string rest = rtrim(a.substr(16)); !rest.empty())
-      write_line(" => Warning! The answer is read from its first 16 characters; ignored: " + rest);
+    if (const std::string rest = rtrim(a.substr(16)); !rest.empty()) {
+      write_line(" => The answer is read in 16 characters: it is no answer with " + rest + " past them");
+      return false;
+    }
     a.resize(16);
   }
   if (ltrim(a).empty()) {
@@ -210,8 +215,7 @@ bool ask_resolution_uvw(ExportState& e) {
     return true;
   }
   float u, v, w;
-  if (!read_values(a, u, v, w) || !brtl::bounds::all_finite(u, v, w)) return false;
-  tell_extra_answer(a, 3);
+  if (!read_values(a, u, v, w) || !brtl::bounds::all_finite(u, v, w) || extra_answer(a, 3)) return false;
   e.user_u = u, e.user_v = v, e.user_w = w;
   return true;
 }
@@ -227,8 +231,7 @@ int choose_instrument(ExportState& e, bool& neutron) {
   for (int k = 0; k < 9; ++k) write_line(fmt::format_line("(9x,i2,a)", {k + 1, texts[k]}));
   const std::string a = answer(" => Option:", true);
   int option = 1;
-  if (!ltrim(a).empty() && !read_values(a, option)) return 0;
-  tell_extra_answer(a, 1);
+  if (!ltrim(a).empty() && (!read_values(a, option) || extra_answer(a, 1))) return 0;
   neutron = option >= 4 && option <= 8;
   switch (option) {
     case 1: return 1;

@@ -540,8 +540,8 @@ TEST(PelkinProgram, ExportAnswersDecideThePcrFiles) {
       {"own X-ray, typed wide", "\n3\n99999,-0.02,1e30\n", nullptr, true, -8,
        " 99999.0000 -0.0200 1000000015047466219876688855040.0000  0.0000  0.0000   0.00000   0.00000   0", 0,
        "COMM WPELKIN04 solution (Automatic generated PCR file)"},
-      {"own X-ray, cut at 16 characters", "\n3\n0.0100,-0.0200,0.0300\n", nullptr, true, -8,
-       "  0.0100 -0.0200  0.0000  0.0000  0.0000   0.00000   0.00000   0", 0, "COMM WPELKIN04 solution (Automatic generated PCR file)"},
+      // (an answer past the 16 characters read is no answer: its W was cut to 0)
+      {"own X-ray, past 16 characters", "\n3\n0.0100,-0.0200,0.0300\n", nullptr, false, 0, "", 0, ""},
       {"own neutron, from the plotting settings", "\n8\n", "vireo", true, -8,
        "  0.0500 -0.0400  0.0300  0.0000  0.0000   0.00000   0.00000   0", 2,
        "   1   0   1  10   2   0   1   1   0   0   1   0   0   0   0   0   0   0   1"},
@@ -968,19 +968,23 @@ TEST(PelkinProgram, ParameterLinesWithMoreNumbersAreTold) {
 // first numbers taken ("2 3" chose option 2 without a word); what follows
 // the 16 characters of the U, V, W answer is said too, since it may cut a
 // value.
-TEST(PelkinProgram, TypedAnswersWithMoreNumbersAreTold) {
+// An answer with more numbers than its question takes, or a U, V, W
+// answer running past its 16 characters, is no answer: no instrument is
+// chosen and no PCR file made (the first numbers were taken, and the W of
+// "0.0100,-0.0200,0.0300" cut to 0).
+TEST(PelkinProgram, TypedAnswersWithMoreNumbersAreNoAnswer) {
   const struct {
     const char* typed;
-    const char* said;  // "": no warning
+    const char* said;  // "": the PCR file is written with `uvw`
     const char* uvw;   // the resolution line of the PCR file
   } cases[] = {
-      {"\n3 1\n0.01 -0.02 0.03\n", " => Warning! The answer takes 1 number; ignored: 1\n",
-       "  0.0100 -0.0200  0.0300  0.0000  0.0000   0.00000   0.00000   0"},
-      {"\n3\n0.1 -0.2 0.3 4\n", " => Warning! The answer takes 3 numbers; ignored: 4\n",
-       "  0.1000 -0.2000  0.3000  0.0000  0.0000   0.00000   0.00000   0"},
-      {"\n3\n0.0100,-0.0200,0.0300\n", " => Warning! The answer is read from its first 16 characters; ignored: .0300\n",
-       "  0.0100 -0.0200  0.0000  0.0000  0.0000   0.00000   0.00000   0"},
+      {"\n3 1\n0.01 -0.02 0.03\n", " => The answer takes 1 number: it is no answer with 1 after them\n", nullptr},
+      {"\n3\n0.1 -0.2 0.3 4\n", " => The answer takes 3 numbers: it is no answer with 4 after them\n", nullptr},
+      {"\n3\n0.0100,-0.0200,0.0300\n",
+       " => The answer is read in 16 characters: it is no answer with .0300 past them\n", nullptr},
       {"\n3\n0.01 -0.02 0.03      \n", "", "  0.0100 -0.0200  0.0300  0.0000  0.0000   0.00000   0.00000   0"},
+      {"\n3 diffractometer\n0.01 -0.02 0.03\n", "",
+       "  0.0100 -0.0200  0.0300  0.0000  0.0000   0.00000   0.00000   0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -991,11 +995,17 @@ TEST(PelkinProgram, TypedAnswersWithMoreNumbersAreTold) {
     copy_data("si.dat");
     const RunOutput run = run_pelkin({"si.dat"}, c.typed);
     EXPECT_EQ(run.status, 0) << run.screen;
-    if (*c.said) EXPECT_NE(run.screen.find(c.said), std::string::npos) << run.screen;
-    else EXPECT_EQ(run.screen.find("Warning!"), std::string::npos) << run.screen;
-    const auto L = lines_of("si_1.pcr");
-    ASSERT_EQ(L.size(), 57u);
-    EXPECT_EQ(L[L.size() - 8], c.uvw);
+    if (*c.said) {
+      EXPECT_NE(run.screen.find(std::string(c.said) + " => WARNING: no instrument was chosen: no PCR file is created"),
+                std::string::npos)
+          << run.screen;
+      EXPECT_FALSE(fs::exists("si_1.pcr"));
+    } else {
+      EXPECT_EQ(run.screen.find("no answer"), std::string::npos) << run.screen;
+      const auto L = lines_of("si_1.pcr");
+      ASSERT_EQ(L.size(), 57u);
+      EXPECT_EQ(L[L.size() - 8], c.uvw);
+    }
     fs::current_path(here);
   }
 }
