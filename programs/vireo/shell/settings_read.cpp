@@ -1,19 +1,23 @@
 // Reading the settings file vireo.set: its location, the array limits and
 // every section of the two readers.
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
+#include "brtl_bounds.h"
 #include "brtl_env.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
+#include "readers/readers.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
-#include "brtl_units.h"
 
 namespace vireo {
 
@@ -32,15 +36,15 @@ bool file_exists(const std::string& name) {
 // The settings file's text, searched section by section from its top.
 class SetFile {
  public:
-  explicit SetFile(const std::string& name) {
-    brtl::units::InputFile in(name, std::ios::binary);
-    open_ = static_cast<bool>(in);
-    if (open_) {
-      std::ostringstream s;
-      s << in.rdbuf();
-      text_ = s.str();
-    }
-  }
+   explicit SetFile(const std::string &name) : name_(name) {
+     brtl::units::InputFile in(name, std::ios::binary);
+     open_ = static_cast<bool>(in);
+     if (open_) {
+       std::ostringstream s;
+       s << in.rdbuf();
+       text_ = s.str();
+     }
+   }
   bool open() const { return open_; }
   // Searches the key from the top; the following reads go on after it.
   bool find(std::string_view key) {
@@ -67,12 +71,146 @@ class SetFile {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
   }
+  const std::string &name() const { return name_; }
+  const std::string &text() const { return text_; }
+  // The number of the line read last (1 for the first line of the file).
+  long long line_number() {
+    const std::streampos p = in_.tellg();
+    const std::size_t end = p < 0 ? text_.size() : static_cast<std::size_t>(p);
+    long long n = std::count(
+        text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(end), '\n');
+    if (p < 0 && !text_.empty() && text_.back() != '\n')
+      ++n;
+    return n;
+  }
+  // A value of the line read last that cannot be used, with its fate.
+  void fault(const std::string &what);
 
- private:
+private:
+  std::string name_;
   bool open_ = false;
   std::string text_;
   std::istringstream in_;
 };
+
+// The faults of the values of a reading, said together once the file is
+// read (see say_faults).
+std::vector<std::string> pending_faults;
+
+void SetFile::fault(const std::string &what) {
+  pending_faults.push_back(brtl::bounds::at_line(name_, line_number()) + ": " +
+                           what);
+}
+
+// One box for the faults of a reading.  A file read again as it was (the
+// readers of some data files read the settings again) is not told again.
+void say_faults(const std::string &part, const SetFile &f) {
+  static std::map<std::string, std::string> said;
+  std::vector<std::string> faults;
+  faults.swap(pending_faults);
+  const std::string key = f.name() + '\n' + f.text();
+  if (faults.empty() || said[part] == key)
+    return;
+  said[part] = key;
+  std::string text = " The settings file holds values that cannot be used:";
+  for (const std::string &l : faults)
+    text += "\n" + l;
+  // At the program's start they wait, as the environment's message does.
+  if (environment_message_deferred)
+    settings_faults_pending +=
+        (settings_faults_pending.empty() ? "" : "\n") + text;
+  else
+    realwin::message_box(text, "Vireo message:", 0);
+}
+
+std::string in_quotes(std::string_view text) {
+  return "\"" + brtl::bounds::shown_word(brtl::trim(text)) + "\"";
+}
+
+// `v...` read free-format from `text`, the value of `key`: false, with the
+// fault told, for a text that does not read or whose read stops at a
+// number spoilt by what is glued to it ("12abc", "1,5").  Numbers after
+// those taken are ignored and told, or refused where the count of the line
+// decides (`extra_refused`).  `fate` says what the reader keeps instead.
+enum class Extra { ignored, refused };
+template <class... T>
+bool read_numbers(SetFile &f, std::string_view key, std::string_view text,
+                  std::string_view fate, Extra extra_kind, T &...v) {
+  const bool extra_refused = extra_kind == Extra::refused;
+  constexpr int count = sizeof...(T);
+  const std::string k(key), rest(fate);
+  if (const std::string g = brtl::bounds::glued_word(text, count); !g.empty()) {
+    f.fault(k + ": " + in_quotes(g) + " is no number; " + rest);
+    return false;
+  }
+  if (read_list(std::string(text), {v...}) != read_ok) {
+    if (!key.empty())
+      f.fault(k + ": " + in_quotes(text) + " does not read as " +
+              std::to_string(count) +
+              (count == 1 ? " number; " : " numbers; ") + rest);
+    return false;
+  }
+  if (const std::string extra = brtl::bounds::numbers_after(text, count);
+      !extra.empty()) {
+    if (extra_refused) {
+      f.fault(k + ": " + in_quotes(text) + " holds more numbers than its " +
+              std::to_string(count) + (count == 1 ? " field" : " fields") +
+              " (fields are separated by blanks); " + rest);
+      return false;
+    }
+    pending_faults.push_back(brtl::bounds::extra_numbers(
+        f.name(), f.line_number(), key, count, extra));
+  }
+  return true;
+}
+
+// A value within [lo, hi] (nan and inf are not), else told and replaced by
+// `kept`.
+template <class T>
+void bounded(SetFile &f, std::string_view key, T &v, double lo, double hi,
+             T kept) {
+  if (brtl::bounds::within(v, lo, hi))
+    return;
+  f.fault(std::string(key) + ": " + brtl::short_number(static_cast<double>(v)) +
+          " is not between " + brtl::short_number(lo) + " and " +
+          brtl::short_number(hi) +
+          "; taken: " + brtl::short_number(static_cast<double>(kept)));
+  v = kept;
+}
+
+// A value out of the bound of its meaning: "KEY: 0.9 is not between 0 and 0.8;
+// FATE".
+void out_of_bound(SetFile &f, std::string_view key, double v, double lo,
+                  double hi, std::string_view fate) {
+  f.fault(std::string(key) + ": " + brtl::short_number(v) + " is not between " +
+          brtl::short_number(lo) + " and " + brtl::short_number(hi) + "; " +
+          std::string(fate));
+}
+
+// The value of a colour line: an integer colour 0 to 16777215 or
+// RGB(r,g,b); anything else is told and gives `def`.
+// (told only with `tell`).
+void colour_of(SetFile &f, const std::string &key, const std::string &v,
+               int &colour, int def, bool tell) {
+  int c = 0;
+  if (v.find_first_not_of("0123456789+-") == std::string::npos &&
+      read_list(v, {c}) == read_ok) {
+    if (brtl::bounds::within(c, 0, 0xFFFFFF)) {
+      colour = c;
+      return;
+    }
+    if (tell)
+      f.fault(key + ": colour " + v +
+              " is not between 0 and 16777215; the default is taken");
+  } else if (macros::decode_rgb_color(v, colour)) {
+    return;
+  } else {
+    if (tell)
+      f.fault(key + ": " + in_quotes(v) +
+              " is no colour (an integer or RGB(r,g,b)); the default is taken");
+  }
+  colour = def;
+}
 
 std::string lower_adjusted(const std::string& s) { return macros::l_case(brtl::adjustl(s)); }
 
@@ -100,33 +238,66 @@ vp::PlotStyle default_pattern_style(int i) {
   return {cycle[(i - 1) % 10], 4, 1.5f, 1, 1};
 }
 
-// One style line, as six numbers or with the colour written RGB(r,g,b).
-// 0: neither form; 1: read; 2: numbers read but not the colour.
-int read_style(const std::string& line, vp::PlotStyle& st) {
-  int n = 0, c = 0, m = 0, s = 0, p = 0;
+// One style line of the section `key`, as six numbers or with the colour
+// written RGB(r,g,b).  0: neither form; 1: read; 2: numbers read but not
+// the colour.  A value out of its bound keeps the one held.
+int read_style(SetFile &f, std::string_view key, const std::string &line,
+               vp::PlotStyle &st) {
+  int n = 0, c = st.color, m = 0, s = 0, p = 0;
   float z = 0;
-  if (!brtl::trim(line).empty() && read_list(line, {n, c, m, z, s, p}) == read_ok) {
-    st = {c, m, z, s, p};
-    return 1;
+  const std::string k(key), no_style = "the line is taken as no style line";
+  int got = 0;
+  const bool spoilt = !brtl::bounds::glued_word(line, 6).empty();
+  if (!brtl::trim(line).empty() &&
+      read_numbers(f, "", line, no_style, Extra::ignored, n, c, m, z, s, p)) {
+    got = 1;
+    if (!brtl::bounds::within(c, 0, 0xFFFFFF)) {
+      f.fault(k + ": colour " + std::to_string(c) +
+              " is not between 0 and 16777215; the colour held is kept");
+      c = st.color;
+    }
+  } else {
+    const std::size_t close = line.find(')');
+    if (close == std::string::npos || spoilt)
+      return 0;
+    if (!read_numbers(f, "", line.substr(close + 1), no_style, Extra::ignored,
+                      m, z, s, p))
+      return 0;
+    std::size_t open = line.find("RGB(");
+    if (open == std::string::npos)
+      open = line.find("rgb(");
+    const std::size_t from = open == std::string::npos ? 0 : open;
+    const std::string colour_text = line.substr(from, close + 1 - from);
+    c = st.color;
+    got = macros::decode_rgb_color(colour_text, c) ? 1 : 2;
   }
-  const std::size_t close = line.find(')');
-  if (close == std::string::npos) return 0;
-  if (read_list(line.substr(close + 1), {m, z, s, p}) != read_ok) return 0;
-  std::size_t open = line.find("RGB(");
-  if (open == std::string::npos) open = line.find("rgb(");
-  const std::string colour_text = line.substr(open == std::string::npos ? 0 : open, close + 1 - (open == std::string::npos ? 0 : open));
-  int colour = st.color;
-  const bool ok = macros::decode_rgb_color(colour_text, colour);
-  st = {colour, m, z, s, p};
-  return ok ? 1 : 2;
+  // The fields of the line written back: marker 3 columns, size 4 with one
+  // decimal, style and pen width 2.
+  bounded(f, k + " marker", m, 0, 999, st.marker);
+  bounded(f, k + " size", z, 0.0, 99.9, st.size);
+  bounded(f, k + " style", s, 0, 99, st.style);
+  bounded(f, k + " pen_width", p, 0, 99, st.pen_width);
+  st = {c, m, z, s, p};
+  return got;
 }
 
-void read_styles(SetFile& f, std::vector<vp::PlotStyle>& styles, int count,
-                 const std::vector<vp::PlotStyle>& defaults) {
+void read_styles(SetFile &f, std::string_view key,
+                 std::vector<vp::PlotStyle> &styles, int count,
+                 const std::vector<vp::PlotStyle> &defaults) {
   std::string line;
   bool ok = f.next(line);  // heading
   for (int i = 0; ok && i < count; ++i) {
-    if (!f.next(line) || read_style(line, styles[static_cast<std::size_t>(i)]) == 0) ok = false;
+    if (!f.next(line)) {
+      ok = false;
+    } else if (const std::size_t told = pending_faults.size();
+               read_style(f, key, line, styles[static_cast<std::size_t>(i)]) ==
+               0) {
+      if (pending_faults.size() == told)
+        f.fault(std::string(key) + ": " + in_quotes(line) +
+                " is no style line (" + std::to_string(count) +
+                " are read); the defaults are taken");
+      ok = false;
+    }
   }
   if (!ok)
     for (int i = 0; i < count; ++i) styles[static_cast<std::size_t>(i)] = defaults[static_cast<std::size_t>(i)];
@@ -193,8 +364,18 @@ void get_dimensions_arrays() {
     // Only an integer is accepted, alone ("50 000" is two numbers, not 50).
     const bool integer =
         !brtl::trim(value).empty() && value.find_first_of(".eEdD") == std::string::npos && fields(value) == 1;
-    *limits[i] = integer && read_list(value, {v}) == read_ok ? v : defaults[i];
+    const bool good = integer && read_list(value, {v}) == read_ok && v >= 1;
+    *limits[i] = good ? v : defaults[i];
+    if (!good && got) {
+      static const char *const names[3] = {"Max_Patterns", "Max_Points",
+                                           "Max_Refl"};
+      f.fault(std::string("[DIMENSIONS OF ARRAYS] ") + names[i] + ": " +
+              in_quotes(line) +
+              " is not one whole number from 1; the default " +
+              std::to_string(defaults[i]) + " is taken");
+    }
   }
+  say_faults("limits", f);
 }
 
 void read_dimensions() {
@@ -268,14 +449,29 @@ void read_vireo_set(int at_start) {
   // 1. Window placement.
   {
     float v[4] = {0.1f, 0.1f, 0.8f, 0.8f};
-    bool ok = f.find("MAIN WINDOW POSITION AND SIZE") && f.next(line) && fields(line) == 4 &&
-              read_list(line, {v[0], v[1], v[2], v[3]}) == read_ok;
+    const char *const key = "[MAIN WINDOW POSITION AND SIZE]";
+    const bool got = f.find("MAIN WINDOW POSITION AND SIZE") && f.next(line);
+    bool ok = got && fields(line) >= 4 &&
+              read_numbers(f, key, line, "the defaults are taken",
+                           Extra::refused, v[0], v[1], v[2], v[3]);
+    if (got && fields(line) < 4 && !brtl::trim(line).empty())
+      f.fault(std::string(key) + " takes 4 numbers: " + in_quotes(line) +
+              "; the defaults are taken");
     if (!ok) v[0] = 0.1f, v[1] = 0.1f, v[2] = 0.8f, v[3] = 0.8f;
     // (written so that nan and inf are out of range too)
-    if (!(v[0] >= 0.0f && v[0] <= 0.8f)) v[0] = 0.1f;
-    if (!(v[1] >= 0.0f && v[1] <= 0.8f)) v[1] = 0.1f;
-    if (!(v[2] >= 0.0f && v[2] <= 1.0f - v[0])) v[2] = 1.0f - v[0];
-    if (!(v[3] >= 0.0f && v[3] <= 1.0f - v[1])) v[3] = 1.0f - v[1];
+    const char *const names[4] = {" x", " y", " width", " height"};
+    for (int i = 0; i < 4; ++i) {
+      const float hi =
+          i < 2 ? 0.8f
+                : 1.0f - (brtl::bounds::within(v[i - 2], 0.0, 0.8) ? v[i - 2]
+                                                                   : 0.1f);
+      if (v[i] >= 0.0f && v[i] <= hi)
+        continue;
+      const float taken = i < 2 ? 0.1f : hi;
+      out_of_bound(f, std::string(key) + names[i], v[i], 0.0, hi,
+                   "taken: " + brtl::short_number(taken));
+      v[i] = taken;
+    }
     s.win_x = v[0], s.win_y = v[1], s.win_w = v[2], s.win_h = v[3];
   }
   // 2. Log file.
@@ -323,7 +519,12 @@ void read_vireo_set(int at_start) {
       if (starts(t, "data_cps=")) s.data_cps_given = true;
       if (starts(t, "max_write_filenames=")) {
         int v = 0;
-        if (read_list(t.substr(20), {v}) == read_ok) s.max_write_filenames = v;
+        if (read_numbers(f, "max_write_filenames", t.substr(20),
+                         "the value held is kept", Extra::ignored, v)) {
+          bounded(f, "max_write_filenames", v, 0, 999999,
+                  s.max_write_filenames);
+          s.max_write_filenames = v;
+        }
       }
       if (starts(t, "y_scale=lin")) s.y_scale = 0;
       if (starts(t, "y_scale=sqrt")) s.y_scale = 1;
@@ -342,9 +543,18 @@ void read_vireo_set(int at_start) {
     for (int i = 0; i < 2 && f.next(line); ++i) {
       const std::string t = lower_adjusted(line);
       float v = 0;
-      if (t.find('=') == std::string::npos || read_list(after_equal(t), {v}) != read_ok) continue;
-      if (starts(t, "screen_width")) s.screen_width = v;
-      if (starts(t, "screen_height")) s.screen_height = v;
+      const bool width = starts(t, "screen_width"),
+                 height = starts(t, "screen_height");
+      if (t.find('=') == std::string::npos || !(width || height))
+        continue;
+      const char *const key = width ? "screen_width" : "screen_height";
+      const float kept = width ? s.screen_width : s.screen_height;
+      if (!read_numbers(f, key, after_equal(t), "the default is kept",
+                        Extra::ignored, v))
+        continue;
+      // A size in pixels, written back in 8 columns.
+      bounded(f, key, v, 1.0, 1.0e5, kept);
+      (width ? s.screen_width : s.screen_height) = v;
     }
   // 7. Shift and offset.
   s.shift_x = s.shift_y = s.offset_x = s.offset_y = 0.0f;
@@ -357,28 +567,59 @@ void read_vireo_set(int at_start) {
       if (t.find('=') == std::string::npos) continue;
       const std::string v = after_equal(t);
       float a = 0, b = 0;
+      const std::string key = t.substr(0, t.find_first_of(" =")),
+                        held = "the value held is kept";
+      // Each value is written back in 12 columns with 5 decimals.
+      auto one = [&](float &to) {
+        if (!read_numbers(f, key, v, held, Extra::ignored, a))
+          return false;
+        bounded(f, key, a, -99999.0, 999999.0, to);
+        to = a;
+        return true;
+      };
       if (starts(t, "shift_x") || starts(t, "x_shift")) {
-        if (read_list(v, {a}) == read_ok) s.shift_x = a;
+        one(s.shift_x);
       } else if (starts(t, "shift_y") || starts(t, "y_shift")) {
-        if (read_list(v, {a}) == read_ok) s.shift_y = a;
+        one(s.shift_y);
       } else if (starts(t, "offset_x") || starts(t, "x_offset")) {
-        if (read_list(v, {a}) == read_ok) s.offset_x = a, std::fill(vp::offset_X.begin(), vp::offset_X.end(), a);
+        if (one(s.offset_x))
+          std::fill(vp::offset_X.begin(), vp::offset_X.end(), s.offset_x);
       } else if (starts(t, "offset_y") || starts(t, "y_offset")) {
-        if (read_list(v, {a}) == read_ok) s.offset_y = a, std::fill(vp::offset_Y.begin(), vp::offset_Y.end(), a);
+        if (one(s.offset_y))
+          std::fill(vp::offset_Y.begin(), vp::offset_Y.end(), s.offset_y);
       } else if (starts(t, "prf_tics") || starts(t, "tics_prf")) {
-        if (read_list(v, {a, b}) == read_ok) s.tics_shift = a, s.tics_interval = b;
+        if (read_numbers(f, key, v, held, Extra::ignored, a, b)) {
+          bounded(f, key, a, -99999.0, 999999.0, s.tics_shift);
+          bounded(f, key, b, -99999.0, 999999.0, s.tics_interval);
+          s.tics_shift = a, s.tics_interval = b;
+        }
       } else if (starts(t, "prf_diff_shift") || starts(t, "shift_prf_diff")) {
-        if (read_list(v, {a}) == read_ok) s.diff_shift = a;
+        one(s.diff_shift);
       }
     }
   // 8, 9. Thresholds.
   {
     float a = 0, b = 0;
-    const bool ok = f.find("PEAK SEARCH DETECTION THRESHOLDS") && f.next(line) && read_list(line, {a, b}) == read_ok;
+    const bool ok =
+        f.find("PEAK SEARCH DETECTION THRESHOLDS") && f.next(line) &&
+        read_numbers(f, "[PEAK SEARCH DETECTION THRESHOLDS]", line,
+                     "the defaults are taken", Extra::ignored, a, b);
     s.peak_threshold = ok ? a : 0.02f;
     s.shoulder_threshold = ok ? b : 2.0f;
-    const bool okb = f.find("BACKGROUND THRESHOLD") && f.next(line) && read_list(line, {a}) == read_ok;
+    // Written back in 6 columns with 3 decimals.
+    if (ok)
+      bounded(f, "[PEAK SEARCH DETECTION THRESHOLDS]", s.peak_threshold, 0.0,
+              99.999, 0.02f);
+    if (ok)
+      bounded(f, "[PEAK SEARCH DETECTION THRESHOLDS]", s.shoulder_threshold,
+              0.0, 99.999, 2.0f);
+    const bool okb = f.find("BACKGROUND THRESHOLD") && f.next(line) &&
+                     read_numbers(f, "[BACKGROUND THRESHOLD]", line,
+                                  "the default is taken", Extra::ignored, a);
     s.background_threshold = okb ? a : 0.05f;
+    if (okb)
+      bounded(f, "[BACKGROUND THRESHOLD]", s.background_threshold, 0.0, 99.999,
+              0.05f);
   }
   // 10. Pattern styles.
   {
@@ -389,7 +630,11 @@ void read_vireo_set(int at_start) {
       if (f.next(line)) {
         while (filled < n && f.next(line)) {
           vp::PlotStyle st = vp::set_pattern[filled];
-          if (read_style(line, st) == 0) break;
+          if (read_style(f,
+                         "[PATTERNS PLOT OPTIONS] pattern " +
+                             std::to_string(filled + 1),
+                         line, st) == 0)
+            break;
           vp::set_pattern[filled++] = st;
         }
       } else {
@@ -402,7 +647,8 @@ void read_vireo_set(int at_start) {
   {
     vp::set_PRF_pattern.resize(4);
     if (f.find_any({"PRF FILE OPTIONS", "PRF PLOT OPTIONS"}))
-      read_styles(f, vp::set_PRF_pattern, 4, prf_defaults);
+      read_styles(f, "[PRF PLOT OPTIONS]", vp::set_PRF_pattern, 4,
+                  prf_defaults);
     else
       vp::set_PRF_pattern = prf_defaults;
     if (exists) {
@@ -424,7 +670,7 @@ void read_vireo_set(int at_start) {
   // 12. Fitting-program styles; microstructure styles are fixed.
   vp::set_QFW_pattern.resize(5);
   if (f.find_any({"QFW FILE OPTIONS", "QFW PLOT OPTIONS"}))
-    read_styles(f, vp::set_QFW_pattern, 5, qfw_defaults);
+    read_styles(f, "[QFW PLOT OPTIONS]", vp::set_QFW_pattern, 5, qfw_defaults);
   else
     vp::set_QFW_pattern = qfw_defaults;
   vp::set_MIC_pattern.resize(static_cast<std::size_t>(std::max(0, vp::Max_Patterns)));
@@ -442,18 +688,29 @@ void read_vireo_set(int at_start) {
       };
       int iv = 0;
       float fv = 0;
+      const std::string held = "the value held is kept";
+      // An integer written back in 3 columns.
+      auto small = [&](const char *key, const std::string &v, int &to) {
+        if (!read_numbers(f, key, v, held, Extra::ignored, iv))
+          return;
+        bounded(f, key, iv, 0, 999, to);
+        to = iv;
+      };
       if (auto v = value("3d_color=")) {
         macros::decode_rgb_color(*v, s.d3.color);
       } else if (auto v2 = value("3d_style=")) {
-        if (read_list(*v2, {iv}) == read_ok) s.d3.style = iv;
+        small("3D_style", *v2, s.d3.style);
       } else if (auto v3 = value("3d_marker=")) {
-        if (read_list(*v3, {iv}) == read_ok) s.d3.marker = iv;
+        small("3D_marker", *v3, s.d3.marker);
       } else if (auto v4 = value("3d_size=")) {
-        if (read_list(*v4, {fv}) == read_ok) s.d3.size = fv;
+        if (read_numbers(f, "3D_size", *v4, held, Extra::ignored, fv)) {
+          bounded(f, "3D_size", fv, 0.0, 99.9, s.d3.size);
+          s.d3.size = fv;
+        }
       } else if (auto v5 = value("3d_pen_width=")) {
-        if (read_list(*v5, {iv}) == read_ok) s.d3.pen_width = iv;
+        small("3D_pen_width", *v5, s.d3.pen_width);
       } else if (auto v6 = value("3d_lines_step=")) {
-        if (read_list(*v6, {iv}) == read_ok) s.d3_lines_step = iv;
+        small("3D_lines_step", *v6, s.d3_lines_step);
       }
     }
   // 14. Edit files.
@@ -478,7 +735,14 @@ void read_vireo_set(int at_start) {
         if (k == std::string::npos) break;
         int n = 0;
         std::string flt;
-        if (read_list(line.substr(0, k), {n, flt}) != read_ok || n < 1 || n > 16) break;
+        if (read_list(line.substr(0, k), {n, flt}) != read_ok)
+          break;
+        if (n < 1 || n > 16) {
+          f.fault("[DATA FILES EXTENSIONS]: format " + std::to_string(n) +
+                  " is not between 1 and 16; this line and those after it are "
+                  "not read");
+          break;
+        }
         filter[static_cast<std::size_t>(n - 1)] = flt.substr(0, 37);
         description[static_cast<std::size_t>(n - 1)] = std::string(brtl::trim(line.substr(k + 1))).substr(0, 37);
       }
@@ -495,10 +759,26 @@ void read_vireo_set(int at_start) {
     const int n = ok ? fields(line) : -1;
     if (ok && n >= 1 && n <= 3) {
       int v[3] = {a, b, c};
-      ok = (n == 1 ? read_list(line, {v[0]}) : n == 2 ? read_list(line, {v[0], v[1]}) : read_list(line, {v[0], v[1], v[2]})) ==
-               read_ok &&
-           v[0] >= 1 && v[0] <= 16 && (n < 2 || (v[1] >= 51 && v[1] <= 58)) && (n < 3 || (v[2] >= 100 && v[2] <= 106));
+      const char *const key = "[MY DEFAULT FORMATS]";
+      const char *const fate = "the defaults are taken";
+      ok = n == 1 ? read_numbers(f, key, line, fate, Extra::refused, v[0])
+           : n == 2
+               ? read_numbers(f, key, line, fate, Extra::refused, v[0], v[1])
+               : read_numbers(f, key, line, fate, Extra::refused, v[0], v[1],
+                              v[2]);
+      if (ok &&
+          !(v[0] >= 1 && v[0] <= 16 && (n < 2 || (v[1] >= 51 && v[1] <= 58)) &&
+            (n < 3 || (v[2] >= 100 && v[2] <= 106)))) {
+        f.fault(std::string(key) + ": " + in_quotes(line) +
+                " are not a pattern format 1 to 16, a raw format 51 to 58 and "
+                "a profile format 100 to 106; " +
+                fate);
+        ok = false;
+      }
       if (ok) a = v[0], b = v[1], c = v[2];
+    } else if (ok && n > 3) {
+      f.fault("[MY DEFAULT FORMATS] takes 3 numbers: " + in_quotes(line) +
+              "; the formats held are kept");
     } else if (ok && n < 0) {
       ok = false;
     }
@@ -511,22 +791,34 @@ void read_vireo_set(int at_start) {
     bool ok = f.find("COMMAND LINE DEFAULT FORMATS") && f.next(line);
     const int n = ok ? fields(line) : -1;
     int v[3] = {cl[0], cl[1], cl[2]};
+    const char *const key = "[MY COMMAND LINE DEFAULT FORMATS]";
+    const char *const fate = "the defaults are taken";
+    bool read = false;
     if (ok && n == 1) {
-      ok = read_list(line, {v[0]}) == read_ok && v[0] >= 1 && v[0] <= 16;
+      read = ok = read_numbers(f, key, line, fate, Extra::ignored, v[0]);
+      ok = ok && v[0] >= 1 && v[0] <= 16;
     } else if (ok && n == 2) {
       int second = 0;
-      ok = read_list(line, {v[0], second}) == read_ok && v[0] >= 1 && v[0] <= 16 && second >= 51;
+      read = ok =
+          read_numbers(f, key, line, fate, Extra::ignored, v[0], second);
+      ok = ok && v[0] >= 1 && v[0] <= 16 && second >= 51;
       if (ok && second > 100 && second < 106)
         v[2] = second, v[1] = 56;
       else if (ok)
         v[1] = second;
     } else if (ok && n >= 3) {
-      ok = read_list(line, {v[0], v[1], v[2]}) == read_ok;
+      read = ok =
+          read_numbers(f, key, line, fate, Extra::ignored, v[0], v[1], v[2]);
       if (ok && v[1] > 100 && v[1] < 106) std::swap(v[1], v[2]);
       ok = ok && v[0] >= 1 && v[0] <= 16 && (v[1] == 9 || v[1] == 56) && v[2] >= 100 && v[2] <= 106;
     } else if (n < 0) {
       ok = false;
     }
+    if (read && !ok)
+      f.fault(std::string(key) + ": " + in_quotes(line) +
+              " are not a pattern format 1 to 16, a raw format 9 or 56 and a "
+              "profile format 100 to 106; " +
+              fate);
     if (ok)
       cl = {v[0], v[1], v[2]};
     else
@@ -538,13 +830,20 @@ void read_vireo_set(int at_start) {
     bool ok = f.find("DEFAULT COMMAND LINE VALUES FOR") && f.next(line);
     const int n = ok ? fields(line) : -1;
     int kk = s.command_line_values[0], mm = s.command_line_values[1];
+    const char *const key = "[DEFAULT COMMAND LINE VALUES]";
+    const char *const fate = "the defaults are taken";
     if (ok && n == 1)
-      ok = read_list(line, {kk}) == read_ok;
+      ok = read_numbers(f, key, line, fate, Extra::ignored, kk);
     else if (ok && n >= 2)
-      ok = read_list(line, {kk, mm}) == read_ok;
+      ok = read_numbers(f, key, line, fate, Extra::ignored, kk, mm);
     else
       ok = false;
-    if (ok && std::abs(kk) >= 1 && std::abs(kk) <= 3 && (mm == 1 || mm == 2)) k = kk, m = mm;
+    if (ok && std::abs(kk) >= 1 && std::abs(kk) <= 3 && (mm == 1 || mm == 2))
+      k = kk, m = mm;
+    else if (ok)
+      f.fault(std::string(key) + ": " + in_quotes(line) +
+              " are not a plot kind 1 to 3 (or -1 to -3) and a kind 1 or 2; " +
+              fate);
     s.command_line_values = {k, m};
   }
   // 19, 20. Background colours.
@@ -552,21 +851,30 @@ void read_vireo_set(int at_start) {
     int* colours[4] = {&s.screen_color, &s.text_color, &s.plot_color, &s.frame_color};
     const int defaults[4] = {166 + 256 * 202 + 65536 * 240, 65536 * 255, 0xFFFFFF, 0};
     for (int i = 0; i < 4; ++i) *colours[i] = defaults[i];
+    bool header = false;
     if (f.find("BACKGROUND SCREEN"))
       for (int i = 0; i < 4 && f.next(line); ++i) {
         const std::size_t c = line.find(':');
         const std::string v(brtl::trim(c == std::string::npos ? line : line.substr(c + 1)));
         if (v.empty()) continue;
-        int colour = 0;
-        if (v.find_first_not_of("0123456789+-") == std::string::npos && read_list(v, {colour}) == read_ok)
-          *colours[i] = colour;
-        else if (!macros::decode_rgb_color(v, *colours[i]))
-          *colours[i] = defaults[i];
+        // The next section's header ends a short list without a word.
+        if (brtl::adjustl(line).starts_with('['))
+          header = true;
+        colour_of(f,
+                  "[BACKGROUND SCREEN] " +
+                      std::string(brtl::trim(
+                          line.substr(0, c == std::string::npos ? 0 : c))),
+                  v, *colours[i], defaults[i], !header);
       }
     if (exists) {
       int colour = 192 + 256 * 192 + 65536 * 192;
-      if (!(f.find("EXCLUDED REGION COLOR") && f.next(line) && macros::decode_rgb_color(brtl::trim_right(line), colour)))
+      const bool got = f.find("EXCLUDED REGION COLOR") && f.next(line);
+      if (!(got && macros::decode_rgb_color(brtl::trim_right(line), colour))) {
+        if (got)
+          f.fault("[EXCLUDED REGION COLOR]: " + in_quotes(line) +
+                  " is no colour RGB(r,g,b); the default is taken");
         colour = 192 + 256 * 192 + 65536 * 192;
+      }
       s.excluded_color = colour;
     }
   }
@@ -579,15 +887,34 @@ void read_vireo_set(int at_start) {
       while ((got = f.next(line)) && !line.empty() && line[0] == '!') {
       }
       const int n = got ? fields(line) : 0;
+      const char *const key = "[MY RESOLUTION PARAMETERS]";
+      const char *const fate = "no resolution parameters are taken";
+      if (n >= 1 && n < 3)
+        f.fault(std::string(key) + " takes 3 to 6 numbers: " + in_quotes(line) +
+                "; " + fate);
       if (n >= 3) {
         float v[6] = {0, 0, 0, 0, 0, 0};
-        int st = 0;
-        if (n == 3) st = read_list(line, {v[0], v[1], v[2]});
-        if (n == 4) st = read_list(line, {v[0], v[1], v[2], v[5]});
-        if (n == 5) st = read_list(line, {v[0], v[1], v[2], v[3], v[4]});
-        if (n >= 6) st = read_list(line, {v[0], v[1], v[2], v[3], v[4], v[5]});
+        bool read = false;
+        if (n == 3)
+          read = read_numbers(f, key, line, fate, Extra::ignored, v[0], v[1],
+                              v[2]);
+        if (n == 4)
+          read = read_numbers(f, key, line, fate, Extra::ignored, v[0], v[1],
+                              v[2], v[5]);
+        if (n == 5)
+          read = read_numbers(f, key, line, fate, Extra::ignored, v[0], v[1],
+                              v[2], v[3], v[4]);
+        if (n >= 6)
+          read = read_numbers(f, key, line, fate, Extra::ignored, v[0], v[1],
+                              v[2], v[3], v[4], v[5]);
         s.resolution_code = n <= 4 ? -2 : 1;
-        if (st == read_ok) {
+        // Each is written back in 7 columns with 4 decimals.
+        for (int i = 0; read && i < 6; ++i)
+          if (!brtl::bounds::within(v[i], -9.9999, 99.9999)) {
+            out_of_bound(f, key, v[i], -9.9999, 99.9999, fate);
+            read = false;
+          }
+        if (read) {
           s.U = v[0], s.V = v[1], s.W = v[2], s.Xr = v[3], s.Yr = v[4], s.Z = v[5];
           s.resolution_given = true;
         }
@@ -606,11 +933,32 @@ void read_vireo_set(int at_start) {
       // A line with no field leaves the values as they were.
     } else if (ok && n >= 1 && n <= 4) {
       float v[4] = {0, 0, 0, 0};
-      int st = n == 1   ? read_list(line, {v[0]})
-               : n == 2 ? read_list(line, {v[0], v[1]})
-               : n == 3 ? read_list(line, {v[0], v[1], v[2]})
-                        : read_list(line, {v[0], v[1], v[2], v[3]});
-      if (st == read_ok) {
+      const char *const key = "[MY WAVELENGTHS (A)]";
+      const char *const fate = "the defaults are taken";
+      bool read =
+          n == 1 ? read_numbers(f, key, line, fate, Extra::refused, v[0])
+          : n == 2
+              ? read_numbers(f, key, line, fate, Extra::refused, v[0], v[1])
+          : n == 3 ? read_numbers(f, key, line, fate, Extra::refused, v[0],
+                                  v[1], v[2])
+                   : read_numbers(f, key, line, fate, Extra::refused, v[0],
+                                  v[1], v[2], v[3]);
+      // Written back in 8 columns with 5 decimals.
+      for (int i = 0; read && i < n; ++i) {
+        const bool good =
+            i < 2
+                ? brtl::bounds::wavelength_ok(v[i]) && v[i] < 100.0f
+                : brtl::bounds::within(v[i], i == 2 ? 0.0 : -9.99999, 99.99999);
+        if (!good) {
+          const std::string what =
+              i < 2 ? brtl::bounds::wavelength_fault(v[i])
+                    : brtl::short_number(v[i]) + " is not between " +
+                          (i == 2 ? "0" : "-9.99999") + " and 99.99999";
+          f.fault(std::string(key) + ": " + what + "; " + fate);
+          read = false;
+        }
+      }
+      if (read) {
         if (n == 1) v[1] = v[0], v[2] = 1.0f;
         if (n == 2) {
           if (std::fabs(v[0] - v[1]) >= 1.0e-6f)
@@ -623,6 +971,9 @@ void read_vireo_set(int at_start) {
         ok = false;
       }
     } else {
+      if (ok && n > 4)
+        f.fault("[MY WAVELENGTHS (A)] takes 1 to 4 numbers: " +
+                in_quotes(line) + "; the defaults are taken");
       ok = false;
     }
     if (!ok) s.lambda1 = 1.5406f, s.lambda2 = 1.54439f, s.lambda_ratio = 0.5f, s.lambda4 = 0.0f;
@@ -655,36 +1006,65 @@ void read_vireo_set(int at_start) {
   // 25-28. Frame and graduations.
   {
     float w = 0;
-    s.frame_width = f.find("FRAME WIDTH [0.2-0.8]") && f.next(line) && read_list(line, {w}) == read_ok && w >= 0.2f &&
-                            w <= 0.8f
-                        ? w
-                        : 0.7f;
+    s.frame_width = 0.7f;
+    if (f.find("FRAME WIDTH [0.2-0.8]") && f.next(line) &&
+        read_numbers(f, "[FRAME WIDTH]", line, "0.7 is taken", Extra::ignored,
+                     w)) {
+      bounded(f, "[FRAME WIDTH]", w, 0.2, 0.8, 0.7f);
+      s.frame_width = w;
+    }
     const std::array<int, 9> defaults{3, 3, 3, 1, 1, 4, 4, 3, 3};
     bool ok = f.find("FRAME FEATURES") && f.next(line);
     auto& ff = s.frame_features;
     if (ok) {
+      const char *const key = "[FRAME FEATURES]";
+      const char *const fate = "the defaults are taken";
       const int n = fields(line);
       std::array<int, 9> v = ff;
       if (n == 5) {
         int a[5];
-        ok = read_list(line, {a[0], a[1], a[2], a[3], a[4]}) == read_ok;
+        ok = read_numbers(f, key, line, fate, Extra::refused, a[0], a[1], a[2],
+                          a[3], a[4]);
         if (ok) v = {a[0], a[1], a[1], a[2], a[2], a[3], a[3], a[4], a[4]};
       } else if (n == 9) {
-        ok = read_list(line, {std::span<int>(v)}) == read_ok;
+        ok = read_numbers(f, key, line, fate, Extra::refused, v[0], v[1], v[2],
+                          v[3], v[4], v[5], v[6], v[7], v[8]);
+      } else if (n > 0) {
+        f.fault(std::string(key) + " takes 5 or 9 numbers: " + in_quotes(line) +
+                "; the features held are kept");
       }
       if (ok) ff = v;
       for (int x : ff)
         if (x < 0 || x > 9) ok = false;
+      if (!ok && std::any_of(ff.begin(), ff.end(),
+                             [](int x) { return x < 0 || x > 9; }))
+        f.fault(std::string(key) + ": " + in_quotes(line) +
+                " holds a value that is not between 0 and 9; " + fate);
     }
     if (!ok) ff = defaults;
     s.major_x = s.major_y = 0;
     s.minor_x = s.minor_y = 5;
     s.auto_grad_x = s.auto_grad_y = true;
     if (f.find("GRADUATIONS") && f.next(line)) {
+      const char *const key = "[GRADUATIONS]";
+      const char *const fate = "the graduations stay automatic";
       const int n = fields(line);
       int a = 0, b = 0, c = 5, d = 5;
-      int st = n == 2 ? read_list(line, {a, b}) : n == 4 ? read_list(line, {a, b, c, d}) : -1;
-      if (st == read_ok) {
+      bool read =
+          n == 2 ? read_numbers(f, key, line, fate, Extra::refused, a, b)
+          : n == 4
+              ? read_numbers(f, key, line, fate, Extra::refused, a, b, c, d)
+              : false;
+      if (n > 0 && n != 2 && n != 4)
+        f.fault(std::string(key) + " takes 2 or 4 numbers: " + in_quotes(line) +
+                "; " + fate);
+      // Counts of intervals, written back in 3 columns.
+      for (int x : {a, b, c, d})
+        if (read && !brtl::bounds::within(x, 0, 999)) {
+          out_of_bound(f, key, x, 0, 999, fate);
+          read = false;
+        }
+      if (read) {
         if (a != 0) s.major_x = a, s.auto_grad_x = false;
         if (b != 0) s.major_y = b, s.auto_grad_y = false;
         if (n == 4) s.minor_x = c, s.minor_y = d;
@@ -692,9 +1072,13 @@ void read_vireo_set(int at_start) {
     }
     s.grid_x = s.grid_y = false;
     int gx = 0, gy = 0;
-    if (f.find("GRID") && f.next(line) && read_list(line, {gx, gy}) == read_ok) s.grid_x = gx == 1, s.grid_y = gy == 1;
+    if (f.find("GRID") && f.next(line) &&
+        read_numbers(f, "[GRID]", line, "no grid is drawn", Extra::ignored, gx,
+                     gy))
+      s.grid_x = gx == 1, s.grid_y = gy == 1;
   }
   read_vireo_set_suite(exists);
+  say_faults("settings", f);
 }
 
 void read_vireo_set_suite(bool exists) {
@@ -703,19 +1087,20 @@ void read_vireo_set_suite(bool exists) {
   std::string line;
   // Text colours.
   s.text_colors.fill(0);
+  bool header = false;
   if (f.find("TEXT COLORS"))
     for (int i = 0; i < 6; ++i) {
       if (!f.next(line)) break;
       const std::size_t c = line.find(':');
       const std::string v(brtl::trim(c == std::string::npos ? line : line.substr(c + 1)));
       if (v.empty()) continue;
-      int colour = 0;
-      if (v.find_first_not_of("0123456789+-") == std::string::npos && read_list(v, {colour}) == read_ok)
-        s.text_colors[static_cast<std::size_t>(i)] = colour;
-      else if (macros::decode_rgb_color(v, colour))
-        s.text_colors[static_cast<std::size_t>(i)] = colour;
-      else
-        s.text_colors[static_cast<std::size_t>(i)] = 0;
+      // The next section's header ends a short list without a word.
+      if (brtl::adjustl(line).starts_with('['))
+        header = true;
+      colour_of(f,
+                "[TEXT COLORS] " + std::string(brtl::trim(line.substr(
+                                       0, c == std::string::npos ? 0 : c))),
+                v, s.text_colors[static_cast<std::size_t>(i)], 0, !header);
     }
   // Legend placements.
   {
@@ -727,7 +1112,24 @@ void read_vireo_set_suite(bool exists) {
       for (std::size_t i = 0; i < 4 && f.next(line); ++i) {
         const std::size_t c = line.find(':');
         float x = 0, y = 0, r = 0;
-        if (c == std::string::npos || read_list(line.substr(c + 1), {x, y, r}) != read_ok) continue;
+        const std::string key =
+            "[LEGENDS POSITIONS AND ROTATION] " +
+            std::string(
+                brtl::trim(line.substr(0, c == std::string::npos ? 0 : c)));
+        if (c == std::string::npos ||
+            !read_numbers(f, key, line.substr(c + 1), "the default is taken",
+                          Extra::ignored, x, y, r))
+          continue;
+        // Fractions of the window written back in 6 columns with 3 decimals,
+        // an angle in degrees in 5 with 1.
+        if (!brtl::bounds::within(x, -9.999, 99.999) ||
+            !brtl::bounds::within(y, -9.999, 99.999) ||
+            !brtl::bounds::within(r, -99.9, 360.0)) {
+          f.fault(key + ": " + in_quotes(line.substr(c + 1)) +
+                  " is not a place from -9.999 to 99.999 and an angle from "
+                  "-99.9 to 360; the default is taken");
+          continue;
+        }
         if (i == 2 && x < 0.0f && r > 0.0f) continue;
         s.legends[i] = {x, y, r};
       }

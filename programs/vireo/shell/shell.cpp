@@ -315,11 +315,15 @@ int run_vireo(int argc, char** argv) {
   // program folder waits until then.
   environment_message_deferred = true;
   environment_message_pending = false;
+  settings_faults_pending.clear();
   read_dimensions();
-  environment_message_deferred = false;
-  if (!vp::allocate_arrays() || !vp::allocate_tmp_arrays()) return 1;
+  if (!vp::allocate_arrays() || !vp::allocate_tmp_arrays()) {
+    environment_message_deferred = false;
+    return 1;
+  }
   init_param();
   read_vireo_set(1);
+  environment_message_deferred = false;
   std::vector<std::string> words;
   for (int i = 1; i < argc && argv; ++i) words.emplace_back(argv[i] ? argv[i] : "");
   const bool command_file_start = command_file_argument(words);
@@ -330,6 +334,14 @@ int run_vireo(int argc, char** argv) {
       say_on_standard_error(environment_message);
     else
       realwin::message_box(environment_message, "Vireo message:", 0);
+  }
+  if (!settings_faults_pending.empty()) {
+    const std::string faults = std::move(settings_faults_pending);
+    settings_faults_pending.clear();
+    if (command_file_start || !display)
+      say_on_standard_error(faults);
+    else
+      realwin::message_box(faults, "Vireo message:", 0);
   }
   if (!display && !command_file_start) {
     const std::string ext(brtl::trim(vp::settings.command_file_extension));

@@ -72,6 +72,8 @@ inline constexpr const char* environment_message =
     "your Windows and re-open it)";
 inline bool environment_message_deferred = false;
 inline bool environment_message_pending = false;
+// The faults of the settings file's values read meanwhile, told with it.
+inline std::string settings_faults_pending;
 void read_dimensions();
 void get_dimensions_arrays();
 void read_vireo_set(int at_start);

@@ -2,6 +2,7 @@
 // both readers, and the file the writer makes, read back.
 
 #include <algorithm>
+#include <functional>
 
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -12,6 +13,16 @@ using vireo_test::VireoShell;
 namespace vp = vireo::vireo_params;
 
 namespace {
+
+// A text as the transcript of a box shows it: quotes and line ends escaped.
+std::string as_boxed(std::string_view text) {
+  std::string r;
+  for (char c : text)
+    r += c == '"'    ? std::string("\\\"")
+         : c == '\n' ? std::string("\\n")
+                     : std::string(1, c);
+  return r;
+}
 
 // A settings file that sets every section to values other than the defaults.
 const char* const full_settings = R"([MAIN WINDOW POSITION AND SIZE]
@@ -199,18 +210,66 @@ TEST_F(VireoShell, NoSettingsFileGivesEveryDefault) {
 }
 
 TEST_F(VireoShell, ArrayLimitsLineByLine) {
-  const std::pair<const char*, std::array<int, 3>> cases[] = {
-      {"[DIMENSIONS OF ARRAYS]\n Max_Patterns = 30 ! p\n no value here\n Max_Refl = 9000 ! r\n", {30, 50000, 9000}},
-      {"[DIMENSIONS OF ARRAYS]\n a = 20\n b = 2.5E4\n c = 7000\n", {20, 50000, 7000}},
+  struct Case {
+    const char *text;
+    std::array<int, 3> limits;
+    std::vector<std::string>
+        told; // the lines of the box, after the file's name
+  };
+  const Case cases[] = {
+      {"[DIMENSIONS OF ARRAYS]\n Max_Patterns = 30 ! p\n no value here\n "
+       "Max_Refl = 9000 ! r\n",
+       {30, 50000, 9000},
+       {", line 3: [DIMENSIONS OF ARRAYS] Max_Points: \"no value here\" is not "
+        "one whole number from 1; the default 50000 "
+        "is taken"}},
+      {"[DIMENSIONS OF ARRAYS]\n a = 20\n b = 2.5E4\n c = 7000\n",
+       {20, 50000, 7000},
+       {", line 3: [DIMENSIONS OF ARRAYS] Max_Points: \"b = 2.5E4\" is not one "
+        "whole number from 1; the default 50000 is "
+        "taken"}},
       // A limit of two numbers takes the default, not the first of them.
-      {"[DIMENSIONS OF ARRAYS]\n a = 2 0\n b = 50 000 ! points\n c = 7000\n", {15, 50000, 7000}},
-      {"! [DIMENSIONS OF ARRAYS]\n[DIMENSIONS OF ARRAYS]\n a = 1\n b = 2\n c = 3\n", {15, 15000, 6000}}};
-  for (const auto& [text, limits] : cases) {
+      {"[DIMENSIONS OF ARRAYS]\n a = 2 0\n b = 50 000 ! points\n c = 7000\n",
+       {15, 50000, 7000},
+       {", line 2: [DIMENSIONS OF ARRAYS] Max_Patterns: \"a = 2 0\" is not one "
+        "whole number from 1; the default 15 is taken",
+        ", line 3: [DIMENSIONS OF ARRAYS] Max_Points: \"b = 50 000 ! points\" "
+        "is not one whole number from 1; the default "
+        "50000 is taken"}},
+      {"[DIMENSIONS OF ARRAYS]\n a = 12abc\n b = 1,5\n c = -3\n",
+       {15, 50000, 6000},
+       {", line 2: [DIMENSIONS OF ARRAYS] Max_Patterns: \"a = 12abc\" is not "
+        "one whole number from 1; the default 15 is "
+        "taken",
+        ", line 3: [DIMENSIONS OF ARRAYS] Max_Points: \"b = 1,5\" is not one "
+        "whole number from 1; the default 50000 is "
+        "taken",
+        ", line 4: [DIMENSIONS OF ARRAYS] Max_Refl: \"c = -3\" is not one "
+        "whole number from 1; the default 6000 is taken"}},
+      {"! [DIMENSIONS OF ARRAYS]\n[DIMENSIONS OF ARRAYS]\n a = 1\n b = 2\n c = "
+       "3\n",
+       {15, 15000, 6000},
+       {}}};
+  for (const auto &[text, limits, told] : cases) {
     write("vireo.set", text);
+    kit::test::clear_transcript();
+    if (!told.empty())
+      kit::test::queue_answer(kit::test::Answer::OK);
     vp::settings_file.clear();
     vp::Max_Patterns = 15, vp::Max_Points = 15000, vp::Max_Refl = 6000;
     vireo::read_dimensions();
     EXPECT_EQ((std::array<int, 3>{vp::Max_Patterns, vp::Max_Points, vp::Max_Refl}), limits) << text;
+    std::string box = " The settings file holds values that cannot be used:";
+    for (const std::string &l : told)
+      box += "\nfile " + path("vireo.set") + l;
+    EXPECT_EQ(lines_with("box "),
+              told.empty()
+                  ? std::vector<std::string>{}
+                  : std::vector<
+                        std::string>{"box buttons=0 icon=4 default=1 answer=1 "
+                                     "title=\"Vireo message:\" text=\"" +
+                                     as_boxed(box) + "\""})
+        << text;
   }
 }
 
@@ -224,6 +283,7 @@ TEST_F(VireoShell, SectionValuesAndTheirEdges) {
         "[GRADUATIONS]\n1 2 3\n"
         "[MY X-Rays WAVELENGTHS (A)]\n1.5406 1.5406\n"
         "[MY RESOLUTION PARAMETERS]\n! c\n! c\n1 2 3 4\n");
+  kit::test::queue_answer(kit::test::Answer::OK);
   start_settings();
   const vp::Settings& s = vp::settings;
   EXPECT_FLOAT_EQ(s.win_x, 0.1f);
@@ -244,7 +304,20 @@ TEST_F(VireoShell, SectionValuesAndTheirEdges) {
   EXPECT_TRUE(s.resolution_given);
   // A place or size that is no number is out of range too: the defaults
   // (the window was opened at nan times the screen's height).
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  for (const char *told :
+       {"line 2: [MAIN WINDOW POSITION AND SIZE] x: 0.9 is not between 0 and "
+        "0.8; taken: 0.1",
+        "line 11: [PRF PLOT OPTIONS]: \"bad line\" is no style line (4 are "
+        "read); the defaults are taken",
+        "line 15: [FRAME WIDTH]: 0.85 is not between 0.2 and 0.8; taken: 0.7",
+        "line 19: [GRADUATIONS] takes 2 or 4 numbers: \"1 2 3\"; the "
+        "graduations stay automatic"})
+    EXPECT_NE(boxes[0].find(as_boxed(told)), std::string::npos) << told << "\n"
+                                                                << boxes[0];
   write("vireo.set", "[MAIN WINDOW POSITION AND SIZE]\n0.2 nan 0.5 inf\n");
+  kit::test::queue_answer(kit::test::Answer::OK);
   start_settings();
   EXPECT_FLOAT_EQ(vp::settings.win_x, 0.2f);
   EXPECT_FLOAT_EQ(vp::settings.win_y, 0.1f);
@@ -381,6 +454,7 @@ TEST_F(VireoShell, ResolutionFileReportedOnlyAtStart) {
 
 // A resolution file named with its folder reads back whole.
 TEST_F(VireoShell, ResolutionFileWithAFolderReadsBack) {
+  start_settings(); // the settings the program holds when it writes them
   write("my irf.irf", "x\n");
   vp::settings.irf_file = path("my irf.irf");
   vp::settings.resolution_code = 4;
@@ -495,4 +569,143 @@ TEST_F(VireoShell, FontLinesAndTheFontBlock) {
   const auto block = vireo::write_text_fonts("pgf");
   EXPECT_EQ(block[0], "# TEXT FONTS:     Typeface               point     italic  underline  strikeout       bold");
   EXPECT_EQ(block[2], "#      X LEGEND:  DejaVu Sans" + std::string(15, ' ') + "13          F          T          T          F");
+}
+
+// A value of a section that does not read, is spoilt by what is glued to it,
+// comes with more numbers than it takes, or lies out of its bound: the
+// reader keeps what it keeps for it, and one box names the file's line.
+TEST_F(VireoShell, ValuesThatCannotBeUsedAreTold) {
+  const vp::Settings &s = vp::settings;
+  struct Case {
+    const char *text;
+    std::function<bool()> kept;
+    const char *told; // after "file NAME, "
+  };
+  const Case cases[] = {
+      {"[SCREEN RESOLUTION]\nscreen_width = 12abc\n",
+       [&] { return s.screen_width == 1024.0f; },
+       "line 2: screen_width: \"12abc\" is no number; the default is kept"},
+      {"[SCREEN RESOLUTION]\nscreen_width = 800\nscreen_height = 1,5\n",
+       [&] { return s.screen_height == 768.0f; },
+       "line 3: screen_height: \"1,5\" is no number; the default is kept"},
+      {"[SCREEN RESOLUTION]\nscreen_width = nan\n",
+       [&] { return s.screen_width == 1024.0f; },
+       "line 2: screen_width: nan is not between 1 and 100000; taken: 1024"},
+      {"[SHIFT AND OFFSET]\nshift_x = 0.5 0.7\n",
+       [&] { return s.shift_x == 0.5f; },
+       "line 2: shift_x takes 1 number; ignored: 0.7"},
+      {"[SHIFT AND OFFSET]\nprf_tics = inf 2\n",
+       [&] { return s.tics_shift == 20.0f && s.tics_interval == 2.0f; },
+       "line 2: prf_tics: inf is not between -99999 and 999999; taken: 20"},
+      {"[OPTIONS]\nmax_write_filenames = 12abc\n",
+       [&] {
+         return s.max_write_filenames == vp::Settings{}.max_write_filenames;
+       },
+       "line 2: max_write_filenames: \"12abc\" is no number; the value held is "
+       "kept"},
+      {"[PEAK SEARCH DETECTION THRESHOLDS]\n 0.03 3.0 7\n",
+       [&] { return s.peak_threshold == 0.03f; },
+       "line 2: [PEAK SEARCH DETECTION THRESHOLDS] takes 2 numbers; ignored: "
+       "7"},
+      {"[BACKGROUND THRESHOLD]\n 0,07\n",
+       [&] { return s.background_threshold == 0.05f; },
+       "line 2: [BACKGROUND THRESHOLD]: \"0,07\" is no number; the default is "
+       "taken"},
+      {"[PATTERNS PLOT OPTIONS]\n!\n 1 255 4 1,5 0 1\n",
+       [&] { return vp::set_pattern[0].color == 0xFF0000; },
+       "line 3: : \"1,5\" is no number; the line is taken as no style line"},
+      {"[PATTERNS PLOT OPTIONS]\n!\n 1 255 4 1.5 0 1\n 2 99999999 4 nan 0 1\n",
+       [&] {
+         return vp::set_pattern[0].color == 255 &&
+                vp::set_pattern[1].size == 0.0f;
+       },
+       "line 4: [PATTERNS PLOT OPTIONS] pattern 2: colour 99999999 is not "
+       "between 0 and 16777215; the colour held is kept"},
+      {"[PATTERNS PLOT OPTIONS]\n!\n 1 255 4 nan 0 1\n",
+       [&] { return vp::set_pattern[0].size == 0.0f; },
+       "line 3: [PATTERNS PLOT OPTIONS] pattern 1 size: nan is not between 0 "
+       "and 99.9; taken: 0"},
+      {"[3D PLOT OPTIONS]\n3D_marker = 3x\n3D_size = 1e30\n",
+       [&] { return s.d3.marker == 1 && s.d3.size == 0.0f; },
+       "line 3: 3D_size: 1e+30 is not between 0 and 99.9; taken: 0"},
+      {"[MY DEFAULT FORMATS]\n 2 57 102 7\n",
+       [&] {
+         return s.default_raw_format == vp::Settings{}.default_raw_format;
+       },
+       "line 2: [MY DEFAULT FORMATS] takes 3 numbers: \"2 57 102 7\"; the "
+       "formats held are kept"},
+      {"[MY COMMAND LINE DEFAULT FORMATS]\n 1 57 101\n",
+       [&] { return s.command_line_formats[1] == 56; },
+       "line 2: [MY COMMAND LINE DEFAULT FORMATS]: \"1 57 101\" are not a "
+       "pattern format 1 to 16, a raw format 9 or 56 "
+       "and a profile format 100 to 106; the defaults are taken"},
+      {"[BACKGROUND SCREEN]\n screen: 99999999\n",
+       [&] { return s.screen_color == 166 + 256 * 202 + 65536 * 240; },
+       "line 2: [BACKGROUND SCREEN] screen: colour 99999999 is not between 0 "
+       "and 16777215; the default is taken"},
+      {"[MY RESOLUTION PARAMETERS]\n 0.01 -0.02 0.03 0 0 0 0.5\n",
+       [&] { return s.resolution_given && s.Z == 0.0f; },
+       "line 2: [MY RESOLUTION PARAMETERS] takes 6 numbers; ignored: 0.5"},
+      {"[MY RESOLUTION PARAMETERS]\n 0.01 nan 0.03\n",
+       [&] { return !s.resolution_given; },
+       "line 2: [MY RESOLUTION PARAMETERS]: nan is not between -9.9999 and "
+       "99.9999; no resolution parameters are taken"},
+      {"[MY WAVELENGTHS (A)]\n 1.5406 1.5444 0.5 0 9\n",
+       [&] { return s.lambda2 == 1.54439f; },
+       "line 2: [MY WAVELENGTHS (A)] takes 1 to 4 numbers: \"1.5406 1.5444 0.5 "
+       "0 9\"; the defaults are taken"},
+      {"[MY WAVELENGTHS (A)]\n 0.7093,0.7136\n",
+       [&] { return s.lambda1 == 1.5406f; },
+       "line 2: [MY WAVELENGTHS (A)]: \"0.7093,0.7136\" holds more numbers "
+       "than its 1 field (fields are separated by "
+       "blanks); the defaults are taken"},
+      {"[MY WAVELENGTHS (A)]\n -1.54\n", [&] { return s.lambda1 == 1.5406f; },
+       "line 2: [MY WAVELENGTHS (A)]: wavelength -1.54 is not 0 or between "
+       "0.01 and 100 A; the defaults are taken"},
+      {"[FRAME WIDTH [0.2-0.8]]\n 0,5\n", [&] { return s.frame_width == 0.7f; },
+       "line 2: [FRAME WIDTH]: \"0,5\" is no number; 0.7 is taken"},
+      {"[FRAME FEATURES]\n 3 3 1 4 3 9\n",
+       [&] { return s.frame_features[0] == 3; },
+       "line 2: [FRAME FEATURES] takes 5 or 9 numbers: \"3 3 1 4 3 9\"; the "
+       "features held are kept"},
+      {"[GRADUATIONS]\n 5 -4\n", [&] { return s.auto_grad_x && s.auto_grad_y; },
+       "line 2: [GRADUATIONS]: -4 is not between 0 and 999; the graduations "
+       "stay automatic"},
+      {"[GRID]\n 1 1 1\n", [&] { return s.grid_x && s.grid_y; },
+       "line 2: [GRID] takes 2 numbers; ignored: 1"},
+      {"[TEXT COLORS]\n main title: RGB(1,2)\n",
+       [&] { return s.text_colors[0] == 0; },
+       "line 2: [TEXT COLORS] main title: \"RGB(1,2)\" is no colour (an "
+       "integer or RGB(r,g,b)); the default is taken"},
+      {"[EXCLUDED REGION COLOR]\nRGB(192,192\n",
+       [&] { return s.excluded_color == 192 + 256 * 192 + 65536 * 192; },
+       "line 2: [EXCLUDED REGION COLOR]: \"RGB(192,192\" is no colour "
+       "RGB(r,g,b); the default is taken"},
+      {"[DATA FILES EXTENSIONS]\n!\n 17 *.ABC ! abc\n",
+       [&] {
+         return vireo::data_file_filter(1) == "*.XY;*.DAT;*.BGR;*.EPF;*.XYN";
+       },
+       "line 3: [DATA FILES EXTENSIONS]: format 17 is not between 1 and 16; "
+       "this line and those after it are not read"},
+      {"[LEGENDS POSITIONS AND ROTATION]\n main title: 0.5 nan 0\n",
+       [&] { return s.legends[0].x == 0.6f; },
+       "line 2: [LEGENDS POSITIONS AND ROTATION] main title: \"0.5 nan 0\" is "
+       "not a place from -9.999 to 99.999 and an "
+       "angle from -99.9 to 360; the default is taken"}};
+  for (const Case &c : cases) {
+    write("vireo.set", c.text);
+    kit::test::clear_transcript();
+    kit::test::queue_answer(kit::test::Answer::OK);
+    vp::settings = {};
+    vp::settings_file.clear();
+    start_settings();
+    EXPECT_TRUE(c.kept()) << c.text;
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u) << c.text;
+    EXPECT_NE(
+        boxes[0].find(as_boxed("file " + path("vireo.set") + ", " + c.told)),
+        std::string::npos)
+        << c.text << "\n"
+        << boxes[0];
+  }
 }

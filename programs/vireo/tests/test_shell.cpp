@@ -368,12 +368,22 @@ TEST_F(VireoShell, SavingTheSettingsKeepsABackup) {
   }
 }
 
-TEST_F(VireoShell, BadSettingsAreSilentButOversizedLimitsStop) {
+TEST_F(VireoShell, BadSettingsAreToldButOversizedLimitsStop) {
   write("vireo.set", "garbage\n[MAIN WINDOW POSITION AND SIZE]\nx y z w\n[DIMENSIONS OF ARRAYS]\n=\n=\n=\n");
   post(16385);
+  kit::test::queue_answer(Answer::OK);
   kit::test::queue_answer(Answer::Yes);
   EXPECT_EQ(vireo::vireo_main(0, nullptr), 0);
-  EXPECT_EQ(lines_with("box ").size(), 1u);  // the exit question only
+  // One box for the values that cannot be used, of both readings, and the exit
+  // question.
+  const auto told = lines_with("box ");
+  ASSERT_EQ(told.size(), 2u);
+  for (const char *text :
+       {"line 3: [MAIN WINDOW POSITION AND SIZE]: \\\"x y z w\\\" does not "
+        "read as 4 numbers",
+        "line 5: [DIMENSIONS OF ARRAYS] Max_Patterns: \\\"=\\\"",
+        "line 7: [DIMENSIONS OF ARRAYS] Max_Refl"})
+    EXPECT_NE(told[0].find(text), std::string::npos) << text << "\n" << told[0];
   EXPECT_FALSE(std::filesystem::exists(path("vireo.log")));  // logging off: no log at all
   EXPECT_FLOAT_EQ(vp::settings.win_w, 0.8f);
   EXPECT_EQ(vp::Max_Points, 50000);
