@@ -179,8 +179,12 @@ std::string tab_refusal(std::string_view file, long long line, std::string_view 
 
 std::string extra_numbers(std::string_view file, long long line, std::string_view keyword, int takes,
                           std::string_view ignored) {
-  return at_line(file, line) + ": " + std::string(keyword) + " takes " + std::to_string(takes) +
-         (takes == 1 ? " number" : " numbers") + "; ignored: " + std::string(brtl::trim(ignored));
+  return at_line(file, line) + ": " + takes_numbers(keyword, takes, ignored);
+}
+
+std::string takes_numbers(std::string_view what, int takes, std::string_view ignored) {
+  return std::string(what) + " takes " + std::to_string(takes) + (takes == 1 ? " number" : " numbers") +
+         "; ignored: " + std::string(brtl::trim(ignored));
 }
 
 namespace {

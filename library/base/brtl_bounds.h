@@ -261,6 +261,9 @@ std::string_view column_tab(std::string_view line, std::size_t columns = std::st
 // reader whose keyword refuses another count refuses the line instead.
 std::string extra_numbers(std::string_view file, long long line, std::string_view keyword, int takes,
                           std::string_view ignored);
+// The same text without its place, for a typed answer or a dialog field:
+// "WHAT takes K numbers; ignored: 7 8".
+std::string takes_numbers(std::string_view what, int takes, std::string_view ignored);
 // The words of a free-format text after its first `taken` values (blanks,
 // tabs and commas separate them), as written, when a number is among them;
 // "" when none is: a comment after the values is no extra number.

@@ -65,8 +65,7 @@ void default_xyz_window() {
 // a word).
 void tell_extra_numbers(std::string_view what, std::string_view text, int takes) {
   if (const std::string rest = brtl::bounds::numbers_after(text, takes); !rest.empty())
-    BRTL_IO_Messages::Show_Warning_Message(std::string(what) + " takes " + std::to_string(takes) +
-                                           " numbers; ignored: " + rest);
+    BRTL_IO_Messages::Show_Warning_Message(brtl::bounds::takes_numbers(what, takes, rest));
 }
 
 // Every generator divides by d_min: one that is not a positive finite

@@ -179,7 +179,7 @@ std::optional<int> Menu::number_answer(std::string_view request) {
   }
   const std::optional<int> n = first_integer(a);
   if (const std::string rest = brtl::bounds::numbers_after(a, 1); n && !rest.empty())
-    say(" => Warning! The answer takes 1 number; ignored: " + rest);
+    say(" => Warning! " + brtl::bounds::takes_numbers("The answer", 1, rest));
   return n;
 }
 

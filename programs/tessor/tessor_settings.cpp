@@ -97,7 +97,7 @@ std::optional<float> real_of(std::string_view value) {
     return std::nullopt;
   }
   if (const std::string rest = brtl::bounds::numbers_after(value, 1); !rest.empty())
-    tell_settings_line("a value takes 1 number; ignored: " + rest);
+    tell_settings_line(brtl::bounds::takes_numbers("a value", 1, rest));
   return x;
 }
 
@@ -1022,7 +1022,7 @@ std::size_t read_user_matrices(const Lines& file, std::size_t i) {
       read = false;
     }
     if (const std::string rest = brtl::bounds::numbers_after(values, 9); read && !rest.empty())
-      tell_settings_line("a matrix takes 9 numbers; ignored: " + rest);
+      tell_settings_line(brtl::bounds::takes_numbers("a matrix", 9, rest));
     if (read) {
       Mat3f& u = USER_MATRIX(n);
       for (std::size_t r = 0; r < 3; ++r)

@@ -562,7 +562,7 @@ generated:
       }
       if (nt <= 0.0f) break;
       if (const std::string rest = brtl::bounds::numbers_after(number, 1); !rest.empty())
-        mess(c, " => Warning! The tolerance takes 1 number; ignored: " + rest);
+        mess(c, " => Warning! " + brtl::bounds::takes_numbers("The tolerance", 1, rest));
       v.tol = nt;
       t = nt;
     }

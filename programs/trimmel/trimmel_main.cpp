@@ -272,8 +272,7 @@ void ask_numbers(std::vector<F::In> items, int takes) {
     const int st = F::read_list(text, items);
     if (st == F::read_ok) {
       if (const std::string rest = brtl::bounds::numbers_after(text, takes); !rest.empty())
-        Console(" => Warning! The answer takes " + std::to_string(takes) + (takes == 1 ? " number" : " numbers") +
-                "; ignored: " + rest);
+        Console(" => Warning! " + brtl::bounds::takes_numbers("The answer", takes, rest));
       return;
     }
     if (st != F::read_eof) {
