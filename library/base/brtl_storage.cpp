@@ -66,15 +66,23 @@ void* zeroed_table_block(std::size_t bytes) {
   if (own_mapping(bytes)) {
     if (bytes > SIZE_MAX - 2 * large_page) return nullptr;
     const std::size_t len = mapped_length(bytes);
-    // One large page more than the block, so that an aligned start lies in
-    // it; the parts before and after are given back.
-    void* m = ::mmap(nullptr, len + large_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // The system may place a mapping of whole large pages on a large page
+    // by itself (Linux does since 6.7); where it has not, a mapping of one
+    // large page more follows, so that an aligned start lies in it, and the
+    // parts before and after are given back.
+    void* m = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED) return nullptr;
-    const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(m);
-    const std::uintptr_t a = (b + large_page - 1) & ~static_cast<std::uintptr_t>(large_page - 1);
-    if (a > b) ::munmap(m, a - b);
-    const std::uintptr_t end = b + len + large_page;
-    if (end > a + len) ::munmap(reinterpret_cast<void*>(a + len), end - (a + len));
+    std::uintptr_t a = reinterpret_cast<std::uintptr_t>(m);
+    if ((a & (large_page - 1)) != 0) {
+      ::munmap(m, len);
+      m = ::mmap(nullptr, len + large_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (m == MAP_FAILED) return nullptr;
+      const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(m);
+      a = (b + large_page - 1) & ~static_cast<std::uintptr_t>(large_page - 1);
+      if (a > b) ::munmap(m, a - b);
+      const std::uintptr_t end = b + len + large_page;
+      if (end > a + len) ::munmap(reinterpret_cast<void*>(a + len), end - (a + len));
+    }
     // A hint only: where the system gives no large pages the block has small ones.
     ::madvise(reinterpret_cast<void*>(a), len, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(a);
