@@ -11,7 +11,7 @@
 # are printed.  Pin it to T cores (the one-thread runs and cctbx take the
 # first of them):
 #
-#   taskset -c 4-7 tools/bench_sf_cold.sh [build folder] [rounds] [T] [M] [C] [S]
+#   taskset -c 4-7 tools/bench_sf_cold.sh [build folder] [rounds] [T] [M] [C] [S] [P]
 #
 # With M (milliseconds), each round also runs the T-thread calculation after
 # its thread team has spun for M ms untimed (BRTL_BENCH_WAKE_MS), and prints
@@ -26,6 +26,16 @@
 # about the same length, in a fresh process) on one thread and on T, and
 # prints its speed-up: what this machine gives such a calculation in the
 # same rounds.  The first two figures do not change with M, C or S.
+#
+# Each timed run starts on cores that were just busy: before it, every core
+# it is pinned to spins for P ms (seventh argument, 200 by default) in a
+# process of its own, and the run starts as they end.  The machine's idle
+# cores start slowly (a virtual machine's more so), and without this the
+# one-thread run would start on the core cctbx had just kept busy for a
+# second and more, the T-thread run on that core and T-1 cores idle for as
+# long: the two sides of the speed-up timed on cores in different states.
+# With P = 0 the runs follow one another as they come (the rounds' order
+# above), to show that difference.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -34,6 +44,14 @@ threads=${3:-4}
 wake=${4:-0}
 capacity=${5:-0}
 shape=${6:-0}
+prime=${7:-200}
+case $prime in
+  *[!0-9]* | '') echo "the seventh argument is a number of milliseconds (0-10000), not $prime" >&2; exit 1 ;;
+esac
+if [ "${#prime}" -gt 5 ] || [ "$prime" -gt 10000 ]; then
+  echo "the seventh argument is a number of milliseconds (0-10000), not $prime" >&2
+  exit 1
+fi
 bench=$build/bench/bench_bench_structure_factors
 if [ ! -x "$bench" ]; then
   echo "$bench not found: configure with -DBRTL_BENCH=ON and build bench_bench_structure_factors" >&2
@@ -41,9 +59,19 @@ if [ ! -x "$bench" ]; then
 fi
 cores=$(taskset -cp $$ | sed 's/.*: //')
 one_core=$(echo "$cores" | sed 's/[-,].*//')
-# The allowed cores one by one (a list such as 4-7 or 1,3,5-6).
-core_list=$(echo "$cores" | tr ',' '\n' | awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); ++c) print c }')
+# The cores of a list such as 4-7 or 1,3,5-6, one by one.
+cores_of() { echo "$1" | tr ',' '\n' | awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); ++c) print c }'; }
+core_list=$(cores_of "$cores")
+# Keeps each core of the list $1 busy for $prime ms, a process on each.
+spin() {
+  [ "$prime" -gt 0 ] || return 0
+  for c in $(cores_of "$1"); do
+    taskset -c "$c" timeout "$(awk -v m="$prime" 'BEGIN { print m / 1000 }')" awk 'BEGIN { for (;;) ; }' &
+  done
+  wait
+}
 once_ms() {
+  spin "$2"
   taskset -c "$2" env BRTL_BENCH_WAKE_MS="${3:-0}" "$bench" --benchmark_filter="${4:-BM_sf_first}/$1/" --benchmark_format=csv 2>/dev/null |
     awk -F, -v b="${4:-BM_sf_first}" '$1 ~ b { print $3 }'
 }
@@ -74,6 +102,7 @@ while [ "$r" -lt "$rounds" ]; do
     pt=$(once_ms "$threads" "$cores" 0 BM_shape_first)
     plain=$(awk -v a="$p1" -v b="$pt" 'BEGIN { print a / b }')
   fi
+  spin "$one_core"
   c=$(OMP_NUM_THREADS=1 taskset -c "$one_core" /usr/bin/python3 "$root/tools/time_cctbx_structure_factors.py" 1 |
     sed -n 's/.*cctbx_sf_s=\([0-9.]*\).*/\1/p')
   echo "$r $one $many $c $woken $together $plain" >> "$log"
