@@ -2,6 +2,7 @@
 
 #include <omp.h>
 
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -17,6 +18,19 @@ namespace brtl {
 bool user_places_threads() {
   return env::get("OMP_PROC_BIND").has_value() || env::get("OMP_PLACES").has_value() ||
          env::get("GOMP_CPU_AFFINITY").has_value();
+}
+
+void region_end::arrive() noexcept {
+  const int team = omp_get_num_threads();
+  const int now = arrived_.fetch_add(1, std::memory_order_acq_rel) + 1;
+  if (team <= 1 || now >= team) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(most_us);
+  for (unsigned turn = 1; arrived_.load(std::memory_order_acquire) < team; ++turn) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until) return;
+  }
 }
 
 team_placement::team_placement() {

@@ -138,6 +138,39 @@ class share_first_chunks {
   std::unique_ptr<share[]> shares_;
 };
 
+// The end of a region whose threads finish their shares at about the same
+// time.  A thread that comes to the barrier closing a region before the
+// last one sleeps there (the threads of the suite wait passively,
+// start/brtl_thread_start.cpp), and the last one wakes them all before any
+// goes on: in a virtual machine some tens of microseconds at each region's
+// end.  Each thread calls arrive() as the last thing it does in the region
+// and there watches the others come, for at most `most_us` microseconds,
+// so that the threads come to the barrier together and none sleeps there;
+// a thread that comes later than that (one the kernel set aside, or a
+// share far longer than the others) is not waited for, and the others
+// sleep at the barrier as before.  The first structure-factor calculation
+// of a fresh process on four threads, whose two regions end so, took 1-2 %
+// less (medians of 30 interleaved runs); two such calculations started
+// together on the same four cores took as long as before.
+//
+//   brtl::region_end done;
+//   #pragma omp parallel
+//   {
+//     ... the work, in chunks shared as they come ...
+//     done.arrive();
+//   }
+class region_end {
+ public:
+  static constexpr int most_us = 30;
+  region_end() = default;
+  region_end(const region_end&) = delete;
+  region_end& operator=(const region_end&) = delete;
+  void arrive() noexcept;
+
+ private:
+  alignas(128) std::atomic<int> arrived_{0};
+};
+
 // Whether the user chose where the threads run (OMP_PROC_BIND, OMP_PLACES
 // or GOMP_CPU_AFFINITY defined, through brtl::env).
 bool user_places_threads();

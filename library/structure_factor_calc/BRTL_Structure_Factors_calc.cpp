@@ -444,8 +444,10 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   int first_bad = nref;  // the first reflection whose result is not finite
   brtl::share_first_chunks chunks(ngroups, chunk, static_cast<int>(team));
   brtl::team_placement places;
+  brtl::region_end done;
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   {
+   {
     const brtl::placed_thread here(places);
     const std::size_t me = static_cast<std::size_t>(omp_get_thread_num());
     std::vector<float> spare(me < team ? 0 : part);  // a team larger than foreseen
@@ -507,6 +509,9 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
     }
 #pragma omp critical(brtl_sf_first_bad)
     first_bad = std::min(first_bad, bad);
+   }
+    // The thread's placement is given back above, before it says it is done.
+    done.arrive();
   }
   ps.nat = nat;
   ps.nref = nref;

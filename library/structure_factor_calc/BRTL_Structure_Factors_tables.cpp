@@ -208,6 +208,7 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
   // a thread that starts late (the team's first region is often this one)
   // leaves its chunks to the others.
   brtl::share_first_chunks chunks(nref, 1024, std::max(1, omp_get_max_threads()));
+  brtl::region_end done;
 #pragma omp parallel if (static_cast<std::size_t>(nref) >= parallel_work)
   {
     int b = 0, e = 0;
@@ -216,6 +217,7 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
         stl[i] = rf[i].Stl;
         if (h) h[i] = rf[i].H;
       }
+    done.arrive();
   }
   kept_h = nullptr;
   // Every entry of a table of exactly this shape is written by the filling.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -291,4 +292,40 @@ TEST(ShareFirstChunks, EveryItemOnceOwnShareFirst) {
   while (chunks.next(2, b, e)) begins.push_back(b);
   const std::vector<int> want = {50, 60, 70, 75, 85, 95, 0, 10, 20, 25, 35, 45};
   EXPECT_EQ(begins, want);
+}
+
+// The threads that come to a region's end first wait for the others only
+// so long: one held back (here until all the others have gone on past
+// arrive(), which waiting for it without end would never let happen) is
+// left to come on its own, and a thread alone or outside a region goes on
+// at once.
+TEST(RegionEnd, AThreadHeldBackIsNotWaitedForWithoutEnd) {
+  brtl::region_end done;
+  std::atomic<int> gone_on{0}, team{0};
+  std::atomic<bool> held_back_waited_in_vain{false};
+#pragma omp parallel num_threads(4)
+  {
+    const int n = omp_get_num_threads();
+    if (omp_get_thread_num() == 0) team = n;
+    if (n > 1 && omp_get_thread_num() == n - 1) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (gone_on.load() < n - 1)
+        if (std::chrono::steady_clock::now() > until) {
+          held_back_waited_in_vain = true;
+          break;
+        }
+      done.arrive();
+    } else {
+      done.arrive();
+      ++gone_on;
+    }
+  }
+  if (team.load() < 2) GTEST_SKIP() << "no team of more than one thread here";
+  EXPECT_FALSE(held_back_waited_in_vain.load());
+  EXPECT_EQ(gone_on.load(), team.load() - 1);
+  brtl::region_end alone;
+  alone.arrive();
+  alone.arrive();
+#pragma omp parallel num_threads(1)
+  alone.arrive();
 }
