@@ -203,6 +203,13 @@ void set_screen_size(int width, int height) {
 
 const std::vector<Entry>& transcript() { return state().transcript; }
 
+std::vector<std::string> box_texts() {
+  std::vector<std::string> out;
+  for (const Entry& e : state().transcript)
+    if (e.kind == Entry::Kind::Box) out.push_back(e.text);
+  return out;
+}
+
 std::vector<std::string> transcript_lines() {
   std::vector<std::string> out;
   for (const Entry& e : state().transcript) {

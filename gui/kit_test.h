@@ -187,6 +187,8 @@ struct Entry {
 
 // The transcript is kept in test mode only.
 const std::vector<Entry>& transcript();
+// The texts of the message boxes shown so far, in the order they came.
+std::vector<std::string> box_texts();
 // One readable line per entry, for assertions and failure output:
 //   box buttons=3 icon=2 default=1 answer=1 title="Question" text="Go on?"
 //   open window=1 title="Info Window" size=400x300

@@ -38,10 +38,7 @@ void put(int id, const std::string& text) {
 }
 
 std::vector<std::string> boxes() {
-  std::vector<std::string> v;
-  for (const auto& e : kit::test::transcript())
-    if (e.kind == kit::test::Entry::Kind::Box) v.push_back(e.text);
-  return v;
+  return kit::test::box_texts();
 }
 
 class GcorvaneProgram : public ::testing::Test {

@@ -377,10 +377,7 @@ TEST_F(GtrimmelProgram, TheMainWindowIsWholeOnTheScreen) {
 namespace {
 
 std::vector<std::string> box_texts() {
-  std::vector<std::string> v;
-  for (const auto& e : kit::test::transcript())
-    if (e.kind == kit::test::Entry::Kind::Box) v.push_back(e.text);
-  return v;
+  return kit::test::box_texts();
 }
 
 // Trimmel ends with status 1: one box says so with its last message (the

@@ -98,9 +98,7 @@ TEST_F(Dialogs, TypedBoxAndCellApplyAndABadCellIsIgnored) {
     put(jqx::cell_dialog, field, text);
     kit::test::queue_answer(kit::test::Answer::OK);
     ok(jqx::cell_dialog);
-    std::vector<std::string> shown;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+    std::vector<std::string> shown = kit::test::box_texts();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("The cell is refused: cell ", 0), 0u) << shown[0];
     EXPECT_NE(shown[0].find(std::string("(field ") + field_names[(field - 1029) / 2] + " of"), std::string::npos)

@@ -185,9 +185,7 @@ TEST_F(Program, ABoxOfTooManyCellsOrNotFiniteIsRefusedAndTheDefaultDrawn) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(run("box.qod"), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    std::vector<std::string> shown;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+    std::vector<std::string> shown = kit::test::box_texts();
     if (*c.says) {
       EXPECT_EQ(shown, std::vector<std::string>{std::string(c.says) + "\n(file box.qod, line 7)"});
       EXPECT_EQ(jqx::Box(), (std::array<float, 6>{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f}));
@@ -217,9 +215,7 @@ TEST_F(Program, AnImpossibleCellIsRefusedWithItsLineAndTheStructureKept) {
     kit::test::queue_answer(kit::test::Answer::OK);
     choose(40007);
     EXPECT_EQ(run("cell.qod"), 0);
-    std::vector<std::string> shown;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+    std::vector<std::string> shown = kit::test::box_texts();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("The cell is refused (", 0), 0u) << shown[0];
     EXPECT_NE(shown[0].find("(file cell.qod, line 2)"), std::string::npos) << shown[0];
@@ -246,9 +242,7 @@ TEST_F(Program, LinesWithADecimalCommaAreNotTakenAndTheFirstIsTold) {
   kit::test::queue_answer(kit::test::Answer::OK);
   choose(40007);
   EXPECT_EQ(run("comma.qod"), 0);
-  std::vector<std::string> shown;
-  for (const auto& e : kit::test::transcript())
-    if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+  std::vector<std::string> shown = kit::test::box_texts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "-0,15 is not a number here: it has a decimal comma (the decimal mark is a point, values are "
                       "separated by blanks): the lines of numbers so written are not taken\n(file comma.qod, line 3)");
@@ -264,9 +258,7 @@ TEST_F(Program, LinesWithADecimalCommaAreNotTakenAndTheFirstIsTold) {
   kit::test::queue_answer(kit::test::Answer::OK);
   choose(40007);
   EXPECT_EQ(run("afm.qod"), 0);
-  shown.clear();
-  for (const auto& e : kit::test::transcript())
-    if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+  shown = kit::test::box_texts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind("2,5 is not a number here: it has a decimal comma", 0), 0u) << shown[0];
 }
@@ -314,9 +306,7 @@ TEST_F(Program, APictureExportOnAFullDiskKeepsTheEarlierPictureAndSaysSo) {
   EXPECT_FALSE(fs::exists("new.png"));
   EXPECT_FALSE(brtl_test::file_beginning_with("x_png-"));
   EXPECT_FALSE(brtl_test::file_beginning_with("new_png-"));
-  std::vector<std::string> boxes;
-  for (const auto& e : kit::test::transcript())
-    if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
+  std::vector<std::string> boxes = kit::test::box_texts();
   ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(boxes);
   EXPECT_NE(boxes[0].find("Error writing the file " + kept), std::string::npos) << boxes[0];
   EXPECT_NE(boxes[1].find("Error writing the file " + fresh), std::string::npos) << boxes[1];
@@ -335,9 +325,7 @@ TEST_F(Program, ATypedCellEdgeThatIsNoNumberIsNamedAsTyped) {
   exit.value1 = 40007;
   kit::test::user_action(kit::MenuSelect, exit);
   EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
-  std::vector<std::string> shown;
-  for (const auto& e : kit::test::transcript())
-    if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+  std::vector<std::string> shown = kit::test::box_texts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "The cell is refused: cell edge \"5,6\" is not a number\n(field b of the cell parameters)");
   ASSERT_TRUE(jqx::view().cell);
@@ -363,9 +351,7 @@ TEST_F(Program, AGroupThePictureCannotDrawIsRefusedAndTheSceneKept) {
     choose(40003);
     choose(40007);
     EXPECT_EQ(run("nacl.qod"), 0);
-    std::vector<std::string> shown;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+    std::vector<std::string> shown = kit::test::box_texts();
     ASSERT_EQ(shown.size(), 1u);
     const std::string symbol = std::string(group).substr(std::string(group).find(' ') + 1);
     EXPECT_EQ(shown[0].rfind("The space group \"" + symbol + "\" is not a symbol of a space group", 0), 0u) << shown[0];
@@ -477,9 +463,7 @@ TEST_F(Program, AMissingSceneFileIsSaidInABox) {
   kit::test::queue_answer(kit::test::Answer::OK);
   choose(40007);
   EXPECT_EQ(run("no_such_scene.qod"), 0);
-  std::vector<std::string> boxes;
-  for (const auto& e : kit::test::transcript())
-    if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
+  std::vector<std::string> boxes = kit::test::box_texts();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("no_such_scene.qod"), std::string::npos) << boxes[0];
   EXPECT_EQ(kit::test::pending_answers(), 0u);

@@ -109,6 +109,18 @@ TEST(SceneReader, GroupsFromOperators) {
   EXPECT_EQ(Group().Multiplicity, 2);
 }
 
+// A scene of a cell, an atom and `line` is read; the one box it shows
+// says `said` with the file and line (line 3), and takes OK.
+void read_third_line_said(const std::string& line, const std::string& said) {
+  kit::test::reset();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  read_text("CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0\n" + line + "\n");
+  const std::vector<std::string> boxes = kit::test::box_texts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(said), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("file scene.qod, line 3"), std::string::npos) << boxes[0];
+}
+
 // A colour component outside 0..1 (nan, 1e30, -1) is said with the file and
 // line and not taken; the line's other items and the structure stay (a
 // component of 1e30 went to the dialogs' trackbars as an int out of range).
@@ -127,15 +139,7 @@ TEST(SceneReader, ColoursOutOfRangeAreRefusedAndNotTaken) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    kit::test::reset();
-    kit::test::queue_answer(kit::test::Answer::OK);
-    read_text("CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0\n" + c.line + "\n");
-    std::vector<std::string> boxes;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("The " + c.key + " component"), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("file scene.qod, line 3"), std::string::npos) << boxes[0];
+    read_third_line_said(c.line, "The " + c.key + " component");
     EXPECT_TRUE(c.kept());
     EXPECT_GE(model().atoms.size(), 1u);
     for (float v : view().clear_colour) EXPECT_TRUE(v >= 0.0f && v <= 1.0f);
@@ -156,15 +160,7 @@ TEST(SceneReader, ColoursOutOfRangeAreRefusedAndNotTaken) {
   };
   for (const Case& c : glued) {
     SCOPED_TRACE(c.line);
-    kit::test::reset();
-    kit::test::queue_answer(kit::test::Answer::OK);
-    read_text("CELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0\n" + c.line + "\n");
-    std::vector<std::string> boxes;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(c.key), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("file scene.qod, line 3"), std::string::npos) << boxes[0];
+    read_third_line_said(c.line, c.key);
     EXPECT_TRUE(c.kept());
     EXPECT_EQ(model().atoms.size(), c.line.rfind("ATOM", 0) == 0 ? 2u : 1u);
   }
@@ -317,10 +313,7 @@ namespace jqx {
 namespace {
 
 std::vector<std::string> boxes_said() {
-  std::vector<std::string> boxes;
-  for (const auto& e : kit::test::transcript())
-    if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
-  return boxes;
+  return kit::test::box_texts();
 }
 
 // Values the reader and the dialogs take but that do not fit the fields of

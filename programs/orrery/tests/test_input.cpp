@@ -460,6 +460,16 @@ TEST_F(Input, ToleranceLineOutOfBoundsTakesTheDefaults) {
   }
 }
 
+// A fresh state and the job file w.qbf, a cell, a group and `line`, ready
+// to be read; a box it brings, where one is expected, takes OK.
+void job_with_third_line(const std::string& line, bool box) {
+  S() = State{};
+  kit::test::reset();
+  std::ofstream("w.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\n" << line << "\n";
+  S().input_file_name = "w.qbf";
+  if (box) kit::test::queue_answer(kit::test::Answer::OK);
+}
+
 // D_MIN and LAMBDA take their first number: the others are said on the
 // console with the file and line (they were left without a word), a
 // comment after the value is none; LAMBDA written with a decimal comma
@@ -485,11 +495,7 @@ TEST_F(Input, FirstNumberKeywordsTellTheOthers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    S() = State{};
-    kit::test::reset();
-    std::ofstream("w.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\n" << c.line << "\n";
-    S().input_file_name = "w.qbf";
-    if (!c.box.empty()) kit::test::queue_answer(kit::test::Answer::OK);
+    job_with_third_line(c.line, !c.box.empty());
     testing::internal::CaptureStdout();
     Read_Input_File();
     const std::string screen = testing::internal::GetCapturedStdout();
@@ -562,11 +568,7 @@ TEST_F(Input, KeywordNumbersFollowTheReadingRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    S() = State{};
-    kit::test::reset();
-    std::ofstream("w.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\n" << c.line << "\n";
-    S().input_file_name = "w.qbf";
-    if (!c.box.empty()) kit::test::queue_answer(kit::test::Answer::OK);
+    job_with_third_line(c.line, !c.box.empty());
     Read_Input_File();
     const auto b = boxes();
     if (c.box.empty()) {

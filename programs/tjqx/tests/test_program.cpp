@@ -55,10 +55,7 @@ std::vector<int> command_flags() {
 }
 
 std::vector<std::string> boxes() {
-  std::vector<std::string> v;
-  for (const auto& e : kit::test::transcript())
-    if (e.kind == kit::test::Entry::Kind::Box) v.push_back(e.text);
-  return v;
+  return kit::test::box_texts();
 }
 
 class TjqxProgram : public ::testing::Test {

@@ -21,6 +21,15 @@ namespace {
 
 using namespace trimmel_test;
 
+// The twin job of tests/data/jobs with its control file made `job`, run in
+// an emptied test folder.
+RunOutput run_twin_job(const std::string& job) {
+  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  copy_in({"twin.red", "twin.hkl"});
+  write_file("twin.red", job);
+  return run_trimmel({"twin"}, "\n");
+}
+
 struct Job {
   const char* code;  // control file code.red, outputs out.*
   const char* out;
@@ -684,10 +693,7 @@ TEST(Bounds, ShiftedNameLinesAreRefusedWithTheLine) {
     for (const char* other : {"twin.hkl.int", "twin.hkl.out", "twin.hkl.rej"}) EXPECT_FALSE(fs::exists(other)) << other;
   }
   // other marks in columns 1-6, or none, are passed over as before
-  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-  copy_in({"twin.red", "twin.hkl"});
-  write_file("twin.red", brtl_test::with_line(brtl_test::with_line(base, 2, "FILE: twin.hkl"), 3, "      twin"));
-  const RunOutput r = run_trimmel({"twin"}, "\n");
+  const RunOutput r = run_twin_job(brtl_test::with_line(brtl_test::with_line(base, 2, "FILE: twin.hkl"), 3, "      twin"));
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_GT(fs::file_size("twin.int"), 0u);
 }
@@ -739,10 +745,7 @@ TEST(Bounds, TwinLawFaults) {
   const std::string base = read_file(data_dir / "jobs" / "twin.red");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-    copy_in({"twin.red", "twin.hkl"});
-    write_file("twin.red", brtl_test::with_line(base, c.line, c.text));
-    const RunOutput r = run_trimmel({"twin"}, "\n");
+    const RunOutput r = run_twin_job(brtl_test::with_line(base, c.line, c.text));
     EXPECT_EQ(r.status, 1) << r.screen;
     EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
     if (c.stops) {
@@ -753,11 +756,8 @@ TEST(Bounds, TwinLawFaults) {
       EXPECT_GT(fs::file_size("twin.int"), 0u);
     }
   }
-  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-  copy_in({"twin.red", "twin.hkl"});
   std::string job = base.substr(0, base.find("TWIN\n")) + many;
-  write_file("twin.red", job);
-  const RunOutput r = run_trimmel({"twin"}, "\n");
+  const RunOutput r = run_twin_job(job);
   EXPECT_EQ(r.status, 1) << r.screen;
   EXPECT_NE(r.screen.find(" => Too many twin domains in the TWIN law: at most 24 are allowed\n => File twin.red, line 33\n"),
             std::string::npos)
@@ -973,10 +973,7 @@ TEST(Inputs, MoreNumbersThanATwinLawLineTakesAreSaid) {
   const std::string base = read_file(data_dir / "jobs" / "twin.red");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-    copy_in({"twin.red", "twin.hkl"});
-    write_file("twin.red", brtl_test::with_line(base, c.line, c.text));
-    const RunOutput r = run_trimmel({"twin"}, "\n");
+    const RunOutput r = run_twin_job(brtl_test::with_line(base, c.line, c.text));
     EXPECT_EQ(r.status, 0) << r.screen;
     if (c.warning.empty())
       EXPECT_EQ(r.screen.find("Warning!"), std::string::npos) << r.screen;

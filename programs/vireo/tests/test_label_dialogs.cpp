@@ -166,9 +166,7 @@ TEST_F(LabelDialogs, TicsPositionsAreKeptOnlyWhenConfirmed) {
     EXPECT_FLOAT_EQ(vp::settings.tics_shift, c.shift);
     EXPECT_FLOAT_EQ(vp::settings.tics_interval, c.interval);
     EXPECT_FLOAT_EQ(vp::settings.diff_shift, c.diff);
-    std::vector<std::string> boxes;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
+    std::vector<std::string> boxes = kit::test::box_texts();
     EXPECT_EQ(boxes, c.boxes);
   }
 }

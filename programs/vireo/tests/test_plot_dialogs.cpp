@@ -59,10 +59,7 @@ class PlotDialogs : public vireo_test::VireoShell {
     return r;
   }
   static std::vector<std::string> boxes() {
-    std::vector<std::string> r;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Box) r.push_back(e.text);
-    return r;
+    return kit::test::box_texts();
   }
   static void answer(const Set& set, int press) { kit::test::queue_dialog(kItemDialog, set, press); }
 };

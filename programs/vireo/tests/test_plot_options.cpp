@@ -55,10 +55,7 @@ class PlotOptions : public vireo_test::VireoShell {
     return r;
   }
   static std::vector<std::string> boxes() {
-    std::vector<std::string> r;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Box) r.push_back(e.text);
-    return r;
+    return kit::test::box_texts();
   }
   static void ok() { kit::test::queue_answer(kit::test::Answer::OK); }
   // The same-for-all question: its two check boxes, then OK (or Cancel).

@@ -23,6 +23,19 @@ class Readers : public vireo_test::ReaderStore {
  protected:
   // Reads a file under a format code; the boxes it shows take OK.
   bool read(const std::string& file, int code, int boxes = 0) { return read_file(file, code, boxes); }
+  // A file that is refused under a format code: nothing is stored, and the
+  // one box shown says `said` and names the file.
+  void refused(const std::string& name, const std::string& text, int code, const std::string& said) {
+    kit::test::clear_transcript();
+    vp::pattern_count = rd::nb_files = 0;
+    write(name, text);
+    EXPECT_FALSE(read(path(name), code, 1));
+    EXPECT_EQ(vp::pattern_count, 0);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(said), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(path(name)), std::string::npos) << boxes[0];
+  }
 };
 
 struct Oracle {
@@ -468,15 +481,7 @@ TEST_F(Readers, PlacingValuesOutsideTheirBoundsAreRefusedWithTheirLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    kit::test::clear_transcript();
-    vp::pattern_count = rd::nb_files = 0;
-    write(c.name, c.text);
-    EXPECT_FALSE(read(path(c.name), c.code, 1));
-    EXPECT_EQ(vp::pattern_count, 0);
-    const auto boxes = lines_with("box ");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find(path(c.name)), std::string::npos) << boxes[0];
+    refused(c.name, c.text, c.code, c.said);
   }
 }
 
@@ -514,15 +519,7 @@ TEST_F(Readers, AHeaderValueOfOneNumberHoldingMoreIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    kit::test::clear_transcript();
-    vp::pattern_count = rd::nb_files = 0;
-    write(c.name, c.text);
-    EXPECT_FALSE(read(path(c.name), c.code, 1));
-    EXPECT_EQ(vp::pattern_count, 0);
-    const auto boxes = lines_with("box ");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find(path(c.name)), std::string::npos) << boxes[0];
+    refused(c.name, c.text, c.code, c.said);
   }
   const std::tuple<std::string, std::string, int> kept[] = {{"k.cpi", with(cpi, "\n1.5406\n", "\n1.5406 A\n"), 12},
                                                             {"k.asc", with(asc, "= 0.01", "= 0.01 deg"), 15},
