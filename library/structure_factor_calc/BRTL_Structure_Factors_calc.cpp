@@ -447,70 +447,70 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   brtl::region_end done;
 #pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   {
-   {
-    const brtl::placed_thread here(places);
-    const std::size_t me = static_cast<std::size_t>(omp_get_thread_num());
-    std::vector<float> spare(me < team ? 0 : part);  // a team larger than foreseen
-    std::vector<Vec3i> spare_indices(me < team || !kept_h ? 0 : nops);
-    float* fs = me < team ? own_parts.part(me) : spare.data();
-    Vec3i* own_hr = me < team && kept_h ? own_indices.part(me) : spare_indices.data();
-    float *own_af0 = fs + nsp, *own_oth = own_af0 + block, *own_ajh = own_oth + block, *own_bjh = own_ajh + block;
-    float* own_htr = own_bjh + block;
-    int bad = nref;
-    int q0 = 0, q1 = 0;
-    while (chunks.next(static_cast<int>(me), q0, q1)) {
-      for (int q = q0; q < q1; ++q) {
-        const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
-        const float *f0[most], *t[most], *a[most], *b[most];
-        REFLECTION_TYPE* rr[most];
-        if (fill_af0) form_factor_columns(i0, nr, fs, own_af0);
-        for (int r = 0; r < nr; ++r) {
-          const int i = i0 + r;
-          const std::size_t o = static_cast<std::size_t>(r) * nat, p = static_cast<std::size_t>(i) * nops;
-          if (stl_kept) stl_kept[i] = rf[i].Stl;
-          oth_column(aa, nat, rf[i].Stl, own_oth + o);
-          if (kept_h) {
-            rotated_indices(kept_h[i], ops, nops, own_hr, own_htr);
-            sums_column(aa, nat, own_hr, own_htr, nops, sines, own_ajh + o, own_bjh + o);
-          } else {
-            sums_column(aa, nat, hr + p, htr + p, nops, sines, own_ajh + o, own_bjh + o);
-          }
-          f0[r] = fill_af0 ? own_af0 + o : af0 + static_cast<std::size_t>(i) * nat;
-          t[r] = own_oth + o;
-          a[r] = own_ajh + o;
-          b[r] = own_bjh + o;
-          rr[r] = rf + i;
-        }
-        if (lanes && nr == group_size) {
-          float sa[most], sb[most];
-          combine_sums_side_by_side(road == 2, sines, f0, road == 2 ? afpp : afp, t, a, b, nat, sa, sb);
+    {
+      const brtl::placed_thread here(places);
+      const std::size_t me = static_cast<std::size_t>(omp_get_thread_num());
+      std::vector<float> spare(me < team ? 0 : part);  // a team larger than foreseen
+      std::vector<Vec3i> spare_indices(me < team || !kept_h ? 0 : nops);
+      float* fs = me < team ? own_parts.part(me) : spare.data();
+      Vec3i* own_hr = me < team && kept_h ? own_indices.part(me) : spare_indices.data();
+      float *own_af0 = fs + nsp, *own_oth = own_af0 + block, *own_ajh = own_oth + block, *own_bjh = own_ajh + block;
+      float* own_htr = own_bjh + block;
+      int bad = nref;
+      int q0 = 0, q1 = 0;
+      while (chunks.next(static_cast<int>(me), q0, q1)) {
+        for (int q = q0; q < q1; ++q) {
+          const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
+          const float *f0[most], *t[most], *a[most], *b[most];
+          REFLECTION_TYPE* rr[most];
+          if (fill_af0) form_factor_columns(i0, nr, fs, own_af0);
           for (int r = 0; r < nr; ++r) {
-            if (road == 1)
-              store_neutron(sa[r], sb[r], centred, *rr[r]);
-            else
-              store_xray(sa[r], sb[r], *rr[r]);
+            const int i = i0 + r;
+            const std::size_t o = static_cast<std::size_t>(r) * nat, p = static_cast<std::size_t>(i) * nops;
+            if (stl_kept) stl_kept[i] = rf[i].Stl;
+            oth_column(aa, nat, rf[i].Stl, own_oth + o);
+            if (kept_h) {
+              rotated_indices(kept_h[i], ops, nops, own_hr, own_htr);
+              sums_column(aa, nat, own_hr, own_htr, nops, sines, own_ajh + o, own_bjh + o);
+            } else {
+              sums_column(aa, nat, hr + p, htr + p, nops, sines, own_ajh + o, own_bjh + o);
+            }
+            f0[r] = fill_af0 ? own_af0 + o : af0 + static_cast<std::size_t>(i) * nat;
+            t[r] = own_oth + o;
+            a[r] = own_ajh + o;
+            b[r] = own_bjh + o;
+            rr[r] = rf + i;
           }
-        } else if (nr == 4) {
-          if (road == 1)
-            combine_neutron<4>(afp, t, a, b, nat, centred, rr);
-          else if (road == 2)
-            combine_xray<4>(f0, afpp, t, a, b, nat, centred, rr);
-        } else {
-          for (int r = 0; r < nr; ++r) {
+          if (lanes && nr == group_size) {
+            float sa[most], sb[most];
+            combine_sums_side_by_side(road == 2, sines, f0, road == 2 ? afpp : afp, t, a, b, nat, sa, sb);
+            for (int r = 0; r < nr; ++r) {
+              if (road == 1)
+                store_neutron(sa[r], sb[r], centred, *rr[r]);
+              else
+                store_xray(sa[r], sb[r], *rr[r]);
+            }
+          } else if (nr == 4) {
             if (road == 1)
-              combine_neutron<1>(afp, t + r, a + r, b + r, nat, centred, rr + r);
+              combine_neutron<4>(afp, t, a, b, nat, centred, rr);
             else if (road == 2)
-              combine_xray<1>(f0 + r, afpp, t + r, a + r, b + r, nat, centred, rr + r);
+              combine_xray<4>(f0, afpp, t, a, b, nat, centred, rr);
+          } else {
+            for (int r = 0; r < nr; ++r) {
+              if (road == 1)
+                combine_neutron<1>(afp, t + r, a + r, b + r, nat, centred, rr + r);
+              else if (road == 2)
+                combine_xray<1>(f0 + r, afpp, t + r, a + r, b + r, nat, centred, rr + r);
+            }
           }
+          for (int r = 0; r < nr; ++r)
+            if (!finite_result(*rr[r])) bad = std::min(bad, i0 + r);
         }
-        for (int r = 0; r < nr; ++r)
-          if (!finite_result(*rr[r])) bad = std::min(bad, i0 + r);
       }
-    }
 #pragma omp critical(brtl_sf_first_bad)
-    first_bad = std::min(first_bad, bad);
-   }
-    // The thread's placement is given back above, before it says it is done.
+      first_bad = std::min(first_bad, bad);
+    }
+    // The thread gives its placement back (above) before it says it is done.
     done.arrive();
   }
   ps.nat = nat;
