@@ -183,6 +183,23 @@ void echo_parameters() {
   }
 }
 
+// The search takes its wavelength from the WAVE card alone (1.5405981 A
+// when no card gives it).  A "! WAVE:" header naming another one (the
+// plotting programs write the pattern's own) most likely means a card was
+// left out: the cell found is then scaled by the ratio of the two, which is
+// said on the screen and in the listing.  A header of zeros names none.
+void tell_header_wavelength() {
+  if (!run.wave_line_given || run.lambda1 == 0.0f) return;
+  const float used = run.given.wave;
+  if (std::fabs(run.lambda1 - used) <= 1.0e-4f * used) return;
+  const std::string name(brtl::trim(run.input_file_name));
+  const auto shown = [](float x) { return brtl::fmt::format_line("(F0.5)", {x}); };
+  write_to({u_out, u_console}, " ! THE HEADER OF " + name + " NAMES THE WAVELENGTH " + shown(run.lambda1) +
+                                   " A; THE INDEXING USES WAVE=" + shown(used) + " A OF THE CARDS");
+  write_to({u_out, u_console}, " ! (CELL LENGTHS SCALE WITH THE WAVELENGTH: GIVE WAVE= ON THE CARDS TO INDEX WITH " +
+                                   shown(run.lambda1) + " A)");
+}
+
 }  // namespace
 
 Number parse_number(const std::string& text) {
@@ -373,6 +390,7 @@ void read_input_job() {
   }
   prepare_lines_conversion();
   echo_parameters();
+  tell_header_wavelength();
   prepare_limits_and_test_lines();
 }
 

@@ -1081,4 +1081,48 @@ TEST_F(MarlowCases, TabsInTheResolutionFileReadAsBlanks) {
   }
 }
 
+// The search takes its wavelength from the WAVE card (1.5405981 A without
+// one), whatever the "! WAVE:" header names.  A header naming another one
+// is said on the screen and in the listing, with both wavelengths: the
+// cimetidine job without its WAVE=1.52904 card gave a cell scaled by 1.0075
+// (V 1309.5 where 1280.3 is the cell) without a word.
+TEST_F(MarlowCases, AHeaderWavelengthThatIsNotTheOneUsedIsSaid) {
+  const std::string cards = "CHOICE=3,WAVE=1.52904,MONO=125,VOL=1500.,MERIT=10,NIX=2,OMIT=1,END*";
+  const std::string without_card = "CHOICE=3,MONO=125,VOL=1500.,MERIT=10,NIX=2,OMIT=1,END*";
+  const std::string note = " ! THE HEADER OF cimetidine.dat NAMES THE WAVELENGTH 1.52904 A; THE INDEXING USES WAVE=";
+  const struct Case {
+    const char* name;
+    int line;  // of the fixture, replaced
+    std::string text;
+    std::string said;  // "" when nothing is
+  } cases[] = {
+      {"card left out", 31, without_card, note + "1.54060 A OF THE CARDS"},
+      {"another card", 31, "CHOICE=3,WAVE=1.5406,MONO=125,VOL=1500.,MERIT=10,NIX=2,OMIT=1,END*",
+       note + "1.54060 A OF THE CARDS"},
+      {"the header's card", 31, cards, ""},
+      {"a header of the default", 3, "! WAVE: 1.54060 1.54443 0.5", ""},
+      {"a header of zeros", 3, "! WAVE: 0 0 0", ""},
+  };
+  const std::string base = read_file(data_file("cimetidine.dat"));
+  ASSERT_NE(base.find(cards), std::string::npos);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    in_folder_of_case("header_wave_" + std::to_string(&c - cases), [&] {
+      std::string text = brtl_test::with_line(base, c.line, c.text);
+      if (c.line == 3) text = text.replace(text.find(cards), cards.size(), without_card);
+      write_file("cimetidine.dat", text);
+      const auto r = run_marlow({"cimetidine.dat"}, "n\n");
+      EXPECT_EQ(r.status, 0) << r.screen;
+      const std::string out = read_file("cimetidine.out");
+      if (c.said.empty()) {
+        EXPECT_EQ(r.screen.find(" ! THE HEADER OF"), std::string::npos) << r.screen;
+        EXPECT_EQ(out.find(" ! THE HEADER OF"), std::string::npos);
+      } else {
+        EXPECT_NE(r.screen.find(c.said), std::string::npos) << r.screen;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+      }
+    });
+  }
+}
+
 }  // namespace

@@ -246,3 +246,31 @@ TEST(CorrectRuns, MarlowCalibrants) {
   }
 }
 
+// A job whose header names its own wavelength, given again on its WAVE card
+// (the cimetidine lines of a 1.52904 A pattern), as a user runs it: status
+// 0, no refusal on the screen or in any file written, no word about the
+// header's wavelength, and the known cell (the cctbx Niggli cell of the
+// published one, V 1280.3 A^3 where the default wavelength gives 1309.5).
+TEST(CorrectRuns, MarlowWithTheHeaderWavelengthOnItsCard) {
+  unsetenv("ONDREL");
+  copy_data("cimetidine.dat");
+  const auto r = run_marlow({"cimetidine.dat"}, "n\n");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(" => Normal end of MARLOW90"), std::string::npos);
+  EXPECT_EQ(brtl_test::refusal_in_folder(r.screen), "") << r.screen;
+  EXPECT_EQ(r.screen.find(" ! THE HEADER OF"), std::string::npos) << r.screen;
+  const std::string cnd = read_file("cimetidine.cnd");
+  const std::size_t reduced = cnd.find("*** REDUCED-CELL ***");
+  ASSERT_NE(reduced, std::string::npos) << cnd;
+  const auto abc = numbers_after(cnd.substr(reduced), " A=");
+  const auto ang = numbers_after(cnd.substr(reduced), " ALFA=");
+  const auto volume = numbers_after(cnd.substr(reduced), "VOLUME OF THE CONVENTIONAL CELL=");
+  const double want[6] = {6.825, 10.394, 18.819, 90, 90, 106.437};
+  ASSERT_EQ(abc.size(), 3u);
+  ASSERT_EQ(ang.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(abc[i], want[i], 0.02);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(ang[i], want[i + 3], 0.1);
+  ASSERT_FALSE(volume.empty()) << cnd;
+  EXPECT_NEAR(volume[0], 1280.3, 1.0);
+}
+
