@@ -245,6 +245,12 @@ void Read_Reflections() {
     return refuse_missing_command("No defined HKL-index");
   }
   if (!read_reflection_file()) return;
+  // An empty file (or one of headings only) still makes a run: the ranges
+  // stay empty and the grid follows the cell, but the listing's count of 0
+  // alone would not tell why the map is flat.
+  if (Rs.NRef == 0)
+    step_place("No reflection was read from the file " + std::string(job.Hkl_File.trimmed()) +
+               ": the map holds no Fourier term");
   // Index ranges and data limits.
   float dmin = 0.0f, dmax = 0.0f;
   Rs.Hmin = {0, 0, 0};

@@ -728,3 +728,28 @@ TEST(FennetProgram, DistanceListingsBeyondTheirBoundsStopAndSaySo) {
   }
   fs::remove("nacl_fobs.fout");
 }
+
+// A reflection file that holds no reflection (empty, or headings only) still
+// makes a run, as a file of reflections does: status 0, the exports
+// written, and the listing and the screen say that no reflection was read
+// from the file, where only "Reflections used: 0" stood.
+TEST(FennetProgram, AnEmptyReflectionFileIsToldAndTheRunGoesOn) {
+  copy_data("nacl_fobs.inp");
+  const std::string told = "No reflection was read from the file nacl.fou";
+  for (const char* contents : {"", "!  h   k   l   Fobs   Fcalc   Phase\n"}) {
+    SCOPED_TRACE(contents);
+    write_file("nacl.fou", contents);
+    const RunOutput run = run_fennet({"nacl_fobs"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    const std::string listing = read_file("nacl_fobs.fout");
+    EXPECT_NE(listing.find(told), std::string::npos) << listing;
+    EXPECT_NE(run.screen.find(told), std::string::npos) << run.screen;
+    EXPECT_NE(listing.find("Fennet Program finished OK"), std::string::npos);
+    expect_exports("nacl_fobs", true);
+  }
+  // A file of reflections says nothing of the kind.
+  copy_data("nacl.fou");
+  const RunOutput run = run_fennet({"nacl_fobs"});
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(read_file("nacl_fobs.fout").find(told), std::string::npos);
+}
