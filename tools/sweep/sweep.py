@@ -61,7 +61,7 @@ KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "
          "interrupt-damaged", "concurrent-changed",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
          "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken",
-         "tab-changed"]
+         "tab-changed", "answer-changed", "input-destroyed"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
 VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged", "system"]
 # Number forms that readers meet in files of other programs (the number
@@ -81,6 +81,9 @@ FLOAT_MAX = 3.4028234663852886e38
 FLIPS = 3
 
 INTEGER = re.compile(r"[-+]?\d+")
+# A comment or title line of the formats the programs read: its text is
+# the user's, and a letter of another alphabet there changes no value.
+COMMENT_LINE = re.compile(r"\s*(?:[#!;]|(?:REM|TITL|TITLE|COMM|COMMENT)(?=\s|$))", re.I)
 NUMBER = re.compile(r"(?<![A-Za-z0-9_.])[-+]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][-+]?\d+)?(?![A-Za-z0-9_])")
 # Refusal words: the fragments of the sources' message texts that say an
 # input was refused (refusal_words.txt, made by refusal_words.py), found in a
@@ -224,7 +227,8 @@ def variant_kind(vid):
         return "failure"
     if re.fullmatch(r"L\d+N\d+~.*", mut) :
         return "number"
-    if re.fullmatch(r"L\d+(?:tab2?|mb|nul|latin1)|tabs|crlf|cr|utf16|flip\d+", mut):
+    if re.fullmatch(r"L\d+(?:tab2?|mb|nul|latin1|comment(?:latin1|utf8))|tabs|crlf|cr|noeol|blankend|utf16|flip\d+",
+                    mut):
         return "line"
     if re.fullmatch(r"L\d+(?:swap|move|drop|block)|twice|L\d+N\d+c.*", mut):
         return "structure"
@@ -266,6 +270,21 @@ def make_variants(fixture_id, fname, data):
             out.append((f"{prefix}head{h}", lambda h=h: joined(lines[:h])))
     out.append((f"{prefix}empty", lambda: b""))
     out.append((f"{prefix}bom", lambda: b"\xef\xbb\xbf" + data))
+    # How the text is stored: no line end after the last line, a blank line
+    # after it, a letter that is no ASCII inside a comment or title line.
+    if data.endswith(b"\n"):
+        out.append((f"{prefix}noeol", lambda: data[:-2] if data.endswith(b"\r\n") else data[:-1]))
+    if data:
+        out.append((f"{prefix}blankend", lambda: joined([ended(x) for x in lines]) +
+                    (b"\r\n" if data.endswith(b"\r\n") else b"\n")))
+    # (a word of its own at the line's end: inside a word it would part a
+    # number from the letters it is glued to)
+    comment = next((i for i in varied if COMMENT_LINE.match(lines[i].rstrip("\r\n"))), None)
+    if comment is not None:
+        body = lines[comment].rstrip("\r\n")
+        for tag, letter in (("latin1", "\xe9"), ("utf8", "\xc3\xa9")):
+            out.append((f"{prefix}L{comment + 1}comment{tag}",
+                        replaced(comment, body + " " + letter + lines[comment][len(body):])))
     # Number forms.
     for i in varied:
         line = lines[i]
@@ -865,6 +884,40 @@ def copy_fixture(fixture, run):
                 f.write(fixture_file_bytes(fixture, fname))
 
 
+def input_files(fixture, run):
+    """{name: bytes} of the run's inputs that are regular files as the run
+    starts (a link to a large table, a folder or a device put in a file's
+    place aside)."""
+    out = {}
+    for fname in fixture["files"]:
+        p = os.path.join(run, fname)
+        try:
+            if fname != "<stdin>" and stat.S_ISREG(os.lstat(p).st_mode):
+                with open(p, "rb") as f:
+                    out[fname] = f.read()
+        except OSError:
+            pass
+    return out
+
+
+def lost_inputs(inputs, run):
+    """["name how"] of the run's inputs that it deleted, emptied or cut (the
+    file is the first part of what it was)."""
+    out = []
+    for fname, data in sorted(inputs.items()):
+        try:
+            with open(os.path.join(run, fname), "rb") as f:
+                now = f.read(len(data) + 1)
+        except OSError:
+            out.append(f"{fname} deleted")
+            continue
+        if data and not now:
+            out.append(f"{fname} emptied")
+        elif len(now) < len(data) and data.startswith(now):
+            out.append(f"{fname} cut to {len(now)} of its {len(data)} bytes")
+    return out
+
+
 def snapshot(run):
     out = {}
     for base, _dirs, files in os.walk(run):
@@ -896,6 +949,7 @@ class Outcome:
         self.runaway = False     # stopped for writing more than FOLDER_LIMIT
         self.beside = []         # folder-name runs: files written beside the run's folder
         self.children = []       # processes of the run still running after its end ("pid name")
+        self.inputs_lost = []    # inputs of the run it deleted, emptied or cut ("name how")
         self.replica = None      # locale runs: the same run once more in the C locale
         self.second_status = None  # two-copies: the status and screen of the second copy
         self.second_output = ""
@@ -1141,6 +1195,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     if path:
         env["PATH"] = os.pathsep.join(path + [env.get("PATH", "")])
     before = snapshot(run)
+    inputs = input_files(fx, run)
     stop = threading.Event()
     if how == "fifo-fed":
         threading.Thread(target=feed_fifo, args=(os.path.join(run, v.fname), fixture_file_bytes(fx, v.fname), stop),
@@ -1236,6 +1291,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
                 o.device_replaced = "the device node became a regular file"
         except OSError:
             o.device_replaced = "the device node is gone"
+    o.inputs_lost = lost_inputs(inputs, run)
     after = snapshot(run)
     if how == "two-copies" or (how and how.split("-")[0] in INTERRUPTS):
         for rel, data in v.baseline.written.items():
@@ -1267,7 +1323,8 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             o.written[rel] = run_named(f.read(64 << 20), run) if st[0] < FSIZE_LIMIT else b""
         if st[0] >= FSIZE_LIMIT:
             o.written[rel] = None  # at the file-size limit
-    if how in ("replica", "folder-name") or how in LOCALES or v.vid.endswith(":orig") or (judge_tab and TAB.search(v.vid)):
+    if (how in ("replica", "folder-name") or how in LOCALES or v.vid.endswith(":orig") or kept_answer(v.vid)
+            or (judge_tab and TAB.search(v.vid))):
         def own(text):
             return text.replace(run, "<RUN>")
         o.texts["<screen>"] = own(o.output)
@@ -1495,8 +1552,77 @@ def tab_change(o, baseline):
 # bytes that are no UTF-8, a long line, a line doubled, a non-finite value
 # and number forms that are no number.  A run of one with status 0 and no
 # new refusal writes every file the unvaried run wrote, none cut short.
-KEEPING = re.compile(r":(?:L\d+(?:tab2?|mb|nul|latin1|dup)|tabs|crlf|cr|bom|utf16|"
+KEEPING = re.compile(r":(?:L\d+(?:tab2?|mb|nul|latin1|dup|comment(?:latin1|utf8))|tabs|crlf|cr|bom|noeol|blankend|utf16|"
                      r"L\d+N\d+=(?:nan|inf|-inf)|L\d+N\d+~(?:[-+]|\+-1|\S*abc|\S*\dx|[-+]?\d+,593))$")
+# Variants that change only how the text is stored (a byte-order mark, the
+# line ends, no end after the last line, a blank line after it, a letter of
+# another alphabet in a comment or title line): the run gives the unvaried
+# run's answer, value for value, or refuses the input and says why.
+STORAGE = re.compile(r":(?:bom|crlf|cr|noeol|blankend|L\d+comment(?:latin1|utf8))$")
+
+
+def kept_answer(vid):
+    """Whether a variant must give the unvaried run's answer value for value."""
+    return bool(STORAGE.search(vid))
+
+
+def number_rows(text):
+    """[(line, its numbers)] of a text (lines without one left out, times
+    and dates masked)."""
+    rows = []
+    for ln in text.splitlines():
+        nums = NUMBER.findall(TIME_LIKE.sub("T", ln))
+        if nums:
+            rows.append((ln, tuple(nums)))
+    return rows
+
+
+def answer_change(o, baseline):
+    """How a run that must give the unvaried run's answer differs from it
+    ("" when it does not): another status, other files, or a number of a
+    file, the screen or the transcript.  A line whose numbers differ between
+    two unvaried runs (`baseline.replica`, where made) is no reference, nor
+    is a line of the form of one that does (rows of values drawn at random,
+    one of which the second run drew alike by chance)."""
+    if o.status != baseline.status:
+        return f"status {o.status}, {baseline.status} in the unvaried run"
+    other = sorted(set(o.created) ^ set(baseline.created))
+    if other:
+        return (f"{other[0]} written, not by the unvaried run" if other[0] in o.created
+                else f"{other[0]} not written, as the unvaried run does")
+    again = baseline.replica
+    for name in sorted(n for n in o.texts if n in baseline.texts):
+        got, want = number_rows(o.texts[name]), number_rows(baseline.texts[name])
+        alt = number_rows(again.texts.get(name, "")) if again is not None else None
+        if alt is not None and len(alt) != len(want):
+            continue  # its lines of numbers differ between two unvaried runs
+        if len(got) != len(want):
+            return f"{name}: {len(got)} lines of numbers, {len(want)} in the unvaried run"
+        drawn = {line_form(b[0]) for b, c in zip(want, alt or want) if b[1] != c[1]}
+        for a, b in zip(got, want):
+            if a[1] != b[1] and line_form(b[0]) not in drawn:
+                return f"{name}: {a[0].strip()[:120]} (unvaried: {b[0].strip()[:120]})"
+    return ""
+
+
+def said_at_line(o, baseline, v):
+    """Whether the run says, on a line the unvaried run has not, something of
+    the varied file at one of its lines (a fallback told with file and line)."""
+    name = os.path.basename(v.fname)
+    before = set((baseline.output + baseline.transcript).splitlines())
+    return any(name in ln and re.search(r"\bline\s+\d+", ln, re.I)
+               for ln in (o.output + o.transcript).splitlines() if ln not in before)
+
+
+def judged_against(entry, v, o, baseline, rerun):
+    """judge(), the unvaried run made once more by rerun() where a run that
+    must give its answer differs from it: what differs between two unvaried
+    runs (times, random draws) is masked."""
+    if baseline is not None and kept_answer(v.vid) and baseline.replica is None and answer_change(o, baseline):
+        baseline.replica = rerun()
+    return judge(entry, v, o, baseline)
+
+
 # Variants after which fewer lines or files may be right (a file cut,
 # lines dropped, a count lowered): no line-end cut is judged there.
 SHRINKING = re.compile(r":(?:head\d+|empty|L\d+(?:drop|half|move|swap)|flip\d+|L\d+N\d+c[-/].*|"
@@ -1708,6 +1834,8 @@ def judge(entry, v, o, baseline):
         found.append(("signal", f"signal {-o.status}"))
     if o.device_replaced:
         found.append(("device-replaced", o.device_replaced))
+    if o.inputs_lost:
+        found.append(("input-destroyed", f"{o.inputs_lost[0]} by the run (status {o.status})"))
     if found:
         return found
     if (o.status is not None and o.status > 0 and not o.output.strip() and
@@ -1773,6 +1901,14 @@ def judge(entry, v, o, baseline):
             if fin:
                 found.append(("refused-finished", f"{new_refusals[0][:100]} ... {fin.strip()[:90]}"))
     found += judge_files(v, o, baseline, new_refusals, entry)
+    # (the last judgement of such a run: a fault of its files found above is
+    # the finding, and a file less that the run tells is none)
+    if (kept_answer(v.vid) and baseline is not None and not found and not new_refusals
+            and not said_at_line(o, baseline, v) and not told_missing(o, baseline)
+            and not told_outcome(o, baseline, entry)):
+        change = answer_change(o, baseline)
+        if change:
+            found.append(("answer-changed", change))
     if entry["kind"] == "windowed" and ":L" in v.vid and "=" in v.vid:
         value = v.vid.rsplit("=", 1)[1]
         pat = re.compile(value_pattern(value), re.I)
@@ -1944,6 +2080,8 @@ def main(argv=None):
     results_file = open(args.results, "w") if args.results else None
 
     baselines = {}
+    origs_of = {}
+    replica_locks = {}
     kept_kinds = set()
 
     def run_one(n, v, keep_always=False):
@@ -1954,10 +2092,26 @@ def main(argv=None):
             o = Outcome()
             o.skipped = f"the run could not be set up: {e}"
             run = run if "run" in locals() else ""
+        key = (n, v.fixture["id"])
         if v.vid.endswith(":orig"):
-            baselines[(n, v.fixture["id"])] = o
-        base = baselines.get((n, v.fixture["id"]))
-        found = judge(table[n], v, o, None if v.vid.endswith(":orig") else base)
+            baselines[key] = o
+            origs_of[key] = v
+        base = baselines.get(key)
+
+        def rerun():
+            # the unvaried run once more, once per fixture
+            with lock:
+                own = replica_locks.setdefault(key, threading.Lock())
+            with own:
+                if base.replica is None:
+                    again = run_folder(work, n + "-")
+                    try:
+                        base.replica = run_variant(args.build, table[n], origs_of[key], again, args.normal_build)
+                    finally:
+                        shutil.rmtree(again, ignore_errors=True)
+                        shutil.rmtree(again + ".m", ignore_errors=True)
+            return base.replica
+        found = judged_against(table[n], v, o, None if v.vid.endswith(":orig") else base, rerun)
         with lock:
             results.append((n, v.vid, found, o))
             if results_file:

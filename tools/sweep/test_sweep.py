@@ -61,6 +61,17 @@ class Variants(unittest.TestCase):
             with self.subTest(mut=mut):
                 self.assertTrue(vs["fx:a.txt:" + mut].startswith(start), vs["fx:a.txt:" + mut][:60])
         self.assertGreater(len(vs["fx:a.txt:L1mb"].splitlines()[0]), sweep.MB_LINE)
+        # how the text is stored: no last line end, a blank line after it, a letter of
+        # another alphabet inside a comment or title line (where the file has one)
+        stored = dict((vid, make()) for vid, make in
+                      sweep.make_variants("fx", "a.txt", b"TITL rutile 300K\r\nCELL 5 6.5e1 7\r\n"))
+        self.assertEqual(stored["fx:a.txt:noeol"], b"TITL rutile 300K\r\nCELL 5 6.5e1 7")
+        self.assertEqual(stored["fx:a.txt:blankend"], b"TITL rutile 300K\r\nCELL 5 6.5e1 7\r\n\r\n")
+        self.assertEqual(stored["fx:a.txt:L1commentlatin1"], b"TITL rutile 300K \xe9\r\nCELL 5 6.5e1 7\r\n")
+        self.assertEqual(stored["fx:a.txt:L1commentutf8"], b"TITL rutile 300K \xc3\xa9\r\nCELL 5 6.5e1 7\r\n")
+        self.assertEqual(dict(sweep.make_variants("fx", "a.txt", b"! Nat\n1 2\n"))["fx:a.txt:L1commentutf8"](),
+                         b"! Nat \xc3\xa9\n1 2\n")
+        self.assertFalse(any("comment" in v for v in vs))  # a file without comments has none
         flips = [vs[f"fx:a.txt:flip{i}"] for i in (1, 2, 3)]
         self.assertTrue(all(len(f) == len(data) and f != data for f in flips))
         self.assertEqual(flips, [m() for v, m in sweep.make_variants("fx", "a.txt", data) if "flip" in v])
@@ -576,7 +587,8 @@ class PlantedFaults(unittest.TestCase):
         else:
             v = sweep.Variant("p", fx, "in.txt", "fx:in.txt:" + mut, makers["fx:in.txt:" + mut])
         o = self.run_in(entry, v)
-        kinds = [k for k, _ in sweep.judge(entry, v, o, base)]
+        orig = sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", makers["fx:in.txt:orig"])
+        kinds = [k for k, _ in sweep.judged_against(entry, v, o, base, lambda: self.run_in(entry, orig))]
         return (kinds, o) if want_outcome else kinds
 
     def planted(self, fault, good=None):
@@ -628,6 +640,59 @@ class PlantedFaults(unittest.TestCase):
         # a value that may rightly give fewer lines (a count of 0): no cut judged
         self.assertEqual(self.judged('grep -q "^0" in.txt && printf "1 2\\n" > a.dat || { %s; }' % self.good,
                                      "L1N1=0"), [])
+
+    def test_a_stored_form_keeps_the_answer(self):
+        # a fake program that gives another answer when its input is not
+        # byte for byte the fixture: each form of storing the same text
+        self.data = b"# rutile\n1 2\n3 4\n"
+        same = 'printf "# rutile\\n1 2\\n3 4\\n" | cmp -s - in.txt'
+        changed = 'printf "1 2\\n3 5\\n5 6\\n7 8\\n" > a.dat; printf "x\\n" > b.dat'
+        drawn = 'printf "1 2\\n3 4\\n5 6\\n7 %s\\n" $(date +%N) > a.dat; printf "x\\n" > b.dat'
+        rows = [
+            (changed, ["answer-changed"]),
+            # a number on the screen only, another status, a file more
+            (self.good + '; echo "restraints read: 2"', ["answer-changed"]),
+            ('echo "done"; exit 2', ["answer-changed"]),
+            (self.good + '; printf "y\\n" > c.dat', ["answer-changed"]),
+            # the answer kept; a refusal; a fallback said with the file and line
+            (self.good, []),
+            ('echo "in.txt, line 1: Wrong number of values"; exit 1', []),
+            (changed + '; echo "in.txt, line 1: a byte-order mark read as a blank"', []),
+        ]
+        for mut in ("bom", "crlf", "cr", "noeol", "blankend", "L1commentlatin1", "L1commentutf8"):
+            for fault, want in rows:
+                with self.subTest(mut=mut, fault=fault):
+                    good = self.good + ('; echo "restraints read: 3"' if "restraints" in fault else "")
+                    script = f"if {same}; then {good}; else {fault}; fi"
+                    self.assertEqual(self.judged(script, mut), want)
+        # a value that differs between two unvaried runs (a time, a draw) is no change;
+        # a changed number beside it still is
+        self.assertEqual(self.judged(drawn, "bom"), [])
+        self.assertEqual(self.judged(f"if {same}; then {drawn}; else {drawn}; echo 'a = 1'; fi", "bom"),
+                         ["answer-changed"])
+        # rows drawn at random, one of which the second unvaried run drew alike by
+        # chance (runs count in a file: the unvaried run, the variant, the second one)
+        count = os.path.join(self.work, "n")
+        rows = (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; '
+                'case $n in 0) r="10 20";; 1) r="11 21";; *) r="10 22";; esac; set -- $r; '
+                'printf "1 %s\\n2 %s\\n" $1 $2 > a.dat')
+        self.assertEqual(self.judged(rows, "bom"), [])
+
+    def test_a_run_that_destroys_its_input(self):
+        # whatever its status: emptied, deleted, cut; rewritten whole it is kept
+        told = '; echo "in.txt, line 1: Wrong number of values"; exit 1'
+        rows = [(": > in.txt; " + self.good, ["input-destroyed"]),
+                ("rm in.txt; " + self.good, ["input-destroyed"]),
+                ("head -c 3 in.txt > t.tmp; mv t.tmp in.txt; " + self.good, ["input-destroyed"]),
+                (": > in.txt" + told, ["input-destroyed"]),
+                ("rm in.txt" + told, ["input-destroyed"])]
+        for fault, want in rows:
+            with self.subTest(fault=fault):
+                self.assertEqual(self.judged(self.planted(fault), "crlf"), want)
+        self.assertEqual(self.judged("cp in.txt t.tmp; mv t.tmp in.txt; " + self.good, "crlf"), [])
+        # a stop, a failure around the run or a value variant are no excuse
+        self.assertEqual(self.judged(f"grep -q nan in.txt && rm in.txt; {self.good}", "L1N1=nan"),
+                         ["input-destroyed"])
 
     def test_outputs_named_by_a_line_with_bytes_that_are_no_utf8(self):
         # the outputs named after line 1 ("12.dat"): a Latin-1 byte there
