@@ -1629,6 +1629,15 @@ SHRINKING = re.compile(r":(?:head\d+|empty|L\d+(?:drop|half|move|swap)|flip\d+|L
                        r"L\d+N\d+=.*)$")
 
 
+# Variants that change or remove a value (a number replaced, a line cut in
+# half, the file cut or emptied): with status 0 and no new refusal, a file of
+# the unvaried run missing is a finding unless the run says so ("no PCR file
+# is created"); a number replaced gives none of them cut at a line end
+# either.
+VALUE_CHANGED = re.compile(r":(?:L\d+N\d+=.*|L\d+half|head\d+|empty)$")
+NUMBER_CHANGED = re.compile(r":L\d+N\d+=.*$")
+
+
 def masked_prefix(data, base):
     """Whether a file holds the first lines of the unvaried run's file and
     fewer of them (digits and blank runs masked), ending at a line end."""
@@ -1695,8 +1704,10 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
     found = []
     if o.status is None or o.status < 0:
         return found
-    keeping = (o.status == 0 and not new_refusals and baseline is not None and baseline.status == 0
-               and KEEPING.search(v.vid) and not told_outcome(o, baseline, entry))
+    quiet = (o.status == 0 and not new_refusals and baseline is not None and baseline.status == 0
+             and not told_outcome(o, baseline, entry))
+    keeping = quiet and KEEPING.search(v.vid)
+    valued = quiet and VALUE_CHANGED.search(v.vid)
     for rel, data in sorted(o.written.items()):
         if data is None:
             found.append(("cut-short", f"{rel} reached the file-size limit"))
@@ -1722,7 +1733,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
         if b and b"\0" not in b[:8192]:
             if data and b.endswith(b"\n") and not data.endswith(b"\n"):
                 found.append(("cut-short", f"{rel} ends inside a line"))
-            elif (keeping or (o.status > 0 and not SHRINKING.search(v.vid)
+            elif (keeping or (quiet and NUMBER_CHANGED.search(v.vid)) or (o.status > 0 and not SHRINKING.search(v.vid)
                               and not any(fnmatch.fnmatch(os.path.basename(rel), pat)
                                           for pat in (entry or {}).get("error_exports", [])))) \
                     and masked_prefix(data, b):
@@ -1733,7 +1744,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
             if blines is not None and data_rows(lines) > data_rows(blines):
                 found.append(("invented", f"{rel}: {data_rows(lines)} data rows, "
                                           f"{data_rows(blines)} from the unvaried file"))
-    if keeping and not told_missing(o, baseline):
+    if (keeping or valued) and not told_missing(o, baseline):
         missing = [rel for rel in sorted(baseline.created) if rel not in o.created and not renamed_by_bytes(v, o, baseline, rel)]
         if missing:
             found.append(("output-missing", f"status 0 without {missing[0]}, which the unvaried run writes"

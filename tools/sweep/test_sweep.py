@@ -637,9 +637,36 @@ class PlantedFaults(unittest.TestCase):
         for told, want in [("SUPERCE..LL", []), ("FOO", []), ("", ["cut-short"])]:
             with self.subTest(told=told):
                 self.assertEqual(self.judged(self.planted(cut % told), "crlf", prompt), want)
-        # a value that may rightly give fewer lines (a count of 0): no cut judged
+        # a value that gives fewer lines (a count of 0) with status 0 says why: the
+        # file cut and the one missing are findings
         self.assertEqual(self.judged('grep -q "^0" in.txt && printf "1 2\\n" > a.dat || { %s; }' % self.good,
-                                     "L1N1=0"), [])
+                                     "L1N1=0"), ["cut-short", "output-missing"])
+
+    def test_a_value_variant_that_loses_an_output(self):
+        prompt = dict(self.console, ends=False)
+        word = '; echo " ! Wrong number of values in in.txt"'
+        cut = 'printf "1 2\\n3 4\\n" > a.dat; printf "x\\n" > b.dat'
+        rows = [
+            # an output the unvaried run writes missing, no output at all, a file cut at a line end
+            ("L1N1=0", self.console, 'printf "1 2\\n3 4\\n5 6\\n7 8\\n" > a.dat', ["output-missing"]),
+            ("L1N1=-1", self.console, ":", ["output-missing"]),
+            ("L1N1=1e30", self.console, cut, ["cut-short"]),
+            # said in words of the refusal table (at a prompt that goes on), told, or refused
+            ("L1N1=0", prompt, ":" + word, []),
+            ("L1N1=1e30", prompt, cut + word, []),
+            ("L1N1=0", self.console, 'printf "1 2\\n3 4\\n5 6\\n7 8\\n" > a.dat; '
+                                     'echo "no DAT file is created"', []),
+            ("L1N1=0", self.console, ":" + word + "; exit 1", []),
+            # the file cut or a line cut in half: fewer lines may be right, a file less is told
+            ("head1", self.console, cut, []),
+            ("head1", self.console, 'printf "1 2\\n" > a.dat', ["output-missing"]),
+            ("L2half", self.console, ":", ["output-missing"]),
+            ("empty", prompt, ":" + word, []),
+        ]
+        for mut, entry, fault, want in rows:
+            with self.subTest(mut=mut, fault=fault, ends=entry.get("ends")):
+                script = f'printf "1 2\\n3 4\\n" | cmp -s - in.txt && {{ {self.good}; }} || {{ {fault}; }}'
+                self.assertEqual(self.judged(script, mut, entry), want)
 
     def test_a_stored_form_keeps_the_answer(self):
         # a fake program that gives another answer when its input is not
