@@ -11,6 +11,7 @@
 #include "brtl_numeric.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_text.h"
 #include "brtl_stop.h"
 #include "brtl_units.h"
 #include "pdf_internal.h"
@@ -269,6 +270,7 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
   if (L - (c + 1) < 30) return;
   std::vector<float> x, y, s;
   std::vector<int> line_of;
+  int stop = -1;  // the line, not a point, that ended the points
   for (int n = c; n < L; ++n) {
     float v[3] = {};
     int got = 0;
@@ -279,6 +281,7 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
                ok);
         return;
       }
+      stop = n;
       break;  // not a point
     }
     if (!std::isfinite(v[0]) || !(std::fabs(v[1]) < Max_Observed_G) || !(std::fabs(v[2]) < Max_Observed_G)) {
@@ -297,7 +300,14 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
   }
   const int n = static_cast<int>(x.size());
   if (n < 2) {
-    refuse("The file " + name + " holds fewer than two points in the range", ok);
+    // Headings other than "!" and "#" lines (the XYDATA header of Parvel's
+    // .xys) end the points before the first: the line is named.
+    const std::string at = stop == c
+                               ? " (" + brtl::bounds::at_line(name, stop + 1) + ", '" +
+                                     brtl::bounds::shown_word(brtl::trim(lines[stop]).substr(0, 40)) +
+                                     "', is no point: only lines beginning with ! or # are headings here)"
+                               : std::string();
+    refuse("The file " + name + " holds fewer than two points in the range" + at, ok);
     return;
   }
   // Each point is compared with the model at its own r: the grid is the

@@ -67,4 +67,27 @@ TEST(CorrectRuns, QuenbyNickelRefinement) {
   EXPECT_NEAR(got, a, 2e-5);
 }
 
+// Parvel's curve fitted by Quenby, as a user chains them: Parvel's .xys
+// (its XYDATA header first) named by a Quenby job with PDFFORMAT free, the
+// reader of the plain and headed tables, and a = 3.51 refined back to the
+// 3.52 of the curve.  Both runs end with status 0 and no refusal.
+TEST(CorrectRuns, ParvelCurveRefinedByQuenbyInTheFreeFormat) {
+  pdf_test::copy_job("ni_xray");
+  const auto calc = run(PARVEL_EXE, {"ni_xray"});
+  EXPECT_EQ(calc.status, 0) << calc.screen;
+  ASSERT_EQ(read_file("ni_xray.xys").rfind("XYDATA\n", 0), 0u);
+  pdf_test::write("fit.qbf",
+                  "PATTERN_1 1.0\nTITLE fcc nickel from Parvel\nRADIATION X-rays\nPDF_RANGE 1.0 0.01 10\n"
+                  "PDFGETFILE ni_xray.xys\nPDFFORMAT free\nSCALE_FACTOR 1.0\nGLOBAL_ITERATIONS 3\n"
+                  "PHASE_1 1.0\nTITLE fcc nickel\ncell 3.5100 3.5100 3.5100 90.000 90.000 90.000\n"
+                  "spgr F m -3 m\natom Ni Ni 0.00000 0.00000 0.00000 0.5000 0.020833\nGVARY Scalef_01 Cell\n");
+  const auto fit = run(QUENBY_EXE, {"fit"});
+  brtl_test::expect_clean_run(fit, {"ni_xray.qbf", "fit.qbf"});
+  EXPECT_NE(fit.screen.find(" => Reading the data G(r) (ascii format) file "), std::string::npos) << fit.screen;
+  double a = 0;
+  for (const auto& line : lines_of(read_file("fit_new.qbf")))
+    if (line.rfind("Cell ", 0) == 0 || line.rfind("cell ", 0) == 0) a = std::stod(line.substr(5));
+  EXPECT_NEAR(a, 3.52, 1e-5);
+}
+
 }  // namespace

@@ -385,6 +385,37 @@ TEST_F(Quenby, CalculationRunWritesThePairsAndTheCurve) {
   EXPECT_FALSE(std::filesystem::exists("ni_xray.cif"));
 }
 
+// Parvel's .xys begins with its XYDATA header, which the XYSIGMA reader
+// takes for the end of the points (only "!" and "#" lines are headings
+// there): the refusal names that line, where it said only "fewer than two
+// points" of a file of 951; PDFFORMAT free reads the same file.
+TEST_F(Quenby, ParvelsCurveIsReadInTheFreeFormatAndTheXysigmaRefusalNamesItsHeading) {
+  pdf_test::copy_job("ni_xray");
+  std::vector<std::string> parvel{PARVEL_EXE, "ni_xray"};
+  ASSERT_EQ(brtl_test::run_argv_with_input(parvel, "\n").status, 0);
+  std::string j = read_file(data("refine/ni_refine.qbf"));
+  j.replace(j.find("ni_obs.dat"), 10, "ni_xray.xys");
+  const struct {
+    const char* format;
+    int status;
+    const char* said;
+  } rows[] = {
+      {"xysigma", 1,
+       " => The file ni_xray.xys holds fewer than two points in the range (file ni_xray.xys, line 1, 'XYDATA', is "
+       "no point: only lines beginning with ! or # are headings here)\n"},
+      {"free", 0, " => Reading the data G(r) (ascii format) file "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.format);
+    std::string job = j;
+    job.replace(job.find("PDFFORMAT free"), 14, std::string("PDFFORMAT ") + row.format);
+    pdf_test::write("job.qbf", job);
+    const auto r = run({"job"}, "\n");
+    EXPECT_EQ(r.status, row.status) << r.screen;
+    EXPECT_TRUE(has(r.screen, row.said)) << r.screen;
+  }
+}
+
 std::string ni_job_with(const std::string& extra) {
   std::string job = read_file(data("refine/ni_refine.qbf"));
   return job + extra;
