@@ -61,7 +61,7 @@ KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "
          "interrupt-damaged", "concurrent-changed",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
          "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken",
-         "tab-changed", "answer-changed", "input-destroyed"]
+         "tab-changed", "answer-changed", "input-destroyed", "input-unsaid"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
 VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged", "system"]
 # Number forms that readers meet in files of other programs (the number
@@ -92,13 +92,19 @@ REFUSAL_TABLE = os.path.join(HERE, "refusal_words.txt")
 # And the words the table cannot hold: single words (its fragments have two
 # or more) that say a refusal wherever they stand, the openings of messages
 # put together at run time ("Error: ", " ! ERROR ", "Error in "), texts of
-# the run-time libraries ("error while", "error at line"), and "must be",
-# "must lie" and "not taken", which the table takes only where a message is
-# on the road of a refusal.
+# the run-time libraries ("error while", "error at line") and of the system
+# ("No space left on device", "Permission denied", "Is a directory",
+# "Read-only file system", "Input/output error", "Too many levels of
+# symbolic links"), the library's "is a link that loops" (a text of
+# input_refusal that names no fault), "exceeds", "too long", "too large",
+# and "must be", "must lie" and "not taken", which the table takes only
+# where a message is on the road of a refusal.
 REFUSAL_EXTRA = re.compile(r"\b(?:errors? (?:while|on line|at line)|errors reading|error\s*:|erroneous|refused?|"
                            r"invalid|unreadable|bad value|illegal|must (?:be|lie)|beyond|not taken|"
                            r"cannot read line|program is stopped|could not open|no such file or directory|"
-                           r"failed to open|unexpected end of (?:file|input|data)|is empty)\b|"
+                           r"failed to open|unexpected end of (?:file|input|data)|is empty|is a link that loops|"
+                           r"no space left on device|permission denied|is a directory|read-only file system|"
+                           r"input/output error|too many levels of symbolic links|exceeds|too long|too large)\b|"
                            r"(?-i:ERROR\s*[:!]|ERROR\s+IN\b|[!*]\s*ERROR\b|\bError in\b)", re.I)
 
 
@@ -1793,10 +1799,17 @@ def judge_system(entry, v, o, baseline):
     if o.status is not None and o.status > 0 and MEMORY_LIMIT.search(o.output):
         found.append(("nul-taken" if how == "sparse-nul" else "memory-limit",
                       "the memory limit passed: " + MEMORY_LIMIT.search(o.output).group(0)))
+    new = refusal_lines(o.output + o.transcript) - refusal_lines(baseline.output + baseline.transcript)
     if how == "sparse-nul" and o.status == 0 and v.fname not in v.fixture.get("named_only", []):
-        new = refusal_lines(o.output + o.transcript) - refusal_lines(baseline.output + baseline.transcript)
         if not new:
             found.append(("nul-taken", f"status 0 and not a word of the 2 GB of NUL bytes after {v.fname}"))
+    # an input that is no file to read: a run that ends well says so, or
+    # writes what it can without it
+    if (how in ("dangling", "loop", "fifo") and o.status == 0 and not o.created and not new
+            and v.fname not in v.fixture.get("named_only", [])):
+        found.append(("input-unsaid", f"status 0, not a word and no output with {v.fname} "
+                                      + {"dangling": "a link to nothing", "loop": "a link to itself",
+                                         "fifo": "a FIFO"}[how]))
     if how in SYSTEM_ENVIRONMENT:
         found += judge_files(v, o, baseline, [], entry)
     return found
@@ -1878,7 +1891,7 @@ def judge(entry, v, o, baseline):
         # and is to read: a fixture refused by its unvaried run varies
         # nothing but that refusal
         notices = v.fixture.get("notices", []) + entry.get("notices", [])
-        said = sorted(ln for ln in refusal_lines(text + o.transcript) if not any(n in ln for n in notices))
+        said = sorted(ln for ln in refusal_lines(text + o.transcript) if not any(n.strip() in ln for n in notices))
         if v.vid.endswith(":orig") and not v.fixture.get("unread"):
             if o.status != 0:
                 found.append(("fixture-unread", f"the unvaried run ends with status {o.status}"))
@@ -1887,10 +1900,10 @@ def judge(entry, v, o, baseline):
     else:
         # a notice of the fixture (frames that lie elsewhere) is no refusal
         # in a variant either, whatever name it gives
-        notices = v.fixture.get("notices", []) + entry.get("notices", [])
+        notices = v.fixture.get("notices", []) + entry.get("notices", []) + entry.get("outcomes", [])
         new_refusals = sorted(ln for ln in refusal_lines(text + o.transcript) -
                               refusal_lines(baseline.output + baseline.transcript)
-                              if not any(n in ln for n in notices))
+                              if not any(n.strip() in ln for n in notices))
     glued = judge_glued and GLUED.search(v.vid)
     if glued and baseline is not None and o.status == 0 and not new_refusals:
         found.append(("glued-taken", f"{glued.group(1)}abc taken without a word"))

@@ -241,7 +241,8 @@ class Judge(unittest.TestCase):
         longer.created = ["x.int", "x.pcr"]
         indexer = dict(self.console, outcomes=[" EXPERIMENTAL ERROR TOO LARGE !"])
         self.assertEqual(self.kinds(indexer, told, longer, "fx:a.txt:L9dup"), [])
-        self.assertEqual(self.kinds(self.console, told, longer, "fx:a.txt:L9dup"), ["cut-short", "output-missing"])
+        # (for another program the line says a refusal, "too large", with status 0)
+        self.assertEqual(self.kinds(self.console, told, longer, "fx:a.txt:L9dup"), ["refused-status0"])
         longer.output = told.output
         self.assertEqual(self.kinds(indexer, told, longer, "fx:a.txt:L9dup"), ["cut-short", "output-missing"])
         vid = "fx:a.txt:L1N2~4x"
@@ -291,7 +292,13 @@ class Judge(unittest.TestCase):
         # and texts the programs print that the table lacks, kept by hand
         extra = ["Cannot read line 1 of a.txt", "Program is stopped: a.txt", "Could not open a.txt",
                  "a.txt: No such file or directory", "Failed to open a.txt", "Unexpected end of file a.txt",
-                 "The file a.txt is empty"]
+                 "The file a.txt is empty",
+                 # the library's text of a looping link, the system's, and the words of a bound passed
+                 "The file a.txt is a link that loops", "a.txt: No space left on device",
+                 "a.txt: Permission denied", "a.txt: Is a directory", "out.txt: Read-only file system",
+                 "a.txt: Input/output error", "a.txt: Too many levels of symbolic links",
+                 "the count 70000 exceeds 50000", "a.txt, line 3: the line is too long",
+                 "a.txt: the file is too large"]
         for t in texts + extra:
             with self.subTest(t=t):
                 if t not in extra:
@@ -769,12 +776,17 @@ class PlantedFaults(unittest.TestCase):
                    'if [ "$(tail -c 1 in.txt | od -An -tx1 | tr -d " ")" = 00 ]; then '
                    'echo "in.txt: a NUL byte"; exit 1; fi; ' + self.good)
         careless = "head -n 2 in.txt > a.dat 2>/dev/null || exit 1; printf 'x\\n' > b.dat"
+        quiet = "[ -f in.txt ] || exit 0; " + self.good
         rows = [
             ("!fifo", careless, ["timeout"]), ("!fifo", careful, []),
             ("!fifo-fed", careless, []), ("!fifo-fed", careful, []),
             ("!dangling", careless, ["silent-failure"]), ("!dangling", careful, []),
             ("!loop", careless, ["silent-failure"]), ("!loop", careful, []),
             ("!sparse-nul", careless, ["nul-taken"]), ("!sparse-nul", careful, []),
+            # no file to read, and the run ends well with not a word and no output
+            ("!dangling", quiet, ["input-unsaid"]), ("!loop", quiet, ["input-unsaid"]),
+            ("!fifo", quiet, ["input-unsaid"]), ("!fifo-fed", quiet, []),
+            ("!loop", '[ -L in.txt ] && { echo "The file in.txt is a link that loops"; exit 0; }; ' + self.good, []),
             # the environment: HOME unset, missing, a file, .qxz a link loop; no TMPDIR, no XDG folders
             ("!home-unset", '[ -n "$HOME" ] && printf "1 2\\n" > a.dat || printf "1 nan\\n" > a.dat', ["nonfinite"]),
             ("!home-missing", '[ -d "$HOME" ] || exit 1; printf "1 2\\n" > a.dat', ["silent-failure"]),
