@@ -829,26 +829,71 @@ def run_folder(work, prefix):
         os.rmdir(run)
 
 
+# The sweep is the subreaper of its runs: a process a run leaves behind
+# becomes its child when its parent ends, so that one started with an
+# emptied environment (`setsid env -i ...`), which no longer names the run,
+# is found by its parent and its folder.
+PR_SET_CHILD_SUBREAPER = 36
+subreaper = None
+# The programs the sweep started and has not yet waited for (theirs is no
+# process left behind, and only their own Popen reaps them).
+started_pids = set()
+started_lock = threading.Lock()
+
+
+def become_subreaper():
+    """Makes the sweep the subreaper of the processes its runs start (once);
+    whether it is."""
+    global subreaper
+    if subreaper is None:
+        try:
+            import ctypes
+            subreaper = ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0
+        except (OSError, AttributeError):
+            subreaper = False
+    return subreaper
+
+
 def run_processes(run):
-    """[(pid, name)] of the running processes whose environment names the run."""
+    """[(pid, name)] of the running processes whose environment names the
+    run, and of the sweep's children left by a run (not a program it
+    started) whose folder is the run's."""
     mark = f"{RUN_TOKEN}={run}\0".encode()
     out = []
+    with started_lock:
+        ours = set(started_pids)
     for pid in os.listdir("/proc"):
         if not pid.isdigit() or int(pid) == os.getpid():
             continue
         try:
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                env = f.read()
-            if b"\0" + mark not in b"\0" + env:
-                continue
             with open(f"/proc/{pid}/stat") as f:
                 st = f.read()
-        except OSError:
+            fields = st.rsplit(")", 1)[-1].split()
+            if fields[0] == "Z":
+                continue  # ended, not yet reaped
+            left = int(fields[1]) == os.getpid() and int(pid) not in ours
+            if left:
+                cwd = os.readlink(f"/proc/{pid}/cwd")
+                left = cwd == run or cwd.startswith(run + os.sep)
+            if not left:
+                with open(f"/proc/{pid}/environ", "rb") as f:
+                    env = f.read()
+                if b"\0" + mark not in b"\0" + env:
+                    continue
+        except (OSError, IndexError, ValueError):
             continue
-        if st.rsplit(")", 1)[-1].split()[0] == "Z":
-            continue  # ended, not yet reaped
         out.append((int(pid), st[st.index("(") + 1:st.rindex(")")]))
     return out
+
+
+def reap(pids):
+    """Waits for those of the processes that are the sweep's children (left
+    by a run, become its own) once they end."""
+    for pid in pids:
+        try:
+            os.waitpid(pid, os.WNOHANG)
+        except (ChildProcessError, OSError):
+            pass
 
 
 def stop_run_processes(run, grace=0.0):
@@ -857,15 +902,21 @@ def stop_run_processes(run, grace=0.0):
     sanitizer's symbolizer, started at exit to match a leak suppression,
     ends a moment after the program whose pipe it reads."""
     left = run_processes(run)
+    seen = {pid for pid, _ in left}
     end = time.monotonic() + grace
     while left and time.monotonic() < end:
         time.sleep(0.05)
+        reap(seen)
         left = run_processes(run)
+        seen |= {pid for pid, _ in left}
     for pid, _name in left:
         try:
             os.kill(pid, signal.SIGKILL)
         except OSError:
             pass
+    if left:
+        time.sleep(0.05)
+    reap(seen)
     return [f"{pid} {name}" for pid, name in left]
 
 
@@ -1092,6 +1143,7 @@ def run_variant(build, entry, v, run, build_normal=""):
     the transcript of a windowed program are kept beside it (`run`.m)."""
     fx = v.fixture
     how = variant_kind(v.vid) in ("failure", "unchanged", "system") and v.vid.rsplit("!", 1)[1]
+    become_subreaper()
     meta = run + ".m"
     os.makedirs(meta, exist_ok=True)
     o = Outcome()
@@ -1210,12 +1262,16 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     p = subprocess.Popen(argv, cwd=os.path.join(run, fx.get("cwd", "")), env=env,
                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          preexec_fn=lambda: limit_child(address))
+    with started_lock:
+        started_pids.add(p.pid)
     second = None
     if how == "two-copies":
         second_out = open(os.path.join(meta, ".sweep-second-output"), "w+b")
         second = subprocess.Popen(argv, cwd=os.path.join(run, fx.get("cwd", "")), env=env,
                                   stdin=subprocess.PIPE, stdout=second_out, stderr=subprocess.STDOUT,
                                   preexec_fn=limit_child)
+        with started_lock:
+            started_pids.add(second.pid)
         try:
             second.stdin.write(stdin_data)
             second.stdin.close()
@@ -1275,6 +1331,10 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         o.second_output = second_out.read().decode("latin-1", "replace")
         second_out.close()
     stop.set()
+    with started_lock:
+        started_pids.discard(p.pid)
+        if second is not None:
+            started_pids.discard(second.pid)
     if not o.children:
         o.children = stop_run_processes(run, EXIT_GRACE)
     o.output = out.decode("latin-1", "replace")

@@ -745,14 +745,16 @@ class PlantedFaults(unittest.TestCase):
 
     def test_a_child_still_running_after_the_end(self):
         import time
-        for child in ("{ sleep 20 & }", "{ sleep 20 > /dev/null 2>&1 & }", "{ setsid sleep 20 > /dev/null 2>&1 & }"):
+        for child in ("{ sleep 20 & }", "{ sleep 20 > /dev/null 2>&1 & }", "{ setsid sleep 20 > /dev/null 2>&1 & }",
+                      # its environment emptied: found as a child left to the sweep, in the run's folder
+                      "{ setsid env -i sleep 20 > /dev/null 2>&1 & }"):
             with self.subTest(child=child):
                 t0 = time.monotonic()
                 kinds, o = self.judged(self.planted(self.good + "; " + child), "crlf", want_outcome=True)
                 self.assertEqual(kinds, ["child-running"])
                 self.assertLess(time.monotonic() - t0, 15)
                 # (on a loaded machine the child may not have become "sleep" yet)
-                self.assertTrue(o.children[0].endswith((" sleep", " setsid")), o.children)
+                self.assertTrue(o.children[0].endswith((" sleep", " setsid", " env")), o.children)
                 time.sleep(0.2)
                 self.assertEqual([n for _, n in sweep.run_processes(o.children[0])], [])
         # a process that ends of itself a moment after the program (as a
