@@ -30,6 +30,7 @@ import resource
 import shutil
 import signal
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -1398,9 +1399,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         for rel in o.created:
             if o.sizes[rel] < (8 << 20):
                 with open(os.path.join(run, rel), "rb") as f:
-                    data = f.read()
-                if b"\0" not in data[:8192]:
-                    o.texts[rel] = own(data.decode("latin-1"))
+                    o.texts[rel] = own(f.read().decode("latin-1"))
     return o
 
 
@@ -1421,8 +1420,8 @@ def refusal_lines(text):
 
 
 def data_lines(data):
-    if b"\0" in data[:8192]:
-        return None
+    """The lines of a written data file (a NUL byte in it too: a data file
+    is judged whatever it holds)."""
     return data.decode("latin-1").splitlines()
 
 
@@ -1446,12 +1445,19 @@ def value_pattern(value):
         return r"(?<![\w.+-])" + re.escape(value) + r"(?![\w.])"
     if x == int(x) and abs(x) < 1e15:
         return r"(?<![\w.+-])" + re.escape(str(int(x))) + r"(?:\.0*)?(?![\w.])"
-    mant, exp = f"{abs(x):e}".split("e")
-    mant = mant.rstrip("0").rstrip(".")
-    digits = re.escape(mant) + (r"0*" if "." in mant else r"(?:\.0*)?")
-    e = int(exp)
-    pattern = (r"(?<![\w.+-])" + (sign or r"\+?") + digits + r"[eEdD]" + ("-" if e < 0 else r"\+?") +
-               r"0*" + str(abs(e)) + r"(?![\w.])")
+
+    def written(mant, exp):
+        mant = mant.rstrip("0").rstrip(".")
+        digits = re.escape(mant) + (r"0*" if "." in mant else r"(?:\.0*)?")
+        e = int(exp)
+        return (r"(?<![\w.+-])" + (sign or r"\+?") + digits + r"[eEdD]" + ("-" if e < 0 else r"\+?") +
+                r"0*" + str(abs(e)) + r"(?![\w.])")
+    pattern = written(*f"{abs(x):e}".split("e"))
+    single = struct.unpack("f", struct.pack("f", x))[0] if abs(x) <= FLOAT_MAX else x
+    if single != x:
+        # kept in a float and written with all its nine digits (1e30 as
+        # 1.00000002E+30)
+        pattern = "(?:" + pattern + "|" + written(*f"{abs(single):.8e}".split("e")) + ")"
     if abs(x) > FLOAT_MAX:
         # beyond a float: a program that keeps it in one shows an infinity
         pattern = "(?:" + pattern + "|" + value_pattern(sign + "inf") + ")"
@@ -1779,8 +1785,6 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
             found.append(("cut-short", f"{rel} reached the file-size limit"))
             continue
         lines = data_lines(data)
-        if lines is None:
-            continue
         for ln in lines:
             s = ln.lstrip()
             if s.startswith("!") or s.startswith("#"):
@@ -1796,7 +1800,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
                 found.append(("asterisks", f"{rel}: {ln.strip()[:160]}"))
                 break
         b = baseline.written.get(rel) if baseline else None
-        if b and b"\0" not in b[:8192]:
+        if b:
             if data and b.endswith(b"\n") and not data.endswith(b"\n"):
                 found.append(("cut-short", f"{rel} ends inside a line"))
             elif (keeping or (quiet and NUMBER_CHANGED.search(v.vid)) or (o.status > 0 and not SHRINKING.search(v.vid)
@@ -1807,7 +1811,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
                                            "of the unvaried run, cut at a line end"))
         if o.status == 0 and baseline and v.vid.endswith(RAISED) and baseline.written.get(rel):
             blines = data_lines(baseline.written[rel])
-            if blines is not None and data_rows(lines) > data_rows(blines):
+            if data_rows(lines) > data_rows(blines):
                 found.append(("invented", f"{rel}: {data_rows(lines)} data rows, "
                                           f"{data_rows(blines)} from the unvaried file"))
     if (keeping or valued) and not told_missing(o, baseline):
@@ -2045,6 +2049,50 @@ def read_known(path):
     return known
 
 
+def enterable_by_all(folder):
+    """Whether every folder from the root down to `folder` can be entered by
+    any user."""
+    p = os.path.abspath(folder)
+    while True:
+        try:
+            if not os.stat(p).st_mode & stat.S_IXOTH:
+                return False
+        except OSError:
+            return False
+        parent = os.path.dirname(p)
+        if parent == p:
+            return True
+        p = parent
+
+
+def work_folder():
+    """The sweep's work folder, the run folders' parent: in the temporary
+    folder where every folder above it can be entered by any user (a run as
+    another user, `!unwritable`, reaches its files and its TMPDIR there),
+    else in the first of the system's temporary folders that can."""
+    for base in (tempfile.gettempdir(), "/tmp", "/var/tmp", "/dev/shm"):
+        if os.path.isdir(base) and enterable_by_all(base) and os.access(base, os.W_OK | os.X_OK):
+            return tempfile.mkdtemp(prefix="sweep-", dir=base)
+    return tempfile.mkdtemp(prefix="sweep-")
+
+
+# The runs around a fixture, by the name after "!" of their ids (a per-file
+# failure names any file the unvaried run writes).
+AROUND = (["indir", "no-input"] + FAILURES_PER_FILE + FAILURES_PER_RUN + [u[1:] for u in UNCHANGED] +
+          SYSTEM_PER_INPUT + SYSTEM_ENVIRONMENT + ["two-copies"] +
+          [f"{sig}-{k}" for sig in INTERRUPTS for k in range(1, len(INTERRUPT_MOMENTS) + 1)])
+
+
+def made_id(entry, vid, ids):
+    """Whether the sweep makes the variant id for a program: one of its
+    content variants (`ids`), or a run around one of its fixtures."""
+    if vid in ids:
+        return True
+    w = vid.split(":", 2)
+    return (len(w) == 3 and w[2].startswith("!") and w[2][1:] in AROUND
+            and any(fx["id"] == w[0] for fx in entry["fixtures"]))
+
+
 # ---------------------------------------------------------------- main
 
 def main(argv=None):
@@ -2126,8 +2174,12 @@ def main(argv=None):
         print(f"sweep: the sample of rotation {rotation}")
 
     plan = []
+    unmade = set(args.variant)
     for n in names:
         vs = all_variants(n, table[n])
+        if args.variant:
+            ids = {v.vid for v in vs}
+            unmade = {vid for vid in unmade if not made_id(table[n], vid, ids)}
         if args.fixture:
             vs = [v for v in vs if v.fixture["id"] in args.fixture]
         if wanted:
@@ -2145,6 +2197,9 @@ def main(argv=None):
         if args.written:
             vs = [v for v in vs if v.vid.endswith(":orig")]
         plan.append((n, vs))
+    if unmade:
+        sys.exit(f"sweep: no variant {sorted(unmade)[0]!r} of {' '.join(names)} (a line outside the sample of a "
+                 f"long file, or another program's); --list shows them")
     if args.list:
         for n, vs in plan:
             for v in vs:
@@ -2158,7 +2213,7 @@ def main(argv=None):
     clean_stale_omp_files()
     lock = threading.Lock()
     results = []   # (prog, vid, [(kind, detail)], outcome)
-    work = tempfile.mkdtemp(prefix="sweep-")
+    work = work_folder()
     global locale_dir
     locale_dir = make_locale(os.path.join(work, "locale"))
     results_file = open(args.results, "w") if args.results else None

@@ -205,6 +205,9 @@ class Judge(unittest.TestCase):
             (outcome(written={"x.int": b"info x.inf infinite Nancy\n"}), []),
             (outcome(written={"x.int": b"! NaN in a comment\n1 2 3 4.0\n"}), []),
             (outcome(written={"x.int": b"1 2 3 4.0\n1 2"}), ["cut-short"]),
+            # a file holding a NUL byte is judged as any other
+            (outcome(written={"x.int": b"\0title\n1 2 3 NaN\n"}), ["nonfinite"]),
+            (outcome(written={"x.int": b"\0title\n1 2 ******\n"}), ["asterisks"]),
             (outcome(written={"x.int": None}), ["cut-short"]),
             # a run that fails leaves no file holding NaN either, and says why it failed
             (outcome(status=1, output="a.txt: Wrong number of values", written={"x.int": b"1 2 3 NaN\n"}),
@@ -387,6 +390,9 @@ class Judge(unittest.TestCase):
                  # a value beyond a float, kept in one, is shown as an infinity
                  ("1e308", ["1.0E+308", "Infinity", "inf"], ["-Infinity"]),
                  ("1e30", ["1.0E+30"], ["Infinity"]),
+                 # kept in a float and written with its nine digits
+                 ("1e30", ["1.00000002E+30", "1.00000002e30", "1.000000020E+30"], ["1.00000003E+30", "1.00000002"]),
+                 ("-1e30", ["-1.00000002E+30"], ["1.00000002E+30"]),
                  ("inf", ["Infinity", "inf", "INF"], ["-inf", "info"]),
                  ("-inf", ["-Infinity", "-inf"], ["inf"]),
                  ("nan", ["NaN", "-nan", "nan"], ["nano", "Nancy"]),
@@ -890,7 +896,7 @@ class Main(unittest.TestCase):
     """The driver over a program table of one entry: a shell that prints its
     input file."""
 
-    def run_main(self, argv, command="cat in.txt"):
+    def run_main(self, argv, command="cat in.txt", private=False):
         import contextlib
         import io
         import tempfile
@@ -898,7 +904,11 @@ class Main(unittest.TestCase):
         table = {"p": {"exe": "bin/sh", "kind": "console", "ends": False, "fixtures": [fx]}}
         saved = (sweep.program_table.PROGRAMS, tempfile.tempdir)
         with tempfile.TemporaryDirectory() as tmp:
-            sweep.program_table.PROGRAMS, tempfile.tempdir = table, tmp
+            own = tmp
+            if private:
+                own = os.path.join(tmp, "private")
+                os.mkdir(own, 0o700)
+            sweep.program_table.PROGRAMS, tempfile.tempdir = table, own
             out = io.StringIO()
             try:
                 with contextlib.redirect_stdout(out):
@@ -916,6 +926,27 @@ class Main(unittest.TestCase):
         self.assertEqual(left, [])
         status, out, left = self.run_main(["--variant", "fx:in.txt:L1N2=nan", "--keep", "TMP/kept"])
         self.assertEqual(left, ["kept"])
+
+    def test_an_id_the_table_does_not_make(self):
+        # a line outside the sample of a long file, another program's fixture, a name of no run
+        for vid in ("fx:in.txt:L32latin1", "other:in.txt:L1N1=nan", "fx:*:!nowhere"):
+            with self.subTest(vid=vid):
+                with self.assertRaises(SystemExit) as e:
+                    self.run_main(["--variant", vid])
+                self.assertIn(f"no variant {vid!r}", str(e.exception.code))
+        # the runs around a fixture are made once its unvaried run has shown what it writes
+        status, out, left = self.run_main(["--variant", "fx:out.dat:!dir", "--variant", "fx:*:!locale"],
+                                          "cat in.txt > out.dat")
+        self.assertEqual(status, 0, out)
+
+    @unittest.skipUnless(os.geteuid() == 0, "the other user's runs are run as root")
+    def test_runs_as_another_user_under_a_private_temporary_folder(self):
+        # TMPDIR below a folder only its owner can enter: the run as the other
+        # user still reaches its own TMPDIR (Qt makes its runtime folder there)
+        script = 'printf t > "$TMPDIR/t" 2>/dev/null || exit 0; cat in.txt > out.dat || exit 1'
+        status, out, left = self.run_main(["--id-regex", "!unwritable$"], script, private=True)
+        self.assertIn("sweep p: 3 variants (orig 1, failure 2), findings: none", out)
+        self.assertEqual(left, ["private"])
 
     def test_only_the_ids_a_regular_expression_finds(self):
         # the failures around the run as well, which exist only once the
