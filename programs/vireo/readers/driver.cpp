@@ -439,6 +439,19 @@ bool column_tab_refused(std::string_view line, long long number, std::size_t col
   return true;
 }
 
+bool field_tab_refused(std::string_view line, long long number, std::initializer_list<NumberField> fields,
+                       std::size_t width) {
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos || tab >= width) return false;
+  bool moved = line.size() < width;
+  for (const NumberField& f : fields)
+    moved = moved || line.substr(0, f.from + f.width).find('\t', f.from) != std::string_view::npos;
+  if (!moved) return false;
+  read_error(line_of(number) + ": " + brtl::bounds::tab_in_word(brtl::bounds::word_with_tab(line).substr(0, 40)) +
+             ", the fields are read by column");
+  return true;
+}
+
 bool igor_header_spoilt(std::string_view line, long long number) {
   if (line.rfind("WAVES", 0) != 0) return false;
   const std::string_view header = brtl::trim(line);

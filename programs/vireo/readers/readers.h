@@ -245,6 +245,19 @@ bool glued_refused(std::string_view line, long long number = 0);
 // the layout reads) counts: the text after them moves no field read.
 bool column_tab_refused(std::string_view line, long long number = 0,
                         std::size_t columns = std::string_view::npos);
+// A line of a layout whose values each follow one separator character
+// ("(F12.4,4(A,F8.0))"): a tab in a separator column, or in columns the
+// layout skips, is that one character and moves nothing, as the calculator
+// writes its PRF files.  A tab within one of the number `fields` (first
+// column and width, from 0) or a line holding a tab that ends before
+// `width` (a tab for several blanks: every field after it moved) is refused
+// as column_tab_refused refuses it; a tab at or after `width` moves no
+// field read.
+struct NumberField {
+  std::size_t from, width;
+};
+bool field_tab_refused(std::string_view line, long long number, std::initializer_list<NumberField> fields,
+                       std::size_t width);
 // Igor text files (the Rietan .PAT, the PRF's Igor form) pass over a block
 // whose header they do not know, with its lines, as the layout has it.  A
 // header that holds a tab or a byte past ASCII is a known one spoilt, whose

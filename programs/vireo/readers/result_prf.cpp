@@ -460,19 +460,22 @@ void lecture_fichier_prf_3() {
   int points_read = 0, reflections_read = 0;
   const std::string profile_error = "Error reading profile line !";
   if (prf_layout == 3) {
-    // The blank-separated form: a tab in a line (written in place of its
-    // blanks) moves the fields after it and is refused; the tab-separated
-    // form has its tabs in the separating columns.
+    // One separator character before each value: the calculator writes a
+    // tab there (and in the columns a reflection line skips), which moves
+    // nothing.  A tab within a number's columns, or one written for several
+    // blanks (the line then ends before its last field), moves the fields
+    // after it and is refused; the tab-separated form has its tabs in the
+    // separating columns.
     for (int i = 1; i <= points; ++i) {
       if (!get_line(line)) break;
-      if (column_tab_refused(line, line_number)) return;
+      if (field_tab_refused(line, line_number, {{0, 12}, {13, 8}, {22, 8}, {31, 8}, {40, 8}}, 48)) return;
       if (!profile(line, i)) return fail(profile_error);
       points_read = i;
     }
     if (points_read == points)
       for (int j = 1; j <= reflections; ++j) {
         if (!get_line(line)) break;
-        if (column_tab_refused(line, line_number)) return;
+        if (field_tab_refused(line, line_number, {{0, 12}, {49, 8}, {59, 9}, {70, 6}}, 76)) return;
         if (!reflection(line, j, 0, 49, 59, 70, true)) return fail("Error reading reflection line !");
         reflections_read = j;
       }

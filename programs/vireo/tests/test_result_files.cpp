@@ -191,6 +191,64 @@ TEST_F(ResultFiles, ABlankFormPrfLineHoldingATabIsRefused) {
     EXPECT_NE(b[0].find("t.prf"), std::string::npos) << b[0];
   }
 }
+// The calculator writes the blank-separated layout (a comment line of 46
+// characters) with a tab for the one separator before each value, and
+// tabs in the columns a reflection line skips: the reader takes the file
+// as the layout reads it (one character before each value), the values of
+// the blank form.  A tab within a number's columns is still refused.
+TEST_F(ResultFiles, APrfWithATabBeforeEachValueReadsAsTheBlankForm) {
+  const MadePrf m;
+  // Every blank separator of the profile and reflection lines made a tab,
+  // as the calculator writes them.
+  std::string text = m.text();
+  std::size_t at = 0;
+  for (int k = 1; k <= 5; ++k) at = text.find('\n', at) + 1;
+  std::string tabbed = text.substr(0, at);
+  for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string l = text.substr(at, end - at);
+    for (std::size_t c : {12, 21, 30, 39})
+      if (c < l.size()) l[c] = '\t';
+    if (l.size() > 48) l[48] = l[57] = l[69] = '\t';
+    tabbed += l + "\n";
+  }
+  write("tabbed.prf", tabbed);
+  kit::test::clear_transcript();
+  ASSERT_TRUE(load(path("tabbed.prf")));
+  EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+  EXPECT_EQ(rd::prf_layout, 3);
+  EXPECT_EQ(vp::nombre_de_points[0], 6);
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_FLOAT_EQ(x(1, 6), 20.25f);
+  EXPECT_FLOAT_EQ(y(1, 2), 102.0f);
+  EXPECT_FLOAT_EQ(y(2, 2), 92.0f);
+  EXPECT_FLOAT_EQ(x(4, 3), 20.1f);
+  EXPECT_EQ(rd::H_ref[1].label, "(  2  0  0)");
+  EXPECT_EQ(rd::H_ref[2].phase, 2);
+
+  // A tab in a number's columns: its field would read other digits.
+  const struct {
+    int line;
+    std::size_t column;
+    const char* said;
+  } cases[] = {
+      {6, 19, "line 6: a tab in '1<TAB>1' (a tab does not separate words here), the fields are read by column"},
+      {12, 62, "line 12: a tab in '1<TAB>' (a tab does not separate words here), the fields are read by column"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string t = text;
+    std::size_t from = 0;
+    for (int k = 1; k < c.line; ++k) from = t.find('\n', from) + 1;
+    t[from + c.column] = '\t';
+    write("t.prf", t);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(load(path("t.prf"), 101, 3));
+    const auto b = boxes();
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(b[0].find(c.said), std::string::npos) << b[0];
+  }
+}
+
 TEST_F(ResultFiles, SecondLineDecidesTheAbscissa) {
   struct Case {
     std::string second;
