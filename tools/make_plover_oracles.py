@@ -9,13 +9,20 @@
 2. Peak shapes: each shape written out from its definition, its area over
    the real line by scipy.integrate.quad, and its values at a few points.
 
+3. Structure factors of CIFs with anisotropic atoms as the job takes them:
+   each anisotropic atom isotropic with its Ueq (cctbx convert_to_isotropic),
+   neutrons at 1.56 A up to sin(35 deg)/1.56 (the limit of a pattern to
+   2theta 60).
+
 Run once: /usr/bin/python3 tools/make_plover_oracles.py
-Writes programs/plover/tests/data/sf_oracle.txt and peak_oracle.txt.
+Writes programs/plover/tests/data/sf_oracle.txt, peak_oracle.txt and
+aniso_oracle.txt.
 """
 import math
 import os
 
 from cctbx import crystal, miller, xray
+from iotbx import cif
 from cctbx.eltbx import sasaki
 from scipy import integrate
 
@@ -54,6 +61,39 @@ def structure_factors(name, radiation):
             continue
         tth = 2.0 * math.degrees(math.asin(LAMBDA * s))
         rows.append((s, h, k, l, m, tth, abs(f)))
+    rows.sort()
+    return rows
+
+
+# CIFs of the repository with anisotropic atoms (the job's name: its path).
+ANISO_CIFS = {
+    "batio3": "library/formats/tests/data/cod_BaTiO3.cif",
+    "thpp": "library/formats/tests/data/thpp.cif",
+    "cu3182": "library/formats/tests/data/cu3182sup1.cif",
+    "imma": "programs/tessor/tests/data/report/imma.cif",
+}
+ANISO_S_MAX = math.sin(math.radians(35.0)) / LAMBDA
+
+
+def isotropic_equivalent_factors(path):
+    xs = list(cif.reader(file_path=os.path.join(HERE, "..", path)).build_crystal_structures().values())[0]
+    xs.convert_to_isotropic()
+    # The form holds the coordinates, B and the occupancies (all on general
+    # positions, or exact on the special ones here) to four decimals.
+    for sc in xs.scatterers():
+        sc.site = tuple(round(x, 4) for x in sc.site)
+        sc.u_iso = round(sc.u_iso * 8 * math.pi ** 2, 4) / (8 * math.pi ** 2)
+        sc.occupancy = round(sc.occupancy, 4)
+        sc.fp = sc.fdp = 0.0  # the real scattering lengths, as the library's table holds them
+    xs.scattering_type_registry(table="neutron")
+    ms = miller.build_set(xs, anomalous_flag=False, d_min=1.0 / (2.0 * ANISO_S_MAX) * 0.999)
+    fc = ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
+    rows = []
+    for (h, k, l), f, m in zip(ms.indices(), fc.data(), ms.multiplicities().data()):
+        s = 1.0 / (2.0 * xs.unit_cell().d((h, k, l)))
+        if s > ANISO_S_MAX:
+            continue
+        rows.append((s, h, k, l, m, 2.0 * math.degrees(math.asin(LAMBDA * s)), abs(f)))
     rows.sort()
     return rows
 
@@ -121,6 +161,13 @@ def main():
             for rad in ("neutron", "xray"):
                 for s, h, k, l, m, tth, F in structure_factors(name, rad):
                     f.write(f"{name}_{rad} {h} {k} {l} {m} {tth:.5f} {F:.5f}\n")
+    with open(os.path.join(OUT, "aniso_oracle.txt"), "w") as f:
+        f.write("# python3-cctbx direct summation, neutrons, lambda 1.56, s_max sin(35)/1.56, anisotropic atoms\n")
+        f.write("# isotropic with their Ueq; see tools/make_plover_oracles.py\n")
+        f.write("# case h k l multiplicity 2theta |F|\n")
+        for name, path in ANISO_CIFS.items():
+            for s, h, k, l, m, tth, F in isotropic_equivalent_factors(path):
+                f.write(f"{name} {h} {k} {l} {m} {tth:.5f} {F:.5f}\n")
     with open(os.path.join(OUT, "peak_oracle.txt"), "w") as f:
         f.write("# peak shapes from their definitions; area by scipy.integrate.quad; see tools/make_plover_oracles.py\n")
         f.write("# shape npar par... area then value lines: x value\n")

@@ -2,10 +2,13 @@
 // and Plover's own keywords), CIF structures, and the SrTiO3 template.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_IO_Formats_lines.h"
 #include "BRTL_IO_Formats_structure.h"
 #include "BRTL_IO_Messages.h"
@@ -54,6 +57,21 @@ std::string text_from(const std::string& line, std::size_t indent, std::size_t c
   return t;
 }
 
+// The 2theta step in 12 columns with the decimals it needs to read back as
+// the value held (at least two): two decimals alone wrote a step of 0.005
+// as 0.00, and the saved job no longer opened, and 0.015 as 0.01.  A step
+// too fine for nine decimals is written in its shortest exact form.
+std::string step_field(float step) {
+  for (int d = 2; d <= 9; ++d) {
+    const std::string f = brtl::fmt::free_field(step, 12, d);
+    if (std::strtof(f.c_str(), nullptr) == step) return f;
+  }
+  std::array<char, 32> b{};
+  const auto end = std::to_chars(b.data(), b.data() + b.size(), step).ptr;
+  const std::string v(b.data(), end);
+  return std::string(v.size() < 12 ? 12 - v.size() : 1, ' ') + v;
+}
+
 // Lines of the job's current values shared by the job file and the template.
 // The numbers are read back in free format: each field is f w.d where the
 // value fits with a blank before it, and the value whole after a blank where
@@ -64,7 +82,7 @@ void value_lines(std::vector<std::string>& out) {
   const Job_Record& r = job.rec;
   out.push_back("Lambda " + free_fields({r.lambda}, 12, 5));
   out.push_back("UVWX " + free_fields({r.U, r.V, r.W, r.X}, 15, 5));
-  out.push_back("Pattern " + free_fields({r.thmin, r.step, r.thmax}, 12, 2));
+  out.push_back("Pattern " + free_fields({r.thmin}, 12, 2) + step_field(r.step) + free_fields({r.thmax}, 12, 2));
   out.push_back("Backgd " + free_fields({r.background}, 12, 3));
   out.push_back("Size_LG " + free_fields({r.Ls, r.Gs}, 10, 2));
 }
@@ -290,6 +308,31 @@ std::string cell_fault_of(const std::string& file, const std::string& mode, cons
   return "The cell is refused: " + fault + at(line_of(k, rest));
 }
 
+// The structure readers give an atom of an anisotropic loop B = 0 beside
+// its betas, for the callers that use the betas (a B beside them would
+// count the displacement twice).  Plover's form and job hold one isotropic
+// B an atom, rebuilt from the form at every calculation: such an atom
+// takes B = 8 pi^2 Ueq of its U terms and the cell, and is isotropic from
+// then on (its betas were lost at the form, and every pattern of a refined
+// CIF came out with high-angle intensities too strong).
+void take_equivalent_b(BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell) {
+  namespace CM = BRTL_Crystal_Metrics;
+  constexpr float eight_pi2 = 78.95684f;
+  for (BRTL_Atom_TypeDef::ATOM_TYPE& a : atoms.Atoms) {
+    if (a.Thermal_Kind.trimmed() != "aniso") continue;
+    const std::string_view kind = a.Aniso_Kind.trimmed();
+    const CM::Tensor6f u = kind == "beta"   ? CM::convert_betas_u(a.Aniso, cell)
+                           : kind == "b_ij" ? CM::convert_b_u(a.Aniso)
+                                            : a.Aniso;
+    a.Uequiv = CM::u_equiv(cell, u);
+    a.Biso = eight_pi2 * a.Uequiv;
+    a.Thermal_Kind = "isotr";
+    a.Aniso_Kind = "none";
+    a.Aniso = {};
+    a.Aniso_Std = {};
+  }
+}
+
 }  // namespace
 
 void Read_Job_File() {
@@ -354,6 +397,7 @@ void Read_Job_File() {
   job.cell = std::move(cell);
   job.spg = std::move(spg);
   job.atoms = std::move(atoms);
+  take_equivalent_b(job.atoms, job.cell);
   if (mode == "QBF") {
     std::vector<std::string> told;
     if (const std::string fault = scan_job_keywords(list.line, name, &told); !fault.empty()) {

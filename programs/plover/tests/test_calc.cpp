@@ -18,6 +18,7 @@
 #include "kit.h"
 #include "kit_test.h"
 #include "plover.h"
+#include "sf_oracle.h"
 
 namespace fs = std::filesystem;
 using namespace plover;
@@ -81,24 +82,8 @@ class PloverCalc : public ::testing::Test {
   }
 };
 
-struct Oracle {
-  int h, k, l, mult;
-  double tth, F;
-};
-
-std::vector<Oracle> oracle(const std::string& which) {
-  std::ifstream in(std::string(PLOVER_TEST_DATA) + "/sf_oracle.txt");
-  std::vector<Oracle> out;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream s(line);
-    std::string c;
-    Oracle o{};
-    s >> c >> o.h >> o.k >> o.l >> o.mult >> o.tth >> o.F;
-    if (c == which) out.push_back(o);
-  }
-  return out;
-}
+using plover_test::Oracle;
+using plover_test::oracle;
 
 // The reflections of the last calculation against the oracle: the same
 // number, and pairwise (both sorted by 2theta, then |F|) the same
@@ -578,7 +563,7 @@ TEST_F(PloverCalc, JobFileWrittenAndReadBack) {
   EXPECT_EQ(l[2], "Spgr P m -3 m");
   EXPECT_EQ(l[3], "Jobtype   X-rays");
   EXPECT_EQ(l[4], "Lambda      1.54060");
-  EXPECT_EQ(l[6], "Pattern         5.00        0.03      120.00");
+  EXPECT_EQ(l[6], "Pattern         5.00       0.025      120.00");
   EXPECT_EQ(l[9], "Reflist ");
   EXPECT_EQ(l[10], "SupCel    2   3   4    Y");
   EXPECT_EQ(l[11], "RandomB        0.123");
@@ -592,7 +577,7 @@ TEST_F(PloverCalc, JobFileWrittenAndReadBack) {
   EXPECT_EQ(std::string(job.rec.title.trimmed()), "Round trip");
   EXPECT_EQ(job.rec.job_kind, 0);
   EXPECT_FLOAT_EQ(job.rec.lambda, 1.5406f);
-  EXPECT_FLOAT_EQ(job.rec.step, 0.03f);  // two decimals in the file
+  EXPECT_FLOAT_EQ(job.rec.step, 0.025f);  // the decimals the step needs
   EXPECT_FLOAT_EQ(job.rec.background, 55.5f);
   EXPECT_FLOAT_EQ(job.rec.Gs, 800.0f);
   EXPECT_TRUE(job.supercell && job.save_atoms && job.save_reflections);
@@ -845,20 +830,21 @@ TEST_F(PloverCalc, JobWithoutGroupOrCellIsRefused) {
     const char* group;
     const char* message;
   };
+  // A group text that builds no group is refused already at the read,
+  // naming its line; the job keeps its group and makes no pattern of it.
   for (const Case& c : {Case{"nogroup.qbf", "Cell 3.9 3.9 3.9 90 90 90", "Spgr Q 9 z",
-                             "Error Message: The space group of the job is not defined!"}}) {
+                             "Error Message: The space group \"Q 9 z\" is not a symbol of a space group the program "
+                             "can build (keyword SPGR, line 2) (file nogroup.qbf)"}}) {
     job = Powder_Job{};
     Set_Default_Job();
     kit::test::reset();
+    const int number = job.spg.Number;
     brtl_test::write_file(c.file, std::string(c.cell) + "\n" + c.group + "\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n");
-    open(c.file);
-    job.pattern_file = "p.dat";
-    Job_Status = 0;
     kit::test::queue_answer(kit::test::Answer::OK);
-    Calculate_Pattern();
+    open(c.file);
     EXPECT_EQ(Job_Status, 1) << c.file;
     EXPECT_EQ(boxes(), std::vector<std::string>{c.message});
-    EXPECT_FALSE(fs::exists("p.dat"));
+    EXPECT_EQ(job.spg.Number, number);
   }
   // A cell of no volume is refused already at the read, naming its line;
   // the job keeps its cell.

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "kit_textfit.h"
 #include "plover.h"
 #include "plover_window.h"
+#include "sf_oracle.h"
 
 namespace fs = std::filesystem;
 using namespace plover;
@@ -619,6 +622,136 @@ TEST_F(PloverWindow, SaveAsAsksForANameAndCloseClearsTheForm) {
   EXPECT_TRUE(fs::exists(folder / "again.qbf"));
   EXPECT_EQ(kit::WMenuGetState(cmd_save, kit::ItemEnabled), 0);
   EXPECT_EQ(field(1002), "");
+}
+
+// The powder intensities (multiplicity times |F|^2, summed over the
+// reflections of one 2theta: the lists may split a form differently) of
+// the last calculation against an oracle's (neutrons: the library's lengths
+// are in 10^-12 cm, the oracle's in fm); the largest relative difference,
+// weak lines held to a thousandth of the strongest, or infinity when the
+// lines are not the same (the extinct reflections the list holds with F = 0
+// are no lines).
+double largest_difference(const std::vector<plover_test::Oracle>& o) {
+  using Line = std::pair<double, double>;  // 2theta, intensity
+  const auto lines_of = [](std::vector<Line> r) {
+    std::sort(r.begin(), r.end());
+    std::vector<Line> out;
+    for (const Line& l : r)
+      if (!out.empty() && l.first - out.back().first < 2e-3) out.back().second += l.second;
+      else out.push_back(l);
+    double top = 0.0;
+    for (const Line& l : out) top = std::max(top, l.second);
+    std::erase_if(out, [&](const Line& l) { return l.second < 1e-9 * top; });
+    return out;
+  };
+  std::vector<Line> want, got;
+  for (const auto& r : o) want.emplace_back(r.tth, r.mult * r.F * r.F);
+  for (int i = 0; i < work.reflections.NRef; ++i) {
+    const auto& r = work.reflections.Ref[static_cast<std::size_t>(i)];
+    got.emplace_back(2.0 * std::asin(job.rec.lambda * r.Stl) * 180.0 / M_PI, r.Mult * 100.0 * r.Fcalc * r.Fcalc);
+  }
+  want = lines_of(want);
+  got = lines_of(got);
+  if (got.size() != want.size()) return HUGE_VAL;
+  double top = 0.0;
+  for (const Line& l : want) top = std::max(top, l.second);
+  double worst = 0.0;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (std::abs(got[i].first - want[i].first) > 2e-3) return HUGE_VAL;
+    worst = std::max(worst, std::abs(got[i].second - want[i].second) / std::max(want[i].second, 1e-3 * top));
+  }
+  return worst;
+}
+
+// An atom of a CIF's anisotropic loop takes B = 8 pi^2 Ueq in the form and
+// the job, and in the supercell: the structure reader gives it B = 0 beside
+// its betas, the form rebuilt the atoms from B alone, and every pattern of
+// a refined CIF had its high angles too strong with status 0 (the Ba of
+// cod_BaTiO3.cif, whose Biso column holds 0.0000, among them).  Against
+// cctbx with each such atom made isotropic with its Ueq.
+TEST_F(PloverWindow, AnAnisotropicAtomTakesTheBOfItsUeq) {
+  const std::string formats = std::string(PLOVER_TEST_DATA) + "/../../../../library/formats/tests/data/";
+  // The form holds coordinates to four decimals, which moves the lines of
+  // the larger cells by a few percent at most; a B of 0 for the anisotropic
+  // atoms moved them by 18 %, 447 %, 156 % and 32 %.
+  const struct {
+    const char* name;
+    std::string path;
+    double within;
+  } cases[] = {{"batio3", formats + "cod_BaTiO3.cif", 0.002},
+               {"thpp", formats + "thpp.cif", 0.01},
+               {"cu3182", formats + "cu3182sup1.cif", 0.08},
+               {"imma", std::string(TESSOR_TEST_DATA) + "/report/imma.cif", 0.05}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path cif = folder / (std::string(c.name) + ".cif");
+    fs::copy_file(c.path, cif, fs::copy_options::overwrite_existing);
+    kit::test::clear_transcript();
+    kit::test::queue_file(cif.string());
+    ASSERT_TRUE(command(cmd_open));
+    ASSERT_EQ(Job_Status, 0);
+    kit::WDialogSelect(102);
+    kit::WDialogPutRadioButton(1015);  // neutrons at the start wavelength, 1.56 A
+    kit::WGridPutCellString(1019, 3, 1, "60");
+    ASSERT_TRUE(command(cmd_calculate));
+    ASSERT_EQ(Job_Status, 0);
+    EXPECT_TRUE(kit::test::box_texts().empty()) << kit::test::box_texts().front();
+    EXPECT_LT(largest_difference(plover_test::oracle(c.name, "aniso_oracle.txt")), c.within);
+    if (std::string(c.name) != "batio3") continue;
+    // The Ba's B in the form: 8 pi^2 of its Ueq, (2 x 0.0055 + 0.0108) / 3.
+    std::string b;
+    kit::WGridGetCellString(1034, 6, 1, b);
+    EXPECT_NEAR(std::stod(b), 78.95684 * (2 * 0.0055 + 0.0108) / 3.0, 1e-4);
+    // The supercell of one cell without displacement gives the same pattern.
+    const std::vector<float> plain = work.pattern.Y_Calc;
+    kit::WDialogPutCheckBox(1037, 1);
+    kit::WIN_MESSAGE m;
+    m.value1 = m.value2 = 1037;
+    dispatch(kit::FieldChanged, m);
+    kit::WDialogPutReal(1031, 0.0f);
+    for (int k = 1; k <= 3; ++k) kit::WGridPutCellInteger(1028, k, 1, 1);
+    ASSERT_TRUE(command(cmd_calculate));
+    ASSERT_EQ(Job_Status, 0);
+    ASSERT_EQ(work.pattern.Y_Calc.size(), plain.size());
+    const float top = *std::max_element(plain.begin(), plain.end());
+    for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_NEAR(work.pattern.Y_Calc[i], plain[i], 1e-3f * top) << i;
+  }
+}
+
+// A step saved from the form opens again as the step given: two decimals
+// wrote 0.005 as "Pattern 5.00 0.00 120.00", a job that no longer opened
+// ("the PATTERN step 0 is not above 0"), and 0.015 as 0.01 without a word.
+TEST_F(PloverWindow, TheSavedStepOpensAgainAsGiven) {
+  struct Case {
+    const char* typed;    // the step typed into the form
+    float step;
+    const char* written;  // the step's field of the Pattern line
+  };
+  const Case cases[] = {{"0.005", 0.005f, "       0.005"},   {"0.015", 0.015f, "       0.015"},
+                        {"0.05", 0.05f, "        0.05"},     {"0.0125", 0.0125f, "      0.0125"},
+                        {"1.5", 1.5f, "        1.50"},       {"1e-12", 1.0e-12f, "       1e-12"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    open_template();
+    kit::WDialogSelect(102);
+    kit::WGridPutCellString(1019, 1, 1, "5");
+    kit::WGridPutCellString(1019, 2, 1, c.typed);
+    kit::WGridPutCellString(1019, 3, 1, "120");
+    EXPECT_TRUE(command(cmd_save));
+    EXPECT_EQ(Job_Status, 0);
+    const std::string saved = brtl_test::read_file("SrTiO3_Template.qbf");
+    const std::size_t at = saved.find("\nPattern");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(saved.substr(at + 1, saved.find('\n', at + 1) - at - 1),
+              "Pattern         5.00" + std::string(c.written) + "      120.00");
+    kit::test::clear_transcript();
+    kit::test::queue_file((folder / "SrTiO3_Template.qbf").string());
+    EXPECT_TRUE(command(cmd_open));
+    EXPECT_TRUE(kit::test::box_texts().empty()) << kit::test::box_texts().front();
+    EXPECT_EQ(job.rec.step, c.step);
+    EXPECT_FLOAT_EQ(job.rec.thmin, 5.0f);
+    EXPECT_FLOAT_EQ(job.rec.thmax, 120.0f);
+  }
 }
 
 // Browse puts the chosen folder into the form (cancelled: the current one);
