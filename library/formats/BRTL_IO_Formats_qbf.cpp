@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "BRTL_Crystal_Metrics_thermal.h"
@@ -47,6 +48,18 @@ int qbf_occ_type(std::span<const std::string> lines, int first, int last) {
     return -1;
   }
   return type;
+}
+
+// The keyword and line of the space-group symbol that spg_text reads: the
+// first line of the block that starts with SPGR, else SPACEG, else SHUB.
+std::pair<std::string, int> space_group_line(std::span<const std::string> lines, int first, int last) {
+  for (const std::string_view key : {"spgr", "spaceg", "shub"})
+    for (int i = first; i <= last; ++i) {
+      const std::string w = brtl::lower(work_line(lines[static_cast<std::size_t>(i - 1)]));
+      if (w.compare(0, key.size(), key) == 0 && (w.size() == key.size() || w[key.size()] == ' '))
+        return {brtl::upper(key), i};
+    }
+  return {"SPGR", first};
 }
 
 }  // namespace
@@ -113,6 +126,20 @@ void Read_QBF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   const std::string symbol = detail::spg_text(lines, first, last, 20, false);
   if (brtl::len_trim(symbol) > 0) {
     CS::Set_SpaceGroup(symbol, spg);
+    // A text that is no symbol of the tables and no Hall symbol that reads
+    // ("Fm-3m", "Q 9") builds no group: taken on, it would stand under
+    // group number 0 with the operators of a misread Hall symbol, or none.
+    // The file is refused with the keyword's line; the symmetry module's
+    // error stays set (callers that tell the group's fault in their own
+    // words read it there), and the group as the builder left it.
+    if (CS::err_symm || spg.Multiplicity < 1 || spg.SymOp.empty()) {
+      if (!CS::err_symm) brtl::set_error(CS::err_symm, CS::err_symm_mess, " Problems in SpaceGroup");
+      const auto [keyword, line] = space_group_line(lines, first, last);
+      fail("The space group \"" + std::string(brtl::trim(symbol)) +
+           "\" is not a symbol of a space group the program can build (keyword " + keyword + ", line " +
+           std::to_string(line) + ")");
+      return;
+    }
   } else {
     fail(" Problems reading the Space Group symbol/number");
     std::vector<std::string> gen, sym;

@@ -512,11 +512,14 @@ void Read_Input_File() {
   SPACE_GROUP_TYPE group = s.space_group;
   BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
   BRTL_IO_Formats::err_form = false;
+  BRTL_Crystallographic_Symmetry::init_err_symm();
   BRTL_IO_Formats::Read_Structure_File(input, cell, group, atoms, "QBF", std::nullopt, nullptr, &fl);
   std::vector<std::string> lines = fl.line;
   lines.resize(static_cast<std::size_t>(std::max(0, std::min<int>(fl.nlines, static_cast<int>(lines.size())))));
   const std::span<const std::string> L(lines);
-  if (BRTL_IO_Formats::err_form) {
+  // A group the builder could not make is told below, with the symbol.
+  const bool group_refused = BRTL_IO_Formats::err_form && BRTL_Crystallographic_Symmetry::err_symm;
+  if (BRTL_IO_Formats::err_form && !group_refused) {
     // A first CELL line of the wrong length is what the CELL step reports.
     // A tab in the line is the structure reader's refusal, with its word.
     const Key k = find_key(L, "cell");
@@ -544,7 +547,7 @@ void Read_Input_File() {
   }
   // A symbol the group builder does not know ("Q 1", "F m - m") leaves no
   // operators: the picture would be that of P 1 under the symbol's name.
-  if (group.Multiplicity < 1 || group.SymOp.empty()) {
+  if (group_refused || group.Multiplicity < 1 || group.SymOp.empty()) {
     Key k;
     std::string_view kw;
     for (const std::string_view key : {"SPGR", "SPACEG", "SHUB"})

@@ -111,13 +111,14 @@ TEST(QbfStructure, GeneratorAndOperatorLines) {
   EXPECT_FALSE(err_form) << msg();
   EXPECT_EQ(s.spg.Multiplicity, 2);
 
-  // A symbol the group builder refuses: its error is the symmetry module's;
-  // the atoms are read and no occupancy is made up from an empty group.
+  // A symbol the group builder refuses: the file is refused with the
+  // keyword's line (its atoms were read into a group of nothing), and the
+  // symmetry module's error stays for callers that tell it themselves.
   Read bad = read_qbf({"cell 5 6 7 90 90 90", "spgr Q 99 z", "atom A C 0 0 0"});
-  EXPECT_FALSE(err_form);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), "The space group \"Q 99 z\" is not a symbol of a space group the program can build (keyword SPGR, line 2)");
   EXPECT_TRUE(BRTL_Crystallographic_Symmetry::err_symm);
-  ASSERT_EQ(bad.atoms.Atom_Count, 1);
-  EXPECT_EQ(bad.atoms.Atoms[0].Occ, 0.0f);
+  EXPECT_EQ(bad.atoms.Atom_Count, 0);
 
   Read none = read_qbf({"cell 5 6 7 90 90 90", "atom A C 0 0 0"});
   EXPECT_TRUE(err_form);

@@ -303,6 +303,46 @@ TEST_F(GavotteTest, BrokenMapFilesNameTheFileAndStop) {
   }
 }
 
+// A Spgr text that names no group the library builds is refused with its
+// keyword and line: "Fm-3m" was taken for a Hall symbol and nacl.bin was
+// written with group number 0 and operators of no group of the file.
+// Symbols that build a group, the spaced one and a Hall symbol, still do.
+TEST_F(GavotteTest, MapFileSpaceGroupThatBuildsNoGroupIsRefusedWithItsLine) {
+  const std::string tail = "Atom O1 O 0 0 0 0.5 1.0\nGRID 1 1 2 0 0 0 0 0 1\nDENSITY_MAP\n1 2\n";
+  const struct {
+    std::string symbol;
+    int multiplicity;  // 0: refused
+  } cases[] = {
+      {"Fm-3m", 0}, {"F m \xE2\x88\x92" "3 m", 0}, {"Q 9", 0}, {"F m - m", 0},
+      {"F m -3 m", 192}, {"-F 4 2 3", 192}, {"225", 192},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    kit::test::clear_transcript();
+    gavotte_test::write_text("group.map", "comment\nA title\nCell 4 4 4 90 90 90\nSpgr " + c.symbol + "\n" + tail);
+    shell.error_mark = false;
+    shell.ascii_name = "group.map";
+    shell.binary_name = "group.bin";
+    if (c.multiplicity == 0) {
+      kit::test::queue_answer(kit::test::Answer::OK);
+      EXPECT_FALSE(Convert_Map_File());
+      EXPECT_TRUE(shell.error_mark);
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0], "The space group \"" + c.symbol +
+                                "\" is not a symbol of a space group the program can build (keyword SPGR, line 4)"
+                                " (group.map)");
+      EXPECT_FALSE(std::filesystem::exists("group.bin"));
+    } else {
+      EXPECT_TRUE(Convert_Map_File());
+      EXPECT_EQ(boxes(), std::vector<std::string>{});
+      EXPECT_EQ(map.spg.Multiplicity, c.multiplicity);
+      ASSERT_TRUE(Read_Binary_Map("group.bin"));
+      EXPECT_EQ(map.spg.Multiplicity, c.multiplicity);
+      std::filesystem::remove("group.bin");
+    }
+  }
+}
+
 // A GRID line is read in free format (blanks or commas between its nine
 // integers); a number after the nine is said and left out, a comment is not.
 TEST_F(GavotteTest, GridLineTakesNineIntegers) {

@@ -790,7 +790,8 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
     BRTL_Crystallographic_Symmetry::init_err_symm();
     BRTL_IO_Formats::Read_Structure_File(fname, Phase_Cell[i - 1], Phase_SpG[i - 1], Phase_Atoms[i - 1], mode, i,
                                          nullptr, &Job_Lines);
-    if (err_form) {
+    // A group the builder could not make is told by space_group_set.
+    if (err_form && !BRTL_Crystallographic_Symmetry::err_symm) {
       const std::string why = err_form_mess.tstr();
       BRTL_IO_Formats::init_err_form();
       if (cell_line_readable(i)) fail(why);
