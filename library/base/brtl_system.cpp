@@ -103,6 +103,17 @@ std::string with_separator(std::string_view folder) {
   return s;
 }
 
+std::size_t extension_point(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  const std::size_t sep = name.find_last_of("/\\");
+  return dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep) ? dot : std::string_view::npos;
+}
+
+std::string with_extension(std::string_view name, std::string_view ext) {
+  const std::string_view t = trim_right(name);
+  return std::string(t.substr(0, extension_point(t))) + "." + std::string(ext);
+}
+
 namespace {
 
 bool exists_quiet(const std::filesystem::path& p) {

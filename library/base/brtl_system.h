@@ -36,6 +36,15 @@ std::filesystem::path to_path(std::string_view name);
 // in one (a blank text stays blank).
 std::string with_separator(std::string_view folder);
 
+// The place of the point that starts the extension of a file name: the last
+// point of its last part (after the last "/" or "\\"), npos when that part
+// has none ("run.d/plot" has none: a point in a folder's name starts no
+// extension).
+std::size_t extension_point(std::string_view name);
+// The name (trailing blanks dropped) with the extension `ext` (given
+// without its point) in place of its own, or added when it has none.
+std::string with_extension(std::string_view name, std::string_view ext);
+
 // The name of an existing file or folder that `name` designates: the name
 // itself when it exists as written, else the entry of each folder level
 // whose name matches case-insensitively (the first in name order when

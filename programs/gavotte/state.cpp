@@ -80,11 +80,9 @@ void Reset_Map_View() {
 
 int File_Kind(std::string_view name) {
   const std::string t = trim(name);
-  const auto slash = t.find_last_of("/\\");
-  const std::string file = slash == std::string::npos ? t : t.substr(slash + 1);
-  const auto dot = file.rfind('.');
+  const auto dot = brtl::sys::extension_point(t);
   if (dot == std::string::npos) return Kind_Unknown;
-  const std::string ext = brtl::lower(file.substr(dot + 1));
+  const std::string ext = brtl::lower(t.substr(dot + 1));
   if (ext == "inp") return Kind_Control;
   if (ext == "bin") return Kind_Binary;
   if (ext == "asc") return Kind_Ascii;
@@ -100,12 +98,7 @@ std::string Replace_Extension(std::string_view name, std::string_view ext, bool 
 }
 
 std::string Force_Extension(std::string_view path, std::string_view ext) {
-  const std::string t = trim(path);
-  const auto slash = t.find_last_of("/\\");
-  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  const auto dot = t.rfind('.');
-  if (dot == std::string::npos || dot < start) return t + "." + std::string(ext);
-  return t.substr(0, dot + 1) + std::string(ext);
+  return brtl::sys::with_extension(trim(path), ext);
 }
 
 std::string Fennet_Stem(std::string_view control_name) {

@@ -261,17 +261,16 @@ bool choose_colour(std::array<float, 4>& c) {
 }
 
 // The name of an exported picture: ".bmp", ".jpg" and ".png" stay, any other
-// extension becomes ".jpg", and a name without one gets ".jpg".
+// extension becomes ".jpg", and a name without one gets ".jpg" (a point in
+// a folder's name is no extension).
 std::string picture_name(std::string name, int& format) {
   name = std::string(brtl::trim_right(name));
-  std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) {
-    name += ".jpg";
-  } else {
-    std::string ext = BRTL_String_Utilities::u_case(name.substr(dot + 1, 3));
-    if (ext != "BMP" && ext != "JPG" && ext != "PNG") name = name.substr(0, dot + 1) + "jpg";
+  const std::size_t dot = brtl::sys::extension_point(name);
+  std::string ext = dot == std::string::npos ? std::string() : BRTL_String_Utilities::u_case(name.substr(dot + 1, 3));
+  if (ext != "BMP" && ext != "JPG" && ext != "PNG") {
+    name = brtl::sys::with_extension(name, "jpg");
+    ext = "JPG";
   }
-  std::string ext = BRTL_String_Utilities::u_case(name.substr(name.rfind('.') + 1, 3));
   format = ext == "BMP" ? kit::GlBmp : ext == "PNG" ? kit::GlPng : kit::GlJpeg;
   return name;
 }

@@ -53,7 +53,9 @@ bool save_picture(const QImage& picture, const std::string& file, int format) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!out.save(&buffer, formats[format], 100)) return false;
+  // JPEG at its best quality; PNG at Qt's default compression (a quality
+  // of 100 would write it uncompressed, as large as the raw picture).
+  if (!out.save(&buffer, formats[format], format == 2 ? -1 : 100)) return false;
   if (brtl::sys::replace_file(brtl::sys::to_path(file), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                               brtl::sys::Written::Bytes))
     return true;

@@ -163,6 +163,21 @@ TEST(SystemLayer, Paths) {
   EXPECT_EQ(s::to_path("a\\B\\c  ").string(), "a/B/c");
 }
 
+// A point in a folder's name starts no extension ("v1.2/plot" became
+// "v1.jpg", beside the folder, in a picture export).
+TEST(SystemLayer, AnExtensionIsThatOfTheLastPartOfAName) {
+  const struct {
+    const char* name;
+    const char* with_png;
+  } cases[] = {
+      {"plot", "plot.png"},         {"plot.jpg", "plot.png"},       {"/d/v1.2/plot", "/d/v1.2/plot.png"},
+      {"/d/v1.2/plot.x", "/d/v1.2/plot.png"}, {"d\\v1.2\\plot", "d\\v1.2\\plot.png"}, {"a.b.c  ", "a.b.png"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s::with_extension(c.name, "png"), c.with_png) << c.name;
+  EXPECT_EQ(s::extension_point("/d/v1.2/plot"), std::string::npos);
+  EXPECT_EQ(s::extension_point("/d/v1.2/plot.jpg"), 12u);
+}
+
 TEST(SystemLayer, CommandWordsKeepQuotedPathsWhole) {
   using brtl::sys::command_words;
   using W = std::vector<std::string>;

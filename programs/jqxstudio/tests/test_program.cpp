@@ -22,6 +22,7 @@
 #include "kit_textfit.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 
 namespace {
@@ -313,6 +314,42 @@ TEST_F(Program, APictureExportOnAFullDiskKeepsTheEarlierPictureAndSaysSo) {
   EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + kept);
   EXPECT_EQ(brtl::units::end_status(0), 1);
   brtl::units::clear_write_fault();
+}
+
+// The picture's name as the user answers it: a point in a folder's name is
+// no extension ("v1.2/plot" wrote "v1.jpg" beside the folder), another
+// extension becomes ".jpg"; a PNG is compressed (it was written as large as
+// the raw picture).  On a real display only, as above.
+TEST_F(Program, APictureExportNamesThePictureInItsFolderAndCompressesAPng) {
+  if (QApplication::platformName() != "xcb") GTEST_SKIP() << "the drawing needs OpenGL on an X display";
+  namespace fs = std::filesystem;
+  fs::copy_file(jqx::test::data("nacl.qod"), "nacl.qod");
+  const fs::path dir = fs::current_path() / "v1.2";
+  fs::create_directory(dir);
+  const struct {
+    std::string answer, written;
+  } cases[] = {
+      {(dir / "plot").string(), (dir / "plot.jpg").string()},
+      {(dir / "plot.gif").string(), (dir / "plot.jpg").string()},
+      {(dir / "plot.png").string(), (dir / "plot.png").string()},
+      {(dir / "plot.bmp").string(), (dir / "plot.bmp").string()},
+  };
+  for (const auto& c : cases) {
+    kit::test::queue_file(c.answer);
+    choose(40028);
+  }
+  choose(40007);
+  EXPECT_EQ(run("nacl.qod"), 0);
+  EXPECT_EQ(kit::test::box_texts(), std::vector<std::string>{});
+  for (const auto& c : cases) EXPECT_TRUE(fs::is_regular_file(c.written)) << c.written;
+  EXPECT_FALSE(fs::exists("v1.jpg"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 3);
+  // The same picture as a BMP holds its raw pixels.
+  QImage png((dir / "plot.png").string().c_str());
+  ASSERT_FALSE(png.isNull());
+  const auto raw = static_cast<std::uintmax_t>(png.width()) * static_cast<std::uintmax_t>(png.height()) * 3;
+  EXPECT_GT(fs::file_size(dir / "plot.bmp"), raw);
+  EXPECT_LT(fs::file_size(dir / "plot.png"), raw / 4);
 }
 
 // A cell edge typed as "5,6" in the cell dialog: refused with what was
