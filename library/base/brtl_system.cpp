@@ -548,6 +548,10 @@ bool put_in_place(const std::filesystem::path& work, const std::filesystem::path
 }  // namespace
 
 bool commit_replacement(const std::filesystem::path& work, const std::filesystem::path& target) {
+  if (units::output_refused(target.string())) {
+    remove_regular_file(work);
+    return false;
+  }
   const bool ok = put_in_place(work, target);
   // Renamed into place or removed: a signal has nothing left to remove.
   keep_on_signal(work);
@@ -596,9 +600,111 @@ bool write_replacement(const std::filesystem::path& target, std::string_view tex
 bool replace_file(const std::filesystem::path& target, std::string_view text, Written as,
                   std::span<const units::TextPart> free) {
   // The whole text is judged before the first byte is written.
+  if (units::output_refused(target.string())) return false;
   if (as != Written::Bytes && !units::judge_written_text(target.string(), text, as == Written::Listing, free))
     return false;
   return write_replacement(target, text);
+}
+
+namespace {
+
+// The bytes of the open file `in` written into `out` to its end; false
+// with the system's reason when a read or a write fails (a full disk).
+bool copy_bytes(int in, int out, std::string* why) {
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(in, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (why) *why = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) return true;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t m = ::write(out, block + done, static_cast<std::size_t>(n - done));
+      if (m < 0 && errno == EINTR) continue;
+      if (m <= 0) {
+        if (why) *why = m < 0 ? std::strerror(errno) : "nothing written";
+        return false;
+      }
+      done += m;
+    }
+  }
+}
+
+}  // namespace
+
+bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to, std::string* why) {
+  namespace fs = std::filesystem;
+  const auto say = [&](std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+  };
+  if (why) why->clear();
+  std::error_code ec;
+  if (from.empty() || to.empty()) return say("no file name");
+  if (!fs::is_regular_file(from, ec)) return say("the file to copy is no file");
+  if (fs::equivalent(from, to, ec)) return true;
+  if (units::output_refused(to.string())) return say(units::replaces_input(to.string()));
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return say(std::strerror(errno));
+  struct stat st {};
+  ::fstat(in, &st);
+  bool ok = false;
+  switch (output_kind(to)) {
+    case OutputKind::Refused:
+      say("it is no file that can be replaced");
+      break;
+    case OutputKind::Direct: {
+      // A device or FIFO is written into as it stands, never renamed over.
+      const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (out < 0) {
+        say(std::strerror(errno));
+        break;
+      }
+      ok = copy_bytes(in, out, why);
+      if (::close(out) != 0 && ok) ok = say(std::strerror(errno));
+      break;
+    }
+    default: {
+      // Copied beside the file it replaces (the one a link leads to) and
+      // put in its place once whole: a full disk leaves the old file.
+      const fs::path real = replacement_target(to);
+      const fs::path work = unique_file_in(real.has_parent_path() ? real.parent_path() : fs::path("."),
+                                           real.filename().string());
+      if (work.empty()) {
+        say("no file can be made in its folder");
+        break;
+      }
+      const int out = ::open(work.c_str(), O_WRONLY | O_CLOEXEC);
+      ok = out >= 0 ? copy_bytes(in, out, why) : say(std::strerror(errno));
+      if (out >= 0) {
+        ::fchmod(out, st.st_mode & 07777);
+        if (::close(out) != 0 && ok) ok = say(std::strerror(errno));
+      }
+      if (!ok) remove_regular_file(work);
+      else if (!commit_replacement(work, to)) ok = say("it could not be put in the place of the old file");
+    }
+  }
+  ::close(in);
+  return ok;
+}
+
+bool output_can_be_opened(const std::filesystem::path& target, bool append) {
+  switch (output_kind(target)) {
+    case OutputKind::Refused: return false;
+    case OutputKind::Direct: return ::access(target.c_str(), W_OK) == 0;
+    case OutputKind::Regular:
+      if (append) return ::access(target.c_str(), W_OK) == 0;
+      break;
+    case OutputKind::Absent: break;
+  }
+  const std::filesystem::path real = replacement_target(target);
+  const std::filesystem::path probe =
+      unique_file_in(real.has_parent_path() ? real.parent_path() : std::filesystem::path("."), real.filename().string());
+  if (probe.empty()) return false;
+  remove_regular_file(probe);
+  return true;
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& file) {

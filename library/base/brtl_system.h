@@ -148,6 +148,23 @@ enum class Written { Data, Listing, Bytes };
 bool replace_file(const std::filesystem::path& target, std::string_view text, Written as = Written::Data,
                   std::span<const units::TextPart> free = {});
 
+// Copies the file `from` onto `to` as replace_file writes: beside the
+// target (the file a link leads to) and put in its place once whole, so
+// that a full disk or a failed read leaves the old file as it was; a
+// device or FIFO is written into as it stands; a folder or a socket is
+// refused, and so is an input of the run open now (units::output_refused).
+// A copy onto the file itself does nothing.  False when anything fails,
+// with the reason in `why` (the system's words: "No space left on device").
+bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to, std::string* why = nullptr);
+
+// Whether an output of this name can be opened now, found without opening
+// it and without a fault of the run: a file that can be made beside it
+// (with `append`, the file itself written, or made when absent), a device
+// or FIFO that can be written into.  A writer that does without a file it
+// cannot write (a folder remembered in a shared install, its log) asks it
+// first, so that the file passed over is no failure of the run.
+bool output_can_be_opened(const std::filesystem::path& target, bool append = false);
+
 // The whole contents of a file, read as bytes; std::nullopt when it is not a
 // regular file or cannot be read.
 std::optional<std::string> read_file(const std::filesystem::path& file);

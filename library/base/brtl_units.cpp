@@ -61,6 +61,8 @@ struct Unit {
   // fit its field (the process's write fault): the file is not put in
   // place at close, as replace_file does not write such a text.
   bool judged_bad = false;
+  std::uint64_t held = 0;      // the entry of the file among the run's inputs and replaced files (0: none)
+  bool held_beside = false;    // a watched listing written beside until the run's inputs are named
 };
 
 // The first fault of the files written, with its own lock: it is recorded
@@ -82,6 +84,109 @@ void record_fault(WriteFault f) {
 }
 
 void record_failure(const std::string& file) { record_fault(WriteFault{file.empty() ? "(scratch)" : file, 0, 0, {}}); }
+
+// The files of the run that an output must not replace: each input open
+// (a unit to read, an InputFile) and each existing file that an output
+// open will replace, by device and inode, with the name the caller gave.
+// Its own lock, taken with the table's held or not (never the other way).
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> regular_file_id(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+struct HeldFile {
+  std::uint64_t token = 0;
+  FileId id;
+  std::string name;
+  bool output = false;
+  bool given_up = false;  // an input of the run turned out to be this output's file
+};
+struct HeldFiles {
+  std::mutex m;
+  std::vector<HeldFile> list;
+  std::uint64_t next = 1;
+};
+HeldFiles& held_files() {
+  static auto* h = new HeldFiles;
+  return *h;
+}
+
+std::string over_input(const std::string& output, const std::string& input) {
+  return "The output file " + output + " would replace the input file " + input;
+}
+
+// Enters a file open as an input, or the existing file an output replaces;
+// 0 when the name is no regular file.
+std::uint64_t hold_file(const std::string& name, const std::string& path, bool output) {
+  const std::optional<FileId> id = regular_file_id(path);
+  if (!id) return 0;
+  HeldFiles& h = held_files();
+  std::lock_guard<std::mutex> lock(h.m);
+  h.list.push_back({h.next, *id, name, output, false});
+  return h.next++;
+}
+
+// Withdraws the entry; true when its output was given up.
+bool release_file(std::uint64_t token) {
+  if (token == 0) return false;
+  HeldFiles& h = held_files();
+  std::lock_guard<std::mutex> lock(h.m);
+  for (auto it = h.list.begin(); it != h.list.end(); ++it)
+    if (it->token == token) {
+      const bool given_up = it->given_up;
+      h.list.erase(it);
+      return given_up;
+    }
+  return false;
+}
+
+bool given_up(std::uint64_t token) {
+  if (token == 0) return false;
+  HeldFiles& h = held_files();
+  std::lock_guard<std::mutex> lock(h.m);
+  for (const HeldFile& e : h.list)
+    if (e.token == token) return e.given_up;
+  return false;
+}
+
+// The refusal of an output `name` about to replace `path`: an input open
+// now is that file.
+std::string output_over_input(const std::string& name, const std::string& path) {
+  const std::optional<FileId> id = regular_file_id(path);
+  if (!id) return {};
+  HeldFiles& h = held_files();
+  std::lock_guard<std::mutex> lock(h.m);
+  for (const HeldFile& e : h.list)
+    if (!e.output && e.id == *id) return over_input(name, e.name);
+  return {};
+}
+
+// The refusal of an input `name` about to be opened: an output open now
+// replaces that file.  With `give_up` that output is given up.
+std::string input_under_output(const std::string& name, const std::string& path, bool give_up) {
+  const std::optional<FileId> id = regular_file_id(path);
+  if (!id) return {};
+  HeldFiles& h = held_files();
+  std::lock_guard<std::mutex> lock(h.m);
+  for (HeldFile& e : h.list)
+    if (e.output && e.id == *id) {
+      if (give_up) e.given_up = true;
+      return over_input(e.name, name);
+    }
+  return {};
+}
+
+// An output refused for the input it would replace: the run's fault.
+void refuse_output(const std::string& name, const std::string& why) {
+  WriteFault f{name, 0, 0, {}, true};
+  f.why = why;
+  record_fault(std::move(f));
+}
 
 // Numeric fields the formatter filled with asterisks (their widths) or
 // wrote as non-finite on this thread since the last line written.
@@ -385,9 +490,11 @@ int close_locked(int unit, bool remove, bool discard = false) {
   const bool lost = std::ferror(u.fp) != 0;
   int rc = std::fclose(u.fp) == 0 && !lost ? io_ok : io_error;
   if (rc != io_ok && u.spec.action != Action::Read) record_failure(u.name);
+  // An output given up for an input of the same file leaves that file whole.
+  const bool gave_up = release_file(u.held);
   if (!u.work.empty()) {
     // The new file takes the old one's place only when it is whole.
-    if (rc == io_ok && !remove && !discard && !u.scratch && !u.judged_bad) {
+    if (rc == io_ok && !remove && !discard && !u.scratch && !u.judged_bad && !gave_up) {
       if (!sys::commit_replacement(u.work, u.target)) {
         record_failure(u.name);
         rc = io_error;
@@ -562,6 +669,19 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
     const InputKind kind = input_kind(u.path);
     if (kind != InputKind::Regular && kind != InputKind::Missing) return io_open_failed;
   }
+  // An input that an output of the run replaces, an output that would
+  // replace an input of the run: refused before anything is written.
+  if (input) {
+    if (const std::string why = input_under_output(u.name, u.path, true); !why.empty()) {
+      note_input_fault(why);
+      return io_open_failed;
+    }
+  } else if (output && !spec.append) {
+    if (const std::string why = output_over_input(u.name, u.path); !why.empty()) {
+      refuse_output(u.name, why);
+      return io_open_failed;
+    }
+  }
   bool exists = std::filesystem::exists(u.path, ec);
   if (exists && std::filesystem::is_directory(u.path, ec)) return cannot_open();
   const char* mode = nullptr;
@@ -586,8 +706,11 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   } else {
     mode = "r+b";
   }
-  // A new data file is written beside its name (see Unit::work).
-  if (create && !spec.watched) u.work = work_file_for(u.path);
+  // A new data file is written beside its name (see Unit::work); so is a
+  // watched listing over an existing file until the run's inputs are named.
+  const bool held_beside = create && spec.watched && spec.inputs_follow && exists;
+  if (create && (!spec.watched || held_beside)) u.work = work_file_for(u.path);
+  u.held_beside = held_beside && !u.work.empty();
   u.target = absolute_name(u.path);
   u.made = !exists;
   std::FILE* fp = u.work.empty()                   ? std::fopen(u.path.c_str(), mode)
@@ -603,6 +726,8 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   if (!fp) return cannot_open();
   size_buffer(u, fp);
   u.fp = fp;
+  if (spec.action == Action::Read) u.held = hold_file(u.name, u.path, false);
+  else if (output && exists && !spec.append) u.held = hold_file(u.name, u.path, true);
   u.truncate_on_write = !create && !spec.append && spec.action != Action::Read;
   // A text file read whose end holds NUL bytes is refused when opened: a
   // reader that stops at its last record never reaches them.  The reads go
@@ -616,6 +741,37 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
 int close(int unit, bool remove) {
   std::lock_guard<std::mutex> lock(units_mutex());
   return close_locked(unit, remove);
+}
+
+void inputs_named() {
+  std::lock_guard<std::mutex> lock(units_mutex());
+  for (auto& [n, u] : table()) {
+    if (!u.held_beside || u.work.empty() || given_up(u.held)) continue;
+    // What was written so far becomes the file, which the unit goes on
+    // writing in place (the stream stays on the same file).
+    if (std::fflush(u.fp) != 0 || std::ferror(u.fp) || sys::output_kind(u.target) != sys::OutputKind::Regular) continue;
+    if (std::rename(u.work.c_str(), sys::replacement_target(u.target).c_str()) != 0) continue;
+    sys::keep_on_signal(u.work);
+    u.work.clear();
+    u.held_beside = false;
+  }
+}
+
+std::string replaces_input(std::string_view output) {
+  const std::string name(trim(output));
+  return output_over_input(name, native_path(name));
+}
+
+bool output_refused(std::string_view output) {
+  const std::string name(trim(output));
+  const std::string why = output_over_input(name, native_path(name));
+  if (!why.empty()) refuse_output(name, why);
+  return !why.empty();
+}
+
+std::string replaced_by_output(std::string_view input) {
+  const std::string name(trim(input));
+  return input_under_output(name, native_path(name), false);
 }
 
 int discard(int unit) {
@@ -1077,6 +1233,11 @@ std::optional<std::string> read_text_file(const std::string& file, std::size_t m
   if (fault) fault->clear();
   const std::string path = native_path(file);
   if (path.empty() || input_kind(path) != InputKind::Regular) return std::nullopt;
+  if (const std::string why = input_under_output(std::string(trim(file)), path, true); !why.empty()) {
+    note_input_fault(why);
+    if (fault) *fault = why;
+    return std::nullopt;
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st {};
@@ -1474,6 +1635,7 @@ std::optional<WriteFault> write_fault() {
 std::string write_fault_message() {
   const std::optional<WriteFault> f = write_fault();
   if (!f) return {};
+  if (!f->why.empty()) return f->why;
   if (f->open) return "Error opening file " + f->file + " for writing";
   std::string m = "Error writing file " + f->file;
   if (f->line > 0) {
@@ -1585,6 +1747,12 @@ class OutputFile::Buffer : public std::streambuf {
     // block device or a socket in its place is refused.
     work_.clear();
     const std::string path = native_path(file);
+    std::string over;
+    if (!app && !file.empty()) over = output_over_input(file, path);
+    if (!over.empty()) {
+      refuse_output(file, over);
+      return false;
+    }
     if (!file.empty() && sys::output_kind(path) == sys::OutputKind::Refused) {
       fp_ = nullptr;
     } else {
@@ -1599,6 +1767,7 @@ class OutputFile::Buffer : public std::streambuf {
     }
     if (!fp_) note_open_failure(file.empty() ? std::string("(blank name)") : file);
     else enter_open(this);
+    if (fp_ && !app) held_ = hold_file(file, path, true);
     return fp_ != nullptr;
   }
   bool is_open() const { return fp_ != nullptr; }
@@ -1611,9 +1780,12 @@ class OutputFile::Buffer : public std::streambuf {
     if (std::fclose(fp_) != 0) ok = false;
     fp_ = nullptr;
     leave_open(this);
+    // Given up for an input of the same file: the old file stays whole.
+    const bool gave_up = release_file(held_);
+    held_ = 0;
     if (!work_.empty()) {
       // The old file stays whole unless the new one is.
-      if (ok && !failed_ && !discard && !judged_bad_) ok = sys::commit_replacement(work_, target_);
+      if (ok && !failed_ && !discard && !judged_bad_ && !gave_up) ok = sys::commit_replacement(work_, target_);
       else sys::remove_regular_file(work_);
       work_.clear();
     }
@@ -1753,6 +1925,7 @@ class OutputFile::Buffer : public std::streambuf {
   bool listing_ = false;
   bool failed_ = false;
   bool judged_bad_ = false;  // a line judged as a data file's failed: not put in place at close
+  std::uint64_t held_ = 0;   // the file replaced, among the run's (0: none)
 };
 
 OutputFile::OutputFile() : std::ostream(nullptr), buf_(std::make_unique<Buffer>()) { rdbuf(buf_.get()); }
@@ -1861,6 +2034,11 @@ class InputFile::Buffer : public std::streambuf {
       refusal_ = input_refusal(file);
       return false;
     }
+    refusal_ = input_under_output(std::string(trim(file)), path, true);
+    if (!refusal_.empty()) {
+      note_input_fault(refusal_);
+      return false;
+    }
     // Opened without waiting, and asked again what it is: a FIFO put in
     // the file's place since is refused too.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -1873,6 +2051,7 @@ class InputFile::Buffer : public std::streambuf {
       return false;
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    held_ = hold_file(std::string(trim(file)), path, false);
     // Zeros at the file's end, which a reader that stops at its last
     // record never reaches, are told when it is opened.
     if (bound_ != InputFile::binary) tail_fault(fd_, name_, bound_);
@@ -1887,6 +2066,8 @@ class InputFile::Buffer : public std::streambuf {
   void close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    release_file(held_);
+    held_ = 0;
     setg(nullptr, nullptr, nullptr);
   }
   void set_bound(std::size_t max_line) { bound_ = max_line > 0 ? max_line : max_text_line; }
@@ -1995,6 +2176,7 @@ class InputFile::Buffer : public std::streambuf {
   std::size_t bound_ = max_text_line;
   bool cut_ = false;
   bool padded_ = false;  // the zeros of the last block reached: the end
+  std::uint64_t held_ = 0;  // the file among the run's inputs
   std::string name_, refusal_, fault_;
 };
 

@@ -73,7 +73,37 @@ struct OpenSpec {
   // is `watched`: written in place as the run goes.  A file appended to
   // and a device or FIFO are always written in place.
   bool watched = false;
+  // A watched listing opened before the run has named all of its inputs
+  // (a listing opened with the control file that names the others): an
+  // existing file of its name is not cut when it is opened.  The listing
+  // is written beside it until inputs_named() (then in place, what was
+  // written so far kept) or its close, so that an input of the run that
+  // turns out to be that file is refused whole (below).
+  bool inputs_follow = false;
 };
+
+// The run has opened the inputs its control file names: the watched
+// listings opened with `inputs_follow` are written in place from here.
+void inputs_named();
+
+// An output never replaces an input of its run.  Every output opened (a
+// unit to write, an OutputFile, sys::replace_file, sys::copy_file,
+// sys::commit_replacement) whose file (by device and inode, through links)
+// is an input open at that moment (a unit opened to read, an InputFile) is
+// refused before anything is written, and an input opened (a unit, an
+// InputFile, read_text_file) whose file an output open at that moment
+// replaces is refused, and that output given up (the old file stays, what
+// was written into it is dropped).  The refusal is the run's fault (status
+// 1): "The output file OUT would replace the input file IN".  A file read
+// and closed before it is written (settings, a job brought up to date) is
+// no such input.  `replaces_input(output)` gives the text for an output
+// about to be opened, `replaced_by_output(input)` for an input, empty when
+// the file is none of the run's.
+std::string replaces_input(std::string_view output);
+std::string replaced_by_output(std::string_view input);
+// True, with the refusal recorded as the run's fault, when `output` would
+// replace an input open now (the writers outside the units ask it).
+bool output_refused(std::string_view output);
 
 // The longest line of a text file the readers take unless they ask for
 // more: no file of their formats comes near it, and a file that has no
@@ -332,6 +362,7 @@ struct WriteFault {
   int item = 0;
   std::string field;   // the text written (a data fault)
   bool open = false;   // the file could not be opened for writing
+  std::string why{};   // the whole message of a refused output (it would replace an input of the run)
 };
 // The first fault recorded, if any.
 std::optional<WriteFault> write_fault();

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -386,6 +387,49 @@ inline bool make_full_device(const std::string& path) {
   ::close(fd);
   return true;
 }
+
+// A file system of `bytes` (a tmpfs: the smallest holds a few pages)
+// mounted on a folder of that name made in the test's folder, so that a
+// test of a full disk fills a real one: a copy made by sendfile, which the
+// fault injector does not reach, meets "no space left" there.  Unmounted
+// when it goes.  ok() is false where it cannot be mounted (no privilege to
+// mount): the test skips with skip_reason.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& folder, std::size_t bytes) {
+    std::error_code ec;
+    std::filesystem::create_directory(folder, ec);
+    path_ = std::filesystem::absolute(folder, ec).string();
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+    ok_ = ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+  }
+  ~SmallFileSystem() {
+    if (ok_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool ok() const { return ok_; }
+  static constexpr const char* skip_reason = "no small file system can be mounted here (mounting needs root)";
+  // Fills what is left with the file `name` in it.
+  void fill(const std::string& name) const {
+    std::FILE* f = std::fopen((path_ + "/" + name).c_str(), "wb");
+    if (!f) return;
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+    // A last byte at a time fills a partly used page too.
+    f = std::fopen((path_ + "/" + name + "-tail").c_str(), "wb");
+    if (!f) return;
+    while (std::fputc('x', f) != EOF && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+  }
+
+ private:
+  std::string path_;
+  bool ok_ = false;
+};
 
 // The first refusal or error text of a correct run's screen or files (a
 // read, open or write error, a value out of its range or that is no

@@ -1,0 +1,182 @@
+// An output never replaces an input of its run, and a copy is put in place
+// only when it is whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "brtl_system.h"
+#include "brtl_test_run.h"
+#include "brtl_units.h"
+
+namespace u = brtl::units;
+namespace sys = brtl::sys;
+using brtl_test::read_file;
+using brtl_test::write_file;
+
+namespace {
+
+const std::string kept = "reflections of the user\n1 0 0 10.0\n";
+
+// Each road that writes a file, given the name of its output.
+struct OutputRoad {
+  const char* name;
+  std::function<bool(const std::string&)> write;
+};
+const OutputRoad output_roads[] = {
+    {"unit", [](const std::string& f) {
+       if (u::open(20, f, {u::Status::Replace, u::Action::Write}) != u::io_ok) return false;
+       u::write_line(20, "new");
+       return u::close(20) == u::io_ok;
+     }},
+    {"listing unit written in place",
+     [](const std::string& f) {
+       return u::open(20, f, {.status = u::Status::Replace, .action = u::Action::Write, .listing = true,
+                              .watched = true}) == u::io_ok &&
+              u::close(20) == u::io_ok;
+     }},
+    {"OutputFile", [](const std::string& f) {
+       u::OutputFile o(f);
+       o << "new\n";
+       return o.close();
+     }},
+    {"replace_file", [](const std::string& f) { return sys::replace_file(f, "new\n"); }},
+    {"copy_file", [](const std::string& f) {
+       write_file("other.txt", "new\n");
+       return sys::copy_file("other.txt", f);
+     }},
+    {"commit_replacement", [](const std::string& f) {
+       const std::filesystem::path work = sys::unique_file_in(".", "w");
+       write_file(work.string(), "new\n");
+       return sys::commit_replacement(work, f);
+     }},
+};
+
+// Each road that opens an input; true when it was read.
+struct InputRoad {
+  const char* name;
+  std::function<bool(const std::string&)> read;
+};
+const InputRoad input_roads[] = {
+    {"unit", [](const std::string& f) {
+       const bool ok = u::open(21, f, {u::Status::Old, u::Action::Read}) == u::io_ok;
+       u::close(21);
+       return ok;
+     }},
+    {"InputFile", [](const std::string& f) { return u::InputFile(f).is_open(); }},
+    {"read_text_file", [](const std::string& f) { return u::read_text_file(f).has_value(); }},
+};
+
+}  // namespace
+
+// With an input open, every road that writes refuses its file, named as
+// given or through a link, and leaves it whole; another file is written.
+TEST(RunInputs, OutputOverAnOpenInputIsRefused) {
+  write_file("r.hkl", kept);
+  std::filesystem::create_symlink("r.hkl", "link.hkl");
+  for (const char* reader : {"unit", "InputFile"}) {
+    u::InputFile in;
+    if (std::string(reader) == "unit")
+      ASSERT_EQ(u::open(22, "r.hkl", {u::Status::Old, u::Action::Read}), u::io_ok);
+    else
+      ASSERT_TRUE(in.open(std::string("r.hkl")));
+    for (const OutputRoad& road : output_roads)
+      for (const std::string out : {"r.hkl", "link.hkl"}) {
+        SCOPED_TRACE(std::string(reader) + ", " + road.name + ", " + out);
+        u::clear_write_fault();
+        EXPECT_FALSE(road.write(out));
+        EXPECT_EQ(read_file("r.hkl"), kept);
+        EXPECT_EQ(u::write_fault_message(), "The output file " + out + " would replace the input file r.hkl");
+        EXPECT_EQ(u::replaces_input(out), "The output file " + out + " would replace the input file r.hkl");
+        u::clear_write_fault();
+        EXPECT_TRUE(road.write("elsewhere.txt"));
+        EXPECT_EQ(u::write_fault_message(), "");
+      }
+    u::close(22);
+    in.close();
+  }
+  // Read and closed (settings brought up to date): written as before.
+  EXPECT_EQ(u::replaces_input("r.hkl"), "");
+  for (const OutputRoad& road : output_roads) {
+    SCOPED_TRACE(road.name);
+    write_file("r.hkl", kept);
+    ASSERT_TRUE(input_roads[0].read("r.hkl"));
+    EXPECT_TRUE(road.write("r.hkl"));
+  }
+  EXPECT_EQ(u::write_fault_message(), "");
+}
+
+// A listing opened before its run names the other inputs leaves an
+// existing file of its name whole until they are named: an input that is
+// that file is refused and the listing given up (the reflections stay).
+TEST(RunInputs, InputUnderAListingOpenedFirstIsRefused) {
+  for (const InputRoad& road : input_roads) {
+    SCOPED_TRACE(road.name);
+    write_file("r.hkl", kept);
+    u::clear_input_fault();
+    ASSERT_EQ(u::open(23, "r.hkl",
+                      {.status = u::Status::Replace, .action = u::Action::Write, .listing = true, .watched = true,
+                       .inputs_follow = true}),
+              u::io_ok);
+    u::write_line(23, " banner of the listing");
+    u::flush(23);
+    EXPECT_EQ(read_file("r.hkl"), kept);
+    EXPECT_EQ(u::replaced_by_output("r.hkl"), "The output file r.hkl would replace the input file r.hkl");
+    EXPECT_FALSE(road.read("r.hkl"));
+    EXPECT_EQ(u::input_fault_message(), "The output file r.hkl would replace the input file r.hkl");
+    u::inputs_named();
+    u::write_line(23, " end");
+    u::close(23);
+    EXPECT_EQ(read_file("r.hkl"), kept);
+    u::clear_input_fault();
+  }
+  u::clear_write_fault();
+}
+
+// Once the inputs are named the listing is written in place (a user
+// watches it grow), what was written before kept; until then the old file
+// is what a reader sees.
+TEST(RunInputs, ListingGoesInPlaceWhenTheInputsAreNamed) {
+  write_file("job.fout", "old listing\n");
+  write_file("r.hkl", kept);
+  ASSERT_EQ(u::open(24, "job.fout",
+                    {.status = u::Status::Replace, .action = u::Action::Write, .listing = true, .watched = true,
+                     .inputs_follow = true}),
+            u::io_ok);
+  u::write_line(24, "banner");
+  u::flush(24);
+  EXPECT_EQ(read_file("job.fout"), "old listing\n");
+  ASSERT_TRUE(input_roads[0].read("r.hkl"));
+  u::inputs_named();
+  EXPECT_EQ(read_file("job.fout"), "banner\n");
+  u::write_line(24, "map");
+  u::flush(24);
+  EXPECT_EQ(read_file("job.fout"), "banner\nmap\n");
+  EXPECT_EQ(u::close(24), u::io_ok);
+  EXPECT_EQ(read_file("job.fout"), "banner\nmap\n");
+  EXPECT_EQ(u::write_fault_message(), "");
+  EXPECT_EQ(u::input_fault_message(), "");
+}
+
+// A copy onto a full disk leaves the old file whole and nothing beside it,
+// and says the system's reason; one that fits replaces it.
+TEST(RunInputs, CopyOntoAFullDiskKeepsTheOldFile) {
+  brtl_test::SmallFileSystem disk("disk", 64 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+  write_file("disk/job.pcr", "the user's job\n");
+  write_file("big.new", std::string(200 * 1024, 'n'));
+  write_file("small.new", "refined job\n");
+  disk.fill("filler");
+  std::string why;
+  EXPECT_FALSE(sys::copy_file("big.new", "disk/job.pcr", &why));
+  EXPECT_EQ(why, "No space left on device");
+  EXPECT_EQ(read_file("disk/job.pcr"), "the user's job\n");
+  std::filesystem::remove("disk/filler");
+  std::filesystem::remove("disk/filler-tail");
+  EXPECT_TRUE(sys::copy_file("small.new", "disk/job.pcr", &why)) << why;
+  EXPECT_EQ(read_file("disk/job.pcr"), "refined job\n");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator("disk")) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1);
+}
