@@ -30,6 +30,10 @@ outcomes  texts of lines by which the program tells a result of the data
 error_exports  patterns of the files a run that ends in error still writes
           where none is yet, from the part of the job it read: not cut
           short when shorter than the unvaried run's
+output_as_input  runs of a fixture with an output named as one of its inputs:
+          each {"input": the input named, "argv": the command line, or
+          "stdin": the typed answers, that name it} (the input must stay as
+          it was: a refusal or another name for the output)
 Paths in argv, env and queue may use {run}, the run folder.
 """
 
@@ -110,7 +114,10 @@ PROGRAMS = {
             # going: these two are judged by signals, reports and the files.
             {"id": "nacl_cif", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")}, "ends": False,
              "vary": ["nacl.cif"], "argv": [],
-             "stdin": "READ_CIF nacl.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n0\n"},
+             "stdin": "READ_CIF nacl.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n0\n",
+             # the CIF written over the one read
+             "output_as_input": [{"input": "nacl.cif",
+                                  "stdin": "READ_CIF nacl.cif\nCONN\nCREATE_CIF nacl\nQUIT\n0\n"}]},
             {"id": "ags4_res", "files": {"ags4.res": T("tessor", "ags4.res")}, "ends": False,
              "vary": ["ags4.res"], "argv": [],
              "stdin": "READ_INS ags4.res\nCONN\nCREATE_CIF out\nQUIT\n0\n"},
@@ -171,7 +178,9 @@ PROGRAMS = {
         "fixtures": [
             {"id": "nacl_fobs", "files": {"job.inp": T("fennet", "nacl_fobs.inp"),
                                           "nacl.fou": T("fennet", "nacl.fou")},
-             "vary": ["job.inp", "nacl.fou"], "argv": ["job"]},
+             "vary": ["job.inp", "nacl.fou"], "argv": ["job"],
+             # the listing named as the reflection file
+             "output_as_input": [{"input": "nacl.fou", "argv": ["job", "nacl.fou"]}]},
             # The map read from a maximum-entropy density of a quarter of
             # the cell, completed by the group's symmetry.
             {"id": "mem_map", "files": {"job.inp": SW("fennet/mem.inp"), "quarter.den": SW("fennet/quarter.den")},

@@ -191,6 +191,107 @@ def number_forms(num):
     return out
 
 
+# Characters a number takes when pasted from a document (UTF-8, as the
+# text of a line is held here, one Latin-1 character a byte): a minus sign
+# (U+2212) or an en dash for the minus of a negative number, a soft hyphen
+# (the byte 0xAD) inside a number, a no-break space (U+00A0) or a thin
+# space (U+2009) for the blanks before a number, a unit after one (" Å",
+# "°"), the letter O for a zero and l for a one.
+PASTED = ["minus", "endash", "shy", "nbsp", "thinsp", "angstrom", "degree", "O0", "l1"]
+PASTED_TEXT = {"minus": "\xe2\x88\x92", "endash": "\xe2\x80\x93", "shy": "\xad", "nbsp": "\xc2\xa0",
+               "thinsp": "\xe2\x80\x89", "angstrom": " \xc3\x85", "degree": "\xc2\xb0"}
+
+
+def pasted_forms(body, i):
+    """[(form, k, new line)] of a line: each form of PASTED put on number k
+    of the line, the one of the numbers it fits (a minus on a negative one,
+    a space on one after blanks, O and l on one with such a digit) chosen in
+    turn by the form and the line's index; a form that fits no number of the
+    line is not made."""
+    ms = list(NUMBER.finditer(body))
+    out = []
+    for f, name in enumerate(PASTED):
+        fits = []
+        for k, m in enumerate(ms, start=1):
+            t = m.group(0)
+            if name in ("minus", "endash"):
+                ok = t.startswith("-")
+            elif name == "shy":
+                ok = len(re.sub(r"\D", "", t)) > 1
+            elif name in ("nbsp", "thinsp"):
+                ok = m.start() > 0 and body[m.start() - 1] == " "
+            elif name in ("O0", "l1"):
+                ok = name[1] in t.split("e")[0].split("E")[0]
+            else:
+                ok = True
+            if ok:
+                fits.append((k, m))
+        if not fits:
+            continue
+        k, m = fits[(f + i) % len(fits)]
+        t = m.group(0)
+        if name in ("minus", "endash"):
+            t = PASTED_TEXT[name] + t[1:]
+            new = body[:m.start()] + t + body[m.end():]
+        elif name == "shy":
+            d = [j for j, c in enumerate(t) if c.isdigit()]
+            at = d[len(d) // 2]
+            new = body[:m.start()] + t[:at] + "\xad" + t[at:] + body[m.end():]
+        elif name in ("nbsp", "thinsp"):
+            start = m.start()
+            while start > 0 and body[start - 1] == " ":
+                start -= 1
+            new = body[:start] + PASTED_TEXT[name] + body[m.start():]
+        elif name in ("O0", "l1"):
+            at = t.index(name[1])
+            new = body[:m.start()] + t[:at] + name[0] + t[at + 1:] + body[m.end():]
+        else:
+            new = body[:m.end()] + PASTED_TEXT[name] + body[m.end():]
+        out.append((name, k, new))
+    return out
+
+
+CUTS = (0.3, 0.6, 0.9)
+
+
+def cut_points(lines):
+    """Byte counts at which a file is cut inside a line (CUTS of its length,
+    each moved to the middle of the line it falls in, or of the next line
+    of two characters or more)."""
+    starts, at = [], 0
+    for ln in lines:
+        starts.append(at)
+        at += len(ln)
+    out = []
+    for frac in CUTS:
+        pos = int(at * frac)
+        i = max(j for j, s0 in enumerate(starts) if s0 <= pos) if lines else 0
+        while i < len(lines) and len(lines[i].rstrip("\r\n")) < 2:
+            i += 1
+        if i < len(lines):
+            cut = starts[i] + len(lines[i].rstrip("\r\n")) // 2
+            if cut not in out:
+                out.append(cut)
+    return out
+
+
+NUMOR_MARK = re.compile(r"([A-Z])\1{39,}")
+
+
+def numor_cut(lines):
+    """The byte count at which a numor (its first line a row of R) is cut
+    inside its last data block (the lines after the last row of one letter
+    and its count line), or None."""
+    if not lines or not re.fullmatch(r"R{40,}", lines[0].rstrip("\r\n")):
+        return None
+    marks = [i for i, ln in enumerate(lines) if NUMOR_MARK.fullmatch(ln.rstrip("\r\n"))]
+    data = [i for i in range(marks[-1] + 2, len(lines)) if len(lines[i].rstrip("\r\n")) > 1]
+    if not data:
+        return None
+    i = data[len(data) // 2]
+    return sum(len(ln) for ln in lines[:i]) + len(lines[i].rstrip("\r\n")) // 2
+
+
 CHOICE_KEYWORD = re.compile(r"\s*(?:(?:[A-Za-z]+_)?(?:typ|type|code|mode)|[A-Za-z]+_t)\b", re.I)
 
 
@@ -232,10 +333,10 @@ def variant_kind(vid):
         return "system"
     if mut.startswith("!"):
         return "failure"
-    if re.fullmatch(r"L\d+N\d+~.*", mut) :
+    if re.fullmatch(r"L\d+N\d+[~^].*", mut):
         return "number"
-    if re.fullmatch(r"L\d+(?:tab2?|mb|nul|latin1|comment(?:latin1|utf8))|tabs|crlf|cr|noeol|blankend|utf16|flip\d+",
-                    mut):
+    if re.fullmatch(r"L\d+(?:tab2?|mb|nul|latin1|comment(?:latin1|utf8))|tabs|crlf|cr|bomcrlf|noeol|blankend|utf16|"
+                    r"flip\d+", mut):
         return "line"
     if re.fullmatch(r"L\d+(?:swap|move|drop|block)|twice|L\d+N\d+c.*", mut):
         return "structure"
@@ -277,6 +378,13 @@ def make_variants(fixture_id, fname, data):
             out.append((f"{prefix}head{h}", lambda h=h: joined(lines[:h])))
     out.append((f"{prefix}empty", lambda: b""))
     out.append((f"{prefix}bom", lambda: b"\xef\xbb\xbf" + data))
+    # Cut inside a line at several points, as by a broken download, and a
+    # numor cut inside its last data block.
+    for k, at in enumerate(cut_points(lines), start=1):
+        out.append((f"{prefix}cut{k}", lambda at=at: data[:at]))
+    numor = numor_cut(lines)
+    if numor is not None:
+        out.append((f"{prefix}numorcut", lambda: data[:numor]))
     # How the text is stored: no line end after the last line, a blank line
     # after it, a letter that is no ASCII inside a comment or title line.
     if data.endswith(b"\n"):
@@ -301,6 +409,14 @@ def make_variants(fixture_id, fname, data):
             for t in number_forms(m.group(0)):
                 out.append((f"{prefix}L{i + 1}N{k}~{t}",
                             replaced(i, body[:m.start()] + t + body[m.end():] + end)))
+    # Characters pasted from a document in place of or beside a number:
+    # each form once in every line that holds numbers, on a field that
+    # changes from form to form and line to line.
+    for i in varied:
+        line = lines[i]
+        body = line.rstrip("\r\n")
+        for name, k, new in pasted_forms(body, i):
+            out.append((f"{prefix}L{i + 1}N{k}^{name}", replaced(i, new + line[len(body):])))
     # Line forms: a tab after the first word and one after the second (where
     # a reader that splits at blanks would join a name to the number after
     # it and shift the rest), every blank run a tab, other line ends, a line
@@ -329,6 +445,9 @@ def make_variants(fixture_id, fname, data):
         out.append((f"{prefix}tabs", lambda: re.sub(r"(?<=\S) +(?=\S)", "\t", text).encode("latin-1")))
     if "\n" in text:
         out.append((f"{prefix}crlf", lambda: re.sub(r"\r?\n", "\r\n", text).encode("latin-1")))
+        # as a Windows editor saves: a byte-order mark, CR LF, no last line end
+        out.append((f"{prefix}bomcrlf",
+                    lambda: b"\xef\xbb\xbf" + re.sub(r"\r?\n", "\r\n", text).encode("latin-1").rstrip(b"\r\n")))
         out.append((f"{prefix}cr", lambda: re.sub(r"\r?\n", "\r", text).encode("latin-1")))
     if data and b"\0" not in data:
         # a copy in UTF-16, as an editor of another system saves a text
@@ -422,15 +541,15 @@ def fine_kind(vid):
             form = next((f for suffix, f in (("abc", "<n>abc"), ("x", "<n>x"), (",593", "<i>,593"),
                                              ("D0", "<m>D0"), (".5", "<i>.5")) if form.endswith(suffix)), form)
         return "L<n>N<k>~" + form
-    m = re.fullmatch(r"L\d+N\d+=(.*)", mut)
+    m = re.fullmatch(r"L\d+N\d+([=^].*)", mut)
     if m:
-        return "L<n>N<k>=" + m.group(1)
+        return "L<n>N<k>" + m.group(1)
     m = re.fullmatch(r"L\d+N\d+(c.*)", mut)
     if m:
         return "L<n>N<k>" + m.group(1)
     if mut.startswith("!"):
         return "!" + re.sub(r"-\d$", "", mut[1:])
-    return re.sub(r"^L\d+", "L<n>", re.sub(r"^(head|flip)\d+$", r"\1<n>", mut))
+    return re.sub(r"^L\d+", "L<n>", re.sub(r"^(head|flip|cut)\d+$", r"\1<n>", mut))
 
 
 def rotation_of_commit():
@@ -518,7 +637,16 @@ FAILURES_PER_RUN = ["full-open", "full-write", "fiu-write", "fiu-close"]
 # whole run in the locale of a German user, whose decimal mark is a comma
 # (made once per sweep by localedef in the work folder), and in a folder
 # whose name holds a point and a blank (a point there is no extension).
-UNCHANGED = {"!locale": "locale-changed", "!locale-fr": "locale-changed", "!folder-name": "folder-name-changed"}
+UNCHANGED = {"!locale": "locale-changed", "!locale-fr": "locale-changed", "!folder-name": "folder-name-changed",
+             "!readonly-settings": "answer-changed", "!readonly-folder": "answer-changed"}
+# The runs with a folder of the program read-only (the user's settings
+# folder; the program folder a variable names), run as another user where
+# the sweep is root: judged value for value as the stored forms of a text
+# (a word that the settings are not remembered is allowed, and the files the
+# unvaried run writes in that folder are not asked for).
+READ_ONLY = ("readonly-settings", "readonly-folder")
+READ_ONLY_ID = re.compile(r":!readonly-(?:settings|folder)$")
+READ_ONLY_WORD = re.compile(r"settings|remember|folder|directory|read-only|not (?:kept|saved)", re.I)
 LOCALE = "de_DE.UTF-8"
 # The locales of the runs that must not change the outcome: a German and a
 # French user's (decimal commas; the French one a narrow blank between
@@ -546,6 +674,7 @@ ENOSPC = 28
 # run over the previous run's outputs; two copies of the program running at
 # once in one folder.
 SYSTEM_PER_INPUT = ["fifo", "fifo-fed", "dangling", "loop", "sparse-nul"]
+OUTPUT_AS_INPUT = re.compile(r":!output-as-input-\d+$")
 SYSTEM_ENVIRONMENT = ["home-unset", "home-missing", "home-file", "home-loop", "tmpdir-missing", "xdg-missing"]
 INTERRUPTS = {"sigterm": signal.SIGTERM, "sigint": signal.SIGINT}
 INTERRUPT_MOMENTS = (0.2, 0.5, 0.85)  # fractions of the unvaried run's time
@@ -589,9 +718,16 @@ def failure_variants(name, fixture, baseline):
     # may stop as it likes, but neither hang at a prompt nor crash.
     if fixture.get("stdin") or "<stdin>" in fixture["files"]:
         out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:!no-input", None))
-    # Any run, refused or not, is the same in the user's locale and folder.
+    # Any run, refused or not, is the same in the user's locale and folder,
+    # and with its settings folder or program folder read-only.
     for how in UNCHANGED:
-        out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:{how}", None))
+        if how[1:] not in READ_ONLY or read_only_folder(how[1:], fixture) is not None:
+            out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:{how}", None))
+    # An output named as one of the run's inputs, on the command line or
+    # at a prompt: the input stays as it was.
+    for k, named in enumerate(fixture.get("output_as_input", []), start=1):
+        out.append(Variant(name, fixture, named["input"], f"{fixture['id']}:{named['input']}:!output-as-input-{k}",
+                           None))
     out += system_variants(name, fixture, baseline)
     # Only a run that ends well can show that a failure around it goes unsaid.
     if not baseline.created or baseline.status != 0:
@@ -958,9 +1094,10 @@ def input_files(fixture, run):
     return out
 
 
-def lost_inputs(inputs, run):
+def lost_inputs(inputs, run, named=None):
     """["name how"] of the run's inputs that it deleted, emptied or cut (the
-    file is the first part of what it was)."""
+    file is the first part of what it was), and the input `named` as an
+    output of the run changed in any way."""
     out = []
     for fname, data in sorted(inputs.items()):
         try:
@@ -973,6 +1110,8 @@ def lost_inputs(inputs, run):
             out.append(f"{fname} emptied")
         elif len(now) < len(data) and data.startswith(now):
             out.append(f"{fname} cut to {len(now)} of its {len(data)} bytes")
+        elif fname == named and now != data:
+            out.append(f"{fname}, named as an output, replaced")
     return out
 
 
@@ -1065,6 +1204,38 @@ def make_locale(folder):
     return folder if made else ""
 
 
+def read_only(folder, run, meta, argv, env):
+    """The run with `folder` not writable: as root, the program runs as the
+    unprivileged user 65534, every other file and folder of the run its to
+    write, with a TMPDIR of its own that every user can enter and write."""
+    os.makedirs(folder, exist_ok=True)
+    for base, dirs, files in os.walk(run):
+        for d in dirs:
+            os.chmod(os.path.join(base, d), 0o777)
+        for fn in files:
+            if not os.path.islink(os.path.join(base, fn)):
+                os.chmod(os.path.join(base, fn), 0o666)
+    os.chmod(run, 0o777)
+    os.chmod(os.path.dirname(run), 0o755)
+    os.chmod(folder, 0o555)
+    tmp = os.path.join(meta, "tmp")
+    os.makedirs(tmp, exist_ok=True)
+    os.chmod(tmp, 0o1777)
+    env["TMPDIR"] = tmp
+    root = os.geteuid() == 0
+    return (["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] + argv) if root else argv
+
+
+def read_only_folder(how, fixture):
+    """The folder below the run folder that a read-only run makes so: the
+    settings folder of the user (HOME's .qxz), or the program folder a
+    variable of the fixture names ({run}/suite); None where there is none."""
+    if how == "readonly-settings":
+        return os.path.join("home", ".qxz")
+    return next((val[len("{run}/"):].strip("/") for _k, val in sorted(fixture.get("env", {}).items())
+                 if val.startswith("{run}/") and val[len("{run}/"):].strip("/")), None)
+
+
 def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
     """Sets up the failure `how` of a variant; gives (argv, run as nobody) or
     a text saying why it cannot be set up here."""
@@ -1098,24 +1269,16 @@ def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
         os.makedirs(os.path.dirname(target), exist_ok=True)
         os.symlink(node, target)
     elif how == "unwritable":
-        folder = os.path.dirname(target)
-        os.makedirs(folder, exist_ok=True)
-        for base, dirs, files in os.walk(run):
-            for d in dirs:
-                os.chmod(os.path.join(base, d), 0o777)
-            for fn in files:
-                if not os.path.islink(os.path.join(base, fn)):
-                    os.chmod(os.path.join(base, fn), 0o666)
-        os.chmod(run, 0o777)
-        os.chmod(os.path.dirname(run), 0o755)
-        os.chmod(folder, 0o555)
-        # a temporary folder every user can enter and write, whichever
-        # folder is made unwritable
-        tmp = os.path.join(meta, "tmp")
-        os.makedirs(tmp, exist_ok=True)
-        os.chmod(tmp, 0o1777)
-        env["TMPDIR"] = tmp
-        return (["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] + argv) if root else argv
+        return read_only(os.path.dirname(target), run, meta, argv, env)
+    elif how in READ_ONLY:
+        folder = read_only_folder(how, v.fixture)
+        if folder is None:
+            return "no such folder"
+        return read_only(os.path.join(run, folder), run, meta, argv, env)
+    elif how.startswith("output-as-input-"):
+        named = v.fixture["output_as_input"][int(how.rsplit("-", 1)[1]) - 1]
+        if "argv" in named:
+            argv = argv[:1] + [expand(a, run) for a in named["argv"]]
     elif how in ("full-open", "full-write"):
         pass  # set up with the run folder (run_variant)
     elif how in LOCALES:
@@ -1197,6 +1360,10 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         stdin_data = fixture_file_bytes(fx, "<stdin>")
     if how == "no-input":
         stdin_data = b""
+    elif how and how.startswith("output-as-input-"):
+        named = fx["output_as_input"][int(how.rsplit("-", 1)[1]) - 1]
+        if "stdin" in named:
+            stdin_data = named["stdin"].encode("latin-1")
     elif how == "indir":
         target = os.path.join(run, v.fname)
         if os.path.lexists(target):
@@ -1247,7 +1414,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         if got[0] == "fiu-run":
             path = [os.path.join(build_normal, p) for p in fx.get("path", [])]
         argv = got
-        if how == "unwritable":
+        if how == "unwritable" or how in READ_ONLY:
             os.chmod(meta, 0o777)
         if how in ("full-open", "full-write"):
             fill_tmpfs(run, how == "full-open")
@@ -1255,6 +1422,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         env["PATH"] = os.pathsep.join(path + [env.get("PATH", "")])
     before = snapshot(run)
     inputs = input_files(fx, run)
+    named = v.fname if how and how.startswith("output-as-input-") else None
     stop = threading.Event()
     if how == "fifo-fed":
         threading.Thread(target=feed_fifo, args=(os.path.join(run, v.fname), fixture_file_bytes(fx, v.fname), stop),
@@ -1358,7 +1526,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
                 o.device_replaced = "the device node became a regular file"
         except OSError:
             o.device_replaced = "the device node is gone"
-    o.inputs_lost = lost_inputs(inputs, run)
+    o.inputs_lost = lost_inputs(inputs, run, named)
     after = snapshot(run)
     if how == "two-copies" or (how and how.split("-")[0] in INTERRUPTS):
         for rel, data in v.baseline.written.items():
@@ -1399,7 +1567,9 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         for rel in o.created:
             if o.sizes[rel] < (8 << 20):
                 with open(os.path.join(run, rel), "rb") as f:
-                    o.texts[rel] = own(f.read().decode("latin-1"))
+                    data = f.read()
+                if not binary(data):
+                    o.texts[rel] = own(data.decode("latin-1"))
     return o
 
 
@@ -1419,10 +1589,17 @@ def refusal_lines(text):
     return {NUMBER.sub("#", ln.strip()) for ln in text.splitlines() if refusal(ln)}
 
 
+def binary(data):
+    """Whether a written file holds binary values (a map of floats): more
+    than a tenth of its first 8 KB control bytes.  A text with a NUL byte
+    or two in it is none, and is judged as any other."""
+    head = data[:8192]
+    return sum(1 for b in head if b < 32 and b not in (9, 10, 12, 13) or b == 127) * 10 > len(head)
+
+
 def data_lines(data):
-    """The lines of a written data file (a NUL byte in it too: a data file
-    is judged whatever it holds)."""
-    return data.decode("latin-1").splitlines()
+    """The lines of a written data file (none of a file of binary values)."""
+    return [] if binary(data) else data.decode("latin-1").splitlines()
 
 
 def data_rows(lines):
@@ -1624,18 +1801,24 @@ def tab_change(o, baseline):
 # bytes that are no UTF-8, a long line, a line doubled, a non-finite value
 # and number forms that are no number.  A run of one with status 0 and no
 # new refusal writes every file the unvaried run wrote, none cut short.
-KEEPING = re.compile(r":(?:L\d+(?:tab2?|mb|nul|latin1|dup|comment(?:latin1|utf8))|tabs|crlf|cr|bom|noeol|blankend|utf16|"
+KEEPING = re.compile(r":(?:L\d+(?:tab2?|mb|nul|latin1|dup|comment(?:latin1|utf8))|tabs|crlf|cr|bom|bomcrlf|noeol|blankend|"
+                     r"utf16|L\d+N\d+\^\w+|"
                      r"L\d+N\d+=(?:nan|inf|-inf)|L\d+N\d+~(?:[-+]|\+-1|\S*abc|\S*\dx|[-+]?\d+,593))$")
 # Variants that change only how the text is stored (a byte-order mark, the
 # line ends, no end after the last line, a blank line after it, a letter of
 # another alphabet in a comment or title line): the run gives the unvaried
 # run's answer, value for value, or refuses the input and says why.
-STORAGE = re.compile(r":(?:bom|crlf|cr|noeol|blankend|L\d+comment(?:latin1|utf8))$")
+STORAGE = re.compile(r":(?:bom|crlf|cr|bomcrlf|noeol|blankend|L\d+comment(?:latin1|utf8))$")
+# And characters pasted in place of or beside a number (L<n>N<k>^<form>):
+# the unvaried run's values, or a refusal or a fallback said with the file
+# and line.
+PASTED_ID = re.compile(r":L\d+N\d+\^\w+$")
 
 
 def kept_answer(vid):
-    """Whether a variant must give the unvaried run's answer value for value."""
-    return bool(STORAGE.search(vid))
+    """Whether a variant must give the unvaried run's answer value for value
+    (the read-only runs too, judged with the runs around a fixture)."""
+    return bool(STORAGE.search(vid) or PASTED_ID.search(vid) or READ_ONLY_ID.search(vid))
 
 
 def number_rows(text):
@@ -1649,7 +1832,7 @@ def number_rows(text):
     return rows
 
 
-def answer_change(o, baseline):
+def answer_change(o, baseline, aside=None):
     """How a run that must give the unvaried run's answer differs from it
     ("" when it does not): another status, other files, or a number of a
     file, the screen or the transcript.  A line whose numbers differ between
@@ -1658,13 +1841,22 @@ def answer_change(o, baseline):
     one of which the second run drew alike by chance)."""
     if o.status != baseline.status:
         return f"status {o.status}, {baseline.status} in the unvaried run"
-    other = sorted(set(o.created) ^ set(baseline.created))
+    # (the files of a folder the run could not write, `aside`)
+    other = sorted(rel for rel in set(o.created) ^ set(baseline.created)
+                   if not (aside and (rel + os.sep).startswith(aside.rstrip(os.sep) + os.sep)))
     if other:
         return (f"{other[0]} written, not by the unvaried run" if other[0] in o.created
                 else f"{other[0]} not written, as the unvaried run does")
     again = baseline.replica
     for name in sorted(n for n in o.texts if n in baseline.texts):
-        got, want = number_rows(o.texts[name]), number_rows(baseline.texts[name])
+        text = o.texts[name]
+        if aside and name in ("<screen>", "<transcript>"):
+            # the run's word that the folder cannot be written, or that the
+            # settings are not remembered
+            before = set(baseline.texts[name].splitlines())
+            text = "\n".join(ln for ln in text.splitlines() if ln in before or not (
+                refusal(ln) or READ_ONLY_WORD.search(ln)))
+        got, want = number_rows(text), number_rows(baseline.texts[name])
         alt = number_rows(again.texts.get(name, "")) if again is not None else None
         if alt is not None and len(alt) != len(want):
             continue  # its lines of numbers differ between two unvaried runs
@@ -1697,7 +1889,7 @@ def judged_against(entry, v, o, baseline, rerun):
 
 # Variants after which fewer lines or files may be right (a file cut,
 # lines dropped, a count lowered): no line-end cut is judged there.
-SHRINKING = re.compile(r":(?:head\d+|empty|L\d+(?:drop|half|move|swap)|flip\d+|L\d+N\d+c[-/].*|"
+SHRINKING = re.compile(r":(?:head\d+|cut\d+|numorcut|empty|L\d+(?:drop|half|move|swap)|flip\d+|L\d+N\d+c[-/].*|"
                        r"L\d+N\d+=.*)$")
 
 
@@ -1706,7 +1898,7 @@ SHRINKING = re.compile(r":(?:head\d+|empty|L\d+(?:drop|half|move|swap)|flip\d+|L
 # the unvaried run missing is a finding unless the run says so ("no PCR file
 # is created"); a number replaced gives none of them cut at a line end
 # either.
-VALUE_CHANGED = re.compile(r":(?:L\d+N\d+=.*|L\d+half|head\d+|empty)$")
+VALUE_CHANGED = re.compile(r":(?:L\d+N\d+=.*|L\d+half|head\d+|cut\d+|numorcut|empty)$")
 NUMBER_CHANGED = re.compile(r":L\d+N\d+=.*$")
 
 
@@ -1800,7 +1992,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
                 found.append(("asterisks", f"{rel}: {ln.strip()[:160]}"))
                 break
         b = baseline.written.get(rel) if baseline else None
-        if b:
+        if b and not binary(b) and not binary(data):
             if data and b.endswith(b"\n") and not data.endswith(b"\n"):
                 found.append(("cut-short", f"{rel} ends inside a line"))
             elif (keeping or (quiet and NUMBER_CHANGED.search(v.vid)) or (o.status > 0 and not SHRINKING.search(v.vid)
@@ -1933,13 +2125,18 @@ def judge(entry, v, o, baseline):
     if o.children and o.status == 0 and not v.fixture.get("started", entry.get("started")):
         found.append(("child-running", f"still running after the end of the program: {o.children[0]}"))
     if vkind == "unchanged":
-        if baseline is not None:
+        how = v.vid.rsplit("!", 1)[1]
+        if baseline is not None and how in READ_ONLY:
+            change = answer_change(o, baseline, read_only_folder(how, v.fixture))
+            if change:
+                found.append(("answer-changed", change))
+        elif baseline is not None:
             change = changes(o, baseline)
             if change:
                 found.append((UNCHANGED[v.vid.rsplit(":", 1)[1]], change))
         return found
-    if v.vid.endswith((":!no-input", ":!indir")):
-        return found  # only a hang, a crash or a sanitizer report
+    if v.vid.endswith((":!no-input", ":!indir")) or OUTPUT_AS_INPUT.search(v.vid):
+        return found  # only a hang, a crash, a sanitizer report (and an input destroyed)
     if vkind == "system":
         return found + judge_system(entry, v, o, baseline)
     if vkind == "failure":
@@ -2078,7 +2275,7 @@ def work_folder():
 
 # The runs around a fixture, by the name after "!" of their ids (a per-file
 # failure names any file the unvaried run writes).
-AROUND = (["indir", "no-input"] + FAILURES_PER_FILE + FAILURES_PER_RUN + [u[1:] for u in UNCHANGED] +
+AROUND = (["indir", "no-input"] + [f"output-as-input-{k}" for k in range(1, 10)] + FAILURES_PER_FILE + FAILURES_PER_RUN + [u[1:] for u in UNCHANGED] +
           SYSTEM_PER_INPUT + SYSTEM_ENVIRONMENT + ["two-copies"] +
           [f"{sig}-{k}" for sig in INTERRUPTS for k in range(1, len(INTERRUPT_MOMENTS) + 1)])
 
@@ -2219,6 +2416,7 @@ def main(argv=None):
     results_file = open(args.results, "w") if args.results else None
 
     baselines = {}
+    unstarted = {}   # program -> the variants its budget left unstarted
     origs_of = {}
     replica_locks = {}
     kept_kinds = set()
@@ -2314,14 +2512,13 @@ def main(argv=None):
                     rest = merged + rest[len(fails) * step:]
                 start = time.monotonic()
                 futs = []
-                for v in rest:
-                    if args.budget and time.monotonic() - start > args.budget:
-                        break
+                for i, v in enumerate(rest):
                     while len([f for f in futs if not f.done()]) >= args.jobs * 2:
                         time.sleep(0.02)
                         if args.budget and time.monotonic() - start > args.budget:
                             break
                     if args.budget and time.monotonic() - start > args.budget:
+                        unstarted[n] = [w.vid for w in rest[i:]]
                         break
                     futs.append(pool.submit(run_one, n, v, show_runs))
                 for f in futs:
@@ -2369,6 +2566,13 @@ def main(argv=None):
                 print(f"GONE {n} {vid} {k} (known-findings.txt line {info['line']}, issue {info['issue']}):"
                       " no longer found; remove it from the list")
                 failed = True
+    # A sample is drawn to end within its budget: one cut by it has not
+    # run what the known list was checked against.
+    for n, vids in sorted(unstarted.items()):
+        if args.sample:
+            print(f"sweep {n}: the budget of {args.budget:g} s ended the sample before {len(vids)} variants: "
+                  + " ".join(vids))
+            failed = True
     for n, _ in plan:
         c = per_prog.get(n, {"variants": 0})
         kinds = ", ".join(f"{k} {c[k]}" for k in KINDS if c.get(k))

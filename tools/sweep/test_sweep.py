@@ -72,6 +72,8 @@ class Variants(unittest.TestCase):
         self.assertEqual(dict(sweep.make_variants("fx", "a.txt", b"! Nat\n1 2\n"))["fx:a.txt:L1commentutf8"](),
                          b"! Nat \xc3\xa9\n1 2\n")
         self.assertFalse(any("comment" in v for v in vs))  # a file without comments has none
+        # as a Windows editor saves: a byte-order mark, CR LF, no last line end
+        self.assertEqual(vs["fx:a.txt:bomcrlf"], b"\xef\xbb\xbfCELL 5 6.5e1 7\r\nN 2\r\n1.0 2\r\n3.0 4")
         flips = [vs[f"fx:a.txt:flip{i}"] for i in (1, 2, 3)]
         self.assertTrue(all(len(f) == len(data) and f != data for f in flips))
         self.assertEqual(flips, [m() for v, m in sweep.make_variants("fx", "a.txt", data) if "flip" in v])
@@ -80,6 +82,42 @@ class Variants(unittest.TestCase):
         self.assertEqual(counts, {"L1N1", "L2N1"})  # a line of numbers alone is data
         kinds = {sweep.variant_kind(v) for v in vs}
         self.assertEqual(kinds, {"orig", "value", "number", "line", "structure"})
+
+    def test_pasted_characters_and_cut_files(self):
+        data = b"CELL 5.0 -6.5e1 10\nN 2\n1.0 -2 31\n"
+        vs = dict((vid, make()) for vid, make in sweep.make_variants("fx", "a.txt", data))
+        cases = [
+            # a minus sign or an en dash for the minus of a negative number
+            (1, "minus", [b"CELL 5.0 \xe2\x88\x926.5e1 10\n"]), (3, "endash", [b"1.0 \xe2\x80\x932 31\n"]),
+            # a soft hyphen inside a number, a no-break or thin space before one
+            (1, "shy", [b"CELL 5.0 -6.5e1 1\xad0\n", b"CELL 5.0 -6.\xad5e1 10\n", b"CELL 5.\xad0 -6.5e1 10\n"]),
+            (2, "nbsp", [b"N\xc2\xa02\n"]), (3, "thinsp", [b"1.0\xe2\x80\x89-2 31\n", b"1.0 -2\xe2\x80\x8931\n"]),
+            # a unit after a number, O for a zero and l for a one
+            (2, "angstrom", [b"N 2 \xc3\x85\n"]), (2, "degree", [b"N 2\xc2\xb0\n"]),
+            (1, "O0", [b"CELL 5.O -6.5e1 10\n", b"CELL 5.0 -6.5e1 1O\n"]), (3, "l1", [b"l.0 -2 31\n", b"1.0 -2 3l\n"]),
+        ]
+        for n, form, lines in cases:
+            with self.subTest(line=n, form=form):
+                vid = next(v for v in vs if re.fullmatch(rf"fx:a.txt:L{n}N\d+\^{form}", v))
+                self.assertIn(vs[vid].splitlines(keepends=True)[n - 1], lines)
+                self.assertEqual(sweep.variant_kind(vid), "number")
+        # each form once in every line that holds numbers, where a number fits it
+        for n, forms in [(1, sweep.PASTED), (2, ["nbsp", "thinsp", "angstrom", "degree"]),
+                         (3, sweep.PASTED)]:
+            with self.subTest(line=n):
+                made = sorted(v.split("^")[1] for v in vs if re.match(rf"fx:a.txt:L{n}N\d+\^", v))
+                self.assertEqual(made, sorted(forms))
+        # a file cut inside a line at several points, as by a broken download
+        cuts = [vs[v] for v in sorted(vs) if re.fullmatch(r"fx:a.txt:cut\d", v)]
+        self.assertEqual(cuts, [b"CELL 5.0 ", b"CELL 5.0 -6.5e1 10\nN", b"CELL 5.0 -6.5e1 10\nN 2\n1.0 "])
+        self.assertTrue(all(c and not c.endswith(b"\n") and data.startswith(c) for c in cuts))
+        self.assertEqual({sweep.fine_kind("fx:a.txt:cut2"), sweep.variant_kind("fx:a.txt:cut2")}, {"cut<n>", "value"})
+        # a numor cut inside its last data block; a file that is no numor has no such cut
+        numor = ("R" * 80 + "\n    1001\n" + "S" * 80 + "\n       2\n  1.0  2.0\n" + "I" * 80 +
+                 "\n       4\n      10      20\n      30      40\n      50      60\n").encode()
+        cut = dict(sweep.make_variants("fx", "n", numor))["fx:n:numorcut"]()
+        self.assertTrue(cut.endswith(b"\n      30 ") or cut.endswith(b"\n      30"), cut[-30:])
+        self.assertFalse(any(v.endswith("numorcut") for v in vs))
 
     def test_only_counts_are_varied_as_counts(self):
         data = ["1 2 3 4 5 6 7 8 9 10 11 12\n"] * 3
@@ -121,7 +159,7 @@ class Variants(unittest.TestCase):
         # and the operating system's kinds of input (no interruption: there are no outputs)
         self.assertEqual([v.vid for v in sweep.failure_variants("p", fx, outcome())],
                          ["fx:a.txt:!indir", "fx:*:!locale", "fx:*:!locale-fr", "fx:*:!folder-name",
-                          "fx:a.txt:!fifo", "fx:a.txt:!fifo-fed", "fx:a.txt:!dangling", "fx:a.txt:!loop",
+                          "fx:*:!readonly-settings", "fx:a.txt:!fifo", "fx:a.txt:!fifo-fed", "fx:a.txt:!dangling", "fx:a.txt:!loop",
                           "fx:a.txt:!sparse-nul", "fx:*:!home-unset", "fx:*:!home-missing", "fx:*:!home-file",
                           "fx:*:!home-loop", "fx:*:!tmpdir-missing", "fx:*:!xdg-missing", "fx:*:!two-copies"])
         base.written = {"out.cif": b"data_x\n"}
@@ -208,6 +246,8 @@ class Judge(unittest.TestCase):
             # a file holding a NUL byte is judged as any other
             (outcome(written={"x.int": b"\0title\n1 2 3 NaN\n"}), ["nonfinite"]),
             (outcome(written={"x.int": b"\0title\n1 2 ******\n"}), ["asterisks"]),
+            # (a file of binary values holds no text)
+            (outcome(written={"x.int": bytes(range(32)) * 4 + b" ** nan "}), []),
             (outcome(written={"x.int": None}), ["cut-short"]),
             # a run that fails leaves no file holding NaN either, and says why it failed
             (outcome(status=1, output="a.txt: Wrong number of values", written={"x.int": b"1 2 3 NaN\n"}),
@@ -718,6 +758,74 @@ class PlantedFaults(unittest.TestCase):
                 'printf "1 %s\\n2 %s\\n" $1 $2 > a.dat')
         self.assertEqual(self.judged(rows, "bom"), [])
 
+    def test_pasted_characters_keep_the_answer(self):
+        # a reader that takes a pasted character for the end of a number (U+2212 minus
+        # read as nothing: 4 for -4), said or not
+        self.data = b"1 -2\n3 41\n"
+        same = 'printf "1 -2\\n3 41\\n" | cmp -s - in.txt'
+        changed = 'printf "1 2\\n3 4\\n5 6\\n7 9\\n" > a.dat; printf "x\\n" > b.dat'
+        muts = [v.split(":")[2] for v, _ in sweep.make_variants("fx", "in.txt", self.data) if "^" in v]
+        self.assertEqual({m.split("^")[1] for m in muts}, set(sweep.PASTED) - {"O0"})
+        for mut in muts:
+            for fault, want in [(changed, ["answer-changed"]), (self.good, []),
+                                (changed + '; echo "in.txt, line 1: a character that is no digit read as a blank"', []),
+                                ('echo "in.txt, line 1: 4\\342 is not a number"; exit 1', [])]:
+                with self.subTest(mut=mut, fault=fault):
+                    self.assertEqual(self.judged(f"if {same}; then {self.good}; else {fault}; fi", mut), want)
+
+    def test_a_file_cut_inside_a_line(self):
+        rows = [('printf "1 2\\n3 4\\n5 6\\n7 8\\n" > a.dat', ["output-missing"]),  # a file less, not a word
+                ('printf "1 2\\n3 4\\n5" > a.dat; printf "x\\n" > b.dat', ["cut-short"]),  # a data file cut
+                ('printf "1 2\\n3 nan\\n" > a.dat; printf "x\\n" > b.dat', ["nonfinite"]),
+                # fewer lines, or a file less that is told, are right
+                ('printf "1 2\\n" > a.dat; printf "x\\n" > b.dat', []),
+                ('printf "1 2\\n" > a.dat; echo "in.txt: unexpected end of file at line 2"; exit 1', [])]
+        for fault, want in rows:
+            with self.subTest(fault=fault):
+                script = f'printf "1 2\\n3 4\\n" | cmp -s - in.txt && {{ {self.good}; }} || {{ {fault}; }}'
+                self.assertEqual(self.judged(script, "cut1"), want)
+
+    def test_an_output_named_as_an_input(self):
+        # a listing written to the file named on the command line, or at a prompt
+        careless = 'read name; printf "listing\\n" > "${1:-$name}"; ' + self.good
+        careful = ('read name; n=${1:-$name}; [ "$n" = in.txt ] && { echo "The output file $n would replace '
+                   'the input file in.txt"; exit 1; }; printf "listing\\n" > "$n"; ' + self.good)
+        for named in ({"input": "in.txt", "argv": ["-c", "{script}", "sh", "in.txt"]},
+                      {"input": "in.txt", "stdin": "in.txt\n"}):
+            for script, want in [(careless, ["input-destroyed"]), (careful, [])]:
+                with self.subTest(named=named, script=script):
+                    fx = dict(self.fixture(script), stdin="out.lst\n",
+                              output_as_input=[dict(named, argv=[a.replace("{script}", script)
+                                                                 for a in named.get("argv", [])])
+                                               if "argv" in named else named])
+                    base = self.run_in(self.console, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig",
+                                                                   lambda: self.data))
+                    v = next(v for v in sweep.failure_variants("p", fx, base) if "!output-as-input-1" in v.vid)
+                    o = self.run_in(self.console, v)
+                    self.assertEqual([k for k, _ in sweep.judge(self.console, v, o, base)], want, o.output)
+
+    def test_a_folder_of_the_program_read_only(self):
+        # settings that cannot be kept: a run that then does nothing, or says so and goes on
+        for how, folder, env in (("!readonly-settings", '"$HOME/.qxz"', {}),
+                                 ("!readonly-folder", '"$PROG"', {"PROG": "{run}/suite"})):
+            write = f'mkdir -p {folder} 2>/dev/null; printf "s\\n" > {folder}/p.set 2>/dev/null'
+            for script, want in [(write + " || exit 0; " + self.good, ["answer-changed"]),
+                                 (write + ' || echo "the settings are not remembered"; ' + self.good, [])]:
+                with self.subTest(how=how, script=script):
+                    fx = dict(self.fixture(script), env=env)
+                    base = self.run_in(self.console, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig",
+                                                                   lambda: self.data))
+                    self.assertIn(folder.strip('"').replace("$HOME", "home").replace("$PROG", "suite") + "/p.set",
+                                  base.created)
+                    v = next(v for v in sweep.failure_variants("p", fx, base) if v.vid.endswith(how))
+                    o = self.run_in(self.console, v)
+                    self.assertEqual([k for k, _ in sweep.judge(self.console, v, o, base)], want,
+                                     (o.output, sweep.judge(self.console, v, o, base)))
+        # a fixture with no program folder has no such run
+        base = outcome(); base.created = ["a.dat"]
+        self.assertFalse(any(v.vid.endswith("!readonly-folder")
+                             for v in sweep.failure_variants("p", self.fixture(":"), base)))
+
     def test_a_run_that_destroys_its_input(self):
         # whatever its status: emptied, deleted, cut; rewritten whole it is kept
         told = '; echo "in.txt, line 1: Wrong number of values"; exit 1'
@@ -947,6 +1055,15 @@ class Main(unittest.TestCase):
         status, out, left = self.run_main(["--id-regex", "!unwritable$"], script, private=True)
         self.assertIn("sweep p: 3 variants (orig 1, failure 2), findings: none", out)
         self.assertEqual(left, ["private"])
+
+    def test_a_sample_cut_by_its_budget(self):
+        # the variants not started are named, and the sample fails; a budget of the
+        # whole sweep only cuts it
+        status, out, left = self.run_main(["--sample", "3", "--budget", "0.01", "-j", "1"], "cat in.txt; sleep 0.1")
+        self.assertEqual(status, 1, out)
+        self.assertRegex(out, r"sweep p: the budget of 0.01 s ended the sample before \d+ variants: fx:")
+        status, out, left = self.run_main(["--budget", "0.01", "-j", "1"], "cat in.txt; sleep 0.1")
+        self.assertEqual(status, 0, out)
 
     def test_only_the_ids_a_regular_expression_finds(self):
         # the failures around the run as well, which exist only once the
