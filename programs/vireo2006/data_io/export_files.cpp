@@ -76,15 +76,28 @@ void Export_Free_Format() {
     top = std::max(top, out[static_cast<std::size_t>(j)]);
   }
   const long m = std::lround(top);
-  const char* field = m < 0 || m >= 10000 ? "f8.1" : m >= 1000 ? "f8.2" : m >= 100 ? "f8.3" : "f8.4";
+  const int decimals = m < 0 || m >= 10000 ? 1 : m >= 1000 ? 2 : m >= 100 ? 3 : 4;
   // The title is free text after the numbers of the first line.
   std::vector<std::string> lines = {brtl::fmt::format_line("(3(1x,f14.6))", {p.X_Min, step, p.X_Max}) + "  "};
   const brtl::units::TextPart title[] = {{1, lines[0].size()}};
   lines[0] += p.Title.tstr();
-  for (auto& l : brtl::fmt::format("(10" + std::string(field) + ")", {std::span<const float>(out)}))
+  // Ten values a line in f8.d where a value fits with a blank before it,
+  // else whole after a blank in the width it needs: f8.1 alone ran counts
+  // of 100000 and more together ("108579.0153815.0"), which the reader
+  // refuses, and filled those of 1000000 and more with asterisks (nothing
+  // written).
+  for (int j = 0; j < n; j += 10) {
+    std::string l;
+    for (int k = j; k < std::min(j + 10, n); ++k) l += brtl::fmt::free_field(out[static_cast<std::size_t>(k)], 8, decimals);
     lines.push_back(std::move(l));
-  if (!replace_text_file(name, lines, LineBytes::Windows1252, title))
-    BRTL_IO_Messages::Show_Error_Message("Unable to write Free Format Pattern File!");
+  }
+  const bool earlier_fault = brtl::units::write_fault().has_value();
+  if (!replace_text_file(name, lines, LineBytes::Windows1252, title)) {
+    // The reason with the box (it went to standard error alone).
+    std::string why = earlier_fault ? std::string() : brtl::units::write_fault_message();
+    if (why.empty()) why = "The file " + name + " could not be written";
+    BRTL_IO_Messages::Show_Error_Message("Unable to write Free Format Pattern File!\r" + why);
+  }
 }
 
 void Export_XYS() {

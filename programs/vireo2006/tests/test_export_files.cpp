@@ -20,6 +20,7 @@
 #include "brtl_units.h"
 #include "kit_test.h"
 #include "own_folder.h"
+#include "brtl_test_run.h"
 
 namespace {
 
@@ -153,6 +154,52 @@ TEST_F(ExportTest, FreeFormatFieldsEdgesAndRefusals) {
   ASSERT_GE(b.size(), 2u);
   EXPECT_EQ(b[b.size() - 2], "Number of Points to Save was Wrong!");
   EXPECT_EQ(b.back(), "No profile is displayed: there is nothing to export!");
+}
+
+// Counts of 100000 and more are written whole after a blank, and the export
+// opens again in the program as the pattern it was: f8.1 alone ran them
+// together ("108579.0153815.0" for the real cime.dat, refused by the
+// reader), and filled those of 1000000 and more with asterisks, so that
+// nothing was written, the box saying only "Unable to write ...".  A file
+// that cannot be written says why in the box.
+TEST_F(ExportTest, FreeFormatOfLargeCountsOpensAgain) {
+  for (const float factor : {1.0f, 10.0f, 1000.0f}) {
+    SCOPED_TRACE(factor);
+    Empty_Store();
+    vireo_test::format_answer = 1;
+    Open_Data_Files(vireo_test::data("cime.dat"));
+    ASSERT_EQ(store().num_profiles, 1);
+    const std::vector<float> x = store().pattern(1).X;
+    std::vector<float> y = store().pattern(1).Y;
+    for (float& v : y) v *= factor;
+    store().pattern(1).Y = y;
+    ASSERT_GT(*std::max_element(y.begin(), y.end()), 167000.0f * factor);
+    kit::test::clear_transcript();
+    const fs::path out = folder_ / ("cime_" + std::to_string(static_cast<int>(factor)) + ".dat");
+    kit::test::queue_file(out.string());
+    Export_Free_Format();
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    Empty_Store();
+    Open_Data_Files(out.string());
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    ASSERT_EQ(store().num_profiles, 1);
+    const auto& back = store().pattern(1);
+    ASSERT_EQ(back.Npts, static_cast<int>(y.size()));
+    for (std::size_t k = 0; k < y.size(); ++k) {
+      ASSERT_NEAR(back.X[k], x[k], 1e-4) << k;
+      ASSERT_NEAR(back.Y[k], y[k], 0.05 + 1e-7 * y[k]) << k;
+    }
+  }
+  // Onto a full device: the box gives the reason.
+  ASSERT_TRUE(brtl_test::make_full_device((folder_ / "full.dat").string()));
+  kit::test::clear_transcript();
+  kit::test::queue_file((folder_ / "full.dat").string());
+  kit::test::queue_answer(kit::test::Answer::Yes);
+  answer_boxes(1);
+  Export_Free_Format();
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().back(), "Unable to write Free Format Pattern File!\rError writing file " + (folder_ / "full.dat").string());
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
