@@ -191,11 +191,16 @@ void Open_Files() {
     job.Err_Flag = true;
     return;
   }
-  // A listing the user watches grow: written in place.
+  // A listing the user watches grow: written in place once the control
+  // file has named the other inputs (an old file of its name stays until
+  // then, so that a reflection file given as the listing's name is refused
+  // whole).  The control file itself is never replaced by it.
   if (U::open(lun_out, job.Output_File.view(),
-              {.status = U::Status::Replace, .action = U::Action::Write, .listing = true, .watched = true}) !=
-      U::io_ok) {
-    M::Show_Error_Message("Opening the Output File: " + std::string(job.Output_File.trimmed()));
+              {.status = U::Status::Replace, .action = U::Action::Write, .listing = true, .watched = true,
+               .inputs_follow = true}) != U::io_ok) {
+    const std::string why = U::replaces_input(job.Output_File.view());
+    M::Show_Error_Message("Opening the Output File: " + std::string(job.Output_File.trimmed()) +
+                          (why.empty() ? "" : " (" + why + ")"));
     job.Err_Flag = true;
   }
   Write_Banner(listing_unit());
@@ -237,10 +242,13 @@ void run_chain() {
   if (job.Err_Flag) return;
   Read_Reflections();
   if (job.Err_Flag) return;
-  if (job.MEM_Mode)
+  if (job.MEM_Mode) {
     Read_MEM_Density();
-  else
+    U::inputs_named();
+  } else {
+    U::inputs_named();
     Calculate_Density();
+  }
   if (job.Err_Flag) return;
   if (job.Scan_Given) {
     Write_Peaks_File();

@@ -176,13 +176,15 @@ void command_form(const std::string& low_rest) {
 }
 
 // The reflection or atom file opened for reading; a name that is missing,
-// or is no file to read (a FIFO, a folder, a link that loops), is refused
-// with the command's message and why.
+// is no file to read (a FIFO, a folder, a link that loops) or is the file
+// of the listing, is refused with the command's message and why.
 bool open_for_reading(int unit, std::string_view name, std::string_view message) {
-  const std::string why = U::input_refusal(name);
+  std::string why = U::input_refusal(name);
   if (why.empty() && U::file_exists(name) &&
       U::open(unit, name, {.status = U::Status::Old, .action = U::Action::Read}) == U::io_ok)
     return true;
+  // The listing named so gave way: the file stays as it was.
+  if (why.empty()) why = U::replaced_by_output(name);
   step_error(std::string(message) + std::string(brtl::trim(name)) + (why.empty() ? "" : " (" + why + ")"));
   return false;
 }

@@ -323,16 +323,12 @@ void ask_job(Run_State& run) {
   }
 }
 
-void open_output(const Run_State& run, int unit, const std::string& name, int code) {
-  // Replacing the reflection file or the control file would destroy the data of the run.
-  std::error_code ec;
-  const std::filesystem::path target = U::native_path(name);
-  for (const std::string& in : {trimmed(run.job.input_file), trimmed(run.job.control_name)}) {
-    if (in.empty() || !std::filesystem::exists(target, ec)) continue;
-    if (std::filesystem::equivalent(target, std::filesystem::path(U::native_path(in)), ec)) {
-      Console(" => The output file " + name + " would replace the input file " + in + ": give another output code");
-      Fatal();
-    }
+void open_output(int unit, const std::string& name, int code) {
+  // Replacing the reflection file or the control file (both open) would
+  // destroy the data of the run.
+  if (const std::string why = U::replaces_input(name); !why.empty()) {
+    Console(" => " + why + ": give another output code");
+    Fatal();
   }
   // The file of the previous run stays until the new one is whole: the unit
   // writes a new file beside it (never emptying it in place, which would
@@ -439,7 +435,7 @@ int trimmel_main(int argc, char** argv) {
   if (!j.scale_given) j.scale = 1.0f;
   const std::string code = trimmed(j.output_code);
   for (const auto& [u, ext, c] : {std::tuple{u_out, ".out", 3}, {u_int, ".int", 4}, {u_rej, ".rej", 5}})
-    open_output(run, u, code + ext, c);
+    open_output(u, code + ext, c);
   run.lst = u_out;
   run.iint = u_int;
   run.irej = u_rej;

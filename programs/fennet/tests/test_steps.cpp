@@ -39,7 +39,10 @@ class Steps : public ::testing::Test {
     fennet::Read_Input_Commands();
     if (!job.Err_Flag) fennet::Read_Reflections();
   }
+  // The listing as a user sees it grow: an old one of its name stays until
+  // the run's inputs are named, which a step run alone never says.
   std::string listing() {
+    U::inputs_named();
     U::flush(fennet::lun_out);
     return read_file("job.fout");
   }
