@@ -310,6 +310,14 @@ void WMessagePeek(int& itype, WIN_MESSAGE& msg) {
   take(itype, msg);
 }
 
+bool WCloseRequested(int handle) {
+  ensure_started();
+  pump(false);
+  for (const auto& [itype, m] : state().queue)
+    if (itype == CloseRequest && m.win == handle) return true;
+  return false;
+}
+
 void WMessageWait(int milliseconds, int& itype, WIN_MESSAGE& msg) {
   ensure_started();
   State& s = state();

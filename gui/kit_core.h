@@ -89,6 +89,12 @@ void WMessage(int& itype, WIN_MESSAGE& msg);
 // Takes the next message when one is waiting, else gives NoMessage; never
 // waits (also in test mode).
 void WMessagePeek(int& itype, WIN_MESSAGE& msg);
+// True when a close request of window `handle` waits in the queue, not
+// yet taken: the user closed the window while the program waited for a
+// program it started (a close is kept through the wait).  A program that
+// ran such a program then ends once the run is over and its files are
+// whole, instead of showing the run's result to a user who has left.
+bool WCloseRequested(int handle = 0);
 // Waits at most `milliseconds` for the next message; NoMessage when none
 // came.  In test mode it does not wait.
 void WMessageWait(int milliseconds, int& itype, WIN_MESSAGE& msg);

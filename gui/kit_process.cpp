@@ -51,11 +51,20 @@ void drop_input_since(std::size_t before) {
   s.queue = std::move(kept);
 }
 
+// Test: the user's close of close_during_next_wait, at the start of a wait.
+void close_as_asked() {
+  State& s = state();
+  if (s.close_in_wait < 0) return;
+  if (KitWindow* w = window(s.close_in_wait)) w->close();
+  s.close_in_wait = -1;
+}
+
 // Waits for a started program, repainting meanwhile; gives its exit status.
 // Input held back during the wait arrives at its end and is dropped with
 // what was queued meanwhile.
 int wait_repainting(int pid) {
   const std::size_t before = state().queue.size();
+  close_as_asked();
   std::optional<int> status;
   while (!(status = brtl::sys::program_status(pid))) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
@@ -78,6 +87,12 @@ void record_command(const std::vector<std::string>& argv, int flags, std::string
 }  // namespace
 
 }  // namespace kit::detail
+
+namespace kit::test {
+
+void close_during_next_wait(int handle) { detail::state().close_in_wait = handle; }
+
+}  // namespace kit::test
 
 namespace kit {
 
@@ -144,6 +159,7 @@ CommandWait IOsCommandWait(const std::vector<std::string>& argv, const std::stri
       box->show();
     }
   }
+  close_as_asked();
   std::optional<int> status;
   // A user presses Stop once the box has been read: in test mode a moment
   // into the wait.

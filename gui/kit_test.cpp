@@ -364,6 +364,7 @@ void reset() {
   s.exit_button = 0;
   s.modal_exit_id = 0;
   s.error_code = 0;
+  s.close_in_wait = -1;
   s.screen_width = 0;
   s.screen_height = 0;
   s.refused_windows = 0;

@@ -146,6 +146,10 @@ int timer_interval(int id = 1);
 
 // Closes a window as the user does through its frame.
 void close_by_frame(int handle);
+// The user closes window `handle` through its frame while the program
+// waits for the next program it starts and waits for (IOsCommand with
+// ProcBlocked, IOsCommandWait): the close comes during that wait.
+void close_during_next_wait(int handle = 0);
 // Resizes a window as the user does through its frame (a screen of that
 // width, a window made narrower): its toolbars and status parts are laid
 // out again.

@@ -342,7 +342,10 @@ void Run_Fennet() {
       shell.modified_mark = false;
       shell.cancelled_mark = false;
       if (wants_map) {
-        shell.run_done_mark = true;
+        // A user who closed the window during the run has left: the map is
+        // whole, and no road shows it; the close, still queued, ends the
+        // program.
+        shell.run_done_mark = !kit::WCloseRequested();
         Set_Menu_State(40022, 1);
       }
     }

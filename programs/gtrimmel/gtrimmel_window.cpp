@@ -510,7 +510,10 @@ void menu_command(int id) {
         BRTL_IO_Messages::Show_Info_Message("The input file passed to Trimmel program was empty!");
         break;
       }
-      if (run_trimmel(g.job_code.tstr())) {
+      if (const bool ended_well = run_trimmel(g.job_code.tstr()); kit::WCloseRequested()) {
+        // The user closed the window during the run: its files are whole
+        // now, and the close, still queued, ends the program.
+      } else if (ended_well) {
         view_text_file(output_name() + ".out");
       } else {
         // The failure is told; a listing it began is shown without a

@@ -249,6 +249,30 @@ TEST_F(GavotteTest, ARunOfFennetIsDoneOnlyWhenItEndsWellAndRewroteItsMap) {
   }
 }
 
+// The user closes the window while Gavotte waits for fennet: the run ends
+// with its map whole, no map window opens (it took the close and the
+// program went on: the listing the user asked for next was shown), and the
+// program ends.
+TEST_F(GavotteTest, ClosingTheWindowDuringARunEndsTheProgramOnceTheRunIsOver) {
+  StandIn standin;
+  load_nacl();
+  std::filesystem::copy_file("nacl.bin", "prepared.bin");
+  gavotte_test::write_text("a.inp", " Title x\n File bin\n End\n");
+  setenv("GAVOTTE_TEST_MAP", "prepared.bin", 1);
+  kit::test::clear_transcript();
+  kit::test::close_during_next_wait(0);
+  kit::WIN_MESSAGE listing;
+  listing.value1 = 40008;
+  kit::test::user_action(kit::MenuSelect, listing);
+  EXPECT_EQ(run({"gavotte", "a.inp"}), 0);
+  EXPECT_EQ(transcript_with("command argv=").size(), 1u);
+  EXPECT_EQ(gavotte_test::read_text("a.bin"), gavotte_test::read_text("prepared.bin"));
+  EXPECT_TRUE(transcript_with("menu window=0 id=40006 enabled=0").empty());  // the map window's menu
+  EXPECT_TRUE(transcript_with("open window=1").empty());
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_FALSE(kit::WindowHandleOpen(0));
+}
+
 TEST_F(GavotteTest, AControlFileThatAsksForNoMapEnablesTheListingOnly) {
   StandIn standin;
   gavotte_test::write_text("nomap.inp", " Title x\n End\n");

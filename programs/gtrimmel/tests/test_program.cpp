@@ -417,6 +417,24 @@ TEST_F(GtrimmelProgram, ATrimmelRunThatFailsIsToldOnceWithItsLastMessage) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// The user closes the window while gtrimmel waits for Trimmel: the run ends
+// and writes its listing whole, then the program closes (the listing's
+// window took the close and the program went on, the listing never shown).
+TEST_F(GtrimmelProgram, ClosingTheWindowDuringARunClosesOnceTheRunIsOver) {
+  StandIns bin("bin");
+  bin.add("trimmel", "sleep 0.2; printf ' listing\\n => done\\n' > ab.out; echo ' => done'");
+  write("work/ab.red", "TITLE t\nINPFIL ab.hkl\nOUTFIL ab\nCELL 5 5 5 90 90 90\n");
+  ASSERT_TRUE(start({"work/ab.red"}));
+  kit::test::close_during_next_wait(0);
+  post_command(40008);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(gtrimmel::gtrimmel_loop());  // ended by the close
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(program_test::read_text("ab.out"), " listing\n => done\n");
+  EXPECT_FALSE(transcript_has("Trimmel Text Editor"));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{});
+}
+
 // The job on the command line followed by zeros the system does not store,
 // more than the machine could hold (a file extended without being
 // written): refused in a box with the file and the line where they begin,
