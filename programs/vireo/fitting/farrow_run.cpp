@@ -95,6 +95,10 @@ std::string qfw_file_name(const std::string& data_file) {
 
 void fit_message(const std::string& text, const std::string& title) {
   if (!vp::batch_mode) realwin::message_box(text, title, 0);
+  // Without its box (a command file's fit) the reason is told by the
+  // caller with its line.
+  else if (cwl_no_results_reason.empty())
+    cwl_no_results_reason = text;
   log(" => " + text);
 }
 
@@ -116,6 +120,10 @@ void cwl_profile_fitting(int& ierr) {
       vp::data_file_name = vp::data_file[sz(p - 1)].name;
       vp::fit_data_file = vp::data_file_name;
       vp::fit_data_format = vp::format_code;
+      // The bare name of the fitted data file, which the result file's
+      // header names.
+      std::string folder;
+      macros::get_name_directory(vp::data_file_name, vp::current_file, folder);
     }
   }
   fit_code = file_stem(vp::fit_data_file);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brtl_text.h"
+#include "calculations/irf.h"
 #include "fitting/farrow.h"
 #include "fitting/fit_state.h"
 #include "plotting/plotting.h"
@@ -127,6 +128,12 @@ bool fit_single_peak_procedure(const std::string& anode) {
   } else {
     rla = 1.0f;
     jobt = 2;
+    // A command file's fit takes the wavelength of the pattern it fits
+    // (the one WAVE sets), unless a resolution file gave the fit its own:
+    // the d-spacings written are those of the pattern's wavelength.
+    const bool from_resolution = calculations::irf_defined && calculations::irf.has_wave;
+    if (a == "CMD" && !from_resolution && P < rd::longueur_d_onde.size() && rd::longueur_d_onde[P] > 0.0f)
+      vp::wave_lambda1 = rd::longueur_d_onde[P];
   }
 
   // Narrow the pattern to the window (its standard deviations with it),

@@ -196,7 +196,9 @@ void read_tawny(int& counters) {
   for (;;) {
     const int status = read_free_values(per_set, v);
     if (status < 0) break;
-    if (status > 0) return plain_problem();
+    if (status > 0)
+      return read_error("line " + std::to_string(data_line()) +
+                        ": Error reading the counts of a set (a value that is no number)");
     ++nb_points_read;
     // The last set read is not kept: one more than the store holds may be read.
     if (nb_points_read > vp::Max_Points + 1) {

@@ -192,7 +192,8 @@ TEST_F(RawReaders, TawnyRefusals) {
   } cases[] = {
       {"a\nb\nc\nd\n1 2 3\nf\ng\nh\ni\nj\nk\nl\n30 1 2\n", "! Problem !"},  // too few shifts
       {tawny_file(20, 1), "! Problem !"},                                      // one set: nothing kept
-      {tawny_file(20, 3).append("31 x\n"), "! Problem !"},                      // unreadable count
+      {tawny_file(20, 3).append("31 x\n"),
+       "line 22: Error reading the counts of a set (a value that is no number)"},  // unreadable count
       // The wavelength is one number: "2,52" was read as 2, "1.2251 1.2260"
       // as its first number, without a word.
       {lambda_file("2,52"), "line 2: 2,52 is not a number here: it has a decimal comma (the decimal mark is a point, "
