@@ -96,6 +96,17 @@ def trimmel_jobs():
 
 TRIMMEL_JOBS = trimmel_jobs()
 
+# The readers of the suite by which the data files of an unvaried run are
+# read back (a pattern of the file's name: the program, the files put beside
+# it, "{file}" its name, and how it is started): the older Vireo's command
+# file for the profiles it reads (PRF, X Y columns), the calculator for
+# structures named on its command line.
+VIREO_READS = "FILE {file} %d\nSAVE_AS_XY\n"
+READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, "argv": ["run.cmd"],
+                  "queue": "answer OK\n"})
+           for pat, code in (("*.prf", 101), ("*.PRF", 101), ("*.xy", 1), ("*.XY", 1), ("*.xys", 1))] + \
+          [(pat, {"program": "tessor", "argv": ["{file}"]}) for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res")]
+
 PROGRAMS = {
     "tessor": {
         "exe": "programs/tessor/tessor", "kind": "console",

@@ -62,7 +62,7 @@ KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "
          "interrupt-damaged", "concurrent-changed",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
          "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken",
-         "tab-changed", "answer-changed", "input-destroyed", "input-unsaid"]
+         "tab-changed", "answer-changed", "input-destroyed", "input-unsaid", "round-trip-refused"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
 VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged", "system"]
 # Number forms that readers meet in files of other programs (the number
@@ -1147,6 +1147,8 @@ class Outcome:
         self.beside = []         # folder-name runs: files written beside the run's folder
         self.children = []       # processes of the run still running after its end ("pid name")
         self.inputs_lost = []    # inputs of the run it deleted, emptied or cut ("name how")
+        self.read_back = []      # unvaried runs: [(file, reader, why)] of its data files a
+                                 # reader of the suite refuses
         self.replica = None      # locale runs: the same run once more in the C locale
         self.second_status = None  # two-copies: the status and screen of the second copy
         self.second_output = ""
@@ -1571,6 +1573,52 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
                 if not binary(data):
                     o.texts[rel] = own(data.decode("latin-1"))
     return o
+
+
+# ---------------------------------------------------------------- read back
+
+def read_back(build, table, readers, o, run, work):
+    """[(file, reader, why)] of the data files of a run with status 0 whose
+    format a reader of the suite reads (programs.READERS: a pattern of the
+    file's name, the program and how it is started on it), each read back by
+    that reader in a folder of its own, that the reader refuses: a status
+    other than 0, a line of the refusal words, a hang or a signal."""
+    out = []
+    if o.status != 0:
+        return out
+    for rel in sorted(o.written):
+        base = os.path.basename(rel)
+        spec = next((r for pat, r in readers if fnmatch.fnmatch(base, pat)), None)
+        if spec is None or o.written[rel] is None or spec["program"] not in table:
+            continue
+        entry = table[spec["program"]]
+        if not os.access(os.path.join(build, entry["exe"]), os.X_OK):
+            continue
+        # beside the files the run wrote with it, as the user has them (a
+        # profile names the list of its reflections)
+        files = {}
+        for c in o.created:
+            try:
+                with open(os.path.join(run, c), "rb") as f:
+                    files[c] = f.read(64 << 20)
+            except OSError:
+                pass
+        files.update({name: "text:" + text.replace("{file}", rel) for name, text in spec.get("files", {}).items()})
+        fx = {"id": "read-back", "files": files, "vary": [rel], "argv": [a.replace("{file}", rel) for a in spec["argv"]],
+              "queue": spec.get("queue", ""), "stdin": spec.get("stdin", "")}
+        folder = run_folder(work, "read-back-")
+        try:
+            r = run_variant(build, entry, Variant(spec["program"], fx, rel, f"read-back:{base}:orig",
+                                                  lambda: files.get(rel, b"")), folder)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+            shutil.rmtree(folder + ".m", ignore_errors=True)
+        said = sorted(refusal_lines(r.output + r.transcript))
+        why = ("no end within the time limit" if r.timed_out else f"signal {-r.status}" if r.status < 0 else
+               said[0][:160] if said else f"status {r.status}" if r.status else "")
+        if why:
+            out.append((rel, spec["program"], why))
+    return out
 
 
 # ---------------------------------------------------------------- judging
@@ -2153,6 +2201,8 @@ def judge(entry, v, o, baseline):
         # nothing but that refusal
         notices = v.fixture.get("notices", []) + entry.get("notices", [])
         said = sorted(ln for ln in refusal_lines(text + o.transcript) if not any(n.strip() in ln for n in notices))
+        for rel, reader, why in o.read_back:
+            found.append(("round-trip-refused", f"{rel} read back by {reader}: {why}"))
         if v.vid.endswith(":orig") and not v.fixture.get("unread"):
             if o.status != 0:
                 found.append(("fixture-unread", f"the unvaried run ends with status {o.status}"))
@@ -2425,6 +2475,8 @@ def main(argv=None):
         try:
             run = run_folder(work, n + "-")
             o = run_variant(args.build, table[n], v, run, args.normal_build)
+            if v.vid.endswith(":orig"):
+                o.read_back = read_back(args.build, table, program_table.READERS, o, run, work)
         except OSError as e:  # a full disk of the machine, no fault of the program
             o = Outcome()
             o.skipped = f"the run could not be set up: {e}"

@@ -826,6 +826,37 @@ class PlantedFaults(unittest.TestCase):
         self.assertFalse(any(v.vid.endswith("!readonly-folder")
                              for v in sweep.failure_variants("p", self.fixture(":"), base)))
 
+    def test_data_files_read_back_by_the_suite(self):
+        # a reader of the suite that refuses a line without a 2, a listing it would refuse too
+        import tempfile
+        reader = {"exe": "bin/sh", "kind": "console"}
+        readers = [("*.dat", {"program": "r", "argv": ["-c", "grep -q 2 {file} || "
+                                                             "{ echo '{file}: Wrong number of values'; exit 1; }"]}),
+                   ("*.lst", {"program": "r", "argv": ["-c", "exit 1"]})]
+        entry = dict(self.console, listings=["*.lst"])
+        for script, want in [('printf "1 2\\n" > a.dat; echo x > a.lst', []),
+                             ('printf "1 3\\n" > a.dat', ["round-trip-refused"]),
+                             ('mkdir -p w; printf "1 3\\n" > w/a.dat', ["round-trip-refused"]),
+                             ('printf "1 3\\n" > a.dat; echo "in.txt: Wrong number of values"; exit 1', []),
+                             # the files written with it are beside it, as the user has them
+                             ('printf "1 b.dat\\n" > a.dat; printf "2\\n" > b.dat',
+                              ["round-trip-refused"]),
+                             ]:
+            with self.subTest(script=script):
+                fx = self.fixture(script)
+                v = sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", lambda: self.data)
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", entry, v, run)
+                o.read_back = sweep.read_back("/", {"r": reader}, readers, o, run, self.work)
+                kinds = [k for k, _ in sweep.judge(entry, v, o, None) if k != "fixture-unread"]
+                self.assertEqual(kinds, want, o.read_back)
+        # a reader that finds the file named inside among those written with it
+        readers = [("a.dat", {"program": "r", "argv": ["-c", "f=$(cut -d' ' -f2 {file}); grep -q 2 \"$f\" || exit 1"]})]
+        fx = self.fixture('printf "1 b.dat\\n" > a.dat; printf "2\\n" > b.dat')
+        run = tempfile.mkdtemp(dir=self.work)
+        o = sweep.run_variant("/", entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", lambda: self.data), run)
+        self.assertEqual(sweep.read_back("/", {"r": reader}, readers, o, run, self.work), [])
+
     def test_a_run_that_destroys_its_input(self):
         # whatever its status: emptied, deleted, cut; rewritten whole it is kept
         told = '; echo "in.txt, line 1: Wrong number of values"; exit 1'
