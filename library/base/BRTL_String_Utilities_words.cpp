@@ -379,6 +379,7 @@ std::string number_refusal(std::string_view text) {
   };
   std::string why;
   std::size_t i = 0;
+  std::string_view before;  // the word read before: a sign pasted after it
   while (why.empty()) {
     while (i < text.size() && text[i] == ' ') ++i;
     if (i >= text.size()) break;
@@ -386,7 +387,10 @@ std::string number_refusal(std::string_view text) {
     if (j == std::string_view::npos) j = text.size();
     const std::string_view w = text.substr(i, j - i);
     i = j;
-    if (reads(w)) continue;
+    if (reads(w)) {
+      before = w;
+      continue;
+    }
     const std::string shown = "'" + brtl::bounds::shown_word(w) + "'";
     std::string e(w);
     const std::size_t d = e.find_first_of("Dd");
@@ -394,6 +398,9 @@ std::string number_refusal(std::string_view text) {
       why = brtl::bounds::tab_in_word(w);
     } else if (d != std::string::npos && d > 0 && (is_digit(e[d - 1]) || e[d - 1] == '.') && (e[d] = 'E', reads(e))) {
       why = shown + " is not a number here: its exponent letter is E (" + e + ")";
+    } else if (std::string pasted = brtl::bounds::pasted_in_number(std::string(before) + " " + std::string(w));
+               !pasted.empty()) {
+      why = shown + " is not a number: " + pasted;
     } else if (w.find(',') != std::string_view::npos) {
       why = shown + " is not a number here: a comma neither separates numbers nor marks decimals";
     } else {

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "brtl_codepage.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 
@@ -152,21 +153,202 @@ std::string decimal_comma_told(std::string_view word) {
          " is not a number here: it has a decimal comma (the decimal mark is a point, values are separated by blanks)";
 }
 
+namespace {
+
+// A character that no reader shows as itself: a control of the upper range,
+// a space that is no blank, a soft hyphen, a mark of direction, width or
+// order (the byte-order mark among them).
+bool invisible(char32_t c) {
+  return (c >= 0x80 && c <= 0xA0) || c == 0xAD || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+         (c >= 0x205F && c <= 0x206F) || c == 0x3000 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
+         (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+void append_hex(std::string& r, unsigned value, int digits) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  for (int k = digits - 1; k >= 0; --k) r += hex[(value >> (4 * k)) & 15];
+}
+
+}  // namespace
+
 std::string shown_word(std::string_view word) {
+  std::string r;
+  for (std::size_t p = 0; p < word.size();) {
+    const char c = word[p];
+    const auto u = static_cast<unsigned char>(c);
+    std::size_t len = 1;
+    const char32_t code = u >= 0x80 ? cp1252::decode_utf8(word, p, len) : u;
+    if (c == '\t') {
+      r += "<TAB>";
+    } else if (c == '\0') {
+      r += "<NUL>";
+    } else if (u >= 0x80 && len > 1 && !invisible(code)) {
+      r.append(word.substr(p, len));  // a character of UTF-8 text, as it reads
+    } else if (u >= 0x80 && len > 1) {
+      r += "<U+";
+      append_hex(r, static_cast<unsigned>(code), code > 0xFFFF ? 6 : 4);
+      r += '>';
+    } else if (u < 0x20 || u >= 0x7f) {
+      r += "<0x";
+      append_hex(r, u, 2);
+      r += '>';
+    } else {
+      r += c;
+    }
+    p += len;
+  }
+  return r;
+}
+
+std::string shown_bytes(std::string_view word) {
   std::string r;
   for (char c : word) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '\t') r += "<TAB>";
     else if (c == '\0') r += "<NUL>";
     else if (u < 0x20 || u >= 0x7f) {
-      static constexpr char hex[] = "0123456789ABCDEF";
       r += "<0x";
-      r += hex[u >> 4];
-      r += hex[u & 15];
+      append_hex(r, u, 2);
       r += '>';
     } else r += c;
   }
   return r;
+}
+
+namespace {
+
+// What a character pasted into a number stands for, read as a number is.
+enum class Pasted { None, Sign, SoftHyphen, Space, Unit };
+struct PastedCharacter {
+  char32_t code;
+  const char* name;
+  Pasted kind;
+};
+constexpr PastedCharacter pasted_characters[] = {
+    {0x2212, "minus sign", Pasted::Sign},          {0x2010, "hyphen", Pasted::Sign},
+    {0x2011, "non-breaking hyphen", Pasted::Sign}, {0x2013, "en dash", Pasted::Sign},
+    {0x2014, "em dash", Pasted::Sign},             {0x00AD, "soft hyphen", Pasted::SoftHyphen},
+    {0x00A0, "no-break space", Pasted::Space},     {0x2007, "figure space", Pasted::Space},
+    {0x2009, "thin space", Pasted::Space},         {0x202F, "narrow no-break space", Pasted::Space},
+    {0x00C5, "letter A with ring", Pasted::Unit},  {0x212B, "angstrom sign", Pasted::Unit},
+    {0x00B0, "degree sign", Pasted::Unit},
+};
+
+// The pasted character at word[p] (UTF-8, or the Windows-1252 byte of a
+// file of single bytes), its length in `len`; null when it is none.
+const PastedCharacter* pasted_at(std::string_view word, std::size_t p, std::size_t& len) {
+  len = 1;
+  const auto u = static_cast<unsigned char>(word[p]);
+  if (u < 0x80) return nullptr;
+  char32_t code = cp1252::decode_utf8(word, p, len);
+  if (len == 1) code = cp1252::code_of(u);
+  for (const PastedCharacter& k : pasted_characters)
+    if (k.code == code) return &k;
+  return nullptr;
+}
+
+// A number as the readers write it: a sign, digits with at most one
+// point, an exponent (E or D, a sign, digits).
+bool plain_number(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') ++digits;
+    else if (t[i] == '.' && !point) point = true;
+    else break;
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    const std::size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i == from) return false;
+  }
+  return i == t.size();
+}
+
+// Why `word` is a number but for what was pasted into it; empty when it is
+// a number as written, or no number at all.
+std::string pasted_in_word(std::string_view word) {
+  std::string plain;  // the word as it was meant
+  const PastedCharacter* first = nullptr;
+  char letter = 0;
+  bool digit = false, unit_seen = false;
+  for (std::size_t p = 0; p < word.size();) {
+    std::size_t len = 1;
+    const char c = word[p];
+    if (const PastedCharacter* k = pasted_at(word, p, len)) {
+      if (!first && !letter) first = k;
+      if (k->kind == Pasted::Sign) plain += '-';
+      else if (k->kind == Pasted::Space) plain += ' ';
+      else if (k->kind == Pasted::SoftHyphen && (plain.empty() || plain.back() == ' ')) plain += '-';
+      unit_seen = unit_seen || k->kind == Pasted::Unit;
+    } else if (unit_seen || static_cast<unsigned char>(c) >= 0x80) {
+      return {};  // a unit only after the number; another character spoils it
+    } else if (c == 'O' || c == 'o' || c == 'l') {
+      if (!first && !letter) letter = c;
+      plain += c == 'l' ? '1' : '0';
+    } else {
+      digit = digit || (c >= '0' && c <= '9');
+      plain += c;
+    }
+    p += len;
+  }
+  if (!digit || (!first && !letter)) return {};
+  std::size_t parts = 0;
+  for (std::size_t p = 0; p < plain.size();) {
+    const std::size_t e = std::min(plain.find(' ', p), plain.size());
+    if (e > p && !plain_number(std::string_view(plain).substr(p, e - p))) return {};
+    parts += e > p ? 1 : 0;
+    p = e + 1;
+  }
+  if (parts == 0) return {};
+  const std::string shown = "'" + shown_word(word) + "'";
+  if (letter == 'l') return "a letter l for a one in the number " + shown;
+  if (letter) return std::string("a letter ") + letter + " for a zero in the number " + shown;
+  std::string code = "U+";
+  append_hex(code, static_cast<unsigned>(first->code), 4);
+  return "a pasted character " + code + " (" + first->name + ") in the number" +
+         (first->kind == Pasted::Space ? "s " : " ") + shown;
+}
+
+// Whether the word is wholly the units pasted after a number (" Å", "°").
+const PastedCharacter* unit_word(std::string_view word) {
+  const PastedCharacter* unit = nullptr;
+  for (std::size_t p = 0; p < word.size();) {
+    std::size_t len = 1;
+    const PastedCharacter* k = pasted_at(word, p, len);
+    if (!k || k->kind != Pasted::Unit) return nullptr;
+    if (!unit) unit = k;
+    p += len;
+  }
+  return unit;
+}
+
+}  // namespace
+
+std::string pasted_in_number(std::string_view text) {
+  std::string_view before;  // the word before, when it is a number
+  for (std::size_t p = 0; p < text.size();) {
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == ',')) ++p;
+    std::size_t e = p;
+    while (e < text.size() && text[e] != ' ' && text[e] != '\t' && text[e] != ',') ++e;
+    if (e == p) break;
+    const std::string_view w = text.substr(p, e - p);
+    p = e;
+    std::string why = pasted_in_word(w);
+    if (!why.empty()) return why;
+    if (const PastedCharacter* unit = unit_word(w); unit && !before.empty()) {
+      std::string code = "U+";
+      append_hex(code, static_cast<unsigned>(unit->code), 4);
+      return "a pasted character " + code + " (" + unit->name + ") after the number '" + shown_word(before) + "'";
+    }
+    before = plain_number(w) ? w : std::string_view();
+  }
+  return {};
 }
 
 std::string tab_in_word(std::string_view word) {
@@ -229,8 +411,13 @@ std::string glued_word(std::string_view text, int count) {
     p = e;
   }
   const std::vector<std::string> words = free_words(text);
-  if (n < 0 || static_cast<std::size_t>(n) >= words.size() || !brtl::begins_like_number(words[n])) return "";
-  return words[n];
+  if (n < 0 || static_cast<std::size_t>(n) >= words.size()) return "";
+  // A number but for a character pasted into it or after it ("−0.5",
+  // "1.5406 Å") is spoilt as "15abc" is, not a word left out.
+  if (brtl::begins_like_number(words[n]) ||
+      !pasted_in_number(n > 0 ? words[n - 1] + " " + words[n] : words[n]).empty())
+    return words[n];
+  return "";
 }
 
 std::string numbers_after(std::string_view text, int taken) {

@@ -229,8 +229,37 @@ inline std::string at_line(std::string_view file, long long line) {
 // here)", which the caller puts after the place (at_line, or the reader's
 // own place text); tab_refusal the whole line, "file NAME, line N: a tab in
 // ...".  A message shows each tab of a word as "<TAB>", a NUL as "<NUL>"
-// and any other byte that is no printable ASCII as "<0xE9>" (shown_word).
+// and a byte that is no printable ASCII as shown_word shows it.
 std::string_view word_with_tab(std::string_view text);
+// How a message shows a word read from a file (the one routine of the
+// refusal texts): printable ASCII and each character of UTF-8 text as it
+// is ("−" a minus sign, not its bytes), a tab as "<TAB>", a NUL as
+// "<NUL>", a character that shows nothing (a space that is no blank, a soft
+// hyphen, a byte-order mark) as "<U+00A0>", and a byte of no UTF-8
+// character (a Latin-1 letter, a control) as "<0xE9>".
+std::string shown_word(std::string_view word);
+// The same with every byte past ASCII as "<0xC3><0xA9>": for the texts
+// that are about bytes (a keyword spoilt by bytes that are no ASCII).
+std::string shown_bytes(std::string_view word);
+// Characters pasted into numbers from documents and spreadsheets: a minus
+// sign (U+2212), a dash or hyphen (U+2010, U+2011, U+2013, U+2014), a soft
+// hyphen (U+00AD), a space that is no blank between digits (no-break
+// U+00A0, figure U+2007, thin U+2009, narrow no-break U+202F), an
+// angstrom or degree sign after a number (U+00C5, U+212B, U+00B0), each
+// as UTF-8 or as its Windows-1252 byte, and the letter O (or o) for a
+// zero or l for a one.  Every number reader refuses such a word (it is no
+// number); pasted_in_number gives the reason for the first word of `text`
+// (blanks, tabs and commas separate words) that is a number but for one of
+// these, for the caller to tell after the place (at_line): "a pasted
+// character U+2212 (minus sign) in the number '−0.23772'", "a pasted
+// character U+00A0 (no-break space) in the numbers '19.9143<U+00A0>31'", "a
+// pasted character U+00C5 (letter A with ring) after the number '1.5406'",
+// "a letter O for a zero in the number 'O.50000'", "a letter l for a one
+// in the number '0.l5'"; empty when none is.  A word with no digit ("abc",
+// "O", "-") is no number at all and no such word.  The caller hands the
+// part of its line that holds numbers (a label "O1" before them would read
+// as a zero and a one).
+std::string pasted_in_number(std::string_view text);
 // Decimal commas on the readers whose numbers have a decimal point: a word
 // of two runs of digits around one comma ("5,593") is read as two numbers
 // there, which shifts the values after it or leaves its decimals out.
@@ -244,7 +273,6 @@ std::string_view word_with_tab(std::string_view text);
 std::string_view decimal_comma_word(std::string_view text);
 std::string_view decimal_comma_among(std::string_view text);
 std::string decimal_comma_told(std::string_view word);
-std::string shown_word(std::string_view word);
 std::string tab_in_word(std::string_view word);
 std::string tab_refusal(std::string_view file, long long line, std::string_view word);
 // A line read by column (fixed-column reflection lines, count lines, map
@@ -271,7 +299,9 @@ std::string numbers_after(std::string_view text, int taken);
 // The word of a free-format text at which a read of `count` numbers stops,
 // when it begins like a number and is none ("15abc"), or a word among
 // those the read takes that holds a decimal comma ("1,5406", read as two
-// numbers) on a text of more numbers than `count`; "" when the numbers read, or the read stops at a word (a
+// numbers) on a text of more numbers than `count`, or a number but for a
+// character pasted into it or after it (pasted_in_number: "−0.5",
+// "1.5406 Å"); "" when the numbers read, or the read stops at a word (a
 // comment, "auto") or at the end.  A value so spoilt is no value left out,
 // which takes a keyword's default.
 std::string glued_word(std::string_view text, int count);

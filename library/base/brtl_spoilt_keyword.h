@@ -28,7 +28,7 @@ inline std::string_view spoilt_keyword(std::string_view line) {
 // "the keyword 'TW<0xE9><0xFF>IN' holds bytes that are no ASCII (no
 // keyword has one)", for a reader that puts the place after it.
 inline std::string spoilt_keyword_told(std::string_view word) {
-  return "the keyword '" + shown_word(word) + "' holds bytes that are no ASCII (no keyword has one)";
+  return "the keyword '" + shown_bytes(word) + "' holds bytes that are no ASCII (no keyword has one)";
 }
 // The same after the place: "file NAME, line N: the keyword ...".
 inline std::string spoilt_keyword_refusal(std::string_view file, long long line, std::string_view word) {

@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
+#include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
+#include "brtl_format.h"
 #include "brtl_text.h"
 
 namespace {
@@ -303,4 +307,68 @@ TEST(Bounds, DecimalCommaGluedWordsAndShownWords) {
   EXPECT_EQ(B::decimal_comma_among(" 20,593\r"), "");
   EXPECT_EQ(B::decimal_comma_told("5,593"), "5,593 is not a number here: it has a decimal comma (the decimal mark is a "
                                             "point, values are separated by blanks)");
+}
+
+// Characters pasted into numbers from documents and spreadsheets: every
+// number reader refuses the word (no zero, no value of the next field, no
+// shorter list), and the one reason told names the character.
+TEST(Bounds, CharactersPastedIntoNumbersAreRefusedAndNamed) {
+  namespace B = brtl::bounds;
+  struct Case {
+    const char* text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"\u22120.23772 0.5", "a pasted character U+2212 (minus sign) in the number '\u22120.23772'"},
+      {"1.0 \u20130.5", "a pasted character U+2013 (en dash) in the number '\u20130.5'"},
+      {"\xc2\xad" "0.23772", "a pasted character U+00AD (soft hyphen) in the number '<U+00AD>0.23772'"},
+      {"\xad" "0.23772", "a pasted character U+00AD (soft hyphen) in the number '<0xAD>0.23772'"},
+      {"\x96" "0.5", "a pasted character U+2013 (en dash) in the number '<0x96>0.5'"},
+      {"19.9143\u00a031", "a pasted character U+00A0 (no-break space) in the numbers '19.9143<U+00A0>31'"},
+      {"1\u2009234.5", "a pasted character U+2009 (thin space) in the numbers '1<U+2009>234.5'"},
+      {"1.5406\u00c5", "a pasted character U+00C5 (letter A with ring) in the number '1.5406\u00c5'"},
+      {"1.5406 \u00c5", "a pasted character U+00C5 (letter A with ring) after the number '1.5406'"},
+      {"90.0\u00b0 90", "a pasted character U+00B0 (degree sign) in the number '90.0\u00b0'"},
+      {"90 \xb0", "a pasted character U+00B0 (degree sign) after the number '90'"},
+      {"1.0 O.50000", "a letter O for a zero in the number 'O.50000'"},
+      {"19.9143 O31", "a letter O for a zero in the number 'O31'"},
+      {"0.l5", "a letter l for a one in the number '0.l5'"},
+      {"1.5e-O3", "a letter O for a zero in the number '1.5e-O3'"},
+      // No number at all, or numbers as written: nothing pasted.
+      {"abc O l - \u2212 \u00c5", ""},
+      {"1.0 -0.5 1e5 2D3", ""},
+      {"Cl1 Ox 15abc 1.5abc \u22121.5x", ""},
+      {"T = 25 \u00b0C", ""},
+      {"\u00c5 1.5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(B::pasted_in_number(c.text), c.why);
+    if (*c.why == '\0') continue;
+    // Each reader refuses the text: none gives a zero or the next value.
+    float v[3] = {7, 7, 7};
+    int n = -1;
+    EXPECT_TRUE(brtl::fmt::read_refused(brtl::fmt::read_list(c.text, {std::span<float>(v)}, &n)));
+    EXPECT_NE(B::glued_word(c.text, 3), "");
+    EXPECT_NE(BRTL_String_Utilities::number_refusal(c.text).find(c.why), std::string::npos);
+  }
+  // A field read by its columns refuses the characters within it.
+  float x = 7, y = 7;
+  for (const char* line : {"\u22120.2377  0.5000", "O.500000  0.5000", "19.9143\u00a031 1.0"})
+    EXPECT_EQ(brtl::fmt::read(line, "(2F10.4)", {x, y}), brtl::fmt::read_bad_value) << line;
+  EXPECT_EQ(x, 7.0f);
+}
+
+// A refused word is shown with its characters: UTF-8 text as it reads,
+// what shows nothing by its code, a byte of no character by its value; a
+// text about bytes shows every byte.
+TEST(Bounds, ARefusedWordIsShownWithItsCharacters) {
+  namespace B = brtl::bounds;
+  EXPECT_EQ(B::shown_word("\u22120.5"), "\u22120.5");
+  EXPECT_EQ(B::shown_word("1.5\u00c5 \u00e9t\u00e9"), "1.5\u00c5 \u00e9t\u00e9");
+  EXPECT_EQ(B::shown_word("\xef\xbb\xbf" "CELL"), "<U+FEFF>CELL");
+  EXPECT_EQ(B::shown_word("1\u00a02\xc2\x85"), "1<U+00A0>2<U+0085>");
+  EXPECT_EQ(B::shown_word("TW\xe9\xffIN\x01"), "TW<0xE9><0xFF>IN<0x01>");
+  EXPECT_EQ(B::shown_word("\xe2\x88"), "<0xE2><0x88>");  // a character cut short
+  EXPECT_EQ(B::shown_bytes("TW\xc3\xa9IN\t"), "TW<0xC3><0xA9>IN<TAB>");
 }

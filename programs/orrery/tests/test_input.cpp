@@ -554,8 +554,9 @@ TEST_F(Input, KeywordNumbersFollowTheReadingRules) {
       // unknown without a word.
       {"DETSAMP 100,5",
        "Error reading the Distance between Detector and Sample\nInput file: w.qbf, keyword DETSAMP, line 3"},
-      {"DETSAMP 1O0", "Error reading the Distance between Detector and Sample: '1O0' is not a number\nInput file: "
-                      "w.qbf, keyword DETSAMP, line 3"},
+      {"DETSAMP 1O0",
+       "Error reading the Distance between Detector and Sample: '1O0' is not a number: a letter O for a zero in the "
+       "number '1O0'\nInput file: w.qbf, keyword DETSAMP, line 3"},
       {"DETSAMP -5", "The distance between detector and sample must be from 0 to 1e+06: -5\nInput file: w.qbf, "
                      "keyword DETSAMP, line 3"},
       {"DIFGEOM 1,5", "Error reading the Diffractometer Geometry\nInput file: w.qbf, keyword DIFGEOM, line 3"},
