@@ -405,6 +405,20 @@ TEST_F(Kit, EditorLoadsANamedFile) {
   std::remove("kit_editor_file.txt");
 }
 
+// A file saved by an editor that writes a byte-order mark shows its text
+// without the mark (which would be saved back in front of the first line).
+TEST_F(Kit, EditorLoadsAMarkedFileWithoutItsMark) {
+  {
+    std::ofstream f("kit_marked_file.txt", std::ios::binary);
+    f << "\xEF\xBB\xBFline 1\r\nline 2\n";
+  }
+  int h = -1;
+  kit::WindowOpenChild(h, {.title = "View"});
+  kit::WEditFile("kit_marked_file.txt", kit::EditViewOnly, kit::FontFixed);
+  EXPECT_EQ(kit::test::editor_text(h), "line 1\r\nline 2\n");
+  std::remove("kit_marked_file.txt");
+}
+
 TEST_F(Kit, EditorCallsFollowTheCurrentWindow) {
   int a = -1, b = -1;
   kit::WindowOpenChild(a, {.title = "A"});

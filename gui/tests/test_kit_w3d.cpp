@@ -98,6 +98,16 @@ TEST(W3d, RevolveAndFileRoundTrip) {
   EXPECT_EQ(back.texts[0].matrix[13], 2.0f);
   EXPECT_EQ(back.texts[0].size[1], 0.12f);
 
+  // The same model saved again by an editor that writes a byte-order mark.
+  {
+    const std::string body = brtl_test::read_file("m.w3d");
+    brtl_test::write_file("marked.w3d", "\xEF\xBB\xBF" + body);
+    kit::W3dModel marked;
+    ASSERT_TRUE(kit::W3dRead("marked.w3d", marked));
+    EXPECT_EQ(marked.vertices, back.vertices);
+    EXPECT_EQ(marked.texts.size(), back.texts.size());
+  }
+
   // Files that are not models, or whose facets name missing vertices.
   std::ofstream("bad1.w3d") << "W3D 2\n";
   std::ofstream("bad2.w3d") << "W3D 1\nmaterials 0\nvertices 1\n0 0 0\nfacets 1\n1 3 1 1 2\ntexts 0\n";

@@ -965,6 +965,12 @@ bool padding_from(int fd, long long at) {
   return n == st.st_size - at && padding_only(std::string_view(tail, static_cast<std::size_t>(n)));
 }
 
+// The UTF-8 byte-order mark that editors write at the start of a text
+// file: dropped once, where a file's first line is read (read_line,
+// InputFile, read_text_file), so that it never reaches a keyword, a title
+// or a field; anywhere else it is text as any other bytes.
+constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+
 struct InputFaultRecord {
   std::mutex m;
   std::string message;
@@ -1149,8 +1155,18 @@ int read_line(int unit, std::string& line) {
   }
   std::size_t n = 0;
   bool cr_last = false;
-  const LineEnd end = bounded_line(u->fp, line, bound, n, !u->standard, cr_last);
+  // The first line of a file, or of the standard input, may begin with the
+  // byte-order mark an editor writes: it is no text of the line.
+  const bool first = u->standard ? u->lines_read == 0 : start == 0;
+  LineEnd end = bounded_line(u->fp, line, first ? bound + utf8_mark.size() : bound, n, !u->standard, cr_last);
   u->lf_pending = cr_last;
+  if (first && line.starts_with(utf8_mark)) {
+    line.erase(0, utf8_mark.size());
+    // A file of the mark alone is empty.
+    if (end == LineEnd::Line && line.empty() && n == utf8_mark.size()) end = LineEnd::Eof;
+  } else if (first && end == LineEnd::Line && line.size() > bound) {
+    end = LineEnd::TooLong;
+  }
   if (end == LineEnd::Eof) {
     std::clearerr(u->fp);
     return io_eof;
@@ -1255,6 +1271,7 @@ std::optional<std::string> read_text_file(const std::string& file, std::size_t m
         const ssize_t n = pread_full(fd, t.data(), t.size(), 0);
         if (n >= 0) {
           t.resize(static_cast<std::size_t>(n));
+          if (std::string_view(t).starts_with(utf8_mark)) t.erase(0, utf8_mark.size());
           const std::string bad = text_fault(file, t, max_line);
           if (fault) *fault = bad;
           if (bad.empty()) {
@@ -2057,7 +2074,7 @@ class InputFile::Buffer : public std::streambuf {
     if (bound_ != InputFile::binary) tail_fault(fd_, name_, bound_);
     block_.resize(block_size);
     setg(block_.data(), block_.data(), block_.data());
-    start_ = 0;
+    start_ = mark_ = 0;
     since_line_ = 0;
     cut_ = padded_ = false;
     return true;
@@ -2092,7 +2109,14 @@ class InputFile::Buffer : public std::streambuf {
       return traits_type::eof();
     }
     std::size_t keep = static_cast<std::size_t>(n);
-    for (std::size_t k = 0; bound_ != InputFile::binary && k < keep; ++k) {
+    // The byte-order mark of the file's start is no text: the stream begins
+    // after it (its offsets stay the file's).
+    const std::size_t from = start_ == 0 && bound_ != InputFile::binary && keep >= utf8_mark.size() &&
+                                     std::string_view(block_.data(), utf8_mark.size()) == utf8_mark
+                                 ? utf8_mark.size()
+                                 : 0;
+    if (from > 0) mark_ = static_cast<off_t>(from);
+    for (std::size_t k = from; bound_ != InputFile::binary && k < keep; ++k) {
       const char c = block_[k];
       if (c == '\n') {
         since_line_ = 0;
@@ -2115,10 +2139,10 @@ class InputFile::Buffer : public std::streambuf {
         keep = k;
       }
     }
-    setg(block_.data(), block_.data(), block_.data() + keep);
-    if (keep == 0 && cut_) throw std::ios_base::failure(fault_);
-    if (keep == 0) return traits_type::eof();
-    return keep > 0 ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+    setg(block_.data(), block_.data() + std::min(from, keep), block_.data() + keep);
+    if (keep <= from && cut_) throw std::ios_base::failure(fault_);
+    if (keep <= from) return traits_type::eof();
+    return traits_type::to_int_type(*gptr());
   }
   pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode) override {
     if (fd_ < 0) return pos_type(off_type(-1));
@@ -2134,8 +2158,10 @@ class InputFile::Buffer : public std::streambuf {
     return seekpos(pos_type(target), std::ios::in);
   }
   pos_type seekpos(pos_type pos, std::ios::openmode) override {
-    const off_type target = off_type(pos);
-    if (fd_ < 0 || target < 0) return pos_type(off_type(-1));
+    if (fd_ < 0 || off_type(pos) < 0) return pos_type(off_type(-1));
+    // The file's start is the text's: after its byte-order mark.
+    const off_type target = std::max<off_type>(off_type(pos), mark_);
+    pos = pos_type(target);
     if (target >= start_ && target <= start_ + (egptr() - eback())) {
       setg(eback(), eback() + (target - start_), egptr());
       return pos;
@@ -2172,6 +2198,7 @@ class InputFile::Buffer : public std::streambuf {
   int fd_ = -1;
   std::vector<char> block_;
   off_t start_ = 0;  // the file's offset of the block's first byte
+  off_t mark_ = 0;   // the bytes of the byte-order mark at the file's start
   std::size_t since_line_ = 0;
   std::size_t bound_ = max_text_line;
   bool cut_ = false;

@@ -59,8 +59,6 @@ DataLine next_data_line(int unit, int nfields, std::string& raw, int& lines_read
       return d;
     }
     ++lines_read;
-    // Line 1 of a file without a title, read again as a point.
-    if (lines_read == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
     std::string_view s = text::left(raw);
     if (s.empty() || s[0] == '!' || s[0] == '#') {
       su::inc_linenum(1);
@@ -215,8 +213,6 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
     if (u::read_line(unit, raw) != u::io_ok)
       return fail(" Error in Intensity/Profile file, Number of points negative or zero!");
     ++lines_read;
-    // A byte-order mark of UTF-8 before the first line is no part of it.
-    if (raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
     raw = line180(raw);
     p.Title = raw;
     xydata = raw.substr(0, 6) == "XYDATA";

@@ -226,18 +226,12 @@ int COMMAND_LINE(const std::vector<std::string>& os_args) {
     std::string name = trimmed(args.front());
     TEST_FILE_EXIST(name, exists, "out");
     if (!exists) brtl::stop(1);
-    std::FILE* f = std::fopen(resolve_file_name(name).c_str(), "r");
+    // The first line, read as every text file is (a byte-order mark at its
+    // start is no text of it).
+    brtl::units::InputFile f(resolve_file_name(name));
     std::string line;
-    bool ok = false;
-    if (f) {
-      int c;
-      while ((c = std::fgetc(f)) != EOF && c != '\n' && c != '\r') {
-        ok = true;
-        if (line.size() < 1024) line.push_back(static_cast<char>(c));
-      }
-      ok = ok || c == '\n' || c == '\r';
-      std::fclose(f);
-    }
+    const bool ok = f && std::getline(f, line);
+    if (line.size() > 1024) line.resize(1024);
     if (!ok) {
       WRITE_INFO("");
       WRITE_INFO(" Error reading " + name + " OOL file. Program will be stopped.");

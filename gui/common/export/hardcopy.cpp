@@ -307,7 +307,8 @@ bool print_text_file(const std::string& file, const std::string& printer_file,
                      const Options& options, int chars_per_line, std::string& message) {
   message.clear();
   draw::qt::ensure_app();
-  const std::optional<std::string> bytes = brtl::sys::read_file(brtl::sys::to_path(file));
+  // Read as every text is (a byte-order mark at its start is no text).
+  const std::optional<std::string> bytes = brtl::units::read_text_file(file);
   if (!bytes) return fail(message, "Cannot read the file " + file);
   const int width = std::clamp(chars_per_line > 0 ? chars_per_line : 80, 20, 400);
   std::vector<std::string> lines = print_lines(*bytes, width);

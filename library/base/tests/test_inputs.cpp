@@ -337,6 +337,77 @@ TEST(Inputs, ACarriageReturnAloneEndsALine) {
   EXPECT_EQ(u::input_fault_message(), "Error reading file l.txt, line 2: a line longer than 100 characters");
 }
 
+// The UTF-8 byte-order mark that editors write at a file's start is no
+// text: every road drops it once, from the first line only (a mark
+// anywhere else stays text), and a first line is bounded without it.
+TEST(Inputs, AByteOrderMarkAtTheFileStartIsDroppedOnEveryRoad) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const LineEnds cases[] = {
+      {"a keyword line", bom + "CELL 5 5 5\nSPGR P 1\n", {"CELL 5 5 5", "SPGR P 1"}},
+      {"as Windows editors save: CR LF, no last line end", bom + "_START\r\n10.0 5\r\n11.0 6",
+       {"_START", "10.0 5", "11.0 6"}},
+      {"a CR alone after it", bom + "a\rb\r", {"a", "b"}},
+      {"an empty first line", bom + "\nx\n", {"", "x"}},
+      {"the mark alone", bom, {}},
+      {"the mark and a line end", bom + "\n", {""}},
+      {"two marks: the second is text", bom + bom + "a\n", {bom + "a"}},
+      {"a mark after the start is text", "a\n" + bom + "b\n", {"a", bom + "b"}},
+      {"a mark cut short is text", "\xEF\xBB" "a\n", {"\xEF\xBB" "a"}},
+      {"a first line as long as the bound", bom + std::string(10, 'x') + "\ny\n", {std::string(10, 'x'), "y"}, 10},
+  };
+  for (const LineEnds& c : cases) {
+    SCOPED_TRACE(c.what);
+    brtl_test::write_file("m.txt", c.bytes);
+    for (const auto& road : lines_by_every_road("m.txt", c.bound, 0)) EXPECT_EQ(road, c.lines);
+    // The unit layer with a stream buffer smaller than the mark.
+    EXPECT_EQ(lines_by_every_road("m.txt", c.bound, 2)[0], c.lines);
+    EXPECT_EQ(u::input_fault_message(), "");
+  }
+  // A first line past the bound without the mark is refused on every road.
+  brtl_test::write_file("l.txt", bom + std::string(11, 'x') + "\n");
+  for (const auto& road : lines_by_every_road("l.txt", 10, 0)) EXPECT_TRUE(road.empty());
+  EXPECT_EQ(u::input_fault_message(), "Error reading file l.txt, line 1: a line longer than 10 characters");
+  u::clear_input_fault();
+  brtl_test::write_file("l.txt", std::string(11, 'x') + "\n");
+  EXPECT_TRUE(lines_by_every_road("l.txt", 8, 0)[0].empty());  // without a mark: as before
+  u::clear_input_fault();
+
+  // Read again from the start (a rewind, a backspace onto the first line,
+  // a seek to 0): the mark stays dropped.  InputFile's offsets are the
+  // file's.
+  brtl_test::write_file("r.txt", bom + "first\nsecond\n");
+  ASSERT_EQ(u::open(28, "r.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
+  std::string l;
+  ASSERT_EQ(u::read_line(28, l), u::io_ok);
+  EXPECT_EQ(l, "first");
+  ASSERT_EQ(u::backspace(28), u::io_ok);
+  ASSERT_EQ(u::read_line(28, l), u::io_ok);
+  EXPECT_EQ(l, "first");
+  ASSERT_EQ(u::read_line(28, l), u::io_ok);
+  EXPECT_EQ(l, "second");
+  ASSERT_EQ(u::rewind(28), u::io_ok);
+  ASSERT_EQ(u::read_line(28, l), u::io_ok);
+  EXPECT_EQ(l, "first");
+  u::close(28);
+  u::InputFile in(std::string("r.txt"));
+  ASSERT_TRUE(std::getline(in, l));
+  EXPECT_EQ(l, "first");
+  EXPECT_EQ(in.tellg(), std::streampos(9));
+  in.seekg(0);
+  ASSERT_TRUE(std::getline(in, l));
+  EXPECT_EQ(l, "first");
+  const std::streampos second = in.tellg();
+  ASSERT_TRUE(std::getline(in, l));
+  in.seekg(second);
+  ASSERT_TRUE(std::getline(in, l));
+  EXPECT_EQ(l, "second");
+  in.close();
+  // A binary file's bytes are given as they are.
+  u::InputFile raw(std::string("r.txt"), std::ios::in, u::InputFile::binary);
+  std::getline(raw, l);
+  EXPECT_EQ(l, bom + "first");
+}
+
 // Typed input: a CR ends the line at once, without waiting for the byte
 // after it, and the LF of a CR LF pair that comes later gives no empty line.
 // The unit layer finds a line's end, or a NUL byte before it, in every

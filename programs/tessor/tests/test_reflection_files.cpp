@@ -628,9 +628,10 @@ TEST_F(ReflectionFaults, EveryCopyHoldsItsValuesOnceDivided) {
 }
 
 // A reflection file with a UTF-8 byte-order mark in front of its first
-// line is refused at that line (it was taken for a file without
-// reflections), and its SHELX copy of an earlier reading stays whole.
-TEST_F(ReflectionFaults, AByteOrderMarkRefusesTheFileAndKeepsTheEarlierCopy) {
+// line (an editor's) reads as the file without it: the mark is no text of
+// the line (it was taken for a file without reflections, then refused at
+// that line), and the SHELX copy is the same.
+TEST_F(ReflectionFaults, AByteOrderMarkIsNoTextOfTheFirstLine) {
   const std::string col =
       "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n"
       "     2   0   1   0     30.00      3.00    1.00    2.00    3.00    4.00\n";
@@ -638,9 +639,11 @@ TEST_F(ReflectionFaults, AByteOrderMarkRefusesTheFileAndKeepsTheEarlierCopy) {
   ASSERT_EQ(run_keywords("FILE data.col").status, 0);
   const std::string copy = read_file("data_col.hkl");
   ASSERT_EQ(copy, "   1   0   0  300.00   10.00\n   0   1   0   30.00    3.00\n");
+  std::filesystem::remove("data_col.hkl");
   write_file("data.col", "\xEF\xBB\xBF" + col);
   const auto r = run_keywords("FILE data.col");
-  EXPECT_TRUE(has_line(r.screen, "        (data.col, line 1)")) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_FALSE(has_line(r.screen, "        (data.col, line 1)")) << r.screen;
   EXPECT_EQ(read_file("data_col.hkl"), copy);
 }
 

@@ -422,9 +422,6 @@ bool run_command_file(std::string_view name_in) {
   } running;
   while (std::getline(in, raw)) {
     ++line_number;
-    // A UTF-8 byte-order mark in front (an editor's) is no part of the
-    // first keyword: read with it, the keyword is none and is passed over.
-    if (line_number == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (raw.size() > line_length) raw.resize(line_length);
     const std::string line = macros::u_case(raw);
