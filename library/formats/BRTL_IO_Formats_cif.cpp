@@ -292,9 +292,15 @@ void symbols_from(std::string_view w, ATOM_TYPE& a, bool scat) {
   else a.Scat_Symbol = chem;
 }
 
-bool bad_number(std::string_view what, const ATOM_TYPE& a, std::string_view word) {
+// A number of an atom that does not read: refused with its place, as a
+// number beyond its bound is (below), and with what spoils it when it is a
+// number but for a character pasted into it ("−0.23772").
+bool bad_number(std::string_view what, const ATOM_TYPE& a, const Value& v) {
+  const std::string word(v.text().substr(0, 30));
+  const std::string pasted = brtl::bounds::pasted_in_number(word);
   fail(" Error reading atoms: " + std::string(what) + " of atom " + std::string(a.Label.trimmed()) +
-       " is not a number: " + std::string(word));
+       " is not a number: " + brtl::bounds::shown_word(word) + " (" + detail::where(v.line) + ")" +
+       (pasted.empty() ? "" : ": " + pasted));
   return false;
 }
 
@@ -381,25 +387,25 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     for (int k = 0; k < 3; ++k) {
       const char* what = k == 0 ? "x" : k == 1 ? "y" : "z";
       if (!read_std(row[cx[k]], a.Coords[static_cast<std::size_t>(k)], a.Coords_Std[static_cast<std::size_t>(k)]))
-        return bad_number(what, a, row[cx[k]].text());
+        return bad_number(what, a, row[cx[k]]);
       if (!brtl::bounds::coordinate_ok(a.Coords[static_cast<std::size_t>(k)]))
         return out_of_bounds(what, a, row[cx[k]], brtl::bounds::max_coordinate);
     }
     a.Occ = 1.0f;
     if (c.occ >= 0 && !is_mark(row[c.occ])) {
-      if (!read_std(row[c.occ], a.Occ, a.Occ_Std)) return bad_number("the occupancy", a, row[c.occ].text());
+      if (!read_std(row[c.occ], a.Occ, a.Occ_Std)) return bad_number("the occupancy", a, row[c.occ]);
       if (!brtl::bounds::within(a.Occ, -detail::max_occupancy, detail::max_occupancy))
         return out_of_bounds("the occupancy", a, row[c.occ], detail::max_occupancy);
     }
     if (c.uiso >= 0 && !is_mark(row[c.uiso])) {
       float u = 0, su = 0;
-      if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso].text());
+      if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso]);
       if (!brtl::bounds::within(u, -max_u, max_u)) return out_of_bounds("U(iso)", a, row[c.uiso], max_u);
       a.Uequiv = u;
       a.Biso = eight_pi2 * u;
       a.Biso_Std = eight_pi2 * su;
     } else if (c.biso >= 0 && !is_mark(row[c.biso])) {
-      if (!read_std(row[c.biso], a.Biso, a.Biso_Std)) return bad_number("B(iso)", a, row[c.biso].text());
+      if (!read_std(row[c.biso], a.Biso, a.Biso_Std)) return bad_number("B(iso)", a, row[c.biso]);
       if (!brtl::bounds::within(a.Biso, -max_b, max_b)) return out_of_bounds("B(iso)", a, row[c.biso], max_b);
       a.Uequiv = a.Biso / eight_pi2;
     }
@@ -441,7 +447,7 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     if (k >= it->second.size()) continue;
     ATOM_TYPE& a = out[it->second[k++]];
     for (std::size_t j = 0; j < 6; ++j) {
-      if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number("U(aniso)", a, row[uc[j]].text());
+      if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number("U(aniso)", a, row[uc[j]]);
       if (!brtl::bounds::within(a.Aniso[j], -max_u, max_u)) return out_of_bounds("U(aniso)", a, row[uc[j]], max_u);
     }
     a.Thermal_Kind = "aniso";
@@ -901,8 +907,10 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
       } else if (!is_mark(*v)) {
         // A value that is there but is no number (1e39, nan): not 1 A or
         // 90 degrees in its place.
+        const std::string word(v->text().substr(0, 40));
+        const std::string pasted = brtl::bounds::pasted_in_number(word);
         fail(" => " + detail::where(v->line) + ", " + std::string(names[k]) + ": not a number: " +
-             std::string(v->text().substr(0, 40)));
+             brtl::bounds::shown_word(word) + (pasted.empty() ? "" : " (" + pasted + ")"));
         return;
       }
     }

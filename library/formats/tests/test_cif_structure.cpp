@@ -203,7 +203,7 @@ TEST(CifStructure, OccupanciesAndErrors) {
            {block(many_ops), " => Too many symmetry operators in this file: at most 192"},
            {block(no_x), " Error reading atoms"},
            {block({"_symmetry_space_group_name_H-M 'P 1'"}), " Error reading atoms"},
-           {block(bad), " Error reading atoms: y of atom C1 is not a number: abc"}}) {
+           {block(bad), " Error reading atoms: y of atom C1 is not a number: abc (line 14)"}}) {
     read_cif(c.lines);
     EXPECT_TRUE(err_form);
     EXPECT_EQ(msg(), brtl::trim_right(c.message));
@@ -629,7 +629,11 @@ Read read_both_ways(const std::string& file, std::optional<int> phase, const std
   BRTL_Crystallographic_Symmetry::init_err_symm();
   Read_CIF_Structure(t, static_cast<int>(t.size()), by_lines.cell, by_lines.spg, by_lines.atoms, std::nullopt, phase);
   EXPECT_EQ(err1, err_form) << where;
-  EXPECT_EQ(m1, msg()) << where;
+  // Lines handed without a file name give the line alone.
+  std::string named = m1;
+  if (const std::size_t at = named.find("file " + file + ", "); at != std::string::npos)
+    named.erase(at, file.size() + 7);
+  EXPECT_EQ(named, msg()) << where;
   EXPECT_EQ(serr1, BRTL_Crystallographic_Symmetry::err_symm) << where;
   EXPECT_EQ(s1, BRTL_Crystallographic_Symmetry::err_symm_mess.tstr()) << where;
   expect_same(by_name, by_lines, where);
@@ -963,7 +967,20 @@ TEST(CifStructure, CellsAndAtomNumbersOutOfBoundsAreRefused) {
       {16, "C1 0.1 0.2 -1001 1 0.01", "z of atom C1 beyond +-1000: -1001 (file bad.cif, line 16)"},
       {16, "C1 0.1 0.2 0.3 1e30 0.01", "the occupancy of atom C1 beyond +-1000: 1e30 (file bad.cif, line 16)"},
       {16, "C1 0.1 0.2 0.3 1 -1e30", "U(iso) of atom C1 beyond +-100: -1e30 (file bad.cif, line 16)"},
-      {16, "C1 0.1 0.2 0.3 1 1e39", "U(iso) of atom C1 is not a number: 1e39"},
+      {16, "C1 0.1 0.2 0.3 1 1e39", "U(iso) of atom C1 is not a number: 1e39 (file bad.cif, line 16)"},
+      // A value that is no number is told with its place as those beyond
+      // a bound are, and a character pasted into it is named.
+      {16, "C1 0.1 0.2 0.3 1 abc", "U(iso) of atom C1 is not a number: abc (file bad.cif, line 16)"},
+      {16, "C1 \u22120.1 0.2 0.3 1 0.01",
+       "x of atom C1 is not a number: \u22120.1 (file bad.cif, line 16): a pasted character U+2212 (minus sign) in the "
+       "number '\u22120.1'"},
+      {16, "C1 0.1 0.2 0.3 O.5 0.01",
+       "the occupancy of atom C1 is not a number: O.5 (file bad.cif, line 16): a letter O for a zero in the number 'O.5'"},
+      {16, "C1 0.1 0.2\xc2\xad 0.3 1 0.01",
+       "y of atom C1 is not a number: 0.2<U+00AD> (file bad.cif, line 16): a pasted character U+00AD (soft hyphen)"},
+      {6, "_cell_angle_beta 90\u00b0",
+       " => file bad.cif, line 6, _cell_angle_beta: not a number: 90\u00b0 (a pasted character U+00B0 (degree sign) in "
+       "the number '90\u00b0')"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
