@@ -351,35 +351,7 @@ bool IOsDirMake(std::string_view folder) {
 }
 
 bool IOsCopyFile(std::string_view from, std::string_view to) {
-  const fs::path src = brtl::sys::to_path(trim_right(from));
-  const fs::path dst = brtl::sys::to_path(trim_right(to));
-  std::error_code ec;
-  if (src.empty() || dst.empty() || !fs::is_regular_file(src, ec)) return false;
-  if (fs::equivalent(src, dst, ec)) return true;
-  // A device or FIFO is written into as it stands, anything else but a
-  // regular file refused; a file is copied beside the target (the file a
-  // link leads to) and put in its place.
-  switch (brtl::sys::output_kind(dst)) {
-    case brtl::sys::OutputKind::Refused:
-      return false;
-    case brtl::sys::OutputKind::Direct: {
-      const std::optional<std::string> bytes = brtl::sys::read_file(src);
-      return bytes && brtl::sys::replace_file(dst, *bytes, brtl::sys::Written::Bytes);
-    }
-    default:
-      break;
-  }
-  const fs::path real = brtl::sys::replacement_target(dst);
-  const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
-  const fs::path tmp = brtl::sys::unique_file_in(folder, real.filename().string());
-  if (tmp.empty()) return false;
-  fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(tmp, ignored);
-    return false;
-  }
-  return brtl::sys::commit_replacement(tmp, dst);
+  return brtl::sys::copy_file(brtl::sys::to_path(trim_right(from)), brtl::sys::to_path(trim_right(to)));
 }
 
 std::string IOsVariable(std::string_view name) { return brtl::env::get(trim_right(name)).value_or(""); }

@@ -8,6 +8,7 @@
 #include <map>
 #include <system_error>
 
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "kit.h"
 #include "kit_draw.h"
@@ -470,9 +471,7 @@ int dialog_box(std::string_view title, std::vector<DialogItem>& items) {
 }
 
 bool copy_file(std::string_view from, std::string_view to) {
-  std::error_code ec;
-  std::filesystem::copy_file(std::string(from), std::string(to), std::filesystem::copy_options::overwrite_existing, ec);
-  return !ec;
+  return brtl::sys::copy_file(brtl::sys::to_path(from), brtl::sys::to_path(to));
 }
 
 bool delete_file(std::string_view name) {

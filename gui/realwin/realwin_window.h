@@ -143,8 +143,9 @@ void set_dialog_item(std::vector<DialogItem>& items, int kind, std::string_view 
                      std::vector<std::string> list = {});
 int dialog_box(std::string_view title, std::vector<DialogItem>& items);
 
-// Files and programs.  copy_file and delete_file go through the C++
-// library; spawn starts an argument vector without waiting (no shell), in
+// Files and programs.  copy_file writes beside the target and puts the
+// copy in its place once whole (brtl::sys::copy_file: a full disk leaves
+// the old file); delete_file goes through the C++ library; spawn starts an argument vector without waiting (no shell), in
 // `folder` when given; false when it could not start.
 bool copy_file(std::string_view from, std::string_view to);
 bool delete_file(std::string_view name);

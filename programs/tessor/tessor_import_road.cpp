@@ -3,6 +3,7 @@
 // arguments, or a .P4P or .RAW file as the first argument).
 #include <filesystem>
 
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "tessor_files.h"
 #include "tessor_cif_write.h"
@@ -115,12 +116,12 @@ void SET_ASIDE_IMPORT_LOG(bool keep_copy) {
   std::error_code ec;
   const fs::path log = resolve_file_name("tessor.log");
   if (keep_copy) {
-    fs::copy_file(log, "tessor_import_cif.log", fs::copy_options::overwrite_existing, ec);
-    if (ec) {
+    std::string why;
+    if (!brtl::sys::copy_file(log, "tessor_import_cif.log", &why)) {
       // Without its copy the log stays where it is, and says why.
       if (open_log_channel("tessor.log", true)) {
         WRITE_INFO("");
-        WRITE_INFO(" >>> tessor_import_cif.log cannot be written (" + ec.message() + "): tessor.log kept.");
+        WRITE_INFO(" >>> tessor_import_cif.log cannot be written (" + why + "): tessor.log kept.");
         close_log_channel();
       }
       return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brtl_format.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_cif.h"
@@ -253,7 +254,7 @@ void create_INS_file_from_solve() {
   WRITE_INFO("  ... Copy " + chosen.hkl + " " + hkl_copy);
   std::error_code ec;
   if (!fs::is_regular_file(chosen.hkl, ec) ||
-      (!fs::equivalent(chosen.hkl, hkl_copy, ec) && !fs::copy_file(chosen.hkl, hkl_copy, fs::copy_options::overwrite_existing, ec))) {
+      !brtl::sys::copy_file(chosen.hkl, brtl::sys::to_path(hkl_copy))) {
     WRITE_INFO("");
     WRITE_INFO("   !! " + chosen.hkl + " could not be copied to " + hkl_copy + " !!");
     WRITE_INFO("");

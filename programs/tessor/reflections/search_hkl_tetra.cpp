@@ -14,6 +14,7 @@
 
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "brtl_format.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "search_hkl.h"
@@ -238,11 +239,11 @@ void SEARCH_TETRAGONAL_AXIS() {
   WRITE_INFO("     >> Probable tetragonal axis : " + std::string(w.axis) + " (setting = " + w.name + ")");
   WRITE_INFO("     >> HKL file : " + w.kept);
   WRITE_INFO("");
-  std::error_code ec;
-  fsys::copy_file(w.file, w.kept, fsys::copy_options::overwrite_existing, ec);
-  if (ec) {
+  // Copied beside the kept file and put in its place once whole.
+  std::string why;
+  if (!brtl::sys::copy_file(w.file, brtl::sys::to_path(w.kept), &why)) {
     brtl::units::note_write_failure(w.kept);  // the run's write fault (status 1)
-    WRITE_INFO("  !! " + w.kept + " cannot be written: " + ec.message() + " !!");
+    WRITE_INFO("  !! " + w.kept + " cannot be written: " + why + " !!");
     WRITE_INFO("");
     back_to_setting_1();
     remove_made(2);

@@ -76,6 +76,28 @@ TEST_F(TetraAxis, AWinnersFileThatCannotBeWrittenIsTheRunsFault) {
   EXPECT_TRUE(fs::is_directory("t_abc.hkl/kept"));
 }
 
+// The winner's reflections kept over an earlier copy on a full disk (a link
+// to it there): the earlier copy stays whole and the run says why with
+// status 1 (it was cut in the middle of a line).
+TEST_F(TetraAxis, AWinnersFileOnAFullDiskKeepsTheEarlierCopy) {
+  brtl_test::SmallFileSystem disk("disk", 64 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+  write_reflections("t.hkl", 2);
+  std::string earlier;
+  for (int i = 0; i < 200; ++i) earlier += line(1, 2, i % 7, 100.0 + i, 2.0);
+  write_file("disk/t_abc.hkl", earlier);
+  disk.fill("filler");
+  fs::create_symlink("disk/t_abc.hkl", "t_abc.hkl");
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  const auto r = tessor_test::run_tessor({";" + cell + ";SPGR P 1;FILE t.hkl;SEARCH_TETRA;"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("  !! t_abc.hkl cannot be written: No space left on device !!"), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(read_file("disk/t_abc.hkl"), earlier);
+  EXPECT_TRUE(fs::is_symlink("t_abc.hkl"));
+}
+
 // The four-fold axis along c, b or a gives the settings abc, cab and bca:
 // the winner's reflections are kept under a name that tells the setting,
 // the two transformed files are gone, the file read is still there, and the

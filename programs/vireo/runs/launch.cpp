@@ -179,7 +179,12 @@ bool start(const std::vector<std::string>& argv, bool wait, bool report, std::st
 void redo() {
   if (vp::redo_argv.empty()) return;
   if (last_copies_new && !last_new_file.empty() && !last_pcr_file.empty()) {
-    realwin::copy_file(last_new_file, last_pcr_file);
+    // The refinement would run the old job again: nothing is started.
+    if (!realwin::copy_file(last_new_file, last_pcr_file)) {
+      realwin::message_box(last_new_file + " cannot be copied to " + last_pcr_file + ": the refinement is not started",
+                           "Vireo message:", 0);
+      return;
+    }
     if (vp::settings.copy_new_to_pcr_box)
       realwin::message_box("Ondrel input file .NEW is copied to .PCR file before launching Ondrel", "Vireo message:", 0);
   }

@@ -177,6 +177,33 @@ TEST_F(Runs, RefinementRunCases) {
   EXPECT_EQ(vp::pattern_count, 4);
 }
 
+// The repeat button copies the .new file onto the .pcr file before the
+// refinement: a copy that fails (a full disk) leaves the .pcr file whole
+// and starts nothing, where the old job was refined again.
+TEST_F(Runs, RepeatStartsNothingWhenTheNewFileCannotBeCopied) {
+  brtl_test::SmallFileSystem disk(work_.string(), 1 << 20);
+  if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+  settings("Ondrel = " + ondrel_stub("abc.PRF", "abc") + " ! refinement ! Windows version\n");
+  std::ofstream(suite_ / "ondrel.dir") << work_.string() << "/\nold\n";
+  put("ABC.NEW", pcr_text);
+  put("abc.dat", "data\n");
+  kit::test::queue_file(in_work("ABC.NEW"));
+  kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(917);
+  ASSERT_EQ(commands().size(), 1u);
+  put("ABC.NEW", "Edited job\n" + std::string(64 * 1024, '!') + "\n");
+  disk.fill("filler");
+  kit::test::clear_transcript();
+  kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(2023);
+  EXPECT_TRUE(commands().empty()) << commands()[0];
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("cannot be copied to " + in_work("abc.pcr") + ": the refinement is not started"),
+            std::string::npos)
+      << boxes()[0];
+  EXPECT_EQ(brtl_test::read_file(in_work("abc.pcr")), pcr_text);
+}
+
 // The refinement program's setting is the program whole, up to its
 // comment, though its folder holds a blank; after an abnormal end the
 // repeat button plots nothing, as the first start does not.
