@@ -178,28 +178,19 @@ void write_settings_file() {
     lines.insert(lines.end(), {"create_expo_input_file=n", "!space_group=P 21 21 21", "!structure=struct",
                                "!cell_content=C4 H9 O6 N1"});
   }
-  const fs::path target = brtl::sys::to_path(s.settings_file);
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  const fs::path tmp = brtl::sys::unique_file_in(folder, "pelkin04.ini");
-  bool ok = !tmp.empty();
-  if (ok) {
-    const int lun = open_file(tmp.string(), units::Status::Replace, units::Action::Write);
-    ok = lun != 0;
-    for (std::size_t i = 0; ok && i < lines.size(); ++i) {
-      units::TextSpan free[1];
-      std::size_t n = 0;
-      for (const auto& [line, from] : texts)
-        if (line == i) free[n++] = units::TextSpan{from};
-      ok = units::write_line_with_texts(lun, lines[i], std::span<const units::TextSpan>(free, n)) == units::io_ok;
-    }
-    if (lun != 0) units::close(lun);
-    std::error_code ec;
-    if (ok)
-      ok = brtl::sys::commit_replacement(tmp, target);
-    else
-      fs::remove(tmp, ec);
+  // The unit writes the new file beside the old one and puts it in its
+  // place at close, only when every line went out (a full disk leaves the
+  // user's settings as they were).
+  const int lun = open_file(s.settings_file, units::Status::Replace, units::Action::Write);
+  bool ok = lun != 0;
+  for (std::size_t i = 0; ok && i < lines.size(); ++i) {
+    units::TextSpan free[1];
+    std::size_t n = 0;
+    for (const auto& [line, from] : texts)
+      if (line == i) free[n++] = units::TextSpan{from};
+    ok = units::write_line_with_texts(lun, lines[i], std::span<const units::TextSpan>(free, n)) == units::io_ok;
   }
+  if (lun != 0) ok = (ok ? units::close(lun) : units::discard(lun)) == units::io_ok && ok;
   if (!ok) file_error_stop(s.settings_file, 0);
   end_program(0);
 }
