@@ -11,6 +11,7 @@
 #include "BRTL_IO_Formats_settings.h"
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_bounds.h"
+#include "brtl_keyword_commas.h"
 #include "brtl_env.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -93,11 +94,27 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
   };
   // So is a word that is no number among a line's numbers ("WAVE 1.54abc
   // ..."): the line was passed over and its defaults kept.  (A line that
-  // begins with a word is passed over as before.)
-  const auto values = [&](const std::string& text, auto&... v) {
+  // begins with a word is passed over as before.)  A number but for a
+  // character pasted into it ("GEOM psd<no-break space>0.5", "-0.2" with a
+  // minus sign U+2212) is no word: it left the PSD value 0 in the PCR file.
+  // A number written with a decimal comma where one is taken ("CTHM 0,79")
+  // is refused with its reason, and numbers past those a keyword takes are
+  // said (they were left without a word).
+  const auto values = [&](std::string_view key, const std::string& text, auto&... v) {
+    const brtl::bounds::KeywordNumbers commas = brtl::bounds::keyword_commas(
+        rtrim(name), line_no, key, std::string_view(text).substr(0, text.find('!')), static_cast<int>(sizeof...(v)));
+    if (commas.refused) {
+      write_line(" => " + commas.told);
+      file_error_stop(rtrim(name), line_no, &line);
+    }
     bool bad = false;
     const bool ok = read_values_telling(&bad, text, v...);
-    if (bad && brtl::begins_like_number(text)) file_error_stop(rtrim(name), line_no, &line);
+    if (ok && !commas.told.empty()) write_line(" => WARNING: " + commas.told);
+    if (bad) {
+      const std::string pasted = brtl::bounds::pasted_in_number(text);
+      if (!pasted.empty()) write_line(" => " + brtl::bounds::at_line(rtrim(name), line_no) + ": " + pasted);
+      if (!pasted.empty() || brtl::begins_like_number(text)) file_error_stop(rtrim(name), line_no, &line);
+    }
     return ok;
   };
   if (units::read_line(lun, line) == units::io_ok) {
@@ -116,10 +133,10 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
         else if (word.compare(0, 2, "xr") == 0 || word.compare(0, 2, "XR") == 0) irf.job = 0;
       } else if (key == "THRG") {
         float a, b, c;
-        if (values(rest, a, b, c)) finite(a, b, c), irf.thmin = a, irf.step = b, irf.thmax = c;
+        if (values("THRG", rest, a, b, c)) finite(a, b, c), irf.thmin = a, irf.step = b, irf.thmax = c;
       } else if (key == "CTHM") {
         float a;
-        if (values(rest, a)) finite(a), irf.cthm = a;
+        if (values("CTHM", rest, a)) finite(a), irf.cthm = a;
       } else if (key.compare(0, 3, "RKK") == 0) {
         // A key the PCR file does not take.
       } else if (key == "GEOM") {
@@ -129,7 +146,7 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
           std::size_t n = std::string_view(lo).size();
           if (p == std::string::npos) p = line.find(up);
           float x = 0;
-          if (p != std::string::npos && values(line.substr(p + n), x)) finite(x), v = x;
+          if (p != std::string::npos && values(up, line.substr(p + n), x)) finite(x), v = x;
         };
         auto starts = [&](const char* lo, const char* up) {
           return word.compare(0, std::string_view(lo).size(), lo) == 0 ||
@@ -144,7 +161,7 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
       } else if (key == "PROF") {
         int n;
         float a, b, c;
-        if (values(rest, n, a, b, c)) {
+        if (values("PROF", rest, n, a, b, c)) {
           finite(a, b, c);
           // a profile function's number (its field in the PCR file has four places)
           if (n < 0 || n > 99) file_error_stop(rtrim(name), line_no, &line);
@@ -153,17 +170,17 @@ void read_irf_parameters(Irf& irf, const std::string& name) {
         }
       } else if (key == "ASYM") {
         float a, b, c;
-        if (values(rest, a, b, c)) finite(a, b, c), irf.asym1 = a, irf.asym2 = b, irf.asym3 = c;
+        if (values("ASYM", rest, a, b, c)) finite(a, b, c), irf.asym1 = a, irf.asym2 = b, irf.asym3 = c;
       } else if (key == "WAVE") {
         float a, b, c;
-        if (values(rest, a, b, c)) {
+        if (values("WAVE", rest, a, b, c)) {
           // the wavelengths and their ratio as every pattern header takes them
           if (!brtl::bounds::wave_line_ok(a, b, c)) file_error_stop(rtrim(name), line_no, &line);
           irf.lambda1 = a, irf.lambda2 = b, irf.ratio = c;
         }
       } else {
         float u, v, w, x, y, z;
-        if (values(line, u, v, w, x, y, z))
+        if (values("The resolution line", line, u, v, w, x, y, z))
           finite(u, v, w, x, y, z), irf.u = u, irf.v = v, irf.w = w, irf.x = x, irf.y = y, irf.z = z;
         if (irf.npr == 5 || irf.npr == 12) irf.x = irf.prof2;
         if (irf.npr == 6) irf.x = irf.prof2, irf.y = irf.prof3;
