@@ -7,6 +7,7 @@
 
 #include "BRTL_IO_Formats_settings.h"
 #include "brtl_bounds.h"
+#include "brtl_keyword_commas.h"
 #include "brtl_env.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -230,16 +231,32 @@ void instrument_menu() {
 }
 
 // The number after `word` in line (0 when there is none); refused set when
-// the text there begins like a number and is none ("psd 0.5abc").
-float number_after(const std::string& line, const std::string& word, bool& refused) {
+// the text there begins like a number and is none ("psd 0.5abc"), `why` to
+// the reason when a character is pasted into it or it has a decimal comma.
+float number_after(const std::string& line, const std::string& word, bool& refused, std::string& why) {
   refused = false;
+  why.clear();
   std::size_t p = line.find(word);
   if (p == std::string::npos) p = line.find(brtl::upper(word));
   if (p == std::string::npos) return 0;
   float v = 0;
   std::string rest = line.substr(p + word.size());
+  // A character pasted before or into the number ("psd<no-break space>0.5",
+  // "psd -0.5" with a minus sign U+2212) is not passed over to the digits
+  // after it: that read 0.5 for the minus sign's -0.5.
+  why = brtl::bounds::pasted_in_number(rest);
+  if (!why.empty()) {
+    refused = true;
+    return 0;
+  }
   std::size_t q = rest.find_first_of("+-.0123456789");
   if (q == std::string::npos) return 0;
+  if (const std::string_view w = brtl::bounds::decimal_comma_word(std::string_view(rest).substr(q));
+      !w.empty() && w.data() == rest.data() + q) {
+    refused = true;
+    why = brtl::bounds::decimal_comma_told(w);
+    return 0;
+  }
   refused = brtl::fmt::read_refused(brtl::fmt::read_list(rest.substr(q), {v}));
   return refused ? 0 : v;
 }
@@ -530,13 +547,32 @@ void read_resolution_file() {
   const auto finite = [&](std::initializer_list<float> v) {
     if (!brtl::bounds::all_finite(v)) stop_on_file_error(s.resolution_file_name, line);
   };
+  const auto tell_why = [&](const std::string& why) {
+    write_text_line(u_console, " => " + brtl::bounds::at_line(brtl::trim(s.resolution_file_name), line) + ": " + why);
+  };
   // So does a word that is no number among a line's numbers ("WAVE
-  // 1.54abc ..."): the line was passed over and its defaults kept.  (A line
-  // that begins with a word is passed over as before.)
-  const auto numbers = [&](std::string_view text, std::initializer_list<brtl::fmt::In> items) {
-    const int rc = brtl::fmt::read_list(text, items);
-    if (brtl::fmt::read_refused(rc) && brtl::begins_like_number(text))
+  // 1.54abc ..."), or a number with a character pasted into it ("WAVE<no-
+  // break space>1.594 ..."): the line was passed over and its defaults
+  // kept.  (A line that begins with a word is passed over as before.)
+  // A number written with a decimal comma where one is taken ("CTHM 0,79")
+  // is refused with its reason, and numbers past those a keyword takes are
+  // said (they were left without a word).
+  const auto numbers = [&](std::string_view key, std::string_view text, std::initializer_list<brtl::fmt::In> items,
+                           bool tell_extra = true) {
+    const std::string_view values = text.substr(0, text.find('!'));
+    const brtl::bounds::KeywordNumbers commas = brtl::bounds::keyword_commas(
+        brtl::trim(s.resolution_file_name), line, key, values, static_cast<int>(items.size()));
+    if (commas.refused) {
+      write_text_line(u_console, " => " + commas.told);
       stop_on_file_error(s.resolution_file_name, line);
+    }
+    const int rc = brtl::fmt::read_list(text, items);
+    if (rc == 0 && tell_extra && !commas.told.empty()) write_text_line(u_console, " => WARNING: " + commas.told);
+    if (brtl::fmt::read_refused(rc)) {
+      const std::string pasted = brtl::bounds::pasted_in_number(text);
+      if (!pasted.empty()) tell_why(pasted);
+      if (!pasted.empty() || brtl::begins_like_number(text)) stop_on_file_error(s.resolution_file_name, line);
+    }
     return rc;
   };
   while (brtl::units::read_line(u_irf, rec) == 0) {
@@ -554,7 +590,7 @@ void read_resolution_file() {
       else if (w.rfind("xr", 0) == 0 || w.rfind("XR", 0) == 0) s.irf_neutron = false;
     } else if (key == "THRG") {
       float a = 0, b = 0, c = 0;
-      if (numbers(rest, {a, b, c}) == 0) {
+      if (numbers("THRG", rest, {a, b, c}) == 0) {
         finite({a, b, c});
         // a range of the diffraction angle, in degrees, and its step; the
         // range may begin or lie on the negative side of the beam, where a
@@ -566,10 +602,10 @@ void read_resolution_file() {
       }
     } else if (key == "CTHM") {
       float a = 0;
-      if (numbers(rest, {a}) == 0) { finite({a}); s.cthm = a; }
+      if (numbers("CTHM", rest, {a}) == 0) { finite({a}); s.cthm = a; }
     } else if (key.rfind("RKK", 0) == 0) {
       float a = 0;
-      if (numbers(rest, {a}) == 0) { finite({a}); s.rkk = a; }
+      if (numbers(brtl::trim(key), rest, {a}) == 0) { finite({a}); s.rkk = a; }
     } else if (key == "GEOM") {
       std::string w(brtl::trim(rest));
       std::string l = brtl::lower(w.substr(0, 4));
@@ -577,7 +613,9 @@ void read_resolution_file() {
       // refused as any number of the file (it was 0).
       const auto after = [&](const char* word) {
         bool refused = false;
-        const float v = number_after(w, word, refused);
+        std::string why;
+        const float v = number_after(w, word, refused, why);
+        if (!why.empty()) tell_why(why);
         if (refused) stop_on_file_error(s.resolution_file_name, line);
         finite({v});
         return v;
@@ -590,23 +628,23 @@ void read_resolution_file() {
     } else if (key == "PROF") {
       int n = 0;
       float a = 0, b = 0, c = 0;
-      if (numbers(rest, {n}) == 0) {
+      if (numbers("PROF", rest, {n}, false) == 0) {
         s.npr = n;
-        if (n != 7 && numbers(rest, {n, a, b, c}) == 0) { finite({a, b, c}); s.prof = {a, b, c}; }
+        if (n != 7 && numbers("PROF", rest, {n, a, b, c}) == 0) { finite({a, b, c}); s.prof = {a, b, c}; }
       }
     } else if (key == "ASYM") {
       float a = 0, b = 0, c = 0;
-      if (numbers(rest, {a, b, c}) == 0) { finite({a, b, c}); s.asym = {a, b, c}; }
+      if (numbers("ASYM", rest, {a, b, c}) == 0) { finite({a, b, c}); s.asym = {a, b, c}; }
     } else if (key == "WAVE") {
       float a = 0, b = 0, c = 0;
-      if (numbers(rest, {a, b, c}) == 0) {
+      if (numbers("WAVE", rest, {a, b, c}) == 0) {
         finite({a, b, c});
         if (!brtl::bounds::wave_line_ok(a, b, c)) stop_on_file_error(s.resolution_file_name, line);
         s.irf_wave = {a, b, c};
       }
     } else {
       std::array<float, 6> r{};
-      if (numbers(t, {r[0], r[1], r[2], r[3], r[4], r[5]}) == 0) {
+      if (numbers("The resolution line", t, {r[0], r[1], r[2], r[3], r[4], r[5]}) == 0) {
         finite({r[0], r[1], r[2], r[3], r[4], r[5]});
         s.res = r;
       }

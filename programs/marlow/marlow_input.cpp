@@ -127,9 +127,23 @@ bool store_item(const std::string& item, char end, std::vector<bool>& used) {
   return false;
 }
 
+// A comma ends an item of the cards, so a value written with a decimal
+// comma ("WAVE=1,5406,") is an item and a word of digits after it: the
+// decimal comma is told with the card's line (it was an invalid card with
+// no place, after WAVE=1 had been taken).
+void refuse_decimal_comma(const std::string& previous, const std::string& item) {
+  const std::size_t eq = previous.find('=');
+  if (eq == std::string::npos || item.find('=') != std::string::npos) return;
+  const std::string word = previous.substr(eq + 1) + "," + item;
+  if (!brtl::decimal_comma(word)) return;
+  write_to({u_out, u_cnd, u_console},
+           " ! KEYWORD " + previous.substr(0, eq) + ": " + brtl::bounds::decimal_comma_told(word) + " !");
+  stop_on_file_error(run.input_file_name, run.line_counter);
+}
+
 void read_control_cards() {
   std::vector<bool> used(std::size(int_keys) + std::size(real_keys), false);
-  std::string item;
+  std::string item, previous;
   bool item_open = false;
   while (true) {
     std::string card = must_read();
@@ -138,7 +152,9 @@ void read_control_cards() {
     for (char c : card) {
       if (c == ' ') continue;
       if (c == ',' || c == '*') {
+        refuse_decimal_comma(previous, item);
         if (store_item(item, c, used)) return;
+        previous = item;
         item.clear();
         item_open = false;
         continue;
