@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "brtl_bounds.h"
+#include "BRTL_String_Utilities_keys.h"
 #include "brtl_format.h"
 
 namespace BRTL_QNL_Instrm_Data {
@@ -150,10 +151,29 @@ void read_values(Lines lines, int first, int last, int t, int n, int k, std::str
   int rem = n - k * (nlines - 1);
   int place = 0;
   int end = std::min<long long>(last, static_cast<long long>(lines.size()));
+  // The values the block's lines hold: a field of blanks, or one the line
+  // does not reach to its last column (a line cut short), holds none.
+  long long present = 0;
+  const auto count_present = [&](const std::string& line, int take) {
+    for (int f = 0; f < take; ++f) {
+      const std::size_t at = static_cast<std::size_t>(f) * width;
+      if (at + width <= line.size() && !brtl::trim(std::string_view(line).substr(at, width)).empty()) ++present;
+    }
+  };
+  // Cut by the end of the lines given: fewer values than declared in a
+  // block that reaches the last line.
+  const auto note_cut = [&] {
+    if (present < n && end == static_cast<int>(lines.size()) && last >= end) {
+      Block_Cut_Values_Read = static_cast<int>(present);
+      Block_Cut_Values_Declared = n;
+      Block_Cut_Line = end;
+    }
+  };
   for (int i = first + 2 + t; i <= end; ++i) {
     if (place >= n) break;  // lines beyond the declared count are not stored
     int take = (i == last) ? rem : k;
     take = std::min(take, n - place);
+    count_present(line_at(lines, i), take);
     std::array<T, 10> buf{};
     // A tab among the fields read moves every field after it: the line
     // would read from other columns.
@@ -191,6 +211,7 @@ void read_values(Lines lines, int first, int last, int t, int n, int k, std::str
     std::copy(buf.begin(), buf.begin() + take, vals.begin() + place);
     place += take;
   }
+  note_cut();
 }
 
 void reset_text() {
@@ -205,6 +226,18 @@ int first_frame_beyond(long long frames, long long per_frame, long long capacity
   const long long fit = std::max(capacity, 0LL) / per_frame;
   if (frames <= fit) return 0;
   return static_cast<int>(std::min<long long>(fit + 1, frames));
+}
+
+bool Load_Numor_Lines(std::string_view filename, std::vector<std::string>& lines) {
+  int n = 0;
+  BRTL_String_Utilities::number_lines(filename, n);
+  lines.clear();
+  if (n < 1) return false;
+  lines.assign(static_cast<std::size_t>(n), std::string());
+  BRTL_String_Utilities::reading_lines(filename, n, lines);
+  for (std::string& l : lines)
+    if (l.size() > 80) l.resize(80);
+  return true;
 }
 
 void Count_Numor_Blocks(Lines lines, int n) {
@@ -319,6 +352,7 @@ void read_value_block(Lines lines, int first, int last, int kind, int k, std::st
   Block_Error_Line = 0;
   Block_Error_Tab.clear();
   Block_Nonfinite_Line = 0;
+  Block_Cut_Values_Read = Block_Cut_Values_Declared = 0;
   if (!check_sep(lines, first, kind)) return;
   std::array<int, 10> c{};
   if (!read_counts(lines, first, last, kind, c)) return;
@@ -346,6 +380,13 @@ bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset) {
   const int line = Block_Count_Error_Line > 0 ? Block_Count_Error_Line
                    : Block_Error_Line > 0     ? Block_Error_Line
                                               : Block_Nonfinite_Line;
+  if (line <= 0 && Block_Cut_Values_Declared > 0) {
+    set_instrm_error("Error in file: " + std::string(brtl::trim_right(file)) + ", line " +
+                     std::to_string(offset + Block_Cut_Line) + ": the numor ends inside a block: " +
+                     std::to_string(Block_Cut_Values_Read) + " of its " + std::to_string(Block_Cut_Values_Declared) +
+                     " values read");
+    return true;
+  }
   if (line <= 0) return false;
   const std::string name(brtl::trim_right(file));
   const std::string at = ", line " + std::to_string(offset + line);

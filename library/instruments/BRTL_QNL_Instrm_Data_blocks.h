@@ -63,12 +63,25 @@ inline int Block_Count_Error_Line = 0;
 // the line would read from other columns (brtl::bounds::column_tab); empty
 // when the line was refused for something else.
 inline std::string Block_Error_Tab;
+// When the last F, I or J block read ends at the last line of the lines
+// given and holds fewer values than its count declares (a numor cut by a
+// broken download: the reader fills the places no line reaches with 0),
+// the values its lines hold and the count declared; 0 and 0 otherwise.
+inline int Block_Cut_Values_Read = 0;
+inline int Block_Cut_Values_Declared = 0;
+inline int Block_Cut_Line = 0;  // the last line of the lines given
 inline std::string Block_Count_Error_Tab;
 inline bool Header_Only = false;
 
 enum Block_Kind { R_Block = 1, A_Block, S_Block, F_Block, I_Block, J_Block, V_Block };
 
 using Lines = std::span<const std::string>;
+
+// The lines of a numor file, each cut to the 80 columns of the blocks and
+// kept as long as it is within them (a line cut short by the end of a
+// broken download stays short, so that a field it does not reach is told
+// from one of blanks); false when the file has no line.
+bool Load_Numor_Lines(std::string_view filename, std::vector<std::string>& lines);
 
 void Count_Numor_Blocks(Lines lines, int n);
 void Locate_Numor_Blocks(Lines lines, int n);
@@ -93,6 +106,11 @@ void Read_JType_Block(Lines lines, int first, int last);
 // FILE, line N: a tab in '12<TAB>5' (a tab does not separate words here),
 // the fields are read by column",
 // and gives true, so that the reader stops instead of taking zeros or nan.
+// A block cut by the end of the file (Block_Cut_Values_Declared) is refused
+// so too, "Error in file: FILE, line N: the numor ends inside a block: 469
+// of its 640 values read" (N the file's last line), so that no zero that
+// stands for a count not in the file is taken as one; the block reader's
+// own rule, which pads the values to their count, stays.
 bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset = 0);
 void Read_VType_Block(Lines lines, int first, int last);
 

@@ -14,14 +14,7 @@ namespace {
 
 using Counts7 = std::array<int, 7>;
 
-bool load_lines(std::string_view filename, std::vector<std::string>& lines) {
-  int n = 0;
-  BRTL_String_Utilities::number_lines(filename, n);
-  if (n < 1) return false;
-  lines.assign(static_cast<std::size_t>(n), std::string(80, ' '));
-  BRTL_String_Utilities::reading_lines(filename, n, lines);
-  return true;
-}
+bool load_lines(std::string_view filename, std::vector<std::string>& lines) { return Load_Numor_Lines(filename, lines); }
 
 bool counts_are(const Counts7& want) {
   return BRTL_Math_General::equal_vector_i(Block_Counts, want, 7);

@@ -176,13 +176,11 @@ void read_block_numor(std::string_view filename, SXTAL_NUMOR_TYPE& Num, std::str
                       bool exact, bool qscan_rule) {
   Init_SXTAL_Numor(Num);
   Init_Err_Instrm_Data();
-  int n = 0;
-  BRTL_String_Utilities::number_lines(filename, n);
-  if (n < 1)
+  LinesV L;
+  if (!Load_Numor_Lines(filename, L))
     return set_instrm_error(" Problems trying to read the Numor for " + std::string(inst) + " Instrument in file " +
                             std::string(filename));
-  LinesV L(static_cast<std::size_t>(n), std::string(80, ' '));
-  BRTL_String_Utilities::reading_lines(filename, n, L);
+  const int n = static_cast<int>(L.size());
   Count_Numor_Blocks(L, n);
   Locate_Numor_Blocks(L, n);
   int nc = 0;

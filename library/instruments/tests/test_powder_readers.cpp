@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "BRTL_QNL_Instrm_Data.h"
+#include "brtl_test_run.h"
 #include "numor_writer.h"
 
 using namespace BRTL_QNL_Instrm_Data;
@@ -314,4 +316,71 @@ TEST(PowderReaders, NonFiniteRealsAreRefusedWithTheirLine) {
     EXPECT_EQ(err_instrm_mess.tstr(),
               "Error in file: hostile, line " + std::to_string(line) + ": a value of the numor is not a finite number");
   }
+}
+
+// A numor cut inside its last data block (a broken download) is refused
+// with the values read and declared, at every place of the cut: the block
+// reader fills the places no line reaches with 0 and the readers checked
+// the declared count alone, so that a Merlin numor cut at 6,215 of 7,769
+// bytes gave 640 points, 470 to 640 of them 0, and a Kestrel one cut at
+// 2,400-2,600 bytes NaN in the profile.  Only the last line end missing is
+// no cut.
+TEST(PowderReaders, ANumorCutInsideItsLastBlockIsRefused) {
+  struct Case {
+    const char* instrument;
+    nw::Writer w;
+    char kind;  // the letter of its last block
+    bool sxtal = false;
+  };
+  const Case cases[] = {
+      {"Merlin", nw::merlin(7, 64, 2.52f, 10.0f, 1000.0f), 'I'},
+      {"Harrier", nw::harrier(8, 10.0f, 1.0f), 'I'},
+      {"Kestrel", nw::kestrel(9, 3), 'I'},
+      {"Osprey", nw::osprey(10, 2, 40, 2), 'I'},
+      {"Peregrine", nw::peregrine(11, 200), 'J'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.instrument);
+    const std::string& whole = c.w.out;
+    // From the first data line of the last block to the last digit (every
+    // third byte).
+    const std::size_t sep = whole.rfind(std::string(80, c.kind));
+    ASSERT_NE(sep, std::string::npos);
+    const std::size_t first = whole.find('\n', whole.find('\n', sep) + 1) + 1;
+    for (std::size_t cut = first; cut + 1 < whole.size(); cut += 3) {
+      SCOPED_TRACE(cut);
+      std::ofstream("cut", std::ios::binary) << whole.substr(0, cut);
+      Init_Err_Instrm_Data();
+      if (c.sxtal) {
+        SXTAL_NUMOR_TYPE n;
+        Read_SXTAL_Numor("cut", c.instrument, n);
+      } else {
+        POWDER_NUMOR_TYPE n;
+        Read_Powder_Numor("cut", c.instrument, n);
+      }
+      ASSERT_TRUE(err_instrm);
+      EXPECT_NE(err_instrm_mess.tstr().find("the numor ends inside a block: "), std::string::npos)
+          << err_instrm_mess.tstr();
+    }
+    // Whole but for its last line end: read.
+    std::ofstream("cut", std::ios::binary) << whole.substr(0, whole.size() - 1);
+    if (c.sxtal) {
+      SXTAL_NUMOR_TYPE n;
+      Read_SXTAL_Numor("cut", c.instrument, n);
+    } else {
+      POWDER_NUMOR_TYPE n;
+      Read_Powder_Numor("cut", c.instrument, n);
+    }
+    EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  }
+  // The counts of the message: the sweep's Merlin numor cut inside its
+  // last line of counts, after its third count.
+  const std::string merlin = brtl_test::read_file(std::string(BRTL_TEST_DATA) + "/../../../../tools/sweep/fixtures/haulier/001001");
+  const std::size_t last = merlin.rfind('\n', merlin.size() - 2) + 1;
+  std::ofstream("001001", std::ios::binary) << merlin.substr(0, last + 24);
+  POWDER_NUMOR_TYPE n;
+  Read_Powder_Numor("001001", "Merlin", n);
+  const int line = static_cast<int>(std::count(merlin.begin(), merlin.begin() + last, '\n')) + 1;
+  EXPECT_EQ(err_instrm_mess.tstr(),
+            "Error in file: 001001, line " + std::to_string(line) + ": the numor ends inside a block: 3 of its 10 values read");
 }

@@ -3,6 +3,7 @@
 // option file only), picked numor files with the instrument from the folder
 // or dialog 180, the option text of the retrieval program, the folder scan
 // of the dialog and the header viewer.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -336,6 +337,26 @@ TEST_F(NumorTest, PickedNumorFiles) {
   kit::test::queue_dialog(dialog_instrument, {}, 2);
   Open_Numor_File();
   EXPECT_EQ(store().info(1).file_name.tstr(), "000005");
+}
+
+// A numor cut inside its last block (a broken download) is refused at
+// Open with the values read and declared, and no profile is made: it was
+// read as whole, its missing counts shown as zeros.
+TEST_F(NumorTest, ANumorCutInsideItsLastBlockIsRefusedWithItsCounts) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  fs::create_directories(dir);
+  const std::string merlin =
+      brtl_test::read_file(std::string(BRTL_TEST_DATA) + "/../../../../tools/sweep/fixtures/haulier/001001");
+  const std::size_t last = merlin.rfind('\n', merlin.size() - 2) + 1;
+  std::ofstream(dir / "001001", std::ios::binary) << merlin.substr(0, last + 24);
+  const int line = static_cast<int>(std::count(merlin.begin(), merlin.begin() + last, '\n')) + 1;
+  kit::test::queue_files(dir.string(), {"001001"});
+  answer_boxes(1);
+  Open_Numor_File();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "Error in file: " + (dir / "001001").string() + ", line " + std::to_string(line) +
+                            ": the numor ends inside a block: 3 of its 10 values read");
+  EXPECT_EQ(store().num_profiles, 0);
 }
 
 TEST_F(NumorTest, BrowsingTheDataFolderFindsTheRange) {
