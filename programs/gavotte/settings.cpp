@@ -191,9 +191,13 @@ void Read_Settings(std::string_view variable) {
 
 void Write_Settings(std::string_view variable) {
   const std::string path = Settings_Path(true, variable);
+  // Why a folder of the settings cannot be made (a link that loops in its
+  // place) is said with the file that is not saved.
+  std::string why;
   if (shell.os_tag == "UNIX") {
     std::error_code ec;
     std::filesystem::create_directories(brtl::sys::to_path(path).parent_path(), ec);
+    if (ec) why = " (" + brtl::sys::to_path(path).parent_path().string() + ": " + ec.message() + ")";
   }
   namespace F = brtl::fmt;
   std::vector<std::string> L;
@@ -218,7 +222,7 @@ void Write_Settings(std::string_view variable) {
   }
   // A windowed run that ends with status 1 says why in a box.
   if (!Write_Lines_Beside(path, L, browser))
-    BRTL_IO_Messages::Show_Error_Message("The settings file " + path + " cannot be written");
+    BRTL_IO_Messages::Show_Error_Message("The settings file " + path + " cannot be written" + why);
 }
 
 void Keep_Work_Folder(std::string_view mode) {

@@ -529,6 +529,23 @@ TEST_F(GavotteTest, ExportsOntoAFullDeviceSayItAndFailTheRun) {
   brtl::units::clear_write_fault();
 }
 
+// A settings folder that is a link looping on itself: the box says that
+// the settings are not written, and why (the folder's fault was not said).
+TEST_F(GavotteTest, SettingsThatCannotBeSavedAreTold) {
+  std::filesystem::create_symlink(".qxz", home_ / ".qxz");
+  const std::size_t shown = boxes().size();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  Write_Settings("GAVOTTE");
+  ASSERT_EQ(boxes().size(), shown + 1);
+  EXPECT_NE(boxes().back().find("The settings file " + (home_ / ".qxz" / "gavotte.set").string() +
+                                " cannot be written (" + (home_ / ".qxz").string() +
+                                ": Too many levels of symbolic links)"),
+            std::string::npos)
+      << boxes().back();
+  EXPECT_EQ(brtl::units::end_status(0), 1);
+  brtl::units::clear_write_fault();
+}
+
 TEST_F(GavotteTest, SettingsAreWrittenBesideAndReadBack) {
   palette.style[0] = {3, 2};
   palette.background = 0x102030;

@@ -9,6 +9,7 @@
 
 #include "brtl_format.h"
 #include "brtl_stop.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "calculations/calculations.h"
@@ -48,10 +49,11 @@ std::string clock_line() {
 }
 
 void append_log(const std::string& line) {
-  if (!vp::log_file_path.empty()) {
+  // A log that cannot be written (a shared install's folder) is passed
+  // over: the program goes on, and the run is no failure for it.
+  if (!vp::log_file_path.empty() && brtl::sys::output_can_be_opened(vp::log_file_path, true)) {
     brtl::units::OutputFile out(vp::log_file_path, std::ios::app);
     out.mark_listing();
-    // A log that cannot be written is passed over: the program goes on.
     if (out) out << line << '\n';
   }
   if (!realwin::window_exists(vp::log_window)) vp::log_window = realwin::create_text_window("Log file:");
@@ -141,6 +143,14 @@ std::string work_folder() {
 void write_folder_file(bool at_exit) {
   if (brtl::trim(vp::vireo_folder).empty()) return;
   const std::string path = (fs::path(vp::vireo_folder) / "vireo.dir").string();
+  // A program folder that cannot be written (a shared install) does not
+  // remember the working folder: the log says so once, the run goes on.
+  if (!brtl::sys::output_can_be_opened(path)) {
+    static std::string told;
+    if (told != path) write_log_file(" " + path + " cannot be written: the working folder is not remembered");
+    told = path;
+    return;
+  }
   brtl::units::OutputFile out(path, std::ios::trunc);
   if (!out) return;
   const std::string last(brtl::trim_right(vp::last_file_name));

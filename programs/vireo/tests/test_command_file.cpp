@@ -768,6 +768,24 @@ TEST_F(CommandFile, WithoutADisplayOnlyACommandFileOfTheSettingsExtensionRuns) {
   }
 }
 
+// A program folder whose vireo.dir cannot be written (a shared install; a
+// folder of that name here, which root cannot write either) does not
+// remember the working folder: the log says so once and the run keeps its
+// status (it ended with status 1 though its XY files were written).
+TEST_F(CommandFile, AFolderFileThatCannotBeWrittenIsPassedOver) {
+  fs::create_directory(dir_ / "vireo.dir");
+  // Files named with their folder: the working folder is remembered at each.
+  const std::string file = "FILE " + path("nacl01.dat") + " 1\nSAVE_AS_XY\n";
+  const int status = run(file + "RESET\n" + file);
+  EXPECT_EQ(status, 0) << brtl::units::write_fault_message();
+  EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "vireo.dir"));
+  const std::string log = brtl::sys::read_file(dir_ / "vireo.log").value_or("");
+  const std::string line = (dir_ / "vireo.dir").string() + " cannot be written: the working folder is not remembered";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+}
+
 // Where neither program folder is set, a command file still runs without
 // waiting on the start-up box: its text goes to the standard error.
 TEST_F(CommandFile, ACommandFileRunsWithoutTheStartUpBox) {
