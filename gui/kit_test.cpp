@@ -77,6 +77,7 @@ std::string& transcript_file_name() {
 void write_transcript_file() {
   const std::string& name = transcript_file_name();
   if (name.empty()) return;
+  // The test kit's own transcript, written in place by design (a test reads it after the run).
   std::FILE* f = std::fopen(name.c_str(), "wb");
   if (!f) return;
   for (const auto& l : transcript_lines()) std::fprintf(f, "%s\n", l.c_str());

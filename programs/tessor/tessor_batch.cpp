@@ -238,7 +238,7 @@ void CHECK_CIF_INPUT_FILE(std::string_view name) {
   // created when missing and an existing one keeps every line.
   const std::string archive = Include_HKL_file ? "archive_tessor_hkl.cif" : "archive_tessor.cif";
   {
-    std::ofstream test(archive, std::ios::app);  // only a test of access: nothing is written
+    std::ofstream test(archive, std::ios::app);  // by design: only a test of access, nothing is written
     if (!test) {
       WRITE_INFO("");
       WRITE_INFO(" Error opening archive_tessor.cif file. Program will be stopped.");

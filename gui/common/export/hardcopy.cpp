@@ -82,7 +82,8 @@ bool save_with(const std::string& file, std::string& message, const std::functio
     case sys::OutputKind::Refused:
       return lost(message, file, true);
     case sys::OutputKind::Direct: {
-      // Opened by the name's own bytes (Qt would open the name made UTF-8).
+      // Opened by the name's own bytes (Qt would open the name made UTF-8);
+      // a device or FIFO is written into as it stands by design.
       const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
       if (fd < 0) return lost(message, file, true);
       QFile f;

@@ -231,6 +231,7 @@ std::vector<std::string> find_logos() {
     if (!fs::is_regular_file(source, ec)) continue;
     const fs::path target = source.filename();
     if (!fs::exists(target, ec)) {
+      // A copy onto a new name by design (none: an existing file is never written over).
       if (fs::copy_file(source, target, fs::copy_options::none, ec)) copied_logos.push_back(target.string());
     }
     if (fs::is_regular_file(target, ec)) found.push_back(target.string());
