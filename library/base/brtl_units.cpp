@@ -1026,10 +1026,29 @@ ssize_t pread_full(int fd, char* b, std::size_t n, off_t at) {
   return static_cast<ssize_t>(got);
 }
 
-// Where the run of zeros that holds the byte at `zero` begins, looked for
-// backwards over the bytes the file stores (the holes of a sparse file are
-// zeros the system gives without reading): -1 when more than `reach`
-// stored bytes of zeros are met first.
+// A byte of the zeros that fill a file's end: a zero, or a line end among
+// them (padding_only).
+bool padding_byte(char c) { return c == 0 || c == '\n' || c == '\r' || c == '\x1a'; }
+
+// The first zero from `at` on, in a run of zeros and line ends: the byte
+// at which a reader of the file's lines meets the first NUL of its end.
+off_t first_zero_from(int fd, off_t at) {
+  char b[4096];
+  for (;;) {
+    const ssize_t n = pread_full(fd, b, sizeof b, at);
+    if (n <= 0) return at;
+    if (const void* z = std::memchr(b, 0, static_cast<std::size_t>(n))) return at + (static_cast<const char*>(z) - b);
+    at += n;
+  }
+}
+
+// Where the zeros that hold the byte at `zero` begin, as a reader of the
+// file's lines meets them: the first zero after the file's last byte that
+// is neither a zero nor a line end, looked for backwards over the bytes
+// the file stores (the holes of a sparse file are zeros the system gives
+// without reading), so that a line of zeros before the last ones is the
+// line told, as the reader tells it; -1 when more than `reach` stored
+// bytes of zeros are met first.
 off_t start_of_zeros(int fd, off_t zero) {
   constexpr off_t reach = off_t{16} << 20;
   // The stored parts of the file before `zero`, as far as the system tells them.
@@ -1059,13 +1078,13 @@ off_t start_of_zeros(int fd, off_t zero) {
       const ssize_t n = pread_full(fd, b, static_cast<std::size_t>(end - from), from);
       if (n != end - from) return -1;
       for (ssize_t k = n; k-- > 0;)
-        if (b[k] != 0) return from + k + 1;
+        if (!padding_byte(b[k])) return first_zero_from(fd, from + k + 1);
       scanned += n;
       if (scanned > reach) return -1;
       end = from;
     }
   }
-  return 0;
+  return first_zero_from(fd, 0);
 }
 
 // The line of the byte at `at` (1 + the line ends before it), and the first

@@ -518,6 +518,12 @@ TEST(Inputs, ZerosAtTheEndOfATextFileAreToldWhenItIsOpened) {
        "Error reading file z.txt, line 3: a NUL byte (not a text file)"},
       {"a few zeros inside the last line", data + "5", 3, false, "0\n",
        "Error reading file z.txt, line 3: a NUL byte (not a text file)"},
+      // A line of a few zeros before the last ones (a file padded twice):
+      // told on the line where a reader of the lines meets the first NUL.
+      {"a line of zeros before the last zeros", data + std::string("\0\0\0\0\0\0\n", 7), 5000, false, "",
+       "Error reading file z.txt, line 3: a NUL byte (not a text file)"},
+      {"a line of zeros before zeros the system does not store", data + std::string("\0\0\0\n\n", 5), 1LL << 20,
+       true, "", "Error reading file z.txt, line 3: a NUL byte (not a text file)"},
       {"more stored zeros than are looked through", data, 17LL << 20, false, "",
        "Error reading file z.txt: NUL bytes at its end (not a text file)"},
       {"the zeros of an old system's last block", data, 300, false, "\n", ""},
@@ -537,6 +543,14 @@ TEST(Inputs, ZerosAtTheEndOfATextFileAreToldWhenItIsOpened) {
     if (!c.text.empty()) {
       EXPECT_EQ(first, u::io_ok);
       EXPECT_EQ(line, c.text.substr(0, c.text.find('\n')));
+    }
+    // A reader of every line meets the NUL on the line told.
+    if (c.message.find(", line ") != std::string::npos) {
+      ASSERT_EQ(u::open(25, "z.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
+      while (u::read_line(25, line) == u::io_ok) {
+      }
+      EXPECT_EQ(u::read_fault(25), c.message);
+      u::close(25);
     }
     // A file read and rewritten (a settings file) is judged as well.
     u::clear_input_fault();
