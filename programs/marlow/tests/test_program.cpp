@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "BRTL_IO_Formats_lines.h"
+#include "brtl_correct_run.h"
 #include "brtl_format.h"
 #include "BRTL_IO_Formats_pcr.h"
 #include "marlow_test_util.h"
@@ -231,7 +232,7 @@ TEST(CorrectRuns, MarlowCalibrants) {
     const auto r = run_marlow({c.file}, "n\n");
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_NE(r.screen.find(" => Normal end of MARLOW90"), std::string::npos);
-    EXPECT_EQ(brtl_test::refusal_in_folder(r.screen), "") << r.screen;
+    brtl_test::expect_clean_run(r, {c.file});
     const std::string base = std::string(c.file).substr(0, std::string(c.file).find('.'));
     const auto cry = lines_of(read_file(base + "_marlow.cry"));
     ASSERT_EQ(cry.size(), 4u) << r.screen;
@@ -257,7 +258,7 @@ TEST(CorrectRuns, MarlowWithTheHeaderWavelengthOnItsCard) {
   const auto r = run_marlow({"cimetidine.dat"}, "n\n");
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find(" => Normal end of MARLOW90"), std::string::npos);
-  EXPECT_EQ(brtl_test::refusal_in_folder(r.screen), "") << r.screen;
+  brtl_test::expect_clean_run(r, {"cimetidine.dat"});
   EXPECT_EQ(r.screen.find(" ! THE HEADER OF"), std::string::npos) << r.screen;
   const std::string cnd = read_file("cimetidine.cnd");
   const std::size_t reduced = cnd.find("*** REDUCED-CELL ***");

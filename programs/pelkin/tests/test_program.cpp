@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "brtl_correct_run.h"
 #include "brtl_format.h"
 #include "brtl_test_signal.h"
 #include "pelkin_test_util.h"
@@ -1193,7 +1194,7 @@ TEST(CorrectRuns, PelkinCalibrants) {
     copy_data(c.file);
     const RunOutput run = run_pelkin({c.file});
     EXPECT_EQ(run.status, 0) << run.screen;
-    EXPECT_EQ(brtl_test::refusal_in_folder(run.screen), "") << run.screen;
+    brtl_test::expect_clean_run(run, {c.file});
     const std::string base = std::string(c.file).substr(0, std::string(c.file).find('.'));
     const auto sols = solutions(base + ".ucp");
     ASSERT_FALSE(sols.empty()) << run.screen;
