@@ -1,5 +1,6 @@
 #include "BRTL_QNL_Instrm_Data_folders.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -89,12 +90,14 @@ std::string decompression_wait_text(const std::vector<std::string>& argv) {
 void Set_Decompression_Notice(Wait_Notice notice) { decompression_notice = notice; }
 void Set_Decompression_Wait(Decompression_Wait wait) { decompression_wait = wait; }
 
+// The variables of the temporary folder in the order they are asked; then
+// the system's own temporary folder.  The first set one is taken.
+constexpr std::array<std::string_view, 4> temp_variables = {"TEMP", "TMP", "USERPROFILE", "TMPDIR"};
+
 void Init_Temp_Folder() {
-  std::string t = env_text("TEMP");
-  if (brtl::len_trim(t) == 0) t = env_text("TMP");
-  if (brtl::len_trim(t) == 0) t = env_text("USERPROFILE");
-  // The variable of this system, then the system's own temporary folder.
-  if (brtl::len_trim(t) == 0) t = env_text("TMPDIR");
+  std::string t;
+  for (std::string_view v : temp_variables)
+    if (brtl::len_trim(t) == 0) t = env_text(v);
   if (brtl::len_trim(t) == 0) {
     std::error_code ec;
     const fs::path system = fs::temp_directory_path(ec);
@@ -102,6 +105,26 @@ void Init_Temp_Folder() {
   }
   Temp_Folder = sys::with_separator(t);
   Temp_Folder_Exists = brtl::Directory_Exists(Temp_Folder.view());
+}
+
+std::string Temp_Folder_Tried() {
+  std::vector<std::string_view> unset;
+  const auto not_set = [&] {
+    std::string t;
+    for (std::size_t k = 0; k < unset.size(); ++k)
+      t += (k == 0 ? "" : k + 1 == unset.size() ? " and " : ", ") + std::string(unset[k]);
+    return unset.empty() ? t : t + " not set, ";
+  };
+  for (std::string_view v : temp_variables) {
+    const std::string t = env_text(v);
+    if (brtl::len_trim(t) != 0)
+      return not_set() + std::string(v) + "=" + t + (brtl::Directory_Exists(t) ? "" : " (not a folder)");
+    unset.push_back(v);
+  }
+  std::error_code ec;
+  const fs::path system = fs::temp_directory_path(ec);
+  return not_set() +
+         (ec ? "no temporary folder of the system" : "the system's temporary folder " + system.string() + " (not a folder)");
 }
 
 void Init_Data_Root() {

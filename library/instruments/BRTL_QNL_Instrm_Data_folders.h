@@ -43,6 +43,11 @@ inline constexpr std::string_view default_uncompress_command = "7z e -y -so";
 // set, else the system's temporary folder (/tmp); Temp_Folder_Exists says
 // whether it is a folder.
 void Init_Temp_Folder();
+// What the search of Init_Temp_Folder tried, in its order, for a message
+// that finds no temporary folder: "TEMP, TMP and USERPROFILE not set,
+// TMPDIR=/x/none (not a folder)", or "..., the system's temporary folder
+// /tmp (not a folder)" when it came to it.
+std::string Temp_Folder_Tried();
 void Init_Data_Root();
 void Get_Instrm_Data_Directory();
 void Set_Data_Root(std::string_view folder);

@@ -277,7 +277,7 @@ int Write_Numor_Headers(const std::string& folder, const std::vector<std::string
     std::string path = folder.empty() ? name : folder + config().Path_Sep + name, expanded;
     if (path.find(".Z") != std::string::npos) {
       if (brtl::len_trim(qnl::Temp_Folder.view()) == 0) {
-        BRTL_IO_Messages::Show_Info_Message(no_temp_folder_message);
+        BRTL_IO_Messages::Show_Info_Message(no_temp_folder_text());
         continue;
       }
       expanded = expand_numor(path);

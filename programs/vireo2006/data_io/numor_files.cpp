@@ -26,6 +26,10 @@ namespace fs = std::filesystem;
 namespace qnl = BRTL_QNL_Instrm_Data;
 namespace dp = BRTL_Diffraction_Patterns;
 
+std::string no_temp_folder_text() {
+  return std::string(no_temp_folder_message) + " (" + qnl::Temp_Folder_Tried() + ")";
+}
+
 std::string numor_uncompress_command(std::string_view preference) {
   const std::string_view p = brtl::trim(preference);
   if (p.empty() || p == "gzip") return "gzip -dc";
@@ -175,7 +179,7 @@ void Open_Instrument_Numors() {
       if (compressed) name += ".Z";
       std::string path = join(folder, name), expanded;
       if (compressed) {
-        if (temp_folder_blank()) BRTL_IO_Messages::Show_Info_Message(no_temp_folder_message);
+        if (temp_folder_blank()) BRTL_IO_Messages::Show_Info_Message(no_temp_folder_text());
         expanded = expand_numor(path);
         if (expanded.empty()) return show_module_error();
         path = expanded;
@@ -226,7 +230,7 @@ void Open_Numor_File() {
     std::string file_name = name;
     if (path.find(".Z") != std::string::npos) {
       if (temp_folder_blank()) {
-        BRTL_IO_Messages::Show_Info_Message(no_temp_folder_message);
+        BRTL_IO_Messages::Show_Info_Message(no_temp_folder_text());
         continue;
       }
       expanded = expand_numor(path);

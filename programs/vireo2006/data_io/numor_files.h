@@ -21,6 +21,8 @@ inline constexpr int dialog_numors = 182;
 inline constexpr const char* numor_files_title = "Select Numors to open";
 inline constexpr const char* numor_files_filter = "Numor Data File |*.*;*.Z|";
 inline constexpr const char* no_temp_folder_message = "No temporary directory was found in your system";
+// The message with the variables and folders the search tried.
+std::string no_temp_folder_text();
 inline constexpr const char* no_numors_message = "No Numors for allocating are present!!!";
 
 // Command 40211: instrument, folder and numor range from dialog 182.

@@ -329,7 +329,10 @@ TEST_F(NumorTest, PickedNumorFiles) {
   kit::test::queue_files(dir.string(), {"000003.Z", "000004.Z", "000005"});
   answer_boxes(2);
   Open_Numor_File();
-  EXPECT_EQ(boxes(), std::vector<std::string>(2, no_temp_folder_message));
+  // The box names the variables and the folder tried.
+  EXPECT_EQ(boxes(), std::vector<std::string>(2, std::string(no_temp_folder_message) +
+                                                     " (TEMP, TMP and USERPROFILE not set, TMPDIR=" +
+                                                     (folder_ / "no-such-folder").string() + " (not a folder))"));
   EXPECT_EQ(store().num_profiles, 1);
 
   // Cancel in the instrument dialog: nothing changes.
