@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "brtl_correct_run.h"
 #include "brtl_kit_test_util.h"
 
 TEST(PloverProgram, OpensItsWindowAndEnds) {
@@ -12,4 +19,38 @@ TEST(PloverProgram, OpensItsWindowAndEnds) {
   ASSERT_FALSE(r.transcript.empty());
   EXPECT_EQ(r.transcript[0].rfind("open window=0 title=\"Powder Pattern Calculator\"", 0), 0u) << r.transcript[0];
   EXPECT_NE(std::find(r.transcript.begin(), r.transcript.end(), "menu window=0 id=40009 enabled=0"), r.transcript.end());
+}
+
+// A clean run of real data (label correct-runs): the project's NaCl CIF
+// opened and calculated as a user does, the plotter a recording stand-in;
+// the listing holds the file's group and cell, and the pattern's strongest
+// point lies at the 220 reflection of that cell for the default neutrons.
+TEST(CorrectRuns, PloverNaClCifPattern) {
+  namespace fs = std::filesystem;
+  fs::copy_file(fs::path(BRTL_SOURCE_ROOT) / "library/formats/tests/data/cod_NaCl.cif", "nacl.cif",
+                fs::copy_options::overwrite_existing);
+  brtl_test::home_here();
+  brtl_test::Stand_Ins plotter{{"vireo-2006"}};
+  const brtl_test::Windowed_Run r = brtl_test::run_windowed(
+      PLOVER_EXE, {}, {"command 40002", "file " + fs::absolute("nacl.cif").string(), "command 40009"});
+  brtl_test::expect_clean_files(r.status, {"nacl.cif", "kit_queue.txt"});
+  const std::string listing = brtl_test::read_file("nacl.powder");
+  EXPECT_NE(listing.find("Number of Space group: 225"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("a =       5.6393"), std::string::npos) << listing;
+  std::istringstream in(brtl_test::read_file("nacl_plovet.dat"));
+  std::string title;
+  std::getline(in, title);
+  double start = 0, step = 0, end = 0;
+  in >> start >> step >> end;
+  EXPECT_EQ(start, 1.0);
+  EXPECT_EQ(step, 0.05);
+  EXPECT_EQ(end, 140.0);
+  std::vector<double> counts;
+  for (double v = 0; in >> v;) counts.push_back(v);
+  ASSERT_EQ(counts.size(), 2781u);
+  const auto top = std::max_element(counts.begin(), counts.end()) - counts.begin();
+  const double d220 = 5.6393 / std::sqrt(8.0);
+  EXPECT_NEAR(start + step * static_cast<double>(top), 2 * std::asin(1.56 / (2 * d220)) * 180 / std::numbers::pi, 0.1);
+  ASSERT_EQ(plotter.lines(1).size(), 1u);
+  EXPECT_NE(plotter.lines(1)[0].find("[nacl_plovet.dat]"), std::string::npos) << plotter.lines(1)[0];
 }
