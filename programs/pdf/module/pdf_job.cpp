@@ -17,6 +17,7 @@
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
+#include "brtl_keyword_commas.h"
 #include "brtl_spoilt_keyword.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
@@ -211,14 +212,24 @@ bool glued_value(const JobLine& l, std::initializer_list<std::pair<const char*, 
 
 // A line of one of the keywords `counted` (name, count of numbers it takes)
 // that holds more numbers before its comment: the first are taken and the
-// rest is said ("SCALE_FACTOR 1.0 2.0" took 1.0 without a word).
-void tell_extra_numbers(const JobLine& l, std::initializer_list<std::pair<const char*, int>> counted, int line_no) {
+// rest is said ("SCALE_FACTOR 1.0 2.0" took 1.0 without a word).  A number
+// written with a decimal comma among those taken ("SCALE_FACTOR 2,5", told
+// as an extra 5 and then "Bad format"; "GLOBAL_ITERATIONS 2,5" as beyond
+// its bound) is refused as such: true, the error set.
+bool tell_extra_numbers(const JobLine& l, std::initializer_list<std::pair<const char*, int>> counted, int line_no) {
   for (const auto& [name, count] : counted)
     if (l.key == name) {
-      if (const std::string rest = brtl::bounds::numbers_after(cut_comment(l.args), count); !rest.empty())
-        both(" => Warning! " + brtl::bounds::extra_numbers(Job_File_Name, line_no, l.key, count, rest));
-      return;
+      const brtl::bounds::KeywordNumbers k =
+          brtl::bounds::keyword_commas(Job_File_Name, line_no, l.key, cut_comment(l.args), count);
+      if (k.refused) {
+        both(" => Error in " + k.told + ". Line read as: " + l.text);
+        fail(" => A value of " + l.key + " is no number");
+        return true;
+      }
+      if (!k.told.empty()) both(" => Warning! " + k.told);
+      return false;
     }
+  return false;
 }
 
 // A tab is not a blank to the job reader: a keyword or a number that holds
@@ -249,10 +260,13 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, 
     ok = false;
     return;
   }
-  tell_extra_numbers(l,
-                     {{"PATTERN_", 1}, {"PDF_RANGE", 3}, {"SCALE_FACTOR", 1}, {"DAMP", 1}, {"BROAD", 1}, {"QMAX", 1},
-                      {"MODIF", 3}, {"GLOBAL_ITERATIONS", 1}},
-                     line_no);
+  if (tell_extra_numbers(l,
+                         {{"PATTERN_", 1}, {"PDF_RANGE", 3}, {"SCALE_FACTOR", 1}, {"DAMP", 1}, {"BROAD", 1}, {"QMAX", 1},
+                          {"MODIF", 3}, {"GLOBAL_ITERATIONS", 1}},
+                         line_no)) {
+    ok = false;
+    return;
+  }
   if (key == "PATTERN_") {
     float w = 0;
     p.Weight = read_reals(l.args, std::span<float>(&w, 1)) ? w : 1.0f;
@@ -342,10 +356,11 @@ void phase_keyword(const JobLine& l, int i, int line_no, PDF_PHASE_TYPE& ph) {
   const std::string& key = l.key;
   auto refuse = [&](const std::string& why) { out_of_bounds(key, why, line_no, l); };
   if (glued_value(l, {{"SUPCEL", 3}, {"DNS", 1}, {"RCUT", 1}, {"SRATIO", 1}}, line_no)) return;
-  tell_extra_numbers(l,
-                     {{"PHASE_", 1}, {"DNS", 1}, {"RCUT", 1}, {"SRATIO", 1}, {"DELTAS", 2}, {"SHARPF", 1},
-                      {"SPSIZE", 2}, {"SPHSIZE", 2}},
-                     line_no);
+  if (tell_extra_numbers(l,
+                         {{"PHASE_", 1}, {"DNS", 1}, {"RCUT", 1}, {"SRATIO", 1}, {"DELTAS", 2}, {"SHARPF", 1},
+                          {"SPSIZE", 2}, {"SPHSIZE", 2}},
+                         line_no))
+    return;
   if (key == "PHASE_") {
     value_sigma(l, 1, &ph.Concentration, &ph.Concentration_Sigma);
   } else if (key == "TITLE") {

@@ -1,0 +1,160 @@
+// The comma rule of the keyword readers, one row a reader, each run as a
+// user runs the program on a real job with one line changed: where a
+// keyword takes one number, a number written with a decimal comma ("2,5")
+// is refused with the file and line; where it takes several, a comma
+// separates list-directed values and numbers past those taken ("1.5,2"
+// after them) are told, the run going on.  (The readers whose words end at
+// blanks only, Fennet's control file, refuse "1.5,2" as no number.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "brtl_test_run.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Row {
+  const char* id;
+  const char* exe;  // below the build folder
+  bool windowed;
+  std::vector<std::pair<std::string, std::string>> files;  // name -> a file below the source root
+  std::string edited;                                      // the file whose line is changed
+  int line;                                                // that line (1-based)
+  std::string text;                                        // its new text
+  std::vector<std::string> argv;
+  std::string typed;  // the standard input
+  std::string queue;  // the kit's queued answers (windowed programs)
+  int status;
+  std::string said;  // on the screen, or in the kit's transcript
+};
+
+std::string source(const std::string& name) { return brtl_test::read_file(std::string(BRTL_SOURCE_ROOT) + "/" + name); }
+
+// The row's run in a folder of its own: its status, and its screen with
+// the transcript of a windowed program after it.
+std::pair<int, std::string> run(const Row& r) {
+  const fs::path here = fs::current_path();
+  const fs::path folder = here / r.id;
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  fs::create_directories(folder / "home");
+  for (const auto& [name, from] : r.files) {
+    const std::string text = source(from);
+    brtl_test::write_file((folder / name).string(), name == r.edited ? brtl_test::with_line(text, r.line, r.text) : text);
+  }
+  brtl_test::write_file((here / "typed.txt").string(), r.typed);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back("HOME=" + (folder / "home").string());
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  const fs::path transcript = here / (std::string(r.id) + ".transcript");
+  if (r.windowed) {
+    brtl_test::write_file((here / "queue.txt").string(), r.queue);
+    fs::remove(transcript, ec);
+    env.push_back("BRTL_KIT_QUEUE=" + (here / "queue.txt").string());
+    env.push_back("BRTL_KIT_TRANSCRIPT=" + transcript.string());
+  }
+  std::vector<std::string> argv{std::string(BRTL_BUILD_ROOT) + "/" + r.exe};
+  argv.insert(argv.end(), r.argv.begin(), r.argv.end());
+  fs::current_path(folder);
+  const int status = brtl_test::spawn_and_wait(argv, (here / "typed.txt").string(), (here / "screen.txt").string(), env);
+  fs::current_path(here);
+  std::string said = brtl_test::read_file((here / "screen.txt").string());
+  if (r.windowed) said += brtl_test::read_file(transcript.string());
+  return {status, said};
+}
+
+const std::string comma = " is not a number here: it has a decimal comma (the decimal mark is a point, values are "
+                          "separated by blanks)";
+
+const std::vector<std::pair<std::string, std::string>> marlow_irf{
+    {"in.dat", "programs/marlow/tests/data/pbso4.dat"},
+    {"marlow90.ini", "programs/across/tests/data/marlow90.ini"},
+    {"inst.irf", "programs/across/tests/data/neutrons.irf"}};
+const std::vector<std::pair<std::string, std::string>> pelkin_irf{
+    {"si.dat", "programs/pelkin/tests/data/si.dat"},
+    {"pelkin04.ini", "programs/across/tests/data/pelkin04.ini"},
+    {"my.irf", "programs/across/tests/data/neutrons.irf"}};
+const std::vector<std::pair<std::string, std::string>> fennet_job{
+    {"job.inp", "programs/fennet/tests/data/nacl_fobs.inp"}, {"nacl.fou", "programs/fennet/tests/data/nacl.fou"}};
+const std::vector<std::pair<std::string, std::string>> parvel_job{
+    {"job.qbf", "programs/pdf/tests/data/jobs/ni_xray.qbf"}};
+const std::vector<std::pair<std::string, std::string>> trimmel_job{
+    {"free.red", "programs/trimmel/tests/data/jobs/free.red"}, {"free.hkl", "programs/trimmel/tests/data/jobs/free.hkl"}};
+const std::vector<std::pair<std::string, std::string>> ostrum_job{
+    {"job.sat", "programs/ostrum/tests/data/rutile_half.sat"}};
+const std::vector<std::pair<std::string, std::string>> tilwen_job{
+    {"job.sat", "programs/tilwen/tests/data/rutile_2x2x1.sat"}};
+const std::vector<std::pair<std::string, std::string>> gtrimmel_job{
+    {"free.red", "tools/sweep/fixtures/gtrimmel/free.red"}, {"free.hkl", "tools/sweep/fixtures/gtrimmel/free.hkl"}};
+
+const Row rows[] = {
+    // Marlow's cards, whose items a comma ends: every card takes one number.
+    {"marlow_card", "programs/marlow/marlow90", false, {{"in.dat", "programs/marlow/tests/data/pbso4.dat"}}, "in.dat", 36,
+     "CHOICE=3,WAVE=1,5406,VOL=600.,MERIT=10,END*", {"in.dat"}, "n\n", "", 1,
+     " ! KEYWORD WAVE: 1,5406" + comma + " !\n ! ERROR READING THE in.dat FILE AT LINE 36!"},
+    // Marlow's and Pelkin's resolution files.
+    {"marlow_irf_one", "programs/marlow/marlow90", false, marlow_irf, "inst.irf", 5, "CTHM 0,79", {"in.dat"}, "", "",
+     1, " => file inst.irf, line 5: CTHM: 0,79" + comma + "\n ! ERROR READING THE inst.irf FILE AT LINE  5!"},
+    {"marlow_irf_several", "programs/marlow/marlow90", false, marlow_irf, "inst.irf", 3, "WAVE 1.594 1.594 0.0 1.5,2",
+     {"in.dat"}, "", "", 0, " => WARNING: file inst.irf, line 3: WAVE takes 3 numbers; ignored: 1.5,2\n"},
+    {"pelkin_irf_one", "programs/pelkin/pelkin06", false, pelkin_irf, "my.irf", 4, "GEOM psd 0,5", {"si.dat"}, "", "",
+     1, " => file my.irf, line 4: PSD: 0,5" + comma + "\n ! ERROR READING THE my.irf FILE AT LINE  4!"},
+    {"pelkin_irf_several", "programs/pelkin/pelkin06", false, pelkin_irf, "my.irf", 3, "WAVE 1.594 1.594 0.0 1.5,2",
+     {"si.dat"}, "", "", 0, " => WARNING: file my.irf, line 3: WAVE takes 3 numbers; ignored: 1.5,2\n"},
+    // Fennet's control file: words end at blanks, so both are no number.
+    {"fennet_one", "programs/fennet/fennet", false, fennet_job, "job.inp", 9, "scan 2,5", {"job"}, "", "", 1,
+     " => In file job.inp, line 9: scan 2,5\n"},
+    {"fennet_several", "programs/fennet/fennet", false, fennet_job, "job.inp", 9, "f000 100 1.5,2", {"job"}, "", "", 1,
+     " => Message Error: F000 Parameters in Input File\n => In file job.inp, line 9: f000 100 1.5,2\n"},
+    // The PDF programs' job file (Parvel's and Quenby's reader).
+    {"parvel_one", "programs/pdf/parvel", false, parvel_job, "job.qbf", 4, "PDF_RANGE 0.5 0.01 10\nSCALE_FACTOR 2,5",
+     {"job"}, "\n", "", 1,
+     " => Error in file job.qbf, line 5: SCALE_FACTOR: 2,5" + comma + ". Line read as: SCALE_FACTOR 2,5\n"},
+    {"parvel_several", "programs/pdf/parvel", false, parvel_job, "job.qbf", 4, "PDF_RANGE 0.5 0.01 10 1.5,2", {"job"},
+     "\n", "", 0, " => Warning! file job.qbf, line 4: PDF_RANGE takes 3 numbers; ignored: 1.5,2\n"},
+    // Trimmel's control file and Gtrimmel's reading of it.
+    {"trimmel_one", "programs/trimmel/trimmel", false, trimmel_job, "free.red", 5, "WAVE 0,71073", {"free"}, "", "", 1,
+     " => Error reading the values of the keyword WAVE in the file free.red, line 5"},
+    {"trimmel_several", "programs/trimmel/trimmel", false, trimmel_job, "free.red", 5, "WAVE 0.71073 1.5,2", {"free"},
+     "", "", 0, " => Warning! file free.red, line 5: WAVE takes 1 number; ignored: 1.5,2\n"},
+    {"gtrimmel_one", "programs/gtrimmel/gtrimmel", true, gtrimmel_job, "free.red", 5, "WAVE 0,71073", {"free.red"}, "",
+     "answer OK\nanswer OK\n", 1, "Error reading the wavelength: a word that is no number!\\n(file free.red, line 5)"},
+    {"gtrimmel_several", "programs/gtrimmel/gtrimmel", true, gtrimmel_job, "free.red", 5, "WAVE 0.71073 1.5,2",
+     {"free.red"}, "", "answer OK\nanswer OK\n", 0,
+     "Line 5: more than 1 number: the first one is taken\\n(file free.red)"},
+    // Ostrum's job.
+    {"ostrum_one", "programs/ostrum/ostrum", false, ostrum_job, "job.sat", 7, "2THETA_LIST 1,2", {"job"}, "", "", 1,
+     " in 2THETA_LIST in file job.sat, line 7: 1,2" + comma},
+    {"ostrum_several", "programs/ostrum/ostrum", false, ostrum_job, "job.sat", 6, "CWTOL 1.5406 0.05 1.5,2", {"job"},
+     "", "", 0, " => Warning! file job.sat, line 6: CWTOL takes 2 numbers; ignored: 1.5,2\n"},
+    // Tilwen's job, lines of numbers in a text window.
+    {"tilwen_one", "programs/tilwen/tilwen", true, tilwen_job, "job.sat", 5, "9,6205", {"job"}, "", "line \n", 1,
+     "a word that is no number in file job.sat, line 5"},
+    {"tilwen_several", "programs/tilwen/tilwen", true, tilwen_job, "job.sat", 3, "8 0.02 5 1 3 0 1.5,2", {"job"}, "",
+     "line \n", 0, "file job.sat, line 3: the line of NOBS, Nsol, Idat, Ind & Kvt takes 6 numbers; ignored: 1.5,2"},
+    // The older Vireo's command file (MULTIPLY_Y 2,5) and the calculator's
+    // keyword lines are rows of their owners, here.
+};
+
+class KeywordCommas : public ::testing::TestWithParam<Row> {};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.id; }
+
+TEST_P(KeywordCommas, ADecimalCommaIsRefusedWithItsLineAndNumbersPastThoseTakenAreTold) {
+  const Row& r = GetParam();
+  const auto [status, said] = run(r);
+  EXPECT_EQ(status, r.status) << said;
+  EXPECT_NE(said.find(r.said), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, KeywordCommas, ::testing::ValuesIn(rows),
+                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.id); });
+
+}  // namespace
