@@ -21,8 +21,11 @@ TEST(CorrectRuns, TjqxReadmeStart) {
   brtl_test::home_here();
   const auto r = brtl_test::run_windowed(TJQX_EXE, {"nacl.qbf"});
   brtl_test::expect_clean_files(r.status, {"nacl.qbf", "kit_queue.txt"});
-  EXPECT_NE(brtl_test::read_file("kit_transcript.txt").find("open window=0 title=\"Ondrel Suite ToolBar\""),
-            std::string::npos);
+  const std::string shown = brtl_test::read_file("kit_transcript.txt");
+  EXPECT_NE(shown.find("open window=0 title=\"Ondrel Suite ToolBar\""), std::string::npos);
+  // the job taken from the command line: its code and type in the status bar
+  EXPECT_NE(shown.find("status window=0 part=4 text=\"nacl\""), std::string::npos) << shown;
+  EXPECT_NE(shown.find("status window=0 part=6 text=\"qbf\""), std::string::npos) << shown;
 }
 
 }  // namespace
