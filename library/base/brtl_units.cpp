@@ -181,8 +181,30 @@ std::string input_under_output(const std::string& name, const std::string& path,
   return {};
 }
 
+// The output that could not be opened last, with the system's reason.
+struct LastOpenFailure {
+  std::mutex m;
+  std::string text;
+};
+LastOpenFailure& last_open() {
+  static auto* l = new LastOpenFailure;
+  return *l;
+}
+void note_open_reason(const std::string& name, int err) {
+  std::string text = "Error opening file " + name + " for writing";
+  if (err != 0) text += ": " + std::string(std::strerror(err));
+  LastOpenFailure& l = last_open();
+  std::lock_guard<std::mutex> lock(l.m);
+  l.text = std::move(text);
+}
+
 // An output refused for the input it would replace: the run's fault.
 void refuse_output(const std::string& name, const std::string& why) {
+  {
+    LastOpenFailure& l = last_open();
+    std::lock_guard<std::mutex> lock(l.m);
+    l.text = why;
+  }
   WriteFault f{name, 0, 0, {}, true};
   f.why = why;
   record_fault(std::move(f));
@@ -657,11 +679,14 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   // An output that cannot be made is a fault of the run, as a failed write
   // is; a read, and the caller's own tests of Old and New, are not.
   const bool output = spec.action == Action::Write || (spec.action == Action::ReadWrite && spec.status != Status::Old);
-  auto cannot_open = [&] {
-    if (output) note_open_failure(u.name.empty() ? std::string("(blank name)") : u.name);
+  auto cannot_open = [&](int err) {
+    if (output) {
+      note_open_failure(u.name.empty() ? std::string("(blank name)") : u.name);
+      note_open_reason(u.name.empty() ? std::string("(blank name)") : u.name, err);
+    }
     return io_open_failed;
   };
-  if (u.path.empty()) return cannot_open();
+  if (u.path.empty()) return cannot_open(0);
   // An input that is not a file is never opened: a FIFO would wait for a
   // writer, a device give bytes without end, a link that loops nothing.
   const bool input = spec.action == Action::Read || (spec.action == Action::ReadWrite && spec.status == Status::Old);
@@ -683,7 +708,7 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
     }
   }
   bool exists = std::filesystem::exists(u.path, ec);
-  if (exists && std::filesystem::is_directory(u.path, ec)) return cannot_open();
+  if (exists && std::filesystem::is_directory(u.path, ec)) return cannot_open(EISDIR);
   const char* mode = nullptr;
   switch (spec.status) {
     case Status::Old:
@@ -722,8 +747,9 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
     fp = std::fopen(u.path.c_str(), mode);
   }
   u.writable = fp != nullptr && std::string_view(mode) == "r+b";
+  const int open_errno = errno;
   if (!fp && spec.action == Action::ReadWrite && exists) fp = std::fopen(u.path.c_str(), "rb");
-  if (!fp) return cannot_open();
+  if (!fp) return cannot_open(open_errno);
   size_buffer(u, fp);
   u.fp = fp;
   if (spec.action == Action::Read) u.held = hold_file(u.name, u.path, false);
@@ -760,6 +786,12 @@ void inputs_named() {
 std::string replaces_input(std::string_view output) {
   const std::string name(trim(output));
   return output_over_input(name, native_path(name));
+}
+
+std::string last_open_failure() {
+  LastOpenFailure& l = last_open();
+  std::lock_guard<std::mutex> lock(l.m);
+  return l.text;
 }
 
 bool output_refused(std::string_view output) {
@@ -1696,6 +1728,9 @@ void clear_write_fault() {
   r.reported = false;
   bad_fields.clear();
   if (std::vector<HeldRecord>* held = held_records()) held->clear();
+  LastOpenFailure& l = last_open();
+  std::lock_guard<std::mutex> hold(l.m);
+  l.text.clear();
 }
 
 namespace {
@@ -1791,6 +1826,8 @@ class OutputFile::Buffer : public std::streambuf {
     }
     if (!file.empty() && sys::output_kind(path) == sys::OutputKind::Refused) {
       fp_ = nullptr;
+      std::error_code ec;
+      errno = std::filesystem::is_directory(path, ec) ? EISDIR : 0;
     } else {
       if (!app && !file.empty()) work_ = work_file_for(path);
       target_ = absolute_name(path);
@@ -1801,7 +1838,10 @@ class OutputFile::Buffer : public std::streambuf {
         fp_ = std::fopen(file.c_str(), how);
       }
     }
-    if (!fp_) note_open_failure(file.empty() ? std::string("(blank name)") : file);
+    if (!fp_) {
+      note_open_reason(file.empty() ? std::string("(blank name)") : file, errno);
+      note_open_failure(file.empty() ? std::string("(blank name)") : file);
+    }
     else enter_open(this);
     if (fp_ && !app) held_ = hold_file(file, path, true);
     return fp_ != nullptr;

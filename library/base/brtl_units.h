@@ -376,6 +376,12 @@ std::string write_fault_message();
 void note_write_failure(std::string_view file);
 // The same for an output that could not be opened.
 void note_open_failure(std::string_view file);
+// The output that could not be opened last (a unit, an OutputFile), named
+// with the system's reason: "Error opening file NAME for writing:
+// Permission denied" (the refusal of an output over an input of the run
+// as it is told); empty when none.  A program whose own line says only
+// that a file could not be made adds this one.
+std::string last_open_failure();
 // Forgets the fault and its report (tests; the test main does it after each test).
 void clear_write_fault();
 // The status a program ends with: `status` itself without a fault, or when

@@ -189,6 +189,8 @@ bool read_console_line(std::string* line) {
 void LOG_FILE_OPEN_ERROR() {
   WRITE_INFO("");
   WRITE_INFO("  !! Problem opening tessor.log file. Please exit other instances of TESSOR. !!");
+  // The file that could not be opened, and the system's reason.
+  if (const std::string why = brtl::units::last_open_failure(); !why.empty()) WRITE_INFO("  !! " + why + " !!");
   WRITE_INFO("  !! Program will be stopped. !!");
   WRITE_INFO("");
   brtl::stop(1);

@@ -395,6 +395,9 @@ int Run_Guarded(int (*body)(int, char**), int argc, char** argv, std::string_vie
 // the screen, a wait for <enter> (over at the end of input), then a stop with
 // a non-zero status.
 [[noreturn]] void Stop_Program(std::string_view message);
+// The line of an output that could not be opened followed by the line that
+// names the file and the system's reason (units::last_open_failure).
+std::string open_failed(std::string_view message);
 // " => Press <enter> to finish " and one line of standard input (none needed).
 void Wait_For_Enter();
 

@@ -36,6 +36,11 @@ void Stop_Program(std::string_view message) {
   brtl::stop(1);
 }
 
+std::string open_failed(std::string_view message) {
+  const std::string why = units::last_open_failure();
+  return std::string(message) + (why.empty() ? "" : "\n => " + why);
+}
+
 void Allocate_PDF_Pattern(PDF_PATTERN_TYPE& pattern, std::optional<int> n) {
   if (n) pattern.Npts = *n;
   const int m = pattern.Npts;
@@ -92,8 +97,7 @@ int open_new(std::string_view name, std::string_view extra = "") {
   units::OpenSpec sp;
   sp.status = units::Status::Replace;
   sp.action = units::Action::Write;
-  if (units::open(lun, trimmed(name), sp) != 0)
-    Stop_Program("Error opening the file: " + trimmed(name) + std::string(extra));
+  if (units::open(lun, trimmed(name), sp) != 0) Stop_Program(open_failed("Error opening the file: " + trimmed(name) + std::string(extra)));
   return lun;
 }
 

@@ -55,7 +55,7 @@ int parvel_main(int argc, char** argv) {
   if (const std::string why = units::input_refusal(job_file); !why.empty()) abort_run(" " + why);
   if (!units::file_exists(job_file)) abort_run(" File: " + job_file + " doesn't exist!");
   const std::string out = pdf::Output_Code(code);
-  if (!pdf::Open_PDF_Log(out)) abort_run("Error opening the file: " + out + "_pdf.out");
+  if (!pdf::Open_PDF_Log(out)) abort_run(pdf::open_failed("Error opening the file: " + out + "_pdf.out"));
   const int log = pdf::Log_Unit;
   write_banner(log);
 

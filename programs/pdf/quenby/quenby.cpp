@@ -584,7 +584,8 @@ int quenby_main(int argc, char** argv) {
   const auto pnew = code.find("_new");
   const std::string out = pdf::Output_Code(code);
   if (!pdf::Open_PDF_Log(out))
-    pdf::Stop_Program("Error opening the file: " + out + "_pdf.out! Check if the file is opened in another process!");
+    pdf::Stop_Program(
+        pdf::open_failed("Error opening the file: " + out + "_pdf.out! Check if the file is opened in another process!"));
   const int log = pdf::Log_Unit;
   write_banner(log);
 

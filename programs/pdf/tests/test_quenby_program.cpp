@@ -865,3 +865,29 @@ TEST_F(Quenby, AJobThatIsNoFileIsRefusedAsWhatItIs) {
   brtl_test::run_time_limit_seconds = limit;
   ::close(writer);
 }
+
+namespace {
+
+// The log of a run that cannot be opened (a folder of its name; root
+// writes into a read-only folder): the program's line, then the file and
+// the system's reason, for Quenby and Parvel alike.
+TEST(PdfOpenFailures, ALogThatCannotBeOpenedIsNamedWithItsReason) {
+  pdf_test::copy_job("ni_xray");
+  std::filesystem::create_directory("ni_xray_pdf.out");
+  struct Row {
+    const char* exe;
+    std::string line;
+  } rows[] = {
+      {QUENBY_EXE, " => Error opening the file: ni_xray_pdf.out! Check if the file is opened in another process!\n"},
+      {PARVEL_EXE, " => Error opening the file: ni_xray_pdf.out\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.exe);
+    const auto r = brtl_test::run_argv_with_input({row.exe, "ni_xray"}, "");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, row.line + " => Error opening file ni_xray_pdf.out for writing: Is a directory\n"))
+        << r.screen;
+  }
+}
+
+}  // namespace
