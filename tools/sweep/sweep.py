@@ -1081,12 +1081,14 @@ def copy_fixture(fixture, run):
 def input_files(fixture, run):
     """{name: bytes} of the run's inputs that are regular files as the run
     starts (a link to a large table, a folder or a device put in a file's
-    place aside)."""
+    place, and a file of more than 64 MB, an input with its sparse NULs,
+    aside)."""
     out = {}
     for fname in fixture["files"]:
         p = os.path.join(run, fname)
         try:
-            if fname != "<stdin>" and stat.S_ISREG(os.lstat(p).st_mode):
+            st = os.lstat(p)
+            if fname != "<stdin>" and stat.S_ISREG(st.st_mode) and st.st_size <= (64 << 20):
                 with open(p, "rb") as f:
                     out[fname] = f.read()
         except OSError:
