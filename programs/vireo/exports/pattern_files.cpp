@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
@@ -233,25 +234,30 @@ bool save_as_instrm_0_file(std::string_view source) {
   std::vector<brtl::units::TextPart> texts;
   for (std::size_t k = 0; k < o.size(); ++k)
     if (o[k].rfind("!  Initial file:", 0) == 0) texts.push_back({static_cast<long long>(k + 1), 19});
-  o.push_back(brtl::fmt::format_line("(3(1x,f14.6))", {x_export_min, x_export_step, x_export_max}) + "  ");
+  // Read in free format: an abscissa that fills its 1x,f14.6 field (1e7
+  // and more after OFFSET_X or MULTIPLY_X) is written whole after a blank.
+  const std::string range = brtl::fmt::free_fields({x_export_min, x_export_step, x_export_max}, 15, 6);
+  o.push_back(range + "  ");
   texts.push_back({static_cast<long long>(o.size()), o.back().size()});
   o.back() += brtl::trim(plotting::plot_title);
-  if (!point_fits(name, 1, {x_export_min, x_export_step, x_export_max}, o.back().substr(0, 45))) return false;
+  if (!point_fits(name, 1, {x_export_min, x_export_step, x_export_max}, range)) return false;
   std::vector<float> xs(static_cast<std::size_t>(n_data)), ys(xs.size()), y2(xs.size());
   for (int i = 1; i <= n_data; ++i) {
     xs[static_cast<std::size_t>(i - 1)] = x(i, p);
     ys[static_cast<std::size_t>(i - 1)] = readers::mean_counters * y(i, p);
   }
   math::derivee_seconde(xs.data(), ys.data(), n_data, y2.data());
-  std::vector<int> counts;
+  // Whole counts, as many digits as they take (MULTIPLY_Y 1e6 makes counts
+  // of 10^8 and more); a count no whole number of 64 bits holds cannot be
+  // written.
+  std::vector<long long> counts;
   for (int k = 1; k <= n; ++k) {
     float v = 0.0f;
     math::splint(xs.data(), ys.data(), n_data, y2.data(), x_export_min + static_cast<float>(k - 1) * x_export_step, v);
-    bool whole = false;
-    const int c = brtl::int_trunc(std::floor(static_cast<double>(v) + 0.5), &whole);
-    if (!whole || c > 99999999 || c < -9999999)
+    const double c = std::floor(static_cast<double>(v) + 0.5);
+    if (!brtl::bounds::within(c, -9.0e18, 9.0e18))
       return point_fits(name, k, {std::numeric_limits<float>::infinity()}, brtl::fmt::format_line("(g0)", {v}));
-    counts.push_back(c);
+    counts.push_back(static_cast<long long>(c));
   }
   for (std::size_t k = 0; k < counts.size(); k += 10) {
     std::string line;

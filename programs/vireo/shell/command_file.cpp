@@ -200,6 +200,38 @@ int points_within(float a, float b) {
 // of OFFSET_X/Y and SHIFT_X/Y.
 constexpr double max_factor = 1.0e6;
 
+// The X of pattern n made X * scale + add (OFFSET_X, MULTIPLY_X, SHIFT_X)
+// must stay an abscissa the store and the readers hold: within the
+// readers' bound on positions, and within 2^22 times the pattern's
+// smallest step between neighbouring points, where single precision keeps
+// each X within a quarter of that step and every point apart from its
+// neighbours (at 1e7 a 0.02 step is gone: X moves by whole units).  False,
+// with the run ended at this line, beyond it.
+constexpr double steps_held = 4194304.0;  // 2^22
+bool x_change_held(const std::string& keyword, int n, double scale, double add) {
+  const int np = n >= 1 && n <= static_cast<int>(vp::nombre_de_points.size()) ? vp::nombre_de_points[n - 1] : 0;
+  double largest = 0.0, step = 0.0;
+  for (int i = 1; i <= np; ++i) {
+    const double x = vp::X[readers::at(n, i)];
+    largest = std::max(largest, std::fabs(x * scale + add));
+    if (i > 1) {
+      const double d = std::fabs(x - vp::X[readers::at(n, i - 1)]) * std::fabs(scale);
+      if (d > 0.0 && (step == 0.0 || d < step)) step = d;
+    }
+  }
+  double limit = readers::max_abs_x;
+  std::string why = "the largest position a data file holds";
+  if (step > 0.0 && steps_held * step < limit) {
+    limit = steps_held * step;
+    why = "2^22 times the pattern's smallest step of " + brtl::short_number(step) +
+          ", beyond which single precision no longer holds the step";
+  }
+  if (largest <= limit) return true;
+  return fail(" ! " + keyword + ": an X of " + brtl::short_number(largest) + " is beyond " +
+                  brtl::short_number(limit) + " (" + why + ")" + where() + " !",
+              "Vireo message:");
+}
+
 // Reads one file under a code; a refused code ends the run.
 bool read_data_file(const std::string& name, int code) {
   vp::data_file_name = existing(name);
@@ -510,6 +542,10 @@ bool run_command_file(std::string_view name_in) {
       if (!args.empty()) read_real(args[0], v);
       if (!value_within(kw, v, readers::max_abs_x)) return false;
       if (std::fabs(v) > 0.000001f && pattern_loaded(kw)) {
+        // Pattern k moves by (k - 1) times the shift.
+        if (kw == "SHIFT_X")
+          for (int k = 2; k <= vp::nb_patterns + vp::nb_result_patterns; ++k)
+            if (vp::trace_pattern[k - 1] && !x_change_held(kw, k, 1.0, (k - 1.0) * v)) return false;
         (kw == "SHIFT_X" ? st.shift_x : st.shift_y) = v;
         keep_export_range([&] { calculations::shift_calc(kw == "SHIFT_X" ? "X" : "Y", v); });
       }
@@ -518,6 +554,7 @@ bool run_command_file(std::string_view name_in) {
       if (!args.empty()) read_real(args[0], v);
       if (!value_within(kw, v, readers::max_abs_x)) return false;
       if (std::fabs(v) > 0.000001f && pattern_loaded(kw)) {
+        if (kw == "OFFSET_X" && !x_change_held(kw, last_pattern(), 1.0, v)) return false;
         (kw == "OFFSET_X" ? st.offset_x : st.offset_y) = v;
         keep_export_range([&] { calculations::offset_calc(kw == "OFFSET_X" ? "X" : "Y", v, last_pattern()); });
       }
@@ -527,6 +564,7 @@ bool run_command_file(std::string_view name_in) {
       if (given && !value_within(kw, f, max_factor)) return false;
       if (given && std::fabs(f) > 0.000001f && pattern_loaded(kw)) {
         const int n = last_pattern();
+        if (kw == "MULTIPLY_X" && !x_change_held(kw, n, f, 0.0)) return false;
         vp::PatternStore& v = kw == "MULTIPLY_X" ? vp::X : vp::Y;
         keep_export_range([&] {
           for (int i = 1; i <= vp::nombre_de_points[n - 1]; ++i) v[readers::at(n, i)] *= f;

@@ -4,7 +4,9 @@
 // format codes; the status, what the run says and the files it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -107,6 +109,102 @@ TEST(CommandFileFit, AFitTheModelRefusesSaysWhyWithItsLine) {
   EXPECT_NE(r.said.find("Negative U tan^2 + V tan + W at the peak"), std::string::npos) << r.said;
   EXPECT_NE(r.said.find("(line 2 of run.cmd)"), std::string::npos) << r.said;
   EXPECT_FALSE(std::filesystem::exists("nacl01_PF.RST"));
+}
+
+// The points of an XY file below its "!" header lines.
+std::vector<std::pair<double, double>> xy_points(const std::string& file) {
+  std::vector<std::pair<double, double>> r;
+  std::istringstream in(read_file(file));
+  for (std::string l; std::getline(in, l);) {
+    double x = 0, y = 0;
+    if (!l.empty() && l[0] != '!' && std::istringstream(l) >> x >> y) r.emplace_back(x, y);
+  }
+  return r;
+}
+
+// OFFSET_X, MULTIPLY_X and SHIFT_X give abscissae that single precision
+// holds: at most 2^22 times the pattern's smallest step (every X then
+// within a quarter step of its value) and at most 1e7 (the readers' bound
+// on positions).  OFFSET_X 1e7 was taken and made the 0.0387 steps of the
+// NaCl pattern whole units (SAVE_AS_XY wrote runs of equal X with status
+// 0), and the INSTRM=0 export failed after OFFSET_X 1e7, MULTIPLY_X 1e6
+// ("Point 1 cannot be written") and MULTIPLY_Y 1e6 (a count past 99999999).
+// A value at the bound is written and reads back through the readers of
+// the two files; one step beyond is refused with its line.
+TEST(CommandFileValues, XChangesStopWhereSinglePrecisionHoldsTheStep) {
+  // The bound as the store holds the pattern: its smallest step in floats.
+  std::vector<float> xs;
+  {
+    std::istringstream in(read_file(std::string(BRTL_TEST_DATA) + "/nacl01.dat"));
+    for (float x, y; in >> x >> y;) xs.push_back(x);
+  }
+  ASSERT_EQ(xs.size(), 840u);
+  double step = 1e9;
+  for (std::size_t i = 1; i < xs.size(); ++i) step = std::min(step, double(xs[i]) - double(xs[i - 1]));
+  const double bound = 4194304.0 * step, last = xs.back();
+  auto number = [](double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.4f", v);
+    return std::string(b);
+  };
+  const struct {
+    const char* name;
+    std::string lines;
+    bool taken;
+  } cases[] = {
+      {"offset_at", "OFFSET_X " + number(bound - last - 0.02) + "\n", true},
+      {"offset_beyond", "OFFSET_X " + number(bound - last + step) + "\n", false},
+      {"offset_1e7", "OFFSET_X 1e7\n", false},
+      {"multiply_at", "MULTIPLY_X 190930\n", true},  // 1e7 / 52.3751 is 190930.7
+      {"multiply_beyond", "MULTIPLY_X 190931\n", false},
+      {"multiply_1e6", "MULTIPLY_X 1e6\n", false},
+      {"shift_second", "FILE nacl01.dat 1\nSHIFT_X 1e7\n", false},  // the second pattern moves
+      {"multiply_y_at", "MULTIPLY_Y 1e6\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    brtl_test::RunFolder folder(c.name);
+    const VireoRun r = run_vireo("FILE nacl01.dat 1\n" + c.lines + "SAVE_AS_XY\nSAVE_AS_INSTRM_0\n");
+    if (!c.taken) {
+      EXPECT_EQ(r.status, 1) << r.said;
+      EXPECT_NE(r.said.find("_X: an X of "), std::string::npos) << r.said;
+      EXPECT_NE(r.said.find(" (line " + std::to_string(c.lines.find("FILE") == 0 ? 3 : 2) + " of run.cmd)"),
+                std::string::npos)
+          << r.said;
+      EXPECT_FALSE(std::filesystem::exists("nacl01_dat.XY"));
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.said;
+    const auto written = xy_points("nacl01_dat.XY");
+    ASSERT_EQ(written.size(), 840u);
+    for (std::size_t i = 1; i < written.size(); ++i)
+      ASSERT_GT(written[i].first - written[i - 1].first, 0.5 * (written[1].first - written[0].first)) << i;
+    // Both files read back as the data they hold.
+    const VireoRun back = run_vireo("FILE nacl01_dat.XY 1\nSAVE_AS_XY\nRESET\nFILE nacl01_INSTRM0.dat 2\nSAVE_AS_XY\n");
+    ASSERT_EQ(back.status, 0) << back.said;
+    const auto again = xy_points("nacl01_dat_XY.XY");
+    ASSERT_EQ(again.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      EXPECT_NEAR(again[i].first, written[i].first, 1e-4 * std::max(1.0, std::fabs(written[i].first))) << i;
+      EXPECT_NEAR(again[i].second, written[i].second, 1e-6 * std::fabs(written[i].second)) << i;
+    }
+    std::istringstream i0(read_file("nacl01_INSTRM0.dat"));
+    double start = 0, step0 = 0, end = 0;
+    for (std::string l; std::getline(i0, l);)
+      if (!l.empty() && l[0] != '!' && std::istringstream(l) >> start >> step0 >> end) break;
+    std::vector<double> counts;
+    for (double v; i0 >> v;) counts.push_back(v);
+    ASSERT_EQ(counts.size(), 830u);
+    const auto grid = xy_points("nacl01_INSTRM0_dat.XY");
+    ASSERT_EQ(grid.size(), counts.size());
+    EXPECT_NEAR(grid.front().first, written.front().first, std::fabs(step0));
+    EXPECT_NEAR(end, start + 829 * step0, 1e-7 * std::fabs(end) + 1e-3);
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+      const double x = start + static_cast<double>(k) * step0;
+      EXPECT_NEAR(grid[k].first, x, 1e-7 * std::fabs(x) + 1e-4) << k;
+      EXPECT_NEAR(grid[k].second, counts[k], 1e-6 * counts[k]) << k;
+    }
+  }
 }
 
 // A Tawny multi-counter file (code 52): header lines, the counters'
