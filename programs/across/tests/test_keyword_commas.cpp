@@ -1,5 +1,6 @@
-// The comma rule of the keyword readers, one row a reader, each run as a
-// user runs the program on a real job with one line changed: where a
+// The number rules of the keyword readers, each row run as a user runs the
+// program on a real job with one line changed.  The comma rule, one row a
+// reader: where a
 // keyword takes one number, a number written with a decimal comma ("2,5")
 // is refused with the file and line; where it takes several, a comma
 // separates list-directed values and numbers past those taken ("1.5,2"
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Row {
-  const char* id;
+  std::string id;
   const char* exe;  // below the build folder
   bool windowed;
   std::vector<std::pair<std::string, std::string>> files;  // name -> a file below the source root
@@ -53,7 +54,7 @@ std::pair<int, std::string> run(const Row& r) {
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.push_back("HOME=" + (folder / "home").string());
   env.push_back("QT_QPA_PLATFORM=offscreen");
-  const fs::path transcript = here / (std::string(r.id) + ".transcript");
+  const fs::path transcript = here / (r.id + ".transcript");
   if (r.windowed) {
     brtl_test::write_file((here / "queue.txt").string(), r.queue);
     fs::remove(transcript, ec);
@@ -155,6 +156,53 @@ TEST_P(KeywordCommas, ADecimalCommaIsRefusedWithItsLineAndNumbersPastThoseTakenA
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, KeywordCommas, ::testing::ValuesIn(rows),
-                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.id); });
+                         [](const ::testing::TestParamInfo<Row>& i) { return i.param.id; });
+
+// A number of Marlow's or Pelkin's resolution file with a character pasted
+// into it (a no-break or thin space, a minus sign U+2212) is refused with
+// the file, line and character, and no PCR file is made: "GEOM
+// psd<no-break space>0.5" wrote PSD 0.00 into Pelkin's si_1.pcr, "GEOM psd
+// -0.5" with the minus sign gave Marlow a detector value of 0.5, and
+// "WAVE<no-break space>1.594 ..." kept the default wavelengths in both,
+// with status 0.
+struct Pasted {
+  int line;
+  const char* text;
+  const char* told;
+};
+const Pasted pasted[] = {
+    {4, "GEOM psd\u00A00.5", "a pasted character U+00A0 (no-break space) in the numbers '<U+00A0>0.5'"},
+    {4, "GEOM psd \u22120.5", "a pasted character U+2212 (minus sign) in the number '\u22120.5'"},
+    {3, "WAVE\u00A01.594 1.594 0.0", "a pasted character U+00A0 (no-break space) in the numbers '<U+00A0>1.594'"},
+    {3, "WAVE 1.594\u20091.594 0.0", "a pasted character U+2009 (thin space) in the numbers '1.594<U+2009>1.594'"},
+};
+
+std::vector<Row> pasted_rows() {
+  std::vector<Row> out;
+  for (const Pasted& c : pasted) {
+    const std::string n = std::to_string(&c - pasted), line = std::to_string(c.line);
+    for (const bool marlow : {true, false}) {
+      const std::string irf = marlow ? "inst.irf" : "my.irf";
+      out.push_back({(marlow ? "marlow_" : "pelkin_") + n, marlow ? "programs/marlow/marlow90" : "programs/pelkin/pelkin06", false,
+                     marlow ? marlow_irf : pelkin_irf, irf, c.line, c.text, {marlow ? "in.dat" : "si.dat"}, "", "", 1,
+                     " => file " + irf + ", line " + line + ": " + c.told + "\n ! ERROR READING THE " + irf +
+                         " FILE AT LINE  " + line + "!"});
+    }
+  }
+  return out;
+}
+
+class PastedCharacters : public ::testing::TestWithParam<Row> {};
+
+TEST_P(PastedCharacters, ANumberOfAResolutionFileWithAPastedCharacterIsRefusedWithItsLine) {
+  const Row& r = GetParam();
+  const auto [status, said] = run(r);
+  EXPECT_EQ(status, r.status) << said;
+  EXPECT_NE(said.find(r.said), std::string::npos) << said;
+  for (const char* pcr : {"in_marlow.pcr", "si_1.pcr"}) EXPECT_FALSE(fs::exists(fs::path(r.id) / pcr)) << pcr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, PastedCharacters, ::testing::ValuesIn(pasted_rows()),
+                         [](const ::testing::TestParamInfo<Row>& i) { return i.param.id; });
 
 }  // namespace

@@ -1081,40 +1081,6 @@ TEST_F(MarlowCases, TabsInTheResolutionFileReadAsBlanks) {
   }
 }
 
-// A number of the resolution file with a character pasted into it is
-// refused with the file, line and character, and no PCR file is made:
-// "GEOM psd -0.5" with a minus sign U+2212 gave a detector value of 0.5,
-// "WAVE<no-break space>1.594 ..." kept the default wavelengths.
-TEST_F(MarlowCases, CharactersPastedIntoResolutionNumbersAreRefusedWithTheLine) {
-  const std::string irf = "title\nJOBT neutrons\nWAVE 1.594 1.594 0.0\nGEOM psd 0.5\nPROF 7 0.1 0.2 0.3\n"
-                          " 0.1 -0.2 0.3 0.0 0.0 0.0\n";
-  const struct {
-    int line;
-    const char* text;
-    const char* told;
-  } cases[] = {
-      {4, "GEOM psd\u00A00.5", "a pasted character U+00A0 (no-break space) in the numbers '<U+00A0>0.5'"},
-      {4, "GEOM psd \u22120.5", "a pasted character U+2212 (minus sign) in the number '\u22120.5'"},
-      {3, "WAVE\u00A01.594 1.594 0.0", "a pasted character U+00A0 (no-break space) in the numbers '<U+00A0>1.594'"},
-      {3, "WAVE 1.594\u20091.594 0.0", "a pasted character U+2009 (thin space) in the numbers '1.594<U+2009>1.594'"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    in_folder_of_case("pasted_" + std::to_string(&c - cases), [&] {
-      write_file("in.dat", job("CHOICE=3,END*"));
-      write_file("marlow90.ini", "create_PCR_input_file=y\nIRF_file=inst.irf\ncreate_CRY_input_file=n\n");
-      write_file("inst.irf", brtl_test::with_line(irf, c.line, c.text));
-      const auto r = run_marlow({"in.dat"}, "");
-      EXPECT_EQ(r.status, 1) << r.screen;
-      const std::string line = std::to_string(c.line);
-      EXPECT_NE(r.screen.find(" => file inst.irf, line " + line + ": " + c.told + "\n"), std::string::npos)
-          << r.screen;
-      EXPECT_NE(r.screen.find(" ! ERROR READING THE inst.irf FILE AT LINE  " + line + "!"), std::string::npos);
-      EXPECT_FALSE(fs::exists("in_marlow.pcr"));
-    });
-  }
-}
-
 // The search takes its wavelength from the WAVE card (1.5405981 A without
 // one), whatever the "! WAVE:" header names.  A header naming another one
 // is said on the screen and in the listing, with both wavelengths: the

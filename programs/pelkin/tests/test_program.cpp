@@ -1240,44 +1240,6 @@ TEST(PelkinProgram, TabsInTheResolutionFileReadAsBlanks) {
   }
 }
 
-// A number of the resolution file with a character pasted into it (a
-// no-break space, a thin space, a minus sign U+2212) is refused with the
-// file, line and character, and no PCR file is made: "GEOM psd<no-break
-// space>0.5" wrote PSD 0.00 into si_1.pcr, "WAVE<no-break space>1.594 ..."
-// kept the default wavelengths, both with status 0.
-TEST(PelkinProgram, CharactersPastedIntoResolutionNumbersAreRefusedWithTheLine) {
-  const std::string irf = "title\nJOBT neutrons\nWAVE 1.594 1.594 0.0\nGEOM psd 0.5\nPROF 7 0.1 0.2 0.3\n"
-                          " 0.1 -0.2 0.3 0.0 0.0 0.0\n";
-  const struct {
-    int line;
-    const char* text;
-    const char* told;
-  } cases[] = {
-      {4, "GEOM psd\u00A00.5", "a pasted character U+00A0 (no-break space) in the numbers '<U+00A0>0.5'"},
-      {4, "GEOM psd \u22120.5", "a pasted character U+2212 (minus sign) in the number '\u22120.5'"},
-      {3, "WAVE\u00A01.594 1.594 0.0", "a pasted character U+00A0 (no-break space) in the numbers '<U+00A0>1.594'"},
-      {3, "WAVE 1.594\u20091.594 0.0", "a pasted character U+2009 (thin space) in the numbers '1.594<U+2009>1.594'"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const fs::path here = fs::current_path();
-    const fs::path folder = here / ("pasted_" + std::to_string(&c - cases));
-    fs::create_directories(folder);
-    fs::current_path(folder);
-    copy_data("si.dat");
-    write_file("pelkin04.ini", "create_PCR_input_file=y\nirf_file=my.irf\ncreate_CRY_input_file=n\n");
-    write_file("my.irf", brtl_test::with_line(irf, c.line, c.text));
-    const RunOutput run = run_pelkin({"si.dat"}, "");
-    EXPECT_EQ(run.status, 1) << run.screen;
-    const std::string line = std::to_string(c.line);
-    EXPECT_NE(run.screen.find(" => file my.irf, line " + line + ": " + c.told + "\n"), std::string::npos)
-        << run.screen;
-    EXPECT_NE(run.screen.find(" ! ERROR READING THE my.irf FILE AT LINE  " + line + "!"), std::string::npos);
-    EXPECT_FALSE(fs::exists("si_1.pcr"));
-    fs::current_path(here);
-  }
-}
-
 TEST(PelkinProgram, InputsThatAreNoTextFilesAreRefusedWithTheirName) {
   const brtl_test::RunTimeLimit limit;
   copy_data("si.dat");
