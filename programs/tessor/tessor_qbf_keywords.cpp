@@ -376,9 +376,12 @@ void do_cell(const Cut& c) {
     if (CIF_OUTPUT) WRITE_CIF_FILE("WAVE");
     WAVE_KNOWN = true;
   }
-  CELL_ESD_KNOWN = esd;
   CELL_PARAM.param = {cell[0], cell[1], cell[2]};
   CELL_PARAM.angle = {cell[3], cell[4], cell[5]};
+  // The CELL line of a SHELX file read as a keyword after the file keeps
+  // the deviations of the file's ZERR line.
+  if (!shelx_lines_as_keywords) cell_without_deviations();
+  CELL_ESD_KNOWN = esd;
   GET_CRYSTAL_SYSTEM(cell);
   CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
   cell_display();
@@ -744,6 +747,8 @@ void do_atom(const Cut& c) {
   }
   const int k = ++ATOM_COUNT;
   const std::size_t K = static_cast<std::size_t>(k);
+  // A new entry: no value of an atom held there before stays.
+  clear_atom_entry(k);
   // The work line: the text behind the keyword without label and type.
   std::string work = brtl::adjustl(c.line.substr(std::min(c.line.size(), brtl::len_trim(keyword))));
   for (int drop = 0; drop < 2; ++drop) {
@@ -855,6 +860,9 @@ void do_atom(const Cut& c) {
   ATOM_UEQ[K] = ATOM_UISO[K];
   const int m = site_multiplicity(ATOM_COORD[K]);
   ATOM_MULT[K] = m;
+  // A fraction of the site: the site-weighted occupancy that the PCR and
+  // SHELX writers read is made from it, as the file readers make it.
+  if (atom_occ_type == 0) set_site_weighted_occupancy(k);
   if (atom_occ_type == 1 && m > 0) {
     const float M = static_cast<float>(SPG.Multiplicity > 0 ? SPG.Multiplicity : 1);
     if (k == 1) {

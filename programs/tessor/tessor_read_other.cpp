@@ -28,15 +28,18 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
   // A number that cannot be read gives the job back as it was.
   KeptState kept;
   kept.keep(SPACE_GROUP_SYMBOL).keep(CURRENT_SPACE_GROUP).keep(MAIN_TITLE).keep(SPGR_KNOWN).keep(Z_UNIT);
-  kept.keep(Z_KNOWN).keep(CELL_PARAM).keep(CELL_KNOWN).keep(ATOM_COUNT).keep(ATOM_LABEL).keep(ATOM_MULT);
-  kept.keep(ATOM_COORD).keep(ATOM_OCC).keep(ATOM_OCC_PERC).keep(Z_UNIT_REAL).keep(CELL_CRYSTAL_SYSTEM).keep(CRYSTAL_SYSTEM);
+  kept.keep(Z_KNOWN).keep(CELL_PARAM).keep(CELL_KNOWN).keep(Z_UNIT_REAL).keep(CELL_CRYSTAL_SYSTEM).keep(CRYSTAL_SYSTEM);
+  keep_atom_list(kept);
   // A value refused by its check (which reported it) gives the job back too.
   auto refuse = [&]() { kept.restore(); };
   auto fail = [&](int line_no, std::string_view key) {
     bad_number(name, line_no, key);
     kept.restore();
   };
-  ATOM_COUNT = 0;
+  // The listing's atoms replace those held, with none of their values (it
+  // gives no atom types).
+  start_atom_list();
+  bool cell_read = false;
   int line_no = 0;
   for (const std::string& raw : lines) {
     ++line_no;
@@ -98,6 +101,7 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
       GET_CRYSTAL_SYSTEM(job_cell());
       CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
       CELL_KNOWN = true;
+      cell_read = true;
       continue;
     }
     if (begins(line, "ATOM")) {
@@ -144,6 +148,10 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
       ATOM_OCC[k] = general > 0 ? static_cast<float>(mult) / static_cast<float>(general) : 0.0f;
       ATOM_OCC_PERC[k] = 1.0f;
     }
+  }
+  if (cell_read) {
+    cell_without_deviations();
+    CREATE_CELL_OBJECT();
   }
 }
 

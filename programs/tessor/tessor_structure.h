@@ -16,6 +16,10 @@
 
 namespace tessor {
 
+namespace diffrac {
+class KeptState;
+}
+
 // Where a keyword that needs a further input line (SFAC wants its UNIT
 // line) takes it from: the prompt, the keyword file open on a unit, or
 // nowhere (a command-line keyword list).
@@ -104,6 +108,11 @@ void GET_CONTENT();
 
 // The cell record CURRENT_CELL from CELL_PARAM and CELL_PARAM_ESD.
 void CREATE_CELL_OBJECT();
+// A cell given without deviations (typed, or read from a PCR or PowderCell
+// file or a TIDY listing) just set in CELL_PARAM: the deviations of the
+// cell held before are not its own (none is written, as for a first cell),
+// and its volume is its own.
+void cell_without_deviations();
 
 // PCR files ("CELL": the cell only; else title, wavelength, atoms, space
 // group and cell of the first phase) read from the file open on `unit`.
@@ -122,6 +131,42 @@ void GET_ATOM_TYP(int z, std::string& symbol);
 // library's reader, which names the value's line.
 inline constexpr double max_file_u = 10.0;
 std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u, const std::array<float, 6>& aniso = {});
+
+// One entry of the atom list: every value the readers set and the writers
+// read (tessor_state.h, ATOME_MODULE); a new entry holds what a job holds
+// before any atom is read.
+struct ATOM_ENTRY {
+  brtl::FString<16> label;
+  brtl::FString<4> symbol;
+  brtl::Vec3f coord{}, coord_esd{};
+  float biso = 0.0f, uiso = 0.0f, uiso_given = 0.0f, ueq = 0.0f;
+  float occ = 0.0f, occ_perc = 0.0f;
+  int mult = 0;
+  std::array<float, 6> adp{};  // U11 U22 U33 U12 U13 U23
+  brtl::FString<5> adp_type = brtl::FString<5>("isotr");
+};
+ATOM_ENTRY atom_entry(int k);
+void put_atom_entry(int k, const ATOM_ENTRY& e);
+void clear_atom_entry(int k);
+// A reader that replaces the atoms starts the list anew: every entry as a
+// new job holds it, no atom, and no scattering type or content (SFAC and
+// UNIT) of the structure held before (`species_given`: a reader that sets
+// them itself, as the SHELX reader does, keeps those).  keep_atom_list,
+// called first, lets a reader that refuses its file further on give back
+// what was held.
+void start_atom_list(bool species_given = false);
+void keep_atom_list(diffrac::KeptState& kept);
+// The displacement of atom k as a file gives it, with the values every
+// writer reads made from it: an isotropic B or U (B = 8 pi^2 U, Ueq = U),
+// or the anisotropic U_ij, whose Ueq (under the job's cell) is the Uiso
+// and B/8pi^2 of the atom.
+void set_atom_b_iso(int k, float b);
+void set_atom_u_iso(int k, float u);
+void set_atom_u_aniso(int k, const std::array<float, 6>& u);
+// The site multiplicity of atom k under the job's group and its occupancy
+// weighted by it (ATOM_OCC: multiplicity / general multiplicity times the
+// fraction of the site ATOM_OCC_PERC; without a group the ratio is 1).
+void set_site_weighted_occupancy(int k);
 
 // SHELX files.  Modes "ALL", "CELL" (cell and symmetry only) and "NO_OUT"
 // (silent, labels made unique, CURRENT_ATOM_LIST kept).

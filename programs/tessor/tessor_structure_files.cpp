@@ -164,6 +164,7 @@ void pcr_cell(const std::vector<std::string>& lines, std::size_t from, bool atom
       CELL_PARAM.param = {c[0], c[1], c[2]};
       CELL_PARAM.angle = {c[3], c[4], c[5]};
       CELL_KNOWN = true;
+      cell_without_deviations();
       if (SHOW_DETAILS)
         WRITE_INFO(format_line("(A,6F10.4)", {"  > CELL PARAMETERS: ", c[0], c[1], c[2], c[3], c[4], c[5]}));
     }
@@ -175,8 +176,9 @@ void pcr_cell(const std::vector<std::string>& lines, std::size_t from, bool atom
       // Only betas read from this file are converted; atoms of another file
       // keep their displacement values.
       if (!atoms_read) continue;
-      ATOM_ADP[k] = BRTL_Crystal_Metrics::convert_betas_u(ATOM_ADP[k], CURRENT_CELL);
-      ATOM_UISO[k] = BRTL_Crystal_Metrics::u_equiv(CURRENT_CELL, ATOM_ADP[k]);
+      set_atom_u_aniso(i, BRTL_Crystal_Metrics::convert_betas_u(ATOM_ADP[k], CURRENT_CELL));
+    } else if (atoms_read) {
+      set_atom_b_iso(i, ATOM_BISO[k]);
     } else {
       ATOM_UISO[k] = ATOM_BISO[k] / eight_pi2;
     }
@@ -352,11 +354,13 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
     std::size_t r = a + 1;
     while (r < lines.size() && !brtl::adjustl(lines[r]).empty() && brtl::adjustl(lines[r])[0] == '!') ++r;
     int count = 0;
+    // The file's atoms replace those held, with none of their values.
+    if (a < lines.size()) start_atom_list();
     for (int i = 1; i <= nat && a < lines.size(); ++i) {
       if (r >= lines.size()) break;
       const std::size_t k = static_cast<std::size_t>(i);
       std::string label, type;
-      float x = 0, y = 0, z = 0, b = ATOM_BISO[k], o = ATOM_OCC[k], d1 = 0, d2 = 0;
+      float x = 0, y = 0, z = 0, b = 0, o = 0, d1 = 0, d2 = 0;
       int nt = 0;
       label.assign(16, ' ');
       type.assign(4, ' ');
@@ -460,8 +464,9 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   // A line refused further on (an atom, the count of atoms, the group line)
   // gives the job back as it was: the file is taken whole or not at all.
   diffrac::KeptState kept;
-  kept.keep(CELL_PARAM).keep(CELL_KNOWN).keep(ATOM_COUNT).keep(ATOM_LABEL).keep(ATOM_COORD).keep(ATOM_OCC_PERC);
-  kept.keep(ATOM_BISO).keep(ATOM_UISO).keep(ATOM_SYMBOL);
+  kept.keep(CELL_PARAM).keep(CELL_KNOWN);
+  keep_atom_list(kept);
+  start_atom_list();
   CELL_PARAM.param = {c[0], c[1], c[2]};
   CELL_PARAM.angle = {c[3], c[4], c[5]};
   CELL_KNOWN = true;
@@ -552,10 +557,7 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     ATOM_LABEL[k] = label;
     ATOM_COORD[k] = {x, y, zz};
     ATOM_OCC_PERC[k] = occ;
-    if (words == 7) {
-      ATOM_BISO[k] = b;
-      ATOM_UISO[k] = b / eight_pi2;
-    }
+    set_atom_b_iso(count, words == 7 ? b : 0.0f);
     ATOM_SYMBOL[k] = sym + "  ";
   }
   ATOM_COUNT = count;
@@ -582,6 +584,11 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     SPACE_GROUP_INFO();
     if (SPG.Number != 0) SPGR_KNOWN = true;
   }
+  // The file gives the fraction of each site; the writers of site-weighted
+  // occupancies (PCR, SHELX) read it weighted by the site's multiplicity.
+  for (int i = 1; i <= ATOM_COUNT; ++i) set_site_weighted_occupancy(i);
+  cell_without_deviations();
+  CREATE_CELL_OBJECT();
 }
 
 // ---------------------------------------------------------------------------
@@ -1242,6 +1249,9 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       return;
     }
   }
+  // The file's atoms replace those held, with none of their values (the
+  // file's SFAC and UNIT are already read).
+  start_atom_list(true);
   ATOM_COUNT = na;
   WRITE_INFO("");
   THERM_UIJ = true;
@@ -1258,9 +1268,8 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     ATOM_COORD_ESD[k] = a.Coords_Std;
     ATOM_MULT[k] = a.Site_Mult;
     ATOM_OCC[k] = a.Occ;
+    set_atom_u_iso(i, a.Uequiv);
     ATOM_ADP_TYPE[k] = a.Thermal_Kind.view();
-    ATOM_UISO[k] = a.Uequiv;
-    ATOM_UEQ[k] = a.Uequiv;
     ATOM_ADP[k] = a.Aniso;
     if (ATOM_ADP_TYPE[k] != "isotr") ALL_ISOTROPIC = false;
     if (SPG.Number != 0) {
@@ -1268,7 +1277,6 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       if (ATOM_MULT[k] > 0)
         ATOM_OCC_PERC[k] = static_cast<float>(SPG.Multiplicity) / static_cast<float>(ATOM_MULT[k]) * ATOM_OCC[k];
     }
-    ATOM_BISO[k] = eight_pi2 * ATOM_UISO[k];
     const auto& u = ATOM_ADP[k];
     say(format_line("(2X,I3,2(1X,A4),5F10.5,I6,F10.5,6F10.5)",
                     {i, ATOM_LABEL[k].view().substr(0, 4), ATOM_SYMBOL[k].view(), ATOM_COORD[k][0], ATOM_COORD[k][1],

@@ -527,6 +527,14 @@ void CREATE_CELL_OBJECT() {
                                          &CELL_PARAM_ESD.angle_ESD);
 }
 
+void cell_without_deviations() {
+  CELL_PARAM_ESD.param_ESD = {0.0f, 0.0f, 0.0f};
+  CELL_PARAM_ESD.angle_ESD = {0.0f, 0.0f, 0.0f};
+  CELL_PARAM_ESD.volume_ESD = 0.0f;
+  CELL_ESD_KNOWN = false;
+  CELL_PARAM.volume = static_cast<float>(cell_volume_of(job_cell()));
+}
+
 int cell_file_kind(std::string_view name) {
   std::string n(brtl::trim(name));
   std::size_t dot = n.rfind('.');

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_elements.h"
 #include "BRTL_Crystallographic_Symmetry_laue.h"
 #include "BRTL_Crystallographic_Symmetry_optext.h"
@@ -34,6 +35,21 @@ namespace {
 
 void print_lines(const std::vector<std::string>& lines) {
   for (const auto& l : lines) WRITE_INFO(brtl::trim_right(l));
+}
+
+// The U_ij of an atom moved by an operator of rotation r (on fractional
+// coordinates): its betas turn as r . beta . transpose(r).
+std::array<float, 6> turned_u(const std::array<float, 6>& u, const brtl::Mat3i& r) {
+  namespace cm = BRTL_Crystal_Metrics;
+  const auto b = cm::convert_u_betas(u, CRYSTAL_CELL);
+  const float m[3][3] = {{b[0], b[3], b[4]}, {b[3], b[1], b[5]}, {b[4], b[5], b[2]}};
+  float t[3][3]{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t l = 0; l < 3; ++l)
+          t[i][j] += static_cast<float>(r[i][k]) * m[k][l] * static_cast<float>(r[j][l]);
+  return cm::convert_betas_u({t[0][0], t[1][1], t[2][2], t[0][1], t[0][2], t[1][2]}, CRYSTAL_CELL);
 }
 
 // The Laue classes of the groups that pass each entry of the Laue-class table.
@@ -567,8 +583,11 @@ void GET_SITE_INFO(std::string_view mode) {
         c.label = label + "_" + std::to_string(k);
         c.type = ATOM_SYMBOL[a].str();
         c.coord = y;
-        c.biso = ATOM_BISO[a];
-        c.occ = ATOM_OCC[a];
+        c.atom = atom_entry(i);
+        if (c.atom.adp_type == "aniso") {
+          const std::size_t op = static_cast<std::size_t>(optr[static_cast<std::size_t>(k - 1)] - 1);
+          if (op < SPG.SymOp.size()) c.atom.adp = turned_u(c.atom.adp, SPG.SymOp[op].Rot);
+        }
         cell_atoms.push_back(c);
         ORBIT_ATOM_COUNT = static_cast<int>(cell_atoms.size());
       }

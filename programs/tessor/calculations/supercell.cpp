@@ -90,17 +90,16 @@ void WRITE_SUPERCELL_COORD(int k, int count, std::string_view label, std::string
   }
 }
 
-void GENERATE_ATOMS_IN_SUPERCELL(int n, std::span<const brtl::Vec3f> coords, std::span<const std::string> labels,
-                                 std::span<const std::string> symbols, std::span<const float> b_values,
-                                 std::span<const float> occupations) {
+void GENERATE_ATOMS_IN_SUPERCELL(std::span<const ATOM_ENTRY> atoms) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "Generate_atoms_in_SUPERCELL");
   const int na = SUPERCELL_MULT[0], nb = SUPERCELL_MULT[1], nc = SUPERCELL_MULT[2];
+  const int n = static_cast<int>(atoms.size());
   const long long total = static_cast<long long>(na) * nb * nc * n;
   if (SHOW_DETAILS) {
     WRITE_INFO("");
     WRITE_INFO("  > Atoms in SUPERCELL: ");
     WRITE_INFO("");
-    WRITE_INFO(format_line("(A,I6)", {" Number of atoms in the supercell: ", static_cast<int>(total)}));
+    WRITE_INFO(" Number of atoms in the supercell: " + brtl::fmt::whole_field_i(total, 6));
     WRITE_INFO("");
   }
   // The limit is tested before any entry is rewritten: a refused supercell
@@ -116,29 +115,30 @@ void GENERATE_ATOMS_IN_SUPERCELL(int n, std::span<const brtl::Vec3f> coords, std
     }
     return;
   }
-  // The input may be the atom list itself: it is read from copies.
-  const std::vector<brtl::Vec3f> xs(coords.begin(), coords.begin() + n);
-  const std::vector<std::string> ls(labels.begin(), labels.begin() + n), ss(symbols.begin(), symbols.begin() + n);
-  const std::vector<float> bs(b_values.begin(), b_values.begin() + n), os(occupations.begin(), occupations.begin() + n);
+  // The input may be the atom list itself: it is read from a copy.
+  const std::vector<ATOM_ENTRY> in(atoms.begin(), atoms.end());
+  const std::array<float, 3> mult{static_cast<float>(na), static_cast<float>(nb), static_cast<float>(nc)};
   int count = 0;
   for (int j = 0; j < n; ++j) {
-    const auto J = static_cast<std::size_t>(j);
-    const float x0 = xs[J][0] / na, y0 = xs[J][1] / nb, z0 = xs[J][2] / nc;
+    const ATOM_ENTRY& src = in[static_cast<std::size_t>(j)];
+    const std::string label = src.label.str(), symbol = src.symbol.str();
     int k = 0;
     auto copy = [&](int i1, int i2, int i3, const char* tag) {
       ++count;
       ++k;
-      brtl::Vec3f p{static_cast<float>(i1 - 1) / na + x0, static_cast<float>(i2 - 1) / nb + y0,
-                    static_cast<float>(i3 - 1) / nc + z0};
-      WRITE_SUPERCELL_COORD(k, count, ls[J], ss[J], os[J], p, tag);
-      const auto e = static_cast<std::size_t>(count);
-      std::string nl = ls[J];
-      GET_NEW_LABEL(ls[J], k, nl);
-      ATOM_LABEL[e] = nl;
-      ATOM_SYMBOL[e] = ss[J];
-      ATOM_COORD[e] = p;
-      ATOM_BISO[e] = bs[J];
-      ATOM_OCC_PERC[e] = os[J];
+      const std::array<int, 3> cell{i1, i2, i3};
+      ATOM_ENTRY e = src;
+      for (std::size_t d = 0; d < 3; ++d) {
+        e.coord[d] = static_cast<float>(cell[d] - 1) / mult[d] + src.coord[d] / mult[d];
+        e.coord_esd[d] = src.coord_esd[d] / mult[d];
+      }
+      WRITE_SUPERCELL_COORD(k, count, label, symbol, src.occ_perc, e.coord, tag);
+      std::string nl = label;
+      GET_NEW_LABEL(label, k, nl);
+      e.label = nl;
+      e.mult = 1;
+      e.occ = src.occ_perc;
+      put_atom_entry(count, e);
     };
     if (na > 1) {
       for (int i1 = 1; i1 <= na; ++i1) {
@@ -160,32 +160,22 @@ void GENERATE_ATOMS_IN_SUPERCELL(int n, std::span<const brtl::Vec3f> coords, std
   }
   BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 1", SPG);
   ATOM_COUNT = static_cast<int>(total);
-  for (int i = 1; i <= ATOM_COUNT; ++i) ATOM_MULT[static_cast<std::size_t>(i)] = 1;
 }
 
 void SUPERCELL_ATOMS() {
-  std::vector<brtl::Vec3f> x;
-  std::vector<std::string> l, s;
-  std::vector<float> b, o;
+  std::vector<ATOM_ENTRY> atoms;
   if (!cell_atoms.empty()) {
     for (const auto& c : cell_atoms) {
-      x.push_back(c.coord);
-      l.push_back(c.label.str());
-      s.push_back(c.type.str());
-      b.push_back(c.biso);
-      o.push_back(c.occ);
+      ATOM_ENTRY e = c.atom;
+      e.label = c.label;
+      e.symbol = c.type;
+      e.coord = c.coord;
+      atoms.push_back(e);
     }
   } else {
-    for (int i = 1; i <= ATOM_COUNT; ++i) {
-      const auto a = static_cast<std::size_t>(i);
-      x.push_back(ATOM_COORD[a]);
-      l.push_back(ATOM_LABEL[a].str());
-      s.push_back(ATOM_SYMBOL[a].str());
-      b.push_back(ATOM_BISO[a]);
-      o.push_back(ATOM_OCC_PERC[a]);
-    }
+    for (int i = 1; i <= ATOM_COUNT; ++i) atoms.push_back(atom_entry(i));
   }
-  GENERATE_ATOMS_IN_SUPERCELL(static_cast<int>(x.size()), x, l, s, b, o);
+  GENERATE_ATOMS_IN_SUPERCELL(atoms);
 }
 
 }  // namespace tessor

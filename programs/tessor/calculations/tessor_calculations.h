@@ -18,6 +18,7 @@
 #include "BRTL_Math_types.h"
 #include "brtl_text.h"
 #include "tessor_state.h"
+#include "tessor_structure.h"
 
 namespace tessor {
 
@@ -57,11 +58,13 @@ inline std::array<brtl::FString<6>, MAX_SITE_INFO_LABELS + 1> site_info_label;
 
 // The generated atom list: orbits collected by SITE_INFO.
 inline constexpr int MAX_CELL_ATOMS = 230400;
+// Each holds the values of the atom whose orbit it belongs to, its U_ij
+// turned by the operator that gives its position.
 struct CELL_ATOM_TYPE {
   brtl::FString<16> label;
   brtl::FString<4> type;
   brtl::Vec3f coord{};
-  float biso = 0.0f, occ = 0.0f;
+  ATOM_ENTRY atom;
 };
 inline std::vector<CELL_ATOM_TYPE> cell_atoms;
 
@@ -178,9 +181,11 @@ void WRITE_SUPERCELL();
 void GET_NEW_LABEL(std::string_view label, int k, std::string& new_label);
 void WRITE_SUPERCELL_COORD(int k, int count, std::string_view label, std::string_view symbol, float occupation,
                            const brtl::Vec3f& x, std::string_view tag);
-void GENERATE_ATOMS_IN_SUPERCELL(int n, std::span<const brtl::Vec3f> coords, std::span<const std::string> labels,
-                                 std::span<const std::string> symbols, std::span<const float> b_values,
-                                 std::span<const float> occupations);
+// Each copy of an atom takes all its values (type, displacement values and
+// their kind, the fraction of the site), the new label and position; in the
+// supercell (group P 1) every site is a general one, so the site-weighted
+// occupancy of a copy is its fraction of the site.
+void GENERATE_ATOMS_IN_SUPERCELL(std::span<const ATOM_ENTRY> atoms);
 // The supercell filled from the generated atom list when it holds atoms,
 // else from the atom list.
 void SUPERCELL_ATOMS();

@@ -75,8 +75,8 @@ void open_acta() {
   CIF_OUT("");
 }
 
-// The source of the exporters: CIF, then SHELX, then PCR; the name cut at
-// its last full stop.
+// The source of the exporters: CIF, then SHELX, then PCR, then PowderCell;
+// the name cut at its last full stop.
 bool export_name(std::string_view cif_suffix, std::string_view ins_suffix, std::string_view pcr_suffix,
                  const std::string& override_name, std::string_view ext_lower, std::string_view ext_added,
                  std::string& out) {
@@ -90,12 +90,18 @@ bool export_name(std::string_view cif_suffix, std::string_view ins_suffix, std::
   } else if (INPUT_PCR) {
     base = t(PCR_FILE_NAME.view());
     suffix = pcr_suffix;
-  } else {
+  } else if (INPUT_CEL) {
+    // A structure read from a PowderCell file is named after it.
+    base = t(CEL_input_name);
+    suffix = "_cel" + std::string(ext_added);
+  } else if (ATOM_COUNT <= 0) {
     requested_file_refused = true;
     say(" ! A CIF file has to be read first !");
     return false;
   }
-  out = derived_file_name(base, suffix);
+  // A structure given by keywords (a keyword file, typed lines) is named as
+  // the other writers name the files of a job read from no file.
+  out = base.empty() ? "tessor_" + std::string(ext_added) : derived_file_name(base, suffix);
   if (!override_name.empty())
     out = brtl::lower(override_name).find(ext_lower) != std::string::npos ? override_name
                                                                             : override_name + std::string(ext_added);
@@ -323,6 +329,7 @@ void CREATE_CEL_FROM_CIF() {
   CEL_file_name = file;
   const auto& c = UNIT_CELL;
   std::vector<std::string> lines;
+  std::vector<brtl::units::TextPart> labels;  // free text, not judged
   // (A,6F10.4) wherever a value fits with a blank before it; an edge of
   // 10000 A is written whole after one (READ_CEL reads the line free).
   lines.push_back(t("CELL " + brtl::fmt::free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1],
@@ -334,10 +341,17 @@ void CREATE_CEL_FROM_CIF() {
     const int z = atomic_number(type);
     if (z == 0) say("  ! " + (type.empty() ? std::string("(blank)") : type) + " is no element symbol: atomic number 0 written");
     const auto& x = ATOM_COORD[k];
-    lines.push_back(t(format_line("(A2,2X,I3,4F10.5)", {type.substr(0, 2), z, x[0], x[1], x[2], ATOM_OCC_PERC[k]})));
+    // The atom's label and its B as the reader takes them (label, atomic
+    // number, x, y, z, occupancy, B): a label holds no blank.
+    std::string label = t(ATOM_LABEL[k].view());
+    if (label.empty()) label = type.substr(0, 2);
+    labels.push_back({static_cast<long long>(lines.size()) + 1, 0, label.size()});
+    if (label.size() < 2) label.resize(2, ' ');
+    lines.push_back(label + format_line("(2X,I3)", {z}) +
+                    brtl::fmt::free_fields({x[0], x[1], x[2], ATOM_OCC_PERC[k], ATOM_BISO[k]}, 10, 5));
   }
   lines.push_back(t(format_line("(A,I3)", {"rgnr ", SPG.Number})));
-  write_export(file, lines);
+  write_export(file, lines, labels);
 }
 
 void CREATE_ACE_FROM_CIF() {

@@ -33,7 +33,6 @@ namespace tessor {
 
 namespace {
 
-constexpr float eight_pi2 = 78.95684f;
 constexpr std::size_t line_size = 256;
 using brtl::fmt::format_line;
 
@@ -597,6 +596,8 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
     say("  > No atoms founded in the CIF file !");
     say("");
   } else {
+    // The file's atoms replace those held, with none of their values.
+    start_atom_list();
     ATOM_COUNT = n_atom;
     for (int i = 0; i < n_atom; ++i)
       if (CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i)].Thermal_Kind == "aniso") ALL_ISOTROPIC = false;
@@ -622,19 +623,13 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
       ATOM_OCC[k] = static_cast<float>(m) * a.Occ / M;
       ATOM_OCC_PERC[k] = a.Occ;
       const bool aniso = a.Thermal_Kind == "aniso";
-      if (aniso) {
-        ATOM_ADP[k] = a.Aniso;
-        // Ueq from the Uij: the file's own U(iso or equiv) may be missing,
-        // and every later output (CIF, SHELX, listings) carries this one.
-        const float ueq = BRTL_Crystal_Metrics::u_equiv(CRYSTAL_CELL, a.Aniso);
-        ATOM_UEQ[k] = ueq;
-        ATOM_UISO[k] = ueq;
-        ATOM_BISO[k] = eight_pi2 * ueq;
-      } else {
-        ATOM_UEQ[k] = a.Uequiv;
-        ATOM_UISO[k] = a.Uequiv;
-        ATOM_BISO[k] = eight_pi2 * a.Uequiv;
-      }
+      // Ueq from the Uij: the file's own U(iso or equiv) may be missing,
+      // and every later output (CIF, SHELX, listings) carries this one.
+      if (aniso)
+        set_atom_u_aniso(i, a.Aniso);
+      else
+        set_atom_u_iso(i, a.Uequiv);
+      ATOM_ADP_TYPE[k] = a.Thermal_Kind.view();
       if (!listing) continue;
       const std::string lab = std::string(brtl::trim(a.Label.view())).substr(0, 6);
       if (aniso)

@@ -648,12 +648,14 @@ TEST_F(CifWrite, PowderCellAndCarineFiles) {
   ATOM_SYMBOL[1] = "Bi";
   ATOM_SYMBOL[2] = "OW";
   ATOM_OCC_PERC[2] = 0.5f;
+  ATOM_BISO[1] = 0.8f;
   CREATE_CEL_FROM_CIF();
+  // Each atom's label and B, as the PowderCell reader takes them.
   EXPECT_EQ(tessor_test::read_file("abc_ins.CEL"),
             "CELL     4.5000    4.5000   11.0000   90.0000   90.0000  120.0000\r\n"
             "natom    2\r\n"
-            "Bi   83   0.10000   0.25000   0.50000   1.00000\r\n"
-            "OW    0   0.20000   0.25000   0.50000   0.50000\r\n"
+            "Bi1   83   0.10000   0.25000   0.50000   1.00000   0.80000\r\n"
+            "Ow    0   0.20000   0.25000   0.50000   0.50000   0.00000\r\n"
             "rgnr 166\r\n");
   EXPECT_NE(screen.text().find("OW is no element symbol"), std::string::npos);
   CREATE_ACE_FROM_CIF();

@@ -1,0 +1,120 @@
+// The entries of the atom list: every value of an atom taken, cleared or
+// copied as one, and the displacement values that the writers read made
+// from the one a file gives.
+#include <algorithm>
+
+#include "BRTL_Crystal_Metrics_thermal.h"
+#include "tessor_diffrac.h"
+#include "tessor_state.h"
+#include "tessor_structure.h"
+
+namespace tessor {
+
+namespace {
+
+constexpr float eight_pi2 = 78.95684f;
+
+std::size_t at(int k) { return static_cast<std::size_t>(k); }
+
+}  // namespace
+
+ATOM_ENTRY atom_entry(int k) {
+  const std::size_t i = at(k);
+  ATOM_ENTRY e;
+  e.label = ATOM_LABEL[i];
+  e.symbol = ATOM_SYMBOL[i];
+  e.coord = ATOM_COORD[i];
+  e.coord_esd = ATOM_COORD_ESD[i];
+  e.biso = ATOM_BISO[i];
+  e.uiso = ATOM_UISO[i];
+  e.uiso_given = ATOM_UISO_GIVEN[i];
+  e.ueq = ATOM_UEQ[i];
+  e.occ = ATOM_OCC[i];
+  e.occ_perc = ATOM_OCC_PERC[i];
+  e.mult = ATOM_MULT[i];
+  e.adp = ATOM_ADP[i];
+  e.adp_type = ATOM_ADP_TYPE[i];
+  return e;
+}
+
+void put_atom_entry(int k, const ATOM_ENTRY& e) {
+  const std::size_t i = at(k);
+  ATOM_LABEL[i] = e.label;
+  ATOM_SYMBOL[i] = e.symbol;
+  ATOM_COORD[i] = e.coord;
+  ATOM_COORD_ESD[i] = e.coord_esd;
+  ATOM_BISO[i] = e.biso;
+  ATOM_UISO[i] = e.uiso;
+  ATOM_UISO_GIVEN[i] = e.uiso_given;
+  ATOM_UEQ[i] = e.ueq;
+  ATOM_OCC[i] = e.occ;
+  ATOM_OCC_PERC[i] = e.occ_perc;
+  ATOM_MULT[i] = e.mult;
+  ATOM_ADP[i] = e.adp;
+  ATOM_ADP_TYPE[i] = e.adp_type;
+}
+
+void clear_atom_entry(int k) { put_atom_entry(k, ATOM_ENTRY{}); }
+
+void keep_atom_list(diffrac::KeptState& kept) {
+  kept.keep(ATOM_COUNT).keep(ATOM_LABEL).keep(ATOM_SYMBOL).keep(ATOM_COORD).keep(ATOM_COORD_ESD).keep(ATOM_BISO);
+  kept.keep(ATOM_UISO).keep(ATOM_UISO_GIVEN).keep(ATOM_UEQ).keep(ATOM_OCC).keep(ATOM_OCC_PERC).keep(ATOM_MULT);
+  kept.keep(ATOM_ADP).keep(ATOM_ADP_TYPE).keep(ALL_ISOTROPIC);
+  kept.keep(SPECIES_COUNT).keep(SFAC_TYPES).keep(SFAC_UNITS).keep(SFAC_UNIT_KNOWN);
+  kept.keep(SHELX_SFAC_COUNT).keep(SHELX_SFAC_TYPES).keep(SHELX_SFAC_UNITS);
+}
+
+void start_atom_list(bool species_given) {
+  for (int k = 1; k <= MAX_ATOMS; ++k) clear_atom_entry(k);
+  ATOM_COUNT = 0;
+  ALL_ISOTROPIC = true;
+  if (species_given) return;
+  // The scattering types and the content of the structure held before
+  // (SFAC and UNIT of a SHELX file, the species of a CIF's formula) are not
+  // those of the new atoms: the writers make them from the atoms, or take
+  // those the new file gives.
+  SPECIES_COUNT = 0;
+  for (auto& t : SFAC_TYPES) t = "";
+  SFAC_UNITS.fill(0.0f);
+  SFAC_UNIT_KNOWN = false;
+  SHELX_SFAC_COUNT = 0;
+  for (auto& t : SHELX_SFAC_TYPES) t = "";
+  SHELX_SFAC_UNITS.fill(0.0f);
+}
+
+void set_atom_b_iso(int k, float b) {
+  const std::size_t i = at(k);
+  ATOM_ADP_TYPE[i] = "isotr";
+  ATOM_BISO[i] = b;
+  ATOM_UISO[i] = b / eight_pi2;
+  ATOM_UEQ[i] = ATOM_UISO[i];
+}
+
+void set_atom_u_iso(int k, float u) {
+  const std::size_t i = at(k);
+  ATOM_ADP_TYPE[i] = "isotr";
+  ATOM_UISO[i] = u;
+  ATOM_UEQ[i] = u;
+  ATOM_BISO[i] = eight_pi2 * u;
+}
+
+void set_atom_u_aniso(int k, const std::array<float, 6>& u) {
+  const std::size_t i = at(k);
+  ATOM_ADP_TYPE[i] = "aniso";
+  ATOM_ADP[i] = u;
+  const float ueq = BRTL_Crystal_Metrics::u_equiv(CRYSTAL_CELL, u);
+  ATOM_UEQ[i] = ueq;
+  ATOM_UISO[i] = ueq;
+  ATOM_BISO[i] = eight_pi2 * ueq;
+  ALL_ISOTROPIC = false;
+}
+
+void set_site_weighted_occupancy(int k) {
+  const std::size_t i = at(k);
+  const bool group = SPG.Number != 0 && !SPG.SymOp.empty();
+  ATOM_MULT[i] = site_multiplicity(ATOM_COORD[i]);
+  const float general = group ? static_cast<float>(std::max(SPG.Multiplicity, 1)) : 1.0f;
+  ATOM_OCC[i] = static_cast<float>(ATOM_MULT[i]) * ATOM_OCC_PERC[i] / general;
+}
+
+}  // namespace tessor
