@@ -1,6 +1,7 @@
-// The files and folders removed when a run is stopped by a signal
-// (brtl_system.h).  The handler only reads the table and calls the system
-// directly (unlinkat, openat, getdents64, rmdir), all async-signal-safe.
+// The files and folders removed, and the programs waited for ended, when a
+// run is stopped by a signal (brtl_system.h).  The handler only reads the
+// tables and calls the system directly (kill, unlinkat, openat, getdents64,
+// rmdir), all async-signal-safe.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,6 +23,10 @@ constexpr int slot_count = 128;
 constexpr std::size_t path_room = 4096;
 
 enum : int { slot_free = 0, slot_filling = 1, slot_file = 2, slot_folder = 3 };
+
+// The programs to end on a signal: a pid a slot, 0 when free.
+constexpr int child_count = 32;
+constinit std::atomic<int> g_children[child_count]{};
 
 struct Slot {
   std::atomic<int> state{slot_free};
@@ -72,6 +77,9 @@ void remove_tree(int parent, const char* name, int depth) {
 
 void on_stop_signal(int sig) {
   const int saved = errno;
+  // The helpers first, so that none writes on into a folder being removed.
+  for (std::atomic<int>& c : g_children)
+    if (const int pid = c.load(std::memory_order_acquire); pid > 0) ::kill(pid, SIGTERM);
   for (Slot& s : g_slots) {
     const int state = s.state.load(std::memory_order_acquire);
     if (state == slot_file)
@@ -133,6 +141,24 @@ void enter(const std::filesystem::path& path, int kind) {
 void remove_on_signal(const std::filesystem::path& file) { enter(file, slot_file); }
 
 void remove_folder_on_signal(const std::filesystem::path& folder) { enter(folder, slot_folder); }
+
+void stop_on_signal(int pid) {
+  if (pid <= 0) return;
+  install_handlers();
+  for (std::atomic<int>& c : g_children) {
+    int expected = 0;
+    if (c.compare_exchange_strong(expected, pid, std::memory_order_acq_rel)) return;
+  }
+  // A full table: this one is not ended by a signal (best effort).
+}
+
+void forget_on_signal(int pid) {
+  if (pid <= 0) return;
+  for (std::atomic<int>& c : g_children) {
+    int expected = pid;
+    if (c.compare_exchange_strong(expected, 0, std::memory_order_acq_rel)) return;
+  }
+}
 
 void keep_on_signal(const std::filesystem::path& path) {
   std::error_code ec;

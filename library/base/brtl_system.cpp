@@ -380,6 +380,7 @@ void reap_when_ended(pid_t pid) {
     do {
       w = waitpid(pid, &st, 0);
     } while (w < 0 && errno == EINTR);
+    forget_on_signal(pid);
     std::lock_guard lock(started_mutex());
     started()[pid] = w == pid ? decoded_status(st) : -1;
   }).detach();
@@ -393,11 +394,13 @@ RunResult run_program(const std::vector<std::string>& argv, const std::filesyste
   const pid_t pid = spawn(argv, &stdout_file, folder, r.error);
   if (pid < 0) return r;
   r.started = true;
+  stop_on_signal(pid);
   int status = 0;
   pid_t w;
   do {
     w = waitpid(pid, &status, 0);
   } while (w < 0 && errno == EINTR);
+  forget_on_signal(pid);
   if (w < 0) {
     r.error = "cannot wait for " + argv[0] + ": " + std::strerror(errno);
     return r;
@@ -410,7 +413,7 @@ RunResult run_program(const std::vector<std::string>& argv, const std::filesyste
 namespace {
 
 StartResult start_watched(const std::vector<std::string>& argv, const std::filesystem::path* stdout_file,
-                          const std::filesystem::path& folder) {
+                          const std::filesystem::path& folder, bool waited_for = false) {
   StartResult r;
   std::lock_guard lock(started_mutex());
   auto& g_started = started();
@@ -422,6 +425,7 @@ StartResult start_watched(const std::vector<std::string>& argv, const std::files
   r.started = true;
   r.pid = pid;
   g_started[pid] = std::nullopt;
+  if (waited_for) stop_on_signal(pid);
   reap_when_ended(pid);
   return r;
 }
@@ -441,7 +445,7 @@ StartResult start_program(const std::vector<std::string>& argv, const std::files
 
 StartResult start_program_to_file(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file,
                                   const std::filesystem::path& folder) {
-  return start_watched(argv, &stdout_file, folder);
+  return start_watched(argv, &stdout_file, folder, true);
 }
 
 bool stop_program(int pid, std::chrono::milliseconds grace) {

@@ -105,6 +105,14 @@ std::filesystem::path unique_file_in(const std::filesystem::path& folder, std::s
 void remove_on_signal(const std::filesystem::path& file);
 void remove_folder_on_signal(const std::filesystem::path& folder);
 void keep_on_signal(const std::filesystem::path& path);
+// A program the run waits for (run_program, start_program_to_file: a
+// decompression, a calculation whose output is read) is ended by the same
+// handler (SIGTERM) before the files are removed, so that no helper is left
+// running after the run that needed it; the reaper withdraws it once it has
+// ended.  A program started without a wait (start_program: a plotter the
+// user keeps) is not.
+void stop_on_signal(int pid);
+void forget_on_signal(int pid);
 
 // What an output about to be replaced is.  A symbolic link is followed:
 // the file it points to is the target (the link stays a link).

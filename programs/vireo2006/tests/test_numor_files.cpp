@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <thread>
 #include <vector>
 #include <fstream>
 #include <iostream>
@@ -507,7 +508,8 @@ namespace {
 // The program stopped by a signal (SIGINT, SIGTERM, SIGHUP) while it waits
 // for the decompression of a numor picked with Open Numor File (QNL):
 // its private folder of temporary files, where the expanded copy was being
-// written, goes with it.
+// written, goes with it, and the decompression program is ended (it was
+// left running).
 TEST_F(NumorTest, ASignalDuringADecompressionRemovesThePrivateFolder) {
   const fs::path dir = folder_ / "data" / "Merlin";
   write_merlin(dir, 3, 3, true);
@@ -532,9 +534,11 @@ TEST_F(NumorTest, ASignalDuringADecompressionRemovesThePrivateFolder) {
     saved.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
     setenv(name, value.c_str(), 1);
   }
-  // The expanded copy in the private folder under TMPDIR.
+  // The expanded copy in the private folder under TMPDIR, and the stand-in
+  // running.
   const auto expanding = [&] {
     std::error_code ec;
+    if (fs::file_size(folder_ / "hang.pid", ec) == 0 || ec) return false;
     for (const auto& e : fs::directory_iterator(temp_, ec))
       if (e.path().filename().string().rfind("brtl-", 0) == 0 && brtl_test::file_beginning_with("000003-", e.path()))
         return true;
@@ -547,9 +551,20 @@ TEST_F(NumorTest, ASignalDuringADecompressionRemovesThePrivateFolder) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(temp_, ec))
       EXPECT_NE(e.path().filename().string().rfind("brtl-", 0), 0u) << e.path();
-    // The stand-in, left waiting by the program it served, is ended here.
+    // The stand-in is ended with the program it served (it was left
+    // running); a zombie not yet reaped by its new parent has ended too.
     const int pid = std::atoi(brtl_test::read_file((folder_ / "hang.pid").string()).c_str());
-    if (pid > 0) ::kill(pid, SIGKILL);
+    ASSERT_GT(pid, 0);
+    const auto ended = [pid] {
+      const std::string stat = brtl_test::read_file("/proc/" + std::to_string(pid) + "/stat");
+      const std::size_t paren = stat.rfind(')');
+      return stat.empty() || (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z');
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ended()) << "the decompression program " << pid << " still runs";
+    ::kill(pid, SIGKILL);
   }
   for (const auto& [name, was] : saved)
     if (was) setenv(name.c_str(), was->c_str(), 1);
