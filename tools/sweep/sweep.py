@@ -2276,10 +2276,12 @@ def judge(entry, v, o, baseline):
 
 # ---------------------------------------------------------------- known findings
 
-# The issues that own the findings of the known list: inputs, outputs, the
-# calculator, the console programs, the windowed programs, speed.
-OWNING_ISSUES = {"137": "inputs", "138": "outputs", "139": "calculator", "140": "console programs",
-                 "141": "windowed programs", "142": "speed"}
+# The issues that own the findings of the known list: inputs (byte-order
+# marks, pasted characters, cut files), outputs (round trips, inputs
+# destroyed), the calculator's and the console programs' values, the
+# windowed programs and both Vireos, speed.
+OWNING_ISSUES = {"162": "inputs", "163": "outputs", "164": "calculator and console values",
+                 "165": "windowed programs and both Vireos", "142": "speed"}
 
 
 def read_known(path):
