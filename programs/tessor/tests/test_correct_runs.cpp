@@ -1,10 +1,13 @@
 // Clean runs of real data (label correct-runs): the README's first job, the
-// real SHELX and CIF files of the tests read, and R-int of a real
-// reflection file, each with status 0 and no refusal on the screen or in
-// the files, the cells those of the independent readers (cctbx for the
-// SHELX files, gemmi for the CIFs) and R-int cctbx's.
+// real SHELX and CIF files of the tests read, R-int of a real reflection
+// file, and each structure file written from each reader's structure and
+// read back, each with status 0 and no refusal on the screen or in the
+// files, the cells those of the independent readers (cctbx for the SHELX
+// files, gemmi for the CIFs) and R-int cctbx's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "brtl_correct_run.h"
+#include "tessor_test_cif_atoms.h"
 #include "tessor_test_oracles.h"
 #include "tessor_test_util.h"
 
@@ -135,6 +139,135 @@ TEST(CorrectRuns, TessorRintOfThpp) {
   ASSERT_TRUE(static_cast<bool>(row >> absences >> bar >> rint));
   EXPECT_NEAR(number_after(r.screen, "    . R_int (%)     = "), rint, 0.03) << r.screen;
   EXPECT_EQ(number_after(r.screen, "    . Number of rejected (absences) reflections          : "), absences);
+}
+
+// A structure written by a writer and read back by the calculator: a keyword
+// run (the keywords of a keyword file after its lines, READ_x of the other
+// files) in a folder of its own, the CIF it writes last read back.
+struct Chain {
+  // The files of a run that are not its input, of the extension (any case).
+  static std::vector<std::string> written(const std::string& ext, const std::string& input) {
+    std::vector<std::string> out;
+    for (const std::string& f : brtl_test::files_of_run({input, "job.qbf"})) {
+      std::string low = f;
+      for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (low.size() > ext.size() && low.compare(low.size() - ext.size(), ext.size(), ext) == 0) out.push_back(f);
+    }
+    return out;
+  }
+  // Runs the reader of `kind` on `input` (in the current folder), then the
+  // keyword; the file of extension `ext` it wrote.
+  static std::string run(const std::string& kind, const std::string& input, const std::string& keyword,
+                         const std::string& ext) {
+    tessor_test::RunOutput r;
+    if (kind == "QBF") {
+      write_file("job.qbf", read_file(input) + "\n" + keyword + "\n");
+      r = run_tessor({"job.qbf"});
+    } else {
+      r = run_tessor({";READ_" + kind + " " + input + ";" + keyword + ";"});
+    }
+    expect_clean_run(r, {input, "job.qbf"});
+    const auto files = written(ext, input);
+    EXPECT_EQ(files.size(), 1u) << kind << " " << keyword << "\n" << r.screen;
+    return files.empty() ? std::string() : read_file(files.back());
+  }
+};
+
+// Each reader's structure written by each writer and read back: the cell,
+// the atoms, their occupancies and U values as the reader gave them, within
+// the precision written (what a file of isotropic atoms cannot hold, the
+// U_ij, is its Ueq there).  The structures of the reader runs are checked
+// against their files first.
+TEST(CorrectRuns, TessorStructureFilesReadBackAsWritten) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  const std::string formats = tessor_test::library_test_data;
+  struct Reader {
+    const char* kind;
+    std::string fixture;  // empty: the fluorite PowderCell file below
+    const char* name;
+    const char* label;  // an atom of the file and its values
+    double u, occ;
+  };
+  const Reader readers[] = {
+      {"CIF", formats + "cod_BaTiO3.cif", "in.cif", "Ba1", 0.00727, 1.0},  // Ueq of its U_ij (0.0073)
+      {"INS", formats + "thpp.ins", "in.ins", "N3", 0.02131, 0.5},
+      {"PCR", tessor_test::test_data + "writers/thpp_INS.PCR", "in.pcr", "N3", 0.02131, 0.5},  // B 1.68257
+      {"CEL", "", "in.cel", "Ca1", 0.00633, 1.0},                                             // B 0.5
+      {"QBF", tessor_test::test_data + "writers_job.QBF", "in.qbf", "O1", 0.02533, 0.5},       // B 2
+  };
+  struct Writer {
+    const char* kind;
+    const char* ext;
+    bool aniso;       // the U_ij are written
+    double occ_tol;   // a site-weighted occupancy of 5 decimals, 4/192 for fluorite's Ca, read back
+    double u_tol;     // betas of 5 decimals (PCR) give U within 3e-5, their U_ij 6e-5
+    double uij_tol;
+  };
+  const Writer writers[] = {
+      {"CIF", ".cif", true, 2e-5, 2e-5, 2e-5},  {"INS", ".ins", true, 5e-4, 2e-5, 2e-5},
+      {"PCR", ".pcr", true, 5e-4, 3e-5, 6e-5},  {"CEL", ".cel", false, 2e-5, 2e-5, 0.0},
+      {"QBF", ".qbf", false, 6e-5, 2e-5, 0.0},
+  };
+  auto same_label = [](std::string a, std::string b) {
+    for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return a == b;
+  };
+  for (const Reader& rd : readers) {
+    SCOPED_TRACE(rd.kind);
+    auto put_input = [&] {
+      if (rd.fixture.empty())
+        write_file(rd.name, "CELL 5.4626 5.4626 5.4626 90 90 90\nNATOM 2\nCa1 20 0 0 0 1.0 0.5\n"
+                            "F1 9 0.25 0.25 0.25 1.0 0.7\nRGNR 225\n");
+      else
+        fs::copy_file(rd.fixture, rd.name);
+    };
+    tessor_test::CifStructure ref;
+    {
+      brtl_test::RunFolder folder(std::string("ref_") + rd.kind);
+      put_input();
+      ref = tessor_test::cif_structure(Chain::run(rd.kind, rd.name, "CREATE_CIF", ".cif"));
+    }
+    ASSERT_EQ(ref.cell.size(), 6u);
+    ASSERT_TRUE(ref.atoms.count(rd.label));
+    EXPECT_NEAR(ref.atoms.at(rd.label).u, rd.u, 1e-5);
+    EXPECT_NEAR(ref.atoms.at(rd.label).occ, rd.occ, 1e-5);
+    for (const Writer& wr : writers) {
+      SCOPED_TRACE(wr.kind);
+      std::string text;
+      {
+        brtl_test::RunFolder folder(std::string("write_") + rd.kind + "_" + wr.kind);
+        put_input();
+        text = Chain::run(rd.kind, rd.name, std::string("CREATE_") + wr.kind, wr.ext);
+      }
+      tessor_test::CifStructure got;
+      {
+        brtl_test::RunFolder folder(std::string("back_") + rd.kind + "_" + wr.kind);
+        const std::string back = std::string("back") + wr.ext;
+        write_file(back, text);
+        got = tessor_test::cif_structure(Chain::run(wr.kind, back, "CREATE_CIF", ".cif"));
+      }
+      ASSERT_EQ(got.cell.size(), 6u);
+      for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(got.cell[i], ref.cell[i], 1e-3) << i;
+      ASSERT_EQ(got.atoms.size(), ref.atoms.size());
+      for (const auto& [label, a] : ref.atoms) {
+        // A keyword file's lines are read upper-cased, labels too.
+        const auto it = std::find_if(got.atoms.begin(), got.atoms.end(),
+                                     [&](const auto& g) { return same_label(g.first, label); });
+        ASSERT_NE(it, got.atoms.end()) << label;
+        const auto& b = it->second;
+        EXPECT_TRUE(same_label(a.type, b.type)) << label << " " << b.type;
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(b.x[i], a.x[i], 1.5e-5) << label << " x" << i;
+        EXPECT_NEAR(b.occ, a.occ, wr.occ_tol) << label;
+        EXPECT_NEAR(b.u, a.u, wr.u_tol) << label;
+        EXPECT_EQ(b.adp, wr.aniso ? a.adp : std::string("Uiso")) << label;
+        if (!wr.aniso || a.uij.empty()) continue;
+        ASSERT_EQ(b.uij.size(), a.uij.size()) << label;
+        for (std::size_t i = 0; i < a.uij.size(); ++i) EXPECT_NEAR(b.uij[i], a.uij[i], wr.uij_tol) << label << " U" << i;
+      }
+    }
+  }
 }
 
 }  // namespace
