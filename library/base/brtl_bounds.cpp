@@ -330,6 +330,13 @@ const PastedCharacter* unit_word(std::string_view word) {
 
 }  // namespace
 
+bool spoilt_number(std::string_view word) { return brtl::begins_like_number(word) || !pasted_in_number(word).empty(); }
+
+std::string no_number(std::string_view word) {
+  const std::string pasted = pasted_in_number(word);
+  return "'" + shown_word(word) + "' is no number" + (pasted.empty() ? "" : ": " + pasted);
+}
+
 std::string pasted_in_number(std::string_view text) {
   std::string_view before;  // the word before, when it is a number
   for (std::size_t p = 0; p < text.size();) {
@@ -414,8 +421,7 @@ std::string glued_word(std::string_view text, int count) {
   if (n < 0 || static_cast<std::size_t>(n) >= words.size()) return "";
   // A number but for a character pasted into it or after it ("−0.5",
   // "1.5406 Å") is spoilt as "15abc" is, not a word left out.
-  if (brtl::begins_like_number(words[n]) ||
-      !pasted_in_number(n > 0 ? words[n - 1] + " " + words[n] : words[n]).empty())
+  if (spoilt_number(words[n]) || (n > 0 && !pasted_in_number(words[n - 1] + " " + words[n]).empty()))
     return words[n];
   return "";
 }

@@ -260,6 +260,17 @@ std::string shown_bytes(std::string_view word);
 // part of its line that holds numbers (a label "O1" before them would read
 // as a zero and a one).
 std::string pasted_in_number(std::string_view text);
+// The text of a number field that does not read, for the caller to put
+// after its place: "'0.34abc' is no number", and with the reason of a
+// character pasted into it, "'−0.5' is no number: a pasted character
+// U+2212 (minus sign) in the number '−0.5'" (the word as shown_word
+// shows it).
+std::string no_number(std::string_view word);
+// Whether a word that does not read is a number spoilt (it begins like a
+// number, "0.34abc", or is one but for a character pasted into it) rather
+// than a word of another kind: the readers refuse such a word where they
+// pass a plain word over.
+bool spoilt_number(std::string_view word);
 // Decimal commas on the readers whose numbers have a decimal point: a word
 // of two runs of digits around one comma ("5,593") is read as two numbers
 // there, which shifts the values after it or leaves its decimals out.

@@ -120,11 +120,13 @@ void Read_QBF_Atom(std::string& line, ATOM_TYPE& atom) {
   if (SU::err_string && n < static_cast<int>(v.size())) {  // (not the "too many numbers" of an eleventh)
     const std::string w = detail::word_after(line, n);
     const bool in_b_or_occupancy = (n == 3 || n == 4) && !w.empty() && w.back() != ':';
-    if (!w.empty() && (in_b_or_occupancy || brtl::begins_like_number(w))) {
+    // A number but for a character pasted into it ("−0.23", "O.5") is a
+    // number spoilt, not a plain word.
+    if (!w.empty() && (in_b_or_occupancy || brtl::bounds::spoilt_number(w))) {
       glued_atom_word = w;
       glued_atom_field = atom_field_name(n);
       if (n >= 3) {
-        fail("Error reading parameters of atom:" + std::string(atom.Label.trimmed()) + ": '" + w + "' is no number");
+        fail("Error reading parameters of atom:" + std::string(atom.Label.trimmed()) + ": " + brtl::bounds::no_number(w));
         return;
       }
     }
@@ -207,8 +209,8 @@ std::string displacement_refusal(const ATOM_TYPE& a, int line, int aniso_line) {
 namespace detail {
 
 std::string glued_refusal(int line, const ATOM_TYPE& atom) {
-  return " => " + where(line) + ", atom " + std::string(atom.Label.trimmed()) + ", " + glued_atom_field + ": '" +
-         glued_atom_word + "' is no number";
+  return " => " + where(line) + ", atom " + std::string(atom.Label.trimmed()) + ", " + glued_atom_field + ": " +
+         brtl::bounds::no_number(glued_atom_word);
 }
 
 }  // namespace detail

@@ -59,7 +59,7 @@ ReadingFile::~ReadingFile() { reading_file() = previous_; }
 
 std::string glued_word_after(std::string_view numbers, int taken) {
   const std::string w = word_after(numbers, taken);
-  return brtl::begins_like_number(w) ? w : std::string();
+  return brtl::bounds::spoilt_number(w) ? w : std::string();
 }
 
 std::string word_after(std::string_view numbers, int taken) {

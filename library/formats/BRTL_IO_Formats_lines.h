@@ -71,9 +71,11 @@ class ReadingFile {
 // "file NAME, line N", or "line N" when no file is named.
 std::string where(int line);
 // The word of a blank-separated list of numbers (cut at "!") after its
-// first `taken` words, when that word begins like a number and is none
-// ("0.34abc"): where a read of the numbers stopped at a value spoilt by a
-// word glued to it; "" otherwise (the end, or a word that is no number).
+// first `taken` words, when that word is a number spoilt (it begins like a
+// number and is none, "0.34abc", or is one but for a character pasted into
+// it, "−0.34": brtl::bounds::spoilt_number): where a read of the numbers
+// stopped at a spoilt value; "" otherwise (the end, or a word that is no
+// number).
 std::string glued_word_after(std::string_view numbers, int taken);
 // The word of such a list after its first `taken` words, whatever it is;
 // "" at the end.

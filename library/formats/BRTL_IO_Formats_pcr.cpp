@@ -53,7 +53,7 @@ Nums numbers(std::string_view t) {
 
 // The refusal of a line whose numbers stop at such a word.
 std::string glued_refusal(int line, const std::string& what, const std::string& word) {
-  return " => " + detail::where(line) + ", " + what + ": '" + word + "' is no number";
+  return " => " + detail::where(line) + ", " + what + ": " + brtl::bounds::no_number(word);
 }
 
 // Text cut at its first "#" when that is not its first character.

@@ -222,8 +222,11 @@ bool read_cell(std::span<const std::string> lines, int& first, int last, std::ar
       ok = false;
     }
   } else if (c.found) {
+    // A number spoilt by a character pasted into it is named with its place.
+    const std::string text(brtl::trim(lines[static_cast<std::size_t>(c.line - 1)]));
+    const std::string pasted = brtl::bounds::pasted_in_number(text.substr(std::min<std::size_t>(4, text.size())));
     fail(" => The CELL line " + std::to_string(c.line) + " does not read as a wavelength and six cell parameters: " +
-         std::string(brtl::trim(lines[static_cast<std::size_t>(c.line - 1)])));
+         text + (pasted.empty() ? "" : " (" + detail::where(c.line) + ": " + pasted + ")"));
     ok = false;
   }
   Numbers e = key_numbers(lines, first, last, "zerr");
@@ -324,10 +327,11 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
         fail(" => " + detail::where(i) + ", atom " + w[0] + ": " + w[k].substr(0, 30) + " is not a finite number");
         return;
       }
-      // So is a number with a word glued to it ("0.167x", "0,167"): the
-      // line is an atom's whose value is spoilt, not one of another form.
-      if (!numeric && brtl::begins_like_number(w[k])) {
-        fail(" => " + detail::where(i) + ", atom " + w[0] + ": '" + w[k].substr(0, 30) + "' is no number");
+      // So is a number with a word glued to it ("0.167x", "0,167") or a
+      // character pasted into it ("−0.167", "O.5"): the line is an atom's
+      // whose value is spoilt, not one of another form.
+      if (!numeric && brtl::bounds::spoilt_number(w[k])) {
+        fail(" => " + detail::where(i) + ", atom " + w[0] + ": " + brtl::bounds::no_number(w[k].substr(0, 30)));
         return;
       }
     }

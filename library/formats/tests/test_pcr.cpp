@@ -134,6 +134,10 @@ TEST(PcrStructure, Failures) {
       with(14, "Si     SI     0.12500abc  0.12500  0.12500  0.50000   0.04167   0   0   0    0  # at 8a");
   const auto glued_code = with(14, "Si     SI     0.12500  0.12500  0.12500  0.50000   0.04167   0   0   2abc    0");
   const auto glued_count = with(10, "   1abc   0   0 0.0 0.0 1.0   0   0   0   0   0        0.000   0   5   0");
+  // Characters pasted into a number (a minus sign, a letter O): named.
+  const auto pasted_minus =
+      with(14, "Si     SI     \u22120.12500  0.12500  0.12500  0.50000   0.04167   0   0   0    0  # at 8a");
+  const auto pasted_o = with(14, "Si     SI     0.12500  0.12500  0.12500  0.50000   O.04167   0   0   0    0");
   for (const Case& c : std::vector<Case>{
            {{}, std::nullopt, " No Phase information was found in this PCR file. Please, check it!"},
            {{"COMM x", "! only comments"}, std::nullopt, " No Phase information was found in this PCR file. Please, check it!"},
@@ -146,6 +150,11 @@ TEST(PcrStructure, Failures) {
            {glued_atom, std::nullopt, " => line 15, atom Si: '0.12500abc' is no number"},
            {glued_code, std::nullopt, " => line 15, atom Si: '2abc' is no number"},
            {glued_count, std::nullopt, " => line 11, the number of atoms: '1abc' is no number"},
+           {pasted_minus, std::nullopt,
+            " => line 15, atom Si: '\u22120.12500' is no number: a pasted character U+2212 (minus sign) in the number "
+            "'\u22120.12500'"},
+           {pasted_o, std::nullopt,
+            " => line 15, atom Si: 'O.04167' is no number: a letter O for a zero in the number 'O.04167'"},
            {two_phases(), 21, " => Phase 21 out of range: a PCR file is read by phases 1 to 20"}}) {
     read_pcr(c.lines, c.phase);
     EXPECT_TRUE(err_form);

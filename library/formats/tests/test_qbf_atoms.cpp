@@ -129,6 +129,43 @@ TEST(QbfAtom, Failures) {
   }
 }
 
+// A number of an ATOM line spoilt by a character pasted into it ends the
+// read with its line, as a word glued to a number does: the atom was left
+// out without a word (a coordinate), or the values after it took their
+// defaults.  A plain word among the coordinates still leaves the atom out.
+TEST(QbfAtoms, ANumberSpoiltByAPastedCharacterEndsTheRead) {
+  struct Case {
+    std::string line, message;
+  };
+  const std::vector<Case> cases = {
+      {"ATOM Sr Sr \u22120.25 0.5 0.5",
+       " => line 2, atom Sr, x: '\u22120.25' is no number: a pasted character U+2212 (minus sign) in the number "
+       "'\u22120.25'"},
+      {"ATOM Sr Sr 0.25 O.5 0.5", " => line 2, atom Sr, y: 'O.5' is no number: a letter O for a zero in the number 'O.5'"},
+      {"ATOM Sr Sr 0.25 0.5\u00a00.5 0.34",
+       " => line 2, atom Sr, y: '0.5<U+00A0>0.5' is no number: a pasted character U+00A0 (no-break space) in the "
+       "numbers '0.5<U+00A0>0.5'"},
+      {"ATOM Sr Sr 0.25 0.5 0.5 0.34 l.0",
+       " => line 2, atom Sr, occupancy: 'l.0' is no number: a letter l for a one in the number 'l.0'"},
+      {"ATOM Sr Sr 0.25 0.5 0.5 0.34\u00c5 1.0",
+       " => line 2, atom Sr, B: '0.34\u00c5' is no number: a pasted character U+00C5 (letter A with ring) in the "
+       "number '0.34\u00c5'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ATOM_LIST_TYPE list;
+    BRTL_Atom_TypeDef::Allocate_Atom_List(5, list);
+    Read_QBF_Atoms(text({"ATOM A1 C 0.1 0.2 0.3", c.line, "ATOM D1 O 0 0 0.5"}), 1, 3, list);
+    EXPECT_TRUE(err_form);
+    EXPECT_EQ(msg(), c.message);
+  }
+  ATOM_LIST_TYPE list;
+  BRTL_Atom_TypeDef::Allocate_Atom_List(5, list);
+  Read_QBF_Atoms(text({"ATOM A1 C 0.1 0.2 0.3", "ATOM Sr Sr 0.25 abc 0.5", "ATOM D1 O 0 0 0.5"}), 1, 3, list);
+  EXPECT_FALSE(err_form) << msg();
+  EXPECT_EQ(list.Atom_Count, 2);
+}
+
 TEST(QbfAniso, SixValuesOfEachKind) {
   ATOM_TYPE a = read_atom("ATOM C1 C 0 0 0");
   a.Label = "C1";

@@ -483,6 +483,18 @@ TEST(ShelxStructure, ValuesOutOfBoundsAreRefusedWithTheirLine) {
       {0, "C1 1 0.1 0.2 0,3 11 0.05", " => file bad.ins, line 10, atom C1: '0,3' is no number"},
       {0, "C1 1 0.1 0.2 0.3 11 0.05abc", " => file bad.ins, line 10, atom C1: '0.05abc' is no number"},
       {0, "C1 1x 0.1 0.2 0.3 11 0.05", " => file bad.ins, line 10, atom C1: '1x' is no number"},
+      // A character pasted into a number (a minus sign, a letter O, a space
+      // that is no blank): named, where the atom was dropped without a word.
+      {0, "C1 1 \u22120.1 0.2 0.3 11 0.05",
+       " => file bad.ins, line 10, atom C1: '\u22120.1' is no number: a pasted character U+2212 (minus sign) in the "
+       "number '\u22120.1'"},
+      {0, "C1 1 0.1 0.2 0.3 11 O.05",
+       " => file bad.ins, line 10, atom C1: 'O.05' is no number: a letter O for a zero in the number 'O.05'"},
+      {0, "C1 1 0.1\u00a00.2 0.3 11 0.05",
+       " => file bad.ins, line 10, atom C1: '0.1<U+00A0>0.2' is no number: a pasted character U+00A0 (no-break space)"},
+      {2, "CELL 0.71073 4 4 4 90 90 90\u00b0",
+       " => The CELL line 2 does not read as a wavelength and six cell parameters: CELL 0.71073 4 4 4 90 90 90\u00b0 "
+       "(file bad.ins, line 2: a pasted character U+00B0 (degree sign) in the number '90\u00b0')"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
