@@ -1,6 +1,8 @@
 // The main window of Gavotte: resources, start-up, the message loop and the
 // file commands (New, Open, Save, Print File, the run of fennet and its
 // listing, the file named on the command line).
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +288,10 @@ void Run_Fennet() {
   std::error_code ec;
   const auto before = std::filesystem::last_write_time(brtl::sys::to_path(bin), ec);
   const bool had_map = !ec;
+  // The listing of the run before, told apart from the one this run writes
+  // (a new file put in its place, or the same one written again).
+  struct stat old_listing {};
+  const bool had_listing = ::stat(brtl::sys::to_path(listing).c_str(), &old_listing) == 0;
   kit::WCursorShape(kit::CursorBusy);
   kit::WindowOutStatusBar(1, "Fennet Program is running...");
   kit::WDialogLoad(107);
@@ -325,8 +331,18 @@ void Run_Fennet() {
       };
       // fennet opens its listing first: failing with no listing file means
       // the listing could not be made or written (a folder that takes no file).
-      if (status != 0 && unwritten(listing, true)) {
+      // A listing of the run before left as it was: this run's could not be
+      // made or written, and the old one's last line says nothing of it.
+      struct stat now {};
+      const bool old_left = had_listing && S_ISREG(old_listing.st_mode) &&
+                            ::stat(brtl::sys::to_path(listing).c_str(), &now) == 0 &&
+                            now.st_ino == old_listing.st_ino && now.st_dev == old_listing.st_dev &&
+                            now.st_size == old_listing.st_size && now.st_mtim.tv_sec == old_listing.st_mtim.tv_sec &&
+                            now.st_mtim.tv_nsec == old_listing.st_mtim.tv_nsec;
+      const bool listing_unwritten = status != 0 && unwritten(listing, true);
+      if (listing_unwritten || (status != 0 && old_left)) {
         last = "the listing " + listing + " could not be written";
+        if (!listing_unwritten) last += " (the one of the run before is left)";
       } else if (status != 0) {
         // The binary map and the exports named after the job.
         for (const char* ext : {".bin", ".pks", ".vts", ".pdb", ".pgrid"})

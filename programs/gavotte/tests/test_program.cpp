@@ -72,7 +72,8 @@ std::string last_status(int part) {
 
 // A fennet stand-in first on PATH: it records its arguments, copies the map
 // named by GAVOTTE_TEST_MAP to the stem's .bin (when set), writes a listing
-// and ends with GAVOTTE_TEST_STATUS.
+// (unless GAVOTTE_TEST_NO_LISTING is set: one that could not write it) and
+// ends with GAVOTTE_TEST_STATUS.
 class StandIn {
  public:
   StandIn() {
@@ -82,6 +83,7 @@ class StandIn {
                              "printf '%s\\n' \"$@\" > fennet_args.txt\n"
                              "stem=${1%%.*}\n"
                              "[ -n \"$GAVOTTE_TEST_MAP\" ] && cp \"$GAVOTTE_TEST_MAP\" \"$stem.bin\"\n"
+                             "[ -n \"$GAVOTTE_TEST_NO_LISTING\" ] || "
                              "printf ' Listing\\n => %s\\n' \"$GAVOTTE_TEST_LAST\" > \"$stem.fout\"\n"
                              "exit ${GAVOTTE_TEST_STATUS:-0}\n");
     chmod("standin/fennet", 0755);
@@ -94,6 +96,7 @@ class StandIn {
     unsetenv("GAVOTTE_TEST_MAP");
     unsetenv("GAVOTTE_TEST_STATUS");
     unsetenv("GAVOTTE_TEST_LAST");
+    unsetenv("GAVOTTE_TEST_NO_LISTING");
   }
 
  private:
@@ -197,6 +200,23 @@ TEST_F(GavotteTest, AMapFileOnTheCommandLineIsConvertedAndShown) {
   EXPECT_EQ(last_state(40005), 1);
   EXPECT_EQ(view.layer[2], 2);
   EXPECT_EQ(last_status(2), "File: nacl.map");
+}
+
+// A failed run that could not write its listing leaves the one of the run
+// before: the box says so, where it quoted that listing's last line as the
+// run's reason.
+TEST_F(GavotteTest, AFailedRunThatLeftTheOldListingSaysSo) {
+  StandIn standin;
+  gavotte_test::write_text("a.inp", " Title x\n File bin\n End\n");
+  gavotte_test::write_text("a.fout", " Listing of the run before\n !********************!\n");
+  setenv("GAVOTTE_TEST_STATUS", "1", 1);
+  setenv("GAVOTTE_TEST_NO_LISTING", "1", 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  command(40024);
+  EXPECT_EQ(run({"gavotte", "a.inp"}), 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "Fourier Calculations failed on a.inp: the listing a.fout could not be written (the one of "
+                        "the run before is left)");
 }
 
 TEST_F(GavotteTest, ARunOfFennetIsDoneOnlyWhenItEndsWellAndRewroteItsMap) {
