@@ -21,10 +21,16 @@ TEST(CorrectRuns, GcorvaneReadmeStart) {
   fs::copy_file(std::string(BRTL_TEST_DATA) + "/fe.smb", "fe.smb");
   setenv("ONDREL", (fs::current_path() / "ondrel").c_str(), 1);
   brtl_test::home_here();
-  const auto r = brtl_test::run_windowed(GCORVANE_EXE, {"fe.smb"});
+  // the job opened, then saved as another file: the values read are those written
+  const auto r = brtl_test::run_windowed(GCORVANE_EXE, {"fe.smb"},
+                                         {"command 40009", "file " + (fs::current_path() / "out.smb").string()});
   brtl_test::expect_clean_files(r.status, {"ondrel/Databases/PIR_data.txt", "fe.smb", "kit_queue.txt"});
   EXPECT_NE(brtl_test::read_file("kit_transcript.txt").find("open window=0 title=\"Corvane Gui Interface\""),
             std::string::npos);
+  const std::string saved = brtl_test::read_file("out.smb");
+  for (const char* line : {"TITLE iron", "SPGR  P 21/c", "KVEC   0.5000  0.0000 -0.2500 Y",
+                           "ATOM Fe_1 Fe_1  0.10000  0.20000  0.30000"})
+    EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
 }
 
 }  // namespace
