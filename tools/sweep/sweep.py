@@ -1899,6 +1899,8 @@ def answer_change(o, baseline, aside=None):
                 else f"{other[0]} not written, as the unvaried run does")
     again = baseline.replica
     for name in sorted(n for n in o.texts if n in baseline.texts):
+        if name == "<screen>" and baseline.transcript:
+            continue  # a windowed program's: the toolkit's notes and those of the programs it starts
         text = o.texts[name]
         if aside and name in ("<screen>", "<transcript>"):
             # the run's word that the folder cannot be written, or that the
