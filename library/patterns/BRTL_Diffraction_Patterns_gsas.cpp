@@ -81,7 +81,12 @@ std::vector<float> records(int unit, const std::vector<std::size_t>& widths, int
         at += w;
       }
     if (!ok) {
-      if (brtl::begins_like_number(rec)) {
+      // Values written in quotes by a spreadsheet ("1","400",...) begin like
+      // numbers too: a record spoilt, not words that end the data (their
+      // points were left at 0 without a word).
+      const std::string_view t = brtl::trim(rec);
+      const bool quoted = !t.empty() && (t[0] == '"' || t[0] == '\'') && brtl::begins_like_number(t.substr(1));
+      if (brtl::begins_like_number(rec) || quoted) {
         spoilt_record = std::string(text::right_trim(rec));
         spoilt_line = after;
       }

@@ -446,6 +446,37 @@ TEST_F(OpenTest, BadFilesGiveTwoLineMessagesAndStopTheCall) {
   EXPECT_EQ(store().num_profiles, 0);
 }
 
+// A GSAS data record of quoted values, as a spreadsheet writes it, is
+// refused with its line in both GSAS readings (formats 10 and 11): it was
+// taken for the end of the data, and the bank's points after it were read
+// as zero counts with no word.
+TEST_F(OpenTest, AGsasRecordOfQuotedValuesIsRefusedWithItsLine) {
+  const struct {
+    int format;
+    std::string bank, record, quoted;
+  } cases[] = {
+      {10, "BANK 1 20 2 CONST 500.00 5.00 0 0 STD",
+       " 1   100 1   101 1   102 1   103 1   104 1   105 1   106 1   107 1   108 1   109",
+       "\"1\",\"400\",\"1\",\"401\",\"1\",\"402\""},
+      {11, "BANK 1 20 2 CONST 500.00 5.00 0 0 STD",
+       "     101     102     103     104     105     106     107     108     109     110",
+       "\"400\",\"401\",\"402\",\"403\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    Empty_Store();
+    std::ofstream("quoted.txt") << "GSAS title\n" << c.bank << "\n" << c.record << "\n" << c.quoted << "\n";
+    vireo_test::format_answer = c.format;
+    kit::test::clear_transcript();
+    answer_boxes(1);
+    Open_Data_Files((fs::current_path() / "quoted.txt").string());
+    EXPECT_EQ(store().num_profiles, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "ERROR in file: quoted.txt\r => Error in the GSAS file: a data record cannot be read: " +
+                              c.quoted + " (line 4)");
+  }
+}
+
 // Free Format refuses a file of two columns; the box names the file, gives
 // the library's reason and then the format that reads columns.
 TEST_F(OpenTest, FreeFormatRefusalOfColumnsPointsToXysigma) {
