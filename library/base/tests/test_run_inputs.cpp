@@ -68,6 +68,13 @@ const InputRoad input_roads[] = {
     {"read_text_file", [](const std::string& f) { return u::read_text_file(f).has_value(); }},
 };
 
+// A watched listing opened before the run names its other inputs.
+int open_listing(int unit, const std::string& name) {
+  return u::open(unit, name,
+                 {.status = u::Status::Replace, .action = u::Action::Write, .listing = true, .watched = true,
+                  .inputs_follow = true});
+}
+
 }  // namespace
 
 // With an input open, every road that writes refuses its file, named as
@@ -115,10 +122,7 @@ TEST(RunInputs, InputUnderAListingOpenedFirstIsRefused) {
     SCOPED_TRACE(road.name);
     write_file("r.hkl", kept);
     u::clear_input_fault();
-    ASSERT_EQ(u::open(23, "r.hkl",
-                      {.status = u::Status::Replace, .action = u::Action::Write, .listing = true, .watched = true,
-                       .inputs_follow = true}),
-              u::io_ok);
+    ASSERT_EQ(open_listing(23, "r.hkl"), u::io_ok);
     u::write_line(23, " banner of the listing");
     u::flush(23);
     EXPECT_EQ(read_file("r.hkl"), kept);
@@ -140,10 +144,7 @@ TEST(RunInputs, InputUnderAListingOpenedFirstIsRefused) {
 TEST(RunInputs, ListingGoesInPlaceWhenTheInputsAreNamed) {
   write_file("job.fout", "old listing\n");
   write_file("r.hkl", kept);
-  ASSERT_EQ(u::open(24, "job.fout",
-                    {.status = u::Status::Replace, .action = u::Action::Write, .listing = true, .watched = true,
-                     .inputs_follow = true}),
-            u::io_ok);
+  ASSERT_EQ(open_listing(24, "job.fout"), u::io_ok);
   u::write_line(24, "banner");
   u::flush(24);
   EXPECT_EQ(read_file("job.fout"), "old listing\n");

@@ -84,6 +84,17 @@ class Runs : public vireo_test::VireoShell {
     std::ofstream(work_ / name, std::ios::binary) << text;
   }
   std::string in_work(const std::string& name) const { return (work_ / name).string(); }
+  // The refinement of the .new file `job` (code `code`) chosen in the work
+  // folder, through the stand-in.
+  void refine_new(const std::string& job, const std::string& code) {
+    settings("Ondrel = " + ondrel_stub(code + ".PRF", code) + " ! refinement ! Windows version\n");
+    std::ofstream(suite_ / "ondrel.dir") << work_.string() << "/\nold\n";
+    put(job, pcr_text);
+    put(code + ".dat", "data\n");
+    kit::test::queue_file(in_work(job));
+    kit::test::queue_answer(Answer::OK);
+    vireo::rw_control(917);
+  }
   static std::vector<std::string> commands() { return lines_with("command "); }
   static std::vector<std::string> boxes() { return lines_with("box "); }
   static std::string argv_of(const std::string& command_line) {
@@ -157,13 +168,7 @@ TEST_F(Runs, RefinementRunCases) {
   // repeat button copies it again before the run.
   fs::remove_all(work_);
   fs::create_directories(work_);
-  settings("Ondrel = " + ondrel_stub("abc.PRF", "abc") + " ! refinement ! Windows version\n");
-  std::ofstream(suite_ / "ondrel.dir") << work_.string() << "/\nold\n";
-  put("ABC.NEW", pcr_text);
-  put("abc.dat", "data\n");
-  kit::test::queue_file(in_work("ABC.NEW"));
-  kit::test::queue_answer(Answer::OK);
-  vireo::rw_control(917);
+  refine_new("ABC.NEW", "abc");
   EXPECT_EQ(read_lines(in_work("abc.pcr")), read_lines(in_work("ABC.NEW")));
   EXPECT_EQ(read_lines((suite_ / "ondrel.dir").string()),
             (std::vector<std::string>{work_.string() + "/", "abc"}));
@@ -183,13 +188,7 @@ TEST_F(Runs, RefinementRunCases) {
 TEST_F(Runs, RepeatStartsNothingWhenTheNewFileCannotBeCopied) {
   brtl_test::SmallFileSystem disk(work_.string(), 1 << 20);
   if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
-  settings("Ondrel = " + ondrel_stub("abc.PRF", "abc") + " ! refinement ! Windows version\n");
-  std::ofstream(suite_ / "ondrel.dir") << work_.string() << "/\nold\n";
-  put("ABC.NEW", pcr_text);
-  put("abc.dat", "data\n");
-  kit::test::queue_file(in_work("ABC.NEW"));
-  kit::test::queue_answer(Answer::OK);
-  vireo::rw_control(917);
+  refine_new("ABC.NEW", "abc");
   ASSERT_EQ(commands().size(), 1u);
   put("ABC.NEW", "Edited job\n" + std::string(64 * 1024, '!') + "\n");
   disk.fill("filler");
@@ -950,15 +949,8 @@ TEST_F(Runs, NamesOfNonFiniteWordsForTheProgramsAreWrittenAsText) {
          kit::test::queue_answer(Answer::OK);  // the stand-in hands no sum back
          runs::run_progr(1);
        }, (dir_ / "petrel_mpd.tmp").string(), {"/data/Fe at inf K.mpd"}},
-      {"the refinement's folder file", [&] {
-         settings("Ondrel = " + ondrel_stub("nan job.PRF", "nan job") + " ! refinement ! Windows version\n");
-         std::ofstream(suite_ / "ondrel.dir") << work_.string() << "/\nold\n";
-         put("NAN JOB.NEW", pcr_text);
-         put("nan job.dat", "data\n");
-         kit::test::queue_file(in_work("NAN JOB.NEW"));
-         kit::test::queue_answer(Answer::OK);
-         vireo::rw_control(917);
-       }, (suite_ / "ondrel.dir").string(), {work_.string() + "/", "nan job"}},
+      {"the refinement's folder file", [&] { refine_new("NAN JOB.NEW", "nan job"); }, (suite_ / "ondrel.dir").string(),
+       {work_.string() + "/", "nan job"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
