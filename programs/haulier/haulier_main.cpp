@@ -19,6 +19,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_stop.h"
@@ -110,6 +111,8 @@ struct Instructions {
   int unit = -1;
   std::string name;
   int processed = 0;
+  int line = 0;          // the lines read so far
+  int command_line = 0;  // the first line of the command last given
   bool first_command = true;
 
   // The next command, blank when the file is exhausted.
@@ -125,11 +128,13 @@ struct Instructions {
         // An open command (its last line ended in "&") is still processed.
         return cmd;
       }
+      ++this->line;
       line = brtl::adjustl(line);
       if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;  // comment lines are passed over
       const std::size_t amp = line.find('&');
       const std::string part(brtl::trim_right(amp == std::string::npos ? line : line.substr(0, amp)));
       const std::string head(brtl::trim_right(cmd));
+      if (head.empty()) command_line = this->line;
       cmd = brtl::adjustl(head.empty() ? part : head + " " + part);
       if (amp == std::string::npos) {
         ++processed;
@@ -545,7 +550,8 @@ void pattern_files(const NumorList& L, const Groups& g) {
 
 // ---------------------------------------------------------------- one command
 
-void process_command(std::string cmd) {
+// `place`: the file and line of a command of an instruction file.
+void process_command(std::string cmd, const std::string& place = {}) {
   cmd = brtl::adjustl(cmd);
   to_log(" => Final command line: ");
   to_log("   " + std::string(brtl::trim_right(cmd)));
@@ -553,6 +559,7 @@ void process_command(std::string cmd) {
   if (Read_Run_Options(cmd)) {
     Write_Help_Text();
     screen(" => The input cmdline was: " + std::string(brtl::trim_right(cmd)));
+    if (!place.empty()) screen(" => In " + place);
     set_run_failed();
     Finish_Program();
   }
@@ -713,7 +720,7 @@ int haulier_main(int argc, char** argv) {
         screen(" => No more lines in " + ins.name + " to process");
         break;
       }
-      process_command(next);
+      process_command(next, brtl::bounds::at_line(ins.name, ins.command_line));
       ins.first_command = false;
     }
     units::close(ins.unit);

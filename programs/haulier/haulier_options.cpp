@@ -242,6 +242,13 @@ bool read_flags(std::string_view value, int min_count, int limit, bool* flags, s
 bool read_option(Run_Options_Type& o, const std::string& word, const std::string& value, const std::string& piece,
                  const std::string* next_piece) {
   const std::string val(brtl::trim_right(brtl::adjustl(value)));
+  // A number written with a decimal comma ("-zer 2,5") is no number to an
+  // option of numbers: it was refused with the usage text and no word of
+  // the value that broke it.
+  if (is_one_of(word, {"-num", "-zer", "-xmin", "-xmax", "-nor", "-tor", "-per", "-det", "-dex", "-cex", "-fmt", "-yc",
+                       "-add"}))
+    if (const std::string_view w = brtl::bounds::decimal_comma_word(val); !w.empty())
+      return fail("The value of " + word + ": " + brtl::bounds::decimal_comma_told(w));
   if (word == "-inf") {
     o.info_only = true;
   } else if (word == "-ins") {

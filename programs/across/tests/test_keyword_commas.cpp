@@ -33,6 +33,7 @@ struct Row {
   std::string queue;  // the kit's queued answers (windowed programs)
   int status;
   std::string said;  // on the screen, or in the kit's transcript
+  std::string also = {};  // there too, elsewhere
 };
 
 std::string source(const std::string& name) { return brtl_test::read_file(std::string(BRTL_SOURCE_ROOT) + "/" + name); }
@@ -47,6 +48,7 @@ std::pair<int, std::string> run(const Row& r) {
   fs::create_directories(folder / "home");
   for (const auto& [name, from] : r.files) {
     const std::string text = source(from);
+    fs::create_directories((folder / name).parent_path());
     brtl_test::write_file((folder / name).string(), name == r.edited ? brtl_test::with_line(text, r.line, r.text) : text);
   }
   brtl_test::write_file((here / "typed.txt").string(), r.typed);
@@ -140,6 +142,13 @@ const Row rows[] = {
      "a word that is no number in file job.sat, line 5"},
     {"tilwen_several", "programs/tilwen/tilwen", true, tilwen_job, "job.sat", 3, "8 0.02 5 1 3 0 1.5,2", {"job"}, "",
      "line \n", 0, "file job.sat, line 3: the line of NOBS, Nsol, Idat, Ind & Kvt takes 6 numbers; ignored: 1.5,2"},
+    // Haulier's instruction file (its words end at blanks, as Fennet's).
+    {"haulier_one", "programs/haulier/haulier", false,
+     {{"job.txt", "programs/across/tests/data/haulier_job.txt"},
+      {"merlin/001001", "tools/sweep/fixtures/haulier/001001"},
+      {"merlin/001002", "tools/sweep/fixtures/haulier/001002"}},
+     "job.txt", 1, "-ins Merlin -dir merlin -num 1001 1002 -add -cod mrl -zer 2,5", {"-fil", "job.txt"}, "", "", 1,
+     " => Message Error: The value of -zer: 2,5" + comma + "\n", " => In file job.txt, line 1\n"},
     // The older Vireo's command file (MULTIPLY_Y 2,5) and the calculator's
     // keyword lines are rows of their owners, here.
 };
@@ -153,6 +162,7 @@ TEST_P(KeywordCommas, ADecimalCommaIsRefusedWithItsLineAndNumbersPastThoseTakenA
   const auto [status, said] = run(r);
   EXPECT_EQ(status, r.status) << said;
   EXPECT_NE(said.find(r.said), std::string::npos) << said;
+  EXPECT_NE(said.find(r.also), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, KeywordCommas, ::testing::ValuesIn(rows),
