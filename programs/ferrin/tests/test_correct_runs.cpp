@@ -20,10 +20,17 @@ TEST(CorrectRuns, FerrinReadmeStart) {
   fs::copy_file(fs::path(BRTL_SOURCE_ROOT) / "data" / "magnetic_data.txt", "ondrel/Databases/magnetic_data.txt");
   setenv("ONDREL", (fs::current_path() / "ondrel/").c_str(), 1);
   brtl_test::home_here();
-  const auto r = brtl_test::run_windowed(FERRIN_EXE, {});
+  // "Write into File: Pellow.txt" ticked, then the full information on group 6 of the data base
+  const auto r = brtl_test::run_windowed(FERRIN_EXE, {}, {"dialog 102 set 1027=1", "dialog 102 set 1011=6 press 1002"});
   brtl_test::expect_clean_files(r.status, {"ondrel/Databases/magnetic_data.txt", "kit_queue.txt"});
   EXPECT_NE(brtl_test::read_file("kit_transcript.txt").find("open window=0 title=\"Magnetic Symmetry Calculator\""),
             std::string::npos);
+  // BNS 2.6, P-1' (OG 2.3.6): the identity and the primed inversion, nine Wyckoff positions of P-1
+  const std::string listed = brtl_test::read_file("Pellow.txt");
+  for (const char* line : {" Full information on Magnetic Space Group: 2.6", "Group Ordering Number (BNS):    6",
+                           "Magnetic Group Symbols: BNS:2.6          P-1'              OG:2.3.6        P-1'",
+                           "Number of operators:   2", "(-1|0,0,0)'", "Number of Wyckoff positions:   9"})
+    EXPECT_NE(listed.find(line), std::string::npos) << line << "\n" << listed.substr(0, 600);
 }
 
 }  // namespace
