@@ -192,8 +192,10 @@ bool read_lines(std::string_view file_name, std::vector<std::string>& lines);
 bool told_not_text(const std::string& fault);
 // The same after TEST_FILE_EXIST has reported a missing file ("out" mode).
 bool read_tested_file(std::string_view file_name, std::vector<std::string>& lines);
-// Reports a value that cannot be read: the file, the line number, the keyword.
-void bad_number(std::string_view file, int line_no, std::string_view keyword);
+// Reports a value that cannot be read: the file, the line number, the keyword,
+// and the character pasted into a number of `values` (the numbers of the
+// line) when one is (a minus sign, a letter O for a zero ...).
+void bad_number(std::string_view file, int line_no, std::string_view keyword, std::string_view values = {});
 // Reports a value read that its check refuses: the file, the line number,
 // the keyword and what is wrong with it.
 void bad_value(std::string_view file, int line_no, std::string_view keyword, std::string_view fault);

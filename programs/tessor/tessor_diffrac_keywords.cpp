@@ -51,10 +51,12 @@ bool read_tested_file(std::string_view file_name, std::vector<std::string>& line
   return exists && read_lines(file_name, lines);
 }
 
-void bad_number(std::string_view file, int line_no, std::string_view keyword) {
+void bad_number(std::string_view file, int line_no, std::string_view keyword, std::string_view values) {
+  const std::string pasted = brtl::bounds::pasted_in_number(values);
   WRITE_INFO("");
   WRITE_INFO("  !! " + std::string(brtl::trim(file)) + ", line " + std::to_string(line_no) + ": a value of " +
-             std::string(brtl::trim(keyword)) + " cannot be read as a number; the file is not read !!");
+             std::string(brtl::trim(keyword)) + " cannot be read as a number" + (pasted.empty() ? "" : ": " + pasted) +
+             "; the file is not read !!");
   WRITE_INFO("");
 }
 

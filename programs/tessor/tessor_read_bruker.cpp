@@ -256,7 +256,10 @@ void READ_P4P_FILE(std::string_view file_name) {
       int got = 0;
       // A row with a number that has a word glued to it was passed over (no
       // matrix, without a word).
-      if (!brtl::bounds::glued_word(from_col(line, 5), 3).empty()) return fail(k);
+      if (!brtl::bounds::glued_word(from_col(line, 5), 3).empty()) {
+        bad_number(name, line_no, k, from_col(line, 5));
+        return refuse();
+      }
       if (brtl::fmt::read_list(from_col(line, 5), {std::span<float>(v)}, &got) == brtl::fmt::read_ok && got == 3) {
         // The orientation matrix in reciprocal angstrom: a cell edge of at
         // least 0.1 A keeps every element within 10.

@@ -94,7 +94,7 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
         SPGR_KNOWN = true;
       }
       if (st != brtl::fmt::read_ok || refused) {
-        if (!refused) bad_number(name, line_no, key.word);
+        if (!refused) bad_number(name, line_no, key.word, rest);
         kept.restore();
         ok = false;
         return;

@@ -213,7 +213,7 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
   float v = 0.0f;
   // A wavelength with a word glued to it was passed over (no wavelength).
   if (const std::string g = w + 1 < lines.size() ? brtl::bounds::glued_word(lines[w + 1], 1) : ""; !g.empty()) {
-    diffrac::bad_value(name, static_cast<int>(w) + 2, "lambda1", "'" + g + "' is no number");
+    diffrac::bad_value(name, static_cast<int>(w) + 2, "lambda1", brtl::bounds::no_number(g));
     return false;
   }
   if (w + 1 < lines.size() && first_number(lines[w + 1], v) && !brtl::bounds::wavelength_ok(v)) {
@@ -223,7 +223,7 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
   int nat = 0;
   std::size_t na = find_line(lines, 0, "!Nat", false);
   if (const std::string g = na + 1 < lines.size() ? brtl::bounds::glued_word(lines[na + 1], 1) : ""; !g.empty()) {
-    diffrac::bad_value(name, static_cast<int>(na) + 2, "Nat", "'" + g + "' is no number");
+    diffrac::bad_value(name, static_cast<int>(na) + 2, "Nat", brtl::bounds::no_number(g));
     return false;
   }
   const std::optional<double> count = na + 1 < lines.size() ? pcr_count_value(lines[na + 1]) : std::nullopt;
@@ -267,7 +267,7 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
       }
       if (const std::string g = brtl::bounds::glued_word(rest, 8); !g.empty()) {
         diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)),
-                           "'" + g + "' is no number");
+                           brtl::bounds::no_number(g));
         return false;
       }
     }

@@ -431,6 +431,21 @@ TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
       // (a row with a word glued to a number was passed over: no matrix)
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT1 -0.1234abc 0.0567 0.0120\n",
        "    !! P.P4P, line 2: a value of ORT1 cannot be read as a number; the file is not read !!"},
+      // Characters pasted from a document into a row or a wavelength: each
+      // is told, where the row or the wavelength was read as 0.
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT1 \u22120.1234 0.0567 0.0120\n",
+       "    !! P.P4P, line 2: a value of ORT1 cannot be read as a number: a pasted character U+2212 (minus sign) in the "
+       "number '\u22120.1234'; the file is not read !!"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT2 0.0567 O.1234 0.0120\n",
+       "    !! P.P4P, line 2: a value of ORT2 cannot be read as a number: a letter O for a zero in the number 'O.1234'"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT3 0.0567\u00A00.1234 0.0120\n",
+       "    !! P.P4P, line 2: a value of ORT3 cannot be read as a number: a pasted character U+00A0 (no-break space)"},
+      {"CELL c.x", "c.x", "unit cell " + monoclinic + "\nwavelength \u22120.9795\n",
+       "    !! C.X, line 2: a value of wavelength cannot be read as a number: a pasted character U+2212 (minus sign)"},
+      {"CELL c.x", "c.x", "unit cell " + monoclinic + "\nwavelength O.9795\n",
+       "    !! C.X, line 2: a value of wavelength cannot be read as a number: a letter O for a zero in the number 'O.9795'"},
+      {"CELL c.x", "c.x", "unit cell " + monoclinic + "\nwavelength \xAD" "0.9795\n",
+       "    !! C.X, line 2: a value of wavelength cannot be read as a number: a pasted character U+00AD (soft hyphen)"},
       // (the wavelength and the theta range are words of the line, which a
       // comma ended: "1,5418" was the wavelength 1, "2,50 27,50" the range
       // 2 to 50)

@@ -1468,6 +1468,19 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       // wavelength 1 of "1,54056").
       {"a.pcr", "READ_PCR a.pcr", " 1.54056  1.54439", " 1,54056  1.54439", "line 3: lambda1: '1,54056' is no number"},
       {"a.pcr", "READ_PCR a.pcr", "0.10000  0.20000", "0,10000  0.20000", "line 7: atom Na: '0,10000' is no number"},
+      // Characters pasted from a document: a minus sign, a soft hyphen (as
+      // UTF-8 and as its single byte), a letter O for a zero in x and in the
+      // occupancy (the atom loop went out of step, an atom made of the next
+      // line, the last one lost, status 0), each told with the character.
+      {"a.pcr", "READ_PCR a.pcr", "0.20000  0.30000", "0.20000  \u22120.30000",
+       "    !! a.pcr, line 7: atom Na: '\u22120.30000' is no number: a pasted character U+2212 (minus sign) in the number"},
+      {"a.pcr", "READ_PCR a.pcr", "0.20000  0.30000", "0.20000  \u00AD0.30000",
+       "line 7: atom Na: '<U+00AD>0.30000' is no number: a pasted character U+00AD (soft hyphen)"},
+      {"a.pcr", "READ_PCR a.pcr", "0.20000  0.30000", "0.20000  \xAD" "0.30000", "line 7: atom Na: '<0xAD>0.30000' is no number"},
+      {"a.pcr", "READ_PCR a.pcr", "0.10000  0.20000", "O.10000  0.20000",
+       "line 7: atom Na: 'O.10000' is no number: a letter O for a zero in the number 'O.10000'"},
+      {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "0.50000  O.50000",
+       "line 7: atom Na: 'O.50000' is no number: a letter O for a zero in the number 'O.50000'"},
       // The betas of an anisotropic atom (N_t 2) that do not read: the file
       // is not taken (the atoms before it, the cell and group were).
       {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
