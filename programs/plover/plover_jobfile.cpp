@@ -182,8 +182,21 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
       if (key != k.key) continue;
       const std::size_t from = indent + k.col - 1;
       const std::string_view values = from < line.size() ? std::string_view(line).substr(from, 81 - k.col) : "";
-      const std::string w = B::glued_word(values, k.count);
-      if (!w.empty())
+      // A number spoilt by a character pasted into it (a minus sign U+2212,
+      // a no-break space, a letter O for a zero) does not read either: the
+      // keyword keeps its fallback, as for any value that does not read,
+      // and the warning says so with the line (it was taken without a word).
+      if (const std::string pasted = B::pasted_in_number(values); !pasted.empty()) {
+        // (A sign after the numbers, "1.5406 Å", leaves them read.)
+        std::array<float, 4> d{};
+        std::vector<brtl::fmt::In> items;
+        for (int i = 0; i < k.count; ++i) items.emplace_back(d[static_cast<std::size_t>(i)]);
+        int nread = 0;
+        const bool reads = brtl::fmt::read_list(values, items, &nread) == brtl::fmt::read_ok && nread == k.count;
+        if (told)
+          told->push_back(B::at_line(file, static_cast<long long>(number)) + ": " + key +
+                          (reads ? " takes the numbers before it: " : " takes its start values: ") + pasted);
+      } else if (const std::string w = B::glued_word(values, k.count); !w.empty())
         return "The job file is refused (" + B::at_line(file, static_cast<long long>(number)) + "): the " + key +
                " value '" + w + "' is no number";
       // Numbers past those the keyword takes (its letter after SUPCEL's

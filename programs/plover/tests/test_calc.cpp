@@ -719,6 +719,78 @@ TEST_F(PloverCalc, ExtraNumbersOfAKeywordAreSaid) {
   }
 }
 
+// A keyword number spoilt by a character pasted into it from a document
+// does not read, so the keyword keeps its start values, as before; it is
+// said now, with the file and line ("UVWX 0.05000 −0.03000 0.10000
+// 0.00200" gave the start resolution without a word).  A sign after the
+// numbers leaves them read.
+TEST_F(PloverCalc, APastedCharacterInAKeywordNumberIsSaid) {
+  struct Case {
+    const char* line;
+    const char* said;
+    std::function<bool()> check;
+  };
+  const Case cases[] = {
+      {"UVWX   0.05000 \u22120.03000 0.10000 0.00200",
+       "k.qbf, line 3: UVWX takes its start values: a pasted character U+2212 (minus sign) in the number "
+       "'\u22120.03000'",
+       [] { return job.rec.U == 0.02f && job.rec.V == -0.02f && job.rec.W == 0.12f && job.rec.X == 0.0015f; }},
+      {"Lambda 1.2O", "k.qbf, line 3: LAMBDA takes its start values: a letter O for a zero in the number '1.2O'",
+       [] { return job.rec.lambda == 1.56f; }},
+      {"Pattern 2\u00a00.1 100",
+       "k.qbf, line 3: PATTERN takes its start values: a pasted character U+00A0 (no-break space) in the numbers "
+       "'2<U+00A0>0.1'",
+       [] { return job.rec.thmin == 1.0f && job.rec.step == 0.05f && job.rec.thmax == 140.0f; }},
+      {"Lambda 1.5406 \u00c5",
+       "k.qbf, line 3: LAMBDA takes the numbers before it: a pasted character U+00C5 (letter A with ring) after the "
+       "number '1.5406'",
+       [] { return job.rec.lambda == 1.5406f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    kit::test::reset();
+    job = Powder_Job{};
+    Set_Default_Job();
+    brtl_test::write_file("k.qbf", std::string("Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\n") + c.line +
+                                       "\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n");
+    kit::test::queue_answer(kit::test::Answer::OK);
+    open("k.qbf");
+    ASSERT_EQ(Job_Status, 0);
+    const std::vector<std::string> b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NE(b[0].find(c.said), std::string::npos) << b[0];
+    EXPECT_TRUE(c.check());
+  }
+}
+
+// A coordinate of an atom line that does not read is refused at Open with
+// the line and the field it stands in; the job stays as it was.
+TEST_F(PloverCalc, ARefusedCoordinateNamesItsLineAndField) {
+  const struct {
+    const char* atom;
+    const char* said;
+  } cases[] = {
+      {"Atom Sr Sr 0.5 \u22120.5 0.5 0.44 1.0", "line 4, atom Sr, y: '\u22120.5' is no number"},
+      {"Atom Sr Sr 0.5 0.5 O.5 0.44 1.0", "line 4, atom Sr, z: 'O.5' is no number"},
+      {"Atom Sr Sr 0.5abc 0.5 0.5 0.44 1.0", "line 4, atom Sr, x: '0.5abc' is no number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.atom);
+    kit::test::reset();
+    job = Powder_Job{};
+    Set_Default_Job();
+    brtl_test::write_file("k.qbf", std::string("Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\nLambda 1.2\n") + c.atom + "\n");
+    kit::test::queue_answer(kit::test::Answer::OK);
+    open("k.qbf");
+    EXPECT_EQ(Job_Status, 1);
+    const std::vector<std::string> b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NE(b[0].find(c.said), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find("k.qbf"), std::string::npos) << b[0];
+    EXPECT_FLOAT_EQ(job.rec.lambda, 1.56f);
+  }
+}
+
 // A keyword value out of its bounds refuses the whole file with its line,
 // and the job opened before stays as it was (a supercell multiple of 0 gave
 // a pattern file of NaN).
