@@ -553,15 +553,14 @@ void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec
 
 std::string two(int n) { return fmt::edit_i(n, 2, 2); }
 
-// Writes through a new name in the same folder and puts it in the target's
-// place, so that a failed write never leaves half a file there: renamed
-// over a regular file (or the one a link leads to), copied into a device or
-// FIFO, which a rename would replace.
+// The unit writes the job beside its name and puts it in its place at
+// close once whole, so that a failed write never leaves half a file there
+// (a device or FIFO is written into); no work file of a fixed name is made
+// in the user's folder.
 void write_refined_job(const std::string& name, std::optional<float> chi2) {
-  const std::string tmp = name + ".part";
-  pdf::Write_Refined_QBF(tmp, chi2);
-  units::flush_all();
-  if (!brtl::sys::commit_replacement(tmp, name)) Abort_Program("The refined job could not be written as " + name);
+  const bool faulty_before = units::write_fault().has_value();
+  pdf::Write_Refined_QBF(name, chi2);
+  if (!faulty_before && units::write_fault()) Abort_Program("The refined job could not be written as " + name);
 }
 
 }  // namespace

@@ -220,6 +220,18 @@ TEST_F(Quenby, RefinedJobKeepsTheCodes) {
   EXPECT_TRUE(has(job, "\ngvary cell\n")) << job;
 }
 
+// The refined job is written beside its name and put in place: a file of
+// the user's named as its work file was ("ni_refine_new.qbf.part") stays as
+// it was (it was taken for the work file and renamed over the job).
+TEST_F(Quenby, TheRefinedJobLeavesAFileOfItsWorkNameAlone) {
+  copy_refine("ni_obs.dat");
+  copy_refine("ni_refine.qbf");
+  brtl_test::write_file("ni_refine_new.qbf.part", "the user's notes\n");
+  ASSERT_EQ(run({"ni_refine"}).status, 0);
+  EXPECT_EQ(read_file("ni_refine_new.qbf.part"), "the user's notes\n");
+  EXPECT_EQ(read_file("ni_refine_new.qbf").rfind("! Automatic qbf file with refined parameters\n", 0), 0u);
+}
+
 // The viewer file of a refinement whose job carries drawing commands.
 TEST_F(Quenby, WritesTheViewerFileOfTheDrawingCommands) {
   copy_refine("ni_obs.dat");
