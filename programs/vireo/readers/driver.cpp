@@ -99,7 +99,8 @@ std::string glued_word(std::string_view line) {
   std::vector<double> v;
   std::string_view stop;
   values_and_stop(line, v, stop);
-  return brtl::begins_like_number(stop) ? std::string(stop) : std::string();
+  return brtl::begins_like_number(stop) || !brtl::bounds::pasted_in_number(stop).empty() ? std::string(stop)
+                                                                                          : std::string();
 }
 
 bool one_real_of(std::string_view text, float& v) {
@@ -427,6 +428,8 @@ bool glued_refused(std::string_view line, long long number) {
   if (w.empty()) return false;
   if (brtl::decimal_comma(w))
     read_error(line_of(number) + ": " + brtl::bounds::decimal_comma_told(w.substr(0, 40)));
+  else if (const std::string why = brtl::bounds::pasted_in_number(w); !why.empty())
+    read_error(line_of(number) + ": " + why);
   else
     read_error(line_of(number) + ": the value \"" + w.substr(0, 40) + "\" is no number");
   return true;

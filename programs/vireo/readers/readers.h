@@ -211,7 +211,9 @@ void free_values(std::string_view line, std::vector<double>& out);
 // That read, with the word it stopped at ("" when it read the whole line).
 void values_and_stop(std::string_view text, std::vector<double>& out, std::string_view& stop);
 // The word at which that read of `line` stops when the word begins like a
-// number and is none ("31abc", "1.2.3"): a value spoilt, not a label or a
+// number and is none ("31abc", "1.2.3"), or is a number but for a
+// character pasted into it from a document ("−31", "O31", a no-break
+// space: brtl::bounds::pasted_in_number): a value spoilt, not a label or a
 // comment after the values; "" otherwise.
 std::string glued_word(std::string_view line);
 // The value of a key, a count or a text between tags that takes one
@@ -233,7 +235,9 @@ int one_real_or_none(std::string_view text, float& v);
 std::string spoilt_count_word(std::string_view line);
 // A line whose read stops at such a word, where a value was wanted: the
 // reading ends with read_error "line N: the value \"31abc\" is no number"
-// (line 0: the line just read) and true; false for a line without one.
+// (or the pasted character's reason: "line N: a pasted character U+2212
+// (minus sign) in the number '−31'"; line 0: the line just read) and
+// true; false for a line without one.
 bool glued_refused(std::string_view line, long long number = 0);
 // A line of a fixed-column layout (fields read by column) that holds a
 // tab: the tab moves the fields after it, which would read as other values

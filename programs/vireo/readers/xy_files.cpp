@@ -204,11 +204,13 @@ void lecture_fichier_format1() {
   }
   if (ext == ".chi") return read_chi(n, data);
 
+  // The first data line gives the numbers of a point: one spoilt by a word
+  // glued to it ("19.9143 31abc") or by a character pasted into it
+  // ("19.9143 −31", "19.9143 O31") would make every point one number
+  // short (a two-column file read as a list of counts).
+  if (glued_refused(data)) return;
   const auto first = free_values(data);
   if (first.empty()) return read_error("Error reading X and Y data");
-  // The first data line gives the numbers of a point: one spoilt by a word
-  // glued to it ("19.9143 31abc") would make every point one number short.
-  if (glued_refused(data)) return;
   // A point takes as many numbers as the first data line holds.
   const std::size_t fields = first.size();
   int i = 0;

@@ -12,6 +12,7 @@
 
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_keyword_commas.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "calculations/calculations.h"
@@ -74,23 +75,36 @@ bool written_or_failed(bool written) {
 
 // Free-form words: separated by blanks or commas, a quoted word taken whole
 // without its quotes.  A "/" belongs to the word: file names hold folders.
+// The next word from position i on (false at the end of the text); i
+// goes past it.
+bool next_word(std::string_view text, std::size_t& i, std::string& w) {
+  while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t')) ++i;
+  if (i >= text.size()) return false;
+  w.clear();
+  if (text[i] == '\'' || text[i] == '"') {
+    const char q = text[i++];
+    while (i < text.size() && text[i] != q) w += text[i++];
+    ++i;
+  } else {
+    while (i < text.size() && text[i] != ' ' && text[i] != ',' && text[i] != '\t') w += text[i++];
+  }
+  return true;
+}
+
 std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> words;
   std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t')) ++i;
-    if (i >= text.size()) break;
-    std::string w;
-    if (text[i] == '\'' || text[i] == '"') {
-      const char q = text[i++];
-      while (i < text.size() && text[i] != q) w += text[i++];
-      ++i;
-    } else {
-      while (i < text.size() && text[i] != ' ' && text[i] != ',' && text[i] != '\t') w += text[i++];
-    }
-    words.push_back(w);
-  }
+  for (std::string w; next_word(text, i, w);) words.push_back(w);
   return words;
+}
+
+// The text after the first n words.
+std::string_view after_words(std::string_view text, int n) {
+  std::size_t i = 0;
+  std::string w;
+  for (int k = 0; k < n && next_word(text, i, w); ++k) {
+  }
+  return i < text.size() ? text.substr(i) : std::string_view();
 }
 
 // The keyword: the first word, ended by a blank, a comma or a slash.
@@ -196,6 +210,31 @@ int points_within(float a, float b) {
   return k;
 }
 
+// The numbers of a keyword that takes `takes` of them (`values`, the
+// text after the keyword as written), by the comma rule of the keyword
+// readers: a decimal comma among them ("MULTIPLY_Y 2,5", which the
+// free-form read took as 2) ends the run at this line; numbers past those
+// taken are said, and the line goes on with those taken.
+bool comma_rule(const std::string& keyword, std::string_view values, int takes) {
+  const brtl::bounds::KeywordNumbers k = brtl::bounds::keyword_commas(run_name, line_number, keyword, values, takes);
+  if (k.refused) return fail(" ! " + k.told + " !", "Vireo message:");
+  if (!k.told.empty()) box(" ! " + k.told + " !", "Vireo message:");
+  return true;
+}
+
+// A value of a keyword that keeps its default for a word that does not
+// read: a word that is a number but for a character pasted into it
+// ("−0.5", "O.5", "1.5406Å") keeps it too, and is said with the
+// line and what is kept (`kept`).
+bool value_or_kept(const std::string& keyword, const std::string& word, float& v, std::string_view kept) {
+  if (read_real(word, v)) return true;
+  if (const std::string why = brtl::bounds::pasted_in_number(word); !why.empty())
+    box(" ! " + brtl::bounds::at_line(run_name, line_number) + ": " + keyword + ": " + why + "; " +
+            std::string(kept) + " !",
+        "Vireo message:");
+  return false;
+}
+
 // The largest factor of SUBSTRACT and MULTIPLY_X/Y and the largest offset
 // of OFFSET_X/Y and SHIFT_X/Y.
 constexpr double max_factor = 1.0e6;
@@ -289,16 +328,19 @@ bool keyword_file(const std::string& line, const std::string& cmd_name) {
   return true;
 }
 
-bool keyword_substract(const std::string& line, int count, const std::string& cmd_name) {
+bool keyword_substract(const std::string& line, std::string_view raw, int count, const std::string& cmd_name) {
   if (count < 3)
     return fail(" ! \"SUBSTRACT\" keyword needs at least 3 arguments (file_1, file_2, common format) !",
                 "Vireo message:");
   const std::vector<std::string> w = words_of(line.size() > 9 ? std::string_view(line).substr(9) : "");
+  // The factor after the two files and the code: one number (the comma
+  // rule: "2,5" ends the run, numbers after it are said).
+  if (!comma_rule("SUBSTRACT factor", after_words(raw.size() > 9 ? raw.substr(9) : "", 3), 1)) return false;
   int code = 0;
   float factor = 1.0f;
-  const bool ok = w.size() >= 3 && read_int(w[2], code) && (count != 4 || (w.size() >= 4 && read_real(w[3], factor)));
+  const bool ok = w.size() >= 3 && read_int(w[2], code) && (w.size() < 4 || read_real(w[3], factor));
   if (!ok) return fail(" ! Error reading 'REMOVE_FILES' argument in " + cmd_name + " !", "Vireo message:");
-  if (count == 4 && !value_within("SUBSTRACT factor", factor, max_factor)) return false;
+  if (w.size() >= 4 && !value_within("SUBSTRACT factor", factor, max_factor)) return false;
   if (!test_format(code)) return fail("! Erroneous Vireo format number !", "Vireo message:");
   if (code == 14) return fail("! Wrong format (#14) for SUBSTRACT routine !", "Vireo message:");
   if (!file_exists(w[0]))
@@ -336,11 +378,12 @@ bool keyword_substract(const std::string& line, int count, const std::string& cm
   return true;
 }
 
-// Reads up to two limits; each only when it can be read.
-void two_limits(const std::vector<std::string>& args, float& a, float& b) {
-  if (args.size() != 2) return;
-  read_real(args[0], a);
-  read_real(args[1], b);
+// Reads the two limits of the first two words (those past them said by
+// the comma rule); each only when it can be read.
+void two_limits(const std::string& keyword, const std::vector<std::string>& args, float& a, float& b) {
+  if (args.size() < 2) return;
+  value_or_kept(keyword, args[0], a, "the first limit is left as it was");
+  value_or_kept(keyword, args[1], b, "the second limit is left as it was");
 }
 
 
@@ -461,8 +504,11 @@ bool run_command_file(std::string_view name_in) {
     if (kw.empty()) return true;
     std::string rest = line.size() > kw.size() ? line.substr(kw.size()) : "";
     rest = brtl::adjustl(rest);
+    // The arguments as written (the upper-cased line would make an l
+    // pasted for a 1 an L), word for word beside `args`.
+    const std::string values(brtl::trim(raw.size() > kw.size() ? std::string_view(raw).substr(kw.size()) : ""));
     int count = 0;
-    std::vector<std::string> args;
+    std::vector<std::string> args, raw_args;
     if (!brtl::trim(rest).empty()) {
       macros::nombre_de_colonnes(rest, count);
       if (count > max_words) {
@@ -470,21 +516,27 @@ bool run_command_file(std::string_view name_in) {
         return false;
       }
       args = words_of(rest);
+      raw_args = words_of(values);
       if (args.size() > static_cast<std::size_t>(max_words)) args.resize(max_words);
+      if (raw_args.size() > static_cast<std::size_t>(max_words)) raw_args.resize(max_words);
     }
+    const bool one_number = one_of(kw, {"SHIFT_X", "SHIFT_Y", "OFFSET_X", "OFFSET_Y", "MULTIPLY_X", "MULTIPLY_Y", "WAVE"});
+    const bool two_numbers = one_of(kw, {"SAVE_AS_XY", "PLOT", "FIT_SINGLE_PEAK", "FIT_SINGLE_DOUBLET_CU",
+                                         "FIT_SINGLE_DOUBLET_MO", "FIT_SINGLE_DOUBLET_CO", "FIT_SINGLE_DOUBLET_FE"});
+    if ((one_number || two_numbers) && !comma_rule(kw, values, one_number ? 1 : 2)) return false;
     vp::global_success = st.file_read;
 
     bool ok = true;
     if (kw == "FILE") {
       ok = keyword_file(line, name);
     } else if (kw == "SUBSTRACT") {
-      ok = keyword_substract(line, count, name);
+      ok = keyword_substract(line, raw, count, name);
     } else if (kw == "SAVE_AS_XY") {
       if (export_ready(kw)) {
         float a = st.data_xmin, b = st.data_xmax;
-        two_limits(args, a, b);
+        two_limits(kw, raw_args, a, b);
         // Limits given in either order, as PLOT takes them.
-        if (args.size() == 2 && !limits_within(kw, a, b)) return false;
+        if (args.size() >= 2 && !limits_within(kw, a, b)) return false;
         st.data_xmin = a, st.data_xmax = b;
         exports::x_export_min = st.data_xmin;
         exports::x_export_max = st.data_xmax;
@@ -494,7 +546,7 @@ bool run_command_file(std::string_view name_in) {
                   where() + ", nothing is written !",
               "Vireo message:");
           st.line_failed = true;
-        } else if (ok && args.size() == 2) {
+        } else if (ok && args.size() >= 2) {
           // Limits that leave points out say how many were written: a
           // note of the log and the standard output, the run going on.
           const int p = exports::detail::current();
@@ -518,9 +570,9 @@ bool run_command_file(std::string_view name_in) {
         box(" ! PLOT: the plot window needs a display" + where() + ", the line is skipped !", "Vireo message:");
         st.line_failed = true;
       } else if (needs_name()) {
-        if (args.size() == 2) {
+        if (args.size() >= 2) {
           float a = pl::x_min_plot, b = pl::x_max_plot;
-          two_limits(args, a, b);
+          two_limits(kw, raw_args, a, b);
           pl::calcul_extrema();
           set_plot_range(a, b);
           pl::zoom_on = true;
@@ -539,7 +591,7 @@ bool run_command_file(std::string_view name_in) {
       if (needs_name()) readers::constant_time_normalization("CMD");
     } else if (one_of(kw, {"SHIFT_X", "SHIFT_Y"})) {
       float v = 0;
-      if (!args.empty()) read_real(args[0], v);
+      if (!raw_args.empty()) value_or_kept(kw, raw_args[0], v, "taken as 0, nothing moves");
       if (!value_within(kw, v, readers::max_abs_x)) return false;
       if (std::fabs(v) > 0.000001f && pattern_loaded(kw)) {
         // Pattern k moves by (k - 1) times the shift.
@@ -551,7 +603,7 @@ bool run_command_file(std::string_view name_in) {
       }
     } else if (one_of(kw, {"OFFSET_X", "OFFSET_Y"})) {
       float v = 0;
-      if (!args.empty()) read_real(args[0], v);
+      if (!raw_args.empty()) value_or_kept(kw, raw_args[0], v, "taken as 0, nothing moves");
       if (!value_within(kw, v, readers::max_abs_x)) return false;
       if (std::fabs(v) > 0.000001f && pattern_loaded(kw)) {
         if (kw == "OFFSET_X" && !x_change_held(kw, last_pattern(), 1.0, v)) return false;
@@ -560,7 +612,7 @@ bool run_command_file(std::string_view name_in) {
       }
     } else if (one_of(kw, {"MULTIPLY_X", "MULTIPLY_Y"})) {
       float f = 0;
-      const bool given = !args.empty() && read_real(args[0], f);
+      const bool given = !raw_args.empty() && value_or_kept(kw, raw_args[0], f, "the pattern is left as it was");
       if (given && !value_within(kw, f, max_factor)) return false;
       if (given && std::fabs(f) > 0.000001f && pattern_loaded(kw)) {
         const int n = last_pattern();
@@ -575,8 +627,8 @@ bool run_command_file(std::string_view name_in) {
                        "FIT_SINGLE_DOUBLET_FE"})) {
       if (export_ready(kw)) {
         float a = pl::x_min_plot, b = pl::x_max_plot;
-        if (args.size() == 2) {
-          two_limits(args, a, b);
+        if (args.size() >= 2) {
+          two_limits(kw, raw_args, a, b);
           if (!limits_within(kw, a, b)) return false;
           // A fit needs points of the pattern within its limits.
           if (points_within(a, b) < 3)
@@ -602,7 +654,8 @@ bool run_command_file(std::string_view name_in) {
       if (pattern_loaded(kw)) {
         constexpr float cu_ka1 = 1.54060f;
         float w = cu_ka1;
-        if (!args.empty() && (!read_real(args[0], w) || w < 0.001f)) w = cu_ka1;
+        if (!raw_args.empty() && (!value_or_kept(kw, raw_args[0], w, "the wavelength is 1.5406") || w < 0.001f))
+          w = cu_ka1;
         if (!brtl::bounds::wavelength_ok(w))
           return fail(" ! WAVE: " + brtl::bounds::wavelength_fault(w) + where() + " !", "Vireo message:");
         const int n = last_pattern();

@@ -207,6 +207,139 @@ TEST(CommandFileValues, XChangesStopWhereSinglePrecisionHoldsTheStep) {
   }
 }
 
+// The points of the NaCl pattern from x1 to x2.
+std::vector<std::pair<double, double>> nacl_points(double x1, double x2) {
+  std::vector<std::pair<double, double>> r;
+  std::istringstream in(read_file(std::string(BRTL_TEST_DATA) + "/nacl01.dat"));
+  for (double x, y; in >> x >> y;)
+    if (x >= x1 && x <= x2) r.emplace_back(x, y);
+  return r;
+}
+
+// The comma rule of the keyword readers: where a keyword takes one number
+// a word of the decimal-comma shape ends the run at its line (MULTIPLY_Y
+// 2,5 multiplied by 2, WAVE 1,5406 set 1, without a word); where it takes
+// several a comma separates them, and numbers past those taken are said
+// while the line goes on with those taken (SAVE_AS_XY 30 40 50 wrote the
+// whole pattern, FIT_SINGLE_PEAK 34 36 37 fitted the whole plot range).
+TEST(CommandFileValues, CommasAndNumbersPastThoseAKeywordTakes) {
+  const auto all = nacl_points(0, 180), from_30 = nacl_points(30, 40);
+  const struct {
+    const char* name;
+    std::string line, said;
+    int status;
+    std::size_t points;  // of the XY file written (0: none)
+    double first_y;
+  } cases[] = {
+      {"multiply_comma", "MULTIPLY_Y 2,5", "line 2: MULTIPLY_Y: 2,5 is not a number here: it has a decimal comma", 1, 0,
+       0},
+      {"wave_comma", "WAVE 1,5406", "line 2: WAVE: 1,5406 is not a number here", 1, 0, 0},
+      {"offset_comma", "OFFSET_X -0,25", "line 2: OFFSET_X: -0,25 is not a number here", 1, 0, 0},
+      {"factor_comma", "SUBSTRACT nacl01.dat nacl01.dat 1 2,5",
+       "line 2: SUBSTRACT factor: 2,5 is not a number here", 1, 0, 0},
+      {"limit_comma", "SAVE_AS_XY 30 40,5", "line 2: SAVE_AS_XY: 40,5 is not a number here", 1, 0, 0},
+      // Of the decimal-comma shape on a line of more numbers than the two taken.
+      {"limits_comma", "SAVE_AS_XY 30,40 50", "line 2: SAVE_AS_XY: 30,40 is not a number here", 1, 0, 0},
+      {"multiply_extra", "MULTIPLY_Y 2 5", "line 2: MULTIPLY_Y takes 1 number; ignored: 5", 0, all.size(),
+       2 * all.front().second},
+      {"limits_commas", "SAVE_AS_XY 30,40", "", 0, from_30.size(), from_30.front().second},
+      {"limits_extra", "SAVE_AS_XY 30 40 50", "line 2: SAVE_AS_XY takes 2 numbers; ignored: 50", 0, from_30.size(),
+       from_30.front().second},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    brtl_test::RunFolder folder(c.name);
+    const VireoRun r = run_vireo("FILE nacl01.dat 1\n" + c.line + "\nSAVE_AS_XY\n");
+    EXPECT_EQ(r.status, c.status) << r.said;
+    if (c.said.empty())
+      EXPECT_EQ(r.said.find("file run.cmd, line 2"), std::string::npos) << r.said;
+    else
+      EXPECT_NE(r.said.find("file run.cmd, " + c.said), std::string::npos) << r.said;
+    const auto xy = xy_points("nacl01_dat.XY");
+    ASSERT_EQ(xy.size(), c.points);
+    if (c.points > 0) EXPECT_DOUBLE_EQ(xy.front().second, c.first_y);
+  }
+  // The fit takes its two limits and says the third.
+  brtl_test::RunFolder folder("fit_extra");
+  const VireoRun r = run_vireo("FILE nacl01.dat 1\nFIT_SINGLE_PEAK 34 36 37\n");
+  EXPECT_EQ(r.status, 0) << r.said;
+  EXPECT_NE(r.said.find("file run.cmd, line 2: FIT_SINGLE_PEAK takes 2 numbers; ignored: 37"), std::string::npos)
+      << r.said;
+  EXPECT_NEAR(fit_row("nacl01_PF.RST").pos, 34.9446, 1e-3);
+}
+
+// A keyword value that does not read keeps the keyword's default (SHIFT_X
+// and OFFSET_X 0, MULTIPLY_Y nothing, WAVE 1.5406, a limit what it was);
+// a word that is a number but for a character pasted from a document keeps
+// it too, and says so with the line (it was kept without a word).  A word
+// that is no number at all, or a number beyond single precision, keeps the
+// default as before, without a word.
+TEST(CommandFileValues, APastedCharacterInAValueKeepsTheDefaultAndIsSaid) {
+  const struct {
+    const char* name;
+    std::string line, said;
+  } cases[] = {
+      {"minus", "OFFSET_X \u22120.5", "OFFSET_X: a pasted character U+2212 (minus sign) in the number '\u22120.5'; taken as 0"},
+      {"en_dash", "OFFSET_X \u20131", "OFFSET_X: a pasted character U+2013 (en dash)"},
+      {"soft_hyphen", "SHIFT_X \u00AD1", "SHIFT_X: a pasted character U+00AD (soft hyphen)"},
+      {"letter_o", "OFFSET_X O.5", "OFFSET_X: a letter O for a zero in the number 'O.5'"},
+      {"letter_l", "OFFSET_X 0.l5", "OFFSET_X: a letter l for a one in the number '0.l5'"},
+      {"no_break", "MULTIPLY_Y 2\u00A05", "MULTIPLY_Y: a pasted character U+00A0 (no-break space)"},
+      {"thin_space", "MULTIPLY_Y 2\u20095", "MULTIPLY_Y: a pasted character U+2009 (thin space)"},
+      {"angstrom", "WAVE 0.7093\u00C5\nTRANSF_2THETA_D\nTRANSF_D_2THETA",
+       "WAVE: a pasted character U+00C5 (letter A with ring) in the number '0.7093\u00C5'; the wavelength is 1.5406"},
+      {"degree", "SAVE_AS_XY 30 40\u00B0", "SAVE_AS_XY: a pasted character U+00B0 (degree sign)"},
+      {"no_number", "OFFSET_X ABC", ""},
+      {"beyond_float", "OFFSET_X 1e39", ""},
+      {"beyond_double", "MULTIPLY_Y 1e300", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    brtl_test::RunFolder folder(c.name);
+    const VireoRun r = run_vireo("FILE nacl01.dat 1\n" + c.line + "\nSAVE_AS_XY\n");
+    EXPECT_EQ(r.status, 0) << r.said;
+    if (c.said.empty())
+      EXPECT_EQ(r.said.find("file run.cmd, line 2"), std::string::npos) << r.said;
+    else
+      EXPECT_NE(r.said.find("file run.cmd, line 2: " + c.said), std::string::npos) << r.said;
+    // The pattern as read (the second limit kept: the points from 30 on).
+    const auto want = nacl_points(std::string(c.name) == "degree" ? 30 : 0, 180);
+    const auto xy = xy_points("nacl01_dat.XY");
+    ASSERT_EQ(xy.size(), want.size());
+    EXPECT_NEAR(xy.front().first, want.front().first, 1e-4);
+    EXPECT_DOUBLE_EQ(xy.front().second, want.front().second);
+  }
+}
+
+// The first data line of an X,Y file (codes 1 and 16) gives the numbers of
+// a point: a character pasted into its second number made the two-column
+// NaCl file a list of 840 counts (X = 1 to 840, Y the 2theta column) with
+// status 0.  The file is refused with its line.
+TEST(CommandFileReads, APastedCharacterInTheFirstPointRefusesTheFile) {
+  const std::string rest = [] {
+    const std::string t = read_file(std::string(BRTL_TEST_DATA) + "/nacl01.dat");
+    return t.substr(t.find('\n') + 1);
+  }();
+  const struct {
+    const char* name;
+    std::string first, said;
+  } cases[] = {
+      {"letter_o", "19.9143 O31", "line 1: a letter O for a zero in the number 'O31'"},
+      {"minus", "19.9143 \u221231", "line 1: a pasted character U+2212 (minus sign) in the number '\u221231'"},
+      {"no_break", "19.9143\u00A031", "line 1: a pasted character U+00A0 (no-break space) in the numbers"},
+  };
+  for (const auto& c : cases)
+    for (int code : {1, 16}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(code));
+      brtl_test::RunFolder folder(std::string(c.name) + std::to_string(code));
+      write_file("p.dat", c.first + "\n" + rest);
+      const VireoRun r = run_vireo("FILE p.dat " + std::to_string(code) + "\nSAVE_AS_XY\n");
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.said.find("ERROR in file p.dat\" text=\"" + c.said), std::string::npos) << r.said;
+      EXPECT_FALSE(std::filesystem::exists("p_dat.XY"));
+    }
+}
+
 // A Tawny multi-counter file (code 52): header lines, the counters'
 // shifts on line 5, then per set its angle, one count per counter and a
 // monitor.
