@@ -54,3 +54,40 @@ TEST(CorrectRuns, PloverNaClCifPattern) {
   ASSERT_EQ(plotter.lines(1).size(), 1u);
   EXPECT_NE(plotter.lines(1)[0].find("[nacl_plovet.dat]"), std::string::npos) << plotter.lines(1)[0];
 }
+
+// The README's first run (label correct-runs): Plover's own example job,
+// whose keywords are all Plover's, opened and calculated: an X-ray pattern
+// at the job's wavelength, range and file name, with no word at Open, its
+// strongest point at the 200 reflection.
+TEST(CorrectRuns, PloverReadmeExampleJob) {
+  namespace fs = std::filesystem;
+  fs::copy_file(fs::path(BRTL_SOURCE_ROOT) / "programs/plover/tests/data/nacl_xray.qbf", "nacl_xray.qbf",
+                fs::copy_options::overwrite_existing);
+  brtl_test::home_here();
+  brtl_test::Stand_Ins plotter{{"vireo-2006"}};
+  const brtl_test::Windowed_Run r = brtl_test::run_windowed(
+      PLOVER_EXE, {}, {"command 40002", "file " + fs::absolute("nacl_xray.qbf").string(), "command 40009"});
+  brtl_test::expect_clean_files(r.status, {"nacl_xray.qbf", "kit_queue.txt"});
+  for (const std::string& t : r.transcript) EXPECT_EQ(t.rfind("box", 0), std::string::npos) << t;
+  const std::string listing = brtl_test::read_file("nacl_xray.powder");
+  EXPECT_NE(listing.find("CALCULATION OF X-RAY POWDER DIFFRACTION PATTERN"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" => Lambda:    1.54056"), std::string::npos) << listing;
+  std::istringstream in(brtl_test::read_file("nacl_xray.dat"));
+  std::string title;
+  std::getline(in, title);
+  EXPECT_NE(title.find("NaCl with copper K-alpha 1 X-rays"), std::string::npos) << title;
+  double start = 0, step = 0, end = 0;
+  in >> start >> step >> end;
+  EXPECT_EQ(start, 10.0);
+  EXPECT_EQ(step, 0.02);
+  EXPECT_EQ(end, 120.0);
+  std::vector<double> counts;
+  for (double v = 0; in >> v;) counts.push_back(v);
+  ASSERT_EQ(counts.size(), 5501u);
+  const auto top = std::max_element(counts.begin(), counts.end()) - counts.begin();
+  const double d200 = 5.6402 / 2.0;
+  EXPECT_NEAR(start + step * static_cast<double>(top), 2 * std::asin(1.54056 / (2 * d200)) * 180 / std::numbers::pi,
+              0.1);
+  ASSERT_EQ(plotter.lines(1).size(), 1u);
+  EXPECT_NE(plotter.lines(1)[0].find("[nacl_xray.dat]"), std::string::npos) << plotter.lines(1)[0];
+}
