@@ -330,7 +330,6 @@ TEST(PowderReaders, ANumorCutInsideItsLastBlockIsRefused) {
     const char* instrument;
     nw::Writer w;
     char kind;  // the letter of its last block
-    bool sxtal = false;
   };
   const Case cases[] = {
       {"Merlin", nw::merlin(7, 64, 2.52f, 10.0f, 1000.0f), 'I'},
@@ -351,26 +350,16 @@ TEST(PowderReaders, ANumorCutInsideItsLastBlockIsRefused) {
       SCOPED_TRACE(cut);
       std::ofstream("cut", std::ios::binary) << whole.substr(0, cut);
       Init_Err_Instrm_Data();
-      if (c.sxtal) {
-        SXTAL_NUMOR_TYPE n;
-        Read_SXTAL_Numor("cut", c.instrument, n);
-      } else {
-        POWDER_NUMOR_TYPE n;
-        Read_Powder_Numor("cut", c.instrument, n);
-      }
+      POWDER_NUMOR_TYPE n;
+      Read_Powder_Numor("cut", c.instrument, n);
       ASSERT_TRUE(err_instrm);
       EXPECT_NE(err_instrm_mess.tstr().find("the numor ends inside a block: "), std::string::npos)
           << err_instrm_mess.tstr();
     }
     // Whole but for its last line end: read.
     std::ofstream("cut", std::ios::binary) << whole.substr(0, whole.size() - 1);
-    if (c.sxtal) {
-      SXTAL_NUMOR_TYPE n;
-      Read_SXTAL_Numor("cut", c.instrument, n);
-    } else {
-      POWDER_NUMOR_TYPE n;
-      Read_Powder_Numor("cut", c.instrument, n);
-    }
+    POWDER_NUMOR_TYPE n;
+    Read_Powder_Numor("cut", c.instrument, n);
     EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
   }
   // The counts of the message: the sweep's Merlin numor cut inside its

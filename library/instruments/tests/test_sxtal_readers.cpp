@@ -380,3 +380,21 @@ TEST(SxtalReaders, NonFiniteRealsAndNegativeAngleCountAreRefused) {
     Init_SXTAL_Numor(n);
   }
 }
+
+// A single-crystal numor (the 2-D panel's and Haulier's road) cut inside its
+// last frame's counts is refused with the values read and declared: the
+// counts no line reached were read as 0.
+TEST(SxtalReaders, ANumorCutInsideItsLastBlockIsRefused) {
+  const std::string whole = block_numor("Lanner", 3, 12).out;
+  const std::size_t sep = whole.rfind(std::string(80, 'I'));
+  const std::size_t first = whole.find('\n', whole.find('\n', sep) + 1) + 1;
+  std::ofstream("cut", std::ios::binary) << whole.substr(0, first + 20);
+  SXTAL_NUMOR_TYPE n;
+  Read_SXTAL_Numor("cut", "Lanner", n);
+  ASSERT_TRUE(err_instrm);
+  EXPECT_NE(err_instrm_mess.tstr().find(": the numor ends inside a block: 2 of its 12 values read"), std::string::npos)
+      << err_instrm_mess.tstr();
+  std::ofstream("cut", std::ios::binary) << whole;
+  Read_SXTAL_Numor("cut", "Lanner", n);
+  EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
+}

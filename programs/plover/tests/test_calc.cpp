@@ -66,6 +66,15 @@ class PloverCalc : public ::testing::Test {
     Set_Default_Job();
     supercell_seed = 12345u;
   }
+  // A fresh job opened from k.qbf of `text` (a box answered when `answer`).
+  void open_fresh(const std::string& text, bool answer) {
+    kit::test::reset();
+    job = Powder_Job{};
+    Set_Default_Job();
+    brtl_test::write_file("k.qbf", text);
+    if (answer) kit::test::queue_answer(kit::test::Answer::OK);
+    open("k.qbf");
+  }
   // Opens a job file as the Open command does after its dialog.
   void open(const std::string& name) {
     job.job_file = name;
@@ -700,13 +709,8 @@ TEST_F(PloverCalc, ExtraNumbersOfAKeywordAreSaid) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    kit::test::reset();
-    job = Powder_Job{};
-    Set_Default_Job();
-    brtl_test::write_file("k.qbf", std::string("Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\n") + c.line +
-                                       "\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n");
-    if (*c.said) kit::test::queue_answer(kit::test::Answer::OK);
-    open("k.qbf");
+    open_fresh(std::string("Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\n") + c.line + "\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n",
+               *c.said != 0);
     ASSERT_EQ(Job_Status, 0);
     const std::vector<std::string> b = boxes();
     if (*c.said) {
@@ -748,13 +752,8 @@ TEST_F(PloverCalc, APastedCharacterInAKeywordNumberIsSaid) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    kit::test::reset();
-    job = Powder_Job{};
-    Set_Default_Job();
-    brtl_test::write_file("k.qbf", std::string("Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\n") + c.line +
-                                       "\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n");
-    kit::test::queue_answer(kit::test::Answer::OK);
-    open("k.qbf");
+    open_fresh(std::string("Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\n") + c.line + "\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n",
+               true);
     ASSERT_EQ(Job_Status, 0);
     const std::vector<std::string> b = boxes();
     ASSERT_EQ(b.size(), 1u);
@@ -776,12 +775,7 @@ TEST_F(PloverCalc, ARefusedCoordinateNamesItsLineAndField) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.atom);
-    kit::test::reset();
-    job = Powder_Job{};
-    Set_Default_Job();
-    brtl_test::write_file("k.qbf", std::string("Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\nLambda 1.2\n") + c.atom + "\n");
-    kit::test::queue_answer(kit::test::Answer::OK);
-    open("k.qbf");
+    open_fresh(std::string("Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\nLambda 1.2\n") + c.atom + "\n", true);
     EXPECT_EQ(Job_Status, 1);
     const std::vector<std::string> b = boxes();
     ASSERT_EQ(b.size(), 1u);
