@@ -17,6 +17,7 @@
 #include "brtl_units.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_calculations.h"
@@ -75,16 +76,13 @@ void write_console_only(const std::string& text) {
 bool write_text_file(const std::string& name, const std::string& text,
                      std::span<const brtl::units::TextPart> free) {
   brtl::units::OutputFile f(name);
-  bool ok = static_cast<bool>(f);
+  const bool opened = static_cast<bool>(f);
+  bool ok = opened;
   if (ok) {
     f.write_marked(text, free);
     ok = f.close();
   }
-  if (!ok) {
-    WRITE_INFO("");
-    WRITE_INFO("   !! " + name + " file cannot be created !");
-    WRITE_INFO("");
-  }
+  if (!ok) tell_not_created(name, opened);
   return ok;
 }
 

@@ -14,17 +14,22 @@
 
 namespace tessor {
 
+// The lines of a file that cannot be created; one that could not be opened
+// is named after them with the system's reason.
+inline void tell_not_created(const std::string& name, bool opened) {
+  WRITE_INFO("");
+  WRITE_INFO("   !! " + name + " file cannot be created !");
+  if (const std::string why = brtl::units::last_open_failure(); !opened && !why.empty()) WRITE_INFO("   !! " + why + " !");
+  WRITE_INFO("");
+}
+
 class OutputFile {
  public:
   OutputFile(std::string name, bool echo) : name_(std::move(name)), echo_(echo) {
     BRTL_String_Utilities::get_logunit(unit_);
     ok_ = brtl::units::open(unit_, name_, {brtl::units::Status::Replace, brtl::units::Action::Write}) ==
           brtl::units::io_ok;
-    if (!ok_) {
-      WRITE_INFO("");
-      WRITE_INFO("   !! " + name_ + " file cannot be created !");
-      WRITE_INFO("");
-    }
+    if (!ok_) tell_not_created(name_, false);
   }
   ~OutputFile() {
     if (open_) brtl::units::close(unit_);

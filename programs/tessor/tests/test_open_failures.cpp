@@ -17,15 +17,17 @@ struct OpenFailures : tessor_test::OwnFolder {
 
 }  // namespace
 
-// A log that cannot be made (a folder of its name; root writes into a
-// read-only folder): the line of the other instances, then the file and
-// why, and the run ends with status 1.
-TEST_F(OpenFailures, ALogThatCannotBeOpenedIsNamedWithItsReason) {
-  fs::create_directory("tessor.log");
-  const auto r = tessor_test::run_tessor({";CELL 5 6 7 90 90 90;SPGR P 1;"});
+// An output that cannot be made (a folder of its name; root writes into a
+// read-only folder or over a read-only file): the program's own line, then
+// the file and why, and the run ends with status 1 (the log's own case is
+// TessorProgram.ALogThatCannotBeOpenedStopsTheProgram).
+TEST_F(OpenFailures, AnOutputThatCannotBeOpenedIsNamedWithItsReason) {
+  fs::create_directory("tessor.ins");
+  const auto r =
+      tessor_test::run_tessor({";CELL 5 6 7 90 90 90;SPGR P 1;WAVE 1.5406;ATOM C1 C 0.1 0.2 0.3;CREATE_INS;"});
   EXPECT_EQ(r.status, 1) << r.screen;
-  const std::string part = "  !! Problem opening tessor.log file. Please exit other instances of TESSOR. !!";
-  const std::string named = "  !! Error opening file tessor.log for writing: Is a directory !!";
-  ASSERT_NE(r.screen.find(part), std::string::npos) << r.screen;
-  EXPECT_NE(r.screen.find(named, r.screen.find(part)), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("     !! tessor.ins file cannot be created !\n"
+                          "     !! Error opening file tessor.ins for writing: Is a directory !\n"),
+            std::string::npos)
+      << r.screen;
 }

@@ -285,6 +285,7 @@ TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
   EXPECT_EQ(r.screen,
             "   \n"
             "    !! Problem opening tessor.log file. Please exit other instances of TESSOR. !!\n"
+            "    !! Error opening file tessor.log for writing: Is a directory !!\n"
             "    !! Program will be stopped. !!\n"
             "   \n"
             " => Error opening file tessor.log for writing\n");
