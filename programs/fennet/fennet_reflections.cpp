@@ -134,7 +134,16 @@ bool read_reflection_file() {
     // So is a line that starts with a number and holds a word that is no
     // number among its indices ("0 6abc 4", "1 0,5 2", "0abc 6 4"): it is no
     // heading, and passing it over as a short line would drop the
-    // reflection without a word.
+    // reflection without a word.  So is a first index with a character
+    // pasted into it or before it (a thin space for the blanks before it, a
+    // minus sign U+2212), where such a line was dropped as a heading (a
+    // heading's words may hold such characters after their numbers).
+    const std::string_view first = brtl::trim(line).substr(0, brtl::trim(line).find_first_of(" \t"));
+    if (const std::string pasted = num.bad ? brtl::bounds::pasted_in_number(first) : std::string(); !pasted.empty()) {
+      U::close(lun_hkl);
+      line_error(pasted, job.Hkl_File.view(), line_no, raw);
+      return false;
+    }
     if (num.bad && num.n < 3 && (num.n >= 1 || brtl::begins_like_number(line))) {
       const std::string why = S::number_refusal(line);
       U::close(lun_hkl);

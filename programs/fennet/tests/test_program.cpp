@@ -753,3 +753,34 @@ TEST(FennetProgram, AnEmptyReflectionFileIsToldAndTheRunGoesOn) {
   EXPECT_EQ(run.status, 0) << run.screen;
   EXPECT_EQ(read_file("nacl_fobs.fout").find(told), std::string::npos);
 }
+
+// A reflection line with a character pasted into or before one of its
+// numbers (a thin or no-break space for the blanks before its first index,
+// as a document gives it, a minus sign U+2212) is refused with the file,
+// line and character, and no map is made: a pasted space before the first
+// index dropped the reflection as a heading (57 reflections used of 58,
+// status 0).
+TEST(FennetProgram, ACharacterPastedIntoAReflectionLineIsRefusedWithItsLine) {
+  copy_data("nacl_fobs.inp");
+  const std::string fou = read_file(data_file("nacl.fou"));
+  const struct {
+    const char* line;  // line 21 of nacl.fou, "   1   5   3     12.3072     12.3072   180.000"
+    const char* told;
+  } cases[] = {
+      {"\u20091   5   3     12.3072     12.3072   180.000",
+       "a pasted character U+2009 (thin space) in the numbers '<U+2009>1'"},
+      {"\u00A01   5   3     12.3072     12.3072   180.000",
+       "a pasted character U+00A0 (no-break space) in the numbers '<U+00A0>1'"},
+      {"   1   \u22125   3     12.3072     12.3072   180.000", "a pasted character U+2212 (minus sign) in the number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    write_file("nacl.fou", brtl_test::with_line(fou, 21, c.line));
+    std::filesystem::remove("nacl_fobs.bin");
+    const RunOutput run = run_fennet({"nacl_fobs"});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find(c.told), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(" => In file nacl.fou, line 21: "), std::string::npos) << run.screen;
+    EXPECT_FALSE(exists("nacl_fobs.bin"));
+  }
+}
