@@ -163,12 +163,21 @@ void write_operator_block(int unit, const SPACE_GROUP_TYPE& spg, bool leading_bl
   for (int q = 0; q < l; ++q) units::write_line(unit, lines[q]);
 }
 
+}  // namespace
+
+std::string detail::atom_header_line(float dmax, std::string_view label, const Vec3f& x) {
+  return fmt::format_line("(a,f8.4,a,a)", {"    Distances less than", dmax, "  to atom: ", std::string(label)}) +
+         fmt::whole_field(x[0], 8, 4) + fmt::whole_field(x[1], 8, 4) + fmt::whole_field(x[2], 8, 4);
+}
+
+namespace {
+
 void write_atom_header(int unit, float dmax, const std::string& label, const Vec3f& x, std::string_view colhdr) {
   const std::string dashes = "    " + std::string(67, '-');
   units::write_line(unit, "");
   units::write_line(unit, "");
   units::write_line(unit, dashes);
-  fmt::write(unit, "(a,f8.4,a,a,3f8.4)", {"    Distances less than", dmax, "  to atom: ", label, x[0], x[1], x[2]});
+  units::write_line(unit, detail::atom_header_line(dmax, label, x));
   units::write_line(unit, dashes);
   for (int q = 0; q < 4; ++q) units::write_line(unit, "");
   units::write_line(unit, colhdr);

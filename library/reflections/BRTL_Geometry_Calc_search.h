@@ -4,12 +4,18 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "BRTL_Geometry_Calc.h"
 
 namespace BRTL_Geometry_Calc::detail {
+
+// The title line of an atom's distances, "    Distances less than  3.0000
+// to atom: LABEL" and its coordinates in f8.4, each written whole when it
+// does not fit (a coordinate of -1000, the bound of a file's coordinates).
+std::string atom_header_line(float dmax, std::string_view label, const Vec3f& x);
 
 // One image of a partner atom before the whole-cell translation:
 // y = applyso(op j, x_k) and the lattice vector L that is added to it.

@@ -194,7 +194,7 @@ void Calc_Dist_Angle_Sigma(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cel
       units::write_line(*lun, "");
       units::write_line(*lun, "");
       units::write_line(*lun, dashes);
-      fmt::write(*lun, "(a,f8.4,a,a,3f8.4)", {"    Distances less than", dmax, "  to atom: ", ni, x0[0], x0[1], x0[2]});
+      units::write_line(*lun, detail::atom_header_line(dmax, ni, x0));
       units::write_line(*lun, dashes);
       for (int q = 0; q < 4; ++q) units::write_line(*lun, "");
       units::write_line(*lun, colhdr);

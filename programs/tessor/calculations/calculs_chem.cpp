@@ -453,8 +453,9 @@ void WRITE_MU(std::string_view flag) {
   const bool show = ON_SCREEN;  // the archive writer's silent mode is not part of this build
   if (show) {
     WRITE_INFO(" ");
-    WRITE_INFO(format_line("(A,F10.5,A)", {"   > mu:   ", mu, " cm-1"}));
-    WRITE_INFO(format_line("(A,F10.5,A)", {"           ", mu_mm, " mm-1"}));
+    // F10.5, or the value whole where it does not fit (10^5 cm-1 and more).
+    WRITE_INFO("   > mu:   " + brtl::fmt::whole_field(mu, 10, 5) + " cm-1");
+    WRITE_INFO("           " + brtl::fmt::whole_field(mu_mm, 10, 5) + " mm-1");
   }
   if (CIF_OUTPUT) WRITE_CIF_FILE("ABSORPTION");
   if (SIZE_KNOWN) {

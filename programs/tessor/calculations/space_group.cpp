@@ -595,7 +595,8 @@ void GET_SITE_INFO(std::string_view mode) {
         std::string optext = k == 1 ? std::string("x,y,z")
                                     : SPG.SymopSymb[static_cast<std::size_t>(optr[static_cast<std::size_t>(k - 1)] - 1)].tstr();
         WRITE_INFO("          " + lab6(label) + "_" + std::to_string(k) + (k < 10 ? ":   " : k < 100 ? ":  " : ": ") +
-                   edit_f(y[0], 9, 5) + edit_f(y[1], 9, 5) + edit_f(y[2], 9, 5) + "    " + optext);
+                   brtl::fmt::whole_field(y[0], 9, 5) + brtl::fmt::whole_field(y[1], 9, 5) +
+                   brtl::fmt::whole_field(y[2], 9, 5) + "    " + optext);
       }
     }
     if (det && mode == "pcr") {

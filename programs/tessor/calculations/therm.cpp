@@ -249,11 +249,19 @@ void WRITE_ATOM_LIST() {
     }
     const brtl::Vec3f& x = ATOM_COORD[a];
     const float v = atom_adp_type == 0 ? ATOM_BISO[a] : ATOM_UISO[a];
+    // Each value in its field, or whole after a blank where it does not
+    // fit (a coordinate of -1000, the bound of a file's coordinates).
+    using brtl::fmt::whole_field;
+    auto fields = [&](std::initializer_list<float> v, int w, int d) {
+      std::string t;
+      for (float f : v) t += whole_field(f, w, d);
+      return t;
+    };
     std::string tail;
     if (LIST_IN_A && CELL_KNOWN)
-      tail = "   " + format_line("(3F10.5)", {x[0] * UNIT_CELL.param[0], x[1] * UNIT_CELL.param[1], x[2] * UNIT_CELL.param[2]});
+      tail = "   " + fields({x[0] * UNIT_CELL.param[0], x[1] * UNIT_CELL.param[1], x[2] * UNIT_CELL.param[2]}, 10, 5);
     if (!SPGR_KNOWN) {
-      WRITE_INFO(head + format_line("(4F10.5,F10.4)", {x[0], x[1], x[2], v, ATOM_OCC_PERC[a]}) + tail);
+      WRITE_INFO(head + fields({x[0], x[1], x[2], v}, 10, 5) + whole_field(ATOM_OCC_PERC[a], 10, 4) + tail);
       continue;
     }
     ATOM_MULT[a] = BRTL_Crystallographic_Symmetry::get_multip_pos_crys(x, SPG);
@@ -262,10 +270,10 @@ void WRITE_ATOM_LIST() {
       ATOM_OCC[a] = SPG.Multiplicity > 0 ? static_cast<float>(ATOM_MULT[a]) / static_cast<float>(SPG.Multiplicity) : 0.0f;
       occ = ATOM_OCC[a] * ATOM_OCC_PERC[a];
     }
-    WRITE_INFO(format_line("(3X,I3,3X,A4,5X,A4,2X,5F10.5,F10.4,3X,I4)",
-                           {i, a4(ATOM_LABEL[a]), a4(ATOM_SYMBOL[a]), x[0], x[1], x[2], v, occ, ATOM_OCC_PERC[a],
-                            ATOM_MULT[a]}) +
-               tail);
+    // (3X,I3,3X,A4,5X,A4,2X): 24 columns before the numbers.
+    WRITE_INFO(brtl::pad(format_line("(3X,I3,3X,A4,5X,A4)", {i, a4(ATOM_LABEL[a]), a4(ATOM_SYMBOL[a])}), 24) +
+               fields({x[0], x[1], x[2], v, occ}, 10, 5) + whole_field(ATOM_OCC_PERC[a], 10, 4) +
+               format_line("(3X,I4)", {ATOM_MULT[a]}) + tail);
   }
   if (CIF_OUTPUT) {
     CIF_ATOM_FIRST = 1;

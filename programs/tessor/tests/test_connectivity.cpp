@@ -172,17 +172,18 @@ TEST_F(Connectivity, OneAtomBlockStatisticsDistributionsAndNoWorkFileLeft) {
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::current_path()), fs::directory_iterator()), 1);
 }
 
-// The connectivity listing keeps the asterisks of a coordinate too wide for
-// its column, as a listing does: a transformation that takes the atoms far
-// from the cell (z = -499.5) is no write fault of the run (the work file
-// holding the listing was judged as a data file's, and the run ended with
-// status 1 and "Error writing file (scratch)").
+// The connectivity listing of a coordinate too wide for its column: a
+// transformation that takes the atoms far from the cell (z = -499.5) is no
+// write fault of the run (the work file holding the listing was judged as a
+// data file's, and the run ended with status 1 and "Error writing file
+// (scratch)"), and the coordinate is shown whole after a blank (it was
+// "********").
 TEST_F(Connectivity, AListingOfCoordinatesTooWideForTheirColumnsIsNoWriteFault) {
   nacl();
   kw("MATRIX 1 0 0 0 1 1000 0 0 1");
   brtl::units::clear_write_fault();
   const std::string out = kw("CONN");
-  EXPECT_EQ(count_of(out, "to atom:  CL1    0.5000  0.5000********"), 1u) << out;
+  EXPECT_EQ(count_of(out, "to atom:  CL1    0.5000  0.5000 -499.5000"), 1u) << out;
   EXPECT_EQ(brtl::units::write_fault_message(), "");
 }
 

@@ -183,3 +183,32 @@ TEST_F(StructureListings, ShelxFilesListWhatCctbxReads) {
     }
   }
 }
+
+// The screen listings of values at the bounds the keywords accept show each
+// value whole, never asterisks (a coordinate of -1000 in LIST_ATOMS, the
+// orbit of SITE_INFO and the title of CONN; the atom count of a supercell
+// of a million atoms, refused past 1200; mu of 10^4 cm-1 and more).
+TEST_F(StructureListings, ValuesAtTheBoundsAreShownWhole) {
+  struct Case {
+    const char* keywords;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"CELL 5.64 5.64 5.64 90 90 90;SPGR P 1;ATOM X1 C -1000 -1000 -1000;LIST_ATOMS;SITE_INFO ALL;CONN",
+       {"       1   X1       C      -1000.00000 -1000.00000 -1000.00000   0.20000   1.00000    1.0000      1\n",
+        "                X1_1:    -1000.00000 -1000.00000 -1000.00000    x,y,z\n",
+        "  Distances less than  3.0000  to atom:  X1    -1000.0000 -1000.0000 -1000.0000\n"}},
+      {"CELL 5 6 7 90 90 90;SPGR P 1;ATOM C1 C 0.1 0.2 0.3;SUPERCELL 100 100 100",
+       {"   Number of atoms in the supercell:  1000000\n"}},
+      {"CELL 5 6 7 90 90 90;WAVE XCR;CHEM C10000 H10000", {"     > mu:    14270.90527 cm-1\n"}},
+  };
+  for (const Case& c : cases) {
+    const auto r = run_tessor({";" + std::string(c.keywords) + ";"});
+    EXPECT_EQ(r.status, 0) << c.keywords;
+    for (const std::string& s : c.shown) EXPECT_NE(r.screen.find(s), std::string::npos) << s << r.screen;
+    // Only the banner's lines of asterisks.
+    for (const std::string& l : tessor_test::lines_of(r.screen))
+      if (l.find("***") != std::string::npos)
+        EXPECT_EQ(brtl::trim(l).find_first_not_of('*'), std::string::npos) << c.keywords << "\n" << l;
+  }
+}
