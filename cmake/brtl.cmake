@@ -121,13 +121,15 @@ function(brtl_text_fit_on_display target)
 endfunction()
 
 # brtl_window_fit_on_display(<target> <gtest filter>): the tests of
-# <target> that check a program's main window as it stands on the screen
-# (kit::test::window_text_overflows) on a display of 1024x768, as the CTest
-# test <target>_window_on_1024, and there with the larger font of
-# QT_FONT_DPI=120, as <target>_window_font_120.
+# <target> that check a program's windows as they stand on the screen
+# (kit::test::window_text_overflows, the dialogs checked when shown) on a
+# display of 1024x768, as the CTest test <target>_window_on_1024, there
+# with the larger font of QT_FONT_DPI=120, as <target>_window_font_120, and
+# on one of 800x600, as <target>_window_on_800.
 function(brtl_window_fit_on_display target filter)
   brtl_xvfb_test(${target}_window_on_1024 ${target} KIT_TEST FILTER "${filter}" SCREEN 1024x768)
   brtl_xvfb_test(${target}_window_font_120 ${target} KIT_TEST FILTER "${filter}" SCREEN 1024x768 ENV QT_FONT_DPI=120)
+  brtl_xvfb_test(${target}_window_on_800 ${target} KIT_TEST FILTER "${filter}" SCREEN 800x600)
 endfunction()
 
 # A console program that is started once per data file pays, at every start,

@@ -214,16 +214,20 @@ void beside_main_window(int width, int height, int& x, int& y) {
   }
 }
 
-// A window the program placed is moved, when its frame would run past the
-// right or bottom edge of the screen, as far as that frame needs to end on
-// it (not past the left and top edges).
+// A window the program placed (the main window or a child) is moved, when
+// its frame would run past the right or bottom edge of the screen, as far
+// as that frame needs to end on it (not past the left and top edges).
 void keep_frame_on_screen(KitWindow* w) {
+  for (int i = 0; i < 3; ++i) pump(false);
   const QRect frame = w->frameGeometry();
   const int over_x = frame.x() + frame.width() - screen_size(false);
   const int over_y = frame.y() + frame.height() - screen_size(true);
   const int dx = over_x > 0 ? std::min(over_x, std::max(0, frame.x())) : 0;
   const int dy = over_y > 0 ? std::min(over_y, std::max(0, frame.y())) : 0;
   if (dx > 0 || dy > 0) w->move(w->x() - dx, w->y() - dy);
+  // The window system takes the new place (and reports the frame as it
+  // stands) over a few passes of its events.
+  for (int i = 0; i < 3; ++i) pump(false);
 }
 
 void opened(KitWindow* w) {
@@ -359,6 +363,7 @@ void WindowOpen(const MainWindow& spec) {
   state().current = 0;
   if (spec.dialog) attach_dialog(w, spec.dialog);
   opened(w);
+  if (spec.x != UseDefault && spec.y != UseDefault) keep_frame_on_screen(w);
 }
 
 void WindowTitle(std::string_view title) {

@@ -1110,12 +1110,14 @@ void WDialogShow(int x, int y, int focus, int type) {
   f->setWindowModality(type == Modal ? Qt::ApplicationModal : Qt::NonModal);
   if (x >= 0 && y >= 0) f->move(x, y);
   f->show();
+  fit_frame_to_screen(f);
   if (focus)
     if (auto it = d->fields.find(focus); it != d->fields.end() && it->second.widget) it->second.widget->setFocus();
   pump(false);
   d = find_dialog(id);
   if (!d) return;
   record_dialog(*d, false, 0);
+  if (s.test_mode) check_shown_dialog(id, f);
 
   if (type != Modal) {
     DialogAnswer a;

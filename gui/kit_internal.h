@@ -144,6 +144,15 @@ class KitWindow : public QMainWindow {
   Editor editor_;
 };
 
+// A dialog's window just shown (kit_window.cpp): no larger than the
+// screen, frame included (a dialog larger than the screen scrolls in it,
+// as a main window's dialog content does), and moved onto the screen.
+void fit_frame_to_screen(QWidget* frame);
+
+// Test: dialog `id` just shown in its window `frame`, checked as it stands
+// on the screen when the test asked for it (kit_textfit.cpp).
+void check_shown_dialog(int id, QWidget* frame);
+
 struct State {
   bool test_mode = false;
   std::deque<std::pair<int, WIN_MESSAGE>> queue;

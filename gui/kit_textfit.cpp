@@ -215,7 +215,64 @@ void check_grid(QTableWidget* g, const std::string& where, std::vector<test::Tex
   }
 }
 
+// A window on the screen (a main window, or the window of a dialog shown
+// on its own): its frame within the screen, and every field of its dialogs
+// within reach (past the window's edge only where a scrolling area holds
+// it).  The dialogs it shows are added to `dialogs`.
+void frame_overflows(QWidget* w, const std::string& name, std::vector<int>& dialogs,
+                     std::vector<test::TextOverflow>& out) {
+  const QRect frame = w->frameGeometry();
+  const int sw = screen_size(false), sh = screen_size(true);
+  const std::string title = draw::qt::bytes(w->windowTitle());
+  // Past an edge of the screen is out of sight as much as past its size.
+  const int right = std::max(frame.right() + 1, frame.width()) - std::min(0, frame.x());
+  const int bottom = std::max(frame.bottom() + 1, frame.height()) - std::min(0, frame.y());
+  if (sw > 0 && (right > sw || frame.x() < 0)) out.push_back({name, title, right, sw, false, {}});
+  if (sh > 0 && (bottom > sh || frame.y() < 0)) out.push_back({name, title, bottom, sh, true, {}});
+  for (QWidget* f : w->findChildren<QWidget*>()) {
+    const QVariant d = f->property("kit_dialog");
+    if (!d.isValid() || !f->isVisibleTo(w)) continue;
+    if (std::find(dialogs.begin(), dialogs.end(), d.toInt()) == dialogs.end()) dialogs.push_back(d.toInt());
+    if (!f->property("kit_field").isValid() && !f->property("kit_caption").isValid()) continue;
+    bool scrolls = false;
+    for (QWidget* p = f->parentWidget(); p && p != w && !scrolls; p = p->parentWidget())
+      scrolls = qobject_cast<QScrollArea*>(p) != nullptr;
+    if (scrolls) continue;
+    const QRect r(f->mapTo(w, QPoint(0, 0)), f->size());
+    QString text;
+    int needed = 0, needed_h = 0;
+    QRect room;
+    text_and_room(f, text, needed, needed_h, room);
+    if (r.right() >= w->width())
+      out.push_back({name_of(f) + " (beyond the window's edge)", draw::qt::bytes(text), r.right() + 1, w->width(), false, {}});
+    else if (r.bottom() >= w->height())
+      out.push_back({name_of(f) + " (beyond the window's edge)", draw::qt::bytes(text), r.bottom() + 1, w->height(), true, {}});
+  }
+}
+
+bool& checking_shown() {
+  static bool on = false;
+  return on;
+}
+
+test::ShownDialogChecks& shown_checks() {
+  static test::ShownDialogChecks c;
+  return c;
+}
+
 }  // namespace
+
+void check_shown_dialog(int id, QWidget* frame) {
+  if (!checking_shown() || !frame) return;
+  for (int i = 0; i < 3; ++i) pump(false);
+  std::vector<int> dialogs;
+  std::vector<test::TextOverflow>& out = shown_checks().overflows;
+  frame_overflows(frame, "dialog " + std::to_string(id) + " window", dialogs, out);
+  std::vector<test::TextOverflow> cut = test::dialog_text_overflows(id);
+  out.insert(out.end(), cut.begin(), cut.end());
+  shown_checks().dialogs.push_back(id);
+}
+
 }  // namespace kit::detail
 
 namespace kit::test {
@@ -303,34 +360,8 @@ std::vector<TextOverflow> window_text_overflows(int window) {
   // another pass.
   for (int i = 0; i < 3; ++i) pump(false);
   if (QLayout* l = w->layout()) l->activate();
-  const std::string name = "window " + std::to_string(window);
-  const QRect frame = w->frameGeometry();
-  const int sw = screen_size(false), sh = screen_size(true);
-  const std::string title = draw::qt::bytes(w->windowTitle());
-  if (sw > 0 && frame.width() > sw) out.push_back({name, title, frame.width(), sw, false, {}});
-  if (sh > 0 && frame.height() > sh) out.push_back({name, title, frame.height(), sh, true, {}});
-  // The fields of the dialogs the window shows; one past the window's edge
-  // is out of the user's reach unless a scrolling area holds it.
   std::vector<int> dialogs;
-  for (QWidget* f : w->findChildren<QWidget*>()) {
-    const QVariant d = f->property("kit_dialog");
-    if (!d.isValid() || !f->isVisibleTo(w)) continue;
-    if (std::find(dialogs.begin(), dialogs.end(), d.toInt()) == dialogs.end()) dialogs.push_back(d.toInt());
-    if (!f->property("kit_field").isValid() && !f->property("kit_caption").isValid()) continue;
-    bool scrolls = false;
-    for (QWidget* p = f->parentWidget(); p && p != w && !scrolls; p = p->parentWidget())
-      scrolls = qobject_cast<QScrollArea*>(p) != nullptr;
-    if (scrolls) continue;
-    const QRect r(f->mapTo(w, QPoint(0, 0)), f->size());
-    QString text;
-    int needed = 0, needed_h = 0;
-    QRect room;
-    text_and_room(f, text, needed, needed_h, room);
-    if (r.right() >= w->width())
-      out.push_back({name_of(f) + " (beyond the window's edge)", draw::qt::bytes(text), r.right() + 1, w->width(), false, {}});
-    else if (r.bottom() >= w->height())
-      out.push_back({name_of(f) + " (beyond the window's edge)", draw::qt::bytes(text), r.bottom() + 1, w->height(), true, {}});
-  }
+  frame_overflows(w, "window " + std::to_string(window), dialogs, out);
   for (int d : dialogs) {
     std::vector<TextOverflow> cut = dialog_text_overflows(d);
     out.insert(out.end(), cut.begin(), cut.end());
@@ -338,6 +369,27 @@ std::vector<TextOverflow> window_text_overflows(int window) {
   for (auto&& part : {toolbar_text_overflows(window), status_text_overflows(window)})
     out.insert(out.end(), part.begin(), part.end());
   return out;
+}
+
+void check_dialogs_when_shown(bool on) {
+  shown_checks() = ShownDialogChecks{};
+  checking_shown() = on;
+}
+
+ShownDialogChecks take_shown_dialog_checks() {
+  ShownDialogChecks taken = std::move(shown_checks());
+  check_dialogs_when_shown(false);
+  return taken;
+}
+
+bool status_part_cut(int window, int part) {
+  ensure_started();
+  KitWindow* w = detail::window(window);
+  if (!w || part < 1 || part > static_cast<int>(w->decor.status_parts.size())) return false;
+  pump(false);
+  const QLabel* l = w->decor.status_parts[static_cast<std::size_t>(part - 1)];
+  return l && l->text().contains(QChar(0x2026)) && !draw::qt::text(w->decor.status_texts[static_cast<std::size_t>(part - 1)])
+                                                        .contains(QChar(0x2026));
 }
 
 void use_small_screen() {

@@ -43,13 +43,33 @@ std::vector<TextOverflow> toolbar_text_overflows(int window = 0);
 std::vector<TextOverflow> status_text_overflows(int window = 0);
 
 // Everything the user reads in window `window` as it stands on the screen:
-// the window itself no wider or taller than the screen (frame included;
-// "window 0" needs the frame's pixels, has the screen's), each field of the
+// the window itself within the screen, frame included (no wider or taller,
+// and not past an edge: "window 0" needs the pixels to its frame's far
+// edge, has the screen's), each field of the
 // dialogs shown in it that lies past the window's edge where nothing
 // scrolls to it ("dialog 102 field 1044 (beyond the window's edge)"), and
 // the texts of those dialogs, of the toolbars and of the status parts as
 // the checks above find them.
 std::vector<TextOverflow> window_text_overflows(int window = 0);
+
+// From now on each dialog shown in a window of its own (WDialogShow:
+// modal, semi-modeless or modeless) is checked as it stands on the screen
+// when it appears, as window_text_overflows checks a main window: its
+// window within the screen ("dialog 104 window"), each field within reach,
+// its texts whole.  A test opens every dialog as the user does, with its
+// queued answers, and then takes what was found (which ends the checking).
+struct ShownDialogChecks {
+  std::vector<int> dialogs;             // the dialogs checked, in the order shown
+  std::vector<TextOverflow> overflows;  // what did not fit
+};
+void check_dialogs_when_shown(bool on = true);
+ShownDialogChecks take_shown_dialog_checks();
+
+// Whether status part `part` (1-based) of window `window` shows its text
+// cut with an ellipsis now.  The widest part may cut a long text (the
+// status check passes over it); a part whose text the user must read whole
+// is checked with this.
+bool status_part_cut(int window, int part);
 
 // The screen of a window check: offscreen, one of 1024 x 768 (what
 // WInfoScreen and the check report then); on a display the display's own

@@ -154,14 +154,21 @@ bool screen_binds() {
            QGuiApplication::platformName() == QLatin1String("offscreen"));
 }
 
-// The screen's room for the window holding `area` beside its frame, its
-// menu bar, toolbars and status bar: the size the area may take.
+// The screen's room for the window holding `area` beside its frame (and a
+// main window's menu bar, toolbars and status bar, or the other fields of
+// a dialog's window): the size the area may take.
 QSize room_on_screen(const QWidget* area) {
-  const auto* w = qobject_cast<const QMainWindow*>(area->window());
+  const QWidget* top = area->window();
+  const auto* w = qobject_cast<const QMainWindow*>(top);
   QSize room(screen_size(false), screen_size(true));
-  if (!w || !screen_binds() || room.width() <= 0 || room.height() <= 0) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  if (!screen_binds() || room.width() <= 0 || room.height() <= 0) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
   // The frame is known once the window is shown.
-  const QSize frame = w->isVisible() ? w->frameGeometry().size() - w->size() : QSize();
+  const QSize frame = top->isVisible() ? top->frameGeometry().size() - top->size() : QSize();
+  if (!w) {
+    const QMargins m = top->layout() ? top->layout()->contentsMargins() : QMargins();
+    return {std::max(100, room.width() - frame.width() - m.left() - m.right()),
+            std::max(100, room.height() - frame.height() - m.top() - m.bottom())};
+  }
   int chrome_h = 0, chrome_w = 0;
   if (const QWidget* m = w->menuWidget(); m && !m->isHidden()) chrome_h += m->sizeHint().height();
   for (const QToolBar* t : w->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
@@ -181,11 +188,17 @@ QSize room_on_screen(const QWidget* area) {
 // and the dialog scrolls inside it, so that every field can be reached.
 class ContentArea : public QScrollArea {
  public:
-  explicit ContentArea(QWidget* parent) : QScrollArea(parent) {
+  // `as_hinted`: as large as the dialog's own size hint (a dialog in a
+  // window of its own, laid out as before it could scroll), else as its
+  // least size (a main window's content).
+  explicit ContentArea(QWidget* parent, bool as_hinted = false) : QScrollArea(parent), as_hinted_(as_hinted) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
   }
-  QSize sizeHint() const override { return need(); }
+  QSize sizeHint() const override {
+    const QWidget* b = widget();
+    return as_hinted_ && b ? b->sizeHint().expandedTo(need()) : need();
+  }
   // The room is measured again (a menu bar, toolbar or status bar came or
   // went, the frame became known); the window's layout asks anew when it
   // changed.
@@ -212,9 +225,52 @@ class ContentArea : public QScrollArea {
     return b->minimumSize().expandedTo(b->minimumSizeHint());
   }
   QSize room_;
+  bool as_hinted_ = false;
 };
 
 }  // namespace
+
+void fit_frame_to_screen(QWidget* frame) {
+  if (!frame->isVisible() || !screen_binds()) return;
+  const int sw = screen_size(false), sh = screen_size(true);
+  if (sw <= 0 || sh <= 0) return;
+  // The window system reports the frame as it stands over a few passes of
+  // its events, and takes a new size and place likewise.
+  auto settle = [] {
+    for (int i = 0; i < 3; ++i) pump(false);
+  };
+  settle();
+  const QSize decor = frame->frameGeometry().size() - frame->size();
+  // A dialog larger than the screen scrolls in its window: its fields go
+  // into a fitting area (a dialog that fits is laid out as it always was).
+  QLayout* lay = frame->layout();
+  if (lay && lay->count() == 1 && !dynamic_cast<ContentArea*>(lay->itemAt(0)->widget())) {
+    const QSize need = frame->sizeHint().expandedTo(frame->minimumSizeHint());
+    if (need.width() > sw - decor.width() || need.height() > sh - decor.height()) {
+      QWidget* body = lay->itemAt(0)->widget();
+      lay->removeWidget(body);
+      auto* area = new ContentArea(frame, true);
+      area->setWidget(body);
+      lay->addWidget(area);
+      area->show();
+    }
+  }
+  for (auto* area : frame->findChildren<ContentArea*>()) area->refresh();
+  if (lay) lay->activate();
+  const QSize fit = frame->sizeHint().expandedTo(frame->minimumSizeHint()).boundedTo(QSize(sw, sh) - decor);
+  if (fit != frame->size()) {
+    frame->resize(fit);
+    settle();
+  }
+  // Moved onto the screen as far as its frame needs (never past the left
+  // and top edges).
+  const QRect f = frame->frameGeometry();
+  const int x = std::clamp(f.x(), 0, std::max(0, sw - f.width())), y = std::clamp(f.y(), 0, std::max(0, sh - f.height()));
+  if (x != f.x() || y != f.y()) {
+    frame->move(frame->x() + x - f.x(), frame->y() + y - f.y());
+    settle();
+  }
+}
 
 void KitWindow::set_content(QWidget* w) {
   w->setParent(stack_);
@@ -242,6 +298,15 @@ void KitWindow::fit_screen(bool opening) {
   const int sw = screen_size(false), sh = screen_size(true);
   const QSize fit = size().boundedTo(QSize(sw, sh) - frame).expandedTo(minimumSize());
   if (sw > 0 && sh > 0 && fit != size()) resize(fit);
+  // A window that grew (a toolbar or a status bar came, a larger font)
+  // past the screen's right or bottom edge is moved back onto the screen,
+  // as far as its frame needs.
+  if (sw > 0 && sh > 0) {
+    const QRect f = frameGeometry();
+    const int dx = std::min(std::max(0, f.x() + f.width() - sw), std::max(0, f.x()));
+    const int dy = std::min(std::max(0, f.y() + f.height() - sh), std::max(0, f.y()));
+    if (dx > 0 || dy > 0) move(x() - dx, y() - dy);
+  }
   fitting_ = false;
 }
 

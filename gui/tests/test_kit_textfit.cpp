@@ -378,3 +378,71 @@ TEST_F(Kit, AFormWiderThanTheScreenScrollsInItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A main window the program places where its frame runs past the screen's
+// right and bottom edges (1024 x 748 at +25+156 on 1024 x 768: its last
+// buttons and rows off the screen) is moved onto the screen; the window
+// check finds a window past an edge.
+TEST_F(Kit, APlacedMainWindowIsMovedOntoTheScreen) {
+  kit::test::set_screen_size(1024, 768);
+  kit::WindowOpen({.x = 25, .y = 156, .width = 1024, .height = 748, .title = "Placed"});
+  EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+  QWidget* w = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->isVisible() && t->windowTitle() == "Placed") w = t;
+  ASSERT_NE(w, nullptr);
+  EXPECT_GE(w->frameGeometry().x(), 0);
+  EXPECT_LE(w->frameGeometry().right() + 1, 1024);
+  EXPECT_LE(w->frameGeometry().bottom() + 1, 768);
+  w->move(25, 156);
+  const auto cut = kit::test::window_text_overflows(0);
+  ASSERT_EQ(cut.size(), 2u) << kit::test::describe(cut);
+  EXPECT_EQ(cut[0].where, "window 0");
+  EXPECT_EQ(cut[0].needed, 25 + w->frameGeometry().width());
+  EXPECT_TRUE(cut[1].height);
+  kit::WindowClose();
+  kit::test::set_screen_size(0, 0);
+}
+
+// A dialog in a window of its own larger than the screen (860 px wide on
+// 800 x 600, its last buttons cut and nothing scrolling): it opens no
+// larger than the screen, on it, and its fields scroll; the check of the
+// dialogs shown finds it whole, and one made to run past the screen's
+// edge is found.
+TEST_F(Kit, ADialogLargerThanTheScreenScrollsInItsWindow) {
+  using F = kit::Field;
+  kit::WDialogRegister({161, "Preferences", 860, 640,
+                        {F{.id = 3, .kind = FieldKind::Label, .text = "Top left", .x = 10, .y = 10, .width = 140, .height = 24},
+                         F{.id = 1, .kind = FieldKind::PushButton, .text = "Load local pref.", .x = 700, .y = 600, .width = 150, .height = 28}}});
+  kit::test::set_screen_size(800, 600);
+  kit::test::check_dialogs_when_shown();
+  kit::test::queue_dialog(161, {}, 1);
+  kit::WDialogLoad(161);
+  kit::WDialogShow(200, 150, 0, kit::Modal);
+  const kit::test::ShownDialogChecks checks = kit::test::take_shown_dialog_checks();
+  EXPECT_EQ(checks.dialogs, std::vector<int>{161});
+  EXPECT_EQ(kit::test::describe(checks.overflows), "");
+  QWidget* button = kit::detail::dialog_field_widget(161, 1);
+  ASSERT_NE(button, nullptr);
+  QWidget* w = button->window();
+  EXPECT_LE(w->frameGeometry().right() + 1, 800);
+  EXPECT_LE(w->frameGeometry().bottom() + 1, 600);
+  QScrollArea* area = nullptr;
+  for (QWidget* p = button->parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QScrollArea*>(p);
+  ASSERT_NE(area, nullptr);
+  // On a screen with room the window is as large as the dialog.
+  kit::test::set_screen_size(1600, 1000);
+  kit::test::check_dialogs_when_shown();
+  kit::test::queue_dialog(161, {}, 1);
+  kit::WDialogSelect(161);
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  EXPECT_EQ(kit::test::describe(kit::test::take_shown_dialog_checks().overflows), "");
+  EXPECT_GE(w->width(), 860);
+  EXPECT_GE(w->height(), 640);
+  kit::WDialogUnload(161);
+  kit::test::set_screen_size(0, 0);
+}
+
+}  // namespace

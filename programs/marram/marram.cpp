@@ -216,6 +216,12 @@ std::string folder_of_argument(const std::string& arg) {
   return p == std::string::npos ? std::string() : arg.substr(0, p + 1);
 }
 
+void open_launcher_window() {
+  kit::WindowOpen({.flags = 3, .x = 20, .y = 125, .width = 680, .height = 500, .title = title});
+  launcher = Launcher{};
+  draw_launcher();
+}
+
 int marram_main(int argc, char** argv) {
   if (argc > 1) {
     const std::string folder = folder_of_argument(std::string(brtl::trim_right(argv[1] ? argv[1] : "")));
@@ -223,9 +229,7 @@ int marram_main(int argc, char** argv) {
   }
   kit::WInitialise();
   register_images();
-  kit::WindowOpen({.flags = 3, .x = 20, .y = 125, .width = 680, .height = 500, .title = title});
-  launcher = Launcher{};
-  draw_launcher();
+  open_launcher_window();
   run_messages();
   kit::WindowClose();
   return 0;

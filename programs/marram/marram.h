@@ -66,6 +66,10 @@ void run_messages();
 // separator; empty when it holds none.
 std::string folder_of_argument(const std::string& arg);
 
+// Opens the launcher's window, placed where the program puts it, and
+// draws the launcher in it.
+void open_launcher_window();
+
 int marram_main(int argc, char** argv);
 
 }  // namespace marram

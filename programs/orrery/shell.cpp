@@ -498,7 +498,10 @@ void Open_Main_Window() {
   int sw = kit::WInfoScreen(kit::ScreenWidth), sh = kit::WInfoScreen(kit::ScreenHeight);
   kit::MainWindow spec;
   spec.flags = 0;
-  if (sw > 0 && sh > 0) spec.width = sw * 8 / 10, spec.height = sh * 8 / 10;
+  // Eight tenths of the screen; a screen of 1024 px or less (or a larger
+  // font, which leaves fewer of them) is taken across, so that the cell of
+  // the status bar shows its six values whole.
+  if (sw > 0 && sh > 0) spec.width = sw <= 1024 ? sw : sw * 8 / 10, spec.height = sh * 8 / 10;
   spec.title = "Orrery Program";
   kit::WindowOpen(spec);
   kit::WindowSelect(0);

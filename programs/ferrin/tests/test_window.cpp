@@ -337,3 +337,26 @@ TEST_F(FerrinWindow, TheValuesOfEveryGroupShowWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window and the group selection as they stand on a screen of 1024 x
+// 768 (offscreen; on a display also with QT_FONT_DPI=120, and on 800 x
+// 600): on the screen, every field within reach (the window opened at
+// +25+156, "Go!", "Full Info OG", "Orbit of an Atom" and "Exit" off the
+// screen, nothing scrolling), every text whole.
+TEST_F(FerrinWindow, TheWindowAndItsDialogAreWholeOnTheScreen) {
+  kit::WindowClose();
+  kit::test::use_small_screen();
+  ASSERT_TRUE(open_window());
+  EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+  kit::test::check_dialogs_when_shown();
+  kit::test::queue_dialog(103, {{1034, "1"}}, 1);
+  EXPECT_TRUE(press(1004));
+  const kit::test::ShownDialogChecks shown = kit::test::take_shown_dialog_checks();
+  EXPECT_EQ(shown.dialogs, std::vector<int>{103});
+  EXPECT_EQ(kit::test::describe(shown.overflows), "");
+  kit::test::set_screen_size(0, 0);
+}
+
+}  // namespace

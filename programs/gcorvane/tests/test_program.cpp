@@ -272,3 +272,24 @@ TEST_F(GcorvaneProgram, NoTextOfADialogTheToolbarOrTheStatusBarIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window, its only dialog, as it stands on a screen of 1024 x 768
+// (offscreen; on a display also with QT_FONT_DPI=120, and on 800 x 600):
+// on the screen (it opened 19 px past its bottom and right edges), every
+// field within reach, every text whole.
+TEST_F(GcorvaneProgram, TheMainWindowIsWholeOnTheScreen) {
+  std::ofstream("fe_moments.smb") << "TITLE Iron moments\nSPGR  P 1 21/c 1\nKVEC   0.5000  0.0000 -0.2500 Y\n"
+                                     "ATOM Fe_1 Fe_1  0.10000  0.20000  0.30000\n";
+  kit::test::use_small_screen();
+  start({"fe_moments.smb"});
+  EXPECT_EQ(kit::test::registered_dialogs().size(), 1u);
+  std::vector<kit::test::TextOverflow> cut = kit::test::window_text_overflows(0);
+  // The working folder (field 1022) is as long as its path is.
+  std::erase_if(cut, [](const kit::test::TextOverflow& o) { return o.where == "dialog 101 field 1022"; });
+  EXPECT_EQ(kit::test::describe(cut), "");
+  kit::test::set_screen_size(0, 0);
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "kit.h"
 #include "kit_draw.h"
 #include "kit_test.h"
+#include "kit_textfit.h"
 #include "marram.h"
 
 namespace fs = std::filesystem;
@@ -228,6 +229,22 @@ TEST_F(MarramRun, TheTitleAndTheCaptionsAreWhole) {
     EXPECT_LT(caption_right[0], entry(2).x);
     EXPECT_LT(caption_right[1], frame_right);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The window as it stands on a screen of 1024 x 768 (offscreen; on a
+// display also with QT_FONT_DPI=120, and on 800 x 600): on the screen (it
+// opened at +25+156, 13 px past the bottom edge).  Marram has no dialog.
+TEST_F(MarramRun, TheMainWindowIsWholeOnTheScreen) {
+  kit::WindowClose();
+  kit::test::use_small_screen();
+  open_launcher_window();
+  EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+  EXPECT_TRUE(kit::test::registered_dialogs().empty());
+  kit::test::set_screen_size(0, 0);
 }
 
 }  // namespace

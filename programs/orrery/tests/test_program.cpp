@@ -960,3 +960,42 @@ TEST_F(Program, CellEdgesFromATenthToTenThousandAngstromAreTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window and each dialog of its menus as they stand on a screen of
+// 1024 x 768 (offscreen; on a display also with QT_FONT_DPI=120, and on
+// 800 x 600), a plane of a cell of long edges on screen: the window on the
+// screen with the cell values of its status bar whole (it opened 819 px
+// wide at the larger font and cut them, "90.00 90..."), and each dialog on
+// the screen, every field within reach, every text whole.
+TEST_F(Program, TheWindowAndEveryDialogAreWholeOnTheScreen) {
+  std::ofstream("long.qbf") << "TITLE Hexagonal cell of long edges\ncell 123.4567 123.4567 234.5678 90.0 90.0 120.0\n"
+                               "spgr P 63/m m c\nD_MIN 20.0\n";
+  kit::test::use_small_screen();
+  open("long.qbf");
+  command(CmdCell);
+  kit::test::check_dialogs_when_shown();
+  const std::vector<std::pair<int, int>> modal = {{CmdDmin, DlgResolution}, {CmdXyzLimits, DlgXyzLimits},
+                                                  {CmdCells, DlgCells},     {CmdTolerances, DlgTolerances},
+                                                  {CmdLevels, DlgLevels},   {CmdGroup, DlgSpaceGroup}};
+  for (const auto& [cmd, dialog] : modal) {
+    kit::test::queue_dialog(dialog, {}, 2);
+    command(cmd);
+  }
+  kit::test::queue_dialog(122, {}, 1);
+  command(CmdAbout);
+  command(CmdDynamicCell);
+  run();
+  ASSERT_TRUE(S().plane_mode);
+  EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+  EXPECT_FALSE(kit::test::status_part_cut(0, 2)) << kit::test::status_text(0, 2);
+  const kit::test::ShownDialogChecks shown = kit::test::take_shown_dialog_checks();
+  EXPECT_EQ(shown.dialogs, (std::vector<int>{DlgResolution, DlgXyzLimits, DlgCells, DlgTolerances, DlgLevels,
+                                             DlgSpaceGroup, 122, DlgCellChange}));
+  EXPECT_EQ(kit::test::describe(shown.overflows), "");
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  kit::test::set_screen_size(0, 0);
+}
+
+}  // namespace
