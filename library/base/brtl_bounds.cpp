@@ -337,7 +337,13 @@ std::string no_number(std::string_view word) {
   return "'" + shown_word(word) + "' is no number" + (pasted.empty() ? "" : ": " + pasted);
 }
 
-std::string pasted_in_number(std::string_view text) {
+namespace {
+
+// The reason of the first word of `text` that is a number but for a
+// pasted character; with `only_numbers`, none when a word is neither a
+// number nor such a word.
+std::string pasted_in(std::string_view text, bool only_numbers) {
+  std::string first;
   std::string_view before;  // the word before, when it is a number
   for (std::size_t p = 0; p < text.size();) {
     while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == ',')) ++p;
@@ -347,16 +353,26 @@ std::string pasted_in_number(std::string_view text) {
     const std::string_view w = text.substr(p, e - p);
     p = e;
     std::string why = pasted_in_word(w);
-    if (!why.empty()) return why;
-    if (const PastedCharacter* unit = unit_word(w); unit && !before.empty()) {
-      std::string code = "U+";
-      append_hex(code, static_cast<unsigned>(unit->code), 4);
-      return "a pasted character " + code + " (" + unit->name + ") after the number '" + shown_word(before) + "'";
+    if (why.empty() && !before.empty()) {
+      if (const PastedCharacter* unit = unit_word(w)) {
+        std::string code = "U+";
+        append_hex(code, static_cast<unsigned>(unit->code), 4);
+        why = "a pasted character " + code + " (" + unit->name + ") after the number '" + shown_word(before) + "'";
+      }
     }
+    if (!why.empty() && !only_numbers) return why;
+    if (only_numbers && why.empty() && !plain_number(w)) return {};  // a word: no line of numbers
+    if (first.empty()) first = why;
     before = plain_number(w) ? w : std::string_view();
   }
-  return {};
+  return first;
 }
+
+}  // namespace
+
+std::string pasted_in_number(std::string_view text) { return pasted_in(text, false); }
+
+std::string pasted_in_number_line(std::string_view text) { return pasted_in(text, true); }
 
 std::string tab_in_word(std::string_view word) {
   return "a tab in '" + shown_word(word) + "' (a tab does not separate words here)";

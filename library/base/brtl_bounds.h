@@ -260,6 +260,11 @@ std::string shown_bytes(std::string_view word);
 // part of its line that holds numbers (a label "O1" before them would read
 // as a zero and a one).
 std::string pasted_in_number(std::string_view text);
+// The same reason only when `text` is a line of numbers but for such
+// characters (every word a number as written or but for one, at least one
+// so spoilt): for a reader that tells a line of numbers from a heading
+// ("Cu K-alpha 1.5406 Å" stays a heading); empty otherwise.
+std::string pasted_in_number_line(std::string_view text);
 // The text of a number field that does not read, for the caller to put
 // after its place: "'0.34abc' is no number", and with the reason of a
 // character pasted into it, "'−0.5' is no number: a pasted character

@@ -73,8 +73,10 @@ void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   std::string raw;
   float x0 = 0.0f, step = 0.0f, x1 = 0.0f;
   bool bank = false;
+  int lines_read = 0;  // for the place of a refused count
   for (;;) {
     if (u::read_line(unit, raw) != u::io_ok) return fail(" End of file *.dat");
+    ++lines_read;
     if (raw.size() > 180) raw.resize(180);
     std::string_view line = text::left(raw);
     if (!line.empty() && (line[0] == '!' || line[0] == '#')) {
@@ -173,9 +175,17 @@ void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   };
   while (!sc.full() && !sc.ended()) {
     if (u::read_line(unit, raw) != u::io_ok) break;
+    ++lines_read;
     if (comma.empty()) comma = brtl::bounds::decimal_comma_word(raw);
     count_numbers(raw);
-    if (!sc.feed(raw)) break;
+    if (!sc.feed(raw)) {
+      // A count spoilt (a word glued to it, a character pasted into it) is
+      // named with its line: the counts ended there, too few for the points.
+      if (const std::string w = sc.glued(); !w.empty())
+        return fail(" " + brtl::bounds::at_line(p.File_Name.trimmed(), lines_read) + ": the count " +
+                    brtl::bounds::no_number(w));
+      break;
+    }
   }
   if (!comma.empty() && y.size() >= n) {
     while (numbers <= n && u::read_line(unit, raw) == u::io_ok) count_numbers(raw);

@@ -85,7 +85,7 @@ void Read_Pattern_Panalytical_Csv(int unit, DIFFRACTION_PATTERN_TYPE& p) {
       if (l.starts_with(key)) {
         const std::string_view value = key.size() + 2 <= L ? l.substr(key.size() + 1, L - key.size() - 1) : "";
         if (const std::string w = glued_in(value); !w.empty())
-          return in.fail(" Error reading a profile CSV-DATA file: the value '" + w + "' is no number");
+          return in.fail(" Error reading a profile CSV-DATA file: the value " + brtl::bounds::no_number(w));
       }
     if (l.starts_with("Title 1")) {
       p.Title = cols(l, 8, 180);
@@ -125,7 +125,7 @@ void Read_Pattern_Panalytical_Csv(int unit, DIFFRACTION_PATTERN_TYPE& p) {
     for (const std::string_view part : {c != std::string_view::npos ? l.substr(0, c) : l,
                                         c != std::string_view::npos ? l.substr(c + 1) : std::string_view()})
       if (const std::string w = glued_in(part); !w.empty())
-        return in.fail(" Error reading a profile CSV-DATA file: the value '" + w + "' is no number");
+        return in.fail(" Error reading a profile CSV-DATA file: the value " + brtl::bounds::no_number(w));
     if (c != std::string_view::npos) {
       if (!one_real(l.substr(0, c), a) || !one_real(l.substr(c + 1), b)) break;
     } else {
@@ -161,7 +161,7 @@ void Read_Pattern_Panalytical_Udf(int unit, DIFFRACTION_PATTERN_TYPE& p) {
     for (const std::string_view key : {"LabdaAlpha1,", "LabdaAlpha2,", "RatioAlpha21,", "DataAngleRange,", "ScanStepSize,"})
       if (l.starts_with(key))
         if (const std::string w = glued_in(cols(l, key.size() + 1, end)); !w.empty())
-          return in.fail(" Error reading a profile UDF-DATA file: the value '" + w + "' is no number");
+          return in.fail(" Error reading a profile UDF-DATA file: the value " + brtl::bounds::no_number(w));
     if (l.starts_with("LabdaAlpha1,")) {
       if (one_real(cols(l, 23, end), v)) p.Wavelengths[0] = v;
     } else if (l.starts_with("LabdaAlpha2,")) {

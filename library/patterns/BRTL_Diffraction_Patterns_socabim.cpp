@@ -116,7 +116,7 @@ void Read_Pattern_Socabim(int unit, DIFFRACTION_PATTERN_TYPE& p) {
       // A count with a word glued to it ended the counts there, fewer than
       // the header gives, without a word.
       if (const std::string w = sc.glued(); !w.empty())
-        return in.fail(" Error in Intensity file: the count '" + w + "' is no number");
+        return in.fail(" Error in Intensity file: the count " + brtl::bounds::no_number(w));
       std::size_t first = theta ? 1 : 0;
       for (std::size_t k = first; k < v.size(); ++k)
         if (y.size() < cap) y.push_back(v[k]);
@@ -136,8 +136,8 @@ void Read_Pattern_Socabim(int unit, DIFFRACTION_PATTERN_TYPE& p) {
         float x = 0.0f;
         const std::string_view f = text::right_trim(text::left(fields[k]));
         if (!text::to_real(f, x)) {
-          if (brtl::begins_like_number(f))
-            return in.fail(" Error in Intensity file: the count '" + std::string(f) + "' is no number");
+          if (brtl::bounds::spoilt_number(f))
+            return in.fail(" Error in Intensity file: the count " + brtl::bounds::no_number(f));
           more = false;
           break;
         }

@@ -10,6 +10,7 @@
 
 #include "BRTL_String_Utilities_words.h"
 #include "BRTL_Diffraction_Patterns_record.h"
+#include "brtl_bounds.h"
 #include "brtl_error.h"
 #include "brtl_text.h"
 
@@ -119,9 +120,11 @@ class RealScanner {
   }
   bool full() const { return out_.size() >= want_; }
   bool ended() const { return ended_; }
-  // The word a feed stopped at when it begins like a number and is none
-  // ("303abc"): a value spoilt, not a text after the numbers; "" otherwise.
-  std::string glued() const { return brtl::begins_like_number(stop_) ? std::string(stop_) : std::string(); }
+  // The word a feed stopped at when it is a number spoilt (it begins like
+  // a number and is none, "303abc", or is one but for a character pasted
+  // into it, "−303"): a value spoilt, not a text after the numbers; ""
+  // otherwise.
+  std::string glued() const { return brtl::bounds::spoilt_number(stop_) ? std::string(stop_) : std::string(); }
 
  private:
   std::vector<float>& out_;

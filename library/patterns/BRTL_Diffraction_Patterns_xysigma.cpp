@@ -216,6 +216,10 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
     raw = line180(raw);
     p.Title = raw;
     xydata = raw.substr(0, 6) == "XYDATA";
+    // A line 1 of numbers but for a character pasted into one is no title:
+    // the first point of a file without one, spoilt.
+    if (const std::string why = brtl::bounds::pasted_in_number_line(text::left(raw)); !why.empty())
+      return fail(" " + brtl::bounds::at_line(p.File_Name.trimmed(), lines_read) + ": " + why);
     if (xydata) {
       int plain_lines = 0;
       while (plain_lines < 5) {
@@ -266,6 +270,12 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
         ++lines_read;
         keywords(s, p);
         if (!s.empty() && s[0] != '!' && s[0] != '#' && text::reals(s, 2, two)) break;
+        // A line of numbers but for a character pasted into one is no
+        // heading: the first data line, spoilt.
+        if (const std::string why = brtl::bounds::pasted_in_number_line(s); !why.empty()) {
+          give_header();
+          return fail(" " + brtl::bounds::at_line(p.File_Name.trimmed(), lines_read) + ": " + why);
+        }
       }
       // The first data line was appended last: cut it off again.
       std::size_t end = acc.size() - 1;  // the NUL that ends the text
@@ -323,6 +333,15 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
   for (;;) {
     DataLine d = next_data_line(unit, nfields, raw, lines_read);
     if (d.status == -1) break;
+    // A number spoilt by a character pasted into it (a line of plain
+    // numbers is none): the line is refused, not read short or as zeros.
+    if (d.count < 0) {
+      if (const std::string why = brtl::bounds::pasted_in_number_line(text::left(raw)); !why.empty()) {
+        const std::string message = " " + brtl::bounds::at_line(p.File_Name.trimmed(), lines_read) + ": " + why;
+        store();
+        return fail(message);
+      }
+    }
     if (d.status != 0) {
       store();
       return fail(d.status == 1 ? " Error reading X,Y, Sigma Ycalc in profile DATA file"

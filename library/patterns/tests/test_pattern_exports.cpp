@@ -136,6 +136,13 @@ TEST(Socabim, KindsSeparatorsAndSizing) {
     write_file("glued.uxd", uxd("_START=5\n_STEPSIZE=0.1\n", "_COUNTS", {bad[1] == ';' ? "1;2;3" : "1 2 3", bad}));
     EXPECT_EQ(read_error("glued.uxd", "SOCABIM", p), " Error in Intensity file: the count '5abc' is no number (line 6)");
   }
+  // So is a count spoilt by a character pasted into it, named.
+  for (const std::string& bad : {std::string("4 \u22125 6"), std::string("4;\u22125;6")}) {
+    write_file("pasted.uxd", uxd("_START=5\n_STEPSIZE=0.1\n", "_COUNTS", {bad[1] == ';' ? "1;2;3" : "1 2 3", bad}));
+    EXPECT_EQ(read_error("pasted.uxd", "SOCABIM", p),
+              " Error in Intensity file: the count '\u22125' is no number: a pasted character U+2212 (minus sign) in the "
+              "number '\u22125' (line 6)");
+  }
   // So is a count that is not finite (nan, inf, infinity in any case),
   // first on its line or not: it was read as a point of no value.  A text
   // line after the counts still ends them.

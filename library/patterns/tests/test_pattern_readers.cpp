@@ -134,6 +134,16 @@ TEST(FreeFormat, HeaderRangeAndKeywords) {
   write_file("o.dat", "1 0.5 10\n 1 2 x 4\n" + counts(19));
   Read_Pattern_File("o.dat", p);
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, Number of intensities values is wrong!!");
+  // A count spoilt by a character pasted into it: named with its line
+  // (the counts ended there: "the number of values is wrong").
+  write_file("r.dat", "1 0.5 10\n 1 2 3 4\n 5 \u22126 7 8\n" + counts(19));
+  Read_Pattern_File("r.dat", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " file r.dat, line 3: the count '\u22126' is no number: a pasted character "
+                                         "U+2212 (minus sign) in the number '\u22126'");
+  write_file("s.dat", "1 0.5 10\n 1 2 3 4\n 5 6 7 8O\n" + counts(19));
+  Read_Pattern_File("s.dat", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(),
+            " file s.dat, line 3: the count '8O' is no number: a letter O for a zero in the number '8O'");
   // A count written with a decimal comma was two counts: those after it
   // moved one point on, without a word.
   write_file("q.dat", "1 0.5 10\n 1 2,5 3 4\n" + counts(19));
@@ -364,6 +374,39 @@ TEST(XYSigma, ALineWithMoreNumbersThanTheColumnsSaysSo) {
   ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
   ASSERT_EQ(p.Npts, 2);
   EXPECT_EQ(p.Y[1], 200.0f);
+}
+
+// A number of a data line spoilt by a character pasted into it (a minus
+// sign, an en dash, a soft hyphen, a space that is no blank between two
+// numbers, a letter O or l) refuses the file with its line and the
+// character: read, the first line made a file of two columns one of one
+// column, and a later line ended the pattern there.
+TEST(XYSigma, ANumberSpoiltByAPastedCharacterRefusesTheFileWithItsLine) {
+  const struct {
+    const char* name;
+    std::string body;
+    int line;
+    std::string why;
+  } cases[] = {
+      {"o.xy", "Run 1\n19.9143 O31\n19.953 25\n", 2, "a letter O for a zero in the number 'O31'"},
+      {"minus.xy", "19.9143 \u221231\n19.953 25\n", 1,
+       "a pasted character U+2212 (minus sign) in the number '\u221231'"},
+      {"nbsp.xy", "19.9143\u00a031\n19.953\u00a025\n", 1,
+       "a pasted character U+00A0 (no-break space) in the numbers '19.9143<U+00A0>31'"},
+      {"later.xy", "10 100 3\n10.5 \u2013140 3\n11 120 3\n", 2,
+       "a pasted character U+2013 (en dash) in the number '\u2013140'"},
+      {"soft.xy", "10 100\n10.5 \xad" "140\n", 2, "a pasted character U+00AD (soft hyphen) in the number '<0xAD>140'"},
+      {"ell.xy", "10 100\n10.5 l40\n", 2, "a letter l for a one in the number 'l40'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(c.name, c.body);
+    DIFFRACTION_PATTERN_TYPE p;
+    Read_Pattern_File(c.name, p, "XYSIGMA");
+    EXPECT_TRUE(err_diffpatt);
+    EXPECT_EQ(err_diffpatt_mess.trimmed(),
+              " file " + std::string(c.name) + ", line " + std::to_string(c.line) + ": " + c.why);
+  }
 }
 
 // A tab after a header's key is no part of its value: "Scattering
