@@ -402,21 +402,15 @@ TEST_F(Kit, EditorLoadsANamedFile) {
   kit::WEditFile("kit_editor_file.txt  ", kit::EditViewOnly, kit::FontFixed);
   EXPECT_EQ(kit::test::editor_text(h), "line 1\r\nline 2\n");
   EXPECT_EQ(kit::WInfoEditor(kit::EditTextLength), 15);
-  std::remove("kit_editor_file.txt");
-}
-
-// A file saved by an editor that writes a byte-order mark shows its text
-// without the mark (which would be saved back in front of the first line).
-TEST_F(Kit, EditorLoadsAMarkedFileWithoutItsMark) {
+  // The same file saved by an editor that writes a byte-order mark: its
+  // text without the mark (which would be saved back before line 1).
   {
-    std::ofstream f("kit_marked_file.txt", std::ios::binary);
+    std::ofstream f("kit_editor_file.txt", std::ios::binary);
     f << "\xEF\xBB\xBFline 1\r\nline 2\n";
   }
-  int h = -1;
-  kit::WindowOpenChild(h, {.title = "View"});
-  kit::WEditFile("kit_marked_file.txt", kit::EditViewOnly, kit::FontFixed);
+  kit::WEditFile("kit_editor_file.txt", kit::EditViewOnly, kit::FontFixed);
   EXPECT_EQ(kit::test::editor_text(h), "line 1\r\nline 2\n");
-  std::remove("kit_marked_file.txt");
+  std::remove("kit_editor_file.txt");
 }
 
 TEST_F(Kit, EditorCallsFollowTheCurrentWindow) {
