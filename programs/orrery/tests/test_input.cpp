@@ -706,3 +706,25 @@ TEST_F(Input, DataLinesOutOfBoundsAreRefusedWithFileAndLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A refused coordinate of an atom line is told with its line and field
+// (x, y or z) and the number's characters.
+TEST_F(Input, ARefusedCoordinateNamesItsLineAndField) {
+  for (const auto& [atom, said] :
+       {std::pair<std::string, std::string>{"atom Na Na 0 \u22120.5 0", "line 3, atom Na, y: '\u22120.5' is no number"},
+        {"atom Na Na 0 0 O.5", "line 3, atom Na, z: 'O.5' is no number"},
+        {"atom Na Na 0.5abc 0 0", "line 3, atom Na, x: '0.5abc' is no number"}}) {
+    SCOPED_TRACE(atom);
+    job_with_third_line(atom, true);
+    Read_Input_File();
+    EXPECT_TRUE(S().input_error);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NE(b[0].find(said), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find("w.qbf"), std::string::npos) << b[0];
+  }
+}
+
+}  // namespace
