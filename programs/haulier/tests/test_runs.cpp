@@ -201,6 +201,22 @@ TEST(Runs, ANegativeCountHasAFiniteDeviation) {
   EXPECT_NE(pattern.find("      -1.00000       1.00000"), std::string::npos) << pattern;
 }
 
+// A numor cut inside its last block of counts (a broken download) is
+// refused with the values read and declared, and no pattern file is
+// written: its missing counts were written as zeros with status 0.
+TEST(Runs, ANumorCutInsideItsLastBlockIsRefused) {
+  fs::create_directories("data");
+  write_merlin("data");
+  const std::string numor = read_file("data/001002");
+  const std::size_t counts = numor.find('\n', numor.find('\n', numor.rfind("IIIIIIIIII")) + 1) + 1;
+  ASSERT_LT(counts + 20, numor.size());
+  write_file("data/001002", numor.substr(0, counts + 20));
+  const RunOutput r = run_haulier({"-ins", "Merlin", "-dir", "data", "-num", "1002", "-cod", "cut"});
+  EXPECT_NE(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(": the numor ends inside a block: 2 of its "), std::string::npos) << r.screen;
+  EXPECT_FALSE(fs::exists("cut_001002.xys"));
+}
+
 // Counts of 10^7 and more (a numor's i8 counts hold them, as does a sum of
 // numors or a normalisation) filled the f14.5 column of the pattern file and
 // ran into the two-theta before them: the plotting programs' reader refused
