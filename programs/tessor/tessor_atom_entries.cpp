@@ -16,42 +16,35 @@ constexpr float eight_pi2 = 78.95684f;
 
 std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
+// Each field of an entry with the array of the atom list that holds it.
+template <class F>
+void each_field(std::size_t i, ATOM_ENTRY& e, F&& f) {
+  f(ATOM_LABEL[i], e.label);
+  f(ATOM_SYMBOL[i], e.symbol);
+  f(ATOM_COORD[i], e.coord);
+  f(ATOM_COORD_ESD[i], e.coord_esd);
+  f(ATOM_BISO[i], e.biso);
+  f(ATOM_UISO[i], e.uiso);
+  f(ATOM_UISO_GIVEN[i], e.uiso_given);
+  f(ATOM_UEQ[i], e.ueq);
+  f(ATOM_OCC[i], e.occ);
+  f(ATOM_OCC_PERC[i], e.occ_perc);
+  f(ATOM_MULT[i], e.mult);
+  f(ATOM_ADP[i], e.adp);
+  f(ATOM_ADP_TYPE[i], e.adp_type);
+}
+
 }  // namespace
 
 ATOM_ENTRY atom_entry(int k) {
-  const std::size_t i = at(k);
   ATOM_ENTRY e;
-  e.label = ATOM_LABEL[i];
-  e.symbol = ATOM_SYMBOL[i];
-  e.coord = ATOM_COORD[i];
-  e.coord_esd = ATOM_COORD_ESD[i];
-  e.biso = ATOM_BISO[i];
-  e.uiso = ATOM_UISO[i];
-  e.uiso_given = ATOM_UISO_GIVEN[i];
-  e.ueq = ATOM_UEQ[i];
-  e.occ = ATOM_OCC[i];
-  e.occ_perc = ATOM_OCC_PERC[i];
-  e.mult = ATOM_MULT[i];
-  e.adp = ATOM_ADP[i];
-  e.adp_type = ATOM_ADP_TYPE[i];
+  each_field(at(k), e, [](const auto& held, auto& v) { v = held; });
   return e;
 }
 
-void put_atom_entry(int k, const ATOM_ENTRY& e) {
-  const std::size_t i = at(k);
-  ATOM_LABEL[i] = e.label;
-  ATOM_SYMBOL[i] = e.symbol;
-  ATOM_COORD[i] = e.coord;
-  ATOM_COORD_ESD[i] = e.coord_esd;
-  ATOM_BISO[i] = e.biso;
-  ATOM_UISO[i] = e.uiso;
-  ATOM_UISO_GIVEN[i] = e.uiso_given;
-  ATOM_UEQ[i] = e.ueq;
-  ATOM_OCC[i] = e.occ;
-  ATOM_OCC_PERC[i] = e.occ_perc;
-  ATOM_MULT[i] = e.mult;
-  ATOM_ADP[i] = e.adp;
-  ATOM_ADP_TYPE[i] = e.adp_type;
+void put_atom_entry(int k, const ATOM_ENTRY& entry) {
+  ATOM_ENTRY e = entry;
+  each_field(at(k), e, [](auto& held, const auto& v) { held = v; });
 }
 
 void clear_atom_entry(int k) { put_atom_entry(k, ATOM_ENTRY{}); }

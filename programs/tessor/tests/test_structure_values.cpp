@@ -87,18 +87,34 @@ std::vector<std::string> shelx_lines_of(const std::string& text, const std::vect
   return out;
 }
 
+// An atom of the CIF a keyword run writes: its U (iso or equiv), ADP type,
+// occupancy and, when given, its row of U_ij (U11 U22 U33 U23 U13 U12).
+struct AtomWritten {
+  const char* keywords;
+  const char* label;
+  double u;
+  const char* adp;
+  double occ;
+  std::vector<double> uij;
+};
+
+void expect_atom_written(const AtomWritten& c, int n) {
+  const auto s = cif_structure(run_in_own_folder("case" + std::to_string(n), c.keywords, ".cif"));
+  ASSERT_TRUE(s.atoms.count(c.label)) << c.keywords << " " << c.label;
+  const auto& a = s.atoms.at(c.label);
+  EXPECT_NEAR(a.u, c.u, 1e-5) << c.keywords << " " << c.label;
+  EXPECT_EQ(a.adp, c.adp) << c.keywords << " " << c.label;
+  EXPECT_NEAR(a.occ, c.occ, 1e-5) << c.keywords << " " << c.label;
+  if (c.uij.empty()) return;
+  ASSERT_EQ(a.uij.size(), c.uij.size()) << c.keywords << " " << c.label;
+  for (std::size_t i = 0; i < c.uij.size(); ++i) EXPECT_NEAR(a.uij[i], c.uij[i], 1e-5) << c.label << " " << i;
+}
+
 // Each reader gives the CIF writer the U of its atoms (the U of a B given,
 // the Ueq of the U_ij), read first or after another structure, whose
 // values stayed in the entries (paracetamol's O1 has U 0.062).
 TEST(StructureValues, EveryReaderGivesTheCifWriterTheUOfItsAtoms) {
-  struct Case {
-    const char* keywords;
-    const char* label;
-    double u;
-    const char* adp;
-    double occ;
-  };
-  const Case cases[] = {
+  const AtomWritten cases[] = {
       {"READ_PCR thpp.pcr;CREATE_CIF", "N3", 0.02131, "Uiso", 0.5},  // B 1.68257
       {"READ_PCR thpp.pcr;CREATE_CIF", "F1", 0.02818, "Uani", 1.0},  // Ueq of its betas
       {"READ_CIF paracetamol.cif;READ_PCR thpp.pcr;CREATE_CIF", "N3", 0.02131, "Uiso", 0.5},
@@ -110,14 +126,7 @@ TEST(StructureValues, EveryReaderGivesTheCifWriterTheUOfItsAtoms) {
       {"READ_CIF BaTiO3.cif;READ_PCR thpp.pcr;CREATE_CIF", "F2", 0.03012, "Uani", 1.0},
   };
   int n = 0;
-  for (const Case& c : cases) {
-    const auto s = cif_structure(run_in_own_folder("case" + std::to_string(++n), c.keywords, ".cif"));
-    ASSERT_TRUE(s.atoms.count(c.label)) << c.keywords << " " << c.label;
-    const auto& a = s.atoms.at(c.label);
-    EXPECT_NEAR(a.u, c.u, 1e-5) << c.keywords << " " << c.label;
-    EXPECT_EQ(a.adp, c.adp) << c.keywords << " " << c.label;
-    EXPECT_NEAR(a.occ, c.occ, 1e-5) << c.keywords << " " << c.label;
-  }
+  for (const AtomWritten& c : cases) expect_atom_written(c, ++n);
 }
 
 // A structure read after another writes the files it writes when read
@@ -180,38 +189,22 @@ TEST(StructureValues, AStructureReadAfterAnotherWritesWhatItWritesReadFirst) {
 // PCR file is the fraction of the site); those of an orbit (SITE_INFO)
 // take the U_ij turned by the operator that gives their position.
 TEST(StructureValues, SupercellCopiesTakeTheValuesOfTheirAtom) {
-  struct Case {
-    const char* keywords;
-    const char* label;
-    double u;
-    const char* adp;
-    std::vector<double> uij;
-  };
-  const Case cases[] = {
-      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "Ti_2", 0.00532, "Uiso", {}},
-      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "O_1", 0.00760, "Uiso", {}},
-      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "O_2", 0.00760, "Uiso", {}},
-      {"READ_CIF BaTiO3.cif;SUPERCELL 1 1 2;CREATE_CIF", "Ba1_2", 0.00727, "Uani",
+  const AtomWritten cases[] = {
+      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "Ti_2", 0.00532, "Uiso", 1.0, {}},
+      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "O_1", 0.00760, "Uiso", 1.0, {}},
+      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "O_2", 0.00760, "Uiso", 1.0, {}},
+      {"READ_CIF BaTiO3.cif;SUPERCELL 1 1 2;CREATE_CIF", "Ba1_2", 0.00727, "Uani", 1.0,
        {0.0055, 0.0055, 0.0108, 0.0, 0.0, 0.0}},
-      {"READ_CIF BaTiO3.cif;SUPERCELL 1 1 2;CREATE_CIF", "Ti1_2", 0.005, "Uiso", {}},
+      {"READ_CIF BaTiO3.cif;SUPERCELL 1 1 2;CREATE_CIF", "Ti1_2", 0.005, "Uiso", 1.0, {}},
       // U11 U22 U33 U23 U13 U12: -x+1/2, y+1/2, -z+1/2 turns the signs of
       // U23 and U12 of F1 (0.03596 0.02944 0.01904 -0.00761 -0.00298 -0.00009).
-      {"READ_INS thpp.ins;SITE_INFO F1;SUPERCELL 1 1 1;CREATE_CIF", "F1_1_1", 0.02817, "Uani",
+      {"READ_INS thpp.ins;SITE_INFO F1;SUPERCELL 1 1 1;CREATE_CIF", "F1_1_1", 0.02817, "Uani", 1.0,
        {0.03596, 0.02944, 0.01904, -0.00761, -0.00298, -0.00009}},
-      {"READ_INS thpp.ins;SITE_INFO F1;SUPERCELL 1 1 1;CREATE_CIF", "F1_2_1", 0.02817, "Uani",
+      {"READ_INS thpp.ins;SITE_INFO F1;SUPERCELL 1 1 1;CREATE_CIF", "F1_2_1", 0.02817, "Uani", 1.0,
        {0.03596, 0.02944, 0.01904, 0.00761, -0.00298, 0.00009}},
   };
   int n = 0;
-  for (const Case& c : cases) {
-    const auto s = cif_structure(run_in_own_folder("case" + std::to_string(++n), c.keywords, ".cif"));
-    ASSERT_TRUE(s.atoms.count(c.label)) << c.keywords << " " << c.label;
-    const auto& a = s.atoms.at(c.label);
-    EXPECT_NEAR(a.u, c.u, 1e-5) << c.keywords << " " << c.label;
-    EXPECT_EQ(a.adp, c.adp) << c.keywords << " " << c.label;
-    EXPECT_NEAR(a.occ, 1.0, 1e-5) << c.keywords << " " << c.label;
-    ASSERT_EQ(a.uij.size(), c.uij.size()) << c.keywords << " " << c.label;
-    for (std::size_t i = 0; i < c.uij.size(); ++i) EXPECT_NEAR(a.uij[i], c.uij[i], 1e-5) << c.label << " " << i;
-  }
+  for (const AtomWritten& c : cases) expect_atom_written(c, ++n);
   // The PCR file of the rutile supercell: each copy's site is a general one
   // of P 1, its occupancy 1 and its B that of its atom (8 pi^2 U).
   const std::string pcr = run_in_own_folder("pcr", "READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_PCR", ".pcr");
