@@ -406,6 +406,23 @@ TEST(Inputs, AByteOrderMarkAtTheFileStartIsDroppedOnEveryRoad) {
   u::InputFile raw(std::string("r.txt"), std::ios::in, u::InputFile::binary);
   std::getline(raw, l);
   EXPECT_EQ(l, bom + "first");
+
+  // The standard input's first line (keywords piped from a marked file).
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  const int saved = ::dup(0);
+  ASSERT_EQ(::dup2(p[0], 0), 0);
+  ::close(p[0]);
+  std::clearerr(stdin);
+  const std::string typed = bom + "CELL 5 5 5\r\n" + bom + "SPGR P 1\r\n";
+  ASSERT_EQ(::write(p[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  ::close(p[1]);
+  std::vector<std::string> got;
+  while (u::read_line(u::stdin_unit, l) == u::io_ok) got.push_back(l);
+  ::dup2(saved, 0);
+  ::close(saved);
+  std::clearerr(stdin);
+  EXPECT_EQ(got, (std::vector<std::string>{"CELL 5 5 5", bom + "SPGR P 1"}));
 }
 
 // Typed input: a CR ends the line at once, without waiting for the byte
