@@ -251,7 +251,9 @@ TEST(CorrectRuns, TessorStructureFilesReadBackAsWritten) {
       ASSERT_EQ(got.cell.size(), 6u);
       for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(got.cell[i], ref.cell[i], 1e-3) << i;
       ASSERT_EQ(got.atoms.size(), ref.atoms.size());
-      for (const auto& [label, a] : ref.atoms) {
+      for (const auto& entry : ref.atoms) {
+        const std::string& label = entry.first;
+        const auto& a = entry.second;
         // A keyword file's lines are read upper-cased, labels too.
         const auto it = std::find_if(got.atoms.begin(), got.atoms.end(),
                                      [&](const auto& g) { return same_label(g.first, label); });
