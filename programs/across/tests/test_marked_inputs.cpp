@@ -259,7 +259,7 @@ const Row rows[] = {
     // The windowed programs: Gtrimmel's job saved again, Tilwen's lines,
     // the array limits tjqx rewrites, gcorvane's job (and one whose first
     // keyword is SPGR) saved again, Plover's job whose first keywords are
-    // the wavelength and the radiation.
+    // the wavelength and the radiation, and one whose title is saved again.
     {"gtrimmel_red", "programs/gtrimmel/gtrimmel", true,
      {{"free.red", "tools/sweep/fixtures/gtrimmel/free.red"}, {"free.hkl", "tools/sweep/fixtures/gtrimmel/free.hkl"}},
      "free.red", {"free.red"}, "", "answer OK\ncommand 40005\nfile {run}/out.red\n", {}},
@@ -282,6 +282,8 @@ const Row rows[] = {
                   "Atom   Ti   Ti   0.0000  0.0000  0.0000  0.3400   1.000\n"
                   "Atom   O    O    0.5000  0.0000  0.0000  0.5300   3.000\n"}},
      "job.qbf", {}, "", "command 40002\nfile {run}/job.qbf\ncommand 40009\nanswer OK\nanswer OK\n", {}},
+    {"plover_title_saved", "programs/plover/plover", true, {{"job.qbf", "tools/sweep/fixtures/plover/job.qbf"}}, "job.qbf",
+     {}, "", "command 40002\nfile {run}/job.qbf\ncommand 40006\nfile {run}/out.qbf\n", {}},
     // Vireo-2006's free format and old Kestrel layout.
     {"vireo2006_free_format", "programs/vireo2006/vireo-2006", true, {{"cime.dat", "programs/vireo2006/tests/data/cime.dat"}},
      "cime.dat", {"cime.dat"}, "", "answer OK\nanswer dialog 104 set 1002=1 press 1\n", {}},
