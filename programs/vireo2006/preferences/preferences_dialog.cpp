@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 #include "BRTL_IO_Messages.h"
@@ -226,9 +227,11 @@ void register_surface() {
 
 void register_profiles() {
   auto d = page(page_profiles, "Profiles Data", 640, 390);
-  for (auto [text, x] : {std::pair{"Line", 55}, {"Style", 140}, {"Pitch", 245}, {"Marker", 300}, {"Kind", 385},
-                         {"Size", 480}})
-    d.fields.push_back(caption(text, x, 8, 80));
+  // Each caption as wide as the column under it, so that none lies over
+  // the next one.
+  for (auto [text, x, w] : {std::tuple{"Line", 55, 80}, {"Style", 140, 100}, {"Pitch", 245, 50}, {"Marker", 300, 80},
+                            {"Kind", 385, 90}, {"Size", 480, 55}})
+    d.fields.push_back(caption(text, x, 8, w));
   int y = 35;
   for (std::size_t k = 0; k < 12; ++k) {
     d.fields.push_back(caption(std::to_string(k + 1), 10, y, 40));
@@ -244,7 +247,7 @@ void register_profiles() {
     y += 26;
   }
   y += 6;
-  d.fields.push_back(caption("All", 10, y, 40));
+  d.fields.push_back(caption("All", 10, y, 35));
   d.fields.push_back(at(1188, K::PushButton, "Same color", 45, y, 90));
   d.fields.push_back(at(1189, K::Menu, "", 140, y, 100));
   d.fields.push_back(at(1190, K::Menu, "", 245, y, 50));

@@ -19,7 +19,10 @@
 #include "data_io/data_files.h"
 #include "graphics/graph2d.h"
 #include "kit_menu.h"
+#include "kit_textfit.h"
 #include "own_folder.h"
+#include "preferences/preferences_dialog.h"
+#include "shell/root_window.h"
 
 namespace {
 
@@ -206,6 +209,31 @@ TEST_F(ScreenTexts, StackTitlesAndViewAnglesAtTheDefaultView) {
       << ".." << x_title.y1;
   EXPECT_GE(intensity.x0, 0);
   if (on_display()) shot(w).save("stack_default_view.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The root window and the dialogs as they stand on a screen of 1024 x 768
+// (offscreen; on a display also with QT_FONT_DPI=120, and on 800 x 600):
+// the window on the screen, and the preferences dialog opened from its
+// menu as the user does (860 px wide, "Graph 2D contour" and "Load local
+// pref." were cut at 800 x 600 and nothing scrolled) on the screen, each
+// field within reach, every text whole (its profile page's captions lay
+// over one another: "Marker" under "Pitch").
+TEST_F(ScreenTexts, TheWindowAndThePreferencesDialogAreWholeOnTheScreen) {
+  kit::test::use_small_screen();
+  open_with({});
+  std::vector<kit::test::TextOverflow> cut = kit::test::window_text_overflows(0);
+  EXPECT_EQ(kit::test::describe(cut), "");
+  kit::test::check_dialogs_when_shown();
+  kit::test::queue_dialog(dialog_preferences, {}, 2);
+  Run_Command(40033);
+  const kit::test::ShownDialogChecks prefs_shown = kit::test::take_shown_dialog_checks();
+  EXPECT_EQ(prefs_shown.dialogs, std::vector<int>{dialog_preferences});
+  EXPECT_EQ(kit::test::describe(prefs_shown.overflows), "");
+  kit::test::set_screen_size(0, 0);
 }
 
 }  // namespace
