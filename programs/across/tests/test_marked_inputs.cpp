@@ -40,9 +40,11 @@ struct Row {
 };
 
 // "text:" and the contents, "after:N:" and a file without its first N
-// lines, or a file below the source root.
+// lines, or a file below the source root; "+text:" after a file adds lines.
 std::string source(const std::string& from) {
   if (from.rfind("text:", 0) == 0) return from.substr(5);
+  if (const std::size_t plus = from.find("+text:"); plus != std::string::npos)
+    return source(from.substr(0, plus)) + from.substr(plus + 6);
   if (from.rfind("after:", 0) == 0) {
     const std::size_t colon = from.find(':', 6);
     std::string text = source(from.substr(colon + 1));
@@ -201,7 +203,8 @@ const Row rows[] = {
      "text:CELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nATOM Na Na 0 0 0\nATOM Cl Cl 0.5 0.5 0.5\nCREATE_CIF out\n"
      "CREATE_INS out\nQUIT\n0\n", "", {}},
     {"tessor_job_title", "programs/tessor/tessor", false,
-     {{"job.qbf", "programs/tessor/tests/data/writers_job.QBF"}}, "job.qbf", {"job.qbf"}, "", "", {}},
+     {{"job.qbf", "programs/tessor/tests/data/writers_job.QBF+text:CREATE_CIF out\nCREATE_INS out\n"}}, "job.qbf",
+     {"job.qbf"}, "", "", {}},
     {"tessor_keywords_title", "programs/tessor/tessor", false, {{"keywords.qbf", "tools/sweep/fixtures/tessor/keywords.qbf"}},
      "keywords.qbf", {"keywords.qbf"}, "", "", {}},
     {"tessor_global_cif_authors", "programs/tessor/tessor", false,
