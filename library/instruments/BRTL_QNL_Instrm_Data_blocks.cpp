@@ -51,6 +51,12 @@ bool read_counts(Lines lines, int first, int last, int kind, std::array<int, 10>
   if (i > last || !in_array(lines, i)) {
     set_instrm_error(" The count line of a Block " + std::string(1, kind_letter[static_cast<std::size_t>(kind - 1)]) +
                      "-Type is missing");
+    // The file ends at the block's separator (cut there).
+    if (in_array(lines, first) && static_cast<std::size_t>(first) == lines.size()) {
+      Block_Cut_Line = first;
+      Block_Cut_Values_Read = 0;
+      Block_Cut_Values_Declared = -1;
+    }
     return false;
   }
   // A tab among the ten fields moves the fields after it.
@@ -65,6 +71,15 @@ bool read_counts(Lines lines, int first, int last, int kind, std::array<int, 10>
     set_instrm_error(" The count line of a Block " + std::string(1, kind_letter[static_cast<std::size_t>(kind - 1)]) +
                      "-Type cannot be read: " + std::string(brtl::trim_right(line_at(lines, i))));
     return false;
+  }
+  // The file's last line, short of the ten fields: the file ends inside
+  // the count line (a cut "      87" read as 8 or, cut before its digits,
+  // as no values at all).  (Both cuts are told as ending before the
+  // block's count.)
+  if (static_cast<std::size_t>(i) == lines.size() && line_at(lines, i).size() < 80) {
+    Block_Cut_Line = i;
+    Block_Cut_Values_Read = 0;
+    Block_Cut_Values_Declared = -1;
   }
   return true;
 }
@@ -380,11 +395,13 @@ bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset) {
   const int line = Block_Count_Error_Line > 0 ? Block_Count_Error_Line
                    : Block_Error_Line > 0     ? Block_Error_Line
                                               : Block_Nonfinite_Line;
-  if (line <= 0 && Block_Cut_Values_Declared > 0) {
+  if (line <= 0 && Block_Cut_Values_Declared != 0) {
     set_instrm_error("Error in file: " + std::string(brtl::trim_right(file)) + ", line " +
-                     std::to_string(offset + Block_Cut_Line) + ": the numor ends inside a block: " +
-                     std::to_string(Block_Cut_Values_Read) + " of its " + std::to_string(Block_Cut_Values_Declared) +
-                     " values read");
+                     std::to_string(offset + Block_Cut_Line) +
+                     (Block_Cut_Values_Declared < 0 ? std::string(": the numor ends before the count line of a block is whole")
+                                                    : ": the numor ends inside a block: " +
+                                                          std::to_string(Block_Cut_Values_Read) + " of its " +
+                                                          std::to_string(Block_Cut_Values_Declared) + " values read"));
     return true;
   }
   if (line <= 0) return false;

@@ -66,7 +66,9 @@ inline std::string Block_Error_Tab;
 // When the last F, I or J block read ends at the last line of the lines
 // given and holds fewer values than its count declares (a numor cut by a
 // broken download: the reader fills the places no line reaches with 0),
-// the values its lines hold and the count declared; 0 and 0 otherwise.
+// the values its lines hold and the count declared; 0 and 0 otherwise
+// (0 and -1 when the file ends at the block's separator or inside its
+// count line).
 inline int Block_Cut_Values_Read = 0;
 inline int Block_Cut_Values_Declared = 0;
 inline int Block_Cut_Line = 0;  // the last line of the lines given
@@ -108,7 +110,9 @@ void Read_JType_Block(Lines lines, int first, int last);
 // and gives true, so that the reader stops instead of taking zeros or nan.
 // A block cut by the end of the file (Block_Cut_Values_Declared) is refused
 // so too, "Error in file: FILE, line N: the numor ends inside a block: 469
-// of its 640 values read" (N the file's last line), so that no zero that
+// of its 640 values read" (N the file's last line; "...: the numor ends
+// before the count line of a block is whole" for a cut before its count),
+// so that no zero that
 // stands for a count not in the file is taken as one; the block reader's
 // own rule, which pads the values to their count, stays.
 bool Refuse_Unreadable_Block_Line(std::string_view file, long long offset = 0);

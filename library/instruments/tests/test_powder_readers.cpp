@@ -323,8 +323,8 @@ TEST(PowderReaders, NonFiniteRealsAreRefusedWithTheirLine) {
 // reader fills the places no line reaches with 0 and the readers checked
 // the declared count alone, so that a Merlin numor cut at 6,215 of 7,769
 // bytes gave 640 points, 470 to 640 of them 0, and a Kestrel one cut at
-// 2,400-2,600 bytes NaN in the profile.  Only the last line end missing is
-// no cut.
+// 2,400-2,600 bytes (in the count line of its last block) NaN in the
+// profile.  Only the last line end missing is no cut.
 TEST(PowderReaders, ANumorCutInsideItsLastBlockIsRefused) {
   struct Case {
     const char* instrument;
@@ -341,11 +341,12 @@ TEST(PowderReaders, ANumorCutInsideItsLastBlockIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.instrument);
     const std::string& whole = c.w.out;
-    // From the first data line of the last block to the last digit (every
-    // third byte).
+    // From the last block's separator (ten letters make one) to the last
+    // digit (every third byte): in the count line ("      87" cut to
+    // "      8", or before its digits, read as no values) and in the values.
     const std::size_t sep = whole.rfind(std::string(80, c.kind));
     ASSERT_NE(sep, std::string::npos);
-    const std::size_t first = whole.find('\n', whole.find('\n', sep) + 1) + 1;
+    const std::size_t first = sep + 10;
     for (std::size_t cut = first; cut + 1 < whole.size(); cut += 3) {
       SCOPED_TRACE(cut);
       std::ofstream("cut", std::ios::binary) << whole.substr(0, cut);
@@ -353,8 +354,10 @@ TEST(PowderReaders, ANumorCutInsideItsLastBlockIsRefused) {
       POWDER_NUMOR_TYPE n;
       Read_Powder_Numor("cut", c.instrument, n);
       ASSERT_TRUE(err_instrm);
-      EXPECT_NE(err_instrm_mess.tstr().find("the numor ends inside a block: "), std::string::npos)
-          << err_instrm_mess.tstr();
+      const std::string m = err_instrm_mess.tstr();
+      EXPECT_TRUE(m.find(": the numor ends inside a block: ") != std::string::npos ||
+                  m.find(": the numor ends before the count line of a block is whole") != std::string::npos)
+          << m;
     }
     // Whole but for its last line end: read.
     std::ofstream("cut", std::ios::binary) << whole.substr(0, whole.size() - 1);
