@@ -284,6 +284,14 @@ TEST(QbfStructure, TabsAndNumbersGetnumRefusesAreNamedWithTheirLine) {
        " Bad Cell Parameters... (file t.qbf, line 1: '5,64' is not a number here: a comma neither separates "
        "numbers nor marks decimals)"},
       {0, "cell 5.64 5.64 5.64 90 90", " Bad Cell Parameters..."},
+      // A character pasted into a number is named (a degree sign, a minus
+      // sign in an atom's coordinate, which left the atom out).
+      {0, "cell 5.64 5.64 5.64 90 90 90\u00b0",
+       " Bad Cell Parameters... (file t.qbf, line 1: '90\u00b0' is not a number: a pasted character U+00B0 (degree "
+       "sign) in the number '90\u00b0')"},
+      {3, "atom Cl1 Cl 0.5 \u22120.5 0.5 1.0 1.0",
+       " => file t.qbf, line 4, atom Cl1, y: '\u22120.5' is no number: a pasted character U+2212 (minus sign) in the "
+       "number '\u22120.5'"},
       {3, "atom Cl1 Cl 0.5 0.5 0.5 1.0 1.0 # site\tb", ""},
       {0, "cell 5.64(1) 5.64 5.64 90 90 90 ! a\tcomment", ""},
   };
