@@ -295,8 +295,15 @@ bool read_data_file(const std::string& name, int code) {
   return true;
 }
 
-bool keyword_file(const std::string& line, const std::string& cmd_name) {
+bool keyword_file(const std::string& line, std::string_view raw, const std::string& cmd_name) {
   const std::vector<std::string> w = words_of(line.size() > 4 ? std::string_view(line).substr(4) : "");
+  // The code is one number (the comma rule: "1,5" ends the run; numbers
+  // after the name and the code are said).
+  const std::string_view values = raw.size() > 4 ? raw.substr(4) : "";
+  if (const std::string_view c = brtl::bounds::decimal_comma_word(values); !c.empty())
+    return fail(" ! " + brtl::bounds::at_line(run_name, line_number) + ": FILE: " + brtl::bounds::decimal_comma_told(c) +
+                    " !",
+                "Vireo message:");
   std::string name;
   int code = 0;
   if (w.size() >= 2 && read_int(w[1], code))
@@ -305,6 +312,8 @@ bool keyword_file(const std::string& line, const std::string& cmd_name) {
     name = w[1];
   else
     return fail(" ! Error reading 'FILE' arguments in " + cmd_name + " !", "Vireo message:");
+  if (const std::string extra = brtl::bounds::numbers_after(after_words(values, 2), 0); !extra.empty())
+    box(" ! " + brtl::bounds::extra_numbers(run_name, line_number, "FILE", 1, extra) + " !", "Vireo message:");
   if (!test_format(code)) return fail("! Erroneous Vireo format number !", "Vireo message:");
   if (const std::string why = brtl::units::input_refusal(existing(name)); !why.empty())
     return fail(" ==> " + why, "Vireo WARNING:");
@@ -528,7 +537,7 @@ bool run_command_file(std::string_view name_in) {
 
     bool ok = true;
     if (kw == "FILE") {
-      ok = keyword_file(line, name);
+      ok = keyword_file(line, raw, name);
     } else if (kw == "SUBSTRACT") {
       ok = keyword_substract(line, raw, count, name);
     } else if (kw == "SAVE_AS_XY") {

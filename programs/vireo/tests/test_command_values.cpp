@@ -218,7 +218,8 @@ std::vector<std::pair<double, double>> nacl_points(double x1, double x2) {
 
 // The comma rule of the keyword readers: where a keyword takes one number
 // a word of the decimal-comma shape ends the run at its line (MULTIPLY_Y
-// 2,5 multiplied by 2, WAVE 1,5406 set 1, without a word); where it takes
+// 2,5 multiplied by 2, WAVE 1,5406 set 1, FILE's code 1,5 read as 1,
+// without a word); where it takes
 // several a comma separates them, and numbers past those taken are said
 // while the line goes on with those taken (SAVE_AS_XY 30 40 50 wrote the
 // whole pattern, FIT_SINGLE_PEAK 34 36 37 fitted the whole plot range).
@@ -240,8 +241,11 @@ TEST(CommandFileValues, CommasAndNumbersPastThoseAKeywordTakes) {
       {"limit_comma", "SAVE_AS_XY 30 40,5", "line 2: SAVE_AS_XY: 40,5 is not a number here", 1, 0, 0},
       // Of the decimal-comma shape on a line of more numbers than the two taken.
       {"limits_comma", "SAVE_AS_XY 30,40 50", "line 2: SAVE_AS_XY: 30,40 is not a number here", 1, 0, 0},
+      {"file_comma", "FILE nacl01.dat 1,5", "line 2: FILE: 1,5 is not a number here", 1, 0, 0},
       {"multiply_extra", "MULTIPLY_Y 2 5", "line 2: MULTIPLY_Y takes 1 number; ignored: 5", 0, all.size(),
        2 * all.front().second},
+      {"file_extra", "FILE nacl01.dat 1 5", "line 2: FILE takes 1 number; ignored: 5", 0, all.size(),
+       all.front().second},
       {"limits_commas", "SAVE_AS_XY 30,40", "", 0, from_30.size(), from_30.front().second},
       {"limits_extra", "SAVE_AS_XY 30 40 50", "line 2: SAVE_AS_XY takes 2 numbers; ignored: 50", 0, from_30.size(),
        from_30.front().second},
