@@ -135,7 +135,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 // A line that tells how long a run took or when it ran: the same in two
 // runs by chance only.
 bool timed(const std::string& line) {
-  static const std::regex clock(R"((seconds|[Tt]ime|CPU|\d\d:\d\d))");
+  static const std::regex clock(R"((second|\bsec\b|time|cpu|\d\d:\d\d))", std::regex::icase);
   return std::regex_search(line, clock);
 }
 
