@@ -269,7 +269,12 @@ void check_shown_dialog(int id, QWidget* frame) {
   std::vector<test::TextOverflow>& out = shown_checks().overflows;
   frame_overflows(frame, "dialog " + std::to_string(id) + " window", dialogs, out);
   std::vector<test::TextOverflow> cut = test::dialog_text_overflows(id);
-  out.insert(out.end(), cut.begin(), cut.end());
+  // The main window behind it as it stands then, each finding once.
+  if (detail::window(0))
+    for (const test::TextOverflow& o : test::window_text_overflows(0)) cut.push_back(o);
+  for (const test::TextOverflow& o : cut)
+    if (std::none_of(out.begin(), out.end(), [&](const test::TextOverflow& k) { return k.where == o.where && k.text == o.text; }))
+      out.push_back(o);
   shown_checks().dialogs.push_back(id);
 }
 

@@ -56,8 +56,10 @@ std::vector<TextOverflow> window_text_overflows(int window = 0);
 // modal, semi-modeless or modeless) is checked as it stands on the screen
 // when it appears, as window_text_overflows checks a main window: its
 // window within the screen ("dialog 104 window"), each field within reach,
-// its texts whole.  A test opens every dialog as the user does, with its
-// queued answers, and then takes what was found (which ends the checking).
+// its texts whole, and the main window behind it as window_text_overflows
+// finds it then (each finding once).  A test opens every dialog as the
+// user does, with its queued answers, and then takes what was found (which
+// ends the checking).
 struct ShownDialogChecks {
   std::vector<int> dialogs;             // the dialogs checked, in the order shown
   std::vector<TextOverflow> overflows;  // what did not fit

@@ -1304,3 +1304,49 @@ TEST(GavotteStart, AMapThatIsNoFileOrNoTextIsToldWithItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The windows and the dialogs as they stand on a screen of 1024 x 768
+// (offscreen; on a display also with QT_FONT_DPI=120, and on 800 x 600),
+// each dialog opened as the user opens it: those of the map window (the
+// limits, the plane, the layers, the levels with their colours and styles)
+// and then the editor and About of the main window; each on the screen
+// with the window behind it, every field within reach, every text whole.
+TEST_F(GavotteTest, TheWindowsAndTheirDialogsAreWholeOnTheScreen) {
+  std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  kit::test::use_small_screen();
+  kit::test::check_dialogs_when_shown();
+  for (const auto& [cmd, dialog] : {std::pair{40035, 110}, {40038, 101}, {40048, 108}}) {
+    kit::test::queue_dialog(dialog, {}, 2);
+    command(cmd);
+  }
+  kit::test::queue_dialog(114, {}, 1243);  // the levels, then their colours
+  kit::test::queue_dialog(112, {}, 2);
+  kit::test::queue_dialog(114, {}, 1244);  // then their styles
+  kit::test::queue_dialog(117, {}, 2);
+  kit::test::queue_dialog(114, {}, 2);
+  command(40047);
+  command(40033);  // back to the main window
+  kit::test::queue_answer(kit::test::Answer::OK);  // "Space Group undetermined": the map names no group text
+  kit::test::queue_dialog(116, {}, 2);
+  command(40010);
+  // The editor takes the messages queued while it is open: what the user
+  // does after it comes once it is closed.
+  for (const int cmd : {40016, 40024}) {
+    kit::WIN_MESSAGE m;
+    m.value1 = cmd;
+    kit::test::user_action(kit::MenuSelect, m);
+  }
+  kit::test::queue_dialog(113, {}, 1);
+  EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);
+  kit::test::ShownDialogChecks shown = kit::test::take_shown_dialog_checks();
+  EXPECT_EQ(shown.dialogs, (std::vector<int>{110, 101, 108, 114, 112, 114, 117, 114, 116, 113}));
+  // The editor's work folder (field 1078) is as long as its path is.
+  std::erase_if(shown.overflows, [](const kit::test::TextOverflow& o) { return o.where == "dialog 102 field 1078"; });
+  EXPECT_EQ(kit::test::describe(shown.overflows), "");
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  kit::test::set_screen_size(0, 0);
+}
+
+}  // namespace
