@@ -69,8 +69,16 @@ bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool s
   // their files after it: no "_ins.CIF" of no name).
   diffrac::KeptState input;
   input.keep(INPUT_INS).keep(INPUT_PCR).keep(INPUT_CEL).keep(PCR_FILE_NAME).keep(CEL_input_name);
+  input.keep(CIF_FILE_KNOWN).keep(INS_FILE_KNOWN);
+  // The file read is the job's only structure file: the files written
+  // after it are named after it, not after a file read before (a CIF read
+  // first named the SHELX file of a PowderCell structure read after it,
+  // and that file replaced the CIF's own).
+  INPUT_INS = ext == "ins" || ext == "res";
+  INPUT_PCR = ext == "pcr";
+  INPUT_CEL = !INPUT_INS && !INPUT_PCR;
+  CIF_FILE_KNOWN = INS_FILE_KNOWN = false;
   if (ext == "ins" || ext == "res") {
-    INPUT_INS = true;
     const bool text = VERIF_SFAC_UNIT(file);
     if (!FILE_READ_OK) {
       input.restore();
@@ -90,23 +98,21 @@ bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool s
     READ_INS_SHELX_LINES();  // the instructions a SHELXL file written later keeps
     INS_FILE_NAME = name;    // named in the headers of the simulated patterns
     INS_FILE_KNOWN = true;
-    CIF_FILE_KNOWN = false;
     return true;
   }
   const int unit = ext == "pcr" ? 60 : 56;
   u::close(unit);
   if (u::open(unit, file, {u::Status::Old, u::Action::Read}) != u::io_ok) {
+    input.restore();
     WRITE_INFO("");
     WRITE_INFO(" >>> " + name + " cannot be read !");
     WRITE_INFO("");
     return false;
   }
   if (ext == "pcr") {
-    INPUT_PCR = true;
     PCR_FILE_NAME = name;
     READ_PCR_INPUT_FILE(unit, "ALL");
   } else {
-    INPUT_CEL = true;
     CEL_input_name = name;
     READ_CEL_INPUT_FILE(unit, name);
   }

@@ -222,3 +222,34 @@ TEST(StructureValues, SupercellCopiesTakeTheValuesOfTheirAtom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The files written after a structure read after a CIF are named after the
+// structure read last, as when it is read first (they were named after the
+// CIF: paracetamol_CIF.INS held fluorite).
+TEST(StructureValues, FilesWrittenAfterAStructureReadAfterACifAreNamedAfterIt) {
+  struct Case {
+    const char* read;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"READ_CEL caf.cel", {"tessor.ins", "caf_cel.CEL"}},
+      {"READ_PCR thpp.pcr", {"thpp_PCR.INS", "thpp_pcr.CEL"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path home = fs::current_path(), folder = "names" + std::to_string(++n);
+    fs::create_directory(folder);
+    fs::current_path(folder);
+    copy_fixtures();
+    const auto r = tessor_test::run_tessor({";READ_CIF paracetamol.cif;" + std::string(c.read) + ";CREATE_INS;CREATE_CEL;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    for (const std::string& name : c.names) EXPECT_TRUE(fs::exists(name)) << c.read << " " << name << "\n" << r.screen;
+    for (const auto& e : fs::directory_iterator("."))
+      EXPECT_NE(e.path().filename().string().rfind("paracetamol_", 0), 0u) << c.read << " " << e.path();
+    fs::current_path(home);
+  }
+}
+
+}  // namespace
