@@ -1,5 +1,6 @@
 // The viewer driven as a user drives it, offscreen: menu commands, the
 // colour chooser, the moment listing and the end of the program.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -598,6 +599,40 @@ TEST(ProgramStart, ASceneFileThatIsNoTextFileIsToldWithItsName) {
     // reading is the run's input fault: status 1 at the end.
     if (k == brtl_test::NotAFile::nul) EXPECT_EQ(r.status, 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The window and each dialog of its menus as they stand on a screen of
+// 1024 x 768 (offscreen; on a display also with QT_FONT_DPI=120, and on
+// 800 x 600), opened as the user opens them over a scene: each on the
+// screen with the window behind it, every field within reach, every text
+// whole.
+TEST_F(Program, TheWindowAndEveryDialogAreWholeOnTheScreen) {
+  kit::test::use_small_screen();
+  kit::test::check_dialogs_when_shown();
+  const std::vector<std::pair<int, int>> modeless = {
+      {40021, jqx::cell_dialog},      {40025, jqx::box_dialog},     {40015, jqx::atoms_dialog},
+      {40016, jqx::bonds_dialog},     {40012, jqx::kvector_dialog}, {40019, jqx::operators_dialog},
+      {40023, jqx::axes_dialog},      {40029, jqx::graphics_dialog}, {40026, jqx::lamp_dialog},
+      {40014, jqx::moment_dialog}};
+  for (const auto& [cmd, dialog] : modeless) choose(cmd);
+  kit::test::queue_dialog(jqx::about_dialog, {}, 1);
+  choose(40009);
+  choose(40007);
+  // Started in the scene's folder, as the README starts it: the panel
+  // shows its name.
+  std::filesystem::copy_file(jqx::test::data("afm_k_half.qod"), "afm_k_half.qod");
+  EXPECT_EQ(run("afm_k_half.qod"), 0);
+  const kit::test::ShownDialogChecks shown = kit::test::take_shown_dialog_checks();
+  for (const auto& [cmd, dialog] : modeless)
+    EXPECT_NE(std::find(shown.dialogs.begin(), shown.dialogs.end(), dialog), shown.dialogs.end()) << dialog;
+  EXPECT_NE(std::find(shown.dialogs.begin(), shown.dialogs.end(), jqx::about_dialog), shown.dialogs.end());
+  EXPECT_EQ(kit::test::describe(shown.overflows), "");
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  kit::test::set_screen_size(0, 0);
 }
 
 }  // namespace
