@@ -253,3 +253,23 @@ TEST(StructureValues, FilesWrittenAfterAStructureReadAfterACifAreNamedAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PCR file named on the command line, the settings asking for the CIF:
+// the same U as READ_PCR gives (it was 0).
+TEST(StructureValues, APcrFileOnTheCommandLineGivesTheCifItsU) {
+  copy_fixtures();
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_CIF = 1\n");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  const auto r = tessor_test::run_tessor({"thpp.pcr"});
+  unsetenv("TESSOR");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const auto s = cif_structure(written(".cif"));
+  ASSERT_TRUE(s.atoms.count("N3")) << r.screen;
+  EXPECT_NEAR(s.atoms.at("N3").u, 0.02131, 1e-5);
+  EXPECT_NEAR(s.atoms.at("F1").u, 0.02818, 1e-5);
+}
+
+}  // namespace
