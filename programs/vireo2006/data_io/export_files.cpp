@@ -93,7 +93,10 @@ void Export_Free_Format() {
   }
   const bool earlier_fault = brtl::units::write_fault().has_value();
   if (!replace_text_file(name, lines, LineBytes::Windows1252, title)) {
-    // The reason with the box (it went to standard error alone).
+    // An export that could not be written (a full disk, a folder that
+    // cannot be written) is the run's fault, and the box gives the reason
+    // (it went to standard error alone, when it went at all).
+    if (!earlier_fault && !brtl::units::write_fault()) brtl::units::note_write_failure(name);
     std::string why = earlier_fault ? std::string() : brtl::units::write_fault_message();
     if (why.empty()) why = "The file " + name + " could not be written";
     BRTL_IO_Messages::Show_Error_Message("Unable to write Free Format Pattern File!\r" + why);

@@ -23,11 +23,7 @@ bool replace_text_file(const std::filesystem::path& target, const std::vector<st
       if (t.to != std::string_view::npos) t.to = column(t.to);
       t.from = column(t.from);
     }
-  if (brtl::sys::replace_file(target, text, brtl::sys::Written::Data, parts)) return true;
-  // A file that could not be written (a full disk, a folder that cannot be
-  // written) is the run's fault as a refused value is, with its name.
-  if (!brtl::units::write_fault()) brtl::units::note_write_failure(target.string());
-  return false;
+  return brtl::sys::replace_file(target, text, brtl::sys::Written::Data, parts);
 }
 
 std::string windows_field(std::string_view text, std::size_t width) {
