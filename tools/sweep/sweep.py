@@ -1110,7 +1110,8 @@ def lost_inputs(inputs, run, named=None):
             continue
         if data and not now:
             out.append(f"{fname} emptied")
-        elif len(now) < len(data) and data.startswith(now):
+        elif len(now) < len(data) and data.startswith(now) and data[len(now):].strip():
+            # (a file rewritten without the blank lines after its text is whole)
             out.append(f"{fname} cut to {len(now)} of its {len(data)} bytes")
         elif fname == named and now != data:
             out.append(f"{fname}, named as an output, replaced")
@@ -1882,7 +1883,33 @@ def number_rows(text):
     return rows
 
 
-def answer_change(o, baseline, aside=None):
+def varied_text(v):
+    """(the varied line, the line as the fixture has it) of a pasted or
+    comment variant, without their outer blanks (None for another variant):
+    a written line that holds one of them, or that one of them holds, is
+    the program's copy of the text (a title, a symbol kept as given), not a
+    number it read."""
+    m = re.fullmatch(r"L(\d+)(?:N\d+\^\w+|comment(?:latin1|utf8))", v.vid.split(":", 2)[2])
+    if not m or v.maker is None:
+        return None
+    n = int(m.group(1)) - 1
+    pair = []
+    for data in (v.data, fixture_file_bytes(v.fixture, v.fname) if v.fname != "<stdin>" else
+                 v.fixture.get("stdin", "").encode("latin-1")):
+        lines = split_lines(data.decode("latin-1"))
+        pair.append(" ".join(lines[n].split()) if n < len(lines) else "")
+    return tuple(pair)
+
+
+def copy_of(line, text):
+    """Whether a written line is a copy of a text of the input (holds it or
+    is part of it; blank runs as one blank; both of eight characters or
+    more, so that a short row of numbers is none)."""
+    line = " ".join(line.split())
+    return len(line) > 7 and len(text) > 7 and (line in text or text in line)
+
+
+def answer_change(o, baseline, aside=None, copied=None):
     """How a run that must give the unvaried run's answer differs from it
     ("" when it does not): another status, other files, or a number of a
     file, the screen or the transcript.  A line whose numbers differ between
@@ -1909,6 +1936,9 @@ def answer_change(o, baseline, aside=None):
             text = "\n".join(ln for ln in text.splitlines() if ln in before or not (
                 refusal(ln) or READ_ONLY_WORD.search(ln)))
         got, want = number_rows(text), number_rows(baseline.texts[name])
+        if copied:
+            got = [r for r in got if not copy_of(r[0], copied[0])]
+            want = [r for r in want if not copy_of(r[0], copied[1])]
         alt = number_rows(again.texts.get(name, "")) if again is not None else None
         if alt is not None and len(alt) != len(want):
             continue  # its lines of numbers differ between two unvaried runs
@@ -2245,7 +2275,7 @@ def judge(entry, v, o, baseline):
     if (kept_answer(v.vid) and baseline is not None and not found and not new_refusals
             and not said_at_line(o, baseline, v) and not told_missing(o, baseline)
             and not told_outcome(o, baseline, entry)):
-        change = answer_change(o, baseline)
+        change = answer_change(o, baseline, copied=varied_text(v))
         if change:
             found.append(("answer-changed", change))
     if entry["kind"] == "windowed" and ":L" in v.vid and "=" in v.vid:

@@ -757,6 +757,14 @@ class PlantedFaults(unittest.TestCase):
                 'case $n in 0) r="10 20";; 1) r="11 21";; *) r="10 22";; esac; set -- $r; '
                 'printf "1 %s\\n2 %s\\n" $1 $2 > a.dat')
         self.assertEqual(self.judged(rows, "bom"), [])
+        # a title kept as given, the pasted character in it, is no number read
+        self.data = b"# rutile 300 K\n1 2\n3 4\n"
+        title = 'head -n 1 in.txt > t.dat; ' + self.good
+        self.assertEqual(self.judged(title, "L1N1^O0"), [])
+        self.assertEqual(self.judged(title + "; echo 'a = 3'", "L1N1^O0"), [])
+        titled = 'printf "# rutile 300 K\\n1 2\\n3 4\\n" | cmp -s - in.txt'
+        self.assertEqual(self.judged(f"if {titled}; then {title}; else {title}; echo 'a = 3'; fi", "L2N1^angstrom"),
+                         ["answer-changed"])
 
     def test_pasted_characters_keep_the_answer(self):
         # a reader that takes a pasted character for the end of a number (U+2212 minus
@@ -869,6 +877,8 @@ class PlantedFaults(unittest.TestCase):
             with self.subTest(fault=fault):
                 self.assertEqual(self.judged(self.planted(fault), "crlf"), want)
         self.assertEqual(self.judged("cp in.txt t.tmp; mv t.tmp in.txt; " + self.good, "crlf"), [])
+        # a file rewritten without the blank line after its text (settings written anew) is whole
+        self.assertEqual(self.judged('sed "/^$/d" in.txt > t.tmp; mv t.tmp in.txt; ' + self.good, "blankend"), [])
         # a stop, a failure around the run or a value variant are no excuse
         self.assertEqual(self.judged(f"grep -q nan in.txt && rm in.txt; {self.good}", "L1N1=nan"),
                          ["input-destroyed"])
