@@ -255,7 +255,9 @@ void fit_frame_to_screen(QWidget* frame) {
       area->show();
     }
   }
-  for (auto* area : frame->findChildren<ContentArea*>()) area->refresh();
+  // (ContentArea has no meta-object of its own: found by its C++ type.)
+  for (QScrollArea* a : frame->findChildren<QScrollArea*>())
+    if (auto* area = dynamic_cast<ContentArea*>(a)) area->refresh();
   if (lay) lay->activate();
   const QSize fit = frame->sizeHint().expandedTo(frame->minimumSizeHint()).boundedTo(QSize(sw, sh) - decor);
   if (fit != frame->size()) {

@@ -442,6 +442,24 @@ TEST_F(Kit, ADialogLargerThanTheScreenScrollsInItsWindow) {
   EXPECT_GE(w->width(), 860);
   EXPECT_GE(w->height(), 640);
   kit::WDialogUnload(161);
+  // A long form (its rows scroll in an area of their own) in a dialog wider
+  // than the screen: the dialog's window scrolls too, and the form's own
+  // area is left as it is (taken for the window's, it was written past its
+  // end and the heap broken).
+  std::vector<F> rows;
+  for (int i = 0; i < 30; ++i) rows.push_back(F{.id = 1000 + i, .kind = FieldKind::String, .text = "Row " + std::to_string(i)});
+  rows.push_back(F{.id = 1, .kind = FieldKind::PushButton, .text = "OK"});
+  kit::WDialogRegister({162, "Long form", 900, 0, rows});
+  kit::test::set_screen_size(800, 600);
+  kit::test::check_dialogs_when_shown();
+  kit::test::queue_dialog(162, {}, 1);
+  kit::WDialogLoad(162);
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  EXPECT_EQ(kit::test::take_shown_dialog_checks().dialogs, std::vector<int>{162});
+  QWidget* row = kit::detail::dialog_field_widget(162, 1000);
+  ASSERT_NE(row, nullptr);
+  EXPECT_LE(row->window()->frameGeometry().right() + 1, 800);
+  kit::WDialogUnload(162);
   kit::test::set_screen_size(0, 0);
 }
 

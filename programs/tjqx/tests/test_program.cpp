@@ -707,13 +707,16 @@ TEST_F(TjqxProgram, EveryTextOfTheWindowIsWhole) {
 
 namespace {
 
+// Each dialog of the program: the command that opens it, the dialog and
+// the button that leaves it.
+const std::pair<int, std::pair<int, int>> each_dialog[] = {
+    {40010, {108, 2}}, {40071, {101, 2}}, {40140, {106, 1127}}, {40070, {103, 2}}, {40132, {104, 2}}, {40014, {102, 1}}};
+
 // Each dialog of the program, opened by its command and left, then every
 // registered dialog read by the text-fit check at the kit's default font.
 TEST_F(TjqxProgram, EveryTextOfEachDialogIsWhole) {
   start({});
-  const std::pair<int, std::pair<int, int>> dialogs[] = {
-      {40010, {108, 2}}, {40071, {101, 2}}, {40140, {106, 1127}}, {40070, {103, 2}}, {40132, {104, 2}}, {40014, {102, 1}}};
-  for (const auto& [command, answer] : dialogs) {
+  for (const auto& [command, answer] : each_dialog) {
     kit::test::queue_dialog(answer.first, {}, answer.second);
     post_command(command);
     run();
@@ -729,14 +732,26 @@ TEST_F(TjqxProgram, EveryTextOfEachDialogIsWhole) {
 namespace {
 
 // The window as it stands on a screen of 1024 x 768 (offscreen; on a
-// display also with QT_FONT_DPI=120): no wider than the screen (it was
-// 1,519 px), every button whole in the bar or behind its arrow, every
-// status caption whole.
+// display also with QT_FONT_DPI=120, and on 800 x 600): no wider than the
+// screen (it was 1,519 px), every button whole in the bar or behind its
+// arrow, every status caption whole; and each dialog opened by its
+// command on the screen, every field within reach, every text whole.
 TEST_F(TjqxProgram, TheMainWindowIsWholeOnTheScreen) {
   kit::test::use_small_screen();
   touch("data/ab.pcr");
   start({"data/ab.pcr"});
   EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+  kit::test::check_dialogs_when_shown();
+  std::vector<int> opened;
+  for (const auto& [command, answer] : each_dialog) {
+    kit::test::queue_dialog(answer.first, {}, answer.second);
+    post_command(command);
+    run();
+    opened.push_back(answer.first);
+  }
+  const kit::test::ShownDialogChecks shown = kit::test::take_shown_dialog_checks();
+  EXPECT_EQ(shown.dialogs, opened);
+  EXPECT_EQ(kit::test::describe(shown.overflows), "");
   kit::test::set_screen_size(0, 0);
 }
 
