@@ -55,6 +55,8 @@ void keep_atom_list(diffrac::KeptState& kept) {
   kept.keep(ATOM_ADP).keep(ATOM_ADP_TYPE).keep(ALL_ISOTROPIC);
   kept.keep(SPECIES_COUNT).keep(SFAC_TYPES).keep(SFAC_UNITS).keep(SFAC_UNIT_KNOWN);
   kept.keep(SHELX_SFAC_COUNT).keep(SHELX_SFAC_TYPES).keep(SHELX_SFAC_UNITS);
+  kept.keep(SHELX_LINE_COUNT).keep(SHELX_LINES).keep(FVAR_COUNT).keep(FVAR_VALUES);
+  kept.keep(INS_HAS_FVAR).keep(INS_HAS_LS).keep(INS_HAS_PATT).keep(INS_HAS_ACTA).keep(INS_HAS_LIST6);
 }
 
 void start_atom_list(bool species_given) {
@@ -73,6 +75,14 @@ void start_atom_list(bool species_given) {
   SHELX_SFAC_COUNT = 0;
   for (auto& t : SHELX_SFAC_TYPES) t = "";
   SHELX_SFAC_UNITS.fill(0.0f);
+  // Nor the instructions of a SHELX file read before (its free variables,
+  // EXYZ of its atoms, the name of its reflection file), which a SHELX
+  // file written for the new atoms would carry.
+  for (auto& l : SHELX_LINES) l = "";
+  SHELX_LINE_COUNT = 0;
+  FVAR_COUNT = 0;
+  FVAR_VALUES.fill(0.0f);
+  INS_HAS_FVAR = INS_HAS_LS = INS_HAS_PATT = INS_HAS_ACTA = INS_HAS_LIST6 = false;
 }
 
 void set_atom_b_iso(int k, float b) {

@@ -149,11 +149,11 @@ ATOM_ENTRY atom_entry(int k);
 void put_atom_entry(int k, const ATOM_ENTRY& e);
 void clear_atom_entry(int k);
 // A reader that replaces the atoms starts the list anew: every entry as a
-// new job holds it, no atom, and no scattering type or content (SFAC and
-// UNIT) of the structure held before (`species_given`: a reader that sets
-// them itself, as the SHELX reader does, keeps those).  keep_atom_list,
-// called first, lets a reader that refuses its file further on give back
-// what was held.
+// new job holds it, no atom, and no scattering type, content (SFAC and
+// UNIT) or SHELX instruction (FVAR, EXYZ ...) of the structure held before
+// (`species_given`: a reader that sets them itself, as the SHELX reader
+// does, keeps those).  keep_atom_list, called first, lets a reader that
+// refuses its file further on give back what was held.
 void start_atom_list(bool species_given = false);
 void keep_atom_list(diffrac::KeptState& kept);
 // The displacement of atom k as a file gives it, with the values every

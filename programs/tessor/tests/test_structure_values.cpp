@@ -138,6 +138,7 @@ TEST(StructureValues, AStructureReadAfterAnotherWritesWhatItWritesReadFirst) {
     const char* read;
     const char* ext;
     std::vector<std::string> heads;  // the lines compared (empty: the atom rows of a CIF)
+    const char* before = "READ_CIF paracetamol.cif;";  // the structure read before
   };
   const Case cases[] = {
       {"READ_PCR thpp.pcr;CREATE_INS FILE=out", ".ins", {"SFAC", "UNIT", "N3", "C3", "F1"}},
@@ -147,6 +148,9 @@ TEST(StructureValues, AStructureReadAfterAnotherWritesWhatItWritesReadFirst) {
       // No type: SFAC and UNIT "?", not the earlier structure's species.
       {"READ_TIDY_OUT;CREATE_INS FILE=out", ".ins", {"SFAC", "UNIT", "C1"}},
       {"READ_TIDY_OUT;CREATE_CIF", ".cif", {}},
+      // Nor the instructions of a SHELX file read before: FVAR, EXYZ N3 C3
+      // and the reflection file of thpp.ins went into fluorite's file.
+      {"READ_CEL caf.cel;CREATE_INS FILE=out", ".ins", {"REM", "EXYZ", "FVAR", "L.S.", "ACTA", "WGHT"}, "READ_INS thpp.ins;"},
       // A typed cell: ZERR without deviations.
       {"CELL 5 6 7 90 100 90;SPGR P 21/c;ZUNIT 4;ATOM C1 C 0.1 0.2 0.3;CREATE_INS FILE=out", ".ins", {"ZERR"}},
   };
@@ -154,8 +158,7 @@ TEST(StructureValues, AStructureReadAfterAnotherWritesWhatItWritesReadFirst) {
   for (const Case& c : cases) {
     ++n;
     const std::string first = run_in_own_folder("first" + std::to_string(n), c.read, c.ext);
-    const std::string after =
-        run_in_own_folder("after" + std::to_string(n), std::string("READ_CIF paracetamol.cif;") + c.read, c.ext);
+    const std::string after = run_in_own_folder("after" + std::to_string(n), std::string(c.before) + c.read, c.ext);
     if (c.heads.empty()) {
       const auto a = cif_structure(first), b = cif_structure(after);
       ASSERT_FALSE(a.atoms.empty()) << c.read;
