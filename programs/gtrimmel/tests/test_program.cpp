@@ -357,9 +357,9 @@ TEST_F(GtrimmelProgram, NoTextOfTheWindowIsCut) {
 namespace {
 
 // The window as it stands on a screen of 1024 x 768 (offscreen; on a
-// display also with QT_FONT_DPI=120): the form within reach, its texts,
-// the toolbar and the status captions whole ("Work Dire...", "Cod...",
-// before).
+// display also with QT_FONT_DPI=120, and on 800 x 600): the form within
+// reach, its texts, the toolbar and the status captions whole ("Work
+// Dire...", "Cod...", before), and About on the screen.
 TEST_F(GtrimmelProgram, TheMainWindowIsWholeOnTheScreen) {
   write("wide.red", "TITLE Hexagonal twin\nINPFIL twinned_hexagonal.hkl\nOUTFIL twinned_hexagonal\n"
                     "CELL 123.45678 123.45678 234.56789 90 90 120\nSPGR P 63/m m c\nHKL_T 1\n");
@@ -367,8 +367,18 @@ TEST_F(GtrimmelProgram, TheMainWindowIsWholeOnTheScreen) {
   ASSERT_TRUE(start({"wide.red"}));
   std::vector<kit::test::TextOverflow> cut = kit::test::window_text_overflows(0);
   // The work folder in part 2 is as long as the folder is.
-  std::erase_if(cut, [](const kit::test::TextOverflow& o) { return o.where == "window 0 status part 2"; });
+  const auto folder_part = [](const kit::test::TextOverflow& o) { return o.where == "window 0 status part 2"; };
+  std::erase_if(cut, folder_part);
   EXPECT_EQ(kit::test::describe(cut), "");
+  // Its one dialog of its own, About, opened from the menu.
+  kit::test::check_dialogs_when_shown();
+  kit::test::queue_dialog(104, {}, 1);
+  post_command(40011);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  kit::test::ShownDialogChecks shown = kit::test::take_shown_dialog_checks();
+  EXPECT_EQ(shown.dialogs, std::vector<int>{104});
+  std::erase_if(shown.overflows, folder_part);
+  EXPECT_EQ(kit::test::describe(shown.overflows), "");
   kit::test::set_screen_size(0, 0);
 }
 
