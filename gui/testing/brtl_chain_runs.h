@@ -1,0 +1,157 @@
+// Helpers of the tests that run what one program of the suite writes
+// through the program that reads it (label correct-runs): the calculator's
+// simulated pattern of a CIF, the points of a two-column file, and the
+// peak files of both plotting programs made as a user makes them (the
+// pattern opened, the automatic peak search, the indexing program's
+// dialog, its questions answered No).  Header only; the executables come
+// from the calling test (its compile definitions).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brtl_correct_run.h"
+#include "brtl_kit_test_util.h"
+
+namespace brtl_test {
+
+// The files in the folder now: the inputs of the next step of a chain,
+// whose own files are then checked as a clean run's.  The queue of a
+// windowed run (kit_queue.txt) is an input too; the screens and the
+// transcript that each run writes anew are the next run's own.
+inline std::vector<std::string> files_here() {
+  std::vector<std::string> f;
+  for (std::string& n : files_of_run({}))
+    if (n != "stdout.txt" && n != "kit_transcript.txt" && n != "run.screen") f.push_back(std::move(n));
+  f.push_back("kit_queue.txt");
+  return f;
+}
+
+// The rutile of the plotting program's test data, a CIF of the community.
+inline std::string rutile_cif_source() {
+  return std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/TiO2_rutile.cif";
+}
+// Its cell (a, c; tetragonal) and the wavelength of the calculated patterns.
+constexpr double rutile_a = 4.593, rutile_c = 2.959, chain_wavelength = 1.5406;
+
+// The calculator's files of its simulated X-ray pattern of `cif` (copied
+// into the folder): GEN_HKL ... PAT_PDPF from 10 to 100 degrees at
+// chain_wavelength, run as a user types it on the command line.
+struct CalculatedPattern {
+  std::string xy, prf, pdpf, screen;
+  int status = -1;
+};
+inline CalculatedPattern calculator_pattern(const std::string& tessor, const std::string& cif_source) {
+  namespace fs = std::filesystem;
+  const std::string cif = fs::path(cif_source).filename().string();
+  write_file(cif, read_file(cif_source));
+  unsetenv("VIREO");  // the calculator starts no plotting program
+  home_here();
+  write_file("stdin.txt", "");
+  CalculatedPattern p;
+  p.status = spawn_and_wait({tessor, ";READ_CIF " + cif + ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=100 PAT_PDPF;"},
+                            "stdin.txt", "tessor.screen");
+  p.screen = read_file("tessor.screen");
+  const std::string stem = fs::path(cif).stem().string() + "_pat_x";
+  p.xy = stem + ".XY";
+  p.prf = stem + ".PRF";
+  p.pdpf = stem + ".PDPF";
+  return p;
+}
+
+// The points of a file of x, y lines: lines beginning with "!" and lines
+// that do not begin with two numbers (headers) are passed over.
+inline std::vector<std::pair<double, double>> xy_points(const std::string& file) {
+  std::vector<std::pair<double, double>> out;
+  std::istringstream in(read_file(file));
+  for (std::string l; std::getline(in, l);) {
+    if (l.empty() || l[0] == '!') continue;
+    std::istringstream w(l);
+    double x = 0, y = 0;
+    if (w >> x >> y) out.emplace_back(x, y);
+  }
+  return out;
+}
+
+// The 2theta of the reflections of the calculator's pdpf list (its lines
+// h k l 2theta d I/Imax after the "!" header).
+inline std::vector<double> pdpf_two_theta(const std::string& file) {
+  std::vector<double> out;
+  std::istringstream in(read_file(file));
+  for (std::string l; std::getline(in, l);) {
+    std::istringstream w(l);
+    int h = 0, k = 0, m = 0;
+    double tt = 0;
+    if (!l.empty() && l[0] != '!' && w >> h >> k >> m >> tt) out.push_back(tt);
+  }
+  return out;
+}
+
+// The positions (first numbers) of the lines of `file` from line `first`
+// (from 0) on that begin with a number, up to the first line that does not.
+inline std::vector<double> leading_numbers(const std::string& file, std::size_t first) {
+  std::vector<double> out;
+  std::istringstream in(read_file(file));
+  std::size_t n = 0;
+  for (std::string l; std::getline(in, l); ++n) {
+    if (n < first) continue;
+    std::istringstream w(l);
+    double v = 0;
+    if (!(w >> v)) break;
+    out.push_back(v);
+  }
+  return out;
+}
+
+// The older Vireo with `pattern` (format `code`) on its command line: the
+// automatic peak search with its thresholds as proposed (command 401), then
+// the indexing program's input (411 Pelkin, 412 Marlow) from the dialog
+// with `sets` typed ("12=1"), the dialog closed by its OK button `ok`; the
+// questions to edit and run the file answered No; Exit.  The VIREO folder
+// is not set, as in the README's first run (its box answered).
+inline Windowed_Run older_vireo_peak_file(const std::string& vireo, const std::string& pattern, int code, int command,
+                                          const std::string& sets, int ok) {
+  unsetenv("VIREO");
+  unsetenv("ONDREL");
+  home_here();
+  return run_windowed(vireo, {pattern, std::to_string(code)},
+                      {"command 401", "answer dialog 29900 press 13", "command " + std::to_string(command),
+                       "answer dialog 29900 " + sets + " press " + std::to_string(ok), "command 16385",
+                       "answer OK",    // the VIREO folder is not set
+                       "answer OK",    // so many peaks found
+                       "answer OK",    // the file created
+                       "answer No",    // edit it?
+                       "answer No",    // run the program?
+                       "answer Yes",   // quit?
+                       "answer No"});  // save the selected points?
+}
+
+// Vireo-2006 with `pattern` on its command line (the format dialog, when
+// its extension names none, answered with `format`, a radio button of
+// dialog 104; "" for none): Auto detection of peaks (40092, dialog 148 as
+// proposed), then the peaks saved for an indexing program (`command` 40098
+// Pelkin, 40191 Marlow) through its `dialog` with `sets` typed, into
+// `out`; the question to run the program answered No; Exit.
+inline Windowed_Run vireo2006_peak_file(const std::string& vireo2006, const std::string& pattern,
+                                        const std::string& format, int command, int dialog, const std::string& sets,
+                                        const std::string& out) {
+  unsetenv("ONDREL");
+  home_here();
+  std::vector<std::string> queue{"answer OK"};  // no preferences file yet
+  if (!format.empty()) queue.push_back("answer dialog 104 set " + format + "=1 press 1");
+  for (const std::string& l :
+       {std::string("command 40092"), std::string("answer dialog 148 press 1"), "command " + std::to_string(command),
+        "answer dialog " + std::to_string(dialog) + " " + sets + " press 1",
+        "answer file " + std::filesystem::absolute(out).string(), std::string("answer No"),
+        std::string("command 40005")})
+    queue.push_back(l);
+  return run_windowed(vireo2006, {pattern}, queue);
+}
+
+}  // namespace brtl_test
