@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "kit_textfit.h"
 #include "realwin_window.h"
 #include "vireo.h"
 #include "vireo_fixture.h"
@@ -255,6 +256,37 @@ TEST_F(PlotDialogs, ExcludedRegionsAreAskedByNumberThenLimits) {
   EXPECT_TRUE(pl::hide_excluded_regions);
   EXPECT_EQ(vp::nb_excluded_regions, 0);
   EXPECT_TRUE(log().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The window and the Plot menu's dialogs as they stand on a screen of
+// 1024 x 768 (offscreen; on a display also with QT_FONT_DPI=120, and on
+// 800 x 600), each dialog opened by its command over two patterns: on the
+// screen with the window behind it, every field within reach, every text
+// whole.
+TEST_F(PlotDialogs, TheWindowAndThePlotDialogsAreWholeOnTheScreen) {
+  kit::test::use_small_screen();
+  SetUp();  // the window opened again on that screen
+  EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+  kit::test::check_dialogs_when_shown();
+  const struct {
+    int id;
+    Set set;
+    int press;
+  } commands[] = {{201, {{2, "12"}, {4, "20"}}, 5}, {203, {}, 8}, {204, {{2, "1"}, {4, "5"}}, 5}, {210, {}, 4},
+                  {212, {{2, "0.5"}}, 3},          {218, {{2, "150"}}, 4}, {219, {}, 5},          {114, {}, 9}};
+  for (const auto& c : commands) {
+    answer(c.set, c.press);
+    EXPECT_EQ(vireo::rw_control(c.id), 1) << c.id;
+  }
+  const kit::test::ShownDialogChecks shown = kit::test::take_shown_dialog_checks();
+  EXPECT_EQ(shown.dialogs, std::vector<int>(std::size(commands), kItemDialog));
+  EXPECT_EQ(kit::test::describe(shown.overflows), "");
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  kit::test::set_screen_size(0, 0);
 }
 
 }  // namespace
