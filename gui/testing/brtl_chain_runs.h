@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -107,6 +108,87 @@ inline std::vector<double> leading_numbers(const std::string& file, std::size_t 
     out.push_back(v);
   }
   return out;
+}
+
+// A pattern file one program wrote and the points it holds, as that
+// program's own layout gives them.
+struct WrittenPattern {
+  std::string file;
+  std::vector<std::pair<double, double>> points;
+};
+
+// The profile of the calculator's PRF file (x and Yobs of the point lines
+// that its second line counts, after the four header lines).
+inline std::vector<std::pair<double, double>> prf_profile(const std::string& file) {
+  std::vector<std::pair<double, double>> out;
+  std::istringstream in(read_file(file));
+  std::string l;
+  int n = 0;
+  for (int i = 0; i < 4 && std::getline(in, l); ++i)
+    if (i == 1) std::istringstream(l) >> n >> n;
+  for (int i = 0; i < n && std::getline(in, l); ++i) {
+    double x = 0, y = 0;
+    std::istringstream(l) >> x >> y;
+    out.emplace_back(x, y);
+  }
+  return out;
+}
+
+// Plover's README example job (NaCl, X-rays) opened and calculated in its
+// window, the plotting program it starts a stand-in: its pattern file
+// (a title, 2theta from, step and to, then the counts).
+inline WrittenPattern plover_pattern(const std::string& plover) {
+  write_file("nacl_xray.qbf", read_file(std::string(BRTL_SOURCE_ROOT) + "/programs/plover/tests/data/nacl_xray.qbf"));
+  home_here();
+  const std::vector<std::string> before = files_here();
+  Stand_Ins plotter{{"vireo-2006"}};
+  const Windowed_Run r = run_windowed(
+      plover, {}, {"command 40002", "file " + std::filesystem::absolute("nacl_xray.qbf").string(), "command 40009"});
+  plotter.lines(1);  // the plotting program it started has ended
+  expect_clean_files(r.status, before, read_file("stdout.txt"));
+  WrittenPattern p{"nacl_xray.dat", {}};
+  std::istringstream in(read_file(p.file));
+  std::string title;
+  std::getline(in, title);
+  double from = 0, step = 0, to = 0;
+  in >> from >> step >> to;
+  int k = 0;
+  for (double y = 0; in >> y; ++k) p.points.emplace_back(from + step * k, y);
+  EXPECT_NEAR(p.points.empty() ? 0.0 : p.points.back().first, to, 1e-6);
+  return p;
+}
+
+// Haulier's README sum of the two Merlin numors of the sweep's fixtures in
+// each of its pattern layouts (-fmt 0, 1 and 2); the points are those of
+// the x, y, sigma layout (-fmt 0), the same pattern in every file.
+inline std::vector<WrittenPattern> haulier_patterns(const std::string& haulier) {
+  namespace fs = std::filesystem;
+  fs::create_directories("merlin");
+  for (const char* n : {"001001", "001002"})
+    write_file(std::string("merlin/") + n, read_file(std::string(BRTL_SOURCE_ROOT) + "/tools/sweep/fixtures/haulier/" + n));
+  std::vector<WrittenPattern> out;
+  for (const char* f : {"0", "1", "2"}) {
+    const std::vector<std::string> before = files_here();
+    const RunOutput r = run_with_input(
+        haulier, {"-ins", "Merlin", "-dir", "merlin", "-num", "1001", "1002", "-add", "-cod", std::string("m") + f, "-fmt", f});
+    expect_clean_run(r, before);
+    out.push_back({std::string("m") + f + (f[0] == '1' ? "_0001.xys" : "_0001.dat"), {}});
+  }
+  const auto points = xy_points(out[0].file);
+  for (WrittenPattern& p : out) p.points = points;
+  return out;
+}
+
+// The points of a file the plotting program exported against those of the
+// file it read: as many, each x and y within what both layouts write.
+inline void expect_same_points(const std::vector<std::pair<double, double>>& exported,
+                               const std::vector<std::pair<double, double>>& read) {
+  ASSERT_EQ(exported.size(), read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(exported[i].first, read[i].first, 5e-5);
+    EXPECT_NEAR(exported[i].second, read[i].second, 5e-5 + 1e-6 * std::fabs(read[i].second));
+  }
 }
 
 // The older Vireo with `pattern` (format `code`) on its command line: the
