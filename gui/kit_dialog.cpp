@@ -1067,6 +1067,30 @@ std::vector<int> dialogs_for_check() {
 
 void attach_dialog_pane(KitWindow* w, int dialog) { attach(w, dialog, true); }
 
+bool show_dialog_for_check(int id) {
+  const int selected = g_selected;
+  Loaded* d = find_dialog(id);
+  const bool loaded_here = !d;
+  if (!d) d = load(id, nullptr);
+  g_selected = selected;
+  if (!d) return false;
+  const bool own_window = d->frame && !d->parent;
+  if (own_window) {
+    QPointer<DialogFrame> f = d->frame;
+    const bool was_shown = f->isVisible();
+    if (!was_shown) {
+      f->show();
+      fit_frame_to_screen(f);
+      pump(false);
+    }
+    check_shown_dialog(id, f);
+    if (!was_shown && f) f->hide();
+  }
+  if (loaded_here) unload(id);
+  g_selected = selected;
+  return own_window;
+}
+
 }  // namespace kit::detail
 
 namespace kit {

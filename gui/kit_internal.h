@@ -152,6 +152,10 @@ void fit_frame_to_screen(QWidget* frame);
 // Test: dialog `id` just shown in its window `frame`, checked as it stands
 // on the screen when the test asked for it (kit_textfit.cpp).
 void check_shown_dialog(int id, QWidget* frame);
+// Test: registered dialog `id` shown in a window of its own, checked so,
+// and put back as it was (loaded or not, shown or not); false for one
+// that has no window of its own (a main window's content; kit_dialog.cpp).
+bool show_dialog_for_check(int id);
 
 struct State {
   bool test_mode = false;

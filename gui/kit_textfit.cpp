@@ -387,6 +387,14 @@ ShownDialogChecks take_shown_dialog_checks() {
   return taken;
 }
 
+ShownDialogChecks show_each_dialog(const std::vector<int>& skip) {
+  ensure_started();
+  check_dialogs_when_shown(true);
+  for (int id : dialogs_for_check())
+    if (std::find(skip.begin(), skip.end(), id) == skip.end()) show_dialog_for_check(id);
+  return take_shown_dialog_checks();
+}
+
 bool status_part_cut(int window, int part) {
   ensure_started();
   KitWindow* w = detail::window(window);

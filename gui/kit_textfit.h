@@ -67,6 +67,14 @@ struct ShownDialogChecks {
 void check_dialogs_when_shown(bool on = true);
 ShownDialogChecks take_shown_dialog_checks();
 
+// Each registered dialog that has a window of its own (no tab page, no
+// main window's content, none of `skip`), shown there in turn (loaded and
+// unloaded again where it was not loaded, hidden again where it was not
+// shown) and checked as check_dialogs_when_shown checks it: the dialogs of
+// a program with the fields their tables give them, for those a test does
+// not open through the program.
+ShownDialogChecks show_each_dialog(const std::vector<int>& skip = {});
+
 // Whether status part `part` (1-based) of window `window` shows its text
 // cut with an ellipsis now.  The widest part may cut a long text (the
 // status check passes over it); a part whose text the user must read whole

@@ -193,7 +193,9 @@ void Insert_ExclReg(float x1, float x2, int& status, std::string& message) {
 void register_excluded_dialogs() {
   using K = kit::FieldKind;
   kit::DialogResource admin{dialog_admin_excluded, "Admin. Excluded Regions", 0, 0, {}};
-  admin.fields = {kit::Field{.id = tree, .kind = K::Tree, .width = 360, .height = 300},
+  // The tree is the form's first row (placed, it lay over the buttons
+  // under it in a window no taller than the buttons asked for).
+  admin.fields = {kit::Field{.id = tree, .kind = K::Tree, .min_width = 360, .min_height = 300},
                   kit::Field{.id = admin_return, .kind = K::PushButton, .text = "Return"},
                   kit::Field{.id = admin_insert, .kind = K::PushButton, .text = "Insert"},
                   kit::Field{.id = admin_delete, .kind = K::PushButton, .text = "Delete"},

@@ -222,7 +222,7 @@ namespace {
 // pref." were cut at 800 x 600 and nothing scrolled) on the screen, each
 // field within reach, every text whole (its profile page's captions lay
 // over one another: "Marker" under "Pitch").
-TEST_F(ScreenTexts, TheWindowAndThePreferencesDialogAreWholeOnTheScreen) {
+TEST_F(ScreenTexts, TheWindowAndEveryDialogAreWholeOnTheScreen) {
   kit::test::use_small_screen();
   open_with({});
   std::vector<kit::test::TextOverflow> cut = kit::test::window_text_overflows(0);
@@ -233,6 +233,16 @@ TEST_F(ScreenTexts, TheWindowAndThePreferencesDialogAreWholeOnTheScreen) {
   const kit::test::ShownDialogChecks prefs_shown = kit::test::take_shown_dialog_checks();
   EXPECT_EQ(prefs_shown.dialogs, std::vector<int>{dialog_preferences});
   EXPECT_EQ(kit::test::describe(prefs_shown.overflows), "");
+  // Every other dialog in its window as its table makes it (the tree of
+  // the excluded regions lay over the buttons).  The peak grid of the TOF
+  // fit shows 11 of its 13 columns; the last two come as the grid scrolls
+  // sideways.
+  kit::test::ShownDialogChecks each = kit::test::show_each_dialog();
+  EXPECT_GE(each.dialogs.size(), 30u);
+  std::erase_if(each.overflows, [](const kit::test::TextOverflow& o) {
+    return o.where.rfind("dialog 178 field 1630 column", 0) == 0 && o.where.find("(beyond the grid's edge)") != std::string::npos;
+  });
+  EXPECT_EQ(kit::test::describe(each.overflows), "");
   kit::test::set_screen_size(0, 0);
 }
 
