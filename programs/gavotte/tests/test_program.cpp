@@ -1346,6 +1346,11 @@ TEST_F(GavotteTest, TheWindowsAndTheirDialogsAreWholeOnTheScreen) {
   std::erase_if(shown.overflows, [](const kit::test::TextOverflow& o) { return o.where == "dialog 102 field 1078"; });
   EXPECT_EQ(kit::test::describe(shown.overflows), "");
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+  // Each registered dialog (the run's box among them) in its window as its
+  // table makes it.
+  const kit::test::ShownDialogChecks each = kit::test::show_each_dialog();
+  EXPECT_NE(std::find(each.dialogs.begin(), each.dialogs.end(), 107), each.dialogs.end());
+  EXPECT_EQ(kit::test::describe(each.overflows), "");
   kit::test::set_screen_size(0, 0);
 }
 

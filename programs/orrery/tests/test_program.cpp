@@ -994,6 +994,12 @@ TEST_F(Program, TheWindowAndEveryDialogAreWholeOnTheScreen) {
   EXPECT_EQ(shown.dialogs, (std::vector<int>{DlgResolution, DlgXyzLimits, DlgCells, DlgTolerances, DlgLevels,
                                              DlgSpaceGroup, 122, DlgCellChange}));
   EXPECT_EQ(kit::test::describe(shown.overflows), "");
+  // The others (the circles, the zone axis, the cells shown, the angles of
+  // the planes) in their windows as their tables make them.
+  const kit::test::ShownDialogChecks each = kit::test::show_each_dialog();
+  for (int d : {DlgCircles, DlgZoneAxis, DlgCellSettings, DlgEdAngles})
+    EXPECT_NE(std::find(each.dialogs.begin(), each.dialogs.end(), d), each.dialogs.end()) << d;
+  EXPECT_EQ(kit::test::describe(each.overflows), "");
   EXPECT_EQ(kit::test::pending_answers(), 0u);
   kit::test::set_screen_size(0, 0);
 }
