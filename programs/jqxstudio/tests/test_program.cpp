@@ -631,6 +631,11 @@ TEST_F(Program, TheWindowAndEveryDialogAreWholeOnTheScreen) {
     EXPECT_NE(std::find(shown.dialogs.begin(), shown.dialogs.end(), dialog), shown.dialogs.end()) << dialog;
   EXPECT_NE(std::find(shown.dialogs.begin(), shown.dialogs.end(), jqx::about_dialog), shown.dialogs.end());
   EXPECT_EQ(kit::test::describe(shown.overflows), "");
+  // The others (the symmetry, the splash) in their windows as their tables
+  // make them; the panel is the main window's own content, never a window.
+  const kit::test::ShownDialogChecks each = kit::test::show_each_dialog({jqx::panel_dialog});
+  EXPECT_NE(std::find(each.dialogs.begin(), each.dialogs.end(), jqx::symmetry_dialog), each.dialogs.end());
+  EXPECT_EQ(kit::test::describe(each.overflows), "");
   EXPECT_EQ(kit::test::pending_answers(), 0u);
   kit::test::set_screen_size(0, 0);
 }
