@@ -247,3 +247,16 @@ function(brtl_program exe)
     add_dependencies(${P_NAME}_${n} ${exe})
   endforeach()
 endfunction()
+
+# brtl_test_uses_programs(<test target> <programs...>): a test that runs
+# other programs of the suite as a user does (what one writes read by
+# another) finds each through the macro <NAME>_EXE (the executable's name in
+# capitals without its "-": vireo-2006 gives VIREO2006_EXE), built before it.
+function(brtl_test_uses_programs target)
+  foreach(exe ${ARGN})
+    string(TOUPPER ${exe} up)
+    string(REPLACE "-" "" up ${up})
+    target_compile_definitions(${target} PRIVATE ${up}_EXE="$<TARGET_FILE:${exe}>")
+    add_dependencies(${target} ${exe})
+  endforeach()
+endfunction()

@@ -236,4 +236,40 @@ inline Windowed_Run vireo2006_peak_file(const std::string& vireo2006, const std:
   return run_windowed(vireo2006, {pattern}, queue);
 }
 
+// How a plotting program writes an indexing program's input from its
+// automatic peak search.
+struct PeakFileRoad {
+  bool older;              // the older Vireo (else Vireo-2006)
+  std::string file;        // the file it writes
+  int command;             // the menu command
+  int dialog;              // Vireo-2006's dialog (the older Vireo's is its item dialog)
+  std::string sets;        // what is typed into the dialog ("set 12=1")
+  int ok;                  // the older Vireo's OK button
+  std::size_t first_line;  // the file's first observed line (from 0)
+};
+
+// The calculator's rutile pattern (its XY file) opened in the plotting
+// program `plotter` and its peaks written by `road`: every step a clean
+// run, and the file's 16 observed lines each where the calculator put a
+// reflection (within the search's interpolation of the 0.01 degree step).
+inline void calculated_peak_file(const std::string& tessor, const std::string& plotter, const PeakFileRoad& road) {
+  const CalculatedPattern p = calculator_pattern(tessor, rutile_cif_source());
+  expect_clean_files(p.status, {"TiO2_rutile.cif"}, p.screen);
+  const std::vector<double> lines = pdpf_two_theta(p.pdpf);
+  ASSERT_EQ(lines.size(), 25u) << p.pdpf;
+  const std::vector<std::string> before = files_here();
+  const Windowed_Run w =
+      road.older ? older_vireo_peak_file(plotter, p.xy, 1, road.command, road.sets, road.ok)
+                 : vireo2006_peak_file(plotter, p.xy, "", road.command, road.dialog, road.sets, road.file);
+  expect_clean_files(w.status, before, read_file("stdout.txt"));
+  ASSERT_TRUE(std::filesystem::exists(road.file)) << ::testing::PrintToString(w.transcript);
+  const std::vector<double> observed = leading_numbers(road.file, road.first_line);
+  ASSERT_EQ(observed.size(), 16u) << read_file(road.file);
+  for (double x : observed) {
+    double nearest = 1e9;
+    for (double l : lines) nearest = std::fabs(l - x) < std::fabs(nearest - x) ? l : nearest;
+    EXPECT_NEAR(x, nearest, 5e-3);
+  }
+}
+
 }  // namespace brtl_test

@@ -7,7 +7,6 @@
 
 #if defined(VIREO_EXE) && defined(VIREO2006_EXE) && defined(TESSOR_EXE)
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,42 +18,23 @@ namespace {
 using namespace pelkin_test;
 
 TEST(CorrectRuns, PelkinIndexesThePlottingProgramsPeakFiles) {
+  // The older Vireo (tetragonal cells searched too) and Vireo-2006 (the
+  // wavelength typed: an XY file names none).
   struct Case {
     const char* program;
-    std::string file;  // the peak file the plotting program writes
+    std::string exe;
+    brtl_test::PeakFileRoad road;
   };
-  for (const Case& c : {Case{"vireo", "TiO2_rutile_pat_x.pkn"}, Case{"vireo-2006", "rutile.pelkin"}}) {
+  for (const Case& c : {Case{"vireo", VIREO_EXE, {true, "TiO2_rutile_pat_x.pkn", 411, 0, "set 12=1", 51, 10}},
+                        Case{"vireo-2006", VIREO2006_EXE, {false, "rutile.pelkin", 40098, 150, "set 1373=1.5406", 0, 10}}}) {
     SCOPED_TRACE(c.program);
     brtl_test::RunFolder folder(c.program);
-    const brtl_test::CalculatedPattern p = brtl_test::calculator_pattern(TESSOR_EXE, brtl_test::rutile_cif_source());
-    brtl_test::expect_clean_files(p.status, {"TiO2_rutile.cif"}, p.screen);
-    // The reflections of the calculated range, as the calculator lists them.
-    const std::vector<double> lines = brtl_test::pdpf_two_theta(p.pdpf);
-    ASSERT_EQ(lines.size(), 25u);
+    ASSERT_NO_FATAL_FAILURE(brtl_test::calculated_peak_file(TESSOR_EXE, c.exe, c.road));
 
-    auto before = brtl_test::files_here();
-    const brtl_test::Windowed_Run w =
-        std::string(c.program) == "vireo"
-            ? brtl_test::older_vireo_peak_file(VIREO_EXE, p.xy, 1, 411, "set 12=1", 51)  // tetragonal too
-            : brtl_test::vireo2006_peak_file(VIREO2006_EXE, p.xy, "", 40098, 150, "set 1373=1.5406", c.file);
-    brtl_test::expect_clean_files(w.status, before, read_file("stdout.txt"));
-    ASSERT_TRUE(std::filesystem::exists(c.file)) << ::testing::PrintToString(w.transcript);
-
-    // The observed lines of the file: the strongest reflections, each where
-    // the calculator put it.
-    const std::vector<double> observed = brtl_test::leading_numbers(c.file, 10);
-    ASSERT_EQ(observed.size(), 16u) << read_file(c.file);
-    for (double x : observed) {
-      double nearest = 1e9;
-      for (double l : lines) nearest = std::fabs(l - x) < std::fabs(nearest - x) ? l : nearest;
-      // The pattern's 0.01 degree step (the search interpolates).
-      EXPECT_NEAR(x, nearest, 5e-3);
-    }
-
-    before = brtl_test::files_here();
-    const RunOutput r = run_pelkin({c.file}, "n\nn\nn\nn\n");
+    const auto before = brtl_test::files_here();
+    const RunOutput r = run_pelkin({c.road.file}, "n\nn\nn\nn\n");
     brtl_test::expect_clean_run(r, before);
-    const std::string ucp = std::filesystem::path(c.file).stem().string() + ".ucp";
+    const std::string ucp = std::filesystem::path(c.road.file).stem().string() + ".ucp";
     const std::vector<Cell> cells = solutions(ucp);
     ASSERT_FALSE(cells.empty()) << read_file(ucp);
     EXPECT_NE(cells[0].system.find("Tetrag"), std::string::npos) << cells[0].system;
