@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <cstring>
 #include <mutex>
 
@@ -24,9 +25,14 @@ constexpr std::size_t path_room = 4096;
 
 enum : int { slot_free = 0, slot_filling = 1, slot_file = 2, slot_folder = 3 };
 
-// The programs to end on a signal: a pid a slot, 0 when free.
+// The programs to end on a signal: a pid a slot, 0 when free, -1 held for
+// a program being started.
 constexpr int child_count = 32;
 constinit std::atomic<int> g_children[child_count]{};
+// Set by the handler as it begins: no program is started after it (the
+// thread that waits for one would start the next while the handler, in
+// another thread, ends the run).
+constinit std::atomic<bool> g_stopping{false};
 
 struct Slot {
   std::atomic<int> state{slot_free};
@@ -77,9 +83,19 @@ void remove_tree(int parent, const char* name, int depth) {
 
 void on_stop_signal(int sig) {
   const int saved = errno;
-  // The helpers first, so that none writes on into a folder being removed.
-  for (std::atomic<int>& c : g_children)
-    if (const int pid = c.load(std::memory_order_acquire); pid > 0) ::kill(pid, SIGTERM);
+  g_stopping.store(true);
+  // The helpers first, so that none writes on into a folder being removed;
+  // a slot held for a program being started is waited for (nanosleep is
+  // async-signal-safe; the start goes on in the thread that made it).
+  for (std::atomic<int>& c : g_children) {
+    int pid = c.load(std::memory_order_acquire);
+    for (int k = 0; pid < 0 && k < 2000; ++k) {
+      const timespec ms{0, 1000000};
+      ::nanosleep(&ms, nullptr);
+      pid = c.load(std::memory_order_acquire);
+    }
+    if (pid > 0) ::kill(pid, SIGTERM);
+  }
   for (Slot& s : g_slots) {
     const int state = s.state.load(std::memory_order_acquire);
     if (state == slot_file)
@@ -142,7 +158,27 @@ void remove_on_signal(const std::filesystem::path& file) { enter(file, slot_file
 
 void remove_folder_on_signal(const std::filesystem::path& folder) { enter(folder, slot_folder); }
 
-void stop_on_signal(int pid) {
+int hold_stop_slot() {
+  install_handlers();
+  for (int k = 0; k < child_count; ++k) {
+    int expected = 0;
+    if (!g_children[k].compare_exchange_strong(expected, -1)) continue;
+    // Held, then asked: a handler that began before sees the slot held
+    // and waits for it, or this sees the run stopping and starts nothing.
+    if (g_stopping.load()) {
+      g_children[k].store(0);
+      return stopping_slot;
+    }
+    return k;
+  }
+  return g_stopping.load() ? stopping_slot : -1;  // a full table: not ended by a signal (best effort)
+}
+
+void stop_on_signal(int pid, int slot) {
+  if (slot >= 0 && slot < child_count) {
+    g_children[slot].store(pid > 0 ? pid : 0, std::memory_order_release);
+    return;
+  }
   if (pid <= 0) return;
   install_handlers();
   for (std::atomic<int>& c : g_children) {

@@ -328,7 +328,7 @@ std::vector<char*> child_environment() {
 // from /dev/null when `stdout_file` is given (else both inherited), in
 // `folder` when given.  Gives the pid or an error text.
 pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path* stdout_file,
-            const std::filesystem::path& folder, std::string& error) {
+            const std::filesystem::path& folder, std::string& error, const sigset_t* child_mask = nullptr) {
   if (argv.empty() || argv[0].empty()) {
     error = "no program given";
     return -1;
@@ -350,7 +350,16 @@ pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path* s
   pid_t pid = 0;
   const std::string program = program_to_start(argv[0]);
   std::vector<char*> env = child_environment();
-  int rc = posix_spawnp(&pid, program.c_str(), &fa, nullptr, args.data(), env.data());
+  // The child starts with the signal mask the caller had before it held
+  // the stop signals back (below).
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  if (child_mask) {
+    posix_spawnattr_setsigmask(&attr, child_mask);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  }
+  int rc = posix_spawnp(&pid, program.c_str(), &fa, &attr, args.data(), env.data());
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) {
     error = "cannot start " + argv[0] + ": " + std::strerror(rc);
@@ -373,6 +382,25 @@ std::map<pid_t, std::optional<int>>& started() {
   return *m;
 }
 
+// A program the run waits for is started with the stop signals held back
+// in this thread, from the hold of its slot in the handler's table to the
+// entry of its pid: a handler run in this thread then would wait for an
+// entry this thread cannot make.  A stop that comes meanwhile is handled
+// in another thread (which waits for the entry) or once they are let
+// through.  `before` is the mask given back, and the child's.
+struct StopsHeld {
+  sigset_t before;
+  StopsHeld() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
+  }
+  ~StopsHeld() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+};
+
 void reap_when_ended(pid_t pid) {
   std::thread([pid] {
     int st = 0;
@@ -391,10 +419,21 @@ void reap_when_ended(pid_t pid) {
 RunResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file,
                       const std::filesystem::path& folder) {
   RunResult r;
-  const pid_t pid = spawn(argv, &stdout_file, folder, r.error);
+  pid_t pid = -1;
+  {
+    // The handler's slot is taken before the start, so that a stop that
+    // comes while the pid is entered waits for it.
+    const StopsHeld held;
+    const int slot = hold_stop_slot();
+    if (slot == stopping_slot) {
+      r.error = "the run is being stopped";
+      return r;
+    }
+    pid = spawn(argv, &stdout_file, folder, r.error, &held.before);
+    stop_on_signal(pid, slot);
+  }
   if (pid < 0) return r;
   r.started = true;
-  stop_on_signal(pid);
   int status = 0;
   pid_t w;
   do {
@@ -420,12 +459,20 @@ StartResult start_watched(const std::vector<std::string>& argv, const std::files
   // Statuses nobody asked for are not kept for ever.
   for (auto it = g_started.begin(); it != g_started.end();)
     it = (it->second && g_started.size() > 256) ? g_started.erase(it) : std::next(it);
-  const pid_t pid = spawn(argv, stdout_file, folder, r.error);
+  std::optional<StopsHeld> held;
+  if (waited_for) held.emplace();
+  const int slot = waited_for ? hold_stop_slot() : -1;
+  if (slot == stopping_slot) {
+    r.error = "the run is being stopped";
+    return r;
+  }
+  const pid_t pid = spawn(argv, stdout_file, folder, r.error, held ? &held->before : nullptr);
+  if (waited_for) stop_on_signal(pid, slot);
+  held.reset();
   if (pid < 0) return r;
   r.started = true;
   r.pid = pid;
   g_started[pid] = std::nullopt;
-  if (waited_for) stop_on_signal(pid);
   reap_when_ended(pid);
   return r;
 }

@@ -111,7 +111,16 @@ void keep_on_signal(const std::filesystem::path& path);
 // running after the run that needed it; the reaper withdraws it once it has
 // ended.  A program started without a wait (start_program: a plotter the
 // user keeps) is not.
-void stop_on_signal(int pid);
+// hold_stop_slot takes a slot of that table before the start (-1 when the
+// table is full): a stop that comes between the start and the entry of
+// its pid waits for the entry (at most two seconds) instead of
+// missing the program; stop_on_signal(pid, slot) fills it (a pid of 0 or
+// less frees it).
+// When the run is being stopped by a signal it gives stopping_slot: the
+// caller starts nothing.
+inline constexpr int stopping_slot = -2;
+int hold_stop_slot();
+void stop_on_signal(int pid, int slot = -1);
 void forget_on_signal(int pid);
 
 // What an output about to be replaced is.  A symbolic link is followed:
