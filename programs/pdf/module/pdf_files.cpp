@@ -75,6 +75,40 @@ namespace {
 // the points (those after it would be dropped without a word).
 bool unreadable_point(std::string_view line, int rc) { return brtl::begins_like_number(line) && fmt::read_refused(rc); }
 
+// A line that ends the points is refused with its place when it is a point
+// spoilt: a word that begins like a number and is none, or a line of
+// numbers but for a character pasted into one ("l.1300" for 1.1300, a
+// no-break space before a number).  Empty when the line is no point.
+std::string spoilt_point(std::string_view name, int line_no, std::string_view line, int rc) {
+  const std::string place = brtl::bounds::at_line(name, line_no);
+  if (const std::string pasted = brtl::bounds::pasted_in_number_line(line); !pasted.empty())
+    return "The file " + std::string(name) + " holds a point that cannot be read: " + place + ": " + pasted;
+  if (unreadable_point(line, rc)) return "The file " + std::string(name) + " holds a point that cannot be read: " + place;
+  return {};
+}
+
+// The r values of a G(r) file are distances on a grid that goes up from
+// line to line.  The points before or beyond the job's range are passed
+// over, but every r of the file is checked: a damaged one (1e30, -1 among
+// the points) is refused with its line, not taken for the end of the range
+// with the points after it dropped without a word.
+struct RValues {
+  float last = 0.0f;
+  int last_line = 0;
+};
+
+std::string r_refused(RValues& seen, std::string_view name, int line_no, float r) {
+  if (!(r >= 0.0f && r <= Max_R))
+    return "The file " + std::string(name) + " holds an r beyond 0-" + std::to_string(static_cast<int>(Max_R)) +
+           " A: " + brtl::bounds::at_line(name, line_no);
+  if (seen.last_line > 0 && !(r > seen.last))
+    return "The r values of the file " + std::string(name) + " do not go up: " + brtl::bounds::at_line(name, line_no) +
+           " follows line " + std::to_string(seen.last_line);
+  seen.last = r;
+  seen.last_line = line_no;
+  return {};
+}
+
 constexpr float huge = std::numeric_limits<float>::max();
 
 int open_old(std::string_view name) {
@@ -108,6 +142,9 @@ std::vector<std::string> all_lines(int lun, std::size_t width) {
     if (l.size() > width) l.resize(width);
     lines.push_back(l);
   }
+  // Blank lines after the last text are no lines of the file's content (an
+  // editor leaves one): the count of lines told is that of the text.
+  while (!lines.empty() && brtl::trim(lines.back()).empty()) lines.pop_back();
   // A file that is no text (a UTF-16 file, a NUL byte, a line without end)
   // is refused with its name, not read for a title and what follows.
   const std::string fault = units::read_fault(lun);
@@ -214,6 +251,7 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
   // Every data line to the end of the file is read (no count from the header).
   std::vector<float> r, g, s;
   std::vector<int> line_of;
+  RValues seen;
   for (std::size_t n = first_data; n < lines.size(); ++n) {
     const std::string& l = lines[n];
     if (!l.empty() && l[0] == '#') continue;
@@ -221,10 +259,8 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
     int got = 0;
     int st = four ? fmt::read_list(l, {v[0], v[1], v[2], v[3]}, &got) : fmt::read_list(l, {v[0], v[1]}, &got);
     if (st != fmt::read_ok || got < (four ? 4 : 2)) {
-      if (unreadable_point(l, st)) {
-        refuse("The file " + name + " holds a point that cannot be read: " +
-                   brtl::bounds::at_line(name, static_cast<long long>(n) + 1),
-               ok);
+      if (const std::string spoilt = spoilt_point(name, static_cast<int>(n) + 1, l, st); !spoilt.empty()) {
+        refuse(spoilt, ok);
         return;
       }
       break;
@@ -235,8 +271,11 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
              ok);
       return;
     }
-    if (v[0] < rmin) continue;
-    if (v[0] > rmax) break;
+    if (const std::string bad = r_refused(seen, name, static_cast<int>(n) + 1, v[0]); !bad.empty()) {
+      refuse(bad, ok);
+      return;
+    }
+    if (v[0] < rmin || v[0] > rmax) continue;
     r.push_back(v[0]);
     g.push_back(v[1]);
     s.push_back(four ? v[3] : 0.0f);
@@ -274,15 +313,15 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
   if (L - (c + 1) < 30) return;
   std::vector<float> x, y, s;
   std::vector<int> line_of;
+  RValues seen;
   int stop = -1;  // the line, not a point, that ended the points
   for (int n = c; n < L; ++n) {
     float v[3] = {};
     int got = 0;
     const int rc = fmt::read_list(lines[n], {v[0], v[1], v[2]}, &got);
     if (rc != fmt::read_ok || got < 3) {
-      if (unreadable_point(lines[n], rc)) {
-        refuse("The file " + name + " holds a point that cannot be read: " + brtl::bounds::at_line(name, n + 1),
-               ok);
+      if (const std::string spoilt = spoilt_point(name, n + 1, lines[n], rc); !spoilt.empty()) {
+        refuse(spoilt, ok);
         return;
       }
       stop = n;
@@ -295,8 +334,11 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
       return;
     }
     // The points of the job's range, as on the other roads.
-    if (v[0] < pattern.Xmin) continue;
-    if (v[0] > pattern.Xmax) break;
+    if (const std::string bad = r_refused(seen, name, n + 1, v[0]); !bad.empty()) {
+      refuse(bad, ok);
+      return;
+    }
+    if (v[0] < pattern.Xmin || v[0] > pattern.Xmax) continue;
     x.push_back(v[0]);
     y.push_back(v[1]);
     s.push_back(v[2]);

@@ -515,6 +515,53 @@ TEST_F(Quenby, ObservedTableOffItsGridIsRefusedWithTheLine) {
   }
 }
 
+// The two other layouts of the observed G(r), a PDF program's file (its
+// header to "start data", four columns) and XYSIGMA: a damaged r (beyond
+// the range of distances, or below zero) or a number with a character
+// pasted into it is refused with its line, where the points ended there and
+// the refinement went on with those before it; a blank line after the last
+// point is no line of the file.
+TEST_F(Quenby, ObservedPointsOfTheOtherLayoutsAreRefusedWithTheirLine) {
+  for (const char* f : {"formats.qbf", "ni.gr", "ni.xys"})
+    std::filesystem::copy_file(data(std::string("formats/") + f), f == std::string("formats.qbf") ? "job.qbf" : f,
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::string gr = read_file("ni.gr"), xys = read_file("ni.xys");
+  struct Case {
+    std::string file, line, said;
+    int at;
+  };
+  const std::vector<Case> cases = {
+      {"ni.gr", "1e30 -1.061420 0.000 0.0500", "holds an r beyond 0-1000 A", 12},
+      {"ni.gr", "2147483648 -1.061420 0.000 0.0500", "holds an r beyond 0-1000 A", 14},
+      {"ni.gr", "-1 -1.435666 0.000 0.0500", "holds an r beyond 0-1000 A", 43},
+      {"ni.gr", "l.1300 -1.266057 0.000 0.0500", "holds a point that cannot be read", 21},
+      {"ni.xys", "4294967297 -1.011490 0.0500", "holds an r beyond 0-1000 A", 6},
+      {"ni.xys", "1e30 -1.034328 0.0500", "holds an r beyond 0-1000 A", 21},
+      {"ni.xys", "1.0\xc2\xa0" "5 -1.121926 0.0500", "holds a point that cannot be read", 7},
+      // within the bounds but beyond the job's rmax: the order of the r
+      // values breaks at the next line
+      {"ni.xys", "2.5 -1.034328 0.0500", "do not go up", 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + ": " + c.line);
+    pdf_test::write("ni.gr", c.file == "ni.gr" ? brtl_test::with_line(gr, c.at, c.line) : gr);
+    pdf_test::write("ni.xys", c.file == "ni.xys" ? brtl_test::with_line(xys, c.at, c.line) : xys);
+    std::filesystem::remove("job_new.qbf");
+    const auto r = run({"job"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    const int named = c.said == "do not go up" ? c.at + 1 : c.at;
+    EXPECT_TRUE(has(r.screen, c.said)) << r.screen;
+    EXPECT_TRUE(has(r.screen, "file " + c.file + ", line " + std::to_string(named))) << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("job_new.qbf"));
+  }
+  pdf_test::write("ni.gr", gr);
+  pdf_test::write("ni.xys", xys + "\n  \n");
+  const auto r = run({"job"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(r.screen, " => Numer of lines read in the file 'ni.xys' :    37\n")) << r.screen;
+  EXPECT_TRUE(has(read_file("job_NP02.prf"), "NPOINTS:     36\n"));
+}
+
 // A refinement line the code readers refuse: said where it is read, the
 // run goes on with the codes read so far, the line is said again at the
 // end and the status is 1. A job that frees nothing on purpose ends with 0.
