@@ -227,16 +227,23 @@ void end_of_data(Run_State& run, int unit, std::string_view line, std::string_vi
 // Indices 0 0 0 are no reflection (nothing is diffracted there, and a
 // reader of the merged file takes such a line for the end of its data).  A
 // line of zeros (intensity and sigma 0 too) ends the data, as in a SHELX
-// file, unless numbers follow it; any other is refused with its line (a
-// line whose columns moved, or a file read with a layout not its own, reads
-// so; `layout`: the fixed layout read with, if any).  True when the data end
+// file; any other is refused with its line (a line whose columns moved, a
+// damaged index, or a file read with a layout not its own, reads so;
+// `layout`: the fixed layout read with, if any).  True when the data end
 // here.
-bool zero_indices_end(Run_State& run, int unit, const Vec3f& v, float in, float sg, std::string_view layout = {}) {
+bool zero_indices(Run_State& run, const Vec3f& v, float in, float sg, std::string_view layout = {}) {
   if (v[0] != 0.0f || v[1] != 0.0f || v[2] != 0.0f) return false;
   if (in != 0.0f || sg != 0.0f)
     refuse_line(run, "Reflection read as indices 0 0 0" +
                          (layout.empty() ? std::string() : " with the layout " + std::string(layout)) +
                          ", which is no reflection");
+  return true;
+}
+
+// The same, where numbers after the line of zeros are refused (a SHELX
+// file's text after its zero line is none of its data).
+bool zero_indices_end(Run_State& run, int unit, const Vec3f& v, float in, float sg, std::string_view layout = {}) {
+  if (!zero_indices(run, v, in, sg, layout)) return false;
   refuse_data_after(run, unit, "Line of indices 0 0 0 ending the data, with data after it");
   return true;
 }
@@ -294,7 +301,9 @@ void read_shelx(Run_State& run, int unit, bool hklf5) {
       break;
     }
     refuse_column_tab(run, line);
-    if (h == 0 && k == 0 && l == 0) break;
+    if (zero_indices(run, Vec3f{static_cast<float>(h), static_cast<float>(k), static_cast<float>(l)}, in, sg,
+                     hklf5 ? "(3i4,2f8.2,i4)" : "(3i4,2f8.2)"))
+      break;
     // A record that ends before its sigma field is a cut line, not a
     // reflection of intensity and sigma zero.
     if (brtl::trim_right(line).size() <= 20) refuse_line(run, "Reflection line cut short: no intensity or sigma");
@@ -579,6 +588,8 @@ void read_flipping(Run_State& run, int unit) {
     refuse_column_tab(run, line);
     Vec3f v{rh[0], rh[1], rh[2]};
     if (!treat_real_indices(run, v, 8)) continue;
+    // (a blank line reads as zeros: it was kept as a reflection 0 0 0)
+    if (zero_indices_end(run, unit, v, r, sr, "(i8,6f8.3,2f10.2)")) break;
     check_angles(run, {om, ga, nu});
     // The merged file writes the ratio and its sigma in f10.6 fields.
     if (!(std::fabs(r) < max_flipping_ratio && std::fabs(sr) < max_flipping_ratio))

@@ -54,6 +54,21 @@ TEST_P(Jobs, OutputsMatchGolden) {
   EXPECT_EQ(n, static_cast<int>(j.files.size()) + 3);
 }
 
+// Blank lines after the last reflection, as an editor leaves them, are no
+// reflections: the run gives the same screen and files (a fixed layout reads
+// a blank line as zeros, and the flipping ratios kept it as a reflection
+// 0 0 0).
+TEST_P(Jobs, BlankLinesAfterTheLastReflectionChangeNothing) {
+  const Job& j = GetParam();
+  copy_in(j.files);
+  write_file(j.files[1], read_file(j.files[1]) + "\n   \n");
+  const RunOutput r = run_trimmel({j.code}, "\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  expect_golden(r.screen, std::string(j.code) + ".screen");
+  for (const char* ext : {".out", ".int", ".rej"})
+    expect_golden(read_file(std::string(j.out) + ext), std::string(j.out) + ext);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Layouts, Jobs,
     ::testing::Values(
@@ -560,6 +575,12 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
        " => file snowy.col, line 3:   33  +  1.00  0.00     60.00      6.00    6.80    3.40    5.00    6.00\n"},
       {{"free.red", "free.hkl"}, "free", "free.hkl", 3, "0 0 0 0 0",
        " => Line of indices 0 0 0 ending the data, with data after it\n => file free.hkl, line 3: 0 0 0 0 0\n"},
+      // (a SHELX line of indices 0 0 0 with an intensity ended its data
+      // without a word, the reflections after it dropped; its line of
+      // zeros ends them, the text after it is none of its data)
+      {{"shelx.red", "shelx.hkl"}, "shelx", "shelx.hkl", 2, "   0   0   0  410.00   21.00",
+       " => Reflection read as indices 0 0 0 with the layout (3i4,2f8.2), which is no reflection\n"
+       " => file shelx.hkl, line 2:    0   0   0  410.00   21.00\n"},
       {{"previous.red", "previous.int"}, "reread", "previous.int", 3, "  -1e30   0   0",
        " => Wavelength of the .int file beyond 0-100 A\n => file previous.int, line 3:   -1e30   0   0\n"},
   };
