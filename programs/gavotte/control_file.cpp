@@ -465,25 +465,30 @@ bool Read_Control_Lines(const std::vector<std::string>& lines, const std::string
   return ok;
 }
 
-bool Read_Control_File(const std::string& file) {
+std::optional<std::vector<std::string>> Control_File_Lines(const std::string& file, bool& opened) {
   brtl::units::InputFile in(brtl::sys::to_path(file));
-  if (!in) {
-    BRTL_IO_Messages::Show_Error_Message("Error opening the input file: " + file);
-    shell.error_mark = true;
-    return false;
-  }
+  opened = static_cast<bool>(in);
+  if (!in) return std::nullopt;
   std::vector<std::string> lines;
   std::string l;
   while (std::getline(in, l)) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(l);
   }
-  if (in.bad()) {
-    BRTL_IO_Messages::Show_Error_Message("Reading instructions on Input File: " + file);
+  if (in.bad()) return std::nullopt;
+  return lines;
+}
+
+bool Read_Control_File(const std::string& file) {
+  bool opened = false;
+  const auto lines = Control_File_Lines(file, opened);
+  if (!lines) {
+    BRTL_IO_Messages::Show_Error_Message(opened ? "Reading instructions on Input File: " + file
+                                                : "Error opening the input file: " + file);
     shell.error_mark = true;
     return false;
   }
-  return Read_Control_Lines(lines, file);
+  return Read_Control_Lines(*lines, file);
 }
 
 }  // namespace gavotte

@@ -220,6 +220,9 @@ std::string Coordinates_Fault(float x, float y, float z);
 std::string Grid_Fault(const std::array<double, 3>& counts);
 std::string Distance_Fault(const float* d, int n);
 std::string Peaks_Fault(double count);
+// The lines of a control file without their line ends (a CR LF pair as a
+// LF); none when it cannot be opened (`opened` false) or read.
+std::optional<std::vector<std::string>> Control_File_Lines(const std::string& file, bool& opened);
 bool Read_Control_File(const std::string& file);
 bool Write_Control_File_To(const std::string& file);
 void Write_Control_File();

@@ -201,9 +201,10 @@ void map_view_after_load() {
 
 // Whether the control file asks fennet for a binary map (a "File bin" line).
 bool asks_for_map(const std::string& file) {
-  brtl::units::InputFile in(brtl::sys::to_path(file));
-  std::string l;
-  while (std::getline(in, l)) {
+  bool opened = false;
+  const auto lines = Control_File_Lines(file, opened);
+  if (!lines) return false;
+  for (const std::string& l : *lines) {
     std::string t = BRTL_String_Utilities::l_case(strip(l));
     if (t.compare(0, 4, "file") != 0) continue;
     const auto b = t.find_first_of(' ');

@@ -234,6 +234,10 @@ TEST_F(GavotteTest, ARunOfFennetIsDoneOnlyWhenItEndsWellAndRewroteItsMap) {
   };
   const std::vector<Case> cases = {
       {"good run", " Title x\n File bin\n End\n", "prepared.bin", "0", true, ""},
+      // As Windows editors save: CR LF line ends, a byte-order mark, no
+      // last line end; the map asked for is shown as with LF alone.
+      {"good run, CR LF", " Title x\r\n File bin\r\n End\r\n", "prepared.bin", "0", true, ""},
+      {"good run, mark and CR LF", "\xEF\xBB\xBF Title x\r\n File bin\r\n End", "prepared.bin", "0", true, ""},
       {"fennet rejects the file", " Title x\n Cell 1 2\n File bin\n End\n", "", "1", false,
        "Fourier Calculations failed on a.b.inp: => Cell Parameters in Input File"},
       {"exit 0 without a new map", " Title x\n File bin\n End\n", "", "0", false,
