@@ -3,6 +3,7 @@
 #include <string>
 
 #include "brtl_format.h"
+#include "tessor_cif.h"
 #include "tessor_keyword_table.h"
 #include "tessor_state.h"
 
@@ -153,8 +154,11 @@ void init_device_presets() {
   CIF_PARAMETER_KCCD.COMPUTING_molecular_graphics = unknown;
   CIF_PARAMETER_KCCD.COMPUTING_publication_material = unknown;
 
-  // The current items: nothing known but the programs.
+  // The current items: nothing known but the programs (a reset forgets
+  // every item a file gave).
+  FORGET_STRUCTURE_CIF_ITEMS();
   CIF_PARAMETER_TYPE& c = CIF_PARAMETER;
+  c = CIF_PARAMETER_TYPE{};
   for (Text256* t :
        {&c.DIFFRN_measurement_device_type, &c.DIFFRN_radiation_type, &c.DIFFRN_radiation_source,
         &c.DIFFRN_radiation_wavelength, &c.DIFFRN_radiation_probe, &c.DIFFRN_radiation_monochromator,

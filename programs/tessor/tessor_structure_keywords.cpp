@@ -5,6 +5,7 @@
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_calculations.h"
+#include "tessor_cif.h"
 #include "tessor_cif_write.h"
 #include "tessor_command_state.h"
 #include "tessor_files.h"
@@ -89,6 +90,9 @@ bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool s
       if (stop_on_error) END_OF_PROGRAM(1);
       return false;
     }
+    // The items a CIF read before gave (its cell texts, Z, crystal) are
+    // another structure's.
+    FORGET_STRUCTURE_CIF_ITEMS();
     READ_INS_INPUT_FILE(file, "ALL");
     if (!FILE_READ_OK) {
       input.restore();
@@ -109,6 +113,7 @@ bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool s
     WRITE_INFO("");
     return false;
   }
+  FORGET_STRUCTURE_CIF_ITEMS();
   if (ext == "pcr") {
     PCR_FILE_NAME = name;
     READ_PCR_INPUT_FILE(unit, "ALL");

@@ -1,7 +1,9 @@
 // The descriptive items of a structure CIF taken over into the job.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "brtl_numeric.h"
 #include "brtl_text.h"
@@ -16,6 +18,24 @@
 namespace tessor {
 
 namespace {
+
+// What the structure CIF read last put into the job's items, each with the
+// value it replaced: a structure read after it takes its own, and what the
+// earlier file gave and the new one does not goes back (a second READ_CIF
+// wrote the first file's cell texts, Z, colour and description into the
+// CIF of the second structure).  A value changed since, by the user or a
+// file of the experiment, stays.
+std::vector<std::function<void()>> structure_items;
+bool recording_structure_items = false;
+
+template <class T>
+void set_item(T& field, const T& value) {
+  if (recording_structure_items)
+    structure_items.push_back([&field, before = field, value] {
+      if (field == value) field = before;
+    });
+  field = value;
+}
 
 // How a found value is taken over: only into an unknown field (exactly "?",
 // or beginning with "?"), or always; whole, trimmed, or its first word.
@@ -47,7 +67,8 @@ bool take(const CIF_TEXT& t, std::string_view name, brtl::FString<N>& fieldv, Ru
     case Rule::E: ok = unknown_exact; break;
   }
   if (!ok) return true;
-  fieldv = (rule == Rule::E || rule == Rule::F) ? first_word(v) : std::string(brtl::trim_right(v));
+  const std::string taken = (rule == Rule::E || rule == Rule::F) ? first_word(v) : std::string(brtl::trim_right(v));
+  set_item(fieldv, brtl::FString<N>(taken));
   if (echo_CIF_extraction)
     WRITE_EXTRACTED_CIF_PARAMETER(brtl::pad(name, 48), t.file, v);
   return true;
@@ -73,14 +94,14 @@ void read_crystal_size(const CIF_TEXT& t) {
     if (!found) break;
     float x = 0.0f;
     number_of(v, x);
-    CRYSTAL_SIZE[i] = x;
+    set_item(CRYSTAL_SIZE[i], x);
     if (echo_CIF_extraction) WRITE_EXTRACTED_CIF_PARAMETER(brtl::pad(sizes[i], 48), t.file, v);
     ++got;
   }
-  if (got == 3) keyword_SIZE = true;
+  if (got == 3) set_item(keyword_SIZE, true);
   if (got >= 1 && keyword_SIZE) CRYSTAL_VOLUME_CALCULATION("no_out");
   if (std::fabs(CRYSTAL_SIZE[0]) < 1e-6f && std::fabs(CRYSTAL_SIZE[1]) < 1e-6f && std::fabs(CRYSTAL_SIZE[2]) < 1e-6f)
-    keyword_SIZE = false;
+    set_item(keyword_SIZE, false);
 }
 
 // The words of a loop row as list-directed input reads text values: blank-
@@ -233,10 +254,12 @@ void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
 
   std::string z;
   if (take(t, "_cell_formula_units_Z", c.cell_formula_units_Z, Rule::D, &z)) {
-    keyword_ZUNIT = true;
-    number_of(z, Z_UNIT_REAL);
+    set_item(keyword_ZUNIT, true);
+    float zv = Z_UNIT_REAL;
+    number_of(z, zv);
+    set_item(Z_UNIT_REAL, zv);
   }
-  Z_UNIT = brtl::int_trunc(Z_UNIT_REAL);  // saturates: a huge Z read from a file is no undefined conversion
+  set_item(Z_UNIT, brtl::int_trunc(Z_UNIT_REAL));  // saturates: a huge Z read from a file is no undefined conversion
 
   std::string f;
   bool found = false;
@@ -247,7 +270,7 @@ void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
     std::string decoded = f;
     int n = COUNT_WORDS(decoded);
     DECODE_CHEM_STRING(decoded, n);
-    c.chemical_formula_sum = f;
+    set_item(c.chemical_formula_sum, decltype(c.chemical_formula_sum)(f));
     if (echo_CIF_extraction) WRITE_EXTRACTED_CIF_PARAMETER(brtl::pad("_chemical_formula_sum", 48), t.file, f);
   }
   take(t, "_chemical_formula_weight", c.chemical_formula_weight, Rule::B);
@@ -274,6 +297,18 @@ void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
     }
   }
   if (create_archive) read_archive_items(t);
+}
+
+void READ_STRUCTURE_CIF_ITEMS(const CIF_TEXT& t) {
+  FORGET_STRUCTURE_CIF_ITEMS();
+  recording_structure_items = true;
+  READ_CIF_INPUT_FILE_OWN(t);
+  recording_structure_items = false;
+}
+
+void FORGET_STRUCTURE_CIF_ITEMS() {
+  for (auto r = structure_items.rbegin(); r != structure_items.rend(); ++r) (*r)();
+  structure_items.clear();
 }
 
 void DETERMINE_H_TREATMENT(const CIF_TEXT& t, brtl::FString<256>& treatment) {

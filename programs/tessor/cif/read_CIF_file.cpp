@@ -735,7 +735,7 @@ void READ_CIF_WITH_ITEMS(std::string_view file_name) {
   CIF_STRUCTURE_BLOCK(text);
   READ_CIF_STRUCTURE(text, "?");
   // The items of a file whose cell or atoms were refused are not taken.
-  if (!text.lines.empty() && FILE_READ_OK) READ_CIF_INPUT_FILE_OWN(text);
+  if (!text.lines.empty() && FILE_READ_OK) READ_STRUCTURE_CIF_ITEMS(text);
 }
 
 }  // namespace tessor

@@ -149,6 +149,13 @@ inline bool create_archive = false;
 // form; the archive's symmetry loop writes them in place of the group's.
 inline std::vector<std::string> archive_operators;
 void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& text);
+// The items of a structure CIF read as the job's structure (READ_CIF): those
+// of the structure CIF read before go first (FORGET_STRUCTURE_CIF_ITEMS),
+// and what this file gives is remembered for the next structure read.
+void READ_STRUCTURE_CIF_ITEMS(const CIF_TEXT& text);
+// Each item the last structure CIF set that still holds its value goes back
+// to what the job held before that file; any other structure read calls it.
+void FORGET_STRUCTURE_CIF_ITEMS();
 // "constr", or "mixed" when a hydrogen atom of the atom-site loop carries a
 // calc flag not beginning with "c"; unchanged when the file has no atom-site
 // loop.

@@ -276,3 +276,40 @@ TEST(StructureValues, APcrFileOnTheCommandLineGivesTheCifItsU) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of a text that are not blank.
+std::vector<std::string> filled_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    if (l.find_first_not_of(" \r") != std::string::npos) out.push_back(l);
+  return out;
+}
+
+// The ACTA file of a structure read after a CIF holds what it holds when
+// the structure is read alone: the items of the earlier CIF are another
+// structure's (rutile's file held paracetamol's cell texts "7.630(2)",
+// beta 115.52(3), its volume, Z 4, colour and description).
+TEST(StructureValues, TheCifFileOfAStructureReadAfterACifHoldsNoneOfItsItems) {
+  const std::string acta = "ACTA;", after = ";SIZE 0.1 0.2 0.3;CELL_ESD";
+  const struct {
+    const char* read;
+    const char* before;
+  } cases[] = {
+      {"READ_CIF TiO2_rutile.cif", "READ_CIF paracetamol.cif;"},
+      {"ACTA;READ_CIF TiO2_rutile.cif", "READ_CIF paracetamol.cif;RESET;"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    ++n;
+    const std::string alone = run_in_own_folder("alone" + std::to_string(n), acta + c.read + after, ".cif");
+    const std::string later =
+        run_in_own_folder("later" + std::to_string(n), acta + c.before + c.read + after, ".cif");
+    EXPECT_NE(alone.find("_exptl_crystal_size_max"), std::string::npos) << c.read << "\n" << alone;
+    EXPECT_EQ(filled_lines(alone), filled_lines(later)) << c.read << "\n" << later;
+  }
+}
+
+}  // namespace
