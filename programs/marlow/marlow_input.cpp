@@ -300,6 +300,15 @@ void read_input_job() {
     std::replace(rec.begin(), rec.end(), '\t', ' ');
     std::string t = brtl::adjustl(rec.substr(0, std::min<std::size_t>(rec.size(), 256)));
     if (brtl::trim(t).empty()) break;
+    // A character pasted into or beside a number of the line (a no-break
+    // space before the position or the intensity, " Å" after the error)
+    // is refused with the line: split at blanks, it made the intensity a
+    // mark, the error a mark, or ended the list before the line.
+    if (const std::string pasted = brtl::bounds::pasted_in_number(t); !pasted.empty()) {
+      write_to({u_out, u_cnd, u_console},
+               " => " + brtl::bounds::at_line(brtl::trim(run.input_file_name), run.line_counter) + ": " + pasted);
+      stop_on_file_error(run.input_file_name, run.line_counter);
+    }
     int nf = count_fields(t);
     std::vector<std::string> f;
     {
