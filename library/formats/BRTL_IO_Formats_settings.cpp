@@ -1,5 +1,6 @@
 #include "BRTL_IO_Formats_settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -42,16 +43,30 @@ std::string Cell_Content_Fault(const std::string& typed) {
     i = e;
     // The count: the whole word when it reads as a number, else what
     // follows the element's symbol (a letter and at most one small letter).
+    // No element's symbol is "l": a word that is a number but for a letter
+    // l for a one ("l6" typed for 16) is a count as a whole.
     std::string count = word;
     char* end = nullptr;
     std::strtod(word.c_str(), &end);
-    if (end != word.c_str() + word.size() && std::isalpha(static_cast<unsigned char>(word[0]))) {
+    const bool l_for_one = word[0] == 'l' && !brtl::bounds::pasted_in_number(word).empty();
+    if (end != word.c_str() + word.size() && std::isalpha(static_cast<unsigned char>(word[0])) && !l_for_one) {
       const std::size_t k = word.size() > 1 && std::islower(static_cast<unsigned char>(word[1])) ? 2 : 1;
       count = word.substr(k);
     }
     if (count.empty()) continue;
     const double v = std::strtod(count.c_str(), &end);
-    if (end != count.c_str() + count.size()) continue;  // no count: a formula as its user writes it
+    if (end != count.c_str() + count.size()) {
+      // A count with a character pasted into it ("1<no-break space>6", a
+      // letter O for a zero or l for a one in a word of its own: "S4O16"
+      // is two counts) is no count; any other word is a formula as its
+      // user writes it.
+      const bool beyond_ascii =
+          std::any_of(count.begin(), count.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+      if (const std::string why = brtl::bounds::pasted_in_number(count);
+          !why.empty() && (count.size() == word.size() || beyond_ascii))
+        return "\"" + brtl::bounds::shown_word(count) + "\" of the cell content is no count of atoms: " + why;
+      continue;
+    }
     if (!(brtl::bounds::within(v, 0, max_count) && v > 0))
       return "\"" + count + "\" of the cell content is no count of atoms (above 0, at most 1000000)";
   }

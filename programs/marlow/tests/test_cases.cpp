@@ -471,6 +471,18 @@ TEST_F(MarlowCases, ValuesOutOfBoundsStopWithTheFileAndLine) {
       // a position with a word glued to it, the last line or one before others
       {{{13, "   90.0000abc      0.10     100.0"}}, 13, " ! AN OBSERVED POSITION IS NOT A NUMBER !"},
       {{{8, "   54.0771abc"}}, 8, " ! AN OBSERVED POSITION IS NOT A NUMBER !"},
+      // a character pasted into or beside a number: split at blanks, the
+      // intensity or the error became the mark, or the list ended before
+      // the line and the lines after it were lost
+      {{{8, "   54.0771      0.10\xc2\xa0   100.0"}}, 8,
+       " => file nacl.dat, line 8: a pasted character U+00A0 (no-break space) in the numbers '0.10<U+00A0>'"},
+      {{{8, "   54.0771      0.10\xe2\x80\x89" "100.0"}}, 8,
+       " => file nacl.dat, line 8: a pasted character U+2009 (thin space)"},
+      {{{8, "   54.0771      0.10 \xc3\x85    100.0"}}, 8,
+       " => file nacl.dat, line 8: a pasted character U+00C5 (letter A with ring) after the number '0.10'"},
+      {{{13, "\xc2\xa0" "84.3619"}}, 13, " => file nacl.dat, line 13: a pasted character U+00A0 (no-break space)"},
+      {{{8, "   54.0\xad" "771"}}, 8, " => file nacl.dat, line 8: a pasted character U+00AD (soft hyphen)"},
+      {{{8, "   54.O771"}}, 8, " => file nacl.dat, line 8: a letter O for a zero in the number '54.O771'"},
   };
   copy_data("nacl.dat");
   const std::string base = read_file("nacl.dat");
@@ -931,6 +943,15 @@ TEST_F(MarlowCases, ExpoAnswersThatCannotGoIntoTheFileAreTold) {
       {"counts glued to their elements", "\nPbnan S4 O1e39\n", "\"nan\" of the cell content is no count", nullptr, nullptr},
       {"a count glued to a one-letter element", "\nPb4 S4 O1e39\n", "\"1e39\" of the cell content is no count", nullptr,
        nullptr},
+      // a count with a character pasted into it was taken as the count
+      // of an element "l" or passed over as a formula
+      {"a letter l for a one", "\nPb 4 S 4 O l6\n",
+       "\"l6\" of the cell content is no count of atoms: a letter l for a one in the number 'l6'", nullptr, nullptr},
+      {"a no-break space in a count", "\nPb 4 S 4 O 1\xc2\xa0" "6\n",
+       "\"1<U+00A0>6\" of the cell content is no count of atoms: a pasted character U+00A0", nullptr, nullptr},
+      {"a letter O for a zero", "\nPb 4 S 4 O 1O\n",
+       "\"1O\" of the cell content is no count of atoms: a letter O for a zero", nullptr, nullptr},
+      {"a formula of one word", "\nPb4 S4O16\n", "", "P m m m", "Pb4 S4O16"},
       {"a typed symbol and counts with commas", "P n m a\nPb 4, S 4, O 16\n", "", "P n m a", "Pb 4, S 4, O 16"},
       {"counts glued and fractional", "\nPb4 S4 O15.5\n", "", "P m m m", "Pb4 S4 O15.5"},
       {"empty answers", "n\n\n\n", "", "P 21 21 21", "C4 O6 H9 N1"},

@@ -702,6 +702,9 @@ TEST(PelkinProgram, ExpoAnswersThatCannotGoIntoTheFileAreTold) {
       {"a count beyond any cell", "y\nSi 1e39\n", "\"1e39\" of the cell content is no count of atoms", nullptr,
        nullptr},
       {"a count glued to its element", "y\nSi8 C1e39\n", "\"1e39\" of the cell content is no count", nullptr, nullptr},
+      // a count with a character pasted into it (an element "l" of 6 atoms)
+      {"a letter l for a one", "y\nSi 8 O l6\n",
+       "\"l6\" of the cell content is no count of atoms: a letter l for a one in the number 'l6'", nullptr, nullptr},
       {"a symbol with its blanks and counts", "n\n  F d -3 m\nSi 8, O 16\n", "", "  F d -3 m", "Si 8, O 16"},
       {"counts glued and fractional", "y\nC4 O6.5 H9 N1\n", "", "P m 3 m", "C4 O6.5 H9 N1"},
       {"empty answers", "n\n\n\n", "", "P 21 21 21", "C4 O6 H9 N1"},
