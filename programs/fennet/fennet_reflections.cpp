@@ -144,6 +144,18 @@ bool read_reflection_file() {
       line_error(pasted, job.Hkl_File.view(), line_no, raw);
       return false;
     }
+    // A first word that is no number before the other numbers of a
+    // reflection, all of them ("l   5   3  12.3  12.3  180", a letter l for
+    // the index 1), is an index spoilt, not a heading passed over.
+    if (num.bad && num.n == 0 && !first.empty() && !brtl::begins_like_number(first)) {
+      const std::string_view rest = brtl::trim(line).substr(first.size());
+      if (const Numbers after = numbers_of(rest); !after.bad && after.n >= std::max(needed - 1, 4)) {
+        U::close(lun_hkl);
+        line_error("Reflection indices that are not numbers: " + brtl::bounds::no_number(first), job.Hkl_File.view(),
+                   line_no, raw);
+        return false;
+      }
+    }
     if (num.bad && num.n < 3 && (num.n >= 1 || brtl::begins_like_number(line))) {
       const std::string why = S::number_refusal(line);
       U::close(lun_hkl);

@@ -772,6 +772,10 @@ TEST(FennetProgram, ACharacterPastedIntoAReflectionLineIsRefusedWithItsLine) {
       {"\u00A01   5   3     12.3072     12.3072   180.000",
        "a pasted character U+00A0 (no-break space) in the numbers '<U+00A0>1'"},
       {"   1   \u22125   3     12.3072     12.3072   180.000", "a pasted character U+2212 (minus sign) in the number"},
+      // a letter for the digit of the first index (the line was passed over
+      // as a heading)
+      {"   l   5   3     12.3072     12.3072   180.000", "Reflection indices that are not numbers: 'l' is no number"},
+      {"   O   5   3     12.3072     12.3072   180.000", "Reflection indices that are not numbers: 'O' is no number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
