@@ -8,6 +8,7 @@
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_keys.h"
 #include "brtl_bounds.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -147,6 +148,14 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
       con(" => Warning! " + brtl::bounds::extra_numbers(shown, line, keyword, taken, rest));
   };
   for (int l = 0; l < n; ++l) {
+    // A keyword spoilt by bytes past ASCII (a no-break space pasted before
+    // its number, "CWTOL<U+00A0>1.5406") was passed over as an unknown one
+    // and the default taken.
+    if (const std::string_view spoilt = brtl::bounds::spoilt_keyword(lines[l]); !spoilt.empty()) {
+      con(" => " + brtl::bounds::spoilt_keyword_refusal(shown, l + 1, spoilt));
+      stopped = true;
+      return false;
+    }
     // A tab separates as a blank does: after a keyword it made the line
     // none ("CWTOL<TAB>1.5406" was passed over and the default taken).
     std::string tabless = lines[l];

@@ -180,6 +180,10 @@ TEST_F(OstrumRun, InputErrorsAreReportedAndEndWithAnErrorStatus) {
       {cell + "TOFTOL 6000 3abc\n" + list, " => Read error in file job.sat, keyword TOFTOL (line 2)", true},
       {cell + "NSOL 5abc\n" + list, " => Read error in file job.sat, keyword NSOL (line 2)", true},
       {cell + "2THETA_LIST 2\n20.0\nabc\n", " => Read error in file job.sat, keyword 2THETA_LIST (line 4)", true},
+      // a no-break space pasted after a keyword made one unknown word of it
+      // and its number: the line was passed over and the default taken
+      {cell + "CWTOL\u00a01.5406 0.05\n" + list, " => file job.sat, line 2: the keyword 'CWTOL<0xC2><0xA0>1.5406' holds bytes that are no ASCII (no keyword has one)",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
