@@ -423,15 +423,20 @@ bool stopped_at(const std::string& line, std::size_t fields, int points) {
   return false;
 }
 
+void value_refused(std::string_view text, std::string_view word, long long number) {
+  const std::string w(word.substr(0, 40));
+  if (brtl::decimal_comma(word))
+    read_error(line_of(number) + ": " + brtl::bounds::decimal_comma_told(w));
+  else if (const std::string why = brtl::bounds::pasted_in_number(text); !why.empty())
+    read_error(line_of(number) + ": " + why);
+  else
+    read_error(line_of(number) + ": the value \"" + brtl::bounds::shown_word(w) + "\" is no number");
+}
+
 bool glued_refused(std::string_view line, long long number) {
   const std::string w = glued_word(line);
   if (w.empty()) return false;
-  if (brtl::decimal_comma(w))
-    read_error(line_of(number) + ": " + brtl::bounds::decimal_comma_told(w.substr(0, 40)));
-  else if (const std::string why = brtl::bounds::pasted_in_number(w); !why.empty())
-    read_error(line_of(number) + ": " + why);
-  else
-    read_error(line_of(number) + ": the value \"" + w.substr(0, 40) + "\" is no number");
+  value_refused(w, w, number);
   return true;
 }
 
@@ -478,6 +483,16 @@ void lines_note(std::string_view what, std::string_view fate, int count, long lo
   }
 }
 
+namespace {
+// Where the last free-format read stopped at a field that is no number.
+struct FreeStop {
+  std::string text, word;
+  long long line = 0;
+} free_stop;
+}  // namespace
+
+void free_values_refused() { value_refused(free_stop.text, free_stop.word, free_stop.line); }
+
 int read_free_values(std::size_t count, std::vector<double>& out, bool past_errors) {
   out.clear();
   std::string line;
@@ -487,7 +502,10 @@ int read_free_values(std::size_t count, std::vector<double>& out, bool past_erro
     if (!next_line(line)) return -1;
     // A number written with a decimal comma would be two values here, and
     // shift every value after it.
-    if (!brtl::bounds::decimal_comma_among(line).empty()) return 1;
+    if (const std::string_view comma = brtl::bounds::decimal_comma_among(line); !comma.empty()) {
+      free_stop = {std::string(comma), std::string(comma), data_line()};
+      return 1;
+    }
     std::size_t i = 0;
     auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
     while (out.size() < count) {
@@ -497,6 +515,7 @@ int read_free_values(std::size_t count, std::vector<double>& out, bool past_erro
       while (j < line.size() && !sep(line[j])) ++j;
       free_values(std::string_view(line).substr(i, j - i), one);
       if (one.size() != 1) {
+        if (!bad) free_stop = {line.substr(i), line.substr(i, j - i), data_line()};
         if (!past_errors) return 1;
         bad = true;
         one.assign(1, 0.0);

@@ -144,7 +144,8 @@ bool first_line_count(int& count, const char* text) {
 // Free-format reading of `count` values a point, over lines as needed
 // (`v` keeps the numbers after them on its last line); 0 at the end of the
 // file, -1 for values that do not read (a line of words, or one whose
-// numbers end at a word glued to a number).
+// numbers end at a word glued to a number); -2 for a value spoilt, refused
+// with its line ("0.5abc", a character pasted into it).
 int read_point(std::size_t count, std::vector<double>& v) {
   v.clear();
   std::string line;
@@ -158,7 +159,7 @@ int read_point(std::size_t count, std::vector<double>& v) {
     // A value spoilt by a word glued to it, or a line whose numbers stop at
     // a word before the point has its values ("0.3 abc"), would let the
     // next line's numbers fill the point.
-    if (!glued_word(line).empty()) return -1;
+    if (glued_refused(line)) return -2;
     if (!stop.empty() && v.size() + part.size() < count) return -1;
     v.insert(v.end(), part.begin(), part.end());
   }
@@ -186,7 +187,7 @@ void lecture_fichier_whp_ass() {
     const int r = read_point(static_cast<std::size_t>(count), v);
     if (r == 0) break;
     if (r < 0) {
-      data_error("");
+      if (r == -1) data_error("");
       return;
     }
     extra.check(v);

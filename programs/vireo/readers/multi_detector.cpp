@@ -181,6 +181,10 @@ void read_tawny(int& counters) {
       }
     }
     if (k == 5) {
+      // A shift spoilt (a pasted character, "0.5abc") is no shift: the
+      // shifts after it would be left out, and the file taken as of fewer
+      // counters or refused unsaid.
+      if (glued_refused(line)) return;
       shift = free_values(line);
       if (shift.size() >= 50)
         counters = 50;
@@ -233,7 +237,7 @@ void read_mpd() {
       ended = true;
       break;
     }
-    if (status > 0) return plain_problem();
+    if (status > 0) return free_values_refused();
     if (head[2] > 360.0) {
       realwin::message_box("! Erroneous format: 2THETA > 360. !",
                            "Vireo message:" + std::string(brtl::trim(vp::data_file_name)), 0);
@@ -295,7 +299,9 @@ void data_gannet_fulmar() {
     if (beyond_points(n + 8)) return;
     for (int k = 0; k < 8; ++k) {
       float c = 0.0f;
-      if (!fixed_real(line, 3 + 9 * static_cast<std::size_t>(k), 9, c)) return plain_problem();
+      if (!fixed_real(line, 3 + 9 * static_cast<std::size_t>(k), 9, c))
+        return value_refused(line,
+                             brtl::trim(std::string_view(line).substr(3 + 9 * static_cast<std::size_t>(k), 9)));
       vp::Y[at(p, n + k + 1)] = c;
     }
     n += 8;
@@ -354,7 +360,7 @@ void read_scops() {
   for (;;) {
     const int status = read_free_values(5, v);
     if (status < 0) break;
-    if (status > 0) return plain_problem();
+    if (status > 0) return free_values_refused();
     if (beyond_points(n + 1)) return;
     ++n;
     vp::X[at(p, n)] = static_cast<float>(v[0] * 0.01);

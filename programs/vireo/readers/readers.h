@@ -190,6 +190,9 @@ class WholePoints {
 // first, 1 a field that is no number (with `past_errors` such a field
 // reads as 0 and the values after it are still read).
 int read_free_values(std::size_t count, std::vector<double>& out, bool past_errors = false);
+// The field at which that read last found no number, refused with its
+// line as `value_refused` tells it.
+void free_values_refused();
 // "! Problem !"-style report of a reader: the box titled "Vireo message: "
 // and the file name, the log line and an empty line; read_ok false.
 void reader_problem(const std::string& text, const std::string& log_line);
@@ -239,6 +242,11 @@ std::string spoilt_count_word(std::string_view line);
 // (minus sign) in the number '−31'"; line 0: the line just read) and
 // true; false for a line without one.
 bool glued_refused(std::string_view line, long long number = 0);
+// The reading ends with read_error for the value `word` that is no number:
+// "line N: " and its decimal comma, the reason of a character pasted into
+// a number of `text` (the part of the line from that value or before it,
+// brtl::bounds::pasted_in_number), or "the value \"31abc\" is no number".
+void value_refused(std::string_view text, std::string_view word, long long number = 0);
 // A line of a fixed-column layout (fields read by column) that holds a
 // tab: the tab moves the fields after it, which would read as other values
 // or as none.  The reading ends with read_error "line N: a tab in

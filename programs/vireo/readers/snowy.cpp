@@ -118,7 +118,7 @@ void read_snowy_scan(int mode, int& points, Vector3& position, const Vector3& ce
     while (i < points) {
       const int status = read_free_values(5, v);
       if (status < 0) break;
-      if (status > 0) return reader_problem("! Problem !", " => ! Problem !");
+      if (status > 0) return free_values_refused();
       ++i;
       vp::X[at(p, i)] = static_cast<float>(0.01 * (mode == 1 ? v[0] : v[1]));
       vp::Y[at(p, i)] = static_cast<float>(v[4]);

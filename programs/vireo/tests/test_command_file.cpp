@@ -1646,4 +1646,77 @@ TEST_F(CommandFile, AResultFileRefusedOnTheWayGivesNoExport) {
   EXPECT_EQ(brtl::sys::read_file(dir_ / "R_PAT.XY").value_or(""), "an older export\n");
 }
 
+// A character pasted from a document into a number of a raw file (a no-break
+// or thin space for a blank, a soft hyphen, a letter O or l for a digit)
+// ended its read with "! Problem !" and nothing else: the run failed
+// without the line or what was wrong on it (in Gannet's columns such a
+// character moves every field after it).  The file is refused with its
+// line and the character's reason, and nothing is exported.
+TEST_F(CommandFile, ACharacterPastedIntoANumberOfARawFileIsRefusedAtItsLine) {
+  // Scops: a header, the FILE line, six lines, then points of five values.
+  const std::string scops = "header\nFILE s.dat\n1\n2\n3\n4\n5\n6\n1000 0 0 0 25\n1010 1 1 1\n100\n";
+  // Gannet: seven header lines (the first angle in line 7), then 50 lines
+  // of I3,8F9.0 (400 counts); `spoil` replaces a text of data line `at`.
+  const auto gannet = [](int at, const std::string& from, const std::string& to) {
+    std::string t = "Gannet sample\nl2\nl3\nl4\nl5\nl6\nline 7 first angle  22000 rest\n";
+    for (int r = 1; r <= 50; ++r) {
+      char row[128];
+      std::snprintf(row, sizeof row, "%3d%9d%9d%9d%9d%9d%9d%9d%9d\n", r, 8 * r - 7, 8 * r - 6, 8 * r - 5, 8 * r - 4,
+                    8 * r - 3, 8 * r - 2, 8 * r - 1, 8 * r);
+      std::string line = row;
+      if (r == at) line.replace(line.find(from), from.size(), to);
+      t += line;
+    }
+    return t;
+  };
+  // Tawny: twelve header lines (the counters' shifts in line 5), then sets
+  // of the angle, a monitor and 20 counts.
+  const auto tawny = [](const std::string& shifts) {
+    std::string t = "Tawny run\nsample  lambda : 1.2251\nl3\nefficiencies\n" + shifts +
+                    "\nalpha\nmonitor\nomega\ntemperature\nowner\n-----\n2Theta_#1\n";
+    for (int set = 0; set < 3; ++set) {
+      t += std::to_string(30 + set);
+      for (int k = 1; k <= 21; ++k) t += " " + std::to_string(k);
+      t += "\n";
+    }
+    return t;
+  };
+  std::string shifts = "0.1";
+  for (int k = 2; k <= 20; ++k) shifts += " " + std::to_string(k) + ".5";
+  const struct {
+    const char* kind;
+    const char* name;
+    int code;
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"Scops, l for 1", "S.DAT", 55, scops + "1020 0 0 0 l6\n", "line 12: a letter l for a one in the number 'l6'"},
+      {"Scops, minus sign", "S.DAT", 55, scops + "1020 0 0 0 \xE2\x88\x92" "6\n",
+       "line 12: a pasted character U+2212 (minus sign) in the number"},
+      {"Gannet, no-break space", "G.00", 54, gannet(3, "       19", "      \xC2\xA0" "19"),
+       "line 10: a pasted character U+00A0 (no-break space)"},
+      {"Gannet, thin space", "G.00", 54, gannet(40, "      316", "    \xE2\x80\x89" "316"),
+       "line 47: a pasted character U+2009 (thin space)"},
+      {"Gannet, soft hyphen in the row number", "G.00", 54, gannet(12, " 12", " 1\xAD" "2"),
+       "line 19: a pasted character U+00AD (soft hyphen) in the number"},
+      {"Tawny, O for 0 in a shift", "T.DAT", 52, tawny("O" + shifts.substr(1)),
+       "line 5: a letter O for a zero in the number 'O.1'"},
+      {"Tawny, soft hyphen in a shift", "T.DAT", 52, tawny("0.1 2\xAD.5" + shifts.substr(7)),
+       "line 5: a pasted character U+00AD (soft hyphen) in the number"},
+      {"ASS, soft hyphen", "A.ASS", 203, "0.25 12.3\n0.5 1\xAD" "4.1\n0.7 15.2\n",
+       "line 2: a pasted character U+00AD (soft hyphen) in the number '1<0xAD>4.1'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(c.name, c.text);
+    EXPECT_EQ(run("FILE " + std::string(c.name) + " " + std::to_string(c.code) + "\nSAVE_AS_XY\n", 4), 1);
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_TRUE(said[0].starts_with("Vireo message: ERROR in file " + std::string(c.name) + "|" + c.said)) << said[0];
+    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_NE(e.path().extension(), ".XY") << e.path();
+  }
+}
+
 }  // namespace

@@ -355,11 +355,13 @@ TEST_F(RawReaders, ScopsPoints) {
     std::string text, title, box;
   } cases[] = {
       {"no file line\n1 2 3 4 5\n", "Vireo message: Scops data", "=> Erroneous format !"},
-      {"FILE\n1\n2\n3\n4\n5\n6\n1000 0 0 0 x\n", "Vireo message: " + path("t.dat"), "! Problem !"},
+      {"FILE\n1\n2\n3\n4\n5\n6\n1000 0 0 0 x\n", "Vireo message: ERROR in file " + path("t.dat"),
+       "line 8: the value \\\"x\\\" is no number"},
       // A count written with a decimal comma was two values: every point
       // after it shifted by one value.
-      {"FILE\n1\n2\n3\n4\n5\n6\n1000 0 0 0 25,5\n1010 1 1 1 100\n", "Vireo message: " + path("t.dat"),
-       "! Problem !"},
+      {"FILE\n1\n2\n3\n4\n5\n6\n1000 0 0 0 25,5\n1010 1 1 1 100\n", "Vireo message: ERROR in file " + path("t.dat"),
+       "line 8: 25,5 is not a number here: it has a decimal comma (the decimal mark is a point, values are separated "
+       "by blanks)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
