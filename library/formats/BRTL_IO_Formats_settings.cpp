@@ -21,6 +21,28 @@ bool Damaged_Settings_Key(const std::string& line) {
   return false;
 }
 
+std::string Settings_Line_Fault(const std::string& line, std::initializer_list<const char*> keys) {
+  const std::size_t b = line.find_first_not_of(" \t");
+  if (b == std::string::npos || line[b] == '!' || line[b] == '#' || line[b] == '[') return "";
+  std::string low = line;
+  for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* key : keys) {
+    std::string k = key;
+    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (low.find(k) != std::string::npos) return "";
+  }
+  const std::size_t e = line.find_last_not_of(" \t");
+  return "\"" + brtl::bounds::shown_word(line.substr(b, e + 1 - b)) + "\" is no setting: it is passed over";
+}
+
+bool Written_Settings_File(const std::string& first_line) {
+  return first_line.rfind("! Setting file for ", 0) == 0;
+}
+
+std::string Settings_Key_Missing(const std::string& file, const std::string& key, const std::string& output) {
+  return file + " has no line " + key + ": no " + output + " file is created";
+}
+
 std::string Space_Group_Fault(const std::string& typed) {
   const std::size_t b = typed.find_first_not_of(" \t");
   if (b == std::string::npos) return "\"\" is no space group symbol";

@@ -4,6 +4,7 @@
 // answer goes into a settings file and an EXPO file.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace BRTL_IO_Formats {
@@ -13,6 +14,23 @@ namespace BRTL_IO_Formats {
 // of another code page, a damaged file): such a key names no setting that
 // could be told apart.  Blank, comment and "="-less lines are no key lines.
 bool Damaged_Settings_Key(const std::string& line);
+
+// Why a settings line names none of a program's `keys` (empty when it is
+// blank, a comment, a section line "[EXPO]" or holds one of them, case
+// ignored, as the programs find their keys): a line cut short
+// ("create_CRY_i", of a file cut or half saved) or mistyped, which is
+// passed over: "\"create_CRY_i\" is no setting: it is passed over".
+std::string Settings_Line_Fault(const std::string& line, std::initializer_list<const char*> keys);
+
+// Whether a settings file's first line is the one the programs write at
+// its head ("! Setting file for ..."): such a file holds every key, so a
+// key it lacks was cut away; a file of the user's own may leave keys out.
+bool Written_Settings_File(const std::string& first_line);
+
+// The text told when a file the program wrote holds no line of a key that
+// makes an output (a file cut before its section): "marlow90.ini has no
+// line create_CRY_input_file: no CRY file is created".
+std::string Settings_Key_Missing(const std::string& file, const std::string& key, const std::string& output);
 
 // Why a typed space-group symbol cannot go into an EXPO file (empty when it
 // can): the symmetry tables must know it ("F d nan m" is no symbol).

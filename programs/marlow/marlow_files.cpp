@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "BRTL_IO_Formats_settings.h"
 #include "brtl_bounds.h"
@@ -107,12 +108,31 @@ void read_settings_file() {
   // that could be told apart (reading it as "no" would rewrite the user's
   // yes at the end): its file and line are told and the run ends before
   // anything is written.
+  // A line that names no setting (cut short, "create_CRY_i", or
+  // mistyped) is told with its place: it was passed over without a word.
   std::string line;
-  for (int n = 1; brtl::units::read_line(u_settings, line) == 0; ++n)
+  std::vector<std::string> passed_over;
+  bool written = false;
+  for (int n = 1; brtl::units::read_line(u_settings, line) == 0; ++n) {
+    if (n == 1) written = BRTL_IO_Formats::Written_Settings_File(line);
     if (BRTL_IO_Formats::Damaged_Settings_Key(line)) {
       brtl::units::close(u_settings);
       stop_on_file_error(s.file_name, n);
     }
+    if (const std::string why = BRTL_IO_Formats::Settings_Line_Fault(
+            line, {"create_PCR_input_file", "IRF_file", "create_CRY_input_file", "create_EXPO_input_file",
+                   "space_group", "structure", "cell_content"}); !why.empty())
+      passed_over.push_back(" => WARNING: " + std::string(brtl::trim(s.file_name)) + ", line " + std::to_string(n) +
+                            ": " + why);
+  }
+  for (const std::string& told : passed_over) write_text_line(u_console, told);
+  // A file of the program's without the line of an output's key (cut
+  // before its section) makes no such file: said, as the user gave no no.
+  const auto missing = [&](const char* key, const char* output) {
+    if (written)
+      write_text_line(u_console,
+                    " => WARNING: " + BRTL_IO_Formats::Settings_Key_Missing(std::string(brtl::trim(s.file_name)), key, output));
+  };
   int line_no = 0;
   auto find = [&](const char* key) {
     brtl::units::rewind(u_settings);
@@ -142,8 +162,10 @@ void read_settings_file() {
   }
   s.create_cry = false;
   if (find("create_CRY_input_file")) s.create_cry = yes_no();
+  else missing("create_CRY_input_file", "CRY");
   s.create_expo = false;
   if (find("create_EXPO_input_file")) s.create_expo = yes_no();
+  else missing("create_EXPO_input_file", "EXPO");
   if (s.create_expo) {
     s.expo_structure = find("structure") ? first_item(value_after_eq(line)) : "";
     if (s.expo_structure.empty()) s.expo_structure = "struct";

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "BRTL_IO_Formats_settings.h"
 #include "BRTL_String_Utilities_files.h"
@@ -68,16 +69,31 @@ void read_yes_no_value(const std::string& file, int line_no, const std::string& 
 // names no setting that could be told apart, and reading it as "no" would
 // rewrite the user's yes at the end of the run.  The file and line are
 // told and the run ends before anything is written.
-void refuse_damaged_keys(int lun, const std::string& file) {
+//
+// A line that names no setting (cut short, "create_CRY_i", or mistyped)
+// is told with its place: it was passed over without a word.
+// Gives whether the file is one the program wrote (its first line).
+bool refuse_damaged_keys(int lun, const std::string& file) {
   std::string line;
-  for (int n = 1; units::read_line(lun, line) == units::io_ok; ++n)
+  std::vector<std::string> passed_over;
+  bool written = false;
+  for (int n = 1; units::read_line(lun, line) == units::io_ok; ++n) {
+    if (n == 1) written = BRTL_IO_Formats::Written_Settings_File(line);
     if (BRTL_IO_Formats::Damaged_Settings_Key(line)) file_error_stop(file, n, &line);
+    if (const std::string why = BRTL_IO_Formats::Settings_Line_Fault(
+            line, {"create_PCR_input_file", "irf_file", "create_CRY_input_file", "create_expo_input_file",
+                   "space_group", "structure", "cell_content"});
+        !why.empty())
+      passed_over.push_back(" => WARNING: " + rtrim(file) + ", line " + std::to_string(n) + ": " + why);
+  }
+  for (const std::string& told : passed_over) write_line(told);
+  return written;
 }
 
 void parse_settings(Settings& s) {
   const int lun = open_file(s.settings_file, units::Status::Old, units::Action::Read);
   if (lun == 0) return;
-  refuse_damaged_keys(lun, s.settings_file);
+  const bool written = refuse_damaged_keys(lun, s.settings_file);
   std::string line, v, item;
   int line_no = 0;
   auto look = [&](const char* key) {
@@ -93,9 +109,16 @@ void parse_settings(Settings& s) {
   s.irf_file.clear();
   if (look("IRF_FILE") && value_of(line, v) && first_item(v, item)) s.irf_file = exists(item) ? item : "";
   s.create_cry = false;
+  // A file of the program's without the line of an output's key (cut
+  // before its section) makes no such file: said, as the user gave no no.
+  const auto missing = [&](const char* key, const char* output) {
+    if (written) write_line(" => WARNING: " + BRTL_IO_Formats::Settings_Key_Missing(rtrim(s.settings_file), key, output));
+  };
   if (look("create_CRY_input_file")) yes_no(s.create_cry);
+  else missing("create_CRY_input_file", "CRY");
   s.create_expo = false;
   if (look("create_expo_input_file")) yes_no(s.create_expo);
+  else missing("create_expo_input_file", "EXPO");
   if (s.create_expo) {
     s.expo_structure = look("structure") && value_of(line, v) && first_item(v, item) ? item : "struct";
     s.expo_cell_content = look("cell_content") && value_of(line, v) ? v : "C 4 H 9 O 6 N 1";

@@ -472,6 +472,15 @@ TEST(PelkinProgram, SettingsLinesThatNameNoSettingAreTold) {
       {"yes and no are no fault", "create_CRY_input_file=Yes\nCREATE_PCR_INPUT_FILE=No\n", 0, "", true},
       {"a Latin-1 byte in a comment and in a text value",
        "! r\xE9glages\ncreate_CRY_input_file=y\ncreate_expo_input_file=n\nstructure=ferrit\xE9\n" + ending, 0, "", true},
+      // a file the program wrote, cut in a line or before a section: its
+      // output was switched off without a word
+      {"a line cut short", "! Setting file for PELKIN04 (Linux/Windows console)\ncreate_CRY_i\n" + ending +
+       "create_expo_input_file=n\n", 0,
+       " => WARNING: pelkin04.ini, line 2: \"create_CRY_i\" is no setting: it is passed over\n", false},
+      {"cut before its sections", "! Setting file for PELKIN04 (Linux/Windows console)\n \n[ONDREL]\n" + ending, 0,
+       " => WARNING: pelkin04.ini has no line create_CRY_input_file: no CRY file is created\n", false},
+      {"a mistyped key", "create_CRY_input_file=y\ncreate_PRC_input_file=n\n", 0,
+       " => WARNING: pelkin04.ini, line 2: \"create_PRC_input_file=n\" is no setting: it is passed over\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
