@@ -90,6 +90,16 @@ void Read_QBF_Atom(std::string& line, ATOM_TYPE& atom) {
   SU::cutst(line, nullptr, &word);
   atom.Label = word;
   SU::cutst(line, nullptr, &word);
+  // A species is ASCII: one holding another character is a word run into
+  // the numbers after it by a pasted space ("Cl<U+2009>0.00000"), which
+  // shifted every value of the line by one.
+  if (std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    glued_atom_word = word;
+    glued_atom_field = "species";
+    fail("Error reading the species of atom:" + std::string(atom.Label.trimmed()) + ": '" +
+         brtl::bounds::shown_word(word) + "' holds a character that is no ASCII");
+    return;
+  }
   const std::string symb = brtl::pad(word, 5);
 
   if (!mom.empty()) {
@@ -210,7 +220,8 @@ namespace detail {
 
 std::string glued_refusal(int line, const ATOM_TYPE& atom) {
   return " => " + where(line) + ", atom " + std::string(atom.Label.trimmed()) + ", " + glued_atom_field + ": " +
-         brtl::bounds::no_number(glued_atom_word);
+         (glued_atom_field == "species" ? "'" + brtl::bounds::shown_word(glued_atom_word) + "' holds a character that is no ASCII"
+                                        : brtl::bounds::no_number(glued_atom_word));
 }
 
 }  // namespace detail

@@ -201,6 +201,12 @@ TEST(Parvel, ValuesOutOfBoundsAreRefusedWithTheFileAndLine) {
        "Error in ATOM at file job.qbf, line 11: atom NA1: the coordinates must be finite and within +-1000"},
       {"nacl_neutron", 12, "atom CL2 Cl 0.00000 0.50000 0.00000 0.8000 1000",
        "Error in ATOM at file job.qbf, line 12: atom CL2: the occupancy must lie within 0-100"},
+      // A space pasted between the species and x made one word of them: the
+      // values after it shifted by one (y read as x, the occupancy as B).
+      {"nacl_neutron", 12, "atom CL2 Cl\u20090.00000 0.50000 0.00000 0.8000 0.020833",
+       "file job.qbf, line 12, atom CL2, species: 'Cl<U+2009>0.00000' holds a character that is no ASCII"},
+      {"nacl_neutron", 12, "atom CL2 Cl\u00a00.00000 0.50000 0.00000 0.8000 0.020833",
+       "file job.qbf, line 12, atom CL2, species: 'Cl<U+00A0>0.00000' holds a character that is no ASCII"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
