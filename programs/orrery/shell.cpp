@@ -14,6 +14,7 @@
 #include "settings.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
+#include "brtl_remembered.h"
 #include "brtl_units.h"
 #include "brtl_text.h"
 #include "draw.h"
@@ -975,12 +976,17 @@ void Write_Last_Directory() {
   s.last_folder = fs::current_path(ec).string();
   // Written beside the old file and put in its place, so that a failed
   // write leaves the old settings; a failure is the run's write fault (the
-  // program ends with status 1 naming the file).
+  // program ends with status 1 naming the file).  A settings folder that
+  // cannot be written (read-only) remembers no folder: said, the run's
+  // status kept.
   // The folder's name is free text ("/data/Fe at inf K" holds no number).
   brtl::units::MarkedText text;
   text.add("! Last Working Directory \n  LastDirectory = ").add_text(brtl::trim_right(s.last_folder)).add("\n   \n");
   if (!s.settings_fault.empty()) {
     // The refused file is kept for the user to look at.
+  } else if (const std::string passed = brtl::sys::not_remembered(target, "the last working folder");
+             !passed.empty()) {
+    BRTL_IO_Messages::Show_Warning_Message(passed);
   } else if (!brtl::sys::replace_file(target, text.str(), brtl::sys::Written::Data, text.parts())) {
     brtl::units::note_write_failure(target.string());
     // A windowed run that ends with status 1 says why in a box.

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "BRTL_Math_3D_core.h"
+#include "brtl_read_only_folder.h"
 #include "brtl_test_run.h"
 #include "brtl_test_signal.h"
 #include "brtl_units.h"
@@ -815,6 +816,27 @@ TEST_F(Program, ASettingsFileThatIsNoFileIsNotReadAndAFailedWriteIsTheRunsFault)
   kit::test::queue_answer(kit::test::Answer::OK);
   orrery_main(1, argv);
   EXPECT_EQ(fs::current_path(), start);
+  brtl::units::clear_write_fault();
+}
+
+// A settings folder that cannot be written (read-only) remembers no folder:
+// the run says so and keeps its status (it ended with status 1 naming the
+// settings file); the settings it read are left as they were.
+TEST_F(Program, AReadOnlySettingsFolderRemembersNoFolderAndKeepsTheStatus) {
+  const fs::path folder = home_ / ".qxz";
+  const std::string before = "! comment\nlastdirectory=" + fs::current_path().string() + "\n";
+  brtl_test::ReadOnlyFolder read_only(folder, {{"orreq.set", before}});
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  char prog[] = "orrery";
+  char* argv[] = {prog, nullptr};
+  command(CmdExit);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  orrery_main(1, argv);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].rfind((folder / "orreq.set").string() + " cannot be written (", 0), 0u) << boxes()[0];
+  EXPECT_NE(boxes()[0].find("): the last working folder is not remembered"), std::string::npos) << boxes()[0];
+  EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+  EXPECT_EQ(orrery_test::read_all((folder / "orreq.set").string()), before);
   brtl::units::clear_write_fault();
 }
 
