@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "brtl_kit_test_util.h"
+#include "brtl_read_only_folder.h"
 #include "brtl_units.h"
 #include "calculations/fit_job.h"
 #include "data_io/data_files.h"
@@ -279,6 +280,29 @@ TEST_F(ProgramTest, ExitFilesThatCannotBeWrittenEndTheRunWithAFault) {
     EXPECT_TRUE(fs::is_directory(in_the_way / "kept"));
     fs::remove_all(in_the_way);
   }
+  brtl::units::clear_write_fault();
+}
+
+// A settings folder that cannot be written (read-only) remembers no folder
+// at exit: said in a box, and no fault of the run (it ended with status 1
+// naming vireo.dir); what the folder held is left as it was.
+TEST_F(ProgramTest, AReadOnlySettingsFolderRemembersNoFolderAndKeepsTheStatus) {
+  const fs::path folder = home_ / ".qxz";
+  fs::remove_all(folder);
+  brtl_test::ReadOnlyFolder read_only(folder, {{"vireo.dir", "/data\n"}});
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  brtl::units::clear_write_fault();
+  answer_boxes(2);  // no preferences file; the folder not remembered
+  command(40005);
+  EXPECT_EQ(run({}), 0);
+  EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+  EXPECT_EQ(brtl::units::end_status(0), 0);
+  const std::string want = (folder / "vireo.dir").string() + " cannot be written (";
+  bool said = false;
+  for (const std::string& b : boxes())
+    said |= b.rfind(want, 0) == 0 && b.find("): the last working folder is not remembered") != std::string::npos;
+  EXPECT_TRUE(said) << ::testing::PrintToString(boxes());
+  EXPECT_EQ(read(folder / "vireo.dir"), std::vector<std::string>{"/data"});
   brtl::units::clear_write_fault();
 }
 
