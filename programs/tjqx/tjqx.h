@@ -27,6 +27,8 @@ struct Toolbar_State {
   std::string suite_folder;      // ends with the separator (blank when ONDREL is unset)
   std::string dimension_file;
   std::string settings_file;
+  std::string settings_refused;  // why the settings file is neither read nor written (a FIFO, a link that loops)
+  std::string settings_unread;   // the word said at the start of a settings file not read
   std::string help_folder;
   std::string docs_folder;
   std::string editor;

@@ -8,6 +8,7 @@
 #include "BRTL_IO_Messages.h"
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "brtl_remembered.h"
 #include "brtl_units.h"
 #include "brtl_text.h"
 #include "kit.h"
@@ -86,7 +87,17 @@ void init_settings() {
     s.console_prefix = "x-terminal-emulator -e";
     s.terminal_program = "x-terminal-emulator";
   }
-  if (const auto text = brtl::units::read_text_file(s.settings_file)) {
+  // What is no file in the settings' place (a FIFO that would wait for its
+  // writer, a link that loops, a folder) is neither read nor written over:
+  // said once the window is open.  A link to a file not yet made is said
+  // and written through at the end, as a missing file is made.
+  using Kind = brtl::units::InputKind;
+  if (const Kind k = brtl::units::input_kind(s.settings_file); k == Kind::DanglingLink) {
+    s.settings_unread = brtl::units::input_refusal(s.settings_file) + ": the settings are not read";
+  } else if (k != Kind::Regular && k != Kind::Missing) {
+    s.settings_refused = brtl::units::input_refusal(s.settings_file);
+    s.settings_unread = s.settings_refused + ": the settings are not read, and not saved";
+  } else if (const auto text = brtl::units::read_text_file(s.settings_file)) {
     std::error_code ec;
     read_settings_text(*text, s);
     if (!s.last_directory.empty()) fs::current_path(brtl::sys::to_path(s.last_directory), ec);
@@ -207,12 +218,29 @@ bool write_tjqx_set(std::string_view mode) {
     s.settings_file = home_settings_file(s);
   }
   s.last_directory = fs::current_path(ec).string();
+  const bool asked = mode.size() >= 10 && mode.substr(0, 10) == "dialog_box";
+  if (!s.settings_refused.empty()) {
+    // Told at the start; the file the user asked to save is a fault of the run.
+    if (asked) {
+      BRTL_IO_Messages::Show_Error_Message(s.settings_refused + ": the settings are not saved");
+      brtl::units::note_write_failure(s.settings_file);
+    }
+    return false;
+  }
+  // At the end a settings folder that cannot be written (read-only)
+  // remembers nothing: said, the run's status kept.
+  if (!asked)
+    if (const std::string passed = brtl::sys::not_remembered(brtl::sys::to_path(s.settings_file), "the last working folder");
+        !passed.empty()) {
+      BRTL_IO_Messages::Show_Warning_Message(passed);
+      return false;
+    }
   const brtl::units::MarkedText text = settings_marked(s);
   const bool ok = brtl::sys::replace_file(brtl::sys::to_path(s.settings_file), text.str(), brtl::sys::Written::Data,
                                           text.parts());
   // A settings file that cannot be written is the run's write fault.
   if (!ok) brtl::units::note_write_failure(s.settings_file);
-  if (mode.size() >= 10 && mode.substr(0, 10) == "dialog_box") {
+  if (asked) {
     if (ok)
       BRTL_IO_Messages::Show_Info_Message(" Preferences have been saved in " + s.settings_file + " setting file");
     else

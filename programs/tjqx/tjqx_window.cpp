@@ -497,6 +497,7 @@ bool tjqx_start(int argc, char** argv) {
   kit::WindowOutStatusBar(6, s.code_type.empty() ? " " : s.code_type);
   kit::WindowOutStatusBar(7, "Date:");
   kit::WindowOutStatusBar(8, brtl::today());
+  if (!s.settings_unread.empty()) BRTL_IO_Messages::Show_Warning_Message(s.settings_unread);
   return true;
 }
 

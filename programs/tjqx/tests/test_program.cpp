@@ -17,6 +17,9 @@
 #include "brtl_units.h"
 #include "kit.h"
 #include "kit_textfit.h"
+#include <sys/stat.h>
+
+#include "testing/brtl_read_only_folder.h"
 #include "testing/brtl_test_run.h"
 #include "testing/program_test_util.h"
 #include "tjqx.h"
@@ -566,6 +569,97 @@ TEST_F(TjqxProgram, ADimensionFileThatIsNoTextFileIsToldWithItsName) {
     EXPECT_TRUE(named) << told;
     EXPECT_TRUE(failed);
   }
+}
+
+// What stands in the settings' place and is no file (a FIFO, which would
+// wait for a writer, a link that loops) was passed over without a word: it
+// is said in a box at the start with its name, and left as it is at the
+// end, not written over.  A link to a file not yet made is said too and
+// written through at the end, as a missing file is made.
+TEST_F(TjqxProgram, ASettingsFileThatIsNoFileIsSaidAndLeftAsItIs) {
+  const fs::path set = fs::current_path() / "home" / ".qxz" / "tjqx.set";
+  const fs::path made = fs::current_path() / "home" / "made.set";
+  struct Case {
+    const char* kind;
+    const char* words;
+    bool saved;
+  };
+  for (const Case& c : {Case{"fifo", " is a FIFO, not a file: the settings are not read, and not saved", false},
+                        Case{"loop", " is a link that loops: the settings are not read, and not saved", false},
+                        Case{"dangling", " is a link to a file that does not exist: the settings are not read", true}}) {
+    SCOPED_TRACE(c.kind);
+    fs::remove_all(set.parent_path());
+    fs::remove(made);
+    fs::create_directories(set.parent_path());
+    const std::string kind = c.kind;
+    if (kind == "fifo") ASSERT_EQ(::mkfifo(set.c_str(), 0600), 0);
+    if (kind == "loop") fs::create_symlink(set, set);
+    if (kind == "dangling") fs::create_symlink(made, set);
+    kit::test::reset();
+    reset_kit();
+    kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(40009);
+    Args args("tjqx", {});
+    EXPECT_EQ(tjqx::tjqx_main(args.argc(), args.argv()), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"The file " + set.string() + c.words});
+    EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+    EXPECT_EQ(fs::is_fifo(fs::symlink_status(set)), kind == "fifo");
+    EXPECT_EQ(fs::is_symlink(set), kind != "fifo");
+    EXPECT_EQ(fs::exists(made), c.saved);
+    if (c.saved) EXPECT_NE(read_text(made.string()).find("LastDirectory = "), std::string::npos);
+    brtl::units::clear_write_fault();
+  }
+  fs::remove_all(set.parent_path());
+}
+
+// A settings folder that cannot be written (read-only) remembers no folder
+// at the end: said, and no fault of the run (it ended with status 1).
+TEST_F(TjqxProgram, AReadOnlySettingsFolderRemembersNoFolderAndKeepsTheStatus) {
+  const fs::path folder = fs::current_path() / "home" / ".qxz";
+  const std::string before = "! Last Working Directory\n  LastDirectory = " + fs::current_path().string() + "\n";
+  {
+    brtl_test::ReadOnlyFolder read_only(folder, {{"tjqx.set", before}});
+    if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+    kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(40009);
+    Args args("tjqx", {});
+    EXPECT_EQ(tjqx::tjqx_main(args.argc(), args.argv()), 0);
+    EXPECT_EQ(boxes().size(), 1u);
+    if (!boxes().empty())
+      EXPECT_EQ(boxes()[0].rfind((folder / "tjqx.set").string() + " cannot be written (", 0), 0u) << boxes()[0];
+    if (!boxes().empty())
+      EXPECT_NE(boxes()[0].find("): the last working folder is not remembered"), std::string::npos) << boxes()[0];
+    EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+    EXPECT_EQ(read_text((folder / "tjqx.set").string()), before);
+  }
+  brtl::units::clear_write_fault();
+}
+
+// The array-limit file in a suite folder that cannot be written: OK with
+// the limits the file holds writes nothing and is no fault (it was the
+// run's write fault); a limit changed there is still one, said.
+TEST_F(TjqxProgram, DimensionsKeptAsTheyAreNeedNoWriteInAReadOnlySuiteFolder) {
+  const fs::path suite = fs::current_path() / "suite";
+  const std::string held = "MaxPOINT  =  50000    ! points\nMaxREFLX  =  20000    ! reflections\n"
+                           "MaxPARAM  =    300    ! parameters\nMaxOVERL  =   2000    ! overlaps\n"
+                           "shorten   = 0.700   ! window\n";
+  brtl::env::set_override("ONDREL", suite.string());
+  brtl_test::ReadOnlyFolder read_only(suite, {{"ondrel.dim", held}});
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  start({});
+  kit::test::queue_dialog(101, {}, 1);
+  post_command(40071);
+  run();
+  EXPECT_EQ(boxes(), std::vector<std::string>{});
+  EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+  kit::test::queue_dialog(101, {{1048, "60000"}}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40071);
+  run();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The file " + state().dimension_file + " cannot be written!"});
+  EXPECT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_EQ(read_text((suite / "ondrel.dim").string()), held);
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(TjqxProgram, BrowseInTheSettingsDialogStaysAfterCancel) {
