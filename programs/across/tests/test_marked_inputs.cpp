@@ -1,9 +1,11 @@
 // Files saved by editors that write a UTF-8 byte-order mark before the
-// first line: each program reads a marked copy of its real input as the
-// unmarked one, with the same status, the same screen and the same files
-// written, value for value.  Each row runs the program three times in the
-// same run folder: twice on the file as it is (what differs between those
-// two, a date or a time, is not compared) and once on the marked copy.
+// first line (and by those that end each line in CR LF as well): each
+// program reads a marked copy of its real input as the unmarked one, with
+// the same status, the same screen and the same files written, value for
+// value.  Each row runs the program three times in the same run folder:
+// twice on the file as it is (what differs between those two, a date or a
+// time, is not compared) and once on the marked copy; the second test of a
+// row marks the copy and ends its lines in CR LF.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -75,7 +77,18 @@ struct Outcome {
   std::map<std::string, std::string> texts;
 };
 
-Outcome run(const Row& r, bool marked) {
+// The text a user's editor saves: the mark before it and, with `crlf`,
+// every line ended in CR LF.
+std::string as_saved(const std::string& text, bool crlf) {
+  std::string out = mark;
+  for (const char c : text) {
+    if (crlf && c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+Outcome run(const Row& r, bool marked, bool crlf = false) {
   const fs::path here = fs::current_path();
   const fs::path folder = here / "run";
   std::error_code ec;
@@ -85,11 +98,12 @@ Outcome run(const Row& r, bool marked) {
   std::map<std::string, ino_t> given;  // each input's file as made
   for (const auto& [name, from] : r.files) {
     fs::create_directories((folder / name).parent_path());
-    brtl_test::write_file((folder / name).string(), (marked && name == r.marked ? mark : "") + source(from));
+    const std::string text = source(from);
+    brtl_test::write_file((folder / name).string(), marked && name == r.marked ? as_saved(text, crlf) : text);
     given[name] = file_id(folder / name);
   }
   const std::string typed = r.typed.rfind("file:", 0) == 0 ? source(r.typed.substr(5)) : r.typed;
-  brtl_test::write_file((here / "typed.txt").string(), (marked && r.marked == "<stdin>" ? mark : "") + typed);
+  brtl_test::write_file((here / "typed.txt").string(), marked && r.marked == "<stdin>" ? as_saved(typed, crlf) : typed);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.push_back("HOME=" + (folder / "home").string());
@@ -143,11 +157,10 @@ class MarkedInputs : public ::testing::TestWithParam<Row> {};
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.id; }
 
-TEST_P(MarkedInputs, ReadAsTheUnmarkedFile) {
-  const Row& r = GetParam();
+void expect_read_as_the_unmarked_file(const Row& r, bool crlf) {
   const Outcome plain = run(r, false);
   const Outcome again = run(r, false);
-  const Outcome marked = run(r, true);
+  const Outcome marked = run(r, true, crlf);
   EXPECT_GT(plain.texts.size(), r.windowed ? 2u : 1u) << "the run writes no file";
   EXPECT_EQ(marked.status, plain.status) << marked.texts.at("<screen>");
   std::vector<std::string> names, marked_names;
@@ -175,6 +188,10 @@ TEST_P(MarkedInputs, ReadAsTheUnmarkedFile) {
     EXPECT_EQ(m->second.find(mark), std::string::npos);
   }
 }
+
+TEST_P(MarkedInputs, ReadAsTheUnmarkedFile) { expect_read_as_the_unmarked_file(GetParam(), false); }
+
+TEST_P(MarkedInputs, AlsoWithCrLfLines) { expect_read_as_the_unmarked_file(GetParam(), true); }
 
 std::string vireo_cmd(const std::string& file, int code) {
   return "text:FILE " + file + " " + std::to_string(code) + "\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n";
