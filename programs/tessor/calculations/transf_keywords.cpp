@@ -1,9 +1,11 @@
 // The keyword side of the matrix requests: MATRIX and USER_MAT with their
 // transformation sequence, the matrix list and the series of fixed matrices.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
@@ -24,6 +26,23 @@ namespace {
 
 std::string arg(int i) { return std::string(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)])); }
 bool begins(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// Argument i read as p/q or a decimal.  A word that is a number but for a
+// character pasted into it ("0°", "−1") is refused with the keyword's
+// place and sets `refused`: read as no number, it left its element as it
+// was, or the whole request undone, without a word.
+bool element(std::string_view keyword, int i, float& v, bool& refused) {
+  const std::string w = arg(i);
+  if (read_fraction_or_number(w, v)) return true;
+  const std::string why = brtl::bounds::pasted_in_number(w);
+  if (why.empty()) return false;
+  WRITE_INFO("");
+  WRITE_INFO("  ! " + std::string(keyword) + ": a value cannot be read as a number: " + why + " !");
+  WRITE_INFO("");
+  WHERE_IN_KEYWORD_FILE();
+  refused = true;
+  return false;
+}
 
 // The elements of a transformation matrix given as numbers: a coordinate
 // bound (integers and simple fractions in practice).
@@ -119,7 +138,11 @@ void parse_matrix() {
     brtl::Mat3f m = current_matrix;
     for (int e = 0; e < 9; ++e) {
       float v = 0;
-      if (!read_fraction_or_number(arg(e + 1), v)) continue;
+      bool refused = false;
+      if (!element("MATRIX", e + 1, v, refused)) {
+        if (refused) return;
+        continue;
+      }
       if (!KEYWORD_VALUE_IN_RANGE(v, -max_matrix_element, max_matrix_element, "MATRIX", arg(e + 1))) return;
       m[e / 3][e % 3] = v;
     }
@@ -311,12 +334,18 @@ const std::initializer_list<std::string_view> KAPPA_NAMES = {"KAPPA", "KAPPA_TO_
 const std::initializer_list<std::string_view> EULER_NAMES = {"EULER", "EULER_TO_KAPPA"};
 
 // Nine numbers of a matrix line into the current matrix (any p/q or
-// decimal; an unreadable element keeps its value).
-void read_nine() {
+// decimal; an unreadable element keeps its value).  False, the matrix held
+// kept, when an element is a number spoilt by a pasted character.
+bool read_nine(std::string_view keyword) {
+  brtl::Mat3f m = current_matrix;
   for (int e = 0; e < 9; ++e) {
     float v = 0;
-    if (read_fraction_or_number(arg(e + 1), v)) current_matrix[e / 3][e % 3] = v;
+    bool refused = false;
+    if (element(keyword, e + 1, v, refused)) m[e / 3][e % 3] = v;
+    if (refused) return false;
   }
+  current_matrix = m;
+  return true;
 }
 
 void parse_hklf5() {
@@ -325,7 +354,7 @@ void parse_hklf5() {
     CHECK_ARG_NB("9", "HKLF5");
     return;
   }
-  read_nine();
+  if (!read_nine("HKLF5")) return;
   matrix_number = 0;
   CHECK_MATRICE(current_matrix);
   WRITE_INFO("  > Matrix determinant: " + brtl::fmt::edit_f(transf_matrix_det, 8, 3));
@@ -340,8 +369,9 @@ void parse_translation() {
   }
   for (int i = 0; i < 3; ++i) {
     float v = 0;
-    if (!read_fraction_or_number(arg(i + 1), v)) {
-      CHECK_ARG_NB("3", "TRANSLATION");
+    bool refused = false;
+    if (!element("TRANSLATION", i + 1, v, refused)) {
+      if (!refused) CHECK_ARG_NB("3", "TRANSLATION");
       return;
     }
     translation_vector[static_cast<std::size_t>(i)] = v;
@@ -354,13 +384,24 @@ void parse_translation() {
   translation_on = true;
 }
 
-void parse_angles() {
+// Angles refused on the line: the geometry is not worked out (zero angles
+// would ask for them instead).
+bool angles_refused = false;
+
+void parse_angles(std::string_view keyword) {
   goniometer_angles = {0, 0, 0};
+  angles_refused = false;
   if (nb_arg != 3) return;
+  std::array<float, 3> angles{};
   for (int i = 0; i < 3; ++i) {
-    float v = 0;
-    if (read_fraction_or_number(arg(i + 1), v)) goniometer_angles[static_cast<std::size_t>(i)] = v;
+    bool refused = false;
+    element(keyword, i + 1, angles[static_cast<std::size_t>(i)], refused);
+    if (refused) {
+      angles_refused = true;
+      return;
+    }
   }
+  goniometer_angles = angles;
 }
 
 const std::initializer_list<std::string_view> REDUCE_NAMES = {"REDUCE", "REDUCE_CELL", "REDUCED", "REDUCED_CELL"};
@@ -375,7 +416,7 @@ void parse_diag() {
     CHECK_ARG_NB("9", "DIAG_MATRIX");
     return;
   }
-  read_nine();
+  if (!read_nine("DIAG_MATRIX")) return;
   matrix_number = 0;
   diag_on = true;
   CHECK_MATRICE(current_matrix);
@@ -404,7 +445,8 @@ void parse_ub() {
   brtl::Mat3f ub{};
   for (int e = 0; e < 9; ++e) {
     float v = 0;
-    if (!read_fraction_or_number(arg(e + 1), v)) return;
+    bool refused = false;
+    if (!element("UB_MATRIX", e + 1, v, refused)) return;
     if (!KEYWORD_VALUE_IN_RANGE(v, -max_ub_element, max_ub_element, "UB_MATRIX", arg(e + 1))) return;
     if (by_rows)
       ub[e / 3][e % 3] = v;
@@ -540,7 +582,7 @@ bool IDENTIFICATION_TRANSF_KEYWORDS(std::string_view keyword) {
   } else if (one_of(k, TRANSL_NAMES)) {
     parse_translation();
   } else if (one_of(k, KAPPA_NAMES) || one_of(k, EULER_NAMES)) {
-    parse_angles();
+    parse_angles(one_of(k, KAPPA_NAMES) ? "KAPPA" : "EULER");
   } else if (one_of(k, OBV_NAMES)) {
     int n = 0;
     if (nb_arg >= 1 && read_int(arg(1), n)) obv_rev_twin_law = n == 2 ? 2 : 1;
@@ -580,9 +622,9 @@ bool RUN_TRANSF_KEYWORD(std::string_view keyword) {
   } else if (one_of(k, TRANSL_NAMES)) {
     if (translation_on && nb_atoms > 0) TRANSL_COORD();
   } else if (one_of(k, KAPPA_NAMES)) {
-    DIFFRACTOMETER_GEOMETRY("KAPPA", goniometer_angles);
+    if (!angles_refused) DIFFRACTOMETER_GEOMETRY("KAPPA", goniometer_angles);
   } else if (one_of(k, EULER_NAMES)) {
-    DIFFRACTOMETER_GEOMETRY("EULER", goniometer_angles);
+    if (!angles_refused) DIFFRACTOMETER_GEOMETRY("EULER", goniometer_angles);
   } else if (one_of(k, OBV_NAMES)) {
     TWIN_OBVERSE_REVERSE();
   } else if (one_of(k, PERMUT_NAMES)) {

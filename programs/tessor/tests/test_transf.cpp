@@ -542,6 +542,74 @@ TEST_F(Transf, TranslationWithInversion) {
   EXPECT_NEAR(atom_coord[1][0], 0.4f, 1e-6f);
 }
 
+// A matrix, vector or angle written with a character pasted into a number
+// (a degree sign, a minus sign or dash from a document, a soft hyphen, a
+// thin space, the letter O for a zero) is refused with its line on every
+// road: read as no number, UB_MATRIX was dropped without a word, MATRIX,
+// DIAG_MATRIX and HKLF5 kept the element held, EULER took 0 and asked for
+// the angles.  The job goes on with the lines after it.
+TEST_F(Transf, NumbersWithAPastedCharacterAreRefusedWithTheirLine) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"UB_MATRIX 0.1 0 0 0\u00b0 0.1 0 0 0 0.1",
+       "  ! UB_MATRIX: a value cannot be read as a number: a pasted character U+00B0 (degree sign) in the number "
+       "'0\u00b0' !\n"},
+      {"MATRIX 1 0 0 0 \u22121 0 0 0 1",
+       "  ! MATRIX: a value cannot be read as a number: a pasted character U+2212 (minus sign) in the number "
+       "'\u22121' !\n"},
+      {"DIAG_MATRIX 1 0 0 0 1 0 0 0 O.5",
+       "  ! DIAG_MATRIX: a value cannot be read as a number: a letter O for a zero in the number 'O.5' !\n"},
+      {"HKLF5 1 0 0 0 -1 0 0 0 \u20131",
+       "  ! HKLF5: a value cannot be read as a number: a pasted character U+2013 (en dash) in the number "
+       "'\u20131' !\n"},
+      {"TRANSLATION 0.5 0\u00ad5 0",
+       "  ! TRANSLATION: a value cannot be read as a number: a pasted character U+00AD (soft hyphen)"},
+      {"EULER 10 20\u2009 30",
+       "  ! EULER: a value cannot be read as a number: a pasted character U+2009 (thin space) in the numbers "
+       "'20<U+2009>' !\n"},
+  };
+  std::string job = "CELL 5 6 7 90 90 90\nATOM C1 C 0.1 0.2 0.3\n";
+  for (const auto& c : cases) job += std::string(c.line) + "\n";
+  job += "MATRIX 1 0 0 0 1 0 0 0 1\nEULER 10 20 30\n";
+  tessor_test::write_file("job.qbf", job);
+  const auto lines = tessor_test::run_tessor({"job.qbf"});
+  const auto batch = tessor_test::run_tessor({}, "x\n2\njob.qbf\n\n0\n0\n");
+  const auto typed = tessor_test::run_tessor({}, job + "QUIT\n0\n");
+  int n = 2;
+  for (const auto& c : cases) {
+    ++n;
+    const std::string where = "     >> in file job.qbf, line " + std::to_string(n) + "\n";
+    for (const auto* r : {&lines, &batch}) {
+      const std::size_t at = r->screen.find(c.message);
+      ASSERT_NE(at, std::string::npos) << c.line << "\n" << r->screen;
+      EXPECT_NE(r->screen.find(where, at), std::string::npos) << c.line << "\n" << r->screen.substr(at, 400);
+    }
+    EXPECT_NE(typed.screen.find(c.message), std::string::npos) << c.line << "\n" << typed.screen;
+  }
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t k = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++k;
+    return k;
+  };
+  for (const auto* r : {&lines, &batch, &typed}) {
+    EXPECT_EQ(r->status, 0) << r->screen;
+    // Nothing of the refused lines is taken or run: the matrix and the
+    // geometry shown are those of the last two lines.
+    EXPECT_EQ(r->screen.find("UB_matrix 11 12 13"), std::string::npos) << r->screen;
+    EXPECT_EQ(r->screen.find("Unit cell translation"), std::string::npos) << r->screen;
+    EXPECT_EQ(r->screen.find("Enter Phi"), std::string::npos) << r->screen;
+    EXPECT_EQ(count(r->screen, "> Matrix determinant:    1.000"), 1u) << r->screen;
+  }
+  // (The batch run works out no geometry, refused or not.)
+  for (const auto* r : {&lines, &typed}) {
+    EXPECT_EQ(count(r->screen, "Diffractometer geometry : EULER"), 1u) << r->screen;
+    EXPECT_NE(r->screen.find("                         10.000       20.000       30.000"), std::string::npos)
+        << r->screen;
+  }
+}
+
 TEST_F(Transf, EulerAndKappaAnglesBothWays) {
   const struct {
     std::string line, typed, want;
