@@ -258,9 +258,9 @@ void edit_dimension_file() {
     d.limits = limits;
     d.shorten = shorten;
     const std::string text = dimension_text(d);
-    // The limits as the file holds them already are not written again (a
-    // shared install's folder may be read-only).
-    if (brtl::sys::read_file(path) == text) break;
+    // The limits as the file holds them already need no write where the
+    // file cannot be written (a shared install's folder, read-only).
+    if (!brtl::sys::output_can_be_opened(path) && brtl::sys::read_file(path) == text) break;
     if (!brtl::sys::replace_file(path, text, brtl::sys::Written::Data, dimension_free_text(d, text))) {
       BRTL_IO_Messages::Show_Error_Message("The file " + st.dimension_file + " cannot be written!");
       brtl::units::note_write_failure(st.dimension_file);
