@@ -147,6 +147,17 @@ void ExtraNumbers::check(const std::vector<double>& v) {
   if (vp::settings.log_switch) write_log_file(" => Warning! " + text);
 }
 
+bool beyond_single_refused(const std::vector<double>& v, std::size_t takes) {
+  const double most = std::numeric_limits<float>::max();
+  for (std::size_t k = 0; k < std::min(takes, v.size()); ++k)
+    if (std::fabs(v[k]) > most) {
+      read_error("line " + std::to_string(data_line()) + ": " + brtl::short_number(v[k]) +
+                 " is beyond the range of single precision, in which the patterns are held");
+      return true;
+    }
+  return false;
+}
+
 // A real in columns [from, from + width) of a fixed layout, with
 // `decimals` implied when the field holds no decimal point; a blank field
 // is 0.  False for a field that is no number.

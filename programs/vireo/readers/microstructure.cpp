@@ -191,6 +191,7 @@ void lecture_fichier_whp_ass() {
       return;
     }
     extra.check(v);
+    if (beyond_single_refused(v, static_cast<std::size_t>(count))) return;
     ++i;
     xv(n, i) = static_cast<float>(v[0]);
     yv(n, i) = static_cast<float>(v[1]);

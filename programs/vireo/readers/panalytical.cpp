@@ -366,6 +366,7 @@ void data_panalytical_csv() {
       break;
     }
     extra.check(v);
+    if (beyond_single_refused(v, 2)) return;
     vp::X[at(n, i)] = static_cast<float>(v[0]);
     vp::Y[at(n, i)] = static_cast<float>(v[1]);
   }

@@ -300,6 +300,11 @@ class ExtraNumbers {
   std::size_t takes_;
   bool said_ = false;
 };
+// The first `takes` values of a point read free-format hold one that the
+// single-precision store cannot (it would be an infinity there, and the
+// point lost on the way, unsaid): the reading ends with read_error "line
+// N: 1e+308 is beyond the range of single precision ..." and true.
+bool beyond_single_refused(const std::vector<double>& v, std::size_t takes);
 // A real in columns [from, from + width) of a fixed layout, with
 // `decimals` implied when the field holds no decimal point; a blank field
 // is 0.  False for a field that is no number.

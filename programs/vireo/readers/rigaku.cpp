@@ -88,10 +88,12 @@ void data_rigaku_txt() {
       v.insert(v.end(), a.begin() + 1, a.end());
       v.insert(v.end(), b.begin() + 1, b.end());
       extra.check(v);
+      if (beyond_single_refused(v, 2)) return;
     } else {
       const auto v = free_values(line);
       if (v.size() < 2) return read_error("Error reading X and Y data");
       extra.check(v);
+      if (beyond_single_refused(v, 2)) return;
       a = {v[0]};
       b = {v[1]};
     }

@@ -86,6 +86,7 @@ void read_igor(int n) {
     if (v.size() < (with_sigma ? 3u : 2u))
       return read_error(with_sigma ? "Error reading X, Y and sigmas data" : "Error reading X and Y data");
     extra.check(v);
+    if (beyond_single_refused(v, with_sigma ? 3 : 2)) return;
     const float y = static_cast<float>(v[1]);
     const float sig = with_sigma ? floor_sigma(static_cast<float>(v[2])) : counting_sigma(y);
     if (add_point(n, i, static_cast<float>(v[0]), y, sig, true) == Point::full) return;
@@ -120,6 +121,7 @@ void read_chi(int n, const std::string& first) {
     const auto p = next_blank_line(line) ? free_values(line) : std::vector<double>{};
     if (p.size() < 2) return read_error("Error reading X and Y data");
     extra.check(p);
+    if (beyond_single_refused(p, 2)) return;
     const float x = static_cast<float>(p[0]), y = static_cast<float>(p[1]);
     if (i > 1 && std::fabs(x - vp::X[at(n, i - 1)]) < 1.0e-6f) return read_error("Error reading X and Y data");
     vp::X[at(n, i)] = x;
@@ -223,6 +225,7 @@ void lecture_fichier_format1() {
         break;
       }
       extra.check(v);
+      if (beyond_single_refused(v, fields)) return;
       if (over_limit(i + 1)) return;
       ++i;
       vp::X[at(n, i)] = static_cast<float>(i);
@@ -241,6 +244,7 @@ void lecture_fichier_format1() {
         break;
       }
       extra.check(v);
+      if (beyond_single_refused(v, fields)) return;
       const float y = static_cast<float>(diffax ? v[2] : v[1]);
       const float sig = with_sigma ? floor_sigma(static_cast<float>(v[2])) : counting_sigma(y);
       if (add_point(n, i, static_cast<float>(v[0]), y, sig, !keep_same) == Point::full) return;
@@ -259,6 +263,7 @@ void lecture_fichier_format1() {
         break;
       }
       extra.check(v);
+      if (beyond_single_refused(v, static_cast<std::size_t>(k) + 1)) return;
       const float x = static_cast<float>(v[0]);
       if (i > 0 && std::fabs(x - vp::X[at(n, i)]) < 1.0e-6f) {
         same_x_note(x);

@@ -1401,6 +1401,57 @@ TEST_F(CommandFile, AValueThatIsNotFiniteRefusesTheFileAndWritesNoExport) {
 
 namespace {
 
+// A value of a point beyond the range of single precision (1e39, 1e308)
+// became an infinity in the store: SUBSTRACT left that point out of its
+// export without a word and ended with status 0 (SAVE_AS_XY refused to
+// write it only at the export).  The file is refused at the point's line,
+// on each road of points read free-format, and no export is written; a
+// value within the range reads.
+TEST_F(CommandFile, APointValueBeyondSinglePrecisionRefusesTheFile) {
+  const struct {
+    const char* kind;
+    const char* name;
+    int code;
+    const char* text;
+    const char* lines;
+    const char* out;
+    const char* said;
+  } cases[] = {
+      {"an X, SUBSTRACT", "P.DAT", 1, "10 1\n10.5 2\n1e308 3\n11.5 4\n", "SUBSTRACT P.DAT P.DAT 1\n", "P-P.xy",
+       "line 3: 1e+308"},
+      {"a Y of two columns", "P.DAT", 1, "10 1\n10.5 1e39\n11 3\n", "FILE P.DAT 1\nSAVE_AS_XY\n", "P_DAT.XY",
+       "line 2: 1e+39"},
+      {"one column of counts", "P.DAT", 1, "5\n-1e39\n7\n", "FILE P.DAT 1\nSAVE_AS_XY\n", "P_DAT.XY",
+       "line 2: -1e+39"},
+      {"a Y with its sigma", "P.DAT", 1, "10 1 1\n10.5 2 1\n11 -1e308 1\n", "SUBSTRACT P.DAT P.DAT 1\n", "P-P.xy",
+       "line 3: -1e+308"},
+      {"a column of several", "P.DAT", 1, "10 1 2 3\n10.5 1 1e308 3\n", "FILE P.DAT 1\nSAVE_AS_XY\n", "P_DAT.XY",
+       "line 2: 1e+308"},
+      {"a microstructure point", "A.ASS", 203, "0.25 12.3\n0.5 1e39\n0.7 15.2\n", "FILE A.ASS 203\nSAVE_AS_XY\n",
+       "A_ASS.XY", "line 2: 1e+39"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(c.name, c.text);
+    fs::remove(dir_ / c.out);
+    EXPECT_EQ(run(c.lines, 4), 1);
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0], "Vireo message: ERROR in file " + std::string(c.name) + "|" + c.said +
+                           " is beyond the range of single precision, in which the patterns are held");
+    EXPECT_FALSE(fs::exists(dir_ / c.out));
+  }
+  kit::test::reset();
+  vp::pattern_count = 0;
+  write("P.DAT", "10 1\n10.5 3e38\n11 3\n");
+  EXPECT_EQ(run("FILE P.DAT 1\n"), 0);
+  EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+  EXPECT_EQ(vp::pattern_count, 1);
+  EXPECT_EQ(y(2), 3e38f);
+}
+
 // A point line of the data file that does not read (a lone sign, a word
 // glued to a number, a Latin-1 byte, a NUL byte) ended the points as a
 // trailer would: SUBSTRACT or SAVE_AS_* wrote the 836 points before it as a
