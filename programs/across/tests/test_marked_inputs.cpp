@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -105,7 +106,6 @@ Outcome run(const Row& r, bool marked, bool crlf = false) {
   const std::string typed = r.typed.rfind("file:", 0) == 0 ? source(r.typed.substr(5)) : r.typed;
   brtl_test::write_file((here / "typed.txt").string(), marked && r.marked == "<stdin>" ? as_saved(typed, crlf) : typed);
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.push_back("HOME=" + (folder / "home").string());
   env.push_back("TMPDIR=" + (here / "tmp").string());
   env.push_back("LC_ALL=C");
@@ -117,6 +117,16 @@ Outcome run(const Row& r, bool marked, bool crlf = false) {
     env.push_back("BRTL_KIT_TRANSCRIPT=" + (here / "transcript.txt").string());
   }
   for (const std::string& e : r.env) env.push_back(with_run(e, folder.string()));
+  // The rest of the test's own environment, without the variables set
+  // above: a program reads the first of two (the user's HOME, where
+  // Vireo-2006 wrote its vireo.dir).
+  const std::vector<std::string> set = env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    const std::string name = v.substr(0, v.find('=') + 1);
+    if (std::none_of(set.begin(), set.end(), [&](const std::string& s) { return s.rfind(name, 0) == 0; }))
+      env.push_back(v);
+  }
   std::vector<std::string> argv{std::string(BRTL_BUILD_ROOT) + "/" + r.exe};
   for (const std::string& a : r.argv) argv.push_back(with_run(a, folder.string()));
   Outcome o;
