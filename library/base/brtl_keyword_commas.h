@@ -15,7 +15,13 @@ namespace brtl::bounds {
 struct KeywordNumbers {
   bool refused = false;
   std::string told;
+  std::string what;  // `told` without its place, for a reader that names it its own way
 };
+
+// How a reader's words take a comma: as a blank between list-directed
+// values (`separate`), or as the end of the value read from a word whose
+// words end at blanks only (`end_value`: "2,5" is never two values there).
+enum class Commas { separate, end_value };
 
 // The values `values` (the text after the keyword, without the comment its
 // reader cuts off) of a keyword that takes
@@ -31,9 +37,12 @@ struct KeywordNumbers {
 //   does ("1.5,2" is two), and numbers past those the keyword takes are
 //   told with extra_numbers ("file NAME, line N: PDF_RANGE takes 3
 //   numbers; ignored: 2"), as they are on a line of one number too.
+// With Commas::end_value a word of the decimal-comma shape among the first
+// `takes` words is refused whatever the count of numbers ("SAINGL 99,99"
+// of a keyword of three), and a word past them holding a number is told.
 // A reader refuses a refused line its own way (its message after `told`)
 // and goes on after a warning with the numbers it took.
 KeywordNumbers keyword_commas(std::string_view file, long long line, std::string_view keyword,
-                              std::string_view values, int takes);
+                              std::string_view values, int takes, Commas commas = Commas::separate);
 
 }  // namespace brtl::bounds

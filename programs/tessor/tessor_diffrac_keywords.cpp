@@ -3,8 +3,10 @@
 // and the helpers the readers share.
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "brtl_bounds.h"
+#include "brtl_keyword_commas.h"
 #include "brtl_text.h"
 #include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
@@ -120,9 +122,11 @@ bool face_ok(std::string_view file, int line_no, std::string_view keyword, const
 }
 
 bool decimal_comma_refused(std::string_view file, int line_no, std::string_view keyword, std::string_view text) {
-  const std::string_view word = brtl::bounds::decimal_comma_word(text);
-  if (word.empty()) return false;
-  bad_value(file, line_no, keyword, brtl::bounds::decimal_comma_told(word));
+  // Every word of the line is a value read by words, which a comma ends.
+  const brtl::bounds::KeywordNumbers commas = brtl::bounds::keyword_commas(
+      file, line_no, keyword, text, std::numeric_limits<int>::max(), brtl::bounds::Commas::end_value);
+  if (!commas.refused) return false;
+  bad_value(file, line_no, keyword, commas.what.substr(keyword.size() + 2));
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "tessor_beam_listings.h"
+#include "brtl_keyword_commas.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -113,15 +114,23 @@ std::vector<std::string> value_words(std::string_view args, int skip) {
 }
 
 bool refuse_decimal_comma(const std::string& k, std::string_view args, int skip) {
+  // The comma rule of the keyword readers on the words of the values, all
+  // of them taken (a count past a keyword's own is its own warning); the
+  // place is told after the text, by the line of the keyword file.
+  std::string values;
+  int words = 0;
   for (const std::string& w : value_words(args, skip)) {
-    if (!brtl::decimal_comma(w)) continue;
-    WRITE_INFO("");
-    WRITE_INFO("  ! " + k + ": " + brtl::bounds::decimal_comma_told(w) + ": the keyword is not taken !");
-    WRITE_INFO("");
-    WHERE_IN_KEYWORD_FILE();
-    return true;
+    values += w + ' ';
+    ++words;
   }
-  return false;
+  const brtl::bounds::KeywordNumbers commas =
+      brtl::bounds::keyword_commas("", 0, k, values, words, brtl::bounds::Commas::end_value);
+  if (!commas.refused) return false;
+  WRITE_INFO("");
+  WRITE_INFO("  ! " + commas.what + ": the keyword is not taken !");
+  WRITE_INFO("");
+  WHERE_IN_KEYWORD_FILE();
+  return true;
 }
 
 // Where a line of a keyword file went wrong, after the keyword's own message.

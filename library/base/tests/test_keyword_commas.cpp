@@ -35,6 +35,43 @@ TEST(KeywordCommas, ADecimalCommaAmongTheTakenValuesIsRefusedAndNumbersPastThemA
     const brtl::bounds::KeywordNumbers k = brtl::bounds::keyword_commas("job.qbf", 4, "KEY", r.values, r.takes);
     EXPECT_EQ(k.refused, r.refused);
     EXPECT_EQ(k.told, r.told);
+    // The same text without its place.
+    const std::string place = "file job.qbf, line 4: ";
+    EXPECT_EQ(k.what, r.told.empty() ? "" : r.told.substr(place.size()));
+  }
+}
+
+// A reader whose words end at blanks, the value of a word at its comma: a
+// decimal comma among the words taken is refused whatever the count of
+// numbers ("99,99" read as 99 and the next value 99, or its decimals
+// lost), and numbers are counted as words.
+TEST(KeywordCommas, WordsThatEndAtBlanksRefuseEveryDecimalCommaTheyTake) {
+  const std::string comma = " is not a number here: it has a decimal comma (the decimal mark is a point, values are "
+                            "separated by blanks)";
+  const struct {
+    const char* values;
+    int takes;
+    bool refused;
+    std::string what;
+  } rows[] = {
+      {"99,99", 3, true, "KEY: 99,99" + comma},
+      {"2,5", 1, true, "KEY: 2,5" + comma},
+      {"10,20", 2, true, "KEY: 10,20" + comma},
+      {"1 2 3,5", 3, true, "KEY: 3,5" + comma},
+      {"1.5,2", 1, false, ""},  // one word: its first value is read
+      {"5,6,7 8 9", 3, false, ""},
+      {"1 2 3 4,5", 3, false, "KEY takes 3 numbers; ignored: 4,5"},
+      {"1.5 2", 1, false, "KEY takes 1 number; ignored: 2"},
+      {"1.5 degrees", 1, false, ""},
+      {"", 1, false, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.values);
+    const brtl::bounds::KeywordNumbers k =
+        brtl::bounds::keyword_commas("p.p4p", 2, "KEY", r.values, r.takes, brtl::bounds::Commas::end_value);
+    EXPECT_EQ(k.refused, r.refused);
+    EXPECT_EQ(k.what, r.what);
+    EXPECT_EQ(k.told, r.what.empty() ? "" : "file p.p4p, line 2: " + r.what);
   }
 }
 

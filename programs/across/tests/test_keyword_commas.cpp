@@ -94,6 +94,8 @@ const std::vector<std::pair<std::string, std::string>> ostrum_job{
     {"job.sat", "programs/ostrum/tests/data/rutile_half.sat"}};
 const std::vector<std::pair<std::string, std::string>> tilwen_job{
     {"job.sat", "programs/tilwen/tests/data/rutile_2x2x1.sat"}};
+const std::vector<std::pair<std::string, std::string>> tessor_job{
+    {"job.qbf", "programs/tessor/tests/data/rutile_CIF.QBF"}};
 const std::vector<std::pair<std::string, std::string>> gtrimmel_job{
     {"free.red", "tools/sweep/fixtures/gtrimmel/free.red"}, {"free.hkl", "tools/sweep/fixtures/gtrimmel/free.hkl"}};
 
@@ -149,8 +151,18 @@ const Row rows[] = {
       {"merlin/001002", "tools/sweep/fixtures/haulier/001002"}},
      "job.txt", 1, "-ins Merlin -dir merlin -num 1001 1002 -add -cod mrl -zer 2,5", {"-fil", "job.txt"}, "", "", 1,
      " => Message Error: The value of -zer: 2,5" + comma + "\n", " => In file job.txt, line 1\n"},
-    // The older Vireo's command file (MULTIPLY_Y 2,5) and the calculator's
-    // keyword lines are rows of their owners, here.
+    // The calculator's keyword file: its words end at blanks and the value
+    // of a word at its comma, so a decimal comma is refused for every
+    // keyword, and a word of values joined by a comma is one argument, its
+    // first value read; the run goes on with the next line.
+    {"tessor_one", "programs/tessor/tessor", false, tessor_job, "job.qbf", 3, "WAVE 2,5", {"job.qbf"}, "", "", 0,
+     "    ! WAVE: 2,5" + comma + ": the keyword is not taken !\n", "     >> in file job.qbf, line 3\n"},
+    {"tessor_several", "programs/tessor/tessor", false, tessor_job, "job.qbf", 7,
+     "ATOM  O1      O     0.30480  0.30480  0.00000     1.5,2     1.0000", {"job.qbf"}, "", "", 0,
+     "    ! ATOM: 1.5,2 is one argument (values are separated by blanks): its first value, 1.5, is read and the rest "
+     "of the word, ,2, is ignored !\n     >> in file job.qbf, line 7\n"},
+    // The older Vireo's command file (MULTIPLY_Y 2,5) is a row of its
+    // owner, here.
 };
 
 class KeywordCommas : public ::testing::TestWithParam<Row> {};
