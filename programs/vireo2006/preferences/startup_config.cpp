@@ -232,15 +232,9 @@ void Read_Directory_File() {
 
 namespace {
 // The files written at exit: one that cannot be written is the run's write
-// fault (named on standard error, status 1), the old file left whole.  One
-// whose folder cannot be written (read-only settings) remembers nothing:
-// said, the run's status kept.
+// fault (named on standard error, status 1), the old file left whole.
 // Their lines are names of files and folders: free text.
-bool save_at_exit(const fs::path& file, const std::vector<std::string>& lines, std::string_view what) {
-  if (const std::string passed = brtl::sys::not_remembered(file, what); !passed.empty()) {
-    BRTL_IO_Messages::Show_Warning_Message(passed);
-    return false;
-  }
+bool save_at_exit(const fs::path& file, const std::vector<std::string>& lines) {
   std::vector<brtl::units::TextPart> names;
   for (std::size_t k = 1; k <= lines.size(); ++k) names.push_back({static_cast<long long>(k), 0});
   if (replace_text_file(file, lines, LineBytes::AsGiven, names)) return true;
@@ -252,14 +246,20 @@ bool save_at_exit(const fs::path& file, const std::vector<std::string>& lines, s
 bool Save_Directory_File() {
   std::vector<std::string> lines;
   for (const auto& e : config().Recent_Files) lines.emplace_back(e.trimmed());
-  return save_at_exit(brtl::sys::to_path(recent_list_path()), lines, "the list of recent files");
+  return save_at_exit(brtl::sys::to_path(recent_list_path()), lines);
 }
 
 bool Save_Last_Folder(std::string_view folder) {
   const StartupConfig& c = config();
   if (c.User_Folder.trimmed().empty()) return false;
-  return save_at_exit(brtl::sys::to_path(c.User_Folder.view()) / "vireo.dir", {std::string(brtl::trim_right(folder))},
-                      "the last working folder");
+  // A settings folder that cannot be written (read-only) remembers no
+  // folder: said, the run's status kept.
+  const fs::path file = brtl::sys::to_path(c.User_Folder.view()) / "vireo.dir";
+  if (const std::string passed = brtl::sys::not_remembered(file, "the last working folder"); !passed.empty()) {
+    BRTL_IO_Messages::Show_Warning_Message(passed);
+    return false;
+  }
+  return save_at_exit(file, {std::string(brtl::trim_right(folder))});
 }
 
 }  // namespace vireo2006
