@@ -56,6 +56,7 @@ std::string Space_Group_Fault(const std::string& typed) {
 std::string Cell_Content_Fault(const std::string& typed) {
   constexpr double max_count = 1.0e6;
   std::size_t i = 0;
+  std::string before;  // the word before
   while (i < typed.size()) {
     const std::size_t b = typed.find_first_not_of(" ,\t", i);
     if (b == std::string::npos) break;
@@ -63,6 +64,12 @@ std::string Cell_Content_Fault(const std::string& typed) {
     if (e == std::string::npos) e = typed.size();
     const std::string word = typed.substr(b, e - b);
     i = e;
+    // A sign pasted after a count as a word of its own ("4 Å", "4 °") is
+    // no part of a formula either.
+    if (std::any_of(word.begin(), word.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+      if (const std::string why = brtl::bounds::pasted_in_number(before + " " + word); !why.empty())
+        return "\"" + brtl::bounds::shown_word(word) + "\" of the cell content is no count of atoms: " + why;
+    before = word;
     // The count: the whole word when it reads as a number, else what
     // follows the element's symbol (a letter and at most one small letter).
     // No element's symbol is "l": a word that is a number but for a letter

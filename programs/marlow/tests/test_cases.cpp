@@ -960,6 +960,9 @@ TEST_F(MarlowCases, ExpoAnswersThatCannotGoIntoTheFileAreTold) {
        "\"1<U+00A0>6\" of the cell content is no count of atoms: a pasted character U+00A0", nullptr, nullptr},
       {"a letter O for a zero", "\nPb 4 S 4 O 1O\n",
        "\"1O\" of the cell content is no count of atoms: a letter O for a zero", nullptr, nullptr},
+      {"an angstrom sign after a count", "\nPb 4 \xc3\x85 S 4 O 16\n",
+       "\"\xc3\x85\" of the cell content is no count of atoms: a pasted character U+00C5 (letter A with ring) after the "
+       "number '4'", nullptr, nullptr},
       {"a formula of one word", "\nPb4 S4O16\n", "", "P m m m", "Pb4 S4O16"},
       {"a typed symbol and counts with commas", "P n m a\nPb 4, S 4, O 16\n", "", "P n m a", "Pb 4, S 4, O 16"},
       {"counts glued and fractional", "\nPb4 S4 O15.5\n", "", "P m m m", "Pb4 S4 O15.5"},
