@@ -16,22 +16,29 @@ constexpr float eight_pi2 = 78.95684f;
 
 std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
-// Each field of an entry with the array of the atom list that holds it.
+// Each array of the atom list with the field of an entry it holds: the one
+// list of an atom's values, which an entry is taken, put and kept by.
+template <class F>
+void each_array(F&& f) {
+  f(ATOM_LABEL, &ATOM_ENTRY::label);
+  f(ATOM_SYMBOL, &ATOM_ENTRY::symbol);
+  f(ATOM_COORD, &ATOM_ENTRY::coord);
+  f(ATOM_COORD_ESD, &ATOM_ENTRY::coord_esd);
+  f(ATOM_BISO, &ATOM_ENTRY::biso);
+  f(ATOM_UISO, &ATOM_ENTRY::uiso);
+  f(ATOM_UISO_GIVEN, &ATOM_ENTRY::uiso_given);
+  f(ATOM_UEQ, &ATOM_ENTRY::ueq);
+  f(ATOM_OCC, &ATOM_ENTRY::occ);
+  f(ATOM_OCC_PERC, &ATOM_ENTRY::occ_perc);
+  f(ATOM_MULT, &ATOM_ENTRY::mult);
+  f(ATOM_ADP, &ATOM_ENTRY::adp);
+  f(ATOM_ADP_TYPE, &ATOM_ENTRY::adp_type);
+}
+
+// Each field of an entry with the element of the atom list that holds it.
 template <class F>
 void each_field(std::size_t i, ATOM_ENTRY& e, F&& f) {
-  f(ATOM_LABEL[i], e.label);
-  f(ATOM_SYMBOL[i], e.symbol);
-  f(ATOM_COORD[i], e.coord);
-  f(ATOM_COORD_ESD[i], e.coord_esd);
-  f(ATOM_BISO[i], e.biso);
-  f(ATOM_UISO[i], e.uiso);
-  f(ATOM_UISO_GIVEN[i], e.uiso_given);
-  f(ATOM_UEQ[i], e.ueq);
-  f(ATOM_OCC[i], e.occ);
-  f(ATOM_OCC_PERC[i], e.occ_perc);
-  f(ATOM_MULT[i], e.mult);
-  f(ATOM_ADP[i], e.adp);
-  f(ATOM_ADP_TYPE[i], e.adp_type);
+  each_array([&](auto& array, auto field) { f(array[i], e.*field); });
 }
 
 }  // namespace
@@ -50,9 +57,8 @@ void put_atom_entry(int k, const ATOM_ENTRY& entry) {
 void clear_atom_entry(int k) { put_atom_entry(k, ATOM_ENTRY{}); }
 
 void keep_atom_list(diffrac::KeptState& kept) {
-  kept.keep(ATOM_COUNT).keep(ATOM_LABEL).keep(ATOM_SYMBOL).keep(ATOM_COORD).keep(ATOM_COORD_ESD).keep(ATOM_BISO);
-  kept.keep(ATOM_UISO).keep(ATOM_UISO_GIVEN).keep(ATOM_UEQ).keep(ATOM_OCC).keep(ATOM_OCC_PERC).keep(ATOM_MULT);
-  kept.keep(ATOM_ADP).keep(ATOM_ADP_TYPE).keep(ALL_ISOTROPIC);
+  kept.keep(ATOM_COUNT).keep(ALL_ISOTROPIC);
+  each_array([&](auto& array, auto) { kept.keep(array); });
   kept.keep(SPECIES_COUNT).keep(SFAC_TYPES).keep(SFAC_UNITS).keep(SFAC_UNIT_KNOWN);
   kept.keep(SHELX_SFAC_COUNT).keep(SHELX_SFAC_TYPES).keep(SHELX_SFAC_UNITS);
   kept.keep(SHELX_LINE_COUNT).keep(SHELX_LINES).keep(FVAR_COUNT).keep(FVAR_VALUES);

@@ -5,15 +5,20 @@
 
 namespace {
 
+const std::string comma = " is not a number here: it has a decimal comma (the decimal mark is a point, values are "
+                          "separated by blanks)";
+
+// Values of a keyword that takes `takes` numbers, and what the rule says of
+// them (`told` with the place "file job.qbf, line 4: ").
+struct Row {
+  const char* values;
+  int takes;
+  bool refused;
+  std::string told;
+};
+
 TEST(KeywordCommas, ADecimalCommaAmongTheTakenValuesIsRefusedAndNumbersPastThemAreTold) {
-  const std::string comma = " is not a number here: it has a decimal comma (the decimal mark is a point, values are "
-                            "separated by blanks)";
-  const struct {
-    const char* values;
-    int takes;
-    bool refused;
-    std::string told;
-  } rows[] = {
+  const Row rows[] = {
       // one number: "2,5" read as 2 (and 5 told as an extra number) or as none
       {"2,5", 1, true, "file job.qbf, line 4: KEY: 2,5" + comma},
       {"  -0,25  a comment", 1, true, "file job.qbf, line 4: KEY: -0,25" + comma},
@@ -46,14 +51,8 @@ TEST(KeywordCommas, ADecimalCommaAmongTheTakenValuesIsRefusedAndNumbersPastThemA
 // numbers ("99,99" read as 99 and the next value 99, or its decimals
 // lost), and numbers are counted as words.
 TEST(KeywordCommas, WordsThatEndAtBlanksRefuseEveryDecimalCommaTheyTake) {
-  const std::string comma = " is not a number here: it has a decimal comma (the decimal mark is a point, values are "
-                            "separated by blanks)";
-  const struct {
-    const char* values;
-    int takes;
-    bool refused;
-    std::string what;
-  } rows[] = {
+  // (`told` here without its place)
+  const Row rows[] = {
       {"99,99", 3, true, "KEY: 99,99" + comma},
       {"2,5", 1, true, "KEY: 2,5" + comma},
       {"10,20", 2, true, "KEY: 10,20" + comma},
@@ -70,8 +69,8 @@ TEST(KeywordCommas, WordsThatEndAtBlanksRefuseEveryDecimalCommaTheyTake) {
     const brtl::bounds::KeywordNumbers k =
         brtl::bounds::keyword_commas("p.p4p", 2, "KEY", r.values, r.takes, brtl::bounds::Commas::end_value);
     EXPECT_EQ(k.refused, r.refused);
-    EXPECT_EQ(k.what, r.what);
-    EXPECT_EQ(k.told, r.what.empty() ? "" : "file p.p4p, line 2: " + r.what);
+    EXPECT_EQ(k.what, r.told);
+    EXPECT_EQ(k.told, r.told.empty() ? "" : "file p.p4p, line 2: " + r.told);
   }
 }
 

@@ -169,6 +169,25 @@ inline RunOutput run_tessor(const std::vector<std::string>& args, const std::str
   return brtl_test::run_with_input(TESSOR_EXE, args, input);
 }
 
+// Each case's message (`c.message`, of its line `c.line`) on the screen of
+// a job run as a keyword file named on the command line and through the
+// batch menu, followed by its line of the file (the first case on line
+// `first`), and on the screen of the job typed at the prompt.
+template <class Case, std::size_t N>
+void expect_each_told_at_its_line(const Case (&cases)[N], int first, const RunOutput& lines, const RunOutput& batch,
+                                  const RunOutput& typed) {
+  int n = first;
+  for (const auto& c : cases) {
+    const std::string where = "     >> in file job.qbf, line " + std::to_string(n++) + "\n";
+    for (const auto* r : {&lines, &batch}) {
+      const std::size_t at = r->screen.find(c.message);
+      ASSERT_NE(at, std::string::npos) << c.line << "\n" << r->screen;
+      EXPECT_NE(r->screen.find(where, at), std::string::npos) << c.line << "\n" << r->screen.substr(at, 400);
+    }
+    EXPECT_NE(typed.screen.find(c.message), std::string::npos) << c.line << "\n" << typed.screen;
+  }
+}
+
 // Runs the program on the keyword list `list` (";" between keywords, the
 // VIREO and TESSOR folders unset) and gives back its log.
 inline std::string run_keywords(const std::string& list) {

@@ -1017,17 +1017,7 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
   const auto lines = tessor_test::run_tessor({"job.qbf"});
   const auto batch = tessor_test::run_tessor({}, "x\n2\njob.qbf\n\n0\n");
   const auto typed = tessor_test::run_tessor({}, job);
-  int n = 3;
-  for (const auto& c : cases) {
-    ++n;
-    const std::string where = "     >> in file job.qbf, line " + std::to_string(n) + "\n";
-    for (const auto* r : {&lines, &batch}) {
-      const std::size_t at = r->screen.find(c.message);
-      ASSERT_NE(at, std::string::npos) << c.line << "\n" << r->screen;
-      EXPECT_NE(r->screen.find(where, at), std::string::npos) << c.line << "\n" << r->screen.substr(at, 400);
-    }
-    EXPECT_NE(typed.screen.find(c.message), std::string::npos) << c.line << "\n" << typed.screen;
-  }
+  tessor_test::expect_each_told_at_its_line(cases, 4, lines, batch, typed);
   for (const auto* r : {&lines, &batch, &typed}) {
     for (const char* bad : {"NaN", "Infinity", "(Inf)", "> SUPERCELL:", "C1_1"})
       EXPECT_EQ(r->screen.find(bad), std::string::npos) << bad << "\n" << r->screen;

@@ -577,17 +577,7 @@ TEST_F(Transf, NumbersWithAPastedCharacterAreRefusedWithTheirLine) {
   const auto lines = tessor_test::run_tessor({"job.qbf"});
   const auto batch = tessor_test::run_tessor({}, "x\n2\njob.qbf\n\n0\n0\n");
   const auto typed = tessor_test::run_tessor({}, job + "QUIT\n0\n");
-  int n = 2;
-  for (const auto& c : cases) {
-    ++n;
-    const std::string where = "     >> in file job.qbf, line " + std::to_string(n) + "\n";
-    for (const auto* r : {&lines, &batch}) {
-      const std::size_t at = r->screen.find(c.message);
-      ASSERT_NE(at, std::string::npos) << c.line << "\n" << r->screen;
-      EXPECT_NE(r->screen.find(where, at), std::string::npos) << c.line << "\n" << r->screen.substr(at, 400);
-    }
-    EXPECT_NE(typed.screen.find(c.message), std::string::npos) << c.line << "\n" << typed.screen;
-  }
+  tessor_test::expect_each_told_at_its_line(cases, 3, lines, batch, typed);
   const auto count = [](const std::string& text, const std::string& what) {
     std::size_t k = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++k;
