@@ -1,14 +1,18 @@
 // Twinned reflection files in the HKLF 5 layout: counts and mean intensities
 // of the twin components and of the overlapping groups, the files of the
 // non-overlapping reflections, and the check for repeated reflections.
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "brtl_bounds.h"
 #include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -38,6 +42,19 @@ struct TwinLine {
 bool decode(const std::string& text, TwinLine& t) {
   t = TwinLine{};
   return f::read(text, twin_fmt, {t.h, t.k, t.l, t.F2, t.s, t.c}) == f::read_ok;
+}
+
+// The component's word when its number runs on past column 32 ("1e308",
+// whose "1" the I4 field read as component 1): digits, a point or an
+// exponent right after the field's last digit.  A sign or a blank there
+// begins a column of its own (a direction cosine "-0.12345").
+std::string component_run_on(const std::string& text) {
+  if (text.size() <= 32 || !std::isdigit(static_cast<unsigned char>(text[31])) ||
+      std::string_view("0123456789.eEdD").find(text[32]) == std::string_view::npos)
+    return {};
+  std::size_t from = text.find_last_of(' ', 31);
+  from = from == std::string::npos ? 28 : std::max<std::size_t>(from + 1, 28);
+  return text.substr(from, text.find(' ', 32) == std::string::npos ? std::string::npos : text.find(' ', 32) - from);
 }
 
 // An intensity or sigma in the 8 columns it was read from: F8.2, or F8.1
@@ -116,6 +133,8 @@ void READ_HKLF5_FILE() {
     } else if (t.h == 0 && t.k == 0 && t.l == 0) {
       end_line = true;
       return false;
+    } else if (const std::string run_on = component_run_on(text); !run_on.empty()) {
+      why = "invalid component '" + brtl::bounds::shown_word(run_on) + "' (it runs past its columns 29-32)";
     } else if (t.c == 0) {
       // A blank or zero component (a line whose columns have moved) would
       // be taken as a member of an overlap group.

@@ -807,6 +807,43 @@ TEST(ReflectionFiles, TwinFileValuesTheFieldCannotShowAreRefusedWithTheLine) {
   }
 }
 
+// A component whose number runs past its columns 29-32 ("1e308", "2147483648")
+// is refused with the file and line: the I4 field read its first digit as
+// the component, and the reflection was counted in another domain without
+// a word (its domain's file of non-overlapping reflections not written).
+// A direction cosine after the field, signed or after a blank, is no such
+// number.
+TEST(ReflectionFiles, TwinComponentRunningPastItsColumnsIsRefusedWithTheLine) {
+  const std::string first = "   1   0   0  100.00    2.00   1\n";
+  const std::string last = "\n   0   0   1   30.00    3.00   1\n   0   0   0    0.00    0.00   0\n";
+  const struct {
+    const char* line;
+    const char* message;  // "" when the line reads
+  } cases[] = {
+      {"   0   1   0   50.00    5.00   1e308", "    !! twin.hkl, line 2: invalid component '1e308' (it runs past its columns 29-32) !!"},
+      {"   0   1   0   50.00    5.00   1e39", "    !! twin.hkl, line 2: invalid component '1e39' (it runs past its columns 29-32) !!"},
+      {"   0   1   0   50.00    5.00   1.5", "    !! twin.hkl, line 2: invalid component '1.5' (it runs past its columns 29-32) !!"},
+      {"   0   1   0   50.00    5.00   2147483648",
+       "    !! twin.hkl, line 2: invalid component '2147483648' (it runs past its columns 29-32) !!"},
+      {"   0   1   0   50.00    5.00   2-0.12345 0.12345", ""},
+      {"   0   1   0   50.00    5.00   2 0.12345", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    write_file("twin.hkl", first + c.line + last);
+    std::filesystem::remove("twin_NOR.hkl");
+    std::filesystem::remove("twin_NOR_t2.hkl");
+    const auto r = run_keywords("CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;READ_HKLF5 twin.hkl OUT NOR");
+    if (*c.message) {
+      EXPECT_TRUE(has_line(r.screen, c.message)) << r.screen;
+      EXPECT_EQ(read_file("twin_NOR.hkl"), first);
+    } else {
+      EXPECT_EQ(r.screen.find("!! twin.hkl, line"), std::string::npos) << r.screen;
+      EXPECT_EQ(read_file("twin_NOR_t2.hkl"), "   0   1   0   50.00    5.00   2\n");
+    }
+  }
+}
+
 // Strong and negative intensities that F8.2 cannot show but their 8 columns
 // hold (a SHELX reader takes the decimal point where it stands) are read as
 // the FILE road reads them: every line counted, and the files of
