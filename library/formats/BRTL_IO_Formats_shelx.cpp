@@ -314,7 +314,17 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
     if (brtl::upper(w[0]) == "END") break;
     if (is_instruction(w[0]) || w[0][0] == '!') continue;
     const std::size_t nw = w.size();
-    if (nw < 5 || nw > 12 || nw == 9 || nw == 10 || nw == 11) continue;
+    if (nw < 5 || nw > 12 || nw == 9 || nw == 10 || nw == 11) {
+      // A line of an atom's numbers but for a character pasted beside one
+      // ("-0.00685 Å", an extra word) is an atom spoilt, not a line of
+      // another form: it was passed over, the atom lost without a word.
+      const std::string why = brtl::bounds::pasted_in_number_line(text.substr(text.find(w[0]) + w[0].size()));
+      if (!why.empty()) {
+        fail(" => " + detail::where(i) + ", atom " + w[0] + ": " + why);
+        return;
+      }
+      continue;
+    }
     std::vector<float> v(nw, 0.0f);
     bool numeric = true;
     const std::size_t need = nw == 12 ? 12 : std::min<std::size_t>(nw, 7);

@@ -1754,6 +1754,10 @@ TEST_F(StructureRun, ShelxFileOnTheCommandLineEndsOnARefusedLine) {
       {"L.S. 10", "L.S. -inf", 1, "    !! ags4.res, line 11: L.S.: -inf is not a finite number; the file is not read !!"},
       {"OMIT -2  3  1", "OMIT -2  nan  1", 1, "line 13: OMIT: nan is not a finite number"},
       {"WGHT    0.037000", "WGHT    1e308", 1, "line 15: WGHT: 1e308 is not a finite number"},
+      // A character pasted beside a number of an atom (the atom was passed
+      // over, one atom fewer without a word).
+      {"-0.00685   0.01773", "-0.00685 \u00c5   0.01773", 1,
+       "line 26, atom C: a pasted character U+00C5 (letter A with ring) after the number '-0.00685'"},
       // The peaks after END are no part of the structure.
       {"Q3    1   0.5695", "Q3    1   1e39", 0, ""},
       {"Q5    1   0.5848", "Q5    1   nan", 0, ""},
