@@ -100,10 +100,13 @@ TRIMMEL_JOBS = trimmel_jobs()
 # read back (a pattern of the file's name: the program, the files put beside
 # it, "{file}" its name, and how it is started): the older Vireo's command
 # file for the profiles it reads (PRF, X Y columns), the calculator for
-# structures named on its command line.
+# structures named on its command line.  The PDF programs' .xys is the
+# XYDATA layout of seven heading lines that Quenby's free format reads; the
+# older Vireo's code 1 reads the plotting programs' XYDATA files (a title and
+# four lines), so it is not asked to read theirs.
 VIREO_READS = "FILE {file} %d\nSAVE_AS_XY\n"
 READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, "argv": ["run.cmd"],
-                  "queue": "answer OK\n"})
+                  "queue": "answer OK\n", **({"not_from": ["parvel", "quenby"]} if pat == "*.xys" else {})})
            for pat, code in (("*.prf", 101), ("*.PRF", 101), ("*.xy", 1), ("*.XY", 1), ("*.xys", 1))] + \
           [(pat, {"program": "tessor", "argv": ["{file}"]}) for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res")]
 
@@ -256,7 +259,7 @@ PROGRAMS = {
         # every line taken as a higher order of the first (a doubled
         # parameter line read as a line at 0.05 degrees with an error of
         # 0.05): the pass is abandoned and the run ends with no solution
-        "outcomes": [" EXPERIMENTAL ERROR TOO LARGE !"],
+        "outcomes": [" EXPERIMENTAL ERROR TOO LARGE !", "N O   S O L U T I O N"],
         "fixtures": [
             {"id": "pbso4", "files": {"pbso4.dat": T("pelkin", "pbso4.dat")},
              "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": ""},

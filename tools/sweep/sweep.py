@@ -1241,6 +1241,20 @@ def read_only_folder(how, fixture):
                  if val.startswith("{run}/") and val[len("{run}/"):].strip("/")), None)
 
 
+def in_read_only_folder(v):
+    """Whether the file of a per-file failure lies in a folder of the
+    program's own that a read-only run makes so (the user's settings folder,
+    a program folder a variable names): a file kept there only for the next
+    run (the last working folder, a settings file rewritten at the end) that
+    cannot be written is no failure of the run, when the run says so."""
+    rel = v.vid.split(":", 2)[1]
+    for how in READ_ONLY:
+        folder = read_only_folder(how, v.fixture)
+        if folder and (rel == folder or rel.startswith(folder.rstrip("/") + "/")):
+            return True
+    return False
+
+
 def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
     """Sets up the failure `how` of a variant; gives (argv, run as nobody) or
     a text saying why it cannot be set up here."""
@@ -1580,19 +1594,22 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
 
 # ---------------------------------------------------------------- read back
 
-def read_back(build, table, readers, o, run, work):
+def read_back(build, table, readers, o, run, work, writer=""):
     """[(file, reader, why)] of the data files of a run with status 0 whose
     format a reader of the suite reads (programs.READERS: a pattern of the
     file's name, the program and how it is started on it), each read back by
     that reader in a folder of its own, that the reader refuses: a status
-    other than 0, a line of the refusal words, a hang or a signal."""
+    other than 0, a line of the refusal words, a hang or a signal.  A reader
+    whose entry names the writing program in "not_from" reads another layout
+    under the same name, and is not asked."""
     out = []
     if o.status != 0:
         return out
     for rel in sorted(o.written):
         base = os.path.basename(rel)
         spec = next((r for pat, r in readers if fnmatch.fnmatch(base, pat)), None)
-        if spec is None or o.written[rel] is None or spec["program"] not in table:
+        if (spec is None or o.written[rel] is None or spec["program"] not in table
+                or writer in spec.get("not_from", ())):
             continue
         entry = table[spec["program"]]
         if not os.access(os.path.join(build, entry["exe"]), os.X_OK):
@@ -2222,6 +2239,9 @@ def judge(entry, v, o, baseline):
     if vkind == "system":
         return found + judge_system(entry, v, o, baseline)
     if vkind == "failure":
+        if (o.status == 0 and v.vid.endswith(":!unwritable") and in_read_only_folder(v)
+                and READ_ONLY_WORD.search(o.output + "\n" + o.transcript)):
+            return found  # a file of the program's own folder not kept, and said
         if o.status == 0 and not unreached_injection(v, o, baseline):
             found.append(("failed-write-status0", f"status 0 with {v.vid.split(':', 1)[1]}"))
         elif o.status and v.vid.rsplit("!", 1)[1] not in ("dir", "devlink", "devnode"):
@@ -2512,7 +2532,7 @@ def main(argv=None):
             run = run_folder(work, n + "-")
             o = run_variant(args.build, table[n], v, run, args.normal_build)
             if v.vid.endswith(":orig"):
-                o.read_back = read_back(args.build, table, program_table.READERS, o, run, work)
+                o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n)
         except OSError as e:  # a full disk of the machine, no fault of the program
             o = Outcome()
             o.skipped = f"the run could not be set up: {e}"

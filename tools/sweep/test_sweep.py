@@ -401,6 +401,15 @@ class Judge(unittest.TestCase):
                           ("fx:out.rej:!unwritable", ["failed-write-status0"])]:
             o = outcome(); o.sizes = {"out.lis": 120}
             self.assertEqual(self.kinds(self.console, o, empty, vid=vid), want, vid)
+        # a file of the user's settings folder (kept for the next run) that
+        # cannot be written: status 0 is right where the run says it is not
+        # remembered; silence, or a data file elsewhere, is a failed write
+        said = "home/.qxz/orreq.set cannot be written (Permission denied): the last working folder is not remembered"
+        for vid, o, want in [("fx:home/.qxz/orreq.set:!unwritable", outcome(output=said), []),
+                             ("fx:home/.qxz/orreq.set:!unwritable", outcome(transcript="box: " + said), []),
+                             ("fx:home/.qxz/orreq.set:!unwritable", outcome(), ["failed-write-status0"]),
+                             ("fx:out.cif:!unwritable", outcome(output=said), ["failed-write-status0"])]:
+            self.assertEqual(self.kinds(self.console, o, vid=vid), want, vid)
         # a run that writes without end is stopped and said so
         o = outcome(status=-9); o.runaway = True
         self.assertEqual(self.kinds(self.console, o), ["runaway-output"])
@@ -864,6 +873,14 @@ class PlantedFaults(unittest.TestCase):
         run = tempfile.mkdtemp(dir=self.work)
         o = sweep.run_variant("/", entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", lambda: self.data), run)
         self.assertEqual(sweep.read_back("/", {"r": reader}, readers, o, run, self.work), [])
+        # a reader that reads another layout under the same name is not asked
+        # for the files of the programs it names
+        readers = [("*.dat", {"program": "r", "argv": ["-c", "exit 1"], "not_from": ["p"]})]
+        fx = self.fixture('printf "1 2\\n" > a.dat')
+        run = tempfile.mkdtemp(dir=self.work)
+        o = sweep.run_variant("/", entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", lambda: self.data), run)
+        self.assertEqual(sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "p"), [])
+        self.assertEqual(len(sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "q")), 1)
 
     def test_a_run_that_destroys_its_input(self):
         # whatever its status: emptied, deleted, cut; rewritten whole it is kept
