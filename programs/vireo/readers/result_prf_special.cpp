@@ -181,12 +181,15 @@ void lecture_fichier_prf_gr() {
   vp::nombre_de_points[3] = 0;
   nb_phases = 1;
   x_is_2theta = x_is_tof = x_is_energy = false;
-  // The pairs file, beside the result file.
+  // The pairs file, beside the result file.  A result file that names none
+  // (a refinement written without a pairs file) is plotted without the
+  // pair marks, and without a box about a file of no name.
+  if (pairs_name.empty()) return;
   std::string base, folder;
   macros::get_name_directory(vp::data_file_name, base, folder);
   const std::string pairs = folder + pairs_name;
   std::error_code ec;
-  if (pairs_name.empty() || !std::filesystem::is_regular_file(pairs, ec)) {
+  if (!std::filesystem::is_regular_file(pairs, ec)) {
     realwin::message_box(" ==> " + pairs_name + " does not exist in the current directory", "Vireo WARNING:", 0);
     return;
   }

@@ -1154,6 +1154,16 @@ TEST_F(ResultFiles, PairDistributionWithAndWithoutItsPairsFile) {
   EXPECT_EQ(vp::nombre_de_points[3], 0);
   EXPECT_FLOAT_EQ(y(2, 3), -90.0f);
 
+  // A refinement's result file names no pairs file: the curves without a
+  // box (it said " ==>  does not exist in the current directory").
+  write("r.prf", "G(r) test\n# R  G(r)\nPairs file for phase 'Ni' : \nNPOINTS: 3\nLegend_X r\nLegend_Y G\n"
+                 "1.52 0.345 0.01 0.339\n1.60 0.2 0.01 0.21\n1.70 -0.1 0.01 -0.09\n");
+  kit::test::clear_transcript();
+  ASSERT_TRUE(load(path("r.prf"), 101, 1));
+  EXPECT_TRUE(boxes().empty()) << boxes()[0];
+  EXPECT_EQ(vp::nombre_de_points[3], 0);
+  EXPECT_FLOAT_EQ(y(2, 3), -90.0f);
+
   // A count of two numbers: the first was taken without a word.
   write("n.prf", "G(r) test\n# R  G(r)\nPairs file: g.dis\nNPOINTS: 3,593\nLegend_X r\nLegend_Y G\n"
                  "1.52 0.345 0.01 0.339\n1.60 0.2 0.01 0.21\n1.70 -0.1 0.01 -0.09\n");
