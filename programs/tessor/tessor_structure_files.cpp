@@ -17,6 +17,7 @@
 #include "BRTL_Scattering_Chemical_Tables.h"
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "brtl_bounds.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
@@ -819,9 +820,21 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     FILE_READ_OK = false;
     return;
   }
+  int raw_no = 0;
   for (const std::string& raw : raw_lines) {
+    ++raw_no;
     const bool end = U_CASE_STRING(brtl::adjustl(raw)).substr(0, 3) == "END";
     if (end && !Q_PEAKS_OPTION) break;
+    // An instruction or atom name with a byte past ASCII (a no-break or thin
+    // space pasted after SYMM or into "C4 1") names nothing the reader
+    // knows: the line was passed over, an operator or an atom lost.
+    if (const std::string_view word = brtl::bounds::spoilt_keyword(raw); !word.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! " + brtl::bounds::spoilt_keyword_refusal(name, raw_no, word) + "; the file is not read !!");
+      WRITE_INFO("");
+      FILE_READ_OK = false;
+      return;
+    }
     // With the peaks asked for, END ends nothing: the atom lines go on after it.
     if (end) continue;
     lines.push_back(brtl::pad(raw.substr(0, std::min<std::size_t>(raw.size(), 80)), 80));

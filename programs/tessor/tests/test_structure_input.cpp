@@ -1758,6 +1758,12 @@ TEST_F(StructureRun, ShelxFileOnTheCommandLineEndsOnARefusedLine) {
       // over, one atom fewer without a word).
       {"-0.00685   0.01773", "-0.00685 \u00c5   0.01773", 1,
        "line 26, atom C: a pasted character U+00C5 (letter A with ring) after the number '-0.00685'"},
+      // A no-break or thin space pasted after an instruction or an atom
+      // name (the operator or the atom was passed over).
+      {"SYMM -Y, X, -Z", "SYMM\u00a0 -Y, X, -Z", 1,
+       "    !! file ags4.res, line 7: the keyword 'SYMM<0xC2><0xA0>' holds bytes that are no ASCII"},
+      {"S1      6   0.36841", "S1\u20096      0.36841", 1,
+       "    !! file ags4.res, line 21: the keyword 'S1<0xE2><0x80><0x89>6' holds bytes that are no ASCII"},
       // The peaks after END are no part of the structure.
       {"Q3    1   0.5695", "Q3    1   1e39", 0, ""},
       {"Q5    1   0.5848", "Q5    1   nan", 0, ""},
