@@ -10,10 +10,11 @@ namespace {
 // (A carriage return of a line read without its end ends a word too.)
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// The text after the first `n` blank-separated words.
+// The text after the first `n` blank-separated words (a reader that takes
+// every word gives the largest int: the walk ends with the text).
 std::string_view words_after(std::string_view text, int n) {
   std::size_t p = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n && p < text.size(); ++i) {
     while (p < text.size() && blank(text[p])) ++p;
     while (p < text.size() && !blank(text[p])) ++p;
   }
