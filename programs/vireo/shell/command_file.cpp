@@ -320,7 +320,12 @@ bool keyword_file(const std::string& line, std::string_view raw, const std::stri
   if (!file_exists(name))
     return fail(" ==> " + name + " does not exist in the current directory", "Vireo WARNING:");
   if (!read_data_file(name, code)) return false;
-  const int n = last_pattern();
+  // The last pattern read that holds points: a G(r) result file without
+  // its pairs file leaves its pairs pattern empty, and the range and the
+  // exports are those of its curves (an empty last pattern gave the range
+  // 0 to 0, in which no point lies).
+  int n = last_pattern();
+  while (n > 1 && n <= static_cast<int>(vp::nombre_de_points.size()) && vp::nombre_de_points[n - 1] < 1) --n;
   float lo = 0, hi = 0;
   x_extent(n, lo, hi);
   st.data_xmin = lo, st.data_xmax = hi;

@@ -93,6 +93,17 @@ class CommandFile : public vireo_test::VireoShell {
   static float y(int i, int n = 1) { return vp::Y[vireo::readers::at(n, i)]; }
 };
 
+TEST_F(CommandFile, AResultFileWhoseLastPatternIsEmptyExportsTheCurvesBeforeIt) {
+  // A refinement's G(r) file names no pairs file: its pairs pattern holds
+  // nothing, and SAVE_AS_XY said "no point lies between 0 and 0".
+  write("r.prf", "G(r) test\n# R  G(r)\nPairs file for phase 'Ni' : \nNPOINTS: 3\nLegend_X r\nLegend_Y G\n"
+                 "1.52 0.345 0.01 0.339\n1.60 0.2 0.01 0.21\n1.70 -0.1 0.01 -0.09\n");
+  const std::vector<Point> xy = exported_by("FILE R.PRF 101\nSAVE_AS_XY\n", "r_prf.XY");
+  ASSERT_EQ(xy.size(), 3u);
+  EXPECT_NEAR(xy.front().x, 1.52, 1e-4);
+  EXPECT_NEAR(xy.back().x, 1.70, 1e-4);
+}
+
 TEST_F(CommandFile, FileLinesReadThePatternWhateverTheirCaseAndOrder) {
   struct Case {
     const char* line;
