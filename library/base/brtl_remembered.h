@@ -25,10 +25,11 @@ inline std::string not_remembered(const std::filesystem::path& target, std::stri
   if (output_kind(target) == OutputKind::Refused || output_can_be_opened(target)) return {};
   const std::filesystem::path real = replacement_target(target);
   const std::filesystem::path folder = real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
-  std::string why;
+  // A folder that can be written whose file cannot be made (a full disk)
+  // is the run's fault, as a write that fails on its way is.
   errno = 0;
-  if (::access(folder.c_str(), W_OK | X_OK) != 0 && errno != 0)
-    why = " (" + std::generic_category().message(errno) + ")";
+  if (::access(folder.c_str(), W_OK | X_OK) == 0 || errno == 0) return {};
+  const std::string why = " (" + std::generic_category().message(errno) + ")";
   return target.string() + " cannot be written" + why + ": " + std::string(what) + " is not remembered";
 }
 
