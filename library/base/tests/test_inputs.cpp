@@ -340,6 +340,34 @@ TEST(Inputs, ACarriageReturnAloneEndsALine) {
 // The UTF-8 byte-order mark that editors write at a file's start is no
 // text: every road drops it once, from the first line only (a mark
 // anywhere else stays text), and a first line is bounded without it.
+// The standard input read from a pipe whose writing end is `writer`, as
+// keywords piped from a file or typed; put back as it was at the end.
+struct StdinFromPipe {
+  int writer = -1;
+  int saved = -1;
+  StdinFromPipe() {
+    int p[2];
+    if (::pipe(p) != 0) return;
+    saved = ::dup(0);
+    ::dup2(p[0], 0);
+    ::close(p[0]);
+    std::clearerr(stdin);
+    writer = p[1];
+  }
+  ~StdinFromPipe() {
+    if (writer >= 0) ::close(writer);
+    if (saved >= 0) {
+      ::dup2(saved, 0);
+      ::close(saved);
+    }
+    std::clearerr(stdin);
+  }
+  void close_writer() {
+    ::close(writer);
+    writer = -1;
+  }
+};
+
 TEST(Inputs, AByteOrderMarkAtTheFileStartIsDroppedOnEveryRoad) {
   const std::string bom = "\xEF\xBB\xBF";
   const LineEnds cases[] = {
@@ -408,20 +436,15 @@ TEST(Inputs, AByteOrderMarkAtTheFileStartIsDroppedOnEveryRoad) {
   EXPECT_EQ(l, bom + "first");
 
   // The standard input's first line (keywords piped from a marked file).
-  int p[2];
-  ASSERT_EQ(::pipe(p), 0);
-  const int saved = ::dup(0);
-  ASSERT_EQ(::dup2(p[0], 0), 0);
-  ::close(p[0]);
-  std::clearerr(stdin);
-  const std::string typed = bom + "CELL 5 5 5\r\n" + bom + "SPGR P 1\r\n";
-  ASSERT_EQ(::write(p[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  ::close(p[1]);
   std::vector<std::string> got;
-  while (u::read_line(u::stdin_unit, l) == u::io_ok) got.push_back(l);
-  ::dup2(saved, 0);
-  ::close(saved);
-  std::clearerr(stdin);
+  {
+    StdinFromPipe in;
+    ASSERT_GE(in.writer, 0);
+    const std::string typed = bom + "CELL 5 5 5\r\n" + bom + "SPGR P 1\r\n";
+    ASSERT_EQ(::write(in.writer, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    in.close_writer();
+    while (u::read_line(u::stdin_unit, l) == u::io_ok) got.push_back(l);
+  }
   EXPECT_EQ(got, (std::vector<std::string>{"CELL 5 5 5", bom + "SPGR P 1"}));
 }
 
@@ -464,21 +487,17 @@ TEST(Inputs, TheLineEndOrANulIsFoundInEveryColumn) {
 }
 
 TEST(Inputs, ATypedLineEndedByACarriageReturnIsTakenWithoutWaiting) {
-  int p[2];
-  ASSERT_EQ(::pipe(p), 0);
-  const int saved = ::dup(0);
-  ASSERT_EQ(::dup2(p[0], 0), 0);
-  ::close(p[0]);
-  std::clearerr(stdin);
+  StdinFromPipe in;
+  ASSERT_GE(in.writer, 0);
   std::atomic<bool> first_taken{false}, lf_written{false};
   std::thread typist([&] {
-    EXPECT_EQ(::write(p[1], "abc\r", 4), 4);
+    EXPECT_EQ(::write(in.writer, "abc\r", 4), 4);
     // The LF only once the line was taken (or after 10 s, so that a read
     // that waits for it is told rather than hanging the test).
     for (int i = 0; i < 1000 && !first_taken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     lf_written = true;
-    EXPECT_EQ(::write(p[1], "\ndef\r\n\r\rghi\r", 12), 12);
-    ::close(p[1]);
+    EXPECT_EQ(::write(in.writer, "\ndef\r\n\r\rghi\r", 12), 12);
+    in.close_writer();
   });
   std::string l;
   EXPECT_EQ(u::read_line(u::stdin_unit, l), u::io_ok);
@@ -490,9 +509,6 @@ TEST(Inputs, ATypedLineEndedByACarriageReturnIsTakenWithoutWaiting) {
   typist.join();
   EXPECT_TRUE(taken_before_lf);
   EXPECT_EQ(rest, (std::vector<std::string>{"def", "", "", "ghi"}));
-  ::dup2(saved, 0);
-  ::close(saved);
-  std::clearerr(stdin);
 }
 
 namespace {
