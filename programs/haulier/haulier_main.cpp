@@ -129,6 +129,10 @@ struct Instructions {
         return cmd;
       }
       ++this->line;
+      // A line of blanks and tabs alone holds no command: passed over like a
+      // comment, neither counted nor ending the file (an editor's blank last
+      // line was a processed line, one in the middle ended the run).
+      if (line.find_first_not_of(" \t\r\f\v") == std::string::npos) continue;
       line = brtl::adjustl(line);
       if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;  // comment lines are passed over
       const std::size_t amp = line.find('&');

@@ -508,6 +508,15 @@ TEST(Runs, InstructionFiles) {
       {"-ins merlin -dir data -num 1001 -inf\n-ins merlin -dir data -num 1002 -cod c\n", 0,
        " => The information about read Numors are in file: info_data_merlin.inf\n", {"info_data_merlin.inf"}},
       {"", 1, " => Message Error:  Problems reading the instructions to run the program!\n", {}},
+      // blank lines hold no command: neither counted nor ending the file,
+      // at its end, in its middle, of blanks and tabs, with CR LF line ends
+      {"-ins merlin -dir data -num 1001 -cod a\n-ins merlin -dir data -num 1002 -cod b\n\n", 0,
+       " => Number of processed lines:  2\n => No more lines in job.txt to process\n", {"a_001001.xys", "b_001002.xys"}},
+      {"-ins merlin -dir data -num 1001 -cod a\r\n \t \r\n\r\n-ins merlin -dir data -num 1002 -cod b\r\n\r\n", 0,
+       " => Number of processed lines:  2\n => No more lines in job.txt to process\n", {"a_001001.xys", "b_001002.xys"}},
+      {"-ins merlin -dir data &\n\n   -num 1001 1003 -add -cod k\n  \n", 0,
+       " => Number of processed lines:  1\n => No more lines in job.txt to process\n", {"k_0001.xys"}},
+      {"\n \t\n\r\n", 1, " => Message Error:  Problems reading the instructions to run the program!\n", {}},
   };
   for (const Case& c : cases) {
     for (const auto& f : files_below("."))
