@@ -977,11 +977,15 @@ long long line_ends(const char* b, std::size_t n, bool& cr) {
 
 // Old systems filled the last block of a text file with zeros: a tail of
 // fewer than 512 bytes of zeros and line ends alone, from the start of a
-// line on, is the file's end, not a fault (data followed by more zeros
-// than that are refused).
+// line on, that fills the file up to a whole number of their records of
+// 128 bytes, is the file's end, not a fault (data followed by more zeros
+// than that are refused).  Zeros that end elsewhere are no such filling:
+// a NUL a writer put after the last line (a string's terminator written
+// with it), a file of one NUL byte, are refused as a NUL anywhere is.
 constexpr std::size_t padding_tail = 512;
-bool padding_only(std::string_view tail) {
-  if (tail.size() >= padding_tail) return false;
+constexpr unsigned long long padding_record = 128;
+bool padding_only(std::string_view tail, unsigned long long file_size) {
+  if (tail.size() >= padding_tail || file_size % padding_record != 0) return false;
   for (const char c : tail)
     if (c != 0 && c != '\n' && c != '\r' && c != '\x1a') return false;
   return true;
@@ -994,7 +998,8 @@ bool padding_from(int fd, long long at) {
     return false;
   char tail[padding_tail];
   const ssize_t n = ::pread(fd, tail, static_cast<std::size_t>(st.st_size - at), static_cast<off_t>(at));
-  return n == st.st_size - at && padding_only(std::string_view(tail, static_cast<std::size_t>(n)));
+  return n == st.st_size - at &&
+         padding_only(std::string_view(tail, static_cast<std::size_t>(n)), static_cast<unsigned long long>(st.st_size));
 }
 
 // The UTF-8 byte-order mark that editors write at the start of a text
@@ -1167,7 +1172,9 @@ std::string tail_fault(int fd, const std::string& name, std::size_t bound) {
   off_t first = from + (z - w);
   if (z > w || from == 0) {
     const bool line_start = first == 0 || z[-1] == '\n' || z[-1] == '\r';
-    if (line_start && padding_only(std::string_view(z, static_cast<std::size_t>(w + n - z)))) return {};
+    if (line_start && padding_only(std::string_view(z, static_cast<std::size_t>(w + n - z)),
+                                   static_cast<unsigned long long>(st.st_size)))
+      return {};
   } else {
     // The system is asked where the file stores bytes by seeks, which move
     // the file's offset: it is put back.
@@ -1275,7 +1282,12 @@ std::size_t input_fault_count() {
   return r.count;
 }
 
-std::string text_fault(std::string_view file, std::string_view text, std::size_t max_line) {
+namespace {
+
+// text_fault of a text read from a file of `file_size` bytes (its
+// byte-order mark, dropped before, among them).
+std::string text_fault_of(std::string_view file, std::string_view text, std::size_t max_line,
+                          unsigned long long file_size) {
   const std::size_t bound = max_line > 0 ? max_line : max_text_line;
   const std::size_t nul = text.find('\0');
   long long line = 1;
@@ -1291,9 +1303,16 @@ std::string text_fault(std::string_view file, std::string_view text, std::size_t
     ++line;
   }
   if (nul == std::string_view::npos) return {};
-  if ((nul == 0 || text[nul - 1] == '\n' || text[nul - 1] == '\r') && padding_only(text.substr(nul))) return {};
+  if ((nul == 0 || text[nul - 1] == '\n' || text[nul - 1] == '\r') && padding_only(text.substr(nul), file_size))
+    return {};
   const std::string_view head = line == 1 ? text.substr(0, nul) : std::string_view();
   return refuse_text(std::string(trim(file)), line, LineEnd::Nul, head, bound);
+}
+
+}  // namespace
+
+std::string text_fault(std::string_view file, std::string_view text, std::size_t max_line) {
+  return text_fault_of(file, text, max_line, text.size());
 }
 
 std::optional<std::string> read_text_file(const std::string& file, std::size_t max_line, std::string* fault) {
@@ -1323,7 +1342,7 @@ std::optional<std::string> read_text_file(const std::string& file, std::size_t m
         if (n >= 0) {
           t.resize(static_cast<std::size_t>(n));
           if (std::string_view(t).starts_with(utf8_mark)) t.erase(0, utf8_mark.size());
-          const std::string bad = text_fault(file, t, max_line);
+          const std::string bad = text_fault_of(file, t, max_line, static_cast<unsigned long long>(n));
           if (fault) *fault = bad;
           if (bad.empty()) {
             // A CR alone ends a line as a LF does (the line ends of old

@@ -183,6 +183,85 @@ TEST(Inputs, NulBytesUtf16AndLinesWithoutEndRefuseTheFile) {
   EXPECT_EQ(u::input_fault_count(), 0u);
 }
 
+// One NUL byte refuses a text file wherever it lies, the file's last byte
+// and its only byte too, on every road that reads text; zeros that fill
+// the file up to a whole record of the old systems (128 bytes) end it.
+TEST(Inputs, OneNulByteRefusesTheFileWhereverItLies) {
+  const std::string mark = "\xEF\xBB\xBF";
+  auto filled = [](std::string text, std::size_t before = 0) {
+    text.resize(text.size() + 128 - (before + text.size()) % 128, '\0');
+    return text;
+  };
+  struct Nul {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;  // read before the refusal or the file's end
+    std::string message;             // empty: the file is read whole
+  };
+  const auto line = [](int n) {
+    return "Error reading file n.txt, line " + std::to_string(n) + ": a NUL byte (not a text file)";
+  };
+  const Nul cases[] = {
+      {"first byte", std::string("\0abc\ndef\n", 9), {}, line(1)},
+      {"in the middle", std::string("abc\nd\0ef\n", 9), {"abc"}, line(2)},
+      {"last byte, after the last line end", std::string("abc\ndef\n\0", 9), {"abc", "def"}, line(3)},
+      {"last byte, after CR LF", std::string("abc\r\ndef\r\n\0", 11), {"abc", "def"}, line(3)},
+      {"last byte, after a bare CR", std::string("abc\rdef\r\0", 9), {"abc", "def"}, line(3)},
+      {"last byte, the last line without end", std::string("abc\ndef\0", 8), {"abc"}, line(2)},
+      {"then a line end", std::string("abc\ndef\n\0\n", 10), {"abc", "def"}, line(3)},
+      {"the only byte", std::string("\0", 1), {}, line(1)},
+      {"after a byte-order mark", mark + std::string("abc\n\0", 5), {"abc"}, line(2)},
+      {"the only byte after a byte-order mark", mark + std::string("\0", 1), {}, line(1)},
+      {"zeros that fill the last record", filled("abc\ndef\n"), {"abc", "def"}, ""},
+      {"zeros that fill it after a byte-order mark", mark + filled("abc\n", mark.size()), {"abc"}, ""},
+      {"zeros that fill it short by one", filled("abc\ndef\n").substr(1), {"bc", "def"}, line(3)},
+  };
+  for (const Nul& c : cases) {
+    SCOPED_TRACE(c.what);
+    brtl_test::write_file("n.txt", c.bytes);
+    const int ok = c.message.empty() ? u::io_eof : u::io_not_text;
+    // The unit layer, opened to read and to read and write.
+    for (const u::Action action : {u::Action::Read, u::Action::ReadWrite}) {
+      u::clear_input_fault();
+      ASSERT_EQ(u::open(27, "n.txt", {u::Status::Old, action}), u::io_ok);
+      std::vector<std::string> got;
+      std::string l;
+      int rc = 0;
+      while ((rc = u::read_line(27, l)) == u::io_ok) got.push_back(l);
+      EXPECT_EQ(rc, ok);
+      EXPECT_EQ(got, c.lines);
+      EXPECT_EQ(u::read_fault(27), c.message);
+      EXPECT_EQ(u::input_fault_message(), c.message);
+      u::close(27);
+    }
+    // InputFile.
+    u::clear_input_fault();
+    {
+      u::InputFile in(std::string("n.txt"));
+      ASSERT_TRUE(in);
+      std::vector<std::string> got;
+      std::string l;
+      while (std::getline(in, l)) got.push_back(l.ends_with('\r') ? l.substr(0, l.size() - 1) : l);
+      EXPECT_EQ(got, c.lines);
+      EXPECT_EQ(in.bad(), !c.message.empty());
+      EXPECT_EQ(in.fault(), c.message);
+    }
+    EXPECT_EQ(u::input_fault_message(), c.message);
+    // A text read whole, and the judgement of one.
+    u::clear_input_fault();
+    std::string fault;
+    const std::optional<std::string> text = u::read_text_file("n.txt", 0, &fault);
+    EXPECT_EQ(text.has_value(), c.message.empty());
+    EXPECT_EQ(fault, c.message);
+    EXPECT_EQ(u::input_fault_message(), c.message);
+    if (!c.bytes.starts_with(mark)) {
+      u::clear_input_fault();
+      EXPECT_EQ(u::text_fault("n.txt", c.bytes), c.message);
+    }
+  }
+  u::clear_input_fault();
+}
+
 TEST(Inputs, TextFilesReadAsBeforeWithSeeksAndTheirLastLineWithoutEnd) {
   brtl_test::write_file("t.txt", "alpha\r\nbeta\n\ngamma");
   u::InputFile in(std::string("t.txt"));
@@ -215,8 +294,9 @@ TEST(Inputs, TextFilesReadAsBeforeWithSeeksAndTheirLastLineWithoutEnd) {
   EXPECT_EQ(u::read_line(23, l), u::io_ok);
   EXPECT_EQ(l.size(), 50u);
   u::close(23);
-  // The zeros with which old systems filled a file's last block end it.
-  const std::string padded = "1 2\n3 4\n" + std::string(6, '\0') + "\n";
+  // The zeros with which old systems filled a file's last block end it
+  // (up to a whole record of 128 bytes).
+  const std::string padded = "1 2\n3 4\n" + std::string(119, '\0') + "\n";
   brtl_test::write_file("p.txt", padded);
   ASSERT_EQ(u::open(24, "p.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
   EXPECT_EQ(u::read_line(24, l), u::io_ok);
@@ -559,8 +639,8 @@ TEST(Inputs, ZerosAtTheEndOfATextFileAreToldWhenItIsOpened) {
        true, "", "Error reading file z.txt, line 3: a NUL byte (not a text file)"},
       {"more stored zeros than are looked through", data, 17LL << 20, false, "",
        "Error reading file z.txt: NUL bytes at its end (not a text file)"},
-      {"the zeros of an old system's last block", data, 300, false, "\n", ""},
-      {"a file of zeros of less than a block", "", 100, false, "", ""},
+      {"the zeros of an old system's last block", data, 371, false, "\n", ""},
+      {"a file of zeros of less than a block", "", 128, false, "", ""},
       {"a text file", data, 0, false, "", ""},
   };
   for (const ZeroTail& c : cases) {
