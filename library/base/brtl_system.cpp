@@ -1,6 +1,7 @@
 #include "brtl_system.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <ctime>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <new>
@@ -325,10 +327,12 @@ std::vector<char*> child_environment() {
 }
 
 // Starts argv with posix_spawnp: standard output to `stdout_file` and input
-// from /dev/null when `stdout_file` is given (else both inherited), in
-// `folder` when given.  Gives the pid or an error text.
+// from /dev/null when `stdout_file` is given (else both inherited), standard
+// error to `stderr_fd` when it is one (else inherited), in `folder` when
+// given.  Gives the pid or an error text.
 pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path* stdout_file,
-            const std::filesystem::path& folder, std::string& error, const sigset_t* child_mask = nullptr) {
+            const std::filesystem::path& folder, std::string& error, const sigset_t* child_mask = nullptr,
+            int stderr_fd = -1) {
   if (argv.empty() || argv[0].empty()) {
     error = "no program given";
     return -1;
@@ -346,6 +350,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path* s
     posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
+  if (stderr_fd >= 0) posix_spawn_file_actions_adddup2(&fa, stderr_fd, STDERR_FILENO);
   if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
   pid_t pid = 0;
   const std::string program = program_to_start(argv[0]);
@@ -452,7 +457,7 @@ RunResult run_program(const std::vector<std::string>& argv, const std::filesyste
 namespace {
 
 StartResult start_watched(const std::vector<std::string>& argv, const std::filesystem::path* stdout_file,
-                          const std::filesystem::path& folder, bool waited_for = false) {
+                          const std::filesystem::path& folder, bool waited_for = false, int stderr_fd = -1) {
   StartResult r;
   std::lock_guard lock(started_mutex());
   auto& g_started = started();
@@ -466,7 +471,7 @@ StartResult start_watched(const std::vector<std::string>& argv, const std::files
     r.error = "the run is being stopped";
     return r;
   }
-  const pid_t pid = spawn(argv, stdout_file, folder, r.error, held ? &held->before : nullptr);
+  const pid_t pid = spawn(argv, stdout_file, folder, r.error, held ? &held->before : nullptr, stderr_fd);
   if (waited_for) stop_on_signal(pid, slot);
   held.reset();
   if (pid < 0) return r;
@@ -493,6 +498,101 @@ StartResult start_program(const std::vector<std::string>& argv, const std::files
 StartResult start_program_to_file(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file,
                                   const std::filesystem::path& folder) {
   return start_watched(argv, &stdout_file, folder, true);
+}
+
+// The thread that empties the pipe, and what it has kept.
+struct ErrorCapture::Reader {
+  std::thread thread;
+  std::atomic<bool> ended{false};  // the program has ended: read what is left, then stop
+  std::string text;                // taken once the thread has ended
+  bool cut = false;                // its start was given up
+};
+
+ErrorCapture::ErrorCapture(std::size_t keep) : keep_(std::max<std::size_t>(keep, 1)) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) == 0) {
+    read_end_ = fds[0];
+    write_end_ = fds[1];
+  }
+}
+
+ErrorCapture::~ErrorCapture() { finish(); }
+
+const std::string& ErrorCapture::finish() {
+  if (write_end_ >= 0) ::close(write_end_);
+  write_end_ = -1;
+  if (reader_) {
+    reader_->ended = true;
+    reader_->thread.join();
+    text_ = std::move(reader_->text);
+    bool cut = reader_->cut;
+    reader_.reset();
+    if (text_.size() > keep_) {
+      text_.erase(0, text_.size() - keep_);
+      cut = true;
+    }
+    // The first line kept is a whole one.
+    const std::size_t nl = cut ? text_.find('\n') : std::string::npos;
+    if (nl != std::string::npos && nl + 1 < text_.size()) text_.erase(0, nl + 1);
+  }
+  if (read_end_ >= 0) ::close(read_end_);
+  read_end_ = -1;
+  return text_;
+}
+
+StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                          ErrorCapture& errors) {
+  if (errors.write_end_ < 0 || errors.reader_) return start_watched(argv, nullptr, folder);
+  StartResult r = start_watched(argv, nullptr, folder, false, errors.write_end_);
+  // The program holds its own copy: the pipe ends when it (and whatever it
+  // started) has closed it.
+  ::close(errors.write_end_);
+  errors.write_end_ = -1;
+  if (!r.started) return r;
+  errors.reader_ = std::make_unique<ErrorCapture::Reader>();
+  ErrorCapture::Reader* reader = errors.reader_.get();
+  const int fd = errors.read_end_;
+  const std::size_t keep = errors.keep_;
+  reader->thread = std::thread([reader, fd, keep] {
+    // No signal is taken in this thread: a standard error of ours that
+    // nobody reads any more fails the write here (EPIPE) instead of ending
+    // the run, and the stop signals go to the caller's threads.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    char buffer[4096];
+    // Once the program has ended only what is in the pipe now is read (at
+    // most a megabyte more: a program it left running may write on).
+    std::size_t after_end = 0;
+    for (;;) {
+      const bool ended = reader->ended;
+      if (ended && after_end > (1u << 20)) break;
+      pollfd p{fd, POLLIN, 0};
+      const int ready = ::poll(&p, 1, ended ? 0 : 20);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) break;
+      if (ready == 0) {
+        if (ended) break;
+        continue;
+      }
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) break;
+      if (ended) after_end += static_cast<std::size_t>(n);
+      for (ssize_t done = 0; done < n;) {
+        const ssize_t m = ::write(STDERR_FILENO, buffer + done, static_cast<std::size_t>(n - done));
+        if (m < 0 && errno == EINTR) continue;
+        if (m <= 0) break;
+        done += m;
+      }
+      reader->text.append(buffer, static_cast<std::size_t>(n));
+      if (reader->text.size() > 2 * keep) {
+        reader->text.erase(0, reader->text.size() - keep);
+        reader->cut = true;
+      }
+    }
+  });
+  return r;
 }
 
 bool stop_program(int pid, std::chrono::milliseconds grace) {

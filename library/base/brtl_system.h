@@ -16,7 +16,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -234,6 +236,42 @@ struct StartResult {
 // as soon as it has ended (a thread waits for each), so none is left as a
 // zombie while the caller runs on.
 StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder = {});
+
+// The standard error of a started program, read through a pipe while it
+// runs so that the caller can show what the program said (the reason a run
+// failed).  What comes is passed on at once to this process's own standard
+// error, where the program's went before, and only its last `keep` bytes
+// are kept (a program that writes without end fills no memory: its first
+// lines go).  A thread of its own reads the pipe, so that the program never
+// waits on a full pipe whatever the caller does meanwhile.  One capture
+// serves one start (start_program below).
+class ErrorCapture {
+ public:
+  explicit ErrorCapture(std::size_t keep = 16384);
+  ~ErrorCapture();
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+  // Once the program has ended: reads what is still in the pipe (a program
+  // it started and left running, holding the pipe, is not waited for),
+  // closes it and gives the text kept, from the start of a line.  Empty
+  // when nothing was written or the program was not started.
+  const std::string& finish();
+
+ private:
+  friend StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                                   ErrorCapture& errors);
+  struct Reader;
+  std::size_t keep_;
+  int read_end_ = -1;
+  int write_end_ = -1;
+  std::unique_ptr<Reader> reader_;
+  std::string text_;
+};
+
+// As start_program, the program's standard error read by `errors` (where
+// no pipe could be made it is inherited, and `errors` gives nothing).
+StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                          ErrorCapture& errors);
 
 // As start_program, with standard output written to `stdout_file`
 // (created or truncated, mode 0600) and standard input from /dev/null, as

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -424,6 +426,63 @@ TEST(SystemStart, AnEndedProgramIsReapedBeforeItsStatusIsAsked) {
   EXPECT_FALSE(std::filesystem::exists(proc)) << "still a process entry (a zombie) after 2 s";
   EXPECT_EQ(brtl::sys::program_status(r.pid), 3);
   EXPECT_EQ(brtl::sys::program_status(r.pid), -1);  // reported already
+}
+
+// A program's standard error read by the caller: the program never waits on
+// a full pipe (a megabyte written while the caller only waits for its
+// status), its last lines are kept from the start of a line within the
+// bound, all of it still reaches the caller's own standard error, and a
+// program it left running with the pipe open does not hold the caller.
+TEST(SystemStart, TheStandardErrorOfAProgramIsReadAsItComesAndItsEndKept) {
+  struct Case {
+    const char* name;
+    std::string script;
+    int status;
+    std::string kept;        // the text kept (its end, with a long one)
+    std::size_t passed_on;   // bytes that reach the caller's standard error
+  };
+  const std::string megabyte = "i=0; while [ $i -lt 20000 ]; do echo "
+                               "'0123456789012345678901234567890123456789012345678 line' >&2; i=$((i+1)); done; ";
+  const std::vector<Case> cases = {
+      {"a reason and a status", "echo ' => Error opening file job.fout for writing' >&2; exit 1", 1,
+       " => Error opening file job.fout for writing\n", 44},
+      {"nothing written", "echo out >/dev/null; exit 3", 3, "", 0},
+      {"a megabyte, then the reason", megabyte + "echo 'the reason' >&2; exit 2", 2, "line\nthe reason\n",
+       20000 * 55 + 11},
+      {"a program left running with the pipe", "sleep 5 & echo left >&2; exit 4", 4, "left\n", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The caller's standard error is a file of the test's for the while.
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    const auto start = std::chrono::steady_clock::now();
+    s::ErrorCapture errors;
+    const s::StartResult r = s::start_program({"sh", "-c", c.script}, {}, errors);
+    std::optional<int> status;
+    while (r.started && !(status = s::program_status(r.pid))) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string kept = errors.finish();
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(kept.ends_with(c.kept)) << kept.substr(kept.size() > 200 ? kept.size() - 200 : 0);
+    if (c.kept.empty()) EXPECT_EQ(kept, "");
+    EXPECT_LE(kept.size(), 16384u);
+    EXPECT_TRUE(kept.empty() || kept.starts_with("0123") || kept == c.kept) << kept.substr(0, 80);
+    EXPECT_EQ(fs::file_size("stderr.txt"), c.passed_on);
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_EQ(errors.finish(), kept);  // a second finish gives the same text
+  }
+  // A program that cannot start gives nothing.
+  s::ErrorCapture errors;
+  EXPECT_FALSE(s::start_program({"brtl-no-such-program-here"}, {}, errors).started);
+  EXPECT_EQ(errors.finish(), "");
 }
 
 TEST(SystemStart, TheTerminalPrefixEndsInItsExecuteOption) {
