@@ -98,11 +98,16 @@ namespace kit {
 
 using namespace detail;
 
-bool IOsCommand(const std::vector<std::string>& argv, int flags, std::string_view folder, int* exit_status) {
+bool IOsCommand(const std::vector<std::string>& argv, int flags, std::string_view folder, int* exit_status,
+                std::string* errors) {
   ensure_started();
+  if (errors) errors->clear();
   if (argv.empty() || argv[0].empty()) return false;
+  const fs::path where = folder.empty() ? fs::path() : brtl::sys::to_path(folder);
+  std::optional<brtl::sys::ErrorCapture> capture;
+  if (errors && (flags & ProcBlocked)) capture.emplace();
   const brtl::sys::StartResult r =
-      brtl::sys::start_program(argv, folder.empty() ? fs::path() : brtl::sys::to_path(folder));
+      capture ? brtl::sys::start_program(argv, where, *capture) : brtl::sys::start_program(argv, where);
   record_command(argv, flags, folder, r.started);
   if (!r.started) {
     state().error_code = ErrorStartFailed;
@@ -113,6 +118,7 @@ bool IOsCommand(const std::vector<std::string>& argv, int flags, std::string_vie
   if (flags & ProcBlocked) {
     const int status = wait_repainting(r.pid);
     if (exit_status) *exit_status = status;
+    if (capture) *errors = capture->finish();
   }
   return true;
 }

@@ -33,8 +33,12 @@ constexpr int ProcReportFailure = 256;  // a program that cannot be started gets
 // In test mode too the program is really started (tests put recording
 // stand-ins first on PATH); the transcript keeps its argument vector.
 // `exit_status`, when given and the call waited, receives the exit status.
+// `errors`, when given with ProcBlocked, receives what the program wrote on
+// its standard error (its last 16 KiB, from the start of a line: the reason
+// a run failed), which also reaches this program's standard error as it
+// comes, as it does without; empty when it was not started.
 bool IOsCommand(const std::vector<std::string>& argv, int flags, std::string_view folder = {},
-                int* exit_status = nullptr);
+                int* exit_status = nullptr, std::string* errors = nullptr);
 
 // What IOsCommandWait found.
 struct CommandWait {

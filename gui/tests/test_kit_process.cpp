@@ -85,6 +85,24 @@ TEST_F(Kit, WaitedStartDropsTheInputOfTheWait) {
   EXPECT_GE(std::count(types.begin(), types.end(), kit::Expose), 1);
 }
 
+// A waited start gives what the program wrote on its standard error (the
+// reason a run failed) with its status; a start without a wait, or of a
+// program that cannot start, gives nothing.
+TEST_F(Kit, WaitedStartGivesTheProgramsStandardError) {
+  int status = -1;
+  std::string errors = "left from before";
+  ASSERT_TRUE(kit::IOsCommand({"sh", "-c", "echo listing; echo ' => Error opening file a.fout for writing' >&2; exit 1"},
+                              kit::ProcBlocked | kit::ProcHidden, {}, &status, &errors));
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(errors, " => Error opening file a.fout for writing\n");
+  errors = "left from before";
+  EXPECT_FALSE(kit::IOsCommand({"brtl-no-such-program"}, kit::ProcBlocked, {}, &status, &errors));
+  EXPECT_EQ(errors, "");
+  errors = "left from before";
+  ASSERT_TRUE(kit::IOsCommand({"sh", "-c", "echo unseen >&2"}, 0, {}, nullptr, &errors));
+  EXPECT_EQ(errors, "");
+}
+
 // A program that cannot start: false and the kit's error code; with the
 // report flag also an error box naming it.  Nothing for an empty vector.
 TEST_F(Kit, StartFailureIsReported) {
