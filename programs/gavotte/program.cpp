@@ -3,6 +3,8 @@
 // listing, the file named on the command line).
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +229,22 @@ std::string closing_line(const std::string& listing) {
   return last;
 }
 
+// The reason fennet gives for a failed run: the last line it wrote on its
+// standard error that is not blank, without its "=>" mark; empty when it
+// wrote none.
+std::string reason_given(const std::string& errors) {
+  std::size_t end = errors.size();
+  while (end > 0) {
+    const std::size_t begin = errors.rfind('\n', end - 1);
+    const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
+    std::string line = strip(std::string_view(errors).substr(from, end - from));
+    if (line.rfind("=>", 0) == 0) line = strip(std::string_view(line).substr(2));
+    if (!line.empty()) return line;
+    end = begin == std::string::npos ? 0 : begin;
+  }
+  return {};
+}
+
 void binary_name_of_run() { shell.binary_name = Fennet_Stem(shell.control_name) + ".bin"; }
 
 }  // namespace
@@ -298,7 +316,9 @@ void Run_Fennet() {
   kit::WDialogLoad(107);
   kit::WDialogShow(-1, -1, 0, kit::Modeless);
   int status = -1;
-  const bool started = kit::IOsCommand({"fennet", control}, kit::ProcHidden | kit::ProcBlocked, {}, &status);
+  std::string errors;
+  const bool started =
+      kit::IOsCommand({"fennet", control}, kit::ProcHidden | kit::ProcBlocked, {}, &status, &errors);
   kit::WDialogUnload(107);
   kit::WindowSelect(0);
   kit::WindowOutStatusBar(1, " ");
@@ -352,7 +372,17 @@ void Run_Fennet() {
             break;
           }
       }
-      if (last.empty()) last = "no listing " + listing;
+      // The run's own words come first; where it said nothing and no line
+      // of the listing says more than its closing frame of asterisks, its
+      // status.
+      const std::string said = reason_given(errors);
+      const bool frame_only = std::none_of(last.begin(), last.end(), [](unsigned char c) { return std::isalnum(c); });
+      if (!said.empty())
+        last = said;
+      else if (status != 0 && frame_only)
+        last = "fennet ended with status " + std::to_string(status);
+      else if (last.empty())
+        last = "no listing " + listing;
       M::Show_Error_Message("Fourier Calculations failed on " + control + ": " + last);
       shell.error_mark = true;
     } else {

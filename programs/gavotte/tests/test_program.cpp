@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 
+#include "brtl_read_only_folder.h"
 #include "brtl_test_run.h"
 #include "BRTL_Crystal_Metrics.h"
 #include "BRTL_Crystallographic_Symmetry.h"
@@ -72,8 +74,9 @@ std::string last_status(int part) {
 
 // A fennet stand-in first on PATH: it records its arguments, copies the map
 // named by GAVOTTE_TEST_MAP to the stem's .bin (when set), writes a listing
-// (unless GAVOTTE_TEST_NO_LISTING is set: one that could not write it) and
-// ends with GAVOTTE_TEST_STATUS.
+// (unless GAVOTTE_TEST_NO_LISTING is set: one that could not write it; the
+// shell's own word when it cannot is not told), the line GAVOTTE_TEST_ERROR
+// on its standard error (when set) and ends with GAVOTTE_TEST_STATUS.
 class StandIn {
  public:
   StandIn() {
@@ -84,7 +87,8 @@ class StandIn {
                              "stem=${1%%.*}\n"
                              "[ -n \"$GAVOTTE_TEST_MAP\" ] && cp \"$GAVOTTE_TEST_MAP\" \"$stem.bin\"\n"
                              "[ -n \"$GAVOTTE_TEST_NO_LISTING\" ] || "
-                             "printf ' Listing\\n => %s\\n' \"$GAVOTTE_TEST_LAST\" > \"$stem.fout\"\n"
+                             "{ printf ' Listing\\n => %s\\n' \"$GAVOTTE_TEST_LAST\" > \"$stem.fout\"; } 2>/dev/null\n"
+                             "[ -n \"$GAVOTTE_TEST_ERROR\" ] && printf '%s\\n' \"$GAVOTTE_TEST_ERROR\" >&2\n"
                              "exit ${GAVOTTE_TEST_STATUS:-0}\n");
     chmod("standin/fennet", 0755);
     const char* p = std::getenv("PATH");
@@ -97,6 +101,7 @@ class StandIn {
     unsetenv("GAVOTTE_TEST_STATUS");
     unsetenv("GAVOTTE_TEST_LAST");
     unsetenv("GAVOTTE_TEST_NO_LISTING");
+    unsetenv("GAVOTTE_TEST_ERROR");
   }
 
  private:
@@ -217,6 +222,74 @@ TEST_F(GavotteTest, AFailedRunThatLeftTheOldListingSaysSo) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], "Fourier Calculations failed on a.inp: the listing a.fout could not be written (the one of "
                         "the run before is left)");
+}
+
+// A failed run's box gives the reason fennet wrote on its standard error
+// (the box quoted the last line of a listing: the run before's, or this
+// run's closing frame of asterisks); where fennet wrote none and the
+// listing says nothing more, its status.
+TEST_F(GavotteTest, AFailedRunGivesFennetsOwnReasonElseItsStatus) {
+  StandIn standin;
+  struct Case {
+    const char* name;
+    bool listing;       // the stand-in writes its listing (else the one before is left)
+    const char* last;   // the listing's last line
+    const char* error;  // the line on its standard error (empty: none)
+    const char* status;
+    const char* box;
+  };
+  const std::vector<Case> cases = {
+      {"its listing could not be written", false, "", " => Error opening file a.fout for writing", "1",
+       "Fourier Calculations failed on a.inp: Error opening file a.fout for writing"},
+      {"a reason beside the listing's line", true, "Cell Parameters in Input File", "=> Error reading file a.fou",
+       "1", "Fourier Calculations failed on a.inp: Error reading file a.fou"},
+      {"no reason, a listing closed by its frame", true, "!**********!", "", "3",
+       "Fourier Calculations failed on a.inp: fennet ended with status 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    gavotte_test::write_text("a.inp", " Title x\n File bin\n End\n");
+    gavotte_test::write_text("a.fout", " Listing of the run before\n !********************!\n");
+    setenv("GAVOTTE_TEST_STATUS", c.status, 1);
+    setenv("GAVOTTE_TEST_LAST", c.last, 1);
+    setenv("GAVOTTE_TEST_ERROR", c.error, 1);
+    if (c.listing)
+      unsetenv("GAVOTTE_TEST_NO_LISTING");
+    else
+      setenv("GAVOTTE_TEST_NO_LISTING", "1", 1);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    command(40024);
+    EXPECT_EQ(run({"gavotte", "a.inp"}), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], c.box);
+  }
+}
+
+// The real fennet in a folder that cannot be written, beside the listing of
+// a run before: the box gives fennet's own reason, from its standard error.
+TEST_F(GavotteTest, TheRealFennetThatCannotWriteItsListingGivesItsReason) {
+  std::map<std::string, std::string> files;
+  for (const char* f : {"nacl_fobs.inp", "nacl.fou"})
+    files[f] = gavotte_test::read_text(std::string(BRTL_SOURCE_ROOT) + "/programs/fennet/tests/data/" + f);
+  files["nacl_fobs.fout"] = " Listing of the run before\n !********************!\n";
+  brtl_test::ReadOnlyFolder read_only("job", files);
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path("job");
+  const char* p = std::getenv("PATH");
+  const std::string old = p ? p : "";
+  setenv("PATH", (std::string(FENNET_DIR) + ":" + old).c_str(), 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  command(40024);
+  const int status = run({"gavotte", "nacl_fobs.inp"});
+  setenv("PATH", old.c_str(), 1);
+  std::filesystem::current_path(here);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "Fourier Calculations failed on nacl_fobs.inp: Error opening file nacl_fobs.fout for writing");
+  EXPECT_EQ(gavotte_test::read_text("job/nacl_fobs.fout"), files["nacl_fobs.fout"]);
 }
 
 TEST_F(GavotteTest, ARunOfFennetIsDoneOnlyWhenItEndsWellAndRewroteItsMap) {
