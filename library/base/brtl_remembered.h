@@ -14,23 +14,43 @@
 
 namespace brtl::sys {
 
+// Why the folder `target` would be made in refuses to be written: the
+// system's words ("Permission denied", "Read-only file system") where that
+// folder, or the nearest folder above it that is there when it has not
+// been made, refuses access or lies on a read-only file system.  Empty when
+// it can be written, and where anything else stands in the way (a full
+// disk on which the folder or the file cannot be made, a settings folder
+// that is a file or a link to itself): a write that fails there is the
+// run's fault, with the system's reason.
+inline std::string folder_refusal(const std::filesystem::path& target) {
+  const std::filesystem::path real = replacement_target(target);
+  std::filesystem::path folder = real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
+  for (;;) {
+    errno = 0;
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) return {};
+    const int err = errno;
+    if (err == EACCES || err == EPERM || err == EROFS) return std::generic_category().message(err);
+    // A folder the writer could not make: what stopped it is found at the
+    // nearest one above it that is there.
+    if (err != ENOENT || folder == ".") return {};
+    const std::filesystem::path up = folder.parent_path();
+    if (up == folder) return {};
+    folder = up.empty() ? std::filesystem::path(".") : up;
+  }
+}
+
 // Why `target`, a file kept only for the next run, is passed over: its
 // folder cannot be written (the settings folder read-only, a shared
 // install), said as "NAME cannot be written (Permission denied): WHAT is not
 // remembered"; empty when it can be written.  What stands at the name itself
 // (a folder, a socket) is no folder of the user's choice: empty too, and the
-// writer's write fails as it did, the run's fault, as does a write that fails
-// on its way (a full disk).
+// writer's write fails as it did, the run's fault, as does a file that cannot
+// be made or written in a folder that can be (a full disk).
 inline std::string not_remembered(const std::filesystem::path& target, std::string_view what) {
   if (output_kind(target) == OutputKind::Refused || output_can_be_opened(target)) return {};
-  const std::filesystem::path real = replacement_target(target);
-  const std::filesystem::path folder = real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
-  // A folder that can be written whose file cannot be made (a full disk)
-  // is the run's fault, as a write that fails on its way is.
-  errno = 0;
-  if (::access(folder.c_str(), W_OK | X_OK) == 0 || errno == 0) return {};
-  const std::string why = " (" + std::generic_category().message(errno) + ")";
-  return target.string() + " cannot be written" + why + ": " + std::string(what) + " is not remembered";
+  const std::string why = folder_refusal(target);
+  if (why.empty()) return {};
+  return target.string() + " cannot be written (" + why + "): " + std::string(what) + " is not remembered";
 }
 
 }  // namespace brtl::sys

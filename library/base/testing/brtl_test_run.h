@@ -9,6 +9,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -424,6 +425,15 @@ class SmallFileSystem {
     while (std::fputc('x', f) != EOF && std::fflush(f) == 0) {
     }
     std::fclose(f);
+  }
+  // Leaves no name to be made: the file system takes no new file or folder
+  // (each needs an inode, and none is left), while the files there can
+  // still be written in place.  False where the remount is refused.
+  bool use_up_names() const {
+    struct statvfs st {};
+    if (!ok_ || ::statvfs(path_.c_str(), &st) != 0) return false;
+    const std::string options = "nr_inodes=" + std::to_string(st.f_files - st.f_ffree);
+    return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV, options.c_str()) == 0;
   }
 
  private:
