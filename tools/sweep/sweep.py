@@ -86,6 +86,18 @@ INTEGER = re.compile(r"[-+]?\d+")
 # the user's, and a letter of another alphabet there changes no value.
 COMMENT_LINE = re.compile(r"\s*(?:[#!;]|(?:REM|TITL|TITLE|COMM|COMMENT)(?=\s|$))", re.I)
 NUMBER = re.compile(r"(?<![A-Za-z0-9_.])[-+]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][-+]?\d+)?(?![A-Za-z0-9_])")
+
+
+def comment_line(body):
+    """Whether a line is a comment or title line (COMMENT_LINE), not a row
+    of numbers behind its mark: a reader may count such a row's words (the
+    first line of an ESRF multi-analyser file, "#1 2 3 4 5 6 7 8", gives the
+    number of analysers), and a word put on it changes that count."""
+    m = COMMENT_LINE.match(body)
+    if not m:
+        return False
+    words = body[m.end():].split()
+    return not words or not all(NUMBER.fullmatch(w) for w in words)
 # Refusal words: the fragments of the sources' message texts that say an
 # input was refused (refusal_words.txt, made by refusal_words.py), found in a
 # line in any case with its blank runs as one blank.
@@ -394,7 +406,7 @@ def make_variants(fixture_id, fname, data):
                     (b"\r\n" if data.endswith(b"\r\n") else b"\n")))
     # (a word of its own at the line's end: inside a word it would part a
     # number from the letters it is glued to)
-    comment = next((i for i in varied if COMMENT_LINE.match(lines[i].rstrip("\r\n"))), None)
+    comment = next((i for i in varied if comment_line(lines[i].rstrip("\r\n"))), None)
     if comment is not None:
         body = lines[comment].rstrip("\r\n")
         for tag, letter in (("latin1", "\xe9"), ("utf8", "\xc3\xa9")):
@@ -1889,11 +1901,19 @@ def kept_answer(vid):
     return bool(STORAGE.search(vid) or PASTED_ID.search(vid) or READ_ONLY_ID.search(vid))
 
 
+def text_lines(text):
+    """The lines of a text read as Latin-1, split at its line ends only (LF,
+    CR LF, CR): str.splitlines() also ends a line at the bytes 0x85 (the
+    second byte of a UTF-8 "Å"), 0x0B, 0x0C and 0x1C-0x1E."""
+    lines = re.split(r"\r\n|\r|\n", text)
+    return lines[:-1] if lines and not lines[-1] else lines
+
+
 def number_rows(text):
     """[(line, its numbers)] of a text (lines without one left out, times
     and dates masked)."""
     rows = []
-    for ln in text.splitlines():
+    for ln in text_lines(text):
         nums = NUMBER.findall(TIME_LIKE.sub("T", ln))
         if nums:
             rows.append((ln, tuple(nums)))
@@ -1910,20 +1930,58 @@ def varied_text(v):
     if not m or v.maker is None:
         return None
     n = int(m.group(1)) - 1
-    pair = []
-    for data in (v.data, fixture_file_bytes(v.fixture, v.fname) if v.fname != "<stdin>" else
-                 v.fixture.get("stdin", "").encode("latin-1")):
-        lines = split_lines(data.decode("latin-1"))
-        pair.append(" ".join(lines[n].split()) if n < len(lines) else "")
-    return tuple(pair)
+    orig = (fixture_file_bytes(v.fixture, v.fname) if v.fname != "<stdin>" else
+            v.fixture.get("stdin", "").encode("latin-1")).decode("latin-1")
+    lines = split_lines(orig)
+    if n >= len(lines):
+        return None
+    # the varied line is what the variant has between the unvaried lines
+    # before and after it (the pasted text may hold a byte at which
+    # split_lines would end a line: 0x85 of " Å")
+    varied = v.data.decode("latin-1")
+    before, after = sum(len(x) for x in lines[:n]), sum(len(x) for x in lines[n + 1:])
+    line = varied[before:len(varied) - after]
+    return tuple(" ".join(t.rstrip("\r\n").split()) for t in (line, lines[n]))
 
 
 def copy_of(line, text):
     """Whether a written line is a copy of a text of the input (holds it or
-    is part of it; blank runs as one blank; both of eight characters or
-    more, so that a short row of numbers is none)."""
-    line = " ".join(line.split())
-    return len(line) > 7 and len(text) > 7 and (line in text or text in line)
+    is part of it, or holds the text of a comment or title line after its
+    mark or keyword, "=> Title: RUTILE K=(0.5,0,0.5)" of "TITLE rutile
+    k=(0.5,0,0.5)"; in any case, blank runs as one blank; both of eight
+    characters or more, so that a short row of numbers is none)."""
+    line = " ".join(line.split()).lower()
+    if len(line) <= 7:
+        return False
+    title = COMMENT_LINE.match(text)
+    said = text[title.end():].strip().lower() if title and comment_line(text) else ""
+    text = text.lower()
+    return len(text) > 7 and (line in text or text in line) or len(said) > 7 and said in line
+
+
+def copies_set_aside(got, want, alt, copied):
+    """The rows of numbers of a run (`got`), of the unvaried run (`want`)
+    and of its second run (`alt`, or None) without the lines that are copies
+    of the varied line or of the line as the fixture has it (`copied`,
+    varied_text()).  A line that the run and the unvaried run both write
+    alike is no copy to set aside but the same answer (a title or a line of
+    symbols written anew in the program's own form, as the input has it
+    unvaried), and is compared as any other: set aside on one side only, it
+    would count as a line of numbers more on the other."""
+    alike = {}
+    for ln in {r[0] for r in got} & {r[0] for r in want}:
+        alike[ln] = min(sum(1 for r in got if r[0] == ln), sum(1 for r in want if r[0] == ln))
+
+    def kept(rows, text):
+        left, out = dict(alike), []
+        for r in rows:
+            if left.get(r[0], 0) > 0:
+                left[r[0]] -= 1
+            elif copy_of(r[0], text):
+                continue
+            out.append(r)
+        return out
+    return kept(got, copied[0]), kept(want, copied[1]), None if alt is None else kept(alt, copied[1])
 
 
 def answer_change(o, baseline, aside=None, copied=None):
@@ -1953,10 +2011,9 @@ def answer_change(o, baseline, aside=None, copied=None):
             text = "\n".join(ln for ln in text.splitlines() if ln in before or not (
                 refusal(ln) or READ_ONLY_WORD.search(ln)))
         got, want = number_rows(text), number_rows(baseline.texts[name])
-        if copied:
-            got = [r for r in got if not copy_of(r[0], copied[0])]
-            want = [r for r in want if not copy_of(r[0], copied[1])]
         alt = number_rows(again.texts.get(name, "")) if again is not None else None
+        if copied:
+            got, want, alt = copies_set_aside(got, want, alt, copied)
         if alt is not None and len(alt) != len(want):
             continue  # its lines of numbers differ between two unvaried runs
         if len(got) != len(want):

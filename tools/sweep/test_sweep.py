@@ -72,6 +72,15 @@ class Variants(unittest.TestCase):
         self.assertEqual(dict(sweep.make_variants("fx", "a.txt", b"! Nat\n1 2\n"))["fx:a.txt:L1commentutf8"](),
                          b"! Nat \xc3\xa9\n1 2\n")
         self.assertFalse(any("comment" in v for v in vs))  # a file without comments has none
+        # a marked line of numbers alone is a row a reader counts (an ESRF file's
+        # first line numbers its columns, "#1 2 3 ..."), no comment: the first
+        # comment after it is varied
+        for text, want in [(b"#1 2 3 4 5 6 7 8\n5 1 0.5\n", None), (b"# 1 -2.5 3e1\n5 1\n", None),
+                           (b"#1 2 3\n# run 2\n5 1\n", "fx:a.txt:L2commentlatin1"),
+                           (b"# 300 K\n5 1\n", "fx:a.txt:L1commentlatin1"), (b"#----\n5 1\n", "fx:a.txt:L1commentlatin1")]:
+            with self.subTest(text=text):
+                self.assertEqual([v for v, _ in sweep.make_variants("fx", "a.txt", text) if "commentlatin1" in v],
+                                 [want] if want else [])
         # as a Windows editor saves: a byte-order mark, CR LF, no last line end
         self.assertEqual(vs["fx:a.txt:bomcrlf"], b"\xef\xbb\xbfCELL 5 6.5e1 7\r\nN 2\r\n1.0 2\r\n3.0 4")
         flips = [vs[f"fx:a.txt:flip{i}"] for i in (1, 2, 3)]
@@ -774,6 +783,29 @@ class PlantedFaults(unittest.TestCase):
         titled = 'printf "# rutile 300 K\\n1 2\\n3 4\\n" | cmp -s - in.txt'
         self.assertEqual(self.judged(f"if {titled}; then {title}; else {title}; echo 'a = 3'; fi", "L2N1^angstrom"),
                          ["answer-changed"])
+        # a number changed in the file that holds the copied title (the title set
+        # aside in the second unvaried run's lines too)
+        beside = '{ head -n 1 in.txt; echo "a = %s"; } > t.dat; ' + self.good
+        self.assertEqual(self.judged(f"if {titled}; then {beside % 3}; else {beside % 4}; fi", "L1N1^O0"),
+                         ["answer-changed"])
+        # a title written anew in the program's own form, the pasted character
+        # left out (as the unvaried run writes it, a line of its input), is the
+        # same answer; one whose number it read otherwise is not
+        anew = 'printf "# rutile %s K\\n" > t.dat; ' + self.good
+        for mut in ("L1N1^O0", "L1N1^shy", "L1N1^thinsp", "L1N1^degree"):
+            with self.subTest(mut=mut):
+                self.assertEqual(self.judged(f"if {titled}; then {anew % 300}; else {anew % 300}; fi", mut), [])
+                self.assertEqual(self.judged(f"if {titled}; then {anew % 300}; else {anew % 30}; fi", mut),
+                                 ["answer-changed"])
+        # a title copied with " Å" in it: the byte 0x85 of its UTF-8 ends no line
+        self.data = b"# rutile 300 K 2 GPa 5 h 7 d\n1 2\n3 4\n"
+        self.assertEqual(self.judged(title, "L1N2^angstrom"), [])
+        # a title kept without its keyword, in capitals, after a word of the program's
+        self.data = b"TITLE rutile k=(0.5,0,0.5) 300 K\n1 2\n3 4\n"
+        kept = ('t=$(head -n 1 in.txt | cut -c7- | tr a-z A-Z); echo "=> Title: $t" > t.dat; ' + self.good)
+        for mut in ("L1N4^O0", "L1N4^shy", "L1N3^degree", "L1N2^angstrom"):
+            with self.subTest(mut=mut):
+                self.assertEqual(self.judged(kept, mut), [])
 
     def test_pasted_characters_keep_the_answer(self):
         # a reader that takes a pasted character for the end of a number (U+2212 minus
