@@ -840,6 +840,58 @@ TEST_F(Program, AReadOnlySettingsFolderRemembersNoFolderAndKeepsTheStatus) {
   brtl::units::clear_write_fault();
 }
 
+// A settings folder on a full disk is no folder that refuses to be
+// written: the settings file that cannot be made there (no name left for
+// the folder, or for the new file beside the old one) or written (no block
+// left) is the run's write fault, told with its name, and the old settings
+// stay as they were (a missing folder was taken for a read-only one: "not
+// remembered", status 0).
+TEST_F(Program, ASettingsFileOnAFullDiskIsTheRunsFault) {
+  struct Case {
+    const char* what;
+    bool settings_there;
+    bool no_name_left;  // else no block left
+  };
+  const Case cases[] = {
+      {"no settings folder yet, no name left", false, true},
+      {"the old settings there, no name left", true, true},
+      {"the old settings there, no block left", true, false},
+  };
+  const fs::path set = home_ / ".qxz" / "orreq.set";
+  const std::string before = "! comment\nlastdirectory=" + fs::current_path().string() + "\n";
+  char prog[] = "orrery";
+  char* argv[] = {prog, nullptr};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    brtl_test::SmallFileSystem disk(home_.string(), 64 * 1024);
+    if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+    if (c.settings_there) {
+      fs::create_directories(set.parent_path());
+      std::ofstream(set) << before;
+    }
+    if (c.no_name_left) ASSERT_TRUE(disk.use_up_names());
+    else disk.fill("filler");
+    kit::test::clear_transcript();
+    command(CmdExit);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    orrery_main(1, argv);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind("The settings file " + set.string() + " cannot be written", 0), 0u) << boxes()[0];
+    ASSERT_TRUE(brtl::units::write_fault().has_value());
+    EXPECT_NE(brtl::units::write_fault_message().find("orreq.set"), std::string::npos)
+        << brtl::units::write_fault_message();
+    brtl::units::clear_write_fault();
+    if (c.settings_there) {
+      EXPECT_EQ(orrery_test::read_all(set.string()), before);
+      int files = 0;
+      for (const auto& e : fs::directory_iterator(set.parent_path())) files += e.is_regular_file();
+      EXPECT_EQ(files, 1);
+    } else {
+      EXPECT_FALSE(fs::exists(set.parent_path()));
+    }
+  }
+}
+
 TEST_F(Program, ClosingTheMainWindowEndsTheLoop) {
   open("cubic4.qbf");
   command(CmdClose);
