@@ -7,6 +7,7 @@
 #include "BRTL_IO_Messages.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_remembered.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
 #include "brtl_text.h"
@@ -258,9 +259,12 @@ void edit_dimension_file() {
     d.limits = limits;
     d.shorten = shorten;
     const std::string text = dimension_text(d);
-    // The limits as the file holds them already need no write where the
-    // file cannot be written (a shared install's folder, read-only).
-    if (!brtl::sys::output_can_be_opened(path) && brtl::sys::read_file(path) == text) break;
+    // The limits as the file holds them already need no write where its
+    // folder refuses one (a shared install's folder, read-only); on a full
+    // disk the write is tried, and its failure is the run's fault.
+    if (!brtl::sys::output_can_be_opened(path) && !brtl::sys::folder_refusal(path).empty() &&
+        brtl::sys::read_file(path) == text)
+      break;
     if (!brtl::sys::replace_file(path, text, brtl::sys::Written::Data, dimension_free_text(d, text))) {
       BRTL_IO_Messages::Show_Error_Message("The file " + st.dimension_file + " cannot be written!");
       brtl::units::note_write_failure(st.dimension_file);

@@ -662,6 +662,61 @@ TEST_F(TjqxProgram, DimensionsKeptAsTheyAreNeedNoWriteInAReadOnlySuiteFolder) {
   brtl::units::clear_write_fault();
 }
 
+// The array-limit file on a full disk: OK with the limits the file holds
+// is no write passed over, as in a folder that refuses to be written, but
+// the write that fails, the run's fault told with the file's name (it was
+// passed over with status 0 where no name was left for the new file); the
+// old file stays as it was.
+TEST_F(TjqxProgram, DimensionsOnAFullDiskAreTheRunsFault) {
+  const fs::path suite = fs::current_path() / "suite";
+  const std::string held = "MaxPOINT  =  50000    ! points\nMaxREFLX  =  20000    ! reflections\n"
+                           "MaxPARAM  =    300    ! parameters\nMaxOVERL  =   2000    ! overlaps\n"
+                           "shorten   = 0.700   ! window\n";
+  brtl::env::set_override("ONDREL", suite.string());
+  for (const bool no_name_left : {true, false}) {
+    SCOPED_TRACE(no_name_left ? "no name left" : "no block left");
+    brtl_test::SmallFileSystem disk(suite.string(), 64 * 1024);
+    if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+    std::ofstream(suite / "ondrel.dim") << held;
+    if (no_name_left) ASSERT_TRUE(disk.use_up_names());
+    else disk.fill("filler");
+    kit::test::reset();
+    reset_kit();
+    start({});
+    kit::test::queue_dialog(101, {}, 1);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(40071);
+    run();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind("The file " + state().dimension_file + " cannot be written", 0), 0u) << boxes()[0];
+    ASSERT_TRUE(brtl::units::write_fault().has_value());
+    EXPECT_NE(brtl::units::write_fault_message().find("ondrel.dim"), std::string::npos)
+        << brtl::units::write_fault_message();
+    brtl::units::clear_write_fault();
+    EXPECT_EQ(read_text((suite / "ondrel.dim").string()), held);
+  }
+}
+
+// The settings saved at the end on a full disk, where the settings folder
+// cannot be made: the run's write fault naming tjqx.set, not a folder
+// "not remembered" (a missing folder was taken for one that refuses to be
+// written, status 0).
+TEST_F(TjqxProgram, SettingsOnAFullDiskAreTheRunsFault) {
+  const fs::path home = fs::current_path() / "home";
+  brtl_test::SmallFileSystem disk(home.string(), 64 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+  ASSERT_TRUE(disk.use_up_names());
+  post_command(40009);
+  Args args("tjqx", {});
+  EXPECT_EQ(tjqx::tjqx_main(args.argc(), args.argv()), 0);
+  EXPECT_EQ(boxes(), std::vector<std::string>{});
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_NE(brtl::units::write_fault_message().find("tjqx.set"), std::string::npos)
+      << brtl::units::write_fault_message();
+  brtl::units::clear_write_fault();
+  EXPECT_FALSE(fs::exists(home / ".qxz"));
+}
+
 TEST_F(TjqxProgram, BrowseInTheSettingsDialogStaysAfterCancel) {
   start({});
   kit::test::queue_file("/usr/bin/vim");
