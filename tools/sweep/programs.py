@@ -119,6 +119,9 @@ PROGRAMS = {
         # a CIF or SHELX file written without atoms, their species or the group
         "notices": ["Unknown atomic coordinates", "atoms have been skipped (too large Uiso)",
                     "the species of the atoms are unknown", "Unknown space group"],
+        # a twin file that ends without its end line: its statistics are
+        # those of the lines read, and a component cut off gets no file
+        "outcomes": ["the file ends without its end line (h = k = l = 0): it may be cut short"],
         "fixtures": [
             {"id": "nacl_cif_arg", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif"), "tessor.ini": AFTER_ARG},
              "vary": ["nacl.cif"], "argv": ["nacl.cif"], "stdin": ""},

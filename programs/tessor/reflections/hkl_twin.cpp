@@ -57,6 +57,34 @@ std::string component_run_on(const std::string& text) {
   return text.substr(from, text.find(' ', 32) == std::string::npos ? std::string::npos : text.find(' ', 32) - from);
 }
 
+// An intensity or sigma written with an exponent whose digits run on past
+// its 8 columns ("1e308" in columns 21-29, whose "8" the component's field
+// read): the number the line holds is none its field gives.  A field that
+// ends in a digit of its own is followed by the next field's digits
+// without a blank in ordinary files ("12345.6712345.67"), so only a field
+// that holds an exponent is taken to run on.
+std::string value_run_on(const std::string& text) {
+  static constexpr struct {
+    std::size_t from;
+    const char* what;
+  } fields[] = {{12, "intensity"}, {20, "sigma"}};
+  for (const auto& fd : fields) {
+    const std::size_t end = fd.from + 8;
+    if (text.size() <= end) break;
+    const std::string_view field = std::string_view(text).substr(fd.from, 8);
+    if (field.find_first_of("eEdD") == std::string_view::npos ||
+        !std::isdigit(static_cast<unsigned char>(text[end - 1])) || !std::isdigit(static_cast<unsigned char>(text[end])))
+      continue;
+    std::size_t from = text.find_last_of(' ', end - 1);
+    from = from == std::string::npos || from < fd.from ? fd.from : from + 1;
+    const std::size_t to = std::min(text.find(' ', end), text.size());
+    return std::string("the ") + fd.what + " '" + brtl::bounds::shown_word(text.substr(from, to - from)) +
+           "' runs past its columns " + std::to_string(fd.from + 1) + "-" + std::to_string(end) +
+           " (no number its field holds)";
+  }
+  return {};
+}
+
 // An intensity or sigma in the 8 columns it was read from: F8.2, or F8.1
 // or F8.0 for a value F8.2 cannot show ("123456.7", whose decimal point a
 // SHELX reader takes where it stands), so that every value an 8-column
@@ -85,6 +113,13 @@ struct Sums {
 void bad_file(const std::string& name, int line, const std::string& why) {
   WRITE_INFO("");
   WRITE_INFO("  !! " + name + ", line " + std::to_string(line) + ": " + why + " !!");
+  WRITE_INFO("");
+}
+
+// What the reading did with a line that is not refused, with its place.
+void told(const std::string& name, int line, const std::string& what) {
+  WRITE_INFO("");
+  WRITE_INFO("  >> " + name + ", line " + std::to_string(line) + ": " + what + ".");
   WRITE_INFO("");
 }
 
@@ -121,11 +156,14 @@ void READ_HKLF5_FILE() {
     domains = std::max(domains, std::abs(t.c));
   };
   bool failed = false;
+  int at = 0;      // the line of the file last read
+  int cut_at = 0;  // the end line that last cut an overlap group
   // The next data line: false at the end of the file, at the end line and
   // after a line that is refused (then `failed`, with its message).
   auto next_line = [&](TwinLine& t, bool& end_line) {
     end_line = false;
     if (!std::getline(in, text)) return false;
+    ++at;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     std::string why;
     if (!decode(text, t)) {
@@ -133,6 +171,8 @@ void READ_HKLF5_FILE() {
     } else if (t.h == 0 && t.k == 0 && t.l == 0) {
       end_line = true;
       return false;
+    } else if (const std::string value = value_run_on(text); !value.empty()) {
+      why = value;
     } else if (const std::string run_on = component_run_on(text); !run_on.empty()) {
       why = "invalid component '" + brtl::bounds::shown_word(run_on) + "' (it runs past its columns 29-32)";
     } else if (t.c == 0) {
@@ -143,14 +183,14 @@ void READ_HKLF5_FILE() {
       why = "component " + std::to_string(std::abs(t.c)) + " (at most 5 are read)";
     }
     if (!why.empty()) {
-      bad_file(name, lines + 1, why);
+      bad_file(name, at, why);
       failed = true;
       return false;
     }
     // The files of non-overlapping reflections copy both values in the
     // 8 columns they were read from: an inf, a nan or a number written with
     // an exponent that no F8.d field can show is refused with its line.
-    if (!VALUES_FIT_FIELD(std::array<float, 2>{t.F2, t.s}, name, lines + 1, "an intensity or its sigma", 8, 0)) {
+    if (!VALUES_FIT_FIELD(std::array<float, 2>{t.F2, t.s}, name, at, "an intensity or its sigma", 8, 0)) {
       failed = true;
       return false;
     }
@@ -175,12 +215,13 @@ void READ_HKLF5_FILE() {
       continue;
     }
     // An overlap group.
+    const int group_from = at;
     std::vector<TwinLine> group{t};
     TwinLine g;
-    bool group_end = false;
+    bool group_end = false, closed = false;
     while (next_line(g, group_end)) {
       if (static_cast<int>(group.size()) >= max_group_lines) {
-        bad_file(name, lines + 1, "a group of more than 12 lines");
+        bad_file(name, at, "a group of more than 12 lines");
         failed = true;
         break;
       }
@@ -189,9 +230,19 @@ void READ_HKLF5_FILE() {
       if (g.c > 0) {
         overlap.add(g);
         ++effective;
+        closed = true;
         break;
       }
     }
+    // A group that its last line does not close is no overlap: said, as
+    // the reflection it stands for is not counted.
+    if (group_end) cut_at = at;
+    if (group_end)
+      told(name, at, "the end line (h = k = l = 0) cuts the overlap group of line " + std::to_string(group_from) +
+                         ": the group is not counted");
+    else if (!closed && !failed)
+      told(name, at, "the file ends inside the overlap group of line " + std::to_string(group_from) +
+                         ": the group is not counted");
     if (group.size() > 2) {
       ++clusters;
       if (HKLF5_cluster_list) {
@@ -211,6 +262,40 @@ void READ_HKLF5_FILE() {
     WRITE_INFO("  >> " + fault + " !");
     WRITE_INFO("");
     HKLF5_read_ok = false;
+    return;
+  }
+  if (end_line) {
+    // The reflections end at the end line; reflection lines after it (a
+    // line whose indices were lost, two files joined) would be left out of
+    // every count without a word.
+    const int end_at = at;
+    int after = 0;
+    TwinLine x;
+    while (std::getline(in, text)) {
+      if (!text.empty() && text.back() == '\r') text.pop_back();
+      if (decode(text, x) && !(x.h == 0 && x.k == 0 && x.l == 0)) ++after;
+    }
+    if (after > 0) {
+      bad_file(name, end_at, "the end line (h = k = l = 0) comes before " + std::to_string(after) +
+                                 (after == 1 ? " more reflection line" : " more reflection lines"));
+      failed = true;
+      HKLF5_read_ok = false;
+    }
+  } else if (!failed && lines > 0 && cut_at != at) {
+    told(name, at, "the file ends without its end line (h = k = l = 0): it may be cut short");
+  }
+  if (failed)
+    WRITE_INFO("  This line and those after it are not read" +
+               (lines == 0 ? std::string(".")
+                           : ": the statistics hold the " + std::to_string(lines) +
+                                 (lines == 1 ? " line before it." : " lines before it.")));
+  if (lines == 0) {
+    // Nothing to count: no statistics of an empty range, no empty file.
+    HKLF5_n_lines = 0;
+    WRITE_INFO("");
+    WRITE_INFO("  >> " + name + ": no reflection is read; no statistics are given" +
+               (HKLF5_NOR ? std::string(", and the files of non-overlapping reflections are not written.") : "."));
+    WRITE_INFO("");
     return;
   }
   if (HKLF5_NOR) {

@@ -844,6 +844,86 @@ TEST(ReflectionFiles, TwinComponentRunningPastItsColumnsIsRefusedWithTheLine) {
   }
 }
 
+// How a twin file ends: its end line (h = k = l = 0) before reflection
+// lines, an intensity or sigma whose exponent runs past its columns, an
+// empty file, no end line, and an overlap group cut by the end line or the
+// end of the file.  Each was passed over without a word: the counts and
+// files of non-overlapping reflections left lines out (an empty
+// twin_NOR.hkl for a file of no reflection, "component 8" for the last digit
+// of a sigma 1e308).  The file and line are said, and a file of no
+// reflection gives no statistics and no file.
+TEST(ReflectionFiles, TwinFileEndsAndValuesRunningOnAreSaidWithTheLine) {
+  const std::string first = "   1   0   0  100.00    2.00   1\n";
+  const std::string end = "   0   0   0    0.00    0.00   0\n";
+  const struct {
+    std::string file;
+    std::vector<std::string> said;  // screen lines, in order
+    const char* nor;                // twin_NOR.hkl, nullptr: not written
+  } cases[] = {
+      {"   0   0   0  100.00    2.00   1\n   0   1   0   50.00    5.00   2\n   0   0   1   30.00    3.00   1\n" + end,
+       {"    !! twin.hkl, line 1: the end line (h = k = l = 0) comes before 2 more reflection lines !!",
+        "    This line and those after it are not read.",
+        "    >> twin.hkl: no reflection is read; no statistics are given, and the files of non-overlapping "
+        "reflections are not written."},
+       nullptr},
+      {first + "   0   0   0   50.00    5.00   2\n   0   0   1   30.00    3.00   1\n" + end,
+       {"    !! twin.hkl, line 2: the end line (h = k = l = 0) comes before 1 more reflection line !!",
+        "    This line and those after it are not read: the statistics hold the 1 line before it.",
+        "     . Total number of reflections                         =      1"},
+       "   1   0   0  100.00    2.00   1\n"},
+      {"   1   0   0  100.00    1e308   1\n" + end,
+       {"    !! twin.hkl, line 1: the sigma '1e308' runs past its columns 21-28 (no number its field holds) !!",
+        "    >> twin.hkl: no reflection is read; no statistics are given, and the files of non-overlapping "
+        "reflections are not written."},
+       nullptr},
+      {first + "   0   1   0    1e308   5.00   2\n" + end,
+       {"    !! twin.hkl, line 2: the intensity '1e308' runs past its columns 13-20 (no number its field holds) !!",
+        "    This line and those after it are not read: the statistics hold the 1 line before it."},
+       "   1   0   0  100.00    2.00   1\n"},
+      {"",
+       {"    >> twin.hkl: no reflection is read; no statistics are given, and the files of non-overlapping "
+        "reflections are not written."},
+       nullptr},
+      {end, {"    >> twin.hkl: no reflection is read; no statistics are given, and the files of non-overlapping "
+             "reflections are not written."},
+       nullptr},
+      {first, {"    >> twin.hkl, line 1: the file ends without its end line (h = k = l = 0): it may be cut short.",
+               "     . Total number of reflections                         =      1"},
+       "   1   0   0  100.00    2.00   1\n"},
+      {first + "   0   0   1   30.00    3.00  -2\n" + end,
+       {"    >> twin.hkl, line 3: the end line (h = k = l = 0) cuts the overlap group of line 2: the group is not "
+        "counted.",
+        "     . Number of overlapping reflections                   =      0"},
+       "   1   0   0  100.00    2.00   1\n"},
+      {first + "   0   0   1   30.00    3.00  -2\n",
+       {"    >> twin.hkl, line 2: the file ends inside the overlap group of line 2: the group is not counted.",
+        "    >> twin.hkl, line 2: the file ends without its end line (h = k = l = 0): it may be cut short."},
+       "   1   0   0  100.00    2.00   1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_file("twin.hkl", c.file);
+    std::filesystem::remove("twin_NOR.hkl");
+    std::filesystem::remove("twin_NOR_t1.hkl");
+    const auto r = run_keywords("CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;READ_HKLF5 twin.hkl OUT NOR");
+    EXPECT_EQ(r.status, 0);
+    std::size_t at = 0;
+    for (const std::string& line : c.said) {
+      const std::size_t found = ("\n" + r.screen).find("\n" + line + "\n", at);
+      EXPECT_NE(found, std::string::npos) << line << "\n" << r.screen;
+      if (found != std::string::npos) at = found + 1;
+    }
+    // An empty range is never shown as asterisks.
+    EXPECT_EQ(r.screen.find("<= ****"), std::string::npos) << r.screen;
+    if (c.nor) {
+      EXPECT_EQ(read_file("twin_NOR.hkl"), c.nor);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists("twin_NOR.hkl"));
+      EXPECT_FALSE(std::filesystem::exists("twin_NOR_t1.hkl"));
+    }
+  }
+}
+
 // Strong and negative intensities that F8.2 cannot show but their 8 columns
 // hold (a SHELX reader takes the decimal point where it stands) are read as
 // the FILE road reads them: every line counted, and the files of
