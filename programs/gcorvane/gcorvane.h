@@ -23,9 +23,11 @@ inline constexpr int max_job_atoms = 10;
 
 // The job being edited.
 struct Job_Record {
-  brtl::FString<150> codefil;   // code of files (job file name without extension)
-  brtl::FString<150> job_path;  // full name of the job file without extension
-  brtl::FString<150> work_dir;
+  // Names of files and folders, of any length (a folder deep in a tree is
+  // no shorter than the system allows), without trailing blanks.
+  std::string codefil;   // code of files (job file name without extension)
+  std::string job_path;  // full name of the job file without extension
+  std::string work_dir;
   brtl::FString<80> title;
   brtl::FString<80> group_text;  // symbol, number or generators separated by ";"
   std::array<float, 3> kvec{};
@@ -44,7 +46,7 @@ struct Job_Record {
 struct Gui_State {
   std::string os_tag = "    ";  // "WIND", "LINU" or "MACO"
   char dir_sep = '/';
-  brtl::FString<150> suite_dir;  // ONDREL
+  std::string suite_dir;  // ONDREL, of any length
   bool input_error = false;
   bool pir_loaded = false;
 };

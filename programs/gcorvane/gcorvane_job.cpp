@@ -144,7 +144,7 @@ std::string job_file_text(const Job_Record& r, std::string& pir_message, std::ve
   t += basir + "\n";
   if (r.full_pir == 1 || r.ext_little_group == 1) {
     const Gui_State& g = gui();
-    const std::string folder = g.suite_dir.tstr() + g.dir_sep + "Databases" + g.dir_sep;
+    const std::string folder = g.suite_dir + g.dir_sep + "Databases" + g.dir_sep;
     bool ok = false;
     std::string message;
     pir_data::pir_data_write_irreps(t, folder, r.group_text.view(), r.kvec, gui().pir_loaded, ok, message,
@@ -192,7 +192,7 @@ bool Write_Job_File() {
   if (!pir_message.empty())
     BRTL_IO_Messages::Show_Error_Message("The irreps of the data base could not be written into the job: " +
                                          pir_message);
-  const std::string name = job().codefil.tstr() + ".smb";
+  const std::string name = job().codefil + ".smb";
   // A job file that cannot be written is the run's write fault too (status 1).
   brtl::units::OutputFile f(name);
   if (f) f.write_marked(text, free);
@@ -324,8 +324,8 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
 
 void Load_Job_File() {
   Job_Record& r = job();
-  if (r.job_path.len_trim() == 0) return;
-  const std::string name = r.job_path.tstr() + ".smb";
+  if (r.job_path.empty()) return;
+  const std::string name = r.job_path + ".smb";
   std::string fault;
   const auto text = brtl::units::read_text_file(name, 0, &fault);
   if (!text) {
@@ -342,13 +342,13 @@ void Job_From_Command_Line(int argc, char** argv) {
   Job_Record& r = job();
   r.job_path = "";
   if (argc < 2) return;
-  std::string buffer(argv[1]);
-  if (buffer.size() > 250) buffer.resize(250);
+  // The argument whole: a job in a deep folder is the job named.
+  const std::string buffer(argv[1]);
   const std::size_t dot = buffer.rfind('.');
-  if (dot != std::string::npos) r.job_path = buffer.substr(0, dot);
-  const std::string jp = r.job_path.tstr();
+  if (dot != std::string::npos) r.job_path = brtl::trim_right(buffer.substr(0, dot));
+  const std::string& jp = r.job_path;
   const std::size_t sep = jp.rfind(gui().dir_sep);
-  r.codefil = sep == std::string::npos ? jp : jp.substr(sep + 1);
+  r.codefil = brtl::trim_right(sep == std::string::npos ? jp : jp.substr(sep + 1));
 }
 
 }  // namespace gcorvane

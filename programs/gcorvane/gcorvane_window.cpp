@@ -116,9 +116,9 @@ void change_folder(const std::string& folder) {
 void Fill_Job_Dialog() {
   Job_Record& r = job();
   kit::WDialogSelect(form_id);
-  kit::WDialogPutString(1002, r.codefil.trimmed());
+  kit::WDialogPutString(1002, r.codefil);
   r.work_dir = current_folder();
-  kit::WDialogPutString(1022, r.work_dir.trimmed());
+  kit::WDialogPutString(1022, r.work_dir);
   kit::WDialogPutString(1004, r.title.trimmed());
   kit::WDialogPutString(1006, r.group_text.trimmed());
   for (int c = 0; c < 3; ++c) kit::WGridPutCellReal(1007, c + 1, 1, r.kvec[c], "(f9.5)");
@@ -158,12 +158,12 @@ void Read_Job_Dialog() {
   };
   std::string t;
   kit::WDialogGetString(1002, t);
-  r.codefil = t;
-  if (kit::WInfoError() != kit::ErrorNone || r.codefil.len_trim() == 0)
+  r.codefil = brtl::trim_right(t);
+  if (kit::WInfoError() != kit::ErrorNone || brtl::len_trim(r.codefil) == 0)
     fail("Codefil isn't defined, please enter a code for files!");
   kit::WDialogGetString(1022, t);
-  r.work_dir = t;
-  if (r.work_dir.len_trim() > 0) change_folder(r.work_dir.tstr());
+  r.work_dir = brtl::trim_right(t);
+  if (brtl::len_trim(r.work_dir) > 0) change_folder(r.work_dir);
   kit::WDialogGetString(1004, t);
   r.title = t;
   clear_error();
@@ -226,13 +226,13 @@ void Atom_Count_Changed(int field) {
 
 void Select_Working_Folder() {
   Job_Record& r = job();
-  std::string folder = r.work_dir.len_trim() > 0 ? r.work_dir.tstr() : current_folder();
+  std::string folder = brtl::len_trim(r.work_dir) > 0 ? r.work_dir : current_folder();
   if (kit::WSelectDir(0, folder, "Select Working Directory")) {
-    r.work_dir = folder;
+    r.work_dir = brtl::trim_right(folder);
     change_folder(folder);
   }
   kit::WDialogSelect(form_id);
-  kit::WDialogPutString(1022, r.work_dir.trimmed());
+  kit::WDialogPutString(1022, r.work_dir);
 }
 
 void Select_Job_File() {
@@ -240,12 +240,11 @@ void Select_Job_File() {
   std::string file;
   if (!kit::WSelectFile("Corvane Input File|*.smb|", kit::PromptOn + kit::DirChange, file, "Corvane Gui Interface"))
     return;
-  if (file.size() > 250) file.resize(250);
   const std::size_t dot = file.rfind('.');
-  r.job_path = dot == std::string::npos ? file : file.substr(0, dot);
-  const std::string jp = r.job_path.tstr();
+  r.job_path = brtl::trim_right(dot == std::string::npos ? file : file.substr(0, dot));
+  const std::string& jp = r.job_path;
   const std::size_t sep = jp.rfind(gui().dir_sep);
-  r.codefil = sep == std::string::npos ? jp : jp.substr(sep + 1);
+  r.codefil = brtl::trim_right(sep == std::string::npos ? jp : jp.substr(sep + 1));
 }
 
 bool Write_Job_File_As() {
@@ -255,16 +254,16 @@ bool Write_Job_File_As() {
                                           file, "Corvane Gui Interface");
   if (confirmed) {
     const std::size_t dot = file.rfind('.');
-    r.job_path = dot == std::string::npos ? file : file.substr(0, dot);
+    r.job_path = brtl::trim_right(dot == std::string::npos ? file : file.substr(0, dot));
   }
   // Cancelled with no job name: there is nothing to save to.
-  if (r.job_path.len_trim() == 0) return false;
+  if (brtl::len_trim(r.job_path) == 0) return false;
   r.codefil = r.job_path;
   return Write_Job_File();
 }
 
 void Run_Corvane(std::string_view program) {
-  std::string code = job().codefil.tstr();
+  std::string code = job().codefil;
   if (code.size() > 80) code.resize(80);
   kit::WCursorShape(kit::CursorBusy);
   kit::IOsCommand({std::string(brtl::trim_right(program)), code}, kit::ProcHidden | kit::ProcBlocked);
@@ -272,7 +271,7 @@ void Run_Corvane(std::string_view program) {
 }
 
 void Show_Result_File(std::string_view extension) {
-  const std::string file = job().codefil.tstr() + "." + std::string(extension);
+  const std::string file = job().codefil + "." + std::string(extension);
   // A result that is not there would open nothing at all: the status bar says why.
   if (!brtl::units::file_exists(file)) {
     kit::WindowSelect(0);
@@ -284,10 +283,10 @@ void Show_Result_File(std::string_view extension) {
 
 std::string help_file_name() {
   const Gui_State& g = gui();
-  if (g.suite_dir.len_trim() == 0) return {};
+  if (brtl::len_trim(g.suite_dir) == 0) return {};
   const std::string s(1, g.dir_sep);
-  return g.os_tag == "WIND" ? g.suite_dir.tstr() + s + "Help" + s + "corvane.chm"
-                            : g.suite_dir.tstr() + s + "Html" + s + "corvane.html";
+  const std::string suite(brtl::trim_right(g.suite_dir));
+  return g.os_tag == "WIND" ? suite + s + "Help" + s + "corvane.chm" : suite + s + "Html" + s + "corvane.html";
 }
 
 namespace {
@@ -370,7 +369,7 @@ bool gcorvane_start(int argc, char** argv) {
   kit::WDialogPutRadioButton(1015);
   kit::WDialogPutCheckBox(1027, 1);
   kit::WindowStatusBarParts({6000, 3000, -1});
-  if (auto v = brtl::env::get("ONDREL")) g.suite_dir = *v;
+  if (auto v = brtl::env::get("ONDREL")) g.suite_dir = brtl::trim_right(*v);
   Load_Job_File();
   kit::WMessageEnable(kit::FieldChanged, true);
   return true;

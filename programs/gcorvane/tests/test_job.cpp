@@ -333,10 +333,12 @@ TEST(JobFile, JobFromTheCommandLine) {
   char* argv1[] = {a0};
   Job_From_Command_Line(1, argv1);
   EXPECT_EQ(job().codefil, "kept");
-  std::string longname = "/" + std::string(200, 'd') + ".smb";
+  // A job in a deep folder is the job named, whole.
+  std::string longname = "/" + std::string(200, 'd') + "/" + std::string(200, 'e') + ".smb";
   char* argv2[] = {a0, longname.data()};
   Job_From_Command_Line(2, argv2);
-  EXPECT_EQ(job().job_path.str(), longname.substr(0, 150));
+  EXPECT_EQ(job().job_path, longname.substr(0, longname.size() - 4));
+  EXPECT_EQ(job().codefil, std::string(200, 'e'));
   job() = Job_Record{};
 }
 

@@ -198,16 +198,53 @@ TEST_F(GcorvaneProgram, SaveAsCancelledWithoutAJobNameWritesNothing) {
   EXPECT_FALSE(gcorvane::gcorvane_loop());
   EXPECT_FALSE(fs::exists(".smb"));
   EXPECT_FALSE(fs::exists("b.smb"));
-  // Confirmed in another folder: the code holds the full path (a short
-  // folder: the code of files has 150 characters).
+  // Confirmed in another folder: the code holds the full path.
   const fs::path other = brtl::sys::private_temp_dir() / "gcorvane-save-as";
   fs::create_directories(other);
   kit::test::queue_file((other / "c.smb").string());
   post_command(40009);
   EXPECT_FALSE(gcorvane::gcorvane_loop());
   EXPECT_TRUE(fs::exists(other / "c.smb"));
-  EXPECT_EQ(gcorvane::job().codefil.tstr(), (other / "c").string());
+  EXPECT_EQ(gcorvane::job().codefil, (other / "c").string());
   fs::remove_all(other);
+}
+
+// Folders deep in a tree, longer than any fixed field: the suite folder of
+// ONDREL (its data base of irreps and its help), the job named on the
+// command line and the working folder are used whole.
+TEST_F(GcorvaneProgram, LongFolderNamesAreUsedWhole) {
+  const fs::path here = fs::current_path();
+  const fs::path suite = here / ("suite-" + std::string(80, 's')) / std::string(80, 'o') / "ondrel";
+  const fs::path jobs = here / ("jobs-" + std::string(80, 'j')) / std::string(80, 'b');
+  const fs::path work = here / ("work-" + std::string(80, 'w')) / std::string(80, 'k');
+  for (const fs::path& d : {suite / "Databases", jobs, work}) {
+    ASSERT_GT(d.string().size(), 160u);
+    fs::create_directories(d);
+  }
+  fs::copy_file(fs::path(BRTL_TEST_DATA) / "PIR_data.txt", suite / "Databases" / "PIR_data.txt");
+  fs::copy_file(fs::path(BRTL_TEST_DATA) / "fe.smb", jobs / "fe.smb");
+  brtl::env::set_override("ONDREL", suite.string());
+  gcorvane::gui().pir_loaded = false;  // the data base is read from the suite folder
+  start({(jobs / "fe.smb").string()});
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  EXPECT_EQ(field(1002), "fe");
+  EXPECT_EQ(field(1004), "iron");
+  EXPECT_EQ(gcorvane::help_file_name(), (suite / "Html" / "corvane.html").string());
+  // Saved with the irreps of the data base into the working folder (the
+  // job's axial vector kept).
+  fill_valid("job1");
+  put(1022, work.string());
+  kit::WDialogPutCheckBox(1025, 1);
+  post_command(40008);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  EXPECT_EQ(fs::current_path(), work);
+  const std::string smb = read_text(work / "job1.smb");
+  EXPECT_NE(smb.find("BASIR AXIAL\n! Put the number of operators, irreps and dimensions of each irrep   P 21/c\n"
+                     "FULL_GROUP_IR    4   1  2\n"),
+            std::string::npos)
+      << smb;
+  fs::current_path(here);
 }
 
 TEST_F(GcorvaneProgram, HelpOpensTheHtmlHelpOfTheSuite) {
