@@ -217,16 +217,37 @@ bool asks_for_map(const std::string& file) {
   return false;
 }
 
-// The last line of text of fennet's listing; empty when there is none.  A
-// device or a FIFO in its place is not read (a full device reads as zeros
-// without end).
-std::string closing_line(const std::string& listing) {
-  if (!brtl::units::regular_file(listing)) return {};
+// What the end of fennet's listing says: its last line of text, and the
+// last error message fennet wrote there (its " => Message Error: " line and
+// the "=>" lines right after it, which give the file and line it refused),
+// without the "=>" marks; empty when there is none.  A device or a FIFO in
+// its place is not read (a full device reads as zeros without end).
+struct ListingEnd {
+  std::string last;
+  std::string message;
+};
+ListingEnd listing_end(const std::string& listing) {
+  ListingEnd end;
+  if (!brtl::units::regular_file(listing)) return end;
   brtl::units::InputFile in(brtl::sys::to_path(listing));
-  std::string l, last;
-  while (std::getline(in, l))
-    if (!trim(l).empty()) last = trim(strip(l));
-  return last;
+  std::string l;
+  int message_lines = 0;  // lines of the message read so far; 0: none goes on
+  while (std::getline(in, l)) {
+    const std::string t = trim(strip(l));
+    if (t.empty()) continue;
+    end.last = t;
+    const std::string said = t.rfind("=>", 0) == 0 ? strip(std::string_view(t).substr(2)) : std::string();
+    if (said.rfind("Message Error:", 0) == 0) {
+      end.message = said;
+      message_lines = 1;
+    } else if (!said.empty() && message_lines > 0 && message_lines < 4) {
+      end.message += "\n" + said;
+      ++message_lines;
+    } else {
+      message_lines = 0;
+    }
+  }
+  return end;
 }
 
 // The reason fennet gives for a failed run: the last line it wrote on its
@@ -335,7 +356,8 @@ void Run_Fennet() {
     }
     if (std::filesystem::is_regular_file(brtl::sys::to_path(listing), ec)) Set_Menu_State(40008, 1);
     if (status != 0 || (wants_map && !map_new)) {
-      std::string last = closing_line(listing);
+      const ListingEnd written = listing_end(listing);
+      std::string last = written.last;
       // A file of fennet's that is not a regular file after a failed run (a
       // folder or a device in its place) could not be made or written:
       // that is this run's write fault as well.
@@ -372,13 +394,16 @@ void Run_Fennet() {
             break;
           }
       }
-      // The run's own words come first; where it said nothing and no line
-      // of the listing says more than its closing frame of asterisks, its
-      // status.
+      // The run's own words come first: what it wrote on its standard
+      // error, else the error message of this run's listing (its last line
+      // is only the closing frame of asterisks); where it said nothing and
+      // no line of the listing says more than that frame, its status.
       const std::string said = reason_given(errors);
       const bool frame_only = std::none_of(last.begin(), last.end(), [](unsigned char c) { return std::isalnum(c); });
       if (!said.empty())
         last = said;
+      else if (status != 0 && !old_left && !written.message.empty())
+        last = written.message;
       else if (status != 0 && frame_only)
         last = "fennet ended with status " + std::to_string(status);
       else if (last.empty())

@@ -292,6 +292,42 @@ TEST_F(GavotteTest, TheRealFennetThatCannotWriteItsListingGivesItsReason) {
   EXPECT_EQ(gavotte_test::read_text("job/nacl_fobs.fout"), files["nacl_fobs.fout"]);
 }
 
+// The real fennet refusing its control file writes nothing on its standard
+// error: its reason is the error message of its listing, whose last line is
+// only its closing frame (the box gave the exit status), with the file and
+// line it refused.
+TEST_F(GavotteTest, TheRealFennetThatRefusesItsControlFileGivesTheListingsMessage) {
+  const std::string data = std::string(BRTL_SOURCE_ROOT) + "/programs/fennet/tests/data/";
+  struct Case {
+    const char* control;
+    const char* box;
+  };
+  const std::vector<Case> cases = {
+      {"bad_cell.inp",
+       "Fourier Calculations failed on bad_cell.inp: Message Error: Cell Parameters in Input File\n"
+       "In file bad_cell.inp, line 2: cell 4.593 4.593 2.959 90 90"},
+      // No reflection file beside it.
+      {"nacl_fobs.inp",
+       "Fourier Calculations failed on nacl_fobs.inp: Message Error: Opening the HKL - F's Data File: nacl.fou\n"
+       "In file nacl_fobs.inp, line 7: file fou nacl.fou"},
+  };
+  const char* p = std::getenv("PATH");
+  const std::string old = p ? p : "";
+  setenv("PATH", (std::string(FENNET_DIR) + ":" + old).c_str(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    std::filesystem::copy_file(data + c.control, c.control);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    command(40024);
+    EXPECT_EQ(run({"gavotte", c.control}), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], c.box);
+  }
+  setenv("PATH", old.c_str(), 1);
+}
+
 TEST_F(GavotteTest, ARunOfFennetIsDoneOnlyWhenItEndsWellAndRewroteItsMap) {
   StandIn standin;
   load_nacl();
