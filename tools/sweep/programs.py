@@ -116,9 +116,11 @@ PROGRAMS = {
         # tessor.qbf and tessor.ool: the records of the keywords as typed,
         # written as they run (kept whole up to a stop, as a listing is)
         "listings": ["*.log", "tessor.qbf", "tessor.ool"],
-        # a CIF or SHELX file written without atoms, their species or the group
+        # a CIF or SHELX file written without atoms, their species or the
+        # group, and a CIF read without one (the files a run writes, read back)
         "notices": ["Unknown atomic coordinates", "atoms have been skipped (too large Uiso)",
-                    "the species of the atoms are unknown", "Unknown space group"],
+                    "the species of the atoms are unknown", "Unknown space group",
+                    "No symmetry operator: Space group can not be deduced"],
         # a twin file that ends without its end line: its statistics are
         # those of the lines read, and a component cut off gets no file
         "outcomes": ["the file ends without its end line (h = k = l = 0): it may be cut short"],

@@ -1613,10 +1613,18 @@ def read_back(build, table, readers, o, run, work, writer=""):
     that reader in a folder of its own, that the reader refuses: a status
     other than 0, a line of the refusal words, a hang or a signal.  A reader
     whose entry names the writing program in "not_from" reads another layout
-    under the same name, and is not asked."""
+    under the same name, and is not asked.  As in the judging of an
+    unvaried run, a line of the reader's that holds a notice of its entry
+    (a CIF without a group: "No symmetry operator") is no refusal; and the
+    files of a run that says, in a notice of the writer's entry, what they
+    are written without ("the species of the atoms are unknown: SFAC, UNIT
+    and the atom types are written "?"") may be refused, with a hang, a
+    signal or a sanitizer's report still a finding."""
     out = []
     if o.status != 0:
         return out
+    told = table[writer].get("notices", []) if writer in table else []
+    told = any(n.strip() in ln for ln in (o.output + "\n" + o.transcript).splitlines() for n in told)
     for rel in sorted(o.written):
         base = os.path.basename(rel)
         spec = next((r for pat, r in readers if fnmatch.fnmatch(base, pat)), None)
@@ -1645,9 +1653,12 @@ def read_back(build, table, readers, o, run, work, writer=""):
         finally:
             shutil.rmtree(folder, ignore_errors=True)
             shutil.rmtree(folder + ".m", ignore_errors=True)
-        said = sorted(refusal_lines(r.output + r.transcript))
+        notices = entry.get("notices", [])
+        said = sorted(ln for ln in refusal_lines(r.output + r.transcript) if not any(n.strip() in ln for n in notices))
+        report = SANITIZER.search(r.output)
         why = ("no end within the time limit" if r.timed_out else f"signal {-r.status}" if r.status < 0 else
-               said[0][:160] if said else f"status {r.status}" if r.status else "")
+               report.group(0)[:160] if report else
+               "" if told else said[0][:160] if said else f"status {r.status}" if r.status else "")
         if why:
             out.append((rel, spec["program"], why))
     return out

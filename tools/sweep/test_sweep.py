@@ -913,6 +913,31 @@ class PlantedFaults(unittest.TestCase):
         o = sweep.run_variant("/", entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", lambda: self.data), run)
         self.assertEqual(sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "p"), [])
         self.assertEqual(len(sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "q")), 1)
+        # the notices of the entries: a line of the reader's that its entry names a
+        # notice (a CIF without a group: "No symmetry operator") is no refusal; a
+        # file the writer's run said it writes without what it lacks, in a notice
+        # of the writer's entry ("SFAC and UNIT are written ?"), may be refused,
+        # but not with a hang or a signal
+        note = "No symmetry operator: Space group can not be deduced !!"
+        reader = dict(self.console, notices=["No symmetry operator: Space group can not be deduced"])
+        writer = dict(self.console, notices=["the species of the atoms are unknown"])
+        unknown = 'echo " . the species of the atoms are unknown: SFAC and UNIT are written ?"; '
+        for said, read, want in [
+                ("", f"echo '{note}'", 0),
+                ("", f"echo '{note}'; echo 'a.dat, line 1: UNIT: a count cannot be read'", 1),
+                ("", f"echo '{note}'; exit 1", 1),
+                (unknown, "echo 'a.dat, line 1: UNIT: a count cannot be read; the file is not read'; exit 1", 0),
+                (unknown, "kill -SEGV $$", 1),
+                (unknown, "echo '==1==ERROR: AddressSanitizer: heap-buffer-overflow'; exit 1", 1),
+                ("echo ' . the atoms are known'; ", "echo 'a.dat, line 1: UNIT: a count cannot be read'", 1)]:
+            with self.subTest(said=said, read=read):
+                readers = [("*.dat", {"program": "r", "argv": ["-c", read]})]
+                fx = self.fixture(said + 'printf "1 2\\n" > a.dat')
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", writer, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig",
+                                                                 lambda: self.data), run)
+                got = sweep.read_back("/", {"r": reader, "p": writer}, readers, o, run, self.work, "p")
+                self.assertEqual(len(got), want, got)
 
     def test_a_run_that_destroys_its_input(self):
         # whatever its status: emptied, deleted, cut; rewritten whole it is kept
