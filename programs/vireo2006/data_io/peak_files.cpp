@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "BRTL_IO_Messages.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -102,6 +103,42 @@ std::string stem_name(std::string_view ext) {
 bool show_modal(int id) {
   kit::WDialogShow(-1, -1, 0, kit::Modal);
   return kit::WInfoDialog(kit::ExitButton) == 1;
+}
+
+// Pelkin06 and Marlow90 index angles and spacings with the wavelength of
+// the peaks: one that is none (the 0 of a pattern that holds no
+// wavelength, an XY file) or beyond the suite's bound is asked for again,
+// the words of the box that says so; empty for a wavelength they take.
+std::string wavelength_refusal(std::string_view program, float w) {
+  if (w > 0.0f && w <= brtl::bounds::max_wavelength) return {};
+  const std::string why = w == 0.0f && store().pattern(1).Wavelengths[0] <= 0.0f
+                              ? "the pattern holds no wavelength"
+                              : "the wavelength " + brtl::short_number(w) + " A is none";
+  return std::string(program) + " needs the wavelength of the peaks: " + why + ". Type it (above 0, at most " +
+         brtl::short_number(brtl::bounds::max_wavelength) + " A) or Cancel.";
+}
+
+// Shows the dialog of an indexing program until OK gives a wavelength in
+// `field` it takes or the user cancels; false after Cancel.
+bool show_until_wavelength(int id, int field, std::string_view program) {
+  for (;;) {
+    if (!show_modal(id)) return false;
+    float w = 0.0f;
+    kit::WDialogGetReal(field, w);
+    const std::string why = wavelength_refusal(program, w);
+    if (why.empty()) return true;
+    BRTL_IO_Messages::Show_Error_Message(why);
+    kit::WDialogSelect(id);
+  }
+}
+
+// The comment wavelengths of a pattern that holds none: the one typed.
+Radiation with_typed(Radiation rad, float typed) {
+  if (!(rad.first > 0.0f)) {
+    rad.first = rad.second = typed;
+    rad.ratio = 1.0f;
+  }
+  return rad;
 }
 
 std::string get_text(int field, std::size_t max) {
@@ -256,7 +293,7 @@ void pelkin(Result r) {
   if (s.pattern(1).Scattering_Variable == "2theta") kit::WDialogPutRadioButton(1021);
   kit::WDialogFieldState(1020, kit::FieldDisabled);
   kit::WDialogFieldState(1022, kit::FieldDisabled);
-  if (!show_modal(dialog_pelkin)) {
+  if (!show_until_wavelength(dialog_pelkin, 1373, "Pelkin06")) {
     kit::WDialogUnload(dialog_pelkin);
     r.message = "Cancelled";
     return;
@@ -279,7 +316,7 @@ void pelkin(Result r) {
       trimmed("# created by Vireo-2006:" + peak_file_date()),
       "! DATA FILE: " + s.info(1).file_name.tstr(),
       "! INSTRM: " + s.pattern(1).Instrument.tstr(),
-      wave_line(rad),
+      wave_line(with_typed(rad, v[7])),
       " " + title,
       brtl::fmt::format_line("(8(1x,i3),22x,a)", {std::min(lists().peak_list.np, used), itype, js[0], js[1], js[2],
                                                   js[3], js[4], js[5], "! N,ITYPE,JC,JT,JH,JO,JM,JTR"}),
@@ -344,7 +381,7 @@ void marlow(Result r) {
   const std::pair<int, float> reals[] = {{1607, 20.0f}, {1608, 1500.0f}, {1609, 125.0f},
                                          {1611, rad.field}, {1610, 0.0f}, {1613, 10.0f}};
   for (const auto& [id, v] : reals) kit::WDialogPutReal(id, v);
-  if (!show_modal(dialog_marlow)) {
+  if (!show_until_wavelength(dialog_marlow, 1611, "Marlow90")) {
     kit::WDialogUnload(dialog_marlow);
     r.message = "Cancelled";
     return;
@@ -360,7 +397,7 @@ void marlow(Result r) {
   kit::WDialogUnload(dialog_marlow);
   std::vector<std::string> lines = {
       "! DATA FILE: " + s.info(1).file_name.tstr(), "! INSTRM: " + s.pattern(1).Instrument.tstr(),
-      wave_line(rad), title};
+      wave_line(with_typed(rad, wave)), title};
   add_peak_fields(lines, 14, 5);  // 3(2x,f12.5); an intensity of 10^6 filled f12.5
   lines.push_back(" ");
   lines.push_back(brtl::fmt::format_line("(2x,a,i1,a)", {"CHOICE=", choice, ","}));

@@ -552,6 +552,91 @@ TEST_F(ExportTest, IndexingProgramInputs) {
             (std::vector<std::string>{" ", "  CHOICE=4,", "  WAVE= 1.78892,", "  VOL=  1500.,", "  CEM=  20.,", "  END*"}));
 }
 
+// Pelkin06 and Marlow90 index with the wavelength of the peaks: a pattern
+// that holds none (an XY file) opened their dialogs with 0, and OK wrote
+// "WAVE 0.00000" (Marlow90 refuses its file, Pelkin06 takes 1.5406 A in
+// its place).  A wavelength that is none or beyond the bound is asked for
+// again with a box that says why; the one typed then is written on both
+// wavelength lines.  Cancel there writes nothing.
+TEST_F(ExportTest, IndexingInputsAskForTheWavelengthAPatternLacks) {
+  add({1.0f, 2.0f}, {1.0f, 1.0f});
+  profile1_names();
+  peaks({{28.4f, 1500.5f, 20.0f}, {47.3f, 800.0f, 18.25f}});
+  lists().radiation_choice = 1;  // the pattern's own: none
+  struct Program {
+    const char* format;
+    int dialog, field;
+    const char* name;
+    const char* file;
+    const char* wave;  // the line of the parameters that holds the wavelength
+  };
+  const Program programs[] = {
+      {"PelkinFormat", dialog_pelkin, 1373, "Pelkin06", "w.pelkin",
+       "  1.54060    0.000    0.000    0.000                  ! WAVE,POIMOL,DENS,DELDEN"},
+      {"MarlowFormat", dialog_marlow, 1611, "Marlow90", "w.inp", "  WAVE= 1.54060,"}};
+  struct Typed {
+    const char* text;
+    const char* why;
+  };
+  const Typed typed[] = {{"", "the pattern holds no wavelength"},
+                         {"0", "the pattern holds no wavelength"},
+                         {"-1.5406", "the wavelength -1.5406 A is none"},
+                         {"1000", "the wavelength 1000 A is none"}};
+  for (const Program& p : programs)
+    for (const Typed& t : typed) {
+      SCOPED_TRACE(std::string(p.name) + " \"" + t.text + "\"");
+      kit::test::clear_transcript();
+      const fs::path file = folder_ / p.file;
+      fs::remove(file);
+      std::vector<std::pair<int, std::string>> first;
+      if (*t.text) first.push_back({p.field, t.text});
+      kit::test::queue_dialog(p.dialog, first, 1);
+      answer_boxes(1);
+      kit::test::queue_dialog(p.dialog, {{p.field, "1.5406"}}, 1);
+      kit::test::queue_file(file.string());
+      bool error = true;
+      std::string message, out;
+      Save_Peaks_File(p.format, error, message, &out);
+      EXPECT_FALSE(error) << message;
+      EXPECT_EQ(boxes(), std::vector<std::string>{std::string(p.name) + " needs the wavelength of the peaks: " + t.why +
+                                                  ". Type it (above 0, at most 100 A) or Cancel."});
+      const auto l = read_lines(file);
+      EXPECT_NE(std::find(l.begin(), l.end(), "! WAVE:   1.54060  1.54060  1.00000"), l.end());
+      EXPECT_NE(std::find(l.begin(), l.end(), p.wave), l.end());
+      EXPECT_EQ(kit::test::pending_answers(), 0u);
+    }
+  // Cancel when asked again: nothing is written.
+  for (const Program& p : programs) {
+    SCOPED_TRACE(p.name);
+    const fs::path file = folder_ / p.file;
+    fs::remove(file);
+    kit::test::queue_dialog(p.dialog, {}, 1);
+    answer_boxes(1);
+    kit::test::queue_dialog(p.dialog, {}, 2);
+    bool error = false;
+    std::string message, out;
+    Save_Peaks_File(p.format, error, message, &out);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(message, "Cancelled");
+    EXPECT_FALSE(fs::exists(file));
+  }
+  // A pattern's own wavelength opens the dialogs with it: nothing is asked.
+  store().pattern(1).Wavelengths[0] = 2.4f;
+  for (const Program& p : programs) {
+    SCOPED_TRACE(p.name);
+    kit::test::clear_transcript();
+    kit::test::queue_dialog(p.dialog, {}, 1);
+    kit::test::queue_file((folder_ / p.file).string());
+    bool error = true;
+    std::string message, out;
+    Save_Peaks_File(p.format, error, message, &out);
+    EXPECT_FALSE(error) << message;
+    EXPECT_TRUE(boxes().empty());
+    const auto l = read_lines(folder_ / p.file);
+    EXPECT_NE(std::find(l.begin(), l.end(), "! WAVE:   2.40000  2.40000  1.00000"), l.end());
+  }
+}
+
 // Values the indexing programs take that filled their fields: an edge limit
 // of 1000 A (f6.1) and a volume limit of 10^6 A^3 (f9.1) ran into the field
 // before them, a molar weight of 10^4 (f8.3), a wavelength of 100 A (f8.5,
@@ -647,13 +732,14 @@ TEST_F(ExportTest, PeakFilesOfNonFiniteNamesAndTitles) {
     int dialog;  // 0: none
     const char* file;
     std::vector<std::string> lines;  // lines of the file
+    std::vector<std::pair<int, std::string>> typed = {};  // the wavelength the pattern lacks
   };
   const Case cases[] = {
       {"FreeFormat", 0, "a.aps", {"! Data file : /data/runs/Fe at inf K NaN.dat"}},
       {"ostrumFormat", dialog_ostrum, "o.sat", {"! Data file : /data/runs/Fe at inf K NaN.dat", "TITLE Fe at inf K"}},
-      {"PelkinFormat", dialog_pelkin, "p.pelkin", {"! DATA FILE: Fe at inf K NaN.dat", " Fe at inf K"}},
+      {"PelkinFormat", dialog_pelkin, "p.pelkin", {"! DATA FILE: Fe at inf K NaN.dat", " Fe at inf K"}, {{1373, "1.5406"}}},
       {"GarganeyFormat", dialog_garganey, "g.garganey", {"Fe at inf K"}},
-      {"MarlowFormat", dialog_marlow, "m.inp", {"! DATA FILE: Fe at inf K NaN.dat", "Fe at inf K"}},
+      {"MarlowFormat", dialog_marlow, "m.inp", {"! DATA FILE: Fe at inf K NaN.dat", "Fe at inf K"}, {{1611, "1.5406"}}},
   };
   for (const bool bad_peak : {false, true}) {
     peaks({{bad_peak ? std::nanf("") : 28.4f, 1500.5f, 20.0f}, {47.3f, 800.0f, 18.25f}});
@@ -662,7 +748,7 @@ TEST_F(ExportTest, PeakFilesOfNonFiniteNamesAndTitles) {
       const fs::path file = folder_ / c.file;
       fs::remove(file);
       brtl::units::clear_write_fault();
-      if (c.dialog != 0) kit::test::queue_dialog(c.dialog, {}, 1);
+      if (c.dialog != 0) kit::test::queue_dialog(c.dialog, c.typed, 1);
       kit::test::queue_file(file.string());
       bool error = true;
       std::string message, out;

@@ -9,6 +9,7 @@
 #include "brtl_units.h"
 #include "calculations/fit_job.h"
 #include "data_io/data_files.h"
+#include "data_io/peak_files.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "hkl_quickview/hkl_gen.h"
@@ -454,6 +455,53 @@ std::string colour_of_set(const std::vector<std::string>& lines, const std::stri
 
 bool has_line(const std::vector<std::string>& lines, const std::string& l) {
   return std::find(lines.begin(), lines.end(), l) != lines.end();
+}
+
+// An XY pattern holds no wavelength: its peaks saved for Pelkin06 or
+// Marlow90 (the menu's save-then-run commands, after the automatic peak
+// search) wrote "WAVE 0.00000", which Marlow90 refuses.  OK on the
+// dialog's 0 now asks for the wavelength again with a box that says why;
+// the one typed is written, and the run of the program is offered as before.
+TEST_F(ProgramTest, PeaksOfAnXyPatternSavedForTheIndexingProgramsAskForTheWavelength) {
+  struct Program {
+    int command, dialog, field;
+    const char* name;
+    const char* file;
+    const char* wave;  // the line of the parameters that holds the wavelength
+  };
+  for (const Program& p :
+       {Program{40098, dialog_pelkin, 1373, "Pelkin06", "nacl.pelkin",
+                "  1.54060    0.000    0.000    0.000                  ! WAVE,POIMOL,DENS,DELDEN"},
+        Program{40191, dialog_marlow, 1611, "Marlow90", "nacl.inp", "  WAVE= 1.54060,"}}) {
+    SCOPED_TRACE(p.name);
+    kit::test::reset();
+    Empty_Store();
+    lists() = PeakLists{};
+    const fs::path out = fs::absolute(p.file);
+    answer_boxes(1);  // no preferences file yet
+    answer_format(9);
+    command(40092);  // automatic peak search, as proposed
+    kit::test::queue_dialog(148, {}, 1);
+    command(p.command);
+    kit::test::queue_dialog(p.dialog, {}, 1);  // OK on the 0 of a pattern without wavelength
+    answer_boxes(1);
+    kit::test::queue_dialog(p.dialog, {{p.field, "1.5406"}}, 1);
+    kit::test::queue_file(out.string());
+    kit::test::queue_answer(kit::test::Answer::No);  // the program is not run
+    command(40005);
+    EXPECT_EQ(run({vireo_test::data("nacl01.dat")}), 0);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    EXPECT_EQ(store().pattern(1).Wavelengths[0], 0.0f);
+    ASSERT_GT(lists().peak_list.np, 0);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(b[1], std::string(p.name) +
+                        " needs the wavelength of the peaks: the pattern holds no wavelength. Type it (above 0, at "
+                        "most 100 A) or Cancel.");
+    const auto l = read(out);
+    EXPECT_TRUE(std::find(l.begin(), l.end(), "! WAVE:   1.54060  1.54060  1.00000") != l.end());
+    EXPECT_TRUE(std::find(l.begin(), l.end(), p.wave) != l.end());
+  }
 }
 
 // The display list of the plot as the commands leave it.
