@@ -100,7 +100,10 @@ TRIMMEL_JOBS = trimmel_jobs()
 # read back (a pattern of the file's name: the program, the files put beside
 # it, "{file}" its name, and how it is started): the older Vireo's command
 # file for the profiles it reads (PRF, X Y columns), the calculator for
-# structures named on its command line.  The PDF programs' .xys is the
+# structures named on its command line (CIF, SHELX, PCR), Quenby for the
+# refined job it writes (job_new.qbf: "inputs", the run's inputs beside it,
+# the data files the job names; "{stem}", the job's name without its
+# extension, as Quenby is started).  The PDF programs' .xys is the
 # XYDATA layout of seven heading lines that Quenby's free format reads; the
 # older Vireo's code 1 reads the plotting programs' XYDATA files (a title and
 # four lines), so it is not asked to read theirs.
@@ -108,7 +111,9 @@ VIREO_READS = "FILE {file} %d\nSAVE_AS_XY\n"
 READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, "argv": ["run.cmd"],
                   "queue": "answer OK\n", **({"not_from": ["parvel", "quenby"]} if pat == "*.xys" else {})})
            for pat, code in (("*.prf", 101), ("*.PRF", 101), ("*.xy", 1), ("*.XY", 1), ("*.xys", 1))] + \
-          [(pat, {"program": "tessor", "argv": ["{file}"]}) for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res")]
+          [(pat, {"program": "tessor", "argv": ["{file}"]})
+           for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR")] + \
+          [("*_new.qbf", {"program": "quenby", "argv": ["{stem}"], "inputs": True})]
 
 PROGRAMS = {
     "tessor": {

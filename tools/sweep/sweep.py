@@ -1606,7 +1606,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
 
 # ---------------------------------------------------------------- read back
 
-def read_back(build, table, readers, o, run, work, writer=""):
+def read_back(build, table, readers, o, run, work, writer="", fixture=None):
     """[(file, reader, why)] of the data files of a run with status 0 whose
     format a reader of the suite reads (programs.READERS: a pattern of the
     file's name, the program and how it is started on it), each read back by
@@ -1619,7 +1619,11 @@ def read_back(build, table, readers, o, run, work, writer=""):
     files of a run that says, in a notice of the writer's entry, what they
     are written without ("the species of the atoms are unknown: SFAC, UNIT
     and the atom types are written "?"") may be refused, with a hang, a
-    signal or a sanitizer's report still a finding."""
+    signal or a sanitizer's report still a finding.  A reader whose entry
+    says "inputs" is given the run's inputs (of `fixture`) too, as they
+    stand after it: a job file names the data it was made from.  In the
+    reader's files and command line "{file}" is the file's name, "{stem}"
+    that name without its extension."""
     out = []
     if o.status != 0:
         return out
@@ -1637,14 +1641,18 @@ def read_back(build, table, readers, o, run, work, writer=""):
         # beside the files the run wrote with it, as the user has them (a
         # profile names the list of its reflections)
         files = {}
+        if spec.get("inputs") and fixture is not None:
+            files.update(input_files(fixture, run))
         for c in o.created:
             try:
                 with open(os.path.join(run, c), "rb") as f:
                     files[c] = f.read(64 << 20)
             except OSError:
                 pass
-        files.update({name: "text:" + text.replace("{file}", rel) for name, text in spec.get("files", {}).items()})
-        fx = {"id": "read-back", "files": files, "vary": [rel], "argv": [a.replace("{file}", rel) for a in spec["argv"]],
+        def named(text):
+            return text.replace("{file}", rel).replace("{stem}", os.path.splitext(rel)[0])
+        files.update({name: "text:" + named(text) for name, text in spec.get("files", {}).items()})
+        fx = {"id": "read-back", "files": files, "vary": [rel], "argv": [named(a) for a in spec["argv"]],
               "queue": spec.get("queue", ""), "stdin": spec.get("stdin", "")}
         folder = run_folder(work, "read-back-")
         try:
@@ -2600,7 +2608,7 @@ def main(argv=None):
             run = run_folder(work, n + "-")
             o = run_variant(args.build, table[n], v, run, args.normal_build)
             if v.vid.endswith(":orig"):
-                o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n)
+                o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n, v.fixture)
         except OSError as e:  # a full disk of the machine, no fault of the program
             o = Outcome()
             o.skipped = f"the run could not be set up: {e}"

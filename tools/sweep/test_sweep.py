@@ -938,6 +938,20 @@ class PlantedFaults(unittest.TestCase):
                                                                  lambda: self.data), run)
                 got = sweep.read_back("/", {"r": reader, "p": writer}, readers, o, run, self.work, "p")
                 self.assertEqual(len(got), want, got)
+        # a job file written by a run names the data it was made from (a refined
+        # job, "job_new.qbf"): a reader that asks for the inputs has them beside
+        # it, and is started on the job's name without its extension
+        fx = self.fixture('printf "data in.txt\\n" > job_new.qbf')
+        run = tempfile.mkdtemp(dir=self.work)
+        o = sweep.run_variant("/", self.console, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig",
+                                                               lambda: self.data), run)
+        job = ('[ "$0" = job_new ] || exit 2; f=$(cut -d" " -f2 "$0.qbf"); grep -q 2 "$f" || '
+               '{ echo "$0.qbf: data file $f not found"; exit 1; }')
+        for inputs, want in [(True, []), (False, ["job_new.qbf"])]:
+            with self.subTest(inputs=inputs):
+                readers = [("*_new.qbf", {"program": "r", "argv": ["-c", job, "{stem}"], "inputs": inputs})]
+                got = sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "p", fx)
+                self.assertEqual([g[0] for g in got], want, got)
 
     def test_a_run_that_destroys_its_input(self):
         # whatever its status: emptied, deleted, cut; rewritten whole it is kept
