@@ -14,6 +14,7 @@
 #include "BRTL_Math_General_metric.h"
 #include "BRTL_String_Utilities_words.h"
 #include "BRTL_Symmetry_Tables.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 
 namespace BRTL_Crystallographic_Symmetry {
@@ -328,6 +329,16 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
   if (T::Wyckoff_Info.size() != static_cast<std::size_t>(T::num_wyckoff_info)) T::set_wyckoff_info();
   std::string route = "   ";
   const std::string gen20 = brtl::pad(SpaceGen.substr(0, std::min<std::size_t>(20, SpaceGen.size())), 20);
+  // No symbol (Hermann-Mauguin, Hall or a number) holds a character past
+  // ASCII.  One pasted from a document (a no-break space, a minus sign
+  // U+2212) missed the tables and was read as a Hall symbol, whose reader
+  // passes over what it does not know: "P<U+00A0>-1" gave P -1 as group
+  // number 0, "F m −3 m" a group of other operators.
+  if (std::any_of(gen20.begin(), gen20.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(gen20)) +
+         "': it holds a character that is no ASCII (no symbol has one)");
+    return;
+  }
   std::string symbol = brtl::upper(gen20);
   const std::string copy = symbol;
   if (Mode) route = brtl::upper(brtl::pad(Mode->substr(0, std::min<std::size_t>(3, Mode->size())), 3));

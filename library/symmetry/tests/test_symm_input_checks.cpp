@@ -511,3 +511,18 @@ TEST(HostileOperators, CopyAndSymmetryCodeOutsideTheirDomain) {
     init_err_symm();
   }
 }
+
+// A symbol holding a character pasted from a document missed the tables and
+// went to the Hall reader, which passes over what it does not know: the
+// group was built as another symbol's (P<U+00A0>-1 as P -1 under number 0).
+TEST(HostileSymbols, CharactersPastASCIIAreRefused) {
+  for (const char* text : {"P\xC2\xA0-1", "F m \xE2\x88\x92" "3 m", "P 21/c\xC2\xB0", "P\xE2\x80\x89" "21/c"}) {
+    SPACE_GROUP_TYPE g;
+    Set_SpaceGroup(text, g);
+    EXPECT_TRUE(err_symm) << text;
+    EXPECT_NE(err_symm_mess.tstr().find("Invalid space group symbol"), std::string::npos) << err_symm_mess.tstr();
+    EXPECT_EQ(g.Multiplicity, 0) << text;
+  }
+  // The same symbols typed in ASCII build their groups.
+  for (const char* text : {"P -1", "F m -3 m", "P 21/c"}) EXPECT_GT(build(text).Multiplicity, 0) << text;
+}

@@ -272,6 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {"job"},
                 "",
                 " => Error in the space group symbol 'Q 99/z'"},
+        // A no-break space pasted for the blank of "P -1" missed the tables
+        // and was read as a Hall symbol: the run went on with group number 0.
+        Failure{"PastedSpaceInSpaceGroup",
+                {{"job.red", head + "CELL 5 6 7 90 100 90\nWAVE 0.71073\nSPGR P\xC2\xA0-1\n"}, {"r.hkl", three}},
+                {"job"},
+                "",
+                " => Error in the space group symbol 'P\xC2\xA0-1': Invalid space group symbol 'P<U+00A0>-1'"},
         Failure{"OutputWouldReplaceInput",
                 {{"job.red", " t\nINPFILo.int\nOUTFILo\nHKL_T 3\n"}, {"o.int", "x\n(3i4)\n1.0\n"}},
                 {"job"},
