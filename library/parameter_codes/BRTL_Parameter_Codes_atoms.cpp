@@ -10,6 +10,7 @@
 #include "BRTL_Parameter_Codes_restraints.h"
 #include "BRTL_Parameter_Codes_symmetry.h"
 #include "BRTL_Parameter_Codes_work.h"
+#include "brtl_spoilt_keyword.h"
 
 namespace BRTL_Parameter_Codes {
 
@@ -262,6 +263,14 @@ void Read_Atom_Codes_Line(const FILE_LIST_TYPE& lines, int first, int last, ATOM
     const bool fix = key == "fix " || key == "fixe";
     const bool vary = key == "vary";
     if (!fix && !vary && key != "equa" && key != "afix" && key != "dfix" && key != "tfix") continue;
+    // A keyword joined to its first value by a space that is no blank (a
+    // no-break or thin space pasted from a document, "AFIX<U+2009>37.5") is
+    // one word: the value went with the keyword, and the next number was
+    // taken in its place.
+    if (const std::string_view spoilt = brtl::bounds::spoilt_keyword(line); !spoilt.empty()) {
+      fail(brtl::bounds::spoilt_keyword_told(spoilt));
+      return;
+    }
     const std::string rest = detail::rest_after_first_word(line);
     if (key == "equa") {
       Read_Equal_Atoms(rest, atoms);

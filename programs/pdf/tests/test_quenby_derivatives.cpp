@@ -468,6 +468,11 @@ TEST_F(PdfTest, RestraintRowsAndTheirDerivatives) {
   } refused[] = {
       {"AFIX 90.0abc 0.5 O Ti O_2.555", "Error in AFIX line: 90.0abc 0.5 O Ti O_2.555"},
       {"DFIX 1.95 0.01 Ti Zr", "Some atom names in"},
+      // A no-break or thin space pasted between the keyword and its value
+      // joins them into one word: the angle 37.5 went with the keyword and
+      // the sigma 1.0 was taken for the angle.
+      {"AFIX\xE2\x80\x89" "37.5 1.0 O Ti O_2.555", "the keyword 'AFIX<0xE2><0x80><0x89>37.5' holds bytes"},
+      {"DFIX\xC2\xA0" "1.95 0.01 Ti O", "the keyword 'DFIX<0xC2><0xA0>1.95' holds bytes"},
   };
   for (const auto& c : refused) {
     restraint_lines(1, {"DFIX 1.95 0.01 Ti O", c.line});
