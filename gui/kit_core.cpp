@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "draw.h"
 #include "draw_qt.h"
 #include "kit_internal.h"
 #include "kit_sanitizer.h"
@@ -125,8 +126,16 @@ bool next_user_action() {
   while (s.queue.empty() && !s.user_actions.empty()) {
     auto [itype, msg] = s.user_actions.front();
     s.user_actions.pop_front();
-    if (itype == DialogActionType) perform_dialog_action();
-    else post(itype, msg);
+    if (itype == DialogActionType) {
+      perform_dialog_action();
+      continue;
+    }
+    // A press, release or move at a pixel of the drawing area carries the
+    // world units of the window's picture as it is now, as in a window.
+    if (itype == MouseButDown || itype == MouseButUp || itype == MouseMove)
+      draw::window_pixels_to_units(msg.win, static_cast<float>(msg.x), static_cast<float>(msg.y), msg.world_x,
+                                   msg.world_y);
+    post(itype, msg);
   }
   return !s.queue.empty();
 }

@@ -1157,7 +1157,16 @@ void WDialogShow(int x, int y, int focus, int type) {
   d->modal_exit = 0;
   if (s.test_mode) {
     DialogAnswer a;
-    if (!take_answer(id, a)) {
+    int first_button = 0;
+    for (const Field& f : d->spec.fields)
+      if (f.kind == FieldKind::PushButton && first_button == 0) first_button = f.id;
+    const bool answered = take_answer(id, a);
+    if (!answered && s.accepted_unanswered > 0 && first_button != 0) {
+      --s.accepted_unanswered;
+      d->modal_running = false;
+      d->modal_exit = first_button;
+      record_dialog(*d, true, first_button);
+    } else if (!answered) {
       d->modal_running = false;
       d->modal_exit = 2;
       test::fail("modal dialog " + std::to_string(id) + " without a queued answer: title=\"" +

@@ -187,6 +187,7 @@ struct State {
   int screen_width = 0;    // test overrides; 0: the real screen
   int screen_height = 0;
   int refused_windows = 0;  // test: child windows the platform cannot make
+  int accepted_unanswered = 0;  // test: modal dialogs still to be ended by their first button
   int close_in_wait = -1;   // test: the window the user closes during the next wait
   test::FailureHook hook = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "draw.h"
 #include "draw_qt.h"
@@ -129,6 +130,22 @@ void use_environment_queue() {
       m.win = rest.empty() ? 0 : std::atoi(rest.c_str());
       user_action(MenuSelect, m);
     }
+    else if (kind == "mouse") {
+      // "mouse down B X Y [W]", "mouse up B X Y [W]", "mouse move B X Y [W]":
+      // button B (1 left, 2 middle, 3 right; a move: the buttons held) at
+      // pixel X, Y of the drawing area of window W (the main window when
+      // none), in order with the other actions of the user.
+      WIN_MESSAGE m{};
+      std::istringstream words(rest);
+      const bool read = static_cast<bool>(words >> m.value1 >> m.x >> m.y);
+      if (read && !(words >> m.win)) m.win = 0;
+      const int type = sub == "down" ? MouseButDown : sub == "up" ? MouseButUp : sub == "move" ? MouseMove : 0;
+      // No screen has a pixel a million away.
+      const bool on_screen = std::abs(m.x) < 1000000 && std::abs(m.y) < 1000000;
+      if (type == 0 || !read || !on_screen || m.value1 < 0 || m.value1 > 7 || m.win < 0)
+        std::fprintf(stderr, "GUI kit: queue line not understood: %s\n", line.c_str());
+      else user_action(type, m);
+    }
     else if (kind == "file") queue_file(text);
     else if (kind == "answer" && (sub == "file" || sub == "dir")) queue_file(rest);
     else if (kind == "answer" && sub == "files") {
@@ -196,6 +213,8 @@ void resize_by_frame(int handle, int width, int height) {
 }
 
 void refuse_child_windows(int count) { state().refused_windows = count; }
+
+void accept_unanswered_dialogs(int count) { state().accepted_unanswered = count; }
 
 void set_screen_size(int width, int height) {
   state().screen_width = width;
@@ -369,6 +388,7 @@ void reset() {
   s.screen_width = 0;
   s.screen_height = 0;
   s.refused_windows = 0;
+  s.accepted_unanswered = 0;
   s.hook = nullptr;
   reset_disabled();
   // The recorded drawing and the graphics state belong to the windows just

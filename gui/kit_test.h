@@ -34,6 +34,9 @@ void queue_line(std::string_view line);
 // "answer files FOLDER<TAB>NAME<TAB>NAME..." several files chosen at once,
 // "command ID" the user's choice of menu or toolbar command ID, in order
 // with the other actions of the user ("command ID W": in window W),
+// "mouse down 1 120 84" a press of button 1 at pixel 120, 84 of the main
+// window's drawing area ("mouse up ...", "mouse move ...", a last number:
+// in window W), in order with the other actions,
 // "dialog 165 set 1577=3 press 1584" the user's action on a dialog shown
 // or a window's pane (dialog_action), in order with the other actions,
 // "answer OK|Yes|No|Cancel|Retry|Abort|Ignore" a box answer, "answer dialog
@@ -82,7 +85,8 @@ void post_message(int itype, const WIN_MESSAGE& msg);
 // The user's action while the program runs: kept in order, and posted
 // through the filter of message types, as switched at that moment, when the
 // program asks for a message and none is queued (a type switched off then
-// is dropped, as in a window).  Actions posted so let a test queue a whole
+// is dropped, as in a window; a press, release or move then gets the world
+// units of the window's picture at its pixel).  Actions posted so let a test queue a whole
 // session ahead of the run: menu choices by `user_action(MenuSelect, ...)`
 // come after the mouse actions queued before them.
 void user_action(int itype, const WIN_MESSAGE& msg);
@@ -157,6 +161,14 @@ void resize_by_frame(int handle, int width, int height);
 
 // The next `count` child windows cannot be made (WindowOpenChild gives -1).
 void refuse_child_windows(int count);
+
+// The next `count` modal dialogs shown without a queued answer are ended
+// by their first push button with the values the program put into them,
+// as a user accepts what a dialog proposes (a dialog without a push button
+// is cancelled as before); past them a missing answer is a failure again.
+// A test that opens every dialog of a program so reaches the dialogs that
+// come after another's OK.
+void accept_unanswered_dialogs(int count);
 
 // Replaces the screen size reported by WInfoScreen (0 restores the real one).
 void set_screen_size(int width, int height);

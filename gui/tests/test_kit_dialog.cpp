@@ -244,6 +244,30 @@ TEST_F(Kit, ModalDialogTakesItsQueuedAnswer) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// Dialogs accepted without a queued answer: ended by their first push
+// button with the values put into them, a queued answer still taken first,
+// and past the count a missing answer is a failure again.
+TEST_F(Kit, UnansweredDialogsAreAcceptedByTheirFirstButtonWhenAsked) {
+  register_form();
+  kit::WDialogLoad(104);
+  kit::WDialogPutString(1001, "proposed");
+  kit::test::accept_unanswered_dialogs(2);
+  kit::test::queue_dialog(104, {}, 1050);
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  EXPECT_EQ(kit::WInfoDialog(kit::ExitButton), 1050);
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  EXPECT_EQ(kit::WInfoDialog(kit::ExitButton), 1);
+  std::string s;
+  kit::WDialogGetString(1001, s);
+  EXPECT_EQ(s, "proposed");
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  EXPECT_EQ(kit::WInfoDialog(kit::ExitButton), 1);
+  const auto answered = lines_with("answer dialog=104");
+  ASSERT_EQ(answered.size(), 3u);
+  EXPECT_EQ(answered[2].rfind("answer dialog=104 press=1 fields: 1001=\"proposed\"", 0), 0u) << answered[2];
+  EXPECT_THROW(kit::WDialogShow(-1, -1, 0, kit::Modal), kit::test::Failure);
+}
+
 // A program that a queued run starts (Plover's Vireo-2006) inherits an
 // empty queue and no transcript: it plays none of the run's answers (they
 // once saved its buffer over the run's job file) and writes over none of

@@ -130,6 +130,47 @@ TEST_F(KitDraw, MouseMessagesCarryWorldUnitsOfThePictureAndKeys) {
 
 // A child window closed by the user and reopened under the same handle keeps
 // its drawing binding: the old window's late destruction does not undo it.
+// A run driven by a queue file: its "mouse" lines come as the user's
+// presses, releases and moves, one at a time when the program asks, through
+// the filter as switched then (the release is off at first, so the first
+// one is dropped), with the world units of the picture at their pixels.
+TEST_F(KitDraw, QueueFileMouseLinesComeAsTheUsersPresses) {
+  kit::IGrSelect(kit::GrWindow, 0);
+  const int w = draw::target_width(), h = draw::target_height();
+  kit::IGrUnits(0, 0, 1200, 800);
+  kit::IGrJoin(0, 0, 1200, 800);
+  kit::detail::pump(false);
+  kit::detail::state().queue.clear();  // resize and expose of the opening
+  std::ofstream("mouse_queue.txt") << "mouse up 1 10 10\nmouse down 1 " << w / 4 << " " << h / 4
+                                   << "\nmouse up 3 " << w / 2 << " " << h / 2 << "\nmouse move 0 5 6 2\nmouse over 1 2 3\nmouse down 1 99999999999 2\nmouse down 1 x 2\n";
+  setenv("BRTL_KIT_QUEUE", "mouse_queue.txt", 1);
+  kit::test::use_environment_queue();
+  unsetenv("BRTL_KIT_QUEUE");
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+  int type = 0;
+  kit::WIN_MESSAGE m;
+  kit::WMessage(type, m);
+  EXPECT_EQ(type, kit::MouseButDown);
+  EXPECT_EQ(m.value1, 1);
+  EXPECT_EQ(m.x, w / 4);
+  EXPECT_EQ(m.y, h / 4);
+  EXPECT_EQ(m.win, 0);
+  EXPECT_NEAR(m.world_x, 300, 1200.0 / w);
+  EXPECT_NEAR(m.world_y, 600, 800.0 / h);
+  kit::WMessageEnable(kit::MouseButUp, true);
+  kit::WMessageEnable(kit::MouseMove, true);
+  kit::WMessage(type, m);
+  EXPECT_EQ(type, kit::MouseButUp);
+  EXPECT_EQ(m.value1, 3);
+  EXPECT_NEAR(m.world_x, 600, 1200.0 / w);
+  kit::WMessage(type, m);
+  EXPECT_EQ(type, kit::MouseMove);
+  EXPECT_EQ(m.win, 2);
+  EXPECT_EQ(m.x, 5);
+  kit::WMessagePeek(type, m);
+  EXPECT_EQ(type, kit::NoMessage);  // the lines not understood are no action
+}
+
 TEST_F(KitDraw, ReopenedChildWindowStaysBound) {
   int h1 = 0;
   kit::WindowOpenChild(h1, {.width = 200, .height = 100, .title = "Child"});
