@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "kit_textfit.h"
 #include "realwin_window.h"
@@ -29,6 +30,9 @@ class PlotDialogs : public vireo_test::VireoShell {
  protected:
   void SetUp() override {
     VireoShell::SetUp();
+    // The kit's reset gives the screen its own size back: the small one is
+    // set again before the window opens.
+    if (small_screen_) kit::test::use_small_screen();
     write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
     start_settings();
     vp::command_line_mode = true;
@@ -63,6 +67,7 @@ class PlotDialogs : public vireo_test::VireoShell {
     return kit::test::box_texts();
   }
   static void answer(const Set& set, int press) { kit::test::queue_dialog(kItemDialog, set, press); }
+  bool small_screen_ = false;
 };
 
 // Each dialog of two edit boxes has OK at 5, of three at 7; one edit box
@@ -268,7 +273,7 @@ namespace {
 // screen with the window behind it, every field within reach, every text
 // whole.
 TEST_F(PlotDialogs, TheWindowAndThePlotDialogsAreWholeOnTheScreen) {
-  kit::test::use_small_screen();
+  small_screen_ = true;
   SetUp();  // the window opened again on that screen
   EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
   kit::test::check_dialogs_when_shown();
@@ -286,6 +291,73 @@ TEST_F(PlotDialogs, TheWindowAndThePlotDialogsAreWholeOnTheScreen) {
   EXPECT_EQ(shown.dialogs, std::vector<int>(std::size(commands), kItemDialog));
   EXPECT_EQ(kit::test::describe(shown.overflows), "");
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+  kit::test::set_screen_size(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// While every dialog of a command is opened, a dialog without a queued
+// answer is cancelled, a box without one takes its default button (a file
+// dialog is cancelled), and the command goes on.
+void go_on(const std::string&) {}
+
+void commands_of(const std::vector<realwin::MenuItem>& items, std::vector<int>& ids) {
+  for (const auto& it : items) {
+    if (it.id != 0) ids.push_back(it.id);
+    commands_of(it.items, ids);
+  }
+}
+
+// Every command of every menu but Plot (its dialogs are the test above)
+// and Exit, chosen over two patterns on a screen of 1024 x 768 (offscreen;
+// on a display also with QT_FONT_DPI=120, and on 800 x 600): each dialog
+// it shows in a window of its own is checked as it appears, on the screen
+// with every field within reach and every text whole, with the window and
+// the log window behind it.  The first six dialogs of a command are
+// accepted as they stand (their first button), so that the dialogs behind
+// an OK are seen too; those past them are cancelled, a box takes its
+// default button and a file dialog is cancelled.  No outside program can
+// be found (an empty PATH): a start gives its error box, nothing runs.
+TEST_F(PlotDialogs, TheDialogsOfEveryOtherMenuAreWholeOnTheScreen) {
+  small_screen_ = true;
+  vireo::menu_definition();
+  std::vector<int> ids;
+  for (const auto& menu : vireo::menu_module::menu_bar)
+    if (menu.label != "&Plot") commands_of(menu.items, ids);
+  // Exit, and the automatic single-peak and doublet fits, which show no
+  // dialog (a box at most).
+  std::erase_if(ids, [](int id) { return id == 16385 || (id >= 616 && id <= 620); });
+  ASSERT_GT(ids.size(), 150u);
+  const std::string path_kept = std::getenv("PATH") ? std::getenv("PATH") : "";
+  std::vector<int> shown;
+  std::vector<kit::test::TextOverflow> found;
+  std::set<std::string> seen;
+  for (int id : ids) {
+    SetUp();  // the window opened again on that screen, over the two patterns
+    vireo::menu_definition();
+    vireo::modification_menus();
+    setenv("PATH", dir_.string().c_str(), 1);
+    vireo_test::InFolder here(dir_);
+    kit::test::set_failure_hook(go_on);
+    kit::test::accept_unanswered_dialogs(6);
+    kit::test::check_dialogs_when_shown();
+    vireo::rw_control(id);
+    kit::test::ShownDialogChecks checked = kit::test::take_shown_dialog_checks();
+    for (const auto& o : kit::test::window_text_overflows(vp::log_window)) checked.overflows.push_back(o);
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    setenv("PATH", path_kept.c_str(), 1);
+    for (std::size_t k = 0; k < checked.dialogs.size(); ++k) shown.push_back(id);
+    for (auto o : checked.overflows) {
+      o.where = "command " + std::to_string(id) + ": " + o.where;
+      if (seen.insert(o.where + o.text).second) found.push_back(o);
+    }
+  }
+  EXPECT_EQ(kit::test::describe(found), "");
+  // The dialogs were seen: most commands of these menus ask something.
+  std::set<int> commands_with_dialogs(shown.begin(), shown.end());
+  EXPECT_GT(commands_with_dialogs.size(), 40u);
   kit::test::set_screen_size(0, 0);
 }
 
