@@ -540,19 +540,46 @@ const std::string& ErrorCapture::finish() {
   return text_;
 }
 
+std::string last_message(std::string_view text) {
+  auto trimmed = [](std::string_view t) {
+    const std::size_t b = t.find_first_not_of(" \t\r");
+    return b == std::string_view::npos ? std::string_view() : t.substr(b, t.find_last_not_of(" \t\r") - b + 1);
+  };
+  std::size_t end = text.size();
+  while (end > 0) {
+    const std::size_t begin = text.rfind('\n', end - 1);
+    const std::size_t from = begin == std::string_view::npos ? 0 : begin + 1;
+    std::string_view line = trimmed(text.substr(from, end - from));
+    if (line.starts_with("=>")) line = trimmed(line.substr(2));
+    if (!line.empty()) return std::string(line);
+    end = begin == std::string_view::npos ? 0 : begin;
+  }
+  return {};
+}
+
 StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                           ErrorCapture& errors) {
-  if (errors.write_end_ < 0 || errors.reader_) return start_watched(argv, nullptr, folder);
-  StartResult r = start_watched(argv, nullptr, folder, false, errors.write_end_);
+  return errors.start(argv, nullptr, folder, false);
+}
+
+StartResult start_program_to_file(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file,
+                                  const std::filesystem::path& folder, ErrorCapture& errors) {
+  return errors.start(argv, &stdout_file, folder, true);
+}
+
+StartResult ErrorCapture::start(const std::vector<std::string>& argv, const std::filesystem::path* stdout_file,
+                                const std::filesystem::path& folder, bool waited_for) {
+  if (write_end_ < 0 || reader_) return start_watched(argv, stdout_file, folder, waited_for);
+  StartResult r = start_watched(argv, stdout_file, folder, waited_for, write_end_);
   // The program holds its own copy: the pipe ends when it (and whatever it
   // started) has closed it.
-  ::close(errors.write_end_);
-  errors.write_end_ = -1;
+  ::close(write_end_);
+  write_end_ = -1;
   if (!r.started) return r;
-  errors.reader_ = std::make_unique<ErrorCapture::Reader>();
-  ErrorCapture::Reader* reader = errors.reader_.get();
-  const int fd = errors.read_end_;
-  const std::size_t keep = errors.keep_;
+  reader_ = std::make_unique<Reader>();
+  Reader* reader = reader_.get();
+  const int fd = read_end_;
+  const std::size_t keep = keep_;
   reader->thread = std::thread([reader, fd, keep] {
     // No signal is taken in this thread: a standard error of ours that
     // nobody reads any more fails the write here (EPIPE) instead of ending

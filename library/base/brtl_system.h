@@ -244,7 +244,7 @@ StartResult start_program(const std::vector<std::string>& argv, const std::files
 // are kept (a program that writes without end fills no memory: its first
 // lines go).  A thread of its own reads the pipe, so that the program never
 // waits on a full pipe whatever the caller does meanwhile.  One capture
-// serves one start (start_program below).
+// serves one start (start_program or start_program_to_file below).
 class ErrorCapture {
  public:
   explicit ErrorCapture(std::size_t keep = 16384);
@@ -260,6 +260,13 @@ class ErrorCapture {
  private:
   friend StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                                    ErrorCapture& errors);
+  friend StartResult start_program_to_file(const std::vector<std::string>& argv,
+                                           const std::filesystem::path& stdout_file,
+                                           const std::filesystem::path& folder, ErrorCapture& errors);
+  // Starts argv with the pipe as its standard error (standard output to
+  // `stdout_file` when given) and sets the thread reading it going.
+  StartResult start(const std::vector<std::string>& argv, const std::filesystem::path* stdout_file,
+                    const std::filesystem::path& folder, bool waited_for);
   struct Reader;
   std::size_t keep_;
   int read_end_ = -1;
@@ -267,6 +274,12 @@ class ErrorCapture {
   std::unique_ptr<Reader> reader_;
   std::string text_;
 };
+
+// The last line of what a program wrote (its standard error as an
+// ErrorCapture kept it, its screen) that is not blank: trimmed, without the
+// "=>" mark the suite's console programs begin their messages with; empty
+// when there is none.  What a caller quotes as the program's reason.
+std::string last_message(std::string_view text);
 
 // As start_program, the program's standard error read by `errors` (where
 // no pipe could be made it is inherited, and `errors` gives nothing).
@@ -279,6 +292,11 @@ StartResult start_program(const std::vector<std::string>& argv, const std::files
 // that keeps being repainted) polls program_status.
 StartResult start_program_to_file(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file,
                                   const std::filesystem::path& folder = {});
+
+// As start_program_to_file, the program's standard error read by `errors`
+// as start_program above reads it.
+StartResult start_program_to_file(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file,
+                                  const std::filesystem::path& folder, ErrorCapture& errors);
 
 // Ends a program started by start_program or start_program_to_file that
 // still runs: SIGTERM, then SIGKILL when it has not ended within `grace`.

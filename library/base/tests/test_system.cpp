@@ -485,6 +485,21 @@ TEST(SystemStart, TheStandardErrorOfAProgramIsReadAsItComesAndItsEndKept) {
   EXPECT_EQ(errors.finish(), "");
 }
 
+// What a caller quotes of a program's words: its last line that is not
+// blank, without the "=>" mark of the suite's messages.
+TEST(SystemStart, TheLastMessageOfAProgramIsItsLastLineWithoutItsMark) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {" => Error opening file fe.out for writing\n", "Error opening file fe.out for writing"},
+      {"first\n => the reason\r\n  \n\t\n", "the reason"},
+      {" ==> Error:    2 (3)File (replace): fe.out", "==> Error:    2 (3)File (replace): fe.out"},
+      {"a reason\n =>\n", "a reason"},
+      {"no line end", "no line end"},
+      {"", ""},
+      {" \n=>\n\n", ""},
+  };
+  for (const auto& [text, said] : cases) EXPECT_EQ(s::last_message(text), said) << text;
+}
+
 TEST(SystemStart, TheTerminalPrefixEndsInItsExecuteOption) {
   const std::vector<std::string> p = brtl::sys::terminal_prefix();
   ASSERT_EQ(p.size(), 2u);
