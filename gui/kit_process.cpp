@@ -124,15 +124,19 @@ bool IOsCommand(const std::vector<std::string>& argv, int flags, std::string_vie
 }
 
 CommandWait IOsCommandWait(const std::vector<std::string>& argv, const std::string& output, std::string_view wait_text,
-                           std::string_view folder) {
+                           std::string_view folder, std::string* errors) {
   ensure_started();
+  if (errors) errors->clear();
   CommandWait result;
   if (argv.empty() || argv[0].empty()) {
     result.error = "no program given";
     return result;
   }
-  const brtl::sys::StartResult r = brtl::sys::start_program_to_file(
-      argv, brtl::sys::to_path(output), folder.empty() ? fs::path() : brtl::sys::to_path(folder));
+  const fs::path out = brtl::sys::to_path(output), where = folder.empty() ? fs::path() : brtl::sys::to_path(folder);
+  std::optional<brtl::sys::ErrorCapture> capture;
+  if (errors) capture.emplace();
+  const brtl::sys::StartResult r = capture ? brtl::sys::start_program_to_file(argv, out, where, *capture)
+                                           : brtl::sys::start_program_to_file(argv, out, where);
   record_command(argv, ProcBlocked, folder, r.started);
   if (!r.started) {
     state().error_code = ErrorStartFailed;
@@ -191,6 +195,7 @@ CommandWait IOsCommandWait(const std::vector<std::string>& argv, const std::stri
   box.reset();
   drop_input_since(before);
   result.exit_status = *status;
+  if (capture) *errors = capture->finish();
   return result;
 }
 

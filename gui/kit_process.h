@@ -58,9 +58,11 @@ struct CommandWait {
 // takes a queued Cancel answer, when the next answer is one, as the
 // user's Stop, pressed 0.1 s into the wait; otherwise the wait lasts until
 // the program ends.  The
-// transcript keeps the argument vector as IOsCommand's does.
+// transcript keeps the argument vector as IOsCommand's does.  `errors`,
+// when given, receives what the program wrote on its standard error, as
+// IOsCommand's does (also when the user stopped it).
 CommandWait IOsCommandWait(const std::vector<std::string>& argv, const std::string& output, std::string_view wait_text,
-                           std::string_view folder = {});
+                           std::string_view folder = {}, std::string* errors = nullptr);
 
 // Opens a document or help file (HTML, PDF, text...) with the system's
 // viewer for its kind ("xdg-open"), without waiting.  A blank name does

@@ -185,4 +185,39 @@ TEST_F(Kit, AWaitIntoAFileShowsItsTextAndTheUserCanStopIt) {
   EXPECT_FALSE(w.error.empty());
 }
 
+// A wait into a file gives what the program wrote on its standard error
+// when asked, apart from its output in the file: a program that ends, one
+// the user stops after it said why it waits, one that cannot start.
+TEST_F(Kit, AWaitIntoAFileGivesTheProgramsStandardError) {
+  struct Case {
+    const char* name;
+    const char* script;  // empty: a program that cannot start
+    bool stop;           // the user presses Stop
+    const char* output;  // what the file holds
+    const char* errors;
+  };
+  const std::vector<Case> cases = {
+      {"a failed run", "echo ' ==> Error: 2 (3)File (replace): a.out'; echo ' => Error opening file a.out for writing' >&2; exit 1",
+       false, " ==> Error: 2 (3)File (replace): a.out\n", " => Error opening file a.out for writing\n"},
+      {"stopped", "echo listing; echo 'waiting for the tape' >&2; exec sleep 1000", true, "listing\n",
+       "waiting for the tape\n"},
+      {"nothing on it", "echo listing", false, "listing\n", ""},
+      {"no program", "", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path prog = fs::current_path() / "prog";
+    std::ofstream(prog) << "#!/bin/sh\n" << c.script << "\n";
+    fs::permissions(prog, fs::perms::owner_all);
+    if (c.stop) kit::test::queue_answer(kit::test::Answer::Cancel);
+    std::string errors = "left from before";
+    const std::vector<std::string> argv = {*c.script ? prog.string() : (fs::current_path() / "no-such").string()};
+    const kit::CommandWait w = kit::IOsCommandWait(argv, "out.txt", c.stop ? "Waiting" : "", {}, &errors);
+    EXPECT_EQ(w.started, *c.script != 0);
+    EXPECT_EQ(w.stopped, c.stop);
+    EXPECT_EQ(errors, c.errors);
+    if (w.started) EXPECT_EQ(brtl_test::read_file("out.txt"), c.output);
+  }
+}
+
 }  // namespace
