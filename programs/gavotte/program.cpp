@@ -250,22 +250,6 @@ ListingEnd listing_end(const std::string& listing) {
   return end;
 }
 
-// The reason fennet gives for a failed run: the last line it wrote on its
-// standard error that is not blank, without its "=>" mark; empty when it
-// wrote none.
-std::string reason_given(const std::string& errors) {
-  std::size_t end = errors.size();
-  while (end > 0) {
-    const std::size_t begin = errors.rfind('\n', end - 1);
-    const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
-    std::string line = strip(std::string_view(errors).substr(from, end - from));
-    if (line.rfind("=>", 0) == 0) line = strip(std::string_view(line).substr(2));
-    if (!line.empty()) return line;
-    end = begin == std::string::npos ? 0 : begin;
-  }
-  return {};
-}
-
 void binary_name_of_run() { shell.binary_name = Fennet_Stem(shell.control_name) + ".bin"; }
 
 }  // namespace
@@ -398,7 +382,7 @@ void Run_Fennet() {
       // error, else the error message of this run's listing (its last line
       // is only the closing frame of asterisks); where it said nothing and
       // no line of the listing says more than that frame, its status.
-      const std::string said = reason_given(errors);
+      const std::string said = brtl::sys::last_message(errors);
       const bool frame_only = std::none_of(last.begin(), last.end(), [](unsigned char c) { return std::isalnum(c); });
       if (!said.empty())
         last = said;
