@@ -423,8 +423,9 @@ void view_text_file(std::string_view name) {
 // Runs Trimmel on the job code, waiting for it with the window repainted.
 // What Trimmel writes on the screen is kept (and then written on this
 // program's own screen, as a Trimmel started from a terminal writes it):
-// when it ends with a non-zero status the box says so once, with its last
-// message.  True when it ended with status 0.
+// when it ends with a non-zero status the box says so once, with the reason
+// it wrote on its standard error (the file it could not open, and why),
+// else its last message on the screen.  True when it ended with status 0.
 bool run_trimmel(const std::string& code) {
   const std::filesystem::path screen = brtl::sys::unique_temp_file("trimmel-screen");
   if (screen.empty()) {
@@ -432,7 +433,8 @@ bool run_trimmel(const std::string& code) {
     return false;
   }
   kit::WCursorShape(kit::CursorBusy);
-  const kit::CommandWait w = kit::IOsCommandWait({"trimmel", code}, screen.string(), "");
+  std::string errors;
+  const kit::CommandWait w = kit::IOsCommandWait({"trimmel", code}, screen.string(), "", {}, &errors);
   kit::WCursorShape(kit::CursorArrow);
   const std::string text = brtl::sys::read_file(screen).value_or(std::string());
   brtl::sys::remove_regular_file(screen);
@@ -443,17 +445,8 @@ bool run_trimmel(const std::string& code) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   if (w.exit_status == 0) return true;
-  // The last line written that is not blank, without its "=>" mark.
-  std::string last;
-  std::size_t end = text.size();
-  while (last.empty() && end > 0) {
-    const std::size_t begin = text.rfind('\n', end - 1);
-    const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
-    std::string line(brtl::trim(std::string_view(text).substr(from, end - from)));
-    if (line.rfind("=>", 0) == 0) line = std::string(brtl::trim(std::string_view(line).substr(2)));
-    last = line;
-    end = begin == std::string::npos ? 0 : begin;
-  }
+  std::string last = brtl::sys::last_message(errors);
+  if (last.empty()) last = brtl::sys::last_message(text);
   BRTL_IO_Messages::Show_Error_Message("Trimmel ended with status " + std::to_string(w.exit_status) +
                                        (last.empty() ? std::string(" without a message") : ": " + last));
   return false;

@@ -8,11 +8,13 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <fstream>
 
 #include "brtl_units.h"
 #include "gtrimmel.h"
+#include "testing/brtl_read_only_folder.h"
 #include "kit.h"
 #include "kit_textfit.h"
 #include "testing/brtl_test_run.h"
@@ -424,6 +426,29 @@ TEST_F(GtrimmelProgram, ATrimmelRunThatFailsIsToldOnceWithItsLastMessage) {
   const auto shown = box_texts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind("Trimmel ended with status 1: (2)File: nothere.hkl not found!", 0), 0u) << shown[0];
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// The real Trimmel in a folder that cannot be written: the box gives the
+// reason it wrote on its standard error (it quoted the last line of its
+// screen, "==> Error: 2 (3)File (replace): fe.out").
+TEST_F(GtrimmelProgram, ATrimmelRunThatCannotWriteItsOutputGivesItsReason) {
+  const fs::path root = fs::current_path();
+  StandIns bin("bin");
+  bin.link("trimmel", TRIMMEL_EXE);
+  std::map<std::string, std::string> files;
+  for (const char* f : {"fe.red", "fe.hkl"}) files[f] = read_text(fs::path(BRTL_TEST_DATA) / f);
+  brtl_test::ReadOnlyFolder read_only("job", files);
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  ASSERT_TRUE(start({"job/fe.red"}));
+  kit::test::queue_answer(kit::test::Answer::OK);
+  testing::internal::CaptureStdout();
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  const std::string screen = testing::internal::GetCapturedStdout();
+  fs::current_path(root);
+  EXPECT_NE(screen.find("==> Error:    2 (3)File (replace): fe.out"), std::string::npos) << screen;
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"Trimmel ended with status 1: Error opening file fe.out for writing"}));
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
