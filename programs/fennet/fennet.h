@@ -124,6 +124,12 @@ Numbers numbers_of(std::string_view text);
 // and the coordinates within +-max_coordinate.
 bool atom_numbers_ok(const Numbers& num);
 
+// The reason to refuse an atom's name word that a character pasted from a
+// document joins to the number after it ("Cl1<U+00A0>0.5": a no-break space
+// for the blank, x taken into the name and y, z and the occupancy read as
+// x, y and z); empty when the word is a name alone.
+std::string name_joined_to_number(std::string_view word);
+
 // A warning in the listing when the grid passes warn_grid_points.
 void warn_large_grid(const std::array<int, 3>& grid);
 

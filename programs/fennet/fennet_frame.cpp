@@ -11,6 +11,7 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Scattering_Chemical_Tables.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
 #include "fennet.h"
@@ -85,6 +86,14 @@ bool atom_numbers_ok(const Numbers& num) {
     if (!std::isfinite(x) || (k < 3 && std::fabs(x) > max_coordinate)) return false;
   }
   return true;
+}
+
+std::string name_joined_to_number(std::string_view word) {
+  const auto past = std::find_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (past == word.begin() || past == word.end()) return {};
+  const std::string why = brtl::bounds::pasted_in_number(word.substr(static_cast<std::size_t>(past - word.begin())));
+  if (why.empty()) return {};
+  return "The name of the atom '" + brtl::bounds::shown_word(word) + "' holds a number: " + why;
 }
 
 void step_error(std::string_view message) {

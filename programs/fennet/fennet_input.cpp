@@ -237,6 +237,7 @@ void command_list(const std::string& low_rest) {
 
 void command_atom(const std::string& written_rest) {
   auto [word, rest] = split_first(written_rest);
+  if (const std::string why = name_joined_to_number(word); !why.empty()) return step_error(why);
   const std::string label = word.substr(0, 4);
   if (is_number(label)) return step_error("Name of the atom not found");
   const Numbers num = numbers_of(rest);

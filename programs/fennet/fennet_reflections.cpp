@@ -61,6 +61,11 @@ bool read_atom_file() {
     }
     std::string word;
     S::cutst(rest, nullptr, &word);
+    if (const std::string why = name_joined_to_number(word); !why.empty()) {
+      U::close(lun_atom);
+      line_error(why, job.Atom_File.view(), line_no, raw);
+      return false;
+    }
     const std::string label = word.substr(0, 10);
     if (numbers_of(label).n > 0) {
       step_error("Name of the atom not found");

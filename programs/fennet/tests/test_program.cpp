@@ -268,6 +268,11 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
       // parted by tabs was passed over as a short line.
       {"nacl_fobs.inp", 0, "atom Na1\t0.1 0.2 0.3 0.4", "a tab in 'Na1<TAB>0.1' (a tab does not separate words here)",
        "In file nacl_fobs.inp, line 10"},
+      // The same with a no-break space pasted for the blank.
+      {"nacl_fobs.inp", 0, "atom Na1\xC2\xA0" "0.1 0.2 0.3 0.4",
+       "The name of the atom 'Na1<U+00A0>0.1' holds a number: a pasted character U+00A0 (no-break space) in the "
+       "numbers '<U+00A0>0.1'",
+       "In file nacl_fobs.inp, line 10"},
       {"nacl.fou", 25, "   1\t7\t5     12.0860     12.0860   180.000", "a tab in '1<TAB>7<TAB>5'",
        "In file nacl.fou, line 25"},
   };

@@ -646,6 +646,14 @@ TEST_F(Steps, AtomFileReplacesAtomLinesAndOccupanciesBecomeSiteOccupancies) {
       {"\n", "In coordinates of the atom"},
       // x was taken into the name "Na1<TAB>0.1", y and z became x and y
       {"Na1\t0.1 0.2 0.3 0.4\n", "a tab in 'Na1<TAB>0.1' (a tab does not separate words here)"},
+      // the same with a no-break or thin space pasted for the blank: the
+      // run went on with Cl1 at 0.5 0.5 1.0
+      {"Na1 0 0 0\nCl1\xC2\xA0" "0.5 0.5 0.5 1.0\n",
+       "The name of the atom 'Cl1<U+00A0>0.5' holds a number: a pasted character U+00A0 (no-break space) in the "
+       "numbers '<U+00A0>0.5'"},
+      {"Na1\xE2\x80\x89" "0 0 0\n",
+       "The name of the atom 'Na1<U+2009>0' holds a number: a pasted character U+2009 (thin space) in the numbers "
+       "'<U+2009>0'"},
   };
   for (const auto& [text, message] : bad) {
     U::close_all();
