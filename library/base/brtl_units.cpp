@@ -975,17 +975,20 @@ long long line_ends(const char* b, std::size_t n, bool& cr) {
   return k;
 }
 
-// Old systems filled the last block of a text file with zeros: a tail of
+// Old systems filled the last block of a text file with zeros, and old
+// programs wrote a record they never filled as a line of zeros: a tail of
 // fewer than 512 bytes of zeros and line ends alone, from the start of a
-// line on, that fills the file up to a whole number of their records of
-// 128 bytes, is the file's end, not a fault (data followed by more zeros
-// than that are refused).  Zeros that end elsewhere are no such filling:
-// a NUL a writer put after the last line (a string's terminator written
-// with it), a file of one NUL byte, are refused as a NUL anywhere is.
+// line on, that fills the file up to a whole number of the records of 128
+// bytes of those systems or ends as a line ends, is the file's end, not a
+// fault (data followed by more zeros than that are refused).  Zeros that
+// end otherwise are neither: a NUL a writer put after the last line end (a
+// string's terminator written with the text), a file of one NUL byte, are
+// refused as a NUL anywhere else is.
 constexpr std::size_t padding_tail = 512;
 constexpr unsigned long long padding_record = 128;
 bool padding_only(std::string_view tail, unsigned long long file_size) {
-  if (tail.size() >= padding_tail || file_size % padding_record != 0) return false;
+  if (tail.size() >= padding_tail) return false;
+  if (file_size % padding_record != 0 && !tail.ends_with('\n') && !tail.ends_with('\r')) return false;
   for (const char c : tail)
     if (c != 0 && c != '\n' && c != '\r' && c != '\x1a') return false;
   return true;

@@ -185,7 +185,8 @@ TEST(Inputs, NulBytesUtf16AndLinesWithoutEndRefuseTheFile) {
 
 // One NUL byte refuses a text file wherever it lies, the file's last byte
 // and its only byte too, on every road that reads text; zeros that fill
-// the file up to a whole record of the old systems (128 bytes) end it.
+// the file up to a whole record of the old systems (128 bytes), or that
+// end as a line (a record never filled), end it.
 TEST(Inputs, OneNulByteRefusesTheFileWhereverItLies) {
   const std::string mark = "\xEF\xBB\xBF";
   auto filled = [](std::string text, std::size_t before = 0) {
@@ -208,7 +209,9 @@ TEST(Inputs, OneNulByteRefusesTheFileWhereverItLies) {
       {"last byte, after CR LF", std::string("abc\r\ndef\r\n\0", 11), {"abc", "def"}, line(3)},
       {"last byte, after a bare CR", std::string("abc\rdef\r\0", 9), {"abc", "def"}, line(3)},
       {"last byte, the last line without end", std::string("abc\ndef\0", 8), {"abc"}, line(2)},
-      {"then a line end", std::string("abc\ndef\n\0\n", 10), {"abc", "def"}, line(3)},
+      {"a line of zeros at the end", std::string("abc\ndef\n\0\0\0\0\0\0\n", 15), {"abc", "def"}, ""},
+      {"a line of one zero at the end, CR LF", std::string("abc\r\ndef\r\n\0\r\n", 13), {"abc", "def"}, ""},
+      {"zeros after the last line end", std::string("abc\ndef\n\0\0\0\0", 12), {"abc", "def"}, line(3)},
       {"the only byte", std::string("\0", 1), {}, line(1)},
       {"after a byte-order mark", mark + std::string("abc\n\0", 5), {"abc"}, line(2)},
       {"the only byte after a byte-order mark", mark + std::string("\0", 1), {}, line(1)},
@@ -294,9 +297,8 @@ TEST(Inputs, TextFilesReadAsBeforeWithSeeksAndTheirLastLineWithoutEnd) {
   EXPECT_EQ(u::read_line(23, l), u::io_ok);
   EXPECT_EQ(l.size(), 50u);
   u::close(23);
-  // The zeros with which old systems filled a file's last block end it
-  // (up to a whole record of 128 bytes).
-  const std::string padded = "1 2\n3 4\n" + std::string(119, '\0') + "\n";
+  // The zeros with which old systems filled a file's last block end it.
+  const std::string padded = "1 2\n3 4\n" + std::string(6, '\0') + "\n";
   brtl_test::write_file("p.txt", padded);
   ASSERT_EQ(u::open(24, "p.txt", {u::Status::Old, u::Action::Read}), u::io_ok);
   EXPECT_EQ(u::read_line(24, l), u::io_ok);
@@ -639,7 +641,7 @@ TEST(Inputs, ZerosAtTheEndOfATextFileAreToldWhenItIsOpened) {
        true, "", "Error reading file z.txt, line 3: a NUL byte (not a text file)"},
       {"more stored zeros than are looked through", data, 17LL << 20, false, "",
        "Error reading file z.txt: NUL bytes at its end (not a text file)"},
-      {"the zeros of an old system's last block", data, 371, false, "\n", ""},
+      {"the zeros of an old system's last block", data, 300, false, "\n", ""},
       {"a file of zeros of less than a block", "", 128, false, "", ""},
       {"a text file", data, 0, false, "", ""},
   };
