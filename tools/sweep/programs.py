@@ -103,7 +103,12 @@ TRIMMEL_JOBS = trimmel_jobs()
 # structures named on its command line (CIF, SHELX, PCR), Quenby for the
 # refined job it writes (job_new.qbf: "inputs", the run's inputs beside it,
 # the data files the job names; "{stem}", the job's name without its
-# extension, as Quenby is started).  The PDF programs' .xys is the
+# extension, as Quenby is started), Trimmel for its merged file of plain
+# reflections (.int, "head": a title and the format line of that layout; the
+# calculator's .int, the modulated, powder-like and SXD ones are other
+# layouts) as the suite's own layout, HKL_T 3, in P 1 (a merged file of a
+# small job holds fewer reflections than Trimmel merges: "outcomes").  The
+# PDF programs' .xys is the
 # XYDATA layout of seven heading lines that Quenby's free format reads; the
 # older Vireo's code 1 reads the plotting programs' XYDATA files (a title and
 # four lines), so it is not asked to read theirs.
@@ -113,7 +118,12 @@ READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, 
            for pat, code in (("*.prf", 101), ("*.PRF", 101), ("*.xy", 1), ("*.XY", 1), ("*.xys", 1))] + \
           [(pat, {"program": "tessor", "argv": ["{file}"]})
            for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR")] + \
-          [("*_new.qbf", {"program": "quenby", "argv": ["{stem}"], "inputs": True})]
+          [("*_new.qbf", {"program": "quenby", "argv": ["{stem}"], "inputs": True}),
+           ("*.int", {"program": "trimmel", "argv": ["readback"], "stdin": "\n",
+                      "head": r"\A[^\n]*\n\(3i4,2F14\.4,i5,4f8\.2\)\s*$",
+                      "outcomes": ["The number of reflections is TOO LOW"],
+                      "files": {"readback.red": " The merged file read back\nINPFIL{file}\nOUTFILreadback\n"
+                                                "SPGR P 1\nHKL_T 3\n"}})]
 
 PROGRAMS = {
     "tessor": {

@@ -1623,7 +1623,10 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None):
     says "inputs" is given the run's inputs (of `fixture`) too, as they
     stand after it: a job file names the data it was made from.  In the
     reader's files and command line "{file}" is the file's name, "{stem}"
-    that name without its extension."""
+    that name without its extension; "head", a pattern that the file's first
+    lines must hold (its layout, where the name has several), and
+    "outcomes", the reader's texts that say the data are too few for its
+    work (not the file refused)."""
     out = []
     if o.status != 0:
         return out
@@ -1635,6 +1638,8 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None):
         if (spec is None or o.written[rel] is None or spec["program"] not in table
                 or writer in spec.get("not_from", ())):
             continue
+        if spec.get("head") and not re.search(spec["head"], o.written[rel][:4096].decode("latin-1"), re.M):
+            continue  # another layout under the same name
         entry = table[spec["program"]]
         if not os.access(os.path.join(build, entry["exe"]), os.X_OK):
             continue
@@ -1663,10 +1668,13 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None):
             shutil.rmtree(folder + ".m", ignore_errors=True)
         notices = entry.get("notices", [])
         said = sorted(ln for ln in refusal_lines(r.output + r.transcript) if not any(n.strip() in ln for n in notices))
+        # (the reader's word that the data are too few for its work, a file of
+        # a small job: no refusal of the file)
+        few = any(t in r.output + r.transcript for t in spec.get("outcomes", []))
         report = SANITIZER.search(r.output)
         why = ("no end within the time limit" if r.timed_out else f"signal {-r.status}" if r.status < 0 else
                report.group(0)[:160] if report else
-               "" if told else said[0][:160] if said else f"status {r.status}" if r.status else "")
+               "" if told or few else said[0][:160] if said else f"status {r.status}" if r.status else "")
         if why:
             out.append((rel, spec["program"], why))
     return out

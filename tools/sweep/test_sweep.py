@@ -952,6 +952,25 @@ class PlantedFaults(unittest.TestCase):
                 readers = [("*_new.qbf", {"program": "r", "argv": ["-c", job, "{stem}"], "inputs": inputs})]
                 got = sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "p", fx)
                 self.assertEqual([g[0] for g in got], want, got)
+        # a name of several layouts: only a file whose head is the reader's layout
+        # is asked; the reader's word that the data are too few for its work (a
+        # merged file of a small job) is no refusal of the file, another word is
+        spec = {"program": "r", "head": r"\A[^\n]*\n\(3i4,2F14\.4\)$", "outcomes": ["reflections is TOO LOW"]}
+        for written, read, want in [
+                ("t\\n(3i4,2F14.4)\\n", "exit 1", ["a.int"]),
+                ("t\\n(3i4,i5,2F14.4)\\n", "exit 1", []),
+                ("(3i4,2F14.4)\\n", "exit 1", []),
+                ("t\\n(3i4,2F14.4)\\n", "echo 'The number of reflections is TOO LOW! ... there is a problem!'; exit 1", []),
+                ("t\\n(3i4,2F14.4)\\n", "echo 'a.int, line 3: a reflection line that cannot be read'; exit 1",
+                 ["a.int"])]:
+            with self.subTest(written=written, read=read):
+                fx = self.fixture(f'printf "{written}" > a.int')
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", self.console, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig",
+                                                                       lambda: self.data), run)
+                readers = [("*.int", dict(spec, argv=["-c", read]))]
+                got = sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "p", fx)
+                self.assertEqual([g[0] for g in got], want, got)
 
     def test_a_run_that_destroys_its_input(self):
         # whatever its status: emptied, deleted, cut; rewritten whole it is kept
