@@ -124,7 +124,7 @@ std::pair<int, WIN_MESSAGE> pop_message() {
 bool next_user_action() {
   State& s = state();
   while (s.queue.empty() && !s.user_actions.empty()) {
-    auto [itype, msg] = s.user_actions.front();
+    auto [itype, msg, at_pixel] = s.user_actions.front();
     s.user_actions.pop_front();
     if (itype == DialogActionType) {
       perform_dialog_action();
@@ -132,7 +132,7 @@ bool next_user_action() {
     }
     // A press, release or move at a pixel of the drawing area carries the
     // world units of the window's picture as it is now, as in a window.
-    if (itype == MouseButDown || itype == MouseButUp || itype == MouseMove)
+    if (at_pixel)
       draw::window_pixels_to_units(msg.win, static_cast<float>(msg.x), static_cast<float>(msg.y), msg.world_x,
                                    msg.world_y);
     post(itype, msg);

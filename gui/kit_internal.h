@@ -157,12 +157,21 @@ void check_shown_dialog(int id, QWidget* frame);
 // that has no window of its own (a main window's content; kit_dialog.cpp).
 bool show_dialog_for_check(int id);
 
+// The user's later action (kit::test::user_action): a message type and its
+// message; a mouse action of a queue file's line is given at a pixel, and
+// takes the world units of the window's picture there when it is posted.
+struct UserAction {
+  int itype = 0;
+  WIN_MESSAGE msg{};
+  bool at_pixel = false;
+};
+
 struct State {
   bool test_mode = false;
   std::deque<std::pair<int, WIN_MESSAGE>> queue;
   // Test: the user's later actions, posted through the filter one at a time
   // when the program asks for a message and none is queued.
-  std::deque<std::pair<int, WIN_MESSAGE>> user_actions;
+  std::deque<UserAction> user_actions;
   std::map<int, QPointer<KitWindow>> windows;
   int current = 0;
   std::chrono::steady_clock::time_point last_pump{};  // the end of the last pump

@@ -144,7 +144,7 @@ void use_environment_queue() {
       const bool on_screen = std::abs(m.x) < 1000000 && std::abs(m.y) < 1000000;
       if (type == 0 || !read || !on_screen || m.value1 < 0 || m.value1 > 7 || m.win < 0)
         std::fprintf(stderr, "GUI kit: queue line not understood: %s\n", line.c_str());
-      else user_action(type, m);
+      else state().user_actions.push_back({type, m, true});
     }
     else if (kind == "file") queue_file(text);
     else if (kind == "answer" && (sub == "file" || sub == "dir")) queue_file(rest);
@@ -197,7 +197,7 @@ void post_message(int itype, const WIN_MESSAGE& msg) {
 
 void user_action(int itype, const WIN_MESSAGE& msg) {
   ensure_started();
-  state().user_actions.emplace_back(itype, msg);
+  state().user_actions.push_back({itype, msg, false});
 }
 
 void close_by_frame(int handle) {

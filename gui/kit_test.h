@@ -36,7 +36,8 @@ void queue_line(std::string_view line);
 // with the other actions of the user ("command ID W": in window W),
 // "mouse down 1 120 84" a press of button 1 at pixel 120, 84 of the main
 // window's drawing area ("mouse up ...", "mouse move ...", a last number:
-// in window W), in order with the other actions,
+// in window W), in order with the other actions, with the world units of
+// the window's picture at that pixel when it is posted,
 // "dialog 165 set 1577=3 press 1584" the user's action on a dialog shown
 // or a window's pane (dialog_action), in order with the other actions,
 // "answer OK|Yes|No|Cancel|Retry|Abort|Ignore" a box answer, "answer dialog
@@ -85,8 +86,7 @@ void post_message(int itype, const WIN_MESSAGE& msg);
 // The user's action while the program runs: kept in order, and posted
 // through the filter of message types, as switched at that moment, when the
 // program asks for a message and none is queued (a type switched off then
-// is dropped, as in a window; a press, release or move then gets the world
-// units of the window's picture at its pixel).  Actions posted so let a test queue a whole
+// is dropped, as in a window).  Actions posted so let a test queue a whole
 // session ahead of the run: menu choices by `user_action(MenuSelect, ...)`
 // come after the mouse actions queued before them.
 void user_action(int itype, const WIN_MESSAGE& msg);
