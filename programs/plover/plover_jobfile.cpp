@@ -150,6 +150,25 @@ std::string repeated_keyword(const std::vector<std::string>& lines, std::string_
   return {};
 }
 
+// "LAMBDA takes its start values: <why>" when the first word of `text` is
+// one of the numeric keywords joined to its first number by a character
+// pasted from a document; empty otherwise.
+template <typename Keys>
+std::string joined_keyword(std::string_view text, const Keys& numeric) {
+  const std::string_view word = text.substr(0, text.find_first_of(" \t"));
+  const std::size_t past =
+      std::find_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+      word.begin();
+  if (past == 0 || past == word.size()) return {};
+  const std::string key = brtl::upper(std::string(word.substr(0, past)));
+  for (const auto& k : numeric) {
+    if (key != k.key) continue;
+    const std::string pasted = brtl::bounds::pasted_in_number(text.substr(past, 80));
+    return pasted.empty() ? std::string() : key + " takes its start values: " + pasted;
+  }
+  return {};
+}
+
 std::string scan_job_keywords(const std::vector<std::string>& lines, std::string_view file,
                               std::vector<std::string>* told) {
   if (std::string twice = repeated_keyword(lines, file); !twice.empty()) return twice;
@@ -178,6 +197,14 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
     const std::string key7 = brtl::upper(line.substr(indent, 7));
     if (key7.rfind("ATOM", 0) == 0) break;
     const std::string key = trimmed(key7);
+    // A keyword joined to its numbers by a space pasted from a document
+    // ("Lambda<U+2009>1.54060") is no keyword the reader knows: its line was
+    // passed over without a word.  The keyword keeps its start values, as
+    // for a number so spoilt, and the warning says so with the line.
+    if (const std::string joined = joined_keyword(line.substr(indent), numeric); !joined.empty()) {
+      if (told) told->push_back(B::at_line(file, static_cast<long long>(number)) + ": " + joined);
+      continue;
+    }
     for (const auto& k : numeric) {
       if (key != k.key) continue;
       const std::size_t from = indent + k.col - 1;

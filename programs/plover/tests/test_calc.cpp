@@ -745,6 +745,16 @@ TEST_F(PloverCalc, APastedCharacterInAKeywordNumberIsSaid) {
        "k.qbf, line 3: PATTERN takes its start values: a pasted character U+00A0 (no-break space) in the numbers "
        "'2<U+00A0>0.1'",
        [] { return job.rec.thmin == 1.0f && job.rec.step == 0.05f && job.rec.thmax == 140.0f; }},
+      // A keyword joined to its number by a pasted space was passed over
+      // without a word (the pattern made with the start wavelength).
+      {"Lambda\u20091.2",
+       "k.qbf, line 3: LAMBDA takes its start values: a pasted character U+2009 (thin space) in the numbers "
+       "'<U+2009>1.2'",
+       [] { return job.rec.lambda == 1.56f; }},
+      {"UVWX\u00a00.05000 -0.03000 0.10000 0.00200",
+       "k.qbf, line 3: UVWX takes its start values: a pasted character U+00A0 (no-break space) in the numbers "
+       "'<U+00A0>0.05000'",
+       [] { return job.rec.U == 0.02f && job.rec.V == -0.02f && job.rec.W == 0.12f && job.rec.X == 0.0015f; }},
       {"Lambda 1.5406 \u00c5",
        "k.qbf, line 3: LAMBDA takes the numbers before it: a pasted character U+00C5 (letter A with ring) after the "
        "number '1.5406'",
