@@ -400,8 +400,19 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
       float x = 0.0f;
       return fmt::read_list(w, {x}) == fmt::read_ok && !std::isfinite(x);
     };
-    if (comments.find(packed[0]) != std::string::npos || (Is_Letter(packed[0]) && !nonfinite_first())) {
-      continue;  // a comment or a text line ahead of the numbers
+    if (comments.find(packed[0]) != std::string::npos) continue;  // a comment
+    if (Is_Letter(packed[0]) && !nonfinite_first()) {
+      // A row whose first number has a letter for a digit ("l.0000" for
+      // 1.0000, "O.5" for 0.5) begins with a letter too: it is a point
+      // spoilt, which was passed over as a text line without a word.
+      if (const std::string spoilt = spoilt_point(name, line_no, t, fmt::read_ok); !spoilt.empty()) {
+        bool refused = true;
+        refuse(spoilt, refused);
+        table.clear();
+        if (row_lines) row_lines->clear();
+        return;
+      }
+      continue;  // a text line ahead of the numbers
     }
     std::vector<float> v(32, 0.0f);
     int got = 0;

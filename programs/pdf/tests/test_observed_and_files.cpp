@@ -148,6 +148,19 @@ TEST_F(PdfTest, PlainTables) {
     EXPECT_FALSE(ok) << rows;
     EXPECT_TRUE(t.empty());
   }
+  // A first number with a letter for a digit begins with a letter: the row
+  // was passed over as a text line, and the fit started at the next point.
+  for (const std::string row : {"l.0 2.0 3.0", "O.5 2.0 3.0"}) {
+    write("g.dat", "r g s\n" + row + "\n1.1 2.1 3.1\n1.2 2.2 3.2\n");
+    testing::internal::CaptureStdout();
+    pdf::Read_GR_Formatted("g.dat", t, std::nullopt, std::nullopt, dims, &ok);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ok) << row;
+    EXPECT_TRUE(t.empty()) << row;
+    EXPECT_NE(said.find("The file g.dat holds a point that cannot be read: file g.dat, line 2: a letter"),
+              std::string::npos)
+        << said;
+  }
   write("c.dat", "1.0 2.0 3.0 ! first\n1.1 2.1 3.1\n");
   pdf::Read_GR_Formatted("c.dat", t, std::nullopt, std::nullopt, dims, &ok);
   ASSERT_TRUE(ok);
