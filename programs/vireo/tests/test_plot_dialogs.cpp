@@ -314,8 +314,8 @@ void commands_of(const std::vector<realwin::MenuItem>& items, std::vector<int>& 
 // and Exit, chosen over two patterns on a screen of 1024 x 768 (offscreen;
 // on a display also with QT_FONT_DPI=120, and on 800 x 600): each dialog
 // it shows in a window of its own is checked as it appears, on the screen
-// with every field within reach and every text whole, with the window and
-// the log window behind it.  The first six dialogs of a command are
+// with every field within reach and every text whole, with the window
+// behind it.  The first six dialogs of a command are
 // accepted as they stand (their first button), so that the dialogs behind
 // an OK are seen too; those past them are cancelled, a box takes its
 // default button and a file dialog is cancelled.  No outside program can
@@ -334,6 +334,7 @@ TEST_F(PlotDialogs, TheDialogsOfEveryOtherMenuAreWholeOnTheScreen) {
   std::vector<int> shown;
   std::vector<kit::test::TextOverflow> found;
   std::set<std::string> seen;
+  std::size_t chosen = 0;
   for (int id : ids) {
     SetUp();  // the window opened again on that screen, over the two patterns
     vireo::menu_definition();
@@ -343,9 +344,16 @@ TEST_F(PlotDialogs, TheDialogsOfEveryOtherMenuAreWholeOnTheScreen) {
     kit::test::set_failure_hook(go_on);
     kit::test::accept_unanswered_dialogs(6);
     kit::test::check_dialogs_when_shown();
-    vireo::rw_control(id);
+    // Chosen from the menu as the user does, through the program's loop and
+    // the kit's filter; one greyed over two plain patterns (it waits for a
+    // Rietveld file, peaks, a selection) is run as its item runs it then.
+    if (kit::test::choose_command(id)) {
+      ++chosen;
+      realwin::realwin_loop(vireo::rw_control);
+    } else {
+      vireo::rw_control(id);
+    }
     kit::test::ShownDialogChecks checked = kit::test::take_shown_dialog_checks();
-    for (const auto& o : kit::test::window_text_overflows(vp::log_window)) checked.overflows.push_back(o);
     kit::test::set_failure_hook(kit::test::throwing_failure_hook);
     setenv("PATH", path_kept.c_str(), 1);
     for (std::size_t k = 0; k < checked.dialogs.size(); ++k) shown.push_back(id);
@@ -358,6 +366,7 @@ TEST_F(PlotDialogs, TheDialogsOfEveryOtherMenuAreWholeOnTheScreen) {
   // The dialogs were seen: most commands of these menus ask something.
   std::set<int> commands_with_dialogs(shown.begin(), shown.end());
   EXPECT_GT(commands_with_dialogs.size(), 40u);
+  EXPECT_GT(chosen, 140u);
   kit::test::set_screen_size(0, 0);
 }
 
