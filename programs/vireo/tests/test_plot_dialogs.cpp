@@ -267,7 +267,7 @@ TEST_F(PlotDialogs, ExcludedRegionsAreAskedByNumberThenLimits) {
 
 namespace {
 
-// The window and the Plot menu's dialogs as they stand on a screen of
+// The window, its log window and the Plot menu's dialogs as they stand on a screen of
 // 1024 x 768 (offscreen; on a display also with QT_FONT_DPI=120, and on
 // 800 x 600), each dialog opened by its command over two patterns: on the
 // screen with the window behind it, every field within reach, every text
@@ -276,6 +276,8 @@ TEST_F(PlotDialogs, TheWindowAndThePlotDialogsAreWholeOnTheScreen) {
   small_screen_ = true;
   SetUp();  // the window opened again on that screen
   EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(0)), "");
+  ASSERT_GT(vp::log_window, 0);  // the log window beside it
+  EXPECT_EQ(kit::test::describe(kit::test::window_text_overflows(vp::log_window)), "");
   kit::test::check_dialogs_when_shown();
   const struct {
     int id;
