@@ -317,11 +317,11 @@ void commands_of(const std::vector<realwin::MenuItem>& items, std::vector<int>& 
 // on a display also with QT_FONT_DPI=120, and on 800 x 600): each dialog
 // it shows in a window of its own is checked as it appears, on the screen
 // with every field within reach and every text whole, with the window
-// behind it.  The first six dialogs of a command are
-// accepted as they stand (their first button), so that the dialogs behind
-// an OK are seen too; those past them are cancelled, a box takes its
-// default button and a file dialog is cancelled.  No outside program can
-// be found (an empty PATH): a start gives its error box, nothing runs.
+// behind it.  The first six dialogs of a command are accepted as they
+// stand (their first button), so that the dialogs behind an OK are seen
+// too; those past them are cancelled, a box takes its default button and a
+// file dialog is cancelled.  No outside program can be found (an empty
+// PATH): a start gives its error box, nothing runs.
 TEST_F(PlotDialogs, TheDialogsOfEveryOtherMenuAreWholeOnTheScreen) {
   small_screen_ = true;
   vireo::menu_definition();
