@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "BRTL_Crystal_Metrics_thermal.h"
@@ -291,6 +292,33 @@ void Read_SHX_Fvar(std::span<const std::string> lines, int& first, int last, int
 // ---------------------------------------------------------------------------
 // Atoms.
 
+namespace {
+
+// Why an atom line whose number fields do not all read is an atom's line
+// spoilt by what was pasted into it, "" when it is a line of another form:
+// a line of numbers but for a pasted character (the words of `numbers`,
+// the line after its label), or the fields 1 to `need` numbers but for one
+// that is a lone letter l, O or o, a one or a zero typed as a letter (its
+// index in `at_word`, 0 for a reason of the whole line).
+std::string spoilt_atom_line(const std::vector<std::string>& w, std::size_t need, std::string_view numbers,
+                             std::size_t& at_word) {
+  at_word = 0;
+  if (std::string why = brtl::bounds::pasted_in_number_line(numbers); !why.empty()) return why;
+  std::size_t letter = 0;
+  for (std::size_t k = 1; k < need && k < w.size(); ++k) {
+    float x = 0.0f;
+    if (plain_number(w[k], x)) continue;
+    if (letter != 0 || (w[k] != "l" && w[k] != "O" && w[k] != "o")) return {};
+    letter = k;
+  }
+  if (letter == 0) return {};
+  at_word = letter;
+  return w[letter] == "l" ? "a letter l for a one in the number 'l'"
+                          : "a letter " + w[letter] + " for a zero in the number '" + w[letter] + "'";
+}
+
+}  // namespace
+
 void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int n_fvar, std::span<const float> fvar,
                     std::span<const std::string> species, const CM::CRYSTAL_CELL_TYPE& cell, ATOM_LIST_TYPE& atoms) {
   atoms = ATOM_LIST_TYPE{};
@@ -302,13 +330,35 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
     auto content = [&](int k) {
       return std::string(brtl::trim_right(uncommented(lines[static_cast<std::size_t>(k - 1)])));
     };
-    std::string text = content(i);
-    while (!text.empty() && text.back() == '=' && i < last) {
-      text.pop_back();
-      text += ' ';
-      text += content(++i);
+    // Its parts, each with its line in the file: a fault of a word is told
+    // with the line that holds it, a fault of the atom with its first line.
+    const int from = i;
+    std::vector<std::pair<std::string, int>> parts{{content(i), i}};
+    while (!parts.back().first.empty() && parts.back().first.back() == '=' && i < last) {
+      parts.back().first.pop_back();
+      ++i;
+      parts.emplace_back(content(i), i);
     }
-    if (!text.empty() && text.back() == '=') text.pop_back();
+    if (!parts.back().first.empty() && parts.back().first.back() == '=') parts.back().first.pop_back();
+    std::string text;
+    std::vector<int> word_line;
+    for (const auto& [part, at] : parts) {
+      if (&part != &parts.front().first) text += ' ';
+      text += part;
+      word_line.insert(word_line.end(), words(part).size(), at);
+    }
+    const auto line_of = [&](std::size_t k) { return k < word_line.size() ? word_line[k] : from; };
+    // The line of a reason of the whole line: the first part that holds a
+    // number spoilt (the part of the first line after the label).
+    const auto spoilt_line = [&]() {
+      for (const auto& [part, at] : parts) {
+        const std::string_view numbers = &part == &parts.front().first && !words(part).empty()
+                                             ? std::string_view(part).substr(part.find(words(part)[0]) + words(part)[0].size())
+                                             : std::string_view(part);
+        if (!brtl::bounds::pasted_in_number(numbers).empty()) return at;
+      }
+      return from;
+    };
     const std::vector<std::string> w = words(text);
     if (w.empty()) continue;
     if (brtl::upper(w[0]) == "END") break;
@@ -320,7 +370,7 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
       // another form: it was passed over, the atom lost without a word.
       const std::string why = brtl::bounds::pasted_in_number_line(text.substr(text.find(w[0]) + w[0].size()));
       if (!why.empty()) {
-        fail(" => " + detail::where(i) + ", atom " + w[0] + ": " + why);
+        fail(" => " + detail::where(spoilt_line()) + ", atom " + w[0] + ": " + why);
         return;
       }
       continue;
@@ -334,18 +384,30 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
       // A word meant as a number that no float holds (nan, inf, 1e39) is a
       // fault of the line, whichever item it is: the atom is not dropped.
       if (beyond) {
-        fail(" => " + detail::where(i) + ", atom " + w[0] + ": " + w[k].substr(0, 30) + " is not a finite number");
+        fail(" => " + detail::where(line_of(k)) + ", atom " + w[0] + ": " + w[k].substr(0, 30) + " is not a finite number");
         return;
       }
       // So is a number with a word glued to it ("0.167x", "0,167") or a
       // character pasted into it ("−0.167", "O.5"): the line is an atom's
       // whose value is spoilt, not one of another form.
       if (!numeric && brtl::bounds::spoilt_number(w[k])) {
-        fail(" => " + detail::where(i) + ", atom " + w[0] + ": " + brtl::bounds::no_number(w[k].substr(0, 30)));
+        fail(" => " + detail::where(line_of(k)) + ", atom " + w[0] + ": " + brtl::bounds::no_number(w[k].substr(0, 30)));
         return;
       }
     }
-    if (!numeric) continue;
+    if (!numeric) {
+      // A line of an atom's numbers but for a unit pasted after one
+      // ("0.22193 Å") or a letter standing alone for a digit ("l" for the
+      // scattering factor 1) is an atom spoilt too: it was passed over as
+      // a line of another form, the atom lost without a word.
+      std::size_t at_word = 0;
+      const std::string why = spoilt_atom_line(w, need, text.substr(text.find(w[0]) + w[0].size()), at_word);
+      if (!why.empty()) {
+        fail(" => " + detail::where(at_word > 0 ? line_of(at_word) : spoilt_line()) + ", atom " + w[0] + ": " + why);
+        return;
+      }
+      continue;
+    }
     // The coordinates, occupancy and displacements within the bounds of
     // their meaning (with the codes of fixed values and free variables).
     for (std::size_t k = 2; k < need; ++k) {
@@ -353,7 +415,7 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
       const char* what = k < 5 ? "coordinate" : k == 5 ? "occupancy" : "displacement U";
       const double bound = k < 5 ? brtl::bounds::max_coordinate : detail::max_shelx_code;
       if (!brtl::bounds::within(x, -bound, bound)) {
-        fail(" => " + detail::where(i) + ", atom " + w[0] + ": " + what + " " + brtl::short_number(x) + " beyond +-" +
+        fail(" => " + detail::where(line_of(k)) + ", atom " + w[0] + ": " + what + " " + brtl::short_number(x) + " beyond +-" +
              brtl::short_number(bound));
         return;
       }

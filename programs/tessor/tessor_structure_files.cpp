@@ -1,6 +1,7 @@
 // Structure files of other programs: PCR control files, PowderCELL .CEL
 // files and SHELX instruction and result files.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -796,6 +797,30 @@ void scan_size_hklf(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// Why a word of an instruction line is a number spoilt by what was pasted
+// into or after it ("−3", "2O", "4" followed by "Å"), "" when it is none.
+// Atom names stand among the numbers of instructions ("EXYZ O1 C3"): a
+// letter O or l counts only in a word that no name is, one beginning as a
+// number does or holding a decimal point.
+std::string pasted_in_instruction_number(const std::string& before, const std::string& word) {
+  const bool wide = std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  const char c0 = word.empty() ? ' ' : word[0];
+  const bool numeric_shape = std::isdigit(static_cast<unsigned char>(c0)) || c0 == '-' || c0 == '+' || c0 == '.' ||
+                             word.find('.') != std::string::npos;
+  if (!wide && !numeric_shape) return {};
+  std::string why = brtl::bounds::pasted_in_number(word);
+  // A unit standing as a word of its own after a number ("4 Å").
+  if (why.empty() && wide && !before.empty()) {
+    why = brtl::bounds::pasted_in_number(before + " " + word);
+    if (why.rfind("a pasted character", 0) != 0) why.clear();
+  }
+  return why;
+}
+
+}  // namespace
+
 void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   const std::string name = trimmed(file_name);
   if (DEBUG_level_2) WRITE_DEBUG_LINE("read_INS_input_file (" + name + ")");
@@ -1032,8 +1057,10 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     }
   }
   // Any other line (an instruction, an atom the reader does not take) with a number that is not finite
-  // (nan, inf, 1e39) makes the file one no refinement reads: it is refused
-  // whole, whether this reader uses the line or not.
+  // (nan, inf, 1e39), or with a number spoilt by a character pasted into it
+  // ("MORE −3", "PLAN 2O", copied into the INS written), makes the file one
+  // no refinement reads: it is refused whole, whether this reader uses the
+  // line or not.
   if (!cell_mode) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       std::string t = lines[i].substr(0, lines[i].find('!'));
@@ -1042,7 +1069,13 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       in >> key;
       const std::string k = U_CASE_STRING(key);
       if (k.empty() || k == "TITL" || k == "REM") continue;
+      std::string before;  // the word before, for a unit pasted after it
       while (in >> w) {
+        if (const std::string pasted = pasted_in_instruction_number(before, w); !pasted.empty()) {
+          diffrac::bad_value(name, static_cast<int>(i) + 1, key, pasted);
+          return;
+        }
+        before = w;
         std::string u = U_CASE_STRING(w);
         if (!u.empty() && (u[0] == '+' || u[0] == '-')) u.erase(0, 1);
         char* end = nullptr;

@@ -492,6 +492,22 @@ TEST(ShelxStructure, ValuesOutOfBoundsAreRefusedWithTheirLine) {
        " => file bad.ins, line 10, atom C1: 'O.05' is no number: a letter O for a zero in the number 'O.05'"},
       {0, "C1 1 0.1\u00a00.2 0.3 11 0.05",
        " => file bad.ins, line 10, atom C1: '0.1<U+00A0>0.2' is no number: a pasted character U+00A0 (no-break space)"},
+      // A unit pasted after a number, or a one or a zero typed as a lone
+      // letter among numbers: the line was passed over, the atom lost.
+      {0, "C1 1 0.1 \u00c5 0.2 0.3 11 0.05",
+       " => file bad.ins, line 10, atom C1: a pasted character U+00C5 (letter A with ring) after the number '0.1'"},
+      {0, "C1 l 0.1 0.2 0.3 11 0.05", " => file bad.ins, line 10, atom C1: a letter l for a one in the number 'l'"},
+      {0, "C1 1 0.1 0.2 0.3 O 0.05", " => file bad.ins, line 10, atom C1: a letter O for a zero in the number 'O'"},
+      // An atom continued on the next line: a fault is told with the line
+      // that holds its word (a coordinate of the first line was told with
+      // the last).
+      {0, "C1 1 1e30 0.2 0.3 11 0.05 0.05 =\n 0.05 0.01 0.01 0.01",
+       " => file bad.ins, line 10, atom C1: coordinate 1e+30 beyond +-1000"},
+      {0, "C1 1 0.1 0.2 0.3 11 0.05 0.05 =\n 0.05 0.01 nan 0.01", " => file bad.ins, line 11, atom C1: nan is not"},
+      {0, "C1 1 0.1 0.2 0.3 11 0.05 0.05 =\n 0.05 0.01 \u00c5 0.01 0.01",
+       " => file bad.ins, line 11, atom C1: a pasted character U+00C5 (letter A with ring) after the number '0.01'"},
+      {0, "C1 l 0.1 0.2 0.3 11 0.05 0.05 =\n 0.05 0.01 0.01 0.01",
+       " => file bad.ins, line 10, atom C1: a letter l for a one in the number 'l'"},
       {2, "CELL 0.71073 4 4 4 90 90 90\u00b0",
        " => The CELL line 2 does not read as a wavelength and six cell parameters: CELL 0.71073 4 4 4 90 90 90\u00b0 "
        "(file bad.ins, line 2: a pasted character U+00B0 (degree sign) in the number '90\u00b0')"},

@@ -1406,6 +1406,22 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
        "    !! file a.ins, line 8, atom C1: '0.1x' is no number; the file is not read !!"},
       {"a.ins", "READ_INS a.ins", "0.3 0.2 0.1", "0,3 0.2 0.1", "line 9, atom O1: '0,3' is no number"},
       {"a.ins", "READ_INS a.ins", "SFAC C O", "SFAC C\xe9 O", "SFAC: the symbol 'C<0xE9>' holds a character"},
+      // A character pasted into a number of an instruction the reader does
+      // not use (copied into the INS written as "MORE −3"), a unit after an
+      // atom's number or a one typed as a letter (the atom passed over,
+      // one atom fewer without a word).
+      {"a.ins", "READ_INS a.ins", "HKLF 4", "MORE \u22123\nHKLF 4",
+       "    !! a.ins, line 10: MORE: a pasted character U+2212 (minus sign) in the number '\u22123'; the file is not read !!"},
+      {"a.ins", "READ_INS a.ins", "HKLF 4", "MORE \u20133\nHKLF 4",
+       "line 10: MORE: a pasted character U+2013 (en dash) in the number '\u20133'"},
+      {"a.ins", "READ_INS a.ins", "HKLF 4", "L.S. 4 \u00c5\nHKLF 4",
+       "line 10: L.S.: a pasted character U+00C5 (letter A with ring) after the number '4'"},
+      {"a.ins", "READ_INS a.ins", "HKLF 4", "PLAN 2O\nHKLF 4", "line 10: PLAN: a letter O for a zero in the number '2O'"},
+      {"a.ins", "READ_INS a.ins", "0.3 0.2 0.1", "0.3 \u00c5 0.2 0.1",
+       "    !! file a.ins, line 9, atom O1: a pasted character U+00C5 (letter A with ring) after the number '0.3'; the file "
+       "is not read !!"},
+      {"a.ins", "READ_INS a.ins", "C1 1 0.1", "C1 l 0.1",
+       "    !! file a.ins, line 8, atom C1: a letter l for a one in the number 'l'; the file is not read !!"},
       {"a.ins", "READ_INS a.ins|CELL a.ins", "ZERR 2 0.001", "ZERR 2 1e39", "line 3: ZERR: the line does not read as Z and six deviations"},
       {"a.ins", "READ_INS a.ins|CELL a.ins", "ZERR 2 0.001", "ZERR nan 0.001", "line 3: ZERR: the line does not read as Z and six deviations"},
       {"a.ins", "READ_INS a.ins|CELL a.ins", "LATT 1", "LATT 1e308", "line 4: LATT: the lattice type is not a whole number of 1 to 7 or -1 to -7"},
@@ -1740,9 +1756,11 @@ TEST_F(StructureRun, ShelxFileOnTheCommandLineEndsOnARefusedLine) {
     std::string message;
   };
   const Case cases[] = {
-      {"AS      3   0.5", "AS      nan   0.5", 1, "    !! file ags4.res, line 20, atom AS: nan is not a finite number; the file is not read !!"},
-      {"S1      6   0.36841", "S1      6   1e39", 1, "line 22, atom S1: 1e39 is not a finite number"},
-      {"11.00000   0.05667", "11.00000   inf", 1, "line 26, atom C: inf is not a finite number"},
+      // (an atom continued on the next line: the line that holds the word,
+      // where the last line of the atom was told)
+      {"AS      3   0.5", "AS      nan   0.5", 1, "    !! file ags4.res, line 19, atom AS: nan is not a finite number; the file is not read !!"},
+      {"S1      6   0.36841", "S1      6   1e39", 1, "line 21, atom S1: 1e39 is not a finite number"},
+      {"11.00000   0.05667", "11.00000   inf", 1, "line 25, atom C: inf is not a finite number"},
       {"LATT -1", "LATT 1e39", 1, "line 4: LATT: the lattice type is not a whole number"},
       {"SYMM -Y, X, -Z", "SYMM -Y", 1, "    !! ags4.res, line 7: SYMM: the operator is not three components x, y, z; the file is not read !!"},
       {"SYMM -Y, X, -Z", "SYMM -Y, X,", 1, "line 7: SYMM: the operator is not three components x, y, z"},
