@@ -145,6 +145,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       std::array<float, 7> v{CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2], CELL_PARAM.angle[0],
                              CELL_PARAM.angle[1], CELL_PARAM.angle[2], CELL_PARAM.volume};
       std::span<float> s(v.data(), nw == 7 ? 6 : 7);
+      if (decimal_comma_refused(name, line_no, "CELL", from_col(line, 5))) return refuse();
       if (brtl::fmt::read_list(from_col(line, 5), {s}) != brtl::fmt::read_ok) return fail("CELL");
       const float max_volume = max_cell_length * max_cell_length * max_cell_length;
       if (!cell_ok(name, line_no, "CELL", {v[0], v[1], v[2], v[3], v[4], v[5]}) ||
@@ -167,6 +168,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       FILE_READ_OK = true;
     } else if (k == "CELLSD") {
       std::array<float, 7> v{};
+      if (decimal_comma_refused(name, line_no, "CELLSD", from_col(line, 7))) return refuse();
       if (brtl::fmt::read_list(from_col(line, 7), {std::span<float>(v)}) != brtl::fmt::read_ok) return fail("CELLSD");
       if (!deviations_ok(name, line_no, "CELLSD", v)) return refuse();
       tell_extra_numbers(name, line_no, "CELLSD", from_col(line, 7), 7);

@@ -63,6 +63,14 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
     for (const CellKeyword& key : keys) {
       if (word != key.word) continue;
       std::string rest = from_col(line, key.column);
+      // The values of these files are written with blanks between them: a
+      // number written with a decimal comma ("0,71073", "5,593") is refused
+      // as such, as the diffractometer files' values are.
+      if (key.gives != Gives::space_group && decimal_comma_refused(name, line_no, key.word, rest)) {
+        kept.restore();
+        ok = false;
+        return;
+      }
       int st = brtl::fmt::read_ok;
       bool refused = false;
       if (key.gives == Gives::cell || key.gives == Gives::esd || key.gives == Gives::esd_and_stop) {

@@ -96,6 +96,11 @@ const std::vector<std::pair<std::string, std::string>> tilwen_job{
     {"job.sat", "programs/tilwen/tests/data/rutile_2x2x1.sat"}};
 const std::vector<std::pair<std::string, std::string>> tessor_job{
     {"job.qbf", "programs/tessor/tests/data/rutile_CIF.QBF"}};
+const std::vector<std::pair<std::string, std::string>> tessor_x{{"job.x", "programs/across/tests/data/tessor_si.x"}};
+const std::vector<std::pair<std::string, std::string>> tessor_m50{
+    {"job.m50", "programs/across/tests/data/tessor_si.m50"}};
+const std::vector<std::pair<std::string, std::string>> tessor_p4p{
+    {"job.p4p", "programs/tessor/tests/data/diffrac/abc_0m.p4p"}};
 const std::vector<std::pair<std::string, std::string>> gtrimmel_job{
     {"free.red", "tools/sweep/fixtures/gtrimmel/free.red"}, {"free.hkl", "tools/sweep/fixtures/gtrimmel/free.hkl"}};
 
@@ -161,6 +166,29 @@ const Row rows[] = {
      "ATOM  O1      O     0.30480  0.30480  0.00000     1.5,2     1.0000", {"job.qbf"}, "", "", 0,
      "    ! ATOM: 1.5,2 is one argument (values are separated by blanks): its first value, 1.5, is read and the rest "
      "of the word, ,2, is ignored !\n     >> in file job.qbf, line 7\n"},
+    // The calculator's cell files of other programs (DENZO .x, JANA .m50,
+    // a P4P file): their values are blank-separated words, so a decimal
+    // comma is refused with the file and line whatever the count of
+    // numbers, and numbers past those a line takes are told.
+    {"tessor_x_one", "programs/tessor/tessor", false, tessor_x, "job.x", 4, "wavelength  0,71073", {";CELL job.x;"}, "",
+     "", 0, "    !! JOB.X, line 4: wavelength: 0,71073" + comma + "; the file is not read !!\n"},
+    {"tessor_x_cell", "programs/tessor/tessor", false, tessor_x, "job.x", 3,
+     "unit cell  5,4310  5.4310  5.4310  90.000  90.000  90.000", {";CELL job.x;"}, "", "", 0,
+     "    !! JOB.X, line 3: unit: 5,4310" + comma + "; the file is not read !!\n"},
+    {"tessor_x_several", "programs/tessor/tessor", false, tessor_x, "job.x", 3,
+     "unit cell  5.4310  5.4310  5.4310  90.000  90.000  90.000 1.5,2", {";CELL job.x;"}, "", "", 0,
+     "    ! file JOB.X, line 3: unit takes 6 numbers; ignored: 1.5,2 !\n"},
+    {"tessor_m50_one", "programs/tessor/tessor", false, tessor_m50, "job.m50", 4, "lambda 0,71073", {";CELL job.m50;"},
+     "", "", 0, "    !! JOB.M50, line 4: lambda: 0,71073" + comma + "; the file is not read !!\n"},
+    {"tessor_m50_several", "programs/tessor/tessor", false, tessor_m50, "job.m50", 3,
+     "cell 5.4310 5.4310 5.4310 90 90 90 1.5,2", {";CELL job.m50;"}, "", "", 0,
+     "    ! file JOB.M50, line 3: cell takes 6 numbers; ignored: 1.5,2 !\n"},
+    {"tessor_p4p_cell", "programs/tessor/tessor", false, tessor_p4p, "job.p4p", 3,
+     "CELL     5,4310   5.4310   5.4310  90.000  90.000  90.000   160.19", {";CELL job.p4p;"}, "", "", 0,
+     "    !! JOB.P4P, line 3: CELL: 5,4310" + comma + "; the file is not read !!\n"},
+    {"tessor_p4p_several", "programs/tessor/tessor", false, tessor_p4p, "job.p4p", 3,
+     "CELL     5.4310   5.4310   5.4310  90.000  90.000  90.000   160.19 1.5,2", {";CELL job.p4p;"}, "", "", 0,
+     "    ! file JOB.P4P, line 3: CELL takes 7 numbers; ignored: 1.5,2 !\n"},
     // The older Vireo's command file (MULTIPLY_Y 2,5) is a row of its
     // owner, here.
 };
