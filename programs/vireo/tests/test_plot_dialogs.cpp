@@ -329,7 +329,8 @@ TEST_F(PlotDialogs, TheDialogsOfEveryOtherMenuAreWholeOnTheScreen) {
   for (const auto& menu : vireo::menu_module::menu_bar)
     if (menu.label != "&Plot") commands_of(menu.items, ids);
   // Exit, and the automatic single-peak and doublet fits, which show no
-  // dialog (a box at most).
+  // dialog: their "Continue ?" box after each series of cycles would take
+  // its default Yes for ever.
   std::erase_if(ids, [](int id) { return id == 16385 || (id >= 616 && id <= 620); });
   ASSERT_GT(ids.size(), 150u);
   const std::string path_kept = std::getenv("PATH") ? std::getenv("PATH") : "";
