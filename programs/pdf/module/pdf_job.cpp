@@ -1,8 +1,10 @@
 // The PDF job reader: pattern and phase keywords, the phase set-up, the
 // super-cell and the chemical formula.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "BRTL_Crystal_Metrics_io.h"
 #include "BRTL_Crystal_Metrics_thermal.h"
@@ -764,9 +766,47 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
       Pattern_Start_Line[Num_Patterns++] = k;
     }
   }
+  const bool pattern_lines = Num_Patterns > 0;
   if (Num_Patterns == 0) Num_Patterns = 1;
   if (Num_Phases == 0) Num_Phases = 1;
   if (Phase_Start_Line[0] >= 2) Pattern_Start_Line[Num_Patterns] = Phase_Start_Line[0];
+  // A pattern's keywords are read from its PATTERN_ line to the next block.
+  // Where that line is lost (cut, mistyped), the keywords of its pattern
+  // went to no pattern (the first: passed over) or to the pattern before,
+  // whose own values they replaced (its data file among them); either way
+  // the refinement went on with one pattern fewer and no word.  A keyword
+  // that a pattern takes once is refused before the first PATTERN_ line and
+  // when it comes twice in a block that has one.
+  if (pattern_lines) {
+    static constexpr std::array<std::string_view, 9> once{"TITLE",        "RADIATION", "PDFGETFILE", "PDFFORMAT", "PDF_RANGE",
+                                                          "SCALE_FACTOR", "DAMP",      "BROAD",      "QMAX"};
+    auto once_key = [](const JobLine& l) {
+      const std::string k = l.key == "JOBTYPE" ? std::string("RADIATION") : l.key;
+      return std::find(once.begin(), once.end(), k) != once.end() ? k : std::string();
+    };
+    for (int n = 1; n < Pattern_Start_Line[0] && n < Phase_Start_Line[0]; ++n)
+      if (const std::string k = once_key(cut_line(Job_Lines.line[n - 1], n)); !k.empty()) {
+        ok = fail(" => The pattern keyword " + k + " comes before the first PATTERN_ line: its PATTERN_ line is missing");
+        screen(err_form_mess.tstr() + where(n));
+        return;
+      }
+    for (int b = 0; b < Num_Patterns; ++b) {
+      const int end = Pattern_Start_Line[b + 1];  // the lines the pattern's reading takes
+      std::vector<std::pair<std::string, int>> seen;
+      for (int n = Pattern_Start_Line[b] + 1; n < end; ++n) {
+        const std::string k = once_key(cut_line(Job_Lines.line[n - 1], n));
+        if (k.empty()) continue;
+        const auto first = std::find_if(seen.begin(), seen.end(), [&](const auto& e) { return e.first == k; });
+        if (first != seen.end()) {
+          ok = fail(" => The keyword " + k + " is given twice for pattern " + std::to_string(b + 1) + " (first at line " +
+                    std::to_string(first->second) + "): a PATTERN_ line is missing before it");
+          screen(err_form_mess.tstr() + where(n));
+          return;
+        }
+        seen.emplace_back(k, n);
+      }
+    }
+  }
   Pattern_Active.assign(Num_Patterns, true);
   const std::string tc = trimmed(code);
   both(" => Initial information taken from '" + tc + ".qbf' file");

@@ -142,6 +142,16 @@ TEST_F(PdfTest, RefusedJobs) {
       {"PHASE_1 1\nDNS 2.1abc\n" + nickel, " => A value of DNS is no number"},
       {"PHASE_1 1\nRCUT 3abc\n" + nickel, " => A value of RCUT is no number"},
       {"PHASE_1 1\nSUPCEL 2 2abc 2 n\n" + nickel, " => A value of SUPCEL is no number"},
+      // A PATTERN_ line lost (a line cut, mistyped): the keywords of its
+      // pattern were passed over before the first PATTERN_ line, and after
+      // another they replaced that pattern's own (its data file among
+      // them); the refinement went on with one pattern fewer.
+      {"PATTER\nTITLE first\nPDFGETFILE a.gr\nPATTERN_2 1\nTITLE second\nPDFGETFILE b.gr\nPHASE_1 1\n" + nickel,
+       " => The pattern keyword TITLE comes before the first PATTERN_ line"},
+      {"PATTERN_1 1\nTITLE first\nPDFGETFILE a.gr\nPATTER\nTITLE second\nPDFGETFILE b.gr\nPHASE_1 1\n" + nickel,
+       " => The keyword TITLE is given twice for pattern 1 (first at line 2)"},
+      {"PATTERN_1 1\nJOBTYPE X-rays\nRADIATION neutrons\nPHASE_1 1\n" + nickel,
+       " => The keyword RADIATION is given twice for pattern 1 (first at line 2)"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(read_text(c.text)) << c.text;
