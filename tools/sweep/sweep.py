@@ -2034,8 +2034,8 @@ def answer_change(o, baseline, aside=None, copied=None):
         if aside and name in ("<screen>", "<transcript>"):
             # the run's word that the folder cannot be written, or that the
             # settings are not remembered
-            before = set(baseline.texts[name].splitlines())
-            text = "\n".join(ln for ln in text.splitlines() if ln in before or not (
+            before = set(text_lines(baseline.texts[name]))
+            text = "\n".join(ln for ln in text_lines(text) if ln in before or not (
                 refusal(ln) or READ_ONLY_WORD.search(ln)))
         got, want = number_rows(text), number_rows(baseline.texts[name])
         alt = number_rows(again.texts.get(name, "")) if again is not None else None

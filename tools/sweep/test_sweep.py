@@ -859,7 +859,10 @@ class PlantedFaults(unittest.TestCase):
                                  ("!readonly-folder", '"$PROG"', {"PROG": "{run}/suite"})):
             write = f'mkdir -p {folder} 2>/dev/null; printf "s\\n" > {folder}/p.set 2>/dev/null'
             for script, want in [(write + " || exit 0; " + self.good, ["answer-changed"]),
-                                 (write + ' || echo "the settings are not remembered"; ' + self.good, [])]:
+                                 (write + ' || echo "the settings are not remembered"; ' + self.good, []),
+                                 # (a line shown with a UTF-8 "Å" is one line, its 0x85 no line end)
+                                 ('echo "cell 5.1 \303\205 90"; ' + write + ' || echo "the settings are not '
+                                  'remembered"; ' + self.good, [])]:
                 with self.subTest(how=how, script=script):
                     fx = dict(self.fixture(script), env=env)
                     base = self.run_in(self.console, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig",
