@@ -434,6 +434,13 @@ int trimmel_main(int argc, char** argv) {
   }
   if (!j.scale_given) j.scale = 1.0f;
   const std::string code = trimmed(j.output_code);
+  // An output code left empty (a line 3 cut after OUTFIL, an empty answer)
+  // named the files .out, .int and .rej, hidden files of no name.
+  if (code.empty()) {
+    Console(" => Error: the output code is empty, so the output files have no name" +
+            (j.control_file ? " (OUTFIL, file " + trimmed(j.control_name) + ", line 3)" : std::string()));
+    Fatal();
+  }
   for (const auto& [u, ext, c] : {std::tuple{u_out, ".out", 3}, {u_int, ".int", 4}, {u_rej, ".rej", 5}})
     open_output(u, code + ext, c);
   run.lst = u_out;

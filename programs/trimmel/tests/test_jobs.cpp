@@ -279,6 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"job"},
                 "",
                 " => Error in the space group symbol 'P\xC2\xA0-1': Invalid space group symbol 'P<U+00A0>-1'"},
+        // An OUTFIL line cut after its mark wrote .out, .int and .rej.
+        Failure{"EmptyOutputCode",
+                {{"job.red", " t\nINPFILr.hkl\nOUTFIL\n" + cellwave}, {"r.hkl", three}},
+                {"job"},
+                "",
+                " => Error: the output code is empty, so the output files have no name (OUTFIL, file job.red, line 3)"},
         Failure{"OutputWouldReplaceInput",
                 {{"job.red", " t\nINPFILo.int\nOUTFILo\nHKL_T 3\n"}, {"o.int", "x\n(3i4)\n1.0\n"}},
                 {"job"},
