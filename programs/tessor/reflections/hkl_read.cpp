@@ -434,7 +434,25 @@ bool read_shelx(Reading& r) {
       read_error_message(file_line);
       return false;
     }
-    if (h_ == 0 && k_ == 0 && l_ == 0) break;
+    if (h_ == 0 && k_ == 0 && l_ == 0) {
+      // The end line ends the reflections; reflection lines after it (a
+      // line whose indices were lost, two files joined) would be left out
+      // without a word, all of them for an end line first.
+      int after = 0;
+      for (std::string more; u::read_line(in_unit, more) == u::io_ok;) {
+        int a = 0, b = 0, c = 0;
+        const bool indices = hkl_free_format ? f::read_list(more, {a, b, c}) == f::read_ok
+                                             : f::read(more, "(3I4)", {a, b, c}) == f::read_ok;
+        if (indices && !(a == 0 && b == 0 && c == 0)) ++after;
+      }
+      if (after == 0) break;
+      if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
+      info_lines({"", "  !! " + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) +
+                          ": the end line (h = k = l = 0) comes before " + std::to_string(after) +
+                          (after == 1 ? " more reflection line" : " more reflection lines") + "; the file is not read !!",
+                  ""});
+      return false;
+    }
     if (!FINITE_INTENSITY(F2_, s_, HKL_file_name.view(), file_line)) return false;
     store(h_, k_, l_, F2_, s_, c_, r.dir);
     if (n_ref == 1) {

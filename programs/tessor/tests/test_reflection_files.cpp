@@ -382,6 +382,37 @@ TEST_F(ReflectionFaults, ACifWithoutItsReflectionRowsIsSaid) {
   }
 }
 
+// A SHELX file whose end line (h = k = l = 0) comes before reflection lines
+// (an index lost to 0, two files joined) is refused with the line: the
+// reflections after it were left out without a word, all of them for an
+// end line first ("Total number of reflections: 0").  An end line last, or
+// followed by lines that are no reflections, reads as before.
+TEST_F(ReflectionFaults, AnEndLineBeforeReflectionLinesRefusesTheFile) {
+  const std::string a = "   1   0   0   10.00    1.00\n", b = "   0   1   0   20.00    1.00\n";
+  const std::string end = "   0   0   0    0.00    0.00\n";
+  const struct {
+    const char* options;
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"", "   0   0   0   10.00    1.00\n" + b + a,
+       "    !! e.hkl, line 1: the end line (h = k = l = 0) comes before 2 more reflection lines; the file is not read !!"},
+      {"", a + end + b + end,
+       "    !! e.hkl, line 2: the end line (h = k = l = 0) comes before 1 more reflection line; the file is not read !!"},
+      {" FREE", "1 0 0 10 1\n0 0 0 20 1\n0 0 1 30 1\n",
+       "    !! e.hkl, line 2: the end line (h = k = l = 0) comes before 1 more reflection line; the file is not read !!"},
+      {"", a + b + end, "    >> Total number of reflections:                 2"},
+      {"", a + b + end + "end of the data\n\n", "    >> Total number of reflections:                 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file("e.hkl", c.text);
+    const auto r = run_keywords(std::string("CELL 5 6 7 90 90 90;FILE e.hkl") + c.options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has_line(r.screen, c.said)) << r.screen;
+  }
+}
+
 // The other layouts (.int, .m91, .m95, .raw, .col) stop at an intensity,
 // a sigma, a direction cosine or an angle that is not a finite number (or
 // one beyond the fields of their copies) as a SHELX file does: no copy,
