@@ -134,6 +134,17 @@ void command_refl(const std::string& low_rest) {
   if (num.bad) num.n = -1;
   auto& R = job.Reflections;
   const std::string w4 = word.substr(0, 4);
+  // A limit of sin(theta)/lambda lies from 0 to that of the shortest d the
+  // reflection file may hold, and Smax above 0: "smax -1" or "smax 0" used
+  // no reflection, and the map of no Fourier term was written with status 0.
+  if (w4 == "sran" || w4 == "smax" || w4 == "smin")
+    for (int k = 0; k < num.n; ++k) {
+      const float x = num.v[static_cast<std::size_t>(k)];
+      if (!(x >= 0.0f && x <= brtl::bounds::max_stl) || (w4 == "smax" && !(x > 0.0f)))
+        return step_error("A limit of sin(theta)/lambda " + brtl::short_number(x) + " is not " +
+                          (w4 == "smax" ? "above 0 and at most " : "from 0 to ") +
+                          brtl::short_number(brtl::bounds::max_stl));
+    }
   if (w4 == "sran") {
     if (num.n != 2) return step_error("You must write the values for (Smax-Smin) range");
     R.Smax = std::max(num.v[0], num.v[1]);

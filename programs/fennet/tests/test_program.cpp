@@ -255,6 +255,12 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
       // A distance that is not a number does not leave the default limits.
       {"nacl_fobs.inp", 0, "list dist nan 2.0", "In List Dist values: distances beyond 100 A or not finite",
        "In file nacl_fobs.inp, line 10"},
+      // A limit that no reflection lies within: the map of no Fourier term
+      // was written with status 0.
+      {"nacl_fobs.inp", 0, "refl smax -1", "A limit of sin(theta)/lambda -1 is not above 0 and at most 5",
+       "In file nacl_fobs.inp, line 10"},
+      {"nacl_fobs.inp", 0, "refl sran 0.2 1e30", "A limit of sin(theta)/lambda 1e+30 is not from 0 to 5",
+       "In file nacl_fobs.inp, line 10"},
       {"nacl.fou", 25, "   1   7   5     12.0860     12.0860   inf", "Reflection value not finite",
        "In file nacl.fou, line 25"},
       {"nacl.fou", 25, "   1   7   5     12.0860     12.0860   nan", "Reflection value not finite",
