@@ -733,6 +733,7 @@ bool commit_replacement(const std::filesystem::path& work, const std::filesystem
   const bool ok = put_in_place(work, target);
   // Renamed into place or removed: a signal has nothing left to remove.
   keep_on_signal(work);
+  if (ok) units::note_written(target.string());
   return ok;
 }
 

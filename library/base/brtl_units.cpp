@@ -55,6 +55,7 @@ struct Unit {
   std::string work{};
   std::string target{};   // the absolute name `work` replaces (a change of folder on the way changes nothing)
   bool made = false;      // nothing of that name was there: the file is this run's
+  bool created = false;   // made or cut when opened: its contents are the run's
   bool writable = false;  // opened for writing in place (a file that may be written beside)
   bool lf_pending = false;  // typed input: the last line ended at a CR, whose LF may come first in the next read
   // A line of this data file held a value that is not finite or did not
@@ -85,10 +86,13 @@ void record_fault(WriteFault f) {
 
 void record_failure(const std::string& file) { record_fault(WriteFault{file.empty() ? "(scratch)" : file, 0, 0, {}}); }
 
-// The files of the run that an output must not replace: each input open
-// (a unit to read, an InputFile) and each existing file that an output
-// open will replace, by device and inode, with the name the caller gave.
-// Its own lock, taken with the table's held or not (never the other way).
+// The files of the run that an output must not replace: each input the
+// run has read (a unit to read, an InputFile, a text read whole), open now
+// or closed since, and each existing file that an output open will replace,
+// by device and inode, with the name the caller gave.  An input closed stays
+// one for the rest of the run, unless it is a file the run wrote itself or
+// its reader said it is none (not_an_input).  Its own lock, taken with the
+// table's held or not (never the other way).
 struct FileId {
   dev_t dev = 0;
   ino_t ino = 0;
@@ -105,10 +109,14 @@ struct HeldFile {
   std::string name;
   bool output = false;
   bool given_up = false;  // an input of the run turned out to be this output's file
+  bool read = false;      // an input closed: still an input of the run
+  bool passed = false;    // its reader said it is no input of the run: dropped at its close
+  std::string where;      // the file's absolute name when it was entered
 };
 struct HeldFiles {
   std::mutex m;
   std::vector<HeldFile> list;
+  std::vector<FileId> made;  // the files the run has written (made or put in place)
   std::uint64_t next = 1;
 };
 HeldFiles& held_files() {
@@ -120,18 +128,22 @@ std::string over_input(const std::string& output, const std::string& input) {
   return "The output file " + output + " would replace the input file " + input;
 }
 
+std::string absolute_name(const std::string& path);
+
 // Enters a file open as an input, or the existing file an output replaces;
 // 0 when the name is no regular file.
 std::uint64_t hold_file(const std::string& name, const std::string& path, bool output) {
   const std::optional<FileId> id = regular_file_id(path);
   if (!id) return 0;
+  const std::string where = absolute_name(path);
   HeldFiles& h = held_files();
   std::lock_guard<std::mutex> lock(h.m);
-  h.list.push_back({h.next, *id, name, output, false});
+  h.list.push_back({h.next, *id, name, output, false, false, false, where});
   return h.next++;
 }
 
-// Withdraws the entry; true when its output was given up.
+// Withdraws the entry of a file closed; true when its output was given up.
+// An input stays entered as one read, once.
 bool release_file(std::uint64_t token) {
   if (token == 0) return false;
   HeldFiles& h = held_files();
@@ -139,7 +151,13 @@ bool release_file(std::uint64_t token) {
   for (auto it = h.list.begin(); it != h.list.end(); ++it)
     if (it->token == token) {
       const bool given_up = it->given_up;
-      h.list.erase(it);
+      const FileId id = it->id;
+      const bool own = std::find(h.made.begin(), h.made.end(), id) != h.made.end();
+      const bool again = std::any_of(h.list.begin(), h.list.end(), [&](const HeldFile& e) {
+        return e.read && e.id == id;
+      });
+      if (it->output || it->passed || own || again) h.list.erase(it);
+      else it->read = true;
       return given_up;
     }
   return false;
@@ -154,13 +172,26 @@ bool given_up(std::uint64_t token) {
   return false;
 }
 
-// The refusal of an output `name` about to replace `path`: an input open
-// now is that file.
+// The run has written the file of that name (made it, or put a new one in
+// its place): read back, it is none of the inputs it was given.
+void note_made(const std::string& path) {
+  const std::optional<FileId> id = regular_file_id(path);
+  if (!id) return;
+  HeldFiles& h = held_files();
+  std::lock_guard<std::mutex> lock(h.m);
+  if (std::find(h.made.begin(), h.made.end(), *id) == h.made.end()) h.made.push_back(*id);
+}
+
+// The refusal of an output `name` about to replace `path`: an input of the
+// run is that file.  An input closed whose name no longer leads to it (it
+// was removed or replaced since, its inode may be another file's now) is
+// forgotten.
 std::string output_over_input(const std::string& name, const std::string& path) {
   const std::optional<FileId> id = regular_file_id(path);
   if (!id) return {};
   HeldFiles& h = held_files();
   std::lock_guard<std::mutex> lock(h.m);
+  std::erase_if(h.list, [&](const HeldFile& e) { return e.read && e.id == *id && regular_file_id(e.where) != e.id; });
   for (const HeldFile& e : h.list)
     if (!e.output && e.id == *id) return over_input(name, e.name);
   return {};
@@ -174,7 +205,8 @@ std::string input_under_output(const std::string& name, const std::string& path,
   HeldFiles& h = held_files();
   std::lock_guard<std::mutex> lock(h.m);
   for (HeldFile& e : h.list)
-    if (e.output && e.id == *id) {
+    // An old file no longer at its name (removed since) is not this one.
+    if (e.output && e.id == *id && regular_file_id(e.where) == e.id) {
       if (give_up) e.given_up = true;
       return over_input(e.name, name);
     }
@@ -528,6 +560,9 @@ int close_locked(int unit, bool remove, bool discard = false) {
   // Only a file is removed: a device or FIFO the unit wrote into (a name
   // the user gave for the output) stays what it was.
   if ((remove || u.scratch) && !u.path.empty()) sys::remove_regular_file(u.path);
+  // A file written in place from its start is the run's (one put in place
+  // was noted when it was).
+  else if (u.created && u.work.empty() && u.spec.action != Action::Read) note_made(u.path);
   if (last_found.u == &u) last_found = {};
   t.erase(it);
   return rc;
@@ -648,6 +683,8 @@ namespace {
 // The fault of a text file whose end holds NUL bytes (see tail_fault below);
 // empty when its end is text.
 std::string tail_fault(int fd, const std::string& name, std::size_t bound);
+// Reads `n` bytes at `at`; the bytes read (below).
+ssize_t pread_full(int fd, char* b, std::size_t n, off_t at);
 }  // namespace
 
 std::string native_path(std::string_view file) {
@@ -738,6 +775,7 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   u.held_beside = held_beside && !u.work.empty();
   u.target = absolute_name(u.path);
   u.made = !exists;
+  u.created = create;
   std::FILE* fp = u.work.empty()                   ? std::fopen(u.path.c_str(), mode)
                    : std::string_view(mode) == "w+b" ? open_work_file(u.work, true)
                                                      : std::fopen(u.work.c_str(), mode);
@@ -773,14 +811,53 @@ void inputs_named() {
   std::lock_guard<std::mutex> lock(units_mutex());
   for (auto& [n, u] : table()) {
     if (!u.held_beside || u.work.empty() || given_up(u.held)) continue;
-    // What was written so far becomes the file, which the unit goes on
-    // writing in place (the stream stays on the same file).
+    // What was written so far goes into the old file itself, which the unit
+    // goes on writing in place: a reader that holds it open (tail -f) sees
+    // the run's lines.  Where that cannot be done the listing stays beside
+    // and takes the old file's place at its close.
     if (std::fflush(u.fp) != 0 || std::ferror(u.fp) || sys::output_kind(u.target) != sys::OutputKind::Regular) continue;
-    if (std::rename(u.work.c_str(), sys::replacement_target(u.target).c_str()) != 0) continue;
-    sys::keep_on_signal(u.work);
+    std::FILE* fp = std::fopen(u.target.c_str(), "w+b");
+    if (!fp) continue;
+    bool copied = true;
+    char block[1 << 16];
+    for (off_t at = 0;;) {
+      const ssize_t k = pread_full(fileno(u.fp), block, sizeof block, at);
+      if (k <= 0) break;
+      if (std::fwrite(block, 1, static_cast<std::size_t>(k), fp) != static_cast<std::size_t>(k)) copied = false;
+      at += k;
+    }
+    if (std::fflush(fp) != 0 || std::ferror(fp)) copied = false;
+    if (!copied) {
+      std::fclose(fp);
+      continue;
+    }
+    std::fclose(u.fp);
+    sys::remove_regular_file(u.work);
     u.work.clear();
+    u.buffer.reset();
+    size_buffer(u, fp);
+    u.fp = fp;
     u.held_beside = false;
   }
+}
+
+void not_an_input(std::string_view file) {
+  const std::optional<FileId> id = regular_file_id(native_path(file));
+  if (!id) return;
+  HeldFiles& h = held_files();
+  std::lock_guard<std::mutex> lock(h.m);
+  std::erase_if(h.list, [&](const HeldFile& e) { return e.read && e.id == *id; });
+  for (HeldFile& e : h.list)
+    if (!e.output && e.id == *id) e.passed = true;
+}
+
+void note_written(std::string_view file) { note_made(native_path(file)); }
+
+void forget_inputs() {
+  HeldFiles& h = held_files();
+  std::lock_guard<std::mutex> lock(h.m);
+  std::erase_if(h.list, [](const HeldFile& e) { return e.read; });
+  h.made.clear();
 }
 
 std::string replaces_input(std::string_view output) {
@@ -1332,6 +1409,8 @@ std::optional<std::string> read_text_file(const std::string& file, std::size_t m
   struct stat st {};
   std::optional<std::string> text;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // Read whole and closed: an input of the run from here.
+    release_file(hold_file(std::string(trim(file)), path, false));
     const std::string why = tail_fault(fd, std::string(trim(file)), max_line > 0 ? max_line : max_text_line);
     if (!why.empty()) {
       if (fault) *fault = why;
@@ -1866,6 +1945,7 @@ class OutputFile::Buffer : public std::streambuf {
     }
     else enter_open(this);
     if (fp_ && !app) held_ = hold_file(file, path, true);
+    in_place_ = fp_ && !app && work_.empty();
     return fp_ != nullptr;
   }
   bool is_open() const { return fp_ != nullptr; }
@@ -1886,6 +1966,8 @@ class OutputFile::Buffer : public std::streambuf {
       if (ok && !failed_ && !discard && !judged_bad_ && !gave_up) ok = sys::commit_replacement(work_, target_);
       else sys::remove_regular_file(work_);
       work_.clear();
+    } else if (in_place_) {
+      note_made(target_);
     }
     if (!ok) lost();
     return !failed_;
@@ -2014,6 +2096,7 @@ class OutputFile::Buffer : public std::streambuf {
   std::string name_;
   std::string work_;    // the file written beside name_, empty when written in place
   std::string target_;  // the absolute name work_ replaces
+  bool in_place_ = false;  // a file made or cut in place by this output (not one appended to)
   std::string text_;
   std::vector<TextSpan> free_;  // the free text of the line being written
   std::size_t line_start_ = 0;

@@ -89,21 +89,35 @@ void inputs_named();
 // An output never replaces an input of its run.  Every output opened (a
 // unit to write, an OutputFile, sys::replace_file, sys::copy_file,
 // sys::commit_replacement) whose file (by device and inode, through links)
-// is an input open at that moment (a unit opened to read, an InputFile) is
-// refused before anything is written, and an input opened (a unit, an
-// InputFile, read_text_file) whose file an output open at that moment
-// replaces is refused, and that output given up (the old file stays, what
-// was written into it is dropped).  The refusal is the run's fault (status
-// 1): "The output file OUT would replace the input file IN".  A file read
-// and closed before it is written (settings, a job brought up to date) is
-// no such input.  `replaces_input(output)` gives the text for an output
+// is an input of the run (a unit opened to read, an InputFile, a text read
+// with read_text_file: open now, or read and closed before) is refused
+// before anything is written, and an input opened (a unit, an InputFile,
+// read_text_file) whose file an output open at that moment replaces is
+// refused, and that output given up (the old file stays, what was written
+// into it is dropped).  The refusal is the run's fault (status 1): "The
+// output file OUT would replace the input file IN".  An input closed stays
+// one for the rest of the run, but for a file the run wrote itself (read
+// back, it is its own) and one whose reader says it is none
+// (not_an_input).  `replaces_input(output)` gives the text for an output
 // about to be opened, `replaced_by_output(input)` for an input, empty when
 // the file is none of the run's.
 std::string replaces_input(std::string_view output);
 std::string replaced_by_output(std::string_view input);
 // True, with the refusal recorded as the run's fault, when `output` would
-// replace an input open now (the writers outside the units ask it).
+// replace an input of the run (the writers outside the units ask it).
 bool output_refused(std::string_view output);
+// The file read (or being read) is one the run keeps up to date, not an
+// input it was given: settings read at the start and saved at the end, a
+// job or document that a window saves again.  Its reader says so, and an
+// output may then replace it once it is closed.
+void not_an_input(std::string_view file);
+// The run has written the file (made it, or put a new one in its place):
+// read back later, it is none of its inputs.  sys::commit_replacement and
+// the units tell it; a writer of its own that makes a file tells it too.
+void note_written(std::string_view file);
+// Forgets the inputs read and closed and the files written (tests; the test
+// main does it after each test, each test being a run of its own).
+void forget_inputs();
 
 // The longest line of a text file the readers take unless they ask for
 // more: no file of their formats comes near it, and a file that has no

@@ -65,6 +65,8 @@ void Update_Current_Instrm_UB(std::string_view filename, const brtl::Mat3f& UB, 
   if (n <= 0) return set_instrm_error("Error opening the file: " + name + " => ZERO lines found!");
   int in = open_unit(name, units::Status::Old, units::Action::Read);
   if (in < 0) return set_instrm_error("Error opening the file: " + name);
+  // The file is brought up to date here, read as a file that is replaced.
+  units::not_an_input(name);
   int bak = open_unit(name + ".bak", units::Status::Replace, units::Action::Write);
   if (bak < 0) {
     units::close(in);

@@ -469,6 +469,9 @@ std::optional<std::vector<std::string>> Control_File_Lines(const std::string& fi
   brtl::units::InputFile in(brtl::sys::to_path(file));
   opened = static_cast<bool>(in);
   if (!in) return std::nullopt;
+  // The control file is the job the window edits and saves again: no input
+  // of the run.
+  brtl::units::not_an_input(file);
   std::vector<std::string> lines;
   std::string l;
   while (std::getline(in, l)) {

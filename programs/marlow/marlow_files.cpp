@@ -104,6 +104,8 @@ void read_settings_file() {
     if (!why.empty()) brtl::units::note_write_failure(s.file_name);
     return;
   }
+  // The run's own settings, saved again at its end: no input it was given.
+  brtl::units::not_an_input(s.file_name);
   // A key line holding a control byte or a byte past ASCII names no setting
   // that could be told apart (reading it as "no" would rewrite the user's
   // yes at the end): its file and line are told and the run ends before

@@ -93,6 +93,8 @@ bool refuse_damaged_keys(int lun, const std::string& file) {
 void parse_settings(Settings& s) {
   const int lun = open_file(s.settings_file, units::Status::Old, units::Action::Read);
   if (lun == 0) return;
+  // The run's own settings, saved again at its end: no input it was given.
+  units::not_an_input(s.settings_file);
   const bool written = refuse_damaged_keys(lun, s.settings_file);
   std::string line, v, item;
   int line_no = 0;

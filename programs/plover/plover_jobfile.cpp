@@ -449,6 +449,9 @@ void Read_Job_File() {
     std::string warning;
     for (const std::string& t : told) warning += (warning.empty() ? "" : "\n") + t;
     if (!warning.empty()) BRTL_IO_Messages::Show_Warning_Message(warning);
+    // The job file opened is the one Save writes again: no input of the
+    // run (a CIF opened stays one, and is never written over).
+    brtl::units::not_an_input(name);
   }
   job.rec.s_max = s_max_rule(job.rec.lambda, job.rec.thmax);
 }

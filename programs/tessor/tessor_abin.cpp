@@ -60,6 +60,9 @@ void READ_INS_AND_ADD_ABIN() {
   const fs::path path(resolve_file_name(name));
   brtl::units::InputFile in(path);
   if (!in) return say("   !! " + name + " file cannot be read !");
+  // The job's file is brought up to date in its place: read as the file
+  // that is replaced, not as an input that an output must leave whole.
+  brtl::units::not_an_input(path.string());
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) {
     if (!l.empty() && l.back() == '\r') l.pop_back();

@@ -1184,6 +1184,9 @@ std::optional<std::string> locate_settings_file() {
 std::optional<Lines> read_lines(const std::string& path) {
   brtl::units::InputFile in(brtl::sys::to_path(resolve_file_name(path)), std::ios::binary);
   if (!in) return std::nullopt;
+  // The program's own settings, which SAVE_SETTINGS writes again: no input
+  // of the run.
+  brtl::units::not_an_input(resolve_file_name(path));
   Lines lines;
   std::string s;
   while (std::getline(in, s)) {

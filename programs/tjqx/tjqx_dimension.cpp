@@ -176,6 +176,9 @@ void edit_dimension_file() {
     BRTL_IO_Messages::Show_Error_Message(fault);
     return;
   }
+  // The suite's dimension file, which the dialog writes again: no input of
+  // the run.
+  if (text) brtl::units::not_an_input(st.dimension_file);
   Dimension_File d = read_dimension_text(text ? &*text : nullptr);
   using kit::Field;
   using kit::FieldKind;

@@ -39,6 +39,7 @@ class OwnFolderPerTest : public ::testing::EmptyTestEventListener {
     // A test that made a write fail on purpose does not fail the program.
     brtl::units::clear_write_fault();
     brtl::units::clear_input_fault();
+    brtl::units::forget_inputs();
     std::error_code ec;
     fs::current_path(base_, ec);
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -103,15 +105,67 @@ TEST(RunInputs, OutputOverAnOpenInputIsRefused) {
     u::close(22);
     in.close();
   }
-  // Read and closed (settings brought up to date): written as before.
-  EXPECT_EQ(u::replaces_input("r.hkl"), "");
-  for (const OutputRoad& road : output_roads) {
-    SCOPED_TRACE(road.name);
-    write_file("r.hkl", kept);
-    ASSERT_TRUE(input_roads[0].read("r.hkl"));
-    EXPECT_TRUE(road.write("r.hkl"));
-  }
-  EXPECT_EQ(u::write_fault_message(), "");
+}
+
+// An input read and closed stays one for the rest of the run: every road
+// that writes refuses it, named as given or through a link, before anything
+// is written (a structure read, then written under the name it came from).
+TEST(RunInputs, AnInputReadAndClosedStaysOneForTheRun) {
+  std::filesystem::create_symlink("r.hkl", "link.hkl");
+  for (const InputRoad& reader : input_roads)
+    for (const OutputRoad& road : output_roads)
+      for (const std::string out : {"r.hkl", "link.hkl"}) {
+        SCOPED_TRACE(std::string(reader.name) + ", " + road.name + ", " + out);
+        u::forget_inputs();
+        write_file("r.hkl", kept);
+        ASSERT_TRUE(reader.read("r.hkl"));
+        u::clear_write_fault();
+        EXPECT_FALSE(road.write(out));
+        EXPECT_EQ(read_file("r.hkl"), kept);
+        EXPECT_EQ(u::write_fault_message(), "The output file " + out + " would replace the input file r.hkl");
+        EXPECT_EQ(u::replaces_input(out), "The output file " + out + " would replace the input file r.hkl");
+      }
+  u::clear_write_fault();
+}
+
+// What the run may write over all the same: a file its reader says is no
+// input (settings read at the start and saved at the end, a job brought up
+// to date), one the run wrote itself and read back, and a name whose input
+// has gone since it was read (its inode may be another file's now).
+TEST(RunInputs, OwnFilesSettingsAndGoneInputsAreWritten) {
+  for (const InputRoad& reader : input_roads)
+    for (const OutputRoad& road : output_roads) {
+      SCOPED_TRACE(std::string(reader.name) + ", " + road.name);
+      u::forget_inputs();
+      u::clear_write_fault();
+      write_file("prog.ini", "settings of the user\n");
+      ASSERT_TRUE(reader.read("prog.ini"));
+      u::not_an_input("prog.ini");
+      EXPECT_EQ(u::replaces_input("prog.ini"), "");
+      EXPECT_TRUE(road.write("prog.ini"));
+
+      ASSERT_TRUE(road.write("own.cif"));
+      ASSERT_TRUE(reader.read("own.cif"));
+      EXPECT_EQ(u::replaces_input("own.cif"), "");
+      EXPECT_TRUE(road.write("own.cif"));
+
+      write_file("gone.hkl", kept);
+      ASSERT_TRUE(reader.read("gone.hkl"));
+      std::filesystem::remove("gone.hkl");
+      write_file("later.hkl", "made by another program\n");
+      EXPECT_TRUE(road.write("later.hkl"));
+      std::filesystem::remove("later.hkl");
+      EXPECT_EQ(u::write_fault_message(), "");
+    }
+  // Said while the file is still open, it holds from its close.
+  u::forget_inputs();
+  write_file("prog.ini", "settings of the user\n");
+  u::InputFile in(std::string("prog.ini"));
+  ASSERT_TRUE(in.is_open());
+  u::not_an_input("prog.ini");
+  EXPECT_NE(u::replaces_input("prog.ini"), "");
+  in.close();
+  EXPECT_EQ(u::replaces_input("prog.ini"), "");
 }
 
 // A listing opened before its run names the other inputs leaves an
@@ -140,10 +194,13 @@ TEST(RunInputs, InputUnderAListingOpenedFirstIsRefused) {
 
 // Once the inputs are named the listing is written in place (a user
 // watches it grow), what was written before kept; until then the old file
-// is what a reader sees.
+// is what a reader sees.  It is the old file itself that is written: a
+// reader holding it open (tail -f) sees the run's lines.
 TEST(RunInputs, ListingGoesInPlaceWhenTheInputsAreNamed) {
   write_file("job.fout", "old listing\n");
   write_file("r.hkl", kept);
+  std::ifstream watched("job.fout", std::ios::binary);
+  ASSERT_TRUE(watched);
   ASSERT_EQ(open_listing(24, "job.fout"), u::io_ok);
   u::write_line(24, "banner");
   u::flush(24);
@@ -156,6 +213,7 @@ TEST(RunInputs, ListingGoesInPlaceWhenTheInputsAreNamed) {
   EXPECT_EQ(read_file("job.fout"), "banner\nmap\n");
   EXPECT_EQ(u::close(24), u::io_ok);
   EXPECT_EQ(read_file("job.fout"), "banner\nmap\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(watched), std::istreambuf_iterator<char>()), "banner\nmap\n");
   EXPECT_EQ(u::write_fault_message(), "");
   EXPECT_EQ(u::input_fault_message(), "");
 }

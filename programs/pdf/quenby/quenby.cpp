@@ -614,6 +614,8 @@ int quenby_main(int argc, char** argv) {
     pdf::PDF_Phases[0].Write_Pairs = true;
     pdf::PDF_Phases[0].Pairs_File = out + "_pairs.lst";
   }
+  // The job and the patterns it names are read: the listing goes in place.
+  units::inputs_named();
   pdf::Rmin_All = 1e30f;
   pdf::Rmax_All = 0.0f;
   for (const auto& p : pdf::PDF_Patterns) {
@@ -755,6 +757,9 @@ int quenby_main(int argc, char** argv) {
     if (BRTL_IO_Formats::err_form) pdf::Stop_Program(BRTL_IO_Formats::err_form_mess.tstr());
     Quenby::Write_Vesta_File(out);
     const std::string job = pnew != std::string::npos ? code + ".qbf" : code + "_new.qbf";
+    // A job named *_new is refined in its own place: the job read is the
+    // file its refined job replaces.
+    if (pnew != std::string::npos) units::not_an_input(job_file);
     write_refined_job(job, final_chi2);
     if (new_copy) {
       for (int k = 0; k < 1000; ++k) {

@@ -50,6 +50,8 @@ bool prepare_expo(const std::string& settings_file, bool expo2004) {
     file_error(settings_file, "\"READ line\" error");
     return false;
   }
+  // The program's settings, brought up to date here: no input of the run.
+  brtl::units::not_an_input(settings_file);
   const std::string folder(brtl::trim(vp::working_folder));
   if (lines.size() < 4) lines.resize(4);
   if (expo2004) {

@@ -50,6 +50,8 @@ bool first_int(std::string_view text, int& v) {
 // The two lines of the refinement program's folder file.
 bool read_folder_file(std::string& folder, std::string& code) {
   brtl::units::InputFile in(brtl::sys::to_path(vp::ondrel_folder_file));
+  // The refinement program's memory of its last job, written again here.
+  brtl::units::not_an_input(vp::ondrel_folder_file);
   std::string l1, l2;
   if (!in || !std::getline(in, l1) || !std::getline(in, l2)) return false;
   folder = std::string(brtl::trim(without_cr(l1)));
@@ -173,6 +175,7 @@ void run_ondrel() {
   if (vp::ondrel_folder_known) {
     if (exists(vp::ondrel_folder_file)) {
       brtl::units::InputFile in(brtl::sys::to_path(vp::ondrel_folder_file));
+      brtl::units::not_an_input(vp::ondrel_folder_file);
       std::string line;
       if (!std::getline(in, line)) {
         file_error(vp::ondrel_folder_file, "\"READ line\" error");
@@ -372,6 +375,8 @@ void lecture_ondrel_tmp(int& status) {
   std::error_code ec;
   if (!fs::exists(brtl::sys::to_path(file), ec)) return;
   brtl::units::InputFile in(brtl::sys::to_path(file));
+  // The refinement program's status file, into which a stop is written.
+  brtl::units::not_an_input(file);
   std::string line;
   if (!in || !std::getline(in, line)) {
     // An unreadable or empty status file tells no normal end.

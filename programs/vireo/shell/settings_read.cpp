@@ -39,6 +39,8 @@ class SetFile {
    explicit SetFile(const std::string &name) : name_(name) {
      brtl::units::InputFile in(name, std::ios::binary);
      open_ = static_cast<bool>(in);
+     // The program's own settings, which it saves again.
+     if (open_) brtl::units::not_an_input(name);
      if (open_) {
        std::ostringstream s;
        s << in.rdbuf();
@@ -414,6 +416,8 @@ void read_dimensions() {
       vp::vireo_folder_file = (fs::path(vp::vireo_folder) / "vireo.dir").string();
       if (file_exists(vp::vireo_folder_file)) {
         brtl::units::InputFile in(vp::vireo_folder_file);
+        // The program's memory of its folders, saved again at its end.
+        brtl::units::not_an_input(vp::vireo_folder_file);
         std::string line;
         if (in && std::getline(in, line)) {
           if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -1278,6 +1282,8 @@ void read_folder_file() {
   const std::string path = (fs::path(vp::vireo_folder) / "vireo.dir").string();
   if (!file_exists(path)) return;
   brtl::units::InputFile in(path);
+  // The program's memory of its folders, saved again at its end.
+  brtl::units::not_an_input(path);
   std::string line;
   auto next = [&] {
     if (!std::getline(in, line)) return false;
