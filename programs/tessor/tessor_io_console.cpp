@@ -204,8 +204,12 @@ bool open_log_channel(const std::string& file, bool append) {
   int unit = 0;
   BRTL_String_Utilities::get_logunit(unit);
   if (unit <= 0) return false;
+  // The log a user watches grow does not cut an old one of its name until
+  // the run's first keyword has opened its files (inputs_named, below):
+  // a file of the run's that is that log is refused whole.
   u::OpenSpec spec{.status = append ? u::Status::Unknown : u::Status::Replace, .action = u::Action::Write,
-                   .append = append, .listing = true, .watched = name == log_name};
+                   .append = append, .listing = true, .watched = name == log_name,
+                   .inputs_follow = name == log_name};
   if (u::open(unit, name, spec) != u::io_ok) return false;
   log_unit = unit;
   return true;

@@ -230,6 +230,8 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (!(KEYWORD_REFUSED || k.empty() || silent_keyword(k))) run_keyword_action(k);
   // The line's parse may have read the file too (CELL x.cif).
   STOP_AFTER_REFUSED_INPUT(k);
+  // The files of a keyword carried out are open: the log goes in place.
+  brtl::units::inputs_named();
 }
 
 namespace {

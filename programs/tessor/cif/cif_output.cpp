@@ -35,6 +35,17 @@ void report(const std::string& text) {
   WRITE_INFO("");
 }
 
+// The line of a CIF file that cannot be made or written, and the file of
+// the run's it would replace (a structure read from that file).
+void report_refused(const std::string& line, const std::string& file) {
+  const std::string why = brtl::units::replaces_input(file);
+  if (why.empty()) return report(line);
+  WRITE_INFO("");
+  WRITE_INFO(line);
+  WRITE_INFO("  ! " + why + " !");
+  WRITE_INFO("");
+}
+
 // The text of a CIF line (a title, a name, an address the user gave):
 // its quoted strings, a comment from its "#", and every line of a text
 // field (from a line beginning with ";" to the next).  A CIF number is
@@ -85,6 +96,8 @@ bool write_file(const std::string& file, const std::vector<std::string>& lines, 
 // folder, a missing folder, one without write access) is the run's fault.
 bool can_be_made(const std::string& file) {
   namespace fs = std::filesystem;
+  // A file the run has read is never replaced (the run's fault).
+  if (brtl::units::output_refused(file)) return false;
   const fs::path target = brtl::sys::to_path(file);
   bool ok = false;
   switch (brtl::sys::output_kind(target)) {
@@ -301,7 +314,7 @@ bool OPEN_CIF_OUTPUT(std::string_view file_in) {
   // The name is tried now, so that one that cannot be used is told at
   // once; the file and its lines come when it is closed.
   if (!can_be_made(file)) {
-    report("  ! The CIF file " + file + " cannot be created !");
+    report_refused("  ! The CIF file " + file + " cannot be created !", file);
     return false;
   }
   streams().push_back({file, {}, false});
@@ -332,7 +345,7 @@ bool CLOSE_CIF_OUTPUT_WITH(const std::vector<std::string>& tail) {
   std::vector<std::string> lines = s.append ? std::move(s.lines) : TIDY_CIF_LINES(s.lines);
   lines.insert(lines.end(), tail.begin(), tail.end());
   if (write_file(s.file, lines, s.append)) return true;
-  report("  ! The CIF file " + s.file + " cannot be written !");
+  report_refused("  ! The CIF file " + s.file + " cannot be written !", s.file);
   return false;
 }
 
