@@ -56,6 +56,10 @@ bool Open_PDF_Log(const std::string& out) {
   spec.status = brtl::units::Status::Replace;
   spec.action = brtl::units::Action::Write;
   spec.watched = true;  // a listing the user watches grow
+  // Opened before the job is read: an old listing of its name is not cut
+  // until the job and the data it names are open (inputs_named), so that
+  // one of them that turns out to be this file is refused whole.
+  spec.inputs_follow = true;
   if (brtl::units::open(log, out + "_pdf.out", spec) != 0) return false;
   Log_Unit = log;
   return true;

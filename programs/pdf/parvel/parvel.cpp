@@ -63,6 +63,8 @@ int parvel_main(int argc, char** argv) {
   bool ok = false;
   pdf::Read_PDF_Job(code, "QBF", ok);
   if (!ok) abort_run(" Error reading the file: " + job_file);
+  // The job and the structure it names are read: the listing goes in place.
+  units::inputs_named();
 
   say(" => Initializing and allocating resources...");
   pdf::Set_Radiation();

@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "BRTL_IO_Formats_cif.h"
 #include "brtl_test_run.h"
+#include "brtl_test_signal.h"
 #include "pdf_test_util.h"
 
 namespace {
@@ -364,6 +366,40 @@ TEST_F(Quenby, RefusedRunsEndWithAMessageAndAFailureStatus) {
   const auto r = run({}, "\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(has(r.screen, " => Code of the file xx.qbf (give xx): "));
+}
+
+// The listing a user watches grow is opened before the job is read: an old
+// one of its name is not cut until the job and the patterns it names are
+// open.  A run that fails before (its pattern missing) and is stopped at the
+// prompt that follows, as a user closes the window, leaves the old listing
+// whole and nothing beside it; a pattern named as the listing is refused
+// and stays whole (it was cut to the listing's banner and read so).
+TEST_F(Quenby, TheListingCutsNoOldFileBeforeTheJobsFilesAreOpen) {
+  copy_refine("ni_refine.qbf");
+  const std::string old = " the listing of the run before\n";
+  for (const int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    brtl_test::write_file("ni_refine_pdf.out", old);
+    EXPECT_EQ(brtl_test::signal_when({QUENBY_EXE, "ni_refine"}, "", sig,
+                                     [&] {
+                                       return read_file("ni_refine_pdf.out") != old ||
+                                              brtl_test::file_beginning_with("ni_refine_pdf_out-");
+                                     }),
+              sig);
+    EXPECT_EQ(read_file("ni_refine_pdf.out"), old);
+    EXPECT_FALSE(brtl_test::file_beginning_with("ni_refine_pdf_out-"));
+  }
+  std::string job = read_file("ni_refine.qbf");
+  job.replace(job.find("PDFGETFILE ni_obs.dat"), 21, "PDFGETFILE ni_refine_pdf.out");
+  brtl_test::write_file("ni_refine.qbf", job);
+  const std::string observed = read_file(data("refine/ni_obs.dat"));
+  brtl_test::write_file("ni_refine_pdf.out", observed);
+  const auto r = run({"ni_refine"});
+  EXPECT_NE(r.status, 0) << r.screen;
+  EXPECT_EQ(read_file("ni_refine_pdf.out"), observed);
+  EXPECT_TRUE(has(r.screen, "The output file ni_refine_pdf.out would replace the input file ni_refine_pdf.out"))
+      << r.screen;
+  EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
 }
 
 // A "calc" run: the pairs list of the job's phase 1 (golden text from the
