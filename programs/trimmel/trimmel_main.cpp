@@ -114,6 +114,19 @@ std::string k_fault(const float (&k)[3]) {
   return {};
 }
 
+// A transformation of the indices of no volume (a row of zeros, 1e-30 for a
+// 1) takes every reflection to a plane or a line of indices: the merged
+// file held other reflections than the file's, with status 0.  Empty when
+// the determinant is 0.001 or more in size.
+std::string matrix_fault(const float (&m)[9]) {
+  const auto e = [&](int i) { return static_cast<double>(m[i]); };
+  const double det = e(0) * (e(4) * e(8) - e(5) * e(7)) - e(1) * (e(3) * e(8) - e(5) * e(6)) +
+                     e(2) * (e(3) * e(7) - e(4) * e(6));
+  if (std::fabs(det) >= 1e-3) return {};
+  return "The transformation matrix of TRANS has the determinant " + brtl::short_number(det) +
+         ": it is singular (no cell of it)";
+}
+
 // The tolerance of the integer tests: 0 compares exactly; a negative one
 // makes no index integral, and from 0.5 on every number is one.
 std::string epsilon_fault(float eps) {
@@ -170,6 +183,10 @@ void read_keywords(Run_State& run) {
     } else if (key == "TRANS") {
       float m[9] = {};
       read_reals(run, args, key, line_no, std::span<float>(m, 9));
+      if (const std::string fault = matrix_fault(m); !fault.empty()) {
+        Console(" => " + fault + " in the file " + trimmed(j.control_name) + ", line " + std::to_string(line_no));
+        Fatal();
+      }
       for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) j.M[r][c] = m[3 * r + c];
       j.m_given = true;
@@ -311,6 +328,10 @@ void ask_job(Run_State& run) {
         Console(" => The transformation matrix must be finite");
         Fatal();
       }
+    if (const std::string fault = matrix_fault(m); !fault.empty()) {
+      Console(" => " + fault);
+      Fatal();
+    }
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) j.M[r][c] = m[3 * r + c];
     j.m_given = true;

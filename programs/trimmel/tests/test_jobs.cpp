@@ -297,6 +297,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 " => Too many propagation vectors in the head of the file r.hkl: 49 (at most 48)"},
         Failure{"EndOfInputInQuestions", {}, {}, "r.hkl\n", " => End of input while waiting for an answer"},
+        // The same matrix of no volume, typed at the question.
+        Failure{"SingularMatrixAnswered",
+                {{"r.col",
+                  "    31  1.00  0.00  0.00    400.00     20.00    8.20    4.10    1.00    2.00\n"
+                  "    32  2.00  0.00  0.00    400.00     20.00    9.20    4.10    1.00    2.00\n"
+                  "    33  3.00  0.00  0.00    400.00     20.00   10.20    4.10    1.00    2.00\n"}},
+                {},
+                "r.col\no\nn\ny\n1 0 0 0 1 0 0 0 0\n6\n",
+                " => The transformation matrix of TRANS has the determinant 0: it is singular (no cell of it)"},
         Failure{"EndOfInputAtSpaceGroup",
                 {{"r.col",
                   "    31  1.00  0.00  0.00    400.00     20.00    8.20    4.10    1.00    2.00\n"
@@ -332,6 +341,13 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
        " => Error reading the values of the keyword TRANS in the file shelx.red, line 8\n"},
       {"shelx", "shelx.red", 0, "TRANSF 0 1 2000000000 1 0 0 0 0 -1",
        beyond + " => file shelx.hkl, line 5:    1   1   1   30.00    3.00\n"},
+      // a matrix of no volume took every reflection to a plane of indices
+      {"shelx", "shelx.red", 0, "TRANSF 0 1 0 1e-30 0 0 0 0 -1",
+       " => The transformation matrix of TRANS has the determinant 1e-30: it is singular (no cell of it) in the file "
+       "shelx.red, line 8\n"},
+      {"shelx", "shelx.red", 0, "TRANSF 1 0 0 0 1 0 0 0 0",
+       " => The transformation matrix of TRANS has the determinant 0: it is singular (no cell of it) in the file "
+       "shelx.red, line 8\n"},
       {"shelx", "shelx.hkl", 8, "   0   0   1",
        " => Reflection line cut short: no intensity or sigma\n => file shelx.hkl, line 8:    0   0   1\n"},
       {"shelx", "shelx.red", 4, "CELL 5 -1e30 7 90 100 90",
