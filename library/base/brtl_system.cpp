@@ -777,12 +777,25 @@ bool write_replacement(const std::filesystem::path& target, std::string_view tex
 }  // namespace
 
 bool replace_file(const std::filesystem::path& target, std::string_view text, Written as,
-                  std::span<const units::TextPart> free) {
-  // The whole text is judged before the first byte is written.
-  if (units::output_refused(target.string())) return false;
-  if (as != Written::Bytes && !units::judge_written_text(target.string(), text, as == Written::Listing, free))
+                  std::span<const units::TextPart> free, std::string* why) {
+  const auto say = [&](std::string reason) {
+    if (why) *why = std::move(reason);
     return false;
-  return write_replacement(target, text);
+  };
+  if (why) why->clear();
+  // The whole text is judged before the first byte is written.
+  if (units::output_refused(target.string())) return say(units::replaces_input(target.string()));
+  if (as != Written::Bytes && !units::judge_written_text(target.string(), text, as == Written::Listing, free))
+    return say(units::write_fault_message());
+  if (output_kind(target) == OutputKind::Refused) {
+    std::error_code ec;
+    return say(std::strerror(std::filesystem::is_directory(target, ec) ? EISDIR : ENXIO));
+  }
+  // The call that failed left its reason (nothing after it in the write
+  // makes a call that fails).
+  errno = 0;
+  if (write_replacement(target, text)) return true;
+  return say(errno != 0 ? std::strerror(errno) : "not written");
 }
 
 namespace {

@@ -163,9 +163,12 @@ enum class Written { Data, Listing, Bytes };
 // values refuses is not written at all (the old file stays whole), and the
 // fault is the process's write fault, with its line and item.
 // The parts in `free` are free text (a title, a name, a comment from the
-// user's input: brtl::units::TextPart) and are not judged.
+// user's input: brtl::units::TextPart) and are not judged.  `why` gives the
+// reason of a failure for the caller's message: the system's words ("No
+// space left on device", "Is a directory"), or the refusal of the text or
+// of an output over an input of the run.
 bool replace_file(const std::filesystem::path& target, std::string_view text, Written as = Written::Data,
-                  std::span<const units::TextPart> free = {});
+                  std::span<const units::TextPart> free = {}, std::string* why = nullptr);
 
 // Copies the file `from` onto `to` as replace_file writes: beside the
 // target (the file a link leads to) and put in its place once whole, so
