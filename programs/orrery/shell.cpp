@@ -973,8 +973,8 @@ void Write_Last_Directory() {
   State& s = S();
   s.settings_path = settings_file_name();
   const fs::path target = brtl::sys::to_path(s.settings_path);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
+  std::error_code ec, made;
+  fs::create_directories(target.parent_path(), made);
   s.last_folder = fs::current_path(ec).string();
   // Written beside the old file and put in its place, so that a failed
   // write leaves the old settings; a failure is the run's write fault (the
@@ -989,10 +989,12 @@ void Write_Last_Directory() {
   } else if (const std::string passed = brtl::sys::not_remembered(target, "the last working folder");
              !passed.empty()) {
     BRTL_IO_Messages::Show_Warning_Message(passed);
-  } else if (!brtl::sys::replace_file(target, text.str(), brtl::sys::Written::Data, text.parts())) {
+  } else if (std::string why; !brtl::sys::replace_file(target, text.str(), brtl::sys::Written::Data, text.parts(), &why)) {
     brtl::units::note_write_failure(target.string());
-    // A windowed run that ends with status 1 says why in a box.
-    BRTL_IO_Messages::Show_Error_Message("The settings file " + target.string() + " cannot be written");
+    // A windowed run that ends with status 1 says why in a box (a folder
+    // that could not be made: why it could not).
+    if (made) why = made.message();
+    BRTL_IO_Messages::Show_Error_Message("The settings file " + target.string() + " cannot be written (" + why + ")");
   }
   if (!brtl::trim(s.start_folder).empty()) fs::current_path(brtl::sys::to_path(s.start_folder), ec);
 }

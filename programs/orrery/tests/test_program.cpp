@@ -805,7 +805,7 @@ TEST_F(Program, ASettingsFileThatIsNoFileIsNotReadAndAFailedWriteIsTheRunsFault)
   kit::test::queue_answer(kit::test::Answer::OK);
   orrery_main(1, argv);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0], "The settings file " + (home_ / ".qxz" / "orreq.set").string() + " cannot be written");
+  EXPECT_EQ(boxes()[0], "The settings file " + (home_ / ".qxz" / "orreq.set").string() + " cannot be written (Is a directory)");
   ASSERT_TRUE(brtl::units::write_fault().has_value());
   EXPECT_NE(brtl::units::write_fault_message().find("orreq.set"), std::string::npos) << brtl::units::write_fault_message();
   brtl::units::clear_write_fault();
@@ -843,7 +843,8 @@ TEST_F(Program, AReadOnlySettingsFolderRemembersNoFolderAndKeepsTheStatus) {
 // A settings folder on a full disk is no folder that refuses to be
 // written: the settings file that cannot be made there (no name left for
 // the folder, or for the new file beside the old one) or written (no block
-// left) is the run's write fault, told with its name, and the old settings
+// left) is the run's write fault, told with its name and the system's
+// reason, and the old settings
 // stay as they were (a missing folder was taken for a read-only one: "not
 // remembered", status 0).
 TEST_F(Program, ASettingsFileOnAFullDiskIsTheRunsFault) {
@@ -876,7 +877,7 @@ TEST_F(Program, ASettingsFileOnAFullDiskIsTheRunsFault) {
     kit::test::queue_answer(kit::test::Answer::OK);
     orrery_main(1, argv);
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].rfind("The settings file " + set.string() + " cannot be written", 0), 0u) << boxes()[0];
+    EXPECT_EQ(boxes()[0], "The settings file " + set.string() + " cannot be written (No space left on device)");
     ASSERT_TRUE(brtl::units::write_fault().has_value());
     EXPECT_NE(brtl::units::write_fault_message().find("orreq.set"), std::string::npos)
         << brtl::units::write_fault_message();
