@@ -85,7 +85,9 @@ Dimension_File read_dimension_text(const std::string* text) {
     int v = default_limits[i];
     if (eq != std::string::npos) {
       const std::string part = l.substr(eq + 1, bang == std::string::npos || bang < eq ? std::string::npos : bang - eq - 1);
-      if (fmt::read_list(part, {v}) != fmt::read_ok) {
+      // A number with a character pasted into it or after it ("20000 Å")
+      // reads as far as the blank before it: it is no value either.
+      if (fmt::read_list(part, {v}) != fmt::read_ok || !brtl::bounds::pasted_in_number(part).empty()) {
         v = default_limits[i];
         d.unread[i] = brtl::trim(part);
       } else {
@@ -104,7 +106,7 @@ Dimension_File read_dimension_text(const std::string* text) {
       // The value is one number; what follows it up to a "!" is no comment.
       const std::string after = l.substr(eq + 1);
       const std::string part = after.substr(0, after.find('!'));
-      if (fmt::read_list(after, {v}) != fmt::read_ok) {
+      if (fmt::read_list(after, {v}) != fmt::read_ok || !brtl::bounds::pasted_in_number(part).empty()) {
         v = 0.7f;
         d.unread[4] = brtl::trim(part);
       } else {
@@ -153,6 +155,14 @@ std::vector<brtl::units::TextPart> dimension_free_text(const Dimension_File& d, 
     at = end + 1;
   }
   return parts;
+}
+
+// What was pasted into a value that is no number, for its refusal: ": a
+// pasted character U+00C5 (letter A with ring) after the number '20000'";
+// empty when nothing was.
+std::string pasted(const std::string& value) {
+  const std::string why = brtl::bounds::pasted_in_number(value);
+  return why.empty() ? why : ": " + why;
 }
 
 }  // namespace
@@ -205,7 +215,7 @@ void edit_dimension_file() {
     const std::string caption = i < 4 ? std::string(captions[i]) : std::string("shorten");
     if (!d.unread[i].empty())
       BRTL_IO_Messages::Show_Error_Message("The value '" + d.unread[i] + "' of \"" + caption + "\" is not " +
-                                           (i < 4 ? "a whole number" : "a number") + " (" +
+                                           (i < 4 ? "a whole number" : "a number") + pasted(d.unread[i]) + " (" +
                                            brtl::bounds::at_line(st.dimension_file, line) + "); " +
                                            (i < 4 ? std::to_string(default_limits[i]) : std::string("0.7")) +
                                            " is shown");
@@ -268,8 +278,8 @@ void edit_dimension_file() {
     if (!brtl::sys::output_can_be_opened(path) && !brtl::sys::folder_refusal(path).empty() &&
         brtl::sys::read_file(path) == text)
       break;
-    if (!brtl::sys::replace_file(path, text, brtl::sys::Written::Data, dimension_free_text(d, text))) {
-      BRTL_IO_Messages::Show_Error_Message("The file " + st.dimension_file + " cannot be written!");
+    if (std::string why; !brtl::sys::replace_file(path, text, brtl::sys::Written::Data, dimension_free_text(d, text), &why)) {
+      BRTL_IO_Messages::Show_Error_Message("The file " + st.dimension_file + " cannot be written (" + why + ")!");
       brtl::units::note_write_failure(st.dimension_file);
     }
     break;

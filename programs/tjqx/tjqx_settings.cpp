@@ -213,10 +213,10 @@ brtl::units::MarkedText settings_marked(const Toolbar_State& s) {
 
 bool write_tjqx_set(std::string_view mode) {
   Toolbar_State& s = state();
-  std::error_code ec;
+  std::error_code ec, made;
   if (s.os_word != "WIND") {
     const std::string home = brtl::env::get("HOME").value_or("");
-    fs::create_directories(brtl::sys::to_path(home + s.path_separator + ".qxz"), ec);
+    fs::create_directories(brtl::sys::to_path(home + s.path_separator + ".qxz"), made);
     s.settings_file = home_settings_file(s);
   }
   s.last_directory = fs::current_path(ec).string();
@@ -238,15 +238,18 @@ bool write_tjqx_set(std::string_view mode) {
       return false;
     }
   const brtl::units::MarkedText text = settings_marked(s);
+  std::string why;
   const bool ok = brtl::sys::replace_file(brtl::sys::to_path(s.settings_file), text.str(), brtl::sys::Written::Data,
-                                          text.parts());
-  // A settings file that cannot be written is the run's write fault.
+                                          text.parts(), &why);
+  // A settings file that cannot be written is the run's write fault (a
+  // folder that could not be made: why it could not).
   if (!ok) brtl::units::note_write_failure(s.settings_file);
+  if (!ok && made) why = made.message();
   if (asked) {
     if (ok)
       BRTL_IO_Messages::Show_Info_Message(" Preferences have been saved in " + s.settings_file + " setting file");
     else
-      BRTL_IO_Messages::Show_Error_Message("The settings file " + s.settings_file + " cannot be written!");
+      BRTL_IO_Messages::Show_Error_Message("The settings file " + s.settings_file + " cannot be written (" + why + ")!");
   }
   return ok;
 }

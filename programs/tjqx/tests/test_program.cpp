@@ -519,6 +519,16 @@ TEST_F(TjqxProgram, AValueOfTheFileIsOneNumberOrSaidWithItsLine) {
        "1052=\"0.5"},
       {5, "shorten   = 0.5x      ! window",
        "The value '0.5x' of \"shorten\" is not a number (file DIM, line 5); 0.7 is shown", "1052=\"0.7"},
+      // A character pasted after or into a number (from a document) makes
+      // no value: the number before it is not taken.
+      {2, "MaxREFLX  = 30000 \u00c5   ! reflections",
+       "The value '30000 \u00c5' of \"Maximum number of reflections\" is not a whole number: a pasted character "
+       "U+00C5 (letter A with ring) after the number '30000' (file DIM, line 2); 20000 is shown",
+       "1049=\"20000\""},
+      {5, "shorten   = 0.5\u00b0     ! window",
+       "The value '0.5\u00b0' of \"shorten\" is not a number: a pasted character U+00B0 (degree sign) in the "
+       "number '0.5\u00b0' (file DIM, line 5); 0.7 is shown",
+       "1052=\"0.7"},
       {5, "shorten   = 0.5       ! 2 windows", "", "1052=\"0.5"},
       {1, "MaxPOINT  = 60000     ! 2 points", "", "1048=\"60000\""},
   };
@@ -656,7 +666,8 @@ TEST_F(TjqxProgram, DimensionsKeptAsTheyAreNeedNoWriteInAReadOnlySuiteFolder) {
   kit::test::queue_answer(kit::test::Answer::OK);
   post_command(40071);
   run();
-  EXPECT_EQ(boxes(), std::vector<std::string>{"The file " + state().dimension_file + " cannot be written!"});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].rfind("The file " + state().dimension_file + " cannot be written (", 0), 0u) << boxes()[0];
   EXPECT_TRUE(brtl::units::write_fault().has_value());
   EXPECT_EQ(read_text((suite / "ondrel.dim").string()), held);
   brtl::units::clear_write_fault();
@@ -664,7 +675,8 @@ TEST_F(TjqxProgram, DimensionsKeptAsTheyAreNeedNoWriteInAReadOnlySuiteFolder) {
 
 // The array-limit file on a full disk: OK with the limits the file holds
 // is no write passed over, as in a folder that refuses to be written, but
-// the write that fails, the run's fault told with the file's name (it was
+// the write that fails, the run's fault told with the file's name and the
+// system's reason (it was
 // passed over with status 0 where no name was left for the new file); the
 // old file stays as it was.
 TEST_F(TjqxProgram, DimensionsOnAFullDiskAreTheRunsFault) {
@@ -688,7 +700,7 @@ TEST_F(TjqxProgram, DimensionsOnAFullDiskAreTheRunsFault) {
     post_command(40071);
     run();
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].rfind("The file " + state().dimension_file + " cannot be written", 0), 0u) << boxes()[0];
+    EXPECT_EQ(boxes()[0], "The file " + state().dimension_file + " cannot be written (No space left on device)!");
     ASSERT_TRUE(brtl::units::write_fault().has_value());
     EXPECT_NE(brtl::units::write_fault_message().find("ondrel.dim"), std::string::npos)
         << brtl::units::write_fault_message();
