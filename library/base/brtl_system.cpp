@@ -795,7 +795,7 @@ bool replace_file(const std::filesystem::path& target, std::string_view text, Wr
   // makes a call that fails).
   errno = 0;
   if (write_replacement(target, text)) return true;
-  return say(errno != 0 ? std::strerror(errno) : "not written");
+  return say(std::strerror(errno != 0 ? errno : EIO));
 }
 
 namespace {
