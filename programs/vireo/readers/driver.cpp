@@ -434,14 +434,19 @@ bool stopped_at(const std::string& line, std::size_t fields, int points) {
   return false;
 }
 
-void value_refused(std::string_view text, std::string_view word, long long number) {
+namespace {
+// Why a field does not read: its decimal comma, the character pasted into
+// it, or that it is no number.
+std::string value_reason(std::string_view text, std::string_view word) {
   const std::string w(word.substr(0, 40));
-  if (brtl::decimal_comma(word))
-    read_error(line_of(number) + ": " + brtl::bounds::decimal_comma_told(w));
-  else if (const std::string why = brtl::bounds::pasted_in_number(text); !why.empty())
-    read_error(line_of(number) + ": " + why);
-  else
-    read_error(line_of(number) + ": the value \"" + brtl::bounds::shown_word(w) + "\" is no number");
+  if (brtl::decimal_comma(word)) return brtl::bounds::decimal_comma_told(w);
+  if (std::string why = brtl::bounds::pasted_in_number(text); !why.empty()) return why;
+  return "the value \"" + brtl::bounds::shown_word(w) + "\" is no number";
+}
+}  // namespace
+
+void value_refused(std::string_view text, std::string_view word, long long number) {
+  read_error(line_of(number) + ": " + value_reason(text, word));
 }
 
 bool glued_refused(std::string_view line, long long number) {
@@ -504,18 +509,25 @@ struct FreeStop {
 
 void free_values_refused() { value_refused(free_stop.text, free_stop.word, free_stop.line); }
 
+void free_values_refused(std::string_view what) {
+  read_error(line_of(free_stop.line) + ": " + std::string(what) + ": " + value_reason(free_stop.text, free_stop.word));
+}
+
 int read_free_values(std::size_t count, std::vector<double>& out, bool past_errors) {
   out.clear();
   std::string line;
   std::vector<double> one;
   bool bad = false;
   while (out.size() < count) {
-    if (!next_line(line)) return -1;
+    // The end of the file after a field that did not read: the field is
+    // what cut the values short (a no-break space between two numbers made
+    // them one field), not the end of the data.
+    if (!next_line(line)) return bad ? 1 : -1;
     // A number written with a decimal comma would be two values here, and
     // shift every value after it.
     if (const std::string_view comma = brtl::bounds::decimal_comma_among(line); !comma.empty()) {
-      free_stop = {std::string(comma), std::string(comma), data_line()};
-      return 1;
+      if (!bad) free_stop = {std::string(comma), std::string(comma), data_line()};
+      return 2;
     }
     std::size_t i = 0;
     auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
@@ -527,6 +539,9 @@ int read_free_values(std::size_t count, std::vector<double>& out, bool past_erro
       free_values(std::string_view(line).substr(i, j - i), one);
       if (one.size() != 1) {
         if (!bad) free_stop = {line.substr(i), line.substr(i, j - i), data_line()};
+        // A number spoilt by a character pasted into it is never read past
+        // as 0: the values after it would be taken shifted.
+        if (!brtl::bounds::pasted_in_number(std::string_view(line).substr(i, j - i)).empty()) return 2;
         if (!past_errors) return 1;
         bad = true;
         one.assign(1, 0.0);

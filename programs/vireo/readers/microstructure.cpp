@@ -134,6 +134,13 @@ bool first_line_count(int& count, const char* text) {
     }
     count = 0;
   } else {
+    // The values are counted at blanks: a no-break space between two
+    // numbers made one value of them, "Å" after one a value more.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (const std::string why = brtl::bounds::pasted_in_number_line(line); !why.empty()) {
+      read_error("line " + std::to_string(data_line()) + ": " + why);
+      return false;
+    }
     macros::nombre_de_colonnes(line, count);
   }
   data_unit.clear();
@@ -143,24 +150,42 @@ bool first_line_count(int& count, const char* text) {
 
 // Free-format reading of `count` values a point, over lines as needed
 // (`v` keeps the numbers after them on its last line); 0 at the end of the
-// file, -1 for values that do not read (a line of words, or one whose
-// numbers end at a word glued to a number); -2 for a value spoilt, refused
-// with its line ("0.5abc", a character pasted into it).
+// file; -1 for values that do not read, refused with the file and line: a
+// value spoilt ("0.5abc", a character pasted into it), a line of words,
+// one whose numbers end at a word before the point has its values, the
+// file ending inside a point.
 int read_point(std::size_t count, std::vector<double>& v) {
   v.clear();
   std::string line;
+  auto no_point = [&](const std::string& why) {
+    read_error("line " + std::to_string(data_line()) + ": " + why + " (a point is " + std::to_string(count) +
+               " numbers)");
+    return -1;
+  };
   while (v.size() < count) {
-    if (!std::getline(data_unit, line)) return v.empty() ? 0 : -1;
+    if (!std::getline(data_unit, line)) {
+      if (v.empty()) return 0;
+      return no_point("the file ends inside a point");
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<double> part;
     std::string_view stop;
     values_and_stop(line, part, stop);
-    if (part.empty() && !brtl::trim(line).empty()) return -1;
-    // A value spoilt by a word glued to it, or a line whose numbers stop at
-    // a word before the point has its values ("0.3 abc"), would let the
-    // next line's numbers fill the point.
-    if (glued_refused(line)) return -2;
-    if (!stop.empty() && v.size() + part.size() < count) return -1;
+    // A value spoilt by a word glued to it or a character pasted into it,
+    // or a line whose numbers stop at a word before the point has its
+    // values ("0.3 abc"), would let the next line's numbers fill the point
+    // (" Å" after a number is a word of its own).
+    if (const std::string why = brtl::bounds::pasted_in_number(line); !why.empty()) {
+      read_error("line " + std::to_string(data_line()) + ": " + why);
+      return -1;
+    }
+    if (glued_refused(line)) return -1;
+    if (part.empty() && !brtl::trim(line).empty())
+      return no_point("\"" + brtl::bounds::shown_word(std::string(brtl::trim(line)).substr(0, 40)) +
+                      "\" holds no number");
+    if (!stop.empty() && v.size() + part.size() < count)
+      return no_point("the value \"" + brtl::bounds::shown_word(std::string(stop).substr(0, 40)) +
+                      "\" is no number");
     v.insert(v.end(), part.begin(), part.end());
   }
   return 1;
@@ -186,10 +211,7 @@ void lecture_fichier_whp_ass() {
   for (;;) {
     const int r = read_point(static_cast<std::size_t>(count), v);
     if (r == 0) break;
-    if (r < 0) {
-      if (r == -1) data_error("");
-      return;
-    }
+    if (r < 0) return;
     extra.check(v);
     if (beyond_single_refused(v, static_cast<std::size_t>(count))) return;
     ++i;
@@ -219,6 +241,9 @@ void lecture_fichier_ipc() {
   while (std::getline(data_unit, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (brtl::trim(line).empty()) break;
+    // A value spoilt by a character pasted into it (or a word glued to
+    // it) is refused with its line: the values after it are not read.
+    if (glued_refused(line)) return;
     std::vector<double> v;
     free_values(line, v);
     if (v.size() < per_point) {

@@ -96,6 +96,39 @@ std::string tabs_as_blanks(std::string line) {
   std::replace(line.begin(), line.end(), '\t', ' ');
   return line;
 }
+
+// The fields of an ESRF file's first line (its mark "#" before the first),
+// counted for the analysers; -1 when the line is blank (global_success
+// false) or a word of it is no number, refused with the file and line 1: a
+// character pasted into a number counted an analyser more (" Å" after a
+// number) or less (a no-break space between two), and the counts were read
+// from the wrong columns.
+int esrf_fields(const std::string& first) {
+  const std::string line = tabs_as_blanks(first);
+  int fields = 0;
+  macros::nombre_de_colonnes(line, fields);
+  if (!vp::global_success) return -1;
+  std::string_view words = brtl::trim(line);
+  if (!words.empty() && words.front() == '#') words.remove_prefix(1);
+  std::vector<double> v;
+  std::string_view stop;
+  for (std::size_t i = 0; i < words.size();) {
+    const std::size_t j = std::min(words.find(' ', i), words.size());
+    const std::string_view word = words.substr(i, j - i);
+    if (!word.empty()) {
+      values_and_stop(word, v, stop);
+      if (v.size() != 1 || !stop.empty()) {
+        // (the words before it, numbers, for " Å" after the number before)
+        std::string why = brtl::bounds::pasted_in_number(words.substr(0, j));
+        if (why.empty()) why = brtl::bounds::no_number(word.substr(0, 40));
+        read_error("line 1: " + why + " (the analysers are counted by the numbers of this line)");
+        return -1;
+      }
+    }
+    i = j + 1;
+  }
+  return fields;
+}
 }  // namespace
 
 void data_esrf_multi_analysers() {
@@ -109,9 +142,8 @@ void data_esrf_multi_analysers() {
     if (vp::global_io_status > 0) read_error(what);
     return;
   }
-  int fields = 0;
-  macros::nombre_de_colonnes(tabs_as_blanks(line), fields);
-  if (!vp::global_success) return;
+  const int fields = esrf_fields(line);
+  if (fields < 0) return;
   const int analysers = fields - 6;
   if (analysers < 1 || analysers > vp::Max_Patterns) {
     read_ok = false;
@@ -129,9 +161,17 @@ void data_esrf_multi_analysers() {
     if (!l.empty() && l[0] == '#') continue;
     free_values(l, v);
     // A line with fewer values ends the data, told when it is not blank and
-    // points were read (none read is the problem reported below).
+    // points were read; a line of numbers but for a character pasted into
+    // one is refused with its line, and so is a first data line that holds
+    // no point (it was "! Problem !", with no place).
     if (v.size() < need) {
+      if (const std::string why = brtl::bounds::pasted_in_number_line(l); !why.empty())
+        return read_error("line " + std::to_string(data_line()) + ": " + why);
       if (count > 0 && stopped_at(line, need, count)) return;
+      if (count == 0 && !l.empty())
+        return read_error("line " + std::to_string(data_line()) + ": \"" +
+                          brtl::bounds::shown_word(std::string(l).substr(0, 40)) + "\" holds no point of " +
+                          std::to_string(need) + " numbers");
       break;
     }
     if (beyond_points(count + 1)) return;
@@ -256,10 +296,10 @@ void read_mpd() {
     }
     if (c > 0) {
       // A command-file run has nobody to read the box: the file is refused
-      // with its line, no pattern with a count of 0 in it.
-      if (whole_points_wanted())
-        return read_error("line " + std::to_string(data_line()) +
-                          ": Error reading the counts of a block (a value that is no number)");
+      // with the line of the count, no pattern with a count of 0 in it; so
+      // is a count spoilt by a pasted character or a decimal comma in any
+      // run (the counts after it would be read shifted).
+      if (whole_points_wanted() || c == 2) return free_values_refused("Error reading the counts of a block");
       plain_problem();
     }
     for (std::size_t k = 0; k < counts.size(); ++k) vp::Y[at(static_cast<int>(k) + 1, nb_points_read)] = static_cast<float>(counts[k]);
@@ -394,11 +434,10 @@ bool esrf_fits() {
     plain_problem();
     return false;
   }
-  int fields = 0;
-  macros::nombre_de_colonnes(tabs_as_blanks(line), fields);
+  const int fields = esrf_fields(line);
   data_unit.clear();
   data_unit.seekg(0);
-  if (!vp::global_success) return false;
+  if (fields < 0) return false;
   if (fields - 6 >= 1 && fields - 6 <= vp::Max_Patterns) return true;
   reader_problem("! " + std::to_string(fields - 6) + " analysers: the file does not fit the store (MaxPatterns = " +
                      std::to_string(vp::Max_Patterns) + ") !",

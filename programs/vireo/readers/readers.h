@@ -188,11 +188,16 @@ class WholePoints {
 // the next line and goes on over as many lines as the values need (the
 // rest of the last line is dropped).  0 read, -1 the end of the file came
 // first, 1 a field that is no number (with `past_errors` such a field
-// reads as 0 and the values after it are still read).
+// reads as 0 and the values after it are still read; the end of the file
+// after it is 1 too), 2 a number written with a decimal comma or spoilt by
+// a character pasted into it (brtl::bounds::pasted_in_number), which ends
+// the read whatever `past_errors` says.
 int read_free_values(std::size_t count, std::vector<double>& out, bool past_errors = false);
-// The field at which that read last found no number, refused with its
-// line as `value_refused` tells it.
+// The field at which that read first found no number, refused with its
+// line as `value_refused` tells it; with `what` before the reason: "line
+// 17: Error reading the counts of a block: a pasted character U+00A0 ...".
 void free_values_refused();
+void free_values_refused(std::string_view what);
 // "! Problem !"-style report of a reader: the box titled "Vireo message: "
 // and the file name, the log line and an empty line; read_ok false.
 void reader_problem(const std::string& text, const std::string& log_line);

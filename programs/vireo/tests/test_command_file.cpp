@@ -1708,6 +1708,40 @@ TEST_F(CommandFile, AResultFileRefusedOnTheWayGivesNoExport) {
   EXPECT_EQ(brtl::sys::read_file(dir_ / "R_PAT.XY").value_or(""), "an older export\n");
 }
 
+// A point of an average size-strain (.ASS) or Williamson-Hall (.WHP) file
+// that does not read (a line of words, a number that stops at a word, the
+// file ending inside a point) refused the file with "! Problem !" alone: a
+// command-file run failed without the file, the line or why.
+TEST_F(CommandFile, APointOfAMicrostructurePlotThatDoesNotReadIsRefusedWithItsLine) {
+  const struct {
+    const char* kind;
+    const char* name;
+    int code;
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {"ASS, a line of words", "A.ASS", 203, "0.25 12.3\n0.5 14.1\nsome words\n0.7 15.2\n",
+       "line 3: \"some words\" holds no number (a point is 2 numbers)"},
+      {"ASS, a number stopped at a word", "A.ASS", 203, "0.25 12.3\n0.5 size\n0.7 15.2\n",
+       "line 2: the value \"size\" is no number (a point is 2 numbers)"},
+      {"ASS, the file ends inside a point", "A.ASS", 203, "0.25 12.3\n0.5 14.1\n0.7\n",
+       "line 3: the file ends inside a point (a point is 2 numbers)"},
+      {"WHP, a number stopped at a word", "W.WHP", 202, "! a comment\n0.25 12.3 1 1 0\n0.5 14.1 2 zero 0\n",
+       "line 3: the value \"zero\" is no number (a point is 5 numbers)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(c.name, c.text);
+    EXPECT_EQ(run("FILE " + std::string(c.name) + " " + std::to_string(c.code) + "\nSAVE_AS_XY\n", 4), 1);
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0], "Vireo message: ERROR in file " + std::string(c.name) + "|" + c.said);
+    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_NE(e.path().extension(), ".XY") << e.path();
+  }
+}
+
 // A character pasted from a document into a number of a raw file (a no-break
 // or thin space for a blank, a soft hyphen, a letter O or l for a digit)
 // ended its read with "! Problem !" and nothing else: the run failed
@@ -1745,6 +1779,29 @@ TEST_F(CommandFile, ACharacterPastedIntoANumberOfARawFileIsRefusedAtItsLine) {
   };
   std::string shifts = "0.1";
   for (int k = 2; k <= 20; ++k) shifts += " " + std::to_string(k) + ".5";
+  // ESRF: a first line whose numbers count the analysers (its fields less
+  // six), then points of the abscissa, three values, the counts and two
+  // values; `first` is that first line.
+  const auto esrf = [](const std::string& first) {
+    return first + "\n5 1 0.5 2 1 2 7 8\n5.5 1 0.5 2 101 102 7 8\n6 1 0.5 2 201 202 7 8\n";
+  };
+  // Petrel: seven header lines, then blocks of a header of nine values and
+  // the 70 counts of the block on seven lines; `spoil` replaces a text of
+  // the second block.
+  const auto petrel = [](const std::string& from, const std::string& to) {
+    std::string t = "h1\nh2\nh3\nh4\nh5\nh6\nh7\n";
+    std::string second;
+    for (int b = 0; b < 2; ++b) {
+      std::string block = b == 0 ? "1 0.5 10 30 50 70 90 110 130\n" : "1 0.5 10.05 30.05 50.05 70.05 90.05 110.05 130.05\n";
+      for (int j = 0; j < 7; ++j)
+        for (int k = 1; k <= 10; ++k) block += std::to_string(100 * b + 10 * j + k) + (k < 10 ? " " : "\n");
+      if (b == 1) block.replace(block.find(from), from.size(), to);
+      t += block;
+    }
+    return t;
+  };
+  std::string ipc_point = "0.3";
+  for (int k = 2; k <= 19; ++k) ipc_point += k == 15 ? " 0.01" : " 0.5";
   const struct {
     const char* kind;
     const char* name;
@@ -1767,6 +1824,35 @@ TEST_F(CommandFile, ACharacterPastedIntoANumberOfARawFileIsRefusedAtItsLine) {
        "line 5: a pasted character U+00AD (soft hyphen) in the number"},
       {"ASS, soft hyphen", "A.ASS", 203, "0.25 12.3\n0.5 1\xAD" "4.1\n0.7 15.2\n",
        "line 2: a pasted character U+00AD (soft hyphen) in the number '1<0xAD>4.1'"},
+      // (the first line of an ASS or WHP file counts the values of a point:
+      // a no-break space made it one value, "Erroneous format" with no line)
+      {"ASS, no-break space in the first line", "A.ASS", 203, "0.25\xC2\xA0" "12.3\n0.5 14.1\n",
+       "line 1: a pasted character U+00A0 (no-break space) in the numbers '0.25<U+00A0>12.3'"},
+      {"ASS, O for 0 in the first line", "A.ASS", 203, "O.25 12.3\n0.5 14.1\n",
+       "line 1: a letter O for a zero in the number 'O.25'"},
+      {"ASS, degree sign", "A.ASS", 203, "0.25 12.3\n0.5\xC2\xB0 14.1\n0.7 15.2\n",
+       "line 2: a pasted character U+00B0 (degree sign)"},
+      {"WHP, angstrom sign after an index", "W.WHP", 202, "0.25 12.3 1 1 0\n0.5 14.1 2 \xC3\x85 0 0\n",
+       "line 2: a pasted character U+00C5 (letter A with ring) after the number '2'"},
+      {"IPC, thin space", "F.IPC", 204, ipc_point + "\n" + ipc_point.substr(0, 7) + "\xE2\x80\x89" + ipc_point.substr(8) + "\n",
+       "line 2: a pasted character U+2009 (thin space)"},
+      // (the analysers are counted by the words of line 1: " Å" added one,
+      // a no-break space took one away, and the counts were read from the
+      // wrong columns)
+      {"ESRF, angstrom sign in the first line", "E.DAT", 51, esrf("#1 2 3 4 5 6 \xC3\x85 7 8"),
+       "line 1: a pasted character U+00C5 (letter A with ring) after the number '6'"},
+      {"ESRF, no-break space in the first line", "E.DAT", 51, esrf("#1 2 3 4 5\xC2\xA0" "6 7 8"),
+       "line 1: a pasted character U+00A0 (no-break space) in the numbers '5<U+00A0>6'"},
+      {"ESRF, a word in the first line", "E.DAT", 51, esrf("#1 2 3 4 5 6 7 8 counts"), "line 1: 'counts' is no number"},
+      {"ESRF, O for 0 in the first point", "E.DAT", 51, "#1 2 3 4 5 6 7 8\n5 1 O.5 2 1 2 7 8\n5.5 1 0.5 2 101 102 7 8\n",
+       "line 2: a letter O for a zero in the number 'O.5'"},
+      // (a no-break space made two counts one field: the last block was
+      // short of a count at the end of the file and left out, status 0)
+      {"Petrel, no-break space in the last block's counts", "P.MPD", 53, petrel("102 103", "102\xC2\xA0" "103"),
+       "line 17: Error reading the counts of a block: a pasted character U+00A0 (no-break space) in the numbers "
+       "'102<U+00A0>103'"},
+      {"Petrel, thin space in the last block's counts", "P.MPD", 53, petrel("164 165", "164\xE2\x80\x89" "165"),
+       "line 23: Error reading the counts of a block: a pasted character U+2009 (thin space)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
