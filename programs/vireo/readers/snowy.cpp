@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "readers/scans.h"
@@ -77,7 +78,16 @@ void read_snowy_scan(int mode, int& points, Vector3& position, const Vector3& ce
       bool ok = true;
       for (int k = 0; k < 3; ++k) ok = ok && fixed_real(line, 7 * static_cast<std::size_t>(k), 7, h[k], 3);
       ok = ok && fixed_real(line, 21, 6, count) && fixed_real(line, 27, 7, mon);
-      if (!ok) return reader_problem("! Problem !", " => ! Problem !");
+      // A field that does not read (a character pasted into a number moves
+      // the columns after it) is refused with its line and why: it was
+      // "! Problem !", with no place.
+      if (!ok) {
+        const std::string why = brtl::bounds::pasted_in_number(line);
+        return read_error("line " + std::to_string(data_line()) + ": " +
+                          (why.empty() ? "the columns of a point do not read as numbers: \"" +
+                                             brtl::bounds::shown_word(std::string(brtl::trim(line)).substr(0, 40)) + "\""
+                                       : why));
+      }
       if (mon < 0.01f) {
         realwin::message_box("! Problem with monitor value !", "Vireo message:" + file_name(), 0);
         if (vp::settings.log_switch) {

@@ -1800,6 +1800,17 @@ TEST_F(CommandFile, ACharacterPastedIntoANumberOfARawFileIsRefusedAtItsLine) {
     }
     return t;
   };
+  // Snowy: a scan of mode 0, points of 3F7.3,F6.0,F7.0 from line 9.
+  const auto snowy = [](const std::string& from, const std::string& to) {
+    std::string t = "FILE q1\nskipped\n5\nskipped\nscan mode : 0\nskipped\nskipped\n0 0 0 0 1 0 2\n";
+    for (int k = 0; k < 5; ++k) {
+      char row[64];
+      std::snprintf(row, sizeof row, "%7.3f%7.3f%7.3f%6d%7d\n", 1.0, -0.02 + 0.01 * k, 2.0, 100 + 10 * k, 1000);
+      t += row;
+    }
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
   std::string ipc_point = "0.3";
   for (int k = 2; k <= 19; ++k) ipc_point += k == 15 ? " 0.01" : " 0.5";
   const struct {
@@ -1836,6 +1847,12 @@ TEST_F(CommandFile, ACharacterPastedIntoANumberOfARawFileIsRefusedAtItsLine) {
        "line 2: a pasted character U+00C5 (letter A with ring) after the number '2'"},
       {"IPC, thin space", "F.IPC", 204, ipc_point + "\n" + ipc_point.substr(0, 7) + "\xE2\x80\x89" + ipc_point.substr(8) + "\n",
        "line 2: a pasted character U+2009 (thin space)"},
+      // (a field of the fixed columns of a Snowy scan that did not read was
+      // "! Problem !", with no place)
+      {"Snowy, O for 0", "Q.SCN", 57, snowy(" -0.010", " -O.010"),
+       "line 10: a letter O for a zero in the number '-O.010'"},
+      {"Snowy, no-break space", "Q.SCN", 57, snowy("  1.000 -0.020", "  1.000\xC2\xA0-0.020"),
+       "line 9: a pasted character U+00A0 (no-break space)"},
       // (the analysers are counted by the words of line 1: " Å" added one,
       // a no-break space took one away, and the counts were read from the
       // wrong columns)
