@@ -10,6 +10,7 @@
 
 #include "brtl_format.h"
 #include "brtl_spoilt_keyword.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
@@ -304,6 +305,11 @@ void data_panalytical_jcp() {
         if (!line_of(line, 132)) return erroneous_format(true);
         if (line.rfind("##", 0) == 0) return short_table(k - 1);
         if (column_tab_refused(line)) return;
+        // A character pasted into a number (a letter O for a zero, a
+        // no-break space that moves the columns after it) is refused with
+        // its line: its field read as 0 or the fields after it shifted.
+        if (const std::string why = brtl::bounds::pasted_in_number(line); !why.empty())
+          return read_error("line " + std::to_string(data_line()) + ": " + why);
         float x0 = 0.0f;
         if (!fixed_real(line, 0, 9, x0, 3)) x0 = 0.0f;
         for (int j = 0; j < 5 && k + j <= count; ++j) {

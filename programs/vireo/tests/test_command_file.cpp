@@ -13,7 +13,10 @@
 #include <set>
 #include <sstream>
 
+#include "brtl_read_only_folder.h"
+#include "brtl_remembered.h"
 #include "brtl_system.h"
+#include "brtl_test_run.h"
 #include "brtl_test_signal.h"
 #include "brtl_text.h"
 
@@ -779,22 +782,94 @@ TEST_F(CommandFile, WithoutADisplayOnlyACommandFileOfTheSettingsExtensionRuns) {
   }
 }
 
-// A program folder whose vireo.dir cannot be written (a shared install; a
-// folder of that name here, which root cannot write either) does not
-// remember the working folder: the log says so once and the run keeps its
-// status (it ended with status 1 though its XY files were written).
-TEST_F(CommandFile, AFolderFileThatCannotBeWrittenIsPassedOver) {
-  fs::create_directory(dir_ / "vireo.dir");
+// A program folder whose vireo.dir cannot be written because the folder
+// refuses it (a shared install, read-only) does not remember the working
+// folder: the log says so once and the run keeps its status (it ended with
+// status 1 though its XY files were written).  Anything else that stops
+// the write is the run's fault, with the file and the system's reason, and
+// the old vireo.dir stays whole: a full disk (no name or no block left),
+// where the file was dropped with status 0, or a folder at its name.
+TEST_F(CommandFile, AFolderFileIsPassedOverOnlyWhereItsFolderRefusesToBeWritten) {
+  enum class Where { read_only, no_name_left, no_block_left, folder_at_name };
+  struct Case {
+    const char* what;
+    Where where;
+    const char* reason;  // empty: the folder's own refusal
+  } cases[] = {{"a read-only program folder", Where::read_only, ""},
+               {"no name left", Where::no_name_left, "No space left on device"},
+               {"no block left", Where::no_block_left, "No space left on device"},
+               {"a folder at the file's name", Where::folder_at_name, "Is a directory"}};
+  const std::string old = "/the/folder/before/\n";
   // Files named with their folder: the working folder is remembered at each.
   const std::string file = "FILE " + path("nacl01.dat") + " 1\nSAVE_AS_XY\n";
-  const int status = run(file + "RESET\n" + file);
-  EXPECT_EQ(status, 0) << brtl::units::write_fault_message();
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path suite = dir_ / ("suite" + std::to_string(k++));
+    const fs::path dir_file = suite / "vireo.dir";
+    std::unique_ptr<brtl_test::ReadOnlyFolder> read_only;
+    std::unique_ptr<brtl_test::SmallFileSystem> disk;
+    if (c.where == Where::read_only) {
+      read_only = std::make_unique<brtl_test::ReadOnlyFolder>(suite, std::map<std::string, std::string>{{"vireo.dir", old}});
+      if (!read_only->ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+    } else if (c.where == Where::folder_at_name) {
+      fs::create_directories(dir_file);
+    } else {
+      disk = std::make_unique<brtl_test::SmallFileSystem>(suite.string(), 64 * 1024);
+      if (!disk->ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+      std::ofstream(dir_file) << old;
+      if (c.where == Where::no_name_left) ASSERT_TRUE(disk->use_up_names());
+      else disk->fill("filler");
+    }
+    kit::test::reset();
+    brtl::units::clear_write_fault();
+    brtl::env::set_override("VIREO", suite.string());
+    vp::log_window = 0;
+    vp::pattern_count = 0;
+    fs::remove(dir_ / "nacl01_dat.XY");
+    const int status = run(file + "RESET\n" + file);
+    EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));
+    const std::string reason = *c.reason ? std::string(c.reason) : brtl::sys::folder_refusal(dir_file);
+    const std::string line =
+        " " + dir_file.string() + " cannot be written (" + reason + "): the working folder is not remembered";
+    const std::string window = kit::test::editor_text(vp::log_window);
+    EXPECT_NE(window.find(line), std::string::npos) << window;
+    EXPECT_EQ(window.find(line), window.rfind(line)) << window;
+    if (c.where == Where::read_only) {
+      EXPECT_FALSE(reason.empty());
+      EXPECT_EQ(status, 0) << brtl::units::write_fault_message();
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(brtl::units::write_fault_message().find(dir_file.string()), std::string::npos)
+          << brtl::units::write_fault_message();
+    }
+    if (c.where == Where::folder_at_name) EXPECT_TRUE(fs::is_directory(dir_file));
+    else EXPECT_EQ(brtl::sys::read_file(dir_file).value_or(""), old);
+    brtl::units::clear_write_fault();
+  }
+}
+
+// The log of a program folder on a full disk is the run's fault, said once
+// with the system's reason, where it was passed over with status 0.
+TEST_F(CommandFile, ALogOnAFullDiskIsTheRunsFault) {
+  const fs::path suite = dir_ / "suite";
+  brtl_test::SmallFileSystem disk(suite.string(), 64 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+  std::ofstream(suite / "vireo.set") << "[OPTIONS]\nwrite_log_file = Y\n\n";
+  ASSERT_TRUE(disk.use_up_names());
+  brtl::env::set_override("VIREO", suite.string());
+  // Each offset before the file is skipped with a line of the log.
+  const int status = run("OFFSET_Y 5\nOFFSET_Y 5\nFILE " + path("nacl01.dat") + " 1\nSAVE_AS_XY\n");
+  EXPECT_EQ(status, 1);
   EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));
-  EXPECT_TRUE(fs::is_directory(dir_ / "vireo.dir"));
-  const std::string log = brtl::sys::read_file(dir_ / "vireo.log").value_or("");
-  const std::string line = (dir_ / "vireo.dir").string() + " cannot be written: the working folder is not remembered";
-  EXPECT_NE(log.find(line), std::string::npos) << log;
-  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  const std::string log = (suite / "vireo.log").string();
+  EXPECT_NE(brtl::units::write_fault_message().find(log), std::string::npos) << brtl::units::write_fault_message();
+  const std::string line = " Error opening file " + log + " for writing: No space left on device: the log is not kept";
+  const std::string window = kit::test::editor_text(vp::log_window);
+  EXPECT_NE(window.find(line), std::string::npos) << window;
+  EXPECT_EQ(window.find(line), window.rfind(line)) << window;
+  EXPECT_FALSE(fs::exists(log));
+  brtl::units::clear_write_fault();
 }
 
 // Where neither program folder is set, a command file still runs without
@@ -1811,6 +1886,11 @@ TEST_F(CommandFile, ACharacterPastedIntoANumberOfARawFileIsRefusedAtItsLine) {
     t.replace(t.find(from), from.size(), to);
     return t;
   };
+  // JCAMP-DX: a table of (F9.3,1X,5F11.3) lines from line 8.
+  const std::string jcp =
+      "## TITLE= t\n##$WAVELENGTH ALPHA1= 1.5406\n## FIRSTX= 10.0\n## LASTX=  10.9\n## DELTAX= 0.1\n"
+      "## NPOINTS= 10\n## XYDATA= X++<Y..Y>\n"
+      "   10.000         4.0         5.0         6.0         7.0         8.0\n";
   std::string ipc_point = "0.3";
   for (int k = 2; k <= 19; ++k) ipc_point += k == 15 ? " 0.01" : " 0.5";
   const struct {
@@ -1852,6 +1932,14 @@ TEST_F(CommandFile, ACharacterPastedIntoANumberOfARawFileIsRefusedAtItsLine) {
       {"Snowy, O for 0", "Q.SCN", 57, snowy(" -0.010", " -O.010"),
        "line 10: a letter O for a zero in the number '-O.010'"},
       {"Snowy, no-break space", "Q.SCN", 57, snowy("  1.000 -0.020", "  1.000\xC2\xA0-0.020"),
+       "line 9: a pasted character U+00A0 (no-break space)"},
+      // (a field of a JCAMP-DX table that did not read was a count of 0, and
+      // a no-break space moved the fields after it: status 0)
+      {"JCAMP-DX, l for 1", "J.JCP", 13,
+       jcp + "   l0.500         9.0        10.0        11.0        12.0        13.0\n## END=\n",
+       "line 9: a letter l for a one in the number 'l0.500'"},
+      {"JCAMP-DX, no-break space", "J.JCP", 13,
+       jcp + "   10.500         9.0        10.0       \xC2\xA0" "11.0        12.0        13.0\n## END=\n",
        "line 9: a pasted character U+00A0 (no-break space)"},
       // (the analysers are counted by the words of line 1: " Å" added one,
       // a no-break space took one away, and the counts were read from the
