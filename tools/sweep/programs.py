@@ -137,8 +137,10 @@ PROGRAMS = {
                     "the species of the atoms are unknown", "Unknown space group",
                     "No symmetry operator: Space group can not be deduced"],
         # a twin file that ends without its end line: its statistics are
-        # those of the lines read, and a component cut off gets no file
-        "outcomes": ["the file ends without its end line (h = k = l = 0): it may be cut short"],
+        # those of the lines read, and a component cut off gets no file;
+        # a SHELX end line holding an intensity or a sigma, taken as the end
+        "outcomes": ["the file ends without its end line (h = k = l = 0): it may be cut short",
+                     "; the reflections end at it"],
         "fixtures": [
             {"id": "nacl_cif_arg", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif"), "tessor.ini": AFTER_ARG},
              "vary": ["nacl.cif"], "argv": ["nacl.cif"], "stdin": ""},

@@ -3,6 +3,7 @@
 // summary printed at the end of the reading.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <span>
 #include <vector>
@@ -445,7 +446,22 @@ bool read_shelx(Reading& r) {
                                              : f::read(more, "(3I4)", {a, b, c}) == f::read_ok;
         if (indices && !(a == 0 && b == 0 && c == 0)) ++after;
       }
-      if (after == 0) break;
+      if (after == 0) {
+        // Real end lines carry zeros; one with an intensity or a sigma is
+        // most likely the last reflection with its indices lost, so it is
+        // said that it was taken as the end.
+        if (F2_ != 0.0f || s_ != 0.0f) {
+          if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");
+          char values[64];
+          std::snprintf(values, sizeof values, "%g and a sigma of %g", static_cast<double>(F2_),
+                        static_cast<double>(s_));
+          info_lines({"", "  >> " + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) +
+                              ": the end line (h = k = l = 0) holds an intensity of " + values +
+                              "; the reflections end at it",
+                      ""});
+        }
+        break;
+      }
       if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
       info_lines({"", "  !! " + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) +
                           ": the end line (h = k = l = 0) comes before " + std::to_string(after) +

@@ -413,6 +413,42 @@ TEST_F(ReflectionFaults, AnEndLineBeforeReflectionLinesRefusesTheFile) {
   }
 }
 
+// An end line (h = k = l = 0) that holds an intensity or a sigma (the last
+// reflection with its indices lost to 0) still ends the reflections, and
+// it is said with the file and line: one reflection fewer was read without
+// a word.  An end line of zeros is not spoken of.
+TEST_F(ReflectionFaults, AnEndLineHoldingAnIntensityIsSaid) {
+  const std::string a = "   1   0   0  123.45    2.10   1\n", b = "   0   1   0   50.00    1.00   2\n";
+  const struct {
+    const char* options;
+    std::string text;
+    const char* said;  // nullptr: no such line
+  } cases[] = {
+      {" FMT=(3I4,2F8.2)", a + b + "   0   0   0    5.00    0.50   2\n   0   0   0    0.00    0.00   0\n",
+       "    >> e.hkl, line 3: the end line (h = k = l = 0) holds an intensity of 5 and a sigma of 0.5; the "
+       "reflections end at it"},
+      {"", a + b + "   0   0   0    0.00    0.50\n",
+       "    >> e.hkl, line 3: the end line (h = k = l = 0) holds an intensity of 0 and a sigma of 0.5; the "
+       "reflections end at it"},
+      {" FREE", "1 0 0 10 1\n0 1 0 20 1\n0 0 0 30 0\n",
+       "    >> e.hkl, line 3: the end line (h = k = l = 0) holds an intensity of 30 and a sigma of 0; the "
+       "reflections end at it"},
+      {"", a + b + "   0   0   0    0.00    0.00\n", nullptr},
+      {" FREE", "1 0 0 10 1\n0 1 0 20 1\n0 0 0 0 0\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file("e.hkl", c.text);
+    const auto r = run_keywords(std::string("CELL 5 6 7 90 90 90;FILE e.hkl") + c.options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has_line(r.screen, "    >> Total number of reflections:                 2")) << r.screen;
+    if (c.said)
+      EXPECT_TRUE(has_line(r.screen, c.said)) << r.screen;
+    else
+      EXPECT_EQ(r.screen.find("the end line"), std::string::npos) << r.screen;
+  }
+}
+
 // The other layouts (.int, .m91, .m95, .raw, .col) stop at an intensity,
 // a sigma, a direction cosine or an angle that is not a finite number (or
 // one beyond the fields of their copies) as a SHELX file does: no copy,
