@@ -1,13 +1,16 @@
 // Start-up, the main window, the log, the status bar, exit and reset.
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "brtl_format.h"
+#include "brtl_remembered.h"
 #include "brtl_stop.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -48,13 +51,34 @@ std::string clock_line() {
                                  tm.tm_hour, ":", tm.tm_min, ":", tm.tm_sec});
 }
 
+// A line the user must see though the log cannot be written: in the log
+// window, and on the standard error of a run without a display.
+void tell(const std::string& line) {
+  if (!realwin::window_exists(vp::log_window)) vp::log_window = realwin::create_text_window("Log file:");
+  realwin::write_scroll_line(vp::log_window, line);
+  if (command_file_without_display) std::fprintf(stderr, "vireo:%s\n", line.c_str());
+}
+
 void append_log(const std::string& line) {
-  // A log that cannot be written (a shared install's folder) is passed
-  // over: the program goes on, and the run is no failure for it.
-  if (!vp::log_file_path.empty() && brtl::sys::output_can_be_opened(vp::log_file_path, true)) {
-    brtl::units::OutputFile out(vp::log_file_path, std::ios::app);
+  // A log whose folder refuses to be written (a shared install) is passed
+  // over: the program goes on, and the run is no failure for it.  Where
+  // anything else stops it (a full disk) its failed write is the run's
+  // fault, said once with the system's reason.
+  const std::string& log = vp::log_file_path;
+  if (!log.empty() && (brtl::sys::output_can_be_opened(log, true) || brtl::sys::folder_refusal(log).empty())) {
+    static std::string told;
+    errno = 0;
+    brtl::units::OutputFile out(log, std::ios::app);
     out.mark_listing();
-    if (out) out << line << '\n';
+    std::string why;
+    if (!out) {
+      why = brtl::units::last_open_failure();
+    } else {
+      out << line << '\n';
+      if (!out.close()) why = "Error writing file " + log + ": " + std::strerror(errno != 0 ? errno : EIO);
+    }
+    if (!why.empty() && told != log) tell(" " + why + ": the log is not kept");
+    if (!why.empty()) told = log;
   }
   if (!realwin::window_exists(vp::log_window)) vp::log_window = realwin::create_text_window("Log file:");
   realwin::write_scroll_line(vp::log_window, line);
@@ -142,17 +166,21 @@ std::string work_folder() {
 
 void write_folder_file(bool at_exit) {
   if (brtl::trim(vp::vireo_folder).empty()) return;
-  const std::string path = (fs::path(vp::vireo_folder) / "vireo.dir").string();
-  // A program folder that cannot be written (a shared install) does not
-  // remember the working folder: the log says so once, the run goes on.
-  if (!brtl::sys::output_can_be_opened(path)) {
-    static std::string told;
-    if (told != path) write_log_file(" " + path + " cannot be written: the working folder is not remembered");
-    told = path;
+  std::error_code ec;
+  const fs::path path = fs::absolute(fs::path(vp::vireo_folder) / "vireo.dir", ec);
+  // A program folder that refuses to be written (a shared install) does
+  // not remember the working folder: the log says so once, the run goes
+  // on.  Anything else that stops the write (a full disk) is the run's
+  // fault, with the system's reason.
+  static std::string told;
+  auto say_once = [&](const std::string& line) {
+    if (told != path.string()) write_log_file(line);
+    told = path.string();
+  };
+  if (const std::string passed = brtl::sys::not_remembered(path, "the working folder"); !passed.empty()) {
+    say_once(" " + passed);
     return;
   }
-  brtl::units::OutputFile out(path, std::ios::trunc);
-  if (!out) return;
   const std::string last(brtl::trim_right(vp::last_file_name));
   std::string first = work_folder();
   std::string second = last;
@@ -163,13 +191,18 @@ void write_folder_file(bool at_exit) {
     second = name;
   }
   // The folder and the file's name are free text.
-  out.text(brtl::trim_right(first)) << '\n';
-  if (!out && at_exit)
-    realwin::message_box(" Vireo.dir can not be updated: please check the file properties !!", "Vireo message: ", 0);
-  if (!last.empty()) {
-    out.text(second) << '\n';
-    out << brtl::fmt::format_line("(i4)", {vp::format_code}) << '\n';
-  }
+  brtl::units::MarkedText text;
+  text.add_text(brtl::trim_right(first)).add("\n");
+  if (!last.empty()) text.add_text(second).add("\n").add(brtl::fmt::format_line("(i4)", {vp::format_code}) + "\n");
+  std::string why;
+  if (brtl::sys::replace_file(path, text.str(), brtl::sys::Written::Data, text.parts(), &why)) return;
+  brtl::units::note_write_failure(path.string());
+  const std::string line = " " + path.string() + " cannot be written (" + why + "): the working folder is not remembered";
+  if (told != path.string() && command_file_without_display) std::fprintf(stderr, "vireo:%s\n", line.c_str());
+  say_once(line);
+  if (at_exit)
+    realwin::message_box(" Vireo.dir can not be updated: please check the file properties !!\n" + line, "Vireo message: ",
+                         0);
 }
 
 int shutdown_check(int window) {

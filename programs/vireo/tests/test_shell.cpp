@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "kit_textfit.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
@@ -401,13 +402,20 @@ TEST_F(VireoShell, BadSettingsAreToldButOversizedLimitsStop) {
       << boxes[0];
 }
 
+// A log that cannot be opened in a folder that can be written (its own
+// folder missing) never stops the program; it is the run's fault, said
+// once with the reason.
 TEST_F(VireoShell, LogThatCannotBeOpenedNeverStopsTheProgram) {
   start_settings();
   vp::log_file_path = (dir_ / "no such folder" / "vireo.log").string();
   EXPECT_EQ(vireo::write_log_file("> a command"), 0);
+  const std::string told = " Error opening file " + vp::log_file_path +
+                           " for writing: No such file or directory: the log is not kept\n";
+  EXPECT_NE(brtl::units::write_fault_message().find(vp::log_file_path), std::string::npos);
   vp::log_file_path.clear();
   EXPECT_EQ(vireo::write_log_file("text"), 0);
-  EXPECT_EQ(kit::test::editor_text(vp::log_window), " \n> a command\ntext\n");
+  EXPECT_EQ(kit::test::editor_text(vp::log_window), told + " \n> a command\ntext\n");
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(VireoShell, OperatingSystemServices) {
