@@ -1,6 +1,7 @@
 // The Bruker P4P file: cell, orientation, crystal and source data.
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <filesystem>
 
 #include "brtl_bounds.h"
@@ -125,6 +126,22 @@ void READ_P4P_FILE(std::string_view file_name) {
     if (begins(line, "REF05") || begins(line, "REF1K") || begins(line, "DATA")) break;
     int nw = COUNT_WORDS(line);
     if (nw == 0 || nw > 12) continue;
+    // A character pasted into or beside a number of the line (a no-break or
+    // thin space for the blank after the keyword, "Å" after a value) is
+    // no number: a keyword glued so named no keyword and its line was
+    // passed over without a word (no matrix row, no deviations, no mosaic
+    // spread), a value so spoilt was read short.  The text lines are text.
+    {
+      const std::size_t from = std::min(line.find_first_not_of(' '), line.size());
+      std::size_t to = from;
+      while (to < line.size() && std::isalnum(static_cast<unsigned char>(line[to]))) ++to;
+      const std::string key = line.substr(from, to - from);
+      if (key != "TITLE" && key != "CHEM" && key != "MORPH" && key != "CCOLOR" && key != "BRAVAIS" &&
+          !brtl::bounds::pasted_in_number(std::string_view(line).substr(to)).empty()) {
+        bad_number(name, line_no, key, std::string_view(line).substr(to));
+        return refuse();
+      }
+    }
     std::vector<brtl::fmt::In> items;
     for (int i = 1; i <= nw; ++i) items.emplace_back(w[static_cast<std::size_t>(i)]);
     brtl::fmt::read_list(line, items);

@@ -440,6 +440,20 @@ TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
        "    !! P.P4P, line 2: a value of ORT2 cannot be read as a number: a letter O for a zero in the number 'O.1234'"},
       {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT3 0.0567\u00A00.1234 0.0120\n",
        "    !! P.P4P, line 2: a value of ORT3 cannot be read as a number: a pasted character U+00A0 (no-break space)"},
+      // (a no-break or thin space for the blank after the keyword named no
+      // keyword: the row, the deviations, the mosaic spread passed over;
+      // a unit after a number of the first line shifted its date)
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT3\u00A00.0456  0.0333 -0.1500\n",
+       "    !! P.P4P, line 2: a value of ORT3 cannot be read as a number: a pasted character U+00A0 (no-break space)"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nORT2\u20090.0345 -0.1111  0.0222\n",
+       "    !! P.P4P, line 2: a value of ORT2 cannot be read as a number: a pasted character U+2009 (thin space)"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCELLSD\u20090.0010 0.0010 0.0010 0 0 0 0.05\n",
+       "    !! P.P4P, line 2: a value of CELLSD cannot be read as a number: a pasted character U+2009 (thin space)"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nMOSAIC\u00A00.45 0.52\n",
+       "    !! P.P4P, line 2: a value of MOSAIC cannot be read as a number: a pasted character U+00A0 (no-break space)"},
+      {"CELL p.p4p", "p.p4p", "FILEID SAINT  V8.38A   abc_0m   2018 \u00C5 10:11:12 10/25/18 : abc\nCELL " + monoclinic + "\n",
+       "    !! P.P4P, line 1: a value of FILEID cannot be read as a number: a pasted character U+00C5 (letter A with ring) "
+       "after the number '2018'"},
       {"CELL c.x", "c.x", "unit cell " + monoclinic + "\nwavelength \u22120.9795\n",
        "    !! C.X, line 2: a value of wavelength cannot be read as a number: a pasted character U+2212 (minus sign)"},
       {"CELL c.x", "c.x", "unit cell " + monoclinic + "\nwavelength O.9795\n",
