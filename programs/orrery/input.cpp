@@ -251,6 +251,15 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
                   std::to_string(li + 1);
         return false;
       }
+      // A number spoilt by a character pasted into it or after it
+      // ("O.33795", "0.3379 Å") refuses the line as well: it began no
+      // number, so the line ended the block and lost its planes.
+      // (Told as written: the line is read in lower case.)
+      const std::string as_written = lines[li].substr(0, numbers.size());
+      if (const std::string why = brtl::bounds::pasted_in_number(as_written); !why.empty()) {
+        message = "A plane line: " + why + ": " + file + ", line " + std::to_string(li + 1);
+        return false;
+      }
       const auto items = items_of(numbers);
       // A word that begins like a number and is none, among the four
       // numbers of a plane ("0.21772abc"), refuses the line: taken as a

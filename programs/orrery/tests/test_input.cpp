@@ -221,6 +221,22 @@ TEST_F(Input, ElectronDiffractionPlaneLines) {
     EXPECT_EQ(message.rfind("A plane line holds '", 0), 0u) << message;
     EXPECT_NE(message.find("', which is no number: planes.ed, line 3"), std::string::npos) << message;
   }
+  // A number spoilt by a character pasted from a document (a letter O for
+  // the zero, a no-break space, an angstrom sign after it, a minus sign)
+  // refuses the line with the reason: it began no number, so the line ended
+  // the block and every plane was lost without a word.
+  for (const char* bad : {"0.21772 O.33795 90.0 0.0 p", "0.21772 0.33795\xC2\xA0" "90.0 0.0 p",
+                          "0.21772 0.33795\xC3\x85 90.0 0.0 p", "0.21772 0.33795 90.0 \xE2\x88\x92" "45.0 p"}) {
+    S() = State{};
+    std::string message;
+    EXPECT_FALSE(Read_ED_Planes({"reciprocal_bases", "0.3 0.4 90 0 p", bad, "0.5 0.4 90 0 p"}, "planes.ed", message))
+        << bad;
+    EXPECT_EQ(message.rfind("A plane line: a pasted character ", 0) == 0 ||
+                  message.rfind("A plane line: a letter O for a zero in the number 'O.33795'", 0) == 0,
+              true)
+        << message;
+    EXPECT_NE(message.find(": planes.ed, line 3"), std::string::npos) << message;
+  }
   // A decimal comma, in a plane line (90,5 made the reference angle 5) or
   // in a setting (2,5 took 2), is no number.
   {
