@@ -263,6 +263,9 @@ PROGRAMS = {
     "trimmel": {
         "exe": "programs/trimmel/trimmel", "kind": "console",
         "listings": ["*.out"],
+        # a reflection whose indices are not whole (a value of the fixed
+        # columns moved into the index fields) is left out, and said
+        "outcomes": ["Removed reflection (non-integer)"],
         "fixtures": [
             {"id": "free", "files": {"free.red": T("trimmel", "jobs/free.red"),
                                      "free.hkl": T("trimmel", "jobs/free.hkl")},
@@ -342,6 +345,9 @@ PROGRAMS = {
     "quenby": {
         "exe": "programs/pdf/quenby", "kind": "console",
         "listings": ["*_pdf.out"],
+        # a job left with nothing to refine is calculated only: no refined
+        # job, CIF or structure file
+        "outcomes": ["NO parameter to refine"],
         "fixtures": [
             {"id": "ni_refine", "files": {"job.qbf": T("pdf", "refine/ni_refine.qbf"),
                                           "ni_obs.dat": T("pdf", "refine/ni_obs.dat")},
