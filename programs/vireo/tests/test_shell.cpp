@@ -12,6 +12,9 @@
 #include <set>
 #include <regex>
 
+#include "brtl_read_only_folder.h"
+#include "brtl_system.h"
+#include "brtl_test_run.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "kit_textfit.h"
@@ -400,6 +403,57 @@ TEST_F(VireoShell, BadSettingsAreToldButOversizedLimitsStop) {
   EXPECT_NE(boxes[0].find("title=\"Vireo message: memory allocation:\" text=\"! Problem to allocate memory for "),
             std::string::npos)
       << boxes[0];
+}
+
+// The folder file at exit: passed over without a box where the program
+// folder is read-only; on a full disk the run's fault, the Part's box
+// followed by the file and the system's reason, the old file kept whole
+// (it was dropped with status 0).
+TEST_F(VireoShell, FolderFileAtExitOnAReadOnlyFolderAndAFullDisk) {
+  start_settings();
+  vp::settings.skip_exit_message = true;
+  const std::string old = "/the/folder/before/\n";
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "a full disk" : "a read-only folder");
+    const std::filesystem::path suite = dir_ / (full ? "full" : "read-only");
+    std::unique_ptr<brtl_test::ReadOnlyFolder> read_only;
+    std::unique_ptr<brtl_test::SmallFileSystem> disk;
+    if (full) {
+      disk = std::make_unique<brtl_test::SmallFileSystem>(suite.string(), 64 * 1024);
+      if (!disk->ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+      std::ofstream(suite / "vireo.dir") << old;
+      disk->fill("filler");
+    } else {
+      read_only = std::make_unique<brtl_test::ReadOnlyFolder>(suite, std::map<std::string, std::string>{{"vireo.dir", old}});
+      if (!read_only->ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+    }
+    kit::test::reset();
+    brtl::units::clear_write_fault();
+    vp::log_window = 0;
+    vp::vireo_folder = suite.string();
+    vp::log_file_path = (suite / "vireo.log").string();
+    vp::working_folder = dir_.string();
+    vp::last_file_name = (dir_ / "data" / "run2.dat").string();
+    if (full) kit::test::queue_answer(Answer::OK);
+    EXPECT_EQ(vireo::shutdown_check(0), 1);
+    const std::string file = (suite / "vireo.dir").string();
+    const auto boxes = lines_with("box ");
+    if (full) {
+      const std::string line = " " + file + " cannot be written (No space left on device): the working folder is not remembered";
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].find("Vireo.dir can not be updated: please check the file properties !!"), std::string::npos)
+          << boxes[0];
+      EXPECT_NE(boxes[0].find(line), std::string::npos) << boxes[0];
+      EXPECT_NE(brtl::units::write_fault_message().find(file), std::string::npos) << brtl::units::write_fault_message();
+    } else {
+      EXPECT_TRUE(boxes.empty()) << boxes[0];
+      EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+      EXPECT_NE(kit::test::editor_text(vp::log_window).find(" " + file + " cannot be written ("), std::string::npos)
+          << kit::test::editor_text(vp::log_window);
+    }
+    EXPECT_EQ(brtl::sys::read_file(suite / "vireo.dir").value_or(""), old);
+    brtl::units::clear_write_fault();
+  }
 }
 
 // A log that cannot be opened in a folder that can be written (its own
