@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -870,6 +871,31 @@ TEST_F(CommandFile, ALogOnAFullDiskIsTheRunsFault) {
   EXPECT_EQ(window.find(line), window.rfind(line)) << window;
   EXPECT_FALSE(fs::exists(log));
   brtl::units::clear_write_fault();
+}
+
+// Without a display the folder file of a full disk is said on the
+// standard error, with the system's reason, and the run's end names the
+// file again with its status of 1.
+TEST_F(CommandFile, WithoutADisplayAFullDiskIsSaidOnTheStandardError) {
+  const fs::path suite = dir_ / "suite";
+  brtl_test::SmallFileSystem disk(suite.string(), 64 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+  ASSERT_TRUE(disk.use_up_names());
+  write("full.cmd", "FILE " + path("nacl01.dat") + " 1\nSAVE_AS_XY\nRESET\n");
+  const char* before = std::getenv("VIREO");
+  const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+  setenv("VIREO", suite.c_str(), 1);
+  const Started r = start_without_display(dir_, {"full.cmd"}, "full");
+  if (kept) setenv("VIREO", kept->c_str(), 1);
+  else unsetenv("VIREO");
+  ASSERT_TRUE(r.run.started);
+  EXPECT_EQ(r.run.exit_status, 1) << r.said;
+  EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));
+  const std::string file = (suite / "vireo.dir").string();
+  for (const std::string& said :
+       {"vireo: " + file + " cannot be written (No space left on device): the working folder is not remembered",
+        " => Error writing file " + file})
+    EXPECT_NE(r.said.find(said), std::string::npos) << r.said;
 }
 
 // Where neither program folder is set, a command file still runs without
