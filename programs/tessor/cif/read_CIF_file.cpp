@@ -429,6 +429,21 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
     WRITE_INFO(" > No lines can be read from " + text.file + ".");
     return;
   }
+  // A data name joined to its value by a space pasted from a document (a
+  // no-break or thin space) is a name the file does not hold: the value was
+  // taken as missing (a cell edge of 1 A, the Z of another block).
+  for (std::size_t i = 0, in_text = 0; i < text.lines.size(); ++i) {
+    const std::string_view t = CIF_TRIM(text.lines[i]);
+    if (!text.lines[i].empty() && text.lines[i][0] == ';') in_text ^= 1;
+    if (in_text || t.empty() || t[0] != '_') continue;
+    const std::string_view name = t.substr(0, std::min(t.find_first_of(" \t"), t.size()));
+    const std::size_t p = std::find_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+                          name.begin();
+    if (p < name.size() && !brtl::bounds::pasted_in_number(t.substr(p)).empty()) {
+      diffrac::bad_number(text.file, static_cast<int>(i) + 1, name.substr(0, p), t.substr(p));
+      return;
+    }
+  }
   const std::span<const std::string> lines(text.lines);
   const int last = static_cast<int>(lines.size());
 

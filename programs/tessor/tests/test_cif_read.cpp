@@ -500,6 +500,38 @@ TEST_F(CifRead, RefusedCellItemsKeepTheCell) {
     }
 }
 
+// A data name joined to its value by a space pasted from a document is
+// refused with its line and the character (READ_CIF, CELL x.cif): the item
+// was taken as missing, a cell edge of 1 A or the Z of nothing.
+TEST_F(CifRead, ADataNameJoinedToItsValueByAPastedSpaceIsRefused) {
+  const struct {
+    const char *from, *to, *message;
+  } cases[] = {
+      {"_cell_length_b 6\n", "_cell_length_b\u00A06\n",
+       "    !! odd.cif, line 3: a value of _cell_length_b cannot be read as a number: a pasted character U+00A0 "
+       "(no-break space) in the numbers '<U+00A0>6'; the file is not read !!"},
+      {"_cell_angle_gamma 90\n", "_cell_angle_gamma\u200990\n",
+       "    !! odd.cif, line 7: a value of _cell_angle_gamma cannot be read as a number: a pasted character U+2009"},
+      {"_cell_angle_gamma 90\n", "_cell_angle_gamma 90\n_cell_formula_units_Z\u00A02\n",
+       "    !! odd.cif, line 8: a value of _cell_formula_units_Z cannot be read as a number: a pasted character U+00A0"},
+  };
+  for (const auto& c : cases)
+    for (const char* road : {"READ_CIF odd.cif", "CELL odd.cif"}) {
+      SCOPED_TRACE(std::string(c.to) + road);
+      std::string text = "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                         "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+                         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                         "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 0.02\n";
+      text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+      tessor_test::write_file("odd.cif", text);
+      auto r = tessor_test::run_tessor({std::string(";CELL 4 4.5 5 90 90 90;") + road + ";WRITE_CELL;"});
+      EXPECT_EQ(r.status, 0);
+      EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+      EXPECT_EQ(r.screen.find("taken as 1 A"), std::string::npos) << r.screen;
+      EXPECT_NE(r.screen.rfind(".     c =      5.00000 A"), std::string::npos) << r.screen;
+    }
+}
+
 // An atom row that READ_CIF refuses: the file is not taken at all, neither
 // its cell nor its group nor its other atoms; the job, its CONN and the CIF
 // written after it are those of the cell typed before.
