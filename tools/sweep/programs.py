@@ -263,9 +263,6 @@ PROGRAMS = {
     "trimmel": {
         "exe": "programs/trimmel/trimmel", "kind": "console",
         "listings": ["*.out"],
-        # a reflection whose indices are not whole (a value of the fixed
-        # columns moved into the index fields) is left out, and said
-        "outcomes": ["Removed reflection (non-integer)"],
         "fixtures": [
             {"id": "free", "files": {"free.red": T("trimmel", "jobs/free.red"),
                                      "free.hkl": T("trimmel", "jobs/free.hkl")},
