@@ -381,6 +381,12 @@ bool value_stop(const std::string& line, long long number) {
     read_error(line_of(number) + ": " + brtl::bounds::shown_word(w.substr(0, 40)) + " is not a finite number");
     return true;
   }
+  // A point spoilt by a character pasted into a number ("l0.2,6") ended
+  // the points there, the last ones lost without a word.
+  if (const std::string why = brtl::bounds::pasted_in_number_line(line); !why.empty()) {
+    read_error(line_of(number) + ": " + why);
+    return true;
+  }
   return false;
 }
 }  // namespace
@@ -460,6 +466,13 @@ bool column_tab_refused(std::string_view line, long long number, std::size_t col
   const std::string_view w = brtl::bounds::column_tab(line, columns);
   if (w.empty()) return false;
   read_error(line_of(number) + ": " + brtl::bounds::tab_in_word(w) + ", the fields are read by column");
+  return true;
+}
+
+bool pasted_refused(std::string_view line, long long number) {
+  const std::string why = brtl::bounds::pasted_in_number(line);
+  if (why.empty()) return false;
+  read_error(line_of(number) + ": " + why);
   return true;
 }
 

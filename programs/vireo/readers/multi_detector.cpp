@@ -224,7 +224,7 @@ void read_tawny(int& counters) {
       // A shift spoilt (a pasted character, "0.5abc") is no shift: the
       // shifts after it would be left out, and the file taken as of fewer
       // counters or refused unsaid.
-      if (glued_refused(line)) return;
+      if (pasted_refused(line) || glued_refused(line)) return;
       shift = free_values(line);
       if (shift.size() >= 50)
         counters = 50;

@@ -597,6 +597,21 @@ void data_panalytical_xrdml(std::string_view mode) {
   };
   if (search("<usedWavelength intended=", line)) {
     mono = line.find("\"K-Alpha 1\"") != std::string::npos;
+    // "K-Alpha 1" with a space that is no blank or a sign after its 1 is
+    // refused with its line: it read as the doublet, with another alpha2
+    // and ratio.
+    if (!mono) {
+      const std::size_t q = line.find('"');
+      const std::size_t e = q == std::string::npos ? q : line.find('"', q + 1);
+      if (e != std::string::npos) {
+        std::string_view intended = std::string_view(line).substr(q + 1, e - q - 1);
+        // The line's name before its number ("K-Alpha").
+        intended.remove_prefix(std::min(intended.size(), intended.find_first_not_of(
+                                                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-")));
+        if (const std::string why = brtl::bounds::pasted_in_number(intended); !why.empty())
+          return read_error("line " + std::to_string(data_line()) + ": the intended wavelength: " + why);
+      }
+    }
     if (search("<kAlpha1 unit=", line) && !wave_item(after_first(line, '>'), "</kAlpha1>", k1, "<kAlpha1>", false))
       return;
   }

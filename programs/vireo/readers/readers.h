@@ -252,6 +252,13 @@ bool glued_refused(std::string_view line, long long number = 0);
 // a number of `text` (the part of the line from that value or before it,
 // brtl::bounds::pasted_in_number), or "the value \"31abc\" is no number".
 void value_refused(std::string_view text, std::string_view word, long long number = 0);
+// A line of numbers spoilt by a character pasted into one of them
+// (brtl::bounds::pasted_in_number): in a fixed-column layout a character
+// of two or three bytes moves the fields after it, and a field read as 0
+// or as another value.  The reading ends with read_error "line N: a pasted
+// character U+2009 (thin space) ..." (line 0: the line just read) and true;
+// false for a line without one.
+bool pasted_refused(std::string_view line, long long number = 0);
 // A line of a fixed-column layout (fields read by column) that holds a
 // tab: the tab moves the fields after it, which would read as other values
 // or as none.  The reading ends with read_error "line N: a tab in

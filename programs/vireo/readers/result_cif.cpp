@@ -152,6 +152,16 @@ void lecture_fichier_cif_profile() {
                            });
       const bool reflections = std::any_of(loop.tags.begin(), loop.tags.end(),
                                            [](const std::string& t) { return starts(t, "_refln_d_spacing"); });
+      // A value of the profile or the reflections spoilt by a character
+      // pasted into it is refused with its line: a no-break space made two
+      // values one and moved the rows after it, a count read as 0.
+      if (profile || reflections)
+        for (const cs::Value& v : loop.values)
+          if (const std::string why = v.quoted ? std::string() : brtl::bounds::pasted_in_number(v.text());
+              !why.empty()) {
+            read_error("line " + std::to_string(v.line) + ": " + why);
+            return;
+          }
       if (profile) {
         if (prf_series_mode) ++cif_block_index;
         int cx = -1, cd = -1, co = -1, cc = -1;

@@ -469,6 +469,7 @@ void lecture_fichier_prf_3() {
     for (int i = 1; i <= points; ++i) {
       if (!get_line(line)) break;
       if (field_tab_refused(line, line_number, {{0, 12}, {13, 8}, {22, 8}, {31, 8}, {40, 8}}, 48)) return;
+      if (pasted_refused(line, line_number)) return;
       if (!profile(line, i)) return fail(profile_error);
       points_read = i;
     }
@@ -476,6 +477,7 @@ void lecture_fichier_prf_3() {
       for (int j = 1; j <= reflections; ++j) {
         if (!get_line(line)) break;
         if (field_tab_refused(line, line_number, {{0, 12}, {49, 8}, {59, 9}, {70, 6}}, 76)) return;
+        if (pasted_refused(line, line_number)) return;
         if (!reflection(line, j, 0, 49, 59, 70, true)) return fail("Error reading reflection line !");
         reflections_read = j;
       }
@@ -483,6 +485,7 @@ void lecture_fichier_prf_3() {
     const int both = std::min(points, reflections);
     for (int i = 1; i <= points; ++i) {
       if (!get_line(line)) break;
+      if (pasted_refused(line, line_number)) return;
       if (!profile(line, i)) return fail(profile_error);
       if (i <= both) {
         if (!reflection(line, i, 49, 62, 72, 83, false)) return fail("Error reading reflection line !");

@@ -1917,6 +1917,40 @@ TEST_F(CommandFile, ACharacterPastedIntoANumberOfARawFileIsRefusedAtItsLine) {
       "## TITLE= t\n##$WAVELENGTH ALPHA1= 1.5406\n## FIRSTX= 10.0\n## LASTX=  10.9\n## DELTAX= 0.1\n"
       "## NPOINTS= 10\n## XYDATA= X++<Y..Y>\n"
       "   10.000         4.0         5.0         6.0         7.0         8.0\n";
+  // XRDML: the line of the wavelength meant (line 4) before its items, then
+  // one scan of five counts.
+  const auto xrdml = [](const std::string& intended) {
+    return "<?xml version=\"1.0\"?>\n<xrdMeasurements>\n <xrdMeasurement>\n  <usedWavelength intended=\"" + intended +
+           "\">\n   <kAlpha1 unit=\"Angstrom\">1.78897</kAlpha1>\n   <kAlpha2 unit=\"Angstrom\">1.79285</kAlpha2>\n"
+           "   <ratioKAlpha2KAlpha1>0.5</ratioKAlpha2KAlpha1>\n  </usedWavelength>\n  <scan>\n"
+           "   <startPosition>20</startPosition>\n   <endPosition>20.4</endPosition>\n"
+           "   <intensities unit=\"counts\">1 2 3 4 5</intensities>\n  </scan>\n </xrdMeasurement>\n"
+           "</xrdMeasurements>\n";
+  };
+  // A CIF profile: the loop's rows from line 8.
+  const auto cif = [](const std::string& second_row) {
+    return "data_a\n_pd_block_id a\n_diffrn_radiation_wavelength 1.54\nloop_\n_pd_proc_2theta_corrected\n"
+           "_pd_proc_intensity_total\n_pd_calc_intensity_total\n10.0 5 4\n" + second_row + "\n10.2 7 6\n";
+  };
+  // A PRF of the calculator: six profile lines from line 6, then the three
+  // reflection lines; `spoil` replaces a text of line `at`.
+  const auto prf = [](int at, const std::string& from, const std::string& to) {
+    std::string t = "PbSO4 test CELL: 8.48 5.39 6.96 90 90 90 SPGR: P n m a\n"
+                    "  2      6     1.90900     1.90900     0.00000     0.00000     0.00000\n 2 1 0 0 1\n"
+                    "      20.10000      20.20000\n 2Theta Yobs Ycal Yobs-Ycal Backg Posr       h\n";
+    for (int k = 0; k < 6; ++k) {
+      char row[96];
+      std::snprintf(row, sizeof row, "     %7.4f      %3d       %2d       10       80\n", 20.0 + 0.05 * k, 101 + k, 91 + k);
+      t += row;
+    }
+    t += "     20.0500                                          -50 (  1  1  1)   0  1\n"
+         "     20.1500                                          -50 (  2  0  0)   0  1\n"
+         "     20.1000                                         -100 (  0  1  1)   0  1\n";
+    std::size_t from_at = 0;
+    for (int k = 1; k < at; ++k) from_at = t.find('\n', from_at) + 1;
+    t.replace(t.find(from, from_at), from.size(), to);
+    return t;
+  };
   std::string ipc_point = "0.3";
   for (int k = 2; k <= 19; ++k) ipc_point += k == 15 ? " 0.01" : " 0.5";
   const struct {
@@ -1984,6 +2018,36 @@ TEST_F(CommandFile, ACharacterPastedIntoANumberOfARawFileIsRefusedAtItsLine) {
        "'102<U+00A0>103'"},
       {"Petrel, thin space in the last block's counts", "P.MPD", 53, petrel("164 165", "164\xE2\x80\x89" "165"),
        "line 23: Error reading the counts of a block: a pasted character U+2009 (thin space)"},
+      // (the wavelength meant, "K-Alpha 1", spoilt was read as the doublet:
+      // another alpha2 and ratio, status 0)
+      {"XRDML, no-break space in the line meant", "M.XRDML", 58, xrdml("K-Alpha\xC2\xA0" "1"),
+       "line 4: the intended wavelength: a pasted character U+00A0 (no-break space)"},
+      {"XRDML, angstrom sign after the line meant", "M.XRDML", 58, xrdml("K-Alpha 1 \xC3\x85"),
+       "line 4: the intended wavelength: a pasted character U+00C5 (letter A with ring) after the number '1'"},
+      // (a no-break space made two values of a CIF row one: the rows went
+      // out of step and a count read as 0)
+      {"CIF profile, no-break space", "C.CIF", 105, cif("10.1 6\xC2\xA0" "5"),
+       "line 9: a pasted character U+00A0 (no-break space) in the numbers '6<U+00A0>5'"},
+      {"CIF profile, thin space", "C.CIF", 105, cif("10.1 6 \xE2\x80\x89" "5"),
+       "line 9: a pasted character U+2009 (thin space)"},
+      // (in the fixed columns of a PRF a character of two or three bytes
+      // moved the fields after it: other values, status 0)
+      {"PRF, thin space in a reflection line", "R.PRF", 101, prf(12, "      -50", "  \xE2\x80\x89" "-50"),
+       "line 12: a pasted character U+2009 (thin space)"},
+      {"PRF, no-break space in a reflection line", "R.PRF", 101, prf(13, "    20.1500", "  \xC2\xA0" "20.1500"),
+       "line 13: a pasted character U+00A0 (no-break space)"},
+      {"PRF, letter O in a profile line", "R.PRF", 101, prf(7, "102", "1O2"),
+       "line 7: a letter O for a zero in the number '1O2'"},
+      // (a point spoilt so ended the points there, the last ones lost
+      // with status 0)
+      {"PANalytical CSV, l for 1 in the last point", "C.CSV", 13,
+       "K-Alpha1 wavelength,1.5406\nNo. of points,3\n[Scan points]\nAngle,Intensity\n10.0,4\n10.1,5\nl0.2,6\n",
+       "line 7: a letter l for a one in the number 'l0.2'"},
+      {"X,Y of code 16, l for 1 in the last point", "X.SPC", 16, "10.0 100\n10.5 400\nl1.0 900\n",
+       "line 3: a letter l for a one in the number 'l1.0'"},
+      // (" Å" after a shift left the shifts after it out: "! Problem !")
+      {"Tawny, angstrom sign after a shift", "T.DAT", 52, tawny(shifts.substr(0, 35) + " \xC3\x85" + shifts.substr(35)),
+       "line 5: a pasted character U+00C5 (letter A with ring) after the number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
