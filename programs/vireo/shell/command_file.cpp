@@ -534,6 +534,18 @@ bool run_command_file(std::string_view name_in) {
       if (args.size() > static_cast<std::size_t>(max_words)) args.resize(max_words);
       if (raw_args.size() > static_cast<std::size_t>(max_words)) raw_args.resize(max_words);
     }
+    // A no-break or thin space pasted for the blank before a number joins
+    // it to the word before ("NACL01.DAT<U+00A0>1"): the line was read
+    // with an argument fewer, or a name that is not the file's, with no
+    // line named.
+    for (const std::string& word : raw_args) {
+      const auto at = std::find_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+      // (a number spoilt as a whole, "−0.5", is the keyword's to tell)
+      if (at == word.begin() || at == word.end() || !brtl::bounds::pasted_in_number(word).empty()) continue;
+      if (const std::string why = brtl::bounds::pasted_in_number(std::string_view(&*at, word.end() - at)); !why.empty())
+        return fail(" ! " + brtl::bounds::at_line(run_name, line_number) + ": " + kw + ": " + why + " !",
+                    "Vireo message:");
+    }
     const bool one_number = one_of(kw, {"SHIFT_X", "SHIFT_Y", "OFFSET_X", "OFFSET_Y", "MULTIPLY_X", "MULTIPLY_Y", "WAVE"});
     const bool two_numbers = one_of(kw, {"SAVE_AS_XY", "PLOT", "FIT_SINGLE_PEAK", "FIT_SINGLE_DOUBLET_CU",
                                          "FIT_SINGLE_DOUBLET_MO", "FIT_SINGLE_DOUBLET_CO", "FIT_SINGLE_DOUBLET_FE"});

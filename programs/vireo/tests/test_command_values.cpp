@@ -315,6 +315,31 @@ TEST(CommandFileValues, APastedCharacterInAValueKeepsTheDefaultAndIsSaid) {
   }
 }
 
+// A no-break or thin space pasted for the blank before a number of a
+// command line joins the number to the name before it: the line had an
+// argument fewer ("SUBSTRACT" needs at least 3 arguments) or a file name
+// that is not the file's, and the run failed without its line.  The run
+// ends at the line with the character named.
+TEST(CommandFileValues, APastedSpaceJoiningANumberToANameEndsTheRunAtItsLine) {
+  const struct {
+    const char* name;
+    std::string line, said;
+  } cases[] = {
+      {"substract_no_break", "SUBSTRACT nacl01.dat nacl01.dat\u00A01",
+       "SUBSTRACT: a pasted character U+00A0 (no-break space) in the numbers '<U+00A0>1'"},
+      {"substract_thin", "SUBSTRACT nacl01.dat nacl01.dat\u20091", "SUBSTRACT: a pasted character U+2009 (thin space)"},
+      {"file_no_break", "FILE nacl01.dat\u00A01", "FILE: a pasted character U+00A0 (no-break space)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    brtl_test::RunFolder folder(c.name);
+    const VireoRun r = run_vireo(c.line + "\nSAVE_AS_XY\n");
+    EXPECT_EQ(r.status, 1) << r.said;
+    EXPECT_NE(r.said.find("file run.cmd, line 1: " + c.said), std::string::npos) << r.said;
+    EXPECT_FALSE(std::filesystem::exists("nacl01_dat.XY"));
+  }
+}
+
 // The first data line of an X,Y file (codes 1 and 16) gives the numbers of
 // a point: a character pasted into its second number made the two-column
 // NaCl file a list of 840 counts (X = 1 to 840, Y the 2theta column) with
