@@ -217,9 +217,9 @@ PASTED_TEXT = {"minus": "\xe2\x88\x92", "endash": "\xe2\x80\x93", "shy": "\xad",
 def pasted_forms(body, i):
     """[(form, k, new line)] of a line: each form of PASTED put on number k
     of the line, the one of the numbers it fits (a minus on a negative one,
-    a space on one after blanks, O and l on one with such a digit) chosen in
-    turn by the form and the line's index; a form that fits no number of the
-    line is not made."""
+    a space on one after blanks, O and l on one with such a digit and more
+    than that digit alone) chosen in turn by the form and the line's index; a
+    form that fits no number of the line is not made."""
     ms = list(NUMBER.finditer(body))
     out = []
     for f, name in enumerate(PASTED):
@@ -233,7 +233,10 @@ def pasted_forms(body, i):
             elif name in ("nbsp", "thinsp"):
                 ok = m.start() > 0 and body[m.start() - 1] == " "
             elif name in ("O0", "l1"):
-                ok = name[1] in t.split("e")[0].split("E")[0]
+                # (not a lone digit: "l" for 1 is then a word, which a
+                # reader takes as one, not a number with a letter in it)
+                mant = t.split("e")[0].split("E")[0]
+                ok = name[1] in mant and (len(re.sub(r"\D", "", mant)) > 1 or "." in mant)
             else:
                 ok = True
             if ok:
@@ -1589,14 +1592,16 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             o.written[rel] = run_named(f.read(64 << 20), run) if st[0] < FSIZE_LIMIT else b""
         if st[0] >= FSIZE_LIMIT:
             o.written[rel] = None  # at the file-size limit
-    if (how in ("replica", "folder-name") or how in LOCALES or v.vid.endswith(":orig") or kept_answer(v.vid)
-            or (judge_tab and TAB.search(v.vid))):
+    whole = (how in ("replica", "folder-name") or how in LOCALES or v.vid.endswith(":orig") or kept_answer(v.vid)
+             or (judge_tab and TAB.search(v.vid)))
+    if whole or CUTTING.search(v.vid):
+        # (of an input cut short, the listings, which name the files written)
         def own(text):
             return text.replace(run, "<RUN>")
         o.texts["<screen>"] = own(o.output)
         o.texts["<transcript>"] = own(o.transcript)
         for rel in o.created:
-            if o.sizes[rel] < (8 << 20):
+            if o.sizes[rel] < (8 << 20) and (whole or is_listing(fx, entry, rel)):
                 with open(os.path.join(run, rel), "rb") as f:
                     data = f.read()
                 if not binary(data):
@@ -1986,6 +1991,45 @@ def copy_of(line, text):
     return len(text) > 7 and (line in text or text in line) or len(said) > 7 and said in line
 
 
+def copied_words_set_aside(got, want, alt, copied):
+    """The rows of copies_set_aside() without the lines that copy a word of
+    the varied line with its pasted character: a line of the run that is a
+    line of the unvaried run with the varied word in place of the word the
+    fixture has there (a version string "20l2/1" of a file's first line
+    copied into a CIF's header, "2012/1" in the unvaried run's), and that
+    line of the unvaried run (and of its second run)."""
+    a, b = copied[0].split(), copied[1].split()
+    words = [(x, y) for x, y in zip(a, b) if x != y] if len(a) == len(b) else []
+    if not words:
+        return got, want, alt
+    left = {}
+    for r in want:
+        left[r[0]] = left.get(r[0], 0) + 1
+    copies, originals = [], {}
+    for r in got:
+        for x, y in words:
+            w = r[0].replace(x, y)
+            if x in r[0] and left.get(w, 0) > 0:
+                left[w] -= 1
+                originals[w] = originals.get(w, 0) + 1
+                copies.append(r)
+                break
+
+    def without(rows, texts):
+        texts, out = dict(texts), []
+        for r in rows:
+            if texts.get(r[0], 0) > 0:
+                texts[r[0]] -= 1
+                continue
+            out.append(r)
+        return out
+    counted = {}
+    for r in copies:
+        counted[r[0]] = counted.get(r[0], 0) + 1
+    return (without(got, counted), without(want, originals),
+            None if alt is None else without(alt, originals))
+
+
 def copies_set_aside(got, want, alt, copied):
     """The rows of numbers of a run (`got`), of the unvaried run (`want`)
     and of its second run (`alt`, or None) without the lines that are copies
@@ -1995,6 +2039,7 @@ def copies_set_aside(got, want, alt, copied):
     symbols written anew in the program's own form, as the input has it
     unvaried), and is compared as any other: set aside on one side only, it
     would count as a line of numbers more on the other."""
+    got, want, alt = copied_words_set_aside(got, want, alt, copied)
     alike = {}
     for ln in {r[0] for r in got} & {r[0] for r in want}:
         alike[ln] = min(sum(1 for r in got if r[0] == ln), sum(1 for r in want if r[0] == ln))
@@ -2093,6 +2138,49 @@ def masked_prefix(data, base):
     return len(lines) < len(blines) and lines == blines[:len(lines)]
 
 
+# A number replaced by a value a reader may rightly take (an index of 0 or
+# -1, a real of 1e-30): the records a run writes after it may be others
+# than the unvaried run's, and fewer.  The other values lie beyond every
+# bound (1e30 and more, integers past 32 bits): a file with fewer records
+# after one of them tells that the value was taken without a word.
+TAKEN_VALUE = re.compile(r":L\d+N\d+=(?:0|-1|1e-30)$")
+
+
+def fields_shared(line, other):
+    """How many blank-separated fields two lines have alike at the same place."""
+    return sum(1 for a, b in zip(line.split(), other.split()) if a == b)
+
+
+def records_left_out(data, base):
+    """Whether the last line of a file shorter than the unvaried run's is a
+    later record of that file rather than the one at its place (half of its
+    fields or more alike, two at least, and more than at its place): records
+    were left out before it (a reflection no longer an absence, a point below
+    the range used), the file was not cut after it."""
+    lines = data.decode("latin-1").splitlines()
+    blines = base.decode("latin-1").splitlines()
+    if not lines or len(lines) >= len(blines):
+        return False
+    last = lines[-1]
+    here = fields_shared(last, blines[len(lines) - 1])
+    return any(fields_shared(last, b) > max(here, 1) and 2 * fields_shared(last, b) >= len(last.split())
+               for b in blines[len(lines):])
+
+
+def sorted_elsewhere(o, baseline, rel):
+    """Whether another data file of the run holds more lines than the
+    unvaried run wrote to it, and no more than `rel` holds fewer: the records
+    missing from `rel` were sorted into it (an absence that is none with
+    another index goes to the merged file, two of them merged into one)."""
+    lost = baseline.written[rel].count(b"\n") - o.written[rel].count(b"\n")
+    for other, data in o.written.items():
+        b = baseline.written.get(other)
+        if (other != rel and data and b is not None and not binary(data) and not binary(b)
+                and 0 < data.count(b"\n") - b.count(b"\n") <= lost):
+            return True
+    return False
+
+
 # A notice that a run writes a file less ("no PCR file is created"), or
 # that a step is not done for want of what it needs ("WAVE keyword
 # mandatory for the Rint calculation procedure", after a file that gave no
@@ -2106,6 +2194,59 @@ def told_missing(o, baseline):
     writes a file less."""
     before = set((baseline.output + baseline.transcript).splitlines())
     return any(TOLD_MISSING.search(ln) for ln in (o.output + o.transcript).splitlines() if ln not in before)
+
+
+def named_anew(o, baseline, name, stem=False):
+    """Whether the run gives `name` as a word (a file's name, or its stem
+    with no extension after it) on a line of its screen or transcript that
+    the unvaried run has not."""
+    pat = re.compile(r"(?<![\w.])" + re.escape(name) + (r"(?![\w.])" if stem else r"(?![\w])"))
+    before = set((baseline.output + baseline.transcript).splitlines())
+    return any(pat.search(ln) for ln in (o.output + o.transcript).splitlines() if ln not in before)
+
+
+def renamed(v, o, baseline, rel):
+    """Whether the file `rel` of the unvaried run was written under another
+    name: by bytes that are no UTF-8 in the line naming it (renamed_by_bytes),
+    or as a file of the same folder and extension that the unvaried run does
+    not write and whose name, or stem, the run gives anew (a line of the job
+    naming the outputs cut in half: "Code of the output file: f", and f.int
+    written for free_warn.int)."""
+    if renamed_by_bytes(v, o, baseline, rel):
+        return True
+    ext = os.path.splitext(rel)[1]
+    for c in o.created:
+        if c in baseline.created or os.path.dirname(c) != os.path.dirname(rel) or os.path.splitext(c)[1] != ext:
+            continue
+        base = os.path.basename(c)
+        stem = os.path.splitext(base)[0]
+        if named_anew(o, baseline, base) or (stem and named_anew(o, baseline, stem, stem=True)):
+            return True
+    return False
+
+
+# Variants that cut the input short (a line cut in half, the file cut or
+# emptied): the steps the unvaried job asks for in the part cut off are not
+# asked for.
+CUTTING = re.compile(r":(?:L\d+half|head\d+|cut\d+|numorcut|empty)$")
+
+
+def not_asked(v, o, baseline, rel, entry):
+    """Whether a file of the unvaried run that a run of a cut input does not
+    write is one that the cut job no longer asks for: the unvaried run names
+    it on its screen, in its transcript or in a listing ("Peaks Data:
+    job.pks", after the peak search of the job's last lines), this run
+    nowhere."""
+    if not CUTTING.search(v.vid):
+        return False
+    pat = re.compile(r"(?<![\w.])" + re.escape(os.path.basename(rel)) + r"(?![\w])")
+
+    def names(out):
+        texts = [out.output, out.transcript] + [t for k, t in out.texts.items()
+                                                if k not in ("<screen>", "<transcript>")
+                                                and is_listing(v.fixture, entry or {}, k)]
+        return any(pat.search(t) for t in texts)
+    return names(baseline) and not names(o)
 
 
 def renamed_by_bytes(v, o, baseline, rel):
@@ -2175,13 +2316,19 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
                 found.append(("asterisks", f"{rel}: {ln.strip()[:160]}"))
                 break
         b = baseline.written.get(rel) if baseline else None
-        if b and not binary(b) and not binary(data):
+        if b and not binary(b) and data.endswith(b"\0") and not b.endswith(b"\0"):
+            # the tail of a file whose writes stopped after its size was set
+            tail = len(data) - len(data.rstrip(b"\0"))
+            found.append(("cut-short", f"{rel} ends in {tail} NUL bytes"))
+        elif b and not binary(b) and not binary(data):
             if data and b.endswith(b"\n") and not data.endswith(b"\n"):
                 found.append(("cut-short", f"{rel} ends inside a line"))
             elif (keeping or (quiet and NUMBER_CHANGED.search(v.vid)) or (o.status > 0 and not SHRINKING.search(v.vid)
                               and not any(fnmatch.fnmatch(os.path.basename(rel), pat)
                                           for pat in (entry or {}).get("error_exports", [])))) \
-                    and masked_prefix(data, b):
+                    and masked_prefix(data, b) and not (
+                        quiet and TAKEN_VALUE.search(v.vid)
+                        and (records_left_out(data, b) or sorted_elsewhere(o, baseline, rel))):
                 found.append(("cut-short", f"{rel}: {len(lines)} lines of the {len(b.splitlines())} "
                                            "of the unvaried run, cut at a line end"))
         if o.status == 0 and baseline and v.vid.endswith(RAISED) and baseline.written.get(rel):
@@ -2190,7 +2337,8 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
                 found.append(("invented", f"{rel}: {data_rows(lines)} data rows, "
                                           f"{data_rows(blines)} from the unvaried file"))
     if (keeping or valued) and not told_missing(o, baseline):
-        missing = [rel for rel in sorted(baseline.created) if rel not in o.created and not renamed_by_bytes(v, o, baseline, rel)]
+        missing = [rel for rel in sorted(baseline.created) if rel not in o.created
+                   and not renamed(v, o, baseline, rel) and not not_asked(v, o, baseline, rel, entry)]
         if missing:
             found.append(("output-missing", f"status 0 without {missing[0]}, which the unvaried run writes"
                                             + (f" ({len(missing)} files missing)" if len(missing) > 1 else "")))

@@ -116,6 +116,11 @@ class Variants(unittest.TestCase):
             with self.subTest(line=n):
                 made = sorted(v.split("^")[1] for v in vs if re.match(rf"fx:a.txt:L{n}N\d+\^", v))
                 self.assertEqual(made, sorted(forms))
+        # O and l not on a lone digit, where they make a word of it ("SupCel 2 1 1"),
+        # but on a number with more digits on the line
+        for body, want in [(b"SupCel 2 1 1 N\n", []), (b"1 0 10\n", [b"l0\n", b"1O\n"])]:
+            made = [m() for v, m in sweep.make_variants("fx", "b.txt", body) if re.search(r"\^(?:O0|l1)$", v)]
+            self.assertEqual(sorted(m.split(b" ")[-1] for m in made), sorted(want), body)
         # a file cut inside a line at several points, as by a broken download
         cuts = [vs[v] for v in sorted(vs) if re.fullmatch(r"fx:a.txt:cut\d", v)]
         self.assertEqual(cuts, [b"CELL 5.0 ", b"CELL 5.0 -6.5e1 10\nN", b"CELL 5.0 -6.5e1 10\nN 2\n1.0 "])
@@ -800,10 +805,20 @@ class PlantedFaults(unittest.TestCase):
         # a title copied with " Å" in it: the byte 0x85 of its UTF-8 ends no line
         self.data = b"# rutile 300 K 2 GPa 5 h 7 d\n1 2\n3 4\n"
         self.assertEqual(self.judged(title, "L1N2^angstrom"), [])
+        # a word of the line copied with the pasted character in it (a version
+        # "20l2/1" into a header line): a copy; read otherwise, or beside another
+        # number changed on the line, it is found
+        self.data = b"SCALING Version 2012/1\n1 2\n3 4\n"
+        word = 'v=$(head -n 1 in.txt | cut -d" " -f3); echo "# . HKL file (Version %s) : %s" > t.dat; ' + self.good
+        versioned = 'printf "SCALING Version 2012/1\\n1 2\\n3 4\\n" | cmp -s - in.txt'
+        for v, n, want in [("$v", "4", []), ("20/1", "4", ["answer-changed"]), ("$v", "5", ["answer-changed"])]:
+            with self.subTest(version=v, n=n):
+                script = f"if {versioned}; then {word % ('$v', 4)}; else {word % (v, n)}; fi"
+                self.assertEqual(self.judged(script, "L1N1^l1"), want)
         # a title kept without its keyword, in capitals, after a word of the program's
         self.data = b"TITLE rutile k=(0.5,0,0.5) 300 K\n1 2\n3 4\n"
         kept = ('t=$(head -n 1 in.txt | cut -c7- | tr a-z A-Z); echo "=> Title: $t" > t.dat; ' + self.good)
-        for mut in ("L1N4^O0", "L1N4^shy", "L1N3^degree", "L1N2^angstrom"):
+        for mut in ("L1N3^O0", "L1N4^shy", "L1N3^degree", "L1N2^angstrom"):
             with self.subTest(mut=mut):
                 self.assertEqual(self.judged(kept, mut), [])
 
@@ -821,6 +836,73 @@ class PlantedFaults(unittest.TestCase):
                                 ('echo "in.txt, line 1: 4\\342 is not a number"; exit 1', [])]:
                 with self.subTest(mut=mut, fault=fault):
                     self.assertEqual(self.judged(f"if {same}; then {self.good}; else {fault}; fi", mut), want)
+
+    def test_fewer_records_after_a_value_taken(self):
+        # a value a reader may take (an index of 0 or -1, a real of 1e-30) may rightly
+        # give other records and fewer: records left out before the last one, or
+        # sorted into another data file, are no cut; after a value beyond every
+        # bound they tell the value taken without a word
+        left_out = 'printf "3 4\\n5 6\\n7 8\\n" > a.dat; printf "x\\n" > b.dat'
+        elsewhere = 'printf "1 2\\n3 4\\n5 6\\n" > a.dat; printf "x\\n7 8\\n" > b.dat'
+        rows = [(left_out, []), (elsewhere, []),
+                # the first lines alone, the same or with other digits, a new data file
+                # beside them, a file ending inside a line or in NUL bytes: cut
+                ('printf "1 2\\n3 4\\n" > a.dat; printf "x\\n" > b.dat', ["cut-short"]),
+                ('printf "1 9\\n3 9\\n" > a.dat; printf "x\\n" > b.dat', ["cut-short"]),
+                # a field of the last line alike with a later record by chance; another
+                # file grown by more lines than this one lost (a map of another size)
+                ('printf "1 2\\n9 8\\n" > a.dat; printf "x\\n" > b.dat', ["cut-short"]),
+                ('printf "1 2\\n3 4\\n5 6\\n" > a.dat; printf "x\\ny\\nz\\n" > b.dat', ["cut-short"]),
+                ('printf "1 2\\n3 4\\n5 6\\n" > a.dat; printf "x\\n" > b.dat; printf "7 8\\n" > c.dat',
+                 ["cut-short"]),
+                ('printf "1 2\\n3 4\\n5" > a.dat; printf "x\\n" > b.dat', ["cut-short"]),
+                ('printf "1 2\\n3 4\\n" > a.dat; head -c 64 /dev/zero >> a.dat; printf "x\\n" > b.dat',
+                 ["cut-short"])]
+        for mut in ("L1N1=0", "L1N1=-1", "L1N1=1e-30", "L1N1=1e30", "L1N1=2147483648"):
+            for fault, want in rows:
+                if mut in ("L1N1=1e30", "L1N1=2147483648") and fault in (left_out, elsewhere):
+                    want = ["cut-short"]
+                with self.subTest(mut=mut, fault=fault):
+                    script = f'printf "1 2\\n3 4\\n" | cmp -s - in.txt && {{ {self.good}; }} || {{ {fault}; }}'
+                    self.assertEqual(self.judged(script, mut), want)
+        # the whole file with NUL bytes after it, whatever the variant
+        self.assertEqual(self.judged(self.planted(self.good + "; head -c 64 /dev/zero >> a.dat"), "crlf"),
+                         ["cut-short"])
+
+    def test_outputs_under_the_name_a_cut_line_gives(self):
+        # the line naming the outputs cut in half: the run writes them under the
+        # name it gives ("Code of the output file: res", or the file's name)
+        self.data = b"OUTFILresults_long\n1 2\n"
+        name = 'n=$(head -n 1 in.txt | cut -c7-); '
+        rows = [('echo " => Code of the output file: $n"; printf "1 2\\n" > "$n.dat"', []),
+                ('printf "1 2\\n" > "$n.dat"; echo "viewer started on $n.dat"', []),
+                # not said, or said of a file of another extension: lost
+                ('printf "1 2\\n" > "$n.dat"', ["output-missing"]),
+                ('echo " => Code of the output file: $n"; [ "$n" = results_long ] && e=dat || e=txt; '
+                 'printf "1 2\\n" > "$n.$e"', ["output-missing"])]
+        for fault, want in rows:
+            with self.subTest(fault=fault):
+                self.assertEqual(self.judged(name + fault + '; printf "x\\n" > b.dat', "L1half"), want)
+
+    def test_outputs_a_cut_job_does_not_ask_for(self):
+        # the job's last line asks for a peak search, whose file the run names on
+        # its screen or in its listing: a job cut before it does not ask for it
+        self.data = b"1 2\n3 4\nscan 4\n"
+        listing = dict(self.console, listings=["*.lst"])
+        asks = 'grep -q "^scan" in.txt'
+        rows = [
+            (self.console, f'if {asks}; then printf "p\\n" > p.dat; echo "Peaks Data: p.dat"; fi', "head2", []),
+            (listing, f'if {asks}; then printf "p\\n" > p.dat; echo "Peaks Data: p.dat" > job.lst; '
+                      'else echo "no peaks" > job.lst; fi', "head2", []),
+            # still named, not written; or not named after a value changed: lost
+            (self.console, f'if {asks}; then printf "p\\n" > p.dat; fi; echo "Peaks Data: p.dat"', "head2",
+             ["output-missing"]),
+            (self.console, 'if grep -q "^1" in.txt; then printf "p\\n" > p.dat; echo "Peaks Data: p.dat"; fi',
+             "L1N1=0", ["output-missing"]),
+        ]
+        for entry, fault, mut, want in rows:
+            with self.subTest(fault=fault, mut=mut):
+                self.assertEqual(self.judged(self.good + "; " + fault, mut, entry), want)
 
     def test_a_file_cut_inside_a_line(self):
         rows = [('printf "1 2\\n3 4\\n5 6\\n7 8\\n" > a.dat', ["output-missing"]),  # a file less, not a word
