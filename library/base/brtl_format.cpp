@@ -1,4 +1,5 @@
 #include "brtl_format.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 
 #include <algorithm>
@@ -1400,6 +1401,103 @@ std::size_t declared_length(const Target& t) {
   }
 }
 
+// The refusal of the calling thread's last read (see Read_Refusal).
+Read_Refusal* refusal_slot() { return brtl::thread_object<Read_Refusal>(); }
+
+void forget_refusal() {
+  if (Read_Refusal* r = refusal_slot(); r && r->why != Read_Refusal::Why::none) *r = Read_Refusal{};
+}
+
+inline bool blank_char(char c) { return c == ' ' || c == '\t'; }
+
+// The blank-separated word of the record that holds the columns [b, e) of
+// it (b < e, both within it).
+std::string_view word_around(std::string_view rec, std::size_t b, std::size_t e) {
+  while (b > 0 && !blank_char(rec[b - 1])) --b;
+  while (e < rec.size() && !blank_char(rec[e])) ++e;
+  return rec.substr(b, e - b);
+}
+
+void note_refusal(Read_Refusal::Why why, int item, std::size_t pos, std::size_t w, std::string_view word) {
+  Read_Refusal* r = refusal_slot();
+  if (!r) return;
+  r->why = why;
+  r->item = item;
+  r->from = static_cast<int>(pos) + 1;
+  r->to = static_cast<int>(pos + w);
+  r->word.assign(word);
+}
+
+// A numeric field [pos, pos + w) of the record that could not be read into
+// its target (status st): its word, for the message.
+void note_field_refused(std::string_view rec, std::size_t pos, std::size_t w, int item, int st, In::Kind kind) {
+  if (kind != In::Kind::Int && kind != In::Kind::Single && kind != In::Kind::Double) return;
+  std::size_t b = pos, e = std::min(pos + w, rec.size());
+  while (b < e && blank_char(rec[b])) ++b;
+  while (e > b && blank_char(rec[e - 1])) --e;
+  const std::string_view word = b < e ? word_around(rec, b, e) : std::string_view();
+  const auto why = st == read_overflow    ? Read_Refusal::Why::out_of_range
+                   : kind == In::Kind::Int ? Read_Refusal::Why::not_whole
+                                           : Read_Refusal::Why::not_number;
+  note_refusal(why, item, pos, w, word);
+}
+
+// One field of a record as the run-past test sees it: its columns, and the
+// scalar it was read into when it is a numeric field read (-1 for a field
+// of another kind, or one of the format past the items read).
+struct Field_Span {
+  std::size_t pos = 0, w = 0;
+  int item = -1;
+};
+
+// The first numeric field read whose end a word of the record runs past
+// without ending where a field ends (see Read_Refusal), among n fields
+// given by at(j); noted as the read's refusal.  False when there is none.
+template <class At>
+bool word_runs_past(std::string_view rec, std::size_t n, At at) {
+  // Fields that a t or tl takes back over columns read before are no
+  // layout of columns: such a format reads the parts of a word it names.
+  for (std::size_t i = 1; i < n; ++i)
+    if (at(i).pos < at(i - 1).pos + at(i - 1).w) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Field_Span f = at(i);
+    const std::size_t e = f.pos + f.w;
+    if (f.item < 0 || f.w == 0 || e >= rec.size() || blank_char(rec[e - 1]) || blank_char(rec[e])) continue;
+    std::size_t ws = e - 1, we = e;
+    while (ws > 0 && !blank_char(rec[ws - 1])) --ws;
+    while (we < rec.size() && !blank_char(rec[we])) ++we;
+    bool at_end = false, inside = false;
+    std::size_t last_end = e;  // the last field end the word runs past
+    int last_item = f.item;
+    std::size_t last_pos = f.pos, last_w = f.w;
+    for (std::size_t j = 0; j < n; ++j) {
+      const Field_Span g = at(j);
+      const std::size_t ge = g.pos + g.w;
+      if (g.w == 0) continue;
+      if (ge == we) at_end = true;
+      if (g.pos < we && we < ge) inside = true;
+      if (ge > last_end && ge < we && ge > ws) {
+        last_end = ge;
+        last_item = g.item;
+        last_pos = g.pos;
+        last_w = g.w;
+      }
+    }
+    if (at_end) continue;
+    if (!inside) {
+      // Past the fields: a sign there begins a column of its own.
+      const char c = rec[last_end];
+      const bool goes_on = (c >= '0' && c <= '9') || c == '.' || std::string_view("eEdDqQ").find(c) != std::string_view::npos;
+      if (!goes_on || last_item < 0) continue;
+      note_refusal(Read_Refusal::Why::runs_past, last_item, last_pos, last_w, rec.substr(ws, we - ws));
+      return true;
+    }
+    note_refusal(Read_Refusal::Why::runs_past, f.item, f.pos, f.w, rec.substr(ws, we - ws));
+    return true;
+  }
+  return false;
+}
+
 // Record source for formatted input: the next record, valid until the
 // following call.
 struct Source {
@@ -1539,6 +1637,7 @@ bool read_flat(std::string_view rec, const Parsed& p, std::span<const Target> ta
   for (const Target& t : targets)
     if (t.k != In::Kind::Int && t.k != In::Kind::Single && t.k != In::Kind::Double) return false;
   status = read_ok;
+  std::size_t failed = targets.size();  // the field refused, if any
   // Every field of up to padded_width columns that starts inside the record
   // is taken whole (on a machine that keeps the first character of a word
   // in its lowest byte): where it stands when padded_width columns from its
@@ -1563,8 +1662,19 @@ bool read_flat(std::string_view rec, const Parsed& p, std::span<const Target> ta
                                       f.blank_zero, targets[i]);
     if (st != read_ok) {
       status = st;
+      note_field_refused(rec, f.pos, static_cast<std::size_t>(f.w), static_cast<int>(i), st, targets[i].k);
+      failed = i;
       break;
     }
+  }
+  // A number written wider than its field, before the field refused (if any).
+  if (status == read_ok || status == read_bad_value || status == read_overflow) {
+    const std::size_t n = p.flat.size();
+    if (word_runs_past(rec, n, [&](std::size_t j) {
+          const Flat_Field& g = p.flat[j];
+          return Field_Span{g.pos, static_cast<std::size_t>(g.w), j < failed ? static_cast<int>(j) : -1};
+        }))
+      status = read_bad_value;
   }
   return true;
 }
@@ -1583,14 +1693,44 @@ class Reader {
       go = run(top, rp);
     }
     if (st_ == read_ok && budget_.over()) st_ = read_bad_format;
+    check_record();
     return st_;
   }
 
  private:
   bool new_record() {
+    check_record();
+    if (st_ != read_ok) return false;
     pos_ = 0;
     st_ = src_.next(rec_);
     return st_ == read_ok;
+  }
+
+  // The fields of the record just read: a word running past a numeric
+  // field read (before the one refused, if any) refuses the record.
+  void check_record() {
+    if ((st_ == read_ok || st_ == read_bad_value || st_ == read_overflow) &&
+        word_runs_past(rec_, spans_.size(), [&](std::size_t j) {
+          Field_Span g = spans_[j];
+          if (refused_ >= 0 && g.item >= refused_) g.item = -1;
+          return g;
+        }))
+      st_ = read_bad_value;
+    spans_.clear();
+  }
+
+  // The format past the items read, up to its end, a slash or a colon:
+  // the fields it would read in this record (a field end the run-past
+  // test takes), nothing read.
+  bool dry_field(const Node& nd, int from = 0) {
+    if (nd.code == 'A' && nd.w < 0) return false;
+    for (int r = from; r < nd.n; ++r) {
+      if (nd.w <= 0 || pos_ >= rec_.size() || ++dry_steps_ > max_dry_steps) return false;
+      const std::size_t w = static_cast<std::size_t>(nd.w);
+      spans_.push_back({pos_, w, -1});
+      pos_ += w;
+    }
+    return true;
   }
 
   std::string field(std::size_t w) {
@@ -1612,10 +1752,12 @@ class Reader {
           v = pos_ < rec_.size() ? std::string(rec_.substr(pos_)) : std::string();
           pos_ = std::max(pos_, rec_.size());
         } else {
+          spans_.push_back({pos_, len, -1});
           v = field(len);
         }
       } else {
         std::size_t w = static_cast<std::size_t>(nd.w);
+        spans_.push_back({pos_, w, -1});
         v = field(w);
         if (len > 0 && w > len) v = v.substr(w - len);
       }
@@ -1628,6 +1770,7 @@ class Reader {
       return read_bad_format;
     }
     if (t.k == In::Kind::Logical) {
+      spans_.push_back({pos_, static_cast<std::size_t>(nd.w), -1});
       std::string raw = field(static_cast<std::size_t>(nd.w));
       if (nd.code != 'L' && nd.code != 'G') return read_bad_format;
       return parse_logical(raw, *static_cast<bool*>(t.p));
@@ -1635,17 +1778,50 @@ class Reader {
     const std::size_t w = static_cast<std::size_t>(nd.w);
     const std::size_t at = pos_;
     pos_ += w;
-    return number_field(rec_, at, w, nd.code, nd.d < 0 ? 0 : nd.d, scale_, blank_zero_, t);
+    const int item = static_cast<int>(next_) - 1;
+    spans_.push_back({at, w, item});
+    const int st = number_field(rec_, at, w, nd.code, nd.d < 0 ? 0 : nd.d, scale_, blank_zero_, t);
+    if (st == read_bad_value || st == read_overflow) {
+      refused_ = item;
+      note_field_refused(rec_, at, w, item, st, t.k);
+    }
+    return st;
   }
 
   bool run(const std::vector<Node>& list, std::size_t from) {
     for (std::size_t i = from; i < list.size(); ++i) {
       const Node& nd = list[i];
+      if (dry_) {
+        // Past the items: positions and fields only, up to a slash or colon.
+        switch (nd.op) {
+          case Op::Data:
+            if (!dry_field(nd)) return false;
+            break;
+          case Op::Group:
+            for (int r = 0; r < nd.n; ++r)
+              if (++dry_steps_ > max_dry_steps || !run(nd.kids, 0)) return false;
+            break;
+          case Op::Lit: pos_ += nd.lit.size(); break;
+          case Op::X:
+          case Op::TR: pos_ += static_cast<std::size_t>(nd.n); break;
+          case Op::T: pos_ = nd.n > 0 ? static_cast<std::size_t>(nd.n - 1) : 0; break;
+          case Op::TL: pos_ = pos_ >= static_cast<std::size_t>(nd.n) ? pos_ - static_cast<std::size_t>(nd.n) : 0; break;
+          case Op::Slash:
+          case Op::Colon: return false;
+          default: break;
+        }
+        continue;
+      }
       if (nd.op != Op::Data && nd.op != Op::Group && nd.op != Op::Slash && !budget_.charge(node_work(nd))) return false;
       switch (nd.op) {
         case Op::Data:
           for (int r = 0; r < nd.n; ++r) {
-            if (next_ >= t_.size()) return false;
+            if (next_ >= t_.size()) {
+              // The rest of the format is walked for its fields.
+              dry_ = true;
+              if (!dry_field(nd, r)) return false;
+              break;
+            }
             if (!budget_.charge(node_work(nd))) return false;
             int st = item(nd, t_[next_++]);
             consumed_ = true;
@@ -1692,9 +1868,18 @@ class Reader {
   bool blank_zero_ = false;
   bool consumed_ = false;
   int st_ = read_ok;
+  // The fields of the record being read, the item refused, and the walk of
+  // the format past the items (bounded: a group repeated over the same
+  // columns ends it).
+  std::vector<Field_Span> spans_;
+  int refused_ = -1;
+  bool dry_ = false;
+  int dry_steps_ = 0;
+  static constexpr int max_dry_steps = 10000;
 };
 
 int read_formatted(Source& src, std::string_view fmt, std::span<const Target> targets) {
+  forget_refusal();
   std::unique_ptr<Parsed> spare;
   const Parsed& p = parsed_format(fmt, spare);
   if (!p.error.empty()) return read_bad_format;
@@ -1704,6 +1889,7 @@ int read_formatted(Source& src, std::string_view fmt, std::span<const Target> ta
 
 // A read of the caller's line.
 int read_line_formatted(std::string_view line, std::string_view fmt, std::span<const Target> targets) {
+  forget_refusal();
   std::unique_ptr<Parsed> spare;
   const Parsed& p = parsed_format(fmt, spare);
   if (int st = read_ok; read_flat(line, p, targets, st)) return st;
@@ -2177,6 +2363,26 @@ std::string edit_g(double v, int w, int d, int e) {
 }  // namespace brtl::fmt
 
 namespace brtl::fmt {
+
+const Read_Refusal& last_read_refusal() {
+  static const Read_Refusal none;
+  const Read_Refusal* r = refusal_slot();
+  return r ? *r : none;
+}
+
+std::string Read_Refusal::text(std::string_view what) const {
+  const std::string cols = std::to_string(from) + "-" + std::to_string(to);
+  const std::string shown = "'" + brtl::bounds::shown_word(word) + "'";
+  switch (why) {
+    case Why::runs_past: return "the " + std::string(what) + " " + shown + " runs past its columns " + cols;
+    case Why::not_whole: return "the " + std::string(what) + " " + shown + " in columns " + cols + " is no whole number";
+    case Why::not_number: return "the " + std::string(what) + " " + shown + " in columns " + cols + " is no number";
+    case Why::out_of_range:
+      return "the " + std::string(what) + " " + shown + " in columns " + cols + " is beyond the range of its value";
+    case Why::none: break;
+  }
+  return {};
+}
 
 int read(std::string_view line, std::string_view fmt, std::initializer_list<In> items) {
   return read_line_formatted(line, fmt, Targets(items.begin(), items.end()).view());

@@ -217,6 +217,35 @@ constexpr int read_bad_format = 103;    // the format cannot be read, or its des
 // of the text.
 constexpr bool read_refused(int rc) { return rc == read_bad_value || rc == read_overflow; }
 
+// Why the last formatted read of the calling thread refused a value
+// (read_bad_value or read_overflow), for the reader's message: the value's
+// place among the scalars read (an array's elements counted one by one),
+// the 1-based columns of its field, and the blank-separated word of the
+// record there.  A record is refused when a word of it that runs past the
+// end of a numeric field does not end where a field of the format ends: a
+// number written wider than its field ("4294967297" in an i4 field, whose
+// first digits the field read, or "1e308" whose "1" the last field of the
+// line read).  Numbers that fill their fields and touch ("-123-456" or
+// "12345678" for 2i4) end where a field ends; past the last field (or in
+// columns no field reads) a word may go on with a sign ("   1-0.12345",
+// a column of the file the format does not read), not with a digit, a
+// point or an exponent.  A field whose text is no number of its kind ("1.5"
+// or "1e308" for an i field) gives its whole word.  The targets keep what
+// the fields of a refused record gave.  `text()` says it, as "the number
+// '4294967297' runs past its columns 9-12" or "'1.5' in columns 9-12 is no
+// whole number"; `text("sigma")` names the value ("the sigma '1e308' runs
+// past its columns 21-28").  Empty (why == none) after a read that refused
+// no value.
+struct Read_Refusal {
+  enum class Why { none, runs_past, not_whole, not_number, out_of_range };
+  Why why = Why::none;
+  int item = -1;
+  int from = 0, to = 0;
+  std::string word;
+  std::string text(std::string_view what = "number") const;
+};
+const Read_Refusal& last_read_refusal();
+
 // One input target: a variable, a text, or a contiguous array.
 class In {
  public:

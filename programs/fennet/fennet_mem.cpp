@@ -27,9 +27,11 @@ namespace {
 // Reads the MEM file line by line, counting lines for the messages.
 struct Mem_Reader {
   int line_no = 0;
+  bool got = false;  // the last line asked for was read
   bool next(std::string& line) {
     ++line_no;
-    return U::read_line(lun_mem, line) == U::io_ok;
+    got = U::read_line(lun_mem, line) == U::io_ok;
+    return got;
   }
   // The header and the values are read by column: a tab among the columns
   // read would move the fields after it, so the line is refused.
@@ -39,9 +41,15 @@ struct Mem_Reader {
     step_error(brtl::bounds::tab_refusal(job.MEM_File.trimmed(), line_no, w));
     return false;
   }
+  // A line its fields do not read, with the reader's reason ("the number
+  // '1e308' runs past its columns 9-12": a number written wider than its
+  // field, whose first digit the field read).
   void bad() {
+    std::string why;
+    if (const F::Read_Refusal& r = F::last_read_refusal(); got && r.why != F::Read_Refusal::Why::none)
+      why = ": " + r.text();
     step_error("Reading the Maximum Entropy Density File: " + std::string(job.MEM_File.trimmed()) + ", line " +
-         std::to_string(line_no));
+               std::to_string(line_no) + why);
   }
 };
 

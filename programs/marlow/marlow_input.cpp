@@ -267,7 +267,10 @@ void read_input_job() {
   if (starts_with(r2, "! INSTRM:")) {
     std::size_t c = r2.find(':');
     int code = -99;
-    if (brtl::fmt::read(r2.substr(c + 1), "(I3)", {code}) != 0) stop_on_file_error(run.input_file_name, 2);
+    // The code is the first word after the colon: the peak files of both
+    // plotting programs put it in other columns ("! INSTRM: 10" and
+    // "! INSTRM:  10  - XYSIGMA", whose "  1" an I3 field read as code 1).
+    if (brtl::fmt::read_list(r2.substr(c + 1), {code}) != 0) stop_on_file_error(run.input_file_name, 2);
     run.instrument_code = code;
   } else {
     if (run.job == 0) run.instrument_code = -99;

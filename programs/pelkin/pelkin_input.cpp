@@ -172,7 +172,8 @@ void read_job() {
   if (line.compare(0, 9, "! INSTRM:") == 0) {
     const std::size_t c = line.find(':');
     int v = 0;
-    if (fmt::read(line.substr(c + 1), "(i3)", {v}) != fmt::read_ok) file_error_stop(j.input_name, in.line_no);
+    // The first word after the colon (see the same header line in Marlow).
+    if (fmt::read_list(line.substr(c + 1), {v}) != fmt::read_ok) file_error_stop(j.input_name, in.line_no);
     j.INSTRM = v;
   } else {
     j.INSTRM = -99;

@@ -217,9 +217,21 @@ void refuse_data_after(Run_State& run, int unit, const std::string& why) {
     }
 }
 
+// The reader's reason for a line its layout did not read ("the number
+// '4294967297' runs past its columns 9-12"), after the text of the fault.
+std::string with_read_refusal(std::string what) {
+  if (const F::Read_Refusal& r = F::last_read_refusal(); r.why != F::Read_Refusal::Why::none) what += ": " + r.text();
+  return what;
+}
+
+void refuse_column_tab(const Run_State& run, std::string_view line);
+
 void end_of_data(Run_State& run, int unit, std::string_view line, std::string_view layout) {
-  const std::string why = layout.empty() ? std::string("Reflection line that cannot be read")
-                                         : "Reflection line that cannot be read with the layout " + std::string(layout);
+  // A tab that moved the fields is told as such (a word then runs past its field).
+  if (F::last_read_refusal().why == F::Read_Refusal::Why::runs_past) refuse_column_tab(run, line);
+  const std::string why =
+      with_read_refusal(layout.empty() ? std::string("Reflection line that cannot be read")
+                                       : "Reflection line that cannot be read with the layout " + std::string(layout));
   if (holds_number(line)) refuse_line(run, why);
   refuse_data_after(run, unit, why + ", with data after it");
 }
@@ -434,7 +446,8 @@ void read_int_file(Run_State& run, int unit) {
         F::read_ok) {
       // A line holding numbers that its format cannot read (a field of
       // asterisks) is a reflection lost: refused.  A trailer ends the data.
-      if (holds_number(line)) refuse_line(run, "Reflection line that cannot be read");
+      if (F::last_read_refusal().why == F::Read_Refusal::Why::runs_past) refuse_column_tab(run, line);
+      if (holds_number(line)) refuse_line(run, with_read_refusal("Reflection line that cannot be read"));
       break;
     }
     refuse_column_tab(run, line);

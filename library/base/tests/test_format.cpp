@@ -1174,3 +1174,80 @@ TEST(ListInput, PlainWordsAreTheScannersValues) {
     ASSERT_EQ(std::bit_cast<std::uint64_t>(da), std::bit_cast<std::uint64_t>(db)) << plain;
   }
 }
+
+// A number written wider than its field: a word that runs past the end of
+// a numeric field must end where a field of the format ends.  Its first
+// digits were read as the field's number, the digits after it as the next
+// fields' (an index 4294967297 in an i4 field gave 4, its intensity and
+// sigma read from "294967297"), or dropped past the last field (a count
+// 1e308 read as 1).  A field that is no number of its kind gives its word.
+TEST(FormatInput, NumbersWrittenWiderThanTheirFieldsAreRefused) {
+  using Why = f::Read_Refusal::Why;
+  const struct {
+    const char* line;
+    const char* fmt;
+    const char* targets;  // i: int, f: double, a: text, in turn
+    int status;
+    Why why;
+    const char* text;  // the refusal's text, "" when read
+  } cases[] = {
+      // Accepted: numbers that fill their fields and touch, a sign after the
+      // last field, blanks after a field, a short record.
+      {"-123-456", "(2i4)", "ii", f::read_ok, Why::none, ""},
+      {"12345678", "(2i4)", "ii", f::read_ok, Why::none, ""},
+      {"   1   2   3  100.00   10.00", "(3i4,2f8.2)", "iiiff", f::read_ok, Why::none, ""},
+      {"   1   2   312345.6712345.67", "(3i4,2f8.2)", "iiiff", f::read_ok, Why::none, ""},
+      {"   1   2   3  100.00   10.00   1-0.12345 0.23456", "(3i4,2f8.2,i4)", "iiiffi", f::read_ok, Why::none, ""},
+      {"   1   2   3  100.00   10.00   1 0.12345", "(3i4,2f8.2,i4)", "iiiffi", f::read_ok, Why::none, ""},
+      {"   1   2   312345.67", "(3i4,2f8.2)", "iii", f::read_ok, Why::none, ""},  // ends where a field not read ends
+      {" 0.000 0.500   1.000 0.000 0.000", "(2f6.3,2x,3f6.3)", "fffff", f::read_ok, Why::none, ""},
+      {"Fe1  26  3.5", "(a3,i4,f5.0)", "aif", f::read_ok, Why::none, ""},
+      {"   1   2", "(3i4,2f8.2)", "iiiff", f::read_ok, Why::none, ""},
+      // Refused: the word ends inside a field, or goes on past the last field.
+      {"   1   2 4294967297  100.00   10.00", "(3i4,2f8.2)", "iiiff", f::read_bad_value, Why::runs_past,
+       "the number '4294967297' runs past its columns 9-12"},
+      {"   2   2   1e308", "(3i4)", "iii", f::read_bad_value, Why::runs_past, "the number '1e308' runs past its columns 9-12"},
+      {"   2   2   1e-30", "(3i4)", "iii", f::read_bad_value, Why::runs_past, "the number '1e-30' runs past its columns 9-12"},
+      {"   1   0   0  100.00    1e308   1", "(3i4,2f8.2,i4)", "iiiffi", f::read_bad_value, Why::runs_past,
+       "the number '1e308' runs past its columns 21-28"},
+      {"   0   1   0   50.00    5.00   1.5", "(3i4,2f8.2,i4)", "iiiffi", f::read_bad_value, Why::runs_past,
+       "the number '1.5' runs past its columns 29-32"},
+      {"  1234  56", "(i4,2x,i4)", "ii", f::read_bad_value, Why::runs_past, "the number '1234' runs past its columns 1-4"},
+      {"   1   2   3  100.00   10.00", "(3i4,f6.2)", "iiif", f::read_bad_value, Why::runs_past,
+       "the number '100.00' runs past its columns 13-18"},
+      // Fields that are no number of their kind.
+      {"   2   2 1e308", "(3i4)", "iii", f::read_bad_value, Why::not_whole, "the number '1e308' in columns 9-12 is no whole number"},
+      {"   2 1.5   4", "(3i4)", "iii", f::read_bad_value, Why::not_whole, "the number '1.5' in columns 5-8 is no whole number"},
+      {"  abc", "(f5.1)", "f", f::read_bad_value, Why::not_number, "the number 'abc' in columns 1-5 is no number"},
+      {"  2147483648", "(i12)", "i", f::read_overflow, Why::out_of_range,
+       "the number '2147483648' in columns 1-12 is beyond the range of its value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " " + c.fmt);
+    // The flat road of a format of numbers and the road of every format
+    // (a slash at its end) give the same.
+    for (const std::string& fmt : {std::string(c.fmt), std::string(c.fmt).insert(std::strlen(c.fmt) - 1, ",/")}) {
+      std::array<int, 6> i{};
+      std::array<double, 6> x{};
+      std::string label(3, ' ');
+      std::vector<f::In> items;
+      for (std::size_t n = 0; c.targets[n] != 0; ++n) {
+        if (c.targets[n] == 'i') items.emplace_back(i[n]);
+        else if (c.targets[n] == 'f') items.emplace_back(x[n]);
+        else items.emplace_back(label);
+      }
+      const int st = f::read(c.line, fmt, items);
+      EXPECT_EQ(st, c.status) << fmt;
+      EXPECT_EQ(f::last_read_refusal().why, c.why) << fmt;
+      EXPECT_EQ(f::last_read_refusal().text(), c.text) << fmt;
+    }
+  }
+  // The value's name in the text, and its place among the scalars read.
+  int h = 0, k = 0, l = 0, c = 0;
+  float in = 0, sg = 0;
+  ASSERT_EQ(f::read("   1   0   0  100.00    1e308   1", "(3i4,2f8.2,i4)", {h, k, l, in, sg, c}), f::read_bad_value);
+  EXPECT_EQ(f::last_read_refusal().item, 4);
+  EXPECT_EQ(f::last_read_refusal().text("sigma"), "the sigma '1e308' runs past its columns 21-28");
+  ASSERT_EQ(f::read("   1   0   0  100.00    2.00   1", "(3i4,2f8.2,i4)", {h, k, l, in, sg, c}), f::read_ok);
+  EXPECT_EQ(f::last_read_refusal().why, Why::none);
+}

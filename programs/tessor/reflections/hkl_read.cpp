@@ -340,7 +340,10 @@ void read_error_message(int file_line) {
   if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
   std::string n = brtl::adjustl(f::format_line("(I8)", {n_ref + 1}));
   WRITE_INFO("     " + std::string(" Error reading line ") + trimmed(n) + " ! Program will stop reading file.");
-  WRITE_INFO("      (" + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) + ")");
+  // A number written wider than its field: the reader's reason with it.
+  std::string why;
+  if (const f::Read_Refusal& r = f::last_read_refusal(); r.why == f::Read_Refusal::Why::runs_past) why = ": " + r.text();
+  WRITE_INFO("      (" + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) + why + ")");
 }
 
 // A reflection line of fixed columns holding a tab (which shifts the fields

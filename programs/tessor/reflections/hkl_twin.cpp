@@ -44,45 +44,17 @@ bool decode(const std::string& text, TwinLine& t) {
   return f::read(text, twin_fmt, {t.h, t.k, t.l, t.F2, t.s, t.c}) == f::read_ok;
 }
 
-// The component's word when its number runs on past column 32 ("1e308",
-// whose "1" the I4 field read as component 1): digits, a point or an
-// exponent right after the field's last digit.  A sign or a blank there
-// begins a column of its own (a direction cosine "-0.12345").
-std::string component_run_on(const std::string& text) {
-  if (text.size() <= 32 || !std::isdigit(static_cast<unsigned char>(text[31])) ||
-      std::string_view("0123456789.eEdD").find(text[32]) == std::string_view::npos)
-    return {};
-  std::size_t from = text.find_last_of(' ', 31);
-  from = from == std::string::npos ? 28 : std::max<std::size_t>(from + 1, 28);
-  return text.substr(from, text.find(' ', 32) == std::string::npos ? std::string::npos : text.find(' ', 32) - from);
-}
-
-// An intensity or sigma written with an exponent whose digits run on past
-// its 8 columns ("1e308" in columns 21-29, whose "8" the component's field
-// read): the number the line holds is none its field gives.  A field that
-// ends in a digit of its own is followed by the next field's digits
-// without a blank in ordinary files ("12345.6712345.67"), so only a field
-// that holds an exponent is taken to run on.
-std::string value_run_on(const std::string& text) {
-  static constexpr struct {
-    std::size_t from;
-    const char* what;
-  } fields[] = {{12, "intensity"}, {20, "sigma"}};
-  for (const auto& fd : fields) {
-    const std::size_t end = fd.from + 8;
-    if (text.size() <= end) break;
-    const std::string_view field = std::string_view(text).substr(fd.from, 8);
-    if (field.find_first_of("eEdD") == std::string_view::npos ||
-        !std::isdigit(static_cast<unsigned char>(text[end - 1])) || !std::isdigit(static_cast<unsigned char>(text[end])))
-      continue;
-    std::size_t from = text.find_last_of(' ', end - 1);
-    from = from == std::string::npos || from < fd.from ? fd.from : from + 1;
-    const std::size_t to = std::min(text.find(' ', end), text.size());
-    return std::string("the ") + fd.what + " '" + brtl::bounds::shown_word(text.substr(from, to - from)) +
-           "' runs past its columns " + std::to_string(fd.from + 1) + "-" + std::to_string(end) +
-           " (no number its field holds)";
-  }
-  return {};
+// A line the layout does not read because a number of it runs past the end
+// of its field ("1e308" in the sigma's columns 21-29, whose "8" the
+// component's field read; "1e308" after column 29, whose "1" the I4 field
+// read as component 1): the reader's refusal in the words of this file.
+// Numbers that fill their fields and touch ("12345.6712345.67") read.
+std::string run_on_told(const f::Read_Refusal& r) {
+  const std::string word = brtl::bounds::shown_word(r.word);
+  const std::string cols = std::to_string(r.from) + "-" + std::to_string(r.to);
+  if (r.item == 5) return "invalid component '" + word + "' (it runs past its columns " + cols + ")";
+  static const char* const names[] = {"index h", "index k", "index l", "intensity", "sigma"};
+  return r.text(names[std::clamp(r.item, 0, 4)]) + " (no number its field holds)";
 }
 
 // An intensity or sigma in the 8 columns it was read from: F8.2, or F8.1
@@ -167,14 +139,11 @@ void READ_HKLF5_FILE() {
     if (!text.empty() && text.back() == '\r') text.pop_back();
     std::string why;
     if (!decode(text, t)) {
-      why = "the line cannot be read";
+      const f::Read_Refusal& r = f::last_read_refusal();
+      why = r.why == f::Read_Refusal::Why::runs_past ? run_on_told(r) : "the line cannot be read";
     } else if (t.h == 0 && t.k == 0 && t.l == 0) {
       end_line = true;
       return false;
-    } else if (const std::string value = value_run_on(text); !value.empty()) {
-      why = value;
-    } else if (const std::string run_on = component_run_on(text); !run_on.empty()) {
-      why = "invalid component '" + brtl::bounds::shown_word(run_on) + "' (it runs past its columns 29-32)";
     } else if (t.c == 0) {
       // A blank or zero component (a line whose columns have moved) would
       // be taken as a member of an overlap group.

@@ -479,20 +479,20 @@ TEST_F(ReflectionFaults, OtherLayoutsStopAtANonFiniteValueOfTheirLine) {
                               "second line two\n",
        "    !! data.m95, line 3: an angle is not a finite number from -999.99 to 9999.99. Program will stop "
        "reading file. !!"},
+      // (a number written wider than its F10.3 field, whose "8" the I2
+      // after it read)
       {"data.m95", m95_head + "     2   0   1   0   0.10   0.20   0.30   0.40   3.450000E+01   1.200000E+00 1.0000E308 1 2\n"
                               "second line two\n",
-       "    !! data.m95, line 3: the value after the angles is not a finite number from -99999.999 to 999999.999. "
-       "Program will stop reading file. !!"},
+       "        (data.m95, line 3: the number '1.0000E308' runs past its columns 77-86)"},
       {"data.raw", "   1   0   0250000.0   100.0   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
                    "   0   1   0  1500.0    30.0   2 0.11000 0.21000 0.31000 0.41000 0.51000     nan\n",
        "    !! data.raw, line 2: a direction cosine is not a finite number from -1 to 1. Program will stop "
        "reading file. !!"},
       // a line whose columns moved: " -1 0.52" read as -10.52, which the
-      // copy wrote as asterisks
+      // copy wrote as asterisks (a number now running past its field)
       {"data.raw", "   1   0   0250000.0   100.0   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
                    "   0   0   1    75.5     5.5   1 0.12000 0.22000 0.32000 -1 0.52000 0.62000\n",
-       "    !! data.raw, line 2: a direction cosine is not a finite number from -1 to 1. Program will stop "
-       "reading file. !!"},
+       "    >> Error reading file data.raw, line 2: the batch code or a direction cosine (columns 29-80) is not a number"},
       {"data.col", "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n"
                    "     2   0   1   0      -inf      3.00    1.00    2.00    3.00    4.00\n",
        "    !! data.col, line 2: the intensity or its sigma is not a finite number. Program will stop reading file. !!"},
@@ -511,7 +511,9 @@ TEST_F(ReflectionFaults, OtherLayoutsStopAtANonFiniteValueOfTheirLine) {
     write_file(c.file, c.text);
     auto r = run_keywords("CELL 5 6 7 90 90 90;SPGR P m m m;FILE " + std::string(c.file) + ";SORT d;WAVE 1.5");
     EXPECT_TRUE(has_line(r.screen, c.message)) << c.file << "\n" << r.screen;
-    EXPECT_NE(r.screen.find("> WAVELENGTH (A):   1.50000"), std::string::npos) << c.file;
+    // (a file refused as a whole stops the instructions after it)
+    if (r.screen.find("!! FILE: a file is refused") == std::string::npos)
+      EXPECT_NE(r.screen.find("> WAVELENGTH (A):   1.50000"), std::string::npos) << c.file;
     std::vector<std::string> written;  // the copies and sorted files, not the screen
     for (const auto& e : std::filesystem::directory_iterator("."))
       if (e.is_regular_file() && e.path().filename().string().rfind("data_", 0) == 0)
@@ -1045,7 +1047,9 @@ TEST(ReflectionFiles, BadLinesZeroSigmasAndTooManyScans) {
   for (const auto& g : glued) {
     write_file(g.file, g.text);
     r = run_keywords(std::string("FILE ") + g.file + ";LIST_HKL_MAX 5");
-    EXPECT_TRUE(has_line(r.screen, std::string("        (") + g.file + ", line " + std::to_string(g.line) + ")"))
+    // (the place, with the reason of a word that runs past its field)
+    const std::string place = std::string("        (") + g.file + ", line " + std::to_string(g.line);
+    EXPECT_TRUE(has_line(r.screen, place + ")") || r.screen.find("\n" + place + ": the number ") != std::string::npos)
         << g.file << "\n" << r.screen;
   }
 

@@ -306,11 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "r.col\no\nn\ny\n1 0 0 0 1 0 0 0 0\n6\n",
                 " => The transformation matrix of TRANS has the determinant 0: it is singular (no cell of it)"},
+        // (the lines in the columns of the layout of type 6, the one answered)
         Failure{"EndOfInputAtSpaceGroup",
                 {{"r.col",
-                  "    31  1.00  0.00  0.00    400.00     20.00    8.20    4.10    1.00    2.00\n"
-                  "    32  2.00  0.00  0.00    400.00     20.00    9.20    4.10    1.00    2.00\n"
-                  "    33  3.00  0.00  0.00    400.00     20.00   10.20    4.10    1.00    2.00\n"}},
+                  "  31  1.00  0.00  0.00    400.00     20.00    8.20    4.10    1.00    2.00\n"
+                  "  32  2.00  0.00  0.00    400.00     20.00    9.20    4.10    1.00    2.00\n"
+                  "  33  3.00  0.00  0.00    400.00     20.00   10.20    4.10    1.00    2.00\n"}},
                 {},
                 "r.col\no\nn\nn\n6\n",
                 " => End of input while waiting for an answer"}),
@@ -531,14 +532,18 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
        "  -1   0   0      380.0000       20.0000    1   17.95     nan    3.00    4.00", not_finite + " => file previous.int, line 5: "},
       {{"previous.red", "previous.int"}, "reread", "previous.int", 5,
        "   1   2   3**************      Infinity    1   17.95    9.00    3.00    4.00",
-       unread + " => file previous.int, line 5: "},
-      // two-theta and angles beyond +-360 degrees (a damaged field, or a
-      // wide number that shifts the fields after it) fill the f8.2 fields
-      // of the merged and rejected files
+       " => Reflection line that cannot be read: the number '3**************' in columns 13-26 is no number\n"
+       " => file previous.int, line 5: "},
+      // two-theta and angles beyond +-360 degrees (a damaged field) fill
+      // the f8.2 fields of the merged and rejected files; a wide number
+      // that shifts the fields after it is a number written wider than its
+      // field
       {{"previous.red", "previous.int"}, "reread", "previous.int", 5,
        "  -1   0   0      380.0000       20.0000    1    1e30    9.00    3.00    4.00", angle + " => file previous.int, line 5: "},
       {{"previous.red", "previous.int"}, "reread", "previous.int", 6,
-       "   0   1   0       40.0000        4.0000214748364814.80    7.40    0.00    0.00", angle + " => file previous.int, line 6: "},
+       "   0   1   0       40.0000        4.0000214748364814.80    7.40    0.00    0.00",
+       " => Reflection line that cannot be read: the number '4.0000214748364814.80' runs past its columns 27-40\n"
+       " => file previous.int, line 6: "},
       {{"previous.red", "previous.int"}, "reread", "previous.int", 5,
        "  -1   0   0      380.0000       20.0000    1   17.95    9.00 -361.00    4.00", angle + " => file previous.int, line 5: "},
       {{"colint.red", "colint.col"}, "colint", "colint.col", 2,
@@ -595,12 +600,23 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
        "  -1   0   0\t380.0000       20.0000    1   17.95    9.00    3.00    4.00",
        " => file previous.int, line 5: a tab in '0<TAB>380.0000' (a tab does not separate words here), the fields "
        "are read by column\n"},
+      // a number written wider than its field: its first digits were read
+      // as the field's number, the digits after it as the next fields'
+      // (the index 4294967297 read as 4, its intensity and sigma from
+      // "294967297"), with status 0
+      {{"shelx.red", "shelx.hkl"}, "shelx", "shelx.hkl", 2, "  -1   0 4294967297  410.00   21.00",
+       " => Reflection line that cannot be read with the layout (3i4,2f8.2): the number '4294967297' runs past its "
+       "columns 9-12\n => file shelx.hkl, line 2:   -1   0 4294967297  410.00   21.00\n"},
+      {{"hklf5.red", "hklf5.hkl"}, "hklf5", "hklf5.hkl", 3, "   1   0   0  100.00    2.00   1e308",
+       " => Reflection line that cannot be read with the layout (3i4,2f8.2,i4): the number '1e308' runs past its "
+       "columns 29-32\n => file hklf5.hkl, line 3:    1   0   0  100.00    2.00   1e308\n"},
       // indices 0 0 0 are no reflection: a line whose columns moved (it was
-      // merged as the first reflection of the merged file), or a line of
-      // zeros with data after it
+      // merged as the first reflection of the merged file; its number now
+      // runs past its field), or a line of zeros with data after it
       {{"snowy.red", "snowy.col"}, "snowy", "snowy.col", 3,
        "  33  +  1.00  0.00     60.00      6.00    6.80    3.40    5.00    6.00",
-       " => Reflection read as indices 0 0 0 with the layout (i4,3f6.2,2f10.2,4f8.2), which is no reflection\n"
+       " => Reflection line that cannot be read with the layout (i4,3f6.2,2f10.2,4f8.2): the number '1.00' runs past "
+       "its columns 5-10\n"
        " => file snowy.col, line 3:   33  +  1.00  0.00     60.00      6.00    6.80    3.40    5.00    6.00\n"},
       {{"free.red", "free.hkl"}, "free", "free.hkl", 3, "0 0 0 0 0",
        " => Line of indices 0 0 0 ending the data, with data after it\n => file free.hkl, line 3: 0 0 0 0 0\n"},
@@ -637,16 +653,17 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
   }
   // A layout that does not fit the file (thpp.hkl is SHELX's, read as type
   // 2) stops at the first line its fields read as no reflection (indices
-  // 0 0 0) or cannot read: refused with that line, not a run on the few
-  // reflections before it.
+  // 0 0 0) or cannot read (a number of the line runs past the end of its
+  // field): refused with that line, not a run on the few reflections
+  // before it.
   for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
   copy_in({"thpp.hkl"}, "");
   write_file("thpp.red", " thpp\nINPFILthpp.hkl\nOUTFILthpp\nCELL 6.9196 14.5749 9.7248 90 90.637 90\nWAVE 0.71073\n"
                          "SPGR P 1 21/n 1\nHKL_T 2\n");
   RunOutput r = run_trimmel({"thpp"}, "\n");
   EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_NE(r.screen.find(" => Reflection read as indices 0 0 0 with the layout (i6,3f7.3,2f10.2,3f8.2), which is no "
-                          "reflection\n => file thpp.hkl, line 2:    0   0  -1    0.04    0.03\n"),
+  EXPECT_NE(r.screen.find(" => Reflection line that cannot be read with the layout (i6,3f7.3,2f10.2,3f8.2): the number "
+                          "'0.02' runs past its columns 21-27\n => file thpp.hkl, line 1:    0   0  -1    0.01    0.02\n"),
             std::string::npos)
       << r.screen.substr(r.screen.size() > 2000 ? r.screen.size() - 2000 : 0);
   EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos);
@@ -656,7 +673,8 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
   write_file("shelx.hkl", brtl_test::with_line(read_file("shelx.hkl"), 3, "a line of text"));
   r = run_trimmel({"shelx"}, "\n");
   EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_NE(r.screen.find(" => Reflection line that cannot be read with the layout (3i4,2f8.2), with data after it\n"
+  EXPECT_NE(r.screen.find(" => Reflection line that cannot be read with the layout (3i4,2f8.2): the number 'a line' in "
+                          "columns 1-4 is no whole number, with data after it\n"
                           " => file shelx.hkl, line 3: a line of text\n"),
             std::string::npos)
       << r.screen;
