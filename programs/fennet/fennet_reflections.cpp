@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -195,7 +196,20 @@ bool read_reflection_file() {
     }
     const brtl::Vec3i h{integer(0), integer(1), integer(2)};
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) {
+      // The end line: the lines after it are not read, which is said (they
+      // were dropped without a word) with the place and their count.
+      const int end_line = line_no;
+      int after = 0;
+      std::string rest;
+      while (U::read_line(lun_hkl, rest) == U::io_ok) {
+        const std::string_view t = brtl::trim(rest);
+        if (!t.empty() && t[0] != '!' && t[0] != '#') ++after;
+      }
       U::close(lun_hkl);
+      if (after > 0)
+        step_place("The end line (h = k = l = 0) of the file " + std::string(brtl::trim(job.Hkl_File.view())) +
+                   ", line " + std::to_string(end_line) + ", comes before " + std::to_string(after) + " more " +
+                   (after == 1 ? "line" : "lines") + ": " + (after == 1 ? "it is" : "they are") + " not read");
       return true;
     }
     float fobs = real(3), fcal = real(4), sigma = real(5), phase = real(6), a = real(7), b = real(8);
@@ -289,6 +303,22 @@ void Read_Reflections() {
     }
     if (n == 0 || r.Stl < dmin) dmin = r.Stl;
     if (n == 0 || r.Stl > dmax) dmax = r.Stl;
+  }
+  // Limits of sin(theta)/lambda that no reflection read reaches (smax 1e-30)
+  // make a map of no Fourier term, as an empty file does: said with them.
+  if (Rs.NRef > 0 && (job.Smin_Given || job.Smax_Given)) {
+    const float lo = job.Smin_Given ? Rs.Smin : dmin, hi = job.Smax_Given ? Rs.Smax : dmax;
+    const bool none = std::none_of(Rs.Ref.begin(), Rs.Ref.end(), [&](const auto& r) { return r.Stl >= lo && r.Stl <= hi; });
+    if (none) {
+      const auto shown = [](float v) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.6g", static_cast<double>(v));
+        return std::string(b);
+      };
+      step_place("No reflection lies within sin(theta)/lambda " + shown(lo) + " to " + shown(hi) + " (the " +
+                 std::to_string(Rs.NRef) + " of the file " + std::string(job.Hkl_File.trimmed()) + " lie from " +
+                 shown(dmin) + " to " + shown(dmax) + "): the map holds no Fourier term");
+    }
   }
   Rs.Smin = job.Smin_Given ? std::max(Rs.Smin, dmin) : dmin;
   Rs.Smax = job.Smax_Given ? std::min(Rs.Smax, dmax) : dmax;

@@ -260,9 +260,20 @@ TEST_F(Steps, ReflectionLinesByLayout) {
 
 TEST_F(Steps, ReflectionFileEndsAtZerosAtPhaseOrAfterFourShortLines) {
   // Three header lines are skipped; a line of zeros ends the data.
-  read_job(p1_head, "h k l\nrefl\n# comment\n1 0 0 1 1 0\n0 0 0 0 0 0\n2 0 0 1 1 0\n");
+  read_job(p1_head, "h k l\nrefl\n# comment\n1 0 0 1 1 0\n0 0 0 0 0 0\n2 0 0 1 1 0\n# note\n3 0 0 1 1 0\n");
   EXPECT_FALSE(job.Err_Flag);
   EXPECT_EQ(job.Reflections.NRef, 1);
+  // The lines after it, dropped without a word, are said with the place.
+  EXPECT_NE(listing().find(" => The end line (h = k = l = 0) of the file job.fou, line 5, comes before 2 more lines: "
+                           "they are not read\n"),
+            std::string::npos)
+      << listing();
+  // An end line that is the last line is no news.
+  U::close_all();
+  fennet::Set_Defaults();
+  read_job(p1_head, "1 0 0 1 1 0\n0 0 0 0 0 0\n");
+  EXPECT_EQ(job.Reflections.NRef, 1);
+  EXPECT_EQ(listing().find("The end line"), std::string::npos) << listing();
   // A fourth short line is an error; what came before stays.
   U::close_all();
   fennet::Set_Defaults();
@@ -332,6 +343,22 @@ TEST_F(Steps, ResolutionLimitsNarrowedToTheData) {
     read_job(p1_head + line, hkl);
     EXPECT_FLOAT_EQ(job.Reflections.Smin, smin) << line;
     EXPECT_FLOAT_EQ(job.Reflections.Smax, smax) << line;
+    EXPECT_EQ(listing().find("No reflection lies within"), std::string::npos) << line;
+  }
+  // Limits within their bounds that no reflection reaches: a map of no
+  // Fourier term, with status 0 and no word before.  Said with the limits.
+  const std::pair<std::string, std::string> none[] = {
+      {"refl smax 1e-30\n", "No reflection lies within sin(theta)/lambda 0.125 to 1e-30 (the 3 of the file job.fou lie "
+                            "from 0.125 to 0.5): the map holds no Fourier term"},
+      {"refl sran 0.3 0.4\n", "No reflection lies within sin(theta)/lambda 0.3 to 0.4 (the 3 of the file job.fou lie "
+                              "from 0.125 to 0.5): the map holds no Fourier term"},
+  };
+  for (const auto& [line, message] : none) {
+    U::close_all();
+    fennet::Set_Defaults();
+    read_job(p1_head + line, hkl);
+    EXPECT_FALSE(job.Err_Flag) << line;
+    EXPECT_NE(listing().find(" => " + message + "\n"), std::string::npos) << listing();
   }
 }
 
@@ -540,12 +567,22 @@ TEST_F(Steps, MaximumEntropyFileFaultsAreReported) {
   const std::string cut = good.substr(0, good.rfind("\n", good.size() - 2) + 1);  // the last value line lost
   std::string bad_counts = good;
   bad_counts.replace(bad_counts.find('\n') + 1, 12, "   a   2   2");
+  // A count written wider than its field: "1e308", whose "1" the I4 field
+  // read (a grid of one point, with status 0), and a count that is no whole
+  // number.
+  std::string wide_count = good, real_count = good;
+  wide_count.replace(wide_count.find('\n') + 1, 12, "   2   2   1e308");
+  real_count.replace(real_count.find('\n') + 1, 12, "   2   2 1.5");
   // An upper limit of 1e-30: a part of the axis that no grid completes.
   std::string tiny_part = good;
   tiny_part.replace(tiny_part.find(" 1.000   1.000"), 14, " 1e-30   1.000");
   const std::pair<std::string, std::string> cases[] = {
       {cut, "Reading the Maximum Entropy Density File: m.den, line 7"},
-      {bad_counts, "Reading the Maximum Entropy Density File: m.den, line 2"},
+      {bad_counts, "Reading the Maximum Entropy Density File: m.den, line 2: the number 'a' in columns 1-4 is no whole "
+                   "number"},
+      {wide_count, "Reading the Maximum Entropy Density File: m.den, line 2: the number '1e308' runs past its columns 9-12"},
+      {real_count, "Reading the Maximum Entropy Density File: m.den, line 2: the number '1.5' in columns 9-12 is no whole "
+                   "number"},
       {"title only\n", "Reading the Maximum Entropy Density File: m.den, line 2"},
       {mem_file({2, 2, 2}, {{{0, 1, 1, 1, 0}, {0, 1, 0, 1, 0}, {0, 1, 0, 0, 1}}}, 8, value_of_index),
        "The axis matrix of the Maximum Entropy Density File is not a permutation of the axes"},
