@@ -211,6 +211,10 @@ PROGRAMS = {
         "exe": "programs/fennet/fennet", "kind": "console",
         "listings": ["*.fout", "*.lst"],
         "error_exports": ["*.vts", "*.pdb", "*.pgrid"],
+        # reflections that end at their end line (h = k = l = 0) before
+        # other lines, and limits of sin(theta)/lambda that no reflection
+        # reaches: the map of the reflections read, said
+        "outcomes": ["The end line (h = k = l = 0) of the file", "No reflection lies within"],
         "fixtures": [
             {"id": "nacl_fobs", "files": {"job.inp": T("fennet", "nacl_fobs.inp"),
                                           "nacl.fou": T("fennet", "nacl.fou")},
