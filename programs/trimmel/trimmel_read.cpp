@@ -428,6 +428,11 @@ void read_int_file(Run_State& run, int unit) {
     refuse_line(run, "Format line of the .int file that reads no reflection");
   if (read_rec(run, unit, line) != U::io_ok) return;
   float w = 0;
+  // A number spoilt by a character pasted from a document ("l.54056",
+  // "1.54056 Å") is refused with the reason: one that began no number kept
+  // the job's wavelength without a word.
+  if (const std::string why = brtl::bounds::pasted_in_number(line); !why.empty())
+    refuse_line(run, "Wavelength line of the .int file: " + why);
   const int rc = F::read_list(line, {w});
   if (rc == F::read_ok) {
     // 0 for a file without a wavelength; written back in an f9.5 field.
