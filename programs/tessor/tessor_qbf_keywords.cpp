@@ -133,6 +133,33 @@ bool refuse_decimal_comma(const std::string& k, std::string_view args, int skip)
   return true;
 }
 
+// A character pasted from a document into or beside a value (a minus sign,
+// a no-break or thin space for a blank, "Å" after it) is no number: the
+// word was read short or as another value (SUPERCELL 2<U+00A0>1 1 as 2 1
+// 1 less one), or the rest of the line was shifted, without a word.  Only
+// the words that hold characters past ASCII are looked at: a label O1 is a
+// label.
+bool refuse_pasted_character(const std::string& k, std::string_view args, int skip) {
+  std::string values;
+  for (const std::string& w : value_words(args, skip)) values += w + ' ';
+  if (std::none_of(values.begin(), values.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return false;
+  std::string why;
+  std::string_view before;
+  for (const std::string& w : value_words(args, skip)) {
+    const bool past_ascii = std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (past_ascii) why = brtl::bounds::pasted_in_number(std::string(before) + " " + w);
+    if (!why.empty()) break;
+    before = w;
+  }
+  if (why.empty()) return false;
+  WRITE_INFO("");
+  WRITE_INFO("  ! " + k + ": a value cannot be read as a number: " + why + " !");
+  WRITE_INFO("");
+  WHERE_IN_KEYWORD_FILE();
+  return true;
+}
+
 // Where a line of a keyword file went wrong, after the keyword's own message.
 void where_in_file() { WHERE_IN_KEYWORD_FILE(); }
 
@@ -1150,7 +1177,9 @@ bool refuse_non_finite(const std::string& k, std::string_view args) {
   // The lines of a SHELX file read as keywords: its reader checked the
   // values it takes, and its instructions (PLAN, L.S., ...) are its own.
   if (shelx_lines_as_keywords) return refuse_non_finite_words(k, args, skip);
-  if (refuse_decimal_comma(k, args, skip) || refuse_non_finite_words(k, args, skip)) return true;
+  if (refuse_decimal_comma(k, args, skip) || refuse_pasted_character(k, args, skip) ||
+      refuse_non_finite_words(k, args, skip))
+    return true;
   if (!reads_the_line_as_a_list(k)) tell_rest_of_word_ignored(k, args, skip);
   return false;
 }
