@@ -1448,6 +1448,7 @@ void note_field_refused(std::string_view rec, std::size_t pos, std::size_t w, in
 struct Field_Span {
   std::size_t pos = 0, w = 0;
   int item = -1;
+  bool implied = false;  // a real field with implied decimals (f8.2 reads "12345" as 123.45)
 };
 
 // The first numeric field read whose end a word of the record runs past
@@ -1483,7 +1484,23 @@ bool word_runs_past(std::string_view rec, std::size_t n, At at) {
         last_w = g.w;
       }
     }
-    if (at_end) continue;
+    if (at_end) {
+      // Numbers that fill their fields and touch, each written as its field
+      // writes it: a real field of implied decimals that the word fills
+      // without a point is the tail of a number written wider than the
+      // field the word starts in ("  4294967297" read as 42 and 949672.97).
+      bool tail = false;
+      for (std::size_t j = 0; j < n && !tail; ++j) {
+        const Field_Span g = at(j);
+        if (!g.implied || g.pos <= ws || g.pos + g.w > we) continue;
+        const std::string_view cols = rec.substr(g.pos, g.w);
+        tail = cols.find_first_not_of("0123456789+-") == std::string_view::npos &&
+               cols.find_first_of("0123456789") != std::string_view::npos;
+      }
+      if (!tail) continue;
+      note_refusal(Read_Refusal::Why::runs_past, f.item, f.pos, f.w, rec.substr(ws, we - ws));
+      return true;
+    }
     if (!inside) {
       // Past the fields: a sign there begins a column of its own.
       const char c = rec[last_end];
@@ -1672,7 +1689,8 @@ bool read_flat(std::string_view rec, const Parsed& p, std::span<const Target> ta
     const std::size_t n = p.flat.size();
     if (word_runs_past(rec, n, [&](std::size_t j) {
           const Flat_Field& g = p.flat[j];
-          return Field_Span{g.pos, static_cast<std::size_t>(g.w), j < failed ? static_cast<int>(j) : -1};
+          return Field_Span{g.pos, static_cast<std::size_t>(g.w), j < failed ? static_cast<int>(j) : -1,
+                            g.code != 'I' && g.d > 0 && !(j < targets.size() && targets[j].k == In::Kind::Int)};
         }))
       status = read_bad_value;
   }
@@ -1727,7 +1745,7 @@ class Reader {
     for (int r = from; r < nd.n; ++r) {
       if (nd.w <= 0 || pos_ >= rec_.size() || ++dry_steps_ > max_dry_steps) return false;
       const std::size_t w = static_cast<std::size_t>(nd.w);
-      spans_.push_back({pos_, w, -1});
+      spans_.push_back({pos_, w, -1, nd.code != 'I' && nd.code != 'A' && nd.code != 'L' && nd.d > 0});
       pos_ += w;
     }
     return true;
@@ -1779,7 +1797,7 @@ class Reader {
     const std::size_t at = pos_;
     pos_ += w;
     const int item = static_cast<int>(next_) - 1;
-    spans_.push_back({at, w, item});
+    spans_.push_back({at, w, item, nd.code != 'I' && nd.d > 0 && t.k != In::Kind::Int});
     const int st = number_field(rec_, at, w, nd.code, nd.d < 0 ? 0 : nd.d, scale_, blank_zero_, t);
     if (st == read_bad_value || st == read_overflow) {
       refused_ = item;

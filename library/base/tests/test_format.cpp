@@ -1212,6 +1212,9 @@ TEST(FormatInput, NumbersWrittenWiderThanTheirFieldsAreRefused) {
        "the number '1e308' runs past its columns 21-28"},
       {"   0   1   0   50.00    5.00   1.5", "(3i4,2f8.2,i4)", "iiiffi", f::read_bad_value, Why::runs_past,
        "the number '1.5' runs past its columns 29-32"},
+      // (a real field filled without its point: the tail of the index)
+      {"   0   0  4294967297    0.01", "(3i4,2f8.2)", "iiiff", f::read_bad_value, Why::runs_past,
+       "the number '4294967297' runs past its columns 9-12"},
       {"  1234  56", "(i4,2x,i4)", "ii", f::read_bad_value, Why::runs_past, "the number '1234' runs past its columns 1-4"},
       {"   1   2   3  100.00   10.00", "(3i4,f6.2)", "iiif", f::read_bad_value, Why::runs_past,
        "the number '100.00' runs past its columns 13-18"},

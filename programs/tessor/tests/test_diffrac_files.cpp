@@ -1652,8 +1652,10 @@ TEST_F(Diffrac, RawFileEdges) {
        "    !! r.raw, line 1: a direction cosine is not between -1 and 1; no reflection is written !!"},
       {"   1   0   0     10.0   1.00   1 0.00000     inf 0.00000 0.00000 0.00000 0.00000\n", 100, "line 1: a direction cosine"},
       {"   1   0   0     10.0   1.00   1 0.00000 0.00000 9.00000 0.00000 0.00000 0.00000\n", 100, "line 1: a direction cosine"},
+      // (a cosine of implied decimals glued to the one before it: the tail
+      // of a number written wider than its field)
       {"   1   0   0     10.0   1.00   1 0.00000 0.00000 0.00000 0.00000 0.00000-2147483\n", 100,
-       "line 1: a direction cosine"},
+       "line 1: a value of reflection cannot be read as a number"},
       {"   1   0   0    10.0    1.00   1\n\n   2   0   0   -1e30    1.00   1\n", 100,
        "    !! r.raw, line 3: F2 or sigma is out of scale with the other reflections; no reflection is written !!"},
   };
