@@ -559,8 +559,8 @@ TEST(Bounds, DamagedReflectionAndFormatLinesStopWithTheFileAndLine) {
        " => Wavelength line of the .int file: a letter l for a one in the number 'l.54056'\n"
        " => file previous.int, line 3:   l.54056   0   0\n"},
       {{"previous.red", "previous.int"}, "reread", "previous.int", 3, "  1.54056\xC3\x85   0   0",
-       " => Wavelength line of the .int file: a pasted character U+00C5 (letter A with ring) after the number "
-       "'1.54056'\n => file previous.int, line 3:   1.54056\xC3\x85   0   0\n"},
+       " => Wavelength line of the .int file: a pasted character U+00C5 (letter A with ring) in the number "
+       "'1.54056\xC3\x85'\n => file previous.int, line 3:   1.54056\xC3\x85   0   0\n"},
       {{"flip.red", "flip.bpbres"}, "flip", "flip.red", 5, "WAVE 1e-30",
        " => Error reading the values of the keyword WAVE in the file flip.red, line 5\n"},
       // values that the merged file writes back in fields they do not fit
