@@ -1703,10 +1703,21 @@ def refusal_lines(text):
 
 def binary(data):
     """Whether a written file holds binary values (a map of floats): more
-    than a tenth of its first 8 KB control bytes.  A text with a NUL byte
-    or two in it is none, and is judged as any other."""
+    than a tenth of its first 8 KB control bytes, or more than one in fifty
+    where those bytes are no UTF-8 either (a map of floats with a text
+    header: a grid of 32 × 32 × 32 floats holds about a tenth).  A text
+    with a NUL byte or two in it is none, and is judged as any other."""
     head = data[:8192]
-    return sum(1 for b in head if b < 32 and b not in (9, 10, 12, 13) or b == 127) * 10 > len(head)
+    control = sum(1 for b in head if b < 32 and b not in (9, 10, 12, 13) or b == 127)
+    if control * 10 > len(head):
+        return True
+    if control * 50 <= len(head):
+        return False
+    try:
+        head.decode("utf-8")
+    except UnicodeDecodeError as e:
+        return e.start < len(head) - 3   # not a character cut at the 8 KB
+    return False
 
 
 def data_lines(data):

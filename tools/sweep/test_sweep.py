@@ -306,6 +306,19 @@ class Judge(unittest.TestCase):
         self.assertEqual(self.kinds(self.console, cut, long, vid), ["cut-short"])
         self.assertEqual(self.kinds(dict(self.console, error_exports=["*.pdb"]), cut, long, vid), [])
 
+    def test_binary_values_told_from_text(self):
+        # a map of floats with a text header holds about a tenth of control
+        # bytes and is no UTF-8: binary, so a map of zeros ends in NUL bytes
+        # rightly; a text with a NUL or a Latin-1 letter stays a text
+        import struct
+        header = b"\3" + b"\0" * 15 + b"nacl, structure factors".ljust(64) + b"\n"
+        floats = b"".join(struct.pack("<f", 1.37 * (i % 97) + 3.3) for i in range(2048))  # 9 % control
+        for data, want in [(header + floats, True), (bytes(range(32)) * 40, True),
+                           (b"title\0\n1 2 3\n" * 50, False), ("Ångström 1.5406\n".encode("latin-1") * 200, False),
+                           ("Å 1.5406\n".encode() * 2000, False), (b"", False)]:
+            with self.subTest(data=data[:20]):
+                self.assertEqual(sweep.binary(data), want)
+
     def test_a_fixture_whose_unvaried_run_does_not_read(self):
         def judged(o, fixture=None):
             v = sweep.Variant("p", fixture or {"id": "fx"}, "a.txt", "fx:a.txt:orig", lambda: b"")
