@@ -2013,16 +2013,22 @@ def copied_words_set_aside(got, want, alt, copied):
     words = [(x, y) for x, y in zip(a, b) if x != y] if len(a) == len(b) else []
     if not words:
         return got, want, alt
-    left = {}
+    # (blank runs as one blank: a record padded to its width holds fewer
+    # blanks after a word of more bytes)
+    def norm(t):
+        return re.sub(r" +", " ", t).strip(" ")
+    left, texts = {}, {}
     for r in want:
-        left[r[0]] = left.get(r[0], 0) + 1
+        left[norm(r[0])] = left.get(norm(r[0]), 0) + 1
+        texts.setdefault(norm(r[0]), []).append(r[0])
     copies, originals = [], {}
     for r in got:
         for x, y in words:
-            w = r[0].replace(x, y)
+            w = norm(r[0].replace(x, y))
             if x in r[0] and left.get(w, 0) > 0:
                 left[w] -= 1
-                originals[w] = originals.get(w, 0) + 1
+                original = texts[w].pop(0)
+                originals[original] = originals.get(original, 0) + 1
                 copies.append(r)
                 break
 

@@ -828,6 +828,14 @@ class PlantedFaults(unittest.TestCase):
             with self.subTest(version=v, n=n):
                 script = f"if {versioned}; then {word % ('$v', 4)}; else {word % (v, n)}; fi"
                 self.assertEqual(self.judged(script, "L1N1^l1"), want)
+        # the same copy in a record padded to its width (fewer blanks after the
+        # word of more bytes): a copy; another number of the record changed: found
+        padded = ('v=$(head -n 1 in.txt | cut -d" " -f3); printf "! Version : %%-40s %s\\n" "$v" > t.dat; '
+                  + self.good)
+        for n, want in [("4", []), ("5", ["answer-changed"])]:
+            with self.subTest(padded=n):
+                script = f"if {versioned}; then {padded % 4}; else {padded % n}; fi"
+                self.assertEqual(self.judged(script, "L1N1^shy"), want)
         # a title kept without its keyword, in capitals, after a word of the program's
         self.data = b"TITLE rutile k=(0.5,0,0.5) 300 K\n1 2\n3 4\n"
         kept = ('t=$(head -n 1 in.txt | cut -c7- | tr a-z A-Z); echo "=> Title: $t" > t.dat; ' + self.good)
