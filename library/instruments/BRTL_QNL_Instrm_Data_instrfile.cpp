@@ -7,6 +7,7 @@
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_units.h"
 
 namespace BRTL_QNL_Instrm_Data {
@@ -173,6 +174,11 @@ void Read_Current_Instrm(std::string_view filename) {
   while (r.next(line)) {
     std::string a(brtl::trim(line));
     if (a.empty() || a[0] == '!' || a[0] == '#') continue;
+    // A key joined to its value by a space pasted from a document
+    // ("DIST_DET<U+00A0>488.0") is no key: passed over, it kept the default
+    // distance without a word.
+    if (const std::string_view spoilt = brtl::bounds::spoilt_keyword(a); !spoilt.empty())
+      return fail(": " + brtl::bounds::spoilt_keyword_told(spoilt));
     std::size_t sp = a.find(' ');
     std::string key = BRTL_String_Utilities::u_case(a.substr(0, sp)).substr(0, 20);
     std::string rest = sp == std::string::npos ? std::string() : a.substr(sp + 1);

@@ -158,6 +158,14 @@ TEST(InstrumentFile, HostileDimensionsRefused) {
       {"UBMAT\n1 0 0\nnan 1 0\n0 0 1\n", "Error in file: i.geo, line 3, reading the UB-matrix"},
       {"DIST_DET -5\n", "Error in file: i.geo, line 1: the distance sample-detector -5 is not a length between 0 and 1e+06"},
       {"DIST_DET nan\n", "Error in file: i.geo, line 1, reading the distance sample-detector"},
+      // a key joined to its value by a space pasted from a document: no key
+      // (passed over, the default kept)
+      {"NAME x\nDIST_DET\xC2\xA0" "488.0\n",
+       "Error in file: i.geo, line 2: the keyword 'DIST_DET<0xC2><0xA0>488.0' holds bytes that are no ASCII (no "
+       "keyword has one)"},
+      {"WAVE\xE2\x80\x89" "1.2\n",
+       "Error in file: i.geo, line 1: the keyword 'WAVE<0xE2><0x80><0x89>1.2' holds bytes that are no ASCII (no "
+       "keyword has one)"},
       {"DIM_XZP 1e30 -1e30 32 32\n",
        "Error in file: i.geo, line 1: the dimension 1e+30 of the detector is not a size between 0 and 1e+06"},
       {"DIM_XZP 100 -50 32 32\n",
