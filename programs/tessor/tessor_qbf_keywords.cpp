@@ -1,6 +1,7 @@
 // The structure keywords: one input line cut into the keyword and its
 // arguments, checked and stored in the job state, and echoed.
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <cmath>
 #include <sstream>
@@ -140,13 +141,30 @@ bool refuse_decimal_comma(const std::string& k, std::string_view args, int skip)
 // the words that hold characters past ASCII are looked at: a label O1 is a
 // label.
 bool refuse_pasted_character(const std::string& k, std::string_view args, int skip) {
-  std::string values;
-  for (const std::string& w : value_words(args, skip)) values += w + ' ';
-  if (std::none_of(values.begin(), values.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+  if (std::none_of(args.begin(), args.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return false;
   std::string why;
+  // A text word (a label, an element) glued to the number after it by a
+  // pasted blank ("Na<U+00A0>0") hides that number from the line.
+  const std::vector<std::string> all = value_words(args, 0);
+  for (int t = 0; t < skip && t < static_cast<int>(all.size()) && why.empty(); ++t) {
+    const std::string& w = all[static_cast<std::size_t>(t)];
+    for (const auto& [space, name] : {std::pair<std::string_view, const char*>{"\xC2\xA0", "U+00A0 (no-break space)"},
+                                      std::pair<std::string_view, const char*>{"\xE2\x80\x89", "U+2009 (thin space)"}}) {
+      const std::size_t at = w.find(space);
+      if (at == std::string::npos) continue;
+      const std::string after = w.substr(at + space.size());
+      double v = 0.0;
+      int got = 0;
+      if (at == 0 || after.empty() || brtl::fmt::read_list(after, {v}, &got) != brtl::fmt::read_ok || got != 1) continue;
+      why = std::string("a pasted character ") + name + " between the word '" + brtl::bounds::shown_word(w.substr(0, at)) +
+            "' and the number '" + brtl::bounds::shown_word(after) + "'";
+      break;
+    }
+  }
   std::string_view before;
   for (const std::string& w : value_words(args, skip)) {
+    if (!why.empty()) break;
     const bool past_ascii = std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (past_ascii) why = brtl::bounds::pasted_in_number(std::string(before) + " " + w);
     if (!why.empty()) break;
@@ -1173,7 +1191,10 @@ bool reads_the_line_as_a_list(std::string_view k) {
 bool refuse_non_finite(const std::string& k, std::string_view args) {
   const int skip = leading_text_words(k);
   if (skip >= 1000) return false;
-  if (argument_count_refused(k, COUNT_WORDS(args))) return false;
+  // Too few words may be a blank pasted between two numbers: that is said
+  // before the count is.
+  if (argument_count_refused(k, COUNT_WORDS(args)))
+    return !shelx_lines_as_keywords && refuse_pasted_character(k, args, skip);
   // The lines of a SHELX file read as keywords: its reader checked the
   // values it takes, and its instructions (PLAN, L.S., ...) are its own.
   if (shelx_lines_as_keywords) return refuse_non_finite_words(k, args, skip);

@@ -34,7 +34,10 @@ bool begins(std::string_view s, std::string_view p) { return s.substr(0, p.size(
 bool element(std::string_view keyword, int i, float& v, bool& refused) {
   const std::string w = arg(i);
   if (read_fraction_or_number(w, v)) return true;
-  const std::string why = brtl::bounds::pasted_in_number(w);
+  // A number spoilt by a letter ("0.l" for 0.1) is refused as a pasted
+  // character is: the element would be left out without a word.
+  std::string why = brtl::bounds::pasted_in_number(w);
+  if (why.empty() && brtl::bounds::spoilt_number(w)) why = brtl::bounds::no_number(w);
   if (why.empty()) return false;
   WRITE_INFO("");
   WRITE_INFO("  ! " + std::string(keyword) + ": a value cannot be read as a number: " + why + " !");

@@ -689,18 +689,28 @@ TEST(TessorStartMenu, BatchMessagesNameTheFileAndLineAsALineByLineRunDoes) {
 // A value of a keyword line with a character pasted from a document is
 // refused with its file and line on both roads of a keyword file, where the
 // word was read short (SUPERCELL 2<U+00A0>1 1 as 2 1 1 less one), as another
-// wavelength, matrix or distance, without a word.  A label such as O1 is
-// no number.
+// wavelength, matrix or distance, without a word; a line left too short by
+// such a blank is refused for it, and so is an element glued to the first
+// coordinate (Na<U+00A0>0), and a letter l for a one in a matrix element.
+// A label such as O1 is no number.
 TEST(TessorStartMenu, APastedCharacterInAKeywordValueIsRefusedWithItsLine) {
   write_file("job.qbf",
              "CELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nATOM O1 O 0 0 0\nWAVE 1.5406 \u00C5\n"
-             "MATRIX 1 0 0 0 1 0 0 0 \u22121\nDIST 3 \u00C5\nCELL 5.64\u20095.64 5.64 5.64 90 90 90\nDIST O1\n");
+             "MATRIX 1 0 0 0 1 0 0 0 \u22121\nDIST 3 \u00C5\nCELL 5.64\u20095.64 5.64 5.64 90 90 90\n"
+             "SUPERCELL 2\u00A01 1\nATOM Na1 Na\u00A00 0 0\nUB_MATRIX 0.1 0 0 0 0.1 0 0 0 0.l\nDIST O1\n");
   const std::pair<const char*, int> messages[] = {
       {"    ! WAVE: a value cannot be read as a number: a pasted character U+00C5 (letter A with ring) after the number '1.5406' !\n   \n", 4},
       {"    ! MATRIX: a value cannot be read as a number: a pasted character U+2212 (minus sign) in the number '\u22121' !\n   \n", 5},
       {"    ! DIST: a value cannot be read as a number: a pasted character U+00C5 (letter A with ring) after the number '3' !\n   \n",
        6},
       {"    ! CELL: a value cannot be read as a number: a pasted character U+2009 (thin space) in the numbers '5.64<U+2009>5.64' !\n   \n", 7},
+      {"    ! SUPERCELL: a value cannot be read as a number: a pasted character U+00A0 (no-break space) in the numbers "
+       "'2<U+00A0>1' !\n   \n",
+       8},
+      {"    ! ATOM: a value cannot be read as a number: a pasted character U+00A0 (no-break space) between the word 'NA' "
+       "and the number '0' !\n   \n",
+       9},
+      {"    ! UB_MATRIX: a value cannot be read as a number: '0.L' is no number !\n   \n", 10},
   };
   auto lines = run_tessor({"job.qbf"});
   auto batch = run_tessor({}, "x\n2\njob.qbf\n\n0\n");
@@ -710,7 +720,7 @@ TEST(TessorStartMenu, APastedCharacterInAKeywordValueIsRefusedWithItsLine) {
     EXPECT_NE(batch.screen.find(where), std::string::npos) << where << batch.screen;
   }
   for (const auto& r : {lines, batch})
-    EXPECT_EQ(r.screen.find("pasted character", r.screen.find("line 7\n")), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("pasted character", r.screen.find("line 10\n")), std::string::npos) << r.screen;
 }
 
 // Absorption of a job whose atom has a type that is no element names the atom.
