@@ -25,6 +25,24 @@ namespace fmt = brtl::fmt;
 
 namespace {
 
+// The 32 crystallographic point groups as scaling listings write them,
+// with the setting of a trigonal group after it ("-3(H)", "32(R)").
+bool crystal_point_group(std::string_view pg) {
+  static const char* const groups[] = {
+      "1",   "-1",   "2",   "m",   "2/m", "222", "mm2", "mmm",  "4",    "-4",   "4/m", "422",
+      "4mm", "-42m", "-4m2", "4/mmm", "3", "-3", "32", "312", "321", "3m", "31m", "3m1",
+      "-3m", "-31m", "-3m1", "6", "-6", "6/m", "622", "6mm", "-6m2", "-62m", "6/mmm", "23",
+      "m-3", "m3", "432", "-43m", "m-3m", "m3m"};
+  for (std::string_view setting : {"(H)", "(R)"})
+    if (pg.size() > setting.size() && pg.substr(pg.size() - setting.size()) == setting) {
+      pg.remove_suffix(setting.size());
+      break;
+    }
+  for (const char* g : groups)
+    if (pg == g) return true;
+  return false;
+}
+
 // The part of a data-set name before "_0M.P4P" or ".P4P" (searched in upper
 // case); false when it has neither.
 bool data_set_stem(std::string_view p4p, std::string& stem, bool* merged = nullptr) {
@@ -264,6 +282,17 @@ void READ_SADABS_FILE() {
     }
     if (!tw && begins(L, "Equivalent reflections defined by point group") && contains(L, "for scaling"))
       ABS_POINT_GROUP = std::string(between(L, "Equivalent reflections defined by point group", "for scaling"));
+    // The point group goes into the space-group symbol of the CIF written:
+    // a text that is none of the 32 ("-inf(H)", "- 3(H)" of a pasted
+    // character) made a symbol of no group without a word.
+    if ((tw && begins(L, "Equivalent reflections defined according to point group")) ||
+        (!tw && begins(L, "Equivalent reflections defined by point group") && contains(L, "for scaling"))) {
+      const std::string pg(brtl::trim(ABS_POINT_GROUP.view()));
+      if (!pg.empty() && pg != "?" && !crystal_point_group(pg)) {
+        if (!bad) bad_value(name, line_no, "point group", "'" + brtl::bounds::shown_word(pg) + "' is none of the 32 point groups");
+        bad = true;
+      }
+    }
     if (begins(L, "Reading file")) {
       if (reading >= MAX_DATA_SCANS) {
         refuse(refused_lines, "more than 50 \"Reading file\" lines; the further files are not kept");

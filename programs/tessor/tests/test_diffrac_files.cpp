@@ -1244,6 +1244,24 @@ TEST_F(Diffrac, SadabsCheckedAbsentAndWrittenValues) {
                               "       . Twin fraction of component #2         : absent from the listing\n"))
         << s.text();
   }
+  // A point group that is none of the 32 (a value varied, a character
+  // pasted into it) refuses the listing, the group held kept: it went into
+  // the space-group symbol as "R-inf(H)" or "R -3(H)".
+  for (const char* pg : {"-inf(H)", "\xC2\xA0-3(H)", "-3\xE2\x80\x89(H)", "-7"}) {
+    reset();
+    P4P_FILE_NAME = "twin.p4p";
+    TWINABS_MODE = true;
+    std::string varied = twin;
+    const std::size_t at = varied.find("-3(H)");
+    varied.replace(at, 5, pg);
+    tessor_test::write_file("twin.abs", varied);
+    const std::string held = CIF_HM_SYMBOL.tstr();
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+    EXPECT_TRUE(has(s.text(), "twin.abs, line 5: point group: '")) << pg << s.text();
+    EXPECT_TRUE(has(s.text(), "' is none of the 32 point groups; the file is not read !!")) << pg << s.text();
+    EXPECT_EQ(CIF_HM_SYMBOL.tstr(), held) << pg;
+  }
   // The coefficient of the listing in P4P.cif.
   reset();
   P4P_FILE_NAME = "abc_0m.p4p";
