@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "BRTL_Crystallographic_Symmetry_laue.h"
 #include "brtl_bounds.h"
 #include "brtl_units.h"
 #include "brtl_format.h"
@@ -25,22 +26,18 @@ namespace fmt = brtl::fmt;
 
 namespace {
 
-// The 32 crystallographic point groups as scaling listings write them,
-// with the setting of a trigonal group after it ("-3(H)", "32(R)").
+// The 32 crystallographic point groups as scaling listings write them
+// (the library's names, and the trigonal ones of the other setting, 321,
+// 3m1, -3m1), with the setting of a trigonal group after it ("-3(H)").
 bool crystal_point_group(std::string_view pg) {
-  static const char* const groups[] = {
-      "1",   "-1",   "2",   "m",   "2/m", "222", "mm2", "mmm",  "4",    "-4",   "4/m", "422",
-      "4mm", "-42m", "-4m2", "4/mmm", "3", "-3", "32", "312", "321", "3m", "31m", "3m1",
-      "-3m", "-31m", "-3m1", "6", "-6", "6/m", "622", "6mm", "-6m2", "-62m", "6/mmm", "23",
-      "m-3", "m3", "432", "-43m", "m-3m", "m3m"};
   for (std::string_view setting : {"(H)", "(R)"})
     if (pg.size() > setting.size() && pg.substr(pg.size() - setting.size()) == setting) {
       pg.remove_suffix(setting.size());
       break;
     }
-  for (const char* g : groups)
-    if (pg == g) return true;
-  return false;
+  for (const auto& g : BRTL_Crystallographic_Symmetry::Point_Group_Names)
+    if (pg == brtl::trim(g.view())) return true;
+  return pg == "321" || pg == "3m1" || pg == "-3m1";
 }
 
 // The part of a data-set name before "_0M.P4P" or ".P4P" (searched in upper
