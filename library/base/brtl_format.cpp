@@ -1806,6 +1806,18 @@ class Reader {
     return st;
   }
 
+  // The position edits (a literal passed over, X, TR, T, TL), alike on the
+  // items' walk and on the dry walk past them.
+  void position(const Node& nd) {
+    switch (nd.op) {
+      case Op::Lit: pos_ += nd.lit.size(); break;
+      case Op::X:
+      case Op::TR: pos_ += static_cast<std::size_t>(nd.n); break;
+      case Op::T: pos_ = nd.n > 0 ? static_cast<std::size_t>(nd.n - 1) : 0; break;
+      case Op::TL: pos_ = pos_ >= static_cast<std::size_t>(nd.n) ? pos_ - static_cast<std::size_t>(nd.n) : 0; break;
+      default: break;
+    }
+  }
   bool run(const std::vector<Node>& list, std::size_t from) {
     for (std::size_t i = from; i < list.size(); ++i) {
       const Node& nd = list[i];
@@ -1819,14 +1831,9 @@ class Reader {
             for (int r = 0; r < nd.n; ++r)
               if (++dry_steps_ > max_dry_steps || !run(nd.kids, 0)) return false;
             break;
-          case Op::Lit: pos_ += nd.lit.size(); break;
-          case Op::X:
-          case Op::TR: pos_ += static_cast<std::size_t>(nd.n); break;
-          case Op::T: pos_ = nd.n > 0 ? static_cast<std::size_t>(nd.n - 1) : 0; break;
-          case Op::TL: pos_ = pos_ >= static_cast<std::size_t>(nd.n) ? pos_ - static_cast<std::size_t>(nd.n) : 0; break;
           case Op::Slash:
           case Op::Colon: return false;
-          default: break;
+          default: position(nd); break;
         }
         continue;
       }
@@ -1853,11 +1860,11 @@ class Reader {
           for (int r = 0; r < nd.n; ++r)
             if (!budget_.charge(1) || !run(nd.kids, 0)) return false;
           break;
-        case Op::Lit: pos_ += nd.lit.size(); break;
+        case Op::Lit:
         case Op::X:
-        case Op::TR: pos_ += static_cast<std::size_t>(nd.n); break;
-        case Op::T: pos_ = nd.n > 0 ? static_cast<std::size_t>(nd.n - 1) : 0; break;
-        case Op::TL: pos_ = pos_ >= static_cast<std::size_t>(nd.n) ? pos_ - static_cast<std::size_t>(nd.n) : 0; break;
+        case Op::TR:
+        case Op::T:
+        case Op::TL: position(nd); break;
         case Op::Slash:
           for (int r = 0; r < nd.n; ++r) {
             if (next_ >= t_.size()) return false;  // nothing left to read: no further record needed
