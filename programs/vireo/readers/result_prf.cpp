@@ -481,6 +481,19 @@ void lecture_fichier_prf_3() {
         if (!reflection(line, j, 0, 49, 59, 70, true)) return fail("Error reading reflection line !");
         reflections_read = j;
       }
+    // Lines past the reflections the header counts (a phase's count written
+    // smaller) were left out without a word: the file is refused at the
+    // first of them.
+    if (points_read == points && reflections_read == reflections) {
+      int more = 0, first = 0;
+      while (get_line(line))
+        if (!brtl::trim(line).empty() && ++more == 1) first = line_number;
+      if (more > 0) {
+        line_number = first;
+        return fail("Reflection lines past the " + std::to_string(reflections) +
+                    " the header counts: this line and those after it are not read");
+      }
+    }
   } else {
     const int both = std::min(points, reflections);
     for (int i = 1; i <= points; ++i) {

@@ -450,6 +450,10 @@ TEST_F(ResultFiles, AFailedReadPutsTheStoreBack) {
   comment.comment_length = 40;
   MadePrf vectors;
   vectors.nk = {65, 0};
+  // A phase's count written smaller than its reflection lines: the lines
+  // past the counted ones were left out without a word.
+  MadePrf fewer;
+  fewer.nref = {2, 0};
   struct Case {
     const char* name;
     std::string text;
@@ -460,6 +464,8 @@ TEST_F(ResultFiles, AFailedReadPutsTheStoreBack) {
       {"phases.prf", phases.text(), "! More than 16 phases in ", 101},
       {"vectors.prf", vectors.text(), "! More than 64 propagation vectors in a phase in ", 101},
       {"comment.prf", comment.text(), "Error reading comment line !", 101},
+      {"fewer.prf", fewer.text(),
+       "Reflection lines past the 2 the header counts: this line and those after it are not read (line 14)", 101},
       {"short.prf", "title only\n", "Error reading second line !", 101},
       {"other.pat", "1 2\n", "Problem reading the data file: erroneous format ?", 110},
   };
