@@ -70,6 +70,17 @@ const InputRoad input_roads[] = {
     {"read_text_file", [](const std::string& f) { return u::read_text_file(f).has_value(); }},
 };
 
+// The road refuses to write `out` over the input r.hkl (as given or through
+// a link), which stays whole, and both the fault and the check name it.
+void expect_refused_over_input(const OutputRoad& road, const std::string& out) {
+  u::clear_write_fault();
+  EXPECT_FALSE(road.write(out));
+  EXPECT_EQ(read_file("r.hkl"), kept);
+  const std::string said = "The output file " + out + " would replace the input file r.hkl";
+  EXPECT_EQ(u::write_fault_message(), said);
+  EXPECT_EQ(u::replaces_input(out), said);
+}
+
 // A watched listing opened before the run names its other inputs.
 int open_listing(int unit, const std::string& name) {
   return u::open(unit, name,
@@ -93,11 +104,7 @@ TEST(RunInputs, OutputOverAnOpenInputIsRefused) {
     for (const OutputRoad& road : output_roads)
       for (const std::string out : {"r.hkl", "link.hkl"}) {
         SCOPED_TRACE(std::string(reader) + ", " + road.name + ", " + out);
-        u::clear_write_fault();
-        EXPECT_FALSE(road.write(out));
-        EXPECT_EQ(read_file("r.hkl"), kept);
-        EXPECT_EQ(u::write_fault_message(), "The output file " + out + " would replace the input file r.hkl");
-        EXPECT_EQ(u::replaces_input(out), "The output file " + out + " would replace the input file r.hkl");
+        expect_refused_over_input(road, out);
         u::clear_write_fault();
         EXPECT_TRUE(road.write("elsewhere.txt"));
         EXPECT_EQ(u::write_fault_message(), "");
@@ -119,11 +126,7 @@ TEST(RunInputs, AnInputReadAndClosedStaysOneForTheRun) {
         u::forget_inputs();
         write_file("r.hkl", kept);
         ASSERT_TRUE(reader.read("r.hkl"));
-        u::clear_write_fault();
-        EXPECT_FALSE(road.write(out));
-        EXPECT_EQ(read_file("r.hkl"), kept);
-        EXPECT_EQ(u::write_fault_message(), "The output file " + out + " would replace the input file r.hkl");
-        EXPECT_EQ(u::replaces_input(out), "The output file " + out + " would replace the input file r.hkl");
+        expect_refused_over_input(road, out);
       }
   u::clear_write_fault();
 }
