@@ -318,7 +318,17 @@ void READ_SADABS_FILE() {
         }
       }
     }
-    if (tw && contains(one_blank, "Cycle N(1) Rint(1) N(all) Rint(all) Twin fractions") && li + 20 < lines.size()) {
+    // The heading of the fraction table, found by its phrase: a heading
+    // whose words were changed (a sign pasted into "N(1)") would drop the
+    // fractions without a word, so it is refused with its line.
+    static constexpr std::string_view fraction_heading = "Cycle N(1) Rint(1) N(all) Rint(all) Twin fractions";
+    if (tw && begins(L, "Cycle") && contains(one_blank, "Twin fractions") && !contains(one_blank, fraction_heading)) {
+      bad_value(name, line_no, "Twin fractions",
+                "the heading of the fraction table does not read as \"" + std::string(fraction_heading) + "\"");
+      bad = true;
+      break;
+    }
+    if (tw && contains(one_blank, fraction_heading) && li + 20 < lines.size()) {
       std::array<float, 5 + MAX_TWIN_FRACTIONS> v{};
       const int nf = std::min(twin_count, MAX_TWIN_FRACTIONS);
       if (twin_count > MAX_TWIN_FRACTIONS)

@@ -1262,6 +1262,24 @@ TEST_F(Diffrac, SadabsCheckedAbsentAndWrittenValues) {
     EXPECT_TRUE(has(s.text(), "' is none of the 32 point groups; the file is not read !!")) << pg << s.text();
     EXPECT_EQ(CIF_HM_SYMBOL.tstr(), held) << pg;
   }
+  // A sign pasted into the heading of the fraction table ("N(1 \xC3\x85)")
+  // hid the table, and the fractions went missing from the listing without
+  // a word: the heading is refused with its line.
+  for (const char* heading : {"N(1 \xC3\x85) Rint(1)", "N(1) Rint(1\xC2\xB0)", "N(1)\xC2\xA0Rint(1)"}) {
+    reset();
+    P4P_FILE_NAME = "twin.p4p";
+    TWINABS_MODE = true;
+    std::string varied = twin;
+    const std::size_t at = varied.find("N(1) Rint(1)");
+    varied.replace(at, 12, heading);
+    tessor_test::write_file("twin.abs", varied);
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+    EXPECT_TRUE(has(s.text(), "    !! twin.abs, line 8: Twin fractions: the heading of the fraction table does not read as "
+                              "\"Cycle N(1) Rint(1) N(all) Rint(all) Twin fractions\"; the file is not read !!\n"))
+        << heading << s.text();
+    EXPECT_FALSE(has(s.text(), "Twin fraction of component")) << heading << s.text();
+  }
   // The coefficient of the listing in P4P.cif.
   reset();
   P4P_FILE_NAME = "abc_0m.p4p";
