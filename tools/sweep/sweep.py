@@ -1165,8 +1165,8 @@ class Outcome:
         self.beside = []         # folder-name runs: files written beside the run's folder
         self.children = []       # processes of the run still running after its end ("pid name")
         self.inputs_lost = []    # inputs of the run it deleted, emptied or cut ("name how")
-        self.read_back = []      # unvaried runs: [(file, reader, why)] of its data files a
-                                 # reader of the suite refuses
+        self.read_back = []      # unvaried runs and runs of a number changed: [(file, reader,
+                                 # why)] of its data files a reader of the suite refuses
         self.replica = None      # locale runs: the same run once more in the C locale
         self.second_status = None  # two-copies: the status and screen of the second copy
         self.second_output = ""
@@ -1611,7 +1611,22 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
 
 # ---------------------------------------------------------------- read back
 
-def read_back(build, table, readers, o, run, work, writer="", fixture=None):
+# A number of a line changed (a hostile value or another form of a number):
+# a run that takes it with status 0 writes files whose values its readers
+# are to take too, so the files that differ from the unvaried run's are read
+# back as its own are.
+NUMBER_CHANGED = re.compile(r":L\d+N\d+[=~][^:]*$")
+
+
+def changed_files(o, baseline):
+    """The data files of a run that differ from the unvaried run's (all of
+    them without one)."""
+    if baseline is None:
+        return set(o.written)
+    return {rel for rel, data in o.written.items() if baseline.written.get(rel) != data}
+
+
+def read_back(build, table, readers, o, run, work, writer="", fixture=None, only=None):
     """[(file, reader, why)] of the data files of a run with status 0 whose
     format a reader of the suite reads (programs.READERS: a pattern of the
     file's name, the program and how it is started on it), each read back by
@@ -1631,13 +1646,16 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None):
     that name without its extension; "head", a pattern that the file's first
     lines must hold (its layout, where the name has several), and
     "outcomes", the reader's texts that say the data are too few for its
-    work (not the file refused)."""
+    work (not the file refused).  `only`: the files to read back (those a
+    varied run wrote otherwise than the unvaried one), else all."""
     out = []
     if o.status != 0:
         return out
     told = table[writer].get("notices", []) if writer in table else []
     told = any(n.strip() in ln for ln in (o.output + "\n" + o.transcript).splitlines() for n in told)
     for rel in sorted(o.written):
+        if only is not None and rel not in only:
+            continue
         base = os.path.basename(rel)
         spec = next((r for pat, r in readers if fnmatch.fnmatch(base, pat)), None)
         if (spec is None or o.written[rel] is None or spec["program"] not in table
@@ -2518,6 +2536,9 @@ def judge(entry, v, o, baseline):
         new_refusals = sorted(ln for ln in refusal_lines(text + o.transcript) -
                               refusal_lines(baseline.output + baseline.transcript)
                               if not any(n.strip() in ln for n in notices))
+        # a number the run took, written into a file its reader refuses
+        for rel, reader, why in o.read_back:
+            found.append(("round-trip-refused", f"{rel} read back by {reader}: {why}"))
     glued = judge_glued and GLUED.search(v.vid)
     if glued and baseline is not None and o.status == 0 and not new_refusals:
         found.append(("glued-taken", f"{glued.group(1)}abc taken without a word"))
@@ -2782,6 +2803,9 @@ def main(argv=None):
             o = run_variant(args.build, table[n], v, run, args.normal_build)
             if v.vid.endswith(":orig"):
                 o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n, v.fixture)
+            elif NUMBER_CHANGED.search(v.vid) and o.status == 0:
+                o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n, v.fixture,
+                                        changed_files(o, baselines.get((n, v.fixture["id"]))))
         except OSError as e:  # a full disk of the machine, no fault of the program
             o = Outcome()
             o.skipped = f"the run could not be set up: {e}"

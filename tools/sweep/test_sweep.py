@@ -1258,26 +1258,28 @@ class Main(unittest.TestCase):
     """The driver over a program table of one entry: a shell that prints its
     input file."""
 
-    def run_main(self, argv, command="cat in.txt", private=False):
+    def run_main(self, argv, command="cat in.txt", private=False, readers=None):
         import contextlib
         import io
         import tempfile
         fx = {"id": "fx", "files": {"in.txt": "text:CELL 5 6 7\n"}, "vary": ["in.txt"], "argv": ["-c", command]}
-        table = {"p": {"exe": "bin/sh", "kind": "console", "ends": False, "fixtures": [fx]}}
-        saved = (sweep.program_table.PROGRAMS, tempfile.tempdir)
+        table = {"p": {"exe": "bin/sh", "kind": "console", "ends": False, "fixtures": [fx]},
+                 "r": {"exe": "bin/sh", "kind": "console", "fixtures": []}}
+        saved = (sweep.program_table.PROGRAMS, sweep.program_table.READERS, tempfile.tempdir)
         with tempfile.TemporaryDirectory() as tmp:
             own = tmp
             if private:
                 own = os.path.join(tmp, "private")
                 os.mkdir(own, 0o700)
             sweep.program_table.PROGRAMS, tempfile.tempdir = table, own
+            sweep.program_table.READERS = readers or []
             out = io.StringIO()
             try:
                 with contextlib.redirect_stdout(out):
                     status = sweep.main(["--build", "/", "--program", "p", "--normal-build", "",
                                          "--no-known-check"] + [a.replace("TMP", tmp) for a in argv])
             finally:
-                sweep.program_table.PROGRAMS, tempfile.tempdir = saved
+                sweep.program_table.PROGRAMS, sweep.program_table.READERS, tempfile.tempdir = saved
             left = sorted(os.listdir(tmp))
         return status, out.getvalue(), left
 
@@ -1288,6 +1290,23 @@ class Main(unittest.TestCase):
         self.assertEqual(left, [])
         status, out, left = self.run_main(["--variant", "fx:in.txt:L1N2=nan", "--keep", "TMP/kept"])
         self.assertEqual(left, ["kept"])
+
+    def test_a_number_taken_is_read_back(self):
+        # a program that writes the value it took into a file its reader
+        # refuses (a step of 0 written, a job that no longer opens): found
+        # after the varied run as after the unvaried one; a file written as
+        # the unvaried run writes it is not read again
+        readers = [("*.dat", {"program": "r", "argv": ["-c", "awk '$3 == 0 { print \"{file}, line 1: Wrong "
+                                                             "value\"; bad = 1 } END { exit bad }' {file}"]})]
+        for vid, want in (("fx:in.txt:L1N2=0", "round-trip-refused"), ("fx:in.txt:L1N2~1000", None),
+                          ("fx:in.txt:L1N1=0", None)):
+            with self.subTest(vid=vid):
+                status, out, left = self.run_main(["--variant", vid], "cat in.txt > out.dat", readers=readers)
+                if want:
+                    self.assertIn(f"FINDING p {vid} {want}: out.dat read back by r: out.dat, line #: Wrong value",
+                                  out)
+                else:
+                    self.assertNotIn("FINDING", out)
 
     def test_an_id_the_table_does_not_make(self):
         # a line outside the sample of a long file, another program's fixture, a name of no run
