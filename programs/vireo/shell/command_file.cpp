@@ -515,7 +515,15 @@ bool run_command_file(std::string_view name_in) {
     if (raw.size() > line_length) raw.resize(line_length);
     const std::string line = macros::u_case(raw);
     const std::string kw = keyword_of(line);
-    if (kw.empty()) return true;
+    if (kw.empty()) {
+      // A blank line ends the run as the end of the file does; one before
+      // any command leaves the run with nothing done, which is said.
+      if (line_number == 1)
+        return fail(" ! " + brtl::bounds::at_line(run_name, 1) +
+                        ": the command file begins with a blank line, which ends it: nothing is done !",
+                    "Vireo message:");
+      return true;
+    }
     std::string rest = line.size() > kw.size() ? line.substr(kw.size()) : "";
     rest = brtl::adjustl(rest);
     // The arguments as written (the upper-cased line would make an l
@@ -692,6 +700,8 @@ bool run_command_file(std::string_view name_in) {
     }
     if (!ok) return false;
   }
+  if (line_number == 0)
+    fail(" ! The command file " + run_name + " is empty: nothing is done !", "Vireo message:");
   return true;
 }
 

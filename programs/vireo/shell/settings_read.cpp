@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 
@@ -104,6 +105,16 @@ void SetFile::fault(const std::string &what) {
                            what);
 }
 
+// A message of the settings: at the program's start it waits, as the
+// environment's message does.
+void tell_settings(const std::string &text) {
+  if (environment_message_deferred)
+    settings_faults_pending +=
+        (settings_faults_pending.empty() ? "" : "\n") + text;
+  else
+    realwin::message_box(text, "Vireo message:", 0);
+}
+
 // One box for the faults of a reading.  A file read again as it was (the
 // readers of some data files read the settings again) is not told again.
 void say_faults(const std::string &part, const SetFile &f) {
@@ -117,12 +128,18 @@ void say_faults(const std::string &part, const SetFile &f) {
   std::string text = " The settings file holds values that cannot be used:";
   for (const std::string &l : faults)
     text += "\n" + l;
-  // At the program's start they wait, as the environment's message does.
-  if (environment_message_deferred)
-    settings_faults_pending +=
-        (settings_faults_pending.empty() ? "" : "\n") + text;
-  else
-    realwin::message_box(text, "Vireo message:", 0);
+  tell_settings(text);
+}
+
+// A settings file that is no file (a FIFO, a folder, a link that loops or
+// leads nowhere) is not read, and said once: its defaults are no silent
+// stand-in for the user's settings.
+void say_settings_refused(const std::string &name) {
+  static std::set<std::string> said;
+  const std::string why = brtl::units::input_refusal(name);
+  if (why.empty() || !said.insert(name + '\n' + why).second)
+    return;
+  tell_settings(" " + why + ": the settings are not read; the defaults are used");
 }
 
 std::string in_quotes(std::string_view text) {
@@ -447,6 +464,8 @@ void read_dimensions() {
 void read_vireo_set(int at_start) {
   vp::Settings& s = vp::settings;
   const bool exists = file_exists(vp::settings_file);
+  if (!exists)
+    say_settings_refused(vp::settings_file);
   SetFile f(exists ? vp::settings_file : std::string());
   std::string line;
 

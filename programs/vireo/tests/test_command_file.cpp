@@ -148,6 +148,10 @@ TEST_F(CommandFile, FailingLinesEndTheRunWithTheirMessageAndAFailureStatus) {
       {"SUBSTRACT NACL01.DAT NACL01.DAT 14\n", "Vireo message:|! Wrong format (#14) for SUBSTRACT routine !"},
       {"SUBSTRACT A.DAT NACL01.DAT 1\n", "Vireo WARNING:| ==> A.DAT does not exist in the current directory"},
       {"SHIFT_X 1 2 3 4 5 6 7 8 9 10 11\n", "Vireo message| Too much arguments in the commandSHIFT_X !!"},
+      // a blank first line ends the run before any command: nothing was
+      // done, with status 0 and no word
+      {"\n", "Vireo message:| ! file RUN.CMD, line 1: the command file begins with a blank line, which ends it: nothing is "
+              "done !"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -162,6 +166,11 @@ TEST_F(CommandFile, FailingLinesEndTheRunWithTheirMessageAndAFailureStatus) {
     EXPECT_EQ(boxes(), std::vector<std::string>{b});
     EXPECT_EQ(vp::pattern_count, 0);
   }
+  // An empty command file does nothing, and says so.
+  kit::test::reset();
+  EXPECT_EQ(run("", 1), 1);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Vireo message:| ! The command file " + path("run.cmd") +
+                                              " is empty: nothing is done !"});
   kit::test::reset();
   std::string prog = "vireo", arg = path("missing.cmd");
   char* argv[] = {prog.data(), arg.data()};

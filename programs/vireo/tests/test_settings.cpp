@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "shell/macros.h"
@@ -207,6 +209,38 @@ TEST_F(VireoShell, NoSettingsFileGivesEveryDefault) {
   EXPECT_EQ(vireo::data_file_description(4), " 4. INSTRM=3: Merlin (QNL)");
   // Without a settings file the log is left alone.
   EXPECT_EQ(vp::log_file_path, (dir_ / "vireo.log").string());
+}
+
+// A settings file that is no file (a FIFO, a link that loops or leads
+// nowhere) gave the defaults without a word: it is not read, and said once.
+TEST_F(VireoShell, ASettingsFileThatIsNoFileIsSaidAndTheDefaultsUsed) {
+  const std::string set = path("vireo.set");
+  struct Case {
+    std::function<void()> make;
+    std::string why;
+  } cases[] = {
+      {[&] { ASSERT_EQ(mkfifo(set.c_str(), 0600), 0); }, "is a FIFO, not a file"},
+      {[&] { std::filesystem::create_symlink("vireo.set", set); }, "is a link that loops"},
+      {[&] { std::filesystem::create_symlink("gone.set", set); }, "is a link to a file that does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove(set);
+    c.make();
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    vp::settings = {};
+    vp::settings_file.clear();
+    kit::test::queue_answer(kit::test::Answer::OK);
+    start_settings();
+    EXPECT_FLOAT_EQ(vp::settings.lambda1, 1.5406f);
+    std::vector<std::string> said;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::Box) said.push_back(e.text);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], " The file " + set + " " + c.why + ": the settings are not read; the defaults are used");
+  }
+  std::filesystem::remove(set);
 }
 
 TEST_F(VireoShell, ArrayLimitsLineByLine) {
