@@ -175,6 +175,11 @@ void read_job() {
     // The first word after the colon (see the same header line in Marlow).
     if (fmt::read_list(line.substr(c + 1), {v}) != fmt::read_ok) file_error_stop(j.input_name, in.line_no);
     j.INSTRM = v;
+    // A negative code names no data format: the solutions are not
+    // exported (as without the line), which is said with the line.
+    if (v < 0)
+      write_line(" ! " + bounds::at_line(rtrim(j.input_name), in.line_no) + ": INSTRM " + std::to_string(v) +
+                 " names no data format (a code of 0 or more): no PCR file is made for the solutions !");
   } else {
     j.INSTRM = -99;
     in.reopen();

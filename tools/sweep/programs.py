@@ -285,7 +285,10 @@ PROGRAMS = {
         # every line taken as a higher order of the first (a doubled
         # parameter line read as a line at 0.05 degrees with an error of
         # 0.05): the pass is abandoned and the run ends with no solution
-        "outcomes": [" EXPERIMENTAL ERROR TOO LARGE !", "N O   S O L U T I O N"],
+        # and a header's negative instrument code (the older Vireo's -99
+        # for a pattern of no known format): the solutions are not exported
+        "outcomes": [" EXPERIMENTAL ERROR TOO LARGE !", "N O   S O L U T I O N",
+                     "names no data format (a code of 0 or more): no PCR file is made for the solutions"],
         "fixtures": [
             {"id": "pbso4", "files": {"pbso4.dat": T("pelkin", "pbso4.dat")},
              "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": ""},

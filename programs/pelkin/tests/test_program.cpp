@@ -586,6 +586,28 @@ TEST(PelkinProgram, ExportAnswersDecideThePcrFiles) {
   }
 }
 
+// A negative instrument code in the header (the older Vireo writes -99 for
+// a pattern of no known format) exports no solution, as the code of no
+// format: the run said nothing of the PCR files it did not make.
+TEST(PelkinProgram, ANegativeInstrumentCodeSaysThatNoPcrFileIsMade) {
+  for (const char* code : {"-1", "-99"}) {
+    SCOPED_TRACE(code);
+    fs::remove("si_1.pcr");
+    std::string text = read_file(data_file("si.dat"));
+    const std::size_t at = text.find("! INSTRM:");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\n', at) - at, std::string("! INSTRM: ") + code);
+    write_file("si.dat", text);
+    const RunOutput run = run_pelkin({"si.dat"}, "y\n3\n0.01,-0.02,0.03\n");
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_NE(run.screen.find(std::string(" ! file si.dat, line 3: INSTRM ") + code +
+                              " names no data format (a code of 0 or more): no PCR file is made for the solutions !"),
+              std::string::npos)
+        << run.screen;
+    EXPECT_FALSE(fs::exists("si_1.pcr"));
+  }
+}
+
 // Answers typed from a file saved as UTF-16 are refused as any text file
 // of that kind is: the run says so and ends with status 1, rather than
 // taking them for answers that choose nothing and ending as if it had.
