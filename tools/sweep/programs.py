@@ -236,6 +236,9 @@ PROGRAMS = {
         "exe": "programs/haulier/haulier", "kind": "console",
         # the information file lists the numors' headers as they stand
         "listings": ["*.log", "info_data_*.inf"],
+        # a number varied into "-inf" is the option that asks for the
+        # numors' information only: the run writes that and no pattern
+        "outcomes": ["The information about read Numors are in file"],
         "fixtures": [
             {"id": "merlin", "files": {"data/001001": SW("haulier/001001"), "data/001002": SW("haulier/001002")},
              "vary": ["data/001001"],
