@@ -1,5 +1,8 @@
 // Cells of indexing and data-reduction programs: JANA .m50, Trimmel .red,
 // CrysAlisPro _red.SUM, DENZO .x and DIRAX .rmat files.
+#include <algorithm>
+#include <cctype>
+
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
@@ -60,6 +63,28 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
     if (brtl::fmt::read_list(line, {w}) != brtl::fmt::read_ok) continue;
     std::string word = brtl::adjustl(w.view());
     word = std::string(brtl::trim_right(upper ? brtl::upper(word) : word));
+    // A no-break or thin space pasted for the blank after the keyword
+    // ("WAVE<U+00A0>1.54178") glues the keyword to its first number: the
+    // word named no keyword and the line was passed over without a word
+    // (the wavelength or the deviations of the file left out, an .m50 file
+    // read past its esdcell line).  Such a line is refused with its line,
+    // as a value so spoilt after the blank is.
+    if (std::none_of(keys.begin(), keys.end(), [&](const CellKeyword& key) { return word == key.word; })) {
+      const std::size_t from = std::min(line.find_first_not_of(" \t"), line.size());
+      std::size_t to = from;
+      while (to < line.size() && std::isalnum(static_cast<unsigned char>(line[to]))) ++to;
+      std::string glued = line.substr(from, to - from);
+      if (upper) glued = brtl::upper(glued);
+      const std::string_view rest = std::string_view(line).substr(to);
+      for (const CellKeyword& key : keys) {
+        if (glued != key.word || key.gives == Gives::space_group || brtl::bounds::pasted_in_number(rest).empty())
+          continue;
+        bad_number(name, line_no, key.word, rest);
+        kept.restore();
+        ok = false;
+        return;
+      }
+    }
     for (const CellKeyword& key : keys) {
       if (word != key.word) continue;
       std::string rest = from_col(line, key.column);

@@ -460,6 +460,24 @@ TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
        "    !! C.X, line 2: a value of wavelength cannot be read as a number: a letter O for a zero in the number 'O.9795'"},
       {"CELL c.x", "c.x", "unit cell " + monoclinic + "\nwavelength \xAD" "0.9795\n",
        "    !! C.X, line 2: a value of wavelength cannot be read as a number: a pasted character U+00AD (soft hyphen)"},
+      // (a no-break or thin space for the blank after the keyword named no
+      // keyword: the wavelength and the deviations were passed over, an
+      // .m50 file read on past its esdcell line)
+      {"CELL c.x", "c.x", "unit cell " + monoclinic + "\nwavelength\u00A00.9795\n",
+       "    !! C.X, line 2: a value of wavelength cannot be read as a number: a pasted character U+00A0 (no-break space) "
+       "in the numbers '<U+00A0>0.9795'; the file is not read !!"},
+      {"CELL c.x", "c.x", "unit cell " + monoclinic + "\nwavelength\u20090.9795\n",
+       "    !! C.X, line 2: a value of wavelength cannot be read as a number: a pasted character U+2009 (thin space)"},
+      {"CELL b.red", "b.red", "CELL " + monoclinic + "\nWAVE\u00A01.54178\n",
+       "    !! B.RED, line 2: a value of WAVE cannot be read as a number: a pasted character U+00A0 (no-break space)"},
+      {"CELL b.red", "b.red", "CELL " + monoclinic + "\nwave\u20091.54178\n",
+       "    !! B.RED, line 2: a value of WAVE cannot be read as a number: a pasted character U+2009 (thin space)"},
+      {"CELL a.m50", "a.m50", "cell " + monoclinic + "\nesdcell\u00A00.001 0.002 0.003 0 0.01 0\nlambda 1.54056\n",
+       "    !! A.M50, line 2: a value of esdcell cannot be read as a number: a pasted character U+00A0 (no-break space)"},
+      {"CELL a.m50", "a.m50", "cell\u20097.1234 9.8765 11.2233 90 104.567 90\nlambda 1.54056\n",
+       "    !! A.M50, line 1: a value of cell cannot be read as a number: a pasted character U+2009 (thin space)"},
+      {"CELL a.m50", "a.m50", "cell " + monoclinic + "\nlambda\u00A01.54056\n",
+       "    !! A.M50, line 2: a value of lambda cannot be read as a number: a pasted character U+00A0 (no-break space)"},
       // (the wavelength and the theta range are words of the line, which a
       // comma ended: "1,5418" was the wavelength 1, "2,50 27,50" the range
       // 2 to 50)
