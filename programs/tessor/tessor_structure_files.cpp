@@ -261,15 +261,34 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
     // (and, in the codes, took its betas for the next atom).
     {
       std::string_view rest = lines[r];
-      for (int w = 0; w < 2; ++w) {
+      std::string_view names[2];
+      for (std::string_view& word : names) {
         const std::size_t p = rest.find_first_not_of(' ');
         rest = p == std::string_view::npos ? std::string_view() : rest.substr(p);
         const std::size_t e = rest.find(' ');
+        word = rest.substr(0, e);
         rest = e == std::string_view::npos ? std::string_view() : rest.substr(e);
       }
+      // A space that is no blank (a no-break or thin space pasted from a
+      // document) where the blanks after the label or the type were joins
+      // that word to the next: the type took x, and every value after it
+      // was read one place early.
+      if (const std::string why = brtl::bounds::pasted_blank_told(names[0], "the label"); !why.empty()) {
+        diffrac::bad_value(name, static_cast<int>(r) + 1, "atom line", why);
+        return false;
+      }
+      if (const std::string why = brtl::bounds::pasted_blank_told(names[1], "the type"); !why.empty()) {
+        diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), why);
+        return false;
+      }
       if (const std::string g = brtl::bounds::glued_word(rest, 8); !g.empty()) {
-        diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)),
-                           brtl::bounds::no_number(g));
+        // A unit pasted as a word of its own after a number ("0.1 Å") is
+        // told with the number it follows.
+        std::string why = brtl::bounds::no_number(g);
+        if (const std::string pasted = brtl::bounds::pasted_in_number(rest);
+            !pasted.empty() && brtl::bounds::pasted_in_number(g).empty())
+          why = pasted;
+        diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), why);
         return false;
       }
     }
@@ -799,17 +818,29 @@ void scan_size_hklf(const std::string& name) {
 
 namespace {
 
+// The instructions whose words are all numbers (no atom name, residue,
+// element or symmetry text stands among them).
+bool instruction_of_numbers(const std::string& key) {
+  static const std::set<std::string> numbers_only{
+      "L.S.", "CGLS", "DAMP", "STIR", "WGHT", "FVAR", "PLAN", "LIST", "FMAP", "GRID", "ACTA", "MORE",
+      "TIME", "OMIT", "SHEL", "BASF", "TWIN", "EXTI", "SWAT", "HOPE", "MERG", "SIZE", "TEMP", "WPDB", "HKLF",
+      "DEFS", "SUMP", "BUMP", "WIGL", "TWST", "PART", "AFIX", "MOVE", "LATT", "ZERR", "CELL", "UNIT", "SPEC",
+      "PATT", "TREF", "ESEL"};
+  return numbers_only.count(key.substr(0, std::min<std::size_t>(key.size(), 4))) > 0;
+}
+
 // Why a word of an instruction line is a number spoilt by what was pasted
-// into or after it ("−3", "2O", "4" followed by "Å"), "" when it is none.
-// Atom names stand among the numbers of instructions ("EXYZ O1 C3"): a
-// letter O or l counts only in a word that no name is, one beginning as a
-// number does or holding a decimal point.
-std::string pasted_in_instruction_number(const std::string& before, const std::string& word) {
+// into or after it ("−3", "2O", "l0", "4" followed by "Å"), "" when it is
+// none.  Atom names stand among the numbers of some instructions ("EXYZ O1
+// C3"): there a letter O or l counts only in a word that no name is, one
+// beginning as a number does or holding a decimal point; in an instruction
+// of numbers only (`numbers_only`) every word is meant as a number.
+std::string pasted_in_instruction_number(const std::string& before, const std::string& word, bool numbers_only) {
   const bool wide = std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   const char c0 = word.empty() ? ' ' : word[0];
   const bool numeric_shape = std::isdigit(static_cast<unsigned char>(c0)) || c0 == '-' || c0 == '+' || c0 == '.' ||
                              word.find('.') != std::string::npos;
-  if (!wide && !numeric_shape) return {};
+  if (!wide && !numeric_shape && !numbers_only) return {};
   std::string why = brtl::bounds::pasted_in_number(word);
   // A unit standing as a word of its own after a number ("4 Å").
   if (why.empty() && wide && !before.empty()) {
@@ -1070,8 +1101,9 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       const std::string k = U_CASE_STRING(key);
       if (k.empty() || k == "TITL" || k == "REM") continue;
       std::string before;  // the word before, for a unit pasted after it
+      const bool numbers_only = instruction_of_numbers(k);
       while (in >> w) {
-        if (const std::string pasted = pasted_in_instruction_number(before, w); !pasted.empty()) {
+        if (const std::string pasted = pasted_in_instruction_number(before, w, numbers_only); !pasted.empty()) {
           diffrac::bad_value(name, static_cast<int>(i) + 1, key, pasted);
           return;
         }

@@ -1417,6 +1417,19 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.ins", "READ_INS a.ins", "HKLF 4", "L.S. 4 \u00c5\nHKLF 4",
        "line 10: L.S.: a pasted character U+00C5 (letter A with ring) after the number '4'"},
       {"a.ins", "READ_INS a.ins", "HKLF 4", "PLAN 2O\nHKLF 4", "line 10: PLAN: a letter O for a zero in the number '2O'"},
+      // The other pasted forms in the number of an instruction that takes
+      // numbers only: a letter l for a one where the word begins with it
+      // ("L.S. l0" was copied into the INS written as "L.S. L0"), a soft
+      // hyphen, a degree sign.
+      {"a.ins", "READ_INS a.ins", "HKLF 4", "L.S. l0\nHKLF 4",
+       "    !! a.ins, line 10: L.S.: a letter l for a one in the number 'l0'; the file is not read !!"},
+      {"a.ins", "READ_INS a.ins", "HKLF 4", "PLAN l5\nHKLF 4", "line 10: PLAN: a letter l for a one in the number 'l5'"},
+      {"a.ins", "READ_INS a.ins", "HKLF 4", "L.S. 1\u00AD0\nHKLF 4",
+       "line 10: L.S.: a pasted character U+00AD (soft hyphen) in the number '1<U+00AD>0'"},
+      {"a.ins", "READ_INS a.ins", "HKLF 4", "L.S. 10\u00B0\nHKLF 4", "line 10: L.S.: a pasted character U+00B0 (degree sign)"},
+      {"a.ins", "READ_INS a.ins", "HKLF 4", "L.S.\u00A010\nHKLF 4",
+       "    !! file a.ins, line 10: the keyword 'L.S.<0xC2><0xA0>10' holds bytes that are no ASCII (no keyword has one); the "
+       "file is not read !!"},
       {"a.ins", "READ_INS a.ins", "0.3 0.2 0.1", "0.3 \u00c5 0.2 0.1",
        "    !! file a.ins, line 9, atom O1: a pasted character U+00C5 (letter A with ring) after the number '0.3'; the file "
        "is not read !!"},
@@ -1487,6 +1500,29 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
        "line 7: atom Na: 'O.10000' is no number: a letter O for a zero in the number 'O.10000'"},
       {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "0.50000  O.50000",
        "line 7: atom Na: 'O.50000' is no number: a letter O for a zero in the number 'O.50000'"},
+      // The other pasted forms: an en dash, a unit after a number, a letter
+      // l for a one, and a space that is no blank where the blanks between
+      // the type or the label and the next word were (the type 'NA<U+00A0>0.1'
+      // took x, every value after it one place early, status 0).
+      {"a.pcr", "READ_PCR a.pcr", "0.20000  0.30000", "0.20000  \u20130.30000",
+       "line 7: atom Na: '\u20130.30000' is no number: a pasted character U+2013 (en dash) in the number"},
+      {"a.pcr", "READ_PCR a.pcr", "0.10000  0.20000", "0.10000 \u00C5  0.20000",
+       "    !! a.pcr, line 7: atom Na: a pasted character U+00C5 (letter A with ring) after the number '0.10000'; the file is "
+       "not read !!"},
+      {"a.pcr", "READ_PCR a.pcr", "0.10000  0.20000", "0.10000\u00B0  0.20000",
+       "line 7: atom Na: '0.10000\u00B0' is no number: a pasted character U+00B0 (degree sign)"},
+      {"a.pcr", "READ_PCR a.pcr", "0.50000  1.00000", "0.50000  l.00000",
+       "line 7: atom Na: 'l.00000' is no number: a letter l for a one in the number 'l.00000'"},
+      {"a.pcr", "READ_PCR a.pcr", "NA     0.10000", "NA\u00A00.10000",
+       "    !! a.pcr, line 7: atom Na: a pasted character U+00A0 (no-break space) in the type 'NA<U+00A0>0.10000' (a name "
+       "ends at a blank); the file is not read !!"},
+      {"a.pcr", "READ_PCR a.pcr", "NA     0.10000", "NA\u20090.10000",
+       "line 7: atom Na: a pasted character U+2009 (thin space) in the type 'NA<U+2009>0.10000'"},
+      {"a.pcr", "READ_PCR a.pcr", "NA     0.10000", "NA    \u00A00.10000",
+       "line 7: atom Na: '<U+00A0>0.10000' is no number: a pasted character U+00A0 (no-break space)"},
+      {"a.pcr", "READ_PCR a.pcr", "Na     NA", "Na\u00A0NA",
+       "    !! a.pcr, line 7: atom line: a pasted character U+00A0 (no-break space) in the label 'Na<U+00A0>NA' (a name "
+       "ends at a blank); the file is not read !!"},
       // The betas of an anisotropic atom (N_t 2) that do not read: the file
       // is not taken (the atoms before it, the cell and group were).
       {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
@@ -1772,6 +1808,11 @@ TEST_F(StructureRun, ShelxFileOnTheCommandLineEndsOnARefusedLine) {
       {"L.S. 10", "L.S. -inf", 1, "    !! ags4.res, line 11: L.S.: -inf is not a finite number; the file is not read !!"},
       {"OMIT -2  3  1", "OMIT -2  nan  1", 1, "line 13: OMIT: nan is not a finite number"},
       {"WGHT    0.037000", "WGHT    1e308", 1, "line 15: WGHT: 1e308 is not a finite number"},
+      // A letter l for a one in the count of cycles (written into the INS
+      // as "L.S. L0", status 0); an instruction that takes atom names keeps
+      // a name of that form.
+      {"L.S. 10", "L.S. l0", 1, "    !! ags4.res, line 11: L.S.: a letter l for a one in the number 'l0'; the file is not read !!"},
+      {"ACTA", "ACTA\nEXYZ l1 AG", 0, ""},
       // A character pasted beside a number of an atom (the atom was passed
       // over, one atom fewer without a word).
       {"-0.00685   0.01773", "-0.00685 \u00c5   0.01773", 1,
