@@ -38,10 +38,26 @@ void hm_from_bravais() {
   else if (sys == "triclinic") CIF_HM_SYMBOL = L + " -1";
 }
 
+// The date of the FILEID line as its numbers: the text from the word of its
+// first "/" to the end of the word of its last, each "/" a blank.  A
+// character pasted into one of them ("25Å", "1<soft hyphen>0") moved the
+// characters the date is cut from, which gave a date of other digits.
+std::string fileid_date_numbers(std::string_view d, std::size_t i, std::size_t j) {
+  const std::size_t from = d.find_last_of(' ', i);
+  const std::size_t to = std::min(d.find(' ', j), d.size());
+  std::string numbers(d.substr(from == std::string_view::npos ? 0 : from + 1));
+  numbers.resize(to - (from == std::string_view::npos ? 0 : from + 1));
+  std::replace(numbers.begin(), numbers.end(), '/', ' ');
+  return numbers;
+}
+
 // The FILEID line: sample name, integration version and date.  The date
 // stands in fixed columns (from 47): a line whose tab before them has moved
-// it is refused with its tab (false), the date being lost.
-bool p4p_fileid(const std::string& line, std::string_view as_read, const std::array<Word, 13>& w) {
+// it is refused with its tab (false), the date being lost.  A date whose
+// numbers hold a pasted character is refused with its line (false, the
+// numbers in `spoilt_date`).
+bool p4p_fileid(const std::string& line, std::string_view as_read, const std::array<Word, 13>& w,
+                std::string& spoilt_date) {
   std::size_t m = line.rfind(':');
   if (m != std::string::npos) {
     Text256 id;
@@ -54,6 +70,10 @@ bool p4p_fileid(const std::string& line, std::string_view as_read, const std::ar
   std::size_t i = d.find('/'), j = d.rfind('/');
   if (i == std::string::npos || i < 2 || j == i)
     return as_read.substr(0, std::min<std::size_t>(as_read.size(), 54)).find('\t') == std::string_view::npos;
+  if (const std::string numbers = fileid_date_numbers(d, i, j); !brtl::bounds::pasted_in_number(numbers).empty()) {
+    spoilt_date = numbers;
+    return false;
+  }
   std::string year = j + 1 < d.size() ? d.substr(j + 1, 2) : std::string();
   SAINT_DATE = d.substr(i + 1, j - i - 1) + "/" + d.substr(i - 2, 2) + "/20" + year;
   return true;
@@ -148,8 +168,9 @@ void READ_P4P_FILE(std::string_view file_name) {
     for (int i = 1; i <= nw; ++i) w[static_cast<std::size_t>(i)] = brtl::adjustl(w[static_cast<std::size_t>(i)].view());
     const std::string k = w[1].tstr();
     if (k == "FILEID") {
-      if (!p4p_fileid(line, as_read, w)) {
-        bad_value(name, line_no, "FILEID", brtl::bounds::tab_in_word(brtl::bounds::word_with_tab(as_read)));
+      if (std::string spoilt_date; !p4p_fileid(line, as_read, w, spoilt_date)) {
+        if (!spoilt_date.empty()) bad_number(name, line_no, "FILEID", spoilt_date);
+        else bad_value(name, line_no, "FILEID", brtl::bounds::tab_in_word(brtl::bounds::word_with_tab(as_read)));
         return refuse();
       }
     } else if (k == "CELL") {

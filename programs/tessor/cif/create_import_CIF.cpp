@@ -201,6 +201,24 @@ std::string first_word(const std::string& v) {
   return w;
 }
 
+// The date and time of the CREATED keyword as numbers: its first 16
+// characters (the word at the 16th to its end), each "/", "-" and ":" a
+// blank.  A character pasted into one of them ("1<soft hyphen>4", "19Å")
+// moved the characters the date is cut from, which gave a date of other
+// digits: the frame is refused with the keyword, as for its other numbers.
+bool created_numbers_ok(const fs::path& file, const std::string& record_value) {
+  const std::string v = record_value.substr(0, record_value.find_first_of("\r\n"));
+  std::size_t end = std::min<std::size_t>(16, v.size());
+  if (end == 16 && v[15] != ' ') end = std::min(v.find(' ', 16), v.size());
+  std::string numbers = v.substr(0, end);
+  for (char& c : numbers)
+    if (c == '/' || c == '-' || c == ':') c = ' ';
+  const std::string pasted = brtl::bounds::pasted_in_number(numbers);
+  if (pasted.empty()) return true;
+  refuse_frame(file, "CREATED \"" + brtl::bounds::shown_word(t(v)) + "\": " + pasted);
+  return false;
+}
+
 // The experiment from the first frame's header, and the features of a
 // scan from its first frame.  Each reads the header twice: first only to
 // check the values it takes, so that a header with a value refused takes
@@ -211,7 +229,9 @@ bool read_first_frame(const fs::path& file) {
   auto pass = [&](bool take) {
     for (const std::string& r : *records) {
       std::string v;
-      if (value_of(r, "CREATED:", v) && take) {
+      const bool created = value_of(r, "CREATED:", v);
+      if (created && !created_numbers_ok(file, v)) return false;
+      if (created && take) {
         std::string d = v.substr(0, std::min<std::size_t>(16, v.size()));
         if (!DEVICE_D8V) {
           if (d.size() >= 8) d = d.substr(3, 2) + "/" + d.substr(0, 2) + "/20" + d.substr(6, 2);

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "BRTL_Crystallographic_Symmetry.h"
+#include "brtl_bounds.h"
 #include "brtl_system.h"
 #include "brtl_test_run.h"
 #include "brtl_text.h"
@@ -893,6 +894,96 @@ TEST_F(CifWrite, ScanHeaderValuesOutsideTheirBoundsAreRefused) {
   EXPECT_NE(cif.find("#  2 Omega   10.0   0.50    120.0     100 -20.00  10.00   0.00  54.74 100.00"), std::string::npos)
       << cif;
   EXPECT_EQ(cif.find("*****"), std::string::npos) << cif;
+}
+
+// The date of the first frame's CREATED keyword is cut from fixed
+// characters: a character pasted into one of its numbers moved them (a soft
+// hyphen in "14" gave "1?/03/20/1"), so the frame is refused with the
+// keyword and the experiment keeps what it had.  Plain dates are taken.
+TEST_F(CifWrite, PastedCharacterInTheFrameDateRefusesTheFrame) {
+  fs::create_directories("data/run");
+  fs::current_path("data/run");
+  const struct {
+    std::string created, told;  // told: empty for a date taken
+    std::string date = "";
+  } cases[] = {
+      {"03/14/19 10:11:12", "", "14/03/2019"},
+      {"12/01/18 23:59:59", "", "01/12/2018"},
+      {"03/1\u00AD4/19 10:11:12", "a pasted character U+00AD (soft hyphen) in the number '1<U+00AD>4'"},
+      {"03/1\xAD" "4/19 10:11:12", "a pasted character U+00AD (soft hyphen) in the number '1<0xAD>4'"},
+      {"03/l4/19 10:11:12", "a letter l for a one in the number 'l4'"},
+      {"O3/14/19 10:11:12", "a letter O for a zero in the number 'O3'"},
+      {"03/14\u00C5/19 10:11:12", "a pasted character U+00C5 (letter A with ring) in the number '14\u00C5'"},
+      {"03/14/19\u00A010:11:12", "a pasted character U+00A0 (no-break space) in the numbers '19<U+00A0>10'"},
+      {"03/14/19 10:1\u00AD1:12", "a pasted character U+00AD (soft hyphen) in the number '1<U+00AD>1'"},
+  };
+  for (const auto& c : cases) {
+    write_frame("../abc_01_0001.sfrm", {"FORMAT :86", "CREATED:" + c.created, "LOWTEMP:1 -17315 -4500",
+                                        "DETTYPE:CMOS-PHOTON100"});
+    SAMPLE_ID = "abc";
+    LS_COUNT = 0;  // the first frame only
+    experiment_date = "kept";
+    experiment_temperature = "kept";
+    tessor_test::Screen screen;
+    GET_EXPERIMENT_FEATURES();
+    SCOPED_TRACE(c.created);
+    if (c.told.empty()) {
+      EXPECT_EQ(experiment_date, c.date);
+      EXPECT_EQ(experiment_temperature, "100.00 K");
+      EXPECT_EQ(screen.text().find("Error reading file"), std::string::npos) << screen.text();
+      continue;
+    }
+    EXPECT_NE(screen.text().find("abc_01_0001.sfrm: CREATED \"" + brtl::bounds::shown_word(c.created) +
+                                 "\": " + c.told + "; scan features can not be extracted !!!"),
+              std::string::npos)
+        << screen.text();
+    EXPECT_EQ(experiment_date, "kept");
+    EXPECT_EQ(experiment_temperature, "kept");
+  }
+}
+
+// The date of a P4P file's FILEID line is cut from fixed characters around
+// its slashes: a character pasted into one of its numbers ("25 \u00C5",
+// "1\u00AD0") gave a date of other digits in import.cif, so the file is
+// refused with its line and the job keeps what it had.  Plain dates are
+// taken, and a line of no date keeps the date it had.
+TEST_F(CifWrite, PastedCharacterInTheP4pDateRefusesTheFile) {
+  const std::string head = "FILEID SAINT  V8.38A   abc_0m   2018 10:11:12 ";
+  const std::string cell = "CELL     5.4310   5.4310   5.4310  90.000  90.000  90.000   160.19\n";
+  const struct {
+    std::string date, told;  // told: empty for a date taken
+    std::string taken = "";
+  } cases[] = {
+      {"10/25/18", "", "25/10/2018"},
+      {"01/02/19", "", "02/01/2019"},
+      {"no date", "", "kept"},
+      {"10/25 \u00C5/18", "a pasted character U+00C5 (letter A with ring) after the number '25'"},
+      {"10/25\u00B0/18", "a pasted character U+00B0 (degree sign) in the number '25\u00B0'"},
+      {"1\u00AD0/25/18", "a pasted character U+00AD (soft hyphen) in the number '1<U+00AD>0'"},
+      {"10/25/1\xAD" "8", "a pasted character U+00AD (soft hyphen) in the number '1<0xAD>8'"},
+      {"10/2l/18", "a letter l for a one in the number '2l'"},
+      {"1O/25/18", "a letter O for a zero in the number '1O'"},
+      {"10/\u221225/18", "a pasted character U+2212 (minus sign) in the number '\u221225'"},
+  };
+  for (const auto& c : cases) {
+    TESSOR_INIT();
+    SAINT_DATE = "kept";
+    tessor_test::write_file("t.p4p", head + c.date + " : abc\n" + cell);
+    tessor_test::Screen screen;
+    READ_P4P_FILE("t.p4p");
+    SCOPED_TRACE(c.date);
+    if (c.told.empty()) {
+      EXPECT_TRUE(FILE_READ_OK);
+      EXPECT_EQ(SAINT_DATE.tstr(), c.taken);
+      continue;
+    }
+    EXPECT_NE(screen.text().find("!! t.p4p, line 1: a value of FILEID cannot be read as a number: " + c.told +
+                                 "; the file is not read !!"),
+              std::string::npos)
+        << screen.text();
+    EXPECT_FALSE(FILE_READ_OK);
+    EXPECT_EQ(SAINT_DATE.tstr(), "kept");
+  }
 }
 
 // READ_P4P writes P4P.cif: the title, its block and the cell with its
