@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "brtl_bounds.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "tessor_debug.h"
@@ -21,10 +22,9 @@ namespace {
 constexpr std::size_t NREPORT_LINE = 265;
 constexpr const char* NREPORT_FILE = "nreport.html";
 
-}  // namespace
-
-std::string HTML_TO_TEXT(std::string_view line) {
-  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "HTML_TO_TEXT");
+// The line with the report's tags removed and its entities replaced (the
+// text HTML_TO_TEXT gives, without its debug line).
+std::string html_as_text(std::string_view line) {
   std::string t(line.substr(0, std::min(line.size(), NREPORT_LINE)));
   if (t.find("<ADDRESS>") != std::string::npos) return std::string(NREPORT_LINE, ' ');
   // Inside a tag a tab is the blank between its name and its attributes
@@ -47,6 +47,28 @@ std::string HTML_TO_TEXT(std::string_view line) {
   return t;
 }
 
+
+// The reason of a value of a report line that is a number but for a
+// character pasted into it (empty when none is).  The values are the cells
+// after the first of a table row (the first is the quantity's name, "O2
+// flow" no number), or the whole line when it has no cells.
+std::string pasted_in_report_values(std::string_view line) {
+  std::string_view values = line.substr(0, std::min(line.size(), NREPORT_LINE));
+  if (const std::size_t first = values.find("<TD"); first != std::string_view::npos) {
+    const std::size_t second = values.find("<TD", first + 3);
+    if (second == std::string_view::npos) return {};
+    values = values.substr(second);
+  }
+  return brtl::bounds::pasted_in_number(html_as_text(values));
+}
+
+}  // namespace
+
+std::string HTML_TO_TEXT(std::string_view line) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "HTML_TO_TEXT");
+  return html_as_text(line);
+}
+
 void READ_NREPORT_HTML() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_NREPORT_HTML");
   bool exists = false;
@@ -58,9 +80,17 @@ void READ_NREPORT_HTML() {
   }
   brtl::units::InputFile in(brtl::sys::to_path(resolve_file_name(NREPORT_FILE)), std::ios::binary);
   std::string line;
+  long long line_no = 0;
   while (std::getline(in, line)) {
+    ++line_no;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     WRITE_INFO(brtl::trim_right(HTML_TO_TEXT(line)));
+    // The listing is the report's text as it stands; a value of the report
+    // with a character pasted into it ("2<soft hyphen>93", "0.l0" for 0.10)
+    // is no number, which the listing would show as if it were one.
+    if (const std::string pasted = pasted_in_report_values(line); !pasted.empty())
+      WRITE_INFO("  ! " + brtl::bounds::at_line(NREPORT_FILE, line_no) + ": " + pasted +
+                 ", which is not a number as written; the line is listed as it stands");
   }
 }
 
