@@ -1,5 +1,6 @@
 // Experiment data of a CIF file that carries reflections: wavelength, cell,
 // orientation matrix, crystal system, symbol and the start of the loop.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -22,6 +23,20 @@ bool starts(std::string_view l, std::string_view p) { return l.substr(0, p.size(
 bool first_number(std::string_view text, float& v) {
   std::istringstream in{std::string(text)};
   return static_cast<bool>(in >> v);
+}
+
+// Why the value at the start of `text` is a number but for a character
+// pasted into it or after it from a document ("0.7l073", "0.71<U+00AD>073",
+// "0.71073 Å"); empty when it is none.  The value and the word after it
+// are looked at, not a comment further on the line.  A stream read takes
+// such a value up to the pasted character, a changed number without a word.
+std::string pasted_value(std::string_view text) {
+  std::size_t p = 0;
+  for (int w = 0; w < 2; ++w) {
+    while (p < text.size() && CIF_BLANK(text[p])) ++p;
+    while (p < text.size() && !CIF_BLANK(text[p])) ++p;
+  }
+  return brtl::bounds::pasted_in_number(text.substr(0, p));
 }
 
 // The text between the first and the last single quote, else double quote,
@@ -111,7 +126,14 @@ bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength) {
     std::istringstream in{std::string(l)};
     std::string name;
     float v = 0.0f;
-    if (in >> name >> v) {
+    in >> name;
+    const std::string pasted = pasted_value(l.substr(std::min(name.size(), l.size())));
+    if (!pasted.empty()) {
+      three("  ... Bad value of " + name + " in " + text.file + " at line " + std::to_string(i + 1) + ": " + pasted +
+            " !!");
+      return false;
+    }
+    if (in >> v) {
       // 0 (or below 0.01) stands for no wavelength; a value above the
       // largest wavelength of a job is refused with its line.
       if (v > 0.01f && !brtl::bounds::wavelength_ok(v)) {
@@ -128,6 +150,14 @@ bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength) {
     // The value on a later line, as in a loop.
     std::size_t j = i + 1;
     if (j < L.size() && starts(L[j], "_diffrn_radiation_wavelength_id")) ++j;
+    if (j < L.size()) {
+      const std::string later = pasted_value(L[j]);
+      if (!later.empty()) {
+        three("  ... Bad value of " + name + " in " + text.file + " at line " + std::to_string(j + 1) + ": " + later +
+              " !!");
+        return false;
+      }
+    }
     if (j < L.size() && first_number(L[j], v) && brtl::bounds::wavelength_ok(v)) {
       wavelength = v;
       return true;
@@ -215,11 +245,21 @@ void GET_UB_MATRIX_FROM_CIF_FILE(const CIF_TEXT& text, brtl::Mat3f& ub) {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(3, "GET_UB_MATRIX_FROM_CIF_FILE");
   UB_matrix_read = false;
   const std::string base = "_diffrn_orient_matrix_UB_";
+  const brtl::Mat3f before = ub;
   for (const std::string& l : text.lines) {
     if (!starts(l, base) || l.size() < base.size() + 2) continue;
     const int i = l[base.size()] - '1', j = l[base.size() + 1] - '1';
     if (i < 0 || i > 2 || j < 0 || j > 2) continue;
     float v = 0.0f;
+    // An element spoilt by a pasted character leaves the matrix as it was,
+    // which is said with the line.
+    const std::string pasted = l.size() > 27 ? pasted_value(std::string_view(l).substr(27)) : std::string();
+    if (!pasted.empty()) {
+      ub = before;
+      three("  ... Bad value of " + base + l.substr(base.size(), 2) + " in " + text.file + " at line " +
+            std::to_string(&l - text.lines.data() + 1) + ": " + pasted + "; the orientation matrix is not read !!");
+      return;
+    }
     if (l.size() <= 27 || !first_number(std::string_view(l).substr(27), v)) return;
     ub[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = v;
     if (i == 2 && j == 2) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "brtl_bounds.h"
 #include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -85,6 +86,20 @@ void read_problem() {
   WRITE_INFO("");
   WRITE_INFO(" !! Problem reading h,k,l,F2,sig from .CIF file. Is format correct ?");
   WRITE_INFO("");
+}
+
+// A line of the loop that does not read because a character pasted from a
+// document spoils one of its numbers (a minus sign, a no-break space, "Å"
+// after a value) is refused with its line: read by its columns or words it
+// would end the loop or shift its values.  Where the line is otherwise the
+// end of the loop (`ends`), only a line of numbers is such a line, not a
+// comment or a heading after the rows.
+bool pasted_row(const std::string& l, int line, bool ends) {
+  std::string why = brtl::bounds::pasted_in_number_line(l);
+  if (why.empty() && !ends) why = brtl::bounds::pasted_in_number(l);
+  if (why.empty()) return false;
+  REFLECTION_LINE_REFUSED(HKL_file_name.view(), line, why);
+  return true;
 }
 
 void not_fitting(int line, const char* fault) { REFLECTION_LINE_REFUSED(HKL_file_name.view(), line, fault); }
@@ -254,7 +269,9 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       // one that begins like a number is a row spoilt (a word glued to an
       // index shifts the columns), refused rather than the end of the rows.
       if (!good) {
-        if (cos && !brtl::begins_like_number(l)) break;
+        const bool ends = cos && !brtl::begins_like_number(l);
+        if (pasted_row(l, i + 1, ends)) return refused();
+        if (ends) break;
         read_problem();
         return refused();
       }
@@ -265,6 +282,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         const std::string& d = t.lines[static_cast<std::size_t>(i)];
         bool ok = field(d, 0, 8, dir[0]);
         for (std::size_t j = 1; j < 6 && ok; ++j) ok = field(d, 8 + 9 * (j - 1), 9, dir[j]);
+        if (!ok && pasted_row(d, i + 1, !brtl::begins_like_number(d))) return refused();
         if (!ok && brtl::begins_like_number(d)) {
           read_problem();
           return refused();
@@ -302,6 +320,9 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       std::vector<std::string> w;
       for (std::string x; in >> x;) w.push_back(x);
       if (w.empty() || w[0][0] == '_' || w[0][0] == '#' || w[0] == "loop_" || w[0].substr(0, 5) == "data_") break;
+      // A value spoilt by a pasted character, in a column read or not: a
+      // unit after a value is a word more, which moves every column after it.
+      if (pasted_row(t.lines[static_cast<std::size_t>(i)], i + 1, false)) return refused();
       auto num = [&](int col, auto& x) {
         if (col < 0) return true;
         if (col >= static_cast<int>(w.size())) return false;
