@@ -197,6 +197,15 @@ void multi_pattern(OutputFile& f, int npr, bool force_iso) {
 
 void CREATE_PCR_FILE(std::string_view input_name, std::string_view input_kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_PCR_file");
+  // A job without its cell (a cell file refused, no CELL keyword) made a
+  // control file of a zero cell, said to be created, which no reader takes.
+  if (!keyword_CELL) {
+    requested_file_refused = true;
+    WRITE_INFO("");
+    WRITE_INFO("  Cell parameters are missing : CREATE_PCR can not be performed !");
+    WRITE_INFO("");
+    return;
+  }
   const PCR_OPTIONS& rq = PCR_REQUEST;
   const std::string in = trimmed(input_name);
   // "tessor.pcr" names the file of a job read from no file; a structure

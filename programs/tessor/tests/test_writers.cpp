@@ -386,6 +386,23 @@ TEST_F(Writers, InsRefusedWithoutCellGroupOrAtoms) {
   }
 }
 
+// A job without its cell (a cell file refused, no CELL keyword) wrote a
+// control file of a zero cell, said to be created, which no reader takes.
+TEST_F(Writers, PcrRefusedWithoutCell) {
+  for (const char* before : {"TITL a", "SPGR P 1"}) {
+    TESSOR_INIT();
+    fs::remove("tessor.pcr");
+    tessor_test::Screen own;
+    type_keyword(before);
+    type_keyword("CREATE_PCR");
+    EXPECT_NE(own.text().find("   \n    Cell parameters are missing : CREATE_PCR can not be performed !\n   \n"),
+              std::string::npos)
+        << own.text();
+    EXPECT_EQ(own.text().find("has been created"), std::string::npos) << own.text();
+    EXPECT_FALSE(fs::exists("tessor.pcr")) << before;
+  }
+}
+
 // Each group's file is compared with its golden file; cctbx read every
 // golden file and gave its group number and order, which must be those of
 // the group typed.
