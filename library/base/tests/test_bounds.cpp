@@ -15,6 +15,7 @@
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_text.h"
 
 namespace {
@@ -357,6 +358,42 @@ TEST(Bounds, CharactersPastedIntoNumbersAreRefusedAndNamed) {
   for (const char* line : {"\u22120.2377  0.5000", "O.500000  0.5000", "19.9143\u00a031 1.0"})
     EXPECT_EQ(brtl::fmt::read(line, "(2F10.4)", {x, y}), brtl::fmt::read_bad_value) << line;
   EXPECT_EQ(x, 7.0f);
+}
+
+// A space that is no blank, pasted into a name where a blank was meant, is
+// found in UTF-8 and as the Windows-1252 byte, and named by its code; the
+// other characters past ASCII are none.
+TEST(Bounds, SpacesPastedIntoANameAreFoundAndNamed) {
+  namespace B = brtl::bounds;
+  const struct {
+    const char* word;
+    std::size_t at;
+    const char* told;
+  } cases[] = {
+      {"_cell_length_a\u00A04.5937(2)", 14,
+       "a pasted character U+00A0 (no-break space) in the data name '_cell_length_a<U+00A0>4.5937(2)' (a name ends "
+       "at a blank)"},
+      {"_cell_length_a\xA0" "4.5937", 14,
+       "a pasted character U+00A0 (no-break space) in the data name '_cell_length_a<0xA0>4.5937' (a name ends at a "
+       "blank)"},
+      {"_z\u2009", 2, "a pasted character U+2009 (thin space) in the data name '_z<U+2009>' (a name ends at a blank)"},
+      {"\u3000_z", 0,
+       "a pasted character U+3000 (ideographic space) in the data name '<U+3000>_z' (a name ends at a blank)"},
+      {"_a\u00e9\u2002" "1", 4,
+       "a pasted character U+2002 (en space) in the data name '_a\u00e9<U+2002>1' (a name ends at a blank)"},
+      {"_a\u202F" "1", 2, "a pasted character U+202F (narrow no-break space) in the data name '_a<U+202F>1' (a name "
+                          "ends at a blank)"},
+      // No such space: plain, a letter, a minus sign, a soft hyphen, a
+      // zero-width character, a byte of no character.
+      {"_cell_length_a", std::string_view::npos, ""},
+      {"_caf\u00e9_\u2212\u00AD\u200B\u00C5", std::string_view::npos, ""},
+      {"_a\xE9\xFF", std::string_view::npos, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(B::pasted_blank(c.word), c.at);
+    EXPECT_EQ(B::pasted_blank_told(c.word, "the data name"), c.told);
+  }
 }
 
 // A refused word is shown with its characters: UTF-8 text as it reads,

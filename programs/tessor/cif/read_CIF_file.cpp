@@ -11,6 +11,7 @@
 #include "BRTL_IO_Formats_cif.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_units.h"
 #include "brtl_text.h"
 #include "tessor_structure_keywords.h"
@@ -66,6 +67,35 @@ bool first_word(std::string_view l, std::string& word) {
 
 void index_cif_text(CIF_TEXT& text);
 
+// The first word of a line (blanks and tabs end it) when it is a data name
+// that holds a space pasted from a document (a no-break, thin or other
+// space that is no blank): "_cell_length_a<U+00A0>4.5937(2)", or one put
+// before the name; empty otherwise.
+std::string_view pasted_name(std::string_view t) {
+  const std::string_view word = t.substr(0, std::min(t.find_first_of(" \t"), t.size()));
+  std::size_t p = 0, length = 1;
+  while (brtl::bounds::pasted_blank_at(word, p, length)) p += length;
+  if (p >= word.size() || word[p] != '_' || brtl::bounds::pasted_blank(word) == std::string_view::npos) return {};
+  return word;
+}
+
+// The refusal of such a name, with the file, the line and the character.
+// A value after the space that is a number but for it is told as such a
+// number of the item ("a value of _cell_length_b cannot be read as a
+// number: a pasted character U+00A0 (no-break space) in the numbers
+// '<U+00A0>6'").
+void tell_pasted_name(const std::string& file, int line_no, std::string_view word) {
+  const std::size_t p = brtl::bounds::pasted_blank(word);
+  if (p > 0 && p < word.size() && !brtl::bounds::pasted_in_number(word.substr(p)).empty()) {
+    diffrac::bad_number(file, line_no, word.substr(0, p), word.substr(p));
+    return;
+  }
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + std::string(brtl::trim(file)) + ", line " + std::to_string(line_no) + ": " +
+             brtl::bounds::pasted_blank_told(word, "the data name") + "; the file is not read !!");
+  WRITE_INFO("");
+}
+
 }  // namespace
 
 bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
@@ -75,6 +105,8 @@ bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
   if (!in) return false;
   std::string l, w;
   bool in_text_field = false;
+  int pasted_line = -1;
+  std::string pasted_word;
   while (std::getline(in, l)) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     if (!l.empty() && l[0] == ';') {
@@ -82,6 +114,10 @@ bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
     } else if (!in_text_field) {
       const std::string_view t = CIF_TRIM(l);
       if (!t.empty() && !first_word(t, w)) text.open_quote_lines.push_back(static_cast<int>(text.lines.size()));
+      if (pasted_line < 0 && !pasted_name(t).empty()) {
+        pasted_line = static_cast<int>(text.lines.size());
+        pasted_word = pasted_name(t);
+      }
     }
     if (l.size() > line_size) l.resize(line_size);
     text.lines.push_back(l);
@@ -90,6 +126,18 @@ bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
   if (diffrac::told_not_text(in.fault())) {
     text.lines.clear();
     text.open_quote_lines.clear();
+    text.refused = true;
+    return false;
+  }
+  // A data name joined to its value by a pasted space is a name the file
+  // does not hold: every reader of the text would take its value as
+  // missing (a cell edge of 1 A, the Z or the wavelength of nothing), so
+  // the file is not read.
+  if (pasted_line >= 0) {
+    tell_pasted_name(text.file, pasted_line + 1, pasted_word);
+    text.lines.clear();
+    text.open_quote_lines.clear();
+    text.refused = true;
     return false;
   }
   index_cif_text(text);
@@ -426,23 +474,8 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   FILE_READ_OK = false;
 
   if (text.lines.empty()) {
-    WRITE_INFO(" > No lines can be read from " + text.file + ".");
+    if (!text.refused) WRITE_INFO(" > No lines can be read from " + text.file + ".");
     return;
-  }
-  // A data name joined to its value by a space pasted from a document (a
-  // no-break or thin space) is a name the file does not hold: the value was
-  // taken as missing (a cell edge of 1 A, the Z of another block).
-  for (std::size_t i = 0, in_text = 0; i < text.lines.size(); ++i) {
-    const std::string_view t = CIF_TRIM(text.lines[i]);
-    if (!text.lines[i].empty() && text.lines[i][0] == ';') in_text ^= 1;
-    if (in_text || t.empty() || t[0] != '_') continue;
-    const std::string_view name = t.substr(0, std::min(t.find_first_of(" \t"), t.size()));
-    const std::size_t p = std::find_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
-                          name.begin();
-    if (p < name.size() && !brtl::bounds::pasted_in_number(t.substr(p)).empty()) {
-      diffrac::bad_number(text.file, static_cast<int>(i) + 1, name.substr(0, p), t.substr(p));
-      return;
-    }
   }
   const std::span<const std::string> lines(text.lines);
   const int last = static_cast<int>(lines.size());

@@ -34,6 +34,9 @@ struct CIF_TEXT {
   // The title of the file when the lines of one block are kept (a paper's
   // title stands in data_global); empty otherwise.
   std::string file_title;
+  // The file was refused as it was loaded, and why was said (a file that
+  // is no text, a data name joined to its value by a pasted space).
+  bool refused = false;
 };
 
 // The text without the blank space at either end: in CIF a tab is blank
@@ -42,7 +45,8 @@ inline std::string_view CIF_TRIM(std::string_view s) { return BRTL_IO_Formats::d
 // True for the characters of CIF blank space (a blank or a tab).
 inline bool CIF_BLANK(char c) { return BRTL_IO_Formats::detail::cif_syntax::blank(c); }
 
-// Reads the file into `text`; false when it cannot be opened.
+// Reads the file into `text`; false when it cannot be opened, or when it
+// is refused with its fault said (`refused`, no lines kept).
 bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text);
 // A text of several data blocks keeps the lines of one: the first block
 // other than data_global that holds a cell and atom sites (else the first

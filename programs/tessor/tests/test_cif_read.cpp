@@ -532,6 +532,87 @@ TEST_F(CifRead, ADataNameJoinedToItsValueByAPastedSpaceIsRefused) {
     }
 }
 
+// Every space that is no blank, pasted between a data name and its value
+// (or after a loop's data name, or before a name), refuses the file on every
+// CIF road with its line and the character named: READ_CIF, CELL x.cif, the
+// reflection CIF of FILE and a CIF named on the command line.  The item was
+// taken as missing without its line: a cell edge of 1 A with status 0, the
+// space group or an atom column of nothing; a value with its deviation
+// ("7.2057(3)") or after a blank passed the check of the number.
+TEST_F(CifRead, ASpacePastedAfterADataNameRefusesTheFileOnEveryRoad) {
+  const struct {
+    const char *bytes, *code, *name;
+  } spaces[] = {
+      {"\u00A0", "U+00A0", "no-break space"}, {"\u2009", "U+2009", "thin space"},
+      {"\u202F", "U+202F", "narrow no-break space"}, {"\u2002", "U+2002", "en space"},
+      {"\u3000", "U+3000", "ideographic space"}, {"\xA0", "U+00A0", "no-break space"},  // a Windows-1252 byte
+  };
+  const struct {
+    const char *from, *to;  // the space stands for "@"
+    int line;
+    bool structure_only;
+  } names[] = {
+      {"_cell_length_a 7.2057(3)\n", "_cell_length_a@7.2057(3)\n", 2, false},
+      {"_cell_length_c 7\n", "_cell_length_c@ 7\n", 4, false},
+      {"_cell_angle_gamma 90\n", "_cell_angle_gamma@90\n", 7, false},
+      {"_cell_formula_units_Z 2\n", "@_cell_formula_units_Z 2\n", 8, true},
+      {"_symmetry_space_group_name_H-M 'P 1'\n", "_symmetry_space_group_name_H-M@'P 1'\n", 9, true},
+      {"_atom_site_fract_x\n", "_atom_site_fract_x@\n", 13, true},
+  };
+  const std::string cell = "_cell_length_a 7.2057(3)\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                           "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+  const std::string structure = "data_t\n" + cell + "_cell_formula_units_Z 2\n_symmetry_space_group_name_H-M 'P 1'\n"
+                                "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 0.02\n";
+  const std::string reflections = "data_r\n" + cell + "_diffrn_radiation_wavelength 0.71073\n"
+                                  "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                                  "_refln_F_squared_sigma\n_refln_scale_group_code\n"
+                                  "   1    0    0   100.00     2.00    1\n";
+  const struct {
+    const char* road;  // "" for the file named on the command line
+    bool structure;
+  } roads[] = {{"READ_CIF t.cif", true}, {"CELL t.cif", true}, {"FILE t.cif", false}, {"", true}};
+  for (const auto& space : spaces)
+    for (const auto& n : names)
+      for (const auto& road : roads) {
+        if (n.structure_only && !road.structure) continue;
+        std::string to = n.to;
+        to.replace(to.find('@'), 1, space.bytes);
+        SCOPED_TRACE(to + " " + space.code + " " + road.road);
+        std::string text = road.structure ? structure : reflections;
+        text.replace(text.find(n.from), std::string(n.from).size(), to);
+        tessor_test::write_file("t.cif", text);
+        const bool command_line = *road.road == '\0';
+        const auto r = command_line ? tessor_test::run_tessor({"t.cif"})
+                                    : tessor_test::run_tessor({";CELL 4 4.5 5 90 90 90;WAVE 1.5406;" +
+                                                               std::string(road.road) + ";WRITE_CELL;WRITE_WAVE;"});
+        const std::size_t told = r.screen.find("!! t.cif, line " + std::to_string(n.line) + ": ");
+        if (told == std::string::npos) {
+          ADD_FAILURE() << "not refused:\n" << r.screen;
+          continue;
+        }
+        const std::string line = r.screen.substr(told, r.screen.find('\n', told) - told);
+        EXPECT_NE(line.find("a pasted character " + std::string(space.code) + " (" + space.name + ")"),
+                  std::string::npos)
+            << line;
+        EXPECT_NE(line.find("; the file is not read !!"), std::string::npos) << line;
+        // Said once, and no consequence told as a cause.
+        EXPECT_EQ(r.screen.find("!!", told + 2), told + line.size() - 2) << r.screen;
+        EXPECT_EQ(r.screen.find("!!", told + line.size()), std::string::npos) << r.screen;
+        EXPECT_EQ(r.screen.find("taken as 1 A"), std::string::npos) << r.screen;
+        EXPECT_EQ(r.screen.find("No lines can be read"), std::string::npos) << r.screen;
+        if (command_line) {
+          EXPECT_EQ(r.status, 1) << r.screen;
+          EXPECT_FALSE(fs::exists("t_cif.INS"));
+          continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.screen;
+        const std::string listed = r.screen.substr(r.screen.rfind("WRITE_CELL"));
+        EXPECT_NE(listed.find(".     c =      5.00000 A"), std::string::npos) << listed;
+        EXPECT_NE(listed.find("> WAVELENGTH (A):   1.54059"), std::string::npos) << listed;
+      }
+}
+
 // An atom row that READ_CIF refuses: the file is not taken at all, neither
 // its cell nor its group nor its other atoms; the job, its CONN and the CIF
 // written after it are those of the cell typed before.
