@@ -8,6 +8,7 @@
 #include "BRTL_String_Utilities_keys.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
+#include "brtl_spoilt_keyword.h"
 
 namespace BRTL_IO_Formats {
 
@@ -313,6 +314,19 @@ void Read_PCR_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
     std::string label, type;
     SU::cutst(rest, nullptr, &label);
     SU::cutst(rest, nullptr, &type);
+    // A no-break or thin space pasted where the blanks after the label or
+    // the type were joins that word to the next: the type took x, and
+    // every value after it was read one place early.
+    if (const std::string why = brtl::bounds::pasted_blank_told(label, "the label"); !why.empty()) {
+      fail(" => " + detail::where(i) + ", atom line: " + why);
+      atoms.Atom_Count = n;
+      return;
+    }
+    if (const std::string why = brtl::bounds::pasted_blank_told(type, "the type"); !why.empty()) {
+      fail(" => " + detail::where(i) + ", atom " + label + ": " + why);
+      atoms.Atom_Count = n;
+      return;
+    }
     const Nums x = numbers(rest);
     if (!x.glued.empty()) {
       fail(glued_refusal(i, "atom " + label, x.glued));

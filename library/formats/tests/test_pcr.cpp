@@ -138,6 +138,11 @@ TEST(PcrStructure, Failures) {
   const auto pasted_minus =
       with(14, "Si     SI     \u22120.12500  0.12500  0.12500  0.50000   0.04167   0   0   0    0  # at 8a");
   const auto pasted_o = with(14, "Si     SI     0.12500  0.12500  0.12500  0.50000   O.04167   0   0   0    0");
+  // A no-break or thin space where the blanks after the type or the label
+  // were: the word ran on into the next, every value one place early.
+  const auto pasted_nbsp = with(14, "Si     SI\u00A00.12500  0.12500  0.12500  0.50000   0.04167   0   0   0    0");
+  const auto pasted_thin = with(14, "Si     SI\u20090.12500  0.12500  0.12500  0.50000   0.04167   0   0   0    0");
+  const auto pasted_label = with(14, "Si\u00A0SI     0.12500  0.12500  0.12500  0.50000   0.04167   0   0   0    0");
   for (const Case& c : std::vector<Case>{
            {{}, std::nullopt, " No Phase information was found in this PCR file. Please, check it!"},
            {{"COMM x", "! only comments"}, std::nullopt, " No Phase information was found in this PCR file. Please, check it!"},
@@ -155,6 +160,15 @@ TEST(PcrStructure, Failures) {
             "'\u22120.12500'"},
            {pasted_o, std::nullopt,
             " => line 15, atom Si: 'O.04167' is no number: a letter O for a zero in the number 'O.04167'"},
+           {pasted_nbsp, std::nullopt,
+            " => line 15, atom Si: a pasted character U+00A0 (no-break space) in the type 'SI<U+00A0>0.12500' (a name ends "
+            "at a blank)"},
+           {pasted_thin, std::nullopt,
+            " => line 15, atom Si: a pasted character U+2009 (thin space) in the type 'SI<U+2009>0.12500' (a name ends at "
+            "a blank)"},
+           {pasted_label, std::nullopt,
+            " => line 15, atom line: a pasted character U+00A0 (no-break space) in the label 'Si<U+00A0>SI' (a name ends at "
+            "a blank)"},
            {two_phases(), 21, " => Phase 21 out of range: a PCR file is read by phases 1 to 20"}}) {
     read_pcr(c.lines, c.phase);
     EXPECT_TRUE(err_form);
