@@ -8,6 +8,7 @@
 #include "BRTL_Parameter_Codes_lines.h"
 #include "BRTL_Parameter_Codes_work.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 
 namespace BRTL_Parameter_Codes {
@@ -95,6 +96,12 @@ struct RestraintKind {
   float lowest_sigma;
   std::string_view first_atom_text;
   std::string_view not_found_text;
+  // The targets a restraint can have: a distance of a structure, a bond
+  // angle, a torsion angle (either sense, either way round).
+  double lowest_target, highest_target;  // the lowest not taken, for a distance or a bond angle
+  bool lowest_taken;
+  std::string_view target_text;           // "the distance", and the range in words
+  std::string_view range_text;
 };
 
 template <typename R>
@@ -115,6 +122,15 @@ void read_restraint_line(std::string_view text, const ATOM_LIST_TYPE& atoms, con
   float obs = 0.0f;
   if (nw < 1 || !one_number(w[0], obs)) {
     brtl::set_error(err_codes, err_codes_mess, "Error in " + key + " line: " + std::string(line));
+    return;
+  }
+  // A target no structure has (a distance of 1e30 A) drove the refinement
+  // away and wrote coordinates its own job file could not hold.
+  if (!brtl::bounds::within(obs, kind.lowest_target, kind.highest_target) ||
+      (!kind.lowest_taken && obs == kind.lowest_target)) {
+    brtl::set_error(err_codes, err_codes_mess,
+                    key + ": " + std::string(kind.target_text) + " " + brtl::short_number(obs) + " is not " +
+                        std::string(kind.range_text) + ": " + std::string(line));
     return;
   }
   float sigma = kind.default_sigma;
@@ -174,12 +190,15 @@ void read_restraint_line(std::string_view text, const ATOM_LIST_TYPE& atoms, con
 
 const RestraintKind dfix{"DFIX", 2, 20, 0.02f, 0.0001f,
                          " The first atom in DFIX command must belong to the asymmetric unit: ",
-                         "  Some atom names in"};
+                         "  Some atom names in", 0.0, brtl::bounds::max_list_distance, false, "the distance",
+                         "above 0 and at most 100 A"};
 const RestraintKind afix{"AFIX", 3, 30, 0.2f, 0.001f,
                          " The first atom in AFIX command must belong to the asymmetric unit: ",
-                         "  Some atom names in "};
+                         "  Some atom names in ", 0.0, 180.0, false, "the angle",
+                         "above 0 and at most 180 degrees"};
 const RestraintKind tfix{"TFIX", 4, 30, 0.5f, 0.02f, " The first atom in TFIX must belong to the asymmetric unit: ",
-                         "  Some atom names in"};
+                         "  Some atom names in", -360.0, 360.0, true, "the torsion angle",
+                         "from -360 to 360 degrees"};
 
 }  // namespace
 

@@ -91,6 +91,45 @@ TEST(RestraintLines, RefusedLinesStoreNothing) {
   }
 }
 
+// A target no structure has (a distance of 1e30 A) was taken and drove the
+// refinement away: it is refused with the line, the targets at the ends of
+// the range taken.
+TEST(RestraintLines, TargetsBeyondTheirRangeAreRefused) {
+  const auto atoms = four_atoms();
+  using Reader = void (*)(std::string_view, const ATOM_LIST_TYPE&);
+  struct Case {
+    Reader read;
+    const char* line;
+    const char* message;  // empty: taken
+  };
+  const Case cases[] = {
+      {P::Read_DFIX_Line, "1e30 0.01 C1 C2", "DFIX: the distance 1e+30 is not above 0 and at most 100 A: 1e30 0.01 C1 C2"},
+      {P::Read_DFIX_Line, "-1.5 C1 C2", "DFIX: the distance -1.5 is not above 0 and at most 100 A: -1.5 C1 C2"},
+      {P::Read_DFIX_Line, "0 C1 C2", "DFIX: the distance 0 is not above 0 and at most 100 A: 0 C1 C2"},
+      {P::Read_DFIX_Line, "100 C1 C2", ""},
+      {P::Read_AFIX_Line, "181 C1 C2 C3", "AFIX: the angle 181 is not above 0 and at most 180 degrees: 181 C1 C2 C3"},
+      {P::Read_AFIX_Line, "180 C1 C2 C3", ""},
+      {P::Read_TFIX_Line, "-1e30 C1 C2 C3 O1",
+       "TFIX: the torsion angle -1e+30 is not from -360 to 360 degrees: -1e30 C1 C2 C3 O1"},
+      {P::Read_TFIX_Line, "-180 C1 C2 C3 O1", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    reset_state();
+    P::Allocate_Restraints_List(lines_of({"DFIX 1 C1 C2", "AFIX 109 C1 C2 C3", "TFIX 60 C1 C2 C3 O1"}));
+    c.read(c.line, atoms);
+    const int stored = P::Num_Distance_Restraints + P::Num_Angle_Restraints + P::Num_Torsion_Restraints;
+    if (*c.message) {
+      EXPECT_TRUE(P::err_codes);
+      EXPECT_EQ(message(), c.message);
+      EXPECT_EQ(stored, 0);
+    } else {
+      EXPECT_FALSE(P::err_codes) << message();
+      EXPECT_EQ(stored, 1);
+    }
+  }
+}
+
 TEST(RestraintLines, AnglesTorsionsAndUnsizedLists) {
   reset_state();
   const auto atoms = four_atoms();

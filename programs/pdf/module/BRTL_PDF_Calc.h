@@ -42,6 +42,9 @@ inline constexpr float Max_Qmax = 100.0f;
 // An observed G(r) or its sigma: the .prf file holds them in f12.6 fields,
 // and no pattern comes near.
 inline constexpr float Max_Observed_G = 1.0e4f;
+// A pattern's scale factor: G(r) times the scale is written in f12.6
+// fields, and no pattern needs more than 100.
+inline constexpr float Max_Scale_Factor = 100.0f;
 inline constexpr int Max_Size_Terms = 100;
 inline constexpr int Max_Iterations = 10000;
 // The lattice translations the pair search visits and the atom pairs one

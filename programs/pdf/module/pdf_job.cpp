@@ -317,8 +317,8 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, 
     p.Npts = count >= 1.0 && count <= Max_Points ? static_cast<int>((p.Xmax - p.Xmin) / p.Step + 1.02f) : 0;
   } else if (key == "SCALE_FACTOR") {
     value_sigma(l, 1, &p.Scale, &p.Sig_Scale);
-    // G(r) times the scale is written in f12.6 fields: no pattern needs more than 100.
-    if (!brtl::bounds::within(p.Scale, -100.0, 100.0)) return refuse("the value must be finite and within +-100");
+    if (!brtl::bounds::within(p.Scale, -Max_Scale_Factor, Max_Scale_Factor))
+      return refuse("the value must be finite and within +-100");
   } else if (key == "DAMP") {
     value_sigma(l, 1, &p.Qdamp, &p.Sig_Qdamp);
     if (!std::isfinite(p.Qdamp)) return refuse("the value must be finite");

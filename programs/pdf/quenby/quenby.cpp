@@ -36,6 +36,13 @@ namespace {
 // The refinement lines the code readers refused in this run.
 std::vector<std::string> Refused_Code_Lines;
 
+// Why the model of a fit step could not be made (set by the fit's model
+// function, which can only stop the driver).
+std::string Fit_Stopped_Because;
+
+// The least sigma of a point: the pattern files hold it with 6 decimals.
+constexpr float min_sigma = 1.0e-6f;
+
 namespace fmt = brtl::fmt;
 namespace units = brtl::units;
 namespace pdf = BRTL_PDF_Calc;
@@ -163,12 +170,20 @@ void Read_Observed_Data() {
       ok = read_plain_table(i);
     }
     say(fmt::format_line("(a,2f8.3,a)", {" => Data is limited to range: ", p.Xmin, p.Xmax, " for refinement"}));
+    // A sigma is weighted as its inverse: one below the 6 decimals the
+    // pattern files write it with (1e-30) made weights that overflowed the
+    // refinement, whose job file then held values it refuses.
     if (ok)
       for (int k = 0; k < p.Npts; ++k)
         if (!(p.Sigma[k] > 0.0f)) {
           ok = false;
           say(" => The sigma of point " + std::to_string(k + 1) + " of " + p.Filename.tstr() +
               " is not positive: the point cannot be weighted");
+          break;
+        } else if (p.Sigma[k] < min_sigma) {
+          ok = false;
+          say(" => The sigma of point " + std::to_string(k + 1) + " of " + p.Filename.tstr() + ", " +
+              brtl::short_number(p.Sigma[k]) + ", is below 1e-06: the point cannot be weighted");
           break;
         }
     if (!ok) Abort_Program("Error reading the PDF experimental data file: " + p.Filename.tstr());
@@ -458,7 +473,15 @@ void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec
   }
   std::string msg;
   if (!Quenby::Apply_Refined_State(msg)) {
-    say(" => " + msg);
+    // The fit stops; the run ends with the reason once the driver returns
+    // (a model of no cell or a scale run away is no result to write).
+    for (int k = 0; k < n; ++k) {
+      pc::Refinable_Values[k] = kept[k];
+      pc::Refinable_Shifts[k] = 0.0f;
+    }
+    std::string again;
+    Quenby::Apply_Refined_State(again);
+    Fit_Stopped_Because = msg;
     iflag = -1;
     return;
   }
@@ -689,6 +712,7 @@ int quenby_main(int argc, char** argv) {
         say_log(fmt::format_line("(a,i6,a,i6,a,i4)", {" => Applying Levenberg-Marquardt Fit procedure to", N,
                                                      " G(r) points and ", R, " restraints for GLOBAL ITERATION: ", it}));
         lsq::LM_DERV(PDF_LSQ_Model, nobs, C, x, sx, chi2, true, message);
+        if (!Fit_Stopped_Because.empty()) Abort_Program(Fit_Stopped_Because + "; nothing is written");
         if (lsq::err_lsq) {
           say_log(" => " + std::string(brtl::trim_right(lsq::err_lsq_mess.view())));
         } else {

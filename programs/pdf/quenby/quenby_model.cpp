@@ -14,6 +14,7 @@
 
 #include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Parameter_Codes_update.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "pdf_internal.h"
@@ -301,6 +302,14 @@ bool Apply_Refined_State(std::string& message) {
     P.Scale = val(pattern_entry(ip, Scalef));
     P.Qdamp = std::abs(val(pattern_entry(ip, Qdamp)));
     P.Qbroad = std::abs(val(pattern_entry(ip, Qbroad)));
+    // A scale the job reader would refuse (a pattern of almost no weight
+    // leaves its scale free to run away): the refined job could not be
+    // read again, nor its G(r) times the scale written.
+    if (!brtl::bounds::within(P.Scale, -pdf::Max_Scale_Factor, pdf::Max_Scale_Factor)) {
+      message = "The refined scale factor of pattern " + std::to_string(ip) + ", " + brtl::short_number(P.Scale) +
+                ", is beyond +-100, the bound of SCALE_FACTOR: the refinement diverged";
+      return false;
+    }
   }
   float others = 0;
   for (int iph = 1; iph <= pdf::Num_Phases; ++iph) {

@@ -686,6 +686,40 @@ TEST_F(Quenby, PatternWeightBeyondItsBoundIsRefused) {
   }
 }
 
+// A fit that runs where the job file cannot follow: a sigma below the six
+// decimals the pattern files hold (1e-30: weights that overflow), a pattern
+// of almost no weight whose scale runs away.  The refined job was written
+// with a scale of 1e21 that its own reader refuses, with status 0.
+TEST_F(Quenby, AFitThatRunsBeyondWhatItsFilesHoldEndsWithItsReason) {
+  const std::string fixtures = std::string(BRTL_SOURCE_ROOT) + "/tools/sweep/fixtures/quenby/";
+  const std::string job = read_file(fixtures + "formats.qbf"), xys = read_file(fixtures + "ni.xys");
+  struct Row {
+    std::string job, xys;
+    const char* message;
+  } rows[] = {
+      {job, brtl_test::with_line(xys, 10, "1.0800 -1.197414 1e-30"),
+       " => The sigma of point 9 of ni.xys, 1e-30, is below 1e-06: the point cannot be weighted"},
+      {brtl_test::with_line(job, 1, "PATTERN_1 1e-30"), xys,
+       "is beyond +-100, the bound of SCALE_FACTOR: the refinement diverged; nothing is written"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    std::filesystem::copy_file(fixtures + "ni.gr", "ni.gr", std::filesystem::copy_options::overwrite_existing);
+    pdf_test::write("ni.xys", row.xys);
+    pdf_test::write("job.qbf", row.job);
+    std::filesystem::remove("job_new.qbf");
+    const auto r = run({"job"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, row.message)) << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("job_new.qbf"));
+  }
+  // the fixtures as they are refine and write the refined job
+  pdf_test::write("ni.xys", xys);
+  pdf_test::write("job.qbf", job);
+  EXPECT_EQ(run({"job"}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists("job_new.qbf"));
+}
+
 // A number of iterations beyond the range of an integer is refused like one
 // beyond the limit, not taken as the default of one.
 TEST_F(Quenby, GlobalIterationsBeyondAnIntegerAreRefused) {
