@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "brtl_bounds.h"
 #include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -43,9 +44,102 @@ int loop_start(const CIF_TEXT& t) {
   return -1;
 }
 
+// Why the file holds no status line, with the line it is told at: the file
+// ends before its reflection loop or among the loop's data names (a file
+// cut short), or the loop's last data name is another than the
+// _refln_observed_status of a LIST 4 file (a LIST 3 file, or the name
+// spoilt by a byte that is no ASCII).  Empty for a file of blank lines only.
+std::string why_no_status_line(const std::string& fcf, const CIF_TEXT& t) {
+  const int n = static_cast<int>(t.lines.size());
+  auto trimmed_line = [&t](int i) { return CIF_TRIM(t.lines[static_cast<std::size_t>(i)]); };
+  int last = n - 1;  // the last line that is not blank
+  while (last >= 0 && trimmed_line(last).empty()) --last;
+  if (last < 0) return "";
+  auto first_word = [&](int i) {
+    const std::string_view l = trimmed_line(i);
+    std::size_t e = 0;
+    while (e < l.size() && !CIF_BLANK(l[e])) ++e;
+    return l.substr(0, e);
+  };
+  int names = 0;
+  while (names < n && brtl::lower(first_word(names)) != "_refln_index_h") ++names;
+  if (names == n)
+    return "    " + fcf + ", line " + std::to_string(last + 1) +
+           ": the file ends with no reflection loop (_refln_index_h); it may be cut short.";
+  int end = names;
+  while (end < n && trimmed_line(end).starts_with("_")) ++end;
+  if (end > last)
+    return "    " + fcf + ", line " + std::to_string(last + 1) +
+           ": the file ends among the data names of the reflection loop; it may be cut short.";
+  return "    " + fcf + ", line " + std::to_string(end) + ": the data names of the reflection loop end with '" +
+         brtl::bounds::shown_word(first_word(end - 1)) + "', not _refln_observed_status.";
+}
+
+std::string hkl_copy_name(const std::string& fcf) {
+  return named_after(fcf, FCF_HKL_free ? "_fcf.hkl" : "_fcf_sx.hkl");
+}
+
+std::string plot_name(const std::string& fcf) {
+  return named_after(fcf, FCF_plot_stl ? "_FCF_stl.pgf" : "_FCF.pgf");
+}
+
+// The files the options ask for, said not written: the file gave no reflection.
+void outputs_not_written(const std::string& fcf) {
+  if (FCF_create_HKL)
+    WRITE_INFO("  > " + hkl_copy_name(fcf) + " is not written: no reflection is read from " + fcf + ".");
+  if (FCF_plot) WRITE_INFO("  > " + plot_name(fcf) + " is not written: no reflection is read from " + fcf + ".");
+}
+
+// The file refused, as every reflection file that is refused: the keyword
+// then ends the run (status 1).  `told` is a text of the lines just written
+// that say why, so that the end of the run does not say it again.
+void file_refused(const std::string& told) {
+  brtl::units::note_input_fault(told);
+  brtl::units::note_input_fault_told(told);
+}
+
+// A word of a data line read whole as a value of its kind ("16.72" and not
+// the 16 of "16.<soft hyphen>72").
+template <typename T>
+bool whole_value(const std::string& word, T& v) {
+  std::istringstream in(word);
+  return in >> v && in.peek() == std::char_traits<char>::eof();
+}
+
+// Reads h, k, l, Fc2, Fo2 and sigma of a data line, each word whole; the
+// flag after them is not read.  Empty when they read, else what is wrong: a
+// number spoilt by a character pasted into it or glued to it ("16.72x", a
+// soft hyphen, a minus sign U+2212, a Latin-1 byte) or followed by a unit
+// sign ("16.72 Å") is named; any other fault is that the values cannot be
+// read.
+std::string read_row(const std::string& line, int (&hkl)[3], float (&f)[3]) {
+  static const char* const names[] = {"h", "k", "l", "Fc2", "Fo2", "sigma"};
+  const std::string unread = "h, k, l, Fc2, Fo2 and sigma cannot be read";
+  std::vector<std::string> w;
+  std::istringstream in(line);
+  for (std::string s; w.size() < 7 && in >> s;) w.push_back(s);
+  for (std::size_t i = 0; i < 6; ++i) {
+    if (i >= w.size()) return unread;
+    if (i < 3 ? whole_value(w[i], hkl[i]) : whole_value(w[i], f[i - 3])) continue;
+    // A number as written that its kind does not hold (an index of 4.0 or
+    // beyond an integer) is no spoilt word, nor is a word without a digit
+    // ("abc", "nan").
+    double x = 0;
+    const bool digit = w[i].find_first_of("0123456789") != std::string::npos;
+    if (!whole_value(w[i], x) && digit && brtl::bounds::spoilt_number(w[i]))
+      return std::string("the ") + names[i] + " " + brtl::bounds::no_number(w[i]);
+    return unread;
+  }
+  if (w.size() > 6) {
+    const std::string after = brtl::bounds::pasted_in_number(w[5] + " " + w[6]);
+    if (!after.empty()) return after;
+  }
+  return "";
+}
+
 // `line_of[i - 1]`: the line of the file that holds reflection i.
 void write_hkl_copy(const std::string& fcf, const std::vector<int>& line_of) {
-  const std::string out = named_after(fcf, FCF_HKL_free ? "_fcf.hkl" : "_fcf_sx.hkl");
+  const std::string out = hkl_copy_name(fcf);
   const int g = FCF_HKL_free ? 0 : F2_RESCALE_EXPONENT();
   DIVIDE_F2_SIGMA(g);
   // The largest F2 fits the SHELX columns once divided; a sigma or a
@@ -91,7 +185,7 @@ void write_plot(const std::string& fcf) {
     y[j] = FCF_plot_stl ? F2c(i) - F2(i) : F2c(i);
     c[j] = "(" + format_line("(3I4)", {h(i), k(i), l(i)}) + ")";
   }
-  PGF_file_name = named_after(fcf, FCF_plot_stl ? "_FCF_stl.pgf" : "_FCF.pgf");
+  PGF_file_name = plot_name(fcf);
   if (CREATE_PGF_FILE(PGF_file_name.view(), x, y, c, n_ref, FCF_plot_stl ? "fcf_stl" : "fcf"))
     SHOW_PLOT_FILE(PGF_file_name.view(), true);
 }
@@ -121,8 +215,15 @@ void READ_FCF_FILE() {
   }
   const int start = loop_start(t);
   if (start < 0) {
-    WRITE_INFO("  > " + fcf + " is not a LIST 4 FCF file (no _refln_observed_status column): no reflection read.");
+    const std::string why = why_no_status_line(fcf, t);
+    const std::string refusal =
+        fcf + (why.empty() ? " is empty: no reflection read."
+                           : " is not a LIST 4 FCF file (no _refln_observed_status column): no reflection read.");
+    WRITE_INFO("  > " + refusal);
+    if (!why.empty()) WRITE_INFO(why);
+    outputs_not_written(fcf);
     WRITE_INFO("");
+    file_refused(refusal);
     return;
   }
   status_ok = true;
@@ -142,20 +243,20 @@ void READ_FCF_FILE() {
   double sum_diff = 0, sum_fo = 0, sum_wdiff = 0, sum_wf2 = 0;
   std::vector<int> line_of;
   for (int line = start; line < start + count; ++line) {
-    std::istringstream in(t.lines[static_cast<std::size_t>(line)]);
-    int hh = 0, kk = 0, ll = 0;
-    float fc2 = 0, fo2 = 0, s = 0;
+    int hkl[3] = {0, 0, 0};
+    float f[3] = {0, 0, 0};
     // Every reflection whole, with indices the copies' I4 columns hold and
     // intensities the listings and files hold: else nothing of the file is kept.
-    const char* fault = nullptr;
-    if (!(in >> hh >> kk >> ll >> fc2 >> fo2 >> s))
-      fault = "h, k, l, Fc2, Fo2 and sigma cannot be read";
-    else if (!FITS_SHELX_I4(hh) || !FITS_SHELX_I4(kk) || !FITS_SHELX_I4(ll))
+    std::string fault = read_row(t.lines[static_cast<std::size_t>(line)], hkl, f);
+    const int hh = hkl[0], kk = hkl[1], ll = hkl[2];
+    const float fc2 = f[0], fo2 = f[1], s = f[2];
+    if (fault.empty() && (!FITS_SHELX_I4(hh) || !FITS_SHELX_I4(kk) || !FITS_SHELX_I4(ll)))
       fault = "an index does not fit the reflection line of the copies";
-    if (fault) REFLECTION_LINE_REFUSED(fcf, line + 1, fault);
-    if (fault || !FINITE_INTENSITY(fo2, s, fcf, line + 1) || !FINITE_INTENSITY(fc2, 0.0f, fcf, line + 1)) {
+    if (!fault.empty()) REFLECTION_LINE_REFUSED(fcf, line + 1, fault);
+    if (!fault.empty() || !FINITE_INTENSITY(fo2, s, fcf, line + 1) || !FINITE_INTENSITY(fc2, 0.0f, fcf, line + 1)) {
       n_ref = n_ref_kept = 0;
       status_ok = false;
+      file_refused(fcf + ", line " + std::to_string(line + 1));
       return;
     }
     ++n_ref;
@@ -191,6 +292,15 @@ void READ_FCF_FILE() {
     WRITE_INFO(format_line("(5X,A,F10.4)", {"wR2 = ", static_cast<float>(std::sqrt(sum_wdiff / sum_wf2))}));
   else
     WRITE_INFO("     wR2 : no weighted intensity");
+  // A loop of no row holds no reflection: the file is refused (a reflection
+  // array of no size reads none of the rows, which is said above).
+  if (n_ref == 0) {
+    const std::string refusal = fcf + ", line " + std::to_string(start) +
+                                ": no reflection row follows _refln_observed_status: no reflection read.";
+    if (end == start) WRITE_INFO("  > " + refusal);
+    outputs_not_written(fcf);
+    if (end == start) file_refused(refusal);
+  }
   if (FCF_create_HKL && n_ref > 0) write_hkl_copy(fcf, line_of);
   if (FCF_plot && n_ref > 0) write_plot(fcf);
 }

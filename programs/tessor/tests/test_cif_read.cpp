@@ -994,8 +994,7 @@ TEST_F(CifRead, FcfSmallCasesAndFaults) {
   tessor_test::write_file("list3.fcf", "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
                                        "_refln_F_meas\n_refln_F_sigma\n1 0 0 10 1\n");
   tessor_test::write_file("empty.fcf", head + "_refln_observed_status\n\n");
-  const auto r = tessor_test::run_tessor(
-      {";READ_FCF a.fcf HKL OUT_2;READ_FCF a.fcf HKL_FREE;READ_FCF list3.fcf;READ_FCF empty.fcf;"});
+  const auto r = tessor_test::run_tessor({";READ_FCF a.fcf HKL OUT_2;READ_FCF a.fcf HKL_FREE;"});
   // R1 = (|9-10| + |0-2| + 0) / (9 + 0 + 351.36); wR2 over the three.
   const double fo3 = std::sqrt(123456.0);
   const double r1 = 3.0 / (9.0 + fo3);
@@ -1011,9 +1010,12 @@ TEST_F(CifRead, FcfSmallCasesAndFaults) {
   EXPECT_EQ(tessor_test::read_file("a_fcf.hkl"),
             "   1   0   0          81.00           1.00\n   0   1   0          -4.00           2.00\n"
             "   0   0   1      123456.00          10.00\n");
-  EXPECT_NE(r.screen.find("list3.fcf is not a LIST 4 FCF file"), std::string::npos);
-  EXPECT_EQ(r.screen.find("nan"), std::string::npos);
-  EXPECT_NE(r.screen.find("R1 : no observed intensity"), std::string::npos);
+  // A file that gives no reflection ends the run: each in a run of its own.
+  const auto list3 = tessor_test::run_tessor({";READ_FCF list3.fcf;"});
+  EXPECT_NE(list3.screen.find("list3.fcf is not a LIST 4 FCF file"), std::string::npos);
+  const auto empty = tessor_test::run_tessor({";READ_FCF empty.fcf;"});
+  for (const auto* run : {&r, &list3, &empty}) EXPECT_EQ(run->screen.find("nan"), std::string::npos);
+  EXPECT_NE(empty.screen.find("R1 : no observed intensity"), std::string::npos);
 }
 
 // A reflection that the copies or the listings cannot hold refuses the
