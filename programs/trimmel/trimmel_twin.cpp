@@ -57,8 +57,8 @@ void note_extra_numbers(std::string_view key, std::string_view args, int takes) 
 }
 
 // Nine numbers by rows; false when fewer could be read, one is not finite
-// or, for an index matrix (`bounded`), one lies beyond max_law_element (the
-// message is written).
+// or, for an index matrix (`bounded`), one lies beyond max_law_element or
+// the determinant is below min_law_determinant (the message is written).
 bool read_matrix(std::string_view key, std::string_view args, Mat3f& m, bool bounded = false) {
   float v[9] = {};
   if (F::read_list(args, {std::span<float>(v, 9)}) != F::read_ok) {
@@ -75,6 +75,20 @@ bool read_matrix(std::string_view key, std::string_view args, Mat3f& m, bool bou
         Twin_Law.Fault = 2;
         return false;
       }
+  // An index matrix that maps the lattice onto a plane or a line (a row of
+  // zeros) gave every reflection of its domain the indices 0 0 0, the end
+  // mark of the files written.
+  if (bounded) {
+    const double det = static_cast<double>(v[0]) * (static_cast<double>(v[4]) * v[8] - static_cast<double>(v[5]) * v[7]) -
+                       static_cast<double>(v[1]) * (static_cast<double>(v[3]) * v[8] - static_cast<double>(v[5]) * v[6]) +
+                       static_cast<double>(v[2]) * (static_cast<double>(v[3]) * v[7] - static_cast<double>(v[4]) * v[6]);
+    if (!(std::fabs(det) >= min_law_determinant)) {
+      error(std::string(" => Error reading the TWIN law file, item: ") + std::string(key) + " (a matrix of determinant " +
+            brtl::short_number(det) + ", which maps no lattice onto a lattice)");
+      Twin_Law.Fault = 2;
+      return false;
+    }
+  }
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m[i][j] = v[3 * i + j];
   return true;

@@ -27,6 +27,9 @@ inline constexpr int max_domains = 24;
 // 3); the elements of a Cartesian direction only give its direction, so they
 // can be scaled into the bound.
 inline constexpr float max_law_element = 100.0f;
+// The least determinant of an index matrix: a twin law of a cell a thousand
+// times smaller still reads; a singular one maps the lattice onto a plane.
+inline constexpr double min_law_determinant = 1.0e-3;
 
 // The law of the run.  Every field starts at zero, blank or false.
 struct Twin_Law_Type {

@@ -802,6 +802,17 @@ TEST(Bounds, TwinLawFaults) {
        " => Error reading the TWIN law file, item: TWIN_mat (an element beyond +-100)\n => File twin.red, line 12\n", true},
       {12, "TWIN_mat 1 0 0  0 0.5 0  0 0 inf",
        " => Error reading the TWIN law file, item: TWIN_mat (a value that is not finite)\n => File twin.red, line 12\n", true},
+      // (a singular matrix gave its domain's reflections the indices 0 0 0,
+      // the end mark of the merged file written with status 0)
+      {12, "TWIN_mat 0 0 0  0 0.5 0  0 0 1",
+       " => Error reading the TWIN law file, item: TWIN_mat (a matrix of determinant 0, which maps no lattice onto a "
+       "lattice)\n => File twin.red, line 12\n", true},
+      {11, "TWIN_mat 1e-30 0 0  0 1 0  0 0 1",
+       " => Error reading the TWIN law file, item: TWIN_mat (a matrix of determinant 1e-30, which maps no lattice onto a "
+       "lattice)\n => File twin.red, line 11\n", true},
+      {11, "TWIN_mat 0.5 0 0  0 1 0  0.5 0 0",
+       " => Error reading the TWIN law file, item: TWIN_mat (a matrix of determinant 0, which maps no lattice onto a "
+       "lattice)\n => File twin.red, line 11\n", true},
       // a line whose values do not read left its domain counted with a zero
       // matrix, and the run went on
       {12, "TWIN_mat 1 0 0  0 0.5 0  0 0x 1", " => Error reading the TWIN law file, item: TWIN_mat\n => File twin.red, line 12\n", true},
