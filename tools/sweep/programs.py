@@ -180,9 +180,12 @@ PROGRAMS = {
              "vary": ["h.cif"], "argv": [], "stdin": "READ_CIF h.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n0\n"},
             # The reflection layouts FILE reads besides SHELX ones, a layout
             # given by FMT=, and a twin file of READ_HKLF5.
+            # (the .m95 file ends with a record without its second line,
+            # which is left out and said)
         ] + [{"id": f"refl_file_{e}", "files": {f"data.{e}": T("tessor", f"reflections/data.{e}")}, "ends": False,
               "vary": [f"data.{e}"], "argv": [f";CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;FILE data.{e};"
-                                              "RINT;MERGE;SORT d;CREATE_CIF out;"], "stdin": ""}
+                                              "RINT;MERGE;SORT d;CREATE_CIF out;"], "stdin": "",
+              **({"notices": ["the record has no second line (the file ends)"]} if e == "m95" else {})}
              for e in ("m91", "m95", "int", "col", "raw")] + [
             {"id": "refl_fmt", "files": {"six.hkl": T("tessor", "reflections/six.hkl")}, "ends": False,
              "vary": ["six.hkl"], "argv": [";CELL 5 6 7 90 90 90;WAVE 0.71073;FILE six.hkl FMT=(3I4,2F8.2);SORT d;"],

@@ -359,6 +359,19 @@ bool tab_refused(const std::string& line, int file_line) {
   return true;
 }
 
+// A file that holds no reflection (an empty file, one of head or blank
+// lines only, or whose first line ends the data) is refused with its name:
+// read as a list of none, the keywords after it worked from nothing and
+// left their files unwritten without a word.  Returns false (read refused).
+bool no_reflection_refused() {
+  const std::string m = "Error reading file " + trimmed(HKL_file_name.view()) + ": it holds no reflection";
+  brtl::units::note_input_fault(m);
+  info_lines({"", "  >> " + m, ""});
+  n_ref = 0;
+  HKL_data_read = false;
+  return false;
+}
+
 // Stores the reflection read with its checks of the scan code.
 void store(int h_, int k_, int l_, float F2_, float s_, int c_, const std::array<float, 6>& dir) {
   CHECK_MAX(c_, "scans");
@@ -368,9 +381,10 @@ void store(int h_, int k_, int l_, float F2_, float s_, int c_, const std::array
 // SHELX intensity file.  Returns false on an early return.
 bool read_shelx(Reading& r) {
   std::string line;
-  if (u::read_line(in_unit, line) != u::io_ok) {
+  if (const int st = u::read_line(in_unit, line); st != u::io_ok) {
     info_lines({"", " > Problem reading HKL file in free format !", ""});
-    return false;
+    // An empty file is refused with its name, as a file of no reflection.
+    return st == u::io_eof && u::read_fault(in_unit).empty() ? no_reflection_refused() : false;
   }
   int ncol = COUNT_WORDS(line);
   if (hkl_free_format && ncol < 5) {
@@ -528,10 +542,21 @@ bool read_other(Reading& r) {
   };
   if (input_M95) {
     n_import_report_lines = 0;
-    if (next_line(line) != u::io_ok) return false;
+    // An empty file holds no reflection, which is said (see
+    // no_reflection_refused); a file that ends inside the report block
+    // (cut by a broken download) is refused with the line it ends at.
+    if (next_line(line) != u::io_ok) return u::read_fault(in_unit).empty() ? no_reflection_refused() : false;
     if (line.substr(0, std::min<std::size_t>(19, line.size())) == "import_report_begin") {
       for (int i = 1; i <= 8; ++i) {
-        if (next_line(line) != u::io_ok) return false;
+        if (next_line(line) != u::io_ok) {
+          if (!u::read_fault(in_unit).empty()) return false;
+          const std::string m = "Error reading file " + trimmed(HKL_file_name.view()) + ": the file ends at line " +
+                                std::to_string(file_line) +
+                                ", inside the import report block (eight lines after import_report_begin)";
+          brtl::units::note_input_fault(m);
+          info_lines({"", "  >> " + m, ""});
+          return false;
+        }
         import_report_line[static_cast<std::size_t>(i)] = line;
       }
       n_import_report_lines = 9;
@@ -635,6 +660,28 @@ bool read_other(Reading& r) {
     }
     return false;
   };
+  // Whether nothing but blank lines is left in the file (a blank line
+  // after the last one of the data); the lines looked at are read again
+  // otherwise.
+  auto only_blank_lines_left = [&] {
+    int looked = 0;
+    for (std::string later; u::read_line(in_unit, later) == u::io_ok;) {
+      ++looked;
+      if (brtl::len_trim(later) != 0) {
+        for (; looked > 0; --looked) u::backspace(in_unit);
+        return false;
+      }
+    }
+    return true;
+  };
+  // The column at which the sigma field of a reflection line ends (0: not
+  // looked at; a .raw line has its own rules for a blank field, a .m95
+  // record that ends in its first line is the one without a second line).
+  std::size_t sigma_end = input_M91 ? 30 : input_COL ? 38 : 0;
+  if (input_INT && !int_format.empty() && f::check_format(int_format).empty()) {
+    const std::vector<std::string> shown = f::format(int_format, {0, 0, 0, 0.0f, 0.0f});
+    if (shown.size() == 1 && shown[0].find('*') == std::string::npos) sigma_end = shown[0].size();
+  }
   for (;;) {
     if (next_line(line) != u::io_ok) break;
     if (line.size() > 256) line.resize(256);
@@ -642,14 +689,19 @@ bool read_other(Reading& r) {
     if (tab_refused(line, file_line)) return false;
     Record x;
     std::string second;
-    const bool bad = !decode(line, x);  // the line does not read in its layout
+    // A blank line is no reflection (its fields would read as zeros, the
+    // reflection 0 0 0): after the last reflection it ends them as the end
+    // of the file does; a reflection after it refuses the file below.
+    const bool bad = brtl::len_trim(line) == 0 || !decode(line, x);  // the line does not read in its layout
     if (bad) {
       if (unread()) return false;
       if (record_follows()) {
         // A file refused: the keywords after it would work from the
         // reflections held before and write their files from them.
         const std::string m = "Error reading file " + trimmed(HKL_file_name.view()) + ", line " +
-                              std::to_string(file_line) + ": not a line of the layout, and reflections follow it";
+                              std::to_string(file_line) +
+                              (brtl::len_trim(line) == 0 ? ": a blank line" : ": not a line of the layout") +
+                              ", and reflections follow it";
         brtl::units::note_input_fault(m);
         read_error_message(file_line);
         info_lines({"", "  >> " + m, ""});
@@ -659,7 +711,34 @@ bool read_other(Reading& r) {
       break;
     }
     if (input_M91 && x.h == 999) break;
-    if (input_M95 && next_line(second) != u::io_ok) break;
+    // The last line of the file ending before its sigma field does (a file
+    // cut by a broken download) would give the reflection the values of
+    // what is left of its fields, blanks read as zeros: it is not stored,
+    // which is said with its line.
+    if (line.size() < sigma_end && only_blank_lines_left()) {
+      if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
+      info_lines({"", "  >> " + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) +
+                          ": the last line ends at column " + std::to_string(line.size()) +
+                          ", before the end of its sigma field (column " + std::to_string(sigma_end) +
+                          "), as a file cut short; it is not read",
+                  ""});
+      break;
+    }
+    if (input_M95) {
+      // A record whose second line is missing (the file ends after its
+      // first, or only blank lines follow it: a file cut short) is not
+      // stored, which is said with the line of the record.
+      const int first = file_line;
+      const int st = next_line(second);
+      if (st != u::io_ok && st != u::io_eof) break;
+      if (st == u::io_eof || (brtl::len_trim(second) == 0 && only_blank_lines_left())) {
+        if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
+        info_lines({"", "  >> " + trimmed(HKL_file_name.view()) + ", line " + std::to_string(first) +
+                            ": the record has no second line (the file ends); it is not read",
+                    ""});
+        break;
+      }
+    }
     int h_ = x.h, k_ = x.k, l_ = x.l, c_ = x.c;
     float F2_ = x.F2, s_ = x.s;
     r.dir = x.dir;
@@ -887,6 +966,7 @@ void READ_DATA_FILE(bool& ok, std::string_view out_mode) {
   GET_FILE_SIZE(HKL_file_name.view(), bytes, step);
   GROW_HKL_ARRAYS(static_cast<int>(std::min<long long>(Max_ref, bytes / 29 + 16)));
   bool read = input_HKL ? read_shelx(r) : read_other(r);
+  if (read && n_ref == 0) read = no_reflection_refused();
   u::close(in_unit);
   // A file refused leaves no copy of the part read in place of an earlier one.
   if (read) u::close(out_unit);

@@ -716,6 +716,148 @@ TEST_F(ReflectionFaults, AByteOrderMarkIsNoTextOfTheFirstLine) {
   EXPECT_EQ(read_file("data_col.hkl"), copy);
 }
 
+// A blank line after the last line of a reflection file (one or more, of
+// spaces too) reads as the file without it: its fields were read as zeros,
+// a reflection 0 0 0 more (d infinite) for .col and .int files, and the
+// .m95 record without its second line stored with a blank one.  A blank
+// line with reflections after it refuses the file with its line.
+TEST_F(ReflectionFaults, ATrailingBlankLineReadsAsThePlainFile) {
+  const std::string run = "CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;FILE ";
+  for (const std::string ext : {"col", "int", "m91", "m95", "raw", "hkl"}) {
+    const std::string file = ext == "hkl" ? "six.hkl" : "data." + ext;
+    const std::string stem = file.substr(0, file.find('.'));
+    const std::string sorted_name = stem + "_sort_d." + (ext == "raw" ? "hkl" : ext);
+    const std::string plain = read_file(data_dir + file);
+    write_file(file, plain);
+    const auto want = run_keywords(run + file + ";SORT d", "0 0\n");
+    ASSERT_EQ(want.status, 0) << file;
+    const std::string sorted = read_file(sorted_name);
+    ASSERT_FALSE(sorted.empty()) << file;
+    for (const char* end : {"\n", "\n\n", "   \n"}) {
+      SCOPED_TRACE(file + " + '" + end + "'");
+      write_file(file, plain + end);
+      fs::remove(sorted_name);
+      const auto r = run_keywords(run + file + ";SORT d", "0 0\n");
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.screen, want.screen);
+      EXPECT_EQ(read_file(sorted_name), sorted);
+    }
+  }
+  const std::string a = "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n";
+  const std::string b = "     2   0   1   0     30.00      3.00    1.00    2.00    3.00    4.00\n";
+  for (const std::string& text : {a + "\n" + b, a + "   \n\n" + b + "\n"}) {
+    SCOPED_TRACE(text);
+    write_file("mid.col", text);
+    const auto r = run_keywords(run + "mid.col");
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(has_line(r.screen, "    >> Error reading file mid.col, line 2: a blank line, and reflections follow it"))
+        << r.screen;
+    EXPECT_FALSE(fs::exists("mid_col.hkl"));
+  }
+}
+
+// A reflection file that holds no reflection (empty, only its head lines,
+// or its end line first) was read as a list of none with status 0: the
+// keywords after it worked from nothing and SORT left its file unwritten
+// without a word.  It is refused with its name, no copy is written and the
+// run ends with status 1 before the keywords after it.  An .m95 file that
+// ends inside its report block is refused with the line it ends at.
+TEST_F(ReflectionFaults, AFileWithoutReflectionsIsRefusedWithItsName) {
+  const std::string m95 = read_file(data_dir + "data.m95");
+  const std::string report = m95.substr(0, m95.find("     1   1"));
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* said;  // after "Error reading file <file>"
+  } cases[] = {
+      {"e.col", "", ": it holds no reflection"},
+      {"e.int", "", ": it holds no reflection"},
+      {"e.m91", "", ": it holds no reflection"},
+      {"e.m95", "", ": it holds no reflection"},
+      {"e.raw", "", ": it holds no reflection"},
+      {"e.hkl", "", ": it holds no reflection"},
+      {"b.col", "\n\n", ": it holds no reflection"},
+      {"head.int", "title of the file\n(3I4,2F8.2,I4,4F8.2)\n  1.54180\n", ": it holds no reflection"},
+      {"end.m91", " 999   0   0      0.0      0.0\n   0   0   3     99.9      9.9 after the end\n",
+       ": it holds no reflection"},
+      {"report.m95", report, ": it holds no reflection"},
+      {"end.hkl", "   0   0   0    0.00    0.00\n", ": it holds no reflection"},
+      {"cut.m95", m95.substr(0, m95.find("report line 4") + 6),
+       ": the file ends at line 5, inside the import report block (eight lines after import_report_begin)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_file(c.file, c.text);
+    const auto r = run_keywords("CELL 5 6 7 90 90 90;SPGR P m m m;FILE " + std::string(c.file) + ";SORT d;WAVE 1.5",
+                                "0 0\n");
+    const std::string stem = std::string(c.file).substr(0, std::string(c.file).find('.'));
+    const std::string ext = std::string(c.file).substr(stem.size() + 1);
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has_line(r.screen, "    >> Error reading file " + std::string(c.file) + c.said)) << r.screen;
+    EXPECT_EQ(r.screen.find("Total number of reflections"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("> WAVELENGTH (A):"), std::string::npos) << r.screen;
+    EXPECT_FALSE(fs::exists(stem + "_" + ext + ".hkl"));
+    EXPECT_FALSE(fs::exists(stem + "_sort_d." + ext));
+  }
+}
+
+// The last line of a reflection file cut inside the fields up to its sigma
+// (a broken download) gave a reflection of what was left of its fields,
+// blanks read as zeros (F2 0, the sigma "fixed"), without a word; an .m95
+// record whose second line is missing at the end was left out without one.
+// Such a last line is left out and said with its line; a last line cut
+// after its sigma field, or without its line end, is read whole.
+TEST_F(ReflectionFaults, ACutLastLineIsLeftOutWithItsLine) {
+  const std::string col = "     1   1   0   0    300.00     10.00    1.00    2.00    3.00    4.00\n";
+  const std::string m91 = "   1   0   0   1234.5     12.3 rest one\n";
+  const std::string int_head = "title of the file\n(3I4,2F8.2,I4,4F8.2)\n  1.54180\n";
+  const std::string intl = "   1   0   0  100.00    5.00   1    1.00    2.00    3.00    4.00\n";
+  const std::string m95 = read_file(data_dir + "data.m95");
+  const std::string rec2 = "     2   0   1   0   0.10   0.20   0.30   0.40   3.450000E+01   1.200000E+00    12.500 1 2\n";
+  const std::string m95_two = m95.substr(0, m95.find(rec2));
+  struct Case {
+    const char* file;
+    std::string text;
+    int reflections;
+    const char* said;  // "": no word
+  } cases[] = {
+      {"c.col", col + "     2   0   1", 1,
+       "c.col, line 2: the last line ends at column 14, before the end of its sigma field (column 38), as a file cut "
+       "short; it is not read"},
+      {"c2.col", col + "     2   0   1   0     30.00      3.", 1,
+       "c2.col, line 2: the last line ends at column 36, before the end of its sigma field (column 38), as a file cut "
+       "short; it is not read"},
+      {"c.m91", m91 + "   0  ", 1,
+       "c.m91, line 2: the last line ends at column 6, before the end of its sigma field (column 30), as a file cut "
+       "short; it is not read"},
+      {"c.int", int_head + intl + "   0   1   0   20.0", 1,
+       "c.int, line 5: the last line ends at column 19, before the end of its sigma field (column 28), as a file cut "
+       "short; it is not read"},
+      {"c.m95", m95_two + rec2.substr(0, 50), 1,
+       "c.m95, line 12: the record has no second line (the file ends); it is not read"},
+      {"data.m95", m95, 2, "data.m95, line 14: the record has no second line (the file ends); it is not read"},
+      {"whole.col", col + "     2   0   1   0     30.00      3.00", 2, ""},
+      {"whole.m91", m91 + "   0   2   0    456.7      4.5", 2, ""},
+      {"whole.int", int_head + intl + "   0   1   0   20.00    2.00", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_file(c.file, c.text);
+    const auto r = run_keywords("CELL 5 6 7 90 90 90;SPGR P m m m;FILE " + std::string(c.file) + ";WAVE 1.5");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_TRUE(has_line(r.screen, "    >> Total number of reflections:                 " +
+                                       std::to_string(c.reflections)))
+        << r.screen;
+    EXPECT_EQ(r.screen.find("strange sigma"), std::string::npos) << r.screen;
+    if (*c.said) {
+      EXPECT_TRUE(has_line(r.screen, std::string("    >> ") + c.said)) << r.screen;
+    } else {
+      EXPECT_EQ(r.screen.find("it is not read"), std::string::npos) << r.screen;
+    }
+    EXPECT_NE(r.screen.find("> WAVELENGTH (A):   1.50000"), std::string::npos);
+  }
+}
+
 // A reflection file of another layout in UTF-16 (or with a NUL byte) is
 // refused, not read as an empty file: its copy is not written (an earlier
 // one stays whole) and the run ends with status 1.
