@@ -18,6 +18,7 @@
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
+#include "tessor_test_cif_text.h"
 #include "tessor_test_util.h"
 #include "tessor_test_oracles.h"
 
@@ -28,25 +29,11 @@ namespace {
 
 const std::string lib_data = std::string(BRTL_TEST_DATA) + "/../../../../library/formats/tests/data/";
 
-struct CifRead : tessor_test::OwnFolder {
-  CifRead() : OwnFolder("cifread_") {}
-  tessor_test::ThrowOnStop stop;
-  void SetUp() override {
-    OwnFolder::SetUp();
-    TESSOR_INIT();
-  }
-  void TearDown() override {
-    TESSOR_INIT();
-    OwnFolder::TearDown();
-  }
+struct CifRead : tessor_test::CifFolder {
+  CifRead() : CifFolder("cifread_") {}
 };
 
-CIF_TEXT text_of(const std::string& body) {
-  tessor_test::write_file("items.cif", body);
-  CIF_TEXT t;
-  EXPECT_TRUE(LOAD_CIF_TEXT("items.cif", t));
-  return t;
-}
+using tessor_test::text_of;
 
 // The lookup: case folding, "/" in data names, value on the name's line or
 // on the next, marks, the first of two lines, the value left as it was.

@@ -13,31 +13,18 @@
 #include "tessor_cif.h"
 #include "tessor_reflections.h"
 #include "tessor_state.h"
+#include "tessor_test_cif_text.h"
 #include "tessor_test_util.h"
 
 using namespace tessor;
 
 namespace {
 
-struct ReflectionCifValues : tessor_test::OwnFolder {
-  ReflectionCifValues() : OwnFolder("reflcifvalues_") {}
-  tessor_test::ThrowOnStop stop;
-  void SetUp() override {
-    OwnFolder::SetUp();
-    TESSOR_INIT();
-  }
-  void TearDown() override {
-    TESSOR_INIT();
-    OwnFolder::TearDown();
-  }
+struct ReflectionCifValues : tessor_test::CifFolder {
+  ReflectionCifValues() : CifFolder("reflcifvalues_") {}
 };
 
-CIF_TEXT text_of(const std::string& body) {
-  tessor_test::write_file("items.cif", body);
-  CIF_TEXT t;
-  EXPECT_TRUE(LOAD_CIF_TEXT("items.cif", t));
-  return t;
-}
+using tessor_test::text_of;
 
 const std::string soft_hyphen = "\xC2\xAD", no_break = "\xC2\xA0", minus = "\xE2\x88\x92", angstrom = "\xC3\x85";
 
