@@ -1807,6 +1807,13 @@ def copied_line(v):
     return lines[n].strip() if n < len(lines) else None
 
 
+def same_text(line, copied):
+    """Whether a written line is the varied line whole, as a program keeps a
+    title: in any case (SHELX's TITL is written in capitals), blank runs as
+    one blank."""
+    return copied is not None and " ".join(line.split()).upper() == " ".join(copied.split()).upper()
+
+
 def unreached_injection(v, o, baseline):
     """Whether the faults of a fault-injector variant never reached the
     program's writes: every file of the unvaried run was written again, of
@@ -2340,7 +2347,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
             s = ln.lstrip()
             if s.startswith("!") or s.startswith("#"):
                 continue
-            if NONFINITE.search(ln) and ln.strip() != copied_line(v):
+            if NONFINITE.search(ln) and not same_text(ln, copied_line(v)):
                 found.append(("nonfinite", f"{rel}: {ln.strip()[:160]}"))
                 break
         for ln in lines:

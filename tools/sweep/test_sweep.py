@@ -336,6 +336,9 @@ class Judge(unittest.TestCase):
             ("fx:a.txt:L1N1=inf", b"Vector (inf/2 0 0)\n1 2 3 4.0\n", ["nonfinite"]),  # not the line whole
             ("fx:a.txt:L1N1=inf", b" Vector (inf/2 0 0) in P 4/m\n1 2 3 inf\n", ["nonfinite"]),
             ("fx:a.txt:flip1", b" Vector (inf/2 0 0) in P 4/m\n", ["nonfinite"]),
+            # a title written back in capitals, its blank runs as one (SHELX's TITL)
+            ("fx:a.txt:L1N1=inf", b"VECTOR (INF/2 0 0)  IN P 4/M\n1 2 3 4.0\n", []),
+            ("fx:a.txt:L1N1=inf", b"VECTOR (INF/2 0 0) IN P 4\n1 2 3 4.0\n", ["nonfinite"]),
         ]
         for vid, written, want in cases:
             with self.subTest(vid=vid, written=written):
