@@ -65,6 +65,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
         END_OF_PROGRAM();
       }
       input_line = buf;
+      keyword_source_line = input_lines_read();
     } else {
       int st = brtl::units::read_line(keyword_file_unit, input_line);
       if (st != brtl::units::io_ok) {
@@ -124,6 +125,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
     WRITE_INFO("    >> Input command: " + std::string(brtl::trim_right(input_line)));
     WRITE_INFO("");
     typed_input_line = typed;
+    if (SPOILT_KEYWORD_REFUSED(input_line)) continue;
     IDENTIFICATION_QBF_KEYWORDS(input_line);
     if (not_library_keyword) IDENTIFICATION_KEYWORDS(input_line);
     if (unknown_keyword && not_library_keyword) {

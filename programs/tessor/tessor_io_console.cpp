@@ -13,6 +13,7 @@ namespace {
 
 std::FILE* screen = nullptr;     // nullptr: standard output
 std::FILE* input = nullptr;      // nullptr: standard input
+int input_lines = 0;             // the lines of the input read so far
 int log_unit = 0;                // the log channel's unit, 0 when closed
 // The log the user watches grow as the run goes: written in place.  The
 // other files of the channel (the manual, the lists of keywords and
@@ -138,6 +139,7 @@ bool standard_input_line(std::string& buf) {
 bool input_line(std::FILE* f, std::string& buf, std::size_t keep) {
   if (f == stdin) {
     if (!standard_input_line(buf)) return false;
+    ++input_lines;
     if (buf.size() > keep) buf.resize(keep);
     return true;
   }
@@ -154,6 +156,7 @@ bool input_line(std::FILE* f, std::string& buf, std::size_t keep) {
     }
     if (buf.size() < keep) buf.push_back(static_cast<char>(c));
   }
+  if (got) ++input_lines;
   return got;
 }
 
@@ -228,6 +231,10 @@ void open_tessor_log() {
 
 void set_screen_stream(std::FILE* f) { screen = f; }
 std::FILE* screen_stream() { return scr(); }
-void set_input_stream(std::FILE* f) { input = f; }
+void set_input_stream(std::FILE* f) {
+  input = f;
+  input_lines = 0;
+}
+int input_lines_read() { return input_lines; }
 
 }  // namespace tessor

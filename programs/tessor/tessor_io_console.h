@@ -38,6 +38,9 @@ bool READ_INPUT_LINE(std::string& line);
 // Reads one line of standard input whatever it holds (a pause, or an answer
 // kept in `line` when given); false at the end of standard input.
 bool read_console_line(std::string* line = nullptr);
+// The lines of the input read so far, blank ones too: the line number of
+// the line read last, by which a message names a typed line.
+int input_lines_read();
 
 // Tells that tessor.log could not be opened and stops the program.
 [[noreturn]] void LOG_FILE_OPEN_ERROR();

@@ -5,6 +5,7 @@
 
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "brtl_format.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_text.h"
 #include "brtl_stop.h"
 #include "brtl_units.h"
@@ -73,9 +74,42 @@ bool read_free_text(std::string_view text, std::size_t len, std::string& value) 
 }
 
 void WHERE_IN_KEYWORD_FILE() {
+  // A typed line is named by its line of the standard input (the prompt
+  // counts every line read there, blank ones too).
+  if (keyword_source == KeywordSource::keyboard && !keyword_batch_run && keyword_source_line > 0) {
+    WRITE_INFO("   >> in the standard input, line " + std::to_string(keyword_source_line));
+    WRITE_INFO("");
+    return;
+  }
   if ((keyword_source != KeywordSource::file && !keyword_batch_run) || keyword_source_name.empty()) return;
   WRITE_INFO("   >> in file " + keyword_source_name + ", line " + std::to_string(keyword_source_line));
   WRITE_INFO("");
+}
+
+std::string SPOILT_KEYWORD_TOLD(std::string_view line) {
+  const std::string_view word = brtl::bounds::spoilt_keyword(line);
+  if (word.empty()) return {};
+  // A keyword joined to its first number by a space pasted from a document
+  // ("QVEC<U+00A0>0.1"): the letters before the first byte past ASCII, and
+  // a number but for the pasted character after them.
+  std::size_t past = 0;
+  while (past < word.size() && static_cast<unsigned char>(word[past]) < 0x80) ++past;
+  if (past > 0) {
+    const std::string pasted = brtl::bounds::pasted_in_number(word.substr(past));
+    if (!pasted.empty())
+      return "the keyword " + brtl::bounds::shown_word(word.substr(0, past)) + " is joined to its number: " + pasted;
+  }
+  return brtl::bounds::spoilt_keyword_told(word);
+}
+
+bool SPOILT_KEYWORD_REFUSED(std::string_view line) {
+  const std::string told = SPOILT_KEYWORD_TOLD(line);
+  if (told.empty()) return false;
+  WRITE_INFO("");
+  WRITE_INFO("  ! " + told + ": the line is not taken !");
+  WRITE_INFO("");
+  WHERE_IN_KEYWORD_FILE();
+  return true;
 }
 
 bool KEYWORD_VALUE_IN_RANGE(double v, double lo, double hi, std::string_view keyword, std::string_view text) {

@@ -34,6 +34,20 @@ bool read_free_text(std::string_view text, std::size_t len, std::string& value);
 // After a keyword's own message: the keyword file and its line, when the
 // line comes from one.
 void WHERE_IN_KEYWORD_FILE();
+// A keyword line whose keyword holds bytes past ASCII (no keyword has one):
+// a Latin-1 or UTF-8 letter in it, or a no-break or thin space pasted where
+// a blank was meant, which joins the keyword to its number ("QVEC<U+00A0>0.1
+// 0 0": "the keyword QVEC is joined to its number: a pasted character
+// U+00A0 (no-break space) in the numbers '<U+00A0>0.1'").  SPOILT_KEYWORD_TOLD
+// gives that text, empty for a line whose keyword is plain ASCII;
+// SPOILT_KEYWORD_REFUSED writes "  ! TEXT: the line is not taken !" with the
+// place of the line (WHERE_IN_KEYWORD_FILE) and is true for such a line.
+// Every road that reads keyword lines (the prompt, a keyword file, the
+// batch road, the command line) refuses it so before any parser sees it:
+// the parsers took it for an unknown keyword, or by its first letters for
+// another.
+std::string SPOILT_KEYWORD_TOLD(std::string_view line);
+bool SPOILT_KEYWORD_REFUSED(std::string_view line);
 // True when v lies in [lo, hi]; otherwise "  ! KEYWORD: TEXT is out of range
 // (LO to HI) !" with the file and line of a keyword file, and false: a number
 // that sizes, counts or becomes an integer is taken only within its bounds.

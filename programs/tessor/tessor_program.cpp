@@ -296,6 +296,12 @@ void TESSOR_KW_ONLINE(std::string_view list) {
     unknown_keyword = false;
     not_library_keyword = false;
     std::string entry256 = brtl::pad(entry, std::max<std::size_t>(256, entry.size()));
+    // A spoilt keyword stops the run as an unknown one does.
+    if (SPOILT_KEYWORD_REFUSED(entry256)) {
+      WRITE_INFO("  TESSOR will be stopped.");
+      WRITE_INFO("");
+      brtl::stop(1);
+    }
     IDENTIFICATION_QBF_KEYWORDS(entry256);
     if (not_library_keyword) IDENTIFICATION_KEYWORDS(entry256);
     if (not_library_keyword && unknown_keyword) {

@@ -654,6 +654,7 @@ bool next_unit_values(int n, std::vector<float>& units) {
       unit_missing();
       return false;
     }
+    keyword_source_line = input_lines_read();
     text = U_CASE_STRING(brtl::adjustl(l));
     if (text.substr(0, 4) == "UNIT") text = text.substr(4);
     // The record of the typed lines replays as a keyword file: the values
@@ -811,11 +812,42 @@ void do_atom(const Cut& c) {
   }
   ATOM_LABEL[K] = arg(1);
   ATOM_SYMBOL[K] = arg(2);
+  // No element symbol holds a byte past ASCII (a Latin-1 letter, a stray
+  // byte of a damaged file): taken, such a type had no scattering factor,
+  // and every calculation of the structure was refused later without the
+  // line that gave it.  The atom is refused here, with its line.
+  if (const std::string type = arg(2);
+      std::any_of(type.begin(), type.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; })) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! ATOM " + arg(1) + ": the type '" + brtl::bounds::shown_bytes(type) +
+               "' holds bytes that are no ASCII (no element symbol has one): the atom is not taken !");
+    WRITE_INFO("");
+    where_in_file();
+    --ATOM_COUNT;
+    return;
+  }
   for (int i = 3; i <= c.n; ++i) {
     std::string a = arg(i);
     std::size_t p = a.find('(');
     if (p != std::string::npos && a.find(')') != std::string::npos)
       arg_string[static_cast<std::size_t>(i - 1)] = brtl::pad(a.substr(0, p), 64);
+  }
+  // A number spoilt by a character pasted into it (a letter O for a zero, l
+  // for a one: "O.5") is no value left out: the atom kept its place at 0 0 0,
+  // or the default ADP, without the line.  The atom is refused, as a value
+  // beyond its bound is; a word that is no number at all keeps the readers'
+  // own messages below.
+  if (!contains(work, "/")) {
+    for (int i = 3; i <= std::min(c.n, 7); ++i) {
+      const std::string pasted = brtl::bounds::pasted_in_number(arg(i));
+      if (pasted.empty()) continue;
+      WRITE_INFO("");
+      WRITE_INFO("  ! ATOM " + arg(1) + ": a value cannot be read as a number: " + pasted + ": the atom is not taken !");
+      WRITE_INFO("");
+      where_in_file();
+      --ATOM_COUNT;
+      return;
+    }
   }
   ATOM_BISO[K] = 0.2f;
   ATOM_UISO_GIVEN[K] = 0.2f / eight_pi2;

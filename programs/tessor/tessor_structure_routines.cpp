@@ -144,6 +144,7 @@ int READ_QBF_INPUT_FILE(int unit, bool keyword_file) {
     typed_input_line = brtl::pad(typed, 256);
     not_library_keyword = false;
     unknown_keyword = false;
+    if (SPOILT_KEYWORD_REFUSED(line)) continue;
     IDENTIFICATION_QBF_KEYWORDS(line);
     if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
     if (parsed_line_record && !KEYWORD_REFUSED && !(not_library_keyword && unknown_keyword))

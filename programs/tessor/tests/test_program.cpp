@@ -723,6 +723,66 @@ TEST(TessorStartMenu, APastedCharacterInAKeywordValueIsRefusedWithItsLine) {
     EXPECT_EQ(r.screen.find("pasted character", r.screen.find("line 10\n")), std::string::npos) << r.screen;
 }
 
+// A keyword joined to its first number by a space pasted from a document
+// (a no-break or thin space, UTF-8 or the Windows-1252 byte) was an
+// unknown keyword on the file roads and at the prompt, where no line was
+// named; a letter O for a zero in a coordinate left the atom at 0 0 0, and
+// a type with Latin-1 bytes was taken and refused every calculation later
+// (the pattern files left out without their line).  Each is refused with
+// its line on every road: a keyword file named on the command line, the
+// batch road, and the lines typed at the prompt (their line of the
+// standard input).  A Latin-1 letter in a title changes nothing.
+TEST(TessorProgram, ASpoiltKeywordOrAtomLineIsRefusedWithItsLineOnEveryRoad) {
+  const std::string job = "CELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nTITL sweep d\xE9\xFF\n"
+                          "QVEC\u00A00.1 0 0\nZUNIT\u00A04\nDIST\u20093\nWAVE\xA0" "1.5406\n"
+                          "ATOM Na1 Na\xE9\xFF 0 0 0 1.2 1\nATOM Cl1 Cl O.5 0.5 0.5 1.2 1\nCELL\xE9 5 5 5 90 90 90\n";
+  const struct {
+    int line;
+    const char* message;
+    const char* taken;  // what the line shows when it is taken
+  } cases[] = {
+      {4, "the keyword QVEC is joined to its number: a pasted character U+00A0 (no-break space) in the numbers "
+          "'<U+00A0>0.1'", "> QVEC:"},
+      {5, "the keyword ZUNIT is joined to its number: a pasted character U+00A0 (no-break space) in the numbers '<U+00A0>4'",
+       "> Z (num. of molecular unit)"},
+      {6, "the keyword DIST is joined to its number: a pasted character U+2009 (thin space) in the numbers '<U+2009>3'",
+       "arguments are mandatory for DIST"},
+      {7, "the keyword WAVE is joined to its number: a pasted character U+00A0 (no-break space) in the numbers "
+          "'<0xA0>1.5406'", "> WAVE"},
+      {8, "ATOM NA1: the type 'NA<0xE9><0xFF>' holds bytes that are no ASCII (no element symbol has one)", "> ATOM: NA1"},
+      {9, "ATOM CL1: a value cannot be read as a number: a letter O for a zero in the number 'O.5'", "> ATOM: CL1"},
+      {10, "the keyword 'CELL<0xE9>' holds bytes that are no ASCII (no keyword has one)", "5.00000     5.00000"},
+  };
+  write_file("job.qbf", job);
+  const auto lines = run_tessor({"job.qbf"});
+  const auto batch = run_tessor({}, "x\n2\njob.qbf\n\n0\n0\n");
+  const auto typed = run_tessor({}, job + "QUIT\n0\n");
+  for (const auto& c : cases) {
+    const std::string not_taken = c.line == 8 || c.line == 9 ? ": the atom is not taken !" : ": the line is not taken !";
+    const std::string told = "    ! " + std::string(c.message) + not_taken + "\n   \n";
+    const std::string at = std::to_string(c.line) + "\n";
+    for (const auto& [r, where] : {std::pair{&lines, "     >> in file job.qbf, line " + at},
+                                   std::pair{&batch, "     >> in file job.qbf, line " + at},
+                                   std::pair{&typed, "     >> in the standard input, line " + at}}) {
+      EXPECT_NE(r->screen.find(told + where), std::string::npos) << told << where << r->screen;
+      EXPECT_EQ(r->screen.find(c.taken), std::string::npos) << c.taken << "\n" << r->screen;
+      EXPECT_EQ(r->status, 0) << r->screen;
+    }
+  }
+  for (const auto* r : {&lines, &batch, &typed}) {
+    EXPECT_NE(r->screen.find(". TITL: SWEEP D\xE9\xFF\n"), std::string::npos) << r->screen;
+    EXPECT_EQ(r->screen.find("line 3\n"), std::string::npos) << r->screen;
+  }
+  // The keyword list of the command line stops at such a keyword, as at an
+  // unknown one.
+  const auto listed = run_tessor({";CELL 5 5 5 90 90 90;QVEC\u00A00.1 0 0;WRITE_QVEC;"});
+  EXPECT_NE(listed.screen.find("    ! the keyword QVEC is joined to its number: a pasted character U+00A0 (no-break space) "
+                               "in the numbers '<U+00A0>0.1': the line is not taken !\n   \n    TESSOR will be stopped.\n"),
+            std::string::npos)
+      << listed.screen;
+  EXPECT_EQ(listed.status, 1);
+}
+
 // Absorption of a job whose atom has a type that is no element names the atom.
 TEST(TessorProgram, AbsorptionNamesTheAtomOfAnUnknownType) {
   write_file("mu.qbf", "CELL 5 5 5\nSPGR P 1\nWAVE 0.71\nATOM C1 XX 0 0 0\nMU\n");
