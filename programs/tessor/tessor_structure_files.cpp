@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_hallgen.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
@@ -187,6 +188,33 @@ void pcr_cell(const std::vector<std::string>& lines, std::size_t from, bool atom
   }
 }
 
+// Word `n` (from 1) of a line, its words separated by blanks; empty when
+// the line has fewer.
+std::string_view word_of(std::string_view line, int n) {
+  std::size_t p = 0;
+  for (int k = 1;; ++k) {
+    p = line.find_first_not_of(' ', p);
+    if (p == std::string_view::npos) return {};
+    const std::size_t e = std::min(line.find(' ', p), line.size());
+    if (k == n) return line.substr(p, e - p);
+    p = e;
+  }
+}
+
+// A line of exactly six numbers and nothing else: the betas line of an
+// anisotropic atom (an atom line begins with its label and type).
+bool six_numbers(std::string_view line) {
+  if (!word_of(line, 7).empty() || word_of(line, 6).empty()) return false;
+  for (int k = 1; k <= 6; ++k) {
+    double v = 0.0;
+    const std::string_view w = word_of(line, k);
+    int got = 0;
+    if (brtl::fmt::read_list(w, {v}, &got) != brtl::fmt::read_ok || got != 1 || !brtl::bounds::glued_word(w, 1).empty())
+      return false;
+  }
+  return true;
+}
+
 // The values of a PCR file the reader takes, checked before any is taken:
 // the cell (from line `from` on, as pcr_cell finds it), and with `all` the
 // wavelength and the atoms.  False, with the file, line and item named,
@@ -199,6 +227,12 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
     if (s < lines.size()) from = s + 1;
   }
   std::size_t h = find_line(lines, from, "!     a          b         c        alpha      beta       gamma", true);
+  // The cell the betas of the file are turned into U with: the file's, or
+  // the one held when the file gives none (as pcr_cell does).
+  std::optional<std::array<float, 6>> cell;
+  if (CELL_KNOWN)
+    cell = std::array<float, 6>{CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2],
+                                CELL_PARAM.angle[0], CELL_PARAM.angle[1], CELL_PARAM.angle[2]};
   if (h + 1 < lines.size()) {
     std::array<float, 6> c{};
     int got = 0;
@@ -209,6 +243,7 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
       return false;
     }
     if (!diffrac::cell_ok(name, static_cast<int>(h) + 2, "CELL", c)) return false;
+    cell = c;
   }
   if (!all) return true;
   std::size_t w = find_line(lines, 1, "! lambda1", true);
@@ -297,6 +332,31 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
       diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), fault);
       return false;
     }
+    // The N_t code, the eighth number: 2 for an atom whose betas follow on
+    // the line after its codes, another whole number for an isotropic atom.
+    // A code that is a number but no whole one of the integer range (nan,
+    // 1e30, 2.5) did not read and left the atom isotropic without a word.
+    if (const std::string_view code = word_of(lines[r], 10); !code.empty()) {
+      double v = 0.0;
+      if (brtl::fmt::read_list(code, {v}) == brtl::fmt::read_ok &&
+          !brtl::bounds::whole(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
+        diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)),
+                           "the N_t code " + brtl::bounds::shown_word(code) + " is not a whole number (2 for an atom with betas)");
+        return false;
+      }
+    }
+    // An atom coded isotropic whose codes line is followed by a line of six
+    // numbers, the betas of an anisotropic atom: that line was read as the
+    // next atom (label and type its first two betas), the atoms after it one
+    // place late and the last one lost.
+    if (nt != 2 && r + 2 < lines.size() && six_numbers(lines[r + 2])) {
+      const std::string_view code = word_of(lines[r], 10);
+      diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)),
+                         (code.empty() ? std::string("the line gives no N_t code")
+                                       : "the N_t code " + brtl::bounds::shown_word(code) + " is not 2") +
+                             ", but line " + std::to_string(r + 3) + " holds six betas after its codes");
+      return false;
+    }
     if (nt == 2) {
       // The six betas of an anisotropic atom, on the line after its codes.
       std::array<float, 6> beta{};
@@ -308,6 +368,24 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
         diffrac::bad_value(name, static_cast<int>(std::min(r + 3, lines.size())), "atom " + std::string(brtl::trim(label)),
                            "the betas do not read as six numbers within +-10000");
         return false;
+      }
+      // Their U within the bound of every structure file (a beta22 of -1
+      // on a b of 14.6 A is a U22 of -10.8 A2): the CIF and SHELX files
+      // written from them are read back by the same bound.
+      if (cell) {
+        BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE metric;
+        BRTL_Crystal_Metrics::set_crystal_cell({(*cell)[0], (*cell)[1], (*cell)[2]}, {(*cell)[3], (*cell)[4], (*cell)[5]},
+                                               metric, std::string_view(CARTESIAN_FRAME.TYPE.view()));
+        const std::array<float, 6> u = BRTL_Crystal_Metrics::convert_betas_u(beta, metric);
+        if (!atom_values_fault({x, y, z}, o, b / eight_pi2, u).empty()) {
+          const float far = *std::max_element(u.begin(), u.end(), [](float p, float q) {
+            return !(std::fabs(p) >= std::fabs(q)) && std::isfinite(p);
+          });
+          diffrac::bad_value(name, static_cast<int>(r) + 3, "atom " + std::string(brtl::trim(label)),
+                             "the betas give a U of " + brtl::short_number(far) + " A2 with the cell, beyond +-" +
+                                 brtl::short_number(max_file_u));
+          return false;
+        }
       }
     }
     r += nt == 2 ? 4 : 2;

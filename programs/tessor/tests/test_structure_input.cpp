@@ -1531,6 +1531,43 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
        "   0   0   2    0\n                 0.00     0.00     0.00     0.00      0.00\n 0.01 0.01 1e30 0 0 0\n 0 0 0 0 0 0\n",
        "line 9: atom Na: the betas do not read as six numbers within +-10000"},
+      // Betas whose U, with the file's cell, lies beyond the bound by which
+      // the CIF and SHELX files written from them are read back (a beta11
+      // of 5 on a = 7.1 A is a U11 of 12.4 A2).
+      {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
+       "   0   0   2    0\n                 0.00     0.00     0.00     0.00      0.00\n 5.0 0.01 0.01 0 0 0\n 0 0 0 0 0 0\n",
+       "    !! a.pcr, line 9: atom Na: the betas give a U of 12.38"},
+      {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
+       "   0   0   2    0\n                 0.00     0.00     0.00     0.00      0.00\n 0.01 -4.0 0.01 0 0 0\n 0 0 0 0 0 0\n",
+       "line 9: atom Na: the betas give a U of -13."},
+      // An N_t code that is a number but no whole one: it did not read, and
+      // the atom was taken as isotropic without a word.
+      {"a.pcr", "READ_PCR a.pcr", "1.00000   0   0   0    0", "1.00000   0   0   nan    0",
+       "    !! a.pcr, line 7: atom Na: the N_t code nan is not a whole number (2 for an atom with betas); the file is not read !!"},
+      {"a.pcr", "READ_PCR a.pcr", "1.00000   0   0   0    0", "1.00000   0   0   1e30    0",
+       "line 7: atom Na: the N_t code 1e30 is not a whole number"},
+      {"a.pcr", "READ_PCR a.pcr", "1.00000   0   0   0    0", "1.00000   0   0   2147483648    0",
+       "line 7: atom Na: the N_t code 2147483648 is not a whole number"},
+      {"a.pcr", "READ_PCR a.pcr", "1.00000   0   0   0    0", "1.00000   0   0   2.5    0",
+       "line 7: atom Na: the N_t code 2.5 is not a whole number"},
+      // An atom with betas whose code is not 2: its betas line was read as
+      // the next atom (label 0.01, type 0.02), or passed over for the last.
+      {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
+       "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n 0.01 0.02 0.01 0 0 0\n 0 0 0 0 0 0\n",
+       "    !! a.pcr, line 7: atom Na: the N_t code 0 is not 2, but line 9 holds six betas after its codes; the file is not read !!"},
+      {"a.pcr", "READ_PCR a.pcr", "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n",
+       "   0   0  -1    0\n                 0.00     0.00     0.00     0.00      0.00\n 0.01 0.02 0.01 0 0 0\n 0 0 0 0 0 0\n",
+       "line 7: atom Na: the N_t code -1 is not 2, but line 9 holds six betas"},
+      {"a.pcr", "READ_PCR a.pcr",
+       "   1   0   0\n!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+       "Na     NA     0.10000  0.20000  0.30000  0.50000  1.00000   0   0   0    0\n"
+       "                 0.00     0.00     0.00     0.00      0.00\n",
+       "   2   0   0\n!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+       "Na     NA     0.10000  0.20000  0.30000  0.50000  1.00000   0   0   4    0\n"
+       "                 0.00     0.00     0.00     0.00      0.00\n 0.01 0.02 0.01 0 0 0\n 0 0 0 0 0 0\n"
+       "C1     C      0.30000  0.20000  0.10000  0.50000  1.00000   0   0   0    0\n"
+       "                 0.00     0.00     0.00     0.00      0.00\n",
+       "line 7: atom Na: the N_t code 4 is not 2, but line 9 holds six betas"},
   };
   for (const Case& c : cases) {
     std::string text = c.file == "a.ins" ? small_ins : c.file == "a.cel" ? small_cel : small_pcr;
