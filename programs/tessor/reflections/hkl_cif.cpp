@@ -239,7 +239,10 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
   }
 
   HKL_out_name = (create_P4P ? CIF_job + "_" : std::string()) + (cos ? "import_cos.hkl" : "import.hkl");
-  brtl::units::OutputFile out(HKL_out_name.tstr());
+  // Opened where the rows are written: the free-format rows are read whole
+  // first, and intensities that must be rescaled go into a file of another
+  // name (the file opened first had been left empty in its place).
+  brtl::units::OutputFile out;
   if (DEBUG_mode)
     WRITE_DEBUG_PROC_LEVEL(1, cos ? "READ (with dir. cos.) and CHECK HKL" : "READ (without dir. cos.) and CHECK HKL");
   WRITE_INFO("");
@@ -259,6 +262,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
   const int n_lines = static_cast<int>(t.lines.size());
   std::array<float, 6> dir{};
   if (!hkl_free_format) {
+    out.open(HKL_out_name.tstr());
     for (int i = row; i < n_lines; ++i) {
       const std::string& l = t.lines[static_cast<std::size_t>(i)];
       int hh = 0, kk = 0, ll = 0, code = 0;
@@ -356,10 +360,8 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
     // Intensities beyond the F8.2 field are brought into it.
     rescale = F2_RESCALE_EXPONENT();
     if (rescale > 0) {
-      out.close();
       const std::string f(brtl::trim(HKL_file_name.view()));
       HKL_out_name = f.substr(0, f.find('.')) + "_SX.hkl";
-      out.open(HKL_out_name.tstr());
       DIVIDE_F2_SIGMA(rescale);
     }
     // The largest F2 fits once rescaled; a sigma or a negative F2 that still
@@ -370,6 +372,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
                     "F2 or sigma does not fit the SHELX reflection line once the largest F2 does");
         return refused();
       }
+    out.open(HKL_out_name.tstr());
     for (int i = 1; i <= n_ref; ++i) {
       std::array<float, 6> di{};
       if (cos_dir_present)

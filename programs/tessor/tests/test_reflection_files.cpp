@@ -364,6 +364,24 @@ TEST_F(ReflectionFaults, NonFiniteIntensityStopsTheReadingAtItsLine) {
   }
 }
 
+// A free-format reflection CIF whose intensities must be rescaled goes into
+// the file of the rescaled name; the file named first had been opened and
+// left empty beside it (import.hkl of 0 lines with status 0).
+TEST_F(ReflectionFaults, ARescaledCifLeavesNoEmptyFileOfTheFirstName) {
+  const std::string head = "data_x\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                           "_refln_F_squared_sigma\n";
+  write_file("big.cif", head + "1 0 0 100.0 2.0\n0 1 0 2147483648 2.0\n0 0 1 50.0 1.0\n");
+  fs::remove("import.hkl");
+  auto r = run_keywords("CELL 5 6 7 90 90 90;FILE big.cif FREE;WAVE 1.5");
+  EXPECT_TRUE(has_line(r.screen, "      ==> big_SX.hkl file has been created (SHELX format).")) << r.screen;
+  EXPECT_FALSE(fs::exists("import.hkl")) << r.screen;
+  EXPECT_EQ(lines_of(read_file("big_SX.hkl")).size(), 4u);
+  // without rescaling, the rows go into import.hkl as before
+  write_file("small.cif", head + "1 0 0 100.0 2.0\n0 1 0 20.0 2.0\n");
+  r = run_keywords("CELL 5 6 7 90 90 90;FILE small.cif FREE;WAVE 1.5");
+  EXPECT_EQ(lines_of(read_file("import.hkl")).size(), 3u) << r.screen;
+}
+
 // A reflection CIF whose loop has no _refln_F_squared_sigma (a misspelt or
 // damaged name), or no rows after it, is said and read as no list at all,
 // not as a list of none; the run goes on to the next keyword.
