@@ -908,8 +908,14 @@ void do_atom(const Cut& c) {
     if (c.n >= 7) {
       float v = 0.0f;
       const bool read = read_arg_value(7, v);
-      if (read && refused(v, max_atom_occupancy, arg(7))) return;
-      if (read && (v < 0.0f || v > 1.0f)) {
+      // A negative occupancy is none of a site, and no structure file the
+      // suite reads takes one: it went into the CIF written, which the CIF
+      // reader then refused.
+      if (read && !KEYWORD_VALUE_IN_RANGE(v, 0.0, max_atom_occupancy, "ATOM", arg(7))) {
+        --ATOM_COUNT;
+        return;
+      }
+      if (read && v > 1.0f) {
         // Refined structures can carry such a value: it is kept, and told.
         WRITE_INFO("  ! ATOM " + arg(1) + ": site occupancy " + arg(7) + " outside 0 to 1 (kept) !");
         where_in_file();

@@ -896,7 +896,8 @@ std::string after(const std::string& text, const std::string& from) {
 TEST_F(StructureRun, KeywordFileNumbersOutOfTheirBounds) {
   tessor_test::write_file("job.qbf",
                           "ZUNIT 1e30\nZUNIT -4\nCONT C -4 H 2\nSF_HKL 2 2 1e30\nFC_MAX -1e30\nSFAC C H\n"
-                          "UNIT 4294967296 2.0\nCELL 5 5 5\nSPGR P 1\nATOM C1 C 0 0 0 -1 1.5\nZUNIT 2\n");
+                          "UNIT 4294967296 2.0\nCELL 5 5 5\nSPGR P 1\nATOM C1 C 0 0 0 -1 1.5\nZUNIT 2\n"
+                          "ATOM H1 H 0.1 0.1 0.1 0.5 -1\nCREATE_CIF\n");
   auto r = tessor_test::run_tessor({"job.qbf"});
   EXPECT_EQ(r.status, 0);
   const struct {
@@ -911,6 +912,8 @@ TEST_F(StructureRun, KeywordFileNumbersOutOfTheirBounds) {
       {"    ! UNIT: 0.429496730E+10 is out of range (0 to 1000000) !\n   \n", 7},
       {"    ! ATOM C1: negative ADP_iso -1 (kept) !\n", 10},
       {"    ! ATOM C1: site occupancy 1.5 outside 0 to 1 (kept) !\n", 10},
+      // (a negative one went into the CIF written, which the CIF reader refused)
+      {"    ! ATOM: -1 is out of range (0 to 99) !\n   \n", 12},
   };
   for (const auto& c : cases) {
     const std::string where = "     >> in file job.qbf, line " + std::to_string(c.line) + "\n";
@@ -920,6 +923,9 @@ TEST_F(StructureRun, KeywordFileNumbersOutOfTheirBounds) {
   EXPECT_NE(r.screen.find("  > Z (num. of molecular unit):   2.0"), std::string::npos);
   EXPECT_EQ(r.screen.find("  > Z (num. of molecular unit): ****"), std::string::npos);
   EXPECT_EQ(r.screen.find("Structure factor calculation for"), std::string::npos);
+  const std::string cif = tessor_test::read_file("tessor_.cif");
+  EXPECT_NE(cif.find("C1 "), std::string::npos) << cif;
+  EXPECT_EQ(cif.find("H1 "), std::string::npos) << cif;
 }
 
 // The numbers of the keywords that size a cell, a supercell, a crystal, an
@@ -980,7 +986,7 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       {"WAVE 0.005", "    Wrong wavelength value !!\n"},
       {"ATOM C2 C 1e30 0 0", "    ! ATOM: 1E30 is out of range (-1000 to 1000) !\n"},
       {"ATOM C3 C 0 0 0 1e30", "    ! ATOM: 1E30 is out of range (-100 to 100) !\n"},
-      {"ATOM C4 C 0 0 0 1.2 -1e30", "    ! ATOM: -1E30 is out of range (-99 to 99) !\n"},
+      {"ATOM C4 C 0 0 0 1.2 -1e30", "    ! ATOM: -1E30 is out of range (0 to 99) !\n"},
       {"GEN_HKL 2THETA_MIN=-1e30 2THETA_MAX=60 PAT", "    ! GEN_HKL: -1E30 is out of range (0 to 180) !\n"},
       {"GEN_HKL STL_MIN=0 STL_MAX=1e30", "    ! GEN_HKL: 1E30 is out of range (0 to 5) !\n"},
       // Counts and multipliers given as reals that are not whole.
