@@ -94,4 +94,29 @@ inline std::string pasted_blank_told(std::string_view word, std::string_view wha
          "' (a name ends at a blank)";
 }
 
+// A name joined to its number by a character pasted from a document where
+// a blank was meant ("QVEC<U+00A0>0.1", "WAVE<U+2009>1.54178",
+// "NACL01.DAT<U+00A0>1"): the first word of `text` begins with ASCII bytes
+// and runs on, from its first byte past ASCII, into a number spoilt by that
+// byte.  `name` is that ASCII start as written, `at` where the pasted byte
+// stands in `text`, `pasted` the reason pasted_in_number gives for the text
+// from there ("a pasted character U+00A0 (no-break space) in the numbers
+// '<U+00A0>0.1'"); `pasted` is empty for any other text.
+struct JoinedName {
+  std::string_view name;
+  std::size_t at = 0;
+  std::string pasted;
+};
+inline JoinedName joined_name(std::string_view text) {
+  const std::size_t from = text.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return {};
+  const std::string_view word = text.substr(from, text.find_first_of(" \t", from) - from);
+  std::size_t past = 0;
+  while (past < word.size() && static_cast<unsigned char>(word[past]) < 0x80) ++past;
+  if (past == 0 || past == word.size()) return {};
+  std::string pasted = pasted_in_number(text.substr(from + past));
+  if (pasted.empty()) return {};
+  return {word.substr(0, past), from + past, std::move(pasted)};
+}
+
 }  // namespace brtl::bounds

@@ -12,6 +12,7 @@
 #include "BRTL_Scattering_Chemical_Tables.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
 #include "fennet.h"
@@ -89,11 +90,9 @@ bool atom_numbers_ok(const Numbers& num) {
 }
 
 std::string name_joined_to_number(std::string_view word) {
-  const auto past = std::find_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (past == word.begin() || past == word.end()) return {};
-  const std::string why = brtl::bounds::pasted_in_number(word.substr(static_cast<std::size_t>(past - word.begin())));
-  if (why.empty()) return {};
-  return "The name of the atom '" + brtl::bounds::shown_word(word) + "' holds a number: " + why;
+  const brtl::bounds::JoinedName j = brtl::bounds::joined_name(word);
+  if (j.pasted.empty()) return {};
+  return "The name of the atom '" + brtl::bounds::shown_word(word) + "' holds a number: " + j.pasted;
 }
 
 void step_error(std::string_view message) {

@@ -16,6 +16,7 @@
 #include "BRTL_String_Utilities_core.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_format.h"
@@ -155,17 +156,11 @@ std::string repeated_keyword(const std::vector<std::string>& lines, std::string_
 // pasted from a document; empty otherwise.
 template <typename Keys>
 std::string joined_keyword(std::string_view text, const Keys& numeric) {
-  const std::string_view word = text.substr(0, text.find_first_of(" \t"));
-  const std::size_t past =
-      std::find_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
-      word.begin();
-  if (past == 0 || past == word.size()) return {};
-  const std::string key = brtl::upper(std::string(word.substr(0, past)));
-  for (const auto& k : numeric) {
-    if (key != k.key) continue;
-    const std::string pasted = brtl::bounds::pasted_in_number(text.substr(past, 80));
-    return pasted.empty() ? std::string() : key + " takes its start values: " + pasted;
-  }
+  const brtl::bounds::JoinedName j = brtl::bounds::joined_name(text.substr(0, 80));
+  if (j.pasted.empty()) return {};
+  const std::string key = brtl::upper(std::string(j.name));
+  for (const auto& k : numeric)
+    if (key == k.key) return key + " takes its start values: " + j.pasted;
   return {};
 }
 

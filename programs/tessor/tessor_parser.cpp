@@ -90,15 +90,9 @@ std::string SPOILT_KEYWORD_TOLD(std::string_view line) {
   const std::string_view word = brtl::bounds::spoilt_keyword(line);
   if (word.empty()) return {};
   // A keyword joined to its first number by a space pasted from a document
-  // ("QVEC<U+00A0>0.1"): the letters before the first byte past ASCII, and
-  // a number but for the pasted character after them.
-  std::size_t past = 0;
-  while (past < word.size() && static_cast<unsigned char>(word[past]) < 0x80) ++past;
-  if (past > 0) {
-    const std::string pasted = brtl::bounds::pasted_in_number(word.substr(past));
-    if (!pasted.empty())
-      return "the keyword " + brtl::bounds::shown_word(word.substr(0, past)) + " is joined to its number: " + pasted;
-  }
+  // ("QVEC<U+00A0>0.1").
+  if (const brtl::bounds::JoinedName j = brtl::bounds::joined_name(word); !j.pasted.empty())
+    return "the keyword " + brtl::bounds::shown_word(j.name) + " is joined to its number: " + j.pasted;
   return brtl::bounds::spoilt_keyword_told(word);
 }
 

@@ -1,10 +1,10 @@
 // Cells of indexing and data-reduction programs: JANA .m50, Trimmel .red,
 // CrysAlisPro _red.SUM, DENZO .x and DIRAX .rmat files.
 #include <algorithm>
-#include <cctype>
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_bounds.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_debug.h"
@@ -69,16 +69,14 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
     // (the wavelength or the deviations of the file left out, an .m50 file
     // read past its esdcell line).  Such a line is refused with its line,
     // as a value so spoilt after the blank is.
-    if (std::none_of(keys.begin(), keys.end(), [&](const CellKeyword& key) { return word == key.word; })) {
-      const std::size_t from = std::min(line.find_first_not_of(" \t"), line.size());
-      std::size_t to = from;
-      while (to < line.size() && std::isalnum(static_cast<unsigned char>(line[to]))) ++to;
-      std::string glued = line.substr(from, to - from);
+    const brtl::bounds::JoinedName joined = brtl::bounds::joined_name(line);
+    if (!joined.pasted.empty() &&
+        std::none_of(keys.begin(), keys.end(), [&](const CellKeyword& key) { return word == key.word; })) {
+      std::string glued(joined.name);
       if (upper) glued = brtl::upper(glued);
-      const std::string_view rest = std::string_view(line).substr(to);
+      const std::string_view rest = std::string_view(line).substr(joined.at);
       for (const CellKeyword& key : keys) {
-        if (glued != key.word || key.gives == Gives::space_group || brtl::bounds::pasted_in_number(rest).empty())
-          continue;
+        if (glued != key.word || key.gives == Gives::space_group) continue;
         bad_number(name, line_no, key.word, rest);
         kept.restore();
         ok = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brtl_bounds.h"
+#include "brtl_spoilt_keyword.h"
 #include "brtl_format.h"
 #include "brtl_keyword_commas.h"
 #include "brtl_system.h"
@@ -547,11 +548,10 @@ bool run_command_file(std::string_view name_in) {
     // with an argument fewer, or a name that is not the file's, with no
     // line named.
     for (const std::string& word : raw_args) {
-      const auto at = std::find_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
       // (a number spoilt as a whole, "−0.5", is the keyword's to tell)
-      if (at == word.begin() || at == word.end() || !brtl::bounds::pasted_in_number(word).empty()) continue;
-      if (const std::string why = brtl::bounds::pasted_in_number(std::string_view(&*at, word.end() - at)); !why.empty())
-        return fail(" ! " + brtl::bounds::at_line(run_name, line_number) + ": " + kw + ": " + why + " !",
+      if (!brtl::bounds::pasted_in_number(word).empty()) continue;
+      if (const brtl::bounds::JoinedName j = brtl::bounds::joined_name(word); !j.pasted.empty())
+        return fail(" ! " + brtl::bounds::at_line(run_name, line_number) + ": " + kw + ": " + j.pasted + " !",
                     "Vireo message:");
     }
     const bool one_number = one_of(kw, {"SHIFT_X", "SHIFT_Y", "OFFSET_X", "OFFSET_Y", "MULTIPLY_X", "MULTIPLY_Y", "WAVE"});
