@@ -377,12 +377,10 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
         BRTL_Crystal_Metrics::set_crystal_cell({(*cell)[0], (*cell)[1], (*cell)[2]}, {(*cell)[3], (*cell)[4], (*cell)[5]},
                                                metric, std::string_view(CARTESIAN_FRAME.TYPE.view()));
         const std::array<float, 6> u = BRTL_Crystal_Metrics::convert_betas_u(beta, metric);
-        if (!atom_values_fault({x, y, z}, o, b / eight_pi2, u).empty()) {
-          const float far = *std::max_element(u.begin(), u.end(), [](float p, float q) {
-            return !(std::fabs(p) >= std::fabs(q)) && std::isfinite(p);
-          });
+        const auto far = std::find_if(u.begin(), u.end(), [](float v) { return !(std::fabs(v) <= max_file_u); });
+        if (far != u.end()) {
           diffrac::bad_value(name, static_cast<int>(r) + 3, "atom " + std::string(brtl::trim(label)),
-                             "the betas give a U of " + brtl::short_number(far) + " A2 with the cell, beyond +-" +
+                             "the betas give a U of " + brtl::short_number(*far) + " A2 with the cell, beyond +-" +
                                  brtl::short_number(max_file_u));
           return false;
         }
