@@ -186,9 +186,9 @@ std::string pair_text(int first, int second) {
 
 }  // namespace
 
-void soustraction(std::string_view mode) {
+bool soustraction(std::string_view mode) {
   const char* title = "Vireo message: Difference curve";
-  if (!room_for_result(title)) return;
+  if (!room_for_result(title)) return false;
   int a = 0, b = 0;
   for (int n = 1; n <= vp::pattern_count && b == 0; ++n)
     if (displayed(n)) (a == 0 ? a : b) = n;
@@ -197,7 +197,7 @@ void soustraction(std::string_view mode) {
     box("! Two displayed patterns are needed !", title);
     log(" => WARNING: two displayed patterns are needed");
     log(" ");
-    return;
+    return false;
   }
   if (mode.substr(0, std::min<std::size_t>(3, mode.size())) != "CMD") {
     const std::string s1 = pair_text(a, b), s2 = pair_text(b, a);
@@ -208,7 +208,7 @@ void soustraction(std::string_view mode) {
     realwin::set_dialog_item(items, 1, "Cancel", 0);
     const int answer = realwin::dialog_box("- Difference curve -", items);
     set_result_flag(false);
-    if (answer != 1) return;
+    if (answer != 1) return false;
     if (items[1].value == 1) {
       std::swap(a, b);
       result_label = brtl::trim(s2);
@@ -256,6 +256,7 @@ void soustraction(std::string_view mode) {
     set_result(k, "difference_curve");
   }
   log("          " + result_label);
+  return k > 0;
 }
 
 void enter_coef(int n) {

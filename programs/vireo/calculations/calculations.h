@@ -94,7 +94,10 @@ int nb_result_patterns();
 // Arithmetic between patterns.
 void addition();
 void moyenne();
-void soustraction(std::string_view mode);
+// The difference of the first two displayed patterns into the result slot;
+// false (with its box) when no point of the first has a partner in the
+// second, or the difference was not asked for.
+bool soustraction(std::string_view mode);
 // Asks the X and Y coefficients of pattern n; sets dialog_ok.
 void enter_coef(int n);
 // Command 604: the coefficients of every displayed pattern applied.

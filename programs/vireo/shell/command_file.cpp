@@ -376,7 +376,13 @@ bool keyword_substract(const std::string& line, std::string_view raw, int count,
     return true;
   }
   for (int k = 1; k <= vp::pattern_count; ++k) vp::trace_pattern[k - 1] = true;
-  calculations::soustraction("CMD");
+  if (!calculations::soustraction("CMD")) {
+    // Grids with no point in common (after the difference's box): there is
+    // no difference, so nothing is written and the run fails.
+    st.line_failed = true;
+    vp::pattern_count = 0;
+    return true;
+  }
   vp::selected_pattern = vp::pattern_count + 1;
   exports::x_export_min = st.data_xmin;
   exports::x_export_max = st.data_xmax;

@@ -522,6 +522,20 @@ TEST_F(CommandFile, SubstractWritesTheDifferenceTimesItsFactor) {
   }
 }
 
+TEST_F(CommandFile, SubstractOfPatternsOnOtherGridsWritesNothingAndFails) {
+  // The second file measured from another start (every X 0.02 further,
+  // half a step of nacl01): no point has a partner, and the file written
+  // was the second pattern times the factor.
+  fs::copy_file(dir_ / "nacl01.dat", dir_ / "A.DAT");
+  std::string b;
+  for (const Point& p : points_of(dir_ / "nacl01.dat")) b += vireo_test::printf_line("%.4f 10\n", p.x + 0.02);
+  write("B.DAT", b);
+  EXPECT_EQ(run("SUBSTRACT A.DAT B.DAT 1 2\n", 1), 1);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Vireo message: Difference curve|! X values are not identical !"});
+  EXPECT_FALSE(fs::exists(dir_ / "A-B.xy"));
+  EXPECT_EQ(vp::pattern_count, 0);
+}
+
 // The Gaussian test pattern: x 10 to 20 in steps of 0.05, a peak at 15.
 std::string gaussian_pattern() {
   std::string t;
