@@ -134,7 +134,13 @@ bool fit_single_peak_procedure(const std::string& anode) {
     const bool from_resolution = calculations::irf_defined && calculations::irf.has_wave;
     if (a == "CMD" && !from_resolution && P < rd::longueur_d_onde.size() && rd::longueur_d_onde[P] > 0.0f)
       vp::wave_lambda1 = rd::longueur_d_onde[P];
+    // The job written after the fit holds the wavelengths it used.
+    lambda1 = vp::wave_lambda1;
+    lambda2 = vp::wave_lambda2;
   }
+  // The job's instrument is that of the reader of the pattern (as the
+  // window's fit takes it), so that the job reads its data file again.
+  if (P < vp::Jqx_format.size()) inst = vp::Jqx_format[P];
 
   // Narrow the pattern to the window (its standard deviations with it),
   // fit, and put the whole pattern back.

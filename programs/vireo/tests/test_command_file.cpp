@@ -22,6 +22,7 @@
 #include "brtl_text.h"
 
 #include "readers/readers.h"
+#include "fitting/fit_state.h"
 #include "shell/command_file.h"
 #include "vireo.h"
 #include "vireo_fixture.h"
@@ -534,6 +535,55 @@ TEST_F(CommandFile, SubstractOfPatternsOnOtherGridsWritesNothingAndFails) {
   EXPECT_EQ(boxes(), std::vector<std::string>{"Vireo message: Difference curve|! X values are not identical !"});
   EXPECT_FALSE(fs::exists(dir_ / "A-B.xy"));
   EXPECT_EQ(vp::pattern_count, 0);
+}
+
+// The job a command file's fit writes runs again: it names the reader of
+// the pattern (Inst 10 for code 1) and the wavelength WAVE gave.  It held
+// Inst 0 and zero wavelengths, so that "Fit with CWL .PIK/.NEW" read
+// nacl01.dat as free format and refused it.
+TEST_F(CommandFile, TheFitsJobRunsAgainFromTheMenuToTheSameRow) {
+  const std::string lines = "FILE nacl01.dat 1\nWAVE 1.5406\nFIT_SINGLE_PEAK 34 36\n";
+  ASSERT_EQ(run(lines), 0);
+  const std::vector<std::string> job = read_lines(path("nacl01_PF.new"));
+  ASSERT_GE(job.size(), 4u);
+  std::istringstream head(job[2]);
+  std::vector<double> h;
+  for (double v; head >> v;) h.push_back(v);
+  ASSERT_EQ(h.size(), 14u) << job[2];
+  EXPECT_EQ(h[6], 10) << job[2];
+  EXPECT_EQ(job[3].substr(0, 12), "    1.540600") << job[3];
+  // The rows of the result file: one per fit, appended.
+  auto rows = [&] {
+    std::vector<std::string> r;
+    for (const std::string& l : read_lines(path("nacl01_PF.RST")))
+      if (!l.empty() && l[0] != '!') r.push_back(l);
+    return r;
+  };
+  ASSERT_EQ(rows().size(), 1u);
+  const std::string first = rows()[0];
+  EXPECT_EQ(first.substr(0, 36), "   34.944576    0.000730     2.56558") << first;
+
+  // The menu: the job and the data file chosen in their dialogs.
+  kit::test::reset();
+  vp::batch_mode = false;
+  vp::pik_mode = true;
+  vp::fit_done = false;
+  vireo::plotting::auto_search_on = false;
+  kit::test::queue_file(path("nacl01_PF.new"));
+  kit::test::queue_file(path("nacl01.dat"));
+  for (int i = 0; i < 3; ++i) kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(614);
+  const std::vector<std::string> said = boxes();
+  EXPECT_NE(std::find(said.begin(), said.end(), "Vireo message: profile fitting| Convergence Reached!"), said.end())
+      << ::testing::PrintToString(said);
+  ASSERT_EQ(rows().size(), 2u) << ::testing::PrintToString(said);
+  EXPECT_EQ(rows()[1].substr(0, 36), first.substr(0, 36));
+  // And the command file once more: the same row again.
+  kit::test::reset();
+  vp::pattern_count = 0;
+  ASSERT_EQ(run(lines), 0);
+  ASSERT_EQ(rows().size(), 3u);
+  EXPECT_EQ(rows()[2].substr(0, 36), first.substr(0, 36));
 }
 
 // The Gaussian test pattern: x 10 to 20 in steps of 0.05, a peak at 15.
