@@ -118,6 +118,22 @@ bool library_refused_file() {
 
 bool first_number(std::string_view text, float& v) { return read_free_real(text, v); }
 
+// Half a unit of the last digit of a number as written ("0.02083": 5e-6;
+// "2.083E-02": 5e-6), 0 for one written without decimals: the rounding
+// a value read from it may carry.
+double written_rounding(std::string_view word) {
+  const std::size_t e = word.find_first_of("eEdD");
+  const std::string_view mantissa = word.substr(0, e);
+  const std::size_t point = mantissa.find('.');
+  if (point == std::string_view::npos) return 0.0;
+  int decimals = static_cast<int>(mantissa.size() - point - 1);
+  if (e != std::string_view::npos) {
+    int exponent = 0;
+    if (brtl::fmt::read_list(word.substr(e + 1), {exponent}) == brtl::fmt::read_ok) decimals -= exponent;
+  }
+  return 0.5 * std::pow(10.0, -std::clamp(decimals, -30, 30));
+}
+
 // The count of atoms of a PCR file, the first number of the line after
 // "!Nat": read as a number and taken when it is whole ("1.5" did not read as
 // an integer, and the atoms of the file were passed over without a word).
@@ -407,6 +423,7 @@ std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u, const st
 void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_PCR_input_file");
   std::vector<std::string> lines;
+  std::vector<double> occ_rounding;  // of each atom's Occ as written
   // A file that is no text, or a value refused, leaves the job as it was.
   FILE_READ_OK = pcr_lines(unit, lines) && pcr_values_ok(lines, brtl::trim(mode) != "CELL");
   if (!FILE_READ_OK) return;
@@ -451,6 +468,7 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
     std::size_t r = a + 1;
     while (r < lines.size() && !brtl::adjustl(lines[r]).empty() && brtl::adjustl(lines[r])[0] == '!') ++r;
     int count = 0;
+    occ_rounding.assign(static_cast<std::size_t>(std::max(nat, 0)) + 1, 0.0);
     // The file's atoms replace those held, with none of their values.
     if (a < lines.size()) start_atom_list();
     for (int i = 1; i <= nat && a < lines.size(); ++i) {
@@ -462,6 +480,7 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
       label.assign(16, ' ');
       type.assign(4, ' ');
       brtl::fmt::read_list(lines[r], {label, type, x, y, z, b, o, d1, d2, nt});
+      occ_rounding[k] = written_rounding(word_of(lines[r], 7));
       ++r;
       if (r >= lines.size()) break;  // the refinement-code line
       ++r;
@@ -505,17 +524,44 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
     SPACE_GROUP_INFO();
     from = s + 1;
   }
-  // Occupancies relative to the first atom.
-  if (SPGR_KNOWN && SPG.Number != 0 && ATOM_COUNT >= 1 && ATOM_OCC[1] != 0.0f) {
+  // Occupancies. The file's Occ is the site-weighted occupancy (the
+  // occupancy times m / M): Occ x M / m is the fraction of the site. Where
+  // every atom's lies within 0 to 1 (up to the rounding of the digits
+  // written, times M / m), those are the occupancies; a site full but for
+  // that rounding is full. A file of another scale (some fraction beyond
+  // 1) keeps its occupancies relative to the first atom's, which is given
+  // 1, and the run says so. Atoms read without their rounding (a file
+  // whose atom list did not read) are taken as written.
+  if (atoms_read && SPGR_KNOWN && SPG.Number != 0 && ATOM_COUNT >= 1) {
     const int M = SPG.Multiplicity;
-    const int m1 = site_multiplicity(ATOM_COORD[1]);
-    ATOM_MULT[1] = m1;
-    const float f = 1.0f / (static_cast<float>(M) * ATOM_OCC[1] / static_cast<float>(m1));
+    std::vector<double> site(static_cast<std::size_t>(ATOM_COUNT) + 1, 0.0);
+    bool fractions = true;
     for (int i = 1; i <= ATOM_COUNT; ++i) {
       const std::size_t k = static_cast<std::size_t>(i);
       const int m = site_multiplicity(ATOM_COORD[k]);
       ATOM_MULT[k] = m;
-      ATOM_OCC_PERC[k] = static_cast<float>(m > 0 ? M / m : 0) * ATOM_OCC[k] * f;
+      const double ratio = m > 0 ? static_cast<double>(M / m) : 0.0;
+      const double slack = ratio * (k < occ_rounding.size() ? occ_rounding[k] : 0.0) + 1.0e-6;
+      double q = ratio * static_cast<double>(ATOM_OCC[k]);
+      if (q < -slack || q > 1.0 + slack) fractions = false;
+      if (std::fabs(q - 1.0) <= slack) q = 1.0;
+      site[k] = std::clamp(q, 0.0, 1.0);
+    }
+    if (fractions) {
+      for (int i = 1; i <= ATOM_COUNT; ++i) ATOM_OCC_PERC[static_cast<std::size_t>(i)] = static_cast<float>(site[static_cast<std::size_t>(i)]);
+    } else if (ATOM_OCC[1] != 0.0f) {
+      const int m1 = ATOM_MULT[1];
+      const float f = 1.0f / (static_cast<float>(M) * ATOM_OCC[1] / static_cast<float>(m1));
+      for (int i = 1; i <= ATOM_COUNT; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const int m = ATOM_MULT[k];
+        ATOM_OCC_PERC[k] = static_cast<float>(m > 0 ? M / m : 0) * ATOM_OCC[k] * f;
+      }
+      WRITE_INFO("");
+      WRITE_INFO("  ! " + (PCR_FILE_NAME.tstr().empty() ? std::string("PCR file") : PCR_FILE_NAME.tstr()) +
+                 ": the occupancies (Occ x M / m) are not all within 0 to 1; they are taken relative to the first"
+                 " atom's, which is given 1 !");
+      WRITE_INFO("");
     }
   }
   pcr_cell(lines, from, atoms_read);

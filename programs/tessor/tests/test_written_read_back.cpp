@@ -1,0 +1,135 @@
+// Values the calculator writes come back as they were written: files run
+// through the program as a user runs it, each written file read back by
+// the program itself.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tessor_test_util.h"
+
+namespace fs = std::filesystem;
+using tessor_test::read_file;
+using tessor_test::run_tessor;
+using tessor_test::write_file;
+
+namespace {
+
+std::string sample(const std::string& f) { return std::string(BRTL_SOURCE_ROOT) + "/library/formats/tests/data/" + f; }
+
+struct WrittenReadBack : tessor_test::OwnFolder {
+  WrittenReadBack() : OwnFolder("written_read_back_") {
+    unsetenv("VIREO");
+    unsetenv("TESSOR");
+  }
+};
+
+// The blank-separated words of a line.
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+// The words of the first line of `text` whose first word is `first`.
+std::vector<std::string> line_of(const std::string& text, const std::string& first) {
+  for (const std::string& l : tessor_test::lines_of(text)) {
+    const std::vector<std::string> w = words(l);
+    if (!w.empty() && w[0] == first) return w;
+  }
+  return {};
+}
+
+// The BaTiO3 sample with the occupancy of Ba1 set to `ba`.
+void batio3_with_barium(const std::string& name, const std::string& ba) {
+  std::string t = read_file(sample("cod_BaTiO3.cif"));
+  const std::string row = "Ba1 Ba 0.0000 0.0000 0.0000 0.0073(10) Uani 1 8 d S";
+  const std::size_t p = t.find(row);
+  ASSERT_NE(p, std::string::npos);
+  t.replace(p, row.size(), "Ba1 Ba 0.0000 0.0000 0.0000 0.0073(10) Uani " + ba + " 8 d S");
+  write_file(name, t);
+}
+
+// ---------------------------------------------------------------------------
+// The occupancies of a PCR file written by the calculator read back as
+// those of the structure it was written from: each atom's occupancy, not
+// one relative to the first atom's (0.9 for Ba1 made every other atom
+// 1.11111).
+
+TEST_F(WrittenReadBack, PcrOccupanciesReadBackAsWritten) {
+  struct Case {
+    const char* ba;        // the occupancy of Ba1 in the CIF
+    const char* ba_pcr;    // its Occ in the PCR (x m / M, m = 1 of M = 8)
+    const char* ba_cif;    // read back from the PCR, in the CIF written
+    const char* ba_ins;    // and in the INS (10 + occupancy x m / M)
+  } cases[] = {
+      {"0.9", "0.11250", "0.90000", "10.11250"},
+      {"1", "0.12500", "1.00000", "10.12500"},
+      {"0.25", "0.03125", "0.25000", "10.03125"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ba);
+    batio3_with_barium("b.cif", c.ba);
+    auto w = run_tessor({";READ_CIF b.cif;CREATE_PCR;"});
+    ASSERT_EQ(w.status, 0) << w.screen;
+    EXPECT_EQ(line_of(read_file("b_CIF.PCR"), "Ba1").at(6), c.ba_pcr);
+    auto r = run_tessor({";READ_PCR b_CIF.PCR;CREATE_CIF;CREATE_INS;"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(r.screen.find("taken relative to the first"), std::string::npos) << r.screen;
+    const std::string cif = read_file("b_CIF_pcr.CIF");
+    EXPECT_EQ(line_of(cif, "Ba1").back(), c.ba_cif) << cif;
+    for (const char* other : {"Ti1", "O1", "O2"}) EXPECT_EQ(line_of(cif, other).back(), "1.00000") << other << cif;
+    const std::string ins = read_file("b_CIF_PCR.INS");
+    EXPECT_EQ(line_of(ins, "Ba1").at(5), c.ba_ins) << ins;
+    EXPECT_EQ(line_of(ins, "Ti1").at(5), "10.12500") << ins;
+    EXPECT_EQ(line_of(ins, "O2").at(5), "10.25000") << ins;
+  }
+}
+
+// A PCR file written to another scale (every Occ 1, whatever the site):
+// the occupancies are taken relative to the first atom's, and the run says
+// so with the file's name.  A full site of Fm-3m written with five digits
+// (0.02083 x 192 / 4 = 0.99984) is full.
+TEST_F(WrittenReadBack, PcrOccupanciesOfAnotherScaleAreRelativeToTheFirstAtom) {
+  const std::string head =
+      "COMM NaCl\n!Nat Dis Ang\n   2   0   0\n"
+      "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
+  const std::string tail =
+      "F m -3 m                 <--Space group symbol\n"
+      "!     a          b         c        alpha      beta       gamma\n"
+      "  5.6400  5.6400  5.6400  90.0000  90.0000  90.0000\n";
+  auto atom = [](const char* label, const char* x, const char* occ) {
+    return std::string(label) + "     " + label + "     " + x + "  " + x + "  " + x + "  0.50000  " + occ +
+           "   0   0   0    0\n                 0.00     0.00     0.00     0.00      0.00\n";
+  };
+  struct Case {
+    const char* na_occ;
+    const char* cl_occ;
+    const char* na_cif;
+    const char* cl_cif;
+    bool told;
+  } cases[] = {
+      {"0.02083", "0.01042", "1.00000", "0.50016", false},
+      {"1.00000", "0.50000", "1.00000", "0.50000", true},
+      {"2.0", "2.0", "1.00000", "1.00000", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.na_occ) + " " + c.cl_occ);
+    write_file("nacl.pcr", head + atom("Na", "0.00000", c.na_occ) + atom("Cl", "0.50000", c.cl_occ) + tail);
+    auto r = run_tessor({";READ_PCR nacl.pcr;CREATE_CIF;"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string told =
+        "  ! nacl.pcr: the occupancies (Occ x M / m) are not all within 0 to 1; they are taken relative to the first "
+        "atom's, which is given 1 !";
+    EXPECT_EQ(r.screen.find(told) != std::string::npos, c.told) << r.screen;
+    const std::string cif = read_file("nacl_pcr.CIF");
+    EXPECT_EQ(line_of(cif, "Na").back(), c.na_cif) << cif;
+    EXPECT_EQ(line_of(cif, "Cl").back(), c.cl_cif) << cif;
+  }
+}
+
+}  // namespace
