@@ -1,0 +1,806 @@
+// What a writer of the suite writes, read again by the suite's reader of
+// that format, gives back the values it was written from, within the digits
+// the format writes (a field of 5 decimals: half a unit of the 5th): a row a
+// writer on a fixture at an edge that real files reach (a partly occupied
+// first atom, a vacancy-rich site, 12 to 15 element types, crystals below
+// 0.001 mm, coordinates near the bound of an ATOM line, displacements at
+// the bound of the CIF reader, patterns whose start and step single
+// precision cannot hold, long and large patterns), and the reader's values
+// compared with the input's.
+//
+// A row whose known fault is still in the tree carries the tracker number
+// of its mend in the column `mended_by`: the row then expects its values to
+// come back otherwise, and fails once they come back right, so that the
+// mark is removed with the mend.  A run that does not take place at all
+// (a program that is not started, a writer that writes nothing) fails the
+// row whatever its mark.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brtl_test_run.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string exe(const std::string& below) { return std::string(BRTL_BUILD_ROOT) + "/" + below; }
+std::string source_file(const std::string& below) {
+  return brtl_test::read_file(std::string(BRTL_SOURCE_ROOT) + "/" + below);
+}
+const std::string tessor = "programs/tessor/tessor";
+
+// ---------------------------------------------------------------------------
+// Runs
+
+struct Run {
+  int status = -1;
+  std::string screen;
+  std::string transcript;
+};
+
+// The program below the build folder with its arguments, in the current
+// folder (the row's own), its own HOME, settings folders and temporary
+// folder there; a windowed one answers from `queue` (the kit's queued
+// answers) and keeps its transcript.
+Run run(const std::string& program, const std::vector<std::string>& args, const std::string& typed = "",
+        const std::string& queue = "") {
+  const fs::path here = fs::current_path();
+  fs::create_directories(here / ".home");
+  fs::create_directories(here / ".tmp");
+  fs::create_directories(here / ".tessor");
+  if (!fs::exists(here / ".tessor/tessor.ini")) brtl_test::write_file((here / ".tessor/tessor.ini").string(), "[OPTIONS]\n");
+  std::vector<std::string> env{"HOME=" + (here / ".home").string(), "TMPDIR=" + (here / ".tmp").string(), "LC_ALL=C",
+                               "QT_QPA_PLATFORM=offscreen", "TESSOR=" + (here / ".tessor").string() + "/"};
+  static int turn = 0;
+  const std::string n = std::to_string(++turn);
+  const std::string typed_file = (here / (".typed" + n)).string(), screen_file = (here / (".screen" + n)).string();
+  const std::string transcript_file = (here / (".transcript" + n)).string();
+  brtl_test::write_file(typed_file, typed);
+  if (!queue.empty()) {
+    brtl_test::write_file((here / ".queue").string(), queue);
+    env.push_back("BRTL_KIT_QUEUE=" + (here / ".queue").string());
+    env.push_back("BRTL_KIT_TRANSCRIPT=" + transcript_file);
+  }
+  const std::vector<std::string> set = env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    const std::string name = v.substr(0, v.find('=') + 1);
+    if (std::none_of(set.begin(), set.end(), [&](const std::string& s) { return s.rfind(name, 0) == 0; }))
+      env.push_back(v);
+  }
+  std::vector<std::string> argv{exe(program)};
+  argv.insert(argv.end(), args.begin(), args.end());
+  Run r;
+  r.status = brtl_test::spawn_and_wait(argv, typed_file, screen_file, env);
+  r.screen = brtl_test::read_file(screen_file);
+  if (!queue.empty()) r.transcript = brtl_test::read_file(transcript_file);
+  return r;
+}
+
+bool exists(const std::string& name) { return fs::is_regular_file(name); }
+std::string text_of(const std::string& name) { return brtl_test::read_file(name); }
+
+// ---------------------------------------------------------------------------
+// What a row found
+
+// The values of a row that did not come back: each comparison adds a line
+// when the value read lies farther from the one written from than the
+// allowed difference, or when the reader gave nothing where it should.
+struct Found {
+  std::vector<std::string> lines;
+  void near(const std::string& what, double got, double want, double allowed) {
+    if (!(std::fabs(got - want) <= allowed)) {
+      std::ostringstream s;
+      s.precision(10);
+      s << what << ": read " << got << ", written from " << want << " (allowed " << allowed << ")";
+      lines.push_back(s.str());
+    }
+  }
+  void that(bool ok, const std::string& what) {
+    if (!ok) lines.push_back(what);
+  }
+  std::string text() const {
+    std::string t;
+    for (const std::string& l : lines) t += "  " + l + "\n";
+    return t;
+  }
+};
+
+// Half a unit of the last of `decimals` digits after the point.
+double half_unit(int decimals) { return 0.5 * std::pow(10.0, -decimals); }
+
+// A value kept in single precision by the program: its own rounding on top.
+double single(double v) { return std::fabs(v) * 1.2e-7; }
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string x; in >> x;) w.push_back(x);
+  return w;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    v.push_back(l);
+  }
+  return v;
+}
+
+bool number(const std::string& w, double& v) {
+  if (w.empty()) return false;
+  char* end = nullptr;
+  v = std::strtod(w.c_str(), &end);
+  return end == w.c_str() + w.size() && std::isfinite(v);
+}
+
+// The numbers of a line from its word `from` on, as far as they read.
+std::vector<double> numbers_of(const std::string& line, std::size_t from = 0) {
+  const std::vector<std::string> w = words_of(line);
+  std::vector<double> v;
+  for (std::size_t k = from; k < w.size(); ++k) {
+    double x;
+    if (!number(w[k], x)) break;
+    v.push_back(x);
+  }
+  return v;
+}
+
+// ---------------------------------------------------------------------------
+// Structures: the atoms a structure file is written from, and those the
+// calculator lists after reading one.
+
+constexpr double eight_pi2 = 8.0 * std::numbers::pi * std::numbers::pi;
+
+struct Atom {
+  std::string name, type;
+  double x = 0, y = 0, z = 0;
+  double occ = 1;               // chemical occupancy
+  double u = 0;                 // Uiso or Ueq
+  std::array<double, 6> uij{};  // U11 U22 U33 U23 U13 U12 of an anisotropic atom
+  bool aniso = false;
+};
+
+struct Cell {
+  std::array<double, 6> p{};  // a b c alpha beta gamma
+};
+
+using Atoms = std::vector<Atom>;
+
+// LIST_ATOMS and WRITE_ADP of the calculator after the file was read: the
+// coordinates, Biso and chemical occupancy of each atom, and its U's.
+Atoms listed_atoms(const std::string& screen) {
+  Atoms atoms;
+  const std::vector<std::string> lines = lines_of(screen);
+  std::size_t at = std::string::npos;
+  for (std::size_t k = 0; k + 2 < lines.size(); ++k)
+    if (lines[k].find("> ATOMS LIST:") != std::string::npos && lines[k + 2].find("Occ(%)") != std::string::npos)
+      at = k + 4;
+  if (at == std::string::npos) return atoms;
+  for (std::size_t k = at; k < lines.size(); ++k) {
+    const std::vector<std::string> w = words_of(lines[k]);
+    if (w.size() < 10) break;
+    Atom a;
+    a.name = w[1];
+    a.type = w[2];
+    double b = 0;
+    if (!number(w[3], a.x) || !number(w[4], a.y) || !number(w[5], a.z) || !number(w[6], b) || !number(w[8], a.occ)) {
+      a.x = a.y = a.z = std::nan("");
+    }
+    a.u = b / eight_pi2;
+    atoms.push_back(a);
+  }
+  // WRITE_ADP: "name type U11 U22 U33 U23 U13 U12 ...", "name type Uiso = u"
+  // or, with no anisotropic atom, "name type Ueq".
+  std::size_t adp = std::string::npos;
+  for (std::size_t k = 0; k + 2 < lines.size(); ++k)
+    if (lines[k].find("> ATOMS LIST:") != std::string::npos && lines[k + 2].find("U_11") != std::string::npos)
+      adp = k + 4;
+  if (adp == std::string::npos) return atoms;
+  for (std::size_t k = adp; k < lines.size(); ++k) {
+    const std::vector<std::string> w = words_of(lines[k]);
+    if (w.size() < 3) break;
+    auto a = std::find_if(atoms.begin(), atoms.end(), [&](const Atom& t) { return t.name == w[0]; });
+    if (a == atoms.end()) continue;
+    if (w[2] == "Uiso" && w.size() >= 5) {
+      number(w[4], a->u);
+      continue;
+    }
+    const std::vector<double> v = numbers_of(lines[k], 2);
+    if (v.size() < 6) continue;
+    a->aniso = true;
+    std::copy(v.begin(), v.begin() + 6, a->uij.begin());
+    a->u = (v[0] + v[1] + v[2]) / 3.0;  // orthogonal cells only: compared as given for those
+  }
+  return atoms;
+}
+
+// The cell of the last cell line a reader listed.
+Cell listed_cell(const std::string& screen) {
+  Cell c;
+  for (const std::string& l : lines_of(screen)) {
+    std::size_t p = l.find("CELL PARAMETERS:");
+    std::size_t skip = 2;
+    if (p == std::string::npos) {
+      p = l.find(". CELL:");
+      skip = 2;
+    }
+    if (p == std::string::npos) continue;
+    const std::vector<double> v = numbers_of(l.substr(p), skip);
+    if (v.size() >= 6) std::copy(v.begin(), v.begin() + 6, c.p.begin());
+  }
+  return c;
+}
+
+// How many digits a structure format writes of each value.
+struct Digits {
+  int coordinate = 5;
+  double u = half_unit(5);    // of U (a B field's half unit over 8 pi^2)
+  double occ = half_unit(5);  // of the chemical occupancy
+  bool wraps = false;         // coordinates written inside the cell (SHELX: 10 and more are references)
+  bool iso_only = false;      // the format holds one B an atom
+  double more = 0;            // on the coordinates: a rounding of the values written from
+};
+
+// The listing's own digits: 5 decimals of x and B, 4 of the chemical
+// occupancy, 5 of the U's.
+const double listed_x = half_unit(5), listed_u = half_unit(5) / eight_pi2 + half_unit(5), listed_occ = half_unit(4);
+
+double wrapped(double x) { return x - std::floor(x + 1e-7); }
+
+void compare_atoms(Found& f, const Atoms& got, const Atoms& want, const Digits& d) {
+  f.that(got.size() == want.size(),
+         "the reader lists " + std::to_string(got.size()) + " atoms, written from " + std::to_string(want.size()));
+  for (const Atom& w : want) {
+    auto g = std::find_if(got.begin(), got.end(), [&](const Atom& a) {
+      std::string p = a.name, q = w.name;
+      for (char& c : p) c = static_cast<char>(std::toupper(c));
+      for (char& c : q) c = static_cast<char>(std::toupper(c));
+      return p == q;
+    });
+    if (g == got.end()) {
+      f.that(false, w.name + " is not read back");
+      continue;
+    }
+    const double xs[3] = {w.x, w.y, w.z}, gs[3] = {g->x, g->y, g->z};
+    for (int k = 0; k < 3; ++k) {
+      double want_x = xs[k], got_x = gs[k];
+      if (d.wraps) {
+        want_x = wrapped(want_x);
+        got_x = wrapped(got_x);
+        if (std::fabs(got_x - want_x) > 0.5) got_x += got_x < want_x ? 1.0 : -1.0;
+      }
+      f.near(w.name + " " + "xyz"[k], got_x, want_x, half_unit(d.coordinate) + listed_x + d.more + single(xs[k]));
+    }
+    f.near(w.name + " occupancy", g->occ, w.occ, d.occ + listed_occ + single(w.occ));
+    if (w.aniso && !d.iso_only) {
+      f.that(g->aniso, w.name + " is read back isotropic");
+      static const char* names[] = {"U11", "U22", "U33", "U23", "U13", "U12"};
+      if (g->aniso)
+        for (int k = 0; k < 6; ++k)
+          f.near(w.name + " " + names[k], g->uij[k], w.uij[k], d.u + half_unit(5) + single(w.uij[k]));
+    } else {
+      f.near(w.name + " Uiso", g->u, w.u, d.u + listed_u + single(w.u));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Cells and the transformation of a MATRIX: an independent computation of
+// what the transformed structure holds.
+
+using M3 = std::array<std::array<double, 3>, 3>;
+
+M3 mul(const M3& a, const M3& b) {
+  M3 c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
+  return c;
+}
+M3 transposed(const M3& a) {
+  M3 t{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[i][j] = a[j][i];
+  return t;
+}
+M3 inverse(const M3& m) {
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  M3 r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+      r[i][j] = (m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1]) / det;
+    }
+  return r;
+}
+M3 metric(const Cell& c) {
+  const double r = std::numbers::pi / 180.0;
+  const double a = c.p[0], b = c.p[1], cc = c.p[2];
+  const double ca = std::cos(c.p[3] * r), cb = std::cos(c.p[4] * r), cg = std::cos(c.p[5] * r);
+  return M3{{{a * a, a * b * cg, a * cc * cb}, {a * b * cg, b * b, b * cc * ca}, {a * cc * cb, b * cc * ca, cc * cc}}};
+}
+Cell cell_of(const M3& g) {
+  Cell c;
+  const double d = 180.0 / std::numbers::pi;
+  c.p = {std::sqrt(g[0][0]), std::sqrt(g[1][1]), std::sqrt(g[2][2]), 0, 0, 0};
+  c.p[3] = std::acos(g[1][2] / (c.p[1] * c.p[2])) * d;
+  c.p[4] = std::acos(g[0][2] / (c.p[0] * c.p[2])) * d;
+  c.p[5] = std::acos(g[0][1] / (c.p[0] * c.p[1])) * d;
+  return c;
+}
+std::array<double, 3> reciprocal_lengths(const Cell& c) {
+  const M3 gi = inverse(metric(c));
+  return {std::sqrt(gi[0][0]), std::sqrt(gi[1][1]), std::sqrt(gi[2][2])};
+}
+M3 full(const std::array<double, 6>& u) {  // U11 U22 U33 U23 U13 U12
+  return M3{{{u[0], u[5], u[4]}, {u[5], u[1], u[3]}, {u[4], u[3], u[2]}}};
+}
+
+// The structure in the cell whose axes are the rows of `m` over the old
+// axes: x' = Q x with Q = (M^-1)^T, beta' = Q beta Q^T, U through beta over
+// the old and the new reciprocal lengths; Ueq is that of the tensor.
+void transform(const M3& m, Cell& cell, Atoms& atoms) {
+  const M3 q = transposed(inverse(m));
+  const Cell next = cell_of(mul(mul(m, metric(cell)), transposed(m)));
+  const auto r0 = reciprocal_lengths(cell), r1 = reciprocal_lengths(next);
+  for (Atom& a : atoms) {
+    const double x[3] = {a.x, a.y, a.z};
+    double y[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) y[i] += q[i][k] * x[k];
+    a.x = y[0];
+    a.y = y[1];
+    a.z = y[2];
+    if (!a.aniso) continue;
+    M3 beta = full(a.uij);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) beta[i][j] *= r0[i] * r0[j];
+    beta = mul(mul(q, beta), transposed(q));
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) beta[i][j] /= r1[i] * r1[j];
+    a.uij = {beta[0][0], beta[1][1], beta[2][2], beta[1][2], beta[0][2], beta[0][1]};
+  }
+  cell = next;
+}
+
+// ---------------------------------------------------------------------------
+// The rows
+
+struct Row {
+  const char* id;
+  int mended_by;  // tracker number of the mend of a known fault; 0: none
+  std::function<void(Found&)> body;
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.id; }
+
+}  // namespace
+
+class CorrectRuns : public ::testing::TestWithParam<Row> {};
+
+TEST_P(CorrectRuns, RoundTrips) {
+  const Row& r = GetParam();
+  Found found;
+  r.body(found);
+  if (HasFatalFailure()) return;
+  if (r.mended_by == 0) {
+    EXPECT_TRUE(found.lines.empty()) << "row " << r.id << ": values that did not read back:\n" << found.text();
+  } else if (found.lines.empty()) {
+    ADD_FAILURE() << "row " << r.id << ": fault of issue " << r.mended_by << " is mended: remove the mark";
+  } else {
+    std::cout << "row " << r.id << " (marked " << r.mended_by << "), still:\n" << found.text();
+  }
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The calculator's structure files
+
+// A structure as the calculator takes it in: the files of the folder and
+// the keywords that read it, and the atoms it holds.
+struct Fixture {
+  std::string id;
+  std::vector<std::pair<std::string, std::string>> files;  // name, contents
+  std::string read;                                        // keywords (";"-separated, no outer ";")
+  Atoms atoms;
+};
+
+// A copy of a CIF of the tree with some of its lines changed.
+std::string cif_with(const std::string& below, const std::vector<std::pair<std::string, std::string>>& changes) {
+  std::string t = source_file(below);
+  for (const auto& [from, to] : changes) {
+    const std::size_t p = t.find(from);
+    EXPECT_NE(p, std::string::npos) << from;
+    if (p != std::string::npos) t.replace(p, from.size(), to);
+  }
+  return t;
+}
+
+Atom iso(std::string name, std::string type, double x, double y, double z, double u, double occ) {
+  Atom a;
+  a.name = std::move(name);
+  a.type = std::move(type);
+  a.x = x;
+  a.y = y;
+  a.z = z;
+  a.u = u;
+  a.occ = occ;
+  return a;
+}
+Atom aniso(std::string name, std::string type, double x, double y, double z, std::array<double, 6> u, double occ) {
+  Atom a = iso(std::move(name), std::move(type), x, y, z, (u[0] + u[1] + u[2]) / 3.0, occ);
+  a.uij = u;
+  a.aniso = true;
+  return a;
+}
+
+// BaTiO3 with its first atom partly occupied and an oxygen site mostly
+// vacant.
+Fixture partial_batio3() {
+  return {"partial_batio3",
+          {{"b.cif", cif_with("library/formats/tests/data/cod_BaTiO3.cif",
+                              {{"0.0073(10) Uani 1 8", "0.0073(10) Uani 0.9 8"},
+                               {"0.007(6) Uiso 1 4", "0.007(6) Uiso 0.3 4"}})}},
+          "READ_CIF b.cif",
+          {aniso("Ba1", "Ba", 0, 0, 0, {0.0055, 0.0055, 0.0108, 0, 0, 0}, 0.9),
+           iso("Ti1", "Ti", 0.5, 0.5, 0.476, 0.005, 1), iso("O1", "O", 0.5, 0.5, 0.043, 0.005, 1),
+           iso("O2", "O", 0, 0.5, 0.533, 0.007, 0.3)}};
+}
+
+// Coordinates where fixed fields overflow first, inside the ATOM bound.
+Fixture far_coordinates() {
+  return {"far_coordinates",
+          {},
+          "CELL 10 11 12 90 90 90;SPGR P 1;ATOM X1 C -10 0.2 0.3 0.5 1;ATOM X2 O 100 0.5 0.5 1.0 0.5;"
+          "ATOM X3 N 999.99 0.1 0.1 0.7 1",
+          {iso("X1", "C", -10, 0.2, 0.3, 0.5 / eight_pi2, 1), iso("X2", "O", 100, 0.5, 0.5, 1.0 / eight_pi2, 0.5),
+           iso("X3", "N", 999.99, 0.1, 0.1, 0.7 / eight_pi2, 1)}};
+}
+
+// Displacements at the CIF reader's bound of 10 A^2.
+Fixture u_at_bound() {
+  return {"u_at_bound",
+          {{"u.cif", cif_with("library/formats/tests/data/cod_BaTiO3.cif",
+                              {{"0.0073(10) Uani 1 8", "9.5 Uani 1 8"},
+                               {"0.005(2) Uiso 1 8", "10.0 Uiso 1 8"},
+                               {"Ba1 0.0055(10) 0.0055(10) 0.0108(16)", "Ba1 9.5 9.5 9.5"}})}},
+          "READ_CIF u.cif",
+          {aniso("Ba1", "Ba", 0, 0, 0, {9.5, 9.5, 9.5, 0, 0, 0}, 1), iso("Ti1", "Ti", 0.5, 0.5, 0.476, 10.0, 1),
+           iso("O1", "O", 0.5, 0.5, 0.043, 0.005, 1), iso("O2", "O", 0, 0.5, 0.533, 0.007, 1)}};
+}
+
+// One atom each of n element types in P 1 (minerals and coordination
+// compounds reach 12 and more; the SHELX species table holds 15).
+Fixture many_types(int n) {
+  static const char* types[] = {"Na", "Mg", "Al", "Si", "K", "Ca", "Ti", "Fe", "Cu", "Zn", "Ba", "Pb", "Sr", "Mn", "Co"};
+  Fixture f{std::to_string(n) + "_types", {}, "CELL 10 11 12 90 90 90;SPGR P 1", {}};
+  for (int k = 0; k < n; ++k) {
+    const std::string name = std::string(types[k]) + "1";
+    const double x = 0.01 * (k + 1), b = 0.5 + 0.05 * k;
+    std::ostringstream s;
+    s << ";ATOM " << name << " " << types[k] << " " << x << " 0.1 0.2 " << b << " 1";
+    f.read += s.str();
+    f.atoms.push_back(iso(name, types[k], x, 0.1, 0.2, b / eight_pi2, 1));
+  }
+  return f;
+}
+
+void place(const Fixture& f) {
+  for (const auto& [name, text] : f.files) brtl_test::write_file(name, text);
+}
+
+// The file a writer keyword wrote: the one file of the extension made by
+// the run (matched without case).
+std::string written(const std::string& extension, const std::vector<std::string>& before) {
+  for (const auto& e : fs::directory_iterator(".")) {
+    std::string name = e.path().filename().string(), ext = e.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(c));
+    if (ext == extension && std::find(before.begin(), before.end(), name) == before.end()) return name;
+  }
+  return "";
+}
+std::vector<std::string> folder_names() {
+  std::vector<std::string> v;
+  for (const auto& e : fs::directory_iterator(".")) v.push_back(e.path().filename().string());
+  return v;
+}
+
+struct Writer {
+  const char* keyword;
+  const char* extension;  // lower case
+  const char* reader;     // keyword that reads it ("" for the keyword-file road)
+  Digits digits;
+};
+
+const Writer cif_writer{"CREATE_CIF", ".cif", "READ_CIF", {}};
+const Writer ins_writer{"CREATE_INS", ".ins", "READ_INS", {5, half_unit(5), half_unit(5), true, false}};
+// The PCR holds Occ x M / m, of 5 decimals (a general multiplicity of 8
+// over a site of 1 scales the last digit by 8), and B or the betas.
+const Writer pcr_writer{"CREATE_PCR", ".pcr", "READ_PCR", {5, half_unit(5), 8 * half_unit(5), false, false}};
+const Writer cel_writer{"CREATE_CEL", ".cel", "READ_CEL", {5, half_unit(5) / eight_pi2, half_unit(5), false, true}};
+const Writer qbf_writer{"CREATE_QBF", ".qbf", "", {5, half_unit(4) / eight_pi2, half_unit(4), false, true}};
+
+// The writer on the fixture, then the calculator on the written file, its
+// atoms listed.
+void structure_round_trip(Found& found, const Fixture& f, const Writer& w) {
+  place(f);
+  const std::vector<std::string> before = folder_names();
+  const Run wrote = run(tessor, {";" + f.read + ";" + w.keyword + ";"});
+  ASSERT_EQ(wrote.status, 0) << wrote.screen;
+  const std::string file = written(w.extension, before);
+  ASSERT_FALSE(file.empty()) << w.keyword << " wrote no file:\n" << wrote.screen;
+  Run back;
+  if (std::string(w.reader).empty()) {
+    // The keyword-file road: the written job with the listings after it.
+    const std::string job = "again.qbf";
+    brtl_test::write_file(job, text_of(file) + "\nLIST_ATOMS\nWRITE_ADP\n");
+    back = run(tessor, {job});
+  } else {
+    back = run(tessor, {";" + std::string(w.reader) + " " + file + ";LIST_ATOMS;WRITE_ADP;"});
+  }
+  found.that(back.status == 0, std::string(w.reader) + " ends with status " + std::to_string(back.status));
+  found.that(back.screen.find("the file is not read") == std::string::npos &&
+                 back.screen.find("is refused") == std::string::npos,
+             "the reader refuses " + file + ":\n" + brtl_test::refusal_in(back.screen));
+  const Atoms got = listed_atoms(back.screen);
+  Atoms want = f.atoms;
+  if (w.digits.iso_only)
+    for (Atom& a : want) a.aniso = false;
+  compare_atoms(found, got, want, w.digits);
+}
+
+// The ACE file (no reader of the suite): its atom table against the input,
+// no field of asterisks.
+void ace_fields(Found& found, const Fixture& f) {
+  place(f);
+  const std::vector<std::string> before = folder_names();
+  const Run wrote = run(tessor, {";" + f.read + ";CREATE_ACE;"});
+  ASSERT_EQ(wrote.status == 0 || wrote.status == 1, true) << wrote.screen;
+  const std::string file = written(".ace", before);
+  if (file.empty()) {
+    // A value the file cannot hold refused with its name is no value lost.
+    found.that(wrote.status == 1 && wrote.screen.find("CREATE_ACE") != std::string::npos,
+               "no ACE file and no refusal:\n" + wrote.screen);
+    return;
+  }
+  found.that(wrote.status == 0, "the ACE file is written with status " + std::to_string(wrote.status));
+  const std::string text = text_of(file);
+  found.that(text.find('*') == std::string::npos, "the ACE file holds asterisks");
+  const std::vector<std::string> lines = lines_of(text);
+  const auto head = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Atom\t", 0) == 0; });
+  ASSERT_NE(head, lines.end()) << text;
+  std::size_t k = 0;
+  for (auto l = head + 1; l != lines.end() && k < f.atoms.size(); ++l, ++k) {
+    const std::vector<std::string> w = words_of(*l);
+    const Atom& a = f.atoms[k];
+    if (w.size() < 7) {
+      found.that(false, "ACE line of " + a.name + ": " + *l);
+      continue;
+    }
+    double x = std::nan(""), y = std::nan(""), z = std::nan(""), occ = std::nan("");
+    number(w[2], x);
+    number(w[3], y);
+    number(w[4], z);
+    number(w[6], occ);
+    found.near(a.name + " x", x, a.x, half_unit(5) + single(a.x));
+    found.near(a.name + " y", y, a.y, half_unit(5) + single(a.y));
+    found.near(a.name + " z", z, a.z, half_unit(5) + single(a.z));
+    found.near(a.name + " occupancy", occ, a.occ, half_unit(2));
+  }
+  found.that(k == f.atoms.size(), "the ACE file lists " + std::to_string(k) + " atoms");
+}
+
+Row structure_row(const char* id, int mark, Fixture (*fixture)(), const Writer& w) {
+  return {id, mark, [fixture, &w](Found& f) { structure_round_trip(f, fixture(), w); }};
+}
+Row types_row(const char* id, int mark, int n, const Writer& w) {
+  return {id, mark, [n, &w](Found& f) { structure_round_trip(f, many_types(n), w); }};
+}
+Row ace_row(const char* id, int mark, Fixture (*fixture)()) {
+  return {id, mark, [fixture](Found& f) { ace_fields(f, fixture()); }};
+}
+
+// The crystal size of the QBF read back on the keyword-file road: the sizes
+// listed and the equivalent radius of their volume.
+void crystal_size(Found& found, const std::string& sizes, std::array<double, 3> mm) {
+  brtl_test::write_file("s.cif", cif_with("library/formats/tests/data/cod_BaTiO3.cif",
+                                          {{"_exptl_crystal_size_max          0.0006\n"
+                                            "_exptl_crystal_size_mid          0.0006\n"
+                                            "_exptl_crystal_size_min          0.0003",
+                                            sizes}}));
+  const std::vector<std::string> before = folder_names();
+  const Run wrote = run(tessor, {";READ_CIF s.cif;CREATE_QBF;"});
+  ASSERT_EQ(wrote.status, 0) << wrote.screen;
+  const std::string file = written(".qbf", before);
+  ASSERT_FALSE(file.empty()) << wrote.screen;
+  const Run back = run(tessor, {file});
+  found.that(back.status == 0, "the job ends with status " + std::to_string(back.status));
+  double req = std::nan("");
+  std::vector<double> listed;
+  for (const std::string& l : lines_of(back.screen)) {
+    if (l.find("Crystal size (mm)") != std::string::npos) listed = numbers_of(l.substr(l.find(':') + 1));
+    if (l.find("<Req> (mm)") != std::string::npos) {
+      const std::vector<double> v = numbers_of(l.substr(l.find(':') + 1));
+      if (!v.empty()) req = v[0];
+    }
+  }
+  found.that(listed.size() == 3, "no crystal size listed:\n" + back.screen);
+  // The listing's own digits: 3 decimals for values of 0.001 and more.
+  for (std::size_t k = 0; k < listed.size() && k < 3; ++k)
+    if (mm[k] >= 0.001) found.near("size " + std::to_string(k + 1), listed[k], mm[k], half_unit(3));
+  const double want = std::cbrt(3.0 * mm[0] * mm[1] * mm[2] / (4.0 * std::numbers::pi));
+  found.near("<Req>", req, want, half_unit(5) + 1e-4 * want);
+}
+
+// MATRIX after a structure file: the cell, coordinates and displacements
+// written by a writer read back, against the structure as read and turned
+// by the matrix here.
+void matrix_round_trip(Found& found, const std::string& input_name, const std::string& input, const std::string& read,
+                       const M3& m, const Writer& w) {
+  brtl_test::write_file(input_name, input);
+  const Run listed = run(tessor, {";" + read + ";LIST_ATOMS;WRITE_ADP;"});
+  ASSERT_EQ(listed.status, 0) << listed.screen;
+  Atoms atoms = listed_atoms(listed.screen);
+  Cell cell = listed_cell(listed.screen);
+  ASSERT_FALSE(atoms.empty()) << listed.screen;
+  ASSERT_GT(cell.p[0], 0) << listed.screen;
+  // The listing's Ueq of an anisotropic atom in an oblique cell is not
+  // the mean of its diagonal: only the tensors are compared.
+  transform(m, cell, atoms);
+  std::ostringstream mat;
+  mat << "MATRIX";
+  for (const auto& row : m)
+    for (double v : row) mat << " " << v;
+  const std::vector<std::string> before = folder_names();
+  const Run wrote = run(tessor, {";" + read + ";" + mat.str() + ";" + w.keyword + ";"});
+  ASSERT_EQ(wrote.status, 0) << wrote.screen;
+  const std::string file = written(w.extension, before);
+  ASSERT_FALSE(file.empty()) << wrote.screen;
+  const Run back = run(tessor, {";" + std::string(w.reader) + " " + file + ";LIST_ATOMS;WRITE_ADP;"});
+  found.that(back.status == 0, std::string(w.reader) + " ends with status " + std::to_string(back.status));
+  const Cell got = listed_cell(back.screen);
+  for (int k = 0; k < 6; ++k) found.near("cell " + std::to_string(k + 1), got.p[k], cell.p[k], half_unit(4) + 1e-6 * cell.p[k]);
+  const Atoms read_back = listed_atoms(back.screen);
+  // The input as listed (5 decimals) turned by the matrix: its rounding
+  // mixed by the matrix on top of the written digits.
+  Digits d = w.digits;
+  d.wraps = true;  // a transformed atom may be moved by a lattice translation
+  d.more = 2 * half_unit(5);
+  d.u += 2 * half_unit(5);
+  // The PCR's betas over the new cell, of 5 decimals: a unit of beta is
+  // 1 / (2 pi^2 a*_i a*_j) of U.
+  if (std::string(w.keyword) == "CREATE_PCR") {
+    const auto r = reciprocal_lengths(cell);
+    const double least = *std::min_element(r.begin(), r.end());
+    d.u = half_unit(5) / (2 * std::numbers::pi * std::numbers::pi * least * least) + 2 * half_unit(5);
+  }
+  for (Atom& a : atoms) a.u = 0;
+  Atoms got_atoms = read_back;
+  for (Atom& a : got_atoms) a.u = 0;  // the tensors are compared, not Ueq
+  compare_atoms(found, got_atoms, atoms, d);
+}
+
+const M3 cyclic{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+const M3 monoclinic_a_plus_c{{{1, 0, 1}, {0, 1, 0}, {0, 0, 1}}};
+
+Row matrix_row(const char* id, int mark, const char* name, const char* from, const char* read, const M3& m, const Writer& w) {
+  return {id, mark, [=, &w](Found& f) { matrix_round_trip(f, name, source_file(from), read, m, w); }};
+}
+
+// struct.cif of CREATE_SOLVE at the documented bounds into SOLVE_TO_INS.
+void solve_to_ins(Found& found, const std::string& keywords, const std::vector<std::pair<std::string, double>>& items,
+                  double edge) {
+  const std::string solve = "programs/tessor/tests/data/writers/solve/";
+  brtl_test::write_file("import.hkl", source_file(solve + "import.hkl"));
+  // The run's status is that of every file it writes (a SIR97 file whose
+  // fixed fields cannot hold a 1000 A cell ends it with 1): struct.cif is
+  // judged here.
+  const Run made = run(tessor, {";" + keywords + ";FILE import.hkl;CREATE_SOLVE;"});
+  ASSERT_TRUE(exists("struct.cif")) << made.screen;
+  const std::string cif = text_of("struct.cif");
+  found.that(cif.find('*') == std::string::npos, "struct.cif holds asterisks");
+  for (const auto& [item, value] : items) {
+    const std::size_t p = cif.find(item + " ");
+    double v = std::nan("");
+    if (p != std::string::npos) {
+      const std::vector<std::string> w = words_of(cif.substr(p + item.size(), cif.find('\n', p) - p - item.size()));
+      if (!w.empty()) number(w[0], v);
+    }
+    found.near(item, v, value, 0.5);
+  }
+  brtl_test::write_file("import.res", source_file(solve + "import.res"));
+  const Run ins = run(tessor, {"SOLVE_TO_INS"}, "rt\n");
+  found.that(ins.status == 0, "SOLVE_TO_INS ends with status " + std::to_string(ins.status) + ":\n" +
+                                  brtl_test::refusal_in(ins.screen));
+  found.that(exists("job.ins"), "SOLVE_TO_INS writes no job.ins");
+  if (!exists("job.ins")) return;
+  for (const std::string& l : lines_of(text_of("job.ins")))
+    if (l.rfind("CELL", 0) == 0) {
+      const std::vector<double> v = numbers_of(l, 1);
+      found.that(v.size() == 7, "CELL line " + l);
+      for (std::size_t k = 1; k < v.size() && k < 4; ++k) found.near("job.ins cell edge", v[k], edge, half_unit(4));
+    }
+}
+
+// The calculator's rows.
+std::vector<Row> calculator_rows() {
+  std::vector<Row> rows = {
+      structure_row("cif_partial_occupancy", 0, partial_batio3, cif_writer),
+      structure_row("ins_partial_occupancy", 0, partial_batio3, ins_writer),
+      structure_row("pcr_partial_occupancy", 0, partial_batio3, pcr_writer),
+      structure_row("cel_partial_occupancy", 0, partial_batio3, cel_writer),
+      structure_row("qbf_partial_occupancy", 0, partial_batio3, qbf_writer),
+      ace_row("ace_partial_occupancy", 0, partial_batio3),
+      structure_row("cif_far_coordinates", 0, far_coordinates, cif_writer),
+      structure_row("ins_far_coordinates", 0, far_coordinates, ins_writer),
+      structure_row("pcr_far_coordinates", 0, far_coordinates, pcr_writer),
+      structure_row("cel_far_coordinates", 0, far_coordinates, cel_writer),
+      structure_row("qbf_far_coordinates", 0, far_coordinates, qbf_writer),
+      ace_row("ace_far_coordinates", 171, far_coordinates),
+      structure_row("cif_u_at_bound", 0, u_at_bound, cif_writer),
+      structure_row("ins_u_at_bound", 0, u_at_bound, ins_writer),
+      structure_row("pcr_u_at_bound", 0, u_at_bound, pcr_writer),
+      structure_row("cel_u_at_bound", 0, u_at_bound, cel_writer),
+      structure_row("qbf_u_at_bound", 170, u_at_bound, qbf_writer),
+  };
+  static const std::string type_ids[] = {"cif_12_types", "ins_12_types", "pcr_12_types", "cel_12_types", "qbf_12_types",
+                                         "cif_15_types", "ins_15_types", "pcr_15_types", "cel_15_types", "qbf_15_types"};
+  const Writer* writers[] = {&cif_writer, &ins_writer, &pcr_writer, &cel_writer, &qbf_writer};
+  for (int t = 0; t < 2; ++t)
+    for (int k = 0; k < 5; ++k)
+      rows.push_back(types_row(type_ids[t * 5 + k].c_str(), k == 1 ? 171 : 0, t == 0 ? 12 : 15, *writers[k]));
+  rows.push_back({"qbf_crystal_below_1um", 171, [](Found& f) {
+                    crystal_size(f,
+                                 "_exptl_crystal_size_max          0.0006\n_exptl_crystal_size_mid          0.0006\n"
+                                 "_exptl_crystal_size_min          0.0003",
+                                 {0.0006, 0.0006, 0.0003});
+                  }});
+  rows.push_back({"qbf_crystal_above_1mm", 0, [](Found& f) {
+                    crystal_size(f,
+                                 "_exptl_crystal_size_max          12.5\n_exptl_crystal_size_mid          3.25\n"
+                                 "_exptl_crystal_size_min          1.125",
+                                 {12.5, 3.25, 1.125});
+                  }});
+  const char* batio3 = "library/formats/tests/data/cod_BaTiO3.cif";
+  const char* thpp_cif = "library/formats/tests/data/thpp.cif";
+  const char* thpp_ins = "library/formats/tests/data/thpp.ins";
+  rows.push_back(matrix_row("matrix_cif_batio3", 0, "c.cif", batio3, "READ_CIF c.cif", cyclic, cif_writer));
+  rows.push_back(matrix_row("matrix_ins_batio3", 0, "c.cif", batio3, "READ_CIF c.cif", cyclic, ins_writer));
+  rows.push_back(matrix_row("matrix_pcr_batio3", 173, "c.cif", batio3, "READ_CIF c.cif", cyclic, pcr_writer));
+  rows.push_back(matrix_row("matrix_cif_thpp", 0, "t.cif", thpp_cif, "READ_CIF t.cif", monoclinic_a_plus_c, cif_writer));
+  rows.push_back(matrix_row("matrix_ins_thpp", 0, "t.cif", thpp_cif, "READ_CIF t.cif", monoclinic_a_plus_c, ins_writer));
+  rows.push_back(matrix_row("matrix_pcr_thpp", 0, "t.cif", thpp_cif, "READ_CIF t.cif", monoclinic_a_plus_c, pcr_writer));
+  rows.push_back(matrix_row("matrix_cif_from_ins", 0, "thpp.ins", thpp_ins, "READ_INS thpp.ins", cyclic, cif_writer));
+  rows.push_back({"struct_cif_zunit_10000", 173, [](Found& f) {
+                    solve_to_ins(f, "TITL edge;CELL 100 100 100 90 90 90;SPGR P 1;CHEM C1 H2;ZUNIT 10000",
+                                 {{"_cell_formula_units_Z", 10000}}, 100);
+                  }});
+  rows.push_back({"struct_cif_1000_A_cell", 173, [](Found& f) {
+                    solve_to_ins(f, "TITL edge;CELL 1000 1000 1000 90 90 90;SPGR P 1;CHEM C1;ZUNIT 1",
+                                 {{"_cell_formula_units_Z", 1}}, 1000);
+                  }});
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Rows, CorrectRuns, ::testing::ValuesIn(calculator_rows()),
+                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.id); });
