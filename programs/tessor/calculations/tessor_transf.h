@@ -62,6 +62,12 @@ void WRITE_LIST_MATRICE();
 bool GET_MATRICE_INVERSE_TRANSPOSEE();
 void TRANSF_HKL();
 void TRANSF_COORD();
+// Whether the current matrix moves the atoms into the new cell (|determinant|
+// up to 1) and rewrites the space group (|determinant| 1); what stays as it
+// was in the old cell said on the screen.
+bool matrix_moves_atoms();
+bool matrix_moves_group();
+void tell_kept_in_old_cell();
 // The reflections held written in the new cell (file named after the
 // reflection file with "_trans.HKL") and read back; false when a file
 // could not be written.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BRTL_Crystal_Metrics_setting.h"
+#include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_Math_3D_core.h"
 #include "brtl_format.h"
@@ -21,6 +22,18 @@
 #include "tessor_transf.h"
 
 namespace tessor {
+
+namespace {
+// The cell a matrix replaced, with that matrix: the atoms' displacement
+// terms are turned from it into the new cell when their coordinates are.
+struct CellBefore {
+  bool held = false;
+  brtl::Mat3f matrix{};
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell{};
+};
+CellBefore cell_before;
+
+}  // namespace
 
 namespace TRANSF_MODULE {
 void TRANSF_INIT() {
@@ -45,6 +58,7 @@ void TRANSF_INIT() {
   face_indices.clear();
   face_distance.clear();
   faces_file_name.clear();
+  cell_before = {};
 }
 }  // namespace TRANSF_MODULE
 
@@ -89,6 +103,18 @@ float mod1(float x) {
   float r = x - std::floor(x);
   if (r > 0.9995f || r < 0.0005f) r = 0.0f;
   return r;
+}
+
+// U (11 22 33 12 13 23) over `old_cell` turned with the coordinates by Q
+// into the cell now held: beta' = Q beta Q^T, beta being the tensor of
+// exp(-h^T beta h), as h = Q^T h'.
+std::array<float, 6> turned_u(const std::array<float, 6>& u, const Mat3f& q,
+                              const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& old_cell) {
+  namespace cm = BRTL_Crystal_Metrics;
+  const cm::Tensor6f b = cm::convert_u_betas(u, old_cell);
+  const Mat3f beta{{{b[0], b[3], b[4]}, {b[3], b[1], b[5]}, {b[4], b[5], b[2]}}};
+  const Mat3f t = mul(mul(q, beta), transpose(q));
+  return cm::convert_betas_u({t[0][0], t[1][1], t[2][2], t[0][1], t[0][2], t[1][2]}, CRYSTAL_CELL);
 }
 
 bool any_series_on() {
@@ -152,6 +178,7 @@ void TRANSF_CELL_PARAMETERS() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "transf_cell_parameters");
   namespace cm = BRTL_Crystal_Metrics;
   CREATE_CELL_OBJECT();
+  const cm::CRYSTAL_CELL_TYPE old_cell = crystal_cell;
   cm::CRYSTAL_CELL_TYPE n{};
   cm::change_setting_cell(crystal_cell, current_matrix, n);
   for (int i = 0; i < 3; ++i) {
@@ -191,6 +218,7 @@ void TRANSF_CELL_PARAMETERS() {
     WRITE_INFO("");
   }
   if (!Update_parameters || any_series_on()) return;
+  cell_before = {true, current_matrix, old_cell};
   unit_cell.param = {new_cell[0], new_cell[1], new_cell[2]};
   unit_cell.angle = {new_cell[3], new_cell[4], new_cell[5]};
   unit_cell.param_ESD = unit_cell.angle_ESD = {};  // not known in the new cell
@@ -290,17 +318,54 @@ void TRANSF_COORD() {
                                 edit_f(q[i][1], 9, 4) + " * y1  + " + edit_f(q[i][2], 9, 4) + " * z1   "));
   WRITE_INFO("");
   new_atom_coord.assign(static_cast<std::size_t>(std::max(nb_atoms, 0)) + 1, Vec3f{});
+  // The cell these coordinates leave, when the matrix replaced it.
+  const bool from_cell = cell_before.held && cell_before.matrix == current_matrix;
+  const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE old_cell = cell_before.cell;
+  cell_before = {};
   if (nb_atoms <= 0) return;
   WRITE_INFO("  New atomic coordinates: ");
   WRITE_INFO("");
+  bool unturned = false;
   for (int i = 1; i <= nb_atoms; ++i) {
     auto k = static_cast<std::size_t>(i);
     Vec3f x = mul(q, atom_coord[k]);
     new_atom_coord[k] = x;
     WRITE_INFO("  ATOM " + field6(atom_label[k].view()) + field6(atom_type[k].view()) + " " + edit_f(x[0], 10, 6) +
                " " + edit_f(x[1], 10, 6) + " " + edit_f(x[2], 10, 6));
-    if (Update_parameters) atom_coord[k] = x;
+    if (!Update_parameters) continue;
+    atom_coord[k] = x;
+    if (ATOM_ADP_TYPE[k] != "aniso") continue;
+    if (from_cell) {
+      set_atom_u_aniso(i, turned_u(ATOM_ADP[k], q, old_cell));
+    } else {
+      unturned = true;
+    }
   }
+  WRITE_INFO("");
+  if (unturned) {
+    WRITE_INFO("  !! No cell: the anisotropic displacement terms of the atoms are kept as they were");
+    WRITE_INFO("");
+  }
+}
+
+bool matrix_moves_atoms() { return std::fabs(transf_matrix_det) - 1.0f < 0.001f; }
+
+bool matrix_moves_group() { return std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f; }
+
+// The structure written after such a matrix is then not that of the new
+// cell: the kept parts are named.
+void tell_kept_in_old_cell() {
+  if (!Update_parameters) return;
+  const bool atoms = nb_atoms > 0 && !matrix_moves_atoms();
+  const bool group = SPACE_GROUP_DEFINED() && !matrix_moves_group();
+  if (!atoms && !group) return;
+  const std::string det(brtl::trim(brtl::fmt::free_field(std::fabs(transf_matrix_det), 8, 3)));
+  WRITE_INFO("");
+  if (atoms)
+    WRITE_INFO("  !! |determinant| " + det + " above 1: the atoms keep their coordinates and displacement terms of the old cell");
+  if (group)
+    WRITE_INFO("  !! |determinant| " + det + " not 1: the space group " +
+               std::string(brtl::trim(space_group_symbol.view())) + " is kept as it was in the old cell");
   WRITE_INFO("");
 }
 

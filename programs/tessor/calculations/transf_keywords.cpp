@@ -217,7 +217,7 @@ void transformation_sequence() {
   }
   if (cell_defined) TRANSF_CELL_PARAMETERS();
   if (nb_hkl > 0) TRANSF_HKL();
-  if (nb_atoms > 0 && std::fabs(transf_matrix_det) - 1.0f < 0.001f) TRANSF_COORD();
+  if (nb_atoms > 0 && matrix_moves_atoms()) TRANSF_COORD();
   if (keyword_FILE && HKL_data_read && n_ref > 0) TRANSF_HKL_FILE();
   // A job read from a SHELX file is written again in the new cell: in a
   // keyword file from its own operators, interactively from the new group.
@@ -225,7 +225,8 @@ void transformation_sequence() {
   const bool shelx_job = input_ins_file || INS_FILE_KNOWN;
   if (batch && input_ins_file && std::fabs(transf_matrix_det) < 1.001f) CREATE_NEW_INS();
   new_group_found = false;
-  if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && SPACE_GROUP_DEFINED()) FIND_NEW_GROUP();
+  if (matrix_moves_group() && SPACE_GROUP_DEFINED()) FIND_NEW_GROUP();
+  tell_kept_in_old_cell();
   if (!batch && std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && shelx_job) CREATE_TRANSF_INS();
   if (!face_indices.empty()) TRANSF_FACES();
 }

@@ -1,0 +1,215 @@
+// The atoms after a matrix keyword, run as a user runs the program: their
+// coordinates and anisotropic displacement terms in the CIF, the SHELX file
+// and the PCR file written next, against cctbx's change of basis
+// (tools/make_tessor_matrix_adp_fixture.py wrote data/matrix_adp_oracle.txt),
+// and what a matrix of determinant other than 1 keeps of the old cell.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tessor_test_cif_atoms.h"
+#include "tessor_test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Expected {
+  std::vector<double> x;     // x y z
+  std::vector<double> u;     // U11 U22 U33 U12 U13 U23 (empty: isotropic)
+  std::vector<double> beta;  // beta11 ... beta23 in the same order
+};
+
+// Labels compared in upper case (cctbx's SHELX reader gives them so).
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<double> numbers(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<double> v;
+  for (double x; in >> x;) v.push_back(x);
+  return v;
+}
+
+// The atoms of one case of the oracle, by label.
+std::map<std::string, Expected> oracle(const std::string& name) {
+  std::istringstream in(tessor_test::read_file(tessor_test::test_data + "matrix_adp_oracle.txt"));
+  std::map<std::string, Expected> atoms;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string x; std::getline(fields, x, '|');) f.emplace_back(brtl::trim(x));
+    if (f.size() < 4 || f[0] != "atom" || f[1] != name) continue;
+    Expected e{numbers(f[3]), {}, {}};
+    if (f.size() == 6) {
+      e.u = numbers(f[4]);
+      e.beta = numbers(f[5]);
+    }
+    atoms[upper(f[2])] = e;
+  }
+  return atoms;
+}
+
+// A SHELX atom line and its continuation: label, x y z and the U values
+// (one, or U11 U22 U33 U23 U13 U12).
+std::map<std::string, std::vector<double>> shelx_atoms(const std::string& text) {
+  std::map<std::string, std::vector<double>> atoms;
+  const auto lines = tessor_test::lines_of(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string l = lines[i];
+    while (!l.empty() && l.find_last_not_of(' ') != std::string::npos && l[l.find_last_not_of(' ')] == '=' &&
+           i + 1 < lines.size())
+      l = l.substr(0, l.find_last_not_of(' ')) + " " + lines[++i];
+    std::istringstream w(l);
+    std::string label, sfac;
+    w >> label >> sfac;
+    if (label.empty() || sfac.empty() || sfac.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::vector<double> v;
+    for (double x; w >> x;) v.push_back(x);
+    if (v.size() == 5 || v.size() == 10) atoms[upper(label)] = v;
+  }
+  return atoms;
+}
+
+// The betas of the PCR's anisotropic atoms: the line after an atom's
+// refinement codes.
+std::map<std::string, std::vector<double>> pcr_betas(const std::string& text) {
+  std::map<std::string, std::vector<double>> atoms;
+  const auto lines = tessor_test::lines_of(text);
+  for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+    std::istringstream w(lines[i]);
+    std::string label, type;
+    std::vector<double> v;
+    w >> label >> type;
+    for (double x; w >> x;) v.push_back(x);
+    if (v.size() == 9 && v[7] == 2) atoms[upper(label)] = numbers(lines[i + 2]);
+  }
+  return atoms;
+}
+
+// Within the five decimals written (the oracle carries six or seven).
+constexpr double written = 0.6e-5;
+
+void expect_near_all(const std::vector<double>& got, const std::vector<double>& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], written) << what << " [" << i << "]";
+}
+
+// The current folder while the object lives.
+struct InFolder {
+  fs::path back = fs::current_path();
+  explicit InFolder(const fs::path& p) { fs::current_path(p); }
+  ~InFolder() { fs::current_path(back); }
+};
+
+struct MatrixAtoms : tessor_test::OwnFolder {
+  MatrixAtoms() : OwnFolder("matrix_atoms_") {}
+  void copy(const std::string& from, const std::string& to) {
+    fs::copy_file(tessor_test::library_test_data + from, to, fs::copy_options::overwrite_existing);
+  }
+};
+
+}  // namespace
+
+// Every writer after the matrix writes the atoms in the new cell, on both
+// roads: the keyword list of the command line on CIF copies, and a keyword
+// file on a SHELX file.  A cubic-like permutation, a monoclinic a + c (a
+// non-zero U13 from U11 and U33) and a matrix of determinant 1/2.
+TEST_F(MatrixAtoms, DisplacementTermsTurnWithTheCoordinatesInEveryWriter) {
+  const struct {
+    const char* oracle;
+    const char* source;
+    const char* copy;
+    const char* matrix;
+    bool keyword_file;
+    const char* cif;
+    const char* ins;
+    const char* pcr;
+  } cases[] = {
+      {"batio3_bca", "cod_BaTiO3.cif", "CaTiO3.cif", "0 1 0 0 0 1 1 0 0", false, "tessor_.cif", "tessor__CIF.INS",
+       "tessor__CIF.PCR"},
+      {"thpp_apc", "thpp.cif", "thpp.cif", "1 0 1 0 1 0 0 0 1", false, "tessor_.cif", "tessor__CIF.INS",
+       "tessor__CIF.PCR"},
+      {"thpp_half", "thpp.cif", "thpp.cif", "0.5 0 0.5 0 1 0 -0.5 0 0.5", false, "tessor_.cif", "tessor__CIF.INS",
+       "tessor__CIF.PCR"},
+      {"thpp_ins_bca", "thpp.ins", "thpp.ins", "0 1 0 0 0 1 1 0 0", true, "thpp_ins.CIF", "tessor.ins",
+       "thpp_INS.PCR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.oracle);
+    fs::create_directory(c.oracle);
+    const InFolder in(c.oracle);
+    copy(c.source, c.copy);
+    const std::string read = std::string(c.keyword_file ? "READ_INS " : "READ_CIF ") + c.copy;
+    const std::string matrix = std::string("MATRIX ") + c.matrix;
+    tessor_test::RunOutput r;
+    if (c.keyword_file) {
+      tessor_test::write_file("job.qbf", read + "\n" + matrix + "\nCREATE_CIF\nCREATE_INS\nCREATE_PCR\n");
+      r = tessor_test::run_tessor({"job.qbf"});
+    } else {
+      r = tessor_test::run_tessor({";" + read + ";" + matrix + ";CREATE_CIF;CREATE_INS;CREATE_PCR;"});
+    }
+    EXPECT_EQ(r.status, 0) << r.screen;
+    const auto want = oracle(c.oracle);
+    ASSERT_FALSE(want.empty());
+    std::map<std::string, tessor_test::CifAtom> cif;
+    for (const auto& [label, a] : tessor_test::cif_structure(tessor_test::read_file(c.cif)).atoms) cif[upper(label)] = a;
+    const auto ins = shelx_atoms(tessor_test::read_file(c.ins));
+    const auto pcr = pcr_betas(tessor_test::read_file(c.pcr));
+    int aniso = 0;
+    for (const auto& [label, e] : want) {
+      ASSERT_TRUE(cif.count(label)) << label;
+      const auto& a = cif.at(label);
+      expect_near_all({a.x[0], a.x[1], a.x[2]}, e.x, "CIF x " + label);
+      ASSERT_TRUE(ins.count(label)) << label;
+      const auto& s = ins.at(label);
+      expect_near_all({s[0], s[1], s[2]}, e.x, "INS x " + label);
+      if (e.u.empty()) continue;
+      ++aniso;
+      // The CIF and SHELX order: U11 U22 U33 U23 U13 U12.
+      const std::vector<double> u{e.u[0], e.u[1], e.u[2], e.u[5], e.u[4], e.u[3]};
+      expect_near_all(a.uij, u, "CIF U " + label);
+      expect_near_all({s.begin() + 4, s.end()}, u, "INS U " + label);
+      ASSERT_TRUE(pcr.count(label)) << label;
+      expect_near_all(pcr.at(label), e.beta, "PCR beta " + label);
+    }
+    EXPECT_GT(aniso, 0);
+  }
+}
+
+// A matrix of |determinant| above 1 keeps the atoms as they were, with
+// their terms; one of |determinant| other than 1 keeps the group; the
+// screen says which, the written file then holding another structure.
+TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
+  const std::string atoms_kept =
+      "  !! |determinant| 2.000 above 1: the atoms keep their coordinates and displacement terms of the old cell\n";
+  const std::string group_kept = "  !! |determinant| 2.000 not 1: the space group P 4 m m is kept as it was in the old cell\n";
+  copy("cod_BaTiO3.cif", "b.cif");
+  auto r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX 2 0 0 0 1 0 0 0 1;CREATE_CIF;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(atoms_kept), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(group_kept), std::string::npos) << r.screen;
+  auto cif = tessor_test::cif_structure(tessor_test::read_file("tessor_.cif"));
+  ASSERT_EQ(cif.cell.size(), 6u);
+  EXPECT_NEAR(cif.cell[0], 7.981, 1e-3);  // the cell is the new one
+  const auto& ti = cif.atoms.at("Ti1").x;
+  expect_near_all({ti[0], ti[1], ti[2]}, {0.5, 0.5, 0.476}, "Ti1 kept");
+  expect_near_all(cif.atoms.at("Ba1").uij, {0.0055, 0.0055, 0.0108, 0, 0, 0}, "Ba1 U kept");
+
+  // Determinant 1/2 moves the atoms but keeps the group; 1 keeps nothing.
+  r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX 0.5 0 0 0 1 0 0 0 1;"});
+  EXPECT_EQ(r.screen.find("the atoms keep"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("  !! |determinant| 0.500 not 1: the space group P 4 m m is kept as it was in the old cell\n"),
+            std::string::npos)
+      << r.screen;
+  r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX 0 1 0 0 0 1 1 0 0;"});
+  EXPECT_EQ(r.screen.find("|determinant|"), std::string::npos) << r.screen;
+}
