@@ -55,9 +55,11 @@ TEST(CorrectRuns, OstrumBatio3Incommensurate) {
   double sorted[3];
   for (int i = 0; i < 3; ++i) sorted[i] = std::abs(k[i] - std::round(k[i]));
   std::sort(sorted, sorted + 3, [](double a, double b) { return a > b; });
-  EXPECT_NEAR(sorted[0], 0.13, 1e-3);
-  EXPECT_NEAR(sorted[1], 0.0, 1e-3);
-  EXPECT_NEAR(sorted[2], 0.0, 1e-3);
+  // Ostrum writes k with 6 decimals, and 0.13 lies on the job's grid of
+  // K_DIV 100: each component within half a unit of its 6th decimal.
+  EXPECT_NEAR(sorted[0], 0.13, 5e-7);
+  EXPECT_NEAR(sorted[1], 0.0, 5e-7);
+  EXPECT_NEAR(sorted[2], 0.0, 5e-7);
 }
 
 }  // namespace
