@@ -924,7 +924,7 @@ std::string file_name(int unit) {
 
 namespace {
 
-enum class LineEnd { Line, Eof, Error, Nul, TooLong };
+enum class LineEnd { Line, Eof, Error, Nul, TooLong, DosEof };
 
 // What follows a CR that ended a line: a LF right after it is part of that
 // line end (CR LF), any other byte begins the next line.  Where the stream
@@ -1070,8 +1070,10 @@ bool padding_only(std::string_view tail, unsigned long long file_size) {
     if (c != 0 && c != '\n' && c != '\r' && c != '\x1a') return false;
   return true;
 }
-// The same of the file open on `fd` from `at` to its end.
-bool padding_from(int fd, long long at) {
+// The same of the file open on `fd` from `at` to its end; with `zeros`, a
+// tail that holds a zero (DOS end-of-file bytes at a line's start are
+// padding only among zeros).
+bool padding_from(int fd, long long at, bool zeros = false) {
   struct stat st {};
   if (fd < 0 || at < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < at ||
       static_cast<unsigned long long>(st.st_size - at) >= padding_tail)
@@ -1079,7 +1081,8 @@ bool padding_from(int fd, long long at) {
   char tail[padding_tail];
   const ssize_t n = ::pread(fd, tail, static_cast<std::size_t>(st.st_size - at), static_cast<off_t>(at));
   return n == st.st_size - at &&
-         padding_only(std::string_view(tail, static_cast<std::size_t>(n)), static_cast<unsigned long long>(st.st_size));
+         padding_only(std::string_view(tail, static_cast<std::size_t>(n)), static_cast<unsigned long long>(st.st_size)) &&
+         (!zeros || std::memchr(tail, 0, static_cast<std::size_t>(n)));
 }
 
 // The UTF-8 byte-order mark that editors write at the start of a text
@@ -1087,6 +1090,14 @@ bool padding_from(int fd, long long at) {
 // InputFile, read_text_file), so that it never reaches a keyword, a title
 // or a field; anywhere else it is text as any other bytes.
 constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+
+// The end-of-file byte (Ctrl-Z) that DOS copies of a text file write as
+// its last byte, after its last line end or in place of it: no text, it is
+// dropped where the file's last line is read (read_line, InputFile,
+// read_text_file), so that it never reaches a value or a name.  Anywhere
+// else it is a control byte that no text holds: the file is refused at its
+// line, as at a NUL byte.
+constexpr char dos_eof = '\x1a';
 
 struct InputFaultRecord {
   std::mutex m;
@@ -1120,6 +1131,9 @@ std::string refuse_text(const std::string& file, long long line, LineEnd why, st
     m = "Error reading file " + name + ": UTF-16 text (the file is read as text of single bytes)";
   else if (why == LineEnd::Nul)
     m = "Error reading file " + name + ", line " + std::to_string(line) + ": a NUL byte (not a text file)";
+  else if (why == LineEnd::DosEof)
+    m = "Error reading file " + name + ", line " + std::to_string(line) +
+        ": a control byte <0x1A> (the DOS end of file) before the file's end";
   else
     m = "Error reading file " + name + ", line " + std::to_string(line) + ": a line longer than " +
         std::to_string(bound) + " characters";
@@ -1251,8 +1265,11 @@ std::string tail_fault(int fd, const std::string& name, std::size_t bound) {
   }
   off_t first = from + (z - w);
   if (z > w || from == 0) {
-    const bool line_start = first == 0 || z[-1] == '\n' || z[-1] == '\r';
-    if (line_start && padding_only(std::string_view(z, static_cast<std::size_t>(w + n - z)),
+    // DOS end-of-file bytes right before the zeros are among them.
+    const char* pad = z;
+    while (pad > w && pad[-1] == dos_eof) --pad;
+    const bool line_start = from + (pad - w) == 0 || pad[-1] == '\n' || pad[-1] == '\r';
+    if (line_start && padding_only(std::string_view(pad, static_cast<std::size_t>(w + n - pad)),
                                    static_cast<unsigned long long>(st.st_size)))
       return {};
   } else {
@@ -1298,6 +1315,14 @@ int read_line(int unit, std::string& line) {
   const bool first = u->standard ? u->lines_read == 0 : start == 0;
   LineEnd end = bounded_line(u->fp, line, first ? bound + utf8_mark.size() : bound, n, !u->standard, cr_last);
   u->lf_pending = cr_last;
+  // A line that ends at the file's end (no line end consumed) on the DOS
+  // end-of-file byte: the byte is none of its text, and alone it is no line.
+  if (end == LineEnd::Line && n == line.size() && line.ends_with(dos_eof)) {
+    line.pop_back();
+    --n;
+    if (line.empty()) end = LineEnd::Eof;
+  }
+  if (end == LineEnd::Line && line.find(dos_eof) != std::string::npos) end = LineEnd::DosEof;
   if (first && line.starts_with(utf8_mark)) {
     line.erase(0, utf8_mark.size());
     // A file of the mark alone is empty.
@@ -1315,14 +1340,15 @@ int read_line(int unit, std::string& line) {
     line.clear();
     return io_error;
   }
-  if (end == LineEnd::Nul && line.empty() && start >= 0 && padding_from(fileno(u->fp), start)) {
+  if ((end == LineEnd::Nul || end == LineEnd::DosEof) && line.find_first_not_of(dos_eof) == std::string::npos &&
+      start >= 0 && padding_from(fileno(u->fp), start, true)) {
     // The zeros of the file's last block: its end.
     std::fseek(u->fp, 0, SEEK_END);
     u->pos = -1;
     return io_eof;
   }
   ++u->lines_read;
-  if (end == LineEnd::Nul || end == LineEnd::TooLong) {
+  if (end == LineEnd::Nul || end == LineEnd::TooLong || end == LineEnd::DosEof) {
     // The file is refused here; what follows is not read.
     u->read_fault = refuse_text(u->name, u->lines_read, end, line, bound);
     u->pos = -1;
@@ -1367,24 +1393,41 @@ namespace {
 // text_fault of a text read from a file of `file_size` bytes (its
 // byte-order mark, dropped before, among them).
 std::string text_fault_of(std::string_view file, std::string_view text, std::size_t max_line,
-                          unsigned long long file_size) {
+                          unsigned long long file_size, std::size_t* text_size = nullptr) {
   const std::size_t bound = max_line > 0 ? max_line : max_text_line;
   const std::size_t nul = text.find('\0');
   long long line = 1;
   // A line ends at a LF, a CR LF pair or a CR alone (looked for only in a
   // text that holds a CR).
-  const bool any_cr = text.substr(0, std::min(nul, text.size())).find('\r') != std::string_view::npos;
-  for (std::size_t from = 0, end = std::min(nul, text.size());;) {
+  // The zeros that fill its last block (DOS end-of-file bytes among them),
+  // from the first line's start where read_line would meet them: the
+  // text's end.
+  bool padded = false;
+  std::size_t text_end = std::min(nul, text.size());
+  if (nul != std::string_view::npos) {
+    std::size_t p = text.size();
+    while (p > 0 && text.size() - p < padding_tail && padding_byte(text[p - 1])) --p;
+    for (; p <= nul && !padded; ++p)
+      if ((p == 0 || text[p - 1] == '\n' || text[p - 1] == '\r') && (text[p] == 0 || text[p] == dos_eof) &&
+          padding_only(text.substr(p), file_size)) {
+        padded = true;
+        text_end = p;
+      }
+  }
+  const bool any_cr = text.substr(0, text_end).find('\r') != std::string_view::npos;
+  const std::size_t ctrl_z = text.substr(0, text_end).find(dos_eof);
+  if (text_size) *text_size = text_end;
+  for (std::size_t from = 0, end = text_end;;) {
     std::size_t stop = std::min(text.find('\n', from), end);
     if (any_cr) stop = std::min(stop, text.substr(0, stop).find('\r', from));
+    if (ctrl_z >= from && ctrl_z < stop)
+      return refuse_text(std::string(trim(file)), line, LineEnd::DosEof, {}, bound);
     if (stop - from > bound) return refuse_text(std::string(trim(file)), line, LineEnd::TooLong, {}, bound);
     if (stop >= end) break;
     from = stop + (text[stop] == '\r' && stop + 1 < end && text[stop + 1] == '\n' ? 2 : 1);
     ++line;
   }
-  if (nul == std::string_view::npos) return {};
-  if ((nul == 0 || text[nul - 1] == '\n' || text[nul - 1] == '\r') && padding_only(text.substr(nul), file_size))
-    return {};
+  if (nul == std::string_view::npos || padded) return {};
   const std::string_view head = line == 1 ? text.substr(0, nul) : std::string_view();
   return refuse_text(std::string(trim(file)), line, LineEnd::Nul, head, bound);
 }
@@ -1392,7 +1435,9 @@ std::string text_fault_of(std::string_view file, std::string_view text, std::siz
 }  // namespace
 
 std::string text_fault(std::string_view file, std::string_view text, std::size_t max_line) {
-  return text_fault_of(file, text, max_line, text.size());
+  const std::size_t size = text.size();
+  if (text.ends_with(dos_eof)) text.remove_suffix(1);
+  return text_fault_of(file, text, max_line, size);
 }
 
 std::optional<std::string> read_text_file(const std::string& file, std::size_t max_line, std::string* fault) {
@@ -1423,8 +1468,11 @@ std::optional<std::string> read_text_file(const std::string& file, std::size_t m
         const ssize_t n = pread_full(fd, t.data(), t.size(), 0);
         if (n >= 0) {
           t.resize(static_cast<std::size_t>(n));
+          if (std::string_view(t).ends_with(dos_eof)) t.pop_back();
           if (std::string_view(t).starts_with(utf8_mark)) t.erase(0, utf8_mark.size());
-          const std::string bad = text_fault_of(file, t, max_line, static_cast<unsigned long long>(n));
+          std::size_t size = t.size();
+          const std::string bad = text_fault_of(file, t, max_line, static_cast<unsigned long long>(n), &size);
+          t.resize(std::min(size, t.size()));  // without the zeros that fill its last block
           if (fault) *fault = bad;
           if (bad.empty()) {
             // A CR alone ends a line as a LF does (the line ends of old
@@ -2273,6 +2321,12 @@ class InputFile::Buffer : public std::streambuf {
       return traits_type::eof();
     }
     std::size_t keep = static_cast<std::size_t>(n);
+    // The DOS end-of-file byte as the file's last byte: the stream ends
+    // before it.
+    char past = 0;
+    if (bound_ != InputFile::binary && block_[keep - 1] == dos_eof &&
+        ::pread(fd_, &past, 1, start_ + static_cast<off_t>(keep)) == 0)
+      --keep;
     // The byte-order mark of the file's start is no text: the stream begins
     // after it (its offsets stay the file's).
     const std::size_t from = start_ == 0 && bound_ != InputFile::binary && keep >= utf8_mark.size() &&
@@ -2294,12 +2348,12 @@ class InputFile::Buffer : public std::streambuf {
         const bool lf = k + 1 < keep ? block_[k + 1] == '\n'
                                      : ::pread(fd_, &next, 1, start_ + static_cast<off_t>(keep)) == 1 && next == '\n';
         if (!lf) block_[k] = '\n';
-      } else if (c == 0 && since_line_ == 0 && padding_from(fd_, start_ + static_cast<off_t>(k))) {
+      } else if ((c == 0 || c == dos_eof) && since_line_ == 0 && padding_from(fd_, start_ + static_cast<off_t>(k), true)) {
         // The zeros of the file's last block: its end.
         padded_ = true;
         keep = k;
-      } else if (c == 0 || ++since_line_ > bound_) {
-        refuse(start_ + static_cast<off_t>(k), c == 0);
+      } else if (c == 0 || c == dos_eof || ++since_line_ > bound_) {
+        refuse(start_ + static_cast<off_t>(k), c == 0 ? LineEnd::Nul : c == dos_eof ? LineEnd::DosEof : LineEnd::TooLong);
         keep = k;
       }
     }
@@ -2342,7 +2396,7 @@ class InputFile::Buffer : public std::streambuf {
   static constexpr std::size_t block_size = 1u << 16;
 
   // The stream ends at `at`: the message with the line of that byte.
-  void refuse(off_t at, bool nul) {
+  void refuse(off_t at, LineEnd why) {
     cut_ = true;
     long long line = 1;
     bool cr = false;
@@ -2356,7 +2410,7 @@ class InputFile::Buffer : public std::streambuf {
       from += n;
     }
     if (line > 1) head.clear();
-    fault_ = refuse_text(name_, line, nul ? LineEnd::Nul : LineEnd::TooLong, head, bound_);
+    fault_ = refuse_text(name_, line, why, head, bound_);
   }
 
   int fd_ = -1;

@@ -191,10 +191,14 @@ std::string input_refusal(std::string_view file);
 // reader that stops at its last record thus tells them too.  read_line
 // (and InputFile below) refuse a text
 // file at its first NUL byte (a text file never holds one: a UTF-16 file,
-// a binary file, data followed by zeros) and at a line longer than the
+// a binary file, data followed by zeros), at a DOS end-of-file byte (0x1A)
+// that is not the file's last byte (as the last, after the last line end
+// or in place of it, it is dropped) and at a line longer than the
 // bound of its reader; the call returns io_not_text and the first such
 // fault of the process is kept: "Error reading file NAME, line N: a NUL
-// byte (not a text file)", "Error reading file NAME: UTF-16 text (the
+// byte (not a text file)", "Error reading file NAME, line N: a control
+// byte <0x1A> (the DOS end of file) before the file's end", "Error reading
+// file NAME: UTF-16 text (the
 // file is read as text of single bytes)", "Error reading file NAME, line N:
 // a line longer than B characters".  As a write fault does, it makes a
 // status of 0 into 1 at the end of the program, with its message on

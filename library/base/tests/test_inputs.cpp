@@ -530,6 +530,70 @@ TEST(Inputs, AByteOrderMarkAtTheFileStartIsDroppedOnEveryRoad) {
   EXPECT_EQ(got, (std::vector<std::string>{"CELL 5 5 5", bom + "SPGR P 1"}));
 }
 
+// The end-of-file byte of a DOS text copy as the file's last byte, after
+// the last line end or in place of it, is no text on every road; anywhere
+// else the file is refused at its line.
+TEST(Inputs, ADosEndOfFileByteEndsTheFileOnlyAsItsLastByte) {
+  const std::string z = "\x1a";
+  const std::string across(65535, 'w');  // the byte as the first of InputFile's second block
+  const LineEnds ends[] = {
+      {"after the last line end", "a 1\nb 2\n" + z, {"a 1", "b 2"}},
+      {"after a CR LF", "a 1\r\nb 2\r\n" + z, {"a 1", "b 2"}},
+      {"in place of the last line end", "a 1\nb 2" + z, {"a 1", "b 2"}},
+      {"after a CR alone", "a\rb\r" + z, {"a", "b"}},
+      {"alone: an empty file", z, {}},
+      {"after the byte-order mark", "\xEF\xBB\xBF" + z, {}},
+      {"on a block boundary", across + "\n" + z, {across}},
+      {"ending a line on a block boundary", across + z, {across}},
+      {"among the zeros of a padded record", "abc\n" + z + std::string(123, '\0'), {"abc"}},
+      {"on its line before the zeros", "abc\r\n" + z + "\r\n" + std::string(120, '\0'), {"abc"}},
+  };
+  for (const LineEnds& c : ends) {
+    SCOPED_TRACE(c.what);
+    brtl_test::write_file("z.txt", c.bytes);
+    for (const auto& road : lines_by_every_road("z.txt", c.bound, 0)) EXPECT_EQ(road, c.lines);
+    EXPECT_EQ(lines_by_every_road("z.txt", c.bound, 2)[0], c.lines);
+    EXPECT_EQ(u::input_fault_message(), "");
+  }
+  struct Refused {
+    const char* what;
+    std::string bytes;
+    int line;
+  };
+  const Refused refused[] = {
+      {"before the last line end", "a\nb" + z + "\n", 2},
+      {"inside a line", "a" + z + "b\n", 1},
+      {"twice at the end", "a\n" + z + z, 2},
+      {"in a line of a CR LF file", "a\r\nb\r\nc" + z + "d\r\n", 3},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.what);
+    brtl_test::write_file("y.txt", c.bytes);
+    const std::string message = "Error reading file y.txt, line " + std::to_string(c.line) +
+                                ": a control byte <0x1A> (the DOS end of file) before the file's end";
+    const auto roads = lines_by_every_road("y.txt", 0, 0);
+    for (std::size_t r = 0; r < roads.size(); ++r) {
+      EXPECT_EQ(roads[r].size(), r == 2 ? 0u : static_cast<std::size_t>(c.line - 1)) << "road " << r;
+      for (const std::string& l : roads[r]) EXPECT_EQ(l.find(z), std::string::npos) << "road " << r;
+    }
+    EXPECT_EQ(u::input_fault_message(), message);
+    u::clear_input_fault();
+  }
+  // Typed input piped from such a copy.
+  std::vector<std::string> got;
+  {
+    StdinFromPipe in;
+    ASSERT_GE(in.writer, 0);
+    const std::string typed = "CELL 5 5 5\r\nSPGR P 1\r\n" + z;
+    ASSERT_EQ(::write(in.writer, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    in.close_writer();
+    std::string l;
+    while (u::read_line(u::stdin_unit, l) == u::io_ok) got.push_back(l);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"CELL 5 5 5", "SPGR P 1"}));
+  EXPECT_EQ(u::input_fault_message(), "");
+}
+
 // Typed input: a CR ends the line at once, without waiting for the byte
 // after it, and the LF of a CR LF pair that comes later gives no empty line.
 // The unit layer finds a line's end, or a NUL byte before it, in every
