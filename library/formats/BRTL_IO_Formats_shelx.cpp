@@ -134,6 +134,22 @@ std::vector<std::string> words(std::string_view t) {
   return w;
 }
 
+// The rest of an instruction found at line `at` joined with the lines that
+// continue it: a line ending in "=" goes on on the next line (its text
+// before any comment).  `at` is left at the instruction's last line.
+std::string continued(std::span<const std::string> lines, int& at, int last, std::string rest) {
+  last = std::min<int>(last, static_cast<int>(lines.size()));
+  while (!rest.empty() && rest.back() == '=' && at < last) {
+    rest.pop_back();
+    ++at;
+    std::string next(uncommented(lines[static_cast<std::size_t>(at - 1)]));
+    std::replace(next.begin(), next.end(), '\t', ' ');
+    rest = std::string(brtl::trim(rest + " " + next));
+  }
+  if (!rest.empty() && rest.back() == '=') rest.pop_back();
+  return rest;
+}
+
 // Species names of every SFAC line of first..last: the words that are not
 // numbers (long form: the name, then its coefficients).
 std::vector<std::string> sfac_names(std::span<const std::string> lines, int& first, int last, bool& found) {
@@ -144,11 +160,12 @@ std::vector<std::string> sfac_names(std::span<const std::string> lines, int& fir
   while (key_text(lines, f, last, "sfac", rest)) {
     if (!found) first = f;
     found = true;
-    std::vector<std::string> w(32);
+    rest = continued(lines, f, last, rest);
+    std::vector<std::string> w(std::max<std::size_t>(32, words(rest).size()));
     int nd = 0;
     SU::getword(rest, w, nd);
     SU::init_err_string();
-    nd = std::min<int>(nd, 32);
+    nd = std::min<int>(nd, static_cast<int>(w.size()));
     for (int i = 0; i < nd; ++i) {
       float x = 0;
       const std::string& name = w[static_cast<std::size_t>(i)];
@@ -275,9 +292,25 @@ void Read_SHX_Content(std::span<const std::string> lines, int& first, int last, 
   n_sp = static_cast<int>(names.size());
   for (std::size_t i = 0; i < names.size() && i < species.size(); ++i) put_text(species[i], names[i]);
   if (!counts || !found) return;
-  Numbers u = key_numbers(lines, first, last, "unit");
-  for (int i = 0; i < u.n && static_cast<std::size_t>(i) < counts->size(); ++i)
-    (*counts)[static_cast<std::size_t>(i)] = u.v[static_cast<std::size_t>(i)];
+  // The counts of the UNIT instruction, continued over its lines, and of
+  // every UNIT line after it, in order: as many as the SFAC lines name.
+  std::vector<float> all;
+  std::string rest;
+  bool first_unit = true;
+  for (int f = first; f <= last && key_text(lines, f, last, "unit", rest); ++f) {
+    if (first_unit) first = f;
+    first_unit = false;
+    rest = continued(lines, f, last, rest);
+    const std::size_t nw = words(rest).size();
+    std::vector<float> v(nw + 1, 0.0f);
+    std::vector<int> iv(nw + 1, 0);
+    int n = 0;
+    SU::GETNUM(brtl::lower(rest), v, iv, n);
+    if (BRTL_String_Utilities::err_string) n = 0;
+    SU::init_err_string();
+    all.insert(all.end(), v.begin(), v.begin() + std::clamp<int>(n, 0, static_cast<int>(nw)));
+  }
+  for (std::size_t i = 0; i < all.size() && i < counts->size(); ++i) (*counts)[i] = all[i];
 }
 
 void Read_SHX_Fvar(std::span<const std::string> lines, int& first, int last, int& n_fvar, std::span<float> fvar) {

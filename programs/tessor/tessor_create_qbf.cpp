@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_optext.h"
+#include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_symbols.h"
 #include "brtl_format.h"
@@ -35,8 +36,10 @@ bool near(float a, float b) { return std::fabs(a - b) < 1.0e-3f; }
 // The SFAC and UNIT lines, "?" for both when no type is known.
 void write_sfac_unit(OutputFile& f) {
   if (SPECIES_COUNT > 0) {
-    f.line(sfac_line());
-    f.line(unit_line());
+    std::vector<std::string> types;
+    for (int i = 1; i <= SPECIES_COUNT; ++i) types.push_back(SFAC_TYPES[static_cast<std::size_t>(i)].str());
+    const std::vector<float> units(SFAC_UNITS.begin() + 1, SFAC_UNITS.begin() + 1 + SPECIES_COUNT);
+    for (const std::string& l : shelx_sfac_unit_lines("SFAC", types, "(1X,A6)", "UNIT", units, 7, 1)) f.line(l);
   } else {
     f.line("SFAC ?");
     f.line("UNIT ?");
@@ -181,6 +184,38 @@ std::string unit_line_of(std::string_view head, const std::vector<float>& units,
   return s;
 }
 
+std::vector<std::string> shelx_sfac_unit_lines(std::string_view sfac_head, const std::vector<std::string>& types,
+                                               std::string_view item, std::string_view unit_head,
+                                               const std::vector<float>& units, int w, int d) {
+  std::vector<std::string> out;
+  std::string line(sfac_head);
+  bool any = false;
+  for (const std::string& t : types) {
+    const std::string field = format_line(item, {t});
+    if (any && brtl::trim_right(line + field).size() > shelx_columns) {
+      out.push_back(trimmed(line));
+      line = std::string(sfac_head);
+    }
+    line += field;
+    any = true;
+  }
+  out.push_back(trimmed(line));
+  const std::string continued = " =";
+  line = std::string(unit_head);
+  any = false;
+  for (float u : units) {
+    const std::string field = brtl::fmt::free_field(u, w, d);
+    if (any && line.size() + field.size() + continued.size() > shelx_columns) {
+      out.push_back(line + continued);
+      line = std::string(unit_head.size(), ' ');
+    }
+    line += field;
+    any = true;
+  }
+  out.push_back(line);
+  return out;
+}
+
 std::vector<std::string> shelx_symm_lines() {
   std::vector<std::string> out;
   const int total = static_cast<int>(SPG.SymOp.size());
@@ -282,6 +317,11 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   if (!keyword_CELL) return refuse("Cell parameters are missing");
   if (!keyword_SPGR && SPG.Number == 0) return refuse("Space group is missing");
   if (ATOM_COUNT <= 0) return refuse("Atoms are missing");
+  // The species table of a SHELX file read back holds 15 types.
+  species_from_atoms();
+  if (SPECIES_COUNT > BRTL_IO_Formats::max_shx_species)
+    return refuse("The structure has " + std::to_string(SPECIES_COUNT) + " atom types, where a SHELX file holds at most " +
+                  std::to_string(BRTL_IO_Formats::max_shx_species));
   const WRITER_REQUEST& rq = INS_REQUEST;
   const std::string in = trimmed(input_name);
   std::string name = writer_file_name(in, input_kind, ".INS", "", "_" + trimmed(input_kind) + ".INS");
@@ -313,7 +353,6 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   f.line(format_line("(A,I6)", {"LATT ", SHELX_LATT}));
   if (keyword_SPGR || SPG.Number != 0)
     for (const std::string& s : shelx_symm_lines()) f.line("SYMM " + s);
-  species_from_atoms();
   write_sfac_unit(f);
   // Refinement instructions.
   if (stored < 2) {

@@ -60,8 +60,7 @@ void write_sfac_unit_fvar(OutputFile& f) {
     types.push_back(SHELX_SFAC_TYPES[static_cast<std::size_t>(i)].str());
     units.push_back(SHELX_SFAC_UNITS[static_cast<std::size_t>(i)]);
   }
-  f.line(sfac_line_of("SFAC ", types, "(2X,A)"));
-  f.line(unit_line_of("UNIT ", units, 6, 1));
+  for (const std::string& l : shelx_sfac_unit_lines("SFAC ", types, "(2X,A)", "UNIT ", units, 6, 1)) f.line(l);
 }
 
 std::string fvar_line() {

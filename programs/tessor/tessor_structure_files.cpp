@@ -751,16 +751,28 @@ bool VERIF_SFAC_UNIT(std::string_view file_name) {
     FILE_READ_OK = false;
     return false;
   }
-  for (const std::string& raw : lines) {
-    std::string l = brtl::adjustl(raw);
-    std::string rest = l.size() > 5 ? l.substr(5) : std::string();
-    // A comment after "!" holds no entry.
-    if (std::size_t bang = rest.find('!'); bang != std::string::npos) rest.resize(bang);
-    if (l.substr(0, 4) == "SFAC") sfac = COUNT_WORDS(rest);
-    if (l.substr(0, 4) == "UNIT") {
-      unit = COUNT_WORDS(rest);
-      break;
+  // The entries of an instruction at line i, with the lines that continue
+  // it (a line ending in "="); i is left at its last line.
+  auto entries = [&](std::size_t& i, std::string rest) {
+    int n = 0;
+    for (;;) {
+      // A comment after "!" holds no entry.
+      if (std::size_t bang = rest.find('!'); bang != std::string::npos) rest.resize(bang);
+      rest = std::string(brtl::trim_right(rest));
+      const bool goes_on = !rest.empty() && rest.back() == '=';
+      if (goes_on) rest.pop_back();
+      n += COUNT_WORDS(rest);
+      if (!goes_on || i + 1 >= lines.size()) return n;
+      rest = lines[++i];
     }
+  };
+  // The types of every SFAC line and the counts of every UNIT line, as the
+  // structure reader takes them.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string l = brtl::adjustl(lines[i]);
+    std::string rest = l.size() > 5 ? l.substr(5) : std::string();
+    if (l.substr(0, 4) == "SFAC") sfac = std::max(sfac, 0) + entries(i, rest);
+    else if (l.substr(0, 4) == "UNIT") unit = std::max(unit, 0) + entries(i, rest);
   }
   if (sfac < 0 || unit < 0) {
     FILE_READ_OK = false;
@@ -1121,23 +1133,34 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
         return;
       }
     // A UNIT line whose counts do not read as numbers is refused too (the
-    // content would be taken as zero).
-    const int unit_line = line_of_key(lines, "UNIT");
-    if (unit_line > 0) {
-      std::string rest = brtl::adjustl(lines[static_cast<std::size_t>(unit_line - 1)]).substr(4);
-      rest = rest.substr(0, rest.find('!'));  // a comment ends the counts
-      const int nw = COUNT_WORDS(rest);
-      std::vector<float> u(static_cast<std::size_t>(std::max(nw, 0)));
-      if (nw > 0 && rest.find('=') == std::string::npos) {
-        if (brtl::fmt::read_list(rest, {std::span<float>(u)}) != brtl::fmt::read_ok) {
-          diffrac::bad_value(name, unit_line, "UNIT", "a count cannot be read as a number");
-          return;
-        }
-        for (float x : u)
-          if (!brtl::bounds::within(x, 0.0, 1.0e6)) {
-            diffrac::bad_value(name, unit_line, "UNIT", "a count is not a number of 0 to 1000000");
+    // content would be taken as zero): every UNIT line, and each line that
+    // continues one (after a "=" that ends the line before).
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string head = U_CASE_STRING(brtl::adjustl(lines[i]));
+      if (head.compare(0, 4, "UNIT") != 0 || (head.size() > 4 && head[4] != ' ')) continue;
+      std::string rest = brtl::adjustl(lines[i]).substr(4);
+      for (;;) {
+        rest = rest.substr(0, rest.find('!'));  // a comment ends the counts
+        const std::string counts(brtl::trim_right(rest));
+        const bool goes_on = !counts.empty() && counts.back() == '=' && i + 1 < lines.size();
+        const std::string numbers = goes_on || (!counts.empty() && counts.back() == '=') ? counts.substr(0, counts.size() - 1)
+                                                                                      : counts;
+        const int nw = COUNT_WORDS(numbers);
+        std::vector<float> u(static_cast<std::size_t>(std::max(nw, 0)));
+        if (nw > 0) {
+          if (numbers.find('=') != std::string::npos ||
+              brtl::fmt::read_list(numbers, {std::span<float>(u)}) != brtl::fmt::read_ok) {
+            diffrac::bad_value(name, static_cast<int>(i) + 1, "UNIT", "a count cannot be read as a number");
             return;
           }
+          for (float x : u)
+            if (!brtl::bounds::within(x, 0.0, 1.0e6)) {
+              diffrac::bad_value(name, static_cast<int>(i) + 1, "UNIT", "a count is not a number of 0 to 1000000");
+              return;
+            }
+        }
+        if (!goes_on) break;
+        rest = lines[++i];
       }
     }
   }

@@ -64,6 +64,14 @@ std::string sfac_line();
 std::string unit_line();
 std::string sfac_line_of(std::string_view head, const std::vector<std::string>& types, std::string_view item);
 std::string unit_line_of(std::string_view head, const std::vector<float>& units, int w, int d);
+// The SFAC and UNIT instructions of a SHELX file for these types and
+// counts, in the layouts above, over as many lines as the 80 columns of
+// its reader take: a further SFAC line for the types that do not fit, and
+// the counts as one UNIT instruction continued on lines that begin with a
+// blank (" =" at the end of each line but the last).
+std::vector<std::string> shelx_sfac_unit_lines(std::string_view sfac_head, const std::vector<std::string>& types,
+                                               std::string_view item, std::string_view unit_head,
+                                               const std::vector<float>& units, int w, int d);
 // The Ueq a SHELX file gets for atom i: its Ueq, else its isotropic U, else 0.03.
 float shelx_ueq(int atom);
 // The site occupancy a SHELX file gets for atom i (the occupancy relative to

@@ -565,3 +565,40 @@ TEST(ShelxWriter, ANumberThatIsNotFiniteIsAFaultOfTheFile) {
       << brtl::units::write_fault_message();
   brtl::units::clear_write_fault();
 }
+
+// Types and counts over several lines, as a file of more types than one
+// 80-column line holds writes them: SFAC lines one after the other, a UNIT
+// instruction continued by "=" (with a comment after it), or UNIT lines one
+// after the other.  The atoms after them name the last types.
+TEST(ShelxItems, TypesAndCountsOverSeveralLines) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"SFAC lines, UNIT continued",
+       {"SFAC C N O F NA MG AL SI P S", "SFAC CL K", "UNIT 1 2 3 4 5 6 7 8 9 10 =  ! ten", "     11 12"}},
+      {"SFAC continued, UNIT lines",
+       {"SFAC C N O F NA MG AL SI P S =", "   CL K", "UNIT 1 2 3 4 5 6 7 8 9 10", "UNIT 11 12"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> l = {"TITL t", "CELL 0.71073 10 11 12 90 90 90", "LATT -1"};
+    l.insert(l.end(), c.lines.begin(), c.lines.end());
+    l.insert(l.end(), {"FVAR 1.0", "CL1 11 0.1 0.2 0.3 11.0 0.02", "K1 12 0.2 0.2 0.3 11.0 0.02", "END"});
+    const auto t = text(l);
+    int first = 1, nsp = 0;
+    std::vector<std::string> sp(15, std::string(2, ' '));
+    std::vector<float> cnt(15);
+    std::span<float> cspan(cnt);
+    Read_SHX_Content(t, first, static_cast<int>(t.size()), nsp, sp, &cspan);
+    EXPECT_EQ(nsp, 12);
+    EXPECT_EQ(brtl::trim_right(sp[11]), "K");
+    for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(cnt[static_cast<std::size_t>(i)], static_cast<float>(i + 1)) << i;
+    EXPECT_FLOAT_EQ(cnt[12], 0.0f);
+    const Read r = read_shx(l);
+    ASSERT_FALSE(err_form) << err_form_mess.view();
+    ASSERT_EQ(r.atoms.Atom_Count, 2);
+    EXPECT_EQ(r.atom("CL1").Chem_Symbol, "Cl");
+    EXPECT_EQ(r.atom("K1").Chem_Symbol, "K");
+  }
+}

@@ -3,6 +3,7 @@
 // the program itself.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -129,6 +130,60 @@ TEST_F(WrittenReadBack, PcrOccupanciesOfAnotherScaleAreRelativeToTheFirstAtom) {
     const std::string cif = read_file("nacl_pcr.CIF");
     EXPECT_EQ(line_of(cif, "Na").back(), c.na_cif) << cif;
     EXPECT_EQ(line_of(cif, "Cl").back(), c.cl_cif) << cif;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A structure of more atom types than one SFAC line of 80 columns holds:
+// the INS file takes them over several SFAC lines and the counts over a
+// continued UNIT instruction, and reads back with every atom of its type.
+// The species table of a SHELX file holds 15: a structure of more is
+// refused with the count and the limit, and no file is written.
+
+TEST_F(WrittenReadBack, InsFileOfManyAtomTypesReadsBack) {
+  const std::vector<std::string> elements = {"C",  "N", "O",  "F",  "Na", "Mg", "Al", "Si",
+                                             "P",  "S", "Cl", "K",  "Ca", "Ti", "Fe", "Cu"};
+  for (int n : {10, 11, 12, 15, 16}) {
+    SCOPED_TRACE(n);
+    fs::remove("tessor.ins");
+    std::string job = ";CELL 10 11 12 90 90 90;SPGR P 1;";
+    for (int i = 0; i < n; ++i)
+      job += "ATOM " + elements[static_cast<std::size_t>(i)] + "1 " + elements[static_cast<std::size_t>(i)] + " 0." +
+             std::to_string(10 + i) + " 0.1 0.2;";
+    auto w = run_tessor({job + "CREATE_INS;"});
+    ASSERT_EQ(w.status, 0) << w.screen;
+    if (n > 15) {
+      EXPECT_NE(w.screen.find("    The structure has 16 atom types, where a SHELX file holds at most 15 : CREATE_INS "
+                              "can not be performed !"),
+                std::string::npos)
+          << w.screen;
+      EXPECT_FALSE(fs::exists("tessor.ins"));
+      continue;
+    }
+    const std::string ins = read_file("tessor.ins");
+    int sfac = 0;
+    for (const std::string& l : tessor_test::lines_of(ins)) {
+      EXPECT_LE(l.size(), 80u) << l;
+      if (l.rfind("SFAC", 0) == 0) sfac += static_cast<int>(words(l).size()) - 1;
+    }
+    EXPECT_EQ(sfac, n) << ins;
+    fs::rename("tessor.ins", "t.ins");
+    auto r = run_tessor({";READ_INS t.ins;CREATE_CIF;"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(r.screen.find("!!"), std::string::npos) << r.screen;
+    std::string counts = "    . UNIT: ";
+    for (int i = 0; i < n; ++i) counts += "   1.0";
+    EXPECT_NE(r.screen.find(counts + "\n"), std::string::npos) << r.screen;
+    const std::string cif = read_file("t_ins.CIF");
+    for (int i = 0; i < n; ++i) {
+      const std::string& e = elements[static_cast<std::size_t>(i)];
+      std::string label = e + "1";
+      for (char& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      const std::vector<std::string> atom = line_of(cif, label);
+      ASSERT_GE(atom.size(), 3u) << label << "\n" << cif;
+      EXPECT_EQ(atom[1], e);
+      EXPECT_EQ(atom[2], "0." + std::to_string(10 + i) + "000");
+    }
   }
 }
 
