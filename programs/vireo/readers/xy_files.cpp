@@ -131,6 +131,34 @@ void read_chi(int n, const std::string& first) {
   read_ok = true;
 }
 
+// A heading line of an XYDATA file: no word of it reads as a number
+// ("Legend_Y      G(R)").
+bool holds_no_number(std::string_view line) {
+  std::size_t i = 0;
+  auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r'; };
+  while (i < line.size()) {
+    while (i < line.size() && sep(line[i])) ++i;
+    std::size_t j = i;
+    while (j < line.size() && !sep(line[j])) ++j;
+    if (j > i && free_values(line.substr(i, j - i)).size() == 1) return false;
+    i = j;
+  }
+  return true;
+}
+
+// The first data line gives no point: refused with its line, its text and
+// the word that does not read (a ";" comment, a quoted field of a CSV file).
+void first_point_refused(std::string_view data) {
+  std::vector<double> v;
+  std::string_view stop;
+  values_and_stop(data, v, stop);
+  const std::string text = brtl::bounds::shown_word(std::string(brtl::trim(data)).substr(0, 40));
+  const std::string why = stop.empty() ? "it holds no number"
+                                       : "the value \"" + brtl::bounds::shown_word(std::string(stop.substr(0, 40))) +
+                                             "\" is no number";
+  read_error("Error reading X and Y data, line " + std::to_string(data_line()) + " (\"" + text + "\"): " + why);
+}
+
 }  // namespace
 
 void test_2theta_tof() {
@@ -178,9 +206,12 @@ void lecture_fichier_format1() {
     file_title = std::string(brtl::trim(line));
     for (int k = 0; k < 4; ++k)
       if (!next_blank_line(line)) return read_error("Error reading comment line");
+    // Comment lines, then heading lines that hold no number (the legends
+    // of the suite's own XYDATA files), before the first point.
     bool have = false;
     while (next_blank_line(line)) {
       if (!line.empty() && brtl::trim(line).substr(0, 1) == "!") continue;
+      if (holds_no_number(line)) continue;
       have = true;
       break;
     }
@@ -212,7 +243,7 @@ void lecture_fichier_format1() {
   // short (a two-column file read as a list of counts).
   if (glued_refused(data)) return;
   const auto first = free_values(data);
-  if (first.empty()) return read_error("Error reading X and Y data");
+  if (first.empty()) return first_point_refused(data);
   // A point takes as many numbers as the first data line holds.
   const std::size_t fields = first.size();
   int i = 0;

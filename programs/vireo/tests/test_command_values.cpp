@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -393,6 +394,81 @@ TEST(CommandFileReads, ATawnyCountThatDoesNotReadIsToldWithItsLine) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.said.find("line 23: Error reading the counts of a set (a value that is no number)"), std::string::npos)
       << r.said;
+}
+
+}  // namespace
+
+namespace {
+
+// The first data line of an X,Y file that gives no point is refused with
+// its line, its text and the word that does not read; the message named
+// neither.
+TEST(CommandFileReads, AFirstDataLineWithoutAPointIsToldWithItsLineAndWord) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* told;
+  } cases[] = {
+      // The box's text as the transcript shows it (its quotes escaped).
+      {"semicolon", "; scan of NaCl\n; 2theta counts\n19.9143 31\n19.953 25\n",
+       R"(Error reading X and Y data, line 1 (\"; scan of NaCl\"): the value \";\" is no number)"},
+      {"quoted_csv", "\"2theta\",\"counts\"\n\"19.9143\",\"31\"\n",
+       R"(Error reading X and Y data, line 1 (\"\"2theta\",\"counts\"\"): the value \"\"2theta\"\" is no number)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    brtl_test::RunFolder folder(c.name);
+    write_file("p.dat", c.text);
+    const VireoRun r = run_vireo("FILE p.dat 1\nSAVE_AS_XY\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.said.find(c.told), std::string::npos) << r.said;
+    EXPECT_FALSE(std::filesystem::exists("p_dat.XY"));
+  }
+}
+
+// Parvel's G(r) file (XYDATA, a title and five heading lines, of which
+// the two legends come after the four lines the reader skips) is read
+// whole; the legend "Legend_Y G(R)" was taken for the first point and the
+// file refused.  A line that holds no number among the points still ends
+// the read with its line.
+TEST(CommandFileReads, ParvelsPairDistributionFileIsReadWhole) {
+  write_file("rut.qbf", read_file(std::string(BRTL_SOURCE_ROOT) + "/programs/pdf/tests/data/jobs/rutile_deltas_size.qbf"));
+  ASSERT_EQ(brtl_test::run_with_input(PARVEL_EXE, {"rut"}).status, 0);
+  const std::string xys = read_file("rut.xys");
+  ASSERT_EQ(xys.rfind("XYDATA\n", 0), 0u) << xys.substr(0, 200);
+  // The points of the file: its lines that begin with a number.
+  std::vector<std::array<double, 2>> want;
+  std::istringstream in(xys);
+  for (std::string l; std::getline(in, l);) {
+    std::istringstream w(l);
+    double x = 0, y = 0;
+    if (w >> x >> y) want.push_back({x, y});
+  }
+  ASSERT_EQ(want.size(), 1101u);
+  const VireoRun r = run_vireo("FILE rut.xys 1\nSAVE_AS_XY\n");
+  EXPECT_EQ(r.status, 0) << r.said;
+  EXPECT_EQ(r.said.find("box "), std::string::npos) << r.said;
+  const auto got = xy_points("rut_xys.XY");
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].first, want[i][0], 5e-5) << i;
+    EXPECT_NEAR(got[i].second, want[i][1], 6e-6 * std::max(1.0, std::fabs(want[i][1]))) << i;
+  }
+
+  // The legend moved among the points: refused there.
+  const auto legend = xys.find("Legend_Y");
+  std::string moved = xys;
+  const std::string line = moved.substr(legend, moved.find('\n', legend) + 1 - legend);
+  moved.erase(legend, line.size());
+  const std::size_t tenth = moved.find("       1.050");
+  ASSERT_NE(tenth, std::string::npos);
+  moved.insert(tenth, line);
+  write_file("moved.xys", moved);
+  std::filesystem::remove("moved_xys.XY");
+  const VireoRun m = run_vireo("FILE moved.xys 1\nSAVE_AS_XY\n");
+  EXPECT_EQ(m.status, 1) << m.said;
+  EXPECT_NE(m.said.find("line 13"), std::string::npos) << m.said;
+  EXPECT_FALSE(std::filesystem::exists("moved_xys.XY"));
 }
 
 }  // namespace
