@@ -3,6 +3,9 @@
 #include "kit_process.h"
 
 #include <QBuffer>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
 #include <QCoreApplication>
 #include <QFont>
 #include <QPageSize>
@@ -59,16 +62,73 @@ void close_as_asked() {
   s.close_in_wait = -1;
 }
 
+// The user's input during a wait is dropped as it comes, but for the
+// window `open` (the wait's own box, which takes its Stop) and what lies
+// in it.  Everything else, a close asked by the window system among it,
+// is handled at once.  (Held back with ExcludeUserInputEvents instead, the
+// X platform keeps a window's close with the input, and gives both only at
+// the next event of the display after the wait: a close during the run was
+// then seen too late, and a click of the wait arrived after it as a new
+// command.)
+class InputDropped : public QObject {
+ public:
+  explicit InputDropped(QWidget* open = nullptr) : open_(open) { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputDropped() override { QCoreApplication::instance()->removeEventFilter(this); }
+  InputDropped(const InputDropped&) = delete;
+  InputDropped& operator=(const InputDropped&) = delete;
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (!is_user_input(e->type())) return false;
+    if (open_) {
+      QObject* o = target;
+      if (auto* w = qobject_cast<QWindow*>(target)) o = open_->windowHandle() == w ? open_ : nullptr;
+      for (; o; o = o->parent())
+        if (o == open_) return false;
+    }
+    return true;
+  }
+
+ private:
+  static bool is_user_input(QEvent::Type t) {
+    switch (t) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::ContextMenu:
+      case QEvent::TabletPress:
+      case QEvent::TabletRelease:
+      case QEvent::TabletMove:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::InputMethod:
+        return true;
+      default:
+        return false;
+    }
+  }
+  QWidget* open_;
+};
+
 // Waits for a started program, repainting meanwhile; gives its exit status.
-// Input held back during the wait arrives at its end and is dropped with
-// what was queued meanwhile.
+// The user's input of the wait is dropped, with what was queued meanwhile.
 int wait_repainting(int pid) {
   const std::size_t before = state().queue.size();
   close_as_asked();
   std::optional<int> status;
-  while (!(status = brtl::sys::program_status(pid))) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  {
+    const InputDropped dropped;
+    while (!(status = brtl::sys::program_status(pid))) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   drop_input_since(before);
   return *status;
@@ -174,6 +234,8 @@ CommandWait IOsCommandWait(const std::vector<std::string>& argv, const std::stri
   // A user presses Stop once the box has been read: in test mode a moment
   // into the wait.
   const auto shown = std::chrono::steady_clock::now();
+  std::optional<InputDropped> dropped;
+  dropped.emplace(box.get());
   while (!(status = brtl::sys::program_status(r.pid))) {
     if (box) stop |= box->wasCanceled();
     if (stop && (box || std::chrono::steady_clock::now() - shown >= std::chrono::milliseconds(100))) {
@@ -183,9 +245,10 @@ CommandWait IOsCommandWait(const std::vector<std::string>& argv, const std::stri
       break;
     }
     // The box takes the user's click; the other windows, behind it, none.
-    QCoreApplication::processEvents(box ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 100);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  dropped.reset();
   if (result.stopped && !s.transcript.empty())
     for (auto it = s.transcript.rbegin(); it != s.transcript.rend(); ++it)
       if (it->kind == test::Entry::Kind::Wait) {

@@ -22,7 +22,8 @@ constexpr int ProcReportFailure = 256;  // a program that cannot be started gets
 //  * With ProcBlocked it returns when the program has ended.  Meanwhile the
 //    kit's windows are repainted (every 100 ms at most) and every other input
 //    (menu commands, buttons, mouse, keys) is dropped, also what was queued
-//    during the wait; close requests are kept.
+//    during the wait; a close the user asks for is queued as it comes
+//    (WCloseRequested sees it when the call returns).
 // On this platform a started program opens no console of its own: a
 // console program is given a terminal by the caller's argument vector (for
 // example "xterm", "-e", program); ProcHidden therefore changes nothing.
