@@ -6,6 +6,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "plotting/plotting.h"
@@ -263,7 +264,9 @@ bool ligne_commande(const std::vector<std::string>& words) {
     else
       ok = read_int(second, code);
     if (!ok) {
-      say("! Problem in reading second command line argument !");
+      say("! Problem in reading second command line argument (\"" + brtl::bounds::shown_word(second) +
+          "\"): it must be a format code (vireo data.dat 1) or INSTRM=n (vireo data.dat INSTRM=10); a command "
+          "file takes no other argument (vireo run.cmd) !");
       vp::command_line_mode = false;
       return false;
     }

@@ -93,8 +93,15 @@ TEST_F(CommandLine, ReadableFilesOpenTheWindowOnce) {
   }
 }
 
+std::string second_argument(const std::string& given) {
+  return "! Problem in reading second command line argument (\\\"" + given +
+         "\\\"): it must be a format code (vireo data.dat 1) or INSTRM=n (vireo data.dat INSTRM=10); a command file "
+         "takes no other argument (vireo run.cmd) !";
+}
+
 TEST_F(CommandLine, FailuresShowOneMessageAndStartEmpty) {
   write("data.dat", "10 5\n11 6\n");
+  write("run.cmd", "FILE data.dat 1\n");
   write("run.cmdx", "x\n");
   write("bad.dat", "! only a comment\n");
   write("list.seq", "a.dat\n");
@@ -104,8 +111,10 @@ TEST_F(CommandLine, FailuresShowOneMessageAndStartEmpty) {
     std::vector<std::string> args;
     std::string title, text;
   } cases[] = {
-      {{d, "instrm=3"}, "Vireo message:", "! Problem in reading second command line argument !"},
-      {{d, "x1"}, "Vireo message:", "! Problem in reading second command line argument !"},
+      // What a second argument must be, and that a command file takes none.
+      {{d, "instrm=3"}, "Vireo message:", second_argument("instrm=3")},
+      {{d, "x1"}, "Vireo message:", second_argument("x1")},
+      {{path("run.cmd"), path("run.cmd")}, "Vireo message:", second_argument(path("run.cmd"))},
       {{d, "1", "two"}, "Vireo message:", "! Problem in reading third command line argument !"},
       {{d, "INSTRM=2"}, "Vireo message:", "! Erroneous Vireo format number !"},
       {{d, "17"}, "Vireo message:", "! Erroneous Vireo format number !"},
