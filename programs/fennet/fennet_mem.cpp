@@ -28,9 +28,11 @@ namespace {
 struct Mem_Reader {
   int line_no = 0;
   bool got = false;  // the last line asked for was read
+  int status = U::io_ok;  // of that read
   bool next(std::string& line) {
     ++line_no;
-    got = U::read_line(lun_mem, line) == U::io_ok;
+    status = U::read_line(lun_mem, line);
+    got = status == U::io_ok;
     return got;
   }
   // The header and the values are read by column: a tab among the columns
@@ -225,8 +227,19 @@ void Read_MEM_Density() {
     return;
   }
   std::size_t got = 0;
+  // A file that ends before the values its grid counts (a copy cut inside
+  // its last line or before it): refused with the values it holds.
+  auto ends_short = [&](std::size_t held) {
+    step_error("Reading the Maximum Entropy Density File: " + name + ", line " + std::to_string(in.line_no) +
+               ": the file ends after " + std::to_string(held) + " of the " + std::to_string(rhor.size()) +
+               " values of its grid " + std::to_string(counts[0]) + " x " + std::to_string(counts[1]) + " x " +
+               std::to_string(counts[2]));
+    U::close(lun_mem);
+    job.RHO = {};
+  };
   while (got < rhor.size()) {
     if (!in.next(line)) {
+      if (in.status == U::io_eof) return ends_short(got);
       in.bad();
       U::close(lun_mem);
       job.RHO = {};
@@ -240,6 +253,10 @@ void Read_MEM_Density() {
       job.RHO = {};
       return;
     }
+    // The fields are read by column: a line that ends before the last of
+    // its fields (a blank field reads as 0) holds only the whole fields
+    // before its end.
+    if (line.size() < 10 * take) return ends_short(got + line.size() / 10);
     if (F::read(line, "(8f10.3)", items) != F::read_ok) {
       in.bad();
       U::close(lun_mem);

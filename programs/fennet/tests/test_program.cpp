@@ -576,6 +576,38 @@ TEST(FennetProgram, DensityValuesThatAreNotFiniteOrBeyondTheirFieldAreRefusedWit
   }
 }
 
+// A maximum-entropy file that ends before the values its grid counts (a
+// copy cut inside its last line, or before it) is refused with the file,
+// the line and the values read of the grid's 16, status 1 and no map; a
+// line cut inside its values was read with zeros for the missing ones,
+// status 0.  The last line without its line end is whole and taken.
+TEST(FennetProgram, ADensityFileCutBeforeItsLastValueIsRefusedWithTheValuesRead) {
+  struct Case {
+    std::size_t keep;  // bytes of the map kept
+    int line;          // 0: taken
+    int held;
+  };
+  const std::size_t size = std::string(quarter_map).size();
+  const Case cases[] = {
+      {320, 8, 14},           // "... 102.000   111"
+      {size - 3, 8, 15},      // "... 111.000   112."
+      {size - 82, 8, 8},      // the whole last line gone
+      {size - 90, 7, 7},      // "... 111.000" of the first line of values
+      {size - 1, 0, 16},      // without the last line end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keep);
+    const std::string whole = quarter_map;
+    const RunOutput r = run_on_changed_map(whole, whole.substr(0, c.keep), false, c.line);
+    if (c.line == 0) continue;
+    EXPECT_NE(r.screen.find("Reading the Maximum Entropy Density File: quarter.den, line " + std::to_string(c.line) +
+                            ": the file ends after " + std::to_string(c.held) +
+                            " of the 16 values of its grid 2 x 2 x 4"),
+              std::string::npos)
+        << r.screen;
+  }
+}
+
 // The maximum-entropy file is read by column: a tab among the columns read
 // (a blank run of a header or a values line made a tab) is refused with the
 // file, line and word, status 1 and no map; the values after it were read

@@ -577,7 +577,8 @@ TEST_F(Steps, MaximumEntropyFileFaultsAreReported) {
   std::string tiny_part = good;
   tiny_part.replace(tiny_part.find(" 1.000   1.000"), 14, " 1e-30   1.000");
   const std::pair<std::string, std::string> cases[] = {
-      {cut, "Reading the Maximum Entropy Density File: m.den, line 7"},
+      {cut, "Reading the Maximum Entropy Density File: m.den, line 7: the file ends after 0 of the 8 values of its grid "
+            "2 x 2 x 2"},
       {bad_counts, "Reading the Maximum Entropy Density File: m.den, line 2: the number 'a' in columns 1-4 is no whole "
                    "number"},
       {wide_count, "Reading the Maximum Entropy Density File: m.den, line 2: the number '1e308' runs past its columns 9-12"},
