@@ -184,6 +184,17 @@ std::string unit_line_of(std::string_view head, const std::vector<float>& units,
   return s;
 }
 
+std::string crystal_size_field(float v, int w) {
+  // A float needs at most 45 decimals for its smallest value; a size is
+  // bounded, and seldom needs more than the three of the layout.
+  for (int d = 3; d <= 60; ++d) {
+    const std::string f = brtl::fmt::free_field(v, w + d - 3, d);
+    float back = 0.0f;
+    if (brtl::fmt::read_list(f, {back}) == brtl::fmt::read_ok && back == v) return f;
+  }
+  return brtl::fmt::free_field(v, w, 3);
+}
+
 std::vector<std::string> shelx_sfac_unit_lines(std::string_view sfac_head, const std::vector<std::string>& types,
                                                std::string_view item, std::string_view unit_head,
                                                const std::vector<float>& units, int w, int d) {
@@ -258,7 +269,8 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
   // to 10000) is written whole.
   if (keyword_ZUNIT) f.line("ZUNIT" + brtl::fmt::free_field(Z_UNIT_REAL, 5, 1));
   if (keyword_SIZE)
-    f.line("SIZE  " + free_fields({CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}, 7, 3));
+    f.line("SIZE  " + crystal_size_field(CRYSTAL_SIZE[0], 7) + crystal_size_field(CRYSTAL_SIZE[1], 7) +
+           crystal_size_field(CRYSTAL_SIZE[2], 7));
   if (SFAC_UNIT_KNOWN && SPECIES_COUNT > 0) {
     f.line(sfac_line());
     f.line(unit_line());
@@ -542,7 +554,8 @@ void CREATE_SHELXT_FILE() {
   write_sfac_unit(f);
   f.line(format_line("(A,F8.0)", {"TEMP ", temperature}));
   if (keyword_SIZE)
-    f.line("SIZE  " + free_fields({CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}, 7, 3));
+    f.line("SIZE  " + crystal_size_field(CRYSTAL_SIZE[0], 7) + crystal_size_field(CRYSTAL_SIZE[1], 7) +
+           crystal_size_field(CRYSTAL_SIZE[2], 7));
   f.line("PATT");
   f.line("HKLF  4");
   f.line("END");

@@ -35,6 +35,10 @@ using brtl::fmt::free_fields;
 // there as a fixed value or a free-variable code, so such a coordinate is
 // moved by whole lattice translations into [0, 1).
 float shelx_coordinate(float x);
+// A crystal size (mm) in f w.3 for a file read in free format (free_field),
+// with as many more decimals as the value needs to read back as it is
+// held (0.0003 mm is written 0.0003, not 0.000): one more column each.
+std::string crystal_size_field(float v, int w);
 // Columns of a SHELX line (its reader cuts atom lines there).
 inline constexpr std::size_t shelx_columns = 80;
 

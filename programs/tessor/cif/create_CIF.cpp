@@ -19,6 +19,7 @@
 #include "tessor_recip_chem.h"
 #include "tessor_state.h"
 #include "tessor_tables.h"
+#include "tessor_writers.h"
 
 namespace tessor {
 
@@ -359,9 +360,12 @@ void crystal_information() {
   item("_exptl_crystal_colour", 39, c.exptl_crystal_colour.view());
   GET_CRYSTAL_SIZE_MIN_MAX();
   const std::array<float, 3> s{crystal_size_min, crystal_size_max, crystal_size_mid};
-  number("_exptl_crystal_size_max", 39, keyword_SIZE ? edit_f(s[1], 6, 3) : "?");
-  number("_exptl_crystal_size_mid", 39, keyword_SIZE ? edit_f(s[2], 6, 3) : "?");
-  number("_exptl_crystal_size_min", 39, keyword_SIZE ? edit_f(s[0], 6, 3) : "?");
+  // f6.3, with more decimals for a size that needs them to read back
+  // (0.0003 mm) and one of 100 mm written whole.
+  const auto size = [](float v) { return crystal_size_field(v, 7).substr(1); };
+  number("_exptl_crystal_size_max", 39, keyword_SIZE ? size(s[1]) : "?");
+  number("_exptl_crystal_size_mid", 39, keyword_SIZE ? size(s[2]) : "?");
+  number("_exptl_crystal_size_min", 39, keyword_SIZE ? size(s[0]) : "?");
   if (FACE_COUNT != 0) {
     CIF_OUT("");
     for (std::string_view n : {"loop_", "_exptl_crystal_face_index_h", "_exptl_crystal_face_index_k",

@@ -26,6 +26,7 @@
 #include "tessor_strings.h"
 #include "tessor_structure_keywords.h"
 #include "tessor_tables.h"
+#include "tessor_writers.h"
 
 namespace tessor {
 
@@ -258,9 +259,10 @@ void CREATE_STRUCT_CIF() {
     CIF_OUT("loop_");
     CIF_OUT("  _atom_type_symbol");
     CIF_OUT("  _atom_type_number_in_cell");
+    // i5 and i4 below: a count that outgrows its field is written whole.
     for (int i = 1; i <= SPECIES_COUNT; ++i)
       CIF_OUT(brtl::pad(SFAC_TYPES[static_cast<std::size_t>(i)].view(), 6) + " " +
-              edit_i(brtl::int_trunc(SFAC_UNITS[static_cast<std::size_t>(i)]), 5));
+              brtl::fmt::whole_field_i(brtl::int_trunc(SFAC_UNITS[static_cast<std::size_t>(i)]), 5));
   }
   CIF_OUT("");
   // A cell known only as numbers (typed, or from a file without CIF texts)
@@ -273,7 +275,7 @@ void CREATE_STRUCT_CIF() {
     const std::string text = t(cell[i].second->view());
     line(cell[i].first, (text.empty() || text[0] == '?') && keyword_CELL ? CIF_CELL_VALUE(i + 1) : text);
   }
-  field("_cell_formula_units_Z", edit_i(brtl::int_trunc(Z_UNIT_REAL), 4));
+  field("_cell_formula_units_Z", brtl::fmt::whole_field_i(brtl::int_trunc(Z_UNIT_REAL), 4));
   line("_cell_measurement_temperature", c.cell_measurement_temperature.view());
   line("_cell_measurement_wavelength", c.RADIATION_wavelength.view());
   line("_cell_measurement_reflns_used", c.cell_measurement_reflns_used.view());
@@ -286,8 +288,9 @@ void CREATE_STRUCT_CIF() {
   line("_exptl_crystal_description", c.exptl_crystal_description.view());
   line("_exptl_crystal_colour", c.exptl_crystal_colour.view());
   GET_CRYSTAL_SIZE_MIN_MAX();
-  // f6.3, one of 100 mm (the bound SIZE takes) written whole.
-  const auto size_field = [](float v) { return brtl::fmt::free_field(v, 7, 3).substr(1); };
+  // f6.3, one of 100 mm (the bound SIZE takes) written whole, and more
+  // decimals for a size that needs them to read back (0.0003 mm).
+  const auto size_field = [](float v) { return crystal_size_field(v, 7).substr(1); };
   const std::array<float, 3> s{crystal_size_min, crystal_size_max, crystal_size_mid};
   field("_exptl_crystal_size_max", keyword_SIZE ? size_field(s[1]) : "?");
   field("_exptl_crystal_size_mid", keyword_SIZE ? size_field(s[2]) : "?");

@@ -187,4 +187,57 @@ TEST_F(WrittenReadBack, InsFileOfManyAtomTypesReadsBack) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Crystal sizes below 0.001 mm or up to the bound of SIZE (100 mm) read back
+// from the QBF file and from the CIF of ACTA as they were given: more
+// decimals than the three of the layout where a size needs them (the sample
+// CIF's 0.0006 x 0.0006 x 0.0003 mm were written 0.001 0.001 0.000, and
+// read back as a crystal of radius 0).
+
+TEST_F(WrittenReadBack, CrystalSizesReadBackFromTheQbfAndTheCif) {
+  struct Case {
+    std::vector<std::string> given;    // SIZE, in order
+    std::vector<std::string> written;  // in the QBF's SIZE line
+    std::vector<std::string> cif;      // max, mid and min in the CIF
+    const char* radius;                // Req of the QBF read back
+  } cases[] = {
+      {{"0.0006", "0.0006", "0.0003"}, {"0.0006", "0.0006", "0.0003"}, {"0.0006", "0.0006", "0.0003"}, "0.00030"},
+      {{"0.3", "0.2", "0.1"}, {"0.300", "0.200", "0.100"}, {"0.300", "0.200", "0.100"}, "0.11273"},
+      {{"0.00012", "2.5", "100"}, {"0.00012", "2.500", "100.000"}, {"100.000", "2.500", "0.00012"}, "0.19276"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given[0] + " " + c.given[1] + " " + c.given[2]);
+    for (const char* f : {"tessor.cif", "tessor_.QBF", "a.cif", "a_CIF.QBF"}) fs::remove(f);
+    const std::string size = "SIZE " + c.given[0] + " " + c.given[1] + " " + c.given[2];
+    auto w = run_tessor({";ACTA;CELL 5 6 7 90 90 90;SPGR P 1;ATOM C1 C 0.1 0.2 0.3;" + size + ";CREATE_QBF;"});
+    ASSERT_EQ(w.status, 0) << w.screen;
+    const std::vector<std::string> line = line_of(read_file("tessor_.QBF"), "SIZE");
+    EXPECT_EQ(std::vector<std::string>(line.begin() + 1, line.end()), c.written);
+    const std::string cif = read_file("tessor.cif");
+    EXPECT_EQ(line_of(cif, "_exptl_crystal_size_max").at(1), c.cif[0]) << cif;
+    EXPECT_EQ(line_of(cif, "_exptl_crystal_size_mid").at(1), c.cif[1]);
+    EXPECT_EQ(line_of(cif, "_exptl_crystal_size_min").at(1), c.cif[2]);
+    // The QBF read back.
+    auto q = run_tessor({"tessor_.QBF"});
+    ASSERT_EQ(q.status, 0) << q.screen;
+    EXPECT_NE(q.screen.find(std::string("Crystal equiv. radius <Req> (mm) :  ") + c.radius), std::string::npos)
+        << q.screen;
+    // The CIF read back writes the sizes it read.
+    fs::rename("tessor.cif", "a.cif");
+    auto r = run_tessor({";READ_CIF a.cif;CREATE_QBF;"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::vector<std::string> back = line_of(read_file("a_CIF.QBF"), "SIZE");
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(back.begin() + 1, back.end()),
+              (std::vector<std::string>{c.cif[0], c.cif[1], c.cif[2]}));
+  }
+  // The sample CIF's sizes, read, written and read again.
+  fs::copy_file(sample("cod_BaTiO3.cif"), "cod_BaTiO3.cif");
+  ASSERT_EQ(run_tessor({";READ_CIF cod_BaTiO3.cif;CREATE_QBF;"}).status, 0);
+  const std::vector<std::string> sizes = line_of(read_file("cod_BaTiO3_CIF.QBF"), "SIZE");
+  EXPECT_EQ(sizes, (std::vector<std::string>{"SIZE", "0.0006", "0.0006", "0.0003"}));
+  auto q = run_tessor({"cod_BaTiO3_CIF.QBF"});
+  EXPECT_NE(q.screen.find("Crystal equiv. radius <Req> (mm) :  0.00030"), std::string::npos) << q.screen;
+}
+
 }  // namespace
