@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -800,7 +801,281 @@ std::vector<Row> calculator_rows() {
   return rows;
 }
 
+// ---------------------------------------------------------------------------
+// Patterns: the older Vireo (its command file; the window through the kit's
+// queue) and Vireo-2006 (its window through the queue)
+
+const std::string vireo = "programs/vireo/vireo", vireo2006 = "programs/vireo2006/vireo-2006";
+
+struct Points {
+  std::vector<double> x, y;
+  std::vector<double> x_unit, y_unit;  // one unit of the last digit printed
+};
+
+// The points of an XY or XYS file (X, Y and maybe sigma a line; comment
+// and heading lines have no number first).
+Points xy_points(const std::string& text) {
+  Points p;
+  for (const std::string& l : lines_of(text)) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.size() < 2) continue;
+    double x, y, ux, uy;
+    if (!brtl_test::printed_number(w[0], x, ux) || !brtl_test::printed_number(w[1], y, uy)) continue;
+    p.x.push_back(x);
+    p.y.push_back(y);
+    p.x_unit.push_back(ux);
+    p.y_unit.push_back(uy);
+  }
+  return p;
+}
+
+// The counts of a free-format file (its first line of numbers the start,
+// step and end; "!" lines before it are its heading), and that first line.
+std::vector<double> free_counts(const std::string& text, std::vector<double>* head = nullptr) {
+  std::vector<double> counts;
+  bool first = true;
+  for (const std::string& l : lines_of(text)) {
+    if (l.empty() || l[0] == '!') continue;
+    const std::vector<double> v = numbers_of(l);
+    if (first) {
+      if (head) *head = v;
+      first = false;
+      continue;
+    }
+    counts.insert(counts.end(), v.begin(), v.end());
+  }
+  return counts;
+}
+
+// A pattern on an even grid: count k's value (smooth, so that a writer that
+// places the counts on a grid of its own takes values between neighbours).
+double count_at(std::size_t k) { return std::round(1000.0 + 400.0 * std::sin(0.013 * static_cast<double>(k))); }
+
+// The X,Y file of a pattern (X with `decimals`), as a diffractometer's
+// export gives it.
+std::string xy_file(double start, double step, std::size_t n, int decimals) {
+  std::string t;
+  t.reserve(n * 24);
+  char line[64];
+  for (std::size_t k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, "%.*f %.0f\n", decimals, start + step * static_cast<double>(k), count_at(k));
+    t += line;
+  }
+  return t;
+}
+
+// A free-format file: start, step and end, then the counts ten a line.
+std::string free_file(double start, double step, std::size_t n) {
+  std::string t;
+  t.reserve(n * 8 + 64);
+  char line[96];
+  std::snprintf(line, sizeof line, "%.7f %.7f %.7f\n", start, step, start + step * static_cast<double>(n - 1));
+  t += line;
+  for (std::size_t k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, k % 10 == 9 || k + 1 == n ? "%.0f\n" : "%.0f ", count_at(k));
+    t += line;
+  }
+  return t;
+}
+
+// The points read against a grid: as many, each X within a tenth of the
+// step of start + k step (and within half its printed digit), each Y the
+// count within half its printed digit.
+void compare_grid(Found& f, const Points& got, double start, double step, std::size_t n,
+                  const std::function<double(std::size_t)>& y = count_at) {
+  f.that(got.x.size() == n, std::to_string(got.x.size()) + " points read back of " + std::to_string(n) + " written");
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.x.size() && k < n && told < 5; ++k) {
+    const double want = start + step * static_cast<double>(k);
+    const std::size_t before = f.lines.size();
+    f.near("point " + std::to_string(k + 1) + " x", got.x[k], want, 0.1 * step + 0.5 * got.x_unit[k] + single(want));
+    f.near("point " + std::to_string(k + 1) + " y", got.y[k], y(k), 0.5 * got.y_unit[k] + single(y(k)));
+    told += f.lines.size() - before;
+  }
+}
+
+std::string command_file(const std::vector<std::string>& lines) {
+  std::string t;
+  for (const std::string& l : lines) t += l + "\n";
+  return t;
+}
+
+// The older Vireo on a command file.
+Run older_vireo(const std::vector<std::string>& lines) {
+  brtl_test::write_file("run.cmd", command_file(lines));
+  return run(vireo, {"run.cmd"});
+}
+
+// Vireo-2006 on a file opened with a format radio button of its format
+// dialog (1002: Free Format; "" for a file whose extension names its
+// format), one export (40208 Free Format, 40209 XYS) into `out`, Exit.
+Run vireo2006_export(const std::string& file, const std::string& format, int command, const std::string& out) {
+  const std::string here = fs::current_path().string();
+  std::string queue = "answer OK\n";  // no preferences file yet
+  if (!format.empty()) queue += "answer dialog 104 set " + format + "=1 press 1\n";
+  queue += "command " + std::to_string(command) + "\nanswer dialog 183 press 1\nanswer file " + here + "/" + out +
+           "\ncommand 40005\n";
+  return run(vireo2006, {file}, "", queue);
+}
+
+// The XY export of the older Vireo read again by its code-1 reader and
+// exported again: the points of the input, within the XY file's digits.
+void older_vireo_xy(Found& f, double start, double step, std::size_t n, int decimals) {
+  brtl_test::write_file("p.dat", xy_file(start, step, n, decimals));
+  const Run first = older_vireo({"FILE p.dat 1", "SAVE_AS_XY"});
+  ASSERT_EQ(first.status, 0) << first.screen;
+  ASSERT_TRUE(exists("p_dat.XY")) << first.screen;
+  const Run again = older_vireo({"FILE p_dat.XY 1", "SAVE_AS_XY"});
+  f.that(again.status == 0, "the XY file read again ends with status " + std::to_string(again.status) + ":\n" +
+                                brtl_test::refusal_in(again.screen));
+  f.that(exists("p_dat_XY.XY"), "the XY file read again is not exported");
+  if (!exists("p_dat_XY.XY")) return;
+  compare_grid(f, xy_points(text_of("p_dat_XY.XY")), start, step, n);
+}
+
+// The older Vireo's INSTRM_0 file of a pattern read again by its own
+// free-format reader (code 2) and by Vireo-2006 as Free Format: the count
+// it holds, each point on the writer's grid (start, last X, count).
+void older_vireo_instrm0(Found& f, double start, double step, std::size_t n) {
+  brtl_test::write_file("p.dat", xy_file(start, step, n, 4));
+  const Run first = older_vireo({"FILE p.dat 1", "SAVE_AS_INSTRM_0"});
+  ASSERT_EQ(first.status, 0) << first.screen;
+  ASSERT_TRUE(exists("p_INSTRM0.dat")) << first.screen;
+  const std::vector<double> counts = free_counts(text_of("p_INSTRM0.dat"));
+  ASSERT_GT(counts.size(), 11u);
+  const std::size_t m = counts.size();
+  // The writer's grid: the first and last X of the pattern over the counts
+  // it holds; each count the pattern's between its neighbours there.
+  const double last = start + step * static_cast<double>(n - 1), grid = (last - start) / static_cast<double>(m - 1);
+  for (std::size_t k = 0; k < m; ++k) {
+    const double u = grid * static_cast<double>(k) / step;
+    const std::size_t i = static_cast<std::size_t>(std::max(0.0, std::floor(u)));
+    double low = 1e30, high = -1e30;
+    for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < n; ++j) {
+      low = std::min(low, count_at(j));
+      high = std::max(high, count_at(j));
+    }
+    if (counts[k] < low - 1 || counts[k] > high + 1) {
+      f.that(false, "count " + std::to_string(k + 1) + " written " + std::to_string(counts[k]) +
+                        ", not the pattern's at its place");
+      break;
+    }
+  }
+  const auto written_count = [&counts](std::size_t k) { return counts[k]; };
+  const Run again = older_vireo({"FILE p_INSTRM0.dat 2", "SAVE_AS_XY"});
+  f.that(again.status == 0, "code 2 ends with status " + std::to_string(again.status) + ":\n" +
+                                brtl_test::refusal_in(again.screen));
+  if (exists("p_INSTRM0_dat.XY")) {
+    SCOPED_TRACE("older Vireo");
+    Found g;
+    compare_grid(g, xy_points(text_of("p_INSTRM0_dat.XY")), start, grid, m, written_count);
+    for (const std::string& l : g.lines) f.lines.push_back("older Vireo: " + l);
+  } else {
+    f.that(false, "code 2 exports no XY file");
+  }
+  const Run other = vireo2006_export("p_INSTRM0.dat", "1002", 40209, "v.xys");
+  f.that(other.status == 0, "Vireo-2006 ends with status " + std::to_string(other.status));
+  f.that(exists("v.xys"), "Vireo-2006 exports no XYS file:\n" + brtl_test::refusal_in(other.transcript));
+  if (!exists("v.xys")) return;
+  Found g;
+  compare_grid(g, xy_points(text_of("v.xys")), start, grid, m, written_count);
+  for (const std::string& l : g.lines) f.lines.push_back("Vireo-2006: " + l);
+}
+
+// Vireo-2006's Free Format export of a free-format pattern opened again as
+// Free Format and exported as XYS: every point of the input.
+void vireo2006_free_again(Found& f, double start, double step, std::size_t n) {
+  brtl_test::write_file("f.dat", free_file(start, step, n));
+  const Run first = vireo2006_export("f.dat", "1002", 40208, "out.dat");
+  ASSERT_EQ(first.status, 0) << first.screen;
+  ASSERT_TRUE(exists("out.dat")) << brtl_test::refusal_in(first.transcript);
+  const Run again = vireo2006_export("out.dat", "1002", 40209, "out.xys");
+  f.that(again.status == 0, "the export opened again ends with status " + std::to_string(again.status));
+  f.that(exists("out.xys"), "the export opened again gives no XYS file:\n" + brtl_test::refusal_in(again.transcript));
+  if (!exists("out.xys")) return;
+  compare_grid(f, xy_points(text_of("out.xys")), start, step, n);
+}
+
+// Vireo-2006's XYS export of a free-format pattern opened again (by its
+// extension) and exported again: every point of the input.
+void vireo2006_xys_again(Found& f, double start, double step, std::size_t n) {
+  brtl_test::write_file("f.dat", free_file(start, step, n));
+  const Run first = vireo2006_export("f.dat", "1002", 40209, "one.xys");
+  ASSERT_EQ(first.status, 0) << first.screen;
+  ASSERT_TRUE(exists("one.xys")) << brtl_test::refusal_in(first.transcript);
+  compare_grid(f, xy_points(text_of("one.xys")), start, step, n);
+  const Run again = vireo2006_export("one.xys", "", 40209, "two.xys");
+  f.that(again.status == 0, "the XYS file opened again ends with status " + std::to_string(again.status));
+  f.that(exists("two.xys"), "the XYS file opened again is not exported:\n" + brtl_test::refusal_in(again.transcript));
+  if (!exists("two.xys")) return;
+  Found g;
+  compare_grid(g, xy_points(text_of("two.xys")), start, step, n);
+  for (const std::string& l : g.lines) f.lines.push_back("opened again: " + l);
+}
+
+// The README's command-file fit, then its job run again on its data by
+// "Fit with CWL .PIK/.NEW" (menu 614) in the window: the same row, to a
+// unit or two of its last digits (the refit starts from the refined values).
+void fit_job_again(Found& f) {
+  brtl_test::write_file("nacl01.dat", source_file("programs/vireo/tests/data/nacl01.dat"));
+  const Run fit = older_vireo({"FILE nacl01.dat 1", "WAVE 1.5406", "FIT_SINGLE_PEAK 34 36"});
+  ASSERT_EQ(fit.status, 0) << fit.screen;
+  ASSERT_TRUE(exists("nacl01_PF.new")) << fit.screen;
+  const auto rows = [] {
+    std::vector<std::vector<std::string>> r;
+    for (const std::string& l : lines_of(text_of("nacl01_PF.RST")))
+      if (!l.empty() && l[0] != '!') r.push_back(words_of(l));
+    return r;
+  };
+  ASSERT_EQ(rows().size(), 1u);
+  const std::string here = fs::current_path().string();
+  const Run again = run(vireo, {"nacl01.dat", "1"}, "",
+                        "command 614\nanswer file " + here + "/nacl01_PF.new\nanswer file " + here +
+                            "/nacl01.dat\ncommand 16385\nanswer Yes\nanswer No\n");
+  f.that(again.status == 0, "the window ends with status " + std::to_string(again.status));
+  const auto r = rows();
+  f.that(r.size() == 2, "the job run again adds " + std::to_string(r.size() - 1) + " rows");
+  if (r.size() != 2) return;
+  f.that(r[1].size() == r[0].size(), "the rows differ in length");
+  static const char* names[] = {"2theta", "sig_2th", "d", "intensity", "sig_int", "FWHM", "FWHM_sig", "eta", "eta_sig"};
+  for (std::size_t k = 0; k < r[0].size() && k < r[1].size() && k < 9; ++k) {
+    double a, ua, b, ub;
+    if (!brtl_test::printed_number(r[0][k], a, ua) || !brtl_test::printed_number(r[1][k], b, ub)) {
+      f.that(false, std::string(names[k]) + ": " + r[1][k]);
+      continue;
+    }
+    f.near(names[k], b, a, 2 * ua);
+  }
+}
+
+std::vector<Row> pattern_rows() {
+  std::vector<Row> rows = {
+      // An X,Y file whose start and step single precision does not hold.
+      {"vireo_xy_inexact_grid", 0, [](Found& f) { older_vireo_xy(f, 10.0013, 0.0123, 2000, 4); }},
+      // Time of flight: abscissas of 10^5 microseconds.
+      {"vireo_xy_tof_1e5", 0, [](Found& f) { older_vireo_xy(f, 90000, 5, 4001, 4); }},
+      {"vireo_instrm0_inexact_grid", 0, [](Found& f) { older_vireo_instrm0(f, 10.0013, 0.0123, 2000); }},
+      // High-resolution grids of 5,000 to 15,000 points.
+      {"vireo_instrm0_12000_at_0004", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.004, 12000); }},
+      {"vireo_instrm0_14000_at_0002", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.002, 14000); }},
+      {"vireo_instrm0_11111_at_0003", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.003, 11111); }},
+      {"vireo_instrm0_9000_at_0005", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.005, 9000); }},
+      {"vireo2006_free_inexact_grid", 0, [](Found& f) { vireo2006_free_again(f, 10.0013, 0.0123, 2920); }},
+      {"vireo2006_free_9000_at_00033423", 0, [](Found& f) { vireo2006_free_again(f, 5, 0.0033423, 9000); }},
+      {"vireo2006_free_12000_at_00083556", 0, [](Found& f) { vireo2006_free_again(f, 5, 0.0083556, 12000); }},
+      {"vireo2006_xys_inexact_grid", 0, [](Found& f) { vireo2006_xys_again(f, 10.0013, 0.0123, 2920); }},
+      {"vireo_fit_job_again", 0, fit_job_again},
+  };
+  return rows;
+}
+
+std::vector<Row> all_rows() {
+  std::vector<Row> rows = calculator_rows();
+  for (Row& r : pattern_rows()) rows.push_back(std::move(r));
+  return rows;
+}
+
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Rows, CorrectRuns, ::testing::ValuesIn(calculator_rows()),
+INSTANTIATE_TEST_SUITE_P(Rows, CorrectRuns, ::testing::ValuesIn(all_rows()),
                          [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.id); });
