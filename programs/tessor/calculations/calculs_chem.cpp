@@ -517,7 +517,17 @@ void ESTIMATE_ZUNIT() {
   // the cell content stay as they are.
   if (MOLECULE_WEIGHT <= 0.0f || UNIT_CELL.volume <= 0.0f) return;
   const float x = 0.90345f * UNIT_CELL.volume / MOLECULE_WEIGHT + 0.5f;
-  const float z = std::round(x);  // rounds up: the Z of a density of 1.5 g/cm3, plus one
+  float z = std::round(x);  // rounds up: the Z of a density of 1.5 g/cm3, plus one
+  // No more than the Z that ZUNIT and the CIF reader take, so that the
+  // files written from it (struct.cif, the solution inputs) read back.
+  constexpr float most = 10000.0f;
+  if (z > most) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! Z of a density of 1.5 g/cm3: " + std::to_string(static_cast<long long>(z)) +
+               " is above 10000, the largest Z taken: Z = 10000 is used !");
+    WRITE_INFO("");
+    z = most;
+  }
   Z_UNIT_REAL = z;
   for (int s = 1; s <= SPECIES_COUNT; ++s) SFAC_UNITS[ix(s)] = CHEM_CONTENT[ix(s)] * z;
   GET_CONTENT();
