@@ -785,14 +785,18 @@ int quenby_main(int argc, char** argv) {
     // file its refined job replaces.
     if (pnew != std::string::npos) units::not_an_input(job_file);
     write_refined_job(job, final_chi2);
-    if (new_copy) {
-      for (int k = 0; k < 1000; ++k) {
-        const std::string copy = out + fmt::edit_i(k, 3, 3) + ".qbf";
-        if (units::file_exists(copy)) continue;
-        write_refined_job(copy, final_chi2);
-        break;
-      }
+  }
+  // The numbered copy, after a run with nothing to refine too (its values
+  // then those of the job): the first free number, and the last one
+  // replaced once all are taken.  It carries no chi2.
+  if (new_copy) {
+    std::string copy;
+    for (int k = 0; k < 1000; ++k) {
+      copy = code + fmt::edit_i(k, 3, 3) + ".qbf";
+      if (!units::file_exists(copy)) break;
     }
+    if (units::file_exists(copy)) say_log(" => Every numbered copy is taken: " + copy + " is replaced");
+    write_refined_job(copy, std::nullopt);
   }
   const float end = pdf::cpu_seconds();
   float factor = 1;

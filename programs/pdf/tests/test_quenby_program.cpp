@@ -340,7 +340,52 @@ TEST_F(Quenby, InactivePatternAndNumberedCopy) {
   EXPECT_FALSE(std::filesystem::exists("two.prf"));
   EXPECT_EQ(read_file("two000.qbf"), "taken\n");
   ASSERT_TRUE(std::filesystem::exists("two001.qbf"));
-  EXPECT_EQ(read_file("two001.qbf").substr(100), read_file("two_new.qbf").substr(100));
+  // The refined job without its chi2 line.
+  std::string refined = read_file("two_new.qbf");
+  const std::size_t chi2 = refined.find("! => Current Chi2: ");
+  ASSERT_NE(chi2, std::string::npos);
+  refined.erase(chi2, refined.find('\n', chi2) + 1 - chi2);
+  EXPECT_EQ(read_file("two001.qbf").substr(80), refined.substr(80));
+}
+
+// "new" writes the numbered copy after every run: after one with nothing
+// to refine (the job's values), and over the last number once all 1000 are
+// taken; the copy carries no chi2.  Neither run wrote a copy, status 0.
+TEST_F(Quenby, TheNumberedCopyIsWrittenAfterEveryRunAndReplacesTheLastNumber) {
+  copy_refine("ni_obs.dat");
+  std::string nofree = read_file(data("refine/ni_refine.qbf"));
+  nofree.erase(nofree.find("GVARY"));
+  struct Row {
+    const char* what;
+    std::string job;
+    int taken;         // numbered copies there before, 000 on
+    const char* copy;  // the copy written
+  };
+  const Row rows[] = {
+      {"nothing to refine", nofree, 0, "ni000.qbf"},
+      {"nothing to refine, 000 and 001 taken", nofree, 2, "ni002.qbf"},
+      {"a refinement, every number taken", read_file(data("refine/ni_refine.qbf")), 1000, "ni999.qbf"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename().string().rfind("ni", 0) == 0 && e.path().extension() == ".qbf")
+        std::filesystem::remove(e.path());
+    pdf_test::write("ni.qbf", row.job);
+    for (int k = 0; k < row.taken; ++k) pdf_test::write("ni" + std::string(k < 10 ? "00" : k < 100 ? "0" : "") +
+                                                            std::to_string(k) + ".qbf", "taken\n");
+    const auto r = run({"ni", "new"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string copy = read_file(row.copy);
+    EXPECT_EQ(copy.rfind("! Automatic qbf file with refined parameters\n", 0), 0u) << copy;
+    EXPECT_FALSE(has(copy, "Chi2")) << copy;
+    if (row.taken > 0) EXPECT_EQ(read_file("ni000.qbf"), "taken\n");
+    ASSERT_TRUE(pdf_test::read_job(std::string(row.copy).substr(0, 5)));
+    // The job's cell after a run with nothing to refine, the refined one otherwise.
+    const float a = pdf::Phase_Cell[0].Cell[0];
+    if (row.taken == 1000) EXPECT_GT(std::abs(a - 3.5f), 1e-3f);
+    else EXPECT_FLOAT_EQ(a, 3.5f);
+  }
 }
 
 // Refused runs end with their message and a status that is not 0; none
