@@ -72,6 +72,14 @@ float s_max_rule(float lambda, float thmax);
 // Start values of the job (structure, supercell settings and options kept).
 void Set_Default_Job();
 
+// A value in f w.d as the form, the job file, the listing and the pattern
+// file hold it: the field itself where it reads back as the value with a
+// blank before it; with more decimals (up to nine) where the value needs
+// them to read back ("0.0033423" in f12.4); the value whole after a blank
+// in the width it needs where it is wider than the field (1e8 in f12.3);
+// its shortest exact form where nine decimals do not hold it (1e-12).
+std::string exact_field(float v, int w, int d);
+
 // ---- job files (the current folder is the work folder) -------------------
 
 // The Open command's file dialog: sets the job-file name and the code.
@@ -88,6 +96,11 @@ void Read_Job_File();
 // nothing written).  A file that cannot be written gives a message and
 // Job_Status 1.
 void Write_Job_File();
+// The job file (the one open, or one the run has opened) that the output
+// `file` is, by name or through a link; empty when it is none.  A job file
+// is saved again by the window and so is no input of the run to the
+// library's guard, but a pattern or a listing never takes its place.
+std::string job_file_under(const std::string& file);
 // The job file text itself (no dialog).  False when it cannot be written.
 bool write_job_lines(const std::string& file);
 // The SrTiO3 template written to `file` with the job's current values.

@@ -167,8 +167,10 @@ void Calc_Profile(const Job_Record& rec, const RU::REFLECTION_LIST_TYPE& reflect
   if (pattern.Npts < 1 || static_cast<int>(pattern.X.size()) < npts) return;
 
   const std::string title(rec.title.trimmed());
-  pattern.Title = title + " " +
-                  brtl::fmt::format_line("(A,F7.4,2F7.1)", {" => lambda,Ls,Gs: ", rec.lambda, rec.Ls, rec.Gs});
+  // The sizes whole after a blank where f7.1 cannot hold them (a size of
+  // 1e7 A, the way to leave size broadening out, gave asterisks).
+  pattern.Title = title + " " + " => lambda,Ls,Gs: " + brtl::fmt::free_field(rec.lambda, 7, 4) +
+                  brtl::fmt::free_field(rec.Ls, 7, 1) + brtl::fmt::free_field(rec.Gs, 7, 1);
   pattern.X_Min = rec.thmin;
   pattern.X_Max = rec.thmax;
   pattern.Step = rec.step;
@@ -235,7 +237,10 @@ bool Write_Pattern_File(const std::string& file, const DP::DIFFRACTION_PATTERN_T
   const int lun = open_output_text(file);
   if (lun == 0) return false;
   bool ok = brtl::units::write_line_with_text(lun, "!", pattern.Title.trimmed()) == brtl::units::io_ok;
-  ok = ok && brtl::fmt::write(lun, "(3F10.4)", {pattern.X_Min, pattern.Step, pattern.X_Max}) == brtl::units::io_ok;
+  // The step with the decimals it needs: the readers place the points
+  // from the start and the step written (0.0033423 in f10.4 was 0.0033).
+  ok = ok && brtl::units::write_line(lun, exact_field(pattern.X_Min, 10, 4) + exact_field(pattern.Step, 10, 4) +
+                                              exact_field(pattern.X_Max, 10, 4)) == brtl::units::io_ok;
   // Eight counts a line in f16.4; a count of 1e10 or more (a negative B
   // raises the high angles) is written whole after a blank in the width it
   // needs, never run into its neighbour nor as asterisks.
@@ -279,11 +284,20 @@ bool Write_Powder_Listing(const std::string& file) {
   w("(A)", {" "});
   w("(/,A)", {r.job_kind == 0 ? " => CALCULATION OF X-RAY POWDER DIFFRACTION PATTERN "
                               : " => CALCULATION OF NEUTRON POWDER DIFFRACTION PATTERN"});
-  w("(A,4F10.5)", {" => Resolution parameters UVWX: ", r.U, r.V, r.W, r.X});
-  w("(A,F10.5)", {" => Lambda: ", r.lambda});
-  w("(A,F10.5,A)", {" => Background level: ", r.background, " counts"});
-  w("(A,2F10.2)", {" => Lorentzian and Gaussian sizes: ", r.Ls, r.Gs});
-  w("(A,3F10.5)", {" => 2Theta range and step: ", r.thmin, r.step, r.thmax});
+  // The job's values whole, each after a blank, as the job gives them (a
+  // size of 1e7 A or a UVWX of -1000 gave asterisks, a step of 0.0033423
+  // read 0.00334).
+  auto line = [&](std::string_view head, std::initializer_list<float> values, int width, int d,
+                  std::string_view tail = {}) {
+    std::string l(head);
+    for (float v : values) l += exact_field(v, width, d);
+    ok = ok && brtl::units::write_line(lun, l + std::string(tail)) == brtl::units::io_ok;
+  };
+  line(" => Resolution parameters UVWX: ", {r.U, r.V, r.W, r.X}, 10, 5);
+  line(" => Lambda: ", {r.lambda}, 10, 5);
+  line(" => Background level: ", {r.background}, 10, 5, " counts");
+  line(" => Lorentzian and Gaussian sizes: ", {r.Ls, r.Gs}, 10, 2);
+  line(" => 2Theta range and step: ", {r.thmin, r.step, r.thmax}, 10, 5);
   w("(A,3F10.5)", {" => Maximum sin(Theta)/Lambda (for generating reflections): ", r.s_max});
   if (job.save_reflections) SF::Write_Structure_Factors(lun, work.reflections, r.job_kind == 1 ? "NUC" : "XRA");
   return close_output_text(lun, ok);
@@ -387,11 +401,18 @@ void Calculate_Pattern() {
   // 5. Profile, 6. files.  Both are data files: a value the writers cannot
   // put into its field (an occupancy of a million) is a fault of the file,
   // said in a box, and the plotter is not started on it.
+  const std::string pattern_file(job.pattern_file.trimmed());
+  const std::string listing = std::string(job.code.trimmed()) + ".powder";
+  // A pattern file named (or linked) as the job file replaced the job.
+  for (const std::string& out : {pattern_file, listing})
+    if (const std::string under = job_file_under(out); !under.empty()) {
+      Show_Error_Message("The output file " + out + " would replace the job file " + under + "!");
+      Job_Status = 1;
+      return;
+    }
   Calc_Profile(rec, work.reflections, work.pattern);
   const bool earlier_fault = brtl::units::write_fault().has_value();
-  const std::string pattern_file(job.pattern_file.trimmed());
   if (!Write_Pattern_File(pattern_file, work.pattern, rec.background)) return cannot_write(pattern_file);
-  const std::string listing = std::string(job.code.trimmed()) + ".powder";
   if (!Write_Powder_Listing(listing)) return cannot_write(listing);
   if (!earlier_fault && brtl::units::write_fault()) {
     Show_Error_Message(brtl::units::write_fault_message());

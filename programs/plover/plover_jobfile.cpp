@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,23 @@ namespace FM = BRTL_IO_Formats;
 using BRTL_IO_Messages::Show_Error_Message;
 namespace fs = std::filesystem;
 
+std::string exact_field(float v, int w, int d) {
+  // The 2theta step of a job took two decimals in the job file and four in
+  // the form: 0.005 was saved as 0.00 (a job that no longer opened), and a
+  // step of 0.0033423 calculated at 0.0033, off the measured grid.
+  if (std::isfinite(v)) {
+    for (int k = d; k <= std::max(d, 9); ++k) {
+      const std::string f = brtl::fmt::free_field(v, w, k);
+      if (std::strtof(f.c_str(), nullptr) == v) return f;
+    }
+    std::array<char, 32> b{};
+    const auto end = std::to_chars(b.data(), b.data() + b.size(), v).ptr;
+    const std::string t(b.data(), end);
+    return std::string(t.size() < static_cast<std::size_t>(w) ? static_cast<std::size_t>(w) - t.size() : 1, ' ') + t;
+  }
+  return brtl::fmt::free_field(v, w, d);
+}
+
 namespace {
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim(s)); }
@@ -58,34 +76,20 @@ std::string text_from(const std::string& line, std::size_t indent, std::size_t c
   return t;
 }
 
-// The 2theta step in 12 columns with the decimals it needs to read back as
-// the value held (at least two): two decimals alone wrote a step of 0.005
-// as 0.00, and the saved job no longer opened, and 0.015 as 0.01.  A step
-// too fine for nine decimals is written in its shortest exact form.
-std::string step_field(float step) {
-  for (int d = 2; d <= 9; ++d) {
-    const std::string f = brtl::fmt::free_field(step, 12, d);
-    if (std::strtof(f.c_str(), nullptr) == step) return f;
-  }
-  std::array<char, 32> b{};
-  const auto end = std::to_chars(b.data(), b.data() + b.size(), step).ptr;
-  const std::string v(b.data(), end);
-  return std::string(v.size() < 12 ? 12 - v.size() : 1, ' ') + v;
-}
-
 // Lines of the job's current values shared by the job file and the template.
 // The numbers are read back in free format: each field is f w.d where the
-// value fits with a blank before it, and the value whole after a blank where
-// it does not (an edge of 10000 A in f10.4, a size of 1e6 A in f10.2 ran
-// into the field before it, and 1e7 filled it with asterisks).
+// value fits with a blank before it and reads back as itself, with the
+// decimals it needs where f w.d would round it, and the value whole after
+// a blank where it is wider (an edge of 10000 A in f10.4, a size of 1e6 A
+// in f10.2 ran into the field before it, and 1e7 filled it with asterisks).
 void value_lines(std::vector<std::string>& out) {
-  using brtl::fmt::free_fields;
   const Job_Record& r = job.rec;
-  out.push_back("Lambda " + free_fields({r.lambda}, 12, 5));
-  out.push_back("UVWX " + free_fields({r.U, r.V, r.W, r.X}, 15, 5));
-  out.push_back("Pattern " + free_fields({r.thmin}, 12, 2) + step_field(r.step) + free_fields({r.thmax}, 12, 2));
-  out.push_back("Backgd " + free_fields({r.background}, 12, 3));
-  out.push_back("Size_LG " + free_fields({r.Ls, r.Gs}, 10, 2));
+  out.push_back("Lambda " + exact_field(r.lambda, 12, 5));
+  out.push_back("UVWX " + exact_field(r.U, 15, 5) + exact_field(r.V, 15, 5) + exact_field(r.W, 15, 5) +
+                exact_field(r.X, 15, 5));
+  out.push_back("Pattern " + exact_field(r.thmin, 12, 2) + exact_field(r.step, 12, 2) + exact_field(r.thmax, 12, 2));
+  out.push_back("Backgd " + exact_field(r.background, 12, 3));
+  out.push_back("Size_LG " + exact_field(r.Ls, 10, 2) + exact_field(r.Gs, 10, 2));
 }
 
 // The parts in `free` (a title, a label, a file's name; lines counted from
@@ -130,17 +134,93 @@ void Set_Default_Job() {
 }
 
 
+namespace {
+
+// Plover's own keywords (the structure keywords are the library's) and the
+// column of the line, counted from the keyword's first letter, where their
+// values are read (0: none).  A line is one of them when its first seven
+// characters are the keyword followed by blanks: a keyword shorter than
+// seven letters needs blanks up to column 7, and its values begin after
+// them.
+struct Plover_Keyword {
+  std::string_view key;
+  std::size_t col;
+};
+constexpr Plover_Keyword plover_keywords[] = {
+    {"TITLE", 6},  {"SUPCEL", 7},  {"UVWX", 7},    {"REFLIST", 0}, {"RANDOMB", 8}, {"LAMBDA", 7},
+    {"BACKGD", 7}, {"JOBTYPE", 8}, {"PATTERN", 8}, {"SIZE_LG", 8}, {"POWFILE", 8}};
+
+// The keyword of Plover's that the seven-character key of a line is.
+const Plover_Keyword* keyword_of_key(std::string_view key) {
+  for (const Plover_Keyword& k : plover_keywords)
+    if (key == k.key) return &k;
+  return nullptr;
+}
+
+// The keyword of Plover's that `text` (a line from its first non-blank)
+// begins with, a word of its own ("LAMBDA1.5406" begins with LAMBDA,
+// "TITLES" does not); null for none.
+const Plover_Keyword* keyword_begun(std::string_view text) {
+  const std::string head = brtl::upper(std::string(text.substr(0, 8)));
+  for (const Plover_Keyword& k : plover_keywords) {
+    if (head.compare(0, k.key.size(), k.key) != 0) continue;
+    if (head.size() == k.key.size()) return &k;
+    const unsigned char next = static_cast<unsigned char>(head[k.key.size()]);
+    if (!std::isalpha(next) && next != '_') return &k;
+  }
+  return nullptr;
+}
+
+// What a keyword's line sets, with the values the job holds for it now.
+std::string held_for(std::string_view key) {
+  const Job_Record& r = job.rec;
+  const auto n = [](double v) { return brtl::short_number(v); };
+  if (key == "TITLE") return "the title '" + trimmed(r.title.view()) + "'";
+  if (key == "SUPCEL")
+    return job.supercell ? "the supercell " + std::to_string(job.n1) + " x " + std::to_string(job.n2) + " x " +
+                               std::to_string(job.n3)
+                         : "no supercell";
+  if (key == "UVWX") return "U, V, W, X " + n(r.U) + " " + n(r.V) + " " + n(r.W) + " " + n(r.X);
+  if (key == "RANDOMB") return "the box side " + n(job.box);
+  if (key == "LAMBDA") return "lambda " + n(r.lambda);
+  if (key == "BACKGD") return "the background " + n(r.background);
+  if (key == "PATTERN") return "2theta from, step, to " + n(r.thmin) + " " + n(r.step) + " " + n(r.thmax);
+  if (key == "SIZE_LG") return "the sizes Ls, Gs " + n(r.Ls) + " " + n(r.Gs);
+  if (key == "JOBTYPE") return r.job_kind == 0 ? "X-rays" : "neutrons";
+  if (key == "POWFILE") return "the pattern file '" + trimmed(job.pattern_file.view()) + "'";
+  return job.save_reflections ? "the list of reflections" : "no list of reflections";
+}
+
+// A line that begins with one of Plover's keywords shorter than seven
+// letters and holds something other than blanks before column 8 is no
+// keyword line ("UVWX 0.05 ...", "Title My job", "Lambda<tab>1.5406"): the
+// place and what stands there; empty when the line is not so.
+std::string not_a_keyword_line(std::string_view text, const Plover_Keyword& k) {
+  for (std::size_t c = k.key.size(); c < 7 && c < text.size(); ++c) {
+    if (text[c] == ' ') continue;
+    const std::string what = text[c] == '\t' ? std::string("a tab") : "'" + std::string(1, text[c]) + "'";
+    return std::string(k.key) + " is not read: column " + std::to_string(c + 1) + " holds " + what +
+           " where blanks up to column 7 follow the keyword; the job keeps " + held_for(k.key);
+  }
+  return {};
+}
+
 // A keyword of the job given twice: the reader would take one of the two
 // without a word.  The refusal names both lines; empty when none repeats.
+// Plover's own keywords are read up to the first atom line, the structure
+// keywords of the library in the whole file.
 std::string repeated_keyword(const std::vector<std::string>& lines, std::string_view file) {
   static constexpr std::array<std::string_view, 14> keys{"TITLE",   "SUPCEL",  "UVWX",   "REFLIST", "RANDOMB",
                                                          "LAMBDA",  "BACKGD",  "JOBTYPE", "PATTERN", "SIZE_LG",
                                                          "POWFILE", "OCC_TYPE", "SPGR",   "SPACEG"};
+  constexpr std::size_t structure_keys = 11;  // OCC_TYPE and after
   std::array<std::size_t, keys.size()> seen{};
+  bool after_atoms = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view l = brtl::trim(lines[i]);
     const std::string word = brtl::upper(std::string(l.substr(0, l.find_first_of(" \t!"))));
-    for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (brtl::upper(std::string(l.substr(0, 4))) == "ATOM") after_atoms = true;
+    for (std::size_t k = after_atoms ? structure_keys : 0; k < keys.size(); ++k) {
       if (word != keys[k]) continue;
       if (seen[k] != 0)
         return "The job file is refused (" + brtl::bounds::at_line(file, static_cast<long long>(i + 1)) + "): " +
@@ -164,12 +244,17 @@ std::string joined_keyword(std::string_view text, const Keys& numeric) {
   return {};
 }
 
+}  // namespace
+
 std::string scan_job_keywords(const std::vector<std::string>& lines, std::string_view file,
                               std::vector<std::string>* told) {
   if (std::string twice = repeated_keyword(lines, file); !twice.empty()) return twice;
   Job_Record& r = job.rec;
   namespace B = brtl::bounds;
   std::size_t number = 0;
+  auto tell = [&](const std::string& what) {
+    if (told) told->push_back(B::at_line(file, static_cast<long long>(number)) + ": " + what);
+  };
   // The refusal of a value read on the current line.
   auto refuse = [&](std::string_view what, double v, std::string_view bound) {
     return "The job file is refused (" + B::at_line(file, static_cast<long long>(number)) + "): " +
@@ -184,22 +269,44 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
     int count;
   } numeric[] = {{"SUPCEL", 7, 3}, {"UVWX", 7, 4},    {"RANDOMB", 8, 1}, {"LAMBDA", 7, 1},
                  {"BACKGD", 7, 1}, {"PATTERN", 8, 3}, {"SIZE_LG", 8, 2}};
+  bool after_atoms = false;
   for (const std::string& raw : lines) {
     ++number;
     const std::string line = trimmed(raw);
     const std::size_t indent = line.find_first_not_of(' ');
     if (indent == std::string::npos) continue;
     const std::string key7 = brtl::upper(line.substr(indent, 7));
-    if (key7.rfind("ATOM", 0) == 0) break;
+    if (key7.rfind("ATOM", 0) == 0) after_atoms = true;
     const std::string key = trimmed(key7);
+    const std::string_view text = std::string_view(line).substr(indent);
+    // Keywords after the first atom line are not read; a line of one was
+    // passed over without a word ("Lambda 2.0" under the atoms kept 1.56).
+    if (after_atoms) {
+      const Plover_Keyword* k = keyword_of_key(key);
+      if (!k) k = keyword_begun(text);
+      if (k) tell(std::string(k->key) + " after the first atom line is not read");
+      continue;
+    }
     // A keyword joined to its numbers by a space pasted from a document
     // ("Lambda<U+2009>1.54060") is no keyword the reader knows: its line was
     // passed over without a word.  The keyword keeps its start values, as
     // for a number so spoilt, and the warning says so with the line.
-    if (const std::string joined = joined_keyword(line.substr(indent), numeric); !joined.empty()) {
-      if (told) told->push_back(B::at_line(file, static_cast<long long>(number)) + ": " + joined);
+    if (const std::string joined = joined_keyword(text, numeric); !joined.empty()) {
+      tell(joined);
       continue;
     }
+    // A line that begins with a keyword but holds its values (or a tab)
+    // before the columns the reader takes is no keyword line: it was passed
+    // over without a word ("Title My NaCl job" kept the title before it).
+    if (!keyword_of_key(key)) {
+      if (const Plover_Keyword* k = keyword_begun(text))
+        if (const std::string why = not_a_keyword_line(text, *k); !why.empty()) tell(why);
+      continue;
+    }
+    // Set when the values of a numeric keyword do not read where the reader
+    // takes them and no other warning has said so: told after the line has
+    // given the job its fallback.
+    std::string unread;
     for (const auto& k : numeric) {
       if (key != k.key) continue;
       const std::size_t from = indent + k.col - 1;
@@ -215,18 +322,23 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
         for (int i = 0; i < k.count; ++i) items.emplace_back(d[static_cast<std::size_t>(i)]);
         int nread = 0;
         const bool reads = brtl::fmt::read_list(values, items, &nread) == brtl::fmt::read_ok && nread == k.count;
-        if (told)
-          told->push_back(B::at_line(file, static_cast<long long>(number)) + ": " + key +
-                          (reads ? " takes the numbers before it: " : " takes its start values: ") + pasted);
-      } else if (const std::string w = B::glued_word(values, k.count); !w.empty())
+        tell(key + (reads ? " takes the numbers before it: " : " takes its start values: ") + pasted);
+      } else if (const std::string w = B::glued_word(values, k.count); !w.empty()) {
         return "The job file is refused (" + B::at_line(file, static_cast<long long>(number)) + "): the " + key +
                " value '" + w + "' is no number";
+      } else {
+        const std::string shown(brtl::trim(values));
+        unread = key + " values do not read from column " + std::to_string(k.col) + " (" +
+                 (shown.empty() ? std::string("none is given") : "'" + shown + "'") +
+                 (key == "SUPCEL" ? ": three multiples and Y or N" : "") + ")";
+      }
       // Numbers past those the keyword takes (its letter after SUPCEL's
       // three) were left without a word: "Lambda 1.5406 1.5444".
       const int takes = k.count + (key == "SUPCEL" ? 1 : 0);
       if (const std::string rest = B::numbers_after(values, takes); !rest.empty() && told)
         told->push_back(B::extra_numbers(file, static_cast<long long>(number), key, k.count, rest));
     }
+    bool fell_back = false;
     if (key == "TITLE") {
       r.title = text_from(line, indent, 6, 140);
     } else if (key == "SUPCEL") {
@@ -240,6 +352,8 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
         job.n3 = n[2];
         job.supercell = true;
         if (c.str()[0] == 'Y') job.save_atoms = true;
+      } else {
+        fell_back = true;
       }
     } else if (key == "UVWX") {
       float u = 0, v = 0, w = 0, x = 0;
@@ -250,14 +364,16 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
         r.U = u, r.V = v, r.W = w, r.X = x;
       } else {
         r.U = 0.02f, r.V = -0.02f, r.W = 0.12f, r.X = 0.0015f;
+        fell_back = true;
       }
     } else if (key == "REFLIST") {
       job.save_reflections = true;
     } else if (key == "RANDOMB") {
       float b = 0;
-      if (read_values(line, indent, 8, 73, {b}) && !B::within(b, 0.0, 1.0))
-        return refuse("the RANDOMB box side", b, "between 0 and 1");
-      job.box = read_values(line, indent, 8, 73, {b}) ? b : 0.5f;
+      const bool read = read_values(line, indent, 8, 73, {b});
+      if (read && !B::within(b, 0.0, 1.0)) return refuse("the RANDOMB box side", b, "between 0 and 1");
+      job.box = read ? b : 0.5f;
+      fell_back = !read;
     } else if (key == "LAMBDA") {
       float l = 0;
       const bool read = read_values(line, indent, 7, 74, {l});
@@ -265,12 +381,14 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
       if (read && !B::within(l, static_cast<float>(B::min_wavelength), B::max_wavelength))
         return refuse("the LAMBDA wavelength", l, "between 0.01 and 100 A");
       r.lambda = read ? l : 1.56f;
+      fell_back = !read;
     } else if (key == "BACKGD") {
       float b = 0;
       const bool read = read_values(line, indent, 7, 74, {b});
       if (read && !B::within(b, -max_counts, max_counts))
         return refuse("the BACKGD level", b, "between -1e9 and 1e9");
       r.background = read ? b : 20.0f;
+      fell_back = !read;
     } else if (key == "JOBTYPE") {
       const std::string t = text_from(line, indent, 8, 80);
       r.job_kind = !t.empty() && (t[0] == 'N' || t[0] == 'n') ? 1 : 0;
@@ -283,6 +401,7 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
         r.thmin = a, r.step = s, r.thmax = b;
       } else {
         r.thmin = 1.0f, r.step = 0.05f, r.thmax = 140.0f;
+        fell_back = true;
       }
     } else if (key == "SIZE_LG") {
       float l = 0, g = 0;
@@ -292,11 +411,15 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
         r.Ls = l, r.Gs = g;
       } else {
         r.Ls = 4900.0f, r.Gs = 4900.0f;
+        fell_back = true;
       }
     } else if (key == "POWFILE") {
       const std::string p = text_from(line, indent, 8, 80);
       job.pattern_file = p.empty() ? std::string(job.code.trimmed()) + "_plovet.dat" : p;
     }
+    // The fallback of values that do not read was taken without a word.
+    if (fell_back && !unread.empty())
+      tell(unread + ": the job " + (key == "SUPCEL" ? "keeps " : "takes ") + held_for(key));
   }
   return {};
 }
@@ -369,6 +492,27 @@ void take_equivalent_b(BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms, const BRTL_Crys
 }
 
 }  // namespace
+
+namespace {
+
+// The QBF job files the run has opened, by their absolute names.
+std::vector<fs::path>& opened_jobs() {
+  static std::vector<fs::path> jobs;
+  return jobs;
+}
+
+}  // namespace
+
+std::string job_file_under(const std::string& file) {
+  std::error_code ec;
+  const fs::path out = brtl::sys::to_path(file);
+  if (!fs::exists(out, ec)) return {};
+  const std::string current(job.job_file.trimmed());
+  if (!current.empty() && fs::equivalent(out, brtl::sys::to_path(current), ec)) return current;
+  for (const fs::path& j : opened_jobs())
+    if (fs::equivalent(out, j, ec)) return j.string();
+  return {};
+}
 
 void Read_Job_File() {
   Job_Status = 0;
@@ -445,8 +589,13 @@ void Read_Job_File() {
     for (const std::string& t : told) warning += (warning.empty() ? "" : "\n") + t;
     if (!warning.empty()) BRTL_IO_Messages::Show_Warning_Message(warning);
     // The job file opened is the one Save writes again: no input of the
-    // run (a CIF opened stays one, and is never written over).
+    // run (a CIF opened stays one, and is never written over).  It stays
+    // one for the pattern and the listing (job_file_under).
     brtl::units::not_an_input(name);
+    std::error_code ec;
+    const fs::path where = fs::absolute(brtl::sys::to_path(name), ec);
+    if (!ec && std::find(opened_jobs().begin(), opened_jobs().end(), where) == opened_jobs().end())
+      opened_jobs().push_back(where);
   }
   job.rec.s_max = s_max_rule(job.rec.lambda, job.rec.thmax);
 }

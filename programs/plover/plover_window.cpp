@@ -1,5 +1,7 @@
 // Plover's window: the main window with its menu, toolbar and job form
 // (dialog 102), the message loop and the commands.
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 
 #include "BRTL_IO_Messages.h"
@@ -12,6 +14,7 @@
 
 #include "BRTL_IO_Formats_lines.h"
 #include "brtl_bounds.h"
+#include "brtl_format.h"
 
 namespace plover {
 
@@ -41,6 +44,29 @@ void atom_rows(int n, int rows) {
   kit::WGridRows(1034, rows);
   for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= 7; ++c) kit::WGridStateCell(1034, c, r, r <= n ? kit::FieldEnabled : kit::FieldReadOnly);
+}
+
+// A value as a real field of the form shows it: f w.d, with more decimals
+// (in the same width) where the value needs them to read back, else its
+// shortest exact form (1e+08 where f12.3 cannot hold it).  The form is the
+// job the commands read: f12.3 gave asterisks for a size of 1e8, which
+// the calculation then refused, and f12.4 calculated a step of 0.0033423
+// at 0.0033.
+std::string form_text(float v, int w, int d) {
+  if (std::isfinite(v))
+    for (int k = d; k <= std::max(d, 9); ++k) {
+      const std::string f = brtl::fmt::edit_f(v, w, k);
+      if (f.find('*') != std::string::npos) break;
+      if (std::strtof(f.c_str(), nullptr) == v) return trimmed(f);
+    }
+  char b[32];
+  const auto end = std::to_chars(b, b + sizeof b, v).ptr;
+  return std::string(b, end);
+}
+
+void put_real(int field, float v, int w, int d) { kit::WDialogPutString(field, form_text(v, w, d)); }
+void put_cell(int grid, int column, float v, int w, int d) {
+  kit::WGridPutCellString(grid, column, 1, form_text(v, w, d));
 }
 
 // True when the kit reported a failed read since the last look.
@@ -384,7 +410,7 @@ void Put_Job_In_Dialog() {
   } else {
     kit::WDialogPutCheckBox(1037, 1);
     for (int f : {1031, 1028, 1036}) field_state(f, 1);
-    kit::WDialogPutReal(1031, job.box, "(F10.2)");
+    put_real(1031, job.box, 10, 2);
     kit::WGridPutCellInteger(1028, 1, 1, job.n1);
     kit::WGridPutCellInteger(1028, 2, 1, job.n2);
     kit::WGridPutCellInteger(1028, 3, 1, job.n3);
@@ -409,16 +435,16 @@ void Put_Job_In_Dialog() {
       for (int c = 1; c <= 7; ++c) kit::WGridStateCell(1034, c, i, kit::FieldReadOnly);
   }
   const Job_Record& r = job.rec;
-  kit::WDialogPutReal(1017, r.lambda, "(F12.5)");
+  put_real(1017, r.lambda, 12, 5);
   kit::WDialogPutRadioButton(r.job_kind == 0 ? 1014 : 1015);
   const float uvwx[4] = {r.U, r.V, r.W, r.X};
-  for (int c = 0; c < 4; ++c) kit::WGridPutCellReal(1018, c + 1, 1, uvwx[c], "(F10.5)");
-  kit::WGridPutCellReal(1019, 1, 1, r.thmin, "(F12.2)");
-  kit::WGridPutCellReal(1019, 2, 1, r.step, "(F12.4)");
-  kit::WGridPutCellReal(1019, 3, 1, r.thmax, "(F12.2)");
-  kit::WDialogPutReal(1023, r.background, "(F12.3)");
-  kit::WDialogPutReal(1038, r.Ls, "(F12.3)");
-  kit::WDialogPutReal(1039, r.Gs, "(F12.3)");
+  for (int c = 0; c < 4; ++c) put_cell(1018, c + 1, uvwx[c], 10, 5);
+  put_cell(1019, 1, r.thmin, 12, 2);
+  put_cell(1019, 2, r.step, 12, 4);
+  put_cell(1019, 3, r.thmax, 12, 2);
+  put_real(1023, r.background, 12, 3);
+  put_real(1038, r.Ls, 12, 3);
+  put_real(1039, r.Gs, 12, 3);
   kit::WDialogPutString(1042, current_folder());
   if (!job.pattern_file.trimmed().empty())
     kit::WDialogPutString(1045, job.pattern_file.trimmed());
@@ -517,10 +543,20 @@ void Do_Menu_Command(int command) {
       Calculate_Pattern();
       if (Job_Status != 0) break;
       const std::string name(job.pattern_file.trimmed());
-      if (brtl::units::file_exists(name))
+      if (brtl::units::file_exists(name)) {
+        // A CIF opened after a job changes only the structure: the form's
+        // output file stays, and the pattern of the new structure goes
+        // into the file of the job before it.  Said where the name is not
+        // the current code's.
+        const std::string code(job.code.trimmed());
+        const std::string written = fs::path(name).filename().string();
+        if (!code.empty() && written.rfind(code, 0) != 0)
+          Show_Info_Message("The pattern of " + code + " is written to " + name +
+                            ", the Output Data File of the form (not named after " + code + ")");
         Start_Plotter();
-      else
+      } else {
         Show_Error_Message("Sorry, the file " + name + " was not found");
+      }
       break;
     }
     case cmd_view:

@@ -633,53 +633,128 @@ TEST_F(PloverCalc, JobFileValuesAtTheirBoundsReadBack) {
 
 // Keyword lines as the reader sees them.  Values are counted from the
 // keyword's first letter, so an indented line reads as an unindented one.
+// A line that begins with a keyword and is no keyword line (a value or a
+// tab before column 8 after a keyword shorter than seven letters), and a
+// keyword line whose values do not read where the reader takes them, are
+// said with the line and the values the job then holds: both were passed
+// over, or given their fallback, without a word ("UVWX 0.05 -0.03 0.10
+// 0.002" gave the start resolution, "Title My NaCl job" lost the title).
 TEST_F(PloverCalc, KeywordLines) {
   struct Case {
     std::string line;
     std::function<bool()> check;
     std::string what;
+    std::string said;  // the warning after "file k.qbf, line 3: "; "" none
   };
   const std::string structure = "Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\n";
   const std::string atom = "Atom Sr Sr 0.5 0.5 0.5 0.44 1.0\n";
+  const std::string start_uvwx = "U, V, W, X 0.02 -0.02 0.12 0.0015";
   const std::vector<Case> cases = {
-      {"Lambda 1.2345", [] { return job.rec.lambda == 1.2345f; }, "plain LAMBDA"},
-      {"  Lambda 1.2345", [] { return job.rec.lambda == 1.2345f; }, "indented LAMBDA"},
-      {"Lambda abc", [] { return job.rec.lambda == 1.56f; }, "unreadable LAMBDA falls back"},
-      {"   UVWX   1 2 3 4", [] { return job.rec.U == 1 && job.rec.X == 4; }, "indented UVWX"},
-      {"UVWX 1 2 3 4", [] { return job.rec.U == 0.02f; }, "UVWX with a value inside its key is no keyword"},
-      {"UVWX   1 2 3", [] { return job.rec.U == 0.02f && job.rec.X == 0.0015f; }, "short UVWX falls back"},
-      {"TITLE  My title", [] { return job.rec.title == "My title"; }, "TITLE with two blanks"},
-      {"TITLE My title", [] { return job.rec.title == "Default Powder Pattern (neutrons)"; }, "TITLE with one blank"},
-      {"Jobtype   neutrons", [] { return job.rec.job_kind == 1; }, "neutrons"},
-      {"Jobtype   x", [] { return job.rec.job_kind == 0; }, "other word"},
-      {"Jobtype", [] { return job.rec.job_kind == 0; }, "no word"},
-      {"SupCel 2 2 2 Y", [] { return job.supercell && job.n1 == 2 && job.save_atoms; }, "SUPCEL with Y"},
-      {"SupCel 2 2 2 y", [] { return job.supercell && !job.save_atoms; }, "lower-case y"},
-      {"SupCel 2 2 2", [] { return !job.supercell && job.n1 == 1; }, "SUPCEL without its character"},
-      {"  Pattern 2 0.1 100", [] { return job.rec.thmin == 2 && job.rec.thmax == 100; }, "indented PATTERN"},
-      {"Size_LG 10,20", [] { return job.rec.Ls == 10 && job.rec.Gs == 20; }, "comma separated"},
-      {"  RandomB 0.7", [] { return job.box == 0.7f; }, "indented RANDOMB"},
-      {"RandomB", [] { return job.box == 0.5f; }, "RANDOMB without value"},
-      {"POWfile  out.dat", [] { return job.pattern_file == "out.dat"; }, "POWFILE"},
-      {"POWfile", [] { return job.pattern_file == "k_plovet.dat"; }, "blank POWFILE"},
+      {"Lambda 1.2345", [] { return job.rec.lambda == 1.2345f; }, "plain LAMBDA", ""},
+      {"  Lambda 1.2345", [] { return job.rec.lambda == 1.2345f; }, "indented LAMBDA", ""},
+      {"Lambda abc", [] { return job.rec.lambda == 1.56f; }, "unreadable LAMBDA falls back",
+       "LAMBDA values do not read from column 7 ('abc'): the job takes lambda 1.56"},
+      {"Lambda", [] { return job.rec.lambda == 1.56f; }, "LAMBDA without value",
+       "LAMBDA values do not read from column 7 (none is given): the job takes lambda 1.56"},
+      {"   UVWX   1 2 3 4", [] { return job.rec.U == 1 && job.rec.X == 4; }, "indented UVWX", ""},
+      {"UVWX 1 2 3 4", [] { return job.rec.U == 0.02f; }, "UVWX with a value inside its key is no keyword",
+       "UVWX is not read: column 6 holds '1' where blanks up to column 7 follow the keyword; the job keeps " +
+           start_uvwx},
+      {"UVWX  0.05 -0.03 0.10 0.002", [] { return job.rec.U == 0.02f; }, "UVWX and two blanks",
+       "UVWX is not read: column 7 holds '0' where blanks up to column 7 follow the keyword; the job keeps " +
+           start_uvwx},
+      {"UVWX\t0.05 -0.03 0.10 0.002", [] { return job.rec.U == 0.02f; }, "UVWX and a tab",
+       "UVWX is not read: column 5 holds a tab where blanks up to column 7 follow the keyword; the job keeps " +
+           start_uvwx},
+      {"Lambda1.2345", [] { return job.rec.lambda == 1.56f; }, "LAMBDA joined to its value",
+       "LAMBDA is not read: column 7 holds '1' where blanks up to column 7 follow the keyword; the job keeps "
+       "lambda 1.56"},
+      {"Backgd\t35", [] { return job.rec.background == 20.0f; }, "BACKGD and a tab",
+       "BACKGD is not read: column 7 holds a tab where blanks up to column 7 follow the keyword; the job keeps "
+       "the background 20"},
+      {"UVWX   1 2 3", [] { return job.rec.U == 0.02f && job.rec.X == 0.0015f; }, "short UVWX falls back",
+       "UVWX values do not read from column 7 ('1 2 3'): the job takes " + start_uvwx},
+      {"TITLE  My title", [] { return job.rec.title == "My title"; }, "TITLE with two blanks", ""},
+      {"TITLE My title", [] { return job.rec.title == "Default Powder Pattern (neutrons)"; }, "TITLE with one blank",
+       "TITLE is not read: column 7 holds 'M' where blanks up to column 7 follow the keyword; the job keeps the "
+       "title 'Default Powder Pattern (neutrons)'"},
+      {"Titles of the phases", [] { return job.rec.title == "Default Powder Pattern (neutrons)"; },
+       "a word that begins with TITLE is another word", ""},
+      {"Jobtype   neutrons", [] { return job.rec.job_kind == 1; }, "neutrons", ""},
+      {"Jobtype   x", [] { return job.rec.job_kind == 0; }, "other word", ""},
+      {"Jobtype", [] { return job.rec.job_kind == 0; }, "no word", ""},
+      {"SupCel 2 2 2 Y", [] { return job.supercell && job.n1 == 2 && job.save_atoms; }, "SUPCEL with Y", ""},
+      {"SupCel 2 2 2 y", [] { return job.supercell && !job.save_atoms; }, "lower-case y", ""},
+      {"SupCel 2 2 2", [] { return !job.supercell && job.n1 == 1; }, "SUPCEL without its character",
+       "SUPCEL values do not read from column 7 ('2 2 2': three multiples and Y or N): the job keeps no supercell"},
+      {"  Pattern 2 0.1 100", [] { return job.rec.thmin == 2 && job.rec.thmax == 100; }, "indented PATTERN", ""},
+      {"Pattern 2 0.1", [] { return job.rec.thmin == 1 && job.rec.step == 0.05f; }, "short PATTERN",
+       "PATTERN values do not read from column 8 ('2 0.1'): the job takes 2theta from, step, to 1 0.05 140"},
+      {"Size_LG 10,20", [] { return job.rec.Ls == 10 && job.rec.Gs == 20; }, "comma separated", ""},
+      {"Size_LG 10", [] { return job.rec.Ls == 4900 && job.rec.Gs == 4900; }, "one size",
+       "SIZE_LG values do not read from column 8 ('10'): the job takes the sizes Ls, Gs 4900 4900"},
+      {"  RandomB 0.7", [] { return job.box == 0.7f; }, "indented RANDOMB", ""},
+      {"RandomB", [] { return job.box == 0.5f; }, "RANDOMB without value",
+       "RANDOMB values do not read from column 8 (none is given): the job takes the box side 0.5"},
+      {"POWfile  out.dat", [] { return job.pattern_file == "out.dat"; }, "POWFILE", ""},
+      {"POWfile", [] { return job.pattern_file == "k_plovet.dat"; }, "blank POWFILE", ""},
       // a tab after the keyword (or after the text) is a blank
-      {"POWfile\tout.dat\t", [] { return job.pattern_file == "out.dat"; }, "POWFILE after a tab"},
-      {"TITLE  \tMy title", [] { return job.rec.title == "My title"; }, "TITLE, blanks and a tab"},
+      {"POWfile\tout.dat\t", [] { return job.pattern_file == "out.dat"; }, "POWFILE after a tab", ""},
+      {"TITLE  \tMy title", [] { return job.rec.title == "My title"; }, "TITLE, blanks and a tab", ""},
   };
   for (const Case& c : cases) {
-    job = Powder_Job{};
-    Set_Default_Job();
-    brtl_test::write_file("k.qbf", structure + c.line + "\n" + atom);
-    open("k.qbf");
-    ASSERT_EQ(Job_Status, 0) << c.what;
-    EXPECT_TRUE(c.check()) << c.what << ": " << c.line;
+    SCOPED_TRACE(c.what + ": " + c.line);
+    open_fresh(structure + c.line + "\n" + atom, !c.said.empty());
+    ASSERT_EQ(Job_Status, 0);
+    EXPECT_TRUE(c.check());
+    const std::vector<std::string> b = boxes();
+    if (c.said.empty()) {
+      EXPECT_TRUE(b.empty()) << b.front();
+    } else {
+      EXPECT_EQ(b, std::vector<std::string>{"Warning Message: file k.qbf, line 3: " + c.said});
+    }
   }
-  // Keywords after the first atom line are not seen.
-  job = Powder_Job{};
-  Set_Default_Job();
-  brtl_test::write_file("late.qbf", structure + atom + "Lambda 2.0\n");
-  open("late.qbf");
-  EXPECT_FLOAT_EQ(job.rec.lambda, 1.56f);
+}
+
+// Plover's keywords after the first atom line are not read: each such line
+// is said with its line, and a keyword given there again is no repetition
+// (a LAMBDA before and after the atoms refused the job; one after them
+// alone kept 1.56 without a word).  The structure keywords, which the
+// library reads in the whole file, stay refused when repeated.
+TEST_F(PloverCalc, KeywordsAfterTheFirstAtomLineAreSaid) {
+  const std::string head = "Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\n";
+  const std::string atom = "Atom Sr Sr 0.5 0.5 0.5 0.44 1.0\n";
+  struct Case {
+    std::string text;
+    float lambda;
+    std::vector<std::string> said;  // warnings, or the one refusal
+    int status;
+  };
+  const Case cases[] = {
+      {head + atom + "Lambda 2.0\n", 1.56f, {"file k.qbf, line 4: LAMBDA after the first atom line is not read"}, 0},
+      {head + "Lambda 1.2\n" + atom + "Atom Ti Ti 0 0 0 0.3 1\n" + "  Lambda 2.0\n" + "UVWX 1 2 3 4\n",
+       1.2f,
+       {"file k.qbf, line 6: LAMBDA after the first atom line is not read\n"
+        "file k.qbf, line 7: UVWX after the first atom line is not read"},
+       0},
+      {head + "Lambda 1.2\n" + atom + "Lambda 2.0\nLambda 3.0\nReflist\n", 1.2f,
+       {"file k.qbf, line 5: LAMBDA after the first atom line is not read\n"
+        "file k.qbf, line 6: LAMBDA after the first atom line is not read\n"
+        "file k.qbf, line 7: REFLIST after the first atom line is not read"},
+       0},
+      {head + atom + "Spgr P 1\n", 1.56f,
+       {"The job file is refused (file k.qbf, line 4): SPGR is given twice (first at line 2)"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    open_fresh(c.text, true);
+    EXPECT_EQ(Job_Status, c.status);
+    EXPECT_FLOAT_EQ(job.rec.lambda, c.lambda);
+    const std::vector<std::string> b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].substr(b[0].find(": ") + 2), c.said[0]);
+    if (c.status == 0) EXPECT_FALSE(job.save_reflections);
+  }
 }
 
 // A keyword line holding more numbers than its keyword takes is said in a

@@ -428,6 +428,7 @@ TEST_F(PloverWindow, CalculationUnderAMemoryLimitEndsWithABox) {
 TEST_F(PloverWindow, PatternNameWithBlanksIsOneArgument) {
   open_template();
   kit::WDialogPutString(1045, "my pattern");
+  kit::test::queue_answer(kit::test::Answer::OK);  // the box naming the file
   EXPECT_TRUE(command(cmd_calculate));
   ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
   EXPECT_EQ(brtl_test::kit_commands()[0], (std::vector<std::string>{"vireo-2006", "my pattern.dat"}));
@@ -465,6 +466,7 @@ TEST_F(PloverWindow, APatternNameThatIsNoUtf8IsWrittenUnderItsOwnBytes) {
   EXPECT_TRUE(command(cmd_open));
   EXPECT_TRUE(brtl_test::kit_box_texts().empty());
   EXPECT_EQ(field(1045), name);
+  kit::test::queue_answer(kit::test::Answer::OK);  // the box naming the file
   EXPECT_TRUE(command(cmd_calculate));
   EXPECT_EQ(Job_Status, 0);
   EXPECT_TRUE(fs::exists(folder / name));
@@ -693,6 +695,7 @@ TEST_F(PloverWindow, AnAnisotropicAtomTakesTheBOfItsUeq) {
     kit::WDialogSelect(102);
     kit::WDialogPutRadioButton(1015);  // neutrons at the start wavelength, 1.56 A
     kit::WGridPutCellString(1019, 3, 1, "60");
+    kit::WDialogPutString(1045, "");  // each CIF's pattern under its own name
     ASSERT_TRUE(command(cmd_calculate));
     ASSERT_EQ(Job_Status, 0);
     EXPECT_TRUE(kit::test::box_texts().empty()) << kit::test::box_texts().front();
@@ -752,6 +755,179 @@ TEST_F(PloverWindow, TheSavedStepOpensAgainAsGiven) {
     EXPECT_FLOAT_EQ(job.rec.thmin, 5.0f);
     EXPECT_FLOAT_EQ(job.rec.thmax, 120.0f);
   }
+}
+
+// Plover's example job with each line that begins with one of `keys`
+// replaced by the line given for it, as `file` in the test's folder.
+void example_job_with(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& keys) {
+  std::ifstream in(std::string(PLOVER_TEST_DATA) + "/nacl_xray.qbf");
+  std::ofstream out(file);
+  for (std::string line; std::getline(in, line);) {
+    for (const auto& [key, with] : keys)
+      if (line.rfind(key, 0) == 0) line = with;
+    out << line << "\n";
+  }
+}
+
+// The first line of a text that begins with `head`, "" none.
+std::string line_of(const std::string& text, const std::string& head) {
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(head, 0) == 0) return l;
+  return {};
+}
+
+// Values inside the bounds the job reader takes reach the calculation as
+// the job gives them: the form held the sizes and the background in f12.3,
+// U, V, W, X in f10.5 and the step in f12.4, so that "Size_LG 1e8 1e8" (a
+// size that leaves size broadening out), "Backgd 1e8" or a V of -1000
+// opened into fields of asterisks and Calculate stopped on "Problem reading
+// ..." with status 0; 1e7 calculated with asterisks in the listing; and a
+// step of 0.0033423 calculated 27,273 points at 0.0033, off the measured
+// grid.  The pattern, the listing and the saved job hold the values whole.
+TEST_F(PloverWindow, JobValuesAtTheirBoundsReachTheCalculationAsGiven) {
+  struct Case {
+    std::string key, line;
+    int field, column;       // the form's field (a grid: its column) that shows the value
+    std::string shown;       // its text
+    std::string listed;      // the listing's line
+    std::size_t points;      // of the pattern file
+    std::string head;        // the pattern file's second line
+  };
+  const std::string range = "   10.0000    0.0200  120.0000";
+  const Case cases[] = {
+      {"Size_LG", "Size_LG  1e8 1e8", 1038, 0, "1e+08",
+       " => Lorentzian and Gaussian sizes:  100000000.00 100000000.00", 5501, range},
+      {"Size_LG", "Size_LG  1e7 1e9", 1039, 0, "1e+09",
+       " => Lorentzian and Gaussian sizes:  10000000.00 1000000000.00", 5501, range},
+      {"Backgd", "Backgd  1e8", 1023, 0, "1e+08", " => Background level:  100000000.00000 counts", 5501, range},
+      {"Backgd", "Backgd  -1e9", 1023, 0, "-1e+09", " => Background level:  -1000000000.00000 counts", 5501, range},
+      {"UVWX", "UVWX      0.02 -1000 0.12 0.0015", 1018, 2, "-1000",
+       " => Resolution parameters UVWX:    0.02000 -1000.00000   0.12000   0.00150", 5501, range},
+      {"Pattern", "Pattern 10.00 0.0033423 100.00", 1019, 2, "0.0033423",
+       " => 2Theta range and step:   10.00000 0.0033423 100.00000", 26928, "   10.0000 0.0033423  100.0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    example_job_with(folder / "nacl_xray.qbf", {{c.key, c.line}});
+    kit::test::clear_transcript();
+    kit::test::queue_file((folder / "nacl_xray.qbf").string());
+    ASSERT_TRUE(command(cmd_open));
+    ASSERT_EQ(Job_Status, 0);
+    std::string shown;
+    kit::WDialogSelect(102);
+    if (c.column > 0) kit::WGridGetCellString(c.field, c.column, 1, shown);
+    else kit::WDialogGetString(c.field, shown);
+    EXPECT_EQ(shown, c.shown);
+    ASSERT_TRUE(command(cmd_calculate));
+    EXPECT_EQ(Job_Status, 0);
+    EXPECT_TRUE(brtl_test::kit_box_texts().empty()) << brtl_test::kit_box_texts().front();
+    EXPECT_FALSE(brtl::units::write_fault().has_value());
+    const std::string listing = brtl_test::read_file("nacl_xray.powder");
+    EXPECT_EQ(line_of(listing, c.listed.substr(0, 12)), c.listed);
+    const std::string pattern = brtl_test::read_file("nacl_xray.dat");
+    EXPECT_EQ(pattern.find('*'), std::string::npos) << pattern.substr(0, pattern.find('\n'));
+    std::istringstream in(pattern);
+    std::string title, head;
+    std::getline(in, title);
+    std::getline(in, head);
+    EXPECT_EQ(head, c.head);
+    std::size_t n = 0;
+    for (double y = 0; in >> y;) ++n;
+    EXPECT_EQ(n, c.points);
+    EXPECT_EQ(work.pattern.Npts, static_cast<int>(c.points));
+    // Saved from the form and opened again: the same job.
+    const Job_Record calculated = job.rec;
+    ASSERT_TRUE(command(cmd_save));
+    kit::test::queue_file((folder / "nacl_xray.qbf").string());
+    ASSERT_TRUE(command(cmd_open));
+    for (auto [got, want] : {std::pair{job.rec.Ls, calculated.Ls}, {job.rec.Gs, calculated.Gs},
+                             {job.rec.background, calculated.background}, {job.rec.V, calculated.V},
+                             {job.rec.step, calculated.step}})
+      EXPECT_EQ(got, want);
+  }
+}
+
+// The job file is no input of the run to the library's guard, since the
+// window saves it again; that covers Save of the job alone: a pattern file
+// or a listing that is the job file by a link (POWfile lnk.dat, lnk.dat a
+// link to the job) replaced the job by the pattern with status 0.  Now
+// refused with a box naming both, nothing written, nothing plotted; Save
+// still writes the job.
+TEST_F(PloverWindow, NoPatternOrListingTakesThePlaceOfTheJobFile) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;  // the link, in the test's folder
+    const char* pattern;         // the POWfile line's name
+    const char* said;
+  };
+  const Case cases[] = {
+      {"pattern by a link", [] { fs::create_symlink("nacl.qbf", "lnk.dat"); }, "lnk.dat",
+       "The output file lnk.dat would replace the job file nacl.qbf!"},
+      {"pattern by a hard link", [] { fs::create_hard_link("nacl.qbf", "hard.dat"); }, "hard.dat",
+       "The output file hard.dat would replace the job file nacl.qbf!"},
+      {"listing by a link", [] { fs::create_symlink("nacl.qbf", "nacl.powder"); }, "p.dat",
+       "The output file nacl.powder would replace the job file nacl.qbf!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"nacl.qbf", "lnk.dat", "hard.dat", "nacl.powder", "p.dat"}) fs::remove(folder / f);
+    example_job_with(folder / "nacl.qbf", {{"POWfile", std::string("POWfile  ") + c.pattern}});
+    const std::string before = brtl_test::read_file("nacl.qbf");
+    c.make();
+    kit::test::clear_transcript();
+    kit::test::queue_file((folder / "nacl.qbf").string());
+    ASSERT_TRUE(command(cmd_open));
+    ASSERT_EQ(Job_Status, 0);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_TRUE(command(cmd_calculate));
+    EXPECT_EQ(brtl_test::kit_box_texts(), std::vector<std::string>{c.said});
+    EXPECT_EQ(brtl_test::read_file("nacl.qbf"), before);
+    EXPECT_TRUE(fs::is_regular_file(folder / "nacl.qbf"));
+    EXPECT_FALSE(fs::exists(folder / "p.dat"));
+    EXPECT_TRUE(brtl_test::kit_commands().empty());
+    // Save writes the job itself.
+    kit::WDialogSelect(102);
+    kit::WDialogPutString(1002, "Saved again");
+    EXPECT_TRUE(command(cmd_save));
+    EXPECT_EQ(brtl_test::read_file("nacl.qbf").rfind("Title  Saved again\n", 0), 0u);
+  }
+}
+
+// A CIF opened after a job changes only the structure: the form keeps its
+// title and its output file, so the CIF's pattern goes into the pattern
+// file of the job before it (the NaCl pattern replaced by the rutile one
+// without a word).  The box of Calculate names that file when it is not
+// named after the current code; the listing follows the code.
+TEST_F(PloverWindow, APatternNotNamedAfterTheCodeIsNamedInABox) {
+  fs::copy_file(std::string(PLOVER_TEST_DATA) + "/nacl_xray.qbf", folder / "nacl_xray.qbf");
+  fs::copy_file(std::string(PLOVER_TEST_DATA) + "/../../../../library/formats/tests/data/cod_TiO2_rutile.cif",
+                folder / "TiO2_rutile.cif");
+  kit::test::queue_file((folder / "nacl_xray.qbf").string());
+  ASSERT_TRUE(command(cmd_open));
+  ASSERT_TRUE(command(cmd_calculate));
+  EXPECT_TRUE(brtl_test::kit_box_texts().empty()) << brtl_test::kit_box_texts().front();
+  kit::test::queue_file((folder / "TiO2_rutile.cif").string());
+  ASSERT_TRUE(command(cmd_open));
+  ASSERT_EQ(Job_Status, 0);
+  EXPECT_EQ(field(1045), "nacl_xray.dat");
+  EXPECT_EQ(field(1002), "NaCl with copper K-alpha 1 X-rays");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  ASSERT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(Job_Status, 0);
+  EXPECT_EQ(brtl_test::kit_box_texts(),
+            std::vector<std::string>{"The pattern of TiO2_rutile is written to nacl_xray.dat, the Output Data File of "
+                                     "the form (not named after TiO2_rutile)"});
+  EXPECT_TRUE(fs::exists(folder / "TiO2_rutile.powder"));
+  ASSERT_EQ(brtl_test::kit_commands().size(), 2u);
+  EXPECT_EQ(brtl_test::kit_commands()[1], (std::vector<std::string>{"vireo-2006", "nacl_xray.dat"}));
+  // Named after the code again: no box.
+  kit::test::clear_transcript();
+  kit::WDialogSelect(102);
+  kit::WDialogPutString(1045, "TiO2_rutile_a.dat");
+  ASSERT_TRUE(command(cmd_calculate));
+  EXPECT_TRUE(brtl_test::kit_box_texts().empty()) << brtl_test::kit_box_texts().front();
+  EXPECT_TRUE(fs::exists(folder / "TiO2_rutile_a.dat"));
 }
 
 // Browse puts the chosen folder into the form (cancelled: the current one);
