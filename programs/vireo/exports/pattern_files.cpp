@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BRTL_Diffraction_Patterns_range.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
@@ -235,8 +236,20 @@ bool save_as_instrm_0_file(std::string_view source) {
   for (std::size_t k = 0; k < o.size(); ++k)
     if (o[k].rfind("!  Initial file:", 0) == 0) texts.push_back({static_cast<long long>(k + 1), 19});
   // Read in free format: an abscissa that fills its 1x,f14.6 field (1e7
-  // and more after OFFSET_X or MULTIPLY_X) is written whole after a blank.
-  const std::string range = brtl::fmt::free_fields({x_export_min, x_export_step, x_export_max}, 15, 6);
+  // and more after OFFSET_X or MULTIPLY_X) is written whole after a blank,
+  // and the step keeps the decimals the readers need to count the n points
+  // and put them on this grid (six cut (57.996 - 10) / 11989 to 0.004003,
+  // and the file read back asked for 11991 counts).
+  const BRTL_Diffraction_Patterns::Free_Range_Line line =
+      BRTL_Diffraction_Patterns::Format_Free_Range_Line(x_export_min, x_export_step, n);
+  if (line.text.empty()) {
+    vp::global_io_status = 1;
+    const std::string text = " ! No INSTRM_0 file has been saved: " + line.why + " !";
+    macros::gestion_des_erreurs(name, &text);
+    vp::global_io_status = 0;
+    return false;
+  }
+  const std::string range = line.text;
   o.push_back(range + "  ");
   texts.push_back({static_cast<long long>(o.size()), o.back().size()});
   o.back() += brtl::trim(plotting::plot_title);

@@ -1,0 +1,117 @@
+// The INSTRM=0 file of a command file (`FILE p.dat 1`, `SAVE_AS_INSTRM_0`)
+// on the fine steps of high-resolution scans, read back by the program as
+// format 2 and by the library's free-format reader (the other plotter's):
+// as many points as counts written, each within a tenth of a step of the
+// grid it was written on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BRTL_Diffraction_Patterns_files.h"
+#include "brtl_correct_run.h"
+#include "brtl_kit_test_util.h"
+
+namespace {
+
+using brtl_test::read_file;
+using brtl_test::write_file;
+
+struct VireoRun {
+  int status = -1;
+  std::string said;
+};
+
+// `vireo run.cmd` on the command file `text` in the current folder.
+VireoRun run_vireo(const std::string& text) {
+  write_file("run.cmd", text);
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  brtl_test::home_here();
+  std::filesystem::create_directories("vireo_folder");
+  setenv("VIREO", std::filesystem::absolute("vireo_folder").c_str(), 1);
+  const auto r = brtl_test::run_windowed(VIREO_EXE, {"run.cmd"});
+  unsetenv("VIREO");
+  VireoRun out{r.status, read_file("stdout.txt")};
+  for (const std::string& l : r.transcript)
+    if (l.rfind("box ", 0) == 0) out.said += l + "\n";
+  return out;
+}
+
+// The rows of an XY file below its "!" header lines.
+std::vector<std::pair<double, double>> xy_points(const std::string& file) {
+  std::vector<std::pair<double, double>> r;
+  std::istringstream in(read_file(file));
+  for (std::string l; std::getline(in, l);) {
+    double x = 0, y = 0;
+    if (!l.empty() && l[0] != '!' && std::istringstream(l) >> x >> y) r.emplace_back(x, y);
+  }
+  return r;
+}
+
+// The step cut to six decimals made the readers count from 0.004003 where
+// the grid has 0.0040033: 12,000 points at 0.004 wrote 11,990 counts that
+// both readers refused ("11990 of 11991 values read", "Number of
+// intensities values is wrong!!"), 14,000 at 0.002 the same, 11,111 at
+// 0.003 read all points on 0.003003 (the last count dropped, 1.1 steps off
+// at the end), 9,000 at 0.005 lost the last.
+TEST(Instrm0Grid, FineStepsReadBackWithTheirCountsOnTheirGrid) {
+  struct Case {
+    const char* name;
+    int n;
+    double step;
+  };
+  const Case cases[] = {{"p004", 12000, 0.004}, {"p002", 14000, 0.002}, {"p003", 11111, 0.003}, {"p005", 9000, 0.005}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    brtl_test::RunFolder folder(c.name);
+    std::string data;
+    char line[64];
+    for (int k = 0; k < c.n; ++k) {
+      std::snprintf(line, sizeof line, "%.6f %d\n", 10.0 + c.step * k, 100 + (k * 37) % 500);
+      data += line;
+    }
+    write_file("p.dat", data);
+    const VireoRun w = run_vireo("FILE p.dat 1\nSAVE_AS_INSTRM_0\n");
+    ASSERT_EQ(w.status, 0) << w.said;
+    // The writer's grid: N - 11 steps from the first abscissa to the last.
+    const float first = 10.0f, last = static_cast<float>(10.0 + c.step * (c.n - 1));
+    const float step = (last - first) / static_cast<float>(c.n - 11);
+    std::istringstream file(read_file("p_INSTRM0.dat"));
+    std::vector<double> counts;
+    for (std::string l; std::getline(file, l);)
+      if (!l.empty() && l[0] != '!' && l.find_first_not_of(' ') != std::string::npos) {
+        double v;
+        for (std::istringstream s(l); s >> v;) counts.push_back(v);
+      }
+    ASSERT_GT(counts.size(), 3u);
+    counts.erase(counts.begin(), counts.begin() + 3);  // the range line
+    const std::size_t written = counts.size();
+    ASSERT_EQ(written, static_cast<std::size_t>(c.n - 10));
+
+    // This program, format 2.
+    const VireoRun r = run_vireo("FILE p_INSTRM0.dat 2\nSAVE_AS_XY\n");
+    ASSERT_EQ(r.status, 0) << r.said;
+    const auto back = xy_points("p_INSTRM0_dat.XY");
+    ASSERT_EQ(back.size(), written);
+    for (std::size_t k = 0; k < written; ++k) {
+      ASSERT_NEAR(back[k].first, first + static_cast<float>(k) * step, 0.1 * step) << k;
+      ASSERT_EQ(back[k].second, counts[k]) << k;
+    }
+    // The library's free-format reader.
+    BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE p;
+    BRTL_Diffraction_Patterns::Read_Pattern_File("p_INSTRM0.dat", p, "FreeFormat");
+    ASSERT_FALSE(BRTL_Diffraction_Patterns::err_diffpatt) << BRTL_Diffraction_Patterns::err_diffpatt_mess.str();
+    ASSERT_EQ(p.Npts, static_cast<int>(written));
+    for (std::size_t k = 0; k < written; ++k)
+      ASSERT_NEAR(p.X[k], first + static_cast<float>(k) * step, 0.1 * step) << k;
+    EXPECT_EQ(p.Y.back(), static_cast<float>(counts.back()));
+  }
+}
+
+}  // namespace
