@@ -144,6 +144,7 @@ void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
     }
     if (nd >= 3) tsamp(line, p);
   }
+  bool counted = true;  // the range gave a count of points
   if (!bank) {
     if (!mdi && step <= 1.0e-6f) return fail(" Error in Intensity file, Step value was zero!");
     p.X_Min = x0;
@@ -152,8 +153,14 @@ void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
     // A count that is no finite number (a step of 0 in the ".MDI" variant)
     // fails the range check below.
     const float n = (x1 - x0) / step + 1.0f;
-    p.Npts = std::isfinite(n) && std::fabs(n) < 2.0e9f ? brtl::nint(n) : 0;
+    counted = std::isfinite(n) && std::fabs(n) < 2.0e9f;
+    p.Npts = counted ? brtl::nint(n) : 0;
   }
+  // A range of fewer than 11 points reads well but is too short a pattern:
+  // the message says so, which the range's own words did not.
+  if (counted && p.Npts >= 0 && p.Npts < 11 && !(p.X_Max < p.X_Min))
+    return fail(std::string(kRangeMessage) + " The range gives " + std::to_string(p.Npts) +
+                " point(s): a free-format pattern holds at least 11");
   if (p.Npts < 11 || p.X_Max < p.X_Min || p.Step > p.X_Max) return fail(kRangeMessage);
   // The intensities are read before the arrays are sized, so that a count
   // the file does not hold cannot take the memory.

@@ -76,7 +76,8 @@ TEST(FreeFormat, HeaderRangeAndKeywords) {
   // 10 points fail, 11 pass; a zero step fails with its own message.
   write_file("c.dat", "10 0.05 10.45\n" + counts(10));
   Read_Pattern_File("c.dat", p);
-  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !"
+                                         " The range gives 10 point(s): a free-format pattern holds at least 11");
   write_file("d.dat", "10 0.05 10.5\n" + counts(11));
   Read_Pattern_File("d.dat", p);
   EXPECT_FALSE(err_diffpatt);

@@ -39,8 +39,8 @@ void Save_Buffer_File() {
       lines.push_back(s.info(i).file_dir.tstr() + config().Path_Sep + s.info(i).file_name.tstr());
       names.push_back({static_cast<long long>(lines.size()), 0});
     }
-  if (!replace_text_file(name, lines, LineBytes::AsGiven, names))
-    BRTL_IO_Messages::Show_Error_Message("Unable to write buffer file!");
+  if (const std::string why = write_export(name, lines, LineBytes::AsGiven, names); !why.empty())
+    BRTL_IO_Messages::Show_Error_Message("Unable to write buffer file!\r" + why);
 }
 
 namespace {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
+#include "BRTL_Diffraction_Patterns_range.h"
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Math_General_spline.h"
 #include "brtl_format.h"
@@ -20,6 +22,8 @@
 
 namespace vireo2006 {
 
+namespace dp = BRTL_Diffraction_Patterns;
+
 std::string choose_output_file(std::string_view title, std::string_view filter, std::string_view start,
                                std::string_view question_title, std::string_view ext) {
   std::string name(start);
@@ -33,6 +37,23 @@ std::string choose_output_file(std::string_view title, std::string_view filter, 
     if (kit::WInfoDialog(kit::ExitButtonCommon) != 1) return {};
   }
   return name;
+}
+
+std::string write_export(const std::string& name, const std::vector<std::string>& lines, LineBytes bytes,
+                         std::span<const brtl::units::TextPart> free) {
+  namespace u = brtl::units;
+  const bool earlier_fault = u::write_fault().has_value();
+  std::string why;
+  if (replace_text_file(name, lines, bytes, free, &why)) return {};
+  // The fault this write made names the file (and a number's line and
+  // item); else the refusal, which names both files, or the system's
+  // reason after the file's name.
+  if (!earlier_fault && !u::write_fault()) u::note_write_failure(name);
+  if (!earlier_fault) {
+    if (std::string m = u::write_fault_message(); !m.empty()) return m;
+  }
+  if (why.find(name) != std::string::npos) return why;
+  return "Error writing file " + name + (why.empty() ? std::string() : ": " + why);
 }
 
 namespace {
@@ -49,6 +70,23 @@ int chosen_or_message() {
   const int i = displayed_profile();
   if (!i) BRTL_IO_Messages::Show_Error_Message("No profile is displayed: there is nothing to export!");
   return i;
+}
+
+// Both limits are included, and so is a point that rounding puts just past
+// one: a few units of the last place of single precision at that angle, or
+// a hundredth of the step, never half a step.  The last point of a file
+// read back from its range line lies there (the range line's 155.949997
+// reads 155.949982, the point 10 + 2919 * 0.05 is 155.949997; a file whose
+// step was cut to six decimals puts its last point up to some thousandths
+// of a step past its last angle).
+bool within_limits(float x, float lo, float hi, float spacing) {
+  const auto slack = [&](float limit) {
+    const float at = std::max(std::fabs(x), std::fabs(limit));
+    const float ulp = std::nextafter(at, std::numeric_limits<float>::infinity()) - at;
+    const float step = std::fabs(spacing);
+    return std::min(0.5f * step, std::max(16.0f * ulp, 0.01f * step));
+  };
+  return x >= lo - slack(lo) && x <= hi + slack(hi);
 }
 
 }  // namespace
@@ -68,6 +106,22 @@ void Export_Free_Format() {
     return;
   }
   const float step = (p.X_Max - p.X_Min) / static_cast<float>(n - 1);
+  // The spline needs rising abscissae, and the file a step that its
+  // readers place the points with: a step finer than single precision holds
+  // at the pattern's angles has neither (it gave a spline of NaN).
+  std::string why;
+  for (int k = 1; k < n && why.empty(); ++k)
+    if (!(p.X[static_cast<std::size_t>(k)] > p.X[static_cast<std::size_t>(k - 1)]))
+      why = "points " + std::to_string(k) + " and " + std::to_string(k + 1) + " lie at one abscissa, " +
+            brtl::fmt::format_line("(g0)", {p.X[static_cast<std::size_t>(k)]}) +
+            ": a step below what single precision holds at that angle";
+  const dp::Free_Range_Line range = why.empty() ? dp::Format_Free_Range_Line(p.X_Min, step, n) : dp::Free_Range_Line{};
+  if (why.empty()) why = range.why;
+  if (!why.empty()) {
+    BRTL_IO_Messages::Show_Error_Message("Unable to write Free Format Pattern File!\r" + name +
+                                         " cannot be written in free format: " + why);
+    return;
+  }
   std::vector<float> y2(static_cast<std::size_t>(n)), out(static_cast<std::size_t>(n));
   BRTL_Math_General::second_derivative(p.X, p.Y, n, y2);
   float top = -highest_real;
@@ -77,8 +131,11 @@ void Export_Free_Format() {
   }
   const long m = std::lround(top);
   const int decimals = m < 0 || m >= 10000 ? 1 : m >= 1000 ? 2 : m >= 100 ? 3 : 4;
-  // The title is free text after the numbers of the first line.
-  std::vector<std::string> lines = {brtl::fmt::format_line("(3(1x,f14.6))", {p.X_Min, step, p.X_Max}) + "  "};
+  // The title is free text after the numbers of the first line.  The step
+  // keeps the decimals the grid needs (f14.6 cut 0.0033423 to 0.003342,
+  // and the file read back refused or shifted), the last angle the one it
+  // gives.
+  std::vector<std::string> lines = {range.text + "  "};
   const brtl::units::TextPart title[] = {{1, lines[0].size()}};
   lines[0] += p.Title.tstr();
   // Ten values a line in f8.d where a value fits with a blank before it,
@@ -91,16 +148,12 @@ void Export_Free_Format() {
     for (int k = j; k < std::min(j + 10, n); ++k) l += brtl::fmt::free_field(out[static_cast<std::size_t>(k)], 8, decimals);
     lines.push_back(std::move(l));
   }
-  const bool earlier_fault = brtl::units::write_fault().has_value();
-  if (!replace_text_file(name, lines, LineBytes::Windows1252, title)) {
-    // An export that could not be written (a full disk, a folder that
-    // cannot be written) is the run's fault, and the box gives the reason
-    // (it went to standard error alone, when it went at all).
-    if (!earlier_fault && !brtl::units::write_fault()) brtl::units::note_write_failure(name);
-    std::string why = earlier_fault ? std::string() : brtl::units::write_fault_message();
-    if (why.empty()) why = "The file " + name + " could not be written";
+  // An export that could not be written (a full disk, a folder that
+  // cannot be written, the input's own file) is the run's fault, and the
+  // box gives the reason (it went to standard error alone, when it went at
+  // all).
+  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, title); !why.empty())
     BRTL_IO_Messages::Show_Error_Message("Unable to write Free Format Pattern File!\r" + why);
-  }
 }
 
 void Export_XYS() {
@@ -141,12 +194,14 @@ void Export_XYS() {
   const std::size_t n = std::min({static_cast<std::size_t>(std::max(p.Npts, 0)), p.X.size(), p.Y.size()});
   for (std::size_t k = 0; k < n; ++k) {
     const float x = p.X[k];
-    if (!(x >= lo && x <= hi)) continue;
+    const float spacing = n < 2 ? 0.0f : k + 1 < n ? p.X[k + 1] - x : x - p.X[k - 1];
+    if (!within_limits(x, lo, hi, spacing)) continue;
     // A profile without variances (raw data) writes 0 as its sigma.
     const float sig = k < p.Sigma.size() && p.Sigma[k] > 0.0f ? std::sqrt(p.Sigma[k]) : 0.0f;
     lines.push_back(brtl::fmt::format_line("(f14.4,2x,2f16.4)", {x, p.Y[k] - (a * x + b), sig}));
   }
-  if (!replace_text_file(name, lines, LineBytes::Windows1252, texts)) BRTL_IO_Messages::Show_Error_Message("Unable to write XY Pattern File!");
+  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, texts); !why.empty())
+    BRTL_IO_Messages::Show_Error_Message("Unable to write XY Pattern File!\r" + why);
 }
 
 void Save_Background_File(bool& error, std::string& message) {
@@ -170,8 +225,8 @@ void Save_Background_File(bool& error, std::string& message) {
   for (int k = 0; k < std::min(bg.np, MAX_POINT_LIST); ++k)
     lines.push_back(brtl::fmt::format_line("(2f15.5)", {bg.x[static_cast<std::size_t>(k)], bg.y[static_cast<std::size_t>(k)]}));
   const brtl::units::TextPart data_file[] = {{1, 14}};  // the data file's name: free text
-  if (!replace_text_file(name, lines, LineBytes::Windows1252, data_file)) {
-    message = "Unable to write background points data file!";
+  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, data_file); !why.empty()) {
+    message = "Unable to write background points data file!\r" + why;
     return;
   }
   error = false;

@@ -3,8 +3,13 @@
 // (file-save dialog, overwrite question).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "brtl_units.h"
+#include "preferences/replace_file.h"
 
 namespace vireo2006 {
 
@@ -16,6 +21,14 @@ inline constexpr int dialog_export_xys = 183;
 // "."; empty: nothing appended.  Empty result: cancelled or not replaced.
 std::string choose_output_file(std::string_view title, std::string_view filter, std::string_view start,
                                std::string_view question_title, std::string_view ext = {});
+
+// Writes the lines of an export into `name` (replace_text_file).  Empty
+// when written; else the reason, for the box that says the file could not
+// be written: the fault the write made (a full disk, a number that is not
+// finite), the refusal of an output that would replace an input of the
+// run, or the system's reason.  A file not written is the run's fault.
+std::string write_export(const std::string& name, const std::vector<std::string>& lines, LineBytes bytes,
+                         std::span<const brtl::units::TextPart> free = {});
 
 // The first profile ticked for display as a free-format (instrument 0)
 // pattern resampled onto an equidistant grid, or as an XYDATA file.

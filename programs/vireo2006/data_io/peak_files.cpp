@@ -180,8 +180,8 @@ void write_chosen(Result r, std::string_view title, std::string_view filter, std
     r.message = "Cancelled";
     return;
   }
-  if (!replace_text_file(name, lines, LineBytes::Windows1252, free)) {
-    r.message = failure;
+  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, free); !why.empty()) {
+    r.message = std::string(failure) + "\r" + why;
     return;
   }
   r.error = false;

@@ -9,7 +9,7 @@
 namespace vireo2006 {
 
 bool replace_text_file(const std::filesystem::path& target, const std::vector<std::string>& lines, LineBytes bytes,
-                       std::span<const brtl::units::TextPart> free) {
+                       std::span<const brtl::units::TextPart> free, std::string* why) {
   const bool page = bytes == LineBytes::Windows1252;
   std::string text;
   for (const std::string& l : lines) text.append(page ? brtl::cp1252::from_utf8(l) : l).push_back('\n');
@@ -23,7 +23,7 @@ bool replace_text_file(const std::filesystem::path& target, const std::vector<st
       if (t.to != std::string_view::npos) t.to = column(t.to);
       t.from = column(t.from);
     }
-  return brtl::sys::replace_file(target, text, brtl::sys::Written::Data, parts);
+  return brtl::sys::replace_file(target, text, brtl::sys::Written::Data, parts, why);
 }
 
 std::string windows_field(std::string_view text, std::size_t width) {

@@ -22,8 +22,11 @@ enum class LineBytes { Windows1252, AsGiven };
 // not be written or renamed (the old file is then untouched).
 // The parts in `free` (lines counted from 1, columns of the line as given)
 // are free text, a title or a name, not judged as numbers.
+// `why`, when given, receives the reason of a failure (the system's, or
+// the refusal of an output that would replace an input of the run).
 bool replace_text_file(const std::filesystem::path& target, const std::vector<std::string>& lines,
-                       LineBytes bytes = LineBytes::Windows1252, std::span<const brtl::units::TextPart> free = {});
+                       LineBytes bytes = LineBytes::Windows1252, std::span<const brtl::units::TextPart> free = {},
+                       std::string* why = nullptr);
 
 // A UTF-8 text padded with blanks to a field of `width` bytes of the
 // Windows-1252 page (cut to it, whole characters, when longer).

@@ -85,7 +85,10 @@ TEST_F(ExportTest, FreeFormatResamplesLikeScipyAndReadsBack) {
   head >> a >> b >> c;
   EXPECT_NEAR(a, xmin, 1e-6);
   EXPECT_NEAR(b, step, 1e-6);
-  EXPECT_NEAR(c, xmax, 1e-6);
+  // The last angle is the one the written step gives, where the readers
+  // put the last point.
+  EXPECT_NEAR(c, a + (n - 1) * b, 1e-6);
+  EXPECT_NEAR(c, xmax, 0.01 * step);
   EXPECT_EQ(lines[0].substr(45, 2), "  ");  // 3(1x,f14.6),2x then the title
   // Largest value 66424: F8.1, ten to a line.
   EXPECT_EQ(lines[1].size(), 80u);

@@ -1,0 +1,218 @@
+// Patterns exported from the menu ("Save Data as...": Free Format 40208,
+// XY / XYS 40209) and opened again: the file holds every point, reads back
+// on the grid it was written on, and its XYS export holds every point; an
+// export the program cannot make says why in its box.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "BRTL_Diffraction_Patterns_range.h"
+#include "brtl_format.h"
+#include "brtl_units.h"
+#include "data_io/export_files.h"
+#include "own_folder.h"
+#include "shell/root_window.h"
+#include "synthetic_pattern.h"
+
+namespace {
+
+using namespace vireo2006;
+namespace fs = std::filesystem;
+
+class RoundTripTest : public vireo_test::OwnFolderTest {
+ protected:
+  // Opens one pattern into an empty window (format: the dialog's answer
+  // for a name the extension does not settle).
+  static void open(const fs::path& file, int format) {
+    Empty_Store();
+    Set_Plot_Mode_None();
+    vireo_test::format_answer = format;
+    Open_Data_Files(file.string());
+    Plot_ReMake();
+  }
+  // 40209 with the dialog's limits as loaded (the profile's); the rows
+  // written.
+  std::size_t export_xys(const std::string& name) {
+    const fs::path out = folder_ / name;
+    kit::test::queue_dialog(dialog_export_xys, {}, 1);
+    kit::test::queue_file(out.string());
+    if (fs::exists(out)) kit::test::queue_answer(kit::test::Answer::Yes);
+    Run_Command(40209);
+    const auto lines = read_lines(out);
+    return lines.size() < 6 ? 0 : lines.size() - 6;
+  }
+  fs::path export_free(const std::string& name) {
+    const fs::path out = folder_ / name;
+    kit::test::queue_file(out.string());
+    if (fs::exists(out)) kit::test::queue_answer(kit::test::Answer::Yes);
+    Run_Command(40208);
+    return out;
+  }
+  // A two-column pattern of n points at first + k * step.
+  fs::path grid_file(const std::string& name, int n, double first, double step) {
+    const fs::path file = folder_ / name;
+    std::FILE* f = std::fopen(file.string().c_str(), "w");
+    for (int k = 0; k < n; ++k) std::fprintf(f, "%.7f %d\n", first + step * k, 200 + (k * 53) % 900);
+    std::fclose(f);
+    return file;
+  }
+  // An INSTRM=0 file as the older plotter wrote it before its step kept
+  // the decimals it needs: neutron.dat's 2,920 points on 2,910 counts, the
+  // range line in 3(1x,f14.6).
+  fs::path older_instrm0() {
+    const float first = 10.0f, step = (155.95f - 10.0f) / 2909.0f;
+    const int n = 2910;
+    const fs::path file = folder_ / "neutron_INSTRM0.dat";
+    std::ofstream out(file);
+    out << "! INSTRM_0 file created by Vireo:\n!  Initial file:   neutron.dat\n! \n! \n"
+        << brtl::fmt::free_fields({first, step, first + static_cast<float>(n - 1) * step}, 15, 6) << "  PbSO4\n";
+    for (int k = 0; k < n; ++k) out << brtl::fmt::free_field_i(200 + (k * 31) % 700, 8) << (k % 10 == 9 ? "\n" : "");
+    out << "\n";
+    return file;
+  }
+};
+
+// A Free Format export opened again as Free Format and exported as XYS
+// lost its last point (2,919 of neutron.dat's 2,920, 839 of nacl01's 840,
+// the last of a 10^6-point pattern and of the older plotter's INSTRM=0
+// file): the range line's last angle reads a little below the last point
+// in single precision, and the export kept x <= Xmax only.  A step of
+// 0.0033423 written as 0.003342 was refused when opened again, one of
+// 0.0083556 opened as 11,999 points shifted up to 0.57 of a step.
+TEST_F(RoundTripTest, FreeFormatOpenedAgainHoldsEveryPointOnItsGrid) {
+  ASSERT_TRUE(vireo_test::write_synthetic_pattern((folder_ / "million.xy").string(), 1000000));
+  struct Case {
+    const char* what;
+    fs::path file;
+    int format;
+    int points;
+  };
+  const Case cases[] = {
+      {"neutron.dat", vireo_test::data("neutron.dat"), 1, 2920},
+      {"nacl01.dat", vireo_test::data("nacl01.dat"), 9, 840},
+      {"10^6 points", folder_ / "million.xy", 0, 1000000},
+      {"step 0.0033423", grid_file("fine.xy", 9000, 5.0, 0.0033423), 0, 9000},
+      {"step 0.0083556", grid_file("usual.xy", 12000, 5.0, 0.0083556), 0, 12000},
+      {"the older plotter's INSTRM=0", older_instrm0(), 1, 2910},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::test::clear_transcript();
+    open(c.file, c.format);
+    ASSERT_EQ(store().num_profiles, 1);
+    const DIFFRACTION_PATTERN_TYPE first = store().pattern(1);
+    ASSERT_EQ(first.Npts, c.points);
+    EXPECT_EQ(export_xys("first.xys"), static_cast<std::size_t>(c.points));
+    // The grid the export writes on: n points from the first x to the last.
+    const float step = (first.X_Max - first.X_Min) / static_cast<float>(c.points - 1);
+    const fs::path free = export_free("again.dat");
+    kit::test::clear_transcript();
+    open(free, 1);
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    ASSERT_EQ(store().num_profiles, 1);
+    const DIFFRACTION_PATTERN_TYPE& back = store().pattern(1);
+    ASSERT_EQ(back.Npts, c.points);
+    for (int k = 0; k < c.points; ++k)
+      ASSERT_NEAR(back.X[static_cast<std::size_t>(k)], first.X_Min + static_cast<float>(k) * step, 0.1 * step) << k;
+    EXPECT_EQ(export_xys("again.xys"), static_cast<std::size_t>(c.points));
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+}
+
+// The limits typed into the export's dialog keep their meaning: a point a
+// fraction of a step past Xmax or before Xmin is left out.
+TEST_F(RoundTripTest, XysLimitsTypedLeaveOutThePointsPastThem) {
+  open(vireo_test::data("neutron.dat"), 1);
+  struct Case {
+    const char* lo;
+    const char* hi;
+    std::size_t rows;
+  };
+  // 2theta 20..30 at 0.05: 201 points; 20.01..29.99: 199; 19.99..30.01: 201.
+  for (const Case& c : {Case{"20", "30", 201}, Case{"20.01", "29.99", 199}, Case{"19.99", "30.01", 201}}) {
+    SCOPED_TRACE(std::string(c.lo) + " " + c.hi);
+    const fs::path out = folder_ / "part.xys";
+    kit::test::queue_dialog(dialog_export_xys, {{1674, c.lo}, {1681, c.hi}}, 1);
+    kit::test::queue_file(out.string());
+    if (fs::exists(out)) kit::test::queue_answer(kit::test::Answer::Yes);
+    Run_Command(40209);
+    EXPECT_EQ(read_lines(out).size(), 6 + c.rows);
+  }
+}
+
+// A step below what single precision holds at the pattern's angles (points
+// that fall on one abscissa): the refusal said "a number that is not
+// finite (NaN)" (the spline through them), not the cause.
+TEST_F(RoundTripTest, FreeFormatOfAStepSinglePrecisionCannotHoldSaysSo) {
+  open(grid_file("dense.xy", 2000, 150.0, 1.0e-5), 0);
+  ASSERT_EQ(store().num_profiles, 1);
+  const fs::path out = folder_ / "dense.dat";
+  kit::test::queue_file(out.string());
+  answer_boxes(1);
+  Run_Command(40208);
+  EXPECT_FALSE(fs::exists(out));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].rfind("Unable to write Free Format Pattern File!\r" + out.string() +
+                                 " cannot be written in free format: points 2 and 3 lie at one abscissa, 150.000015",
+                             0),
+            0u)
+      << boxes()[0];
+  EXPECT_NE(boxes()[0].find("a step below what single precision holds at that angle"), std::string::npos);
+  EXPECT_EQ(boxes()[0].find("NaN"), std::string::npos);
+  brtl::units::clear_write_fault();
+}
+
+// A Free Format file of fewer than 11 points: the message says so.
+TEST_F(RoundTripTest, AFreeFormatFileOfFewerThanElevenPointsSaysSo) {
+  std::ofstream(folder_ / "short.dat") << "10.0 0.05 10.45 ten points\n1 2 3 4 5 6 7 8 9 10\n";
+  answer_boxes(1);
+  open(folder_ / "short.dat", 1);
+  EXPECT_EQ(store().num_profiles, 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("The range gives 10 point(s): a free-format pattern holds at least 11"), std::string::npos)
+      << boxes()[0];
+}
+
+// An export named as the open input is kept out; its box said only
+// "Unable to write XY Pattern File!" while the reason went to the standard
+// output.  Every export's box gives it.
+TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
+  fs::copy_file(vireo_test::data("neutron.dat"), folder_ / "in.dat");
+  const std::string in = (folder_ / "in.dat").string();
+  const std::string why = "The output file " + in + " would replace the input file " + in;
+  struct Case {
+    int command;
+    const char* box;
+    int dialog;  // 0: none before the file dialog
+  };
+  const Case cases[] = {{40208, "Unable to write Free Format Pattern File!\r", 0},
+                        {40209, "Unable to write XY Pattern File!\r", dialog_export_xys},
+                        {40009, "Unable to write buffer file!\r", 0},
+                        {40002, "Unable to write background points data file!\r", 0},
+                        {40010, "Unable to write peaks data file!\r", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    open(in, 1);
+    ASSERT_EQ(store().num_profiles, 1);
+    lists().Background_Points.np = 1;
+    lists().Background_Points.x[0] = 20.0f, lists().Background_Points.y[0] = 100.0f;
+    lists().peak_list.np = 1;
+    lists().peak_list.x[0] = 20.0f, lists().peak_list.y[0] = 300.0f, lists().peak_list.w[0] = 100.0f;
+    kit::test::clear_transcript();
+    if (c.dialog) kit::test::queue_dialog(c.dialog, {}, 1);
+    kit::test::queue_file(in);
+    kit::test::queue_answer(kit::test::Answer::Yes);  // the file exists
+    answer_boxes(1);
+    Run_Command(c.command);
+    std::vector<std::string> said = boxes();
+    std::erase(said, "The file exist,\rDo you want overwrite it?");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(std::string(c.box) + why), std::string::npos) << said[0];
+    EXPECT_EQ(read_lines(in).size(), 293u);  // neutron.dat whole
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    brtl::units::clear_write_fault();
+    brtl::units::clear_input_fault();
+  }
+}
+
+}  // namespace
