@@ -442,6 +442,22 @@ std::string glued_word(std::string_view text, int count) {
   return "";
 }
 
+std::string field_refusal(std::string_view caption, std::string_view text) {
+  const std::size_t from = text.find_first_not_of(" \t\r"), to = text.find_last_not_of(" \t\r");
+  const std::string_view typed = from == std::string_view::npos ? std::string_view() : text.substr(from, to - from + 1);
+  std::string why = pasted_in_number(typed);
+  if (why.empty())
+    if (const std::string_view w = decimal_comma_word(typed); !w.empty()) why = decimal_comma_told(w);
+  if (why.empty())
+    for (const std::string& w : free_words(typed))
+      if (!plain_number(w)) {
+        why = no_number(w);
+        break;
+      }
+  if (why.empty()) return "";
+  return std::string(caption) + " '" + shown_word(typed) + "' does not read: " + why;
+}
+
 std::string numbers_after(std::string_view text, int taken) {
   const std::vector<std::string> words = free_words(text);
   bool number = false;

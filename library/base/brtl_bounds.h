@@ -321,5 +321,16 @@ std::string numbers_after(std::string_view text, int taken);
 // comment, "auto") or at the end.  A value so spoilt is no value left out,
 // which takes a keyword's default.
 std::string glued_word(std::string_view text, int count);
+// The refusal of a dialog field of numbers whose text does not read, for
+// its box: the field, its text as typed and the reason, "Wavelength:
+// '0,71073' does not read: 0,71073 is not a number here: it has a decimal
+// comma (...)", "Cell Parameters: '5 6 7 90 100<U+00A0>90' does not read: a
+// pasted character U+00A0 (no-break space) in the numbers '100<U+00A0>90'",
+// "Scale Factor: '2.5x' does not read: '2.5x' is no number".  The reason
+// is that of the first word so spoilt (a character pasted into a number,
+// a decimal comma, a word that is no number); empty when every word
+// (blanks, tabs and commas separate them) is a number: the field is then
+// refused, if at all, by its caller's own rule (the count of its values).
+std::string field_refusal(std::string_view caption, std::string_view text);
 
 }  // namespace brtl::bounds

@@ -6,6 +6,7 @@
 
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_datetime.h"
 #include "brtl_env.h"
 #include "brtl_format.h"
@@ -262,9 +263,35 @@ void read_job_form() {
   REDUCTION_JOB_TYPE& j = job();
   Gui_State& g = gui();
   kit::WDialogSelect(form_id);
-  auto fail = [&](const char* m, int status = 1) {
+  auto fail = [&](const std::string& m, int status = 1) {
     BRTL_IO_Messages::Show_Error_Message(m);
     g.status = status;
+  };
+  // A field of numbers whose text holds a word that is no number (a decimal
+  // comma, a character pasted into a number) is refused with its text and
+  // that word, after the form's own message where it has one; GETNUM would
+  // read past such a word or make two numbers of it.
+  auto spoilt = [&](const std::string& text, const char* caption, const char* message) {
+    const std::string why = brtl::bounds::field_refusal(caption, text);
+    if (why.empty()) return false;
+    fail(*message ? std::string(message) + "\n" + why : why);
+    return true;
+  };
+  // A field of one real number: blank gives no value (false, the job is
+  // saved without its line), else it must read as one number.
+  auto one_real = [&](int id, const char* caption, float& value, bool& given) {
+    const std::string text = get_string(id, 120);
+    given = false;
+    if (brtl::len_trim(text) == 0) return true;
+    if (spoilt(text, caption, "")) return false;
+    kit::WInfoError();
+    kit::WDialogGetReal(id, value);
+    if (kit::WInfoError() != kit::ErrorNone) {
+      fail(std::string(caption) + " '" + std::string(brtl::trim(text)) + "' is not one number");
+      return false;
+    }
+    given = true;
+    return true;
   };
   float v[9];
   g.job_code = get_string(1004, 40);
@@ -272,7 +299,12 @@ void read_job_form() {
   int c = 0;
   kit::WDialogGetCheckBox(1024, c);
   j.powder = c == 1;
-  if (numbers_of(get_string(1006, 120), v) == 6) {
+  const std::string cell = get_string(1006, 120);
+  if (spoilt(cell, "Cell Parameters:", "Bad Cell Parameters were introduced!")) {
+    j.has_cell = false;
+    return;
+  }
+  if (numbers_of(cell, v) == 6) {
     j.cell_lengths = {v[0], v[1], v[2]};
     j.cell_angles = {v[3], v[4], v[5]};
     j.has_cell = true;
@@ -281,22 +313,27 @@ void read_job_form() {
     return fail("Bad Cell Parameters were introduced!");
   }
   j.space_group = get_string(1008, 60);
-  kit::WInfoError();
-  kit::WDialogGetReal(1016, j.wavelength);
-  j.has_wavelength = kit::WInfoError() == kit::ErrorNone;
+  if (!one_real(1016, "Wavelength:", j.wavelength, j.has_wavelength)) return;
   j.reflection_file = get_string(1011, 256);
   int pos = 1;
   kit::WDialogGetMenu(1014, pos);
   j.format = pos - 1;
-  const int tr = matrix_of(get_string(1019, 120), j.transf);
+  const std::string transf = get_string(1019, 120);
+  if (spoilt(transf, "Transf. Matrix:", "Incorrect Transformation Matrix!")) {
+    j.has_transf = false;
+    return;
+  }
+  const int tr = matrix_of(transf, j.transf);
   j.has_transf = tr == 1;
   if (tr < 0) return fail("Incorrect Transformation Matrix!");
   kit::WDialogGetCheckBox(1017, c);
   j.friedel = c == 1;
-  kit::WInfoError();
-  kit::WDialogGetReal(1045, j.scale);
-  j.has_scale = kit::WInfoError() == kit::ErrorNone;
+  if (!one_real(1045, "Scale Factor:", j.scale, j.has_scale)) return;
   const std::string kt = get_string(1021, 120);
+  if (spoilt(kt, "K-vector:", "Incorrect Propagation Vector!")) {
+    j.has_kvec = false;
+    return;
+  }
   if (brtl::len_trim(kt) == 0) {
     j.has_kvec = false;
   } else {
@@ -328,14 +365,22 @@ void read_job_form() {
     if (n <= kit::WInfoGridRows(1038)) kit::WGridGetCellString(1038, 1, n, t);
     if (t.size() > 120) t.resize(120);
     w.domains[n - 1] = Mat3{};
+    if (spoilt(t, ("Domain " + std::to_string(n) + ":").c_str(), "Bad TWIN Matrix parameters!")) return;
     if (matrix_of(t, w.domains[n - 1]) < 0) return fail("Bad TWIN Matrix parameters!");
   }
   w.ub = Mat3{};
-  const int ub = matrix_of(get_string(1042, 120), w.ub);
+  const std::string ub_text = get_string(1042, 120);
+  if (spoilt(ub_text, "UB-Matrix:", "Bad UB Matrix parameters!")) return;
+  const int ub = matrix_of(ub_text, w.ub);
   w.has_ub = ub == 1;
   if (ub < 0) return fail("Bad UB Matrix parameters!");
   w.ub_transf = Mat3{};
-  const int ubt = matrix_of(get_string(1043, 120), w.ub_transf);
+  const std::string ubtr_text = get_string(1043, 120);
+  if (spoilt(ubtr_text, "UB-Matrix Transformation:", "Bad UB-Tranf Vector parameters!")) {
+    g.status = -1;
+    return;
+  }
+  const int ubt = matrix_of(ubtr_text, w.ub_transf);
   w.has_ub_transf = ubt == 1;
   // A rejected entry keeps the window and the edits (status 1).
   if (ubt < 0) return fail("Bad UB-Tranf Vector parameters!");

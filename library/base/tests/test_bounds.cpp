@@ -310,6 +310,36 @@ TEST(Bounds, DecimalCommaGluedWordsAndShownWords) {
                                             "point, values are separated by blanks)");
 }
 
+// A dialog field of numbers that does not read is refused with its text and
+// the first spoilt word's reason; a field of numbers only is left to its
+// caller's count.
+TEST(Bounds, AFieldRefusalNamesTheFieldItsTextAndTheCharacter) {
+  struct Case {
+    const char* caption;
+    const char* text;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"Wavelength:", " 0,71073 ",
+       "Wavelength: '0,71073' does not read: 0,71073 is not a number here: it has a decimal comma (the decimal mark "
+       "is a point, values are separated by blanks)"},
+      {"Wavelength:", "l.54056", "Wavelength: 'l.54056' does not read: a letter l for a one in the number 'l.54056'"},
+      {"Cell Parameters:", "5 6 7 90 100\u00a090",
+       "Cell Parameters: '5 6 7 90 100<U+00A0>90' does not read: a pasted character U+00A0 (no-break space) in the "
+       "numbers '100<U+00A0>90'"},
+      {"x", "0.5 \u22120.25 0", "x '0.5 \u22120.25 0' does not read: a pasted character U+2212 (minus sign) in the number "
+                                "'\u22120.25'"},
+      {"Scale Factor:", "2.5x", "Scale Factor: '2.5x' does not read: '2.5x' is no number"},
+      {"Scale Factor:", "2.5\t1e3 -4D2", ""},
+      {"K-vector:", "0 0 0,5",
+       "K-vector: '0 0 0,5' does not read: 0,5 is not a number here: it has a decimal comma (the decimal mark is a "
+       "point, values are separated by blanks)"},
+      {"K-vector:", "0.5,0.5,0", ""},  // commas between numbers part them: the caller's count
+      {"K-vector:", "   ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(brtl::bounds::field_refusal(c.caption, c.text), c.told) << c.text;
+}
+
 // Characters pasted into numbers from documents and spreadsheets: every
 // number reader refuses the word (no zero, no value of the next field, no
 // shorter list), and the one reason told names the character.

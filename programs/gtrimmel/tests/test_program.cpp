@@ -118,6 +118,69 @@ TEST_F(GtrimmelProgram, RejectedEntriesKeepTheWindowAndTheEdits) {
   EXPECT_EQ(kit::test::status_text(0, 4), "saved");
 }
 
+// A number field typed with a decimal comma or a character pasted into a
+// number is refused at Save with the field, its text and the character,
+// and nothing is saved: the wavelength and the scale were dropped (the job
+// saved without WAVE, so Trimmel stopped on it, or without SCALE, every
+// intensity 2.5 times too small), the cell and the matrices refused without
+// saying why.  A blank wavelength or scale keeps the rule: no such line.
+TEST_F(GtrimmelProgram, ANumberFieldThatDoesNotReadIsRefusedWithItsText) {
+  struct Case {
+    int field;
+    const char* text;
+    const char* told;  // the box holds it
+  };
+  const Case cases[] = {
+      {1016, "0,71073", "Wavelength: '0,71073' does not read: 0,71073 is not a number here: it has a decimal comma"},
+      {1016, "l.54056", "Wavelength: 'l.54056' does not read: a letter l for a one in the number 'l.54056'"},
+      {1016, "0.71 0.72", "Wavelength: '0.71 0.72' is not one number"},
+      {1045, "2,5", "Scale Factor: '2,5' does not read: 2,5 is not a number here: it has a decimal comma"},
+      {1045, "2.5\u00a0", "Scale Factor: '2.5<U+00A0>' does not read: a pasted character U+00A0 (no-break space)"},
+      {1006, "5 6 7 90 100\u00a090",
+       "Bad Cell Parameters were introduced!\nCell Parameters: '5 6 7 90 100<U+00A0>90' does not read: a pasted "
+       "character U+00A0 (no-break space) in the numbers '100<U+00A0>90'"},
+      {1019, "1 0 0 0 1 0 0 0\u00a01",
+       "Incorrect Transformation Matrix!\nTransf. Matrix: '1 0 0 0 1 0 0 0<U+00A0>1' does not read: a pasted "
+       "character U+00A0 (no-break space)"},
+      {1021, "0 0 \u22120.5", "Incorrect Propagation Vector!\nK-vector: '0 0 \u22120.5' does not read: a pasted "
+                              "character U+2212 (minus sign)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::test::reset();
+    reset_kit();
+    fs::remove("fe.red");
+    fs::copy_file(fs::path(BRTL_TEST_DATA) / "fe.red", "fe.red");
+    ASSERT_TRUE(start({"fe.red"}));
+    const std::string before = read_text("fe.red");
+    put(c.field, c.text);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(40005);  // no file dialog: the Save stops at the field
+    EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+    const std::vector<std::string> boxes = kit::test::box_texts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.told), std::string::npos) << boxes[0];
+    EXPECT_EQ(read_text("fe.red"), before);
+    EXPECT_EQ(field(c.field), c.text);  // the edit stays for the user to mend
+  }
+  // Blank: saved without the line, and the form shows 1.0 for it again.
+  for (const int id : {1016, 1045}) {
+    kit::test::reset();
+    reset_kit();
+    fs::remove("fe.red");
+    fs::copy_file(fs::path(BRTL_TEST_DATA) / "fe.red", "fe.red");
+    ASSERT_TRUE(start({"fe.red"}));
+    put(id, "");
+    kit::test::queue_file((fs::current_path() / "blank.red").string());
+    post_command(40005);
+    EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+    EXPECT_TRUE(kit::test::box_texts().empty());
+    const std::string t = read_text("blank.red");
+    EXPECT_EQ(t.find(id == 1016 ? "\nWAVE" : "\nSCALE"), std::string::npos) << t;
+    EXPECT_NE(t.find("\nCELL "), std::string::npos) << t;
+  }
+}
+
 // A job whose values fill their fixed fields (a cell edge of 10000 A fills
 // f12.6, which Trimmel takes; a matrix element wider than its field): the
 // form shows them apart, Save reads them back and writes them apart, and
