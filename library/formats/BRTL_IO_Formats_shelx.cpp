@@ -492,7 +492,8 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
       if (x >= 10.0f) x -= 10.0f;
       else if (x <= -10.0f) x += 10.0f;
     const float o = a.Occ;
-    if (o > 10.0f && o < 20.0f) a.Occ = o - 10.0f;
+    // 10 + p is the value p fixed, 10 itself an occupancy of 0 fixed.
+    if (o >= 10.0f && o < 20.0f) a.Occ = o - 10.0f;
     else if (std::fabs(o) > 20.0f) {
       const int m = brtl::int_trunc(std::fabs(o) / 10.0f);  // |o| is bounded when read
       const float p = std::fabs(o) - 10.0f * static_cast<float>(m);

@@ -10,6 +10,7 @@
 #include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_symbols.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -334,6 +335,16 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   if (SPECIES_COUNT > BRTL_IO_Formats::max_shx_species)
     return refuse("The structure has " + std::to_string(SPECIES_COUNT) + " atom types, where a SHELX file holds at most " +
                   std::to_string(BRTL_IO_Formats::max_shx_species));
+  // A site occupancy is written as its fixed value 10 + occupancy, which
+  // SHELX reads as such below 20 only (above, as a free variable): one
+  // of a structure file read (they take occupancies up to 1000) beyond
+  // that refuses the file.
+  for (int i = 1; i <= ATOM_COUNT; ++i) {
+    const float occ = shelx_site_occupancy(i);
+    if (!(occ >= 0.0f && occ < 10.0f))
+      return refuse("The atom " + trimmed(ATOM_LABEL[static_cast<std::size_t>(i)].str()) + " has the site occupancy " +
+                    brtl::short_number(occ) + ", where a SHELX file holds 0 to below 10");
+  }
   const WRITER_REQUEST& rq = INS_REQUEST;
   const std::string in = trimmed(input_name);
   std::string name = writer_file_name(in, input_kind, ".INS", "", "_" + trimmed(input_kind) + ".INS");

@@ -232,6 +232,9 @@ constexpr double max_atom_biso = 100.0;
 // An occupancy as the files write it (a site occupancy, a percentage or a
 // SHELX-style 10 + occupancy) stays within two digits.
 constexpr double max_atom_occupancy = 99.0;
+// An occupancy above 1 is kept with a warning, up to the SHELX files' fixed
+// values (10 + occupancy, below 20).
+constexpr double max_fixed_occupancy = 10.0;
 // The multipliers of a supercell along a, b and c (0 stands for 1).
 constexpr double max_supercell_mult = 100.0;
 // An element of a symmetry operator given as numbers: rotation elements are
@@ -912,6 +915,17 @@ void do_atom(const Cut& c) {
       // suite reads takes one: it went into the CIF written, which the CIF
       // reader then refused.
       if (read && !KEYWORD_VALUE_IN_RANGE(v, 0.0, max_atom_occupancy, "ATOM", arg(7))) {
+        --ATOM_COUNT;
+        return;
+      }
+      // From 10 on a value is no occupancy of a site, and none a SHELX file
+      // holds: its fixed value 10 + occupancy reads there as a free
+      // variable (10 was written 20.0 and read back as 20).
+      if (read && v >= max_fixed_occupancy) {
+        WRITE_INFO("");
+        WRITE_INFO("  ! ATOM " + arg(1) + ": the occupancy " + arg(7) + " is not below 10: the atom is not taken !");
+        WRITE_INFO("");
+        where_in_file();
         --ATOM_COUNT;
         return;
       }

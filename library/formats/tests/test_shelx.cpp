@@ -602,3 +602,19 @@ TEST(ShelxItems, TypesAndCountsOverSeveralLines) {
     EXPECT_EQ(r.atom("K1").Chem_Symbol, "K");
   }
 }
+
+// The fixed values of the occupancy field, 10 + occupancy: 10.0 is an
+// occupancy of 0 fixed (it was left as an occupancy of 10).
+TEST(ShelxStructure, FixedOccupanciesFromZero) {
+  const struct {
+    const char* field;
+    float occ;
+  } cases[] = {{"10.0", 0.0f}, {"10.25", 0.25f}, {"11.0", 1.0f}, {"19.5", 9.5f}, {"0.75", 0.75f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const Read r = read_shx(with({"FVAR 1.0", std::string("C1 1 0.1 0.2 0.3 ") + c.field + " 0.02", "END"}));
+    ASSERT_FALSE(err_form) << err_form_mess.view();
+    ASSERT_EQ(r.atoms.Atom_Count, 1);
+    EXPECT_FLOAT_EQ(r.atom("C1").Occ, c.occ);
+  }
+}

@@ -159,7 +159,11 @@ void quote_in_place(Text256& text) {
   text = "'" + v + "'";
 }
 
-std::string shortest(double v, int w, int d) { return t(edit_f(v, w, d)); }
+// A number of the ACE file, whose values are separated by tabs: the f w.d
+// field of the layout without its blanks where the value fits, the value
+// whole where it does not (a coordinate of -10 or 100, an occupancy of
+// 100), never a field of asterisks.
+std::string shortest(double v, int w, int d) { return t(brtl::fmt::whole_field(v, w, d)); }
 
 }  // namespace
 

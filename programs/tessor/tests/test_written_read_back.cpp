@@ -240,4 +240,91 @@ TEST_F(WrittenReadBack, CrystalSizesReadBackFromTheQbfAndTheCif) {
   EXPECT_NE(q.screen.find("Crystal equiv. radius <Req> (mm) :  0.00030"), std::string::npos) << q.screen;
 }
 
+// ---------------------------------------------------------------------------
+// The ACE file's coordinates are written whole wherever ATOM takes them
+// (+-1000): -10 and 100 filled their F8.5 fields with asterisks, in a run
+// that ended well.
+
+TEST_F(WrittenReadBack, AceFileWritesEveryCoordinateWhole) {
+  struct Case {
+    const char* atom;
+    std::vector<std::string> fields;  // x, y, z and occupancy
+  } cases[] = {
+      {"-10 0.2 0.3", {"-10.00000", "0.20000", "0.30000", "1.00"}},
+      {"100 -999.5 1000", {"100.00000", "-999.50000", "1000.00000", "1.00"}},
+      {"0.5 0.25 0.125 0.2 0.5", {"0.50000", "0.25000", "0.12500", "0.50"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.atom);
+    fs::remove("tessor_.ace");
+    auto r = run_tessor({std::string(";CELL 5 6 7 90 90 90;SPGR P 1;ATOM X1 C ") + c.atom + ";CREATE_ACE;"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string ace = read_file("tessor_.ace");
+    EXPECT_EQ(ace.find('*'), std::string::npos) << ace;
+    const std::size_t at = ace.find("\r\nC\t0+\t");
+    ASSERT_NE(at, std::string::npos) << ace;
+    std::string line = ace.substr(at + 2, ace.find("\r\n", at + 2) - at - 2);
+    std::vector<std::string> f;
+    for (std::size_t p = 0; p != std::string::npos;) {
+      const std::size_t e = line.find('\t', p);
+      f.push_back(line.substr(p, e == std::string::npos ? e : e - p));
+      p = e == std::string::npos ? e : e + 1;
+    }
+    ASSERT_EQ(f.size(), 7u) << line;
+    EXPECT_EQ((std::vector<std::string>{f[2], f[3], f[4], f[6]}), c.fields);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// An occupancy goes into the INS file as its fixed value 10 + occupancy,
+// which SHELX reads back so below 20 only: an ATOM occupancy of 10 or more
+// (20.0 read back as 20, 25.0 as a reference to free variable 2) is
+// refused with its line, as a negative one is; a structure file's beyond
+// that refuses the INS file.  An occupancy of 0 (10.0) reads back as 0,
+// not 10.
+
+TEST_F(WrittenReadBack, InsOccupanciesReadBackOrAreRefused) {
+  struct Case {
+    const char* occ;
+    const char* ins;  // the occupancy field written, "" when refused
+    const char* cif;  // read back from the INS, in the CIF written
+  } cases[] = {
+      {"0", "10.00000", "0.00000"}, {"0.5", "10.50000", "0.50000"}, {"1.5", "11.50000", "1.50000"},
+      {"9.5", "19.50000", "9.50000"}, {"10", "", ""}, {"15", "", ""}, {"99", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.occ);
+    for (const char* f : {"job_QBF.INS", "tessor.ins", "z.ins", "z_ins.CIF"}) fs::remove(f);
+    write_file("job.qbf", std::string("CELL 5 6 7 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3 0.2 ") + c.occ +
+                              "\nCREATE_INS\n");
+    auto w = run_tessor({"job.qbf"});
+    ASSERT_EQ(w.status, 0) << w.screen;
+    if (!*c.ins) {
+      EXPECT_NE(w.screen.find(std::string("  ! ATOM C1: the occupancy ") + c.occ +
+                              " is not below 10: the atom is not taken !\n"),
+                std::string::npos)
+          << w.screen;
+      EXPECT_NE(w.screen.find("     >> in file job.qbf, line 3\n"), std::string::npos) << w.screen;
+      EXPECT_NE(w.screen.find("Atoms are missing : CREATE_INS can not be performed !"), std::string::npos) << w.screen;
+      continue;
+    }
+    const std::string name = fs::exists("job_QBF.INS") ? "job_QBF.INS" : "tessor.ins";
+    ASSERT_TRUE(fs::exists(name)) << w.screen;
+    EXPECT_EQ(line_of(read_file(name), "C1").at(5), c.ins);
+    fs::rename(name, "z.ins");
+    auto r = run_tessor({";READ_INS z.ins;CREATE_CIF;"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(line_of(read_file("z_ins.CIF"), "C1").back(), c.cif);
+  }
+  // A CIF's occupancy of 120 on a site of 1 of 8 positions: a site
+  // occupancy of 15.
+  batio3_with_barium("h.cif", "120");
+  auto r = run_tessor({";READ_CIF h.cif;CREATE_INS;"});
+  EXPECT_NE(r.screen.find("    The atom Ba1 has the site occupancy 15, where a SHELX file holds 0 to below 10 : "
+                          "CREATE_INS can not be performed !"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_FALSE(fs::exists("h_CIF.INS"));
+}
+
 }  // namespace
