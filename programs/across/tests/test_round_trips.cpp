@@ -1048,6 +1048,75 @@ void fit_job_again(Found& f) {
   }
 }
 
+// A peak fitted by the older Vireo's command file at abscissas of 10^4 or
+// 10^5 (time of flight in microseconds, long flight paths): every result
+// file written whole (no asterisks) and the fitted position that of the
+// peak, within a hundredth of its width.
+void tof_fit(Found& f, double centre, double step) {
+  std::string t;
+  char line[64];
+  for (int k = -2000; k <= 2000; ++k) {
+    // A resolution of 4e-4 (sigma 8 steps): 9.4 us wide at 10^4 us.
+    const double x = centre + step * k, sigma = 8 * step;
+    std::snprintf(line, sizeof line, "%.4f %.0f\n", x, 100 + 5000 * std::exp(-(x - centre) * (x - centre) / (2 * sigma * sigma)));
+    t += line;
+  }
+  brtl_test::write_file("TOF.dat", t);
+  std::ostringstream fit;
+  fit.precision(10);
+  fit << "FIT_SINGLE_PEAK " << centre - 60 * step << " " << centre + 60 * step;
+  const Run r = older_vireo({"FILE TOF.dat 1", fit.str()});
+  f.that(r.status == 0, "the fit ends with status " + std::to_string(r.status) + ":\n" + brtl_test::refusal_in(r.screen));
+  for (const char* file : {"TOF_PF.RST", "TOF_PF.REF", "TOF_PF.OUT", "TOF_PF.new"}) {
+    f.that(exists(file), std::string(file) + " is not written");
+    if (!exists(file)) continue;
+    // The heading names the column "HG**2": only the values count.
+    for (const std::string& l : lines_of(text_of(file)))
+      if (l.find("**") != std::string::npos && l.find("HG**2") == std::string::npos) {
+        f.that(false, std::string(file) + " holds asterisks: " + l);
+        break;
+      }
+  }
+  if (!exists("TOF_PF.RST")) return;
+  std::vector<std::string> row;
+  for (const std::string& l : lines_of(text_of("TOF_PF.RST")))
+    if (!l.empty() && l[0] != '!') row = words_of(l);
+  double x = std::nan(""), unit;
+  if (!row.empty()) brtl_test::printed_number(row[0], x, unit);
+  f.near("fitted position", x, centre, 0.8 * step);
+}
+
+// A pattern of 10^6 points in Free Format, exported and opened again.
+void vireo2006_million(Found& f) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "patterns of more than 10^5 points run in the normal build";
+  vireo2006_free_again(f, 5, 0.0001, 1000000);
+}
+
+// A pattern of 10^7 points at a step of 1.5e-5 degrees: neighbours that
+// single precision cannot tell apart are refused by the Free Format export,
+// with the points and the cause, and no file is written.
+void vireo2006_ten_million_refused(Found& f) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "patterns of more than 10^5 points run in the normal build";
+  {
+    std::string t;
+    const std::size_t n = 10000000;
+    t.reserve(n * 5 + 64);
+    t += "10.0000000 0.0000150 159.9999850\n";
+    for (std::size_t k = 0; k < n; ++k) t += k % 10 == 9 ? "1000\n" : "1000 ";
+    brtl_test::write_file("f.dat", t);
+  }
+  const Run r = vireo2006_export("f.dat", "1002", 40208, "out.dat");
+  fs::remove("f.dat");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  f.that(!exists("out.dat"), "a Free Format file is written");
+  std::string box;
+  for (const std::string& l : lines_of(r.transcript))
+    if (l.rfind("box ", 0) == 0 && l.find("Free Format") != std::string::npos) box = l;
+  f.that(box.find("single precision") != std::string::npos && box.find("step") != std::string::npos &&
+             box.find("points ") != std::string::npos,
+         "the refusal does not say its cause: " + (box.empty() ? std::string("no box") : box));
+}
+
 std::vector<Row> pattern_rows() {
   std::vector<Row> rows = {
       // An X,Y file whose start and step single precision does not hold.
@@ -1065,6 +1134,10 @@ std::vector<Row> pattern_rows() {
       {"vireo2006_free_12000_at_00083556", 0, [](Found& f) { vireo2006_free_again(f, 5, 0.0083556, 12000); }},
       {"vireo2006_xys_inexact_grid", 0, [](Found& f) { vireo2006_xys_again(f, 10.0013, 0.0123, 2920); }},
       {"vireo_fit_job_again", 0, fit_job_again},
+      {"vireo_fit_at_1e4", 0, [](Found& f) { tof_fit(f, 10000, 0.5); }},
+      {"vireo_fit_tof_at_1e5", 172, [](Found& f) { tof_fit(f, 100000, 5); }},
+      {"vireo2006_free_1e6_points", 0, vireo2006_million},
+      {"vireo2006_free_1e7_points_refused", 0, vireo2006_ten_million_refused},
   };
   return rows;
 }
