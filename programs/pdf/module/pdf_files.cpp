@@ -310,7 +310,25 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
   fmt::write(6, "(a,i6)", {" => Numer of lines read in the file '" + name + "' :", L});
   int c = 0;
   while (c < L && !lines[c].empty() && (lines[c][0] == '!' || lines[c][0] == '#')) ++c;
-  if (L - (c + 1) < 30) return;
+  if (L - (c + 1) < 30) {
+    // Too few lines for the format: told with what they hold.
+    float v[3] = {};
+    int got = 0;
+    if (c == L)
+      refuse("The file " + name + " holds fewer than two points: no line follows its headings", ok);
+    else if (fmt::read_list(lines[c], {v[0], v[1], v[2]}, &got) != fmt::read_ok || got < 3)
+      refuse("The file " + name + " holds fewer than two points (" + brtl::bounds::at_line(name, c + 1) + ", '" +
+                 brtl::bounds::shown_word(brtl::trim(lines[c]).substr(0, 40)) +
+                 "', is no point of r, G and sigma; only lines beginning with ! or # are headings here)",
+             ok);
+    else if (L - c < 2)
+      refuse("The file " + name + " holds fewer than two points", ok);
+    else
+      refuse("The file " + name + " holds " + std::to_string(L - c) +
+                 " lines after its headings, fewer than the 31 of an XYSIGMA file",
+             ok);
+    return;
+  }
   std::vector<float> x, y, s;
   std::vector<int> line_of;
   RValues seen;
@@ -382,6 +400,11 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
   std::vector<std::string> lines = all_lines(open_old(name), 100);
   std::vector<std::vector<float>> rows;
   int cols = 0;
+  std::string passed_over;  // the first line passed over as text
+  auto pass_over = [&](const std::string& l) {
+    if (passed_over.empty())
+      passed_over = brtl::bounds::at_line(name, line_no) + ", '" + brtl::bounds::shown_word(l.substr(0, 40)) + "'";
+  };
   for (const auto& raw : lines) {
     ++line_no;
     std::string l = raw;
@@ -412,6 +435,7 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
         if (row_lines) row_lines->clear();
         return;
       }
+      pass_over(l);
       continue;  // a text line ahead of the numbers
     }
     std::vector<float> v(32, 0.0f);
@@ -429,7 +453,10 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
       if (row_lines) row_lines->clear();
       return;
     }
-    if (got < 1) continue;
+    if (got < 1) {
+      pass_over(l);
+      continue;
+    }
     v.resize(got);
     if (rows.empty()) cols = got;
     v.resize(cols, 0.0f);
@@ -438,6 +465,9 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
   }
   if (rows.empty()) {
     fmt::write(6, "(/,t3,a,/)", {"Warning: didn't read everything!!!"});
+    screen(" => The file " + name + " holds fewer than two points" +
+           (passed_over.empty() ? ": it holds no line of numbers"
+                                : ": no line of it reads as numbers (" + passed_over + " is the first passed over)"));
     return;
   }
   dims = {static_cast<int>(rows.size()), cols};

@@ -89,9 +89,13 @@ bool read_plain_table(int i) {
   bool ok = false;
   std::vector<int> row_lines;
   pdf::Read_GR_Formatted(p.Filename.tstr(), t, std::nullopt, std::nullopt, dims, &ok, &row_lines);
-  if (!ok) return false;
+  if (!ok) return false;  // told by the reader
   const int rows = dims[0], cols = dims[1];
-  if (cols < 2) return false;
+  if (cols < 2) {
+    say(" => The file " + p.Filename.tstr() + " holds one column of numbers where r and G are needed: " +
+        brtl::bounds::at_line(p.Filename.tstr(), row_lines.front()));
+    return false;
+  }
   // r, G and sigma are numbers: nan or inf in any of them is refused with its
   // line, and so is a G or sigma beyond what the .prf file holds.
   for (int k = 0; k < rows; ++k)
@@ -131,7 +135,10 @@ bool read_plain_table(int i) {
   pdf::Allocate_PDF_Pattern(p, n);
   p.Npts = n;
   pdf::Pattern_Active[i - 1] = true;
-  if (n < 2) return false;
+  if (n < 2) {
+    say(" => The file " + p.Filename.tstr() + " holds fewer than two points in the range");
+    return false;
+  }
   p.X.assign(n, 0.0f);
   p.Y.assign(n, 0.0f);
   p.Sigma.assign(n, 0.0f);

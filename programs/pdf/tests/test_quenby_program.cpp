@@ -478,6 +478,55 @@ TEST_F(Quenby, CalculationRunWritesThePairsAndTheCurve) {
   EXPECT_FALSE(std::filesystem::exists("ni_xray.cif"));
 }
 
+// An observed file that holds no two points (empty, a heading only, one
+// point, a CSV table of quoted fields, a single column) is refused with
+// the cause before the message of the failed read, in both the free and
+// the XYSIGMA formats: the message alone was all there was.
+TEST_F(Quenby, AnObservedFileWithoutTwoPointsIsRefusedWithItsCause) {
+  const std::string csv = "\"r\",\"G\"\n\"1.0\",\"2.0\"\n\"1.01\",\"2.1\"\n";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* format;
+    std::string cause;
+  } rows[] = {
+      {"empty", "", "free", "holds fewer than two points: it holds no line of numbers"},
+      {"empty", "", "xysigma", "holds fewer than two points: no line follows its headings"},
+      {"a heading only", "# r G\n", "free", "holds fewer than two points: it holds no line of numbers"},
+      {"a heading only", "# r G\n", "xysigma", "holds fewer than two points: no line follows its headings"},
+      {"one point", "1.0 2.0 0.1\n", "free", "holds fewer than two points in the range"},
+      {"one point", "# r G s\n1.0 2.0 0.1\n", "xysigma", "holds fewer than two points\n"},
+      {"quoted fields", csv, "free",
+       "holds fewer than two points: no line of it reads as numbers (file ni_obs.dat, line 1, '\"r\",\"G\"' is the "
+       "first passed over)"},
+      {"quoted fields", csv, "xysigma",
+       "holds fewer than two points (file ni_obs.dat, line 1, '\"r\",\"G\"', is no point of r, G and sigma; only "
+       "lines beginning with ! or # are headings here)"},
+      {"r and G without sigma", "# r G\n1.0 2.0\n1.01 2.1\n", "xysigma",
+       "holds fewer than two points (file ni_obs.dat, line 2, '1.0 2.0', is no point of r, G and sigma"},
+      {"a single column", "1.0\n1.01\n1.02\n", "free",
+       "holds one column of numbers where r and G are needed: file ni_obs.dat, line 1"},
+      {"ten points", "# r G s\n1.00 2 0.1\n1.01 2 0.1\n1.02 2 0.1\n1.03 2 0.1\n1.04 2 0.1\n1.05 2 0.1\n",
+       "xysigma", "holds 6 lines after its headings, fewer than the 31 of an XYSIGMA file"},
+  };
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.what) + " " + row.format);
+    std::string j = job;
+    j.replace(j.find("PDFFORMAT free"), 14, std::string("PDFFORMAT ") + row.format);
+    pdf_test::write("job.qbf", j);
+    pdf_test::write("ni_obs.dat", row.text);
+    const auto r = run({"job"}, "\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    const std::size_t cause = r.screen.find(" => The file ni_obs.dat " + row.cause);
+    const std::size_t message = r.screen.find(" => Error reading the PDF experimental data file: ni_obs.dat\n");
+    EXPECT_NE(cause, std::string::npos) << r.screen;
+    EXPECT_NE(message, std::string::npos) << r.screen;
+    EXPECT_LT(cause, message) << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("job_new.qbf"));
+  }
+}
+
 // Parvel's .xys begins with its XYDATA header, which the XYSIGMA reader
 // takes for the end of the points (only "!" and "#" lines are headings
 // there): the refusal names that line, where it said only "fewer than two
