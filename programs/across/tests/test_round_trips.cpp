@@ -1142,9 +1142,136 @@ std::vector<Row> pattern_rows() {
   return rows;
 }
 
+// ---------------------------------------------------------------------------
+// The PDF programs: Quenby's refined job and numbered copy read again,
+// Parvel's G(r) file in the older Vireo
+
+const std::string parvel = "programs/pdf/parvel", quenby = "programs/pdf/quenby";
+
+// The cell edge a of a job (its "cell" line, any case).
+double job_cell_a(const std::string& text) {
+  for (const std::string& l : lines_of(text)) {
+    const std::vector<std::string> w = words_of(l);
+    std::string key = w.empty() ? "" : w[0];
+    for (char& c : key) c = static_cast<char>(std::tolower(c));
+    double a;
+    if (key == "cell" && w.size() >= 2 && number(w[1], a)) return a;
+  }
+  return std::nan("");
+}
+
+std::string with_replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t p = text.find(from);
+  EXPECT_NE(p, std::string::npos) << from;
+  if (p != std::string::npos) text.replace(p, from.size(), to);
+  return text;
+}
+
+// The README's neutron job, its G(r) calculated by Parvel and refined by
+// Quenby from a cell of 5.65: the refined job, read again, gives Parvel's
+// neutron G(r) and refines to the same cell.
+void refined_neutron_job(Found& f) {
+  brtl_test::write_file("nac.qbf", source_file("programs/pdf/tests/data/jobs/nacl_neutron.qbf"));
+  const Run made = run(parvel, {"nac"}, "\n");
+  ASSERT_EQ(made.status, 0) << made.screen;
+  ASSERT_TRUE(exists("nac.xys")) << made.screen;
+  std::string job = text_of("nac.qbf");
+  job = with_replaced(job, "cell 5.6393 5.6393 5.6393", "cell 5.65 5.65 5.65");
+  job = with_replaced(job, "RADIATION Neutrons\n", "RADIATION Neutrons\nPDFGETFILE nac.xys\nPDFFORMAT free\n");
+  job += "GVARY Cell\n";
+  brtl_test::write_file("fit.qbf", job);
+  const Run fit = run(quenby, {"fit"}, "\n");
+  ASSERT_EQ(fit.status, 0) << fit.screen;
+  ASSERT_TRUE(exists("fit_new.qbf")) << fit.screen;
+  f.near("a refined", job_cell_a(text_of("fit_new.qbf")), 5.6393, half_unit(5) + 1e-5);
+  // Parvel on the refined job: the G(r) of the neutron job (fit.xys).
+  const Run again = run(parvel, {"fit_new"}, "\n");
+  f.that(again.status == 0, "Parvel on the refined job ends with status " + std::to_string(again.status));
+  const Points want = xy_points(text_of("nac.xys")), got = xy_points(text_of("fit.xys"));
+  f.that(got.x.size() == want.x.size() && !want.x.empty(),
+         "Parvel's G(r) of the refined job holds " + std::to_string(got.x.size()) + " points of " +
+             std::to_string(want.x.size()));
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.x.size() && k < want.x.size() && told < 5; ++k) {
+    const std::size_t before = f.lines.size();
+    // a written as 5.63930 for 5.6393: the same G(r) to its digits.
+    f.near("G(r) at r = " + std::to_string(want.x[k]), got.y[k], want.y[k], want.y_unit[k] + single(want.y[k]));
+    told += f.lines.size() - before;
+  }
+  // Quenby on the refined job: the cell it was refined to.
+  const Run refit = run(quenby, {"fit_new"}, "\n");
+  f.that(refit.status == 0, "Quenby on the refined job ends with status " + std::to_string(refit.status));
+  f.near("a refined again", job_cell_a(text_of("fit_new.qbf")), 5.6393, half_unit(5) + 1e-5);
+}
+
+// Quenby's numbered copy of a refinement read again by Quenby refines to
+// the same cell; the copy of a run with nothing to refine holds the job's
+// values.
+void numbered_copy(Found& f) {
+  const std::string job = source_file("programs/pdf/tests/data/refine/ni_refine.qbf");
+  brtl_test::write_file("job.qbf", job);
+  brtl_test::write_file("ni_obs.dat", source_file("programs/pdf/tests/data/refine/ni_obs.dat"));
+  const Run r = run(quenby, {"job", "new"}, "\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  ASSERT_TRUE(exists("job_new.qbf")) << r.screen;
+  const double refined = job_cell_a(text_of("job_new.qbf"));
+  f.near("a refined", refined, 3.52, half_unit(5) + 1e-5);
+  f.that(exists("job000.qbf"), "no numbered copy job000.qbf");
+  if (exists("job000.qbf")) {
+    f.near("a of the numbered copy", job_cell_a(text_of("job000.qbf")), refined, 0);
+    const Run again = run(quenby, {"job000"}, "\n");
+    f.that(again.status == 0, "the numbered copy read again ends with status " + std::to_string(again.status) + ":\n" +
+                                  brtl_test::refusal_in(again.screen));
+    f.near("a refined from the numbered copy", job_cell_a(text_of("job000_new.qbf")), 3.52, half_unit(5) + 1e-5);
+  }
+  std::string nofree;
+  for (const std::string& l : lines_of(job))
+    if (l.rfind("GVARY", 0) != 0) nofree += l + "\n";
+  brtl_test::write_file("nofree.qbf", nofree);
+  const Run calc = run(quenby, {"nofree", "new"}, "\n");
+  f.that(calc.status == 0, "the job with nothing to refine ends with status " + std::to_string(calc.status));
+  f.that(exists("nofree000.qbf"), "no numbered copy after a run with nothing to refine");
+  if (exists("nofree000.qbf")) f.near("a of that copy", job_cell_a(text_of("nofree000.qbf")), 3.5, half_unit(5));
+}
+
+// Parvel's G(r) file (XYDATA, a title, heading lines, then r, G, sigma)
+// read by the older Vireo's code-1 reader and exported: its points.
+void parvel_gr_in_older_vireo(Found& f) {
+  brtl_test::write_file("rut.qbf", source_file("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf"));
+  const Run made = run(parvel, {"rut"}, "\n");
+  ASSERT_EQ(made.status, 0) << made.screen;
+  ASSERT_TRUE(exists("rut.xys")) << made.screen;
+  const Points want = xy_points(text_of("rut.xys"));
+  ASSERT_GT(want.x.size(), 1000u);
+  const Run r = older_vireo({"FILE rut.xys 1", "SAVE_AS_XY"});
+  f.that(r.status == 0, "the older Vireo ends with status " + std::to_string(r.status) + ":\n" +
+                            brtl_test::refusal_in(r.screen));
+  f.that(exists("rut_xys.XY"), "no XY file exported");
+  if (!exists("rut_xys.XY")) return;
+  const Points got = xy_points(text_of("rut_xys.XY"));
+  f.that(got.x.size() == want.x.size(),
+         std::to_string(got.x.size()) + " points read of " + std::to_string(want.x.size()));
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.x.size() && k < want.x.size() && told < 5; ++k) {
+    const std::size_t before = f.lines.size();
+    f.near("r " + std::to_string(k + 1), got.x[k], want.x[k], 0.5 * got.x_unit[k] + 0.5 * want.x_unit[k]);
+    f.near("G " + std::to_string(k + 1), got.y[k], want.y[k], 0.5 * got.y_unit[k] + 0.5 * want.y_unit[k]);
+    told += f.lines.size() - before;
+  }
+}
+
+std::vector<Row> pdf_rows() {
+  return {
+      {"quenby_refined_neutron_job", 0, refined_neutron_job},
+      {"quenby_numbered_copy", 0, numbered_copy},
+      {"parvel_gr_in_older_vireo", 0, parvel_gr_in_older_vireo},
+  };
+}
+
 std::vector<Row> all_rows() {
   std::vector<Row> rows = calculator_rows();
   for (Row& r : pattern_rows()) rows.push_back(std::move(r));
+  for (Row& r : pdf_rows()) rows.push_back(std::move(r));
   return rows;
 }
 
