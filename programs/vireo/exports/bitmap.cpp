@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "brtl_remembered.h"
 #include "brtl_text.h"
 #include "draw.h"
 #include "export/hardcopy.h"
@@ -26,6 +27,13 @@ bool write_bmp_file(const std::string& path, std::string& message) {
   return hardcopy::write(list, hardcopy::Device::Bitmap, path, {}, message);
 }
 
+std::string bitmap_refused(const std::string& path, bool named) {
+  // A folder that refuses writing is said with the system's reason.
+  const std::string why = brtl::sys::folder_refusal(path);
+  return "! Unable to save as Bitmap file" + (named ? " " + path : std::string()) +
+         (why.empty() ? std::string() : ": " + why) + " !";
+}
+
 void create_bmp_file(std::string_view mode) {
   std::string path, bare, message;
   if (mode.substr(0, 3) == "CMD") {
@@ -36,9 +44,7 @@ void create_bmp_file(std::string_view mode) {
   }
   if (!write_bmp_file(path, message)) {
     // A command file's picture is named as its data file gave it.
-    realwin::message_box(mode.substr(0, 3) == "CMD" ? "! Unable to save as Bitmap file " + path + " !"
-                                                    : std::string("! Unable to save as Bitmap file !"),
-                         "Vireo message:", 0);
+    realwin::message_box(bitmap_refused(path, mode.substr(0, 3) == "CMD"), "Vireo message:", 0);
     view::log(" => " + message);
     return;
   }

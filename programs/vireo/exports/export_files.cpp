@@ -2,7 +2,9 @@
 // of the data files, the store access, the pattern header block, the
 // limits and column dialogs and the menu commands.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -37,25 +39,39 @@ namespace detail {
 
 namespace {
 
-void report_write_failure(const std::string& file) {
+// `why`: the system's reason ("Read-only file system"), when known.
+void report_write_failure(const std::string& file, const std::string& why) {
   vp::global_io_status = 1;
-  const std::string text = " ! The file cannot be created or written: nothing has been saved !";
+  const std::string text =
+      " ! The file cannot be created or written" + (why.empty() ? std::string() : " (" + why + ")") +
+      ": nothing has been saved !";
   macros::gestion_des_erreurs(file, &text);
   vp::global_io_status = 0;
 }
 
-bool append_lines(const fs::path& path, const std::string& text, std::span<const brtl::units::TextPart> free) {
+bool append_lines(const fs::path& path, const std::string& text, std::span<const brtl::units::TextPart> free,
+                  std::string& why) {
   std::error_code ec;
   const bool existed = fs::exists(path, ec);
   const std::uintmax_t before = existed ? fs::file_size(path, ec) : 0;
-  if (ec) return false;
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
   bool ok = false;
   {
     // Judged as a data file; a failed write or close is the run's fault.
     brtl::units::OutputFile out(path.string(), std::ios::out | std::ios::app);
     if (out) {
+      errno = 0;
       out.write_marked(text, free);
       ok = out.close();
+      if (!ok && errno != 0) why = std::strerror(errno);
+    } else {
+      // "Error opening file NAME for writing: Permission denied".
+      const std::string told = brtl::units::last_open_failure();
+      if (const auto k = told.rfind(": "); k != std::string::npos && told.find(path.string()) != std::string::npos)
+        why = told.substr(k + 2);
     }
   }
   if (!ok) {
@@ -77,9 +93,10 @@ bool write_lines(const std::string& file, const std::vector<std::string>& lines,
   for (const std::string& l : lines) text.append(l).push_back('\n');
   const fs::path path = brtl::sys::to_path(file);
   std::error_code ec;
-  const bool ok = append ? append_lines(path, text, free)
-                         : brtl::sys::replace_file(fs::absolute(path, ec), text, brtl::sys::Written::Data, free);
-  if (!ok) report_write_failure(std::string(brtl::trim(file)));
+  std::string why;
+  const bool ok = append ? append_lines(path, text, free, why)
+                         : brtl::sys::replace_file(fs::absolute(path, ec), text, brtl::sys::Written::Data, free, &why);
+  if (!ok) report_write_failure(std::string(brtl::trim(file)), why);
   return ok;
 }
 

@@ -54,6 +54,9 @@ void create_bmp_file(std::string_view mode);
 bool write_postscript_file(const std::string& path, std::string& message);
 bool write_hpgl_file(const std::string& path, std::string& message);
 bool write_bmp_file(const std::string& path, std::string& message);
+// The box's text for a bitmap that could not be written (`named`: with the
+// file's name), with the reason of a folder that refuses writing.
+std::string bitmap_refused(const std::string& path, bool named);
 
 // The name the command-file mode writes to: the data file's name with the
 // extension of its last component replaced by `extension`, or `fallback`

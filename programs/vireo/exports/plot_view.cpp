@@ -2,6 +2,8 @@
 
 #include "exports/plot_view.h"
 
+#include <cerrno>
+#include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -344,15 +346,23 @@ bool write_whole_file(const std::string& path, std::string_view shown, const std
   // write fault (the run then ends with status 1).
   brtl::units::OutputFile out(path, std::ios::out | std::ios::binary | std::ios::trunc);
   if (!out) {
-    message = "! Error opening the " + trimmed(shown) + " file !";
+    // With the system's reason ("Error opening file NAME for writing:
+    // Read-only file system").
+    const std::string told = brtl::units::last_open_failure();
+    const auto k = told.find(path) == std::string::npos ? std::string::npos : told.rfind(": ");
+    message = "! Error opening the " + trimmed(shown) + " file" +
+              (k == std::string::npos ? std::string() : ": " + told.substr(k + 2)) + " !";
     return false;
   }
+  errno = 0;
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   if (!out.close()) {
+    const int e = errno;
     // A partial picture is not left behind (a device such as a printer
     // port is never removed).
     brtl::sys::remove_regular_file(path);
-    message = "! Error writing the " + trimmed(shown) + " file !";
+    message = "! Error writing the " + trimmed(shown) + " file" + (e != 0 ? std::string(": ") + std::strerror(e) : "") +
+              " !";
     return false;
   }
   return true;

@@ -342,6 +342,28 @@ TEST_F(CommandFile, AnXyOrInstrm0FileThatCannotBeWrittenEndsTheRun) {
   }
 }
 
+// An export into a folder that refuses writing gives the system's reason
+// in its box (the box said only that the file could not be made).
+TEST_F(CommandFile, AnExportIntoAReadOnlyFolderSaysTheSystemsReason) {
+  std::ifstream in(dir_ / "nacl01.dat", std::ios::binary);
+  std::stringstream nacl;
+  nacl << in.rdbuf();
+  brtl_test::ReadOnlyFolder folder(dir_ / "ro", {{"nacl01.dat", nacl.str()}});
+  if (!folder.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  for (const char* line : {"SAVE_AS_XY", "SAVE_AS_INSTRM_0", "EPS", "BMP"}) {
+    SCOPED_TRACE(line);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    EXPECT_EQ(run(std::string("FILE RO/NACL01.DAT 1\n") + line + "\n", 1), 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    const std::string box = boxes()[0];
+    EXPECT_TRUE(box.find("Read-only file system") != std::string::npos ||
+                box.find("Permission denied") != std::string::npos)
+        << box;
+    EXPECT_NE(box.find("ro/nacl01"), std::string::npos) << box;
+  }
+}
+
 // A picture that cannot be created names the file as the data file's folder
 // gives it, not its bare name.
 TEST_F(CommandFile, APictureThatCannotBeWrittenIsNamedWithItsFolder) {

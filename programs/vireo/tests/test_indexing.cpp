@@ -141,12 +141,13 @@ class Indexing : public vireo_test::ReaderStore {
     for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
   }
   // The titles of the boxes that report a file not written; each box says
-  // that nothing was saved.
+  // the system's reason and that nothing was saved.
   static std::vector<std::string> failure_titles() {
     std::vector<std::string> r;
     for (const auto& e : kit::test::transcript())
       if (e.kind == kit::test::Entry::Kind::Box &&
-          e.text == " ! The file cannot be created or written: nothing has been saved !")
+          (e.text == " ! The file cannot be created or written (No such file or directory): nothing has been saved !" ||
+           e.text == " ! The file cannot be created or written (Is a directory): nothing has been saved !"))
         r.push_back(e.title);
     return r;
   }

@@ -683,7 +683,9 @@ TEST_F(Exports, FilesThatCannotBeWrittenAreReported) {
     const auto b = boxes();
     ASSERT_EQ(b.size(), 1u) << id;
     // (The test folder's path holds a dot: no extension is added.)
-    const std::string expected = id == 134 ? "! Unable to save as Bitmap file !" : "! Error opening the plot file !";
+    // With the system's reason where the kit gives it.
+    const std::string expected =
+        id == 134 ? "! Unable to save as Bitmap file !" : "! Error opening the plot file: No such file or directory !";
     EXPECT_NE(b[0].find("text=\"" + expected + "\""), std::string::npos) << b[0];
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
     EXPECT_EQ(kit::test::pending_answers(), 0u);
@@ -696,7 +698,7 @@ TEST_F(Exports, FilesThatCannotBeWrittenAreReported) {
   if (::mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
     brtl::units::clear_write_fault();
     EXPECT_FALSE(ex::write_postscript_file(full, message));
-    EXPECT_EQ(message, "! Error writing the " + full + " file !");
+    EXPECT_EQ(message, "! Error writing the " + full + " file: No space left on device !");
     EXPECT_TRUE(fs::exists(full));
     // The run's write fault: the program ends with status 1.
     testing::internal::CaptureStderr();
