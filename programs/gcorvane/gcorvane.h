@@ -87,8 +87,11 @@ void Atom_Count_Changed(int field);
 void Select_Working_Folder();
 void Select_Job_File();
 // Runs `program` with the code of files as its one argument in the current
-// folder, hidden, waiting with the window repainted.
-void Run_Corvane(std::string_view program);
+// folder, hidden, waiting with the window repainted; true when it ended with
+// status 0 and wrote its result (a result of an earlier run left as it was
+// is none).  A failure is told in a box with the status and the reason the
+// program wrote on its standard error.
+bool Run_Corvane(std::string_view program);
 void Show_Result_File(std::string_view extension);
 // The help file for the system tag ("" when the suite folder is unset).
 std::string help_file_name();

@@ -262,12 +262,42 @@ bool Write_Job_File_As() {
   return Write_Job_File();
 }
 
-void Run_Corvane(std::string_view program) {
+bool Run_Corvane(std::string_view program) {
   std::string code = job().codefil;
   if (code.size() > 80) code.resize(80);
+  const std::string name(brtl::trim_right(program));
+  const std::filesystem::path result = brtl::sys::to_path(code + ".bsr");
+  // The result of an earlier run, told apart from the one this run writes
+  // (a new file put in its place, or the same one written again).
+  std::error_code ec;
+  const auto before = std::filesystem::last_write_time(result, ec);
+  const bool had_result = !ec;
+  const auto size_before = had_result ? std::filesystem::file_size(result, ec) : 0;
   kit::WCursorShape(kit::CursorBusy);
-  kit::IOsCommand({std::string(brtl::trim_right(program)), code}, kit::ProcHidden | kit::ProcBlocked);
+  int status = -1;
+  std::string errors;
+  const bool started =
+      kit::IOsCommand({name, code}, kit::ProcHidden | kit::ProcBlocked | kit::ProcReportFailure, {}, &status, &errors);
   kit::WCursorShape(kit::CursorArrow);
+  if (!started) return false;  // the box said why
+  if (status != 0) {
+    const std::string last = brtl::sys::last_message(errors);
+    BRTL_IO_Messages::Show_Error_Message(name + " ended with status " + std::to_string(status) +
+                                         (last.empty() ? std::string(" without a message") : ": " + last) +
+                                         (had_result ? "\nThe file " + code + ".bsr of an earlier run is not shown."
+                                                     : std::string()));
+    return false;
+  }
+  if (had_result) {
+    const auto after = std::filesystem::last_write_time(result, ec);
+    const bool rewritten = !ec && (after != before || std::filesystem::file_size(result, ec) != size_before);
+    if (!rewritten) {
+      BRTL_IO_Messages::Show_Error_Message(name + " ended without writing " + code +
+                                           ".bsr: the file of an earlier run is not shown.");
+      return false;
+    }
+  }
+  return true;
 }
 
 void Show_Result_File(std::string_view extension) {
@@ -321,8 +351,9 @@ bool command(int id) {
       Read_Job_Dialog();
       if (g.input_error) break;
       if (!Write_Job_File()) break;  // reported; nothing to run on
-      Run_Corvane("corvane");
-      Show_Result_File("bsr");
+      // Only this run's result is shown: a failed run is told, with its
+      // reason, and no file of an earlier run stands for its result.
+      if (Run_Corvane("corvane")) Show_Result_File("bsr");
       break;
     case 40007:
     case 40012:

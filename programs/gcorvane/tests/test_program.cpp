@@ -136,7 +136,7 @@ TEST_F(GcorvaneProgram, RunWritesTheJobRunsCorvaneInTheWorkingFolderAndShowsTheR
   EXPECT_NE(smb.find("ATOM Fe_1 Fe_1  0.25000  0.25000  0.25000\nATOM            0.50000  0.50000  0.50000\n"),
             std::string::npos)
       << smb;
-  EXPECT_TRUE(transcript_has("command argv=[\"corvane\", \"job1\"] flags=3"));
+  EXPECT_TRUE(transcript_has("command argv=[\"corvane\", \"job1\"] flags=259"));
   EXPECT_TRUE(transcript_has("open window=1 title=\"Corvane Text Editor\""));
 }
 
@@ -163,6 +163,50 @@ TEST_F(GcorvaneProgram, AMissingResultFileIsNamedOnTheStatusBar) {
     EXPECT_EQ(kit::test::status_text(0, 1), c.text);
   }
   EXPECT_TRUE(boxes().empty());
+}
+
+// A run that fails, or that writes no result, beside the result of an
+// earlier run: the failure is told with corvane's status and reason, and the
+// old result is not opened as this run's (it was, silently).
+TEST_F(GcorvaneProgram, ARunThatFailsIsToldAndNoEarlierResultIsShown) {
+  struct Case {
+    const char* script;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"echo 'error reading job1.smb' >&2; exit 1",
+       "corvane ended with status 1: error reading job1.smb\nThe file job1.bsr of an earlier run is not shown."},
+      {"exit 3", "corvane ended with status 3 without a message\nThe file job1.bsr of an earlier run is not shown."},
+      {"exit 0", "corvane ended without writing job1.bsr: the file of an earlier run is not shown."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    kit::test::reset();
+    reset_kit();
+    StandIns bin("bin");
+    bin.add("corvane", c.script);
+    brtl_test::write_file("job1.bsr", "the result of an earlier run\n");
+    start({});
+    fill_valid("job1");
+    kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(40002);
+    EXPECT_FALSE(gcorvane::gcorvane_loop());
+    ASSERT_TRUE(bin.wait("corvane"));
+    EXPECT_EQ(boxes(), std::vector<std::string>{c.told});
+    EXPECT_FALSE(transcript_has("title=\"Corvane Text Editor\""));
+    EXPECT_EQ(read_text("job1.bsr"), "the result of an earlier run\n");
+  }
+  // The run that writes its result shows it, the old one replaced.
+  kit::test::reset();
+  reset_kit();
+  StandIns bin("bin");
+  bin.add("corvane", "echo new > \"$1.bsr\"");
+  start({});
+  fill_valid("job1");
+  post_command(40002);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(transcript_has("open window=1 title=\"Corvane Text Editor\""));
 }
 
 TEST_F(GcorvaneProgram, AtomsGridFollowsTheCount) {
