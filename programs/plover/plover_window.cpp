@@ -170,10 +170,12 @@ void register_resources() {
       radio(1015, "Neutrons", 680),
       at(1016, K::Label, "Wavelength:", 550, 54, 140, 24),
       at(1017, K::Real, "", 695, 54, 120, 24),
-      at(1020, K::Label, "FWHM:", 550, 84, 140, 24),
-      grid(1018, 695, 84, 305, 56, {real_col("U", 70), real_col("V", 70), real_col("W", 70), real_col("X", 70)}, 1),
-      at(1021, K::Label, "Range:", 550, 146, 140, 24),
-      grid(1019, 695, 146, 305, 56, {real_col("T_min"), real_col("Step"), real_col("T_max")}, 1),
+      // The resolution and range grids start left of the other fields, so
+      // that a column holds ten characters ("-999.12345", "0.0033423").
+      at(1020, K::Label, "FWHM:", 550, 84, 60, 24),
+      grid(1018, 615, 84, 385, 56, {real_col("U", 88), real_col("V", 88), real_col("W", 88), real_col("X", 88)}, 1),
+      at(1021, K::Label, "Range:", 550, 146, 60, 24),
+      grid(1019, 615, 146, 385, 56, {real_col("T_min", 88), real_col("Step", 88), real_col("T_max", 88)}, 1),
       at(1022, K::Label, "Background level:", 550, 214, 140, 24),
       at(1023, K::Real, "", 695, 214, 120, 24),
       at(1025, K::Label, "Lorentzian:", 550, 278, 140, 24),

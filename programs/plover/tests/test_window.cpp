@@ -1011,6 +1011,17 @@ TEST_F(PloverWindow, TheMainWindowIsWholeOnTheScreen) {
   // The working folder (field 1042) is as long as its path is.
   std::erase_if(cut, [](const kit::test::TextOverflow& o) { return o.where == "dialog 102 field 1042"; });
   EXPECT_EQ(kit::test::describe(cut), "");
+  // The widest values the job reader takes, as the form shows them (the
+  // fields; the kit measures the grids' titles, not their cells).
+  example_job_with(folder / "wide.qbf", {{"UVWX", "UVWX   -999.12345 -0.000123 0.12 -100.5"},
+                                         {"Pattern", "Pattern 10.00 0.0033423 100.00"},
+                                         {"Backgd", "Backgd  -1e9"},
+                                         {"Size_LG", "Size_LG 123456789 987654.321"}});
+  kit::test::queue_file((folder / "wide.qbf").string());
+  ASSERT_TRUE(command(cmd_open));
+  cut = kit::test::window_text_overflows(0);
+  std::erase_if(cut, [](const kit::test::TextOverflow& o) { return o.where == "dialog 102 field 1042"; });
+  EXPECT_EQ(kit::test::describe(cut), "");
   kit::test::set_screen_size(0, 0);
 }
 
