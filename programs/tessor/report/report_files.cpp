@@ -2,6 +2,7 @@
 // and closing lines shared with the user's guide, and the logo copies.
 #include "report_files.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
@@ -230,9 +231,21 @@ std::vector<std::string> find_logos() {
     std::error_code ec;
     if (!fs::is_regular_file(source, ec)) continue;
     const fs::path target = source.filename();
-    if (!fs::exists(target, ec)) {
-      // A copy onto a new name by design (none: an existing file is never written over).
-      if (fs::copy_file(source, target, fs::copy_options::none, ec)) copied_logos.push_back(target.string());
+    // (a copy that failed is not tried again by the same run)
+    static std::vector<std::string> failed;
+    if (!fs::exists(target, ec) && !fs::is_symlink(target, ec) &&
+        std::find(failed.begin(), failed.end(), target.string()) == failed.end()) {
+      // Copied beside its name and put in place once whole: a full disk
+      // leaves no cut picture that a later report would take for the logo.
+      // (An existing file of that name, the user's own, is never written over.)
+      std::string why;
+      if (brtl::sys::copy_file(source, target, &why)) {
+        copied_logos.push_back(target.string());
+      } else {
+        failed.push_back(target.string());
+        brtl::units::note_write_failure(target.string());
+        WRITE_INFO("    . The logo " + target.string() + " could not be copied (" + why + "): the report is made without it.");
+      }
     }
     if (fs::is_regular_file(target, ec)) found.push_back(target.string());
   }

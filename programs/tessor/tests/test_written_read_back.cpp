@@ -327,4 +327,43 @@ TEST_F(WrittenReadBack, InsOccupanciesReadBackOrAreRefused) {
   EXPECT_FALSE(fs::exists("h_CIF.INS"));
 }
 
+// ---------------------------------------------------------------------------
+// The report's logo is copied whole or not at all: on a disk too full for
+// it no cut picture is left, which a later report would have taken for the
+// logo without a word; the run says so and fails, and the next report, with
+// room on the disk, copies the logo whole.
+
+TEST_F(WrittenReadBack, ReportLogoIsCopiedWholeOrNotAtAll) {
+  fs::create_directories("suite/img");
+  std::string logo(1536 * 1024, '\0');
+  for (std::size_t i = 0; i < logo.size(); ++i) logo[i] = static_cast<char>(i * 7 % 251);
+  write_file("suite/img/logo_a.png", logo);
+  const fs::path suite = fs::absolute("suite");
+  const fs::path here = fs::current_path();
+  brtl_test::SmallFileSystem disk("disk", 4096 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+  fs::copy_file(sample("cu3182sup1.cif"), "disk/archive.cif");
+  write_file("disk/tessor.ini",
+             "[EXTERNAL APPLICATIONS]\nbrowser = \npdflatex = \n[ARCHIVE_AND_REPORT]\nreport_logo_1 = logo_a.png\n");
+  // Room for the report, not for the logo.
+  write_file("disk/filler", std::string(3072 * 1024, 'x'));
+  fs::current_path("disk");
+  setenv("TESSOR", suite.c_str(), 1);
+  auto full = run_tessor({";REPORT archive.cif TXT;"});
+  EXPECT_NE(full.status, 0) << full.screen;
+  EXPECT_NE(full.screen.find("    . The logo logo_a.png could not be copied (No space left on device): the report is "
+                             "made without it."),
+            std::string::npos)
+      << full.screen;
+  EXPECT_FALSE(fs::exists("logo_a.png"));
+  EXPECT_TRUE(fs::exists("archive_structural_report.html"));
+  fs::remove("filler");
+  auto room = run_tessor({";REPORT archive.cif TXT;"});
+  unsetenv("TESSOR");
+  EXPECT_EQ(room.status, 0) << room.screen;
+  EXPECT_EQ(read_file("logo_a.png"), logo);
+  EXPECT_NE(read_file("archive_structural_report.html").find("src='logo_a.png'"), std::string::npos);
+  fs::current_path(here);
+}
+
 }  // namespace
