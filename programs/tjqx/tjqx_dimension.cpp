@@ -261,8 +261,21 @@ void edit_dimension_file() {
                                            std::to_string(max_dimension_limit) + ")");
       continue;
     }
+    // A fraction that does not read (a decimal comma, a character pasted
+    // into it) is refused with its text: it kept the value shown before.
     float shorten = d.shorten;
+    std::string typed;
+    kit::WDialogGetString(1052, typed);
+    kit::WInfoError();
     kit::WDialogGetReal(1052, shorten);
+    if (kit::WInfoError() != kit::ErrorNone) {
+      std::string why = brtl::bounds::field_refusal("Fractional size of the windows reserved for wjqx2k:", typed);
+      if (why.empty())
+        why = "Fractional size of the windows reserved for wjqx2k: '" + std::string(brtl::trim(typed)) +
+              "' is not one number";
+      BRTL_IO_Messages::Show_Error_Message(why);
+      continue;
+    }
     if (!brtl::bounds::within(shorten, 0.0, 1.0)) {
       BRTL_IO_Messages::Show_Error_Message("The value " + brtl::short_number(shorten) +
                                            " of \"Fractional size of the windows reserved for wjqx2k\" is not a "

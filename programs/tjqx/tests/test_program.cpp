@@ -400,6 +400,30 @@ TEST_F(TjqxProgram, DimensionsDialogWritesTheFileBesideAndRenames) {
   EXPECT_EQ(back.limits, (std::array<int, 4>{60000, 9999999, 300, 2000}));
   EXPECT_FLOAT_EQ(back.shorten, 0.25f);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+  // A fraction that does not read is refused at its field with its text,
+  // the dialog shown again: it closed the dialog and kept the old value.
+  struct Case {
+    const char* typed;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"0,8", "Fractional size of the windows reserved for wjqx2k: '0,8' does not read: 0,8 is not a number here: it "
+              "has a decimal comma (the decimal mark is a point, values are separated by blanks)"},
+      {"0.8\u00a0", "Fractional size of the windows reserved for wjqx2k: '0.8<U+00A0>' does not read: a pasted "
+                    "character U+00A0 (no-break space) in the numbers '0.8<U+00A0>'"},
+      {"0.8 0.9", "Fractional size of the windows reserved for wjqx2k: '0.8 0.9' is not one number"},
+  };
+  for (const Case& c : cases) {
+    kit::test::clear_transcript();
+    kit::test::queue_dialog(101, {{1052, c.typed}}, 1);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::queue_dialog(101, {}, 2);  // then Cancel
+    post_command(40071);
+    run();
+    EXPECT_EQ(boxes(), std::vector<std::string>{c.told});
+    EXPECT_EQ(read_text("ondrel.dim"), written);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
 }
 
 // The file's own text written back with the values (the keys, the comments
