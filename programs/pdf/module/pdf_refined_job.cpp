@@ -5,6 +5,7 @@
 #include <sstream>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "BRTL_IO_Formats_write.h"
 #include "BRTL_PDF_Calc.h"
@@ -177,10 +178,28 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
         fmt::write(lun, "(a)", {k + "  " + Range_Value_Text(p.Xmin) + Range_Value_Text(p.Step) + Range_Value_Text(p.Xmax)});
       else if (k == "PDFGETFILE")
         line_with_text(lun, w.raw);
-      else if (k == "JOBTYPE" || k == "PDFFORMAT" || k == "PATT_NOACTIVE")
+      else if (k == "JOBTYPE" || k == "RADIATION" || k == "PDFFORMAT" || k == "PATT_NOACTIVE" || k == "MODIF")
         fmt::write(lun, "(a)", {w.raw});
       else if (k == "GVARY" || k == "GFIX")
         filtered_code_line(lun, w.up, phase_names);
+    }
+    // The settings of the whole job read in a later pattern's block: written
+    // with pattern 1, where the lines above write them.
+    if (i == 1) {
+      bool sigma = false, calc = false, iterations = false;
+      for (int n = Pattern_Start_Line[0]; n < Pattern_Start_Line[0 + 1] && n <= nl; ++n) {
+        const std::string& k = work_line(L[n - 1]).key;
+        sigma = sigma || k == "NO_WRITE_SIGMA";
+        calc = calc || k == "JUST_CALC";
+        iterations = iterations || k == "GLOBAL_ITERATIONS";
+      }
+      for (int n = Pattern_Start_Line[1]; n < Pattern_Start_Line[Num_Patterns] && n <= nl; ++n) {
+        const std::string& k = work_line(L[n - 1]).key;
+        if (k == "NO_WRITE_SIGMA" && !std::exchange(sigma, true)) fmt::write(lun, "(a)", {k});
+        if (k == "JUST_CALC" && !std::exchange(calc, true)) fmt::write(lun, "(a)", {k});
+        if (k == "GLOBAL_ITERATIONS" && !std::exchange(iterations, true))
+          fmt::write(lun, "(a)", {k + fmt::free_field_i(Global_Iterations, 5)});
+      }
     }
     // The pattern names of the same-numbered phase block's code lines, which the phase pass leaves out.
     foreign_code_lines(lun, Phase_Start_Line, i, Num_Phases, phase_names);
@@ -244,6 +263,7 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
       "TITLE",        "ATOM",    "SPGR",       "CELL",          "SUPCEL",       "CHEM_FORM",   "DNS",
       "RCUT",         "SRATIO",  "DELTAS",     "SPSIZE",        "SPHSIZE",      "MODEL_SHARPF", "SHARPF",
       "PAIRFILE",     "SCALE_FACTOR", "DAMP",  "BROAD",         "QMAX",         "PDF_RANGE",   "JOBTYPE",
+      "RADIATION",    "MODIF",
       "PDFGETFILE",   "RESTR_FILE", "NOREST_ANGL", "NOREST_DIST", "PATT_NOACTIVE", "PDFFORMAT", "GVARY",
       "VARY",         "GFIX",    "FIX",        "EQUAL",         "QOD_CMD",      "GLOBAL_ITERATIONS", "NO_WRITE_SIGMA",
       "JUST_CALC"};

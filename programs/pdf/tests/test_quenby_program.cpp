@@ -478,6 +478,74 @@ TEST_F(Quenby, CalculationRunWritesThePairsAndTheCurve) {
   EXPECT_FALSE(std::filesystem::exists("ni_xray.cif"));
 }
 
+// The refined job of a neutron job is a neutron job: its RADIATION line
+// stays in its pattern block, where the job reader takes it; it went to the
+// fit block, where it is not read, and Parvel then computed the X-ray G(r)
+// of the refined job and Quenby refined its cell wrong, status 0.
+TEST_F(Quenby, TheRefinedJobOfANeutronJobIsANeutronJob) {
+  pdf_test::copy_job("nacl_neutron");
+  std::filesystem::rename("nacl_neutron.qbf", "nac.qbf");
+  std::vector<std::string> parvel{PARVEL_EXE, "nac"};
+  ASSERT_EQ(brtl_test::run_argv_with_input(parvel, "\n").status, 0);
+  std::string fit = read_file("nac.qbf");
+  fit.replace(fit.find("cell 5.6393 5.6393 5.6393"), 25, "cell 5.65 5.65 5.65");
+  fit.replace(fit.find("PDF_RANGE 1 0.02 15\n"), 20, "PDF_RANGE 1 0.02 15\nPDFGETFILE nac.xys\nPDFFORMAT free\n");
+  pdf_test::write("fit.qbf", fit + "GVARY Cell\n");
+  ASSERT_EQ(run({"fit"}, "\n").status, 0);
+  const std::string refined = read_file("fit_new.qbf");
+  const std::size_t radiation = refined.find("\nRADIATION Neutrons\n");
+  EXPECT_LT(radiation, refined.find("! Phases info block")) << refined;
+  EXPECT_EQ(refined.find("RADIATION", refined.find("! Fit info block")), std::string::npos) << refined;
+  // Parvel's G(r) of the refined job is that of the neutron job it was refined against.
+  ASSERT_EQ(pdf_test::calc_job("fit_new"), pdf_test::calc_job("nac"));
+  ASSERT_TRUE(pdf_test::read_job("fit_new"));
+  EXPECT_EQ(pdf::PDF_Patterns[0].Radiation, 1);
+  // Refined again, the cell stays.
+  std::filesystem::copy_file("fit_new.qbf", "again.qbf");
+  ASSERT_EQ(run({"again"}, "\n").status, 0);
+  ASSERT_TRUE(pdf_test::read_job("again_new"));
+  EXPECT_NEAR(pdf::Phase_Cell[0].Cell[0], 5.6393f, 2e-4f);
+}
+
+// Every pattern keyword of a job comes back when its refined job is read:
+// MODIF was moved to the fit block, where it is not read, and the settings
+// of the whole job given in a later pattern's block were dropped.
+TEST_F(Quenby, ThePatternKeywordsOfAJobReadBackFromItsRefinedJob) {
+  copy_refine("ni_obs.dat");
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  const std::string second = "PATTERN_2 1.0\nTITLE second\nPDF_RANGE 1.0 0.01 10\nPDFGETFILE ni_obs.dat\nPDFFORMAT free\n";
+  const struct {
+    const char* what;
+    std::string first, second;  // the lines in place of pattern 1's RADIATION line; those added to pattern 2's block
+  } rows[] = {
+      {"JOBTYPE", "JOBTYPE Neutrons\n", ""},
+      {"MODIF", "RADIATION X-rays\nMODIF 0.9 12.0 0.5\n", ""},
+      {"MODIF of pattern 2", "RADIATION X-rays\n", "MODIF 0.8 11.0 0.25\n"},
+      {"RADIATION of pattern 2", "RADIATION X-rays\n", "RADIATION Neutrons\n"},
+      {"settings of the job in pattern 2", "RADIATION X-rays\n", "GLOBAL_ITERATIONS 2\nNO_WRITE_SIGMA\n"},
+  };
+  auto state = [] {
+    std::vector<float> v{static_cast<float>(pdf::Global_Iterations), pdf::No_Write_Sigma ? 1.0f : 0.0f};
+    for (int i = 0; i < pdf::Num_Patterns; ++i) {
+      const auto& p = pdf::PDF_Patterns[i];
+      v.insert(v.end(), {static_cast<float>(p.Radiation), p.Modif_On ? 1.0f : 0.0f, p.Modif[0], p.Modif[1], p.Modif[2]});
+    }
+    return v;
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string j = job;
+    j.replace(j.find("RADIATION X-rays\n"), 17, row.first);
+    if (!row.second.empty()) j.replace(j.find("PHASE_1"), 0, second + row.second);
+    pdf_test::write("keys.qbf", j);
+    ASSERT_TRUE(pdf_test::read_job("keys"));
+    const std::vector<float> read = state();
+    ASSERT_EQ(run({"keys"}, "\n").status, 0);
+    ASSERT_TRUE(pdf_test::read_job("keys_new"));
+    EXPECT_EQ(state(), read) << read_file("keys_new.qbf");
+  }
+}
+
 // An observed file that holds no two points (empty, a heading only, one
 // point, a CSV table of quoted fields, a single column) is refused with
 // the cause before the message of the failed read, in both the free and
