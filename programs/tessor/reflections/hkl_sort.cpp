@@ -201,8 +201,9 @@ void progress_line(int p, const std::string& label, float key) { SORT_PROGRESS_L
 }  // namespace
 
 void SORT_PROGRESS_LINE(int p, std::string_view label, float key, int h_, int k_, int l_) {
-  WRITE_INFO(f::format_line("(A,I6,A,A,A,F10.5,A,3I4,A)",
-                            {"   ...", p, " ...   ", label, " = ", key, "  (", h_, k_, l_, ")"}));
+  // The count in I6, written whole from the millionth reflection on.
+  WRITE_INFO("   ..." + f::whole_field_i(p, 6) +
+             f::format_line("(A,A,A,F10.5,A,3I4,A)", {" ...   ", label, " = ", key, "  (", h_, k_, l_, ")"}));
 }
 
 void SORT_ARRAYS(std::string_view mode, std::string_view sign, const int* index, Array1<float>& key,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -364,6 +365,31 @@ TEST_F(WrittenReadBack, ReportLogoIsCopiedWholeOrNotAtAll) {
   EXPECT_EQ(read_file("logo_a.png"), logo);
   EXPECT_NE(read_file("archive_structural_report.html").find("src='logo_a.png'"), std::string::npos);
   fs::current_path(here);
+}
+
+// ---------------------------------------------------------------------------
+// The counter of the sort before RINT, an I6 field, is written whole from
+// the millionth reflection on (it printed ******).
+
+TEST_F(WrittenReadBack, RintSortCounterOfAMillionReflectionsIsWrittenWhole) {
+  {
+    std::string text;
+    text.reserve(1000000 * 29);
+    char line[64];
+    for (int h = 0; h < 100; ++h)
+      for (int k = 0; k < 100; ++k)
+        for (int l = 1; l <= 100; ++l) {
+          std::snprintf(line, sizeof line, "%4d%4d%4d%8.2f%8.2f\n", h, k, l, 100.0 + (h * k + l) % 50, 2.0);
+          text += line;
+        }
+    write_file("big.hkl", text);
+  }
+  auto r = run_tessor({";CELL 50 50 50 90 90 90;SPGR P 1;WAVE 0.71073;FILE big.hkl;RINT;"});
+  ASSERT_EQ(r.status, 0) << r.screen.substr(0, 4000);
+  EXPECT_NE(r.screen.find("\n     ...999000 ...    "), std::string::npos);
+  EXPECT_NE(r.screen.find("\n     ... 1000000 ...    "), std::string::npos);
+  EXPECT_EQ(r.screen.find("...******"), std::string::npos);
+  fs::remove("big.hkl");
 }
 
 }  // namespace
