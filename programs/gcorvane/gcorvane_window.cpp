@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BRTL_IO_Messages.h"
+#include "brtl_bounds.h"
 #include "brtl_env.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
@@ -152,9 +153,26 @@ void Read_Job_Dialog() {
   kit::WDialogSelect(form_id);
   g.input_error = false;
   clear_error();
-  auto fail = [&](const char* m) {
+  auto fail = [&](const std::string& m) {
     BRTL_IO_Messages::Show_Error_Message(m);
     g.input_error = true;
+  };
+  // Why the first grid cell of numbers that did not read does not (a
+  // decimal comma, a character pasted into its number), after the form's
+  // message: "K-Vector isn't defined\nk x: '\u22120.5' does not read: ...".
+  std::string spoilt_cell;
+  auto cell_read = [&](int grid, int column, int row, float& v, const std::string& caption) {
+    clear_error();
+    kit::WGridGetCellReal(grid, column, row, v);
+    if (kit::WInfoError() == kit::ErrorNone) return true;
+    std::string typed;
+    kit::WGridGetCellString(grid, column, row, typed);
+    if (spoilt_cell.empty()) spoilt_cell = brtl::bounds::field_refusal(caption, typed);
+    return false;
+  };
+  auto told = [&](const char* m) {
+    fail(spoilt_cell.empty() ? std::string(m) : std::string(m) + "\n" + spoilt_cell);
+    spoilt_cell.clear();
   };
   std::string t;
   kit::WDialogGetString(1002, t);
@@ -172,11 +190,10 @@ void Read_Job_Dialog() {
   if (kit::WInfoError() != kit::ErrorNone || r.group_text.len_trim() == 0) fail("Space Group isn't defined");
   clear_error();
   bool k_ok = true;
-  for (int c = 0; c < 3; ++c) {
-    kit::WGridGetCellReal(1007, c + 1, 1, r.kvec[c]);
-    if (kit::WInfoError() != kit::ErrorNone) k_ok = false;
-  }
-  if (!k_ok) fail("K-Vector isn't defined");
+  static const char* const axes[3] = {"x", "y", "z"};
+  for (int c = 0; c < 3; ++c)
+    if (!cell_read(1007, c + 1, 1, r.kvec[c], std::string("K-Vector ") + axes[c] + ":")) k_ok = false;
+  if (!k_ok) told("K-Vector isn't defined");
   clear_error();
   kit::WDialogGetString(1012, t);
   r.zone_label = t;
@@ -201,12 +218,11 @@ void Read_Job_Dialog() {
     }
     kit::WGridGetCellString(1013, 1, i, t);
     a.label = t;
-    kit::WGridGetCellReal(1013, 2, i, a.x);
-    kit::WGridGetCellReal(1013, 3, i, a.y);
-    kit::WGridGetCellReal(1013, 4, i, a.z);
-    if (kit::WInfoError() != kit::ErrorNone) atoms_ok = false;
+    float* xyz[3] = {&a.x, &a.y, &a.z};
+    for (int c = 0; c < 3; ++c)
+      if (!cell_read(1013, c + 2, i, *xyz[c], "Atom #" + std::to_string(i) + " " + axes[c] + "/a:")) atoms_ok = false;
   }
-  if (r.n_atoms > 0 && !atoms_ok) fail("Maybe some cells on Atoms informations aren't defined");
+  if (r.n_atoms > 0 && !atoms_ok) told("Maybe some cells on Atoms informations aren't defined");
 }
 
 void Atom_Count_Changed(int field) {

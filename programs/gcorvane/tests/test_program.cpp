@@ -103,7 +103,9 @@ TEST_F(GcorvaneProgram, RunWithAnEmptyFormShowsTheFourChecksAndRunsNothing) {
   post_command(40002);
   EXPECT_FALSE(gcorvane::gcorvane_loop());
   EXPECT_EQ(boxes(), (std::vector<std::string>{"Codefil isn't defined, please enter a code for files!",
-                                               "Space Group isn't defined", "K-Vector isn't defined",
+                                               "Space Group isn't defined",
+                                               "K-Vector isn't defined\nK-Vector x: 'abc' does not read: 'abc' is "
+                                               "no number",
                                                "Brillouin zone isn't defined"}));
   EXPECT_TRUE(bin.log("corvane").empty());
   EXPECT_FALSE(fs::exists(".smb"));
@@ -207,6 +209,49 @@ TEST_F(GcorvaneProgram, ARunThatFailsIsToldAndNoEarlierResultIsShown) {
   EXPECT_FALSE(gcorvane::gcorvane_loop());
   EXPECT_TRUE(boxes().empty());
   EXPECT_TRUE(transcript_has("open window=1 title=\"Corvane Text Editor\""));
+}
+
+// A k-vector or atom cell typed with a character pasted into its number or
+// a decimal comma is refused with the cell, its text and the character (the
+// form said only that the k-vector or an atom cell "isn't defined").
+TEST_F(GcorvaneProgram, AGridCellThatDoesNotReadIsNamedWithItsTextAndCharacter) {
+  struct Case {
+    int grid, column, row;
+    const char* typed;
+    const char* told;
+  };
+  const Case cases[] = {
+      {1007, 2, 1, "\u22120.5",
+       "K-Vector isn't defined\nK-Vector y: '\u22120.5' does not read: a pasted character U+2212 (minus sign) in the "
+       "number '\u22120.5'"},
+      {1007, 1, 1, "0,5", "K-Vector isn't defined\nK-Vector x: '0,5' does not read: 0,5 is not a number here: it has a "
+                          "decimal comma (the decimal mark is a point, values are separated by blanks)"},
+      {1013, 3, 1, "0.25\u00a0",
+       "Maybe some cells on Atoms informations aren't defined\nAtom #1 y/a: '0.25<U+00A0>' does not read: a pasted "
+       "character U+00A0 (no-break space) in the numbers '0.25<U+00A0>'"},
+      // An empty cell says what it said.
+      {1013, 4, 1, "", "Maybe some cells on Atoms informations aren't defined"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    kit::test::reset();
+    reset_kit();
+    StandIns bin("bin");
+    bin.add("corvane");
+    start({});
+    fill_valid("job1");
+    kit::WDialogPutInteger(1020, 1);
+    kit::test::post_message(kit::FieldChanged, {.win = form, .value1 = 1020, .value2 = 1020});
+    EXPECT_FALSE(gcorvane::gcorvane_loop());
+    kit::WGridPutCellString(1013, 1, 1, "Fe");
+    for (int col = 2; col <= 4; ++col) kit::WGridPutCellReal(1013, col, 1, 0.25f);
+    kit::WGridPutCellString(c.grid, c.column, c.row, c.typed);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(40002);
+    EXPECT_FALSE(gcorvane::gcorvane_loop());
+    EXPECT_EQ(boxes(), std::vector<std::string>{c.told});
+    EXPECT_TRUE(bin.log("corvane").empty());
+  }
 }
 
 TEST_F(GcorvaneProgram, AtomsGridFollowsTheCount) {
