@@ -237,10 +237,15 @@ bool Write_Pattern_File(const std::string& file, const DP::DIFFRACTION_PATTERN_T
   const int lun = open_output_text(file);
   if (lun == 0) return false;
   bool ok = brtl::units::write_line_with_text(lun, "!", pattern.Title.trimmed()) == brtl::units::io_ok;
-  // The step with the decimals it needs: the readers place the points
-  // from the start and the step written (0.0033423 in f10.4 was 0.0033).
+  // The step with the decimals it needs, and the angle of the last point
+  // written: the readers place the points from the start and the step and
+  // count them from the range (0.0033423 in f10.4 was 0.0033, 27,274
+  // points for the 26,928 written; a range of 10 to 100.02 at 0.03 holds
+  // 3001 points, which 100.02 counted as 3002).  It is 2theta max when
+  // the step divides the range.
+  const float last = pattern.Npts > 0 ? pattern.X[static_cast<std::size_t>(pattern.Npts - 1)] : pattern.X_Max;
   ok = ok && brtl::units::write_line(lun, exact_field(pattern.X_Min, 10, 4) + exact_field(pattern.Step, 10, 4) +
-                                              exact_field(pattern.X_Max, 10, 4)) == brtl::units::io_ok;
+                                              exact_field(last, 10, 4)) == brtl::units::io_ok;
   // Eight counts a line in f16.4; a count of 1e10 or more (a negative B
   // raises the high angles) is written whole after a blank in the width it
   // needs, never run into its neighbour nor as asterisks.

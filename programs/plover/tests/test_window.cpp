@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "BRTL_Diffraction_Patterns_files.h"
 #include "brtl_bounds.h"
 #include "brtl_kit_test_util.h"
 #include "brtl_test_run.h"
@@ -805,7 +806,7 @@ TEST_F(PloverWindow, JobValuesAtTheirBoundsReachTheCalculationAsGiven) {
       {"UVWX", "UVWX      0.02 -1000 0.12 0.0015", 1018, 2, "-1000",
        " => Resolution parameters UVWX:    0.02000 -1000.00000   0.12000   0.00150", 5501, range},
       {"Pattern", "Pattern 10.00 0.0033423 100.00", 1019, 2, "0.0033423",
-       " => 2Theta range and step:   10.00000 0.0033423 100.00000", 26928, "   10.0000 0.0033423  100.0000"},
+       " => 2Theta range and step:   10.00000 0.0033423 100.00000", 26928, "   10.0000 0.0033423  99.99811"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -845,6 +846,40 @@ TEST_F(PloverWindow, JobValuesAtTheirBoundsReachTheCalculationAsGiven) {
                              {job.rec.background, calculated.background}, {job.rec.V, calculated.V},
                              {job.rec.step, calculated.step}})
       EXPECT_EQ(got, want);
+  }
+}
+
+// The pattern file read back by the library's free-format reader (the
+// plotter's road for it): the points written, each on the calculated grid.
+// Its range line held the step in f10.4 (0.0033423 as 0.0033: 27,274
+// points asked of a file of 26,928) and 2theta max as the last angle (10 to
+// 100.02 at 0.03 holds 3001 points, which it counted as 3002).
+TEST_F(PloverWindow, ThePatternFileReadsBackWithItsPointsOnItsGrid) {
+  const struct {
+    const char* line;
+    int points;
+  } cases[] = {{"Pattern 10.00 0.0033423 100.00", 26928},
+               {"Pattern 10.00 0.03 100.02", 3001},
+               {"Pattern 10.00 0.0083556 110.00", 11969},
+               {"Pattern 10.00 0.02 120.00", 5501}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    example_job_with(folder / "nacl_xray.qbf", {{"Pattern", c.line}});
+    kit::test::queue_file((folder / "nacl_xray.qbf").string());
+    ASSERT_TRUE(command(cmd_open));
+    ASSERT_TRUE(command(cmd_calculate));
+    ASSERT_EQ(Job_Status, 0);
+    ASSERT_EQ(work.pattern.Npts, c.points);
+    BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE read;
+    BRTL_Diffraction_Patterns::Read_Pattern_File("nacl_xray.dat", read);
+    ASSERT_FALSE(BRTL_Diffraction_Patterns::err_diffpatt) << BRTL_Diffraction_Patterns::err_diffpatt_mess.trimmed();
+    ASSERT_EQ(read.Npts, c.points);
+    const float step = work.pattern.Step;
+    for (int i : {0, c.points / 2, c.points - 1}) {
+      const std::size_t k = static_cast<std::size_t>(i);
+      EXPECT_NEAR(read.X[k], work.pattern.X[k], 0.1 * step) << i;
+      EXPECT_NEAR(read.Y[k], work.pattern.Y_Calc[k] + job.rec.background, 1e-3 + 1e-6 * read.Y[k]) << i;
+    }
   }
 }
 
