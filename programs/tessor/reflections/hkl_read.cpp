@@ -97,7 +97,9 @@ const char* const contact_line = "     (the author's address is given by the VER
 
 void CHECK_MAX(int count, std::string_view what) {
   std::string_view w = what.substr(0, std::min<std::size_t>(4, what.size()));
-  if (w == "nref" && count <= Max_ref) return;  // the check of every reflection stored
+  // The checks of every reflection stored and of its scan code.
+  if (w == "nref" && count <= Max_ref) return;
+  if (w == "scan" && count <= MAX_scans) return;
   int limit = 0;
   std::string first, second;
   const std::string geom = "     Change the \"MAX_geom\" value in the tessor.ini setting file";
@@ -139,7 +141,7 @@ namespace {
 // The store of one reflection after the rule on negative intensities: its
 // spacing from the real indices (hq, kq, lq), its values, its label.
 void store_entry(int h_, int k_, int l_, float hq, float kq, float lq, float F2_, float sigma, int code_,
-                 const std::array<float, 6>& dir, const std::string& label) {
+                 const std::array<float, 6>& dir, std::string_view label) {
   int n = n_ref;
   if (F2_ >= 3.0f * sigma) ++n_ref_3;
   if (F2_ >= 2.0f * sigma) ++n_ref_2;
@@ -259,17 +261,12 @@ void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, cons
       if (sigma < 0.00001f) sigma = std::sqrt(std::fabs(F2_));
     }
   }
-  // The label "(", h, k, l (3I4), ")   F2= ", F2 (F15.5), built field by field.
-  std::string label;
-  label.reserve(42);
-  label += '(';
-  label += f::edit_i(h_, 4);
-  label += f::edit_i(k_, 4);
-  label += f::edit_i(l_, 4);
-  label += ")   F2= ";
-  label += f::edit_f(F2_, 15, 5);
+  // The label "(", h, k, l (3I4), ")   F2= ", F2 (F15.5), built field by
+  // field in a record kept from one reflection to the next.
+  thread_local f::Record label;
+  label.clear().a("(").i(h_, 4).i(k_, 4).i(l_, 4).a(")   F2= ").f(F2_, 15, 5);
   store_entry(h_, k_, l_, static_cast<float>(h_), static_cast<float>(k_), static_cast<float>(l_), F2_, sigma, code_,
-              dir, label);
+              dir, label.str());
   if (!OUT_n) WRITE_PROGRESS_COUNT('.', '-', n_ref, mark_every);
 }
 
@@ -432,19 +429,23 @@ bool read_shelx(Reading& r) {
       if (st == u::io_eof) break;
     } else {
       ++file_line;
-      // The line is looked at before its fields are read from the file.
-      std::string text;
-      st = u::read_line(in_unit, text);
+      // The line is looked at, then its fields are read from it.  A format
+      // that asks for a further record ("/", or one that starts again) reads
+      // it from the file: the line is read again with the records after it.
+      st = u::read_line(in_unit, line);
       if (st == u::io_eof) break;
       if (st == u::io_ok) {
-        if (tab_refused(text, file_line)) return false;
-        u::backspace(in_unit);
-        if (ncol == 5)
-          st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_});
-        else if (ncol == 6)
-          st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_, c_});
-        else
-          st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_, c_, std::span<float>(r.dir)});
+        if (tab_refused(line, file_line)) return false;
+        const auto fields = [&](auto&& source) {
+          if (ncol == 5) return f::read(source, fmt, {h_, k_, l_, F2_, s_});
+          if (ncol == 6) return f::read(source, fmt, {h_, k_, l_, F2_, s_, c_});
+          return f::read(source, fmt, {h_, k_, l_, F2_, s_, c_, std::span<float>(r.dir)});
+        };
+        st = fields(std::string_view(line));
+        if (st == f::read_eof) {
+          u::backspace(in_unit);
+          st = fields(in_unit);
+        }
         if (st == u::io_eof) break;
       }
     }
