@@ -243,7 +243,9 @@ bool Write_Pattern_File(const std::string& file, const DP::DIFFRACTION_PATTERN_T
   // points for the 26,928 written; a range of 10 to 100.02 at 0.03 holds
   // 3001 points, which 100.02 counted as 3002).  It is 2theta max when
   // the step divides the range.
-  const float last = pattern.Npts > 0 ? pattern.X[static_cast<std::size_t>(pattern.Npts - 1)] : pattern.X_Max;
+  // (The last x as the profile places it: 2theta min + (Npts - 1) step.)
+  const float last =
+      pattern.Npts > 0 ? pattern.X_Min + static_cast<float>(pattern.Npts - 1) * pattern.Step : pattern.X_Max;
   ok = ok && brtl::units::write_line(lun, exact_field(pattern.X_Min, 10, 4) + exact_field(pattern.Step, 10, 4) +
                                               exact_field(last, 10, 4)) == brtl::units::io_ok;
   // Eight counts a line in f16.4; a count of 1e10 or more (a negative B
