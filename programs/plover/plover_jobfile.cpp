@@ -136,19 +136,16 @@ void Set_Default_Job() {
 
 namespace {
 
-// Plover's own keywords (the structure keywords are the library's) and the
-// column of the line, counted from the keyword's first letter, where their
-// values are read (0: none).  A line is one of them when its first seven
-// characters are the keyword followed by blanks: a keyword shorter than
-// seven letters needs blanks up to column 7, and its values begin after
-// them.
+// Plover's own keywords (the structure keywords are the library's).  A
+// line is one of them when its first seven characters are the keyword
+// followed by blanks: a keyword shorter than seven letters needs blanks up
+// to column 7, and its values begin after them.
 struct Plover_Keyword {
   std::string_view key;
-  std::size_t col;
 };
-constexpr Plover_Keyword plover_keywords[] = {
-    {"TITLE", 6},  {"SUPCEL", 7},  {"UVWX", 7},    {"REFLIST", 0}, {"RANDOMB", 8}, {"LAMBDA", 7},
-    {"BACKGD", 7}, {"JOBTYPE", 8}, {"PATTERN", 8}, {"SIZE_LG", 8}, {"POWFILE", 8}};
+constexpr Plover_Keyword plover_keywords[] = {{"TITLE"},  {"SUPCEL"},  {"UVWX"},    {"REFLIST"},
+                                              {"RANDOMB"}, {"LAMBDA"},  {"BACKGD"},  {"JOBTYPE"},
+                                              {"PATTERN"}, {"SIZE_LG"}, {"POWFILE"}};
 
 // The keyword of Plover's that the seven-character key of a line is.
 const Plover_Keyword* keyword_of_key(std::string_view key) {
@@ -198,7 +195,10 @@ std::string held_for(std::string_view key) {
 std::string not_a_keyword_line(std::string_view text, const Plover_Keyword& k) {
   for (std::size_t c = k.key.size(); c < 7 && c < text.size(); ++c) {
     if (text[c] == ' ') continue;
-    const std::string what = text[c] == '\t' ? std::string("a tab") : "'" + std::string(1, text[c]) + "'";
+    // (A character of several bytes is shown whole.)
+    std::size_t end = c + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    const std::string what = text[c] == '\t' ? std::string("a tab") : "'" + std::string(text.substr(c, end - c)) + "'";
     return std::string(k.key) + " is not read: column " + std::to_string(c + 1) + " holds " + what +
            " where blanks up to column 7 follow the keyword; the job keeps " + held_for(k.key);
   }
