@@ -112,8 +112,9 @@ void cwl_profile_fitting_start(int& ierr);
 // was taken.
 bool cwl_profile_fitting_file(const std::string& job_file, const std::string& data_file, int& ierr);
 
-// Result files: stem_PF.new and stem_PF.QFW.
-void cwl_output_files(int n, std::span<const float> x, std::span<const float> yobs, std::span<const float> ycalc,
+// The job file and the profile file of a fit; false when either could not
+// be written (the fault is the run's, with its reason).
+bool cwl_output_files(int n, std::span<const float> x, std::span<const float> yobs, std::span<const float> ycalc,
                       int inst, float chi2);
 // The result window and the .REF, .IRF, .RST and .IPC lines.
 int cwl_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::span<const float> ycalc,

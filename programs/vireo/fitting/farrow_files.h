@@ -30,6 +30,13 @@ std::string qfw_file_name(const std::string& data_file);
 inline std::string fline(std::string_view f, std::initializer_list<brtl::fmt::Arg> a = {}) {
   return brtl::fmt::format_line(f, a);
 }
+// Fields of the result files: f w.d where the value fits with a blank
+// before it, else the value whole after one blank, so that every abscissa
+// a pattern holds (up to 1e7) is written and the fields never run together.
+inline std::string ff(double v, int w, int d) { return brtl::fmt::free_field(v, w, d); }
+inline std::string ffs(std::initializer_list<double> v, int w, int d) { return brtl::fmt::free_fields(v, w, d); }
+// The same for a listing's column (the field itself whenever it fits).
+inline std::string wf(double v, int w, int d) { return brtl::fmt::whole_field(v, w, d); }
 // A message box of the fit (not in batch mode) and its log line.
 void fit_message(const std::string& text, const std::string& title);
 

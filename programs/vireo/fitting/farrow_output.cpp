@@ -22,15 +22,16 @@ namespace {
 std::size_t sz(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
-void cwl_output_files(int n, std::span<const float> x, std::span<const float> yobs, std::span<const float> ycalc,
+bool cwl_output_files(int n, std::span<const float> x, std::span<const float> yobs, std::span<const float> ycalc,
                       int inst_code, float chi2) {
   {
     brtl::units::OutputFile f(fit_code + "_PF.new", std::ios::trunc);
     f << " => TITLE: " << brtl::units::free_text(brtl::trim_right(vp::current_file)) << "\n";  // free text
     f << "! Ang_init   Ang_fin  Nbac Npeak  Ncyc  Inte  Inst  Jobt  Cont Weight Corr Constr  Percent   IRF\n";
-    f << fline("(2f10.4,9i6,1x,i6,3x,2i6)",
-               {ang_init, ang_fin, nbac, npeak, cond.Max_Cycles, inte, inst_code, jobt, cont, cond.Weight_Mode,
-                cond.Corr_Max, cond.Box_Active ? 1 : 0, brtl::nint(cond.Box_Percent), vp::irf_on ? 1 : 0})
+    f << ffs({ang_init, ang_fin}, 10, 4)
+      << fline("(9i6,1x,i6,3x,2i6)",
+               {nbac, npeak, cond.Max_Cycles, inte, inst_code, jobt, cont, cond.Weight_Mode, cond.Corr_Max,
+                cond.Box_Active ? 1 : 0, brtl::nint(cond.Box_Percent), vp::irf_on ? 1 : 0})
       << "\n";
     f << fline("(2f12.6,a)", {lambda1, lambda2, "  <=  Lambda1 & Lambda2"}) << "\n";
     f << "!  Global Profile Parameters:\n";
@@ -40,19 +41,19 @@ void cwl_output_files(int n, std::span<const float> x, std::span<const float> yo
     for (int m = 1; m <= 9; ++m) {
       const std::string label = m == 1 ? " <= Kalph2/Kalph1 ratio      &  Flag "
                                        : " <= " + brtl::pad(names[m - 2], 25) + "&    \"  ";
-      f << fline("(f16.6,4x,i2,5x,a)", {vs_pv(m), int{vs_code(m)}, label}) << "\n";
+      f << ff(vs_pv(m), 16, 6) << fline("(4x,i2,5x,a)", {int{vs_code(m)}, label}) << "\n";
     }
     f << "!  Background Parameters:\n!    2Theta/TOF/Energy   Background    Flag\n";
     for (int i = 1; i <= nbac; ++i)
-      f << fline("(2f14.4,i6)", {bac_pos[sz(i - 1)], vs_pv(9 + i), int{vs_code(9 + i)}}) << "\n";
+      f << ffs({bac_pos[sz(i - 1)], vs_pv(9 + i)}, 14, 4) << fline("(i6)", {int{vs_code(9 + i)}}) << "\n";
     f << "!  Reflection Parameters:\n!       2Theta     Intensity    Shift-FWHM     Shift-Eta    Flags \n";
     for (int k = 1; k <= npeak; ++k) {
       const int j = peak_index(k);
-      f << fline("(f14.6,f14.2,2f14.6,4i3)", {vs_pv(j), vs_pv(j + 1), vs_pv(j + 2), vs_pv(j + 3), int{vs_code(j)},
-                                              int{vs_code(j + 1)}, int{vs_code(j + 2)}, int{vs_code(j + 3)}})
-        << "\n";
+      f << ff(vs_pv(j), 14, 6) << ff(vs_pv(j + 1), 14, 2) << ffs({vs_pv(j + 2), vs_pv(j + 3)}, 14, 6)
+        << fline("(4i3)", {int{vs_code(j)}, int{vs_code(j + 1)}, int{vs_code(j + 2)}, int{vs_code(j + 3)}}) << "\n";
     }
     f << fline("(a,g14.6)", {"!  Chi2 = ", chi2}) << "\n";
+    if (!f.close()) return false;
   }
 
   // The profile file.
@@ -84,14 +85,14 @@ void cwl_output_files(int n, std::span<const float> x, std::span<const float> yo
     const float xi = x[sz(i - 1)], yo = yobs[sz(i - 1)], yc = ycalc[sz(i - 1)];
     if (i <= npeak) {
       const int j = peak_index(i);
-      f << fline("(f10.4,4f10.2,f10.4,f10.2,1x,f10.2,2f8.4)",
-                 {xi, yo, yc, yo - yc + shift, backa_cwl(xi), vs_pv(j), posr, vs_pv(j + 1), pv_fwhm[sz(i - 1)],
-                  pv_eta[sz(i - 1)]})
-        << "\n";
+      // The columns of the reader of code 100 (1x before the intensity).
+      f << ff(xi, 10, 4) << ffs({yo, yc, yo - yc + shift, backa_cwl(xi)}, 10, 2) << ff(vs_pv(j), 10, 4)
+        << ff(posr, 10, 2) << ff(vs_pv(j + 1), 11, 2) << ffs({pv_fwhm[sz(i - 1)], pv_eta[sz(i - 1)]}, 8, 4) << "\n";
     } else {
-      f << fline("(f10.4,4f10.2)", {xi, yo, yc, yo - yc + shift, backa_cwl(xi)}) << "\n";
+      f << ff(xi, 10, 4) << ffs({yo, yc, yo - yc + shift, backa_cwl(xi)}, 10, 2) << "\n";
     }
   }
+  return f.close();
 }
 
 }  // namespace vireo::cw_diffraction_pv

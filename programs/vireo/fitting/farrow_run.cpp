@@ -12,6 +12,7 @@
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_bounds.h"
 #include "brtl_numeric.h"
+#include "brtl_system.h"
 #include "brtl_units.h"
 #include "fitting/farrow.h"
 #include "calculations/irf.h"
@@ -43,13 +44,36 @@ void log(const std::string& l) {
 
 void write_out(const std::string& l) { un::write_line(result_files.out, l); }
 
+// The files a fit appends to, as they were before it: a fit whose job or
+// profile file cannot be written leaves them so (its results are in all of
+// its files or in none).
+struct Appended {
+  std::string name;
+  bool existed = false;
+  std::uintmax_t size = 0;
+};
+std::vector<Appended> appended;
+
 // Opens `name` at its end; true when it existed.
 bool open_append(brtl::units::OutputFile& f, const std::string& name) {
   std::error_code ec;
   const bool existed = std::filesystem::exists(name, ec);
+  const std::uintmax_t size = existed ? std::filesystem::file_size(name, ec) : 0;
+  appended.push_back({name, existed, ec ? 0 : size});
   if (f.is_open()) f.close();
   f.open(name, std::ios::app);
   return existed;
+}
+
+void restore_appended() {
+  for (const Appended& a : appended) {
+    std::error_code ec;
+    if (a.existed)
+      std::filesystem::resize_file(a.name, a.size, ec);
+    else
+      brtl::sys::remove_regular_file(a.name);
+  }
+  appended.clear();
 }
 
 const std::string dash_line = "            ------------------------------------ ";
@@ -140,6 +164,7 @@ void cwl_profile_fitting(int& ierr) {
 
   // Result files.
   result_files.close_all();
+  appended.clear();
   open_append(result_files.ref, fit_code + "_PF.REF");
   if (vp::irf_on && !open_append(result_files.irf, fit_code + "_PF.IRF")) {
     result_files.irf << "! Resolution function (IRESO=8) : 2theta(deg.)  HG(deg.)   HL(deg.)     S_L    D_L\n"
@@ -170,8 +195,8 @@ void cwl_profile_fitting(int& ierr) {
     put(" => TITLE: " + title);
     put("");
     put(" => 2Theta range, peaks and cycles read ");
-    put(fline("(a,1x,f12.6)", {" => 2Theta(init)    :", ang_init}));
-    put(fline("(a,1x,f12.6)", {" => 2Theta(fin )    :", ang_fin}));
+    put(" => 2Theta(init)    : " + wf(ang_init, 12, 6));
+    put(" => 2Theta(fin )    : " + wf(ang_fin, 12, 6));
     put(fline("(a,1x,i5)", {" => Number of peaks :", vp::nb_peaks_fit}));
     put(fline("(a,1x,i5)", {" => Number of background points :", nbac}));
     put(fline("(a,1x,i5)", {" => Number of cycles:", cond.Max_Cycles}));
@@ -222,15 +247,14 @@ void cwl_profile_fitting(int& ierr) {
   lst.push_back(" => Background parameters");
   lst.push_back("      Scatt. Variable     Background  Flag");
   for (int i = 1; i <= nbac; ++i)
-    lst.push_back(fline("(2f18.4,i4)", {bac_pos[sz(i - 1)], vs_pv(9 + i), int{vs_code(9 + i)}}));
+    lst.push_back(wf(bac_pos[sz(i - 1)], 18, 4) + wf(vs_pv(9 + i), 18, 4) + fline("(i4)", {int{vs_code(9 + i)}}));
   lst.push_back("");
   lst.push_back("      Position      Intensity      D-Gamma         D-Eta          Flags");
   lst.push_back("");
   for (int k = 1; k <= vp::nb_peaks_fit; ++k) {
     const int j = peak_index(k);
-    lst.push_back(fline("(f14.6,f14.2,2f14.6,5x,4i3)", {vs_pv(j), vs_pv(j + 1), vs_pv(j + 2), vs_pv(j + 3),
-                                                        int{vs_code(j)}, int{vs_code(j + 1)}, int{vs_code(j + 2)},
-                                                        int{vs_code(j + 3)}}));
+    lst.push_back(wf(vs_pv(j), 14, 6) + wf(vs_pv(j + 1), 14, 2) + wf(vs_pv(j + 2), 14, 6) + wf(vs_pv(j + 3), 14, 6) +
+                  fline("(5x,4i3)", {int{vs_code(j)}, int{vs_code(j + 1)}, int{vs_code(j + 2)}, int{vs_code(j + 3)}}));
   }
   set_nampar(nbac, vp::nb_peaks_fit);
   lst.push_back("");
@@ -362,7 +386,15 @@ void cwl_profile_fitting(int& ierr) {
     if (!vp::batch_mode) realwin::message_box(cwl_no_results_reason, "Vireo message: profile fitting", 0);
     return;
   }
-  cwl_output_files(run.nobs, run.x, run.y, run.yc, inst, run.chi2);
+  if (!cwl_output_files(run.nobs, run.x, run.y, run.yc, inst, run.chi2)) {
+    ierr = 1;
+    result_files.close_all();
+    restore_appended();
+    cwl_no_results_reason = " ! " + brtl::units::write_fault_message() + ": no result rows are written !";
+    if (!vp::batch_mode) realwin::message_box(cwl_no_results_reason, "Vireo message: profile fitting", 0);
+    return;
+  }
+  appended.clear();
   cwl_qfw_output_window(run.chi2, run.nobs, run.y, run.yc, run.w);
   cwl_results_written = true;
   result_files.close_all();

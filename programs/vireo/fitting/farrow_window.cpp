@@ -145,7 +145,7 @@ void intrinsic_components() {
     const float th = 0.5f * pos * pi / 180.0f;
     const float dstar = wave ? 2.0f * std::sin(th) / lambda : 0.0f;
     if (h < 1e-6f || eta > 1.0f || eta < 0.0f) {
-      ipc_line(fline("(1x,f9.4)", {pos}) + (wave ? fline("(1x,f9.4)", {dstar}) : std::string()) +
+      ipc_line(ff(pos, 10, 4) + (wave ? ff(dstar, 10, 4) : std::string()) +
                    "   <<< problem: non Voigtian profile !",
                true);
       continue;
@@ -165,7 +165,7 @@ void intrinsic_components() {
     const float bli = hli * pi / 2.0f, bgi = 0.5f * hgi * std::sqrt(pi / ln2);
     const float bi = voigt_beta(bgi, bli);
     if (hg * hg < hgi * hgi || bgs * bgs - bgi * bgi < 0.0f) {
-      ipc_line(fline("(1x,f9.4)", {pos}) + "   <<< problem: HG_sample negative !!", true);
+      ipc_line(ff(pos, 10, 4) + "   <<< problem: HG_sample negative !!", true);
       continue;
     }
     const float hgs = std::sqrt(hg * hg - hgi * hgi), hls = hl - hli;
@@ -187,9 +187,10 @@ void intrinsic_components() {
     }
     (void)b;
     (void)bi;
-    ipc_line(fline("(1x,f9.4,1x,f9.4,1x,6(1x,f7.4),4x,6(1x,f7.4),2x,f7.4,8x,f7.4,8x,f7.2,4x,f9.2,4x,f9.4)",
-                   {pos, dstar, hg, hgi, hgs, hl, hli, hls, star(bgs), star(bgi), star(bgss), star(bl), star(bli),
-                    star(bls), bs_star, r1, r2, size, strain}),
+    ipc_line(ffs({pos, dstar}, 10, 4) + " " + ffs({hg, hgi, hgs, hl, hli, hls}, 8, 4) + "    " +
+                 ffs({star(bgs), star(bgi), star(bgss), star(bl), star(bli), star(bls)}, 8, 4) + "  " +
+                 ff(bs_star, 7, 4) + "        " + ff(r1, 7, 4) + "        " + ff(r2, 7, 2) + "    " +
+                 ff(size, 9, 2) + "    " + ff(strain, 9, 4),
              true);
   }
   if (npeak > 1) {
@@ -275,16 +276,15 @@ int cwl_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::s
     float imax = 0;
     sum_pv_peaks(2, pos, imax, {}, std::nullopt);
     const float beta0 = imax != 0.0f ? in / imax : 0.0f;
-    const std::string head = fline("(2f12.6,1x,2f12.2)", {pos, spos, in, sin_}) + " ";
-    const std::string shifts = fline("(4f12.6)", {vs_pv(j + 2), vs_spv(j + 2), vs_pv(j + 3), vs_spv(j + 3)});
-    const std::string widths = fline("(4f12.6)", {h, sh, eta, se});
+    const std::string head = ffs({pos, spos}, 12, 6) + ff(in, 13, 2) + ff(sin_, 12, 2) + " ";
+    const std::string shifts = ffs({vs_pv(j + 2), vs_spv(j + 2), vs_pv(j + 3), vs_spv(j + 3)}, 12, 6);
+    const std::string widths = ffs({h, sh, eta, se}, 12, 6);
     if (h < 1e-6f || eta > 1.0f || eta < 0.0f) {
-      const std::string tail = stars + stars + stars + stars + fline("(f12.6,1x,f12.1)", {beta0, imax});
+      const std::string tail = stars + stars + stars + stars + ff(beta0, 12, 6) + ff(imax, 13, 1);
       ref << head << widths << tail << "\n";
       win(head + shifts + widths + tail);
       if (vp::irf_on && result_files.irf.is_open())
-        result_files.irf << fline("(1x,f12.6)", {pos}) << " " << stars << stars << fline("(2f12.6)", {vs_pv(2), vs_pv(3)})
-                         << "\n";
+        result_files.irf << ff(pos, 13, 6) << " " << stars << stars << ffs({vs_pv(2), vs_pv(3)}, 12, 6) << "\n";
     } else {
       tch_fwhm = h;
       eta_cur = eta;
@@ -296,17 +296,16 @@ int cwl_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::s
       if (!vp::lecture_ok) return 0;
       const float bl = hl * pi / 2.0f, bg = 0.5f * hg * std::sqrt(pi / ln2);
       const float b = (pi * h / 2.0f) / (eta + (1.0f - eta) * std::sqrt(pi * ln2));
-      const std::string tail = fline("(6f12.6,f12.2)", {hg * hg, hg, hl, bg, bl, b, imax});
+      const std::string tail = ffs({hg * hg, hg, hl, bg, bl, b}, 12, 6) + ff(imax, 12, 2);
       ref << head << widths << tail << "\n";
       win(head + shifts + widths + tail);
       if (vp::irf_on && result_files.irf.is_open())
-        result_files.irf << fline("(1x,f12.6,1x,4f12.6)", {pos, hg, hl, vs_pv(2), vs_pv(3)}) << "\n";
+        result_files.irf << ff(pos, 13, 6) << ff(hg, 13, 6) << ffs({hl, vs_pv(2), vs_pv(3)}, 12, 6) << "\n";
     }
     if (vp::x_space == 1 && result_files.rst.is_open()) {
-      std::string l = fline("(2f12.6)", {pos, spos});
-      if (lambda > vp::epsilon)
-        l += fline("(f12.5)", {lambda / (2.0f * std::sin(pos * 0.5f * pi / 180.0f))});
-      l += fline("(2f12.2,1x,4f12.6)", {in, sin_, h, sh, eta, se});
+      std::string l = ffs({pos, spos}, 12, 6);
+      if (lambda > vp::epsilon) l += ff(lambda / (2.0f * std::sin(pos * 0.5f * pi / 180.0f)), 12, 5);
+      l += ffs({in, sin_}, 12, 2) + ff(h, 13, 6) + ffs({sh, eta, se}, 12, 6);
       result_files.rst << l << "\n";
     }
   }

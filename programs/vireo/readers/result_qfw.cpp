@@ -83,17 +83,35 @@ void lecture_fichier_qfw() {
   for (int j = 1; j <= points; ++j) {
     if (!next_line(line)) break;
     float v[5] = {};
-    bool ok = fixed_real(line, 0, 10, v[0], 4);
-    for (int k = 1; k < 5; ++k) ok = ok && fixed_real(line, 10 * static_cast<std::size_t>(k), 10, v[k], 2);
     float pos = 0, value = 0;
     std::array<float, 3> shape{};
+    // A row whose numbers are all apart (5, or 10 with the peak columns) is
+    // read by its words: a value too wide for its column is written whole
+    // after a blank (an abscissa of 1e5 and more).  Other rows are read by
+    // their columns.
+    std::vector<double> words;
+    std::string_view stop;
+    values_and_stop(line, words, stop);
+    const bool by_words = stop.empty() && (words.size() == 5 || words.size() == 10);
+    bool ok = true;
+    if (by_words) {
+      for (int k = 0; k < 5; ++k) v[k] = static_cast<float>(words[static_cast<std::size_t>(k)]);
+    } else {
+      ok = fixed_real(line, 0, 10, v[0], 4);
+      for (int k = 1; k < 5; ++k) ok = ok && fixed_real(line, 10 * static_cast<std::size_t>(k), 10, v[k], 2);
+    }
     // A row without the peak columns ends the peaks.
-    if (j <= both && brtl::trim_right(line).size() <= 50) peaks_end = true;
+    if (j <= both && (by_words ? words.size() == 5 : brtl::trim_right(line).size() <= 50)) peaks_end = true;
     const bool peak_row = ok && j <= both && !peaks_end;
-    if (peak_row)
+    if (peak_row && by_words) {
+      pos = static_cast<float>(words[5]);
+      value = static_cast<float>(words[6]);
+      for (std::size_t k = 0; k < 3; ++k) shape[k] = static_cast<float>(words[7 + k]);
+    } else if (peak_row) {
       ok = fixed_real(line, 50, 10, pos, 4) && fixed_real(line, 60, 10, value, 2) &&
            fixed_real(line, 71, 10, shape[0], 2) && fixed_real(line, 81, 8, shape[1], 4) &&
            fixed_real(line, 89, 8, shape[2], 4);
+    }
     if (!ok) {
       read_error("Error reading data line " + std::to_string(j + 7));
       return;

@@ -608,6 +608,108 @@ TEST_F(CommandFile, TheFitsJobRunsAgainFromTheMenuToTheSameRow) {
   EXPECT_EQ(rows()[2].substr(0, 36), first.substr(0, 36));
 }
 
+// A fit far along the abscissa (a time of flight of 10^4 to 10^7 us, which
+// the patterns hold): every result file holds its values whole, the job
+// runs again from the menu to the same row and its profile file reads
+// back.  From 10^5 the job was refused as too wide for its fields (status
+// 1) while the RST, REF and OUT files held asterisks; at 10^4 the job's
+// two limits ran together ("9970.500010030.0000") and did not read again.
+TEST_F(CommandFile, AFitFarAlongTheAbscissaWritesEveryFileWhole) {
+  const struct {
+    double centre, step;
+  } cases[] = {{1e4, 0.5}, {1e5, 5.0}, {9.99e6, 5.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.centre);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    vp::batch_mode = vp::pik_mode = vp::fit_done = false;
+    for (const char* e : {".RST", ".REF", ".OUT", ".QFW", ".new"}) fs::remove(dir_ / (std::string("TOF_PF") + e));
+    // A pseudo-Voigt peak (FWHM 20 steps, eta 0.3) on a background of 100,
+    // with a fixed scatter of the counts.
+    std::string data;
+    const double fwhm = 20 * c.step;
+    for (int i = -300; i <= 300; ++i) {
+      const double x = c.centre + c.step * i, t = (x - c.centre) / (fwhm / 2);
+      const double y = 100 + 5000 * (0.3 / (1 + t * t) + 0.7 * std::exp(-std::log(2.0) * t * t));
+      data += vireo_test::printf_line("%.1f %.3f\n", x, y + std::sqrt(y) * std::sin(12.9898 * i));
+    }
+    write("TOF.DAT", data);
+    const std::string range = vireo_test::printf_line("%.1f %.1f", c.centre - 60 * c.step, c.centre + 60 * c.step);
+    ASSERT_EQ(run("FILE TOF.DAT 1\nFIT_SINGLE_PEAK " + range + "\n"), 0) << ::testing::PrintToString(boxes());
+    for (const char* e : {".RST", ".REF", ".OUT", ".QFW", ".new"}) {
+      const std::string file = std::string("TOF_PF") + e;
+      SCOPED_TRACE(file);
+      ASSERT_TRUE(fs::exists(dir_ / file));
+      for (const std::string& l : read_lines(path(file))) {
+        EXPECT_EQ(l.find("***"), std::string::npos) << l;
+        EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
+      }
+    }
+    auto rows = [&] {
+      std::vector<std::vector<double>> r;
+      for (const std::string& l : read_lines(path("TOF_PF.RST"))) {
+        if (l.empty() || l[0] == '!') continue;
+        std::istringstream in(l);
+        std::vector<double> v;
+        for (double d; in >> d;) v.push_back(d);
+        r.push_back(v);
+      }
+      return r;
+    };
+    ASSERT_EQ(rows().size(), 1u);
+    const std::vector<double> first = rows()[0];
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_NEAR(first[0], c.centre, c.step / 10);
+
+    // The job from the menu, with the data file; its profile file is read
+    // back into the plot.
+    kit::test::reset();
+    vp::pik_mode = true;
+    vireo::plotting::auto_search_on = false;
+    kit::test::queue_file(path("TOF_PF.new"));
+    kit::test::queue_file(path("TOF.DAT"));
+    for (int i = 0; i < 3; ++i) kit::test::queue_answer(Answer::OK);
+    vireo::rw_control(614);
+    ASSERT_EQ(rows().size(), 2u) << ::testing::PrintToString(boxes());
+    EXPECT_NEAR(rows()[1][0], first[0], 1e-6 * c.centre);
+    EXPECT_NEAR(rows()[1][1], first[1], 0.05 * first[1]);
+    EXPECT_EQ(vp::format_code, 100);
+    // The points of the fit: those past the first limit, up to the second.
+    ASSERT_EQ(vp::nombre_de_points[0], 120);
+    EXPECT_NEAR(x(1, 1), c.centre - 59 * c.step, 1e-3);
+    EXPECT_NEAR(x(120, 1), c.centre + 60 * c.step, 1e-3);
+    ASSERT_EQ(vp::nombre_de_points[4], 1);  // the peak
+    EXPECT_NEAR(x(1, 5), rows()[1][0], c.step / 100);
+  }
+}
+
+// A fit whose job file cannot be written writes none of its results: the
+// result files it appends to stay as they were (they got their rows while
+// the job file was refused).
+TEST_F(CommandFile, AFitWhoseJobCannotBeWrittenLeavesTheResultFilesAsTheyWere) {
+  const std::string lines = "FILE nacl01.dat 1\nWAVE 1.5406\nFIT_SINGLE_PEAK 34 36\n";
+  ASSERT_EQ(run(lines), 0);
+  const std::vector<std::string> rst = read_lines(path("nacl01_PF.RST")), ref = read_lines(path("nacl01_PF.REF"));
+  fs::remove(dir_ / "nacl01_PF.new");
+  fs::create_directory(dir_ / "nacl01_PF.new");
+  kit::test::reset();
+  vp::pattern_count = 0;
+  EXPECT_EQ(run(lines, 1), 1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("nacl01_PF.new"), std::string::npos) << boxes()[0];
+  EXPECT_EQ(read_lines(path("nacl01_PF.RST")), rst);
+  EXPECT_EQ(read_lines(path("nacl01_PF.REF")), ref);
+  fs::remove(dir_ / "nacl01_PF.new");
+  fs::remove(dir_ / "nacl01_PF.RST");
+  fs::remove(dir_ / "nacl01_PF.REF");
+  fs::create_directory(dir_ / "nacl01_PF.new");
+  kit::test::reset();
+  vp::pattern_count = 0;
+  EXPECT_EQ(run(lines, 1), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "nacl01_PF.RST"));
+  EXPECT_FALSE(fs::exists(dir_ / "nacl01_PF.REF"));
+}
+
 // The Gaussian test pattern: x 10 to 20 in steps of 0.05, a peak at 15.
 std::string gaussian_pattern() {
   std::string t;
