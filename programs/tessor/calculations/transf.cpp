@@ -507,6 +507,9 @@ void FIND_NEW_GROUP() {
   if (g.Number == 0) {
     WRITE_INFO("");
     WRITE_INFO("  > New Space group: can not be deduced from symmetry operators list");
+    // The files written next then carry the group of the old cell.
+    WRITE_INFO("  !! the space group " + std::string(brtl::trim(space_group_symbol.view())) +
+               " is kept as it was in the old cell");
     return;
   }
   std::string hm(brtl::trim(g.HM_Symbol.view()));
