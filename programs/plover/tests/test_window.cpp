@@ -903,12 +903,20 @@ TEST_F(PloverWindow, NoPatternOrListingTakesThePlaceOfTheJobFile) {
        "The output file hard.dat would replace the job file nacl.qbf!"},
       {"listing by a link", [] { fs::create_symlink("nacl.qbf", "nacl.powder"); }, "p.dat",
        "The output file nacl.powder would replace the job file nacl.qbf!"},
+      // A job opened before the one open now is saved no more, but was
+      // passed by the library's guard as well.
+      {"an earlier job by a link", [] { fs::create_symlink("earlier.qbf", "lnk.dat"); }, "lnk.dat",
+       "The output file lnk.dat would replace the job file "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* f : {"nacl.qbf", "lnk.dat", "hard.dat", "nacl.powder", "p.dat"}) fs::remove(folder / f);
     example_job_with(folder / "nacl.qbf", {{"POWfile", std::string("POWfile  ") + c.pattern}});
+    example_job_with(folder / "earlier.qbf", {});
+    kit::test::queue_file((folder / "earlier.qbf").string());
+    ASSERT_TRUE(command(cmd_open));
     const std::string before = brtl_test::read_file("nacl.qbf");
+    const std::string earlier = brtl_test::read_file("earlier.qbf");
     c.make();
     kit::test::clear_transcript();
     kit::test::queue_file((folder / "nacl.qbf").string());
@@ -916,8 +924,11 @@ TEST_F(PloverWindow, NoPatternOrListingTakesThePlaceOfTheJobFile) {
     ASSERT_EQ(Job_Status, 0);
     kit::test::queue_answer(kit::test::Answer::OK);
     EXPECT_TRUE(command(cmd_calculate));
-    EXPECT_EQ(brtl_test::kit_box_texts(), std::vector<std::string>{c.said});
+    const std::vector<std::string> b = brtl_test::kit_box_texts();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].rfind(c.said, 0), 0u) << b[0];
     EXPECT_EQ(brtl_test::read_file("nacl.qbf"), before);
+    EXPECT_EQ(brtl_test::read_file("earlier.qbf"), earlier);
     EXPECT_TRUE(fs::is_regular_file(folder / "nacl.qbf"));
     EXPECT_FALSE(fs::exists(folder / "p.dat"));
     EXPECT_TRUE(brtl_test::kit_commands().empty());
