@@ -81,20 +81,46 @@ void remove_tree(int parent, const char* name, int depth) {
   ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
+// Milliseconds of the monotonic clock (clock_gettime is async-signal-safe).
+long long now_ms() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 void on_stop_signal(int sig) {
-  const int saved = errno;
   g_stopping.store(true);
-  // The helpers first, so that none writes on into a folder being removed;
-  // a slot held for a program being started is waited for (nanosleep is
-  // async-signal-safe; the start goes on in the thread that made it).
-  for (std::atomic<int>& c : g_children) {
-    int pid = c.load(std::memory_order_acquire);
-    for (int k = 0; pid < 0 && k < 2000; ++k) {
-      const timespec ms{0, 1000000};
-      ::nanosleep(&ms, nullptr);
-      pid = c.load(std::memory_order_acquire);
+  // The helpers first, so that none writes on into a folder being removed.
+  // Every program entered is ended at once; then the slots held for
+  // programs being started are waited for, two seconds in all, each ended
+  // as its pid comes (nanosleep is async-signal-safe; the start goes on in
+  // the thread that made it).  Waiting slot by slot in the table's order
+  // left a program entered after a held slot running for as long as that
+  // start took, and past the end of the run when it never came.
+  bool ended[child_count] = {};
+  for (int k = 0; k < child_count; ++k) {
+    const int pid = g_children[k].load(std::memory_order_acquire);
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      ended[k] = true;
     }
-    if (pid > 0) ::kill(pid, SIGTERM);
+  }
+  const long long until = now_ms() + 2000;
+  for (;;) {
+    bool held = false;
+    for (int k = 0; k < child_count; ++k) {
+      if (ended[k]) continue;
+      const int pid = g_children[k].load(std::memory_order_acquire);
+      if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        ended[k] = true;
+      } else if (pid < 0) {
+        held = true;
+      }
+    }
+    if (!held || now_ms() >= until) break;
+    const timespec ms{0, 1000000};
+    ::nanosleep(&ms, nullptr);
   }
   for (Slot& s : g_slots) {
     const int state = s.state.load(std::memory_order_acquire);
@@ -113,7 +139,9 @@ void on_stop_signal(int sig) {
   sigaddset(&set, sig);
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(sig);
-  errno = saved;
+  // Not reached: the signal's default action ends the run.  Should it come
+  // back all the same, the run ends here as the signal would end it.
+  ::_exit(128 + sig);
 }
 
 // The handler is installed for the signals whose action is still the
@@ -177,6 +205,10 @@ int hold_stop_slot() {
 void stop_on_signal(int pid, int slot) {
   if (slot >= 0 && slot < child_count) {
     g_children[slot].store(pid > 0 ? pid : 0, std::memory_order_release);
+    // A handler that has begun may have stopped waiting for this entry
+    // (a start slower than its wait): the program is ended here, since
+    // the run it served is ending.
+    if (pid > 0 && g_stopping.load()) ::kill(pid, SIGTERM);
     return;
   }
   if (pid <= 0) return;
