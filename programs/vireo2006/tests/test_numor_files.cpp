@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <signal.h>
+#include <sys/stat.h>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -622,6 +624,90 @@ TEST_F(NumorTest, AHangingDecompressionCanBeStoppedAndSaysWhatItWaitsFor) {
     if (l.rfind("wait ", 0) == 0) waits.push_back(l);
   EXPECT_EQ(waits, (std::vector<std::string>{"wait text=\"Waiting for the decompression program to end: gzip -dc " + z +
                                              "\" stopped=0"}));
+}
+
+// SIGINT before the decompression program is entered in the table of the
+// programs a stop ends (the private folder made, the program not yet
+// started), while it runs entered, and after it has ended and been reaped
+// (the numor read): each ends the run by the signal and leaves neither the
+// run nor the program running, nor the private folder.  The stand-in
+// records its pid and waits on a FIFO; the test moves through the moments
+// by the files it sees, not by time.
+TEST_F(NumorTest, ASignalBeforeWhileOrAfterTheDecompressionLeavesNothingRunning) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 3, 3, true);
+  fs::create_directories(folder_ / "bin");
+  const fs::path pid_file = folder_ / "stand-in.pid", release = folder_ / "release";
+  std::ofstream(folder_ / "bin" / "gzip") << "#!/bin/sh\necho $$ > \"" << pid_file.string() << "\"\nread go < \""
+                                          << release.string() << "\"\nexec /usr/bin/gzip \"$@\"\n";
+  fs::permissions(folder_ / "bin" / "gzip", fs::perms::owner_all);
+  std::ofstream(folder_ / "queue.txt") << "command 40212\nanswer files " << dir.string() << "\t000003.Z\n";
+  fs::create_directories(folder_ / "home");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const std::pair<const char*, std::string> env[] = {{"TMPDIR", temp_.string()},
+                                                     {"QNLDATA", folder_.string()},
+                                                     {"HOME", (folder_ / "home").string()},
+                                                     {"QT_QPA_PLATFORM", "offscreen"},
+                                                     {"BRTL_KIT_QUEUE", (folder_ / "queue.txt").string()},
+                                                     {"PATH", (folder_ / "bin").string() + ":" + path}};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const auto& [name, value] : env) {
+    const char* was = std::getenv(name);
+    saved.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  }
+  const auto private_folder = [&] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(temp_, ec))
+      if (e.path().filename().string().rfind("brtl-", 0) == 0) return e.path();
+    return fs::path();
+  };
+  const auto stand_in = [&] { return std::atoi(brtl_test::read_file(pid_file.string()).c_str()); };
+  const auto ended = [](int pid) {
+    const std::string stat = brtl_test::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    return stat.empty() || (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z');
+  };
+  struct Moment {
+    const char* what;
+    std::function<bool()> reached;
+  };
+  const Moment moments[] = {
+      {"before the program is entered", [&] { return !private_folder().empty(); }},
+      {"while it runs", [&] { return stand_in() > 0; }},
+      {"after it has ended",
+       [&] {
+         if (stand_in() <= 0) return false;
+         // Released once: it expands the numor and ends; the run reaps it
+         // and reads the copy, which it then deletes.
+         static int released = 0;
+         if (released != stand_in()) {
+           released = stand_in();
+           std::ofstream(release) << "go\n";
+         }
+         std::error_code ec;
+         return ended(stand_in()) && !fs::exists(fs::path("/proc") / std::to_string(stand_in()), ec) &&
+                !brtl_test::file_beginning_with("000003-", private_folder());
+       }},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    fs::remove(pid_file);
+    fs::remove(release);
+    ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
+    EXPECT_EQ(brtl_test::signal_when({VIREO2006_EXE}, "", SIGINT, m.reached), SIGINT);
+    EXPECT_TRUE(private_folder().empty()) << private_folder();
+    const int pid = stand_in();
+    if (pid <= 0) continue;  // stopped before it started: nothing to end
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended(pid) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ended(pid)) << "the decompression program " << pid << " still runs";
+    ::kill(pid, SIGKILL);
+  }
+  for (const auto& [name, was] : saved)
+    if (was) setenv(name.c_str(), was->c_str(), 1);
+    else unsetenv(name.c_str());
 }
 
 }  // namespace
