@@ -1,6 +1,7 @@
 #include "brtl_bounds.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -448,9 +449,16 @@ std::string field_refusal(std::string_view caption, std::string_view text) {
   std::string why = pasted_in_number(typed);
   if (why.empty())
     if (const std::string_view w = decimal_comma_word(typed); !w.empty()) why = decimal_comma_told(w);
+  // nan and inf are numbers that the caller's bounds refuse.
+  auto not_finite = [](std::string_view w) {
+    if (!w.empty() && (w[0] == '+' || w[0] == '-')) w.remove_prefix(1);
+    std::string l(w);
+    for (char& ch : l) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return l == "nan" || l == "inf" || l == "infinity";
+  };
   if (why.empty())
     for (const std::string& w : free_words(typed))
-      if (!plain_number(w)) {
+      if (!plain_number(w) && !not_finite(w) && spoilt_number(w)) {
         why = no_number(w);
         break;
       }

@@ -328,9 +328,10 @@ std::string glued_word(std::string_view text, int count);
 // pasted character U+00A0 (no-break space) in the numbers '100<U+00A0>90'",
 // "Scale Factor: '2.5x' does not read: '2.5x' is no number".  The reason
 // is that of the first word so spoilt (a character pasted into a number,
-// a decimal comma, a word that is no number); empty when every word
-// (blanks, tabs and commas separate them) is a number: the field is then
-// refused, if at all, by its caller's own rule (the count of its values).
+// a decimal comma, a word that begins like a number and is none); empty
+// when none is (blanks, tabs and commas separate the words; a plain word,
+// "abc", "nan", is no spoilt number): the field is then refused, if at
+// all, by its caller's own rule (the count of its values, their bounds).
 std::string field_refusal(std::string_view caption, std::string_view text);
 
 }  // namespace brtl::bounds

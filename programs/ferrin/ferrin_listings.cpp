@@ -236,7 +236,11 @@ bool List_Orbit(std::string_view field) {
   const bool six = nread == 6 && (rc == brtl::fmt::read_eof || rc == brtl::fmt::read_ok);
   if (!six || !brtl::bounds::all_finite({v[0], v[1], v[2], v[3], v[4], v[5]}) ||
       !std::all_of(v, v + 3, [](float t) { return brtl::bounds::coordinate_ok(t); })) {
-    BRTL_IO_Messages::Show_Error_Message("The coordinates in (x,y,z)-field are not correct!");
+    // A number spoilt by a character pasted into it (a minus sign U+2212, a
+    // no-break space) or a decimal comma is named with the field's text.
+    const std::string why = brtl::bounds::field_refusal("x  y  z    mx  my mz:", text);
+    BRTL_IO_Messages::Show_Error_Message("The coordinates in (x,y,z)-field are not correct!" +
+                                         (why.empty() ? std::string() : "\n" + why));
     return false;
   }
   const brtl::Vec3f x{v[0], v[1], v[2]};

@@ -198,10 +198,16 @@ void metrics() {
   const std::string axes = get(1045);
   if (blank(axes)) return message("The unit cell parameters must be given");
   brtl::Vec3f abc{}, ang{};
-  if (!three_reals(axes, abc)) return message("Bad unit cell parameters!");
+  // A number spoilt by a character pasted into it or a decimal comma is
+  // named with the field's text.
+  auto told = [](const char* m, const char* caption, const std::string& text) {
+    const std::string why = brtl::bounds::field_refusal(caption, text);
+    message(why.empty() ? std::string(m) : std::string(m) + "\n" + why);
+  };
+  if (!three_reals(axes, abc)) return told("Bad unit cell parameters!", "Cell axes:", axes);
   const std::string angles = get(1048);
   if (blank(angles)) return;
-  if (!three_reals(angles, ang)) return message("Bad unit cell angles!");
+  if (!three_reals(angles, ang)) return told("Bad unit cell angles!", "Cell angles:", angles);
   // Edges from 0.1 to 10000 A and angles that close a cell, before anything
   // is worked out from them (an edge of 1e30 filled the listing with
   // asterisks).

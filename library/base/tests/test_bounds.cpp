@@ -331,6 +331,8 @@ TEST(Bounds, AFieldRefusalNamesTheFieldItsTextAndTheCharacter) {
                                 "'\u22120.25'"},
       {"Scale Factor:", "2.5x", "Scale Factor: '2.5x' does not read: '2.5x' is no number"},
       {"Scale Factor:", "2.5\t1e3 -4D2", ""},
+      {"Cell axes:", "4 5 x", ""},  // no number spoilt: the caller's own message
+      {"x", "nan 0 0", ""},
       {"K-vector:", "0 0 0,5",
        "K-vector: '0 0 0,5' does not read: 0,5 is not a number here: it has a decimal comma (the decimal mark is a "
        "point, values are separated by blanks)"},

@@ -199,6 +199,44 @@ TEST_F(FerrinWindow, MetricsRefusesExtraNumbersAndEdgesBeyondTheBound) {
   }
 }
 
+// A position or cell typed with a character pasted into a number (a minus
+// sign U+2212, a no-break space) or a decimal comma is refused with the
+// field, its text and the character; the box said only "not correct".
+TEST_F(FerrinWindow, AFieldWithAPastedCharacterIsRefusedNamingIt) {
+  type(1001, "1500");
+  press(1009);
+  const std::string before = shown();
+  struct Case {
+    int field;
+    int button;
+    const char* typed;
+    const char* told;
+  };
+  const Case cases[] = {
+      {1042, 1040, "0.1 0.2 \u22120.3 1 0 0",
+       "The coordinates in (x,y,z)-field are not correct!\nx  y  z    mx  my mz: '0.1 0.2 \u22120.3 1 0 0' does not "
+       "read: a pasted character U+2212 (minus sign) in the number '\u22120.3'"},
+      {1042, 1040, "0,1 0.2 0.3 1 0 0",
+       "The coordinates in (x,y,z)-field are not correct!\nx  y  z    mx  my mz: '0,1 0.2 0.3 1 0 0' does not read: "
+       "0,1 is not a number here: it has a decimal comma (the decimal mark is a point, values are separated by "
+       "blanks)"},
+      {1045, 1051, "4 5\u00a06",
+       "Bad unit cell parameters!\nCell axes: '4 5<U+00A0>6' does not read: a pasted character U+00A0 (no-break "
+       "space) in the numbers '5<U+00A0>6'"},
+  };
+  for (const Case& c : cases) {
+    type(1045, "4 5 6");
+    type(1048, "90 90 90");
+    type(c.field, c.typed);
+    const std::size_t n = boxes().size();
+    kit::test::queue_answer(kit::test::Answer::OK);
+    press(c.button);
+    ASSERT_EQ(boxes().size(), n + 1) << c.typed;
+    EXPECT_EQ(boxes().back(), c.told);
+    EXPECT_EQ(shown(), before) << c.typed;
+  }
+}
+
 // The orbit takes six finite numbers, the coordinates within +-1000: more
 // numbers, nan, inf or a coordinate of 1e30 leave the output text as it was.
 TEST_F(FerrinWindow, OrbitRefusesExtraNumbersAndValuesBeyondTheBound) {

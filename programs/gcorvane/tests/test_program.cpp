@@ -103,9 +103,7 @@ TEST_F(GcorvaneProgram, RunWithAnEmptyFormShowsTheFourChecksAndRunsNothing) {
   post_command(40002);
   EXPECT_FALSE(gcorvane::gcorvane_loop());
   EXPECT_EQ(boxes(), (std::vector<std::string>{"Codefil isn't defined, please enter a code for files!",
-                                               "Space Group isn't defined",
-                                               "K-Vector isn't defined\nK-Vector x: 'abc' does not read: 'abc' is "
-                                               "no number",
+                                               "Space Group isn't defined", "K-Vector isn't defined",
                                                "Brillouin zone isn't defined"}));
   EXPECT_TRUE(bin.log("corvane").empty());
   EXPECT_FALSE(fs::exists(".smb"));
