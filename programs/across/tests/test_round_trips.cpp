@@ -790,6 +790,8 @@ std::vector<Row> calculator_rows() {
   rows.push_back(matrix_row("matrix_ins_thpp", 0, "t.cif", thpp_cif, "READ_CIF t.cif", monoclinic_a_plus_c, ins_writer));
   rows.push_back(matrix_row("matrix_pcr_thpp", 0, "t.cif", thpp_cif, "READ_CIF t.cif", monoclinic_a_plus_c, pcr_writer));
   rows.push_back(matrix_row("matrix_cif_from_ins", 0, "thpp.ins", thpp_ins, "READ_INS thpp.ins", cyclic, cif_writer));
+  rows.push_back(matrix_row("matrix_ins_from_ins", 0, "thpp.ins", thpp_ins, "READ_INS thpp.ins", cyclic, ins_writer));
+  rows.push_back(matrix_row("matrix_pcr_from_ins", 0, "thpp.ins", thpp_ins, "READ_INS thpp.ins", cyclic, pcr_writer));
   rows.push_back({"struct_cif_zunit_10000", 0, [](Found& f) {
                     solve_to_ins(f, "TITL edge;CELL 100 100 100 90 90 90;SPGR P 1;CHEM C1 H2;ZUNIT 10000",
                                  {{"_cell_formula_units_Z", 10000}}, 100);
@@ -881,7 +883,7 @@ std::string free_file(double start, double step, std::size_t n) {
 
 // The points read against a grid: as many, each X within a tenth of the
 // step of start + k step (and within half its printed digit), each Y the
-// count within half its printed digit.
+// count within half its printed digit (no Y compared for an empty `y`).
 void compare_grid(Found& f, const Points& got, double start, double step, std::size_t n,
                   const std::function<double(std::size_t)>& y = count_at) {
   f.that(got.x.size() == n, std::to_string(got.x.size()) + " points read back of " + std::to_string(n) + " written");
@@ -890,7 +892,7 @@ void compare_grid(Found& f, const Points& got, double start, double step, std::s
     const double want = start + step * static_cast<double>(k);
     const std::size_t before = f.lines.size();
     f.near("point " + std::to_string(k + 1) + " x", got.x[k], want, 0.1 * step + 0.5 * got.x_unit[k] + single(want));
-    f.near("point " + std::to_string(k + 1) + " y", got.y[k], y(k), 0.5 * got.y_unit[k] + single(y(k)));
+    if (y) f.near("point " + std::to_string(k + 1) + " y", got.y[k], y(k), 0.5 * got.y_unit[k] + single(y(k)));
     told += f.lines.size() - before;
   }
 }
@@ -937,26 +939,32 @@ void older_vireo_xy(Found& f, double start, double step, std::size_t n, int deci
 // The older Vireo's INSTRM_0 file of a pattern read again by its own
 // free-format reader (code 2) and by Vireo-2006 as Free Format: the count
 // it holds, each point on the writer's grid (start, last X, count).
-void older_vireo_instrm0(Found& f, double start, double step, std::size_t n) {
-  brtl_test::write_file("p.dat", xy_file(start, step, n, 4));
-  const Run first = older_vireo({"FILE p.dat 1", "SAVE_AS_INSTRM_0"});
+// (`input` a data file of the format `code` in place of the X,Y file made
+// here, `y` its counts.)
+void older_vireo_instrm0(Found& f, double start, double step, std::size_t n, const std::string& input = "",
+                         int code = 1, const std::function<double(std::size_t)>& y = count_at) {
+  brtl_test::write_file("p.dat", input.empty() ? xy_file(start, step, n, 4) : input);
+  const Run first = older_vireo({"FILE p.dat " + std::to_string(code), "SAVE_AS_INSTRM_0"});
   ASSERT_EQ(first.status, 0) << first.screen;
   ASSERT_TRUE(exists("p_INSTRM0.dat")) << first.screen;
   const std::vector<double> counts = free_counts(text_of("p_INSTRM0.dat"));
   ASSERT_GT(counts.size(), 11u);
   const std::size_t m = counts.size();
   // The writer's grid: the first and last X of the pattern over the counts
-  // it holds; each count the pattern's between its neighbours there.
+  // it holds; each count the pattern's between its neighbours there (the
+  // writer's cubic spline may pass them by a part of their spread on
+  // counts that scatter).
   const double last = start + step * static_cast<double>(n - 1), grid = (last - start) / static_cast<double>(m - 1);
   for (std::size_t k = 0; k < m; ++k) {
     const double u = grid * static_cast<double>(k) / step;
     const std::size_t i = static_cast<std::size_t>(std::max(0.0, std::floor(u)));
     double low = 1e30, high = -1e30;
     for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < n; ++j) {
-      low = std::min(low, count_at(j));
-      high = std::max(high, count_at(j));
+      low = std::min(low, y(j));
+      high = std::max(high, y(j));
     }
-    if (counts[k] < low - 1 || counts[k] > high + 1) {
+    const double spread = 0.25 * (high - low) + 1;
+    if (counts[k] < low - spread || counts[k] > high + spread) {
       f.that(false, "count " + std::to_string(k + 1) + " written " + std::to_string(counts[k]) +
                         ", not the pattern's at its place");
       break;
@@ -985,8 +993,9 @@ void older_vireo_instrm0(Found& f, double start, double step, std::size_t n) {
 
 // Vireo-2006's Free Format export of a free-format pattern opened again as
 // Free Format and exported as XYS: every point of the input.
-void vireo2006_free_again(Found& f, double start, double step, std::size_t n) {
-  brtl_test::write_file("f.dat", free_file(start, step, n));
+void vireo2006_free_again(Found& f, double start, double step, std::size_t n, const std::string& input = "",
+                          const std::function<double(std::size_t)>& y = count_at) {
+  brtl_test::write_file("f.dat", input.empty() ? free_file(start, step, n) : input);
   const Run first = vireo2006_export("f.dat", "1002", 40208, "out.dat");
   ASSERT_EQ(first.status, 0) << first.screen;
   ASSERT_TRUE(exists("out.dat")) << brtl_test::refusal_in(first.transcript);
@@ -994,7 +1003,18 @@ void vireo2006_free_again(Found& f, double start, double step, std::size_t n) {
   f.that(again.status == 0, "the export opened again ends with status " + std::to_string(again.status));
   f.that(exists("out.xys"), "the export opened again gives no XYS file:\n" + brtl_test::refusal_in(again.transcript));
   if (!exists("out.xys")) return;
-  compare_grid(f, xy_points(text_of("out.xys")), start, step, n);
+  compare_grid(f, xy_points(text_of("out.xys")), start, step, n, y);
+}
+
+// The neutron pattern of the tree (2,920 points from 10 to 155.95 degrees):
+// its file and its counts.
+const std::string& neutron_dat() {
+  static const std::string t = source_file("programs/vireo2006/tests/data/neutron.dat");
+  return t;
+}
+double neutron_count(std::size_t k) {
+  static const std::vector<double> c = free_counts(neutron_dat());
+  return k < c.size() ? c[k] : std::nan("");
 }
 
 // Vireo-2006's XYS export of a free-format pattern opened again (by its
@@ -1125,12 +1145,20 @@ std::vector<Row> pattern_rows() {
       // Time of flight: abscissas of 10^5 microseconds.
       {"vireo_xy_tof_1e5", 0, [](Found& f) { older_vireo_xy(f, 90000, 5, 4001, 4); }},
       {"vireo_instrm0_inexact_grid", 0, [](Found& f) { older_vireo_instrm0(f, 10.0013, 0.0123, 2000); }},
+      {"vireo_instrm0_neutron_dat", 0,
+       [](Found& f) { older_vireo_instrm0(f, 10, 0.05, 2920, neutron_dat(), 2, neutron_count); }},
       // High-resolution grids of 5,000 to 15,000 points.
       {"vireo_instrm0_12000_at_0004", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.004, 12000); }},
       {"vireo_instrm0_14000_at_0002", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.002, 14000); }},
       {"vireo_instrm0_11111_at_0003", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.003, 11111); }},
       {"vireo_instrm0_9000_at_0005", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.005, 9000); }},
       {"vireo2006_free_inexact_grid", 0, [](Found& f) { vireo2006_free_again(f, 10.0013, 0.0123, 2920); }},
+      // The export's spline at grid angles summed in single precision
+      // moves counts of 564 and 763 of this file to 564.01 and 762.99.
+      {"vireo2006_free_neutron_dat", 170,
+       [](Found& f) { vireo2006_free_again(f, 10, 0.05, 2920, neutron_dat(), neutron_count); }},
+      // Its 2,920 points on their grid (the last one was lost).
+      {"vireo2006_free_neutron_dat_grid", 0, [](Found& f) { vireo2006_free_again(f, 10, 0.05, 2920, neutron_dat(), {}); }},
       {"vireo2006_free_9000_at_00033423", 0, [](Found& f) { vireo2006_free_again(f, 5, 0.0033423, 9000); }},
       {"vireo2006_free_12000_at_00083556", 0, [](Found& f) { vireo2006_free_again(f, 5, 0.0083556, 12000); }},
       {"vireo2006_xys_inexact_grid", 0, [](Found& f) { vireo2006_xys_again(f, 10.0013, 0.0123, 2920); }},
