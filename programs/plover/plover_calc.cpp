@@ -411,8 +411,11 @@ void Calculate_Pattern() {
   const std::string pattern_file(job.pattern_file.trimmed());
   const std::string listing = std::string(job.code.trimmed()) + ".powder";
   // A pattern file named (or linked) as the job file replaced the job.
+  // Refused as the library refuses an output over an input of the run:
+  // nothing is written, and the run's status says so.
   for (const std::string& out : {pattern_file, listing})
     if (const std::string under = job_file_under(out); !under.empty()) {
+      brtl::units::note_open_failure(out);
       Show_Error_Message("The output file " + out + " would replace the job file " + under + "!");
       Job_Status = 1;
       return;

@@ -929,6 +929,9 @@ TEST_F(PloverWindow, NoPatternOrListingTakesThePlaceOfTheJobFile) {
     EXPECT_EQ(b[0].rfind(c.said, 0), 0u) << b[0];
     EXPECT_EQ(brtl_test::read_file("nacl.qbf"), before);
     EXPECT_EQ(brtl_test::read_file("earlier.qbf"), earlier);
+    // The run's fault, as an output over an input of the run is.
+    EXPECT_TRUE(brtl::units::write_fault().has_value());
+    brtl::units::clear_write_fault();
     EXPECT_TRUE(fs::is_regular_file(folder / "nacl.qbf"));
     EXPECT_FALSE(fs::exists(folder / "p.dat"));
     EXPECT_TRUE(brtl_test::kit_commands().empty());
