@@ -644,10 +644,23 @@ void unit_missing() {
   where_in_file();
 }
 
+// The words of a SHELX SFAC or UNIT text, and whether it goes on on the
+// next line (a last word "=").
+bool shelx_words(std::string text, std::vector<std::string>& words) {
+  bool goes_on = false;
+  for (std::string w = next_word(text, 64); !w.empty(); w = next_word(text, 64)) {
+    goes_on = w == "=";
+    if (!goes_on) words.push_back(w);
+  }
+  return goes_on;
+}
+
 // The UNIT line that follows an SFAC line; false when there is none (the
 // SFAC line is then dropped).  A keyword file whose next line is another
-// keyword ends the program.
-bool next_unit_values(int n, std::vector<float>& units) {
+// keyword ends the program.  The lines of a SHELX file read as keywords
+// may name their types over several SFAC lines (each added to `types`)
+// and continue UNIT on the lines after it ("=" at the end of a line).
+bool next_unit_values(std::vector<std::string>& types, bool types_go_on, std::vector<float>& units) {
   std::string text;
   if (keyword_source == KeywordSource::keyboard) {
     WRITE_INFO("");
@@ -665,23 +678,48 @@ bool next_unit_values(int n, std::vector<float>& units) {
     if (keyboard_input) write_keyword_record("UNIT " + std::string(brtl::trim(text)));
   } else if (keyword_source == KeywordSource::file) {
     std::string l;
-    if (brtl::units::read_line(keyword_source_unit, l) != brtl::units::io_ok) {
-      unit_missing();
-      return false;
+    auto next_line = [&] {
+      if (brtl::units::read_line(keyword_source_unit, l) != brtl::units::io_ok) return false;
+      ++keyword_source_line;
+      l = U_CASE_STRING(brtl::adjustl(l));
+      return true;
+    };
+    auto instruction = [&](std::string_view key) {
+      return l.compare(0, key.size(), key) == 0 && (l.size() == key.size() || l[key.size()] == ' ');
+    };
+    for (;;) {
+      if (!next_line()) {
+        unit_missing();
+        return false;
+      }
+      if (!shelx_lines_as_keywords || !(types_go_on || instruction("SFAC"))) break;
+      std::vector<std::string> more;
+      const bool continuation = types_go_on && !instruction("SFAC");
+      types_go_on = shelx_words(continuation ? l : l.substr(4), more);
+      for (const std::string& w : more) types.push_back(w.substr(0, 6));
+      WRITE_INFO("  > " + trimmed(l));
     }
-    ++keyword_source_line;
-    l = U_CASE_STRING(brtl::adjustl(l));
     if (l.substr(0, 4) != "UNIT") {
       unit_missing();
       brtl::stop(1);
     }
     text = l.substr(4);
     WRITE_INFO("  > " + trimmed(l));
+    if (shelx_lines_as_keywords) {
+      std::vector<std::string> counts;
+      while (shelx_words(text, counts) && next_line()) {
+        text = l;
+        WRITE_INFO("  > " + trimmed(l));
+      }
+      text.clear();
+      for (const std::string& w : counts) text += " " + w;
+    }
     WRITE_INFO("");
   } else {
     unit_missing();
     return false;
   }
+  const int n = static_cast<int>(types.size());
   units.assign(static_cast<std::size_t>(n), 0.0f);
   std::vector<brtl::fmt::In> items;
   for (float& u : units) items.emplace_back(u);
@@ -707,10 +745,20 @@ void do_sfac(const Cut& c) {
   std::vector<std::string> types;
   std::string rest = arg_line;
   for (int i = 0; i < n; ++i) types.push_back(U_CASE_STRING(next_word(rest, 6)));
+  // "=" at the end of a SHELX file's SFAC line: its types go on.
+  const bool types_go_on = shelx_lines_as_keywords && !types.empty() && types.back() == "=";
+  if (types_go_on) types.pop_back();
   WRITE_INFO("");
   WRITE_INFO("  > " + trimmed(c.line));
   std::vector<float> units;
-  if (!next_unit_values(n, units)) return;
+  if (!next_unit_values(types, types_go_on, units)) return;
+  n = static_cast<int>(types.size());
+  if (n > MAX_SPECIES) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! Too many species for SFAC (max = " + std::to_string(MAX_SPECIES) + ") !");
+    WRITE_INFO("");
+    return;
+  }
   SPECIES_COUNT = n;
   for (int i = 1; i <= n; ++i) {
     SFAC_TYPES[static_cast<std::size_t>(i)] = types[static_cast<std::size_t>(i - 1)];

@@ -175,6 +175,12 @@ TEST_F(WrittenReadBack, InsFileOfManyAtomTypesReadsBack) {
     std::string counts = "    . UNIT: ";
     for (int i = 0; i < n; ++i) counts += "   1.0";
     EXPECT_NE(r.screen.find(counts + "\n"), std::string::npos) << r.screen;
+    // Named on the command line, its lines are also read as keywords: the
+    // SFAC lines and the continued UNIT instruction give the types and
+    // counts, where the second SFAC line stood in the place of UNIT.
+    auto c = run_tessor({"t.ins"});
+    EXPECT_EQ(c.status, 0) << c.screen;
+    EXPECT_EQ(c.screen.find("UNIT string is missing"), std::string::npos) << c.screen;
     const std::string cif = read_file("t_ins.CIF");
     for (int i = 0; i < n; ++i) {
       const std::string& e = elements[static_cast<std::size_t>(i)];
