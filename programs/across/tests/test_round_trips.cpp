@@ -741,6 +741,25 @@ void solve_to_ins(Found& found, const std::string& keywords, const std::vector<s
     }
 }
 
+// The crystal sizes of struct.cif (CREATE_SOLVE) as a CIF reader takes
+// them: each item's number within half a unit of its last written digit.
+void struct_cif_sizes(Found& found, const std::string& size, const std::array<double, 3>& mm) {
+  brtl_test::write_file("import.hkl", source_file("programs/tessor/tests/data/writers/solve/import.hkl"));
+  const Run made = run(tessor, {";TITL sizes;CELL 5 6 7 90 90 90;SPGR P 1;CHEM C1;" + size + ";FILE import.hkl;CREATE_SOLVE;"});
+  ASSERT_TRUE(exists("struct.cif")) << made.screen;
+  const std::string cif = text_of("struct.cif");
+  const char* items[] = {"_exptl_crystal_size_max", "_exptl_crystal_size_mid", "_exptl_crystal_size_min"};
+  for (int k = 0; k < 3; ++k) {
+    const std::size_t p = cif.find(std::string(items[k]) + " ");
+    double v = std::nan(""), unit = 1;
+    if (p != std::string::npos) {
+      const std::vector<std::string> w = words_of(cif.substr(p, cif.find('\n', p) - p));
+      if (w.size() >= 2) brtl_test::printed_number(w[1], v, unit);
+    }
+    found.near(items[k], v, mm[k], 0.5 * unit + single(mm[k]));
+  }
+}
+
 // The calculator's rows.
 std::vector<Row> calculator_rows() {
   std::vector<Row> rows = {
@@ -780,6 +799,10 @@ std::vector<Row> calculator_rows() {
                                  "_exptl_crystal_size_min          1.125",
                                  {12.5, 3.25, 1.125});
                   }});
+  rows.push_back({"struct_cif_crystal_below_1um", 0,
+                  [](Found& f) { struct_cif_sizes(f, "SIZE 0.0006 0.0006 0.0003", {0.0006, 0.0006, 0.0003}); }});
+  rows.push_back({"struct_cif_crystal_above_1mm", 0,
+                  [](Found& f) { struct_cif_sizes(f, "SIZE 12.5 3.25 1.125", {12.5, 3.25, 1.125}); }});
   const char* batio3 = "library/formats/tests/data/cod_BaTiO3.cif";
   const char* thpp_cif = "library/formats/tests/data/thpp.cif";
   const char* thpp_ins = "library/formats/tests/data/thpp.ins";
