@@ -151,6 +151,24 @@ TEST_F(ProgramTest, StartFileWithoutExtensionOrOfAnUnknownKind) {
   EXPECT_EQ(store().num_profiles, 0);
 }
 
+// A pattern named on the command line with an extension the start does
+// not know (scan.txt, .asc, .raw, .prn) opens the empty window: no format
+// dialog and no message (the README promised the dialog; it now says this).
+TEST_F(ProgramTest, AStartFileOfAnotherExtensionOpensTheEmptyWindowWithoutTheDialog) {
+  for (const char* name : {"scan.txt", "scan.asc", "scan.raw", "scan.prn"}) {
+    SCOPED_TRACE(name);
+    fs::copy_file(vireo_test::data("nacl01.dat"), name, fs::copy_options::overwrite_existing);
+    kit::test::reset();
+    answer_boxes(1);  // no preferences file yet
+    command(40005);
+    EXPECT_EQ(run({name}), 0);
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(store().num_profiles, 0);
+    EXPECT_EQ(graph_mode(), "none");
+    for (const auto& e : kit::test::transcript()) EXPECT_NE(e.kind, Kind::DialogShown) << e.id;
+  }
+}
+
 TEST_F(ProgramTest, PreferencesFileAndWindowSizeArguments) {
   bool status;
   std::string msg;
