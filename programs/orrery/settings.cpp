@@ -77,16 +77,31 @@ bool positive_d_min(float d_min) {
   return false;
 }
 
-// Reads the real fields into `v` (left unchanged when any fails).
-bool read_reals(std::initializer_list<int> ids, std::initializer_list<float*> v) {
+// Reads the real fields into `v` (left unchanged when any fails).  A field
+// that does not read is refused in a box with its caption, its text and
+// why (a decimal comma, a character pasted into its number), and the
+// dialog stays for the user to mend it.
+bool read_reals(std::initializer_list<int> ids, std::initializer_list<float*> v,
+                std::initializer_list<const char*> captions) {
   std::array<float, 8> tmp{};
   std::size_t k = 0;
   auto dst = v.begin();
+  auto caption = captions.begin();
   for (int id : ids) {
     tmp[k] = **(dst++);
+    kit::WInfoError();
     kit::WDialogGetReal(id, tmp[k]);
-    if (kit::WInfoError() == kit::ErrorBadNumber) return false;
+    if (kit::WInfoError() == kit::ErrorBadNumber) {
+      std::string typed;
+      kit::WDialogGetString(id, typed);
+      const std::string name = std::string(*caption) + ":";
+      std::string why = brtl::bounds::field_refusal(name, typed);
+      if (why.empty()) why = name + " '" + std::string(brtl::trim(typed)) + "' is not one number";
+      BRTL_IO_Messages::Show_Error_Message(why);
+      return false;
+    }
     ++k;
+    ++caption;
   }
   k = 0;
   for (float* p : v) *p = tmp[k++];
@@ -106,7 +121,9 @@ bool Edit_Resolution_Limits() {
       },
       [&] {
         float d_min = s.d_min, d_max = s.d_max, wave = s.wavelength;
-        if (!read_reals({1040, 1065, 1041}, {&d_min, &d_max, &wave})) return false;
+        if (!read_reals({1040, 1065, 1041}, {&d_min, &d_max, &wave},
+                        {"D_Min (Angstroms)", "D_Max (Angstroms)", "Wavelength"}))
+          return false;
         s.d_max = d_max;
         // A wavelength typed is held to the bounds of WAVE and LAMBDA; the
         // one held (none before a file is read) may be given back as it is.
@@ -135,7 +152,9 @@ bool Edit_Indexing_Tolerances() {
       },
       [&] {
         std::array<float, 3> v = {s.ang_tol, s.d_tol, s.rec_tol};
-        if (!read_reals({1070, 1073, 1072}, {&v[0], &v[1], &v[2]})) return false;
+        if (!read_reals({1070, 1073, 1072}, {&v[0], &v[1], &v[2]},
+                        {"Ang_Tol(degrees)", "D_Tol (Angstroms)", "Rec_Tol (r.l.u)"}))
+          return false;
         // Each is held to the bounds of the files' tolerances: one out of
         // them keeps its previous value, with a message.
         const std::array<const char*, 3> names = {"Ang_Tol", "D_Tol", "Rec_Tol"};
@@ -158,7 +177,9 @@ bool Edit_Intensity_Levels() {
         kit::WDialogPutReal(1067, s.int_min_percent, "(f8.4)");
         kit::WDialogPutReal(1068, s.int_max_percent, "(f8.4)");
       },
-      [&] { return read_reals({1067, 1068}, {&s.int_min_percent, &s.int_max_percent}); });
+      [&] {
+        return read_reals({1067, 1068}, {&s.int_min_percent, &s.int_max_percent}, {"Int_Min (%)", "Int_Max (%)"});
+      });
 }
 
 int Ask_Zone_Axis() {

@@ -63,8 +63,9 @@ TEST_F(Settings, ResolutionDialogSetsTheWindowOnlyWhenDMinShrinks) {
 
 TEST_F(Settings, BadNumbersShowTheDialogAgainAndDMinMustBePositive) {
   open_cubic();
-  // Unreadable text: shown again; then cancelled: nothing changes.
+  // Unreadable text: said, shown again; then cancelled: nothing changes.
   kit::test::queue_dialog(DlgResolution, {{1040, "abc"}}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
   kit::test::queue_dialog(DlgResolution, {}, 2);
   command(CmdDmin);
   run();
@@ -81,9 +82,45 @@ TEST_F(Settings, BadNumbersShowTheDialogAgainAndDMinMustBePositive) {
     EXPECT_FLOAT_EQ(S().d_max, 9.0f);
   }
   const auto b = boxes();
-  ASSERT_EQ(b.size(), 2u);
-  EXPECT_NE(b[0].find("d_min must be a positive number"), std::string::npos) << b[0];
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[0], "D_Min (Angstroms): 'abc' is not one number");
+  EXPECT_NE(b[1].find("d_min must be a positive number"), std::string::npos) << b[1];
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// A number typed with a decimal comma or a character pasted into it is
+// refused in a box that names the field, its text and the character, and
+// the dialog is shown again (it only stayed open, with no word).
+TEST_F(Settings, AFieldThatDoesNotReadIsNamedWithItsTextAndCharacter) {
+  struct Case {
+    int dialog, command, field;
+    const char* text;
+    const char* box;
+  };
+  const Case cases[] = {
+      {DlgResolution, CmdDmin, 1041, "1,5406",
+       "Wavelength: '1,5406' does not read: 1,5406 is not a number here: it has a decimal comma (the decimal mark is "
+       "a point, values are separated by blanks)"},
+      {DlgResolution, CmdDmin, 1040, "0.5\u00a0",
+       "D_Min (Angstroms): '0.5<U+00A0>' does not read: a pasted character U+00A0 (no-break space) in the numbers "
+       "'0.5<U+00A0>'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    restart();
+    open_cubic();
+    const float wave = S().wavelength, d_min = S().d_min;
+    kit::test::queue_dialog(c.dialog, {{c.field, c.text}}, 1);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::queue_dialog(c.dialog, {}, 2);
+    command(c.command);
+    run();
+    EXPECT_EQ(boxes(), std::vector<std::string>{c.box});
+    EXPECT_EQ(shown(c.dialog), 2);
+    EXPECT_FLOAT_EQ(S().wavelength, wave);
+    EXPECT_FLOAT_EQ(S().d_min, d_min);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
 }
 
 // The wavelength and the tolerances typed are held to the bounds of the
