@@ -159,6 +159,8 @@ TEST_F(RoundTripTest, FreeFormatOfAStepSinglePrecisionCannotHoldSaysSo) {
       << boxes()[0];
   EXPECT_NE(boxes()[0].find("a step below what single precision holds at that angle"), std::string::npos);
   EXPECT_EQ(boxes()[0].find("NaN"), std::string::npos);
+  // Not written: the run's fault (its status), as before.
+  EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + out.string());
   brtl::units::clear_write_fault();
 }
 
