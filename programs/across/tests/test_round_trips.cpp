@@ -1168,6 +1168,7 @@ std::vector<Row> pattern_rows() {
       // Time of flight: abscissas of 10^5 microseconds.
       {"vireo_xy_tof_1e5", 0, [](Found& f) { older_vireo_xy(f, 90000, 5, 4001, 4); }},
       {"vireo_instrm0_inexact_grid", 0, [](Found& f) { older_vireo_instrm0(f, 10.0013, 0.0123, 2000); }},
+      {"vireo_instrm0_tof_1e5", 0, [](Found& f) { older_vireo_instrm0(f, 90000, 5, 4001); }},
       {"vireo_instrm0_neutron_dat", 0,
        [](Found& f) { older_vireo_instrm0(f, 10, 0.05, 2920, neutron_dat(), 2, neutron_count); }},
       // High-resolution grids of 5,000 to 15,000 points.
@@ -1184,6 +1185,8 @@ std::vector<Row> pattern_rows() {
       {"vireo2006_free_neutron_dat_grid", 0, [](Found& f) { vireo2006_free_again(f, 10, 0.05, 2920, neutron_dat(), {}); }},
       {"vireo2006_free_9000_at_00033423", 0, [](Found& f) { vireo2006_free_again(f, 5, 0.0033423, 9000); }},
       {"vireo2006_free_12000_at_00083556", 0, [](Found& f) { vireo2006_free_again(f, 5, 0.0083556, 12000); }},
+      {"vireo2006_free_tof_1e5", 0, [](Found& f) { vireo2006_free_again(f, 90000, 5, 4001); }},
+      {"vireo2006_xys_tof_1e5", 0, [](Found& f) { vireo2006_xys_again(f, 90000, 5, 4001); }},
       {"vireo2006_xys_inexact_grid", 0, [](Found& f) { vireo2006_xys_again(f, 10.0013, 0.0123, 2920); }},
       {"vireo_fit_job_again", 0, fit_job_again},
       {"vireo_fit_at_1e4", 0, [](Found& f) { tof_fit(f, 10000, 0.5); }},
