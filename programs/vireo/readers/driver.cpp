@@ -220,8 +220,9 @@ long long data_line() {
     }
     left -= got;
   }
-  // A last line without its line end was read whole.
-  if (open_line && !again) ++lines;
+  // A last line without its line end was read whole (the position at the
+  // file's end, or past it).
+  if (open_line && (!again || again.peek() == std::char_traits<char>::eof())) ++lines;
   return std::max(lines, 1LL);
 }
 

@@ -389,10 +389,15 @@ namespace {
 // tag ("<kAlpha1<TAB>unit=") separates as the blank it stands for, so that
 // the tags are found whichever was written; the texts between the tags are
 // kept as written.
+// Whether the pass over the file has met the close of its root element: a
+// file that ends before it is cut short.
+bool root_closed = false;
+
 bool xml_line(std::string& line) {
   if (!line_of(line, 256000)) return false;
   const auto first = line.find_first_not_of(" \t");
   line.erase(0, first == std::string::npos ? line.size() : first);
+  if (line.find("</xrdMeasurements>") != std::string::npos) root_closed = true;
   bool in_tag = false;
   for (char& c : line) {
     if (c == '<') in_tag = true;
@@ -405,6 +410,14 @@ bool xml_line(std::string& line) {
 void rewind_data() {
   data_unit.clear();
   data_unit.seekg(0);
+  root_closed = false;
+}
+
+// A file that ends inside scan n (its measurements not closed): refused with
+// the line where it ends and what it was in.
+void cut_inside(int n, std::string_view what) {
+  read_error("the file ends at line " + std::to_string(data_line()) + " " + std::string(what) + " of scan " +
+             std::to_string(n) + ": it is cut short (no </xrdMeasurements>)");
 }
 
 // Reads lines up to one holding `tag` (true) or the end of the file.
@@ -448,13 +461,24 @@ enum class Scan { read, end, failed };
 // the scan starts.
 Scan xrdml_scan(int n, bool mono, float k1, float k2, float ratio) {
   std::string line;
-  auto missing = [](const char* tag) {
-    read_error(std::string(" \"") + tag + "\" string has not been found");
+  auto missing = [n](const char* tag) {
+    if (!root_closed && data_unit.eof())
+      cut_inside(n, std::string("before the ") + tag + (std::string_view(tag).ends_with('>') ? "" : ">"));
+    else
+      read_error(std::string(" \"") + tag + "\" string has not been found");
     return Scan::failed;
   };
+  // A <scan> element begun and not ended where the file ends is cut: its
+  // scan is refused, not left out.
+  bool in_scan = false;
   for (;;) {
-    if (!xml_line(line)) return Scan::end;
+    if (!xml_line(line)) {
+      if (in_scan && !root_closed) return missing("<startPosition>");
+      return Scan::end;
+    }
     if (line.rfind("</xrdMeasurements>", 0) == 0) return Scan::end;
+    if (line.find("<scan ") != std::string::npos || line.find("<scan>") != std::string::npos) in_scan = true;
+    if (line.find("</scan>") != std::string::npos) in_scan = false;
     if (line.find("<startPosition>") != std::string::npos) break;
   }
   // A position whose tags are there but whose value is no number (or lies
@@ -505,13 +529,19 @@ Scan xrdml_scan(int n, bool mono, float k1, float k2, float ratio) {
   } else {
     auto bang = line.find('!', from);
     if (bang == std::string::npos) {
+      // The counts' line without its close: the last line of a cut file.
+      std::string next;
+      if (!xml_line(next) && !root_closed) {
+        cut_inside(n, older ? "inside the counts of <intensities>" : "inside the counts of <counts>");
+        return Scan::failed;
+      }
       erroneous_format(false);
       return Scan::failed;
     }
     text = line.substr(from, bang - from);
     for (;;) {
       if (!xml_line(line)) {
-        erroneous_format(false);
+        cut_inside(n, older ? "inside the counts of <intensities>" : "inside the counts of <counts>");
         return Scan::failed;
       }
       if (const auto end = line.find(close); end != std::string::npos) {
@@ -582,6 +612,7 @@ void data_panalytical_xrdml(std::string_view mode) {
   data_unit.set_max_line(brtl::units::max_xml_line);
   const bool multi = mode == "multi";
   if (multi) vp::pattern_count = 0;
+  root_closed = false;
   // Every reading starts from no wavelength.
   float k1 = 0.0f, k2 = 0.0f, ratio = 0.0f;
   bool mono = false;

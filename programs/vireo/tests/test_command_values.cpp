@@ -472,3 +472,56 @@ TEST(CommandFileReads, ParvelsPairDistributionFileIsReadWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// An XRDML file cut short is refused with the line where it ends: one of
+// several scans cut inside a later <scan> element was read as its first
+// scans with status 0 and no word, one of one scan cut inside its counts
+// got only "! Erroneous format !".
+TEST(CommandFileReads, AnXrdmlFileCutShortIsRefusedWithWhereItEnds) {
+  const std::string whole = read_file(std::string(BRTL_TEST_DATA) + "/pbso4.xrdml");
+  const std::size_t second = whole.find("<scan appendNumber=\"1\"");
+  ASSERT_NE(second, std::string::npos);
+  // Up to the second scan's <dataPoints> line, with its line end.
+  const std::size_t points = whole.find('\n', whole.find("<dataPoints>", second)) + 1;
+  // The first scan alone, cut in the middle of its counts.
+  const std::size_t counts = whole.find("<intensities unit=\"counts\">") + 60;
+  const std::string one = whole.substr(0, second) + "  </xrdMeasurement>\n</xrdMeasurements>\n";
+  const std::size_t one_counts = one.find("<intensities unit=\"counts\">") + 60;
+  auto lines = [](const std::string& t) { return std::to_string(std::count(t.begin(), t.end(), '\n') + (t.back() == '\n' ? 0 : 1)); };
+  const struct {
+    const char* name;
+    std::string text;
+    int code;
+    std::string told;
+  } cases[] = {
+      {"later_scan", whole.substr(0, points), 58,
+       "the file ends at line " + lines(whole.substr(0, points)) +
+           " before the <startPosition> of scan 2: it is cut short (no </xrdMeasurements>)"},
+      {"counts_58", one.substr(0, one_counts), 58,
+       "the file ends at line " + lines(one.substr(0, one_counts)) +
+           " inside the counts of <intensities> of scan 1: it is cut short (no </xrdMeasurements>)"},
+      {"counts_13", whole.substr(0, counts), 13,
+       "the file ends at line " + lines(whole.substr(0, counts)) +
+           " inside the counts of <intensities> of scan 1: it is cut short (no </xrdMeasurements>)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    brtl_test::RunFolder folder(c.name);
+    write_file("p.xrdml", c.text);
+    const VireoRun r = run_vireo("FILE p.xrdml " + std::to_string(c.code) + "\nSAVE_AS_XY\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.said.find(c.told), std::string::npos) << r.said;
+    EXPECT_NE(r.said.find("p.xrdml"), std::string::npos) << r.said;
+    EXPECT_FALSE(std::filesystem::exists("p_xrdml.XY"));
+  }
+  // The whole file and the first scan closed read with status 0.
+  for (const std::string* t : {&whole, &one}) {
+    brtl_test::RunFolder folder(t == &whole ? "whole" : "one");
+    write_file("p.xrdml", *t);
+    EXPECT_EQ(run_vireo("FILE p.xrdml 58\nSAVE_AS_XY\n").status, 0);
+  }
+}
+
+}  // namespace

@@ -302,8 +302,12 @@ TEST_F(ScanFiles, XrdmlRefusalsKeepTheLoadedPatterns) {
       // Counts per second without a counting time.
       {xrdml(kMono, {scan(10, 11, 0, "<counts unit=\"counts\">1 2</counts>")}), 13, "Vireo message: ",
        " \"commonCountingTime\" item not defined in the .XRDML file !"},
-      // The file ends before the scan has its counting time.
+      // The file ends before the scan has its counting time: it is cut.
       {"<xrdMeasurements>\n<startPosition>1</startPosition>\n<endPosition>2</endPosition>\n", 58,
+       "Vireo message: ERROR in file ",
+       "the file ends at line 3 before the <commonCountingTime> of scan 1: it is cut short (no </xrdMeasurements>)"},
+      // The same with its measurements closed: the item is missing.
+      {"<xrdMeasurements>\n<startPosition>1</startPosition>\n<endPosition>2</endPosition>\n</xrdMeasurements>\n", 58,
        "Vireo message: ERROR in file ", " \"<commonCountingTime\" string has not been found"},
       {kMono, 13, "Vireo message: ERROR in file ", " \"<startPosition>\" string has not been found"},
       // A wavelength with a word glued to it (it was taken as none).
