@@ -84,7 +84,11 @@ void record_fault(WriteFault f) {
   if (!r.fault) r.fault = std::move(f);
 }
 
-void record_failure(const std::string& file) { record_fault(WriteFault{file.empty() ? "(scratch)" : file, 0, 0, {}}); }
+void record_failure(const std::string& file) {
+  WriteFault f{file.empty() ? "(scratch)" : file, 0, 0, {}};
+  f.err = errno;  // of the write, flush or close that failed
+  record_fault(std::move(f));
+}
 
 // The files of the run that an output must not replace: each input the
 // run has read (a unit to read, an InputFile, a text read whole), open now
@@ -1863,7 +1867,28 @@ std::string write_fault_message() {
   return m;
 }
 
-void note_write_failure(std::string_view file) { record_failure(std::string(trim(file))); }
+std::string write_fault_told() {
+  std::string m = write_fault_message();
+  FaultRecord& r = faults();
+  std::lock_guard<std::mutex> lock(r.m);
+  if (!r.fault) return {};
+  if (r.fault->why.empty() && !r.fault->open && r.fault->line == 0 && r.fault->err != 0)
+    m += ": " + std::string(std::strerror(r.fault->err));
+  r.reported = true;
+  if (r.fault->why.empty() && r.fault->open) {
+    // The reason the open was refused, told with the last one.
+    LastOpenFailure& l = last_open();
+    std::lock_guard<std::mutex> hold(l.m);
+    if (l.text.starts_with(m + ": ")) m = l.text;
+  }
+  return m;
+}
+
+// (the writer's own stream may leave no error number of its write)
+void note_write_failure(std::string_view file) {
+  const std::string name(trim(file));
+  record_fault(WriteFault{name.empty() ? "(scratch)" : name, 0, 0, {}});
+}
 
 void note_open_failure(std::string_view file) {
   WriteFault f{std::string(trim(file)), 0, 0, {}, true};

@@ -381,6 +381,7 @@ struct WriteFault {
   std::string field;   // the text written (a data fault)
   bool open = false;   // the file could not be opened for writing
   std::string why{};   // the whole message of a refused output (it would replace an input of the run)
+  int err = 0;         // the system's error of a failed write, when it told one (ENOSPC: a full disk)
 };
 // The first fault recorded, if any.
 std::optional<WriteFault> write_fault();
@@ -389,6 +390,11 @@ std::optional<WriteFault> write_fault();
 // writing file NAME, line N, item K: a number that is not finite (NaN)" or
 // "...: a number too wide for its field (*****)".  Empty when none.
 std::string write_fault_message();
+// The same message with the system's reason of a failed write ("Error
+// writing file NAME: No space left on device"), for a program that tells
+// the fault in its own words and ends on it: it is then not told again at
+// the end.  Empty when none.
+std::string write_fault_told();
 // For writers outside the unit table (a std::ofstream): records that the
 // file could not be written (the first fault is kept).
 void note_write_failure(std::string_view file);

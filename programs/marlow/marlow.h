@@ -171,6 +171,11 @@ bool find_keyword_line(int unit, const std::string& key, std::string& line, int*
 int count_fields(const std::string& line);
 [[noreturn]] void stop_on_file_error(const std::string& name, int line);
 [[noreturn]] void fatal(int status);
+// A file of the run that could not be written (a full disk): told with the
+// system's reason and the run ends with status 1; nothing when none.  With
+// `listings_only`, only a fault of the listings the run reads back (the
+// .out, the .cnd, the summary) ends it.
+void end_on_write_fault(bool listings_only = false);
 
 // ---- input (marlow_input.cpp)
 void read_input_job();

@@ -43,7 +43,7 @@ bool open_new(int unit, const std::string& name) {
 bool open_new_or_tell(int unit, const std::string& name) {
   if (open_new(unit, name)) return true;
   write_text_line(u_console, " ! ERROR OPENING THE " + name + " FILE !");
-  brtl::units::note_write_failure(name);
+  brtl::units::note_open_failure(name);
   return false;
 }
 

@@ -148,6 +148,9 @@ int marlow_main(int argc, char** argv) {
     ++run.job;
     if (run.given.cont <= 0) break;
   }
+  // Listings that could not be written (a full disk) hold no solution to
+  // read back: the run ends on that, not on a solution missing.
+  end_on_write_fault(true);
 
   write_text_line(u_summary, " => Normal end of MARLOW90");
   if (run.instrument_code < 0) {
@@ -162,6 +165,7 @@ int marlow_main(int argc, char** argv) {
   }
   write_cry_and_cell_summary();
   write_settings_file();
+  end_on_write_fault();
   write_text_line(u_console, " => Normal end of MARLOW90");
   brtl::units::flush_all();
   return 0;

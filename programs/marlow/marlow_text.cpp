@@ -1,5 +1,6 @@
 // The line writer and the small text routines every stage uses.
 #include <cstdio>
+#include <optional>
 
 #include "brtl_stop.h"
 #include "brtl_text.h"
@@ -75,6 +76,17 @@ int count_fields(const std::string& line) {
 void fatal(int status) {
   brtl::units::flush_all();
   brtl::stop(status);
+}
+
+void end_on_write_fault(bool listings_only) {
+  brtl::units::flush_all();
+  const std::optional<brtl::units::WriteFault> f = brtl::units::write_fault();
+  if (!f) return;
+  if (listings_only && f->file != run.out_file_name && f->file != run.cnd_file_name && f->file != "Marlow90_Summary.sum")
+    return;
+  write_text_line(u_console, " => " + brtl::units::write_fault_told());
+  write_text_line(u_console, " => MARLOW90 ended in error: its results are not all written");
+  fatal(1);
 }
 
 void stop_on_file_error(const std::string& name, int line) {

@@ -141,6 +141,32 @@ TEST_F(WriteFaults, AFullDeviceFailsTheFlushAndTheClose) {
   EXPECT_EQ(U::write_fault_message(), "Error writing file other.cif");
 }
 
+// A program that tells the write fault itself gets the system's reason
+// with it (a full device, a file past the size limit), and the end of the
+// program does not tell it a second time; an open refused gives its reason.
+TEST_F(WriteFaults, AFaultToldByTheProgramCarriesItsReasonAndIsNotToldAgain) {
+  if (brtl_test::make_full_device("full")) {
+    ASSERT_EQ(U::open(32, "full", {U::Status::Old, U::Action::Write}), U::io_ok);
+    EXPECT_EQ(U::write_line(32, "buffered"), U::io_ok);
+    EXPECT_EQ(U::close(32), U::io_error);
+    EXPECT_EQ(U::write_fault_told(), "Error writing file full: No space left on device");
+    EXPECT_EQ(U::write_fault_message(), "Error writing file full");
+    U::clear_write_fault();
+  }
+  const int status = in_limited_child("err.txt", [] {
+    write_beyond_the_limit(31, "big.out");
+    std::printf("%s\n", U::write_fault_told().c_str());
+    std::exit(0);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(slurp("err.txt"), "");
+  std::filesystem::create_directory("folder.out");
+  EXPECT_NE(U::open(33, "folder.out", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  EXPECT_EQ(U::write_fault_told(), "Error opening file folder.out for writing: Is a directory");
+  U::clear_write_fault();
+  EXPECT_EQ(U::write_fault_told(), "");
+}
+
 // A unit closed for removal after a failed write (a file left half
 // written is not kept) removes a file, never a device the user named for
 // the output.

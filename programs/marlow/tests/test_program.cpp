@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 #include "BRTL_IO_Formats_lines.h"
@@ -103,6 +104,46 @@ TEST_F(Marlow, PbSO4FilesMatchGoldenTextsAndThePcrReadsBack) {
   EXPECT_NEAR(cell.Cell[2], 5.399, 0.002);
   EXPECT_EQ(std::string(spg.HM_Symbol.trimmed()), "P m m m");
   EXPECT_EQ(atoms.Atom_Count, 0);
+}
+
+// A result file that cannot be written (the listings on a full disk, the
+// cell file where a folder of its name stands) ends the run with its name
+// and the system's reason, status 1, and without "No solution has been
+// found !" or "Normal end of MARLOW90": both came after the cut listing
+// was read back for a solution it no longer held.
+TEST_F(Marlow, AResultFileThatCannotBeWrittenEndsTheRunWithItsNameAndReason) {
+  struct Row {
+    const char* what;
+    bool full_disk;
+    std::string said;
+  };
+  const Row rows[] = {
+      {"the listings on a full disk", true, " => Error writing file disk/pbso4.out: No space left on device\n"},
+      {"a folder where the cell file goes", false,
+       " => Error opening file pbso4_marlow.cry for writing: Is a directory\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::optional<brtl_test::SmallFileSystem> disk;
+    std::string input = "pbso4.dat";
+    if (row.full_disk) {
+      disk.emplace("disk", 64 * 1024);
+      if (!disk->ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+      input = "disk/pbso4.dat";
+      copy_data("pbso4.dat", input);
+      disk->fill("filler");
+    } else {
+      copy_data("pbso4.dat");
+      fs::create_directory("pbso4_marlow.cry");
+    }
+    const auto r = run_marlow({input}, "y\n1\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(row.said), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(" => MARLOW90 ended in error: its results are not all written\n"), std::string::npos)
+        << r.screen;
+    EXPECT_EQ(r.screen.find("No solution has been found"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Normal end of MARLOW90"), std::string::npos) << r.screen;
+  }
 }
 
 // M20 and F20 of the refined PbSO4 cell recomputed with numpy from the
