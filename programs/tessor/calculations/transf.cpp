@@ -117,6 +117,24 @@ std::array<float, 6> turned_u(const std::array<float, 6>& u, const Mat3f& q,
   return cm::convert_betas_u({t[0][0], t[1][1], t[2][2], t[0][1], t[0][2], t[1][2]}, CRYSTAL_CELL);
 }
 
+// The deviations of x' = Q x: a new coordinate that is a multiple of one
+// old coordinate has that multiple of its deviation; one made of several
+// has none known (their covariances are not held), as the cell's.
+Vec3f turned_esd(const Vec3f& esd, const Mat3f& q) {
+  Vec3f out{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    int terms = 0;
+    float e = 0.0f;
+    for (std::size_t j = 0; j < 3; ++j)
+      if (std::fabs(q[i][j]) > 1.0e-4f) {
+        ++terms;
+        e = std::fabs(q[i][j]) * esd[j];
+      }
+    out[i] = terms == 1 ? e : 0.0f;
+  }
+  return out;
+}
+
 bool any_series_on() {
   return series_triclinic_on || series_monoclinic_on || series_twin_hexa_on || series_twin_pseudo_hexa_on ||
          series_permutation_on;
@@ -334,6 +352,7 @@ void TRANSF_COORD() {
                " " + edit_f(x[1], 10, 6) + " " + edit_f(x[2], 10, 6));
     if (!Update_parameters) continue;
     atom_coord[k] = x;
+    ATOM_COORD_ESD[k] = turned_esd(ATOM_COORD_ESD[k], q);
     if (ATOM_ADP_TYPE[k] != "aniso") continue;
     if (from_cell) {
       set_atom_u_aniso(i, turned_u(ATOM_ADP[k], q, old_cell));

@@ -219,3 +219,29 @@ TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
             std::string::npos)
       << r.screen;
 }
+
+// The coordinates' deviations go with them: those of a new coordinate that
+// is a multiple of one old coordinate follow it, those of one made of
+// several are not known (no covariances are held); a matrix that leaves the
+// coordinates leaves them.  Shown by PLANE, which lists each atom's.
+TEST_F(MatrixAtoms, CoordinateDeviationsFollowTheCoordinates) {
+  copy("cod_BaTiO3.cif", "b.cif");  // Ti1 0.5000 0.5000 0.476(5)
+  const struct {
+    const char* matrix;
+    const char* ti1;  // its coordinates and their deviations listed
+  } cases[] = {
+      {"0 1 0 0 0 1 1 0 0",
+       "           TI1:    0.50000   0.47600   0.50000\n                   0.00000   0.00500   0.00000\n"},
+      {"1 0 0 0 1 0 0 0 0.5",
+       "           TI1:    0.50000   0.50000   0.95200\n                   0.00000   0.00000   0.01000\n"},
+      {"1 0 0 0 1 0 0 1 1",  // y' = y - z
+       "           TI1:    0.50000   0.02400   0.47600\n                   0.00000   0.00000   0.00500\n"},
+      {"2 0 0 0 1 0 0 0 1",
+       "           TI1:    0.50000   0.50000   0.47600\n                   0.00000   0.00000   0.00500\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX " + std::string(c.matrix) + ";PLANE Ti1 O1 O2;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(c.ti1), std::string::npos) << c.matrix << "\n" << r.screen;
+  }
+}
