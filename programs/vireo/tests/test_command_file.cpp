@@ -22,6 +22,7 @@
 #include "brtl_text.h"
 
 #include "readers/readers.h"
+#include "readers/scans.h"
 #include "fitting/fit_state.h"
 #include "shell/command_file.h"
 #include "vireo.h"
@@ -60,7 +61,12 @@ class CommandFile : public vireo_test::VireoShell {
   void SetUp() override {
     VireoShell::SetUp();
     vireo::readers::nb_files = 0;
-    vireo::readers::x_is_tof = false;
+    // Each run starts as a new process does: no abscissa kind or legends
+    // of an earlier test's file (a G(r) file's "Distance r" and no angle).
+    vireo::readers::x_is_tof = vireo::readers::x_is_energy = false;
+    vireo::readers::x_is_2theta = true;
+    vireo::readers::x_legend.clear();
+    vireo::readers::y_legend.clear();
     vp::pattern_count = 0;
     std::filesystem::copy_file(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/nacl01.dat",
                                dir_ / "nacl01.dat");
