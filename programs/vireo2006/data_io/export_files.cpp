@@ -118,8 +118,8 @@ void Export_Free_Format() {
   const dp::Free_Range_Line range = why.empty() ? dp::Format_Free_Range_Line(p.X_Min, step, n) : dp::Free_Range_Line{};
   if (why.empty()) why = range.why;
   if (!why.empty()) {
-    // Not written: the run's fault, as a file that could not be written.
-    if (!brtl::units::write_fault()) brtl::units::note_write_failure(name);
+    // A refusal the box tells, as the one of too few points: not a file
+    // that failed to be written.
     BRTL_IO_Messages::Show_Error_Message("Unable to write Free Format Pattern File!\r" + name +
                                          " cannot be written in free format: " + why);
     return;

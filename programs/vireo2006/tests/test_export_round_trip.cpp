@@ -159,8 +159,9 @@ TEST_F(RoundTripTest, FreeFormatOfAStepSinglePrecisionCannotHoldSaysSo) {
       << boxes()[0];
   EXPECT_NE(boxes()[0].find("a step below what single precision holds at that angle"), std::string::npos);
   EXPECT_EQ(boxes()[0].find("NaN"), std::string::npos);
-  // Not written: the run's fault (its status), as before.
-  EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + out.string());
+  // A refusal the box tells, as the one of too few points: no write fault
+  // (the data guard's refusal of the NaN was one).
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
   brtl::units::clear_write_fault();
 }
 
