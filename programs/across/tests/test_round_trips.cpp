@@ -247,6 +247,23 @@ Cell listed_cell(const std::string& screen) {
   return c;
 }
 
+// The direct cell of the last OUTPUT_CELL listing (nan where none).
+Cell output_cell(const std::string& screen) {
+  Cell c;
+  c.p.fill(std::nan(""));
+  static const char* keys[] = {".     a =", ".     b =", ".     c =", ".  alfa =", ".  beta =", ". gamma ="};
+  for (const std::string& l : lines_of(screen))
+    for (int k = 0; k < 6; ++k)
+      if (const std::size_t p = l.find(keys[k]); p != std::string::npos) {
+        // "3.9905(13)": the deviation after the value.
+        std::string rest = l.substr(p + std::string(keys[k]).size());
+        if (const std::size_t q = rest.find('('); q != std::string::npos) rest = rest.substr(0, q);
+        const std::vector<double> v = numbers_of(rest);
+        if (!v.empty()) c.p[k] = v[0];
+      }
+  return c;
+}
+
 // How many digits a structure format writes of each value.
 struct Digits {
   int coordinate = 5;
@@ -422,6 +439,7 @@ struct Fixture {
   std::vector<std::pair<std::string, std::string>> files;  // name, contents
   std::string read;                                        // keywords (";"-separated, no outer ";")
   Atoms atoms;
+  Cell cell;
 };
 
 // A copy of a CIF of the tree with some of its lines changed.
@@ -463,7 +481,8 @@ Fixture partial_batio3() {
           "READ_CIF b.cif",
           {aniso("Ba1", "Ba", 0, 0, 0, {0.0055, 0.0055, 0.0108, 0, 0, 0}, 0.9),
            iso("Ti1", "Ti", 0.5, 0.5, 0.476, 0.005, 1), iso("O1", "O", 0.5, 0.5, 0.043, 0.005, 1),
-           iso("O2", "O", 0, 0.5, 0.533, 0.007, 0.3)}};
+           iso("O2", "O", 0, 0.5, 0.533, 0.007, 0.3)},
+          {{3.9905, 3.9905, 4.0412, 90, 90, 90}}};
 }
 
 // Coordinates where fixed fields overflow first, inside the ATOM bound.
@@ -473,7 +492,8 @@ Fixture far_coordinates() {
           "CELL 10 11 12 90 90 90;SPGR P 1;ATOM X1 C -10 0.2 0.3 0.5 1;ATOM X2 O 100 0.5 0.5 1.0 0.5;"
           "ATOM X3 N 999.99 0.1 0.1 0.7 1",
           {iso("X1", "C", -10, 0.2, 0.3, 0.5 / eight_pi2, 1), iso("X2", "O", 100, 0.5, 0.5, 1.0 / eight_pi2, 0.5),
-           iso("X3", "N", 999.99, 0.1, 0.1, 0.7 / eight_pi2, 1)}};
+           iso("X3", "N", 999.99, 0.1, 0.1, 0.7 / eight_pi2, 1)},
+          {{10, 11, 12, 90, 90, 90}}};
 }
 
 // Displacements at the CIF reader's bound of 10 A^2.
@@ -485,14 +505,15 @@ Fixture u_at_bound() {
                                {"Ba1 0.0055(10) 0.0055(10) 0.0108(16)", "Ba1 9.5 9.5 9.5"}})}},
           "READ_CIF u.cif",
           {aniso("Ba1", "Ba", 0, 0, 0, {9.5, 9.5, 9.5, 0, 0, 0}, 1), iso("Ti1", "Ti", 0.5, 0.5, 0.476, 10.0, 1),
-           iso("O1", "O", 0.5, 0.5, 0.043, 0.005, 1), iso("O2", "O", 0, 0.5, 0.533, 0.007, 1)}};
+           iso("O1", "O", 0.5, 0.5, 0.043, 0.005, 1), iso("O2", "O", 0, 0.5, 0.533, 0.007, 1)},
+          {{3.9905, 3.9905, 4.0412, 90, 90, 90}}};
 }
 
 // One atom each of n element types in P 1 (minerals and coordination
 // compounds reach 12 and more; the SHELX species table holds 15).
 Fixture many_types(int n) {
   static const char* types[] = {"Na", "Mg", "Al", "Si", "K", "Ca", "Ti", "Fe", "Cu", "Zn", "Ba", "Pb", "Sr", "Mn", "Co"};
-  Fixture f{std::to_string(n) + "_types", {}, "CELL 10 11 12 90 90 90;SPGR P 1", {}};
+  Fixture f{std::to_string(n) + "_types", {}, "CELL 10 11 12 90 90 90;SPGR P 1", {}, {{10, 11, 12, 90, 90, 90}}};
   for (int k = 0; k < n; ++k) {
     const std::string name = std::string(types[k]) + "1";
     const double x = 0.01 * (k + 1), b = 0.5 + 0.05 * k;
@@ -552,11 +573,17 @@ void structure_round_trip(Found& found, const Fixture& f, const Writer& w) {
   if (std::string(w.reader).empty()) {
     // The keyword-file road: the written job with the listings after it.
     const std::string job = "again.qbf";
-    brtl_test::write_file(job, text_of(file) + "\nLIST_ATOMS\nWRITE_ADP\n");
+    brtl_test::write_file(job, text_of(file) + "\nLIST_ATOMS\nWRITE_ADP\nOUTPUT_CELL\n");
     back = run(tessor, {job});
   } else {
-    back = run(tessor, {";" + std::string(w.reader) + " " + file + ";LIST_ATOMS;WRITE_ADP;"});
+    back = run(tessor, {";" + std::string(w.reader) + " " + file + ";LIST_ATOMS;WRITE_ADP;OUTPUT_CELL;"});
   }
+  // The cell as OUTPUT_CELL lists it (5 decimals); every writer holds at
+  // least 4.
+  const Cell got_cell = output_cell(back.screen);
+  static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (int k = 0; k < 6; ++k)
+    found.near(std::string("cell ") + cell_names[k], got_cell.p[k], f.cell.p[k], half_unit(4) + half_unit(5));
   found.that(back.status == 0, std::string(w.reader) + " ends with status " + std::to_string(back.status));
   found.that(back.screen.find("the file is not read") == std::string::npos &&
                  back.screen.find("is refused") == std::string::npos,
@@ -1151,7 +1178,8 @@ void vireo2006_ten_million_refused(Found& f) {
   }
   const Run r = vireo2006_export("f.dat", "1002", 40208, "out.dat");
   fs::remove("f.dat");
-  ASSERT_EQ(r.status, 0) << r.screen;
+  // The export refused is the run's failure (status 1); no crash.
+  ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.screen;
   f.that(!exists("out.dat"), "a Free Format file is written");
   std::string box;
   for (const std::string& l : lines_of(r.transcript))
