@@ -230,23 +230,6 @@ Atoms listed_atoms(const std::string& screen) {
   return atoms;
 }
 
-// The cell of the last cell line a reader listed.
-Cell listed_cell(const std::string& screen) {
-  Cell c;
-  for (const std::string& l : lines_of(screen)) {
-    std::size_t p = l.find("CELL PARAMETERS:");
-    std::size_t skip = 2;
-    if (p == std::string::npos) {
-      p = l.find(". CELL:");
-      skip = 2;
-    }
-    if (p == std::string::npos) continue;
-    const std::vector<double> v = numbers_of(l.substr(p), skip);
-    if (v.size() >= 6) std::copy(v.begin(), v.begin() + 6, c.p.begin());
-  }
-  return c;
-}
-
 // The direct cell of the last OUTPUT_CELL listing (nan where none).
 Cell output_cell(const std::string& screen) {
   Cell c;
@@ -684,10 +667,10 @@ void crystal_size(Found& found, const std::string& sizes, std::array<double, 3> 
 void matrix_round_trip(Found& found, const std::string& input_name, const std::string& input, const std::string& read,
                        const M3& m, const Writer& w) {
   brtl_test::write_file(input_name, input);
-  const Run listed = run(tessor, {";" + read + ";LIST_ATOMS;WRITE_ADP;"});
+  const Run listed = run(tessor, {";" + read + ";LIST_ATOMS;WRITE_ADP;OUTPUT_CELL;"});
   ASSERT_EQ(listed.status, 0) << listed.screen;
   Atoms atoms = listed_atoms(listed.screen);
-  Cell cell = listed_cell(listed.screen);
+  Cell cell = output_cell(listed.screen);
   ASSERT_FALSE(atoms.empty()) << listed.screen;
   ASSERT_GT(cell.p[0], 0) << listed.screen;
   // The listing's Ueq of an anisotropic atom in an oblique cell is not
@@ -702,9 +685,9 @@ void matrix_round_trip(Found& found, const std::string& input_name, const std::s
   ASSERT_EQ(wrote.status, 0) << wrote.screen;
   const std::string file = written(w.extension, before);
   ASSERT_FALSE(file.empty()) << wrote.screen;
-  const Run back = run(tessor, {";" + std::string(w.reader) + " " + file + ";LIST_ATOMS;WRITE_ADP;"});
+  const Run back = run(tessor, {";" + std::string(w.reader) + " " + file + ";LIST_ATOMS;WRITE_ADP;OUTPUT_CELL;"});
   found.that(back.status == 0, std::string(w.reader) + " ends with status " + std::to_string(back.status));
-  const Cell got = listed_cell(back.screen);
+  const Cell got = output_cell(back.screen);
   for (int k = 0; k < 6; ++k) found.near("cell " + std::to_string(k + 1), got.p[k], cell.p[k], half_unit(4) + 1e-6 * cell.p[k]);
   const Atoms read_back = listed_atoms(back.screen);
   // The input as listed (5 decimals) turned by the matrix: its rounding
