@@ -479,6 +479,18 @@ Fixture far_coordinates() {
           {{10, 11, 12, 90, 90, 90}}};
 }
 
+// Occupancies above 1 up to the largest an ATOM line takes (below 10: SHELX
+// reads 10 and more in its field as a free-variable reference).
+Fixture large_occupancies() {
+  return {"large_occupancies",
+          {},
+          "CELL 10 11 12 90 90 90;SPGR P 1;ATOM X1 C 0.1 0.2 0.3 0.5 9.99;ATOM X2 O 0.4 0.5 0.6 1.0 1.5;"
+          "ATOM X3 N 0.7 0.8 0.9 0.7 5",
+          {iso("X1", "C", 0.1, 0.2, 0.3, 0.5 / eight_pi2, 9.99), iso("X2", "O", 0.4, 0.5, 0.6, 1.0 / eight_pi2, 1.5),
+           iso("X3", "N", 0.7, 0.8, 0.9, 0.7 / eight_pi2, 5)},
+          {{10, 11, 12, 90, 90, 90}}};
+}
+
 // Displacements at the CIF reader's bound of 10 A^2.
 Fixture u_at_bound() {
   return {"u_at_bound",
@@ -785,6 +797,13 @@ std::vector<Row> calculator_rows() {
       structure_row("cel_far_coordinates", 0, far_coordinates, cel_writer),
       structure_row("qbf_far_coordinates", 0, far_coordinates, qbf_writer),
       ace_row("ace_far_coordinates", 0, far_coordinates),
+      structure_row("cif_large_occupancies", 0, large_occupancies, cif_writer),
+      structure_row("ins_large_occupancies", 0, large_occupancies, ins_writer),
+      // (The PCR reader takes occupancies of a file that are not all within
+      // 0 to 1 relative to the first atom's, and says so with the file.)
+      structure_row("cel_large_occupancies", 0, large_occupancies, cel_writer),
+      // The QBF's ATOM lines of these atoms have no occupancy: 1 is read.
+      structure_row("qbf_large_occupancies", 170, large_occupancies, qbf_writer),
       structure_row("cif_u_at_bound", 0, u_at_bound, cif_writer),
       structure_row("ins_u_at_bound", 0, u_at_bound, ins_writer),
       structure_row("pcr_u_at_bound", 0, u_at_bound, pcr_writer),
