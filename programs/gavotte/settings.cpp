@@ -2,11 +2,14 @@
 // file with the last work folder and the launcher's settings, read only.
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <vector>
 
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
 #include "brtl_env.h"
+#include "brtl_remembered.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "gavotte.h"
@@ -82,6 +85,29 @@ bool colour_line(const std::string& line, const std::string& file, std::size_t l
   if (const std::string more = brtl::bounds::numbers_after(line, takes); !more.empty())
     told.push_back(brtl::bounds::extra_numbers(file, static_cast<long long>(line_no), what, takes, more));
   return true;
+}
+
+// Saves one of the program's own files, kept for its next run: written
+// beside the old file and put in its place, so that a failed write leaves
+// the old one whole.  A folder that refuses writing (read-only) keeps
+// nothing: said, the run's status kept; any other failure (a full disk) is
+// the run's write fault, said in a box with the system's reason (or why a
+// folder of it could not be made, `made`).
+bool Save_Own_File(std::string_view noun, const std::string& file, const std::vector<std::string>& lines,
+                   std::span<const brtl::units::TextPart> free, std::string_view what, std::string_view made = {}) {
+  const std::filesystem::path target = brtl::sys::to_path(file);
+  if (const std::string passed = brtl::sys::not_remembered(target, what); !passed.empty()) {
+    BRTL_IO_Messages::Show_Warning_Message(passed);
+    return false;
+  }
+  std::string text;
+  for (const auto& l : lines) text.append(l).push_back('\n');
+  std::string why;
+  if (brtl::sys::replace_file(target, text, brtl::sys::Written::Data, free, &why)) return true;
+  brtl::units::note_write_failure(file);
+  if (!made.empty()) why = made;
+  BRTL_IO_Messages::Show_Error_Message(std::string(noun) + " " + file + " cannot be written (" + why + ")");
+  return false;
 }
 
 }  // namespace
@@ -200,7 +226,7 @@ void Write_Settings(std::string_view variable) {
   if (shell.os_tag == "UNIX") {
     std::error_code ec;
     std::filesystem::create_directories(brtl::sys::to_path(path).parent_path(), ec);
-    if (ec) why = " (" + brtl::sys::to_path(path).parent_path().string() + ": " + ec.message() + ")";
+    if (ec) why = brtl::sys::to_path(path).parent_path().string() + ": " + ec.message();
   }
   namespace F = brtl::fmt;
   std::vector<std::string> L;
@@ -223,9 +249,7 @@ void Write_Settings(std::string_view variable) {
     browser.push_back({static_cast<long long>(L.size()), 12});  // a program's name: free text
     L.push_back(" ");
   }
-  // A windowed run that ends with status 1 says why in a box.
-  if (!Write_Lines_Beside(path, L, browser))
-    BRTL_IO_Messages::Show_Error_Message("The settings file " + path + " cannot be written" + why);
+  Save_Own_File("The settings file", path, L, browser, "the colours and the browser", why);
 }
 
 void Keep_Work_Folder(std::string_view mode) {
@@ -234,8 +258,7 @@ void Keep_Work_Folder(std::string_view mode) {
   if (folder_file.empty()) return;
   if (writing) {
     const brtl::units::TextPart folder[] = {{1}};  // a folder's name: free text
-    if (!Write_Lines_Beside(folder_file, {trim(kit::IOsDirName())}, folder))
-      BRTL_IO_Messages::Show_Error_Message("The file " + folder_file + " cannot be written");
+    Save_Own_File("The file", folder_file, {trim(kit::IOsDirName())}, folder, "the work folder");
     return;
   }
   const std::string launcher = Launcher_File_Path();

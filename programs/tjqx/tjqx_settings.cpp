@@ -245,12 +245,13 @@ bool write_tjqx_set(std::string_view mode) {
   // folder that could not be made: why it could not).
   if (!ok) brtl::units::note_write_failure(s.settings_file);
   if (!ok && made) why = made.message();
-  if (asked) {
-    if (ok)
-      BRTL_IO_Messages::Show_Info_Message(" Preferences have been saved in " + s.settings_file + " setting file");
-    else
-      BRTL_IO_Messages::Show_Error_Message("The settings file " + s.settings_file + " cannot be written (" + why + ")!");
-  }
+  // The failure is said in a box, with the system's reason, also at the
+  // end of the run (a full disk there ended the run with status 1 and no
+  // word in the window).
+  if (asked && ok)
+    BRTL_IO_Messages::Show_Info_Message(" Preferences have been saved in " + s.settings_file + " setting file");
+  else if (!ok)
+    BRTL_IO_Messages::Show_Error_Message("The settings file " + s.settings_file + " cannot be written (" + why + ")!");
   return ok;
 }
 

@@ -805,7 +805,7 @@ TEST_F(GavotteTest, AFolderFileThatIsNoFileIsTheRunsFaultAndIsNotRead) {
   kit::test::queue_answer(kit::test::Answer::OK);
   Keep_Work_Folder("write");
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0], "The file " + (home_ / ".gavotte_dir").string() + " cannot be written");
+  EXPECT_EQ(boxes()[0], "The file " + (home_ / ".gavotte_dir").string() + " cannot be written (Is a directory)");
   ASSERT_TRUE(brtl::units::write_fault().has_value());
   EXPECT_NE(brtl::units::write_fault_message().find(".gavotte_dir"), std::string::npos)
       << brtl::units::write_fault_message();
@@ -959,7 +959,7 @@ TEST_F(GavotteTest, SettingsThatCannotBeWrittenAreSaidInABox) {
   EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);  // the status 1 comes from the write fault at the end
   ASSERT_TRUE(shell.settings_changed_mark);
   ASSERT_FALSE(boxes().empty());
-  EXPECT_EQ(boxes().back(), "The settings file " + set.string() + " cannot be written");
+  EXPECT_EQ(boxes().back(), "The settings file " + set.string() + " cannot be written (Is a directory)");
   EXPECT_NE(brtl::units::write_fault_message().find(set.string()), std::string::npos) << brtl::units::write_fault_message();
   EXPECT_EQ(brtl::units::end_status(0), 1);
   EXPECT_TRUE(fs::is_directory(set));

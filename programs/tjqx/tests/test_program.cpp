@@ -736,16 +736,18 @@ TEST_F(TjqxProgram, DimensionsOnAFullDiskAreTheRunsFault) {
 // The settings saved at the end on a full disk, where the settings folder
 // cannot be made: the run's write fault naming tjqx.set, not a folder
 // "not remembered" (a missing folder was taken for one that refuses to be
-// written, status 0).
+// written, status 0), said in a box with the reason.
 TEST_F(TjqxProgram, SettingsOnAFullDiskAreTheRunsFault) {
   const fs::path home = fs::current_path() / "home";
   brtl_test::SmallFileSystem disk(home.string(), 64 * 1024);
   if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
   ASSERT_TRUE(disk.use_up_names());
   post_command(40009);
+  kit::test::queue_answer(kit::test::Answer::OK);
   Args args("tjqx", {});
   EXPECT_EQ(tjqx::tjqx_main(args.argc(), args.argv()), 0);
-  EXPECT_EQ(boxes(), std::vector<std::string>{});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The settings file " + (home / ".qxz" / "tjqx.set").string() +
+                                              " cannot be written (No space left on device)!"});
   ASSERT_TRUE(brtl::units::write_fault().has_value());
   EXPECT_NE(brtl::units::write_fault_message().find("tjqx.set"), std::string::npos)
       << brtl::units::write_fault_message();

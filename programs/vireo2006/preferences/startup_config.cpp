@@ -237,12 +237,16 @@ void Read_Directory_File() {
 namespace {
 // The files written at exit: one that cannot be written is the run's write
 // fault (named on standard error, status 1), the old file left whole.
-// Their lines are names of files and folders: free text.
+// Their lines are names of files and folders: free text.  A file that
+// cannot be written (a full disk) is the run's write fault, said in a box
+// with the system's reason before the window goes.
 bool save_at_exit(const fs::path& file, const std::vector<std::string>& lines) {
   std::vector<brtl::units::TextPart> names;
   for (std::size_t k = 1; k <= lines.size(); ++k) names.push_back({static_cast<long long>(k), 0});
-  if (replace_text_file(file, lines, LineBytes::AsGiven, names)) return true;
+  std::string why;
+  if (replace_text_file(file, lines, LineBytes::AsGiven, names, &why)) return true;
   brtl::units::note_write_failure(file.string());
+  BRTL_IO_Messages::Show_Error_Message("The file " + file.string() + " cannot be written (" + why + ")");
   return false;
 }
 }  // namespace

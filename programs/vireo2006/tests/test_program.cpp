@@ -281,7 +281,7 @@ TEST_F(ProgramTest, RecentListIsNotWrittenWhenThePreferenceSaysSo) {
 
 // The files of the exit that cannot be written (a folder stands in the
 // place of each): the run ends with the write fault named, for status 1,
-// and what stood there stays.
+// said in a box with the reason, and what stood there stays.
 TEST_F(ProgramTest, ExitFilesThatCannotBeWrittenEndTheRunWithAFault) {
   for (const fs::path& in_the_way : {home_ / ".qxz" / "vireo.dir", fs::current_path() / "vireo.mlf"}) {
     SCOPED_TRACE(in_the_way.string());
@@ -289,9 +289,11 @@ TEST_F(ProgramTest, ExitFilesThatCannotBeWrittenEndTheRunWithAFault) {
     fs::remove_all("vireo.mlf");
     fs::create_directories(in_the_way / "kept");
     brtl::units::clear_write_fault();
-    answer_boxes(1);  // no preferences file
+    answer_boxes(2);  // no preferences file; the file not written
     command(40005);
     EXPECT_EQ(run({}), 0);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back(), "The file " + in_the_way.string() + " cannot be written (Is a directory)");
     const auto fault = brtl::units::write_fault();
     ASSERT_TRUE(fault.has_value());
     EXPECT_EQ(fault->file, in_the_way.string());
