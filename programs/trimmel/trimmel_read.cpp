@@ -683,7 +683,8 @@ void Read_Reflections(Run_State& run, int unit) {
       break;
   }
   run.store.truncate(run.store.n);
-  Console(F::format_line("(a,i6)", {" => Total number of reflections read: ", run.store.n}));
+  // A count wider than its six columns is written whole.
+  Console(" => Total number of reflections read: " + F::whole_field_i(run.store.n, 6));
   if (run.store.n < 3) {
     Console(" => The number of reflections is TOO LOW! ... there is a problem!");
     Console(" => Last read line: " + std::string(brtl::trim_right(run.line_buffer)));

@@ -259,7 +259,7 @@ void write_kvec(Run_State& run) {
                                   {1, s.tth[f], a[0], a[1], a[2], static_cast<float>(100.0 * D / I), c, lab}));
     }
   }
-  Console(F::format_line("(a,i6)", {" => Number of domain-averaged reflections    : ", averaged}));
+  Console(" => Number of domain-averaged reflections    : " + F::whole_field_i(averaged, 6));
 }
 
 void write_twins(Run_State& run) {
@@ -380,7 +380,7 @@ void Listing_Head(Run_State& run) {
   Listing(run, "");
   type_description(run);
   Listing(run, "");
-  Listing(run, F::format_line("(a,i6)", {" => Number of reflections read: ", run.store.n}));
+  Listing(run, " => Number of reflections read: " + F::whole_field_i(run.store.n, 6));
   if (j.scale_given) {
     Listing(run, F::format_line("(a,f8.4,a)",
                                 {" => A scale factor ", j.scale, " has been applied to intensities and sigmas "}));

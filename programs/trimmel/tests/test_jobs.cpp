@@ -85,6 +85,36 @@ INSTANTIATE_TEST_SUITE_P(
         Job{"kinc", "kinc", {"kinc.red", "kinc.hkl"}}),
     [](const auto& info) { return std::string(info.param.code); });
 
+// A count of reflections that outgrows its six columns (1,071,012
+// observations) is written whole on the screen and in the listing, where
+// it was "******"; a count that fits keeps its columns.
+TEST(LargeData, ACountWiderThanItsFieldIsWrittenWhole) {
+  copy_in({"free.red"});
+  const struct {
+    int n;
+    const char* told;
+  } rows[] = {{1071012, " 1071012"}, {999999, "999999"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.n);
+    std::string hkl;
+    hkl.reserve(static_cast<std::size_t>(row.n) * 16);
+    int n = 0;
+    for (int h = 1; h < 40 && n < row.n; ++h)
+      for (int k = 1; k < 40 && n < row.n; ++k)
+        for (int l = 1; l < 800 && n < row.n; ++l, ++n)
+          hkl += std::to_string(h) + ' ' + std::to_string(k) + ' ' + std::to_string(l) + " 100 10\n";
+    write_file("free.hkl", hkl);
+    const RunOutput r = run_trimmel({"free"}, "\n");
+    ASSERT_EQ(r.status, 0) << r.screen.substr(0, 2000);
+    const std::string screen = " => Total number of reflections read: " + std::string(row.told) + "\n";
+    const std::string listing = " => Number of reflections read: " + std::string(row.told) + "\n";
+    EXPECT_NE(r.screen.find(screen), std::string::npos) << r.screen.substr(0, 2000);
+    const std::string out = read_file("free.out");
+    EXPECT_NE(out.find(listing), std::string::npos) << out.substr(0, 2000);
+    EXPECT_EQ(r.screen.find("******"), std::string::npos);
+  }
+}
+
 // Size and FNV-1a hash of a file's bytes.
 std::pair<std::size_t, std::uint64_t> size_and_hash(const std::string& text) {
   std::uint64_t h = 0xcbf29ce484222325ull;
