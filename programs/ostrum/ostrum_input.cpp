@@ -118,6 +118,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
   BRTL_String_Utilities::reading_lines(name, n, lines);
   p = Search_Setup{};
   bool cell_read = false, list_read = false;
+  int kdiv_line = 0;  // the line of the last K_DIV keyword (its counts are judged at the end)
   // A value the input layer cannot read stops the run: named with file and keyword.
   auto read_stop = [&](std::string_view keyword, int line) {
     con(" => Read error in file " + shown + ", keyword " + std::string(keyword) + " (line " + std::to_string(line) +
@@ -306,6 +307,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
             !brtl::bounds::within(p.kmax[i], -brtl::bounds::max_k_component, brtl::bounds::max_k_component))
           return bound_stop(keyword, l + 1, "the k range must be finite and within +-10");
     } else if (keyword == "K_DIV") {
+      kdiv_line = l + 1;
       if (!read_values(value, {p.kdiv[0], p.kdiv[1], p.kdiv[2]})) {
         return value_fault(" => Error reading number of divisions of k-vector ranges", l + 1, value);
       }
@@ -328,8 +330,10 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         std::to_string(p.nsol));
     return false;
   }
+  // Judged once the whole file is read (K_COMMENSURATE may come after it).
   if (!p.commensurate && std::min({p.kdiv[0], p.kdiv[1], p.kdiv[2]}) < 1) {
-    con(" => The number of divisions (K_DIV) of file " + shown + " should be at least 1 on every axis");
+    con(" => The number of divisions (K_DIV) of file " + shown + " should be at least 1 on every axis (line " +
+        std::to_string(kdiv_line) + ")");
     return false;
   }
   float sum = 0.0f;

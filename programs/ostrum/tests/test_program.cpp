@@ -173,7 +173,11 @@ TEST_F(OstrumRun, InputErrorsAreReportedAndEndWithAnErrorStatus) {
       {cell + "2THETA_LIST 0\n", " => The list 2THETA_LIST of file job.sat should hold 1 to 80 values, not 0", false},
       {cell + "2THETA_LIST 3\n20.0\n30.0\n", " => The list 2THETA_LIST of file job.sat announces 3 values but only 2 lines follow", false},
       {cell + "NSOL 6001\n" + list, " => The number of solutions (NSOL) of file job.sat should be 1 to 6000, not 6001", false},
-      {cell + "K_DIV 10 0 10\n" + list, " => The number of divisions (K_DIV) of file job.sat should be at least 1 on every axis", false},
+      // the line of the counts, as the other K_DIV refusals give it
+      {cell + "K_DIV 10 0 10\n" + list,
+       " => The number of divisions (K_DIV) of file job.sat should be at least 1 on every axis (line 2)", false},
+      {cell + "K_DIV 10 10 10\nNSOL 5\nK_DIV -3 10 10\n" + list,
+       " => The number of divisions (K_DIV) of file job.sat should be at least 1 on every axis (line 4)", false},
       {cell + "CWTOL x 0.1\n" + list, " => Read error in file job.sat, keyword CWTOL (line 2)", true},
       // a word glued to the tolerance or the count is no value left out
       {cell + "CWTOL 1.54 0.05abc\n" + list, " => Read error in file job.sat, keyword CWTOL (line 2)", true},
