@@ -496,7 +496,14 @@ TEST_F(Quenby, TheRefinedJobOfANeutronJobIsANeutronJob) {
   const std::size_t radiation = refined.find("\nRADIATION Neutrons\n");
   EXPECT_LT(radiation, refined.find("! Phases info block")) << refined;
   EXPECT_EQ(refined.find("RADIATION", refined.find("! Fit info block")), std::string::npos) << refined;
-  // Parvel's G(r) of the refined job is that of the neutron job it was refined against.
+  // Parvel's G(r) of the refined job (fit.xys) is that of the neutron job
+  // it was refined against, point for point.
+  std::filesystem::remove("fit.xys");
+  ASSERT_EQ(brtl_test::run_argv_with_input({PARVEL_EXE, "fit_new"}, "\n").status, 0);
+  const std::vector<std::string> refit = lines_of(read_file("fit.xys")), made = lines_of(read_file("nac.xys"));
+  ASSERT_EQ(refit.size(), made.size());
+  ASSERT_GT(made.size(), 700u);
+  for (std::size_t k = 7; k < made.size(); ++k) ASSERT_EQ(refit[k], made[k]) << "line " << k + 1;
   ASSERT_EQ(pdf_test::calc_job("fit_new"), pdf_test::calc_job("nac"));
   ASSERT_TRUE(pdf_test::read_job("fit_new"));
   EXPECT_EQ(pdf::PDF_Patterns[0].Radiation, 1);
