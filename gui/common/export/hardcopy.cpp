@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 #include <functional>
 #include <vector>
 
@@ -58,16 +60,31 @@ bool fail(std::string& message, const std::string& text) {
   return false;
 }
 
-std::string cannot_write(const std::string& file) { return "Cannot write the file " + file; }
+// "Cannot write the file NAME: REASON", the reason in the system's words
+// ("Permission denied", "No space left on device") where one is known.
+std::string cannot_write(const std::string& file, const std::string& why) {
+  return "Cannot write the file " + file + (why.empty() ? std::string() : ": " + why);
+}
 
-// A file that could not be written: told to the caller and kept as the run's
-// write fault, so that a batch run ends with a status other than 0.
-bool lost(std::string& message, const std::string& file, bool opening = false) {
+// A file that could not be written: told to the caller with `why` and kept
+// as the run's write fault, so that a batch run ends with a status other
+// than 0.
+bool lost(std::string& message, const std::string& file, const std::string& why, bool opening = false) {
   if (opening)
     brtl::units::note_open_failure(file);
   else
     brtl::units::note_write_failure(file);
-  return fail(message, cannot_write(file));
+  return fail(message, cannot_write(file, why));
+}
+
+std::string system_reason(int err) { return err != 0 ? std::generic_category().message(err) : std::string(); }
+
+// The reason replace_file gives, said after the file's name: its refusal of
+// an output over an input of the run names the output again, which the
+// message already does ("would replace the input file IN").
+std::string replacement_reason(const std::string& file, const std::string& why) {
+  const std::string named = "The output file " + file + " ";
+  return why.starts_with(named) ? why.substr(named.size()) : why;
 }
 
 // Writes a file through `fill`.  A regular file (or none) is written beside
@@ -79,22 +96,28 @@ bool save_with(const std::string& file, std::string& message, const std::functio
   namespace sys = brtl::sys;
   const std::filesystem::path path(file);
   switch (sys::output_kind(path)) {
-    case sys::OutputKind::Refused:
-      return lost(message, file, true);
+    case sys::OutputKind::Refused: {
+      std::error_code ec;
+      return lost(message, file, system_reason(std::filesystem::is_directory(path, ec) ? EISDIR : ENXIO), true);
+    }
     case sys::OutputKind::Direct: {
       // Opened by the name's own bytes (Qt would open the name made UTF-8);
       // a device or FIFO is written into as it stands by design.
       const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0) return lost(message, file, true);
+      if (fd < 0) return lost(message, file, system_reason(errno), true);
       QFile f;
       if (!f.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        const std::string why = f.errorString().toStdString();
         ::close(fd);
-        return lost(message, file, true);
+        return lost(message, file, why, true);
       }
       bool ok = fill(f) && f.error() == QFileDevice::NoError;  // a writer may not say it
+      // The first failed write keeps its reason (the system's words).
+      std::string why = f.error() != QFileDevice::NoError ? f.errorString().toStdString() : std::string();
       f.close();
+      if (why.empty() && f.error() != QFileDevice::NoError) why = f.errorString().toStdString();
       ok = ok && f.error() == QFileDevice::NoError;
-      if (!ok) return lost(message, file);
+      if (!ok) return lost(message, file, why);
       return true;
     }
     default: {
@@ -103,15 +126,16 @@ bool save_with(const std::string& file, std::string& message, const std::functio
       // full disk gave Qt's saved file a cut picture in the old one's place).
       const std::filesystem::path real = sys::replacement_target(path);
       const std::filesystem::path folder = real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
-      if (::access(folder.c_str(), W_OK | X_OK) != 0) return lost(message, file, true);
+      if (::access(folder.c_str(), W_OK | X_OK) != 0) return lost(message, file, system_reason(errno), true);
       QByteArray bytes;
       QBuffer buffer(&bytes);
       buffer.open(QIODevice::WriteOnly);
-      if (!fill(buffer)) return lost(message, file);
+      if (!fill(buffer)) return lost(message, file, {});
       buffer.close();
+      std::string why;
       if (!sys::replace_file(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                             sys::Written::Bytes))
-        return lost(message, file);
+                             sys::Written::Bytes, {}, &why))
+        return lost(message, file, replacement_reason(file, why));
       return true;
     }
   }

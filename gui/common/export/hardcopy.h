@@ -20,8 +20,10 @@
 // and always on the offscreen platform of the tests, the call fails with
 // "No printer available".
 //
-// Failures return false with a message naming the file (for example
-// "Cannot write the file /data/plot.ps").  Nothing is written to a fixed
+// Failures return false with a message naming the file and the system's
+// reason (for example "Cannot write the file /data/plot.ps: Read-only file
+// system", or "...: would replace the input file NAME" for an input of the
+// run).  Nothing is written to a fixed
 // work file: each writer writes its file directly.
 #pragma once
 
@@ -84,7 +86,7 @@ const draw::List& recorded();
 // file's bytes are text of the Windows-1252 page.  To the
 // printer file when `printer_file` is not empty (a PDF), else to the default
 // printer.  Failures: "Cannot read the file NAME", "Cannot write the file
-// NAME", "No printer available".
+// NAME: REASON", "No printer available".
 bool print_text_file(const std::string& file, const std::string& printer_file,
                      const Options& options, int chars_per_line, std::string& message);
 

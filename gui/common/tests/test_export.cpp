@@ -294,7 +294,7 @@ TEST_F(Export, ExportsOntoADeviceSayWhenItIsFullAndLeaveIt) {
       SCOPED_TRACE(target);
       brtl::units::clear_write_fault();
       EXPECT_FALSE(hardcopy::write(l, c.device, target, {}, msg));
-      EXPECT_EQ(msg, "Cannot write the file " + target);
+      EXPECT_EQ(msg, "Cannot write the file " + target + ": No space left on device");
       EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + target);
       EXPECT_TRUE(fs::is_character_file(full));
       EXPECT_TRUE(fs::is_symlink(file(c.link)));
@@ -307,7 +307,7 @@ TEST_F(Export, ExportsOntoADeviceSayWhenItIsFullAndLeaveIt) {
   brtl::units::clear_write_fault();
   fs::create_directories(dir / "taken.svg");
   EXPECT_FALSE(hardcopy::write(l, hardcopy::Device::Svg, file("taken.svg"), {}, msg));
-  EXPECT_EQ(msg, "Cannot write the file " + file("taken.svg"));
+  EXPECT_EQ(msg, "Cannot write the file " + file("taken.svg") + ": Is a directory");
   EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file " + file("taken.svg") + " for writing");
 
   brtl::units::clear_write_fault();
@@ -394,7 +394,7 @@ TEST_F(Export, BeginEndRecordsAndRestoresTheSelection) {
                    hardcopy::Device::Bitmap, hardcopy::Device::Printer, hardcopy::Device::Dxf,
                    hardcopy::Device::Cgm}) {
     EXPECT_FALSE(hardcopy::write(draw::list_of_bitmap(b), dev, missing, {}, msg));
-    EXPECT_EQ(msg, "Cannot write the file " + missing);
+    EXPECT_EQ(msg, "Cannot write the file " + missing + ": No such file or directory");
   }
   EXPECT_FALSE(hardcopy::write(draw::list_of_bitmap(b), hardcopy::Device::Svg, "", {}, msg));
   // Under test no page goes to a real printer.

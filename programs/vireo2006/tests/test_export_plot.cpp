@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include "brtl_read_only_folder.h"
 #include "brtl_test_run.h"
 #include "brtl_units.h"
 #include "graphics/export_plot.h"
@@ -92,7 +93,8 @@ TEST_F(ExportPlotTest, CancelledFormatGoesOnCancelledFileStops) {
   answer_boxes(1);
   Run_Command(40044);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_NE(boxes()[0].find("Cannot write the file"), std::string::npos);
+  EXPECT_EQ(boxes()[0],
+            "Cannot write the file " + (folder_ / "no" / "such" / "plot.ps").string() + ": No such file or directory");
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
@@ -119,7 +121,7 @@ TEST_F(ExportPlotTest, EveryFormatOntoAFullDeviceSaysItAndFailsTheRun) {
       answer_boxes(1);
       Run_Command(40044);
       ASSERT_EQ(boxes().size(), shown + 1);
-      EXPECT_NE(boxes().back().find("Cannot write the file " + target.string()), std::string::npos) << boxes().back();
+      EXPECT_EQ(boxes().back(), "Cannot write the file " + target.string() + ": No space left on device");
       EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + target.string());
       EXPECT_EQ(brtl::units::end_status(0), 1);
       EXPECT_TRUE(fs::is_character_file(folder_ / "full"));
@@ -128,6 +130,56 @@ TEST_F(ExportPlotTest, EveryFormatOntoAFullDeviceSaysItAndFailsTheRun) {
   }
   brtl::units::clear_write_fault();
   EXPECT_EQ(regular_files(folder_), files_before);  // no work file left beside them
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// A picture that cannot be written says why in its box, in the system's
+// words: a read-only folder, a full file system, the pattern's own file
+// (the run's input).  Nothing is left behind and the run's status fails.
+TEST_F(ExportPlotTest, APictureThatCannotBeWrittenSaysTheSystemsReason) {
+  fs::copy_file(vireo_test::data("neutron.dat"), folder_ / "neutron.dat");
+  vireo2006::Set_Plot_Mode_None();
+  vireo_test::format_answer = 1;
+  vireo2006::Open_Data_Files((folder_ / "neutron.dat").string());
+  vireo2006::Plot_ReMake();
+  const std::string input = slurp(folder_ / "neutron.dat");
+  brtl_test::ReadOnlyFolder read_only(folder_ / "ro");
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  brtl_test::SmallFileSystem small((folder_ / "small").string(), 64 * 1024);
+  if (!small.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+  small.fill("filler");
+  const struct {
+    fs::path target;
+    std::string reason;
+  } places[] = {
+      {folder_ / "ro" / "plot", "Read-only file system"},
+      {folder_ / "small" / "plot", "No space left on device"},
+      {folder_ / "neutron.dat", "would replace the input file " + (folder_ / "neutron.dat").string()},
+  };
+  const struct {
+    int control;
+    const char* extension;
+  } formats[] = {{1020, ".ps"}, {1021, ".svg"}, {1023, ".dxf"}, {1022, ".png"}, {1022, ".bmp"}};
+  for (const auto& p : places) {
+    for (const auto& f : formats) {
+      const fs::path target = p.target.extension() == ".dat" ? p.target : fs::path(p.target.string() + f.extension);
+      SCOPED_TRACE(target.string());
+      brtl::units::clear_write_fault();
+      const std::size_t shown = boxes().size();
+      kit::test::queue_dialog(dialog_graphic_format, {{f.control, "1"}}, 1);
+      kit::test::queue_file(target.string());
+      answer_boxes(1);
+      Run_Command(40044);
+      ASSERT_EQ(boxes().size(), shown + 1);
+      EXPECT_EQ(boxes().back(), "Cannot write the file " + target.string() + ": " + p.reason);
+      EXPECT_EQ(brtl::units::end_status(0), 1);
+    }
+  }
+  brtl::units::clear_write_fault();
+  EXPECT_EQ(slurp(folder_ / "neutron.dat"), input);
+  EXPECT_TRUE(fs::is_empty(folder_ / "ro"));
+  for (const auto& e : fs::directory_iterator(folder_ / "small"))
+    EXPECT_TRUE(e.path().filename() == "filler" || e.path().filename() == "filler-tail") << e.path();
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
