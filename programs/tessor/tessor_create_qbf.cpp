@@ -186,12 +186,24 @@ std::string unit_line_of(std::string_view head, const std::vector<float>& units,
 }
 
 std::string crystal_size_field(float v, int w) {
-  // A float needs at most 45 decimals for its smallest value; a size is
-  // bounded, and seldom needs more than the three of the layout.
-  for (int d = 3; d <= 60; ++d) {
-    const std::string f = brtl::fmt::free_field(v, w + d - 3, d);
+  const auto reads_back = [v](const std::string& f) {
     float back = 0.0f;
-    if (brtl::fmt::read_list(f, {back}) == brtl::fmt::read_ok && back == v) return f;
+    return brtl::fmt::read_list(f, {back}) == brtl::fmt::read_ok && back == v;
+  };
+  // A size seldom needs more than the three decimals of the layout; up to
+  // nine are written in that form.
+  for (int d = 3; d <= 9; ++d) {
+    const std::string f = brtl::fmt::free_field(v, w + d - 3, d);
+    if (reads_back(f)) return f;
+  }
+  // A smaller one (the bound of SIZE is 0, a float's smallest 1.4e-45)
+  // takes the exponent form with the digits it needs, which keeps the
+  // three sizes of a SHELX SIZE line within its 80 columns: in fixed form
+  // three of 1e-30 mm took 107.
+  for (int p = 1; p <= 8; ++p) {
+    const std::string e = brtl::fmt::format_line("(ES" + std::to_string(p + 8) + "." + std::to_string(p) + "E2)", {v});
+    const std::string f = " " + std::string(brtl::trim(e));
+    if (reads_back(f)) return f;
   }
   return brtl::fmt::free_field(v, w, 3);
 }

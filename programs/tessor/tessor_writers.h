@@ -37,7 +37,8 @@ using brtl::fmt::free_fields;
 float shelx_coordinate(float x);
 // A crystal size (mm) in f w.3 for a file read in free format (free_field),
 // with as many more decimals as the value needs to read back as it is
-// held (0.0003 mm is written 0.0003, not 0.000): one more column each.
+// held (0.0003 mm is written 0.0003, not 0.000): one more column each, up
+// to nine decimals; a size that needs more is written in exponent form.
 std::string crystal_size_field(float v, int w);
 // Columns of a SHELX line (its reader cuts atom lines there).
 inline constexpr std::size_t shelx_columns = 80;

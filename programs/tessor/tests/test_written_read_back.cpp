@@ -248,6 +248,36 @@ TEST_F(WrittenReadBack, CrystalSizesReadBackFromTheQbfAndTheCif) {
 }
 
 // ---------------------------------------------------------------------------
+// Sizes far below a micrometre (SIZE takes any above 0) are written in
+// exponent form once they need more than nine decimals: the SHELXS/T file's
+// SIZE line stays within the 80 columns of a SHELX file (three sizes of
+// 1e-30 mm took 107 columns in fixed form), and the file read back gives
+// the sizes again, as do struct.cif and the QBF file.
+
+TEST_F(WrittenReadBack, TinyCrystalSizesKeepTheShelxSizeLineWithin80Columns) {
+  fs::copy_file(tessor_test::test_data + "writers/solve/import.hkl", "import.hkl");
+  auto w = run_tessor({";TITL tiny;CELL 5.64 5.64 5.64 90 90 90;SPGR F m -3 m;CHEM Na4 Cl4;FILE import.hkl;"
+                       "ATOM Na1 Na 0 0 0;SIZE 1e-30 1.23456e-5 1.4e-45;CREATE_SOLVE SXT;CREATE_QBF;"});
+  ASSERT_EQ(w.status, 0) << w.screen;
+  const std::string ins = read_file("tessor_SHELXT.ins");
+  for (const std::string& l : tessor_test::lines_of(ins)) EXPECT_LE(l.size(), 80u) << l;
+  const std::vector<std::string> written = {"SIZE", "1.0E-30", "1.23456E-05", "1.4E-45"};
+  EXPECT_EQ(line_of(ins, "SIZE"), written) << ins;
+  EXPECT_EQ(line_of(read_file("tessor_.QBF"), "SIZE"), written);
+  const std::string cif = read_file("struct.cif");
+  EXPECT_EQ(line_of(cif, "_exptl_crystal_size_max").at(1), "1.23456E-05") << cif;
+  EXPECT_EQ(line_of(cif, "_exptl_crystal_size_mid").at(1), "1.0E-30") << cif;
+  EXPECT_EQ(line_of(cif, "_exptl_crystal_size_min").at(1), "1.4E-45") << cif;
+  // The QBF file read back holds the same sizes: written again, it says them
+  // as before.
+  fs::rename("tessor_.QBF", "b.qbf");
+  write_file("b.qbf", read_file("b.qbf") + "CREATE_QBF\n");
+  auto r = run_tessor({"b.qbf"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(line_of(read_file("tessor_.QBF"), "SIZE"), written) << r.screen;
+}
+
+// ---------------------------------------------------------------------------
 // The ACE file's coordinates are written whole wherever ATOM takes them
 // (+-1000): -10 and 100 filled their F8.5 fields with asterisks, in a run
 // that ended well.
