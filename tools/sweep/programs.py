@@ -226,8 +226,9 @@ PROGRAMS = {
              "output_as_input": [{"input": "nacl.fou", "argv": ["job", "nacl.fou"]}]},
             # The map read from a maximum-entropy density of a quarter of
             # the cell, completed by the group's symmetry.
+            # (the density file's grid declares how many values it holds)
             {"id": "mem_map", "files": {"job.inp": SW("fennet/mem.inp"), "quarter.den": SW("fennet/quarter.den")},
-             "vary": ["quarter.den", "job.inp"], "argv": ["job"]},
+             "vary": ["quarter.den", "job.inp"], "argv": ["job"], "declares": ["quarter.den"]},
             # The atoms of an atom file, reflections in the columns of a
             # "form" line (A and B), a resolution limit and the listings.
             {"id": "atoms_ab", "files": {"job.inp": SW("fennet/ab.inp"), "nacl_ab.fou": SW("fennet/nacl_ab.fou"),

@@ -30,13 +30,19 @@ piece with <word> in its place, where the parts alone make none ("Unknown "
 + name + " keyword !": "unknown <word> keyword"); the sweep takes <word>
 for any one word.
 
+The fallback words (fallback_words.txt) are kept from the same texts: the
+words of FALLBACK that a message of the sources says, with which a notice
+tells that a value of the file was not taken or was replaced ("ignored",
+"not read", "takes its start values", "used instead"); a notice of a file's
+line excuses a changed value only in one of them.
+
 Where several fragments open with the same three words or more, those
 words are a fragment of their own ("Wrong number of"); a fragment holding a
 shorter one is dropped.  The sweep takes a line of a run that holds a
 fragment (in any case, blank runs as one blank) for a refusal.
 
     refusal_words.py            writes the table
-    refusal_words.py --check    fails when the table is not the one the sources make
+    refusal_words.py --check    fails when a table is not the one the sources make
     refusal_words.py --sources  each fragment with the places of its texts
 """
 
@@ -48,12 +54,23 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 TABLE = os.path.join(HERE, "refusal_words.txt")
+FALLBACK_TABLE = os.path.join(HERE, "fallback_words.txt")
 SOURCE_DIRS = ["library", "gui", "programs"]
 SOURCE_SUFFIXES = (".cpp", ".h")
 HEADER = ("# Refusal words of the sweep: the fragments of the message texts of library/, gui/ and\n"
           "# programs/ that say an input was refused (<word>: any one word a message puts there).\n"
           "# Made by refusal_words.py; do not edit: run it again after changing a message\n"
           "# (ctest sweep.refusal_words checks it).\n")
+
+FALLBACK_HEADER = ("# Fallback words of the sweep: the words of a notice that says a value of a file was\n"
+                   "# not taken or was replaced, those of refusal_words.FALLBACK that a message of library/,\n"
+                   "# gui/ and programs/ says.  Made by refusal_words.py; do not edit (ctest\n"
+                   "# sweep.refusal_words checks it).\n")
+# The words by which a notice tells that a value was not taken, or another
+# taken in its place; a notice that something else was passed over (a
+# byte-order mark, a blank line) says nothing of a value.
+FALLBACK = ["ignored", "not read", "not taken", "left out", "takes its start values", "used instead",
+            "replaced by", "is kept", "are kept", "default value"]
 
 # ---------------------------------------------------------------- the sources
 
@@ -322,6 +339,28 @@ def fragments_of(root=ROOT):
     return reduce(found)
 
 
+def fallbacks_of(root=ROOT):
+    """{fallback word: [file:line, ...]} of the words of FALLBACK that a
+    literal of the sources says (a warning's too: notices are warnings)."""
+    found = {}
+    pats = {w: re.compile(r"\b" + re.escape(w).replace(r"\ ", r"\s+") + r"\b", re.I) for w in FALLBACK}
+    for path in source_files(root):
+        with open(path, encoding="latin-1") as f:
+            toks = tokens(f.read())
+        rel = os.path.relpath(path, root)
+        for text, line, call, _statement, _func, before, after, _joined in literals(toks):
+            if call in SEARCHES or before in ("==", "!=") or after in ("==", "!="):
+                continue
+            for w, pat in pats.items():
+                if pat.search(text):
+                    found.setdefault(w, set()).add(f"{rel}:{line}")
+    return {w: sorted(found[w]) for w in FALLBACK if w in found}
+
+
+def fallback_text(words):
+    return FALLBACK_HEADER + "".join(w + "\n" for w in words)
+
+
 def subphrases(frag):
     """Every run of whole words of a fragment, shortest first."""
     starts = [m.start() for m in re.finditer(r"\b[A-Za-z0-9]", frag)]
@@ -362,27 +401,37 @@ def main():
     ap.add_argument("--sources", action="store_true", help="list each fragment with the places of its texts")
     args = ap.parse_args()
     frags = fragments_of()
+    falls = fallbacks_of()
     if args.sources:
         for f, places in frags.items():
             print(f"{f}\t{' '.join(places)}")
+        for w, places in falls.items():
+            print(f"fallback: {w}\t{' '.join(places)}")
         return 0
-    text = table_text(frags)
+    tables = [(TABLE, table_text(frags), f"{len(frags)} fragments"),
+              (FALLBACK_TABLE, fallback_text(falls), f"{len(falls)} fallback words")]
     if args.check:
-        with open(TABLE) as f:
-            old = f.read()
-        if old != text:
-            have, want = set(old.splitlines()), set(text.splitlines())
-            for ln in sorted(want - have):
-                print(f"missing: {ln}")
-            for ln in sorted(have - want):
-                print(f"stale: {ln}")
-            print(f"{os.path.relpath(TABLE, ROOT)} is not what the sources make: "
-                  "run tools/sweep/refusal_words.py")
-            return 1
-        return 0
-    with open(TABLE, "w") as f:
-        f.write(text)
-    print(f"{os.path.relpath(TABLE, ROOT)}: {len(frags)} fragments")
+        bad = 0
+        for path, text, _ in tables:
+            try:
+                with open(path) as f:
+                    old = f.read()
+            except OSError:
+                old = ""
+            if old != text:
+                have, want = set(old.splitlines()), set(text.splitlines())
+                for ln in sorted(want - have):
+                    print(f"missing: {ln}")
+                for ln in sorted(have - want):
+                    print(f"stale: {ln}")
+                print(f"{os.path.relpath(path, ROOT)} is not what the sources make: "
+                      "run tools/sweep/refusal_words.py")
+                bad = 1
+        return bad
+    for path, text, said in tables:
+        with open(path, "w") as f:
+            f.write(text)
+        print(f"{os.path.relpath(path, ROOT)}: {said}")
     return 0
 
 

@@ -62,7 +62,8 @@ KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "
          "interrupt-damaged", "concurrent-changed",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
          "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken",
-         "tab-changed", "answer-changed", "input-destroyed", "input-unsaid", "round-trip-refused"]
+         "tab-changed", "answer-changed", "input-destroyed", "input-rewritten", "setting-lost", "input-unsaid",
+         "round-trip-refused", "cut-taken"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
 VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged", "system"]
 # Number forms that readers meet in files of other programs (the number
@@ -164,8 +165,9 @@ SANITIZER = re.compile(r"ERROR: (?:AddressSanitizer|LeakSanitizer|UndefinedBehav
 NONFINITE = re.compile(r"(?<![A-Za-z_./\\])[-+]?(?:nan|inf|infinity)(?:\([^)]*\))?(?![A-Za-z_])|"
                        r"\d\.#(?:QNAN|SNAN|IND|INF)", re.I)
 # A field of asterisks: in a data file there are no rules, so a line of
-# asterisks alone is a field too.
-ASTERISKS = re.compile(r"(?:^|\s)[*.]*\*\*[*.]*(?=\s|$)|[0-9.\-]\*{4,}|\*{4,}[0-9.]|[0-9.]\*{2,}(?=[\s,;]|$)")
+# asterisks alone is a field too; so is one between the ";" or "," of a list
+# of values.
+ASTERISKS = re.compile(r"(?:^|[\s,;])[*.]*\*\*[*.]*(?=[\s,;]|$)|[0-9.\-]\*{4,}|\*{4,}[0-9.]|[0-9.]\*{2,}(?=[\s,;]|$)")
 
 
 # ---------------------------------------------------------------- variants
@@ -351,7 +353,7 @@ def variant_kind(vid):
     if re.fullmatch(r"L\d+N\d+[~^].*", mut):
         return "number"
     if re.fullmatch(r"L\d+(?:tab2?|mb|nul|latin1|comment(?:latin1|utf8))|tabs|crlf|cr|bomcrlf|noeol|blankend|utf16|"
-                    r"flip\d+", mut):
+                    r"eof1a|noeol1a|flip\d+", mut):
         return "line"
     if re.fullmatch(r"L\d+(?:swap|move|drop|block)|twice|L\d+N\d+c.*", mut):
         return "structure"
@@ -464,6 +466,12 @@ def make_variants(fixture_id, fname, data):
         out.append((f"{prefix}bomcrlf",
                     lambda: b"\xef\xbb\xbf" + re.sub(r"\r?\n", "\r\n", text).encode("latin-1").rstrip(b"\r\n")))
         out.append((f"{prefix}cr", lambda: re.sub(r"\r?\n", "\r", text).encode("latin-1")))
+    if data:
+        # a DOS end-of-file byte, as a copy in text mode writes it: after the
+        # last line end, and in place of it
+        out.append((f"{prefix}eof1a", lambda: data + b"\x1a"))
+        if data.endswith(b"\n"):
+            out.append((f"{prefix}noeol1a", lambda: (data[:-2] if data.endswith(b"\r\n") else data[:-1]) + b"\x1a"))
     if data and b"\0" not in data:
         # a copy in UTF-16, as an editor of another system saves a text
         def utf16():
@@ -1133,6 +1141,74 @@ def lost_inputs(inputs, run, named=None):
     return out
 
 
+def rewritten_inputs(inputs, run, lost):
+    """{name: bytes now} of the run's inputs that it rewrote otherwise than
+    by deleting, emptying or cutting them (`lost`): a line gone, a value
+    changed; a file rewritten without the blanks after its lines is whole."""
+    out = {}
+    gone = {x.split(" ", 1)[0] for x in lost}
+    for fname, data in sorted(inputs.items()):
+        if fname in gone:
+            continue
+        try:
+            with open(os.path.join(run, fname), "rb") as f:
+                now = f.read(len(data) + (1 << 20))
+        except OSError:
+            continue
+        if now != data and [ln.rstrip() for ln in now.rstrip().splitlines()] != \
+                [ln.rstrip() for ln in data.rstrip().splitlines()]:
+            out[fname] = now
+    return out
+
+
+# The inputs a run rewrites by design (those its reader names as no input:
+# settings saved at exit, ini files, a job a window saves again, the
+# updates in place): for them a key or value lost or changed is the fault.
+REWRITTEN = ["*.ini", "*.set", "vireo.dir", "ondrel.dim", "*_new.qbf"]
+
+
+def rewritten_by_design(fixture, entry, fname):
+    pats = REWRITTEN + (entry or {}).get("rewrites", []) + fixture.get("rewrites", [])
+    return any(fnmatch.fnmatch(fname, p) or fnmatch.fnmatch(os.path.basename(fname), p) for p in pats)
+
+
+def settings_of(data):
+    """{key: value} of a file of settings: a line "key = value", "key:
+    value" or "KEY value" (a key in a "[section]" with it), the first
+    occurrence of a key (a file of repeated keys read as its first ones),
+    numbers as numbers (1.0 and 1 alike)."""
+    out, section = {}, ""
+    for ln in data.decode("latin-1").splitlines():
+        s = ln.strip()
+        if not s or s[0] in "#;!":
+            continue
+        if s.startswith("[") and s.endswith("]"):
+            section = s
+            continue
+        m = re.match(r"([^=:\s]+(?:\s+[^=:\s]+)*?)\s*[=:]\s*(.*)$", s) if re.search(r"[=:]", s) else None
+        key, value = (m.group(1), m.group(2)) if m else (s.split()[0], s[len(s.split()[0]):])
+        words = []
+        for w in value.split():
+            try:
+                words.append(float(w))
+            except ValueError:
+                words.append(w)
+        out.setdefault(section + key.lower(), tuple(words))
+    return out
+
+
+def settings_lost(before, after, orig, unvaried):
+    """[key] of a file of settings that a run lost or changed: keys of the
+    file as the run started (`before`) missing from what it wrote (`after`),
+    or there with another value that the unvaried run keeps (`unvaried`: the
+    file after it, None where it left it; a value it changes too is the
+    program's own update); the keys the variant varied (their values in the
+    fixture's file `orig` other) aside."""
+    b, a, o = settings_of(before), settings_of(after), settings_of(orig)
+    u = settings_of(unvaried) if unvaried is not None else o
+    return [k for k, val in b.items() if o.get(k) == val and (k not in a or a[k] != val and u.get(k) == val)]
+
+
 def snapshot(run):
     out = {}
     for base, _dirs, files in os.walk(run):
@@ -1165,6 +1241,8 @@ class Outcome:
         self.beside = []         # folder-name runs: files written beside the run's folder
         self.children = []       # processes of the run still running after its end ("pid name")
         self.inputs_lost = []    # inputs of the run it deleted, emptied or cut ("name how")
+        self.inputs_before = {}  # the run's inputs as it started
+        self.inputs_rewritten = {}  # {name: bytes} of inputs it rewrote otherwise
         self.read_back = []      # unvaried runs and runs of a number changed: [(file, reader,
                                  # why)] of its data files a reader of the suite refuses
         self.replica = None      # locale runs: the same run once more in the C locale
@@ -1561,6 +1639,8 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         except OSError:
             o.device_replaced = "the device node is gone"
     o.inputs_lost = lost_inputs(inputs, run, named)
+    o.inputs_before = inputs
+    o.inputs_rewritten = rewritten_inputs(inputs, run, o.inputs_lost) if not named else {}
     after = snapshot(run)
     if how == "two-copies" or (how and how.split("-")[0] in INTERRUPTS):
         for rel, data in v.baseline.written.items():
@@ -1950,13 +2030,14 @@ def tab_change(o, baseline):
 # and number forms that are no number.  A run of one with status 0 and no
 # new refusal writes every file the unvaried run wrote, none cut short.
 KEEPING = re.compile(r":(?:L\d+(?:tab2?|mb|nul|latin1|dup|comment(?:latin1|utf8))|tabs|crlf|cr|bom|bomcrlf|noeol|blankend|"
-                     r"utf16|L\d+N\d+\^\w+|"
+                     r"utf16|eof1a|noeol1a|L\d+N\d+\^\w+|"
                      r"L\d+N\d+=(?:nan|inf|-inf)|L\d+N\d+~(?:[-+]|\+-1|\S*abc|\S*\dx|[-+]?\d+,593))$")
 # Variants that change only how the text is stored (a byte-order mark, the
-# line ends, no end after the last line, a blank line after it, a letter of
+# line ends, no end after the last line, a blank line after it, UTF-16, a
+# DOS end-of-file byte after the last line end or in its place, a letter of
 # another alphabet in a comment or title line): the run gives the unvaried
 # run's answer, value for value, or refuses the input and says why.
-STORAGE = re.compile(r":(?:bom|crlf|cr|bomcrlf|noeol|blankend|L\d+comment(?:latin1|utf8))$")
+STORAGE = re.compile(r":(?:bom|crlf|cr|bomcrlf|noeol|blankend|utf16|eof1a|noeol1a|L\d+comment(?:latin1|utf8))$")
 # And characters pasted in place of or beside a number (L<n>N<k>^<form>):
 # the unvaried run's values, or a refusal or a fallback said with the file
 # and line.
@@ -2139,20 +2220,62 @@ def answer_change(o, baseline, aside=None, copied=None):
     return ""
 
 
+FALLBACK_TABLE = os.path.join(HERE, "fallback_words.txt")
+
+
+def read_fallback_table(path=FALLBACK_TABLE):
+    with open(path) as f:
+        return [ln.strip() for ln in f if ln.strip() and not ln.startswith("#")]
+
+
+# The words of a notice that a value of the file was not taken or was
+# replaced (refusal_words.py keeps them from the sources), and a notice of a
+# byte-order mark passed over, which says nothing of a value.
+FALLBACK = re.compile(r"\b(?:" + "|".join(re.escape(w).replace(r"\ ", r"\s+") for w in read_fallback_table())
+                      + r")\b", re.I)
+BYTE_ORDER_MARK = re.compile(r"byte[- ]order mark|\bBOM\b", re.I)
+
+
+def first_difference(before, after):
+    """The first line of `before` that `after` holds otherwise, or the first
+    line it holds more."""
+    b, a = before.decode("latin-1").splitlines(), after.decode("latin-1").splitlines()
+    for i, (x, y) in enumerate(zip(b, a)):
+        if x.rstrip() != y.rstrip():
+            return f"line {i + 1} was {x.strip()[:60]!r}, now {y.strip()[:60]!r}"
+    return f"{len(a)} lines, {len(b)} before"
+
+
 def said_at_line(o, baseline, v):
-    """Whether the run says, on a line the unvaried run has not, something of
-    the varied file at one of its lines (a fallback told with file and line)."""
+    """Whether the run says, on a line the unvaried run has not, that a value
+    of the varied file at one of its lines was not taken or was replaced (a
+    fallback told with file and line, in words of the fallback table); a
+    notice of a byte-order mark passed over excuses nothing."""
     name = os.path.basename(v.fname)
     before = set((baseline.output + baseline.transcript).splitlines())
-    return any(name in ln and re.search(r"\bline\s+\d+", ln, re.I)
+    return any(name in ln and re.search(r"\bline\s+\d+", ln, re.I) and FALLBACK.search(ln)
+               and not BYTE_ORDER_MARK.search(ln)
                for ln in (o.output + o.transcript).splitlines() if ln not in before)
+
+
+# A cut of the file (inside a line, or at a line end): of a file whose
+# format declares how much it holds (a grid's dimensions, a header's count
+# of points or reflections, a numor's block counts, a SHELX END) a reader
+# that ends well on it has read what it declares, or says so.
+DECLARED_CUT = re.compile(r":(?:head\d+|cut\d+|numorcut)$")
+
+
+def declared_cut(v):
+    """Whether a variant cuts a file that the fixture names in `declares`."""
+    return bool(DECLARED_CUT.search(v.vid)) and v.fname in v.fixture.get("declares", [])
 
 
 def judged_against(entry, v, o, baseline, rerun):
     """judge(), the unvaried run made once more by rerun() where a run that
     must give its answer differs from it: what differs between two unvaried
     runs (times, random draws) is masked."""
-    if baseline is not None and kept_answer(v.vid) and baseline.replica is None and answer_change(o, baseline):
+    if (baseline is not None and (kept_answer(v.vid) or declared_cut(v)) and baseline.replica is None
+            and answer_change(o, baseline)):
         baseline.replica = rerun()
     return judge(entry, v, o, baseline)
 
@@ -2439,6 +2562,13 @@ def judge_system(entry, v, o, baseline):
         found.append(("input-unsaid", f"status 0, not a word and no output with {v.fname} "
                                       + {"dangling": "a link to nothing", "loop": "a link to itself",
                                          "fifo": "a FIFO"}[how]))
+    # an input that is no file, refused with status 0 by a program that ends
+    # on a refusal
+    notices = v.fixture.get("notices", []) + entry.get("notices", []) + entry.get("outcomes", [])
+    refused = sorted(ln for ln in new if not any(n.strip() in ln for n in notices))
+    if (how in ("dangling", "loop", "fifo") and o.status == 0 and refused
+            and v.fixture.get("ends", entry.get("ends", entry["kind"] == "console"))):
+        found.append(("refused-status0", refused[0][:200]))
     if how in SYSTEM_ENVIRONMENT:
         found += judge_files(v, o, baseline, [], entry)
     return found
@@ -2489,6 +2619,23 @@ def judge(entry, v, o, baseline):
         found.append(("device-replaced", o.device_replaced))
     if o.inputs_lost:
         found.append(("input-destroyed", f"{o.inputs_lost[0]} by the run (status {o.status})"))
+    for fname, now in sorted(o.inputs_rewritten.items()):
+        if fname not in o.inputs_before:
+            continue
+        if not rewritten_by_design(v.fixture, entry, fname):
+            found.append(("input-rewritten", f"{fname} rewritten by the run (status {o.status}): "
+                                             + first_difference(o.inputs_before[fname], now)))
+            break
+        try:
+            orig = fixture_file_bytes(v.fixture, fname)
+        except (KeyError, OSError):
+            orig = o.inputs_before[fname]
+        # (the unvaried run's own updates are the program's; a key it loses is not)
+        unvaried = now if baseline is None else baseline.inputs_rewritten.get(fname)
+        lost = settings_lost(o.inputs_before[fname], now, orig, unvaried)
+        if lost:
+            found.append(("setting-lost", f"{fname}: {lost[0]} lost or changed by the run (status {o.status})"))
+            break
     if found:
         return found
     if (o.status is not None and o.status > 0 and not o.output.strip() and
@@ -2567,6 +2714,13 @@ def judge(entry, v, o, baseline):
             if fin:
                 found.append(("refused-finished", f"{new_refusals[0][:100]} ... {fin.strip()[:90]}"))
     found += judge_files(v, o, baseline, new_refusals, entry)
+    # a file that declares how much it holds, cut, and read to the cut
+    # without a word naming it: its values are not the unvaried run's
+    if (baseline is not None and declared_cut(v) and o.status == 0 and not new_refusals
+            and not named_anew(o, baseline, os.path.basename(v.fname)) and not told_outcome(o, baseline, entry)):
+        change = answer_change(o, baseline)
+        if change:
+            found.append(("cut-taken", f"{v.fname} cut, read without a word: {change}"))
     # (the last judgement of such a run: a fault of its files found above is
     # the finding, and a file less that the run tells is none)
     if (kept_answer(v.vid) and baseline is not None and not found and not new_refusals
@@ -2610,7 +2764,9 @@ def judge(entry, v, o, baseline):
 # destroyed), the calculator's and the console programs' values, the
 # windowed programs and both Vireos, speed.
 OWNING_ISSUES = {"162": "inputs", "163": "outputs", "164": "calculator and console values",
-                 "165": "windowed programs and both Vireos", "142": "speed"}
+                 "165": "windowed programs and both Vireos", "142": "speed",
+                 "170": "the sweep's judgements", "171": "calculator and console programs",
+                 "172": "windowed programs and both Vireos", "173": "hand-overs between programs"}
 
 
 def read_known(path):

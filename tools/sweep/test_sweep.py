@@ -83,6 +83,13 @@ class Variants(unittest.TestCase):
                                  [want] if want else [])
         # as a Windows editor saves: a byte-order mark, CR LF, no last line end
         self.assertEqual(vs["fx:a.txt:bomcrlf"], b"\xef\xbb\xbfCELL 5 6.5e1 7\r\nN 2\r\n1.0 2\r\n3.0 4")
+        # a DOS end-of-file byte after the last line end, and in its place (of a
+        # file without a last line end only the first)
+        self.assertEqual(vs["fx:a.txt:eof1a"], data + b"\x1a")
+        self.assertEqual(vs["fx:a.txt:noeol1a"], data[:-1] + b"\x1a")
+        self.assertEqual(stored["fx:a.txt:noeol1a"], b"TITL rutile 300K\r\nCELL 5 6.5e1 7\x1a")
+        self.assertEqual([v for v, _ in sweep.make_variants("fx", "a.txt", b"1 2") if v.endswith("1a")], ["fx:a.txt:eof1a"])
+        self.assertEqual({sweep.variant_kind(f"fx:a.txt:{m}") for m in ("eof1a", "noeol1a")}, {"line"})
         flips = [vs[f"fx:a.txt:flip{i}"] for i in (1, 2, 3)]
         self.assertTrue(all(len(f) == len(data) and f != data for f in flips))
         self.assertEqual(flips, [m() for v, m in sweep.make_variants("fx", "a.txt", data) if "flip" in v])
@@ -272,6 +279,11 @@ class Judge(unittest.TestCase):
             (outcome(written={"x.int": b"1 2 100.00***\n"}), ["asterisks"]),
             (outcome(written={"x.int": b"1 2 100.00**\n"}), ["asterisks"]),
             (outcome(written={"x.int": b"1 2 100.00 2**3 a*b\n"}), []),
+            # between the ";" or "," of a list of values
+            (outcome(written={"x.int": b"1;2;******;4\n"}), ["asterisks"]),
+            (outcome(written={"x.int": b"1, ****, 3\n"}), ["asterisks"]),
+            (outcome(written={"x.int": b"1,**,3\n"}), ["asterisks"]),
+            (outcome(written={"x.int": b"a*b;2**3,c\n"}), []),
         ]
         for o, want in cases:
             with self.subTest(output=o.output, written=o.written, status=o.status):
@@ -661,7 +673,7 @@ class PlantedFaults(unittest.TestCase):
 
     def fixture(self, script):
         return {"id": "fx", "files": {"in.txt": "text:" + self.data.decode()}, "vary": ["in.txt"],
-                "argv": ["-c", script]}
+                "argv": ["-c", script], **getattr(self, "extra", {})}
 
     def run_in(self, entry, v):
         import tempfile
@@ -773,12 +785,20 @@ class PlantedFaults(unittest.TestCase):
             (self.good + '; echo "restraints read: 2"', ["answer-changed"]),
             ('echo "done"; exit 2', ["answer-changed"]),
             (self.good + '; printf "y\\n" > c.dat', ["answer-changed"]),
-            # the answer kept; a refusal; a fallback said with the file and line
+            # the answer kept; a refusal; a fallback said with the file and line, in
+            # words that say the value was not taken or was replaced
             (self.good, []),
             ('echo "in.txt, line 1: Wrong number of values"; exit 1', []),
-            (changed + '; echo "in.txt, line 1: a byte-order mark read as a blank"', []),
+            (changed + '; echo "in.txt, line 2: the second value is not read: 5 is used"', []),
+            (changed + '; echo "in.txt, line 2: the intensity is ignored"', []),
+            # a notice of the file's line that says no value was replaced, or that
+            # a byte-order mark was passed over, excuses nothing
+            (changed + '; echo "in.txt, line 1: a byte-order mark read as a blank"', ["answer-changed"]),
+            (changed + '; echo "in.txt, line 1: a byte-order mark is ignored"', ["answer-changed"]),
+            (changed + '; echo "in.txt, line 2: 3 values"', ["answer-changed"]),
         ]
-        for mut in ("bom", "crlf", "cr", "noeol", "blankend", "L1commentlatin1", "L1commentutf8"):
+        for mut in ("bom", "crlf", "cr", "noeol", "blankend", "L1commentlatin1", "L1commentutf8", "utf16",
+                    "eof1a", "noeol1a"):
             for fault, want in rows:
                 with self.subTest(mut=mut, fault=fault):
                     good = self.good + ('; echo "restraints read: 3"' if "restraints" in fault else "")
@@ -856,7 +876,9 @@ class PlantedFaults(unittest.TestCase):
         self.assertEqual({m.split("^")[1] for m in muts}, set(sweep.PASTED) - {"O0"})
         for mut in muts:
             for fault, want in [(changed, ["answer-changed"]), (self.good, []),
-                                (changed + '; echo "in.txt, line 1: a character that is no digit read as a blank"', []),
+                                (changed + '; echo "in.txt, line 1: a character that is no digit read as a blank"',
+                                 ["answer-changed"]),
+                                (changed + '; echo "in.txt, line 1: the value 4 is not read, 0 used instead"', []),
                                 ('echo "in.txt, line 1: 4\\342 is not a number"; exit 1', [])]:
                 with self.subTest(mut=mut, fault=fault):
                     self.assertEqual(self.judged(f"if {same}; then {self.good}; else {fault}; fi", mut), want)
@@ -1099,6 +1121,75 @@ class PlantedFaults(unittest.TestCase):
         self.assertEqual(self.judged(f"grep -q nan in.txt && rm in.txt; {self.good}", "L1N1=nan"),
                          ["input-destroyed"])
 
+    def test_a_run_that_rewrites_its_input(self):
+        # a line gone, a value changed: as a deleted input, whatever the status
+        self.data = b"a = 1\nb = 2\nc = 3\n"
+        rewrite = 'sed "%s" in.txt > t.tmp; mv t.tmp in.txt; '
+        told = '; echo "in.txt, line 1: Wrong number of values"; exit 1'
+        rows = [(rewrite % "1d" + self.good, ["input-rewritten"]),
+                (rewrite % "2d" + self.good, ["input-rewritten"]),
+                (rewrite % "s/2/5/" + self.good, ["input-rewritten"]),
+                (rewrite % "s/2/5/" + ":" + told, ["input-rewritten"]),
+                # cut to its first part it is destroyed; rewritten whole, or with other
+                # line ends, it is kept
+                (rewrite % "3d" + self.good, ["input-destroyed"])]
+        for fault, want in rows:
+            with self.subTest(fault=fault):
+                self.assertEqual(self.judged(self.planted(fault), "crlf"), want)
+        self.assertEqual(self.judged(rewrite % "s/\\r$//" + self.good, "crlf"), [])
+        # a file of settings that the run rewrites by design: a key lost, or a value
+        # changed that the run was not asked to change, is the finding; the value a
+        # variant spoilt written back as it should be, or a value the program updates
+        # on every run (the unvaried run too), is none
+        self.extra = {"rewrites": ["in.txt"]}
+        saved = 'sed "s/^c = .*/c = $(date +%N)/" in.txt > t.tmp; mv t.tmp in.txt; ' + self.good
+        for mut, fault, want in [
+                ("crlf", saved, []),
+                ("crlf", rewrite % "1d" + self.good, ["setting-lost"]),
+                ("crlf", rewrite % "s/2/5/" + self.good, ["setting-lost"]),
+                ("crlf", rewrite % "s/= 1/= 1.0/" + self.good, []),
+                ("L2N1=nan", rewrite % "s/nan/2/" + self.good, []),
+                ("L2N1=nan", rewrite % "s/nan/2/;s/1/4/" + self.good, ["setting-lost"])]:
+            with self.subTest(mut=mut, fault=fault):
+                script = self.planted(fault, saved) if mut == "crlf" else \
+                    f'if grep -q nan in.txt; then {fault}; else {saved}; fi'
+                self.assertEqual(self.judged(script, mut), want)
+        # a file of repeated keys that comes back as its first occurrences; a file
+        # with sections, a key of one lost; the unvaried run losing a key
+        rows = [(b"a = 1\nb = 2\na = 7\n", b"a = 1\nb = 2\n", []),
+                (b"[x]\nk = 1\n[y]\nk = 2\n", b"[x]\nk = 1\n[y]\n", ["[y]k"]),
+                (b"LAMBDA 1.54\nSTEP 0.02\n", b"LAMBDA 1.540\nSTEP 0.02\n", []),
+                (b"LAMBDA 1.54\nSTEP 0.02\n", b"LAMBDA 1.54\n", ["step"])]
+        for before, after, want in rows:
+            with self.subTest(before=before, after=after):
+                self.assertEqual(sweep.settings_lost(before, after, before, after), want)
+
+    def test_a_cut_file_that_declares_its_size(self):
+        # a count of values in the file's head: a reader that ends well on the cut
+        # file reads what the head declares or says so; one that reads to the cut
+        # without a word gives other values
+        self.data = b"4 values\n1 2\n3 4\n"
+        summed = "awk 'NR>1{for(i=1;i<=NF;i++)s+=$i} END{print \"sum\", s}' in.txt; " + self.good
+        checked = ('n=$(awk \'NR>1{n+=NF} END{print n}\' in.txt); [ "$n" = 4 ] || '
+                   '{ echo "in.txt holds $n of the 4 values its head declares"; exit 1; }; ') + summed
+        told = ('n=$(awk \'NR>1{n+=NF} END{print n}\' in.txt); [ "$n" = 4 ] || '
+                'echo "in.txt: $n of the 4 values read, the others taken as 0"; ') + summed
+        self.extra = {"declares": ["in.txt"]}
+        for mut in ("cut3", "head2"):
+            for script, want in [(summed, ["cut-taken"]), (checked, []), (told, []), (self.good, [])]:
+                with self.subTest(mut=mut, script=script):
+                    self.assertEqual(self.judged(script, mut), want)
+        # a file that declares nothing is read to the cut, as before
+        self.extra = {}
+        self.assertEqual(self.judged(summed, "cut3"), [])
+        # the fixtures whose files declare their size: Fennet's density grid cut
+        # inside its last line (its grid declares 16 values) is such a cut
+        fx = next(f for f in sweep.program_table.PROGRAMS["fennet"]["fixtures"] if f["id"] == "mem_map")
+        self.assertIn("quarter.den", fx["declares"])
+        data = sweep.fixture_file_bytes(fx, "quarter.den")
+        cut = dict(sweep.make_variants("mem_map", "quarter.den", data))["mem_map:quarter.den:cut3"]()
+        self.assertTrue(data.startswith(cut) and b"\n" in data[len(cut):] and data.rfind(b"\n", 0, len(data) - 1) < len(cut))
+
     def test_outputs_named_by_a_line_with_bytes_that_are_no_utf8(self):
         # the outputs named after line 1 ("12.dat"): a Latin-1 byte there
         # names them anew, and the program took the name as given; a run
@@ -1159,7 +1250,15 @@ class PlantedFaults(unittest.TestCase):
             # no file to read, and the run ends well with not a word and no output
             ("!dangling", quiet, ["input-unsaid"]), ("!loop", quiet, ["input-unsaid"]),
             ("!fifo", quiet, ["input-unsaid"]), ("!fifo-fed", quiet, []),
-            ("!loop", '[ -L in.txt ] && { echo "The file in.txt is a link that loops"; exit 0; }; ' + self.good, []),
+            # a refusal with status 0, by a program that ends on a refusal (one at
+            # a prompt that goes on after a refused file aside)
+            ("!loop", '[ -L in.txt ] && { echo "The file in.txt is a link that loops"; exit 0; }; ' + self.good,
+             ["refused-status0"]),
+            ("!dangling", '[ -e in.txt ] || { echo "Could not open in.txt"; exit 0; }; ' + self.good,
+             ["refused-status0"]),
+            ("!fifo", '[ -p in.txt ] && { echo "Failed to open in.txt"; exit 0; }; ' + self.good,
+             ["refused-status0"]),
+            ("!loop", '[ -L in.txt ] && { echo "The file in.txt is a link that loops"; exit 1; }; ' + self.good, []),
             # the environment: HOME unset, missing, a file, .qxz a link loop; no TMPDIR, no XDG folders
             ("!home-unset", '[ -n "$HOME" ] && printf "1 2\\n" > a.dat || printf "1 nan\\n" > a.dat', ["nonfinite"]),
             ("!home-missing", '[ -d "$HOME" ] || exit 1; printf "1 2\\n" > a.dat', ["silent-failure"]),
@@ -1172,6 +1271,8 @@ class PlantedFaults(unittest.TestCase):
             with self.subTest(mut=mut, script=script):
                 kinds, o = self.judged(script, mut, want_outcome=True)
                 self.assertEqual(kinds, want, o.output)
+                if "refused-status0" in want:
+                    self.assertEqual(self.judged(script, mut, dict(self.console, ends=False)), [])
                 if mut == "!fifo-fed":
                     self.assertEqual(o.written.get("a.dat", self.data), self.data)
         # the NUL bytes read whole: the memory limit passed, an abort, a time-out
