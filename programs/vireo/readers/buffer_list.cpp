@@ -88,6 +88,8 @@ void lecture_fichier_tampon() {
 
 bool read_buffer_files(bool log_names) {
   bool ok = true;
+  // The list fills the store from its first pattern.
+  pattern_defaults();
   for (std::size_t k = 1; k <= buffer_files.size(); ++k) {
     vp::pattern_count = static_cast<int>(k);
     vp::data_file_name = buffer_files[k - 1];

@@ -12,6 +12,7 @@
 #include "brtl_text.h"
 #include "readers/dialogs.h"
 #include "readers/readers.h"
+#include "readers/scans.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
@@ -691,6 +692,24 @@ void definition_legendes() {
   vp::constant_wavelength = !x_is_tof && !x_is_energy;
 }
 
+void pattern_defaults() {
+  x_is_2theta = true;
+  x_is_tof = x_is_energy = false;
+  vp::time_of_flight = vp::energy = false;
+  vp::constant_wavelength = true;
+  vp::x_space = 1;
+  x_legend.clear();
+  y_legend.clear();
+  legend_fixed = sc_display = several_scans = false;
+  file_title.clear();
+  date_measured.clear();
+  wave_1 = 1.540598f;
+  wave_2 = 1.54439f;
+  wave_ratio = 0.5f;
+  first_x = step_x = last_x = 0.0f;
+  mean_counters = 1.0f;
+}
+
 void lecture_fichier() {
   ensure_arrays();
   std::string name(brtl::trim(vp::data_file_name));
@@ -698,6 +717,8 @@ void lecture_fichier() {
   const int code = vp::format_code;
   // Only a scan file keeps the scan display.
   if (code != 57) sc_scan_mode = false;
+  // The first file of a store starts from a new store's state.
+  if (vp::pattern_count == 0 && !buffer_mode && !multi_column) pattern_defaults();
   if (!open_data(name)) {
     box("! ERROR OPENING THE " + name + " FILE !", "Vireo message:");
     read_ok = false;
@@ -730,6 +751,10 @@ void lecture_fichier() {
   room_left = n < vp::Max_Patterns - 2;
   vp::data_file[n - 1].code = code;
   vp::data_file[n - 1].name = name;
+  // Nor does the pattern keep the reader or diffractometer of a file read
+  // before into its place (a reader that names none leaves them unknown).
+  vp::Jqx_format[n - 1] = -99;
+  diffractometer[n - 1].clear();
   const std::string ext = extension_of(name);
   if (code == 9 || code == 13 || code == 15) {
     static const char* known[] = {".udf", ".csv", ".jcp", ".xrdml", ".txt", ".asc", ".uxd", ".dql"};

@@ -62,6 +62,12 @@ void lecture_lignes_commentaires(brtl::units::InputFile& unit, std::string_view 
 bool get_header_info(std::string_view line, long long line_number);
 void increase_maxpoints(int& count);
 void definition_legendes();
+// What a read gives the store beside its points, as a new store has it: the
+// abscissa kind (2theta), no legends, title or measuring date, the default
+// wavelengths, no first/step/last abscissa and no scan display.  A read
+// that starts a new store, and each FILE of a command file, starts from
+// them, so that what the new file does not give is not an earlier file's.
+void pattern_defaults();
 
 // Readers of the open file for pattern `pattern_count`.
 void lecture_fichier_format1();

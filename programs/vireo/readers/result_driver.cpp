@@ -415,6 +415,7 @@ void lecture_rietveld_file() {
 
 void load_result_family() {
   vp::pattern_count = 0;
+  pattern_defaults();
   nb_files = 0;
   main_pattern = 0;
   qfw_loaded = prf_loaded = jana_loaded = rietan_loaded = debvin_loaded = cif_loaded = xnd_loaded = false;

@@ -275,6 +275,16 @@ bool x_change_held(const std::string& keyword, int n, double scale, double add) 
 // Reads one file under a code; a refused code ends the run.
 bool read_data_file(const std::string& name, int code) {
   vp::data_file_name = existing(name);
+  // Each file starts from a new store's abscissa kind, legends, title and
+  // wavelengths: what it does not give is not taken from the file before.
+  // Only a store of time-of-flight patterns stays one, so that a file of
+  // angles after them is refused as the reader refuses their mixing.
+  const bool tof_store = vp::pattern_count > 0 && readers::x_is_tof;
+  readers::pattern_defaults();
+  if (tof_store) {
+    readers::x_is_tof = vp::time_of_flight = true;
+    readers::x_is_2theta = vp::constant_wavelength = false;
+  }
   bool refused = false;
   // The flag tells whether this file was read, not an earlier one.
   vp::global_success = false;

@@ -61,12 +61,6 @@ class CommandFile : public vireo_test::VireoShell {
   void SetUp() override {
     VireoShell::SetUp();
     vireo::readers::nb_files = 0;
-    // Each run starts as a new process does: no abscissa kind or legends
-    // of an earlier test's file (a G(r) file's "Distance r" and no angle).
-    vireo::readers::x_is_tof = vireo::readers::x_is_energy = false;
-    vireo::readers::x_is_2theta = true;
-    vireo::readers::x_legend.clear();
-    vireo::readers::y_legend.clear();
     vp::pattern_count = 0;
     std::filesystem::copy_file(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/nacl01.dat",
                                dir_ / "nacl01.dat");
@@ -276,6 +270,43 @@ TEST_F(CommandFile, ARefusedFileLeavesNothingToExportAndFailsTheRun) {
     EXPECT_EQ(read_lines(path("nacl01_dat.XY")).size(), 848u);
     fs::remove(dir_ / "nacl01_dat.XY");
   }
+}
+
+// A FILE line reads its file from a new store's state: the abscissa kind,
+// legends, wavelengths and first abscissa of the file read before are not
+// the next file's.  After a G(r) result file the NaCl export was headed
+// "X_data : Distance r (A)" without its WAVE line; after a time-of-flight
+// INSTRM=0 file and RESET it was taken as time of flight (the first
+// abscissa of 5000 was kept); after a file whose comment gave 0.7093 A its
+// WAVE line held 0.7093; after TRANSF_2THETA_D its legend was "d".  Angles
+// after time-of-flight patterns in one store are still refused.
+TEST_F(CommandFile, EachFileStartsFromTheStateOfANewStore) {
+  const std::string nacl = "FILE NACL01.DAT 1\nSAVE_AS_XY\n";
+  ASSERT_EQ(run(nacl), 0);
+  const std::vector<std::string> alone = read_lines(path("nacl01_dat.XY"));
+  ASSERT_GT(alone.size(), 8u);
+  ASSERT_EQ(alone[2].substr(0, 12), "! WAVE (A): ");
+  write("r.prf", "G(r) test\n# R  G(r)\nPairs file for phase 'Ni' : \nNPOINTS: 3\nLegend_X r\nLegend_Y G\n"
+                 "1.52 0.345 0.01 0.339\n1.60 0.2 0.01 0.21\n1.70 -0.1 0.01 -0.09\n");
+  write("tof.dat", "5000 10 5100\n1 2 3 4 5 6 7 8 9 10 11\n");
+  write("mo.dat", "! WAVE: 0.7093\n10 5\n11 6\n12 7\n");
+  const char* first[] = {"FILE R.PRF 101", "FILE TOF.DAT 2\nRESET", "FILE MO.DAT 1", "FILE MO.DAT 1\nTRANSF_2THETA_D"};
+  for (const char* f : first) {
+    SCOPED_TRACE(f);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    fs::remove(dir_ / "nacl01_dat.XY");
+    ASSERT_EQ(run(std::string(f) + "\n" + nacl), 0) << ::testing::PrintToString(boxes());
+    EXPECT_EQ(read_lines(path("nacl01_dat.XY")), alone);
+    EXPECT_TRUE(vireo::readers::x_is_2theta);
+    EXPECT_FALSE(vp::time_of_flight);
+  }
+  kit::test::reset();
+  vp::pattern_count = 0;
+  EXPECT_EQ(run("FILE TOF.DAT 2\nFILE NACL01.DAT 1\n", 1), 1);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Vireo message: nacl01.dat|! Constant wavelength data cannot be mixed "
+                                               "with time of flight data !"}));
+  EXPECT_EQ(vp::pattern_count, 1);
 }
 
 // The export range follows the pattern into d and back: every point is

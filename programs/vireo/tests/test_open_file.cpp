@@ -63,6 +63,36 @@ TEST_F(OpenFile, PatternFileThroughTheFormatAndFileDialogs) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// After the Reset, the first file opened starts from a new store's state:
+// a time-of-flight INSTRM=0 file left its first abscissa of 5000, and the
+// NaCl angles opened after the Reset were taken as time of flight; a
+// comment's wavelength of 0.7093 A stayed the next file's.
+TEST_F(OpenFile, TheFirstFileAfterTheResetStartsFromANewStore) {
+  write("tof.dat", "5000 10 5100\n1 2 3 4 5 6 7 8 9 10 11\n");
+  write("mo.dat", "! WAVE: 0.7093\n10 5\n11 6\n12 7\n");
+  std::filesystem::copy_file(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/nacl01.dat", dir_ / "nacl01.dat");
+  const struct {
+    const char* file;
+    int position;
+  } first[] = {{"tof.dat", 2}, {"mo.dat", 1}};
+  for (const auto& f : first) {
+    SCOPED_TRACE(f.file);
+    for (const auto& [file, position] : {std::pair{f.file, f.position}, std::pair{"nacl01.dat", 1}}) {
+      vireo::rw_control(127);
+      choose(position, 16);
+      kit::test::queue_file(path(file));
+      vireo::rw_control(101);
+      ASSERT_TRUE(rd::read_ok) << file;
+    }
+    EXPECT_EQ(vp::pattern_count, 1);
+    EXPECT_TRUE(rd::x_is_2theta);
+    EXPECT_FALSE(rd::x_is_tof);
+    EXPECT_FALSE(vp::time_of_flight);
+    EXPECT_FLOAT_EQ(rd::wave_1, 1.540598f);
+    EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.540598f);
+  }
+}
+
 TEST_F(OpenFile, TimeOfFlightPatternsRefuseOtherFormats) {
   vp::pattern_count = 1;
   vp::time_of_flight = true;
