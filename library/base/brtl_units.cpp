@@ -1401,8 +1401,6 @@ std::string text_fault_of(std::string_view file, std::string_view text, std::siz
   const std::size_t bound = max_line > 0 ? max_line : max_text_line;
   const std::size_t nul = text.find('\0');
   long long line = 1;
-  // A line ends at a LF, a CR LF pair or a CR alone (looked for only in a
-  // text that holds a CR).
   // The zeros that fill its last block (DOS end-of-file bytes among them),
   // from the first line's start where read_line would meet them: the
   // text's end.
@@ -1418,6 +1416,8 @@ std::string text_fault_of(std::string_view file, std::string_view text, std::siz
         text_end = p;
       }
   }
+  // A line ends at a LF, a CR LF pair or a CR alone (looked for only in a
+  // text that holds a CR).
   const bool any_cr = text.substr(0, text_end).find('\r') != std::string_view::npos;
   const std::size_t ctrl_z = text.substr(0, text_end).find(dos_eof);
   if (text_size) *text_size = text_end;
@@ -2373,12 +2373,14 @@ class InputFile::Buffer : public std::streambuf {
         const bool lf = k + 1 < keep ? block_[k + 1] == '\n'
                                      : ::pread(fd_, &next, 1, start_ + static_cast<off_t>(keep)) == 1 && next == '\n';
         if (!lf) block_[k] = '\n';
-      } else if ((c == 0 || c == dos_eof) && since_line_ == 0 && padding_from(fd_, start_ + static_cast<off_t>(k), true)) {
+      } else if ((c == 0 || c == dos_eof) && since_line_ == 0 &&
+                 padding_from(fd_, start_ + static_cast<off_t>(k), true)) {
         // The zeros of the file's last block: its end.
         padded_ = true;
         keep = k;
       } else if (c == 0 || c == dos_eof || ++since_line_ > bound_) {
-        refuse(start_ + static_cast<off_t>(k), c == 0 ? LineEnd::Nul : c == dos_eof ? LineEnd::DosEof : LineEnd::TooLong);
+        refuse(start_ + static_cast<off_t>(k),
+               c == 0 ? LineEnd::Nul : c == dos_eof ? LineEnd::DosEof : LineEnd::TooLong);
         keep = k;
       }
     }
