@@ -1,12 +1,12 @@
 #include "calculations/calc_common.h"
 
-#include <fstream>
-
 #include "brtl_format.h"
 #include "graphics/plot_engine.h"
 #include "kit_core.h"
 #include "kit_dialog.h"
 #include "brtl_units.h"
+#include "data_io/export_files.h"
+#include "preferences/replace_file.h"
 
 namespace vireo2006 {
 
@@ -48,16 +48,10 @@ std::string efficiency_line(int index, float shift, float efficiency) {
 }
 
 bool Write_Text_Lines(const std::string& name, const std::vector<std::string>& lines, std::string& message) {
-  brtl::units::OutputFile out(name, std::ios::trunc);
-  if (out) {
-    for (const auto& l : lines) out << l << '\n';
-    out.flush();
-  }
-  if (!out) {
-    message = "ERROR: the file " + name + " cannot be written";
-    return false;
-  }
-  return true;
+  const std::string why = write_export(name, lines, LineBytes::AsGiven);
+  if (why.empty()) return true;
+  message = "ERROR: the file " + name + " cannot be written\r" + why;
+  return false;
 }
 
 }  // namespace vireo2006

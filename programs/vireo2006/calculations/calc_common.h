@@ -31,8 +31,9 @@ int Calc_Dialog_Button(int dialog, int cancel, const std::vector<int>& watched =
 // the efficiency in 14 characters with 5 decimals each.
 std::string efficiency_line(int index, float shift, float efficiency);
 
-// Writes lines to `name` in the current folder, replacing it; false with
-// a message naming the file when it cannot be written.
+// Writes lines to `name` in the current folder, beside it and put in its
+// place whole (write_export); false with a message naming the file and the
+// reason when it cannot be written (the run's write fault).
 bool Write_Text_Lines(const std::string& name, const std::vector<std::string>& lines, std::string& message);
 
 }  // namespace vireo2006

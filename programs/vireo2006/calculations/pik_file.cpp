@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "BRTL_IO_Messages.h"
@@ -11,6 +12,8 @@
 #include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "data_io/export_files.h"
+#include "preferences/replace_file.h"
 
 namespace vireo2006 {
 namespace {
@@ -95,13 +98,16 @@ std::size_t name_start(const std::string& s) {
   return p == std::string::npos ? 0 : p + 1;
 }
 
-// The job file is a data file: a file that cannot be opened or written
-// is said in a box and is the run's write fault (status 1 at the end).
-bool write_lines(const std::string& name, const std::vector<std::string>& lines) {
-  brtl::units::OutputFile out(name, std::ios::binary | std::ios::trunc);
-  for (const auto& l : lines) out << l << '\n';
-  if (out.close()) return true;
-  BRTL_IO_Messages::Show_Error_Message("ERROR: the file " + name + " cannot be written");
+// The job file is a data file, written beside and put in place whole: a
+// file that cannot be written is said in a box with the reason (the
+// system's, or the refusal of an output over an input of the run), is the
+// run's write fault (status 1 at the end) and leaves an earlier file as it
+// was.  The parts `free` (the title, the abscissa's name) are free text.
+bool write_lines(const std::string& name, const std::vector<std::string>& lines,
+                 std::span<const brtl::units::TextPart> free) {
+  const std::string why = write_export(name, lines, LineBytes::AsGiven, free);
+  if (why.empty()) return true;
+  BRTL_IO_Messages::Show_Error_Message("ERROR: the file " + name + " cannot be written\r" + why);
   return false;
 }
 
@@ -314,10 +320,13 @@ std::string Write_CW_Pik_File(float chi2, const std::string& data_file_name, con
   for (int k = 1; k <= 9; ++k) L.push_back(real(val(k), 14, 6) + "    " + whole(code(k), 2) + "     " + texts[k - 1]);
   L.emplace_back("!  Background Parameters:");
   L.push_back("!     " + xl + "        Background   Flag ");
+  // The title and the abscissa's name are free text.
+  std::vector<brtl::units::TextPart> free = {{1, 0}, {static_cast<long long>(L.size()), 6, 6 + xl.size()}};
   for (int i = 1; i <= nb; ++i)
     L.push_back(real(bp.x[static_cast<std::size_t>(i - 1)], 14, 4) + real(val(9 + i), 14, 4) + whole(code(9 + i), 6));
   L.emplace_back("!  Reflection Parameters:");
   L.push_back("!       " + xl + "     Intensity    Shift-FWHM     Shift-Eta    Flags ");
+  free.push_back({static_cast<long long>(L.size()), 8, 8 + xl.size()});
   const int p = std::min(active_peaks(), (Fit_Vector.N_Params - 9 - nb) / 4);
   for (int j = 0; j < p; ++j) {
     const int b = 9 + nb + 4 * j;
@@ -326,7 +335,7 @@ std::string Write_CW_Pik_File(float chi2, const std::string& data_file_name, con
     L.push_back(l);
   }
   L.push_back("!  Chi2 = " + real(chi2, 14, 6));
-  return write_lines(name, L) ? name : std::string();
+  return write_lines(name, L, free) ? name : std::string();
 }
 
 std::string Write_TOF_Pik_File(float chi2, const std::string& data_file_name, const std::string& title,
@@ -371,7 +380,8 @@ std::string Write_TOF_Pik_File(float chi2, const std::string& data_file_name, co
     L.push_back(l);
   }
   add(L, fmt::format("(A,G14.6)", {"!  Chi2 = ", chi2}));
-  return write_lines(name, L) ? name : std::string();
+  const brtl::units::TextPart free[] = {{1, 0}};  // the title: free text
+  return write_lines(name, L, free) ? name : std::string();
 }
 
 }  // namespace vireo2006

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <limits>
 #include <vector>
 
@@ -47,10 +48,12 @@ std::string write_export(const std::string& name, const std::vector<std::string>
   if (replace_text_file(name, lines, bytes, free, &why)) return {};
   // The fault this write made names the file (and a number's line and
   // item); else the refusal, which names both files, or the system's
-  // reason after the file's name.
+  // reason after the file's name (a failed write's fault alone has none).
   if (!earlier_fault && !u::write_fault()) u::note_write_failure(name);
   if (!earlier_fault) {
-    if (std::string m = u::write_fault_message(); !m.empty()) return m;
+    const std::optional<u::WriteFault> f = u::write_fault();
+    const bool reason_known = f && f->line == 0 && f->why.empty() && !why.empty();
+    if (std::string m = u::write_fault_message(); !m.empty() && !reason_known) return m;
   }
   if (why.find(name) != std::string::npos) return why;
   return "Error writing file " + name + (why.empty() ? std::string() : ": " + why);

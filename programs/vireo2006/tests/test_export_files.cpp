@@ -201,7 +201,8 @@ TEST_F(ExportTest, FreeFormatOfLargeCountsOpensAgain) {
   answer_boxes(1);
   Export_Free_Format();
   ASSERT_FALSE(boxes().empty());
-  EXPECT_EQ(boxes().back(), "Unable to write Free Format Pattern File!\rError writing file " + (folder_ / "full.dat").string());
+  EXPECT_EQ(boxes().back(), "Unable to write Free Format Pattern File!\rError writing file " +
+                                (folder_ / "full.dat").string() + ": No space left on device");
   brtl::units::clear_write_fault();
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "brtl_format.h"
+#include "brtl_read_only_folder.h"
 #include "brtl_test_run.h"
 #include "brtl_units.h"
 #include "kit_test.h"
@@ -63,26 +64,47 @@ void nickel_job() {
 }
 
 // A refined job that cannot be written (a folder in its place, a link to a
-// full device) is said in a box and is the run's write fault; what stood
-// there stays.
+// full device, a read-only folder, a full file system) is said in a box with
+// the system's reason (it named the file alone) and is the run's write
+// fault; what stood there stays.
 TEST_F(PikFile, RefinedJobThatCannotBeWrittenIsSaidAndEndsTheRunWithAFault) {
   namespace fs = std::filesystem;
   nickel_job();
   ASSERT_TRUE(brtl_test::make_full_device("full"));
-  for (const bool folder : {true, false}) {
-    SCOPED_TRACE(folder ? "folder" : "full device");
-    fs::remove_all("ni-100-800.pik");
-    if (folder) fs::create_directories("ni-100-800.pik/kept");
-    else fs::create_symlink(fs::absolute("full"), "ni-100-800.pik");
+  fs::create_directories("in_the_way/ni-100-800.pik/kept");
+  fs::create_directories("linked");
+  fs::create_symlink(fs::absolute("full"), "linked/ni-100-800.pik");
+  const std::string earlier = "Nickel, the job before\n";
+  brtl_test::ReadOnlyFolder read_only("ro", {{"ni-100-800.pik", earlier}});
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  brtl_test::SmallFileSystem small("small", 64 * 1024);
+  if (!small.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+  std::ofstream("small/ni-100-800.pik") << earlier;
+  small.fill("filler");
+  const struct {
+    const char* folder;
+    const char* reason;
+  } cases[] = {{"in_the_way", "Is a directory"},
+               {"linked", "No space left on device"},
+               {"ro", "Read-only file system"},
+               {"small", "No space left on device"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string pik = std::string(c.folder) + "/ni-100-800.pik";
     brtl::units::clear_write_fault();
     kit::test::clear_transcript();
     answer_boxes(1);
-    EXPECT_EQ(Write_CW_Pik_File(1.2345f, "ni.dat", "Nickel test", "2theta"), "");
+    EXPECT_EQ(Write_CW_Pik_File(1.2345f, std::string(c.folder) + "/ni.dat", "Nickel test", "2theta"), "");
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0], "ERROR: the file ni-100-800.pik cannot be written");
+    EXPECT_EQ(boxes()[0], "ERROR: the file " + pik + " cannot be written\rError writing file " + pik + ": " + c.reason);
     ASSERT_TRUE(brtl::units::write_fault().has_value());
-    EXPECT_EQ(brtl::units::write_fault()->file, "ni-100-800.pik");
-    EXPECT_EQ(folder ? fs::is_directory("ni-100-800.pik/kept") : fs::is_symlink("ni-100-800.pik"), true);
+    EXPECT_EQ(brtl::units::write_fault()->file, pik);
+  }
+  EXPECT_TRUE(fs::is_directory("in_the_way/ni-100-800.pik/kept"));
+  EXPECT_TRUE(fs::is_symlink("linked/ni-100-800.pik"));
+  for (const char* kept : {"ro/ni-100-800.pik", "small/ni-100-800.pik"}) {
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier) << kept;
   }
   brtl::units::clear_write_fault();
 }

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "brtl_read_only_folder.h"
+#include "brtl_test_run.h"
+#include "brtl_units.h"
 
 #include "calc_support.h"
 #include "calculations/calc_common.h"
@@ -160,14 +166,45 @@ TEST_F(SmoothingTest, RefusalsChangeNothing) {
   EXPECT_EQ(store().pattern(1).Y, bumpy(12));
 }
 
+// An efficiency file that cannot be written (a folder in its place, the
+// working folder read-only or full) is said with the system's reason, is the
+// run's write fault, and leaves an earlier file whole (the box named the
+// file alone).
 TEST_F(SmoothingTest, AnEfficiencyFileThatCannotBeWrittenIsSaid) {
-  std::filesystem::create_directory(efficiency_file_name);  // a folder in its place
-  add_profile("a.dat", ramp(12), bumpy(12));
-  kit::test::queue_answer(kit::test::Answer::OK);
-  kit::test::queue_dialog(dialog_smoothing, {{1330, "1"}, {1647, "1"}}, 1);
-  Run_Command(40020);
-  EXPECT_EQ(store().num_profiles, 2);  // the smoothing itself is done
-  EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: the file vireo-2006.eff cannot be written"}));
+  namespace fs = std::filesystem;
+  const fs::path here = fs::current_path();
+  fs::create_directories("in_the_way/" + std::string(efficiency_file_name));  // a folder in its place
+  brtl_test::ReadOnlyFolder read_only(here / "ro", {{efficiency_file_name, "earlier\n"}});
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  brtl_test::SmallFileSystem small((here / "small").string(), 64 * 1024);
+  if (!small.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+  std::ofstream(here / "small" / efficiency_file_name) << "earlier\n";
+  small.fill("filler");
+  const struct {
+    const char* folder;
+    const char* reason;
+  } cases[] = {{"in_the_way", "Is a directory"}, {"ro", "Read-only file system"}, {"small", "No space left on device"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    Empty_Store();
+    brtl::units::clear_write_fault();
+    kit::test::clear_transcript();
+    fs::current_path(here / c.folder);
+    add_profile("a.dat", ramp(12), bumpy(12));
+    kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::queue_dialog(dialog_smoothing, {{1330, "1"}, {1647, "1"}}, 1);
+    Run_Command(40020);
+    fs::current_path(here);
+    EXPECT_EQ(store().num_profiles, 2);  // the smoothing itself is done
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: the file vireo-2006.eff cannot be written\rError writing file "
+                                                 "vireo-2006.eff: " + std::string(c.reason)}));
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+    if (c.folder != std::string("in_the_way")) {
+      std::ifstream in(here / c.folder / efficiency_file_name);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier\n");
+    }
+  }
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(SmoothingTest, FullStoreRefusesTheNewProfile) {
