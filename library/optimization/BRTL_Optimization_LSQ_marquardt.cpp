@@ -362,8 +362,10 @@ void fit_header(int lun, const LSQ_CONTROL_TYPE& c, int nobs, std::span<const fl
   f::write(lun, "(a,/)", {hyphens()});
   f::write(lun, "(a,i6)", {" => Number of observations   : ", nobs});
   f::write(lun, "(a,i6)", {" => Number of free parameters: ", c.N_Free});
-  f::write(lun, "(2(a,f12.4),a)",
-           {" => Range of variable X      : (", nobs > 0 ? x[0] : 0.0f, ",", nobs > 0 ? x[sz(nobs - 1)] : 0.0f, ")"});
+  // The limits whole where f12.4 cannot hold them (an abscissa of 1e7).
+  f::write(lun, "(a)",
+           {" => Range of variable X      : (" + f::whole_field(nobs > 0 ? x[0] : 0.0f, 12, 4) + "," +
+            f::whole_field(nobs > 0 ? x[sz(nobs - 1)] : 0.0f, 12, 4) + ")"});
 }
 
 void clear_text(std::optional<std::span<std::string>> text) {

@@ -144,9 +144,11 @@ void listing_parameters(int lun, int nbac, int npeak) {
   write(lun, "");
   for (int k = 1; k <= npeak; ++k) {
     const int j = tof_first_peak + 6 * (k - 1);
-    write(lun, fmt::format_line("(f14.6,f14.2,4f14.6,5x,6i2)",
-                                {P(j), P(j + 1), P(j + 2), P(j + 3), P(j + 4), P(j + 5), int(F(j)), int(F(j + 1)),
-                                 int(F(j + 2)), int(F(j + 3)), int(F(j + 4)), int(F(j + 5))}));
+    // A position of 1e7 needs one column more than f14.6 gives it.
+    write(lun, fmt::whole_field(P(j), 14, 6) +
+                   fmt::format_line("(f14.2,4f14.6,5x,6i2)",
+                                    {P(j + 1), P(j + 2), P(j + 3), P(j + 4), P(j + 5), int(F(j)), int(F(j + 1)),
+                                     int(F(j + 2)), int(F(j + 3)), int(F(j + 4)), int(F(j + 5))}));
   }
   if (!vp::settings.log_switch) return;
   write_log_file(" => Global parameters        Flag");

@@ -60,6 +60,18 @@ int last_format_code() {
 
 int nearest(float v) { return static_cast<int>(std::lround(v)); }
 
+// A time of flight in the 12 columns of the profile file: four decimals,
+// fewer where the value needs their room (1e7 is written 10000000.000), so
+// that every abscissa a pattern holds is written whole and its reader
+// takes it in its columns.
+std::string tof_column(float v) {
+  for (int d = 4; d > 0; --d) {
+    std::string s = fmt::edit_f(v, 12, d);
+    if (s.find('*') == std::string::npos) return s;
+  }
+  return fmt::edit_f(v, 12, 0);
+}
+
 }  // namespace
 
 void tof_output_files(int n, std::span<const float> x, std::span<const float> yobs, std::span<const float> ycalc) {
@@ -94,10 +106,11 @@ void tof_output_files(int n, std::span<const float> x, std::span<const float> yo
   for (int i = 1; i <= n; ++i) {
     const auto I = static_cast<std::size_t>(i - 1);
     const float diff = yobs[I] - ycalc[I] + ymin - 0.2f * range;
-    f << fmt::format_line("(f12.4,4(a," + yf + "))",
-                          {x[I], "\t", yobs[I], "\t", ycalc[I], "\t", diff, "\t", backa_tof(x[I])});
+    f << tof_column(x[I])
+      << fmt::format_line("(4(a," + yf + "))", {"\t", yobs[I], "\t", ycalc[I], "\t", diff, "\t", backa_tof(x[I])});
     if (i <= npeak)
-      f << fmt::format_line("(a,f12.4,a,i8,a)", {"\t", P(tof_nbac + 7 + 6 * (i - 1)), "\t", posr, "\t(  0  0  0)\t0"});
+      f << "\t" << tof_column(P(tof_nbac + 7 + 6 * (i - 1)))
+        << fmt::format_line("(a,i8,a)", {"\t", posr, "\t(  0  0  0)\t0"});
     f << "\n";
   }
 }

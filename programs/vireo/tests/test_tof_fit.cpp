@@ -356,6 +356,52 @@ TEST_F(TofFit, JobFileCommandShowsTheFittedProfile) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// A fit whose range reaches the largest time of flight a pattern holds
+// (1e7 us): the profile file writes every abscissa whole and the command
+// reads it back to the last point.  Its f12.4 column filled with asterisks
+// at 1e7, and the reading of the profile stopped there.
+TEST_F(TofFit, TheProfileFileHoldsAbscissasUpToTheLargest) {
+  td::tof_vs = {};
+  td::tof_nbac = 2;
+  td::tof_bac_pos[1] = 9980000.0f;
+  td::tof_bac_pos[2] = 10000000.0f;
+  td::tof_dtt1 = 50000.0f;
+  P(1) = 0.08f, P(2) = 0.03f, P(3) = 0.0f, P(4) = 0.0f, P(5) = 2.0e5f, P(6) = 0.0f;
+  P(7) = 20.0f, P(8) = 30.0f;
+  P(9) = 9990000.0f, P(10) = 300000.0f;
+  td::tof_vs.N_Params = 14;
+  std::ostringstream data;
+  for (int i = 0; i <= 1000; ++i) {
+    const float x = 9980000.0f + 20.0f * static_cast<float>(i);
+    float y;
+    td::sum_jorgensen_vondreele_peaks(i == 0 ? 1 : 2, x, y, {}, std::nullopt);
+    // A fixed scatter of the counts.
+    data << vireo_test::printf_line("%.1f %.6f\n", x, y + std::sqrt(y) * std::sin(12.9898f * static_cast<float>(i)));
+  }
+  write("far.dat", data.str());
+  td::tof_vs = {};
+  std::string job = "TOF far job\n! TOF_init TOF_fin Nbac Npeak Ncyc Inst Jobt Cont Weight Corr Constr Percent\n"
+                    "9980000 10000000 2 1 30 10 1 0 0 50 0 0.0\n50000.0\n"
+                    "0.08 0\n0.03 0\n0.0 0\n0.0 0\n200000.0 0\n0.0 0\n"
+                    "9980000 25.0 1\n10000000 25.0 1\n9990010.0 290000.0 0 0 0 0  1 1 0 0 0 0\n";
+  write("far.pik", job);
+  kit::test::queue_file(path("far.pik"));
+  kit::test::queue_file(path("far.dat"));
+  kit::test::queue_answer(kit::test::Answer::OK);  // convergence
+  ASSERT_EQ(vireo::rw_control(615), 1);
+  ASSERT_TRUE(rd::read_ok) << ::testing::PrintToString(kit::test::transcript_lines());
+  EXPECT_EQ(vp::data_file_name, path("far_TOF.prf"));
+  ASSERT_EQ(vp::nombre_de_points[0], 1001);
+  EXPECT_FLOAT_EQ(x(1, 1), 9980000.0f);
+  EXPECT_FLOAT_EQ(x(1, 1001), 10000000.0f);
+  for (const char* file : {"far_TOF.prf", "far_PF.new", "far_PF.REF", "far_PF.OUT"})
+    for (const std::string& l : read_lines(path(file))) EXPECT_EQ(l.find("***"), std::string::npos) << file << ": " << l;
+  const auto prf = read_lines(path("far_TOF.prf"));
+  ASSERT_EQ(prf.size(), 4u + 1001u);
+  EXPECT_EQ(prf.back().substr(0, 13), "10000000.000\t");
+  EXPECT_EQ(prf[4].substr(0, 13), "9980000.0000\t");
+}
+
 TEST_F(TofFit, DamagedOrRefusedJobsRunNothing) {
   job_mode();
   const std::string data = tof_data();
