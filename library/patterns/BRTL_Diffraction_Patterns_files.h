@@ -37,7 +37,9 @@ void READ_BACKGROUND_FILE(std::string_view filename, std::string_view mode, DIFF
 // excluded point by the mean of its neighbours in the free-format and
 // instrument files and leaves it out of the XYDATA file; the caller's
 // record is never changed.  sigma (instrument file): write the standard
-// deviations too.
+// deviations too.  The free-format range line is Format_Free_Range_Line's
+// (BRTL_Diffraction_Patterns_range.h): a grid it cannot hold is refused
+// (err_diffpatt, with the file and the cause) and nothing is written.
 void Write_Pattern_Free_Format(std::string_view filename, const DIFFRACTION_PATTERN_TYPE& pattern,
                                std::optional<std::span<const bool>> excluded = std::nullopt,
                                std::optional<float> xmin = std::nullopt, std::optional<float> xmax = std::nullopt);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BRTL_Diffraction_Patterns_files.h"
+#include "BRTL_Diffraction_Patterns_range.h"
 #include "BRTL_Diffraction_Patterns_text.h"
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_files.h"
@@ -117,18 +118,28 @@ std::string xy_line(float x, float y, float sigma) { return f::free_fields({x, y
 void Write_Pattern_Free_Format(std::string_view filename, const DIFFRACTION_PATTERN_TYPE& p,
                                std::optional<std::span<const bool>> excluded, std::optional<float> xmin,
                                std::optional<float> xmax) {
+  const Range r = range_of(p, xmin, xmax);
+  const bool points = r.n >= r.c && r.n >= 1;
+  // The range line every free-format writer of the suite writes: the step
+  // with the decimals the readers need to place the points where they are
+  // written, the last x on that grid.  A grid no line holds is refused
+  // before the file is opened: nothing is written.
+  Free_Range_Line range;
+  if (points) {
+    range = Format_Free_Range_Line(p.X[static_cast<std::size_t>(r.c - 1)], p.Step, r.n - r.c + 1);
+    if (range.text.empty()) {
+      init_err_diffpatt();
+      fail(" The file " + std::string(text::right_trim(filename)) + " cannot be written in free format: " +
+           range.why);
+      return;
+    }
+  }
   const int unit = open_for_writing(filename);
   if (unit < 0) return;
-  const Range r = range_of(p, xmin, xmax);
-  if (r.n >= r.c && r.n >= 1) {
+  if (points) {
     const std::vector<float> y = intensities(p, excluded, r);
     // The title is free text after the numbers.
-    u::write_line_with_text(unit,
-                            f::format_line("(1x,f14.6,1x,f14.6,1x,f14.6)",
-                                           {p.X[static_cast<std::size_t>(r.c - 1)], p.Step,
-                                            p.X[static_cast<std::size_t>(r.n - 1)]}) +
-                                "  ",
-                            p.Title.tstr());
+    u::write_line_with_text(unit, range.text + "  ", p.Title.tstr());
     write_values(unit, y, r.c, r.n, 10, nullptr, 8);
   }
   u::close(unit);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "pattern_test_util.h"
 
@@ -57,6 +60,45 @@ TEST(Writers, FreeFormatLayoutRangeAndRoundTrip) {
   ASSERT_EQ(l.size(), 3u);
   EXPECT_EQ(l[0].substr(0, 15), "      15.000000");
   EXPECT_EQ(l[0].substr(30, 15), "      24.500000");
+}
+
+// The range line takes the decimals its step needs: cut to six (0.003342
+// for 0.0033423) the file read back with its points moved along the scan
+// or with another count.  A step below what single precision holds at the
+// pattern's angles is refused with that cause, and the earlier file of the
+// name stays as it was.
+TEST(Writers, FreeFormatPointsReadBackOnTheirGrid) {
+  const struct {
+    const char* name;
+    float x0, step;
+    int n;
+  } cases[] = {{"s1.dat", 10.0f, 0.0033423f, 5000}, {"s2.dat", 5.0f, 0.0083556f, 12000},
+               {"s3.dat", 1000.0f, 0.00123457f, 4000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DIFFRACTION_PATTERN_TYPE p = sample(c.n, c.x0, c.step);
+    Write_Pattern_Free_Format(c.name, p);
+    ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+    DIFFRACTION_PATTERN_TYPE back;
+    Read_Pattern_File(c.name, back);
+    ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+    if (back.Npts != c.n) {
+      ADD_FAILURE() << back.Npts << " points read back of " << c.n;
+      continue;
+    }
+    int moved = 0;
+    for (int i = 0; i < c.n; ++i) moved += std::fabs(back.X[i] - p.X[i]) > 0.1f * c.step;
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(back.Y[c.n - 1], std::round(p.Y[c.n - 1]));
+  }
+  std::ofstream("fine.dat") << "earlier\n";
+  Write_Pattern_Free_Format("fine.dat", sample(2000, 150.0f, 1.0e-5f));
+  EXPECT_TRUE(err_diffpatt);
+  EXPECT_NE(err_diffpatt_mess.trimmed().find("fine.dat cannot be written in free format: the step 1e-05 is below what "
+                                             "single precision holds"),
+            std::string::npos)
+      << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(read_lines("fine.dat"), std::vector<std::string>{"earlier"});
 }
 
 TEST(Writers, ExcludedPointsAndTheCallersRecord) {
