@@ -37,6 +37,16 @@ inline std::string ff(double v, int w, int d) { return brtl::fmt::free_field(v, 
 inline std::string ffs(std::initializer_list<double> v, int w, int d) { return brtl::fmt::free_fields(v, w, d); }
 // The same for a listing's column (the field itself whenever it fits).
 inline std::string wf(double v, int w, int d) { return brtl::fmt::whole_field(v, w, d); }
+// The d column of the reflection list (RST) for the fit's pattern: by
+// Bragg's law for angles with a wavelength, by the pattern's d-to-TOF
+// coefficient (d = TOF / coefficient) for a time of flight; none for a time
+// of flight without a coefficient, an energy or angles without a
+// wavelength, whose rows have no d column.
+enum class DColumn { none, bragg, tof };
+DColumn rst_d_column();
+// That coefficient (0 when the pattern has none).
+float rst_tof_coefficient();
+float rst_d(DColumn kind, float pos);
 // A message box of the fit (not in batch mode) and its log line.
 void fit_message(const std::string& text, const std::string& title);
 

@@ -177,12 +177,18 @@ void cwl_profile_fitting(int& ierr) {
     auto& r = result_files.rst;
     r << "! Vireo profile fitting results:\n"
       << "!   data file: " << brtl::units::free_text(brtl::trim_right(vp::current_file)) << "\n";  // free text
-    if (vp::wave_lambda1 <= vp::epsilon) {
+    // The d column as the rows have it: a time of flight gives its
+    // coefficient where the angles give their wavelengths.
+    const DColumn d = rst_d_column();
+    if (d == DColumn::none) {
       r << "!\n!   2theta(deg.) sig_2th    Intensity     sig_int         FWHM    FWHM_sig         ETA     ETA_sig\n"
         << "!" << std::string(103, '-') << "\n";
     } else {
-      r << fline("(a,3(2x,f10.5))", {"!    wave (A): ", vp::wave_lambda1, vp::wave_lambda2, vp::wave_ratio}) << "\n"
-        << "!\n!   2theta(deg.) sig_2th        d(A)   Intensity     sig_int         FWHM    FWHM_sig         ETA     "
+      if (d == DColumn::bragg)
+        r << fline("(a,3(2x,f10.5))", {"!    wave (A): ", vp::wave_lambda1, vp::wave_lambda2, vp::wave_ratio}) << "\n";
+      else
+        r << "!    d = TOF / " << brtl::fmt::whole_field(rst_tof_coefficient(), 12, 5) << "\n";
+      r << "!\n!   2theta(deg.) sig_2th        d(A)   Intensity     sig_int         FWHM    FWHM_sig         ETA     "
            "ETA_sig\n"
         << "!" << std::string(114, '-') << "\n";
     }

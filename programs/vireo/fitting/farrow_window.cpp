@@ -13,6 +13,8 @@
 #include "shell/math_utils.h"
 #include "fitting/farrow.h"
 #include "fitting/farrow_files.h"
+#include "plotting/plotting.h"
+#include "readers/readers.h"
 #include "realwin_text.h"
 #include "realwin_window.h"
 #include "shell/state_aliases.h"
@@ -22,6 +24,23 @@
 namespace vireo::cw_diffraction_pv {
 
 namespace vp = vireo::vireo_params;
+
+float rst_tof_coefficient() {
+  const int p = std::clamp(vireo::plotting::current_pattern, 1, std::max(vp::pattern_count, 1));
+  return static_cast<std::size_t>(p) <= vp::p1.size() ? vp::p1[static_cast<std::size_t>(p - 1)] : 0.0f;
+}
+
+DColumn rst_d_column() {
+  if (readers::x_is_tof) return rst_tof_coefficient() > vp::epsilon ? DColumn::tof : DColumn::none;
+  if (!readers::x_is_2theta) return DColumn::none;
+  return vp::wave_lambda1 > vp::epsilon ? DColumn::bragg : DColumn::none;
+}
+
+float rst_d(DColumn kind, float pos) {
+  constexpr float pi = 3.14159265f;
+  if (kind == DColumn::tof) return pos / rst_tof_coefficient();
+  return vp::wave_lambda1 / (2.0f * std::sin(pos * 0.5f * pi / 180.0f));
+}
 
 namespace {
 
@@ -263,7 +282,6 @@ int cwl_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::s
       "      Beta_L        Beta        Imax");
 
   const float su = vs_spv(4), sv = vs_spv(5), sw = vs_spv(6), szz = vs_spv(7), sx = vs_spv(9), se0 = vs_spv(8);
-  const float lambda = vp::wave_lambda1;
   for (int k = 1; k <= npeak; ++k) {
     const int j = peak_index(k);
     const std::size_t q = sz(k - 1);
@@ -304,7 +322,7 @@ int cwl_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::s
     }
     if (vp::x_space == 1 && result_files.rst.is_open()) {
       std::string l = ffs({pos, spos}, 12, 6);
-      if (lambda > vp::epsilon) l += ff(lambda / (2.0f * std::sin(pos * 0.5f * pi / 180.0f)), 12, 5);
+      if (const DColumn d = rst_d_column(); d != DColumn::none) l += ff(rst_d(d, pos), 12, 5);
       l += ffs({in, sin_}, 12, 2) + ff(h, 13, 6) + ffs({sh, eta, se}, 12, 6);
       result_files.rst << l << "\n";
     }

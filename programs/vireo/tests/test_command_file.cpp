@@ -720,6 +720,62 @@ TEST_F(CommandFile, AFitFarAlongTheAbscissaWritesEveryFileWhole) {
   }
 }
 
+// The reflection list of a fit of time-of-flight points: its d column is
+// d = TOF / the pattern's d-to-TOF coefficient, or there is none without
+// one.  It held Bragg's law of the TOF taken as an angle and the default
+// wavelength (a d of 0.999 for a peak at 10^4 us, -1.2 elsewhere).
+TEST_F(CommandFile, TheReflectionListOfATimeOfFlightFitHasNoBraggD) {
+  std::string data;
+  for (int i = -300; i <= 300; ++i) {
+    const double x = 1e4 + 0.5 * i, t = (x - 1e4) / 5.0;
+    const double y = 100 + 5000 * (0.3 / (1 + t * t) + 0.7 * std::exp(-std::log(2.0) * t * t));
+    data += vireo_test::printf_line("%.1f %.3f\n", x, y + std::sqrt(y) * std::sin(12.9898 * i));
+  }
+  write("TOF.DAT", data);
+  auto numbers = [](const std::string& l) {
+    std::istringstream in(l);
+    std::vector<double> v;
+    for (double d; in >> d;) v.push_back(d);
+    return v;
+  };
+  auto rst = [&] {
+    std::vector<std::string> head;
+    std::vector<std::vector<double>> rows;
+    for (const std::string& l : read_lines(path("TOF_PF.RST")))
+      (l.empty() || l[0] == '!' ? (void)head.push_back(l) : (void)rows.push_back(numbers(l)));
+    return std::pair{head, rows};
+  };
+  ASSERT_EQ(run("FILE TOF.DAT 1\nFIT_SINGLE_PEAK 9970 10030\n"), 0) << ::testing::PrintToString(boxes());
+  {
+    const auto [head, rows] = rst();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].size(), 8u);  // no d column
+    EXPECT_NEAR(rows[0][0], 1e4, 0.05);
+    ASSERT_EQ(head.size(), 5u);
+    EXPECT_EQ(head[3], "!   2theta(deg.) sig_2th    Intensity     sig_int         FWHM    FWHM_sig         ETA     ETA_sig");
+  }
+
+  // The job again from the menu, the pattern with a coefficient of 5000:
+  // a new list gives d = TOF / 5000.
+  fs::remove(dir_ / "TOF_PF.RST");
+  kit::test::reset();
+  vp::pik_mode = true;
+  vp::batch_mode = vp::fit_done = false;
+  vireo::plotting::auto_search_on = false;
+  vp::p1.assign(vp::p1.size(), 5000.0f);
+  kit::test::queue_file(path("TOF_PF.new"));
+  kit::test::queue_file(path("TOF.DAT"));
+  for (int i = 0; i < 3; ++i) kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(614);
+  const auto [head, rows] = rst();
+  ASSERT_EQ(rows.size(), 1u) << ::testing::PrintToString(boxes());
+  ASSERT_EQ(rows[0].size(), 9u);
+  EXPECT_NEAR(rows[0][2], rows[0][0] / 5000.0, 1e-5);
+  ASSERT_GE(head.size(), 3u);
+  EXPECT_EQ(head[2], "!    d = TOF /   5000.00000");
+  EXPECT_NE(head[4].find("d(A)"), std::string::npos) << head[4];
+}
+
 // A fit whose job file cannot be written writes none of its results: the
 // result files it appends to stay as they were (they got their rows while
 // the job file was refused).
