@@ -694,9 +694,19 @@ void matrix_round_trip(Found& found, const std::string& input_name, const std::s
     for (double v : row) mat << " " << v;
   const std::vector<std::string> before = folder_names();
   const Run wrote = run(tessor, {";" + read + ";" + mat.str() + ";" + w.keyword + ";"});
-  ASSERT_EQ(wrote.status, 0) << wrote.screen;
+  ASSERT_TRUE(wrote.status == 0 || wrote.status == 1) << wrote.screen;
   const std::string file = written(w.extension, before);
-  ASSERT_FALSE(file.empty()) << wrote.screen;
+  if (file.empty()) {
+    // A structure the format cannot hold (a group of the new cell that
+    // its symbol cannot give) may be refused by its writer, which then
+    // says so: no file is no value lost.
+    const std::size_t at = wrote.screen.rfind("instruction: " + std::string(w.keyword));
+    const std::string after = at == std::string::npos ? "" : wrote.screen.substr(at);
+    found.that(after.find("can not") != std::string::npos || after.find("cannot") != std::string::npos,
+               std::string(w.keyword) + " writes no file and says no reason:\n" + wrote.screen);
+    return;
+  }
+  found.that(wrote.status == 0, std::string(w.keyword) + " writes its file with status " + std::to_string(wrote.status));
   const Run back = run(tessor, {";" + std::string(w.reader) + " " + file + ";LIST_ATOMS;WRITE_ADP;OUTPUT_CELL;"});
   found.that(back.status == 0, std::string(w.reader) + " ends with status " + std::to_string(back.status));
   const Cell got = output_cell(back.screen);
