@@ -125,6 +125,19 @@ READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, 
                       "files": {"readback.red": " The merged file read back\nINPFIL{file}\nOUTFILreadback\n"
                                                 "SPGR P 1\nHKL_T 3\n"}})]
 
+# The values a written file carries over from the run's input, by the
+# written format, as its reader shows them read: "structure", the cell and
+# each atom's coordinates, occupancy and U (the calculator's CELL line and
+# ATOM LIST after it reads a CIF, SHELX or PCR file), compared with the
+# calculator's reading of the structure file the run read.  The other
+# formats of READERS are read back for a refusal only; the suite has no
+# reader for the ACE, CEL, QBF, HKL and listing files the programs write,
+# which are left out of both.
+VALUES = [(pat, "structure") for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR")]
+# the structure files that the calculator reads on its command line, as a
+# run's input
+STRUCTURE_INPUTS = ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.RES", "*.pcr", "*.PCR")
+
 PROGRAMS = {
     "tessor": {
         "exe": "programs/tessor/tessor", "kind": "console",
@@ -228,7 +241,8 @@ PROGRAMS = {
             # the cell, completed by the group's symmetry.
             # (the density file's grid declares how many values it holds)
             {"id": "mem_map", "files": {"job.inp": SW("fennet/mem.inp"), "quarter.den": SW("fennet/quarter.den")},
-             "vary": ["quarter.den", "job.inp"], "argv": ["job"], "declares": ["quarter.den"]},
+             "vary": ["quarter.den", "job.inp"], "argv": ["job"], "declares": ["quarter.den"],
+             "asks": {"job.pks": "scan"}},
             # The atoms of an atom file, reflections in the columns of a
             # "form" line (A and B), a resolution limit and the listings.
             {"id": "atoms_ab", "files": {"job.inp": SW("fennet/ab.inp"), "nacl_ab.fou": SW("fennet/nacl_ab.fou"),
@@ -244,15 +258,18 @@ PROGRAMS = {
         # numors' information only: the run writes that and no pattern
         "outcomes": ["The information about read Numors are in file"],
         "fixtures": [
+            # (a numor's blocks declare how many values they hold)
             {"id": "merlin", "files": {"data/001001": SW("haulier/001001"), "data/001002": SW("haulier/001002")},
-             "vary": ["data/001001"],
+             "vary": ["data/001001"], "declares": ["data/001001"],
              "argv": ["-ins", "Merlin", "-dir", "data", "-num", "1001", "1002", "-add", "-cod", "mrl"],
              "stdin": "\n\n\n"},
             # An instruction file: lines joined by "&", a comment, two commands.
             {"id": "fil", "files": {"data/001001": SW("haulier/001001"), "data/001002": SW("haulier/001002"),
                                     "job.txt": "text:-ins merlin -dir data &\n   -num 1001 1002 &\n-add -cod j\n"
                                                "! a note\n-ins merlin -dir data -num 1002 -cod b\n"},
-             "vary": ["job.txt", "data/001002"], "argv": ["-fil", "job.txt"], "stdin": "\n\n\n"},
+             "vary": ["job.txt", "data/001002"], "declares": ["data/001002"], "argv": ["-fil", "job.txt"],
+             "asks": {"b_*": "-cod b", "j_*": "-add -cod j"},
+             "stdin": "\n\n\n"},
             # A single-crystal numor mapped to the reciprocal-space grid
             # through the orientation matrix and wavelength of a -mat file
             # (the typed limits: the box of the frames, 4 divisions an axis).

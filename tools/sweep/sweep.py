@@ -63,7 +63,7 @@ KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
          "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken",
          "tab-changed", "answer-changed", "input-destroyed", "input-rewritten", "setting-lost", "input-unsaid",
-         "round-trip-refused", "cut-taken"]
+         "round-trip-refused", "round-trip-changed", "cut-taken"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
 VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged", "system"]
 # Number forms that readers meet in files of other programs (the number
@@ -1133,8 +1133,9 @@ def lost_inputs(inputs, run, named=None):
             continue
         if data and not now:
             out.append(f"{fname} emptied")
-        elif len(now) < len(data) and data.startswith(now) and data[len(now):].strip():
-            # (a file rewritten without the blank lines after its text is whole)
+        elif len(now) < len(data) and data.startswith(now) and data[len(now):].strip(b" \t\r\n\x1a"):
+            # (a file rewritten without the blank lines after its text, or the
+            # DOS end-of-file byte, is whole)
             out.append(f"{fname} cut to {len(now)} of its {len(data)} bytes")
         elif fname == named and now != data:
             out.append(f"{fname}, named as an output, replaced")
@@ -1155,8 +1156,8 @@ def rewritten_inputs(inputs, run, lost):
                 now = f.read(len(data) + (1 << 20))
         except OSError:
             continue
-        if now != data and [ln.rstrip() for ln in now.rstrip().splitlines()] != \
-                [ln.rstrip() for ln in data.rstrip().splitlines()]:
+        if now != data and [ln.rstrip() for ln in now.rstrip(b" \t\r\n\x1a").splitlines()] != \
+                [ln.rstrip() for ln in data.rstrip(b" \t\r\n\x1a").splitlines()]:
             out[fname] = now
     return out
 
@@ -1174,7 +1175,7 @@ def rewritten_by_design(fixture, entry, fname):
 
 def settings_of(data):
     """{key: value} of a file of settings: a line "key = value", "key:
-    value" or "KEY value" (a key in a "[section]" with it), the first
+    value" or "KEY value" (a key in a "[section]" with it, "[section]\tkey"), the first
     occurrence of a key (a file of repeated keys read as its first ones),
     numbers as numbers (1.0 and 1 alike)."""
     out, section = {}, ""
@@ -1193,7 +1194,7 @@ def settings_of(data):
                 words.append(float(w))
             except ValueError:
                 words.append(w)
-        out.setdefault(section + key.lower(), tuple(words))
+        out.setdefault(section + "\t" + key.lower(), tuple(words))
     return out
 
 
@@ -1206,7 +1207,15 @@ def settings_lost(before, after, orig, unvaried):
     fixture's file `orig` other) aside."""
     b, a, o = settings_of(before), settings_of(after), settings_of(orig)
     u = settings_of(unvaried) if unvaried is not None else o
-    return [k for k, val in b.items() if o.get(k) == val and (k not in a or a[k] != val and u.get(k) == val)]
+
+    def find(table, k):
+        # a key of a file without sections, written under a section of the program's
+        if k in table or not k.startswith("\t"):
+            return table.get(k)
+        found = [val for key, val in table.items() if key.split("\t", 1)[1] == k[1:]]
+        return found[0] if len(found) == 1 else None
+    return [k.strip() for k, val in b.items()
+            if o.get(k) == val and (find(a, k) is None or find(a, k) != val and find(u, k) == val)]
 
 
 def snapshot(run):
@@ -1733,6 +1742,7 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
         return out
     told = table[writer].get("notices", []) if writer in table else []
     told = any(n.strip() in ln for ln in (o.output + "\n" + o.transcript).splitlines() for n in told)
+    reference = {}  # the calculator's reading of the run's structure input, made once
     for rel in sorted(o.written):
         if only is not None and rel not in only:
             continue
@@ -1778,9 +1788,129 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
         why = ("no end within the time limit" if r.timed_out else f"signal {-r.status}" if r.status < 0 else
                report.group(0)[:160] if report else
                "" if told or few else said[0][:160] if said else f"status {r.status}" if r.status else "")
+        if not why and not told and r.status == 0 and only is None:
+            # (an unvaried run: its values are the fixture's)
+            changed = values_changed(build, table, readers, spec, entry, rel, r, fixture, run, work, reference)
+            why = VALUES_MARK + changed if changed else ""
         if why:
             out.append((rel, spec["program"], why))
     return out
+
+
+# The mark of a value read back otherwise (round-trip-changed), not refused.
+VALUES_MARK = "values: "
+
+
+def round_trip_kind(why):
+    return "round-trip-changed" if why.startswith(VALUES_MARK) else "round-trip-refused"
+
+
+def structure_values(text):
+    """(cell, [(label, numbers)]) of a structure as the calculator shows it
+    read: its CELL line and the rows of its table of atoms under the heading
+    that names their columns (x, y, z, the occupancy in "Occ(%)" and "Ueq":
+    of a CIF "x y z Occ(%) Mult Ueq", of a SHELX file "x y z Occ Ueq Mult
+    Occ(%) U11 ..."), each number with its decimals, and the site's factor
+    of occupancy where the table shows it ("Occ" of a SHELX file, the
+    occupancy over it); None for a table not shown (a file without atoms)."""
+    def num(x):
+        return float(x), len(x.split(".")[1]) if "." in x else 0
+    cell, atoms, cols = None, None, None
+    for ln in text.splitlines():
+        w = ln.split()
+        if cell is None and re.match(r"\s*\. CELL:", ln):
+            cell = [num(x) for x in NUMBER.findall(ln)[:6]]
+        elif w[:3] == ["x", "y", "z"] and "Occ(%)" in w:
+            cols, atoms = w, []
+        elif cols is not None:
+            m = re.match(r"\s+(?:\d+\s+)?([A-Za-z]\S*)\s+([A-Za-z]\S*)\s+([-+]?\d.*)$", ln)
+            nums = m.group(3).split() if m else []
+            need = 1 + max(cols.index(c) for c in ("x", "y", "z", "Occ(%)", "Ueq"))  # (an isotropic atom's U's none)
+            if m and len(nums) >= need and all(NUMBER.fullmatch(x) for x in nums[:need]):
+                by = dict(zip(cols, nums))
+                row = [num(by[c]) for c in ("x", "y", "z", "Occ(%)", "Ueq")]
+                atoms.append((m.group(1).upper(), row, num(by["Occ"]) if "Occ" in by else None))
+            elif atoms and not ln.strip():
+                cols = None
+    return cell, atoms
+
+
+def values_differ(got, want):
+    """The first value of `got` that is not `want`'s within the precision
+    both are shown with (a unit of the last decimal shown), or ""."""
+    for (a, da), (b, db) in zip(got, want):
+        if abs(a - b) > 10.0 ** -min(da, db) * 1.0001:
+            return f"{a:g} for {b:g}"
+    return ""
+
+
+def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, work, reference):
+    """Why the values a written file carries over from the run's input
+    (programs.VALUES) read back otherwise than they were read from it: a
+    value other, an atom more or fewer; "" where they are alike, or where
+    the format carries none or the run read no structure file."""
+    base = os.path.basename(rel)
+    what = next((w for pat, w in program_table.VALUES if fnmatch.fnmatch(base, pat)), None)
+    if fixture is not None:
+        # (a fixture whose outputs carry only some of its input's values:
+        # the cell of a file whose atoms the keywords give)
+        what = next((w for pat, w in fixture.get("carries", {}).items() if fnmatch.fnmatch(base, pat)), what)
+    if what not in ("structure", "cell") or fixture is None:
+        return ""
+    if "want" not in reference:
+        reference["want"] = None
+        for fname in fixture.get("vary", []):
+            if fname in fixture.get("files", {}) and any(fnmatch.fnmatch(os.path.basename(fname), p)
+                                                         for p in program_table.STRUCTURE_INPUTS):
+                # (started as the reader is on a written file)
+                stem = os.path.splitext(fname)[0]
+                fx = {"id": "read-back", "files": {fname: fixture["files"][fname]}, "vary": [fname],
+                      "argv": [a.replace("{file}", fname).replace("{stem}", stem) for a in spec["argv"]],
+                      "stdin": spec.get("stdin", ""), "queue": spec.get("queue", "")}
+                folder = run_folder(work, "read-input-")
+                try:
+                    ri = run_variant(build, entry, Variant(spec["program"], fx, fname, f"read-input:{fname}:orig",
+                                                           lambda: fixture_file_bytes(fixture, fname)), folder)
+                finally:
+                    shutil.rmtree(folder, ignore_errors=True)
+                    shutil.rmtree(folder + ".m", ignore_errors=True)
+                if ri.status == 0:
+                    reference["want"] = (fname, structure_values(ri.output))
+                break
+    if reference["want"] is None:
+        return ""
+    fname, (cell, atoms) = reference["want"]
+    gcell, gatoms = structure_values(r.output)
+    files_text = ""
+    try:
+        with open(os.path.join(run, rel), "rb") as f:
+            files_text = f.read(1 << 20).decode("latin-1")
+    except OSError:
+        pass
+    # (a file that carries no cell, an empty CIF of the program's, is read
+    # with the default one)
+    if cell and gcell and re.search(r"_cell_length_a|^\s*CELL\b|^\s*\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+",
+                                     files_text, re.M | re.I) and values_differ(gcell, cell):
+        return f"the cell reads back {values_differ(gcell, cell)} (of {fname})"
+    if not atoms or gatoms is None or what == "cell":
+        return ""
+    if len(gatoms) != len(atoms):
+        return f"{len(gatoms)} atoms read back, {len(atoms)} read from {fname}"
+    for (la, a, sof), (lb, b, _) in zip(gatoms, atoms):
+        # a U the input does not give (shown 0) is the writer's own
+        a, b = (a, b) if b[4][0] else (a[:4], b[:4])
+        if sof and sof[0]:
+            # the occupancy of a site factor of so many decimals
+            step = 0.5 * 10.0 ** -sof[1] * a[3][0] / sof[0]
+            a = list(a)
+            if abs(a[3][0] - b[3][0]) <= step * 1.0001 + 10.0 ** -b[3][1]:
+                a[3] = b[3]
+        # (a U of four decimals, as structure files give it, written as the
+        # Ueq of its anisotropic U's: alike within a unit of the fourth)
+        d = values_differ(a[:4], b[:4]) or (len(a) > 4 and values_differ([(a[4][0], 4)], [(b[4][0], 4)]))
+        if d:
+            return f"atom {lb} reads back {d} (x, y, z, occupancy, U of {fname})"
+    return ""
 
 
 # ---------------------------------------------------------------- judging
@@ -2396,22 +2526,36 @@ def renamed(v, o, baseline, rel):
 CUTTING = re.compile(r":(?:L\d+half|head\d+|cut\d+|numorcut|empty)$")
 
 
+def asking_line(fixture, fname, rel):
+    """The line of the input `fname` that asks for the output `rel`, as the
+    fixture's `asks` names it ({pattern of the output's name: the text of
+    that line, a keyword or a job line}), or None where it names none (or
+    that line is not in the file)."""
+    text = next((t for pat, t in fixture.get("asks", {}).items()
+                 if fnmatch.fnmatch(os.path.basename(rel), pat) or fnmatch.fnmatch(rel, pat)), None)
+    if text is None or fname not in fixture.get("files", {}):
+        return None
+    data = fixture_file_bytes(fixture, fname)
+    for ln in data.splitlines(keepends=True):
+        if text.encode("latin-1") in ln:
+            return ln
+    return None
+
+
 def not_asked(v, o, baseline, rel, entry):
     """Whether a file of the unvaried run that a run of a cut input does not
-    write is one that the cut job no longer asks for: the unvaried run names
-    it on its screen, in its transcript or in a listing ("Peaks Data:
-    job.pks", after the peak search of the job's last lines), this run
-    nowhere."""
-    if not CUTTING.search(v.vid):
+    write is one that the cut job no longer asks for: the fixture names the
+    line of the input that asks for it (`asks`), and the cut input lacks
+    that line whole (it lay in the part cut off, or was cut).  An output
+    whose fixture names no such line is excused by no cut."""
+    if not CUTTING.search(v.vid) or v.maker is None:
         return False
-    pat = re.compile(r"(?<![\w.])" + re.escape(os.path.basename(rel)) + r"(?![\w])")
-
-    def names(out):
-        texts = [out.output, out.transcript] + [t for k, t in out.texts.items()
-                                                if k not in ("<screen>", "<transcript>")
-                                                and is_listing(v.fixture, entry or {}, k)]
-        return any(pat.search(t) for t in texts)
-    return names(baseline) and not names(o)
+    line = asking_line(v.fixture, v.fname, rel)
+    if line is None:
+        return False
+    data = v.data
+    body = line.rstrip(b"\r\n")
+    return body not in data or not any(ln.rstrip(b"\r\n") == body for ln in data.splitlines())
 
 
 def renamed_by_bytes(v, o, baseline, rel):
@@ -2677,7 +2821,7 @@ def judge(entry, v, o, baseline):
         notices = v.fixture.get("notices", []) + entry.get("notices", [])
         said = sorted(ln for ln in refusal_lines(text + o.transcript) if not any(n.strip() in ln for n in notices))
         for rel, reader, why in o.read_back:
-            found.append(("round-trip-refused", f"{rel} read back by {reader}: {why}"))
+            found.append((round_trip_kind(why), f"{rel} read back by {reader}: {why}"))
         if v.vid.endswith(":orig") and not v.fixture.get("unread"):
             if o.status != 0:
                 found.append(("fixture-unread", f"the unvaried run ends with status {o.status}"))
@@ -2692,7 +2836,7 @@ def judge(entry, v, o, baseline):
                               if not any(n.strip() in ln for n in notices))
         # a number the run took, written into a file its reader refuses
         for rel, reader, why in o.read_back:
-            found.append(("round-trip-refused", f"{rel} read back by {reader}: {why}"))
+            found.append((round_trip_kind(why), f"{rel} read back by {reader}: {why}"))
     glued = judge_glued and GLUED.search(v.vid)
     if glued and baseline is not None and o.status == 0 and not new_refusals:
         found.append(("glued-taken", f"{glued.group(1)}abc taken without a word"))

@@ -129,7 +129,9 @@ FIXTURES = [
     # frame of the scan in the folder above (keyword records of 80
     # characters without line ends): the experiment's date, temperatures,
     # source, detector and scan read from it.
-    {"id": "import_sfrm", "files": {"run/abc_0m.p4p": DIFFRAC("abc_0m.p4p"), "run/abc_0m.HKL": DIFFRAC("abc_0m.HKL"),
+    # (a frame that cannot be read leaves the scan's features out, as where
+    # there is none)
+    {"id": "import_sfrm", "notices": FRAMES_ELSEWHERE, "files": {"run/abc_0m.p4p": DIFFRAC("abc_0m.p4p"), "run/abc_0m.HKL": DIFFRAC("abc_0m.HKL"),
                                     "run/abc.abs": DIFFRAC("abc.abs"),
                                     "run/abc_01._ls": "text:header\n/NFRAMES=\"100\"\n",
                                     "sample1_01_0001.sfrm": "text:" + _frame(

@@ -82,8 +82,9 @@ FIXTURES = [
     {"id": "rutile_read_cif", "files": {"rutile.cif": LIB("formats", "cod_TiO2_rutile.cif")}, "ends": False,
      "vary": ["rutile.cif"], "argv": [],
      "stdin": "READ_CIF rutile.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n0\n"},
+    # (the CIF gives the cell, the keywords the atoms)
     {"id": "rutile_cell_cif", "files": {"rutile.cif": LIB("formats", "cod_TiO2_rutile.cif")}, "ends": False,
-     "vary": ["rutile.cif"], "argv": [],
+     "vary": ["rutile.cif"], "argv": [], "carries": {"*": "cell"},
      "stdin": "CELL rutile.cif\nWRITE_CELL\nSPGR P 42/m n m\nATOM Ti Ti 0 0 0\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n0\n"},
     {"id": "z_formula_cif_arg", "files": {"ti.cif": Z_FORMULA_CIF}, "vary": ["ti.cif"], "argv": ["ti.cif"], "stdin": ""},
     {"id": "blocks_cif_arg", "files": {"two.cif": BLOCKS_CIF}, "vary": ["two.cif"], "argv": ["two.cif"], "stdin": ""},

@@ -931,23 +931,35 @@ class PlantedFaults(unittest.TestCase):
                 self.assertEqual(self.judged(name + fault + '; printf "x\\n" > b.dat', "L1half"), want)
 
     def test_outputs_a_cut_job_does_not_ask_for(self):
-        # the job's last line asks for a peak search, whose file the run names on
-        # its screen or in its listing: a job cut before it does not ask for it
+        # the job's last line asks for a peak search: a job cut before that line,
+        # which the fixture names as the one asking for its file, does not ask for
+        # it; a cut excuses no output whose asking line the fixture does not name,
+        # nor one whose line the cut job still holds (whatever the screen says)
         self.data = b"1 2\n3 4\nscan 4\n"
         listing = dict(self.console, listings=["*.lst"])
         asks = 'grep -q "^scan" in.txt'
+        named = f'if {asks}; then printf "p\\n" > p.dat; echo "Peaks Data: p.dat"; fi'
+        listed = (f'if {asks}; then printf "p\\n" > p.dat; echo "Peaks Data: p.dat" > job.lst; '
+                  'else echo "no peaks" > job.lst; fi')
         rows = [
-            (self.console, f'if {asks}; then printf "p\\n" > p.dat; echo "Peaks Data: p.dat"; fi', "head2", []),
-            (listing, f'if {asks}; then printf "p\\n" > p.dat; echo "Peaks Data: p.dat" > job.lst; '
-                      'else echo "no peaks" > job.lst; fi', "head2", []),
+            (self.console, {"p.dat": "scan"}, named, "head2", []),
+            (listing, {"p.dat": "scan"}, listed, "head2", []),
+            (self.console, {"p.dat": "scan"}, named, "L3half", []),
+            (self.console, {"*.dat": "scan"}, named, "empty", []),
+            (self.console, {}, named, "head2", ["output-missing"]),
+            (listing, {}, listed, "head2", ["output-missing"]),
+            (self.console, {"p.dat": "3 4"}, named, "head2", ["output-missing"]),
+            (self.console, {"q.dat": "scan"}, named, "head2", ["output-missing"]),
             # still named, not written; or not named after a value changed: lost
-            (self.console, f'if {asks}; then printf "p\\n" > p.dat; fi; echo "Peaks Data: p.dat"', "head2",
+            (self.console, {}, f'if {asks}; then printf "p\\n" > p.dat; fi; echo "Peaks Data: p.dat"', "head2",
              ["output-missing"]),
-            (self.console, 'if grep -q "^1" in.txt; then printf "p\\n" > p.dat; echo "Peaks Data: p.dat"; fi',
+            (self.console, {"p.dat": "1 2"},
+             'if grep -q "^1" in.txt; then printf "p\\n" > p.dat; echo "Peaks Data: p.dat"; fi',
              "L1N1=0", ["output-missing"]),
         ]
-        for entry, fault, mut, want in rows:
-            with self.subTest(fault=fault, mut=mut):
+        for entry, asked, fault, mut, want in rows:
+            with self.subTest(fault=fault, mut=mut, asks=asked):
+                self.extra = {"asks": asked}
                 self.assertEqual(self.judged(self.good + "; " + fault, mut, entry), want)
 
     def test_a_file_cut_inside_a_line(self):
@@ -1030,6 +1042,35 @@ class PlantedFaults(unittest.TestCase):
                 o.read_back = sweep.read_back("/", {"r": reader}, readers, o, run, self.work)
                 kinds = [k for k, _ in sweep.judge(entry, v, o, None) if k != "fixture-unread"]
                 self.assertEqual(kinds, want, o.read_back)
+        # the values a structure file carries over from the run's input, as the
+        # reader shows them read (its cell and table of atoms), read back
+        # otherwise: an occupancy divided by the first atom's, an atom fewer, a
+        # cell rounded; within the decimals shown (a U of four decimals written as
+        # its Ueq) they are alike, and a file of no structure carries none
+        shown = ("_cell_length_a 5.6393\n   . CELL:  5.6393  5.6393  %s  90.0000  90.0000  90.0000\n"
+                 "          x         y         z       Occ(%%)  Mult  Ueq\n"
+                 "   BA1  Ba  0.00000  0.00000  0.00000  %s  1  0.00500\n"
+                 "   TI1  Ti  0.50000  0.50000  0.48200  1.00000  1  %s\n")
+        cif = shown % ("4.0100", "0.90000", "0.01970")
+        readers = [("*.cif", {"program": "r", "argv": ["-c", "cat {file}"]})]
+        for written, want in [(cif, []), (shown % ("4.0100", "0.90000", "0.01965"), []),
+                              (shown % ("4.0100", "1.00000", "0.01970"), ["round-trip-changed"]),
+                              (shown % ("4.0000", "0.90000", "0.01970"), ["round-trip-changed"]),
+                              (cif.rsplit("   TI1", 1)[0], ["round-trip-changed"]),
+                              (shown % ("4.0100", "0.90000", "0.02970"), ["round-trip-changed"]),
+                              ("data_empty\n", [])]:
+            with self.subTest(written=written):
+                fx = {"id": "fx", "files": {"in.cif": "text:" + cif}, "vary": ["in.cif"],
+                      "argv": ["-c", "cat > out.cif << 'EOF'\n" + written + "EOF\n"]}
+                v = sweep.Variant("p", fx, "in.cif", "fx:in.cif:orig", lambda: cif.encode())
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", entry, v, run)
+                o.read_back = sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "p", fx)
+                kinds = [k for k, _ in sweep.judge(entry, v, o, None) if k != "fixture-unread"]
+                self.assertEqual(kinds, want, o.read_back)
+                # (after a varied run, whose values are not the fixture's, the file is read for a refusal only)
+                self.assertEqual(sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "p", fx,
+                                                 only={"out.cif"}), [])
         # a reader that finds the file named inside among those written with it
         readers = [("a.dat", {"program": "r", "argv": ["-c", "f=$(cut -d' ' -f2 {file}); grep -q 2 \"$f\" || exit 1"]})]
         fx = self.fixture('printf "1 b.dat\\n" > a.dat; printf "2\\n" > b.dat')
@@ -1157,7 +1198,7 @@ class PlantedFaults(unittest.TestCase):
         # a file of repeated keys that comes back as its first occurrences; a file
         # with sections, a key of one lost; the unvaried run losing a key
         rows = [(b"a = 1\nb = 2\na = 7\n", b"a = 1\nb = 2\n", []),
-                (b"[x]\nk = 1\n[y]\nk = 2\n", b"[x]\nk = 1\n[y]\n", ["[y]k"]),
+                (b"[x]\nk = 1\n[y]\nk = 2\n", b"[x]\nk = 1\n[y]\n", ["[y]\tk"]),
                 (b"LAMBDA 1.54\nSTEP 0.02\n", b"LAMBDA 1.540\nSTEP 0.02\n", []),
                 (b"LAMBDA 1.54\nSTEP 0.02\n", b"LAMBDA 1.54\n", ["step"])]
         for before, after, want in rows:
