@@ -120,7 +120,7 @@ void set_atom_u_aniso(int k, const std::array<float, 6>& u) {
 
 void set_site_weighted_occupancy(int k) {
   const std::size_t i = at(k);
-  const bool group = SPG.Number != 0 && !SPG.SymOp.empty();
+  const bool group = group_has_operators();
   ATOM_MULT[i] = site_multiplicity(ATOM_COORD[i]);
   const float general = group ? static_cast<float>(std::max(SPG.Multiplicity, 1)) : 1.0f;
   ATOM_OCC[i] = static_cast<float>(ATOM_MULT[i]) * ATOM_OCC_PERC[i] / general;

@@ -56,7 +56,11 @@ std::string phase_name() {
   return brtl::trim(t).empty() ? std::string("Phase #1:") : t;
 }
 
-std::string group_line() { return trimmed(SPG.HM_Symbol.str()) + "             <--Space group symbol"; }
+// The group's symbol: a Hall symbol for a setting only it names.
+std::string group_line() {
+  const bool hall = SPG.Number == 0 && SPG.Multiplicity > 0 && brtl::trim(SPG.Hall_Symbol.view()).size() > 0;
+  return trimmed(hall ? SPG.Hall_Symbol.str() : SPG.HM_Symbol.str()) + "             <--Space group symbol";
+}
 
 std::string cell_values() {
   const auto& c = UNIT_CELL;
@@ -203,6 +207,17 @@ void CREATE_PCR_FILE(std::string_view input_name, std::string_view input_kind) {
     requested_file_refused = true;
     WRITE_INFO("");
     WRITE_INFO("  Cell parameters are missing : CREATE_PCR can not be performed !");
+    WRITE_INFO("");
+    return;
+  }
+  // The file names its group by a symbol only: a group held by its
+  // operators alone (a setting no symbol names, after a matrix) would be
+  // written as another group.
+  if (SPG.Number == 0 && SPG.Multiplicity > 0 && brtl::trim(SPG.Hall_Symbol.view()).empty()) {
+    requested_file_refused = true;
+    WRITE_INFO("");
+    WRITE_INFO("  The space group is known by its operators only, in a setting no space-group symbol names, and a");
+    WRITE_INFO("  PCR file holds a symbol : CREATE_PCR can not be performed !");
     WRITE_INFO("");
     return;
   }

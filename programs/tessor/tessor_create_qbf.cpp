@@ -147,14 +147,14 @@ float shelx_ueq(int atom) {
 float shelx_site_occupancy(int atom) {
   const std::size_t k = static_cast<std::size_t>(atom);
   if (ATOM_OCC_TYPE == 1) return ATOM_OCC[k];
-  const bool group = SPG.Number != 0 && !SPG.SymOp.empty();
+  const bool group = group_has_operators();
   const float general = group ? static_cast<float>(std::max(SPG.Multiplicity, 1)) : 1.0f;
   return static_cast<float>(site_multiplicity(ATOM_COORD[k])) * ATOM_OCC_PERC[k] / general;
 }
 
 void species_from_atoms() {
   if (SPECIES_COUNT > 0 || ATOM_COUNT <= 0) return;
-  const bool group = SPG.Number != 0 && !SPG.SymOp.empty();
+  const bool group = group_has_operators();
   const float general = group ? static_cast<float>(std::max(SPG.Multiplicity, 1)) : 1.0f;
   int n = 0;
   for (int i = 1; i <= ATOM_COUNT; ++i) {

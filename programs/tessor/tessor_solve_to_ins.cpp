@@ -19,6 +19,7 @@
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_output_file.h"
+#include "tessor_parser.h"
 #include "tessor_program.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
@@ -288,6 +289,14 @@ void create_INS_file_from_solve() {
       WRITE_INFO("");
       END_OF_PROGRAM(1);
     }
+    // Z is struct.cif's as well, when it gives one (the reading above
+    // refused one that is not a whole number of 1 to 10000); the solution's
+    // own ZERR is not the data set's.
+    std::string z;
+    bool found = false;
+    GET_CHAMP_VALUE(cif, "_cell_formula_units_Z", z, found);
+    z = std::string(brtl::trim(z.substr(0, z.find('('))));
+    if (float zv = 0.0f; found && read_free_real(z, zv) && zv >= 1.0f && zv <= 10000.0f) Z_UNIT = static_cast<int>(zv);
   }
 
   std::vector<std::string> lines;

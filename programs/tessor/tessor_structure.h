@@ -187,6 +187,9 @@ void READ_INS_SHELX_LINES();
 std::string next_word(std::string& text, std::size_t max = 32);
 // An operator "x, y+1/2, -z" as its three components without blanks.
 void split_operator(std::string_view text, std::array<brtl::FString<12>, 3>& xyz);
+// The current space group holds its operators: a group of the tables, or
+// one known by its operators only (a setting no symbol names, Number 0).
+bool group_has_operators();
 // Site multiplicity under the current space group (1 with no group).
 int site_multiplicity(const brtl::Vec3f& x);
 

@@ -532,7 +532,7 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
   // 1) keeps its occupancies relative to the first atom's, which is given
   // 1, and the run says so. Atoms read without their rounding (a file
   // whose atom list did not read) are taken as written.
-  if (atoms_read && SPGR_KNOWN && SPG.Number != 0 && ATOM_COUNT >= 1) {
+  if (atoms_read && SPGR_KNOWN && group_has_operators() && ATOM_COUNT >= 1) {
     const int M = SPG.Multiplicity;
     std::vector<double> site(static_cast<std::size_t>(ATOM_COUNT) + 1, 0.0);
     bool fractions = true;
@@ -1359,9 +1359,14 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   }
   SPG = g;
   if (cell_mode) return;
-  if (SPG_SYMBOL.view().substr(0, 3) != "???") SPGR_KNOWN = true;
+  // A group its operators build in a setting no symbol names is the
+  // structure's group all the same, held by those operators.
+  const bool by_operators = g.Number == 0 && g.Multiplicity > 0 && !BRTL_Crystallographic_Symmetry::err_symm;
+  if (by_operators) SPG_SYMBOL = "???";
+  if (SPG_SYMBOL.view().substr(0, 3) != "???" || by_operators) SPGR_KNOWN = true;
   say("");
   say("     >> SPACE GROUP : " + SPG_SYMBOL.tstr());
+  if (by_operators) say("     >> the structure keeps the " + std::to_string(g.Multiplicity) + " operators of the file");
 
   // Content.
   std::vector<std::string> sp(static_cast<std::size_t>(MAX_SHELX_SPECIES), std::string(2, ' '));
@@ -1495,7 +1500,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     ATOM_ADP_TYPE[k] = a.Thermal_Kind.view();
     ATOM_ADP[k] = a.Aniso;
     if (ATOM_ADP_TYPE[k] != "isotr") ALL_ISOTROPIC = false;
-    if (SPG.Number != 0) {
+    if (group_has_operators()) {
       ATOM_MULT[k] = site_multiplicity(ATOM_COORD[k]);
       if (ATOM_MULT[k] > 0)
         ATOM_OCC_PERC[k] = static_cast<float>(SPG.Multiplicity) / static_cast<float>(ATOM_MULT[k]) * ATOM_OCC[k];

@@ -79,8 +79,10 @@ void split_operator(std::string_view text, std::array<brtl::FString<12>, 3>& xyz
   xyz[2] = t.substr(l + 1);
 }
 
+bool group_has_operators() { return SPG.Multiplicity > 0 && !SPG.SymOp.empty(); }
+
 int site_multiplicity(const brtl::Vec3f& x) {
-  if (SPG.Number == 0 || SPG.SymOp.empty()) return 1;
+  if (!group_has_operators()) return 1;
   return BRTL_Crystallographic_Symmetry::get_multip_pos_crys(x, SPG);
 }
 

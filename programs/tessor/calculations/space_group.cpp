@@ -22,6 +22,7 @@
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_stubs.h"
+#include "tessor_structure.h"
 #include "tessor_tables.h"
 
 namespace tessor {
@@ -285,7 +286,19 @@ void SPACE_GROUP_INFO() {
   const bool sg_exti = SPGR_LISTING_SWITCHES[2], sg_sub = SPGR_LISTING_SWITCHES[3];
   auto g = std::make_unique<cs::SPACE_GROUP_TYPE>();
   std::string symbol(brtl::trim(SPG_SYMBOL.view()));
+  // A group known by its operators only has no symbol to rebuild it from:
+  // it stays the job's group.
+  if ((symbol.empty() || symbol == "???") && SPG.Number == 0 && group_has_operators()) return;
   if (!symbol.empty() && symbol != "???") cs::Set_SpaceGroup(symbol, *g);
+  if (g->Number == 0 && g->Multiplicity > 0 && !cs::err_symm && !brtl::trim(g->Hall_Symbol.view()).empty() &&
+      symbol.find(' ') != std::string::npos) {
+    // A Hall symbol (a lattice and its rotation terms) of a setting the
+    // tables do not hold: its group, held by its operators.  A lattice
+    // letter alone is no such symbol.
+    SPG = *g;
+    installed_symbol = symbol;
+    return;
+  }
   if (g->Number == 0) {
     // The group, its symbol and the operator list stay as they were.
     WRITE_INFO("");

@@ -7,6 +7,7 @@
 
 #include "BRTL_Crystal_Metrics_setting.h"
 #include "BRTL_Crystal_Metrics_thermal.h"
+#include "BRTL_Crystallographic_Symmetry_nonconv.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_Math_3D_core.h"
 #include "brtl_format.h"
@@ -475,6 +476,174 @@ bool same_operators(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& a,
 }
 }  // namespace
 
+namespace {
+// The rewritten operators become the job's operator texts (x, y and z
+// parts), as the group they give replaced the old one: the writers that
+// take those texts no longer write the operators of the old cell.
+void set_given_operators(const std::vector<std::string>& texts) {
+  nb_symm_op = std::min<int>(static_cast<int>(texts.size()), MAX_SYMM_OPS);
+  for (int i = 1; i <= nb_symm_op; ++i) {
+    const std::string& t = texts[static_cast<std::size_t>(i - 1)];
+    const std::size_t a = t.find(','), b = t.rfind(',');
+    auto& x = symm_op_text[static_cast<std::size_t>(i)];
+    x[0] = t.substr(0, a);
+    x[1] = t.substr(a + 1, b - a - 1);
+    x[2] = t.substr(b + 1);
+  }
+}
+}  // namespace
+
+namespace {
+// The Hall symbol of the group `hall` (a Hall symbol) in the cell of a
+// matrix that permutes and reverses the axes (x'_i = s_i x_p(i)): every
+// rotation term's axis and translation letters go to the new axis, with
+// the lattice letter and the origin shift.  Empty when the matrix is no
+// such one or a term has no plain axis (', ", *), a quarter translation
+// along a reversed axis, a rhombohedral lattice, or a symbol of more than
+// the 16 characters the library reads.  The caller checks that the symbol
+// gives the operators (screw senses may need their complement).
+std::string hall_in_axes(std::string_view hall, const Mat3f& q, bool complement_screws) {
+  std::array<int, 3> p{-1, -1, -1};  // old axis of new axis i
+  std::array<int, 3> sign{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const float v = q[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+      if (std::fabs(v) < 1.0e-4f) continue;
+      if (std::fabs(std::fabs(v) - 1.0f) > 1.0e-4f || p[static_cast<std::size_t>(i)] >= 0) return "";
+      p[static_cast<std::size_t>(i)] = j;
+      sign[static_cast<std::size_t>(i)] = v > 0 ? 1 : -1;
+    }
+  std::array<int, 3> to{-1, -1, -1};  // new axis of old axis j
+  for (int i = 0; i < 3; ++i) {
+    if (p[static_cast<std::size_t>(i)] < 0 || to[static_cast<std::size_t>(p[static_cast<std::size_t>(i)])] >= 0) return "";
+    to[static_cast<std::size_t>(p[static_cast<std::size_t>(i)])] = i;
+  }
+  std::vector<std::string> words;
+  {
+    std::string w;
+    for (char ch : std::string(brtl::trim(hall)) + " ") {
+      if (ch == ' ') {
+        if (!w.empty()) words.push_back(w);
+        w.clear();
+      } else {
+        w += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      }
+    }
+  }
+  if (words.empty()) return "";
+  // The lattice word: "-" for a centre at the origin, then the letter.
+  std::string out;
+  {
+    std::string l = words[0];
+    if (!l.empty() && l[0] == '-') {
+      out += "-";
+      l.erase(0, 1);
+    }
+    if (l.size() != 1) return "";
+    const char c = l[0];
+    if (c == 'a' || c == 'b' || c == 'c')
+      out += static_cast<char>('A' + to[static_cast<std::size_t>(c - 'a')]);
+    else if (c == 'p' || c == 'i' || c == 'f')
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    else
+      return "";
+  }
+  int first_order = 0;
+  for (std::size_t k = 1; k < words.size(); ++k) {
+    std::string w = words[k];
+    if (w[0] == '(') {
+      // The origin shift, in twelfths: its components go with the axes.
+      std::string inner = w.substr(1);
+      for (std::size_t m = k + 1; m < words.size(); ++m) inner += " " + words[m];
+      if (inner.empty() || inner.back() != ')') return "";
+      inner.pop_back();
+      std::vector<int> v;
+      std::string num;
+      for (char ch : inner + " ") {
+        if (ch == ' ' || ch == ',') {
+          if (!num.empty()) v.push_back(std::stoi(num));
+          num.clear();
+        } else if (std::isdigit(static_cast<unsigned char>(ch)) || (ch == '-' && num.empty())) {
+          num += ch;
+        } else {
+          return "";
+        }
+      }
+      if (v.size() != 3) return "";
+      out += " (";
+      for (int i = 0; i < 3; ++i)
+        out += (i ? " " : "") + std::to_string(sign[static_cast<std::size_t>(i)] * v[static_cast<std::size_t>(p[static_cast<std::size_t>(i)])]);
+      out += ")";
+      break;
+    }
+    std::string term;
+    std::size_t c = 0;
+    if (w[c] == '-') term += w[c++];
+    if (c >= w.size() || std::string_view("12346").find(w[c]) == std::string_view::npos) return "";
+    const int order = w[c] - '0';
+    term += w[c++];
+    // The term's axis, as the library resolves a symbol without one.
+    int axis = k == 1 ? 2 : 0;
+    if (k == 2) axis = order == 2 && (first_order == 3 || first_order == 6) ? -1 : 0;
+    if (k == 3 && order == 3) axis = -1;
+    std::string rest;
+    for (; c < w.size(); ++c) {
+      const char ch = w[c];
+      if (ch == 'x' || ch == 'y' || ch == 'z') axis = ch - 'x';
+      else if (ch == '\'' || ch == '"' || ch == '*') return "";
+      else rest += ch;
+    }
+    if (k == 1) first_order = order;
+    if (axis < 0) return "";
+    const int na = to[static_cast<std::size_t>(axis)];
+    if (order != 1) term += static_cast<char>('x' + na);
+    for (char ch : rest) {
+      if (ch >= 'a' && ch <= 'c') {
+        term += static_cast<char>('a' + to[static_cast<std::size_t>(ch - 'a')]);
+      } else if (ch == 'n') {
+        term += 'n';
+      } else if (ch >= 'u' && ch <= 'w') {
+        const int a = to[static_cast<std::size_t>(ch - 'u')];
+        if (sign[static_cast<std::size_t>(a)] < 0) return "";
+        term += static_cast<char>('u' + a);
+      } else if (ch == 'd') {
+        if (sign[0] < 0 || sign[1] < 0 || sign[2] < 0) return "";
+        term += 'd';
+      } else if (ch >= '1' && ch <= '5') {
+        const int screw = complement_screws ? order - (ch - '0') : ch - '0';
+        if (screw <= 0 || screw >= order) return "";
+        term += static_cast<char>('0' + screw);
+      } else {
+        return "";
+      }
+    }
+    out += " " + term;
+  }
+  if (out.size() > 16) return "";
+  return out;
+}
+
+// A Hall symbol that gives the operators of `g`, from the old group's
+// symbol in the axes of the matrix; empty when none is found.
+std::string hall_naming(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& old,
+                        const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& g, const Mat3f& q) {
+  namespace cs = BRTL_Crystallographic_Symmetry;
+  const std::string hall(brtl::trim(old.Hall_Symbol.view()));
+  if (hall.empty()) return "";
+  for (const bool complement : {false, true}) {
+    const std::string h = hall_in_axes(hall, q, complement);
+    if (h.empty()) continue;
+    cs::SPACE_GROUP_TYPE s{};
+    cs::init_err_symm();
+    cs::Set_SpaceGroup(h, s, std::nullopt, std::nullopt, "HAL");
+    const bool ok = !cs::err_symm && s.Multiplicity == g.Multiplicity && same_operators(s, g);
+    cs::init_err_symm();
+    if (ok) return h;
+  }
+  return "";
+}
+}  // namespace
+
 void FIND_NEW_GROUP() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "find_new_group");
   namespace cs = BRTL_Crystallographic_Symmetry;
@@ -519,16 +688,43 @@ void FIND_NEW_GROUP() {
   for (std::size_t k = 0; k < texts.size(); ++k)
     WRITE_INFO("     " + brtl::fmt::edit_i(static_cast<int>(k + 1), 3) + "  " + texts[k]);
   cs::SPACE_GROUP_TYPE g{};
+  // Built: the operators close into a group of their own count.
+  bool built = false;
   if (integral && !texts.empty() && static_cast<int>(texts.size()) <= cs::max_work_ops) {
     cs::Set_SpaceGroup(" ", g, std::span<const std::string>(texts), static_cast<int>(texts.size()), "GEN");
     if (cs::err_symm) g.Number = 0;
+    built = !cs::err_symm && g.Multiplicity == static_cast<int>(texts.size());
+    cs::err_symm = false;
   }
   if (g.Number == 0) {
     WRITE_INFO("");
     WRITE_INFO("  > New Space group: can not be deduced from symmetry operators list");
-    // The files written next then carry the group of the old cell.
-    WRITE_INFO("  !! the space group " + std::string(brtl::trim(space_group_symbol.view())) +
-               " is kept as it was in the old cell");
+    const std::string old(brtl::trim(space_group_symbol.view()));
+    // Only a matrix that moves the atoms and the group (|det| 1) gives the
+    // structure these operators; another keeps the old group with the atoms.
+    if (!built || !matrix_moves_group()) {
+      // The files written next then carry the group of the old cell.
+      WRITE_INFO("  !! the space group " + old + " is kept as it was in the old cell");
+      return;
+    }
+    // The group in a setting no symbol of the tables names: the structure
+    // keeps these operators, so that every writer gives the same structure
+    // (the operator lists of the CIF and SHELX files; a writer that holds
+    // only a symbol refuses).  The old symbol is not kept: it would be
+    // rebuilt in its own setting.
+    std::string setting(80, ' ');
+    cs::get_setting_info(current_matrix, Vec3f{0, 0, 0}, setting);
+    setting = std::string(brtl::trim(setting.substr(0, setting.find("->"))));
+    // A Hall symbol may name it, so that a file holding only a symbol
+    // carries it too; none: the operators alone.
+    const std::string hall = hall_naming(space_group, g, transf_matrix_inv_transp);
+    space_group = g;
+    space_group.Setting_Type = old + " in the setting " + setting;
+    space_group.Hall_Symbol = hall;
+    space_group_symbol = hall.empty() ? std::string("???") : hall;
+    set_given_operators(texts);
+    WRITE_INFO("  > The structure keeps the operators above: " + old + " in the setting " + setting +
+               (hall.empty() ? ", which no space-group symbol names" : ", Hall symbol " + hall));
     return;
   }
   std::string hm(brtl::trim(g.HM_Symbol.view()));
@@ -537,6 +733,7 @@ void FIND_NEW_GROUP() {
   WRITE_INFO("  > New Space group: " + hm);
   space_group = g;
   space_group_symbol = g.HM_Symbol.view();
+  set_given_operators(texts);
   // The group rebuilt from its symbol only when the symbol gives these very
   // operators: a group with another origin keeps the operators found.
   cs::SPACE_GROUP_TYPE s{};

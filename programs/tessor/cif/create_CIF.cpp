@@ -19,6 +19,7 @@
 #include "tessor_recip_chem.h"
 #include "tessor_state.h"
 #include "tessor_tables.h"
+#include "tessor_structure.h"
 #include "tessor_writers.h"
 
 namespace tessor {
@@ -77,12 +78,12 @@ std::string type_of(int n) {
 }
 bool aniso(int n) { return brtl::trim(ATOM_ADP_TYPE[static_cast<std::size_t>(n)].view()) == "aniso"; }
 
-// The operators of the current group as "x,y,z" texts: the group's own,
-// else the operators given.
+// The operators of the current group as "x,y,z" texts: the group's own
+// (also of a group known by its operators only), else the operators given.
 std::vector<std::string> operators() {
   std::vector<std::string> ops;
   if (create_archive && !archive_operators.empty()) return archive_operators;
-  if (SPG.Number != 0) {
+  if (group_has_operators()) {
     for (int i = 0; i < SPG.Multiplicity && i < static_cast<int>(SPG.SymopSymb.size()); ++i)
       ops.push_back(t(SPG.SymopSymb[static_cast<std::size_t>(i)].view()));
   } else {
@@ -102,9 +103,14 @@ void space_group() {
     quoted("_space_group_name_Hall", 41, SPG.Hall_Symbol.view());
     number("_space_group_IT_number", 41, edit_i(SPG.Number, 3));
   } else {
+    // A setting no table names may have a Hall symbol of its own.
+    const std::string hall = group_has_operators() ? t(SPG.Hall_Symbol.view()) : std::string();
     for (std::string_view n : {"_space_group_crystal_system", "_space_group_name_H-M_alt", "_space_group_name_Hall",
                                "_space_group_IT_number"})
-      number(n, 41, "'?'");
+      if (n == "_space_group_name_Hall" && !hall.empty())
+        quoted(n, 41, hall);
+      else
+        number(n, 41, "'?'");
   }
   // Without any operator known the loop is left out: a loop needs values.
   const std::vector<std::string> ops = operators();
@@ -127,7 +133,7 @@ void space_group_pymol() {
                                "_symmetry_space_group_name_Hall", "_symmetry_Int_Tables_number"})
       number(n, 41, "'?'");
   }
-  if (SYMM_OP_COUNT == 0 && SPG.Number != 0) {
+  if (SYMM_OP_COUNT == 0 && group_has_operators()) {
     // The group's operators become the operators given, in three parts each.
     const int m = std::min({SPG.Multiplicity, static_cast<int>(SPG.SymopSymb.size()), MAX_SYMM_OPS});
     for (int i = 1; i <= m; ++i) {

@@ -614,11 +614,17 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
                       : "     >> Space group deduced from symmetry operators list !!");
   }
   SPG = std::move(g);
-  SPG_SYMBOL = SPG.HM_Symbol.view();
-  keyword_SPGR = SPG.Number != 0;
-  SPGR_LISTING_SWITCHES[1] = keyword_SPGR;
+  // A group built from the file's operators in a setting no symbol names
+  // is the structure's group all the same, held by its operators (its
+  // symbol is not one to rebuild it from).
+  const bool by_operators = SPG.Number == 0 && SPG.Multiplicity > 0;
+  const std::string hall_name(brtl::trim(SPG.Hall_Symbol.view()));
+  SPG_SYMBOL = !by_operators ? SPG.HM_Symbol.str() : hall_name.empty() ? std::string("???") : hall_name;
+  keyword_SPGR = SPG.Number != 0 || by_operators;
+  SPGR_LISTING_SWITCHES[1] = SPG.Number != 0;
   say(" ");
   say(SPG.Number != 0 ? "  . SPACE GROUP: " + std::string(brtl::trim(SPG_SYMBOL.view()))
+      : by_operators  ? "  . SPACE GROUP: the " + std::to_string(SPG.Multiplicity) + " operators of the file"
                       : "     >> Unknown space group !!");
 
   // Elements of the formula.
@@ -667,7 +673,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
       int mult = 0;
       GET_SITE_MULTIPLICITY(a.Coords, mult);
       ATOM_MULT[k] = mult;
-      const int m = SPG.Number != 0 ? BRTL_Crystallographic_Symmetry::get_multip_pos_crys(a.Coords, SPG) : 0;
+      const int m = group_has_operators() ? BRTL_Crystallographic_Symmetry::get_multip_pos_crys(a.Coords, SPG) : 0;
       ATOM_OCC[k] = static_cast<float>(m) * a.Occ / M;
       ATOM_OCC_PERC[k] = a.Occ;
       const bool aniso = a.Thermal_Kind == "aniso";

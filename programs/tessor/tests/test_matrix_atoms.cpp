@@ -212,10 +212,12 @@ TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
       << r.screen;
   r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX 0 1 0 0 0 1 1 0 0;"});
   EXPECT_EQ(r.screen.find("|determinant|"), std::string::npos) << r.screen;
-  // A group in the new cell that the operators do not identify (P 4 m m
-  // with its four-fold axis along b) is kept too, and said so.
+  // A group in the new cell that no symbol of the tables names (P 4 m m
+  // with its four-fold axis along b) is held by its rewritten operators and
+  // named by its Hall symbol, and said so.
   EXPECT_NE(r.screen.find("  > New Space group: can not be deduced from symmetry operators list\n"
-                          "    !! the space group P 4 m m is kept as it was in the old cell\n"),
+                          "    > The structure keeps the operators above: P 4 m m in the setting a'=b, b'=c, c'=a, "
+                          "Hall symbol P 4y -2z\n"),
             std::string::npos)
       << r.screen;
 }

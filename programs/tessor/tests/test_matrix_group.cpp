@@ -1,0 +1,349 @@
+// The space group after a matrix keyword, run as a user runs the program:
+// the operators of the new setting in the CIF, SHELX and PCR files written
+// next, and the structure each of those files reads back to.  The expected
+// operators are the old ones turned here, W' = Q W Q^-1 and w' = Q w with
+// Q = (M^-1)^T the coordinate matrix, compared as sets modulo lattice
+// translations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tessor_test_cif_atoms.h"
+#include "tessor_test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using M3 = std::array<std::array<double, 3>, 3>;
+
+// An operator as integers: the rotation and the translation in 24ths,
+// reduced into [0, 24).
+using Key = std::array<int, 12>;
+
+struct Op {
+  M3 r{};
+  std::array<double, 3> t{};
+};
+
+// "x,y,z", "-x+1/2,y+1/2,-z+1/2", "x-y,2x+y,1/4+z": each component a sum
+// of signed terms, a coordinate letter with its coefficient or a fraction.
+bool parse_op(std::string text, Op& op) {
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\''; }), text.end());
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string p; std::getline(in, p, ',');) parts.push_back(p);
+  if (parts.size() != 3) return false;
+  op = {};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string& s = parts[i];
+    std::size_t k = 0;
+    while (k < s.size()) {
+      double sign = 1;
+      if (s[k] == '+' || s[k] == '-') sign = s[k++] == '-' ? -1 : 1;
+      if (k < s.size() && s[k] >= 'x' && s[k] <= 'z') {
+        op.r[i][static_cast<std::size_t>(s[k] - 'x')] += sign;
+        ++k;
+        continue;
+      }
+      std::size_t e = k;
+      while (e < s.size() && (std::isdigit(static_cast<unsigned char>(s[e])) || s[e] == '/' || s[e] == '.')) ++e;
+      if (e == k) return false;
+      const std::string f = s.substr(k, e - k);
+      const std::size_t slash = f.find('/');
+      const double v = slash == std::string::npos ? std::stod(f) : std::stod(f.substr(0, slash)) / std::stod(f.substr(slash + 1));
+      k = e;
+      if (k < s.size() && s[k] == '*') ++k;
+      if (k < s.size() && s[k] >= 'x' && s[k] <= 'z') {  // a coefficient: "2x"
+        op.r[i][static_cast<std::size_t>(s[k] - 'x')] += sign * v;
+        ++k;
+      } else {
+        op.t[i] += sign * v;
+      }
+    }
+  }
+  return true;
+}
+
+Key key_of(const Op& op) {
+  Key k{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) k[4 * i + j] = static_cast<int>(std::lround(op.r[i][j]));
+    k[4 * i + 3] = static_cast<int>(((std::lround(op.t[i] * 24) % 24) + 24) % 24);
+  }
+  return k;
+}
+
+M3 mul(const M3& a, const M3& b) {
+  M3 c{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      for (std::size_t k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
+  return c;
+}
+
+M3 transpose(const M3& a) {
+  M3 t{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) t[i][j] = a[j][i];
+  return t;
+}
+
+M3 inverse(const M3& m) {
+  const double d = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                   m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  M3 r{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) {
+      const std::size_t a = (j + 1) % 3, b = (j + 2) % 3, c = (i + 1) % 3, e = (i + 2) % 3;
+      r[i][j] = (m[a][c] * m[b][e] - m[a][e] * m[b][c]) / d;
+    }
+  return r;
+}
+
+// The old operators in the cell of rows M: x' = Q x.
+std::set<Key> turned(const std::vector<std::string>& ops, const M3& m) {
+  const M3 q = transpose(inverse(m)), p = transpose(m);
+  std::set<Key> out;
+  for (const std::string& t : ops) {
+    Op o;
+    EXPECT_TRUE(parse_op(t, o)) << t;
+    Op n;
+    n.r = mul(mul(q, o.r), p);
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j) n.t[i] += q[i][j] * o.t[j];
+    out.insert(key_of(n));
+  }
+  return out;
+}
+
+std::set<Key> keys(const std::vector<std::string>& ops) {
+  std::set<Key> out;
+  for (const std::string& t : ops) {
+    Op o;
+    EXPECT_TRUE(parse_op(t, o)) << t;
+    out.insert(key_of(o));
+  }
+  return out;
+}
+
+// The operator loop of a CIF (either data name), without its ids.
+std::vector<std::string> cif_operators(const std::string& text) {
+  std::vector<std::string> ops;
+  bool in = false;
+  for (std::string l : tessor_test::lines_of(text)) {
+    const std::string t(brtl::trim(l));
+    if (t.find("_symop_operation_xyz") != std::string::npos || t.find("_equiv_pos_as_xyz") != std::string::npos) {
+      in = true;
+      continue;
+    }
+    if (!in) continue;
+    if (t.empty() || t[0] == '_' || t.rfind("loop_", 0) == 0 || t[0] == '#') {
+      if (!ops.empty()) break;
+      continue;  // the loop's further names before its values
+    }
+    std::string op = t;
+    const std::size_t b = op.find_first_of(" \t");
+    if (b != std::string::npos && op.substr(0, b).find_first_not_of("0123456789") == std::string::npos) op = op.substr(b + 1);
+    ops.push_back(op);
+  }
+  return ops;
+}
+
+// The operators of a SHELX file: the identity, its SYMM lines and, for a
+// positive LATT, their inversions (primitive lattices only here).
+std::vector<std::string> shelx_operators(const std::string& text, int& latt) {
+  std::vector<std::string> ops{"x,y,z"};
+  latt = 0;
+  for (const std::string& l : tessor_test::lines_of(text)) {
+    if (l.rfind("LATT", 0) == 0) latt = std::atoi(l.substr(4).c_str());
+    if (l.rfind("SYMM", 0) == 0) ops.push_back(std::string(brtl::trim(l.substr(4))));
+  }
+  if (latt > 0) {
+    const std::size_t n = ops.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Op o;
+      EXPECT_TRUE(parse_op(ops[i], o)) << ops[i];
+      std::string inv;
+      for (std::size_t r = 0; r < 3; ++r) {
+        std::string c;
+        for (std::size_t j = 0; j < 3; ++j)
+          if (o.r[r][j] != 0) c += (o.r[r][j] > 0 ? "-" : "+") + std::string(1, static_cast<char>('x' + j));
+        std::ostringstream t;
+        t << -o.t[r];
+        if (o.t[r] != 0) c += (o.t[r] > 0 ? "" : "+") + t.str();
+        inv += (r ? "," : "") + c;
+      }
+      ops.push_back(inv);
+    }
+  }
+  return ops;
+}
+
+// The folder's files now, to find the one a run writes.
+std::set<std::string> names() {
+  std::set<std::string> n;
+  for (const auto& e : fs::directory_iterator(".")) n.insert(e.path().filename().string());
+  return n;
+}
+
+std::string written_cif(const std::set<std::string>& before) {
+  for (const std::string& n : names()) {
+    const std::string ext = n.size() > 4 ? n.substr(n.size() - 4) : "";
+    if (!before.count(n) && (ext == ".cif" || ext == ".CIF")) return n;
+  }
+  return "";
+}
+
+// The current folder while the object lives.
+struct InFolder {
+  fs::path back = fs::current_path();
+  explicit InFolder(const fs::path& p) { fs::current_path(p); }
+  ~InFolder() { fs::current_path(back); }
+};
+
+struct MatrixGroup : tessor_test::OwnFolder {
+  MatrixGroup() : OwnFolder("matrix_group_") {}
+};
+
+}  // namespace
+
+// Each writer after the matrix gives the group in the new setting.  A
+// setting no table holds is kept by its operators in the CIF and SHELX
+// files, and by its Hall symbol where one names it (P 4 m m with its
+// four-fold axis along b): in the CIF and the PCR file, which holds only a
+// symbol; where none does (a' = a + b), the PCR file is refused.  A setting
+// of the tables (P 21/n with a' = a + c, P 4 m m turned about its axis)
+// keeps its Hermann-Mauguin symbol.  Every file read back gives the same
+// operators and atoms: the CIF written from it carries them.
+TEST_F(MatrixGroup, EveryWriterGivesTheGroupOfTheNewSettingAndItReadsBack) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* matrix;
+    M3 m;
+    const char* hm;    // the H-M name the CIF gives ("" for none)
+    const char* hall;  // the Hall symbol of a setting the tables do not hold
+  } cases[] = {
+      {"batio3_bca", "cod_BaTiO3.cif", "0 1 0 0 0 1 1 0 0", {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}, "", "P 4y -2z"},
+      {"batio3_a_plus_b", "cod_BaTiO3.cif", "1 1 0 0 1 0 0 0 1", {{{1, 1, 0}, {0, 1, 0}, {0, 0, 1}}}, "", ""},
+      {"thpp_apc", "thpp.cif", "1 0 1 0 1 0 0 0 1", {{{1, 0, 1}, {0, 1, 0}, {0, 0, 1}}}, "P 1 21/a 1", ""},
+      {"batio3_about_c", "cod_BaTiO3.cif", "0 1 0 -1 0 0 0 0 1", {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}, "P 4 m m", ""},
+  };
+  for (const auto& c : cases) [&] {
+    SCOPED_TRACE(c.name);
+    fs::create_directory(c.name);
+    const InFolder in(c.name);
+    fs::copy_file(tessor_test::library_test_data + c.source, "s.cif");
+    const std::set<Key> want = turned(cif_operators(tessor_test::read_file("s.cif")), c.m);
+    ASSERT_FALSE(want.empty());
+    const auto r = tessor_test::run_tessor(
+        {";READ_CIF s.cif;MATRIX " + std::string(c.matrix) + ";CREATE_CIF;CREATE_INS;CREATE_PCR;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    const bool named = *c.hm != '\0' || *c.hall != '\0';
+
+    const std::string cif = tessor_test::read_file("tessor_.cif");
+    EXPECT_EQ(keys(cif_operators(cif)), want) << cif;
+    const std::string hm = "_space_group_name_H-M_alt                ";
+    const std::string hall = "_space_group_name_Hall                   ";
+    if (*c.hm) {
+      EXPECT_NE(cif.find(hm + "'" + c.hm + "'\n"), std::string::npos) << cif;
+    } else {
+      // No name of the old group as if untransformed.
+      EXPECT_NE(cif.find(hm + "'?'\n"), std::string::npos) << cif;
+      EXPECT_EQ(cif.find("P 4 m m"), std::string::npos) << cif;
+      EXPECT_EQ(cif.find("_space_group_IT_number                    99"), std::string::npos) << cif;
+      EXPECT_NE(cif.find(hall + (*c.hall ? "'" + std::string(c.hall) + "'" : std::string("'?'")) + "\n"), std::string::npos)
+          << cif;
+    }
+    int latt = 0;
+    EXPECT_EQ(keys(shelx_operators(tessor_test::read_file("tessor__CIF.INS"), latt)), want);
+    EXPECT_TRUE(latt == 1 || latt == -1) << latt;
+    EXPECT_EQ(fs::exists("tessor__CIF.PCR"), named) << r.screen;
+    if (*c.hall)
+      EXPECT_NE(tessor_test::read_file("tessor__CIF.PCR").find("\n" + std::string(c.hall) + "             <--Space group symbol\n"),
+                std::string::npos);
+    if (!named) {
+      EXPECT_NE(r.screen.find("    The space group is known by its operators only, in a setting no space-group symbol "
+                              "names, and a\n    PCR file holds a symbol : CREATE_PCR can not be performed !\n"),
+                std::string::npos)
+          << r.screen;
+      EXPECT_EQ(r.screen.find("tessor__CIF.PCR file has been created"), std::string::npos) << r.screen;
+    }
+
+    // Each file read back: the CIF it gives holds the same operators and
+    // atoms (coordinates, occupancies, U_ij; a PCR's betas keep 5 decimals).
+    const auto first = tessor_test::cif_structure(cif).atoms;
+    ASSERT_FALSE(first.empty());
+    const struct {
+      const char* file;
+      const char* copy;
+      const char* reader;
+      double u;
+    } backs[] = {{"tessor_.cif", "w.cif", "READ_CIF", 1e-5},
+                 {"tessor__CIF.INS", "w.ins", "READ_INS", 1e-5},
+                 {"tessor__CIF.PCR", "w.pcr", "READ_PCR", 2e-4}};
+    for (const auto& b : backs) {
+      if (!fs::exists(b.file)) continue;
+      SCOPED_TRACE(b.reader);
+      const std::string sub = std::string("back_") + b.reader;
+      fs::create_directory(sub);
+      fs::copy_file(b.file, fs::path(sub) / b.copy);
+      const InFolder in_back(sub);
+      const auto before = names();
+      const auto back = tessor_test::run_tessor({";" + std::string(b.reader) + " " + b.copy + ";CREATE_CIF;"});
+      EXPECT_EQ(back.status, 0) << back.screen;
+      const std::string again = written_cif(before);
+      ASSERT_FALSE(again.empty()) << back.screen;
+      const std::string text = tessor_test::read_file(again);
+      EXPECT_EQ(keys(cif_operators(text)), want) << text;
+      const auto atoms = tessor_test::cif_structure(text).atoms;
+      ASSERT_EQ(atoms.size(), first.size()) << text;
+      for (const auto& [label, a] : first) {
+        ASSERT_TRUE(atoms.count(label)) << label << "\n" << text;
+        const auto& g = atoms.at(label);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(g.x[i], a.x[i], 1e-5) << label;
+        EXPECT_NEAR(g.occ, a.occ, 1e-4) << label;
+        ASSERT_EQ(g.uij.size(), a.uij.size()) << label;
+        for (std::size_t i = 0; i < a.uij.size(); ++i) EXPECT_NEAR(g.uij[i], a.uij[i], b.u) << label;
+      }
+    }
+  }();
+}
+
+// SOLVE_TO_INS writes the Z of struct.cif on its ZERR line, not the one of
+// the solution beside it (import.res holds 8).
+TEST_F(MatrixGroup, SolveToInsWritesTheZOfStructCif) {
+  fs::create_directories("settings");
+  tessor_test::write_file("settings/tessor.ini", "[OPTIONS]\n");
+  const std::string settings = (fs::current_path() / "settings").string() + "/";
+  const std::string solve = tessor_test::test_data + "writers/solve/";
+  for (const char* z : {"10000", "3"}) [&] {
+    SCOPED_TRACE(z);
+    const std::string dir = std::string("z_") + z;
+    fs::create_directory(dir);
+    const InFolder in(dir);
+    fs::copy_file(solve + "import.hkl", "import.hkl");
+    const auto made = tessor_test::run_tessor(
+        {";TITL edge;CELL 100 100 100 90 90 90;SPGR P 1;CHEM C1 H2;ZUNIT " + std::string(z) + ";FILE import.hkl;CREATE_SOLVE;"});
+    EXPECT_EQ(made.status, 0) << made.screen;
+    fs::copy_file(solve + "import.res", "import.res");
+    setenv("TESSOR", settings.c_str(), 1);
+    const auto ins = tessor_test::run_tessor({"SOLVE_TO_INS"}, "rt\n");
+    unsetenv("TESSOR");
+    EXPECT_EQ(ins.status, 0) << ins.screen;
+    ASSERT_TRUE(fs::exists("job.ins")) << ins.screen;
+    const std::string text = tessor_test::read_file("job.ins");
+    const std::string zerr = "ZERR  " + std::string(8 - std::string(z).size(), ' ') + z + "    0.0000";
+    EXPECT_NE(text.find("\n" + zerr), std::string::npos) << text;
+  }();
+}
