@@ -788,8 +788,11 @@ bool replace_file(const std::filesystem::path& target, std::string_view text, Wr
   if (as != Written::Bytes && !units::judge_written_text(target.string(), text, as == Written::Listing, free))
     return say(units::write_fault_message());
   if (output_kind(target) == OutputKind::Refused) {
-    std::error_code ec;
-    return say(std::strerror(std::filesystem::is_directory(target, ec) ? EISDIR : ENXIO));
+    // What stands there, or why the name cannot be looked up ("Not a
+    // directory" for a name under a file).
+    struct stat st {};
+    const int err = ::stat(target.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    return say(std::strerror(err));
   }
   // The call that failed left its reason (nothing after it in the write
   // makes a call that fails).

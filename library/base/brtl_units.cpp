@@ -2143,7 +2143,9 @@ class OutputFile::Buffer : public std::streambuf {
     written_ = 0;
   }
   void lost() {
-    if (!failed_) note_write_failure(name_.empty() ? std::string("(blank name)") : name_);
+    // With the system's error of the write, flush or close that failed
+    // ("No space left on device"), as a unit's failed write keeps it.
+    if (!failed_) record_failure(std::string(trim(name_.empty() ? std::string_view("(blank name)") : name_)));
     failed_ = true;
   }
 

@@ -9,6 +9,7 @@
 #include "brtl_system.h"
 #include "brtl_test_run.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 
 namespace fs = std::filesystem;
 namespace sys = brtl::sys;
@@ -37,6 +38,12 @@ TEST(ReplaceFile, AFailedWriteSaysTheSystemsReason) {
   EXPECT_FALSE(sys::replace_file("folder.set", "new\n", sys::Written::Data, {}, &why));
   EXPECT_EQ(why, "Is a directory");
   brtl::units::clear_write_fault();
+  // A name under a file: the lookup's own reason (it said "No such device
+  // or address").
+  write_file("plain", "a file\n");
+  EXPECT_FALSE(sys::replace_file("plain/a.set", "new\n", sys::Written::Data, {}, &why));
+  EXPECT_EQ(why, "Not a directory");
+  brtl::units::clear_write_fault();
   {
     brtl_test::ReadOnlyFolder read_only("ro", {{"a.set", "old\n"}});
     if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
@@ -48,6 +55,37 @@ TEST(ReplaceFile, AFailedWriteSaysTheSystemsReason) {
   EXPECT_TRUE(sys::replace_file("b.set", "new\n", sys::Written::Data, {}, &why));
   EXPECT_EQ(why, "");
   EXPECT_EQ(read_file("b.set"), "new\n");
+}
+
+// The reason of a failed write told apart from the box's own words: the
+// system's for a failed open and for a failed write of that file, the
+// refusal of an output over an input whole; none for another file's fault.
+TEST(WriteFailureReason, TheReasonOfThatFileAlone) {
+  {
+    brtl_test::ReadOnlyFolder read_only("ro");
+    if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+    brtl::units::OutputFile out("ro/a.txt");
+    EXPECT_FALSE(out);
+    EXPECT_EQ(brtl::units::write_failure_reason("ro/a.txt"), "Read-only file system");
+    EXPECT_EQ(brtl::units::write_failure_reason("ro/b.txt"), "");
+  }
+  brtl::units::clear_write_fault();
+  const std::string full = (fs::current_path() / "full").string();
+  if (brtl_test::make_full_device(full)) {
+    brtl::units::OutputFile out(full);
+    out << "text\n";
+    EXPECT_FALSE(out.close());
+    EXPECT_EQ(brtl::units::write_failure_reason(full), "No space left on device");
+    brtl::units::clear_write_fault();
+  }
+  write_file("in.txt", "input\n");
+  brtl::units::InputFile in("in.txt");
+  ASSERT_TRUE(in);
+  std::string why;
+  EXPECT_FALSE(sys::replace_file("in.txt", "new\n", sys::Written::Data, {}, &why));
+  EXPECT_EQ(brtl::units::write_failure_reason("in.txt"), why);
+  EXPECT_NE(why.find("would replace the input file"), std::string::npos) << why;
+  brtl::units::clear_write_fault();
 }
 
 }  // namespace
