@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,8 +98,11 @@ bool save_with(const std::string& file, std::string& message, const std::functio
   const std::filesystem::path path(file);
   switch (sys::output_kind(path)) {
     case sys::OutputKind::Refused: {
-      std::error_code ec;
-      return lost(message, file, system_reason(std::filesystem::is_directory(path, ec) ? EISDIR : ENXIO), true);
+      // What stands there, or why the name cannot be looked up ("Not a
+      // directory" for a name under a file).
+      struct stat st {};
+      const int err = ::stat(path.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+      return lost(message, file, system_reason(err), true);
     }
     case sys::OutputKind::Direct: {
       // Opened by the name's own bytes (Qt would open the name made UTF-8);
