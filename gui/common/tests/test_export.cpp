@@ -309,6 +309,12 @@ TEST_F(Export, ExportsOntoADeviceSayWhenItIsFullAndLeaveIt) {
   EXPECT_FALSE(hardcopy::write(l, hardcopy::Device::Svg, file("taken.svg"), {}, msg));
   EXPECT_EQ(msg, "Cannot write the file " + file("taken.svg") + ": Is a directory");
   EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file " + file("taken.svg") + " for writing");
+  // A name under a file: the lookup's reason.
+  brtl::units::clear_write_fault();
+  std::ofstream(file("plain")) << "a file\n";
+  EXPECT_FALSE(hardcopy::write(l, hardcopy::Device::Svg, file("plain/x.svg"), {}, msg));
+  EXPECT_EQ(msg, "Cannot write the file " + file("plain/x.svg") + ": Not a directory");
+  fs::remove(file("plain"));
 
   brtl::units::clear_write_fault();
   std::ofstream(file("real.svg")) << "old";
