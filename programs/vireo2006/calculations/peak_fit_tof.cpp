@@ -9,6 +9,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "calculations/peak_fit_cw.h"
 #include "calculations/peak_fit_models.h"
 #include "calculations/pik_file.h"
@@ -107,7 +108,9 @@ void Run_TOF_Peak_Fit(const std::string& file_name, Pattern& pat, int& status) {
   if (units::open(u, stem + "_pf.out",
                   {.status = units::Status::Replace, .action = units::Action::Write, .listing = true}) !=
       units::io_ok) {
-    msg::Show_Error_Message("The listing cannot be written: " + stem + "_pf.out");
+    const std::string why = units::write_failure_reason(stem + "_pf.out");
+    msg::Show_Error_Message("The listing cannot be written: " + stem + "_pf.out" +
+                            (why.empty() ? std::string() : " (" + why + ")"));
     status = 1;
     return;
   }

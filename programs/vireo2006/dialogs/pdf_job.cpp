@@ -15,6 +15,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "kit_dialog.h"
 #include "kit_files.h"
 #include "shell/resources.h"
@@ -107,13 +108,19 @@ void import_structure(const Import& im, bool& imported) {
   BRTL_IO_Messages::Show_Error_Message(text.empty() ? std::string(im.zero_atoms) + file : text);
 }
 
+// The box of a job that could not be written: the file and the reason.
+std::string cannot_write_job(const std::string& name) {
+  const std::string why = brtl::units::write_failure_reason(name);
+  return "Cannot write the QBF file " + name + (why.empty() ? std::string() : ": " + why);
+}
+
 bool write_job(const std::string& name, bool imported) {
   const JobState& s = state();
   int lun = 0;
   BRTL_String_Utilities::get_logunit(lun);
   if (lun <= 0 || brtl::units::open(lun, name, {.status = brtl::units::Status::Replace,
                                                 .action = brtl::units::Action::Write}) != brtl::units::io_ok) {
-    BRTL_IO_Messages::Show_Error_Message("Cannot write the QBF file " + name);
+    BRTL_IO_Messages::Show_Error_Message(cannot_write_job(name));
     return false;
   }
   using brtl::units::write_line;
@@ -133,7 +140,7 @@ bool write_job(const std::string& name, bool imported) {
   BRTL_IO_Formats::Write_QBF(lun, s.structure.cell, s.structure.spg, s.structure.atoms);
   const int rc = write_line(lun, "DELTAS" + f94(s.delta1) + f94(s.delta2));
   const bool ok = brtl::units::close(lun) == brtl::units::io_ok && rc == brtl::units::io_ok;
-  if (!ok) BRTL_IO_Messages::Show_Error_Message("Cannot write the QBF file " + name);
+  if (!ok) BRTL_IO_Messages::Show_Error_Message(cannot_write_job(name));
   return ok;
 }
 

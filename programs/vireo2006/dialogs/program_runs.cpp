@@ -9,6 +9,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "brtl_write_reason.h"
 #include "data_io/prf_reader.h"
 #include "data_io/profile_gate.h"
 #include "data_io/profile_store.h"
@@ -323,7 +324,8 @@ void Prepare_Seq_Refinement(std::vector<std::string>& arguments, int& status, st
     out << line << (batch ? "\r\n" : "\n");
     if (!out) {
       status = -1;
-      message = "Cannot write the script file " + g_seq_script;
+      const std::string why = brtl::units::write_failure_reason(g_seq_script);
+      message = "Cannot write the script file " + g_seq_script + (why.empty() ? std::string() : ": " + why);
       return;
     }
   }

@@ -10,6 +10,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "brtl_write_reason.h"
 #include "graphics/export_plot.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
@@ -214,7 +215,11 @@ void Save_3D_Model() {
   std::string name;
   if (!kit::WSelectFile(w3d_filter, kit::SaveDialog | kit::PromptOn, name, "Save 3D model file")) return;
   const std::string file = w3d_file_name(name);
-  if (!kit::W3dSave(file)) BRTL_IO_Messages::Show_Error_Message("The model file " + file + " cannot be written");
+  if (!kit::W3dSave(file)) {
+    const std::string why = brtl::units::write_failure_reason(file);
+    BRTL_IO_Messages::Show_Error_Message("The model file " + file + " cannot be written" +
+                                         (why.empty() ? std::string() : " (" + why + ")"));
+  }
 }
 
 // The model drawn flat on the page with the program stamp: on Linux and Mac

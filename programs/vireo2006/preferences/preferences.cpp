@@ -176,8 +176,11 @@ void Write_Settings_File(bool& status, std::string& message, std::string_view mo
   fs::create_directories(path.parent_path(), ec);
   std::vector<brtl::units::TextPart> texts;
   const std::vector<std::string> lines = settings_file_lines(&texts);
-  if (!replace_text_file(path, lines, LineBytes::Windows1252, texts)) {
-    message = "Unable to write setting file";
+  // The file and the system's reason ("Not a directory", "No space left
+  // on device"), for the box that says the settings were not saved.
+  std::string why;
+  if (!replace_text_file(path, lines, LineBytes::Windows1252, texts, &why)) {
+    message = "Unable to write setting file " + name + (why.empty() ? std::string() : ": " + why);
     return;
   }
   status = false;

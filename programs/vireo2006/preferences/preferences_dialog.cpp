@@ -595,7 +595,7 @@ void save_settings(const char* scope) {
   bool failed = false;
   std::string message;
   Write_Settings_File(failed, message, scope);
-  if (failed) BRTL_IO_Messages::Show_Error_Message("Trouble saving preferences! Check file!");
+  if (failed) BRTL_IO_Messages::Show_Error_Message("Trouble saving preferences! Check file!\r" + message);
 }
 
 void load_local() {

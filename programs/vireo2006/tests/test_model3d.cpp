@@ -7,6 +7,8 @@
 #include <tuple>
 #include <iterator>
 
+#include "brtl_read_only_folder.h"
+#include "brtl_units.h"
 #include "kit_w3d.h"
 #include "model3d/model3d.h"
 #include "graphics/contour_grid.h"
@@ -207,6 +209,28 @@ void post(int itype, int win, int value1, int x = 0, int y = 0) {
   m.win = win, m.value1 = value1, m.x = x, m.y = y;
   if (itype == kit::FieldChanged) m.value2 = value1;  // the focus on the changed field
   kit::test::post_message(itype, m);
+}
+
+// A model that cannot be saved (a read-only folder) is said with the
+// system's reason; the box named the file alone.
+TEST_F(Model3DTest, AModelThatCannotBeSavedSaysWhy) {
+  brtl_test::ReadOnlyFolder read_only(folder_ / "ro");
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  vireo_test::open_root_window();
+  load_series();
+  Set_Plot_Mode_Multi();
+  post(kit::MenuSelect, 1, 40223);
+  post(kit::CloseRequest, 1, 0);
+  answer_boxes(2);
+  kit::test::queue_file((folder_ / "ro" / "series.dat").string());
+  Run_Command(40022);
+  const std::vector<std::string> b = boxes();
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(b.back(), "The model file " + (folder_ / "ro" / "series.w3d").string() +
+                          " cannot be written (Read-only file system)");
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "ro"));
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(Model3DTest, WindowCommandsMouseSpinAndSave) {

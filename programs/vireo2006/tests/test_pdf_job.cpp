@@ -13,6 +13,8 @@
 #include "BRTL_Crystallographic_Symmetry_records.h"
 #include "BRTL_IO_Formats_lines.h"
 #include "BRTL_IO_Formats_structure.h"
+#include "brtl_read_only_folder.h"
+#include "brtl_units.h"
 #include "dialogs/pdf_job.h"
 #include "own_folder.h"
 
@@ -200,6 +202,36 @@ TEST_F(PdfJob, TypedPanelsRefusedAndAccepted) {
   Prepare_Pdf_Job(file, status);
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(fs::exists(folder_ / "a.qbf"));
+}
+
+// A job that cannot be written (a read-only folder, a folder in its place)
+// is said with the system's reason; the box named the file alone.
+TEST_F(PdfJob, AJobThatCannotBeWrittenSaysWhy) {
+  brtl_test::ReadOnlyFolder read_only(folder_ / "ro");
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  fs::create_directories(folder_ / "taken.qbf");
+  const struct {
+    std::string job, reason;
+  } cases[] = {{(folder_ / "ro" / "a.qbf").string(), "Read-only file system"},
+               {(folder_ / "taken.qbf").string(), "Is a directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    kit::test::clear_transcript();
+    brtl::units::clear_write_fault();
+    kit::test::queue_dialog(dialog_pdf_job,
+                            {{1709, "4 4 4 90 90 90"}, {1373, "F m -3 m"}, {1687, "Atom Cu1 Cu 0 0 0 0.5 1.0\r\n"},
+                             {1707, c.job}},
+                            1706);
+    kit::test::queue_dialog(dialog_pdf_job, {}, 2);
+    answer_boxes(1);
+    std::string file;
+    int status = 0;
+    Prepare_Pdf_Job(file, status);
+    EXPECT_EQ(boxes(), (Lines{"Cannot write the QBF file " + c.job + ": " + c.reason}));
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+  EXPECT_TRUE(fs::is_empty(folder_ / "ro"));
+  brtl::units::clear_write_fault();
 }
 
 // An import that the library cannot read keeps the panels and tells why;

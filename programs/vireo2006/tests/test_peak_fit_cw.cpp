@@ -2,10 +2,13 @@
 // same model from the same start (tools/make_vireo2006_peakfit_scipy.py),
 // the files it writes, and the jobs it refuses.
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "brtl_read_only_folder.h"
+#include "brtl_units.h"
 #include "calculations/peak_fit_cw.h"
 #include "calculations/peak_fit_models.h"
 #include "calculations/pik_file.h"
@@ -369,6 +372,37 @@ TEST_F(CwFit, RefusedJobsWriteNothing) {
     EXPECT_NE(boxes()[0].find(k.message), std::string::npos) << boxes()[0];
     EXPECT_FALSE(std::filesystem::exists("neutron_pf.out"));
   }
+}
+
+// A listing that cannot be made (the pattern's folder read-only, a folder
+// in its place) is said with the system's reason (it named the file alone)
+// and ends the fit with nothing written.
+TEST_F(CwFit, AListingThatCannotBeMadeSaysWhy) {
+  namespace fs = std::filesystem;
+  const auto c = scipy_cases()[0];
+  Pattern pat = load_pattern(c.file);
+  brtl_test::ReadOnlyFolder read_only("ro");
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  fs::create_directories("taken/neutron_pf.out");
+  const struct {
+    const char* folder;
+    const char* reason;
+  } cases[] = {{"ro", "Read-only file system"}, {"taken", "Is a directory"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.folder);
+    set_job(c);
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    brtl::units::clear_write_fault();
+    answer_boxes(1);
+    int status = 0;
+    Run_CW_Fit(std::string(k.folder) + "/neutron.dat", pat, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"The listing cannot be written: " + std::string(k.folder) +
+                                                "/neutron_pf.out (" + k.reason + ")"});
+  }
+  EXPECT_TRUE(fs::is_empty("ro"));
+  brtl::units::clear_write_fault();
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ TEST_F(PrefsTest, FailedWriteLeavesTheOldFileWhole) {
   std::ofstream(home_ / ".qxz") << "a file\n";
   Write_Settings_File(status, msg, "global");
   EXPECT_TRUE(status);
-  EXPECT_EQ(msg, "Unable to write setting file");
+  EXPECT_EQ(msg, "Unable to write setting file " + (home_ / ".qxz" / "vrio050.set").string() + ": Not a directory");
   fs::remove(home_ / ".qxz");
   // No HOME: no settings file at all.
   brtl::env::set_override("HOME", std::nullopt);
@@ -215,7 +215,7 @@ TEST_F(PrefsTest, FailedWriteLeavesTheOldFileWhole) {
   fs::permissions(dir, fs::perms::owner_all);
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   EXPECT_TRUE(status);
-  EXPECT_EQ(msg, "Unable to write setting file");
+  EXPECT_EQ(msg, "Unable to write setting file " + (dir / "vrio050.set").string() + ": Permission denied");
   EXPECT_EQ(lines_of(dir / "vrio050.set"), before);
 }
 

@@ -150,7 +150,8 @@ TEST_F(PrefsDialogTest, SaveWritesTheSettingsNotTheEdits) {
   kit::test::queue_dialog(dialog_preferences, {}, 1321);
   kit::test::queue_dialog(dialog_preferences, {}, 2);
   Run_Command(40033);
-  EXPECT_EQ(boxes(), (std::vector<std::string>{"Trouble saving preferences! Check file!"}));
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Trouble saving preferences! Check file!\rUnable to write setting file " +
+                                               file + ": Not a directory"}));
 }
 
 // "Load local pref." reads the setting file of the current folder and

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "brtl_read_only_folder.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "dialogs/pdf_job.h"
 #include "dialogs/program_runs.h"
 #include "shell/outside_programs.h"
@@ -287,6 +289,25 @@ TEST_F(ProgramRuns, SequentialRunArgumentsAndScript) {
   EXPECT_EQ(status, -1);
   EXPECT_EQ(message, "Cancelled");
   EXPECT_TRUE(boxes().empty());
+}
+
+// A script that cannot be written beside its PCR file (a read-only
+// folder) is said with the system's reason; it named the file alone.
+TEST_F(ProgramRuns, AScriptThatCannotBeWrittenSaysWhy) {
+  brtl_test::ReadOnlyFolder read_only(work_ / "ro", {{"ni.pcr", "COMM\n"}});
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  kit::test::queue_dialog(dialog_seq_refinement, {}, 1400);
+  kit::test::queue_file((work_ / "ro" / "ni.pcr").string());
+  kit::test::queue_dialog(dialog_seq_refinement, {{1326, "ni"}, {1407, "ni_"}, {1736, "1"}}, 1);
+  Lines args;
+  std::string message;
+  int status = 0;
+  Prepare_Seq_Refinement(args, status, message);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(message, "Cannot write the script file " + (work_ / "ro" / "ni_Jqxseq.sh").string() +
+                         ": Read-only file system");
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  brtl::units::clear_write_fault();
 }
 
 // Names holding quotes, blanks and shell syntax: the refinement program gets
