@@ -213,14 +213,7 @@ void CREATE_PCR_FILE(std::string_view input_name, std::string_view input_kind) {
   // The file names its group by a symbol only: a group held by its
   // operators alone (a setting no symbol names, after a matrix) would be
   // written as another group.
-  if (SPG.Number == 0 && SPG.Multiplicity > 0 && brtl::trim(SPG.Hall_Symbol.view()).empty()) {
-    requested_file_refused = true;
-    WRITE_INFO("");
-    WRITE_INFO("  The space group is known by its operators only, in a setting no space-group symbol names, and a");
-    WRITE_INFO("  PCR file holds a symbol : CREATE_PCR can not be performed !");
-    WRITE_INFO("");
-    return;
-  }
+  if (refused_for_unnamed_group("PCR")) return;
   const PCR_OPTIONS& rq = PCR_REQUEST;
   const std::string in = trimmed(input_name);
   // "tessor.pcr" names the file of a job read from no file; a structure

@@ -268,6 +268,8 @@ std::string unit_line() {
 
 void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_QBF_file");
+  // Its SPGR line is all it holds of the group.
+  if (refused_for_unnamed_group("QBF")) return;
   const WRITER_REQUEST& rq = QBF_REQUEST;
   const std::string name = writer_file_name(input_name, input_kind, ".QBF", rq.file_name, "tessor_.QBF");
   OutputFile f(name, rq.out);

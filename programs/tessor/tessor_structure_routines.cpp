@@ -81,6 +81,16 @@ void split_operator(std::string_view text, std::array<brtl::FString<12>, 3>& xyz
 
 bool group_has_operators() { return SPG.Multiplicity > 0 && !SPG.SymOp.empty(); }
 
+bool refused_for_unnamed_group(std::string_view kind) {
+  if (SPG.Number != 0 || !group_has_operators() || !brtl::trim(SPG.Hall_Symbol.view()).empty()) return false;
+  requested_file_refused = true;
+  WRITE_INFO("");
+  WRITE_INFO("  The space group is known by its operators only, in a setting no space-group symbol names, and a");
+  WRITE_INFO("  " + std::string(kind) + " file holds a symbol : CREATE_" + std::string(kind) + " can not be performed !");
+  WRITE_INFO("");
+  return true;
+}
+
 int site_multiplicity(const brtl::Vec3f& x) {
   if (!group_has_operators()) return 1;
   return BRTL_Crystallographic_Symmetry::get_multip_pos_crys(x, SPG);

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -211,6 +213,11 @@ struct InFolder {
   ~InFolder() { fs::current_path(back); }
 };
 
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 struct MatrixGroup : tessor_test::OwnFolder {
   MatrixGroup() : OwnFolder("matrix_group_") {}
 };
@@ -233,21 +240,34 @@ TEST_F(MatrixGroup, EveryWriterGivesTheGroupOfTheNewSettingAndItReadsBack) {
     M3 m;
     const char* hm;    // the H-M name the CIF gives ("" for none)
     const char* hall;  // the Hall symbol of a setting the tables do not hold
+    const char* job;   // keywords of a job without a file ("" for the source)
   } cases[] = {
-      {"batio3_bca", "cod_BaTiO3.cif", "0 1 0 0 0 1 1 0 0", {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}, "", "P 4y -2z"},
-      {"batio3_a_plus_b", "cod_BaTiO3.cif", "1 1 0 0 1 0 0 0 1", {{{1, 1, 0}, {0, 1, 0}, {0, 0, 1}}}, "", ""},
-      {"thpp_apc", "thpp.cif", "1 0 1 0 1 0 0 0 1", {{{1, 0, 1}, {0, 1, 0}, {0, 0, 1}}}, "P 1 21/a 1", ""},
-      {"batio3_about_c", "cod_BaTiO3.cif", "0 1 0 -1 0 0 0 0 1", {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}, "P 4 m m", ""},
+      {"batio3_bca", "cod_BaTiO3.cif", "0 1 0 0 0 1 1 0 0", {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}, "", "P 4y -2z", ""},
+      {"batio3_a_plus_b", "cod_BaTiO3.cif", "1 1 0 0 1 0 0 0 1", {{{1, 1, 0}, {0, 1, 0}, {0, 0, 1}}}, "", "", ""},
+      {"thpp_apc", "thpp.cif", "1 0 1 0 1 0 0 0 1", {{{1, 0, 1}, {0, 1, 0}, {0, 0, 1}}}, "P 1 21/a 1", "", ""},
+      {"batio3_about_c", "cod_BaTiO3.cif", "0 1 0 -1 0 0 0 0 1", {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}, "P 4 m m", "", ""},
+      // Screw axes and translations along the exchanged and reversed axes.
+      {"p41212_cmba", "", "0 0 1 0 -1 0 1 0 0", {{{0, 0, 1}, {0, -1, 0}, {1, 0, 0}}}, "", "P 4xcbu 2znu",
+       "CELL 5 5 7 90 90 90;SPGR P 41 21 2;ATOM O1 O 0.1 0.2 0.3 0.5"},
   };
   for (const auto& c : cases) [&] {
     SCOPED_TRACE(c.name);
     fs::create_directory(c.name);
     const InFolder in(c.name);
-    fs::copy_file(tessor_test::library_test_data + c.source, "s.cif");
-    const std::set<Key> want = turned(cif_operators(tessor_test::read_file("s.cif")), c.m);
+    // P 41 21 2 as the tables give it.
+    const std::vector<std::string> p41212{"x,y,z",           "-x,-y,z+1/2",       "-y+1/2,x+1/2,z+1/4",
+                                          "y+1/2,-x+1/2,z+3/4", "-x+1/2,y+1/2,-z+1/4", "x+1/2,-y+1/2,-z+3/4",
+                                          "y,x,-z",          "-y,-x,-z+1/2"};
+    if (*c.source) fs::copy_file(tessor_test::library_test_data + c.source, "s.cif");
+    const std::set<Key> want = turned(*c.source ? cif_operators(tessor_test::read_file("s.cif")) : p41212, c.m);
     ASSERT_FALSE(want.empty());
+    const std::string read = *c.source ? "READ_CIF s.cif" : c.job;
+    // The names the writers give after a CIF, and in a job of no file.
+    const std::string ins = *c.source ? "tessor__CIF.INS" : "tessor.ins";
+    const std::string pcr = *c.source ? "tessor__CIF.PCR" : "tessor.pcr";
+    const std::string qbf = *c.source ? "tessor__CIF.QBF" : "tessor_.QBF";
     const auto r = tessor_test::run_tessor(
-        {";READ_CIF s.cif;MATRIX " + std::string(c.matrix) + ";CREATE_CIF;CREATE_INS;CREATE_PCR;"});
+        {";" + read + ";MATRIX " + std::string(c.matrix) + ";CREATE_CIF;CREATE_INS;CREATE_PCR;CREATE_QBF;"});
     EXPECT_EQ(r.status, 0) << r.screen;
     const bool named = *c.hm != '\0' || *c.hall != '\0';
 
@@ -266,11 +286,12 @@ TEST_F(MatrixGroup, EveryWriterGivesTheGroupOfTheNewSettingAndItReadsBack) {
           << cif;
     }
     int latt = 0;
-    EXPECT_EQ(keys(shelx_operators(tessor_test::read_file("tessor__CIF.INS"), latt)), want);
+    EXPECT_EQ(keys(shelx_operators(tessor_test::read_file(ins), latt)), want);
     EXPECT_TRUE(latt == 1 || latt == -1) << latt;
-    EXPECT_EQ(fs::exists("tessor__CIF.PCR"), named) << r.screen;
+    EXPECT_EQ(fs::exists(pcr), named) << r.screen;
+    EXPECT_EQ(fs::exists(qbf), named) << r.screen;
     if (*c.hall)
-      EXPECT_NE(tessor_test::read_file("tessor__CIF.PCR").find("\n" + std::string(c.hall) + "             <--Space group symbol\n"),
+      EXPECT_NE(tessor_test::read_file(pcr).find("\n" + std::string(c.hall) + "             <--Space group symbol\n"),
                 std::string::npos);
     if (!named) {
       EXPECT_NE(r.screen.find("    The space group is known by its operators only, in a setting no space-group symbol "
@@ -278,41 +299,50 @@ TEST_F(MatrixGroup, EveryWriterGivesTheGroupOfTheNewSettingAndItReadsBack) {
                 std::string::npos)
           << r.screen;
       EXPECT_EQ(r.screen.find("tessor__CIF.PCR file has been created"), std::string::npos) << r.screen;
+      EXPECT_NE(r.screen.find("    QBF file holds a symbol : CREATE_QBF can not be performed !\n"), std::string::npos)
+          << r.screen;
     }
 
     // Each file read back: the CIF it gives holds the same operators and
-    // atoms (coordinates, occupancies, U_ij; a PCR's betas keep 5 decimals).
-    const auto first = tessor_test::cif_structure(cif).atoms;
+    // atoms (coordinates, occupancies, U_ij; a PCR's betas keep 5 decimals,
+    // the job file of a QBF gives its labels in upper case and only Uiso).
+    std::map<std::string, tessor_test::CifAtom> first;
+    for (const auto& [label, a] : tessor_test::cif_structure(cif).atoms) first[upper(label)] = a;
     ASSERT_FALSE(first.empty());
     const struct {
-      const char* file;
+      std::string file;
       const char* copy;
-      const char* reader;
-      double u;
+      const char* reader;  // "" for the job-file road
+      double u;            // 0: the U_ij are not compared
     } backs[] = {{"tessor_.cif", "w.cif", "READ_CIF", 1e-5},
-                 {"tessor__CIF.INS", "w.ins", "READ_INS", 1e-5},
-                 {"tessor__CIF.PCR", "w.pcr", "READ_PCR", 2e-4}};
+                 {ins, "w.ins", "READ_INS", 1e-5},
+                 {pcr, "w.pcr", "READ_PCR", 2e-4},
+                 {qbf, "w.qbf", "", 0}};
     for (const auto& b : backs) {
       if (!fs::exists(b.file)) continue;
-      SCOPED_TRACE(b.reader);
-      const std::string sub = std::string("back_") + b.reader;
+      SCOPED_TRACE(b.copy);
+      const std::string sub = std::string("back_") + b.copy;
       fs::create_directory(sub);
       fs::copy_file(b.file, fs::path(sub) / b.copy);
       const InFolder in_back(sub);
       const auto before = names();
-      const auto back = tessor_test::run_tessor({";" + std::string(b.reader) + " " + b.copy + ";CREATE_CIF;"});
+      if (!*b.reader) tessor_test::write_file(b.copy, tessor_test::read_file(b.copy) + "\nCREATE_CIF\n");
+      const auto back = *b.reader ? tessor_test::run_tessor({";" + std::string(b.reader) + " " + b.copy + ";CREATE_CIF;"})
+                                  : tessor_test::run_tessor({b.copy});
       EXPECT_EQ(back.status, 0) << back.screen;
       const std::string again = written_cif(before);
       ASSERT_FALSE(again.empty()) << back.screen;
       const std::string text = tessor_test::read_file(again);
       EXPECT_EQ(keys(cif_operators(text)), want) << text;
-      const auto atoms = tessor_test::cif_structure(text).atoms;
+      std::map<std::string, tessor_test::CifAtom> atoms;
+      for (const auto& [label, a] : tessor_test::cif_structure(text).atoms) atoms[upper(label)] = a;
       ASSERT_EQ(atoms.size(), first.size()) << text;
       for (const auto& [label, a] : first) {
         ASSERT_TRUE(atoms.count(label)) << label << "\n" << text;
         const auto& g = atoms.at(label);
         for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(g.x[i], a.x[i], 1e-5) << label;
         EXPECT_NEAR(g.occ, a.occ, 1e-4) << label;
+        if (b.u == 0) continue;
         ASSERT_EQ(g.uij.size(), a.uij.size()) << label;
         for (std::size_t i = 0; i < a.uij.size(); ++i) EXPECT_NEAR(g.uij[i], a.uij[i], b.u) << label;
       }
