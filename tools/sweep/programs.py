@@ -138,6 +138,10 @@ VALUES = [(pat, "structure") for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.
 # run's input
 STRUCTURE_INPUTS = ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.RES", "*.pcr", "*.PCR")
 
+# The keyword lines of the calculator's keyword fixture that ask for its
+# files (a cut before one of them does not ask for its file).
+KEYWORDS_ASK = {"tessor.ins": "CREATE_INS", "tessor_.cif": "CREATE_CIF", "tessor_pat_x.*": "GEN_HKL"}
+
 PROGRAMS = {
     "tessor": {
         "exe": "programs/tessor/tessor", "kind": "console",
@@ -176,17 +180,18 @@ PROGRAMS = {
             # and the files.
             {"id": "job_qbf", "files": {"job.qbf": "text:" + read_text(T("tessor", "writers_job.QBF")) +
                                                   "CREATE_CIF out\nCREATE_INS out\n"}, "ends": False,
-             "vary": ["job.qbf"], "argv": ["job.qbf"], "stdin": ""},
+             "vary": ["job.qbf"], "argv": ["job.qbf"], "stdin": "",
+             "asks": {"out.cif": "CREATE_CIF out", "tessor.ins": "CREATE_INS out"}},
             # Every keyword that takes numbers, in a job file run line by
             # line, parsed whole for a batch run, and typed: a refused line
             # lets the job go on (status 0), so these are judged by signals,
             # reports and the written files.
             {"id": "keywords_qbf", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,
-             "vary": ["keywords.qbf"], "argv": ["keywords.qbf"], "stdin": ""},
+             "vary": ["keywords.qbf"], "argv": ["keywords.qbf"], "stdin": "", "asks": KEYWORDS_ASK},
             {"id": "keywords_batch", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,
-             "vary": ["keywords.qbf"], "argv": [], "stdin": "x\n2\nkeywords.qbf\n\n0\n0\n"},
+             "vary": ["keywords.qbf"], "argv": [], "stdin": "x\n2\nkeywords.qbf\n\n0\n0\n", "asks": KEYWORDS_ASK},
             {"id": "keywords_typed", "files": {"<stdin>": SW("tessor/keywords.qbf")}, "ends": False,
-             "vary": ["<stdin>"], "argv": []},
+             "vary": ["<stdin>"], "argv": [], "asks": KEYWORDS_ASK},
                     # A CIF of 21 blocks (the first data_global) read by READ_CIF, with
             # Z and the formula sum, then written back.
             {"id": "hashizume_read_cif", "files": {"h.cif": T("tessor", "cif/hashizume.cif")}, "ends": False,

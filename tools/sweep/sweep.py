@@ -1198,13 +1198,15 @@ def settings_of(data):
     return out
 
 
-def settings_lost(before, after, orig, unvaried):
+def settings_lost(before, after, orig, unvaried, typed=False):
     """[key] of a file of settings that a run lost or changed: keys of the
     file as the run started (`before`) missing from what it wrote (`after`),
     or there with another value that the unvaried run keeps (`unvaried`: the
     file after it, None where it left it; a value it changes too is the
     program's own update); the keys the variant varied (their values in the
-    fixture's file `orig` other) aside."""
+    fixture's file `orig` other) aside; where the run takes typed answers
+    (`typed`) a value may be the answer to a prompt that a varied file moved,
+    and only a key lost counts."""
     b, a, o = settings_of(before), settings_of(after), settings_of(orig)
     u = settings_of(unvaried) if unvaried is not None else o
 
@@ -1214,8 +1216,8 @@ def settings_lost(before, after, orig, unvaried):
             return table.get(k)
         found = [val for key, val in table.items() if key.split("\t", 1)[1] == k[1:]]
         return found[0] if len(found) == 1 else None
-    return [k.strip() for k, val in b.items()
-            if o.get(k) == val and (find(a, k) is None or find(a, k) != val and find(u, k) == val)]
+    return [k.strip() + (" lost" if find(a, k) is None else " changed") for k, val in b.items()
+            if o.get(k) == val and (find(a, k) is None or not typed and find(a, k) != val and find(u, k) == val)]
 
 
 def snapshot(run):
@@ -2776,9 +2778,10 @@ def judge(entry, v, o, baseline):
             orig = o.inputs_before[fname]
         # (the unvaried run's own updates are the program's; a key it loses is not)
         unvaried = now if baseline is None else baseline.inputs_rewritten.get(fname)
-        lost = settings_lost(o.inputs_before[fname], now, orig, unvaried)
+        typed = bool(v.fixture.get("stdin") or "<stdin>" in v.fixture.get("files", {})) and v.fname != "<stdin>"
+        lost = settings_lost(o.inputs_before[fname], now, orig, unvaried, typed)
         if lost:
-            found.append(("setting-lost", f"{fname}: {lost[0]} lost or changed by the run (status {o.status})"))
+            found.append(("setting-lost", f"{fname}: {lost[0]} by the run (status {o.status})"))
             break
     if found:
         return found

@@ -1198,12 +1198,17 @@ class PlantedFaults(unittest.TestCase):
         # a file of repeated keys that comes back as its first occurrences; a file
         # with sections, a key of one lost; the unvaried run losing a key
         rows = [(b"a = 1\nb = 2\na = 7\n", b"a = 1\nb = 2\n", []),
-                (b"[x]\nk = 1\n[y]\nk = 2\n", b"[x]\nk = 1\n[y]\n", ["[y]\tk"]),
+                (b"[x]\nk = 1\n[y]\nk = 2\n", b"[x]\nk = 1\n[y]\n", ["[y]\tk lost"]),
                 (b"LAMBDA 1.54\nSTEP 0.02\n", b"LAMBDA 1.540\nSTEP 0.02\n", []),
-                (b"LAMBDA 1.54\nSTEP 0.02\n", b"LAMBDA 1.54\n", ["step"])]
+                (b"LAMBDA 1.54\nSTEP 0.02\n", b"LAMBDA 1.54\n", ["step lost"])]
         for before, after, want in rows:
             with self.subTest(before=before, after=after):
                 self.assertEqual(sweep.settings_lost(before, after, before, after), want)
+        # a value changed that the unvaried run keeps; where the run takes typed
+        # answers (a prompt a varied file moved) only a key lost counts
+        before, after = b"LAMBDA 1.54\nSTEP 0.02\n", b"LAMBDA 2.0\n"
+        self.assertEqual(sweep.settings_lost(before, after, before, before), ["lambda changed", "step lost"])
+        self.assertEqual(sweep.settings_lost(before, after, before, before, typed=True), ["step lost"])
 
     def test_a_cut_file_that_declares_its_size(self):
         # a count of values in the file's head: a reader that ends well on the cut
