@@ -833,7 +833,9 @@ void CALCUL_CONNECTIVITY_ATOM() {
   debug3("construct SPG");
   CREATE_CELL_OBJECT();
   const std::string symbol = trimmed(space_group_symbol.view());
-  if (!symbol.empty()) BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, SPG);
+  // A group known by its operators only ("???") has no symbol to build it
+  // from: it stays as held.
+  if (!symbol.empty() && symbol != "???") BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, SPG);
   debug3("construct Atm_list");
   BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms = connectivity_atoms();
   Listing f;

@@ -377,3 +377,32 @@ TEST_F(MatrixGroup, SolveToInsWritesTheZOfStructCif) {
     EXPECT_NE(text.find("\n" + zerr), std::string::npos) << text;
   }();
 }
+
+// The distances from an atom after the matrix are those of the structure
+// before it: CONN uses the group of the new setting, also one known by its
+// operators only (it listed no distance at all after a' = a + b).
+TEST_F(MatrixGroup, ConnectivityAfterTheMatrixKeepsTheDistances) {
+  fs::copy_file(tessor_test::library_test_data + std::string("cod_BaTiO3.cif"), "b.cif");
+  auto distances = [](const std::string& screen) {
+    std::vector<std::string> d;
+    for (const std::string& l : tessor_test::lines_of(screen)) {
+      const std::size_t at = l.find("( Ti1  )-(");
+      if (at == std::string::npos) continue;
+      std::istringstream w(l.substr(l.find("):", at) + 2));
+      std::string v;
+      w >> v;
+      d.push_back(v);
+    }
+    std::sort(d.begin(), d.end());
+    return d;
+  };
+  const auto before = tessor_test::run_tessor({";READ_CIF b.cif;CONN Ti1;"});
+  const std::vector<std::string> want = distances(before.screen);
+  ASSERT_EQ(want.size(), 6u) << before.screen;
+  for (const char* m : {"1 1 0 0 1 0 0 0 1", "0 1 0 0 0 1 1 0 0", "0 1 0 -1 0 0 0 0 1"}) {
+    SCOPED_TRACE(m);
+    const auto r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX " + std::string(m) + ";CONN Ti1;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(distances(r.screen), want) << r.screen;
+  }
+}
