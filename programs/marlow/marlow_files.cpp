@@ -127,6 +127,13 @@ void read_settings_file() {
       passed_over.push_back(" => WARNING: " + std::string(brtl::trim(s.file_name)) + ", line " + std::to_string(n) +
                             ": " + why);
   }
+  // A line that cannot be read as text (a NUL byte, bytes past the line
+  // bound) ends the run before anything is written, as a damaged key does:
+  // a run on the settings read so far rewrote the file without the rest.
+  if (!brtl::units::read_fault(u_settings).empty()) {
+    brtl::units::close(u_settings);
+    fatal(1);
+  }
   for (const std::string& told : passed_over) write_text_line(u_console, told);
   // A file of the program's without the line of an output's key (cut
   // before its section) makes no such file: said, as the user gave no no.
@@ -168,12 +175,15 @@ void read_settings_file() {
   s.create_expo = false;
   if (find("create_EXPO_input_file")) s.create_expo = yes_no();
   else missing("create_EXPO_input_file", "EXPO");
+  // The EXPO values are read whether the EXPO file is made or not: a run
+  // that makes none writes back those the file gives (the user's space
+  // group, structure and cell content are kept for a later run).
+  s.expo_structure = find("structure") ? first_item(value_after_eq(line)) : "";
+  s.expo_cell_content = find("cell_content") ? value_after_eq(line) : "";
+  s.expo_space_group = find("space_group") ? value_after_eq(line) : "";
   if (s.create_expo) {
-    s.expo_structure = find("structure") ? first_item(value_after_eq(line)) : "";
     if (s.expo_structure.empty()) s.expo_structure = "struct";
-    s.expo_cell_content = find("cell_content") ? value_after_eq(line) : "";
     if (brtl::trim(s.expo_cell_content).empty()) s.expo_cell_content = "C 4  H 9  O 6  N 1";
-    s.expo_space_group = find("space_group") ? value_after_eq(line) : "";
   }
   brtl::units::close(u_settings);
 }
@@ -549,9 +559,13 @@ void write_settings_file() {
     L("cell_content=" + std::string(brtl::trim(s.expo_cell_content)));
   } else {
     L("create_expo_input_file=n");
-    L("!space_group=P 21 21 21");
-    L("!structure=struct");
-    L("!cell_content=C4 H9 O6 N1");
+    // The values the file gave, else the examples as comments.
+    if (!brtl::trim(s.expo_space_group).empty()) L("space_group=" + std::string(brtl::trim(s.expo_space_group)));
+    else L("!space_group=P 21 21 21");
+    if (!brtl::trim(s.expo_structure).empty()) T("structure=", s.expo_structure);
+    else L("!structure=struct");
+    if (!brtl::trim(s.expo_cell_content).empty()) L("cell_content=" + std::string(brtl::trim(s.expo_cell_content)));
+    else L("!cell_content=C4 H9 O6 N1");
   }
   brtl::units::close(u_settings);
 }
@@ -751,8 +765,12 @@ void read_background_points() {
       if (t.empty() || t[0] == '!' || t[0] == '#') continue;
       float x = 0, y = 0;
       if (brtl::fmt::read_list(t, {x, y}) != 0 || !brtl::bounds::all_finite({x, y})) {
-        write_text_line(u_console, " => WARNING: line " + std::to_string(count) + " of " + name +
-                                       " holds no position and intensity: skipped");
+        // Told with its place and why (a character pasted into a number,
+        // a no-break space or a degree sign, is named).
+        std::string why = brtl::bounds::pasted_in_number(t);
+        if (why.empty()) why = "no finite position and intensity";
+        write_text_line(u_console, " => WARNING: " + brtl::bounds::at_line(name, count) + ": " + why +
+                                       ": the point is ignored");
         continue;
       }
       if (int(so.bg_pos.size()) >= max_background) {

@@ -86,6 +86,13 @@ bool refuse_damaged_keys(int lun, const std::string& file) {
         !why.empty())
       passed_over.push_back(" => WARNING: " + rtrim(file) + ", line " + std::to_string(n) + ": " + why);
   }
+  // A line that cannot be read as text (a NUL byte, bytes past the line
+  // bound) ends the run before anything is written, as a damaged key does:
+  // a run on the settings read so far rewrote the file without the rest.
+  if (!units::read_fault(lun).empty()) {
+    units::close(lun);
+    end_program(1);
+  }
   for (const std::string& told : passed_over) write_line(told);
   return written;
 }
@@ -121,10 +128,15 @@ void parse_settings(Settings& s) {
   s.create_expo = false;
   if (look("create_expo_input_file")) yes_no(s.create_expo);
   else missing("create_expo_input_file", "EXPO");
+  // The EXPO values are read whether the EXPO file is made or not: a run
+  // that makes none writes back those the file gives (the user's space
+  // group, structure and cell content are kept for a later run).
+  s.expo_structure = look("structure") && value_of(line, v) && first_item(v, item) ? item : "";
+  s.expo_cell_content = look("cell_content") && value_of(line, v) ? v : "";
+  s.expo_space_group = look("space_group") && value_of(line, v) ? v : "";
   if (s.create_expo) {
-    s.expo_structure = look("structure") && value_of(line, v) && first_item(v, item) ? item : "struct";
-    s.expo_cell_content = look("cell_content") && value_of(line, v) ? v : "C 4 H 9 O 6 N 1";
-    s.expo_space_group = look("space_group") && value_of(line, v) ? v : "";
+    if (s.expo_structure.empty()) s.expo_structure = "struct";
+    if (rtrim(s.expo_cell_content).empty()) s.expo_cell_content = "C 4 H 9 O 6 N 1";
   }
   units::close(lun);
 }
@@ -200,8 +212,14 @@ void write_settings_file() {
     lines.insert(lines.end(), {"create_expo_input_file=y", "space_group=" + rtrim(s.expo_space_group),
                                "structure=" + rtrim(s.expo_structure), "cell_content=" + rtrim(s.expo_cell_content)});
   } else {
-    lines.insert(lines.end(), {"create_expo_input_file=n", "!space_group=P 21 21 21", "!structure=struct",
-                               "!cell_content=C4 H9 O6 N1"});
+    // The values the file gave, else the examples as comments.
+    const auto kept = [](const std::string& key, const std::string& value, const char* example) {
+      return rtrim(value).empty() ? std::string(example) : key + "=" + rtrim(value);
+    };
+    if (!rtrim(s.expo_structure).empty()) texts.emplace_back(lines.size() + 2, 10);
+    lines.insert(lines.end(), {"create_expo_input_file=n", kept("space_group", s.expo_space_group, "!space_group=P 21 21 21"),
+                               kept("structure", s.expo_structure, "!structure=struct"),
+                               kept("cell_content", s.expo_cell_content, "!cell_content=C4 H9 O6 N1")});
   }
   // The unit writes the new file beside the old one and puts it in its
   // place at close, only when every line went out (a full disk leaves the

@@ -183,7 +183,7 @@ TEST_F(MarlowCases, BackgroundPointsFromTheBackgroundFile) {
   write_file("run.old_background.xy", bg);
   auto r = run_marlow({"run.old.dat"}, "y\n1\n");
   ASSERT_EQ(r.status, 0) << r.screen;
-  EXPECT_NE(r.screen.find("line 18 of run.old_background.xy holds no position and intensity: skipped"), std::string::npos)
+  EXPECT_NE(r.screen.find("file run.old_background.xy, line 18: no finite position and intensity: the point is ignored"), std::string::npos)
       << r.screen;
   auto pcr = lines_of(read_file("run_marlow.pcr"));
   EXPECT_EQ(pcr[2].substr(0, 16), "   0   5   1  15");
@@ -657,7 +657,13 @@ TEST_F(MarlowCases, ExportValuesThatAreNotFiniteAreRefused) {
       {"a wide profile number", "inst.irf", brtl_test::with_line(irf, 4, "PROF 99999 0.1 0.2 0.3"),
        "y\n9\ninst.irf\n", 0, true, "in_marlow.pcr"},
       {"nan in the background points", "in_background.xy", "10.0 120.5\n50.0 nan\n90.0 55.5\n", "y\n1\n", 0, true,
-       " => WARNING: line 2 of in_background.xy holds no position and intensity: skipped"},
+       " => WARNING: file in_background.xy, line 2: no finite position and intensity: the point is ignored"},
+      // a character pasted from a document: the point was skipped without
+      // the reason, in words that did not say a value was left out
+      {"a no-break space in the background points", "in_background.xy", "10.0 120.5\n50.0\xC2\xA0" "80.25\n90.0 55.5\n",
+       "y\n1\n", 0, true, " => WARNING: file in_background.xy, line 2: a pasted character U+00A0 (no-break space)"},
+      {"a degree sign after a background position", "in_background.xy", "10.0 120.5\n50.0\xC2\xB0 80.25\n90.0 55.5\n",
+       "y\n1\n", 0, true, " => WARNING: file in_background.xy, line 2: a pasted character U+00B0 (degree sign)"},
       // Answers that choose no instrument end the export, and say so.
       {"typed U, V, W", "", "", "y\n3\n0.01,inf,0.03\n", 0, false, no_instrument},
       {"typed U, V, W with a word glued", "", "", "y\n3\n0.01abc,-0.02,0.03\n", 0, false, no_instrument},
@@ -802,6 +808,51 @@ TEST_F(MarlowCases, SettingsFileValuesKeepTheirCase) {
   ASSERT_TRUE(fs::exists("in_marlow.pcr")) << r.screen;
   EXPECT_NE(read_file("in_marlow.pcr").find(" 1.594000 1.594000"), std::string::npos);
   EXPECT_NE(read_file("in_expo.in").find("%struct  PbSO4\n"), std::string::npos);
+}
+
+// A run that makes no EXPO file (its line says no, or is missing) writes
+// back the space group, structure and cell content the settings gave: they
+// were replaced by the commented examples, and the user's values were lost.
+TEST_F(MarlowCases, SettingsOfTheExpoFileAreKeptWhenNoneIsMade) {
+  const std::string values = "space_group=P n m a\nstructure=PbSO4\ncell_content=Pb 4 S 4 O 16\n";
+  for (const auto& [name, expo_line, written_line] :
+       {std::tuple<std::string, std::string, std::string>{"no", "create_EXPO_input_file=n\n", "create_expo_input_file=n\n"},
+        {"missing", "", "create_expo_input_file=n\n"}}) {
+    in_folder_of_case(name, [&] {
+      write_file("in.dat", job("CHOICE=3,END*"));
+      write_file("marlow90.ini", "create_PCR_input_file=n\ncreate_CRY_input_file=n\n" + expo_line + values);
+      const auto r = run_marlow({"in.dat"}, "");
+      ASSERT_EQ(r.status, 0) << name << "\n" << r.screen;
+      EXPECT_FALSE(fs::exists("in_expo.in")) << name;
+      const std::string ini = read_file("marlow90.ini");
+      EXPECT_NE(ini.find("[EXPO]\n" + written_line + values), std::string::npos) << name << "\n" << ini;
+    });
+  }
+}
+
+// A settings file with a line that is no text (a NUL byte, before or after
+// the keys) is refused with its line, and the run ends before it writes
+// anything: it went on with the keys read before that line and rewrote the
+// file without the others (the IRF file's name, the EXPO values).
+TEST_F(MarlowCases, ASettingsFileThatIsNoTextEndsTheRunAndIsKept) {
+  const std::string head = "[ONDREL]\ncreate_PCR_input_file=n\n";
+  const std::string tail = "IRF_file=inst.irf\n[CRYSFIRE]\ncreate_CRY_input_file=y\n[EXPO]\n"
+                           "create_EXPO_input_file=n\nspace_group=P n m a\n";
+  for (const auto& [name, ini, line] :
+       {std::tuple<std::string, std::string, std::string>{"middle", head + std::string("x\0y\n", 4) + tail, "line 3"},
+        {"last", head + tail + std::string("!\0\n", 3), "line 9"}}) {
+    in_folder_of_case(name, [&] {
+      write_file("in.dat", job("CHOICE=3,END*"));
+      write_file("marlow90.ini", ini);
+      const auto r = run_marlow({"in.dat"}, "");
+      EXPECT_EQ(r.status, 1) << name << "\n" << r.screen;
+      EXPECT_NE(r.screen.find("marlow90.ini, " + line + ": a NUL byte"), std::string::npos) << name << "\n" << r.screen;
+      EXPECT_EQ(r.screen.find("Normal end"), std::string::npos) << name << "\n" << r.screen;
+      EXPECT_EQ(read_file("marlow90.ini"), ini) << name;
+      EXPECT_FALSE(fs::exists("in.out")) << name;
+      EXPECT_FALSE(fs::exists("in_marlow.cry")) << name;
+    });
+  }
 }
 
 // The EXPO file takes the IRF's wavelength: one of 100 A, which the IRF

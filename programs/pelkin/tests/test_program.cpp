@@ -415,6 +415,28 @@ TEST(PelkinProgram, SettingsFileValuesKeepTheirCase) {
   EXPECT_EQ(read_file("pelkin04.ini"), with_pcr);
 }
 
+// A run that makes no EXPO file (its line says no, or is missing) writes
+// back the space group, structure and cell content the settings gave: they
+// were replaced by the commented examples, and the user's values were lost.
+TEST(PelkinProgram, SettingsOfTheExpoFileAreKeptWhenNoneIsMade) {
+  const std::string values = "space_group=F d -3 m\nstructure=Silicon\ncell_content=Si 8\n";
+  for (const auto& [name, expo_line] : {std::pair<std::string, std::string>{"no", "create_expo_input_file=n\n"},
+                                        {"missing", ""}}) {
+    SCOPED_TRACE(name);
+    const fs::path here = fs::current_path();
+    fs::create_directories(here / name);
+    fs::current_path(here / name);
+    copy_data("si.dat");
+    write_file("pelkin04.ini", "create_PCR_input_file=n\ncreate_CRY_input_file=n\n" + expo_line + values);
+    const RunOutput run = run_pelkin({"si.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_FALSE(fs::exists("si_1_expo.in"));
+    const std::string ini = read_file("pelkin04.ini");
+    EXPECT_NE(ini.find("[EXPO]\ncreate_expo_input_file=n\n" + values), std::string::npos) << ini;
+    fs::current_path(here);
+  }
+}
+
 // The IRF file's name and the structure's name are text: names that hold
 // words read like numbers that are not finite go into the EXPO file and the
 // settings file as they were typed, the PCR file is made and the run ends
@@ -481,6 +503,12 @@ TEST(PelkinProgram, SettingsLinesThatNameNoSettingAreTold) {
        " => WARNING: pelkin04.ini has no line create_CRY_input_file: no CRY file is created\n", false},
       {"a mistyped key", "create_CRY_input_file=y\ncreate_PRC_input_file=n\n", 0,
        " => WARNING: pelkin04.ini, line 2: \"create_PRC_input_file=n\" is no setting: it is passed over\n", true},
+      // a line that is no text, before the keys or after them: the run went
+      // on with the keys read before it and rewrote the file without the rest
+      {"a NUL byte in a line before the keys", "create_CRY_input_file=y\n" + std::string("x\0y\n", 4) + ending, 1,
+       "pelkin04.ini, line 2: a NUL byte", false},
+      {"a NUL byte in the last line", ending + "create_CRY_input_file=y\nstructure=mine\n" + std::string("!\0\n", 3), 1,
+       "pelkin04.ini, line 4: a NUL byte", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
