@@ -199,7 +199,7 @@ void change_wave_length() {
   readers::nb_files = vp::pattern_count;
   f.close();
   if (!f) {
-    box("! Cannot write the file " + out + " !", "Vireo message:");
+    box("! Cannot write the file " + out + macros::write_reason(out) + " !", "Vireo message:");
     log(" => WARNING: cannot write " + out);
     log(" ");
     return;

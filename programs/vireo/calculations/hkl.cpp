@@ -213,7 +213,10 @@ bool write_hkl_lists() {
   const std::string folder = current_folder();
   const std::string report = (std::filesystem::path(folder) / "gen_hkl.out").string();
   const std::string list = (std::filesystem::path(folder) / "gen_hkl_out.txt").string();
-  brtl::units::OutputFile r(report, std::ios::trunc), l(list, std::ios::trunc);
+  brtl::units::OutputFile r(report, std::ios::trunc);
+  // The report's reason is taken before the list's open can replace it.
+  const std::string report_refused = r ? std::string() : macros::write_reason(report);
+  brtl::units::OutputFile l(list, std::ios::trunc);
   r.mark_listing();
   const std::string title = brtl::pad(hkl_title, 32);
   const std::string header[] = {
@@ -250,7 +253,8 @@ bool write_hkl_lists() {
   const bool list_ok = l.close();
   if (!report_ok || !list_ok) {
     const std::string& bad = report_ok ? list : report;
-    box(" ! The file " + bad + " cannot be written !", "Vireo message:");
+    const std::string why = report_ok || report_refused.empty() ? macros::write_reason(bad) : report_refused;
+    box(" ! The file " + bad + " cannot be written" + why + " !", "Vireo message:");
     log(" => ! The file " + bad + " cannot be written !");
     return false;
   }

@@ -12,6 +12,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_write_reason.h"
 #include "calculations/calc_common.h"
 #include "calculations/calculations.h"
 #include "plotting/plotting.h"
@@ -79,9 +80,16 @@ void not_enough_points() {
   log(" => ! Not enough data points to determine correctly background points !");
 }
 
-void fail_file(const char* text) {
+// " (REASON)" of the output `file` that could not be made or written, in
+// the system's words ("Read-only file system"), where it is known.
+std::string reason(const char* file) {
+  const std::string why = brtl::units::write_failure_reason(file);
+  return why.empty() ? std::string() : " (" + why + ")";
+}
+
+void fail_file(const std::string& text) {
   box(text, procedure_title);
-  log(std::string(" => ") + text);
+  log(" => " + text);
   pl::auto_search_on = false;
   background_search_on = false;
 }
@@ -386,10 +394,12 @@ void automatic_search() {
   const std::string file_name = std::string(brtl::trim(vp::data_file[p - 1].name));
   {
     brtl::units::OutputFile out("background.xy", std::ios::trunc);
-    if (!out) return fail_file(" Problem opening the 'background.xy' file: please check file properties.");
+    if (!out) return fail_file(" Problem opening the 'background.xy' file" + reason("background.xy") +
+                                  ": please check file properties.");
     out << "! Data file: " << brtl::units::free_text(file_name) << '\n';  // a file's name: free text
     out << "! Format:    " << fmt::format_line("(i4)", {vp::data_file[p - 1].code}) << '\n';
-    if (!out) return fail_file(" Problem writing in the 'background.xy' file: please check file properties !");
+    if (!out) return fail_file(" Problem writing in the 'background.xy' file" + reason("background.xy") +
+                                  ": please check file properties !");
     out << "! position      background_value\n";
     for (int k = 1; k <= nbg; ++k) out << fmt::format_line("(2f15.5)", {BX(k), BY(k) - prf_search_offset}) << '\n';
   }
@@ -418,12 +428,14 @@ void automatic_search() {
       brtl::units::OutputFile out("peak.aps", std::ios::trunc);
       if (!out) {
         pl::background_X.clear(), pl::background_Y.clear();
-        return fail_file(" Problem opening the 'peak.aps' file: please check the file properties.");
+        return fail_file(" Problem opening the 'peak.aps' file" + reason("peak.aps") +
+                         ": please check the file properties.");
       }
       out << "! " << brtl::units::free_text(brtl::trim(vp::data_file[p - 1].title)) << '\n';  // the title: free text
       if (!out) {
         pl::background_X.clear(), pl::background_Y.clear();
-        return fail_file(" Problem writing in the 'peak.xy' file. Please check the file properties !");
+        return fail_file(" Problem writing in the 'peak.aps' file" + reason("peak.aps") +
+                         ". Please check the file properties !");
       }
       out << "! peak_position   peak_intensity   background\n";
       for (int k = 1; k <= npk; ++k)

@@ -27,9 +27,11 @@ bool write_bmp_file(const std::string& path, std::string& message) {
   return hardcopy::write(list, hardcopy::Device::Bitmap, path, {}, message);
 }
 
-std::string bitmap_refused(const std::string& path, bool named) {
-  // A folder that refuses writing is said with the system's reason.
-  const std::string why = brtl::sys::folder_refusal(path);
+std::string bitmap_refused(const std::string& path, bool named, const std::string& message) {
+  // The writer's reason ("Cannot write the file NAME: Read-only file
+  // system"), else that of a folder that refuses writing.
+  const std::string head = "Cannot write the file " + path + ": ";
+  const std::string why = message.starts_with(head) ? message.substr(head.size()) : brtl::sys::folder_refusal(path);
   return "! Unable to save as Bitmap file" + (named ? " " + path : std::string()) +
          (why.empty() ? std::string() : ": " + why) + " !";
 }
@@ -44,7 +46,7 @@ void create_bmp_file(std::string_view mode) {
   }
   if (!write_bmp_file(path, message)) {
     // A command file's picture is named as its data file gave it.
-    realwin::message_box(bitmap_refused(path, mode.substr(0, 3) == "CMD"), "Vireo message:", 0);
+    realwin::message_box(bitmap_refused(path, mode.substr(0, 3) == "CMD", message), "Vireo message:", 0);
     view::log(" => " + message);
     return;
   }

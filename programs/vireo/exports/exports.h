@@ -55,8 +55,9 @@ bool write_postscript_file(const std::string& path, std::string& message);
 bool write_hpgl_file(const std::string& path, std::string& message);
 bool write_bmp_file(const std::string& path, std::string& message);
 // The box's text for a bitmap that could not be written (`named`: with the
-// file's name), with the reason of a folder that refuses writing.
-std::string bitmap_refused(const std::string& path, bool named);
+// file's name), with the reason in the writer's `message` or that of a
+// folder that refuses writing.
+std::string bitmap_refused(const std::string& path, bool named, const std::string& message);
 
 // The name the command-file mode writes to: the data file's name with the
 // extension of its last component replaced by `extension`, or `fallback`

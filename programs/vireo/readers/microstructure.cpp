@@ -388,7 +388,7 @@ void save_as_mic_file() {
   }
   out.close();
   if (!out) {
-    box("! Cannot write the file " + file + " !", "Vireo message:");
+    box("! Cannot write the file " + file + macros::write_reason(file) + " !", "Vireo message:");
     return;
   }
   if (vp::settings.log_switch) write_log_file(wh_kind ? " > Save data as a WHP file" : " > Save data as a ASS file");

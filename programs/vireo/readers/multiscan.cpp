@@ -164,7 +164,8 @@ void constant_time_normalization(std::string_view mode) {
   const std::string out_path = folder + out_name;
   brtl::units::OutputFile out(out_path, std::ios::trunc);
   if (!out) {
-    realwin::message_box("! ERROR CREATING THE " + out_path + " FILE !", "Vireo message:", 0);
+    realwin::message_box("! ERROR CREATING THE " + out_path + " FILE" + macros::write_reason(out_path) + " !",
+                         "Vireo message:", 0);
     return;
   }
 
@@ -256,7 +257,8 @@ void constant_time_normalization(std::string_view mode) {
   }
   out.close();
   if (!out) {
-    realwin::message_box("! ERROR WRITING THE " + out_path + " FILE !", "Vireo message:", 0);
+    realwin::message_box("! ERROR WRITING THE " + out_path + " FILE" + macros::write_reason(out_path) + " !",
+                         "Vireo message:", 0);
     return;
   }
   if (std::string(brtl::trim(mode)).rfind("CMD", 0) == 0) return;

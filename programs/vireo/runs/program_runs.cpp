@@ -68,8 +68,9 @@ bool prepare_expo(const std::string& settings_file, bool expo2004) {
     text += std::string(brtl::trim_right(l)) + '\n';
     names.push_back({static_cast<long long>(names.size() + 1), 0});
   }
-  if (!brtl::sys::replace_file(brtl::sys::to_path(settings_file), text, brtl::sys::Written::Data, names)) {
-    file_error(settings_file, "! " + settings_file + " cannot be written !");
+  std::string why;
+  if (!brtl::sys::replace_file(brtl::sys::to_path(settings_file), text, brtl::sys::Written::Data, names, &why)) {
+    file_error(settings_file, "! " + settings_file + " cannot be written" + macros::write_reason(settings_file, why) + " !");
     return false;
   }
   return true;

@@ -495,7 +495,7 @@ bool export_picture(bool postscript) {
     const std::string path = exports::command_file_target(vp::data_file_name, ".BMP", "vireo_bmp.BMP");
     if (!exports::write_bmp_file(path, message)) {
       log(" => " + message);
-      return fail(exports::bitmap_refused(path, true), "Vireo message:");
+      return fail(exports::bitmap_refused(path, true, message), "Vireo message:");
     }
   }
   return true;

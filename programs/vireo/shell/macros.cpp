@@ -11,6 +11,7 @@
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
+#include "brtl_write_reason.h"
 #include "realwin_window.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -350,6 +351,11 @@ void gestion_des_erreurs(std::string_view file, const std::string* message) {
     write_log_file(vp::message_text);
     write_log_file(" ");
   }
+}
+
+std::string write_reason(std::string_view file, std::string_view known) {
+  const std::string why = known.empty() ? brtl::units::write_failure_reason(file) : std::string(known);
+  return why.empty() ? std::string() : ": " + why;
 }
 
 }  // namespace vireo::macros

@@ -53,4 +53,10 @@ void wait(float seconds);
 // Reports a failed read of a file when the global I/O status is positive.
 void gestion_des_erreurs(std::string_view file, const std::string* message = nullptr);
 
+// ": REASON" for the box of a file that could not be made or written, the
+// reason in the system's words ("Read-only file system"): `known` where the
+// writer gave one, else the one the run keeps of that file; empty when
+// none is known.
+std::string write_reason(std::string_view file, std::string_view known = {});
+
 }  // namespace vireo::macros

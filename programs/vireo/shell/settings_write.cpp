@@ -291,9 +291,12 @@ void save_vireo_setup() {
   std::string text;
   std::vector<brtl::units::TextPart> texts;
   for (const std::string& l : settings_file_lines(&texts)) text.append(l).push_back('\n');
-  const bool written = brtl::sys::replace_file(fs::absolute(fs::path(name), ec), text, brtl::sys::Written::Data, texts);
+  std::string why;
+  const bool written =
+      brtl::sys::replace_file(fs::absolute(fs::path(name), ec), text, brtl::sys::Written::Data, texts, &why);
   if (!written) {
-    realwin::message_box("! The settings file " + name + " could not be written !", "Save Vireo settings: ", 48);
+    realwin::message_box("! The settings file " + name + " could not be written" + macros::write_reason(name, why) + " !",
+                         "Save Vireo settings: ", 48);
     return;
   }
   const std::size_t at = name.find("vireo.set");

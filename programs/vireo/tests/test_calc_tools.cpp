@@ -244,7 +244,7 @@ TEST_F(CalcTools, HklHeaderOfALargeCellAndAListThatCannotBeWritten) {
   calc::hkl_generation();
   const auto b = lines_with("box ");
   ASSERT_FALSE(b.empty());
-  EXPECT_NE(b.back().find(" ! The file " + path("gen_hkl_out.txt") + " cannot be written !"), std::string::npos)
+  EXPECT_NE(b.back().find(" ! The file " + path("gen_hkl_out.txt") + " cannot be written: No space left on device !"), std::string::npos)
       << b.back();
   for (const auto& line : b) EXPECT_EQ(line.find("hkl list stored"), std::string::npos) << line;
   EXPECT_TRUE(std::filesystem::is_character_file(path("gen_hkl_out.txt")));  // not replaced by a rename

@@ -194,7 +194,7 @@ TEST_F(ScanTables, NormalisationRefusals) {
   kit::test::queue_answer(Answer::OK);
   rd::constant_time_normalization("");
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_NE(boxes()[0].find("text=\"! ERROR CREATING THE " + path("two_INSTRM10.dat") + " FILE !\""),
+  EXPECT_NE(boxes()[0].find("text=\"! ERROR CREATING THE " + path("two_INSTRM10.dat") + " FILE: Is a directory !\""),
             std::string::npos)
       << boxes()[0];
   EXPECT_EQ(vp::pattern_count, 2);

@@ -561,7 +561,8 @@ TEST_F(VireoShell, SavingTwiceAndAFailedWrite) {
   vireo::save_vireo_setup();
   const auto boxes = lines_with("box ");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("! The settings file " + path("no_folder/vireo.set") + " could not be written !"),
+  EXPECT_NE(boxes[0].find("! The settings file " + path("no_folder/vireo.set") +
+                           " could not be written: No such file or directory !"),
             std::string::npos)
       << boxes[0];
   EXPECT_FALSE(std::filesystem::exists(path("no_folder")));
