@@ -69,6 +69,10 @@ int next_button(int dialog) {
 
 void info_box(const std::string& text) { kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1, text, "Info about Buffer File"); }
 
+// " (REASON)" of a file replace_file could not write, in the system's
+// words ("Read-only file system"), for the box that names it.
+std::string reason(const std::string& why) { return why.empty() ? std::string() : " (" + why + ")"; }
+
 }  // namespace
 
 Cifstitch_Job& cifstitch_job() {
@@ -208,8 +212,10 @@ void cifstitch_dialog() {
       }
       const std::string name = pewit_name(j.buffer);
       const brtl::units::MarkedText text = pewit_marked(j);
-      if (!brtl::sys::replace_file(brtl::sys::to_path(name), text.str(), brtl::sys::Written::Data, text.parts())) {
-        kit::WMessageBox(kit::OKOnly, kit::ExclamationIcon, 1, "The file " + name + " cannot be written!", "Cifstitch");
+      std::string why;
+      if (!brtl::sys::replace_file(brtl::sys::to_path(name), text.str(), brtl::sys::Written::Data, text.parts(), &why)) {
+        kit::WMessageBox(kit::OKOnly, kit::ExclamationIcon, 1, "The file " + name + " cannot be written" + reason(why) + "!",
+                         "Cifstitch");
         continue;
       }
       std::error_code ec;
@@ -289,8 +295,9 @@ void buffer_file_dialog() {
     // Each line a file's name: free text.
     brtl::units::MarkedText text;
     for (const auto& l : lines) text.add_text(l).add("\n");
-    if (!brtl::sys::replace_file(brtl::sys::to_path(name), text.str(), brtl::sys::Written::Data, text.parts())) {
-      info_box("The file: " + name + " cannot be written!");
+    std::string why;
+    if (!brtl::sys::replace_file(brtl::sys::to_path(name), text.str(), brtl::sys::Written::Data, text.parts(), &why)) {
+      info_box("The file: " + name + " cannot be written" + reason(why) + "!");
       continue;
     }
     info_box("The file: " + name + " has been created with " + brtl::fmt::edit_i(static_cast<long long>(lines.size()), 4) +

@@ -777,6 +777,36 @@ TEST_F(TjqxProgram, BufferFileOfTheMatchingFiles) {
   EXPECT_EQ(boxes(), std::vector<std::string>{"The file: list.buf has been created with    3 items"});
 }
 
+// The buffer file and Cifstitch's job saved into a folder that refuses
+// writing: each box gives the system's reason after the file's name.
+TEST_F(TjqxProgram, AToolFileIntoAReadOnlyFolderSaysTheSystemsReason) {
+  brtl_test::ReadOnlyFolder read_only("ro");
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  struct Row {
+    int command, dialog, button;
+    std::vector<std::pair<int, std::string>> fields;
+    std::string box;
+  };
+  const std::vector<Row> rows = {
+      {40140, 106, 1126, {{1119, "*.dat"}, {1120, "ro/list.buf"}, {1061, "1"}},
+       "The file: ro/list.buf cannot be written (Read-only file system)!"},
+      {40132, 104, 1108, {{1056, "ro/abc.cif"}, {1058, "p.dat"}},
+       "The file ro/abc.pewit cannot be written (Read-only file system)!"},
+  };
+  start({});
+  state().working_folder = fs::current_path().string() + "/";
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.box);
+    kit::test::clear_transcript();
+    kit::test::queue_dialog(r.dialog, r.fields, r.button);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(r.command);
+    run();
+    EXPECT_EQ(boxes(), std::vector<std::string>{r.box});
+  }
+  brtl::units::clear_write_fault();
+}
+
 // Started on a file of a relative folder: the folder is taken once, so the
 // buffer file finds the files of job/, not of job/job/.
 TEST_F(TjqxProgram, ARelativeStartFileGivesItsFolderOnce) {
