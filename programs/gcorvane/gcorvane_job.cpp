@@ -15,6 +15,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "gcorvane.h"
 #include "pir/pir_data.h"
 
@@ -197,7 +198,10 @@ bool Write_Job_File() {
   brtl::units::OutputFile f(name);
   if (f) f.write_marked(text, free);
   if (!f.close()) {
-    BRTL_IO_Messages::Show_Error_Message("The job file " + name + " cannot be written!");
+    // With the system's reason ("Read-only file system").
+    const std::string why = brtl::units::write_failure_reason(name);
+    BRTL_IO_Messages::Show_Error_Message("The job file " + name + " cannot be written" +
+                                         (why.empty() ? std::string() : " (" + why + ")") + "!");
     return false;
   }
   return true;

@@ -18,6 +18,7 @@
 #include "brtl_format.h"
 #include "pir_data.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 
 namespace pir_data {
 
@@ -297,12 +298,23 @@ void pir_data_write_irreps(std::string& out, std::string_view folder, std::strin
   ok = true;
 }
 
+namespace {
+
+// ": REASON" of an output that could not be made or written, in the
+// system's words ("No space left on device"), where it is known.
+std::string reason(const char* file) {
+  const std::string why = brtl::units::write_failure_reason(file);
+  return why.empty() ? std::string() : ": " + why;
+}
+
+}  // namespace
+
 void pir_data_write_listing() {
   brtl::units::OutputFile f("PIR_data2.txt", std::ios::trunc);
   f.mark_listing();
   if (!f) {
     err_pir = true;
-    err_pir_mess = "Cannot open the file PIR_data2.txt for writing";
+    err_pir_mess = "Cannot open the file PIR_data2.txt for writing" + reason("PIR_data2.txt");
     return;
   }
   const PIR_Tables& t = tables();
@@ -369,9 +381,10 @@ void pir_data_write_listing() {
       }
     }
   }
-  if (!f) {
+  // A write that fails (a full disk) is known once the file is closed.
+  if (!f.close()) {
     err_pir = true;
-    err_pir_mess = "Cannot write the file PIR_data2.txt";
+    err_pir_mess = "Cannot write the file PIR_data2.txt" + reason("PIR_data2.txt");
   }
 }
 

@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "brtl_env.h"
+#include "brtl_units.h"
 #include "pir/pir_data.h"
+#include "testing/brtl_test_run.h"
 
 namespace {
 
@@ -392,6 +394,36 @@ TEST(PirListing, DecodedLayout) {
   EXPECT_EQ(l[17], "    4   0 \"          \" \"        \"  0  0  0  0  0");
   EXPECT_EQ(l[18], "");
   EXPECT_EQ(l.size(), 3u + 14u + 2u * (max_irreps - 3));
+}
+
+// A listing that cannot be made or written gives the system's reason.
+TEST(PirListing, AListingThatCannotBeWrittenSaysWhy) {
+  read_text("1 7 'P1' 'GM1' 1 1 1 1 1\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n-1.0\n");
+  ASSERT_FALSE(err_pir) << err_pir_mess;
+  struct Row {
+    const char* what;
+    bool (*make)();
+    std::string message;
+  };
+  const Row rows[] = {
+      {"a folder of its name",
+       [] { return std::filesystem::create_directory("PIR_data2.txt"); },
+       "Cannot open the file PIR_data2.txt for writing: Is a directory"},
+      {"a full disk",
+       [] { return std::filesystem::remove_all("PIR_data2.txt") >= 0 && brtl_test::make_full_device("PIR_data2.txt"); },
+       "Cannot write the file PIR_data2.txt: No space left on device"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    if (!r.make()) GTEST_SKIP() << "cannot make " << r.what;
+    brtl::units::clear_write_fault();
+    err_pir = false;
+    err_pir_mess.clear();
+    pir_data_write_listing();
+    EXPECT_TRUE(err_pir);
+    EXPECT_EQ(err_pir_mess, r.message);
+  }
+  brtl::units::clear_write_fault();
 }
 
 class PirBlock : public ::testing::Test {

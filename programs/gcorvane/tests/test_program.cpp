@@ -13,6 +13,7 @@
 #include "gcorvane.h"
 #include "kit.h"
 #include "kit_textfit.h"
+#include "testing/brtl_read_only_folder.h"
 #include "testing/brtl_test_run.h"
 #include "testing/program_test_util.h"
 
@@ -347,18 +348,34 @@ TEST_F(GcorvaneProgram, HelpOpensTheHtmlHelpOfTheSuite) {
   EXPECT_EQ(gcorvane::help_file_name(), "");
 }
 
-// A Save whose job file cannot be written (its name taken by a folder) is
-// said, and the run ends with the write fault (status 1).
+// A Save whose job file cannot be written (its name taken by a folder, a
+// folder that refuses writing) is said with the system's reason, and the
+// run ends with the write fault (status 1).
 TEST_F(GcorvaneProgram, AFailedSaveIsTheRunsWriteFault) {
-  start({});
-  fill_valid("job1");
+  brtl_test::ReadOnlyFolder read_only("ro");
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
   fs::create_directory("job1.smb");
-  kit::test::queue_answer(kit::test::Answer::OK);
-  post_command(40008);
-  EXPECT_FALSE(gcorvane::gcorvane_loop());
-  EXPECT_EQ(boxes(), std::vector<std::string>{"The job file job1.smb cannot be written!"});
-  ASSERT_TRUE(brtl::units::write_fault().has_value());
-  EXPECT_EQ(brtl::units::end_status(0), 1);
+  const struct {
+    const char* code;
+    std::string box;
+  } rows[] = {
+      {"job1", "The job file job1.smb cannot be written (Is a directory)!"},
+      {"ro/job1", "The job file ro/job1.smb cannot be written (Read-only file system)!"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.code);
+    kit::test::reset();
+    reset_kit();
+    brtl::units::clear_write_fault();
+    start({});
+    fill_valid(r.code);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(40008);
+    EXPECT_FALSE(gcorvane::gcorvane_loop());
+    EXPECT_EQ(boxes(), std::vector<std::string>{r.box});
+    ASSERT_TRUE(brtl::units::write_fault().has_value());
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+  }
 }
 
 TEST_F(GcorvaneProgram, OpensOffscreenAsAProgram) {
