@@ -847,7 +847,7 @@ std::vector<Row> calculator_rows() {
   const char* thpp_ins = "library/formats/tests/data/thpp.ins";
   rows.push_back(matrix_row("matrix_cif_batio3", 0, "c.cif", batio3, "READ_CIF c.cif", cyclic, cif_writer));
   rows.push_back(matrix_row("matrix_ins_batio3", 0, "c.cif", batio3, "READ_CIF c.cif", cyclic, ins_writer));
-  rows.push_back(matrix_row("matrix_pcr_batio3", 173, "c.cif", batio3, "READ_CIF c.cif", cyclic, pcr_writer));
+  rows.push_back(matrix_row("matrix_pcr_batio3", 0, "c.cif", batio3, "READ_CIF c.cif", cyclic, pcr_writer));
   rows.push_back(matrix_row("matrix_cif_thpp", 0, "t.cif", thpp_cif, "READ_CIF t.cif", monoclinic_a_plus_c, cif_writer));
   rows.push_back(matrix_row("matrix_ins_thpp", 0, "t.cif", thpp_cif, "READ_CIF t.cif", monoclinic_a_plus_c, ins_writer));
   rows.push_back(matrix_row("matrix_pcr_thpp", 0, "t.cif", thpp_cif, "READ_CIF t.cif", monoclinic_a_plus_c, pcr_writer));
