@@ -124,6 +124,10 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
 // and its closing: false when a write (ok false) or the close failed.
 int open_output_text(const std::string& file);
 bool close_output_text(int lun, bool ok);
+// " (REASON)" of a file that could not be made or written, in the system's
+// words ("Read-only file system"), for the box that names it; empty when
+// none is known.
+std::string write_reason(const std::string& file);
 
 // ---- calculation ---------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "plover.h"
 #include "plover_peaks.h"
 
@@ -74,7 +75,7 @@ void unique_reflections(const CM::CRYSTAL_CELL_TYPE& cell, const CS::SPACE_GROUP
 }
 
 void cannot_write(const std::string& file) {
-  Show_Error_Message("The file " + file + " cannot be written!");
+  Show_Error_Message("The file " + file + " cannot be written" + write_reason(file) + "!");
   Job_Status = 1;
 }
 
@@ -95,6 +96,11 @@ bool close_output_text(int lun, bool ok) {
   brtl::units::flush(lun);
   const bool closed = brtl::units::close(lun) == brtl::units::io_ok;
   return ok && closed;
+}
+
+std::string write_reason(const std::string& file) {
+  const std::string why = brtl::units::write_failure_reason(file);
+  return why.empty() ? std::string() : " (" + why + ")";
 }
 
 void Generate_Supercell_Atoms() {

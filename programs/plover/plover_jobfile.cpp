@@ -652,7 +652,7 @@ void Write_Job_File() {
   }
   const std::string file(job.job_file.trimmed());
   if (!write_job_lines(file)) {
-    Show_Error_Message("The job file " + file + " cannot be written!");
+    Show_Error_Message("The job file " + file + " cannot be written" + write_reason(file) + "!");
     Job_Status = 1;
   }
 }
@@ -679,7 +679,7 @@ bool Write_Template() {
   job.code = dot == std::string::npos ? std::string() : name.substr(0, dot);
   job.pattern_file = std::string(job.code.trimmed()) + "_plovet.dat";
   if (!write_template_lines(name, job.pattern_file.trimmed())) {
-    Show_Error_Message("The template " + name + " cannot be written!");
+    Show_Error_Message("The template " + name + " cannot be written" + write_reason(name) + "!");
     Job_Status = 1;
     return true;
   }

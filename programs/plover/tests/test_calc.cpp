@@ -3,7 +3,9 @@
 // tables, the supercell, the files written and the keyword reader.
 #include <gtest/gtest.h>
 
+#include "brtl_read_only_folder.h"
 #include "brtl_test_run.h"
+#include "brtl_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -533,7 +535,7 @@ TEST_F(PloverCalc, UnwritablePatternFileGivesMessageAndStatus) {
   Calculate_Pattern();
   EXPECT_EQ(Job_Status, 1);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0], "Error Message: The file no_such_folder/pattern.dat cannot be written!");
+  EXPECT_EQ(boxes()[0], "Error Message: The file no_such_folder/pattern.dat cannot be written (No such file or directory)!");
   EXPECT_FALSE(fs::exists("SrTiO3_Template.powder"));
 }
 
@@ -548,8 +550,63 @@ TEST_F(PloverCalc, UnwritableListingAndJobFile) {
   kit::test::queue_answer(kit::test::Answer::OK);
   Write_Job_File();
   EXPECT_EQ(Job_Status, 1);
-  EXPECT_EQ(boxes(), (std::vector<std::string>{"Error Message: The file no_such_folder/job.powder cannot be written!",
-                                               "Error Message: The job file no_such_folder/job.qbf cannot be written!"}));
+  EXPECT_EQ(boxes(),
+            (std::vector<std::string>{
+                "Error Message: The file no_such_folder/job.powder cannot be written (No such file or directory)!",
+                "Error Message: The job file no_such_folder/job.qbf cannot be written (No such file or directory)!"}));
+}
+
+// The pattern, the listing, the job file and a template saved into a
+// folder that refuses writing: each box gives the system's reason.
+TEST_F(PloverCalc, FilesIntoAReadOnlyFolderSayTheSystemsReason) {
+  brtl_test::ReadOnlyFolder read_only("ro");
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  struct Row {
+    const char* what;
+    std::function<void()> save;
+    std::string box;
+  };
+  const std::vector<Row> rows = {
+      {"pattern",
+       [this] {
+         template_job(1);
+         job.pattern_file = "ro/pattern.dat";
+         Calculate_Pattern();
+       },
+       "Error Message: The file ro/pattern.dat cannot be written (Read-only file system)!"},
+      {"listing",
+       [this] {
+         template_job(1);
+         job.code = "ro/job";
+         Calculate_Pattern();
+       },
+       "Error Message: The file ro/job.powder cannot be written (Read-only file system)!"},
+      {"job file",
+       [this] {
+         template_job(1);
+         job.code = "ro/job";
+         Write_Job_File();
+       },
+       "Error Message: The job file ro/job.qbf cannot be written (Read-only file system)!"},
+      {"template over a folder",
+       [] {
+         fs::create_directory("Template.qbf");
+         kit::test::queue_file("Template.qbf");
+         Write_Template();
+       },
+       "Error Message: The template Template.qbf cannot be written (Is a directory)!"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    kit::test::clear_transcript();
+    brtl::units::clear_write_fault();
+    Job_Status = 0;
+    kit::test::queue_answer(kit::test::Answer::OK);
+    r.save();
+    EXPECT_EQ(Job_Status, 1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{r.box});
+  }
+  brtl::units::clear_write_fault();
 }
 
 // ---- job files -------------------------------------------------------------
