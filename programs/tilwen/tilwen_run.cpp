@@ -11,6 +11,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "realwin_text.h"
 #include "tilwen.h"
 
@@ -356,7 +357,10 @@ int tilwen_main(int argc, char** argv) {
   BRTL_String_Utilities::get_logunit(c.out);
   if (U::open(c.out, v.outfile, {.status = U::Status::Replace, .action = U::Action::Write, .listing = true}) !=
       U::io_ok) {
-    stop(c, " => The file " + v.outfile + " cannot be written ... press <enter> to close");
+    // With the system's reason ("Read-only file system", "Is a directory").
+    const std::string why = U::write_failure_reason(v.outfile);
+    stop(c, " => The file " + v.outfile + " cannot be written" + (why.empty() ? std::string() : " (" + why + ")") +
+                " ... press <enter> to close");
     return 1;
   }
   const std::clock_t start = std::clock();

@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 
+#include "brtl_read_only_folder.h"
 #include "brtl_test_run.h"
 
 namespace fs = std::filesystem;
@@ -601,6 +602,27 @@ TEST_F(TilwenRun, AListingThatCannotBeOpenedOrWritten) {
   r = run({"rutile_2x2x1"});
   EXPECT_EQ(r.status, 1) << r.window;
   EXPECT_NE(read_file("stdout.txt").find(" => Error writing file rutile_2x2x1.sup"), std::string::npos);
+}
+
+// The listing that cannot be made is named with the system's reason.
+TEST_F(TilwenRun, AListingThatCannotBeMadeSaysWhy) {
+  brtl_test::ReadOnlyFolder read_only("ro", {{"rutile_2x2x1.sat", read_file(data_file("rutile_2x2x1.sat"))}});
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  copy_data("rutile_2x2x1.sat");
+  fs::create_directory("rutile_2x2x1.sup");
+  const struct {
+    const char* job;
+    std::string said;
+  } rows[] = {
+      {"rutile_2x2x1", "The file rutile_2x2x1.sup cannot be written (Is a directory)"},
+      {"ro/rutile_2x2x1", "The file ro/rutile_2x2x1.sup cannot be written (Read-only file system)"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.job);
+    const Outcome o = run({r.job});
+    EXPECT_EQ(o.status, 1) << o.window;
+    EXPECT_NE(o.window.find(r.said), std::string::npos) << o.window;
+  }
 }
 
 TEST_F(TilwenRun, AResultFileThatCannotBeWrittenEndsWithAnErrorStatus) {
