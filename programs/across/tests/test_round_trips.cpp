@@ -1217,9 +1217,9 @@ std::vector<Row> pattern_rows() {
       {"vireo_instrm0_11111_at_0003", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.003, 11111); }},
       {"vireo_instrm0_9000_at_0005", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.005, 9000); }},
       {"vireo2006_free_inexact_grid", 0, [](Found& f) { vireo2006_free_again(f, 10.0013, 0.0123, 2920); }},
-      // The export's spline at grid angles summed in single precision
-      // moves counts of 564 and 763 of this file to 564.01 and 762.99.
-      {"vireo2006_free_neutron_dat", 170,
+      // Its counts as measured (the export's spline, evaluated a rounding
+      // away from the points, wrote 564 and 763 as 564.01 and 762.99).
+      {"vireo2006_free_neutron_dat", 0,
        [](Found& f) { vireo2006_free_again(f, 10, 0.05, 2920, neutron_dat(), neutron_count); }},
       // Its 2,920 points on their grid (the last one was lost).
       {"vireo2006_free_neutron_dat_grid", 0, [](Found& f) { vireo2006_free_again(f, 10, 0.05, 2920, neutron_dat(), {}); }},

@@ -130,9 +130,26 @@ void Export_Free_Format() {
   std::vector<float> y2(static_cast<std::size_t>(n)), out(static_cast<std::size_t>(n));
   BRTL_Math_General::second_derivative(p.X, p.Y, n, y2);
   float top = -highest_real;
+  // A pattern whose points lie on the grid but for the rounding of
+  // single-precision sums (16 units of the last place of each angle, as the
+  // XYS export allows: a Free Format file opened again) is written as it
+  // was measured; the spline, evaluated a rounding away from its points,
+  // had turned counts of 564 into 564.01.  Any other pattern is
+  // interpolated onto the grid.
+  const auto grid_x = [&](int j) { return p.X_Min + static_cast<float>(j) * step; };
+  bool on_grid = true;
+  for (int j = 0; j < n && on_grid; ++j) {
+    const float x = grid_x(j);
+    on_grid = std::fabs(p.X[static_cast<std::size_t>(j)] - x) <=
+              16.0f * (std::nextafter(std::fabs(x), highest_real) - std::fabs(x));
+  }
   for (int j = 0; j < n; ++j) {
-    BRTL_Math_General::splint(p.X, p.Y, y2, n, p.X_Min + static_cast<float>(j) * step, out[static_cast<std::size_t>(j)]);
-    top = std::max(top, out[static_cast<std::size_t>(j)]);
+    const std::size_t k = static_cast<std::size_t>(j);
+    if (on_grid)
+      out[k] = p.Y[k];
+    else
+      BRTL_Math_General::splint(p.X, p.Y, y2, n, grid_x(j), out[k]);
+    top = std::max(top, out[k]);
   }
   const long m = std::lround(top);
   const int decimals = m < 0 || m >= 10000 ? 1 : m >= 1000 ? 2 : m >= 100 ? 3 : 4;
