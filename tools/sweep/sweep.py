@@ -1147,7 +1147,7 @@ def rewritten_inputs(inputs, run, lost):
     by deleting, emptying or cutting them (`lost`): a line gone, a value
     changed; a file rewritten without the blanks after its lines is whole."""
     out = {}
-    gone = {x.split(" ", 1)[0] for x in lost}
+    gone = {x.split(" ", 1)[0] for x in lost if " cut to " not in x}
     for fname, data in sorted(inputs.items()):
         if fname in gone:
             continue
@@ -2763,10 +2763,14 @@ def judge(entry, v, o, baseline):
         found.append(("signal", f"signal {-o.status}"))
     if o.device_replaced:
         found.append(("device-replaced", o.device_replaced))
-    if o.inputs_lost:
-        found.append(("input-destroyed", f"{o.inputs_lost[0]} by the run (status {o.status})"))
+    # (a file rewritten by design that comes back shorter, its repeated keys
+    # as their first occurrences, is judged by its keys)
+    destroyed = [x for x in o.inputs_lost if not (" cut to " in x and
+                                                  rewritten_by_design(v.fixture, entry, x.split(" ", 1)[0]))]
+    if destroyed:
+        found.append(("input-destroyed", f"{destroyed[0]} by the run (status {o.status})"))
     for fname, now in sorted(o.inputs_rewritten.items()):
-        if fname not in o.inputs_before:
+        if fname not in o.inputs_before or any(x.split(" ", 1)[0] == fname for x in destroyed):
             continue
         if not rewritten_by_design(v.fixture, entry, fname):
             found.append(("input-rewritten", f"{fname} rewritten by the run (status {o.status}): "

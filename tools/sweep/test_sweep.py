@@ -213,7 +213,8 @@ class Variants(unittest.TestCase):
                     drawn |= {sweep.fine_kind(v.vid) for v in picked}
                 self.assertEqual(drawn, {sweep.fine_kind(v.vid) for v in content})
                 if name != "pellow":
-                    for fine in ("empty", "bom", "tabs", "crlf", "cr", "utf16", "L<n>half", "L<n>dup", "head<n>"):
+                    for fine in ("empty", "bom", "tabs", "crlf", "cr", "utf16", "eof1a", "noeol1a", "L<n>half", "L<n>dup",
+                                 "head<n>"):
                         self.assertIn(fine, drawn)
                 self.assertTrue(origs)
         self.assertEqual([sweep.fine_kind(v) for v in ("f:a:L12N3~4.5abc", "f:a:L1N1~1.0D+03", "f:a:L2N1c*10",
@@ -1189,11 +1190,15 @@ class PlantedFaults(unittest.TestCase):
                 ("crlf", rewrite % "1d" + self.good, ["setting-lost"]),
                 ("crlf", rewrite % "s/2/5/" + self.good, ["setting-lost"]),
                 ("crlf", rewrite % "s/= 1/= 1.0/" + self.good, []),
+                # cut to its first part: its lines doubled written once, or a key lost
+                ("L3dup", 'awk "!seen[\\$1]++" in.txt > t.tmp; mv t.tmp in.txt; ' + self.good, []),
+                ("L3dup", rewrite % "3,4d" + self.good, ["setting-lost"]),
                 ("L2N1=nan", rewrite % "s/nan/2/" + self.good, []),
                 ("L2N1=nan", rewrite % "s/nan/2/;s/1/4/" + self.good, ["setting-lost"])]:
             with self.subTest(mut=mut, fault=fault):
                 script = self.planted(fault, saved) if mut == "crlf" else \
-                    f'if grep -q nan in.txt; then {fault}; else {saved}; fi'
+                    f'if grep -q nan in.txt; then {fault}; else {saved}; fi' if "nan" in mut else \
+                    f'if [ $(wc -l < in.txt) = 4 ]; then {fault}; else {saved}; fi'
                 self.assertEqual(self.judged(script, mut), want)
         # a file of repeated keys that comes back as its first occurrences; a file
         # with sections, a key of one lost; the unvaried run losing a key
