@@ -9,6 +9,7 @@
 #include "BRTL_Diffraction_Patterns_range.h"
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Math_General_spline.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "data_io/profile_store.h"
@@ -189,12 +190,31 @@ void Export_XYS() {
   kit::WDialogShow(-1, -1, 0, kit::Modal);
   const bool ok = kit::WInfoDialog(kit::ExitButton) == 1;
   float lo = p.X_Min, hi = p.X_Max, a = 0.0f, b = 0.0f;
-  kit::WDialogGetReal(1674, lo);
-  kit::WDialogGetReal(1681, hi);
-  kit::WDialogGetReal(1685, a);
-  kit::WDialogGetReal(1686, b);
+  // A field typed that does not read (a decimal comma, a character pasted
+  // into its number) is refused with its text: it left the limit or the
+  // background as it was, and the export went on without a word.  A
+  // field left blank keeps its value (no background: 0).
+  std::string refused;
+  const auto get = [&](int id, const char* caption, float& v) {
+    kit::WInfoError();
+    kit::WDialogGetReal(id, v);
+    if (kit::WInfoError() != kit::ErrorBadNumber || !refused.empty()) return;
+    std::string typed;
+    kit::WDialogGetString(id, typed);
+    if (brtl::trim(typed).empty()) return;
+    refused = brtl::bounds::field_refusal(caption, typed);
+    if (refused.empty()) refused = std::string(caption) + " '" + std::string(brtl::trim(typed)) + "' is not one number";
+  };
+  get(1674, "Xmin:", lo);
+  get(1681, "Xmax:", hi);
+  get(1685, "A:", a);
+  get(1686, "B:", b);
   kit::WDialogUnload(dialog_export_xys);
   if (!ok) return;
+  if (!refused.empty()) {
+    BRTL_IO_Messages::Show_Error_Message("Unable to write XY Pattern File!\r" + refused);
+    return;
+  }
   const std::string name =
       choose_output_file("Export Pattern File", "XY Pattern File Format (*.xys)|*.xys|", "", "Overwrite XY file?", ".xys");
   if (name.empty()) return;
@@ -220,7 +240,13 @@ void Export_XYS() {
     if (!within_limits(x, lo, hi, spacing)) continue;
     // A profile without variances (raw data) writes 0 as its sigma.
     const float sig = k < p.Sigma.size() && p.Sigma[k] > 0.0f ? std::sqrt(p.Sigma[k]) : 0.0f;
-    lines.push_back(brtl::fmt::format_line("(f14.4,2x,2f16.4)", {x, p.Y[k] - (a * x + b), sig}));
+    // f14.4 and f16.4 where a value fits with a blank before it, else
+    // whole after a blank: the fixed fields filled a count of 10^11 and
+    // more (or an abscissa of 10^9) with asterisks, and the export of a
+    // pattern the reader had taken was refused.
+    const float y = p.Y[k] - (a * x + b);
+    lines.push_back(brtl::fmt::free_field(x, 14, 4) + "  " + brtl::fmt::free_field(y, 16, 4) +
+                    brtl::fmt::free_field(sig, 16, 4));
   }
   if (const std::string why = write_export(name, lines, LineBytes::Windows1252, texts); !why.empty())
     BRTL_IO_Messages::Show_Error_Message("Unable to write XY Pattern File!\r" + why);

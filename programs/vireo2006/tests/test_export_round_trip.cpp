@@ -218,4 +218,78 @@ TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
   }
 }
 
+// Counts the reader takes that f16.4 cannot hold (10^11 and more, a spike
+// of a detector's sum) and an abscissa f14.4 cannot (TOF in ns, 10^9 and
+// more): the XYS export filled their fields with asterisks, and its data
+// guard refused the file.  Each is written whole after a blank and opens
+// again with the value it had.
+TEST_F(RoundTripTest, XysExportOfValuesTooWideForItsFieldsOpensAgainWithThem) {
+  struct Case {
+    const char* what;
+    double first, step, spike;
+  };
+  const Case cases[] = {{"a count of 2.5e11", 10.0, 0.05, 2.5e11},
+                        {"a count of 3e13", 10.0, 0.05, 3.0e13},
+                        {"abscissae of 2e9", 2.0e9, 1024.0, 500.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path in = folder_ / "wide.xy";
+    {
+      std::ofstream out(in);
+      for (int k = 0; k < 30; ++k) out << brtl::fmt::format_line("(f16.4,f20.1)", {c.first + c.step * k, k == 7 ? c.spike : 100.0 + k}) << "\n";
+    }
+    open(in, 0);
+    ASSERT_EQ(store().num_profiles, 1);
+    const DIFFRACTION_PATTERN_TYPE first = store().pattern(1);
+    fs::remove(folder_ / "wide.xys");
+    kit::test::clear_transcript();
+    ASSERT_EQ(export_xys("wide.xys"), 30u);
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    EXPECT_EQ(brtl::units::write_fault_message(), "");
+    open(folder_ / "wide.xys", 0);
+    ASSERT_EQ(store().num_profiles, 1);
+    const DIFFRACTION_PATTERN_TYPE& back = store().pattern(1);
+    ASSERT_EQ(back.Npts, 30);
+    for (std::size_t k = 0; k < 30; ++k) {
+      EXPECT_FLOAT_EQ(back.X[k], first.X[k]) << k;
+      EXPECT_FLOAT_EQ(back.Y[k], first.Y[k]) << k;
+    }
+    brtl::units::clear_write_fault();
+  }
+}
+
+// A limit or background typed in the export's dialog that does not read
+// (a decimal comma, a minus sign pasted from a document, a word) is refused
+// with the field and its text, and nothing is written: the limit kept the
+// profile's value, the background none, and the export went on silently.
+TEST_F(RoundTripTest, XysDialogFieldThatDoesNotReadIsRefusedWithItsText) {
+  open(vireo_test::data("neutron.dat"), 1);
+  ASSERT_EQ(store().num_profiles, 1);
+  struct Case {
+    int field;
+    const char* typed;
+    const char* said;
+  };
+  const Case cases[] = {{1674, "20,5", "Xmin: '20,5' does not read"},
+                        {1681, "30\xe2\x80\x89" "5", "Xmax: '30"},
+                        {1685, "\xe2\x88\x92" "0.5", "A: '"},
+                        {1686, "abc", "B: 'abc' is not one number"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const fs::path out = folder_ / "typed.xys";
+    kit::test::clear_transcript();
+    kit::test::queue_dialog(dialog_export_xys, {{c.field, c.typed}}, 1);
+    answer_boxes(1);
+    Run_Command(40209);
+    EXPECT_FALSE(fs::exists(out));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind(std::string("Unable to write XY Pattern File!\r") + c.said, 0), 0u) << boxes()[0];
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+  // Blank background fields are no background: the export is written.
+  kit::test::clear_transcript();
+  EXPECT_EQ(export_xys("blank.xys"), 2920u);
+  EXPECT_TRUE(boxes().empty());
+}
+
 }  // namespace
