@@ -282,6 +282,13 @@ void edit_dimension_file() {
                                            "fraction from 0 to 1");
       continue;
     }
+    // The fraction has its place on a "shorten" line from line 5 on; a
+    // file without one (four lines, or the word on one of the first four)
+    // keeps none, and a fraction typed there was dropped without a word.
+    if (shorten_line(d) < 0 && shorten != d.shorten)
+      BRTL_IO_Messages::Show_Warning_Message("The file " + st.dimension_file +
+                                             " holds no \"shorten\" line from line 5 on: the fraction " +
+                                             brtl::short_number(shorten) + " typed is not kept");
     d.limits = limits;
     d.shorten = shorten;
     const std::string text = dimension_text(d);

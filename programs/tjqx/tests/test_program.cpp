@@ -577,6 +577,48 @@ TEST_F(TjqxProgram, AValueOfTheFileIsOneNumberOrSaidWithItsLine) {
   }
 }
 
+// A file without a "shorten" line from line 5 on (four lines, the line
+// moved up among the first four, where it is read as a limit) keeps no
+// fraction: one typed in the dialog was dropped without a word.  It is
+// said; the limits are written, and a fraction left as shown says nothing.
+TEST_F(TjqxProgram, AFractionTypedForAFileWithoutItsLineIsSaidNotKept) {
+  brtl::env::set_override("ONDREL", fs::current_path().string());
+  start({});
+  const std::string four = "MaxPOINT  =  50000    ! points\nMaxREFLX  =  20000    ! reflections\n"
+                           "MaxPARAM  =    300    ! parameters\n";
+  struct Case {
+    const char* last;  // line 4
+    const char* typed;
+    std::vector<std::string> said;
+  };
+  const std::string refused = "The value '0.700' of \"Maximum number of reflections contributing to a point\" is not "
+                              "a whole number (file DIM, line 4); 2000 is shown";
+  const std::string dropped = "The file DIM holds no \"shorten\" line from line 5 on: the fraction 0.5 typed is not kept";
+  const Case cases[] = {
+      {"MaxOVERL  =   2000    ! overlaps", "0.5", {dropped}},
+      {"shorten   = 0.700     ! window", "0.5", {refused, dropped}},
+      {"MaxOVERL  =   2000    ! overlaps", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    kit::test::clear_transcript();
+    std::ofstream(state().dimension_file) << four << c.last << "\n";
+    std::vector<std::pair<int, std::string>> set = {{1048, "60000"}};
+    if (c.typed) set.push_back({1052, c.typed});
+    for (std::size_t k = 0; k + 1 < c.said.size(); ++k) kit::test::queue_answer(kit::test::Answer::OK);
+    kit::test::queue_dialog(101, set, 1);
+    if (!c.said.empty()) kit::test::queue_answer(kit::test::Answer::OK);
+    post_command(40071);
+    run();
+    std::vector<std::string> said = c.said;
+    for (std::string& b : said) b.replace(b.find("DIM"), 3, state().dimension_file);
+    EXPECT_EQ(boxes(), said);
+    const std::string t = read_text("ondrel.dim");
+    EXPECT_EQ(t.rfind("MaxPOINT  =  60000    ! points\n", 0), 0u) << t;
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+}
+
 // The array-limit file ondrel.dim given as a folder, a FIFO no one writes
 // into, or a file with a NUL byte: Dimensions tells it with the file's name
 // as what it is, writes nothing, and the run's status is 1; the FIFO is
