@@ -358,6 +358,7 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
   first = std::max(first, 1);
   last = std::min<int>(last, static_cast<int>(lines.size()));
   std::vector<ATOM_TYPE> work;
+  std::vector<double> sofs;  // each atom's sof as read, beside it
   for (int i = first; i <= last; ++i) {
     // The logical line: "=" at the end continues it on the next line.
     auto content = [&](int k) {
@@ -472,6 +473,12 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
     a.Scat_Symbol = sp.substr(0, std::min<std::size_t>(4, sp.size()));
     a.Coords = {v[2], v[3], v[4]};
     if (nw >= 6) a.Occ = v[5];
+    // The sof decoded from its word in double: 10 + p in a float keeps p
+    // to some 1e-6 only, and a site of high symmetry (p = m / M) needs more.
+    double sof_read = a.Occ;
+    if (nw >= 6 && (brtl::fmt::read_list(w[5], {sof_read}) != brtl::fmt::read_ok || !(std::fabs(sof_read - a.Occ) < 1.0e-3)))
+      sof_read = a.Occ;
+    sofs.push_back(sof_read);
     if (nw == 7 || nw == 8) {
       a.Uequiv = v[6];
       a.Thermal_Kind = "isotr";
@@ -493,7 +500,7 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
       else if (x <= -10.0f) x += 10.0f;
     const float o = a.Occ;
     // 10 + p is the value p fixed, 10 itself an occupancy of 0 fixed.
-    if (o >= 10.0f && o < 20.0f) a.Occ = o - 10.0f;
+    if (o >= 10.0f && o < 20.0f) a.Occ = static_cast<float>(std::clamp(sofs[i] - 10.0, 0.0, 10.0));
     else if (std::fabs(o) > 20.0f) {
       const int m = brtl::int_trunc(std::fabs(o) / 10.0f);  // |o| is bounded when read
       const float p = std::fabs(o) - 10.0f * static_cast<float>(m);

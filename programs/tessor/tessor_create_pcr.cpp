@@ -28,6 +28,13 @@ std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)
 const char* const dash_line = "!-------------------------------------------------------------------------------";
 const char* const zero_codes = "                 0.00     0.00     0.00     0.00     0.00";
 
+// The Occ of atom k (its occupancy times m / M) in the atom line's field.
+std::string occ_field(std::size_t k) {
+  const int m = site_multiplicity(ATOM_COORD[k]);
+  const double ratio = group_has_operators() && m > 0 ? static_cast<double>(std::max(SPG.Multiplicity, 1)) / m : 1.0;
+  return occupancy_field(ratio * ATOM_OCC[k], ratio, 0.0, 9);
+}
+
 // The atom lines of both layouts: two per isotropic atom, four per
 // anisotropic one (its betas from the U values and the job's cell).
 void write_pcr_atoms(OutputFile& f, bool force_iso) {
@@ -38,14 +45,14 @@ void write_pcr_atoms(OutputFile& f, bool force_iso) {
     const std::string type = brtl::pad(ATOM_SYMBOL[k].str(), 4).substr(0, 4);
     const auto& x = ATOM_COORD[k];
     if (trimmed(ATOM_ADP_TYPE[k].str()) == "aniso" && !force_iso) {
-      f.text_line("", label, type + free_fields({x[0], x[1], x[2]}, 9, 5) + "     0.00" + free_fields({ATOM_OCC[k]}, 9, 5) +
+      f.text_line("", label, type + free_fields({x[0], x[1], x[2]}, 9, 5) + "     0.00" + occ_field(k) +
                                  "   0   0   2    0");
       f.line(zero_codes);
       const auto b = BRTL_Crystal_Metrics::convert_u_betas(ATOM_ADP[k], CRYSTAL_CELL);
       f.line(format_line("(3X,6(1X,F8.5))", {b[0], b[1], b[2], b[3], b[4], b[5]}));
       f.line(format_line("(3X,6(1X,F8.2))", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
     } else {
-      f.text_line("", label, type + free_fields({x[0], x[1], x[2], ATOM_BISO[k], ATOM_OCC[k]}, 9, 5) + "   0   0   0    0");
+      f.text_line("", label, type + free_fields({x[0], x[1], x[2], ATOM_BISO[k]}, 9, 5) + occ_field(k) + "   0   0   0    0");
       f.line(zero_codes);
     }
   }

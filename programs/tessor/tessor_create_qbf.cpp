@@ -152,6 +152,27 @@ float shelx_site_occupancy(int atom) {
   return static_cast<float>(site_multiplicity(ATOM_COORD[k])) * ATOM_OCC_PERC[k] / general;
 }
 
+std::string occupancy_field(double fraction, double ratio, double offset, int width) {
+  const double value = offset + fraction / ratio;
+  for (int d = 5;; ++d) {
+    const std::string text = free_fields({value}, width + d - 5, d);
+    double back = 0.0;
+    const double slack = occupancy_slack(ratio, 0.5 * std::pow(10.0, -d));
+    if (d == 9 || (brtl::fmt::read_list(text, {back}) == brtl::fmt::read_ok &&
+                   std::fabs(full_within_slack((back - offset) * ratio, slack) - fraction) < 5.0e-6))
+      return text;
+  }
+}
+
+std::string shelx_sof_field(int atom, int width) {
+  const std::size_t k = static_cast<std::size_t>(atom);
+  const int m = site_multiplicity(ATOM_COORD[k]);
+  if (ATOM_OCC_TYPE == 1 || m <= 0) return occupancy_field(shelx_site_occupancy(atom), 1.0, 10.0, width);
+  const bool group = group_has_operators();
+  const double general = group ? static_cast<double>(std::max(SPG.Multiplicity, 1)) : 1.0;
+  return occupancy_field(ATOM_OCC_PERC[k], general / m, 10.0, width);
+}
+
 void species_from_atoms() {
   if (SPECIES_COUNT > 0 || ATOM_COUNT <= 0) return;
   const bool group = group_has_operators();
@@ -438,9 +459,9 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
     if (order == 0) unmatched.push_back(trimmed(ATOM_LABEL[k].str()));
     const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
     const auto& x = ATOM_COORD[k];
-    const float occ = 10.0f + shelx_site_occupancy(i);
     const std::string head = label6 + " " + number +
-                             free_fields({shelx_coordinate(x[0]), shelx_coordinate(x[1]), shelx_coordinate(x[2]), occ}, 10, 5);
+                             free_fields({shelx_coordinate(x[0]), shelx_coordinate(x[1]), shelx_coordinate(x[2])}, 10, 5) +
+                             shelx_sof_field(i, 10);
     std::vector<std::string> atom_lines;
     if (trimmed(ATOM_ADP_TYPE[k].str()) != "aniso" || rq.iso) {
       atom_lines.push_back(head + free_fields({ATOM_UEQ[k]}, 10, 5));

@@ -83,7 +83,8 @@ void write_atoms(OutputFile& f, bool short_labels, std::vector<std::string>& unm
     const brtl::Vec3f x = new_coord(i);
     // The label is free text; the numbers after it are judged.
     f.text_line("", label,
-                format_line("(1X,A4,5F10.5)", {number, x[0], x[1], x[2], 10.0f + shelx_site_occupancy(i), shelx_ueq(i)}));
+                format_line("(1X,A4,3F10.5)", {number, x[0], x[1], x[2]}) + shelx_sof_field(i, 10) +
+                    format_line("(F10.5)", {shelx_ueq(i)}));
   }
 }
 

@@ -36,6 +36,9 @@
 
 namespace tessor {
 
+double occupancy_slack(double ratio, double rounding) { return ratio * rounding + 1.0e-6; }
+double full_within_slack(double q, double slack) { return std::fabs(q - 1.0) <= slack ? 1.0 : q; }
+
 namespace {
 
 constexpr float eight_pi2 = 78.95684f;
@@ -541,10 +544,10 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
       const int m = site_multiplicity(ATOM_COORD[k]);
       ATOM_MULT[k] = m;
       const double ratio = m > 0 ? static_cast<double>(M / m) : 0.0;
-      const double slack = ratio * (k < occ_rounding.size() ? occ_rounding[k] : 0.0) + 1.0e-6;
+      const double slack = occupancy_slack(ratio, k < occ_rounding.size() ? occ_rounding[k] : 0.0);
       double q = ratio * static_cast<double>(ATOM_OCC[k]);
       if (q < -slack || q > 1.0 + slack) fractions = false;
-      if (std::fabs(q - 1.0) <= slack) q = 1.0;
+      q = full_within_slack(q, slack);
       site[k] = std::clamp(q, 0.0, 1.0);
     }
     if (fractions) {
@@ -1502,8 +1505,18 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     if (ATOM_ADP_TYPE[k] != "isotr") ALL_ISOTROPIC = false;
     if (group_has_operators()) {
       ATOM_MULT[k] = site_multiplicity(ATOM_COORD[k]);
-      if (ATOM_MULT[k] > 0)
-        ATOM_OCC_PERC[k] = static_cast<float>(SPG.Multiplicity) / static_cast<float>(ATOM_MULT[k]) * ATOM_OCC[k];
+      if (ATOM_MULT[k] > 0) {
+        const double ratio = static_cast<double>(SPG.Multiplicity) / ATOM_MULT[k];
+        ATOM_OCC_PERC[k] = static_cast<float>(ratio * ATOM_OCC[k]);
+        // A sof written as a number (10 + p, or p) is full where it lies
+        // within the rounding of its digits of a full site, as in a PCR file.
+        const int at = line_of_key(lines, brtl::upper(a.Label.tstr()));
+        const std::string_view sof = at > 0 ? word_of(lines[static_cast<std::size_t>(at - 1)], 6) : std::string_view();
+        double written = -1.0;
+        if (!sof.empty() && brtl::fmt::read_list(sof, {written}) == brtl::fmt::read_ok && written >= 0.0 && written < 20.0)
+          ATOM_OCC_PERC[k] = static_cast<float>(
+              full_within_slack(ratio * ATOM_OCC[k], occupancy_slack(ratio, written_rounding(sof))));
+      }
     }
     const auto& u = ATOM_ADP[k];
     say(format_line("(2X,I3,2(1X,A4),5F10.5,I6,F10.5,6F10.5)",

@@ -84,6 +84,21 @@ float shelx_ueq(int atom);
 // are typed that way, else the chemical occupancy times the site
 // multiplicity over the multiplicity of the general position.
 float shelx_site_occupancy(int atom);
+// The rounding slack of a site's occupancy read as ratio x Occ (ratio the
+// M / m of the site), Occ written with `rounding` (half a unit of its last
+// decimal); and the occupancy q so read: 1 where it lies within that slack
+// of a full site, else q.  The PCR and SHELX readers take occupancies so.
+double occupancy_slack(double ratio, double rounding);
+double full_within_slack(double q, double slack);
+// The field of an occupancy written as offset + fraction / ratio (the
+// fraction of the site, the ratio M / m of the general position's
+// multiplicity to the site's): f width.5 wherever that reads back (as the
+// readers take it, a full site within the rounding of the digits) as the
+// fraction to within half a unit of its fifth decimal, else with as many
+// more decimals as that needs (the field one wider for each).
+std::string occupancy_field(double fraction, double ratio, double offset, int width);
+// The SHELX sof of atom i, 10 + its site occupancy, in such a field.
+std::string shelx_sof_field(int atom, int width);
 // With no scattering type in the job, the types of the atoms in list order,
 // each with its count in the cell (site occupancies times the multiplicity
 // of the general position), become the job's types and contents.

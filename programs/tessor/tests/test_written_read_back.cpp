@@ -92,6 +92,57 @@ TEST_F(WrittenReadBack, PcrOccupanciesReadBackAsWritten) {
   }
 }
 
+// A partly occupied site of high symmetry (4a of F m -3 m, m / M = 4 / 192)
+// comes back from the PCR and the INS file with the occupancy it was
+// written from, to the five decimals of the CIF: the Occ and the sof get as
+// many decimals as that needs (0.015625 written 0.01562 read back as
+// 0.74976), a full site keeps its five and is read back full from either
+// file (10.02083 was 0.99984 from the INS), and an ordinary site's fields
+// stay as they were.
+TEST_F(WrittenReadBack, OccupanciesOfSitesOfHighSymmetryReadBackFromPcrAndIns) {
+  struct Case {
+    const char* sample;
+    const char* row;  // the sample's atom row
+    const char* occ;  // the occupancy put into it
+    const char* label;
+    const char* pcr;  // its Occ in the PCR
+    const char* ins;  // its sof in the INS
+    const char* cif;  // read back from either, in the CIF written
+  } cases[] = {
+      {"cod_NaCl.cif", "NA1  .0  .0  .0  1.0 ", "0.75", "NA1", "0.015625", "10.015625", "0.75000"},
+      {"cod_NaCl.cif", "CL2  .0  .5  .0  1.0 ", "0.33333", "CL2", "0.0069444", "10.0069444", "0.33333"},
+      {"cod_NaCl.cif", "CL2  .0  .5  .0  1.0 ", "1.0", "CL2", "0.02083", "10.02083", "1.00000"},
+      {"cod_BaTiO3.cif", "Ba1 Ba 0.0000 0.0000 0.0000 0.0073(10) Uani 1 ", "0.9", "Ba1", "0.11250", "10.11250",
+       "0.90000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " " + c.occ);
+    std::string t = read_file(sample(c.sample));
+    const std::string row(c.row);
+    const std::size_t p = t.find(row);
+    ASSERT_NE(p, std::string::npos);
+    std::string with = row.substr(0, row.rfind(' ', row.size() - 2) + 1) + c.occ + " ";
+    t.replace(p, row.size(), with);
+    for (const char* f : {"x_CIF.PCR", "x_CIF.INS", "x_CIF_pcr.CIF", "x_CIF_ins.CIF"}) fs::remove(f);
+    write_file("x.cif", t);
+    auto w = run_tessor({";READ_CIF x.cif;CREATE_PCR;CREATE_INS;"});
+    ASSERT_EQ(w.status, 0) << w.screen;
+    const std::string pcr = read_file("x_CIF.PCR");
+    EXPECT_EQ(line_of(pcr, c.label).at(6), c.pcr) << pcr;
+    const std::string ins = read_file("x_CIF.INS");
+    EXPECT_EQ(line_of(ins, c.label).at(5), c.ins) << ins;
+    for (const std::string& l : tessor_test::lines_of(ins)) EXPECT_LE(l.size(), 80u) << l;
+    auto r = run_tessor({";READ_PCR x_CIF.PCR;CREATE_CIF;"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string from_pcr = read_file("x_CIF_pcr.CIF");
+    EXPECT_EQ(line_of(from_pcr, c.label).back(), c.cif) << from_pcr;
+    auto s = run_tessor({";READ_INS x_CIF.INS;CREATE_CIF;"});
+    ASSERT_EQ(s.status, 0) << s.screen;
+    const std::string from_ins = read_file("x_CIF_ins.CIF");
+    EXPECT_EQ(line_of(from_ins, c.label).back(), c.cif) << from_ins;
+  }
+}
+
 // A PCR file written to another scale (every Occ 1, whatever the site):
 // the occupancies are taken relative to the first atom's, and the run says
 // so with the file's name.  A full site of Fm-3m written with five digits
