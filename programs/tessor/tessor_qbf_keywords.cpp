@@ -229,9 +229,6 @@ constexpr double max_index = 9999.0;
 // The isotropic displacement of an atom: a B of 100 A^2 (a U of 1.27 A^2)
 // is far beyond any atom in a crystal.
 constexpr double max_atom_biso = 100.0;
-// An occupancy as the files write it (a site occupancy, a percentage or a
-// SHELX-style 10 + occupancy) stays within two digits.
-constexpr double max_atom_occupancy = 99.0;
 // An occupancy above 1 is kept with a warning, up to the SHELX files' fixed
 // values (10 + occupancy, below 20).
 constexpr double max_fixed_occupancy = 10.0;
@@ -962,7 +959,8 @@ void do_atom(const Cut& c) {
       // A negative occupancy is none of a site, and no structure file the
       // suite reads takes one: it went into the CIF written, which the CIF
       // reader then refused.
-      if (read && !KEYWORD_VALUE_IN_RANGE(v, 0.0, max_atom_occupancy, "ATOM", arg(7))) {
+      // (one of 10 or more is refused below, with its own reason)
+      if (read && !(v >= 0.0f) && !KEYWORD_VALUE_IN_RANGE(v, 0.0, max_fixed_occupancy, "ATOM", arg(7))) {
         --ATOM_COUNT;
         return;
       }

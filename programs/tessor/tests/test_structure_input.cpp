@@ -913,7 +913,7 @@ TEST_F(StructureRun, KeywordFileNumbersOutOfTheirBounds) {
       {"    ! ATOM C1: negative ADP_iso -1 (kept) !\n", 10},
       {"    ! ATOM C1: site occupancy 1.5 outside 0 to 1 (kept) !\n", 10},
       // (a negative one went into the CIF written, which the CIF reader refused)
-      {"    ! ATOM: -1 is out of range (0 to 99) !\n   \n", 12},
+      {"    ! ATOM: -1 is out of range (0 to 10) !\n   \n", 12},
   };
   for (const auto& c : cases) {
     const std::string where = "     >> in file job.qbf, line " + std::to_string(c.line) + "\n";
@@ -986,7 +986,7 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       {"WAVE 0.005", "    Wrong wavelength value !!\n"},
       {"ATOM C2 C 1e30 0 0", "    ! ATOM: 1E30 is out of range (-1000 to 1000) !\n"},
       {"ATOM C3 C 0 0 0 1e30", "    ! ATOM: 1E30 is out of range (-100 to 100) !\n"},
-      {"ATOM C4 C 0 0 0 1.2 -1e30", "    ! ATOM: -1E30 is out of range (0 to 99) !\n"},
+      {"ATOM C4 C 0 0 0 1.2 -1e30", "    ! ATOM: -1E30 is out of range (0 to 10) !\n"},
       {"GEN_HKL 2THETA_MIN=-1e30 2THETA_MAX=60 PAT", "    ! GEN_HKL: -1E30 is out of range (0 to 180) !\n"},
       {"GEN_HKL STL_MIN=0 STL_MAX=1e30", "    ! GEN_HKL: 1E30 is out of range (0 to 5) !\n"},
       // Counts and multipliers given as reals that are not whole.
