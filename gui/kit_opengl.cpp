@@ -79,10 +79,11 @@ void WglSwapBuffers() {
 int WglWidth() { return g_current ? g_current->width() : 0; }
 int WglHeight() { return g_current ? g_current->height() : 0; }
 
-bool WglSavePicture(std::string_view file, int format) {
+bool WglSavePicture(std::string_view file, int format, std::string* why) {
+  if (why) why->clear();
   glsurface::Surface* s = surface();
   if (!s) return false;
-  return glsurface::save_picture(s->picture(), std::string(file), format);
+  return glsurface::save_picture(s->picture(), std::string(file), format, why);
 }
 
 std::vector<unsigned char> WglReadPicture(int& width, int& height) {

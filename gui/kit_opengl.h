@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,8 +33,10 @@ constexpr int GlBmp = 0;
 constexpr int GlJpeg = 1;
 constexpr int GlPng = 2;
 // Draws the selected area and saves its picture (quality 100, 600 dpi);
-// false when there is no area or the file cannot be written.
-bool WglSavePicture(std::string_view file, int format);
+// false when there is no area or the file cannot be written, with the
+// system's reason in `why` where the write gave one ("Read-only file
+// system").
+bool WglSavePicture(std::string_view file, int format, std::string* why = nullptr);
 // Draws the selected area and gives its pixels, RGBA, top row first.
 std::vector<unsigned char> WglReadPicture(int& width, int& height);
 

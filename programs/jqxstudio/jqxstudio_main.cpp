@@ -6,9 +6,11 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_case.h"
 #include "brtl_env.h"
+#include "brtl_remembered.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "jqx_dialogs.h"
 #include "jqx_glyphs.h"
 #include "jqx_magnetic.h"
@@ -286,7 +288,9 @@ void export_graphics() {
     return;
   int format = 0;
   std::string name = picture_name(f, format);
-  if (!kit::WglSavePicture(name, format)) error_box(" Error writing the file " + name);
+  std::string why;
+  if (!kit::WglSavePicture(name, format, &why))
+    error_box(" Error writing the file " + name + (why.empty() ? std::string() : ": " + why));
 }
 
 void close_listing() {
@@ -301,12 +305,19 @@ void close_listing() {
 
 void list_moments() {
   close_listing();
+  // Said with the system's reason: of the private folder that takes no
+  // file, or of the listing's open.
   std::filesystem::path file = brtl::sys::unique_temp_file("jqx_moments");
-  if (file.empty()) return error_box(" The moment listing cannot be written");
+  if (file.empty()) {
+    const std::string why = brtl::sys::folder_refusal(brtl::sys::private_temp_dir() / "jqx_moments");
+    return error_box(" The moment listing cannot be written" + (why.empty() ? std::string() : ": " + why));
+  }
   int unit = 2;
   // A listing for the eye, shown in a window and read by no program.
-  if (brtl::units::open(unit, file.string(), {.status = brtl::units::Status::Replace, .listing = true}) != 0)
-    return error_box(" The moment listing cannot be written");
+  if (brtl::units::open(unit, file.string(), {.status = brtl::units::Status::Replace, .listing = true}) != 0) {
+    const std::string why = brtl::units::write_failure_reason(file.string());
+    return error_box(" The moment listing cannot be written" + (why.empty() ? std::string() : ": " + why));
+  }
   jqx::Write_Moment_List(unit);
   brtl::units::close(unit);
   state.listing_file = file;

@@ -40,7 +40,7 @@ void Surface::mouseMoveEvent(QMouseEvent* e) {
   if (mouse_) mouse_(3, e);
 }
 
-bool save_picture(const QImage& picture, const std::string& file, int format) {
+bool save_picture(const QImage& picture, const std::string& file, int format, std::string* why) {
   static const char* const formats[] = {"BMP", "JPEG", "PNG"};
   if (format < 0 || format > 2 || picture.isNull()) return false;
   QImage out = picture.convertToFormat(QImage::Format_RGB32);
@@ -56,8 +56,9 @@ bool save_picture(const QImage& picture, const std::string& file, int format) {
   // JPEG at its best quality; PNG at Qt's default compression (a quality
   // of 100 would write it uncompressed, as large as the raw picture).
   if (!out.save(&buffer, formats[format], format == 2 ? -1 : 100)) return false;
+  // `why`: the system's reason of a failed write ("No space left on device").
   if (brtl::sys::replace_file(brtl::sys::to_path(file), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                              brtl::sys::Written::Bytes))
+                              brtl::sys::Written::Bytes, {}, why))
     return true;
   brtl::units::note_write_failure(file);
   return false;

@@ -35,7 +35,8 @@ class Surface : public QOpenGLWidget {
 };
 
 // Saves a picture as BMP, JPEG or PNG (format 0, 1, 2), quality 100 and
-// 600 dots per inch.  False when the file cannot be written.
-bool save_picture(const QImage& picture, const std::string& file, int format);
+// 600 dots per inch.  False when the file cannot be written, with the
+// system's reason in `why` where the write gave one.
+bool save_picture(const QImage& picture, const std::string& file, int format, std::string* why = nullptr);
 
 }  // namespace glsurface

@@ -11,6 +11,7 @@
 
 #include "brtl_env.h"
 #include "brtl_kit_test_util.h"
+#include "brtl_read_only_folder.h"
 #include "brtl_system.h"
 #include "brtl_test_run.h"
 #include "brtl_test_signal.h"
@@ -314,6 +315,54 @@ TEST_F(Program, APictureExportOnAFullDiskKeepsTheEarlierPictureAndSaysSo) {
   EXPECT_NE(boxes[1].find("Error writing the file " + fresh), std::string::npos) << boxes[1];
   EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + kept);
   EXPECT_EQ(brtl::units::end_status(0), 1);
+  brtl::units::clear_write_fault();
+}
+
+// A picture exported into a folder that refuses writing, or over a folder
+// of its name, is said with the system's reason (on a real display only,
+// as the drawing needs OpenGL).
+TEST_F(Program, APictureExportThatCannotBeWrittenSaysWhy) {
+  if (QApplication::platformName() != "xcb") GTEST_SKIP() << "the drawing needs OpenGL on an X display";
+  namespace fs = std::filesystem;
+  brtl_test::ReadOnlyFolder read_only("ro");
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  fs::copy_file(jqx::test::data("nacl.qod"), "nacl.qod");
+  fs::create_directory("taken.png");
+  const struct {
+    std::string file, why;
+  } rows[] = {
+      {(fs::current_path() / "ro" / "x.png").string(), "Read-only file system"},
+      {(fs::current_path() / "taken.png").string(), "Is a directory"},
+  };
+  for (const auto& r : rows) {
+    kit::test::queue_file(r.file);
+    choose(40028);
+    kit::test::queue_answer(kit::test::Answer::OK);
+  }
+  choose(40007);
+  brtl::units::clear_write_fault();
+  run("nacl.qod");
+  const std::vector<std::string> boxes = kit::test::box_texts();
+  ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(boxes);
+  for (std::size_t i = 0; i < 2; ++i)
+    EXPECT_NE(boxes[i].find("Error writing the file " + rows[i].file + ": " + rows[i].why), std::string::npos)
+        << boxes[i];
+  brtl::units::clear_write_fault();
+}
+
+// The moment listing, written in the private temporary folder, when that
+// folder takes no file: the box gives the system's reason.
+TEST_F(Program, AMomentListingThatCannotBeWrittenSaysWhy) {
+  brtl_test::ReadOnlyFolder read_only(brtl::sys::private_temp_dir());
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  kit::test::queue_answer(kit::test::Answer::OK);
+  choose(40017);
+  choose(40007);
+  run(jqx::test::data("nacl.qod"));
+  const std::vector<std::string> boxes = kit::test::box_texts();
+  ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+  EXPECT_NE(boxes[0].find("The moment listing cannot be written: Read-only file system"), std::string::npos)
+      << boxes[0];
   brtl::units::clear_write_fault();
 }
 
