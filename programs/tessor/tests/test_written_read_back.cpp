@@ -98,7 +98,7 @@ TEST_F(WrittenReadBack, PcrOccupanciesReadBackAsWritten) {
 // many decimals as that needs (0.015625 written 0.01562 read back as
 // 0.74976), a full site keeps its five and is read back full from either
 // file (10.02083 was 0.99984 from the INS), and an ordinary site's fields
-// stay as they were.
+// stay as they were.  The INS of a transformed job writes the sof alike.
 TEST_F(WrittenReadBack, OccupanciesOfSitesOfHighSymmetryReadBackFromPcrAndIns) {
   struct Case {
     const char* sample;
@@ -140,6 +140,12 @@ TEST_F(WrittenReadBack, OccupanciesOfSitesOfHighSymmetryReadBackFromPcrAndIns) {
     ASSERT_EQ(s.status, 0) << s.screen;
     const std::string from_ins = read_file("x_CIF_ins.CIF");
     EXPECT_EQ(line_of(from_ins, c.label).back(), c.cif) << from_ins;
+    // The INS of a transformed job (the identity) writes the sof alike.
+    fs::remove("TESSOR_transf.ins");
+    auto m = run_tessor({";READ_INS x_CIF.INS;MAT 1 0 0 0 1 0 0 0 1;"});
+    ASSERT_EQ(m.status, 0) << m.screen;
+    const std::string transf = read_file("TESSOR_transf.ins");
+    EXPECT_EQ(line_of(transf, c.label).at(5), c.ins) << transf;
   }
 }
 
