@@ -158,7 +158,8 @@ void read_keywords(Run_State& run) {
     // A keyword spoilt by bytes past ASCII would be passed over as an
     // unknown one (a TWIN line so spoilt left the twin law out).
     if (const std::string_view spoilt = brtl::bounds::spoilt_keyword(line); !spoilt.empty()) {
-      Console(" => " + brtl::bounds::spoilt_keyword_refusal(trimmed(j.control_name), line_no, spoilt));
+      Console(" => " + brtl::bounds::spoilt_keyword_refusal(trimmed(j.control_name), line_no, spoilt) +
+              ": the job is refused");
       Fatal();
     }
     std::string key = BRTL_String_Utilities::u_case(cut(line, 5));

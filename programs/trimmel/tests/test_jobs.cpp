@@ -388,9 +388,9 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
       // a keyword spoilt by bytes past ASCII was passed over (a TWIN line so
       // spoilt left the twin law out, the run going on)
       {"shelx", "shelx.red", 5, "WA\xe9\xffVE 0.71073",
-       " => file shelx.red, line 5: the keyword 'WA<0xE9><0xFF>VE' holds bytes that are no ASCII (no keyword has one)\n"},
+       " => file shelx.red, line 5: the keyword 'WA<0xE9><0xFF>VE' holds bytes that are no ASCII (no keyword has one): the job is refused\n"},
       {"shelx", "shelx.red", 0, "  TW\xc3\xa9IN",
-       " => file shelx.red, line 8: the keyword 'TW<0xC3><0xA9>IN' holds bytes that are no ASCII (no keyword has one)\n"},
+       " => file shelx.red, line 8: the keyword 'TW<0xC3><0xA9>IN' holds bytes that are no ASCII (no keyword has one): the job is refused\n"},
       {"free", "free.hkl", 1, "2147483648 2 3 100 10", beyond + " => file free.hkl, line 1: 2147483648 2 3 100 10\n"},
       {"free", "free.hkl", 2, "-2147483648 2 -3 100 10", beyond + " => file free.hkl, line 2: -2147483648 2 -3 100 10\n"},
       {"free", "free.hkl", 3, "1 -2 1048577 130 10", beyond + " => file free.hkl, line 3: 1 -2 1048577 130 10\n"},
