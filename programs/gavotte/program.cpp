@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_case.h"
 #include "brtl_format.h"
+#include "brtl_remembered.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
 #include "gavotte.h"
@@ -344,8 +347,11 @@ void Run_Fennet() {
       std::string last = written.last;
       // A file of fennet's that is not a regular file after a failed run (a
       // folder or a device in its place) could not be made or written:
-      // that is this run's write fault as well.
-      auto unwritten = [](const std::string& name, bool missing_counts) {
+      // that is this run's write fault as well.  `why`: the system's reason
+      // where what stands there gives it (a folder; a folder that refuses
+      // writing, for a file not made).
+      std::string why;
+      auto unwritten = [&why](const std::string& name, bool missing_counts) {
         if (brtl::units::regular_file(name)) return false;
         std::error_code ec_kind;
         const auto kind = std::filesystem::status(brtl::sys::to_path(name), ec_kind).type();
@@ -354,7 +360,13 @@ void Run_Fennet() {
           brtl::units::note_open_failure(name);
         else
           brtl::units::note_write_failure(name);
+        why = kind == std::filesystem::file_type::directory ? std::strerror(EISDIR)
+              : kind == std::filesystem::file_type::not_found ? brtl::sys::folder_refusal(brtl::sys::to_path(name))
+                                                              : std::string();
         return true;
+      };
+      const auto with_reason = [&why](std::string text) {
+        return why.empty() ? text : text + " (" + why + ")";
       };
       // fennet opens its listing first: failing with no listing file means
       // the listing could not be made or written (a folder that takes no file).
@@ -368,13 +380,13 @@ void Run_Fennet() {
                             now.st_mtim.tv_nsec == old_listing.st_mtim.tv_nsec;
       const bool listing_unwritten = status != 0 && unwritten(listing, true);
       if (listing_unwritten || (status != 0 && old_left)) {
-        last = "the listing " + listing + " could not be written";
-        if (!listing_unwritten) last += " (the one of the run before is left)";
+        last = listing_unwritten ? with_reason("the listing " + listing + " could not be written")
+                                 : "the listing " + listing + " could not be written (the one of the run before is left)";
       } else if (status != 0) {
         // The binary map and the exports named after the job.
         for (const char* ext : {".bin", ".pks", ".vts", ".pdb", ".pgrid"})
           if (unwritten(stem + ext, false)) {
-            last = "the file " + stem + ext + " could not be written";
+            last = with_reason("the file " + stem + ext + " could not be written");
             break;
           }
       }

@@ -419,7 +419,8 @@ TEST_F(GavotteTest, AControlFileThatAsksForNoMapEnablesTheListingOnly) {
 // fennet failing because its listing, its map or an export cannot be
 // written (a link to a full device of the test's own, a folder of that
 // name): a listing on a device is not read back (the device reads as zeros
-// without end), the box says why, and the run ends with status 1 naming the
+// without end), the box says why (with the system's reason where a folder
+// stands in the file's place), and the run ends with status 1 naming the
 // file; the device stays.
 TEST_F(GavotteTest, AFileFennetCannotWriteFailsTheRun) {
   namespace fs = std::filesystem;
@@ -435,10 +436,10 @@ TEST_F(GavotteTest, AFileFennetCannotWriteFailsTheRun) {
       {"a link to a full device", [] { fs::create_symlink("full", "a.fout"); }, "Error writing file a.fout",
        "the listing a.fout could not be written"},
       {"a folder", [] { fs::create_directory("a.fout"); }, "Error opening file a.fout for writing",
-       "the listing a.fout could not be written"},
+       "the listing a.fout could not be written (Is a directory)"},
       // fennet's other files: its binary map and its exports.
       {"a folder for the map", [] { fs::create_directory("a.bin"); }, "Error opening file a.bin for writing",
-       "the file a.bin could not be written"},
+       "the file a.bin could not be written (Is a directory)"},
       {"an export onto a full device", [] { fs::create_symlink("full", "a.pdb"); }, "Error writing file a.pdb",
        "the file a.pdb could not be written"},
   };
