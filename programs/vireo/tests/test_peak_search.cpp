@@ -16,6 +16,7 @@
 #include "readers/scans.h"
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
+#include "brtl_units.h"
 #include "vireo_fixture.h"
 
 namespace {
@@ -156,6 +157,26 @@ TEST_F(PeakSearch, FindsPeaksWritesFilesAndPreparesTheFit) {
   EXPECT_EQ(f.vs_code[j + 1], 1);
   EXPECT_EQ(f.vs_code[j], 0);
   EXPECT_EQ(f.jobt, 2);
+}
+
+// A file of the search that cannot be made (a folder of its name) is said
+// with the system's reason in the only box of the search.
+TEST_F(PeakSearch, AFileThatCannotBeMadeSaysWhy) {
+  for (const char* file : {"background.xy", "peak.aps"}) {
+    SCOPED_TRACE(file);
+    kit::test::clear_transcript();
+    brtl::units::clear_write_fault();
+    for (const char* f : {"background.xy", "peak.aps"}) std::filesystem::remove_all(f);
+    std::filesystem::create_directory(file);
+    put(1, 20.0f, 0.02f, 2001, {{25.0f, 1000, 0.15f}, {35.0f, 600, 0.2f}}, 100, 0.5f);
+    peak_search();
+    const auto b = lines_with("box ");
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NE(b[0].find(std::string("text=\" Problem opening the '") + file + "' file (Is a directory): please check"),
+              std::string::npos)
+        << b[0];
+  }
+  brtl::units::clear_write_fault();
 }
 
 // Background mode: only the background points, their window and a green
