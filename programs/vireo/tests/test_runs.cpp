@@ -17,6 +17,8 @@
 #include "plotting/plotting.h"
 #include "readers/scans.h"
 #include "runs/runs.h"
+#include "brtl_read_only_folder.h"
+#include "brtl_units.h"
 #include "vireo_fixture.h"
 
 namespace {
@@ -530,6 +532,24 @@ TEST_F(Runs, ExpoSettingsAndStart) {
   ASSERT_EQ(commands().size(), 1u);
   EXPECT_EQ(commands()[0], "command argv=[\"" + expo + "\"] flags=256 folder=\"" + (dir_ / "expo").string() +
                                "/\" started=1");
+}
+
+// EXPO's settings in a folder that refuses writing: the box gives the
+// system's reason, and EXPO is not started.
+TEST_F(Runs, ExpoSettingsThatCannotBeWrittenSayWhy) {
+  brtl_test::ReadOnlyFolder read_only(dir_ / "expo", {{"expo2004", "#!/bin/sh\nexit 0\n"}, {"expo2004.cfg", "1\n2\n3\n4\n"}});
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  const std::string expo = (dir_ / "expo" / "expo2004").string(), cfg = expo + ".cfg";
+  settings("Expo = " + expo + " ! EXPO ! Windows version\n");
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  vireo::rw_control(930);
+  bool said = false;
+  for (const std::string& b : kit::test::transcript_lines())
+    said = said || b.find("! " + cfg + " cannot be written: Read-only file system !") != std::string::npos;
+  EXPECT_TRUE(said) << ::testing::PrintToString(kit::test::transcript_lines());
+  EXPECT_TRUE(commands().empty());
+  brtl::units::clear_write_fault();
 }
 
 // Executables, scripts and command files chosen by the user; the suite's
