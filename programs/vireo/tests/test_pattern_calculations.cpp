@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "brtl_read_only_folder.h"
+#include "brtl_units.h"
 #include "calculations/calculations.h"
 #include "readers/scans.h"
 #include "vireo_fixture.h"
@@ -311,6 +313,24 @@ TEST_F(PatternCalculations, CentroidOfGaussianAndTriangle) {
   kit::test::queue_answer(Answer::OK);
   EXPECT_FALSE(calc::calcul_centroide().ok);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// The new wavelength's file beside a data file in a folder that refuses
+// writing: its box gives the system's reason.
+TEST_F(PatternCalculations, ANewWavelengthFileThatCannotBeWrittenSaysWhy) {
+  brtl_test::ReadOnlyFolder read_only(path("ro"));
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  add(o["nwl_in"], o["nwl_in"], path("ro/run.xy"));
+  rd::current_pattern = 1;
+  rd::longueur_d_onde[0] = 1.5406f;
+  kit::test::queue_dialog(items, {{2, "0.7093"}}, 3);
+  kit::test::queue_answer(Answer::OK);
+  calc::change_wave_length();
+  ASSERT_FALSE(lines_with("box ").empty());
+  EXPECT_NE(lines_with("box ").back().find("! Cannot write the file " + path("ro/run.NWL") + ": Read-only file system !"),
+            std::string::npos)
+      << lines_with("box ").back();
+  brtl::units::clear_write_fault();
 }
 
 TEST_F(PatternCalculations, WavelengthChangeWritesTheNewPattern) {
