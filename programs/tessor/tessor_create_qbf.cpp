@@ -331,9 +331,9 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
     const auto& x = ATOM_COORD[k];
     // The label is free text; the numbers after it are judged.
     const std::string head = type + free_fields({x[0], x[1], x[2]}, 9, 5);
-    if (occ - 1.0f >= 0.0001f)
-      f.text_line("ATOM  ", label, head + free_fields({ATOM_BISO[k]}, 11, 4));
-    else if (atom_occ_type == 0)
+    // An occupancy above 1 (kept with a warning) is written too: the line
+    // without it read back as 1.
+    if (atom_occ_type == 0)
       f.text_line("ATOM  ", label, head + free_fields({ATOM_BISO[k], occ}, 11, 4));
     else
       f.text_line("ATOM ", label, head + free_fields({ATOM_BISO[k], r * occ}, 11, 4));

@@ -226,9 +226,15 @@ std::string cell_line(const brtl::Vec3f& p, const brtl::Vec3f& a) {
 constexpr double max_z_unit = 10000.0;
 constexpr double max_cell_content = 1.0e6;
 constexpr double max_index = 9999.0;
-// The isotropic displacement of an atom: a B of 100 A^2 (a U of 1.27 A^2)
-// is far beyond any atom in a crystal.
-constexpr double max_atom_biso = 100.0;
+// The isotropic displacement of an atom: the B of the largest U the
+// structure readers take (max_file_u, 10 A^2: a B of 789.57 A^2), so that
+// every structure they read is written to a QBF file that reads back (the
+// bound of 100 dropped the atom of a CIF with a U of 10 when its QBF was
+// read).
+// 8 pi^2 x 10 is 789.568: rounded up to 790, so that the B
+// written from a U of 10 in single precision is taken.
+constexpr double max_atom_biso = 790.0;
+static_assert(max_atom_biso >= 78.9568352 * max_file_u, "ATOM's B takes every U the readers take");
 // An occupancy above 1 is kept with a warning, up to the SHELX files' fixed
 // values (10 + occupancy, below 20).
 constexpr double max_fixed_occupancy = 10.0;

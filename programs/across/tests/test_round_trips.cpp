@@ -812,13 +812,13 @@ std::vector<Row> calculator_rows() {
       // (The PCR reader takes occupancies of a file that are not all within
       // 0 to 1 relative to the first atom's, and says so with the file.)
       structure_row("cel_large_occupancies", 0, large_occupancies, cel_writer),
-      // The QBF's ATOM lines of these atoms have no occupancy: 1 is read.
-      structure_row("qbf_large_occupancies", 170, large_occupancies, qbf_writer),
+      // (The QBF wrote no occupancy above 1 on its ATOM lines: 1 was read.)
+      structure_row("qbf_large_occupancies", 0, large_occupancies, qbf_writer),
       structure_row("cif_u_at_bound", 0, u_at_bound, cif_writer),
       structure_row("ins_u_at_bound", 0, u_at_bound, ins_writer),
       structure_row("pcr_u_at_bound", 0, u_at_bound, pcr_writer),
       structure_row("cel_u_at_bound", 0, u_at_bound, cel_writer),
-      structure_row("qbf_u_at_bound", 170, u_at_bound, qbf_writer),
+      structure_row("qbf_u_at_bound", 0, u_at_bound, qbf_writer),
   };
   static const std::string type_ids[] = {"cif_12_types", "ins_12_types", "pcr_12_types", "cel_12_types", "qbf_12_types",
                                          "cif_15_types", "ins_15_types", "pcr_15_types", "cel_15_types", "qbf_15_types"};

@@ -323,8 +323,9 @@ TEST_F(Writers, QbfOccupancyFieldsAndShortJobs) {
   type_keyword("CELL 4 4 4 90 90 90");
   type_keyword("CREATE_QBF FILE=short");
   EXPECT_EQ(read_file("SHORT.QBF"), "TITL  SHORT\nCELL     4.0000   4.0000   4.0000   90.000   90.000   90.000\n");
-  // Occupancy just above 1 keeps its field, 1.5 has none; with atom_occ_type 1
-  // the field is the site ratio times the occupancy.
+  // Every occupancy keeps its field, 1.5 too (without it the line read back
+  // as 1); with atom_occ_type 1 the field is the site ratio times the
+  // occupancy.
   type_keyword("SPGR P 21/c");
   type_keyword("ATOM A1 C 0.1 0.2 0.3 1.0 1.00005");
   type_keyword("ATOM A2 O 0 0 0 1.0 1.5");
@@ -338,7 +339,7 @@ TEST_F(Writers, QbfOccupancyFieldsAndShortJobs) {
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[3], "OCC_TYPE 1");
   EXPECT_EQ(lines[4], "ATOM A1      C     0.10000  0.20000  0.30000     1.0000     1.0000");
-  EXPECT_EQ(lines[5], "ATOM  A2      O     0.00000  0.00000  0.00000     1.0000");
+  EXPECT_EQ(lines[5], "ATOM A2      O     0.00000  0.00000  0.00000     1.0000     0.7500");
   EXPECT_EQ(lines[6], "ATOM A3      O     0.00000  0.00000  0.00000     1.0000     0.2500");
   EXPECT_NE(screen.text().find("   \n     Occupation number is considered as a crystallographical occupancy in .QBF file.\n"),
             std::string::npos);
