@@ -1352,6 +1352,10 @@ def in_read_only_folder(v):
     run (the last working folder, a settings file rewritten at the end) that
     cannot be written is no failure of the run, when the run says so."""
     rel = v.vid.split(":", 2)[1]
+    # A file of the user's HOME itself (Gavotte's .gavotte_dir, the last
+    # working folder) is kept only for the next run as well.
+    if rel.startswith("home/"):
+        return True
     for how in READ_ONLY:
         folder = read_only_folder(how, v.fixture)
         if folder and (rel == folder or rel.startswith(folder.rstrip("/") + "/")):

@@ -451,6 +451,11 @@ class Judge(unittest.TestCase):
         for vid, o, want in [("fx:home/.qxz/orreq.set:!unwritable", outcome(output=said), []),
                              ("fx:home/.qxz/orreq.set:!unwritable", outcome(transcript="box: " + said), []),
                              ("fx:home/.qxz/orreq.set:!unwritable", outcome(), ["failed-write-status0"]),
+                             # a file kept in HOME itself (Gavotte's last folder) is one too
+                             ("fx:home/.gavotte_dir:!unwritable",
+                              outcome(transcript="box: home/.gavotte_dir cannot be written (Permission denied): "
+                                                 "the work folder is not remembered"), []),
+                             ("fx:home/.gavotte_dir:!unwritable", outcome(), ["failed-write-status0"]),
                              ("fx:out.cif:!unwritable", outcome(output=said), ["failed-write-status0"])]:
             self.assertEqual(self.kinds(self.console, o, vid=vid), want, vid)
         # a run that writes without end is stopped and said so
