@@ -87,6 +87,11 @@ struct Dimension_File {
   std::array<int, 4> limits{50000, 20000, 300, 2000};
   float shorten = 0.7f;
   bool has_shorten = true;
+  // The line of each limit (from 0), found by its key (MaxPOINT, MaxREFLX,
+  // MaxPARAM, MaxOVERL) or, on a line of its place whose key is none of
+  // the file's, by that place; -1 when the file holds no line for it (its
+  // default is taken and nothing is written for it).
+  std::array<int, 4> at{0, 1, 2, 3};
   // Per value (the four limits, then shorten): its text when it did not
   // read as one number (the default is taken), and the numbers after the
   // one taken; empty when none.

@@ -31,9 +31,37 @@ constexpr std::size_t max_lines = 34;
 // The largest limit the 7 columns of a value hold.
 constexpr int max_dimension_limit = 9999999;
 
+const char* const limit_keys[4] = {"maxpoint", "maxreflx", "maxparam", "maxoverl"};
+
+// The key of a line: its text before the first "=", lower case; empty
+// without one.
+std::string key_of(const std::string& l) {
+  const std::size_t eq = l.find('=');
+  return eq == std::string::npos ? std::string() : brtl::lower(brtl::trim(l.substr(0, eq)));
+}
+
+bool known_key(const std::string& key) {
+  if (key == "shorten") return true;
+  for (const char* k : limit_keys)
+    if (key == k) return true;
+  return false;
+}
+
+// The fraction's line: the first from line 5 on that holds "shorten";
+// without one, a line among the first four whose key is "shorten" (the
+// line moved up).
 int shorten_line(const Dimension_File& d) {
   for (std::size_t i = 4; i < d.lines.size(); ++i)
     if (d.lines[i].find("shorten") != std::string::npos) return static_cast<int>(i);
+  for (std::size_t i = 0; i < d.lines.size() && i < 4; ++i)
+    if (key_of(d.lines[i]) == "shorten") return static_cast<int>(i);
+  return -1;
+}
+
+// The limit written on line i, -1 for none.
+int limit_at(const Dimension_File& d, std::size_t i) {
+  for (int k = 0; k < 4; ++k)
+    if (d.at[k] == static_cast<int>(i)) return k;
   return -1;
 }
 
@@ -78,8 +106,19 @@ Dimension_File read_dimension_text(const std::string* text) {
     d.lines.assign(default_lines, default_lines + 5);
     return d;
   }
+  // Each limit is on the line its key names; a file whose keys are others
+  // of its own has them by their place.
+  const int s = shorten_line(d);
   for (int i = 0; i < 4; ++i) {
-    const std::string& l = d.lines[i];
+    d.at[i] = -1;
+    for (std::size_t j = 0; j < d.lines.size() && d.at[i] < 0; ++j)
+      if (static_cast<int>(j) != s && key_of(d.lines[j]) == limit_keys[i]) d.at[i] = static_cast<int>(j);
+  }
+  for (int i = 0; i < 4; ++i)
+    if (d.at[i] < 0 && i != s && !known_key(key_of(d.lines[i])) && limit_at(d, i) < 0) d.at[i] = i;
+  for (int i = 0; i < 4; ++i) {
+    if (d.at[i] < 0) continue;
+    const std::string& l = d.lines[d.at[i]];
     const std::size_t eq = l.find('=');
     const std::size_t bang = l.find('!');
     int v = default_limits[i];
@@ -96,7 +135,6 @@ Dimension_File read_dimension_text(const std::string* text) {
     }
     d.limits[i] = v;
   }
-  const int s = shorten_line(d);
   d.has_shorten = s >= 0;
   if (s >= 0) {
     const std::string& l = d.lines[s];
@@ -123,7 +161,7 @@ std::string dimension_text(const Dimension_File& d) {
   const int s = shorten_line(d);
   for (std::size_t i = 0; i < d.lines.size(); ++i) {
     std::string l = d.lines[i];
-    if (i < 4) l = put_value(l, fmt::edit_i(d.limits[i], 7), true);
+    if (const int k = limit_at(d, i); k >= 0) l = put_value(l, fmt::edit_i(d.limits[k], 7), true);
     if (static_cast<int>(i) == s) l = put_value(l, fmt::edit_f(d.shorten, 6, 3) + " ", false);
     t += std::string(brtl::trim_right(l)) + "\n";
   }
@@ -144,7 +182,7 @@ std::vector<brtl::units::TextPart> dimension_free_text(const Dimension_File& d, 
     if (end == std::string_view::npos) end = text.size();
     const std::string_view l = text.substr(at, end - at);
     ++line;
-    const bool values = line <= 4 || line == s + 1;
+    const bool values = limit_at(d, static_cast<std::size_t>(line - 1)) >= 0 || line == s + 1;
     const std::size_t eq = l.find('=');
     if (!values || eq == std::string_view::npos) {
       parts.push_back({line, 0, l.size()});
@@ -210,8 +248,14 @@ void edit_dimension_file() {
                                           "Maximum number of reflections contributing to a point"};
   // A value that does not read as one number takes its default, and a
   // number after the one taken is left out: each is said with its line.
+  static const char* const keys[4] = {"MaxPOINT", "MaxREFLX", "MaxPARAM", "MaxOVERL"};
+  for (int i = 0; i < 4; ++i)
+    if (d.at[i] < 0)
+      BRTL_IO_Messages::Show_Warning_Message("The file " + st.dimension_file + " holds no \"" + keys[i] +
+                                             "\" line: \"" + captions[i] + "\" shows its default " +
+                                             std::to_string(default_limits[i]) + ", which is not written");
   for (int i = 0; i < 5; ++i) {
-    const int line = i < 4 ? i + 1 : shorten_line(d) + 1;
+    const int line = i < 4 ? d.at[i] + 1 : shorten_line(d) + 1;
     const std::string caption = i < 4 ? std::string(captions[i]) : std::string("shorten");
     if (!d.unread[i].empty())
       BRTL_IO_Messages::Show_Error_Message("The value '" + d.unread[i] + "' of \"" + caption + "\" is not " +
@@ -230,7 +274,7 @@ void edit_dimension_file() {
     if (d.limits[i] < 0 || d.limits[i] > max_dimension_limit) {
       BRTL_IO_Messages::Show_Error_Message("The value " + std::to_string(d.limits[i]) + " of \"" + captions[i] +
                                            "\" is not from 0 to " + std::to_string(max_dimension_limit) + " (" +
-                                           brtl::bounds::at_line(st.dimension_file, i + 1) + "); " +
+                                           brtl::bounds::at_line(st.dimension_file, d.at[i] + 1) + "); " +
                                            std::to_string(default_limits[i]) + " is shown");
       d.limits[i] = default_limits[i];
     }

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QToolBar>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -591,12 +592,14 @@ TEST_F(TjqxProgram, AFractionTypedForAFileWithoutItsLineIsSaidNotKept) {
     const char* typed;
     std::vector<std::string> said;
   };
-  const std::string refused = "The value '0.700' of \"Maximum number of reflections contributing to a point\" is not "
-                              "a whole number (file DIM, line 4); 2000 is shown";
+  const std::string missing = "The file DIM holds no \"MaxOVERL\" line: \"Maximum number of reflections contributing "
+                              "to a point\" shows its default 2000, which is not written";
   const std::string dropped = "The file DIM holds no \"shorten\" line from line 5 on: the fraction 0.5 typed is not kept";
   const Case cases[] = {
       {"MaxOVERL  =   2000    ! overlaps", "0.5", {dropped}},
-      {"shorten   = 0.700     ! window", "0.5", {refused, dropped}},
+      // The fraction's line in the place of the fourth limit is still the
+      // fraction's: the limit it lacks is said, the fraction kept.
+      {"shorten   = 0.700     ! window", "0.5", {missing}},
       {"MaxOVERL  =   2000    ! overlaps", nullptr, {}},
   };
   for (const Case& c : cases) {
@@ -617,6 +620,56 @@ TEST_F(TjqxProgram, AFractionTypedForAFileWithoutItsLineIsSaidNotKept) {
     EXPECT_EQ(t.rfind("MaxPOINT  =  60000    ! points\n", 0), 0u) << t;
     EXPECT_EQ(kit::test::pending_answers(), 0u);
   }
+}
+
+// A line of the file dropped or moved: each value is read from the line its
+// key names and written back there, a limit without its line keeps its
+// default and is said, and no value lands on another key's line (the
+// limits were taken by their places: "shorten" got 2000 for 0.700).
+TEST_F(TjqxProgram, TheFileKeepsEachValueOnTheLineOfItsKey) {
+  brtl::env::set_override("ONDREL", fs::current_path().string());
+  start({});
+  const std::vector<std::string> lines = {"MaxPOINT  =  51000    ! points", "MaxREFLX  =  21000    ! reflections",
+                                          "MaxPARAM  =    301    ! parameters", "MaxOVERL  =   2001    ! overlaps",
+                                          "shorten   = 0.650     ! window"};
+  const char* const captions[4] = {"Maximum number of data points per pattern", "Maximum number of reflections",
+                                   "Maximum number of free parameters",
+                                   "Maximum number of reflections contributing to a point"};
+  const char* const defaults[4] = {"50000", "20000", "300", "2000"};
+  for (int i = 0; i < 4; ++i)
+    for (const std::string how : {"drop", "move", "swap"}) {
+      std::vector<std::string> file = lines;
+      if (how == "drop") file.erase(file.begin() + i);
+      if (how == "move") std::rotate(file.begin() + i, file.begin() + i + 1, file.end());
+      if (how == "swap") std::swap(file[i], file[i + 1]);
+      SCOPED_TRACE("line " + std::to_string(i + 1) + " " + how);
+      kit::test::clear_transcript();
+      {
+        std::ofstream f("ondrel.dim");
+        for (const std::string& l : file) f << l << "\n";
+      }
+      std::vector<std::string> said;
+      if (how == "drop") {
+        said.push_back("The file " + state().dimension_file + " holds no \"" + lines[i].substr(0, 8) +
+                       "\" line: \"" + captions[i] + "\" shows its default " + defaults[i] + ", which is not written");
+        kit::test::queue_answer(kit::test::Answer::OK);
+      }
+      kit::test::queue_dialog(101, {}, 1);
+      post_command(40071);
+      run();
+      EXPECT_EQ(boxes(), said);
+      std::string shown;
+      for (const std::string& l : kit::test::transcript_lines())
+        if (l.rfind("dialog 101 ", 0) == 0) shown = l;
+      EXPECT_NE(shown.find(std::string("1048=\"") + (how == "drop" && i == 0 ? "50000" : "51000") + "\""),
+                std::string::npos) << shown;
+      EXPECT_NE(shown.find("1052=\"0.65"), std::string::npos) << shown;
+      // Written back as it was: every line with its own value.
+      std::string held;
+      for (const std::string& l : file) held += l + "\n";
+      EXPECT_EQ(read_text("ondrel.dim"), held);
+      EXPECT_EQ(kit::test::pending_answers(), 0u);
+    }
 }
 
 // The array-limit file ondrel.dim given as a folder, a FIFO no one writes
