@@ -167,7 +167,12 @@ void read_settings_file() {
   s.resolution_file_name.clear();
   if (find("IRF_file")) {
     s.resolution_file_name = first_item(value_after_eq(line));
-    if (!exists(s.resolution_file_name)) s.resolution_file_name.clear();
+    // A name that is not there is dropped; one that stands there but cannot
+    // be read (a link that leads nowhere or loops, a FIFO, a folder) stays
+    // the user's setting: said when the file is wanted, and written back.
+    if (s.resolution_file_name.empty() ||
+        brtl::units::input_kind(s.resolution_file_name) == brtl::units::InputKind::Missing)
+      s.resolution_file_name.clear();
   }
   s.create_cry = false;
   if (find("create_CRY_input_file")) s.create_cry = yes_no();
@@ -806,6 +811,13 @@ void create_pcr_and_expo_files() {
   }
   if (!s.create_pcr) return;
   if (!brtl::trim(s.resolution_file_name).empty()) {
+    // The file the settings name cannot be read this run: no control file
+    // is made from it, and the run ends with status 1.
+    if (const std::string why = brtl::units::input_refusal(brtl::trim(s.resolution_file_name)); !why.empty()) {
+      brtl::units::note_input_fault(why);
+      write_text_line(u_console, " ! " + why + ": it is not read, no PCR file is created !");
+      return;
+    }
     s.preset = -1;
     read_resolution_file();
     // a resolution file without its resolution line gives no control file;

@@ -505,6 +505,13 @@ void export_solutions(const std::string& base_name) {
   int code = 0;
   bool neutron = false;
   if (!rtrim(s.irf_file).empty()) {
+    // The file the settings name cannot be read this run: no control file
+    // is made from it, and the run ends with status 1.
+    if (const std::string why = units::input_refusal(rtrim(s.irf_file)); !why.empty()) {
+      units::note_input_fault(why);
+      write_line(" ! " + why + ": it is not read, no PCR file is created !");
+      return;
+    }
     code = -1;
     read_irf_parameters(e.irf, s.irf_file);
   } else {

@@ -116,7 +116,11 @@ void parse_settings(Settings& s) {
     yes_no(s.create_pcr);
   }
   s.irf_file.clear();
-  if (look("IRF_FILE") && value_of(line, v) && first_item(v, item)) s.irf_file = exists(item) ? item : "";
+  // A name that is not there is dropped; one that stands there but cannot be
+  // read (a link that leads nowhere or loops, a FIFO, a folder) stays the
+  // user's setting: said when the file is wanted, and written back.
+  if (look("IRF_FILE") && value_of(line, v) && first_item(v, item))
+    s.irf_file = exists(item) || units::input_kind(item) != units::InputKind::Missing ? item : "";
   s.create_cry = false;
   // A file of the program's without the line of an output's key (cut
   // before its section) makes no such file: said, as the user gave no no.

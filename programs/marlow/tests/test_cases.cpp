@@ -788,6 +788,41 @@ void in_folder_of_case(const std::string& name, F&& body) {
   fs::current_path(here);
 }
 
+// A resolution file named in the settings that stands there but cannot be
+// read (a link that leads nowhere or loops, a FIFO, a folder) is told as what
+// it is, gives no control file and status 1; the settings keep naming it (the
+// user may mend the link), and the other outputs still come.
+TEST_F(MarlowCases, AResolutionFileThatCannotBeReadIsToldAndStaysInTheSettings) {
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  const std::pair<const char*, const char*> kinds[] = {{"dangling", " is a link to a file that does not exist"},
+                                                       {"loop", " is a link that loops"},
+                                                       {"fifo", " is a FIFO, not a file"},
+                                                       {"folder", " is a folder, not a file"}};
+  for (const auto& [kind, what] : kinds) {
+    SCOPED_TRACE(kind);
+    in_folder_of_case(std::string("irf_") + kind, [&] {
+      write_file("in.dat", job("CHOICE=3,END*"));
+      write_file("marlow90.ini",
+                 "[ONDREL]\ncreate_PCR_input_file=y\nIRF_file=inst.irf\n[CRYSFIRE]\ncreate_CRY_input_file=y\n");
+      const std::string k = kind;
+      if (k == "dangling") fs::create_symlink("gone/inst.irf", "inst.irf");
+      else if (k == "loop") fs::create_symlink("inst.irf", "inst.irf");
+      else if (k == "fifo") ASSERT_EQ(::mkfifo("inst.irf", 0600), 0);
+      else fs::create_directory("inst.irf");
+      const brtl_test::RunOutput r = run_marlow({"in.dat"}, "1\n");
+      EXPECT_EQ(r.status, 1) << r.screen;
+      EXPECT_NE(r.screen.find(std::string(" ! The file inst.irf") + what + ": it is not read, no PCR file is created !"),
+                std::string::npos)
+          << r.screen;
+      EXPECT_FALSE(fs::exists("in_marlow.pcr"));
+      EXPECT_TRUE(fs::exists("in_marlow.cry"));
+      EXPECT_NE(read_file("marlow90.ini").find("IRF_file=inst.irf\n"), std::string::npos) << read_file("marlow90.ini");
+    });
+  }
+  brtl_test::run_time_limit_seconds = limit;
+}
+
 // A settings file in the layout the program writes comes back byte for
 // byte from a run that does not change it: values in capitals stay so (they
 // came back as "p m m m" and "pb 4 s 4 o 16"), and an IRF file named in

@@ -1302,6 +1302,39 @@ TEST(PelkinProgram, TabsInTheResolutionFileReadAsBlanks) {
   }
 }
 
+// A resolution file named in the settings that stands there but cannot be
+// read (a link that leads nowhere or loops, a FIFO, a folder) is told as what
+// it is, gives no PCR file and status 1; the settings keep naming it (the
+// user may mend the link).
+TEST(PelkinProgram, AResolutionFileThatCannotBeReadIsToldAndStaysInTheSettings) {
+  const brtl_test::RunTimeLimit limit;
+  const std::pair<const char*, const char*> kinds[] = {{"dangling", " is a link to a file that does not exist"},
+                                                       {"loop", " is a link that loops"},
+                                                       {"fifo", " is a FIFO, not a file"},
+                                                       {"folder", " is a folder, not a file"}};
+  const fs::path here = fs::current_path();
+  for (const auto& [kind, what] : kinds) {
+    SCOPED_TRACE(kind);
+    fs::create_directories(here / kind);
+    fs::current_path(here / kind);
+    copy_data("si.dat");
+    write_file("pelkin04.ini", "create_PCR_input_file=y\nirf_file=my.irf\ncreate_CRY_input_file=n\n");
+    const std::string k = kind;
+    if (k == "dangling") fs::create_symlink("gone/my.irf", "my.irf");
+    else if (k == "loop") fs::create_symlink("my.irf", "my.irf");
+    else if (k == "fifo") EXPECT_EQ(::mkfifo("my.irf", 0600), 0);
+    else fs::create_directory("my.irf");
+    const RunOutput run = run_pelkin({"si.dat"}, "1\n");
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find(std::string(" ! The file my.irf") + what + ": it is not read, no PCR file is created !"),
+              std::string::npos)
+        << run.screen;
+    EXPECT_FALSE(fs::exists("si_1.pcr"));
+    EXPECT_NE(read_file("pelkin04.ini").find("irf_file=my.irf\n"), std::string::npos) << read_file("pelkin04.ini");
+    fs::current_path(here);
+  }
+}
+
 TEST(PelkinProgram, InputsThatAreNoTextFilesAreRefusedWithTheirName) {
   const brtl_test::RunTimeLimit limit;
   copy_data("si.dat");
