@@ -580,7 +580,10 @@ void read_resolution_file() {
   s.irf_success = false;
   if (brtl::trim(s.resolution_file_name).empty()) return;
   if (!open_old(u_irf, s.resolution_file_name)) {
-    write_text_line(u_console, " Error opening file: " + std::string(brtl::trim(s.resolution_file_name)));
+    // A name that stands there but is no file to read is told as what it is.
+    const std::string why = brtl::units::input_refusal(brtl::trim(s.resolution_file_name));
+    write_text_line(u_console, " Error opening file: " + std::string(brtl::trim(s.resolution_file_name)) +
+                                   (why.empty() ? "" : " (" + why + ")"));
     return;
   }
   std::string rec;

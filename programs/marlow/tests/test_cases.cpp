@@ -756,6 +756,30 @@ TEST_F(MarlowCases, ASettingsFileThatIsAFifoIsRefusedWithoutWaiting) {
   EXPECT_TRUE(fs::is_fifo("marlow90.ini"));
 }
 
+// An IRF file typed at the instrument menu that is no file to read is told
+// as what it is; the run goes on without a control file and says so.
+TEST_F(MarlowCases, ATypedResolutionFileThatIsNoFileIsToldAsWhatItIs) {
+  const int limit = brtl_test::run_time_limit_seconds;
+  brtl_test::run_time_limit_seconds = 60;
+  fs::create_symlink("gone/p.irf", "gone.irf");
+  ASSERT_EQ(::mkfifo("pipe.irf", 0600), 0);
+  for (const auto& [name, what] : {std::pair{"gone.irf", " is a link to a file that does not exist"},
+                                   {"pipe.irf", " is a FIFO, not a file"}}) {
+    SCOPED_TRACE(name);
+    write_file("in.dat", job("CHOICE=3,END*"));
+    write_file("marlow90.ini", "create_PCR_input_file=y\ncreate_CRY_input_file=n\n");
+    const brtl_test::RunOutput r = run_marlow({"in.dat"}, std::string("9\n") + name + "\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(std::string(" Error opening file: ") + name + " (The file " + name + what + ")\n"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_NE(r.screen.find(" => WARNING: no instrument was chosen: no PCR file is created"), std::string::npos)
+        << r.screen;
+    EXPECT_FALSE(fs::exists("in_marlow.pcr"));
+  }
+  brtl_test::run_time_limit_seconds = limit;
+}
+
 // The job file given as a FIFO (nothing feeds it), a folder or a link that
 // loops: refused before it is opened, told as what it is, status 1.
 TEST_F(MarlowCases, AJobThatIsNoFileIsToldAsWhatItIs) {
