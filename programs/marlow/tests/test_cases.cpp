@@ -823,7 +823,10 @@ TEST_F(MarlowCases, AResolutionFileThatCannotBeReadIsToldAndStaysInTheSettings) 
                                                        {"loop", " is a link that loops"},
                                                        {"fifo", " is a FIFO, not a file"},
                                                        {"folder", " is a folder, not a file"}};
-  for (const auto& [kind, what] : kinds) {
+  for (const auto& entry : kinds) {
+    // (plain names: a lambda of clang 14 takes no structured binding)
+    const char* const kind = entry.first;
+    const char* const what = entry.second;
     SCOPED_TRACE(kind);
     in_folder_of_case(std::string("irf_") + kind, [&] {
       write_file("in.dat", job("CHOICE=3,END*"));
@@ -874,17 +877,20 @@ TEST_F(MarlowCases, SettingsFileValuesKeepTheirCase) {
 // were replaced by the commented examples, and the user's values were lost.
 TEST_F(MarlowCases, SettingsOfTheExpoFileAreKeptWhenNoneIsMade) {
   const std::string values = "space_group=P n m a\nstructure=PbSO4\ncell_content=Pb 4 S 4 O 16\n";
-  for (const auto& [name, expo_line, written_line] :
+  for (const auto& row :
        {std::tuple<std::string, std::string, std::string>{"no", "create_EXPO_input_file=n\n", "create_expo_input_file=n\n"},
         {"missing", "", "create_expo_input_file=n\n"}}) {
-    in_folder_of_case(name, [&] {
+    const std::string& n = std::get<0>(row);  // the case
+    const std::string& e = std::get<1>(row);  // its EXPO line
+    const std::string& w = std::get<2>(row);  // the line written back
+    in_folder_of_case(n, [&] {
       write_file("in.dat", job("CHOICE=3,END*"));
-      write_file("marlow90.ini", "create_PCR_input_file=n\ncreate_CRY_input_file=n\n" + expo_line + values);
+      write_file("marlow90.ini", "create_PCR_input_file=n\ncreate_CRY_input_file=n\n" + e + values);
       const auto r = run_marlow({"in.dat"}, "");
-      ASSERT_EQ(r.status, 0) << name << "\n" << r.screen;
-      EXPECT_FALSE(fs::exists("in_expo.in")) << name;
+      ASSERT_EQ(r.status, 0) << n << "\n" << r.screen;
+      EXPECT_FALSE(fs::exists("in_expo.in")) << n;
       const std::string ini = read_file("marlow90.ini");
-      EXPECT_NE(ini.find("[EXPO]\n" + written_line + values), std::string::npos) << name << "\n" << ini;
+      EXPECT_NE(ini.find("[EXPO]\n" + w + values), std::string::npos) << n << "\n" << ini;
     });
   }
 }
@@ -897,9 +903,12 @@ TEST_F(MarlowCases, ASettingsFileThatIsNoTextEndsTheRunAndIsKept) {
   const std::string head = "[ONDREL]\ncreate_PCR_input_file=n\n";
   const std::string tail = "IRF_file=inst.irf\n[CRYSFIRE]\ncreate_CRY_input_file=y\n[EXPO]\n"
                            "create_EXPO_input_file=n\nspace_group=P n m a\n";
-  for (const auto& [name, ini, line] :
+  for (const auto& row :
        {std::tuple<std::string, std::string, std::string>{"middle", head + std::string("x\0y\n", 4) + tail, "line 3"},
         {"last", head + tail + std::string("!\0\n", 3), "line 9"}}) {
+    const std::string& name = std::get<0>(row);
+    const std::string& ini = std::get<1>(row);
+    const std::string& line = std::get<2>(row);
     in_folder_of_case(name, [&] {
       write_file("in.dat", job("CHOICE=3,END*"));
       write_file("marlow90.ini", ini);
