@@ -6,20 +6,20 @@
 // is refused at its line, with a status other than 0.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "brtl_test_run.h"
-
-extern char** environ;
+#include "across_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using across_test::lines_of;
+using across_test::Outcome;
+using across_test::source;
+using across_test::timed;
 
 struct Row {
   const char* id;
@@ -34,11 +34,6 @@ struct Row {
   std::string queue;  // the kit's queued answers
 };
 
-std::string source(const std::string& from) {
-  if (from.rfind("text:", 0) == 0) return from.substr(5);
-  return brtl_test::read_file(std::string(BRTL_SOURCE_ROOT) + "/" + from);
-}
-
 // The copied file's text as the run gets it.
 enum class Copy { Plain, After, InPlace, FirstLine };
 
@@ -52,18 +47,8 @@ std::string as_copied(std::string text, Copy how) {
   return text;
 }
 
-struct Outcome {
-  int status = -1;
-  std::map<std::string, std::string> texts;  // "<screen>", and each file the run wrote
-};
-
 Outcome run(const Row& r, Copy how) {
-  const fs::path here = fs::current_path();
-  const fs::path folder = here / "run";
-  std::error_code ec;
-  fs::remove_all(folder, ec);
-  fs::create_directories(folder / "home");
-  fs::create_directories(here / "tmp");
+  const fs::path folder = across_test::fresh_run_folder();
   std::map<std::string, std::string> given;
   for (const auto& [name, from] : r.files) {
     fs::create_directories((folder / name).parent_path());
@@ -72,53 +57,10 @@ Outcome run(const Row& r, Copy how) {
     brtl_test::write_file((folder / name).string(), text);
     given[name] = text;
   }
-  brtl_test::write_file((here / "typed.txt").string(), r.typed);
-  std::vector<std::string> env{"HOME=" + (folder / "home").string(), "TMPDIR=" + (here / "tmp").string(), "LC_ALL=C",
-                               "QT_QPA_PLATFORM=offscreen"};
-  if (r.windowed) {
-    brtl_test::write_file((here / "queue.txt").string(), r.queue);
-    fs::remove(here / "transcript.txt", ec);
-    env.push_back("BRTL_KIT_QUEUE=" + (here / "queue.txt").string());
-    env.push_back("BRTL_KIT_TRANSCRIPT=" + (here / "transcript.txt").string());
-  }
-  const std::vector<std::string> set = env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    const std::string name = v.substr(0, v.find('=') + 1);
-    if (std::none_of(set.begin(), set.end(), [&](const std::string& s) { return s.rfind(name, 0) == 0; }))
-      env.push_back(v);
-  }
-  std::vector<std::string> argv{std::string(BRTL_BUILD_ROOT) + "/" + r.exe};
-  argv.insert(argv.end(), r.argv.begin(), r.argv.end());
-  Outcome o;
-  fs::current_path(folder);
-  o.status = brtl_test::spawn_and_wait(argv, (here / "typed.txt").string(), (here / "screen.txt").string(), env);
-  fs::current_path(here);
-  o.texts["<screen>"] = brtl_test::read_file((here / "screen.txt").string());
-  if (r.windowed) o.texts["<transcript>"] = brtl_test::read_file((here / "transcript.txt").string());
-  for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (ec || !it->is_regular_file(ec)) continue;
-    const std::string name = fs::relative(it->path(), folder, ec).string();
-    const std::string text = brtl_test::read_file(it->path().string());
-    if (!given.contains(name) || given[name] != text) o.texts[name] = text;
-  }
-  return o;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::size_t from = 0;
-  for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
-    v.push_back(text.substr(from, nl - from));
-  if (from < text.size()) v.push_back(text.substr(from));
-  return v;
-}
-
-// A line that tells how long a run took or when it ran.
-bool timed(const std::string& line) {
-  static const std::regex clock(R"((second|\bsec\b|time|cpu|\d\d:\d\d))", std::regex::icase);
-  return std::regex_search(line, clock);
+  return across_test::run_in(folder, {r.exe, r.argv, r.typed, r.windowed, r.queue, {}},
+                             [&](const std::string& name, const fs::path& path) {
+                               return !given.contains(name) || given[name] != brtl_test::read_file(path.string());
+                             });
 }
 
 class DosEof : public ::testing::TestWithParam<Row> {};

@@ -11,20 +11,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "brtl_test_run.h"
-
-extern char** environ;
+#include "across_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using across_test::lines_of;
+using across_test::Outcome;
+using across_test::source;
+using across_test::timed;
 
 const std::string mark = "\xEF\xBB\xBF";
 
@@ -42,21 +42,6 @@ struct Row {
   std::vector<std::string> env;
 };
 
-// "text:" and the contents, "after:N:" and a file without its first N
-// lines, or a file below the source root; "+text:" after a file adds lines.
-std::string source(const std::string& from) {
-  if (from.rfind("text:", 0) == 0) return from.substr(5);
-  if (const std::size_t plus = from.find("+text:"); plus != std::string::npos)
-    return source(from.substr(0, plus)) + from.substr(plus + 6);
-  if (from.rfind("after:", 0) == 0) {
-    const std::size_t colon = from.find(':', 6);
-    std::string text = source(from.substr(colon + 1));
-    for (int k = std::stoi(from.substr(6, colon - 6)); k > 0; --k) text.erase(0, text.find('\n') + 1);
-    return text;
-  }
-  return brtl_test::read_file(std::string(BRTL_SOURCE_ROOT) + "/" + from);
-}
-
 std::string with_run(std::string s, const std::string& run) {
   for (std::size_t p; (p = s.find("{run}")) != std::string::npos;) s.replace(p, 5, run);
   return s;
@@ -71,13 +56,6 @@ ino_t file_id(const fs::path& p) {
   return st.st_ino ^ static_cast<ino_t>(st.st_mtim.tv_nsec) ^ static_cast<ino_t>(st.st_mtim.tv_sec << 30);
 }
 
-// What a run leaves: its status, its screen and transcript, and every file
-// of the run folder but its inputs as they were given.
-struct Outcome {
-  int status = -1;
-  std::map<std::string, std::string> texts;
-};
-
 // The text a user's editor saves: the mark before it and, with `crlf`,
 // every line ended in CR LF.
 std::string as_saved(const std::string& text, bool crlf) {
@@ -90,12 +68,7 @@ std::string as_saved(const std::string& text, bool crlf) {
 }
 
 Outcome run(const Row& r, bool marked, bool crlf = false) {
-  const fs::path here = fs::current_path();
-  const fs::path folder = here / "run";
-  std::error_code ec;
-  fs::remove_all(folder, ec);
-  fs::create_directories(folder / "home");
-  fs::create_directories(here / "tmp");
+  const fs::path folder = across_test::fresh_run_folder();
   std::map<std::string, ino_t> given;  // each input's file as made
   for (const auto& [name, from] : r.files) {
     fs::create_directories((folder / name).parent_path());
@@ -104,63 +77,15 @@ Outcome run(const Row& r, bool marked, bool crlf = false) {
     given[name] = file_id(folder / name);
   }
   const std::string typed = r.typed.rfind("file:", 0) == 0 ? source(r.typed.substr(5)) : r.typed;
-  brtl_test::write_file((here / "typed.txt").string(), marked && r.marked == "<stdin>" ? as_saved(typed, crlf) : typed);
-  std::vector<std::string> env;
-  env.push_back("HOME=" + (folder / "home").string());
-  env.push_back("TMPDIR=" + (here / "tmp").string());
-  env.push_back("LC_ALL=C");
-  env.push_back("QT_QPA_PLATFORM=offscreen");
-  if (r.windowed) {
-    brtl_test::write_file((here / "queue.txt").string(), with_run(r.queue, folder.string()));
-    fs::remove(here / "transcript.txt", ec);
-    env.push_back("BRTL_KIT_QUEUE=" + (here / "queue.txt").string());
-    env.push_back("BRTL_KIT_TRANSCRIPT=" + (here / "transcript.txt").string());
-  }
-  for (const std::string& e : r.env) env.push_back(with_run(e, folder.string()));
-  // The rest of the test's own environment, without the variables set
-  // above: a program reads the first of two (the user's HOME, where
-  // Vireo-2006 wrote its vireo.dir).
-  const std::vector<std::string> set = env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    const std::string name = v.substr(0, v.find('=') + 1);
-    if (std::none_of(set.begin(), set.end(), [&](const std::string& s) { return s.rfind(name, 0) == 0; }))
-      env.push_back(v);
-  }
-  std::vector<std::string> argv{std::string(BRTL_BUILD_ROOT) + "/" + r.exe};
-  for (const std::string& a : r.argv) argv.push_back(with_run(a, folder.string()));
-  Outcome o;
-  fs::current_path(folder);
-  o.status = brtl_test::spawn_and_wait(argv, (here / "typed.txt").string(), (here / "screen.txt").string(), env);
-  fs::current_path(here);
-  o.texts["<screen>"] = brtl_test::read_file((here / "screen.txt").string());
-  if (r.windowed) o.texts["<transcript>"] = brtl_test::read_file((here / "transcript.txt").string());
-  for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (ec || !it->is_regular_file(ec)) continue;
-    // An input the run rewrote (tjqx's array limits) is compared as an
-    // output.
-    const std::string name = fs::relative(it->path(), folder, ec).string();
-    if (!given.contains(name) || given[name] != file_id(it->path()))
-      o.texts[name] = brtl_test::read_file(it->path().string());
-  }
-  return o;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::size_t from = 0;
-  for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
-    v.push_back(text.substr(from, nl - from));
-  if (from < text.size()) v.push_back(text.substr(from));
-  return v;
-}
-
-// A line that tells how long a run took or when it ran: the same in two
-// runs by chance only.
-bool timed(const std::string& line) {
-  static const std::regex clock(R"((second|\bsec\b|time|cpu|\d\d:\d\d))", std::regex::icase);
-  return std::regex_search(line, clock);
+  across_test::Start start{r.exe, {}, marked && r.marked == "<stdin>" ? as_saved(typed, crlf) : typed, r.windowed,
+                           with_run(r.queue, folder.string()), {}};
+  for (const std::string& a : r.argv) start.args.push_back(with_run(a, folder.string()));
+  for (const std::string& e : r.env) start.env.push_back(with_run(e, folder.string()));
+  // An input the run rewrote (tjqx's array limits) is compared as an
+  // output.
+  return across_test::run_in(folder, start, [&](const std::string& name, const fs::path& path) {
+    return !given.contains(name) || given[name] != file_id(path);
+  });
 }
 
 class MarkedInputs : public ::testing::TestWithParam<Row> {};

@@ -28,9 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "across_run.h"
 #include "brtl_test_run.h"
-
-extern char** environ;
 
 namespace {
 
@@ -74,13 +73,7 @@ Run run(const std::string& program, const std::vector<std::string>& args, const 
     env.push_back("BRTL_KIT_QUEUE=" + (here / ".queue").string());
     env.push_back("BRTL_KIT_TRANSCRIPT=" + transcript_file);
   }
-  const std::vector<std::string> set = env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    const std::string name = v.substr(0, v.find('=') + 1);
-    if (std::none_of(set.begin(), set.end(), [&](const std::string& s) { return s.rfind(name, 0) == 0; }))
-      env.push_back(v);
-  }
+  env = across_test::with_own_environment(env);
   std::vector<std::string> argv{exe(program)};
   argv.insert(argv.end(), args.begin(), args.end());
   Run r;

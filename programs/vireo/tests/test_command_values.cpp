@@ -16,33 +16,21 @@
 
 #include "brtl_correct_run.h"
 #include "brtl_kit_test_util.h"
+#include "vireo_command_run.h"
 
 namespace {
 
 using brtl_test::read_file;
 using brtl_test::write_file;
 
-struct VireoRun {
-  int status = -1;
-  std::string said;  // the standard output and error, then the boxes shown
-};
+using vireo_test::VireoRun;
+using vireo_test::xy_points;
 
 // `vireo run.cmd` on the command file `text`, in the current folder (the
 // test's, or a RunFolder of a table's row) with the NaCl pattern beside it.
 VireoRun run_vireo(const std::string& text) {
   write_file("nacl01.dat", read_file(std::string(BRTL_TEST_DATA) + "/nacl01.dat"));
-  write_file("run.cmd", text);
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  brtl_test::home_here();
-  std::filesystem::create_directories("vireo_folder");
-  setenv("VIREO", std::filesystem::absolute("vireo_folder").c_str(), 1);
-  const auto r = brtl_test::run_windowed(VIREO_EXE, {"run.cmd"});
-  unsetenv("VIREO");
-  VireoRun out{r.status, read_file("stdout.txt")};
-  for (const std::string& l : r.transcript)
-    if (l.rfind("box ", 0) == 0) out.said += l + "\n";
-  return out;
+  return vireo_test::run_command_file(text);
 }
 
 // The wavelength of the header and the first row's position and d of a
@@ -110,17 +98,6 @@ TEST(CommandFileFit, AFitTheModelRefusesSaysWhyWithItsLine) {
   EXPECT_NE(r.said.find("Negative U tan^2 + V tan + W at the peak"), std::string::npos) << r.said;
   EXPECT_NE(r.said.find("(line 2 of run.cmd)"), std::string::npos) << r.said;
   EXPECT_FALSE(std::filesystem::exists("nacl01_PF.RST"));
-}
-
-// The points of an XY file below its "!" header lines.
-std::vector<std::pair<double, double>> xy_points(const std::string& file) {
-  std::vector<std::pair<double, double>> r;
-  std::istringstream in(read_file(file));
-  for (std::string l; std::getline(in, l);) {
-    double x = 0, y = 0;
-    if (!l.empty() && l[0] != '!' && std::istringstream(l) >> x >> y) r.emplace_back(x, y);
-  }
-  return r;
 }
 
 // OFFSET_X, MULTIPLY_X and SHIFT_X give abscissae that single precision

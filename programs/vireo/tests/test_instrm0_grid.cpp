@@ -16,43 +16,18 @@
 #include "BRTL_Diffraction_Patterns_files.h"
 #include "brtl_correct_run.h"
 #include "brtl_kit_test_util.h"
+#include "vireo_command_run.h"
 
 namespace {
 
 using brtl_test::read_file;
 using brtl_test::write_file;
 
-struct VireoRun {
-  int status = -1;
-  std::string said;
-};
+using vireo_test::VireoRun;
+using vireo_test::xy_points;
 
 // `vireo run.cmd` on the command file `text` in the current folder.
-VireoRun run_vireo(const std::string& text) {
-  write_file("run.cmd", text);
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  brtl_test::home_here();
-  std::filesystem::create_directories("vireo_folder");
-  setenv("VIREO", std::filesystem::absolute("vireo_folder").c_str(), 1);
-  const auto r = brtl_test::run_windowed(VIREO_EXE, {"run.cmd"});
-  unsetenv("VIREO");
-  VireoRun out{r.status, read_file("stdout.txt")};
-  for (const std::string& l : r.transcript)
-    if (l.rfind("box ", 0) == 0) out.said += l + "\n";
-  return out;
-}
-
-// The rows of an XY file below its "!" header lines.
-std::vector<std::pair<double, double>> xy_points(const std::string& file) {
-  std::vector<std::pair<double, double>> r;
-  std::istringstream in(read_file(file));
-  for (std::string l; std::getline(in, l);) {
-    double x = 0, y = 0;
-    if (!l.empty() && l[0] != '!' && std::istringstream(l) >> x >> y) r.emplace_back(x, y);
-  }
-  return r;
-}
+VireoRun run_vireo(const std::string& text) { return vireo_test::run_command_file(text); }
 
 // The step cut to six decimals made the readers count from 0.004003 where
 // the grid has 0.0040033: 12,000 points at 0.004 wrote 11,990 counts that
