@@ -6,6 +6,8 @@
 // wrote).  Header only: each test file is a program of its own.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -114,6 +116,18 @@ inline Outcome run_in(const fs::path& folder, const Start& s,
     if (written(name, it->path())) o.texts[name] = brtl_test::read_file(it->path().string());
   }
   return o;
+}
+
+// `other`, a run of the same row on a copy of its input, ends as `plain`
+// did and leaves texts of the same names; `plain` wrote a file (beside its
+// screen and, for a windowed program, its transcript).
+inline void expect_same_status_and_files(const Outcome& plain, const Outcome& other, bool windowed) {
+  EXPECT_GT(plain.texts.size(), windowed ? 2u : 1u) << "the run writes no file";
+  EXPECT_EQ(other.status, plain.status) << other.texts.at("<screen>");
+  std::vector<std::string> names, other_names;
+  for (const auto& [name, text] : plain.texts) names.push_back(name);
+  for (const auto& [name, text] : other.texts) other_names.push_back(name);
+  EXPECT_EQ(other_names, names);
 }
 
 // The lines of `text`, without their line ends; a last line without one

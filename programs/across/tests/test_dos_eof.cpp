@@ -71,12 +71,7 @@ void expect_read_as_the_file(const Row& r, Copy how) {
   const Outcome plain = run(r, Copy::Plain);
   const Outcome copied = run(r, how);
   ASSERT_EQ(plain.status, 0) << plain.texts.at("<screen>");
-  EXPECT_GT(plain.texts.size(), r.windowed ? 2u : 1u) << "the run writes no file";
-  EXPECT_EQ(copied.status, plain.status) << copied.texts.at("<screen>");
-  std::vector<std::string> names, copied_names;
-  for (const auto& [name, text] : plain.texts) names.push_back(name);
-  for (const auto& [name, text] : copied.texts) copied_names.push_back(name);
-  EXPECT_EQ(copied_names, names);
+  across_test::expect_same_status_and_files(plain, copied, r.windowed);
   for (const auto& [name, text] : plain.texts) {
     SCOPED_TRACE(name);
     const auto c = copied.texts.find(name);

@@ -96,12 +96,7 @@ void expect_read_as_the_unmarked_file(const Row& r, bool crlf) {
   const Outcome plain = run(r, false);
   const Outcome again = run(r, false);
   const Outcome marked = run(r, true, crlf);
-  EXPECT_GT(plain.texts.size(), r.windowed ? 2u : 1u) << "the run writes no file";
-  EXPECT_EQ(marked.status, plain.status) << marked.texts.at("<screen>");
-  std::vector<std::string> names, marked_names;
-  for (const auto& [name, text] : plain.texts) names.push_back(name);
-  for (const auto& [name, text] : marked.texts) marked_names.push_back(name);
-  EXPECT_EQ(marked_names, names);
+  across_test::expect_same_status_and_files(plain, marked, r.windowed);
   for (const auto& [name, text] : plain.texts) {
     SCOPED_TRACE(name);
     const auto m = marked.texts.find(name);
