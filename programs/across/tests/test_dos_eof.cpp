@@ -15,11 +15,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using across_test::lines_of;
-using across_test::Outcome;
-using across_test::source;
-using across_test::timed;
+using namespace across_test;
 
 struct Row {
   const char* id;

@@ -20,11 +20,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using across_test::lines_of;
-using across_test::Outcome;
-using across_test::source;
-using across_test::timed;
+using namespace across_test;
 
 const std::string mark = "\xEF\xBB\xBF";
 
