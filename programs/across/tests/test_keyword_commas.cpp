@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "across_run.h"
 #include "brtl_test_run.h"
 
 extern char** environ;
@@ -52,10 +53,9 @@ std::pair<int, std::string> run(const Row& r) {
     brtl_test::write_file((folder / name).string(), name == r.edited ? brtl_test::with_line(text, r.line, r.text) : text);
   }
   brtl_test::write_file((here / "typed.txt").string(), r.typed);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back("HOME=" + (folder / "home").string());
-  env.push_back("QT_QPA_PLATFORM=offscreen");
+  // The run's own HOME and platform first: a program reads the first of
+  // two, and the test's environment after them held the user's HOME.
+  std::vector<std::string> env{"HOME=" + (folder / "home").string(), "QT_QPA_PLATFORM=offscreen"};
   const fs::path transcript = here / (r.id + ".transcript");
   if (r.windowed) {
     brtl_test::write_file((here / "queue.txt").string(), r.queue);
@@ -63,6 +63,7 @@ std::pair<int, std::string> run(const Row& r) {
     env.push_back("BRTL_KIT_QUEUE=" + (here / "queue.txt").string());
     env.push_back("BRTL_KIT_TRANSCRIPT=" + transcript.string());
   }
+  env = across_test::with_own_environment(env);
   std::vector<std::string> argv{std::string(BRTL_BUILD_ROOT) + "/" + r.exe};
   argv.insert(argv.end(), r.argv.begin(), r.argv.end());
   fs::current_path(folder);
