@@ -2386,10 +2386,14 @@ def said_at_line(o, baseline, v):
     """Whether the run says, on a line the unvaried run has not, that a value
     of the varied file at one of its lines was not taken or was replaced (a
     fallback told with file and line, in words of the fallback table); a
-    notice of a byte-order mark passed over excuses nothing."""
+    notice of a byte-order mark passed over excuses nothing.  A run that
+    ends with another status than 0, where the unvaried run ended with 0,
+    after such a line of its own (whatever its words) ended on it: that is
+    the refusal of the line, not a value changed."""
     name = os.path.basename(v.fname)
     before = set((baseline.output + baseline.transcript).splitlines())
-    return any(name in ln and re.search(r"\bline\s+\d+", ln, re.I) and FALLBACK.search(ln)
+    refused = o.status not in (0, None) and baseline.status == 0
+    return any(name in ln and re.search(r"\bline\s+\d+", ln, re.I) and (refused or FALLBACK.search(ln))
                and not BYTE_ORDER_MARK.search(ln)
                for ln in (o.output + o.transcript).splitlines() if ln not in before)
 

@@ -802,6 +802,12 @@ class PlantedFaults(unittest.TestCase):
             (changed + '; echo "in.txt, line 1: a byte-order mark read as a blank"', ["answer-changed"]),
             (changed + '; echo "in.txt, line 1: a byte-order mark is ignored"', ["answer-changed"]),
             (changed + '; echo "in.txt, line 2: 3 values"', ["answer-changed"]),
+            # a run that ends with status 1 on a line of its own naming the file's
+            # line refused it, whatever its words ("a pasted character ...")
+            ('echo "file in.txt, line 1: a pasted character U+2009 in the numbers"; exit 1', []),
+            # but not with status 0, nor a line that names no line of the file
+            (changed + '; echo "file in.txt, line 1: a pasted character U+2009 in the numbers"', ["answer-changed"]),
+            ('echo "in.txt: a pasted character"; exit 1', ["answer-changed"]),
         ]
         for mut in ("bom", "crlf", "cr", "noeol", "blankend", "L1commentlatin1", "L1commentutf8", "utf16",
                     "eof1a", "noeol1a"):
