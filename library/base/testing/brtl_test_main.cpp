@@ -2,8 +2,19 @@
 // <program>.d/<Suite>.<Test> below the folder the program was started in, made
 // empty before the test starts.  CTest runs the cases of all programs in
 // parallel, so two tests that write a file of the same name never meet.
+// Two runs of the same test at once (two ctest runs in one build tree) would
+// share that folder, one emptying it under the other: a test holds an
+// exclusive lock on <folder>.lock while it runs, so that the second waits.
+// A test that runs itself again in its own folder (under a memory limit) has
+// its run skip the lock that the test holds: BRTL_TEST_FOLDER_HELD names it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -29,6 +40,19 @@ class OwnFolderPerTest : public ::testing::EmptyTestEventListener {
     fs::path dir = base_ / (program_ + ".d") /
                    folder_name(std::string(info.test_suite_name()) + "." + info.name());
     std::error_code ec;
+    fs::create_directories(dir.parent_path(), ec);
+    const char* held = std::getenv("BRTL_TEST_FOLDER_HELD");
+    if (held && dir.string() == held) {
+      // the test of the parent process holds it
+    } else if ((lock_ = ::open((dir.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) < 0) {
+      ADD_FAILURE() << "cannot open the lock of the test folder " << dir << ": " << std::strerror(errno);
+    } else {
+      int rc = 0;
+      while ((rc = ::flock(lock_, LOCK_EX)) != 0 && errno == EINTR) {
+      }
+      if (rc != 0) ADD_FAILURE() << "cannot lock the test folder " << dir << ": " << std::strerror(errno);
+      setenv("BRTL_TEST_FOLDER_HELD", dir.c_str(), 1);
+    }
     fs::remove_all(dir, ec);
     fs::create_directories(dir, ec);
     if (!ec) fs::current_path(dir, ec);
@@ -42,11 +66,17 @@ class OwnFolderPerTest : public ::testing::EmptyTestEventListener {
     brtl::units::forget_inputs();
     std::error_code ec;
     fs::current_path(base_, ec);
+    if (lock_ >= 0) {
+      ::close(lock_);  // releases the lock
+      unsetenv("BRTL_TEST_FOLDER_HELD");
+    }
+    lock_ = -1;
   }
 
  private:
   fs::path base_;
   std::string program_;
+  int lock_ = -1;
 };
 
 }  // namespace
