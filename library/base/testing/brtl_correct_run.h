@@ -119,4 +119,26 @@ inline double number_after(const std::string& text, const std::string& label) {
   return end == from ? std::nan("") : v;
 }
 
+// The word (up to the next blank or line end) that follows the first `label`
+// in `text`, leading blanks skipped; "" when there is no such label.
+inline std::string word_after(const std::string& text, const std::string& label) {
+  const std::size_t at = text.find(label);
+  if (at == std::string::npos) return "";
+  std::istringstream in(text.substr(at + label.size(), 256));
+  std::string w;
+  in >> w;
+  return w;
+}
+
+// A number as the program wrote it for its user is `value` (an independent
+// figure, or one checked by hand) to its last written digit: the written
+// word reads whole as a number and lies within half a unit of that digit.
+inline ::testing::AssertionResult written_as(const std::string& word, double value) {
+  double got = 0, unit = 0;
+  if (!printed_number(word, got, unit)) return ::testing::AssertionFailure() << "[" << word << "] is not a number";
+  if (std::fabs(got - value) <= 0.5 * unit * (1.0 + 1e-9)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "written [" << word << "], the value is " << value
+                                       << " (more than half a unit of the last digit, " << unit << ", away)";
+}
+
 }  // namespace brtl_test

@@ -28,15 +28,28 @@ using tessor_test::run_tessor;
 using tessor_test::write_file;
 namespace fs = std::filesystem;
 
-// The six numbers after the first `label` of a screen (" . CELL:" of a
-// file read, " > CELL PARAMETERS:" of a typed cell).
-std::vector<double> cell_shown(const std::string& screen, const std::string& label = " . CELL:") {
-  std::vector<double> v;
+// The six words after the first `label` of a screen (" . CELL:" of a file
+// read, " > CELL PARAMETERS:" of a typed cell), as written.
+std::vector<std::string> cell_shown(const std::string& screen, const std::string& label = " . CELL:") {
+  std::vector<std::string> v;
   const std::size_t at = screen.find(label);
   if (at == std::string::npos) return v;
   std::istringstream in(screen.substr(at + label.size()));
-  for (double x; v.size() < 6 && in >> x;) v.push_back(x);
+  for (std::string x; v.size() < 6 && in >> x;) v.push_back(x);
   return v;
+}
+
+// The lines of `text` that begin with one of `starts`, in order.
+std::string lines_beginning(const std::string& text, const std::vector<std::string>& starts) {
+  std::string out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    for (const std::string& s : starts)
+      if (l.rfind(s, 0) == 0) {
+        out += l + "\n";
+        break;
+      }
+  return out;
 }
 
 TEST(CorrectRuns, TessorReadmeNaclJob) {
@@ -47,13 +60,32 @@ TEST(CorrectRuns, TessorReadmeNaclJob) {
              "ATOM Cl1 Cl 0.5 0.5 0.5\nCONN\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT\nCREATE_INS\n");
   const auto r = run_tessor({"nacl.qbf"});
   expect_clean_run(r, {"nacl.qbf"});
-  EXPECT_EQ(cell_shown(r.screen, " > CELL PARAMETERS:"), (std::vector<double>{5.64, 5.64, 5.64, 90, 90, 90}));
+  EXPECT_EQ(cell_shown(r.screen, " > CELL PARAMETERS:"),
+            (std::vector<std::string>{"5.64000", "5.64000", "5.64000", "90.00000", "90.00000", "90.00000"}));
   // Six Na-Cl distances of 2.82 A (half the edge) of each atom.
   int na_cl = 0;
   for (std::size_t at = 0; (at = r.screen.find("( NA1  )-( CL1  ): 2.82000", at)) != std::string::npos; ++at) ++na_cl;
   EXPECT_EQ(na_cl, 6) << r.screen;
-  EXPECT_TRUE(fs::exists("tessor.ins"));
   EXPECT_NE(read_file("tessor.log").find("( NA1  )-( CL1  ): 2.82000"), std::string::npos);
+  // The SHELXL file, checked by hand: the typed 1.5406 is the Cu K-alpha1
+  // line of the anode table, 1.54059 (the screen says it is locked to it);
+  // F m -3 m with Na on 4a and Cl on 4b, 4 of each in the cell, each site
+  // 4/192 of the general position (10 + 0.02083 with the free variable
+  // fixed); U = B / (8 pi^2) of the default B 0.2 the screen lists,
+  // 0.0025330 (15 SYMM lines not checked here: the group's operators are
+  // the symmetry tests' business).
+  EXPECT_EQ(lines_beginning(read_file("tessor.ins"), {"TITL", "CELL", "LATT", "SFAC", "UNIT", "FVAR", "NA1", "CL1",
+                                                       "HKLF", "END"}),
+            "TITL SODIUM CHLORIDE\n"
+            "CELL  1.54059   5.6400   5.6400   5.6400   90.000   90.000   90.000\n"
+            "LATT      4\n"
+            "SFAC NA     CL\n"
+            "UNIT    4.0    4.0\n"
+            "FVAR 0.1\n"
+            "NA1       1   0.00000   0.00000   0.00000  10.02083   0.00253\n"
+            "CL1       2   0.50000   0.50000   0.50000  10.02083   0.00253\n"
+            "HKLF  4\n"
+            "END\n");
 }
 
 // The SHELX files of the tests, their cells as cctbx reads them
@@ -115,7 +147,7 @@ TEST(CorrectRuns, TessorReadsTheRealShelxAndCifFiles) {
     expect_clean_run(r, {name});
     const auto got = cell_shown(r.screen);
     ASSERT_EQ(got.size(), 6u) << r.screen;
-    for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], c.cell[i], 1e-3) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(brtl_test::written_as(got[i], c.cell[i])) << i;
   }
 }
 
@@ -137,8 +169,9 @@ TEST(CorrectRuns, TessorRintOfThpp) {
   double absences = 0, rint = 0;
   char bar = 0;
   ASSERT_TRUE(static_cast<bool>(row >> absences >> bar >> rint));
-  EXPECT_NEAR(number_after(r.screen, "    . R_int (%)     = "), rint, 0.03) << r.screen;
-  EXPECT_EQ(number_after(r.screen, "    . Number of rejected (absences) reflections          : "), absences);
+  EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(r.screen, "    . R_int (%)     = "), rint)) << r.screen;
+  EXPECT_EQ(brtl_test::word_after(r.screen, "    . Number of rejected (absences) reflections          : "),
+            std::to_string(static_cast<int>(absences)));
 }
 
 // A structure written by a writer and read back by the calculator: a keyword
