@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -136,7 +137,10 @@ inline std::string word_after(const std::string& text, const std::string& label)
 inline ::testing::AssertionResult written_as(const std::string& word, double value) {
   double got = 0, unit = 0;
   if (!printed_number(word, got, unit)) return ::testing::AssertionFailure() << "[" << word << "] is not a number";
-  if (std::fabs(got - value) <= 0.5 * unit * (1.0 + 1e-9)) return ::testing::AssertionSuccess();
+  // A tie (a value half-way, as a float's exact value can be) rounds either
+  // way: the word read back as a double may lie a rounding error past it.
+  if (std::fabs(got - value) <= 0.5 * unit * (1.0 + 1e-9) + 8.0 * DBL_EPSILON * std::fabs(value))
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "written [" << word << "], the value is " << value
                                        << " (more than half a unit of the last digit, " << unit << ", away)";
 }
