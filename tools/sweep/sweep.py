@@ -1709,8 +1709,18 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
 # A number of a line changed (a hostile value or another form of a number):
 # a run that takes it with status 0 writes files whose values its readers
 # are to take too, so the files that differ from the unvaried run's are read
-# back as its own are.
-NUMBER_CHANGED = re.compile(r":L\d+N\d+[=~][^:]*$")
+# back as its own are.  (Not NUMBER_CHANGED below, which is the hostile
+# values only.)
+NUMBER_TAKEN = re.compile(r":L\d+N\d+[=~]([^:]*)$")
+
+
+def varied_number(vid):
+    """Whether a variant puts a number in place of a number (a hostile value
+    that is one, 0, -1, 1e-30, 1e30, or a form of one, 2.5, 1.0D+03, 1e5,
+    99999; not nan, inf, "+-1", "2,593" or "1abc"): the values of the files
+    written after a run that took it are those of its varied input."""
+    m = NUMBER_TAKEN.search(vid)
+    return bool(m and NUMBER.fullmatch(m.group(1)))
 
 
 def changed_files(o, baseline):
@@ -1721,7 +1731,8 @@ def changed_files(o, baseline):
     return {rel for rel, data in o.written.items() if baseline.written.get(rel) != data}
 
 
-def read_back(build, table, readers, o, run, work, writer="", fixture=None, only=None):
+def read_back(build, table, readers, o, run, work, writer="", fixture=None, only=None, varied=None,
+              baseline=None):
     """[(file, reader, why)] of the data files of a run with status 0 whose
     format a reader of the suite reads (programs.READERS: a pattern of the
     file's name, the program and how it is started on it), each read back by
@@ -1742,7 +1753,11 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
     lines must hold (its layout, where the name has several), and
     "outcomes", the reader's texts that say the data are too few for its
     work (not the file refused).  `only`: the files to read back (those a
-    varied run wrote otherwise than the unvaried one), else all."""
+    varied run wrote otherwise than the unvaried one), else all.  The values
+    of the files of an unvaried run are compared with the calculator's
+    reading of the fixture's structure input (values_changed); after a
+    varied run, `varied` (the Variant, a number put in place of a number,
+    and `baseline` its unvaried run), with its reading of the varied input."""
     out = []
     if o.status != 0:
         return out
@@ -1794,9 +1809,11 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
         why = ("no end within the time limit" if r.timed_out else f"signal {-r.status}" if r.status < 0 else
                report.group(0)[:160] if report else
                "" if told or few else said[0][:160] if said else f"status {r.status}" if r.status else "")
-        if not why and not told and r.status == 0 and only is None:
-            # (an unvaried run: its values are the fixture's)
-            changed = values_changed(build, table, readers, spec, entry, rel, r, fixture, run, work, reference)
+        if not why and not told and r.status == 0 and (only is None or varied is not None):
+            # (an unvaried run: its values are the fixture's; a varied one's
+            # those of its varied input)
+            changed = values_changed(build, table, readers, spec, entry, rel, r, fixture, run, work, reference,
+                                     varied, baseline, o, writer)
             why = VALUES_MARK + changed if changed else ""
         if why:
             out.append((rel, spec["program"], why))
@@ -1850,17 +1867,39 @@ def values_differ(got, want):
     return ""
 
 
-def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, work, reference):
-    """Why the values a written file carries over from the run's input
-    (programs.VALUES) read back otherwise than they were read from it: a
-    value other, an atom more or fewer; "" where they are alike, or where
-    the format carries none or the run read no structure file."""
+def carried(fixture, rel):
+    """What a written file carries over from the run's input (programs.VALUES,
+    narrowed by the fixture's "carries": the cell of a file whose atoms the
+    keywords give): "structure", "cell" or None."""
     base = os.path.basename(rel)
     what = next((w for pat, w in program_table.VALUES if fnmatch.fnmatch(base, pat)), None)
     if fixture is not None:
-        # (a fixture whose outputs carry only some of its input's values:
-        # the cell of a file whose atoms the keywords give)
         what = next((w for pat, w in fixture.get("carries", {}).items() if fnmatch.fnmatch(base, pat)), what)
+    return what
+
+
+def told_at_line(text, name):
+    """The lines of `text` that name the file `name` and a line of it and
+    say that a value there was refused, not taken or replaced."""
+    return [ln for ln in text.splitlines() if name in ln and re.search(r"\bline\s+\d+", ln, re.I)
+            and (refusal(ln) or FALLBACK.search(ln)) and not BYTE_ORDER_MARK.search(ln)]
+
+
+def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, work, reference,
+                   varied=None, baseline=None, o=None, writer=""):
+    """Why the values a written file carries over from the run's input
+    (programs.VALUES) read back otherwise than they were read from it: a
+    value other, an atom more or fewer; "" where they are alike, or where
+    the format carries none or the run read no structure file.  After a
+    varied run (`varied`, its unvaried run `baseline` and outcome `o`) the
+    reference is the reader's reading of the input as the run read it, the
+    varied file in its place: where the reader refuses that input, the value
+    was out of its bounds and nothing is compared; where the reader says at
+    the varied line that it took another value there, the reference holds
+    the value it used, which a writer that is the reader itself used too; a
+    writer of another program is left out where it or the reader says so at
+    that line (its words are no table of values)."""
+    what = carried(fixture, rel)
     if what not in ("structure", "cell") or fixture is None:
         return ""
     if "want" not in reference:
@@ -1870,17 +1909,29 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
                                                          for p in program_table.STRUCTURE_INPUTS):
                 # (started as the reader is on a written file)
                 stem = os.path.splitext(fname)[0]
-                fx = {"id": "read-back", "files": {fname: fixture["files"][fname]}, "vary": [fname],
+                # (the varied file as the run read it)
+                data = varied.data if varied is not None and varied.fname == fname else \
+                    fixture_file_bytes(fixture, fname)
+                fx = {"id": "read-back", "files": {fname: data}, "vary": [fname],
                       "argv": [a.replace("{file}", fname).replace("{stem}", stem) for a in spec["argv"]],
                       "stdin": spec.get("stdin", ""), "queue": spec.get("queue", "")}
                 folder = run_folder(work, "read-input-")
                 try:
                     ri = run_variant(build, entry, Variant(spec["program"], fx, fname, f"read-input:{fname}:orig",
-                                                           lambda: fixture_file_bytes(fixture, fname)), folder)
+                                                           lambda data=data: data), folder)
                 finally:
                     shutil.rmtree(folder, ignore_errors=True)
                     shutil.rmtree(folder + ".m", ignore_errors=True)
-                if ri.status == 0:
+                if ri.status == 0 and not (varied is not None and SANITIZER.search(ri.output)):
+                    if varied is not None and writer != spec["program"]:
+                        # a value another program said it did not take, or
+                        # that the reader does not take as it stands
+                        name = os.path.basename(varied.fname)
+                        before = set() if baseline is None else \
+                            set((baseline.output + baseline.transcript).splitlines())
+                        said = [ln for ln in told_at_line(o.output + o.transcript, name) if ln not in before]
+                        if said or told_at_line(ri.output + ri.transcript, name):
+                            break
                     reference["want"] = (fname, structure_values(ri.output))
                 break
     if reference["want"] is None:
@@ -3125,9 +3176,15 @@ def main(argv=None):
             o = run_variant(args.build, table[n], v, run, args.normal_build)
             if v.vid.endswith(":orig"):
                 o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n, v.fixture)
-            elif NUMBER_CHANGED.search(v.vid) and o.status == 0:
+            elif NUMBER_TAKEN.search(v.vid) and o.status == 0:
+                base = baselines.get((n, v.fixture["id"]))
+                only = changed_files(o, base)
+                if varied_number(v.vid):
+                    # (a structure file written as the unvaried run writes
+                    # it, after its input's value changed, has lost it)
+                    only |= {rel for rel in o.written if carried(v.fixture, rel)}
                 o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n, v.fixture,
-                                        changed_files(o, baselines.get((n, v.fixture["id"]))))
+                                        only, v if varied_number(v.vid) else None, base)
         except OSError as e:  # a full disk of the machine, no fault of the program
             o = Outcome()
             o.skipped = f"the run could not be set up: {e}"

@@ -1424,11 +1424,12 @@ class Main(unittest.TestCase):
     """The driver over a program table of one entry: a shell that prints its
     input file."""
 
-    def run_main(self, argv, command="cat in.txt", private=False, readers=None):
+    def run_main(self, argv, command="cat in.txt", private=False, readers=None, files=None):
         import contextlib
         import io
         import tempfile
-        fx = {"id": "fx", "files": {"in.txt": "text:CELL 5 6 7\n"}, "vary": ["in.txt"], "argv": ["-c", command]}
+        files = files or {"in.txt": "text:CELL 5 6 7\n"}
+        fx = {"id": "fx", "files": files, "vary": list(files), "argv": ["-c", command]}
         table = {"p": {"exe": "bin/sh", "kind": "console", "ends": False, "fixtures": [fx]},
                  "r": {"exe": "bin/sh", "kind": "console", "fixtures": []}}
         saved = (sweep.program_table.PROGRAMS, sweep.program_table.READERS, tempfile.tempdir)
@@ -1471,6 +1472,43 @@ class Main(unittest.TestCase):
                 if want:
                     self.assertIn(f"FINDING p {vid} {want}: out.dat read back by r: out.dat, line #: Wrong value",
                                   out)
+                else:
+                    self.assertNotIn("FINDING", out)
+
+    def test_a_number_taken_is_read_back_by_value(self):
+        # a structure file written after a run that took a number in place of
+        # a number is read back by value against the reader's reading of the
+        # varied input (not the fixture's): a coordinate of 1000 written in a
+        # field too narrow for it, an occupancy of 0 written as 1; a value the
+        # reader refuses, or that the writer says it did not take at that line
+        # of the file, is not compared; a form of no number is read for a
+        # refusal only
+        cif = ("_cell_length_a 5.6393\n   . CELL:  5.6393  5.6393  4.0100  90.0000  90.0000  90.0000\n"
+               "          x         y         z       Occ(%)  Mult  Ueq\n"
+               "   BA1  Ba  0.00000  0.00000  0.00000  0.90000  1  0.00500\n"
+               "   TI1  Ti  0.50000  0.50000  0.48200  1.00000  1  0.01970\n")
+        # (the reader shows the file with the atoms' numbers of five decimals,
+        # and refuses a coordinate of 1e30)
+        show = "awk '$1 ~ /^[A-Z]+[0-9]+$/ { for (i = 3; i <= 6; i++) $i = sprintf(\"%.5f\", $i); $0 = \"   \" $0 } 1'"
+        readers = [("*.cif", {"program": "r", "argv": ["-c", "grep -q 1e30 {file} && { echo '{file}, line 4: the "
+                                                             "coordinate is out of bounds'; exit 1; }; " + show + " {file}"]})]
+        narrow = "sed 's/ 1000 / 99.999 /; s/ 1e30 / 99.999 /' in.cif > out.cif"
+        unset = "sed 's/0.48200  0 /0.48200  1.00000 /' in.cif > out.cif"
+        told = "grep -q '0.48200  0 ' in.cif && echo 'in.cif, line 5: an occupancy of 0 is not taken, 1 is'; " + unset
+        for vid, command, want in (
+                ("fx:in.cif:L4N1~1000", "cp in.cif out.cif", None),
+                ("fx:in.cif:L4N1~1000", narrow, "atom BA1 reads back 99.999 for 1000"),
+                ("fx:in.cif:L5N4=0", unset, "atom TI1 reads back 1 for 0"),
+                ("fx:in.cif:L5N4=0", told, None),
+                ("fx:in.cif:L4N1=1e30", narrow, None),
+                ("fx:in.cif:L4N1~0.00000abc", "sed 's/0.00000abc/0.10000/' in.cif > out.cif", None),
+                ("fx:in.cif:L2N3=-1", "cp in.cif out.cif", None),
+                ("fx:in.cif:L2N3=-1", "sed 's/  -1  / 1.0000 /' in.cif > out.cif", "the cell reads back 1 for -1")):
+            with self.subTest(vid=vid, command=command):
+                status, out, left = self.run_main(["--variant", vid], command, readers=readers,
+                                                  files={"in.cif": "text:" + cif})
+                if want:
+                    self.assertIn(f"FINDING p {vid} round-trip-changed: out.cif read back by r: values: {want}", out)
                 else:
                     self.assertNotIn("FINDING", out)
 
