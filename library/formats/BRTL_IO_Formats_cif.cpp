@@ -564,8 +564,10 @@ bool group_holds(const CS::SPACE_GROUP_TYPE& g, const std::vector<std::string>& 
   return true;
 }
 
-// The space group of a block: symbol, Hall symbol, operators.
-void build_group(const std::string& hm, const std::string& hall, const std::vector<std::string>& ops,
+// The space group of a block: symbol, Hall symbol, operators.  False, with
+// the refusal in the error state of the formats, for operators that close
+// into no space group.
+bool build_group(const std::string& hm, const std::string& hall, const std::vector<std::string>& ops,
                  CS::SPACE_GROUP_TYPE& spg) {
   auto try_symbol = [&](const std::string& s) {
     if (s.empty()) return false;
@@ -578,24 +580,35 @@ void build_group(const std::string& hm, const std::string& hall, const std::vect
     return true;
   };
   if (!hm.empty()) {
-    if (try_symbol(hm)) return;
+    if (try_symbol(hm)) return true;
     if (hm.find(':') == std::string::npos)
       for (const char* ch : {":2", ":1", ":H", ":R"})
-        if (try_symbol(hm + ch)) return;
+        if (try_symbol(hm + ch)) return true;
   }
-  if (try_symbol(hall)) return;
+  if (try_symbol(hall)) return true;
   if (!ops.empty()) {
     CS::init_err_symm();
     std::vector<std::string> gen;
     gen.reserve(ops.size());
     for (const auto& o : ops) gen.push_back(brtl::pad(o, 60));
     CS::Set_SpaceGroup(" ", spg, std::span<const std::string>(gen), static_cast<int>(gen.size()), "GEN");
-    return;
+    // Operators that are no group (an operator of the list altered) close
+    // into a larger set, as many as the lattice points the closure adds: a
+    // set past what a space group holds describes no structure of the file,
+    // and no file of the suite could hold it.
+    if (spg.Multiplicity > max_cif_operators) {
+      fail(" => The symmetry operators of the file form no space group: their products make " +
+           std::to_string(spg.Multiplicity) + " operators, at most " + std::to_string(max_cif_operators));
+      spg = CS::SPACE_GROUP_TYPE{};
+      return false;
+    }
+    return true;
   }
   // A symbol the file's operators do not confirm and no operators to build
   // from: the symbol's own group, its failure in the symmetry error state.
   CS::init_err_symm();
   CS::Set_SpaceGroup(!hm.empty() ? hm : hall, spg);
+  return true;
 }
 
 }  // namespace
@@ -948,7 +961,7 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
   const brtl::Message err_symm_mess_before = CS::err_symm_mess;
   CS::SPACE_GROUP_TYPE group;
   const bool have_group = !too_many_ops && !no_symmetry;
-  if (have_group) build_group(hm, hall, ops, group);
+  if (have_group && !build_group(hm, hall, ops, group)) return;
   const SiteFinish finish{group, cell, static_cast<float>(std::max(group.Multiplicity, 1))};
 
   // Atoms.

@@ -169,6 +169,26 @@ TEST(CifStructure, GroupsFromSymbolsAndOperators) {
   EXPECT_NE(msg().find(", _symmetry_equiv_pos_as_xyz: Invalid translation... x0/0 in operator string"), std::string::npos)
       << msg();
   EXPECT_EQ(msg().rfind(" => line ", 0), 0u) << msg();
+  // One operator of a full list altered: the list is no group, and its
+  // closure (384 operators for F m 3 m's 192) was taken as the group.
+  std::vector<std::string> nacl;
+  {
+    std::ifstream in(data_dir + "/cod_NaCl.cif");
+    for (std::string l; std::getline(in, l);) nacl.push_back(l);
+  }
+  bool altered = false;
+  for (auto& l : nacl)
+    if (const auto at = l.find("+z,+x+1/2,-y+1/2"); at != std::string::npos && !altered) {
+      l.replace(at, 16, "+z,+x+0/2,-y+1/2");
+      altered = true;
+    }
+  ASSERT_TRUE(altered);
+  r = read_cif(nacl);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), " => The symmetry operators of the file form no space group: their products make 384 operators, "
+                   "at most 192");
+  EXPECT_EQ(r.spg.Multiplicity, 0);
+  EXPECT_EQ(r.atoms.Atom_Count, 0);
 }
 
 TEST(CifStructure, OccupanciesAndErrors) {

@@ -313,12 +313,15 @@ CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text) {
   first = 1;
   IO::init_err_form();
   IO::Read_CIF_Symmetry_Operators(lines, first, last, n_op, ops);
-  if (IO::err_form) {
-    // "line N, <tag>: why" (or the text of a cut loop), after the file.
+  // "line N, <tag>: why" (or the text of a cut loop), after the file.
+  auto take_fault = [&] {
     std::string why(brtl::trim(IO::err_form_mess.view()));
     if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
     sym.fault = text.file + (why.rfind("line ", 0) == 0 ? ", " : ": ") + why;
     IO::init_err_form();
+  };
+  if (IO::err_form) {
+    take_fault();
     n_op = 0;
   }
   ops.resize(static_cast<std::size_t>(std::max(n_op, 0)));
@@ -326,6 +329,18 @@ CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text) {
   sym.operators = std::move(ops);
   if (sym.hm.empty() && sym.hall.empty() && sym.operators.empty()) return sym;
   IO::Build_CIF_Space_Group(sym.hm, sym.hall, sym.operators, sym.group);
+  if (IO::err_form && sym.fault.empty()) {
+    // Operators that close into no group: named by the line of their loop.
+    std::string why(brtl::trim(IO::err_form_mess.view()));
+    if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
+    IO::init_err_form();
+    sym.fault = text.file + ": " + why;
+    for (std::string_view tag : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"})
+      if (const int at = CIF_ITEM_LINE(text, tag); at >= 0) {
+        sym.fault = text.file + ", line " + std::to_string(at + 1) + ", " + std::string(tag) + ": " + why;
+        break;
+      }
+  }
   BRTL_Crystallographic_Symmetry::init_err_symm();
   return sym;
 }

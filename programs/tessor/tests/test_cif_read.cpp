@@ -1728,6 +1728,38 @@ TEST_F(CifRead, AFileTheCommandLineRunCannotMakeEndsItWithAnError) {
   }
 }
 
+// An operator of the file's list altered ("+1/2" made "+0/2", or a
+// translation of no crystallographic fraction, taken as 0) leaves a list
+// that is no group: its closure made 384 operators, the group was kept so
+// and the INS file written with them, which no reader of the suite takes.
+// The file is refused with the line of its operator loop, status 1 and no
+// file written.
+TEST_F(CifRead, OperatorsThatFormNoSpaceGroupRefuseTheFile) {
+  const std::string good = tessor_test::read_file(lib_data + "cod_NaCl.cif");
+  const std::string op = "+z,+x+1/2,-y+1/2";
+  ASSERT_NE(good.find(op), std::string::npos);
+  unsetenv("TESSOR");
+  for (const char* altered : {"+z,+x+0/2,-y+1/2", "+z,+x+1/4294967297,-y+1/2"}) {
+    SCOPED_TRACE(altered);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    std::string cif = good;
+    cif.replace(cif.find(op), op.size(), altered);
+    tessor_test::write_file("tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_CIF = 1\ncreate_INS = 1\n");
+    tessor_test::write_file("nacl.cif", cif);
+    const auto r = tessor_test::run_tessor({"nacl.cif"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("!! nacl.cif, line 42, _symmetry_equiv_pos_as_xyz: The symmetry operators of the file "
+                            "form no space group: their products make 384 operators, at most 192; the file is not "
+                            "read !!"),
+              std::string::npos)
+        << r.screen;
+    for (const auto& e : fs::directory_iterator(".")) {
+      const std::string ext = brtl::lower(e.path().extension().string());
+      EXPECT_TRUE(ext != ".ins" && e.path().filename() != "nacl_cif.cif") << e.path();
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
