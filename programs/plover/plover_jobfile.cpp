@@ -316,13 +316,15 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
       // keyword keeps its fallback, as for any value that does not read,
       // and the warning says so with the line (it was taken without a word).
       if (const std::string pasted = B::pasted_in_number(values); !pasted.empty()) {
-        // (A sign after the numbers, "1.5406 Å", leaves them read.)
+        // (A sign after the numbers, "1.5406 Å", leaves them read, and the
+        // warning says that the sign is passed over.)
         std::array<float, 4> d{};
         std::vector<brtl::fmt::In> items;
         for (int i = 0; i < k.count; ++i) items.emplace_back(d[static_cast<std::size_t>(i)]);
         int nread = 0;
         const bool reads = brtl::fmt::read_list(values, items, &nread) == brtl::fmt::read_ok && nread == k.count;
-        tell(key + (reads ? " takes the numbers before it: " : " takes its start values: ") + pasted);
+        tell(reads ? key + " takes the numbers before it: " + pasted + " is ignored"
+                   : key + " takes its start values: " + pasted);
       } else if (const std::string w = B::glued_word(values, k.count); !w.empty()) {
         return "The job file is refused (" + B::at_line(file, static_cast<long long>(number)) + "): the " + key +
                " value '" + w + "' is no number";

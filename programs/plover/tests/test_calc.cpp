@@ -889,7 +889,7 @@ TEST_F(PloverCalc, APastedCharacterInAKeywordNumberIsSaid) {
        [] { return job.rec.U == 0.02f && job.rec.V == -0.02f && job.rec.W == 0.12f && job.rec.X == 0.0015f; }},
       {"Lambda 1.5406 \u00c5",
        "k.qbf, line 3: LAMBDA takes the numbers before it: a pasted character U+00C5 (letter A with ring) after the "
-       "number '1.5406'",
+       "number '1.5406' is ignored",
        [] { return job.rec.lambda == 1.5406f; }},
   };
   for (const Case& c : cases) {
