@@ -872,6 +872,14 @@ bool READ_SHELX_HKL(std::string_view mode) {
   }
   // "check": every reflection read, import.cif not touched.
   if (mode.substr(0, 5) == "check") return true;
+  // The file ends at its line of h = k = l = 0: one without it (cut by a
+  // broken download) lost the reflections after the cut, which is said.
+  if (!refl.empty() && !(refl.back().h == 0 && refl.back().k == 0 && refl.back().l == 0)) {
+    WRITE_INFO("");
+    WRITE_INFO("  >> " + file + ", line " + std::to_string(refl.size()) +
+               ": the file ends without its end line (h = k = l = 0): it may be cut short");
+    WRITE_INFO("");
+  }
   const char* title = HKL_DIRECTION_COSINES ? "HKL DATA from SAINT"
                       : TWINABS_MODE        ? "HKL DATA from TWINABS"
                                             : "HKL DATA from SADABS";

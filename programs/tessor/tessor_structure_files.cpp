@@ -1014,9 +1014,14 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     return;
   }
   int raw_no = 0;
+  // A SHELX file ends at its HKLF or END instruction: one that holds neither
+  // may have been cut short, its last atoms lost.
+  bool ended = false;
   for (const std::string& raw : raw_lines) {
     ++raw_no;
-    const bool end = U_CASE_STRING(brtl::adjustl(raw)).substr(0, 3) == "END";
+    const std::string head = U_CASE_STRING(brtl::adjustl(raw)).substr(0, 4);
+    const bool end = head.substr(0, 3) == "END";
+    if (end || head == "HKLF") ended = true;
     if (end && !Q_PEAKS_OPTION) break;
     // An instruction or atom name with a byte past ASCII (a no-break or thin
     // space pasted after SYMM or into "C4 1") names nothing the reader
@@ -1035,6 +1040,12 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   if (lines.empty()) {
     WRITE_INFO(" > No lines can be read. Program will be stopped");
     brtl::stop(1);
+  }
+  if (!ended && !cell_mode) {
+    WRITE_INFO("");
+    WRITE_INFO("  >> " + name + ", line " + std::to_string(raw_no) +
+               ": the file ends without its HKLF or END line: it may be cut short.");
+    WRITE_INFO("");
   }
   const int last = static_cast<int>(lines.size());
   int idx = 1;

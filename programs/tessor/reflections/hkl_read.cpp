@@ -369,6 +369,16 @@ bool no_reflection_refused() {
   return false;
 }
 
+// A reflection file whose layout ends at an end line and that ended without
+// it (`last`, its last line) is said, with its file: the reflections are
+// those before the end of the file, which may be cut short.
+void end_line_missing(int last, const char* end) {
+  if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
+  info_lines({"", "  >> " + trimmed(HKL_file_name.view()) + ", line " + std::to_string(last) +
+                      ": the file ends without its end line (" + end + "): it may be cut short",
+              ""});
+}
+
 // Stores the reflection read with its checks of the scan code.
 void store(int h_, int k_, int l_, float F2_, float s_, int c_, const std::array<float, 6>& dir) {
   CHECK_MAX(c_, "scans");
@@ -402,6 +412,7 @@ bool read_shelx(Reading& r) {
   }
   std::string fmt = trimmed(hkl_format.view());
   int file_line = 0;
+  bool end_line = false;  // the line of h = k = l = 0 that ends a file of SHELX columns
   for (;;) {
     int h_ = 0, k_ = 0, l_ = 0, c_ = 0;
     float F2_ = 0, s_ = 0;
@@ -478,6 +489,7 @@ bool read_shelx(Reading& r) {
                               "; the reflections end at it",
                       ""});
         }
+        end_line = true;
         break;
       }
       if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
@@ -493,6 +505,9 @@ bool read_shelx(Reading& r) {
       cos_dir_present = std::any_of(r.dir.begin(), r.dir.end(), [](float x) { return !(x < 0.000001f); });
     }
   }
+  // A file of SHELX columns ends at its end line: one that ends without it
+  // (cut by a broken download) lost the reflections after the cut.
+  if (!hkl_free_format && !end_line && n_ref > 0) end_line_missing(file_line - 1, "h = k = l = 0");
   HKL_data_read = true;
   r.v = rescale_exponent(F2_RESCALE_EXPONENT());
   if (hkl_free_format || r.v > 0) {
@@ -679,6 +694,7 @@ bool read_other(Reading& r) {
   // looked at; a .raw line has its own rules for a blank field, a .m95
   // record that ends in its first line is the one without a second line).
   std::size_t sigma_end = input_M91 ? 30 : input_COL ? 38 : 0;
+  bool m91_end = false;  // the line of h = 999 that ends a .m91 file met (or the file's cut told)
   if (input_INT && !int_format.empty() && f::check_format(int_format).empty()) {
     const std::vector<std::string> shown = f::format(int_format, {0, 0, 0, 0.0f, 0.0f});
     if (shown.size() == 1 && shown[0].find('*') == std::string::npos) sigma_end = shown[0].size();
@@ -711,7 +727,10 @@ bool read_other(Reading& r) {
       }
       break;
     }
-    if (input_M91 && x.h == 999) break;
+    if (input_M91 && x.h == 999) {
+      m91_end = true;
+      break;
+    }
     // The last line of the file ending before its sigma field does (a file
     // cut by a broken download) would give the reflection the values of
     // what is left of its fields, blanks read as zeros: it is not stored,
@@ -723,6 +742,7 @@ bool read_other(Reading& r) {
                           ", before the end of its sigma field (column " + std::to_string(sigma_end) +
                           "), as a file cut short; it is not read",
                   ""});
+      m91_end = true;
       break;
     }
     if (input_M95) {
@@ -769,6 +789,7 @@ bool read_other(Reading& r) {
       for (int j = 0; j < 3; ++j) HKL_flag(n_ref, j + 1) = flags[static_cast<std::size_t>(j)];
     }
   }
+  if (input_M91 && !m91_end && n_ref > 0) end_line_missing(file_line, "h = 999");
   HKL_data_read = true;
   // The .raw intensities divided so that the largest fits the copy; those
   // of the other layouts only where a value would not fit its field.

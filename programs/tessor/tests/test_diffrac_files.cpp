@@ -2047,6 +2047,23 @@ TEST_F(DiffracRun, AbsorptionListingFollowedByZeros) {
 // An import that stops on a missing or refused file ends with a non-zero
 // status: the reflection file missing, an empty P4P file, an absorption or
 // integration listing refused (import.cif is written without it).
+// The reflections of an import end at their line of h = k = l = 0: a file
+// cut before it went into import.cif as the reflections before the cut,
+// without a word.  It is said with the file; the import goes on.
+TEST_F(DiffracRun, AnImportWhoseReflectionsEndWithoutTheirEndLineSaysSo) {
+  const std::string whole = tessor_test::read_file((data_dir / "abc_0m.HKL").string());
+  const std::string two = whole.substr(0, whole.find('\n', whole.find('\n') + 1) + 1);
+  const std::string said = "    >> abc_0m.HKL, line 2: the file ends without its end line (h = k = l = 0): it may be cut short\n";
+  fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
+  for (const auto& [hkl, cut] : {std::pair{whole, false}, std::pair{two, true}}) {
+    tessor_test::write_file("abc_0m.HKL", hkl);
+    const auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_TRUE(has(r.screen, "    >>> import.cif file has been created.\n")) << r.screen;
+    EXPECT_EQ(has(r.screen, said), cut) << r.screen;
+  }
+}
+
 TEST_F(DiffracRun, ARefusedOrMissingFileOfAnImportEndsWithAnError) {
   fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
   auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});

@@ -467,6 +467,41 @@ TEST_F(ReflectionFaults, AnEndLineHoldingAnIntensityIsSaid) {
   }
 }
 
+// A file of SHELX columns ends at its line of h = k = l = 0, a .m91 file at
+// its line of h = 999: one that ends without it (cut short at a line end)
+// was read as a file of fewer reflections without a word.  It is said with
+// the file and its last line; the free format declares no end.
+TEST_F(ReflectionFaults, AFileEndingWithoutItsEndLineIsSaid) {
+  const std::string a = "   1   0   0   10.00    1.00\n", b = "   0   1   0   20.00    1.00\n";
+  const std::string m = "   1   0   0   1234.5     12.3 rest one\n   0   2   0    456.7      4.5 rest two\n";
+  const struct {
+    const char* file;
+    const char* options;
+    std::string text;
+    const char* said;  // nullptr: no such line
+  } cases[] = {
+      {"e.hkl", "", a + b,
+       "    >> e.hkl, line 2: the file ends without its end line (h = k = l = 0): it may be cut short"},
+      {"e.hkl", " FMT=(3I4,2F8.2)", a + b,
+       "    >> e.hkl, line 2: the file ends without its end line (h = k = l = 0): it may be cut short"},
+      {"e.hkl", "", a + b + "   0   0   0    0.00    0.00\n", nullptr},
+      {"e.hkl", " FREE", "1 0 0 10 1\n0 1 0 20 1\n", nullptr},
+      {"e.m91", "", m, "    >> e.m91, line 2: the file ends without its end line (h = 999): it may be cut short"},
+      {"e.m91", "", m + " 999   0   0      0.0      0.0\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file(c.file, c.text);
+    const auto r = run_keywords(std::string("CELL 5 6 7 90 90 90;FILE ") + c.file + c.options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has_line(r.screen, "    >> Total number of reflections:                 2")) << r.screen;
+    if (c.said)
+      EXPECT_TRUE(has_line(r.screen, c.said)) << r.screen;
+    else
+      EXPECT_EQ(r.screen.find("without its end line"), std::string::npos) << r.screen;
+  }
+}
+
 // The other layouts (.int, .m91, .m95, .raw, .col) stop at an intensity,
 // a sigma, a direction cosine or an angle that is not a finite number (or
 // one beyond the fields of their copies) as a SHELX file does: no copy,

@@ -960,6 +960,44 @@ TEST_F(StructureRun, ATabSeparatesKeywordValuesOnEveryRoad) {
   EXPECT_EQ(shelx.screen.find("    > CELL PARAMETERS:      0.71073"), std::string::npos) << shelx.screen;
 }
 
+// A SHELX file ends at its HKLF or END line: one cut before both (a broken
+// download, an editor's lost tail) lost its last atoms, which the run read
+// without a word. It is told with the file, on the command line and by
+// READ_INS; a file cut after HKLF lost nothing, and CELL takes the cell only.
+TEST_F(StructureRun, AShelxFileWithoutItsEndLineIsToldAsCutShort) {
+  const std::string res = tessor_test::read_file((fs::path(BRTL_TEST_DATA) / "ags4.res").string());
+  auto head = [&](std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n && at != std::string::npos; ++i) at = res.find('\n', at) + 1;
+    return res.substr(0, at);
+  };
+  const std::string told = "  >> cut.res, line ";
+  const std::string why = ": the file ends without its HKLF or END line: it may be cut short.";
+  const struct {
+    const char* what;
+    std::string text;
+    bool cut;
+  } cases[] = {
+      {"whole", res, false},
+      {"cut among the atoms", head(20), true},
+      {"cut inside an atom line", head(20) + res.substr(head(20).size(), 30), true},
+      {"cut after HKLF", head(33), false},
+  };
+  for (const auto& c : cases) {
+    tessor_test::write_file("cut.res", c.text);
+    const auto arg = tessor_test::run_tessor({"cut.res"});
+    const auto typed = tessor_test::run_tessor({}, "READ_INS cut.res\nQUIT\n0\n");
+    for (const auto* r : {&arg, &typed}) {
+      EXPECT_EQ(r->status, 0) << c.what << "\n" << r->screen;
+      const std::size_t at = r->screen.find(told);
+      EXPECT_EQ(at != std::string::npos && r->screen.find(why, at) != std::string::npos, c.cut)
+          << c.what << "\n" << r->screen;
+    }
+    const auto cell = tessor_test::run_tessor({}, "CELL cut.res\nQUIT\n0\n");
+    EXPECT_EQ(cell.screen.find(why), std::string::npos) << c.what << "\n" << cell.screen;
+  }
+}
+
 TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
   const struct {
     const char* line;
