@@ -63,10 +63,21 @@ std::optional<std::string_view> list_mode() {
 }
 std::string_view radiation_letter() { return neutrons() ? "N" : electrons() ? "E" : "X"; }
 
+// The decimal a single-precision value was read from (its shortest form
+// that reads back as the same float: 4.593 for the float of 4.593), in
+// double precision.
+double as_read(float v) {
+  char b[32];
+  const auto end = std::to_chars(b, b + sizeof b, v).ptr;
+  double d = static_cast<double>(v);
+  std::from_chars(b, end, d);
+  return d;
+}
+
 // 2theta (degrees) of sin(theta)/lambda s, 180 beyond the last reflection;
-// worked in double precision and rounded once.
+// worked in double precision, with the wavelength as given, and rounded once.
 double bragg_two_theta_d(double s) {
-  const double x = static_cast<double>(WAVELENGTH) * s;
+  const double x = as_read(WAVELENGTH) * s;
   return x * x < 1.0 ? 2.0 * std::asin(x) * 180.0 / 3.141592653589793 : 180.0;
 }
 float bragg_two_theta(float s) { return static_cast<float>(bragg_two_theta_d(s)); }
@@ -75,12 +86,41 @@ float shifted(double tt) {
   return static_cast<float>(tt + TWO_THETA_SHIFT[0] + TWO_THETA_SHIFT[1] * std::cos(r) +
                             TWO_THETA_SHIFT[2] * std::sin(r));
 }
-// sin(theta)/lambda of indices h in the current cell, in double precision.
+// sin(theta)/lambda of indices h in the current cell, in double precision:
+// the reciprocal metric is worked out here from the cell's lengths and
+// angles as they were given, not taken from the single-precision one of the
+// cell record, whose few units of the last place moved a 2theta of four
+// decimals by one unit (4 1 0 of rutile at Cu K-alpha1: 87.4962 for 87.4961).
 double stl_of(const brtl::Vec3i& h) {
+  constexpr double rad = 3.141592653589793 / 180.0;
+  double l[3], c[3];
+  for (int i = 0; i < 3; ++i) {
+    l[i] = as_read(CURRENT_CELL.Cell[i]);
+    const double ang = as_read(CURRENT_CELL.Ang[i]);
+    c[i] = ang == 90.0 ? 0.0 : std::cos(ang * rad);
+  }
+  // The direct metric and its inverse by cofactors.
+  const double g[3][3] = {{l[0] * l[0], l[0] * l[1] * c[2], l[0] * l[2] * c[1]},
+                          {l[0] * l[1] * c[2], l[1] * l[1], l[1] * l[2] * c[0]},
+                          {l[0] * l[2] * c[1], l[1] * l[2] * c[0], l[2] * l[2]}};
+  double co[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      co[i][j] = g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1];
+    }
+  const double det = g[0][0] * co[0][0] + g[0][1] * co[0][1] + g[0][2] * co[0][2];
+  if (!(det > 0.0)) {
+    // No cell in double precision: the record's own metric, as before.
+    double q = 0.0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) q += static_cast<double>(h[i]) * CURRENT_CELL.GR[i][j] * static_cast<double>(h[j]);
+    return 0.5 * std::sqrt(q);
+  }
   double q = 0.0;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) q += static_cast<double>(h[i]) * CURRENT_CELL.GR[i][j] * static_cast<double>(h[j]);
-  return 0.5 * std::sqrt(q);
+    for (int j = 0; j < 3; ++j) q += static_cast<double>(h[i]) * co[i][j] * static_cast<double>(h[j]);
+  return 0.5 * std::sqrt(q / det);
 }
 
 // A unit number free for a scratch report.
