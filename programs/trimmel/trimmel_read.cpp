@@ -299,10 +299,21 @@ void refuse_column_tab(const Run_State& run, std::string_view line) {
   }
 }
 
+// A layout whose data end at an end line (SHELX's h = k = l = 0, the .col's
+// numor 0), read to the end of a file without it: the file may have been
+// cut short (a broken download), its last reflections lost, which is said
+// with the file and its last line.  The reflections read are kept.
+void tell_end_line_missing(const Run_State& run, const char* end) {
+  if (run.store.n == 0) return;
+  Console(" => " + brtl::bounds::at_line(brtl::trim_right(run.job.input_file), run.data_line) +
+          ": the file ends without its end line (" + end + "): it may be cut short");
+}
+
 void read_shelx(Run_State& run, int unit, bool hklf5) {
   need_cell_wave(run, true);
   Reflection_Store& s = run.store;
   std::string line;
+  bool ended = false;  // by the end line, or a line after the data
   while (read_rec(run, unit, line) == U::io_ok) {
     int h = 0, k = 0, l = 0, dc = 0;
     float in = 0, sg = 0;
@@ -310,12 +321,15 @@ void read_shelx(Run_State& run, int unit, bool hklf5) {
                          : F::read(line, "(3i4,2f8.2)", {h, k, l, in, sg});
     if (st != F::read_ok) {
       end_of_data(run, unit, line, hklf5 ? "(3i4,2f8.2,i4)" : "(3i4,2f8.2)");
+      ended = true;
       break;
     }
     refuse_column_tab(run, line);
     if (zero_indices(run, Vec3f{static_cast<float>(h), static_cast<float>(k), static_cast<float>(l)}, in, sg,
-                     hklf5 ? "(3i4,2f8.2,i4)" : "(3i4,2f8.2)"))
+                     hklf5 ? "(3i4,2f8.2,i4)" : "(3i4,2f8.2)")) {
+      ended = true;
       break;
+    }
     // A record that ends before its sigma field is a cut line, not a
     // reflection of intensity and sigma zero.
     if (brtl::trim_right(line).size() <= 20) refuse_line(run, "Reflection line cut short: no intensity or sigma");
@@ -327,6 +341,7 @@ void read_shelx(Run_State& run, int unit, bool hklf5) {
       s.domain[e] = dc;
     }
   }
+  if (!ended) tell_end_line_missing(run, "h = k = l = 0");
 }
 
 void read_free_format(Run_State& run, int unit) {
@@ -360,6 +375,7 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
   Reflection_Store& s = run.store;
   const bool compute = lay.needs || (run.job.cell_given && run.job.wave_given);
   std::string line, second;
+  bool ended = false;  // by the end line (type 4), or a line after the data
   while (read_rec(run, unit, line) == U::io_ok) {
     int numor = 0, ih[3] = {};
     float rh[3] = {}, in = 0, sg = 0, t = 0, a[3] = {};
@@ -372,10 +388,14 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
       st = F::read(line, lay.fmt, {numor, std::span<float>(rh, 3), in, sg, std::span<float>(a, 3)});
     if (st != F::read_ok) {
       end_of_data(run, unit, line, lay.fmt);
+      ended = true;
       break;
     }
     refuse_column_tab(run, line);
-    if (lay.end_numor0 && numor == 0) break;
+    if (lay.end_numor0 && numor == 0) {
+      ended = true;
+      break;
+    }
     bool last = false;
     if (lay.two_lines && read_rec(run, unit, second) != U::io_ok) last = true;
     Vec3f v{};
@@ -386,7 +406,10 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
       v = {rh[0], rh[1], rh[2]};
       keep = treat_real_indices(run, v, type);
     }
-    if (keep && zero_indices_end(run, unit, v, in, sg, lay.fmt)) break;
+    if (keep && zero_indices_end(run, unit, v, in, sg, lay.fmt)) {
+      ended = true;
+      break;
+    }
     if (keep) {
       check_angles(run, {t, a[0], a[1], a[2]});
       guard_fixed(in, sg);
@@ -397,6 +420,7 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
     }
     if (last) break;
   }
+  if (lay.end_numor0 && !ended) tell_end_line_missing(run, "numor 0");
 }
 
 // Whether a format holds a data descriptor (i, f, e, d, g) outside its

@@ -1024,6 +1024,47 @@ TEST(Inputs, AControlFileRefusedOnTheWayStopsTheRunAtItsLine) {
   }
 }
 
+// The SHELX layouts (plain and twinned) end at their line of h = k = l = 0
+// and the .col of integer indices at numor 0: a file cut before that line
+// (at a line end, as a broken download leaves it) was merged as a file of
+// fewer reflections without a word.  The run says so with the file and its
+// last line and merges what it read; a file with its end line says nothing,
+// nor does the free format, which declares no end.
+TEST(Inputs, AReflectionFileWithoutItsEndLineIsSaidToBeCutShort) {
+  const struct {
+    const char* code;
+    const char* data;
+    int lines;  // kept of the file (0: all)
+    const char* said;  // nullptr: nothing
+  } cases[] = {
+      {"shelx", "shelx.hkl", 5, "file shelx.hkl, line 5: the file ends without its end line (h = k = l = 0)"},
+      {"shelx", "shelx.hkl", 0, nullptr},
+      {"hklf5", "hklf5.hkl", 3, "file hklf5.hkl, line 3: the file ends without its end line (h = k = l = 0)"},
+      {"hklf5", "hklf5.hkl", 0, nullptr},
+      {"colint", "colint.col", 3, "file colint.col, line 3: the file ends without its end line (numor 0)"},
+      {"colint", "colint.col", 0, nullptr},
+      {"free", "free.hkl", 0, nullptr},  // (it ends with no line of zeros)
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.lines));
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({std::string(c.code) + ".red", c.data});
+    if (c.lines > 0) {
+      std::istringstream in(read_file(c.data));
+      std::string kept, line;
+      for (int i = 0; i < c.lines && std::getline(in, line); ++i) kept += line + "\n";
+      write_file(c.data, kept);
+    }
+    const RunOutput r = run_trimmel({c.code}, "\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find("Program finished O.K."), std::string::npos) << r.screen;
+    if (c.said)
+      EXPECT_NE(r.screen.find(std::string(" => ") + c.said + ": it may be cut short\n"), std::string::npos) << r.screen;
+    else
+      EXPECT_EQ(r.screen.find("without its end line"), std::string::npos) << r.screen;
+  }
+}
+
 // Values at the ends of their bounds: an epsilon of 0 (exact integer tests)
 // or just below 0.5.  Each run ends with status 0 and the merged file of the
 // run without the keyword.
