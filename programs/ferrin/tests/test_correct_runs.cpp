@@ -25,12 +25,12 @@ TEST(CorrectRuns, FerrinReadmeStart) {
   brtl_test::expect_clean_files(r.status, {"ondrel/Databases/magnetic_data.txt", "kit_queue.txt"});
   EXPECT_NE(brtl_test::read_file("kit_transcript.txt").find("open window=0 title=\"Magnetic Symmetry Calculator\""),
             std::string::npos);
-  // BNS 2.6, P-1' (OG 2.3.6): the identity and the primed inversion, nine Wyckoff positions of P-1
-  const std::string listed = brtl_test::read_file("Pellow.txt");
-  for (const char* line : {" Full information on Magnetic Space Group: 2.6", "Group Ordering Number (BNS):    6",
-                           "Magnetic Group Symbols: BNS:2.6          P-1'              OG:2.3.6        P-1'",
-                           "Number of operators:   2", "(-1|0,0,0)'", "Number of Wyckoff positions:   9"})
-    EXPECT_NE(listed.find(line), std::string::npos) << line << "\n" << listed.substr(0, 600);
+  // BNS 2.6, P-1' (OG 2.3.6), the whole listing (data/readme_group_6.txt,
+  // checked by hand against the group): the identity and the primed
+  // inversion, the three lattice translations, the nine Wyckoff positions
+  // of P-1, the general one with the moment reversed, the eight centres of
+  // inversion 1a-1h with no moment (the primed inversion reverses it).
+  EXPECT_EQ(brtl_test::read_file("Pellow.txt"), brtl_test::read_file(std::string(BRTL_TEST_DATA) + "/readme_group_6.txt"));
 }
 
 }  // namespace

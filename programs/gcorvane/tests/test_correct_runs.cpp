@@ -27,10 +27,11 @@ TEST(CorrectRuns, GcorvaneReadmeStart) {
   brtl_test::expect_clean_files(r.status, {"ondrel/Databases/PIR_data.txt", "fe.smb", "kit_queue.txt"});
   EXPECT_NE(brtl_test::read_file("kit_transcript.txt").find("open window=0 title=\"Corvane Gui Interface\""),
             std::string::npos);
-  const std::string saved = brtl_test::read_file("out.smb");
-  for (const char* line : {"TITLE iron", "SPGR  P 21/c", "KVEC   0.5000  0.0000 -0.2500 Y",
-                           "ATOM Fe_1 Fe_1  0.10000  0.20000  0.30000"})
-    EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+  // The job's own values, each as fe.smb gives it, and the output switch
+  // the window's form holds.
+  EXPECT_EQ(brtl_test::read_file("out.smb"),
+            "TITLE iron\nSHORT_OUTPUT\nSPGR  P 21/c\nKVEC   0.5000  0.0000 -0.2500 Y \nBASIR AXIAL\n"
+            "ATOM Fe_1 Fe_1  0.10000  0.20000  0.30000\n");
 }
 
 }  // namespace

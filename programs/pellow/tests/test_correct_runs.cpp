@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "brtl_correct_run.h"
@@ -36,6 +37,25 @@ TEST(CorrectRuns, PellowReadmeLookups) {
     EXPECT_NE(on_screen, std::string::npos) << heading;
     EXPECT_NE(in_results, std::string::npos) << heading;
   }
+  // Each group's symbols, its numbers of operators, translations and
+  // Wyckoff positions and each position's count and multiplicity with its
+  // letter (data/readme_lookups_summary.txt), checked by hand: Ia-3d (48
+  // operations, I-centred, 16a 16b 24c 24d 32e 48f 48g 96h), Iba2 (4, 4a
+  // 4b 8c) and the BNS setting of P_c6_3/mmc on the cell of P6/mmm doubled
+  // along c (48 operations, the 18 positions of P6/mmm, each multiplicity
+  // doubled); the count of a position is its multiplicity over the centring
+  // translations.
+  std::string summary;
+  {
+    std::istringstream in(results);
+    for (std::string l; std::getline(in, l);)
+      for (const char* key : {"Group Ordering", "Symbols", "Number of", "Wyckoff site", "Group type"})
+        if (l.find(key) != std::string::npos) {
+          summary += l + "\n";
+          break;
+        }
+  }
+  EXPECT_EQ(summary, read_file(std::string(BRTL_TEST_DATA) + "/readme_lookups_summary.txt"));
 }
 
 }  // namespace
