@@ -201,6 +201,7 @@ void read_job() {
   if (!read_items(line, {j.N, j.ITYPE, j.JC, j.JT, j.JH, j.JO, j.JM, j.JTR})) file_error_stop(j.input_name, in.line_no);
   if (j.ITYPE < 1 || j.ITYPE > 4) file_error_stop(j.input_name, in.line_no, &line);
   tell_extra_numbers(j, in.line_no, line, "N,ITYPE,JC,JT,JH,JO,JM,JTR", 8);
+  const int n_line = in.line_no;
   if (j.N > max_search_lines) {
     write_line(" Only the first 50 lines will be considered !");
     j.N = max_search_lines;
@@ -320,6 +321,12 @@ void read_job() {
     if (own_errors) j.err_max_tth = std::max(j.err_max_tth, tth_error_of(j.ITYPE, pos, err, j.WAVE));
   }
   units::close(in.unit);
+  // Fewer observed lines than N asks the search to take: the file may have
+  // been cut short (a broken download), its last lines lost; the search
+  // takes those there are, which is said.
+  if (n < j.N)
+    write_line(" => Warning! " + bounds::at_line(rtrim(j.input_name), n_line) + ": N asks for " + std::to_string(j.N) +
+               " observed lines and the file holds " + std::to_string(n) + ": it may be cut short");
   j.n_lines_read = j.n_lines = n;
   if (!own_errors) {
     if (j.EPS <= 1e-5f) j.EPS = 0.03f * j.WAVE / 1.540598f;

@@ -1027,6 +1027,37 @@ TEST(PelkinProgram, ParameterLinesWithMoreNumbersAreTold) {
   }
 }
 
+// A file that holds fewer observed lines than its N asks the search to take
+// (cut short after its head, as a broken download leaves it) was indexed
+// from the lines there were without a word.  It is said with the file and
+// the line of N; the search takes the lines there are.  As many lines as N,
+// or more, say nothing.
+TEST(PelkinProgram, FewerObservedLinesThanNAreSaid) {
+  copy_data("pbso4.dat");
+  const std::string whole = read_file("pbso4.dat");
+  auto head = [&](int n) {
+    std::size_t at = 0;
+    for (int i = 0; i < n; ++i) at = whole.find('\n', at) + 1;
+    return whole.substr(0, at);
+  };
+  const struct {
+    int lines;  // kept of the file: its head of 9 lines and the observed lines
+    const char* said;  // nullptr: no warning
+  } cases[] = {
+      {20, " => Warning! file pbso4.dat, line 6: N asks for 20 observed lines and the file holds 11: it may be cut short\n"},
+      {29, nullptr},
+      {0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    write_file("pbso4.dat", c.lines ? head(c.lines) : whole);
+    const RunOutput run = run_pelkin({"pbso4.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    if (c.said) EXPECT_NE(run.screen.find(c.said), std::string::npos) << run.screen;
+    else EXPECT_EQ(run.screen.find("it may be cut short"), std::string::npos) << run.screen;
+  }
+}
+
 // A typed answer holding more numbers than its question takes is said, its
 // first numbers taken ("2 3" chose option 2 without a word); what follows
 // the 16 characters of the U, V, W answer is said too, since it may cut a
