@@ -141,7 +141,17 @@ int GET_ATOM_ORDER(std::string_view type) {
 float shelx_ueq(int atom) {
   const std::size_t k = static_cast<std::size_t>(atom);
   if (ATOM_UEQ[k] >= 0.00001f) return ATOM_UEQ[k];
-  return ATOM_UISO[k] >= 0.00001f ? ATOM_UISO[k] : 0.03f;
+  if (ATOM_UISO[k] >= 0.00001f) return ATOM_UISO[k];
+  // A negative U (of a refinement gone astray) is written as it is down to
+  // -0.5; from there a SHELX atom line takes it as the factor of a riding
+  // U, so the default is written, and said.
+  const float u = ATOM_UEQ[k] < 0.0f ? ATOM_UEQ[k] : ATOM_UISO[k];
+  if (u < 0.0f && u > -0.5f) return u;
+  if (u <= -0.5f)
+    WRITE_INFO("     " + std::string(brtl::trim(ATOM_LABEL[k].view())) + ": a U of " +
+               std::string(brtl::trim(brtl::fmt::free_field(u, 10, 5))) +
+               " is read as a riding U on a SHELX atom line: it is replaced by 0.03");
+  return 0.03f;
 }
 
 float shelx_site_occupancy(int atom) {
@@ -455,7 +465,8 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
       WRITE_INFO(format_line("(A,A,A,F6.2,A)", {"     ", label6, " atom has been removed due to Ueq > ", U_threshold, " !"}));
       continue;
     }
-    ATOM_UEQ[k] = shelx_ueq(i);
+    // (the file's U only: the structure keeps its own for the files written next)
+    const float ueq = shelx_ueq(i);
     if (order == 0) unmatched.push_back(trimmed(ATOM_LABEL[k].str()));
     const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
     const auto& x = ATOM_COORD[k];
@@ -464,7 +475,7 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
                              shelx_sof_field(i, 10);
     std::vector<std::string> atom_lines;
     if (trimmed(ATOM_ADP_TYPE[k].str()) != "aniso" || rq.iso) {
-      atom_lines.push_back(head + free_fields({ATOM_UEQ[k]}, 10, 5));
+      atom_lines.push_back(head + free_fields({ueq}, 10, 5));
     } else {
       const auto& u = ATOM_ADP[k];
       atom_lines.push_back(head + free_fields({u[0], u[1]}, 11, 5) + " =");

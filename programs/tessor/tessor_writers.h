@@ -77,7 +77,9 @@ std::string unit_line_of(std::string_view head, const std::vector<float>& units,
 std::vector<std::string> shelx_sfac_unit_lines(std::string_view sfac_head, const std::vector<std::string>& types,
                                                std::string_view item, std::string_view unit_head,
                                                const std::vector<float>& units, int w, int d);
-// The Ueq a SHELX file gets for atom i: its Ueq, else its isotropic U, else 0.03.
+// The Ueq a SHELX file gets for atom i: its Ueq, else its isotropic U, a
+// negative one above -0.5 as it is, else 0.03 (said for a U of -0.5 and
+// below, which a SHELX atom line reads as a riding U).
 float shelx_ueq(int atom);
 // The site occupancy a SHELX file gets for atom i (the occupancy relative to
 // the general position): the crystallographic occupancy held when occupancies

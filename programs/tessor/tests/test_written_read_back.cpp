@@ -422,6 +422,58 @@ TEST_F(WrittenReadBack, InsOccupanciesReadBackOrAreRefused) {
 }
 
 // ---------------------------------------------------------------------------
+// A negative isotropic U of a CIF (a refinement gone astray) is written to
+// the SHELX files as it is where their atom lines read it back so (it was
+// 0.03 without a word); from -0.5 down such a line reads it as the factor of
+// a riding U, so 0.03 is written and said.  A U of 0, none given, is 0.03.
+// A CIF written after the INS keeps the structure's U (the INS writer put
+// its own into the structure: 0.03 for a U of 0 or of -1).
+
+TEST_F(WrittenReadBack, NegativeIsotropicUsOfTheShelxFiles) {
+  struct Case {
+    const char* u;     // the CIF's U of NA1
+    const char* ins;   // its U in the INS, and in the INS of a transformed job of it
+    const char* cif;   // read back from the INS, in the CIF written
+    bool told;
+    const char* after;  // in a CIF written after the INS
+  } cases[] = {
+      {"-0.003", "-0.00300", "-0.00300", false, "-0.00300"},
+      {"-0.49", "-0.49000", "-0.49000", false, "-0.49000"},
+      {"-1", "0.03000", "0.03000", true, "-1.00000"},
+      {"0", "0.03000", "0.03000", false, "0.00000"},
+      {"0.012", "0.01200", "0.01200", false, "0.01200"},
+  };
+  const std::string told = "NA1: a U of -1.00000 is read as a riding U on a SHELX atom line: it is replaced by 0.03";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.u);
+    std::string t = read_file(sample("cod_NaCl.cif"));
+    const std::string row = "NA1  .0  .0  .0  1.0  Uiso  0  4";
+    const std::size_t p = t.find(row);
+    ASSERT_NE(p, std::string::npos);
+    t.replace(p, row.size(), "NA1  .0  .0  .0  1.0  Uiso  " + std::string(c.u) + "  4");
+    for (const char* f : {"x_CIF.INS", "TESSOR_transf.ins", "z.ins", "z_ins.CIF", "after.cif"}) fs::remove(f);
+    write_file("x.cif", t);
+    auto w = run_tessor({";READ_CIF x.cif;CREATE_INS;CREATE_CIF after;"});
+    ASSERT_EQ(w.status, 0) << w.screen;
+    EXPECT_EQ(w.screen.find(told) != std::string::npos, c.told) << w.screen;
+    ASSERT_EQ(line_of(read_file("after.cif"), "NA1").size(), 8u) << w.screen;
+    EXPECT_EQ(line_of(read_file("after.cif"), "NA1")[5], c.after);
+    const std::string ins = read_file("x_CIF.INS");
+    ASSERT_EQ(line_of(ins, "NA1").size(), 7u) << ins;
+    EXPECT_EQ(line_of(ins, "NA1")[6], c.ins) << ins;
+    // read back, and written again by the transformed job of that INS
+    fs::rename("x_CIF.INS", "z.ins");
+    auto r = run_tessor({";READ_INS z.ins;CREATE_CIF;MAT 1 0 0 0 1 0 0 0 1;"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    ASSERT_EQ(line_of(read_file("z_ins.CIF"), "NA1").size(), 8u) << r.screen;
+    EXPECT_EQ(line_of(read_file("z_ins.CIF"), "NA1")[5], c.cif) << r.screen;
+    const std::string transf = read_file("TESSOR_transf.ins");
+    ASSERT_EQ(line_of(transf, "NA1").size(), 7u) << transf;
+    EXPECT_EQ(line_of(transf, "NA1")[6], c.ins) << transf;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The report's logo is copied whole or not at all: on a disk too full for
 // it no cut picture is left, which a later report would have taken for the
 // logo without a word; the run says so and fails, and the next report, with
