@@ -54,7 +54,13 @@ void write_atom_block(int lun, const ATOM_LIST_TYPE& atoms, const CM::CRYSTAL_CE
     const std::string x = vtext(a.Coords[0], a.Coords_Std[0]), y = vtext(a.Coords[1], a.Coords_Std[1]),
                       z = vtext(a.Coords[2], a.Coords_Std[2]), b = vtext(a.Biso, a.Biso_Std),
                       o = vtext(a.Occ, a.Occ_Std);
-    const std::string info = "# " + a.Info.str();
+    // The reader takes the text after "#" with the blank that follows it:
+    // such a comment is written back as it was read, and one without it
+    // gets the blank (a "# " before it moved the comment a column each
+    // time a job was read and written again, until it was cut off).
+    const std::string comment = a.Info.str();
+    const bool spaced = !comment.empty() && comment[0] == ' ' && !a.Info.trimmed().empty();
+    const std::string info = (spaced ? "#" : "# ") + comment;
     // The label (after "Atom   ", lmax + 1 wide) and the comment at the end
     // are free text, not judged as numbers.
     const std::string line = brtl::fmt::format_line(

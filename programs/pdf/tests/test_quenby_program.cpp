@@ -222,6 +222,41 @@ TEST_F(Quenby, RefinedJobKeepsTheCodes) {
   EXPECT_TRUE(has(job, "\ngvary cell\n")) << job;
 }
 
+// A refined job refined again keeps each atom's comment as it stands: the
+// reader takes the text after "#" with the blank the writer puts there, and
+// the writer put another in front, so that the comment moved one column each
+// run and was gone after some 40 runs ("#  None", then "#   None" ...).
+TEST_F(Quenby, TheRefinedJobRefinedAgainKeepsTheAtomsComments) {
+  copy_refine("ni_obs.dat");
+  auto comment = [](const std::string& job) {
+    for (const auto& l : lines_of(job))
+      if (l.rfind("Atom ", 0) == 0) {
+        const std::string c = l.substr(l.find('#'));
+        return c.substr(0, c.find_last_not_of(' ') + 1);
+      }
+    return std::string("no atom line");
+  };
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  const std::string atom = "atom Ni Ni 0.00000 0.00000 0.00000 0.5000 0.020833";
+  ASSERT_NE(job.find(atom + "\n"), std::string::npos);
+  struct Case {
+    const char* given;    // after the atom's numbers
+    const char* written;  // the comment of the refined job, run after run
+  } cases[] = {{"", "# None"}, {" # Ni on 4a", "# Ni on 4a"}, {" #on 4a", "# on 4a"}, {" #  two blanks", "#  two blanks"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::string j = job;
+    j.replace(j.find(atom), atom.size(), atom + c.given);
+    pdf_test::write("ni_refine.qbf", j);
+    ASSERT_EQ(run({"ni_refine"}).status, 0);
+    EXPECT_EQ(comment(read_file("ni_refine_new.qbf")), c.written);
+    for (int again = 1; again <= 2; ++again) {
+      ASSERT_EQ(run({"ni_refine_new"}).status, 0);
+      EXPECT_EQ(comment(read_file("ni_refine_new.qbf")), c.written) << "run " << again + 1;
+    }
+  }
+}
+
 // The refined job is written beside its name and put in place: a file of
 // the user's named as its work file was ("ni_refine_new.qbf.part") stays as
 // it was (it was taken for the work file and renamed over the job).
