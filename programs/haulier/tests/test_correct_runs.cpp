@@ -24,7 +24,11 @@ TEST(CorrectRuns, HaulierReadmeOspreyInformation) {
   fs::copy_file(root + "/library/instruments/tests/data/osprey_000123.txt", "data/000123");
   const RunOutput r = run_haulier({"-ins", "osprey", "-dir", "data", "-num", "123", "-inf"});
   brtl_test::expect_clean_run(r, {"data/000123"});
-  // The line of numor 123 of the golden information file.
+  // The line of numor 123 of the golden information file, to its last
+  // digit; its values checked by hand against the numor: the title, the
+  // header's user and date, the first F block's time (1000 in ms, 1.00 s)
+  // and monitor (5001), the set, regulated and sample temperatures (10.0,
+  // 10.5, 10.2) and the wavelength (2.52) of the parameter block.
   const std::string golden_inf = golden("info_data_osprey.inf");
   const std::size_t at = golden_inf.find("     123  Osprey title");
   ASSERT_NE(at, std::string::npos);

@@ -24,15 +24,29 @@ TEST(CorrectRuns, JqxStudioReadmeScene) {
   brtl_test::expect_clean_files(r.status, {"nacl.qod", "kit_queue.txt"});
   EXPECT_NE(brtl_test::read_file("kit_transcript.txt").find("open window=0 title=\"JqxStudio Ver-2.0\""),
             std::string::npos);
-  const std::string scene = brtl_test::read_file("saved.qod");
-  for (const char* item : {"SPACEG F m -3 m", "BOND NA1       CL2"}) EXPECT_NE(scene.find(item), std::string::npos) << item;
-  std::istringstream in(scene.substr(scene.find("CELL")));
-  std::string word;
-  double cell[6] = {};
-  in >> word;
-  for (double& v : cell) in >> v;
-  const double want[6] = {5.6393, 5.6393, 5.6393, 90, 90, 90};
-  for (int i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], want[i], 1e-4) << scene;
+  // The job's values as nacl.qod gives them, each to its digits: the cell,
+  // the group, the atoms and the bond range (the words before the scene's
+  // own colours and radii).
+  std::string job;
+  {
+    std::istringstream in(brtl_test::read_file("saved.qod"));
+    for (std::string l; std::getline(in, l);) {
+      std::istringstream w(l);
+      std::string word, kept;
+      w >> word;
+      if (word != "CELL" && word != "SPACEG" && word != "ATOM" && word != "BOND") continue;
+      kept = word;
+      while (w >> word && word != "COLOR" && word != "RADIUS") kept += " " + word;
+      job += kept + "\n";
+    }
+  }
+  EXPECT_EQ(job,
+            "CELL 5.6393 5.6393 5.6393 90.0000 90.0000 90.0000\n"
+            "SPACEG F m -3 m\n"
+            "ATOM NA1 Na 0.00000 0.00000 0.00000\n"
+            "ATOM CL2 Cl 0.00000 0.50000 0.00000\n"
+            "BOND NA1 CL2 2.500 3.000\n")
+      << brtl_test::read_file("saved.qod");
 }
 
 }  // namespace

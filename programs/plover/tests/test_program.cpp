@@ -54,13 +54,43 @@ Pattern pattern_of(const std::string& file) {
 // opened and calculated as a user does, the plotter a recording stand-in;
 // the listing holds the file's group and cell, and the pattern's strongest
 // point lies at the 220 reflection of that cell for the default neutrons.
+// The metric figures and the reflection limit a listing writes for a
+// cubic cell of edge a, worked out by hand (a^3, 1/a, a^2, 1/a^2; the
+// limit sin(min(90, (2theta_max + 10) / 2)) / lambda), each to its last
+// written digit.
+// `volume`: false where the volume's seventh digit is not the cell's (the
+// cell record holds its edges and volume in single precision: an edge of
+// 5.6393 gives 179.3393 for 179.33935).
+void expect_cubic_listing(const std::string& listing, double a, double lambda, double two_theta_max,
+                          bool volume = true) {
+  const double rad = std::numbers::pi / 180.0;
+  struct Figure {
+    const char* label;
+    double value;
+  };
+  if (volume)
+    EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(listing, "Direct Cell Volume ="), a * a * a));
+  for (const Figure& f : {Figure{"         a =", a},
+                          Figure{"         a*=", 1.0 / a}, Figure{"Reciprocal Cell Volume =", 1.0 / (a * a * a)},
+                          Figure{"                   GD                                       GR\n", a * a},
+                          Figure{"Maximum sin(Theta)/Lambda (for generating reflections):",
+                                 std::sin(std::min(90.0, (two_theta_max + 10.0) / 2.0) * rad) / lambda}})
+    EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(listing, f.label), f.value)) << f.label;
+  const std::size_t gd = listing.find("                   GD                                       GR\n");
+  ASSERT_NE(gd, std::string::npos);
+  std::istringstream row(listing.substr(gd + 64, 200));
+  std::string g[6];
+  for (std::string& w : g) row >> w;
+  EXPECT_TRUE(brtl_test::written_as(g[3], 1.0 / (a * a))) << g[3];
+}
+
 TEST(CorrectRuns, PloverNaClCifPattern) {
   brtl_test::Stand_Ins plotter{{"vireo-2006"}};
   const brtl_test::Windowed_Run r = open_and_calculate("library/formats/tests/data/cod_NaCl.cif", "nacl.cif");
   brtl_test::expect_clean_files(r.status, {"nacl.cif", "kit_queue.txt"});
   const std::string listing = brtl_test::read_file("nacl.powder");
   EXPECT_NE(listing.find("Number of Space group: 225"), std::string::npos) << listing;
-  EXPECT_NE(listing.find("a =       5.6393"), std::string::npos) << listing;
+  expect_cubic_listing(listing, 5.6393, 1.56, 140.0, false);
   const Pattern p = pattern_of("nacl_plovet.dat");
   EXPECT_EQ(p.start, 1.0);
   EXPECT_EQ(p.step, 0.05);
@@ -68,8 +98,10 @@ TEST(CorrectRuns, PloverNaClCifPattern) {
   ASSERT_EQ(p.counts.size(), 2781u);
   const auto top = std::max_element(p.counts.begin(), p.counts.end()) - p.counts.begin();
   const double d220 = 5.6393 / std::sqrt(8.0);
+  // The profile is symmetric: its highest point is the point of the grid
+  // nearest the reflection's Bragg angle.
   EXPECT_NEAR(p.start + p.step * static_cast<double>(top), 2 * std::asin(1.56 / (2 * d220)) * 180 / std::numbers::pi,
-              0.1);
+              0.5 * p.step);
   ASSERT_EQ(plotter.lines(1).size(), 1u);
   EXPECT_NE(plotter.lines(1)[0].find("[nacl_plovet.dat]"), std::string::npos) << plotter.lines(1)[0];
 }
@@ -95,7 +127,12 @@ TEST(CorrectRuns, PloverReadmeExampleJob) {
   const auto top = std::max_element(p.counts.begin(), p.counts.end()) - p.counts.begin();
   const double d200 = 5.6402 / 2.0;
   EXPECT_NEAR(p.start + p.step * static_cast<double>(top),
-              2 * std::asin(1.54056 / (2 * d200)) * 180 / std::numbers::pi, 0.1);
+              2 * std::asin(1.54056 / (2 * d200)) * 180 / std::numbers::pi, 0.5 * p.step);
+  expect_cubic_listing(listing, 5.6402, 1.54056, 120.0);
+  // Na and Cl on 4a and 4b of F m -3 m: 4 of the 192 positions.
+  for (const char* atom : {"    Na         Na       0.0000    0.0000    0.0000    1.0000    0.0208        4",
+                           "    Cl         Cl       0.5000    0.5000    0.5000    1.0000    0.0208        4"})
+    EXPECT_NE(listing.find(atom), std::string::npos) << atom << "\n" << listing;
   ASSERT_EQ(plotter.lines(1).size(), 1u);
   EXPECT_NE(plotter.lines(1)[0].find("[nacl_xray.dat]"), std::string::npos) << plotter.lines(1)[0];
 }
