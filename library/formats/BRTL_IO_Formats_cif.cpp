@@ -592,13 +592,13 @@ bool build_group(const std::string& hm, const std::string& hall, const std::vect
     gen.reserve(ops.size());
     for (const auto& o : ops) gen.push_back(brtl::pad(o, 60));
     CS::Set_SpaceGroup(" ", spg, std::span<const std::string>(gen), static_cast<int>(gen.size()), "GEN");
-    // Operators that are no group (an operator of the list altered) close
-    // into a larger set, as many as the lattice points the closure adds: a
-    // set past what a space group holds describes no structure of the file,
-    // and no file of the suite could hold it.
-    if (spg.Multiplicity > max_cif_operators) {
-      fail(" => The symmetry operators of the file form no space group: their products make " +
-           std::to_string(spg.Multiplicity) + " operators, at most " + std::to_string(max_cif_operators));
+    // A file lists every operator of its group.  A list that is no group
+    // (an operator of it altered) closes into a larger set, with lattice
+    // points the file never gave (a cell halved, 384 operators for F m 3 m's
+    // 192): that is no structure of the file, and its writers lost it.
+    if (spg.Multiplicity > static_cast<int>(ops.size())) {
+      fail(" => The symmetry operators of the file form no group: their products make " +
+           std::to_string(spg.Multiplicity) + " operators, the file lists " + std::to_string(ops.size()));
       spg = CS::SPACE_GROUP_TYPE{};
       return false;
     }

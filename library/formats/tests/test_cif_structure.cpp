@@ -185,8 +185,8 @@ TEST(CifStructure, GroupsFromSymbolsAndOperators) {
   ASSERT_TRUE(altered);
   r = read_cif(nacl);
   EXPECT_TRUE(err_form);
-  EXPECT_EQ(msg(), " => The symmetry operators of the file form no space group: their products make 384 operators, "
-                   "at most 192");
+  EXPECT_EQ(msg(), " => The symmetry operators of the file form no group: their products make 384 operators, the "
+                   "file lists 192");
   EXPECT_EQ(r.spg.Multiplicity, 0);
   EXPECT_EQ(r.atoms.Atom_Count, 0);
 }

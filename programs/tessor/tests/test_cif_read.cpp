@@ -1730,33 +1730,52 @@ TEST_F(CifRead, AFileTheCommandLineRunCannotMakeEndsItWithAnError) {
 
 // An operator of the file's list altered ("+1/2" made "+0/2", or a
 // translation of no crystallographic fraction, taken as 0) leaves a list
-// that is no group: its closure made 384 operators, the group was kept so
-// and the INS file written with them, which no reader of the suite takes.
-// The file is refused with the line of its operator loop, status 1 and no
-// file written.
-TEST_F(CifRead, OperatorsThatFormNoSpaceGroupRefuseTheFile) {
-  const std::string good = tessor_test::read_file(lib_data + "cod_NaCl.cif");
-  const std::string op = "+z,+x+1/2,-y+1/2";
-  ASSERT_NE(good.find(op), std::string::npos);
+// that is no group: its closure, with a lattice translation the file never
+// gave, was kept as the group (384 operators for NaCl, written into an INS
+// file no reader takes; 32 for rutile, written as a CIF without symmetry
+// and an INS file in P 1).  The file is refused with the line of its
+// operator loop, status 1 and no file written.
+TEST_F(CifRead, OperatorsThatFormNoGroupRefuseTheFile) {
+  struct Case {
+    const char* file;
+    const char* op;
+    const char* altered;
+    const char* refusal;
+  };
   unsetenv("TESSOR");
-  for (const char* altered : {"+z,+x+0/2,-y+1/2", "+z,+x+1/4294967297,-y+1/2"}) {
-    SCOPED_TRACE(altered);
+  for (const Case& c : {
+           Case{"cod_NaCl.cif", "+z,+x+1/2,-y+1/2", "+z,+x+0/2,-y+1/2",
+                "line 42, _symmetry_equiv_pos_as_xyz: The symmetry operators of the file form no group: their "
+                "products make 384 operators, the file lists 192"},
+           Case{"cod_NaCl.cif", "+z,+x+1/2,-y+1/2", "+z,+x+1/4294967297,-y+1/2",
+                "line 42, _symmetry_equiv_pos_as_xyz: The symmetry operators of the file form no group: their "
+                "products make 384 operators, the file lists 192"},
+           Case{"cod_TiO2_rutile.cif", "'1/2-x,1/2+y,1/2-z'", "'1/2-x,1/2+y,0/2-z'",
+                "line 28, _symmetry_equiv_pos_as_xyz: The symmetry operators of the file form no group: their "
+                "products make 32 operators, the file lists 16"}}) {
+    SCOPED_TRACE(c.altered);
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-    std::string cif = good;
-    cif.replace(cif.find(op), op.size(), altered);
+    std::string cif = tessor_test::read_file(lib_data + c.file);
+    ASSERT_NE(cif.find(c.op), std::string::npos);
+    cif.replace(cif.find(c.op), std::string(c.op).size(), c.altered);
     tessor_test::write_file("tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_CIF = 1\ncreate_INS = 1\n");
-    tessor_test::write_file("nacl.cif", cif);
-    const auto r = tessor_test::run_tessor({"nacl.cif"});
+    tessor_test::write_file("in.cif", cif);
+    const auto r = tessor_test::run_tessor({"in.cif"});
     EXPECT_EQ(r.status, 1) << r.screen;
-    EXPECT_NE(r.screen.find("!! nacl.cif, line 42, _symmetry_equiv_pos_as_xyz: The symmetry operators of the file "
-                            "form no space group: their products make 384 operators, at most 192; the file is not "
-                            "read !!"),
-              std::string::npos)
+    EXPECT_NE(r.screen.find("!! in.cif, " + std::string(c.refusal) + "; the file is not read !!"), std::string::npos)
         << r.screen;
     for (const auto& e : fs::directory_iterator(".")) {
       const std::string ext = brtl::lower(e.path().extension().string());
-      EXPECT_TRUE(ext != ".ins" && e.path().filename() != "nacl_cif.cif") << e.path();
+      EXPECT_TRUE(ext != ".ins" && e.path().filename() != "in_cif.cif") << e.path();
     }
+    // Read at the prompt, the file is refused as well and the session goes on.
+    for (const auto& e : fs::directory_iterator("."))
+      if (e.path().filename() != "in.cif") fs::remove_all(e.path());
+    const auto p = tessor_test::run_tessor({";READ_CIF in.cif;CREATE_INS out;WAVE 1.5;"});
+    EXPECT_NE(p.screen.find("!! in.cif, " + std::string(c.refusal) + "; the file is not read !!"), std::string::npos)
+        << p.screen;
+    EXPECT_FALSE(fs::exists("out.ins") || fs::exists("out.INS") || fs::exists("out_CIF.INS"));
+    EXPECT_NE(p.screen.find("WAVE 1.5"), std::string::npos);
   }
 }
 
