@@ -55,16 +55,27 @@ TEST(CorrectRuns, QuenbyNickelRefinement) {
   const auto r = run(QUENBY_EXE, {"ni_refine"});
   brtl_test::expect_clean_run(r, {"ni_obs.dat", "ni_refine.qbf"});
   EXPECT_NE(r.screen.find("     Convergence reached: "), std::string::npos) << r.screen;
+  // scipy's least squares on the numpy model: a, scale, damping and the
+  // reduced chi2, each against the refined job and the listing as written.
   std::istringstream oracle(read_file(data("refine/ni_scipy.txt")));
   std::string head;
   std::getline(oracle, head);
-  double a = 0;
-  ASSERT_TRUE(static_cast<bool>(oracle >> a));
-  // The cell line of the refined job ("Cell  3.52000 ...").
-  double got = 0;
-  for (const auto& line : lines_of(read_file("ni_refine_new.qbf")))
-    if (line.size() > 5 && (line.rfind("cell ", 0) == 0 || line.rfind("Cell ", 0) == 0)) got = std::stod(line.substr(5));
-  EXPECT_NEAR(got, a, 2e-5);
+  double a = 0, scale = 0, damp = 0, chi2 = 0;
+  ASSERT_TRUE(static_cast<bool>(oracle >> a >> scale >> damp >> chi2));
+  const std::string job = read_file("ni_refine_new.qbf"), listing = read_file("ni_refine_pdf.out");
+  struct Figure {
+    const std::string* text;
+    const char* label;
+    double value;
+  };
+  for (const Figure& f : {Figure{&job, "\nCell ", a}, Figure{&job, "\nSCALE_FACTOR ", scale},
+                          Figure{&job, "\nDAMP ", damp}, Figure{&job, "Current Chi2:", chi2},
+                          Figure{&listing, "    Scalef_01     1             ", scale}, Figure{&listing, "    Qdamp_01     2             ", damp},
+                          Figure{&listing, "    Cell-a_01     3             ", a}, Figure{&listing, "Final value of Chi2:", chi2},
+                          Figure{&listing, "Current Value of Chi2:", chi2}}) {
+    SCOPED_TRACE(f.label);
+    EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(*f.text, f.label), f.value));
+  }
 }
 
 // Parvel's curve fitted by Quenby, as a user chains them: Parvel's .xys
@@ -84,10 +95,10 @@ TEST(CorrectRuns, ParvelCurveRefinedByQuenbyInTheFreeFormat) {
   const auto fit = run(QUENBY_EXE, {"fit"});
   brtl_test::expect_clean_run(fit, {"ni_xray.qbf", "fit.qbf"});
   EXPECT_NE(fit.screen.find(" => Reading the data G(r) (ascii format) file "), std::string::npos) << fit.screen;
-  double a = 0;
-  for (const auto& line : lines_of(read_file("fit_new.qbf")))
-    if (line.rfind("Cell ", 0) == 0 || line.rfind("cell ", 0) == 0) a = std::stod(line.substr(5));
-  EXPECT_NEAR(a, 3.52, 1e-5);
+  // The curve's own cell and scale come back, as written to their digits.
+  const std::string job = read_file("fit_new.qbf");
+  EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(job, "\nCell "), 3.52)) << job;
+  EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(job, "\nSCALE_FACTOR "), 1.0)) << job;
 }
 
 }  // namespace
