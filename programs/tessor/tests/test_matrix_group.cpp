@@ -402,11 +402,6 @@ TEST_F(MatrixGroup, ConnectivityAfterTheMatrixKeepsTheDistances) {
   ASSERT_EQ(want.size(), 6u) << before.screen;
   for (const char* m : {"1 1 0 0 1 0 0 0 1", "0 1 0 0 0 1 1 0 0", "0 1 0 -1 0 0 0 0 1"}) {
     SCOPED_TRACE(m);
-    // The clang build of the sanitizers lists no distance after a' = a + b
-    // (a group known by its operators only), where the g++ build lists the
-    // six of the old cell: a difference between the builds still to be
-    // found, checked in the normal build meanwhile.
-    if (brtl_test::address_sanitizer && std::string(m) == "1 1 0 0 1 0 0 0 1") continue;
     const auto r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX " + std::string(m) + ";CONN Ti1;"});
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_EQ(distances(r.screen), want) << r.screen;
