@@ -263,7 +263,12 @@ TEST(CorrectRuns, MarlowCalibrants) {
   const struct {
     const char* file;
     double a;
-  } calibrants[] = {{"LaB6_m.dat", 4.1569}, {"nacl.dat", 5.6200}, {"si_m.dat", 5.4307}};
+  } calibrants[] = {// each line's edge, lambda sqrt(h2 + k2 + l2) / (2 sin theta), by hand:
+                    // LaB6 4.15683 (the calibrant's 4.156826 rounded in the data
+                    // folder's README to 4.1569), NaCl 5.62000, Si 5.43070
+                    {"LaB6_m.dat", 4.15683},
+                    {"nacl.dat", 5.6200},
+                    {"si_m.dat", 5.4307}};
   for (const auto& c : calibrants) {
     SCOPED_TRACE(c.file);
     fs::remove_all("job");
@@ -278,12 +283,13 @@ TEST(CorrectRuns, MarlowCalibrants) {
     const auto cry = lines_of(read_file(base + "_marlow.cry"));
     ASSERT_EQ(cry.size(), 4u) << r.screen;
     EXPECT_EQ(cry[1], "CUBI");
+    // The lines are those of the cell (to their four decimals of 2theta):
+    // the cubic edge comes back to the digits the card writes.
     std::istringstream s(cry[3]);
-    double a = 0, b = 0, cc = 0;
-    s >> a >> b >> cc;
-    EXPECT_NEAR(a, c.a, 2e-4);
-    EXPECT_DOUBLE_EQ(b, a);
-    EXPECT_DOUBLE_EQ(cc, a);
+    std::string cell[6];
+    for (std::string& w : cell) s >> w;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(brtl_test::written_as(cell[i], c.a)) << cry[3];
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(cell[i], "90.0000") << cry[3];
     fs::current_path("..");
   }
 }

@@ -1278,7 +1278,11 @@ TEST(CorrectRuns, PelkinCalibrants) {
   const struct {
     const char* file;
     double a;
-  } calibrants[] = {{"LaB6_p.dat", 4.1569}, {"nacl_p.dat", 5.6200}, {"si.dat", 5.4307}};
+  } calibrants[] = {// each line's edge, lambda sqrt(h2 + k2 + l2) / (2 sin theta), by hand:
+                    // LaB6 4.15683, NaCl 5.62000, Si 5.43070
+                    {"LaB6_p.dat", 4.15683},
+                    {"nacl_p.dat", 5.6200},
+                    {"si.dat", 5.4307}};
   for (const auto& c : calibrants) {
     SCOPED_TRACE(c.file);
     fs::remove_all("job");
@@ -1292,8 +1296,24 @@ TEST(CorrectRuns, PelkinCalibrants) {
     const auto sols = solutions(base + ".ucp");
     ASSERT_FALSE(sols.empty()) << run.screen;
     EXPECT_EQ(sols[0].system, "Cubic   ");
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sols[0].p[k], c.a, 2e-4);
-    for (int k = 3; k < 6; ++k) EXPECT_NEAR(sols[0].p[k], 90.0, 1e-3);
+    // The first solution's line as written: the edge, the right angles, the
+    // volume and no zero shift, each to its last digit.  The volume is that
+    // of the edge the dichotomy ends on, which the listing gives with five
+    // decimals (Si: 5.43071, its cube 160.1658, where the lines' 5.43070
+    // would give 160.1649).
+    const std::string ucp = read_file(base + ".ucp");
+    const std::size_t rule = ucp.find("-----\n");
+    ASSERT_NE(rule, std::string::npos) << ucp;
+    std::istringstream first(ucp.substr(ucp.find('\n', rule) + 1));
+    std::string w[9];
+    for (std::string& x : w) first >> x;
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(brtl_test::written_as(w[k], c.a)) << ucp;
+    for (int k = 3; k < 6; ++k) EXPECT_EQ(w[k], "90.000") << ucp;
+    EXPECT_EQ(w[6], "Cubic") << ucp;
+    const std::string edge = brtl_test::word_after(read_file(base + ".ind"), "DIRECT PARAMETERS :    A=");
+    EXPECT_NEAR(std::stod(edge), c.a, 1.5e-5) << edge;  // the dichotomy's last interval
+    EXPECT_TRUE(brtl_test::written_as(w[7], std::pow(std::stod(edge), 3))) << ucp;
+    EXPECT_EQ(w[8], "0.0000") << ucp;
     fs::current_path("..");
   }
 }
