@@ -1041,7 +1041,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     WRITE_INFO(" > No lines can be read. Program will be stopped");
     brtl::stop(1);
   }
-  if (!ended && !cell_mode) {
+  if (!ended) {
     WRITE_INFO("");
     WRITE_INFO("  >> " + name + ", line " + std::to_string(raw_no) +
                ": the file ends without its HKLF or END line: it may be cut short.");

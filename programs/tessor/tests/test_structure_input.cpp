@@ -961,9 +961,10 @@ TEST_F(StructureRun, ATabSeparatesKeywordValuesOnEveryRoad) {
 }
 
 // A SHELX file ends at its HKLF or END line: one cut before both (a broken
-// download, an editor's lost tail) lost its last atoms, which the run read
-// without a word. It is told with the file, on the command line and by
-// READ_INS; a file cut after HKLF lost nothing, and CELL takes the cell only.
+// download, an editor's lost tail) lost its last atoms, or the ZERR line
+// that CELL takes the deviations from, which the run read without a word.
+// It is told with the file, on the command line, by READ_INS and by CELL; a
+// file cut after HKLF lost nothing.
 TEST_F(StructureRun, AShelxFileWithoutItsEndLineIsToldAsCutShort) {
   const std::string res = tessor_test::read_file((fs::path(BRTL_TEST_DATA) / "ags4.res").string());
   auto head = [&](std::size_t n) {
@@ -987,14 +988,13 @@ TEST_F(StructureRun, AShelxFileWithoutItsEndLineIsToldAsCutShort) {
     tessor_test::write_file("cut.res", c.text);
     const auto arg = tessor_test::run_tessor({"cut.res"});
     const auto typed = tessor_test::run_tessor({}, "READ_INS cut.res\nQUIT\n0\n");
-    for (const auto* r : {&arg, &typed}) {
+    const auto cell = tessor_test::run_tessor({}, "CELL cut.res\nQUIT\n0\n");
+    for (const auto* r : {&arg, &typed, &cell}) {
       EXPECT_EQ(r->status, 0) << c.what << "\n" << r->screen;
       const std::size_t at = r->screen.find(told);
       EXPECT_EQ(at != std::string::npos && r->screen.find(why, at) != std::string::npos, c.cut)
           << c.what << "\n" << r->screen;
     }
-    const auto cell = tessor_test::run_tessor({}, "CELL cut.res\nQUIT\n0\n");
-    EXPECT_EQ(cell.screen.find(why), std::string::npos) << c.what << "\n" << cell.screen;
   }
 }
 
