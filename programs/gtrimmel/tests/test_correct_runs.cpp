@@ -31,8 +31,18 @@ TEST(CorrectRuns, GtrimmelRunsTrimmelOnItsJob) {
   const std::string t = read_file("kit_transcript.txt");
   EXPECT_NE(t.find("command argv=[\"trimmel\", \"job\"]"), std::string::npos) << t;
   EXPECT_NE(t.find("open window=1 title=\"Trimmel Text Editor\""), std::string::npos) << t;
-  EXPECT_NEAR(brtl_test::number_after(read_file("shelx.out"), " => R-internal for equivalent reflections (%):"), 1.68,
-              0.005);
+  // Trimmel's figures of the job: R-internal cctbx's R-merge of the eight
+  // reflections (1.6835 %), and the merged file (cctbx's weighted means;
+  // the sigmas the larger of the mean sigma and the spread, by hand).
+  EXPECT_TRUE(brtl_test::written_as(
+      brtl_test::word_after(read_file("shelx.out"), " => R-internal for equivalent reflections (%):"), 1.6835));
+  EXPECT_EQ(read_file("shelx.int"),
+            "TITLE SHELX layout\n"  // line 1 of the job, whole
+            "(3i4,2F14.4,i5,4f8.2)\n"
+            "  0.71073   0   0\n"
+            "   1   0   0      404.7562       20.5000    1    8.28    0.00    0.00    0.00\n"
+            "   1   1   1       31.3333        3.0000    1   12.92    0.00    0.00    0.00\n"
+            "   0   2   0       92.5000        9.0000    1   13.61    0.00    0.00    0.00\n");
 }
 
 }  // namespace

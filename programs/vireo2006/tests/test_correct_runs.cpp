@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -38,20 +39,40 @@ TEST(CorrectRuns, Vireo2006ReadmePatternExported) {
   double n = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   ASSERT_TRUE(static_cast<bool>(oracle >> name >> n >> x0 >> x1 >> y0 >> y1));
   ASSERT_EQ(name, "xray.dat");
-  std::vector<double> xs, ys;
+  // The data file as read: the start, step and end, then the counts.
+  std::vector<double> counts;
+  double start = 0, step = 0, end = 0;
+  {
+    std::istringstream in(read_file("xray.dat"));
+    std::string head;
+    std::getline(in, head);
+    std::istringstream(head) >> start >> step >> end;
+    for (double c; in >> c;) counts.push_back(c);
+  }
+  ASSERT_EQ(static_cast<double>(counts.size()), n);
+  // Every exported point as written: 2theta = start + k step, the count,
+  // its square root as the sigma (the pattern holds it in single
+  // precision: the float nearest the root, 11.6189 for the 11.61895004 of
+  // 135).
+  std::vector<std::vector<std::string>> rows;
   std::istringstream in(read_file("out.xys"));
   for (std::string l; std::getline(in, l);) {
     std::istringstream w(l);
-    double x = 0, y = 0;
-    if (l.empty() || l[0] == '!' || !(w >> x >> y)) continue;
-    xs.push_back(x);
-    ys.push_back(y);
+    std::vector<std::string> row(3);
+    if (l.empty() || l[0] == '!' || l.rfind("TITLE", 0) == 0 || !(w >> row[0] >> row[1] >> row[2])) continue;
+    rows.push_back(row);
   }
-  ASSERT_EQ(static_cast<double>(xs.size()), n);
-  EXPECT_NEAR(xs.front(), x0, 1e-3);
-  EXPECT_NEAR(xs.back(), x1, 1e-3);
-  EXPECT_NEAR(*std::min_element(ys.begin(), ys.end()), y0, 1e-3);
-  EXPECT_NEAR(*std::max_element(ys.begin(), ys.end()), y1, 1e-3);
+  ASSERT_EQ(rows.size(), counts.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(brtl_test::written_as(rows[k][0], start + static_cast<double>(k) * step));
+    EXPECT_TRUE(brtl_test::written_as(rows[k][1], counts[k]));
+    EXPECT_TRUE(brtl_test::written_as(rows[k][2], static_cast<float>(std::sqrt(counts[k]))));
+  }
+  EXPECT_TRUE(brtl_test::written_as(rows.front()[0], x0));
+  EXPECT_TRUE(brtl_test::written_as(rows.back()[0], x1));
+  EXPECT_EQ(*std::min_element(counts.begin(), counts.end()), y0);
+  EXPECT_EQ(*std::max_element(counts.begin(), counts.end()), y1);
 }
 
 }  // namespace
