@@ -180,14 +180,25 @@ inline std::vector<WrittenPattern> haulier_patterns(const std::string& haulier) 
 }
 
 // The points of a file the plotting program exported against those of the
-// file it read: as many, each x and y within what both layouts write.
-inline void expect_same_points(const std::vector<std::pair<double, double>>& exported,
-                               const std::vector<std::pair<double, double>>& read) {
-  ASSERT_EQ(exported.size(), read.size());
+// file it read: as many, each x and y as exported within half a unit of its
+// last written digit of the value read, as the program holds it (in single
+// precision: the older Vireo writes 298.7961 of Plover's file as the
+// 298.79611 of its float).
+inline void expect_same_points(const std::string& exported_file, const std::vector<std::pair<double, double>>& read) {
+  std::vector<std::pair<std::string, std::string>> exported;
+  std::istringstream in(read_file(exported_file));
+  for (std::string l; std::getline(in, l);) {
+    if (l.empty() || l[0] == '!') continue;
+    std::istringstream w(l);
+    std::string x, y;
+    double vx = 0, ux = 0, vy = 0, uy = 0;
+    if (w >> x >> y && printed_number(x, vx, ux) && printed_number(y, vy, uy)) exported.emplace_back(x, y);
+  }
+  ASSERT_EQ(exported.size(), read.size()) << exported_file;
   for (std::size_t i = 0; i < read.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_NEAR(exported[i].first, read[i].first, 5e-5);
-    EXPECT_NEAR(exported[i].second, read[i].second, 5e-5 + 1e-6 * std::fabs(read[i].second));
+    EXPECT_TRUE(written_as(exported[i].first, static_cast<float>(read[i].first)));
+    EXPECT_TRUE(written_as(exported[i].second, static_cast<float>(read[i].second)));
   }
 }
 

@@ -58,7 +58,7 @@ TEST(CorrectRuns, VireoReadsThePatternsOfTheSuite) {
     const std::filesystem::path f(p.file);
     const std::string exported = f.stem().string() + "_" + f.extension().string().substr(1) + ".XY";
     ASSERT_TRUE(std::filesystem::exists(exported)) << read_file("stdout.txt");
-    brtl_test::expect_same_points(brtl_test::xy_points(exported), p.points);
+    brtl_test::expect_same_points(exported, p.points);
   }
 }
 

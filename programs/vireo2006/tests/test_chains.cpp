@@ -68,7 +68,7 @@ TEST(CorrectRuns, Vireo2006ReadsThePatternsOfTheSuite) {
     const auto r = brtl_test::run_windowed(VIREO2006_EXE, args, queue);
     brtl_test::expect_clean_files(r.status, before, read_file("stdout.txt"));
     ASSERT_TRUE(std::filesystem::exists(out)) << ::testing::PrintToString(r.transcript);
-    brtl_test::expect_same_points(brtl_test::xy_points(out), p.points);
+    brtl_test::expect_same_points(out, p.points);
   }
 }
 
