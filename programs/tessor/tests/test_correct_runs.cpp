@@ -282,7 +282,8 @@ TEST(CorrectRuns, TessorStructureFilesReadBackAsWritten) {
         got = tessor_test::cif_structure(Chain::run(wr.kind, back, "CREATE_CIF", ".cif"));
       }
       ASSERT_EQ(got.cell.size(), 6u);
-      for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(got.cell[i], ref.cell[i], 1e-3) << i;
+      // Every writer keeps the cell to the digits the CIF gives it.
+      for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(got.cell[i], ref.cell[i]) << i;
       ASSERT_EQ(got.atoms.size(), ref.atoms.size());
       for (const auto& entry : ref.atoms) {
         const std::string& label = entry.first;
@@ -293,7 +294,7 @@ TEST(CorrectRuns, TessorStructureFilesReadBackAsWritten) {
         ASSERT_NE(it, got.atoms.end()) << label;
         const auto& b = it->second;
         EXPECT_TRUE(same_label(a.type, b.type)) << label << " " << b.type;
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(b.x[i], a.x[i], 1.5e-5) << label << " x" << i;
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(b.x[i], a.x[i], 5.0001e-6) << label << " x" << i;
         EXPECT_NEAR(b.occ, a.occ, wr.occ_tol) << label;
         EXPECT_NEAR(b.u, a.u, wr.u_tol) << label;
         EXPECT_EQ(b.adp, wr.aniso ? a.adp : std::string("Uiso")) << label;
