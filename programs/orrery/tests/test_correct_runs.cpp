@@ -26,6 +26,9 @@ TEST(CorrectRuns, OrreryOpensTheNaclJob) {
             std::string::npos)
       << t;
   EXPECT_NE(t.find("status window=0 part=4 text=\"F m -3 m\""), std::string::npos);
+  // The settings the run keeps: the folder of the job opened.
+  EXPECT_EQ(brtl_test::read_file("home/.qxz/orreq.set"),
+            "! Last Working Directory \n  LastDirectory = " + (fs::current_path() / "w").string() + "\n   \n");
 }
 
 }  // namespace
