@@ -13,11 +13,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "brtl_units.h"
 
@@ -47,9 +49,13 @@ class OwnFolderPerTest : public ::testing::EmptyTestEventListener {
     } else if ((lock_ = ::open((dir.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) < 0) {
       ADD_FAILURE() << "cannot open the lock of the test folder " << dir << ": " << std::strerror(errno);
     } else {
+      // Waited for as long as a run of a test may take (a program that a
+      // test left running, a child of a fork, may hold it after the test).
+      const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(20);
       int rc = 0;
-      while ((rc = ::flock(lock_, LOCK_EX)) != 0 && errno == EINTR) {
-      }
+      while ((rc = ::flock(lock_, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+             std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
       if (rc != 0) ADD_FAILURE() << "cannot lock the test folder " << dir << ": " << std::strerror(errno);
       setenv("BRTL_TEST_FOLDER_HELD", dir.c_str(), 1);
     }
