@@ -85,13 +85,26 @@ def trimmel_jobs():
         if not fn.endswith(".red") or fn == "free.red":
             continue
         with open(os.path.join(here, folder, fn), encoding="latin-1") as f:
-            m = re.search(r"^INPFIL(\S+)", f.read(), re.M)
+            text = f.read()
+        m = re.search(r"^INPFIL(\S+)", text, re.M)
         if not m or not os.path.exists(os.path.join(here, folder, m.group(1))):
             continue
         job = fn[:-4]
+        # (the SHELX layouts, plain and twinned, end at a line of h = k = l = 0,
+        # the .col of integer indices at numor 0)
+        ended = re.search(r"^HKL_T\s+(0|4|10)\s*$", text, re.M)
         out.append({"id": f"job_{job}", "files": {fn: f"{folder}/{fn}", m.group(1): f"{folder}/{m.group(1)}"},
-                    "vary": [fn, m.group(1)], "argv": [job], "stdin": "\n"})
+                    "vary": [fn, m.group(1)], "argv": [job], "stdin": "\n", "asks": trimmel_asks(text),
+                    **({"declares": [m.group(1)]} if ended else {})})
     return out
+
+
+def trimmel_asks(job):
+    """The line of a Trimmel job that asks for its three files: OUTFIL, which
+    gives their code."""
+    import re
+    m = re.search(r"^OUTFIL.*$", job, re.M)
+    return {pat: m.group(0) for pat in ("*.int", "*.rej", "*.out")} if m else {}
 
 
 TRIMMEL_JOBS = trimmel_jobs()
@@ -138,6 +151,14 @@ VALUES = [(pat, "structure") for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.
 # run's input
 STRUCTURE_INPUTS = ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.RES", "*.pcr", "*.PCR")
 
+# The line of a PDF job that asks for its refinement's files (a job without
+# one is calculated only): the refined job, the CIF and the viewer's file.
+QUENBY_ASKS = {"job_new.qbf": "GVARY", "job.cif": "GVARY", "job.vesta": "GVARY"}
+
+# The lines of a Fourier job that ask for its files: the binary map and the
+# peaks (the listing and the exports are written for every job).
+FENNET_ASKS = {"job.bin": "file bin", "job.pks": "scan"}
+
 # The keyword lines of the calculator's keyword fixture that ask for its
 # files (a cut before one of them does not ask for its file).
 KEYWORDS_ASK = {"tessor.ins": "CREATE_INS", "tessor_.cif": "CREATE_CIF", "tessor_pat_x.*": "GEN_HKL"}
@@ -161,8 +182,9 @@ PROGRAMS = {
         "fixtures": [
             {"id": "nacl_cif_arg", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif"), "tessor.ini": AFTER_ARG},
              "vary": ["nacl.cif"], "argv": ["nacl.cif"], "stdin": ""},
+            # (a SHELX file ends at its END line: a cut before it is to be told)
             {"id": "ags4_res_arg", "files": {"ags4.res": T("tessor", "ags4.res"), "tessor.ini": AFTER_ARG},
-             "vary": ["ags4.res"], "argv": ["ags4.res"], "stdin": ""},
+             "vary": ["ags4.res"], "argv": ["ags4.res"], "stdin": "", "declares": ["ags4.res"]},
             # At the prompt a refused file or keyword leaves the session
             # going: these two are judged by signals, reports and the files.
             {"id": "nacl_cif", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")}, "ends": False,
@@ -172,7 +194,7 @@ PROGRAMS = {
              "output_as_input": [{"input": "nacl.cif",
                                   "stdin": "READ_CIF nacl.cif\nCONN\nCREATE_CIF nacl\nQUIT\n0\n"}]},
             {"id": "ags4_res", "files": {"ags4.res": T("tessor", "ags4.res")}, "ends": False,
-             "vary": ["ags4.res"], "argv": [],
+             "vary": ["ags4.res"], "argv": [], "declares": ["ags4.res"],
              "stdin": "READ_INS ags4.res\nCONN\nCREATE_CIF out\nQUIT\n0\n"},
             # A keyword file named on the command line: a refused line is
             # told and the run goes on to end normally (status 0, as the
@@ -203,14 +225,17 @@ PROGRAMS = {
         ] + [{"id": f"refl_file_{e}", "files": {f"data.{e}": T("tessor", f"reflections/data.{e}")}, "ends": False,
               "vary": [f"data.{e}"], "argv": [f";CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;FILE data.{e};"
                                               "RINT;MERGE;SORT d;CREATE_CIF out;"], "stdin": "",
-              **({"notices": ["the record has no second line (the file ends)"]} if e == "m95" else {})}
+              **({"notices": ["the record has no second line (the file ends)"]} if e == "m95" else {}),
+              # (the m91 reflections end at their line of h = 999)
+              **({"declares": [f"data.{e}"]} if e == "m91" else {})}
              for e in ("m91", "m95", "int", "col", "raw")] + [
+            # (a SHELX reflection file ends at its line of h = k = l = 0)
             {"id": "refl_fmt", "files": {"six.hkl": T("tessor", "reflections/six.hkl")}, "ends": False,
              "vary": ["six.hkl"], "argv": [";CELL 5 6 7 90 90 90;WAVE 0.71073;FILE six.hkl FMT=(3I4,2F8.2);SORT d;"],
-             "stdin": ""},
+             "stdin": "", "declares": ["six.hkl"]},
             {"id": "refl_hklf5", "files": {"twin.hkl": T("tessor", "reflections/twin.hkl")}, "ends": False,
              "vary": ["twin.hkl"], "argv": [";CELL 5 6 7 90 90 90;WAVE 0.71073;SPGR P m m m;READ_HKLF5 twin.hkl OUT NOR;"],
-             "stdin": ""},
+             "stdin": "", "declares": ["twin.hkl"]},
             # The report of the data collection, listed as text.
             {"id": "nreport", "files": {"nreport.html": "text:<HTML>\n<H2>Crystal data</H2>\n\n"
                                                         "<TD>Temperature<TD ALIGN=RIGHT>293&deg;\n"
@@ -239,7 +264,7 @@ PROGRAMS = {
         "fixtures": [
             {"id": "nacl_fobs", "files": {"job.inp": T("fennet", "nacl_fobs.inp"),
                                           "nacl.fou": T("fennet", "nacl.fou")},
-             "vary": ["job.inp", "nacl.fou"], "argv": ["job"],
+             "vary": ["job.inp", "nacl.fou"], "argv": ["job"], "asks": FENNET_ASKS,
              # the listing named as the reflection file
              "output_as_input": [{"input": "nacl.fou", "argv": ["job", "nacl.fou"]}]},
             # The map read from a maximum-entropy density of a quarter of
@@ -247,12 +272,12 @@ PROGRAMS = {
             # (the density file's grid declares how many values it holds)
             {"id": "mem_map", "files": {"job.inp": SW("fennet/mem.inp"), "quarter.den": SW("fennet/quarter.den")},
              "vary": ["quarter.den", "job.inp"], "argv": ["job"], "declares": ["quarter.den"],
-             "asks": {"job.pks": "scan"}},
+             "asks": FENNET_ASKS},
             # The atoms of an atom file, reflections in the columns of a
             # "form" line (A and B), a resolution limit and the listings.
             {"id": "atoms_ab", "files": {"job.inp": SW("fennet/ab.inp"), "nacl_ab.fou": SW("fennet/nacl_ab.fou"),
                                          "atoms.xyz": SW("fennet/atoms.xyz")},
-             "vary": ["atoms.xyz", "nacl_ab.fou", "job.inp"], "argv": ["job"]},
+             "vary": ["atoms.xyz", "nacl_ab.fou", "job.inp"], "argv": ["job"], "asks": FENNET_ASKS},
         ],
     },
     "haulier": {
@@ -299,13 +324,14 @@ PROGRAMS = {
         "fixtures": [
             {"id": "free", "files": {"free.red": T("trimmel", "jobs/free.red"),
                                      "free.hkl": T("trimmel", "jobs/free.hkl")},
-             "vary": ["free.red", "free.hkl"], "argv": ["free"], "stdin": "\n"},
+             "vary": ["free.red", "free.hkl"], "argv": ["free"], "stdin": "\n",
+             "asks": trimmel_asks(read_text(T("trimmel", "jobs/free.red")))},
             # the real data set with the job of its tests (SHELX's layout, type 0)
             {"id": "thpp", "files": {"thpp.red": "text: thpp\nINPFILthpp.hkl\nOUTFILthpp\n"
                                                  "CELL 6.9196 14.5749 9.7248 90 90.637 90\nWAVE 0.71073\n"
                                                  "SPGR P 1 21/n 1\nHKL_T 0\n",
                                      "thpp.hkl": T("trimmel", "thpp.hkl")},
-             "vary": ["thpp.hkl"], "argv": ["thpp"], "stdin": "\n"},
+             "vary": ["thpp.hkl"], "argv": ["thpp"], "stdin": "\n", "declares": ["thpp.hkl"]},
         ] + TRIMMEL_JOBS,
     },
     "pelkin06": {
@@ -319,32 +345,39 @@ PROGRAMS = {
         "outcomes": [" EXPERIMENTAL ERROR TOO LARGE !", "N O   S O L U T I O N",
                      "names no data format (a code of 0 or more): no PCR file is made for the solutions"],
         "fixtures": [
+            # (its "! INSTRM:" line asks for the exports; the N of its first
+            # line of numbers is how many of the observed lines the search
+            # takes, not how many the file holds: it declares no size)
             {"id": "pbso4", "files": {"pbso4.dat": T("pelkin", "pbso4.dat")},
-             "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": ""},
+             "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": "",
+             "asks": {pat: "! INSTRM:" for pat in ("pbso4_1.pcr", "pbso4_1.cry", "pbso4_pelkin_cell.sum")}},
             # The settings file naming an IRF file, that file and the
             # background points, with the answers of the EXPO questions.
             {"id": "si_settings", "files": {"si.dat": T("pelkin", "si.dat"), "pelkin04.ini": SW("pelkin/pelkin04.ini"),
                                             "si.irf": SW("pelkin/si.irf"),
                                             "si_background.xy": SW("pelkin/si_background.xy"),
                                             "<stdin>": SW("pelkin/expo_answers.txt")},
-             "vary": ["pelkin04.ini", "si.irf", "si_background.xy"], "argv": ["si.dat"]},
+             "vary": ["pelkin04.ini", "si.irf", "si_background.xy"], "argv": ["si.dat"],
+             "asks": {"si_1.pcr": "create_PCR_input_file", "si_1.cry": "create_CRY_input_file",
+                      "si_pelkin_cell.sum": "create_CRY_input_file", "si_1_expo.in": "create_expo_input_file"}},
             # The typed answers of the export: the PCR question, the menu
             # with U, V, W typed, and the EXPO questions; the menu's IRF file.
             {"id": "si_answers", "files": {"si.dat": T("pelkin", "si.dat"),
                                            "pelkin04.ini": "text:create_expo_input_file=y\n",
                                            "<stdin>": SW("pelkin/answers.txt")},
-             "vary": ["<stdin>"], "argv": ["si.dat"]},
+             "vary": ["<stdin>"], "argv": ["si.dat"], "asks": {"si_1.pcr": "0.01,-0.02,0.03", "si_1_expo.in": "Si 8"}},
             {"id": "si_irf_answers", "files": {"si.dat": T("pelkin", "si.dat"), "si.irf": SW("pelkin/si.irf"),
                                                "<stdin>": SW("pelkin/irf_answers.txt")},
-             "vary": ["<stdin>"], "argv": ["si.dat"]},
+             "vary": ["<stdin>"], "argv": ["si.dat"], "asks": {"si_1.pcr": "si.irf"}},
         ],
     },
     "marlow90": {
         "exe": "programs/marlow/marlow90", "kind": "console",
         "listings": ["*.out", "*.cnd", "*.sum"],
         "fixtures": [
+            # (a job ends at its control card END*)
             {"id": "pbso4", "files": {"pbso4.dat": T("marlow", "pbso4.dat")},
-             "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": "n\n"},
+             "vary": ["pbso4.dat"], "argv": ["pbso4.dat"], "stdin": "n\n", "declares": ["pbso4.dat"]},
             # The settings file naming an IRF file, that file and the
             # background points, with the answers of the EXPO questions.
             {"id": "pbso4_settings", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
@@ -352,7 +385,9 @@ PROGRAMS = {
                                                "pbso4.irf": SW("marlow/pbso4.irf"),
                                                "pbso4_background.xy": SW("marlow/pbso4_background.xy"),
                                                "<stdin>": SW("marlow/expo_answers.txt")},
-             "vary": ["marlow90.ini", "pbso4.irf", "pbso4_background.xy"], "argv": ["pbso4.dat"]},
+             "vary": ["marlow90.ini", "pbso4.irf", "pbso4_background.xy"], "argv": ["pbso4.dat"],
+             "asks": {"pbso4_marlow.pcr": "create_PCR_input_file", "pbso4_marlow.cry": "create_CRY_input_file",
+                      "pbso4_marlow_cell.sum": "create_CRY_input_file", "pbso4_expo.in": "create_expo_input_file"}},
             # The typed answers of the export: the PCR question, the menu
             # with U, V, W typed, and the EXPO questions; the menu's IRF file
             # (one that cannot be opened gives no PCR file, and the run goes
@@ -360,11 +395,12 @@ PROGRAMS = {
             {"id": "pbso4_answers", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
                                               "marlow90.ini": "text:create_EXPO_input_file=y\n",
                                               "<stdin>": SW("marlow/answers.txt")},
-             "vary": ["<stdin>"], "argv": ["pbso4.dat"]},
+             "vary": ["<stdin>"], "argv": ["pbso4.dat"],
+             "asks": {"pbso4_marlow.pcr": "0.01,-0.02,0.03", "pbso4_expo.in": "Pb 4 S 4 O 16"}},
             {"id": "pbso4_irf_answers", "files": {"pbso4.dat": T("marlow", "pbso4.dat"),
                                                   "pbso4.irf": SW("marlow/pbso4.irf"),
                                                   "<stdin>": SW("marlow/irf_answers.txt")}, "ends": False,
-             "vary": ["<stdin>"], "argv": ["pbso4.dat"]},
+             "vary": ["<stdin>"], "argv": ["pbso4.dat"], "asks": {"pbso4_marlow.pcr": "pbso4.irf"}},
         ],
     },
     "parvel": {
@@ -384,18 +420,21 @@ PROGRAMS = {
         "fixtures": [
             {"id": "ni_refine", "files": {"job.qbf": T("pdf", "refine/ni_refine.qbf"),
                                           "ni_obs.dat": T("pdf", "refine/ni_obs.dat")},
-             "vary": ["job.qbf", "ni_obs.dat"], "argv": ["job"]},
+             "vary": ["job.qbf", "ni_obs.dat"], "argv": ["job"], "asks": QUENBY_ASKS},
             # The observed G(r) in the other two layouts: a PDF program's file
             # (its header to "start data", four columns) and XYSIGMA.
             {"id": "ni_formats", "files": {"job.qbf": SW("quenby/formats.qbf"), "ni.gr": SW("quenby/ni.gr"),
                                            "ni.xys": SW("quenby/ni.xys")},
-             "vary": ["ni.gr", "ni.xys", "job.qbf"], "argv": ["job"]},
+             "vary": ["ni.gr", "ni.xys", "job.qbf"], "argv": ["job"],
+             # (the files of each pattern are named by its number where there are two)
+             "asks": dict(QUENBY_ASKS, **{"job_NP0[12].prf": "PATTERN_2"})},
             # Distance and angle restraints of a RESTR_FILE (and a torsion
             # line, read and not used) in a rutile refinement.
             {"id": "rutile_restraints", "files": {"job.qbf": SW("quenby/restraints.qbf"),
                                                   "rutile.rest": SW("quenby/rutile.rest"),
                                                   "rutile_obs.txt": SW("quenby/rutile_obs.txt")},
-             "vary": ["rutile.rest", "job.qbf"], "argv": ["job"]},
+             "vary": ["rutile.rest", "job.qbf"], "argv": ["job"],
+             "asks": {pat: "VARY xyz O" for pat in QUENBY_ASKS}},
         ],
     },
     "pellow": {
@@ -622,7 +661,7 @@ PROGRAMS = {
             {"id": "nacl_map", "files": {"nacl.map": T("gavotte", "nacl.map")}, "vary": ["nacl.map"],
              "argv": ["nacl.map"], "queue": "answer OK\n"},
             {"id": "nacl_inp", "files": {"job.inp": T("fennet", "nacl_fobs.inp"), "nacl.fou": T("fennet", "nacl.fou")},
-             "vary": ["job.inp"], "argv": ["job.inp"], "queue": "answer OK\n",
+             "vary": ["job.inp"], "argv": ["job.inp"], "queue": "answer OK\n", "asks": FENNET_ASKS,
              "path": ["programs/fennet"]},
             {"id": "nacl_bin", "files": {"nacl.bin": SW("gavotte/nacl.bin")}, "vary": ["nacl.bin"],
              "argv": ["nacl.bin"], "queue": "answer OK\n"},
@@ -665,7 +704,8 @@ PROGRAMS = {
              "vary": ["suite/vireo.set"], "env": {"VIREO": "{run}/suite"}, "argv": ["nacl01.dat"],
              "queue": "answer OK\n"},
             {"id": "run_cmd", "files": {"run.cmd": SW("vireo_run.cmd"), "NACL01.DAT": T("vireo", "nacl01.dat")},
-             "vary": ["run.cmd", "NACL01.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+             "vary": ["run.cmd", "NACL01.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True,
+             "asks": {"NACL01-NACL01.xy": "SUBSTRACT"}},
             # A PGF plot file (format -1), as the calculator writes them.
             {"id": "cmd_pgf", "files": {"run.cmd": "text:FILE F.PGF -1\nSAVE_AS_XY\n",
                                         "F.PGF": T("tessor", "elements/neutrons_Dy_164.pgf")},
@@ -798,3 +838,27 @@ PROGRAMS = {
 
 # The calculator's structure and reflection files on each of their roads.
 PROGRAMS["tessor"]["fixtures"] += tessor_structure.fixtures()
+
+# The varied files whose format declares how much it holds (a cut of one is
+# to be refused or told): the older Vireo's profiles whose header counts
+# their points (GSAS's BANK line, UXD's _STEPCOUNT, the CSV's "No. of
+# points", JCAMP's NPOINTS, the fit's and the pair distribution's "Number of
+# points", the ASC's *COUNT, the Merlin count line, the PRF's npts, Jana's
+# 999 end lines), Vireo-2006's likewise and its numors (their blocks count
+# their values), Haulier's numors of the listed headers, and Gavotte's maps
+# (the grid's dimensions, in the text map's header and the binary map's).
+DECLARED = {
+    "vireo": ["cmd_gsas", "cmd_uxd", "cmd_uxd_multi", "cmd_csv", "cmd_jcp", "cmd_qfw", "cmd_asc", "cmd_merlin",
+              "cmd_prf", "cmd_jana"],
+    "vireo-2006": ["gsas", "qfw", "prf_a", "prf_b", "prf_c", "prf_pdf", "ext_scan_uxd", "ext_tabs_uxd",
+                   "ext_sample_csv", "ext_sample_jcp", "ext_profile_cif", "d2_lanner", "d2_saker", "d2_lannernew",
+                   "d2_small", "d2_buzzard"],
+    "haulier": ["osprey_inf", "lanner_inf", "saker_inf", "buzzard_inf"],
+    "gavotte": ["nacl_map", "nacl_bin", "nacl_asc"],
+}
+for _prog, _ids in DECLARED.items():
+    for _fx in PROGRAMS[_prog]["fixtures"]:
+        if _fx["id"] in _ids:
+            # the first varied file is the pattern, numor or map
+            _fx["declares"] = _fx["vary"][:1]
+    assert set(_ids) <= {fx["id"] for fx in PROGRAMS[_prog]["fixtures"]}, _prog

@@ -123,7 +123,9 @@ FIXTURES = [
      # abc.abs is passed over (the HKL has its direction cosines) and
      # abc_01._ls only looked up (no scan is marked used): their bytes are
      # not read in this run.
+     # (the reflections end at their line of h = k = l = 0)
      "vary": ["abc_0m.p4p", "abc_0m.HKL", "abc.abs", "abc_01._ls"], "argv": ["P4P=abc_0m.p4p"], "stdin": "",
+     "declares": ["abc_0m.HKL"],
      "named_only": ["abc.abs", "abc_01._ls"]},
     # The same import in a folder of its own, with the header of the first
     # frame of the scan in the folder above (keyword records of 80

@@ -95,30 +95,32 @@ FIXTURES = [
      "vary": ["refl.cif"], "argv": [],
      "stdin": "FILE refl.cif\nSPGR P 2 2 2\nRINT\nMERGE\nFRIEDEL\nCREATE_CIF out\nQUIT\n0\n"},
     # SHELX: READ_INS, the cell of CELL x.ins, and the file named on the command line.
+    # (a SHELX file ends at END or HKLF: a cut before it is to be told; a
+    # PowderCELL file counts its atoms, a PCR file its phases and atoms)
     {"id": "thpp_read_ins", "files": {"thpp.ins": LIB("formats", "thpp.ins")}, "ends": False,
-     "vary": ["thpp.ins"], "argv": [],
+     "vary": ["thpp.ins"], "argv": [], "declares": ["thpp.ins"],
      "stdin": "READ_INS thpp.ins\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n0\n"},
     {"id": "sigi_cell_ins", "files": {"sigi.ins": LIB("formats", "sigi.ins")}, "ends": False,
-     "vary": ["sigi.ins"], "argv": [],
+     "vary": ["sigi.ins"], "argv": [], "declares": ["sigi.ins"],
      "stdin": "CELL sigi.ins\nWRITE_CELL\nATOM C1 C 0.1 0.2 0.3\nATOM C2 C 0.2 0.2 0.3\nCONN\nCREATE_CIF out\nQUIT\n0\n"},
     {"id": "thpp_ins_arg", "files": {"thpp.ins": LIB("formats", "thpp.ins")},
-     "vary": ["thpp.ins"], "argv": ["thpp.ins"], "stdin": ""},
+     "vary": ["thpp.ins"], "argv": ["thpp.ins"], "stdin": "", "declares": ["thpp.ins"]},
     # PowderCELL: READ_CEL and the file named on the command line.
     {"id": "bi_read_cel", "files": {"bi.cel": CEL}, "ends": False,
-     "vary": ["bi.cel"], "argv": [],
+     "vary": ["bi.cel"], "argv": [], "declares": ["bi.cel"],
      "stdin": "READ_CEL bi.cel\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n0\n"},
     {"id": "bi_cel_arg", "files": {"bi.cel": CEL},
-     "vary": ["bi.cel"], "argv": ["bi.cel"], "stdin": ""},
+     "vary": ["bi.cel"], "argv": ["bi.cel"], "stdin": "", "declares": ["bi.cel"]},
     # PCR: READ_PCR and the file named on the command line.
     {"id": "thpp_read_pcr", "files": {"thpp.pcr": T("tessor", "writers/thpp_INS.PCR")}, "ends": False,
-     "vary": ["thpp.pcr"], "argv": [],
+     "vary": ["thpp.pcr"], "argv": [], "declares": ["thpp.pcr"],
      "stdin": "READ_PCR thpp.pcr\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n0\n"},
     {"id": "thpp_pcr_arg", "files": {"thpp.pcr": T("tessor", "writers/thpp_INS.PCR")},
-     "vary": ["thpp.pcr"], "argv": ["thpp.pcr"], "stdin": ""},
+     "vary": ["thpp.pcr"], "argv": ["thpp.pcr"], "stdin": "", "declares": ["thpp.pcr"]},
     # A SHELX reflection file read by FILE, with the analyses that use it.
     {"id": "twelve_file_hkl", "files": {"twelve.hkl": T("tessor", "reflections/twelve.hkl"),
                                         "six.hkl": T("tessor", "reflections/six.hkl")}, "ends": False,
-     "vary": ["twelve.hkl"], "argv": [],
+     "vary": ["twelve.hkl"], "argv": [], "declares": ["twelve.hkl"],
      "stdin": "CELL 5 6 7 90 90 90\nWAVE 0.71073\nSPGR P m m m\nFILE twelve.hkl\nRINT\nMERGE\nFRIEDEL\nHKL_DIFF six.hkl\n"
               "CREATE_CIF out\nQUIT\n0\n"},
     # A refinement's FCF: R1 and wR2 listed, the SHELX and free copies and
