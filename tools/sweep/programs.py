@@ -849,10 +849,15 @@ PROGRAMS["tessor"]["fixtures"] += tessor_structure.fixtures()
 # (the grid's dimensions, in the text map's header and the binary map's).
 DECLARED = {
     "vireo": ["cmd_gsas", "cmd_uxd", "cmd_uxd_multi", "cmd_csv", "cmd_jcp", "cmd_qfw", "cmd_asc", "cmd_merlin",
-              "cmd_prf", "cmd_jana"],
+              "cmd_prf", "cmd_jana",
+              # (a range of start, step and end, whose points the lines after it hold)
+              "cmd_free", "cmd_kestrel", "cmd_brookhaven", "cmd_gannet", "cmd_osprey", "cmd_psi", "cmd_timed",
+              "cmd_cpi"],
     "vireo-2006": ["gsas", "qfw", "prf_a", "prf_b", "prf_c", "prf_pdf", "ext_scan_uxd", "ext_tabs_uxd",
                    "ext_sample_csv", "ext_sample_jcp", "ext_profile_cif", "d2_lanner", "d2_saker", "d2_lannernew",
-                   "d2_small", "d2_buzzard"],
+                   "d2_small", "d2_buzzard",
+                   # (the free format's range of start, step and end)
+                   "cime"],
     "haulier": ["osprey_inf", "lanner_inf", "saker_inf", "buzzard_inf"],
     "gavotte": ["nacl_map", "nacl_bin", "nacl_asc"],
 }
