@@ -567,6 +567,15 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
       WRITE_INFO("");
     }
   }
+  // The cell line comes after the atoms and the profile: a file that ends
+  // before it (cut short) left the cell held before, or none, without a word.
+  if (find_line(lines, from, "!     a          b         c        alpha      beta       gamma", true) + 1 >=
+      lines.size()) {
+    WRITE_INFO("");
+    WRITE_INFO("  >> " + (PCR_FILE_NAME.tstr().empty() ? std::string("PCR file") : PCR_FILE_NAME.tstr()) + ", line " +
+               std::to_string(lines.size()) + ": the file ends before its cell line: it may be cut short");
+    WRITE_INFO("");
+  }
   pcr_cell(lines, from, atoms_read);
 }
 

@@ -998,6 +998,34 @@ TEST_F(StructureRun, AShelxFileWithoutItsEndLineIsToldAsCutShort) {
   }
 }
 
+// The cell of a PCR file comes after its atoms and profile: a file cut
+// before that line read as a structure without a cell (or with the cell
+// held before), without a word.  It is told with the file, on the command
+// line and by READ_PCR; a file cut after the cell line lost nothing of it.
+TEST_F(StructureRun, APcrFileEndingBeforeItsCellLineIsToldAsCutShort) {
+  const std::string pcr = tessor_test::read_file((fs::path(BRTL_TEST_DATA) / "writers/thpp_INS.PCR").string());
+  auto head = [&](std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i) at = pcr.find('\n', at) + 1;
+    return pcr.substr(0, at);
+  };
+  const std::string why = ": the file ends before its cell line: it may be cut short";
+  const struct {
+    std::size_t lines;  // kept (0: all)
+    bool cut;
+  } cases[] = {{0, false}, {100, true}, {107, true}, {108, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    tessor_test::write_file("cut.pcr", c.lines ? head(c.lines) : pcr);
+    const auto arg = tessor_test::run_tessor({"cut.pcr"});
+    const auto typed = tessor_test::run_tessor({}, "READ_PCR cut.pcr\nQUIT\n0\n");
+    for (const auto* r : {&arg, &typed}) {
+      const std::size_t at = r->screen.find("  >> cut.pcr, line ");
+      EXPECT_EQ(at != std::string::npos && r->screen.find(why, at) != std::string::npos, c.cut) << r->screen;
+    }
+  }
+}
+
 TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
   const struct {
     const char* line;
