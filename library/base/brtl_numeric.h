@@ -1,11 +1,25 @@
 // Small numeric helpers shared by the whole library.
 #pragma once
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
 namespace brtl {
+
+// The decimal a single-precision value was read from, in double precision:
+// its shortest form that reads back as the same float (4.593 for the float
+// of 4.593, whose exact value is 4.59299993515...).  For a quantity held
+// in single precision and worked on in double precision, so that the
+// result is that of the number given and not of its float's last place.
+inline double as_given(float v) {
+  char b[32];
+  const auto end = std::to_chars(b, b + sizeof b, v).ptr;
+  double d = static_cast<double>(v);
+  std::from_chars(b, end, d);
+  return d;
+}
 
 // Nearest integer, halves away from zero.  A value outside the range of int
 // is never converted (that would be undefined): it saturates to INT_MIN or

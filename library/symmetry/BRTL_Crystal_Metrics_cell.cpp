@@ -112,8 +112,9 @@ void set_crystal_cell(const Vec3f& cellv, const Vec3f& angl, CRYSTAL_CELL_TYPE& 
   const float sa = sind_sp(q[0]), sb = sind_sp(q[1]), sg = sind_sp(q[2]);
   const float d = volume_factor(ca, cb, cg);
 
-  celda.CellVol = p[0] * p[1] * p[2] * std::sqrt(std::fabs(d));
-  celda.RCellVol = 1.0f / celda.CellVol;
+  const double volume = cell_volume_given(p, q, true);
+  celda.CellVol = static_cast<float>(volume);
+  celda.RCellVol = static_cast<float>(1.0 / volume);
   celda.RCell = {p[1] * p[2] * sa / celda.CellVol, p[2] * p[0] * sb / celda.CellVol,
                  p[0] * p[1] * sg / celda.CellVol};
   celda.RAng = {acosd_sp((cb * cg - ca) / (sb * sg)), acosd_sp((ca * cg - cb) / (sa * sg)),

@@ -4,6 +4,7 @@
 
 #include "BRTL_Math_General_core.h"
 #include "BRTL_Math_General_lu.h"
+#include "brtl_numeric.h"
 
 namespace BRTL_Crystal_Metrics {
 
@@ -26,15 +27,27 @@ float volume_factor(const Vec3f& ang) {
 
 }  // namespace
 
+double cell_volume_given(const Vec3f& a, const Vec3f& ang, bool absolute_factor) {
+  double l[3], c[3];
+  for (int i = 0; i < 3; ++i) {
+    l[i] = brtl::as_given(a[i]);
+    const double t = brtl::as_given(ang[i]);
+    c[i] = t == 90.0 ? 0.0 : std::cos(t * deg_to_rad);
+  }
+  const double d = 1.0 - c[0] * c[0] - c[1] * c[1] - c[2] * c[2] + 2.0 * c[0] * c[1] * c[2];
+  return l[0] * l[1] * l[2] * std::sqrt(absolute_factor ? std::fabs(d) : d);
+}
+
 float volume_from_cell(const Vec3f& a, const Vec3f& ang) {
-  return a[0] * a[1] * a[2] * std::sqrt(volume_factor(ang));
+  return static_cast<float>(cell_volume_given(a, ang, false));
 }
 
 void recip(const Vec3f& a, const Vec3f& ang, Vec3f& ar, Vec3f& angr, float& vol, float& volr) {
   const float ca = cosd_sp(ang[0]), cb = cosd_sp(ang[1]), cg = cosd_sp(ang[2]);
   const float sa = sind_sp(ang[0]), sb = sind_sp(ang[1]), sg = sind_sp(ang[2]);
-  vol = a[0] * a[1] * a[2] * std::sqrt(std::fabs(volume_factor(ang)));
-  volr = 1.0f / vol;
+  const double v = cell_volume_given(a, ang, true);
+  vol = static_cast<float>(v);
+  volr = static_cast<float>(1.0 / v);
   ar = {a[1] * a[2] * sa / vol, a[2] * a[0] * sb / vol, a[0] * a[1] * sg / vol};
   angr = {acosd_sp((cb * cg - ca) / (sb * sg)), acosd_sp((ca * cg - cb) / (sa * sg)),
           acosd_sp((ca * cb - cg) / (sa * sb))};

@@ -14,6 +14,13 @@ namespace BRTL_Crystal_Metrics {
 // cos gamma), no absolute value under the root (not a number for angles that
 // describe no cell).
 float volume_from_cell(const Vec3f& a, const Vec3f& ang);
+// The volume of the cell as given (its lengths and angles as the decimals
+// they were read from, brtl::as_given), worked out in double precision: in
+// single precision the last places of the lengths moved a volume of seven
+// digits by one unit (179.3393 for the 179.33935 of an edge of 5.6393).
+// With `absolute_factor` the angle factor under the root is taken whole
+// (as the cell record does), otherwise angles of no cell give NaN.
+double cell_volume_given(const Vec3f& a, const Vec3f& ang, bool absolute_factor);
 
 // Reciprocal lengths and angles, direct and reciprocal volume, as
 // set_crystal_cell computes them.

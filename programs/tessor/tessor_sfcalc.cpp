@@ -15,6 +15,7 @@
 #include "BRTL_Math_General_sort.h"
 #include "BRTL_Reflections_Utilities.h"
 #include "BRTL_Structure_Factors.h"
+#include "brtl_numeric.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
@@ -63,21 +64,10 @@ std::optional<std::string_view> list_mode() {
 }
 std::string_view radiation_letter() { return neutrons() ? "N" : electrons() ? "E" : "X"; }
 
-// The decimal a single-precision value was read from (its shortest form
-// that reads back as the same float: 4.593 for the float of 4.593), in
-// double precision.
-double as_read(float v) {
-  char b[32];
-  const auto end = std::to_chars(b, b + sizeof b, v).ptr;
-  double d = static_cast<double>(v);
-  std::from_chars(b, end, d);
-  return d;
-}
-
 // 2theta (degrees) of sin(theta)/lambda s, 180 beyond the last reflection;
 // worked in double precision, with the wavelength as given, and rounded once.
 double bragg_two_theta_d(double s) {
-  const double x = as_read(WAVELENGTH) * s;
+  const double x = brtl::as_given(WAVELENGTH) * s;
   return x * x < 1.0 ? 2.0 * std::asin(x) * 180.0 / 3.141592653589793 : 180.0;
 }
 float bragg_two_theta(float s) { return static_cast<float>(bragg_two_theta_d(s)); }
@@ -95,8 +85,8 @@ double stl_of(const brtl::Vec3i& h) {
   constexpr double rad = 3.141592653589793 / 180.0;
   double l[3], c[3];
   for (int i = 0; i < 3; ++i) {
-    l[i] = as_read(CURRENT_CELL.Cell[i]);
-    const double ang = as_read(CURRENT_CELL.Ang[i]);
+    l[i] = brtl::as_given(CURRENT_CELL.Cell[i]);
+    const double ang = brtl::as_given(CURRENT_CELL.Ang[i]);
     c[i] = ang == 90.0 ? 0.0 : std::cos(ang * rad);
   }
   // The direct metric and its inverse by cofactors.

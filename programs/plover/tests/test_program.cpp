@@ -57,20 +57,15 @@ Pattern pattern_of(const std::string& file) {
 // The metric figures and the reflection limit a listing writes for a
 // cubic cell of edge a, worked out by hand (a^3, 1/a, a^2, 1/a^2; the
 // limit sin(min(90, (2theta_max + 10) / 2)) / lambda), each to its last
-// written digit.
-// `volume`: false where the volume's seventh digit is not the cell's (the
-// cell record holds its edges and volume in single precision: an edge of
-// 5.6393 gives 179.3393 for 179.33935).
-void expect_cubic_listing(const std::string& listing, double a, double lambda, double two_theta_max,
-                          bool volume = true) {
+// written digit (the volume of an edge of 5.6393 is 179.33935, once
+// written 179.3393 from the single-precision edge).
+void expect_cubic_listing(const std::string& listing, double a, double lambda, double two_theta_max) {
   const double rad = std::numbers::pi / 180.0;
   struct Figure {
     const char* label;
     double value;
   };
-  if (volume)
-    EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(listing, "Direct Cell Volume ="), a * a * a));
-  for (const Figure& f : {Figure{"         a =", a},
+  for (const Figure& f : {Figure{"         a =", a}, Figure{"Direct Cell Volume =", a * a * a},
                           Figure{"         a*=", 1.0 / a}, Figure{"Reciprocal Cell Volume =", 1.0 / (a * a * a)},
                           Figure{"                   GD                                       GR\n", a * a},
                           Figure{"Maximum sin(Theta)/Lambda (for generating reflections):",
@@ -90,7 +85,7 @@ TEST(CorrectRuns, PloverNaClCifPattern) {
   brtl_test::expect_clean_files(r.status, {"nacl.cif", "kit_queue.txt"});
   const std::string listing = brtl_test::read_file("nacl.powder");
   EXPECT_NE(listing.find("Number of Space group: 225"), std::string::npos) << listing;
-  expect_cubic_listing(listing, 5.6393, 1.56, 140.0, false);
+  expect_cubic_listing(listing, 5.6393, 1.56, 140.0);
   const Pattern p = pattern_of("nacl_plovet.dat");
   EXPECT_EQ(p.start, 1.0);
   EXPECT_EQ(p.step, 0.05);
