@@ -30,6 +30,16 @@ outcomes  texts of lines by which the program tells a result of the data
 error_exports  patterns of the files a run that ends in error still writes
           where none is yet, from the part of the job it read: not cut
           short when shorter than the unvaried run's
+asks      {pattern of an output's name: a text of the line of the varied
+          input that asks for it} (a keyword, a job line, a setting, a typed
+          answer): an input cut short that no longer holds that line whole
+          does not ask for that output; an output no entry names (one the
+          whole input, the command line, typed keywords or a menu choice ask
+          for) is excused by no cut
+declares  the varied files whose format declares how much they hold (a
+          count, a grid, a range of points, an end line): a cut of one that
+          reads with status 0 and no word naming the file must give the
+          unvaried run's answer
 output_as_input  runs of a fixture with an output named as one of its inputs:
           each {"input": the input named, "argv": the command line, or
           "stdin": the typed answers, that name it} (the input must stay as
