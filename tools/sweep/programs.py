@@ -855,8 +855,9 @@ PROGRAMS["tessor"]["fixtures"] += tessor_structure.fixtures()
 # points", JCAMP's NPOINTS, the fit's and the pair distribution's "Number of
 # points", the ASC's *COUNT, the Merlin count line, the PRF's npts, Jana's
 # 999 end lines), Vireo-2006's likewise and its numors (their blocks count
-# their values), Haulier's numors of the listed headers, and Gavotte's maps
-# (the grid's dimensions, in the text map's header and the binary map's).
+# their values), Haulier's numors of the listed headers, Gavotte's maps
+# (the grid's dimensions, in the text map's header and the binary map's),
+# and the satellite and superstructure jobs' lists of observed lines.
 DECLARED = {
     "vireo": ["cmd_gsas", "cmd_uxd", "cmd_uxd_multi", "cmd_csv", "cmd_jcp", "cmd_qfw", "cmd_asc", "cmd_merlin",
               "cmd_prf", "cmd_jana",
@@ -870,6 +871,9 @@ DECLARED = {
                    "cime"],
     "haulier": ["osprey_inf", "lanner_inf", "saker_inf", "buzzard_inf"],
     "gavotte": ["nacl_map", "nacl_bin", "nacl_asc"],
+    # (the count of a list of positions, "2THETA_LIST 12", and Tilwen's NOBS)
+    "ostrum": ["rutile_half", "si_tof", "rutile_d", "rutile_q", "rutile_dstar"],
+    "tilwen": ["rutile_2x2x1", "bto_k013", "dstar_pic"],
 }
 for _prog, _ids in DECLARED.items():
     for _fx in PROGRAMS[_prog]["fixtures"]:
