@@ -228,6 +228,7 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
   std::array<std::string, 40> labels = s.ed_plane_labels;
   int count = s.ed_plane_count;
   bool in_block = false;
+  bool ended = false;  // by end_reciprocal_bases
   float running = -10.0f;
   std::vector<int> plane_line(40, 0);
   for (std::size_t li = 0; li < lines.size(); ++li) {
@@ -335,6 +336,7 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
         continue;
       }
       in_block = false;
+      if (brtl::trim(line).substr(0, 20) == "end_reciprocal_bases") ended = true;
       continue;  // the line that ends the block is not a keyword line
     }
     in_block = false;
@@ -386,9 +388,16 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
       count = 0;
       running = -10.0f;
     } else if (word == "end_reciprocal_bases") {
+      ended = true;
       break;
     }
   }
+  // The planes end at end_reciprocal_bases: a file without that line (cut
+  // short, as a broken download leaves it) lost the planes after the cut,
+  // or all of them, which is said with the file and its last line.
+  if (!ended)
+    out(" => " + brtl::bounds::at_line(file, static_cast<long long>(lines.size())) +
+        ": the file ends without its line end_reciprocal_bases: it may be cut short");
   // Camera constant, then the order by u1 and, in the leading run of equal
   // u1, by u2.
   for (int i = 0; i < count; ++i) {

@@ -198,7 +198,7 @@ TEST_F(Input, ElectronDiffractionPlaneLines) {
   S().camera_constant = 3.0f;
   std::string none;
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(Read_ED_Planes({"camera_constant two", "angular_tolerance 1.0"}, "planes.ed", none));
+  ASSERT_TRUE(Read_ED_Planes({"camera_constant two", "angular_tolerance 1.0", "end_reciprocal_bases"}, "planes.ed", none));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), " => Error reading camera_constant, line-> camera_constant two\n");
   EXPECT_EQ(S().camera_constant, 1.0f);
   EXPECT_EQ(S().ang_tol, 1.0f);
@@ -247,7 +247,7 @@ TEST_F(Input, ElectronDiffractionPlaneLines) {
                        "point, values are separated by blanks): planes.ed, line 2");
     S() = State{};
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(Read_ED_Planes({"camera_constant 2,5"}, "planes.ed", message));
+    ASSERT_TRUE(Read_ED_Planes({"camera_constant 2,5", "end_reciprocal_bases"}, "planes.ed", message));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " => Error reading camera_constant, line-> camera_constant 2,5\n");
     EXPECT_EQ(S().camera_constant, 1.0f);
     // A tab separates as a blank (the setting was passed over).
@@ -278,7 +278,7 @@ TEST_F(Input, ElectronDiffractionPlaneLines) {
       S() = State{};
       std::string message;
       testing::internal::CaptureStdout();
-      ASSERT_TRUE(Read_ED_Planes({c.line}, "planes.ed", message));
+      ASSERT_TRUE(Read_ED_Planes({c.line, "end_reciprocal_bases"}, "planes.ed", message));
       EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
       EXPECT_EQ(S().camera_constant, c.camera);
       EXPECT_EQ(S().max_unindexed, c.unindexed);
@@ -319,7 +319,7 @@ TEST_F(Input, ElectronDiffractionValuesOutOfTheirMeaning) {
     S().*c.field = 7.0f;
     std::string message;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(Read_ED_Planes({c.line, "reciprocal_bases", "0.2 0.4 90 0 p"}, "planes.ed", message));
+    ASSERT_TRUE(Read_ED_Planes({c.line, "reciprocal_bases", "0.2 0.4 90 0 p", "end_reciprocal_bases"}, "planes.ed", message));
     const std::string word(c.line, std::string(c.line).find(' '));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " => Error reading " + word + ", line-> " + c.line + "\n");
     EXPECT_EQ(S().*c.field, c.fallback);

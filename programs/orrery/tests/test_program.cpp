@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -186,6 +187,40 @@ TEST_F(Program, ElectronDiffractionOpensThe3DPictureWithItsCommands) {
   EXPECT_EQ(axes[2].colour, draw::rgb(0, 255, 0));
   // The window shows the bitmap.
   EXPECT_EQ(of_kind(figures(draw::list_of_window(0)), "picture").size(), 1u);
+}
+
+// The planes of an electron-diffraction file end at end_reciprocal_bases: a
+// file cut before that line (among the planes, or before them) was read as
+// a file of fewer planes, or none, without a word.  Opening the job says so
+// with the file; the whole file says nothing.
+TEST_F(Program, AnElectronDiffractionFileWithoutItsEndLineIsSaidToBeCutShort) {
+  std::ostringstream text;
+  text << std::ifstream("rutile.ed").rdbuf();
+  const std::string whole = text.str();
+  ASSERT_FALSE(whole.empty());
+  auto head = [&](int n) {
+    std::size_t at = 0;
+    for (int i = 0; i < n; ++i) at = whole.find('\n', at) + 1;
+    return whole.substr(0, at);
+  };
+  const struct {
+    int lines;  // kept (0: all)
+    bool cut;
+  } cases[] = {{0, false}, {2, true}, {6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::ofstream("rutile.ed", std::ios::trunc) << (c.lines ? head(c.lines) : whole);
+    testing::internal::CaptureStdout();
+    open("rutile_ed.qbf");
+    run();
+    const std::string screen = testing::internal::GetCapturedStdout();
+    const std::size_t at = screen.find("rutile.ed, line ");
+    EXPECT_EQ(at != std::string::npos &&
+                  screen.find(": the file ends without its line end_reciprocal_bases: it may be cut short", at) !=
+                      std::string::npos,
+              c.cut)
+        << screen;
+  }
 }
 
 TEST_F(Program, MouseTurnsShiftsAndZoomsThe3DPicture) {
