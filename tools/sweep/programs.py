@@ -651,6 +651,8 @@ PROGRAMS = {
             {"id": "rutile_ed", "files": {"w/rutile_ed.qbf": T("orrery", "rutile_ed.qbf"),
                                           "w/rutile.ed": T("orrery", "rutile.ed")},
              "vary": ["w/rutile_ed.qbf", "w/rutile.ed"],
+             # (the bases of the planes end at end_reciprocal_bases)
+             "declares": ["w/rutile.ed"],
              "argv": ["w/"], "queue": "command 40007\nfile {run}/w/rutile_ed.qbf\nanswer OK\n"},
             {"id": "ub_angles", "files": {"w/ub.qbf": T("orrery", "ub_4c0d.qbf"),
                                           "w/ub_4c0d.ang": T("orrery", "ub_4c0d.ang")},
@@ -867,8 +869,10 @@ DECLARED = {
     "vireo-2006": ["gsas", "qfw", "prf_a", "prf_b", "prf_c", "prf_pdf", "ext_scan_uxd", "ext_tabs_uxd",
                    "ext_sample_csv", "ext_sample_jcp", "ext_profile_cif", "d2_lanner", "d2_saker", "d2_lannernew",
                    "d2_small", "d2_buzzard",
-                   # (the free format's range of start, step and end)
-                   "cime"],
+                   # (the free format's range of start, step and end; the peak
+                   # job's counts of background points and peaks, the graphs'
+                   # N_PLOTS, the sequential results' counts)
+                   "cime", "pik_fit", "gdf", "seq"],
     "haulier": ["osprey_inf", "lanner_inf", "saker_inf", "buzzard_inf"],
     "gavotte": ["nacl_map", "nacl_bin", "nacl_asc"],
     # (the count of a list of positions, "2THETA_LIST 12", and Tilwen's NOBS)
