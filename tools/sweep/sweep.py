@@ -23,6 +23,7 @@ library only.
 import argparse
 import concurrent.futures
 import fnmatch
+import math
 import os
 import random
 import re
@@ -1833,22 +1834,39 @@ def structure_values(text):
     read: its CELL line and the rows of its table of atoms under the heading
     that names their columns (x, y, z, the occupancy in "Occ(%)" and "Ueq":
     of a CIF "x y z Occ(%) Mult Ueq", of a SHELX file "x y z Occ Ueq Mult
-    Occ(%) U11 ..."), each number with its decimals, and the site's factor
-    of occupancy where the table shows it ("Occ" of a SHELX file, the
-    occupancy over it); None for a table not shown (a file without atoms)."""
+    Occ(%) U11 ..."), or of a PCR file its "> CELL PARAMETERS:" line and
+    "> ATOM:" lines (x, y, z, B, occupancy), each number with its decimals,
+    and the site's factor of occupancy where the table shows it ("Occ" of a
+    SHELX file, the occupancy over it); None for a table not shown (a file
+    without atoms)."""
     def num(x):
         return float(x), len(x.split(".")[1]) if "." in x else 0
     cell, atoms, cols = None, None, None
     for ln in text.splitlines():
         w = ln.split()
-        if cell is None and re.match(r"\s*\. CELL:", ln):
+        if cell is None and re.match(r"\s*(?:\. CELL|> CELL PARAMETERS):", ln):
             cell = [num(x) for x in NUMBER.findall(ln)[:6]]
+        elif re.match(r"\s*> ATOM:\s", ln):
+            # a PCR file's atom as read: label, species, x, y, z, B and the
+            # occupancy (U = B / 8 pi^2, two decimals finer than B)
+            nums = ln.split()[4:]
+            if not (len(nums) >= 5 and all(NUMBER.fullmatch(x) for x in nums[:5])):
+                nums = re.sub(r"(\.\d{5})(?=[-+]?\d)", r"\1 ", " ".join(nums)).split()
+            if len(nums) >= 5 and all(NUMBER.fullmatch(x) for x in nums[:5]):
+                b = num(nums[3])
+                atoms = atoms if atoms is not None else []
+                atoms.append((w[2].upper(), [num(nums[0]), num(nums[1]), num(nums[2]), num(nums[4]),
+                                             (b[0] / (8 * math.pi ** 2), b[1] + 2)], None))
         elif w[:3] == ["x", "y", "z"] and "Occ(%)" in w:
             cols, atoms = w, []
         elif cols is not None:
             m = re.match(r"\s+(?:\d+\s+)?([A-Za-z]\S*)\s+([A-Za-z]\S*)\s+([-+]?\d.*)$", ln)
             nums = m.group(3).split() if m else []
             need = 1 + max(cols.index(c) for c in ("x", "y", "z", "Occ(%)", "Ueq"))  # (an isotropic atom's U's none)
+            if m and not (len(nums) >= need and all(NUMBER.fullmatch(x) for x in nums[:need])):
+                # a value that fills its field of five decimals (1000.00000
+                # in F10.5) is shown without a blank before the next one
+                nums = re.sub(r"(\.\d{5})(?=[-+]?\d)", r"\1 ", m.group(3)).split()
             if m and len(nums) >= need and all(NUMBER.fullmatch(x) for x in nums[:need]):
                 by = dict(zip(cols, nums))
                 row = [num(by[c]) for c in ("x", "y", "z", "Occ(%)", "Ueq")]
@@ -1953,7 +1971,25 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
         return ""
     if len(gatoms) != len(atoms):
         return f"{len(gatoms)} atoms read back, {len(atoms)} read from {fname}"
+    # the atoms of which the writer says, in the fallback words, that it
+    # replaced a value the file cannot hold as it is ("NA1: a U of -1.00000
+    # is read as a riding U on a SHELX atom line: it is replaced by 0.03")
+    replaced = set()
+    if o is not None:
+        before = set() if baseline is None else set((baseline.output + baseline.transcript).splitlines())
+        for ln in (o.output + o.transcript).splitlines():
+            if ln not in before and FALLBACK.search(ln):
+                replaced.update(w.upper() for w in re.findall(r"[A-Za-z]\w*", ln))
+    # (a SHELX file moves a coordinate of a magnitude of 5 or more, which
+    # its atom lines read as a fixed value or a free variable's code, by
+    # whole lattice translations into [0, 1))
+    shelx = fnmatch.fnmatch(os.path.basename(rel).lower(), "*.ins") or \
+        fnmatch.fnmatch(os.path.basename(rel).lower(), "*.res")
     for (la, a, sof), (lb, b, _) in zip(gatoms, atoms):
+        if lb in replaced:
+            continue
+        if shelx:
+            b = [(x - math.floor(x), d) if i < 3 and abs(x) >= 5 else (x, d) for i, (x, d) in enumerate(b)]
         # a U the input does not give (shown 0) is the writer's own
         a, b = (a, b) if b[4][0] else (a[:4], b[:4])
         if sof and sof[0]:

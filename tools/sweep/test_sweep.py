@@ -1481,8 +1481,8 @@ class Main(unittest.TestCase):
         # varied input (not the fixture's): a coordinate of 1000 written in a
         # field too narrow for it, an occupancy of 0 written as 1; a value the
         # reader refuses, or that the writer says it did not take at that line
-        # of the file, is not compared; a form of no number is read for a
-        # refusal only
+        # of the file, is not compared, nor an atom the writer says it wrote
+        # another value of; a form of no number is read for a refusal only
         cif = ("_cell_length_a 5.6393\n   . CELL:  5.6393  5.6393  4.0100  90.0000  90.0000  90.0000\n"
                "          x         y         z       Occ(%)  Mult  Ueq\n"
                "   BA1  Ba  0.00000  0.00000  0.00000  0.90000  1  0.00500\n"
@@ -1490,17 +1490,26 @@ class Main(unittest.TestCase):
         # (the reader shows the file with the atoms' numbers of five decimals,
         # and refuses a coordinate of 1e30)
         show = "awk '$1 ~ /^[A-Z]+[0-9]+$/ { for (i = 3; i <= 6; i++) $i = sprintf(\"%.5f\", $i); $0 = \"   \" $0 } 1'"
-        readers = [("*.cif", {"program": "r", "argv": ["-c", "grep -q 1e30 {file} && { echo '{file}, line 4: the "
-                                                             "coordinate is out of bounds'; exit 1; }; " + show + " {file}"]})]
+        spec = {"program": "r", "argv": ["-c", "grep -q 1e30 {file} && { echo '{file}, line 4: the "
+                                               "coordinate is out of bounds'; exit 1; }; " + show + " {file}"]}
+        readers = [("*.cif", spec), ("*.ins", spec)]
+        # (a SHELX file moves a coordinate of 5 or more into [0, 1))
+        wrapped = "sed 's/ 1000 / 0.00000 /' in.cif > out.%s"
         narrow = "sed 's/ 1000 / 99.999 /; s/ 1e30 / 99.999 /' in.cif > out.cif"
         unset = "sed 's/0.48200  0 /0.48200  1.00000 /' in.cif > out.cif"
         told = "grep -q '0.48200  0 ' in.cif && echo 'in.cif, line 5: an occupancy of 0 is not taken, 1 is'; " + unset
+        # (the writer's own word, naming the atom, that it wrote another value)
+        replaced = "grep -q '0.48200  0 ' in.cif && echo ' TI1: no occupancy of 0 here: it is replaced by 1'; " + unset
         for vid, command, want in (
                 ("fx:in.cif:L4N1~1000", "cp in.cif out.cif", None),
                 ("fx:in.cif:L4N1~1000", narrow, "atom BA1 reads back 99.999 for 1000"),
                 ("fx:in.cif:L5N4=0", unset, "atom TI1 reads back 1 for 0"),
                 ("fx:in.cif:L5N4=0", told, None),
+                ("fx:in.cif:L5N4=0", replaced, None),
+                ("fx:in.cif:L5N4=0", replaced.replace("TI1", "BA1"), "atom TI1 reads back 1 for 0"),
                 ("fx:in.cif:L4N1=1e30", narrow, None),
+                ("fx:in.cif:L4N1~1000", wrapped % "ins", None),
+                ("fx:in.cif:L4N1~1000", wrapped % "cif", "atom BA1 reads back 0 for 1000"),
                 ("fx:in.cif:L4N1~0.00000abc", "sed 's/0.00000abc/0.10000/' in.cif > out.cif", None),
                 ("fx:in.cif:L2N3=-1", "cp in.cif out.cif", None),
                 ("fx:in.cif:L2N3=-1", "sed 's/  -1  / 1.0000 /' in.cif > out.cif", "the cell reads back 1 for -1")):
@@ -1508,9 +1517,36 @@ class Main(unittest.TestCase):
                 status, out, left = self.run_main(["--variant", vid], command, readers=readers,
                                                   files={"in.cif": "text:" + cif})
                 if want:
-                    self.assertIn(f"FINDING p {vid} round-trip-changed: out.cif read back by r: values: {want}", out)
+                    self.assertIn(f"FINDING p {vid} round-trip-changed: out.cif read back by r: values: {want} ", out)
                 else:
                     self.assertNotIn("FINDING", out)
+
+    def test_the_atoms_as_the_calculator_shows_them(self):
+        # the rows of its table of atoms, a value that fills its field of five
+        # decimals glued to the one before it (1000.00000 in F10.5)
+        head = "                       x         y         z         Occ(%) Mult   Ueq\n\n"
+        for row, want in (
+                ("        NA1     Na     0.00000   0.50000   0.00000   1.00000   4   0.01000",
+                 [0.0, 0.5, 0.0, 1.0, 0.01]),
+                ("        NA1     Na  1000.00000   0.50000   0.00000   1.00000   4   0.01000",
+                 [1000.0, 0.5, 0.0, 1.0, 0.01]),
+                ("        NA1     Na     0.000001000.00000   0.00000   1.00000   4   0.01000",
+                 [0.0, 1000.0, 0.0, 1.0, 0.01]),
+                ("        NA1     Na     0.00000-999.50000   0.00000   1.00000   4   0.01000",
+                 [0.0, -999.5, 0.0, 1.0, 0.01]),
+                ("        NA1     Na     0.00000 *********   0.00000   1.00000   4   0.01000", None)):
+            with self.subTest(row=row):
+                cell, atoms = sweep.structure_values(head + row + "\n\n")
+                self.assertEqual([[x for x, _ in a] for _, a, _ in atoms], [want] if want else [])
+        # a PCR file's atoms as read (x, y, z, B, occupancy: U = B / 8 pi^2) and its cell
+        cell, atoms = sweep.structure_values(
+            "    > ATOM: N3      N     0.22193  0.43032  0.12983  1.68257  0.50000\n"
+            "    > ATOM: C1      C  1000.00000  0.45735-999.50000  0.00000  1.00000\n"
+            "    > CELL PARAMETERS:     6.9196   14.5749    9.7248   90.0000   90.6370   90.0000\n")
+        self.assertEqual([x for x, _ in cell], [6.9196, 14.5749, 9.7248, 90.0, 90.637, 90.0])
+        self.assertEqual([(label, [round(x, 5) for x, _ in a]) for label, a, _ in atoms],
+                         [("N3", [0.22193, 0.43032, 0.12983, 0.5, 0.02131]),
+                          ("C1", [1000.0, 0.45735, -999.5, 1.0, 0.0])])
 
     def test_an_id_the_table_does_not_make(self):
         # a line outside the sample of a long file, another program's fixture, a name of no run
