@@ -100,7 +100,10 @@ void Write_FFT_Info(std::optional<int> unit) {
   F::write(u, "(7x,'F000 = ',f10.3,t38,'Scale = ',f10.3)", {job.F000, job.Scale});
   put(u, " ");
   F::write(u, "(7x,'Density Max: ',f12.3,t38,'Density Min: ',f12.3)", {job.Rho_Max, job.Rho_Min});
-  F::write(u, "(7x,'Average Den: ',f12.3,t38,'  Sigma Den: ',f12.3)", {job.Rho_Ave, job.Rho_Sigma});
+  // A mean that rounds to zero is written without a sign: the mean of a map
+  // without F000 is zero, and a residue of its sum (-1e-9) wrote "-0.000".
+  F::write(u, "(7x,'Average Den: ',f12.3,t38,'  Sigma Den: ',f12.3)",
+           {brtl::fmt::unsigned_zero(job.Rho_Ave, 3), job.Rho_Sigma});
 }
 
 void Write_Peaks_List(std::optional<int> unit) {

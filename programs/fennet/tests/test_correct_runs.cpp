@@ -60,7 +60,10 @@ TEST(CorrectRuns, FennetReadmeNaclMap) {
       << fout;
   EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(fout, "Density Min:"),
                                     *std::min_element(theirs.begin(), theirs.end())));
+  // The mean of a map without F000 is zero: written "0.000", without the
+  // sign of a residue of the sum.
   EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(fout, "Average Den:"), mean));
+  EXPECT_EQ(brtl_test::word_after(fout, "Average Den:"), "0.000");
   EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(fout, "Sigma Den:"),
                                     std::sqrt(squares / static_cast<double>(theirs.size()) - mean * mean)));
 }
