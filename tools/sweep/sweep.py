@@ -44,6 +44,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 import programs as program_table  # noqa: E402
 import refusal_words  # noqa: E402
+import rewrite  # noqa: E402
 
 HOSTILE = ["nan", "inf", "-inf", "1e39", "1e30", "-1e30", "1e-30", "0", "-1",
            "2147483648", "-2147483649", "4294967297", "1e308"]
@@ -64,7 +65,7 @@ KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
          "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken",
          "tab-changed", "answer-changed", "input-destroyed", "input-rewritten", "setting-lost", "input-unsaid",
-         "round-trip-refused", "round-trip-changed", "cut-taken"]
+         "round-trip-refused", "round-trip-changed", rewrite.KIND, "cut-taken"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
 VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged", "system"]
 # Number forms that readers meet in files of other programs (the number
@@ -1826,6 +1827,8 @@ VALUES_MARK = "values: "
 
 
 def round_trip_kind(why):
+    if why.startswith(rewrite.MARK):
+        return rewrite.KIND
     return "round-trip-changed" if why.startswith(VALUES_MARK) else "round-trip-refused"
 
 
@@ -3212,6 +3215,9 @@ def main(argv=None):
             o = run_variant(args.build, table[n], v, run, args.normal_build)
             if v.vid.endswith(":orig"):
                 o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n, v.fixture)
+                # (and the files that carry no input value written again from their reading)
+                o.read_back += rewrite.rewritten(args.build, table, program_table.READERS, o, run, work, n,
+                                                 v.fixture, o.read_back)
             elif NUMBER_TAKEN.search(v.vid) and o.status == 0:
                 base = baselines.get((n, v.fixture["id"]))
                 only = changed_files(o, base)
