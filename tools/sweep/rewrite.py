@@ -13,11 +13,14 @@ writer from what was read, must come back as it was.
       first is kept);
   PRF files (code 101) exported the same way: the export writes the last
       slot of the file's family that holds points (the reflections'
-      positions of a simulated pattern, the curves of a G(r) file without
-      its pairs file), whose X must be the PRF's own; the XY so written is
-      then read and written again as any XY;
-  Trimmel's merged `.int` (a title, the format line
-      `(3i4,2F14.4,i5,4f8.2)`) merged again in P 1 as the suite's own
+      positions of a simulated pattern, the pair distances of a G(r) file
+      whose pairs file stands beside it, else its curves), whose X must be
+      the PRF's own; the XY so written is then read and written again as
+      any XY;
+  Trimmel's merged `.int` of plain reflections (a title, the format line
+      `(3i4,2F14.4,i5,4f8.2)`, a wavelength line that flags nothing: a
+      twin's file, which groups its domains' rows, is another layout)
+      merged again in P 1 as the suite's own
       layout: the same reflections, h k l, intensity and sigma to the four
       decimals written, no row more or fewer;
   Quenby's refined job `*_new.qbf` run again with JUST_CALC (a job that
