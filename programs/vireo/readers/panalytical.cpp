@@ -244,7 +244,7 @@ void data_panalytical_udf() {
     }
     if (bad && bad_lines++ == 0) first_bad = data_line();
   }
-  lines_note("line(s)", "with counts that are words, taken as 0", bad_lines, first_bad,
+  lines_note("line(s)", "with counts that are words, those replaced by 0", bad_lines, first_bad,
              "Vireo message: " + std::string(brtl::trim(vp::data_file_name)));
   vp::nombre_de_points[n - 1] = count;
   for (int i = 1; i <= count; ++i) vp::X[at(n, i)] = first_x + static_cast<float>(i - 1) * step_x;

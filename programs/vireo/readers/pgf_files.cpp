@@ -673,7 +673,7 @@ void lecture_fichier_pgf(std::string_view mode) {
       }
     }
   }
-  lines_note("data line(s)", "read in part, their points kept as far as they read", bad_points,
+  lines_note("data line(s)", "read in part, their points kept as far as they read, the rest ignored", bad_points,
              first_bad_point, "Vireo message: " + file);
   if (!ended) return fail();
   // The limits not read come from the data.

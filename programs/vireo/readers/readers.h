@@ -298,7 +298,7 @@ bool field_tab_refused(std::string_view line, long long number, std::initializer
 bool igor_header_spoilt(std::string_view line, long long number = 0);
 // Lines a reader passes over or takes in part without a word, as its
 // layout has it (values that do not read), said once the file is read: the
-// box "K row(s) of FILE without usable values skipped (first at line N)"
+// box "K row(s) of FILE without usable values left out (first at line N)"
 // titled `title`, and the log; `what` names the lines, `fate` what became
 // of them.  Nothing for a count of 0.
 void lines_note(std::string_view what, std::string_view fate, int count, long long first, const std::string& title);

@@ -296,7 +296,7 @@ void lecture_fichier_cif_profile() {
       }
     }
   }
-  lines_note("row(s)", "without usable values skipped", bad_rows, first_bad, "Vireo message: CIF file: " + std::string(brtl::trim(vp::data_file_name)));
+  lines_note("row(s)", "without usable values left out", bad_rows, first_bad, "Vireo message: CIF file: " + std::string(brtl::trim(vp::data_file_name)));
   if (!found) {
     realwin::message_box("'_pd_block_id' not detected: No profile data included in the CIF file !!",
                          "Vireo message: CIF file", 0);

@@ -198,7 +198,7 @@ void lecture_fichier_xyy() {
     nb_files = 0;
     return;
   }
-  lines_note("line(s)", "without usable values skipped", skipped, first_skipped, "Vireo message: " + name);
+  lines_note("line(s)", "without usable values left out", skipped, first_skipped, "Vireo message: " + name);
   nb_files = vp::pattern_count;
   x_legend = titles[0];
   legend_fixed = true;

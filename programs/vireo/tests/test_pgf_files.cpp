@@ -293,7 +293,7 @@ TEST_F(PgfFiles, ReaderVariantsAndDamagedFiles) {
       EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
     }
     if (c.box == "1 data line(s) of ") {
-      EXPECT_NE(boxes[0].find("read in part, their points kept as far as they read (first at line "),
+      EXPECT_NE(boxes[0].find("read in part, their points kept as far as they read, the rest ignored (first at line "),
                 std::string::npos)
           << boxes[0];
       EXPECT_FLOAT_EQ(y(1, 1), 5.0f);

@@ -637,7 +637,7 @@ TEST_F(Readers, ANumberWithAWordGluedToItIsRefusedOrTold) {
   EXPECT_EQ(vp::nombre_de_points[0], 2);
   const auto boxes = lines_with("box ");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("1 line(s) of " + path("g.xyy") + " without usable values skipped (first at line 2)"),
+  EXPECT_NE(boxes[0].find("1 line(s) of " + path("g.xyy") + " without usable values left out (first at line 2)"),
             std::string::npos)
       << boxes[0];
 }

@@ -434,7 +434,7 @@ TEST_F(ScanFiles, UdfHeaderAndFixedColumnCounts) {
   ASSERT_TRUE(read("g.udf", "DataAngleRange,10.0,10.2,/\nScanStepSize,0.1,/\nRawScan\n       1abc,       2,       3\n", 13,
                    1));
   EXPECT_TRUE(shown("Vireo message: " + path("g.udf"),
-                    "1 line(s) of " + path("g.udf") + " with counts that are words, taken as 0 (first at line 4)"));
+                    "1 line(s) of " + path("g.udf") + " with counts that are words, those replaced by 0 (first at line 4)"));
 }
 
 // The count lines of the JCAMP table and of the UDF scan are read by

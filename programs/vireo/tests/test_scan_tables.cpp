@@ -233,7 +233,7 @@ TEST_F(ScanTables, XyyColumnsBecomePatternsWithTheirSigmas) {
   // The number that does not read is told; the line without a value is not.
   const auto boxes = lines_with("box ");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("1 line(s) of " + path("t.xyy") + " without usable values skipped (first at line 11)"),
+  EXPECT_NE(boxes[0].find("1 line(s) of " + path("t.xyy") + " without usable values left out (first at line 11)"),
             std::string::npos)
       << boxes[0];
   EXPECT_EQ(vp::Max_Patterns, 1000);
