@@ -9,7 +9,10 @@
 
 namespace BRTL_IO_Formats {
 
-void init_err_form() { brtl::clear_error(err_form, err_form_mess); }
+void init_err_form() {
+  brtl::clear_error(err_form, err_form_mess);
+  form_notices.clear();
+}
 
 bool Input_Refused(std::string_view filename) {
   const std::string why = brtl::units::input_refusal(filename);

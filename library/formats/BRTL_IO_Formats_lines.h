@@ -27,7 +27,12 @@ namespace BRTL_IO_Formats {
 inline bool err_form = false;
 inline brtl::Message err_form_mess;
 
-// err_form false, err_form_mess blank.
+// Notices of the module (brtl_error.h): what a reader read through and the
+// user is to be told of, a file that may be cut short, one text each in the
+// order met.  The read is not failed by them.
+inline std::vector<std::string> form_notices;
+
+// err_form false, err_form_mess blank, form_notices empty.
 void init_err_form();
 
 // A text file as a counted list of 256-character lines, in file order.

@@ -538,6 +538,19 @@ void Read_SHX_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   int first = 1;
   const int last = nlines;
 
+  // The file ends at its HKLF or END instruction: one that holds neither may
+  // have been cut short (a broken download, an editor's lost tail), its last
+  // atoms lost.  The atoms held are read all the same.
+  const bool closed = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    const std::vector<std::string> w = words(l);
+    if (w.empty()) return false;
+    const std::string u = brtl::upper(w[0]);
+    return u == "END" || u.substr(0, 4) == "HKLF";
+  });
+  if (!closed && nlines > 0)
+    form_notices.push_back(detail::where(nlines) +
+                           ": the file ends without its HKLF or END line: it may be cut short.");
+
   std::array<float, 6> c{}, cs{};
   if (!read_cell(lines, first, last, c, &cs, nullptr, nullptr)) return;
   const Vec3f len{c[0], c[1], c[2]}, ang{c[3], c[4], c[5]}, sl{cs[0], cs[1], cs[2]}, sa{cs[3], cs[4], cs[5]};

@@ -74,6 +74,10 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
 // betas, every atom gets B = 8 pi^2 Ueq.  Failures: " => Too many SFAC
 // species: at most 15", " => Too many symmetry operators: at most 192",
 // that of a bad CELL line, those of Read_SHX_Atoms.  The error state is not cleared on entry.
+// Lines without an HKLF or END instruction are read as they are, and
+// form_notices gets "file <name>, line <n>: the file ends without its HKLF or
+// END line: it may be cut short." (n the last line; "line <n>" alone when
+// no file is being read).
 void Read_SHX_Structure(std::span<const std::string> lines, int nlines, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
                         BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms,
                         std::optional<std::string_view> frame = std::nullopt);

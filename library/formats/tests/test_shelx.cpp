@@ -618,3 +618,48 @@ TEST(ShelxStructure, FixedOccupanciesFromZero) {
     EXPECT_FLOAT_EQ(r.atom("C1").Occ, c.occ);
   }
 }
+
+// A SHELX file ends with its HKLF or END line.  thpp.ins cut before both (a
+// broken download, here after its last atom C3) is read with the atoms it
+// holds and a notice naming the file and its last line; cut after HKLF, or
+// whole, it gives none.  The
+// notice is no error and the next read starts without it.
+TEST(ShelxStructure, AFileCutBeforeItsEndLineIsNoticed) {
+  std::vector<std::string> whole;
+  {
+    std::ifstream in(data_dir + "/thpp.ins");
+    for (std::string l; std::getline(in, l);) whole.push_back(l);
+  }
+  ASSERT_EQ(whole.size(), 59u);
+  ASSERT_EQ(whole[57], "HKLF 4");
+  struct Case {
+    std::size_t kept;  // lines kept of the file
+    int atoms;
+    bool noticed;
+  };
+  const std::vector<Case> cases{{59, 18, false}, {58, 18, false}, {57, 18, true}, {56, 17, true}, {40, 11, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    write_file("thpp.ins", std::vector<std::string>(whole.begin(), whole.begin() + static_cast<long>(c.kept)));
+    form_notices.push_back("left by a read before");
+    init_err_form();
+    Read r;
+    Read_Structure_File("thpp.ins", r.cell, r.spg, r.atoms, "SHX");
+    EXPECT_FALSE(err_form) << msg();
+    EXPECT_EQ(r.atoms.Atom_Count, c.atoms);
+    if (c.noticed) {
+      EXPECT_EQ(form_notices, std::vector<std::string>{"file thpp.ins, line " + std::to_string(c.kept) +
+                                                       ": the file ends without its HKLF or END line: it may be cut"
+                                                       " short."});
+    } else {
+      EXPECT_TRUE(form_notices.empty());
+    }
+  }
+  // The real result file and a remark or comment that names the lines.
+  init_err_form();
+  read_file("sucrose_p1.res");
+  EXPECT_TRUE(form_notices.empty());
+  read_shx(with({"FVAR 1.0", "C0 1 0.1 0.2 0.3 11 0.02", "REM HKLF 4", "! END"}));
+  EXPECT_EQ(form_notices, std::vector<std::string>{"line 11: the file ends without its HKLF or END line: it may be cut"
+                                                   " short."});
+}
