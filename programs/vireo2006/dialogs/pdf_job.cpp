@@ -102,6 +102,11 @@ void import_structure(const Import& im, bool& imported) {
   if (!BRTL_IO_Formats::err_form && read.atoms.Atom_Count >= 1) {
     s.structure = std::move(read);
     Put_Structure_Panels(s.cell_text, s.spg_text, s.atoms_text);
+    // What the reader read through is told (a file that may be cut short,
+    // its last atoms lost); the structure read is kept.
+    for (const std::string& notice : BRTL_IO_Formats::form_notices)
+      BRTL_IO_Messages::Show_Warning_Message(notice.find(file) == std::string::npos ? notice + " (file " + file + ")"
+                                                                                    : notice);
     return;
   }
   const std::string text(BRTL_IO_Formats::err_form_mess.trimmed());

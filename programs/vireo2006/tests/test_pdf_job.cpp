@@ -288,3 +288,51 @@ TEST_F(PdfJob, TheNameOfTheFileImportedOfNonFiniteWordsIsWrittenAsText) {
 }
 
 }  // namespace
+
+// A SHELX file ends with its HKLF or END line: one cut before both (a broken
+// download) is imported with the atoms it holds, and a warning box names the
+// file and its last line; a whole file gives no box.
+TEST_F(PdfJob, AShelxFileCutBeforeItsEndIsImportedWithAWarning) {
+  const Lines head{"TITL NaCl in P1", "CELL 0.71073 5.64 5.64 5.64 90 90 90", "ZERR 4 0.001 0.001 0.001 0 0 0",
+                   "LATT -1",         "SFAC NA CL",                           "UNIT 1 1",
+                   "FVAR 1.0",        "NA1 1 0.0 0.0 0.0 11.0 0.01"};
+  struct Case {
+    const char* file;
+    Lines tail;
+    bool cut;
+  };
+  const std::vector<Case> cases{{"whole.ins", {"CL1 2 0.5 0.5 0.5 11.0 0.01", "HKLF 4", "END"}, false},
+                                {"noend.res", {"CL1 2 0.5 0.5 0.5 11.0 0.01", "hklf 4"}, false},
+                                {"ended.ins", {"CL1 2 0.5 0.5 0.5 11.0 0.01", "  END"}, false},
+                                {"cut.ins", {}, true},
+                                {"mid.ins", {"CL1 2 0.5 0.5 0"}, true},
+                                {"lost.ins", {"REM HKLF 4 and END come after the atoms", "! END"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    kit::test::reset();
+    vireo_test::open_root_window();
+    reset_pdf_job();
+    const std::string path = (folder_ / c.file).string();
+    {
+      std::ofstream out(path);
+      for (const auto& l : head) out << l << "\n";
+      for (const auto& l : c.tail) out << l << "\n";
+    }
+    kit::test::queue_dialog(dialog_pdf_job, {}, 1686);
+    kit::test::queue_file(path);
+    kit::test::queue_dialog(dialog_pdf_job, {}, 2);
+    answer_boxes(2);
+    std::string file;
+    int status = 0;
+    Prepare_Pdf_Job(file, status);
+    const std::string fields = last_answer();
+    EXPECT_NE(fields.find("Atom NA1"), std::string::npos) << fields;
+    if (c.cut) {
+      EXPECT_EQ(boxes(), (Lines{"file " + path + ", line " + std::to_string(head.size() + c.tail.size()) +
+                                ": the file ends without its HKLF or END line: it may be cut short."}));
+    } else {
+      EXPECT_EQ(boxes(), Lines{});
+      EXPECT_NE(fields.find("Atom CL1"), std::string::npos) << fields;
+    }
+  }
+}
