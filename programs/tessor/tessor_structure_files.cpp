@@ -507,9 +507,12 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
       }
       if (ATOM_ADP_TYPE[k] != "isotr") ALL_ISOTROPIC = false;
       count = i;
-      if (SHOW_DETAILS)
-        WRITE_INFO(format_line("(A,2A6,5(1X,F8.5))", {"  > ATOM: ", ATOM_LABEL[k].view().substr(0, 6),
-                                                       ATOM_SYMBOL[k].view(), x, y, z, b, o}));
+      if (SHOW_DETAILS) {
+        // (a coordinate of 1000 is shown whole, not as asterisks)
+        std::string t = format_line("(A,2A6)", {"  > ATOM: ", ATOM_LABEL[k].view().substr(0, 6), ATOM_SYMBOL[k].view()});
+        for (const float v : {x, y, z, b, o}) t += " " + listing_f(v, 8, 5);
+        WRITE_INFO(t);
+      }
     }
     if (a < lines.size()) {
       ATOM_COUNT = count;

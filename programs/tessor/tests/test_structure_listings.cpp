@@ -211,4 +211,21 @@ TEST_F(StructureListings, ValuesAtTheBoundsAreShownWhole) {
       if (l.find("***") != std::string::npos)
         EXPECT_EQ(brtl::trim(l).find_first_not_of('*'), std::string::npos) << c.keywords << "\n" << l;
   }
+  // The atoms of a PCR file as read, a coordinate of 1000 and one of -1000
+  // among them (they were asterisks).
+  std::string pcr = read_file(std::string(BRTL_TEST_DATA) + "/writers/thpp_INS.PCR");
+  const std::string row = "C11     C     0.26071  0.60304 -0.21444";
+  const std::size_t at = pcr.find(row);
+  ASSERT_NE(at, std::string::npos);
+  pcr.replace(at, row.size(), "C11     C     1000  0.60304 -1000");
+  write_file("t.pcr", pcr);
+  const auto r = run_tessor({"t.pcr"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("  > ATOM: C11     C     1000.00000  0.60304  -1000.00000  0.00000  1.00000\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("  > ATOM: F1      F     0.16726  0.42638 -0.23772  0.00000  1.00000\n"), std::string::npos)
+      << r.screen;
+  for (const std::string& l : tessor_test::lines_of(r.screen))
+    if (l.find("***") != std::string::npos) EXPECT_EQ(brtl::trim(l).find_first_not_of('*'), std::string::npos) << l;
 }
