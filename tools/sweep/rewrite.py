@@ -342,15 +342,7 @@ def rewritten(build, table, readers, o, run, work, writer="", fixture=None, refu
         entry = table[spec["program"]]
         if not os.access(os.path.join(build, entry["exe"]), os.X_OK):
             continue
-        files = {}
-        if spec.get("inputs") and fixture is not None:
-            files.update(sweep.input_files(fixture, run))
-        for c in o.created:
-            try:
-                with open(os.path.join(run, c), "rb") as f:
-                    files[c] = f.read(64 << 20)
-            except OSError:
-                pass
+        files = sweep.files_beside(spec, o, run, fixture)
         first = o.written[rel]
         text = first.decode("latin-1")
         why = ""

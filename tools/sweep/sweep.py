@@ -1733,6 +1733,24 @@ def changed_files(o, baseline):
     return {rel for rel, data in o.written.items() if baseline.written.get(rel) != data}
 
 
+def files_beside(spec, o, run, fixture):
+    """The files a written file is read back beside, as the user has them:
+    those the run wrote with it (a profile names the list of its
+    reflections), and the run's inputs as they stand after it where the
+    reader's entry says "inputs" (a job file names the data it was made
+    from)."""
+    files = {}
+    if spec.get("inputs") and fixture is not None:
+        files.update(input_files(fixture, run))
+    for c in o.created:
+        try:
+            with open(os.path.join(run, c), "rb") as f:
+                files[c] = f.read(64 << 20)
+        except OSError:
+            pass
+    return files
+
+
 def read_back(build, table, readers, o, run, work, writer="", fixture=None, only=None, varied=None,
               baseline=None):
     """[(file, reader, why)] of the data files of a run with status 0 whose
@@ -1779,17 +1797,7 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
         entry = table[spec["program"]]
         if not os.access(os.path.join(build, entry["exe"]), os.X_OK):
             continue
-        # beside the files the run wrote with it, as the user has them (a
-        # profile names the list of its reflections)
-        files = {}
-        if spec.get("inputs") and fixture is not None:
-            files.update(input_files(fixture, run))
-        for c in o.created:
-            try:
-                with open(os.path.join(run, c), "rb") as f:
-                    files[c] = f.read(64 << 20)
-            except OSError:
-                pass
+        files = files_beside(spec, o, run, fixture)
         def named(text):
             return text.replace("{file}", rel).replace("{stem}", os.path.splitext(rel)[0])
         files.update({name: "text:" + named(text) for name, text in spec.get("files", {}).items()})
