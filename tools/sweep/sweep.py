@@ -3258,7 +3258,11 @@ def main(argv=None):
                         shutil.rmtree(again, ignore_errors=True)
                         shutil.rmtree(again + ".m", ignore_errors=True)
             return base.replica
-        found = judged_against(table[n], v, o, None if v.vid.endswith(":orig") else base, rerun)
+        try:
+            found = judged_against(table[n], v, o, None if v.vid.endswith(":orig") else base, rerun)
+        except OSError as e:  # the program gone from the build while the sweep runs (a relink)
+            o.skipped = f"the unvaried run could not be made again: {e}"
+            found = []
         with lock:
             results.append((n, v.vid, found, o))
             if results_file:
