@@ -16,6 +16,16 @@ std::string listing_f(double v, int w, int d) {
   return brtl::fmt::free_field(v, w, d);
 }
 
+std::string listing_fs(std::initializer_list<double> values, int w, int d) {
+  std::string s;
+  for (const double v : values) {
+    const std::string f = listing_f(v, w, d);
+    if (!f.empty() && f.front() != ' ') s += ' ';
+    s += f;
+  }
+  return s;
+}
+
 namespace {
 
 // Position (0-based) of the first occurrence of `sub` in `text` that begins

@@ -22,6 +22,11 @@ std::string concat(std::initializer_list<std::string_view> parts);
 // that does not: a value a keyword took is never shown as asterisks.
 std::string listing_f(double v, int w, int d);
 
+// Values in f w.d fields side by side with nothing between them: each as
+// listing_f shows it, with a blank before one that fills its whole field so
+// that it is never glued to the value before it.
+std::string listing_fs(std::initializer_list<double> values, int w, int d);
+
 std::string L_CASE_STRING(std::string_view text);
 std::string U_CASE_STRING(std::string_view text);
 float SIGN_VALUE(float x);

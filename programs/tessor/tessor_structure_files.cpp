@@ -1542,10 +1542,12 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       }
     }
     const auto& u = ATOM_ADP[k];
-    say(format_line("(2X,I3,2(1X,A4),5F10.5,I6,F10.5,6F10.5)",
-                    {i, ATOM_LABEL[k].view().substr(0, 4), ATOM_SYMBOL[k].view(), ATOM_COORD[k][0], ATOM_COORD[k][1],
-                     ATOM_COORD[k][2], ATOM_OCC[k], ATOM_UISO[k], ATOM_MULT[k], ATOM_OCC_PERC[k], u[0], u[1], u[2],
-                     u[3], u[4], u[5]}));
+    // A value that fills or overflows its field keeps a blank before it.
+    say(format_line("(2X,I3,2(1X,A4),A,I6,A)",
+                    {i, ATOM_LABEL[k].view().substr(0, 4), ATOM_SYMBOL[k].view(),
+                     listing_fs({ATOM_COORD[k][0], ATOM_COORD[k][1], ATOM_COORD[k][2], ATOM_OCC[k], ATOM_UISO[k]}, 10, 5),
+                     ATOM_MULT[k],
+                     listing_fs({ATOM_OCC_PERC[k], u[0], u[1], u[2], u[3], u[4], u[5]}, 10, 5)}));
   }
   GET_UEQ_C_MIN_MAX(echo);
   if (no_out)

@@ -701,13 +701,13 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
       ATOM_ADP_TYPE[k] = a.Thermal_Kind.view();
       if (!listing) continue;
       const std::string lab = std::string(brtl::trim(a.Label.view())).substr(0, 6);
+      // A value that fills or overflows its field keeps a blank before it.
+      std::string rest = listing_fs({a.Uequiv}, 10, 5);
       if (aniso)
-        WRITE_INFO(format_line("(2X,2(1X,A6),2X,4F10.5,I4,7F10.5)",
-                               {lab, right6(a.Chem_Symbol.view()), a.Coords[0], a.Coords[1], a.Coords[2], a.Occ, mult,
-                                a.Uequiv, a.Aniso[0], a.Aniso[1], a.Aniso[2], a.Aniso[3], a.Aniso[4], a.Aniso[5]}));
-      else
-        WRITE_INFO(format_line("(2X,2(1X,A6),2X,4F10.5,I4,F10.5)", {lab, right6(a.Chem_Symbol.view()), a.Coords[0],
-                                                                   a.Coords[1], a.Coords[2], a.Occ, mult, a.Uequiv}));
+        rest += listing_fs({a.Aniso[0], a.Aniso[1], a.Aniso[2], a.Aniso[3], a.Aniso[4], a.Aniso[5]}, 10, 5);
+      WRITE_INFO(format_line("(2X,2(1X,A6),2X,A,I4,A)",
+                             {lab, right6(a.Chem_Symbol.view()),
+                              listing_fs({a.Coords[0], a.Coords[1], a.Coords[2], a.Occ}, 10, 5), mult, rest}));
     }
   }
   GET_UEQ_C_MIN_MAX(listing);

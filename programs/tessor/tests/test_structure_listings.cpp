@@ -228,4 +228,42 @@ TEST_F(StructureListings, ValuesAtTheBoundsAreShownWhole) {
       << r.screen;
   for (const std::string& l : tessor_test::lines_of(r.screen))
     if (l.find("***") != std::string::npos) EXPECT_EQ(brtl::trim(l).find_first_not_of('*'), std::string::npos) << l;
+
+  // The atoms of a CIF and of a SHELX file as read, with the coordinates
+  // 1000, -1000, 999.99 and -10 as written (glued to the field before, or
+  // asterisks); values that fit keep their columns. In the SHELX file 10 is
+  // taken off a coordinate of 10 and more (a fixed one).
+  write_file("b.cif",
+             "data_b\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+             "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n"
+             "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+             "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n"
+             "C1 C 1000 -1000 999.99 0.01 1\nC2 C -10 0.5 -100 0.01 1\nC3 C 0.1 0.2 0.3 0.01 1\n");
+  write_file("b.ins",
+             "TITL b\nCELL 0.71073 5 6 7 90 90 90\nZERR 1 0 0 0 0 0 0\nLATT -1\nSFAC C\nUNIT 3\nFVAR 1\n"
+             "C1    1  1000 -1000 999.99  11.00000  0.01\nC2    1  -10 0.5 -100  11.00000  0.01\n"
+             "C3    1  0.1 0.2 0.3  11.00000  0.01\nHKLF 4\nEND\n");
+  struct Read {
+    const char* keyword;
+    std::vector<std::string> shown;
+  };
+  const Read reads[] = {
+      {"READ_CIF b.cif",
+       {"         C1      C   1000.00000 -1000.00000 999.98999   1.00000   1   0.01000\n",
+        "         C2      C   -10.00000   0.50000 -100.00000   1.00000   1   0.01000\n",
+        "         C3      C     0.10000   0.20000   0.30000   1.00000   1   0.01000\n"}},
+      {"READ_INS b.ins",
+       {"      1 C1   C    990.00000 -990.00000 989.99005   1.00000   0.01000     1   1.00000   0.00000   0.00000"
+        "   0.00000   0.00000   0.00000   0.00000\n",
+        "      2 C2   C      0.00000   0.50000 -90.00000   1.00000   0.01000     1   1.00000",
+        "      3 C3   C      0.10000   0.20000   0.30000   1.00000   0.01000     1   1.00000"}},
+  };
+  for (const Read& c : reads) {
+    const auto rr = run_tessor({";" + std::string(c.keyword) + ";"});
+    EXPECT_EQ(rr.status, 0) << c.keyword << rr.screen;
+    for (const std::string& s : c.shown) EXPECT_NE(rr.screen.find(s), std::string::npos) << s << rr.screen;
+    for (const std::string& l : tessor_test::lines_of(rr.screen))
+      if (l.find("***") != std::string::npos)
+        EXPECT_EQ(brtl::trim(l).find_first_not_of('*'), std::string::npos) << c.keyword << "\n" << l;
+  }
 }
