@@ -76,10 +76,13 @@ inline constexpr double min_cell_edge = 0.1;
 // keeps its fraction.
 inline constexpr double max_coordinate = 1000.0;
 // Largest isotropic displacement, in magnitude, of an atom of a structure:
-// U of 100 A^2 (a mean displacement of 10 A) is far past any atom in a
-// crystal, and B = 8 pi^2 U of that.  Every structure reader bounds U and B
-// (isotropic or the terms of an anisotropic U or B) with these.
-inline constexpr double max_u_iso = 100.0;
+// U of 10 A^2 (a mean displacement of 3.2 A) is far past any atom in a
+// crystal, and B = 8 pi^2 U of that (789.568 A^2).  Every structure reader
+// and writer of the suite bounds U and B (isotropic or the terms of an
+// anisotropic U or B) with these, so that a file one program writes from
+// the values it took is read by every other (a B of 1000 taken by one
+// reader was written as a U of 12.66 that the next refused).
+inline constexpr double max_u_iso = 10.0;
 inline constexpr double max_b_iso = 8.0 * std::numbers::pi * std::numbers::pi * max_u_iso;
 
 // The Fourier control file, which the maps program reads and its windowed

@@ -2371,6 +2371,16 @@ std::string free_fields(std::initializer_list<double> values, int w, int d) {
   for (const double v : values) s += free_field(v, w, d);
   return s;
 }
+std::string free_field_kept(double v, int w, int d) {
+  std::string s = free_field(v, w, d);
+  if (!std::isfinite(v)) return s;
+  for (int more = 1; more <= 12; ++more) {
+    const double back = std::strtod(s.c_str(), nullptr);
+    if (std::fabs(back - v) <= 5.0e-7 * std::fabs(v)) break;
+    s = free_field(v, w + more, d + more);
+  }
+  return s;
+}
 std::string whole_field(double v, int w, int d) { return widening_field(v, w, d, false); }
 std::string whole_field_i(long long v, int w) { return widening_field_i(v, w, false); }
 

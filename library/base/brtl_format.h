@@ -121,6 +121,12 @@ std::string free_field(double v, int w, int d);
 // The same for an integer in i w: the field itself when the value fits
 // with a blank before it, else the value with one leading blank.
 std::string free_field_i(long long v, int w);
+// free_field(v, w, d) with as many more decimals (and columns) as the value
+// needs to read back to six significant digits, the precision of a float:
+// for a fraction the file's reader takes again (a pattern weight of
+// 0.000999 in f8.2 read back as 0, and 1/3 as 0.33).  A value that d
+// decimals hold keeps the layout.
+std::string free_field_kept(double v, int w, int d);
 // Values side by side, each written by free_field(v, w, d): the layout of
 // w-wide fields where every value fits with a blank before it (a field
 // "1X,F8.4" is free_fields(..., 9, 4)).

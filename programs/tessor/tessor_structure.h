@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "BRTL_Math_types.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 
 namespace tessor {
@@ -128,8 +129,9 @@ void GET_ATOM_TYP(int z, std::string& symbol);
 // (+-1000), an occupancy of 0 to 1000 and a displacement (U in A^2, its
 // anisotropic terms, or B/8pi^2) below max_file_u in magnitude.  Empty when
 // they are taken, else what is wrong.  The CIF road gives max_file_u to the
-// library's reader, which names the value's line.
-inline constexpr double max_file_u = 10.0;
+// library's reader, which names the value's line.  It is the suite's one
+// bound of a displacement, that of every other structure reader.
+inline constexpr double max_file_u = brtl::bounds::max_u_iso;
 std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u, const std::array<float, 6>& aniso = {});
 
 // One entry of the atom list: every value the readers set and the writers

@@ -941,6 +941,27 @@ TEST(FormatOutput, FreeFieldsWidenOnlyWhatDoesNotFit) {
   // A value that is not finite is written as f w.d writes it, and noted
   // for the guard of data files.
   EXPECT_EQ(F::free_field(std::numeric_limits<double>::quiet_NaN(), 9, 5), F::edit_f(std::nan(""), 9, 5));
+  // A fraction that a file's reader takes again keeps its digits: more
+  // decimals where d of them do not hold it to six significant digits, the
+  // field itself where they do.
+  const struct {
+    double v;
+    int w, d;
+    const char* want;
+  } kept[] = {
+      {1.0, 8, 2, "    1.00"},
+      {0.5, 8, 2, "    0.50"},
+      {static_cast<double>(1.0f / 1001.0f), 8, 2, "    0.000999001"},  // a weight of 1 beside 1000
+      {static_cast<double>(1.0f / 3.0f), 8, 2, "    0.3333333"},
+      {1.0e-6, 14, 5, "       0.000001"},
+      {0.0, 8, 2, "    0.00"},
+  };
+  for (const auto& c : kept) {
+    SCOPED_TRACE(c.v);
+    const std::string s = F::free_field_kept(c.v, c.w, c.d);
+    EXPECT_EQ(s, c.want);
+    EXPECT_NEAR(std::stod(s), c.v, 5.0e-7 * c.v);
+  }
   // Integers: a grid of 1024 points in i4 would run into the count before it.
   EXPECT_EQ(F::free_field_i(24, 4), "  24");
   EXPECT_EQ(F::free_field_i(999, 4), " 999");

@@ -986,7 +986,7 @@ TEST(CifStructure, CellsAndAtomNumbersOutOfBoundsAreRefused) {
       {16, "C1 1e30 0.2 0.3 1 0.01", "x of atom C1 beyond +-1000: 1e30 (file bad.cif, line 16)"},
       {16, "C1 0.1 0.2 -1001 1 0.01", "z of atom C1 beyond +-1000: -1001 (file bad.cif, line 16)"},
       {16, "C1 0.1 0.2 0.3 1e30 0.01", "the occupancy of atom C1 beyond +-1000: 1e30 (file bad.cif, line 16)"},
-      {16, "C1 0.1 0.2 0.3 1 -1e30", "U(iso) of atom C1 beyond +-100: -1e30 (file bad.cif, line 16)"},
+      {16, "C1 0.1 0.2 0.3 1 -1e30", "U(iso) of atom C1 beyond +-10: -1e30 (file bad.cif, line 16)"},
       {16, "C1 0.1 0.2 0.3 1 1e39", "U(iso) of atom C1 is not a number: 1e39 (file bad.cif, line 16)"},
       // A value that is no number is told with its place as those beyond
       // a bound are, and a character pasted into it is named.

@@ -60,13 +60,13 @@ std::vector<Road> roads() {
 }  // namespace
 
 TEST(DisplacementBounds, EveryStructureRoadUsesTheOneBoundOfBAndU) {
-  EXPECT_DOUBLE_EQ(brtl::bounds::max_b_iso, 78.95683520871486 * 100.0);
+  EXPECT_DOUBLE_EQ(brtl::bounds::max_b_iso, 78.95683520871486 * 10.0);
   char edge_b[32];
-  std::snprintf(edge_b, sizeof edge_b, "%.2f", brtl::bounds::max_b_iso - 0.005);  // 7895.68
+  std::snprintf(edge_b, sizeof edge_b, "%.2f", brtl::bounds::max_b_iso - 0.005);  // 789.56
   for (const Road& r : roads()) {
     const bool u = std::string(r.file).starts_with("u");
-    const std::string edge = u ? "100" : edge_b;
-    const std::string past = u ? "-100.5" : "7896";
+    const std::string edge = u ? "10" : edge_b;
+    const std::string past = u ? "-10.5" : "790";
     for (const auto& [value, accepted] : {std::pair{edge, true}, std::pair{"-" + edge, true}, std::pair{past, false},
                                           std::pair{std::string("1e5"), false}}) {
       SCOPED_TRACE(std::string(r.file) + " " + value);
@@ -87,7 +87,7 @@ TEST(DisplacementBounds, EveryStructureRoadUsesTheOneBoundOfBAndU) {
         EXPECT_NE(msg().find("file " + std::string(r.file) + ", line " + std::to_string(r.atom_line + 1)),
                   std::string::npos)
             << msg();
-        EXPECT_NE(msg().find(u ? "beyond +-100" : "beyond +-7895.68"), std::string::npos) << msg();
+        EXPECT_NE(msg().find(u ? "beyond +-10" : "beyond +-789.568"), std::string::npos) << msg();
       }
     }
   }
@@ -128,12 +128,15 @@ TEST(DisplacementBounds, ATighterBoundOfTheCallerIsCheckedWithTheLine) {
       EXPECT_NE(msg().find(c.message), std::string::npos) << msg();
     }
   }
-  // The library's own bound when none is given.
-  std::vector<std::string> lines{"data_t", "loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
-                                 "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", "C1 0.1 0.2 0.3 50"};
-  init_err_form();
-  int first = 1, n = 0;
-  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
-  READ_CIF_atom(lines, first, static_cast<int>(lines.size()), n, atoms);
-  EXPECT_FALSE(err_form) << msg();
+  // The library's own bound when none is given is the same, the suite's one
+  // bound of a displacement.
+  for (const auto& [u, accepted] : {std::pair{"10", true}, std::pair{"10.5", false}}) {
+    std::vector<std::string> lines{"data_t", "loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                                   "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", std::string("C1 0.1 0.2 0.3 ") + u};
+    init_err_form();
+    int first = 1, n = 0;
+    BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+    READ_CIF_atom(lines, first, static_cast<int>(lines.size()), n, atoms);
+    EXPECT_EQ(err_form, !accepted) << msg();
+  }
 }

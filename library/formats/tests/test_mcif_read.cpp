@@ -545,7 +545,7 @@ TEST(MagneticCifRead, DisplacementsPastTheirBoundAreRefused) {
   const auto at = std::find(f.begin(), f.end(), std::string("F1 F 0.3049(2) 0.3049(2) 0 0.0150"));
   ASSERT_NE(at, f.end());
   const std::size_t line = static_cast<std::size_t>(at - f.begin());
-  for (const auto& [u, accepted] : {std::pair{"100", true}, std::pair{"-100", true}, std::pair{"100.5", false},
+  for (const auto& [u, accepted] : {std::pair{"10", true}, std::pair{"-10", true}, std::pair{"10.5", false},
                                     std::pair{"1e5", false}}) {
     SCOPED_TRACE(u);
     std::vector<std::string> l = f;
@@ -554,7 +554,7 @@ TEST(MagneticCifRead, DisplacementsPastTheirBoundAreRefused) {
     Read r = read_text(l);
     EXPECT_EQ(err_form, !accepted) << msg();
     if (!accepted) {
-      EXPECT_EQ(msg(), " Error reading atoms: U(iso) of atom F1 beyond +-100: " + std::string(u) + " (line " +
+      EXPECT_EQ(msg(), " Error reading atoms: U(iso) of atom F1 beyond +-10: " + std::string(u) + " (line " +
                            std::to_string(line + 1) + ")");
     }
   }

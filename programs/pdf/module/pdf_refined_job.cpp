@@ -158,7 +158,7 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
   const int nl = Job_Lines.nlines;
   for (int i = 1; i <= Num_Patterns; ++i) {
     const auto& p = PDF_Patterns[i - 1];
-    fmt::write(lun, "(a,i2.2,a)", {"PATTERN_", i, fmt::free_field(p.Weight, 8, 2)});
+    fmt::write(lun, "(a,i2.2,a)", {"PATTERN_", i, fmt::free_field_kept(p.Weight, 8, 2)});
     for (int n = Pattern_Start_Line[i - 1]; n < Pattern_Start_Line[i] && n <= nl; ++n) {
       const Work w = work_line(L[n - 1]);
       if (common_rules(lun, w, false)) continue;
@@ -209,7 +209,7 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
   for (int i = 1; i <= Num_Phases; ++i) {
     auto& ph = PDF_Phases[i - 1];
     if (No_Write_Sigma) {
-      fmt::write(lun, "(a,i2.2,a)", {"PHASE_", i, fmt::free_field(ph.Concentration, 14, 5)});
+      fmt::write(lun, "(a,i2.2,a)", {"PHASE_", i, fmt::free_field_kept(ph.Concentration, 14, 5)});
       for (auto& a : Phase_Atoms[i - 1].Atoms) {
         a.Coords_Std = {};
         a.Biso_Std = a.Occ_Std = 0.0f;

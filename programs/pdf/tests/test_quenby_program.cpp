@@ -802,6 +802,57 @@ TEST_F(Quenby, ObservedPointsOfTheOtherLayoutsAreRefusedWithTheirLine) {
   EXPECT_TRUE(has(read_file("job_NP02.prf"), "NPOINTS:     36\n"));
 }
 
+// The files a refinement writes are read again, by Quenby and by the other
+// programs, as they were written.  Pattern weights of 1000 and 1 are the
+// fractions 0.999 and 0.000999 of the fit: the refined job wrote them as
+// 1.00 and 0.00, and the job refined again lost its second pattern and
+// diverged.  An atom's B is held to the suite's one bound of a displacement
+// (789.568, a U of 10): a B of 1000 was taken and written to the CIF as a U
+// of 12.66 that the calculator's CIF reader refuses.
+TEST_F(Quenby, TheFilesOfARefinementReadBackInTheNextRun) {
+  for (const char* f : {"formats.qbf", "ni.gr", "ni.xys"})
+    std::filesystem::copy_file(data(std::string("formats/") + f), f == std::string("formats.qbf") ? "job.qbf" : f,
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::string job = read_file("job.qbf");
+  pdf_test::write("job.qbf", brtl_test::with_line(job, 1, "PATTERN_1 1000"));
+  auto r = run({"job"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  std::string refined = read_file("job_new.qbf");
+  EXPECT_TRUE(has(refined, "\nPATTERN_01    0.999001\n")) << refined;
+  EXPECT_TRUE(has(refined, "\nPATTERN_02    0.000999001\n")) << refined;
+  r = run({"job_new"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_FALSE(has(r.screen, "diverged")) << r.screen;
+  refined = read_file("job_new.qbf");  // the refined job of a refined job is written over it
+  EXPECT_TRUE(has(refined, "\nPATTERN_02    0.000999001\n")) << refined;
+
+  const std::string atom = "atom Ni Ni 0.00000 0.00000 0.00000 0.5000 0.020833";
+  const auto at = job.find(atom + "\n");
+  ASSERT_NE(at, std::string::npos);
+  const int line = 1 + static_cast<int>(std::count(job.begin(), job.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+  struct Case {
+    const char* b;
+    int status;
+  } cases[] = {{"789.5", 0}, {"1000", 1}, {"-790", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.b);
+    std::filesystem::remove("job.cif");
+    // (calculated only: a B of 789.5 is far from what the points hold)
+    const std::string calc = brtl_test::with_line(job, 1, "PATTERN_1 1.0\nJUST_CALC");
+    pdf_test::write("job.qbf", brtl_test::with_line(calc, line + 1, std::string("atom Ni Ni 0.00000 0.00000 0.00000 ") +
+                                                                        c.b + " 0.020833"));
+    r = run({"job"});
+    EXPECT_EQ(r.status, c.status) << r.screen;
+    if (c.status == 0) {
+      EXPECT_TRUE(has(read_file("job.cif"), " Ni                    Ni  0.00000  0.00000  0.00000  9.9991  1.00000 Uiso")) << read_file("job.cif");
+    } else {
+      EXPECT_TRUE(has(r.screen, "line " + std::to_string(line + 1))) << r.screen;
+      EXPECT_TRUE(has(r.screen, "beyond +-789.568")) << r.screen;
+      EXPECT_FALSE(std::filesystem::exists("job.cif"));
+    }
+  }
+}
+
 // A refinement line the code readers refuse: said where it is read, the
 // run goes on with the codes read so far, the line is said again at the
 // end and the status is 1. A job that frees nothing on purpose ends with 0.

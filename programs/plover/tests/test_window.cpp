@@ -221,7 +221,7 @@ TEST_F(PloverWindow, AnAtomBPastTheBoundIsRefusedFromTheFileAndTheForm) {
   ASSERT_EQ(b.size(), 1u);
   EXPECT_NE(b[0].find("hot.qbf"), std::string::npos) << b[0];
   EXPECT_NE(b[0].find("line 11"), std::string::npos) << b[0];
-  EXPECT_NE(b[0].find("7895.68"), std::string::npos) << b[0];
+  EXPECT_NE(b[0].find("789.568"), std::string::npos) << b[0];
   EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
   EXPECT_FLOAT_EQ(job.atoms.Atoms[0].Biso, 0.44f);
 
@@ -234,7 +234,7 @@ TEST_F(PloverWindow, AnAtomBPastTheBoundIsRefusedFromTheFileAndTheForm) {
   b = brtl_test::kit_box_texts();
   ASSERT_EQ(b.size(), 1u);
   EXPECT_NE(b[0].find("Sr"), std::string::npos) << b[0];
-  EXPECT_NE(b[0].find("7895.68"), std::string::npos) << b[0];
+  EXPECT_NE(b[0].find("789.568"), std::string::npos) << b[0];
   EXPECT_FALSE(fs::exists(folder / "SrTiO3_Template.powder"));
   EXPECT_TRUE(brtl_test::kit_commands().empty());
 }

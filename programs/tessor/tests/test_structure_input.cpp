@@ -1062,8 +1062,8 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       {"FC_MAX 2.5", "    ! FC_MAX: 2.5 is not a whole number !\n"},
       {"GEN_HKL STL_MIN=0 STL_MAX=0.3 OUT_2.5", "    ! GEN_HKL: 2.5 is not a whole number !\n"},
       // B and U within the bound of every structure road.
-      {"THERM B_ISO 1e5", "    ! THERM: 1E5 is out of range (-7895.68 to 7895.68 A2) !\n"},
-      {"THERM U_ISO 0.1 -101", "    ! THERM: -101 is out of range (-100.00 to 100.00 A2) !\n"},
+      {"THERM B_ISO 1e5", "    ! THERM: 1E5 is out of range (-789.57 to 789.57 A2) !\n"},
+      {"THERM U_ISO 0.1 -11", "    ! THERM: -11 is out of range (-10.00 to 10.00 A2) !\n"},
       // A line with more numbers than its keyword takes says so; a value
       // with a decimal comma is none, whichever parser reads the keyword
       // (CELL took 5 of "5,593" without a word, WAVE 1 of "1,5", DIR_ANG
@@ -1238,11 +1238,11 @@ TEST_F(StructureRun, ARefusedCellKeepsTheCellHeldForEveryWriter) {
 }
 
 // The listings of values at their bounds hold them whole: the indices of
-// HKL (9999), a multiplier of 100, a Z of 10000, a B of 7895 A^2 and the U
-// of 100 A^2; a refused ZUNIT lists the Z that holds.
+// HKL (9999), a multiplier of 100, a Z of 10000, a B of 789.5 A^2 and the U
+// of 10 A^2; a refused ZUNIT lists the Z that holds.
 TEST_F(StructureRun, ListingsHoldTheValuesAtTheirBounds) {
   auto r = tessor_test::run_tessor({";CELL 5;HKL 9999 0 0;HKL -999 0 0;SUPERCELL 100 1 1;ZUNIT 10000;ZUNIT -4;"
-                                    "THERM B_ISO 7895 1;THERM U_ISO 100;"});
+                                    "THERM B_ISO 789.5 1;THERM U_ISO 10;"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.screen.find("**"), r.screen.find("*****************************************************************"))
       << r.screen;
@@ -1252,7 +1252,7 @@ TEST_F(StructureRun, ListingsHoldTheValuesAtTheirBounds) {
                             "    > SUPERCELL: 100a *  1b *  1c\n", "    > Z (num. of molecular unit):  10000.0\n",
                             "    ! ZUNIT: -4 is not a number of formula units (Z > 0) !\n   \n"
                             "    > Z (num. of molecular unit):  10000.0 is kept.\n",
-                            "        7895.0000      99.9913\n", "        100.0000      7895.6841\n"})
+                            "        789.5000       9.9991\n", "        10.0000      789.5684\n"})
     EXPECT_NE(r.screen.find(shown), std::string::npos) << shown << "\n" << r.screen;
   r = tessor_test::run_tessor({";ZUNIT -4;"});
   EXPECT_NE(r.screen.find("    > No Z is given: Z = 1 is used for the formula and the cell content.\n"), std::string::npos)
