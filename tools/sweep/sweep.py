@@ -1024,6 +1024,7 @@ def run_processes(run):
     out = []
     with started_lock:
         ours = set(started_pids)
+    own_group = os.getpgrp()
     for pid in os.listdir("/proc"):
         if not pid.isdigit() or int(pid) == os.getpid():
             continue
@@ -1032,7 +1033,13 @@ def run_processes(run):
                 st = f.read()
             fields = st.rsplit(")", 1)[-1].split()
             if fields[0] == "Z":
-                continue  # ended, not yet reaped
+                # ended, not yet reaped: one left by a run (a sanitizer's
+                # symbolizer, in its program's group) is the sweep's child
+                # and is waited for here, or the ended children of a long
+                # sweep fill the process table and every scan reads them
+                if int(fields[1]) == os.getpid() and int(pid) not in ours and int(fields[2]) != own_group:
+                    reap([int(pid)])
+                continue
             left = int(fields[1]) == os.getpid() and int(pid) not in ours
             if left:
                 cwd = os.readlink(f"/proc/{pid}/cwd")
@@ -1557,18 +1564,20 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         threading.Thread(target=feed_fifo, args=(os.path.join(run, v.fname), fixture_file_bytes(fx, v.fname), stop),
                          daemon=True).start()
     t0 = time.monotonic()
-    p = subprocess.Popen(argv, cwd=os.path.join(run, fx.get("cwd", "")), env=env,
-                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                         preexec_fn=lambda: limit_child(address))
+    # (started and named under the lock, so that no scan takes the program
+    # for a process a run left)
     with started_lock:
+        p = subprocess.Popen(argv, cwd=os.path.join(run, fx.get("cwd", "")), env=env,
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             preexec_fn=lambda: limit_child(address))
         started_pids.add(p.pid)
     second = None
     if how == "two-copies":
         second_out = open(os.path.join(meta, ".sweep-second-output"), "w+b")
-        second = subprocess.Popen(argv, cwd=os.path.join(run, fx.get("cwd", "")), env=env,
-                                  stdin=subprocess.PIPE, stdout=second_out, stderr=subprocess.STDOUT,
-                                  preexec_fn=limit_child)
         with started_lock:
+            second = subprocess.Popen(argv, cwd=os.path.join(run, fx.get("cwd", "")), env=env,
+                                      stdin=subprocess.PIPE, stdout=second_out, stderr=subprocess.STDOUT,
+                                      preexec_fn=limit_child)
             started_pids.add(second.pid)
         try:
             second.stdin.write(stdin_data)
@@ -3263,8 +3272,14 @@ def main(argv=None):
         except OSError as e:  # the program gone from the build while the sweep runs (a relink)
             o.skipped = f"the unvaried run could not be made again: {e}"
             found = []
+        kept = o
+        if not (v.vid.endswith(":orig") or show_runs or args.written):
+            # judged: only its status, time and whether it ran are reported
+            # (a sweep of 100,000 variants held every screen and file read)
+            kept = Outcome()
+            kept.status, kept.seconds, kept.skipped = o.status, o.seconds, o.skipped
         with lock:
-            results.append((n, v.vid, found, o))
+            results.append((n, v.vid, found, kept))
             if results_file:
                 results_file.write(f"{n}\t{v.vid}\t{o.status}\t{o.seconds:.1f}\t"
                                    f"{','.join(k for k, _ in found) or 'ok'}\n")
@@ -3292,7 +3307,7 @@ def main(argv=None):
         if run:
             shutil.rmtree(run, ignore_errors=True)
             shutil.rmtree(run + ".m", ignore_errors=True)
-        return o
+        return kept  # (its future is held to the end of the sweep)
 
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
