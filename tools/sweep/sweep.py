@@ -996,6 +996,11 @@ def run_folder(work, prefix):
 # emptied environment (`setsid env -i ...`), which no longer names the run,
 # is found by its parent and its folder.
 PR_SET_CHILD_SUBREAPER = 36
+# Whether the sanitizers name the functions of a report: for the runs shown
+# (--variant), not for a sweep, which finds a report by its first lines and
+# whose symbolizer, started for every suppressed leak of a windowed
+# program, took a fifth of the run.
+symbolize = True
 subreaper = None
 # The programs the sweep started and has not yet waited for (theirs is no
 # process left behind, and only their own Popen reaps them).
@@ -1517,8 +1522,9 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     env = dict(os.environ)
     env.update({
         RUN_TOKEN: run,
-        "ASAN_OPTIONS": "hard_rss_limit_mb=3072:max_allocation_size_mb=3072:detect_leaks=1:abort_on_error=1",
-        "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
+        "ASAN_OPTIONS": "hard_rss_limit_mb=3072:max_allocation_size_mb=3072:detect_leaks=1:abort_on_error=1"
+                        + ("" if symbolize else ":symbolize=0"),
+        "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1" + ("" if symbolize else ":symbolize=0"),
         "HOME": os.path.join(run, "home"),
         "TMPDIR": run,
         "QT_QPA_PLATFORM": "offscreen",
@@ -3166,6 +3172,8 @@ def main(argv=None):
         if not args.program:
             args.program = [n for n in table if n in wanted]
     show_runs = len(args.variant) > 0 and not args.variant_file
+    global symbolize
+    symbolize = show_runs
     names = args.program or list(table)
     for n in names:
         if n not in table:
