@@ -122,11 +122,19 @@ bool gen_hkl_values_readable(const std::string& line) {
     WRITE_READ_ERROR_LINE("GEN_HKL");
     return false;
   }
+  const float low = v;
   if (ok && mx != std::string::npos && !limit_ok(mx + 4)) {
     WRITE_READ_ERROR_LINE("GEN_HKL");
     return false;
   }
   if (!ok) return false;
+  // An upper limit below the lower one holds no reflection: the line was
+  // taken and its list and pattern silently not written.  The upper limit
+  // lies within the lower one and the bound of its kind.
+  if (eq != std::string::npos && mx != std::string::npos && eq + 1 != mx + 4 && v < low) {
+    std::string text(brtl::trim(std::string_view(line).substr(mx + 4)));
+    return KEYWORD_VALUE_IN_RANGE(v, low, range_bound(kind), "GEN_HKL", text.substr(0, text.find(' ')));
+  }
   for (int i = 1; ok && i < nb_arg && i < static_cast<int>(arg_string.size()); ++i) {
     const std::string a(brtl::trim(arg_string[static_cast<std::size_t>(i)]));
     if (const Broadening* b = broadening_of(a)) {

@@ -1055,6 +1055,10 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       {"ATOM C4 C 0 0 0 1.2 -1e30", "    ! ATOM: -1E30 is out of range (0 to 10) !\n"},
       {"GEN_HKL 2THETA_MIN=-1e30 2THETA_MAX=60 PAT", "    ! GEN_HKL: -1E30 is out of range (0 to 180) !\n"},
       {"GEN_HKL STL_MIN=0 STL_MAX=1e30", "    ! GEN_HKL: 1E30 is out of range (0 to 5) !\n"},
+      // an upper limit below the lower (the list and pattern were silently
+      // not written)
+      {"GEN_HKL 2THETA_MIN=10 2THETA_MAX=0 PAT", "    ! GEN_HKL: 0 is out of range (10 to 180) !\n"},
+      {"GEN_HKL D_MIN=2 D_MAX=1e-30", "    ! GEN_HKL: 1E-30 is out of range (2 to 10000) !\n"},
       // Counts and multipliers given as reals that are not whole.
       {"SUPERCELL 2.5 1 1", "    ! SUPERCELL: 2.5 is not a whole number !\n"},
       {"SUPERCELL 1 0.5 1", "    ! SUPERCELL: 0.5 is not a whole number !\n"},
