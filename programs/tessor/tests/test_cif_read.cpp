@@ -326,6 +326,24 @@ TEST_F(CifRead, OperatorRowsOverZeroAreRefused) {
   EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
 }
 
+// A group given as unknown ('?', as the calculator writes a setting no table
+// names) is taken from the operators without the notice of a symbol that
+// failed to read ("quotes are missing for the space group symbol"); a symbol
+// that does not read still gets it.
+TEST_F(CifRead, AnUnknownSymbolLeavesTheGroupToTheOperators) {
+  const std::string ops = "loop_\n_space_group_symop_operation_xyz\n'x,y,z'\n'x,y+1/2,z'\n";
+  write_cif("unknown.cif", "_space_group_name_H-M_alt                '?'\n" + ops, atom_loop);
+  write_cif("bare.cif", "_space_group_name_H-M_alt ?\n" + ops, atom_loop);
+  write_cif("broken.cif", "_space_group_name_H-M_alt\n_space_group_IT_number 1\n" + ops, atom_loop);
+  for (const char* f : {"unknown.cif", "bare.cif", "broken.cif"}) {
+    SCOPED_TRACE(f);
+    const auto r = tessor_test::run_tessor({std::string(";READ_CIF ") + f + ";WAVE 1.5;"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.screen.find("quotes are missing") == std::string::npos, std::string(f) != "broken.cif") << r.screen;
+    EXPECT_NE(r.screen.find(". SPACE GROUP: the 2 operators of the file"), std::string::npos) << r.screen;
+  }
+}
+
 // A truncated file: the cell items without a number are named.
 TEST_F(CifRead, MissingCellItemsAreNamed) {
   tessor_test::write_file("cut.cif", "data_t\n_cell_length_a 5\n_cell_length_b\n");

@@ -2,10 +2,12 @@
 // layout from the first two lines, the current layout (space- or
 // tab-separated), the old fixed-column layout and the IGOR-text layout.
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <charconv>
 #include <cmath>
 
+#include "brtl_tab_columns.h"
 #include "brtl_text.h"
 #include "calculations/calculations.h"
 #include "readers/readers.h"
@@ -426,11 +428,28 @@ void lecture_fichier_prf_3() {
     fail("Error reading comment line !");
     return;
   }
-  auto profile = [&](const std::string& l, int i) {
+  // The columns of a profile line: 2theta, Yobs, Ycal, their difference and
+  // the background, each value after one separating character.
+  using Fields = std::array<std::pair<std::size_t, std::size_t>, 5>;
+  const Fields columns = {{{0, 12}, {13, 8}, {22, 8}, {31, 8}, {40, 8}}};
+  // The calculator's form has a tab in each separating column and widens
+  // the four count fields alike for counts of 10^7 and more: a line of
+  // exactly four tabs after the 12 columns of its 2theta has its values
+  // between them.
+  auto tab_columns = [](const std::string& l, Fields& f) {
+    const std::vector<std::string_view> t = brtl::tab_fields(l, f.size(), 12);
+    if (t.empty()) return false;
+    for (std::size_t k = 0; k < f.size(); ++k) f[k] = {static_cast<std::size_t>(t[k].data() - l.data()), t[k].size()};
+    return true;
+  };
+  auto profile = [&](const std::string& l, int i, const Fields& f) {
     float x = 0, yo = 0, yc = 0;
-    if (!fixed_real(l, 0, 12, x, 4) || !fixed_real(l, 13, 8, yo) || !fixed_real(l, 22, 8, yc)) return false;
+    if (!fixed_real(l, f[0].first, f[0].second, x, 4) || !fixed_real(l, f[1].first, f[1].second, yo) ||
+        !fixed_real(l, f[2].first, f[2].second, yc))
+      return false;
     float dummy = 0;
-    if (!fixed_real(l, 31, 8, dummy) || !fixed_real(l, 40, 8, dummy)) return false;
+    if (!fixed_real(l, f[3].first, f[3].second, dummy) || !fixed_real(l, f[4].first, f[4].second, dummy))
+      return false;
     Xat(1, i) = corrected(x, space);
     Yat(1, i) = yo;
     Yat(2, i) = yc;
@@ -468,9 +487,11 @@ void lecture_fichier_prf_3() {
     // separating columns.
     for (int i = 1; i <= points; ++i) {
       if (!get_line(line)) break;
-      if (field_tab_refused(line, line_number, {{0, 12}, {13, 8}, {22, 8}, {31, 8}, {40, 8}}, 48)) return;
+      Fields f = columns;
+      const bool tabbed = tab_columns(line, f);
+      if (!tabbed && field_tab_refused(line, line_number, {{0, 12}, {13, 8}, {22, 8}, {31, 8}, {40, 8}}, 48)) return;
       if (pasted_refused(line, line_number)) return;
-      if (!profile(line, i)) return fail(profile_error);
+      if (!profile(line, i, tabbed ? f : columns)) return fail(profile_error);
       points_read = i;
     }
     if (points_read == points)
@@ -499,7 +520,7 @@ void lecture_fichier_prf_3() {
     for (int i = 1; i <= points; ++i) {
       if (!get_line(line)) break;
       if (pasted_refused(line, line_number)) return;
-      if (!profile(line, i)) return fail(profile_error);
+      if (!profile(line, i, columns)) return fail(profile_error);
       if (i <= both) {
         if (!reflection(line, i, 49, 62, 72, 83, false)) return fail("Error reading reflection line !");
         reflections_read = i;

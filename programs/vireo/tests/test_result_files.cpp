@@ -247,6 +247,24 @@ TEST_F(ResultFiles, APrfWithATabBeforeEachValueReadsAsTheBlankForm) {
     ASSERT_FALSE(b.empty());
     EXPECT_NE(b[0].find(c.said), std::string::npos) << b[0];
   }
+
+  // Counts of 10^7 and more: the calculator widens the four count fields
+  // alike, a tab still before each; the values are read between the tabs
+  // (the line was refused for its tab).
+  std::string wide = tabbed;
+  std::size_t from = 0;
+  for (int k = 1; k < 7; ++k) from = wide.find('\n', from) + 1;
+  wide.replace(from, wide.find('\n', from) - from,
+               fmt("%12.4f\t%10.0f\t%10.0f\t%10.0f\t%10.0f", 20.05, 12345678.0, 12345600.0, 78.0, 80.0));
+  write("wide.prf", wide);
+  kit::test::clear_transcript();
+  ASSERT_TRUE(load(path("wide.prf")));
+  EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+  EXPECT_EQ(vp::nombre_de_points[0], 6);
+  EXPECT_FLOAT_EQ(x(1, 2), 20.05f);
+  EXPECT_FLOAT_EQ(y(1, 2), 12345678.0f);
+  EXPECT_FLOAT_EQ(y(2, 2), 12345600.0f);
+  EXPECT_FLOAT_EQ(y(1, 3), 103.0f);
 }
 
 TEST_F(ResultFiles, SecondLineDecidesTheAbscissa) {

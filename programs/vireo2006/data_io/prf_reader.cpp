@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BRTL_Math_General_core.h"
+#include "brtl_tab_columns.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
@@ -150,6 +151,16 @@ std::string out_of_range(const char* what, float v, std::size_t line) {
 bool profile_values(std::string_view line, float& x, float& y, float& yc, float& bg) {
   brtl::FString<1> s1, s2, s3, s4;
   float dif = 0.0f;
+  // The calculator's form: a tab in each separating column, its four count
+  // fields widened alike for counts of 10^7 and more; each value is read
+  // between its tabs.
+  if (const std::vector<std::string_view> f = brtl::tab_fields(line, 5, 12); !f.empty()) {
+    float* const to[5] = {&x, &y, &yc, &dif, &bg};
+    for (std::size_t k = 0; k < f.size(); ++k)
+      if (fmt::read(f[k], k == 0 ? "(f12.4)" : "(f" + std::to_string(f[k].size()) + ".0)", {*to[k]}) != fmt::read_ok)
+        return false;
+    return true;
+  }
   return fmt::read(line, "(f12.4,4(a,f8.0))", {x, s1, y, s2, yc, s3, dif, s4, bg}) == fmt::read_ok;
 }
 

@@ -672,4 +672,29 @@ TEST_F(PrfTest, ATabAmongTheColumnsOfALineIsRefusedWithItsLine) {
   }
 }
 
+// The calculator's profile lines hold a tab before each value, and for
+// counts of 10^7 and more it widens the four count fields alike: the values
+// are read between the tabs (such a line was refused, and the calculator's
+// strong patterns opened in neither Vireo).
+TEST_F(PrfTest, TheCalculatorsWidenedCountFieldsReadBetweenTheirTabs) {
+  auto a = fixture("pbso4_a.prf");
+  ASSERT_EQ(a[5], "     20.0000     224.     180.      44.     180.");
+  write("a.prf", a);
+  ASSERT_FALSE(read("a.prf").first);
+  const float x0 = pattern.X[0];
+  // (the counts of the fixture, whose tick codes follow its largest count,
+  // in fields of 10)
+  a[5] = "     20.0000\t      224.\t      181.\t       43.\t      180.";
+  a[6] = "     20.0500\t    226.\t    180.\t     46.\t    180.";
+  write("wide.prf", a);
+  const auto [error, message] = read("wide.prf");
+  ASSERT_FALSE(error) << message;
+  EXPECT_FLOAT_EQ(pattern.X[0], x0);
+  EXPECT_FLOAT_EQ(pattern.Y[0], 224.0f);
+  EXPECT_FLOAT_EQ(pattern.Y_Calc[0], 181.0f);
+  EXPECT_FLOAT_EQ(pattern.Background[0], 180.0f);
+  EXPECT_FLOAT_EQ(pattern.Y[1], 226.0f);
+  EXPECT_FLOAT_EQ(pattern.Y[2], 213.0f);
+}
+
 }  // namespace
