@@ -183,7 +183,11 @@ PROGRAMS = {
         # group, and a CIF read without one (the files a run writes, read back)
         "notices": ["Unknown atomic coordinates", "atoms have been skipped (too large Uiso)",
                     "the species of the atoms are unknown", "Unknown space group",
-                    "No symmetry operator: Space group can not be deduced"],
+                    "No symmetry operator: Space group can not be deduced",
+                    # operators that form a group no table names: the
+                    # structure is read with them (". SPACE GROUP: the N
+                    # operators of the file")
+                    "Space group can not be deduced from symmetry operators list"],
         # a twin file that ends without its end line: its statistics are
         # those of the lines read, and a component cut off gets no file;
         # a SHELX end line holding an intensity or a sigma, taken as the end
