@@ -2585,16 +2585,6 @@ def records_left_out(data, base):
                for b in blines[len(lines):])
 
 
-def values_moved(data, base):
-    """Whether the lines a shorter file keeps are not those of the unvaried
-    run's file byte for byte: the value taken changed the numbers of the
-    records it kept (two reflections of one index merged into one, their
-    mean listed), where a file cut after its records keeps them as they
-    were."""
-    lines = data.decode("latin-1").splitlines()
-    return lines != base.decode("latin-1").splitlines()[:len(lines)]
-
-
 def sorted_elsewhere(o, baseline, rel):
     """Whether another data file of the run holds more lines than the
     unvaried run wrote to it, and no more than `rel` holds fewer: the records
@@ -2770,8 +2760,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
                                           for pat in (entry or {}).get("error_exports", [])))) \
                     and masked_prefix(data, b) and not (
                         quiet and TAKEN_VALUE.search(v.vid)
-                        and (records_left_out(data, b) or sorted_elsewhere(o, baseline, rel)
-                             or values_moved(data, b))):
+                        and (records_left_out(data, b) or sorted_elsewhere(o, baseline, rel))):
                 found.append(("cut-short", f"{rel}: {len(lines)} lines of the {len(b.splitlines())} "
                                            "of the unvaried run, cut at a line end"))
         if o.status == 0 and baseline and v.vid.endswith(RAISED) and baseline.written.get(rel):

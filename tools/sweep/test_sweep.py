@@ -751,14 +751,6 @@ class PlantedFaults(unittest.TestCase):
         # file cut and the one missing are findings
         self.assertEqual(self.judged('grep -q "^0" in.txt && printf "1 2\\n" > a.dat || { %s; }' % self.good,
                                      "L1N1=0"), ["cut-short", "output-missing"])
-        # a value taken that changes the numbers of the records kept (two
-        # records merged into one, their mean listed) gives a shorter file
-        # that is no cut: the same lines left as they were are one
-        for kept, want in [("1 9", []), ("1 2", ["cut-short"])]:
-            with self.subTest(kept=kept):
-                self.assertEqual(self.judged('grep -q "^0" in.txt && { printf "%s\\n3 4\\n" > a.dat; '
-                                             'printf "x\\n" > b.dat; } || { %s; }' % (kept, self.good), "L1N1=0"),
-                                 want)
 
     def test_a_value_variant_that_loses_an_output(self):
         prompt = dict(self.console, ends=False)
