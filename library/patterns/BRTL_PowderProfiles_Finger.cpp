@@ -2,6 +2,7 @@
 // symmetric shapes, the per-peak normalisation and the integration over the
 // divergent sub-peaks.
 #include "BRTL_PowderProfiles_Finger.h"
+#include "brtl_numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,8 +191,10 @@ void set_peak(float asym1, float asym2, float twoth0, bool use_hps) {
     md = cmd > 0.0 ? 0.0 : 180.0;
   }
   // The rule follows the extent 2theta0 - 2phi_min, taken in double
-  // precision like the nodes it places.
-  const int k = static_cast<int>((t0d - md) * 1000.0);
+  // precision like the nodes it places; a position far outside the pattern
+  // (a fit that runs away) takes the rule of that end, never an undefined
+  // conversion.
+  const int k = brtl::int_trunc((t0d - md) * 1000.0);
   int i = n_rules - 1;
   for (int r = 0; r < n_rules - 1; ++r) {
     if (k <= nterms[r]) {

@@ -184,6 +184,19 @@ TEST(FingerProfile, ZeroDetectorRatioIsSymmetricNotNaN) {
   EXPECT_EQ(r.v, ref);
 }
 
+// A peak position far outside the pattern, as a fit running away gives it
+// (a ratio of 0.5 refined as an asymmetry), chooses its quadrature rule
+// without an undefined conversion (the extent in thousandths of a degree
+// was cast to int past its range), and the profile there is finite.
+TEST(FingerProfile, APositionFarOutsideThePatternIsNoUndefinedConversion) {
+  ensure_tables();
+  for (float t0 : {-2.7e8f, 3.0e9f, -1.0e30f, 1.0e30f}) {
+    SCOPED_TRACE(t0);
+    const PV r = pv(0.5f, 0.1f, 0.5f, 0.01f, 30.0f, t0);
+    EXPECT_TRUE(std::isfinite(r.v)) << r.v;
+  }
+}
+
 TEST(FingerProfile, AsymmetricProfileMatchesDirectQuadrature) {
   ensure_tables();
   const auto rows = fixture("fcj");
