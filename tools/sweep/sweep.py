@@ -2640,7 +2640,17 @@ def renamed(v, o, baseline, rel):
         stem = os.path.splitext(base)[0]
         if named_anew(o, baseline, base) or (stem and named_anew(o, baseline, stem, stem=True)):
             return True
+        # a name that carries a value of the input (a fit's range,
+        # "nacl-100-800.pik"), written with the value the variant put there
+        if NUMBER_CHANGED.search(v.vid) and numbered_alike(base, os.path.basename(rel)):
+            return True
     return False
+
+
+def numbered_alike(name, other):
+    """Whether two file names differ only in their numbers, and have one."""
+    runs = re.compile(r"\d+")
+    return name != other and bool(runs.search(other)) and runs.sub("#", name) == runs.sub("#", other)
 
 
 # Variants that cut the input short (a line cut in half, the file cut or

@@ -777,6 +777,16 @@ class PlantedFaults(unittest.TestCase):
             with self.subTest(mut=mut, fault=fault, ends=entry.get("ends")):
                 script = f'printf "1 2\\n3 4\\n" | cmp -s - in.txt && {{ {self.good}; }} || {{ {fault}; }}'
                 self.assertEqual(self.judged(script, mut, entry), want)
+        # an output whose name carries a value of the input (a fit's range,
+        # "nacl-100-800.pik") written under the value the variant put there is
+        # no output missing; another name, or one of other letters, is
+        named = self.good + '; printf "x\\n" > r-1-800.out'
+        for fault, want in [(self.good + '; printf "x\\n" > r-0-800.out', []),
+                            (self.good + '; printf "x\\n" > r.out', ["output-missing"]),
+                            (self.good + '; printf "x\\n" > s-0-800.out', ["output-missing"])]:
+            with self.subTest(named=fault):
+                script = f'printf "1 2\\n3 4\\n" | cmp -s - in.txt && {{ {named}; }} || {{ {fault}; }}'
+                self.assertEqual(self.judged(script, "L1N1=0", self.console), want)
 
     def test_a_stored_form_keeps_the_answer(self):
         # a fake program that gives another answer when its input is not
