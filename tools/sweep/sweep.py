@@ -2648,8 +2648,9 @@ def renamed(v, o, baseline, rel):
 
 
 def numbered_alike(name, other):
-    """Whether two file names differ only in their numbers, and have one."""
-    runs = re.compile(r"\d+")
+    """Whether two file names differ only in their numbers (with their signs:
+    a range from -1 gives "nacl--1-80.pik"), and have one."""
+    runs = re.compile(r"-*\d+")
     return name != other and bool(runs.search(other)) and runs.sub("#", name) == runs.sub("#", other)
 
 

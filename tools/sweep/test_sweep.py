@@ -782,6 +782,7 @@ class PlantedFaults(unittest.TestCase):
         # no output missing; another name, or one of other letters, is
         named = self.good + '; printf "x\\n" > r-1-800.out'
         for fault, want in [(self.good + '; printf "x\\n" > r-0-800.out', []),
+                            (self.good + '; printf "x\\n" > r--1-80.out', []),
                             (self.good + '; printf "x\\n" > r.out', ["output-missing"]),
                             (self.good + '; printf "x\\n" > s-0-800.out', ["output-missing"])]:
             with self.subTest(named=fault):
