@@ -104,6 +104,29 @@ bool pasted_row(const std::string& l, int line, bool ends) {
 
 void not_fitting(int line, const char* fault) { REFLECTION_LINE_REFUSED(HKL_file_name.view(), line, fault); }
 
+// A zero row (h = k = l = 0) ends the rows, as the end line of a SHELX
+// file does; reflection rows after it (a row whose indices were lost)
+// would be left out without a word, all of them for a zero row first.
+// The rows after line `at` (0-based) up to the end of the loop that hold
+// indices other than 0 0 0: with any, the file is refused with the line.
+bool end_row_refused(const std::vector<std::string>& lines, int at) {
+  int after = 0;
+  for (std::size_t i = static_cast<std::size_t>(at) + 1; i < lines.size(); ++i) {
+    std::istringstream in(lines[i]);
+    std::string first;
+    if (!(in >> first) || first[0] == '_' || first[0] == '#' || first == "loop_" || first.substr(0, 5) == "data_")
+      break;
+    std::istringstream whole(lines[i]);
+    int a = 0, b = 0, c = 0;
+    if (whole >> a >> b >> c && !(a == 0 && b == 0 && c == 0)) ++after;
+  }
+  if (after == 0) return false;
+  const std::string why = "the zero row (h = k = l = 0) comes before " + std::to_string(after) +
+                          (after == 1 ? " more reflection row" : " more reflection rows");
+  REFLECTION_LINE_REFUSED(HKL_file_name.view(), at + 1, why);
+  return true;
+}
+
 bool fits_f82(float v) { return FITS_SHELX_F82(v); }
 
 // What keeps a reflection out of the SHELX copy: indices or code beyond its
@@ -279,7 +302,10 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         read_problem();
         return refused();
       }
-      if (hh == 0 && kk == 0 && ll == 0) break;
+      if (hh == 0 && kk == 0 && ll == 0) {
+        if (end_row_refused(t.lines, i)) return refused();
+        break;
+      }
       const int row_line = i + 1;
       if (cos) {
         if (++i >= n_lines) break;
@@ -342,7 +368,10 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         read_problem();
         return refused();
       }
-      if (hh == 0 && kk == 0 && ll == 0) break;
+      if (hh == 0 && kk == 0 && ll == 0) {
+        if (end_row_refused(t.lines, i)) return refused();
+        break;
+      }
       for (std::size_t j = 0; j < 6; ++j) {
         dir[j] = 0.0f;
         // A cosine the row gives but that does not read is refused (a

@@ -431,6 +431,35 @@ TEST_F(ReflectionFaults, AnEndLineBeforeReflectionLinesRefusesTheFile) {
   }
 }
 
+// The same for a reflection CIF, whose rows end at a zero row as the
+// calculator writes them: a row whose indices were lost to 0 before more
+// rows left them all out without a word ("Total number of reflections: 0").
+TEST_F(ReflectionFaults, AZeroRowBeforeReflectionRowsOfACifRefusesTheFile) {
+  const std::string head = "data_x\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                           "_refln_F_squared_sigma\n_refln_scale_group_code\n";
+  const std::string a = "   1    0    0   100.00     2.00    1\n", b = "   0    1    0    50.50     1.50    1\n";
+  const std::string zero = "   0    0    0   100.00     2.00    1\n", end = "   0    0    0     0.00     0.00    0\n";
+  const struct {
+    const char* options;
+    std::string rows;
+    const char* said;
+  } cases[] = {
+      {"", zero + b + a + end,
+       "    !! z.cif, line 9: the zero row (h = k = l = 0) comes before 2 more reflection rows; the file is not read !!"},
+      {" FREE", a + zero + b + end,
+       "    !! z.cif, line 10: the zero row (h = k = l = 0) comes before 1 more reflection row; the file is not read !!"},
+      {"", a + b + end, "    >> Total number of reflections:                 2"},
+      {" FREE", a + b + end, "    >> Total number of reflections:                 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + c.rows);
+    write_file("z.cif", head + c.rows);
+    const auto r = run_keywords(std::string("CELL 5 6 7 90 90 90;FILE z.cif") + c.options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has_line(r.screen, c.said)) << r.screen;
+  }
+}
+
 // An end line (h = k = l = 0) that holds an intensity or a sigma (the last
 // reflection with its indices lost to 0) still ends the reflections, and
 // it is said with the file and line: one reflection fewer was read without
