@@ -3,6 +3,7 @@
 // data names.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -109,7 +110,9 @@ void not_fitting(int line, const char* fault) { REFLECTION_LINE_REFUSED(HKL_file
 // would be left out without a word, all of them for a zero row first.
 // The rows after line `at` (0-based) up to the end of the loop that hold
 // indices other than 0 0 0: with any, the file is refused with the line.
-bool end_row_refused(const std::vector<std::string>& lines, int at) {
+// A last zero row with an intensity or a sigma (the last reflection with
+// its indices lost) still ends the rows, and it is said.
+bool end_row_refused(const std::vector<std::string>& lines, int at, float f2, float s) {
   int after = 0;
   for (std::size_t i = static_cast<std::size_t>(at) + 1; i < lines.size(); ++i) {
     std::istringstream in(lines[i]);
@@ -120,7 +123,17 @@ bool end_row_refused(const std::vector<std::string>& lines, int at) {
     int a = 0, b = 0, c = 0;
     if (whole >> a >> b >> c && !(a == 0 && b == 0 && c == 0)) ++after;
   }
-  if (after == 0) return false;
+  if (after == 0) {
+    if (f2 != 0.0f || s != 0.0f) {
+      char values[64];
+      std::snprintf(values, sizeof values, "%g and a sigma of %g", static_cast<double>(f2), static_cast<double>(s));
+      WRITE_INFO("");
+      WRITE_INFO("  >> " + std::string(brtl::trim(HKL_file_name.view())) + ", line " + std::to_string(at + 1) +
+                 ": the zero row (h = k = l = 0) holds an intensity of " + values + "; the reflections end at it");
+      WRITE_INFO("");
+    }
+    return false;
+  }
   const std::string why = "the zero row (h = k = l = 0) comes before " + std::to_string(after) +
                           (after == 1 ? " more reflection row" : " more reflection rows");
   REFLECTION_LINE_REFUSED(HKL_file_name.view(), at + 1, why);
@@ -303,7 +316,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         return refused();
       }
       if (hh == 0 && kk == 0 && ll == 0) {
-        if (end_row_refused(t.lines, i)) return refused();
+        if (end_row_refused(t.lines, i, f2, s)) return refused();
         break;
       }
       const int row_line = i + 1;
@@ -369,7 +382,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         return refused();
       }
       if (hh == 0 && kk == 0 && ll == 0) {
-        if (end_row_refused(t.lines, i)) return refused();
+        if (end_row_refused(t.lines, i, f2, s)) return refused();
         break;
       }
       for (std::size_t j = 0; j < 6; ++j) {

@@ -450,6 +450,10 @@ TEST_F(ReflectionFaults, AZeroRowBeforeReflectionRowsOfACifRefusesTheFile) {
        "    !! z.cif, line 10: the zero row (h = k = l = 0) comes before 1 more reflection row; the file is not read !!"},
       {"", a + b + end, "    >> Total number of reflections:                 2"},
       {" FREE", a + b + end, "    >> Total number of reflections:                 2"},
+      // a last zero row with an intensity ends the rows, and is said
+      {" FREE", a + b + zero + end,
+       "    >> z.cif, line 11: the zero row (h = k = l = 0) holds an intensity of 100 and a sigma of 2; the "
+       "reflections end at it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.options) + c.rows);
