@@ -2011,13 +2011,25 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
     # whole lattice translations into [0, 1))
     shelx = fnmatch.fnmatch(os.path.basename(rel).lower(), "*.ins") or \
         fnmatch.fnmatch(os.path.basename(rel).lower(), "*.res")
+    # the atoms a CIF writes with anisotropic U's: the U it gives is their
+    # Ueq, not the isotropic value the input's line holds beside its betas
+    # (a PCR atom's B field, which its betas make of no account)
+    aniso = {m.group(1).upper() for m in re.finditer(r"^[ \t]*(\S+)[ \t].*\bUani\b", files_text, re.M)}
+    if shelx:
+        # (a SHELX atom line of six U's: more than x, y, z, sof and U, or
+        # continued by "=")
+        aniso |= {m.group(1).upper() for m in re.finditer(
+            r"^[ \t]*([A-Za-z]\S*)[ \t]+\d+((?:[ \t]+[-+]?[\d.]+)+)[ \t]*(=?)[ \t]*$", files_text, re.M)
+            if m.group(3) or len(m.group(2).split()) > 5}
     for (la, a, sof), (lb, b, _) in zip(gatoms, atoms):
         if lb in replaced:
             continue
+        if lb.upper() in aniso:
+            a, b = a[:4], b[:4]
         if shelx:
             b = [(x - math.floor(x), d) if i < 3 and abs(x) >= 5 else (x, d) for i, (x, d) in enumerate(b)]
         # a U the input does not give (shown 0) is the writer's own
-        a, b = (a, b) if b[4][0] else (a[:4], b[:4])
+        a, b = (a, b) if len(b) > 4 and b[4][0] else (a[:4], b[:4])
         if sof and sof[0]:
             # the occupancy of a site factor of so many decimals
             step = 0.5 * 10.0 ** -sof[1] * a[3][0] / sof[0]

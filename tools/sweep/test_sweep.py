@@ -1081,6 +1081,10 @@ class PlantedFaults(unittest.TestCase):
                               (shown % ("4.0000", "0.90000", "0.01970"), ["round-trip-changed"]),
                               (cif.rsplit("   TI1", 1)[0], ["round-trip-changed"]),
                               (shown % ("4.0100", "0.90000", "0.02970"), ["round-trip-changed"]),
+                              # (an atom written with anisotropic U's, whose U is their
+                              # Ueq: the input's isotropic value beside its betas is none)
+                              (shown % ("4.0100", "0.90000", "0.02970") + "TI1 Ti 0.5 0.5 0.482 0.0297 Uani 1\n",
+                               []),
                               ("data_empty\n", [])]:
             with self.subTest(written=written):
                 fx = {"id": "fx", "files": {"in.cif": "text:" + cif}, "vary": ["in.cif"],
