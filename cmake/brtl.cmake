@@ -69,7 +69,7 @@ function(brtl_tests prefix)
   endforeach()
 endfunction()
 
-# brtl_xvfb_test(<name> <target> [KIT_TEST] [FILTER <gtest filter>]
+# brtl_xvfb_test(<name> <target> [KIT_TEST] [GL] [FILTER <gtest filter>]
 #                [SCREEN <WxH>] [ENV <VAR=value>...]): the
 # test program <target> once more as the CTest test <name> under Xvfb with
 # the xcb platform, where OpenGL really draws and texts are drawn in the
@@ -77,10 +77,16 @@ endfunction()
 # (the offscreen run works beside it).  KIT_TEST keeps the GUI kit in its
 # test mode there (queued answers, the transcript) on a screen of 24-bit
 # colour, 1600x1000 or SCREEN; FILTER runs only the tests it names, ENV
-# sets more variables (QT_FONT_DPI=120, a larger font).  Nothing is
-# registered without the target or without xvfb-run.
+# sets more variables (QT_FONT_DPI=120, a larger font).  GL marks a test
+# whose windows draw through the OpenGL driver: under the sanitizers its
+# leak check at exit is off, since LeakSanitizer's tracer, stopping every
+# thread of the process, was seen to die of a segmentation fault on a loaded
+# machine among the driver's worker threads after every test had passed
+# (the same drawing code is leak-checked in the offscreen runs, which have no
+# driver threads).  Nothing is registered without the target or without
+# xvfb-run.
 function(brtl_xvfb_test name target)
-  cmake_parse_arguments(X "KIT_TEST" "FILTER;SCREEN" "ENV" ${ARGN})
+  cmake_parse_arguments(X "KIT_TEST;GL" "FILTER;SCREEN" "ENV" ${ARGN})
   if(NOT TARGET ${target})
     return()
   endif()
@@ -98,6 +104,9 @@ function(brtl_xvfb_test name target)
     endif()
     set(server -s "-screen 0 ${X_SCREEN}x24")
     list(APPEND env BRTL_KIT_TEST_DISPLAY=1)
+  endif()
+  if(X_GL AND BRTL_SANITIZE)
+    list(APPEND env ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
   endif()
   list(APPEND env ${X_ENV})
   set(filter)
