@@ -2597,6 +2597,38 @@ def records_left_out(data, base):
                for b in blines[len(lines):])
 
 
+def made_alike(v):
+    """Whether a value variant gave its line the indices of another line of
+    the varied file: the number it replaced is one of the line's first three,
+    and those three, each an integer or within 0.001 of one (1e-30 read as
+    the index 0), are another line's.  A reflection given another's index (1
+    1 0 made 0 1 0) is merged with it, so a file the run writes after it may
+    rightly hold a record less: the kept records are then no file cut at a
+    line end."""
+    m = re.fullmatch(r"L(\d+)N(\d+)=.*", v.vid.split(":", 2)[2])
+    if not m or int(m.group(2)) > 3 or v.data is None:
+        return False
+
+    def indices(line):
+        nums = NUMBER.findall(line)[:3]
+        if len(nums) < 3:
+            return None
+        try:
+            vals = [float(x.replace("d", "e").replace("D", "e")) for x in nums]
+        except ValueError:
+            return None
+        if not all(abs(x) < 1e6 and abs(x - round(x)) < 1e-3 for x in vals):
+            return None
+        return tuple(round(x) for x in vals)
+
+    lines = split_lines(v.data.decode("latin-1"))
+    n = int(m.group(1)) - 1
+    if n >= len(lines):
+        return False
+    mine = indices(lines[n])
+    return mine is not None and any(i != n and indices(ln) == mine for i, ln in enumerate(lines))
+
+
 def sorted_elsewhere(o, baseline, rel):
     """Whether another data file of the run holds more lines than the
     unvaried run wrote to it, and no more than `rel` holds fewer: the records
@@ -2783,7 +2815,8 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
                                           for pat in (entry or {}).get("error_exports", [])))) \
                     and masked_prefix(data, b) and not (
                         quiet and TAKEN_VALUE.search(v.vid)
-                        and (records_left_out(data, b) or sorted_elsewhere(o, baseline, rel))):
+                        and (records_left_out(data, b) or sorted_elsewhere(o, baseline, rel)
+                             or made_alike(v))):
                 found.append(("cut-short", f"{rel}: {len(lines)} lines of the {len(b.splitlines())} "
                                            "of the unvaried run, cut at a line end"))
         if o.status == 0 and baseline and v.vid.endswith(RAISED) and baseline.written.get(rel):

@@ -937,6 +937,17 @@ class PlantedFaults(unittest.TestCase):
         # the whole file with NUL bytes after it, whatever the variant
         self.assertEqual(self.judged(self.planted(self.good + "; head -c 64 /dev/zero >> a.dat"), "crlf"),
                          ["cut-short"])
+        # a reflection given the indices of another (its first three numbers, 1e-30 as
+        # the index 0) is merged with it: a record fewer is right; given indices no other
+        # line has, or a value beyond every bound, the first records alone are a cut
+        self.data = b"1 1 0 55\n0 1 0 77\n2 0 0 9\n"
+        fewer = ('printf "1 1 0 55\\n0 1 0 77\\n2 0 0 9\\n" | cmp -s - in.txt && '
+                 '{ printf "1 2\\n3 4\\n5 6\\n" > a.dat; printf "x\\n" > b.dat; } || '
+                 '{ printf "1 2\\n3 4\\n" > a.dat; printf "x\\n" > b.dat; }')
+        for mut, want in [("L1N1=0", []), ("L1N1=1e-30", []), ("L1N2=0", ["cut-short"]),
+                          ("L1N4=0", ["cut-short"]), ("L1N1=1e30", ["cut-short"]), ("L3N1=0", ["cut-short"])]:
+            with self.subTest(merged=mut):
+                self.assertEqual(self.judged(fewer, mut), want)
 
     def test_outputs_under_the_name_a_cut_line_gives(self):
         # the line naming the outputs cut in half: the run writes them under the
