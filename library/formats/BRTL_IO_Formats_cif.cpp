@@ -695,17 +695,21 @@ void Read_CIF_Chemical_Formula(std::span<const std::string> lines, int& first, i
 
 namespace {
 // The symbol rule: the value of the data name, completed from the next line
-// when the name stands alone; marks give blank.
+// when the name stands alone; marks give blank (and set `marked`).
 std::string symbol_item(std::span<const std::string> lines, int& first, int last, std::string_view key, bool& found,
-                        bool next) {
+                        bool next, bool* marked = nullptr) {
   int f = first;
   std::string v = key_rest(lines, f, last, key, found);
   if (!found) return {};
   first = f;
   if (v.empty() && next) v = next_line(lines, f, last);
-  if (v.empty() || v[0] == '_' || mark_text(v)) return {};
-  v = first_value(v);
-  return mark_text(v) ? std::string() : v;
+  if (v.empty() || v[0] == '_') return {};
+  if (!mark_text(v)) v = first_value(v);
+  if (mark_text(v)) {
+    if (marked) *marked = true;
+    return {};
+  }
+  return v;
 }
 }  // namespace
 
@@ -717,14 +721,15 @@ void Read_CIF_Hall_Symbol(std::span<const std::string> lines, int& first, int la
   put_text(hall, v);
 }
 
-void Read_CIF_HM_Symbol(std::span<const std::string> lines, int& first, int last, std::string& hm) {
+void Read_CIF_HM_Symbol(std::span<const std::string> lines, int& first, int last, std::string& hm, bool* marked) {
   put_text(hm, "");
+  if (marked) *marked = false;
   bool found = false;
   const int f0 = first;
-  std::string v = symbol_item(lines, first, last, "_symmetry_space_group_name_H-M", found, true);
+  std::string v = symbol_item(lines, first, last, "_symmetry_space_group_name_H-M", found, true, marked);
   if (v.empty()) {
     int f = f0;
-    v = symbol_item(lines, f, last, "_space_group_name_H-M_alt", found, true);
+    v = symbol_item(lines, f, last, "_space_group_name_H-M_alt", found, true, marked);
     if (found) first = f;
   }
   if (!v.empty()) put_text(hm, hm_suffix(v));

@@ -50,8 +50,12 @@ void Read_CIF_Chemical_Formula(std::span<const std::string> lines, int& first, i
 void Read_CIF_Hall_Symbol(std::span<const std::string> lines, int& first, int last, std::string& hall);
 // "_symmetry_space_group_name_H-M", else "_space_group_name_H-M_alt", with
 // the suffixes S, Z, H, R, 1 turned into the library's choices (":1", ":R",
-// none for the hexagonal axes).
-void Read_CIF_HM_Symbol(std::span<const std::string> lines, int& first, int last, std::string& hm);
+// none for the hexagonal axes).  `marked`, when given, tells whether the
+// item holds the unknown or inapplicable mark (? or ., quoted or not, on
+// its line or the next): a symbol the file says it does not give, not one
+// that failed to read.
+void Read_CIF_HM_Symbol(std::span<const std::string> lines, int& first, int last, std::string& hm,
+                        bool* marked = nullptr);
 // "_diffrn_radiation_wavelength" (default 0.71073).
 void Read_CIF_Wave(std::span<const std::string> lines, int& first, int last, float& wave);
 // "_diffrn_ambient_pressure" in GPa (the file's kPa times 1.0E-6); default 0

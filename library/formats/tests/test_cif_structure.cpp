@@ -342,6 +342,21 @@ TEST(CifItems, ReadersAndTheirRules) {
   first = 1;
   Read_CIF_HM_Symbol(d, first, 2, hm);
   EXPECT_EQ(brtl::trim_right(hm), "");
+  // The mark tells a symbol the file says it does not give from one that
+  // failed to read, on the item's line or the next.
+  for (const auto& [lines, marked] : std::vector<std::pair<std::vector<std::string>, bool>>{
+           {{"_symmetry_space_group_name_H-M ?"}, true},
+           {{"_space_group_name_H-M_alt '.'"}, true},
+           {{"_symmetry_space_group_name_H-M", "'?'"}, true},
+           {{"_space_group_name_H-M_alt", "_space_group_IT_number 1"}, false},
+           {{"_space_group_name_H-M_alt 'P 1'"}, false},
+           {{"_cell_length_a 5"}, false}}) {
+    const auto m = text(lines, 80);
+    first = 1;
+    bool said = !marked;
+    Read_CIF_HM_Symbol(m, first, static_cast<int>(lines.size()), hm, &said);
+    EXPECT_EQ(said, marked) << lines[0];
+  }
   first = 1;
   Read_CIF_Pressure(d, first, 2, p, sp);
   EXPECT_FLOAT_EQ(p, 0.0f);

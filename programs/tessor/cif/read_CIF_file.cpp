@@ -287,23 +287,6 @@ std::string right6(std::string_view s) {
   return std::string(6 - t.size(), ' ') + t;
 }
 
-// Whether the file's H-M item holds the unknown or inapplicable mark (?
-// or ., quoted or not).
-bool hm_given_unknown(std::span<const std::string> lines) {
-  for (const std::string& l : lines) {
-    const std::string t(brtl::trim(l));
-    for (std::string_view key : {"_symmetry_space_group_name_H-M", "_space_group_name_H-M_alt"}) {
-      if (t.size() <= key.size() || brtl::upper(t.substr(0, key.size())) != brtl::upper(key) ||
-          (t[key.size()] != ' ' && t[key.size()] != '\t'))
-        continue;
-      std::string v(brtl::trim(std::string_view(t).substr(key.size())));
-      if (v.size() >= 2 && (v[0] == '\'' || v[0] == '"') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
-      return v == "?" || v == ".";
-    }
-  }
-  return false;
-}
-
 void release_cif_atoms() {
   BRTL_Atom_TypeDef::Deallocate_Atom_List(CURRENT_ATOM_LIST);
   CURRENT_ATOM_LIST.Atom_Count = 0;
@@ -319,11 +302,12 @@ CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text) {
   if (last == 0) return sym;
   std::string hm(40, ' '), hall(40, ' ');
   int first = 1;
-  IO::Read_CIF_HM_Symbol(lines, first, last, hm);
+  bool unknown = false;
+  IO::Read_CIF_HM_Symbol(lines, first, last, hm, &unknown);
   // A symbol given as unknown ('?', as the suite writes a setting no table
   // names, or '.') is no symbol that failed to read: the operators give
   // the group.
-  sym.hm_line = first != 1 && !hm_given_unknown(lines);
+  sym.hm_line = first != 1 && !unknown;
   sym.hm = prepared_symbol(hm);
   first = 1;
   IO::Read_CIF_Hall_Symbol(lines, first, last, hall);

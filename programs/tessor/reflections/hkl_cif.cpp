@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "brtl_bounds.h"
@@ -43,6 +44,32 @@ bool field(const std::string& l, std::size_t pos, std::size_t width, T& v) {
   std::istringstream in(t);
   in >> v;
   return in && in.peek() == std::char_traits<char>::eof();
+}
+
+// The blank-separated words of a line.
+std::vector<std::string> words_of(const std::string& l) {
+  std::istringstream in(l);
+  std::vector<std::string> w;
+  for (std::string x; in >> x;) w.push_back(x);
+  return w;
+}
+
+// Whether a line of these words ends a loop's rows: a blank line, a data
+// name, a comment, another loop or data block.
+bool rows_end(const std::vector<std::string>& w) {
+  return w.empty() || w[0][0] == '_' || w[0][0] == '#' || w[0] == "loop_" || w[0].substr(0, 5) == "data_";
+}
+
+// Column `col` of a loop row's words, read whole ("1abc" is no index 1);
+// false when the row is shorter.  A column the loop does not give (col < 0)
+// leaves `x` as it is.
+template <typename T>
+bool column_value(const std::vector<std::string>& w, int col, T& x) {
+  if (col < 0) return true;
+  if (col >= static_cast<int>(w.size())) return false;
+  std::istringstream s(w[static_cast<std::size_t>(col)]);
+  s >> x;
+  return static_cast<bool>(s) && s.peek() == std::char_traits<char>::eof();
 }
 
 void sample_name() {
@@ -106,37 +133,30 @@ bool pasted_row(const std::string& l, int line, bool ends) {
 void not_fitting(int line, const char* fault) { REFLECTION_LINE_REFUSED(HKL_file_name.view(), line, fault); }
 
 // A zero row (h = k = l = 0) ends the rows, as the end line of a SHELX
-// file does; reflection rows after it (a row whose indices were lost)
-// would be left out without a word, all of them for a zero row first.
-// The rows after line `at` (0-based) up to the end of the loop that hold
-// indices other than 0 0 0: with any, the file is refused with the line.
-// A last zero row with an intensity or a sigma (the last reflection with
-// its indices lost) still ends the rows, and it is said.
-bool end_row_refused(const std::vector<std::string>& lines, int at, float f2, float s) {
-  int after = 0;
-  for (std::size_t i = static_cast<std::size_t>(at) + 1; i < lines.size(); ++i) {
-    std::istringstream in(lines[i]);
-    std::string first;
-    if (!(in >> first) || first[0] == '_' || first[0] == '#' || first == "loop_" || first.substr(0, 5) == "data_")
-      break;
-    std::istringstream whole(lines[i]);
-    int a = 0, b = 0, c = 0;
-    if (whole >> a >> b >> c && !(a == 0 && b == 0 && c == 0)) ++after;
-  }
+// file does.  The rows after line `at` (0-based) up to the end of the loop,
+// their indices read as `indices` reads them: with any not all 0, the file
+// is refused with the line; a last zero row with an intensity or a sigma
+// still ends the rows, and it is said.
+bool end_row_refused(const std::vector<std::string>& lines, int at, float f2, float s,
+                     const std::function<bool(const std::string&, int&, int&, int&)>& indices) {
+  std::size_t i = static_cast<std::size_t>(at) + 1;
+  const int after = ROWS_AFTER_END(
+      [&](std::string& more) {
+        if (i >= lines.size()) return false;
+        if (rows_end(words_of(lines[i]))) return false;
+        more = lines[i++];
+        return true;
+      },
+      indices);
   if (after == 0) {
     if (f2 != 0.0f || s != 0.0f) {
-      char values[64];
-      std::snprintf(values, sizeof values, "%g and a sigma of %g", static_cast<double>(f2), static_cast<double>(s));
       WRITE_INFO("");
-      WRITE_INFO("  >> " + std::string(brtl::trim(HKL_file_name.view())) + ", line " + std::to_string(at + 1) +
-                 ": the zero row (h = k = l = 0) holds an intensity of " + values + "; the reflections end at it");
+      WRITE_INFO("  >> " + END_ROW_VALUES(HKL_file_name.view(), at + 1, "zero row", f2, s));
       WRITE_INFO("");
     }
     return false;
   }
-  const std::string why = "the zero row (h = k = l = 0) comes before " + std::to_string(after) +
-                          (after == 1 ? " more reflection row" : " more reflection rows");
-  REFLECTION_LINE_REFUSED(HKL_file_name.view(), at + 1, why);
+  REFLECTION_LINE_REFUSED(HKL_file_name.view(), at + 1, END_ROW_BEFORE("zero row", after, "row"));
   return true;
 }
 
@@ -316,7 +336,10 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         return refused();
       }
       if (hh == 0 && kk == 0 && ll == 0) {
-        if (end_row_refused(t.lines, i, f2, s)) return refused();
+        const auto fixed = [](const std::string& r, int& a, int& b, int& c) {
+          return field(r, 0, 4, a) && field(r, 4, 5, b) && field(r, 9, 5, c);
+        };
+        if (end_row_refused(t.lines, i, f2, s, fixed)) return refused();
         break;
       }
       const int row_line = i + 1;
@@ -359,21 +382,12 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
     const int first = n_ref;
     std::vector<int> line_of;
     for (int i = row; i < n_lines; ++i) {
-      std::istringstream in(t.lines[static_cast<std::size_t>(i)]);
-      std::vector<std::string> w;
-      for (std::string x; in >> x;) w.push_back(x);
-      if (w.empty() || w[0][0] == '_' || w[0][0] == '#' || w[0] == "loop_" || w[0].substr(0, 5) == "data_") break;
+      const std::vector<std::string> w = words_of(t.lines[static_cast<std::size_t>(i)]);
+      if (rows_end(w)) break;
       // A value spoilt by a pasted character, in a column read or not: a
       // unit after a value is a word more, which moves every column after it.
       if (pasted_row(t.lines[static_cast<std::size_t>(i)], i + 1, false)) return refused();
-      auto num = [&](int col, auto& x) {
-        if (col < 0) return true;
-        if (col >= static_cast<int>(w.size())) return false;
-        // The whole word: "1abc" is no index 1.
-        std::istringstream s(w[static_cast<std::size_t>(col)]);
-        s >> x;
-        return static_cast<bool>(s) && s.peek() == std::char_traits<char>::eof();
-      };
+      auto num = [&](int col, auto& x) { return column_value(w, col, x); };
       int hh = 0, kk = 0, ll = 0, code = 0;
       float f2 = 0, s = 0;
       if (!(num(ch, hh) && num(ck, kk) && num(cl, ll) && num(cf, f2) && num(cs, s) && num(cc, code))) {
@@ -382,7 +396,11 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         return refused();
       }
       if (hh == 0 && kk == 0 && ll == 0) {
-        if (end_row_refused(t.lines, i, f2, s)) return refused();
+        const auto named = [&](const std::string& r, int& a, int& b, int& c) {
+          const std::vector<std::string> v = words_of(r);
+          return column_value(v, ch, a) && column_value(v, ck, b) && column_value(v, cl, c);
+        };
+        if (end_row_refused(t.lines, i, f2, s, named)) return refused();
         break;
       }
       for (std::size_t j = 0; j < 6; ++j) {

@@ -285,6 +285,28 @@ void CHECK_HKLM(int h_, int k_, int l_, int m, float& F2_, float& sigma, int cod
               f::format_line("(A,4I4,A)", {"(", h_, k_, l_, m, ")"}));
 }
 
+int ROWS_AFTER_END(const std::function<bool(std::string&)>& later,
+                   const std::function<bool(const std::string&, int&, int&, int&)>& indices) {
+  int after = 0;
+  for (std::string more; later(more);) {
+    int a = 0, b = 0, c = 0;
+    if (indices(more, a, b, c) && !(a == 0 && b == 0 && c == 0)) ++after;
+  }
+  return after;
+}
+
+std::string END_ROW_VALUES(std::string_view file, int line, std::string_view what, float F2, float sigma) {
+  char values[64];
+  std::snprintf(values, sizeof values, "%g and a sigma of %g", static_cast<double>(F2), static_cast<double>(sigma));
+  return std::string(brtl::trim(file)) + ", line " + std::to_string(line) + ": the " + std::string(what) +
+         " (h = k = l = 0) holds an intensity of " + values + "; the reflections end at it";
+}
+
+std::string END_ROW_BEFORE(std::string_view what, int after, std::string_view row) {
+  return "the " + std::string(what) + " (h = k = l = 0) comes before " + std::to_string(after) +
+         " more reflection " + std::string(row) + (after == 1 ? "" : "s");
+}
+
 namespace {
 
 // State of one reading.
@@ -468,34 +490,25 @@ bool read_shelx(Reading& r) {
       // The end line ends the reflections; reflection lines after it (a
       // line whose indices were lost, two files joined) would be left out
       // without a word, all of them for an end line first.
-      int after = 0;
-      for (std::string more; u::read_line(in_unit, more) == u::io_ok;) {
-        int a = 0, b = 0, c = 0;
-        const bool indices = hkl_free_format ? f::read_list(more, {a, b, c}) == f::read_ok
-                                             : f::read(more, "(3I4)", {a, b, c}) == f::read_ok;
-        if (indices && !(a == 0 && b == 0 && c == 0)) ++after;
-      }
+      const int after = ROWS_AFTER_END(
+          [](std::string& more) { return u::read_line(in_unit, more) == u::io_ok; },
+          [](const std::string& more, int& a, int& b, int& c) {
+            return hkl_free_format ? f::read_list(more, {a, b, c}) == f::read_ok
+                                   : f::read(more, "(3I4)", {a, b, c}) == f::read_ok;
+          });
       if (after == 0) {
         // Real end lines carry zeros; one with an intensity or a sigma is
-        // most likely the last reflection with its indices lost, so it is
-        // said that it was taken as the end.
+        // said to have been taken as the end.
         if (F2_ != 0.0f || s_ != 0.0f) {
           if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");
-          char values[64];
-          std::snprintf(values, sizeof values, "%g and a sigma of %g", static_cast<double>(F2_),
-                        static_cast<double>(s_));
-          info_lines({"", "  >> " + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) +
-                              ": the end line (h = k = l = 0) holds an intensity of " + values +
-                              "; the reflections end at it",
-                      ""});
+          info_lines({"", "  >> " + END_ROW_VALUES(HKL_file_name.view(), file_line, "end line", F2_, s_), ""});
         }
         end_line = true;
         break;
       }
       if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
-      info_lines({"", "  !! " + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) +
-                          ": the end line (h = k = l = 0) comes before " + std::to_string(after) +
-                          (after == 1 ? " more reflection line" : " more reflection lines") + "; the file is not read !!",
+      info_lines({"", "  !! " + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) + ": " +
+                          END_ROW_BEFORE("end line", after, "line") + "; the file is not read !!",
                   ""});
       return false;
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -42,6 +43,23 @@ bool FINITE_INTENSITY(float F2, float sigma, std::string_view file, int line);
 bool DIRECTION_COSINES_OK(std::span<const float> values, std::string_view file, int line);
 bool VALUES_FIT_FIELD(std::span<const float> values, std::string_view file, int line, std::string_view what, int w,
                       int d);
+
+// The end row of a reflection file (h = k = l = 0), which ends its
+// reflections as a SHELX file's end line does.  Reflection rows after it (a
+// row whose indices were lost, two files joined) would be left out without
+// a word, all of them for an end row first; an end row that holds an
+// intensity or a sigma is most likely the last reflection with its indices
+// lost.  `later` gives the lines after the end row one by one (false past
+// the last one the rows can reach); `indices` reads a line's h, k and l as
+// its layout places them.  The count of later lines whose indices read and
+// are not all 0.
+int ROWS_AFTER_END(const std::function<bool(std::string&)>& later,
+                   const std::function<bool(const std::string&, int&, int&, int&)>& indices);
+// "<file>, line <n>: the <what> (h = k = l = 0) holds an intensity of <F2>
+// and a sigma of <sigma>; the reflections end at it".
+std::string END_ROW_VALUES(std::string_view file, int line, std::string_view what, float F2, float sigma);
+// "the <what> (h = k = l = 0) comes before <after> more reflection <row>(s)".
+std::string END_ROW_BEFORE(std::string_view what, int after, std::string_view row);
 
 // Reads HKL_file_name, of the kind set by FILE, into the arrays; `ok` tells
 // whether the reflection lines were read to their end and some were found.

@@ -334,8 +334,9 @@ TEST_F(CifRead, AnUnknownSymbolLeavesTheGroupToTheOperators) {
   const std::string ops = "loop_\n_space_group_symop_operation_xyz\n'x,y,z'\n'x,y+1/2,z'\n";
   write_cif("unknown.cif", "_space_group_name_H-M_alt                '?'\n" + ops, atom_loop);
   write_cif("bare.cif", "_space_group_name_H-M_alt ?\n" + ops, atom_loop);
+  write_cif("next.cif", "_symmetry_space_group_name_H-M\n'?'\n" + ops, atom_loop);  // the mark on the next line
   write_cif("broken.cif", "_space_group_name_H-M_alt\n_space_group_IT_number 1\n" + ops, atom_loop);
-  for (const char* f : {"unknown.cif", "bare.cif", "broken.cif"}) {
+  for (const char* f : {"unknown.cif", "bare.cif", "next.cif", "broken.cif"}) {
     SCOPED_TRACE(f);
     const auto r = tessor_test::run_tessor({std::string(";READ_CIF ") + f + ";WAVE 1.5;"});
     EXPECT_EQ(r.status, 0);

@@ -462,6 +462,14 @@ TEST_F(ReflectionFaults, AZeroRowBeforeReflectionRowsOfACifRefusesTheFile) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has_line(r.screen, c.said)) << r.screen;
   }
+  // the rows after it are read by their index columns where the loop names
+  // them, not as their first three words (an intensity first read as no index)
+  write_file("z.cif", "data_x\nloop_\n_refln_F_squared_meas\n_refln_F_squared_sigma\n_refln_index_h\n"
+                      "_refln_index_k\n_refln_index_l\n100.00 2.00 1 0 0\n100.00 2.00 0 0 0\n50.50 1.50 0 1 0\n");
+  const auto r = run_keywords("CELL 5 6 7 90 90 90;FILE z.cif FREE");
+  EXPECT_TRUE(has_line(
+      r.screen, "    !! z.cif, line 9: the zero row (h = k = l = 0) comes before 1 more reflection row; the file is not read !!"))
+      << r.screen;
 }
 
 // An end line (h = k = l = 0) that holds an intensity or a sigma (the last
