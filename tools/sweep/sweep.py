@@ -1041,9 +1041,15 @@ def run_processes(run):
                 # ended, not yet reaped: one left by a run (a sanitizer's
                 # symbolizer, in its program's group) is the sweep's child
                 # and is waited for here, or the ended children of a long
-                # sweep fill the process table and every scan reads them
-                if int(fields[1]) == os.getpid() and int(pid) not in ours and int(fields[2]) != own_group:
-                    reap([int(pid)])
+                # sweep fill the process table and every scan reads them.
+                # Whether it is a program another job started is asked
+                # again at the moment of reaping: one started after the
+                # list above was taken, reaped here, left its own job's wait
+                # without its status (which Python then gives as 0).
+                if int(fields[1]) == os.getpid() and int(fields[2]) != own_group:
+                    with started_lock:
+                        if int(pid) not in started_pids:
+                            reap([int(pid)])
                 continue
             left = int(fields[1]) == os.getpid() and int(pid) not in ours
             if left:

@@ -6,7 +6,9 @@ import os
 import re
 import signal
 import sys
+import time
 import unittest
+from unittest import mock
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import refusal_words  # noqa: E402
@@ -561,6 +563,31 @@ class FailuresAroundTheRun(unittest.TestCase):
                 self.assertEqual((o.status, kinds), (1, []), o.output)
                 o, kinds = self.run_one(how, "printf x > out.txt; exit 0")
                 self.assertEqual(kinds, ["failed-write-status0"], o.output)
+
+    def test_a_scan_leaves_the_ended_program_of_another_job_to_it(self):
+        # another job starts its program after a scan has begun and the program has
+        # ended when the scan meets it: the scan must not wait for it, or that job's
+        # wait finds no child and takes status 0 for the program's 3
+        import subprocess
+        import tempfile
+        with tempfile.TemporaryDirectory() as run:
+            p = subprocess.Popen(["/bin/sh", "-c", "exit 3"], start_new_session=True)
+            while open(f"/proc/{p.pid}/stat").read().rsplit(")", 1)[-1].split()[0] != "Z":
+                time.sleep(0.01)
+            real = os.listdir
+
+            def listdir(path):
+                if path == "/proc":  # the other job registers its program now
+                    with sweep.started_lock:
+                        sweep.started_pids.add(p.pid)
+                return real(path)
+            try:
+                with mock.patch.object(sweep.os, "listdir", listdir):
+                    sweep.run_processes(run)
+                self.assertEqual(p.wait(timeout=10), 3)
+            finally:
+                with sweep.started_lock:
+                    sweep.started_pids.discard(p.pid)
 
     def test_a_kept_folder_holds_no_device_or_fifo(self):
         import tempfile
