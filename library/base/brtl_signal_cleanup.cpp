@@ -33,6 +33,8 @@ constinit std::atomic<int> g_children[child_count]{};
 // thread that waits for one would start the next while the handler, in
 // another thread, ends the run).
 constinit std::atomic<bool> g_stopping{false};
+// The signal being handled, for a run that must end by it from another thread.
+constinit std::atomic<int> g_stop_signal{0};
 
 struct Slot {
   std::atomic<int> state{slot_free};
@@ -89,6 +91,7 @@ long long now_ms() {
 }
 
 void on_stop_signal(int sig) {
+  g_stop_signal.store(sig);
   g_stopping.store(true);
   // The helpers first, so that none writes on into a folder being removed.
   // Every program entered is ended at once; then the slots held for
@@ -181,6 +184,20 @@ void enter(const std::filesystem::path& path, int kind) {
 }
 
 }  // namespace
+
+void hold_end_while_stopping() {
+  if (!g_stopping.load()) return;
+  // The handler, in another thread, ends the run by its signal once it has
+  // ended the helpers and removed the files; this thread (which saw a
+  // helper end, say) waits for it rather than ending the run with its own
+  // status and replacing the outputs the handler removes.
+  const long long until = now_ms() + 10000;
+  while (now_ms() < until) {
+    const timespec ms{0, 10000000};
+    ::nanosleep(&ms, nullptr);
+  }
+  ::_exit(128 + g_stop_signal.load());
+}
 
 void remove_on_signal(const std::filesystem::path& file) { enter(file, slot_file); }
 

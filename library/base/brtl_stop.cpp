@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "brtl_system.h"
 #include "brtl_units.h"
 
 namespace brtl {
@@ -12,6 +13,7 @@ StopHandler g_handler = exit_handler;
 }  // namespace
 
 void stop(int status) {
+  sys::hold_end_while_stopping();
   // Flushes the units; a write that failed or a bad number written into a
   // data file is told once and makes a status of 0 non-zero.
   status = units::end_status(status);

@@ -124,6 +124,12 @@ inline constexpr int stopping_slot = -2;
 int hold_stop_slot();
 void stop_on_signal(int pid, int slot = -1);
 void forget_on_signal(int pid);
+// Called as the run ends (brtl::stop, and the end of the process): while a
+// stop signal's handler runs in another thread, waits for it to end the
+// run by the signal (at most ten seconds, then ends it with 128 + the
+// signal), so that the run's status is the signal's and no output is put
+// in place.  Returns at once otherwise.
+void hold_end_while_stopping();
 
 // What an output about to be replaced is.  A symbolic link is followed:
 // the file it points to is the target (the link stays a link).

@@ -2508,6 +2508,7 @@ void close_open_outputs(bool failed_run) { OutputFile::Buffer::close_all_open(fa
 // units) and after every other handler registered later.
 #if defined(__GLIBC__)
 void at_process_end(int status, void*) {
+  sys::hold_end_while_stopping();
   const int ending = status != 0 || write_fault() ? (status != 0 ? status : 1) : 0;
   close_at_end(ending);
   close_open_outputs(ending != 0);

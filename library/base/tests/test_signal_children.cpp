@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "brtl_stop.h"
 #include "brtl_system.h"
 #include "brtl_test_run.h"
 
@@ -123,6 +124,48 @@ TEST(SignalChildren, AProgramEnteredBehindAHeldSlotAndTheHeldOneBothEnd) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(ended(pid)) << "the stand-in " << pid << " still runs";
     ::kill(pid, SIGKILL);
+  }
+}
+
+// A run stopped by a signal ends by that signal even where another thread
+// ends it meanwhile (the thread that waited for a helper the handler ended
+// went on and ended the run with status 0 while the handler, in its own
+// thread, was still removing the files).  The handler is kept busy by a
+// held slot (it waits two seconds for its entry); the run's main thread,
+// which holds the signals back, ends the run as soon as it sees the stop
+// begun, by brtl::stop and by std::exit.
+TEST(SignalChildren, ARunEndedByAnotherThreadDuringTheStopEndsByTheSignal) {
+  for (const bool by_stop : {true, false}) {
+    SCOPED_TRACE(by_stop ? "brtl::stop" : "std::exit");
+    std::fflush(nullptr);
+    const pid_t run = ::fork();
+    if (run == 0) {
+      sigset_t stops;
+      sigemptyset(&stops);
+      for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+      pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+      // The thread the signal is delivered to, the only one that takes it.
+      std::thread handler_thread([&] {
+        pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+        for (;;) ::pause();
+      });
+      handler_thread.detach();
+      if (brtl::sys::hold_stop_slot() < 0) _exit(90);  // never entered: the handler waits for it
+      ::kill(::getpid(), SIGTERM);
+      for (;;) {
+        const int k = brtl::sys::hold_stop_slot();
+        if (k == brtl::sys::stopping_slot) break;
+        if (k < 0) _exit(91);
+        brtl::sys::stop_on_signal(0, k);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (by_stop) brtl::stop(0);
+      std::exit(0);
+    }
+    int st = 0;
+    ASSERT_EQ(::waitpid(run, &st, 0), run);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM)
+        << (WIFEXITED(st) ? "exit status " + std::to_string(WEXITSTATUS(st)) : "signal " + std::to_string(st));
   }
 }
 
