@@ -69,7 +69,9 @@ void structure_factor_list(int unit) {
   put(unit, "        H   K   L     Obs-SFactor   Calc-SFactor      Phase    2sinTheta/Lambda");
   for (int n = 0; n < job.Reflections.NRef; ++n) {
     const auto& r = job.Reflections.Ref[static_cast<std::size_t>(n)];
-    F::write(unit, "(5x,3i4,3x,2f14.5,f14.3,f16.5)", {r.H[0], r.H[1], r.H[2], r.Fobs, r.Fcalc, r.Phase, r.Stl});
+    put(unit, "     " + F::whole_field_i(r.H[0], 4) + F::whole_field_i(r.H[1], 4) + F::whole_field_i(r.H[2], 4) + "   " +
+                  F::whole_field(r.Fobs, 14, 5) + F::whole_field(r.Fcalc, 14, 5) + F::whole_field(r.Phase, 14, 3) +
+                  F::whole_field(r.Stl, 16, 5));
   }
   for (int k = 0; k < 3; ++k) U::write_line(unit, "");
 }
@@ -90,20 +92,27 @@ void Write_FFT_Info(std::optional<int> unit) {
   F::write(u, "(t28,'Ny = ',i4,t40,'Dy = ',f6.3)", {g[1], inv(g[1])});
   F::write(u, "(t28,'Nz = ',i4,t40,'Dz = ',f6.3)", {g[2], inv(g[2])});
   put(u, " ");
-  F::write(u, "(7x,'Reflections used: ',i8)", {job.Nref_Used});
+  put(u, "       Reflections used: " + F::whole_field_i(job.Nref_Used, 8));
   put(u, " ");
   const char* axis = "HKL";
   for (int a = 0; a < 3; ++a)
-    F::write(u, "(t28,a,' max = ',i4,'     ',a,' min = ',i4,'     ')",
-             {std::string(1, axis[a]), R.Hmax[a], std::string(1, axis[a]), R.Hmin[a]});
+    put(u, std::string(27, ' ') + axis[a] + " max = " + F::whole_field_i(R.Hmax[a], 4) + "     " + axis[a] +
+               " min = " + F::whole_field_i(R.Hmin[a], 4) + "     ");
   put(u, " ");
-  F::write(u, "(7x,'F000 = ',f10.3,t38,'Scale = ',f10.3)", {job.F000, job.Scale});
+  // The values of a strong map or a large F000 are written whole (a maximum
+  // of 6e10 filled f12.3 with asterisks); the second label keeps its column
+  // while the first value fits before it.
+  auto pair_line = [&](std::string_view first, double a, std::string_view second, double b, int w) {
+    std::string line = "       " + std::string(first) + F::whole_field(a, w, 3);
+    line.resize(std::max<std::size_t>(line.size() + (line.size() >= 37 ? 1 : 0), 37), ' ');
+    put(u, line + std::string(second) + F::whole_field(b, w, 3));
+  };
+  pair_line("F000 = ", job.F000, "Scale = ", job.Scale, 10);
   put(u, " ");
-  F::write(u, "(7x,'Density Max: ',f12.3,t38,'Density Min: ',f12.3)", {job.Rho_Max, job.Rho_Min});
+  pair_line("Density Max: ", job.Rho_Max, "Density Min: ", job.Rho_Min, 12);
   // A mean that rounds to zero is written without a sign: the mean of a map
   // without F000 is zero, and a residue of its sum (-1e-9) wrote "-0.000".
-  F::write(u, "(7x,'Average Den: ',f12.3,t38,'  Sigma Den: ',f12.3)",
-           {brtl::fmt::unsigned_zero(job.Rho_Ave, 3), job.Rho_Sigma});
+  pair_line("Average Den: ", brtl::fmt::unsigned_zero(job.Rho_Ave, 3), "  Sigma Den: ", job.Rho_Sigma, 12);
 }
 
 void Write_Peaks_List(std::optional<int> unit) {

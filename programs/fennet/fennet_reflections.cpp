@@ -223,8 +223,25 @@ bool read_reflection_file() {
       fobs = std::fabs(fobs);
     }
     if (Rs.NRef >= max_reflections) {
-      M::Show_Info_Message("You have more than " + std::to_string(max_reflections) + " reflections", listing_unit());
+      // The store is full: the reflections left are counted (up to an end
+      // line), so that the screen and the listing say how many were read of
+      // how many.
+      long long total = Rs.NRef + 1;
+      std::string rest;
+      while (U::read_line(lun_hkl, rest) == U::io_ok) {
+        const std::string more = cut80(rest);
+        if (more[0] == '!' || more[0] == '#') continue;
+        const Numbers n = numbers_of(more);
+        if (n.n < 5) continue;
+        if (n.v[static_cast<std::size_t>(col[0] - 1)] == 0.0f && n.v[static_cast<std::size_t>(col[1] - 1)] == 0.0f &&
+            n.v[static_cast<std::size_t>(col[2] - 1)] == 0.0f)
+          break;
+        ++total;
+      }
       U::close(lun_hkl);
+      step_place("You have more than " + std::to_string(max_reflections) + " reflections: the first " +
+                 std::to_string(max_reflections) + " of the " + std::to_string(total) + " of the file " +
+                 std::string(brtl::trim(job.Hkl_File.view())) + " are read (the most Fennet takes)");
       return true;
     }
     const float stl = R::hs_i(h, job.Cell);

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "brtl_correct_run.h"
 #include "brtl_test_signal.h"
 #include "fennet_test_util.h"
 
@@ -830,4 +831,37 @@ TEST(FennetProgram, ACharacterPastedIntoAReflectionLineIsRefusedWithItsLine) {
     EXPECT_NE(run.screen.find(" => In file nacl.fou, line 21: "), std::string::npos) << run.screen;
     EXPECT_FALSE(exists("nacl_fobs.bin"));
   }
+}
+
+// A file of more reflections than the store holds: the first are read, and
+// the screen and the listing say how many of how many (the rest was left out
+// without a word, status 0).  The summary of the map gives its extremes
+// whole (a maximum of 9.6e9 filled its field with asterisks).
+TEST(FennetProgram, AFileOfMoreReflectionsThanTheStoreAndAStrongMapAreToldWhole) {
+  write_file("big.inp",
+             "title more reflections than the store\ncell 50 50 5 90 90 90\nspgr P 1\nfour fobs\n"
+             "grid 32 32 8\nfile fou big.fou\nend\n");
+  std::string fou;
+  int n = 0;
+  for (int h = -99; h <= 99; ++h)
+    for (int k = -99; k <= 99; ++k)
+      for (int l = 0; l < 3; ++l) {
+        if (h == 0 && k == 0 && l == 0) continue;
+        fou += std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l) + " 1e9 1e9 0.0\n";
+        ++n;
+      }
+  fou += "0 0 0 0 0 0\n1 1 1 5 5 0\n";  // an end line, and a line after it that is no reflection of the count
+  write_file("big.fou", fou);
+  const RunOutput r = run_fennet({"big"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string told = "the first 100000 of the " + std::to_string(n) + " of the file big.fou are read";
+  EXPECT_NE(r.screen.find(told), std::string::npos) << r.screen;
+  const std::string listing = read_file("big.fout");
+  EXPECT_NE(listing.find(told), std::string::npos);
+  EXPECT_NE(listing.find("Reflections used:   100000"), std::string::npos);
+  const std::string max = brtl_test::word_after(listing, "Density Max:");
+  EXPECT_EQ(max.find('*'), std::string::npos) << listing;
+  EXPECT_GT(std::stod(max), 1e9) << max;
+  EXPECT_GT(std::stod(brtl_test::word_after(listing, "Sigma Den:")), 1e6);
+  EXPECT_NE(listing.find("Density Min:"), std::string::npos);
 }
