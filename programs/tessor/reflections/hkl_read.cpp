@@ -355,13 +355,20 @@ bool open_copy(std::string_view suffix) {
   return true;
 }
 
-void read_error_message(int file_line) {
+void read_error_message(int file_line, std::string_view text = {}) {
   if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
   std::string n = brtl::adjustl(f::format_line("(I8)", {n_ref + 1}));
   WRITE_INFO("     " + std::string(" Error reading line ") + trimmed(n) + " ! Program will stop reading file.");
   // A number written wider than its field: the reader's reason with it.
   std::string why;
   if (const f::Read_Refusal& r = f::last_read_refusal(); r.why == f::Read_Refusal::Why::runs_past) why = ": " + r.text();
+  // A first line of words or a comment mark before any reflection is the
+  // header of another layout (an integration program's file opens with
+  // "!FORMAT=..." lines): said so, rather than a line that does not read.
+  const std::string_view t = brtl::trim(text);
+  if (why.empty() && n_ref == 0 && !t.empty() && !brtl::begins_like_number(t))
+    why = ": a header line (\"" + std::string(t.substr(0, 40)) + (t.size() > 40 ? "...\"" : "\"") +
+          "), which the HKL layouts do not hold: the file is of another layout";
   WRITE_INFO("      (" + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) + why + ")");
 }
 
@@ -483,7 +490,7 @@ bool read_shelx(Reading& r) {
       }
     }
     if (st != 0) {
-      read_error_message(file_line);
+      read_error_message(file_line, line);
       return false;
     }
     if (h_ == 0 && k_ == 0 && l_ == 0) {

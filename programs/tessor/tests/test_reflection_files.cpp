@@ -1252,6 +1252,25 @@ TEST(ReflectionFiles, TwinFileValuesWiderThanF82AreReadAndCopiedInTheirColumns) 
             "   1   1   0   20.00    2.00   1\n");
 }
 
+// A file of an integration program's layout, its header lines first, is
+// refused at its first line with the cause: a header that the HKL layouts
+// do not hold (the line alone was named).  A bad line after reflections
+// names no header.
+TEST(ReflectionFiles, AHeaderOfAnotherLayoutIsSaidAsTheCause) {
+  write_file("INTEGRATE.HKL",
+             "!OUTPUT_FILE=INTEGRATE.HKL    DATE=12-Jan-2020\n!END_OF_HEADER\n"
+             "     1     0     0 1.234E+03 1.000E+01   100.0   200.0    10.0\n!END_OF_DATA\n");
+  auto r = run_keywords("CELL 5 5 5 90 90 90;SPGR P 1;FILE INTEGRATE.HKL");
+  EXPECT_TRUE(has_line(r.screen, "        Error reading line 1 ! Program will stop reading file.")) << r.screen;
+  EXPECT_TRUE(has_line(r.screen, "        (INTEGRATE.HKL, line 1: a header line (\"!OUTPUT_FILE=INTEGRATE.HKL    "
+                                 "DATE=12-Ja...\"), which the HKL layouts do not hold: the file is of another "
+                                 "layout)"))
+      << r.screen;
+  write_file("late.hkl", "   1   0   0   10.00    1.00\nno reflection here\n");
+  r = run_keywords("CELL 5 5 5 90 90 90;SPGR P 1;FILE late.hkl");
+  EXPECT_TRUE(has_line(r.screen, "        (late.hkl, line 2)")) << r.screen;
+}
+
 // Reading faults: a bad line names the file and line and keeps what was
 // read; a sigma of 0 leaves no inf or NaN; a scan code above the setting
 // stops with a non-zero status and the log closed.
