@@ -302,6 +302,14 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
   ok = true;
 }
 
+// A line of a table that holds fewer of r, G and sigma than its points,
+// told with its line (which of them is missing cannot be known).
+static std::string short_point(const std::string& name, int line_no, int got, int cols, bool last) {
+  return "The file " + name + " holds a line of " + std::to_string(got) + (got == 1 ? " number" : " numbers") +
+         " where its points hold " + std::to_string(cols) + " (r, G and sigma" +
+         (last ? "; the file may be cut short inside its last line" : "") + "): " + brtl::bounds::at_line(name, line_no);
+}
+
 void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
   ok = false;
   const std::string name = trimmed(pattern.Filename.view());
@@ -340,6 +348,12 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
     if (rc != fmt::read_ok || got < 3) {
       if (const std::string spoilt = spoilt_point(name, n + 1, lines[n], rc); !spoilt.empty()) {
         refuse(spoilt, ok);
+        return;
+      }
+      // A point short of its sigma (a file cut inside its last line) ended
+      // the points without a word.
+      if (got >= 1 && n > c) {
+        refuse(short_point(name, n + 1, got, 3, n == L - 1), ok);
         return;
       }
       stop = n;
@@ -459,6 +473,17 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
     }
     v.resize(got);
     if (rows.empty()) cols = got;
+    // A row short of one of the columns read (r, G, sigma) that the rows
+    // before it give is refused with its line: a file cut inside its last
+    // line gave that point a sigma of 0, refused as "not positive".
+    if (got < std::min(cols, 3)) {
+      bool refused = true;
+      refuse(short_point(name, line_no, got, cols, &raw == &lines.back()),
+             refused);
+      table.clear();
+      if (row_lines) row_lines->clear();
+      return;
+    }
     v.resize(cols, 0.0f);
     rows.push_back(v);
     if (row_lines) row_lines->push_back(line_no);

@@ -637,6 +637,34 @@ TEST_F(Quenby, AnObservedFileWithoutTwoPointsIsRefusedWithItsCause) {
   }
 }
 
+// A point of a plain table of r, G and sigma short of its sigma (a file cut
+// inside its last line) is refused with its line: it was read with a sigma
+// of 0 and refused as "not positive".
+TEST_F(Quenby, APointShortOfItsSigmaIsRefusedWithItsLine) {
+  std::string table;
+  for (int k = 0; k <= 40; ++k) table += std::to_string(1.0 + 0.01 * k) + " " + std::to_string(1.0 + 0.1 * k) + " 0.05\n";
+  const struct {
+    const char* what;
+    std::string text, said;
+  } rows[] = {
+      {"cut last line", table + "1.41 2.0\n",
+       "holds a line of 2 numbers where its points hold 3 (r, G and sigma; the file may be cut short inside its last "
+       "line): file ni_obs.dat, line 42"},
+      {"short row inside", "1.0 1.0 0.05\n1.01 1.1\n" + table.substr(table.find('\n', table.find('\n') + 1) + 1),
+       "holds a line of 2 numbers where its points hold 3 (r, G and sigma): file ni_obs.dat, line 2"},
+  };
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  pdf_test::write("job.qbf", job);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    pdf_test::write("ni_obs.dat", row.text);
+    const auto r = run({"job"}, "\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => The file ni_obs.dat " + row.said)) << r.screen;
+    EXPECT_FALSE(has(r.screen, "not positive")) << r.screen;
+  }
+}
+
 // Parvel's .xys begins with its XYDATA header, which the XYSIGMA reader
 // takes for the end of the points (only "!" and "#" lines are headings
 // there): the refusal names that line, where it said only "fewer than two
@@ -747,8 +775,14 @@ TEST_F(Quenby, ObservedTableOffItsGridIsRefusedWithTheLine) {
     std::filesystem::remove("ni_refine_new.qbf");
     const auto r = run({"ni_refine"});
     EXPECT_EQ(r.status, 1) << r.screen;
-    EXPECT_TRUE(has(r.screen, " => The r values of the file ni_obs.dat are not equally spaced: file ni_obs.dat, line " +
-                                  std::to_string(c.line) + " breaks the grid\n"))
+    // A line short of one of its numbers is told as such (it was read with
+    // its numbers shifted, and broke the grid).
+    const std::string said = c.table.find("\n-3.078418 0.0500\n") != std::string::npos
+                                 ? "holds a line of 2 numbers where its points hold 3 (r, G and sigma): "
+                                 : "are not equally spaced: ";
+    EXPECT_TRUE(has(r.screen, " => The " + std::string(said[0] == 'h' ? "file ni_obs.dat " : "r values of the file ni_obs.dat ") +
+                                  said + "file ni_obs.dat, line " + std::to_string(c.line) +
+                                  (said[0] == 'h' ? "\n" : " breaks the grid\n")))
         << r.screen;
     EXPECT_TRUE(has(r.screen, " => Quenby aborted! \n"));
     EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
@@ -781,6 +815,9 @@ TEST_F(Quenby, ObservedPointsOfTheOtherLayoutsAreRefusedWithTheirLine) {
       // within the bounds but beyond the job's rmax: the order of the r
       // values breaks at the next line
       {"ni.xys", "2.5 -1.034328 0.0500", "do not go up", 8},
+      // a last point cut short of its sigma ended the points without a word
+      {"ni.xys", "1.3500 -1.435666", "holds a line of 2 numbers where its points hold 3 (r, G and sigma; the file "
+                                      "may be cut short inside its last line)", 37},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + ": " + c.line);
