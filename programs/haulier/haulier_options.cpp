@@ -65,9 +65,25 @@ std::string unquoted(std::string_view text) {
 
 bool ends_in_separator(const std::string& s) { return !s.empty() && (s.back() == '\\' || s.back() == '/'); }
 
+int messages_told = 0;  // refusals told by fail(), so that a silent one gets its words
+
 bool fail(std::string_view message) {
   Show_Error_Message(message);
+  ++messages_told;
   return true;
+}
+
+// What an option refused without a message of its own takes: the usage
+// text that follows did not say which argument was wrong.
+std::string silent_refusal(const std::string& word, const std::string& piece) {
+  static const std::pair<const char*, const char*> takes[] = {
+      {"-ins", "the name of an instrument"},   {"-num", "the numbers of the numors"},
+      {"-zer", "one number"},                  {"-yc", "two whole numbers"},
+      {"-dex", "two or more detector numbers"}, {"-cex", "one or more cell numbers"}};
+  std::string m = "The argument '" + std::string(brtl::trim(piece)) + "' is wrong";
+  for (const auto& [w, what] : takes)
+    if (word == w) m += std::string(": ") + w + " takes " + what;
+  return m;
 }
 
 void reset_fields(Run_Options_Type& o) {
@@ -391,7 +407,11 @@ bool Read_Run_Options(std::string_view cmdline) {
     if (word.size() > 10) word.resize(10);
     word = SU::l_case(word);
     const std::string* next = k + 1 < pieces.size() ? &pieces[k + 1] : nullptr;
-    if (read_option(o, word, rest, piece, next)) return true;
+    const int told = messages_told;
+    if (read_option(o, word, rest, piece, next)) {
+      if (messages_told == told) fail(silent_refusal(word, piece));
+      return true;
+    }
   }
   if (o.instrument.len_trim() == 0) return fail("Instrument name was not provided!");
   if (o.n_blocks < 1) return fail("No numors were written!");

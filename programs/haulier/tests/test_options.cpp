@@ -71,7 +71,7 @@ TEST_F(Options, EveryOption) {
       {"-ins Lanner -dir data -num 5", false, "", [](const auto& o) { EXPECT_FALSE(o.powder_instrument); }},
       {"-ins buzzard -dir data -num 5", false, "", [](const auto& o) { EXPECT_FALSE(o.powder_instrument); }},
       {"-ins Unknown -dir data -num 5", false, "", [](const auto& o) { EXPECT_TRUE(o.powder_instrument); }},
-      {"-ins -dir data -num 5", true, "", nullptr},
+      {"-ins -dir data -num 5", true, "The argument '-ins' is wrong: -ins takes the name of an instrument", nullptr},
       // numors
       {"-ins x -dir data -num 200 100", false, "",
        [](const auto& o) {
@@ -97,7 +97,7 @@ TEST_F(Options, EveryOption) {
        }},
       {"-ins x -dir data -num 1 2 3 4 5", true, "The number of blocks for Numors are wrong!", nullptr},
       {"-ins x -dir data -num 0 10", true, "Numors numbers are not valid!", nullptr},
-      {"-ins x -dir data -num", true, "", nullptr},
+      {"-ins x -dir data -num", true, "The argument '-num' is wrong: -num takes the numbers of the numors", nullptr},
       {"-ins x -dir data -num 1 2 3 4 5 6 7 8 9 10 11 -num 7", false, "",
        [](const auto& o) { EXPECT_EQ(o.numor_to[0], 7); }},
       // refused instead of dividing by zero or overflowing the six digits
@@ -169,8 +169,8 @@ TEST_F(Options, EveryOption) {
        [](const auto& o) { EXPECT_EQ(o.ub_file.tstr(), "ubfrom.raf"); }},
       // numbers of single-value options
       {base + "-zer 0.05", false, "", [](const auto& o) { EXPECT_FLOAT_EQ(o.zero_shift, 0.05f); }},
-      {base + "-zer -0.5", true, "", nullptr},
-      {base + "-zer 1 2", true, "", nullptr},
+      {base + "-zer -0.5", true, "The argument '-zer' is wrong: -zer takes one number", nullptr},
+      {base + "-zer 1 2", true, "The argument '-zer 1 2' is wrong: -zer takes one number", nullptr},
       // a shift of the two-theta scale within a full turn (1e9 failed the
       // writing of the pattern files once the whole run was done)
       {base + "-zer 360", false, "", [](const auto& o) { EXPECT_FLOAT_EQ(o.zero_shift, 360.0f); }},
@@ -195,7 +195,7 @@ TEST_F(Options, EveryOption) {
        }},
       {base + "-yc 1972 3", false, "", [](const auto& o) { EXPECT_FALSE(o.year_cycle_valid); }},
       {base + "-yc 2014 7", false, "", [](const auto& o) { EXPECT_FALSE(o.year_cycle_valid); }},
-      {base + "-yc 2014", true, "", nullptr},
+      {base + "-yc 2014", true, "The argument '-yc 2014' is wrong: -yc takes two whole numbers", nullptr},
       {base + "-cod \"ymn2\"", false, "", [](const auto& o) { EXPECT_EQ(o.file_code.tstr(), "ymn2"); }},
       {base + "-cod", true, "The Codefile is empty!", nullptr},
       {base + "-nor 1000", false, "",
@@ -234,28 +234,28 @@ TEST_F(Options, EveryOption) {
          EXPECT_TRUE(o.excluded_detectors[5]);
          EXPECT_FALSE(o.excluded_detectors[6]);
        }},
-      {base + "-dex 5", true, "", nullptr},
+      {base + "-dex 5", true, "The argument '-dex 5' is wrong: -dex takes two or more detector numbers", nullptr},
       {base + "-dex 1 128", false, "", [](const auto& o) { EXPECT_TRUE(o.excluded_detectors[127]); }},
       {base + "-dex 5 129", true, "The detector numbers of -dex must lie from 1 to 128!", nullptr},
       {base + "-cex 17", false, "", [](const auto& o) { EXPECT_TRUE(o.excluded_cells[16]); }},
       {base + "-cex 6400", false, "", [](const auto& o) { EXPECT_TRUE(o.excluded_cells[6399]); }},
       {base + "-cex 0", true, "The cell numbers of -cex must lie from 1 to 6400!", nullptr},
       {base + "-cex 6401", true, "The cell numbers of -cex must lie from 1 to 6400!", nullptr},
-      {base + "-cex", true, "", nullptr},
+      {base + "-cex", true, "The argument '-cex' is wrong: -cex takes one or more cell numbers", nullptr},
       // a count or a numor given as a real is refused, not cut to its integer part
       {"-ins lanner -num 5001.5", true, "Numors numbers are not valid!", nullptr},
       {"-ins lanner -num 5001 5002.5", true, "Numors numbers are not valid!", nullptr},
       {base + "-fmt 1.5", true, "Code not valid for Output Format!", nullptr},
       {base + "-add N 2.5", true, "The correct format for 'add' is: -add N n", nullptr},
       {base + "-det 2.5", true, "Need the number of detector!", nullptr},
-      {base + "-yc 2014.5 3", true, "", nullptr},
+      {base + "-yc 2014.5 3", true, "The argument '-yc 2014.5 3' is wrong: -yc takes two whole numbers", nullptr},
       {base + "-dex 5 6.5", true, "The detector numbers of -dex must lie from 1 to 128!", nullptr},
       {base + "-cex 17.5", true, "The cell numbers of -cex must lie from 1 to 6400!", nullptr},
       // a word after the numbers of an option that takes them alone is
       // refused, not passed over (the numbers before it were taken)
-      {base + "-zer 0.5 x", true, "", nullptr},
+      {base + "-zer 0.5 x", true, "The argument '-zer 0.5 x' is wrong: -zer takes one number", nullptr},
       {base + "-fmt 1 x", true, "Code not valid for Output Format!", nullptr},
-      {base + "-yc 2014 3 x", true, "", nullptr},
+      {base + "-yc 2014 3 x", true, "The argument '-yc 2014 3 x' is wrong: -yc takes two whole numbers", nullptr},
       {base + "-nor 1000 x", true, "A value for Monitor normalization should be given!", nullptr},
       {base + "-tor 60 1e99", true, "A value for Monitor normalization should be given!", nullptr},
       {base + "-xmin 5 x", true, "A value for minimum two-theta should be given!", nullptr},
