@@ -854,7 +854,7 @@ void summary(bool& ok, std::string_view out_mode, const Reading& r) {
     if (!OUT_n) WRITE_INFO(" ");
     if (on_screen) {
       WRITE_INFO("");
-      WRITE_INFO(f::format_line("(A,I8)", {"  >> Total number of reflections:          ", n_ref}));
+      WRITE_INFO("  >> Total number of reflections:          " + f::whole_field_i(n_ref, 8));
     }
     if (n_ref == 0) {
       ok = false;
@@ -873,18 +873,25 @@ void summary(bool& ok, std::string_view out_mode, const Reading& r) {
       auto [h0, h1] = min_max<int>(h);
       auto [k0, k1] = min_max<int>(k);
       auto [l0, l1] = min_max<int>(l);
-      WRITE_INFO(f::format_line("(A,I4,2X,I4)", {"                           . h_min, h_max: ", h0, h1}));
-      WRITE_INFO(f::format_line("(A,I4,2X,I4)", {"                           . k_min, k_max: ", k0, k1}));
-      WRITE_INFO(f::format_line("(A,I4,2X,I4)", {"                           . l_min, l_max: ", l0, l1}));
+      // Counts and index ranges are written whole, however large (10^6
+      // reflections of one scan filled I6 with asterisks).
+      auto range = [](const char* what, int lo, int hi) {
+        WRITE_INFO(std::string("                           . ") + what + f::whole_field_i(lo, 4) + "  " +
+                   f::whole_field_i(hi, 4));
+      };
+      range("h_min, h_max: ", h0, h1);
+      range("k_min, k_max: ", k0, k1);
+      range("l_min, l_max: ", l0, l1);
       WRITE_INFO("");
       auto [c0, c1] = min_max<int>(code);
       (void)c0;
       if (c1 != 0 && !cos_dir_present) {
-        WRITE_INFO(f::format_line("(A,I3)", {"                           . number of scans: ", c1}));
+        WRITE_INFO("                           . number of scans: " + f::whole_field_i(c1, 3));
         WRITE_INFO("                               Number of reflections per scan:");
         for (int i = 1; i <= c1; ++i) {
           int count = i <= n_ref_code.size() ? n_ref_code(i) : 0;
-          WRITE_INFO(f::format_line("(17X,A,I2,A,I6)", {"                 scan #", i, ": ", count}));
+          WRITE_INFO(std::string(17, ' ') + "                 scan #" + f::whole_field_i(i, 2) + ": " +
+                     f::whole_field_i(count, 6));
         }
         WRITE_INFO("");
       }

@@ -1271,6 +1271,25 @@ TEST(ReflectionFiles, AHeaderOfAnotherLayoutIsSaidAsTheCause) {
   EXPECT_TRUE(has_line(r.screen, "        (late.hkl, line 2)")) << r.screen;
 }
 
+// The FILE listing writes a count of a million reflections of one scan
+// whole (it filled I6 with asterisks).
+TEST(ReflectionFiles, TheCountsOfAMillionReflectionsAreWrittenWhole) {
+  std::string text;
+  text.reserve(33u * 1000000u);
+  char line[64];
+  for (int h = 1; h <= 100; ++h)
+    for (int k = 0; k < 100; ++k)
+      for (int l = 0; l < 100; ++l) {
+        std::snprintf(line, sizeof line, "%4d%4d%4d%8.2f%8.2f%4d\n", h, k, l, 10.0, 1.0, 1);
+        text += line;
+      }
+  write_file("m.hkl", text);
+  const auto r = run_keywords("CELL 50 50 50 90 90 90;SPGR P 1;FILE m.hkl");
+  EXPECT_NE(r.screen.find("scan # 1:  1000000\n"), std::string::npos) << r.screen;
+  EXPECT_TRUE(has_line(r.screen, "    >> Total number of reflections:           1000000")) << r.screen;
+  EXPECT_EQ(r.screen.find(": ******"), std::string::npos);
+}
+
 // Reading faults: a bad line names the file and line and keeps what was
 // read; a sigma of 0 leaves no inf or NaN; a scan code above the setting
 // stops with a non-zero status and the log closed.
