@@ -625,7 +625,7 @@ void Write_SHX_Template(std::string_view filename, int code, std::string_view ti
   else lun = 61;
   U::OpenSpec spec{U::Status::Replace};
   U::open(lun, name, spec);
-  U::write_line_with_text(lun, "TITL ", brtl::trim_right(title));
+  U::write_line_with_text(lun, "TITL ", shelx_title(brtl::trim_right(title)));
   // A blank before every number, so that wide values (angles from 100
   // degrees on) never run into the field before them.
   brtl::fmt::write(lun, "(a,f8.5,3(1x,f9.4),3(1x,f7.3))",

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <algorithm>
 #include <string_view>
 
 #include "BRTL_Atom_TypeDef_records.h"
@@ -92,6 +93,13 @@ void Read_SHX_Structure(std::span<const std::string> lines, int nlines, BRTL_Cry
 // " ERROR: more than 15 species "; either sets err_form with that text and
 // closes the file.  Otherwise the file is complete on disk on return and left
 // open on its unit (61, or the unit that held it).
+// A SHELX line holds 80 columns: the title written after a head of
+// head_width columns (and before a tail of tail_width) is cut to fit.
+inline std::string_view shelx_title(std::string_view title, std::size_t head_width = 5, std::size_t tail_width = 0) {
+  const std::size_t room = 80 > head_width + tail_width ? 80 - head_width - tail_width : 0;
+  return title.substr(0, std::min(title.size(), room));
+}
+
 void Write_SHX_Template(std::string_view filename, int code, std::string_view title, float lambda, int z,
                         const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
                         const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,

@@ -414,7 +414,7 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
         f.text_line(stored_line(i).substr(0, 4), stored_line(i).substr(4));  // a remark: free text
         if (rq.out) WRITE_INFO(".........");
       }
-  f.text_line("TITL ", trimmed(JOB_TITLE.str()));
+  f.text_line("TITL ", BRTL_IO_Formats::shelx_title(trimmed(JOB_TITLE.str())));
   f.line(shelx_cell_line());
   if (keyword_ZUNIT) f.line(shelx_zerr_line(Z_UNIT_REAL));
   if (keyword_SPGR) GET_SHELX_NLATT();
@@ -601,7 +601,7 @@ void CREATE_SHELXT_FILE() {
   if (!f.ok()) return;
   const std::string job(brtl::trim(INS_sample_ID.str()));
   if (brtl::trim(JOB_TITLE.str()).empty() && job != "job") JOB_TITLE = job.substr(0, 80);
-  f.raw_text_line("TITL ", trimmed(JOB_TITLE.str()));
+  f.raw_text_line("TITL ", BRTL_IO_Formats::shelx_title(trimmed(JOB_TITLE.str())));
   f.line(shelx_cell_line());
   const float z = keyword_ZUNIT ? Z_UNIT_REAL : static_cast<float>(Z_UNIT);
   f.line(shelx_zerr_line(z));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_Crystallographic_Symmetry_hallgen.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_format.h"
@@ -213,8 +214,19 @@ void CREATE_NEW_INS() {
   if (!cell_lines_fit(name, cell)) return;
   OutputFile f(name, false);
   if (!f.ok()) return;
-  f.line(format_line("(3(A,3(1X,F7.4)))", {"TITL  after transformation with matrix: ", M[0][0], M[0][1], M[0][2], "  ",
-                                           M[1][0], M[1][1], M[1][2], "  ", M[2][0], M[2][1], M[2][2]}));
+  // The matrix in as few columns as its elements need (F7.4 for each ran
+  // the title to 116 columns), the line held to SHELX's 80.
+  std::string title = "TITL  after transformation with matrix:";
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      std::string e(brtl::trim(format_line("(F7.4)", {M[i][j]})));
+      while (e.find('.') != std::string::npos && (e.back() == '0' || e.back() == '.')) e.pop_back();
+      if (e == "-0" || e.empty()) e = "0";
+      title += " " + e;
+    }
+    if (i < 2) title += ",";
+  }
+  f.line(std::string(title.substr(0, 5)) + std::string(BRTL_IO_Formats::shelx_title(std::string_view(title).substr(5))));
   for (const std::string& l : cell) f.line(l);
   write_symmetry(f);
   write_sfac_unit_fvar(f);

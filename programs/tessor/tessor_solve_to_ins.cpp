@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "BRTL_IO_Formats_shelx.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -319,7 +320,10 @@ void create_INS_file_from_solve() {
     const std::string head = U_CASE_STRING(brtl::pad(line, 4).substr(0, 4));
     if (line.empty()) blank_read = true;
     if (head == "TITL") {
-      f.text_line(line.substr(0, 4), line.substr(4), " (created by TESSOR)");  // the title: free text
+      // The title (free text) with its mark, held to SHELX's 80 columns:
+      // the title is cut to leave room for the mark.
+      const std::string mark = " (created by TESSOR)";
+      f.text_line(line.substr(0, 4), BRTL_IO_Formats::shelx_title(line.substr(4), 4, mark.size()), mark);
       if (begins(left(line.substr(4)), "import_a.res")) shelxt = true;
     } else if (head == "CELL") {
       // (A,6F10.4) and (A,I8,6F10.4) wherever a value fits with a blank

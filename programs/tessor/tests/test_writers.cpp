@@ -1151,7 +1151,9 @@ TEST_F(Writers, TransformedShelxFileEdgeCases) {
   type_keyword("MAT 1 0 0 0 1 0 0 0 1");
   const auto lines = tessor_test::lines_of(read_file("MARRAM_new.ins"));
   ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "TITL  after transformation with matrix:   1.0000  0.0000  0.0000    0.0000  1.0000  0.0000    0.0000  0.0000  1.0000");
+  // The matrix in the columns its elements need, within 80 (F7.4 each ran
+  // the line to 116 columns).
+  EXPECT_EQ(lines[0], "TITL  after transformation with matrix: 1 0 0, 0 1 0, 0 0 1");
   EXPECT_EQ(SPG.Number, number);
   ASSERT_EQ(SHELX_SYMM_OPS.size(), before.size());
   // The same operators, whatever the spelling.
@@ -2003,6 +2005,42 @@ TEST_F(Writers, TextsOfNonFiniteWordsAreWrittenAsText) {
   EXPECT_NE(brtl::units::write_fault_message().find("not finite"), std::string::npos)
       << brtl::units::write_fault_message();
   brtl::units::clear_write_fault();
+}
+
+}  // namespace
+
+namespace {
+
+// The SHELX files a title is written into hold it within SHELX's 80
+// columns (an 80-character title gave the SHELXS/T file a TITL line of 85,
+// and a transformation matrix in F7.4 fields one of 116).
+TEST_F(Writers, TitleLinesOfTheShelxFilesHoldEightyColumns) {
+  const std::string title(80, 'T');
+  type_keyword("TITL " + title);
+  type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+  type_keyword("SPGR P 21/c");
+  sfac("C O", "8 16");
+  keyword_FILE = true;
+  type_keyword("CREATE_SOLVE SXT");
+  type_keyword("ATOM C1 C 0.1 0.2 0.3");
+  type_keyword("CREATE_INS FILE=long.ins");
+  for (const char* f : {"tessor_SHELXT.ins", "LONG.INS"}) {
+    SCOPED_TRACE(f);
+    const auto lines = tessor_test::lines_of(read_file(f));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "TITL " + title.substr(0, 75));
+    for (const auto& l : lines) EXPECT_LE(l.size(), 80u) << l;
+  }
+  TESSOR_INIT();
+  READ_INS_INPUT_FILE(data_dir() + "writers/group_c2c.ins", "ALL");
+  INPUT_INS = true;
+  keyword_source = KeywordSource::file;
+  type_keyword("MAT -1 0 -1 0 1 0 0 0 1");
+  keyword_source = KeywordSource::none;
+  const auto lines = tessor_test::lines_of(read_file("MARRAM_new.ins"));
+  ASSERT_FALSE(lines.empty()) << screen.text();
+  EXPECT_LE(lines[0].size(), 80u) << lines[0];
+  EXPECT_EQ(lines[0], "TITL  after transformation with matrix: -1 0 -1, 0 1 0, 0 0 1");
 }
 
 }  // namespace
