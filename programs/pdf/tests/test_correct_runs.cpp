@@ -5,6 +5,7 @@
 // scipy's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -49,12 +50,44 @@ TEST(CorrectRuns, ParvelNickelJob) {
   EXPECT_DOUBLE_EQ(highest_peak(read_file("ni_xray.xys")), want);
 }
 
+// The lines of a README's example block (its indented lines after the text
+// that opens it, to the first line that is not indented), but "...".
+std::vector<std::string> readme_block(const std::string& readme, const std::string& opening) {
+  std::vector<std::string> block;
+  const std::size_t at = readme.find(opening);
+  if (at == std::string::npos) return block;
+  std::istringstream in(readme.substr(readme.find('\n', at) + 1));
+  std::string line;
+  while (std::getline(in, line) && (line.empty() || line.rfind("    ", 0) == 0)) {
+    const std::string t = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    if (!t.empty() && t != "...") block.push_back(t);
+  }
+  return block;
+}
+
+// Each line of the README's example is a line the run shows (the README
+// showed an iteration the run never reaches).
+void expect_readme_lines(const std::string& screen, const std::string& opening) {
+  const std::vector<std::string> shown = readme_block(read_file(data("../../README.md")), opening);
+  ASSERT_FALSE(shown.empty()) << opening;
+  std::vector<std::string> lines;
+  for (const auto& l : lines_of(screen)) {
+    const std::size_t b = l.find_first_not_of(' ');
+    std::string t = b == std::string::npos ? std::string() : l.substr(b);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    lines.push_back(t);
+  }
+  for (const auto& want : shown)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << "README line not shown: " << want;
+}
+
 TEST(CorrectRuns, QuenbyNickelRefinement) {
   for (const char* f : {"ni_obs.dat", "ni_refine.qbf"})
     std::filesystem::copy_file(data(std::string("refine/") + f), f);
   const auto r = run(QUENBY_EXE, {"ni_refine"});
   brtl_test::expect_clean_run(r, {"ni_obs.dat", "ni_refine.qbf"});
   EXPECT_NE(r.screen.find("     Convergence reached: "), std::string::npos) << r.screen;
+  expect_readme_lines(r.screen, "and Quenby, after its listing of the job and the parameters,");
   // scipy's least squares on the numpy model: a, scale, damping and the
   // reduced chi2, each against the refined job and the listing as written.
   std::istringstream oracle(read_file(data("refine/ni_scipy.txt")));
