@@ -259,12 +259,17 @@ void fill_job_form() {
   }
 }
 
+namespace {
+bool form_read_quietly = false;  // a look at the form for changes: its refusals are no boxes
+std::string form_as_saved;       // the form's job file as last filled from a job or saved
+}  // namespace
+
 void read_job_form() {
   REDUCTION_JOB_TYPE& j = job();
   Gui_State& g = gui();
   kit::WDialogSelect(form_id);
   auto fail = [&](const std::string& m, int status = 1) {
-    BRTL_IO_Messages::Show_Error_Message(m);
+    if (!form_read_quietly) BRTL_IO_Messages::Show_Error_Message(m);
     g.status = status;
   };
   // A field of numbers whose text holds a word that is no number (a decimal
@@ -497,6 +502,21 @@ bool run_trimmel(const std::string& code) {
   return false;
 }
 
+// The job file the form gives, read as Save reads it ("" for a field that
+// Save would refuse), the state left as it was.
+std::string form_text_now() {
+  Gui_State& g = gui();
+  const REDUCTION_JOB_TYPE kept = job();
+  const Gui_State kept_gui = g;
+  form_read_quietly = true;
+  read_job_form();
+  form_read_quietly = false;
+  const std::string text = g.status != 0 ? std::string() : red_file_text(job(), g.job_code.view());
+  job() = kept;
+  g = kept_gui;
+  return text;
+}
+
 void menu_command(int id) {
   Gui_State& g = gui();
   switch (id) {
@@ -504,6 +524,7 @@ void menu_command(int id) {
       reset_job();
       set_commands(0);
       fill_job_form();
+      form_as_saved = form_text_now();
       break;
     case 40003: {
       reset_job();
@@ -515,6 +536,7 @@ void menu_command(int id) {
       read_red_file();
       if (g.status == 0) {
         fill_job_form();
+        form_as_saved = form_text_now();
         set_commands(1);
       } else {
         // An unreadable file was reported; the window stays.
@@ -535,6 +557,7 @@ void menu_command(int id) {
       take_path(file);
       write_red_file();
       if (g.status != 0) g.status = 1;  // reported; the edits stay in the form
+      else form_as_saved = form_text_now();
       break;
     }
     case 40006:
@@ -548,6 +571,12 @@ void menu_command(int id) {
         BRTL_IO_Messages::Show_Info_Message("The input file passed to Trimmel program was empty!");
         break;
       }
+      // Trimmel reads the job file: a form edited since the job was opened
+      // or saved is not what runs, which is said (a typed scale factor was
+      // ignored without a word).
+      if (form_text_now() != form_as_saved)
+        BRTL_IO_Messages::Show_Info_Message("The form holds changes that are not saved: Trimmel runs the job as saved in " +
+                                            g.job_code.tstr() + ".red (Save first to run the form as it is)");
       if (const bool ended_well = run_trimmel(g.job_code.tstr()); kit::WCloseRequested()) {
         // The user closed the window during the run: its files are whole
         // now, and the close, still queued, ends the program.
@@ -648,6 +677,7 @@ bool gtrimmel_start(int argc, char** argv) {
     set_commands(1);
   }
   fill_job_form();
+  form_as_saved = form_text_now();
   return true;
 }
 

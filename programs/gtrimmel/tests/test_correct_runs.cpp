@@ -45,4 +45,20 @@ TEST(CorrectRuns, GtrimmelRunsTrimmelOnItsJob) {
             "   0   2   0       92.5000        9.0000    1   13.61    0.00    0.00    0.00\n");
 }
 
+// The README's example: its job run as the README gives it, and the count
+// of reflections the README names is the count Trimmel reads (it named
+// twelve, the file's lines; Trimmel reads 10).
+TEST(CorrectRuns, GtrimmelReadmeExample) {
+  for (const char* f : {"fe.red", "fe.hkl"}) fs::copy_file(std::string(GTRIMMEL_DATA) + "/" + f, f);
+  const char* path = std::getenv("PATH");
+  setenv("PATH", (fs::path(TRIMMEL_EXE).parent_path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+  unsetenv("ONDREL");
+  brtl_test::home_here();
+  const auto r = brtl_test::run_windowed(GTRIMMEL_EXE, {"fe.red"}, {"command 40008"});
+  brtl_test::expect_clean_files(r.status, {"fe.red", "fe.hkl", "kit_queue.txt"});
+  EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(read_file("fe.out"), " => Number of reflections read:"), 10));
+  EXPECT_NE(read_file(std::string(GTRIMMEL_DATA) + "/../../README.md").find("(10 reflections read of its twelve lines"),
+            std::string::npos);
+}
+
 }  // namespace

@@ -331,6 +331,35 @@ TEST_F(GtrimmelProgram, RunStartsTrimmelWithTheCodeAndShowsItsListing) {
   EXPECT_TRUE(transcript_has("text=\"The file ab.rej does not exist!\""));
 }
 
+// Run runs the job as saved: a scale factor typed and not saved is said at
+// Run (it was ignored without a word); after Save, or with the form as
+// opened, Run says nothing of it.
+TEST_F(GtrimmelProgram, RunWithUnsavedChangesSaysTheSavedJobIsRun) {
+  StandIns bin("bin");
+  bin.add("trimmel", "cp \"$1.red\" \"$1.out\"");
+  write("ab.red", "TITLE t\nINPFIL ab.hkl\nOUTFIL ab\nCELL 5 5 5 90 90 90\n");
+  ASSERT_TRUE(start({"ab.red"}));
+  const std::string told = "The form holds changes that are not saved: Trimmel runs the job as saved in ab.red";
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_FALSE(transcript_has(told));
+  put(1045, "2.5");
+  post_change(1045);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_TRUE(transcript_has(told));
+  EXPECT_EQ(brtl_test::read_file("ab.out").find("SCALE"), std::string::npos);  // the saved job ran
+  kit::test::queue_file((fs::current_path() / "ab.red").string());
+  post_command(40005);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  kit::test::clear_transcript();
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_FALSE(transcript_has(told));
+  EXPECT_NE(brtl_test::read_file("ab.out").find("SCALE    2.500"), std::string::npos) << brtl_test::read_file("ab.out");
+}
+
 // A job in the layout Trimmel's own README gives (a plain title line,
 // INPFIL and OUTFIL without a blank) reads with a blank output name: the
 // listing looked for after the run is named in the message.
