@@ -28,9 +28,14 @@ void Write_Structure_Factors(int lun, const REFLECTION_LIST_TYPE& reflections, s
   for (int i = 0; i < n; ++i) {
     const auto& r = reflections.Ref[i];
     const float d = r.Stl > 0.0f ? 0.5f / r.Stl : 0.0f;  // 000: no finite spacing, written as 0
-    brtl::fmt::write(lun, "(3i4,i5,6f14.5,f14.3,i8)",
-                     {r.H[0], r.H[1], r.H[2], r.Mult, r.Stl, d, r.Fcalc, r.Phase, r.FReal, r.FImag,
-                      r.Fcalc * r.Fcalc, i + 1});
+    // Each field whole, however wide (an index of -1000 filled I4 with
+    // asterisks), in the layout of (3i4,i5,6f14.5,f14.3,i8) where it fits.
+    namespace F = brtl::fmt;
+    std::string line = F::whole_field_i(r.H[0], 4) + F::whole_field_i(r.H[1], 4) + F::whole_field_i(r.H[2], 4) +
+                       F::whole_field_i(r.Mult, 5);
+    for (const float v : {r.Stl, d, r.Fcalc, r.Phase, r.FReal, r.FImag}) line += F::whole_field(v, 14, 5);
+    line += F::whole_field(r.Fcalc * r.Fcalc, 14, 3) + F::whole_field_i(i + 1, 8);
+    brtl::fmt::write(lun, "(a)", {line});
   }
 }
 
@@ -46,8 +51,12 @@ void Write_Magnetic_Structure_Factors(int lun, const REFLECT_LIST_TYPE& reflecti
     const auto& r = reflections.Ref[i];
     const char* kind = r.Kind == 0 ? "  Nuc  " : r.Kind == 1 ? "  Mag  " : r.Kind == 2 ? "Nuc+Mag" : "       ";
     const float d = r.Stl > 0.0f ? 0.5f / r.Stl : 0.0f;
-    brtl::fmt::write(lun, "(3i4,i5,2f10.5,3x,a,2f12.5,i8)",
-                     {r.H[0], r.H[1], r.H[2], r.Mult, r.Stl, d, kind, strf.Strf[i].sqNuc, strf.Strf[i].sqMiV, i + 1});
+    namespace F = brtl::fmt;
+    brtl::fmt::write(lun, "(a)",
+                     {F::whole_field_i(r.H[0], 4) + F::whole_field_i(r.H[1], 4) + F::whole_field_i(r.H[2], 4) +
+                      F::whole_field_i(r.Mult, 5) + F::whole_field(r.Stl, 10, 5) + F::whole_field(d, 10, 5) + "   " +
+                      kind + F::whole_field(strf.Strf[i].sqNuc, 12, 5) + F::whole_field(strf.Strf[i].sqMiV, 12, 5) +
+                      F::whole_field_i(i + 1, 8)});
   }
   if (!full) return;
   brtl::fmt::write(lun, "(/,a,/)",

@@ -61,6 +61,13 @@ TEST(Listings, StructureFactorTableTitlesAndRows) {
   EXPECT_EQ(x[2], "    LIST OF REFLECTIONS AND STRUCTURE FACTORS(X-RAYS)");
   auto n = listing([&](int u) { SF::Write_Structure_Factors(u, r); });
   EXPECT_EQ(n[0], "    LIST OF REFLECTIONS AND STRUCTURE FACTORS(X-RAYS)");
+  // Indices of -1000 and below (a large cell) and an |Fc|^2 past its field
+  // are written whole after a blank (they were asterisks).
+  r.Ref[0].H = {-1000, 10000, -3};
+  r.Ref[0].Fcalc = 1.0e5f;
+  auto w = listing([&](int u) { SF::Write_Structure_Factors(u, r, "nuc"); });
+  EXPECT_EQ(w[7], " -1000 10000  -3    4       0.25000       2.00000  100000.00000     180.00000     -12.50000       "
+                  "0.00000 10000000000.000       1");
 }
 
 TEST(Listings, XrayCoefficientsAndFermiLengths) {
