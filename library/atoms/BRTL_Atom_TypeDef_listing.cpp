@@ -1,5 +1,6 @@
 #include "BRTL_Atom_TypeDef_listing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -96,20 +97,26 @@ void Print_Atom_List(const ATOM_LIST_TYPE& list, std::optional<int> level, std::
     const std::string mark = a.Is_Active ? " " : "-";
     const std::string info = "  " + a.Info.tstr();
     const auto& x = a.Coords;
+    // The label from column 5 and the symbol from column 16, the numbers
+    // from 21; a label or symbol too long for its columns is written whole
+    // with one blank after it (the symbol was written over a label of 12
+    // characters), the columns after it moving on.
+    std::string head = "    " + a.Label.tstr();
+    head.resize(std::max<std::size_t>(head.size() + 1, 15), ' ');
+    head += a.Chem_Symbol.tstr();
+    head.resize(std::max<std::size_t>(head.size() + 1, 20), ' ');
     switch (lev) {
       case 0:
-        brtl::fmt::write(u, "(t5,a,t16,a,t21,5f10.4,i9,a)",
-                         {a.Label, a.Chem_Symbol, x[0], x[1], x[2], a.Biso, a.Occ, a.Site_Mult, info});
+        brtl::fmt::write(u, "(a,5f10.4,i9,a)", {head, x[0], x[1], x[2], a.Biso, a.Occ, a.Site_Mult, info});
         break;
       case 1:
-        brtl::fmt::write(u, "(t5,a,t16,a,t21,7f10.4,t96,a,t97,i9,a)",
-                         {a.Label, a.Chem_Symbol, x[0], x[1], x[2], a.Biso, a.Occ, a.Moment, a.Charge, mark,
-                          a.Site_Mult, info});
+        brtl::fmt::write(u, "(a,7f10.4,5x,a,i9,a)",
+                         {head, x[0], x[1], x[2], a.Biso, a.Occ, a.Moment, a.Charge, mark, a.Site_Mult, info});
         break;
       case 2:
-        brtl::fmt::write(u, "(t5,a,t16,a,t21,5f10.4,i9,3f10.4,t112,a,a)",
-                         {a.Label, a.Chem_Symbol, x[0], x[1], x[2], a.Biso, a.Occ, a.Site_Mult, a.Moment_Comps[0],
-                          a.Moment_Comps[1], a.Moment_Comps[2], mark, info});
+        brtl::fmt::write(u, "(a,5f10.4,i9,3f10.4,1x,a,a)",
+                         {head, x[0], x[1], x[2], a.Biso, a.Occ, a.Site_Mult, a.Moment_Comps[0], a.Moment_Comps[1],
+                          a.Moment_Comps[2], mark, info});
         break;
       default:
         break;

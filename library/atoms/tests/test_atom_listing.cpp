@@ -22,16 +22,20 @@ TEST(AtomListing, LevelsZeroAndOneWithoutTensors) {
   EXPECT_EQ(lines[4], "    Atom      Chem        x/a       y/b       z/c       Biso     Occ       Mult");
   EXPECT_EQ(lines[5], "    " + std::string(75, '='));
   EXPECT_EQ(lines[6], "    Fe1        Fe       0.1000    0.2500    0.5000    0.7500    0.5000        4  from file");
-  EXPECT_EQ(lines[7], "    O1234567890O 345    0.0000    0.0000    0.0000    0.0000    1.0000        0  None");
+  // A label longer than its columns is written whole, one blank before the
+  // symbol (the symbol was written over its twelfth character), the
+  // columns after it moving on.
+  EXPECT_EQ(lines[7], "    O123456789012345 O     0.0000    0.0000    0.0000    0.0000    1.0000        0  None");
   lines = captured([&](int u) { Print_Atom_List(l, 1, u); });
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[5], "    " + std::string(102, '='));
-  EXPECT_EQ(lines[6].substr(95, 1), " ");
-  EXPECT_EQ(lines[7].substr(95, 1), "-");  // the inactive mark in column 96
-  EXPECT_EQ(lines[7].substr(96, 9), "        0");
+  EXPECT_EQ(lines[6].substr(95, 1), " ");  // the active mark in column 96
+  EXPECT_EQ(lines[6].substr(96, 9), "        4");
+  EXPECT_NE(lines[7].find("    0.0000    0.0000     -        0  None"), std::string::npos) << lines[7];
   lines = captured([&](int u) { Print_Atom_List(l, 2, u); });
   EXPECT_EQ(lines[5], "    " + std::string(111, '='));
-  EXPECT_EQ(lines[7].substr(111, 1), "-");
+  EXPECT_EQ(lines[6].substr(111, 1), " ");
+  EXPECT_EQ(lines[7].substr(lines[7].size() - 7), "-  None") << lines[7];
   lines = captured([&](int u) { Print_Atom_List(l, 5, u); });
   EXPECT_EQ(lines.size(), 4u);  // another level: the title only
 }

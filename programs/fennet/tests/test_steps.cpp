@@ -717,7 +717,9 @@ TEST_F(Steps, AtomAndReflectionCapsAreMessagesNotErrors) {
   EXPECT_EQ(job.Reflections.NRef, fennet::max_reflections);
   const std::string text = listing();
   EXPECT_NE(text.find(" => You have exceeded the maximum number of atoms, skipping...\n"), std::string::npos);
-  EXPECT_NE(text.find(" => You have more than 100000 reflections\n"), std::string::npos);
+  EXPECT_NE(text.find(" => You have more than 100000 reflections: the first 100000 of the 100001 of the file "),
+            std::string::npos)
+      << text;
 }
 
 // The warning follows the largest file, the .vts export of 16 bytes a point.
