@@ -41,6 +41,11 @@ struct Powder_Job {
   bool save_reflections = false;
   brtl::FString<80> job_file, code, pattern_file;
   brtl::FString<255> work_folder;
+  // The pattern file the job file named (its POWfile line; blank for a CIF),
+  // and the code and file last told as not named after the code: the
+  // notice is given once, and not for the file the job named.
+  brtl::FString<80> pattern_file_of_job;
+  std::string pattern_told;
 };
 
 // The program's one job and its status word: 0 done, 1 the command failed

@@ -418,6 +418,7 @@ std::string scan_job_keywords(const std::vector<std::string>& lines, std::string
     } else if (key == "POWFILE") {
       const std::string p = text_from(line, indent, 8, 80);
       job.pattern_file = p.empty() ? std::string(job.code.trimmed()) + "_plovet.dat" : p;
+      job.pattern_file_of_job = job.pattern_file;
     }
     // The fallback of values that do not read was taken without a word.
     if (fell_back && !unread.empty())
@@ -578,6 +579,7 @@ void Read_Job_File() {
   job.cell = std::move(cell);
   job.spg = std::move(spg);
   job.atoms = std::move(atoms);
+  job.pattern_file_of_job = "";
   take_equivalent_b(job.atoms, job.cell);
   if (mode == "QBF") {
     std::vector<std::string> told;

@@ -550,11 +550,16 @@ void Do_Menu_Command(int command) {
         // output file stays, and the pattern of the new structure goes
         // into the file of the job before it.  Said where the name is not
         // the current code's.
+        // Said once for a code and a file, and not for the file the job
+        // itself names.
         const std::string code(job.code.trimmed());
         const std::string written = fs::path(name).filename().string();
-        if (!code.empty() && written.rfind(code, 0) != 0)
+        if (!code.empty() && written.rfind(code, 0) != 0 && name != job.pattern_file_of_job.trimmed() &&
+            job.pattern_told != code + '\n' + name) {
           Show_Info_Message("The pattern of " + code + " is written to " + name +
                             ", the Output Data File of the form (not named after " + code + ")");
+          job.pattern_told = code + '\n' + name;
+        }
         Start_Plotter();
       } else {
         Show_Error_Message("Sorry, the file " + name + " was not found");

@@ -970,6 +970,11 @@ TEST_F(PloverWindow, APatternNotNamedAfterTheCodeIsNamedInABox) {
   EXPECT_TRUE(fs::exists(folder / "TiO2_rutile.powder"));
   ASSERT_EQ(brtl_test::kit_commands().size(), 2u);
   EXPECT_EQ(brtl_test::kit_commands()[1], (std::vector<std::string>{"vireo-2006", "nacl_xray.dat"}));
+  // Said once: the next Calculate of the same code into the same file says
+  // nothing (the box came at every Calculate).
+  kit::test::clear_transcript();
+  ASSERT_TRUE(command(cmd_calculate));
+  EXPECT_TRUE(brtl_test::kit_box_texts().empty()) << brtl_test::kit_box_texts().front();
   // Named after the code again: no box.
   kit::test::clear_transcript();
   kit::WDialogSelect(102);
@@ -977,6 +982,33 @@ TEST_F(PloverWindow, APatternNotNamedAfterTheCodeIsNamedInABox) {
   ASSERT_TRUE(command(cmd_calculate));
   EXPECT_TRUE(brtl_test::kit_box_texts().empty()) << brtl_test::kit_box_texts().front();
   EXPECT_TRUE(fs::exists(folder / "TiO2_rutile_a.dat"));
+}
+
+// A job whose own POWfile line names a file not named after its code gets
+// no box at Calculate (it came at every Calculate); its listing writes a
+// label of 12 characters whole, before the symbol (the symbol was written
+// over its last character until a Save cut labels to 8).
+TEST_F(PloverWindow, TheFileTheJobNamesIsNoNoticeAndALongLabelIsListedWhole) {
+  std::string job = brtl_test::read_file(std::string(PLOVER_TEST_DATA) + "/nacl_xray.qbf");
+  const std::size_t pow = job.find("POWfile");
+  ASSERT_NE(pow, std::string::npos) << job;
+  job.replace(pow, job.find('\n', pow) - pow, "POWfile other_name.dat");
+  const std::size_t na = job.find("Atom Na ");
+  ASSERT_NE(na, std::string::npos) << job;
+  job.replace(na, 8, "Atom NaLongLabel1 ");
+  brtl_test::write_file((folder / "nacl_xray.qbf").string(), job);
+  kit::test::queue_file((folder / "nacl_xray.qbf").string());
+  ASSERT_TRUE(command(cmd_open));
+  ASSERT_EQ(Job_Status, 0);
+  EXPECT_EQ(field(1045), "other_name.dat");
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(command(cmd_calculate));
+    EXPECT_EQ(Job_Status, 0);
+    EXPECT_TRUE(brtl_test::kit_box_texts().empty()) << brtl_test::kit_box_texts().front();
+  }
+  EXPECT_TRUE(fs::exists(folder / "other_name.dat"));
+  const std::string listing = brtl_test::read_file((folder / "nacl_xray.powder").string());
+  EXPECT_NE(listing.find("    NaLongLabel1 Na     0.0000    0.0000    0.0000"), std::string::npos) << listing;
 }
 
 // Browse puts the chosen folder into the form (cancelled: the current one);
