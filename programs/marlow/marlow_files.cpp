@@ -790,7 +790,7 @@ void read_background_points() {
       so.bg_pos.push_back(x);
       so.bg_int.push_back(y);
     }
-    if (st > 0) stop_on_file_error(name, count);
+    if (st > 0) stop_on_file_error(name, count + 1);  // the line that could not be read
     brtl::units::close(u_bg);
     so.bg_count = int(so.bg_pos.size());
     so.bg_given = so.bg_count >= 1;

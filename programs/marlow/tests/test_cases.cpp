@@ -196,6 +196,14 @@ TEST_F(MarlowCases, BackgroundPointsFromTheBackgroundFile) {
   EXPECT_NE(r.screen.find("only the first 2000 background points of run.old_background.xy are used"), std::string::npos);
   pcr = lines_of(read_file("run_marlow.pcr"));
   EXPECT_EQ(pcr[2].substr(0, 20), "   0   5   12000   2");
+
+  // A line that cannot be read (a DOS end-of-file byte inside it) is named
+  // by its own number, as the cause names it (it was the line before).
+  write_file("run.old_background.xy", "10 100\n11\x1a 101\n12 102\n");
+  r = run_marlow({"run.old.dat"}, "1\n");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" ! ERROR READING THE run.old_background.xy FILE AT LINE  2!"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("run.old_background.xy, line 2: a control byte <0x1A>"), std::string::npos) << r.screen;
 }
 
 // Background points and typed U, V, W too wide for the fields of the PCR
