@@ -18,14 +18,19 @@ namespace {
 namespace fs = std::filesystem;
 using brtl_test::read_file;
 
-TEST(CorrectRuns, GtrimmelRunsTrimmelOnItsJob) {
-  fs::copy_file(std::string(TRIMMEL_DATA) + "/jobs/shelx.hkl", "shelx.hkl");
-  brtl_test::write_file("job.red", "TITLE SHELX layout\nINPFIL shelx.hkl\nOUTFIL shelx\nCELL 5 6 7 90 100 90\n"
-                                   "WAVE 0.71073\nSPGR P 21/c\nHKL_T 0\n");
+// The suite's Trimmel first on PATH, no suite folder, HOME the test's own.
+void trimmel_on_path() {
   const char* path = std::getenv("PATH");
   setenv("PATH", (fs::path(TRIMMEL_EXE).parent_path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
   unsetenv("ONDREL");
   brtl_test::home_here();
+}
+
+TEST(CorrectRuns, GtrimmelRunsTrimmelOnItsJob) {
+  fs::copy_file(std::string(TRIMMEL_DATA) + "/jobs/shelx.hkl", "shelx.hkl");
+  brtl_test::write_file("job.red", "TITLE SHELX layout\nINPFIL shelx.hkl\nOUTFIL shelx\nCELL 5 6 7 90 100 90\n"
+                                   "WAVE 0.71073\nSPGR P 21/c\nHKL_T 0\n");
+  trimmel_on_path();
   const auto r = brtl_test::run_windowed(GTRIMMEL_EXE, {"job.red"}, {"command 40008"});
   brtl_test::expect_clean_files(r.status, {"shelx.hkl", "job.red", "kit_queue.txt"});
   const std::string t = read_file("kit_transcript.txt");
@@ -50,10 +55,7 @@ TEST(CorrectRuns, GtrimmelRunsTrimmelOnItsJob) {
 // twelve, the file's lines; Trimmel reads 10).
 TEST(CorrectRuns, GtrimmelReadmeExample) {
   for (const char* f : {"fe.red", "fe.hkl"}) fs::copy_file(std::string(GTRIMMEL_DATA) + "/" + f, f);
-  const char* path = std::getenv("PATH");
-  setenv("PATH", (fs::path(TRIMMEL_EXE).parent_path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
-  unsetenv("ONDREL");
-  brtl_test::home_here();
+  trimmel_on_path();
   const auto r = brtl_test::run_windowed(GTRIMMEL_EXE, {"fe.red"}, {"command 40008"});
   brtl_test::expect_clean_files(r.status, {"fe.red", "fe.hkl", "kit_queue.txt"});
   EXPECT_TRUE(brtl_test::written_as(brtl_test::word_after(read_file("fe.out"), " => Number of reflections read:"), 10));

@@ -1128,6 +1128,9 @@ TEST_F(Writers, TransformedShelxFilesDescribeTheNewCell) {
   type_keyword("MAT -1 0 -1 0 1 0 0 0 1");
   keyword_source = KeywordSource::none;
   expect_file("MARRAM_new.ins", "writers/MARRAM_new_c2c.ins");
+  // Its title writes the matrix in the columns its elements need, within
+  // SHELX's 80 (F7.4 fields ran it to 116).
+  for (const auto& l : tessor_test::lines_of(read_file("MARRAM_new.ins"))) EXPECT_LE(l.size(), 80u) << l;
   EXPECT_EQ(rows[1][0], "MARRAM_new_c2c.ins");
   EXPECT_EQ(rows[1][1], "same") << (rows[1].size() > 2 ? rows[1][2] : "");
   const std::string s = screen.text();
@@ -2012,8 +2015,7 @@ TEST_F(Writers, TextsOfNonFiniteWordsAreWrittenAsText) {
 namespace {
 
 // The SHELX files a title is written into hold it within SHELX's 80
-// columns (an 80-character title gave the SHELXS/T file a TITL line of 85,
-// and a transformation matrix in F7.4 fields one of 116).
+// columns (an 80-character title gave the SHELXS/T file a TITL line of 85).
 TEST_F(Writers, TitleLinesOfTheShelxFilesHoldEightyColumns) {
   const std::string title(80, 'T');
   type_keyword("TITL " + title);
@@ -2031,16 +2033,6 @@ TEST_F(Writers, TitleLinesOfTheShelxFilesHoldEightyColumns) {
     EXPECT_EQ(lines[0], "TITL " + title.substr(0, 75));
     for (const auto& l : lines) EXPECT_LE(l.size(), 80u) << l;
   }
-  TESSOR_INIT();
-  READ_INS_INPUT_FILE(data_dir() + "writers/group_c2c.ins", "ALL");
-  INPUT_INS = true;
-  keyword_source = KeywordSource::file;
-  type_keyword("MAT -1 0 -1 0 1 0 0 0 1");
-  keyword_source = KeywordSource::none;
-  const auto lines = tessor_test::lines_of(read_file("MARRAM_new.ins"));
-  ASSERT_FALSE(lines.empty()) << screen.text();
-  EXPECT_LE(lines[0].size(), 80u) << lines[0];
-  EXPECT_EQ(lines[0], "TITL  after transformation with matrix: -1 0 -1, 0 1 0, 0 0 1");
 }
 
 }  // namespace
