@@ -11,9 +11,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "across_run.h"
@@ -63,6 +65,18 @@ std::map<std::string, std::string> listing_of(const fs::path& folder) {
   return l;
 }
 
+// Whether a process still holds `file` open (a program that the run
+// started without waiting, whose screen is the run's).
+bool held_open(const fs::path& file) {
+  std::error_code ec;
+  for (const auto& proc : fs::directory_iterator("/proc", ec)) {
+    std::error_code fd_ec;
+    for (const auto& fd : fs::directory_iterator(proc.path() / "fd", fd_ec))
+      if (std::error_code l; fs::read_symlink(fd.path(), l) == file) return true;
+  }
+  return false;
+}
+
 // The row run with `suite` (a folder holding the programs and Databases/)
 // as the suite folder and first on PATH; the texts with the suite's folder
 // written <suite>.
@@ -92,6 +106,11 @@ Outcome run(const Row& r, const fs::path& suite) {
       if (name.rfind(s, 0) == 0) return false;
     return !given.contains(name) || given[name] != brtl_test::read_file(p.string());
   });
+  // The programs it started end before the next run makes the folder anew
+  // (within half a minute); what they wrote then is not compared.
+  if (!r.started.empty())
+    for (int k = 0; k < 300 && held_open(fs::absolute("screen.txt")); ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
   for (auto& [name, text] : o.texts)
     for (std::size_t at; (at = text.find(suite.string())) != std::string::npos;) text.replace(at, suite.string().size(), "<suite>");
   return o;
@@ -131,17 +150,7 @@ TEST_P(CorrectRuns, ReadmeExampleFromAnInstalledReadOnlySuite) {
     EXPECT_EQ(from_install.status, plain.status) << from_install.texts.at("<screen>");
     EXPECT_EQ(from_install.texts.size(), plain.texts.size());
   }
-  for (const auto& [name, text] : plain.texts) {
-    SCOPED_TRACE(name);
-    const auto i = from_install.texts.find(name);
-    const auto a = again.texts.find(name);
-    if (i == from_install.texts.end() || a == again.texts.end()) continue;
-    const std::vector<std::string> p = lines_of(text), q = lines_of(a->second), got = lines_of(i->second);
-    if (p.size() != q.size()) continue;  // not the same from run to run
-    ASSERT_EQ(got.size(), p.size()) << i->second;
-    for (std::size_t k = 0; k < p.size(); ++k)
-      if (p[k] == q[k] && !timed(p[k])) EXPECT_EQ(got[k], p[k]) << "line " << k + 1;
-  }
+  expect_same_stable_lines(plain, again, from_install);
 }
 
 // Each program's README example.  Marlow and Pelkin keep their settings in

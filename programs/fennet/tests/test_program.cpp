@@ -12,10 +12,8 @@
 #include <filesystem>
 #include <numbers>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "brtl_test_signal.h"
 #include "fennet_test_util.h"
@@ -164,25 +162,12 @@ namespace {
 // Fennet with the arguments in the test's folder, its address space limited
 // to `bytes` (a machine short of memory): its status and screen.
 RunOutput run_fennet_with_memory(const std::vector<std::string>& args, rlim_t bytes) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return {};
-  if (pid == 0) {
+  std::vector<std::string> argv{FENNET_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return brtl_test::run_prepared(argv, [bytes] {
     const rlimit lim{bytes, bytes};
-    const int in = ::open("/dev/null", O_RDONLY), out = ::open("screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (::setrlimit(RLIMIT_AS, &lim) != 0 || in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::dup2(out, 2) < 0)
-      ::_exit(126);
-    std::vector<std::string> words{FENNET_EXE};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(FENNET_EXE, argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_file("screen.txt")};
+    return ::setrlimit(RLIMIT_AS, &lim) == 0;
+  });
 }
 
 }  // namespace

@@ -4,11 +4,8 @@
 // version line of the banner masked).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -1048,26 +1045,14 @@ namespace {
 // read-only file system on /tmp (the machine's /tmp is not touched): its
 // status and screen, or nothing where no such namespace can be made.
 std::optional<brtl_test::RunOutput> run_tessor_without_tmp(const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return std::nullopt;
-  if (pid == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", "/tmp", "tmpfs", MS_RDONLY, "size=4096") != 0)
-      ::_exit(125);
-    const int in = ::open("/dev/null", O_RDONLY), out = ::open("screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(126);
-    std::vector<std::string> words{TESSOR_EXE};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(TESSOR_EXE, argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 125) return std::nullopt;
-  return brtl_test::RunOutput{WEXITSTATUS(status), read_file("screen.txt")};
+  std::vector<std::string> argv{TESSOR_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const brtl_test::RunOutput r = brtl_test::run_prepared(argv, [] {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", "/tmp", "tmpfs", MS_RDONLY, "size=4096") == 0;
+  });
+  if (r.status == 125 || r.status < 0) return std::nullopt;
+  return r;
 }
 
 }  // namespace
