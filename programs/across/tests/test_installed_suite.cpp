@@ -121,10 +121,14 @@ class CorrectRuns : public ::testing::TestWithParam<Row> {};
 TEST_P(CorrectRuns, ReadmeExampleFromAnInstalledReadOnlySuite) {
   const Row& r = GetParam();
   const fs::path build_bin = fs::path(BRTL_BUILD_ROOT) / "bin";
-  // The install, made read-only once it is in place: 22 programs (some
-  // 70 MB, several times that in the sanitizer build) and the data base.
+  // The install, made read-only once it is in place: the 22 programs (some
+  // 70 MB, several times that in the sanitizer build) and the data base,
+  // on a file system of their size and some room.
+  std::uintmax_t bytes = std::uintmax_t{64} << 20;
+  for (const auto& e : fs::recursive_directory_iterator(build_bin, fs::directory_options::follow_directory_symlink))
+    if (std::error_code ec; e.is_regular_file(ec)) bytes += fs::file_size(e.path(), ec) + 4096;
   std::string installed;
-  brtl_test::ReadOnlyFolder suite("suite", {}, std::uintmax_t{1} << 30, [&](const fs::path& prefix) {
+  brtl_test::ReadOnlyFolder suite("suite", {}, bytes + bytes / 4, [&](const fs::path& prefix) {
     brtl_test::write_file("install.txt", "");
     const int status = brtl_test::spawn_and_wait(
         {BRTL_CMAKE_COMMAND, "--install", BRTL_BUILD_ROOT, "--prefix", prefix.string()}, "install.txt",
