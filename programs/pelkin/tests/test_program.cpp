@@ -406,26 +406,23 @@ TEST(PelkinProgram, AReadOnlySuiteFolderEndsTheRunOnTheSettingsFileAfterEveryRes
     return f;
   };
   const fs::path top = fs::current_path();
+  // The README's run in `work` with `suite` as the suite folder.
+  const auto run_in = [&](const fs::path& work, const fs::path& suite) {
+    fs::create_directories(work);
+    write_file((work / "pbso4.dat").string(), read_file(data_file("pbso4.dat")));
+    fs::current_path(work);
+    setenv("ONDREL", (top / suite).c_str(), 1);
+    const auto r = run_pelkin({"pbso4.dat"}, "n\n");
+    fs::current_path(top);
+    unsetenv("ONDREL");
+    return r;
+  };
   fs::create_directories("writable/suite");
-  fs::create_directories("writable/work");
-  write_file("writable/work/pbso4.dat", read_file(data_file("pbso4.dat")));
-  fs::current_path("writable/work");
-  setenv("ONDREL", (top / "writable/suite").c_str(), 1);
-  const auto want = run_pelkin({"pbso4.dat"}, "n\n");
-  fs::current_path(top);
+  const auto want = run_in("writable/work", "writable/suite");
   ASSERT_EQ(want.status, 0) << want.screen;
   brtl_test::ReadOnlyFolder suite("suite");
-  if (!suite.ok()) {
-    unsetenv("ONDREL");
-    GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
-  }
-  fs::create_directory("work");
-  write_file("work/pbso4.dat", read_file(data_file("pbso4.dat")));
-  fs::current_path("work");
-  setenv("ONDREL", (top / "suite").c_str(), 1);
-  const auto r = run_pelkin({"pbso4.dat"}, "n\n");
-  fs::current_path(top);
-  unsetenv("ONDREL");
+  if (!suite.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  const auto r = run_in("work", "suite");
   EXPECT_EQ(r.status, 1) << r.screen;
   EXPECT_NE(r.screen.find((top / "suite/pelkin04.ini").string()), std::string::npos) << r.screen;
   EXPECT_EQ(files_of("work"), files_of("writable/work"));
