@@ -203,13 +203,15 @@ endif()
 # each time it is linked, so that every program of the suite is found in
 # one folder (one PATH entry; the folder the windowed front ends start the
 # others from when ONDREL names it) while each stays in its own build folder
-# (the tests find it there).
+# (the tests find it there).  The install step puts the program itself in
+# <prefix>/bin, the same folder for an installed suite.
 function(brtl_link_into_bin exe)
   add_custom_command(TARGET ${exe} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin
                      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:${exe}>
                              ${CMAKE_BINARY_DIR}/bin/$<TARGET_FILE_NAME:${exe}>
                      VERBATIM)
+  install(TARGETS ${exe} RUNTIME DESTINATION bin)
 endfunction()
 
 # brtl_program(<exe> [NAME <name>] [CORE <core>] [DIRS <subfolders...>]

@@ -190,12 +190,15 @@ void set_clock_year(std::optional<int> year) {
   g_year = year;
 }
 
-std::filesystem::path private_temp_dir() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  std::error_code ec;
-  if (!g_private_dir.empty() && std::filesystem::is_directory(g_private_dir, ec)) return g_private_dir;
-  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) base = "/tmp";
+namespace {
+
+// Why the private folder could not be made: each folder tried and the
+// system's reason there.
+std::string g_temp_refusal;
+
+// The private folder made in `base` with mkdtemp (mode 0700) and made known
+// to the stop signals' handler; empty with errno in `err` when it cannot be.
+std::filesystem::path make_private_dir_in(const std::filesystem::path& base, int& err) {
   std::string templ = (base / "brtl-XXXXXX").string();
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
@@ -205,14 +208,49 @@ std::filesystem::path private_temp_dir() {
   sigemptyset(&stops);
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
   pthread_sigmask(SIG_BLOCK, &stops, &before);
-  const bool made = mkdtemp(buf.data()) != nullptr;  // mkdtemp makes it with mode 0700
+  errno = 0;
+  const bool made = mkdtemp(buf.data()) != nullptr;
+  err = errno;
   if (made) remove_folder_on_signal(std::filesystem::path(buf.data()));
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (!made) return {};
+  return made ? std::filesystem::path(buf.data()) : std::filesystem::path();
+}
+
+}  // namespace
+
+std::filesystem::path private_temp_dir() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::error_code ec;
+  if (!g_private_dir.empty() && std::filesystem::is_directory(g_private_dir, ec)) return g_private_dir;
+  // The folder TMPDIR names, where it is one; else, and where it refuses
+  // the folder (a read-only file system, no permission), the system's.
+  std::vector<std::filesystem::path> bases;
+  const std::filesystem::path named = std::filesystem::temp_directory_path(ec);
+  if (!ec) bases.push_back(named);
+  if (bases.empty() || bases.front() != "/tmp") bases.emplace_back("/tmp");
+  std::filesystem::path made;
+  std::string refusal;
+  for (const std::filesystem::path& base : bases) {
+    int err = 0;
+    made = make_private_dir_in(base, err);
+    if (!made.empty()) break;
+    refusal += (refusal.empty() ? "" : ", nor in ") + base.string() + " (" +
+               (err != 0 ? std::generic_category().message(err) : std::string("not made")) + ")";
+  }
+  if (made.empty()) {
+    g_temp_refusal = "No temporary folder can be made in " + refusal;
+    return {};
+  }
+  g_temp_refusal.clear();
   bool first = g_private_dir.empty();
-  g_private_dir = std::filesystem::path(buf.data());
+  g_private_dir = made;
   if (first) std::atexit(remove_private_dir);
   return g_private_dir;
+}
+
+std::string temp_dir_refusal() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_temp_refusal;
 }
 
 namespace {

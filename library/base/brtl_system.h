@@ -81,9 +81,14 @@ int current_year();
 // Fixes the year that current_year returns; nullopt goes back to the clock.
 void set_clock_year(std::optional<int> year);
 
-// The private temporary folder of this process, made on first use.  Empty
-// path when it cannot be made.
+// The private temporary folder of this process, made on first use in the
+// folder TMPDIR names, else (TMPDIR not set, not a folder, or one that
+// refuses it: read-only, no permission) in /tmp.  Empty path when it cannot
+// be made; temp_dir_refusal() then says why, naming each folder tried with
+// the system's reason ("No temporary folder can be made in /ro (Read-only
+// file system), nor in /tmp (Permission denied)"), and is empty otherwise.
 std::filesystem::path private_temp_dir();
+std::string temp_dir_refusal();
 // A new empty file in the private folder, named `stem` followed by "-" and
 // a unique suffix (stem: letters, digits, '_' and '-' are kept, any other
 // character becomes '_').  Empty path when it cannot be made.

@@ -58,7 +58,9 @@ std::string expand(const fs::path& compressed, const std::string& stem) {
   std::vector<std::string> argv = sys::command_words(Uncompress_Command.trimmed());
   fs::path out = sys::unique_temp_file(stem);
   if (out.empty()) {
-    set_instrm_error(" Uncompress_Numor: no temporary file could be made for " + compressed.string());
+    const std::string why = sys::temp_dir_refusal();
+    set_instrm_error(" Uncompress_Numor: no temporary file could be made for " + compressed.string() +
+                     (why.empty() ? std::string() : ": " + why));
     return {};
   }
   argv.push_back(compressed.string());

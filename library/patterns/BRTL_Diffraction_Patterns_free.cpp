@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "BRTL_Diffraction_Patterns_range.h"
 #include "BRTL_Diffraction_Patterns_readers.h"
 #include "BRTL_Diffraction_Patterns_text.h"
 #include "BRTL_String_Utilities_words.h"
@@ -116,15 +117,7 @@ void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
     }
     int nd = words_of(line, w);
     if (nd >= 3) {
-      std::string joined = w[0] + " " + w[1] + " " + w[2];
-      float vet[10];
-      int ivet[10];
-      int iv = 0;
-      BRTL_String_Utilities::GETNUM(joined, vet, ivet, iv);
-      if (iv == 3) {
-        x0 = vet[0];
-        step = vet[1];
-        x1 = vet[2];
+      if (Free_Range_Numbers(w[0], w[1], w[2], x0, step, x1)) {
         std::size_t at = line.find(w[2]);
         if (!title_set && at != std::string_view::npos) {
           std::string_view rest = line.substr(at + w[2].size());
@@ -152,9 +145,7 @@ void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
     p.X_Max = x1;
     // A count that is no finite number (a step of 0 in the ".MDI" variant)
     // fails the range check below.
-    const float n = (x1 - x0) / step + 1.0f;
-    counted = std::isfinite(n) && std::fabs(n) < 2.0e9f;
-    p.Npts = counted ? brtl::nint(n) : 0;
+    counted = Free_Range_Count(x0, step, x1, p.Npts);
   }
   // A range of fewer than 11 points reads well but is too short a pattern:
   // the message says so, which the range's own words did not.
@@ -203,7 +194,7 @@ void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   if (err_diffpatt) return;
   p.Y = std::move(y);
   for (std::size_t i = 0; i < n; ++i) {
-    p.X[i] = p.X_Min + static_cast<float>(i) * p.Step;
+    p.X[i] = Free_Range_Point(p.X_Min, p.Step, static_cast<int>(i));
     p.Sigma[i] = p.Y[i];
   }
   set_y_limits(p);

@@ -1,6 +1,8 @@
 #include "BRTL_Diffraction_Patterns_range.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -29,36 +31,41 @@ std::vector<std::string> words(const std::string& text) {
 // The writer's point k.
 float written_x(float first, float step, int k) { return first + static_cast<float>(k) * step; }
 
-// The library's reader: GETNUM on the three words, the count and the
-// points in single precision.
+// A point read lies where the writer put it: within a tenth of a step, or
+// within two units of single precision at its abscissa, whichever is more.
+bool near_written(double read, float written, float step) {
+  const float a = std::fabs(written);
+  const double unit = static_cast<double>(std::nextafter(a, std::numeric_limits<float>::infinity()) - a);
+  return std::fabs(read - static_cast<double>(written)) <= std::max(0.1 * static_cast<double>(step), 2.0 * unit);
+}
+
+// The library's reader on the three words.
 bool library_reads_back(const std::vector<std::string>& w, float first, float step, int n) {
-  float v[3] = {};
-  int iv_parts[3] = {};
-  int iv = 0;
-  BRTL_String_Utilities::GETNUM(w[0] + " " + w[1] + " " + w[2], v, iv_parts, iv);
-  if (BRTL_String_Utilities::err_string || iv != 3 || !(v[1] > 1.0e-6f)) return false;
-  const float count = (v[2] - v[0]) / v[1] + 1.0f;
-  if (!std::isfinite(count) || std::fabs(count) > 2.0e9f || brtl::nint(count) != n) return false;
-  const double slack = 0.1 * static_cast<double>(step);
+  float x0 = 0.0f, s = 0.0f, x1 = 0.0f;
+  int count = 0;
+  if (!Free_Range_Numbers(w[0], w[1], w[2], x0, s, x1) || !(s > 1.0e-6f) || !Free_Range_Count(x0, s, x1, count) ||
+      count != n)
+    return false;
   for (int k = 0; k < n; ++k)
-    if (std::fabs(static_cast<double>(v[0] + static_cast<float>(k) * v[1]) - written_x(first, step, k)) > slack)
-      return false;
+    if (!near_written(Free_Range_Point(x0, s, k), written_x(first, step, k), step)) return false;
   return true;
 }
 
-// The older plotter's INSTRM=0 reader: the numbers read whole and kept in
-// single precision, the count and the points worked out in double.
+// The older plotter's INSTRM=0 reader on the three words: each read whole
+// (the correctly rounded value its reader takes) into single precision.
 bool instrm0_reads_back(const std::vector<std::string>& w, float first, float step, int n) {
   float v[3];
-  for (int i = 0; i < 3; ++i) v[i] = static_cast<float>(std::strtod(w[static_cast<std::size_t>(i)].c_str(), nullptr));
-  if (!(v[1] != 0.0f)) return false;
-  const double steps = (static_cast<double>(v[2]) - v[0]) / v[1] + 1.5;
+  for (int i = 0; i < 3; ++i) {
+    const std::string& t = w[static_cast<std::size_t>(i)];
+    double d = 0.0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+    v[i] = static_cast<float>(d);
+  }
+  const double steps = Constant_Step_Steps(v[0], v[1], v[2]);
   if (!std::isfinite(steps) || std::fabs(steps) > 2.0e9 || brtl::int_trunc(steps) != n) return false;
-  const double slack = 0.1 * static_cast<double>(step);
   for (int k = 0; k < n; ++k)
-    if (std::fabs(static_cast<double>(static_cast<float>(v[0] + static_cast<double>(k) * v[1])) -
-                  written_x(first, step, k)) > slack)
-      return false;
+    if (!near_written(Constant_Step_Point(v[0], v[1], k), written_x(first, step, k), step)) return false;
   return true;
 }
 
@@ -69,6 +76,26 @@ std::string shown(double v) {
 }
 
 }  // namespace
+
+bool Free_Range_Numbers(const std::string& a, const std::string& b, const std::string& c, float& first, float& step,
+                        float& last) {
+  float v[10] = {};
+  int iv_parts[10] = {};
+  int iv = 0;
+  BRTL_String_Utilities::GETNUM(a + " " + b + " " + c, v, iv_parts, iv);
+  if (iv != 3) return false;
+  first = v[0];
+  step = v[1];
+  last = v[2];
+  return true;
+}
+
+bool Free_Range_Count(float first, float step, float last, int& n) {
+  const float count = (last - first) / step + 1.0f;
+  const bool counted = std::isfinite(count) && std::fabs(count) < 2.0e9f;
+  n = counted ? brtl::nint(count) : 0;
+  return counted;
+}
 
 Free_Range_Line Format_Free_Range_Line(float first, float step, int n) {
   Free_Range_Line r;

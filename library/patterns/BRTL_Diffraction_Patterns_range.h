@@ -24,12 +24,38 @@ struct Free_Range_Line {
 // The line of `n` (at least 1) points on the grid x(k) = first + k * step (k = 0 .. n-1,
 // in single precision, as the writers compute their points): the fewest
 // decimals from six on with which both readers of the suite take the file
-// back with its n points, each within a tenth of a step of the written one
-// (the free-format reader of the library, whose GETNUM adds the digits in
-// single precision, and the older plotter's INSTRM=0 reader, which reads
-// the numbers whole and counts int((last - first) / step + 1.5)).  The last
-// x written is first + (n - 1) * step of the written step.  A step below
-// what single precision holds at the pattern's angles has no such line.
+// back, tried on their own routines below (the free-format reader of the
+// library and the older plotter's INSTRM=0 reader): each reads n points,
+// each within a tenth of a step of the written one or within two units of
+// single precision at its abscissa, whichever is more (a single-precision
+// reader holds no closer at fine steps: 0.00015 at 150 degrees is a step of
+// ten units).  The last x written is first + (n - 1) * step of the written
+// step.  A step below what single precision holds at the pattern's angles
+// has no such line.
 Free_Range_Line Format_Free_Range_Line(float first, float step, int n);
+
+// How the library's free-format reader takes a range line: the three
+// numbers of its first three words (getword's words, cut at 20
+// characters) as GETNUM adds their digits in single precision; false when
+// it reads fewer.
+bool Free_Range_Numbers(const std::string& a, const std::string& b, const std::string& c, float& first, float& step,
+                        float& last);
+// Its count: nint((last - first) / step + 1) in single precision; false
+// when that is no finite count (n is then 0).
+bool Free_Range_Count(float first, float step, float last, int& n);
+// Its point k (from 0), in single precision.
+inline float Free_Range_Point(float first, float step, int k) { return first + static_cast<float>(k) * step; }
+
+// How the older plotter's constant-step readers (INSTRM=0 and its kin)
+// take first, step and last, read whole and kept in single precision: the
+// count is int of (last - first) / step + 1.5 worked out in double (this
+// value, 0 for a step of 0; it may be no finite number), point k (from 0)
+// first + k step in double, kept in single precision.
+inline double Constant_Step_Steps(float first, float step, float last) {
+  return step != 0.0f ? (static_cast<double>(last) - first) / step + 1.5 : 0.0;
+}
+inline float Constant_Step_Point(float first, float step, int k) {
+  return static_cast<float>(first + static_cast<double>(k) * step);
+}
 
 }  // namespace BRTL_Diffraction_Patterns

@@ -257,7 +257,14 @@ void run_chain() {
     U::inputs_named();
     Calculate_Density();
   }
-  if (job.Err_Flag) return;
+  // A map step that failed (memory refused, a density file that ends short,
+  // sums beyond single precision) leaves no map: what its array holds (the
+  // zeros it was made with) is none, and no export is written from it.
+  if (job.Err_Flag) {
+    job.RHO = {};
+    job.Map_Failed = true;
+    return;
+  }
   if (job.Scan_Given) {
     Write_Peaks_File();
     if (job.Err_Flag) return;
@@ -271,6 +278,10 @@ void write_exports() {
   // Without a code (the command line failed) the exports have no name.
   if (job.Code.trimmed().empty()) return;
   const std::string code(job.Code.trimmed());
+  if (job.Map_Failed) {
+    M::Show_Info_Message("The map could not be computed: no export is written (those of a run before are kept)");
+    return;
+  }
   const bool have_map = !job.RHO.empty();
   const int na = have_map ? job.Grid[0] : 0, nb = have_map ? job.Grid[1] : 0, nc = have_map ? job.Grid[2] : 0;
   const auto& L = job.Limits;

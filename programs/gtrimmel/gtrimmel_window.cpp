@@ -479,7 +479,9 @@ void view_text_file(std::string_view name) {
 bool run_trimmel(const std::string& code) {
   const std::filesystem::path screen = brtl::sys::unique_temp_file("trimmel-screen");
   if (screen.empty()) {
-    BRTL_IO_Messages::Show_Error_Message("No temporary file could be made for the messages of Trimmel");
+    const std::string why = brtl::sys::temp_dir_refusal();
+    BRTL_IO_Messages::Show_Error_Message("No temporary file could be made for the messages of Trimmel" +
+                                         (why.empty() ? std::string() : ": " + why));
     return false;
   }
   kit::WCursorShape(kit::CursorBusy);

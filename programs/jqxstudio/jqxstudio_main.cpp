@@ -309,7 +309,9 @@ void list_moments() {
   // file, or of the listing's open.
   std::filesystem::path file = brtl::sys::unique_temp_file("jqx_moments");
   if (file.empty()) {
-    const std::string why = brtl::sys::folder_refusal(brtl::sys::private_temp_dir() / "jqx_moments");
+    const std::filesystem::path folder = brtl::sys::private_temp_dir();
+    const std::string why =
+        folder.empty() ? brtl::sys::temp_dir_refusal() : brtl::sys::folder_refusal(folder / "jqx_moments");
     return error_box(" The moment listing cannot be written" + (why.empty() ? std::string() : ": " + why));
   }
   int unit = 2;

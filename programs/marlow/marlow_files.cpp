@@ -10,6 +10,8 @@
 #include "brtl_bounds.h"
 #include "brtl_keyword_commas.h"
 #include "brtl_env.h"
+#include "brtl_remembered.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "marlow.h"
@@ -542,6 +544,14 @@ void write_settings_file() {
     brtl::units::note_write_failure(s.file_name);
     return;
   }
+  // A settings folder that cannot be written (a suite installed read-only
+  // for a group) remembers nothing: said with the reason, the run's status
+  // kept, as every result is in place by now.
+  if (const std::string passed = brtl::sys::not_remembered(brtl::sys::to_path(s.file_name), "this run's set-up");
+      !passed.empty()) {
+    write_text_line(u_console, " => Warning: " + passed);
+    return;
+  }
   if (!open_new_or_tell(u_settings, s.file_name)) return;
   auto L = [&](const std::string& t) { brtl::units::write_line(u_settings, t); };
   L("! Setting file for MARLOW90 (Linux/Windows console)");
@@ -878,7 +888,10 @@ void write_cry_and_cell_summary() {
   // The cell summary is a Crysfire summary file, read by that program: a
   // data file.
   if (!open_new_or_tell(u_cell, cname)) return;
-  if (!exists(run.out_file_name) || !open_old(1, run.out_file_name)) return;
+  if (!exists(run.out_file_name) || !open_old(1, run.out_file_name)) {
+    brtl::units::close(u_cell);
+    return;
+  }
   std::vector<std::string> lines;
   std::string rec;
   while (brtl::units::read_line(1, rec) == 0) lines.push_back(rec);
@@ -917,6 +930,9 @@ void write_cry_and_cell_summary() {
     brtl::units::write_line(u_cell, crysfire_summary_line(n, fv, vol, "LinMARLOW90", date, tim, cell));
     i = j + 2;
   }
+  // Put in place before it is said to be, and before the settings file is
+  // written (whose failure must not cost the summary).
+  brtl::units::close(u_cell);
   write_text_line(u_console, " => " + cname + " file has been created");
 }
 

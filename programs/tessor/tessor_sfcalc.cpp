@@ -246,9 +246,19 @@ bool unique_list_with_factors(float smin, float smax, int capacity, const ATOM_L
   if (report) {
     scratch = brtl::sys::unique_temp_file("sfac");
     const int u = free_unit();
-    if (u != 0 && brtl::units::open(u, scratch.string(), {brtl::units::Status::Replace, brtl::units::Action::Write}) ==
-                      brtl::units::io_ok)
+    if (scratch.empty()) {
+      // No temporary folder at all: said with the folders tried and why;
+      // the listing lacks the tables, so the run's results are not all
+      // written.
+      const std::string why = brtl::sys::temp_dir_refusal();
+      boxed(" => " + (why.empty() ? std::string("No temporary file can be made") : why) +
+            ": the scattering-factor tables are not listed");
+      brtl::units::note_write_failure("the scattering-factor tables");
+    } else if (u != 0 && brtl::units::open(u, scratch.string(),
+                                           {brtl::units::Status::Replace, brtl::units::Action::Write}) ==
+                             brtl::units::io_ok) {
       lun = u;
+    }
   }
   sf::Init_Form_Factor_Tables(list, atoms, CURRENT_SPACE_GROUP, mode, lambda, lun);
   sf::Structure_Factors(atoms, CURRENT_SPACE_GROUP, list, list_mode());

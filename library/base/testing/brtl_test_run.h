@@ -251,6 +251,36 @@ inline RunOutput run_with_input(const std::string& exe, const std::vector<std::s
   return run_argv_with_input(std::move(argv), input);
 }
 
+// Runs argv (argv[0] the program's path) in a child that `prepare` sets up
+// first (a limit on its address space, a mount namespace of its own): its
+// standard input /dev/null, its screen (output and error) kept in
+// `screen_file`.  The status as spawn_and_wait gives it (128 + the signal
+// after one); `unprepared` when `prepare` returned false, -1 when no child
+// could be made.
+inline RunOutput run_prepared(const std::vector<std::string>& argv, const std::function<bool()>& prepare,
+                              int unprepared = 125, const std::string& screen_file = "stdout.txt") {
+  std::vector<std::string> words = argv;
+  std::vector<char*> args;
+  for (std::string& w : words) args.push_back(w.data());
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return {-1, {}};
+  if (pid == 0) {
+    if (!prepare()) ::_exit(unprepared);
+    const int in = ::open("/dev/null", O_RDONLY), out = ::open(screen_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(126);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  RunOutput r;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  if (r.status != unprepared) r.screen = read_file(screen_file);
+  return r;
+}
+
 // Whether the address sanitizer is built in: it reserves its shadow memory
 // at start, so a limit on the address space cannot be set under it.
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <thread>
 
 #include "brtl_env.h"
+#include "brtl_read_only_folder.h"
 #include "brtl_system.h"
 #include "brtl_test_run.h"
 
@@ -61,6 +65,64 @@ TEST(SystemLayer, PrivateFolderAndUniqueFiles) {
   fs::path c = s::unique_temp_file("../x y");
   EXPECT_EQ(c.parent_path(), d);
   EXPECT_EQ(c.filename().string().rfind("___x_y-", 0), 0u);
+}
+
+// The private folder where TMPDIR names a folder that refuses it (read-only)
+// or names none: the system's /tmp, as where TMPDIR is not set.  Where no
+// folder can be made at all (/tmp read-only too, in a mount namespace of
+// the child's own), none is given and the refusal names each folder tried
+// with the system's reason.  Each case in a child of its own, whose first
+// call makes the folder.
+TEST(SystemLayer, PrivateFolderFallsBackFromATemporaryFolderThatRefusesIt) {
+  brtl_test::ReadOnlyFolder read_only("ro");
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  const std::string ro = fs::absolute("ro").string();
+  struct Case {
+    const char* what;
+    std::string tmpdir;
+    bool no_tmp;  // /tmp read-only too
+    std::string parent, refusal;
+  };
+  const Case cases[] = {
+      {"TMPDIR read-only", ro, false, "/tmp", ""},
+      {"TMPDIR missing", fs::absolute("missing").string(), false, "/tmp", ""},
+      {"no temporary folder at all", ro, true, "",
+       "No temporary folder can be made in " + ro + " (Read-only file system), nor in /tmp (Read-only file system)"},
+  };
+  bool no_namespace = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
+      if (c.no_tmp && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                       ::mount("tmpfs", "/tmp", "tmpfs", MS_RDONLY, "size=4096") != 0))
+        ::_exit(3);
+      const fs::path d = s::private_temp_dir();
+      const std::string out = (d.empty() ? std::string() : d.parent_path().string()) + "\n" + s::temp_dir_refusal();
+      if (::write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(4);
+      if (!d.empty()) fs::remove(d);
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string got;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (c.no_tmp && WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+      no_namespace = true;
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(got, c.parent + "\n" + c.refusal);
+  }
+  if (no_namespace) GTEST_SKIP() << "no mount namespace can be made here: the case without any temporary folder is not run";
 }
 
 TEST(SystemLayer, RunProgramWithArgumentVector) {

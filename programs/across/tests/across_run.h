@@ -148,4 +148,30 @@ inline bool timed(const std::string& line) {
   return std::regex_search(line, clock);
 }
 
+// `other`, the same row run otherwise, gives the texts of `plain` line by
+// line: each line that `again` (the row run once more as `plain`) gives
+// alike and that tells no date or run time.  A text of another length in
+// `again`, or of more than `most_differing` lines that differ there (made
+// anew each run: a pattern simulated with noise), is not compared; `also`
+// is called with each text of `other` that is.
+inline void expect_same_stable_lines(const Outcome& plain, const Outcome& again, const Outcome& other,
+                                     std::size_t most_differing = std::string::npos,
+                                     const std::function<void(const std::string&)>& also = {}) {
+  for (const auto& [name, text] : plain.texts) {
+    SCOPED_TRACE(name);
+    const auto o = other.texts.find(name);
+    const auto a = again.texts.find(name);
+    if (o == other.texts.end() || a == again.texts.end()) continue;
+    const std::vector<std::string> p = lines_of(text), q = lines_of(a->second), got = lines_of(o->second);
+    if (p.size() != q.size()) continue;  // not the same from run to run
+    ASSERT_EQ(got.size(), p.size()) << o->second;
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) differ += p[k] != q[k];
+    if (differ > most_differing) continue;
+    for (std::size_t k = 0; k < p.size(); ++k)
+      if (p[k] == q[k] && !timed(p[k])) EXPECT_EQ(got[k], p[k]) << "line " << k + 1;
+    if (also) also(o->second);
+  }
+}
+
 }  // namespace across_test

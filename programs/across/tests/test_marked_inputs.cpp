@@ -93,26 +93,10 @@ void expect_read_as_the_unmarked_file(const Row& r, bool crlf) {
   const Outcome again = run(r, false);
   const Outcome marked = run(r, true, crlf);
   across_test::expect_same_status_and_files(plain, marked, r.windowed);
-  for (const auto& [name, text] : plain.texts) {
-    SCOPED_TRACE(name);
-    const auto m = marked.texts.find(name);
-    const auto a = again.texts.find(name);
-    if (m == marked.texts.end() || a == again.texts.end()) continue;
-    const std::vector<std::string> p = lines_of(text), q = lines_of(a->second), got = lines_of(m->second);
-    if (p.size() != q.size()) continue;  // not the same from run to run
-    ASSERT_EQ(got.size(), p.size()) << m->second;
-    // A date and a time differ from run to run; a file of more lines that
-    // differ is made anew each run (a pattern simulated with noise).
-    std::size_t differ = 0;
-    for (std::size_t k = 0; k < p.size(); ++k) differ += p[k] != q[k];
-    if (differ > 2) continue;
-    for (std::size_t k = 0; k < p.size(); ++k) {
-      if (p[k] == q[k] && !timed(p[k])) {
-        EXPECT_EQ(got[k], p[k]) << "line " << k + 1;
-      }
-    }
-    EXPECT_EQ(m->second.find(mark), std::string::npos);
-  }
+  // A date and a time differ from run to run; a file of more lines that
+  // differ is made anew each run (a pattern simulated with noise).
+  across_test::expect_same_stable_lines(plain, again, marked, 2,
+                                        [](const std::string& text) { EXPECT_EQ(text.find(mark), std::string::npos); });
 }
 
 TEST_P(MarkedInputs, ReadAsTheUnmarkedFile) { expect_read_as_the_unmarked_file(GetParam(), false); }

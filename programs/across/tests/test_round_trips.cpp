@@ -1442,11 +1442,112 @@ std::vector<Row> plover_rows() {
   };
 }
 
+// ---------------------------------------------------------------------------
+// The suite's own files at their whole range: Parvel's G(r) read by Quenby
+// at long distances, and the free-format exports of both Vireos on fine
+// steps up to 150 degrees and on 10^6 points
+
+// Parvel's G(r) of fcc nickel (a = 3.52) from 0.1 A to `rmax` at `step`,
+// fitted by Quenby as a plain table from a = 3.50 over 0.1 A to `fit_to`
+// (the whole file read, its points to `fit_to` kept): the cell comes back,
+// and each point of Quenby's .prf holds Parvel's G(r) at its r.
+void parvel_gr_in_quenby(Found& f, double rmax, double step, double fit_to) {
+  const std::string job = source_file("programs/pdf/tests/data/refine/ni_refine.qbf");
+  const auto range = [](double from, double by, double to) {
+    std::ostringstream o;
+    o << "PDF_RANGE " << from << " " << by << " " << to;
+    return o.str();
+  };
+  std::string calc;
+  for (const std::string& l : lines_of(job))
+    if (l.rfind("PDFGETFILE", 0) != 0 && l.rfind("PDFFORMAT", 0) != 0 && l.rfind("GVARY", 0) != 0) calc += l + "\n";
+  calc = with_replaced(calc, "PDF_RANGE 1.0 0.01 10", range(0.1, step, rmax));
+  calc = with_replaced(calc, "cell 3.5000 3.5000 3.5000", "cell 3.5200 3.5200 3.5200");
+  brtl_test::write_file("g.qbf", calc);
+  const Run made = run(parvel, {"g"}, "\n");
+  ASSERT_EQ(made.status, 0) << made.screen;
+  ASSERT_TRUE(exists("g.xys")) << made.screen;
+  const Points want = xy_points(text_of("g.xys"));
+  ASSERT_GT(want.x.back(), rmax - step - 1e-3);
+  std::string fit = with_replaced(job, "PDF_RANGE 1.0 0.01 10", range(0.1, step, fit_to));
+  fit = with_replaced(fit, "PDFGETFILE ni_obs.dat", "PDFGETFILE g.xys");
+  brtl_test::write_file("fit.qbf", fit);
+  const Run r = run(quenby, {"fit"}, "\n");
+  f.that(r.status == 0, "Quenby on Parvel's G(r) ends with status " + std::to_string(r.status) + ":\n" +
+                            brtl_test::refusal_in(r.screen));
+  f.that(exists("fit_new.qbf") && exists("fit.prf"), "Quenby writes no refined job or no .prf");
+  if (!exists("fit_new.qbf") || !exists("fit.prf")) return;
+  f.near("a refined", job_cell_a(text_of("fit_new.qbf")), 3.52, half_unit(5) + 1e-5);
+  // The .prf: r, Gobs, sigma, Gcalc of each point fitted.
+  const Points got = xy_points(text_of("fit.prf"));
+  std::size_t kept = 0;
+  while (kept < want.x.size() && want.x[kept] <= fit_to + 1e-3) ++kept;
+  f.that(got.x.size() == kept, std::to_string(got.x.size()) + " points fitted of the " + std::to_string(kept) +
+                                   " of Parvel's file to " + std::to_string(fit_to) + " A");
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.x.size() && k < kept && told < 5; ++k) {
+    const std::size_t before = f.lines.size();
+    // r shown with three decimals, cut: up to a unit of the third below.
+    f.near("r " + std::to_string(k + 1), got.x[k], want.x[k], want.x_unit[k] + got.x_unit[k] + single(want.x[k]));
+    f.near("G(r) at r = " + std::to_string(want.x[k]), got.y[k], want.y[k],
+           0.5 * got.y_unit[k] + 0.5 * want.y_unit[k] + single(want.y[k]));
+    told += f.lines.size() - before;
+  }
+}
+
+// The older Vireo with its settings file in the row's folder, its
+// Max_Points raised to hold 10^6 points.
+void older_vireo_million_points() {
+  brtl_test::write_file("vireo.set",
+                        "[DIMENSIONS OF ARRAYS]\n Max_Patterns = 15\n Max_Points = 1000000\n Max_Refl = 6000\n");
+}
+
+// Patterns of more than 10^5 points: the normal build only.
+bool long_patterns_skipped() { return brtl_test::address_sanitizer; }
+
+std::vector<Row> whole_range_rows() {
+  return {
+      {"parvel_gr_in_quenby_rmax_70", 0, [](Found& f) { parvel_gr_in_quenby(f, 70, 0.01, 70); }},
+      {"parvel_gr_in_quenby_rmax_100", 0, [](Found& f) { parvel_gr_in_quenby(f, 100, 0.01, 100); }},
+      // The whole file is read and tested; the fit stops at 60 A.
+      {"parvel_gr_in_quenby_rmax_200", 0, [](Found& f) { parvel_gr_in_quenby(f, 200, 0.02, 60); }},
+      {"vireo2006_free_933334_at_000015", 0,
+       [](Found& f) {
+         if (long_patterns_skipped()) GTEST_SKIP() << "patterns of more than 10^5 points run in the normal build";
+         vireo2006_free_again(f, 10, 0.00015, 933334);
+       }},
+      {"vireo2006_free_560001_at_000025", 0,
+       [](Found& f) {
+         if (long_patterns_skipped()) GTEST_SKIP() << "patterns of more than 10^5 points run in the normal build";
+         vireo2006_free_again(f, 10, 0.00025, 560001);
+       }},
+      {"vireo_instrm0_933334_at_000015", 0,
+       [](Found& f) {
+         if (long_patterns_skipped()) GTEST_SKIP() << "patterns of more than 10^5 points run in the normal build";
+         older_vireo_million_points();
+         older_vireo_instrm0(f, 10, 0.00015, 933334, xy_file(10, 0.00015, 933334, 5));
+       }},
+      {"vireo_instrm0_560001_at_000025", 0,
+       [](Found& f) {
+         if (long_patterns_skipped()) GTEST_SKIP() << "patterns of more than 10^5 points run in the normal build";
+         older_vireo_million_points();
+         older_vireo_instrm0(f, 10, 0.00025, 560001, xy_file(10, 0.00025, 560001, 5));
+       }},
+      {"vireo_instrm0_1e6_points", 0,
+       [](Found& f) {
+         if (long_patterns_skipped()) GTEST_SKIP() << "patterns of more than 10^5 points run in the normal build";
+         older_vireo_million_points();
+         older_vireo_instrm0(f, 5, 0.0001, 1000000);
+       }},
+  };
+}
+
 std::vector<Row> all_rows() {
   std::vector<Row> rows = calculator_rows();
   for (Row& r : pattern_rows()) rows.push_back(std::move(r));
   for (Row& r : pdf_rows()) rows.push_back(std::move(r));
   for (Row& r : plover_rows()) rows.push_back(std::move(r));
+  for (Row& r : whole_range_rows()) rows.push_back(std::move(r));
   return rows;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "brtl_correct_run.h"
@@ -154,6 +155,56 @@ TEST(FennetProgram, ARunEndingInErrorKeepsThePreviousExportsWhole) {
     EXPECT_NE(run.screen.find("The run ended in error: the file " + name + " of the run before is kept"),
               std::string::npos)
         << run.screen;
+  }
+}
+
+namespace {
+
+// Fennet with the arguments in the test's folder, its address space limited
+// to `bytes` (a machine short of memory): its status and screen.
+RunOutput run_fennet_with_memory(const std::vector<std::string>& args, rlim_t bytes) {
+  std::vector<std::string> argv{FENNET_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return brtl_test::run_prepared(argv, [bytes] {
+    const rlimit lim{bytes, bytes};
+    return ::setrlimit(RLIMIT_AS, &lim) == 0;
+  });
+}
+
+}  // namespace
+
+// The README's job on a grid of 512^3 (within the bounds: the cell doubled,
+// so that its steps are of 0.022 A) on a machine of 1 GB: the work array of the transform cannot be had, which is said, and
+// the run ends in error without an export (it wrote a .pgrid of 0.5 GB and
+// a .vts of 2.1 GB of zero densities); the exports of a run before stay as
+// they were.
+TEST(FennetProgram, ARunOutOfMemoryWritesNoExports) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit holds under the address sanitizer";
+  for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);
+  const std::string big = brtl_test::with_line(
+      brtl_test::with_line(read_file("nacl_fobs.inp"), 6, "grid 512 512 512"), 3, "cell 11.2786 11.2786 11.2786 90 90 90");
+  write_file("big.inp", big);
+  write_file("big.fou", read_file("nacl.fou"));
+  write_file("big.inp", brtl_test::with_line(big, 7, "file fou big.fou"));
+  ASSERT_EQ(run_fennet({"nacl_fobs"}).status, 0);
+  const char* exts[] = {".vts", ".pdb", ".pgrid"};
+  std::vector<std::string> before;
+  for (const char* ext : exts) before.push_back(read_file(std::string("nacl_fobs") + ext));
+  write_file("nacl_fobs.inp", big);
+  for (const std::string code : {"nacl_fobs", "big"}) {
+    SCOPED_TRACE(code);
+    const RunOutput run = run_fennet_with_memory({code}, rlim_t{1} << 30);
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find("Allocating memory for"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("The map could not be computed: no export is written"), std::string::npos) << run.screen;
+    for (std::size_t i = 0; i < std::size(exts); ++i) {
+      const std::string name = code + exts[i];
+      if (code == "nacl_fobs")
+        EXPECT_EQ(read_file(name), before[i]) << name;
+      else
+        EXPECT_FALSE(exists(name)) << name;
+    }
+    if (code == "big") EXPECT_FALSE(exists("big.bin"));
   }
 }
 

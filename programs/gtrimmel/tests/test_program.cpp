@@ -312,13 +312,19 @@ TEST_F(GtrimmelProgram, DomainGridFollowsTheSpinField) {
   EXPECT_EQ(field(1022), "0");
 }
 
-TEST_F(GtrimmelProgram, RunStartsTrimmelWithTheCodeAndShowsItsListing) {
-  StandIns bin("bin");
+// The job work/ab.red opened and Run: the stand-in Trimmel of `bin` writes
+// its listing ab.out.
+void run_job_on_stand_in(StandIns& bin) {
   bin.add("trimmel", "echo listing of $1 > \"$1.out\"");
   write("work/ab.red", "TITLE t\nINPFIL ab.hkl\nOUTFIL ab\nCELL 5 5 5 90 90 90\n");
   ASSERT_TRUE(start({"work/ab.red"}));
   post_command(40008);
   EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+}
+
+TEST_F(GtrimmelProgram, RunStartsTrimmelWithTheCodeAndShowsItsListing) {
+  StandIns bin("bin");
+  run_job_on_stand_in(bin);
   const auto log = bin.log("trimmel");
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0], "folder:" + (bin.folder().parent_path() / "work").string());
@@ -358,6 +364,24 @@ TEST_F(GtrimmelProgram, RunWithUnsavedChangesSaysTheSavedJobIsRun) {
   EXPECT_FALSE(gtrimmel::gtrimmel_loop());
   EXPECT_FALSE(transcript_has(told));
   EXPECT_NE(brtl_test::read_file("ab.out").find("SCALE    2.500"), std::string::npos) << brtl_test::read_file("ab.out");
+}
+
+// A temporary folder that exists and refuses writing (TMPDIR on a read-only
+// file system) is passed over for the system's, as one that does not
+// exist: Trimmel is started and its listing shown ("No temporary file could
+// be made for the messages of Trimmel", and no run).
+TEST_F(GtrimmelProgram, ATemporaryFolderThatCannotBeWrittenStillRunsTrimmel) {
+  brtl_test::ReadOnlyFolder tmp("ro-tmp");
+  if (!tmp.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  const char* before = std::getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  setenv("TMPDIR", fs::absolute("ro-tmp").c_str(), 1);
+  StandIns bin("bin");
+  run_job_on_stand_in(bin);
+  if (before) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
+  EXPECT_EQ(bin.log("trimmel").size(), 3u);
+  EXPECT_EQ(kit::test::box_texts(), std::vector<std::string>{});
+  EXPECT_TRUE(transcript_has("title=\"Trimmel Text Editor\""));
 }
 
 // A job in the layout Trimmel's own README gives (a plain title line,

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <sstream>
 
 #include "BRTL_IO_Formats_lines.h"
 #include "brtl_correct_run.h"
+#include "brtl_read_only_folder.h"
 #include "brtl_format.h"
 #include "BRTL_IO_Formats_pcr.h"
 #include "marlow_test_util.h"
@@ -144,6 +146,51 @@ TEST_F(Marlow, AResultFileThatCannotBeWrittenEndsTheRunWithItsNameAndReason) {
     EXPECT_EQ(r.screen.find("No solution has been found"), std::string::npos) << r.screen;
     EXPECT_EQ(r.screen.find("Normal end of MARLOW90"), std::string::npos) << r.screen;
   }
+}
+
+// A suite installed read-only for a group (ONDREL naming it) and no
+// marlow90.ini in the user's folder: the README's run writes every result
+// as it does with a suite folder it can write, the summary of cells too
+// (over an older one), says that the settings file cannot be written and
+// why, and ends with status 0.  The summary's unit was still open when the
+// settings file failed, and the run ended in error without it.
+TEST_F(Marlow, AReadOnlySuiteFolderCostsTheSettingsFileOnly) {
+  const auto files_of = [](const fs::path& folder) {
+    std::map<std::string, std::string> f;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (const std::string name = e.path().filename().string();
+          e.is_regular_file() && name != "stdin.txt" && name != "stdout.txt")  // the screen, compared apart
+        f[name] = masked(read_file(e.path().string()));
+    return f;
+  };
+  // The same run with a suite folder it can write.
+  fs::create_directories("writable/suite");
+  fs::create_directories("writable/work");
+  copy_data("pbso4.dat", "writable/work/peaks.dat");
+  fs::current_path("writable/work");
+  setenv("ONDREL", (fs::current_path().parent_path() / "suite").string().c_str(), 1);
+  const auto want = run_marlow({"peaks.dat"}, "n\n");
+  fs::current_path("../..");
+  ASSERT_EQ(want.status, 0) << want.screen;
+  ASSERT_TRUE(fs::exists("writable/suite/marlow90.ini"));
+
+  brtl_test::ReadOnlyFolder suite("suite");
+  if (!suite.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  fs::create_directory("work");
+  copy_data("pbso4.dat", "work/peaks.dat");
+  write_file("work/peaks_marlow_cell.sum", "an older summary\n");
+  fs::current_path("work");
+  const std::string folder = (fs::current_path().parent_path() / "suite").string();
+  setenv("ONDREL", folder.c_str(), 1);
+  const auto r = run_marlow({"peaks.dat"}, "n\n");
+  fs::current_path("..");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(" => Warning: " + folder + "/marlow90.ini cannot be written ("), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("ended in error"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" => Normal end of MARLOW90"), std::string::npos) << r.screen;
+  EXPECT_EQ(files_of("work"), files_of("writable/work"));
+  EXPECT_TRUE(fs::is_empty("suite"));
 }
 
 // M20 and F20 of the refined PbSO4 cell recomputed with numpy from the

@@ -300,7 +300,9 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok);
 void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std::optional<char> separator,
                        std::optional<char> comment, std::array<int, 2>& dims, bool* ok = nullptr, std::vector<int>* row_lines = nullptr);
 // The first of the n points x that lies off the grid x0 + k step by more
-// than a thousandth of the step (or is not finite); -1 when all lie on it.
+// than a thousandth of the step and the rounding of single precision, past
+// the 0.001 A that r written with three decimals loses (at most a fifth of
+// the step), or is not finite; -1 when all lie on it.
 int Off_Grid_Point(const std::vector<float>& x, int n, float x0, float step);
 // The model of a pattern is computed at Xmin + (k - 1) Step for its point k:
 // the points' r must lie on the grid of their own first r and spacing.  The

@@ -183,10 +183,19 @@ bool refuse(const std::string& what, bool& ok) {
 
 }  // namespace
 
+// The suite's calculated G(r) files show r with three decimals (the G field
+// overwrites the last two of r's five): r cut there, 64.149 for 64.14999,
+// lies up to 0.001 A below its grid point.  That much is allowed while it
+// stays within a fifth of the step, so that a line lost or repeated (a
+// whole step) still breaks the grid.
+constexpr float r_digits_lost = 1.0e-3f;
+
 int Off_Grid_Point(const std::vector<float>& x, int n, float x0, float step) {
   if (!(step > 0.0f) || !std::isfinite(step) || !std::isfinite(x0)) return 0;
+  const float cut = std::min(r_digits_lost, 0.2f * step);
   for (int k = 0; k < n; ++k)
-    if (!(std::abs(x[k] - (x0 + static_cast<float>(k) * step)) <= 1.0e-3f * step + 1.0e-5f * std::abs(x[k]))) return k;
+    if (!(std::abs(x[k] - (x0 + static_cast<float>(k) * step)) <= 1.0e-3f * step + 1.0e-5f * std::abs(x[k]) + cut))
+      return k;
   return -1;
 }
 

@@ -14,6 +14,7 @@
 
 #include "brtl_correct_run.h"
 #include "brtl_format.h"
+#include "brtl_read_only_folder.h"
 #include "brtl_test_signal.h"
 #include "pelkin_test_util.h"
 
@@ -390,6 +391,43 @@ TEST(PelkinProgram, SettingsFileDecidesTheCellFilesAndIsWrittenBack) {
 // second copy of the program rewriting the first one's file gave "f d -3
 // m"), and an IRF file named in mixed case is found (its lower-cased name
 // is no file here, so the menu was shown instead).
+// A suite installed read-only for a group (ONDREL naming it) and no
+// pelkin04.ini in the user's folder: the README's run writes every result
+// as with a suite folder it can write, then ends with its error report on
+// the settings file and status 1 (the README asks for a copy of the
+// settings in the working folder).
+TEST(PelkinProgram, AReadOnlySuiteFolderEndsTheRunOnTheSettingsFileAfterEveryResult) {
+  const auto files_of = [](const fs::path& folder) {
+    std::map<std::string, std::string> f;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (const std::string name = e.path().filename().string();
+          e.is_regular_file() && name != "stdin.txt" && name != "stdout.txt")
+        f[name] = masked(read_file(e.path().string()));
+    return f;
+  };
+  const fs::path top = fs::current_path();
+  // The README's run in `work` with `suite` as the suite folder.
+  const auto run_in = [&](const fs::path& work, const fs::path& suite) {
+    fs::create_directories(work);
+    write_file((work / "pbso4.dat").string(), read_file(data_file("pbso4.dat")));
+    fs::current_path(work);
+    setenv("ONDREL", (top / suite).c_str(), 1);
+    const auto r = run_pelkin({"pbso4.dat"}, "n\n");
+    fs::current_path(top);
+    unsetenv("ONDREL");
+    return r;
+  };
+  fs::create_directories("writable/suite");
+  const auto want = run_in("writable/work", "writable/suite");
+  ASSERT_EQ(want.status, 0) << want.screen;
+  brtl_test::ReadOnlyFolder suite("suite");
+  if (!suite.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  const auto r = run_in("work", "suite");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find((top / "suite/pelkin04.ini").string()), std::string::npos) << r.screen;
+  EXPECT_EQ(files_of("work"), files_of("writable/work"));
+}
+
 TEST(PelkinProgram, SettingsFileValuesKeepTheirCase) {
   write_file("Si.irf", "title line\nJOBTxrays\n  WAVE 1.540598 1.540598 0.0\n 0.01 -0.02 0.03 0.0 0.0 0.0\n");
   const std::string ini =

@@ -4,7 +4,12 @@
 // version line of the banner masked).
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +20,7 @@
 
 #include "tessor_batch.h"
 #include "tessor_test_util.h"
+#include "brtl_read_only_folder.h"
 #include "brtl_test_run.h"
 #include "brtl_test_signal.h"
 
@@ -1031,4 +1037,61 @@ TEST(TessorProgram, ASignalLeavesThePreviousFilesWhole) {
   const std::string cif = undated(read_file("tessor.cif"));
   EXPECT_TRUE(cif == old_cif || cif == whole["tessor.cif"]) << cif;
   EXPECT_EQ(files_besides(known), std::vector<std::string>{});
+}
+
+namespace {
+
+// The README's job, run in a child whose own mount namespace puts a
+// read-only file system on /tmp (the machine's /tmp is not touched): its
+// status and screen, or nothing where no such namespace can be made.
+std::optional<brtl_test::RunOutput> run_tessor_without_tmp(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{TESSOR_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const brtl_test::RunOutput r = brtl_test::run_prepared(argv, [] {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", "/tmp", "tmpfs", MS_RDONLY, "size=4096") == 0;
+  });
+  if (r.status == 125 || r.status < 0) return std::nullopt;
+  return r;
+}
+
+}  // namespace
+
+// The README's job where TMPDIR names a folder that refuses writing (a
+// read-only file system): the system's temporary folder serves, as where
+// TMPDIR names no folder, and the run is the one of a writable TMPDIR (it
+// ended with status 1, "Error opening file (blank name) for writing", and
+// no scattering-factor section in the listing).  Where no temporary folder
+// can be made at all, the run says so with the folders and the reason.
+TEST(TessorProgram, TheReadmeJobWhereTheTemporaryFolderRefusesWriting) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  write_file("nacl.qbf",
+             "TITL sodium chloride\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nWAVE 1.5406\nATOM Na1 Na 0 0 0\n"
+             "ATOM Cl1 Cl 0.5 0.5 0.5\nCONN\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT\nCREATE_INS\n");
+  const char* before = std::getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  fs::create_directory("tmp-ok");
+  setenv("TMPDIR", fs::absolute("tmp-ok").c_str(), 1);
+  const auto want = run_tessor({"nacl.qbf"});
+  const std::string want_log = read_file("tessor.log"), want_ins = read_file("tessor.ins");
+  ASSERT_EQ(want.status, 0) << want.screen;
+  brtl_test::ReadOnlyFolder ro("ro-tmp");
+  if (!ro.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  const std::string ro_path = fs::absolute("ro-tmp").string();
+  setenv("TMPDIR", ro_path.c_str(), 1);
+  const auto got = run_tessor({"nacl.qbf"});
+  EXPECT_EQ(got.status, 0) << got.screen;
+  EXPECT_EQ(mask(got.screen), mask(want.screen));
+  EXPECT_EQ(mask(read_file("tessor.log")), mask(want_log));
+  EXPECT_EQ(read_file("tessor.ins"), want_ins);
+  const auto none = run_tessor_without_tmp({"nacl.qbf"});
+  if (before) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
+  if (!none) GTEST_SKIP() << "no mount namespace can be made here: the run without any temporary folder is not made";
+  EXPECT_EQ(none->status, 1) << none->screen;
+  EXPECT_NE(none->screen.find(" => No temporary folder can be made in " + ro_path +
+                              " (Read-only file system), nor in /tmp (Read-only file system): the scattering-factor "
+                              "tables are not listed"),
+            std::string::npos)
+      << none->screen;
 }

@@ -312,7 +312,8 @@ void get_spg_info(std::string_view mode) {
       continue;
     }
     if (work.empty()) {
-      box(" ! Problem opening the 'sg.out' file !", "Vireo message:");
+      const std::string why = brtl::sys::temp_dir_refusal();
+      box(" ! Problem opening the 'sg.out' file" + (why.empty() ? std::string() : ": " + why) + " !", "Vireo message:");
       continue;
     }
     describe_spg(work.string(), "Space group infos (sg.out):", 0.15f, 0.25f, 0.7f, 0.6f);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "BRTL_Diffraction_Patterns_range.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
@@ -46,7 +47,7 @@ void data_cpi() {
   if (!(last_x > first_x))
     return cpi_problem("Vireo message: " + file, "! THmin <= THmax !", " => Problem: ! THmin <= THmax !");
   if (!number_line(step_x)) return read_error(": line 4 (2theta_step)");
-  const double steps = step_x != 0.0f ? (static_cast<double>(last_x) - first_x) / step_x + 1.5 : 0.0;
+  const double steps = BRTL_Diffraction_Patterns::Constant_Step_Steps(first_x, step_x, last_x);
   if (!std::isfinite(steps) || steps > static_cast<double>(vp::Max_Points)) {
     int m = vp::Max_Points;
     vp::nombre_de_points[p - 1] = m;
@@ -76,7 +77,7 @@ void data_cpi() {
       return read_error("Error reading intensities: " + std::to_string(i - 1) + " of " + std::to_string(n) +
                        " values read");
     vp::Y[at(p, i)] = y;
-    vp::X[at(p, i)] = static_cast<float>(first_x + static_cast<double>(i - 1) * step_x);
+    vp::X[at(p, i)] = BRTL_Diffraction_Patterns::Constant_Step_Point(first_x, step_x, i - 1);
     sigY[at(1, i)] = counting_sigma(y);
   }
   vp::nombre_de_points[p - 1] = n;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "BRTL_Diffraction_Patterns_range.h"
 #include "brtl_bounds.h"
 #include "brtl_numeric.h"
 
@@ -34,7 +35,7 @@ bool scan_points(bool check_order, int& count, const std::string& order_log = " 
     problem("! THmin <= THmax !", order_log);
     return false;
   }
-  const double steps = step_x != 0.0f ? (static_cast<double>(last_x) - first_x) / step_x + 1.5 : 0.0;
+  const double steps = BRTL_Diffraction_Patterns::Constant_Step_Steps(first_x, step_x, last_x);
   if (!std::isfinite(steps) || steps > static_cast<double>(vp::Max_Points)) {
     int m = vp::Max_Points;
     vp::nombre_de_points[n - 1] = m;
@@ -99,7 +100,7 @@ std::size_t record_columns(int i, int count, int per_line, std::size_t width) {
 }
 
 void fill_x(int n, int count) {
-  for (int k = 1; k <= count; ++k) vp::X[at(n, k)] = static_cast<float>(first_x + static_cast<double>(k - 1) * step_x);
+  for (int k = 1; k <= count; ++k) vp::X[at(n, k)] = BRTL_Diffraction_Patterns::Constant_Step_Point(first_x, step_x, k - 1);
   vp::nombre_de_points[n - 1] = count;
 }
 
@@ -157,7 +158,7 @@ void lecture_fichier_instrm4() {
   if (!next_line(line) || !range_line(line))
     return header_error(" Error reading the \"2Theta_min step 2Theta_max\" line");
   if (!two_theta_range()) return;
-  const double steps = step_x != 0.0f ? (static_cast<double>(last_x) - first_x) / step_x + 1.5 : 0.0;
+  const double steps = BRTL_Diffraction_Patterns::Constant_Step_Steps(first_x, step_x, last_x);
   if (!std::isfinite(steps) || steps > static_cast<double>(vp::Max_Points)) {
     int m = std::isfinite(steps) && steps < 2.0e9 ? brtl::int_trunc(steps) : vp::Max_Points + 1;
     increase_maxpoints(m);
@@ -333,7 +334,7 @@ void lecture_fichier_instrm0() {
     return;
   }
   for (int k = 1; k <= count; ++k) {
-    vp::X[at(n, k)] = static_cast<float>(first_x + static_cast<double>(k - 1) * step_x);
+    vp::X[at(n, k)] = BRTL_Diffraction_Patterns::Constant_Step_Point(first_x, step_x, k - 1);
     sigY[at(1, k)] = counting_sigma(vp::Y[at(n, k)]);
   }
   vp::nombre_de_points[n - 1] = count;

@@ -313,7 +313,9 @@ void View_Numor_Header() {
   if (!pick_numor_files(folder, names, instrument)) return;
   const fs::path header = brtl::sys::unique_temp_file("headerinfo");
   if (header.empty()) {
-    BRTL_IO_Messages::Show_Error_Message("The header file cannot be made in the temporary folder");
+    const std::string why = brtl::sys::temp_dir_refusal();
+    BRTL_IO_Messages::Show_Error_Message("The header file cannot be made in the temporary folder" +
+                                         (why.empty() ? std::string() : ": " + why));
     return;
   }
   int lun = 0;

@@ -2,6 +2,7 @@
 // XY / XYS 40209) and opened again: the file holds every point, reads back
 // on the grid it was written on, and its XYS export holds every point; an
 // export the program cannot make says why in its box.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -112,8 +113,14 @@ TEST_F(RoundTripTest, FreeFormatOpenedAgainHoldsEveryPointOnItsGrid) {
     ASSERT_EQ(store().num_profiles, 1);
     const DIFFRACTION_PATTERN_TYPE& back = store().pattern(1);
     ASSERT_EQ(back.Npts, c.points);
-    for (int k = 0; k < c.points; ++k)
-      ASSERT_NEAR(back.X[static_cast<std::size_t>(k)], first.X_Min + static_cast<float>(k) * step, 0.1 * step) << k;
+    // Each point within a tenth of a step of its place, or within two units
+    // of single precision at its angle where that is more (10^6 points at
+    // 8e-5 degrees: a tenth of a step is half a unit at 64 degrees).
+    for (int k = 0; k < c.points; ++k) {
+      const float want = first.X_Min + static_cast<float>(k) * step;
+      const double unit = std::nextafter(std::fabs(want), 1e30f) - std::fabs(want);
+      ASSERT_NEAR(back.X[static_cast<std::size_t>(k)], want, std::max(0.1 * step, 2 * unit)) << k;
+    }
     EXPECT_EQ(export_xys("again.xys"), static_cast<std::size_t>(c.points));
     EXPECT_EQ(kit::test::pending_answers(), 0u);
   }

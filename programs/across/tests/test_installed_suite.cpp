@@ -1,0 +1,241 @@
+// The suite installed once for a group: `cmake --install` into a folder of
+// the test's own, made read-only, and the README example of each of the 22
+// programs run from it (PATH and ONDREL naming its bin folder, as the top
+// README's line does) by a user in a folder of their own: the same status,
+// the same screen and the same files as the run from the build folder
+// (build/bin), value for value.  The windowed programs run offscreen with
+// the kit's queued answers, ending with their Exit where they have one.
+// Each row runs twice from the build folder (what differs between those
+// two runs, a date or a time, is not compared) and once from the install.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "across_run.h"
+#include "brtl_read_only_folder.h"
+
+namespace {
+
+using namespace across_test;
+
+struct Row {
+  const char* id;
+  const char* exe;  // below bin/
+  bool windowed;
+  // The files of the user's folder: name -> a file below the source root,
+  // or "text:" and the contents.
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> argv;
+  std::string typed;
+  std::string queue;  // {run}: the user's folder
+  std::vector<std::string> env;  // {run} as above
+  // The beginnings of the names of the files that a program this one starts
+  // and does not wait for writes (Plover's plotter): not compared, as they
+  // may come before the run's end or after it.
+  std::vector<std::string> started = {};
+  bool writes = true;  // the example writes a file (else its screen and window are what it shows)
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.id; }
+
+std::string with_run(std::string s, const std::string& run) {
+  for (std::size_t p; (p = s.find("{run}")) != std::string::npos;) s.replace(p, 5, run);
+  return s;
+}
+
+// Every name below `folder` with its size and time of change: what a run
+// changed there shows.
+std::map<std::string, std::string> listing_of(const fs::path& folder) {
+  std::map<std::string, std::string> l;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0) continue;
+    l[fs::relative(it->path(), folder, ec).string()] =
+        std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+  }
+  return l;
+}
+
+// Whether a process still holds `file` open (a program that the run
+// started without waiting, whose screen is the run's).
+bool held_open(const fs::path& file) {
+  std::error_code ec;
+  for (const auto& proc : fs::directory_iterator("/proc", ec)) {
+    std::error_code fd_ec;
+    for (const auto& fd : fs::directory_iterator(proc.path() / "fd", fd_ec))
+      if (std::error_code l; fs::read_symlink(fd.path(), l) == file) return true;
+  }
+  return false;
+}
+
+// The row run with `suite` (a folder holding the programs and Databases/)
+// as the suite folder and first on PATH; the texts with the suite's folder
+// written <suite>.
+Outcome run(const Row& r, const fs::path& suite) {
+  const fs::path folder = fresh_run_folder();
+  for (const auto& [name, from] : r.files) {
+    fs::create_directories((folder / name).parent_path());
+    brtl_test::write_file((folder / name).string(), source(from));
+  }
+  // Qt's folder of its own (it says on the screen when there is none, and a
+  // plotter started in the background says it at any time).
+  const fs::path xdg = fs::absolute("xdg");
+  fs::create_directories(xdg);
+  fs::permissions(xdg, fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  Start start{"", {}, r.typed, r.windowed, with_run(r.queue, folder.string()),
+              {"ONDREL=" + suite.string() + "/", "PATH=" + suite.string() + ":" + (path ? path : "/usr/bin:/bin"),
+               "XDG_RUNTIME_DIR=" + xdg.string()}};
+  for (const std::string& a : r.argv) start.args.push_back(with_run(a, folder.string()));
+  for (const std::string& e : r.env) start.env.push_back(with_run(e, folder.string()));
+  // The program of the suite folder itself, as its bare name on PATH finds it.
+  start.exe = fs::relative(suite / r.exe, BRTL_BUILD_ROOT).string();
+  std::map<std::string, std::string> given;
+  for (const auto& [name, from] : r.files) given[name] = source(from);
+  Outcome o = run_in(folder, start, [&](const std::string& name, const fs::path& p) {
+    for (const std::string& s : r.started)
+      if (name.rfind(s, 0) == 0) return false;
+    return !given.contains(name) || given[name] != brtl_test::read_file(p.string());
+  });
+  // The programs it started end before the next run makes the folder anew
+  // (within half a minute); what they wrote then is not compared.
+  if (!r.started.empty())
+    for (int k = 0; k < 300 && held_open(fs::absolute("screen.txt")); ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (auto& [name, text] : o.texts)
+    for (std::size_t at; (at = text.find(suite.string())) != std::string::npos;) text.replace(at, suite.string().size(), "<suite>");
+  return o;
+}
+
+class CorrectRuns : public ::testing::TestWithParam<Row> {};
+
+TEST_P(CorrectRuns, ReadmeExampleFromAnInstalledReadOnlySuite) {
+  const Row& r = GetParam();
+  const fs::path build_bin = fs::path(BRTL_BUILD_ROOT) / "bin";
+  // The install, made read-only once it is in place: the 22 programs (some
+  // 70 MB, several times that in the sanitizer build) and the data base,
+  // on a file system of their size and some room.
+  std::uintmax_t bytes = std::uintmax_t{64} << 20;
+  for (const auto& e : fs::recursive_directory_iterator(build_bin, fs::directory_options::follow_directory_symlink))
+    if (std::error_code ec; e.is_regular_file(ec)) bytes += fs::file_size(e.path(), ec) + 4096;
+  std::string installed;
+  brtl_test::ReadOnlyFolder suite("suite", {}, bytes + bytes / 4, [&](const fs::path& prefix) {
+    brtl_test::write_file("install.txt", "");
+    const int status = brtl_test::spawn_and_wait(
+        {BRTL_CMAKE_COMMAND, "--install", BRTL_BUILD_ROOT, "--prefix", prefix.string()}, "install.txt",
+        "install.log", {});
+    installed = brtl_test::read_file("install.log");
+    return status == 0;
+  });
+  if (!suite.ok() && installed.empty()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  ASSERT_TRUE(suite.ok()) << installed;
+  const fs::path bin = fs::absolute("suite/bin");
+  ASSERT_TRUE(fs::is_regular_file(bin / r.exe)) << installed;
+  ASSERT_TRUE(fs::is_regular_file(bin / "Databases/magnetic_data.txt")) << installed;
+
+  const std::map<std::string, std::string> build_before = listing_of(build_bin);
+  const Outcome plain = run(r, build_bin);
+  const Outcome again = run(r, build_bin);
+  EXPECT_EQ(listing_of(build_bin), build_before) << "a run from the build folder wrote in its suite folder";
+  const Outcome from_install = run(r, bin);
+  EXPECT_EQ(plain.status, 0) << plain.texts.at("<screen>");
+  if (r.writes) {
+    expect_same_status_and_files(plain, from_install, r.windowed);
+  } else {
+    EXPECT_EQ(from_install.status, plain.status) << from_install.texts.at("<screen>");
+    EXPECT_EQ(from_install.texts.size(), plain.texts.size());
+  }
+  expect_same_stable_lines(plain, again, from_install);
+}
+
+// Each program's README example.  Marlow and Pelkin keep their settings in
+// the working folder (a copy there, as their READMEs ask of a read-only
+// suite folder); gcorvane's irreps data base, which the suite does not
+// hold, is the user's suite copy of its README.
+const Row rows[] = {
+    {"tessor", "tessor", false,
+     {{"nacl.qbf", "text:TITL sodium chloride\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nWAVE 1.5406\n"
+                   "ATOM Na1 Na 0 0 0\nATOM Cl1 Cl 0.5 0.5 0.5\nCONN\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT\n"
+                   "CREATE_INS\n"}},
+     {"nacl.qbf"}, "", "", {}},
+    {"fennet", "fennet", false,
+     {{"nacl_fobs.inp", "programs/fennet/tests/data/nacl_fobs.inp"}, {"nacl.fou", "programs/fennet/tests/data/nacl.fou"}},
+     {"nacl_fobs"}, "", "", {}},
+    {"haulier", "haulier", false, {{"data/000123", "library/instruments/tests/data/osprey_000123.txt"}},
+     {"-ins", "osprey", "-dir", "data", "-num", "123", "-inf"}, "", "", {}},
+    {"trimmel", "trimmel", false,
+     {{"shelx.red", "programs/trimmel/tests/data/jobs/shelx.red"},
+      {"shelx.hkl", "programs/trimmel/tests/data/jobs/shelx.hkl"}},
+     {"shelx"}, "\n", "", {}},
+    {"pelkin06", "pelkin06", false, {{"pbso4.dat", "programs/pelkin/tests/data/pbso4.dat"}, {"pelkin04.ini", "text:"}},
+     {"pbso4.dat"}, "n\n", "", {}},
+    {"marlow90", "marlow90", false, {{"peaks.dat", "programs/marlow/tests/data/pbso4.dat"}, {"marlow90.ini", "text:"}},
+     {"peaks.dat"}, "n\n", "", {}},
+    {"parvel", "parvel", false, {{"ni_xray.qbf", "programs/pdf/tests/data/jobs/ni_xray.qbf"}}, {"ni_xray"}, "\n", "",
+     {}},
+    {"quenby", "quenby", false,
+     {{"ni_refine.qbf", "programs/pdf/tests/data/refine/ni_refine.qbf"},
+      {"ni_obs.dat", "programs/pdf/tests/data/refine/ni_obs.dat"}},
+     {"ni_refine"}, "\n", "", {}},
+    // The data base of the suite folder.
+    {"pellow", "pellow", false, {}, {}, "1\n1\n1651\n\n\n5\n45.237\n\n\n2\nP_2c6'/mmm'\n\n\n0\n", "", {}},
+    {"ostrum", "ostrum", false, {{"rutile_half.sat", "programs/ostrum/tests/data/rutile_half.sat"}}, {"rutile_half"},
+     "\n", "", {}},
+    {"tilwen", "tilwen", true, {{"rutile_2x2x1.sat", "programs/tilwen/tests/data/rutile_2x2x1.sat"}}, {"rutile_2x2x1"},
+     "", "line \n", {}},
+    // The job opened and its pattern calculated; the plotter it starts on
+    // the pattern is the suite's (a box says when it cannot be started).
+    {"plover", "plover", true, {{"nacl_xray.qbf", "programs/plover/tests/data/nacl_xray.qbf"}}, {}, "",
+     "command 40002\nfile {run}/nacl_xray.qbf\ncommand 40009\nanswer OK\nanswer OK\ncommand 40008\n", {},
+     {"home/.qxz/vireo", "vireo."}},
+    {"ferrin", "ferrin", true, {}, {}, "", "dialog 102 set 1027=1\ndialog 102 set 1011=6 press 1002\n", {}},
+    // The launcher's start: nothing is written.
+    {"marram", "marram", true, {{"job/nacl.qbf", "programs/orrery/tests/data/nacl.qbf"}}, {"job/nacl.qbf"}, "", "", {},
+     {}, false},
+    {"vireo-2006", "vireo-2006", true, {{"xray.dat", "programs/vireo2006/tests/data/xray.dat"}}, {"xray.dat"}, "",
+     "answer OK\nanswer dialog 104 set 1002=1 press 1\ncommand 40209\nanswer dialog 183 press 1\nanswer file "
+     "{run}/out.xys\ncommand 40005\n",
+     {}},
+    {"gcorvane", "gcorvane", true,
+     {{"fe.smb", "programs/gcorvane/tests/data/fe.smb"},
+      {"ondrel/Databases/PIR_data.txt", "programs/gcorvane/tests/data/PIR_data.txt"}},
+     {"fe.smb"}, "", "command 40009\nfile {run}/out.smb\ncommand 40011\n", {"ONDREL={run}/ondrel"}},
+    {"gtrimmel", "gtrimmel", true,
+     {{"fe.red", "programs/gtrimmel/tests/data/fe.red"}, {"fe.hkl", "programs/gtrimmel/tests/data/fe.hkl"}},
+     {"fe.red"}, "", "command 40008\ncommand 40007\n", {}},
+    {"orrery", "orrery", true, {{"w/nacl.qbf", "programs/orrery/tests/data/nacl.qbf"}}, {"w/"}, "",
+     "command 40007\nfile {run}/w/nacl.qbf\nanswer OK\ncommand 40113\n", {}},
+    // Fennet, which it runs, is the suite's.
+    {"gavotte", "gavotte", true,
+     {{"nacl_fobs.inp", "programs/fennet/tests/data/nacl_fobs.inp"}, {"nacl.fou", "programs/fennet/tests/data/nacl.fou"}},
+     {"nacl_fobs.inp"}, "", "command 40007\n", {}},
+    {"jqx_studio", "jqx_studio", true, {{"nacl.qod", "programs/jqxstudio/tests/data/nacl.qod"}}, {"nacl.qod"}, "",
+     "answer OK\ncommand 40005\nfile {run}/saved.qod\ncommand 40007\n", {}},
+    // A command file: no window.
+    {"vireo", "vireo", true,
+     {{"nacl01.dat", "programs/vireo/tests/data/nacl01.dat"},
+      {"run.cmd", "text:! NaCl: read, search and fit one peak, export\nFILE nacl01.dat 1\nWAVE 1.5406\n"
+                  "FIT_SINGLE_PEAK 34 36\nSAVE_AS_XY\nEPS\n"}},
+     {"run.cmd"}, "", "", {"DISPLAY=", "WAYLAND_DISPLAY="}},
+    {"tjqx", "tjqx", true, {{"nacl.qbf", "programs/orrery/tests/data/nacl.qbf"}}, {"nacl.qbf"}, "", "command 40009\n",
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, CorrectRuns, ::testing::ValuesIn(rows),
+                         [](const ::testing::TestParamInfo<Row>& i) {
+                           std::string n = i.param.id;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
+
+}  // namespace
