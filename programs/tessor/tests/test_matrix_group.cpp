@@ -558,3 +558,70 @@ TEST(CorrectRuns, TessorMatrixGivesTheStructureOfCctbxChangeOfBasis) {
     expect_same_sites(shelx_sites(ins), want.atoms, "INS");
   }();
 }
+
+// A group known by its operators, with no number of the tables: the scene
+// file writes it as its whole list of operators (SYMM lines, the viewer's
+// complete list) where no symbol names it, the CEL and ACE files, which
+// hold a number only, are refused with the reason and not written, and the
+// reflection calculations say why they do not run.  P 4 m m with a' = a + b
+// and R 3 c in its reverse setting are named by no symbol, P 4 m m with its
+// fourfold axis along b by its Hall symbol.
+TEST_F(MatrixGroup, AGroupOfNoNumberIsWrittenByItsOperatorsOrRefused) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* matrix;
+    M3 m;
+    const char* hall;  // the scene's SPACEG symbol; "": SYMM lines
+  } cases[] = {
+      {"batio3_a_plus_b", "cod_BaTiO3.cif", "1 1 0 0 1 0 0 0 1", {{{1, 1, 0}, {0, 1, 0}, {0, 0, 1}}}, ""},
+      {"caffeine_reverse", "cod_caffeine.cif", "-1 0 0 0 -1 0 0 0 1", {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, ""},
+      {"batio3_bca", "cod_BaTiO3.cif", "0 1 0 0 0 1 1 0 0", {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}, "P 4y -2z"},
+  };
+  for (const auto& c : cases) [&] {
+    SCOPED_TRACE(c.name);
+    fs::create_directory(c.name);
+    const InFolder in(c.name);
+    fs::copy_file(tessor_test::library_test_data + c.source, "s.cif");
+    const std::vector<std::string> old = cif_operators(tessor_test::read_file("s.cif"));
+    // The old operators turned, with the old lattice's translations in the
+    // new cell: the whole list (a' = a + b keeps the primitive lattice).
+    const std::set<Key> want = turned(old, c.m);
+    const auto r = tessor_test::run_tessor({";READ_CIF s.cif;MATRIX " + std::string(c.matrix) +
+                                            ";CREATE_QOD FILE=b.qod;CREATE_CEL FILE=b.cel;CREATE_ACE FILE=b.ace;"
+                                            "WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60;SF_HKL 1 0 0;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    const std::string qod = tessor_test::read_file("B.QOD");
+    std::vector<std::string> symm;
+    for (const std::string& l : tessor_test::lines_of(qod))
+      if (l.rfind("SYMM ", 0) == 0) symm.push_back(std::string(brtl::trim(l.substr(5))));
+    if (*c.hall) {
+      EXPECT_NE(qod.find("\nSPACEG  " + std::string(c.hall) + "\n"), std::string::npos) << qod;
+      EXPECT_TRUE(symm.empty()) << qod;
+    } else {
+      EXPECT_EQ(qod.find("SPACEG"), std::string::npos) << qod;
+      EXPECT_EQ(keys(symm), want) << qod;
+      EXPECT_EQ(symm.size(), want.size()) << qod;
+    }
+    for (const char* kind : {"CEL", "ACE"}) {
+      EXPECT_NE(r.screen.find("    The space group is known by its operators but has no number, in a setting no table "
+                              "holds, and a\n    " + std::string(kind) + " file holds a number : CREATE_" + kind +
+                              " can not be performed !\n"),
+                std::string::npos)
+          << r.screen;
+      EXPECT_FALSE(fs::exists(std::string("B.") + kind)) << kind;
+      EXPECT_FALSE(fs::exists(std::string("b.") + kind)) << kind;
+    }
+    // The scene's line alone says a file was created.
+    const std::size_t created = r.screen.find("file has been created");
+    EXPECT_NE(r.screen.find("B.QOD (for Jqx_studio) file has been created"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("file has been created", created + 1), std::string::npos) << r.screen;
+    for (const char* keyword : {"GEN_HKL", "SF_HKL"})
+      EXPECT_NE(r.screen.find("!! " + std::string(keyword) +
+                              ": the space group is known by its operators but has no number (a setting no table "
+                              "holds) !!"),
+                std::string::npos)
+          << r.screen;
+    EXPECT_EQ(r.screen.find("No defined space group"), std::string::npos) << r.screen;
+  }();
+}
