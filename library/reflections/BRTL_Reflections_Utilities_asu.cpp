@@ -131,6 +131,34 @@ Asu_Rule asu_rule(const SPACE_GROUP_TYPE& spg) {
   return Asu_Rule::None;
 }
 
+// Starting values of the h, k, l loops of the unique generators (the upper
+// bounds are m): the corner of the index box that holds the asymmetric unit
+// of the group's region.  For the groups of the tables this is the table of
+// starting values by group number (a monoclinic letter other than a, b, c
+// counting as b, as in the asymmetric unit); a group without a number gets
+// the box of its Laue class, so that the l < 0 half of a -31m region is
+// walked too.
+Vec3i loop_start(Asu_Rule rule, const Vec3i& m) {
+  switch (rule) {
+    case Asu_Rule::Triclinic:
+    case Asu_Rule::None:
+      return {-m[0], -m[1], 0};
+    case Asu_Rule::Mono_b:
+    case Asu_Rule::Mono_c:
+      return {-m[0], 0, 0};
+    case Asu_Rule::Mono_a:
+    case Asu_Rule::Trig_3:
+      return {0, -m[1], 0};
+    case Asu_Rule::Trig_31m:
+      return {0, 0, -m[2]};
+    case Asu_Rule::Trig_3_R:
+    case Asu_Rule::Trig_3m_R:
+      return {-m[0], -m[1], -m[2]};  // the region is no corner of the box on these axes
+    default:
+      return {0, 0, 0};
+  }
+}
+
 Vec3i asu_apply(Asu_Rule rule, const Vec3i& h) {
   if (h == zero3) return zero3;
   Vec3i n;

@@ -73,6 +73,10 @@ Asu_Rule asu_rule(const SPACE_GROUP_TYPE& spg);
 // (a primitive lattice with one of the numbers of the R groups).
 bool rhombohedral_axes(const SPACE_GROUP_TYPE& spg);
 Vec3i asu_apply(Asu_Rule rule, const Vec3i& h);
+// Starting values of the h, k, l loops (the upper bounds being m) that
+// reach the region of `rule` for every reflection: the corner of the index
+// box that holds it, the whole box for the rhombohedral rules.
+Vec3i loop_start(Asu_Rule rule, const Vec3i& m);
 
 }  // namespace detail
 
