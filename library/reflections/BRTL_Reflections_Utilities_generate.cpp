@@ -60,7 +60,7 @@ std::vector<Entry> collect_unique(const CRYSTAL_CELL_TYPE& cell, const SPACE_GRO
         const float s = hs_i(hh, cell);
         if (s > smax || s < smin) continue;
         if (hkl_absenti(hh, spg)) continue;
-        const Vec3i r = detail::asu_apply(rule, hh);
+        const Vec3i r = detail::asu_apply(rule, hh, &spg);
         if (r != hh) continue;  // zero, or listed from its Friedel mate
         if (!store(r, s)) return out;
         if (!friedel) {
@@ -166,7 +166,7 @@ void hkl_gen(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, bool fr
         const float s = hs_i(hh, cell);
         if (s > smax || s < smin) continue;
         if (hkl_absenti(hh, spg)) continue;
-        const Vec3i r = detail::asu_apply(rule, hh);
+        const Vec3i r = detail::asu_apply(rule, hh, &spg);
         if (r != hh) continue;
         if (num_ref + 1 > cap) {
           num_ref = cap;

@@ -38,8 +38,10 @@ void HKL_GEN_LIMITS(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, 
   // On rhombohedral axes the region is taken through the hexagonal indices
   // and is no corner of the box: the representative of a class can have
   // any signs, and the box is walked whole.
-  if (detail::rhombohedral_axes(spg)) {
-    const Vec3i st = detail::loop_start(detail::asu_rule(spg), Vec3i{hmax, kmax, lmax});
+  // So is the box of a group whose classes come from its own rotations.
+  const detail::Asu_Rule rule = detail::asu_rule(spg);
+  if (detail::rhombohedral_axes(spg) || rule == detail::Asu_Rule::Orbit) {
+    const Vec3i st = detail::loop_start(rule, Vec3i{hmax, kmax, lmax});
     h0 = st[0];
     k0 = st[1];
     l0 = st[2];
