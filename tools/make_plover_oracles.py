@@ -83,26 +83,9 @@ ANISO_S_MAX = math.sin(math.radians(35.0)) / LAMBDA
 
 
 def isotropic_equivalent_factors(path):
-    xs = list(cif.reader(file_path=os.path.join(HERE, "..", path)).build_crystal_structures().values())[0]
-    xs.convert_to_isotropic()
     # The form holds the coordinates, B and the occupancies (all on general
     # positions, or exact on the special ones here) to four decimals.
-    for sc in xs.scatterers():
-        sc.site = tuple(round(x, 4) for x in sc.site)
-        sc.u_iso = round(sc.u_iso * 8 * math.pi ** 2, 4) / (8 * math.pi ** 2)
-        sc.occupancy = round(sc.occupancy, 4)
-        sc.fp = sc.fdp = 0.0  # the real scattering lengths, as the library's table holds them
-    xs.scattering_type_registry(table="neutron")
-    ms = miller.build_set(xs, anomalous_flag=False, d_min=1.0 / (2.0 * ANISO_S_MAX) * 0.999)
-    fc = ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
-    rows = []
-    for (h, k, l), f, m in zip(ms.indices(), fc.data(), ms.multiplicities().data()):
-        s = 1.0 / (2.0 * xs.unit_cell().d((h, k, l)))
-        if s > ANISO_S_MAX:
-            continue
-        rows.append((s, h, k, l, m, 2.0 * math.degrees(math.asin(LAMBDA * s)), abs(f)))
-    rows.sort()
-    return rows
+    return neutron_rows(rounded_isotropic(repository_structure(path)), ANISO_S_MAX)
 
 
 def neutron_rows(xs, s_max):
