@@ -18,7 +18,8 @@
    spelled otherwise than the tables, or by their operators alone: the
    structures in the new cell (cctbx change_basis), written as the job files
    the tests open (a QBF job file of the Hall symbol, a CIF of the Hall
-   symbol alone, a CIF of its operators alone), and their structure factors
+   symbol alone, a CIF or a QBF job file of its operators alone), and their
+   structure factors
    as in 3.
 
 Run once: /usr/bin/python3 tools/make_plover_oracles.py
@@ -119,10 +120,12 @@ def atom_rows(xs):
     return [(sc.label, sc.scattering_type, sc.site, sc.u_iso * 8 * math.pi ** 2, sc.occupancy) for sc in xs.scatterers()]
 
 
-def qbf_text(xs, symbol):
+def qbf_text(xs, symbol=None):
+    """A QBF job file of the Spgr symbol, or of Symm lines of every operator."""
     c = xs.unit_cell().parameters()
-    lines = ["Title  %s" % symbol, "Cell %.5f %.5f %.5f %.4f %.4f %.4f" % c, "Spgr %s" % symbol,
-             "Jobtype   Neutrons", "OCC_TYPE 0"]
+    group = ["Spgr %s" % symbol] if symbol else ["Symm %s" % op.as_xyz() for op in xs.space_group().all_ops()]
+    lines = ["Title  %s" % (symbol or "operators"), "Cell %.5f %.5f %.5f %.4f %.4f %.4f" % c] + group + [
+        "Jobtype   Neutrons", "OCC_TYPE 0"]
     for label, el, x, b, occ in atom_rows(xs):
         lines.append("Atom %-6s %-3s %9.4f %9.4f %9.4f %9.4f %7.4f" % ((label, el) + tuple(x) + (b, occ)))
     return "\n".join(lines) + "\n"
@@ -173,6 +176,7 @@ def group_cases():
         ("groups_batio3_bca.qbf", qbf_text(batio3_bca, "P 4y -2z"), batio3_bca),
         ("groups_batio3_bca.cif", cif_text(batio3_bca, "P 4y -2z"), batio3_bca),
         ("groups_caffeine_reverse.cif", cif_text(caffeine_reverse), caffeine_reverse),
+        ("groups_caffeine_reverse.qbf", qbf_text(caffeine_reverse), caffeine_reverse),
         ("groups_cmca.qbf", qbf_text(cmca, "-C 2ac 2"), cmca),
         ("groups_abma.qbf", qbf_text(abma, "-A 2ab 2ab"), abma),
     ]

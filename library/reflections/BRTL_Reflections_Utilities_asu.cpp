@@ -138,9 +138,11 @@ bool in_class_axes(Asu_Rule rule, const Mat3i& r) {
 // The region of a Laue class holds one member of each class only in the
 // axes it is drawn in: a group of no number whose rotations leave them
 // (a fourfold axis along b) takes its classes from its own rotations.
+// A group of operators whose Laue class is not named (a fixed list of
+// centred operators, whose counts name none) takes its classes so too.
 Asu_Rule checked_for_axes(Asu_Rule rule, const SPACE_GROUP_TYPE& spg) {
-  if (rule == Asu_Rule::None) return rule;
   const int n = std::min<int>(spg.Multiplicity, static_cast<int>(spg.SymOp.size()));
+  if (rule == Asu_Rule::None) return n > 0 ? Asu_Rule::Orbit : rule;
   for (int i = 0; i < n; ++i)
     if (!in_class_axes(rule, spg.SymOp[static_cast<std::size_t>(i)].Rot)) return Asu_Rule::Orbit;
   return rule;

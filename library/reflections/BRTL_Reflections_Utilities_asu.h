@@ -64,7 +64,8 @@ enum class Asu_Rule {
   Cubic_m3,
   Cubic_m3m,
   Orbit  // a group of no number whose axes are not those of its Laue class's
-         // region (P 4 m m with its fourfold axis along b): the largest index
+         // region (P 4 m m with its fourfold axis along b), or whose class is
+         // not named (a fixed list of centred operators): the largest index
          // of each class under the group's rotations and the inversion
 };
 
