@@ -14,14 +14,22 @@
    neutrons at 1.56 A up to sin(35 deg)/1.56 (the limit of a pattern to
    2theta 60).
 
+4. Groups given by a Hall symbol that no table names, by a Hall symbol
+   spelled otherwise than the tables, or by their operators alone: the
+   structures in the new cell (cctbx change_basis), written as the job files
+   the tests open (a QBF job file of the Hall symbol, a CIF of the Hall
+   symbol alone, a CIF or a QBF job file of its operators alone), and their
+   structure factors
+   as in 3.
+
 Run once: /usr/bin/python3 tools/make_plover_oracles.py
-Writes programs/plover/tests/data/sf_oracle.txt, peak_oracle.txt and
-aniso_oracle.txt.
+Writes programs/plover/tests/data/sf_oracle.txt, peak_oracle.txt,
+aniso_oracle.txt, group_oracle.txt and the job files groups_*.
 """
 import math
 import os
 
-from cctbx import crystal, miller, xray
+from cctbx import crystal, miller, sgtbx, xray
 from iotbx import cif
 from cctbx.eltbx import sasaki
 from scipy import integrate
@@ -76,26 +84,102 @@ ANISO_S_MAX = math.sin(math.radians(35.0)) / LAMBDA
 
 
 def isotropic_equivalent_factors(path):
-    xs = list(cif.reader(file_path=os.path.join(HERE, "..", path)).build_crystal_structures().values())[0]
-    xs.convert_to_isotropic()
     # The form holds the coordinates, B and the occupancies (all on general
     # positions, or exact on the special ones here) to four decimals.
-    for sc in xs.scatterers():
-        sc.site = tuple(round(x, 4) for x in sc.site)
-        sc.u_iso = round(sc.u_iso * 8 * math.pi ** 2, 4) / (8 * math.pi ** 2)
-        sc.occupancy = round(sc.occupancy, 4)
-        sc.fp = sc.fdp = 0.0  # the real scattering lengths, as the library's table holds them
+    return neutron_rows(rounded_isotropic(repository_structure(path)), ANISO_S_MAX)
+
+
+def neutron_rows(xs, s_max):
     xs.scattering_type_registry(table="neutron")
-    ms = miller.build_set(xs, anomalous_flag=False, d_min=1.0 / (2.0 * ANISO_S_MAX) * 0.999)
+    ms = miller.build_set(xs, anomalous_flag=False, d_min=1.0 / (2.0 * s_max) * 0.999)
     fc = ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
     rows = []
     for (h, k, l), f, m in zip(ms.indices(), fc.data(), ms.multiplicities().data()):
         s = 1.0 / (2.0 * xs.unit_cell().d((h, k, l)))
-        if s > ANISO_S_MAX:
+        if s > s_max:
             continue
         rows.append((s, h, k, l, m, 2.0 * math.degrees(math.asin(LAMBDA * s)), abs(f)))
     rows.sort()
     return rows
+
+
+def rounded_isotropic(xs):
+    """The structure as a job file holds it: isotropic B and the
+    coordinates to four decimals, the real scattering lengths."""
+    xs = xs.deep_copy_scatterers()
+    xs.convert_to_isotropic()
+    for sc in xs.scatterers():
+        sc.site = tuple(round(x, 4) for x in sc.site)
+        sc.u_iso = round(sc.u_iso * 8 * math.pi ** 2, 4) / (8 * math.pi ** 2)
+        sc.occupancy = round(sc.occupancy, 4)
+        sc.fp = sc.fdp = 0.0
+    return xs
+
+
+def atom_rows(xs):
+    return [(sc.label, sc.scattering_type, sc.site, sc.u_iso * 8 * math.pi ** 2, sc.occupancy) for sc in xs.scatterers()]
+
+
+def qbf_text(xs, symbol=None):
+    """A QBF job file of the Spgr symbol, or of Symm lines of every operator."""
+    c = xs.unit_cell().parameters()
+    group = ["Spgr %s" % symbol] if symbol else ["Symm %s" % op.as_xyz() for op in xs.space_group().all_ops()]
+    lines = ["Title  %s" % (symbol or "operators"), "Cell %.5f %.5f %.5f %.4f %.4f %.4f" % c] + group + [
+        "Jobtype   Neutrons", "OCC_TYPE 0"]
+    for label, el, x, b, occ in atom_rows(xs):
+        lines.append("Atom %-6s %-3s %9.4f %9.4f %9.4f %9.4f %7.4f" % ((label, el) + tuple(x) + (b, occ)))
+    return "\n".join(lines) + "\n"
+
+
+def cif_text(xs, hall=None):
+    """A CIF of the cell, the Hall symbol alone (hall) or the operators
+    alone, and the atoms with chemical occupancies and B."""
+    c = xs.unit_cell().parameters()
+    out = ["data_turned"]
+    for name, v in zip(("a", "b", "c"), c[:3]):
+        out.append("_cell_length_%s %.5f" % (name, v))
+    for name, v in zip(("alpha", "beta", "gamma"), c[3:]):
+        out.append("_cell_angle_%s %.4f" % (name, v))
+    if hall:
+        out.append("_space_group_name_Hall '%s'" % hall)
+    else:
+        out += ["loop_", "_space_group_symop_operation_xyz"]
+        out += ["'%s'" % op.as_xyz() for op in xs.space_group().all_ops()]
+    out += ["loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
+            "_atom_site_fract_z", "_atom_site_B_iso_or_equiv", "_atom_site_occupancy"]
+    for label, el, x, b, occ in atom_rows(xs):
+        out.append("%s %s %.4f %.4f %.4f %.4f %.4f" % ((label, el) + tuple(x) + (b, occ)))
+    return "\n".join(out) + "\n"
+
+
+def repository_structure(path):
+    return list(cif.reader(file_path=os.path.join(HERE, "..", path)).build_crystal_structures().values())[0]
+
+
+def typed_structure(cell, hall, atoms):
+    cs = crystal.symmetry(unit_cell=cell, space_group=sgtbx.space_group(hall))
+    scatterers = [xray.scatterer(label=l, site=x, u=b / (8 * math.pi ** 2), scattering_type=el) for l, el, x, b in atoms]
+    return xray.structure(crystal_symmetry=cs, scatterers=xray.flex.xray_scatterer(scatterers))
+
+
+# case: the job file written, its group's text, the structure.
+def group_cases():
+    batio3_bca = rounded_isotropic(repository_structure(ANISO_CIFS["batio3"]).change_basis(
+        sgtbx.change_of_basis_op("b,c,a")))
+    caffeine_reverse = rounded_isotropic(repository_structure("library/formats/tests/data/cod_caffeine.cif").change_basis(
+        sgtbx.change_of_basis_op("-a,-b,c")))
+    cmca = rounded_isotropic(typed_structure((6.2, 7.1, 8.3, 90, 90, 90), "-C 2ac 2",
+                                             [("Pb1", "Pb", (0, 0.13, 0.21), 0.8), ("O1", "O", (0.19, 0.27, 0.06), 1.1)]))
+    abma = rounded_isotropic(typed_structure((6.2, 7.1, 8.3, 90, 90, 90), "-A 2ab 2ab",
+                                             [("Pb1", "Pb", (0.11, 0.25, 0), 0.8), ("O1", "O", (0.19, 0.27, 0.06), 1.1)]))
+    return [
+        ("groups_batio3_bca.qbf", qbf_text(batio3_bca, "P 4y -2z"), batio3_bca),
+        ("groups_batio3_bca.cif", cif_text(batio3_bca, "P 4y -2z"), batio3_bca),
+        ("groups_caffeine_reverse.cif", cif_text(caffeine_reverse), caffeine_reverse),
+        ("groups_caffeine_reverse.qbf", qbf_text(caffeine_reverse), caffeine_reverse),
+        ("groups_cmca.qbf", qbf_text(cmca, "-C 2ac 2"), cmca),
+        ("groups_abma.qbf", qbf_text(abma, "-A 2ab 2ab"), abma),
+    ]
 
 
 # ---- peak shapes, from their definitions --------------------------------
@@ -167,6 +251,15 @@ def main():
         f.write("# case h k l multiplicity 2theta |F|\n")
         for name, path in ANISO_CIFS.items():
             for s, h, k, l, m, tth, F in isotropic_equivalent_factors(path):
+                f.write(f"{name} {h} {k} {l} {m} {tth:.5f} {F:.5f}\n")
+    with open(os.path.join(OUT, "group_oracle.txt"), "w") as f:
+        f.write("# python3-cctbx direct summation, neutrons, lambda 1.56, s_max sin(35)/1.56, of the job files\n")
+        f.write("# groups_* (groups by a Hall symbol or their operators); see tools/make_plover_oracles.py\n")
+        f.write("# case h k l multiplicity 2theta |F|\n")
+        for name, text, xs in group_cases():
+            with open(os.path.join(OUT, name), "w") as job:
+                job.write(text)
+            for s, h, k, l, m, tth, F in neutron_rows(xs, ANISO_S_MAX):
                 f.write(f"{name} {h} {k} {l} {m} {tth:.5f} {F:.5f}\n")
     with open(os.path.join(OUT, "peak_oracle.txt"), "w") as f:
         f.write("# peak shapes from their definitions; area by scipy.integrate.quad; see tools/make_plover_oracles.py\n")

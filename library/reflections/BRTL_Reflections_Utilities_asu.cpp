@@ -1,7 +1,10 @@
 #include "BRTL_Reflections_Utilities_asu.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
+#include "BRTL_Crystallographic_Symmetry_laue.h"
 #include "BRTL_Reflections_Utilities_index.h"
 #include "BRTL_String_Utilities_case.h"
 #include "brtl_format.h"
@@ -66,10 +69,102 @@ bool in_asu(Asu_Rule rule, const Vec3i& n) {
       return h >= k && k >= l && l >= 0;
     case Asu_Rule::Trig_3_R:
     case Asu_Rule::Trig_3m_R:
+    case Asu_Rule::Orbit:
     case Asu_Rule::None:
       return false;
   }
   return false;
+}
+
+bool signed_permutation(const Mat3i& r) {
+  std::array<bool, 3> used{};
+  for (int i = 0; i < 3; ++i) {
+    int col = -1;
+    for (int j = 0; j < 3; ++j) {
+      if (r[i][j] == 0) continue;
+      if (col >= 0 || (r[i][j] != 1 && r[i][j] != -1)) return false;
+      col = j;
+    }
+    if (col < 0 || used[static_cast<std::size_t>(col)]) return false;
+    used[static_cast<std::size_t>(col)] = true;
+  }
+  return true;
+}
+
+// Whether the rotation r (or -r) belongs to the Laue group of `rule` in
+// the axes its region is drawn in.
+bool in_class_axes(Asu_Rule rule, const Mat3i& r) {
+  const bool diagonal = signed_permutation(r) && r[0][0] != 0 && r[1][1] != 0 && r[2][2] != 0;
+  switch (rule) {
+    case Asu_Rule::Triclinic:
+      return diagonal && r[0][0] == r[1][1] && r[1][1] == r[2][2];
+    case Asu_Rule::Mono_a:
+      return diagonal && r[1][1] == r[2][2];
+    case Asu_Rule::Mono_b:
+      return diagonal && r[0][0] == r[2][2];
+    case Asu_Rule::Mono_c:
+      return diagonal && r[0][0] == r[1][1];
+    case Asu_Rule::Ortho:
+      return diagonal;
+    case Asu_Rule::Tetra_4m:
+    case Asu_Rule::Tetra_4mmm:
+      return signed_permutation(r) && r[2][2] != 0;
+    case Asu_Rule::Cubic_m3:
+    case Asu_Rule::Cubic_m3m:
+      return signed_permutation(r);
+    case Asu_Rule::Trig_3:
+    case Asu_Rule::Trig_3m:
+    case Asu_Rule::Trig_31m:
+    case Asu_Rule::Hexa_6m:
+    case Asu_Rule::Hexa_6mmm: {
+      // The rotations of 6/mmm on hexagonal axes, the c axis kept.
+      if (r[2][0] != 0 || r[2][1] != 0 || r[0][2] != 0 || r[1][2] != 0 || (r[2][2] != 1 && r[2][2] != -1)) return false;
+      for (const auto& m : BRTL_Crystallographic_Symmetry::Model_Rotations)
+        if (m[2][2] * r[2][2] == 1 || m[2][2] * r[2][2] == -1) {
+          const int s = m[2][2] == r[2][2] ? 1 : -1;
+          bool same = true;
+          for (int i = 0; i < 2 && same; ++i)
+            for (int j = 0; j < 2 && same; ++j) same = s * m[i][j] == r[i][j];
+          // The models 25-36 are the hexagonal ones (1-24 the cubic ones).
+          if (same && (&m - BRTL_Crystallographic_Symmetry::Model_Rotations.data()) >= 24) return true;
+        }
+      return false;
+    }
+    default:
+      return true;
+  }
+}
+
+// The region of a Laue class holds one member of each class only in the
+// axes it is drawn in: a group of no number whose rotations leave them
+// (a fourfold axis along b) takes its classes from its own rotations.
+// A group of operators whose Laue class is not named (a fixed list of
+// centred operators, whose counts name none) takes its classes so too.
+Asu_Rule checked_for_axes(Asu_Rule rule, const SPACE_GROUP_TYPE& spg) {
+  const int n = std::min<int>(spg.Multiplicity, static_cast<int>(spg.SymOp.size()));
+  if (rule == Asu_Rule::None) return n > 0 ? Asu_Rule::Orbit : rule;
+  for (int i = 0; i < n; ++i)
+    if (!in_class_axes(rule, spg.SymOp[static_cast<std::size_t>(i)].Rot)) return Asu_Rule::Orbit;
+  return rule;
+}
+
+// The largest of the indices h.R and -h.R over the rotations R of the
+// group: one member of each class, whatever the axes.
+Vec3i orbit_largest(const Vec3i& h, const SPACE_GROUP_TYPE& spg) {
+  Vec3i best = h;
+  const int n = std::min<int>(spg.Multiplicity, static_cast<int>(spg.SymOp.size()));
+  for (int i = 0; i < n; ++i) {
+    const Mat3i& r = spg.SymOp[static_cast<std::size_t>(i)].Rot;
+    Vec3i k{};
+    for (int j = 0; j < 3; ++j) {
+      long long v = 0;
+      for (int m = 0; m < 3; ++m) v += static_cast<long long>(h[m]) * r[m][j];
+      k[j] = brtl::wrap_int(v);
+    }
+    const Vec3i mk{brtl::wrap_neg(k[0]), brtl::wrap_neg(k[1]), brtl::wrap_neg(k[2])};
+    best = std::max({best, k, mk});
+  }
+  return best;
 }
 
 Asu_Rule rule_of_number(int number, char axis) {
@@ -116,27 +211,63 @@ Asu_Rule asu_rule(const SPACE_GROUP_TYPE& spg) {
   if (rhombohedral_axes(spg)) return spg.Number <= 148 ? Asu_Rule::Trig_3_R : Asu_Rule::Trig_3m_R;
   if (spg.Number >= 1 && spg.Number <= 230) return rule_of_number(spg.Number, monoclinic_axis(spg));
   const std::string_view lc = brtl::trim_right(spg.Laue_Class.view());
-  if (lc == "-1") return Asu_Rule::Triclinic;
-  if (lc == "2/m") return Asu_Rule::Mono_b;
-  if (lc == "mmm") return Asu_Rule::Ortho;
-  if (lc == "4/m") return Asu_Rule::Tetra_4m;
-  if (lc == "4/mmm") return Asu_Rule::Tetra_4mmm;
-  if (lc == "-3") return Asu_Rule::Trig_3;
-  if (lc == "-3m") return Asu_Rule::Trig_3m;
-  if (lc == "-31m") return Asu_Rule::Trig_31m;  // the class the symmetry module gives 312-type groups
-  if (lc == "6/m") return Asu_Rule::Hexa_6m;
-  if (lc == "6/mmm") return Asu_Rule::Hexa_6mmm;
-  if (lc == "m-3") return Asu_Rule::Cubic_m3;
-  if (lc == "m-3m") return Asu_Rule::Cubic_m3m;
-  return Asu_Rule::None;
+  Asu_Rule rule = Asu_Rule::None;
+  if (lc == "-1") rule = Asu_Rule::Triclinic;
+  else if (lc == "2/m") rule = Asu_Rule::Mono_b;
+  else if (lc == "mmm") rule = Asu_Rule::Ortho;
+  else if (lc == "4/m") rule = Asu_Rule::Tetra_4m;
+  else if (lc == "4/mmm") rule = Asu_Rule::Tetra_4mmm;
+  else if (lc == "-3") rule = Asu_Rule::Trig_3;
+  else if (lc == "-3m") rule = Asu_Rule::Trig_3m;
+  else if (lc == "-31m") rule = Asu_Rule::Trig_31m;  // the class the symmetry module gives 312-type groups
+  else if (lc == "6/m") rule = Asu_Rule::Hexa_6m;
+  else if (lc == "6/mmm") rule = Asu_Rule::Hexa_6mmm;
+  else if (lc == "m-3") rule = Asu_Rule::Cubic_m3;
+  else if (lc == "m-3m") rule = Asu_Rule::Cubic_m3m;
+  return checked_for_axes(rule, spg);
 }
 
-Vec3i asu_apply(Asu_Rule rule, const Vec3i& h) {
+// Starting values of the h, k, l loops of the unique generators (the upper
+// bounds are m): the corner of the index box that holds the asymmetric unit
+// of the group's region.  For the groups of the tables this is the table of
+// starting values by group number (a monoclinic letter other than a, b, c
+// counting as b, as in the asymmetric unit); a group without a number gets
+// the box of its Laue class, so that the l < 0 half of a -31m region is
+// walked too.
+Vec3i loop_start(Asu_Rule rule, const Vec3i& m) {
+  switch (rule) {
+    case Asu_Rule::Triclinic:
+    case Asu_Rule::None:
+      return {-m[0], -m[1], 0};
+    case Asu_Rule::Mono_b:
+    case Asu_Rule::Mono_c:
+      return {-m[0], 0, 0};
+    case Asu_Rule::Mono_a:
+    case Asu_Rule::Trig_3:
+      return {0, -m[1], 0};
+    case Asu_Rule::Trig_31m:
+      return {0, 0, -m[2]};
+    case Asu_Rule::Trig_3_R:
+    case Asu_Rule::Trig_3m_R:
+    case Asu_Rule::Orbit:
+      return {-m[0], -m[1], -m[2]};  // the region is no corner of the box on these axes
+    default:
+      return {0, 0, 0};
+  }
+}
+
+Vec3i asu_apply(Asu_Rule rule, const Vec3i& h, const SPACE_GROUP_TYPE* spg) {
   if (h == zero3) return zero3;
   Vec3i n;
   switch (rule) {
     case Asu_Rule::None:
       return zero3;
+    case Asu_Rule::Orbit: {
+      if (!spg) return zero3;
+      const Vec3i r = orbit_largest(h, *spg);
+      const Vec3i mh{brtl::wrap_neg(h[0]), brtl::wrap_neg(h[1]), brtl::wrap_neg(h[2])};
+      return r == h ? h : r == mh ? mh : zero3;
+    }
     case Asu_Rule::Trig_3_R:
     case Asu_Rule::Trig_3m_R: {
       const long long a = h[0], b = h[1], c = h[2];
@@ -164,7 +295,7 @@ Vec3i asu_apply(Asu_Rule rule, const Vec3i& h) {
 
 }  // namespace detail
 
-Vec3i asu_hkl(const Vec3i& h, const SPACE_GROUP_TYPE& spg) { return detail::asu_apply(detail::asu_rule(spg), h); }
+Vec3i asu_hkl(const Vec3i& h, const SPACE_GROUP_TYPE& spg) { return detail::asu_apply(detail::asu_rule(spg), h, &spg); }
 
 Vec3i asu_hkl_triclinic(const Vec3i& h) { return detail::asu_apply(Asu_Rule::Triclinic, h); }
 

@@ -62,7 +62,11 @@ enum class Asu_Rule {
   Hexa_6m,
   Hexa_6mmm,
   Cubic_m3,
-  Cubic_m3m
+  Cubic_m3m,
+  Orbit  // a group of no number whose axes are not those of its Laue class's
+         // region (P 4 m m with its fourfold axis along b), or whose class is
+         // not named (a fixed list of centred operators): the largest index
+         // of each class under the group's rotations and the inversion
 };
 
 // The unique-axis letter of a monoclinic setting: first two characters of
@@ -72,7 +76,14 @@ Asu_Rule asu_rule(const SPACE_GROUP_TYPE& spg);
 // Whether the group is a rhombohedral group described on rhombohedral axes
 // (a primitive lattice with one of the numbers of the R groups).
 bool rhombohedral_axes(const SPACE_GROUP_TYPE& spg);
-Vec3i asu_apply(Asu_Rule rule, const Vec3i& h);
+// h, -h or (0,0,0), as h or its Friedel mate is the representative of the
+// class of h in the region of `rule`; the rule Orbit takes the group's
+// rotations (none given: (0,0,0)).
+Vec3i asu_apply(Asu_Rule rule, const Vec3i& h, const SPACE_GROUP_TYPE* spg = nullptr);
+// Starting values of the h, k, l loops (the upper bounds being m) that
+// reach the region of `rule` for every reflection: the corner of the index
+// box that holds it, the whole box for the rhombohedral rules and Orbit.
+Vec3i loop_start(Asu_Rule rule, const Vec3i& m);
 
 }  // namespace detail
 

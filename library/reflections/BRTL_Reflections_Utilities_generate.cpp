@@ -24,35 +24,6 @@ bool index_bounds(const CRYSTAL_CELL_TYPE& cell, float smax, Vec3i& m) {
 }
 
 
-// Starting values of the h, k, l loops of the unique generators (the upper
-// bounds are m): the corner of the index box that holds the asymmetric unit
-// of the group's region.  For the groups of the tables this is the table of
-// starting values by group number (a monoclinic letter other than a, b, c
-// counting as b, as in the asymmetric unit); a group without a number gets
-// the box of its Laue class, so that the l < 0 half of a -31m region is
-// walked too.
-Vec3i loop_start(detail::Asu_Rule rule, const Vec3i& m) {
-  using detail::Asu_Rule;
-  switch (rule) {
-    case Asu_Rule::Triclinic:
-    case Asu_Rule::None:
-      return {-m[0], -m[1], 0};
-    case Asu_Rule::Mono_b:
-    case Asu_Rule::Mono_c:
-      return {-m[0], 0, 0};
-    case Asu_Rule::Mono_a:
-    case Asu_Rule::Trig_3:
-      return {0, -m[1], 0};
-    case Asu_Rule::Trig_31m:
-      return {0, 0, -m[2]};
-    case Asu_Rule::Trig_3_R:
-    case Asu_Rule::Trig_3m_R:
-      return {-m[0], -m[1], -m[2]};  // the region is no corner of the box on these axes
-    default:
-      return {0, 0, 0};
-  }
-}
-
 struct Entry {
   Vec3i h;
   int mult;
@@ -71,7 +42,7 @@ std::vector<Entry> collect_unique(const CRYSTAL_CELL_TYPE& cell, const SPACE_GRO
     return out;
   }
   const detail::Asu_Rule rule = detail::asu_rule(spg);
-  Vec3i st = loop_start(rule, m);
+  Vec3i st = detail::loop_start(rule, m);
   if (spg.Number == 1 && !friedel) st[2] = -m[2];
   auto store = [&](const Vec3i& r, float s) {
     if (static_cast<long long>(out.size()) + 1 > capacity) {
@@ -89,7 +60,7 @@ std::vector<Entry> collect_unique(const CRYSTAL_CELL_TYPE& cell, const SPACE_GRO
         const float s = hs_i(hh, cell);
         if (s > smax || s < smin) continue;
         if (hkl_absenti(hh, spg)) continue;
-        const Vec3i r = detail::asu_apply(rule, hh);
+        const Vec3i r = detail::asu_apply(rule, hh, &spg);
         if (r != hh) continue;  // zero, or listed from its Friedel mate
         if (!store(r, s)) return out;
         if (!friedel) {
@@ -185,7 +156,7 @@ void hkl_gen(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, bool fr
   Vec3i m{};
   if (!index_bounds(cell, smax, m)) return;
   const detail::Asu_Rule rule = detail::asu_rule(spg);
-  const Vec3i st = loop_start(rule, m);
+  const Vec3i st = detail::loop_start(rule, m);
   const int cap = static_cast<int>(std::min<std::size_t>(reflex.size(), 2147483647u));
   for (int h = st[0]; h <= m[0]; ++h)
     for (int k = st[1]; k <= m[1]; ++k)
@@ -195,7 +166,7 @@ void hkl_gen(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, bool fr
         const float s = hs_i(hh, cell);
         if (s > smax || s < smin) continue;
         if (hkl_absenti(hh, spg)) continue;
-        const Vec3i r = detail::asu_apply(rule, hh);
+        const Vec3i r = detail::asu_apply(rule, hh, &spg);
         if (r != hh) continue;
         if (num_ref + 1 > cap) {
           num_ref = cap;

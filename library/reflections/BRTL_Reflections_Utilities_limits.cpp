@@ -35,6 +35,17 @@ void HKL_GEN_LIMITS(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, 
   } else if (n == 149 || n == 151 || n == 153 || n == 157 || n == 159 || n == 162 || n == 163) {
     l0 = -lmax;
   }
+  // On rhombohedral axes the region is taken through the hexagonal indices
+  // and is no corner of the box: the representative of a class can have
+  // any signs, and the box is walked whole.
+  // So is the box of a group whose classes come from its own rotations.
+  const detail::Asu_Rule rule = detail::asu_rule(spg);
+  if (detail::rhombohedral_axes(spg) || rule == detail::Asu_Rule::Orbit) {
+    const Vec3i st = detail::loop_start(rule, Vec3i{hmax, kmax, lmax});
+    h0 = st[0];
+    k0 = st[1];
+    l0 = st[2];
+  }
   const int cap = static_cast<int>(std::min<std::size_t>(reflex.size(), 2147483647u));
   for (int h = h0; h <= hmax; ++h)
     for (int k = k0; k <= kmax; ++k)

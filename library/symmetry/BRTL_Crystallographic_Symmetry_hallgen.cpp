@@ -232,6 +232,22 @@ const std::vector<Tabulated_Set>& tabulated_sets() {
 
 }  // namespace
 
+int tabulated_setting_of(const SPACE_GROUP_TYPE& SpaceGroup) {
+  const char lat = SpaceGroup.Lattice_Type.view().empty() ? ' ' : SpaceGroup.Lattice_Type[0];
+  const int n = std::min<int>(SpaceGroup.Num_Ops, static_cast<int>(SpaceGroup.SymOp.size()));
+  if (n <= 0) return -1;
+  const std::vector<Op_Code> mine =
+      full_set(n, std::span<const SYM_OPER_TYPE>(SpaceGroup.SymOp.data(), static_cast<std::size_t>(n)),
+               SpaceGroup.Centred, SpaceGroup.Centre_Coord, lat);
+  if (mine.empty()) return -1;
+  if (BRTL_Symmetry_Tables::Spgr_Info.size() != static_cast<std::size_t>(BRTL_Symmetry_Tables::num_spgr_info))
+    BRTL_Symmetry_Tables::set_spgr_info();
+  const auto& sets = tabulated_sets();
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    if (sets[i].ops == mine) return static_cast<int>(i);
+  return -1;
+}
+
 void get_hallsymb_from_gener(SPACE_GROUP_TYPE& SpaceGroup, std::string* hall) {
   const char lat = SpaceGroup.Lattice_Type.view().empty() ? ' ' : SpaceGroup.Lattice_Type[0];
   std::string symbol;
@@ -404,15 +420,8 @@ void get_hallsymb_from_gener(SPACE_GROUP_TYPE& SpaceGroup, std::string* hall) {
   // Not found by its spelling: the first setting with the same operators.
   bool by_set = false;
   if (found < 0) {
-    const std::vector<Op_Code> mine =
-        full_set(n, std::span<const SYM_OPER_TYPE>(SpaceGroup.SymOp.data(), static_cast<std::size_t>(n)),
-                 SpaceGroup.Centred, SpaceGroup.Centre_Coord, lat);
-    if (!mine.empty()) {
-      const auto& sets = tabulated_sets();
-      for (std::size_t i = 0; i < sets.size() && found < 0; ++i)
-        if (sets[i].ops == mine) found = static_cast<int>(i);
-      by_set = found >= 0;
-    }
+    found = tabulated_setting_of(SpaceGroup);
+    by_set = found >= 0;
   }
   if (found >= 0) {
     const auto& e = BRTL_Symmetry_Tables::Spgr_Info[static_cast<std::size_t>(found)];

@@ -25,4 +25,11 @@ namespace BRTL_Crystallographic_Symmetry {
 // are left as they were by the look-up.
 void get_hallsymb_from_gener(SPACE_GROUP_TYPE& SpaceGroup, std::string* hall = nullptr);
 
+// The row of the settings table whose group has the operators of
+// SpaceGroup (its first Num_Ops operators with their inversion partners by
+// Centred and Centre_Coord and the centring copies of Lattice_Type), -1
+// when none has, or the lattice letter is none of P, A, B, C, I, R, F.
+// The lattice working set and the error state are left as they were.
+int tabulated_setting_of(const SPACE_GROUP_TYPE& SpaceGroup);
+
 }  // namespace BRTL_Crystallographic_Symmetry

@@ -230,12 +230,20 @@ void get_laue_pg(const SPACE_GROUP_TYPE& sg, std::string& laue, std::string& poi
   const bool acentric = sg.Centred == 1;
   auto L = [&](const char* s) { brtl::assign(laue, s); };
   auto P = [&](const char* s) { brtl::assign(point_group, s); };
-  // The model number of the first operator with the given code, 0 when none.
+  // The model number of the first operator with the given code, 0 when
+  // none.  A rotation that is no model one (a setting whose axes are not
+  // those of the models: a threefold axis along b, a sheared cell) names
+  // the class by its counts alone, with the first of its orientations: the
+  // operators form the group whatever its axes.
   auto orient = [&](int code, int i1, int i2, int& res) {
     for (int i = 0; i < nops; ++i) {
       const Mat3i& r = sg.SymOp[static_cast<std::size_t>(i)].Rot;
       if (axes_rotation(r) == code) {
         searchop(r, i1, i2, res);
+        if (err_symm) {
+          init_err_symm();
+          res = 0;
+        }
         return true;
       }
     }

@@ -615,6 +615,14 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
     SpaceGroup.Centre_Info = std::string(brtl::trim_right(Centro_Table[0])) + "  Gen(-1):" + inv;
   }
   if (route == "GEN") get_hallsymb_from_gener(SpaceGroup);
+  // A Hall symbol the table does not spell so ("-C 2ac 2" for its
+  // "-C 2bc 2") names a tabulated setting when the operators are those of
+  // one: the group takes its entry.  A lattice word alone ("P", "R") is no
+  // spelling of a row and stays as it was built.
+  if (route == "HAL" && !tab && brtl::trim(symbol).find(' ') != std::string_view::npos) {
+    const int k = tabulated_setting_of(SpaceGroup);
+    if (k >= 0) fill_from_entry(SpaceGroup, k);
+  }
   if (SpaceGroup.HM_Symbol.len_trim() == 0) return;
   // Errors of the Hall-symbol step stay set through the Wyckoff step.
   const bool keep_err = err_symm;

@@ -46,6 +46,10 @@ struct Powder_Job {
   // notice is given once, and not for the file the job named.
   brtl::FString<80> pattern_file_of_job;
   std::string pattern_told;
+  // The group as the job names it, shown on the form and saved: the symbol
+  // of the job file, else the table symbol, the Hall symbol or the
+  // operators (group_text_of).
+  std::string group_text;
 };
 
 // The program's one job and its status word: 0 done, 1 the command failed
@@ -86,6 +90,16 @@ void Set_Default_Job();
 std::string exact_field(float v, int w, int d);
 
 // ---- job files (the current folder is the work folder) -------------------
+
+// The text that names a group: its symbol of the tables (or the
+// Hermann-Mauguin symbol it was built from), else its Hall symbol (the
+// lattice letter in upper case, the rest in lower case), else its
+// operators, "; " between two.
+std::string group_text_of(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& g);
+// The group a text of the form names: a symbol (of the tables or Hall's),
+// or operators ("x,y,z; -x,-y,z; ..."), which are closed into their group.
+// False, with g unchanged, when it names none.
+bool group_from_text(const std::string& text, BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& g);
 
 // The Open command's file dialog: sets the job-file name and the code.
 // False, with both unchanged, when the dialog was cancelled.

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "BRTL_Crystal_Metrics_thermal.h"
+#include "BRTL_IO_Formats_keys.h"
 #include "BRTL_IO_Formats_lines.h"
 #include "BRTL_IO_Formats_structure.h"
 #include "BRTL_IO_Messages.h"
@@ -121,6 +122,63 @@ std::string name_part(const std::string& path) {
 }
 
 }  // namespace
+
+namespace {
+namespace CSY = BRTL_Crystallographic_Symmetry;
+
+// A group's name of no use: blank, or the builder's word for none.
+bool no_name(std::string_view s) {
+  const std::string t = brtl::lower(std::string(brtl::trim(s)));
+  return t.empty() || t == "unknown";
+}
+
+// A group with operators: what a job needs for its pattern.
+bool has_operators(const CSY::SPACE_GROUP_TYPE& g) { return g.Multiplicity >= 1 && !g.SymOp.empty(); }
+
+// The longest symbol the job file's Spgr line holds (the reader's field).
+constexpr std::size_t spgr_width = 20;
+
+}  // namespace
+
+std::string group_text_of(const CSY::SPACE_GROUP_TYPE& g) {
+  if (!no_name(g.HM_Symbol.view())) return trimmed(g.HM_Symbol.view());
+  if (!no_name(g.Hall_Symbol.view())) {
+    std::string h = brtl::lower(trimmed(g.Hall_Symbol.view()));
+    const std::size_t l = h.find_first_not_of("- ");
+    if (l != std::string::npos) h[l] = static_cast<char>(std::toupper(static_cast<unsigned char>(h[l])));
+    return h;
+  }
+  std::string ops;
+  const int n = std::min<int>(g.Multiplicity, static_cast<int>(g.SymopSymb.size()));
+  for (int i = 0; i < n; ++i) ops += (i ? "; " : "") + trimmed(g.SymopSymb[static_cast<std::size_t>(i)].view());
+  return ops;
+}
+
+bool group_from_text(const std::string& text, CSY::SPACE_GROUP_TYPE& g) {
+  const std::string t = trimmed(text);
+  if (t.empty()) return false;
+  CSY::SPACE_GROUP_TYPE built;
+  CSY::init_err_symm();
+  if (t.find(',') != std::string::npos) {
+    std::vector<std::string> ops;
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t end = t.find(';', from);
+      const std::string op = trimmed(t.substr(from, end == std::string::npos ? std::string::npos : end - from));
+      if (!op.empty()) ops.push_back(op);
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+    if (ops.empty() || static_cast<int>(ops.size()) > CSY::max_work_ops) return false;
+    CSY::Set_SpaceGroup(" ", built, std::span<const std::string>(ops), static_cast<int>(ops.size()), "GEN");
+  } else {
+    CSY::Set_SpaceGroup(t, built);
+  }
+  const bool ok = !CSY::err_symm && has_operators(built);
+  CSY::init_err_symm();
+  if (ok) g = std::move(built);
+  return ok;
+}
 
 void Set_Default_Job() {
   job.job_file = "";
@@ -580,6 +638,15 @@ void Read_Job_File() {
   job.spg = std::move(spg);
   job.atoms = std::move(atoms);
   job.pattern_file_of_job = "";
+  // The job file's own symbol where it gives one; else the group's name.
+  job.group_text.clear();
+  if (mode == "QBF") {
+    std::string symbol(spgr_width, ' ');
+    FM::Read_QBF_Spg_Symbol(list.line, 1, static_cast<int>(list.line.size()), symbol, false);
+    FM::init_err_form();
+    job.group_text = trimmed(symbol);
+  }
+  if (job.group_text.empty()) job.group_text = group_text_of(job.spg);
   take_equivalent_b(job.atoms, job.cell);
   if (mode == "QBF") {
     std::vector<std::string> told;
@@ -612,7 +679,17 @@ bool write_job_lines(const std::string& file) {
   free.push_back({1, 7});
   out.push_back("Cell " + brtl::fmt::free_fields({job.cell.Cell[0], job.cell.Cell[1], job.cell.Cell[2]}, 10, 4) +
                 brtl::fmt::free_fields({job.cell.Ang[0], job.cell.Ang[1], job.cell.Ang[2]}, 10, 2));
-  out.push_back("Spgr " + std::string(job.spg.HM_Symbol.trimmed()));
+  // A group no symbol of the Spgr line names goes as its whole list of
+  // operators, which the structure reader closes into the group from Genr
+  // lines (as generators: the group then gets its Laue class, which a
+  // fixed list of centred operators does not give).
+  const std::string& g = job.group_text;
+  if (!g.empty() && g.find(',') == std::string::npos && g.size() <= spgr_width) {
+    out.push_back("Spgr " + g);
+  } else {
+    const int n = std::min<int>(job.spg.Multiplicity, static_cast<int>(job.spg.SymopSymb.size()));
+    for (int i = 0; i < n; ++i) out.push_back("Genr " + trimmed(job.spg.SymopSymb[static_cast<std::size_t>(i)].view()));
+  }
   out.push_back(r.job_kind == 0 ? "Jobtype   X-rays" : "Jobtype   Neutrons");
   value_lines(out);
   if (job.save_reflections) out.push_back("Reflist ");
@@ -655,6 +732,12 @@ void Write_Job_File() {
     job.job_file = name_part(*chosen);
   }
   const std::string file(job.job_file.trimmed());
+  // A job without its group would open again as another structure.
+  if (!has_operators(job.spg)) {
+    Show_Error_Message("The job has no space group: the job file " + file + " is not written!");
+    Job_Status = 1;
+    return;
+  }
   if (!write_job_lines(file)) {
     Show_Error_Message("The job file " + file + " cannot be written" + write_reason(file) + "!");
     Job_Status = 1;

@@ -281,8 +281,22 @@ bool Get_Job_From_Dialog() {
   kit::WDialogGetString(1002, s);
   job.rec.title = s;
   kit::WDialogGetString(1013, s);
-  CS::Set_SpaceGroup(s.substr(0, std::min<std::size_t>(s.size(), 40)), job.spg);
   kit::WInfoError();
+  // The group the form names: the job's own while its text is unchanged
+  // (a Hall symbol or operators are no symbol to rebuild it from), else
+  // the group of the text typed; a text that names none is refused and
+  // the job keeps its group.
+  const std::string group(brtl::trim(s));
+  if (group != job.group_text) {
+    if (!group_from_text(group, job.spg)) {
+      Show_Error_Message(group.empty() ? std::string("The space group of the job is not given!")
+                                       : "The space group \"" + group +
+                                             "\" is not a symbol or a list of operators of a space group the program can build!");
+      Job_Status = 1;
+      return false;
+    }
+    job.group_text = group;
+  }
 
   brtl::Vec3f abc{}, ang{};
   for (int c = 0; c < 3; ++c) {
@@ -402,7 +416,7 @@ bool Get_Job_From_Dialog() {
 void Put_Job_In_Dialog() {
   Set_Job_Controls(1);
   kit::WDialogPutString(1002, job.rec.title.trimmed());
-  kit::WDialogPutString(1013, job.spg.HM_Symbol.trimmed());
+  kit::WDialogPutString(1013, job.group_text);
   for (int c = 0; c < 3; ++c) {
     kit::WGridPutCellReal(1004, c + 1, 1, job.cell.Cell[c], "(F14.5)");
     kit::WGridPutCellReal(1004, c + 4, 1, job.cell.Ang[c], "(F8.3)");

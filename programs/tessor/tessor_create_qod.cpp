@@ -20,6 +20,7 @@
 #include "tessor_output_file.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_structure.h"
 #include "tessor_calculations.h"
 #include "tessor_writers.h"
 
@@ -143,13 +144,18 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
   add("!  File for Ondrel Studio (created by TESSOR)");
   add("TITLE   " + trimmed(JOB_TITLE.str()));
   text_at(8);
-  const std::string group = trimmed(SPG_SYMBOL.str());
-  if (o.mole) {
-    add("! next line is commented : only the asymetric unit cell is drawn");
-    add("!SPACEG  " + group);
+  // A group no symbol names goes as its whole list of operators, which the
+  // viewer takes from consecutive SYMM lines.
+  std::vector<std::string> group;
+  if (group_known_by_operators_only()) {
+    for (int i = 0; i < SPG.Multiplicity && i < static_cast<int>(SPG.SymopSymb.size()); ++i)
+      group.push_back("SYMM  " + std::string(brtl::trim(SPG.SymopSymb[static_cast<std::size_t>(i)].view())));
   } else {
-    add("SPACEG  " + group);
+    group.push_back("SPACEG  " + trimmed(SPG_SYMBOL.str()));
   }
+  if (o.mole) add(group.size() == 1 ? "! next line is commented : only the asymetric unit cell is drawn"
+                                    : "! next lines are commented : only the asymetric unit cell is drawn");
+  for (const std::string& g : group) add(o.mole ? "!" + g : g);
   const auto& c = UNIT_CELL;
   // The viewer reads the numbers free-format: each in its field, a value
   // that does not fit (a 1000 A edge, a coordinate of 1000) written whole.

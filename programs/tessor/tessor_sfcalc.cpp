@@ -502,6 +502,19 @@ void range_refused(std::string_view keyword, const std::string& why) {
   WHERE_IN_KEYWORD_FILE();
 }
 
+// The reflections' calculations take their group's number (its
+// asymmetric unit, its absences): a group known by its operators in a
+// setting no table holds has none, and is refused as such.
+bool group_of_the_tables(std::string_view keyword) {
+  if (CURRENT_SPACE_GROUP.Number != 0) return true;
+  if (group_has_operators())
+    boxed("  !! " + std::string(keyword) +
+          ": the space group is known by its operators but has no number (a setting no table holds) !!");
+  else
+    boxed("  !! No defined space group !!");
+  return false;
+}
+
 // The reflections between the limits: every one of the box for a group
 // without an inversion centre at the origin, the asymmetric unit otherwise.
 // The range reaches d = 0.1 A at most (sin(theta)/lambda 5), and the
@@ -510,10 +523,7 @@ void range_refused(std::string_view keyword, const std::string& why) {
 bool generate(std::string_view keyword, float smin, float smax, std::vector<ru::REFLECT_TYPE>& reflex, int& n) {
   // The group of the symbol given (the SPGR keyword keeps only the symbol).
   SPACE_GROUP_INFO();
-  if (CURRENT_SPACE_GROUP.Number == 0) {
-    boxed("  !! No defined space group !!");
-    return false;
-  }
+  if (!group_of_the_tables(keyword)) return false;
   constexpr double stl_bound = brtl::bounds::max_stl * (1.0 + 1e-6);
   if (!std::isfinite(smax) || smax > stl_bound) {
     range_refused(keyword, "the range reaches d = " + (smax > 0.0f ? brtl::short_number(0.5 / smax) : std::string("0")) +
@@ -593,7 +603,7 @@ void CALCUL_SFAC_HKL() {
   if (DEBUG_ON) WRITE_DEBUG_PROC_LEVEL(2, "calcul_SFAC_hkl");
   if (ATOM_COUNT == 0) return boxed("  !! No input atoms !!");
   SPACE_GROUP_INFO();
-  if (CURRENT_SPACE_GROUP.Number == 0) return boxed("  !! No defined space group !!");
+  if (!group_of_the_tables("SF_HKL")) return;
   if (CELL_VOLUME < 0.1f) VOLUME_CALCULATION("out");
   CREATE_CELL_OBJECT();
 

@@ -192,11 +192,18 @@ void split_operator(std::string_view text, std::array<brtl::FString<12>, 3>& xyz
 // The current space group holds its operators: a group of the tables, or
 // one known by its operators only (a setting no symbol names, Number 0).
 bool group_has_operators();
+// The current group is known by its operators alone: no number of the
+// tables and no Hall symbol names it.
+bool group_known_by_operators_only();
 // A writer whose file names its group by a symbol only refuses a group
 // known by its operators alone (no table symbol, no Hall symbol), which it
 // would write as another group: true, with the refusal said and the run's
 // request marked refused.  `kind` is the file's ("PCR", "QBF").
 bool refused_for_unnamed_group(std::string_view kind);
+// The same for a file that names its group by its number only (CEL, ACE):
+// a group of no number (known by its operators, with a Hall symbol or
+// none) is refused.
+bool refused_for_unnumbered_group(std::string_view kind);
 // Site multiplicity under the current space group (1 with no group).
 int site_multiplicity(const brtl::Vec3f& x);
 

@@ -81,13 +81,32 @@ void split_operator(std::string_view text, std::array<brtl::FString<12>, 3>& xyz
 
 bool group_has_operators() { return SPG.Multiplicity > 0 && !SPG.SymOp.empty(); }
 
-bool refused_for_unnamed_group(std::string_view kind) {
-  if (SPG.Number != 0 || !group_has_operators() || !brtl::trim(SPG.Hall_Symbol.view()).empty()) return false;
+bool group_known_by_operators_only() {
+  return SPG.Number == 0 && group_has_operators() && brtl::trim(SPG.Hall_Symbol.view()).empty();
+}
+
+namespace {
+void refuse_writer(const std::string& why, std::string_view kind, std::string_view holds) {
   requested_file_refused = true;
   WRITE_INFO("");
-  WRITE_INFO("  The space group is known by its operators only, in a setting no space-group symbol names, and a");
-  WRITE_INFO("  " + std::string(kind) + " file holds a symbol : CREATE_" + std::string(kind) + " can not be performed !");
+  WRITE_INFO("  " + why + ", and a");
+  WRITE_INFO("  " + std::string(kind) + " file holds a " + std::string(holds) + " : CREATE_" + std::string(kind) +
+             " can not be performed !");
   WRITE_INFO("");
+}
+}  // namespace
+
+bool refused_for_unnamed_group(std::string_view kind) {
+  if (!group_known_by_operators_only()) return false;
+  refuse_writer("The space group is known by its operators only, in a setting no space-group symbol names", kind,
+                "symbol");
+  return true;
+}
+
+bool refused_for_unnumbered_group(std::string_view kind) {
+  if (SPG.Number != 0 || !group_has_operators()) return false;
+  refuse_writer("The space group is known by its operators but has no number, in a setting no table holds", kind,
+                "number");
   return true;
 }
 

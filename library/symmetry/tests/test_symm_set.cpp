@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -315,6 +316,42 @@ TEST(SetSpaceGroup, SevenSettingsFromTheirHallSymbols) {
   // Use_Hall sends any tabulated symbol through its Hall symbol.
   Set_SpaceGroup("P n m a", g, std::nullopt, std::nullopt, std::nullopt, "");
   EXPECT_EQ(g.Setting_Type.tstr(), "Generated from Hall symbol");
+}
+
+// A Hall symbol spelled otherwise than the table's (another choice of the
+// translation letters for the same operators) names the tabulated setting;
+// one of a setting no row holds stays a group of no number, by its Hall
+// symbol.  Operators whose rotations are none of the model matrices (R 3 c
+// with its threefold axis along b) are a group of their Laue class.
+TEST(SetSpaceGroup, HallSymbolsSpelledOtherwiseAndSettingsOfNoModel) {
+  const struct {
+    const char* hall;
+    int number;
+    const char* hm;
+  } cases[] = {{"-C 2ac 2", 64, "C m c a"}, {"-A 2ab 2ab", 64, "A b m a"}, {"-c 2AC 2", 64, "C m c a"},
+               {"P 4y -2z", 0, ""}};
+  for (const auto& c : cases) {
+    SPACE_GROUP_TYPE g;
+    init_err_symm();
+    Set_SpaceGroup(c.hall, g);
+    ASSERT_FALSE(err_symm) << c.hall << err_symm_mess.tstr();
+    EXPECT_EQ(g.Multiplicity, c.number ? 16 : 8) << c.hall;
+    EXPECT_EQ(g.Number, c.number) << c.hall;
+    EXPECT_EQ(g.HM_Symbol.tstr(), c.hm) << c.hall;
+  }
+  const std::vector<std::string> r3c_bca{
+      "x,y,z",           "-x+z,y,-x",         "-z,y,x-z",          "-z,y+1/2,-x",       "x,y+1/2,x-z",
+      "-x+z,y+1/2,z",    "x+1/3,y+1/3,z+2/3", "-x+z+1/3,y+1/3,-x+2/3", "-z+1/3,y+1/3,x-z+2/3",
+      "-z+1/3,y+5/6,-x+2/3", "x+1/3,y+5/6,x-z+2/3", "-x+z+1/3,y+5/6,z+2/3", "x+2/3,y+2/3,z+1/3",
+      "-x+z+2/3,y+2/3,-x+1/3", "-z+2/3,y+2/3,x-z+1/3", "-z+2/3,y+1/6,-x+1/3", "x+2/3,y+1/6,x-z+1/3",
+      "-x+z+2/3,y+1/6,z+1/3"};
+  SPACE_GROUP_TYPE g;
+  init_err_symm();
+  Set_SpaceGroup(" ", g, std::span<const std::string>(r3c_bca), static_cast<int>(r3c_bca.size()), "GEN");
+  EXPECT_FALSE(err_symm) << err_symm_mess.tstr();
+  EXPECT_EQ(g.Multiplicity, 18);
+  EXPECT_EQ(g.Laue_Class.tstr(), "-3m");
+  init_err_symm();
 }
 
 TEST(SetSpaceGroup, PrimitiveTriclinicAndCentredOrder) {

@@ -1538,6 +1538,88 @@ std::vector<Row> whole_range_rows() {
          if (long_patterns_skipped()) GTEST_SKIP() << "patterns of more than 10^5 points run in the normal build";
          older_vireo_million_points();
          older_vireo_instrm0(f, 5, 0.0001, 1000000);
+
+// Groups known by a Hall symbol or by their operators alone, written by the
+// calculator after a matrix and read by Plover and the structure viewer
+
+// The numbers of a pattern file of Plover (its title line left out).
+std::vector<double> pattern_numbers(const std::string& file) {
+  std::vector<double> v;
+  for (const std::string& l : lines_of(text_of(file)))
+    if (!l.empty() && l[0] != '!') {
+      const std::vector<double> n = numbers_of(l);
+      v.insert(v.end(), n.begin(), n.end());
+    }
+  return v;
+}
+
+// The operators of a scene file's lines that begin with `key`, blanks
+// removed, as a sorted list.
+std::vector<std::string> scene_operators(const std::string& text, const std::string& key) {
+  std::vector<std::string> ops;
+  for (const std::string& l : lines_of(text)) {
+    if (l.rfind(key + " ", 0) != 0) continue;
+    std::string op = l.substr(key.size());
+    op.erase(std::remove(op.begin(), op.end(), ' '), op.end());
+    ops.push_back(op);
+  }
+  std::sort(ops.begin(), ops.end());
+  return ops;
+}
+
+std::vector<Row> group_rows() {
+  return {
+      // BaTiO3 with its fourfold axis along b: the calculator's job file
+      // names the group by its Hall symbol; Plover opens it, saves it and
+      // calculates the pattern of the untransformed structure.
+      {"plover_hall_symbol_job", 0,
+       [](Found& f) {
+         brtl_test::write_file("b.cif", source_file("library/formats/tests/data/cod_BaTiO3.cif"));
+         const Run t = run(tessor, {";READ_CIF b.cif;MATRIX 0 1 0 0 0 1 1 0 0;CREATE_QBF FILE=hall.qbf;"});
+         f.that(t.status == 0, "the calculator ends with status " + std::to_string(t.status));
+         f.that(text_of("HALL.QBF").find("\nSPGR P 4y -2z\n") != std::string::npos, "no Hall symbol in HALL.QBF");
+         const std::vector<double> turned = plover_open_save_calculate("HALL.QBF", "saved.qbf", "HALL_plovet.dat", f);
+         f.that(text_of("saved.qbf").find("\nSpgr P 4y -2z\n") != std::string::npos,
+                "the saved job does not name its group:\n" + text_of("saved.qbf"));
+         const std::vector<double> plain = plover_open_save_calculate("b.cif", "b_saved.qbf", "b_plovet.dat", f);
+         f.that(!plain.empty() && turned.size() == plain.size(),
+                std::to_string(turned.size()) + " numbers of the turned job's pattern, " + std::to_string(plain.size()) +
+                    " of the structure's");
+         std::size_t told = 0;
+         for (std::size_t k = 0; k < turned.size() && k < plain.size() && told < 5; ++k) {
+           const std::size_t before = f.lines.size();
+           // A unit of the pattern's last decimal: the job file holds the
+           // B (from the CIF's U terms) to four decimals.
+           f.near("number " + std::to_string(k + 1) + " of the pattern", turned[k], plain[k],
+                  2 * half_unit(4) + 1e-5 * std::fabs(plain[k]));
+           told += f.lines.size() - before;
+         }
+         // The saved job opened again gives the same pattern.
+         brtl_test::write_file("again.qbf", text_of("saved.qbf"));
+         const std::vector<double> again = plover_open_save_calculate("again.qbf", "again_saved.qbf", "again_plovet.dat", f);
+         f.that(again == turned, "the saved job gives another pattern");
+       }},
+      // BaTiO3 in a' = a + b, which no symbol names: the scene file holds
+      // the operators, which the structure viewer reads and saves again.
+      {"jqxstudio_scene_of_operators", 0,
+       [](Found& f) {
+         brtl_test::write_file("b.cif", source_file("library/formats/tests/data/cod_BaTiO3.cif"));
+         const Run t = run(tessor, {";READ_CIF b.cif;MATRIX 1 1 0 0 1 0 0 0 1;CREATE_QOD FILE=b.qod;"});
+         f.that(t.status == 0, "the calculator ends with status " + std::to_string(t.status));
+         const std::string qod = text_of("B.QOD");
+         const std::vector<std::string> written = scene_operators(qod, "SYMM");
+         f.that(written.size() == 8, std::to_string(written.size()) + " SYMM lines in B.QOD:\n" + qod);
+         const std::string saved = (fs::current_path() / "saved.qod").string();
+         const Run r = run("programs/jqxstudio/jqx_studio", {"B.QOD"}, "",
+                           "answer OK\ncommand 40005\nfile " + saved + "\ncommand 40007\n");
+         f.that(r.status == 0, "the structure viewer ends with status " + std::to_string(r.status));
+         f.that(r.transcript.find("space group") == std::string::npos,
+                "the viewer refuses the group:\n" + brtl_test::refusal_in(r.transcript));
+         const std::string back = text_of("saved.qod");
+         f.that(scene_operators(back, "GENR") == written, "the viewer's scene holds other operators:\n" + back);
+         int atoms = 0;
+         for (const std::string& l : lines_of(back)) atoms += l.rfind("ATOM ", 0) == 0;
+         f.that(atoms == 4, std::to_string(atoms) + " atoms in the viewer's scene");
        }},
   };
 }
@@ -1548,6 +1630,7 @@ std::vector<Row> all_rows() {
   for (Row& r : pdf_rows()) rows.push_back(std::move(r));
   for (Row& r : plover_rows()) rows.push_back(std::move(r));
   for (Row& r : whole_range_rows()) rows.push_back(std::move(r));
+  for (Row& r : group_rows()) rows.push_back(std::move(r));
   return rows;
 }
 

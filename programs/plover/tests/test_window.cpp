@@ -1107,3 +1107,102 @@ TEST_F(PloverWindow, TheMainWindowIsWholeOnTheScreen) {
 }
 
 }  // namespace
+
+// A group that a job gives by a Hall symbol no table names (P 4 m m with
+// its fourfold axis along b), by a Hall symbol spelled otherwise than the
+// tables ("-C 2ac 2", "-A 2ab 2ab"), or by its operators alone (R 3 c in
+// its reverse setting, in a CIF's loop or on a job file's Symm lines) is
+// kept: the form shows the symbol of the job file,
+// the Hall symbol where no Hermann-Mauguin one names it, the operators
+// where neither does; the pattern is cctbx's of that structure
+// (tools/make_plover_oracles.py wrote the job files and their oracle), and
+// the job saved opens again with the same group and pattern.  A group
+// typed into the form that names none is refused, the job keeping its own.
+TEST_F(PloverWindow, AGroupGivenByAHallSymbolOrItsOperatorsIsKept) {
+  const struct {
+    const char* file;    // in tests/data
+    const char* copy;    // the name opened
+    const char* shown;   // the form's group ("": the operators)
+    const char* saved;   // the saved job's group line ("": Genr lines)
+    double within;
+  } cases[] = {
+      {"groups_batio3_bca.qbf", "hall.qbf", "P 4y -2z", "Spgr P 4y -2z", 0.002},
+      {"groups_batio3_bca.cif", "hall_only.cif", "P 4y -2z", "Spgr P 4y -2z", 0.002},
+      {"groups_caffeine_reverse.cif", "operators.cif", "", "", 0.01},
+      {"groups_caffeine_reverse.qbf", "operators.qbf", "", "", 0.01},  // every operator on a Symm line
+      {"groups_cmca.qbf", "cmca.qbf", "-C 2ac 2", "Spgr -C 2ac 2", 0.002},
+      {"groups_abma.qbf", "abma.qbf", "-A 2ab 2ab", "Spgr -A 2ab 2ab", 0.002},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::copy_file(std::string(PLOVER_TEST_DATA) + "/" + c.file, folder / c.copy, fs::copy_options::overwrite_existing);
+    const std::string stem = fs::path(c.copy).stem().string();
+    const auto open_and_calculate = [&](const fs::path& file) {
+      kit::test::clear_transcript();
+      kit::test::queue_file(file.string());
+      EXPECT_TRUE(command(cmd_open));
+      EXPECT_EQ(Job_Status, 0);
+      kit::WDialogSelect(102);
+      kit::WDialogPutRadioButton(1015);  // neutrons at 1.56 A
+      kit::WGridPutCellString(1019, 3, 1, "60");
+      kit::WDialogPutString(1045, stem + ".dat");
+      EXPECT_TRUE(command(cmd_calculate));
+      EXPECT_EQ(Job_Status, 0);
+      EXPECT_TRUE(kit::test::box_texts().empty()) << kit::test::box_texts().front();
+      EXPECT_LT(largest_difference(plover_test::oracle(c.file, "group_oracle.txt")), c.within);
+      return field(1013);
+    };
+    const std::string shown = open_and_calculate(folder / c.copy);
+    if (*c.shown) {
+      EXPECT_EQ(shown, c.shown);
+    } else {
+      // x,y,z and the 17 others of R 3 c.
+      EXPECT_EQ(shown.rfind("x,y,z; ", 0), 0u) << shown;
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), ';'), 17) << shown;
+    }
+
+    // Saved under its code, the job names its group; opened again, the
+    // same group and pattern.
+    kit::test::clear_transcript();
+    EXPECT_TRUE(command(cmd_save));
+    EXPECT_EQ(Job_Status, 0);
+    const fs::path saved = folder / (stem + ".qbf");
+    ASSERT_TRUE(fs::exists(saved));
+    const std::string text = brtl_test::read_file(saved.string());
+    if (*c.saved) {
+      EXPECT_NE(text.find("\n" + std::string(c.saved) + "\n"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("Spgr"), std::string::npos) << text;
+      int genr = 0;
+      for (std::size_t at = text.find("\nGenr "); at != std::string::npos; at = text.find("\nGenr ", at + 1)) ++genr;
+      EXPECT_EQ(genr, 18) << text;
+    }
+    // (A fixed list keeps a translation as given, z+7/6; the closed group
+    // of the saved Genr lines gives it as z+1/6.)
+    const std::string again = open_and_calculate(saved);
+    if (*c.shown)
+      EXPECT_EQ(again, shown);
+    else
+      EXPECT_EQ(std::count(again.begin(), again.end(), ';'), 17) << again;
+
+    // A typed group that names none: refused at Calculate and Save, the
+    // job keeping its group and its file.
+    const int multiplicity = job.spg.Multiplicity;
+    for (const char* typed : {"Q 9 z", ""}) {
+      kit::WDialogSelect(102);
+      kit::WDialogPutString(1013, typed);
+      for (int command_id : {cmd_calculate, cmd_save}) {
+        kit::test::clear_transcript();
+        kit::test::queue_answer(kit::test::Answer::OK);
+        EXPECT_TRUE(command(command_id));
+        const auto b = kit::test::box_texts();
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(b[0], *typed ? "The space group \"Q 9 z\" is not a symbol or a list of operators of a space group "
+                                 "the program can build!"
+                               : "The space group of the job is not given!");
+        EXPECT_EQ(job.spg.Multiplicity, multiplicity);
+        EXPECT_EQ(brtl_test::read_file(saved.string()), text);
+      }
+    }
+  }
+}

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -304,6 +305,71 @@ TEST(CorrectRuns, TessorStructureFilesReadBackAsWritten) {
       }
     }
   }
+}
+
+// The reflections of GEN_HKL for the six rhombohedral groups, each crystal
+// on hexagonal axes and on rhombohedral axes (turned by cctbx): both lists
+// are cctbx's unique set (tools/make_tessor_rhombohedral_hkl_fixture.py),
+// reflection for reflection by spacing and multiplicity, so that the two
+// descriptions of one crystal list the same reflections.
+TEST(CorrectRuns, TessorGenHklOfRhombohedralGroupsOnBothAxes) {
+  struct Reflection {
+    double d;
+    int mult;
+  };
+  std::map<std::string, std::string> jobs;
+  std::map<std::string, std::vector<Reflection>> want;
+  {
+    std::istringstream in(read_file(tessor_test::test_data + "rhombohedral_hkl_oracle.txt"));
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> f;
+      std::istringstream fields(line);
+      for (std::string x; std::getline(fields, x, '|');) f.emplace_back(brtl::trim(x));
+      if (f.size() != 3) continue;
+      if (f[0] == "job") jobs[f[1]] = f[2];
+      if (f[0] != "refl") continue;
+      std::istringstream w(f[2]);
+      Reflection r{};
+      w >> r.d >> r.mult;
+      want[f[1]].push_back(r);
+    }
+  }
+  for (const char* group : {"r3", "rm3", "r3m", "r3c", "rm3m", "rm3c"})
+    for (const char* axes : {"hex", "rho"}) {
+      const std::string name = std::string(group) + "_" + axes;
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(jobs.count(name));
+      const auto r = run_tessor({";" + jobs[name] + ";GEN_HKL 2THETA_MIN=10 2THETA_MAX=80 OUT;"});
+      EXPECT_EQ(r.status, 0) << r.screen;
+      // The listing's rows: n h k l Mult 2Theta SinTh/Lda dspc ...
+      std::vector<Reflection> got;
+      bool rows = false;
+      for (const std::string& l : tessor_test::lines_of(r.screen)) {
+        if (l.find("h   k   l   Mult") != std::string::npos) rows = true;
+        std::istringstream w(l);
+        std::vector<double> v;
+        for (double x; v.size() < 8 && w >> x;) v.push_back(x);
+        if (rows && v.size() == 8) got.push_back({v[7], static_cast<int>(v[4])});
+      }
+      std::sort(got.begin(), got.end(), [](const Reflection& a, const Reflection& b) { return a.d > b.d; });
+      const auto& expected = want[name];
+      ASSERT_FALSE(expected.empty());
+      EXPECT_EQ(got.size(), expected.size()) << r.screen;
+      // Reflections of one spacing in any order: each listed one matched to
+      // an expected one of its multiplicity within the digits of the spacing.
+      std::vector<bool> used(expected.size(), false);
+      int unmatched = 0;
+      for (const auto& x : got) {
+        std::size_t k = 0;
+        while (k < expected.size() && (used[k] || expected[k].mult != x.mult || std::fabs(expected[k].d - x.d) > 2e-4)) ++k;
+        if (k == expected.size()) {
+          if (++unmatched <= 5) ADD_FAILURE() << "listed d " << x.d << " mult " << x.mult << " is none of cctbx's";
+          continue;
+        }
+        used[k] = true;
+      }
+      EXPECT_EQ(unmatched, 0) << r.screen;
+    }
 }
 
 }  // namespace

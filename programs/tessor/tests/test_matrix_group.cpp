@@ -162,34 +162,50 @@ std::vector<std::string> cif_operators(const std::string& text) {
   return ops;
 }
 
-// The operators of a SHELX file: the identity, its SYMM lines and, for a
-// positive LATT, their inversions (primitive lattices only here).
-std::vector<std::string> shelx_operators(const std::string& text, int& latt) {
-  std::vector<std::string> ops{"x,y,z"};
+// The operators of a SHELX file: the identity and its SYMM lines, for a
+// positive LATT their inversions, and the centring of |LATT| added.
+std::vector<Op> shelx_operators(const std::string& text, int& latt) {
+  std::vector<Op> ops(1);
+  ops[0].r = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   latt = 0;
   for (const std::string& l : tessor_test::lines_of(text)) {
     if (l.rfind("LATT", 0) == 0) latt = std::atoi(l.substr(4).c_str());
-    if (l.rfind("SYMM", 0) == 0) ops.push_back(std::string(brtl::trim(l.substr(4))));
+    if (l.rfind("SYMM", 0) != 0) continue;
+    Op o;
+    EXPECT_TRUE(parse_op(std::string(brtl::trim(l.substr(4))), o)) << l;
+    ops.push_back(o);
   }
   if (latt > 0) {
     const std::size_t n = ops.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Op o;
-      EXPECT_TRUE(parse_op(ops[i], o)) << ops[i];
-      std::string inv;
-      for (std::size_t r = 0; r < 3; ++r) {
-        std::string c;
-        for (std::size_t j = 0; j < 3; ++j)
-          if (o.r[r][j] != 0) c += (o.r[r][j] > 0 ? "-" : "+") + std::string(1, static_cast<char>('x' + j));
-        std::ostringstream t;
-        t << -o.t[r];
-        if (o.t[r] != 0) c += (o.t[r] > 0 ? "" : "+") + t.str();
-        inv += (r ? "," : "") + c;
-      }
-      ops.push_back(inv);
+      Op o = ops[i];
+      for (auto& row : o.r)
+        for (double& v : row) v = -v;
+      for (double& v : o.t) v = -v;
+      ops.push_back(o);
     }
   }
+  const double h = 0.5, t1 = 1.0 / 3, t2 = 2.0 / 3;
+  const std::vector<std::vector<std::array<double, 3>>> centring{
+      {}, {}, {{h, h, h}}, {{t2, t1, t1}, {t1, t2, t2}}, {{0, h, h}, {h, 0, h}, {h, h, 0}},
+      {{0, h, h}}, {{h, 0, h}}, {{h, h, 0}}};
+  const std::size_t c = static_cast<std::size_t>(std::abs(latt));
+  EXPECT_LT(c, centring.size()) << latt;
+  if (c >= centring.size()) return ops;
+  const std::size_t n = ops.size();
+  for (const auto& v : centring[c])
+    for (std::size_t i = 0; i < n; ++i) {
+      Op o = ops[i];
+      for (std::size_t k = 0; k < 3; ++k) o.t[k] += v[k];
+      ops.push_back(o);
+    }
   return ops;
+}
+
+std::set<Key> keys(const std::vector<Op>& ops) {
+  std::set<Key> out;
+  for (const Op& o : ops) out.insert(key_of(o));
+  return out;
 }
 
 // The folder's files now, to find the one a run writes.
@@ -406,4 +422,206 @@ TEST_F(MatrixGroup, ConnectivityAfterTheMatrixKeepsTheDistances) {
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_EQ(distances(r.screen), want) << r.screen;
   }
+}
+
+namespace {
+
+// One case of the cctbx oracle (tools/make_tessor_matrix_group_fixture.py).
+struct Turned {
+  std::string matrix, file, job;
+  std::vector<double> cell;
+  std::vector<std::string> ops;
+  std::map<std::string, std::array<double, 3>> atoms;  // by label in upper case
+};
+
+Turned turned_oracle(const std::string& name) {
+  std::istringstream in(tessor_test::read_file(tessor_test::test_data + "matrix_group_oracle.txt"));
+  Turned t;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string x; std::getline(fields, x, '|');) f.emplace_back(brtl::trim(x));
+    if (f.size() < 3 || f[1] != name) continue;
+    if (f[0] == "matrix") t.matrix = f[2];
+    if (f[0] == "file") t.file = f[2];
+    if (f[0] == "job") t.job = f[2];
+    if (f[0] == "cell") {
+      std::istringstream w(f[2]);
+      for (double v; w >> v;) t.cell.push_back(v);
+    }
+    if (f[0] == "ops") {
+      std::istringstream w(f[2]);
+      for (std::string op; std::getline(w, op, ';');) t.ops.emplace_back(brtl::trim(op));
+    }
+    if (f[0] == "atom" && f.size() == 4) {
+      std::istringstream w(f[3]);
+      std::array<double, 3> x{};
+      w >> x[0] >> x[1] >> x[2];
+      t.atoms[upper(f[2])] = x;
+    }
+  }
+  return t;
+}
+
+// The atoms of a SHELX file: label, x y z of each line whose second word
+// is a scattering-type number.
+std::map<std::string, std::array<double, 3>> shelx_sites(const std::string& text) {
+  std::map<std::string, std::array<double, 3>> atoms;
+  for (const std::string& l : tessor_test::lines_of(text)) {
+    std::istringstream w(l);
+    std::string label, sfac;
+    std::array<double, 3> x{};
+    if (!(w >> label >> sfac) || sfac.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (w >> x[0] >> x[1] >> x[2]) atoms[upper(label)] = x;
+  }
+  return atoms;
+}
+
+// Equal modulo a lattice translation, within the decimals written.
+void expect_same_sites(const std::map<std::string, std::array<double, 3>>& got,
+                       const std::map<std::string, std::array<double, 3>>& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (const auto& [label, x] : want) {
+    ASSERT_TRUE(got.count(label)) << what << " " << label;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const double d = got.at(label)[i] - x[i];
+      EXPECT_NEAR(d - std::round(d), 0.0, 2e-5) << what << " " << label << " [" << i << "]";
+    }
+  }
+}
+
+}  // namespace
+
+// Groups x matrices of determinant 1 (rhombohedral groups with the
+// threefold axis along b or a, or in a sheared cell, and groups of other
+// systems), on the roads a user takes: the command line on a CIF, typed
+// keywords, and a keyword file on a SHELX file.  The structure takes the
+// turned operators: the CIF and SHELX files written next give cctbx's
+// change of basis, cell, every operator and the atoms.
+TEST(CorrectRuns, TessorMatrixGivesTheStructureOfCctbxChangeOfBasis) {
+  enum class Road { command_line, keyword_file };
+  const struct {
+    const char* name;
+    Road road;
+  } cases[] = {
+      {"caffeine_bca", Road::command_line},      {"caffeine_cmba", Road::command_line},
+      {"caffeine_apc_b_ma", Road::command_line}, {"caffeine_a_b_apc", Road::command_line},
+      {"caffeine_rev", Road::command_line},      {"caffeine_bca", Road::keyword_file},
+      {"corundum_bca", Road::command_line},      {"corundum_cmba", Road::command_line},
+      {"corundum_apc_b_ma", Road::command_line}, {"corundum_a_b_apc", Road::keyword_file},
+      {"ilmenite_bca", Road::command_line},      {"ilmenite_a_b_apc", Road::command_line},
+      {"bi2te3_apc_b_ma", Road::command_line},   {"linbo3_cmba", Road::keyword_file},
+      {"p212121_cmba", Road::command_line},      {"p63m_a_b_apc", Road::command_line},
+      {"batio3_bca", Road::command_line},
+  };
+  for (const auto& c : cases) [&] {
+    const bool by_file = c.road == Road::keyword_file;
+    const std::string folder = std::string(c.name) + (by_file ? "_ins" : "");
+    SCOPED_TRACE(folder);
+    const Turned want = turned_oracle(c.name);
+    ASSERT_FALSE(want.matrix.empty());
+    ASSERT_EQ(want.cell.size(), 6u);
+    fs::create_directory(folder);
+    const InFolder in(folder);
+    std::string read = want.job;
+    if (!want.file.empty()) {
+      fs::copy_file(tessor_test::library_test_data + want.file, "s.cif");
+      read = "READ_CIF s.cif";
+    }
+    tessor_test::RunOutput r;
+    if (by_file) {
+      // The structure as the calculator's own SHELX file, then a job file.
+      const auto made = tessor_test::run_tessor({";" + read + ";CREATE_INS FILE=s.ins;"});
+      ASSERT_EQ(made.status, 0) << made.screen;
+      tessor_test::write_file("job.qbf", "READ_INS S.INS\nMATRIX " + want.matrix +
+                                             "\nCREATE_CIF FILE=n.cif\nCREATE_INS FILE=n.ins\n");
+      r = tessor_test::run_tessor({"job.qbf"});
+    } else {
+      r = tessor_test::run_tessor({";" + read + ";MATRIX " + want.matrix + ";CREATE_CIF FILE=n.cif;CREATE_INS FILE=n.ins;"});
+    }
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(r.screen.find("is kept as it was in the old cell"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("form no space group"), std::string::npos) << r.screen;
+
+    const std::string cif = tessor_test::read_file("N.CIF");
+    const auto s = tessor_test::cif_structure(cif);
+    ASSERT_EQ(s.cell.size(), 6u) << cif;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(s.cell[i], want.cell[i], 2e-4) << i;
+    EXPECT_EQ(keys(cif_operators(cif)), keys(want.ops)) << cif;
+    std::map<std::string, std::array<double, 3>> sites;
+    for (const auto& [label, a] : s.atoms) sites[upper(label)] = a.x;
+    expect_same_sites(sites, want.atoms, "CIF");
+
+    const std::string ins = tessor_test::read_file("N.INS");
+    int latt = 0;
+    EXPECT_EQ(keys(shelx_operators(ins, latt)), keys(want.ops)) << ins;
+    expect_same_sites(shelx_sites(ins), want.atoms, "INS");
+  }();
+}
+
+// A group known by its operators, with no number of the tables: the scene
+// file writes it as its whole list of operators (SYMM lines, the viewer's
+// complete list) where no symbol names it, the CEL and ACE files, which
+// hold a number only, are refused with the reason and not written, and the
+// reflection calculations say why they do not run.  P 4 m m with a' = a + b
+// and R 3 c in its reverse setting are named by no symbol, P 4 m m with its
+// fourfold axis along b by its Hall symbol.
+TEST_F(MatrixGroup, AGroupOfNoNumberIsWrittenByItsOperatorsOrRefused) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* matrix;
+    M3 m;
+    const char* hall;  // the scene's SPACEG symbol; "": SYMM lines
+  } cases[] = {
+      {"batio3_a_plus_b", "cod_BaTiO3.cif", "1 1 0 0 1 0 0 0 1", {{{1, 1, 0}, {0, 1, 0}, {0, 0, 1}}}, ""},
+      {"caffeine_reverse", "cod_caffeine.cif", "-1 0 0 0 -1 0 0 0 1", {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, ""},
+      {"batio3_bca", "cod_BaTiO3.cif", "0 1 0 0 0 1 1 0 0", {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}, "P 4y -2z"},
+  };
+  for (const auto& c : cases) [&] {
+    SCOPED_TRACE(c.name);
+    fs::create_directory(c.name);
+    const InFolder in(c.name);
+    fs::copy_file(tessor_test::library_test_data + c.source, "s.cif");
+    const std::vector<std::string> old = cif_operators(tessor_test::read_file("s.cif"));
+    // The old operators turned, with the old lattice's translations in the
+    // new cell: the whole list (a' = a + b keeps the primitive lattice).
+    const std::set<Key> want = turned(old, c.m);
+    const auto r = tessor_test::run_tessor({";READ_CIF s.cif;MATRIX " + std::string(c.matrix) +
+                                            ";CREATE_QOD FILE=b.qod;CREATE_CEL FILE=b.cel;CREATE_ACE FILE=b.ace;"
+                                            "WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60;SF_HKL 1 0 0;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    const std::string qod = tessor_test::read_file("B.QOD");
+    std::vector<std::string> symm;
+    for (const std::string& l : tessor_test::lines_of(qod))
+      if (l.rfind("SYMM ", 0) == 0) symm.push_back(std::string(brtl::trim(l.substr(5))));
+    if (*c.hall) {
+      EXPECT_NE(qod.find("\nSPACEG  " + std::string(c.hall) + "\n"), std::string::npos) << qod;
+      EXPECT_TRUE(symm.empty()) << qod;
+    } else {
+      EXPECT_EQ(qod.find("SPACEG"), std::string::npos) << qod;
+      EXPECT_EQ(keys(symm), want) << qod;
+      EXPECT_EQ(symm.size(), want.size()) << qod;
+    }
+    for (const char* kind : {"CEL", "ACE"}) {
+      EXPECT_NE(r.screen.find("    The space group is known by its operators but has no number, in a setting no table "
+                              "holds, and a\n    " + std::string(kind) + " file holds a number : CREATE_" + kind +
+                              " can not be performed !\n"),
+                std::string::npos)
+          << r.screen;
+      EXPECT_FALSE(fs::exists(std::string("B.") + kind)) << kind;
+      EXPECT_FALSE(fs::exists(std::string("b.") + kind)) << kind;
+    }
+    // The scene's line alone says a file was created.
+    const std::size_t created = r.screen.find("file has been created");
+    EXPECT_NE(r.screen.find("B.QOD (for Jqx_studio) file has been created"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("file has been created", created + 1), std::string::npos) << r.screen;
+    for (const char* keyword : {"GEN_HKL", "SF_HKL"})
+      EXPECT_NE(r.screen.find("!! " + std::string(keyword) +
+                              ": the space group is known by its operators but has no number (a setting no table "
+                              "holds) !!"),
+                std::string::npos)
+          << r.screen;
+    EXPECT_EQ(r.screen.find("No defined space group"), std::string::npos) << r.screen;
+  }();
 }
