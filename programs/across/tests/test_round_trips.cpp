@@ -1538,6 +1538,9 @@ std::vector<Row> whole_range_rows() {
          if (long_patterns_skipped()) GTEST_SKIP() << "patterns of more than 10^5 points run in the normal build";
          older_vireo_million_points();
          older_vireo_instrm0(f, 5, 0.0001, 1000000);
+       }},
+  };
+}
 
 // Groups known by a Hall symbol or by their operators alone, written by the
 // calculator after a matrix and read by Plover and the structure viewer
