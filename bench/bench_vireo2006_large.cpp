@@ -11,9 +11,12 @@
 // picture_builds is the number of pictures built per start (one).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -75,20 +78,73 @@ double peak_rss_mb() {
   return 0;
 }
 
+// The file opened through the program's opener into a fresh program, the
+// plot built and the window painted as the program's loop lets it; the
+// fresh program is not timed.
+void open_and_draw(benchmark::State& st, const std::string& file, int n) {
+  st.PauseTiming();
+  fresh_program();
+  st.ResumeTiming();
+  Set_Plot_Mode_None();
+  Open_Data_Files(file);
+  Plot_ReMake();
+  QApplication::processEvents();
+  if (store().num_profiles != 1 || store().pattern(1).Npts != n) st.SkipWithError("pattern not read");
+}
+
 void BM_OpenAndDraw(benchmark::State& st) {
   const std::string& file = pattern_file();
-  for (auto _ : st) {
-    st.PauseTiming();
-    fresh_program();
-    st.ResumeTiming();
-    Set_Plot_Mode_None();
-    Open_Data_Files(file);
-    Plot_ReMake();
-    if (store().num_profiles != 1 || store().pattern(1).Npts != n_points) st.SkipWithError("pattern not read");
-  }
+  for (auto _ : st) open_and_draw(st, file, n_points);
   st.counters["peak_rss_mb"] = peak_rss_mb();
 }
 BENCHMARK(BM_OpenAndDraw)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A two-column .xy (x, y) of 10^5, 10^6 or 10^7 points opened and drawn as
+// BM_OpenAndDraw does; the counter ns_per_point shows the cost linear in the
+// points.  BRTL_BENCH_VIREO_TWO_COLUMN_FILE names the file of that many
+// points to use (tools/bench_vireo2006_open_vs_numpy.sh times numpy on it),
+// else one is written per size into a folder of this process.
+const std::string& two_column_file(int n) {
+  static std::map<int, std::string> files;
+  if (const char* given = std::getenv("BRTL_BENCH_VIREO_TWO_COLUMN_FILE"); given && *given) return files[n] = given;
+  std::string& path = files[n];
+  if (path.empty()) {
+    static const fs::path dir = [] {
+      const fs::path d = fs::temp_directory_path() / ("brtl_bench_two_" + std::to_string(getpid()));
+      fs::create_directories(d);
+      std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("brtl_bench_two_" + std::to_string(getpid()))); });
+      return d;
+    }();
+    path = (dir / ("two_" + std::to_string(n) + ".xy")).string();
+    if (!vireo_test::write_synthetic_pattern(path, n, 2)) std::abort();
+  }
+  return path;
+}
+
+void BM_OpenAndDrawTwoColumns(benchmark::State& st) {
+  const int n = static_cast<int>(st.range(0));
+  const std::string& file = two_column_file(n);
+  // What the program does once, before any file (its fonts and its first
+  // picture, as its window shows at the start), done on a pattern of ten
+  // points first: the times are those of the file.
+  {
+    const fs::path dir = fs::temp_directory_path() / ("brtl_bench_warm_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    if (!vireo_test::write_synthetic_pattern((dir / "ten.xy").string(), 10, 2)) std::abort();
+    fresh_program();
+    Set_Plot_Mode_None();
+    Open_Data_Files((dir / "ten.xy").string());
+    Plot_ReMake();
+    QApplication::processEvents();
+    fs::remove_all(dir);
+  }
+  for (auto _ : st) open_and_draw(st, file, n);
+  st.counters["ns_per_point"] =
+      benchmark::Counter(static_cast<double>(n) * static_cast<double>(st.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["peak_rss_mb"] = peak_rss_mb();
+}
+BENCHMARK(BM_OpenAndDrawTwoColumns)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ZoomTenth(benchmark::State& st) {
   fresh_program();

@@ -270,6 +270,7 @@ void Renderer::paint(const Op& op, const QImage* raster) {
     case OpKind::Markers: {
       marker_pen(op.i);
       const double r = char_height_px(m) / 2;
+      if (stamp_markers(v, op.i, r, m)) break;
       for (std::size_t k = 0; k + 1 < v.size(); k += 2) paint_marker(m.map(v[k], v[k + 1]), op.i, r);
       break;
     }
@@ -337,7 +338,37 @@ void Renderer::marker_pen(int symbol) {
   if (solid) p_.setBrush(col(s.colour));
 }
 
-void Renderer::paint_marker(QPointF c, int symbol, double r) {
+bool Renderer::stamp_markers(const std::vector<float>& v, int symbol, double r, const Mapping& m) {
+  // Worth it for many markers, on a raster target without scaling,
+  // antialiasing or a picture's bounds (a vector export keeps its figures).
+  if (v.size() < 2 * 64 || symbol == 0 || bounds_) return false;
+  QPaintDevice* d = p_.device();
+  if (!d || (d->devType() != QInternal::Image && d->devType() != QInternal::Pixmap)) return false;
+  const QTransform t = p_.transform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) return false;
+  if (p_.testRenderHint(QPainter::Antialiasing) || !(r >= 0) || r > 256) return false;
+  // The marker drawn once, centred on a pixel corner of its picture.
+  const int half = static_cast<int>(std::ceil(r + std::max(1.0, p_.pen().widthF()))) + 2;
+  QImage stamp(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
+  stamp.fill(Qt::transparent);
+  {
+    QPainter sp(&stamp);
+    sp.setRenderHint(QPainter::Antialiasing, false);
+    sp.setPen(p_.pen());
+    sp.setBrush(p_.brush());
+    paint_marker(sp, QPointF(half, half), symbol, r);
+  }
+  for (std::size_t k = 0; k + 1 < v.size(); k += 2) {
+    const QPointF c = m.map(v[k], v[k + 1]);
+    if (!std::isfinite(c.x()) || !std::isfinite(c.y()) || std::fabs(c.x()) > 1e6 || std::fabs(c.y()) > 1e6) continue;
+    p_.drawImage(QPoint(static_cast<int>(std::lround(c.x())) - half, static_cast<int>(std::lround(c.y())) - half), stamp);
+  }
+  return true;
+}
+
+void Renderer::paint_marker(QPointF c, int symbol, double r) { paint_marker(p_, c, symbol, r); }
+
+void Renderer::paint_marker(QPainter& p, QPointF c, int symbol, double r) {
   if (symbol == 0) return;
   int shape = symbol;
   if (symbol >= 14 && symbol <= 17) shape = symbol - 10;
@@ -352,32 +383,32 @@ void Renderer::paint_marker(QPointF c, int symbol, double r) {
     default: break;
   }
   auto plus = [&] {
-    p_.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
-    p_.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+    p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
+    p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
   };
   auto cross = [&] {
     double d = r * 0.7071;
-    p_.drawLine(QPointF(c.x() - d, c.y() - d), QPointF(c.x() + d, c.y() + d));
-    p_.drawLine(QPointF(c.x() - d, c.y() + d), QPointF(c.x() + d, c.y() - d));
+    p.drawLine(QPointF(c.x() - d, c.y() - d), QPointF(c.x() + d, c.y() + d));
+    p.drawLine(QPointF(c.x() - d, c.y() + d), QPointF(c.x() + d, c.y() - d));
   };
   switch (shape) {
-    case 1: p_.drawPoint(c); break;
+    case 1: p.drawPoint(c); break;
     case 2: plus(); break;
     case 3: cross(); break;
-    case 4: p_.drawEllipse(c, r, r); break;
-    case 5: p_.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)); break;
+    case 4: p.drawEllipse(c, r, r); break;
+    case 5: p.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)); break;
     case 6: {
       QPolygonF t;
       t << QPointF(c.x(), c.y() - r) << QPointF(c.x() + r, c.y() + r * 0.7)
         << QPointF(c.x() - r, c.y() + r * 0.7);
-      p_.drawPolygon(t);
+      p.drawPolygon(t);
       break;
     }
     case 7: {
       QPolygonF d;
       d << QPointF(c.x(), c.y() - r) << QPointF(c.x() + r, c.y()) << QPointF(c.x(), c.y() + r)
         << QPointF(c.x() - r, c.y());
-      p_.drawPolygon(d);
+      p.drawPolygon(d);
       break;
     }
     case 8: plus(); cross(); break;

@@ -56,6 +56,11 @@ class Renderer {
   // pixels at c with them.
   void marker_pen(int symbol);
   void paint_marker(QPointF c, int symbol, double r);
+  static void paint_marker(QPainter& p, QPointF c, int symbol, double r);
+  // Many markers of one symbol on a raster target: the marker drawn once and
+  // its picture put at each place, rounded to the nearest pixel corner (as
+  // a plot keeps one marker a pixel); false where they are drawn one by one.
+  bool stamp_markers(const std::vector<float>& v, int symbol, double r, const Mapping& m);
   void paint_arrow(QPointF a, QPointF b, int type, const Mapping& m);
   void paint_text(QPointF at, const std::string& text, const Mapping& m);
   QPainter& p_;

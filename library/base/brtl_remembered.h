@@ -53,4 +53,22 @@ inline std::string not_remembered(const std::filesystem::path& target, std::stri
   return target.string() + " cannot be written (" + why + "): " + std::string(what) + " is not remembered";
 }
 
+// A folder named on a program's command line ("b/", the folder of
+// "b/nacl.qbf") is a folder of the user's shell: a relative one is taken
+// against `started_in`, the folder the program was started in, kept before
+// its settings made the remembered folder current (taken against that one,
+// "orrery a/" then "orrery b/" worked in a/b).  Makes the folder current (a
+// folder that is not there: no change) and gives its absolute, normal path.
+// An empty `started_in` stands for the current folder.
+inline std::filesystem::path enter_argument_folder(std::string_view folder, const std::filesystem::path& started_in) {
+  std::error_code ec;
+  std::filesystem::path f = to_path(folder);
+  if (f.is_relative()) f = (started_in.empty() ? std::filesystem::current_path(ec) : started_in) / f;
+  f = f.lexically_normal();
+  // "b/" normalises to "b/": the folder's own name, without its separator.
+  if (!f.has_filename() && f.has_parent_path() && f != f.root_path()) f = f.parent_path();
+  std::filesystem::current_path(f, ec);
+  return f;
+}
+
 }  // namespace brtl::sys

@@ -31,19 +31,25 @@ inline std::string_view right_trim(std::string_view s) {
   return i == std::string_view::npos ? std::string_view() : s.substr(0, i + 1);
 }
 
-// Plain decimals of at most seven significant digits and ten decimals
-// ("-123.456"): the digits and the power of ten are exact floats, so one
-// division gives the correctly rounded value.  Anything else is left to the
-// general conversion (false).
+// Plain decimals ("-123.456") of at most fifteen significant digits and
+// 22 decimals: the digits and the power of ten are exact doubles, so one
+// division gives the correctly rounded double q of the decimal.  Rounded
+// to a float, q gives the decimal's correctly rounded float unless q lies
+// exactly half-way between two floats (the decimal itself may lie on either
+// side of that point): those, and anything else, are left to the general
+// conversion (false).  Seven digits or fewer, as most data files write
+// them, are exact floats already: one float division.
 inline bool short_decimal(std::string_view t, float& v) {
-  static constexpr float pow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  static constexpr float pow10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  static constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   // Trailing zeros of the decimals change nothing.
   if (t.find('.') != std::string_view::npos)
     while (t.size() > 1 && t.back() == '0') t.remove_suffix(1);
   std::size_t i = 0;
   bool neg = false;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
-  std::uint32_t m = 0;
+  std::uint64_t m = 0;
   int digits = 0, decimals = 0;
   bool point = false, any = false;
   for (; i < t.size(); ++i) {
@@ -52,16 +58,26 @@ inline bool short_decimal(std::string_view t, float& v) {
       any = true;
       if (point) ++decimals;
       if (m == 0 && c == '0') continue;  // leading zeros are no significant digits
-      if (++digits > 7) return false;
-      m = m * 10 + static_cast<std::uint32_t>(c - '0');
+      if (++digits > 15) return false;
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
     } else if (c == '.' && !point) {
       point = true;
     } else {
       return false;
     }
   }
-  if (!any || decimals > 10) return false;
-  const float r = static_cast<float>(m) / pow10[decimals];
+  if (!any || decimals > 22) return false;
+  float r = 0.0f;
+  if (digits <= 7 && decimals <= 10) {
+    r = static_cast<float>(m) / pow10f[decimals];
+  } else {
+    const double q = static_cast<double>(m) / pow10[decimals];
+    r = static_cast<float>(q);
+    if (!std::isnormal(r)) return false;
+    // The float on q's other side, and the point half-way to it.
+    const float other = std::nextafter(r, static_cast<double>(r) < q ? HUGE_VALF : 0.0f);
+    if (q != static_cast<double>(r) && q == (static_cast<double>(r) + static_cast<double>(other)) / 2) return false;
+  }
   v = neg ? -r : r;
   return true;
 }

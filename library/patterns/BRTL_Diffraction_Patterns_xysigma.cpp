@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,18 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
 
   const int nfields = (!gr_option && text::right_trim(p.Scattering_Variable.view()) == "r.l.u.") ? 3 : 4;
   std::vector<float> vx, vy, vs, vc;
+  // Room for the points at once, as many as the file's size holds lines of
+  // the length of the line read last (the first data line): grown by
+  // doubling, the points of a large file were copied over and over.
+  {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(std::filesystem::path(u::file_name(unit)), ec);
+    if (!ec) {
+      const std::uintmax_t lines = bytes / std::max<std::uintmax_t>(raw.size() + 1, 8) + 16;
+      const auto room = static_cast<std::size_t>(std::min<std::uintmax_t>(lines, std::uintmax_t{1} << 27));
+      for (std::vector<float>* v : {&vx, &vy, &vs, &vc}) v->reserve(room);
+    }
+  }
   int columns = 0;
   double varsum = 0.0;
   float stepsum = 0.0f;
@@ -354,7 +367,11 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
     // A number written with a decimal comma on a line of other numbers
     // ("19,9143 31") reads as two: the point would be (19, 9143), and on
     // the first line the file's columns one too many.
-    if (const std::string_view w = brtl::bounds::decimal_comma_among(raw); !w.empty()) {
+    // (a word with a decimal comma holds a comma: a line without one is
+    // not searched)
+    if (const std::string_view w = raw.find(',') == std::string::npos ? std::string_view()
+                                                                      : brtl::bounds::decimal_comma_among(raw);
+        !w.empty()) {
       // (the message first: the sizing reads the rest of the file over the line)
       const std::string message =
           " " + brtl::bounds::at_line(p.File_Name.trimmed(), lines_read) + ": " + brtl::bounds::decimal_comma_told(w);

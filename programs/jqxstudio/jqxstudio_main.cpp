@@ -45,6 +45,9 @@ struct Viewer_State {
   // when that window closes.
   int listing_window = 0;
   std::filesystem::path listing_file;
+  // The scene as the scene grammar writes it, taken when the file was read
+  // or saved: a Close finds by it whether anything changed.
+  std::string scene_as_read;
 };
 
 Viewer_State state;
@@ -165,8 +168,30 @@ void register_toolbars() {
 // opened is said in a box (the window has no status bar), so that an empty
 // drawing is not taken for an empty structure.
 // A refused file has said why in its own box.
+// The scene on screen as it would be saved (empty when that cannot be
+// had): written into a private file, read and removed.
+std::string scene_text() {
+  const std::filesystem::path f = brtl::sys::unique_temp_file("jqx_scene");
+  if (f.empty()) return {};
+  // The copy is no output of the run: a failure to make it (a full disk)
+  // is not the run's fault, and the scene is then taken as changed.
+  const bool faulted = brtl::units::write_fault().has_value();
+  std::string text;
+  if (jqx::Write_Scene_File(f.string(), state.view_quaternion)) text = brtl::sys::read_file(f).value_or("");
+  if (!faulted && brtl::units::write_fault()) {
+    brtl::units::clear_write_fault();
+    text.clear();
+  }
+  std::error_code ec;
+  std::filesystem::remove(f, ec);
+  return text;
+}
+
+void remember_scene() { state.scene_as_read = scene_text(); }
+
 jqx::Scene_Read read_named_file() {
   const jqx::Scene_Read read = jqx::Read_Scene_File(state.file_name, &state.view_quaternion);
+  if (read == jqx::Scene_Read::read) remember_scene();
   if (read == jqx::Scene_Read::not_opened) {
     const std::string why = brtl::units::input_refusal(state.file_name);
     BRTL_IO_Messages::Show_Error_Message(
@@ -211,6 +236,8 @@ void save() {
   if (state.file_name.empty()) return save_as();
   if (!jqx::Write_Scene_File(state.file_name, state.view_quaternion))
     error_box(jqx::writer_status().write_message);
+  else
+    remember_scene();
 }
 
 void save_as() {
@@ -244,7 +271,12 @@ void open_file() {
 void close_scene() {
   if (state.file_name.empty()) return;
   kit::WMessageBox(kit::YesNo, kit::QuestionIcon, 1, "Do you want to save the changes ?", "Save");
-  if (kit::WInfoDialog(kit::ExitButtonCommon) == 1) save();
+  // A scene nothing changed is left as it was, byte for byte (a file of
+  // another program keeps its own grammar, titles and comments).
+  if (kit::WInfoDialog(kit::ExitButtonCommon) == 1 &&
+      (state.scene_as_read.empty() || scene_text() != state.scene_as_read))
+    save();
+  state.scene_as_read.clear();
   jqx::Set_Default_Box();
   jqx::Set_Group_P1();
   jqx::Free_Atoms();
@@ -385,7 +417,7 @@ bool command(int id) {
     case 40113: jqx::Set_Magnetic_Atoms_Display(false); break;
     case 40118:
       if (!state.file_name.empty()) {
-        jqx::Read_Scene_File(state.file_name);
+        if (jqx::Read_Scene_File(state.file_name) == jqx::Scene_Read::read) remember_scene();
         jqx::Refresh_All_Dialogs();
       }
       break;
@@ -514,6 +546,7 @@ int jqxstudio_main(int argc, char** argv) {
         if (jqx::Continuous_Pass(state.watch, std::chrono::steady_clock::now())) {
           // the box of the dialog holds over the file's
           jqx::Apply_Box_Fields();
+          remember_scene();
           kit::WglSwapBuffers();
         }
         continue;
@@ -525,6 +558,11 @@ int jqxstudio_main(int argc, char** argv) {
       case kit::CloseRequest:
         if (state.listing_window && m.win == state.listing_window) {
           close_listing();
+          break;
+        }
+        // A child window (the editor of the scene file) closes alone.
+        if (m.win != 0) {
+          kit::WindowCloseChild(m.win);
           break;
         }
         close_listing();

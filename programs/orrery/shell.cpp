@@ -1024,8 +1024,10 @@ void Read_Command_Line(int argc, char** argv) {
   }
   const std::string folder = arg.substr(0, sep);
   s.input_stem = arg.substr(sep + 1);
-  std::error_code ec;
-  if (!brtl::trim(folder).empty()) fs::current_path(brtl::sys::to_path(folder), ec);
+  // A folder of the user's shell: a relative one is taken against the
+  // folder Orrery was started in, not the remembered one the settings made
+  // current.
+  if (!brtl::trim(folder).empty()) brtl::sys::enter_argument_folder(folder, brtl::sys::to_path(s.start_folder));
 }
 
 void Select_Input_File() {

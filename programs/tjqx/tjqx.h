@@ -51,6 +51,9 @@ struct Toolbar_State {
   bool use_console_refinement = false;
   std::string last_directory;
   std::string working_folder;  // ends with the separator
+  // The folder tjqx was started in, kept before the remembered folder is
+  // made current: a relative folder of the command line is taken there.
+  std::string start_folder;
   std::array<External_Tool, 3> external_tools{};
   int tool_count = 0;
   // The code file.

@@ -78,6 +78,10 @@ void init_settings() {
   // a console program is xterm, or the system's terminal where xterm is
   // missing.
   s.settings_file = home_settings_file(s);
+  {
+    std::error_code ec;
+    s.start_folder = fs::current_path(ec).string();
+  }
   s.browser = "xdg-open";
   s.file_manager = "xdg-open";
   if (on_path("xterm")) {

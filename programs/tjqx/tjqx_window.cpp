@@ -6,6 +6,7 @@
 
 #include "BRTL_IO_Messages.h"
 #include "brtl_datetime.h"
+#include "brtl_remembered.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "kit.h"
@@ -291,14 +292,11 @@ void read_command_line(int argc, char** argv) {
   std::error_code ec;
   if (!s.working_folder.empty()) {
     // The start file's folder is resolved once, against the folder tjqx was
-    // started in: a relative one ("job/") would be taken again from the
-    // folder it makes current.
-    const fs::path folder = fs::absolute(brtl::sys::to_path(s.working_folder), ec).lexically_normal();
-    if (!ec) {
-      s.working_folder = folder.string();
-      if (s.working_folder.empty() || s.working_folder.back() != s.path_separator) s.working_folder += s.path_separator;
-    }
-    fs::current_path(folder, ec);  // a missing folder: no change, no word
+    // started in (not the remembered folder the settings made current, nor
+    // the folder it makes current itself); a missing folder: no change, no
+    // word.
+    s.working_folder = brtl::sys::enter_argument_folder(s.working_folder, brtl::sys::to_path(s.start_folder)).string();
+    if (s.working_folder.empty() || s.working_folder.back() != s.path_separator) s.working_folder += s.path_separator;
   } else {
     s.working_folder = fs::current_path(ec).string() + s.path_separator;
   }

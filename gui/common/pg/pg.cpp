@@ -517,8 +517,21 @@ void caption_x(std::string_view text, std::string_view code, bool above, double 
   double dir = b.t > b.b ? 1 : -1;
   double y = above ? b.t + gap * dir : b.b - gap * dir;
   double x = c == 'L' ? b.l : c == 'R' ? b.r : (b.l + b.r) / 2;
-  draw::set_justify(c == 'L' ? draw::JustLeft : c == 'R' ? draw::JustRight : draw::JustCentre);
   draw::set_text_angle(0);
+  // A caption wider than its room keeps its start: where centred or
+  // right-justified it would begin before the target's left edge, it
+  // begins half a character inside that edge and only its end is cut.
+  const double xdir = saved.units[2] > saved.units[0] ? 1 : -1;
+  const double span = saved.area[2] - saved.area[0];
+  const double left = span != 0 ? saved.units[0] - saved.area[0] * (saved.units[2] - saved.units[0]) / span : b.l;
+  const double width = draw::text_width(t);
+  const double start = c == 'L' ? x : c == 'R' ? x - width * xdir : x - width / 2 * xdir;
+  const double first = left + 0.5 * char_w() * xdir;
+  if (c != 'L' && (start - first) * xdir < 0) {
+    x = first;
+    c = 'L';
+  }
+  draw::set_justify(c == 'L' ? draw::JustLeft : c == 'R' ? draw::JustRight : draw::JustCentre);
   draw::text(static_cast<float>(x), static_cast<float>(y), t);
   draw::restore_state(saved);
 }

@@ -407,3 +407,43 @@ TEST_F(Draw, DirectDrawingPaintsWithoutRecording) {
   EXPECT_EQ(dump_of_bitmap(b).size(), before.size() + 3);
   EXPECT_TRUE(draw::end_direct().ops.empty());
 }
+
+// Many markers in one record are drawn as one picture of the marker put at
+// each place (10^5 circles drew a path each): at pixel corners, every symbol
+// and size, hollow and solid, in a clip, they are the pixels of the same
+// markers drawn one by one; a place between corners is rounded to the
+// nearest one.  (Units of powers of two: the corners map exactly.)
+TEST_F(Draw, ManyMarkersAreThePixelsOfEachMarker) {
+  for (int symbol : {1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16, 17, 221, 227}) {
+    for (float height : {0.02f, 0.05f}) {
+      SCOPED_TRACE(std::to_string(symbol) + " " + std::to_string(height));
+      draw::reset();
+      std::vector<float> x, y;
+      for (int k = 0; k < 150; ++k) {
+        x.push_back(static_cast<float>(3 + (k * 37) % 250));
+        y.push_back(static_cast<float>(4 + (k * 53) % 120));
+      }
+      auto picture = [&](bool one_record, float shift) {
+        const int b = draw::bitmap_create(256, 128);
+        draw::select_bitmap(b);
+        draw::set_units(0, 128, 256, 0);
+        draw::set_colour(draw::rgb(200, 20, 20));
+        draw::set_line_width(symbol == 4 ? 2 : 1);
+        draw::set_font(102, 0, height, height);
+        draw::set_clip(10, 118, 246, 10);
+        std::vector<float> xs = x, ys = y;
+        for (float& v : xs) v += shift;
+        for (float& v : ys) v -= shift;
+        if (one_record) {
+          draw::markers(xs.data(), ys.data(), static_cast<int>(xs.size()), symbol);
+        } else {
+          for (std::size_t k = 0; k < xs.size(); ++k) draw::marker(xs[k], ys[k], symbol);
+        }
+        return draw::render_image(draw::list_of_bitmap(b)).pixels;
+      };
+      const auto each = picture(false, 0);
+      EXPECT_EQ(picture(true, 0), each);
+      EXPECT_EQ(picture(true, 0.3f), each);  // rounded to its corner
+    }
+  }
+}

@@ -56,4 +56,35 @@ TEST(Remembered, OnlyAFolderThatRefusesToBeWrittenIsPassedOver) {
   EXPECT_EQ(brtl_test::read_file("full/there/a.set"), "/data\n");
 }
 
+// A folder of the command line is the shell's: a relative one is taken in
+// the folder the program was started in whatever folder is current (the
+// remembered one), an absolute one as it is; a folder that is not there
+// changes nothing.
+TEST(Remembered, AnArgumentFolderIsTakenInTheStartFolder) {
+  const fs::path start = fs::current_path();
+  fs::create_directories("a/inner");
+  fs::create_directories("b");
+  struct Case {
+    const char* folder;
+    fs::path want;  // the folder given back
+    fs::path current;  // the current folder after
+  } const cases[] = {
+      {"b/", start / "b", start / "b"},
+      {"b", start / "b", start / "b"},
+      {"./a/../b/", start / "b", start / "b"},
+      {"a/inner", start / "a/inner", start / "a/inner"},
+      {"missing/", start / "missing", start / "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    fs::current_path(start / "a");  // the remembered folder made current
+    EXPECT_EQ(sys::enter_argument_folder(c.folder, start), c.want);
+    EXPECT_EQ(fs::current_path(), c.current);
+  }
+  fs::current_path(start / "a");
+  EXPECT_EQ(sys::enter_argument_folder((start / "b").string(), start / "a"), start / "b");
+  EXPECT_EQ(fs::current_path(), start / "b");
+  fs::current_path(start);
+}
+
 }  // namespace

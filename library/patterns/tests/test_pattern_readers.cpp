@@ -831,11 +831,13 @@ TEST(Background, PolynomialAndInterpolation) {
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " The file none.bac doesn't exist");
 }
 
-// The fast conversion of short decimals gives exactly the correctly rounded
-// value, as the general conversion does.
+// The fast conversion of short decimals (up to fifteen digits: the X of a
+// file written with six decimals has eight or nine) gives exactly the
+// correctly rounded value, as the general conversion does; a decimal whose
+// double lies half-way between two floats is left to the general one.
 TEST(FreeFormValues, ShortDecimalsAreCorrectlyRounded) {
   std::mt19937 g(11);
-  std::uniform_int_distribution<int> digits(1, 7), point(0, 8), sign(0, 2), dig(0, 9);
+  std::uniform_int_distribution<int> digits(1, 15), point(0, 16), sign(0, 2), dig(0, 9);
   int fast = 0;
   for (int k = 0; k < 200000; ++k) {
     std::string s = sign(g) == 0 ? "-" : (sign(g) == 1 ? "+" : "");
@@ -855,9 +857,21 @@ TEST(FreeFormValues, ShortDecimalsAreCorrectlyRounded) {
   }
   EXPECT_GT(fast, 150000);
   float v = 1;
-  for (const char* bad : {"", "-", ".", "1.2.3", "1e5", "12345678", "0.00000000001", "1,5"})
+  for (const char* bad : {"", "-", ".", "1.2.3", "1e5", "1234567890123456", "0.00000000000000000000001", "1,5",
+                          // 2^24 + 1: its double is half-way between two floats
+                          "16777217", "16777217.000"})
     EXPECT_FALSE(BRTL_Diffraction_Patterns::text::short_decimal(bad, v)) << bad;
   ASSERT_TRUE(BRTL_Diffraction_Patterns::text::short_decimal("000123.4500", v));
   EXPECT_EQ(v, 123.45f);
+  // Near the half-way point, on either side; and the general conversion of
+  // the point itself rounds to even.
+  const std::pair<const char*, float> near[] = {{"16777217.0000001", 16777218.0f}, {"16777216.9999999", 16777216.0f},
+                                                {"12.345678", 12.345678f}, {"12345678", 12345678.0f}};
+  for (const auto& [text, want] : near) {
+    ASSERT_TRUE(BRTL_Diffraction_Patterns::text::short_decimal(text, v)) << text;
+    EXPECT_EQ(v, want) << text;
+  }
+  ASSERT_TRUE(BRTL_Diffraction_Patterns::text::to_real("16777217", v));
+  EXPECT_EQ(v, 16777216.0f);
 }
 

@@ -1231,6 +1231,111 @@ std::vector<Row> pattern_rows() {
 }
 
 // ---------------------------------------------------------------------------
+// The older Vireo's plot file (.PGF) past 10^5: a fit's plot saved by "Save
+// as .Pgf file" (menu 126) and opened again
+
+// The data lines of each pattern block of a plot file, as words.
+std::map<int, std::vector<std::vector<std::string>>> pgf_blocks(const std::string& text) {
+  std::map<int, std::vector<std::vector<std::string>>> blocks;
+  int p = 0;
+  for (const std::string& l : lines_of(text)) {
+    if (l.rfind("# >>>>>>>> PATTERN #:", 0) == 0) p = std::stoi(l.substr(21));
+    else if (p > 0 && !l.empty() && l[0] != '#') blocks[p].push_back(words_of(l));
+  }
+  return blocks;
+}
+
+// The window's "Save as .Pgf file" of what `args` opens, into `out`, then
+// Exit.
+Run older_vireo_pgf(const std::vector<std::string>& args, const std::string& out) {
+  const std::string here = fs::current_path().string();
+  return run(vireo, args, "",
+             "command 126\nanswer file " + here + "/" + out + "\nanswer OK\ncommand 16385\nanswer Yes\nanswer No\n");
+}
+
+// The README's fit at 10^5 us (a Gaussian peak at 100,000 us on a pattern
+// from 90,000 to 110,000 us, step 5), its result shown by `vireo
+// TOF_PF.QFW 100` and saved as a plot file (the peak's comment was too
+// wide for its fields: the save was refused behind a success box), then
+// that file opened and saved again: the points of every pattern and the
+// peak's comment come back within their printed digits, the observed
+// pattern is the data file's and the peak's position the fitted one.
+void pgf_of_a_fit_at_1e5(Found& f) {
+  std::string t;
+  char line[64];
+  for (int k = 0; k <= 4000; ++k) {
+    const double x = 90000 + 5.0 * k, sigma = 40;
+    std::snprintf(line, sizeof line, "%.4f %.0f\n", x, 100 + 5000 * std::exp(-(x - 100000) * (x - 100000) / (2 * sigma * sigma)));
+    t += line;
+  }
+  brtl_test::write_file("TOF.DAT", t);
+  const Run fit = older_vireo({"FILE TOF.DAT 1", "FIT_SINGLE_PEAK 99700 100300"});
+  ASSERT_EQ(fit.status, 0) << fit.screen;
+  ASSERT_TRUE(exists("TOF_PF.QFW")) << fit.screen;
+  const Run first = older_vireo_pgf({"TOF_PF.QFW", "100"}, "t.pgf");
+  f.that(first.status == 0, "the window on TOF_PF.QFW ends with status " + std::to_string(first.status) + ":\n" +
+                                brtl_test::refusal_in(first.screen));
+  f.that(first.transcript.find("t.pgf file has been created") == std::string::npos || exists("t.pgf"),
+         "the success box of a plot file that was not written");
+  f.that(exists("t.pgf"), "t.pgf is not written:\n" + brtl_test::refusal_in(first.screen));
+  if (!exists("t.pgf")) return;
+  const Run again = older_vireo_pgf({(fs::current_path() / "t.pgf").string()}, "t2.pgf");
+  f.that(again.status == 0, "the window on t.pgf ends with status " + std::to_string(again.status) + ":\n" +
+                                brtl_test::refusal_in(again.screen));
+  f.that(exists("t2.pgf"), "t.pgf read again is not saved again");
+  const auto one = pgf_blocks(text_of("t.pgf")), two = pgf_blocks(text_of("t2.pgf"));
+  f.that(one.size() >= 2 && one.count(1) && one.count(5), std::to_string(one.size()) + " pattern blocks in t.pgf");
+  // The observed pattern: the data file's points of the fitted range.
+  if (one.count(1)) {
+    auto count = [](double x) { return std::round(100 + 5000 * std::exp(-(x - 100000) * (x - 100000) / (2 * 40.0 * 40.0))); };
+    std::size_t told = 0, points = 0;
+    for (const auto& w : one.at(1)) {
+      double x, y, ux, uy;
+      if (w.size() < 2 || !brtl_test::printed_number(w[0], x, ux) || !brtl_test::printed_number(w[1], y, uy)) continue;
+      ++points;
+      const double grid = 90000 + 5 * std::round((x - 90000) / 5);
+      const std::size_t before = f.lines.size();
+      if (told < 5) f.near("observed point at " + w[0] + " x", x, grid, 0.5 + ux + single(x));
+      if (told < 5) f.near("observed point at " + w[0] + " y", y, count(grid), 0.5 * uy + single(y));
+      told += f.lines.size() - before;
+    }
+    f.that(points >= 100, std::to_string(points) + " observed points in t.pgf");
+  }
+  // Every value of every block read back and written again as it was.
+  for (const auto& [p, rows] : one) {
+    const auto it = two.find(p);
+    f.that(it != two.end() && it->second.size() == rows.size(), "pattern " + std::to_string(p) + " read back with " +
+                                                                     std::to_string(it == two.end() ? 0 : it->second.size()) +
+                                                                     " of its " + std::to_string(rows.size()) + " points");
+    if (it == two.end()) continue;
+    std::size_t told = 0;
+    for (std::size_t i = 0; i < rows.size() && i < it->second.size() && told < 5; ++i)
+      for (std::size_t k = 0; k < rows[i].size() && k < it->second[i].size(); ++k) {
+        double a, ua, b, ub;
+        if (!brtl_test::printed_number(rows[i][k], a, ua)) continue;
+        const std::size_t before = f.lines.size();
+        if (!brtl_test::printed_number(it->second[i][k], b, ub)) f.that(false, "pattern " + std::to_string(p) + " point " + std::to_string(i + 1) + ": " + it->second[i][k]);
+        else f.near("pattern " + std::to_string(p) + " point " + std::to_string(i + 1) + " value " + std::to_string(k + 1), b, a, ua + ub + single(a));
+        told += f.lines.size() - before;
+      }
+  }
+  // The peak's comment: its position (fields 3 on), the fitted one.
+  std::vector<std::string> row;
+  for (const std::string& l : lines_of(text_of("TOF_PF.RST")))
+    if (!l.empty() && l[0] != '!') row = words_of(l);
+  double fitted = std::nan(""), unit, shown = std::nan(""), shown_unit;
+  if (!row.empty()) brtl_test::printed_number(row[0], fitted, unit);
+  if (one.count(5) && !one.at(5).empty() && one.at(5)[0].size() >= 3)
+    brtl_test::printed_number(one.at(5)[0][2], shown, shown_unit);
+  f.near("the peak's position in its comment", shown, fitted, unit + shown_unit);
+  f.near("the fitted position", fitted, 100000, 0.8 * 5);
+}
+
+std::vector<Row> plot_file_rows() {
+  return {{"vireo_pgf_of_a_fit_at_1e5", 0, pgf_of_a_fit_at_1e5}};
+}
+
+// ---------------------------------------------------------------------------
 // The PDF programs: Quenby's refined job and numbered copy read again,
 // Parvel's G(r) file in the older Vireo
 
@@ -1630,6 +1735,7 @@ std::vector<Row> group_rows() {
 std::vector<Row> all_rows() {
   std::vector<Row> rows = calculator_rows();
   for (Row& r : pattern_rows()) rows.push_back(std::move(r));
+  for (Row& r : plot_file_rows()) rows.push_back(std::move(r));
   for (Row& r : pdf_rows()) rows.push_back(std::move(r));
   for (Row& r : plover_rows()) rows.push_back(std::move(r));
   for (Row& r : whole_range_rows()) rows.push_back(std::move(r));

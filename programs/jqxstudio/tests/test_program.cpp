@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QCloseEvent>
 #include <QWidget>
 
 namespace {
@@ -687,6 +688,85 @@ TEST_F(Program, TheWindowAndEveryDialogAreWholeOnTheScreen) {
   EXPECT_EQ(kit::test::describe(each.overflows), "");
   EXPECT_EQ(kit::test::pending_answers(), 0u);
   kit::test::set_screen_size(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Close asks "Do you want to save the changes ?" (Yes the default); a scene
+// nothing changed is left byte for byte (Yes on a calculator's QOD that was
+// only viewed rewrote it in the scene grammar, without its TITLE and
+// comment lines and with its atoms moved into the cell), and a scene that
+// was changed is saved.
+TEST_F(Program, CloseLeavesAnUnchangedSceneAsItWas) {
+  const std::string qod =
+      "TITLE NaCl from the calculator\n! a comment of the calculator\n" +
+      jqx::test::read_all(jqx::test::data("nacl.qod")) + "ATOM NA3 Na -0.06613 0.25000 0.25000\n";
+  struct Case {
+    const char* what;
+    std::vector<int> commands;  // before Close
+    bool rewritten;
+  } const cases[] = {
+      {"only viewed", {}, false},
+      {"the cell hidden", {40103}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::test::reset();
+    jqx::test::fresh();
+    const std::string file = std::string("close_") + (c.rewritten ? "changed" : "viewed") + ".qod";
+    jqx::test::write_file(file, qod);
+    for (int id : c.commands) choose(id);
+    kit::test::queue_answer(kit::test::Answer::Yes);
+    choose(40006);
+    choose(40007);
+    EXPECT_EQ(run(file), 0);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);  // the question was asked
+    const std::string after = jqx::test::read_all(file);
+    if (c.rewritten) {
+      EXPECT_NE(after, qod);
+      EXPECT_NE(after.find("NODISPLAY"), std::string::npos) << after;
+    } else {
+      EXPECT_EQ(after, qod);
+    }
+  }
+}
+
+// The editor window of the scene file closed as a window manager closes it
+// (a close event on the window): only that window closes, and the program
+// goes on (it ended, status 0, and what came after was never done).
+bool editor_closed = false, editor_hook_ran = false;
+
+void close_editor_while_running(const std::string&) {
+  if (editor_hook_ran) return;
+  editor_hook_ran = true;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->isVisible() && t->windowTitle().contains("editor_scene.qod")) {
+      QCloseEvent e;
+      QApplication::sendEvent(t, &e);
+      editor_closed = e.isAccepted();
+    }
+  // What the user does next: Save As, then Exit.
+  kit::test::queue_file("after_editor.qod");
+  choose(40005);
+  choose(40007);
+}
+
+TEST_F(Program, ClosingTheEditorWindowClosesOnlyThatWindow) {
+  jqx::test::write_file("editor_scene.qod", jqx::test::read_all(jqx::test::data("nacl.qod")));
+  std::filesystem::remove("after_editor.qod");
+  editor_closed = editor_hook_ran = false;
+  kit::test::set_failure_hook(close_editor_while_running);
+  choose(40121);  // Edit *.qod file
+  choose(40009);  // About, unanswered: the hook closes the editor
+  EXPECT_EQ(run("editor_scene.qod"), 0);
+  EXPECT_TRUE(editor_closed);
+  EXPECT_TRUE(std::filesystem::exists("after_editor.qod")) << "the program ended with the editor window";
+  bool main_closed_by_user = false;
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.find("window 0 closed") != std::string::npos && l.find("user") != std::string::npos) main_closed_by_user = true;
+  EXPECT_FALSE(main_closed_by_user);
 }
 
 }  // namespace

@@ -784,6 +784,27 @@ TEST_F(Program, SettingsFileCarriesTheFolderOverToTheNextRun) {
   EXPECT_EQ(files, 1);
 }
 
+// "orrery a/", then "orrery b/" and "orrery b/nacl.qbf" from the same shell
+// folder: each run works in the folder its argument names in the shell's
+// folder (the second took b inside the remembered a: a/b).
+TEST_F(Program, ARelativeFolderArgumentIsTheShellsNotTheRememberedOnes) {
+  const fs::path start = fs::current_path();
+  fs::create_directories("a");
+  fs::create_directories("b");
+  char prog[] = "orrery";
+  for (const char* arg : {"a/", "b/", "a/", "b/nacl.qbf"}) {
+    SCOPED_TRACE(arg);
+    std::string a = arg;
+    const std::string folder = a.substr(0, a.find('/'));
+    command(CmdExit);
+    char* argv[] = {prog, a.data(), nullptr};
+    orrery_main(2, argv);
+    EXPECT_EQ(fs::current_path(), start);
+    EXPECT_EQ(orrery_test::read_all((home_ / ".qxz" / "orreq.set").string()),
+              "! Last Working Directory \n  LastDirectory = " + (start / folder).string() + "\n   \n");
+  }
+}
+
 // A settings file followed by gigabytes of zeros (extended, never written)
 // is told in a box with its name and the line where the zeros begin; its
 // folder is not used and the file is left as it was.

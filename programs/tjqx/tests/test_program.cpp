@@ -919,6 +919,39 @@ TEST_F(TjqxProgram, ARelativeStartFileGivesItsFolderOnce) {
   fs::current_path(here);
 }
 
+// tjqx a/x.qbf, then tjqx b/y.qbf from the same shell folder, as a user
+// starts it: the second run works in b, the folder of its argument in the
+// shell's folder (it took b inside the remembered a and showed .../a/b/, a
+// folder that does not exist).
+TEST_F(TjqxProgram, ARelativeFolderArgumentIsTheShellsNotTheRememberedOnes) {
+  const fs::path here = fs::current_path();
+  for (const char* f : {"a/x.qbf", "b/y.qbf"}) touch(f);
+  std::ofstream("queue.txt") << "command 40009\n";  // Exit
+  std::ofstream("stdin.txt") << "";
+  auto start_on = [&](const std::string& arg) {
+    fs::remove("transcript.txt");
+    const int status = brtl_test::spawn_and_wait(
+        {TJQX_EXE, arg}, "stdin.txt", "run.txt",
+        program_environment({"HOME=" + (here / "home").string(), "BRTL_KIT_QUEUE=" + (here / "queue.txt").string(),
+                             "BRTL_KIT_TRANSCRIPT=" + (here / "transcript.txt").string()}));
+    EXPECT_EQ(status, 0) << read_text("run.txt");
+    return read_text(here / "transcript.txt");
+  };
+  const std::string first = start_on("a/x.qbf");
+  EXPECT_NE(first.find("status window=0 part=2 text=\"" + tjqx::short_folder((here / "a").string() + "/") + "\""),
+            std::string::npos)
+      << first;
+  EXPECT_NE(read_text(here / "home/.qxz/tjqx.set").find("LastDirectory = " + (here / "a").string() + "\n"),
+            std::string::npos);
+  const std::string second = start_on("b/y.qbf");
+  EXPECT_NE(second.find("status window=0 part=2 text=\"" + tjqx::short_folder((here / "b").string() + "/") + "\""),
+            std::string::npos)
+      << second;
+  EXPECT_NE(read_text(here / "home/.qxz/tjqx.set").find("LastDirectory = " + (here / "b").string() + "\n"),
+            std::string::npos)
+      << read_text(here / "home/.qxz/tjqx.set");
+}
+
 TEST_F(TjqxProgram, ToolsAndHelpStartTheirPrograms) {
   start({});
   known_settings();

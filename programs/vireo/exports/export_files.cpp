@@ -345,10 +345,20 @@ bool export_command(int id) {
   }
   switch (id) {
     case 117:
-      if (calculations::nb_result_patterns() > 0)
+      if (calculations::nb_result_patterns() > 0) {
         save_as_sup_file(vp::pattern_count + 1);
-      else if (vp::plotted_count == 1)
+      } else if (vp::plotted_count == 1) {
         save_as_sup_file(current());
+      } else {
+        // Nothing to save (a difference refused leaves the patterns shown):
+        // said, not passed over in silence.
+        const std::string text = "! No calculated curve is held and " + std::to_string(vp::plotted_count) +
+                                 " patterns are shown: show one pattern to save it !";
+        realwin::message_box(text, "Vireo message: save Sup file", 0);
+        log(" => WARNING: no calculated curve is held and " + std::to_string(vp::plotted_count) +
+            " patterns are shown: nothing is saved");
+        log(" ");
+      }
       return true;
     case 119:
       save_as_multi_file();

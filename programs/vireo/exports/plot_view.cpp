@@ -98,10 +98,12 @@ bool phase_flag(const std::array<bool, 16>& flags, int phase) {
 }  // namespace
 
 std::string position_text(float x, int phase, float wavelength) {
-  const std::string p = brtl::fmt::edit_f(x, 12, 4);
+  // A position too wide for its 12 columns (a time of flight of 1e7 us) is
+  // written whole after a blank.
+  const std::string p = brtl::fmt::whole_field(x, 12, 4);
   const double s = std::sin(static_cast<double>(x) * std::numbers::pi / 360.0);
   if (wavelength < 1.0e-6f || vp::x_space != 1 || s == 0.0) return p;
-  const std::string d = trimmed(brtl::fmt::edit_f(wavelength / (2.0 * s), 12, 4));
+  const std::string d = trimmed(brtl::fmt::whole_field(wavelength / (2.0 * s), 12, 4));
   const bool pos = phase_flag(display_position, phase), dsp = phase_flag(display_d, phase);
   if (pos && dsp) return p + " [d = " + d + " A]";
   if (pos) return p;

@@ -30,16 +30,20 @@ namespace vp = vireo::vireo_params;
 void ensure_arrays() {
   const auto p = static_cast<std::size_t>(std::max(vp::Max_Patterns, 0));
   const auto n = static_cast<std::size_t>(std::max(vp::Max_Points, 0));
-  if (sigY.size() != p * n) sigY = vp::PatternStore(p * n);
-  if (tmp_sigY.size() != n) tmp_sigY.assign(n, 0.0f);
-  if (longueur_d_onde.size() != p) longueur_d_onde.assign(p, 0.0f);
-  if (sigma.size() != p) sigma.assign(p, false);
-  if (raw_sigma.size() != p) raw_sigma.assign(p, false);
-  if (diffractometer.size() != p) diffractometer.assign(p, "");
-  for (auto* v : {&moniteur, &step_size, &temperature})
-    if (v->size() != p) v->assign(p, 0.0f);
-  if (vp::tmp_X.size() != n) vp::tmp_X.assign(n, 0.0f);
-  if (vp::tmp_Y.size() != n) vp::tmp_Y.assign(n, 0.0f);
+  // Each array sized by the limits that cannot be made is named and stops
+  // the program (status 1).
+  if (sigY.size() != p * n) vp::make_array("sigY", [&] { sigY = vp::PatternStore(p * n); });
+  if (tmp_sigY.size() != n) vp::make_array("tmp_sigY", [&] { tmp_sigY.assign(n, 0.0f); });
+  vp::make_array("longueur_d_onde", [&] {
+    if (longueur_d_onde.size() != p) longueur_d_onde.assign(p, 0.0f);
+    if (sigma.size() != p) sigma.assign(p, false);
+    if (raw_sigma.size() != p) raw_sigma.assign(p, false);
+    if (diffractometer.size() != p) diffractometer.assign(p, "");
+    for (auto* v : {&moniteur, &step_size, &temperature})
+      if (v->size() != p) v->assign(p, 0.0f);
+  });
+  if (vp::tmp_X.size() != n) vp::make_array("tmp_X", [&] { vp::tmp_X.assign(n, 0.0f); });
+  if (vp::tmp_Y.size() != n) vp::make_array("tmp_Y", [&] { vp::tmp_Y.assign(n, 0.0f); });
 }
 
 std::size_t at(int pattern, int point) {

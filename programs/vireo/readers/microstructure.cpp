@@ -1,6 +1,7 @@
 // Microstructure files and the conversions of their plots.
 #include "readers/microstructure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -90,9 +91,19 @@ static bool miller(double h, double k, double l, int& ih, int& ik, int& il) {
   return file_int(h, -m, m, ih, "h") && file_int(k, -m, m, ik, "k") && file_int(l, -m, m, il, "l");
 }
 
+namespace {
+
+// A reflection record a point, made anew (an array that cannot be made
+// stops the program with its name).
+void reflections_for_points() {
+  vp::make_array("H_ref", [] { H_ref.assign(static_cast<std::size_t>(std::max(vp::Max_Points, 0)), {}); });
+}
+
+}  // namespace
+
 void lecture_fichier_jqxmic() {
   const int n = vp::pattern_count;
-  H_ref.assign(static_cast<std::size_t>(vp::Max_Points), {});
+  reflections_for_points();
   read_ok = true;
   int i = 0;
   std::string line;
@@ -195,7 +206,7 @@ int read_point(std::size_t count, std::vector<double>& v) {
 
 void lecture_fichier_whp_ass() {
   const int n = vp::pattern_count;
-  H_ref.assign(static_cast<std::size_t>(vp::Max_Points), {});
+  reflections_for_points();
   read_ok = false;
   int count = 0;
   if (!first_line_count(count, "")) return;
@@ -233,7 +244,7 @@ void lecture_fichier_ipc() {
   int count = 0;
   if (!first_line_count(count, "Problem !")) return;
   hkl = count == 22;
-  if (hkl) H_ref.assign(static_cast<std::size_t>(vp::Max_Points), {});
+  if (hkl) reflections_for_points();
   const std::size_t per_point = hkl ? 22 : 19;
   read_ok = true;
   int i = 0;

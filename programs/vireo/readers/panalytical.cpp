@@ -124,15 +124,24 @@ void erroneous_format(bool logged) {
   read_ok = false;
 }
 
-void max_patterns_warning() {
-  // Three columns, wider for a limit that does not fit them.
-  const int width = std::max(3, static_cast<int>(std::to_string(vp::Max_Patterns).size()));
-  const std::string text = "!! Max_Patterns = " + brtl::fmt::edit_i(vp::Max_Patterns, width) + " in Vireo.set !!";
-  realwin::message_box(text, "Vireo warning:", 0);
+namespace {
+
+// A warning of the reading: the box titled `title` and the log.
+void reading_warning(const std::string& text, const std::string& title) {
+  realwin::message_box(text, title, 0);
   if (vp::settings.log_switch) {
     write_log_file(" => WARNING: " + text);
     write_log_file(" ");
   }
+}
+
+}  // namespace
+
+void max_patterns_warning() {
+  // Three columns, wider for a limit that does not fit them.
+  const int width = std::max(3, static_cast<int>(std::to_string(vp::Max_Patterns).size()));
+  reading_warning("!! Max_Patterns = " + brtl::fmt::edit_i(vp::Max_Patterns, width) + " in Vireo.set !!",
+                  "Vireo warning:");
 }
 
 bool dialog_box_cps(int& cps, const std::string& title) {
@@ -676,7 +685,18 @@ void data_panalytical_xrdml(std::string_view mode) {
     }
     const Scan s = xrdml_scan(vp::pattern_count + 1, mono, k1, k2, ratio);
     if (s == Scan::failed) return;
-    if (s == Scan::end) break;
+    if (s == Scan::end) {
+      // A file cut between two scans keeps the scans read, and says where
+      // it ends.
+      if (!root_closed && vp::pattern_count > 0) {
+        const int n = vp::pattern_count;
+        reading_warning("the file " + std::string(brtl::trim(vp::data_file_name)) + " ends at line " +
+                            std::to_string(data_line()) + " before </xrdMeasurements>: " + std::to_string(n) +
+                            (n == 1 ? " scan read" : " scans read"),
+                        "Vireo warning:");
+      }
+      break;
+    }
     ++vp::pattern_count;
   }
   if (vp::pattern_count == 0) return read_error(" \"<startPosition>\" string has not been found");

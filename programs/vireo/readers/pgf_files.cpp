@@ -13,6 +13,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "plotting/plotting.h"
+#include "exports/data_exports.h"
 #include "exports/exports.h"
 #include "exports/plot_view.h"
 #include "readers/microstructure.h"
@@ -130,7 +131,7 @@ void data_section(std::vector<std::string>& o, const Forms& forms, int p, bool e
       std::string c;
       if (r && forms.rietveld) c = label_phase_vector(*r, true);
       else if (r && f2calc) c = label_phase_vector(*r, false);
-      else if (r) c = " " + brtl::fmt::edit_f(vp::Y[at(2, i)], 12, 4) + "     " + label_phase_vector(*r, false);
+      else if (r) c = brtl::fmt::free_field(vp::Y[at(2, i)], 13, 4) + "     " + label_phase_vector(*r, false);
       o.push_back(xy(p, i) + "     " + c);
     }
   } else if (qfw) {
@@ -138,8 +139,12 @@ void data_section(std::vector<std::string>& o, const Forms& forms, int p, bool e
     for (int i = 1; i <= n; ++i) {
       const auto j = static_cast<std::size_t>(i - 1);
       const std::array<float, 3> shape = j < Profile_parameter.size() ? Profile_parameter[j] : std::array<float, 3>{};
-      o.push_back(xy(5, i) + "     " +
-                  format_line("(1x,f10.4,3x,f10.2,2f8.4)", {vp::X[at(5, i)], shape[0], shape[1], shape[2]}));
+      // The peak's position, intensity and shape in (1x,f10.4,3x,f10.2,2f8.4);
+      // a value too wide for its field (a position of 1e5 us and more, an
+      // intensity of 1e7, a width of 1000) is written whole after a blank.
+      o.push_back(xy(5, i) + "     " + brtl::fmt::free_field(vp::X[at(5, i)], 11, 4) + "  " +
+                  brtl::fmt::free_field(shape[0], 11, 2) + brtl::fmt::free_field(shape[1], 8, 4) +
+                  brtl::fmt::free_field(shape[2], 8, 4));
     }
   } else if (!extra && texts) {
     o.push_back("#   DATA: X Y COMMENT");
@@ -321,22 +326,15 @@ void save_as_pgf(std::string_view mode) {
     macros::get_name_directory(file, name, folder);
     vp::working_folder = folder;
   }
+  // Written beside and put in place whole: a line the guard of data files
+  // refuses, a folder that cannot be written or a full disk leaves the old
+  // file, and the box gives the system's reason instead of the success.
   const std::vector<std::string> lines = pgf_lines(mode);
-  brtl::units::OutputFile out(file, std::ios::trunc);
-  vp::global_io_status = out ? 0 : 1;
-  if (!out) {
-    macros::gestion_des_erreurs(file);
-    return;
-  }
-  std::string text;
-  for (const std::string& l : lines) text.append(l).push_back('\n');
-  out.write_marked(text, pgf_texts(lines));
-  out.close();
-  if (!out) {
+  if (!ex::detail::write_lines(file, lines, false, pgf_texts(lines))) {
     vp::global_io_status = 1;
-    macros::gestion_des_erreurs(file);
     return;
   }
+  vp::global_io_status = 0;
   if (!last) {
     std::string name, folder;
     macros::get_name_directory(file, name, folder);

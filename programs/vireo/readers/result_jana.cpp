@@ -35,8 +35,9 @@ int field_count(const std::string& line) {
 
 void lecture_fichier_jana2000_2006_prf() {
   read_ok = true;
-  code.assign(static_cast<std::size_t>(vp::Max_Points), 1);
-  tempo_X.assign(static_cast<std::size_t>(vp::Max_Points), 0.0f);
+  const auto points = static_cast<std::size_t>(std::max(vp::Max_Points, 0));
+  vp::make_array("code", [&] { code.assign(points, 1); });
+  vp::make_array("tempo_X", [&] { tempo_X.assign(points, 0.0f); });
   x_is_2theta = true;
   x_is_tof = x_is_energy = false;
   x_space_code = 1;

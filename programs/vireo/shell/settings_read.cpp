@@ -373,11 +373,30 @@ void get_dimensions_arrays() {
   if (!f.find("DIMENSIONS OF ARRAYS")) return;
   int* limits[3] = {&vp::Max_Patterns, &vp::Max_Points, &vp::Max_Refl};
   const int defaults[3] = {15, 50000, 6000};
+  static const char* const names[3] = {"Max_Patterns", "Max_Points", "Max_Refl"};
+  // The name of a limit as a line spells it, without case or '_'.
+  auto plain = [](std::string_view name) {
+    std::string k;
+    for (char c : name)
+      if (c != '_' && c != ' ' && c != '\t') k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k;
+  };
   for (int i = 0; i < 3; ++i) {
     std::string line;
     int v = 0;
     const bool got = f.next(line);
     const std::size_t e = line.find('=');
+    // The section is read by position: a line that names another limit
+    // (Max_Points alone, the first line) is still taken as its position's,
+    // and said so.
+    if (got && e != std::string::npos) {
+      const std::string key = plain(std::string_view(line).substr(0, e));
+      for (int j = 0; j < 3; ++j)
+        if (j != i && key == plain(names[j]))
+          f.fault(std::string("[DIMENSIONS OF ARRAYS]: ") + in_quotes(brtl::trim(line)) + ", line " +
+                  std::to_string(i + 1) + " of the section, is taken as " + names[i] +
+                  " (the section's lines are read in their order: Max_Patterns, Max_Points, Max_Refl)");
+    }
     std::string value = got && e != std::string::npos ? line.substr(e + 1) : std::string();
     value = value.substr(0, value.find('!'));
     // Only an integer is accepted, alone ("50 000" is two numbers, not 50).
@@ -386,8 +405,6 @@ void get_dimensions_arrays() {
     const bool good = integer && read_list(value, {v}) == read_ok && v >= 1;
     *limits[i] = good ? v : defaults[i];
     if (!good && got) {
-      static const char *const names[3] = {"Max_Patterns", "Max_Points",
-                                           "Max_Refl"};
       f.fault(std::string("[DIMENSIONS OF ARRAYS] ") + names[i] + ": " +
               in_quotes(line) +
               " is not one whole number from 1; the default " +

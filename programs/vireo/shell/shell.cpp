@@ -334,6 +334,18 @@ void say_on_standard_error(std::string_view text) {
   std::fprintf(stderr, "vireo: %.*s\n", static_cast<int>(text.size()), text.data());
 }
 
+// The faults of the settings read at the start, on the standard error or
+// in a box.
+void say_settings_faults(bool on_standard_error) {
+  if (settings_faults_pending.empty()) return;
+  const std::string faults = std::move(settings_faults_pending);
+  settings_faults_pending.clear();
+  if (on_standard_error)
+    say_on_standard_error(faults);
+  else
+    realwin::message_box(faults, "Vireo message:", 0);
+}
+
 // Without a display the program runs on the kit's offscreen platform; its
 // boxes then write their texts to the standard error instead of waiting
 // for an answer that cannot come.
@@ -362,6 +374,8 @@ int run_vireo(int argc, char** argv) {
   read_dimensions();
   if (!vp::allocate_arrays() || !vp::allocate_tmp_arrays()) {
     environment_message_deferred = false;
+    // The limits' lines that gave the failure are said with it.
+    say_settings_faults(!display);
     return 1;
   }
   init_param();
@@ -378,14 +392,7 @@ int run_vireo(int argc, char** argv) {
     else
       realwin::message_box(environment_message, "Vireo message:", 0);
   }
-  if (!settings_faults_pending.empty()) {
-    const std::string faults = std::move(settings_faults_pending);
-    settings_faults_pending.clear();
-    if (command_file_start || !display)
-      say_on_standard_error(faults);
-    else
-      realwin::message_box(faults, "Vireo message:", 0);
-  }
+  say_settings_faults(command_file_start || !display);
   if (!display && !command_file_start) {
     const std::string ext(brtl::trim(vp::settings.command_file_extension));
     say_on_standard_error("no display: the window needs one (set DISPLAY); without a display only a command file (" +

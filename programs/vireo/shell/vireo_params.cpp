@@ -4,19 +4,25 @@
 
 #include <new>
 
+#include "brtl_stop.h"
 #include "realwin_window.h"
 
 namespace vireo::vireo_params {
 
 namespace {
 
-void write_err(const std::string& label) {
-  realwin::message_box("! Problem to allocate memory for \"" + label + "\" array: Program will be stop!",
+void write_err(std::string_view label) {
+  realwin::message_box("! Problem to allocate memory for \"" + std::string(label) + "\" array: Program will be stop!",
                        "Vireo message: memory allocation:", 0);
   deallocate_arrays();
 }
 
 }  // namespace
+
+void array_not_made(std::string_view name) {
+  write_err(name);
+  brtl::stop(1);
+}
 
 bool allocate_arrays() {
   const long long p = Max_Patterns < 0 ? 0 : Max_Patterns;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brtl_storage.h"
@@ -223,5 +226,22 @@ inline constexpr std::array<std::array<float, 2>, 4> anode_wavelengths{
 bool allocate_arrays();
 bool allocate_tmp_arrays();
 void deallocate_arrays();
+
+// An array sized by the limits that cannot be made: the box "! Problem to
+// allocate memory for "NAME" array: Program will be stop!", and the program
+// stops with status 1.
+[[noreturn]] void array_not_made(std::string_view name);
+// Runs `make`, which makes (or resizes) the array `name`; a failure to have
+// its memory ends as array_not_made says, never as an uncaught exception.
+template <class Make>
+void make_array(std::string_view name, Make&& make) {
+  try {
+    make();
+  } catch (const std::bad_alloc&) {
+    array_not_made(name);
+  } catch (const std::length_error&) {
+    array_not_made(name);
+  }
+}
 
 }  // namespace vireo::vireo_params

@@ -501,4 +501,120 @@ TEST(CommandFileReads, AnXrdmlFileCutShortIsRefusedWithWhereItEnds) {
   }
 }
 
+// A file of several scans cut between two of them (at any line end from a
+// scan's </intensities> to the next <scan, or to </xrdMeasurements>) keeps
+// the scans read, and says on the screen and in the log where the file
+// ends and how many scans were read: it was read as a file of fewer scans
+// without a word.
+TEST(CommandFileReads, AnXrdmlFileCutBetweenScansKeepsThemAndSaysWhereItEnds) {
+  const std::string whole = read_file(std::string(BRTL_TEST_DATA) + "/pbso4.xrdml");
+  const std::size_t root = whole.find("</xrdMeasurements>");
+  ASSERT_NE(root, std::string::npos);
+  std::vector<std::size_t> cuts;  // after each line end between scans
+  for (std::size_t at = whole.find("</intensities>"); at != std::string::npos && at < root;
+       at = whole.find("</intensities>", at + 1)) {
+    std::size_t next = std::min(whole.find("<scan", at), root);
+    for (std::size_t e = whole.find('\n', at); e != std::string::npos && e < next; e = whole.find('\n', e + 1))
+      cuts.push_back(e + 1);
+  }
+  ASSERT_GE(cuts.size(), 9u);
+  const std::string whole_xy = [&] {
+    brtl_test::RunFolder folder("between_whole");
+    write_file("p.xrdml", whole);
+    EXPECT_EQ(run_vireo("FILE p.xrdml 58\nSAVE_AS_XY\n").status, 0);
+    return read_file("p_xrdml.XY");
+  }();
+  for (const std::size_t cut : cuts) {
+    const std::string text = whole.substr(0, cut);
+    const long scans = [&] {
+      long n = 0;
+      for (std::size_t at = text.find("</intensities>"); at != std::string::npos; at = text.find("</intensities>", at + 1)) ++n;
+      return n;
+    }();
+    const std::string told = "p.xrdml ends at line " + std::to_string(std::count(text.begin(), text.end(), '\n')) +
+                             " before </xrdMeasurements>: " + std::to_string(scans) + (scans == 1 ? " scan read" : " scans read");
+    SCOPED_TRACE(told);
+    brtl_test::RunFolder folder("between_" + std::to_string(cut));
+    write_file("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
+    write_file("p.xrdml", text);
+    const VireoRun r = run_vireo("FILE p.xrdml 58\nSAVE_AS_XY\n");
+    EXPECT_EQ(r.status, 0) << r.said;
+    EXPECT_NE(r.said.find(told), std::string::npos) << r.said;
+    const std::string log = read_file("vireo_folder/vireo.log") + read_file("vireo.log");
+    EXPECT_NE(log.find(told), std::string::npos) << log;
+    // The scans read are kept: all three exported as the whole file's.
+    if (scans == 3) EXPECT_EQ(read_file("p_xrdml.XY"), whole_xy);
+    else EXPECT_TRUE(std::filesystem::exists("p_xrdml.XY"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The README's settings with a point limit of 10^7 (what "Please increase
+// MaxPoints in Vireo.set" invites) run where the address space is short:
+// every array the limits size that cannot be made gives its box and status
+// 1 (sigY and the work arrays were made unguarded: an uncaught
+// std::bad_alloc aborted the program, status 134).  The limits step through
+// the sizes where X and Y fit and a later array does not.
+TEST(CommandFileMemory, AnArrayThatCannotBeMadeIsNamedWithStatusOne) {
+  if (brtl_test::address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves its own address space: no limit can be set under it";
+  std::string set = read_file(std::string(BRTL_TEST_DATA) + "/default_vireo.set");
+  const std::size_t at = set.find("Max_Points   =    15000");
+  ASSERT_NE(at, std::string::npos);
+  set.replace(at, 23, "Max_Points   = 10000000");
+  std::vector<std::string> named;
+  int ran = 0;
+  for (rlim_t gb4 = 4; gb4 <= 14; ++gb4) {  // quarters of a gigabyte
+    const rlim_t limit = gb4 << 28;
+    SCOPED_TRACE("address space of " + std::to_string(limit >> 20) + " MB");
+    brtl_test::RunFolder folder("limit_" + std::to_string(gb4));
+    write_file("vireo.set", set);
+    VireoRun r;
+    if (!vireo_test::under_address_space_limit(limit, [&] { r = run_vireo("FILE nacl01.dat 1\nSAVE_AS_XY\n"); }))
+      continue;
+    ++ran;
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.said;
+    if (r.status == 0) {
+      EXPECT_TRUE(std::filesystem::exists("nacl01_dat.XY")) << r.said;
+      continue;
+    }
+    // The box's text as the transcript quotes it.
+    const std::string head = "! Problem to allocate memory for \\\"";
+    const std::size_t p = r.said.find(head);
+    ASSERT_NE(p, std::string::npos) << r.said;
+    named.push_back(r.said.substr(p + head.size(), r.said.find("\\\"", p + head.size()) - p - head.size()));
+    EXPECT_FALSE(std::filesystem::exists("nacl01_dat.XY"));
+  }
+  if (ran == 0) GTEST_SKIP() << "the address space of this test could not be limited";
+  // At some limit X and Y were made and an array after them was not.
+  EXPECT_TRUE(std::any_of(named.begin(), named.end(), [](const std::string& n) { return n != "X" && n != "Y"; }))
+      << ::testing::PrintToString(named);
+}
+
+// Max_Points alone under [DIMENSIONS OF ARRAYS] is the section's first
+// line, read as Max_Patterns by position: the start that fails on it says
+// the section, the line and what it was taken as (it named only the array
+// data_file_features).
+TEST(CommandFileMemory, ALimitLineOutOfItsPlaceIsNamedWithWhatItWasTakenAs) {
+  write_file("vireo.set", "[DIMENSIONS OF ARRAYS]\n Max_Points = 100000\n\n[OPTIONS]\nwrite_log_file = N\n\n");
+  const VireoRun r = run_vireo("FILE nacl01.dat 1\nSAVE_AS_XY\n");
+  EXPECT_EQ(r.status, 1);
+  // The boxes' texts as the transcript quotes them.
+  EXPECT_NE(r.said.find("Problem to allocate memory for \\\"data_file_features\\\" array"), std::string::npos) << r.said;
+  EXPECT_NE(r.said.find("file vireo.set, line 2: [DIMENSIONS OF ARRAYS]: \\\"Max_Points = 100000\\\", line 1 of the "
+                        "section, is taken as Max_Patterns (the section's lines are read in their order: "
+                        "Max_Patterns, Max_Points, Max_Refl)"),
+            std::string::npos)
+      << r.said;
+  // A limit that can be had: the run goes on, and the line is said on the
+  // standard error.
+  write_file("vireo.set", "[DIMENSIONS OF ARRAYS]\n Max_Points = 20\n\n[OPTIONS]\nwrite_log_file = N\n\n");
+  const VireoRun small = run_vireo("FILE nacl01.dat 1\nSAVE_AS_XY\n");
+  EXPECT_NE(small.said.find("\"Max_Points = 20\", line 1 of the section, is taken as Max_Patterns"), std::string::npos)
+      << small.said;
+}
+
 }  // namespace

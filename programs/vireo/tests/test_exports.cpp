@@ -531,6 +531,29 @@ TEST_F(Exports, SupFileOfACalculatedPattern) {
   EXPECT_NE(boxes().back().find("text=\"The result has been created\""), std::string::npos);
 }
 
+// Two patterns shown on other grids: their difference is refused, and
+// "save Sup file" then has nothing to save.  It says why (it did nothing
+// and said nothing) and writes no file.
+TEST_F(Exports, SupFileAfterARefusedDifferenceSaysWhyNothingIsSaved) {
+  put(1, {1, 2}, {3, 4}, path("a.dat"));
+  put(2, {1.5f, 2.5f}, {30.0f, 40.0f}, path("b.dat"));
+  vp::plotted_count = 2;
+  vp::calculation_result = false, vp::nb_result_patterns = 0;
+  kit::test::queue_dialog(kItemDialog, {}, 3);  // OK on "a.dat - b.dat"
+  ok();
+  vireo::rw_control(602);
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_NE(boxes().back().find("X values are not identical"), std::string::npos) << boxes().back();
+  kit::test::clear_transcript();
+  ok();
+  vireo::rw_control(117);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("No calculated curve is held and 2 patterns are shown: show one pattern to save it"),
+            std::string::npos)
+      << boxes()[0];
+  EXPECT_TRUE(lines_with("file ").empty()) << "a save dialog was opened";
+}
+
 TEST_F(Exports, SingleScansAndTheirBufferFile) {
   for (int k = 1; k <= 12; ++k) put(k, {10, 11}, {4, 9}, path("multi.uxd"), 9);
   rd::temperature.assign(static_cast<std::size_t>(vp::Max_Patterns), 0.0f);

@@ -561,6 +561,54 @@ TEST_F(PgfFiles, CommentFormsOfTheOtherPlots) {
   EXPECT_TRUE(lines_with("box ").empty());
 }
 
+// The peaks of a fit at times of flight of 10^5 us and more, with
+// intensities of 10^7 and widths of 1000: "Save as .Pgf file" (126)
+// writes every value whole (the comment's fields filled with asterisks,
+// the file was refused and the box still said it was created), and the
+// plot reads back with them.  A plot the guard of data files refuses (a
+// point that is not finite) gives no success box and leaves no file.
+TEST_F(PgfFiles, PeaksPastTenToTheFiveAreWrittenWholeAndReadBack) {
+  fresh();
+  vp::qfw_loaded = vp::rietveld_loaded = true;
+  rd::Profile_parameter = {{2.5e7f, 1500.25f, 0.5f}, {125.5f, 12.5f, 1.25f}};
+  for (int p = 1; p <= 5; ++p) put_pattern(p, {100000.5f, 9999999.0f}, {98, 99});
+  put_pattern(5, {100000.5f, 9999999.0f}, {2.0e7f, 3.5f});
+  brtl::units::clear_write_fault();
+  kit::test::clear_transcript();
+  kit::test::queue_file(path("t.pgf"));
+  kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(126);
+  ASSERT_TRUE(std::filesystem::exists(path("t.pgf"))) << brtl::units::write_fault_message();
+  EXPECT_EQ(brtl::units::write_fault_message(), "");
+  ASSERT_EQ(lines_with("box ").size(), 1u);
+  EXPECT_NE(lines_with("box ")[0].find("t.pgf file has been created"), std::string::npos) << lines_with("box ")[0];
+  const std::vector<std::string> d = data_of(read_lines(path("t.pgf")), 5);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[1], printf_line("%15.7f %.7f      %.4f   %10.2f %.4f%8.4f", 100000.5, 2.0e7, 100000.5, 2.5e7, 1500.25, 0.5));
+  EXPECT_EQ(d[2], printf_line(" %.7f%15.7f      %.4f   %10.2f%8.4f%8.4f", 9999999.0, 3.5, 9999999.0, 125.5, 12.5, 1.25));
+  fresh();
+  ASSERT_TRUE(read_pgf("t.pgf"));
+  EXPECT_FLOAT_EQ(x(5, 1), 100000.5f);
+  EXPECT_FLOAT_EQ(y(5, 1), 2.0e7f);
+  EXPECT_FLOAT_EQ(x(5, 2), 9999999.0f);
+  ASSERT_GE(rd::H_ref.size(), 2u);
+  EXPECT_EQ(rd::H_ref[0].label, "100000.5000   25000000.00 1500.2500  0.5000");
+  // Refused: the error box with its reason, no success, no file.
+  fresh();
+  put_pattern(1, {100000.5f, 100005.5f}, {std::nanf(""), 3});
+  std::filesystem::remove(path("bad.pgf"));
+  brtl::units::clear_write_fault();
+  kit::test::clear_transcript();
+  kit::test::queue_file(path("bad.pgf"));
+  kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(126);
+  EXPECT_FALSE(std::filesystem::exists(path("bad.pgf")));
+  ASSERT_EQ(lines_with("box ").size(), 1u);
+  EXPECT_EQ(lines_with("box ")[0].find("has been created"), std::string::npos) << lines_with("box ")[0];
+  EXPECT_NE(lines_with("box ")[0].find("not finite"), std::string::npos) << lines_with("box ")[0];
+  brtl::units::clear_write_fault();
+}
+
 // The program run as a user does: a pattern on the command line, the quit
 // question answered Yes; last.pgf is then in the program folder, and
 // "vireo last" shows that plot again.

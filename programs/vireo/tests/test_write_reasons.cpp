@@ -1,6 +1,7 @@
 // Files the program cannot write, told in their boxes with the system's
-// reason: the settings, the hkl list, the normalised multi-scan file and a
-// saved microstructure plot, each into a folder that refuses writing.
+// reason: the settings, the hkl list, the normalised multi-scan file, a
+// saved microstructure plot, a plot file and the last plot kept at exit,
+// each into a folder that refuses writing.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "calculations/calculations.h"
 #include "calculations/hkl.h"
 #include "readers/microstructure.h"
+#include "readers/pgf_files.h"
 #include "readers/readers.h"
 #include "shell/shell.h"
 #include "vireo_fixture.h"
@@ -55,6 +57,7 @@ TEST_F(WriteReasons, AFileIntoAReadOnlyFolderSaysTheSystemsReason) {
   brtl_test::ReadOnlyFolder folder(ro, {{"two.uxd", two_scans()}});
   if (!folder.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
   write("a.whp", "0.25 12.3 1 1 0\n0.5 14.1 2 0 0\n");
+  const std::string vireo_folder = vp::vireo_folder;
   struct Row {
     const char* what;
     std::string file;  // named in the box
@@ -92,6 +95,20 @@ TEST_F(WriteReasons, AFileIntoAReadOnlyFolderSaysTheSystemsReason) {
          kit::test::queue_answer(Answer::OK);
          vireo::rw_control(511);
        }},
+      {"plot file", (ro / "t.pgf").string(),
+       [&] {
+         vireo_test::put_pattern(1, {100000, 100005}, {10, 20});
+         kit::test::queue_file((ro / "t.pgf").string());
+         kit::test::queue_answer(Answer::OK);
+         vireo::rw_control(126);
+       }},
+      {"last plot in the program folder", (ro / "last.pgf").string(),
+       [&] {
+         vireo_test::put_pattern(1, {100000, 100005}, {10, 20});
+         vp::vireo_folder = ro.string();
+         kit::test::queue_answer(Answer::OK);
+         rd::save_as_pgf("last");
+       }},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -104,6 +121,7 @@ TEST_F(WriteReasons, AFileIntoAReadOnlyFolderSaysTheSystemsReason) {
     EXPECT_NE(b.back().find("Read-only file system"), std::string::npos) << b.back();
     EXPECT_FALSE(fs::exists(r.file));
   }
+  vp::vireo_folder = vireo_folder;
   brtl::units::clear_write_fault();
 }
 

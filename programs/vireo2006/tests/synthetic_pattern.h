@@ -1,5 +1,5 @@
-// A synthetic powder pattern written as a three-column .xy (x, y, sigma)
-// with a title line: 2theta from 5 to 85 over n points, ten peaks on a
+// A synthetic powder pattern written as a three-column .xy (x, y, sigma),
+// or a two-column one (x, y), with a title line: 2theta from 5 to 85 over n points, ten peaks on a
 // sloping background and a deterministic noise of a few counts.  Shared by
 // the large-pattern test and benchmark.
 #pragma once
@@ -10,7 +10,7 @@
 
 namespace vireo_test {
 
-inline bool write_synthetic_pattern(const std::string& file, int n) {
+inline bool write_synthetic_pattern(const std::string& file, int n, int columns = 3) {
   std::FILE* f = std::fopen(file.c_str(), "w");
   if (!f) return false;
   std::fprintf(f, "Large synthetic pattern\n");
@@ -24,7 +24,10 @@ inline bool write_synthetic_pattern(const std::string& file, int n) {
     }
     seed = seed * 1103515245u + 12345u;
     y += static_cast<double>((seed >> 16) % 41) - 20.0;
-    std::fprintf(f, "%.6f %.3f %.3f\n", x, y, std::sqrt(std::fabs(y)));
+    if (columns == 2)
+      std::fprintf(f, "%.6f %.3f\n", x, y);
+    else
+      std::fprintf(f, "%.6f %.3f %.3f\n", x, y, std::sqrt(std::fabs(y)));
   }
   return std::fclose(f) == 0;
 }

@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "data_io/data_files.h"
@@ -70,7 +71,8 @@ class ScreenTexts : public vireo_test::OwnFolderTest {
     ask::questions().data_format = [] { return 1; };
     Plot_Frame_Create();
     Set_Plot_Mode_None();
-    for (const std::string& f : files) Open_Data_Files(vireo_test::data(f));
+    // A name of the test data, or a path of the test's own file.
+    for (const std::string& f : files) Open_Data_Files(f.starts_with("/") ? f : vireo_test::data(f));
     Plot_ReMake();
   }
   // The user's choice of a menu command, taken by the root window's handler
@@ -214,6 +216,77 @@ TEST_F(ScreenTexts, StackTitlesAndViewAnglesAtTheDefaultView) {
 }  // namespace
 
 namespace {
+
+// A title wider than the plot keeps its start: xray.dat's title at 1024 x
+// 768 on a display was centred over the plot and lost its first and last
+// characters at the picture's edges; it now begins inside the picture's
+// left edge and only its end is cut.  Its title made longer here is wider
+// than the picture whatever the font; the screen's own run (under Xvfb)
+// leaves its picture.
+TEST_F(ScreenTexts, ATitleWiderThanThePlotKeepsItsStart) {
+  std::string text = [] {
+    std::ifstream in(vireo_test::data("xray.dat"), std::ios::binary);
+    std::stringstream t;
+    t << in.rdbuf();
+    return t.str();
+  }();
+  const std::size_t end = text.find('\n');
+  ASSERT_NE(end, std::string::npos);
+  const std::string title = "PbSO4 XrayDif (Rietveld Round Robin, R.J. Hill, JApC 25, 589-610), WWWWWWWWWWWWWWWWWWWW";
+  text.replace(0, end, "10.000   0.025 160.000  " + title);
+  std::ofstream("wide.dat", std::ios::binary) << text;
+  for (const bool widened : {true, false}) {
+    SCOPED_TRACE(widened ? "the title made longer" : "xray.dat");
+    if (!widened) {
+      // A fresh program for the second file (the pictures of the first
+      // kept beside).
+      const std::filesystem::path kept = std::filesystem::current_path() / "wide_title.png";
+      const std::string picture = [&] {
+        std::ifstream in(kept, std::ios::binary);
+        std::stringstream t;
+        t << in.rdbuf();
+        return t.str();
+      }();
+      TearDown();
+      SetUp();
+      if (!picture.empty()) std::ofstream("wide_title.png", std::ios::binary) << picture;
+    }
+    const std::string file = widened ? (std::filesystem::current_path() / "wide.dat").string() : vireo_test::data("xray.dat");
+    const Preferences before = prefs();
+    prefs().Win_Width = 1024, prefs().Win_Height = 768;
+    open_with({file});
+    prefs() = before;
+    const draw::List& drawn = draw::list_of_bitmap(plot_bitmap());
+    ASSERT_GT(drawn.width, 0);
+    std::string shown;
+    for (const draw::Op& op : drawn.ops)
+      if (op.text.find("PbSO4 XrayDif") != std::string::npos) shown = op.text;
+    ASSERT_FALSE(shown.empty());
+    draw::List bare_list = drawn;
+    for (draw::Op& op : bare_list.ops)
+      if (op.text == shown) op.text.clear();
+    const draw::Image bare = draw::render_image(bare_list, drawn.width, drawn.height);
+    const draw::Image full = draw::render_image(drawn, drawn.width, drawn.height);
+    int x0 = -1, x1 = -1;
+    for (int x = 0; x < full.width; ++x)
+      for (int y = 0; y < full.height; ++y)
+        if (full.at(x, y) != bare.at(x, y)) {
+          if (x0 < 0) x0 = x;
+          x1 = x;
+          break;
+        }
+    ASSERT_GE(x0, 0) << "the title is not drawn";
+    // Its first letter whole, never cut at the picture's left edge; a
+    // title wider than the picture runs to its right edge, near the left
+    // edge where it begins.
+    EXPECT_GT(x0, 0) << shown;
+    if (widened) {
+      EXPECT_LT(x0, full.width / 10) << shown;
+      EXPECT_GT(x1, full.width - full.width / 20) << shown;
+    }
+    if (on_display()) shot(root_window()).save(widened ? "wide_title.png" : "xray_title.png");
+  }
+}
 
 // The root window and the dialogs as they stand on a screen of 1024 x 768
 // (offscreen; on a display also with QT_FONT_DPI=120, and on 800 x 600):
