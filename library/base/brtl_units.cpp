@@ -1,4 +1,5 @@
 #include "brtl_units.h"
+#include "brtl_windowed_run.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,8 +96,9 @@ void record_failure(const std::string& file) {
 // or closed since, and each existing file that an output open will replace,
 // by device and inode, with the name the caller gave.  An input closed stays
 // one for the rest of the run, unless it is a file the run wrote itself or
-// its reader said it is none (not_an_input).  Its own lock, taken with the
-// table's held or not (never the other way).
+// its reader said it is none (not_an_input), or the run is at its windows
+// (run_at_windows: only the inputs open now count there).  Its own lock,
+// taken with the table's held or not (never the other way).
 struct FileId {
   dev_t dev = 0;
   ino_t ino = 0;
@@ -127,6 +129,7 @@ HeldFiles& held_files() {
   static auto* h = new HeldFiles;
   return *h;
 }
+std::atomic<bool> windowed_run{false};
 
 std::string over_input(const std::string& output, const std::string& input) {
   return "The output file " + output + " would replace the input file " + input;
@@ -160,7 +163,7 @@ bool release_file(std::uint64_t token) {
       const bool again = std::any_of(h.list.begin(), h.list.end(), [&](const HeldFile& e) {
         return e.read && e.id == id;
       });
-      if (it->output || it->passed || own || again) h.list.erase(it);
+      if (it->output || it->passed || own || again || windowed_run) h.list.erase(it);
       else it->read = true;
       return given_up;
     }
@@ -856,6 +859,15 @@ void not_an_input(std::string_view file) {
 }
 
 void note_written(std::string_view file) { note_made(native_path(file)); }
+
+void run_at_windows() {
+  HeldFiles& h = held_files();
+  std::lock_guard<std::mutex> lock(h.m);
+  windowed_run = true;
+  std::erase_if(h.list, [](const HeldFile& e) { return e.read; });
+}
+
+bool at_windows() { return windowed_run; }
 
 void forget_inputs() {
   HeldFiles& h = held_files();

@@ -1,0 +1,19 @@
+// A run at a program's windows: the saves there replace the files they name.
+#pragma once
+
+namespace brtl::units {
+
+// The run is a user's session at a program's window (the windowing kit says
+// so as the program opens its main window).  Each file it saves is one the
+// user chose in a dialog that asked before it replaces a file, or one the
+// program keeps by design (its settings, its last plot, the buffer and
+// efficiency files, the document it opened): a file the run read and closed
+// before is then no input of a later output, and the save replaces it
+// through the same commit.  A file open at that moment is still refused,
+// and a run without windows (a console program, a command file) keeps the
+// whole rule: an input read and closed stays one for the rest of the run.
+// Said once, for the rest of the process.
+void run_at_windows();
+bool at_windows();
+
+}  // namespace brtl::units
