@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "BRTL_Diffraction_Patterns_range.h"
+#include "brtl_read_only_folder.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
 #include "data_io/export_files.h"
@@ -176,13 +177,18 @@ TEST_F(RoundTripTest, AFreeFormatFileOfFewerThanElevenPointsSaysSo) {
       << boxes()[0];
 }
 
-// An export named as the open input is kept out; its box said only
+// Every export whose file cannot be made says why in its box (it said only
 // "Unable to write XY Pattern File!" while the reason went to the standard
-// output.  Every export's box gives it.
-TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
+// output), and fails the run; an export the user names as the pattern it
+// read, and says Yes to overwriting, replaces it at the program's window
+// (a save there replaces what the user chose).
+TEST_F(RoundTripTest, AnExportSaysWhyInItsBoxAndReplacesThePatternTheUserNamed) {
+  kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo-2006"});  // the program's window
   fs::copy_file(vireo_test::data("neutron.dat"), folder_ / "in.dat");
   const std::string in = (folder_ / "in.dat").string();
-  const std::string why = "The output file " + in + " would replace the input file " + in;
+  brtl_test::ReadOnlyFolder read_only(folder_ / "ro");
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  const std::string refused = (folder_ / "ro" / "out.dat").string();
   struct Case {
     int command;
     const char* box;
@@ -195,23 +201,36 @@ TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
                         {40010, "Unable to write peaks data file!\r", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    open(in, 1);
-    ASSERT_EQ(store().num_profiles, 1);
-    lists().Background_Points.np = 1;
-    lists().Background_Points.x[0] = 20.0f, lists().Background_Points.y[0] = 100.0f;
-    lists().peak_list.np = 1;
-    lists().peak_list.x[0] = 20.0f, lists().peak_list.y[0] = 300.0f, lists().peak_list.w[0] = 100.0f;
-    kit::test::clear_transcript();
-    if (c.dialog) kit::test::queue_dialog(c.dialog, {}, 1);
-    kit::test::queue_file(in);
-    kit::test::queue_answer(kit::test::Answer::Yes);  // the file exists
+    const auto run = [&](const std::string& target) {
+      fs::remove(in);
+      fs::copy_file(vireo_test::data("neutron.dat"), in);
+      open(in, 1);
+      ASSERT_EQ(store().num_profiles, 1);
+      lists().Background_Points.np = 1;
+      lists().Background_Points.x[0] = 20.0f, lists().Background_Points.y[0] = 100.0f;
+      lists().peak_list.np = 1;
+      lists().peak_list.x[0] = 20.0f, lists().peak_list.y[0] = 300.0f, lists().peak_list.w[0] = 100.0f;
+      kit::test::clear_transcript();
+      if (c.dialog) kit::test::queue_dialog(c.dialog, {}, 1);
+      kit::test::queue_file(target);
+      if (fs::exists(target)) kit::test::queue_answer(kit::test::Answer::Yes);  // the file exists
+      Run_Command(c.command);
+    };
     answer_boxes(1);
-    Run_Command(c.command);
+    run(refused);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find(std::string(c.box)), std::string::npos) << boxes()[0];
+    EXPECT_NE(boxes()[0].find("Read-only file system"), std::string::npos) << boxes()[0];
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+    EXPECT_FALSE(fs::exists(refused));
+    brtl::units::clear_write_fault();
+
+    run(in);
     std::vector<std::string> said = boxes();
     std::erase(said, "The file exist,\rDo you want overwrite it?");
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said[0].find(std::string(c.box) + why), std::string::npos) << said[0];
-    EXPECT_EQ(read_lines(in).size(), 293u);  // neutron.dat whole
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_NE(read_lines(in), read_lines(vireo_test::data("neutron.dat")));  // replaced by the export
+    EXPECT_EQ(brtl::units::end_status(0), 0);
     EXPECT_EQ(kit::test::pending_answers(), 0u);
     brtl::units::clear_write_fault();
     brtl::units::clear_input_fault();
