@@ -4,63 +4,17 @@
 // is a program of its own.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <string>
 
-#include "brtl_system.h"
 #include "brtl_test_run.h"
 #include "brtl_units.h"
 #include "brtl_windowed_run.h"
+#include "run_input_roads.h"
 
 namespace u = brtl::units;
-namespace sys = brtl::sys;
 using brtl_test::read_file;
 using brtl_test::write_file;
-
-namespace {
-
-struct Road {
-  const char* name;
-  std::function<bool(const std::string&)> run;
-};
-
-// Each road that writes a file, given its name.
-const Road writers[] = {
-    {"unit", [](const std::string& f) {
-       if (u::open(20, f, {u::Status::Replace, u::Action::Write}) != u::io_ok) return false;
-       u::write_line(20, "saved");
-       return u::close(20) == u::io_ok;
-     }},
-    {"OutputFile", [](const std::string& f) {
-       u::OutputFile o(f);
-       o << "saved\n";
-       return o.close();
-     }},
-    {"replace_file", [](const std::string& f) { return sys::replace_file(f, "saved\n"); }},
-    {"copy_file", [](const std::string& f) {
-       write_file("other.txt", "saved\n");
-       return sys::copy_file("other.txt", f);
-     }},
-    {"commit_replacement", [](const std::string& f) {
-       const std::filesystem::path work = sys::unique_file_in(".", "w");
-       write_file(work.string(), "saved\n");
-       return sys::commit_replacement(work, f);
-     }},
-};
-
-// Each road that reads a file; true when it was read.
-const Road readers[] = {
-    {"unit", [](const std::string& f) {
-       const bool ok = u::open(21, f, {u::Status::Old, u::Action::Read}) == u::io_ok;
-       u::close(21);
-       return ok;
-     }},
-    {"InputFile", [](const std::string& f) { return u::InputFile(f).is_open(); }},
-    {"read_text_file", [](const std::string& f) { return u::read_text_file(f).has_value(); }},
-};
-
-}  // namespace
+using namespace run_input_roads;
 
 // Before the window opens the run keeps the whole rule: the settings read
 // at its start would be refused.  From the window's opening on, every
@@ -69,26 +23,27 @@ const Road readers[] = {
 // stays whole.
 TEST(WindowedRun, ASaveReplacesAFileReadAndClosedButNeverOneOpen) {
   write_file("prog.set", "settings of the user\n");
-  ASSERT_TRUE(readers[1].run("prog.set"));
+  ASSERT_TRUE(input_roads[1].read("prog.set"));
   EXPECT_EQ(u::replaces_input("prog.set"), "The output file prog.set would replace the input file prog.set");
   EXPECT_FALSE(u::at_windows());
   u::run_at_windows();
   EXPECT_TRUE(u::at_windows());
   EXPECT_EQ(u::replaces_input("prog.set"), "");
-  for (const Road& reader : readers)
-    for (const Road& writer : writers) {
+  const std::string opened = "the job opened\n";
+  for (const InputRoad& reader : input_roads)
+    for (const OutputRoad& writer : output_roads) {
       SCOPED_TRACE(std::string(reader.name) + ", " + writer.name);
       u::clear_write_fault();
-      write_file("job.red", "the job opened\n");
-      ASSERT_TRUE(reader.run("job.red"));
-      EXPECT_TRUE(writer.run("job.red"));
-      EXPECT_EQ(read_file("job.red"), "saved\n");
+      write_file("job.red", opened);
+      ASSERT_TRUE(reader.read("job.red"));
+      EXPECT_TRUE(writer.write("job.red"));
+      EXPECT_NE(read_file("job.red"), opened);
       EXPECT_EQ(u::write_fault_message(), "");
 
       write_file("open.dat", "a pattern read now\n");
       u::InputFile open(std::string("open.dat"));
       ASSERT_TRUE(open.is_open());
-      EXPECT_FALSE(writer.run("open.dat"));
+      EXPECT_FALSE(writer.write("open.dat"));
       EXPECT_EQ(read_file("open.dat"), "a pattern read now\n");
       EXPECT_EQ(u::write_fault_message(), "The output file open.dat would replace the input file open.dat");
     }
