@@ -130,6 +130,10 @@ HeldFiles& held_files() {
   return *h;
 }
 std::atomic<bool> windowed_run{false};
+std::atomic<bool> command_file_run{false};
+// The windowed rule holds: the main window is open and no command file
+// drives the run.
+bool windowed() { return windowed_run && !command_file_run; }
 
 std::string over_input(const std::string& output, const std::string& input) {
   return "The output file " + output + " would replace the input file " + input;
@@ -163,7 +167,7 @@ bool release_file(std::uint64_t token) {
       const bool again = std::any_of(h.list.begin(), h.list.end(), [&](const HeldFile& e) {
         return e.read && e.id == id;
       });
-      if (it->output || it->passed || own || again || windowed_run) h.list.erase(it);
+      if (it->output || it->passed || own || again || windowed()) h.list.erase(it);
       else it->read = true;
       return given_up;
     }
@@ -864,10 +868,12 @@ void run_at_windows() {
   HeldFiles& h = held_files();
   std::lock_guard<std::mutex> lock(h.m);
   windowed_run = true;
-  std::erase_if(h.list, [](const HeldFile& e) { return e.read; });
+  if (windowed()) std::erase_if(h.list, [](const HeldFile& e) { return e.read; });
 }
 
-bool at_windows() { return windowed_run; }
+void run_by_command_file() { command_file_run = true; }
+
+bool at_windows() { return windowed(); }
 
 void forget_inputs() {
   HeldFiles& h = held_files();

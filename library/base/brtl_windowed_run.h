@@ -14,6 +14,11 @@ namespace brtl::units {
 // whole rule: an input read and closed stays one for the rest of the run.
 // Said once, for the rest of the process.
 void run_at_windows();
+// The run follows a command file, not a user at its windows: it keeps the
+// whole rule, also where it builds its window to draw a picture in
+// (run_at_windows then changes nothing).
+void run_by_command_file();
+// The windowed rule holds.
 bool at_windows();
 
 }  // namespace brtl::units

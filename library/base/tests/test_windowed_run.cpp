@@ -4,6 +4,7 @@
 // is a program of its own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "brtl_test_run.h"
@@ -48,4 +49,23 @@ TEST(WindowedRun, ASaveReplacesAFileReadAndClosedButNeverOneOpen) {
       EXPECT_EQ(u::write_fault_message(), "The output file open.dat would replace the input file open.dat");
     }
   u::clear_write_fault();
+}
+
+// A run that a command file drives keeps the whole rule, also once it has
+// built its main window to draw a picture in: an input read and closed is
+// refused.  (In a child process: the rule holds for the rest of it.)
+TEST(WindowedRun, ACommandFileRunKeepsTheWholeRuleAtAWindow) {
+  EXPECT_EXIT(
+      {
+        u::run_by_command_file();
+        u::run_at_windows();
+        write_file("nacl.dat", "a pattern\n");
+        bool kept = !u::at_windows() && input_roads[2].read("nacl.dat");
+        for (const OutputRoad& writer : output_roads) kept = kept && !writer.write("nacl.dat");
+        kept = kept && read_file("nacl.dat") == "a pattern\n" &&
+               u::write_fault_message() == "The output file nacl.dat would replace the input file nacl.dat";
+        u::clear_write_fault();
+        std::_Exit(kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
