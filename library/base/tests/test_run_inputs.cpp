@@ -84,6 +84,25 @@ TEST(RunInputs, AnInputReadAndClosedStaysOneForTheRun) {
   u::clear_write_fault();
 }
 
+// A file the run wrote is its own only while its name leads to it: once it
+// is replaced or removed, its inode may be given to a file the user makes
+// next, which read is an input like any other (it was taken as the run's
+// own and replaced).
+TEST(RunInputs, AnInputOnTheInodeOfAFileTheRunWroteStaysOne) {
+  for (const InputRoad& reader : input_roads)
+    for (const OutputRoad& road : output_roads) {
+      SCOPED_TRACE(std::string(reader.name) + ", " + road.name);
+      u::forget_inputs();
+      for (int i = 0; i < 4; ++i) ASSERT_TRUE(road.write("own" + std::to_string(i) + ".txt"));
+      for (int i = 0; i < 4; ++i) std::filesystem::remove("own" + std::to_string(i) + ".txt");
+      write_file("r.hkl", kept);
+      ASSERT_TRUE(reader.read("r.hkl"));
+      expect_refused_over_input(road, "r.hkl");
+      std::filesystem::remove("r.hkl");
+    }
+  u::clear_write_fault();
+}
+
 // What the run may write over all the same: a file its reader says is no
 // input (settings read at the start and saved at the end, a job brought up
 // to date), one the run wrote itself and read back, and a name whose input

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "brtl_test_run.h"
@@ -48,6 +49,92 @@ TEST(WindowedRun, ASaveReplacesAFileReadAndClosedButNeverOneOpen) {
       EXPECT_EQ(read_file("open.dat"), "a pattern read now\n");
       EXPECT_EQ(u::write_fault_message(), "The output file open.dat would replace the input file open.dat");
     }
+  u::clear_write_fault();
+}
+
+// The data a run computes its outputs from stay inputs at its windows: a
+// file its data reader marks (before it opens it, while it is open, or
+// once it is closed; before the window opens or after) is refused on every
+// road and stays whole.  A file the run wrote itself and reads back as
+// data, and one whose program says not_an_input (a job it saves again,
+// read through a data reader too; either one first), are replaced.
+TEST(WindowedRun, TheDataReadStayInputsButForFilesTheRunKeeps) {
+  struct Row {
+    const char* name;
+    bool refused;
+    // Reads the file through `reader` as the run's roads do.
+    std::function<void(const std::string&, const InputRoad&)> read;
+  };
+  const Row rows[] = {
+      {"marked before the read", true,
+       [](const std::string& f, const InputRoad& r) {
+         u::data_input(f);
+         ASSERT_TRUE(r.read(f));
+       }},
+      {"marked while open", true,
+       [](const std::string& f, const InputRoad&) {
+         u::InputFile in(f);
+         ASSERT_TRUE(in.is_open());
+         u::data_input(f);
+       }},
+      {"marked once closed", true,
+       [](const std::string& f, const InputRoad& r) {
+         ASSERT_TRUE(r.read(f));
+         u::data_input(f);
+       }},
+      {"written by the run, read back as data", false,
+       [](const std::string& f, const InputRoad& r) {
+         u::OutputFile o(f);
+         o << "pattern of the run\n";
+         ASSERT_TRUE(o.close());
+         ASSERT_TRUE(r.read(f));
+         u::data_input(f);
+       }},
+      {"a job read as data, then kept by its program", false,
+       [](const std::string& f, const InputRoad& r) {
+         u::data_input(f);
+         ASSERT_TRUE(r.read(f));
+         u::not_an_input(f);
+       }},
+      {"a job kept by its program, read as data again", false,
+       [](const std::string& f, const InputRoad& r) {
+         ASSERT_TRUE(r.read(f));
+         u::not_an_input(f);
+         u::data_input(f);
+         ASSERT_TRUE(r.read(f));
+       }},
+  };
+  // Read before the main window opens.
+  write_file("early.dat", "a pattern\n");
+  ASSERT_TRUE(input_roads[0].read("early.dat"));
+  u::data_input("early.dat");
+  u::run_at_windows();
+  ASSERT_TRUE(u::at_windows());
+  int n = 0;
+  for (const OutputRoad& writer : output_roads) {
+    SCOPED_TRACE(writer.name);
+    u::clear_write_fault();
+    EXPECT_FALSE(writer.write("early.dat"));
+    EXPECT_EQ(read_file("early.dat"), "a pattern\n");
+    EXPECT_EQ(u::write_fault_message(), "The output file early.dat would replace the input file early.dat");
+    for (const Row& row : rows)
+      for (const InputRoad& reader : input_roads) {
+        SCOPED_TRACE(std::string(row.name) + ", " + reader.name);
+        const std::string f = "data" + std::to_string(++n) + ".dat";
+        write_file(f, "a pattern\n");
+        row.read(f, reader);
+        const std::string before = read_file(f);
+        u::clear_write_fault();
+        EXPECT_EQ(writer.write(f), !row.refused);
+        if (row.refused) {
+          EXPECT_EQ(read_file(f), before);
+          EXPECT_EQ(u::write_fault_message(), "The output file " + f + " would replace the input file " + f);
+        } else {
+          EXPECT_NE(read_file(f), before);
+          EXPECT_EQ(u::write_fault_message(), "");
+        }
+      }
+  }
   u::clear_write_fault();
 }
 
