@@ -590,9 +590,11 @@ void Read_Job_File() {
     std::string warning;
     for (const std::string& t : told) warning += (warning.empty() ? "" : "\n") + t;
     if (!warning.empty()) BRTL_IO_Messages::Show_Warning_Message(warning);
-    // The job file opened is the one Save writes again (a save at the
-    // window replaces it); the pattern and the listing never replace it
-    // (job_file_under).
+    // The job file opened is the one Save writes again: no input of the
+    // run, although the structure reader read it as data (a CIF opened
+    // stays one, and is never written over).  The pattern and the listing
+    // never replace it (job_file_under).
+    brtl::units::not_an_input(name);
     std::error_code ec;
     const fs::path where = fs::absolute(brtl::sys::to_path(name), ec);
     if (!ec && std::find(opened_jobs().begin(), opened_jobs().end(), where) == opened_jobs().end())

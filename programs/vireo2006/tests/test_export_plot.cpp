@@ -134,9 +134,10 @@ TEST_F(ExportPlotTest, EveryFormatOntoAFullDeviceSaysItAndFailsTheRun) {
 }
 
 // A picture that cannot be written says why in its box, in the system's
-// words: a read-only folder, a full file system.  Nothing is left behind
-// and the run's status fails.  At the program's window a picture the user
-// names as the pattern's own file replaces it: the user chose it.
+// words: a read-only folder, a full file system, the pattern's own file
+// (the run's input, also at the program's window, where a save replaces
+// the files that are no data of the run).  Nothing is left behind and the
+// run's status fails.
 TEST_F(ExportPlotTest, APictureThatCannotBeWrittenSaysTheSystemsReason) {
   kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo-2006"});  // the program's window
   fs::copy_file(vireo_test::data("neutron.dat"), folder_ / "neutron.dat");
@@ -156,6 +157,7 @@ TEST_F(ExportPlotTest, APictureThatCannotBeWrittenSaysTheSystemsReason) {
   } places[] = {
       {folder_ / "ro" / "plot", "Read-only file system"},
       {folder_ / "small" / "plot", "No space left on device"},
+      {folder_ / "neutron.dat", "would replace the input file " + (folder_ / "neutron.dat").string()},
   };
   const struct {
     int control;
@@ -163,7 +165,7 @@ TEST_F(ExportPlotTest, APictureThatCannotBeWrittenSaysTheSystemsReason) {
   } formats[] = {{1020, ".ps"}, {1021, ".svg"}, {1023, ".dxf"}, {1022, ".png"}, {1022, ".bmp"}};
   for (const auto& p : places) {
     for (const auto& f : formats) {
-      const fs::path target = p.target.string() + f.extension;
+      const fs::path target = p.target.extension() == ".dat" ? p.target : fs::path(p.target.string() + f.extension);
       SCOPED_TRACE(target.string());
       brtl::units::clear_write_fault();
       const std::size_t shown = boxes().size();
@@ -181,13 +183,6 @@ TEST_F(ExportPlotTest, APictureThatCannotBeWrittenSaysTheSystemsReason) {
   EXPECT_TRUE(fs::is_empty(folder_ / "ro"));
   for (const auto& e : fs::directory_iterator(folder_ / "small"))
     EXPECT_TRUE(e.path().filename() == "filler" || e.path().filename() == "filler-tail") << e.path();
-  const std::size_t shown = boxes().size();
-  kit::test::queue_dialog(dialog_graphic_format, {{1020, "1"}}, 1);
-  kit::test::queue_file((folder_ / "neutron.dat").string());
-  Run_Command(40044);
-  EXPECT_EQ(boxes().size(), shown);
-  EXPECT_EQ(slurp(folder_ / "neutron.dat").rfind("%!PS", 0), 0u);
-  EXPECT_EQ(brtl::units::end_status(0), 0);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 

@@ -179,13 +179,14 @@ TEST_F(RoundTripTest, AFreeFormatFileOfFewerThanElevenPointsSaysSo) {
 
 // Every export whose file cannot be made says why in its box (it said only
 // "Unable to write XY Pattern File!" while the reason went to the standard
-// output), and fails the run; an export the user names as the pattern it
-// read, and says Yes to overwriting, replaces it at the program's window
-// (a save there replaces what the user chose).
-TEST_F(RoundTripTest, AnExportSaysWhyInItsBoxAndReplacesThePatternTheUserNamed) {
+// output), and fails the run: a read-only folder, and the pattern the run
+// read, which no export replaces at the program's window either, though
+// the user says Yes to overwriting it (the pattern stays whole).
+TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
   kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo-2006"});  // the program's window
   fs::copy_file(vireo_test::data("neutron.dat"), folder_ / "in.dat");
   const std::string in = (folder_ / "in.dat").string();
+  const std::string why = "The output file " + in + " would replace the input file " + in;
   brtl_test::ReadOnlyFolder read_only(folder_ / "ro");
   if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
   const std::string refused = (folder_ / "ro" / "out.dat").string();
@@ -202,8 +203,6 @@ TEST_F(RoundTripTest, AnExportSaysWhyInItsBoxAndReplacesThePatternTheUserNamed) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     const auto run = [&](const std::string& target) {
-      fs::remove(in);
-      fs::copy_file(vireo_test::data("neutron.dat"), in);
       open(in, 1);
       ASSERT_EQ(store().num_profiles, 1);
       lists().Background_Points.np = 1;
@@ -214,26 +213,26 @@ TEST_F(RoundTripTest, AnExportSaysWhyInItsBoxAndReplacesThePatternTheUserNamed) 
       if (c.dialog) kit::test::queue_dialog(c.dialog, {}, 1);
       kit::test::queue_file(target);
       if (fs::exists(target)) kit::test::queue_answer(kit::test::Answer::Yes);  // the file exists
+      answer_boxes(1);
       Run_Command(c.command);
     };
-    answer_boxes(1);
-    run(refused);
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_NE(boxes()[0].find(std::string(c.box)), std::string::npos) << boxes()[0];
-    EXPECT_NE(boxes()[0].find("Read-only file system"), std::string::npos) << boxes()[0];
-    EXPECT_EQ(brtl::units::end_status(0), 1);
+    // The box, then the reason (the system's words, or the input named).
+    for (const auto& [target, reason] :
+         {std::pair{refused, std::string("Read-only file system")}, std::pair{in, std::string(c.box) + why}}) {
+      SCOPED_TRACE(target);
+      run(target);
+      std::vector<std::string> said = boxes();
+      std::erase(said, "The file exist,\rDo you want overwrite it?");
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0].rfind(c.box, 0), 0u) << said[0];
+      EXPECT_NE(said[0].find(reason), std::string::npos) << said[0];
+      EXPECT_EQ(brtl::units::end_status(0), 1);
+      EXPECT_EQ(kit::test::pending_answers(), 0u);
+      brtl::units::clear_write_fault();
+      brtl::units::clear_input_fault();
+    }
     EXPECT_FALSE(fs::exists(refused));
-    brtl::units::clear_write_fault();
-
-    run(in);
-    std::vector<std::string> said = boxes();
-    std::erase(said, "The file exist,\rDo you want overwrite it?");
-    EXPECT_EQ(said, std::vector<std::string>{});
-    EXPECT_NE(read_lines(in), read_lines(vireo_test::data("neutron.dat")));  // replaced by the export
-    EXPECT_EQ(brtl::units::end_status(0), 0);
-    EXPECT_EQ(kit::test::pending_answers(), 0u);
-    brtl::units::clear_write_fault();
-    brtl::units::clear_input_fault();
+    EXPECT_EQ(read_lines(in), read_lines(vireo_test::data("neutron.dat")));  // neutron.dat whole
   }
 }
 
