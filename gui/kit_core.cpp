@@ -367,7 +367,7 @@ void WindowOpen(const MainWindow& spec) {
   ensure_started();
   // The user works at the window from here: a save replaces the file it
   // names, also one the run read before (the library's guard keeps only
-  // the inputs open at that moment).
+  // the inputs open at that moment and the data the run read).
   brtl::units::run_at_windows();
   if (KitWindow* w = window(0)) {
     w->setWindowTitle(draw::qt::text(trimmed(spec.title)));
