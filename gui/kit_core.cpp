@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "brtl_windowed_run.h"
 #include "draw.h"
 #include "draw_qt.h"
 #include "kit_internal.h"
@@ -128,6 +129,10 @@ bool next_user_action() {
     s.user_actions.pop_front();
     if (itype == DialogActionType) {
       perform_dialog_action();
+      continue;
+    }
+    if (itype == CloseActionType) {
+      if (KitWindow* w = window(msg.win)) w->close();
       continue;
     }
     // A press, release or move at a pixel of the drawing area carries the
@@ -360,6 +365,10 @@ void WMessageEnable(int itype, bool on) {
 
 void WindowOpen(const MainWindow& spec) {
   ensure_started();
+  // The user works at the window from here: a save replaces the file it
+  // names, also one the run read before (the library's guard keeps only
+  // the inputs open at that moment and the data the run read).
+  brtl::units::run_at_windows();
   if (KitWindow* w = window(0)) {
     w->setWindowTitle(draw::qt::text(trimmed(spec.title)));
     return;

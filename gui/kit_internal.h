@@ -269,6 +269,9 @@ bool queue_dialog_action_line(std::string_view text);
 // one waiting (kit_dialog.cpp).
 constexpr int DialogActionType = -1;
 void perform_dialog_action();
+// The kind of a user action that closes window `win` through its frame
+// when its turn comes (test::close_by_frame, "close 1" in a queue file).
+constexpr int CloseActionType = -2;
 // Builds the dialog of a main window (kit_dialog.cpp): loads `dialog`,
 // shows it inside `w` and selects it.
 void attach_dialog(KitWindow* w, int dialog);

@@ -130,6 +130,13 @@ void use_environment_queue() {
       m.win = rest.empty() ? 0 : std::atoi(rest.c_str());
       user_action(MenuSelect, m);
     }
+    else if (kind == "close") {
+      // "close W": the user closes window W through its frame, in order
+      // with the other actions.
+      WIN_MESSAGE m{};
+      m.win = std::atoi(text.c_str());
+      user_action(detail::CloseActionType, m);
+    }
     else if (kind == "mouse") {
       // "mouse down B X Y [W]", "mouse up B X Y [W]", "mouse move B X Y [W]":
       // button B (1 left, 2 middle, 3 right; a move: the buttons held) at

@@ -1,4 +1,5 @@
 #include "brtl_units.h"
+#include "brtl_windowed_run.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,8 +96,10 @@ void record_failure(const std::string& file) {
 // or closed since, and each existing file that an output open will replace,
 // by device and inode, with the name the caller gave.  An input closed stays
 // one for the rest of the run, unless it is a file the run wrote itself or
-// its reader said it is none (not_an_input).  Its own lock, taken with the
-// table's held or not (never the other way).
+// its reader said it is none (not_an_input), or the run is at its windows
+// (run_at_windows) and the file is none of the data the run computes from
+// (data_input): there only the data read and the inputs open now count.
+// Its own lock, taken with the table's held or not (never the other way).
 struct FileId {
   dev_t dev = 0;
   ino_t ino = 0;
@@ -115,18 +118,33 @@ struct HeldFile {
   bool given_up = false;  // an input of the run turned out to be this output's file
   bool read = false;      // an input closed: still an input of the run
   bool passed = false;    // its reader said it is no input of the run: dropped at its close
+  bool data = false;      // read as data of the run's outputs: an input at its windows too
   std::string where;      // the file's absolute name when it was entered
 };
+// A file by its identity and the absolute name it had then: an identity
+// whose name no longer leads to it (the file replaced or removed since) may
+// be another file's now, and is none of these.
+struct NamedId {
+  FileId id;
+  std::string where;
+};
+bool listed(const std::vector<NamedId>& files, const FileId& id);
 struct HeldFiles {
   std::mutex m;
   std::vector<HeldFile> list;
-  std::vector<FileId> made;  // the files the run has written (made or put in place)
+  std::vector<NamedId> made;  // the files the run has written (made or put in place)
+  std::vector<NamedId> kept;  // the files the run keeps up to date (not_an_input)
   std::uint64_t next = 1;
 };
 HeldFiles& held_files() {
   static auto* h = new HeldFiles;
   return *h;
 }
+std::atomic<bool> windowed_run{false};
+std::atomic<bool> command_file_run{false};
+// The windowed rule holds: the main window is open and no command file
+// drives the run.
+bool windowed() { return windowed_run && !command_file_run; }
 
 std::string over_input(const std::string& output, const std::string& input) {
   return "The output file " + output + " would replace the input file " + input;
@@ -142,7 +160,7 @@ std::uint64_t hold_file(const std::string& name, const std::string& path, bool o
   const std::string where = absolute_name(path);
   HeldFiles& h = held_files();
   std::lock_guard<std::mutex> lock(h.m);
-  h.list.push_back({h.next, *id, name, output, false, false, false, where});
+  h.list.push_back({h.next, *id, name, output, false, false, false, false, where});
   return h.next++;
 }
 
@@ -156,11 +174,11 @@ bool release_file(std::uint64_t token) {
     if (it->token == token) {
       const bool given_up = it->given_up;
       const FileId id = it->id;
-      const bool own = std::find(h.made.begin(), h.made.end(), id) != h.made.end();
+      const bool own = listed(h.made, id);
       const bool again = std::any_of(h.list.begin(), h.list.end(), [&](const HeldFile& e) {
         return e.read && e.id == id;
       });
-      if (it->output || it->passed || own || again) h.list.erase(it);
+      if (it->output || it->passed || own || again || (windowed() && !it->data)) h.list.erase(it);
       else it->read = true;
       return given_up;
     }
@@ -183,7 +201,8 @@ void note_made(const std::string& path) {
   if (!id) return;
   HeldFiles& h = held_files();
   std::lock_guard<std::mutex> lock(h.m);
-  if (std::find(h.made.begin(), h.made.end(), *id) == h.made.end()) h.made.push_back(*id);
+  std::erase_if(h.made, [&](const NamedId& m) { return m.id == *id; });
+  h.made.push_back({*id, absolute_name(path)});
 }
 
 // The refusal of an output `name` about to replace `path`: an input of the
@@ -566,7 +585,7 @@ int close_locked(int unit, bool remove, bool discard = false) {
   if ((remove || u.scratch) && !u.path.empty()) sys::remove_regular_file(u.path);
   // A file written in place from its start is the run's (one put in place
   // was noted when it was).
-  else if (u.created && u.work.empty() && u.spec.action != Action::Read) note_made(u.path);
+  else if (u.created && u.work.empty() && u.spec.action != Action::Read) note_made(u.target.empty() ? u.path : u.target);
   if (last_found.u == &u) last_found = {};
   t.erase(it);
   return rc;
@@ -601,6 +620,11 @@ std::FILE* open_work_file(const std::string& work, bool read_too) {
   std::FILE* fp = ::fdopen(fd, read_too ? "r+b" : "wb");
   if (!fp) ::close(fd);
   return fp;
+}
+
+bool listed(const std::vector<NamedId>& files, const FileId& id) {
+  return std::any_of(files.begin(), files.end(),
+                     [&](const NamedId& f) { return f.id == id && regular_file_id(f.where) == f.id; });
 }
 
 // The absolute form of a name (the name itself when it has none).
@@ -846,22 +870,56 @@ void inputs_named() {
 }
 
 void not_an_input(std::string_view file) {
-  const std::optional<FileId> id = regular_file_id(native_path(file));
+  const std::string path = native_path(file);
+  const std::optional<FileId> id = regular_file_id(path);
   if (!id) return;
   HeldFiles& h = held_files();
   std::lock_guard<std::mutex> lock(h.m);
   std::erase_if(h.list, [&](const HeldFile& e) { return e.read && e.id == *id; });
   for (HeldFile& e : h.list)
     if (!e.output && e.id == *id) e.passed = true;
+  // Said once for the run: a data reader that reads the file later (a job
+  // read again through the structure reader) does not make it an input.
+  std::erase_if(h.kept, [&](const NamedId& k) { return k.id == *id; });
+  h.kept.push_back({*id, absolute_name(path)});
+}
+
+void data_input(std::string_view file) {
+  const std::string path = native_path(trim(file));
+  const std::optional<FileId> id = regular_file_id(path);
+  if (!id) return;
+  HeldFiles& h = held_files();
+  std::lock_guard<std::mutex> lock(h.m);
+  // A file the run wrote itself, or one its program keeps up to date, is
+  // none of its inputs.
+  if (listed(h.made, *id) || listed(h.kept, *id)) return;
+  bool entered = false;
+  for (HeldFile& e : h.list)
+    if (!e.output && e.id == *id && !e.passed) e.data = entered = true;
+  // Read and closed already (at the windows its entry went at the close).
+  if (!entered && std::none_of(h.list.begin(), h.list.end(), [&](const HeldFile& e) { return !e.output && e.id == *id; }))
+    h.list.push_back({h.next++, *id, std::string(trim(file)), false, false, true, false, true, absolute_name(path)});
 }
 
 void note_written(std::string_view file) { note_made(native_path(file)); }
+
+void run_at_windows() {
+  HeldFiles& h = held_files();
+  std::lock_guard<std::mutex> lock(h.m);
+  windowed_run = true;
+  if (windowed()) std::erase_if(h.list, [](const HeldFile& e) { return e.read && !e.data; });
+}
+
+void run_by_command_file() { command_file_run = true; }
+
+bool at_windows() { return windowed(); }
 
 void forget_inputs() {
   HeldFiles& h = held_files();
   std::lock_guard<std::mutex> lock(h.m);
   std::erase_if(h.list, [](const HeldFile& e) { return e.read; });
   h.made.clear();
+  h.kept.clear();
 }
 
 std::string replaces_input(std::string_view output) {

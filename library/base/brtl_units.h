@@ -96,20 +96,25 @@ void inputs_named();
 // refused, and that output given up (the old file stays, what was written
 // into it is dropped).  The refusal is the run's fault (status 1): "The
 // output file OUT would replace the input file IN".  An input closed stays
-// one for the rest of the run, but for a file the run wrote itself (read
-// back, it is its own) and one whose reader says it is none
-// (not_an_input).  `replaces_input(output)` gives the text for an output
-// about to be opened, `replaced_by_output(input)` for an input, empty when
-// the file is none of the run's.
+// one for the rest of a run without windows, but for a file the run wrote
+// itself and one whose reader says it is none (not_an_input); at windows
+// only the data the run read (the library's pattern and structure readers
+// say so, data_input) and the inputs open at that moment do
+// (brtl_windowed_run.h).  `replaces_input(output)` gives the text
+// for an output about to be opened, `replaced_by_output(input)` for an
+// input, empty when the file is none of the run's.
 std::string replaces_input(std::string_view output);
 std::string replaced_by_output(std::string_view input);
 // True, with the refusal recorded as the run's fault, when `output` would
 // replace an input of the run (the writers outside the units ask it).
 bool output_refused(std::string_view output);
 // The file read (or being read) is one the run keeps up to date, not an
-// input it was given: settings read at the start and saved at the end, a
-// job or document that a window saves again.  Its reader says so, and an
-// output may then replace it once it is closed.
+// input it was given: settings read at the start and saved at the end of a
+// run without windows, a file brought up to date in its place, a job that
+// a window saves again although a data reader read it.  Its reader says
+// so, and an output may then replace it once it is closed; said once, it
+// holds for the rest of the run (a data reader's data_input after it
+// changes nothing).
 void not_an_input(std::string_view file);
 // The run has written the file (made it, or put a new one in its place):
 // read back later, it is none of its inputs.  sys::commit_replacement and

@@ -5,6 +5,7 @@
 #include "BRTL_IO_Formats_qbf_magnetic.h"
 #include "BRTL_IO_Formats_structure.h"
 #include "brtl_text.h"
+#include "brtl_windowed_run.h"
 
 namespace BRTL_IO_Formats {
 
@@ -17,6 +18,8 @@ void Read_Magnetic_Structure_File(std::string_view filename, BRTL_Crystal_Metric
   atoms = BRTL_Atom_TypeDef::ATOM_LIST_TYPE{};
   mgp = BRTL_Crystallographic_Symmetry::MAGNETIC_SPACE_GROUP_TYPE{};
   init_err_form();
+  // Data of the run's outputs, as a structure file (Read_Structure_File).
+  brtl::units::data_input(brtl::trim_right(filename));
   const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
   std::vector<std::string> lines;
   if (!detail::structure_lines(filename, kind == "cif", file_list, lines)) return;

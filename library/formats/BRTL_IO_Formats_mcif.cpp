@@ -21,6 +21,7 @@
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_windowed_run.h"
 
 namespace BRTL_IO_Formats {
 
@@ -749,6 +750,8 @@ void Read_MCIF_File(std::string_view filename, CM::CRYSTAL_CELL_TYPE& cell, CS::
   CS::init_magnetic_space_group_type(mgp);
 
   FILE_LIST_TYPE file;
+  // Data of the run's outputs, as a structure file (Read_Structure_File).
+  brtl::units::data_input(brtl::trim_right(filename));
   File_To_Lines(brtl::trim_right(filename), file);
   if (err_form) return;
   if (file.nlines <= 0) {

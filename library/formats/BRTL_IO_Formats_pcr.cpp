@@ -9,6 +9,7 @@
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
 #include "brtl_spoilt_keyword.h"
+#include "brtl_windowed_run.h"
 
 namespace BRTL_IO_Formats {
 
@@ -116,6 +117,9 @@ int next_data(std::span<const std::string> lines, int from, int last) {
 // Lines of a file (len characters each), or an error.
 bool file_lines(std::string_view filename, std::size_t len, std::vector<std::string>& lines) {
   const std::string name(brtl::trim_right(filename));
+  // The phases of a structure file: data of the run's outputs, as the
+  // structure (Read_Structure_File).
+  brtl::units::data_input(name);
   int n = 0;
   SU::number_lines(name, n);
   if (n <= 0) {

@@ -13,6 +13,7 @@
 #include "BRTL_String_Utilities_keys.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
+#include "brtl_windowed_run.h"
 
 namespace BRTL_IO_Formats {
 
@@ -115,6 +116,9 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
   // The readers name the file in their refusals.
   const detail::ReadingFile reading(brtl::trim_right(filename));
   if (!file_list && Input_Refused(brtl::trim_right(filename))) return;
+  // The structure is data of the run's outputs (read here, or by the caller
+  // into the list): none replaces it, also at a program's window.
+  brtl::units::data_input(brtl::trim_right(filename));
 
   const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
   // The CIF reader fills the list's storage again (a large file read anew

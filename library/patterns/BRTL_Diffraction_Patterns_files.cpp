@@ -11,6 +11,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_units.h"
+#include "brtl_windowed_run.h"
 
 namespace BRTL_Diffraction_Patterns {
 
@@ -104,6 +105,9 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
   BRTL_String_Utilities::get_logunit(unit);
   if (unit < 0 || u::open(unit, filename, {.status = u::Status::Old, .action = u::Action::Read}) != u::io_ok)
     return fail(" Error opening the file: " + std::string(filename));
+  // The pattern is data of the run's outputs: none replaces it, also at a
+  // program's window.
+  u::data_input(filename);
   // The pattern is read afresh: nothing of an earlier content stays.
   p = DIFFRACTION_PATTERN_TYPE{};
   name_and_folder(filename, p);
@@ -211,6 +215,7 @@ void Read_Pattern_Multiple(std::string_view filename, std::span<DIFFRACTION_PATT
   BRTL_String_Utilities::get_logunit(unit);
   if (unit < 0 || u::open(unit, filename, {.status = u::Status::Old, .action = u::Action::Read}) != u::io_ok)
     return fail(" Error opening the file " + std::string(filename));
+  u::data_input(filename);  // data of the run's outputs, as a pattern file
   for (auto& p : patterns) name_and_folder(filename, p);
   if (mode) {
     std::string m = upper(*mode);

@@ -469,9 +469,8 @@ std::optional<std::vector<std::string>> Control_File_Lines(const std::string& fi
   brtl::units::InputFile in(brtl::sys::to_path(file));
   opened = static_cast<bool>(in);
   if (!in) return std::nullopt;
-  // The control file is the job the window edits and saves again: no input
-  // of the run.
-  brtl::units::not_an_input(file);
+  // The control file is the job the window edits and saves again (a save
+  // at the window replaces it).
   std::vector<std::string> lines;
   std::string l;
   while (std::getline(in, l)) {

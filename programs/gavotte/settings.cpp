@@ -34,9 +34,8 @@ std::vector<std::string> read_lines(const std::string& file, std::string* fault 
   std::error_code ec;
   if (!std::filesystem::is_regular_file(brtl::sys::to_path(file), ec)) return lines;
   brtl::units::InputFile in(brtl::sys::to_path(file));
-  // The program's own settings and folder files, saved again: no inputs of
-  // the run.
-  if (in) brtl::units::not_an_input(file);
+  // The program's own settings and folder files, saved again (a save at
+  // the window replaces them).
   std::string l;
   while (std::getline(in, l)) {
     if (!l.empty() && l.back() == '\r') l.pop_back();

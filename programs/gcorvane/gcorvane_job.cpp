@@ -336,8 +336,8 @@ void Load_Job_File() {
     BRTL_IO_Messages::Show_Error_Message(fault.empty() ? "File not exists" : fault);
     return;
   }
-  // The job opened is the one Save writes again: no input of the run.
-  brtl::units::not_an_input(name);
+  // The job opened is the one Save writes again (a save at the window
+  // replaces it).
   std::string problems;
   parse_job_text(*text, r, problems);
   if (!problems.empty()) BRTL_IO_Messages::Show_Error_Message(name + ": " + problems);

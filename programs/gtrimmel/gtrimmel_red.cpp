@@ -376,8 +376,8 @@ void read_red_file() {
     gui().status = -1;
     return;
   }
-  // The job opened is the one Save writes again: no input of the run.
-  brtl::units::not_an_input(name);
+  // The job opened is the one Save writes again (a save at the window
+  // replaces it).
   std::string message, notes;
   int line = 0;
   if (parse_red_text(*text, job(), message, notes, &line) != 0) {

@@ -668,8 +668,8 @@ Scene_Read Read_Scene_File(std::string_view file, Quat* quaternion, bool continu
     while (brtl::units::read_line(unit, l) == 0) r.lines.push_back(cut(l, max_line));
     const std::string fault = brtl::units::read_fault(unit);
     brtl::units::close(unit);
-    // The scene opened is the document Save writes again: no input of the run.
-    brtl::units::not_an_input(name);
+    // The scene opened is the document Save writes again (a save at the
+    // window replaces it).
     // A file that is no text (a NUL byte, a line without end) is refused whole.
     if (!fault.empty()) {
       kit::WMessageBox(kit::OKOnly, kit::StopIcon, 1, fault, "Error Message");

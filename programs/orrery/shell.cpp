@@ -942,8 +942,8 @@ void Read_Last_Directory() {
   if (!fs::is_regular_file(brtl::sys::to_path(s.settings_path), ec)) return;
   brtl::units::InputFile in(brtl::sys::to_path(s.settings_path), std::ios::binary);
   if (!in) return;
-  // The program's own settings, saved again: no input of the run.
-  brtl::units::not_an_input(s.settings_path);
+  // The program's own settings, saved again (a save at the window
+  // replaces them).
   std::string line;
   std::vector<std::string> folders;
   while (std::getline(in, line)) {

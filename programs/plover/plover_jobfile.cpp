@@ -660,8 +660,9 @@ void Read_Job_File() {
     for (const std::string& t : told) warning += (warning.empty() ? "" : "\n") + t;
     if (!warning.empty()) BRTL_IO_Messages::Show_Warning_Message(warning);
     // The job file opened is the one Save writes again: no input of the
-    // run (a CIF opened stays one, and is never written over).  It stays
-    // one for the pattern and the listing (job_file_under).
+    // run, although the structure reader read it as data (a CIF opened
+    // stays one, and is never written over).  The pattern and the listing
+    // never replace it (job_file_under).
     brtl::units::not_an_input(name);
     std::error_code ec;
     const fs::path where = fs::absolute(brtl::sys::to_path(name), ec);

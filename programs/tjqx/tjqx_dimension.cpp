@@ -224,9 +224,8 @@ void edit_dimension_file() {
     BRTL_IO_Messages::Show_Error_Message(fault);
     return;
   }
-  // The suite's dimension file, which the dialog writes again: no input of
-  // the run.
-  if (text) brtl::units::not_an_input(st.dimension_file);
+  // The suite's dimension file, which the dialog writes again (a save at
+  // the window replaces it).
   Dimension_File d = read_dimension_text(text ? &*text : nullptr);
   using kit::Field;
   using kit::FieldKind;

@@ -102,8 +102,8 @@ void init_settings() {
     s.settings_refused = brtl::units::input_refusal(s.settings_file);
     s.settings_unread = s.settings_refused + ": the settings are not read, and not saved";
   } else if (const auto text = brtl::units::read_text_file(s.settings_file)) {
-    // The program's own settings, saved again at the end: no input of the run.
-    brtl::units::not_an_input(s.settings_file);
+    // The program's own settings, saved again at the end (a save at the
+    // window replaces them).
     std::error_code ec;
     read_settings_text(*text, s);
     if (!s.last_directory.empty()) fs::current_path(brtl::sys::to_path(s.last_directory), ec);

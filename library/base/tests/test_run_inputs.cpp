@@ -11,64 +11,17 @@
 #include "brtl_system.h"
 #include "brtl_test_run.h"
 #include "brtl_units.h"
+#include "run_input_roads.h"
 
 namespace u = brtl::units;
 namespace sys = brtl::sys;
 using brtl_test::read_file;
 using brtl_test::write_file;
+using namespace run_input_roads;
 
 namespace {
 
 const std::string kept = "reflections of the user\n1 0 0 10.0\n";
-
-// Each road that writes a file, given the name of its output.
-struct OutputRoad {
-  const char* name;
-  std::function<bool(const std::string&)> write;
-};
-const OutputRoad output_roads[] = {
-    {"unit", [](const std::string& f) {
-       if (u::open(20, f, {u::Status::Replace, u::Action::Write}) != u::io_ok) return false;
-       u::write_line(20, "new");
-       return u::close(20) == u::io_ok;
-     }},
-    {"listing unit written in place",
-     [](const std::string& f) {
-       return u::open(20, f, {.status = u::Status::Replace, .action = u::Action::Write, .listing = true,
-                              .watched = true}) == u::io_ok &&
-              u::close(20) == u::io_ok;
-     }},
-    {"OutputFile", [](const std::string& f) {
-       u::OutputFile o(f);
-       o << "new\n";
-       return o.close();
-     }},
-    {"replace_file", [](const std::string& f) { return sys::replace_file(f, "new\n"); }},
-    {"copy_file", [](const std::string& f) {
-       write_file("other.txt", "new\n");
-       return sys::copy_file("other.txt", f);
-     }},
-    {"commit_replacement", [](const std::string& f) {
-       const std::filesystem::path work = sys::unique_file_in(".", "w");
-       write_file(work.string(), "new\n");
-       return sys::commit_replacement(work, f);
-     }},
-};
-
-// Each road that opens an input; true when it was read.
-struct InputRoad {
-  const char* name;
-  std::function<bool(const std::string&)> read;
-};
-const InputRoad input_roads[] = {
-    {"unit", [](const std::string& f) {
-       const bool ok = u::open(21, f, {u::Status::Old, u::Action::Read}) == u::io_ok;
-       u::close(21);
-       return ok;
-     }},
-    {"InputFile", [](const std::string& f) { return u::InputFile(f).is_open(); }},
-    {"read_text_file", [](const std::string& f) { return u::read_text_file(f).has_value(); }},
-};
 
 // The road refuses to write `out` over the input r.hkl (as given or through
 // a link), which stays whole, and both the fault and the check name it.
@@ -128,6 +81,25 @@ TEST(RunInputs, AnInputReadAndClosedStaysOneForTheRun) {
         ASSERT_TRUE(reader.read("r.hkl"));
         expect_refused_over_input(road, out);
       }
+  u::clear_write_fault();
+}
+
+// A file the run wrote is its own only while its name leads to it: once it
+// is replaced or removed, its inode may be given to a file the user makes
+// next, which read is an input like any other (it was taken as the run's
+// own and replaced).
+TEST(RunInputs, AnInputOnTheInodeOfAFileTheRunWroteStaysOne) {
+  for (const InputRoad& reader : input_roads)
+    for (const OutputRoad& road : output_roads) {
+      SCOPED_TRACE(std::string(reader.name) + ", " + road.name);
+      u::forget_inputs();
+      for (int i = 0; i < 4; ++i) ASSERT_TRUE(road.write("own" + std::to_string(i) + ".txt"));
+      for (int i = 0; i < 4; ++i) std::filesystem::remove("own" + std::to_string(i) + ".txt");
+      write_file("r.hkl", kept);
+      ASSERT_TRUE(reader.read("r.hkl"));
+      expect_refused_over_input(road, "r.hkl");
+      std::filesystem::remove("r.hkl");
+    }
   u::clear_write_fault();
 }
 

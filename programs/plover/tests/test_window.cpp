@@ -627,6 +627,36 @@ TEST_F(PloverWindow, SaveAsAsksForANameAndCloseClearsTheForm) {
   EXPECT_EQ(field(1002), "");
 }
 
+// Save As onto the CIF opened (the structure the job was read from) is
+// refused at the window: one box with the reason, the CIF byte for byte as
+// it was, and the run's fault; the same form saved under another name is
+// written.  (The job text replaced the CIF without a word.)
+TEST_F(PloverWindow, SaveAsOntoTheCifOpenedIsRefusedAndTheCifStaysWhole) {
+  fs::copy_file(std::string(PLOVER_TEST_DATA) + "/../../../../library/formats/tests/data/cod_TiO2_rutile.cif",
+                folder / "TiO2_rutile.cif");
+  const std::string cif = brtl_test::read_file("TiO2_rutile.cif");
+  kit::test::queue_file((folder / "TiO2_rutile.cif").string());
+  ASSERT_TRUE(command(cmd_open));
+  ASSERT_EQ(Job_Status, 0);
+  kit::test::clear_transcript();
+  kit::test::queue_file((folder / "TiO2_rutile.cif").string());
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_save_as));
+  EXPECT_EQ(brtl_test::kit_box_texts(),
+            std::vector<std::string>{"The job file TiO2_rutile.cif cannot be written (The output file TiO2_rutile.cif "
+                                     "would replace the input file TiO2_rutile.cif)!"});
+  EXPECT_EQ(brtl_test::read_file("TiO2_rutile.cif"), cif);
+  EXPECT_TRUE(brtl::units::write_fault().has_value());
+  brtl::units::clear_write_fault();
+  kit::test::clear_transcript();
+  kit::test::queue_file((folder / "rutile.qbf").string());
+  EXPECT_TRUE(command(cmd_save_as));
+  EXPECT_TRUE(brtl_test::kit_box_texts().empty()) << brtl_test::kit_box_texts().front();
+  EXPECT_EQ(brtl_test::read_file("rutile.qbf").rfind("Title ", 0), 0u);
+  EXPECT_EQ(brtl_test::read_file("TiO2_rutile.cif"), cif);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
 // The powder intensities (multiplicity times |F|^2, summed over the
 // reflections of one 2theta: the lists may split a form differently) of
 // the last calculation against an oracle's (neutrons: the library's lengths

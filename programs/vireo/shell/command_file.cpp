@@ -31,6 +31,7 @@
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
 #include "brtl_units.h"
+#include "brtl_windowed_run.h"
 
 namespace vireo {
 
@@ -512,6 +513,9 @@ void permut_real(float& a, float& b) {
 }
 
 bool run_command_file(std::string_view name_in) {
+  // The outputs are the command file's, named by no dialog: an input of
+  // the run stays one, also once the main window is built for a picture.
+  brtl::units::run_by_command_file();
   const std::string name(brtl::trim_right(name_in));
   st = CommandFileState{};
   brtl::units::InputFile in(brtl::sys::to_path(existing(name)));

@@ -17,6 +17,7 @@
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 
 namespace vireo {
 
@@ -92,6 +93,14 @@ void create_buffer_file() {
   {
     brtl::units::OutputFile out(folder / list_name, std::ios::trunc);
     for (const std::string& n : names) out.text(n) << '\n';  // a file's name is free text
+    // A list that could not be written is said with the system's reason,
+    // never as created (the run's status fails with it).
+    if (!out.close()) {
+      const std::string why = brtl::units::write_failure_reason((folder / list_name).string());
+      realwin::message_box(" " + list_name + " buffer file cannot be written" + (why.empty() ? "" : ": " + why) + " !",
+                           "Vireo", 0);
+      return;
+    }
   }
   realwin::message_box(brtl::fmt::format_line("(a,i4,a,a,a)", {" data.buf buffer file has been created (",
                                                                static_cast<int>(names.size()),

@@ -520,6 +520,30 @@ TEST_F(VireoShell, OperatingSystemServices) {
   EXPECT_EQ(lines_with("dialog 29900 title=\"Vireo message: Environment variables:\"").size(), 1u);
 }
 
+// A buffer file that cannot be written is said with the system's reason,
+// never as created; the old list stays and the run's status fails.
+TEST_F(VireoShell, ABufferFileThatCannotBeWrittenIsNotSaidCreated) {
+  start_settings();
+  const std::filesystem::path folder = dir_ / "ro";
+  brtl_test::ReadOnlyFolder read_only(folder, {{"a.dat", "1\n"}, {"b.dat", "2\n"}, {"data_dat.buf", "a.dat\n"}});
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  brtl::units::clear_write_fault();
+  kit::test::queue_dialog(29900, {{2, "dat"}}, 3);
+  kit::test::queue_answer(Answer::OK);
+  vireo::create_buffer_file();
+  std::filesystem::current_path(old);
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("text=\" data_dat.buf buffer file cannot be written: Read-only file system !\""),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_EQ(read_lines(folder / "data_dat.buf"), (std::vector<std::string>{"a.dat"}));
+  EXPECT_EQ(brtl::units::end_status(0), 1);
+  brtl::units::clear_write_fault();
+}
+
 // The menu states follow what is loaded; later rules override earlier ones.
 TEST_F(VireoShell, MenuStatesFollowTheData) {
   start_settings();

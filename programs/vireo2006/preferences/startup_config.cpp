@@ -159,8 +159,8 @@ void Locate_Suite_Folders() {
   } else if (file_exists(user / "vireo.dir")) {
     brtl::units::InputFile in(user / "vireo.dir");
     if (!in) return;
-    // Saved again at exit: the program's own memory, no input of the run.
-    brtl::units::not_an_input((user / "vireo.dir").string());
+    // Saved again at exit: the program's own memory (a save at the window
+    // replaces it).
     std::string line;
     std::getline(in, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -224,8 +224,8 @@ void Read_Directory_File() {
   if (!file_exists(p)) return;
   brtl::units::InputFile in(p);
   if (!in) return;
-  // Saved again at exit: the program's own memory, no input of the run.
-  brtl::units::not_an_input(p.string());
+  // Saved again at exit: the program's own memory (a save at the window
+  // replaces it).
   std::string line;
   for (auto& entry : config().Recent_Files) {
     if (!std::getline(in, line)) break;

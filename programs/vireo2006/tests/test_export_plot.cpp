@@ -135,8 +135,11 @@ TEST_F(ExportPlotTest, EveryFormatOntoAFullDeviceSaysItAndFailsTheRun) {
 
 // A picture that cannot be written says why in its box, in the system's
 // words: a read-only folder, a full file system, the pattern's own file
-// (the run's input).  Nothing is left behind and the run's status fails.
+// (the run's input, also at the program's window, where a save replaces
+// the files that are no data of the run).  Nothing is left behind and the
+// run's status fails.
 TEST_F(ExportPlotTest, APictureThatCannotBeWrittenSaysTheSystemsReason) {
+  kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo-2006"});  // the program's window
   fs::copy_file(vireo_test::data("neutron.dat"), folder_ / "neutron.dat");
   vireo2006::Set_Plot_Mode_None();
   vireo_test::format_answer = 1;

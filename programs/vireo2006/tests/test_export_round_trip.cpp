@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "BRTL_Diffraction_Patterns_range.h"
+#include "brtl_read_only_folder.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
 #include "data_io/export_files.h"
@@ -183,13 +184,19 @@ TEST_F(RoundTripTest, AFreeFormatFileOfFewerThanElevenPointsSaysSo) {
       << boxes()[0];
 }
 
-// An export named as the open input is kept out; its box said only
+// Every export whose file cannot be made says why in its box (it said only
 // "Unable to write XY Pattern File!" while the reason went to the standard
-// output.  Every export's box gives it.
+// output), and fails the run: a read-only folder, and the pattern the run
+// read, which no export replaces at the program's window either, though
+// the user says Yes to overwriting it (the pattern stays whole).
 TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
+  kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo-2006"});  // the program's window
   fs::copy_file(vireo_test::data("neutron.dat"), folder_ / "in.dat");
   const std::string in = (folder_ / "in.dat").string();
   const std::string why = "The output file " + in + " would replace the input file " + in;
+  brtl_test::ReadOnlyFolder read_only(folder_ / "ro");
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  const std::string refused = (folder_ / "ro" / "out.dat").string();
   struct Case {
     int command;
     const char* box;
@@ -202,26 +209,37 @@ TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
                         {40010, "Unable to write peaks data file!\r", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    open(in, 1);
-    ASSERT_EQ(store().num_profiles, 1);
-    lists().Background_Points.np = 1;
-    lists().Background_Points.x[0] = 20.0f, lists().Background_Points.y[0] = 100.0f;
-    lists().peak_list.np = 1;
-    lists().peak_list.x[0] = 20.0f, lists().peak_list.y[0] = 300.0f, lists().peak_list.w[0] = 100.0f;
-    kit::test::clear_transcript();
-    if (c.dialog) kit::test::queue_dialog(c.dialog, {}, 1);
-    kit::test::queue_file(in);
-    kit::test::queue_answer(kit::test::Answer::Yes);  // the file exists
-    answer_boxes(1);
-    Run_Command(c.command);
-    std::vector<std::string> said = boxes();
-    std::erase(said, "The file exist,\rDo you want overwrite it?");
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said[0].find(std::string(c.box) + why), std::string::npos) << said[0];
-    EXPECT_EQ(read_lines(in).size(), 293u);  // neutron.dat whole
-    EXPECT_EQ(kit::test::pending_answers(), 0u);
-    brtl::units::clear_write_fault();
-    brtl::units::clear_input_fault();
+    const auto run = [&](const std::string& target) {
+      open(in, 1);
+      ASSERT_EQ(store().num_profiles, 1);
+      lists().Background_Points.np = 1;
+      lists().Background_Points.x[0] = 20.0f, lists().Background_Points.y[0] = 100.0f;
+      lists().peak_list.np = 1;
+      lists().peak_list.x[0] = 20.0f, lists().peak_list.y[0] = 300.0f, lists().peak_list.w[0] = 100.0f;
+      kit::test::clear_transcript();
+      if (c.dialog) kit::test::queue_dialog(c.dialog, {}, 1);
+      kit::test::queue_file(target);
+      if (fs::exists(target)) kit::test::queue_answer(kit::test::Answer::Yes);  // the file exists
+      answer_boxes(1);
+      Run_Command(c.command);
+    };
+    // The box, then the reason (the system's words, or the input named).
+    for (const auto& [target, reason] :
+         {std::pair{refused, std::string("Read-only file system")}, std::pair{in, std::string(c.box) + why}}) {
+      SCOPED_TRACE(target);
+      run(target);
+      std::vector<std::string> said = boxes();
+      std::erase(said, "The file exist,\rDo you want overwrite it?");
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0].rfind(c.box, 0), 0u) << said[0];
+      EXPECT_NE(said[0].find(reason), std::string::npos) << said[0];
+      EXPECT_EQ(brtl::units::end_status(0), 1);
+      EXPECT_EQ(kit::test::pending_answers(), 0u);
+      brtl::units::clear_write_fault();
+      brtl::units::clear_input_fault();
+    }
+    EXPECT_FALSE(fs::exists(refused));
+    EXPECT_EQ(read_lines(in), read_lines(vireo_test::data("neutron.dat")));  // neutron.dat whole
   }
 }
 

@@ -249,6 +249,8 @@ TEST_F(PrefsTest, DefaultsAndSlots) {
 }
 
 TEST_F(PrefsTest, RecentFileListFile) {
+  // Read and saved at the program's window, as it runs.
+  vireo_test::open_root_window();
   const fs::path mlf = fs::path(recent_list_path());
   EXPECT_EQ(mlf, fs::current_path() / "vireo.mlf");
   write_lines(mlf, {"/data/a.dat", "-"});
