@@ -677,7 +677,14 @@ LOCALE = "de_DE.UTF-8"
 # French user's (decimal commas; the French one a narrow blank between
 # thousands), each made by localedef where the machine lacks it.
 LOCALES = {"locale": LOCALE, "locale-fr": "fr_FR.UTF-8"}
-locale_dir = ""
+# {locale name: the LOCPATH its runs are given}: "" for a locale of the
+# machine's own, the sweep's folder for one made by localedef (make_locale);
+# a locale that is in neither is not run.
+locale_paths = {}
+# Where the C library looks for the machine's own locales ("": its own
+# place, the archive locale-gen fills); a folder named here stands for a
+# machine that holds the locales made in it.
+machine_locales = ""
 FOLDER_NAME = "my.data v2"
 FIU_FAULTS = {
     # every write of the process fails with ENOSPC
@@ -1319,18 +1326,35 @@ def fill_tmpfs(run, inodes):
                     break
 
 
+def machine_has_locale(name):
+    """Whether the C library loads the locale `name` of the machine's own
+    (`machine_locales`): `locale` sets it without a word."""
+    env = {k: val for k, val in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "LOCPATH")}
+    env["LC_ALL"] = name
+    if machine_locales:
+        env["LOCPATH"] = machine_locales
+    try:
+        r = subprocess.run(["locale", "charmap"], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    except OSError:
+        return False
+    return r.returncode == 0 and not r.stderr.strip() and r.stdout.strip() == b"UTF-8"
+
+
 def make_locale(folder):
-    """The folder (for LOCPATH) in which localedef made the LOCALES, or ""
-    where none can be made (no localedef or no locale sources); a locale
-    that cannot be made has no folder there, and its variants are not run."""
+    """{locale name: LOCPATH} of the LOCALES: a locale the machine has is
+    run as the machine gives it (LOCPATH `machine_locales`), another one as
+    localedef makes it in `folder`; a locale that is neither (no localedef,
+    no locale sources) is left out, and its variants are not run."""
     os.makedirs(folder, exist_ok=True)
-    made = False
+    out = {}
     for name in LOCALES.values():
-        if shutil.which("localedef") and subprocess.run(
+        if machine_has_locale(name):
+            out[name] = machine_locales
+        elif shutil.which("localedef") and subprocess.run(
                 ["localedef", "-i", name.split(".")[0], "-f", "UTF-8", os.path.join(folder, name)],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
-            made = True
-    return folder if made else ""
+            out[name] = folder
+    return out
 
 
 def read_only(folder, run, meta, argv, env):
@@ -1430,9 +1454,13 @@ def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
         pass  # set up with the run folder (run_variant)
     elif how in LOCALES:
         name = LOCALES[how]
-        if not locale_dir or not os.path.isdir(os.path.join(locale_dir, name)):
+        if name not in locale_paths:
             return f"no {name} locale can be made here (localedef and the locale sources of Debian's locales)"
-        env.update({"LC_ALL": name, "LANG": name, "LOCPATH": locale_dir})
+        env.update({"LC_ALL": name, "LANG": name})
+        if locale_paths[name]:
+            env["LOCPATH"] = locale_paths[name]
+        else:
+            env.pop("LOCPATH", None)
     elif how in FIU_FAULTS:
         exe = os.path.join(build_normal, entry["exe"]) if build_normal else ""
         if not exe or not os.access(exe, os.X_OK):
@@ -1525,6 +1553,9 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             f.write(v.data)
     exe = os.path.join(build, entry["exe"])
     argv = [exe] + [expand(a, run) for a in fx.get("argv", [])]
+    runtime = os.path.join(meta, "runtime")
+    os.makedirs(runtime, exist_ok=True)
+    os.chmod(runtime, 0o700)
     env = dict(os.environ)
     env.update({
         RUN_TOKEN: run,
@@ -1535,6 +1566,9 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         "TMPDIR": run,
         "QT_QPA_PLATFORM": "offscreen",
         "LC_ALL": "C",
+        # a runtime folder of the run's own, private as a session's is (the
+        # kit's toolkit says so where it has none, in some runs and not others)
+        "XDG_RUNTIME_DIR": runtime,
     })
     path = [os.path.join(build, p) for p in fx.get("path", [])]
     for k, val in fx.get("env", {}).items():
@@ -1564,6 +1598,8 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         argv = got
         if how == "unwritable" or how in READ_ONLY:
             os.chmod(meta, 0o777)
+        if argv[0] == "setpriv":
+            os.chown(runtime, 65534, 65534)  # the other user's own
         if how in ("full-open", "full-write"):
             fill_tmpfs(run, how == "full-open")
     if path:
@@ -1908,11 +1944,105 @@ def structure_values(text):
     return cell, atoms
 
 
-def values_differ(got, want):
-    """The first value of `got` that is not `want`'s within the precision
-    both are shown with (a unit of the last decimal shown), or ""."""
-    for (a, da), (b, db) in zip(got, want):
-        if abs(a - b) > 10.0 ** -min(da, db) * 1.0001:
+def written_decimals(word):
+    """The decimals a number of a file is written with (its standard
+    uncertainty in parentheses aside), or None for no number."""
+    word = word.split("(")[0]
+    if not NUMBER.fullmatch(word) or re.search(r"[eEdD]", word):
+        return None
+    return len(word.split(".")[1]) if "." in word else 0
+
+
+def fields_written(text, rel):
+    """(cell, [(label, [x, y, z, occupancy])]) of a structure file as it is
+    written: the decimals of each of its fields (None where the file gives
+    none or the field is no plain number), the atoms in the file's order:
+    a CIF's cell items and atom-site loop, a SHELX file's CELL line and atom
+    lines (x, y, z and the site factor), a PCR file's cell line (under its
+    "!  a  b  c  alpha" comment) and atom lines (label, type, x, y, z, B,
+    occupancy)."""
+    base = os.path.basename(rel).lower()
+    lines = text.splitlines()
+    cell, atoms = None, []
+
+    def decimals_of(words):
+        return [written_decimals(w) for w in words]
+    if fnmatch.fnmatch(base, "*.cif"):
+        items = {}
+        for ln in lines:
+            w = ln.split()
+            if len(w) >= 2 and w[0].lower().startswith("_cell_"):
+                items[w[0].lower()] = w[1]
+        keys = [f"_cell_length_{a}" for a in "abc"] + [f"_cell_angle_{a}" for a in ("alpha", "beta", "gamma")]
+        if all(k in items for k in keys):
+            cell = decimals_of(items[k] for k in keys)
+        i = 0
+        while i < len(lines):
+            if lines[i].strip().lower() != "loop_":
+                i += 1
+                continue
+            heads, i = [], i + 1
+            while i < len(lines) and lines[i].strip().startswith("_"):
+                heads.append(lines[i].split()[0].lower())
+                i += 1
+            want = ["_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z"]
+            if not all(h in heads for h in want):
+                continue
+            cols = [heads.index(h) for h in want]
+            occ = heads.index("_atom_site_occupancy") if "_atom_site_occupancy" in heads else None
+            while i < len(lines) and lines[i].strip() and not re.match(r"\s*(?:_|loop_|data_)", lines[i], re.I):
+                w = lines[i].split()
+                if len(w) == len(heads):
+                    atoms.append((w[cols[0]].upper(), decimals_of(w[c] for c in cols[1:]) +
+                                  [written_decimals(w[occ]) if occ is not None else None]))
+                i += 1
+    elif fnmatch.fnmatch(base, "*.ins") or fnmatch.fnmatch(base, "*.res"):
+        for ln in lines:
+            w = ln.split()
+            if not w:
+                continue
+            if w[0].upper() == "CELL" and len(w) >= 8:
+                cell = decimals_of(w[2:8])
+            elif (re.fullmatch(r"[A-Za-z][^\s=]*", w[0]) and len(w) >= 6 and w[1].isdigit()
+                  and all(NUMBER.fullmatch(x) for x in w[2:6])):
+                atoms.append((w[0].upper(), decimals_of(w[2:6])))
+    elif fnmatch.fnmatch(base, "*.pcr"):
+        in_atoms = False
+        for k, ln in enumerate(lines):
+            w = ln.split()
+            if re.match(r"!\s*a\s+b\s+c\s+alpha\b", ln) and k + 1 < len(lines):
+                cell = decimals_of(lines[k + 1].split()[:6])
+            elif re.match(r"!\s*Atom\s+Typ\b", ln):
+                in_atoms = True
+            elif in_atoms and ln.startswith("!") and not re.match(r"!\s*beta", ln):
+                in_atoms = False
+            elif (in_atoms and len(w) >= 7 and re.fullmatch(r"[A-Za-z]\S*", w[0]) and re.fullmatch(r"[A-Za-z]\S*", w[1])
+                  and all(NUMBER.fullmatch(x) for x in w[2:7])):
+                atoms.append((w[0].upper(), decimals_of(w[2:5]) + [written_decimals(w[6])]))
+    return cell, atoms
+
+
+def values_differ(got, want, written=None):
+    """The first value of `got` (a reader's showing of a written file) that
+    is not `want`'s (its showing of the run's input) within the decimals
+    the file writes it with (`written`, one for each value, None where it is
+    not known): where the reader shows as many decimals as the file writes
+    a correct writer shows the very value, and any difference counts; where
+    it shows more, half a unit of the written decimal and half a unit of
+    the shown one; where it shows fewer it cannot tell a rounding from a
+    fault, and a unit of the shown decimal is allowed (so too where the
+    written decimals are not known); "" where all are alike."""
+    written = list(written or [])
+    for i, ((a, da), (b, db)) in enumerate(zip(got, want)):
+        shown = min(da, db)
+        w = written[i] if i < len(written) else None
+        if w is None or shown < w:
+            bound = 10.0 ** -shown
+        elif shown == w:
+            bound = 0.0
+        else:
+            bound = 0.5 * 10.0 ** -w + 0.5 * 10.0 ** -shown
+        if abs(a - b) > bound * 1.0001 + 1e-9 * max(1.0, abs(a), abs(b)):
             return f"{a:g} for {b:g}"
     return ""
 
@@ -1996,9 +2126,11 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
         pass
     # (a file that carries no cell, an empty CIF of the program's, is read
     # with the default one)
+    # (each value judged to the decimals the file writes it with)
+    wcell, watoms = fields_written(files_text, rel)
     if cell and gcell and re.search(r"_cell_length_a|^\s*CELL\b|^\s*\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+",
-                                     files_text, re.M | re.I) and values_differ(gcell, cell):
-        return f"the cell reads back {values_differ(gcell, cell)} (of {fname})"
+                                     files_text, re.M | re.I) and values_differ(gcell, cell, wcell):
+        return f"the cell reads back {values_differ(gcell, cell, wcell)} (of {fname})"
     if not atoms or gatoms is None or what == "cell":
         return ""
     if len(gatoms) != len(atoms):
@@ -2027,7 +2159,9 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
         aniso |= {m.group(1).upper() for m in re.finditer(
             r"^[ \t]*([A-Za-z]\S*)[ \t]+\d+((?:[ \t]+[-+]?[\d.]+)+)[ \t]*(=?)[ \t]*$", files_text, re.M)
             if m.group(3) or len(m.group(2).split()) > 5}
-    for (la, a, sof), (lb, b, _) in zip(gatoms, atoms):
+    # (the file's atoms, where it writes them one for one with the reading)
+    wfields = [f for _l, f in watoms] if [la for la, _a, _s in gatoms] == [lw for lw, _f in watoms] else []
+    for k, ((la, a, sof), (lb, b, _)) in enumerate(zip(gatoms, atoms)):
         if lb in replaced:
             continue
         if lb.upper() in aniso:
@@ -2044,7 +2178,11 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
                 a[3] = b[3]
         # (a U of four decimals, as structure files give it, written as the
         # Ueq of its anisotropic U's: alike within a unit of the fourth)
-        d = values_differ(a[:4], b[:4]) or (len(a) > 4 and values_differ([(a[4][0], 4)], [(b[4][0], 4)]))
+        written = wfields[k] if k < len(wfields) else None
+        if sof and sof[0] and written:
+            written = written[:3]  # (the occupancy of a site factor: judged above)
+        d = values_differ(a[:4], b[:4], written) or \
+            (len(a) > 4 and values_differ([(a[4][0], 4)], [(b[4][0], 4)]))
         if d:
             return f"atom {lb} reads back {d} (x, y, z, occupancy, U of {fname})"
     return ""
@@ -2664,13 +2802,23 @@ def told_missing(o, baseline):
     return any(TOLD_MISSING.search(ln) for ln in (o.output + o.transcript).splitlines() if ln not in before)
 
 
-def named_anew(o, baseline, name, stem=False):
+# A line saying that a file is cut, ends early or holds fewer values than
+# it declares ("it may be cut short", "the file ends before atom 3", "end
+# of file after line 8", "holds fewer lines than its grid counts need",
+# "2 of the 4 values read").
+SAID_CUT = re.compile(r"\bcut\b|\btruncated\b|\bincomplete\b|\bends?\b[^.;]*?\b(?:early|before|without|among|with no|"
+                      r"at line|after line|inside)\b|\bend of (?:the )?file\b|\bfewer\b|\bonly \d+\b|"
+                      r"\b\d+ of (?:the |its )?\d+\b|\bnot whole\b", re.I)
+
+
+def named_anew(o, baseline, name, stem=False, said=None):
     """Whether the run gives `name` as a word (a file's name, or its stem
     with no extension after it) on a line of its screen or transcript that
-    the unvaried run has not."""
+    the unvaried run has not (and that `said` finds, where given)."""
     pat = re.compile(r"(?<![\w.])" + re.escape(name) + (r"(?![\w.])" if stem else r"(?![\w])"))
     before = set((baseline.output + baseline.transcript).splitlines())
-    return any(pat.search(ln) for ln in (o.output + o.transcript).splitlines() if ln not in before)
+    return any(pat.search(ln) and (said is None or said.search(ln))
+               for ln in (o.output + o.transcript).splitlines() if ln not in before)
 
 
 def renamed(v, o, baseline, rel):
@@ -3049,9 +3197,11 @@ def judge(entry, v, o, baseline):
                 found.append(("refused-finished", f"{new_refusals[0][:100]} ... {fin.strip()[:90]}"))
     found += judge_files(v, o, baseline, new_refusals, entry)
     # a file that declares how much it holds, cut, and read to the cut
-    # without a word naming it: its values are not the unvaried run's
+    # without a word naming it and saying it is cut (or ends early, or holds
+    # fewer values than it declares): its values are not the unvaried run's
     if (baseline is not None and declared_cut(v) and o.status == 0 and not new_refusals
-            and not named_anew(o, baseline, os.path.basename(v.fname)) and not told_outcome(o, baseline, entry)):
+            and not named_anew(o, baseline, os.path.basename(v.fname), said=SAID_CUT)
+            and not told_outcome(o, baseline, entry)):
         change = answer_change(o, baseline)
         if change:
             found.append(("cut-taken", f"{v.fname} cut, read without a word: {change}"))
@@ -3286,8 +3436,8 @@ def main(argv=None):
     lock = threading.Lock()
     results = []   # (prog, vid, [(kind, detail)], outcome)
     work = work_folder()
-    global locale_dir
-    locale_dir = make_locale(os.path.join(work, "locale"))
+    global locale_paths
+    locale_paths = make_locale(os.path.join(work, "locale"))
     results_file = open(args.results, "w") if args.results else None
 
     baselines = {}
