@@ -64,10 +64,10 @@ KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "
          "interrupt-damaged", "concurrent-changed",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
          "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken",
-         "tab-changed", "answer-changed", "input-destroyed", "input-rewritten", "setting-lost", "input-unsaid",
+         "tab-changed", "answer-changed", "again-changed", "input-destroyed", "input-rewritten", "setting-lost", "input-unsaid",
          "round-trip-refused", "round-trip-changed", rewrite.KIND, "cut-taken"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
-VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged", "system"]
+VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged", "system", "again"]
 # Number forms that readers meet in files of other programs (the number
 # itself is put in for "{n}", its integer part for "{i}").
 NUMBER_FORMS = ["{i}.5", "1.0D+03", "1.E5", "{m}D0", "-", "+", "+-1", "{i},593", "{n}abc", "{n}x",
@@ -348,6 +348,8 @@ def variant_kind(vid):
         return "orig"
     if mut in UNCHANGED:
         return "unchanged"
+    if mut == AGAIN:
+        return "again"
     if mut.startswith("!") and SYSTEM.fullmatch(mut[1:]):
         return "system"
     if mut.startswith("!"):
@@ -670,6 +672,11 @@ UNCHANGED = {"!locale": "locale-changed", "!locale-fr": "locale-changed", "!fold
 # (a word that the settings are not remembered is allowed, and the files the
 # unvaried run writes in that folder are not asked for).
 READ_ONLY = ("readonly-settings", "readonly-folder")
+# The unvaried run once more in the folder its first run left (its outputs,
+# settings and HOME as they are): it is to end as the first did.  A
+# fixture's "again_queue" (or "again_stdin") is the second run's, where its
+# questions differ (an overwrite question).
+AGAIN = "!again"
 READ_ONLY_ID = re.compile(r":!readonly-(?:settings|folder)$")
 READ_ONLY_WORD = re.compile(r"settings|remember|folder|directory|read-only|not (?:kept|saved)", re.I)
 LOCALE = "de_DE.UTF-8"
@@ -755,6 +762,8 @@ def failure_variants(name, fixture, baseline):
     for how in UNCHANGED:
         if how[1:] not in READ_ONLY or read_only_folder(how[1:], fixture) is not None:
             out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:{how}", None))
+    # The run done twice in one folder ends as it did the first time.
+    out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:{AGAIN}", None))
     # An output named as one of the run's inputs, on the command line or
     # at a prompt: the input stays as it was.
     for k, named in enumerate(fixture.get("output_as_input", []), start=1):
@@ -1284,9 +1293,10 @@ class Outcome:
         self.read_back = []      # unvaried runs and runs of a number changed: [(file, reader,
                                  # why)] of its data files a reader of the suite refuses
         self.replica = None      # locale runs: the same run once more in the C locale
+        self.first = None        # a run done twice: the first run in its folder
         self.second_status = None  # two-copies: the status and screen of the second copy
         self.second_output = ""
-        self.files_after = {}    # interrupted and two-copies runs: the unvaried run's data
+        self.files_after = {}    # interrupted, two-copies and second runs: the unvaried (first) run's data
                                  # files after the run (None: gone)
         self.left = []           # interrupted runs: files left that the unvaried run has not
         self.texts = {}          # unvaried and unchanged runs: every file written, the
@@ -1481,7 +1491,7 @@ def run_variant(build, entry, v, run, build_normal=""):
     """Runs one variant in the folder `run` (made empty here); the queue and
     the transcript of a windowed program are kept beside it (`run`.m)."""
     fx = v.fixture
-    how = variant_kind(v.vid) in ("failure", "unchanged", "system") and v.vid.rsplit("!", 1)[1]
+    how = variant_kind(v.vid) in ("failure", "unchanged", "system", "again") and v.vid.rsplit("!", 1)[1]
     become_subreaper()
     meta = run + ".m"
     os.makedirs(meta, exist_ok=True)
@@ -1513,6 +1523,9 @@ def run_variant(build, entry, v, run, build_normal=""):
         finally:
             shutil.rmtree(replica, ignore_errors=True)
             shutil.rmtree(replica + ".m", ignore_errors=True)
+    if how == "again":
+        # the first run, as the unvaried one, in the run's own folder
+        o.first = _run_variant(build, entry, v, run, meta, "first", Outcome(), build_normal)
     try:
         if how == "folder-name":
             inner = os.path.join(run, FOLDER_NAME)
@@ -1528,11 +1541,14 @@ def run_variant(build, entry, v, run, build_normal=""):
 
 def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     fx = v.fixture
-    copy_fixture(fx, run)
+    if how != "again":  # (a second run takes the folder as the first left it)
+        copy_fixture(fx, run)
     os.makedirs(os.path.join(run, "home"), exist_ok=True)
     stdin_data = fx.get("stdin", "").encode("latin-1")
     if "<stdin>" in fx["files"]:
         stdin_data = fixture_file_bytes(fx, "<stdin>")
+    if how == "again" and "again_stdin" in fx:
+        stdin_data = fx["again_stdin"].encode("latin-1")
     if how == "no-input":
         stdin_data = b""
     elif how and how.startswith("output-as-input-"):
@@ -1574,10 +1590,12 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     for k, val in fx.get("env", {}).items():
         env[k] = expand(val, run)
     tname = os.path.join(meta, ".sweep-transcript")
+    if how == "again" and os.path.exists(tname):
+        os.remove(tname)  # (the first run's)
     if entry["kind"] == "windowed":
         qname = os.path.join(meta, ".sweep-queue")
         with open(qname, "w") as f:
-            f.write(expand(fx.get("queue", ""), run))
+            f.write(expand(fx.get("again_queue", fx.get("queue", "")) if how == "again" else fx.get("queue", ""), run))
         env["BRTL_KIT_QUEUE"] = qname
         env["BRTL_KIT_TRANSCRIPT"] = tname
     address = 0
@@ -1716,6 +1734,13 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     o.inputs_before = inputs
     o.inputs_rewritten = rewritten_inputs(inputs, run, o.inputs_lost) if not named else {}
     after = snapshot(run)
+    if how == "again":
+        for rel in o.first.written:
+            try:
+                with open(os.path.join(run, rel), "rb") as f:
+                    o.files_after[rel] = run_named(f.read(64 << 20), run)
+            except OSError:
+                o.files_after[rel] = None
     if how == "two-copies" or (how and how.split("-")[0] in INTERRUPTS):
         for rel, data in v.baseline.written.items():
             try:
@@ -1746,7 +1771,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             o.written[rel] = run_named(f.read(64 << 20), run) if st[0] < FSIZE_LIMIT else b""
         if st[0] >= FSIZE_LIMIT:
             o.written[rel] = None  # at the file-size limit
-    whole = (how in ("replica", "folder-name") or how in LOCALES or v.vid.endswith(":orig") or kept_answer(v.vid)
+    whole = (how in ("replica", "folder-name", "first", "again") or how in LOCALES or v.vid.endswith(":orig") or kept_answer(v.vid)
              or (judge_tab and TAB.search(v.vid)))
     if whole or CUTTING.search(v.vid):
         # (of an input cut short, the listings, which name the files written)
@@ -1884,6 +1909,126 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
             why = VALUES_MARK + changed if changed else ""
         if why:
             out.append((rel, spec["program"], why))
+    return out
+
+
+# ---- the write-read-write of the files that carry no input value (rewrite.py judges the texts)
+
+def read_again(build, table, spec, rel, data, files, work, want):
+    """Runs the reader of `spec` on `data` named `rel` among `files` in a
+    folder of its own; (the outcome, the bytes of the file matching `want`
+    that it wrote, or None)."""
+    files = dict(files)
+    files[rel] = data
+    def named(text):
+        return text.replace("{file}", rel).replace("{stem}", os.path.splitext(rel)[0])
+    files.update({name: "text:" + named(text) for name, text in spec.get("files", {}).items()})
+    fx = {"id": "rewrite", "files": files, "vary": [rel], "argv": [named(a) for a in spec["argv"]],
+          "queue": spec.get("queue", ""), "stdin": spec.get("stdin", "")}
+    entry = table[spec["program"]]
+    folder = run_folder(work, "rewrite-")
+    try:
+        r = run_variant(build, entry, Variant(spec["program"], fx, rel, f"rewrite:{rel}:orig",
+                                                          lambda: data), folder)
+        path = None
+        if want == rel:
+            path = os.path.join(folder, rel)
+        elif want:
+            path = rewrite.new_file(folder, set(files), want)
+        got = None
+        if path and os.path.isfile(path):
+            with open(path, "rb") as f:
+                got = f.read(64 << 20)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(folder + ".m", ignore_errors=True)
+    return r, got
+
+
+def reader_refusal(entry, r):
+    """Why the run of a reader refused what it read, or ""."""
+    notices = entry.get("notices", [])
+    said = sorted(ln for ln in refusal_lines(r.output + r.transcript)
+                  if not any(n.strip() in ln for n in notices))
+    report = SANITIZER.search(r.output)
+    return ("no end within the time limit" if r.timed_out else f"signal {-r.status}" if r.status < 0 else
+            report.group(0)[:160] if report else said[0][:160] if said else
+            f"status {r.status}" if r.status else "")
+
+
+def rewritten(build, table, readers, o, run, work, writer="", fixture=None, refused_already=()):
+    """[(file, reader, why)] of the data files of an unvaried run with status
+    0 whose write-read-write changes them (rewrite.py's text); `why`
+    begins with rewrite.MARK.  `refused_already`: the read-back's findings, whose
+    files are not judged again."""
+    out = []
+    if o.status != 0:
+        return out
+    done = {rel for rel, _, _ in refused_already}
+    for rel in sorted(o.written):
+        how = rewrite.judgement(rel)
+        if how is None or rel in done or o.written[rel] is None:
+            continue
+        base = os.path.basename(rel)
+        spec = next((s for pat, s in readers if fnmatch.fnmatch(base, pat)), None)
+        if (spec is None or spec["program"] not in table or writer in spec.get("not_from", ())):
+            continue
+        if spec.get("head") and not re.search(spec["head"], o.written[rel][:4096].decode("latin-1"), re.M):
+            continue
+        entry = table[spec["program"]]
+        if not os.access(os.path.join(build, entry["exe"]), os.X_OK):
+            continue
+        files = files_beside(spec, o, run, fixture)
+        first = o.written[rel]
+        text = first.decode("latin-1")
+        why = ""
+        if how in ("xy", "prf"):
+            r, xy = read_again(build, table, spec, rel, first, files, work, rewrite.xy_name(rel))
+            why = reader_refusal(entry, r) or ("" if xy is not None else f"no {rewrite.xy_name(rel)} written")
+            if not why and how == "prf":
+                m = rewrite.PAIRS_LINE.search(text[:4096])
+                pairs = files.get(os.path.join(os.path.dirname(rel), m.group(1))) if m else None
+                why = rewrite.compare_prf(xy.decode("latin-1"), text, rel,
+                                          pairs.decode("latin-1") if isinstance(pairs, bytes) else None)
+            if not why:
+                # the XY read and written again in its turn
+                name = rewrite.xy_name(rel) if how == "prf" else rel
+                if how == "prf":
+                    xy_spec = next(s for pat, s in readers if fnmatch.fnmatch(name, pat))
+                    r, again = read_again(build, table, xy_spec, name, xy, files, work, rewrite.xy_name(name))
+                    why = reader_refusal(entry, r) or ("" if again is not None else f"no {rewrite.xy_name(name)} written")
+                    first_xy, again_xy = xy, again
+                else:
+                    first_xy, again_xy = first, xy
+                if not why:
+                    why = rewrite.compare_points(rewrite.xy_points(again_xy.decode("latin-1")),
+                                                 rewrite.kept_points(rewrite.xy_points(first_xy.decode("latin-1"))),
+                                                 name)
+                if not why and how == "xy" and carried(fixture, rel) == "pattern":
+                    # the points the reader read are those of the run's input
+                    source, want = next(iter(sorted((fixture or {}).get("points", {}).items())), (None, None))
+                    if want is not None:
+                        changed = rewrite.points_differ(rewrite.xy_points(xy.decode("latin-1")), want, rel, source)
+                        if changed:
+                            out.append((rel, spec["program"], VALUES_MARK + changed))
+        elif how == "merged":
+            if not rewrite.plain_reflections(text):
+                continue
+            r, merged = read_again(build, table, spec, rel, first, files, work, "readback.int")
+            few = any(t in r.output + r.transcript for t in spec.get("outcomes", []))
+            if few:
+                continue
+            why = reader_refusal(entry, r) or ("" if merged is not None else "no readback.int written")
+            if not why:
+                why = rewrite.compare_int(merged.decode("latin-1"), text, rel)
+        elif how == "job":
+            job = rewrite.just_calc(text).encode("latin-1")
+            r, again = read_again(build, table, spec, rel, job, files, work, rel)
+            why = reader_refusal(entry, r) or ("" if again is not None else f"no {rel} written again")
+            if not why:
+                why = rewrite.compare_job(again.decode("latin-1"), text, rel)
+        if why:
+            out.append((rel, spec["program"], rewrite.MARK + why))
     return out
 
 
@@ -2394,6 +2539,62 @@ def changes(o, baseline):
             if exact_masked(again[i]) != exact_masked(b) or line_form(b) in drawn:
                 continue
             return f"{name}, line {i + 1}: {a.strip()[:120]} (unvaried: {b.strip()[:120]})"
+    return ""
+
+
+# A run that says a file was replaced where the first said it was made.
+MADE_OR_REPLACED = re.compile(r"\b(?:created|made|written|saved|new|replaced|overwritten|updated|rewritten)\b", re.I)
+
+
+def again_change(o, first, baseline):
+    """What a run done a second time in the folder its first run left
+    (`first`) does otherwise: another status; a refusal that the first run
+    has not (a line that says a file was replaced where the first said it
+    was made is the same line); a data file of the first run gone or of
+    other values (digits and line by line, but for what differs between the
+    first run and the unvaried run of another folder: times, random draws,
+    the folder's name); a file that the first did not write, but for the
+    next number of a numbered copy of one it did.  A line of the first run
+    that the second has not (a notice given at a first start only) is no
+    change."""
+    if first.skipped:
+        return ""
+    if o.status != first.status:
+        return f"status {o.status}, {first.status} in the first run"
+
+    def form(ln):
+        return MADE_OR_REPLACED.sub("<made>", masked(ln))
+    before = {form(ln) for ln in (first.output + "\n" + first.transcript).splitlines()}
+    for ln in (o.output + "\n" + o.transcript).splitlines():
+        if refusal(ln) and form(ln) not in before:
+            return f"a refusal the first run has not: {ln.strip()[:160]}"
+    for rel, data in sorted(first.written.items()):
+        now = o.files_after.get(rel)
+        if now is None:
+            return f"{rel}, written by the first run, is gone"
+        if data is None or now == data:
+            continue
+        got, want = now.decode("latin-1").splitlines(), data.decode("latin-1").splitlines()
+        if len(got) != len(want):
+            return f"{rel}: {len(got)} lines, {len(want)} after the first run"
+        other = baseline.written.get(rel) if baseline is not None else None
+        other = other.decode("latin-1").splitlines() if other is not None else []
+        # (a line that differs between the two runs in their own folders is
+        # no reference, nor is a line of its form: rows drawn at random, one
+        # of which the two drew alike by chance)
+        drawn = {line_form(b) for b, c in zip(want, other) if exact_masked(b) != exact_masked(c)} \
+            if len(other) == len(want) else set()
+        for i, (a, b) in enumerate(zip(got, want)):
+            if exact_masked(a) == exact_masked(b):
+                continue
+            if masked(a) == masked(b) and (line_form(b) in drawn or exact_masked(other[i]) != exact_masked(b)
+                                           if drawn else False):
+                continue
+            return f"{rel}, line {i + 1}: {a.strip()[:120]} (first run: {b.strip()[:120]})"
+    made = set(first.created)
+    for rel in sorted(o.created):
+        if rel not in made and not any(numbered_alike(rel, m) for m in made):
+            return f"wrote {rel}, which the first run did not"
     return ""
 
 
@@ -3062,6 +3263,21 @@ def same_masked(data, base):
         [masked(ln) for ln in base.decode("latin-1").splitlines()]
 
 
+WINDOW_TEXT = re.compile(r'^edit window=\S+ .*\btext="(.*)"$')
+
+
+def shown_words(o, baseline):
+    """Whether a windowed run shows a word of its own: a box, or a text in
+    one of its windows that the unvaried run (`baseline`, where given) does
+    not show (the banner every run writes is none)."""
+    lines = o.transcript.splitlines()
+    if any(ln.startswith("box ") for ln in lines):
+        return True
+    before = set(baseline.transcript.splitlines()) if baseline is not None else set()
+    return any(WINDOW_TEXT.match(ln) and WINDOW_TEXT.match(ln).group(1).replace("\\n", "").strip()
+               and ln not in before for ln in lines)
+
+
 def judge(entry, v, o, baseline):
     """[(kind, detail)] of one outcome; `baseline` is the outcome of the
     fixture's unvaried run (None for that run itself)."""
@@ -3120,12 +3336,16 @@ def judge(entry, v, o, baseline):
             break
     if found:
         return found
-    if (o.status is not None and o.status > 0 and not o.output.strip() and
-            not any(ln.startswith("box ") for ln in o.transcript.splitlines())
+    if (o.status is not None and o.status > 0 and not o.output.strip() and not shown_words(o, baseline)
             and not v.vid.endswith((":!no-input", ":!fiu-write")) and not INTERRUPT_ID.search(v.vid)):
         found.append(("silent-failure", f"status {o.status} and not a word on the screen"))
     if o.children and o.status == 0 and not v.fixture.get("started", entry.get("started")):
         found.append(("child-running", f"still running after the end of the program: {o.children[0]}"))
+    if vkind == "again":
+        change = again_change(o, o.first, baseline) if o.first is not None else ""
+        if change:
+            found.append(("again-changed", change))
+        return found
     if vkind == "unchanged":
         how = v.vid.rsplit("!", 1)[1]
         if baseline is not None and how in READ_ONLY:
@@ -3298,7 +3518,7 @@ def work_folder():
 
 # The runs around a fixture, by the name after "!" of their ids (a per-file
 # failure names any file the unvaried run writes).
-AROUND = (["indir", "no-input"] + [f"output-as-input-{k}" for k in range(1, 10)] + FAILURES_PER_FILE + FAILURES_PER_RUN + [u[1:] for u in UNCHANGED] +
+AROUND = (["indir", "no-input", AGAIN[1:]] + [f"output-as-input-{k}" for k in range(1, 10)] + FAILURES_PER_FILE + FAILURES_PER_RUN + [u[1:] for u in UNCHANGED] +
           SYSTEM_PER_INPUT + SYSTEM_ENVIRONMENT + ["two-copies"] +
           [f"{sig}-{k}" for sig in INTERRUPTS for k in range(1, len(INTERRUPT_MOMENTS) + 1)])
 
@@ -3453,7 +3673,7 @@ def main(argv=None):
             if v.vid.endswith(":orig"):
                 o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n, v.fixture)
                 # (and the files that carry no input value written again from their reading)
-                o.read_back += rewrite.rewritten(args.build, table, program_table.READERS, o, run, work, n,
+                o.read_back += rewritten(args.build, table, program_table.READERS, o, run, work, n,
                                                  v.fixture, o.read_back)
             elif NUMBER_TAKEN.search(v.vid) and o.status == 0:
                 base = baselines.get((n, v.fixture["id"]))
@@ -3461,7 +3681,7 @@ def main(argv=None):
                 if varied_number(v.vid):
                     # (a structure file written as the unvaried run writes
                     # it, after its input's value changed, has lost it)
-                    only |= {rel for rel in o.written if carried(v.fixture, rel)}
+                    only |= {rel for rel in o.written if carried(v.fixture, rel) in ("structure", "cell")}
                 o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n, v.fixture,
                                         only, v if varied_number(v.vid) else None, base)
         except OSError as e:  # a full disk of the machine, no fault of the program

@@ -177,19 +177,23 @@ class Variants(unittest.TestCase):
         self.assertIn("fx:sub/x.hkl:!devlink", fails)
         self.assertIn("fx:*:!full-write", fails)
         self.assertIn("fx:*:!locale", fails)
-        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged", "system"})
+        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged", "system", "again"})
         # a run that wrote nothing, or was refused, has only the runs that must not change it
         # and the operating system's kinds of input (no interruption: there are no outputs)
         self.assertEqual([v.vid for v in sweep.failure_variants("p", fx, outcome())],
                          ["fx:a.txt:!indir", "fx:*:!locale", "fx:*:!locale-fr", "fx:*:!folder-name",
-                          "fx:*:!readonly-settings", "fx:a.txt:!fifo", "fx:a.txt:!fifo-fed", "fx:a.txt:!dangling", "fx:a.txt:!loop",
+                          "fx:*:!readonly-settings", "fx:*:!again", "fx:a.txt:!fifo", "fx:a.txt:!fifo-fed", "fx:a.txt:!dangling", "fx:a.txt:!loop",
                           "fx:a.txt:!sparse-nul", "fx:*:!home-unset", "fx:*:!home-missing", "fx:*:!home-file",
                           "fx:*:!home-loop", "fx:*:!tmpdir-missing", "fx:*:!xdg-missing", "fx:*:!two-copies"])
         base.written = {"out.cif": b"data_x\n"}
         fails = [v.vid for v in sweep.failure_variants("p", fx, base)]
         self.assertIn("fx:*:!sigterm-1", fails)
         self.assertIn("fx:*:!sigint-3", fails)
-        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged", "system"})
+        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged", "system", "again"})
+        # the run done twice is a kind of its own: every CI sample holds it
+        for rotation in range(8):
+            drawn = sweep.by_kind("p", sweep.failure_variants("p", fx, base), 3, rotation)
+            self.assertIn("fx:*:!again", [v.vid for v in drawn])
 
     def test_consecutive_samples_draw_every_fine_kind(self):
         base = outcome(); base.created = ["out.cif"]; base.written = {"out.cif": b"data_x\n"}; base.seconds = 1.0
@@ -291,6 +295,15 @@ class Judge(unittest.TestCase):
         for o, want in cases:
             with self.subTest(output=o.output, written=o.written, status=o.status):
                 self.assertEqual(self.kinds(self.console, o, base), want)
+        # a windowed program says why it stopped in its window (a text the
+        # unvaried run does not show), or in a box; its banner alone is no word
+        banner = 'edit window=0 title="T" text="   PROGRAM T\\n"\n'
+        said = banner + 'edit window=0 title="T" text=" => IaMax, IbMax & IcMax... press <enter> to close\\n"\n'
+        for transcript, want in ((said, []), (banner + "box Error: t.sat\n", []), (banner, ["silent-failure"]),
+                                 (banner + 'edit window=0 title="T" text="  \\n"\n', ["silent-failure"])):
+            with self.subTest(transcript=transcript):
+                self.assertEqual(self.kinds(self.windowed, outcome(status=1, transcript=transcript),
+                                            outcome(transcript=banner)), want)
         # the exports a failed run writes from the part of the job it read, where the
         # program says it writes them after an error: not cut short
         long = outcome(written={"x.pdb": b"ATOM 1\nATOM 2\nEND\n", "x.int": b"1 2\n3 4\n"})
@@ -1511,6 +1524,41 @@ class PlantedFaults(unittest.TestCase):
                  '[ $n = 0 ] && d=-1.5 || d=1.5; t=$(mktemp ./w.XXXXXX); printf "1 %s\\n" $d > $t; sleep 0.5; '
                  'cat $t > a.dat && rm $t')
         self.assertEqual(self.judged(drawn, "!two-copies"), [])
+
+    def test_a_run_done_twice(self):
+        # The unvaried run once more in the folder its first run left: it
+        # ends as the first did.  A program that refuses to replace a file
+        # it wrote before (taking its own output for an input), one that
+        # reads a setting the first run saved and writes another value, and
+        # one that leaves a file of the first run cut, are found; a notice
+        # given at a first start only, a file replaced where the first run
+        # made it, the next number of a numbered copy and a value drawn anew
+        # are no change.
+        save = 'printf "1 2\\n3 4\\n" > a.dat; '
+        count = os.path.join(self.work, "n")
+        drawn = (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; '
+                 '[ $n = 0 ] && d=-1.5 || d=1.5; printf "1 %s\\n" $d > a.dat')
+        for script, want in (
+                (save, []),
+                ('[ -e a.dat ] && { echo "The output file a.dat would replace the input file a.dat"; exit 1; }; ' + save,
+                 ["again-changed"]),
+                ('v=$(cat home/s 2>/dev/null || echo 2); printf "x %s\\n" $v > a.dat; echo 3 > home/s',
+                 ["again-changed"]),
+                ('[ -e a.dat ] && printf "1 2\\n" > a.dat || ' + save, ["again-changed"]),
+                ('[ -e home/seen ] || { echo "Welcome: your preferences are made"; : > home/seen; }; ' + save, []),
+                ('[ -e a.dat ] && echo "a.dat replaced" || echo "a.dat written"; ' + save, []),
+                ('n=1; while [ -e c$n.dat ]; do n=$((n + 1)); done; cp in.txt c$n.dat', []),
+                (drawn, [])):
+            with self.subTest(script=script):
+                os.path.exists(count) and os.remove(count)
+                self.assertEqual(self.judged(script, "!again"), want)
+        # where the questions differ, the fixture gives the second run's queue:
+        # a windowed program that asks before it replaces its file
+        ask = ('if [ -e a.dat ] && ! grep -q "answer Yes" "$BRTL_KIT_QUEUE"; then echo "box a.dat exists: not saved" '
+               '>> "$BRTL_KIT_TRANSCRIPT"; exit 1; fi; ' + save)
+        self.assertEqual(self.judged(ask, "!again", self.windowed), ["again-changed"])
+        self.extra = {"again_queue": "answer Yes\n"}
+        self.assertEqual(self.judged(ask, "!again", self.windowed), [])
 
 
 class Main(unittest.TestCase):
