@@ -3006,8 +3006,8 @@ def told_missing(o, baseline):
 # A line saying that a file is cut, ends early or holds fewer values than
 # it declares ("it may be cut short", "the file ends before atom 3", "end
 # of file after line 8", "holds fewer lines than its grid counts need",
-# "2 of the 4 values read").
-SAID_CUT = re.compile(r"\bcut\b|\btruncated\b|\bincomplete\b|\bends?\b[^.;]*?\b(?:early|before|without|among|with no|"
+# "2 of the 4 values read", a numor that "has no frame").
+SAID_CUT = re.compile(r"\bcut\b|\b(?:has|holds) no\b|\btruncated\b|\bincomplete\b|\bends?\b[^.;]*?\b(?:early|before|without|among|with no|"
                       r"at line|after line|inside)\b|\bend of (?:the )?file\b|\bfewer\b|\bonly \d+\b|"
                       r"\b\d+ of (?:the |its )?\d+\b|\bnot whole\b", re.I)
 
@@ -3470,7 +3470,8 @@ def judge(entry, v, o, baseline):
 OWNING_ISSUES = {"162": "inputs", "163": "outputs", "164": "calculator and console values",
                  "165": "windowed programs and both Vireos", "142": "speed",
                  "170": "the sweep's judgements", "171": "calculator and console programs",
-                 "172": "windowed programs and both Vireos", "173": "hand-overs between programs"}
+                 "172": "windowed programs and both Vireos", "173": "hand-overs between programs",
+                 "178": "the judge at the last digit", "179": "the guards and ordinary work"}
 
 
 def read_known(path):

@@ -1341,10 +1341,12 @@ class PlantedFaults(unittest.TestCase):
                  'echo " in.txt: the density read"; ') + summed
         ended = ('n=$(awk \'NR>1{n+=NF} END{print n}\' in.txt); [ "$n" = 4 ] || '
                  'echo "in.txt, line 3: the file ends before its last row"; ') + summed
+        empty = ('n=$(awk \'NR>1{n+=NF} END{print n}\' in.txt); [ "$n" = 4 ] || '
+                 'echo " in.txt has no frame."; ') + summed
         self.extra = {"declares": ["in.txt"]}
         for mut in ("cut3", "head2"):
             for script, want in [(summed, ["cut-taken"]), (checked, []), (told, []), (self.good, []),
-                                 (named, ["cut-taken"]), (ended, [])]:
+                                 (named, ["cut-taken"]), (ended, []), (empty, [])]:
                 with self.subTest(mut=mut, script=script):
                     self.assertEqual(self.judged(script, mut), want)
         # a file that declares nothing is read to the cut, as before
