@@ -1892,15 +1892,10 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
         finally:
             shutil.rmtree(folder, ignore_errors=True)
             shutil.rmtree(folder + ".m", ignore_errors=True)
-        notices = entry.get("notices", [])
-        said = sorted(ln for ln in refusal_lines(r.output + r.transcript) if not any(n.strip() in ln for n in notices))
         # (the reader's word that the data are too few for its work, a file of
         # a small job: no refusal of the file)
         few = any(t in r.output + r.transcript for t in spec.get("outcomes", []))
-        report = SANITIZER.search(r.output)
-        why = ("no end within the time limit" if r.timed_out else f"signal {-r.status}" if r.status < 0 else
-               report.group(0)[:160] if report else
-               "" if told or few else said[0][:160] if said else f"status {r.status}" if r.status else "")
+        why = reader_refusal(entry, r, told or few)
         if not why and not told and r.status == 0 and (only is None or varied is not None):
             # (an unvaried run: its values are the fixture's; a varied one's
             # those of its varied input)
@@ -1928,8 +1923,8 @@ def read_again(build, table, spec, rel, data, files, work, want):
     entry = table[spec["program"]]
     folder = run_folder(work, "rewrite-")
     try:
-        r = run_variant(build, entry, Variant(spec["program"], fx, rel, f"rewrite:{rel}:orig",
-                                                          lambda: data), folder)
+        r = run_variant(build, entry, Variant(spec["program"], fx, rel, f"rewrite:{rel}:orig", lambda: data),
+                        folder)
         path = None
         if want == rel:
             path = os.path.join(folder, rel)
@@ -1945,14 +1940,17 @@ def read_again(build, table, spec, rel, data, files, work, want):
     return r, got
 
 
-def reader_refusal(entry, r):
-    """Why the run of a reader refused what it read, or ""."""
+def reader_refusal(entry, r, excused=False):
+    """Why the run of a reader refused what it read, or "": a hang, a
+    signal, a sanitizer's report, and, unless the refusal is `excused`, a
+    line of the refusal words (a notice of the reader's entry aside) or a
+    status other than 0."""
     notices = entry.get("notices", [])
     said = sorted(ln for ln in refusal_lines(r.output + r.transcript)
                   if not any(n.strip() in ln for n in notices))
     report = SANITIZER.search(r.output)
     return ("no end within the time limit" if r.timed_out else f"signal {-r.status}" if r.status < 0 else
-            report.group(0)[:160] if report else said[0][:160] if said else
+            report.group(0)[:160] if report else "" if excused else said[0][:160] if said else
             f"status {r.status}" if r.status else "")
 
 
