@@ -156,7 +156,8 @@ READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, 
 # formats of READERS are read back for a refusal only; the suite has no
 # reader for the ACE, CEL, QBF, HKL and listing files the programs write,
 # which are left out of both.
-VALUES = [(pat, "structure") for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR")]
+VALUES = [(pat, "structure") for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR")] + \
+    [(pat, "pattern") for pat in ("*.xy", "*.XY")]
 # the structure files that the calculator reads on its command line, as a
 # run's input
 STRUCTURE_INPUTS = ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.RES", "*.pcr", "*.PCR")
@@ -544,8 +545,12 @@ PROGRAMS = {
              "argv": ["pbso4.xrdml"], "queue": "answer OK\n"},
             {"id": "gsas", "files": {"s.dat": "text:t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n 1   400 1   900 1    16\n"},
              "vary": ["s.dat"], "argv": ["s.dat"], "queue": "answer OK\nanswer dialog 104 set 1011=1 press 1\n"},
+            # (the global preferences saved: a second run reads them at its
+            # start and saves them over the file it read)
             {"id": "nacl_xy", "files": {"nacl.xy": T("vireo2006", "nacl01.dat")}, "vary": ["nacl.xy"],
-             "argv": ["nacl.xy"], "queue": "answer OK\n"},
+             "argv": ["nacl.xy"], "queue": "answer OK\ncommand 40033\nanswer dialog 115 press 1076\n",
+             # (the second run shows no first-start box)
+             "again_queue": "command 40033\nanswer dialog 115 press 1076\n"},
             # The peak-fitting job file loaded on a pattern (40224), its
             # dialog 170 confirmed and the fit run.
             {"id": "pik_fit", "files": {"nacl.xy": T("vireo2006", "nacl01.dat"),
@@ -889,3 +894,31 @@ for _prog, _ids in DECLARED.items():
             # the first varied file is the pattern, numor or map
             _fx["declares"] = _fx["vary"][:1]
     assert set(_ids) <= {fx["id"] for fx in PROGRAMS[_prog]["fixtures"]}, _prog
+
+# The points of the older Vireo's input patterns whose layout says them
+# plainly (a range or X Y rows, and the counts in order): the XY a run writes
+# from one is read back by the command file and its points compared with
+# these, their count, first and last abscissa and each ordinate (the fixed
+# columns of JCAMP and the counting times of the timed and paired layouts,
+# which a reader scales, aside).
+POINTS = {
+    "cmd_free": ("F.DAT", "10", "12", "5 6 7 8 9"),
+    "cmd_brookhaven": ("B.DAT", "10", "11", "100 400 900"),
+    "cmd_gannet": ("G.DAT", "10", "11", "100 400 900"),
+    "cmd_psi": ("P.DAT", "5.0", "6.0", "10 20 30"),
+    "cmd_merlin": ("M.DAT", "10.0", "10.2", "100 400 900"),
+    "cmd_uxd": ("U.UXD", "10", "10.2", "1 2 3"),
+    "cmd_asc": ("R.ASC", "5.0", "5.9", "1 2 3 4 5 6 7 8 9 16"),
+    "cmd_spc": ("X.SPC", "10.0", "11.0", "100 400 900"),
+    "cmd_csv": ("C.CSV", "10.0", "10.2", "4 5 6"),
+    "cmd_dql": ("D.DQL", "10.0", "10.2", "4 5 9"),
+    "cmd_udf": ("Q.UDF", "10.0", "10.2", "1 2 3"),
+    "cmd_cpi": ("C.CPI", "10.0", "10.2", "100 0 400 9 16"),
+    "cmd_gsas": ("S.GSA", "1000.0", "1010.0", "400 900 16"),
+}
+for _fx in PROGRAMS["vireo"]["fixtures"]:
+    if _fx["id"] in POINTS:
+        _file, _first, _last, _ys = POINTS[_fx["id"]]
+        assert _file in _fx["files"], _fx["id"]
+        _fx["points"] = {_file: {"x": [_first, _last], "y": _ys.split()}}
+assert set(POINTS) <= {fx["id"] for fx in PROGRAMS["vireo"]["fixtures"]}

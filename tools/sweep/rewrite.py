@@ -33,12 +33,13 @@ writer from what was read, must come back as it was.
 A difference, a point or reflection more or fewer, or a refusal of the
 reading again (where the read-back did not already refuse the file), is a
 finding of kind KIND, its reason after MARK.  Python 3 standard library
-only; the runs go through the sweep's own run_variant."""
+only.  This module holds the judgement of the texts (the points, reflections
+and job lines compared); the sweep runs the readers (sweep.rewritten) and
+imports it, and it imports nothing of the sweep."""
 
 import fnmatch
 import os
 import re
-import shutil
 
 KIND = "rewrite-changed"
 MARK = "rewritten: "
@@ -127,6 +128,34 @@ def compare_points(got, want, what):
             return f"point {i + 1}: x {gx} written again for {wx} of {what}"
         if gy is not None and wy is not None and not alike(gy, wy, True):
             return f"point {i + 1} (x {wx}): y {gy} written again for {wy} of {what}"
+    return ""
+
+
+def read_as_written(word, value):
+    """Whether a number as written (`word`) is `value` within half a unit of
+    its last decimal and the rounding of the single-precision store the
+    older Vireo holds a pattern in."""
+    x = float(word)
+    return abs(x - value) <= 0.5 * 10.0 ** -decimals(word) * 1.0001 + FLOAT_STEP * max(abs(x), abs(value)) + 1e-12
+
+
+def points_differ(got, want, name, source):
+    """How the points of a written pattern (`got`, the (x, y) words of the
+    XY its reader writes from its reading) differ from those of the run's
+    input (`want`: {"x": [first, last abscissa], "y": [each ordinate]}), or
+    "": their count, the first and last abscissa, each ordinate, within the
+    written digits."""
+    ys = want["y"]
+    if len(got) != len(ys):
+        return f"{name} reads back {len(got)} points, {source} holds {len(ys)}"
+    if not got:
+        return ""
+    for which, word, value in (("first", got[0][0], want["x"][0]), ("last", got[-1][0], want["x"][1])):
+        if not read_as_written(word, float(value)):
+            return f"{name}: its {which} abscissa reads back {word}, {value} in {source}"
+    for k, ((x, y), value) in enumerate(zip(got, ys), start=1):
+        if not read_as_written(y, float(value)):
+            return f"{name}, point {k} (x {x}): y reads back {y}, {value} in {source}"
     return ""
 
 
@@ -269,120 +298,9 @@ def new_file(folder, before, pattern):
     return None
 
 
-def read_again(sweep, build, table, spec, rel, data, files, work, want):
-    """Runs the reader of `spec` on `data` named `rel` among `files` in a
-    folder of its own; (the outcome, the bytes of the file matching `want`
-    that it wrote, or None)."""
-    files = dict(files)
-    files[rel] = data
-    def named(text):
-        return text.replace("{file}", rel).replace("{stem}", os.path.splitext(rel)[0])
-    files.update({name: "text:" + named(text) for name, text in spec.get("files", {}).items()})
-    fx = {"id": "rewrite", "files": files, "vary": [rel], "argv": [named(a) for a in spec["argv"]],
-          "queue": spec.get("queue", ""), "stdin": spec.get("stdin", "")}
-    entry = table[spec["program"]]
-    folder = sweep.run_folder(work, "rewrite-")
-    try:
-        r = sweep.run_variant(build, entry, sweep.Variant(spec["program"], fx, rel, f"rewrite:{rel}:orig",
-                                                          lambda: data), folder)
-        path = None
-        if want == rel:
-            path = os.path.join(folder, rel)
-        elif want:
-            path = new_file(folder, set(files), want)
-        got = None
-        if path and os.path.isfile(path):
-            with open(path, "rb") as f:
-                got = f.read(64 << 20)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-        shutil.rmtree(folder + ".m", ignore_errors=True)
-    return r, got
-
-
-def refused(sweep, entry, r):
-    """Why the run of a reader refused what it read, or ""."""
-    notices = entry.get("notices", [])
-    said = sorted(ln for ln in sweep.refusal_lines(r.output + r.transcript)
-                  if not any(n.strip() in ln for n in notices))
-    report = sweep.SANITIZER.search(r.output)
-    return ("no end within the time limit" if r.timed_out else f"signal {-r.status}" if r.status < 0 else
-            report.group(0)[:160] if report else said[0][:160] if said else
-            f"status {r.status}" if r.status else "")
-
-
 def xy_name(rel):
     """The name of the XY file the older Vireo's SAVE_AS_XY writes for a data
     file: beside it, its last "." a "_", and ".XY"."""
     folder, base = os.path.split(rel)
     stem, dot, ext = base.rpartition(".")
     return os.path.join(folder, (stem + "_" + ext if dot else "_" + base) + ".XY")
-
-
-def rewritten(build, table, readers, o, run, work, writer="", fixture=None, refused_already=()):
-    """[(file, reader, why)] of the data files of an unvaried run with status
-    0 whose write-read-write changes them (see the module's text); `why`
-    begins with MARK.  `refused_already`: the read-back's findings, whose
-    files are not judged again."""
-    import sweep
-    out = []
-    if o.status != 0:
-        return out
-    done = {rel for rel, _, _ in refused_already}
-    for rel in sorted(o.written):
-        how = judgement(rel)
-        if how is None or rel in done or o.written[rel] is None:
-            continue
-        base = os.path.basename(rel)
-        spec = next((s for pat, s in readers if fnmatch.fnmatch(base, pat)), None)
-        if (spec is None or spec["program"] not in table or writer in spec.get("not_from", ())):
-            continue
-        if spec.get("head") and not re.search(spec["head"], o.written[rel][:4096].decode("latin-1"), re.M):
-            continue
-        entry = table[spec["program"]]
-        if not os.access(os.path.join(build, entry["exe"]), os.X_OK):
-            continue
-        files = sweep.files_beside(spec, o, run, fixture)
-        first = o.written[rel]
-        text = first.decode("latin-1")
-        why = ""
-        if how in ("xy", "prf"):
-            r, xy = read_again(sweep, build, table, spec, rel, first, files, work, xy_name(rel))
-            why = refused(sweep, entry, r) or ("" if xy is not None else f"no {xy_name(rel)} written")
-            if not why and how == "prf":
-                m = PAIRS_LINE.search(text[:4096])
-                pairs = files.get(os.path.join(os.path.dirname(rel), m.group(1))) if m else None
-                why = compare_prf(xy.decode("latin-1"), text, rel,
-                                  pairs.decode("latin-1") if isinstance(pairs, bytes) else None)
-            if not why:
-                # the XY read and written again in its turn
-                name = xy_name(rel) if how == "prf" else rel
-                if how == "prf":
-                    xy_spec = next(s for pat, s in readers if fnmatch.fnmatch(name, pat))
-                    r, again = read_again(sweep, build, table, xy_spec, name, xy, files, work, xy_name(name))
-                    why = refused(sweep, entry, r) or ("" if again is not None else f"no {xy_name(name)} written")
-                    first_xy, again_xy = xy, again
-                else:
-                    first_xy, again_xy = first, xy
-                if not why:
-                    why = compare_points(xy_points(again_xy.decode("latin-1")),
-                                         kept_points(xy_points(first_xy.decode("latin-1"))), name)
-        elif how == "merged":
-            if not plain_reflections(text):
-                continue
-            r, merged = read_again(sweep, build, table, spec, rel, first, files, work, "readback.int")
-            few = any(t in r.output + r.transcript for t in spec.get("outcomes", []))
-            if few:
-                continue
-            why = refused(sweep, entry, r) or ("" if merged is not None else "no readback.int written")
-            if not why:
-                why = compare_int(merged.decode("latin-1"), text, rel)
-        elif how == "job":
-            job = just_calc(text).encode("latin-1")
-            r, again = read_again(sweep, build, table, spec, rel, job, files, work, rel)
-            why = refused(sweep, entry, r) or ("" if again is not None else f"no {rel} written again")
-            if not why:
-                why = compare_job(again.decode("latin-1"), text, rel)
-        if why:
-            out.append((rel, spec["program"], MARK + why))
-    return out

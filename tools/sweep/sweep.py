@@ -64,10 +64,10 @@ KINDS = ["signal", "stale-omp-file", "runaway-output", "timeout", "sanitizer", "
          "interrupt-damaged", "concurrent-changed",
          "failed-write-status0", "device-replaced", "nonfinite", "asterisks", "cut-short", "invented",
          "state-changed", "unrefused-shown", "locale-changed", "folder-name-changed", "glued-taken", "comma-taken",
-         "tab-changed", "answer-changed", "input-destroyed", "input-rewritten", "setting-lost", "input-unsaid",
+         "tab-changed", "answer-changed", "again-changed", "input-destroyed", "input-rewritten", "setting-lost", "input-unsaid",
          "round-trip-refused", "round-trip-changed", rewrite.KIND, "cut-taken"]
 # The kinds of variant, each drawn from in a fixed sample by CI.
-VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged", "system"]
+VARIANT_KINDS = ["value", "number", "line", "structure", "failure", "unchanged", "system", "again"]
 # Number forms that readers meet in files of other programs (the number
 # itself is put in for "{n}", its integer part for "{i}").
 NUMBER_FORMS = ["{i}.5", "1.0D+03", "1.E5", "{m}D0", "-", "+", "+-1", "{i},593", "{n}abc", "{n}x",
@@ -348,6 +348,8 @@ def variant_kind(vid):
         return "orig"
     if mut in UNCHANGED:
         return "unchanged"
+    if mut == AGAIN:
+        return "again"
     if mut.startswith("!") and SYSTEM.fullmatch(mut[1:]):
         return "system"
     if mut.startswith("!"):
@@ -670,6 +672,11 @@ UNCHANGED = {"!locale": "locale-changed", "!locale-fr": "locale-changed", "!fold
 # (a word that the settings are not remembered is allowed, and the files the
 # unvaried run writes in that folder are not asked for).
 READ_ONLY = ("readonly-settings", "readonly-folder")
+# The unvaried run once more in the folder its first run left (its outputs,
+# settings and HOME as they are): it is to end as the first did.  A
+# fixture's "again_queue" (or "again_stdin") is the second run's, where its
+# questions differ (an overwrite question).
+AGAIN = "!again"
 READ_ONLY_ID = re.compile(r":!readonly-(?:settings|folder)$")
 READ_ONLY_WORD = re.compile(r"settings|remember|folder|directory|read-only|not (?:kept|saved)", re.I)
 LOCALE = "de_DE.UTF-8"
@@ -677,7 +684,14 @@ LOCALE = "de_DE.UTF-8"
 # French user's (decimal commas; the French one a narrow blank between
 # thousands), each made by localedef where the machine lacks it.
 LOCALES = {"locale": LOCALE, "locale-fr": "fr_FR.UTF-8"}
-locale_dir = ""
+# {locale name: the LOCPATH its runs are given}: "" for a locale of the
+# machine's own, the sweep's folder for one made by localedef (make_locale);
+# a locale that is in neither is not run.
+locale_paths = {}
+# Where the C library looks for the machine's own locales ("": its own
+# place, the archive locale-gen fills); a folder named here stands for a
+# machine that holds the locales made in it.
+machine_locales = ""
 FOLDER_NAME = "my.data v2"
 FIU_FAULTS = {
     # every write of the process fails with ENOSPC
@@ -748,6 +762,8 @@ def failure_variants(name, fixture, baseline):
     for how in UNCHANGED:
         if how[1:] not in READ_ONLY or read_only_folder(how[1:], fixture) is not None:
             out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:{how}", None))
+    # The run done twice in one folder ends as it did the first time.
+    out.append(Variant(name, fixture, fixture["vary"][0], f"{fixture['id']}:*:{AGAIN}", None))
     # An output named as one of the run's inputs, on the command line or
     # at a prompt: the input stays as it was.
     for k, named in enumerate(fixture.get("output_as_input", []), start=1):
@@ -1277,9 +1293,10 @@ class Outcome:
         self.read_back = []      # unvaried runs and runs of a number changed: [(file, reader,
                                  # why)] of its data files a reader of the suite refuses
         self.replica = None      # locale runs: the same run once more in the C locale
+        self.first = None        # a run done twice: the first run in its folder
         self.second_status = None  # two-copies: the status and screen of the second copy
         self.second_output = ""
-        self.files_after = {}    # interrupted and two-copies runs: the unvaried run's data
+        self.files_after = {}    # interrupted, two-copies and second runs: the unvaried (first) run's data
                                  # files after the run (None: gone)
         self.left = []           # interrupted runs: files left that the unvaried run has not
         self.texts = {}          # unvaried and unchanged runs: every file written, the
@@ -1319,18 +1336,35 @@ def fill_tmpfs(run, inodes):
                     break
 
 
+def machine_has_locale(name):
+    """Whether the C library loads the locale `name` of the machine's own
+    (`machine_locales`): `locale` sets it without a word."""
+    env = {k: val for k, val in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "LOCPATH")}
+    env["LC_ALL"] = name
+    if machine_locales:
+        env["LOCPATH"] = machine_locales
+    try:
+        r = subprocess.run(["locale", "charmap"], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    except OSError:
+        return False
+    return r.returncode == 0 and not r.stderr.strip() and r.stdout.strip() == b"UTF-8"
+
+
 def make_locale(folder):
-    """The folder (for LOCPATH) in which localedef made the LOCALES, or ""
-    where none can be made (no localedef or no locale sources); a locale
-    that cannot be made has no folder there, and its variants are not run."""
+    """{locale name: LOCPATH} of the LOCALES: a locale the machine has is
+    run as the machine gives it (LOCPATH `machine_locales`), another one as
+    localedef makes it in `folder`; a locale that is neither (no localedef,
+    no locale sources) is left out, and its variants are not run."""
     os.makedirs(folder, exist_ok=True)
-    made = False
+    out = {}
     for name in LOCALES.values():
-        if shutil.which("localedef") and subprocess.run(
+        if machine_has_locale(name):
+            out[name] = machine_locales
+        elif shutil.which("localedef") and subprocess.run(
                 ["localedef", "-i", name.split(".")[0], "-f", "UTF-8", os.path.join(folder, name)],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
-            made = True
-    return folder if made else ""
+            out[name] = folder
+    return out
 
 
 def read_only(folder, run, meta, argv, env):
@@ -1430,9 +1464,13 @@ def prepare_failure(how, v, run, meta, argv, env, build_normal, entry):
         pass  # set up with the run folder (run_variant)
     elif how in LOCALES:
         name = LOCALES[how]
-        if not locale_dir or not os.path.isdir(os.path.join(locale_dir, name)):
+        if name not in locale_paths:
             return f"no {name} locale can be made here (localedef and the locale sources of Debian's locales)"
-        env.update({"LC_ALL": name, "LANG": name, "LOCPATH": locale_dir})
+        env.update({"LC_ALL": name, "LANG": name})
+        if locale_paths[name]:
+            env["LOCPATH"] = locale_paths[name]
+        else:
+            env.pop("LOCPATH", None)
     elif how in FIU_FAULTS:
         exe = os.path.join(build_normal, entry["exe"]) if build_normal else ""
         if not exe or not os.access(exe, os.X_OK):
@@ -1453,7 +1491,7 @@ def run_variant(build, entry, v, run, build_normal=""):
     """Runs one variant in the folder `run` (made empty here); the queue and
     the transcript of a windowed program are kept beside it (`run`.m)."""
     fx = v.fixture
-    how = variant_kind(v.vid) in ("failure", "unchanged", "system") and v.vid.rsplit("!", 1)[1]
+    how = variant_kind(v.vid) in ("failure", "unchanged", "system", "again") and v.vid.rsplit("!", 1)[1]
     become_subreaper()
     meta = run + ".m"
     os.makedirs(meta, exist_ok=True)
@@ -1485,6 +1523,9 @@ def run_variant(build, entry, v, run, build_normal=""):
         finally:
             shutil.rmtree(replica, ignore_errors=True)
             shutil.rmtree(replica + ".m", ignore_errors=True)
+    if how == "again":
+        # the first run, as the unvaried one, in the run's own folder
+        o.first = _run_variant(build, entry, v, run, meta, "first", Outcome(), build_normal)
     try:
         if how == "folder-name":
             inner = os.path.join(run, FOLDER_NAME)
@@ -1500,11 +1541,14 @@ def run_variant(build, entry, v, run, build_normal=""):
 
 def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     fx = v.fixture
-    copy_fixture(fx, run)
+    if how != "again":  # (a second run takes the folder as the first left it)
+        copy_fixture(fx, run)
     os.makedirs(os.path.join(run, "home"), exist_ok=True)
     stdin_data = fx.get("stdin", "").encode("latin-1")
     if "<stdin>" in fx["files"]:
         stdin_data = fixture_file_bytes(fx, "<stdin>")
+    if how == "again" and "again_stdin" in fx:
+        stdin_data = fx["again_stdin"].encode("latin-1")
     if how == "no-input":
         stdin_data = b""
     elif how and how.startswith("output-as-input-"):
@@ -1525,6 +1569,9 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             f.write(v.data)
     exe = os.path.join(build, entry["exe"])
     argv = [exe] + [expand(a, run) for a in fx.get("argv", [])]
+    runtime = os.path.join(meta, "runtime")
+    os.makedirs(runtime, exist_ok=True)
+    os.chmod(runtime, 0o700)
     env = dict(os.environ)
     env.update({
         RUN_TOKEN: run,
@@ -1535,15 +1582,20 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         "TMPDIR": run,
         "QT_QPA_PLATFORM": "offscreen",
         "LC_ALL": "C",
+        # a runtime folder of the run's own, private as a session's is (the
+        # kit's toolkit says so where it has none, in some runs and not others)
+        "XDG_RUNTIME_DIR": runtime,
     })
     path = [os.path.join(build, p) for p in fx.get("path", [])]
     for k, val in fx.get("env", {}).items():
         env[k] = expand(val, run)
     tname = os.path.join(meta, ".sweep-transcript")
+    if how == "again" and os.path.exists(tname):
+        os.remove(tname)  # (the first run's)
     if entry["kind"] == "windowed":
         qname = os.path.join(meta, ".sweep-queue")
         with open(qname, "w") as f:
-            f.write(expand(fx.get("queue", ""), run))
+            f.write(expand(fx.get("again_queue", fx.get("queue", "")) if how == "again" else fx.get("queue", ""), run))
         env["BRTL_KIT_QUEUE"] = qname
         env["BRTL_KIT_TRANSCRIPT"] = tname
     address = 0
@@ -1564,6 +1616,8 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
         argv = got
         if how == "unwritable" or how in READ_ONLY:
             os.chmod(meta, 0o777)
+        if argv[0] == "setpriv":
+            os.chown(runtime, 65534, 65534)  # the other user's own
         if how in ("full-open", "full-write"):
             fill_tmpfs(run, how == "full-open")
     if path:
@@ -1680,6 +1734,13 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     o.inputs_before = inputs
     o.inputs_rewritten = rewritten_inputs(inputs, run, o.inputs_lost) if not named else {}
     after = snapshot(run)
+    if how == "again":
+        for rel in o.first.written:
+            try:
+                with open(os.path.join(run, rel), "rb") as f:
+                    o.files_after[rel] = run_named(f.read(64 << 20), run)
+            except OSError:
+                o.files_after[rel] = None
     if how == "two-copies" or (how and how.split("-")[0] in INTERRUPTS):
         for rel, data in v.baseline.written.items():
             try:
@@ -1710,7 +1771,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
             o.written[rel] = run_named(f.read(64 << 20), run) if st[0] < FSIZE_LIMIT else b""
         if st[0] >= FSIZE_LIMIT:
             o.written[rel] = None  # at the file-size limit
-    whole = (how in ("replica", "folder-name") or how in LOCALES or v.vid.endswith(":orig") or kept_answer(v.vid)
+    whole = (how in ("replica", "folder-name", "first", "again") or how in LOCALES or v.vid.endswith(":orig") or kept_answer(v.vid)
              or (judge_tab and TAB.search(v.vid)))
     if whole or CUTTING.search(v.vid):
         # (of an input cut short, the listings, which name the files written)
@@ -1831,15 +1892,10 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
         finally:
             shutil.rmtree(folder, ignore_errors=True)
             shutil.rmtree(folder + ".m", ignore_errors=True)
-        notices = entry.get("notices", [])
-        said = sorted(ln for ln in refusal_lines(r.output + r.transcript) if not any(n.strip() in ln for n in notices))
         # (the reader's word that the data are too few for its work, a file of
         # a small job: no refusal of the file)
         few = any(t in r.output + r.transcript for t in spec.get("outcomes", []))
-        report = SANITIZER.search(r.output)
-        why = ("no end within the time limit" if r.timed_out else f"signal {-r.status}" if r.status < 0 else
-               report.group(0)[:160] if report else
-               "" if told or few else said[0][:160] if said else f"status {r.status}" if r.status else "")
+        why = reader_refusal(entry, r, told or few)
         if not why and not told and r.status == 0 and (only is None or varied is not None):
             # (an unvaried run: its values are the fixture's; a varied one's
             # those of its varied input)
@@ -1848,6 +1904,129 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
             why = VALUES_MARK + changed if changed else ""
         if why:
             out.append((rel, spec["program"], why))
+    return out
+
+
+# ---- the write-read-write of the files that carry no input value (rewrite.py judges the texts)
+
+def read_again(build, table, spec, rel, data, files, work, want):
+    """Runs the reader of `spec` on `data` named `rel` among `files` in a
+    folder of its own; (the outcome, the bytes of the file matching `want`
+    that it wrote, or None)."""
+    files = dict(files)
+    files[rel] = data
+    def named(text):
+        return text.replace("{file}", rel).replace("{stem}", os.path.splitext(rel)[0])
+    files.update({name: "text:" + named(text) for name, text in spec.get("files", {}).items()})
+    fx = {"id": "rewrite", "files": files, "vary": [rel], "argv": [named(a) for a in spec["argv"]],
+          "queue": spec.get("queue", ""), "stdin": spec.get("stdin", "")}
+    entry = table[spec["program"]]
+    folder = run_folder(work, "rewrite-")
+    try:
+        r = run_variant(build, entry, Variant(spec["program"], fx, rel, f"rewrite:{rel}:orig", lambda: data),
+                        folder)
+        path = None
+        if want == rel:
+            path = os.path.join(folder, rel)
+        elif want:
+            path = rewrite.new_file(folder, set(files), want)
+        got = None
+        if path and os.path.isfile(path):
+            with open(path, "rb") as f:
+                got = f.read(64 << 20)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(folder + ".m", ignore_errors=True)
+    return r, got
+
+
+def reader_refusal(entry, r, excused=False):
+    """Why the run of a reader refused what it read, or "": a hang, a
+    signal, a sanitizer's report, and, unless the refusal is `excused`, a
+    line of the refusal words (a notice of the reader's entry aside) or a
+    status other than 0."""
+    notices = entry.get("notices", [])
+    said = sorted(ln for ln in refusal_lines(r.output + r.transcript)
+                  if not any(n.strip() in ln for n in notices))
+    report = SANITIZER.search(r.output)
+    return ("no end within the time limit" if r.timed_out else f"signal {-r.status}" if r.status < 0 else
+            report.group(0)[:160] if report else "" if excused else said[0][:160] if said else
+            f"status {r.status}" if r.status else "")
+
+
+def rewritten(build, table, readers, o, run, work, writer="", fixture=None, refused_already=()):
+    """[(file, reader, why)] of the data files of an unvaried run with status
+    0 whose write-read-write changes them (rewrite.py's text); `why`
+    begins with rewrite.MARK.  `refused_already`: the read-back's findings, whose
+    files are not judged again."""
+    out = []
+    if o.status != 0:
+        return out
+    done = {rel for rel, _, _ in refused_already}
+    for rel in sorted(o.written):
+        how = rewrite.judgement(rel)
+        if how is None or rel in done or o.written[rel] is None:
+            continue
+        base = os.path.basename(rel)
+        spec = next((s for pat, s in readers if fnmatch.fnmatch(base, pat)), None)
+        if (spec is None or spec["program"] not in table or writer in spec.get("not_from", ())):
+            continue
+        if spec.get("head") and not re.search(spec["head"], o.written[rel][:4096].decode("latin-1"), re.M):
+            continue
+        entry = table[spec["program"]]
+        if not os.access(os.path.join(build, entry["exe"]), os.X_OK):
+            continue
+        files = files_beside(spec, o, run, fixture)
+        first = o.written[rel]
+        text = first.decode("latin-1")
+        why = ""
+        if how in ("xy", "prf"):
+            r, xy = read_again(build, table, spec, rel, first, files, work, rewrite.xy_name(rel))
+            why = reader_refusal(entry, r) or ("" if xy is not None else f"no {rewrite.xy_name(rel)} written")
+            if not why and how == "prf":
+                m = rewrite.PAIRS_LINE.search(text[:4096])
+                pairs = files.get(os.path.join(os.path.dirname(rel), m.group(1))) if m else None
+                why = rewrite.compare_prf(xy.decode("latin-1"), text, rel,
+                                          pairs.decode("latin-1") if isinstance(pairs, bytes) else None)
+            if not why:
+                # the XY read and written again in its turn
+                name = rewrite.xy_name(rel) if how == "prf" else rel
+                if how == "prf":
+                    xy_spec = next(s for pat, s in readers if fnmatch.fnmatch(name, pat))
+                    r, again = read_again(build, table, xy_spec, name, xy, files, work, rewrite.xy_name(name))
+                    why = reader_refusal(entry, r) or ("" if again is not None else f"no {rewrite.xy_name(name)} written")
+                    first_xy, again_xy = xy, again
+                else:
+                    first_xy, again_xy = first, xy
+                if not why:
+                    why = rewrite.compare_points(rewrite.xy_points(again_xy.decode("latin-1")),
+                                                 rewrite.kept_points(rewrite.xy_points(first_xy.decode("latin-1"))),
+                                                 name)
+                if not why and how == "xy" and carried(fixture, rel) == "pattern":
+                    # the points the reader read are those of the run's input
+                    source, want = next(iter(sorted((fixture or {}).get("points", {}).items())), (None, None))
+                    if want is not None:
+                        changed = rewrite.points_differ(rewrite.xy_points(xy.decode("latin-1")), want, rel, source)
+                        if changed:
+                            out.append((rel, spec["program"], VALUES_MARK + changed))
+        elif how == "merged":
+            if not rewrite.plain_reflections(text):
+                continue
+            r, merged = read_again(build, table, spec, rel, first, files, work, "readback.int")
+            few = any(t in r.output + r.transcript for t in spec.get("outcomes", []))
+            if few:
+                continue
+            why = reader_refusal(entry, r) or ("" if merged is not None else "no readback.int written")
+            if not why:
+                why = rewrite.compare_int(merged.decode("latin-1"), text, rel)
+        elif how == "job":
+            job = rewrite.just_calc(text).encode("latin-1")
+            r, again = read_again(build, table, spec, rel, job, files, work, rel)
+            why = reader_refusal(entry, r) or ("" if again is not None else f"no {rel} written again")
+            if not why:
+                why = rewrite.compare_job(again.decode("latin-1"), text, rel)
+        if why:
+            out.append((rel, spec["program"], rewrite.MARK + why))
     return out
 
 
@@ -1908,11 +2087,105 @@ def structure_values(text):
     return cell, atoms
 
 
-def values_differ(got, want):
-    """The first value of `got` that is not `want`'s within the precision
-    both are shown with (a unit of the last decimal shown), or ""."""
-    for (a, da), (b, db) in zip(got, want):
-        if abs(a - b) > 10.0 ** -min(da, db) * 1.0001:
+def written_decimals(word):
+    """The decimals a number of a file is written with (its standard
+    uncertainty in parentheses aside), or None for no number."""
+    word = word.split("(")[0]
+    if not NUMBER.fullmatch(word) or re.search(r"[eEdD]", word):
+        return None
+    return len(word.split(".")[1]) if "." in word else 0
+
+
+def fields_written(text, rel):
+    """(cell, [(label, [x, y, z, occupancy])]) of a structure file as it is
+    written: the decimals of each of its fields (None where the file gives
+    none or the field is no plain number), the atoms in the file's order:
+    a CIF's cell items and atom-site loop, a SHELX file's CELL line and atom
+    lines (x, y, z and the site factor), a PCR file's cell line (under its
+    "!  a  b  c  alpha" comment) and atom lines (label, type, x, y, z, B,
+    occupancy)."""
+    base = os.path.basename(rel).lower()
+    lines = text.splitlines()
+    cell, atoms = None, []
+
+    def decimals_of(words):
+        return [written_decimals(w) for w in words]
+    if fnmatch.fnmatch(base, "*.cif"):
+        items = {}
+        for ln in lines:
+            w = ln.split()
+            if len(w) >= 2 and w[0].lower().startswith("_cell_"):
+                items[w[0].lower()] = w[1]
+        keys = [f"_cell_length_{a}" for a in "abc"] + [f"_cell_angle_{a}" for a in ("alpha", "beta", "gamma")]
+        if all(k in items for k in keys):
+            cell = decimals_of(items[k] for k in keys)
+        i = 0
+        while i < len(lines):
+            if lines[i].strip().lower() != "loop_":
+                i += 1
+                continue
+            heads, i = [], i + 1
+            while i < len(lines) and lines[i].strip().startswith("_"):
+                heads.append(lines[i].split()[0].lower())
+                i += 1
+            want = ["_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z"]
+            if not all(h in heads for h in want):
+                continue
+            cols = [heads.index(h) for h in want]
+            occ = heads.index("_atom_site_occupancy") if "_atom_site_occupancy" in heads else None
+            while i < len(lines) and lines[i].strip() and not re.match(r"\s*(?:_|loop_|data_)", lines[i], re.I):
+                w = lines[i].split()
+                if len(w) == len(heads):
+                    atoms.append((w[cols[0]].upper(), decimals_of(w[c] for c in cols[1:]) +
+                                  [written_decimals(w[occ]) if occ is not None else None]))
+                i += 1
+    elif fnmatch.fnmatch(base, "*.ins") or fnmatch.fnmatch(base, "*.res"):
+        for ln in lines:
+            w = ln.split()
+            if not w:
+                continue
+            if w[0].upper() == "CELL" and len(w) >= 8:
+                cell = decimals_of(w[2:8])
+            elif (re.fullmatch(r"[A-Za-z][^\s=]*", w[0]) and len(w) >= 6 and w[1].isdigit()
+                  and all(NUMBER.fullmatch(x) for x in w[2:6])):
+                atoms.append((w[0].upper(), decimals_of(w[2:6])))
+    elif fnmatch.fnmatch(base, "*.pcr"):
+        in_atoms = False
+        for k, ln in enumerate(lines):
+            w = ln.split()
+            if re.match(r"!\s*a\s+b\s+c\s+alpha\b", ln) and k + 1 < len(lines):
+                cell = decimals_of(lines[k + 1].split()[:6])
+            elif re.match(r"!\s*Atom\s+Typ\b", ln):
+                in_atoms = True
+            elif in_atoms and ln.startswith("!") and not re.match(r"!\s*beta", ln):
+                in_atoms = False
+            elif (in_atoms and len(w) >= 7 and re.fullmatch(r"[A-Za-z]\S*", w[0]) and re.fullmatch(r"[A-Za-z]\S*", w[1])
+                  and all(NUMBER.fullmatch(x) for x in w[2:7])):
+                atoms.append((w[0].upper(), decimals_of(w[2:5]) + [written_decimals(w[6])]))
+    return cell, atoms
+
+
+def values_differ(got, want, written=None):
+    """The first value of `got` (a reader's showing of a written file) that
+    is not `want`'s (its showing of the run's input) within the decimals
+    the file writes it with (`written`, one for each value, None where it is
+    not known): where the reader shows as many decimals as the file writes
+    a correct writer shows the very value, and any difference counts; where
+    it shows more, half a unit of the written decimal and half a unit of
+    the shown one; where it shows fewer it cannot tell a rounding from a
+    fault, and a unit of the shown decimal is allowed (so too where the
+    written decimals are not known); "" where all are alike."""
+    written = list(written or [])
+    for i, ((a, da), (b, db)) in enumerate(zip(got, want)):
+        shown = min(da, db)
+        w = written[i] if i < len(written) else None
+        if w is None or shown < w:
+            bound = 10.0 ** -shown
+        elif shown == w:
+            bound = 0.0
+        else:
+            bound = 0.5 * 10.0 ** -w + 0.5 * 10.0 ** -shown
+        if abs(a - b) > bound * 1.0001 + 1e-9 * max(1.0, abs(a), abs(b)):
             return f"{a:g} for {b:g}"
     return ""
 
@@ -1996,9 +2269,11 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
         pass
     # (a file that carries no cell, an empty CIF of the program's, is read
     # with the default one)
+    # (each value judged to the decimals the file writes it with)
+    wcell, watoms = fields_written(files_text, rel)
     if cell and gcell and re.search(r"_cell_length_a|^\s*CELL\b|^\s*\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+",
-                                     files_text, re.M | re.I) and values_differ(gcell, cell):
-        return f"the cell reads back {values_differ(gcell, cell)} (of {fname})"
+                                     files_text, re.M | re.I) and values_differ(gcell, cell, wcell):
+        return f"the cell reads back {values_differ(gcell, cell, wcell)} (of {fname})"
     if not atoms or gatoms is None or what == "cell":
         return ""
     if len(gatoms) != len(atoms):
@@ -2027,7 +2302,9 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
         aniso |= {m.group(1).upper() for m in re.finditer(
             r"^[ \t]*([A-Za-z]\S*)[ \t]+\d+((?:[ \t]+[-+]?[\d.]+)+)[ \t]*(=?)[ \t]*$", files_text, re.M)
             if m.group(3) or len(m.group(2).split()) > 5}
-    for (la, a, sof), (lb, b, _) in zip(gatoms, atoms):
+    # (the file's atoms, where it writes them one for one with the reading)
+    wfields = [f for _l, f in watoms] if [la for la, _a, _s in gatoms] == [lw for lw, _f in watoms] else []
+    for k, ((la, a, sof), (lb, b, _)) in enumerate(zip(gatoms, atoms)):
         if lb in replaced:
             continue
         if lb.upper() in aniso:
@@ -2044,7 +2321,11 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
                 a[3] = b[3]
         # (a U of four decimals, as structure files give it, written as the
         # Ueq of its anisotropic U's: alike within a unit of the fourth)
-        d = values_differ(a[:4], b[:4]) or (len(a) > 4 and values_differ([(a[4][0], 4)], [(b[4][0], 4)]))
+        written = wfields[k] if k < len(wfields) else None
+        if sof and sof[0] and written:
+            written = written[:3]  # (the occupancy of a site factor: judged above)
+        d = values_differ(a[:4], b[:4], written) or \
+            (len(a) > 4 and values_differ([(a[4][0], 4)], [(b[4][0], 4)]))
         if d:
             return f"atom {lb} reads back {d} (x, y, z, occupancy, U of {fname})"
     return ""
@@ -2256,6 +2537,62 @@ def changes(o, baseline):
             if exact_masked(again[i]) != exact_masked(b) or line_form(b) in drawn:
                 continue
             return f"{name}, line {i + 1}: {a.strip()[:120]} (unvaried: {b.strip()[:120]})"
+    return ""
+
+
+# A run that says a file was replaced where the first said it was made.
+MADE_OR_REPLACED = re.compile(r"\b(?:created|made|written|saved|new|replaced|overwritten|updated|rewritten)\b", re.I)
+
+
+def again_change(o, first, baseline):
+    """What a run done a second time in the folder its first run left
+    (`first`) does otherwise: another status; a refusal that the first run
+    has not (a line that says a file was replaced where the first said it
+    was made is the same line); a data file of the first run gone or of
+    other values (digits and line by line, but for what differs between the
+    first run and the unvaried run of another folder: times, random draws,
+    the folder's name); a file that the first did not write, but for the
+    next number of a numbered copy of one it did.  A line of the first run
+    that the second has not (a notice given at a first start only) is no
+    change."""
+    if first.skipped:
+        return ""
+    if o.status != first.status:
+        return f"status {o.status}, {first.status} in the first run"
+
+    def form(ln):
+        return MADE_OR_REPLACED.sub("<made>", masked(ln))
+    before = {form(ln) for ln in (first.output + "\n" + first.transcript).splitlines()}
+    for ln in (o.output + "\n" + o.transcript).splitlines():
+        if refusal(ln) and form(ln) not in before:
+            return f"a refusal the first run has not: {ln.strip()[:160]}"
+    for rel, data in sorted(first.written.items()):
+        now = o.files_after.get(rel)
+        if now is None:
+            return f"{rel}, written by the first run, is gone"
+        if data is None or now == data:
+            continue
+        got, want = now.decode("latin-1").splitlines(), data.decode("latin-1").splitlines()
+        if len(got) != len(want):
+            return f"{rel}: {len(got)} lines, {len(want)} after the first run"
+        other = baseline.written.get(rel) if baseline is not None else None
+        other = other.decode("latin-1").splitlines() if other is not None else []
+        # (a line that differs between the two runs in their own folders is
+        # no reference, nor is a line of its form: rows drawn at random, one
+        # of which the two drew alike by chance)
+        drawn = {line_form(b) for b, c in zip(want, other) if exact_masked(b) != exact_masked(c)} \
+            if len(other) == len(want) else set()
+        for i, (a, b) in enumerate(zip(got, want)):
+            if exact_masked(a) == exact_masked(b):
+                continue
+            if masked(a) == masked(b) and (line_form(b) in drawn or exact_masked(other[i]) != exact_masked(b)
+                                           if drawn else False):
+                continue
+            return f"{rel}, line {i + 1}: {a.strip()[:120]} (first run: {b.strip()[:120]})"
+    made = set(first.created)
+    for rel in sorted(o.created):
+        if rel not in made and not any(numbered_alike(rel, m) for m in made):
+            return f"wrote {rel}, which the first run did not"
     return ""
 
 
@@ -2664,13 +3001,23 @@ def told_missing(o, baseline):
     return any(TOLD_MISSING.search(ln) for ln in (o.output + o.transcript).splitlines() if ln not in before)
 
 
-def named_anew(o, baseline, name, stem=False):
+# A line saying that a file is cut, ends early or holds fewer values than
+# it declares ("it may be cut short", "the file ends before atom 3", "end
+# of file after line 8", "holds fewer lines than its grid counts need",
+# "2 of the 4 values read", a numor that "has no frame").
+SAID_CUT = re.compile(r"\bcut\b|\b(?:has|holds) no\b|\btruncated\b|\bincomplete\b|\bends?\b[^.;]*?\b(?:early|before|without|among|with no|"
+                      r"at line|after line|inside)\b|\bend of (?:the )?file\b|\bfewer\b|\bonly \d+\b|"
+                      r"\b\d+ of (?:the |its )?\d+\b|\bnot whole\b", re.I)
+
+
+def named_anew(o, baseline, name, stem=False, said=None):
     """Whether the run gives `name` as a word (a file's name, or its stem
     with no extension after it) on a line of its screen or transcript that
-    the unvaried run has not."""
+    the unvaried run has not (and that `said` finds, where given)."""
     pat = re.compile(r"(?<![\w.])" + re.escape(name) + (r"(?![\w.])" if stem else r"(?![\w])"))
     before = set((baseline.output + baseline.transcript).splitlines())
-    return any(pat.search(ln) for ln in (o.output + o.transcript).splitlines() if ln not in before)
+    return any(pat.search(ln) and (said is None or said.search(ln))
+               for ln in (o.output + o.transcript).splitlines() if ln not in before)
 
 
 def renamed(v, o, baseline, rel):
@@ -2914,6 +3261,21 @@ def same_masked(data, base):
         [masked(ln) for ln in base.decode("latin-1").splitlines()]
 
 
+WINDOW_TEXT = re.compile(r'^edit window=\S+ .*\btext="(.*)"$')
+
+
+def shown_words(o, baseline):
+    """Whether a windowed run shows a word of its own: a box, or a text in
+    one of its windows that the unvaried run (`baseline`, where given) does
+    not show (the banner every run writes is none)."""
+    lines = o.transcript.splitlines()
+    if any(ln.startswith("box ") for ln in lines):
+        return True
+    before = set(baseline.transcript.splitlines()) if baseline is not None else set()
+    return any(WINDOW_TEXT.match(ln) and WINDOW_TEXT.match(ln).group(1).replace("\\n", "").strip()
+               and ln not in before for ln in lines)
+
+
 def judge(entry, v, o, baseline):
     """[(kind, detail)] of one outcome; `baseline` is the outcome of the
     fixture's unvaried run (None for that run itself)."""
@@ -2972,12 +3334,16 @@ def judge(entry, v, o, baseline):
             break
     if found:
         return found
-    if (o.status is not None and o.status > 0 and not o.output.strip() and
-            not any(ln.startswith("box ") for ln in o.transcript.splitlines())
+    if (o.status is not None and o.status > 0 and not o.output.strip() and not shown_words(o, baseline)
             and not v.vid.endswith((":!no-input", ":!fiu-write")) and not INTERRUPT_ID.search(v.vid)):
         found.append(("silent-failure", f"status {o.status} and not a word on the screen"))
     if o.children and o.status == 0 and not v.fixture.get("started", entry.get("started")):
         found.append(("child-running", f"still running after the end of the program: {o.children[0]}"))
+    if vkind == "again":
+        change = again_change(o, o.first, baseline) if o.first is not None else ""
+        if change:
+            found.append(("again-changed", change))
+        return found
     if vkind == "unchanged":
         how = v.vid.rsplit("!", 1)[1]
         if baseline is not None and how in READ_ONLY:
@@ -3049,9 +3415,11 @@ def judge(entry, v, o, baseline):
                 found.append(("refused-finished", f"{new_refusals[0][:100]} ... {fin.strip()[:90]}"))
     found += judge_files(v, o, baseline, new_refusals, entry)
     # a file that declares how much it holds, cut, and read to the cut
-    # without a word naming it: its values are not the unvaried run's
+    # without a word naming it and saying it is cut (or ends early, or holds
+    # fewer values than it declares): its values are not the unvaried run's
     if (baseline is not None and declared_cut(v) and o.status == 0 and not new_refusals
-            and not named_anew(o, baseline, os.path.basename(v.fname)) and not told_outcome(o, baseline, entry)):
+            and not named_anew(o, baseline, os.path.basename(v.fname), said=SAID_CUT)
+            and not told_outcome(o, baseline, entry)):
         change = answer_change(o, baseline)
         if change:
             found.append(("cut-taken", f"{v.fname} cut, read without a word: {change}"))
@@ -3100,7 +3468,8 @@ def judge(entry, v, o, baseline):
 OWNING_ISSUES = {"162": "inputs", "163": "outputs", "164": "calculator and console values",
                  "165": "windowed programs and both Vireos", "142": "speed",
                  "170": "the sweep's judgements", "171": "calculator and console programs",
-                 "172": "windowed programs and both Vireos", "173": "hand-overs between programs"}
+                 "172": "windowed programs and both Vireos", "173": "hand-overs between programs",
+                 "178": "the judge at the last digit", "179": "the guards and ordinary work"}
 
 
 def read_known(path):
@@ -3148,7 +3517,7 @@ def work_folder():
 
 # The runs around a fixture, by the name after "!" of their ids (a per-file
 # failure names any file the unvaried run writes).
-AROUND = (["indir", "no-input"] + [f"output-as-input-{k}" for k in range(1, 10)] + FAILURES_PER_FILE + FAILURES_PER_RUN + [u[1:] for u in UNCHANGED] +
+AROUND = (["indir", "no-input", AGAIN[1:]] + [f"output-as-input-{k}" for k in range(1, 10)] + FAILURES_PER_FILE + FAILURES_PER_RUN + [u[1:] for u in UNCHANGED] +
           SYSTEM_PER_INPUT + SYSTEM_ENVIRONMENT + ["two-copies"] +
           [f"{sig}-{k}" for sig in INTERRUPTS for k in range(1, len(INTERRUPT_MOMENTS) + 1)])
 
@@ -3286,8 +3655,8 @@ def main(argv=None):
     lock = threading.Lock()
     results = []   # (prog, vid, [(kind, detail)], outcome)
     work = work_folder()
-    global locale_dir
-    locale_dir = make_locale(os.path.join(work, "locale"))
+    global locale_paths
+    locale_paths = make_locale(os.path.join(work, "locale"))
     results_file = open(args.results, "w") if args.results else None
 
     baselines = {}
@@ -3303,7 +3672,7 @@ def main(argv=None):
             if v.vid.endswith(":orig"):
                 o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n, v.fixture)
                 # (and the files that carry no input value written again from their reading)
-                o.read_back += rewrite.rewritten(args.build, table, program_table.READERS, o, run, work, n,
+                o.read_back += rewritten(args.build, table, program_table.READERS, o, run, work, n,
                                                  v.fixture, o.read_back)
             elif NUMBER_TAKEN.search(v.vid) and o.status == 0:
                 base = baselines.get((n, v.fixture["id"]))
@@ -3311,7 +3680,7 @@ def main(argv=None):
                 if varied_number(v.vid):
                     # (a structure file written as the unvaried run writes
                     # it, after its input's value changed, has lost it)
-                    only |= {rel for rel in o.written if carried(v.fixture, rel)}
+                    only |= {rel for rel in o.written if carried(v.fixture, rel) in ("structure", "cell")}
                 o.read_back = read_back(args.build, table, program_table.READERS, o, run, work, n, v.fixture,
                                         only, v if varied_number(v.vid) else None, base)
         except OSError as e:  # a full disk of the machine, no fault of the program

@@ -38,18 +38,20 @@ class WriteReadWrite(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.work, True)
         self.entry = {"exe": "bin/sh", "kind": "console"}
 
-    def judged(self, name, written, reader_script, **spec):
+    def judged(self, name, written, reader_script, points=None, **spec):
         """The kinds of the judgement of an unvaried run that wrote `written`
         as `name`, read again by a reader that runs `reader_script` (the
-        file's name {file}, its stem {stem})."""
+        file's name {file}, its stem {stem}); `points`: those of the run's
+        input, where the fixture gives them."""
         fx = {"id": "fx", "files": {"in.txt": "text:x\n"}, "vary": ["in.txt"],
-              "argv": ["-c", f"cat > {name} << 'EOF'\n{written}EOF\n"]}
+              "argv": ["-c", f"cat > {name} << 'EOF'\n{written}EOF\n"],
+              **({"points": {"in.txt": points}} if points else {})}
         v = sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", lambda: b"x\n")
         run = tempfile.mkdtemp(dir=self.work)
         o = sweep.run_variant("/", self.entry, v, run)
         readers = [(p, dict({"program": "r", "argv": ["-c", reader_script]}, **spec))
                    for p in ("*.xy", "*.XY", "*.prf", "*.int", "*_new.qbf")]
-        o.read_back = rewrite.rewritten("/", {"r": self.entry}, readers, o, run, self.work, "p", fx)
+        o.read_back = sweep.rewritten("/", {"r": self.entry}, readers, o, run, self.work, "p", fx)
         found = [(k, d) for k, d in sweep.judge(self.entry, v, o, None) if k != "fixture-unread"]
         return [k for k, _ in found], found
 
@@ -111,6 +113,28 @@ class WriteReadWrite(unittest.TestCase):
             with self.subTest(script=script):
                 kinds, found = self.judged("p.prf", PRF, script)
                 self.assertEqual(kinds, want, found)
+
+    def test_the_points_read_are_those_of_the_input(self):
+        # The input's points (as the fixture gives them) against the XY the
+        # run wrote, as its reader reads it: a writer whose reader lost the
+        # input's last point writes an XY that reads and writes back alike,
+        # and is found by the count; an ordinate or an end of the range other
+        # than the written digits hold, likewise.
+        points = {"x": ["10.0", "10.4"], "y": ["25", "45", "65"]}
+        same = "cp {file} {stem}_xy.XY"
+        for written, script, want in (
+                (XY, same, []),
+                (XY.replace("45.00000", "45.000001"), same, []),  # (the rounding of a float)
+                ("".join(XY.splitlines(True)[:-1]), same, ["round-trip-changed"]),
+                (XY.replace("45.00000", "45.00100"), same, ["round-trip-changed"]),
+                (XY.replace("10.4000", "10.4001"), same, ["round-trip-changed"]),
+                # (a point the reader drops is found by the writing again)
+                (XY, "sed '$d' {file} > {stem}_xy.XY", ["rewrite-changed"])):
+            with self.subTest(written=written, script=script):
+                kinds, found = self.judged("a.xy", written, script, points)
+                self.assertEqual(sorted(kinds), sorted(want), found)
+        kinds, found = self.judged("a.xy", "".join(XY.splitlines(True)[:-1]), same, points)
+        self.assertIn("a.xy reads back 2 points, in.txt holds 3", found[0][1])
 
     def test_numbers_alike_within_the_decimals_written(self):
         for a, b, single, want in [("10.0000", "10.00004", False, True), ("10.0000", "10.0001", False, False),

@@ -177,19 +177,23 @@ class Variants(unittest.TestCase):
         self.assertIn("fx:sub/x.hkl:!devlink", fails)
         self.assertIn("fx:*:!full-write", fails)
         self.assertIn("fx:*:!locale", fails)
-        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged", "system"})
+        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged", "system", "again"})
         # a run that wrote nothing, or was refused, has only the runs that must not change it
         # and the operating system's kinds of input (no interruption: there are no outputs)
         self.assertEqual([v.vid for v in sweep.failure_variants("p", fx, outcome())],
                          ["fx:a.txt:!indir", "fx:*:!locale", "fx:*:!locale-fr", "fx:*:!folder-name",
-                          "fx:*:!readonly-settings", "fx:a.txt:!fifo", "fx:a.txt:!fifo-fed", "fx:a.txt:!dangling", "fx:a.txt:!loop",
+                          "fx:*:!readonly-settings", "fx:*:!again", "fx:a.txt:!fifo", "fx:a.txt:!fifo-fed", "fx:a.txt:!dangling", "fx:a.txt:!loop",
                           "fx:a.txt:!sparse-nul", "fx:*:!home-unset", "fx:*:!home-missing", "fx:*:!home-file",
                           "fx:*:!home-loop", "fx:*:!tmpdir-missing", "fx:*:!xdg-missing", "fx:*:!two-copies"])
         base.written = {"out.cif": b"data_x\n"}
         fails = [v.vid for v in sweep.failure_variants("p", fx, base)]
         self.assertIn("fx:*:!sigterm-1", fails)
         self.assertIn("fx:*:!sigint-3", fails)
-        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged", "system"})
+        self.assertEqual({sweep.variant_kind(f) for f in fails}, {"failure", "unchanged", "system", "again"})
+        # the run done twice is a kind of its own: every CI sample holds it
+        for rotation in range(8):
+            drawn = sweep.by_kind("p", sweep.failure_variants("p", fx, base), 3, rotation)
+            self.assertIn("fx:*:!again", [v.vid for v in drawn])
 
     def test_consecutive_samples_draw_every_fine_kind(self):
         base = outcome(); base.created = ["out.cif"]; base.written = {"out.cif": b"data_x\n"}; base.seconds = 1.0
@@ -291,6 +295,15 @@ class Judge(unittest.TestCase):
         for o, want in cases:
             with self.subTest(output=o.output, written=o.written, status=o.status):
                 self.assertEqual(self.kinds(self.console, o, base), want)
+        # a windowed program says why it stopped in its window (a text the
+        # unvaried run does not show), or in a box; its banner alone is no word
+        banner = 'edit window=0 title="T" text="   PROGRAM T\\n"\n'
+        said = banner + 'edit window=0 title="T" text=" => IaMax, IbMax & IcMax... press <enter> to close\\n"\n'
+        for transcript, want in ((said, []), (banner + "box Error: t.sat\n", []), (banner, ["silent-failure"]),
+                                 (banner + 'edit window=0 title="T" text="  \\n"\n', ["silent-failure"])):
+            with self.subTest(transcript=transcript):
+                self.assertEqual(self.kinds(self.windowed, outcome(status=1, transcript=transcript),
+                                            outcome(transcript=banner)), want)
         # the exports a failed run writes from the part of the job it read, where the
         # program says it writes them after an error: not cut short
         long = outcome(written={"x.pdb": b"ATOM 1\nATOM 2\nEND\n", "x.int": b"1 2\n3 4\n"})
@@ -613,12 +626,18 @@ class LocaleRun(unittest.TestCase):
     def setUpClass(cls):
         import tempfile
         cls.work = tempfile.mkdtemp()
-        cls.saved = sweep.locale_dir
-        sweep.locale_dir = sweep.make_locale(os.path.join(cls.work, "locale"))
+        cls.saved = sweep.locale_paths, sweep.machine_locales
+        # a machine without the locales: the sweep makes them
+        sweep.machine_locales = os.path.join(cls.work, "none")
+        cls.made = sweep.make_locale(os.path.join(cls.work, "locale"))
+        # a machine that has them (its C library finds them in this folder)
+        sweep.machine_locales = os.path.join(cls.work, "locale")
+        cls.machine = sweep.make_locale(os.path.join(cls.work, "unmade"))
+        sweep.locale_paths = cls.made
 
     @classmethod
     def tearDownClass(cls):
-        sweep.locale_dir = cls.saved
+        sweep.locale_paths, sweep.machine_locales = cls.saved
         __import__("shutil").rmtree(cls.work, True)
 
     def run_pair(self, shell, script, how="!locale"):
@@ -626,7 +645,7 @@ class LocaleRun(unittest.TestCase):
         fx = {"id": "fx", "files": {"in.txt": "text:1\n"}, "vary": ["in.txt"], "argv": ["-c", script]}
         entry = {"exe": shell, "kind": "console"}
         name = sweep.LOCALES[how[1:]]
-        if not sweep.locale_dir or not os.path.isdir(os.path.join(sweep.locale_dir, name)):
+        if name not in sweep.locale_paths:
             self.skipTest(f"no {name} locale can be made here")
         outs = []
         for vid in ("fx:in.txt:orig", "fx:*:" + how):
@@ -659,6 +678,34 @@ class LocaleRun(unittest.TestCase):
         # what differs between two runs in the C locale too is no change of the locale
         o, found = self.run_pair("bin/sh", "echo $$ > out.txt; echo 7 >> out.txt")
         self.assertEqual(found, [], o.output)
+
+    def test_a_locale_of_the_machine_or_made_alike(self):
+        # The machine's own locale is taken as it is, another one made in the
+        # sweep's folder; a run in either is judged alike.  Every run, the
+        # unvaried one, its C-locale replica and the locale run, has a runtime
+        # folder of its own, private to its user, so that a toolkit that says
+        # so where it has none (in one locale and not another) says nothing.
+        for name in sweep.LOCALES.values():
+            if name in self.made:
+                self.assertEqual(self.made[name], os.path.join(self.work, "locale"))
+                self.assertEqual(self.machine[name], os.path.join(self.work, "locale"))
+                self.assertFalse(os.path.exists(os.path.join(self.work, "unmade", name)))
+        script = ('case "$LC_ALL" in C) ;; *) [ -d "$XDG_RUNTIME_DIR" ] || '
+                  'echo "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to \'$TMPDIR/runtime-root\'";; esac; '
+                  'stat -c "%a %u" "$XDG_RUNTIME_DIR" > out.txt; echo "$XDG_RUNTIME_DIR" >> "$HOME/../../folders"; '
+                  'echo 1.5 >> out.txt')
+        for paths in (self.made, self.machine):
+            for how in ("!locale", "!locale-fr"):
+                with self.subTest(how=how, machine=paths is self.machine), \
+                        mock.patch.object(sweep, "locale_paths", paths):
+                    folders = os.path.join(self.work, "folders")
+                    os.path.exists(folders) and os.remove(folders)
+                    o, found = self.run_pair("bin/sh", script, how)
+                    self.assertEqual(found, [], o.output)
+                    self.assertEqual(o.texts["out.txt"], f"700 {os.geteuid()}\n1.5\n")
+                    with open(folders) as f:
+                        runs = f.read().split()
+                    self.assertEqual(len(set(runs)), 3, runs)  # unvaried, replica, locale run
 
     def test_what_each_run_makes_anew(self):
         # Runs count in a file of the test's: 0 the unvaried run, 1 the second
@@ -1289,9 +1336,17 @@ class PlantedFaults(unittest.TestCase):
                    '{ echo "in.txt holds $n of the 4 values its head declares"; exit 1; }; ') + summed
         told = ('n=$(awk \'NR>1{n+=NF} END{print n}\' in.txt); [ "$n" = 4 ] || '
                 'echo "in.txt: $n of the 4 values read, the others taken as 0"; ') + summed
+        # (a new line naming the file that says nothing of its end excuses nothing)
+        named = ('n=$(awk \'NR>1{n+=NF} END{print n}\' in.txt); [ "$n" = 4 ] || '
+                 'echo " in.txt: the density read"; ') + summed
+        ended = ('n=$(awk \'NR>1{n+=NF} END{print n}\' in.txt); [ "$n" = 4 ] || '
+                 'echo "in.txt, line 3: the file ends before its last row"; ') + summed
+        empty = ('n=$(awk \'NR>1{n+=NF} END{print n}\' in.txt); [ "$n" = 4 ] || '
+                 'echo " in.txt has no frame."; ') + summed
         self.extra = {"declares": ["in.txt"]}
         for mut in ("cut3", "head2"):
-            for script, want in [(summed, ["cut-taken"]), (checked, []), (told, []), (self.good, [])]:
+            for script, want in [(summed, ["cut-taken"]), (checked, []), (told, []), (self.good, []),
+                                 (named, ["cut-taken"]), (ended, []), (empty, [])]:
                 with self.subTest(mut=mut, script=script):
                     self.assertEqual(self.judged(script, mut), want)
         # a file that declares nothing is read to the cut, as before
@@ -1472,6 +1527,41 @@ class PlantedFaults(unittest.TestCase):
                  'cat $t > a.dat && rm $t')
         self.assertEqual(self.judged(drawn, "!two-copies"), [])
 
+    def test_a_run_done_twice(self):
+        # The unvaried run once more in the folder its first run left: it
+        # ends as the first did.  A program that refuses to replace a file
+        # it wrote before (taking its own output for an input), one that
+        # reads a setting the first run saved and writes another value, and
+        # one that leaves a file of the first run cut, are found; a notice
+        # given at a first start only, a file replaced where the first run
+        # made it, the next number of a numbered copy and a value drawn anew
+        # are no change.
+        save = 'printf "1 2\\n3 4\\n" > a.dat; '
+        count = os.path.join(self.work, "n")
+        drawn = (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; '
+                 '[ $n = 0 ] && d=-1.5 || d=1.5; printf "1 %s\\n" $d > a.dat')
+        for script, want in (
+                (save, []),
+                ('[ -e a.dat ] && { echo "The output file a.dat would replace the input file a.dat"; exit 1; }; ' + save,
+                 ["again-changed"]),
+                ('v=$(cat home/s 2>/dev/null || echo 2); printf "x %s\\n" $v > a.dat; echo 3 > home/s',
+                 ["again-changed"]),
+                ('[ -e a.dat ] && printf "1 2\\n" > a.dat || ' + save, ["again-changed"]),
+                ('[ -e home/seen ] || { echo "Welcome: your preferences are made"; : > home/seen; }; ' + save, []),
+                ('[ -e a.dat ] && echo "a.dat replaced" || echo "a.dat written"; ' + save, []),
+                ('n=1; while [ -e c$n.dat ]; do n=$((n + 1)); done; cp in.txt c$n.dat', []),
+                (drawn, [])):
+            with self.subTest(script=script):
+                os.path.exists(count) and os.remove(count)
+                self.assertEqual(self.judged(script, "!again"), want)
+        # where the questions differ, the fixture gives the second run's queue:
+        # a windowed program that asks before it replaces its file
+        ask = ('if [ -e a.dat ] && ! grep -q "answer Yes" "$BRTL_KIT_QUEUE"; then echo "box a.dat exists: not saved" '
+               '>> "$BRTL_KIT_TRANSCRIPT"; exit 1; fi; ' + save)
+        self.assertEqual(self.judged(ask, "!again", self.windowed), ["again-changed"])
+        self.extra = {"again_queue": "answer Yes\n"}
+        self.assertEqual(self.judged(ask, "!again", self.windowed), [])
+
 
 class Main(unittest.TestCase):
     """The driver over a program table of one entry: a shell that prints its
@@ -1573,6 +1663,67 @@ class Main(unittest.TestCase):
                     self.assertIn(f"FINDING p {vid} round-trip-changed: out.cif read back by r: values: {want} ", out)
                 else:
                     self.assertNotIn("FINDING", out)
+
+    def test_a_value_read_back_to_its_last_written_decimal(self):
+        # The reader shows a CIF's cell with four decimals and its atoms with
+        # five; each value is judged to the decimals the written file gives
+        # it: as many as shown, any difference counts (a writer that cuts
+        # 0.50000 to 0.49999, or rounds a cell edge up); fewer than shown,
+        # half a unit of each; more than shown, a shown unit.
+        cif = ("data_t\n_cell_length_a 5.6393\n_cell_length_b 5.6393\n_cell_length_c 4.0100\n"
+               "_cell_angle_alpha 90.000\n_cell_angle_beta 90.000\n_cell_angle_gamma 90.000\n"
+               "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+               "_atom_site_fract_z\n_atom_site_occupancy\n_atom_site_U_iso_or_equiv\n"
+               "Ba1 Ba 0.00000 0.00000 0.00000 0.90000 0.00500\nTi1 Ti 0.50000 0.50000 0.48249 1.00000 0.01970\n")
+        show = ("awk '/^_cell_length_a/ { a = $2 } /^_cell_length_b/ { b = $2 } /^_cell_length_c/ { c = $2 } "
+                "/^_cell_angle_alpha/ { al = $2 } /^_cell_angle_beta/ { be = $2 } /^_cell_angle_gamma/ { ga = $2 } "
+                "NF == 7 && $1 ~ /^[A-Z][a-z]?[0-9]+$/ { n++; row[n] = sprintf(\"   %s  %s  %.5f %.5f %.5f %.5f 1 "
+                "%.5f\", $1, $2, $3, $4, $5, $6, $7) } END { printf \"   . CELL:  %.4f %.4f %.4f %.4f %.4f %.4f\\n\", "
+                "a, b, c, al, be, ga; print \"          x  y  z  Occ(%)  Mult  Ueq\"; "
+                "for (i = 1; i <= n; i++) print row[i]; print \"\" }' {file}")
+        readers = [("*.cif", {"program": "r", "argv": ["-c", show]})]
+        for sub, want in (
+                ("", None),
+                ("s/^Ti1 Ti 0.50000/Ti1 Ti 0.49999/", "atom TI1 reads back 0.49999 for 0.5"),
+                ("s/^Ba1 Ba 0.00000 0.00000 0.00000 0.90000/Ba1 Ba 0.00000 0.00000 0.00000 0.90001/",
+                 "atom BA1 reads back 0.90001 for 0.9"),
+                ("s/_cell_length_a 5.6393/_cell_length_a 5.6394/", "the cell reads back 5.6394 for 5.6393"),
+                # three decimals where five are shown: 0.48249 is 0.482, not 0.483
+                ("s/0.48249/0.482/", None),
+                ("s/0.48249/0.483/", "atom TI1 reads back 0.483 for 0.48249"),
+                ("s/_cell_angle_beta 90.000/_cell_angle_beta 90.0/", None),
+                ("s/_cell_angle_beta 90.000/_cell_angle_beta 90.1/", "the cell reads back 90.1 for 90"),
+                # six where five are shown: the reader cannot tell a rounding, a unit is allowed
+                ("s/0.48249/0.482499/", None),
+                ("s/0.48249/0.482501/", None),
+                ("s/0.48249/0.482511/", "atom TI1 reads back 0.48251 for 0.48249")):
+            with self.subTest(sub=sub):
+                status, out, left = self.run_main(["--variant", "fx:in.cif:orig"], f"sed '{sub}' in.cif > out.cif",
+                                                  readers=readers, files={"in.cif": "text:" + cif})
+                if want:
+                    self.assertIn(f"FINDING p fx:in.cif:orig round-trip-changed: out.cif read back by r: values: "
+                                  f"{want} ", out)
+                else:
+                    self.assertNotIn("FINDING", out)
+        cell, atoms = sweep.fields_written(cif.replace("0.48249", "0.4825(3)"), "out.cif")
+        self.assertEqual((cell, atoms), ([4, 4, 4, 3, 3, 3], [("BA1", [5, 5, 5, 5]), ("TI1", [5, 5, 4, 5])]))
+        # a SHELX file's CELL line (after the wavelength) and atoms (x, y, z,
+        # the site factor); a PCR file's cell line and atoms (x, y, z, the
+        # occupancy after B), their code and beta lines aside
+        for rel, text, want in (
+                ("out.ins", "TITL t\nCELL  1.54060   6.9196  14.5749   9.7248   90.000   90.637   90.000\n"
+                            "SFAC F\nF1        1   0.16726   0.42638  -0.2377  11.00000    0.03597    0.02949 =\n"
+                            "         0.01902   -0.00761   -0.00297   -0.00010\nHKLF 4\nEND\n",
+                 ([4, 4, 4, 3, 3, 3], [("F1", [5, 5, 4, 5])])),
+                ("out.pcr", "!Atom   Typ         X        Y        Z     Biso      Occ     In Fin N_t Spc /Codes\n"
+                            "!    beta11   beta22   beta33   beta12   beta13   beta23  /Codes\n"
+                            "C1      C     0.10000  0.2000  0.30000  0.20000  1.0000   0   0   0    0\n"
+                            "                 0.00     0.00     0.00     0.00     0.00\n"
+                            "!-------\n!     a          b         c        alpha      beta       gamma\n"
+                            "   5.431000   5.431000   5.431000  90.000000  90.000000  90.00\n",
+                 ([6, 6, 6, 6, 6, 2], [("C1", [5, 4, 5, 4])]))):
+            with self.subTest(rel=rel):
+                self.assertEqual(sweep.fields_written(text, rel), want)
 
     def test_the_atoms_as_the_calculator_shows_them(self):
         # the rows of its table of atoms, a value that fills its field of five
