@@ -181,6 +181,9 @@ void Write_Settings_File(bool& status, std::string& message, std::string_view mo
   std::string why;
   if (!replace_text_file(path, lines, LineBytes::Windows1252, texts, &why)) {
     message = "Unable to write setting file " + name + (why.empty() ? std::string() : ": " + why);
+    // The user's save failed: the run ends with a failure status, as for
+    // any file it could not write.
+    brtl::units::note_write_failure(name);
     return;
   }
   status = false;

@@ -152,6 +152,11 @@ TEST_F(PrefsDialogTest, SaveWritesTheSettingsNotTheEdits) {
   Run_Command(40033);
   EXPECT_EQ(boxes(), (std::vector<std::string>{"Trouble saving preferences! Check file!\rUnable to write setting file " +
                                                file + ": Not a directory"}));
+  // The failed save is the run's fault: the run ends with status 1 (it
+  // ended with 0 after the box).
+  ASSERT_TRUE(brtl::units::write_fault().has_value());
+  EXPECT_EQ(brtl::units::write_fault()->file, file);
+  brtl::units::clear_write_fault();
 }
 
 // "Load local pref." reads the setting file of the current folder and
