@@ -2005,4 +2005,37 @@ TEST_F(Writers, TextsOfNonFiniteWordsAreWrittenAsText) {
   brtl::units::clear_write_fault();
 }
 
+// A solution of twelve element types, whose UNIT line goes on after "=" on
+// a line of its own (the calculator's own layout of a long UNIT line): the
+// copied lines keep their leading blanks, so that the continuation stays
+// one (it was written from column 1, which cctbx refused as an illegal
+// continuation line), and cctbx reads the cell, the group and the atoms.
+TEST_F(Writers, SolveToInsKeepsTheLeadingBlanksOfTheLinesItCopies) {
+  solved_folder({"import.hkl"});
+  std::string res = read_file(solve_data("import.res"));
+  res.replace(res.find("SFAC C H N O\nUNIT 96 128 16 32\n"), 31,
+              "SFAC C H N O F CL BR S P SI B NA\nUNIT 96 128 16 32 1 1 1 1 1 1 1 =\n   1\n");
+  write_file("import.res", res);
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[OPTIONS]\n");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  const tessor_test::RunOutput r = tessor_test::run_tessor({"SOLVE_TO_INS"}, "rt\n");
+  unsetenv("TESSOR");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string ins = read_file("job.ins");
+  EXPECT_NE(ins.find("\nSFAC C H N O F CL BR S P SI B NA\nUNIT 96 128 16 32 1 1 1 1 1 1 1 =\n   1\n"), std::string::npos)
+      << ins;
+  // cctbx's reader (tools/cctbx_shelx_structure.py; status 2 where cctbx is
+  // not installed): the cell of struct.cif and the atoms of the solution.
+  const auto run = brtl::sys::run_program(
+      {"/usr/bin/python3", std::string(BRTL_SOURCE_ROOT) + "/tools/cctbx_shelx_structure.py", "job.ins"}, "cctbx.txt");
+  ASSERT_TRUE(run.started);
+  if (run.exit_status == 2) GTEST_SKIP() << "cctbx is not installed";
+  ASSERT_EQ(run.exit_status, 0) << read_file("cctbx.txt") << ins;
+  const std::vector<std::string> cctbx = tessor_test::lines_of(read_file("cctbx.txt"));
+  ASSERT_FALSE(cctbx.empty());
+  EXPECT_EQ(cctbx[0], "cell 7.2057 11.0792 41.2346 90.000 90.000 90.000");
+  EXPECT_NE(std::find(cctbx.begin(), cctbx.end(), "site N1 N 0.22340 0.33450 0.04560 1.00000"), cctbx.end());
+}
+
 }  // namespace
