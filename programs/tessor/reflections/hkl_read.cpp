@@ -24,6 +24,7 @@
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_stubs.h"
+#include "tessor_output_file.h"
 
 namespace tessor {
 
@@ -314,6 +315,7 @@ struct Reading {
   int v = 0;        // rescaling exponent
   int domains = 1;  // twin domains
   std::array<float, 6> dir{};
+  bool copy_lost = false;  // the SHELX-layout copy could not be written whole
 };
 
 // The number of divisions by 10, from `from` on, that bring every F2 and
@@ -910,7 +912,11 @@ void summary(bool& ok, std::string_view out_mode, const Reading& r) {
       }
     }
   }
-  if (!input_HKL || r.v > 0 || hkl_free_format) {
+  if (r.copy_lost) {
+    // The copy is not there (the old one, if any, is kept): no line says it
+    // was created; the end of the run gives the system's reason.
+    tell_not_written(trimmed(HKL_out_name.view()));
+  } else if (!input_HKL || r.v > 0 || hkl_free_format) {
     WRITE_INFO(" ");
     if (r.domains < 2) {
       WRITE_INFO("    ==> " + trimmed(HKL_out_name.view()) + " file has been created (SHELX format).");
@@ -944,7 +950,8 @@ void summary(bool& ok, std::string_view out_mode, const Reading& r) {
     WRITE_CIF_FILE("DATA_LIMITS");
     WRITE_CIF_FILE("HKL_DATA");
   }
-  if (r.domains >= 2) {
+  // The twin file is read from its copy, when the copy was written.
+  if (r.domains >= 2 && !r.copy_lost) {
     HKL_file_name = HKL_out_name;
     READ_HKLF5_FILE();
   }
@@ -1004,7 +1011,7 @@ void READ_DATA_FILE(bool& ok, std::string_view out_mode) {
   if (read && n_ref == 0) read = no_reflection_refused();
   u::close(in_unit);
   // A file refused leaves no copy of the part read in place of an earlier one.
-  if (read) u::close(out_unit);
+  if (read) r.copy_lost = u::close(out_unit) != u::io_ok;
   else u::discard(out_unit);
   if (!read) return;
   ok = true;

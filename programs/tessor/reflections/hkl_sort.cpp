@@ -19,6 +19,7 @@
 #include "tessor_reflections.h"
 #include "search_hkl.h"
 #include "tessor_state.h"
+#include "tessor_output_file.h"
 
 namespace tessor {
 
@@ -412,6 +413,8 @@ void CLASSEMENT(int entry, std::string_view pass) {
     }
   }
   if (list_kept || shell_out) WRITE_INFO("");
+  // The file is announced once it is in place.
+  if (!unit_closed_in_place(pass_unit, trimmed(output_name(own).view()))) return;
   WRITE_INFO("  >>> " + trimmed(output_name(own).view()) + " file has been created.");
   WRITE_INFO(f::format_line("(A,I8)", {"     . number of reflections          : ", n_ref_kept}));
   int excluded = n_ref - n_ref_kept;
