@@ -601,6 +601,7 @@ bool read_other(Reading& r) {
     if (next_line(title) != u::io_ok || next_line(int_format) != u::io_ok || next_line(wave) != u::io_ok) {
       info_lines({"", "  >> " + trimmed(HKL_file_name.view()) + ": the three head lines cannot be read.", ""});
     } else {
+      int_head_line = {Text256(title), Text256(int_format), Text256(wave)};
       int_format = trimmed(brtl::adjustl(int_format));
       if (on_screen) WRITE_INFO("        Reading format: " + int_format);
       float w = 0.0f;
@@ -798,6 +799,9 @@ bool read_other(Reading& r) {
     if (input_RAW) CHECK_MAX(c_, "scans");
     CHECK_HKL(h_, k_, l_, F2_, s_, c_, r.dir);
     if (input_M91) HKL_line(n_ref) = rest;
+    // An .int or .col line is written back as read in the sorted files
+    // (under the head lines that give the format of an .int file).
+    if (input_INT || input_COL) HKL_line(n_ref) = line;
     if (input_M95) {
       HKL_line(n_ref) = second;
       for (int j = 0; j < 5; ++j) cos_dir(n_ref, j + 1) = m95[static_cast<std::size_t>(j)];
