@@ -102,22 +102,47 @@ TEST_F(OpenFailures, TheLogCutsNoOldFileBeforeTheRunsFilesAreOpen) {
   EXPECT_FALSE(brtl_test::file_beginning_with("tessor_log-"));
 }
 
-// The reflection copy of FILE ... FREE on a full disk was announced as
-// created, then named at the end without the cause, while the old copy was
-// kept.  No line says it was created, the old copy stays, and the run ends
-// with the file and the system's reason on its last line, status 1.
-TEST_F(OpenFailures, AReflectionCopyOnAFullDiskIsNotAnnounced) {
-  brtl_test::SmallFileSystem disk("disk", 64 * 1024);
-  if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
-  tessor_test::write_file("disk/f.hkl", "1 0 0 100.5 2.1\n0 1 0 20.25 1.5\n1 1 1 5 0.5\n");
-  tessor_test::write_file("disk/f_SX.hkl", "old copy\n");
-  disk.fill("filler");
-  const auto r = tessor_test::run_tessor({";FILE disk/f.hkl FREE;"});
-  EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_EQ(r.screen.find("f_SX.hkl file has been created"), std::string::npos) << r.screen;
-  EXPECT_NE(r.screen.find("     !! disk/f_SX.hkl file cannot be written !\n"), std::string::npos) << r.screen;
-  EXPECT_TRUE(r.screen.ends_with(" => Error writing file disk/f_SX.hkl: No space left on device\n")) << r.screen;
-  EXPECT_EQ(tessor_test::read_file("disk/f_SX.hkl"), "old copy\n");
+// Files written on a full disk: the reflection copy of FILE ... FREE (it
+// was announced as created, then named at the end without the cause) and
+// the files of a structural report (each was announced). No line says a
+// file was created, an old file stays, and the run ends with the first file
+// and the system's reason on its last line, status 1.
+TEST_F(OpenFailures, FilesOnAFullDiskAreNotAnnounced) {
+  struct Case {
+    const char* what;
+    std::string job;
+    std::vector<std::string> files;  // written on the disk, told as not written
+  } cases[] = {
+      {"reflection copy", ";FILE disk/f.hkl FREE;", {"disk/f_SX.hkl"}},
+      {"structural report", ";REPORT disk/archive.cif TXT;",
+       {"disk/archive_structural_report.html", "disk/archive_structural_report.txt"}},
+  };
+  fs::create_directories("settings");
+  tessor_test::write_file("settings/tessor.ini", "[EXTERNAL APPLICATIONS]\nbrowser = \npdflatex = \n");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    brtl_test::SmallFileSystem disk("disk", 1024 * 1024);
+    if (!disk.ok()) {
+      unsetenv("TESSOR");
+      GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+    }
+    tessor_test::write_file("disk/f.hkl", "1 0 0 100.5 2.1\n0 1 0 20.25 1.5\n1 1 1 5 0.5\n");
+    tessor_test::write_file(
+        "disk/archive.cif",
+        tessor_test::read_file(std::string(BRTL_TEST_DATA) + "/../../../../library/formats/tests/data/cu3182sup1.cif"));
+    for (const std::string& f : c.files) tessor_test::write_file(f, "old file\n");
+    disk.fill("filler");
+    const auto r = tessor_test::run_tessor({c.job});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_EQ(r.screen.find("has been created"), std::string::npos) << r.screen;
+    for (const std::string& f : c.files) {
+      EXPECT_NE(r.screen.find("     !! " + f + " file cannot be written !\n"), std::string::npos) << r.screen;
+      EXPECT_EQ(tessor_test::read_file(f), "old file\n");
+    }
+    EXPECT_TRUE(r.screen.ends_with(" => Error writing file " + c.files[0] + ": No space left on device\n")) << r.screen;
+  }
+  unsetenv("TESSOR");
 }
 
 // Writers one after the other, the first failing on a number too wide for
