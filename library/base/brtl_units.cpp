@@ -578,6 +578,9 @@ int close_locked(int unit, bool remove, bool discard = false) {
       }
     } else {
       sys::remove_regular_file(u.work);
+      // A file that holds a bad number (the run's fault, kept when it was
+      // written) is not put in place: its close is no success either.
+      if (u.judged_bad && !remove && !discard && !u.scratch) rc = io_error;
     }
   }
   // Only a file is removed: a device or FIFO the unit wrote into (a name
@@ -1925,15 +1928,19 @@ std::string write_fault_message() {
   return m;
 }
 
-std::string write_fault_told() {
+namespace {
+// The message of the fault with the system's reason of a failed write (and
+// of a failed open with `opens`); `told` marks it told, so that the end of
+// the run does not tell it again.
+std::string fault_with_reason(bool told, bool opens = true) {
   std::string m = write_fault_message();
   FaultRecord& r = faults();
   std::lock_guard<std::mutex> lock(r.m);
   if (!r.fault) return {};
   if (r.fault->why.empty() && !r.fault->open && r.fault->line == 0 && r.fault->err != 0)
     m += ": " + std::string(std::strerror(r.fault->err));
-  r.reported = true;
-  if (r.fault->why.empty() && r.fault->open) {
+  if (told) r.reported = true;
+  if (opens && r.fault->why.empty() && r.fault->open) {
     // The reason the open was refused, told with the last one.
     LastOpenFailure& l = last_open();
     std::lock_guard<std::mutex> hold(l.m);
@@ -1941,6 +1948,12 @@ std::string write_fault_told() {
   }
   return m;
 }
+std::atomic<bool> reason_at_end{false};
+}  // namespace
+
+std::string write_fault_told() { return fault_with_reason(true); }
+
+void tell_reason_at_end(bool on) { reason_at_end = on; }
 
 // (the writer's own stream may leave no error number of its write)
 void note_write_failure(std::string_view file) {
@@ -1988,7 +2001,7 @@ int input_end_status(int status) {
 int end_status(int status) {
   status = input_end_status(status);
   flush_all();
-  const std::string m = write_fault_message();
+  const std::string m = reason_at_end ? fault_with_reason(false, false) : write_fault_message();
   if (m.empty()) return status;
   bool tell = false;
   {
@@ -2101,7 +2114,9 @@ class OutputFile::Buffer : public std::streambuf {
       note_made(target_);
     }
     if (!ok) lost();
-    return !failed_;
+    // A file that holds a bad number (the run's fault, kept when its line
+    // was written) is not put in place: no success either.
+    return !failed_ && !(judged_bad_ && !discard);
   }
   void set_listing(bool listing) { listing_ = listing; }
   // Free text put into the line being written (a line end within it ends

@@ -148,6 +148,8 @@ int open(int unit, std::string_view file, const OpenSpec& spec = {});
 
 // Closes the unit; with `remove` the file is deleted after closing.  Closing a
 // unit that is not connected does nothing.  Units 0, 5 and 6 stay connected.
+// io_error when the file is not put in place: a write, the flush or the
+// close failed, or a line of a data file held a bad number (its fault kept).
 int close(int unit, bool remove = false);
 // Closes the unit of a file that is not to be kept (a read refused while
 // its copy was being written): a file written beside its name is dropped
@@ -400,6 +402,12 @@ std::string write_fault_message();
 // the fault in its own words and ends on it: it is then not told again at
 // the end.  Empty when none.
 std::string write_fault_told();
+// Makes the end of the run (end_status) tell a failed write with the
+// system's reason, as write_fault_told gives it ("Error writing file
+// f_SX.hkl: No space left on device"), for a program whose own lines say
+// only which file could not be written (a failed open keeps its message:
+// such a program tells its reason where it tells the file).
+void tell_reason_at_end(bool on = true);
 // For writers outside the unit table (a std::ofstream): records that the
 // file could not be written (the first fault is kept).
 void note_write_failure(std::string_view file);
@@ -451,7 +459,8 @@ class OutputFile : public std::ostream {
   // opened, which is recorded.  std::ios::app appends.
   bool open(const std::string& file, std::ios::openmode mode = std::ios::out | std::ios::trunc);
   bool is_open() const;
-  // Flushes and closes; false when a write, the flush or the close failed.
+  // Flushes and closes; false when a write, the flush or the close failed,
+  // or a line of a data file held a bad number: the file is not put in place.
   bool close();
   // A listing keeps its asterisks and non-finite numbers.
   void mark_listing(bool listing = true);

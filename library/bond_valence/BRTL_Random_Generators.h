@@ -47,7 +47,11 @@ void set_random_seeds(int lun_in = 5, int lun_out = 6);
 void seed_random_source(const std::array<int, random_seed_size>& seed);
 
 // ---- integer deviates ----
-int random_poisson_counts(float a);
+// A Poisson count of mean `a`, a whole number held in a double: the counts
+// of a strong pattern pass 2^31 (a 32-bit count stopped there), and a double
+// holds every whole number up to 2^53.  A negative mean gives its
+// truncation, one that is not a number 0.
+double random_poisson_counts(float a);
 int random_poisson_product(float a);
 int random_poisson_normal_approx(float a, int method, int variant);
 float binomial_probability(int n, float p, int r);

@@ -148,13 +148,19 @@ int random_poisson_product(float a) {
   return count;
 }
 
+namespace {
+// The count a + z sqrt(a) of the normal approximation, rounded (halves away
+// from zero) in double precision, never negative.
+double normal_count(float a, float z) { return std::max(0.0, std::round(static_cast<double>(a + z * std::sqrt(a)))); }
+}  // namespace
+
 int random_poisson_normal_approx(float a, int method, int variant) {
   float z = 0.0f;
   if (method == 2) z = detail::normal_box_muller();
   else if (method == 3) z = detail::normal_ratio_uniforms();
   int k = 0;
   if (variant <= 0) {
-    k = brtl::nint(a + z * std::sqrt(a));
+    k = brtl::nint(normal_count(a, z));
   } else if (variant == 1) {
     const float s = std::sqrt(a) + 0.5f * z;
     k = brtl::nint(s * s - 0.33f);
@@ -162,13 +168,17 @@ int random_poisson_normal_approx(float a, int method, int variant) {
   return std::max(k, 0);
 }
 
-int random_poisson_counts(float a) {
-  if (a < 0.0f) return brtl::int_trunc(a);
+double random_poisson_counts(float a) {
+  if (a < 0.0f) return std::trunc(static_cast<double>(a));
   if (a < 30.0f) return random_poisson_product(a);
   if (a < 87.0f) return random_poisson_normal_approx(a, 2, 1);
   if (a < 500.0f) return random_poisson_normal_approx(a, 3, 1);
-  if (a >= 500.0f) return random_poisson_normal_approx(a, 2, 0);
-  return brtl::int_trunc(a);  // not a number
+  if (a >= 500.0f) {
+    // The normal approximation of random_poisson_normal_approx(a, 2, 0),
+    // whole past the range of an int.
+    return normal_count(a, detail::normal_box_muller());
+  }
+  return 0.0;  // not a number
 }
 
 double log_gamma(double x) {

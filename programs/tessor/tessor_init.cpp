@@ -394,6 +394,7 @@ void init_job() {
   mark_every = 100;
   n_ref_2 = n_ref_3 = n_ref_neg = n_ref_kept = n_ref_excluded = 0;
   n_import_report_lines = 0;
+  for (Text256& l : int_head_line) l = "";
   HKLF5_n_lines = 0;
   nb_sort = nb_shell = 0;
   shell_limits_given.fill(false);

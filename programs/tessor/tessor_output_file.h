@@ -1,6 +1,7 @@
 // One output file of the writers on a free unit: lines written without
-// trailing blanks and echoed on request; a failure to create or write it is
-// told by name and keeps the "has been created" line away.
+// trailing blanks and echoed on request; a failure to create or write it
+// (a line or the close that puts it in place) is told by name and keeps the
+// "has been created" line away.
 #pragma once
 
 #include <algorithm>
@@ -23,12 +24,37 @@ inline void tell_not_created(const std::string& name, bool opened) {
   WRITE_INFO("");
 }
 
+// The line of a file written that is not in place (a write or its close
+// failed, a line held a number too wide for its field): the old file, or
+// none, stays.
+inline void tell_not_written(const std::string& name) {
+  WRITE_INFO("");
+  WRITE_INFO("   !! " + name + " file cannot be written !");
+  WRITE_INFO("");
+}
+
+// Closes a stream the writers fill themselves: true when the file is in
+// place, else told by name.  Its "has been created" line comes only then.
+inline bool closed_in_place(brtl::units::OutputFile& out, const std::string& name) {
+  if (out.close()) return true;
+  tell_not_written(name);
+  return false;
+}
+
+// The same for a unit of the table (a closed or unconnected unit is none).
+inline bool unit_closed_in_place(int unit, const std::string& name) {
+  if (brtl::units::close(unit) == brtl::units::io_ok) return true;
+  tell_not_written(name);
+  return false;
+}
+
 class OutputFile {
  public:
   OutputFile(std::string name, bool echo) : name_(std::move(name)), echo_(echo) {
     BRTL_String_Utilities::get_logunit(unit_);
     ok_ = brtl::units::open(unit_, name_, {brtl::units::Status::Replace, brtl::units::Action::Write}) ==
           brtl::units::io_ok;
+    opened_ = ok_;
     if (!ok_) tell_not_created(name_, false);
   }
   ~OutputFile() {
@@ -60,16 +86,13 @@ class OutputFile {
     if (ok_ && brtl::units::write_line_with_text(unit_, head, text) != brtl::units::io_ok) ok_ = false;
     if (echo_ && echo) WRITE_INFO(std::string(head) + std::string(text));
   }
-  // Closes the file; false (with the message) when a line could not be written.
+  // Closes the file; false (with the message) when a line could not be
+  // written or the file not put in place.
   bool finish() {
     bool good = ok_;
     if (open_ && brtl::units::close(unit_) != brtl::units::io_ok) good = false;
     open_ = false;
-    if (ok_ && !good) {
-      WRITE_INFO("");
-      WRITE_INFO("   !! " + name_ + " file cannot be written !");
-      WRITE_INFO("");
-    }
+    if (opened_ && !good) tell_not_written(name_);
     return good;
   }
 
@@ -78,6 +101,7 @@ class OutputFile {
   bool echo_;
   int unit_ = 0;
   bool ok_ = false;
+  bool opened_ = false;  // the open succeeded (a failed one is told by the constructor)
   bool open_ = true;
 };
 

@@ -418,13 +418,16 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
   if (!prf) return cannot_write(prf_name);
   write_xy_header(xy, beam, wavelength, two_theta_min, two_theta_max, atoms);
   prf << brtl::units::free_text(prf_title(beam)) << '\n';  // the caption and the file's name are free text
+  bool pdpf_written = false;  // in place, and announced with the pattern
   if (HKL_PDPF) {
     pdpf.open(pdpf_name, std::ios::trunc);
-    if (!pdpf)
+    if (!pdpf) {
       cannot_write(pdpf_name);
-    else
+    } else {
       write_pdpf(pdpf, beam, wavelength, atoms, pdpf_lines);
-    pdpf.close();
+      pdpf_written = pdpf.close();
+      if (!pdpf_written) cannot_write(pdpf_name);
+    }
   }
   const int nref = reflections.NRef;
   prf << format_line("(A,I7,5F12.5,I5)", {"  1", npts, wavelength, wavelength, 0.0f, 0.0f, 0.0f, 0}) << '\n';
@@ -521,7 +524,7 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
   WRITE_INFO("");
   WRITE_INFO((beam == 'x' ? "  X-ray diffraction pattern has been created (" : "  Neutrons diffraction pattern has been created (") +
              xy_name + " and " + prf_name + " files).");
-  if (HKL_PDPF) WRITE_INFO("   " + pdpf_name + " file has been created: it contains hkl list and relative intensities.");
+  if (pdpf_written) WRITE_INFO("   " + pdpf_name + " file has been created: it contains hkl list and relative intensities.");
   if (!brtl::trim(VIREO_EXE.view()).empty() && PLOT_PRF) LAUNCH_VIREO(prf_name);
 }
 

@@ -226,15 +226,6 @@ std::string cell_line(const brtl::Vec3f& p, const brtl::Vec3f& a) {
 constexpr double max_z_unit = 10000.0;
 constexpr double max_cell_content = 1.0e6;
 constexpr double max_index = 9999.0;
-// The isotropic displacement of an atom: the B of the largest U the
-// structure readers take (max_file_u, 10 A^2: a B of 789.57 A^2), so that
-// every structure they read is written to a QBF file that reads back (the
-// bound of 100 dropped the atom of a CIF with a U of 10 when its QBF was
-// read).
-// 8 pi^2 x 10 is 789.568: rounded up to 790, so that the B
-// written from a U of 10 in single precision is taken.
-constexpr double max_atom_biso = 790.0;
-static_assert(max_atom_biso >= 78.9568352 * max_file_u, "ATOM's B takes every U the readers take");
 // An occupancy above 1 is kept with a warning, up to the SHELX files' fixed
 // values (10 + occupancy, below 20).
 constexpr double max_fixed_occupancy = 10.0;
@@ -912,7 +903,11 @@ void do_atom(const Cut& c) {
   // A value beyond its bound refuses the atom: the atoms held stay as they
   // were.
   auto refused = [&](double v, double bound, const std::string& text) {
-    if (KEYWORD_VALUE_IN_RANGE(v, -bound, bound, "ATOM", text)) return false;
+    // Compared in single precision, as the readers compare the values of
+    // their files (the B of a U of 10, 789.5684, is taken).
+    if (brtl::bounds::within(static_cast<float>(v), -bound, bound) ||
+        KEYWORD_VALUE_IN_RANGE(v, -bound, bound, "ATOM", text))
+      return false;
     --ATOM_COUNT;
     return true;
   };
@@ -944,7 +939,7 @@ void do_atom(const Cut& c) {
       else
         WRITE_INFO("... Wrong atomic ADP_iso ...");
       // The bound of a B (A^2), or of the U it gives.
-      if (refused(a_iso, atom_adp_type == 1 ? max_atom_biso / eight_pi2 : max_atom_biso, arg(6))) return;
+      if (refused(a_iso, atom_adp_type == 1 ? max_file_u : max_atom_biso, arg(6))) return;
       // Refined structures can carry such a value: it is kept, and told.
       if (a_iso < 0.0f) {
         WRITE_INFO("  ! ATOM " + arg(1) + ": negative ADP_iso " + arg(6) + " (kept) !");

@@ -710,8 +710,8 @@ bool append_import_cif_reflections(const std::vector<std::string>& banner, bool 
     return false;
   }
   for (const auto& l : tail) out << l << '\n';
-  out.flush();
-  if (!out) {
+  // Closed (put in place) before it is announced.
+  if (!out.close()) {
     WRITE_INFO("");
     WRITE_INFO("  !! import.cif could not be written completely !!");
     WRITE_INFO("");
@@ -992,8 +992,8 @@ bool READ_RAW_FILE(std::string_view mode) {
                               {r.h, r.k, r.l, r.F2, r.sigma, r.code, c[0], c[1], c[2], c[3], c[4], c[5]})
           << '\n';
     }
-    out.flush();
-    if (!out) {
+    // Closed (put in place) before it is announced.
+    if (!out.close()) {
       WRITE_INFO("");
       WRITE_INFO("  !! " + out_name + " could not be written !!");
       WRITE_INFO("");

@@ -310,8 +310,8 @@ bool CONVERT_FINAL_Y_FILE(std::string_view file_name) {
   }
   brtl::units::OutputFile out(out_name, std::ios::binary | std::ios::trunc);
   for (const std::string& r : records) out << r << '\n';
-  out.flush();
-  if (!out) {
+  // Closed (put in place) before it is announced.
+  if (!out.close()) {
     WRITE_INFO("");
     WRITE_INFO("  !! " + out_name + " could not be written !!");
     WRITE_INFO("");

@@ -197,9 +197,14 @@ void pm2k_header() {
 void pm2k_close(bool report) {
   if (!pm2k_on) return;
   if (report) pm2k << '\n';
-  pm2k.close();
+  const bool written = pm2k.close();
   pm2k_on = false;
-  if (report) boxed(" ... PM2K_hkl.inp file has been created : hkl reflections list has to be copied in the PM2K input file.");
+  if (!report) return;
+  // Announced once it is in place.
+  if (written)
+    boxed(" ... PM2K_hkl.inp file has been created : hkl reflections list has to be copied in the PM2K input file.");
+  else
+    boxed(" !! PM2K_hkl.inp file cannot be written !!");
 }
 
 // Restores ON_SCREEN and closes the PM2K file at every exit of a run.

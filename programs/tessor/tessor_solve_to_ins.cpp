@@ -316,7 +316,10 @@ void create_INS_file_from_solve() {
   std::vector<std::string> unmatched;
   const auto& c = UNIT_CELL;
   for (const std::string& raw : lines) {
-    const std::string line = trimmed(left(raw));
+    // The instruction is known by its first word; a line copied keeps its
+    // leading blanks (those of a continuation line, after a line ending in
+    // "=", are what makes it one).
+    const std::string line = trimmed(left(raw)), copied = trimmed(raw);
     const std::string head = U_CASE_STRING(brtl::pad(line, 4).substr(0, 4));
     if (line.empty()) blank_read = true;
     if (head == "TITL") {
@@ -330,19 +333,19 @@ void create_INS_file_from_solve() {
       // before it; an edge or a deviation of 10000 A (the bounds struct.cif
       // is read with) is written whole after one, and both lines stay
       // within 80 columns.
-      f.line(shelxt ? line
+      f.line(shelxt ? copied
                     : "CELL    0.71073" +
                           free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}, 10, 4));
     } else if (head == "TEMP") {
-      f.line(line);
+      f.line(copied);
       has_temp = true;
     } else if (head == "ZERR") {
-      f.line(shelxt ? line : format_line("(A,I8)", {"ZERR  ", Z_UNIT}) +
+      f.line(shelxt ? copied : format_line("(A,I8)", {"ZERR  ", Z_UNIT}) +
                                  free_fields({c.param_ESD[0], c.param_ESD[1], c.param_ESD[2], c.angle_ESD[0],
                                               c.angle_ESD[1], c.angle_ESD[2]}, 10, 4));
     } else if (head == "OMIT" || head == "BOND") {
     } else if (head == "SFAC") {
-      f.line(line);
+      f.line(copied);
       for (const std::string& w : words_after_first(line))
         if (U_CASE_STRING(w) == "H") has_h = true;
     } else if (head == "LIST") {
@@ -368,7 +371,7 @@ void create_INS_file_from_solve() {
       }
       if (blank_read) f.line("FVAR 1.0");
     } else if (head == "FVAR" || head == "MOLE") {
-      f.line(line);
+      f.line(copied);
       for (const SolutionAtom& a : atoms) {
         if (skip && (a.ueq > CREATE_INS_U_THRESHOLD || a.ueq < 0.00002f)) {
           ++skipped;
@@ -386,10 +389,10 @@ void create_INS_file_from_solve() {
       f.line("END");
       break;
     } else if (head == "END ") {
-      f.line(line);
+      f.line(copied);
       break;
     } else {
-      f.line(line);
+      f.line(copied);
     }
   }
   if (!f.finish()) return;

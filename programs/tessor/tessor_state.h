@@ -802,6 +802,9 @@ inline int n_ref_kept = 0, n_ref_excluded = 0;
 // The head block of an .m95 file, repeated in its sorted files.
 inline int n_import_report_lines = 0;
 inline std::array<Text256, 9> import_report_line;
+// The three head lines of an .int file (its title, the format of its
+// reflection lines and its wavelength), repeated in its sorted files.
+inline std::array<Text256, 3> int_head_line;
 
 // Sort and shell requests (SORT, SHELL), numbered from 1.
 inline constexpr int MAX_SORT_REQUESTS = 100;

@@ -132,6 +132,13 @@ void GET_ATOM_TYP(int z, std::string& symbol);
 // library's reader, which names the value's line.  It is the suite's one
 // bound of a displacement, that of every other structure reader.
 inline constexpr double max_file_u = brtl::bounds::max_u_iso;
+// The same bound for a B (ATOM, THERM and the B a structure file gives): the
+// B of a U of max_file_u as the calculator converts it (8 pi^2 as
+// 78.95684), 789.5684, which the writers write with four decimals for a U
+// of 10; compared in single precision, it takes the B whose U (B / 8 pi^2
+// in single precision) is within max_file_u, and refuses every B beyond
+// (a B of 790 gave a U of 10.00547 that the readers refused).
+inline constexpr double max_atom_biso = 78.95684 * max_file_u;
 std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u, const std::array<float, 6>& aniso = {});
 
 // One entry of the atom list: every value the readers set and the writers

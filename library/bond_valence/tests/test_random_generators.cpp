@@ -356,9 +356,9 @@ TEST(RandomInteger, PoissonCountsByRange) {
   // approximation's own bias of about 0.1), variance within 10 per cent.
   for (float a : {30.0f, 86.0f, 87.0f, 499.0f, 500.0f, 2.0e4f}) {
     double s = 0, s2 = 0;
-    int lowest = 1 << 30;
+    double lowest = 1 << 30;
     for (int i = 0; i < N; ++i) {
-      const int k = random_poisson_counts(a);
+      const double k = random_poisson_counts(a);
       s += k;
       s2 += static_cast<double>(k) * k;
       lowest = std::min(lowest, k);
@@ -367,6 +367,20 @@ TEST(RandomInteger, PoissonCountsByRange) {
     EXPECT_NEAR(m, a, 6 * std::sqrt(a / N) + 0.15) << a;
     EXPECT_NEAR(v, a, 0.1 * a) << a;
     EXPECT_GE(lowest, 0);
+  }
+  // Means past 2^31 (a strong simulated pattern) give whole counts about
+  // them: a 32-bit count stopped at 2^31 whatever the mean.
+  for (float a : {3.0e9f, 4.0e12f}) {
+    double s = 0, s2 = 0;
+    for (int i = 0; i < N; ++i) {
+      const double k = random_poisson_counts(a);
+      EXPECT_EQ(k, std::round(k)) << a;
+      s += k;
+      s2 += k * k;
+    }
+    const double m = s / N, v = s2 / N - m * m;
+    EXPECT_NEAR(m, a, 6 * std::sqrt(a / N) + 1e-6 * a) << a;
+    EXPECT_NEAR(std::sqrt(std::max(v, 0.0)), std::sqrt(a), 0.1 * std::sqrt(a) + 1e-6 * a) << a;
   }
   // A very negative normal deviate cannot give a negative count.
   for (int i = 0; i < 1000; ++i) {

@@ -19,15 +19,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <numbers>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BRTL_IO_Formats_cif_syntax.h"
 #include "across_run.h"
 #include "brtl_test_run.h"
 
@@ -1732,6 +1735,135 @@ std::vector<Row> group_rows() {
   };
 }
 
+// The calculator's archive of a refinement CIF and its sorted reflection
+// files, read again
+
+// The atoms and cell the calculator reads from `file` (READ_CIF), listed.
+std::pair<Atoms, Cell> cif_read(const std::string& file, Found& f) {
+  const Run r = run(tessor, {";READ_CIF " + file + ";LIST_ATOMS;WRITE_ADP;OUTPUT_CELL;"});
+  f.that(r.status == 0, "READ_CIF " + file + " ends with status " + std::to_string(r.status) + ":\n" +
+                            brtl_test::refusal_in(r.screen));
+  return {listed_atoms(r.screen), output_cell(r.screen)};
+}
+
+// The loops of the data block of a CIF text named `block` (the first block
+// when empty) as the library's CIF syntax splits them: tag to its values.
+std::map<std::string, std::vector<std::string>> cif_loops(const std::string& text, const std::string& block) {
+  const std::vector<std::string> lines = lines_of(text);
+  std::size_t at = 0;
+  while (at < lines.size() && (lines[at].rfind("data_", 0) != 0 || (!block.empty() && lines[at] != "data_" + block))) ++at;
+  std::map<std::string, std::vector<std::string>> out;
+  if (at == lines.size()) return out;
+  namespace syntax = BRTL_IO_Formats::detail::cif_syntax;
+  const syntax::Block b = syntax::parse_block(std::span<const std::string>(lines), static_cast<int>(at) + 1,
+                                              static_cast<int>(lines.size()), [](std::string_view) { return true; });
+  for (const syntax::Loop& loop : b.loops)
+    for (std::size_t c = 0; c < loop.tags.size(); ++c)
+      for (std::size_t r = 0; r < loop.rows(); ++r)
+        out[loop.tags[c]].emplace_back(loop.values[r * loop.tags.size() + c].text());
+  return out;
+}
+
+// CREATE_ARCHIVE of a refinement CIF (loops whose rows hold text fields; a
+// file whose first block is a global one), the archive read again: every
+// value of the loops it copies (atom types, sites, displacements and
+// geometry) as the library's CIF syntax reads them from the source block,
+// and the atoms and cell the calculator reads, to the digits of the listing.
+void archive_read_again(Found& f, const std::string& source, const std::string& name, const std::string& block) {
+  brtl_test::write_file(name, source_file(source));
+  const Run made = run(tessor, {"CREATE_ARCHIVE", name}, "y\n");
+  ASSERT_EQ(made.status, 0) << made.screen;
+  ASSERT_TRUE(exists("tessor_archive.cif")) << made.screen;
+  const auto source_loops = cif_loops(text_of(name), block);
+  const std::string archive = text_of("tessor_archive.cif");
+  std::string archived_block;
+  for (const std::string& l : lines_of(archive))
+    if (l.rfind("data_", 0) == 0 && l != "data_global_author") archived_block = l.substr(5);
+  const auto archived = cif_loops(archive, archived_block);
+  std::size_t copied = 0;
+  for (const auto& [tag, values] : source_loops) {
+    static const char* kinds[] = {"_atom_type_", "_atom_site_", "_geom_"};
+    if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return tag.rfind(k, 0) == 0; })) continue;
+    ++copied;
+    const auto a = archived.find(tag);
+    f.that(a != archived.end(), tag + " is not in the archive");
+    if (a == archived.end()) continue;
+    f.that(a->second.size() == values.size(),
+           tag + ": " + std::to_string(a->second.size()) + " values read again of " + std::to_string(values.size()));
+    for (std::size_t k = 0; k < values.size() && k < a->second.size(); ++k)
+      f.that(a->second[k] == values[k], tag + " value " + std::to_string(k + 1) + ": [" + a->second[k] + "], written from [" +
+                                            values[k] + "]");
+  }
+  f.that(copied > 20, std::to_string(copied) + " items of loops in the source");
+  const auto [want, want_cell] = cif_read(name, f);
+  ASSERT_GT(want.size(), 10u);
+  const auto [got, got_cell] = cif_read("tessor_archive.cif", f);
+  static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (int k = 0; k < 6; ++k) f.near(std::string("cell ") + cell_names[k], got_cell.p[k], want_cell.p[k], 0);
+  compare_atoms(f, got, want, Digits{5, 0, 0, false, false, 0});
+}
+
+// The reflections of a SHELX-layout copy written by FILE, in row order of
+// their indices.
+std::vector<std::vector<double>> copy_rows(const std::string& file) {
+  std::vector<std::vector<double>> rows;
+  for (const std::string& l : lines_of(text_of(file)))
+    if (const std::vector<double> v = numbers_of(l); v.size() >= 5) rows.push_back(v);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// The number of reflections Trimmel reads from an .int file (HKL_T 3).
+int trimmel_reflections(const std::string& file) {
+  brtl_test::write_file("job.red", " sorted\nINPFIL" + file + "\nOUTFILt\nCELL 5.64 6.1 7.2 90 90 90\nWAVE 1.5418\nHKL_T 3\n");
+  const Run r = run("programs/trimmel/trimmel", {"job"});
+  const std::string head = " => Total number of reflections read:";
+  const std::size_t p = r.screen.find(head);
+  if (p == std::string::npos) return -1;
+  return std::atoi(r.screen.c_str() + p + head.size());
+}
+
+// An .int file sorted by d and read again by FILE: the reflections of the
+// file (its SHELX-layout copy); Trimmel's HKL_T 3 reads each of them.  The
+// sorted file had no head lines: FILE and Trimmel refused it.
+void sorted_int_read_again(Found& f) {
+  std::string text = "a sorted file\n(3I4,2F8.2,I4,4F8.2)\n  1.54180\n";
+  const int hkl[][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}, {2, 0, 0}};
+  int n = 0;
+  for (const auto& h : hkl) {
+    ++n;
+    char line[100];
+    std::snprintf(line, sizeof line, "%4d%4d%4d%8.2f%8.2f%4d%8.2f%8.2f%8.2f%8.2f\n", h[0], h[1], h[2], 100.0 / n + 0.25, 1.5,
+                  1, 10.0 * n, 2.0, 3.0, 4.0);
+    text += line;
+  }
+  brtl_test::write_file("x.int", text);
+  const std::string cell = "CELL 5.64 6.1 7.2 90 90 90;WAVE 1.5418;";
+  const Run sorted = run(tessor, {";" + cell + "FILE x.int;SORT d;"}, "0 0\n");
+  ASSERT_EQ(sorted.status, 0) << sorted.screen;
+  ASSERT_TRUE(exists("x_sort_d.int")) << sorted.screen;
+  const Run again = run(tessor, {";" + cell + "FILE x_sort_d.int;"});
+  f.that(again.status == 0, "FILE x_sort_d.int ends with status " + std::to_string(again.status) + ":\n" +
+                                brtl_test::refusal_in(again.screen));
+  const auto want = copy_rows("x_int.hkl"), got = copy_rows("x_sort_d_int.hkl");
+  f.that(got.size() == want.size(), std::to_string(got.size()) + " reflections read again of " + std::to_string(want.size()));
+  for (std::size_t k = 0; k < got.size() && k < want.size(); ++k)
+    for (std::size_t j = 0; j < 5 && j < got[k].size() && j < want[k].size(); ++j)
+      f.near("reflection " + std::to_string(k + 1) + " value " + std::to_string(j + 1), got[k][j], want[k][j], 0);
+  f.near("reflections Trimmel reads", trimmel_reflections("x_sort_d.int"), trimmel_reflections("x.int"), 0);
+  f.near("reflections Trimmel reads of the file", trimmel_reflections("x.int"), n, 0);
+}
+
+std::vector<Row> archive_and_sorted_rows() {
+  return {
+      {"tessor_archive_of_a_refinement_cif", 0,
+       [](Found& f) { archive_read_again(f, "library/formats/tests/data/thpp.cif", "thpp.cif", ""); }},
+      {"tessor_archive_of_a_file_of_21_blocks", 0,
+       [](Found& f) { archive_read_again(f, "programs/tessor/tests/data/cif/hashizume.cif", "hashizume.cif", "ethyl98K"); }},
+      {"tessor_sorted_int_read_again", 0, sorted_int_read_again},
+  };
+}
+
 std::vector<Row> all_rows() {
   std::vector<Row> rows = calculator_rows();
   for (Row& r : pattern_rows()) rows.push_back(std::move(r));
@@ -1740,6 +1872,7 @@ std::vector<Row> all_rows() {
   for (Row& r : plover_rows()) rows.push_back(std::move(r));
   for (Row& r : whole_range_rows()) rows.push_back(std::move(r));
   for (Row& r : group_rows()) rows.push_back(std::move(r));
+  for (Row& r : archive_and_sorted_rows()) rows.push_back(std::move(r));
   return rows;
 }
 

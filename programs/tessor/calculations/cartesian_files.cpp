@@ -2,6 +2,7 @@
 // of the shape program when asked), the PDB file and the metric report of
 // the cell.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "BRTL_Crystal_Metrics_functions.h"
@@ -14,6 +15,7 @@
 #include "tessor_cartesian.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
@@ -45,33 +47,27 @@ void frame_line() {
   WRITE_INFO("");
 }
 
-// A text file replaced on a free unit; lines are written without trailing blanks.
+// A text file replaced on a free unit (none for an empty name), written
+// through the writers' OutputFile: lines without trailing blanks, echoed
+// when asked, and a failure told by the file's name.
 struct OutFile {
-  int unit = -1;
+  std::optional<OutputFile> file;
   explicit OutFile(const std::string& name) {
-    if (name.empty()) return;
-    BRTL_String_Utilities::get_logunit(unit);
-    if (unit >= 0 && bu::open(unit, name, {bu::Status::Replace, bu::Action::Write}) != bu::io_ok) unit = -1;
+    if (!name.empty()) file.emplace(name, true);
   }
-  void line(std::string_view text, bool echo = false) const {
-    const std::string t(brtl::trim_right(text));
-    if (unit >= 0) bu::write_line(unit, t);
-    if (echo) WRITE_INFO(t);
+  void line(std::string_view text, bool echo = false) {
+    if (file) file->line(text, echo);
   }
   // A line whose columns [from, to) (a title, a label) are free text, not
   // judged as numbers.
-  void text_line(std::string_view text, std::size_t from = 0, std::size_t to = std::string::npos,
-                 bool echo = false) const {
-    const std::string t(brtl::trim_right(text));
+  void text_line(std::string_view text, std::size_t from = 0, std::size_t to = std::string::npos, bool echo = false) {
+    if (!file) return;
+    const std::string_view t = brtl::trim_right(text);
     const std::size_t b = std::min(from, t.size()), e = std::min(to, t.size());
-    if (unit >= 0) bu::write_line_with_text(unit, std::string_view(t).substr(0, b), std::string_view(t).substr(b, e - b),
-                                            std::string_view(t).substr(e));
-    if (echo) WRITE_INFO(t);
+    file->text_line(t.substr(0, b), t.substr(b, e - b), t.substr(e), echo);
   }
-  void close() {
-    if (unit >= 0) bu::close(unit);
-    unit = -1;
-  }
+  // Closed and put in place: true when the file is there whole.
+  bool finish() { return file && file->finish(); }
 };
 
 void created(const std::string& name) {
@@ -134,10 +130,9 @@ void WRITE_ATOM_LIST_CART() {
     if (SHAPE_INPUT) shape.text_line(format_line("(A4,2X,3F12.6)", {label.substr(0, 4), c[0], c[1], c[2]}), 0, 4);
   }
   if (ECHO_OUTPUT_FILE) WRITE_INFO(".........");
-  xyz.close();
-  created(name);
-  if (SHAPE_INPUT) {
-    shape.close();
+  // Each file is announced once it is in place.
+  if (xyz.finish()) created(name);
+  if (SHAPE_INPUT && shape.finish()) {
     WRITE_INFO("");
     WRITE_INFO("   > tessor_shape.dat file for SHAPE has been created.");
     WRITE_INFO("");
@@ -177,8 +172,7 @@ void WRITE_ATOM_LIST_PDB() {
   }
   pdb.line("END", ECHO_OUTPUT_FILE);
   if (ECHO_OUTPUT_FILE) WRITE_INFO(".........");
-  pdb.close();
-  created(name);
+  if (pdb.finish()) created(name);
 }
 
 void WRITE_CRYSTAL_CELL_CART() {

@@ -302,8 +302,8 @@ void decode_therm(std::string_view k) {
   }
   // B and U, isotropic or the terms of a tensor, within the bound of every
   // structure road (the betas have no unit of their own and are not bound
-  // by it).
-  const double bound = therm_b_iso || THERM_BIJ ? brtl::bounds::max_b_iso : brtl::bounds::max_u_iso;
+  // by it): the bounds of ATOM.
+  const double bound = therm_b_iso || THERM_BIJ ? max_atom_biso : max_file_u;
   for (int i = 1; !THERM_BETA && i <= n; ++i)
     if (!brtl::bounds::within(v[static_cast<std::size_t>(i)], -bound, bound)) {
       WRITE_INFO("");

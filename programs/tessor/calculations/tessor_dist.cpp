@@ -23,6 +23,7 @@
 #include "tessor_stubs.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_output_file.h"
 
 namespace tessor {
 
@@ -687,8 +688,8 @@ void CALCUL_CONNECT() {
     WRITE_INFO("       . central atom coordinates: " + three(xc));
     WRITE_INFO("       . distance between central and centroid atoms: " + edit_f(d, 10, 5) + " A");
   }
-  if (unit >= 0) bu::close(unit);
-  if (conn_shape) {
+  // The SHAPE file is announced once it is in place.
+  if (conn_shape && unit >= 0 && unit_closed_in_place(unit, shape_name)) {
     WRITE_INFO("");
     WRITE_INFO("   > " + shape_name + " for SHAPE has been created (cartesian frame type: " +
                trimmed(CARTESIAN_FRAME.STRING.view()) + ").");

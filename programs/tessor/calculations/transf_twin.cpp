@@ -20,6 +20,7 @@
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_transf.h"
+#include "tessor_output_file.h"
 
 namespace tessor {
 
@@ -71,7 +72,7 @@ void CREATE_HKLF5_FILE() {
     }
     out << record(h(j), k(j), l(j), j, 1, false) << '\n';
   }
-  out.close();
+  if (!closed_in_place(out, name)) return;
   WRITE_INFO("");
   WRITE_INFO("  >> " + name + " has been created (hklf5 format):");
   WRITE_INFO("      . reflections overlapping criteria= " + f::edit_f(crit, 6, 2));
@@ -113,7 +114,7 @@ void TWIN_OBVERSE_REVERSE() {
       out << record(h(j), k(j), l(j), j, 2, true) << '\n';
     }
   }
-  out.close();
+  const bool written = closed_in_place(out, name);
   for (int c = 0; c < 4; ++c)
     if (count[c] > 0) {
       sumI[c] /= count[c];
@@ -143,6 +144,7 @@ void TWIN_OBVERSE_REVERSE() {
     WRITE_INFO("       . from mean intensities:            " + f::edit_f(a != 0 ? static_cast<float>(sumI[1] / a) : 0.0f, 6, 3));
     WRITE_INFO("       . from mean intensity/sigma values: " + f::edit_f(b != 0 ? static_cast<float>(sumIs[1] / b) : 0.0f, 6, 3));
   }
+  if (!written) return;
   WRITE_INFO("");
   WRITE_INFO("");
   WRITE_INFO("   >>>>> " + name + " file has been created (HKLF5 format)");

@@ -75,7 +75,7 @@ void CREATE_CIF_BUFFER_FILE() {
   {
     brtl::units::OutputFile out(resolve_file_name(list), std::ios::binary | std::ios::trunc);
     for (const std::string& n : names) out << n << '\n';
-    if (!out) {
+    if (!out.close()) {
       WRITE_INFO("   !! The list file " + list + " cannot be written !!");
       WRITE_INFO("");
       return;
@@ -242,7 +242,8 @@ void CREATE_GLOBAL_CIF_FILE() {
     CIF_OUT(hash_line);
     CIF_OUT("");
   }
-  CLOSE_CIF_OUTPUT();
+  // Announced once it is in place.
+  if (!CLOSE_CIF_OUTPUT()) return;
   if (!files.empty()) {
     const int n = static_cast<int>(files.size());
     WRITE_INFO("");

@@ -12,6 +12,7 @@
 #include "tessor_io_console.h"
 #include "tessor_launch.h"
 #include "tessor_state.h"
+#include "tessor_output_file.h"
 
 namespace tessor {
 
@@ -391,7 +392,7 @@ void create_TESSOR_HTML() {
       TESSOR_version.tstr() + "</i></P>");
   put("</BODY>");
   put("</HTML>");
-  u::close(NEWS_HTML_UNIT);
+  if (!unit_closed_in_place(NEWS_HTML_UNIT, "tessor.html")) return;
 
   WRITE_INFO("");
   WRITE_INFO("   The TESSOR user's guide (tessor.html) in HTML format has been created.");

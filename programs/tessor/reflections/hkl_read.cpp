@@ -24,6 +24,7 @@
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_stubs.h"
+#include "tessor_output_file.h"
 
 namespace tessor {
 
@@ -314,6 +315,7 @@ struct Reading {
   int v = 0;        // rescaling exponent
   int domains = 1;  // twin domains
   std::array<float, 6> dir{};
+  bool copy_lost = false;  // the SHELX-layout copy could not be written whole
 };
 
 // The number of divisions by 10, from `from` on, that bring every F2 and
@@ -606,6 +608,7 @@ bool read_other(Reading& r) {
     if (next_line(title) != u::io_ok || next_line(int_format) != u::io_ok || next_line(wave) != u::io_ok) {
       info_lines({"", "  >> " + trimmed(HKL_file_name.view()) + ": the three head lines cannot be read.", ""});
     } else {
+      int_head_line = {Text256(title), Text256(int_format), Text256(wave)};
       int_format = trimmed(brtl::adjustl(int_format));
       if (on_screen) WRITE_INFO("        Reading format: " + int_format);
       float w = 0.0f;
@@ -803,6 +806,9 @@ bool read_other(Reading& r) {
     if (input_RAW) CHECK_MAX(c_, "scans");
     CHECK_HKL(h_, k_, l_, F2_, s_, c_, r.dir);
     if (input_M91) HKL_line(n_ref) = rest;
+    // An .int or .col line is written back as read in the sorted files
+    // (under the head lines that give the format of an .int file).
+    if (input_INT || input_COL) HKL_line(n_ref) = line;
     if (input_M95) {
       HKL_line(n_ref) = second;
       for (int j = 0; j < 5; ++j) cos_dir(n_ref, j + 1) = m95[static_cast<std::size_t>(j)];
@@ -924,7 +930,11 @@ void summary(bool& ok, std::string_view out_mode, const Reading& r) {
       }
     }
   }
-  if (!input_HKL || r.v > 0 || hkl_free_format) {
+  if (r.copy_lost) {
+    // The copy is not there (the old one, if any, is kept): no line says it
+    // was created; the end of the run gives the system's reason.
+    tell_not_written(trimmed(HKL_out_name.view()));
+  } else if (!input_HKL || r.v > 0 || hkl_free_format) {
     WRITE_INFO(" ");
     if (r.domains < 2) {
       WRITE_INFO("    ==> " + trimmed(HKL_out_name.view()) + " file has been created (SHELX format).");
@@ -958,7 +968,8 @@ void summary(bool& ok, std::string_view out_mode, const Reading& r) {
     WRITE_CIF_FILE("DATA_LIMITS");
     WRITE_CIF_FILE("HKL_DATA");
   }
-  if (r.domains >= 2) {
+  // The twin file is read from its copy, when the copy was written.
+  if (r.domains >= 2 && !r.copy_lost) {
     HKL_file_name = HKL_out_name;
     READ_HKLF5_FILE();
   }
@@ -1018,7 +1029,7 @@ void READ_DATA_FILE(bool& ok, std::string_view out_mode) {
   if (read && n_ref == 0) read = no_reflection_refused();
   u::close(in_unit);
   // A file refused leaves no copy of the part read in place of an earlier one.
-  if (read) u::close(out_unit);
+  if (read) r.copy_lost = u::close(out_unit) != u::io_ok;
   else u::discard(out_unit);
   if (!read) return;
   ok = true;

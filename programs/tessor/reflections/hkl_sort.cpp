@@ -19,6 +19,7 @@
 #include "tessor_reflections.h"
 #include "search_hkl.h"
 #include "tessor_state.h"
+#include "tessor_output_file.h"
 
 namespace tessor {
 
@@ -158,6 +159,13 @@ void WRITE_SORTED_FILE(int j, bool& ok) {
       WRITE_INFO(" >> Wrong writing format. Writing file routine is stopped.");
       return;
     }
+  } else if (input_INT || input_COL) {
+    // The line as read, in the layout of its kind (for an .int file, the
+    // format its head lines give).
+    if (!write_pass_line(trimmed(HKL_line(j).view()))) {
+      WRITE_INFO(" >> Wrong writing format. Writing file routine is stopped.");
+      return;
+    }
   } else if (input_M95) {
     bool a = write_pass_line(f::format_line("(I6,3I4,4F7.2,2E15.6,F10.3,2I2)",
                                             {HKL_flag(j, 1), h(j), k(j), l(j), cos_dir(j, 1), cos_dir(j, 2),
@@ -233,8 +241,9 @@ void SORT_ARRAYS(std::string_view mode, std::string_view sign, const int* index,
   permute(I_, from);
   permute(I_sigma, from);
   permute(HKL_string, from);
-  // The input lines and flags are kept only for the .m91 and .m95 kinds.
-  if (input_M91 || input_M95) {
+  // The input lines and flags are kept only for the .m91, .m95, .int and
+  // .col kinds.
+  if (input_M91 || input_M95 || input_INT || input_COL) {
     permute(HKL_line, from);
     permute2(HKL_flag, from);
   }
@@ -348,6 +357,13 @@ void CLASSEMENT(int entry, std::string_view pass) {
   } else if (own_limits && (own == C_INT || own == C_ISIG)) {
     use_own_limits(block_of(own));
   }
+  // The head lines of an .int file, which its readers need: the file
+  // written can be read again as one of its kind.
+  if (input_INT && !cos_dir_present) {
+    u::write_text_line(pass_unit, trimmed(int_head_line[0].view()));  // the title: free text
+    u::write_text_line(pass_unit, trimmed(int_head_line[1].view()));  // the format
+    write_pass_line(int_head_line[2].view());
+  }
   if (n_import_report_lines != 0) {
     write_pass_line("import_report_begin");
     // The report's lines, copied from the file read, are free text.
@@ -412,6 +428,8 @@ void CLASSEMENT(int entry, std::string_view pass) {
     }
   }
   if (list_kept || shell_out) WRITE_INFO("");
+  // The file is announced once it is in place.
+  if (!unit_closed_in_place(pass_unit, trimmed(output_name(own).view()))) return;
   WRITE_INFO("  >>> " + trimmed(output_name(own).view()) + " file has been created.");
   WRITE_INFO(f::format_line("(A,I8)", {"     . number of reflections          : ", n_ref_kept}));
   int excluded = n_ref - n_ref_kept;

@@ -21,6 +21,7 @@
 #include "tessor_io_console.h"
 #include "tessor_reflections.h"
 #include "tessor_state.h"
+#include "tessor_output_file.h"
 
 namespace tessor {
 
@@ -267,15 +268,18 @@ void READ_HKLF5_FILE() {
     WRITE_INFO("");
     return;
   }
+  // Which of the files of non-overlapping reflections are in place.
+  bool nor_written = false;
+  std::vector<bool> part_written(comp_name.size(), false);
   if (HKLF5_NOR) {
     brtl::units::OutputFile out(nor_name);
     out << nor;
-    out.close();
+    nor_written = closed_in_place(out, nor_name);
     for (std::size_t c = 0; c < comp_name.size(); ++c) {
       if (comp_name[c].empty()) continue;
       brtl::units::OutputFile part(comp_name[c]);
       part << comp_text[c];
-      part.close();
+      part_written[c] = closed_in_place(part, comp_name[c]);
     }
   }
   const char* i6 = "(A,I6)";
@@ -329,11 +333,12 @@ void READ_HKLF5_FILE() {
   if (HKLF5_analysis) ANALYSE_HKLF5_2();
   if (HKLF5_NOR) {
     WRITE_INFO("");
-    WRITE_INFO("  " + nor_name + " file has been created: it contains only non-overlapping reflections.");
+    if (nor_written)
+      WRITE_INFO("  " + nor_name + " file has been created: it contains only non-overlapping reflections.");
     WRITE_INFO(f::format_line(i6, {"   . Number of individual reflections              = ", non_overlap}));
     for (int j = 1; j <= max_components; ++j) {
       const Sums& c = comp[static_cast<std::size_t>(j)];
-      if (c.n == 0) continue;
+      if (c.n == 0 || !part_written[static_cast<std::size_t>(j)]) continue;
       WRITE_INFO(f::format_line("(2X,2A,I1)", {comp_name[static_cast<std::size_t>(j)],
                                                " file has been created: it contains only non-overlapping reflections for domain ",
                                                j}));

@@ -229,6 +229,35 @@ bool ends_rows(const std::string& t) {
          brtl::upper(t.substr(0, 5)) == "DATA_";
 }
 
+bool opens_text_field(const std::string& line) { return !line.empty() && line[0] == ';'; }
+
+// The rows of a loop starting at line i: up to an empty line, a new item,
+// a comment, "loop_", "data_" or the end.  A text field (from a line
+// beginning with ";" to the next such line) is one value of a row, whatever
+// its lines hold; one that is never closed is no row.
+std::size_t rows_end(const std::vector<std::string>& L, std::size_t i) {
+  while (i < L.size()) {
+    if (opens_text_field(L[i])) {
+      std::size_t j = i + 1;
+      while (j < L.size() && !opens_text_field(L[j])) ++j;
+      if (j == L.size()) break;
+      i = j + 1;
+      continue;
+    }
+    if (ends_rows(std::string(brtl::trim(L[i])))) break;
+    ++i;
+  }
+  return i;
+}
+
+// Whether the rows from `from` to `to` hold a text field: they are then
+// copied as read, each field on its own lines as a text field must be.
+bool holds_text_field(const std::vector<std::string>& L, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i)
+    if (opens_text_field(L[i])) return true;
+  return false;
+}
+
 // The atom, displacement and geometry loops of the refinement CIF (its first
 // data block), each under its own item names with its rows in columns.  A
 // loop whose values do not fill its rows evenly is copied as read.
@@ -258,17 +287,16 @@ void copy_loops(const CIF_TEXT& text, const std::string& file, bool details) {
       i = j - 1;
       continue;
     }
+    const std::size_t end = rows_end(L, j);
     std::vector<std::string> raw, values;
-    for (; j < L.size(); ++j) {
-      const std::string r(brtl::trim(L[j]));
-      if (ends_rows(r)) break;
+    for (; j < end; ++j) {
       raw.push_back(rtrim(L[j]));
-      for (std::string& w : words_of(r)) values.push_back(std::move(w));
+      for (std::string& w : words_of(brtl::trim(L[j]))) values.push_back(std::move(w));
     }
     i = j - 1;
-    if (values.empty()) continue;
+    if (raw.empty()) continue;
     std::vector<std::string> rows;
-    const bool as_read = !CIF_format80 && (kind == 1 || kind == 2);
+    const bool as_read = (!CIF_format80 && (kind == 1 || kind == 2)) || holds_text_field(raw, 0, raw.size());
     if (as_read || values.size() % header.size() != 0) {
       rows = raw;
     } else {
@@ -600,6 +628,9 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
     WRITE_INFO(" > No lines can be read. Program will be stopped");
     stop_run(1);
   }
+  // A file of several blocks gives the archive of the block the structure
+  // is read from, named on the screen (a global block first held no atoms).
+  CIF_STRUCTURE_BLOCK(first);
 
   // The inputs into the job first: the header names the instrument they give.
   create_archive = true;
@@ -987,21 +1018,14 @@ AtomSiteLoop find_atom_site_loop(const std::vector<std::string>& L) {
   return a;
 }
 
-// The rows of a loop starting at line i: up to an empty line, a new item,
-// a comment, "loop_", "data_" or the end.
-std::size_t rows_end(const std::vector<std::string>& L, std::size_t i) {
-  while (i < L.size() && !ends_rows(std::string(brtl::trim(L[i])))) ++i;
-  return i;
-}
-
 // The loop rows from `from` to `to` in aligned columns; rows whose number
-// of values differs from the first row's, and rows of more than 80 columns
-// when `limit80` is set, are copied as read.
+// of values differs from the first row's, rows that hold a text field, and
+// rows of more than 80 columns when `limit80` is set, are copied as read.
 void write_aligned_rows(const std::vector<std::string>& L, std::size_t from, std::size_t to, bool limit80,
                         const std::vector<std::size_t>& fields) {
   std::vector<std::vector<std::string>> rows;
   for (std::size_t i = from; i < to; ++i) rows.push_back(words_of(L[i]));
-  bool even = !rows.empty();
+  bool even = !rows.empty() && !holds_text_field(L, from, to);
   for (const auto& r : rows) even = even && r.size() == rows[0].size();
   if (!even) {
     for (std::size_t i = from; i < to; ++i) CIF_OUT(L[i]);

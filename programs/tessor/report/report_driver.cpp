@@ -3,8 +3,10 @@
 // started at the end.
 #include "report_driver.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "brtl_text.h"
 #include "report_files.h"
@@ -609,11 +611,18 @@ void create_report() {
     html("</HTML>");
   }
   if (report_latex) latex_end("report");
-  close_report_files();
-  if (report_txt) created(report_txt_file);
-  if (report_html) created(report_html_file);
-  if (report_latex) created(report_latex_file);
-  if (report_html) {
+  // Each file is announced (and shown, or made into a PDF) once it is in
+  // place.
+  std::vector<int> lost;
+  close_report_files(&lost);
+  auto in_place = [&](int unit) { return std::find(lost.begin(), lost.end(), unit) == lost.end(); };
+  if (!lost.empty()) report_failed = true;
+  const bool txt = report_txt && in_place(REPORT_TXT_UNIT), html_made = report_html && in_place(REPORT_HTML_UNIT);
+  const bool latex_made = report_latex && in_place(report_latex_unit());
+  if (txt) created(report_txt_file);
+  if (html_made) created(report_html_file);
+  if (latex_made) created(report_latex_file);
+  if (html_made) {
     if (BROWSER_exist) {
       LAUNCH_BROWSER(report_html_file.tstr());
       WRITE_INFO("");
@@ -625,7 +634,7 @@ void create_report() {
       WRITE_INFO("");
     }
   }
-  if (report_latex) make_pdf();
+  if (latex_made) make_pdf();
 }
 
 // ---- Keywords and the command line ---------------------------------------------

@@ -21,6 +21,7 @@
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_output_file.h"
 
 namespace tessor {
 
@@ -71,13 +72,17 @@ void append_report_text(std::string_view kind, std::string_view text) {
   open_lines[unit] += text;
 }
 
-void close_report_files() {
+void close_report_files(std::vector<int>* lost) {
   for (int unit : {REPORT_HTML_UNIT, REPORT_TXT_UNIT, report_latex_unit()}) {
     if (auto p = open_lines.find(unit); p != open_lines.end()) {
       if (u::is_connected(unit)) u::write_line(unit, brtl::trim_right(p->second));
       open_lines.erase(p);
     }
-    u::close(unit);
+    const bool open = u::is_connected(unit);
+    const std::string name = unit == REPORT_HTML_UNIT  ? report_html_file.tstr()
+                             : unit == REPORT_TXT_UNIT ? report_txt_file.tstr()
+                                                       : report_latex_file.tstr();
+    if (open && !unit_closed_in_place(unit, name) && lost) lost->push_back(unit);
   }
 }
 

@@ -29,8 +29,9 @@ void append_report_text(std::string_view kind, std::string_view text);
 // heads; the files stay open for the body.  False (the files closed, with a
 // message) when a file cannot be created.
 bool create_report_header();
-// Closes the report files that are open.
-void close_report_files();
+// Closes the report files that are open; a file that is not put in place
+// is told by its name and its unit added to `lost` (when given).
+void close_report_files(std::vector<int>* lost = nullptr);
 
 // LaTeX preamble of the report ("report") and of the guide (any other kind),
 // up to \begin{document} and the page set-up, with the logos of the

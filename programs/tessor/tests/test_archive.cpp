@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "BRTL_IO_Formats_cif_syntax.h"
 #include "brtl_text.h"
 #include "tessor_report.h"
 #include "tessor_test_util.h"
@@ -400,6 +402,104 @@ TEST_F(Archive, AuthorsBlockWithCifdep) {
     EXPECT_LT(at, block);
     EXPECT_NE(a.find("\n_publ_contact_author_name           'Smith, Ann'\n"), std::string::npos);
     EXPECT_LT(a.find("_publ_contact_author_name"), block);
+  }
+}
+
+// The loops of each case of tools/make_tessor_archive_fixture.py as gemmi
+// reads them from the source: tag (lower case) to its values in row order.
+std::map<std::string, std::map<std::string, std::vector<std::string>>> gemmi_loops() {
+  std::map<std::string, std::map<std::string, std::vector<std::string>>> loops;
+  for (const std::string& l : lines_of(read_file(data_dir + "archive_loops_gemmi.txt"))) {
+    if (l.empty() || l[0] == '#') continue;
+    const std::size_t a = l.find('\t'), b = l.find('\t', a + 1);
+    std::string v;
+    for (std::size_t i = b + 1; i < l.size(); ++i) {
+      if (l[i] == '\\' && i + 1 < l.size()) {
+        v += l[i + 1] == 'n' ? '\n' : l[i + 1];
+        ++i;
+      } else {
+        v += l[i];
+      }
+    }
+    loops[l.substr(0, a)][brtl::lower(l.substr(a + 1, b - a - 1))].push_back(v);
+  }
+  return loops;
+}
+
+// The loops of the data block of `text` named `block` as the suite's CIF
+// reader splits them: tag to its values in row order.
+std::map<std::string, std::vector<std::string>> suite_loops(const std::string& text, const std::string& block) {
+  const std::vector<std::string> lines = lines_of(text);
+  const auto at = std::find(lines.begin(), lines.end(), "data_" + block);
+  if (at == lines.end()) return {};
+  namespace syntax = BRTL_IO_Formats::detail::cif_syntax;
+  const syntax::Block b = syntax::parse_block(std::span<const std::string>(lines), static_cast<int>(at - lines.begin()) + 1,
+                                              static_cast<int>(lines.size()), [](std::string_view) { return true; });
+  std::map<std::string, std::vector<std::string>> out;
+  for (const syntax::Loop& loop : b.loops)
+    for (std::size_t c = 0; c < loop.tags.size(); ++c)
+      for (std::size_t r = 0; r < loop.rows(); ++r)
+        out[loop.tags[c]].emplace_back(loop.values[r * loop.tags.size() + c].text());
+  return out;
+}
+
+// A refinement CIF whose atom-type loop gives a text field in each row (as
+// refinement programs write the scattering source) was archived with the
+// loop cut after the first row's 17 values, status 0; a file of 21 blocks
+// whose first is a global block gave the archive of that block alone (no
+// atoms).  Each archive, of both roads (CREATE_ARCHIVE and the completion of
+// an outside package's archive), now holds every value of every loop it
+// copies as gemmi reads them from the source, read back by the suite's own
+// CIF reader; the block archived is the one the structure is read from, and
+// the screen says which.  The files go through gemmi and iotbx as well (the
+// test labelled cif_check).
+TEST_F(Archive, LoopsWithTextFieldsAndTheBlockOfTheStructureComeWhole) {
+  const auto want = gemmi_loops();
+  struct Case {
+    const char* id;        // of the fixture
+    std::string source;    // the refinement CIF
+    bool outside;          // the outside package's road (ARCHIVE.CIF)
+    const char* block;     // the data block written
+    const char* said;      // on the screen ("" for none)
+  } cases[] = {
+      {"thpp", lib_data + "thpp.cif", false, "global", ""},
+      {"thpp", lib_data + "thpp.cif", true, "ARCHIVE", ""},
+      {"hashizume", data_dir + "cif/hashizume.cif", false, "ethyl98K",
+       "    > job.cif holds 21 data blocks: the structure of data_ethyl98K (line 119) is read.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + (c.outside ? " (outside archive)" : ""));
+    for (const char* f : {"job.cif", "archive.cif", "tessor_archive.cif", "archive_tessor.cif"}) fs::remove(f);
+    fs::create_directories("ARCHIVE_run");
+    std::string written;
+    if (c.outside) {
+      // Run in a folder whose name gives the compound, as a collection's.
+      fs::current_path("ARCHIVE_run");
+      write_file("archive.cif", read_file(c.source));
+      const auto r = run_tessor({"archive.cif"});
+      EXPECT_EQ(r.status, 0) << r.screen;
+      written = read_file("archive_tessor.cif");
+      fs::current_path("..");
+    } else {
+      write_file("job.cif", read_file(c.source));
+      const auto r = run_tessor({"CREATE_ARCHIVE", "job.cif"}, "y\n");
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_NE(r.screen.find("   >>> tessor_archive.cif file has been created."), std::string::npos) << r.screen;
+      if (*c.said) EXPECT_NE(r.screen.find(c.said), std::string::npos) << r.screen;
+      written = read_file("tessor_archive.cif");
+    }
+    const auto got = suite_loops(written, c.block);
+    ASSERT_FALSE(got.empty()) << "no data_" << c.block << " block:\n" << written;
+    const auto& source = want.at(c.id);
+    ASSERT_GT(source.size(), 30u);
+    for (const auto& [tag, values] : source) {
+      const auto g = got.find(tag);
+      if (g == got.end()) {
+        ADD_FAILURE() << tag << " is not in the archive";
+        continue;
+      }
+      EXPECT_EQ(g->second, values) << tag;
+    }
   }
 }
 

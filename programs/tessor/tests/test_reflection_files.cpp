@@ -7,6 +7,7 @@
 // reader that must not come back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -302,6 +303,53 @@ TEST(ReflectionFiles, FilesWithCarriageReturnLineEndsHoldTheSameReflections) {
       EXPECT_EQ(read_file("data_sort_d." + ext), sorted);
     }
   }
+}
+
+// A sorted file is read again as a file of its kind: the same reflections
+// (the SHELX-layout copy of each reading, in any order) and the same count.
+// An .int file was sorted without its three head lines and a .col file in
+// the SHELX layout: FILE refused both.  The .int file keeps its title,
+// format and wavelength, and each line of both kinds is written as read.
+TEST(ReflectionFiles, SortedFilesAreReadAgainAsFilesOfTheirKind) {
+  struct Case {
+    const char* ext;
+    const char* sorted;   // the sorted file
+    const char* options;  // of the second FILE
+  } cases[] = {
+      {"int", "data_sort_d.int", ""}, {"int", "data_sort_d.int", " SHELX"}, {"col", "data_sort_d.col", ""},
+      {"m91", "data_sort_d.m91", ""}, {"m95", "data_sort_d.m95", ""},
+  };
+  const std::string cell = "CELL 5 6 7 90 90 90;WAVE 1.54180;";
+  auto count = [](const std::string& screen) {
+    const std::size_t p = screen.find(">> Total number of reflections:");
+    return p == std::string::npos ? std::string() : screen.substr(p, screen.find('\n', p) - p);
+  };
+  auto sorted_lines = [](const std::string& file) {
+    std::vector<std::string> v = lines_of(read_file(file));
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sorted) + c.options);
+    const std::string file = std::string("data.") + c.ext, copy = std::string("data_") + c.ext + ".hkl";
+    copy_in(file);
+    fs::remove(c.sorted);
+    const auto first = run_keywords(cell + "FILE " + file + ";SORT d", "0 0\n");
+    ASSERT_EQ(first.status, 0) << first.screen;
+    ASSERT_TRUE(fs::exists(c.sorted)) << first.screen;
+    const std::vector<std::string> want = sorted_lines(copy);
+    const std::string stem = std::string(c.sorted).substr(0, std::string(c.sorted).find('.'));
+    const auto again = run_keywords(cell + "FILE " + c.sorted + c.options);
+    EXPECT_EQ(again.status, 0) << again.screen;
+    EXPECT_FALSE(count(again.screen).empty()) << again.screen;
+    EXPECT_EQ(count(again.screen), count(first.screen));
+    EXPECT_EQ(sorted_lines(stem + "_" + c.ext + ".hkl"), want);
+  }
+  // The .int file: its head lines, then its lines as read in the order of d.
+  EXPECT_EQ(read_file("data_sort_d.int"),
+            "title of the file\n(3I4,2F8.2,I4,4F8.2)\n  1.54180\n"
+            "   1   0   0  100.00    5.00   1    1.00    2.00    3.00    4.00\n"
+            "   0   1   0   20.00    2.00   1    1.00    2.00    3.00    4.00\n");
 }
 
 // ---------------------------------------------------------------- faults

@@ -615,13 +615,21 @@ TEST_F(Sfcalc, RefusedRunsSayWhy) {
 // a MATRIX with a half-integer element) stopped the writer with the PRF file cut after its
 // head; the count fields widen instead (the columns are tab-separated) and
 // every point is written whole, while a pattern below 10^7 keeps its F8.
+// The observed counts follow the calculated ones past 2^31 (a galena cell
+// of 3 x 3 x 3, whose counts reach 3.9e9): they were drawn as 32-bit
+// counts, which stopped at 2^31.
 TEST_F(Sfcalc, HighPatternCountsWidenTheirFields) {
   const struct {
     const char* ini;
     std::string lines;
+    double at_least;  // the highest count
   } cases[] = {
-      {"[PATTERN SIMULATION]\nX_pattern_scale = 1000000\n", std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=25 2THETA_MAX=35 PAT\n"},
-      {"[PATTERN SIMULATION]\nX_pattern_scale = 100000000\n", std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=25 2THETA_MAX=35 PAT\n"},
+      {"[PATTERN SIMULATION]\nX_pattern_scale = 1000000\n", std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=25 2THETA_MAX=35 PAT\n", 1.0e7},
+      {"[PATTERN SIMULATION]\nX_pattern_scale = 100000000\n", std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=25 2THETA_MAX=35 PAT\n", 1.0e7},
+      {"[PATTERN SIMULATION]\n",
+       "TITL galena\nCELL 5.936 5.936 5.936 90 90 90\nSPGR F m -3 m\nWAVE 1.5406\nATOM Pb1 Pb 0 0 0\n"
+       "ATOM S1 S 0.5 0.5 0.5\nSUPERCELL 3 3 3\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=120 PAT\n",
+       3.0e9},
   };
   for (const auto& c : cases) {
     write_file("tessor.ini", c.ini);
@@ -640,8 +648,11 @@ TEST_F(Sfcalc, HighPatternCountsWidenTheirFields) {
       double tt = 0, yo = 0, yc = 0;
       in >> tt >> yo >> yc;
       ymax = std::max({ymax, yo, yc});
+      // A Poisson count about its mean: within 7 standard deviations and
+      // the rounding of single precision.
+      EXPECT_LE(std::fabs(yo - yc), 7.0 * std::sqrt(yc) + 2.4e-7 * yc + 1.0) << prf[i];
     }
-    EXPECT_GE(ymax, 1.0e7) << c.lines;
+    EXPECT_GE(ymax, c.at_least) << c.lines;
   }
 }
 

@@ -1051,7 +1051,7 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       {"WAVE 1e-30", "    Wrong wavelength value !!\n"},
       {"WAVE 0.005", "    Wrong wavelength value !!\n"},
       {"ATOM C2 C 1e30 0 0", "    ! ATOM: 1E30 is out of range (-1000 to 1000) !\n"},
-      {"ATOM C3 C 0 0 0 1e30", "    ! ATOM: 1E30 is out of range (-790 to 790) !\n"},
+      {"ATOM C3 C 0 0 0 1e30", "    ! ATOM: 1E30 is out of range (-789.5684 to 789.5684) !\n"},
       {"ATOM C4 C 0 0 0 1.2 -1e30", "    ! ATOM: -1E30 is out of range (0 to 10) !\n"},
       {"GEN_HKL 2THETA_MIN=-1e30 2THETA_MAX=60 PAT", "    ! GEN_HKL: -1E30 is out of range (0 to 180) !\n"},
       {"GEN_HKL STL_MIN=0 STL_MAX=1e30", "    ! GEN_HKL: 1E30 is out of range (0 to 5) !\n"},

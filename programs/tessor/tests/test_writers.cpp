@@ -1218,6 +1218,17 @@ void solved_folder(const std::vector<std::string>& files) {
   for (const std::string& f : files) fs::copy_file(solve_data(f), f);
 }
 
+// SOLVE_TO_INS on the command line, the answer "rt" to the temperature,
+// with settings of its own (a folder of the test's).
+tessor_test::RunOutput run_solve_to_ins() {
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[OPTIONS]\n");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  tessor_test::RunOutput r = tessor_test::run_tessor({"SOLVE_TO_INS"}, "rt\n");
+  unsetenv("TESSOR");
+  return r;
+}
+
 // SOLVE_TO_INS on the command line with import.res: CELL and ZERR from
 // struct.cif, LIST and L.S. normalised, OMIT and BOND dropped, the block of
 // instructions at the PLAN line, the atoms with a plausible Uiso, the
@@ -1225,11 +1236,7 @@ void solved_folder(const std::vector<std::string>& files) {
 // struct.cif, the group and the kept atoms of import.res.
 TEST_F(Writers, SolveToInsFromImportRes) {
   solved_folder({"import.res", "import.hkl"});
-  fs::create_directories("settings");
-  write_file("settings/tessor.ini", "[OPTIONS]\n");
-  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
-  const tessor_test::RunOutput r = tessor_test::run_tessor({"SOLVE_TO_INS"}, "rt\n");
-  unsetenv("TESSOR");
+  const tessor_test::RunOutput r = run_solve_to_ins();
   EXPECT_EQ(r.status, 0);
   expect_file("job.ins", "writers/solve/job.ins");
   EXPECT_EQ(read_file("job.hkl"), read_file("import.hkl"));
@@ -1276,11 +1283,7 @@ TEST_F(Writers, SolveToInsFromImportRes) {
 TEST_F(Writers, SolveToInsACopyOfTheReflectionsNotWrittenIsTheRunsFault) {
   solved_folder({"import.res", "import.hkl"});
   fs::create_directories("job.hkl/kept");
-  fs::create_directories("settings");
-  write_file("settings/tessor.ini", "[OPTIONS]\n");
-  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
-  const tessor_test::RunOutput r = tessor_test::run_tessor({"SOLVE_TO_INS"}, "rt\n");
-  unsetenv("TESSOR");
+  const tessor_test::RunOutput r = run_solve_to_ins();
   EXPECT_EQ(r.status, 1) << r.screen;
   EXPECT_NE(r.screen.find("   !! import.hkl could not be copied to job.hkl !!\n"), std::string::npos) << r.screen;
   EXPECT_TRUE(fs::is_directory("job.hkl/kept"));
@@ -1978,11 +1981,7 @@ TEST_F(Writers, TextsOfNonFiniteWordsAreWrittenAsText) {
          res.replace(res.find("TITL import"), 11, "TITL import at inf K");
          res.replace(res.find("\nO1 "), 4, "\nNaN");
          write_file("import.res", res);
-         fs::create_directories("settings");
-         write_file("settings/tessor.ini", "[OPTIONS]\n");
-         setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
-         const tessor_test::RunOutput r = tessor_test::run_tessor({"SOLVE_TO_INS"}, "rt\n");
-         unsetenv("TESSOR");
+         const tessor_test::RunOutput r = run_solve_to_ins();
          EXPECT_EQ(r.status, 0) << r.screen;
        }, "job.ins",
        {"TITL import at inf K in P2(1)2(1)2(1) (created by TESSOR)", "NaN     4   0.12340   0.23450   0.34560"}},
@@ -2008,6 +2007,35 @@ TEST_F(Writers, TextsOfNonFiniteWordsAreWrittenAsText) {
   EXPECT_NE(brtl::units::write_fault_message().find("not finite"), std::string::npos)
       << brtl::units::write_fault_message();
   brtl::units::clear_write_fault();
+}
+
+// A solution of twelve element types, whose UNIT line goes on after "=" on
+// a line of its own (the calculator's own layout of a long UNIT line): the
+// copied lines keep their leading blanks, so that the continuation stays
+// one (it was written from column 1, which cctbx refused as an illegal
+// continuation line), and cctbx reads the cell, the group and the atoms.
+TEST_F(Writers, SolveToInsKeepsTheLeadingBlanksOfTheLinesItCopies) {
+  solved_folder({"import.hkl"});
+  std::string res = read_file(solve_data("import.res"));
+  res.replace(res.find("SFAC C H N O\nUNIT 96 128 16 32\n"), 31,
+              "SFAC C H N O F CL BR S P SI B NA\nUNIT 96 128 16 32 1 1 1 1 1 1 1 =\n   1\n");
+  write_file("import.res", res);
+  const tessor_test::RunOutput r = run_solve_to_ins();
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string ins = read_file("job.ins");
+  EXPECT_NE(ins.find("\nSFAC C H N O F CL BR S P SI B NA\nUNIT 96 128 16 32 1 1 1 1 1 1 1 =\n   1\n"), std::string::npos)
+      << ins;
+  // cctbx's reader (tools/cctbx_shelx_structure.py; status 2 where cctbx is
+  // not installed): the cell of struct.cif and the atoms of the solution.
+  const auto run = brtl::sys::run_program(
+      {"/usr/bin/python3", std::string(BRTL_SOURCE_ROOT) + "/tools/cctbx_shelx_structure.py", "job.ins"}, "cctbx.txt");
+  ASSERT_TRUE(run.started);
+  if (run.exit_status == 2) GTEST_SKIP() << "cctbx is not installed";
+  ASSERT_EQ(run.exit_status, 0) << read_file("cctbx.txt") << ins;
+  const std::vector<std::string> cctbx = tessor_test::lines_of(read_file("cctbx.txt"));
+  ASSERT_FALSE(cctbx.empty());
+  EXPECT_EQ(cctbx[0], "cell 7.2057 11.0792 41.2346 90.000 90.000 90.000");
+  EXPECT_NE(std::find(cctbx.begin(), cctbx.end(), "site N1 N 0.22340 0.33450 0.04560 1.00000"), cctbx.end());
 }
 
 }  // namespace

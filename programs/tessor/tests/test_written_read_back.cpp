@@ -474,6 +474,57 @@ TEST_F(WrittenReadBack, NegativeIsotropicUsOfTheShelxFiles) {
 }
 
 // ---------------------------------------------------------------------------
+// A displacement at the bound of the structure readers: ATOM takes the B
+// the readers take (the B of a U of 10, 789.5684, and the U of a CIF of 10)
+// and refuses the B beyond; every structure file written from what it took
+// is read back by its reader without a refusal.  ATOM took a B of 790,
+// written as a U of 10.00547 that READ_CIF, READ_INS and READ_PCR refused.
+
+TEST_F(WrittenReadBack, DisplacementsAtTheBoundReadBackFromEveryStructureFile) {
+  const std::string writers = "CREATE_CIF FILE=w.cif;CREATE_INS FILE=w.ins;CREATE_PCR FILE=w.pcr;CREATE_QBF FILE=w.qbf;";
+  const std::string cif =
+      "data_u\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n_cell_angle_beta 90\n"
+      "_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+      "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 10\n";
+  struct Case {
+    const char* what;
+    std::string job;
+    const char* refused;  // ATOM's message, "" when the atom is taken
+  } cases[] = {
+      {"B of 789.5684", ";CELL 5 6 7 90 90 90;SPGR P 1;ATOM C1 C 0.1 0.2 0.3 789.5684;" + writers, ""},
+      {"B of -789.5684", ";CELL 5 6 7 90 90 90;SPGR P 1;ATOM C1 C 0.1 0.2 0.3 -789.5684;" + writers, ""},
+      {"U of 10 in a CIF", ";READ_CIF u.cif;" + writers, ""},
+      {"B of 790", ";CELL 5 6 7 90 90 90;SPGR P 1;ATOM C1 C 0.1 0.2 0.3 790;" + writers,
+       "    ! ATOM: 790 is out of range (-789.5684 to 789.5684) !\n"},
+      {"B of 789.57", ";CELL 5 6 7 90 90 90;SPGR P 1;ATOM C1 C 0.1 0.2 0.3 789.57;" + writers,
+       "    ! ATOM: 789.57 is out of range (-789.5684 to 789.5684) !\n"},
+  };
+  write_file("u.cif", cif);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"W.CIF", "W.INS", "W.PCR", "W.QBF"}) fs::remove(f);
+    const auto w = run_tessor({c.job});
+    if (*c.refused) {
+      EXPECT_NE(w.screen.find(c.refused), std::string::npos) << w.screen;
+      // The structure is written without the atom.
+      if (fs::exists("W.CIF")) EXPECT_EQ(read_file("W.CIF").find("\nC1 "), std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(w.status, 0) << w.screen;
+    const std::vector<std::vector<std::string>> reads = {
+        {";READ_CIF W.CIF;LIST_ATOMS;"}, {";READ_INS W.INS;LIST_ATOMS;"}, {";READ_PCR W.PCR;LIST_ATOMS;"}, {"W.QBF"}};
+    for (const auto& args : reads) {
+      SCOPED_TRACE(args[0]);
+      const auto r = run_tessor(args);
+      EXPECT_EQ(r.status, 0) << r.screen;
+      for (const char* refusal : {"beyond", "out of range", "not read", "not taken"})
+        EXPECT_EQ(r.screen.find(refusal), std::string::npos) << r.screen;
+      EXPECT_NE(r.screen.find(" C1 "), std::string::npos) << r.screen;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The report's logo is copied whole or not at all: on a disk too full for
 // it no cut picture is left, which a later report would have taken for the
 // logo without a word; the run says so and fails, and the next report, with
