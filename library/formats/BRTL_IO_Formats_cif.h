@@ -29,6 +29,20 @@ namespace BRTL_IO_Formats {
 inline constexpr int max_cif_phases = 249;
 inline constexpr int max_cif_operators = 192;
 
+// Data names are read in either form of the dictionaries: the DDLm form
+// ("_cell.length_a", "_atom_site.fract_x") is the same item as the older
+// one ("_cell_length_a").  CIF_Data_Name gives a name in lower case and
+// the older form, as every CIF reader of the suite looks names up.
+std::string CIF_Data_Name(std::string_view name);
+
+// The refusal of a cell whose lengths are not all given (an item absent,
+// or ? or .): "no value for _cell_length_b _cell_angle_alpha: the cell
+// cannot be read", naming every item without a value; empty when the three
+// lengths are given (an angle alone absent is the dictionaries' default of
+// 90 degrees).  A structure reader refuses such a file with it, and never
+// computes with a cell of 1 A.
+std::string CIF_Cell_Missing(const std::array<bool, 6>& given);
+
 // Item readers.  Each takes lines first..last (clipped), sets its outputs to
 // their defaults and fills them from the first line holding the data name;
 // `first` is moved to that line (unchanged when the name is absent).  Texts
@@ -37,7 +51,8 @@ inline constexpr int max_cif_operators = 192;
 // item leaves the default.
 
 // a, b, c, alpha, beta, gamma (default 1, 1, 1, 90, 90, 90) and their
-// standard deviations (default 0).
+// standard deviations (default 0); a value may stand on the line after its
+// name.
 void Read_CIF_Cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& cell,
                    std::array<float, 6>* cell_std = nullptr);
 // "_chemical_name_common", else "_chemical_name_systematic"; blank default.
