@@ -96,9 +96,17 @@ void Read_CIF_Z(std::span<const std::string> lines, int& first, int last, int& z
 // The atom-site loop and the anisotropic loop of lines first..last into
 // atoms (reset first; n_atom atoms).  Coordinates, occupancies and
 // displacements are kept as written (occupancy 1 when there is no column);
-// atoms of the anisotropic loop get thermal type "aniso" with their U terms.
+// atoms of the anisotropic loop get thermal type "aniso" with their U terms
+// (given as U_ij, or as B_ij or beta_ij and turned into U, betas over the
+// block's cell); an atom whose U or B (iso or equiv) is "?" or "." takes
+// the Ueq of its anisotropic row; an atom without a type symbol takes the
+// element of its label's leading letters.
 // `first` is set to the last line of the later of the two loops.
 // Failures: " Error reading atoms" (no atom loop, or no x, y or z column),
+// " Error reading atoms: atom <label> has no displacement: its
+// U_iso_or_equiv is . and no anisotropic row gives it (line N)", " Error
+// reading atoms: atom <label> has no type symbol and its label names no
+// element (line N)", the refusal of the block's cell when betas need it,
 // " Error reading atoms: <what> of atom <label> is not a number: <word>",
 // " Error reading atoms: <what> of atom <label> beyond +-<bound>: <word>
 // (line N)".  A U (isotropic or a term of the anisotropic loop) is bounded
@@ -124,7 +132,9 @@ void Build_CIF_Space_Group(const std::string& hm, const std::string& hall, const
 // of the symbol are tried, then the operators.  Occupancies become
 // occupancy x site multiplicity / general multiplicity; U terms become betas
 // and isotropic atoms get B = 8 pi^2 Ueq.  Failures: " => Too many phases in
-// this file ", " => No Space Group/No Symmetry information in this file ",
+// this file ", that of CIF_Cell_Missing after " => ", a cell item that is
+// no number or a cell out of bounds (with its line),
+// " => No Space Group/No Symmetry information in this file ",
 // " => Too many symmetry operators in this file: at most 192", those of
 // READ_CIF_atom.  The error state is not cleared on entry.
 void Read_CIF_Structure(std::span<const std::string> lines, int nlines, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
