@@ -454,14 +454,14 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   // where a new value-initialised record is zeroed and then filled.
   const ATOM_TYPE blank{};
   // The atoms whose isotropic displacement is marked, with its value.
-  struct Unmarked {
+  struct Marked {
     std::size_t atom;
     Value value;
   };
-  std::vector<Unmarked> unmarked;
+  std::vector<Marked> marked;
   // Refuses the first of them that no anisotropic row gave a displacement.
   auto all_displaced = [&] {
-    for (const Unmarked& m : unmarked)
+    for (const Marked& m : marked)
       if (out[m.atom].Thermal_Kind != "aniso") {
         const std::string item = c.uiso >= 0 ? "U_iso_or_equiv" : "B_iso_or_equiv";
         fail(" Error reading atoms: atom " + std::string(out[m.atom].Label.trimmed()) + " has no displacement: its " +
@@ -500,7 +500,7 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     // A displacement given as unknown or inapplicable (? or .) is no 0: the
     // atom's anisotropic row must give it.
     if ((c.uiso >= 0 || c.biso >= 0) && (c.uiso < 0 || is_mark(row[c.uiso])) && (c.biso < 0 || is_mark(row[c.biso])))
-      unmarked.push_back({out.size() - 1, row[c.uiso >= 0 ? c.uiso : c.biso]});
+      marked.push_back({out.size() - 1, row[c.uiso >= 0 ? c.uiso : c.biso]});
     if (c.uiso >= 0 && !is_mark(row[c.uiso])) {
       float u = 0, su = 0;
       if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso]);
@@ -550,15 +550,15 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   // equivalent U of an atom whose isotropic value is marked.
   CM::CRYSTAL_CELL_TYPE own_cell;
   const CM::CRYSTAL_CELL_TYPE* cell = fin ? &fin->cell : nullptr;
-  if (!cell && (terms == Terms::beta || !unmarked.empty())) {
+  if (!cell && (terms == Terms::beta || !marked.empty())) {
     if (const std::string why = cell_of_block(b, own_cell); !why.empty()) {
       fail(why);
       return false;
     }
     cell = &own_cell;
   }
-  std::vector<char> is_unmarked(out.size(), 0);
-  for (const Unmarked& m : unmarked) is_unmarked[m.atom] = 1;
+  std::vector<char> is_marked(out.size(), 0);
+  for (const Marked& m : marked) is_marked[m.atom] = 1;
   const char* what = terms == Terms::u ? "U(aniso)" : terms == Terms::b ? "B(aniso)" : "beta(aniso)";
   // Atoms by label, in list order; each anisotropic row takes the first one
   // not yet anisotropic.
@@ -595,7 +595,7 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
       return false;
     }
     a.Thermal_Kind = "aniso";
-    if (is_unmarked[atom]) a.Uequiv = CM::u_equiv(*cell, a.Aniso);
+    if (is_marked[atom]) a.Uequiv = CM::u_equiv(*cell, a.Aniso);
     a.Biso = 0.0f;
     a.Biso_Std = 0.0f;
     if (fin) fin->anisotropic(a);
