@@ -12,6 +12,9 @@ Per data block (every block that holds atom sites):
   cell a b c alpha beta gamma
   group <IT number> <number of operators of the general position>
   site <label> <type symbol or -> x y z occupancy Uiso <0|1> U11 U22 U33 U12 U13 U23
+A site whose U_iso_or_equiv is not given ("." or "?") and whose
+anisotropic row is, has as Uiso the equivalent of its U_ij (a third of the
+trace of U in Cartesian axes, gemmi's UnitCell.orth).
 """
 import os
 
@@ -22,6 +25,22 @@ DATA = os.path.join(ROOT, "library", "formats", "tests", "data")
 FILES = ["cod_Si.cif", "cod_Si_setting2.cif", "cod_NaCl.cif", "cod_CaF2_fluorite.cif", "cod_TiO2_rutile.cif",
          "cod_caffeine.cif", "cod_BaTiO3.cif", "cod_paracetamol.cif", "cod_ZnS_wurtzite.cif", "thpp.cif",
          "cu3182sup1.cif", "syntax_blocks.cif"]
+
+
+def u_equivalent(cell, a):
+    """Ueq of U_ij given on the reciprocal-length-scaled CIF axes:
+    trace(O N U N O^T) / 3, N = diag(a*, b*, c*)."""
+    o = cell.orth.mat.tolist()
+    rec = cell.reciprocal()
+    n = [rec.a, rec.b, rec.c]
+    u = [[a.u11, a.u12, a.u13], [a.u12, a.u22, a.u23], [a.u13, a.u23, a.u33]]
+    m = [[o[i][j] * n[j] for j in range(3)] for i in range(3)]
+    t = 0.0
+    for i in range(3):
+        for j in range(3):
+            for k in range(3):
+                t += m[i][j] * u[j][k] * m[i][k]
+    return t / 3.0
 
 
 def main():
@@ -52,8 +71,11 @@ def main():
             for s in ss.sites:
                 a = s.aniso
                 has = 1 if a.nonzero() else 0
+                u_iso = s.u_iso
+                if has and u_iso == 0:
+                    u_iso = u_equivalent(c, a)
                 out.append("site %s %s %.6g %.6g %.6g %.6g %.6g %d %.6g %.6g %.6g %.6g %.6g %.6g" % (
-                    s.label, s.type_symbol or "-", s.fract.x, s.fract.y, s.fract.z, s.occ, s.u_iso, has,
+                    s.label, s.type_symbol or "-", s.fract.x, s.fract.y, s.fract.z, s.occ, u_iso, has,
                     a.u11, a.u22, a.u33, a.u12, a.u13, a.u23))
     with open(os.path.join(DATA, "cif_structures_gemmi.txt"), "w") as fh:
         fh.write("\n".join(out) + "\n")

@@ -79,14 +79,40 @@ ANISO_CIFS = {
     "thpp": "library/formats/tests/data/thpp.cif",
     "cu3182": "library/formats/tests/data/cu3182sup1.cif",
     "imma": "programs/tessor/tests/data/report/imma.cif",
+    "rutile_bij": "library/formats/tests/data/dialect_bij.cif",
 }
 ANISO_S_MAX = math.sin(math.radians(35.0)) / LAMBDA
+
+
+def b_ij_structure(path):
+    """A CIF of the inorganic databases' layout (B(iso) ".", the
+    displacements as B_ij), which cctbx's CIF builder does not read: its
+    items by gemmi's parser, U = B / 8 pi^2 (adptbx.b_as_u)."""
+    import gemmi
+    from cctbx import adptbx
+
+    block = gemmi.cif.read(os.path.join(HERE, "..", path))[0]
+    num = lambda t: float(t.split("(")[0])
+    cell = [num(block.find_value("_cell_" + n)) for n in
+            ("length_a", "length_b", "length_c", "angle_alpha", "angle_beta", "angle_gamma")]
+    cs = crystal.symmetry(unit_cell=cell,
+                          space_group_symbol=gemmi.cif.as_string(block.find_value("_symmetry_space_group_name_H-M")))
+    b = block.find("_atom_site_aniso_", ["label"] + ["B_" + ij for ij in ("11", "22", "33", "12", "13", "23")])
+    u_cif = {r[0]: [adptbx.b_as_u(num(r[k])) for k in range(1, 7)] for r in b}
+    scatterers = []
+    for r in block.find("_atom_site_", ["label", "type_symbol", "fract_x", "fract_y", "fract_z"]):
+        el = "".join(c for c in gemmi.cif.as_string(r[1]) if c.isalpha())
+        sc = xray.scatterer(label=r[0], site=tuple(num(r[k]) for k in (2, 3, 4)), scattering_type=el,
+                            u=adptbx.u_cif_as_u_star(cs.unit_cell(), tuple(u_cif[r[0]])))
+        scatterers.append(sc)
+    return xray.structure(crystal_symmetry=cs, scatterers=xray.flex.xray_scatterer(scatterers))
 
 
 def isotropic_equivalent_factors(path):
     # The form holds the coordinates, B and the occupancies (all on general
     # positions, or exact on the special ones here) to four decimals.
-    return neutron_rows(rounded_isotropic(repository_structure(path)), ANISO_S_MAX)
+    xs = b_ij_structure(path) if "dialect_bij" in path else repository_structure(path)
+    return neutron_rows(rounded_isotropic(xs), ANISO_S_MAX)
 
 
 def neutron_rows(xs, s_max):

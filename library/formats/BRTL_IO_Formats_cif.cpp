@@ -16,6 +16,7 @@
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_Scattering_Chemical_Tables.h"
 #include "BRTL_String_Utilities_keys.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
@@ -38,6 +39,16 @@ void fail(const std::string& m) { brtl::set_error(err_form, err_form_mess, m); }
 constexpr float eight_pi2 = 78.95683f;
 
 using namespace detail::cif_syntax;
+
+// A block of lines first..last by the CIF syntax, its names in the older
+// form whatever form the file writes them in (a loop of "_atom_site.label"
+// is the atom-site loop).
+template <class Line, class Keep>
+Block structure_block(std::span<const Line> lines, int first, int last, Keep keep) {
+  Block b = parse_block(lines, first, last, [&](const std::string& tag) { return keep(ddl1_name(tag)); });
+  fold_ddlm_names(b);
+  return b;
+}
 
 
 
@@ -67,13 +78,15 @@ void put_text(std::string& out, std::string_view v) {
 }
 
 // Where `line` holds `key` (lower case, not empty) first, in any case of
-// its letters; npos when it does not.
+// its letters; npos when it does not.  An underscore of the key after its
+// first character matches a dot too: a data name of the DDLm form
+// ("_cell.length_a") is the same item as the older name.
 std::size_t find_ci(std::string_view line, std::string_view key) {
   const char k0 = key[0], k0u = brtl::upper_ascii(k0);
   for (std::size_t p = 0; p + key.size() <= line.size(); ++p) {
     if (line[p] != k0 && line[p] != k0u) continue;
     std::size_t j = 1;
-    while (j < key.size() && brtl::lower_ascii(line[p + j]) == key[j]) ++j;
+    while (j < key.size() && (brtl::lower_ascii(line[p + j]) == key[j] || (key[j] == '_' && line[p + j] == '.'))) ++j;
     if (j == key.size()) return p;
   }
   return std::string_view::npos;
@@ -109,14 +122,19 @@ std::string key_rest(std::span<const std::string> lines, int& first, int last, s
     return {};
   }
   std::string rest(256, ' ');
-  int f = at;
-  SU::read_key_str(lines, f, at, key, rest);
+  const std::string_view line = lines[static_cast<std::size_t>(at - 1)];
+  const std::size_t k = find_ci(line, key), e = line.find_first_of(" \t", k);
+  if (line.substr(k, key.size()).find('.') != std::string_view::npos) {
+    // The DDLm form of the name: its value is the rest of its word's line.
+    rest = std::string(line.substr(k + key.size(), 256));
+  } else {
+    int f = at;
+    SU::read_key_str(lines, f, at, key, rest);
+  }
   found = true;
   first = at;
   // In CIF a tab is blank space: the word of the data name ends at a tab
   // as at a blank (the keyword search ends a word at a blank only).
-  const std::string_view line = lines[static_cast<std::size_t>(at - 1)];
-  const std::size_t k = find_ci(line, key), e = line.find_first_of(" \t", k);
   if (e != std::string_view::npos && line[e] == '\t') rest = std::string(line.substr(e, 256));
   return std::string(strip(rest));
 }
@@ -292,6 +310,25 @@ void symbols_from(std::string_view w, ATOM_TYPE& a, bool scat) {
   else a.Scat_Symbol = chem;
 }
 
+// The element of an atom the loop gives no type symbol: the leading
+// letters of its label where they name one ("Fe1" iron, "OW" for a water
+// oxygen O, "CA1" calcium); false when neither the first two letters nor
+// the first one is an element ("X1", "Q3").
+bool element_from_label(std::string_view label, ATOM_TYPE& a) {
+  std::size_t n = 0;
+  while (n < label.size() && n < 2 && std::isalpha(static_cast<unsigned char>(label[n]))) ++n;
+  for (std::size_t k = n; k >= 1; --k) {
+    std::string sym(2, ' ');
+    std::int32_t z = 0;
+    BRTL_Scattering_Chemical_Tables::Get_Chem_Symbol(label.substr(0, k), sym, &z);
+    if (z <= 0) continue;
+    a.Chem_Symbol = brtl::trim(sym);
+    a.Scat_Symbol = a.Chem_Symbol.view();
+    return true;
+  }
+  return false;
+}
+
 // A number of an atom that does not read: refused with its place, as a
 // number beyond its bound is (below), and with what spoils it when it is a
 // number but for a character pasted into it ("−0.23772").
@@ -310,6 +347,46 @@ bool out_of_bounds(std::string_view what, const ATOM_TYPE& a, const Value& v, do
   fail(" Error reading atoms: " + std::string(what) + " of atom " + std::string(a.Label.trimmed()) + " beyond +-" +
        brtl::short_number(bound) + ": " + std::string(v.text().substr(0, 30)) + " (" + detail::where(v.line) + ")");
   return false;
+}
+
+constexpr std::array<std::string_view, 6> cell_names{"_cell_length_a",   "_cell_length_b",  "_cell_length_c",
+                                                    "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+
+// The six cell items of a block and their deviations; the refusal (" => "
+// and why) of items absent or marked, of a value that is no number and of
+// a cell out of bounds, empty when the cell is read.
+std::string cell_items_of_block(const Block& b, std::array<float, 6>& c, std::array<float, 6>& cs) {
+  c = {1, 1, 1, 90, 90, 90};
+  cs = {};
+  std::array<int, 6> at{};
+  std::array<bool, 6> given{};
+  for (std::size_t k = 0; k < 6; ++k)
+    if (const Value* v = b.item(cell_names[k])) {
+      at[k] = v->line;
+      float x = 0, s = 0;
+      if (one_std(v->text(), x, s)) {
+        c[k] = x;
+        cs[k] = s;
+        given[k] = true;
+      } else if (!is_mark(*v)) {
+        // A value that is there but is no number (1e39, nan): not 1 A or
+        // 90 degrees in its place.
+        const std::string word(v->text().substr(0, 40));
+        const std::string pasted = brtl::bounds::pasted_in_number(word);
+        return " => " + detail::where(v->line) + ", " + std::string(cell_names[k]) + ": not a number: " +
+               brtl::bounds::shown_word(word) + (pasted.empty() ? "" : " (" + pasted + ")");
+      }
+    }
+  if (const std::string missing = CIF_Cell_Missing(given); !missing.empty()) return " => " + missing;
+  return detail::cell_refusal(c, cell_names, at);
+}
+
+// The cell of a block as a cell record (frame "A"); the refusal as above.
+std::string cell_of_block(const Block& b, CM::CRYSTAL_CELL_TYPE& cell) {
+  std::array<float, 6> c{}, cs{};
+  if (std::string why = cell_items_of_block(b, c, cs); !why.empty()) return why;
+  CM::set_crystal_cell(Vec3f{c[0], c[1], c[2]}, Vec3f{c[3], c[4], c[5]}, cell, "A");
+  return {};
 }
 
 // What a structure read does to each site once the group is known: the
@@ -376,13 +453,36 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   // Each record a copy of one default record: one pass over its bytes,
   // where a new value-initialised record is zeroed and then filled.
   const ATOM_TYPE blank{};
+  // The atoms whose isotropic displacement is marked, with its value.
+  struct Marked {
+    std::size_t atom;
+    Value value;
+  };
+  std::vector<Marked> marked;
+  // Refuses the first of them that no anisotropic row gave a displacement.
+  auto all_displaced = [&] {
+    for (const Marked& m : marked)
+      if (out[m.atom].Thermal_Kind != "aniso") {
+        const std::string item = c.uiso >= 0 ? "U_iso_or_equiv" : "B_iso_or_equiv";
+        fail(" Error reading atoms: atom " + std::string(out[m.atom].Label.trimmed()) + " has no displacement: its " +
+             item + " is " + std::string(m.value.text()) + " and no anisotropic row gives it (" +
+             detail::where(m.value.line) + ")");
+        return false;
+      }
+    return true;
+  };
   for (std::size_t r = 0; r < nr; ++r) {
     const Value* row = &al->values[r * nc];
     ATOM_TYPE& a = out.emplace_back(blank);
     if (c.label >= 0) a.Label = row[c.label].text();
     else if (c.type >= 0) a.Label = row[c.type].text();
-    if (c.type >= 0 && !is_mark(row[c.type])) symbols_from(row[c.type].text(), a, true);
-    else symbols_from(brtl::trim(a.Label.view()), a, false);
+    if (c.type >= 0 && !is_mark(row[c.type])) {
+      symbols_from(row[c.type].text(), a, true);
+    } else if (!element_from_label(brtl::trim(a.Label.view()), a)) {
+      fail(" Error reading atoms: atom " + std::string(a.Label.trimmed()) +
+           " has no type symbol and its label names no element (" + detail::where(row[c.x].line) + ")");
+      return false;
+    }
     const int cx[3] = {c.x, c.y, c.z};
     for (int k = 0; k < 3; ++k) {
       const char* what = k == 0 ? "x" : k == 1 ? "y" : "z";
@@ -397,6 +497,10 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
       if (!brtl::bounds::within(a.Occ, -detail::max_occupancy, detail::max_occupancy))
         return out_of_bounds("the occupancy", a, row[c.occ], detail::max_occupancy);
     }
+    // A displacement given as unknown or inapplicable (? or .) is no 0: the
+    // atom's anisotropic row must give it.
+    if ((c.uiso >= 0 || c.biso >= 0) && (c.uiso < 0 || is_mark(row[c.uiso])) && (c.biso < 0 || is_mark(row[c.biso])))
+      marked.push_back({out.size() - 1, row[c.uiso >= 0 ? c.uiso : c.biso]});
     if (c.uiso >= 0 && !is_mark(row[c.uiso])) {
       float u = 0, su = 0;
       if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso]);
@@ -415,7 +519,7 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   last_line = al->last_line;
 
   const Loop* ul = b.loop_with("_atom_site_aniso_label");
-  if (!ul) return true;
+  if (!ul) return all_displaced();
   // A cut row is refused whatever columns the loop has.
   if (ul->values.size() % ul->tags.size() != 0) {
     fail(" Error reading atoms: the anisotropic loop ending on line " + std::to_string(ul->last_value_line) + " has " +
@@ -423,14 +527,39 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     return false;
   }
   const int lc = ul->column("_atom_site_aniso_label");
-  static constexpr std::array<std::string_view, 6> utags{"_atom_site_aniso_u_11", "_atom_site_aniso_u_22",
-                                                         "_atom_site_aniso_u_33", "_atom_site_aniso_u_12",
-                                                         "_atom_site_aniso_u_13", "_atom_site_aniso_u_23"};
+  // The terms as U_ij, else as B_ij (U = B / 8 pi^2), else as beta_ij
+  // (U_ij = beta_ij / (2 pi^2 a*_i a*_j), which needs the cell).
+  enum class Terms { u, b, beta } terms = Terms::u;
   std::array<int, 6> uc{};
-  for (std::size_t k = 0; k < 6; ++k) {
-    uc[k] = ul->column(utags[k]);
-    if (uc[k] < 0) return true;
+  bool complete = false;
+  for (const auto& [prefix, kind] : {std::pair{"_atom_site_aniso_u_", Terms::u}, std::pair{"_atom_site_aniso_b_", Terms::b},
+                                     std::pair{"_atom_site_aniso_beta_", Terms::beta}}) {
+    static constexpr std::array<std::string_view, 6> ij{"11", "22", "33", "12", "13", "23"};
+    complete = true;
+    for (std::size_t k = 0; k < 6; ++k) {
+      uc[k] = ul->column(std::string(prefix) + std::string(ij[k]));
+      complete = complete && uc[k] >= 0;
+    }
+    if (complete) {
+      terms = kind;
+      break;
+    }
   }
+  if (!complete) return all_displaced();
+  // The cell of the block, for the terms given as betas and for the
+  // equivalent U of an atom whose isotropic value is marked.
+  CM::CRYSTAL_CELL_TYPE own_cell;
+  const CM::CRYSTAL_CELL_TYPE* cell = fin ? &fin->cell : nullptr;
+  if (!cell && (terms == Terms::beta || !marked.empty())) {
+    if (const std::string why = cell_of_block(b, own_cell); !why.empty()) {
+      fail(why);
+      return false;
+    }
+    cell = &own_cell;
+  }
+  std::vector<char> is_marked(out.size(), 0);
+  for (const Marked& m : marked) is_marked[m.atom] = 1;
+  const char* what = terms == Terms::u ? "U(aniso)" : terms == Terms::b ? "B(aniso)" : "beta(aniso)";
   // Atoms by label, in list order; each anisotropic row takes the first one
   // not yet anisotropic.
   std::unordered_map<std::string_view, std::vector<std::size_t>> by_label;
@@ -445,18 +574,34 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
     if (it == by_label.end()) continue;
     std::size_t& k = used[lab];
     if (k >= it->second.size()) continue;
-    ATOM_TYPE& a = out[it->second[k++]];
+    const std::size_t atom = it->second[k++];
+    ATOM_TYPE& a = out[atom];
+    for (std::size_t j = 0; j < 6; ++j)
+      if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number(what, a, row[uc[j]]);
+    if (terms == Terms::b) {
+      a.Aniso = CM::convert_b_u(a.Aniso);
+      a.Aniso_Std = CM::convert_b_u(a.Aniso_Std);
+    } else if (terms == Terms::beta) {
+      a.Aniso = CM::convert_betas_u(a.Aniso, *cell);
+      a.Aniso_Std = CM::convert_betas_u(a.Aniso_Std, *cell);
+    }
+    // The bound of U (of B for B terms; betas as the U they give).
     for (std::size_t j = 0; j < 6; ++j) {
-      if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number("U(aniso)", a, row[uc[j]]);
-      if (!brtl::bounds::within(a.Aniso[j], -max_u, max_u)) return out_of_bounds("U(aniso)", a, row[uc[j]], max_u);
+      if (brtl::bounds::within(a.Aniso[j], -max_u, max_u)) continue;
+      if (terms != Terms::beta) return out_of_bounds(what, a, row[uc[j]], terms == Terms::b ? max_b : max_u);
+      fail(" Error reading atoms: " + std::string(what) + " of atom " + std::string(a.Label.trimmed()) +
+           " gives a U beyond +-" + brtl::short_number(max_u) + ": " + std::string(row[uc[j]].text().substr(0, 30)) +
+           " (" + detail::where(row[uc[j]].line) + ")");
+      return false;
     }
     a.Thermal_Kind = "aniso";
+    if (is_marked[atom]) a.Uequiv = CM::u_equiv(*cell, a.Aniso);
     a.Biso = 0.0f;
     a.Biso_Std = 0.0f;
     if (fin) fin->anisotropic(a);
   }
   last_line = std::max(last_line, ul->last_line);
-  return true;
+  return all_displaced();
 }
 
 bool keep_atom_loops(const std::string& tag) {
@@ -616,6 +761,16 @@ bool build_group(const std::string& hm, const std::string& hall, const std::vect
 // ---------------------------------------------------------------------------
 // Item readers.
 
+std::string CIF_Data_Name(std::string_view name) { return ddl1_name(brtl::trim(name)); }
+
+std::string CIF_Cell_Missing(const std::array<bool, 6>& given) {
+  if (given[0] && given[1] && given[2]) return {};
+  std::string missing;
+  for (std::size_t k = 0; k < 6; ++k)
+    if (!given[k]) missing += " " + std::string(cell_names[k]);
+  return missing.empty() ? missing : "no value for" + missing + ": the cell cannot be read";
+}
+
 void Read_CIF_Cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& cell,
                    std::array<float, 6>* cell_std) {
   cell = {1, 1, 1, 90, 90, 90};
@@ -627,9 +782,12 @@ void Read_CIF_Cell(std::span<const std::string> lines, int& first, int last, std
   for (std::size_t k = 0; k < 6; ++k) {
     int f = f0;
     bool found = false;
-    const std::string v = key_rest(lines, f, last, names[k], found);
+    std::string v = key_rest(lines, f, last, names[k], found);
     if (!found) continue;
     first = f;
+    // A value may stand alone on the line after its name, as CIF allows.
+    if (v.empty()) v = next_line(lines, f, last);
+    if (!v.empty() && (v[0] == '_' || starts_ci(v, "loop_") || starts_ci(v, "data_"))) v.clear();
     float x = 0, s = 0;
     if (one_std(first_value(v), x, s)) {
       cell[k] = x;
@@ -796,7 +954,7 @@ void Read_CIF_Symmetry_Operators(std::span<const std::string> lines, int& first,
       }
       if (w.empty() || w[0] != '_') break;
     }
-    const Block b = parse_block(lines, start, last, [](const std::string&) { return true; });
+    const Block b = structure_block(lines, start, last, [](const std::string&) { return true; });
     if (const std::string cut = cut_operator_loop(b); !cut.empty()) {
       fail(cut);
       return;
@@ -856,7 +1014,7 @@ void READ_CIF_atom(std::span<const std::string> lines, int& first, int last, int
                    double max_u) {
   n_atom = 0;
   atoms = ATOM_LIST_TYPE{};
-  const Block b = parse_block(lines, first, last, keep_atom_loops);
+  const Block b = structure_block(lines, first, last, keep_atom_loops);
   std::vector<ATOM_TYPE> work;
   int end = first;
   if (!atoms_of_block(b, work, end, nullptr, max_u)) return;
@@ -907,33 +1065,11 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
     last = p < static_cast<int>(starts.size()) ? starts[static_cast<std::size_t>(p)] : nlines;
   }
 
-  const Block b = parse_block(lines, first, last, keep_atom_loops);
+  const Block b = structure_block(lines, first, last, keep_atom_loops);
 
-  // Cell.
-  std::array<float, 6> c{1, 1, 1, 90, 90, 90}, cs{};
-  static constexpr std::array<std::string_view, 6> names{"_cell_length_a",   "_cell_length_b",
-                                                         "_cell_length_c",   "_cell_angle_alpha",
-                                                         "_cell_angle_beta", "_cell_angle_gamma"};
-  std::array<int, 6> at{};
-  for (std::size_t k = 0; k < 6; ++k)
-    if (const Value* v = b.item(names[k])) {
-      at[k] = v->line;
-      float x = 0, s = 0;
-      if (one_std(v->text(), x, s)) {
-        c[k] = x;
-        cs[k] = s;
-      } else if (!is_mark(*v)) {
-        // A value that is there but is no number (1e39, nan): not 1 A or
-        // 90 degrees in its place.
-        const std::string word(v->text().substr(0, 40));
-        const std::string pasted = brtl::bounds::pasted_in_number(word);
-        fail(" => " + detail::where(v->line) + ", " + std::string(names[k]) + ": not a number: " +
-             brtl::bounds::shown_word(word) + (pasted.empty() ? "" : " (" + pasted + ")"));
-        return;
-      }
-    }
-  // A cell out of bounds is refused before it replaces the caller's.
-  if (const std::string why = detail::cell_refusal(c, names, at); !why.empty()) {
+  // Cell: refused before it replaces the caller's.
+  std::array<float, 6> c{}, cs{};
+  if (const std::string why = cell_items_of_block(b, c, cs); !why.empty()) {
     fail(why);
     return;
   }

@@ -29,6 +29,20 @@ namespace BRTL_IO_Formats {
 inline constexpr int max_cif_phases = 249;
 inline constexpr int max_cif_operators = 192;
 
+// Data names are read in either form of the dictionaries: the DDLm form
+// ("_cell.length_a", "_atom_site.fract_x") is the same item as the older
+// one ("_cell_length_a").  CIF_Data_Name gives a name in lower case and
+// the older form, as every CIF reader of the suite looks names up.
+std::string CIF_Data_Name(std::string_view name);
+
+// The refusal of a cell whose lengths are not all given (an item absent,
+// or ? or .): "no value for _cell_length_b _cell_angle_alpha: the cell
+// cannot be read", naming every item without a value; empty when the three
+// lengths are given (an angle alone absent is the dictionaries' default of
+// 90 degrees).  A structure reader refuses such a file with it, and never
+// computes with a cell of 1 A.
+std::string CIF_Cell_Missing(const std::array<bool, 6>& given);
+
 // Item readers.  Each takes lines first..last (clipped), sets its outputs to
 // their defaults and fills them from the first line holding the data name;
 // `first` is moved to that line (unchanged when the name is absent).  Texts
@@ -37,7 +51,8 @@ inline constexpr int max_cif_operators = 192;
 // item leaves the default.
 
 // a, b, c, alpha, beta, gamma (default 1, 1, 1, 90, 90, 90) and their
-// standard deviations (default 0).
+// standard deviations (default 0); a value may stand on the line after its
+// name.
 void Read_CIF_Cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& cell,
                    std::array<float, 6>* cell_std = nullptr);
 // "_chemical_name_common", else "_chemical_name_systematic"; blank default.
@@ -81,9 +96,17 @@ void Read_CIF_Z(std::span<const std::string> lines, int& first, int last, int& z
 // The atom-site loop and the anisotropic loop of lines first..last into
 // atoms (reset first; n_atom atoms).  Coordinates, occupancies and
 // displacements are kept as written (occupancy 1 when there is no column);
-// atoms of the anisotropic loop get thermal type "aniso" with their U terms.
+// atoms of the anisotropic loop get thermal type "aniso" with their U terms
+// (given as U_ij, or as B_ij or beta_ij and turned into U, betas over the
+// block's cell); an atom whose U or B (iso or equiv) is "?" or "." takes
+// the Ueq of its anisotropic row; an atom without a type symbol takes the
+// element of its label's leading letters.
 // `first` is set to the last line of the later of the two loops.
 // Failures: " Error reading atoms" (no atom loop, or no x, y or z column),
+// " Error reading atoms: atom <label> has no displacement: its
+// U_iso_or_equiv is . and no anisotropic row gives it (line N)", " Error
+// reading atoms: atom <label> has no type symbol and its label names no
+// element (line N)", the refusal of the block's cell when betas need it,
 // " Error reading atoms: <what> of atom <label> is not a number: <word>",
 // " Error reading atoms: <what> of atom <label> beyond +-<bound>: <word>
 // (line N)".  A U (isotropic or a term of the anisotropic loop) is bounded
@@ -109,7 +132,9 @@ void Build_CIF_Space_Group(const std::string& hm, const std::string& hall, const
 // of the symbol are tried, then the operators.  Occupancies become
 // occupancy x site multiplicity / general multiplicity; U terms become betas
 // and isotropic atoms get B = 8 pi^2 Ueq.  Failures: " => Too many phases in
-// this file ", " => No Space Group/No Symmetry information in this file ",
+// this file ", that of CIF_Cell_Missing after " => ", a cell item that is
+// no number or a cell out of bounds (with its line),
+// " => No Space Group/No Symmetry information in this file ",
 // " => Too many symmetry operators in this file: at most 192", those of
 // READ_CIF_atom.  The error state is not cleared on entry.
 void Read_CIF_Structure(std::span<const std::string> lines, int nlines, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,

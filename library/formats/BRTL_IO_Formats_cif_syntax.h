@@ -229,6 +229,25 @@ Block parse_block_of(std::span<const Line> lines, int first, int last, Keep keep
   return b;
 }
 
+// A data name of the DDLm form (category and object joined by a dot:
+// "_cell.length_a", "_atom_site.fract_x", "_atom_site_aniso.U_11") is the
+// name of the older dictionaries with the dot as an underscore: the name
+// in lower case and in that form, as the structure readers look names up.
+inline std::string ddl1_name(std::string_view name) {
+  std::string s = brtl::lower(name);
+  std::replace(s.begin(), s.end(), '.', '_');
+  return s;
+}
+
+// The block with every item and loop tag in that form.
+inline void fold_ddlm_names(Block& b) {
+  for (auto& item : b.items)
+    if (item.first.find('.') != std::string::npos) item.first = ddl1_name(item.first);
+  for (Loop& l : b.loops)
+    for (std::string& t : l.tags)
+      if (t.find('.') != std::string::npos) t = ddl1_name(t);
+}
+
 template <class Keep>
 Block parse_block(std::span<const std::string> lines, int first, int last, Keep keep) {
   return parse_block_of(lines, first, last, keep);

@@ -98,11 +98,14 @@ void Read_Pattern_CIF(int unit, DIFFRACTION_PATTERN_TYPE& p) {
     const std::size_t k = static_cast<std::size_t>(i);
     p.X[k] = val(ix);
     p.Y[k] = val(iy);
-    p.Sigma[k] = iy <= 6 ? s[iy - 1] : 0.0f;
+    // The uncertainty written (200(14): 14) is a standard deviation; the
+    // pattern holds variances, as every reader of the module stores them.
+    const float sigma = iy <= 6 ? s[iy - 1] : 0.0f;
+    p.Sigma[k] = sigma * sigma;
     if (icalc) p.Y_Calc[k] = val(icalc);
     if (ibkg) p.Background[k] = val(ibkg);
-    if (p.Sigma[k] > 0.001f) {
-      const float r = (p.Y[k] - p.Y_Calc[k]) / p.Sigma[k];
+    if (sigma > 0.001f) {
+      const float r = (p.Y[k] - p.Y_Calc[k]) / sigma;
       chi2 += r * r;
     }
   }

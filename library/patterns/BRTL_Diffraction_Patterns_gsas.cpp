@@ -254,7 +254,9 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
       p.X_Max = p.X[n - 1];
     }
   } else {
-    if (!sized()) return;
+    // No records of another type are read (FXY, FXYE, as GSAS-II writes a
+    // bank): the bank is refused by its type, not as a pattern of zeros.
+    return fail(" => The GSAS data type " + type + " is not read (STD, ESD and ALT are)");
   }
   set_y_limits(p);
 }

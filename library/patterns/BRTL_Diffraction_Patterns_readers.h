@@ -23,16 +23,21 @@ void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& pattern,
 // Columns x, y, sigma (and a calculated intensity): the plain XYSigma file,
 // the XYDATA file of the XYDATA writer and, with gr_option, a G(r) file.
 // header (when given) receives the header lines, each ended by a NUL.
+// A file whose lines begin as numbers but give no point (a spreadsheet's
+// CSV file: semicolons and decimal commas, quoted fields) is refused with
+// the first such line and its cause.
 void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& pattern, bool gr_option = false,
                           std::string* header = nullptr);
 
 // One bank of a GSAS data file: STD, ESD or ALT records, CONST or RALF
-// binning.  tof_tag absent: constant wavelength, bank 1; "TOF " or "TOF<n>":
-// time of flight, bank n.
+// binning; a bank of another type (FXY, FXYE) is refused by its type.
+// tof_tag absent: constant wavelength, bank 1; "TOF " or "TOF<n>": time of
+// flight, bank n.
 void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& pattern,
                        std::optional<std::string_view> tof_tag = std::nullopt);
 
-// The powder profile loop of a CIF file (Sigma: standard uncertainties).
+// The powder profile loop of a CIF file: Sigma the variance of the standard
+// uncertainty written (200(14): 196), as every reader of the module holds it.
 void Read_Pattern_CIF(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
 
 }  // namespace BRTL_Diffraction_Patterns

@@ -163,6 +163,21 @@ std::string numbers_after(std::string_view s, int k) {
   return std::string(text::right_trim(s.substr(std::min(i, s.size()))));
 }
 
+// Why a line that begins as a number gives no point: its first word (up
+// to a blank or a tab) is no number, told with what a spreadsheet's CSV
+// file puts there.
+std::string csv_line_told(std::string_view line) {
+  const std::string word(line.substr(0, std::min(line.find_first_of(" \t"), line.size())));
+  std::string told = brtl::bounds::no_number(word.substr(0, 40));
+  const char* how = line[0] == '"' || line[0] == '\'' ? "quoted values"
+                    : line.find(';') != std::string_view::npos ? "values separated by semicolons"
+                                                                : nullptr;
+  if (how)
+    told += std::string(": ") + how +
+            ", as a spreadsheet's CSV file writes them (the decimal mark is a point, values are separated by blanks)";
+  return told;
+}
+
 }  // namespace
 
 void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option, std::string* header) {
@@ -259,9 +274,17 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
       su::init_findfmt(line_counter);
     } else {
       std::vector<float> two;
+      // The first line after the title that begins as a number (or a quoted
+      // one) and gives no point: a spreadsheet's CSV file saved under this
+      // name (semicolons and decimal commas, quoted fields) is refused with
+      // it, its line and its cause, when no line gives a point.
+      std::string spoilt;
+      int spoilt_line = 0;
       for (;;) {
         if (u::read_line(unit, raw) != u::io_ok) {
           give_header();
+          if (spoilt_line > 0) return fail(" " + brtl::bounds::at_line(p.File_Name.trimmed(), spoilt_line) + ": " +
+                                           csv_line_told(spoilt));
           return fail(kHeaderMessage);
         }
         raw = line180(raw);
@@ -271,6 +294,12 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
         ++lines_read;
         keywords(s, p);
         if (!s.empty() && s[0] != '!' && s[0] != '#' && text::reals(s, 2, two)) break;
+        if (spoilt_line == 0 && !s.empty() && s[0] != '!' && s[0] != '#' &&
+            (brtl::begins_like_number(s) ||
+             ((s[0] == '"' || s[0] == '\'') && brtl::begins_like_number(s.substr(1))))) {
+          spoilt = std::string(text::right_trim(s));
+          spoilt_line = lines_read;
+        }
         // A line of numbers but for a character pasted into one is no
         // heading: the first data line, spoilt.
         if (const std::string why = brtl::bounds::pasted_in_number_line(s); !why.empty()) {

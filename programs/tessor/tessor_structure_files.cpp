@@ -773,6 +773,8 @@ bool VERIF_SFAC_UNIT(std::string_view file_name) {
     for (;;) {
       // A comment after "!" holds no entry.
       if (std::size_t bang = rest.find('!'); bang != std::string::npos) rest.resize(bang);
+      // A tab separates the entries as a blank does, as the library reads them.
+      std::replace(rest.begin(), rest.end(), '\t', ' ');
       rest = std::string(brtl::trim_right(rest));
       const bool goes_on = !rest.empty() && rest.back() == '=';
       if (goes_on) rest.pop_back();
@@ -788,6 +790,18 @@ bool VERIF_SFAC_UNIT(std::string_view file_name) {
     std::string rest = l.size() > 5 ? l.substr(5) : std::string();
     if (l.substr(0, 4) == "SFAC") sfac = std::max(sfac, 0) + entries(i, rest);
     else if (l.substr(0, 4) == "UNIT") unit = std::max(unit, 0) + entries(i, rest);
+  }
+  // The species the SFAC lines name, as the library's reader counts them:
+  // a long-form line gives a name and its scattering coefficients (for
+  // neutrons or explicit f', f"), one species, not fifteen.
+  if (sfac >= 0) {
+    std::vector<std::string> species(static_cast<std::size_t>(MAX_SHELX_SPECIES), std::string(2, ' '));
+    int n_sp = 0, first = 1;
+    BRTL_IO_Formats::init_err_form();
+    BRTL_IO_Formats::Read_SHX_Content(lines, first, static_cast<int>(lines.size()), n_sp, species);
+    // (a symbol the reader refuses is told when the structure is read)
+    if (!BRTL_IO_Formats::err_form) sfac = n_sp;
+    BRTL_IO_Formats::init_err_form();
   }
   if (sfac < 0 || unit < 0) {
     FILE_READ_OK = false;

@@ -180,9 +180,11 @@ PROGRAMS = {
         # tessor.qbf and tessor.ool: the records of the keywords as typed,
         # written as they run (kept whole up to a stop, as a listing is)
         "listings": ["*.log", "tessor.qbf", "tessor.ool"],
-        # a CIF or SHELX file written without atoms, their species or the
-        # group, and a CIF read without one (the files a run writes, read back)
-        "notices": ["Unknown atomic coordinates", "atoms have been skipped (too large Uiso)",
+        # a CIF or SHELX file written without atoms, their species, the
+        # group or the cell (a CIF without its cell is refused when read
+        # back, never taken as one of 1 A), and a CIF read without one (the
+        # files a run writes, read back)
+        "notices": ["Unknown atomic coordinates", "Unknown cell parameters", "atoms have been skipped (too large Uiso)",
                     "the species of the atoms are unknown", "Unknown space group",
                     "No symmetry operator: Space group can not be deduced",
                     # operators that form a group no table names: the

@@ -46,10 +46,11 @@ std::vector<std::string> block(const std::vector<std::string>& extra) {
 
 }  // namespace
 
-// Every block of the fixtures against the independent reader: cell, group,
-// and each site's label, species, coordinates, occupancy and displacements.
-TEST(CifStructure, RealFilesAgreeWithIndependentReader) {
-  std::ifstream in(data_dir + "/cif_structures_gemmi.txt");
+// Every block of the fixtures against the independent reader's values in
+// `oracle`: cell, group, and each site's label, species, coordinates,
+// occupancy and displacements; the count of blocks.
+static void agree_with(const std::string& oracle, int expected_blocks) {
+  std::ifstream in(data_dir + "/" + oracle);
   ASSERT_TRUE(in.good());
   std::string line;
   Read r;
@@ -120,7 +121,61 @@ TEST(CifStructure, RealFilesAgreeWithIndependentReader) {
     }
   }
   finish();
-  EXPECT_EQ(blocks, 13);
+  EXPECT_EQ(blocks, expected_blocks);
+}
+
+TEST(CifStructure, RealFilesAgreeWithIndependentReader) { agree_with("cif_structures_gemmi.txt", 13); }
+
+// Files as other programs write them, against gemmi's parse and cctbx's
+// conversions (tools/make_cif_dialect_fixtures.py): the DDLm names of CIF2
+// writers (a value on the line after its name), B_ij with B(iso) "." of
+// inorganic databases (Ueq from the B_ij), beta_ij of older files over a
+// monoclinic cell, labels without type symbols (OW1 an oxygen, HW1 a
+// hydrogen, Ca1 calcium).
+TEST(CifStructure, DialectsAgreeWithIndependentValues) { agree_with("cif_dialects_cctbx.txt", 4); }
+
+// What such files cannot give is refused with the atom and its line: a
+// label that names no element without a type symbol, a displacement given
+// as "." or "?" that no anisotropic row gives; and a cell without its
+// lengths, named by its items (never a cell of 1 A).
+TEST(CifStructure, DialectsThatCannotBeReadAreRefused) {
+  const std::vector<std::string> cell = {"data_t", "_cell.length_a 4", "_cell.length_b 4", "_cell.length_c 4",
+                                         "_symmetry_space_group_name_H-M 'P 1'"};
+  const std::vector<std::string> sites = {"loop_", "_atom_site.label", "_atom_site.fract_x", "_atom_site.fract_y",
+                                          "_atom_site.fract_z", "_atom_site.B_iso_or_equiv"};
+  auto with = [](std::vector<std::string> l, const std::vector<std::string>& more) {
+    l.insert(l.end(), more.begin(), more.end());
+    return l;
+  };
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  const std::vector<std::string> aniso = {"loop_", "_atom_site_aniso_label", "_atom_site_aniso_B_11",
+                                          "_atom_site_aniso_B_22", "_atom_site_aniso_B_33", "_atom_site_aniso_B_12",
+                                          "_atom_site_aniso_B_13", "_atom_site_aniso_B_23"};
+  for (const Case& c : std::vector<Case>{
+           {with(cell, with(sites, {"O1 0.1 0.2 0.3 0.5", "X1 0.2 0.3 0.4 0.5"})),
+            " Error reading atoms: atom X1 has no type symbol and its label names no element (line 13)"},
+           {with(cell, with(sites, {"O1 0.1 0.2 0.3 .", "Ca1 0.2 0.3 0.4 ?"})),
+            " Error reading atoms: atom O1 has no displacement: its B_iso_or_equiv is . and no anisotropic row gives "
+            "it (line 12)"},
+           {with(cell, with(sites, with({"O1 0.1 0.2 0.3 .", "Ca1 0.2 0.3 0.4 ."}, with(aniso, {"O1 1 1 1 0 0 0"})))),
+            " Error reading atoms: atom Ca1 has no displacement: its B_iso_or_equiv is . and no anisotropic row "
+            "gives it (line 13)"},
+           {with({"data_t", "_cell.length_a 4", "_cell.length_b", "_cell_angle_beta 95"}, sites),
+            " => no value for _cell_length_b _cell_length_c _cell_angle_alpha _cell_angle_gamma: the cell cannot be "
+            "read"}}) {
+    read_cif(c.lines);
+    EXPECT_TRUE(err_form) << c.message;
+    EXPECT_EQ(msg(), c.message);
+  }
+  // The site whose B_ij row is given takes its equivalent: B 8 pi^2 U.
+  const Read r = read_cif(with(cell, with(sites, with({"O1 0.1 0.2 0.3 ."}, with(aniso, {"O1 0.6 0.9 1.2 0 0 0"})))));
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(r.atoms.Atom_Count, 1);
+  EXPECT_NEAR(r.atoms.Atoms[0].Uequiv, 0.9 / 78.95683, 1e-7);
+  EXPECT_EQ(r.atoms.Atoms[0].Chem_Symbol, "O");
 }
 
 // Symbols: quoted, unquoted, old style, a Hall symbol with a basis change,
@@ -196,12 +251,12 @@ TEST(CifStructure, OccupanciesAndErrors) {
   // multiplicity: 1/8 and 8/48 in P m -3 m).
   Read r = read_cif(block({"_symmetry_space_group_name_H-M 'P m -3 m'", "loop_", "_atom_site_label",
                            "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_occupancy",
-                           "A1 0 0 0 0.5", "B1 0.25 0.25 0.25 0.5(1)"}));
+                           "Al1 0 0 0 0.5", "B1 0.25 0.25 0.25 0.5(1)"}));
   ASSERT_FALSE(err_form) << msg();
   ASSERT_EQ(r.atoms.Atom_Count, 2);
   EXPECT_FLOAT_EQ(r.atoms.Atoms[0].Occ, 0.5f / 48.0f);
   EXPECT_FLOAT_EQ(r.atoms.Atoms[1].Occ, 0.5f * 8.0f / 48.0f);
-  EXPECT_EQ(r.atoms.Atoms[0].Label, "A1");  // list order kept
+  EXPECT_EQ(r.atoms.Atoms[0].Label, "Al1");  // list order kept
 
   const std::vector<std::string> loop = {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
                                          "_atom_site_fract_z", "C1 0.1 0.2 0.3"};
@@ -228,13 +283,15 @@ TEST(CifStructure, OccupanciesAndErrors) {
     EXPECT_TRUE(err_form);
     EXPECT_EQ(msg(), brtl::trim_right(c.message));
   }
-  // 250 data blocks are too many; a phase beyond the blocks reads no atoms.
+  // 250 data blocks are too many; a phase beyond the blocks reads nothing,
+  // not even a cell.
   std::vector<std::string> blocks;
   for (int i = 0; i < 250; ++i) blocks.push_back("data_b" + std::to_string(i));
   read_cif(blocks);
   EXPECT_EQ(err_form_mess, " => Too many phases in this file ");
   read_cif(block(loop), 3);
-  EXPECT_EQ(msg(), " Error reading atoms");
+  EXPECT_EQ(msg(), " => no value for _cell_length_a _cell_length_b _cell_length_c _cell_angle_alpha _cell_angle_beta "
+                   "_cell_angle_gamma: the cell cannot be read");
 }
 
 TEST(CifStructure, AtomLoopDetails) {
@@ -288,7 +345,7 @@ TEST(CifItems, ReadersAndTheirRules) {
   EXPECT_FLOAT_EQ(c[0], 5.4321f);
   EXPECT_FLOAT_EQ(cs[0], 0.0003f);
   EXPECT_FLOAT_EQ(c[1], 6.5f);
-  EXPECT_FLOAT_EQ(c[2], 1.0f);  // value on the next line: not read
+  EXPECT_FLOAT_EQ(c[2], 7.0f);  // a value on the line after its name, as CIF allows
   EXPECT_FLOAT_EQ(c[3], 90.0f);
   std::string title(40, ' '), name(20, ' '), hm(20, ' '), hall(20, ' ');
   first = 1;
@@ -379,7 +436,7 @@ TEST(CifStructure, NumbersAndLongLines) {
                                           "1.5e-1",     "0.1(1)",   ".5", "7.(2)", "-3"};
   std::vector<std::string> l = {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
                                 "_atom_site_fract_z"};
-  for (const auto& w : words) l.push_back("A " + w + " 0 0");
+  for (const auto& w : words) l.push_back("C " + w + " 0 0");
   const auto t = text(l, 80);
   int first = 1, n = 0;
   ATOM_LIST_TYPE atoms;
@@ -450,18 +507,18 @@ TEST(CifStructure, PlainDecimalsAreCorrectlyRounded) {
   for (std::size_t i = 0; i < 4 && i < big.size(); ++i) {
     SCOPED_TRACE(big[i]);
     const auto t = text({"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
-                         "A " + big[i] + " 0 0"},
+                         "C " + big[i] + " 0 0"},
                         80);
     int first = 1, n = 0;
     ATOM_LIST_TYPE atoms;
     init_err_form();
     READ_CIF_atom(t, first, static_cast<int>(t.size()), n, atoms);
     EXPECT_TRUE(err_form);
-    EXPECT_NE(msg().find("x of atom A beyond +-1000: " + big[i] + " (line 6)"), std::string::npos) << msg();
+    EXPECT_NE(msg().find("x of atom C beyond +-1000: " + big[i] + " (line 6)"), std::string::npos) << msg();
   }
   std::vector<std::string> l = {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
                                 "_atom_site_fract_z"};
-  for (const auto& w : words) l.push_back("A " + w + " 0 0");
+  for (const auto& w : words) l.push_back("C " + w + " 0 0");
   const auto t = text(l, 80);
   int first = 1, n = 0;
   ATOM_LIST_TYPE atoms;
@@ -704,25 +761,32 @@ TEST(CifStructure, FileReadWholeAndLinesAgree) {
 TEST(CifStructure, WordsThatLookLikeKeywords) {
   const std::vector<std::string> head = {"_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label",
                                          "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z"};
+  // (labels that name no element, loop_1 or global, with a type symbol)
+  std::vector<std::string> typed_head = head;
+  typed_head.push_back("_atom_site_type_symbol");
   struct Case {
     std::vector<std::string> rows;
     std::vector<std::string> labels;  // the atoms read, in order
+    bool typed = false;
   };
   for (const Case& c : std::vector<Case>{
            {{"S1 0.1 0.2 0.3", "Ge1 0.1 0.2 0.3", "Li1 0.1 0.2 0.3", "D1 0.1 0.2 0.3", "Gd1 0.1 0.2 0.3",
-             "dy1 0.1 0.2 0.3", "loop_1 0.1 0.2 0.3", "save1 0.1 0.2 0.3", "global 0.1 0.2 0.3", "Lu1 .1 .2 .3"},
-            {"S1", "Ge1", "Li1", "D1", "Gd1", "dy1", "loop_1", "save1", "global", "Lu1"}},
+             "dy1 0.1 0.2 0.3", "save1 0.1 0.2 0.3", "Lu1 .1 .2 .3"},
+            {"S1", "Ge1", "Li1", "D1", "Gd1", "dy1", "save1", "Lu1"}},
+           {{"S1 0.1 0.2 0.3 S", "loop_1 0.1 0.2 0.3 C", "global 0.1 0.2 0.3 C", "Lu1 .1 .2 .3 Lu"},
+            {"S1", "loop_1", "global", "Lu1"},
+            true},
            {{"S1 0.1 0.2 0.3", "LOOP_", "_other_tag", "x"}, {"S1"}},
            {{"S1 0.1 0.2 0.3", "loop_", "_other_tag", "x", "Se2 0.1 0.2 0.3"}, {"S1"}},
            {{"S1 0.1 0.2 0.3", "Save_frame", "Se2 0.1 0.2 0.3"}, {"S1"}},
            {{"S1 0.1 0.2 0.3", "GLOBAL_", "Se2 0.1 0.2 0.3"}, {"S1"}},
            {{"S1 0.1 0.2 0.3", "_Cell_Formula_Units_Z 4", "Se2 0.1 0.2 0.3"}, {"S1"}},
            {{"S1 0.1 0.2 0.3", "Data_next", "Se2 0.1 0.2 0.3"}, {"S1"}},
-           {{"'data_x' 0.1 0.2 0.3", "\"loop_\" 0.1 0.2 0.3", "'_a' 0.1 0.2 0.3"}, {"data_x", "loop_", "_a"}},
+           {{"'data_x' 0.1 0.2 0.3 C", "\"loop_\" 0.1 0.2 0.3 C", "'_a' 0.1 0.2 0.3 C"}, {"data_x", "loop_", "_a"}, true},
            {{"S1 0.1 0.2 0.3 S2 0.4", "0.5 0.6 # S3 0 0 0", "d#1 0 0 0"}, {"S1", "S2", "d#1"}},
            {{"S1", ";", "0.1", ";", "0.2 0.3"}, {}},  // a text field is no number
            {{"S1\t0.1\t0.2\t0.3", "\tGe2 0.4 0.5 0.6"}, {"S1", "Ge2"}}}) {
-    std::vector<std::string> l = head;
+    std::vector<std::string> l = c.typed ? typed_head : head;
     l.insert(l.end(), c.rows.begin(), c.rows.end());
     const Read r = read_cif(block(l));
     std::string where = c.rows.front() + " / " + c.rows.back();

@@ -179,9 +179,12 @@ TEST(StructureFile, KindsFileListsAndMissingFiles) {
   // The other kinds go to their readers, which find no structure of theirs
   // here (the SHELX reader: a CELL line without the wavelength).
   for (const auto& [mode, message] : std::vector<std::pair<std::string, std::string>>{
-           {"CIFfile", " Error reading atoms"},
-           {"cif", " Error reading atoms"},
-           {"Cif", " Error reading atoms"},
+           {"CIFfile", " => no value for _cell_length_a _cell_length_b _cell_length_c _cell_angle_alpha _cell_angle_beta "
+                       "_cell_angle_gamma: the cell cannot be read"},
+           {"cif", " => no value for _cell_length_a _cell_length_b _cell_length_c _cell_angle_alpha _cell_angle_beta "
+                       "_cell_angle_gamma: the cell cannot be read"},
+           {"Cif", " => no value for _cell_length_a _cell_length_b _cell_length_c _cell_angle_alpha _cell_angle_beta "
+                       "_cell_angle_gamma: the cell cannot be read"},
            {"PCR", " No Phase information was found in this PCR file. Please, check it!"},
            {"shx", " => The CELL line 1 does not read as a wavelength and six cell parameters: cell 5 5 5 90 90 90"}}) {
     Read_Structure_File("a.cif", cell, spg, atoms, mode, 2, &job);

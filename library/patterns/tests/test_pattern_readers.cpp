@@ -708,7 +708,7 @@ TEST(Cif, ProfileLoop) {
   ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
   EXPECT_EQ(p.X[0], 10.0f);
   EXPECT_EQ(p.Y[0], 1234.0f);
-  EXPECT_EQ(p.Sigma[0], 35.0f);
+  EXPECT_EQ(p.Sigma[0], 35.0f * 35.0f);  // the uncertainty written, held as a variance
   EXPECT_FLOAT_EQ(p.Y_Calc[0], 1200.5f);
   EXPECT_FLOAT_EQ(p.Background[0], 300.2f);
   EXPECT_EQ(p.Scale_Factor, 1.0f);

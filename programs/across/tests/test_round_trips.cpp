@@ -1864,6 +1864,156 @@ std::vector<Row> archive_and_sorted_rows() {
   };
 }
 
+// Files as other programs write them, read and written again: CIFs with the
+// DDLm names of CIF2 writers, with B_ij and B(iso) "." of inorganic
+// databases, with beta_ij, with labels and no type symbols (OW1) of mineral
+// databases; a SHELX file of long-form SFAC lines; a GSAS FXYE bank (bin
+// type CONS, abscissas in centidegrees); a pdCIF's written uncertainties.
+
+// The sites of one block of the dialect fixtures as gemmi's parse and
+// cctbx's conversions give them (tools/make_cif_dialect_fixtures.py).
+Fixture dialect_fixture(const std::string& file, const std::string& id) {
+  Fixture f{id, {{file, source_file("library/formats/tests/data/" + file)}}, "READ_CIF " + file, {}, {}};
+  bool in = false;
+  for (const std::string& l : lines_of(source_file("library/formats/tests/data/cif_dialects_cctbx.txt"))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.empty()) continue;
+    if (w[0] == "block") in = w[1] == file;
+    if (!in) continue;
+    const std::vector<double> v = numbers_of(l, 1);
+    if (w[0] == "cell" && v.size() == 6) std::copy(v.begin(), v.end(), f.cell.p.begin());
+    if (w[0] != "site" || w.size() < 15) continue;
+    const std::vector<double> n = numbers_of(l, 3);  // x y z occ Ueq aniso U11 U22 U33 U12 U13 U23
+    // The element of the species (Ti4+: Ti), as the listing names it.
+    std::string type = w[2].substr(0, 1);
+    if (w[2].size() > 1 && std::isalpha(static_cast<unsigned char>(w[2][1]))) type += w[2][1];
+    if (n[5] == 1)
+      f.atoms.push_back(aniso(w[1], type, n[0], n[1], n[2], {n[6], n[7], n[8], n[11], n[10], n[9]}, n[3]));
+    else
+      f.atoms.push_back(iso(w[1], type, n[0], n[1], n[2], n[4], n[3]));
+  }
+  return f;
+}
+Fixture ddlm_names() { return dialect_fixture("dialect_ddlm.cif", "ddlm_names"); }
+Fixture b_ij_database() { return dialect_fixture("dialect_bij.cif", "b_ij_database"); }
+Fixture beta_ij() { return dialect_fixture("dialect_beta.cif", "beta_ij"); }
+Fixture labels_without_types() { return dialect_fixture("dialect_labels.cif", "labels_without_types"); }
+
+// A SHELX file whose SFAC lines give the scattering coefficients.
+Fixture long_form_sfac() {
+  return {"long_form_sfac",
+          {{"l.ins", "TITL long\nCELL 0.71073 7.1 8.2 9.3 90 100 90\nZERR 2 0.001 0.001 0.001 0 0.01 0\nLATT 1\n"
+                     "SYMM -X, 1/2+Y, 1/2-Z\n"
+                     "SFAC C 2.3100 20.8439 1.0200 10.2075 1.5886 0.5687 0.8650 51.6512 0.2156 =\n"
+                     "   0.0033 0.0016 1.15 0.77 12.011\n"
+                     "SFAC O 3.0485 13.2771 2.2868 5.7011 1.5463 0.3239 0.8670 32.9089 0.2508 0.0106 0.0060 3.25 "
+                     "0.74 15.999\nUNIT 8 4\nFVAR 1.0\nC1 1 0.1234 0.2345 0.3456 11.0 0.021\n"
+                     "O1 2 0.4321 0.1111 0.2222 11.0 0.015\nHKLF 4\nEND\n"}},
+          "READ_INS l.ins",
+          {iso("C1", "C", 0.1234, 0.2345, 0.3456, 0.021, 1), iso("O1", "O", 0.4321, 0.1111, 0.2222, 0.015, 1)},
+          {{7.1, 8.2, 9.3, 90, 100, 90}}};
+}
+
+// The file read, its atoms listed with their element (OW1 an oxygen, not
+// "Ow"), then written and read again.
+void dialect_round_trip(Found& found, const Fixture& f, const Writer& w) {
+  place(f);
+  const Run read = run(tessor, {";" + f.read + ";LIST_ATOMS;"});
+  const Atoms listed = listed_atoms(read.screen);
+  for (const Atom& a : f.atoms) {
+    auto g = std::find_if(listed.begin(), listed.end(), [&](const Atom& t) { return t.name == a.name; });
+    found.that(g != listed.end() && g->type == a.type,
+               a.name + " is listed as " + (g == listed.end() ? std::string("nothing") : g->type) + ", not " + a.type);
+  }
+  structure_round_trip(found, f, w);
+}
+Row dialect_row(const char* id, Fixture (*fixture)(), const Writer& w) {
+  return {id, 0, [fixture, &w](Found& f) { dialect_round_trip(f, fixture(), w); }};
+}
+
+// A constant-wavelength GSAS FXYE bank as GSAS-II writes it (bin type CONS,
+// abscissas in centidegrees) in the older Vireo, exported as X,Y, and that
+// file read and exported again: the points in degrees.
+void older_vireo_gsas_fxye(Found& f, double start, double step, std::size_t n) {
+  std::string t = "GSAS-II powder data\n";
+  char line[96];
+  std::snprintf(line, sizeof line, "BANK 1 %zu %zu CONS %.2f %.2f 0 0 FXYE\n", n, n, 100 * start, 100 * step);
+  t += line;
+  for (std::size_t k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, "%12.4f %12.2f %12.4f\n", 100 * (start + step * static_cast<double>(k)),
+                  count_at(k), std::sqrt(count_at(k)));
+    t += line;
+  }
+  brtl_test::write_file("g.gsa", t);
+  const Run first = older_vireo({"FILE g.gsa 11", "SAVE_AS_XY"});
+  ASSERT_EQ(first.status, 0) << first.screen;
+  ASSERT_TRUE(exists("g_gsa.XY")) << first.screen;
+  compare_grid(f, xy_points(text_of("g_gsa.XY")), start, step, n);
+  const Run again = older_vireo({"FILE g_gsa.XY 1", "SAVE_AS_XY"});
+  f.that(again.status == 0, "the XY file read again ends with status " + std::to_string(again.status));
+  f.that(exists("g_gsa_XY.XY"), "the XY file read again is not exported");
+  if (!exists("g_gsa_XY.XY")) return;
+  Found g;
+  compare_grid(g, xy_points(text_of("g_gsa_XY.XY")), start, step, n);
+  for (const std::string& l : g.lines) f.lines.push_back("read again: " + l);
+}
+
+// A pdCIF (its uncertainties written in brackets) opened in Vireo-2006 and
+// exported as XYS, that file opened and exported again: each sigma the
+// uncertainty written, within the file's digits.
+void vireo2006_pdcif_sigma(Found& f, double start, double step, std::size_t n) {
+  std::string t = "data_p\n_pd_block_id  p|2theta|xrays\n_diffrn_radiation_probe   x-ray\n"
+                  "_pd_proc_number_of_points " + std::to_string(n) +
+                  "\n# a\n# b\n# c\nloop_\n_pd_proc_point_id\n_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n\n";
+  char line[96];
+  auto sigma = [](std::size_t k) { return std::round(std::sqrt(count_at(k))); };
+  for (std::size_t k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, "%zu %.4f %.0f(%.0f)\n", k + 1, start + step * static_cast<double>(k), count_at(k),
+                  sigma(k));
+    t += line;
+  }
+  // (named .dat: the format dialog's CIF button, 1016, reads it)
+  brtl_test::write_file("p.dat", t);
+  auto sigmas = [](const std::string& file) {
+    std::vector<double> s;
+    for (const std::string& l : lines_of(text_of(file))) {
+      const std::vector<double> v = numbers_of(l);
+      if (v.size() == 3 && l.find_first_not_of(" ") != std::string::npos && l[l.find_first_not_of(" ")] != '!')
+        s.push_back(v[2]);
+    }
+    return s;
+  };
+  const char* names[] = {"one.xys", "two.xys"};
+  for (int pass = 0; pass < 2; ++pass) {
+    const Run r = vireo2006_export(pass == 0 ? "p.dat" : "one.xys", pass == 0 ? "1016" : "", 40209, names[pass]);
+    f.that(r.status == 0, std::string(names[pass]) + ": the run ends with status " + std::to_string(r.status));
+    f.that(exists(names[pass]), std::string(names[pass]) + " is not exported:\n" + brtl_test::refusal_in(r.transcript));
+    if (!exists(names[pass])) return;
+    compare_grid(f, xy_points(text_of(names[pass])), start, step, n);
+    const std::vector<double> s = sigmas(names[pass]);
+    f.that(s.size() == n, std::string(names[pass]) + ": " + std::to_string(s.size()) + " sigmas");
+    for (std::size_t k = 0; k < s.size() && k < n && k < 50; ++k)
+      f.near(std::string(names[pass]) + " sigma " + std::to_string(k + 1), s[k], sigma(k), half_unit(4) + single(sigma(k)));
+  }
+}
+
+std::vector<Row> dialect_rows() {
+  return {
+      dialect_row("cif_ddlm_names", ddlm_names, cif_writer),
+      dialect_row("ins_ddlm_names", ddlm_names, ins_writer),
+      dialect_row("cif_b_ij_database", b_ij_database, cif_writer),
+      dialect_row("ins_b_ij_database", b_ij_database, ins_writer),
+      dialect_row("cif_beta_ij", beta_ij, cif_writer),
+      dialect_row("ins_beta_ij", beta_ij, ins_writer),
+      dialect_row("cif_labels_without_types", labels_without_types, cif_writer),
+      dialect_row("ins_labels_without_types", labels_without_types, ins_writer),
+      dialect_row("cif_long_form_sfac", long_form_sfac, cif_writer),
+      dialect_row("ins_long_form_sfac", long_form_sfac, ins_writer),
+      {"vireo_gsas_fxye_cons", 0, [](Found& f) { older_vireo_gsas_fxye(f, 10, 0.02, 1201); }},
+      {"vireo2006_pdcif_sigma", 0, [](Found& f) { vireo2006_pdcif_sigma(f, 10, 0.02, 1201); }},
+  };
+}
+
 std::vector<Row> all_rows() {
   std::vector<Row> rows = calculator_rows();
   for (Row& r : pattern_rows()) rows.push_back(std::move(r));
@@ -1873,6 +2023,7 @@ std::vector<Row> all_rows() {
   for (Row& r : whole_range_rows()) rows.push_back(std::move(r));
   for (Row& r : group_rows()) rows.push_back(std::move(r));
   for (Row& r : archive_and_sorted_rows()) rows.push_back(std::move(r));
+  for (Row& r : dialect_rows()) rows.push_back(std::move(r));
   return rows;
 }
 

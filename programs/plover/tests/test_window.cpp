@@ -701,7 +701,8 @@ double largest_difference(const std::vector<plover_test::Oracle>& o) {
 // its betas, the form rebuilt the atoms from B alone, and every pattern of
 // a refined CIF had its high angles too strong with status 0 (the Ba of
 // cod_BaTiO3.cif, whose Biso column holds 0.0000, among them).  Against
-// cctbx with each such atom made isotropic with its Ueq.
+// cctbx with each such atom made isotropic with its Ueq (the B_ij of the
+// database layout turned into U by cctbx).
 TEST_F(PloverWindow, AnAnisotropicAtomTakesTheBOfItsUeq) {
   const std::string formats = std::string(PLOVER_TEST_DATA) + "/../../../../library/formats/tests/data/";
   // The form holds coordinates to four decimals, which moves the lines of
@@ -714,7 +715,10 @@ TEST_F(PloverWindow, AnAnisotropicAtomTakesTheBOfItsUeq) {
   } cases[] = {{"batio3", formats + "cod_BaTiO3.cif", 0.002},
                {"thpp", formats + "thpp.cif", 0.01},
                {"cu3182", formats + "cu3182sup1.cif", 0.08},
-               {"imma", std::string(TESSOR_TEST_DATA) + "/report/imma.cif", 0.05}};
+               {"imma", std::string(TESSOR_TEST_DATA) + "/report/imma.cif", 0.05},
+               // The layout of inorganic databases: B(iso) "." and a B_ij loop
+               // (the atoms took B = 0; the lines were 4 % off at 2theta 60).
+               {"rutile_bij", formats + "dialect_bij.cif", 0.002}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path cif = folder / (std::string(c.name) + ".cif");
@@ -731,6 +735,12 @@ TEST_F(PloverWindow, AnAnisotropicAtomTakesTheBOfItsUeq) {
     ASSERT_EQ(Job_Status, 0);
     EXPECT_TRUE(kit::test::box_texts().empty()) << kit::test::box_texts().front();
     EXPECT_LT(largest_difference(plover_test::oracle(c.name, "aniso_oracle.txt")), c.within);
+    if (std::string(c.name) == "rutile_bij") {
+      // Ti's B: the mean of its B_ii, (0.47 + 0.47 + 0.30) / 3.
+      std::string b;
+      kit::WGridGetCellString(1034, 6, 1, b);
+      EXPECT_NEAR(std::stod(b), (0.47 + 0.47 + 0.30) / 3.0, 1e-4);
+    }
     if (std::string(c.name) != "batio3") continue;
     // The Ba's B in the form: 8 pi^2 of its Ueq, (2 x 0.0055 + 0.0108) / 3.
     std::string b;

@@ -43,8 +43,11 @@ std::string lower_ascii(std::string s) {
   return s;
 }
 
+// A data name as the index holds it: lower case, in the older form of the
+// dictionaries (the library's rule: "_cell.length_a" is _cell_length_a),
+// a "/" as "_".
 std::string folded_name(std::string_view s) {
-  std::string t = lower_ascii(std::string(s));
+  std::string t = BRTL_IO_Formats::CIF_Data_Name(s);
   std::replace(t.begin(), t.end(), '/', '_');
   return t;
 }
@@ -351,20 +354,16 @@ CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text) {
 
 namespace {
 
-// The cell items of the file without a number (absent, "?", or a name with
-// no value before the next data name): the reader takes 1 A and 90 degrees
-// for them, so they are named.
-// Items without a value the cell took: absent, empty, or a text that is no
-// finite number the library's reader reads (nan, inf, 2147483648 with its
-// integer reading), which leave 1 A or 90 degrees in `cell`.
 // False, with the file, line and item named, when a cell item whose line
-// gives a value was not taken (nan, inf, a number no float holds) or when
-// the cell is one the CELL keyword refuses; an item absent from the file
-// is reported and taken as 1 A or 90 degrees.
+// gives a value was not taken (nan, inf, a number no float holds), when
+// the cell is one the CELL keyword refuses, and, with the items named,
+// when items give no value (absent, ? or ., a name with no value before
+// the next data name): the cell is not read, never taken as 1 A or 90
+// degrees.  A value may stand on the line after its name.
 bool cell_items_ok(const CIF_TEXT& text, const std::array<float, 6>& cell) {
   static constexpr std::string_view names[] = {"_cell_length_a",   "_cell_length_b",  "_cell_length_c",
                                                "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
-  std::string missing;
+  std::array<bool, 6> given_items{};
   for (std::size_t k = 0; k < 6; ++k) {
     const std::string_view n = names[k];
     const int at = CIF_ITEM_LINE(text, n);
@@ -383,19 +382,28 @@ bool cell_items_ok(const CIF_TEXT& text, const std::array<float, 6>& cell) {
                        std::abs(x - cell[k]) <= 1e-6f * std::abs(x);
     std::array<float, 6> one_item{1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
     one_item[k] = cell[k];
-    // A value on the item's own line that the reader did not take (a
-    // value alone on the next line is reported as missing).
-    const bool given = on_line && v[0] != '_' && v[0] != '?' && v[0] != '.';
+    // A value on the item's own line (or alone on the next) that the
+    // reader did not take.
+    const bool given = !v.empty() && v[0] != '_' && v[0] != '?' && v[0] != '.' &&
+                       (on_line || !(lower_ascii(v.substr(0, 5)) == "loop_" || lower_ascii(v.substr(0, 5)) == "data_"));
     if (at >= 0 && (taken ? !cell_values_fault(one_item).empty() : given)) {
       diffrac::bad_value(text.file, at + 1, n, taken ? cell_values_fault(one_item) : "the value cannot be read as a number");
       return false;
     }
-    if (taken) continue;
-    missing += " " + std::string(n);
+    given_items[k] = taken;
   }
-  if (!missing.empty()) {
+  if (const std::string missing = BRTL_IO_Formats::CIF_Cell_Missing(given_items); !missing.empty()) {
     WRITE_INFO("");
-    WRITE_INFO("  > " + text.file + ": no value for" + missing + " (taken as 1 A or 90 deg.) !");
+    WRITE_INFO("  !! " + text.file + ": " + missing + "; the file is not read !!");
+    WRITE_INFO("");
+    return false;
+  }
+  std::string default_angles;
+  for (std::size_t k = 3; k < 6; ++k)
+    if (!given_items[k]) default_angles += " " + std::string(names[k]);
+  if (!default_angles.empty()) {
+    WRITE_INFO("");
+    WRITE_INFO("  > " + text.file + ": no value for" + default_angles + " (taken as 90 deg., the default of CIF) !");
     WRITE_INFO("");
   }
   // Angles that close no cell: named by the line of the first angle.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -18,6 +19,7 @@
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
+#include "tessor_test_cif_atoms.h"
 #include "tessor_test_cif_text.h"
 #include "tessor_test_util.h"
 #include "tessor_test_oracles.h"
@@ -347,20 +349,96 @@ TEST_F(CifRead, AnUnknownSymbolLeavesTheGroupToTheOperators) {
 
 // A truncated file: the cell items without a number are named.
 TEST_F(CifRead, MissingCellItemsAreNamed) {
+  // A cut cell is refused with the items it lacks, and the job keeps no 1 A
+  // cell of it: a later CREATE_CIF has no structure to write.  A value on
+  // the line after its name is read, as CIF allows (_cell_length_b 6).
   tessor_test::write_file("cut.cif", "data_t\n_cell_length_a 5\n_cell_length_b\n");
   tessor_test::write_file("full.cif", "data_t\n_cell_length_a 5.0(1)\n_cell_length_b\n 6\n_cell_length_c 7\n"
                                       "_cell_angle_alpha 90\n_cell_angle_beta 100.5(2)\n_cell_angle_gamma 90\n");
-  auto r = tessor_test::run_tessor({";READ_CIF cut.cif;READ_CIF full.cif;"});
+  auto r = tessor_test::run_tessor({";READ_CIF cut.cif;WRITE_CELL;"});
+  EXPECT_NE(r.screen.find("  !! cut.cif: no value for _cell_length_b _cell_length_c _cell_angle_alpha _cell_angle_beta "
+                          "_cell_angle_gamma: the cell cannot be read; the file is not read !!\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("taken as 1 A"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("a =     5.0000"), std::string::npos) << r.screen;
+  r = tessor_test::run_tessor({";READ_CIF full.cif;WRITE_CELL;"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.screen.find("    > cut.cif: no value for _cell_length_b _cell_length_c _cell_angle_alpha _cell_angle_beta "
-                          "_cell_angle_gamma (taken as 1 A or 90 deg.) !\n"),
-            std::string::npos)
-      << r.screen;
-  // The cell reader takes no number that stands alone on the next line
-  // (_cell_length_b): the cell keeps 1 A there, and the report says so.
-  EXPECT_NE(r.screen.find("    > full.cif: no value for _cell_length_b (taken as 1 A or 90 deg.) !\n"),
-            std::string::npos)
-      << r.screen;
+  EXPECT_EQ(r.screen.find("no value for"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(".     b =     6.0000 A"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(".  beta =   100.5000("), std::string::npos) << r.screen;
+}
+
+// Files as other programs write them, read and written again by CREATE_CIF:
+// each site's element, coordinates, occupancy and U's against gemmi's parse
+// and cctbx's conversions (tools/make_cif_dialect_fixtures.py): DDLm names,
+// B_ij with B(iso) ".", beta_ij, labels without type symbols (OW1 an
+// oxygen, no "Ow" and no "?" type).  A label that names no element, a
+// displacement no row gives and a cell without lengths are refused.
+TEST_F(CifRead, FilesOfOtherWritersAreReadAsTheirDictionariesSay) {
+  const std::string data = std::string(BRTL_SOURCE_ROOT) + "/library/formats/tests/data/";
+  std::ifstream oracle(data + "cif_dialects_cctbx.txt");
+  ASSERT_TRUE(oracle.good());
+  std::string line, file;
+  std::map<std::string, std::vector<std::vector<std::string>>> sites;
+  while (std::getline(oracle, line)) {
+    std::istringstream w(line);
+    std::vector<std::string> v;
+    for (std::string x; w >> x;) v.push_back(x);
+    if (!v.empty() && v[0] == "block") file = v[1];
+    if (!v.empty() && v[0] == "site") sites[file].push_back(v);
+  }
+  ASSERT_EQ(sites.size(), 4u);
+  for (const auto& [name, rows] : sites) {
+    SCOPED_TRACE(name);
+    fs::copy_file(data + name, name, fs::copy_options::overwrite_existing);
+    const auto r = tessor_test::run_tessor({";READ_CIF " + name + ";CREATE_CIF out;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    const tessor_test::CifStructure got = tessor_test::cif_structure(tessor_test::read_file("out.cif"));
+    ASSERT_EQ(got.atoms.size(), rows.size()) << r.screen;
+    for (const auto& v : rows) {
+      SCOPED_TRACE(v[1]);
+      ASSERT_TRUE(got.atoms.count(v[1]));
+      const tessor_test::CifAtom& a = got.atoms.at(v[1]);
+      std::string element = v[2].substr(0, 1);
+      if (v[2].size() > 1 && std::isalpha(static_cast<unsigned char>(v[2][1]))) element += v[2][1];
+      EXPECT_EQ(a.type, element);
+      for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(a.x[k], std::stod(v[3 + k]), 1e-4);
+      EXPECT_NEAR(a.occ, std::stod(v[6]), 1e-4);
+      EXPECT_NEAR(a.u, std::stod(v[7]), 1.5e-4);
+      EXPECT_EQ(a.adp, v[8] == "1" ? "Uani" : "Uiso");
+      if (v[8] != "1") continue;
+      // The writer's loop: U11 U22 U33 U23 U13 U12; the oracle's 11 22 33 12 13 23.
+      ASSERT_EQ(a.uij.size(), 6u);
+      const double want[6] = {std::stod(v[9]), std::stod(v[10]), std::stod(v[11]),
+                              std::stod(v[14]), std::stod(v[13]), std::stod(v[12])};
+      for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(a.uij[k], want[k], 1.5e-5) << k;
+    }
+    fs::remove("out.cif");
+  }
+  struct Refused {
+    std::string name, from, to, message;
+  };
+  const Refused refused[] = {
+      {"dialect_labels.cif", "OW1 ", "X1 ",
+       "  > dialect_labels.cif: Error reading atoms: atom X1 has no type symbol and its label names no element (line 19)"},
+      {"dialect_bij.cif", "O1 O2- 0.38(2) 0.38(2) 0.29(2) -0.17(2) 0 0\n", "",
+       "  > dialect_bij.cif: Error reading atoms: atom O1 has no displacement: its B_iso_or_equiv is . and no "
+       "anisotropic row gives it (line 25)"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.to);
+    const std::string& name = c.name;
+    std::string text = tessor_test::read_file(data + name);
+    ASSERT_NE(text.find(c.from), std::string::npos);
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    tessor_test::write_file(name, text);
+    const auto r = tessor_test::run_tessor({";READ_CIF " + name + ";CREATE_CIF out;"});
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    // The file gave the job nothing: the CIF written holds none of it.
+    EXPECT_TRUE(tessor_test::cif_structure(tessor_test::read_file("out.cif")).atoms.empty());
+    EXPECT_EQ(tessor_test::read_file("out.cif").find("Ti1"), std::string::npos);
+  }
 }
 
 // In CIF a tab is blank space: a data name and its value separated by a

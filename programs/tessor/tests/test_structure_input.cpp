@@ -20,6 +20,7 @@
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
+#include "tessor_test_cif_atoms.h"
 #include "tessor_test_util.h"
 #include "tessor_test_oracles.h"
 
@@ -1407,6 +1408,40 @@ TEST_F(StructureRun, ShelxFileNamedOnTheCommandLine) {
   tessor_test::write_file("bad.res", "TITL x\nCELL 1 5 5 5 90 90 90\nSFAC C H\nUNIT 1\n");
   r = tessor_test::run_tessor({"bad.res"});
   EXPECT_NE(r.screen.find("   !! Wrong SFAC/UNIT format in bad.res SHELX file !!"), std::string::npos);
+}
+
+// SFAC lines that give scattering coefficients (the long form, for
+// neutrons or explicit f' and f"): one species a line, its name before its
+// numbers, as the library's reader takes them; the file is read, not
+// refused with "Wrong SFAC/UNIT format", and the CIF written after it holds
+// its atoms and their species.  The short form and a UNIT line that counts
+// other species than the SFAC lines are as before.
+TEST_F(StructureRun, LongFormSfacLinesNameOneSpeciesEach) {
+  const std::string head = "TITL long\nCELL 0.71073 7.1 8.2 9.3 90 100 90\nZERR 2 0.001 0.001 0.001 0 0.01 0\nLATT 1\n";
+  const std::string atoms = "FVAR 1.0\nC1 1 0.1 0.2 0.3 11.0 0.05\nO1 2 0.3 0.2 0.1 11.0 0.05\nHKLF 4\nEND\n";
+  const std::string long_c = "SFAC C 2.3100 20.8439 1.0200 10.2075 1.5886 0.5687 0.8650 51.6512 0.2156 =\n"
+                             "   0.0033 0.0016 1.15 0.77 12.011\n";
+  const std::string long_o = "SFAC O 3.0485 13.2771 2.2868 5.7011 1.5463 0.3239 0.8670 32.9089 0.2508 0.0106 0.0060 "
+                             "3.25 0.74 15.999\n";
+  struct Case {
+    std::string sfac, unit;
+    bool read;
+  };
+  for (const Case& c : {Case{long_c + long_o, "UNIT 8 4\n", true}, Case{"SFAC C O\n", "UNIT 8 4\n", true},
+                        Case{long_c + long_o, "UNIT 8 4 2\n", false}}) {
+    SCOPED_TRACE(c.sfac + c.unit);
+    tessor_test::write_file("long.ins", head + c.sfac + c.unit + atoms);
+    fs::remove("out.cif");
+    const auto r = tessor_test::run_tessor({";READ_INS long.ins;CREATE_CIF out;"});
+    EXPECT_EQ(r.screen.find("Wrong SFAC/UNIT format") == std::string::npos, c.read) << r.screen;
+    if (!c.read) continue;
+    EXPECT_EQ(r.status, 0);
+    const tessor_test::CifStructure cif = tessor_test::cif_structure(tessor_test::read_file("out.cif"));
+    ASSERT_EQ(cif.atoms.size(), 2u) << r.screen;
+    EXPECT_EQ(cif.atoms.at("C1").type, "C");
+    EXPECT_EQ(cif.atoms.at("O1").type, "O");
+    EXPECT_DOUBLE_EQ(cif.atoms.at("O1").x[0], 0.3);
+  }
 }
 
 // The structure files of the SHELX, PCR and PowderCELL roads: a cell, a

@@ -1403,12 +1403,11 @@ TEST_F(Writers, CommandLineFilesNamedLikeTheDefaultsAreKept) {
 
 namespace {
 
-// A solution file whose SFAC and UNIT lines differ in length stops the
-// program with the message, and writes no instruction file.
-TEST_F(Writers, SolveToInsStopsOnABadSfacUnitPair) {
+// SOLVE_TO_INS on import.res with `from` replaced by `to`: its status.
+int solve_with(const std::string& from, const std::string& to) {
   solved_folder({"import.hkl"});
   std::string res = read_file(solve_data("import.res"));
-  res.replace(res.find("UNIT 96 128 16 32"), 17, "UNIT 96 128 16");
+  res.replace(res.find(from), from.size(), to);
   write_file("import.res", res);
   CREATE_INS_TEMPERATURE = 20.0f;
   int status = 0;
@@ -1417,9 +1416,29 @@ TEST_F(Writers, SolveToInsStopsOnABadSfacUnitPair) {
   } catch (const brtl::StopRequested& e) {
     status = e.status;
   }
-  EXPECT_NE(status, 0);  // a failed run
+  return status;
+}
+
+// A solution file whose SFAC and UNIT lines differ in length stops the
+// program with the message, and writes no instruction file.
+TEST_F(Writers, SolveToInsStopsOnABadSfacUnitPair) {
+  EXPECT_NE(solve_with("UNIT 96 128 16 32", "UNIT 96 128 16"), 0);  // a failed run
   EXPECT_NE(screen.text().find("   !! Wrong SFAC/UNIT format in import.res SHELX file !!\n"), std::string::npos);
   EXPECT_FALSE(fs::exists("job.ins"));
+}
+
+// A solution file whose SFAC lines give scattering coefficients (the long
+// form): one species a line, as the structure reader takes them; the
+// instruction file is written.
+TEST_F(Writers, SolveToInsReadsLongFormSfacLines) {
+  EXPECT_EQ(solve_with("SFAC C H N O",
+                       "SFAC C 2.3100 20.8439 1.0200 10.2075 1.5886 0.5687 0.8650 51.6512 0.2156 0 0 0 0.77 12.011\n"
+                       "SFAC H 0.4930 10.5109 0.3229 26.1257 0.1402 3.1424 0.0408 57.7997 0.0030 0 0 0 0.32 1.008\n"
+                       "SFAC N 12.2126 0.0057 3.1322 9.8933 2.0125 28.9975 1.1663 0.5826 -11.529 0 0 0 0.70 14.007\n"
+                       "SFAC O 3.0485 13.2771 2.2868 5.7011 1.5463 0.3239 0.8670 32.9089 0.2508 0 0 0 0.66 15.999"),
+            0);
+  EXPECT_EQ(screen.text().find("Wrong SFAC/UNIT format"), std::string::npos) << screen.text();
+  EXPECT_TRUE(fs::exists("job.ins")) << screen.text();
 }
 
 // A temperature that is no temperature is asked again; a struct.cif whose

@@ -1,6 +1,7 @@
 // Format code 11: GSAS powder files, one pattern per bank (data types STD,
-// ESD, ALT, FXY and FXYE; bin types CONST and RALF; 2theta in centidegrees
-// or time of flight in microseconds).
+// ESD, ALT, FXY and FXYE; bin types CONST, written CONS too, and RALF;
+// 2theta in centidegrees or time of flight in microseconds, the abscissas
+// of FXY and FXYE records included).
 #include <cmath>
 #include <limits>
 #include <string>
@@ -204,7 +205,8 @@ void read_gsas() {
       increase_maxpoints(m);
       return;
     }
-    const bool constant = bintyp == "CONST";
+    // CONS is written for CONST by some writers (as GSAS-II writes FXYE).
+    const bool constant = bintyp == "CONST" || bintyp == "CONS";
     const int wanted = n_points;
     int read = n_points;
     const std::string bad_std = " => Only BINTYP=CONST is allowed for standard data";
@@ -286,8 +288,10 @@ void read_gsas() {
       const std::size_t per = type == "FXYE" ? 3 : 2;
       if (!read_free(static_cast<std::size_t>(n_points) * per, per, values)) return;
       read = static_cast<int>(values.size() / per);
+      // The abscissas in the bank's units, divided as the bin coefficients
+      // are: centidegrees for constant wavelength, microseconds for TOF.
       for (int i = 0; i < read; ++i) {
-        X(i) = static_cast<float>(values[per * i]);
+        X(i) = static_cast<float>(values[per * i] / divisor);
         Y(i) = static_cast<float>(values[per * i + 1]);
         S(i) = per == 3 ? static_cast<float>(values[per * i + 2]) : std::sqrt(std::fabs(Y(i)));
         if (Y(i) < 1.0e-5f) Y(i) = 1.0f;

@@ -91,7 +91,7 @@ TEST_F(Gsas, ThreeFreeFormatBanksFillConsecutivePatterns) {
   for (int p = 1; p <= 3; ++p) {
     SCOPED_TRACE(p);
     EXPECT_EQ(vp::nombre_de_points[p - 1], 4);
-    EXPECT_FLOAT_EQ(x(p, 1), 2000.0f + static_cast<float>(p));  // as read, not divided
+    EXPECT_FLOAT_EQ(x(p, 1), 2000.0f + static_cast<float>(p));  // microseconds: the divisor is 1
     EXPECT_FLOAT_EQ(x(p, 4), 2030.5f);
     EXPECT_FLOAT_EQ(y(p, 3), 1.0f);
     EXPECT_FLOAT_EQ(s(p, 2), 4.0f);
@@ -117,7 +117,7 @@ TEST_F(Gsas, EsdFxyAndAltBanks) {
 
   // FXY in a second file: sigma from the counts; every file asks its type.
   answer_type(false);
-  ASSERT_TRUE(read("fxy.gsa", "t\nBANK 2 3 1 CONST 0 0 0 0 FXY\n10.0 400 10.05 900\n10.1 16\n"));
+  ASSERT_TRUE(read("fxy.gsa", "t\nBANK 2 3 1 CONST 1000 5 0 0 FXY\n1000.0 400 1005.0 900\n1010.0 16\n"));
   EXPECT_FLOAT_EQ(s(2, 2), 30.0f);
   EXPECT_FLOAT_EQ(x(2, 3), 10.1f);
 
@@ -133,6 +133,28 @@ TEST_F(Gsas, EsdFxyAndAltBanks) {
   EXPECT_FLOAT_EQ(s(3, 3), 1000.0f * 0.3f / 3.0f);
   EXPECT_FLOAT_EQ(rd::first_x, 100.0f);
   EXPECT_FLOAT_EQ(rd::last_x, 105.0f);
+}
+
+// A constant-wavelength FXYE bank, as GSAS and GSAS-II write it (bin type
+// CONST or CONS): its abscissas are centidegrees, divided by 100 as the bin
+// coefficients are (they were kept as read, 1000 for 10 degrees, and CONS
+// was refused as no CONST).
+TEST_F(Gsas, ConstantWavelengthFxyeAbscissasAreCentidegrees) {
+  for (const char* bintyp : {"CONST", "CONS"}) {
+    SCOPED_TRACE(bintyp);
+    vireo::init_param();
+    vp::pattern_count = rd::nb_files = 0;
+    answer_type(false);
+    ASSERT_TRUE(read("cw.gxye", std::string("t\nBANK 1 4 4 ") + bintyp +
+                                    " 1000.00 2.00 0 0 FXYE\n 1000.00 120.5 11.0\n 1002.00 130.0 11.4\n"
+                                    " 1004.00 410.2 20.3\n 1006.00 95.0 9.7\n"));
+    ASSERT_EQ(vp::nombre_de_points[0], 4);
+    EXPECT_FLOAT_EQ(x(1, 1), 10.0f);
+    EXPECT_FLOAT_EQ(x(1, 4), 10.06f);
+    EXPECT_FLOAT_EQ(y(1, 3), 410.2f);
+    EXPECT_FLOAT_EQ(s(1, 3), 20.3f);
+    EXPECT_FALSE(rd::x_is_tof);
+  }
 }
 
 TEST_F(Gsas, RefusedBanksAddNoPattern) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "data_io/data_files.h"
+#include "data_io/export_files.h"
 #include "data_io/profile_gate.h"
 #include "data_io/store_aliases.h"
 #include "data_io/xspace.h"
@@ -474,6 +475,64 @@ TEST_F(OpenTest, AGsasRecordOfQuotedValuesIsRefusedWithItsLine) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0], "ERROR in file: quoted.txt\r => Error in the GSAS file: a data record cannot be read: " +
                               c.quoted + " (line 4)");
+  }
+}
+
+// Files as other programs write them.  A pdCIF's uncertainties are those
+// written (200(14): 14, held as the variance 196), in the export and in the
+// weights of the fits (the square root of 14 came out); a GSAS FXYE bank
+// (as GSAS-II writes it) is refused as a type the GSAS reading does not
+// read; a spreadsheet's CSV file saved as .xy is refused with its line and
+// its cause.
+TEST_F(OpenTest, FilesOfOtherWritersAreReadOrRefusedWithTheirCause) {
+  std::ofstream("u.cif") << "data_u\n_pd_block_id  u|2theta|xrays\n_diffrn_radiation_probe   x-ray\n"
+                            "_pd_proc_number_of_points 3\n# a\n# b\n# c\nloop_\n_pd_proc_point_id\n"
+                            "_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n\n"
+                            "1 10.0000 200(14)\n2 10.0500 400(20)\n3 10.1000 90(9)\n";
+  answer_boxes(0);
+  Open_Data_Files((fs::current_path() / "u.cif").string());
+  ASSERT_EQ(store().num_profiles, 1) << (boxes().empty() ? "" : boxes()[0]);
+  EXPECT_FLOAT_EQ(store().pattern(1).Sigma[0], 196.0f);
+  EXPECT_FLOAT_EQ(store().pattern(1).Sigma[2], 81.0f);
+  kit::test::queue_dialog(dialog_export_xys, {}, 1);
+  kit::test::queue_file((fs::current_path() / "u.xys").string());
+  Export_XYS();
+  std::ifstream xys("u.xys");
+  std::vector<double> sigmas;
+  for (std::string l; std::getline(xys, l);) {
+    std::istringstream w(l);
+    double x, y, sg;
+    if (w >> x >> y >> sg) sigmas.push_back(sg);
+  }
+  EXPECT_EQ(sigmas, (std::vector<double>{14.0, 20.0, 9.0}));
+
+  struct Refused {
+    std::string name, text;
+    int format;
+    std::string box;
+  };
+  const Refused refused[] = {
+      {"b.gsa", "GSAS-II\nBANK 1 3 3 CONS 1000.00 2.00 0 0 FXYE\n1000.00 120.5 11.0\n1002.00 130.0 11.4\n"
+                "1004.00 410.2 20.3\n",
+       10, "ERROR in file: b.gsa\r => The GSAS data type FXYE is not read (STD, ESD and ALT are)"},
+      {"semi.xy", "2Theta;Intensity\n10,02;1234\n10,04;1250\n", 0,
+       "ERROR in file: semi.xy\r file semi.xy, line 2: '10,02;1234' is no number: values separated by semicolons, as "
+       "a spreadsheet's CSV file writes them (the decimal mark is a point, values are separated by blanks)"},
+      {"quoted.xy", "\"2Theta\",\"Intensity\"\n\"10.02\",\"1234\"\n\"10.04\",\"1250\"\n", 0,
+       "ERROR in file: quoted.xy\r file quoted.xy, line 2: '\"10.02\",\"1234\"' is no number: quoted values, as a "
+       "spreadsheet's CSV file writes them (the decimal mark is a point, values are separated by blanks)"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.name);
+    Empty_Store();
+    std::ofstream(c.name) << c.text;
+    vireo_test::format_answer = c.format;
+    kit::test::clear_transcript();
+    answer_boxes(1);
+    Open_Data_Files((fs::current_path() / c.name).string());
+    EXPECT_EQ(store().num_profiles, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], c.box);
   }
 }
 
