@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "brtl_env.h"
 #include "brtl_system.h"
@@ -500,9 +501,20 @@ TEST(SystemStart, TheLastMessageOfAProgramIsItsLastLineWithoutItsMark) {
   for (const auto& [text, said] : cases) EXPECT_EQ(s::last_message(text), said) << text;
 }
 
+// xterm where PATH (the test's own) holds it, the system's terminal where
+// it does not.
 TEST(SystemStart, TheTerminalPrefixEndsInItsExecuteOption) {
-  const std::vector<std::string> p = brtl::sys::terminal_prefix();
-  ASSERT_EQ(p.size(), 2u);
-  EXPECT_EQ(p[1], "-e");
-  EXPECT_TRUE(p[0] == "xterm" || p[0] == "x-terminal-emulator") << p[0];
+  std::filesystem::create_directories("with_xterm");
+  std::filesystem::create_directories("without_xterm");
+  std::ofstream("with_xterm/xterm") << "#!/bin/sh\n";
+  std::filesystem::permissions("with_xterm/xterm", std::filesystem::perms::owner_all);
+  const std::pair<const char*, std::vector<std::string>> roads[] = {
+      {"with_xterm", {"xterm", "-e"}},
+      {"without_xterm", {"x-terminal-emulator", "-e"}},
+  };
+  for (const auto& [folder, prefix] : roads) {
+    brtl::env::set_override("PATH", (std::filesystem::current_path() / folder).string());
+    EXPECT_EQ(brtl::sys::terminal_prefix(), prefix) << folder;
+  }
+  brtl::env::clear_override("PATH");
 }
