@@ -81,9 +81,13 @@ int current_year();
 // Fixes the year that current_year returns; nullopt goes back to the clock.
 void set_clock_year(std::optional<int> year);
 
-// The private temporary folder of this process, made on first use.  Empty
-// path when it cannot be made.
+// The private temporary folder of this process, made on first use (mode
+// 0700, known to the stop signals' handler before it exists).  Empty path
+// when it cannot be made.
 std::filesystem::path private_temp_dir();
+// For the tests: called as soon as the private folder exists (a test stops
+// the run there); nullptr: none.
+void set_private_dir_made_hook(void (*hook)(const std::filesystem::path&));
 // A new empty file in the private folder, named `stem` followed by "-" and
 // a unique suffix (stem: letters, digits, '_' and '-' are kept, any other
 // character becomes '_').  Empty path when it cannot be made.
@@ -130,6 +134,8 @@ void forget_on_signal(int pid);
 // signal), so that the run's status is the signal's and no output is put
 // in place.  Returns at once otherwise.
 void hold_end_while_stopping();
+// Whether a stop signal's handler has begun (in any thread).
+bool stop_signal_begun();
 
 // What an output about to be replaced is.  A symbolic link is followed:
 // the file it points to is the target (the link stays a link).

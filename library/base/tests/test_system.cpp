@@ -1,9 +1,13 @@
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +66,53 @@ TEST(SystemLayer, PrivateFolderAndUniqueFiles) {
   fs::path c = s::unique_temp_file("../x y");
   EXPECT_EQ(c.parent_path(), d);
   EXPECT_EQ(c.filename().string().rfind("___x_y-", 0), 0u);
+}
+
+// A stop signal taken by another thread of the run just as the private
+// folder is made (the first entry of the run, as a decompression's folder
+// is): the handler knows the folder, removes it and ends the run by the
+// signal.  The folder was made before its entry, which installs the
+// handler: the signal ended the run by its default action and left it.
+pthread_t g_signal_taker;
+TEST(SystemLayer, AStopTakenByAnotherThreadAsThePrivateFolderIsMadeRemovesIt) {
+  const fs::path tmp = fs::current_path() / "tmp";
+  fs::create_directories(tmp);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The folder of this process (made by an earlier test, or now) is
+    // gone: the next one is made in tmp.
+    setenv("TMPDIR", tmp.c_str(), 1);
+    std::error_code ec;
+    if (const fs::path earlier = s::private_temp_dir(); !earlier.empty()) fs::remove_all(earlier, ec);
+    // This thread never takes a stop signal; the other one does.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    std::atomic<bool> ready{false};
+    std::thread taker([&ready] {
+      sigset_t none;
+      sigemptyset(&none);
+      pthread_sigmask(SIG_SETMASK, &none, nullptr);
+      ready = true;
+      for (;;) ::pause();
+    });
+    g_signal_taker = taker.native_handle();
+    while (!ready) std::this_thread::yield();
+    s::set_private_dir_made_hook([](const fs::path&) {
+      ::pthread_kill(g_signal_taker, SIGINT);
+      for (;;) ::pause();
+    });
+    s::private_temp_dir();
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  std::string left;
+  for (const auto& e : fs::directory_iterator(tmp)) left += e.path().filename().string() + " ";
+  EXPECT_EQ(left, "");
 }
 
 TEST(SystemLayer, RunProgramWithArgumentVector) {
