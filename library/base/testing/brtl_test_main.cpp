@@ -9,7 +9,8 @@
 // its run skip the lock that the test holds: BRTL_TEST_FOLDER_HELD names it.
 // Every test draws and measures its texts in the fonts the tests choose
 // (FONTCONFIG_FILE, made by cmake/brtl.cmake), never in those the machine
-// holds besides.
+// holds besides, and finds no folder of the suite's programs that the
+// user's environment names.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -100,6 +101,10 @@ int main(int argc, char** argv) {
   // the programs it starts, whatever the machine's fonts and configuration.
   setenv("FONTCONFIG_FILE", BRTL_TEST_FONTCONFIG, 1);
 #endif
+  // The folders of the suite's programs that a user's environment may name
+  // (the suite folder, the older programs' folders, the instrument data):
+  // a test names those it runs with, none comes from the machine.
+  for (const char* folder : {"ONDREL", "VIREO", "TESSOR", "WINGXDIR", "QNLDATA"}) unsetenv(folder);
   std::error_code ec;
   fs::path base = fs::current_path(ec);
   std::string program = argc > 0 ? fs::path(argv[0]).filename().string() : "test";
