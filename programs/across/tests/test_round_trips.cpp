@@ -992,19 +992,17 @@ std::string free_file(double start, double step, std::size_t n) {
 }
 
 // The points read against a grid: as many, each X start + k step within
-// half its printed digit (and `x_slack` more, and `x_roundings` roundings
-// in single precision), each Y the count within half its printed digit (no
-// Y compared for an empty `y`).
+// half its printed digit (and `x_slack` more), each Y the count within half
+// its printed digit (no Y compared for an empty `y`).
 void compare_grid(Found& f, const Points& got, double start, double step, std::size_t n,
-                  const std::function<double(std::size_t)>& y = count_at, double x_slack = 0,
-                  int x_roundings = 1) {
+                  const std::function<double(std::size_t)>& y = count_at, double x_slack = 0) {
   f.that(got.x.size() == n, std::to_string(got.x.size()) + " points read back of " + std::to_string(n) + " written");
   std::size_t told = 0;
   for (std::size_t k = 0; k < got.x.size() && k < n && told < 5; ++k) {
     const double want = start + step * static_cast<double>(k);
     const std::size_t before = f.lines.size();
     f.near("point " + std::to_string(k + 1) + " x", got.x[k], want,
-           0.5 * got.x_unit[k] + x_slack + x_roundings * single(want));
+           0.5 * got.x_unit[k] + x_slack + single(want));
     if (y) f.near("point " + std::to_string(k + 1) + " y", got.y[k], y(k), 0.5 * got.y_unit[k] + single(y(k)));
     told += f.lines.size() - before;
   }
@@ -1119,10 +1117,7 @@ void vireo2006_free_again(Found& f, double start, double step, std::size_t n, co
   f.that(again.status == 0, "the export opened again ends with status " + std::to_string(again.status));
   f.that(exists("out.xys"), "the export opened again gives no XYS file:\n" + brtl_test::refusal_in(again.transcript));
   if (!exists("out.xys")) return;
-  // The free-format reader makes each X as X_Min + i * Step in single
-  // precision: the step's own rounding (times i), the product's and the
-  // sum's.
-  compare_grid(f, xy_points(text_of("out.xys")), start, step, n, y, 0, 3);
+  compare_grid(f, xy_points(text_of("out.xys")), start, step, n, y);
 }
 
 // The neutron pattern of the tree (2,920 points from 10 to 155.95 degrees):
