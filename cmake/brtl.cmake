@@ -24,6 +24,36 @@ if(NOT TARGET brtl_test_main)
   add_library(brtl_test_main STATIC ${PROJECT_SOURCE_DIR}/library/base/testing/brtl_test_main.cpp)
   target_link_libraries(brtl_test_main PUBLIC GTest::gtest brtl_base)
   target_include_directories(brtl_test_main PUBLIC ${PROJECT_SOURCE_DIR}/library/base/testing)
+  # The fonts of every test: a fontconfig configuration of the build tree
+  # (cmake/test_fonts.conf.in) over a folder of links to the six faces of
+  # fonts-dejavu-core, which scripts/setup.sh installs; the main of the tests
+  # makes it theirs (FONTCONFIG_FILE), so that the fonts a machine holds
+  # besides change no picture and no measured text.
+  set(brtl_faces ${CMAKE_BINARY_DIR}/test-fonts/faces)
+  set(brtl_font_cache ${CMAKE_BINARY_DIR}/test-fonts/cache)
+  file(MAKE_DIRECTORY ${brtl_faces})
+  foreach(face DejaVuSans DejaVuSans-Bold DejaVuSansMono DejaVuSansMono-Bold DejaVuSerif DejaVuSerif-Bold)
+    find_file(BRTL_FONT_${face} ${face}.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH)
+    if(BRTL_FONT_${face})
+      file(CREATE_LINK ${BRTL_FONT_${face}} ${brtl_faces}/${face}.ttf SYMBOLIC)
+    else()
+      message(WARNING "${face}.ttf of fonts-dejavu-core is missing (scripts/setup.sh installs it): "
+                      "the tests that draw texts will not find their font")
+    endif()
+  endforeach()
+  set(BRTL_TEST_FONTCONFIG ${CMAKE_BINARY_DIR}/test-fonts/fonts.conf)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/test_fonts.conf.in ${BRTL_TEST_FONTCONFIG} @ONLY)
+  target_compile_definitions(brtl_test_main PRIVATE BRTL_TEST_FONTCONFIG="${BRTL_TEST_FONTCONFIG}")
+  # The guard's machine of more fonts (cmake/test_more_fonts.conf.in).
+  set(brtl_more_faces ${CMAKE_BINARY_DIR}/test-fonts/more-faces)
+  set(brtl_more_cache ${CMAKE_BINARY_DIR}/test-fonts/more-cache)
+  file(MAKE_DIRECTORY ${brtl_more_faces})
+  if(BRTL_FONT_DejaVuSerif AND BRTL_FONT_DejaVuSansMono)
+    file(CREATE_LINK ${BRTL_FONT_DejaVuSansMono} ${brtl_more_faces}/Arial.ttf SYMBOLIC)
+    file(CREATE_LINK ${BRTL_FONT_DejaVuSerif} ${brtl_more_faces}/CourierNew.ttf SYMBOLIC)
+  endif()
+  set(BRTL_MORE_FONTCONFIG ${CMAKE_BINARY_DIR}/test-fonts/more-fonts.conf)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/test_more_fonts.conf.in ${BRTL_MORE_FONTCONFIG} @ONLY)
 endif()
 
 # brtl_discover_tests(<target> <folder>): the GoogleTest cases of <target>
@@ -117,28 +147,54 @@ function(brtl_xvfb_test name target)
            WORKING_DIRECTORY ${wd})
 endfunction()
 
+# brtl_on_more_fonts(<name> <target> [<gtest filter>]): the tests of
+# <target> that draw pictures or measure texts (those the filter names, all
+# by default) once more, offscreen, as the CTest test <name>, on a machine
+# of more fonts than the setup installs (cmake/test_more_fonts.conf.in as
+# the FONTCONFIG_FILE the run is given): a guard that a test keeps the
+# fonts it chooses (the main of the tests sets its own configuration).  The
+# checks of texts on a display below are guarded so on every machine.
+function(brtl_on_more_fonts name target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  set(filter "*")
+  if(ARGC GREATER 2)
+    set(filter "${ARGV2}")
+  endif()
+  set(wd ${CMAKE_CURRENT_BINARY_DIR}/testrun_more_fonts/${name})
+  file(MAKE_DIRECTORY ${wd})
+  add_test(NAME ${name} COMMAND $<TARGET_FILE:${target}> --gtest_filter=${filter} WORKING_DIRECTORY ${wd})
+  set_tests_properties(${name} PROPERTIES
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${BRTL_MORE_FONTCONFIG}")
+endfunction()
+
 # brtl_text_fit_on_display(<target> [<gtest filter>]): the tests of
 # <target> that check the texts of a program's windows and dialogs (those
 # the filter names, "*TextFit*" by default) once more on a real display, as
-# the CTest test <target>_text_fit_on_display.
+# the CTest test <target>_text_fit_on_display, and offscreen on more fonts
+# as <target>_text_fit_on_more_fonts (brtl_on_more_fonts).
 function(brtl_text_fit_on_display target)
   set(filter "*TextFit*")
   if(ARGC GREATER 1)
     set(filter "${ARGV1}")
   endif()
   brtl_xvfb_test(${target}_text_fit_on_display ${target} KIT_TEST FILTER "${filter}")
+  brtl_on_more_fonts(${target}_text_fit_on_more_fonts ${target} "${filter}")
 endfunction()
 
 # brtl_window_fit_on_display(<target> <gtest filter>): the tests of
 # <target> that check a program's windows as they stand on the screen
 # (kit::test::window_text_overflows, the dialogs checked when shown) on a
 # display of 1024x768, as the CTest test <target>_window_on_1024, there
-# with the larger font of QT_FONT_DPI=120, as <target>_window_font_120, and
-# on one of 800x600, as <target>_window_on_800.
+# with the larger font of QT_FONT_DPI=120, as <target>_window_font_120, on
+# one of 800x600, as <target>_window_on_800, and offscreen on more fonts as
+# <target>_window_on_more_fonts (brtl_on_more_fonts).
 function(brtl_window_fit_on_display target filter)
   brtl_xvfb_test(${target}_window_on_1024 ${target} KIT_TEST FILTER "${filter}" SCREEN 1024x768)
   brtl_xvfb_test(${target}_window_font_120 ${target} KIT_TEST FILTER "${filter}" SCREEN 1024x768 ENV QT_FONT_DPI=120)
   brtl_xvfb_test(${target}_window_on_800 ${target} KIT_TEST FILTER "${filter}" SCREEN 800x600)
+  brtl_on_more_fonts(${target}_window_on_more_fonts ${target} "${filter}")
 endfunction()
 
 # A console program that is started once per data file pays, at every start,

@@ -9,7 +9,9 @@ pkgs=(cmake ninja-build g++ libgomp1 clang lld libomp-dev libgtest-dev libgmock-
       ghostscript python3-pil python3-ezdxf qt6-svg-dev hp2xx
       texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-french poppler-utils)
 # fonts-dejavu-core: the font the windows are drawn in (Qt's "Sans Serif");
-# the text-fit checks measure their texts in it on Xvfb.
+# every test draws and measures its texts in its six faces alone (the
+# fontconfig configuration cmake/brtl.cmake makes), whatever other fonts the
+# machine holds.
 # lld: the linker of both builds (the test programs link in a third of the
 # time); without it the default linker is used.
 # clang and libomp-dev: the sanitizer build of scripts/test.sh is a clang

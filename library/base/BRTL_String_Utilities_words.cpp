@@ -1,6 +1,7 @@
 #include "BRTL_String_Utilities_words.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -97,17 +98,15 @@ bool read_number_word(const std::string& w, float& value, int& ivalue) {
   for (int j = start; j <= mend; ++j) digit = digit || is_digit(at(j));
   if (!digit) { fail(kNotNumber); return false; }
 
-  float real = 0.0f;
+  std::string digits;     // of the mantissa, its point left out
   long long integer = 0;  // never beyond 2^31, checked digit by digit
   if (mend >= start) {
-    int p = d - start - 1;
-    int c = p;
+    int c = d - start - 1;
     for (int j = start; j <= mend; ++j) {
       const char ch = at(j);
       if (is_digit(ch)) {
         const int v = ch - '0';
-        real += static_cast<float>(v) * pow10_sp(p);
-        --p;
+        digits += ch;
         if (c >= 0) {
           integer = 10 * integer + v;
           if (integer > 2147483648LL) { fail(kDigitLimits); return false; }
@@ -140,16 +139,28 @@ bool read_number_word(const std::string& w, float& value, int& ivalue) {
   }
 
   ivalue = static_cast<int>(negative ? -integer : integer);
-  if (negative) real *= -1.0f;
-  if (e > 0) {
-    const float scale = static_cast<float>(pow10_dp(n));
-    if (neg_exp) real *= 1.0f / scale;
-    else real *= scale;
-  }
   // A value beyond the range of a float (3.5e38, 1e309) or a zero scaled by
   // such a power is not a number the caller can use.
-  if (!std::isfinite(real)) { fail(kDigitLimits); return false; }
-  value = real;
+  if (e > 0 && !neg_exp && !std::isfinite(static_cast<float>(pow10_dp(n)))) { fail(kDigitLimits); return false; }
+  // The value rounded once from its decimal digits (from_chars rounds
+  // correctly, in any locale): summed digit by digit in single precision it
+  // lay units of the last place away ("0.0083556" three), which a grid of
+  // 10^4 such steps made a unit of the 4th decimal of its last angles.
+  long long exp10 = static_cast<long long>(d - start) - static_cast<long long>(digits.size());
+  if (e > 0) exp10 += neg_exp ? -static_cast<long long>(n) : static_cast<long long>(n);
+  exp10 = std::clamp(exp10, -100000LL, 100000LL);
+  const std::string text = digits + "e" + std::to_string(exp10);
+  float real = 0.0f;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), real);
+  if (read.ec == std::errc::result_out_of_range) {
+    // Below the smallest float: zero, as the digits scaled gave it.
+    if (exp10 + static_cast<long long>(digits.size()) > 0) { fail(kDigitLimits); return false; }
+    real = 0.0f;
+  } else if (read.ec != std::errc() || !std::isfinite(real)) {
+    fail(kDigitLimits);
+    return false;
+  }
+  value = negative ? -real : real;
   return true;
 }
 

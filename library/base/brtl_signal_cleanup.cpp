@@ -199,6 +199,8 @@ void hold_end_while_stopping() {
   ::_exit(128 + g_stop_signal.load());
 }
 
+bool stop_signal_begun() { return g_stopping.load(); }
+
 void remove_on_signal(const std::filesystem::path& file) { enter(file, slot_file); }
 
 void remove_folder_on_signal(const std::filesystem::path& folder) { enter(folder, slot_folder); }

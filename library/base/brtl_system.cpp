@@ -196,27 +196,48 @@ namespace {
 // system's reason there.
 std::string g_temp_refusal;
 
-// The private folder made in `base` with mkdtemp (mode 0700) and made known
-// to the stop signals' handler; empty with errno in `err` when it cannot be.
+void (*g_private_dir_made)(const std::filesystem::path&) = nullptr;
+
+// Six letters or digits, drawn anew for each name tried.
+std::string random_suffix() {
+  static std::mutex lock;
+  static std::mt19937_64 draw{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string suffix(6, 'x');
+  std::lock_guard<std::mutex> hold(lock);
+  for (char& c : suffix) c = letters[draw() % (sizeof letters - 1)];
+  return suffix;
+}
+
+// The private folder made in `base` (mode 0700); empty with errno in `err`
+// when it cannot be.  Known to the stop signals' handler (installed by the
+// entry) before it exists, so that no stop, whichever thread of the run
+// takes the signal, finds the folder made and not known.  One made as a
+// stop began, whose entry the handler may have passed, is removed here, and
+// the run ends by the stop.
 std::filesystem::path make_private_dir_in(const std::filesystem::path& base, int& err) {
-  std::string templ = (base / "brtl-XXXXXX").string();
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  // The stop signals wait while the folder is made and made known to
-  // their handler, so that none finds it made and not known.
-  sigset_t stops, before;
-  sigemptyset(&stops);
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
-  pthread_sigmask(SIG_BLOCK, &stops, &before);
-  errno = 0;
-  const bool made = mkdtemp(buf.data()) != nullptr;
-  err = errno;
-  if (made) remove_folder_on_signal(std::filesystem::path(buf.data()));
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return made ? std::filesystem::path(buf.data()) : std::filesystem::path();
+  err = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate = base / ("brtl-" + random_suffix());
+    remove_folder_on_signal(candidate);
+    if (::mkdir(candidate.c_str(), 0700) == 0) {
+      if (g_private_dir_made) g_private_dir_made(candidate);
+      if (stop_signal_begun()) {
+        ::rmdir(candidate.c_str());
+        hold_end_while_stopping();
+      }
+      return candidate;
+    }
+    err = errno;
+    keep_on_signal(candidate);
+    if (err != EEXIST) break;
+  }
+  return {};
 }
 
 }  // namespace
+
+void set_private_dir_made_hook(void (*hook)(const std::filesystem::path&)) { g_private_dir_made = hook; }
 
 std::filesystem::path private_temp_dir() {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -283,18 +304,10 @@ std::filesystem::path unique_temp_file(std::string_view stem) {
 std::filesystem::path unique_file_in(const std::filesystem::path& dir, std::string_view stem) {
   // The file takes the place of a user's file: it is made with the mode an
   // ordinary new file gets (0666 less the umask), not mkstemp's 0600.
-  static std::mutex lock;
-  static std::mt19937_64 draw{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const std::filesystem::path folder = dir.empty() ? std::filesystem::path(".") : dir;
   const std::string clean = clean_stem(stem);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string suffix(6, 'x');
-    {
-      std::lock_guard<std::mutex> hold(lock);
-      for (char& c : suffix) c = letters[draw() % (sizeof letters - 1)];
-    }
-    const std::filesystem::path candidate = folder / (clean + "-" + suffix);
+    const std::filesystem::path candidate = folder / (clean + "-" + random_suffix());
     // Known to the signal handler before it exists, so that no signal
     // finds it made and not known.
     remove_on_signal(candidate);

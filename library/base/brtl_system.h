@@ -81,14 +81,18 @@ int current_year();
 // Fixes the year that current_year returns; nullopt goes back to the clock.
 void set_clock_year(std::optional<int> year);
 
-// The private temporary folder of this process, made on first use in the
-// folder TMPDIR names, else (TMPDIR not set, not a folder, or one that
-// refuses it: read-only, no permission) in /tmp.  Empty path when it cannot
-// be made; temp_dir_refusal() then says why, naming each folder tried with
-// the system's reason ("No temporary folder can be made in /ro (Read-only
-// file system), nor in /tmp (Permission denied)"), and is empty otherwise.
+// The private temporary folder of this process, made on first use (mode
+// 0700, known to the stop signals' handler before it exists) in the folder
+// TMPDIR names, else (TMPDIR not set, not a folder, or one that refuses it:
+// read-only, no permission) in /tmp.  Empty path when it cannot be made;
+// temp_dir_refusal() then says why, naming each folder tried with the
+// system's reason ("No temporary folder can be made in /ro (Read-only file
+// system), nor in /tmp (Permission denied)"), and is empty otherwise.
 std::filesystem::path private_temp_dir();
 std::string temp_dir_refusal();
+// For the tests: called as soon as the private folder exists (a test stops
+// the run there); nullptr: none.
+void set_private_dir_made_hook(void (*hook)(const std::filesystem::path&));
 // A new empty file in the private folder, named `stem` followed by "-" and
 // a unique suffix (stem: letters, digits, '_' and '-' are kept, any other
 // character becomes '_').  Empty path when it cannot be made.
@@ -135,6 +139,8 @@ void forget_on_signal(int pid);
 // signal), so that the run's status is the signal's and no output is put
 // in place.  Returns at once otherwise.
 void hold_end_while_stopping();
+// Whether a stop signal's handler has begun (in any thread).
+bool stop_signal_begun();
 
 // What an output about to be replaced is.  A symbolic link is followed:
 // the file it points to is the target (the link stays a link).

@@ -7,6 +7,10 @@
 // exclusive lock on <folder>.lock while it runs, so that the second waits.
 // A test that runs itself again in its own folder (under a memory limit) has
 // its run skip the lock that the test holds: BRTL_TEST_FOLDER_HELD names it.
+// Every test draws and measures its texts in the fonts the tests choose
+// (FONTCONFIG_FILE, made by cmake/brtl.cmake), never in those the machine
+// holds besides, and finds no folder of the suite's programs that the
+// user's environment names.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -92,6 +96,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]).rfind("--gtest_internal_run_death_test", 0) == 0) death_test_child = true;
   ::testing::InitGoogleTest(&argc, argv);
+#ifdef BRTL_TEST_FONTCONFIG
+  // The tests' own fonts (cmake/test_fonts.conf.in), for this process and
+  // the programs it starts, whatever the machine's fonts and configuration.
+  setenv("FONTCONFIG_FILE", BRTL_TEST_FONTCONFIG, 1);
+#endif
+  // The folders of the suite's programs that a user's environment may name
+  // (the suite folder, the older programs' folders, the instrument data):
+  // a test names those it runs with, none comes from the machine.
+  for (const char* folder : {"ONDREL", "VIREO", "TESSOR", "WINGXDIR", "QNLDATA"}) unsetenv(folder);
   std::error_code ec;
   fs::path base = fs::current_path(ec);
   std::string program = argc > 0 ? fs::path(argv[0]).filename().string() : "test";

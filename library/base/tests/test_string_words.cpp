@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BRTL_String_Utilities_words.h"
@@ -131,6 +132,27 @@ TEST_F(Words, GetnumReadsValuesAndIntegerParts) {
       EXPECT_EQ(v[i], 0.0f);
       EXPECT_EQ(iv[i], 0);
     }
+  }
+}
+
+// Each value is the float nearest to its decimal digits (the compiler's
+// literal), to the last bit: summed digit by digit in single precision
+// "33.9443" was listed back as 33.94431, "999.99" less 10 as 989.99005, and
+// a grid of 10^4 steps of "0.0083556" lost a unit of its 4th decimal.
+TEST_F(Words, GetnumGivesTheNearestFloat) {
+  const std::pair<const char*, float> cases[] = {
+      {"33.9443", 33.9443f},    {"999.99", 999.99f},       {"0.0083556", 0.0083556f}, {"-0.0123", -0.0123f},
+      {"10.0013", 10.0013f},    {"5.6393", 5.6393f},       {"0.59524", 0.59524f},     {"123456.789", 123456.789f},
+      {"1.2345678E-7", 1.2345678e-7f}, {"-2.5E+12", -2.5e12f}, {"0.000001", 1e-6f},  {"3.4028234E38", 3.4028234e38f},
+  };
+  for (const auto& [word, want] : cases) {
+    std::vector<float> v(1);
+    std::vector<int> iv(1);
+    int n = -1;
+    GETNUM(word, v, iv, n);
+    EXPECT_FALSE(err_string) << word << " " << mess();
+    ASSERT_EQ(n, 1) << word;
+    EXPECT_EQ(v[0], want) << word;
   }
 }
 

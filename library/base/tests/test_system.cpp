@@ -1,17 +1,21 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "brtl_env.h"
 #include "brtl_read_only_folder.h"
@@ -123,6 +127,53 @@ TEST(SystemLayer, PrivateFolderFallsBackFromATemporaryFolderThatRefusesIt) {
     EXPECT_EQ(got, c.parent + "\n" + c.refusal);
   }
   if (no_namespace) GTEST_SKIP() << "no mount namespace can be made here: the case without any temporary folder is not run";
+}
+
+// A stop signal taken by another thread of the run just as the private
+// folder is made (the first entry of the run, as a decompression's folder
+// is): the handler knows the folder, removes it and ends the run by the
+// signal.  The folder was made before its entry, which installs the
+// handler: the signal ended the run by its default action and left it.
+pthread_t g_signal_taker;
+TEST(SystemLayer, AStopTakenByAnotherThreadAsThePrivateFolderIsMadeRemovesIt) {
+  const fs::path tmp = fs::current_path() / "tmp";
+  fs::create_directories(tmp);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The folder of this process (made by an earlier test, or now) is
+    // gone: the next one is made in tmp.
+    setenv("TMPDIR", tmp.c_str(), 1);
+    std::error_code ec;
+    if (const fs::path earlier = s::private_temp_dir(); !earlier.empty()) fs::remove_all(earlier, ec);
+    // This thread never takes a stop signal; the other one does.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    std::atomic<bool> ready{false};
+    std::thread taker([&ready] {
+      sigset_t none;
+      sigemptyset(&none);
+      pthread_sigmask(SIG_SETMASK, &none, nullptr);
+      ready = true;
+      for (;;) ::pause();
+    });
+    g_signal_taker = taker.native_handle();
+    while (!ready) std::this_thread::yield();
+    s::set_private_dir_made_hook([](const fs::path&) {
+      ::pthread_kill(g_signal_taker, SIGINT);
+      for (;;) ::pause();
+    });
+    s::private_temp_dir();
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  std::string left;
+  for (const auto& e : fs::directory_iterator(tmp)) left += e.path().filename().string() + " ";
+  EXPECT_EQ(left, "");
 }
 
 TEST(SystemLayer, RunProgramWithArgumentVector) {
@@ -562,9 +613,20 @@ TEST(SystemStart, TheLastMessageOfAProgramIsItsLastLineWithoutItsMark) {
   for (const auto& [text, said] : cases) EXPECT_EQ(s::last_message(text), said) << text;
 }
 
+// xterm where PATH (the test's own) holds it, the system's terminal where
+// it does not.
 TEST(SystemStart, TheTerminalPrefixEndsInItsExecuteOption) {
-  const std::vector<std::string> p = brtl::sys::terminal_prefix();
-  ASSERT_EQ(p.size(), 2u);
-  EXPECT_EQ(p[1], "-e");
-  EXPECT_TRUE(p[0] == "xterm" || p[0] == "x-terminal-emulator") << p[0];
+  std::filesystem::create_directories("with_xterm");
+  std::filesystem::create_directories("without_xterm");
+  std::ofstream("with_xterm/xterm") << "#!/bin/sh\n";
+  std::filesystem::permissions("with_xterm/xterm", std::filesystem::perms::owner_all);
+  const std::pair<const char*, std::vector<std::string>> roads[] = {
+      {"with_xterm", {"xterm", "-e"}},
+      {"without_xterm", {"x-terminal-emulator", "-e"}},
+  };
+  for (const auto& [folder, prefix] : roads) {
+    brtl::env::set_override("PATH", (std::filesystem::current_path() / folder).string());
+    EXPECT_EQ(brtl::sys::terminal_prefix(), prefix) << folder;
+  }
+  brtl::env::clear_override("PATH");
 }

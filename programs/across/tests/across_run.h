@@ -79,7 +79,8 @@ struct Start {
   std::string typed;  // the standard input
   bool windowed = false;
   std::string queue;  // the kit's queued answers
-  std::vector<std::string> env;  // set after HOME, TMPDIR, LC_ALL, QT_QPA_PLATFORM and the kit's
+  std::vector<std::string> env;  // set after HOME, TMPDIR, LC_ALL, QT_QPA_PLATFORM and the kit's (PATH: /usr/bin:/bin
+                                 // unless it is set here)
 };
 
 // Runs `s` in `folder` (made by fresh_run_folder, its inputs written):
@@ -100,6 +101,11 @@ inline Outcome run_in(const fs::path& folder, const Start& s,
     env.push_back("BRTL_KIT_TRANSCRIPT=" + (here / "transcript.txt").string());
   }
   env.insert(env.end(), s.env.begin(), s.env.end());
+  // The system's programs alone on PATH unless the start names its own: a
+  // program of the suite on the user's PATH (build/bin, as the README puts
+  // it there) would be started by the one the test runs.
+  if (std::none_of(env.begin(), env.end(), [](const std::string& v) { return v.rfind("PATH=", 0) == 0; }))
+    env.push_back("PATH=/usr/bin:/bin");
   env = with_own_environment(env);
   std::vector<std::string> argv{std::string(BRTL_BUILD_ROOT) + "/" + s.exe};
   argv.insert(argv.end(), s.args.begin(), s.args.end());

@@ -118,6 +118,12 @@ struct Found {
 // Half a unit of the last of `decimals` digits after the point.
 double half_unit(int decimals) { return 0.5 * std::pow(10.0, -decimals); }
 
+// How far a value read back may lie from the one written from: half a unit
+// of the last of the `written` decimals; where the reader shows another
+// number of decimals, half a unit of its last `shown` one on top (where it
+// shows as many, a writer that rounds shows no difference at all).
+double read_back(int written, int shown) { return half_unit(written) + (shown == written ? 0.0 : half_unit(shown)); }
+
 // A value kept in single precision by the program: its own rounding on top.
 double single(double v) { return std::fabs(v) * 1.2e-7; }
 
@@ -250,12 +256,12 @@ struct Digits {
   double occ = half_unit(5);  // of the chemical occupancy
   bool wraps = false;         // coordinates written inside the cell (SHELX: 10 and more are references)
   bool iso_only = false;      // the format holds one B an atom
-  double more = 0;            // on the coordinates: a rounding of the values written from
+  bool u_listed = true;       // the U's written with the 5 decimals that WRITE_ADP shows
 };
 
 // The listing's own digits: 5 decimals of x and B, 4 of the chemical
 // occupancy, 5 of the U's.
-const double listed_x = half_unit(5), listed_u = half_unit(5) / eight_pi2 + half_unit(5), listed_occ = half_unit(4);
+const double listed_u = half_unit(5) / eight_pi2 + half_unit(5), listed_occ = half_unit(4);
 
 double wrapped(double x) { return x - std::floor(x + 1e-7); }
 
@@ -281,7 +287,7 @@ void compare_atoms(Found& f, const Atoms& got, const Atoms& want, const Digits& 
         got_x = wrapped(got_x);
         if (std::fabs(got_x - want_x) > 0.5) got_x += got_x < want_x ? 1.0 : -1.0;
       }
-      f.near(w.name + " " + "xyz"[k], got_x, want_x, half_unit(d.coordinate) + listed_x + d.more + single(xs[k]));
+      f.near(w.name + " " + "xyz"[k], got_x, want_x, read_back(d.coordinate, 5) + single(xs[k]));
     }
     f.near(w.name + " occupancy", g->occ, w.occ, d.occ + listed_occ + single(w.occ));
     if (w.aniso && !d.iso_only) {
@@ -289,7 +295,8 @@ void compare_atoms(Found& f, const Atoms& got, const Atoms& want, const Digits& 
       static const char* names[] = {"U11", "U22", "U33", "U23", "U13", "U12"};
       if (g->aniso)
         for (int k = 0; k < 6; ++k)
-          f.near(w.name + " " + names[k], g->uij[k], w.uij[k], d.u + half_unit(5) + single(w.uij[k]));
+          f.near(w.name + " " + names[k], g->uij[k], w.uij[k],
+                 d.u + (d.u_listed ? 0.0 : half_unit(5)) + single(w.uij[k]));
     } else {
       f.near(w.name + " Uiso", g->u, w.u, d.u + listed_u + single(w.u));
     }
@@ -348,6 +355,54 @@ std::array<double, 3> reciprocal_lengths(const Cell& c) {
 }
 M3 full(const std::array<double, 6>& u) {  // U11 U22 U33 U23 U13 U12
   return M3{{{u[0], u[5], u[4]}, {u[5], u[1], u[3]}, {u[4], u[3], u[2]}}};
+}
+
+// The atoms listed (5 decimals) given the coordinates and U's of the CIF
+// they were read from, of every digit the file holds (a CIF of 6 decimals
+// is listed rounded, and a value transformed from the listing would carry
+// that rounding mixed by the matrix).
+void with_file_digits(Atoms& atoms, const std::string& cif) {
+  const auto value = [](std::string w) {
+    w = w.substr(0, w.find('('));
+    double v = std::nan("");
+    number(w, v);
+    return v;
+  };
+  const std::vector<std::string> lines = lines_of(cif);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (words_of(lines[k]) != std::vector<std::string>{"loop_"}) continue;
+    std::vector<std::string> tags;
+    std::size_t at = k + 1;
+    for (; at < lines.size(); ++at) {
+      const std::vector<std::string> w = words_of(lines[at]);
+      if (w.size() != 1 || w[0][0] != '_') break;
+      tags.push_back(w[0]);
+    }
+    const auto column = [&tags](const std::string& tag) {
+      return static_cast<std::size_t>(std::find(tags.begin(), tags.end(), tag) - tags.begin());
+    };
+    const std::size_t label = column("_atom_site_label"), aniso_label = column("_atom_site_aniso_label");
+    static const char* const uij_tags[] = {"_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
+                                           "_atom_site_aniso_U_23", "_atom_site_aniso_U_13", "_atom_site_aniso_U_12"};
+    for (; at < lines.size(); ++at) {
+      const std::vector<std::string> w = words_of(lines[at]);
+      if (w.size() != tags.size() || w[0] == "loop_" || w[0][0] == '_') break;
+      const std::size_t named = label < tags.size() ? label : aniso_label;
+      if (named >= tags.size()) break;
+      for (Atom& a : atoms) {
+        if (a.name != w[named]) continue;
+        if (named == label) {
+          double* const xyz[] = {&a.x, &a.y, &a.z};
+          const char* const xyz_tags[] = {"_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z"};
+          for (int i = 0; i < 3; ++i)
+            if (column(xyz_tags[i]) < tags.size()) *xyz[i] = value(w[column(xyz_tags[i])]);
+        } else if (a.aniso) {
+          for (int i = 0; i < 6; ++i)
+            if (column(uij_tags[i]) < tags.size()) a.uij[i] = value(w[column(uij_tags[i])]);
+        }
+      }
+    }
+  }
 }
 
 // The structure in the cell whose axes are the rows of `m` over the old
@@ -545,11 +600,12 @@ struct Writer {
 
 const Writer cif_writer{"CREATE_CIF", ".cif", "READ_CIF", {}};
 const Writer ins_writer{"CREATE_INS", ".ins", "READ_INS", {5, half_unit(5), half_unit(5), true, false}};
-// The PCR holds Occ x M / m, of 5 decimals (a general multiplicity of 8
-// over a site of 1 scales the last digit by 8), and B or the betas.
-const Writer pcr_writer{"CREATE_PCR", ".pcr", "READ_PCR", {5, half_unit(5), 8 * half_unit(5), false, false}};
-const Writer cel_writer{"CREATE_CEL", ".cel", "READ_CEL", {5, half_unit(5) / eight_pi2, half_unit(5), false, true}};
-const Writer qbf_writer{"CREATE_QBF", ".qbf", "", {5, half_unit(4) / eight_pi2, half_unit(4), false, true}};
+// The PCR holds Occ x m / M, of as many decimals as give the chemical
+// occupancy back to half a unit of its 5th (a general multiplicity of 8
+// over a site of 1 scales the written digits by 8), and B or the betas.
+const Writer pcr_writer{"CREATE_PCR", ".pcr", "READ_PCR", {5, half_unit(5), half_unit(5), false, false, false}};
+const Writer cel_writer{"CREATE_CEL", ".cel", "READ_CEL", {5, half_unit(5) / eight_pi2, half_unit(5), false, true, false}};
+const Writer qbf_writer{"CREATE_QBF", ".qbf", "", {5, half_unit(4) / eight_pi2, half_unit(4), false, true, false}};
 
 // The writer on the fixture, then the calculator on the written file, its
 // atoms listed.
@@ -678,6 +734,7 @@ void matrix_round_trip(Found& found, const std::string& input_name, const std::s
   const Run listed = run(tessor, {";" + read + ";LIST_ATOMS;WRITE_ADP;OUTPUT_CELL;"});
   ASSERT_EQ(listed.status, 0) << listed.screen;
   Atoms atoms = listed_atoms(listed.screen);
+  if (fs::path(input_name).extension() == ".cif") with_file_digits(atoms, input);
   Cell cell = output_cell(listed.screen);
   ASSERT_FALSE(atoms.empty()) << listed.screen;
   ASSERT_GT(cell.p[0], 0) << listed.screen;
@@ -708,18 +765,16 @@ void matrix_round_trip(Found& found, const std::string& input_name, const std::s
   const Cell got = output_cell(back.screen);
   for (int k = 0; k < 6; ++k) found.near("cell " + std::to_string(k + 1), got.p[k], cell.p[k], half_unit(4) + 1e-6 * cell.p[k]);
   const Atoms read_back = listed_atoms(back.screen);
-  // The input as listed (5 decimals) turned by the matrix: its rounding
-  // mixed by the matrix on top of the written digits.
+  // The input of every digit its file holds, turned by the matrix: the
+  // written digits alone.
   Digits d = w.digits;
   d.wraps = true;  // a transformed atom may be moved by a lattice translation
-  d.more = 2 * half_unit(5);
-  d.u += 2 * half_unit(5);
   // The PCR's betas over the new cell, of 5 decimals: a unit of beta is
   // 1 / (2 pi^2 a*_i a*_j) of U.
   if (std::string(w.keyword) == "CREATE_PCR") {
     const auto r = reciprocal_lengths(cell);
     const double least = *std::min_element(r.begin(), r.end());
-    d.u = half_unit(5) / (2 * std::numbers::pi * std::numbers::pi * least * least) + 2 * half_unit(5);
+    d.u = half_unit(5) / (2 * std::numbers::pi * std::numbers::pi * least * least);
   }
   for (Atom& a : atoms) a.u = 0;
   Atoms got_atoms = read_back;
@@ -939,17 +994,18 @@ std::string free_file(double start, double step, std::size_t n) {
   return t;
 }
 
-// The points read against a grid: as many, each X within a tenth of the
-// step of start + k step (and within half its printed digit), each Y the
-// count within half its printed digit (no Y compared for an empty `y`).
+// The points read against a grid: as many, each X start + k step within
+// half its printed digit (and `x_slack` more), each Y the count within half
+// its printed digit (no Y compared for an empty `y`).
 void compare_grid(Found& f, const Points& got, double start, double step, std::size_t n,
-                  const std::function<double(std::size_t)>& y = count_at) {
+                  const std::function<double(std::size_t)>& y = count_at, double x_slack = 0) {
   f.that(got.x.size() == n, std::to_string(got.x.size()) + " points read back of " + std::to_string(n) + " written");
   std::size_t told = 0;
   for (std::size_t k = 0; k < got.x.size() && k < n && told < 5; ++k) {
     const double want = start + step * static_cast<double>(k);
     const std::size_t before = f.lines.size();
-    f.near("point " + std::to_string(k + 1) + " x", got.x[k], want, 0.1 * step + 0.5 * got.x_unit[k] + single(want));
+    f.near("point " + std::to_string(k + 1) + " x", got.x[k], want,
+           0.5 * got.x_unit[k] + x_slack + single(want));
     if (y) f.near("point " + std::to_string(k + 1) + " y", got.y[k], y(k), 0.5 * got.y_unit[k] + single(y(k)));
     told += f.lines.size() - before;
   }
@@ -1029,13 +1085,16 @@ void older_vireo_instrm0(Found& f, double start, double step, std::size_t n, con
     }
   }
   const auto written_count = [&counts](std::size_t k) { return counts[k]; };
+  // The file holds its start and step of the digits of its head line, and
+  // each X is made from them: the written step's rounding grows with k.
+  const double grid_slack = 0.1 * grid;
   const Run again = older_vireo({"FILE p_INSTRM0.dat 2", "SAVE_AS_XY"});
   f.that(again.status == 0, "code 2 ends with status " + std::to_string(again.status) + ":\n" +
                                 brtl_test::refusal_in(again.screen));
   if (exists("p_INSTRM0_dat.XY")) {
     SCOPED_TRACE("older Vireo");
     Found g;
-    compare_grid(g, xy_points(text_of("p_INSTRM0_dat.XY")), start, grid, m, written_count);
+    compare_grid(g, xy_points(text_of("p_INSTRM0_dat.XY")), start, grid, m, written_count, grid_slack);
     for (const std::string& l : g.lines) f.lines.push_back("older Vireo: " + l);
   } else {
     f.that(false, "code 2 exports no XY file");
@@ -1045,7 +1104,7 @@ void older_vireo_instrm0(Found& f, double start, double step, std::size_t n, con
   f.that(exists("v.xys"), "Vireo-2006 exports no XYS file:\n" + brtl_test::refusal_in(other.transcript));
   if (!exists("v.xys")) return;
   Found g;
-  compare_grid(g, xy_points(text_of("v.xys")), start, grid, m, written_count);
+  compare_grid(g, xy_points(text_of("v.xys")), start, grid, m, written_count, grid_slack);
   for (const std::string& l : g.lines) f.lines.push_back("Vireo-2006: " + l);
 }
 

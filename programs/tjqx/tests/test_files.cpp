@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "brtl_env.h"
 #include "tjqx.h"
@@ -112,15 +114,29 @@ TEST(SettingsFile, InitialisationAndWritingInTheHomeFolder) {
   const std::string home = (fs::current_path() / "home").string();
   brtl::env::set_override("HOME", home);
   brtl::env::set_override("ONDREL", "/opt/ondrel");
-  state() = Toolbar_State{};
-  init_settings();
+  // The console's prefix by what PATH (the test's own) holds: xterm where
+  // it is there, the system's terminal where it is not.
+  fs::create_directories("with_xterm");
+  fs::create_directories("without_xterm");
+  std::ofstream("with_xterm/xterm") << "#!/bin/sh\n";
+  fs::permissions("with_xterm/xterm", fs::perms::owner_all);
+  const std::pair<const char*, const char*> roads[] = {
+      {"with_xterm", "xterm -geometry 140 -bg black -fg green -e"},
+      {"without_xterm", "x-terminal-emulator -e"},
+  };
+  for (const auto& [folder, prefix] : roads) {
+    brtl::env::set_override("PATH", (fs::current_path() / folder).string());
+    state() = Toolbar_State{};
+    init_settings();
+    EXPECT_EQ(state().console_prefix, prefix) << folder;
+    EXPECT_EQ(state().terminal_program, std::string(prefix).substr(0, std::string(prefix).find(' '))) << folder;
+  }
   EXPECT_EQ(state().settings_file, home + "/.qxz/tjqx.set");
   EXPECT_EQ(state().suite_folder, "/opt/ondrel/");
   EXPECT_EQ(state().dimension_file, "/opt/ondrel/ondrel.dim");
   EXPECT_EQ(state().help_folder, "/opt/ondrel/Html/");
   EXPECT_EQ(state().browser, "xdg-open");
   EXPECT_EQ(state().file_manager, "xdg-open");
-  EXPECT_TRUE(state().console_prefix.rfind("xterm ", 0) == 0 || state().console_prefix == "x-terminal-emulator -e");
   // Written: .qxz is made, LastDirectory is the current folder.
   ASSERT_TRUE(write_tjqx_set(""));
   std::ifstream f(home + "/.qxz/tjqx.set");

@@ -948,8 +948,10 @@ struct Started {
   brtl::sys::RunResult run;
   std::string said;  // its standard error
 };
-// While one lives, the programs the test starts find no display: the
-// display variables are unset and given back at its end.
+// While one lives, the programs the test starts find no display, and no
+// program folder of the user's (VIREO, ONDREL: the settings are those of
+// the test's folder or of the one the test names): these variables are
+// unset and given back at its end.
 class NoDisplay {
  public:
   NoDisplay() {
@@ -970,11 +972,15 @@ class NoDisplay {
     const char* name;
     std::string value;
     bool set;
-  } saved_[3] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"QT_QPA_PLATFORM", "", false}};
+  } saved_[5] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"QT_QPA_PLATFORM", "", false},
+                 {"VIREO", "", false},   {"ONDREL", "", false}};
 };
 
-Started start_without_display(const fs::path& dir, const std::vector<std::string>& args, const std::string& tag) {
+// `vireo`: the program folder VIREO names for the run (none when empty).
+Started start_without_display(const fs::path& dir, const std::vector<std::string>& args, const std::string& tag,
+                              const std::string& vireo = "") {
   const NoDisplay none;
+  if (!vireo.empty()) setenv("VIREO", vireo.c_str(), 1);
   std::vector<std::string> argv{VIREO_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
   const fs::path err_file = dir / (tag + "_err.txt");
@@ -1172,12 +1178,7 @@ TEST_F(CommandFile, WithoutADisplayAFullDiskIsSaidOnTheStandardError) {
   if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
   ASSERT_TRUE(disk.use_up_names());
   write("full.cmd", "FILE " + path("nacl01.dat") + " 1\nSAVE_AS_XY\nRESET\n");
-  const char* before = std::getenv("VIREO");
-  const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
-  setenv("VIREO", suite.c_str(), 1);
-  const Started r = start_without_display(dir_, {"full.cmd"}, "full");
-  if (kept) setenv("VIREO", kept->c_str(), 1);
-  else unsetenv("VIREO");
+  const Started r = start_without_display(dir_, {"full.cmd"}, "full", suite.string());
   ASSERT_TRUE(r.run.started);
   EXPECT_EQ(r.run.exit_status, 1) << r.said;
   EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));

@@ -234,18 +234,23 @@ TEST_F(PrefsTest, DefaultsAndSlots) {
   EXPECT_EQ(prefs().PDF_Reader, "xdg-open");
   EXPECT_EQ(config().File_Explorer, "xdg-open");
   EXPECT_EQ(config().Terminal, "x-terminal-emulator");
+  EXPECT_EQ(prefs().Console_Prefix, "x-terminal-emulator -e");
   EXPECT_EQ(slot_of_profile(13), 1);
   EXPECT_EQ(slot_of_profile(12), 12);
   EXPECT_EQ(prefs().Slots[6].Line_Colour, rgb(255, 0, 0));
   // A program that is on the search path stays the default.
   fs::create_directories("bin");
-  {
-    std::ofstream("bin/firefox") << "#!/bin/sh\n";
+  for (const char* name : {"firefox", "gnome-open", "acroread", "xterm"}) {
+    std::ofstream(fs::path("bin") / name) << "#!/bin/sh\n";
+    fs::permissions(fs::path("bin") / name, fs::perms::owner_all | fs::perms::others_exec);
   }
-  fs::permissions("bin/firefox", fs::perms::owner_all | fs::perms::others_exec);
   brtl::env::set_override("PATH", (fs::current_path() / "bin").string());
   init_configure();
   EXPECT_EQ(prefs().Web_Navigator, "firefox");
+  EXPECT_EQ(config().File_Explorer, "gnome-open");
+  EXPECT_EQ(prefs().PDF_Reader, "acroread");
+  EXPECT_EQ(config().Terminal, "xterm");
+  EXPECT_EQ(prefs().Console_Prefix, "xterm -e");
 }
 
 TEST_F(PrefsTest, RecentFileListFile) {
