@@ -252,7 +252,8 @@ TEST_F(WriteFaults, BadNumbersInADataFileAreRecordedWithLineAndItem) {
     const std::string line = c.line();
     U::write_line(33, line);
     U::write_line(33, "third");
-    EXPECT_EQ(U::close(33), U::io_ok);
+    // The close says whether the file was written: not when it was refused.
+    EXPECT_EQ(U::close(33), c.message.empty() ? U::io_ok : U::io_error);
     EXPECT_EQ(U::write_fault_message(), c.message);
     // A data file holding a line of the fault is not put in place: the old
     // file stays whole.
@@ -528,8 +529,7 @@ TEST_F(WriteFaults, FreeTextIsNotJudgedAndTheNumbersBesideItAre) {
       {"text replaced whole", "t.inp",
        [](const std::string& line, std::size_t from, std::size_t to) {
          const U::TextPart part[] = {{2, from, to}};
-         S::replace_file("t.inp", "first\n" + line + "\n***** third\n", S::Written::Data, part);
-         return true;
+         return S::replace_file("t.inp", "first\n" + line + "\n***** third\n", S::Written::Data, part);
        }},
       // A text made whole with its free parts marked (a job or settings
       // file), written through an OutputFile and replaced whole.
@@ -545,8 +545,7 @@ TEST_F(WriteFaults, FreeTextIsNotJudgedAndTheNumbersBesideItAre) {
        [](const std::string& line, std::size_t from, std::size_t to) {
          U::MarkedText t;
          t.add("first\n").add(line.substr(0, from)).add_text(line.substr(from, to - from)).add(line.substr(to)).add("\n***** third\n");
-         S::replace_file("m.inp", t.str(), S::Written::Data, t.parts());
-         return true;
+         return S::replace_file("m.inp", t.str(), S::Written::Data, t.parts());
        }},
       {"unit, columns of text", "c.dat",
        [](const std::string& line, std::size_t from, std::size_t to) {
@@ -565,9 +564,11 @@ TEST_F(WriteFaults, FreeTextIsNotJudgedAndTheNumbersBesideItAre) {
       std::filesystem::remove(r.file);
       const std::string head = c.head();
       const std::string line = head + c.text + c.tail();
-      EXPECT_TRUE(r.write(line, head.size(), head.size() + c.text.size()));
+      // Every road says whether the file was written: not when it was refused.
+      const bool written = r.write(line, head.size(), head.size() + c.text.size());
       std::string message = c.message;
       if (const auto at = message.find("NAME"); at != std::string::npos) message.replace(at, 4, r.file);
+      EXPECT_EQ(written, message.empty());
       EXPECT_EQ(U::write_fault_message(), message);
       // A file with a fault is not put in place; a clean one holds the text.
       EXPECT_EQ(std::filesystem::exists(r.file), message.empty());
@@ -634,7 +635,10 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
     ASSERT_TRUE(out);
     out << "# 2theta  counts\n" << 10.0 << ' ' << 5 << '\n';
     out << F::format_line("(2F8.3)", {20.0, 1e7}) << '\n';
-    EXPECT_TRUE(out.close());
+    // The close says that the text was refused, and so does the stream.
+    EXPECT_FALSE(out.close());
+    EXPECT_FALSE(out);
+    EXPECT_FALSE(out.close());  // asked again
   }
   // A data file holding such a line is not put in place: none was there.
   EXPECT_FALSE(std::filesystem::exists("s.xy"));
@@ -674,7 +678,8 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
     U::OutputFile out("s.xy");
     out << "0 0\n" << many << "30001 ";
     out << "1.0\n";
-    EXPECT_TRUE(out.close());
+    EXPECT_FALSE(out.close());
+    EXPECT_FALSE(out);
   }
   EXPECT_EQ(U::write_fault_message(), "Error writing file s.xy, line 25001, item 2: a number that is not finite (nan)");
   EXPECT_EQ(slurp("s.xy"), listed);  // the old file stays whole
