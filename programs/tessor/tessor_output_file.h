@@ -10,6 +10,7 @@
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "tessor_io_console.h"
 
 namespace tessor {
@@ -21,6 +22,18 @@ inline void tell_not_created(const std::string& name, bool opened) {
   WRITE_INFO("   !! " + name + " file cannot be created !");
   if (const std::string why = brtl::units::last_open_failure(); !opened && !why.empty()) WRITE_INFO("   !! " + why + " !");
   WRITE_INFO("");
+}
+
+// Closes a checked stream; false, with the lines of a file that cannot be
+// written and why (the system's words, the line and item refused), when it
+// was not written whole: the caller then says nothing of its creation.
+inline bool closed_whole(brtl::units::OutputFile& out, const std::string& name) {
+  if (out.close()) return true;
+  const std::string why = brtl::units::write_failure_reason(out.name());
+  WRITE_INFO("");
+  WRITE_INFO("   !! " + name + " file cannot be written" + (why.empty() ? std::string() : ": " + why) + " !");
+  WRITE_INFO("");
+  return false;
 }
 
 class OutputFile {

@@ -17,6 +17,7 @@
 #include "tessor_debug.h"
 #include "tessor_file_names.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_launch.h"
 #include "tessor_program.h"
 #include "tessor_state.h"
@@ -418,13 +419,14 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
   if (!prf) return cannot_write(prf_name);
   write_xy_header(xy, beam, wavelength, two_theta_min, two_theta_max, atoms);
   prf << brtl::units::free_text(prf_title(beam)) << '\n';  // the caption and the file's name are free text
+  bool pdpf_whole = false;
   if (HKL_PDPF) {
     pdpf.open(pdpf_name, std::ios::trunc);
     if (!pdpf)
       cannot_write(pdpf_name);
     else
       write_pdpf(pdpf, beam, wavelength, atoms, pdpf_lines);
-    pdpf.close();
+    pdpf_whole = pdpf && closed_whole(pdpf, pdpf_name);
   }
   const int nref = reflections.NRef;
   prf << format_line("(A,I7,5F12.5,I5)", {"  1", npts, wavelength, wavelength, 0.0f, 0.0f, 0.0f, 0}) << '\n';
@@ -497,7 +499,7 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
     line += back;
     prf << line << '\n';
   }
-  xy.close();
+  const bool xy_whole = closed_whole(xy, xy_name);
   const std::string gap = "\t        ";
   for (int j = 0; j < nref && j < static_cast<int>(two_theta.size()); ++j) {
     const auto& h = reflections.Ref[static_cast<std::size_t>(j)].H;
@@ -519,9 +521,10 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
   }
 
   WRITE_INFO("");
-  WRITE_INFO((beam == 'x' ? "  X-ray diffraction pattern has been created (" : "  Neutrons diffraction pattern has been created (") +
-             xy_name + " and " + prf_name + " files).");
-  if (HKL_PDPF) WRITE_INFO("   " + pdpf_name + " file has been created: it contains hkl list and relative intensities.");
+  if (xy_whole)
+    WRITE_INFO((beam == 'x' ? "  X-ray diffraction pattern has been created (" : "  Neutrons diffraction pattern has been created (") +
+               xy_name + " and " + prf_name + " files).");
+  if (HKL_PDPF && pdpf_whole) WRITE_INFO("   " + pdpf_name + " file has been created: it contains hkl list and relative intensities.");
   if (!brtl::trim(VIREO_EXE.view()).empty() && PLOT_PRF) LAUNCH_VIREO(prf_name);
 }
 

@@ -23,6 +23,7 @@
 #include "brtl_units.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_parser.h"
 #include "tessor_pattern.h"
 #include "tessor_program.h"
@@ -197,9 +198,9 @@ void pm2k_header() {
 void pm2k_close(bool report) {
   if (!pm2k_on) return;
   if (report) pm2k << '\n';
-  pm2k.close();
+  const bool whole = closed_whole(pm2k, "PM2K_hkl.inp");
   pm2k_on = false;
-  if (report) boxed(" ... PM2K_hkl.inp file has been created : hkl reflections list has to be copied in the PM2K input file.");
+  if (report && whole) boxed(" ... PM2K_hkl.inp file has been created : hkl reflections list has to be copied in the PM2K input file.");
 }
 
 // Restores ON_SCREEN and closes the PM2K file at every exit of a run.

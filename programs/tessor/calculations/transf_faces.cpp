@@ -10,6 +10,7 @@
 #include "tessor_command_state.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_state.h"
 #include "tessor_transf.h"
 
@@ -67,7 +68,7 @@ void TRANSF_FACES() {
     for (int x : w) out << ' ' << f::edit_i(x, 5);
     out << ' ' << f::edit_f(i < face_distance.size() ? face_distance[i] : 0.0f, 9, 4) << '\n';
   }
-  out.close();
+  if (!closed_whole(out, name)) return;
   transf_message(name + " has been created.");
 }
 

@@ -14,6 +14,7 @@
 #include "tessor_debug.h"
 #include "tessor_file_names.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_program.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
@@ -71,7 +72,7 @@ void CREATE_HKLF5_FILE() {
     }
     out << record(h(j), k(j), l(j), j, 1, false) << '\n';
   }
-  out.close();
+  if (!closed_whole(out, name)) return;
   WRITE_INFO("");
   WRITE_INFO("  >> " + name + " has been created (hklf5 format):");
   WRITE_INFO("      . reflections overlapping criteria= " + f::edit_f(crit, 6, 2));

@@ -13,6 +13,7 @@
 #include "tessor_debug.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_reflections.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
@@ -100,7 +101,7 @@ void HKL_DIFF_ROUTINE() {
     float ds = std::sqrt(s * s + it->second.second * it->second.second);
     out << f::format_line("(3I4,2F8.2)", {h_, k_, l_, dF, ds}) << '\n';
   }
-  out.close();
+  if (!closed_whole(out, "HKL_diff.hkl")) return;
   WRITE_INFO("");
   WRITE_INFO("  >> HKL_diff.hkl file has been created.");
   WRITE_INFO("");

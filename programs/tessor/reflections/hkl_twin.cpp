@@ -19,6 +19,7 @@
 #include "tessor_file_names.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_reflections.h"
 #include "tessor_state.h"
 
@@ -270,12 +271,12 @@ void READ_HKLF5_FILE() {
   if (HKLF5_NOR) {
     brtl::units::OutputFile out(nor_name);
     out << nor;
-    out.close();
+    closed_whole(out, nor_name);
     for (std::size_t c = 0; c < comp_name.size(); ++c) {
       if (comp_name[c].empty()) continue;
       brtl::units::OutputFile part(comp_name[c]);
       part << comp_text[c];
-      part.close();
+      closed_whole(part, comp_name[c]);
     }
   }
   const char* i6 = "(A,I6)";

@@ -16,6 +16,7 @@
 #include "tessor_debug.h"
 #include "tessor_file_names.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_tables.h"
 
 namespace tessor {
@@ -296,10 +297,7 @@ void SEARCH_HKL_F2(std::string_view mode_text) {
     }
     print_means();
   }
-  if (write) {
-    file.close();
-    created(hkl_output_file);
-  }
+  if (write && closed_whole(file, std::string(brtl::trim(hkl_output_file.view())))) created(hkl_output_file);
 }
 
 void SEARCH_HKL_EXTI(int r) {
@@ -472,14 +470,8 @@ void SEARCH_HKL_LIST() {
     WRITE_INFO("");
   }
   // A file that was written is closed and announced, also when nothing was selected.
-  if (write) {
-    selected.close();
-    created(hkl_output_file);
-  }
-  if (remove) {
-    others.close();
-    created(hkl_output_file_2);
-  }
+  if (write && closed_whole(selected, std::string(brtl::trim(hkl_output_file.view())))) created(hkl_output_file);
+  if (remove && closed_whole(others, std::string(brtl::trim(hkl_output_file_2.view())))) created(hkl_output_file_2);
 }
 
 }  // namespace tessor
