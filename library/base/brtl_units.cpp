@@ -578,11 +578,12 @@ int close_locked(int unit, bool remove, bool discard = false) {
       }
     } else {
       sys::remove_regular_file(u.work);
-      // A file that holds a bad number (the run's fault, kept when it was
-      // written) is not put in place: its close is no success either.
-      if (u.judged_bad && !remove && !discard && !u.scratch) rc = io_error;
     }
   }
+  // A text refused (a line judged a data fault, recorded as the run's fault
+  // when it was written) or given up for an input is no file written.
+  if (rc == io_ok && !remove && !discard && !u.scratch && u.spec.action != Action::Read && (u.judged_bad || gave_up))
+    rc = io_error;
   // Only a file is removed: a device or FIFO the unit wrote into (a name
   // the user gave for the output) stays what it was.
   if ((remove || u.scratch) && !u.path.empty()) sys::remove_regular_file(u.path);
@@ -2055,6 +2056,7 @@ class OutputFile::Buffer : public std::streambuf {
     lines_ = 0;
     failed_ = false;
     judged_bad_ = false;
+    refused_ = false;
     text_.clear();
     free_.clear();
     line_start_ = written_ = 0;
@@ -2094,8 +2096,11 @@ class OutputFile::Buffer : public std::streambuf {
   }
   bool is_open() const { return fp_ != nullptr; }
   // `discard`: a data file is not put in place (the old one, or none, stays).
+  // False when anything failed, and when the text was refused: a line judged
+  // a data fault, or the output given up for an input of its file (the run's
+  // fault either way; the old file, or none, stays).
   bool close(bool discard = false) {
-    if (!fp_) return !failed_;
+    if (!fp_) return !failed_ && !refused_;
     discard = discard && !listing_;
     bool ok = discard || hand_over(true);
     if (std::fflush(fp_) != 0 || std::ferror(fp_)) ok = false;
@@ -2115,8 +2120,10 @@ class OutputFile::Buffer : public std::streambuf {
     }
     if (!ok) lost();
     // A file that holds a bad number (the run's fault, kept when its line
-    // was written) is not put in place: no success either.
-    return !failed_ && !(judged_bad_ && !discard);
+    // was written), or one given up for an input of its file, is not put
+    // in place: no success either (a close asked to discard is none).
+    refused_ = (judged_bad_ && !discard) || gave_up;
+    return !failed_ && !refused_;
   }
   void set_listing(bool listing) { listing_ = listing; }
   // Free text put into the line being written (a line end within it ends
@@ -2254,6 +2261,7 @@ class OutputFile::Buffer : public std::streambuf {
   bool listing_ = false;
   bool failed_ = false;
   bool judged_bad_ = false;  // a line judged as a data file's failed: not put in place at close
+  bool refused_ = false;     // the last file closed was refused (judged bad or given up)
   std::uint64_t held_ = 0;   // the file replaced, among the run's (0: none)
 };
 

@@ -148,8 +148,9 @@ int open(int unit, std::string_view file, const OpenSpec& spec = {});
 
 // Closes the unit; with `remove` the file is deleted after closing.  Closing a
 // unit that is not connected does nothing.  Units 0, 5 and 6 stay connected.
-// io_error when the file is not put in place: a write, the flush or the
-// close failed, or a line of a data file held a bad number (its fault kept).
+// io_error when the file could not be written whole or put in place, and
+// when its text was refused (a line judged a data fault, an output given up
+// for an input of its file): the old file, or none, stays.
 int close(int unit, bool remove = false);
 // Closes the unit of a file that is not to be kept (a read refused while
 // its copy was being written): a file written beside its name is dropped
@@ -460,7 +461,8 @@ class OutputFile : public std::ostream {
   bool open(const std::string& file, std::ios::openmode mode = std::ios::out | std::ios::trunc);
   bool is_open() const;
   // Flushes and closes; false when a write, the flush or the close failed,
-  // or a line of a data file held a bad number: the file is not put in place.
+  // and when the text was refused (a line judged a data fault, the output
+  // given up for an input of its file): the stream is then bad as well.
   bool close();
   // A listing keeps its asterisks and non-finite numbers.
   void mark_listing(bool listing = true);

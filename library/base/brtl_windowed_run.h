@@ -21,7 +21,8 @@ void run_at_windows();
 // The file read (or being read) is data the run computes its outputs from
 // (a pattern, a structure): it stays an input once closed, also at the
 // windows, so that no output replaces it.  The library's data readers say
-// it themselves (the pattern and structure readers), no program does.  A
+// it themselves (the pattern and structure readers), and so does a
+// program that reads its data with readers of its own (the older Vireo).  A
 // file the run wrote itself, or one whose reader said not_an_input (a job
 // the program saves again, read through a data reader too), is none.
 void data_input(std::string_view file);

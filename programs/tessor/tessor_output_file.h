@@ -11,6 +11,7 @@
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "tessor_io_console.h"
 
 namespace tessor {

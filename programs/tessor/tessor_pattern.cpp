@@ -17,6 +17,7 @@
 #include "tessor_debug.h"
 #include "tessor_file_names.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_launch.h"
 #include "tessor_program.h"
 #include "tessor_state.h"
@@ -500,7 +501,7 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
     line += back;
     prf << line << '\n';
   }
-  xy.close();
+  const bool xy_whole = closed_in_place(xy, xy_name);
   const std::string gap = "\t        ";
   for (int j = 0; j < nref && j < static_cast<int>(two_theta.size()); ++j) {
     const auto& h = reflections.Ref[static_cast<std::size_t>(j)].H;

@@ -23,6 +23,7 @@
 #include "brtl_units.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_parser.h"
 #include "tessor_pattern.h"
 #include "tessor_program.h"

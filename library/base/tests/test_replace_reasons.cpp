@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "brtl_format.h"
 #include "brtl_read_only_folder.h"
 #include "brtl_system.h"
 #include "brtl_test_run.h"
@@ -61,6 +62,15 @@ TEST(ReplaceFile, AFailedWriteSaysTheSystemsReason) {
 // system's for a failed open and for a failed write of that file, the
 // refusal of an output over an input whole; none for another file's fault.
 TEST(WriteFailureReason, TheReasonOfThatFileAlone) {
+  {
+    // A text refused: its line and item.
+    brtl::units::OutputFile out("wide.xy");
+    out << "1.0 2.0\n" << brtl::fmt::format_line("(2F8.3)", {20.0, 1e7}) << '\n';
+    EXPECT_FALSE(out.close());
+    EXPECT_EQ(brtl::units::write_failure_reason("wide.xy"), "line 2, item 1: a number too wide for its field (********)");
+    EXPECT_EQ(brtl::units::write_failure_reason("other.xy"), "");
+    brtl::units::clear_write_fault();
+  }
   {
     brtl_test::ReadOnlyFolder read_only("ro");
     if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;

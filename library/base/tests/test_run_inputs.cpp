@@ -160,7 +160,7 @@ TEST(RunInputs, InputUnderAListingOpenedFirstIsRefused) {
     EXPECT_EQ(u::input_fault_message(), "The output file r.hkl would replace the input file r.hkl");
     u::inputs_named();
     u::write_line(23, " end");
-    u::close(23);
+    EXPECT_EQ(u::close(23), u::io_error);  // given up: no file written
     EXPECT_EQ(read_file("r.hkl"), kept);
     u::clear_input_fault();
   }

@@ -252,7 +252,7 @@ TEST_F(WriteFaults, BadNumbersInADataFileAreRecordedWithLineAndItem) {
     const std::string line = c.line();
     U::write_line(33, line);
     U::write_line(33, "third");
-    // The close of a file that is not put in place is no success.
+    // The close says whether the file was written: not when it was refused.
     EXPECT_EQ(U::close(33), c.message.empty() ? U::io_ok : U::io_error);
     EXPECT_EQ(U::write_fault_message(), c.message);
     // A data file holding a line of the fault is not put in place: the old
@@ -564,10 +564,11 @@ TEST_F(WriteFaults, FreeTextIsNotJudgedAndTheNumbersBesideItAre) {
       std::filesystem::remove(r.file);
       const std::string head = c.head();
       const std::string line = head + c.text + c.tail();
+      // Every road says whether the file was written: not when it was refused.
+      const bool written = r.write(line, head.size(), head.size() + c.text.size());
       std::string message = c.message;
       if (const auto at = message.find("NAME"); at != std::string::npos) message.replace(at, 4, r.file);
-      // Each road tells whether its file was put in place.
-      EXPECT_EQ(r.write(line, head.size(), head.size() + c.text.size()), message.empty());
+      EXPECT_EQ(written, message.empty());
       EXPECT_EQ(U::write_fault_message(), message);
       // A file with a fault is not put in place; a clean one holds the text.
       EXPECT_EQ(std::filesystem::exists(r.file), message.empty());
@@ -634,7 +635,10 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
     ASSERT_TRUE(out);
     out << "# 2theta  counts\n" << 10.0 << ' ' << 5 << '\n';
     out << F::format_line("(2F8.3)", {20.0, 1e7}) << '\n';
+    // The close says that the text was refused, and so does the stream.
     EXPECT_FALSE(out.close());
+    EXPECT_FALSE(out);
+    EXPECT_FALSE(out.close());  // asked again
   }
   // A data file holding such a line is not put in place (its close says
   // so): none was there.
@@ -676,6 +680,7 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
     out << "0 0\n" << many << "30001 ";
     out << "1.0\n";
     EXPECT_FALSE(out.close());
+    EXPECT_FALSE(out);
   }
   EXPECT_EQ(U::write_fault_message(), "Error writing file s.xy, line 25001, item 2: a number that is not finite (nan)");
   EXPECT_EQ(slurp("s.xy"), listed);  // the old file stays whole

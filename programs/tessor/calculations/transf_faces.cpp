@@ -10,6 +10,7 @@
 #include "tessor_command_state.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_state.h"
 #include "tessor_transf.h"
 #include "tessor_output_file.h"

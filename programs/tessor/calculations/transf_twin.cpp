@@ -14,6 +14,7 @@
 #include "tessor_debug.h"
 #include "tessor_file_names.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_program.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"

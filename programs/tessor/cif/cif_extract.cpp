@@ -19,6 +19,7 @@
 #include "tessor_command_state.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_program.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
@@ -307,7 +308,7 @@ void EXTRACT_FROM_CIF_OLEX() {
   for (int i = 1; i <= n_ref; ++i)
     out.line(with_code ? format_line("(3I4,2F8.2,I4)", {h(i), k(i), l(i), F2(i), sig_F2(i), code(i)})
                        : format_line("(3I4,2F8.2)", {h(i), k(i), l(i), F2(i), sig_F2(i)}));
-  out.out.close();
+  if (!closed_in_place(out.out, hkl_name)) return;
   WRITE_INFO("");
   WRITE_INFO(format_line("(7X,A)", {"Created .HKL file is now compatible with SHELXL format."}));
   WRITE_INFO("");

@@ -19,6 +19,7 @@
 #include "tessor_file_names.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_reflections.h"
 #include "tessor_state.h"
 #include "tessor_output_file.h"

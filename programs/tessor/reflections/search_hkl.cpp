@@ -16,6 +16,7 @@
 #include "tessor_debug.h"
 #include "tessor_file_names.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_tables.h"
 #include "tessor_output_file.h"
 

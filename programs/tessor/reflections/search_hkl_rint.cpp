@@ -28,6 +28,7 @@
 #include "tessor_debug.h"
 #include "tessor_file_names.h"
 #include "tessor_io_console.h"
+#include "tessor_output_file.h"
 #include "tessor_reflections.h"
 #include "tessor_stubs.h"
 
@@ -379,8 +380,7 @@ void CALCUL_GLOBAL_RINT(std::string_view caller_mode, std::string_view output_mo
     WRITE_INFO("    . Reflections with sig = 0, left out of the calculation: " + f::edit_i(gr.n_zero_sig, 8));
   CALCUL_COMPLETUDE(n_ref, n_groups, output);
   WRITE_INFO("");
-  if (merge) {
-    merged.close();
+  if (merge && closed_in_place(merged, trimmed(hkl_merge_file_name.view()))) {
     WRITE_INFO("  >>> merged HKL file: " + trimmed(hkl_merge_file_name.view()));
     WRITE_INFO("  . Reflections without a measured equivalent, not written: " + f::edit_i(n_single, 8));
     WRITE_INFO("  . Number of valid independent reflections           : " + f::edit_i(n_groups, 8));

@@ -1516,6 +1516,24 @@ TEST(ReflectionFiles, PlotsWithoutThePlottingProgram) {
   EXPECT_NE(r.screen.find("   Warning: Vireo is not installed \n", first + 1), std::string::npos);
 }
 
+// A difference its field cannot hold (F8.2 of HKLF 4): the file is refused
+// with the line and item, the old HKL_diff.hkl stays, the screen says it
+// cannot be written and never that it was created, and the run ends with
+// status 1.
+TEST(ReflectionFiles, ADifferenceTooWideForItsFieldIsNotSaidCreated) {
+  write_file("a.hkl", "   1   0   099999.99    1.00\n   0   0   0\n");
+  write_file("b.hkl", "   1   0   0-9999.99    1.00\n   0   0   0\n");
+  write_file("HKL_diff.hkl", "old\n");
+  auto r = run_keywords("HKL_DIFF a.hkl b.hkl");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(read_file("HKL_diff.hkl"), "old\n");
+  EXPECT_EQ(r.screen.find("HKL_diff.hkl file has been created"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("   !! HKL_diff.hkl file cannot be written: line 1, item 3: a number too wide for its field "
+                          "(********) !\n"),
+            std::string::npos)
+      << r.screen;
+}
+
 // The strongest reflections and the difference of two files (the second
 // indexed once: its first occurrence counts).
 TEST(ReflectionFiles, StrongestReflectionsAndFileDifference) {

@@ -13,6 +13,7 @@
 #include "fitting/tch.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
+#include "shell/macros.h"
 #include "shell/math_utils.h"
 #include "brtl_units.h"
 
@@ -33,6 +34,18 @@ float caglioti_min = 0, caglioti_max = 0, irf_min = 0, irf_max = 0;
 std::string sample(float two_theta, float width) { return fmt::format_line("(1x,f6.2,1x,f8.4)", {two_theta, width}); }
 std::string problem(float two_theta) { return fmt::format_line("(1x,f6.2,1x,a)", {two_theta, "problem"}); }
 std::string range_line(float min, float max) { return fmt::format_line("(a,3f6.1)", {"! ", min, 1.0f, max}); }
+
+// Closes the curve files; false, with the box that names the first that was
+// not written whole and why (the old file stays), when one was not: then no
+// box says they were made and no curve is loaded.
+bool closed_whole(std::initializer_list<brtl::units::OutputFile*> files) {
+  std::string failed;
+  for (brtl::units::OutputFile* f : files)
+    if (!f->close() && failed.empty()) failed = f->name();
+  if (failed.empty()) return true;
+  box("! Cannot write the file " + failed + macros::write_reason(failed) + " !", message_title);
+  return false;
+}
 
 // Loads the written curves as patterns (format 1) and redraws.
 void load_curves(std::initializer_list<const char*> names) {
@@ -144,6 +157,7 @@ void fwhm_calculation() {
       }
       out << sample(static_cast<float>(a), w) << '\n';
     }
+    if (!closed_whole({&out})) return;
     box("Resolution fonction FWHM = f(theta) is stored in the \"caglioti.xy\" file ", message_title);
   }
   caglioti_curve_on = true;
@@ -210,6 +224,7 @@ void irf_calculation() {
       hl_file << sample(tt, hl) << '\n';
       pv_file << sample(tt, tch_total_width(hg, hl)) << '\n';
     }
+    if (!closed_whole({&hg_file, &hl_file, &pv_file})) return;
     box("\"IRF_HG.xy\" (Gaussian part) and \"IRF_HL.xy\" (lorentzian part) files have been created ", message_title);
   }
   irf_curves_on = true;

@@ -20,6 +20,7 @@
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
 #include "brtl_units.h"
+#include "shell/macros.h"
 
 namespace vireo::cw_diffraction_pv {
 
@@ -228,7 +229,13 @@ void intrinsic_components() {
   }
   if (result_files.ipc.is_open()) {
     result_files.ipc << "\n";
-    result_files.ipc.close();
+    // A file that could not be written, or whose text was refused, is not
+    // said to be created.
+    const std::string ipc = result_files.ipc.name();
+    if (!result_files.ipc.close()) {
+      fit_message("! Cannot write the file " + ipc + macros::write_reason(ipc) + " !", "Vireo message:");
+      return;
+    }
   }
   fit_message(vp::fit_data_file.substr(0, vp::fit_data_file.find('.')) + "_PF.IPC" + " FILE has been created",
               "Vireo message:");

@@ -20,6 +20,7 @@
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
 #include "brtl_units.h"
+#include "shell/macros.h"
 
 namespace vireo::plotting {
 
@@ -287,7 +288,12 @@ void display_liste_reflexions() {
     out << line << '\n';
     log_line(line);
   }
-  out.close();
+  if (!out.close()) {
+    realwin::message_box("! Cannot write the file reflections_positions.lst" +
+                             macros::write_reason("reflections_positions.lst") + " !",
+                         "Vireo message:", 0);
+    return;
+  }
   show_file(positions_window, "Reflections positions list:", "reflections_positions.lst", 0.30f, 0.05f, 0.65f, 0.45f);
   realwin::message_box("! Position list is stored in the \"reflections_positions.lst\" file", "Vireo message:", 0);
 }

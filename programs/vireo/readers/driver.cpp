@@ -22,6 +22,7 @@
 #include "fitting/fit_links.h"
 #include "fitting/fit_state.h"
 #include "brtl_units.h"
+#include "brtl_windowed_run.h"
 
 namespace vireo::readers {
 
@@ -728,6 +729,9 @@ void lecture_fichier() {
     read_ok = false;
     return;
   }
+  // The pattern is data of the run's outputs: none replaces it, also at the
+  // program's window (an export named as the pattern read).
+  brtl::units::data_input(name);
   // A command-file run takes no points cut short by a refused line of the
   // file (a NUL byte, a line past its bound), told as the file is read.
   const std::size_t faults_before = brtl::units::input_fault_count();

@@ -365,22 +365,21 @@ void save_as_qvz() {
   std::string name, folder;
   macros::get_name_directory(file, name, folder);
   data_directory = folder;
-  brtl::units::OutputFile out(file, std::ios::trunc);
-  if (!out) {
+  // A file that cannot be made, a failed write or a text the guard of data
+  // files refuses (the old file stays): the error box with its reason,
+  // never the success.
+  const auto failed = [&] {
     vp::global_io_status = 1;
-    macros::gestion_des_erreurs(file);
-    return;
-  }
+    const std::string why = "Cannot write the file " + file + macros::write_reason(file);
+    macros::gestion_des_erreurs(file, &why);
+  };
+  brtl::units::OutputFile out(file, std::ios::trunc);
+  if (!out) return failed();
   std::vector<brtl::units::TextPart> free;
   std::string text;
   for (const std::string& l : qvz_lines(&free)) text.append(l).push_back('\n');
   out.write_marked(text, free);
-  out.close();
-  if (!out) {
-    vp::global_io_status = 1;
-    macros::gestion_des_erreurs(file);
-    return;
-  }
+  if (!out.close()) return failed();
   realwin::message_box(std::string(brtl::trim_right(name)) + " file has been created", "Vireo message:", 0);
 }
 

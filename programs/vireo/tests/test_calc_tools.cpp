@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "shell/state_aliases.h"
 #include "brtl_test_run.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "vireo_fixture.h"
 
 namespace {
@@ -510,6 +512,50 @@ TEST_F(CalcTools, CagliotiCurve) {
   const auto p = read_lines(path("caglioti.xy"));
   ASSERT_EQ(p.size(), 4u);
   EXPECT_EQ(p[3], "  10.00 problem");
+}
+
+// A parameter its header field cannot hold (W = 100 in f7.4): the curve
+// file is refused, the old one stays, the box says why and never that the
+// curve is stored, and no curve is loaded; the run's fault is kept.  The
+// IRF files (three at once) the same way.
+TEST_F(CalcTools, ACurveFileRefusedIsNotSaidStored) {
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    std::string file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"Caglioti", [] {
+         kit::test::queue_dialog(kItemDialog, {{2, "0"}, {4, "0"}, {6, "100"}, {8, "0"}, {10, "10"}, {12, "12"}}, 13);
+         calc::fwhm_calculation();
+       }, "caglioti.xy", "line 1, item 13: a number too wide for its field (*******)"},
+      {"IRF", [] {
+         calc::ireso = 1;
+         kit::test::queue_dialog(kItemDialog,
+                                 {{2, "0.004"}, {4, "-0.003"}, {6, "100"}, {8, "0.01"}, {10, "0.02"}, {12, "0"},
+                                  {14, "20"}, {16, "30"}},
+                                 17);
+         calc::irf_calculation();
+       }, "IRF_HG.xy", "line 6, item 10: a number too wide for its field (*******)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(c.file, "old\n");
+    brtl::units::clear_write_fault();
+    kit::test::clear_transcript();
+    kit::test::queue_answer(Answer::OK);
+    vp::nb_patterns = 0;
+    c.run();
+    EXPECT_EQ(read_lines(path(c.file)), std::vector<std::string>{"old"});
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("! Cannot write the file " + c.file + ": " + c.reason + " !"), std::string::npos) << boxes[0];
+    EXPECT_EQ(vp::nb_patterns, 0);
+    EXPECT_TRUE(brtl::units::write_fault());
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    brtl::units::clear_write_fault();
+  }
 }
 
 TEST_F(CalcTools, IrfCurvesAgainstFormulas) {

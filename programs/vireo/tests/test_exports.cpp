@@ -842,3 +842,54 @@ TEST_F(Exports, NamesAndLegendsOfNonFiniteWordsAreWrittenAsText) {
 }
 
 }  // namespace
+
+// At the program's window a save replaces what the user chose, but never a
+// pattern the run read: an export named as a pattern read through the
+// readers (the user said Yes to overwriting it, or it is the name the
+// export takes beside its data file) is refused with its reason, the
+// pattern stays byte for byte, and the run's status is 1.
+TEST_F(Exports, AnExportNamedAsAPatternReadIsRefusedAtTheWindow) {
+  kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo"});  // the program's window
+  std::string text = "! a pattern\n";
+  for (int i = 0; i < 25; ++i) text += printf_line(" %10.4f%15.5f", 10.0 + 0.1 * i, 100.0 + 7.0 * i) + "\n";
+  struct Case {
+    const char* what;
+    int command;
+    std::vector<std::string> read;  // the patterns read (the first is exported)
+    std::string target;             // the pattern the export would replace
+    std::function<void()> answers;
+  };
+  const Case cases[] = {
+      {"save as XY beside a.dat, over a_dat.XY read", 121, {"a.dat", "a_dat.XY"}, "a_dat.XY",
+       [] { kit::test::queue_dialog(kItemDialog, {}, 7); }},
+      {"INSTRM_0 beside s.dat, over s_INSTRM0.dat read", 122, {"s.dat", "s_INSTRM0.dat"}, "s_INSTRM0.dat",
+       [] { kit::test::queue_dialog(kItemDialog, {{2, "10"}, {4, "12"}, {6, "0.1"}}, 9); }},
+      {"save Sup file named as the pattern read", 117, {"p.dat"}, "p.dat",
+       [this] { kit::test::queue_file(path("p.dat")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_store();
+    for (const std::string& f : c.read) {
+      write(f, text);
+      ASSERT_TRUE(read_file(path(f), 1)) << f;
+    }
+    rd::current_pattern = 1;
+    vp::plotted_count = 1;
+    vp::calculation_result = false, vp::nb_result_patterns = 0;
+    kit::test::clear_transcript();
+    c.answers();
+    ok();
+    vireo::rw_control(c.command);
+    EXPECT_EQ(slurp(path(c.target)), text);
+    const std::vector<std::string> said = boxes();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].find("has been created"), std::string::npos) << said[0];
+    const std::string why = "The output file " + path(c.target) + " would replace the input file " + path(c.target);
+    EXPECT_NE(said[0].find(why), std::string::npos) << said[0];
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    EXPECT_EQ(brtl::units::end_status(0), 1);
+    brtl::units::clear_write_fault();
+    brtl::units::clear_input_fault();
+  }
+}

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "BRTL_PowderProfiles_Finger.h"
+#include "brtl_test_run.h"
+#include "brtl_units.h"
 #include "calculations/irf.h"
 #include "fitting/farrow.h"
 #include "fitting/farrow_files.h"
@@ -633,6 +635,27 @@ TEST_F(Farrow, IntrinsicComponentsAverageThePeaksThatContributed) {
   EXPECT_NEAR(std::stod(avg->substr(avg->find(':') + 1, 10)), sum / used, 0.02);
   EXPECT_EQ(ipc[1], "! => Data file name: ");
   EXPECT_EQ(ipc.back(), "");
+}
+
+// The intrinsic components' file that cannot be written (a full device in
+// its place): the fit says so with the system's reason, never that the
+// file was created, and the run's fault is kept.
+TEST_F(Farrow, IntrinsicComponentsThatCannotBeWrittenAreNotSaidCreated) {
+  std::filesystem::copy_file(data_dir + "oracle.dat", dir_ / "oracle.dat");
+  if (!brtl_test::make_full_device(path("oracle_PF.IPC"))) GTEST_SKIP() << "no device node can be made here";
+  calc::irf_defined = true;
+  calc::ireso = 1;
+  calc::w_inst = 0.01f;
+  calc::y_inst = 0.005f;
+  vp::ipc_on = true;
+  vp::x_space = 1;
+  brtl::units::clear_write_fault();
+  int ierr = 0;
+  cw::cwl_profile_fitting_file(data_dir + "oracle.pik", path("oracle.dat"), ierr);
+  EXPECT_EQ(cw::cwl_no_results_reason,
+            "! Cannot write the file " + path("oracle_PF.IPC") + ": No space left on device !");
+  EXPECT_TRUE(brtl::units::write_fault());
+  brtl::units::clear_write_fault();
 }
 
 // The job-file fit chosen from the menu: the two file dialogs, the run,

@@ -11,6 +11,7 @@
 #include "readers/microstructure.h"
 #include "readers/plot_files.h"
 #include "readers/scans.h"
+#include "shell/shell.h"
 #include "vireo_fixture.h"
 
 namespace vireo_test {
@@ -170,6 +171,45 @@ TEST_F(PlotFiles, WrittenFileFollowsTheLayout) {
   EXPECT_EQ(vp::data_file_name, path("plot.qvz"));
   ASSERT_EQ(lines_with("box ").size(), 1u);
   EXPECT_NE(lines_with("box ")[0].find("plot.qvz file has been created"), std::string::npos);
+}
+
+// "Save plot description" (125) of a plot the guard of data files refuses
+// (a value its field cannot hold, one that is not finite): the error box
+// with the line and item, never the success box, the old file whole, and
+// the run's fault kept for its status.
+TEST_F(PlotFiles, ARefusedSaveGivesNoSuccessAndKeepsTheOldFile) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a legend position too wide for f6.3", [] { vp::settings.legends[0].x = 1000.0f; },
+       "line 39, item 3: a number too wide for its field (******)"},
+      {"a shift that is not finite", [] { vp::settings.shift_y = std::nanf(""); },
+       "line 7, item 4: a number that is not finite (NaN)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    two_pattern_plot();
+    c.spoil();
+    write("old.qvz", "the old plot\n");
+    brtl::units::clear_write_fault();
+    kit::test::clear_transcript();
+    kit::test::queue_file(path("old.qvz"));
+    kit::test::queue_answer(Answer::OK);
+    EXPECT_EQ(vireo::rw_control(125), 1);
+    EXPECT_EQ(read_lines(path("old.qvz")), std::vector<std::string>{"the old plot"});
+    const std::vector<std::string> boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].find("has been created"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("Cannot write the file " + path("old.qvz") + ": " + c.reason), std::string::npos)
+        << boxes[0];
+    ASSERT_TRUE(brtl::units::write_fault());
+    EXPECT_EQ(brtl::units::write_fault()->file, path("old.qvz"));
+    brtl::units::clear_write_fault();
+  }
 }
 
 TEST_F(PlotFiles, ReadBackRestoresEveryItem) {

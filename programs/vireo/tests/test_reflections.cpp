@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "brtl_test_run.h"
+#include "brtl_units.h"
 #include "plotting/plotting.h"
+#include "realwin_window.h"
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "shell/shell.h"
@@ -107,6 +110,23 @@ TEST_F(Reflections, PositionsList) {
     EXPECT_NE(lines_with("box ")[0].find(message), std::string::npos);
     *flag = false;
   }
+}
+
+// A list that cannot be written (a full device in its place): the box says
+// why, never that the list is stored, and no window shows it.
+TEST_F(Reflections, PositionsListThatCannotBeWrittenIsNotSaidStored) {
+  if (!brtl_test::make_full_device(path("reflections_positions.lst"))) GTEST_SKIP() << "no device node can be made here";
+  brtl::units::clear_write_fault();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  pl::display_liste_reflexions();
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("! Cannot write the file reflections_positions.lst: No space left on device !"),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_FALSE(realwin::window_exists(pl::positions_window));
+  EXPECT_TRUE(brtl::units::write_fault());
+  brtl::units::clear_write_fault();
 }
 
 // Without a wavelength: three columns.
