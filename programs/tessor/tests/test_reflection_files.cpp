@@ -1528,8 +1528,10 @@ TEST(ReflectionFiles, ADifferenceTooWideForItsFieldIsNotSaidCreated) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(read_file("HKL_diff.hkl"), "old\n");
   EXPECT_EQ(r.screen.find("HKL_diff.hkl file has been created"), std::string::npos) << r.screen;
-  EXPECT_NE(r.screen.find("   !! HKL_diff.hkl file cannot be written: line 1, item 3: a number too wide for its field "
-                          "(********) !\n"),
+  EXPECT_NE(r.screen.find("   !! HKL_diff.hkl file cannot be written !\n"), std::string::npos) << r.screen;
+  // Why, on the run's last line.
+  EXPECT_NE(r.screen.find(" => Error writing file HKL_diff.hkl, line 1, item 3: a number too wide for its field "
+                          "(********)"),
             std::string::npos)
       << r.screen;
 }
