@@ -1385,7 +1385,7 @@ void pgf_of_a_fit_at_1e5(Found& f) {
   std::vector<std::string> row;
   for (const std::string& l : lines_of(text_of("TOF_PF.RST")))
     if (!l.empty() && l[0] != '!') row = words_of(l);
-  double fitted = std::nan(""), unit, shown = std::nan(""), shown_unit;
+  double fitted = std::nan(""), unit = 0.0, shown = std::nan(""), shown_unit = 0.0;
   if (!row.empty()) brtl_test::printed_number(row[0], fitted, unit);
   if (one.count(5) && !one.at(5).empty() && one.at(5)[0].size() >= 3)
     brtl_test::printed_number(one.at(5)[0][2], shown, shown_unit);
@@ -1842,7 +1842,10 @@ void archive_read_again(Found& f, const std::string& source, const std::string& 
   std::size_t copied = 0;
   for (const auto& [tag, values] : source_loops) {
     static const char* kinds[] = {"_atom_type_", "_atom_site_", "_geom_"};
-    if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return tag.rfind(k, 0) == 0; })) continue;
+    const std::string& name_of_loop = tag;  // clang 14 captures no structured binding
+    if (std::none_of(std::begin(kinds), std::end(kinds),
+                     [&](const char* k) { return name_of_loop.rfind(k, 0) == 0; }))
+      continue;
     ++copied;
     const auto a = archived.find(tag);
     f.that(a != archived.end(), tag + " is not in the archive");
