@@ -96,6 +96,11 @@ void stop_on_file_error(const std::string& name, int line) {
   else
     m = " ! ERROR OPENING THE " + std::string(brtl::trim(name)) + " FILE !";
   write_text_line(u_console, m);
+  // The cause the reading road found (a control byte, a NUL byte, a line
+  // too long) on the screen with it: it was on standard error alone.
+  if (const std::string why = brtl::units::input_fault_message();
+      line != 0 && !why.empty() && why.find(std::string(brtl::trim(name))) != std::string::npos)
+    write_text_line(u_console, " => " + why);
   fatal(1);
 }
 

@@ -1,6 +1,9 @@
 // Input errors, control cards, chained jobs, output places, background
 // points and settings files, each through the program as a user runs it.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -1286,3 +1289,32 @@ TEST_F(MarlowCases, AHeaderWavelengthThatIsNotTheOneUsedIsSaid) {
 }
 
 }  // namespace
+
+// A control byte inside a line of the input (a DOS end-of-file byte) is
+// refused with its line and its cause on the screen, standard output alone
+// (the cause was on standard error only: the screen said the line).
+TEST_F(MarlowCases, AControlByteInsideTheInputIsToldWithItsCauseOnTheScreen) {
+  std::string text = read_file(data_file("pbso4.dat"));
+  std::size_t at = 0;
+  for (int k = 0; k < 5; ++k) at = text.find('\n', at) + 1;
+  text.insert(at + 6, "\x1a");
+  write_file("p1a.dat", text);
+  write_file("answers.txt", "n\n");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int in = ::open("answers.txt", O_RDONLY), out = ::open("screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644),
+              err = ::open("/dev/null", O_WRONLY);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+    ::execl(MARLOW90_EXE, MARLOW90_EXE, "p1a.dat", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+  const std::string screen = read_file("screen.txt");
+  EXPECT_NE(screen.find(" ! ERROR READING THE p1a.dat FILE AT LINE  6!\n => Error reading file p1a.dat, line 6: a "
+                        "control byte <0x1A> (the DOS end of file) before the file's end\n"),
+            std::string::npos)
+      << screen;
+}
