@@ -49,4 +49,26 @@ TEST(CorrectRuns, GavotteReadmeNaclMap) {
   nacl_map::expect_first_two_peaks(peaks, theirs);
 }
 
+// The README's run, its control file then saved over itself from the map
+// window (the map's group on its Spgr line) and run again: fennet takes
+// the saved job and the second run is as clean as the first.
+TEST(CorrectRuns, GavotteControlFileSavedAfterItsMapRunsAgain) {
+  for (const char* f : {"nacl_fobs.inp", "nacl.fou"}) fs::copy_file(fennet_data + f, f);
+  const char* path = std::getenv("PATH");
+  setenv("PATH", (std::string(FENNET_DIR) + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+  unsetenv("ONDREL");
+  brtl_test::home_here();
+  const std::string job = fs::absolute("nacl_fobs.inp").string();
+  // (the map window left by its frame, then Save of the main window)
+  const auto first = brtl_test::run_windowed(GAVOTTE_EXE, {"nacl_fobs.inp"}, {"close 0", "command 40027", "answer file " + job});
+  EXPECT_EQ(first.status, 0);
+  const std::string saved = read_file("nacl_fobs.inp");
+  EXPECT_NE(saved.find("\n Spgr F m -3 m"), std::string::npos) << saved;
+  fs::remove("kit_queue.txt");
+  const auto again = brtl_test::run_windowed(GAVOTTE_EXE, {"nacl_fobs.inp"});
+  brtl_test::expect_clean_files(again.status, {"nacl_fobs.inp", "nacl.fou", "kit_queue.txt"});
+  const auto peaks = nacl_map::peaks_of(read_file("nacl_fobs.pks"));
+  EXPECT_GE(peaks.size(), 2u) << read_file("nacl_fobs.pks");
+}
+
 }  // namespace
