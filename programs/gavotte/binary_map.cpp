@@ -116,6 +116,8 @@ bool Read_Binary_Map(const std::string& file) {
   }
   BRTL_Crystallographic_Symmetry::read_bin_spacegroup(map.spg, unit, ok);
   if (!ok) return stop("Error reading the binary file...(Symmetry...)");
+  // The control data take the map's group: Save writes it on the Spgr line.
+  if (const std::string hm = strip(map.spg.HM_Symbol.view()); !hm.empty()) input.spgr_symbol = hm;
   BRTL_Atom_TypeDef::Read_Bin_Atom_List(input.atoms, unit, ok);
   if (!ok) return stop("Error reading the binary file...(Number of Atoms ...)");
   // Group 6.

@@ -40,6 +40,13 @@ declares  the varied files whose format declares how much they hold (a
           count, a grid, a range of points, an end line): a cut of one that
           reads with status 0 and no word naming the file must give the
           unvaried run's answer
+again_saves  the queue of both runs of the run done twice (`!again`), where
+          the user saves a file the run read (the job opened, saved over
+          itself); the other variants keep `queue`
+again_queue, again_stdin  the second run's queue or typed answers, where
+          its questions differ (an overwrite question)
+rewrites  patterns of inputs the run rewrites by design (judged by the
+          keys they keep)
 output_as_input  runs of a fixture with an output named as one of its inputs:
           each {"input": the input named, "argv": the command line, or
           "stdin": the typed answers, that name it} (the input must stay as
@@ -507,10 +514,15 @@ PROGRAMS = {
             {"id": "nacl_cif", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")}, "vary": ["nacl.cif"],
              "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/nacl.cif\ncommand 40009\nanswer OK\nanswer OK\n"},
             {"id": "rutile_qbf", "files": {"rutile.qbf": T("orrery", "rutile.qbf")}, "vary": ["rutile.qbf"],
-             "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/rutile.qbf\ncommand 40009\nanswer OK\nanswer OK\n"},
+             "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/rutile.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
+             # (run twice: the job saved over the file opened)
+             "again_saves": "command 40002\nfile {run}/rutile.qbf\ncommand 40003\ncommand 40009\nanswer OK\nanswer OK\n"},
             # The program's own job file: its keywords before the atoms.
             {"id": "job_qbf", "files": {"job.qbf": SW("plover/job.qbf")}, "vary": ["job.qbf"],
-             "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/job.qbf\ncommand 40009\nanswer OK\nanswer OK\n"},
+             "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/job.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
+             # (run twice: the job saved over the file opened before the
+             # calculation)
+             "again_saves": "command 40002\nfile {run}/job.qbf\ncommand 40003\ncommand 40009\nanswer OK\nanswer OK\n"},
         ],
     },
     "ferrin": {
@@ -638,12 +650,18 @@ PROGRAMS = {
         "exe": "programs/gtrimmel/gtrimmel", "kind": "windowed",
         "fixtures": [
             {"id": "free", "files": {"free.red": SW("gtrimmel/free.red"), "free.hkl": SW("gtrimmel/free.hkl")},
-             "vary": ["free.red"], "argv": ["free.red"], "queue": "answer OK\ncommand 40005\nfile {run}/out.red\n"},
+             "vary": ["free.red"], "argv": ["free.red"], "queue": "answer OK\ncommand 40005\nfile {run}/out.red\n",
+             # (run twice: the job saved over itself too, in the program's
+             # layout, which the second run opens)
+             "again_saves": "answer OK\ncommand 40005\nfile {run}/out.red\ncommand 40005\nfile {run}/free.red\n"},
             # The program's own layout with every key of the form, the twin
             # block among them, opened by the Open command and saved.
             {"id": "keywords", "files": {"w/fe.red": SW("gtrimmel/keywords.red"), "w/fe.hkl": SW("gtrimmel/free.hkl")},
              "vary": ["w/fe.red"], "argv": [],
-             "queue": "answer OK\ncommand 40003\nfile {run}/w/fe.red\ncommand 40005\nfile {run}/out.red\n"},
+             "queue": "answer OK\ncommand 40003\nfile {run}/w/fe.red\ncommand 40005\nfile {run}/out.red\n",
+             # (run twice: the job also saved over the file it opened)
+             "again_saves": "answer OK\ncommand 40003\nfile {run}/w/fe.red\ncommand 40005\nfile {run}/out.red\n"
+                            "command 40005\nfile {run}/w/fe.red\n"},
         ],
     },
     "orrery": {
@@ -685,6 +703,10 @@ PROGRAMS = {
              "argv": ["nacl.map"], "queue": "answer OK\n"},
             {"id": "nacl_inp", "files": {"job.inp": T("fennet", "nacl_fobs.inp"), "nacl.fou": T("fennet", "nacl.fou")},
              "vary": ["job.inp"], "argv": ["job.inp"], "queue": "answer OK\n", "asks": FENNET_ASKS,
+             # (its run done twice saves nothing: the control file saved
+             # after its map takes the map's peaks as its atoms, and the
+             # reader keeps labels and title in lower case, so that the next
+             # run's job is another one)
              "path": ["programs/fennet"]},
             {"id": "nacl_bin", "files": {"nacl.bin": SW("gavotte/nacl.bin")}, "vary": ["nacl.bin"],
              "argv": ["nacl.bin"], "queue": "answer OK\n"},
@@ -703,13 +725,20 @@ PROGRAMS = {
         "exe": "programs/jqxstudio/jqx_studio", "kind": "windowed",
         "fixtures": [
             {"id": "nacl_qod", "files": {"nacl.qod": T("jqxstudio", "nacl.qod")}, "vary": ["nacl.qod"],
-             "argv": ["nacl.qod"], "queue": "answer OK\ncommand 40007\n"},
+             "argv": ["nacl.qod"], "queue": "answer OK\ncommand 40007\n",
+             # (run twice: the scene shown in the editor and saved over the
+             # file it was read from, which the second run opens)
+             "again_saves": "answer OK\ncommand 40121\ncommand 40004\ncommand 40007\n"},
+            # (each scene so saved when run twice)
             {"id": "rutile_qod", "files": {"rutile.qod": T("jqxstudio", "rutile.qod")}, "vary": ["rutile.qod"],
-             "argv": ["rutile.qod"], "queue": "answer OK\ncommand 40007\n"},
+             "argv": ["rutile.qod"], "queue": "answer OK\ncommand 40007\n",
+             "again_saves": "answer OK\ncommand 40121\ncommand 40004\ncommand 40007\n"},
             {"id": "keywords_qod", "files": {"rutile.qod": SW("jqx_studio/keywords.qod")}, "vary": ["rutile.qod"],
-             "argv": ["rutile.qod"], "queue": "answer OK\ncommand 40007\n"},
+             "argv": ["rutile.qod"], "queue": "answer OK\ncommand 40007\n",
+             "again_saves": "answer OK\ncommand 40121\ncommand 40004\ncommand 40007\n"},
             {"id": "afm_qod", "files": {"afm.qod": T("jqxstudio", "afm_k_half.qod")}, "vary": ["afm.qod"],
-             "argv": ["afm.qod"], "queue": "answer OK\ncommand 40007\n"},
+             "argv": ["afm.qod"], "queue": "answer OK\ncommand 40007\n",
+             "again_saves": "answer OK\ncommand 40121\ncommand 40004\ncommand 40007\n"},
             {"id": "nacl_qbf", "files": {"nacl.qbf": T("orrery", "nacl.qbf")}, "vary": ["nacl.qbf"],
              "argv": ["nacl.qbf"], "queue": "answer OK\ncommand 40007\n"},
         ],
@@ -725,7 +754,10 @@ PROGRAMS = {
             {"id": "settings", "files": {"suite/vireo.set": T("vireo", "default_vireo.set"),
                                          "nacl01.dat": T("vireo", "nacl01.dat")},
              "vary": ["suite/vireo.set"], "env": {"VIREO": "{run}/suite"}, "argv": ["nacl01.dat"],
-             "queue": "answer OK\n"},
+             "queue": "answer OK\n",
+             # (run twice: Quit writes the last plot and the working folder
+             # in the program folder, which the second start reads)
+             "again_saves": "answer OK\ncommand 16385\nanswer Yes\n"},
             {"id": "run_cmd", "files": {"run.cmd": SW("vireo_run.cmd"), "NACL01.DAT": T("vireo", "nacl01.dat")},
              "vary": ["run.cmd", "NACL01.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True,
              "asks": {"NACL01-NACL01.xy": "SUBSTRACT"}},

@@ -675,7 +675,11 @@ READ_ONLY = ("readonly-settings", "readonly-folder")
 # The unvaried run once more in the folder its first run left (its outputs,
 # settings and HOME as they are): it is to end as the first did.  A
 # fixture's "again_queue" (or "again_stdin") is the second run's, where its
-# questions differ (an overwrite question).
+# questions differ (an overwrite question).  A fixture's "again_saves" is
+# the queue of both runs where the user saves the job the run opened over
+# the file it read: the second run opens what the first saved and saves it
+# again (the other variants keep the fixture's queue: a save there would
+# write every varied job over the varied file).
 AGAIN = "!again"
 READ_ONLY_ID = re.compile(r":!readonly-(?:settings|folder)$")
 READ_ONLY_WORD = re.compile(r"settings|remember|folder|directory|read-only|not (?:kept|saved)", re.I)
@@ -1539,6 +1543,17 @@ def run_variant(build, entry, v, run, build_normal=""):
             subprocess.run(["umount", "-l", run], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def kit_queue(fx, how):
+    """The queue of a windowed run: the fixture's, or for the run done twice
+    its saves (`how` "first" and "again") and its second run's answers."""
+    queue = fx.get("queue", "")
+    if how in ("first", "again"):
+        queue = fx.get("again_saves", queue)
+    if how == "again":
+        queue = fx.get("again_queue", queue)
+    return queue
+
+
 def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     fx = v.fixture
     if how != "again":  # (a second run takes the folder as the first left it)
@@ -1595,7 +1610,7 @@ def _run_variant(build, entry, v, run, meta, how, o, build_normal):
     if entry["kind"] == "windowed":
         qname = os.path.join(meta, ".sweep-queue")
         with open(qname, "w") as f:
-            f.write(expand(fx.get("again_queue", fx.get("queue", "")) if how == "again" else fx.get("queue", ""), run))
+            f.write(expand(kit_queue(fx, how), run))
         env["BRTL_KIT_QUEUE"] = qname
         env["BRTL_KIT_TRANSCRIPT"] = tname
     address = 0

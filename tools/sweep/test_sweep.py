@@ -1561,6 +1561,21 @@ class PlantedFaults(unittest.TestCase):
         self.assertEqual(self.judged(ask, "!again", self.windowed), ["again-changed"])
         self.extra = {"again_queue": "answer Yes\n"}
         self.assertEqual(self.judged(ask, "!again", self.windowed), [])
+        # the fixture's saves of the job it opened over the file it read are
+        # made by both runs done twice, and by no other variant: a program
+        # that refuses to save over the job its second run read is found
+        refuses = ('if grep -q "command 2" "$BRTL_KIT_QUEUE"; then if [ -e job.sav ]; then '
+                   'echo "box job.sav would replace the input file job.sav" >> "$BRTL_KIT_TRANSCRIPT"; exit 1; fi; '
+                   'cp in.txt job.sav; fi; ' + save)
+        self.extra = {}
+        self.assertEqual(self.judged(refuses, "!again", self.windowed), [])
+        self.extra = {"again_saves": "command 2\n"}
+        kinds, o = self.judged(refuses, "!again", self.windowed, want_outcome=True)
+        self.assertEqual(kinds, ["again-changed"])
+        self.assertIn("job.sav", o.first.created)
+        fx = self.fixture(refuses)
+        orig = self.run_in(self.windowed, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", lambda: self.data))
+        self.assertNotIn("job.sav", orig.created)
 
 
 class Main(unittest.TestCase):

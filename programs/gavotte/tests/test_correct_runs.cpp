@@ -27,12 +27,18 @@ using brtl_test::read_file;
 
 const std::string fennet_data = std::string(BRTL_SOURCE_ROOT) + "/programs/fennet/tests/data/";
 
-TEST(CorrectRuns, GavotteReadmeNaclMap) {
+// The README's job and its reflections in the test's folder, the real
+// fennet first on PATH, HOME the folder's home/.
+void readme_job_here() {
   for (const char* f : {"nacl_fobs.inp", "nacl.fou"}) fs::copy_file(fennet_data + f, f);
   const char* path = std::getenv("PATH");
   setenv("PATH", (std::string(FENNET_DIR) + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
   unsetenv("ONDREL");
   brtl_test::home_here();
+}
+
+TEST(CorrectRuns, GavotteReadmeNaclMap) {
+  readme_job_here();
   const auto r = brtl_test::run_windowed(GAVOTTE_EXE, {"nacl_fobs.inp"});
   brtl_test::expect_clean_files(r.status, {"nacl_fobs.inp", "nacl.fou", "kit_queue.txt"});
   EXPECT_NE(read_file("kit_transcript.txt").find("command argv=[\"fennet\", \"nacl_fobs.inp\"]"), std::string::npos);
@@ -47,6 +53,24 @@ TEST(CorrectRuns, GavotteReadmeNaclMap) {
   }
   ASSERT_EQ(theirs.size(), 32u * 32u * 32u);
   nacl_map::expect_first_two_peaks(peaks, theirs);
+}
+
+// The README's run, its control file then saved over itself from the map
+// window (the map's group on its Spgr line) and run again: fennet takes
+// the saved job and the second run is as clean as the first.
+TEST(CorrectRuns, GavotteControlFileSavedAfterItsMapRunsAgain) {
+  readme_job_here();
+  const std::string job = fs::absolute("nacl_fobs.inp").string();
+  // (the map window left by its frame, then Save of the main window)
+  const auto first = brtl_test::run_windowed(GAVOTTE_EXE, {"nacl_fobs.inp"}, {"close 0", "command 40027", "answer file " + job});
+  EXPECT_EQ(first.status, 0);
+  const std::string saved = read_file("nacl_fobs.inp");
+  EXPECT_NE(saved.find("\n Spgr F m -3 m"), std::string::npos) << saved;
+  fs::remove("kit_queue.txt");
+  const auto again = brtl_test::run_windowed(GAVOTTE_EXE, {"nacl_fobs.inp"});
+  brtl_test::expect_clean_files(again.status, {"nacl_fobs.inp", "nacl.fou", "kit_queue.txt"});
+  const auto peaks = nacl_map::peaks_of(read_file("nacl_fobs.pks"));
+  EXPECT_GE(peaks.size(), 2u) << read_file("nacl_fobs.pks");
 }
 
 }  // namespace

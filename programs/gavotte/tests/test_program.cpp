@@ -1442,7 +1442,6 @@ TEST_F(GavotteTest, TheWindowsAndTheirDialogsAreWholeOnTheScreen) {
   kit::test::queue_dialog(114, {}, 2);
   command(40047);
   command(40033);  // back to the main window
-  kit::test::queue_answer(kit::test::Answer::OK);  // "Space Group undetermined": the map names no group text
   kit::test::queue_dialog(116, {}, 2);
   command(40010);
   // The editor takes the messages queued while it is open: what the user
