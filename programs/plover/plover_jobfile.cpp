@@ -694,6 +694,14 @@ bool write_job_lines(const std::string& file) {
   out.push_back(r.job_kind == 0 ? "Jobtype   X-rays" : "Jobtype   Neutrons");
   value_lines(out);
   if (job.save_reflections) out.push_back("Reflist ");
+  // A pattern file of the job's own (its POWfile line, or typed in the
+  // form) is kept: the job saved and opened again wrote its pattern into
+  // the code's default file.  The default name needs no line.
+  if (const std::string pattern(job.pattern_file.trimmed());
+      !pattern.empty() && pattern != std::string(job.code.trimmed()) + "_plovet.dat") {
+    out.push_back("POWfile " + pattern);
+    free.push_back({static_cast<long long>(out.size()), 8});
+  }
   if (job.supercell) {
     out.push_back(brtl::fmt::format_line("(A,3I4,A)", {"SupCel ", job.n1, job.n2, job.n3,
                                                         job.save_atoms ? "    Y" : "    N"}));

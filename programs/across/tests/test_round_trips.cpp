@@ -1764,9 +1764,11 @@ std::vector<Row> group_rows() {
                   2 * half_unit(4) + 1e-5 * std::fabs(plain[k]));
            told += f.lines.size() - before;
          }
-         // The saved job opened again gives the same pattern.
+         // The saved job opened again gives the same pattern, into the
+         // pattern file the job was saved with.
          brtl_test::write_file("again.qbf", text_of("saved.qbf"));
-         const std::vector<double> again = plover_open_save_calculate("again.qbf", "again_saved.qbf", "again_plovet.dat", f);
+         fs::remove("HALL_plovet.dat");
+         const std::vector<double> again = plover_open_save_calculate("again.qbf", "again_saved.qbf", "HALL_plovet.dat", f);
          f.that(again == turned, "the saved job gives another pattern");
        }},
       // BaTiO3 in a' = a + b, which no symbol names: the scene file holds

@@ -631,9 +631,11 @@ TEST_F(PloverCalc, JobFileWrittenAndReadBack) {
   EXPECT_EQ(l[4], "Lambda      1.54060");
   EXPECT_EQ(l[6], "Pattern         5.00       0.025      120.00");
   EXPECT_EQ(l[9], "Reflist ");
-  EXPECT_EQ(l[10], "SupCel    2   3   4    Y");
-  EXPECT_EQ(l[11], "RandomB        0.123");
-  EXPECT_EQ(l[12], "Atom Strontiu  Sr        0.5000        0.5000        0.5000      0.4400      1.0000");
+  // The job's own pattern file is kept (not the code's default name).
+  EXPECT_EQ(l[10], "POWfile pattern.dat");
+  EXPECT_EQ(l[11], "SupCel    2   3   4    Y");
+  EXPECT_EQ(l[12], "RandomB        0.123");
+  EXPECT_EQ(l[13], "Atom Strontiu  Sr        0.5000        0.5000        0.5000      0.4400      1.0000");
 
   Powder_Job saved = job;
   job = Powder_Job{};
@@ -650,6 +652,7 @@ TEST_F(PloverCalc, JobFileWrittenAndReadBack) {
   EXPECT_EQ(job.n3, 4);
   EXPECT_FLOAT_EQ(job.box, 0.123f);
   EXPECT_EQ(std::string(job.atoms.Atoms[0].Label.trimmed()), "Strontiu");
+  EXPECT_EQ(std::string(job.pattern_file.trimmed()), "pattern.dat");
   EXPECT_EQ(job.atoms.Atom_Count, saved.atoms.Atom_Count);
   EXPECT_NEAR(job.rec.s_max, std::sin(65.0 * M_PI / 180.0) / 1.5406, 1e-6);
 }

@@ -1049,6 +1049,15 @@ TEST_F(PloverWindow, TheFileTheJobNamesIsNoNoticeAndALongLabelIsListedWhole) {
   EXPECT_TRUE(fs::exists(folder / "other_name.dat"));
   const std::string listing = brtl_test::read_file((folder / "nacl_xray.powder").string());
   EXPECT_NE(listing.find("    NaLongLabel1 Na     0.0000    0.0000    0.0000"), std::string::npos) << listing;
+  // Saved and opened again, the job keeps its pattern file (Save wrote no
+  // POWfile line: the job then wrote into nacl_xray_plovet.dat).
+  ASSERT_TRUE(command(cmd_save));
+  EXPECT_NE(brtl_test::read_file((folder / "nacl_xray.qbf").string()).find("\nPOWfile other_name.dat\n"),
+            std::string::npos)
+      << brtl_test::read_file((folder / "nacl_xray.qbf").string());
+  kit::test::queue_file((folder / "nacl_xray.qbf").string());
+  ASSERT_TRUE(command(cmd_open));
+  EXPECT_EQ(field(1045), "other_name.dat");
 }
 
 // Browse puts the chosen folder into the form (cancelled: the current one);
