@@ -146,7 +146,11 @@ VIREO_READS = "FILE {file} %d\nSAVE_AS_XY\n"
 READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, "argv": ["run.cmd"],
                   "queue": "answer OK\n", **({"not_from": ["parvel", "quenby"]} if pat == "*.xys" else {})})
            for pat, code in (("*.prf", 101), ("*.PRF", 101), ("*.xy", 1), ("*.XY", 1), ("*.xys", 1))] + \
-          [(pat, {"program": "tessor", "argv": ["{file}"]})
+          [(pat, {"program": "tessor", "argv": ["{file}"],
+                  # a CIF of a calculation's results (the calculator's
+                  # tessor.cif: geometry, no structure) holds no cell, and is
+                  # no structure file to read back
+                  **({"holds": r"^\s*_cell[._]length_a\b"} if pat in ("*.cif", "*.CIF") else {})})
            for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR")] + \
           [("*_new.qbf", {"program": "quenby", "argv": ["{stem}"], "inputs": True}),
            ("*.int", {"program": "trimmel", "argv": ["readback"], "stdin": "\n",
@@ -948,7 +952,8 @@ POINTS = {
     "cmd_dql": ("D.DQL", "10.0", "10.2", "4 5 9"),
     "cmd_udf": ("Q.UDF", "10.0", "10.2", "1 2 3"),
     "cmd_cpi": ("C.CPI", "10.0", "10.2", "100 0 400 9 16"),
-    "cmd_gsas": ("S.GSA", "1000.0", "1010.0", "400 900 16"),
+    # (GSAS gives constant-wavelength abscissas in centidegrees)
+    "cmd_gsas": ("S.GSA", "10.00", "10.10", "400 900 16"),
 }
 for _fx in PROGRAMS["vireo"]["fixtures"]:
     if _fx["id"] in POINTS:

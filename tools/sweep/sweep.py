@@ -1867,7 +1867,9 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
     stand after it: a job file names the data it was made from.  In the
     reader's files and command line "{file}" is the file's name, "{stem}"
     that name without its extension; "head", a pattern that the file's first
-    lines must hold (its layout, where the name has several), and
+    lines must hold (its layout, where the name has several), "holds", a
+    pattern the whole file must hold to be a file the reader reads (a CIF
+    of results holds no cell), and
     "outcomes", the reader's texts that say the data are too few for its
     work (not the file refused).  `only`: the files to read back (those a
     varied run wrote otherwise than the unvaried one), else all.  The values
@@ -1891,6 +1893,8 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
             continue
         if spec.get("head") and not re.search(spec["head"], o.written[rel][:4096].decode("latin-1"), re.M):
             continue  # another layout under the same name
+        if spec.get("holds") and not re.search(spec["holds"], o.written[rel].decode("latin-1"), re.M):
+            continue  # a file of that format that is no file of what the reader reads (a CIF of results)
         entry = table[spec["program"]]
         if not os.access(os.path.join(build, entry["exe"]), os.X_OK):
             continue
