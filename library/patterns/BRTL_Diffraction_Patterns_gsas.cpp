@@ -256,7 +256,7 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   } else {
     // No records of another type are read (FXY, FXYE, as GSAS-II writes a
     // bank): the bank is refused by its type, not as a pattern of zeros.
-    return fail(" => The GSAS data type " + type + " is not read (STD, ESD and ALT are)");
+    return fail(" => The GSAS data type " + type + " is not one this reader takes (it reads STD, ESD and ALT)");
   }
   set_y_limits(p);
 }

@@ -514,7 +514,7 @@ TEST_F(OpenTest, FilesOfOtherWritersAreReadOrRefusedWithTheirCause) {
   const Refused refused[] = {
       {"b.gsa", "GSAS-II\nBANK 1 3 3 CONS 1000.00 2.00 0 0 FXYE\n1000.00 120.5 11.0\n1002.00 130.0 11.4\n"
                 "1004.00 410.2 20.3\n",
-       10, "ERROR in file: b.gsa\r => The GSAS data type FXYE is not read (STD, ESD and ALT are)"},
+       10, "ERROR in file: b.gsa\r => The GSAS data type FXYE is not one this reader takes (it reads STD, ESD and ALT)"},
       {"semi.xy", "2Theta;Intensity\n10,02;1234\n10,04;1250\n", 0,
        "ERROR in file: semi.xy\r file semi.xy, line 2: '10,02;1234' is no number: values separated by semicolons, as "
        "a spreadsheet's CSV file writes them (the decimal mark is a point, values are separated by blanks)"},
