@@ -157,13 +157,32 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
              (takes == 1 ? " number" : " numbers") + ": the first " +
              (takes == 1 ? std::string("one is") : std::to_string(takes) + " are") + " taken";
   };
-  bool bad = false;
-  for (std::size_t li = 0; li < lines.size(); ++li) {
-    // A tab separates as a blank does: "WAVE<TAB>0.71073" was no key, and
-    // the line was passed over without a word.
+  // A tab separates as a blank does: "WAVE<TAB>0.71073" was no key, and
+  // the line was passed over without a word.
+  auto shifted = [&](std::size_t li) {
     std::string tabless = lines[li];
     std::replace(tabless.begin(), tabless.end(), '\t', ' ');
-    const std::string line = left(tabless);
+    return left(tabless);
+  };
+  auto six_letter_key = [](const std::string& line, std::string_view key) {
+    return line.size() >= 6 && brtl::upper(line.substr(0, 6)) == key;
+  };
+  // A job in Trimmel's own layout: a plain title on line 1 (no TITLE key),
+  // the reflection file on line 2.  Trimmel takes line 1 as the title
+  // whatever it holds, so it is no keyword line here either (a title
+  // "Powder run" is not POWDER), and a Save writes it back.
+  std::size_t first = 0;
+  if (lines.size() >= 2) {
+    const std::string head = shifted(0);
+    if (brtl::upper(head.substr(0, std::min<std::size_t>(5, head.size()))) != "TITLE" &&
+        six_letter_key(shifted(1), "INPFIL")) {
+      j.title = head;
+      first = 1;
+    }
+  }
+  bool bad = false;
+  for (std::size_t li = first; li < lines.size(); ++li) {
+    const std::string line = shifted(li);
     if (line.empty() || line[0] == '!') continue;
     // A keyword spoilt by bytes past ASCII ("TW\xe9IN") was passed over as
     // an unknown one: the job went on without its twin law.
@@ -181,8 +200,13 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
     } else if (key == "INPFI" || key == "OUTFI") {
       brtl::FString<256>& f = key == "INPFI" ? j.reflection_file : j.output_name;
       f = "";
-      const std::size_t bl = line.find(' ');
-      if (bl != std::string::npos) f = left(line.substr(bl));
+      // The name after the whole key is what Trimmel reads (its columns 7
+      // on): "INPFILfe.hkl" names fe.hkl, as "INPFIL fe.hkl" does.
+      if (six_letter_key(line, key == "INPFI" ? "INPFIL" : "OUTFIL")) {
+        f = left(from_col(line, 7));
+      } else if (const std::size_t bl = line.find(' '); bl != std::string::npos) {
+        f = left(line.substr(bl));
+      }
     } else if (key == "KVEC ") {
       v[0] = j.kvec[0], v[1] = j.kvec[1], v[2] = j.kvec[2];
       if (read_numbers(from_col(line, 6), v, 3) != 3) {

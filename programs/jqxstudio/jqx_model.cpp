@@ -466,9 +466,15 @@ int Write_Polyhedron_Lines(int unit) {
   Line_Sink put{unit};
   for (const Polyhedron_Node& p : the_model.polyhedra)
     for (const Polyhedron_Set& s : p.sets) {
-      // The label is free text.
-      const std::string tail = brtl::fmt::format_line(
-          "(a,4f6.3,a)", {" COLOR", s.colour[0], s.colour[1], s.colour[2], s.colour[3], last_field(p.hidden)});
+      // The label is free text.  The edges keep their flag and colour: EDGE
+      // and EDGECOL are read back from the line (a line without them has no
+      // edges, in black).
+      std::string tail =
+          brtl::fmt::format_line("(a,4f6.3)", {" COLOR", s.colour[0], s.colour[1], s.colour[2], s.colour[3]});
+      if (s.edges)
+        tail += brtl::fmt::format_line("(a,3f6.3)", {" EDGE EDGECOL", s.edge_colour[0], s.edge_colour[1],
+                                                     s.edge_colour[2]});
+      tail += last_field(p.hidden);
       put("POLY ", brtl::fmt::format_line("(a)", {p.label}), tail);
     }
   return put.status;

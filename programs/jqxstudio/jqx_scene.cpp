@@ -562,38 +562,57 @@ struct Reader {
     return out;
   }
 
+  // The view line that set the view, for Save: the keyword and its values
+  // in their shortest form, which read back as the same numbers.
+  template <std::size_t N>
+  static void keep_view_line(std::string_view key, const std::array<float, N>& values) {
+    std::string t(key);
+    for (float x : values) t += " " + brtl::short_number(x);
+    the_scene.view_line = t;
+  }
+
   void view_items(const std::string& l, const std::string& u) {
     constexpr double deg = 3.14159265358979323846 / 180.0;
     if (auto r = after(l, u, "VIEW")) {
       std::array<float, 3> d{};
-      if (read_reals(*r, d) == 3) {
+      if (read_reals(*r, d) == 3 && finite_ok({d[0], d[1], d[2]}, "VIEW")) {
         float n = Vector_Length(d);
         if (n > 1e-5f) {
           float angle = static_cast<float>(std::acos(std::clamp(d[2] / n, -1.0f, 1.0f)) / deg);
           V3 axis{-d[1] / n, d[0] / n, 0};
-          if (Vector_Length(axis) > 1e-5f) *q = Quaternion_From_Axis_Angle(angle, axis);
+          if (Vector_Length(axis) > 1e-5f) {
+            *q = Quaternion_From_Axis_Angle(angle, axis);
+            keep_view_line("VIEW", d);
+          }
         }
       }
     }
     if (auto r = after(l, u, "ROTXYZ")) {
       std::array<float, 3> a{};
-      if (read_reals(*r, a) == 3) {
+      if (read_reals(*r, a) == 3 && finite_ok({a[0], a[1], a[2]}, "ROTXYZ")) {
         Quat qx = Quaternion_From_Axis_Angle(a[0], {1, 0, 0});
         Quat qy = Quaternion_From_Axis_Angle(a[1], {0, 1, 0});
         Quat qz = Quaternion_From_Axis_Angle(a[2], {0, 0, 1});
         *q = Quaternion_Product(Quaternion_Product(qz, qy), qx);
+        keep_view_line("ROTXYZ", a);
       }
     }
     if (auto r = after(l, u, "ROTAX")) {
       std::array<float, 4> a{};
-      if (read_reals(*r, a) == 4) *q = Quaternion_From_Axis_Angle(a[0], {a[1], a[2], a[3]});
+      if (read_reals(*r, a) == 4 && finite_ok({a[0], a[1], a[2], a[3]}, "ROTAX")) {
+        *q = Quaternion_From_Axis_Angle(a[0], {a[1], a[2], a[3]});
+        the_scene.view_line.clear();  // the writer's own line
+      }
     }
     if (auto r = after(l, u, "SPHER")) {
       std::array<float, 2> a{};
-      if (read_reals(*r, a) == 2) {
+      if (read_reals(*r, a) == 2 && finite_ok({a[0], a[1]}, "SPHER")) {
         double th = a[0] * deg, ph = a[1] * deg;
         V3 axis{static_cast<float>(-std::sin(th) * std::sin(ph)), static_cast<float>(std::sin(th) * std::cos(ph)), 0};
-        if (Vector_Length(axis) > 1e-5f) *q = Quaternion_From_Axis_Angle(a[0], axis);
+        if (Vector_Length(axis) > 1e-5f) {
+          *q = Quaternion_From_Axis_Angle(a[0], axis);
+          keep_view_line("SPHER", a);
+        }
       }
     }
   }
@@ -698,12 +717,16 @@ Scene_Read Read_Scene_File(std::string_view file, Quat* quaternion, bool continu
   Free_Polyhedra();
   Free_Magnetic_Atoms();
   Free_Magnetic_Description();
-  if (quaternion) *quaternion = {1, 0, 0, 0};
+  if (quaternion) {
+    *quaternion = {1, 0, 0, 0};
+    the_scene.view_line.clear();
+  }
   r.q = quaternion;
   while (r.next < r.lines.size()) {
     std::string cur = r.lines[r.next++];
     r.line(cur);
   }
+  if (quaternion) the_scene.view_as_read = *quaternion;
   if (the_scene.molecule_mode) {
     const std::array<float, 6> b{the_scene.extent_min[0], the_scene.extent_max[0], the_scene.extent_min[1],
                                  the_scene.extent_max[1], the_scene.extent_min[2], the_scene.extent_max[2]};
@@ -761,7 +784,12 @@ bool Write_Scene_File(std::string_view file, const Quat& quaternion) {
   float angle = 0;
   V3 axis{};
   Quaternion_To_Axis_Angle(quaternion, angle, axis);
-  U::write_line(unit, "ROTAX " + F::free_field(angle, 9, 3) + F::free_fields({axis[0], axis[1], axis[2]}, 9, 5));
+  // A view given by a VIEW, ROTXYZ or SPHER line and not turned since is
+  // written as the file gave it.
+  if (!the_scene.view_line.empty() && quaternion == the_scene.view_as_read)
+    U::write_line(unit, the_scene.view_line);
+  else
+    U::write_line(unit, "ROTAX " + F::free_field(angle, 9, 3) + F::free_fields({axis[0], axis[1], axis[2]}, 9, 5));
   if (v.group) {
     const auto& g = *v.group;
     if (g.HM_Symbol == "unknown") {

@@ -20,6 +20,11 @@ struct Scene_Description {
   V3 edge_colour{0, 0, 0};
   V3 extent_min{2, 2, 2}, extent_max{-2, -2, -2};
   BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell_record{};
+  // The view as the file gave it when a VIEW, ROTXYZ or SPHER line set it
+  // ("VIEW 1 0 0"; empty after a ROTAX line or none), and the view it gave:
+  // Save writes that line again as long as the view is still that one.
+  std::string view_line;
+  Quat view_as_read{1, 0, 0, 0};
 };
 
 Scene_Description& scene();

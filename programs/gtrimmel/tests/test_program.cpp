@@ -384,19 +384,65 @@ TEST_F(GtrimmelProgram, ATemporaryFolderThatCannotBeWrittenStillRunsTrimmel) {
   EXPECT_TRUE(transcript_has("title=\"Trimmel Text Editor\""));
 }
 
-// A job in the layout Trimmel's own README gives (a plain title line,
-// INPFIL and OUTFIL without a blank) reads with a blank output name: the
+// A job whose OUTFIL line is blank reads with a blank output name: the
 // listing looked for after the run is named in the message.
 TEST_F(GtrimmelProgram, AJobWithoutAnOutputNameNamesTheFileItLooksFor) {
   StandIns bin("bin");
   bin.add("trimmel", "echo listing > thpp.out");
-  write("thpp.red", "A plain title\nINPFILthpp.hkl\nOUTFILthpp\nCELL 5 5 5 90 90 90\n");
+  write("thpp.red", "TITLE A title\nINPFIL thpp.hkl\nOUTFIL\nCELL 5 5 5 90 90 90\n");
   ASSERT_TRUE(start({"thpp.red"}));
   kit::test::queue_answer(kit::test::Answer::OK);
   post_command(40008);
   EXPECT_FALSE(gtrimmel::gtrimmel_loop());
   EXPECT_TRUE(transcript_has("text=\"The job has no output name (its OUTFIL line is blank or not read), so the file "
                              "looked for is \\\".out\\\": it does not exist!\""));
+}
+
+// A job in Trimmel's own layout (a plain title on line 1, INPFIL and
+// OUTFIL without a blank: the SHELX job of Trimmel's tests) opens with its
+// title, reflection file and output name in the form (they were blank, and
+// a Save over the job lost them); saved, it keeps them, opens again the
+// same, and the real Trimmel runs the saved job on its reflections.
+TEST_F(GtrimmelProgram, AJobInTrimmelsLayoutKeepsItsTitleAndFilesThroughSave) {
+  StandIns bin("bin");
+  bin.link("trimmel", TRIMMEL_EXE);
+  fs::create_directories("own");
+  for (const char* f : {"shelx.red", "shelx.hkl"}) fs::copy_file(std::string(TRIMMEL_DATA) + "/jobs/" + f, fs::path("own") / f);
+  ASSERT_EQ(read_text("own/shelx.red").substr(0, 30), " SHELX layout\nINPFILshelx.hkl\n");
+  ASSERT_TRUE(start({}));
+  fs::current_path("own");
+  const std::string job = (fs::current_path() / "shelx.red").string();
+  auto expect_job = [] {
+    EXPECT_EQ(field(1002), "SHELX layout");
+    EXPECT_EQ(field(1011), "shelx.hkl");
+    EXPECT_EQ(field(1004), "shelx");
+    EXPECT_EQ(gtrimmel::job().output_name, "shelx");
+    EXPECT_EQ(field(1008), "P 21/c");
+  };
+  kit::test::queue_file(job);
+  post_command(40003);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  expect_job();
+  kit::test::queue_file(job);
+  post_command(40005);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  const std::string saved = read_text("shelx.red");
+  EXPECT_EQ(saved.substr(0, saved.find("\nCELL")), "TITLE SHELX layout\nINPFIL shelx.hkl\nOUTFIL shelx") << saved;
+  put(1002, "");
+  put(1011, "");
+  kit::test::queue_file(job);
+  post_command(40003);
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  expect_job();
+  for (const auto& e : kit::test::transcript()) EXPECT_NE(e.kind, kit::test::Entry::Kind::Box) << e.text;
+  const std::string listing = read_text("shelx.out");
+  EXPECT_NE(listing.find(" Input   file: shelx.hkl"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" => Number of reflections read               :          8"), std::string::npos) << listing;
+  // The merged intensities carry the title (in the layout gtrimmel writes).
+  const std::string merged = read_text("shelx.int");
+  EXPECT_EQ(merged.substr(0, merged.find('\n')), "TITLE SHELX layout");
+  EXPECT_TRUE(transcript_has("open window=1 title=\"Trimmel Text Editor\""));
 }
 
 TEST_F(GtrimmelProgram, EndToEndWithTrimmel) {

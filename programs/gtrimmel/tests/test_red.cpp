@@ -212,6 +212,24 @@ TEST(RedFile, ReaderRules) {
          EXPECT_TRUE(j.friedel);
          EXPECT_EQ(j.format, 7);
        }},
+      // Trimmel's own layout: line 1 is the title whatever it holds when
+      // line 2 names the reflection file; the names follow their six-letter
+      // key with or without a blank, as Trimmel reads them.
+      {"Powder run at 10 K\nINPFILfe.hkl\noutfilfe\nCELL 5 5 5 90 90 90\n",
+       [](const REDUCTION_JOB_TYPE& j) {
+         EXPECT_EQ(j.title, "Powder run at 10 K");
+         EXPECT_FALSE(j.powder);
+         EXPECT_EQ(j.reflection_file, "fe.hkl");
+         EXPECT_EQ(j.output_name, "fe");
+         EXPECT_TRUE(j.has_cell);
+       }},
+      {"\nINPFIL  fe.hkl\n", [](const REDUCTION_JOB_TYPE& j) { EXPECT_EQ(j.reflection_file, "fe.hkl"); }},
+      {"INPFI fe.hkl\nOUTFILE fe\n",
+       [](const REDUCTION_JOB_TYPE& j) {
+         EXPECT_EQ(j.title, "");
+         EXPECT_EQ(j.reflection_file, "fe.hkl");  // a five-letter key: the name after the blank
+         EXPECT_EQ(j.output_name, "E fe");        // Trimmel's columns 7 on
+       }},
       {"INPFIL\nOUTFIL   dir/out name\n",
        [](const REDUCTION_JOB_TYPE& j) {
          EXPECT_EQ(j.reflection_file, "");

@@ -138,6 +138,71 @@ TEST_F(Program, SaveAsWritesTheSceneAndAFailedSaveIsShown) {
   }();
 }
 
+// Save keeps what the scene said of its polyhedra's edges (EDGE, EDGECOL:
+// they were dropped, and the scene read back drew the polyhedra without
+// edges) and a view given as VIEW, ROTXYZ or SPHER as it was given (it was
+// written as a ROTAX line).
+struct Poly {
+  std::string label;
+  bool edges, hidden;
+  jqx::V3 edge_colour;
+  bool operator==(const Poly&) const = default;
+  friend void PrintTo(const Poly& p, std::ostream* os) {
+    *os << p.label << (p.edges ? " EDGE" : "") << (p.hidden ? " NODISPLAY" : "") << " EDGECOL " << p.edge_colour[0]
+        << " " << p.edge_colour[1] << " " << p.edge_colour[2];
+  }
+};
+
+TEST_F(Program, SaveKeepsThePolyhedronEdgesAndTheViewLineAsGiven) {
+  const auto polyhedra = [] {
+    std::vector<Poly> v;
+    for (const jqx::Polyhedron_Node& p : jqx::model().polyhedra)
+      for (const jqx::Polyhedron_Set& s : p.sets) v.push_back({p.label.tstr(), s.edges, p.hidden, s.edge_colour});
+    return v;
+  };
+  const std::vector<Poly> given = {{"Ti", true, false, {1, 0.5f, 0}},
+                                   {"O", true, true, {0, 0.25f, 0.75f}},
+                                   {"Ti", false, false, {0, 0, 0}}};
+  struct Case {
+    const char* view;   // the view line of the scene
+    const char* saved;  // the line Save writes for it
+  } const cases[] = {
+      {"ROTXYZ 30 45 0", "ROTXYZ 30 45 0"},
+      {"view 1 0 0.5", "VIEW 1 0 0.5"},
+      {"SPHER 60 30", "SPHER 60 30"},
+      {"ROTAX 90 0 0 1", "ROTAX    90.000  0.00000  0.00000  1.00000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    kit::test::reset();
+    jqx::test::fresh();
+    jqx::test::write_file("edges.qod", std::string("CELL 4.5930 4.5930 2.9590 90 90 90\nSPACEG P 42/m n m\n") +
+                                           c.view +
+                                           "\nATOM Ti Ti 0 0 0\nATOM O O 0.3051 0.3051 0\n"
+                                           "BOND Ti O 1.8 2.1\nBOND O Ti 1.8 2.1\n"
+                                           "POLY Ti COLOR 0 0 1 0.5 EDGE EDGECOL 1 0.5 0\n"
+                                           "POLY O NODISPLAY EDGECOL 0 0.25 0.75\n"
+                                           "POLY Ti COLOR 0.5 0.5 0.5 1\n");
+    choose(40004);
+    choose(40007);
+    EXPECT_EQ(run("edges.qod"), 0);
+    ASSERT_EQ(polyhedra(), given);
+    jqx::Quat as_read{};
+    jqx::test::fresh();
+    ASSERT_EQ(jqx::Read_Scene_File("edges.qod", &as_read), jqx::Scene_Read::read);
+    const std::string saved = jqx::test::read_all("edges.qod");
+    EXPECT_NE(saved.find("\n" + std::string(c.saved) + "\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find(c.saved) == saved.find("ROTAX"), std::string(c.saved).starts_with("ROTAX")) << saved;
+    // The saved scene read again: the same polyhedra and the same view.
+    EXPECT_EQ(polyhedra(), given) << saved;
+    jqx::Quat again{};
+    jqx::test::fresh();
+    jqx::test::write_file("given.qod", std::string(c.view) + "\n");
+    ASSERT_EQ(jqx::Read_Scene_File("given.qod", &again), jqx::Scene_Read::read);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(as_read[i], again[i], 1e-5f) << saved;
+  }
+}
+
 TEST_F(Program, CloseWithoutSavingClearsTheStructure) {
   kit::test::queue_answer(kit::test::Answer::No);
   choose(40006);

@@ -403,6 +403,12 @@ TEST(SceneReader, NumbersThatAreNoValuesAreRefusedWithTheLine) {
        }},
       {block + "K 0.5 0 0\nMATOM Fe2 Fe 0.5 0.5 0.5 SCALE inf\n}", 6, "SCALE value inf",
        [] { return magnetic().atoms.size() == 1 && magnetic().atoms[0].scale == 1.0f; }},
+      // A view of such a number turned the structure into nothing (a NaN
+      // rotation, saved as such).
+      {"ROTXYZ inf 0 0", 3, "ROTXYZ value inf", [] { return scene().view_line.empty(); }},
+      {"ROTAX nan 0 0 1", 3, "ROTAX value nan", [] { return scene().view_line.empty(); }},
+      {"VIEW 1 inf 0", 3, "VIEW value inf", [] { return scene().view_line.empty(); }},
+      {"SPHER 90 nan", 3, "SPHER value nan", [] { return scene().view_line.empty(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
