@@ -3142,6 +3142,17 @@ def told_outcome(o, baseline, entry):
     return any(t in ln for ln in (o.output + o.transcript).splitlines() if ln not in before for t in texts)
 
 
+def told_notice(o, baseline, entry):
+    """Whether the run prints, on a line the unvaried run has not, one of the
+    entry's `notices`: what its files are written without ("Unknown cell
+    parameters": a CIF without its cell is rightly shorter)."""
+    texts = (entry or {}).get("notices", [])
+    if not texts or baseline is None:
+        return False
+    before = set((baseline.output + baseline.transcript).splitlines())
+    return any(t.strip() in ln for ln in (o.output + o.transcript).splitlines() if ln not in before for t in texts)
+
+
 def judge_files(v, o, baseline, new_refusals, entry=None):
     """[(kind, detail)] of the data files a run wrote: non-finite values and
     asterisk fields (status 0, or any status: a failed run leaves no such
@@ -3185,7 +3196,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
             elif (keeping or (quiet and NUMBER_CHANGED.search(v.vid)) or (o.status > 0 and not SHRINKING.search(v.vid)
                               and not any(fnmatch.fnmatch(os.path.basename(rel), pat)
                                           for pat in (entry or {}).get("error_exports", [])))) \
-                    and masked_prefix(data, b) and not (
+                    and masked_prefix(data, b) and not told_notice(o, baseline, entry) and not (
                         quiet and TAKEN_VALUE.search(v.vid)
                         and (records_left_out(data, b) or sorted_elsewhere(o, baseline, rel)
                              or made_alike(v))):

@@ -330,6 +330,16 @@ class Judge(unittest.TestCase):
         self.assertEqual(self.kinds(self.console, told, longer, "fx:a.txt:L9dup"), ["refused-status0"])
         longer.output = told.output
         self.assertEqual(self.kinds(indexer, told, longer, "fx:a.txt:L9dup"), ["cut-short", "output-missing"])
+        # a file written without what the run says it lacks (a notice of the
+        # writer's entry: a CIF without its cell, "Unknown cell parameters") is
+        # rightly shorter; the same file without the notice is cut
+        lacking = outcome(output="     . the file is written without its cell\n", written={"x.int": b"1 2\n"})
+        lacking.created = ["x.int"]
+        whole = outcome(written={"x.int": b"1 2\n3 4\n"})
+        whole.created = ["x.int"]
+        noticed = dict(self.console, notices=["written without its cell"])
+        self.assertEqual(self.kinds(noticed, lacking, whole, "fx:a.txt:L5latin1"), [])
+        self.assertEqual(self.kinds(self.console, lacking, whole, "fx:a.txt:L5latin1"), ["cut-short"])
         vid = "fx:a.txt:L1N2~4x"
         self.assertEqual(self.kinds(self.console, cut, long, vid), ["cut-short"])
         self.assertEqual(self.kinds(dict(self.console, error_exports=["*.pdb"]), cut, long, vid), [])
