@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The free-format export of vireo2006 resamples a pattern onto an
 equidistant grid with a cubic spline whose end slopes are those of the first
-and last interval.  This computes that resampling with scipy's CubicSpline
+and last interval, at the angles its range line declares (the written start
+and step).  This computes that resampling with scipy's CubicSpline
 for nacl01.dat as the XYSIGMA reader loads it (a headerless file: line 1 is
 its first point), in single
 precision input, and writes programs/vireo2006/tests/data/export.oracle:
@@ -26,8 +27,10 @@ def main():
     spline = CubicSpline(x, y, bc_type=((1, s0), (1, s1)))
     xmin, xmax = np.float32(x.min()), np.float32(x.max())
     step = np.float32((xmax - xmin) / np.float32(n - 1))
-    # The grid points as the program forms them, in single precision.
-    grid = (xmin + np.arange(n, dtype=np.float32) * step).astype(np.float64)
+    # The grid the file's range line declares: the start and step as
+    # written (six decimals hold this grid), point k in single precision.
+    start, written = float("%.6f" % xmin), float("%.6f" % step)
+    grid = (start + np.arange(n, dtype=np.float64) * written).astype(np.float32).astype(np.float64)
     out = spline(grid)
     with open(os.path.join(DATA, "export.oracle"), "w") as f:
         f.write("%.6f %.8f %.6f %d\n" % (xmin, step, xmax, n))

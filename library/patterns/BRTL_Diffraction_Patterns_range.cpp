@@ -126,6 +126,7 @@ Free_Range_Line Format_Free_Range_Line(float first, float step, int n) {
     if (library_reads_back(w, first, step, n) && instrm0_reads_back(w, first, step, n)) {
       r.text = text;
       r.decimals = d;
+      r.first = x0;
       r.step = s;
       r.last = std::strtod(w[2].c_str(), nullptr);
       return r;

@@ -17,8 +17,15 @@ struct Free_Range_Line {
   // a value does not fit).  Empty when no line holds the grid.
   std::string text;
   int decimals = 0;
-  double step = 0.0, last = 0.0;  // the step and the last x as written
-  std::string why;                // the reason when `text` is empty
+  double first = 0.0, step = 0.0, last = 0.0;  // the numbers as written
+  std::string why;                             // the reason when `text` is empty
+  // The abscissa the file declares for its point k (from 0): first + k
+  // step of the written numbers, in single precision (where both readers
+  // put it, within two units of single precision).  A writer that
+  // interpolates its counts does so here, not on the grid it was asked for:
+  // a step cut to six decimals moves the declared points along a long scan
+  // (0.012362 for 0.01236184 is 3e-4 degrees at the 2000th point).
+  float x(int k) const { return static_cast<float>(first + static_cast<double>(k) * step); }
 };
 
 // The line of `n` (at least 1) points on the grid x(k) = first + k * step (k = 0 .. n-1,

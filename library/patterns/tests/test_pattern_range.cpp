@@ -47,6 +47,13 @@ TEST(FreeRangeLine, FilesOfFineStepsReadBackOnTheirGrid) {
       ASSERT_NEAR(p.X[static_cast<std::size_t>(k)], c.first + static_cast<float>(k) * c.step, 0.1 * c.step)
           << k << " " << r.text;
     EXPECT_EQ(p.Y.back(), static_cast<float>((c.n - 1) % 97));
+    // The abscissa the line declares for each point, where a writer
+    // interpolates its count, is where the reader puts it (within two units
+    // of single precision).
+    for (int k = 0; k < c.n; ++k) {
+      const float at = r.x(k), unit = std::nextafter(std::fabs(at), INFINITY) - std::fabs(at);
+      ASSERT_NEAR(p.X[static_cast<std::size_t>(k)], at, 2.0f * unit) << k << " " << r.text;
+    }
     // The last x written is where the reader puts the last point.
     EXPECT_NEAR(p.X.back(), r.last, 0.01 * c.step);
   }

@@ -967,14 +967,21 @@ std::vector<double> free_counts(const std::string& text, std::vector<double>* he
 // places the counts on a grid of its own takes values between neighbours).
 double count_at(std::size_t k) { return std::round(1000.0 + 400.0 * std::sin(0.013 * static_cast<double>(k))); }
 
-// The X,Y file of a pattern (X with `decimals`), as a diffractometer's
-// export gives it.
-std::string xy_file(double start, double step, std::size_t n, int decimals) {
+// A ramp of 40 counts a point, which a cubic spline through its points
+// keeps between them: its value at point u (from 0, any real u) is known
+// wherever a writer interpolates it.
+double ramp_at(double u) { return 1000.0 + 40.0 * u; }
+double ramp_count(std::size_t k) { return ramp_at(static_cast<double>(k)); }
+
+// The X,Y file of a pattern (X with `decimals`, count k `y(k)`), as a
+// diffractometer's export gives it.
+std::string xy_file(double start, double step, std::size_t n, int decimals,
+                    const std::function<double(std::size_t)>& y = count_at) {
   std::string t;
   t.reserve(n * 24);
   char line[64];
   for (std::size_t k = 0; k < n; ++k) {
-    std::snprintf(line, sizeof line, "%.*f %.0f\n", decimals, start + step * static_cast<double>(k), count_at(k));
+    std::snprintf(line, sizeof line, "%.*f %.0f\n", decimals, start + step * static_cast<double>(k), y(k));
     t += line;
   }
   return t;
@@ -995,17 +1002,18 @@ std::string free_file(double start, double step, std::size_t n) {
 }
 
 // The points read against a grid: as many, each X start + k step within
-// half its printed digit (and `x_slack` more), each Y the count within half
-// its printed digit (no Y compared for an empty `y`).
+// half its printed digit, `x_units` of single precision at it (and
+// `x_slack` more), each Y the count within half its printed digit (no Y
+// compared for an empty `y`).
 void compare_grid(Found& f, const Points& got, double start, double step, std::size_t n,
-                  const std::function<double(std::size_t)>& y = count_at, double x_slack = 0) {
+                  const std::function<double(std::size_t)>& y = count_at, double x_slack = 0, int x_units = 1) {
   f.that(got.x.size() == n, std::to_string(got.x.size()) + " points read back of " + std::to_string(n) + " written");
   std::size_t told = 0;
   for (std::size_t k = 0; k < got.x.size() && k < n && told < 5; ++k) {
     const double want = start + step * static_cast<double>(k);
     const std::size_t before = f.lines.size();
     f.near("point " + std::to_string(k + 1) + " x", got.x[k], want,
-           0.5 * got.x_unit[k] + x_slack + single(want));
+           0.5 * got.x_unit[k] + x_slack + x_units * single(want));
     if (y) f.near("point " + std::to_string(k + 1) + " y", got.y[k], y(k), 0.5 * got.y_unit[k] + single(y(k)));
     told += f.lines.size() - before;
   }
@@ -1052,49 +1060,65 @@ void older_vireo_xy(Found& f, double start, double step, std::size_t n, int deci
 
 // The older Vireo's INSTRM_0 file of a pattern read again by its own
 // free-format reader (code 2) and by Vireo-2006 as Free Format: the count
-// it holds, each point on the writer's grid (start, last X, count).
-// (`input` a data file of the format `code` in place of the X,Y file made
-// here, `y` its counts.)
+// it holds, each point at the abscissa its range line declares (the start
+// and step as written) within the digits the XY files print and single
+// precision, each count the pattern's at that abscissa within half a count
+// and single precision (`at` the pattern at a point u from 0 of the input;
+// without it, a pattern of measured counts, each count between its
+// neighbours'). The input is the X,Y file of `y` made here, or `input` of
+// the format `code`.
 void older_vireo_instrm0(Found& f, double start, double step, std::size_t n, const std::string& input = "",
-                         int code = 1, const std::function<double(std::size_t)>& y = count_at) {
-  brtl_test::write_file("p.dat", input.empty() ? xy_file(start, step, n, 4) : input);
+                         int code = 1, const std::function<double(std::size_t)>& y = ramp_count,
+                         const std::function<double(double)>& at = ramp_at) {
+  brtl_test::write_file("p.dat", input.empty() ? xy_file(start, step, n, 4, y) : input);
   const Run first = older_vireo({"FILE p.dat " + std::to_string(code), "SAVE_AS_INSTRM_0"});
   ASSERT_EQ(first.status, 0) << first.screen;
   ASSERT_TRUE(exists("p_INSTRM0.dat")) << first.screen;
-  const std::vector<double> counts = free_counts(text_of("p_INSTRM0.dat"));
+  std::vector<double> head;
+  const std::vector<double> counts = free_counts(text_of("p_INSTRM0.dat"), &head);
   ASSERT_GT(counts.size(), 11u);
+  ASSERT_GE(head.size(), 3u);
   const std::size_t m = counts.size();
-  // The writer's grid: the first and last X of the pattern over the counts
-  // it holds; each count the pattern's between its neighbours there (the
-  // writer's cubic spline may pass them by a part of their spread on
-  // counts that scatter).
-  const double last = start + step * static_cast<double>(n - 1), grid = (last - start) / static_cast<double>(m - 1);
+  // The grid the file declares.
+  const double declared_start = head[0], declared_step = head[1];
+  const auto declared = [&](std::size_t k) { return declared_start + declared_step * static_cast<double>(k); };
   for (std::size_t k = 0; k < m; ++k) {
-    const double u = grid * static_cast<double>(k) / step;
-    const std::size_t i = static_cast<std::size_t>(std::max(0.0, std::floor(u)));
-    double low = 1e30, high = -1e30;
-    for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < n; ++j) {
-      low = std::min(low, y(j));
-      high = std::max(high, y(j));
+    const double u = (declared(k) - start) / step;
+    bool fits;
+    if (at) {
+      // Half a count, the pattern's change over two units of single
+      // precision at the angle, and four at the count.
+      const double slope = std::fabs(at(u + 0.5) - at(u - 0.5)) / step;
+      fits = std::fabs(counts[k] - at(u)) <= 0.5 + 2.0 * slope * single(declared(k)) + 4.0 * single(at(u));
+    } else {
+      // Measured counts: the writer's cubic spline may pass them by a part
+      // of their spread on counts that scatter.
+      const std::size_t i = static_cast<std::size_t>(std::max(0.0, std::floor(u)));
+      double low = 1e30, high = -1e30;
+      for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < n; ++j) {
+        low = std::min(low, y(j));
+        high = std::max(high, y(j));
+      }
+      const double spread = 0.25 * (high - low) + 1;
+      fits = counts[k] >= low - spread && counts[k] <= high + spread;
     }
-    const double spread = 0.25 * (high - low) + 1;
-    if (counts[k] < low - spread || counts[k] > high + spread) {
-      f.that(false, "count " + std::to_string(k + 1) + " written " + std::to_string(counts[k]) +
-                        ", not the pattern's at its place");
+    if (!fits) {
+      f.that(false, "count " + std::to_string(k + 1) + " written " + std::to_string(counts[k]) + ", not the pattern's (" +
+                        (at ? std::to_string(at(u)) : std::string("measured")) + ") at its declared abscissa " +
+                        std::to_string(declared(k)));
       break;
     }
   }
+  // Each reader puts a point within two units of single precision of its
+  // declared abscissa (the writer's rule for its range line).
   const auto written_count = [&counts](std::size_t k) { return counts[k]; };
-  // The file holds its start and step of the digits of its head line, and
-  // each X is made from them: the written step's rounding grows with k.
-  const double grid_slack = 0.1 * grid;
   const Run again = older_vireo({"FILE p_INSTRM0.dat 2", "SAVE_AS_XY"});
   f.that(again.status == 0, "code 2 ends with status " + std::to_string(again.status) + ":\n" +
                                 brtl_test::refusal_in(again.screen));
   if (exists("p_INSTRM0_dat.XY")) {
     SCOPED_TRACE("older Vireo");
     Found g;
-    compare_grid(g, xy_points(text_of("p_INSTRM0_dat.XY")), start, grid, m, written_count, grid_slack);
+    compare_grid(g, xy_points(text_of("p_INSTRM0_dat.XY")), declared_start, declared_step, m, written_count, 0, 2);
     for (const std::string& l : g.lines) f.lines.push_back("older Vireo: " + l);
   } else {
     f.that(false, "code 2 exports no XY file");
@@ -1104,7 +1128,7 @@ void older_vireo_instrm0(Found& f, double start, double step, std::size_t n, con
   f.that(exists("v.xys"), "Vireo-2006 exports no XYS file:\n" + brtl_test::refusal_in(other.transcript));
   if (!exists("v.xys")) return;
   Found g;
-  compare_grid(g, xy_points(text_of("v.xys")), start, grid, m, written_count, grid_slack);
+  compare_grid(g, xy_points(text_of("v.xys")), declared_start, declared_step, m, written_count, 0, 2);
   for (const std::string& l : g.lines) f.lines.push_back("Vireo-2006: " + l);
 }
 
@@ -1256,6 +1280,54 @@ void vireo2006_ten_million_refused(Found& f) {
          "the refusal does not say its cause: " + (box.empty() ? std::string("no box") : box));
 }
 
+// Vireo-2006's Free Format export of an XYS pattern off any even grid
+// (points 0.0123 apart, moved by up to 0.0012): interpolated onto the grid
+// its range line declares, each count the pattern's there within half its
+// printed digit and single precision.  The counts rise 10,000 a degree, a
+// ramp its cubic spline keeps between the points, so the pattern's value is
+// known at every abscissa.
+void vireo2006_free_off_grid(Found& f) {
+  const std::size_t n = 2000;
+  const auto x_at = [](std::size_t k) { return 10.0 + 0.0123 * static_cast<double>(k) + 0.0003 * static_cast<double>((k * 7) % 5); };
+  const auto ramp = [](double x) { return 1000.0 + 10000.0 * (x - 10.0); };
+  std::string t = "! off grid\n";
+  char line[96];
+  for (std::size_t k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, "%.4f %.0f %.0f\n", x_at(k), ramp(x_at(k)), 30.0);
+    t += line;
+  }
+  brtl_test::write_file("off.xys", t);
+  const Run r = vireo2006_export("off.xys", "", 40208, "out.dat");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  ASSERT_TRUE(exists("out.dat")) << brtl_test::refusal_in(r.transcript);
+  std::vector<double> head;
+  const std::vector<double> counts = free_counts(text_of("out.dat"), &head);
+  ASSERT_GE(head.size(), 3u);
+  f.that(counts.size() == n, std::to_string(counts.size()) + " counts written of " + std::to_string(n));
+  // The counts' printed digit: the most decimals any of them shows.
+  int decimals = 0;
+  for (const std::string& l : lines_of(text_of("out.dat")))
+    for (const std::string& w : words_of(l))
+      if (const auto dot = w.find('.'); dot != std::string::npos && l.find('!') == std::string::npos)
+        decimals = std::max(decimals, static_cast<int>(w.size() - dot - 1));
+  const double half = 0.5 * std::pow(10.0, -std::min(decimals, 4));
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    const double x = head[0] + head[1] * static_cast<double>(k), want = ramp(x);
+    // Half the printed digit, the ramp over two units of single precision
+    // at the angle, and four at the count.
+    if (std::fabs(counts[k] - want) > half + 2.0 * 10000.0 * single(x) + 4.0 * single(want)) {
+      f.that(false, "count " + std::to_string(k + 1) + " written " + std::to_string(counts[k]) + ", the pattern's " +
+                        std::to_string(want) + " at its declared abscissa " + std::to_string(x));
+      break;
+    }
+  }
+}
+
+// The interpolating exports' rows.
+std::vector<Row> declared_grid_rows() {
+  return {{"vireo2006_free_off_grid", 0, vireo2006_free_off_grid}};
+}
+
 std::vector<Row> pattern_rows() {
   std::vector<Row> rows = {
       // An X,Y file whose start and step single precision does not hold.
@@ -1265,7 +1337,7 @@ std::vector<Row> pattern_rows() {
       {"vireo_instrm0_inexact_grid", 0, [](Found& f) { older_vireo_instrm0(f, 10.0013, 0.0123, 2000); }},
       {"vireo_instrm0_tof_1e5", 0, [](Found& f) { older_vireo_instrm0(f, 90000, 5, 4001); }},
       {"vireo_instrm0_neutron_dat", 0,
-       [](Found& f) { older_vireo_instrm0(f, 10, 0.05, 2920, neutron_dat(), 2, neutron_count); }},
+       [](Found& f) { older_vireo_instrm0(f, 10, 0.05, 2920, neutron_dat(), 2, neutron_count, nullptr); }},
       // High-resolution grids of 5,000 to 15,000 points.
       {"vireo_instrm0_12000_at_0004", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.004, 12000); }},
       {"vireo_instrm0_14000_at_0002", 0, [](Found& f) { older_vireo_instrm0(f, 10, 0.002, 14000); }},
@@ -1692,13 +1764,13 @@ std::vector<Row> whole_range_rows() {
        [](Found& f) {
          if (long_patterns_skipped()) GTEST_SKIP() << "patterns of more than 10^5 points run in the normal build";
          older_vireo_million_points();
-         older_vireo_instrm0(f, 10, 0.00015, 933334, xy_file(10, 0.00015, 933334, 5));
+         older_vireo_instrm0(f, 10, 0.00015, 933334, xy_file(10, 0.00015, 933334, 5, ramp_count));
        }},
       {"vireo_instrm0_560001_at_000025", 0,
        [](Found& f) {
          if (long_patterns_skipped()) GTEST_SKIP() << "patterns of more than 10^5 points run in the normal build";
          older_vireo_million_points();
-         older_vireo_instrm0(f, 10, 0.00025, 560001, xy_file(10, 0.00025, 560001, 5));
+         older_vireo_instrm0(f, 10, 0.00025, 560001, xy_file(10, 0.00025, 560001, 5, ramp_count));
        }},
       {"vireo_instrm0_1e6_points", 0,
        [](Found& f) {
@@ -2081,6 +2153,7 @@ std::vector<Row> dialect_rows() {
 std::vector<Row> all_rows() {
   std::vector<Row> rows = calculator_rows();
   for (Row& r : pattern_rows()) rows.push_back(std::move(r));
+  for (Row& r : declared_grid_rows()) rows.push_back(std::move(r));
   for (Row& r : plot_file_rows()) rows.push_back(std::move(r));
   for (Row& r : pdf_rows()) rows.push_back(std::move(r));
   for (Row& r : plover_rows()) rows.push_back(std::move(r));

@@ -262,11 +262,12 @@ bool save_as_instrm_0_file(std::string_view source) {
   math::derivee_seconde(xs.data(), ys.data(), n_data, y2.data());
   // Whole counts, as many digits as they take (MULTIPLY_Y 1e6 makes counts
   // of 10^8 and more); a count no whole number of 64 bits holds cannot be
-  // written.
+  // written.  Each is the pattern's at the abscissa the range line declares
+  // for it, where the readers put it.
   std::vector<long long> counts;
   for (int k = 1; k <= n; ++k) {
     float v = 0.0f;
-    math::splint(xs.data(), ys.data(), n_data, y2.data(), x_export_min + static_cast<float>(k - 1) * x_export_step, v);
+    math::splint(xs.data(), ys.data(), n_data, y2.data(), line.x(k - 1), v);
     const double c = std::floor(static_cast<double>(v) + 0.5);
     if (!brtl::bounds::within(c, -9.0e18, 9.0e18))
       return point_fits(name, k, {std::numeric_limits<float>::infinity()}, brtl::fmt::format_line("(g0)", {v}));

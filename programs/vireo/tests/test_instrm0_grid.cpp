@@ -89,4 +89,46 @@ TEST(Instrm0Grid, FineStepsReadBackWithTheirCountsOnTheirGrid) {
   }
 }
 
+// 200 points at 0.0123 from 10 give 189 steps of 0.01295079..., written
+// 0.012951: each count is the pattern's at the abscissa the range line
+// declares, where the readers put it (they were interpolated at the
+// unwritten step, 13 counts off at the end of this steep ramp, which a
+// cubic spline keeps between its points).
+TEST(Instrm0Grid, CountsAreThePatternsAtTheDeclaredAbscissae) {
+  brtl_test::RunFolder folder("declared");
+  const int n = 200;
+  const double start = 10.0, step = 0.0123, slope = 4000.0;  // counts a point
+  std::string data;
+  char line[64];
+  for (int k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, "%.4f %.0f\n", start + step * k, 1000.0 + slope * k);
+    data += line;
+  }
+  write_file("p.dat", data);
+  const VireoRun w = run_vireo("FILE p.dat 1\nSAVE_AS_INSTRM_0\n");
+  ASSERT_EQ(w.status, 0) << w.said;
+  // The range line, then the counts.
+  std::istringstream file(read_file("p_INSTRM0.dat"));
+  std::vector<std::vector<double>> rows;
+  for (std::string l; std::getline(file, l);) {
+    if (l.empty() || l[0] == '!' || l.find_first_not_of(' ') == std::string::npos) continue;
+    std::vector<double> r;
+    double x;
+    for (std::istringstream s(l); s >> x;) r.push_back(x);
+    rows.push_back(r);
+  }
+  ASSERT_GT(rows.size(), 1u);
+  ASSERT_GE(rows[0].size(), 3u);
+  EXPECT_EQ(rows[0][1], 0.012951);
+  std::vector<double> counts;
+  for (std::size_t r = 1; r < rows.size(); ++r) counts.insert(counts.end(), rows[r].begin(), rows[r].end());
+  ASSERT_EQ(counts.size(), static_cast<std::size_t>(n - 10));
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    const double x = rows[0][0] + rows[0][1] * static_cast<double>(k);
+    const double want = 1000.0 + slope * (x - start) / step;
+    // Half a count, and the ramp over two units of single precision at x.
+    EXPECT_NEAR(counts[k], want, 0.5 + 2.0 * slope / step * std::fabs(x) * 1.2e-7) << "count " << k + 1;
+  }
+}
+
 }  // namespace

@@ -136,8 +136,9 @@ void Export_Free_Format() {
   // XYS export allows: a Free Format file opened again) is written as it
   // was measured; the spline, evaluated a rounding away from its points,
   // had turned counts of 564 into 564.01.  Any other pattern is
-  // interpolated onto the grid.
-  const auto grid_x = [&](int j) { return p.X_Min + static_cast<float>(j) * step; };
+  // interpolated onto the grid.  The grid is the one the range line
+  // declares (its step as written), where the readers put the points.
+  const auto grid_x = [&](int j) { return range.x(j); };
   bool on_grid = true;
   for (int j = 0; j < n && on_grid; ++j) {
     const float x = grid_x(j);
