@@ -566,7 +566,10 @@ PROGRAMS = {
             # (the global preferences saved: a second run reads them at its
             # start and saves them over the file it read)
             {"id": "nacl_xy", "files": {"nacl.xy": T("vireo2006", "nacl01.dat")}, "vary": ["nacl.xy"],
-             "argv": ["nacl.xy"], "queue": "answer OK\ncommand 40033\nanswer dialog 115 press 1076\n",
+             "argv": ["nacl.xy"], "queue": "answer OK\n",
+             # (in the run done twice alone: a varied run that saves fails
+             # rightly where the settings folder is read-only)
+             "again_saves": "answer OK\ncommand 40033\nanswer dialog 115 press 1076\n",
              # (the second run shows no first-start box)
              "again_queue": "command 40033\nanswer dialog 115 press 1076\n"},
             # The peak-fitting job file loaded on a pattern (40224), its

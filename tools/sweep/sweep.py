@@ -3593,6 +3593,9 @@ def main(argv=None):
                          "its variants are skipped when it is missing)")
     ap.add_argument("--written", action="store_true",
                     help="run the unvaried runs only and list the files each writes (L: a listing)")
+    ap.add_argument("--shard", default="",
+                    help="K/N: run the K-th of N parts of the variants (K from 0; the unvaried runs in every "
+                         "part, as the baselines), so that N sweeps side by side share a whole sweep")
     ap.add_argument("-j", "--jobs", type=int, default=4)
     ap.add_argument("--known", default=os.path.join(HERE, "known-findings.txt"))
     ap.add_argument("--keep", default="", help="folder where the run folders of findings are kept")
@@ -3617,6 +3620,16 @@ def main(argv=None):
         id_regex = re.compile(args.id_regex) if args.id_regex else None
     except re.error as e:
         sys.exit(f"sweep: --id-regex {args.id_regex!r}: {e}")
+    shard = None
+    if args.shard:
+        m = re.fullmatch(r"(\d+)/(\d+)", args.shard)
+        if not m or int(m.group(2)) < 1 or int(m.group(1)) >= int(m.group(2)):
+            sys.exit(f"sweep: --shard {args.shard!r}: K/N with 0 <= K < N")
+        shard = (int(m.group(1)), int(m.group(2)))
+
+    def in_shard(v):
+        # by the id, not the order: the failure variants, made later, fall into the same parts
+        return shard is None or v.vid.endswith(":orig") or zlib.crc32(v.vid.encode()) % shard[1] == shard[0]
     args.build = os.path.abspath(args.build)
     args.normal_build = os.path.abspath(args.normal_build) if args.normal_build else ""
 
@@ -3667,6 +3680,7 @@ def main(argv=None):
             vs = [v for v in vs if v.vid.endswith(":orig") or id_regex.search(v.vid)]
         if args.written:
             vs = [v for v in vs if v.vid.endswith(":orig")]
+        vs = [v for v in vs if in_shard(v)]
         plan.append((n, vs))
     if unmade:
         sys.exit(f"sweep: no variant {sorted(unmade)[0]!r} of {' '.join(names)} (a line outside the sample of a "
@@ -3795,6 +3809,7 @@ def main(argv=None):
                     fails += failure_variants(n, fx, baselines.get((n, fx["id"])))
                 if id_regex:
                     fails = [v for v in fails if id_regex.search(v.vid)]
+                fails = [v for v in fails if in_shard(v)]
                 if wanted:
                     fails = [v for v in fails if v.vid in wanted.get(None, set()) | wanted.get(n, set())]
                 elif args.sample:
