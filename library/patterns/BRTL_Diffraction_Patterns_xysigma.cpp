@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -348,14 +349,21 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
   std::vector<float> vx, vy, vs, vc;
   // Room for the points at once, as many as the file's size holds lines of
   // the length of the line read last (the first data line): grown by
-  // doubling, the points of a large file were copied over and over.
+  // doubling, the points of a large file were copied over and over.  The
+  // size is a guess only (a file extended with zeros, refused at its first
+  // NUL, is as large as any): the room is held to 2^24 points, and where the
+  // memory refuses it the points grow as they are read.
   {
     std::error_code ec;
     const std::uintmax_t bytes = std::filesystem::file_size(std::filesystem::path(u::file_name(unit)), ec);
     if (!ec) {
       const std::uintmax_t lines = bytes / std::max<std::uintmax_t>(raw.size() + 1, 8) + 16;
-      const auto room = static_cast<std::size_t>(std::min<std::uintmax_t>(lines, std::uintmax_t{1} << 27));
-      for (std::vector<float>* v : {&vx, &vy, &vs, &vc}) v->reserve(room);
+      const auto room = static_cast<std::size_t>(std::min<std::uintmax_t>(lines, std::uintmax_t{1} << 24));
+      try {
+        for (std::vector<float>* v : {&vx, &vy, &vs, &vc}) v->reserve(room);
+      } catch (const std::bad_alloc&) {
+        for (std::vector<float>* v : {&vx, &vy, &vs, &vc}) std::vector<float>().swap(*v);
+      }
     }
   }
   int columns = 0;

@@ -7,8 +7,13 @@
 #include <charconv>
 #include <random>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "BRTL_Diffraction_Patterns_text.h"
 #include "brtl_format.h"
+#include "brtl_test_run.h"
 #include "pattern_test_util.h"
 
 using namespace BRTL_Diffraction_Patterns;
@@ -532,6 +537,35 @@ TEST(XYSigma, TabsSeparateColumnsAsBlanksDo) {
     EXPECT_EQ(p.Sigma[i], s2[i]) << i;
     EXPECT_EQ(p.Y_Calc[i], yc[i]) << i;
   }
+}
+
+// A file extended with zeros (2 GB of NUL bytes after its points, as a
+// crashed copy leaves it) is refused at its first NUL on a machine of 1 GB:
+// the room made for the points from the file's size took 2 GB and aborted.
+TEST(XYSigma, AFileExtendedWithZerosIsRefusedOnASmallMachine) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit holds under the address sanitizer";
+  std::string text = "Ni x-ray\n";
+  for (int i = 0; i < 200; ++i) text += std::to_string(1.0 + 0.01 * i) + " " + std::to_string(100 + i % 7) + " 10\n";
+  write_file("ext.xye", text);
+  std::filesystem::resize_file("ext.xye", text.size() + (std::uintmax_t{2} << 30));
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit lim{rlim_t{1} << 30, rlim_t{1} << 30};
+    if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(3);
+    try {
+      DIFFRACTION_PATTERN_TYPE p;
+      Read_Pattern_File("ext.xye", p, "XYSIGMA");
+      ::_exit(err_diffpatt && err_diffpatt_mess.view().find("line 202: a NUL byte") != std::string_view::npos ? 0 : 1);
+    } catch (...) {
+      ::_exit(2);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  std::filesystem::remove("ext.xye");
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused at its NUL, 2: out of memory";
 }
 
 // --------------------------------------------------------------------- GSAS
