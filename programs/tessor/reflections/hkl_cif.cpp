@@ -288,8 +288,8 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
   // which is said rather than read as a list of none.
   if (row >= static_cast<int>(t.lines.size())) {
     WRITE_INFO("");
-    WRITE_INFO(" !! No reflection is read from " + std::string(brtl::trim(HKL_file_name.view())) +
-               ": it has no loop of _refln_F_squared_sigma with rows after it");
+    WRITE_INFO(" !! The file " + std::string(brtl::trim(HKL_file_name.view())) +
+               " is refused: it has no loop of _refln_F_squared_sigma with rows after it (no reflection is read)");
     WRITE_INFO("");
     return refused();
   }

@@ -440,8 +440,8 @@ TEST_F(ReflectionFaults, ACifWithoutItsReflectionRowsIsSaid) {
     SCOPED_TRACE(text);
     write_file("rows.cif", text);
     auto r = run_keywords("CELL 5 6 7 90 90 90;FILE rows.cif FREE;WAVE 1.5");
-    EXPECT_TRUE(has_line(r.screen, "   !! No reflection is read from rows.cif: it has no loop of _refln_F_squared_sigma "
-                                   "with rows after it"))
+    EXPECT_TRUE(has_line(r.screen, "   !! The file rows.cif is refused: it has no loop of _refln_F_squared_sigma "
+                                   "with rows after it (no reflection is read)"))
         << r.screen;
     EXPECT_EQ(r.screen.find("Total number of reflections"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find("> WAVELENGTH (A):   1.50000"), std::string::npos);
