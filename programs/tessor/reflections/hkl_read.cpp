@@ -612,7 +612,14 @@ bool read_other(Reading& r) {
       int_format = trimmed(brtl::adjustl(int_format));
       if (on_screen) WRITE_INFO("        Reading format: " + int_format);
       float w = 0.0f;
-      // A wavelength with a word glued to it was passed over: refused.
+      // A wavelength with a character pasted from a document into it or
+      // after it (" Å", a soft hyphen, a minus sign U+2212) was read up to
+      // the character: refused with the reason.
+      if (const std::string why = brtl::bounds::pasted_in_number(wave); !why.empty()) {
+        REFLECTION_LINE_REFUSED(HKL_file_name.view(), file_line, why);
+        return false;
+      }
+      // So is one with a word glued to it (it was passed over).
       if (!brtl::bounds::glued_word(wave, 1).empty()) {
         read_error_message(file_line);
         return false;

@@ -1375,6 +1375,17 @@ TEST(ReflectionFiles, BadLinesZeroSigmasAndTooManyScans) {
         << g.file << "\n" << r.screen;
   }
 
+  // A .int wavelength with a character pasted from a document after it or
+  // into it is refused with its line (" \xC3\x85" after it was read as
+  // 1.5418 without a word, and the sorted file copied the line).
+  for (const char* wave : {"  1.54180 \xC3\x85", "  1.54\xAD""180"}) {
+    write_file("p.int", std::string("title of the file\n(3I4,2F8.2,I4,4F8.2)\n") + wave +
+                            "\n   1   0   0  100.00    5.00   1    1.00    2.00\n");
+    r = run_keywords("FILE p.int;LIST_HKL_MAX 5");
+    EXPECT_NE(r.screen.find("  !! p.int, line 3: "), std::string::npos) << wave << "\n" << r.screen;
+    EXPECT_NE(r.screen.find("; the file is not read !!"), std::string::npos) << r.screen;
+  }
+
   write_file("zero.hkl", "   1   0   0   50.00    0.00\n   0   1   0   20.00    1.00\n   0   0   0\n");
   r = run_keywords("CELL 5 6 7 90 90 90;FILE zero.hkl;SORT isig OUT_5", "0 0\n");
   EXPECT_TRUE(has_line(r.screen, "       !! (   1   0   0) : strange sigma (      0.00 fixed to 0.01) !!"));
