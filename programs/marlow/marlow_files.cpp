@@ -302,7 +302,8 @@ float number_after(const std::string& line, const std::string& word, bool& refus
   return refused ? 0 : v;
 }
 
-void write_pcr_file() {
+// True when the file is in place whole (then announced by the caller).
+bool write_pcr_file() {
   Settings& s = settings;
   struct V {
     int job = 0, npr = 5, geom = 0;
@@ -440,7 +441,7 @@ void write_pcr_file() {
   L("!  Pref1  Pref2   Asy1    Asy2    Asy3     Asy4");
   L(brtl::fmt::format_line("(4F8.5)", {1.0f, 0.0f, 0.0f, 0.0f}) + fields({c.asy3, c.asy4}, 8, 5));
   F("(6F8.2)", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
-  brtl::units::close(u_pcr);
+  return brtl::units::close(u_pcr) == brtl::units::io_ok;
 }
 
 // The dialogue of the EXPO file, and the file.  A typed space group or cell
@@ -498,7 +499,8 @@ void write_expo_file() {
   L("   space " + std::string(brtl::trim(s.expo_space_group)));
   L("   ref2  expo.hkl");
   L("%continue");
-  brtl::units::close(u_pcr);
+  // Announced once in place (a full disk is the run's error, said at its end).
+  if (brtl::units::close(u_pcr) != brtl::units::io_ok) return;
   write_text_line(u_console, " => " + run.expo_file_name + " file has been created (EXPO input file)");
 }
 
@@ -856,8 +858,7 @@ void create_pcr_and_expo_files() {
   read_refined_solution();
   if (!solution.found) return;
   laue_symbol_of_system();
-  write_pcr_file();
-  write_text_line(u_console, " => " + run.pcr_file_name + " file has been created");
+  if (write_pcr_file()) write_text_line(u_console, " => " + run.pcr_file_name + " file has been created");
   if (s.create_expo) write_expo_file();
 }
 
@@ -879,8 +880,8 @@ void write_cry_and_cell_summary() {
   brtl::units::write_line(u_pcr, laue);
   const auto& c = solution.cell;
   brtl::units::write_line(u_pcr, brtl::fmt::format_line("(6F10.4)", {c[0], c[1], c[2], c[3], c[4], c[5]}));
-  brtl::units::close(u_pcr);
-  write_text_line(u_console, " => " + run.cry_file_name + " file has been created");
+  if (brtl::units::close(u_pcr) == brtl::units::io_ok)
+    write_text_line(u_console, " => " + run.cry_file_name + " file has been created");
 
   // cell summary: one line per solution block of the listing
   std::size_t dot = run.out_file_name.find('.', run.folder.size());
@@ -932,8 +933,8 @@ void write_cry_and_cell_summary() {
   }
   // Put in place before it is said to be, and before the settings file is
   // written (whose failure must not cost the summary).
-  brtl::units::close(u_cell);
-  write_text_line(u_console, " => " + cname + " file has been created");
+  if (brtl::units::close(u_cell) == brtl::units::io_ok)
+    write_text_line(u_console, " => " + cname + " file has been created");
 }
 
 }  // namespace marlow

@@ -744,6 +744,31 @@ TEST_F(MarlowCases, OutputsThatCannotBeOpenedOrWritten) {
   }
 }
 
+// The files written after a refinement's choice of instrument (the PCR and
+// EXPO files) and the CRY file and cell summary, on a full disk: the run's
+// error at its end, and never "file has been created" before it (the CRY,
+// EXPO and summary files were announced after a close that failed).
+TEST_F(MarlowCases, AFileThatCouldNotBeWrittenIsNotAnnouncedAsCreated) {
+  for (const std::string out : {"nacl_marlow.pcr", "nacl_expo.in", "nacl_marlow.cry", "nacl_marlow_cell.sum"}) {
+    SCOPED_TRACE(out);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    write_file("nacl.dat", job("CHOICE=3,END*"));
+    write_file("marlow90.ini", "create_PCR_input_file=y\ncreate_CRY_input_file=y\ncreate_EXPO_input_file=y\n");
+    ASSERT_EQ(run_marlow({"nacl.dat"}, "1\n").status, 0);
+    for (const auto& e : fs::directory_iterator("."))
+      if (e.path().filename() != "nacl.dat" && e.path().filename() != "marlow90.ini") fs::remove_all(e.path());
+    if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
+    const brtl_test::RunOutput r = run_marlow({"nacl.dat"}, "1\n");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(" => Error writing file " + out), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find(" => " + out + " file has been created"), std::string::npos) << r.screen;
+    // (the other files of the run are written and announced)
+    for (const std::string other : {"nacl_marlow.pcr", "nacl_marlow.cry", "nacl_marlow_cell.sum"})
+      if (other != out) EXPECT_NE(r.screen.find(" => " + other + " file has been created"), std::string::npos) << other;
+    EXPECT_TRUE(fs::is_character_file(out));
+  }
+}
+
 // Files that cannot be written (a full disk, a file-size limit) end the run
 // with an error status.
 TEST_F(MarlowCases, FilesThatCannotBeWrittenEndWithAnErrorStatus) {
