@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "brtl_correct_run.h"
@@ -402,7 +403,11 @@ TEST(PelkinProgram, AReadOnlySuiteFolderEndsTheRunOnTheSettingsFileAfterEveryRes
     for (const auto& e : fs::directory_iterator(folder))
       if (const std::string name = e.path().filename().string();
           e.is_regular_file() && name != "stdin.txt" && name != "stdout.txt")
-        f[name] = masked(read_file(e.path().string()));
+        // (and the date and time of the cell summary's line: the two runs
+        // may fall in two seconds)
+        f[name] = std::regex_replace(masked(read_file(e.path().string())),
+                                     std::regex("[0-9]{2}/[0-9]{2}/[0-9]{2} +[0-9]{2}:[0-9]{2}:[0-9]{2}"),
+                                     "dd/mm/yy hh:mm:ss");
     return f;
   };
   const fs::path top = fs::current_path();
