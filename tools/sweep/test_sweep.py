@@ -1818,6 +1818,33 @@ class Main(unittest.TestCase):
         with self.assertRaises(SystemExit):
             self.run_main(["--id-regex", "("])
 
+    def test_shards_share_the_whole_sweep(self):
+        # each variant in one part alone, the failure variants (made from
+        # the unvaried run) too; the unvaried run in every part
+        import shutil
+        import tempfile
+        keep = tempfile.mkdtemp()
+        try:
+            def ids(extra):
+                res = os.path.join(keep, "r.res")
+                status, out, left = self.run_main(["--id-regex", r":!(full-open|sigterm-\d|dir|dangling)$|:L1",
+                                                   "--results", res] + extra, "cat in.txt > out.dat")
+                self.assertEqual(status, 0, out)
+                with open(res) as f:
+                    return [ln.split("\t")[1] for ln in f]
+            whole = ids([])
+            parts = [ids(["--shard", f"{k}/3"]) for k in range(3)]
+            for part in parts:
+                self.assertIn("fx:in.txt:orig", part)
+            varied = [vid for part in parts for vid in part if not vid.endswith(":orig")]
+            self.assertEqual(sorted(varied), sorted(v for v in whole if not v.endswith(":orig")))
+            self.assertTrue(any(":!" in v for v in varied) and all(len(p) < len(whole) for p in parts))
+            for bad in ("3/3", "1", "-1/2", "0/0"):
+                with self.assertRaises(SystemExit):
+                    self.run_main(["--shard", bad])
+        finally:
+            shutil.rmtree(keep, ignore_errors=True)
+
 
 class RefusalWords(unittest.TestCase):
     """The fragments the generator takes from a small tree of sources."""
