@@ -7,6 +7,7 @@
 // says whether it could.
 #pragma once
 
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <climits>
 #include <map>
 #include <string>
 #include <system_error>
@@ -78,5 +80,24 @@ class ReadOnlyFolder {
   bool mounted_ = false;
   bool ok_ = false;
 };
+
+// For a child of the test (a prepare step, a forked case): the system's
+// /tmp refuses writing ("Read-only file system") in a mount namespace of
+// the child's own, the machine's /tmp untouched.  /tmp keeps what it holds
+// (the build tree and the test's folder may be below it, as in a clone made
+// there), and the child's working folder stays writable.  False where no
+// such namespace can be made (no privilege).
+inline bool read_only_tmp_in_child() {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  char cwd[PATH_MAX];
+  if (!::getcwd(cwd, sizeof cwd)) return false;
+  const std::string here = cwd;
+  // (a mount of its own, with the mounts below it (a read-only folder of
+  // the test's), before /tmp's copy takes it, so that making that copy
+  // read-only leaves it writable)
+  if (here.rfind("/tmp/", 0) == 0 && ::mount(cwd, cwd, nullptr, MS_BIND | MS_REC, nullptr) != 0) return false;
+  return ::mount("/tmp", "/tmp", nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+         ::mount(nullptr, "/tmp", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
 
 }  // namespace brtl_test

@@ -103,9 +103,7 @@ TEST(SystemLayer, PrivateFolderFallsBackFromATemporaryFolderThatRefusesIt) {
     if (pid == 0) {
       ::close(fds[0]);
       ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
-      if (c.no_tmp && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                       ::mount("tmpfs", "/tmp", "tmpfs", MS_RDONLY, "size=4096") != 0))
-        ::_exit(3);
+      if (c.no_tmp && !brtl_test::read_only_tmp_in_child()) ::_exit(3);
       const fs::path d = s::private_temp_dir();
       const std::string out = (d.empty() ? std::string() : d.parent_path().string()) + "\n" + s::temp_dir_refusal();
       if (::write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(4);

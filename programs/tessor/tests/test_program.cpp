@@ -1041,16 +1041,14 @@ TEST(TessorProgram, ASignalLeavesThePreviousFilesWhole) {
 
 namespace {
 
-// The README's job, run in a child whose own mount namespace puts a
-// read-only file system on /tmp (the machine's /tmp is not touched): its
-// status and screen, or nothing where no such namespace can be made.
+// The README's job, run in a child whose own mount namespace makes /tmp
+// read-only (the machine's /tmp is not touched; the test's folder, which
+// may be below it, stays writable): its status and screen, or nothing
+// where no such namespace can be made.
 std::optional<brtl_test::RunOutput> run_tessor_without_tmp(const std::vector<std::string>& args) {
   std::vector<std::string> argv{TESSOR_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
-  const brtl_test::RunOutput r = brtl_test::run_prepared(argv, [] {
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           ::mount("tmpfs", "/tmp", "tmpfs", MS_RDONLY, "size=4096") == 0;
-  });
+  const brtl_test::RunOutput r = brtl_test::run_prepared(argv, [] { return brtl_test::read_only_tmp_in_child(); });
   if (r.status == 125 || r.status < 0) return std::nullopt;
   return r;
 }
