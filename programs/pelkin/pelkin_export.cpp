@@ -312,7 +312,8 @@ struct Solution {
   std::string space_group;
 };
 
-void write_pcr_file(const std::string& name, bool neutron, int code, const Solution& sol, const ExportState& e,
+// True when the file is in place whole (then announced by the caller).
+bool write_pcr_file(const std::string& name, bool neutron, int code, const Solution& sol, const ExportState& e,
                     int instrm) {
   const Job& j = run_state().job;
   // The name check looks at the file part only, so a folder with a dot is no fault.
@@ -429,7 +430,7 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   const int lun = open_file(name, units::Status::Replace, units::Action::Write);
   if (lun != 0) units::mark_data_file(lun);  // read back by the refinement
   if (lun == 0 || units::write_lines(lun, L) != units::io_ok) file_error_stop(name, 0);
-  units::close(lun);
+  return units::close(lun) == units::io_ok;
 }
 
 // The dialogue of one EXPO file, and the file.  A typed space group or cell
@@ -486,8 +487,8 @@ bool write_expo_file(const std::string& name, int code, const Solution& sol, con
   for (const auto& [head, text] : L)
     if (written) written = units::write_line_with_text(lun, head, text) == units::io_ok;
   if (!written) file_error_stop(name, 0);
-  units::close(lun);
-  return true;
+  // (a close that fails, a full disk, is the run's error, said at its end)
+  return units::close(lun) == units::io_ok;
 }
 
 }  // namespace
@@ -558,11 +559,12 @@ void export_solutions(const std::string& base_name) {
     // The solution number is written whole.
     const std::string pcr = folder + stem + "_" + std::to_string(i) + ".pcr";
     const std::string expo = folder + stem + "_" + std::to_string(i) + "_expo.in";
-    write_pcr_file(pcr, neutron, code, sol, e, j.INSTRM);
-    std::string pf, pd;
-    split_path(pcr, pf, pd);
-    write_line("");
-    write_line(" ==> " + pf + " file has been created (Ondrel input file)");
+    if (write_pcr_file(pcr, neutron, code, sol, e, j.INSTRM)) {
+      std::string pf, pd;
+      split_path(pcr, pf, pd);
+      write_line("");
+      write_line(" ==> " + pf + " file has been created (Ondrel input file)");
+    }
     if (s.create_expo && write_expo_file(expo, code, sol, e)) {
       std::string ef, ed;
       split_path(expo, ef, ed);

@@ -294,7 +294,8 @@ void write_crysfire_summary(const std::string& base_name) {
     rec.push_back(packed);
     rec.push_back(rtrim(brtl::fmt::format_line("(6f10.4)", {cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]})));
     units::write_lines(cu, rec);
-    units::close(cu);
+    // Announced below once in place (a full disk is the run's error, said at its end).
+    const bool cry_written = units::close(cu) == units::io_ok;
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -311,18 +312,20 @@ void write_crysfire_summary(const std::string& base_name) {
     for (int k = 0; k < 3; ++k) rec_line += whole_field(cell[k], 9, 4);
     for (int k = 3; k < 6; ++k) rec_line += whole_field(cell[k], 8, 3);
     units::write_line(sum, rec_line);
-    std::string cf, cd;
-    split_path(cry, cf, cd);
-    write_line("");
-    write_line(" ==> " + cf + " file has been created (CELREF format)");
+    if (cry_written) {
+      std::string cf, cd;
+      split_path(cry, cf, cd);
+      write_line("");
+      write_line(" ==> " + cf + " file has been created (CELREF format)");
+    }
   }
   units::close(in);
+  if (units::close(sum) != units::io_ok) return;
   std::string sf, sd;
   split_path(sum_name, sf, sd);
   write_line("");
   write_line(" ==> " + sf + " file has been created (Crysfire summary file)");
   write_line("");
-  units::close(sum);
 }
 
 }  // namespace pelkin

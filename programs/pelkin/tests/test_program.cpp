@@ -1237,6 +1237,42 @@ TEST(PelkinProgram, OutputsThatCannotBeOpenedOrWritten) {
   }
 }
 
+// The exports of a solution (PCR, EXPO and CRY files) and the cell summary
+// on a full disk: the run's error at its end, and never "file has been
+// created" before it (each was announced after a close that failed, the
+// summary before its close); the other files are written and announced.
+TEST(PelkinProgram, AFileThatCouldNotBeWrittenIsNotAnnouncedAsCreated) {
+  const std::string ini =
+      "[ONDREL]\ncreate_PCR_input_file=y\nirf_file=Si.irf\n[CRYSFIRE]\ncreate_CRY_input_file=y\n[EXPO]\n"
+      "create_expo_input_file=y\nspace_group=F d -3 m\nstructure=Silicon\ncell_content=Si 8\n";
+  const std::string irf = "title line\nJOBTxrays\n  WAVE 1.540598 1.540598 0.0\n 0.01 -0.02 0.03 0.0 0.0 0.0\n";
+  const std::vector<std::string> outs{"si_1.pcr", "si_1_expo.in", "si_1.cry", "si_pelkin_cell.sum"};
+  const auto fresh = [&] {
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_data("si.dat");
+    write_file("Si.irf", irf);
+    write_file("pelkin04.ini", ini);
+  };
+  fresh();
+  const RunOutput plain = run_pelkin({"si.dat"});
+  ASSERT_EQ(plain.status, 0) << plain.screen;
+  for (const std::string& out : outs)
+    ASSERT_NE(plain.screen.find(" ==> " + out + " file has been created"), std::string::npos) << out << plain.screen;
+  for (const std::string& out : outs) {
+    SCOPED_TRACE(out);
+    fresh();
+    if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
+    const RunOutput run = run_pelkin({"si.dat"});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find(" => Error writing file " + out), std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find(" ==> " + out + " file has been created"), std::string::npos) << run.screen;
+    for (const std::string& other : outs)
+      if (other != out)
+        EXPECT_NE(run.screen.find(" ==> " + other + " file has been created"), std::string::npos) << other;
+    EXPECT_TRUE(fs::is_character_file(out));
+  }
+}
+
 // A device in the place of the settings file is neither read (zeros without
 // end) nor passed over in silence: said, status 1, the device kept.
 TEST(PelkinProgram, ASettingsFileThatIsADeviceIsTold) {
