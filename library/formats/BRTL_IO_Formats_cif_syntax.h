@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "brtl_cif_names.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
 
@@ -229,15 +230,9 @@ Block parse_block_of(std::span<const Line> lines, int first, int last, Keep keep
   return b;
 }
 
-// A data name of the DDLm form (category and object joined by a dot:
-// "_cell.length_a", "_atom_site.fract_x", "_atom_site_aniso.U_11") is the
-// name of the older dictionaries with the dot as an underscore: the name
-// in lower case and in that form, as the structure readers look names up.
-inline std::string ddl1_name(std::string_view name) {
-  std::string s = brtl::lower(name);
-  std::replace(s.begin(), s.end(), '.', '_');
-  return s;
-}
+// A data name of the DDLm form is looked up as the older dictionaries'
+// name (brtl_cif_names.h), as every CIF reader of the suite does.
+using brtl::ddl1_name;
 
 // The block with every item and loop tag in that form.
 inline void fold_ddlm_names(Block& b) {
