@@ -209,8 +209,10 @@ bool group_known_by_operators_only();
 bool refused_for_unnamed_group(std::string_view kind);
 // The same for a file that names its group by its number only (CEL, ACE):
 // a group of no number (known by its operators, with a Hall symbol or
-// none) is refused.
-bool refused_for_unnumbered_group(std::string_view kind);
+// none) is refused, and so is a group in another setting than the one its
+// number names (the table's default), with the MATRIX (and origin) that
+// turns the structure into that setting.
+bool refused_for_number_only_file(std::string_view kind);
 // Site multiplicity under the current space group (1 with no group).
 int site_multiplicity(const brtl::Vec3f& x);
 

@@ -639,6 +639,15 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
       return;
     }
     ++r;
+  } else {
+    // Without the count, every line up to the group's line is an atom (the
+    // writer gives no count for a single atom); a file without that line
+    // keeps its single atom line.
+    for (std::size_t k = r; k < lines.size(); ++k)
+      if (U_CASE_STRING(brtl::adjustl(lines[k]).substr(0, 4)) == "RGNR") {
+        nat = static_cast<int>(k - r);
+        break;
+      }
   }
   if (nat < 0) {
     diffrac::bad_value(name, 2, "NATOM", "the count of atoms is negative");
@@ -728,12 +737,21 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   std::string l = brtl::adjustl(lines[r]);
   if (U_CASE_STRING(l.substr(0, 4)) == "RGNR") {
     if (tab_refused(l, r, "RGNR")) return;
-    // The number of the space group, 1 to 230 (a setting may follow it).
+    // The number of the space group, 1 to 230.
     int number = 0;
     const std::string text = brtl::adjustl(l.substr(4));
-    if (brtl::fmt::read_list(text.substr(0, text.find(' ')), {number}) != brtl::fmt::read_ok || number < 1 ||
+    const std::size_t blank = text.find(' ');
+    if (brtl::fmt::read_list(text.substr(0, blank), {number}) != brtl::fmt::read_ok || number < 1 ||
         number > 230) {
       diffrac::bad_value(name, static_cast<int>(r) + 1, "RGNR", "the space group is not a number of 1 to 230");
+      kept.restore();
+      FILE_READ_OK = false;
+      return;
+    }
+    // Other programs write a setting after the number, in numberings of
+    // their own: the file is not taken as the number's default setting.
+    if (blank != std::string::npos && !brtl::trim(text.substr(blank)).empty()) {
+      diffrac::bad_value(name, static_cast<int>(r) + 1, "RGNR", "the setting after the number is not read");
       kept.restore();
       FILE_READ_OK = false;
       return;

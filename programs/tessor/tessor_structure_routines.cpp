@@ -2,13 +2,19 @@
 // cell check, coordinates written with fractions, the anode lock, matrix
 // check, chemical formulas and the cell record.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <numeric>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "brtl_bounds.h"
 #include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -103,10 +109,249 @@ bool refused_for_unnamed_group(std::string_view kind) {
   return true;
 }
 
-bool refused_for_unnumbered_group(std::string_view kind) {
-  if (SPG.Number != 0 || !group_has_operators()) return false;
-  refuse_writer("The space group is known by its operators but has no number, in a setting no table holds", kind,
-                "number");
+namespace {
+namespace cs = BRTL_Crystallographic_Symmetry;
+
+// An operator as integers: the rotation row by row and the translation in
+// 24ths reduced into [0, 24) (every translation of a table setting, and of
+// the change between two of them, is a multiple of 1/24).
+using OpKey = std::array<int, 12>;
+using IMat = std::array<std::array<int, 3>, 3>;
+
+int in_24ths(int v) { return ((v % 24) + 24) % 24; }
+
+IMat product(const IMat& a, const IMat& b) {
+  IMat c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
+  return c;
+}
+
+int determinant(const IMat& m) {
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// The adjugate: m . adj(m) = det(m) . I.
+IMat adjugate(const IMat& m) {
+  IMat a{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int r0 = (j + 1) % 3, r1 = (j + 2) % 3, c0 = (i + 1) % 3, c1 = (i + 2) % 3;
+      a[i][j] = m[r0][c0] * m[r1][c1] - m[r0][c1] * m[r1][c0];
+    }
+  return a;
+}
+
+struct IntOp {
+  IMat r{};
+  std::array<int, 3> t{};  // 24ths, not reduced
+};
+
+OpKey key_of(const IMat& r, const std::array<int, 3>& t) {
+  OpKey k{};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) k[static_cast<std::size_t>(3 * i + j)] = r[i][j];
+    k[static_cast<std::size_t>(9 + i)] = in_24ths(t[static_cast<std::size_t>(i)]);
+  }
+  return k;
+}
+
+// The whole list of a record's operators (centring and lattice
+// translations included); false when a translation is off the 1/24 grid.
+bool integer_operators(const cs::SPACE_GROUP_TYPE& g, std::vector<IntOp>& ops) {
+  ops.clear();
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(g.Multiplicity, 0)), g.SymOp.size());
+  for (std::size_t k = 0; k < n; ++k) {
+    IntOp op;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) op.r[i][j] = g.SymOp[k].Rot[i][j];
+      const double v = 24.0 * g.SymOp[k].Tr[static_cast<std::size_t>(i)];
+      op.t[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(v));
+      if (std::fabs(v - op.t[static_cast<std::size_t>(i)]) > 0.01) return false;
+    }
+    ops.push_back(op);
+  }
+  return !ops.empty();
+}
+
+// The operators in the cell whose basis vectors are the rows of m (in the
+// old basis): P = m^T, W' = P^-1 W P, w' = P^-1 (w + n) for the old lattice
+// vectors n that fall in distinct translations of the new cell.  Empty when
+// a rotation or translation does not come out whole.
+std::vector<IntOp> in_new_cell(const std::vector<IntOp>& ops, const IMat& m, int det) {
+  IMat p{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) p[i][j] = m[j][i];
+  const IMat q = adjugate(p);  // det . P^-1
+  std::vector<IntOp> out;
+  for (const IntOp& op : ops) {
+    IntOp turned;
+    const IMat r = product(product(q, op.r), p);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        if (r[i][j] % det != 0) return {};
+        turned.r[i][j] = r[i][j] / det;
+      }
+    // P Z^3 holds det . Z^3: the old lattice vectors of 0 .. det-1 give
+    // every translation of the new cell.
+    for (int a = 0; a < det; ++a)
+      for (int b = 0; b < det; ++b)
+        for (int c = 0; c < det; ++c) {
+          const std::array<int, 3> w{op.t[0] + 24 * a, op.t[1] + 24 * b, op.t[2] + 24 * c};
+          for (int i = 0; i < 3; ++i) {
+            int s = 0;
+            for (int j = 0; j < 3; ++j) s += q[i][j] * w[static_cast<std::size_t>(j)];
+            if (s % det != 0) return {};
+            turned.t[static_cast<std::size_t>(i)] = s / det;
+          }
+          out.push_back(turned);
+        }
+  }
+  return out;
+}
+
+std::set<OpKey> keys_of(const std::vector<IntOp>& ops) {
+  std::set<OpKey> k;
+  for (const IntOp& op : ops) k.insert(key_of(op.r, op.t));
+  return k;
+}
+
+std::set<IMat> rotations_of(const std::vector<IntOp>& ops) {
+  std::set<IMat> r;
+  for (const IntOp& op : ops) r.insert(op.r);
+  return r;
+}
+
+// Every operator of `ops` with the origin moved to s (24ths, new cell),
+// w + (W - I) s, is one of `want`.
+bool same_with_origin(const std::vector<IntOp>& ops, const std::array<int, 3>& s, const std::set<OpKey>& want) {
+  for (const IntOp& op : ops) {
+    std::array<int, 3> t = op.t;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) t[static_cast<std::size_t>(i)] += (op.r[i][j] - (i == j)) * s[static_cast<std::size_t>(j)];
+    if (!want.count(key_of(op.r, t))) return false;
+  }
+  return true;
+}
+
+struct SettingChange {
+  IMat m{};                  // rows: the new basis vectors
+  std::array<int, 3> s{};    // the new origin in the new cell, 24ths
+};
+
+// The change from the group g to the group d of the same type: a matrix of
+// elements -1, 0, 1 (the fewest non-zero elements, then the fewest negative
+// ones, then the fewest off the diagonal, first) and an origin shift (none, then the shortest, first).
+bool change_between(const cs::SPACE_GROUP_TYPE& g, const cs::SPACE_GROUP_TYPE& d, SettingChange& found) {
+  std::vector<IntOp> from, to;
+  if (!integer_operators(g, from) || !integer_operators(d, to)) return false;
+  const std::set<OpKey> want = keys_of(to);
+  const std::set<IMat> want_rot = rotations_of(to);
+  const std::size_t order = keys_of(from).size();
+  if (order == 0 || want.size() % order != 0) return false;
+  const int det = static_cast<int>(want.size() / order);
+  struct Candidate {
+    int nonzero, negative, off_diagonal;
+    IMat m;
+    std::vector<IntOp> ops;
+  };
+  std::vector<Candidate> candidates;
+  for (int code = 0; code < 19683; ++code) {
+    IMat m{};
+    int c = code, nonzero = 0, negative = 0, off_diagonal = 0;
+    for (int e = 0; e < 9; ++e, c /= 3) {
+      m[e / 3][e % 3] = c % 3 - 1;
+      nonzero += c % 3 != 1;
+      negative += c % 3 == 0;
+      off_diagonal += c % 3 != 1 && e % 4 != 0;
+    }
+    if (determinant(m) != det) continue;
+    std::vector<IntOp> ops = in_new_cell(from, m, det);
+    if (ops.empty() || rotations_of(ops) != want_rot || keys_of(ops).size() != want.size()) continue;
+    candidates.push_back({nonzero, negative, off_diagonal, m, std::move(ops)});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return std::tie(a.nonzero, a.negative, a.off_diagonal) < std::tie(b.nonzero, b.negative, b.off_diagonal);
+  });
+  std::vector<std::array<int, 3>> shifts;
+  for (int x = -11; x <= 12; ++x)
+    for (int y = -11; y <= 12; ++y)
+      for (int z = -11; z <= 12; ++z) shifts.push_back({x, y, z});
+  auto size = [](const std::array<int, 3>& s) {
+    return std::pair(std::abs(s[0]) + std::abs(s[1]) + std::abs(s[2]), (s[0] < 0) + (s[1] < 0) + (s[2] < 0));
+  };
+  std::stable_sort(shifts.begin(), shifts.end(), [&](const auto& a, const auto& b) { return size(a) < size(b); });
+  for (const auto& s : shifts)
+    for (const Candidate& c : candidates)
+      if (same_with_origin(c.ops, s, want)) {
+        found = {c.m, s};
+        return true;
+      }
+  return false;
+}
+
+std::string fraction_24(int v) {
+  if (v == 0) return "0";
+  const int g = std::gcd(std::abs(v), 24);
+  return std::to_string(v / g) + (24 / g == 1 ? std::string() : "/" + std::to_string(24 / g));
+}
+
+// The table's default setting of the group's number: its symbol, and the
+// change that turns the structure into it; false when the group is in
+// that setting (the same operators).
+bool not_in_default_setting(std::string& default_symbol, std::string& change) {
+  auto d = std::make_unique<cs::SPACE_GROUP_TYPE>();
+  // The default group is built aside: the job's group, its error flag and
+  // the choice of operator names it made stay.
+  const bool hexa = cs::hexa_symm;
+  const bool err = cs::err_symm;
+  const brtl::Message mess = cs::err_symm_mess;
+  cs::Set_SpaceGroup(std::to_string(SPG.Number), *d);
+  const bool built = !cs::err_symm && d->Multiplicity > 0;
+  cs::hexa_symm = hexa;
+  cs::err_symm = err;
+  cs::err_symm_mess = mess;
+  if (!built) return false;
+  std::vector<IntOp> mine, theirs;
+  if (integer_operators(SPG, mine) && integer_operators(*d, theirs) && keys_of(mine) == keys_of(theirs)) return false;
+  default_symbol = brtl::trim(d->HM_Symbol.view());
+  SettingChange c;
+  if (!change_between(SPG, *d, c)) {
+    change.clear();
+    return true;
+  }
+  change = "MATRIX";
+  for (const auto& row : c.m)
+    for (int v : row) change += " " + std::to_string(v);
+  if (c.s != std::array<int, 3>{0, 0, 0})
+    change += " with the origin then moved to " + fraction_24(c.s[0]) + "," + fraction_24(c.s[1]) + "," +
+              fraction_24(c.s[2]) + " of the new cell";
+  return true;
+}
+}  // namespace
+
+bool refused_for_number_only_file(std::string_view kind) {
+  if (!group_has_operators()) return false;
+  if (SPG.Number == 0) {
+    refuse_writer("The space group is known by its operators but has no number, in a setting no table holds", kind,
+                  "number");
+    return true;
+  }
+  // The number names the table's default setting alone (origin choice 2,
+  // hexagonal axes, the first cell choice): a file of another setting read
+  // back would hold another crystal.
+  std::string symbol, change;
+  if (!not_in_default_setting(symbol, change)) return false;
+  refuse_writer("The space group " + std::string(brtl::trim(SPG.HM_Symbol.view())) + " is in a setting other than " +
+                    symbol + ", the one its number " + std::to_string(SPG.Number) + " names",
+                kind, "number");
+  if (change.empty())
+    WRITE_INFO("  No matrix of elements -1, 0 and 1 turns the structure into " + symbol + " !");
+  else
+    WRITE_INFO("  " + change + " turns the structure into " + symbol + ".");
+  WRITE_INFO("");
   return true;
 }
 

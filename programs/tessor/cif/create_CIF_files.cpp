@@ -332,7 +332,7 @@ void CREATE_STRUCT_CIF() {
 
 void CREATE_CEL_FROM_CIF() {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, " . routine : create_CEL_from_CIF");
-  if (refused_for_unnumbered_group("CEL")) return;
+  if (refused_for_number_only_file("CEL")) return;
   std::string file;
   if (!export_name("_cif.CEL", "_ins.CEL", "_pcr.CEL", CEL_output_name, ".cel", ".CEL", file)) return;
   CEL_file_name = file;
@@ -365,7 +365,7 @@ void CREATE_CEL_FROM_CIF() {
 
 void CREATE_ACE_FROM_CIF() {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, " . routine : create_ACE_from_CIF");
-  if (refused_for_unnumbered_group("ACE")) return;
+  if (refused_for_number_only_file("ACE")) return;
   std::string file;
   if (!export_name("_cif.ACE", "_ins.ACE", "_pcr.ACE", ACE_output_name, ".ace", ".ace", file)) return;
   ACE_file_name = file;

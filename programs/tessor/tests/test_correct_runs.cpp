@@ -222,11 +222,12 @@ TEST(CorrectRuns, TessorStructureFilesReadBackAsWritten) {
     const char* name;
     const char* label;  // an atom of the file and its values
     double u, occ;
+    bool default_setting = true;  // the group in the setting its number names
   };
   const Reader readers[] = {
       {"CIF", formats + "cod_BaTiO3.cif", "in.cif", "Ba1", 0.00727, 1.0},  // Ueq of its U_ij (0.0073)
-      {"INS", formats + "thpp.ins", "in.ins", "N3", 0.02131, 0.5},
-      {"PCR", tessor_test::test_data + "writers/thpp_INS.PCR", "in.pcr", "N3", 0.02131, 0.5},  // B 1.68257
+      {"INS", formats + "thpp.ins", "in.ins", "N3", 0.02131, 0.5, false},                            // P 21/n
+      {"PCR", tessor_test::test_data + "writers/thpp_INS.PCR", "in.pcr", "N3", 0.02131, 0.5, false},  // B 1.68257
       {"CEL", "", "in.cel", "Ca1", 0.00633, 1.0},                                             // B 0.5
       {"QBF", tessor_test::test_data + "writers_job.QBF", "in.qbf", "O1", 0.02533, 0.5},       // B 2
   };
@@ -269,6 +270,18 @@ TEST(CorrectRuns, TessorStructureFilesReadBackAsWritten) {
     EXPECT_NEAR(ref.atoms.at(rd.label).occ, rd.occ, 1e-5);
     for (const Writer& wr : writers) {
       SCOPED_TRACE(wr.kind);
+      // A CEL file holds the group's number alone: P 21/n would read back
+      // as P 21/c, and is refused.
+      if (!rd.default_setting && std::string(wr.kind) == "CEL") {
+        brtl_test::RunFolder folder(std::string("write_") + rd.kind + "_" + wr.kind);
+        put_input();
+        const auto r = run_tessor({";READ_" + std::string(rd.kind) + " " + rd.name + ";CREATE_CEL;"});
+        EXPECT_EQ(r.status, 0) << r.screen;
+        EXPECT_NE(r.screen.find("CEL file holds a number : CREATE_CEL can not be performed !"), std::string::npos)
+            << r.screen;
+        EXPECT_TRUE(Chain::written(".cel", rd.name).empty()) << r.screen;
+        continue;
+      }
       std::string text;
       {
         brtl_test::RunFolder folder(std::string("write_") + rd.kind + "_" + wr.kind);

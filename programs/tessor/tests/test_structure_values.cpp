@@ -238,7 +238,9 @@ TEST(StructureValues, FilesWrittenAfterAStructureReadAfterACifAreNamedAfterIt) {
   };
   const Case cases[] = {
       {"READ_CEL caf.cel", {"tessor.ins", "caf_cel.CEL"}},
-      {"READ_PCR thpp.pcr", {"thpp_PCR.INS", "thpp_pcr.CEL"}},
+      // thpp is in P 21/n, which a CEL file (a group number only) cannot
+      // hold: the group is given in the setting of its number.
+      {"READ_PCR thpp.pcr;SPGR P 1 21/c 1", {"thpp_PCR.INS", "thpp_pcr.CEL"}},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -1762,7 +1762,9 @@ TEST_F(Writers, EdgesDeviationsAndVolumeAtTheirBoundsAreWrittenWholeInEveryDataF
        "p4p", true, {big, 0.0f, 0.0f}},
       {"SUPERFLIP", job + "FILE frame01.hkl;CREATE_SOLVE SPF;", "tessor_SPF.in", 17,
        "cell  10000.0000 10000.0000 10000.0000   90.0000   90.0000   90.0000"},
-      {"PowderCell", ";READ_INS big.ins;CREATE_CEL;", "big_ins.CEL", 1,
+      // The group in the setting its number names (the file's P 21/n is
+      // refused by a file that holds a number only).
+      {"PowderCell", ";READ_INS big.ins;SPGR P 1 21/c 1;CREATE_CEL;", "big_ins.CEL", 1,
        "CELL  10000.0000   14.5749 10000.0000   90.0000   90.6370   90.0000", "cel", false,
        {big, 14.5749f, big}},
       {"transformed cell, keyword file", "mat.qbf", "MARRAM_new.ins", 2,
