@@ -149,6 +149,17 @@ bool refused_for_group_of_old_cell(std::string_view kind) {
   }
   refuse_writer("The space group " + g.symbol + " was not turned with the cell (no setting of the tables holds it in the new cell)",
                 kind, "structure in its cell");
+  // A rhombohedral group in a cell of rhombohedral axes other than those of
+  // the tables' setting: the road to that setting is named.
+  const std::string hm(brtl::trim(g.group.HM_Symbol.view()));
+  const std::array<float, 6>& c = g.cell;
+  auto near = [](float a, float b) { return std::fabs(a - b) < 1.0e-3f * std::max(1.0f, std::fabs(a)); };
+  const bool rhombohedral_axes = near(c[0], c[1]) && near(c[1], c[2]) && near(c[3], c[4]) && near(c[4], c[5]) &&
+                                 !near(c[3], 90.0f);
+  if (!hm.empty() && hm[0] == 'R' && hm.find(':') == std::string::npos && rhombohedral_axes) {
+    WRITE_INFO("  SPGR " + hm + " :R gives the group on the rhombohedral axes of the tables (those of HEX_RHOMB)");
+    WRITE_INFO("");
+  }
   return true;
 }
 

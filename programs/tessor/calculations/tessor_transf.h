@@ -72,7 +72,8 @@ bool matrix_moves_atoms();
 bool matrix_moves_group();
 // After the cell: the structure's group rewritten in the new cell
 // (FIND_NEW_GROUP, any determinant) unless `group_turned` says it was,
-// the caller having lowered it before the transformation; the atoms, when `atoms_moved` is
+// the caller having lowered it before the transformation; with NO_UPDATE
+// only listed, the structure keeping its group as its cell and atoms; the atoms, when `atoms_moved` is
 // false, turned with a group that followed (a larger cell whose group the
 // tables hold: R on rhombohedral axes to hexagonal ones).  What stays as it
 // was in the old cell is said on the screen, and a group kept so is noted:

@@ -376,7 +376,23 @@ void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
   const bool had_group = STRUCTURE_HAS_SPACE_GROUP();
   // Turned already by the SHELX file written in the new cell (a keyword
   // file's road): it is not turned twice.
-  if (had_group && !group_turned) FIND_NEW_GROUP();
+  if (had_group && !group_turned) {
+    if (Update_parameters) {
+      FIND_NEW_GROUP();
+    } else {
+      // NO_UPDATE: the group of the new cell is listed, and the structure
+      // keeps its own with its cell and atoms.
+      const auto group = space_group;
+      const auto symbol = space_group_symbol;
+      const int count = nb_symm_op;
+      const auto texts = symm_op_text;
+      FIND_NEW_GROUP();
+      space_group = group;
+      space_group_symbol = symbol;
+      nb_symm_op = count;
+      symm_op_text = texts;
+    }
+  }
   if (nb_atoms > 0 && !atoms_moved && group_turned) {
     TRANSF_COORD();
     atoms_moved = true;

@@ -136,6 +136,9 @@ TEST_F(MatrixChains, AGroupTheNewCellCannotHoldRefusesTheStructureFiles) {
        "P 4 M M"},
       {"p63m_rhomb", "CELL 6 6 4 90 90 120;SPGR P 63/m;ATOM O1 O 0.21 0.35 0.25", "HEX_RHOMB", "P 63/M"},
       {"p63m_hex", "CELL 6 6 4 90 90 120;SPGR P 63/m;ATOM O1 O 0.21 0.35 0.25", "RHOMB_HEX", "P 63/M"},
+      // Rhombohedral axes of the reverse setting: SPGR ... :R is the road.
+      {"rm3c_reverse_axes", "CELL 4.7589 4.7589 12.991 90 90 120;SPGR R -3 c;ATOM Al1 Al 0 0 0.35216",
+       "MATRIX -2/3 -1/3 1/3 1/3 -1/3 1/3 1/3 2/3 1/3", "R -3 C"},
   };
   for (const auto& c : cases) [&] {
     SCOPED_TRACE(c.name);
@@ -154,6 +157,11 @@ TEST_F(MatrixChains, AGroupTheNewCellCannotHoldRefusesTheStructureFiles) {
           << r.screen;
       for (const char* name : {"n.", "N."}) EXPECT_FALSE(fs::exists(std::string(name) + kind)) << kind;
     }
+    const bool r_group = c.group[0] == 'R';
+    EXPECT_EQ(r.screen.find("  SPGR R -3 c :R gives the group on the rhombohedral axes of the tables (those of "
+                            "HEX_RHOMB)\n") != std::string::npos,
+              r_group)
+        << r.screen;
     // A group given anew in the new cell is that cell's: the files follow.
     const auto again = tessor_test::run_tessor({";" + std::string(c.job) + ";" + c.step + ";SPGR P 1;CREATE_CIF FILE=p.cif;"});
     EXPECT_EQ(again.status, 0) << again.screen;
@@ -215,4 +223,23 @@ TEST(MatrixOperatorTexts, EveryIntegerCoefficientIsWritten) {
     EXPECT_TRUE(tessor::GET_OP_ROT_TRANS(back, r, tr)) << c.text;
     for (std::size_t j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(r[0][j], c.row[j]) << c.text;
   }
+}
+
+// MATRIX with NO_UPDATE lists the new cell, atoms and group and leaves the
+// structure as it was: the CIF written next is the input's (P 21/c was
+// written with the new symbol P 21/a beside the old cell and atoms).
+TEST_F(MatrixChains, NoUpdateLeavesTheWholeStructure) {
+  const std::string job = "CELL 5 6 7 90 100 90;SPGR P 1 21/c 1;ATOM O1 O 0.1 0.2 0.3";
+  const auto r = tessor_test::run_tessor({";" + job + ";MATRIX 0 0 1 0 -1 0 1 0 0 NO_UPDATE;CREATE_CIF FILE=n.cif;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("  > New Space group: P 1 21/a 1"), std::string::npos) << r.screen;
+  const auto plain = tessor_test::run_tessor({";" + job + ";CREATE_CIF FILE=p.cif;"});
+  const std::string cif = tessor_test::read_file("N.CIF"), want = tessor_test::read_file("P.CIF");
+  EXPECT_EQ(keys(cif_operators(cif)), keys(cif_operators(want))) << cif;
+  EXPECT_NE(cif.find("_space_group_name_H-M_alt                'P 1 21/c 1'"), std::string::npos) << cif;
+  const auto s = tessor_test::cif_structure(cif), w = tessor_test::cif_structure(want);
+  ASSERT_EQ(s.cell.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(s.cell[i], w.cell[i], 1e-5) << i;
+  ASSERT_TRUE(s.atoms.count("O1")) << cif;
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(s.atoms.at("O1").x[i], w.atoms.at("O1").x[i], 1e-6) << i;
 }
