@@ -220,7 +220,7 @@ void CREATE_PCR_FILE(std::string_view input_name, std::string_view input_kind) {
   // The file names its group by a symbol only: a group held by its
   // operators alone (a setting no symbol names, after a matrix) would be
   // written as another group.
-  if (refused_for_unnamed_group("PCR")) return;
+  if (refused_for_group_of_old_cell("PCR") || refused_for_unnamed_group("PCR")) return;
   const PCR_OPTIONS& rq = PCR_REQUEST;
   const std::string in = trimmed(input_name);
   // "tessor.pcr" names the file of a job read from no file; a structure

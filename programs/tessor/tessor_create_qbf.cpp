@@ -300,7 +300,7 @@ std::string unit_line() {
 void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_QBF_file");
   // Its SPGR line is all it holds of the group.
-  if (refused_for_unnamed_group("QBF")) return;
+  if (refused_for_group_of_old_cell("QBF") || refused_for_unnamed_group("QBF")) return;
   const WRITER_REQUEST& rq = QBF_REQUEST;
   const std::string name = writer_file_name(input_name, input_kind, ".QBF", rq.file_name, "tessor_.QBF");
   OutputFile f(name, rq.out);
@@ -366,6 +366,7 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
 
 void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file");
+  if (refused_for_group_of_old_cell("INS")) return;
   auto refuse = [](const std::string& what) {
     requested_file_refused = true;
     WRITE_INFO("");
@@ -527,6 +528,7 @@ float wrapped_into_cell(float x) {
 
 void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_TIDY_file");
+  if (refused_for_group_of_old_cell("TIDY")) return;
   const WRITER_REQUEST& rq = TIDY_REQUEST;
   const std::string given(brtl::trim(rq.file_name));
   std::string name;
@@ -590,7 +592,7 @@ bool MANDATORY_KEYWORD(std::string_view keyword, std::string_view program) {
 bool solve_prerequisites(std::string_view program) {
   for (const char* k : {"CELL", "SPGR", "FILE", "CHEM"})
     if (!MANDATORY_KEYWORD(k, program)) return false;
-  return true;
+  return !refused_for_group_of_old_cell(program);
 }
 
 void CREATE_SHELXT_FILE() {

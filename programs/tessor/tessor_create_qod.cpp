@@ -119,6 +119,7 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
     WRITE_INFO(t);
     WRITE_INFO("");
   };
+  if (refused_for_group_of_old_cell("QOD")) return;
   if (!keyword_SPGR || ATOM_COUNT <= 0) requested_file_refused = true;
   if (!keyword_SPGR) return say(" Space group has be known. Please enter SPGR instruction !");
   if (ATOM_COUNT <= 0) return say(" No atoms. Please enter ATOM instruction !");

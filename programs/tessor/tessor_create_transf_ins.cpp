@@ -207,6 +207,7 @@ void CREATE_NEW_INS() {
   }
   SPG = g;
   SPG_SYMBOL = g.HM_Symbol.view();
+  group_turned = true;
   WRITE_INFO("");
   WRITE_INFO("  > New Space group: " + std::string(brtl::trim(g.HM_Symbol.str())));
 

@@ -213,6 +213,15 @@ bool refused_for_unnamed_group(std::string_view kind);
 // number names (the table's default), with the MATRIX (and origin) that
 // turns the structure into that setting.
 bool refused_for_number_only_file(std::string_view kind);
+// A change of cell the current group could not follow (a matrix after which
+// no setting of the tables holds its operators): the group and the cell it
+// now stands with are noted, and while both are the structure's, every
+// structure file is refused: it would hold another crystal.  A group or a
+// cell given anew ends it.
+void note_group_of_old_cell();
+// True, with the refusal said and the run's request marked refused, while
+// the group noted is the structure's group in the cell noted.
+bool refused_for_group_of_old_cell(std::string_view kind);
 // Site multiplicity under the current space group (1 with no group).
 int site_multiplicity(const brtl::Vec3f& x);
 

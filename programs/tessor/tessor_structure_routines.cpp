@@ -355,6 +355,59 @@ bool refused_for_number_only_file(std::string_view kind) {
   return true;
 }
 
+namespace {
+// The group a change of cell left, and the cell it was left in.
+struct GroupOfOldCell {
+  bool held = false;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group{};
+  std::string symbol;
+  std::array<float, 6> cell{};
+};
+GroupOfOldCell group_of_old_cell;
+
+std::array<float, 6> current_cell() {
+  return {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
+          UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]};
+}
+
+bool same_group(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& a,
+                const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& b) {
+  if (a.Number != b.Number || a.Multiplicity != b.Multiplicity || a.HM_Symbol.view() != b.HM_Symbol.view() ||
+      a.Hall_Symbol.view() != b.Hall_Symbol.view() || a.SymopSymb.size() != b.SymopSymb.size())
+    return false;
+  for (std::size_t i = 0; i < a.SymopSymb.size(); ++i)
+    if (a.SymopSymb[i].view() != b.SymopSymb[i].view()) return false;
+  return true;
+}
+}  // namespace
+
+void note_group_of_old_cell() {
+  group_of_old_cell = {true, SPG, std::string(brtl::trim(SPG_SYMBOL.view())), current_cell()};
+}
+
+bool refused_for_group_of_old_cell(std::string_view kind) {
+  GroupOfOldCell& g = group_of_old_cell;
+  if (!g.held) return false;
+  if (!SPGR_KNOWN || !same_group(g.group, SPG) || g.cell != current_cell()) {
+    g = {};  // a group or a cell given since
+    return false;
+  }
+  refuse_writer("The space group " + g.symbol + " was not turned with the cell (no setting of the tables holds it in the new cell)",
+                kind, "structure in its cell");
+  // A rhombohedral group in a cell of rhombohedral axes other than those of
+  // the tables' setting: the road to that setting is named.
+  const std::string hm(brtl::trim(g.group.HM_Symbol.view()));
+  const std::array<float, 6>& c = g.cell;
+  auto near = [](float a, float b) { return std::fabs(a - b) < 1.0e-3f * std::max(1.0f, std::fabs(a)); };
+  const bool rhombohedral_axes = near(c[0], c[1]) && near(c[1], c[2]) && near(c[3], c[4]) && near(c[4], c[5]) &&
+                                 !near(c[3], 90.0f);
+  if (!hm.empty() && hm[0] == 'R' && hm.find(':') == std::string::npos && rhombohedral_axes) {
+    WRITE_INFO("  SPGR " + hm + " :R gives the group on the rhombohedral axes of the tables (those of HEX_RHOMB)");
+    WRITE_INFO("");
+  }
+  return true;
+}
+
 int site_multiplicity(const brtl::Vec3f& x) {
   if (!group_has_operators()) return 1;
   return BRTL_Crystallographic_Symmetry::get_multip_pos_crys(x, SPG);

@@ -65,6 +65,8 @@ static void listing_refused(std::string_view text) {
 
 bool SPACE_GROUP_DEFINED() { return SPGR_KNOWN && SPG.Number > 0; }
 
+bool STRUCTURE_HAS_SPACE_GROUP() { return SPACE_GROUP_DEFINED() || (SPGR_KNOWN && group_has_operators()); }
+
 int open_scratch_unit() {
   int u = -1;
   BRTL_String_Utilities::get_logunit(u);
@@ -460,7 +462,7 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
     return true;
   }
   if (one_of(k, {"WRITE_SYM_OP", "WRITE_SYMM_OP", "WRITE_SYM", "WRITE_SYMM", "WRITE_SYMMETRY_OPERATORS", "WRITE_SYMOP"})) {
-    if (!SPACE_GROUP_DEFINED()) {
+    if (!STRUCTURE_HAS_SPACE_GROUP()) {
       WRITE_INFO("");
       WRITE_INFO("    Please enter space group before using this keyword!!");
       WRITE_INFO("");

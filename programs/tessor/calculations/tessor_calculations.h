@@ -166,8 +166,11 @@ void TEST_HKL_EQUIV_CONDITION(int number);
 void get_MOVE_string(std::string& text);
 
 // Space-group information and site symmetry.  A group is defined when one
-// has been given and built.
+// has been given and built with its number of the tables; the structure has
+// a group when it is defined or known by its operators alone (a setting no
+// table numbers, such as a matrix leaves).
 bool SPACE_GROUP_DEFINED();
+bool STRUCTURE_HAS_SPACE_GROUP();
 void SPACE_GROUP_INFO();
 void WRITE_SYMM_OP_REDUCED_SET();
 void GET_SITE_INFO(std::string_view mode);

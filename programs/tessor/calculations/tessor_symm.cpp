@@ -157,15 +157,15 @@ void GET_OP_STRING(const brtl::Mat3f& rot, const brtl::Vec3f& trans, std::array<
   for (int i = 0; i < 3; ++i) {
     std::string s;
     for (int j = 0; j < 3; ++j) {
-      int r = rounded_tenths(rot[i][j]);
-      int a = std::abs(r);
-      if (a >= 10 && a <= 19)
-        s += std::string(r > 0 ? "+" : "-") + letter[j];
-      else if (a >= 20 && a <= 29)
-        s += std::string(r > 0 ? "+" : "-") + "2" + letter[j];
+      // The whole part of the coefficient (to a tenth): a part of 0, as
+      // in 0.5, writes no term.
+      const int r = rounded_tenths(rot[i][j]);
+      const int whole = std::abs(r) / 10;
+      if (whole == 0) continue;
+      s += std::string(r > 0 ? "+" : "-") + (whole == 1 ? std::string() : std::to_string(whole)) + letter[j];
     }
     s += trans_text(trans[i]);
-    if (s.size() > 12) s.resize(12);
+    // Whole: a holder of 12 characters cuts it itself.
     texts[static_cast<std::size_t>(i)] = s;
   }
 }

@@ -27,6 +27,9 @@ inline std::array<float, 6> new_cell_esd{};
 // parameters are updated) and whether FIND_NEW_GROUP identified the group.
 inline std::vector<brtl::Vec3f> new_atom_coord;
 inline bool new_group_found = false;
+// The group follows the cell: found in the tables, or held by its rewritten
+// operators (a setting no table holds, |determinant| 1).
+inline bool group_turned = false;
 // The listing switches: each holds while its own listing runs.
 inline bool series_triclinic_on = false, series_monoclinic_on = false, series_twin_hexa_on = false,
             series_twin_pseudo_hexa_on = false, series_permutation_on = false;
@@ -63,11 +66,19 @@ bool GET_MATRICE_INVERSE_TRANSPOSEE();
 void TRANSF_HKL();
 void TRANSF_COORD();
 // Whether the current matrix moves the atoms into the new cell (|determinant|
-// up to 1) and rewrites the space group (|determinant| 1); what stays as it
-// was in the old cell said on the screen.
+// up to 1) whatever the group, and gives a group held by its operators
+// alone (|determinant| 1).
 bool matrix_moves_atoms();
 bool matrix_moves_group();
-void tell_kept_in_old_cell();
+// After the cell: the structure's group rewritten in the new cell
+// (FIND_NEW_GROUP, any determinant) unless `group_turned` says it was,
+// the caller having lowered it before the transformation; with NO_UPDATE
+// only listed, the structure keeping its group as its cell and atoms; the atoms, when `atoms_moved` is
+// false, turned with a group that followed (a larger cell whose group the
+// tables hold: R on rhombohedral axes to hexagonal ones).  What stays as it
+// was in the old cell is said on the screen, and a group kept so is noted:
+// the structure files refuse it in the new cell.
+void TURN_GROUP_AND_ATOMS(bool atoms_moved);
 // The reflections held written in the new cell (file named after the
 // reflection file with "_trans.HKL") and read back; false when a file
 // could not be written.

@@ -44,7 +44,7 @@ void TRANSF_INIT() {
   new_cell = {};
   new_cell_esd = {};
   new_atom_coord.clear();
-  new_group_found = false;
+  new_group_found = group_turned = false;
   series_triclinic_on = series_monoclinic_on = series_twin_hexa_on = series_twin_pseudo_hexa_on =
       series_permutation_on = false;
   monoclinic_cells = {};
@@ -372,18 +372,45 @@ bool matrix_moves_atoms() { return std::fabs(transf_matrix_det) - 1.0f < 0.001f;
 
 bool matrix_moves_group() { return std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f; }
 
-// The structure written after such a matrix is then not that of the new
-// cell: the kept parts are named.
-void tell_kept_in_old_cell() {
+void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
+  const bool had_group = STRUCTURE_HAS_SPACE_GROUP();
+  // Turned already by the SHELX file written in the new cell (a keyword
+  // file's road): it is not turned twice.
+  if (had_group && !group_turned) {
+    if (Update_parameters) {
+      FIND_NEW_GROUP();
+    } else {
+      // NO_UPDATE: the group of the new cell is listed, and the structure
+      // keeps its own with its cell and atoms.
+      const auto group = space_group;
+      const auto symbol = space_group_symbol;
+      const int count = nb_symm_op;
+      const auto texts = symm_op_text;
+      FIND_NEW_GROUP();
+      space_group = group;
+      space_group_symbol = symbol;
+      nb_symm_op = count;
+      symm_op_text = texts;
+    }
+  }
+  if (nb_atoms > 0 && !atoms_moved && group_turned) {
+    TRANSF_COORD();
+    atoms_moved = true;
+  }
+  // The structure written after such a matrix is then not that of the new
+  // cell: the kept parts are named.
   if (!Update_parameters) return;
-  const bool atoms = nb_atoms > 0 && !matrix_moves_atoms();
-  const bool group = SPACE_GROUP_DEFINED() && !matrix_moves_group();
-  if (!atoms && !group) return;
+  const bool atoms = nb_atoms > 0 && !atoms_moved;
+  const bool group = had_group && !group_turned;
+  if (group) note_group_of_old_cell();
+  // FIND_NEW_GROUP said it of a group of |determinant| 1.
+  const bool tell_group = group && !matrix_moves_group();
+  if (!atoms && !tell_group) return;
   const std::string det(brtl::trim(brtl::fmt::free_field(std::fabs(transf_matrix_det), 8, 3)));
   WRITE_INFO("");
   if (atoms)
     WRITE_INFO("  !! |determinant| " + det + " above 1: the atoms keep their coordinates and displacement terms of the old cell");
-  if (group)
+  if (tell_group)
     WRITE_INFO("  !! |determinant| " + det + " not 1: the space group " +
                std::string(brtl::trim(space_group_symbol.view())) + " is kept as it was in the old cell");
   WRITE_INFO("");
@@ -647,7 +674,7 @@ std::string hall_naming(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& 
 void FIND_NEW_GROUP() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "find_new_group");
   namespace cs = BRTL_Crystallographic_Symmetry;
-  new_group_found = false;
+  new_group_found = group_turned = false;
   if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
   std::vector<Vec3f> lattice = new_cell_lattice_translations(current_matrix);
   std::vector<std::pair<Mat3f, Vec3f>> ops;
@@ -700,11 +727,11 @@ void FIND_NEW_GROUP() {
     WRITE_INFO("");
     WRITE_INFO("  > New Space group: can not be deduced from symmetry operators list");
     const std::string old(brtl::trim(space_group_symbol.view()));
-    // Only a matrix that moves the atoms and the group (|det| 1) gives the
-    // structure these operators; another keeps the old group with the atoms.
+    // Only a matrix of |det| 1 gives the group by these operators; after
+    // another the group is kept as it was, and the structure files refuse
+    // it in the new cell.
     if (!built || !matrix_moves_group()) {
-      // The files written next then carry the group of the old cell.
-      WRITE_INFO("  !! the space group " + old + " is kept as it was in the old cell");
+      if (matrix_moves_group()) WRITE_INFO("  !! the space group " + old + " is kept as it was in the old cell");
       return;
     }
     // The group in a setting no symbol of the tables names: the structure
@@ -725,10 +752,11 @@ void FIND_NEW_GROUP() {
     set_given_operators(texts);
     WRITE_INFO("  > The structure keeps the operators above: " + old + " in the setting " + setting +
                (hall.empty() ? ", which no space-group symbol names" : ", Hall symbol " + hall));
+    group_turned = true;
     return;
   }
   std::string hm(brtl::trim(g.HM_Symbol.view()));
-  new_group_found = true;
+  new_group_found = group_turned = true;
   WRITE_INFO("");
   WRITE_INFO("  > New Space group: " + hm);
   space_group = g;

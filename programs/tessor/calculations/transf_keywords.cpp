@@ -217,16 +217,16 @@ void transformation_sequence() {
   }
   if (cell_defined) TRANSF_CELL_PARAMETERS();
   if (nb_hkl > 0) TRANSF_HKL();
-  if (nb_atoms > 0 && matrix_moves_atoms()) TRANSF_COORD();
+  const bool atoms_moved = nb_atoms > 0 && matrix_moves_atoms();
+  if (atoms_moved) TRANSF_COORD();
   if (keyword_FILE && HKL_data_read && n_ref > 0) TRANSF_HKL_FILE();
   // A job read from a SHELX file is written again in the new cell: in a
   // keyword file from its own operators, interactively from the new group.
   const bool batch = keyword_source == KeywordSource::file;
   const bool shelx_job = input_ins_file || INS_FILE_KNOWN;
+  new_group_found = group_turned = false;
   if (batch && input_ins_file && std::fabs(transf_matrix_det) < 1.001f) CREATE_NEW_INS();
-  new_group_found = false;
-  if (matrix_moves_group() && SPACE_GROUP_DEFINED()) FIND_NEW_GROUP();
-  tell_kept_in_old_cell();
+  TURN_GROUP_AND_ATOMS(atoms_moved);
   if (!batch && std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && shelx_job) CREATE_TRANSF_INS();
   if (!face_indices.empty()) TRANSF_FACES();
 }
@@ -327,7 +327,14 @@ void run_conversion(bool to_hex) {
   matrix_number = to_hex ? 8 : 9;
   current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(matrix_number)];
   CHECK_MATRICE(current_matrix);
-  if (cell_defined) TRANSF_CELL_PARAMETERS();
+  if (!cell_defined) return;
+  TRANSF_CELL_PARAMETERS();
+  // The cell replaced, the atoms and the group go with it, as after MATRIX.
+  if (!Update_parameters) return;
+  const bool atoms_moved = nb_atoms > 0 && matrix_moves_atoms();
+  if (atoms_moved) TRANSF_COORD();
+  new_group_found = group_turned = false;
+  TURN_GROUP_AND_ATOMS(atoms_moved);
 }
 
 const std::initializer_list<std::string_view> HKLF5_NAMES = {"HKLF5", "CREATE_HKLF5"};

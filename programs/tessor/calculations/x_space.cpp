@@ -35,7 +35,7 @@ std::string value10(float v) { return std::string(5, ' ') + edit_f(v, 10, 4); }
 // One line of the d_hkl listing: `mark` is empty without satellites.
 void dhkl_line(const brtl::Vec3f& h, const std::string& mark, bool test_absence) {
   const std::string lead = mark.empty() ? std::string(5, ' ') : std::string(4, ' ') + mark;
-  if (test_absence && SPACE_GROUP_DEFINED() && BRTL_Reflections_Utilities::hkl_absentr(h, SPG)) {
+  if (test_absence && STRUCTURE_HAS_SPACE_GROUP() && BRTL_Reflections_Utilities::hkl_absentr(h, SPG)) {
     WRITE_INFO(lead + indices(h) + std::string(5, ' ') + " <<< not allowed in the current space group!");
     return;
   }

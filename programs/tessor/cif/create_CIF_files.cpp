@@ -179,6 +179,7 @@ void GET_SAMPLE_ID(const std::vector<std::string>& lines) {
 
 void CREATE_CIF_FROM_STRUCT() {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_CIF_from_struct");
+  if (refused_for_group_of_old_cell("CIF")) return;
   std::string file;
   if (!t(CIF_output_name).empty())
     file = t(CIF_output_name);
@@ -332,7 +333,7 @@ void CREATE_STRUCT_CIF() {
 
 void CREATE_CEL_FROM_CIF() {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, " . routine : create_CEL_from_CIF");
-  if (refused_for_number_only_file("CEL")) return;
+  if (refused_for_group_of_old_cell("CEL") || refused_for_number_only_file("CEL")) return;
   std::string file;
   if (!export_name("_cif.CEL", "_ins.CEL", "_pcr.CEL", CEL_output_name, ".cel", ".CEL", file)) return;
   CEL_file_name = file;
@@ -365,7 +366,7 @@ void CREATE_CEL_FROM_CIF() {
 
 void CREATE_ACE_FROM_CIF() {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, " . routine : create_ACE_from_CIF");
-  if (refused_for_number_only_file("ACE")) return;
+  if (refused_for_group_of_old_cell("ACE") || refused_for_number_only_file("ACE")) return;
   std::string file;
   if (!export_name("_cif.ACE", "_ins.ACE", "_pcr.ACE", ACE_output_name, ".ace", ".ace", file)) return;
   ACE_file_name = file;

@@ -186,8 +186,9 @@ TEST_F(MatrixAtoms, DisplacementTermsTurnWithTheCoordinatesInEveryWriter) {
 }
 
 // A matrix of |determinant| above 1 keeps the atoms as they were, with
-// their terms; one of |determinant| other than 1 keeps the group; the
-// screen says which, the written file then holding another structure.
+// their terms; one of |determinant| other than 1 that leads to no setting
+// of the tables keeps the group; the screen says which, and the structure
+// file asked for next, which would hold another crystal, is refused.
 TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
   const std::string atoms_kept =
       "  !! |determinant| 2.000 above 1: the atoms keep their coordinates and displacement terms of the old cell\n";
@@ -197,12 +198,12 @@ TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find(atoms_kept), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(group_kept), std::string::npos) << r.screen;
-  auto cif = tessor_test::cif_structure(tessor_test::read_file("tessor_.cif"));
-  ASSERT_EQ(cif.cell.size(), 6u);
-  EXPECT_NEAR(cif.cell[0], 7.981, 1e-3);  // the cell is the new one
-  const auto& ti = cif.atoms.at("Ti1").x;
-  expect_near_all({ti[0], ti[1], ti[2]}, {0.5, 0.5, 0.476}, "Ti1 kept");
-  expect_near_all(cif.atoms.at("Ba1").uij, {0.0055, 0.0055, 0.0108, 0, 0, 0}, "Ba1 U kept");
+  EXPECT_NE(r.screen.find("  The space group P 4 m m was not turned with the cell (no setting of the tables holds it in "
+                          "the new cell), and a\n    CIF file holds a structure in its cell : CREATE_CIF can not be "
+                          "performed !\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_FALSE(std::filesystem::exists("tessor_.cif"));
 
   // Determinant 1/2 moves the atoms but keeps the group; 1 keeps nothing.
   r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX 0.5 0 0 0 1 0 0 0 1;"});

@@ -253,6 +253,8 @@ TEST_F(Transf, UserMatrixByNumberOrNameInAnyCase) {
 
 // ---------------------------------------------------------------- sequence
 
+// The group is sought in the new cell all the same: P 4 in a C-centred
+// cell no table holds, it is kept as it was, and said so.
 TEST_F(Transf, DeterminantTwoTransformsCellAndReflectionsButNotAtomsNorGroup) {
   kw("CELL 5 5 7 90 90 90");
   kw("SPGR P 4");
@@ -269,7 +271,10 @@ TEST_F(Transf, DeterminantTwoTransformsCellAndReflectionsButNotAtomsNorGroup) {
       << out;
   EXPECT_NE(out.find("  h1 k1 l1 :   0.00  1.00  2.00            h2 k2 l2 :   1.00  1.00  2.00"), std::string::npos);
   EXPECT_EQ(out.find("New atomic coordinates"), std::string::npos);
-  EXPECT_EQ(out.find("New symmetry operators"), std::string::npos);
+  EXPECT_NE(out.find("  !! |determinant| 2.000 not 1: the space group P 4 is kept as it was in the old cell"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(SPG.Number, 75);
   EXPECT_FLOAT_EQ(atom_coord[1][0], 0.1f);
 }
 
