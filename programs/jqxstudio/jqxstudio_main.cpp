@@ -232,13 +232,65 @@ void error_box(const std::string& text) { kit::WMessageBox(kit::OKOnly, kit::Sto
 
 void save_as();
 
-void save() {
-  if (state.file_name.empty()) return save_as();
-  if (!jqx::Write_Scene_File(state.file_name, state.view_quaternion))
-    error_box(jqx::writer_status().write_message);
-  else
-    remember_scene();
+// The file a save of the scene named `name` writes: a .qbf file that exists
+// is a job of the calculator, Orrery and Plover, whose own lines (TITL,
+// ZUNIT, SIZE, OCC_TYPE, the B and occupancy columns) the scene grammar
+// does not hold, so the scene goes to the .qod of the same name beside it
+// and the job stays as it is.  Any other name is written itself.
+std::string scene_file_of(const std::string& name) {
+  const std::string trimmed(brtl::trim_right(name));
+  const std::size_t slash = trimmed.find_last_of("/\\");
+  const std::size_t dot = trimmed.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name;
+  if (BRTL_String_Utilities::u_case(trimmed.substr(dot)) != ".QBF") return name;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(brtl::sys::to_path(trimmed), ec)) return name;
+  return trimmed.substr(0, dot) + ".qod";
 }
+
+std::string bare_name(const std::string& name) {
+  return brtl::sys::to_path(std::string(brtl::trim_right(name))).filename().string();
+}
+
+// The question of a save that goes beside a job: which file it writes.
+std::string beside_job(const std::string& job, const std::string& scene) {
+  return "The scene is saved to " + bare_name(scene) + " beside " + bare_name(job) + ", which stays as it is.";
+}
+
+bool answered_yes() { return kit::WInfoDialog(kit::ExitButtonCommon) == 1; }
+
+// Writes the scene (Save, Save as, Close's Yes).  A save beside a job asks
+// first, naming the .qod, unless `asked` (Close's question named it), and
+// asks again before it replaces an existing .qod.
+void save_scene(bool asked) {
+  if (state.file_name.empty()) return save_as();
+  const std::string target = scene_file_of(state.file_name);
+  const bool beside = target != state.file_name;
+  if (beside) {
+    if (!asked) {
+      kit::WMessageBox(kit::YesNo, kit::QuestionIcon, 1, beside_job(state.file_name, target) + " Save it ?", "Save");
+      if (!answered_yes()) return;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(brtl::sys::to_path(target), ec)) {
+      kit::WMessageBox(kit::YesNo, kit::QuestionIcon, 2,
+                       bare_name(target) + " already exists. Do you want to replace it ?", "Save");
+      if (!answered_yes()) return;
+    }
+  }
+  if (!jqx::Write_Scene_File(target, state.view_quaternion)) {
+    error_box(jqx::writer_status().write_message);
+    return;
+  }
+  if (beside) {
+    // The scene is the .qod's from now on: Save and Reload act on it.
+    state.file_name = target;
+    show_name();
+  }
+  remember_scene();
+}
+
+void save() { save_scene(false); }
 
 void save_as() {
   std::string f = state.file_name;
@@ -270,12 +322,14 @@ void open_file() {
 
 void close_scene() {
   if (state.file_name.empty()) return;
-  kit::WMessageBox(kit::YesNo, kit::QuestionIcon, 1, "Do you want to save the changes ?", "Save");
+  const std::string target = scene_file_of(state.file_name);
+  kit::WMessageBox(kit::YesNo, kit::QuestionIcon, 1,
+                   "Do you want to save the changes ?" +
+                       (target == state.file_name ? std::string() : "\n" + beside_job(state.file_name, target)),
+                   "Save");
   // A scene nothing changed is left as it was, byte for byte (a file of
   // another program keeps its own grammar, titles and comments).
-  if (kit::WInfoDialog(kit::ExitButtonCommon) == 1 &&
-      (state.scene_as_read.empty() || scene_text() != state.scene_as_read))
-    save();
+  if (answered_yes() && (state.scene_as_read.empty() || scene_text() != state.scene_as_read)) save_scene(true);
   state.scene_as_read.clear();
   jqx::Set_Default_Box();
   jqx::Set_Group_P1();

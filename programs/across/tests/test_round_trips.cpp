@@ -1324,6 +1324,24 @@ void vireo2006_free_off_grid(Found& f) {
 }
 
 // The interpolating exports' rows.
+// A UXD scan whose start is given as _2THETA (no _START line), read by the
+// older Vireo's code 9 and exported as XY: the points of the scan, from its
+// start (they were read from 0).
+void older_vireo_uxd_two_theta(Found& f, double start, double step, std::size_t n) {
+  char head[160];
+  std::snprintf(head, sizeof head, "_DRIVE='COUPLED'\n_2THETA=%.4f\n_STEPSIZE=%.4f\n_STEPTIME=1\n_STEPCOUNT=%zu\n_COUNTS\n",
+                start, step, n);
+  std::string t = head;
+  for (std::size_t k = 0; k < n; ++k) t += std::to_string(static_cast<long>(count_at(k))) + (k % 8 == 7 ? "\n" : " ");
+  brtl_test::write_file("s.uxd", t + "\n");
+  const Run r = older_vireo({"FILE s.uxd 9", "SAVE_AS_XY"});
+  f.that(r.status == 0, "the UXD file ends with status " + std::to_string(r.status) + ":\n" +
+                            brtl_test::refusal_in(r.screen));
+  f.that(exists("s_uxd.XY"), "the UXD file is not exported");
+  if (!exists("s_uxd.XY")) return;
+  compare_grid(f, xy_points(text_of("s_uxd.XY")), start, step, n);
+}
+
 std::vector<Row> declared_grid_rows() {
   return {{"vireo2006_free_off_grid", 0, vireo2006_free_off_grid}};
 }
@@ -1334,6 +1352,8 @@ std::vector<Row> pattern_rows() {
       {"vireo_xy_inexact_grid", 0, [](Found& f) { older_vireo_xy(f, 10.0013, 0.0123, 2000, 4); }},
       // Time of flight: abscissas of 10^5 microseconds.
       {"vireo_xy_tof_1e5", 0, [](Found& f) { older_vireo_xy(f, 90000, 5, 4001, 4); }},
+      // A UXD scan whose start is its _2THETA.
+      {"vireo_uxd_two_theta_start", 0, [](Found& f) { older_vireo_uxd_two_theta(f, 10, 0.02, 3000); }},
       {"vireo_instrm0_inexact_grid", 0, [](Found& f) { older_vireo_instrm0(f, 10.0013, 0.0123, 2000); }},
       {"vireo_instrm0_tof_1e5", 0, [](Found& f) { older_vireo_instrm0(f, 90000, 5, 4001); }},
       {"vireo_instrm0_neutron_dat", 0,
@@ -1668,9 +1688,93 @@ void plover_saved_again(Found& f, const std::vector<std::pair<std::string, std::
   }
 }
 
+// ---------------------------------------------------------------------------
+// JqxStudio over a calculator job: the calculator's QBF (a title, the
+// crystal's size, B and occupancy columns) opened in JqxStudio, "Display
+// multiple cells", Close, Yes.  The calculator, Orrery and Plover read the
+// job afterwards with the values they read before (it was rewritten in the
+// scene grammar: Orrery and Plover refused it), and the scene is in the
+// .qod beside it.
+
+const std::string jqx_studio = "programs/jqxstudio/jqx_studio", orrery = "programs/orrery/orrery";
+
+// What the three programs read of `job`: the calculator's atoms and cell
+// (the job with its listings after it), Orrery's status bar and boxes of
+// the job opened, Plover's pattern of it calculated.
+struct JobRead {
+  Atoms atoms;
+  Cell cell;
+  std::vector<std::string> orrery;
+  std::vector<double> pattern;
+};
+
+JobRead read_job(Found& f, const std::string& job, const std::string& when) {
+  const std::string here = fs::current_path().string();
+  JobRead r;
+  brtl_test::write_file("listed.qbf", text_of(job) + "\nLIST_ATOMS\nWRITE_ADP\nOUTPUT_CELL\n");
+  const Run t = run(tessor, {"listed.qbf"});
+  f.that(t.status == 0 && t.screen.find("is refused") == std::string::npos,
+         "the calculator " + when + " ends with status " + std::to_string(t.status) + ":\n" +
+             brtl_test::refusal_in(t.screen));
+  r.atoms = listed_atoms(t.screen);
+  r.cell = output_cell(t.screen);
+  const Run o = run(orrery, {}, "", "command 40007\nfile " + here + "/" + job + "\nanswer OK\ncommand 40113\n");
+  f.that(o.status == 0, "Orrery " + when + " ends with status " + std::to_string(o.status));
+  for (const std::string& l : lines_of(o.transcript))
+    if (l.rfind("status ", 0) == 0 || l.rfind("box ", 0) == 0) r.orrery.push_back(l);
+  const std::string pattern = fs::path(job).stem().string() + "_plovet.dat";
+  fs::remove(pattern);
+  const Run p = run(plover, {}, "", "command 40002\nfile " + here + "/" + job + "\ncommand 40009\nanswer OK\nanswer OK\n");
+  f.that(p.status == 0, "Plover " + when + " ends with status " + std::to_string(p.status));
+  f.that(exists(pattern), "Plover calculates no pattern " + when + ":\n" + brtl_test::refusal_in(p.transcript));
+  if (exists(pattern))
+    for (const std::string& l : lines_of(text_of(pattern)))
+      if (!l.empty() && l[0] != '!') {
+        const std::vector<double> v = numbers_of(l);
+        r.pattern.insert(r.pattern.end(), v.begin(), v.end());
+      }
+  return r;
+}
+
+void jqx_close_over_a_job(Found& f) {
+  const Run made = run(tessor, {";TITL CaF2 fluorite;CELL 5.4625 5.4625 5.4625 90 90 90;SPGR F m -3 m;"
+                                "ATOM Ca1 Ca 0 0 0 0.52 1;ATOM F1 F 0.25 0.25 0.25 0.71 0.9;SIZE 0.1 0.2 0.3;CREATE_QBF;"});
+  ASSERT_EQ(made.status, 0) << made.screen;
+  const std::string job = "tessor_.QBF";
+  ASSERT_TRUE(exists(job)) << made.screen;
+  const std::string written = text_of(job);
+  const JobRead before = read_job(f, job, "before JqxStudio");
+  const Cell want_cell{{5.4625, 5.4625, 5.4625, 90, 90, 90}};
+  const Atoms want{iso("Ca1", "Ca", 0, 0, 0, 0.52 / eight_pi2, 1), iso("F1", "F", 0.25, 0.25, 0.25, 0.71 / eight_pi2, 0.9)};
+  compare_atoms(f, before.atoms, want, qbf_writer.digits);
+  ASSERT_FALSE(before.orrery.empty());
+  ASSERT_FALSE(before.pattern.empty());
+
+  const Run j = run(jqx_studio, {job}, "", "command 40102\ncommand 40006\nanswer Yes\ncommand 40007\n");
+  f.that(j.status == 0, "JqxStudio ends with status " + std::to_string(j.status));
+  f.that(text_of(job) == written, "JqxStudio's save rewrote the job:\n" + text_of(job));
+  f.that(exists("tessor_.qod") && text_of("tessor_.qod").find("MULTIPLE") != std::string::npos,
+         "JqxStudio's scene is not in tessor_.qod");
+
+  const JobRead after = read_job(f, job, "after JqxStudio");
+  static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (int k = 0; k < 6; ++k)
+    f.near(std::string("cell ") + cell_names[k], after.cell.p[k], want_cell.p[k], half_unit(4) + half_unit(5));
+  compare_atoms(f, after.atoms, want, qbf_writer.digits);
+  f.that(after.orrery == before.orrery, "Orrery reads the job otherwise:\n  " +
+                                            [&] {
+                                              std::string t;
+                                              for (const std::string& l : after.orrery) t += l + "\n  ";
+                                              return t;
+                                            }());
+  f.that(after.pattern == before.pattern, "Plover's pattern of the job changed (" + std::to_string(after.pattern.size()) +
+                                              " numbers, " + std::to_string(before.pattern.size()) + " before)");
+}
+
 std::vector<Row> plover_rows() {
   return {
       {"plover_save_opened_again", 0, [](Found& f) { plover_saved_again(f, {}, 10, 0.02, 120); }},
+      {"jqx_close_over_a_calculator_job", 0, jqx_close_over_a_job},
       {"plover_step_00033423", 0,
        [](Found& f) {
          plover_saved_again(f, {{"Pattern", "Pattern        10.00        0.0033423      100.00"}}, 10, 0.0033423, 100);

@@ -673,9 +673,17 @@ void data_panalytical_xrdml(std::string_view mode) {
           first_item(line.substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1)).substr(0, 64);
   }
   rewind_data();
-  if (!multi) {
-    if (xrdml_scan(vp::pattern_count, mono, k1, k2, ratio) == Scan::end)
+  // A file that ends before its first scan, its measurements not closed, is
+  // cut short in its header.
+  auto no_scan = [] {
+    if (!root_closed)
+      read_error("the file ends at line " + std::to_string(data_line()) +
+                 " before its first <scan> element: it is cut short (no </xrdMeasurements>)");
+    else
       read_error(" \"<startPosition>\" string has not been found");
+  };
+  if (!multi) {
+    if (xrdml_scan(vp::pattern_count, mono, k1, k2, ratio) == Scan::end) no_scan();
     return;
   }
   for (;;) {
@@ -699,7 +707,7 @@ void data_panalytical_xrdml(std::string_view mode) {
     }
     ++vp::pattern_count;
   }
-  if (vp::pattern_count == 0) return read_error(" \"<startPosition>\" string has not been found");
+  if (vp::pattern_count == 0) return no_scan();
   nb_files = vp::pattern_count;
   several_scans = true;
   read_ok = true;

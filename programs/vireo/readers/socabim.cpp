@@ -34,6 +34,11 @@ std::string value_of(const std::string& line) {
   return eq == std::string::npos ? std::string() : std::string(brtl::trim(line.substr(eq + 1)));
 }
 
+// The keyword of a line: its text before the first "=", trimmed.
+std::string keyword_of(const std::string& line) {
+  return std::string(brtl::trim(line.substr(0, line.find('='))));
+}
+
 // A real keyword value, one number: 1 read, 0 no number there (the value
 // is left as it was), -1 a number spoilt ("1.54abc", "nan") or two
 // ("10,593", "0,1": the first was taken without a word), refused with
@@ -90,6 +95,7 @@ bool blank(const std::string& line) { return brtl::trim(line).empty(); }
 bool uxd_header(int n, Block& block, float& step_time, bool later_scan) {
   std::string line;
   bool keyword = false;
+  bool start_given = false;
   for (;;) {
     if (!uxd_line(line)) {
       if (later_scan && !keyword) {
@@ -128,6 +134,12 @@ bool uxd_header(int n, Block& block, float& step_time, bool later_scan) {
       step_size[n - 1] = step_x;
     } else if (line.rfind("_START", 0) == 0) {
       if (!placing_value(line, first_x, "_START") || !file_real(first_x, -max_abs_x, max_abs_x, "_START"))
+        return false;
+      start_given = true;
+    } else if (!start_given && keyword_of(line) == "_2THETA") {
+      // The scan's 2theta at its start, the start where no _START is given
+      // (before or after it).
+      if (!placing_value(line, first_x, "_2THETA") || !file_real(first_x, -max_abs_x, max_abs_x, "_2THETA"))
         return false;
     } else if (line.rfind("_STEPTIME", 0) == 0) {
       if (real_value(line, step_time, "_STEPTIME") < 0) return false;

@@ -139,10 +139,8 @@ void lecture_fichier_xyy() {
     if (spoilt && skipped++ == 0) first_skipped = line_no;
     return true;
   };
-  while (line_512(in, line)) {
-    ++line_no;
-    const std::vector<std::string> f = tab_fields(line, columns, 16);
-    // The first filled column after the abscissa is the line's pattern.
+  // The first filled column after the abscissa is a line's pattern.
+  auto pattern_of = [&](const std::vector<std::string>& f) {
     std::size_t k = 1;
     if (tabs > 1) {
       k = previous != 0 ? previous : 1;
@@ -152,6 +150,12 @@ void lecture_fichier_xyy() {
           break;
         }
     }
+    return k;
+  };
+  while (line_512(in, line)) {
+    ++line_no;
+    const std::vector<std::string> f = tab_fields(line, columns, 16);
+    const std::size_t k = pattern_of(f);
     float x = 0.0f, y = 0.0f, s = 0.0f;
     // A line whose numbers do not read is skipped.
     const bool with_sigma = tabs >= 2 && k + 1 < columns && sig_column[k + 1];
@@ -179,8 +183,29 @@ void lecture_fichier_xyy() {
       d.title = titles[k];
     }
     if (m == vp::Max_Points) {
-      int reached = m + 1;
-      increase_maxpoints(reached);
+      // The table's own store holds 1000 points a pattern, whatever the
+      // settings say: the points of this pattern past it are counted, and
+      // the reading ends with them.
+      const long long limit_line = line_no;
+      int total = m + 1;
+      bool later = false;
+      while (line_512(in, line)) {
+        ++line_no;
+        const std::vector<std::string> g = tab_fields(line, columns, 16);
+        const std::size_t c = pattern_of(g);
+        if (c != k) {
+          later = true;
+          break;
+        }
+        float gx = 0.0f, gy = 0.0f;
+        if (number(g[0], gx) && number(g[c], gy)) ++total;
+      }
+      const std::string text = " ! " + name + ", line " + std::to_string(limit_line) + ": the XYY table's limit of " +
+                               std::to_string(vp::Max_Points) + " points a pattern is reached: " + std::to_string(m) +
+                               " of the " + std::to_string(total) + " points of pattern " +
+                               std::to_string(vp::pattern_count) + " are kept" +
+                               (later ? ", the later patterns of the table are not read" : "") + " !";
+      reader_problem(text, " =>" + text);
       break;
     }
     ++m;

@@ -600,9 +600,10 @@ bool run_command_file(std::string_view name_in) {
                   where() + ", nothing is written !",
               "Vireo message:");
           st.line_failed = true;
-        } else if (ok && args.size() >= 2) {
-          // Limits that leave points out say how many were written: a
-          // note of the log and the standard output, the run going on.
+        } else if (ok) {
+          // Limits that leave points out (this line's, or an earlier
+          // line's kept) say how many were written: a note of the log and
+          // the standard output, the run going on.
           const int p = exports::detail::current();
           const int np = vp::nombre_de_points[p - 1];
           if (exports::points_written < np) {

@@ -309,7 +309,12 @@ TEST_F(ScanFiles, XrdmlRefusalsKeepTheLoadedPatterns) {
       // The same with its measurements closed: the item is missing.
       {"<xrdMeasurements>\n<startPosition>1</startPosition>\n<endPosition>2</endPosition>\n</xrdMeasurements>\n", 58,
        "Vireo message: ERROR in file ", " \"<commonCountingTime\" string has not been found"},
-      {kMono, 13, "Vireo message: ERROR in file ", " \"<startPosition>\" string has not been found"},
+      // A header alone: the file ends before its first scan.
+      {kMono, 13, "Vireo message: ERROR in file ",
+       "the file ends at line 5 before its first <scan> element: it is cut short (no </xrdMeasurements>)"},
+      // The same with its measurements closed: no scan is there.
+      {kMono + "</xrdMeasurements>\n", 13, "Vireo message: ERROR in file ",
+       " \"<startPosition>\" string has not been found"},
       // A wavelength with a word glued to it (it was taken as none).
       {xrdml(std::string(kMono).replace(kMono.find("1.78897<"), 7, "1.78897abc"),
              {scan(10, 11, 1, "<counts unit=\"counts\">1 2</counts>")}),

@@ -282,7 +282,10 @@ TEST_F(ScanTables, XyyOneColumnEmptyTitleAndLimits) {
   EXPECT_TRUE(rd::read_ok);
   EXPECT_EQ(vp::nombre_de_points[0], 1000);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_NE(boxes()[0].find("! NPTS = 1001. Please increase MaxPoints"), std::string::npos) << boxes()[0];
+  EXPECT_NE(boxes()[0].find("line 1002: the XYY table's limit of 1000 points a pattern is reached: 1000 of the 1001 "
+                            "points of pattern 1 are kept !"),
+            std::string::npos)
+      << boxes()[0];
 
   std::string wide = "X\tA\tB\n";
   for (int i = 0; i < 1001; ++i) wide += std::to_string(i) + (i % 2 ? "\t\t2\n" : "\t1\t\n");
