@@ -1034,12 +1034,14 @@ Run older_vireo(const std::vector<std::string>& lines) {
 // Vireo-2006 on a file opened with a format radio button of its format
 // dialog (1002: Free Format; "" for a file whose extension names its
 // format), one export (40208 Free Format, 40209 XYS) into `out`, Exit.
-Run vireo2006_export(const std::string& file, const std::string& format, int command, const std::string& out) {
+// `then`: the answers the export asks for after its file (a box it shows).
+Run vireo2006_export(const std::string& file, const std::string& format, int command, const std::string& out,
+                     const std::string& then = "") {
   const std::string here = fs::current_path().string();
   std::string queue = "answer OK\n";  // no preferences file yet
   if (!format.empty()) queue += "answer dialog 104 set " + format + "=1 press 1\n";
   queue += "command " + std::to_string(command) + "\nanswer dialog 183 press 1\nanswer file " + here + "/" + out +
-           "\ncommand 40005\n";
+           "\n" + then + "command 40005\n";
   return run(vireo2006, {file}, "", queue);
 }
 
@@ -1297,9 +1299,13 @@ void vireo2006_free_off_grid(Found& f) {
     t += line;
   }
   brtl_test::write_file("off.xys", t);
-  const Run r = vireo2006_export("off.xys", "", 40208, "out.dat");
+  const Run r = vireo2006_export("off.xys", "", 40208, "out.dat", "answer OK\n");
   ASSERT_EQ(r.status, 0) << r.screen;
   ASSERT_TRUE(exists("out.dat")) << brtl_test::refusal_in(r.transcript);
+  // The box says the counts were interpolated (they were, without a word).
+  f.that(r.transcript.find("out.dat: the pattern's points are not evenly spaced") != std::string::npos &&
+             r.transcript.find("its counts were interpolated at the angles the range line declares") != std::string::npos,
+         "no box says the counts were interpolated:\n" + brtl_test::refusal_in(r.transcript));
   std::vector<double> head;
   const std::vector<double> counts = free_counts(text_of("out.dat"), &head);
   ASSERT_GE(head.size(), 3u);
@@ -1323,9 +1329,40 @@ void vireo2006_free_off_grid(Found& f) {
   }
 }
 
-// The interpolating exports' rows.
+// Counts that jump from point to point: a spline through them passes far
+// from a count between its points.
+double jumpy_count(std::size_t k) { return static_cast<double>(300 + (k * 7919) % 9400); }
+
+// Vireo-2006's Free Format export of an X,Y pattern on an even grid whose
+// step six decimals cut (0.016711 for 0.0167113): every count as measured,
+// at its measured angle (the range line declared angles up to 0.0015
+// degrees off, and the export wrote the spline's counts there), and no box.
+void vireo2006_free_measured(Found& f, double start, double step, std::size_t n) {
+  brtl_test::write_file("p.xy", xy_file(start, step, n, 7, jumpy_count));
+  const Run r = vireo2006_export("p.xy", "", 40208, "out.dat");
+  f.that(r.status == 0, "the export ends with status " + std::to_string(r.status));
+  f.that(exists("out.dat"), "no Free Format file:\n" + brtl_test::refusal_in(r.transcript));
+  if (!exists("out.dat")) return;
+  f.that(r.transcript.find("interpolated") == std::string::npos, "a box says the counts were interpolated");
+  std::vector<double> head;
+  const std::vector<double> counts = free_counts(text_of("out.dat"), &head);
+  f.that(head.size() >= 3 && counts.size() == n, std::to_string(counts.size()) + " counts written of " + std::to_string(n));
+  if (head.size() < 3) return;
+  std::size_t changed = 0;
+  for (std::size_t k = 0; k < counts.size() && k < n; ++k) changed += counts[k] != jumpy_count(k);
+  f.that(changed == 0, std::to_string(changed) + " counts are not the measured ones");
+  for (std::size_t k = 0; k < counts.size(); k += n / 7)
+    f.near("declared angle " + std::to_string(k + 1), head[0] + head[1] * static_cast<double>(k),
+           start + step * static_cast<double>(k), 0.5e-7 + 2 * single(start + step * static_cast<double>(k)));
+}
+
+// The interpolating exports' rows, and the exports of even grids that keep
+// the measured counts.
 std::vector<Row> declared_grid_rows() {
-  return {{"vireo2006_free_off_grid", 0, vireo2006_free_off_grid}};
+  return {{"vireo2006_free_off_grid", 0, vireo2006_free_off_grid},
+          {"vireo2006_free_5087_at_00167113", 0, [](Found& f) { vireo2006_free_measured(f, 5, 0.0167113, 5087); }},
+          {"vireo2006_free_3240_at_00262606", 0, [](Found& f) { vireo2006_free_measured(f, 5, 0.0262606, 3240); }},
+          {"vireo2006_free_4000_at_00200655", 0, [](Found& f) { vireo2006_free_measured(f, 10, 0.0200655, 4000); }}};
 }
 
 std::vector<Row> pattern_rows() {

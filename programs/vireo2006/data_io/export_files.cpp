@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <limits>
 #include <vector>
 
@@ -119,7 +120,9 @@ void Export_Free_Format() {
       why = "points " + std::to_string(k) + " and " + std::to_string(k + 1) + " lie at one abscissa, " +
             brtl::fmt::format_line("(g0)", {p.X[static_cast<std::size_t>(k)]}) +
             ": a step below what single precision holds at that angle";
-  const dp::Free_Range_Line range = why.empty() ? dp::Format_Free_Range_Line(p.X_Min, step, n) : dp::Free_Range_Line{};
+  const std::span<const float> measured(p.X.data(), static_cast<std::size_t>(n));
+  const dp::Free_Range_Line range =
+      why.empty() ? dp::Format_Free_Range_Line(p.X_Min, step, n, measured) : dp::Free_Range_Line{};
   if (why.empty()) why = range.why;
   if (!why.empty()) {
     // A refusal the box tells, as the one of too few points: not a file
@@ -131,20 +134,15 @@ void Export_Free_Format() {
   std::vector<float> y2(static_cast<std::size_t>(n)), out(static_cast<std::size_t>(n));
   BRTL_Math_General::second_derivative(p.X, p.Y, n, y2);
   float top = -highest_real;
-  // A pattern whose points lie on the grid but for the rounding of
-  // single-precision sums (16 units of the last place of each angle, as the
-  // XYS export allows: a Free Format file opened again) is written as it
-  // was measured; the spline, evaluated a rounding away from its points,
-  // had turned counts of 564 into 564.01.  Any other pattern is
-  // interpolated onto the grid.  The grid is the one the range line
-  // declares (its step as written), where the readers put the points.
+  // A pattern whose points lie on the grid the range line declares (its
+  // decimals chosen so that they do, the library's one test of that grid)
+  // is written as it was measured: the spline, evaluated a rounding away
+  // from its points, had turned counts of 564 into 564.01, and a step cut
+  // to six decimals had moved the declared angles off the measured ones.
+  // Any other pattern (not evenly spaced) is interpolated at the declared
+  // angles, where the readers put the points, and the user is told.
   const auto grid_x = [&](int j) { return range.x(j); };
-  bool on_grid = true;
-  for (int j = 0; j < n && on_grid; ++j) {
-    const float x = grid_x(j);
-    on_grid = std::fabs(p.X[static_cast<std::size_t>(j)] - x) <=
-              16.0f * (std::nextafter(std::fabs(x), highest_real) - std::fabs(x));
-  }
+  const bool on_grid = dp::On_Declared_Grid(range, measured);
   for (int j = 0; j < n; ++j) {
     const std::size_t k = static_cast<std::size_t>(j);
     if (on_grid)
@@ -178,6 +176,13 @@ void Export_Free_Format() {
   // all).
   if (const std::string why = write_export(name, lines, LineBytes::Windows1252, title); !why.empty())
     BRTL_IO_Messages::Show_Error_Message("Unable to write Free Format Pattern File!\r" + why);
+  else if (!on_grid) {
+    const auto at = [&](double v) { return std::string(brtl::trim(brtl::fmt::free_field(v, 1, range.decimals))); };
+    BRTL_IO_Messages::Show_Info_Message(name + ": the pattern's points are not evenly spaced (on a grid its range "
+                                               "line holds); its counts were interpolated at the angles the range "
+                                               "line declares, from " + at(range.first) + " by " + at(range.step) +
+                                        " to " + at(range.last));
+  }
 }
 
 void Export_XYS() {

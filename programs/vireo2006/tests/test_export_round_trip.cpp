@@ -43,10 +43,12 @@ class RoundTripTest : public vireo_test::OwnFolderTest {
     const auto lines = read_lines(out);
     return lines.size() < 6 ? 0 : lines.size() - 6;
   }
-  fs::path export_free(const std::string& name) {
+  // (interpolated: the box that says so is answered)
+  fs::path export_free(const std::string& name, bool interpolated = false) {
     const fs::path out = folder_ / name;
     kit::test::queue_file(out.string());
     if (fs::exists(out)) kit::test::queue_answer(kit::test::Answer::Yes);
+    if (interpolated) answer_boxes(1);
     Run_Command(40208);
     return out;
   }
@@ -107,7 +109,10 @@ TEST_F(RoundTripTest, FreeFormatOpenedAgainHoldsEveryPointOnItsGrid) {
     EXPECT_EQ(export_xys("first.xys"), static_cast<std::size_t>(c.points));
     // The grid the export writes on: n points from the first x to the last.
     const float step = (first.X_Max - first.X_Min) / static_cast<float>(c.points - 1);
-    const fs::path free = export_free("again.dat");
+    // nacl01's points are not evenly spaced: a box says its counts were
+    // interpolated.
+    const fs::path free = export_free("again.dat", c.format == 9);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
     kit::test::clear_transcript();
     open(free, 1);
     EXPECT_TRUE(boxes().empty()) << boxes().front();
