@@ -2170,6 +2170,71 @@ void vireo2006_pdcif_sigma(Found& f, double start, double step, std::size_t n) {
   }
 }
 
+// A pdCIF whose uncertainties are a column of their own (the intensity's
+// _su, and the angle's), opened in Vireo-2006 and exported as XYS: each
+// point the angle and count written, each sigma the su column (the su was
+// read as the intensity, and the angle's su as the angle).
+void vireo2006_pdcif_su_columns(Found& f, double start, double step, std::size_t n) {
+  std::string t = "data_p\n_pd_block_id  p|2theta|xrays\n_diffrn_radiation_probe   x-ray\n"
+                  "_pd_proc_number_of_points " + std::to_string(n) +
+                  "\n# a\n# b\n# c\nloop_\n_pd_proc_point_id\n_pd_proc_2theta_corrected\n"
+                  "_pd_proc_2theta_corrected_su\n_pd_proc_intensity_total\n_pd_proc_intensity_total_su\n\n";
+  char line[96];
+  auto sigma = [](std::size_t k) { return std::round(std::sqrt(count_at(k))); };
+  for (std::size_t k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, "%zu %.4f 0.0010 %.0f %.0f\n", k + 1, start + step * static_cast<double>(k),
+                  count_at(k), sigma(k));
+    t += line;
+  }
+  brtl_test::write_file("p.dat", t);
+  const Run r = vireo2006_export("p.dat", "1016", 40209, "one.xys");
+  f.that(r.status == 0, "the run ends with status " + std::to_string(r.status));
+  f.that(exists("one.xys"), "one.xys is not exported:\n" + brtl_test::refusal_in(r.transcript));
+  if (!exists("one.xys")) return;
+  compare_grid(f, xy_points(text_of("one.xys")), start, step, n);
+  std::size_t told = 0;
+  for (const std::string& l : lines_of(text_of("one.xys"))) {
+    const std::vector<double> v = numbers_of(l);
+    if (v.size() != 3 || l.find('!') != std::string::npos || told >= 5) continue;
+    const std::size_t k = static_cast<std::size_t>(std::llround((v[0] - start) / step));
+    const std::size_t before = f.lines.size();
+    f.near("sigma " + std::to_string(k + 1), v[2], sigma(k), half_unit(4) + single(sigma(k)));
+    told += f.lines.size() - before;
+  }
+}
+
+// A pdCIF as a Rietveld program writes it with a global (publication)
+// block first, opened in Vireo-2006: refused, the box saying that the
+// file's first loop_ (its line) holds no profile items and that the
+// profile is read from the first loop of a file only (it said "experimental
+// data are lacking" alone); the histogram block alone reads.
+void vireo2006_pdcif_global_block(Found& f) {
+  const std::size_t n = 201;
+  std::string hist = "data_hist\n_pd_block_id  p|2theta|xrays\n_diffrn_radiation_probe   x-ray\n"
+                     "_pd_proc_number_of_points " + std::to_string(n) +
+                     "\nloop_\n_pd_proc_point_id\n_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n"
+                     "_pd_calc_intensity_total\n";
+  char line[96];
+  for (std::size_t k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, "%zu %.4f %.0f(%.0f) %.1f\n", k + 1, 10 + 0.02 * static_cast<double>(k),
+                  count_at(k), std::round(std::sqrt(count_at(k))), count_at(k) - 3);
+    hist += line;
+  }
+  const std::string global = "data_global\n_pd_block_id  global\n_publ_section_title\n;\nA pattern\n;\n"
+                             "loop_\n_publ_author_name\n'A. Author'\n'B. Author'\n\n";
+  brtl_test::write_file("g.dat", global + hist);
+  const Run r = vireo2006_export("g.dat", "1016", 40209, "g.xys");
+  f.that(!exists("g.xys"), "the file with a global block first is exported");
+  f.that(r.transcript.find("line 7: the file's first loop_ holds no _pd_proc_2theta_corrected") != std::string::npos &&
+             r.transcript.find("the profile is read from the first loop of a file only") != std::string::npos,
+         "the refusal does not say its cause:\n" + brtl_test::refusal_in(r.transcript));
+  brtl_test::write_file("h.dat", hist);
+  const Run h = vireo2006_export("h.dat", "1016", 40209, "h.xys");
+  f.that(h.status == 0, "the histogram block alone ends with status " + std::to_string(h.status));
+  f.that(exists("h.xys"), "the histogram block alone is not exported:\n" + brtl_test::refusal_in(h.transcript));
+  if (exists("h.xys")) compare_grid(f, xy_points(text_of("h.xys")), 10, 0.02, n);
+}
+
 std::vector<Row> dialect_rows() {
   return {
       dialect_row("cif_ddlm_names", ddlm_names, cif_writer),
@@ -2184,6 +2249,8 @@ std::vector<Row> dialect_rows() {
       dialect_row("ins_long_form_sfac", long_form_sfac, ins_writer),
       {"vireo_gsas_fxye_cons", 0, [](Found& f) { older_vireo_gsas_fxye(f, 10, 0.02, 1201); }},
       {"vireo2006_pdcif_sigma", 0, [](Found& f) { vireo2006_pdcif_sigma(f, 10, 0.02, 1201); }},
+      {"vireo2006_pdcif_su_columns", 0, [](Found& f) { vireo2006_pdcif_su_columns(f, 10, 0.02, 1201); }},
+      {"vireo2006_pdcif_global_block", 0, vireo2006_pdcif_global_block},
   };
 }
 
