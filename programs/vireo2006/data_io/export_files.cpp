@@ -43,11 +43,11 @@ std::string choose_output_file(std::string_view title, std::string_view filter, 
 }
 
 std::string write_export(const std::string& name, const std::vector<std::string>& lines, LineBytes bytes,
-                         std::span<const brtl::units::TextPart> free) {
+                         std::span<const brtl::units::TextPart> free, std::span<const int> names) {
   namespace u = brtl::units;
   const bool earlier_fault = u::write_fault().has_value();
   std::string why;
-  if (replace_text_file(name, lines, bytes, free, &why)) return {};
+  if (replace_text_file(name, lines, bytes, free, &why, names)) return {};
   // The fault this write made names the file (and a number's line and
   // item); else the refusal, which names both files, or the system's
   // reason after the file's name (a failed write's fault alone has none).
@@ -254,7 +254,8 @@ void Export_XYS() {
     lines.push_back(brtl::fmt::free_field(x, 14, 4) + "  " + brtl::fmt::free_field(y, 16, 4) +
                     brtl::fmt::free_field(sig, 16, 4));
   }
-  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, texts); !why.empty())
+  const int file_name_line[] = {4};
+  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, texts, file_name_line); !why.empty())
     BRTL_IO_Messages::Show_Error_Message("Unable to write XY Pattern File!\r" + why);
 }
 
@@ -279,7 +280,9 @@ void Save_Background_File(bool& error, std::string& message) {
   for (int k = 0; k < std::min(bg.np, MAX_POINT_LIST); ++k)
     lines.push_back(brtl::fmt::format_line("(2f15.5)", {bg.x[static_cast<std::size_t>(k)], bg.y[static_cast<std::size_t>(k)]}));
   const brtl::units::TextPart data_file[] = {{1, 14}};  // the data file's name: free text
-  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, data_file); !why.empty()) {
+  const int file_name_line[] = {1};
+  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, data_file, file_name_line);
+      !why.empty()) {
     message = "Unable to write background points data file!\r" + why;
     return;
   }

@@ -108,4 +108,22 @@ TEST_F(MeasuredExportTest, FreeFormatOfAnEvenGridKeepsEveryCount) {
   }
 }
 
+// The "! File name:" line of an XYS export was written in Latin-1 (a name
+// holding "ü" as the byte \xfc), which no UTF-8 system names the file by:
+// it keeps the name's own bytes, those of the file system, while the rest
+// of the file keeps its code page.
+TEST_F(MeasuredExportTest, XysFileNameKeepsTheBytesOfTheName) {
+  open(xy_file("p.xy", 50, x_0167113), 0);
+  ASSERT_EQ(store().num_profiles, 1);
+  const fs::path out = folder_ / "M\xc3\xbcller.xys";
+  kit::test::queue_dialog(dialog_export_xys, {}, 1);
+  kit::test::queue_file(out.string());
+  Run_Command(40209);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  ASSERT_TRUE(fs::exists(out));
+  const std::vector<std::string> lines = read_lines(out);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[3], "! File name: " + out.string());
+}
+
 }  // namespace
