@@ -1356,13 +1356,49 @@ void vireo2006_free_measured(Found& f, double start, double step, std::size_t n)
            start + step * static_cast<double>(k), 0.5e-7 + 2 * single(start + step * static_cast<double>(k)));
 }
 
+// A save the user confirmed over the pattern shown, in the layout it was
+// read in: `vireo-2006 out.xys`, XY export as out.xys, "Overwrite XY
+// file?" Yes (and the Free Format export over the Free Format file read)
+// was refused after the question ("would replace the input file"), status
+// 1.  It replaces the file, which holds the pattern's points.
+void vireo2006_confirmed_over_input(Found& f, int command) {
+  const double start = 10, step = 0.02;
+  const std::size_t n = 1201;
+  brtl_test::write_file("f.dat", free_file(start, step, n));
+  std::string file = "f.dat", format = "1002";
+  if (command == 40209) {
+    const Run first = vireo2006_export("f.dat", "1002", 40209, "out.xys");
+    ASSERT_EQ(first.status, 0) << first.screen;
+    ASSERT_TRUE(exists("out.xys")) << brtl_test::refusal_in(first.transcript);
+    file = "out.xys";
+    format = "";
+  }
+  const Run r = vireo2006_export(file, format, command, file, "answer Yes\n");
+  f.that(r.status == 0, "the confirmed export ends with status " + std::to_string(r.status) + ":\n" +
+                            brtl_test::refusal_in(r.transcript));
+  f.that(r.transcript.find("would replace the input file") == std::string::npos, "the confirmed export is refused");
+  if (command == 40209) {
+    compare_grid(f, xy_points(text_of(file)), start, step, n);
+  } else {
+    const std::vector<double> counts = free_counts(text_of(file));
+    f.that(counts.size() == n, std::to_string(counts.size()) + " counts in the file replaced");
+    for (std::size_t k = 0; k < counts.size() && k < n; ++k)
+      if (counts[k] != count_at(k)) {
+        f.that(false, "count " + std::to_string(k + 1) + " is " + std::to_string(counts[k]));
+        break;
+      }
+  }
+}
+
 // The interpolating exports' rows, and the exports of even grids that keep
 // the measured counts.
 std::vector<Row> declared_grid_rows() {
   return {{"vireo2006_free_off_grid", 0, vireo2006_free_off_grid},
           {"vireo2006_free_5087_at_00167113", 0, [](Found& f) { vireo2006_free_measured(f, 5, 0.0167113, 5087); }},
           {"vireo2006_free_3240_at_00262606", 0, [](Found& f) { vireo2006_free_measured(f, 5, 0.0262606, 3240); }},
-          {"vireo2006_free_4000_at_00200655", 0, [](Found& f) { vireo2006_free_measured(f, 10, 0.0200655, 4000); }}};
+          {"vireo2006_free_4000_at_00200655", 0, [](Found& f) { vireo2006_free_measured(f, 10, 0.0200655, 4000); }},
+          {"vireo2006_xys_confirmed_over_input", 0, [](Found& f) { vireo2006_confirmed_over_input(f, 40209); }},
+          {"vireo2006_free_confirmed_over_input", 0, [](Found& f) { vireo2006_confirmed_over_input(f, 40208); }}};
 }
 
 std::vector<Row> pattern_rows() {

@@ -13,6 +13,8 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
+#include "brtl_windowed_run.h"
 #include "data_io/profile_store.h"
 #include "graphics/plot_state.h"
 #include "kit_boxes.h"
@@ -94,6 +96,23 @@ bool within_limits(float x, float lo, float hi, float spacing) {
   return x >= lo - slack(lo) && x <= hi + slack(hi);
 }
 
+// The user said Yes to replacing `name` in the window, and it is the file
+// profile i was read from, in the layout the export writes (`format`, the
+// reader's keyword: "FreeFormat" for the Free Format export, "XYSIGMA" for
+// the XY one): the pattern is in memory, and the save replaces the file
+// through the commit as the user asked (it was refused as an output over
+// the run's data).  A save into another layout (an XYS over a Free Format
+// file) stays refused, and so does every output of a command file.
+void confirmed_over_read_file(int i, const std::string& name, std::string_view format) {
+  if (!brtl::units::at_windows() || store().info(i).file_format.trimmed() != format) return;
+  const PRF_INFO_ADD_TYPE& e = store().info(i);
+  const std::filesystem::path read =
+      std::filesystem::path(e.file_dir.tstr() + config().Path_Sep + e.file_name.tstr());
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec) && std::filesystem::equivalent(read, name, ec) && !ec)
+    brtl::units::not_an_input(name);
+}
+
 }  // namespace
 
 void Export_Free_Format() {
@@ -102,6 +121,7 @@ void Export_Free_Format() {
   const std::string name = choose_output_file("Export Pattern File", "Free Pattern File Format (Instrm=0) (*.dat)|*.dat|",
                                               "", "Overwrite DAT file?", ".dat");
   if (name.empty()) return;
+  confirmed_over_read_file(i, name, "FreeFormat");
   const DIFFRACTION_PATTERN_TYPE& p = store().pattern(i);
   const int n = p.Npts;
   if (n < 2 || p.X.size() < static_cast<std::size_t>(n) || p.Y.size() < static_cast<std::size_t>(n) ||
@@ -224,6 +244,7 @@ void Export_XYS() {
   const std::string name =
       choose_output_file("Export Pattern File", "XY Pattern File Format (*.xys)|*.xys|", "", "Overwrite XY file?", ".xys");
   if (name.empty()) return;
+  confirmed_over_read_file(i, name, "XYSIGMA");
   // The space the values are in now (after a conversion, not the
   // profile's space of origin), as the reader and the axis labels take it.
   std::string var(store().present_xspace.trimmed());
