@@ -97,7 +97,17 @@ bool Free_Range_Count(float first, float step, float last, int& n) {
   return counted;
 }
 
-Free_Range_Line Format_Free_Range_Line(float first, float step, int n) {
+bool On_Declared_Grid(const Free_Range_Line& line, std::span<const float> measured) {
+  if (line.text.empty() || line.points < 1 || measured.size() != static_cast<std::size_t>(line.points)) return false;
+  for (int k = 0; k < line.points; ++k) {
+    const float x = line.x(k), a = std::fabs(x);
+    const float unit = std::nextafter(a, std::numeric_limits<float>::infinity()) - a;
+    if (!(std::fabs(measured[static_cast<std::size_t>(k)] - x) <= 16.0f * unit)) return false;
+  }
+  return true;
+}
+
+Free_Range_Line Format_Free_Range_Line(float first, float step, int n, std::span<const float> measured) {
   Free_Range_Line r;
   if (!std::isfinite(first) || !std::isfinite(step) || !(step > 0.0f) || n < 1) {
     r.why = "there is no step to write (" + std::to_string(n) + " point(s), step " + shown(step) + ")";
@@ -112,6 +122,10 @@ Free_Range_Line Format_Free_Range_Line(float first, float step, int n) {
               " fall on one value)";
       return r;
     }
+  const bool grid_asked = measured.size() == static_cast<std::size_t>(n);
+  // The first line both readers take back: the one written where no line
+  // holds the measured points.
+  Free_Range_Line read_back;
   for (int d = 6; d <= most_decimals; ++d) {
     const std::string a = brtl::fmt::free_field(first, 15, d), b = brtl::fmt::free_field(step, 15, d);
     const double x0 = std::strtod(a.c_str(), nullptr), s = std::strtod(b.c_str(), nullptr);
@@ -119,19 +133,24 @@ Free_Range_Line Format_Free_Range_Line(float first, float step, int n) {
     const std::string text = a + b + brtl::fmt::free_field(last, 15, d);
     const std::vector<std::string> w = words(text);
     if (w.size() != 3 || std::any_of(w.begin(), w.end(), [](const std::string& x) { return x.size() > longest_word; })) {
+      if (!read_back.text.empty()) return read_back;
       r.why = "its range line cannot hold the abscissae in the " + std::to_string(longest_word) +
               " characters a number of it takes (" + text + ")";
       return r;
     }
     if (library_reads_back(w, first, step, n) && instrm0_reads_back(w, first, step, n)) {
-      r.text = text;
-      r.decimals = d;
-      r.first = x0;
-      r.step = s;
-      r.last = std::strtod(w[2].c_str(), nullptr);
-      return r;
+      Free_Range_Line line;
+      line.text = text;
+      line.decimals = d;
+      line.first = x0;
+      line.step = s;
+      line.last = std::strtod(w[2].c_str(), nullptr);
+      line.points = n;
+      if (!grid_asked || On_Declared_Grid(line, measured)) return line;
+      if (read_back.text.empty()) read_back = std::move(line);
     }
   }
+  if (!read_back.text.empty()) return read_back;
   const float top = std::max(std::fabs(first), std::fabs(written_x(first, step, n - 1)));
   r.why = "the step " + shown(step) + " is below what the single precision of a free-format file holds at " +
           shown(top) + " (its " + std::to_string(n) + " points would not read back on their grid)";

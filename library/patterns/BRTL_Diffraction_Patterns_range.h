@@ -7,6 +7,7 @@
 // from here.
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace BRTL_Diffraction_Patterns {
@@ -26,6 +27,7 @@ struct Free_Range_Line {
   // a step cut to six decimals moves the declared points along a long scan
   // (0.012362 for 0.01236184 is 3e-4 degrees at the 2000th point).
   float x(int k) const { return static_cast<float>(first + static_cast<double>(k) * step); }
+  int points = 0;  // the number of points the line declares
 };
 
 // The line of `n` (at least 1) points on the grid x(k) = first + k * step (k = 0 .. n-1,
@@ -39,7 +41,24 @@ struct Free_Range_Line {
 // ten units).  The last x written is first + (n - 1) * step of the written
 // step.  A step below what single precision holds at the pattern's angles
 // has no such line.
-Free_Range_Line Format_Free_Range_Line(float first, float step, int n);
+//
+// Given the measured abscissae of the points (`measured`, n of them), the
+// line is the one of the fewest decimals (six to twelve) whose declared grid
+// holds them (On_Declared_Grid), so that a writer writes the measured counts
+// rather than counts interpolated at angles a step cut to six decimals
+// moved (0.016711 for 0.0167113 is 0.0015 degrees at the 5087th point);
+// where no such line exists (the points are not evenly spaced), the line
+// of the fewest decimals both readers take back.
+Free_Range_Line Format_Free_Range_Line(float first, float step, int n, std::span<const float> measured = {});
+
+// The measured abscissae lie on the grid the line declares: each point k
+// within 16 units of single precision at its declared abscissa x(k) (the
+// rounding of single-precision sums: a free-format file opened again, an
+// X,Y file of the grid's angles).  A writer whose points pass writes their
+// counts as measured; it interpolates the counts of any other pattern at
+// the declared abscissae.  False for a count of points other than the
+// line's.
+bool On_Declared_Grid(const Free_Range_Line& line, std::span<const float> measured);
 
 // How the library's free-format reader takes a range line: the three
 // numbers of its first three words (getword's words, cut at 20

@@ -393,9 +393,17 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
       }
     }
     if (d.status != 0) {
+      // A line of text among the data or after them (a footer "END",
+      // "Total counts: 12345", a word "10.50 abc") is told with its line
+      // and the word that does not read.
+      std::string message = d.status == 1 ? " Error reading X,Y, Sigma Ycalc in profile DATA file"
+                                          : " Error in Intensity file, check your instr parameter!";
+      if (d.status == 1)
+        if (const std::string why = BRTL_String_Utilities::number_refusal(text::left(raw)); !why.empty())
+          message = " Error reading X,Y, Sigma Ycalc in profile DATA " +
+                    brtl::bounds::at_line(p.File_Name.trimmed(), lines_read) + ": " + why;
       store();
-      return fail(d.status == 1 ? " Error reading X,Y, Sigma Ycalc in profile DATA file"
-                                : " Error in Intensity file, check your instr parameter!");
+      return fail(message);
     }
     // A file without the XYDATA header has as many columns as its first
     // data line (two to four); a line with more numbers than the file's

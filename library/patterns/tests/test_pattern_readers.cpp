@@ -764,7 +764,10 @@ TEST(Cif, ProfileLoop) {
   // The first loop is another loop: no profile.
   write_file("c.cif", cif("_atom_site_label\n_atom_site_fract_x\n", "Ni 0.0\n", 5));
   Read_Pattern_File("c.cif", p, "CIF");
-  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error: experimental data are lacking, check your CIF file!");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(),
+            " Error: experimental data are lacking, file c.cif, line 8: the file's first loop_ holds no "
+            "_pd_proc_2theta_corrected or _pd_proc_d_spacing item, and the profile is read from the first loop of a "
+            "file only (a file of several blocks reads from its profile block alone), check your CIF file!");
   write_file("d.cif", "a\nb\n");
   Read_Pattern_File("d.cif", p, "CIF");
   EXPECT_EQ(err_diffpatt_mess.trimmed(),

@@ -1034,12 +1034,14 @@ Run older_vireo(const std::vector<std::string>& lines) {
 // Vireo-2006 on a file opened with a format radio button of its format
 // dialog (1002: Free Format; "" for a file whose extension names its
 // format), one export (40208 Free Format, 40209 XYS) into `out`, Exit.
-Run vireo2006_export(const std::string& file, const std::string& format, int command, const std::string& out) {
+// `then`: the answers the export asks for after its file (a box it shows).
+Run vireo2006_export(const std::string& file, const std::string& format, int command, const std::string& out,
+                     const std::string& then = "") {
   const std::string here = fs::current_path().string();
   std::string queue = "answer OK\n";  // no preferences file yet
   if (!format.empty()) queue += "answer dialog 104 set " + format + "=1 press 1\n";
   queue += "command " + std::to_string(command) + "\nanswer dialog 183 press 1\nanswer file " + here + "/" + out +
-           "\ncommand 40005\n";
+           "\n" + then + "command 40005\n";
   return run(vireo2006, {file}, "", queue);
 }
 
@@ -1297,9 +1299,13 @@ void vireo2006_free_off_grid(Found& f) {
     t += line;
   }
   brtl_test::write_file("off.xys", t);
-  const Run r = vireo2006_export("off.xys", "", 40208, "out.dat");
+  const Run r = vireo2006_export("off.xys", "", 40208, "out.dat", "answer OK\n");
   ASSERT_EQ(r.status, 0) << r.screen;
   ASSERT_TRUE(exists("out.dat")) << brtl_test::refusal_in(r.transcript);
+  // The box says the counts were interpolated (they were, without a word).
+  f.that(r.transcript.find("out.dat: the pattern's points are not evenly spaced") != std::string::npos &&
+             r.transcript.find("its counts were interpolated at the angles the range line declares") != std::string::npos,
+         "no box says the counts were interpolated:\n" + brtl_test::refusal_in(r.transcript));
   std::vector<double> head;
   const std::vector<double> counts = free_counts(text_of("out.dat"), &head);
   ASSERT_GE(head.size(), 3u);
@@ -1323,7 +1329,6 @@ void vireo2006_free_off_grid(Found& f) {
   }
 }
 
-// The interpolating exports' rows.
 // A UXD scan whose start is given as _2THETA (no _START line), read by the
 // older Vireo's code 9 and exported as XY: the points of the scan, from its
 // start (they were read from 0).
@@ -1342,8 +1347,76 @@ void older_vireo_uxd_two_theta(Found& f, double start, double step, std::size_t 
   compare_grid(f, xy_points(text_of("s_uxd.XY")), start, step, n);
 }
 
+// Counts that jump from point to point: a spline through them passes far
+// from a count between its points.
+double jumpy_count(std::size_t k) { return static_cast<double>(300 + (k * 7919) % 9400); }
+
+// Vireo-2006's Free Format export of an X,Y pattern on an even grid whose
+// step six decimals cut (0.016711 for 0.0167113): every count as measured,
+// at its measured angle (the range line declared angles up to 0.0015
+// degrees off, and the export wrote the spline's counts there), and no box.
+void vireo2006_free_measured(Found& f, double start, double step, std::size_t n) {
+  brtl_test::write_file("p.xy", xy_file(start, step, n, 7, jumpy_count));
+  const Run r = vireo2006_export("p.xy", "", 40208, "out.dat");
+  f.that(r.status == 0, "the export ends with status " + std::to_string(r.status));
+  f.that(exists("out.dat"), "no Free Format file:\n" + brtl_test::refusal_in(r.transcript));
+  if (!exists("out.dat")) return;
+  f.that(r.transcript.find("interpolated") == std::string::npos, "a box says the counts were interpolated");
+  std::vector<double> head;
+  const std::vector<double> counts = free_counts(text_of("out.dat"), &head);
+  f.that(head.size() >= 3 && counts.size() == n, std::to_string(counts.size()) + " counts written of " + std::to_string(n));
+  if (head.size() < 3) return;
+  std::size_t changed = 0;
+  for (std::size_t k = 0; k < counts.size() && k < n; ++k) changed += counts[k] != jumpy_count(k);
+  f.that(changed == 0, std::to_string(changed) + " counts are not the measured ones");
+  for (std::size_t k = 0; k < counts.size(); k += n / 7)
+    f.near("declared angle " + std::to_string(k + 1), head[0] + head[1] * static_cast<double>(k),
+           start + step * static_cast<double>(k), 0.5e-7 + 2 * single(start + step * static_cast<double>(k)));
+}
+
+// A save the user confirmed over the pattern shown, in the layout it was
+// read in: `vireo-2006 out.xys`, XY export as out.xys, "Overwrite XY
+// file?" Yes (and the Free Format export over the Free Format file read)
+// was refused after the question ("would replace the input file"), status
+// 1.  It replaces the file, which holds the pattern's points.
+void vireo2006_confirmed_over_input(Found& f, int command) {
+  const double start = 10, step = 0.02;
+  const std::size_t n = 1201;
+  brtl_test::write_file("f.dat", free_file(start, step, n));
+  std::string file = "f.dat", format = "1002";
+  if (command == 40209) {
+    const Run first = vireo2006_export("f.dat", "1002", 40209, "out.xys");
+    ASSERT_EQ(first.status, 0) << first.screen;
+    ASSERT_TRUE(exists("out.xys")) << brtl_test::refusal_in(first.transcript);
+    file = "out.xys";
+    format = "";
+  }
+  const Run r = vireo2006_export(file, format, command, file, "answer Yes\n");
+  f.that(r.status == 0, "the confirmed export ends with status " + std::to_string(r.status) + ":\n" +
+                            brtl_test::refusal_in(r.transcript));
+  f.that(r.transcript.find("would replace the input file") == std::string::npos, "the confirmed export is refused");
+  if (command == 40209) {
+    compare_grid(f, xy_points(text_of(file)), start, step, n);
+  } else {
+    const std::vector<double> counts = free_counts(text_of(file));
+    f.that(counts.size() == n, std::to_string(counts.size()) + " counts in the file replaced");
+    for (std::size_t k = 0; k < counts.size() && k < n; ++k)
+      if (counts[k] != count_at(k)) {
+        f.that(false, "count " + std::to_string(k + 1) + " is " + std::to_string(counts[k]));
+        break;
+      }
+  }
+}
+
+// The interpolating exports' rows, and the exports of even grids that keep
+// the measured counts.
 std::vector<Row> declared_grid_rows() {
-  return {{"vireo2006_free_off_grid", 0, vireo2006_free_off_grid}};
+  return {{"vireo2006_free_off_grid", 0, vireo2006_free_off_grid},
+          {"vireo2006_free_5087_at_00167113", 0, [](Found& f) { vireo2006_free_measured(f, 5, 0.0167113, 5087); }},
+          {"vireo2006_free_3240_at_00262606", 0, [](Found& f) { vireo2006_free_measured(f, 5, 0.0262606, 3240); }},
+          {"vireo2006_free_4000_at_00200655", 0, [](Found& f) { vireo2006_free_measured(f, 10, 0.0200655, 4000); }},
+          {"vireo2006_xys_confirmed_over_input", 0, [](Found& f) { vireo2006_confirmed_over_input(f, 40209); }},
+          {"vireo2006_free_confirmed_over_input", 0, [](Found& f) { vireo2006_confirmed_over_input(f, 40208); }}};
 }
 
 std::vector<Row> pattern_rows() {
@@ -2237,6 +2310,71 @@ void vireo2006_pdcif_sigma(Found& f, double start, double step, std::size_t n) {
   }
 }
 
+// A pdCIF whose uncertainties are a column of their own (the intensity's
+// _su, and the angle's), opened in Vireo-2006 and exported as XYS: each
+// point the angle and count written, each sigma the su column (the su was
+// read as the intensity, and the angle's su as the angle).
+void vireo2006_pdcif_su_columns(Found& f, double start, double step, std::size_t n) {
+  std::string t = "data_p\n_pd_block_id  p|2theta|xrays\n_diffrn_radiation_probe   x-ray\n"
+                  "_pd_proc_number_of_points " + std::to_string(n) +
+                  "\n# a\n# b\n# c\nloop_\n_pd_proc_point_id\n_pd_proc_2theta_corrected\n"
+                  "_pd_proc_2theta_corrected_su\n_pd_proc_intensity_total\n_pd_proc_intensity_total_su\n\n";
+  char line[96];
+  auto sigma = [](std::size_t k) { return std::round(std::sqrt(count_at(k))); };
+  for (std::size_t k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, "%zu %.4f 0.0010 %.0f %.0f\n", k + 1, start + step * static_cast<double>(k),
+                  count_at(k), sigma(k));
+    t += line;
+  }
+  brtl_test::write_file("p.dat", t);
+  const Run r = vireo2006_export("p.dat", "1016", 40209, "one.xys");
+  f.that(r.status == 0, "the run ends with status " + std::to_string(r.status));
+  f.that(exists("one.xys"), "one.xys is not exported:\n" + brtl_test::refusal_in(r.transcript));
+  if (!exists("one.xys")) return;
+  compare_grid(f, xy_points(text_of("one.xys")), start, step, n);
+  std::size_t told = 0;
+  for (const std::string& l : lines_of(text_of("one.xys"))) {
+    const std::vector<double> v = numbers_of(l);
+    if (v.size() != 3 || l.find('!') != std::string::npos || told >= 5) continue;
+    const std::size_t k = static_cast<std::size_t>(std::llround((v[0] - start) / step));
+    const std::size_t before = f.lines.size();
+    f.near("sigma " + std::to_string(k + 1), v[2], sigma(k), half_unit(4) + single(sigma(k)));
+    told += f.lines.size() - before;
+  }
+}
+
+// A pdCIF as a Rietveld program writes it with a global (publication)
+// block first, opened in Vireo-2006: refused, the box saying that the
+// file's first loop_ (its line) holds no profile items and that the
+// profile is read from the first loop of a file only (it said "experimental
+// data are lacking" alone); the histogram block alone reads.
+void vireo2006_pdcif_global_block(Found& f) {
+  const std::size_t n = 201;
+  std::string hist = "data_hist\n_pd_block_id  p|2theta|xrays\n_diffrn_radiation_probe   x-ray\n"
+                     "_pd_proc_number_of_points " + std::to_string(n) +
+                     "\nloop_\n_pd_proc_point_id\n_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n"
+                     "_pd_calc_intensity_total\n";
+  char line[96];
+  for (std::size_t k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, "%zu %.4f %.0f(%.0f) %.1f\n", k + 1, 10 + 0.02 * static_cast<double>(k),
+                  count_at(k), std::round(std::sqrt(count_at(k))), count_at(k) - 3);
+    hist += line;
+  }
+  const std::string global = "data_global\n_pd_block_id  global\n_publ_section_title\n;\nA pattern\n;\n"
+                             "loop_\n_publ_author_name\n'A. Author'\n'B. Author'\n\n";
+  brtl_test::write_file("g.dat", global + hist);
+  const Run r = vireo2006_export("g.dat", "1016", 40209, "g.xys");
+  f.that(!exists("g.xys"), "the file with a global block first is exported");
+  f.that(r.transcript.find("line 7: the file's first loop_ holds no _pd_proc_2theta_corrected") != std::string::npos &&
+             r.transcript.find("the profile is read from the first loop of a file only") != std::string::npos,
+         "the refusal does not say its cause:\n" + brtl_test::refusal_in(r.transcript));
+  brtl_test::write_file("h.dat", hist);
+  const Run h = vireo2006_export("h.dat", "1016", 40209, "h.xys");
+  f.that(h.status == 0, "the histogram block alone ends with status " + std::to_string(h.status));
+  f.that(exists("h.xys"), "the histogram block alone is not exported:\n" + brtl_test::refusal_in(h.transcript));
+  if (exists("h.xys")) compare_grid(f, xy_points(text_of("h.xys")), 10, 0.02, n);
+}
+
 std::vector<Row> dialect_rows() {
   return {
       dialect_row("cif_ddlm_names", ddlm_names, cif_writer),
@@ -2251,6 +2389,8 @@ std::vector<Row> dialect_rows() {
       dialect_row("ins_long_form_sfac", long_form_sfac, ins_writer),
       {"vireo_gsas_fxye_cons", 0, [](Found& f) { older_vireo_gsas_fxye(f, 10, 0.02, 1201); }},
       {"vireo2006_pdcif_sigma", 0, [](Found& f) { vireo2006_pdcif_sigma(f, 10, 0.02, 1201); }},
+      {"vireo2006_pdcif_su_columns", 0, [](Found& f) { vireo2006_pdcif_su_columns(f, 10, 0.02, 1201); }},
+      {"vireo2006_pdcif_global_block", 0, vireo2006_pdcif_global_block},
   };
 }
 

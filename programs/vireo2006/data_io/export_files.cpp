@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <limits>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
+#include "brtl_windowed_run.h"
 #include "data_io/profile_store.h"
 #include "graphics/plot_state.h"
 #include "kit_boxes.h"
@@ -42,11 +45,11 @@ std::string choose_output_file(std::string_view title, std::string_view filter, 
 }
 
 std::string write_export(const std::string& name, const std::vector<std::string>& lines, LineBytes bytes,
-                         std::span<const brtl::units::TextPart> free) {
+                         std::span<const brtl::units::TextPart> free, std::span<const int> names) {
   namespace u = brtl::units;
   const bool earlier_fault = u::write_fault().has_value();
   std::string why;
-  if (replace_text_file(name, lines, bytes, free, &why)) return {};
+  if (replace_text_file(name, lines, bytes, free, &why, names)) return {};
   // The fault this write made names the file (and a number's line and
   // item); else the refusal, which names both files, or the system's
   // reason after the file's name (a failed write's fault alone has none).
@@ -93,6 +96,23 @@ bool within_limits(float x, float lo, float hi, float spacing) {
   return x >= lo - slack(lo) && x <= hi + slack(hi);
 }
 
+// The user said Yes to replacing `name` in the window, and it is the file
+// profile i was read from, in the layout the export writes (`format`, the
+// reader's keyword: "FreeFormat" for the Free Format export, "XYSIGMA" for
+// the XY one): the pattern is in memory, and the save replaces the file
+// through the commit as the user asked (it was refused as an output over
+// the run's data).  A save into another layout (an XYS over a Free Format
+// file) stays refused, and so does every output of a command file.
+void confirmed_over_read_file(int i, const std::string& name, std::string_view format) {
+  if (!brtl::units::at_windows() || store().info(i).file_format.trimmed() != format) return;
+  const PRF_INFO_ADD_TYPE& e = store().info(i);
+  const std::filesystem::path read =
+      std::filesystem::path(e.file_dir.tstr() + config().Path_Sep + e.file_name.tstr());
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec) && std::filesystem::equivalent(read, name, ec) && !ec)
+    brtl::units::not_an_input(name);
+}
+
 }  // namespace
 
 void Export_Free_Format() {
@@ -101,6 +121,7 @@ void Export_Free_Format() {
   const std::string name = choose_output_file("Export Pattern File", "Free Pattern File Format (Instrm=0) (*.dat)|*.dat|",
                                               "", "Overwrite DAT file?", ".dat");
   if (name.empty()) return;
+  confirmed_over_read_file(i, name, "FreeFormat");
   const DIFFRACTION_PATTERN_TYPE& p = store().pattern(i);
   const int n = p.Npts;
   if (n < 2 || p.X.size() < static_cast<std::size_t>(n) || p.Y.size() < static_cast<std::size_t>(n) ||
@@ -119,7 +140,9 @@ void Export_Free_Format() {
       why = "points " + std::to_string(k) + " and " + std::to_string(k + 1) + " lie at one abscissa, " +
             brtl::fmt::format_line("(g0)", {p.X[static_cast<std::size_t>(k)]}) +
             ": a step below what single precision holds at that angle";
-  const dp::Free_Range_Line range = why.empty() ? dp::Format_Free_Range_Line(p.X_Min, step, n) : dp::Free_Range_Line{};
+  const std::span<const float> measured(p.X.data(), static_cast<std::size_t>(n));
+  const dp::Free_Range_Line range =
+      why.empty() ? dp::Format_Free_Range_Line(p.X_Min, step, n, measured) : dp::Free_Range_Line{};
   if (why.empty()) why = range.why;
   if (!why.empty()) {
     // A refusal the box tells, as the one of too few points: not a file
@@ -131,20 +154,15 @@ void Export_Free_Format() {
   std::vector<float> y2(static_cast<std::size_t>(n)), out(static_cast<std::size_t>(n));
   BRTL_Math_General::second_derivative(p.X, p.Y, n, y2);
   float top = -highest_real;
-  // A pattern whose points lie on the grid but for the rounding of
-  // single-precision sums (16 units of the last place of each angle, as the
-  // XYS export allows: a Free Format file opened again) is written as it
-  // was measured; the spline, evaluated a rounding away from its points,
-  // had turned counts of 564 into 564.01.  Any other pattern is
-  // interpolated onto the grid.  The grid is the one the range line
-  // declares (its step as written), where the readers put the points.
+  // A pattern whose points lie on the grid the range line declares (its
+  // decimals chosen so that they do, the library's one test of that grid)
+  // is written as it was measured: the spline, evaluated a rounding away
+  // from its points, had turned counts of 564 into 564.01, and a step cut
+  // to six decimals had moved the declared angles off the measured ones.
+  // Any other pattern (not evenly spaced) is interpolated at the declared
+  // angles, where the readers put the points, and the user is told.
   const auto grid_x = [&](int j) { return range.x(j); };
-  bool on_grid = true;
-  for (int j = 0; j < n && on_grid; ++j) {
-    const float x = grid_x(j);
-    on_grid = std::fabs(p.X[static_cast<std::size_t>(j)] - x) <=
-              16.0f * (std::nextafter(std::fabs(x), highest_real) - std::fabs(x));
-  }
+  const bool on_grid = dp::On_Declared_Grid(range, measured);
   for (int j = 0; j < n; ++j) {
     const std::size_t k = static_cast<std::size_t>(j);
     if (on_grid)
@@ -178,6 +196,13 @@ void Export_Free_Format() {
   // all).
   if (const std::string why = write_export(name, lines, LineBytes::Windows1252, title); !why.empty())
     BRTL_IO_Messages::Show_Error_Message("Unable to write Free Format Pattern File!\r" + why);
+  else if (!on_grid) {
+    const auto at = [&](double v) { return std::string(brtl::trim(brtl::fmt::free_field(v, 1, range.decimals))); };
+    BRTL_IO_Messages::Show_Info_Message(name + ": the pattern's points are not evenly spaced (on a grid its range "
+                                               "line holds); its counts were interpolated at the angles the range "
+                                               "line declares, from " + at(range.first) + " by " + at(range.step) +
+                                        " to " + at(range.last));
+  }
 }
 
 void Export_XYS() {
@@ -219,6 +244,7 @@ void Export_XYS() {
   const std::string name =
       choose_output_file("Export Pattern File", "XY Pattern File Format (*.xys)|*.xys|", "", "Overwrite XY file?", ".xys");
   if (name.empty()) return;
+  confirmed_over_read_file(i, name, "XYSIGMA");
   // The space the values are in now (after a conversion, not the
   // profile's space of origin), as the reader and the axis labels take it.
   std::string var(store().present_xspace.trimmed());
@@ -249,7 +275,8 @@ void Export_XYS() {
     lines.push_back(brtl::fmt::free_field(x, 14, 4) + "  " + brtl::fmt::free_field(y, 16, 4) +
                     brtl::fmt::free_field(sig, 16, 4));
   }
-  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, texts); !why.empty())
+  const int file_name_line[] = {4};
+  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, texts, file_name_line); !why.empty())
     BRTL_IO_Messages::Show_Error_Message("Unable to write XY Pattern File!\r" + why);
 }
 
@@ -274,7 +301,9 @@ void Save_Background_File(bool& error, std::string& message) {
   for (int k = 0; k < std::min(bg.np, MAX_POINT_LIST); ++k)
     lines.push_back(brtl::fmt::format_line("(2f15.5)", {bg.x[static_cast<std::size_t>(k)], bg.y[static_cast<std::size_t>(k)]}));
   const brtl::units::TextPart data_file[] = {{1, 14}};  // the data file's name: free text
-  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, data_file); !why.empty()) {
+  const int file_name_line[] = {1};
+  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, data_file, file_name_line);
+      !why.empty()) {
     message = "Unable to write background points data file!\r" + why;
     return;
   }

@@ -27,8 +27,9 @@ std::string choose_output_file(std::string_view title, std::string_view filter, 
 // be written: the fault the write made (a full disk, a number that is not
 // finite), the refusal of an output that would replace an input of the
 // run, or the system's reason.  A file not written is the run's fault.
+// `names`: the lines that end in a file's name (replace_text_file).
 std::string write_export(const std::string& name, const std::vector<std::string>& lines, LineBytes bytes,
-                         std::span<const brtl::units::TextPart> free = {});
+                         std::span<const brtl::units::TextPart> free = {}, std::span<const int> names = {});
 
 // The first profile ticked for display as a free-format (instrument 0)
 // pattern resampled onto an equidistant grid, or as an XYDATA file.

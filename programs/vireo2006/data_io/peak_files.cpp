@@ -174,13 +174,13 @@ struct Result {
 // counted from 1) are free text, not judged as numbers.
 void write_chosen(Result r, std::string_view title, std::string_view filter, std::string_view start,
                   const std::vector<std::string>& lines, const char* failure, bool sets_out,
-                  std::span<const brtl::units::TextPart> free) {
+                  std::span<const brtl::units::TextPart> free, std::span<const int> names = {}) {
   const std::string name = choose_output_file(title, filter, start, "Over Write this file?");
   if (name.empty()) {
     r.message = "Cancelled";
     return;
   }
-  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, free); !why.empty()) {
+  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, free, names); !why.empty()) {
     r.message = std::string(failure) + "\r" + why;
     return;
   }
@@ -195,7 +195,9 @@ void free_format(Result r) {
   add_peak_fields(lines, 15, 5);  // 3f15.5
   // The data file's name (after "! Data file : ").
   const brtl::units::TextPart texts[] = {{1, 14}};
-  write_chosen(r, "Save Peaks Data File", "Peaks data file (*.*)|*.*|", "peak.aps", lines, open_failure, false, texts);
+  const int data_file_name[] = {1};
+  write_chosen(r, "Save Peaks Data File", "Peaks data file (*.*)|*.*|", "peak.aps", lines, open_failure, false, texts,
+               data_file_name);
 }
 
 void ostrum(Result r) {
@@ -270,8 +272,9 @@ void ostrum(Result r) {
   add_peak_fields(lines, 15, 5);  // 3f15.5
   // The data file's name and the title.
   const brtl::units::TextPart texts[] = {{3, 14}, {4, 6}};
+  const int data_file_name[] = {3};
   write_chosen(r, "Save Satellites Data File", "ostrum data file (*.sat)|*.sat|", "ostrum.sat", lines,
-               "Unable to write Satellites data file!", true, texts);
+               "Unable to write Satellites data file!", true, texts, data_file_name);
 }
 
 void pelkin(Result r) {

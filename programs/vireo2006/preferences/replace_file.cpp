@@ -9,15 +9,21 @@
 namespace vireo2006 {
 
 bool replace_text_file(const std::filesystem::path& target, const std::vector<std::string>& lines, LineBytes bytes,
-                       std::span<const brtl::units::TextPart> free, std::string* why) {
+                       std::span<const brtl::units::TextPart> free, std::string* why, std::span<const int> names) {
   const bool page = bytes == LineBytes::Windows1252;
+  const auto converted = [&](int line) {
+    return page && std::find(names.begin(), names.end(), line) == names.end();
+  };
   std::string text;
-  for (const std::string& l : lines) text.append(page ? brtl::cp1252::from_utf8(l) : l).push_back('\n');
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    text.append(converted(static_cast<int>(i) + 1) ? brtl::cp1252::from_utf8(l) : l).push_back('\n');
+  }
   // The columns of the free text in the bytes written.
   std::vector<brtl::units::TextPart> parts(free.begin(), free.end());
   if (page)
     for (brtl::units::TextPart& t : parts) {
-      if (t.line < 1 || static_cast<std::size_t>(t.line) > lines.size()) continue;
+      if (t.line < 1 || static_cast<std::size_t>(t.line) > lines.size() || !converted(t.line)) continue;
       const std::string& l = lines[static_cast<std::size_t>(t.line - 1)];
       const auto column = [&](std::size_t c) { return brtl::cp1252::from_utf8(l.substr(0, std::min(c, l.size()))).size(); };
       if (t.to != std::string_view::npos) t.to = column(t.to);

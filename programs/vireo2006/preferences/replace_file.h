@@ -24,9 +24,13 @@ enum class LineBytes { Windows1252, AsGiven };
 // are free text, a title or a name, not judged as numbers.
 // `why`, when given, receives the reason of a failure (the system's, or
 // the refusal of an output that would replace an input of the run).
+// `names` (lines counted from 1) are lines that end in a file's name
+// ("! File name: /data/Müller.xys"): written as given in a Windows-1252
+// file too, so that the name keeps the bytes of the locale's encoding, the
+// file system's own (its UTF-8 "ü" was written as the Latin-1 byte \xfc).
 bool replace_text_file(const std::filesystem::path& target, const std::vector<std::string>& lines,
                        LineBytes bytes = LineBytes::Windows1252, std::span<const brtl::units::TextPart> free = {},
-                       std::string* why = nullptr);
+                       std::string* why = nullptr, std::span<const int> names = {});
 
 // A UTF-8 text padded with blanks to a field of `width` bytes of the
 // Windows-1252 page (cut to it, whole characters, when longer).

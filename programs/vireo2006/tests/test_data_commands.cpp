@@ -39,7 +39,10 @@ TEST_F(DataCommandTest, ProfileFileThroughConversionsExportsAndLists) {
 
   // The free-format export of the first displayed profile; the buffer file
   // lists only profiles of pattern files (none here).
+  // Its points, taken to d and back, are off an even grid: the counts are
+  // interpolated, and a box says so.
   kit::test::queue_file((folder_ / "out.dat").string());
+  answer_boxes(1);
   Run_Command(40208);
   EXPECT_EQ(read_lines(folder_ / "out.dat").size(), 1u + (401 + 9) / 10);
   kit::test::queue_file((folder_ / "list.buf").string());

@@ -73,7 +73,10 @@ TEST_F(ExportTest, FreeFormatResamplesLikeScipyAndReadsBack) {
   Open_Data_Files(vireo_test::data("nacl01.dat"));
   ASSERT_EQ(store().num_profiles, 1);
   kit::test::queue_file((folder_ / "nacl").string());  // ".dat" appended
+  answer_boxes(1);  // its points are not evenly spaced: the box says they were interpolated
   Export_Free_Format();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("nacl.dat: the pattern's points are not evenly spaced"), std::string::npos) << boxes()[0];
   const auto lines = read_lines(folder_ / "nacl.dat");
   std::ifstream oracle(vireo_test::data("export.oracle"));
   double xmin = 0, step = 0, xmax = 0;

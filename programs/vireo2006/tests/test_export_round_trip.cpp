@@ -43,10 +43,12 @@ class RoundTripTest : public vireo_test::OwnFolderTest {
     const auto lines = read_lines(out);
     return lines.size() < 6 ? 0 : lines.size() - 6;
   }
-  fs::path export_free(const std::string& name) {
+  // (interpolated: the box that says so is answered)
+  fs::path export_free(const std::string& name, bool interpolated = false) {
     const fs::path out = folder_ / name;
     kit::test::queue_file(out.string());
     if (fs::exists(out)) kit::test::queue_answer(kit::test::Answer::Yes);
+    if (interpolated) answer_boxes(1);
     Run_Command(40208);
     return out;
   }
@@ -107,7 +109,10 @@ TEST_F(RoundTripTest, FreeFormatOpenedAgainHoldsEveryPointOnItsGrid) {
     EXPECT_EQ(export_xys("first.xys"), static_cast<std::size_t>(c.points));
     // The grid the export writes on: n points from the first x to the last.
     const float step = (first.X_Max - first.X_Min) / static_cast<float>(c.points - 1);
-    const fs::path free = export_free("again.dat");
+    // nacl01's points are not evenly spaced: a box says its counts were
+    // interpolated.
+    const fs::path free = export_free("again.dat", c.format == 9);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
     kit::test::clear_transcript();
     open(free, 1);
     EXPECT_TRUE(boxes().empty()) << boxes().front();
@@ -187,8 +192,11 @@ TEST_F(RoundTripTest, AFreeFormatFileOfFewerThanElevenPointsSaysSo) {
 // Every export whose file cannot be made says why in its box (it said only
 // "Unable to write XY Pattern File!" while the reason went to the standard
 // output), and fails the run: a read-only folder, and the pattern the run
-// read, which no export replaces at the program's window either, though
-// the user says Yes to overwriting it (the pattern stays whole).
+// read, which the buffer, background-points and peaks files and the XY
+// export (another layout than the Free Format file read) do not replace at
+// the program's window either, though the user says Yes to overwriting it
+// (the pattern stays whole).  The Free Format export over the Free Format
+// file read, confirmed, replaces it (it was refused after the question).
 TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
   kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo-2006"});  // the program's window
   fs::copy_file(vireo_test::data("neutron.dat"), folder_ / "in.dat");
@@ -200,15 +208,21 @@ TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
   struct Case {
     int command;
     const char* box;
-    int dialog;  // 0: none before the file dialog
+    int dialog;          // 0: none before the file dialog
+    bool replaces_input; // the user's Yes replaces the file read
   };
-  const Case cases[] = {{40208, "Unable to write Free Format Pattern File!\r", 0},
-                        {40209, "Unable to write XY Pattern File!\r", dialog_export_xys},
-                        {40009, "Unable to write buffer file!\r", 0},
-                        {40002, "Unable to write background points data file!\r", 0},
-                        {40010, "Unable to write peaks data file!\r", 0}};
+  const Case cases[] = {{40208, "Unable to write Free Format Pattern File!\r", 0, true},
+                        {40209, "Unable to write XY Pattern File!\r", dialog_export_xys, false},
+                        {40009, "Unable to write buffer file!\r", 0, false},
+                        {40002, "Unable to write background points data file!\r", 0, false},
+                        {40010, "Unable to write peaks data file!\r", 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
+    // Each case a run of its own: the file the last one wrote is none of
+    // this one's.
+    brtl::units::forget_inputs();
+    fs::remove(in);
+    fs::copy_file(vireo_test::data("neutron.dat"), in);
     const auto run = [&](const std::string& target) {
       open(in, 1);
       ASSERT_EQ(store().num_profiles, 1);
@@ -220,7 +234,7 @@ TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
       if (c.dialog) kit::test::queue_dialog(c.dialog, {}, 1);
       kit::test::queue_file(target);
       if (fs::exists(target)) kit::test::queue_answer(kit::test::Answer::Yes);  // the file exists
-      answer_boxes(1);
+      if (target == refused || !c.replaces_input) answer_boxes(1);
       Run_Command(c.command);
     };
     // The box, then the reason (the system's words, or the input named).
@@ -230,16 +244,28 @@ TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
       run(target);
       std::vector<std::string> said = boxes();
       std::erase(said, "The file exist,\rDo you want overwrite it?");
-      ASSERT_EQ(said.size(), 1u);
-      EXPECT_EQ(said[0].rfind(c.box, 0), 0u) << said[0];
-      EXPECT_NE(said[0].find(reason), std::string::npos) << said[0];
-      EXPECT_EQ(brtl::units::end_status(0), 1);
+      if (target == in && c.replaces_input) {
+        EXPECT_TRUE(said.empty()) << said[0];
+        EXPECT_EQ(brtl::units::end_status(0), 0);
+      } else {
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind(c.box, 0), 0u) << said[0];
+        EXPECT_NE(said[0].find(reason), std::string::npos) << said[0];
+        EXPECT_EQ(brtl::units::end_status(0), 1);
+      }
       EXPECT_EQ(kit::test::pending_answers(), 0u);
       brtl::units::clear_write_fault();
       brtl::units::clear_input_fault();
     }
     EXPECT_FALSE(fs::exists(refused));
-    EXPECT_EQ(read_lines(in), read_lines(vireo_test::data("neutron.dat")));  // neutron.dat whole
+    if (c.replaces_input) {
+      // The export in its place: it opens again with the pattern's points.
+      open(in, 1);
+      ASSERT_EQ(store().num_profiles, 1);
+      EXPECT_EQ(store().pattern(1).Npts, 2920);
+    } else {
+      EXPECT_EQ(read_lines(in), read_lines(vireo_test::data("neutron.dat")));  // neutron.dat whole
+    }
   }
 }
 
