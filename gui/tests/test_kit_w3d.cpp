@@ -116,7 +116,7 @@ TEST(W3d, RevolveAndFileRoundTrip) {
   // A model that cannot be saved is a fault of the run.
   brtl::units::clear_write_fault();
   EXPECT_FALSE(kit::W3dSave("no/such/folder/m.w3d"));
-  EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file no/such/folder/m.w3d for writing");
+  EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file no/such/folder/m.w3d for writing: No such file or directory");
   if (brtl_test::make_full_device("full")) {
     brtl::units::clear_write_fault();
     EXPECT_FALSE(kit::W3dSave("full"));

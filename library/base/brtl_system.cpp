@@ -724,19 +724,57 @@ std::filesystem::path replacement_target(const std::filesystem::path& target) {
 namespace {
 
 // Writes `text` into `target` as it stands (a device or FIFO written in
-// place, never truncated or renamed over); false when a write fails.
-bool write_into(const std::filesystem::path& target, std::string_view text) {
-  const int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+// place, never truncated or renamed over; a regular file with `from_start`
+// cut to nothing first); false when a write fails, with its errno.
+bool write_into(const std::filesystem::path& target, std::string_view text, bool from_start = false) {
+  const int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (from_start ? O_TRUNC : 0));
   if (out < 0) return false;
   bool ok = true;
+  int err = 0;
   for (std::size_t done = 0; ok && done < text.size();) {
     const ssize_t m = ::write(out, text.data() + done, text.size() - done);
     if (m < 0 && errno == EINTR) continue;
     ok = m > 0;
     if (ok) done += static_cast<std::size_t>(m);
+    else err = m < 0 ? errno : ENOSPC;
   }
-  if (::close(out) != 0) ok = false;
+  if (::close(out) != 0 && ok) ok = false, err = errno;
+  if (!ok) errno = err != 0 ? err : EIO;
   return ok;
+}
+
+// What the last put_in_place of this thread kept: the work file that holds
+// a new text neither it nor the old text could be written into the target.
+thread_local std::filesystem::path kept_work;
+
+// The finished work file's text written into the regular file `real`, which
+// a rename may not replace (a folder with the sticky bit, the file another
+// user's) but the user may write.  The old text is kept and written back
+// when the new one cannot be written whole; when even that fails the work
+// file is kept (kept_work), so that neither text is lost.  False with the
+// errno of the write that failed (the file's own refusal: "Permission
+// denied").
+bool write_over(const std::filesystem::path& work, const std::filesystem::path& real) {
+  std::error_code ec;
+  const std::optional<std::string> text = read_file(work);
+  if (!text) return false;
+  const std::optional<std::string> old = read_file(real);
+  if (!old) {
+    // Not readable: the old text could not be put back after a failure.
+    const int err = ::access(real.c_str(), R_OK) != 0 ? errno : EIO;
+    errno = err;
+    return false;
+  }
+  if (::access(real.c_str(), W_OK) != 0) return false;
+  if (write_into(real, *text, true)) {
+    std::filesystem::remove(work, ec);
+    return true;
+  }
+  const int err = errno;
+  if (write_into(real, *old, true)) std::filesystem::remove(work, ec);
+  else kept_work = work;
+  errno = err;
+  return false;
 }
 
 }  // namespace
@@ -755,6 +793,18 @@ bool put_in_place(const std::filesystem::path& work, const std::filesystem::path
       const fs::path real = replacement_target(target);
       fs::rename(work, real, ec);
       if (!ec) return true;
+      // Another user's file in a folder with the sticky bit: written into
+      // where the user may write it (the folder keeps its owner).
+      if ((ec == std::errc::operation_not_permitted || ec == std::errc::permission_denied) &&
+          output_kind(real) == OutputKind::Regular) {
+        if (write_over(work, real)) return true;
+        if (kept_work.empty()) {
+          const int err = errno;
+          fs::remove(work, ec);
+          errno = err;
+        }
+        return false;
+      }
       // A link to a file on another file system: the new file is made
       // beside the file it leads to.
       if (ec == std::errc::cross_device_link) {
@@ -781,9 +831,14 @@ bool commit_replacement(const std::filesystem::path& work, const std::filesystem
     remove_regular_file(work);
     return false;
   }
+  kept_work.clear();
   const bool ok = put_in_place(work, target);
-  // Renamed into place or removed: a signal has nothing left to remove.
+  // Renamed into place, removed or kept with a text that could not be
+  // written: a signal has nothing left to remove.
+  const int err = errno;
   keep_on_signal(work);
+  if (!kept_work.empty()) units::note_kept_text(target.string(), kept_work.string(), err);
+  errno = err;
   if (ok) units::note_written(target.string());
   return ok;
 }
@@ -849,7 +904,9 @@ bool replace_file(const std::filesystem::path& target, std::string_view text, Wr
   // makes a call that fails).
   errno = 0;
   if (write_replacement(target, text)) return true;
-  return say(std::strerror(errno != 0 ? errno : EIO));
+  const std::string reason = std::strerror(errno != 0 ? errno : EIO);
+  if (!kept_work.empty()) return say(reason + "; its new text is kept in " + kept_work.string());
+  return say(reason);
 }
 
 namespace {
@@ -929,7 +986,9 @@ bool copy_file(const std::filesystem::path& from, const std::filesystem::path& t
         if (::close(out) != 0 && ok) ok = say(std::strerror(errno));
       }
       if (!ok) remove_regular_file(work);
-      else if (!commit_replacement(work, to)) ok = say("it could not be put in the place of the old file");
+      else if (!commit_replacement(work, to))
+        ok = say(kept_work.empty() ? "it could not be put in the place of the old file"
+                                   : std::string(std::strerror(errno)) + "; the copy is kept in " + kept_work.string());
     }
   }
   ::close(in);

@@ -158,8 +158,13 @@ std::filesystem::path replacement_target(const std::filesystem::path& target);
 // Puts the finished file `work` (made beside the target by unique_file_in)
 // in the place of `target`: renamed over it when the target is absent or a
 // regular file (a link: over the file it leads to), copied into it when it
-// is a device or FIFO, refused otherwise.  `work` is removed in every case
-// but the rename.  False when the target is refused or anything fails.
+// is a device or FIFO, refused otherwise.  A regular file that may not be
+// renamed over (another user's, in a folder with the sticky bit) is written
+// into when the user may write it, its old text put back when the new one
+// cannot be written whole; when even that fails `work` is kept and named in
+// the run's write fault ("...; its new text is kept in WORK").  `work` is
+// removed in every other case but the rename.  False when the target is
+// refused or anything fails, with the errno of the step that failed.
 bool commit_replacement(const std::filesystem::path& work, const std::filesystem::path& target);
 
 // Removes `path` when the name is a regular file of its own (a half-written

@@ -750,7 +750,7 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   const bool output = spec.action == Action::Write || (spec.action == Action::ReadWrite && spec.status != Status::Old);
   auto cannot_open = [&](int err) {
     if (output) {
-      note_open_failure(u.name.empty() ? std::string("(blank name)") : u.name);
+      note_open_failure(u.name.empty() ? std::string("(blank name)") : u.name, err);
       note_open_reason(u.name.empty() ? std::string("(blank name)") : u.name, err);
     }
     return io_open_failed;
@@ -1919,7 +1919,8 @@ std::string write_fault_message() {
   const std::optional<WriteFault> f = write_fault();
   if (!f) return {};
   if (!f->why.empty()) return f->why;
-  if (f->open) return "Error opening file " + f->file + " for writing";
+  if (f->open)
+    return "Error opening file " + f->file + " for writing" + (f->err != 0 ? ": " + std::string(std::strerror(f->err)) : "");
   std::string m = "Error writing file " + f->file;
   if (f->line > 0) {
     const bool stars = f->field.find('*') != std::string::npos;
@@ -1962,8 +1963,19 @@ void note_write_failure(std::string_view file) {
   record_fault(WriteFault{name.empty() ? "(scratch)" : name, 0, 0, {}});
 }
 
-void note_open_failure(std::string_view file) {
+void note_open_failure(std::string_view file) { note_open_failure(file, errno); }
+
+void note_open_failure(std::string_view file, int err) {
   WriteFault f{std::string(trim(file)), 0, 0, {}, true};
+  f.err = err;
+  record_fault(std::move(f));
+}
+
+void note_kept_text(std::string_view file, std::string_view work, int err) {
+  WriteFault f{std::string(trim(file)), 0, 0, {}};
+  f.err = err;
+  f.why = "Error writing file " + f.file + (err != 0 ? ": " + std::string(std::strerror(err)) : std::string()) +
+          "; its new text is kept in " + std::string(work);
   record_fault(std::move(f));
 }
 
@@ -2086,8 +2098,9 @@ class OutputFile::Buffer : public std::streambuf {
       }
     }
     if (!fp_) {
-      note_open_reason(file.empty() ? std::string("(blank name)") : file, errno);
-      note_open_failure(file.empty() ? std::string("(blank name)") : file);
+      const int err = errno;
+      note_open_reason(file.empty() ? std::string("(blank name)") : file, err);
+      note_open_failure(file.empty() ? std::string("(blank name)") : file, err);
     }
     else enter_open(this);
     if (fp_ && !app) held_ = hold_file(file, path, true);

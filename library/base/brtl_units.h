@@ -412,8 +412,15 @@ void tell_reason_at_end(bool on = true);
 // For writers outside the unit table (a std::ofstream): records that the
 // file could not be written (the first fault is kept).
 void note_write_failure(std::string_view file);
-// The same for an output that could not be opened.
+// The same for an output that could not be opened, with the system's
+// reason (errno, or `err`) in the message: "Error opening file NAME for
+// writing: Permission denied".
 void note_open_failure(std::string_view file);
+void note_open_failure(std::string_view file, int err);
+// A file whose new text could be written neither into it nor its old text
+// back (sys::commit_replacement): the run's fault names the work file that
+// keeps the new text.
+void note_kept_text(std::string_view file, std::string_view work, int err);
 // The output that could not be opened last (a unit, an OutputFile), named
 // with the system's reason: "Error opening file NAME for writing:
 // Permission denied" (the refusal of an output over an input of the run

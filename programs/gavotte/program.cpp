@@ -357,7 +357,7 @@ void Run_Fennet() {
         const auto kind = std::filesystem::status(brtl::sys::to_path(name), ec_kind).type();
         if (kind == std::filesystem::file_type::not_found && !missing_counts) return false;
         if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::directory)
-          brtl::units::note_open_failure(name);
+          brtl::units::note_open_failure(name, kind == std::filesystem::file_type::directory ? EISDIR : 0);
         else
           brtl::units::note_write_failure(name);
         why = kind == std::filesystem::file_type::directory ? std::strerror(EISDIR)

@@ -170,6 +170,10 @@ void split_file_name(const std::string& full, std::string& base, std::string& fo
 bool find_keyword_line(int unit, const std::string& key, std::string& line, int* line_no = nullptr);
 int count_fields(const std::string& line);
 [[noreturn]] void stop_on_file_error(const std::string& name, int line);
+// " ! ERROR OPENING THE NAME FILE !", with the system's reason of an
+// output that could not be made (" ! ERROR OPENING THE NAME FILE:
+// Permission denied !").
+std::string open_error_line(const std::string& name);
 [[noreturn]] void fatal(int status);
 // A file of the run that could not be written (a full disk): told with the
 // system's reason and the run ends with status 1; nothing when none.  With
@@ -245,6 +249,8 @@ Reduction reduce_cell(double a, double b, double c, double al, double be, double
 // ---- files for other programs (marlow_files.cpp)
 void locate_settings_file();
 void write_settings_file();
+// The settings of a run that finds no settings file (its first run).
+void set_first_run_settings(Settings& s);
 void read_resolution_file();
 void read_refined_solution();
 void laue_symbol_of_system();

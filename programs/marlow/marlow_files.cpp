@@ -44,7 +44,7 @@ bool open_new(int unit, const std::string& name) {
 // the run's write fault (status 1 at the end); the other outputs still come.
 bool open_new_or_tell(int unit, const std::string& name) {
   if (open_new(unit, name)) return true;
-  write_text_line(u_console, " ! ERROR OPENING THE " + name + " FILE !");
+  write_text_line(u_console, open_error_line(name));
   brtl::units::note_open_failure(name);
   return false;
 }
@@ -356,7 +356,7 @@ bool write_pcr_file() {
 
   std::string name = run.pcr_file_name;
   if (!open_new(u_pcr, name)) {
-    write_text_line(u_console, " ! ERROR OPENING THE " + name + " FILE !");
+    write_text_line(u_console, open_error_line(name));
     fatal(1);
   }
   // The control file is read back by the refinement.
@@ -528,6 +528,10 @@ void locate_settings_file() {
     read_settings_file();
     return;
   }
+  set_first_run_settings(s);
+}
+
+void set_first_run_settings(Settings& s) {
   s.create_pcr = true;
   s.create_cry = true;
   s.create_expo = false;
@@ -864,7 +868,13 @@ void create_pcr_and_expo_files() {
 
 void write_cry_and_cell_summary() {
   Settings& s = settings;
-  if (!s.create_cry) return;
+  if (!s.create_cry) {
+    // Off by the settings file (its line says n, or it has none): said, so
+    // that the files left out are not taken for lost.
+    write_text_line(u_console,
+                    " => No Crysfire files: create_CRY_input_file is off in " + std::string(brtl::trim(s.file_name)));
+    return;
+  }
   read_refined_solution();
   if (!solution.found) {
     write_text_line(u_console, " => No solution has been found !");

@@ -37,7 +37,7 @@ bool open_file(int unit, const std::string& name, bool read) {
 
 void open_output(int unit, const std::string& name) {
   if (!open_file(unit, name, false)) {
-    write_text_line(u_console, " ! ERROR OPENING THE " + name + " FILE !");
+    write_text_line(u_console, open_error_line(name));
     fatal(1);
   }
 }

@@ -5,6 +5,7 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "marlow.h"
 
 namespace marlow {
@@ -89,12 +90,18 @@ void end_on_write_fault(bool listings_only) {
   fatal(1);
 }
 
+std::string open_error_line(const std::string& name) {
+  const std::string file(brtl::trim(name));
+  const std::string why = brtl::units::write_failure_reason(file);
+  return " ! ERROR OPENING THE " + file + " FILE" + (why.empty() ? "" : ": " + why) + " !";
+}
+
 void stop_on_file_error(const std::string& name, int line) {
   std::string m;
   if (line != 0)
     m = " ! ERROR READING THE " + std::string(brtl::trim(name)) + " FILE AT LINE " + brtl::fmt::edit_i(line, 2) + "!";
   else
-    m = " ! ERROR OPENING THE " + std::string(brtl::trim(name)) + " FILE !";
+    m = open_error_line(name);
   write_text_line(u_console, m);
   // The cause the reading road found (a control byte, a NUL byte, a line
   // too long) on the screen with it: it was on standard error alone.

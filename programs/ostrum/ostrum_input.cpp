@@ -12,6 +12,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "ostrum.h"
 
 namespace ostrum {
@@ -379,7 +380,8 @@ int ostrum_main(int argc, char** argv) {
   BRTL_String_Utilities::get_logunit(out);
   if (out <= 0 ||
       U::open(out, result, {.status = U::Status::Replace, .action = U::Action::Write, .listing = true}) != U::io_ok) {
-    con(" => The result file " + result + " cannot be created!");
+    const std::string why = brtl::units::write_failure_reason(result);
+    con(" => The result file " + result + " cannot be created" + (why.empty() ? "" : ": " + why) + "!");
     return 1;
   }
   Search_Setup setup;

@@ -248,6 +248,8 @@ void reduce_cell(float& a, float& b, float& c, float& alpha, float& beta, float&
 
 // The settings file and the CELREF and Crysfire files.
 void read_settings();
+// The settings of a run that finds no settings file (its first run).
+void set_first_run_settings(Settings& s);
 void write_settings_file();
 void write_crysfire_summary(const std::string& base_name);
 // PCR files (and EXPO files when the settings ask for them) for every

@@ -187,6 +187,10 @@ void read_settings() {
     parse_settings(s);
     return;
   }
+  set_first_run_settings(s);
+}
+
+void set_first_run_settings(Settings& s) {
   s.irf_file.clear();
   s.pcr_key_found = false;
   s.create_pcr = true;
@@ -253,7 +257,12 @@ void default_space_group(const std::string& word, std::string& sg) {
 
 // One CELREF cell file per solution and the Crysfire summary of all.
 void write_crysfire_summary(const std::string& base_name) {
-  if (!run_state().settings.create_cry) return;
+  if (!run_state().settings.create_cry) {
+    // Off by the settings file (its line says n, or it has none): said, so
+    // that the files left out are not taken for lost.
+    write_line(" => No Crysfire files: create_CRY_input_file is off in " + rtrim(run_state().settings.settings_file));
+    return;
+  }
   const std::string base = rtrim(base_name);
   const std::string sum_name = base + "_pelkin_cell.sum";
   const int sum = open_file(sum_name, units::Status::Replace, units::Action::Write);

@@ -6,6 +6,7 @@
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_stop.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "pelkin.h"
 
 namespace pelkin {
@@ -129,7 +130,9 @@ void file_error_stop(const std::string& file_name, int line_no, const std::strin
     msg = " ! ERROR READING THE " + rtrim(file_name) + " FILE AT LINE " +
           brtl::fmt::format_line(line_no > 99 || line_no < -9 ? "(i0)" : "(i2)", {line_no}) + "!";
   } else {
-    msg = " ! ERROR OPENING THE " + rtrim(file_name) + " FILE !";
+    // An output that could not be made: with the system's reason.
+    const std::string why = brtl::units::write_failure_reason(rtrim(file_name));
+    msg = " ! ERROR OPENING THE " + rtrim(file_name) + " FILE" + (why.empty() ? "" : ": " + why) + " !";
   }
   write_line(msg);
   if (line_content != nullptr) write_line(" => Line content: " + rtrim(*line_content));

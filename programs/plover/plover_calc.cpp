@@ -421,7 +421,7 @@ void Calculate_Pattern() {
   // nothing is written, and the run's status says so.
   for (const std::string& out : {pattern_file, listing})
     if (const std::string under = job_file_under(out); !under.empty()) {
-      brtl::units::note_open_failure(out);
+      brtl::units::note_open_failure(out, 0);
       Show_Error_Message("The output file " + out + " would replace the job file " + under + "!");
       Job_Status = 1;
       return;

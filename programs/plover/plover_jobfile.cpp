@@ -604,7 +604,7 @@ void Read_Job_File() {
   // device reads as zeros without end) nor a file the job can be saved to
   // under its name: refused, and the run's fault naming it.
   if (const std::string why = brtl::units::input_refusal(name); !why.empty()) {
-    brtl::units::note_open_failure(name);
+    brtl::units::note_open_failure(name, 0);  // a refusal of the suite's, no system error
     Show_Error_Message(why + "!");
     Job_Status = 1;
     return;

@@ -335,12 +335,24 @@ void edit_dimension_file() {
     d.limits = limits;
     d.shorten = shorten;
     const std::string text = dimension_text(d);
-    // The limits as the file holds them already need no write where its
-    // folder refuses one (a shared install's folder, read-only); on a full
-    // disk the write is tried, and its failure is the run's fault.
-    if (!brtl::sys::output_can_be_opened(path) && !brtl::sys::folder_refusal(path).empty() &&
-        brtl::sys::read_file(path) == text)
-      break;
+    // The values the programs take already (the file's, or the defaults
+    // where there is none) need no write where its folder refuses one (a
+    // shared install's folder, read-only): said, with the folder's reason,
+    // and no fault of the run.  On a full disk the write is tried, and its
+    // failure is the run's fault.
+    if (const std::string refused = brtl::sys::folder_refusal(path);
+        !refused.empty() && !brtl::sys::output_can_be_opened(path)) {
+      const std::optional<std::string> held = brtl::sys::read_file(path);
+      std::error_code ec;
+      const bool taken = held ? *held == text
+                              : !std::filesystem::exists(std::filesystem::symlink_status(path, ec)) &&
+                                    text == dimension_text(read_dimension_text(nullptr));
+      if (taken) {
+        BRTL_IO_Messages::Show_Warning_Message("The file " + st.dimension_file + " is not written (" + refused +
+                                               "): the programs take the values shown already");
+        break;
+      }
+    }
     if (std::string why; !brtl::sys::replace_file(path, text, brtl::sys::Written::Data, dimension_free_text(d, text), &why)) {
       BRTL_IO_Messages::Show_Error_Message("The file " + st.dimension_file + " cannot be written (" + why + ")!");
       brtl::units::note_write_failure(st.dimension_file);

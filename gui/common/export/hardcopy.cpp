@@ -70,9 +70,10 @@ std::string cannot_write(const std::string& file, const std::string& why) {
 // A file that could not be written: told to the caller with `why` and kept
 // as the run's write fault, so that a batch run ends with a status other
 // than 0.
-bool lost(std::string& message, const std::string& file, const std::string& why, bool opening = false) {
+// `err`: the system's error of a failed open (0 when it gave none).
+bool lost(std::string& message, const std::string& file, const std::string& why, bool opening = false, int err = 0) {
   if (opening)
-    brtl::units::note_open_failure(file);
+    brtl::units::note_open_failure(file, err);
   else
     brtl::units::note_write_failure(file);
   return fail(message, cannot_write(file, why));
@@ -102,13 +103,16 @@ bool save_with(const std::string& file, std::string& message, const std::functio
       // directory" for a name under a file).
       struct stat st {};
       const int err = ::stat(path.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-      return lost(message, file, system_reason(err), true);
+      return lost(message, file, system_reason(err), true, err);
     }
     case sys::OutputKind::Direct: {
       // Opened by the name's own bytes (Qt would open the name made UTF-8);
       // a device or FIFO is written into as it stands by design.
       const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0) return lost(message, file, system_reason(errno), true);
+      if (fd < 0) {
+        const int err = errno;
+        return lost(message, file, system_reason(err), true, err);
+      }
       QFile f;
       if (!f.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         const std::string why = f.errorString().toStdString();
@@ -130,7 +134,10 @@ bool save_with(const std::string& file, std::string& message, const std::functio
       // full disk gave Qt's saved file a cut picture in the old one's place).
       const std::filesystem::path real = sys::replacement_target(path);
       const std::filesystem::path folder = real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
-      if (::access(folder.c_str(), W_OK | X_OK) != 0) return lost(message, file, system_reason(errno), true);
+      if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        const int err = errno;
+        return lost(message, file, system_reason(err), true, err);
+      }
       QByteArray bytes;
       QBuffer buffer(&bytes);
       buffer.open(QIODevice::WriteOnly);

@@ -308,7 +308,7 @@ TEST_F(Export, ExportsOntoADeviceSayWhenItIsFullAndLeaveIt) {
   fs::create_directories(dir / "taken.svg");
   EXPECT_FALSE(hardcopy::write(l, hardcopy::Device::Svg, file("taken.svg"), {}, msg));
   EXPECT_EQ(msg, "Cannot write the file " + file("taken.svg") + ": Is a directory");
-  EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file " + file("taken.svg") + " for writing");
+  EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file " + file("taken.svg") + " for writing: Is a directory");
   // A name under a file: the lookup's reason.
   brtl::units::clear_write_fault();
   std::ofstream(file("plain")) << "a file\n";

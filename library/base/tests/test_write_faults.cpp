@@ -583,7 +583,8 @@ TEST_F(WriteFaults, FreeTextIsNotJudgedAndTheNumbersBesideItAre) {
 }
 
 // An output that cannot be made is a fault of the run as a failed write is;
-// the tests of Old and New a caller makes, and reads, are not.
+// the tests of Old and New a caller makes, and reads, are not.  The
+// message gives the system's reason (it named the file alone).
 TEST_F(WriteFaults, AnOutputThatCannotBeOpenedIsRecorded) {
   namespace fs = std::filesystem;
   fs::create_directories("taken.out");
@@ -596,9 +597,10 @@ TEST_F(WriteFaults, AnOutputThatCannotBeOpenedIsRecorded) {
     const char* message;  // empty: nothing recorded
   };
   const Case cases[] = {
-      {"taken.out", {U::Status::Replace, U::Action::Write}, "Error opening file taken.out for writing"},
-      {"taken.out", {U::Status::Unknown}, "Error opening file taken.out for writing"},
-      {"no-folder/x.out", {U::Status::Replace}, "Error opening file no-folder/x.out for writing"},
+      {"taken.out", {U::Status::Replace, U::Action::Write}, "Error opening file taken.out for writing: Is a directory"},
+      {"taken.out", {U::Status::Unknown}, "Error opening file taken.out for writing: Is a directory"},
+      {"no-folder/x.out", {U::Status::Replace},
+       "Error opening file no-folder/x.out for writing: No such file or directory"},
       {"exists.txt", {U::Status::New, U::Action::Write}, ""},
       {"missing.txt", {U::Status::Old}, ""},
       {"missing.txt", {U::Status::Old, U::Action::Read}, ""},
@@ -614,7 +616,7 @@ TEST_F(WriteFaults, AnOutputThatCannotBeOpenedIsRecorded) {
   U::clear_write_fault();
   if (::geteuid() != 0) {
     EXPECT_EQ(U::open(34, "locked/x.out", {U::Status::Replace, U::Action::Write}), U::io_open_failed);
-    EXPECT_EQ(U::write_fault_message(), "Error opening file locked/x.out for writing");
+    EXPECT_EQ(U::write_fault_message(), "Error opening file locked/x.out for writing: Permission denied");
   }
   fs::permissions("locked", fs::perms::owner_all);
   // The run ends with status 1 and the message.
@@ -623,7 +625,7 @@ TEST_F(WriteFaults, AnOutputThatCannotBeOpenedIsRecorded) {
               std::exit(0);
             }),
             1);
-  EXPECT_EQ(slurp("err.txt"), " => Error opening file taken.out for writing\n");
+  EXPECT_EQ(slurp("err.txt"), " => Error opening file taken.out for writing: Is a directory\n");
 }
 
 // The checked stream of the writers outside the unit table: its lines are
@@ -702,7 +704,7 @@ TEST_F(WriteFaults, AnOutputFileIsCheckedAsAUnitIs) {
     EXPECT_FALSE(out);
     EXPECT_FALSE(out.is_open());
   }
-  EXPECT_EQ(U::write_fault_message(), "Error opening file folder.xy for writing");
+  EXPECT_EQ(U::write_fault_message(), "Error opening file folder.xy for writing: Is a directory");
 
   // A full device: the write is lost at the flush or the close.
   if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";

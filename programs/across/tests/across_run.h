@@ -79,8 +79,9 @@ struct Start {
   std::string typed;  // the standard input
   bool windowed = false;
   std::string queue;  // the kit's queued answers
-  std::vector<std::string> env;  // set after HOME, TMPDIR, LC_ALL, QT_QPA_PLATFORM and the kit's (PATH: /usr/bin:/bin
-                                 // unless it is set here)
+  std::vector<std::string> env;  // set after HOME, TMPDIR, LC_ALL, QT_QPA_PLATFORM and the kit's, in their place
+                                 // where it names one (PATH: /usr/bin:/bin unless it is set here)
+  std::vector<std::string> runner = {};  // the program started by these first (setpriv and its arguments)
 };
 
 // Runs `s` in `folder` (made by fresh_run_folder, its inputs written):
@@ -100,6 +101,10 @@ inline Outcome run_in(const fs::path& folder, const Start& s,
     env.push_back("BRTL_KIT_QUEUE=" + (here / "queue.txt").string());
     env.push_back("BRTL_KIT_TRANSCRIPT=" + (here / "transcript.txt").string());
   }
+  for (const std::string& e : s.env) {
+    const std::string name = e.substr(0, e.find('=') + 1);
+    std::erase_if(env, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+  }
   env.insert(env.end(), s.env.begin(), s.env.end());
   // The system's programs alone on PATH unless the start names its own: a
   // program of the suite on the user's PATH (build/bin, as the README puts
@@ -107,7 +112,8 @@ inline Outcome run_in(const fs::path& folder, const Start& s,
   if (std::none_of(env.begin(), env.end(), [](const std::string& v) { return v.rfind("PATH=", 0) == 0; }))
     env.push_back("PATH=/usr/bin:/bin");
   env = with_own_environment(env);
-  std::vector<std::string> argv{std::string(BRTL_BUILD_ROOT) + "/" + s.exe};
+  std::vector<std::string> argv = s.runner;
+  argv.push_back(std::string(BRTL_BUILD_ROOT) + "/" + s.exe);
   argv.insert(argv.end(), s.args.begin(), s.args.end());
   Outcome o;
   fs::current_path(folder);

@@ -189,7 +189,8 @@ TEST_F(GavotteTest, ASectionExportThatCannotBeWrittenFailsTheRun) {
     const char* fault;
   };
   for (const Case& c : {Case{"full.asc", "Writing the Ascii File: full.asc", "Error writing file full.asc"},
-                        Case{"dir.asc", "Opening the Ascii File: dir.asc", "Error opening file dir.asc for writing"}}) {
+                        Case{"dir.asc", "Opening the Ascii File: dir.asc",
+                             "Error opening file dir.asc for writing: Is a directory"}}) {
     SCOPED_TRACE(c.file);
     brtl::units::clear_write_fault();
     kit::test::clear_transcript();

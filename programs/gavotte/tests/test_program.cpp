@@ -288,7 +288,8 @@ TEST_F(GavotteTest, TheRealFennetThatCannotWriteItsListingGivesItsReason) {
   std::filesystem::current_path(here);
   EXPECT_EQ(status, 0);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0], "Fourier Calculations failed on nacl_fobs.inp: Error opening file nacl_fobs.fout for writing");
+  EXPECT_EQ(boxes()[0], "Fourier Calculations failed on nacl_fobs.inp: Error opening file nacl_fobs.fout for writing: " +
+                            std::string(::geteuid() == 0 ? "Read-only file system" : "Permission denied"));
   EXPECT_EQ(gavotte_test::read_text("job/nacl_fobs.fout"), files["nacl_fobs.fout"]);
 }
 
@@ -435,10 +436,10 @@ TEST_F(GavotteTest, AFileFennetCannotWriteFailsTheRun) {
   const std::vector<Case> cases = {
       {"a link to a full device", [] { fs::create_symlink("full", "a.fout"); }, "Error writing file a.fout",
        "the listing a.fout could not be written"},
-      {"a folder", [] { fs::create_directory("a.fout"); }, "Error opening file a.fout for writing",
+      {"a folder", [] { fs::create_directory("a.fout"); }, "Error opening file a.fout for writing: Is a directory",
        "the listing a.fout could not be written (Is a directory)"},
       // fennet's other files: its binary map and its exports.
-      {"a folder for the map", [] { fs::create_directory("a.bin"); }, "Error opening file a.bin for writing",
+      {"a folder for the map", [] { fs::create_directory("a.bin"); }, "Error opening file a.bin for writing: Is a directory",
        "the file a.bin could not be written (Is a directory)"},
       {"an export onto a full device", [] { fs::create_symlink("full", "a.pdb"); }, "Error writing file a.pdb",
        "the file a.pdb could not be written"},

@@ -610,7 +610,8 @@ TEST_F(GtrimmelProgram, ATrimmelRunThatCannotWriteItsOutputGivesItsReason) {
   const std::string screen = testing::internal::GetCapturedStdout();
   fs::current_path(root);
   EXPECT_NE(screen.find("==> Error:    2 (3)File (replace): fe.out"), std::string::npos) << screen;
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{"Trimmel ended with status 1: Error opening file fe.out for writing"}));
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"Trimmel ended with status 1: Error opening file fe.out for writing: " +
+                                             std::string(::geteuid() == 0 ? "Read-only file system" : "Permission denied")}));
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 

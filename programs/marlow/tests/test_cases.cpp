@@ -734,7 +734,12 @@ TEST_F(MarlowCases, OutputsThatCannotBeOpenedOrWritten) {
     fs::create_directory(out);
     brtl_test::RunOutput r = run_marlow({"nacl.dat"}, "n\n");
     EXPECT_EQ(r.status, 1) << r.screen;
-    EXPECT_NE(r.screen.find(" ! ERROR OPENING THE " + out + " FILE !"), std::string::npos) << r.screen;
+    // With the system's reason where the output could not be made (the
+    // settings file in a folder's place is refused before any open).
+    EXPECT_NE(r.screen.find(" ! ERROR OPENING THE " + out + " FILE" + (out == "marlow90.ini" ? "" : ": Is a directory") +
+                            " !"),
+              std::string::npos)
+        << r.screen;
     fs::remove(out);
     if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
     r = run_marlow({"nacl.dat"}, "n\n");

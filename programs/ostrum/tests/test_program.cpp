@@ -410,7 +410,7 @@ TEST_F(OstrumRun, AResultFileThatCannotBeOpenedOrWritten) {
   fs::create_directory("rutile_half.kup");
   RunOutput r = run({"rutile_half"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.screen.find(" => The result file rutile_half.kup cannot be created!"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" => The result file rutile_half.kup cannot be created: Is a directory!"), std::string::npos) << r.screen;
   fs::remove("rutile_half.kup");
   if (!brtl_test::make_full_device("rutile_half.kup")) GTEST_SKIP() << "mknod is not permitted here";
   r = run({"rutile_half"});

@@ -1225,7 +1225,7 @@ TEST(PelkinProgram, OutputsThatCannotBeOpenedOrWritten) {
     RunOutput run = run_pelkin({"si.dat"});
     EXPECT_EQ(run.status, 1) << run.screen;
     EXPECT_NE(run.screen.find(out == "si.ord" ? std::string(" Error in writing at end of task !")
-                                              : " ! ERROR OPENING THE " + out + " FILE !"),
+                                              : " ! ERROR OPENING THE " + out + " FILE: Is a directory !"),
               std::string::npos)
         << run.screen;
     fs::remove(out);

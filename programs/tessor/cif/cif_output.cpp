@@ -3,6 +3,7 @@
 // the program ends; the line, address and character writers.
 #include <algorithm>
 #include <cstdlib>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -100,18 +101,24 @@ bool can_be_made(const std::string& file) {
   if (brtl::units::output_refused(file)) return false;
   const fs::path target = brtl::sys::to_path(file);
   bool ok = false;
+  int err = 0;  // the system's reason of the refusal
   switch (brtl::sys::output_kind(target)) {
-    case brtl::sys::OutputKind::Refused: break;
+    case brtl::sys::OutputKind::Refused: {
+      std::error_code ec;
+      err = fs::is_directory(target, ec) ? EISDIR : 0;
+      break;
+    }
     case brtl::sys::OutputKind::Direct: return write_file(file, {}, true);
     default: {
       const fs::path real = brtl::sys::replacement_target(target);
       const fs::path probe =
           brtl::sys::unique_file_in(real.has_parent_path() ? real.parent_path() : fs::path("."), real.filename().string());
       ok = !probe.empty();
+      err = ok ? 0 : errno;  // of the file that could not be made
       if (ok) brtl::sys::remove_regular_file(probe);
     }
   }
-  if (!ok) brtl::units::note_open_failure(file.empty() ? std::string("(blank name)") : file);
+  if (!ok) brtl::units::note_open_failure(file.empty() ? std::string("(blank name)") : file, err);
   return ok;
 }
 

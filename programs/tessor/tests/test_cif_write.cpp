@@ -119,7 +119,7 @@ TEST_F(CifWrite, TheOldFileStaysWholeUntilTheNewOneIsWritten) {
   brtl::units::clear_write_fault();
   EXPECT_FALSE(OPEN_CIF_OUTPUT("taken.cif"));
   EXPECT_FALSE(OPEN_CIF_OUTPUT("no_such_folder/x.cif"));
-  EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file taken.cif for writing");
+  EXPECT_EQ(brtl::units::write_fault_message(), "Error opening file taken.cif for writing: Is a directory");
   brtl::units::clear_write_fault();
 }
 

@@ -126,7 +126,7 @@ TEST(TessorHelpRun, ManualArgumentWritesTheTextGuideAndGivesTheLogBack) {
   // more at the end.
   EXPECT_EQ(r.status, 1);
   const std::string told = "   \n    !! TESSOR_manual.txt file cannot be created !!\n   \n";
-  EXPECT_EQ(r.screen, told + " => Error opening file TESSOR_manual.txt for writing\n");
+  EXPECT_EQ(r.screen, told + " => Error opening file TESSOR_manual.txt for writing: Is a directory\n");
   EXPECT_EQ(read_file("tessor.log"), told);  // the log is kept for the message
   fs::current_path("..");
 

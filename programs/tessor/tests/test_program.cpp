@@ -294,7 +294,7 @@ TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
             "    !! Error opening file tessor.log for writing: Is a directory !!\n"
             "    !! Program will be stopped. !!\n"
             "   \n"
-            " => Error opening file tessor.log for writing\n");
+            " => Error opening file tessor.log for writing: Is a directory\n");
 }
 
 // A log that takes no line (a full device) stops the run as a failed one.

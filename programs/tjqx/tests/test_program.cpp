@@ -778,17 +778,48 @@ TEST_F(TjqxProgram, DimensionsKeptAsTheyAreNeedNoWriteInAReadOnlySuiteFolder) {
   start({});
   kit::test::queue_dialog(101, {}, 1);
   post_command(40071);
+  kit::test::queue_answer(kit::test::Answer::OK);
   run();
-  EXPECT_EQ(boxes(), std::vector<std::string>{});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The file " + state().dimension_file +
+                                              " is not written (Read-only file system): the programs take the "
+                                              "values shown already"});
   EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
   kit::test::queue_dialog(101, {{1048, "60000"}}, 1);
   kit::test::queue_answer(kit::test::Answer::OK);
   post_command(40071);
   run();
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].rfind("The file " + state().dimension_file + " cannot be written (", 0), 0u) << boxes()[0];
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].rfind("The file " + state().dimension_file + " cannot be written (", 0), 0u) << boxes()[1];
   EXPECT_TRUE(brtl::units::write_fault().has_value());
   EXPECT_EQ(read_text((suite / "ondrel.dim").string()), held);
+  brtl::units::clear_write_fault();
+}
+
+// A read-only install that holds no array-limit file: OK with the defaults
+// the dialog shows writes nothing, says so with the folder's reason and is
+// no fault of the run (it ended with status 1); other values are one.
+TEST_F(TjqxProgram, DefaultDimensionsNeedNoFileInAReadOnlySuiteFolder) {
+  const fs::path suite = fs::current_path() / "suite";
+  brtl::env::set_override("ONDREL", suite.string());
+  brtl_test::ReadOnlyFolder read_only(suite);
+  if (!read_only.ok()) GTEST_SKIP() << brtl_test::ReadOnlyFolder::skip_reason;
+  start({});
+  kit::test::queue_dialog(101, {}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40071);
+  run();
+  const std::string refusal = ::geteuid() == 0 ? "Read-only file system" : "Permission denied";
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The file " + state().dimension_file + " is not written (" + refusal +
+                                              "): the programs take the values shown already"});
+  EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
+  EXPECT_FALSE(fs::exists(suite / "ondrel.dim"));
+  kit::test::queue_dialog(101, {{1049, "30000"}}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40071);
+  run();
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].rfind("The file " + state().dimension_file + " cannot be written (", 0), 0u) << boxes()[1];
+  EXPECT_TRUE(brtl::units::write_fault().has_value());
   brtl::units::clear_write_fault();
 }
 

@@ -54,14 +54,19 @@ struct Appended {
 };
 std::vector<Appended> appended;
 
+// The first result file that could not be opened to be appended to, with
+// the system's reason ("Error opening file a_PF.REF for writing: Permission
+// denied"); empty when all were.
+std::string not_appended;
+
 // Opens `name` at its end; true when it existed.
 bool open_append(brtl::units::OutputFile& f, const std::string& name) {
   std::error_code ec;
   const bool existed = std::filesystem::exists(name, ec);
   const std::uintmax_t size = existed ? std::filesystem::file_size(name, ec) : 0;
-  appended.push_back({name, existed, ec ? 0 : size});
   if (f.is_open()) f.close();
-  f.open(name, std::ios::app);
+  if (f.open(name, std::ios::app)) appended.push_back({name, existed, ec ? 0 : size});
+  else if (not_appended.empty()) not_appended = brtl::units::last_open_failure();
   return existed;
 }
 
@@ -165,6 +170,7 @@ void cwl_profile_fitting(int& ierr) {
   // Result files.
   result_files.close_all();
   appended.clear();
+  not_appended.clear();
   open_append(result_files.ref, fit_code + "_PF.REF");
   if (vp::irf_on && !open_append(result_files.irf, fit_code + "_PF.IRF")) {
     result_files.irf << "! Resolution function (IRESO=8) : 2theta(deg.)  HG(deg.)   HL(deg.)     S_L    D_L\n"
@@ -192,6 +198,17 @@ void cwl_profile_fitting(int& ierr) {
            "ETA_sig\n"
         << "!" << std::string(114, '-') << "\n";
     }
+  }
+  if (!not_appended.empty()) {
+    // A result file refused (a folder or a file the user may not write):
+    // no fit whose results would be lost, the files appended to so far
+    // given back as they were; the open is the run's write fault.
+    ierr = 1;
+    result_files.close_all();
+    restore_appended();
+    cwl_no_results_reason = " ! " + not_appended + ": no result rows are written !";
+    if (!vp::batch_mode) realwin::message_box(cwl_no_results_reason, "Vireo message: profile fitting", 0);
+    return;
   }
   BRTL_String_Utilities::get_logunit(result_files.out);
   // The summary of the fit, for the eye (as the time-of-flight fit's).

@@ -294,7 +294,12 @@ bool ligne_commande(const std::vector<std::string>& words) {
     return false;
   }
   if (!std::filesystem::is_regular_file(name, ec)) {
-    say(" ==> " + name + " does not exist in the current directory", "Vireo WARNING:");
+    // The plot of the last run is looked for in the program's folder.
+    const std::filesystem::path looked(name);
+    say(code == -1 ? " ==> " + looked.filename().string() + " does not exist in the folder " +
+                         looked.parent_path().string()
+                   : " ==> " + name + " does not exist in the current directory",
+        "Vireo WARNING:");
     vp::command_line_mode = false;
     return false;
   }

@@ -906,6 +906,25 @@ TEST_F(CommandFile, ASinglePeakFitWithoutResultRowsFailsTheRun) {
   EXPECT_EQ(rows, 1);
 }
 
+// A result file the fit cannot append to (a folder in its place) is said
+// with the system's reason before the fit, and the run fails; the result
+// file opened before it is given back as it was.
+TEST_F(CommandFile, AResultFileThatCannotBeAppendedToFailsTheFit) {
+  write("C.DAT", gaussian_pattern());
+  std::string noisy;
+  int i = 0;
+  for (const Point& q : points_of(dir_ / "C.DAT"))
+    noisy += vireo_test::printf_line("%.2f %.6f\n", q.x, q.y + 0.5 * ((i++ * 7) % 5 - 2));
+  write("N.DAT", noisy);
+  write("N_PF.REF", "! an earlier fit\n");
+  fs::create_directories(dir_ / "N_PF.RST");
+  EXPECT_EQ(run("FILE N.DAT 1\nFIT_SINGLE_PEAK 13 17\n", 1), 1);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 1u) << ::testing::PrintToString(b);
+  EXPECT_NE(b[0].find("N_PF.RST for writing: Is a directory: no result rows are written"), std::string::npos) << b[0];
+  EXPECT_EQ(read_lines(path("N_PF.REF")), std::vector<std::string>{"! an earlier fit"});
+}
+
 // The files named after a data file in a folder whose name holds a dot go
 // beside it, named from the file name alone; the difference of SUBSTRACT
 // goes to the current folder, named from the two stems.

@@ -123,7 +123,7 @@ TEST_F(CommandLine, FailuresShowOneMessageAndStartEmpty) {
       {{path("run.cmdx")}, "Vireo message:", "! Erroneous (or unknown) format in command line ! (format=999)"},
       {{path("data.seq")}, "Vireo WARNING:", " ==> " + path("data.seq") + " does not exist in the current directory"},
       {{path("bad.dat")}, "Vireo message:", path("bad.dat") + " file contains no data !!"},
-      {{"Last"}, "Vireo WARNING:", " ==> " + path("last.pgf") + " does not exist in the current directory"},
+      {{"Last"}, "Vireo WARNING:", " ==> last.pgf does not exist in the folder " + std::filesystem::path(path("last.pgf")).parent_path().string()},
       {{d, "-NaN"}, "Vireo WARNING:", " ==> Error reading: string  2 is -NaN !!!"},
       {{"'" + d}, "Vireo message:", "! Problem in reading first command line argument !"},
       {{d, "'2"}, "Vireo message:", "! Problem in reading the arguments !"},
