@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BRTL_Crystal_Metrics_lattice.h"
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
@@ -709,11 +710,44 @@ bool group_holds(const CS::SPACE_GROUP_TYPE& g, const std::vector<std::string>& 
   return true;
 }
 
+// The axes of a rhombohedral group that a file names by its plain symbol
+// ("R -3 c", "R-3c") without operators: those of its cell.  ":R" on a
+// rhombohedral cell (a = b = c, alpha = beta = gamma other than 90), the
+// symbol as given on a hexagonal one (a = b, 90 90 120); on another cell
+// the refusal, in the error state of the formats.  Any other symbol, one
+// with a suffix, or a file with operators (they tell the axes) is left as
+// it is.
+bool rhombohedral_axes_of_cell(std::string& hm, const std::vector<std::string>& ops,
+                               const std::array<float, 6>* cell, int line) {
+  const std::string_view t = brtl::trim(hm);
+  if (!cell || !ops.empty() || t.empty() || brtl::upper_ascii(t[0]) != 'R' || t.find(':') != std::string_view::npos)
+    return true;
+  CS::SPACE_GROUP_TYPE g;
+  CS::Set_SpaceGroup(hm, g);
+  const bool rhombohedral_group = !CS::err_symm && g.Number >= 146 && g.Number <= 167 &&
+                                  brtl::upper(g.Lattice_Type.tstr()) == "R";
+  CS::init_err_symm();
+  if (!rhombohedral_group) return true;
+  const char axes = CM::rhombohedral_group_axes(*cell);
+  if (axes == 'R') hm = std::string(t) + ":R";
+  if (axes != ' ') return true;
+  fail(" => " + (line > 0 ? "line " + std::to_string(line) + ", " : std::string()) + "the space group " +
+       std::string(t) +
+       " is given without operators on a cell that is neither on hexagonal axes (a = b, alpha = beta = 90, gamma "
+       "= 120) nor on rhombohedral axes (a = b = c, alpha = beta = gamma): its axes cannot be told");
+  return false;
+}
+
 // The space group of a block: symbol, Hall symbol, operators.  False, with
 // the refusal in the error state of the formats, for operators that close
-// into no space group.
-bool build_group(const std::string& hm, const std::string& hall, const std::vector<std::string>& ops,
-                 CS::SPACE_GROUP_TYPE& spg) {
+// into no space group, and for a plain rhombohedral symbol without
+// operators on a cell of neither of its axes.
+bool build_group(std::string hm, const std::string& hall, const std::vector<std::string>& ops,
+                 CS::SPACE_GROUP_TYPE& spg, const std::array<float, 6>* cell = nullptr, int symbol_line = 0) {
+  if (!rhombohedral_axes_of_cell(hm, ops, cell, symbol_line)) {
+    spg = CS::SPACE_GROUP_TYPE{};
+    return false;
+  }
   auto try_symbol = [&](const std::string& s) {
     if (s.empty()) return false;
     CS::init_err_symm();
@@ -1024,8 +1058,8 @@ void READ_CIF_atom(std::span<const std::string> lines, int& first, int last, int
 }
 
 void Build_CIF_Space_Group(const std::string& hm, const std::string& hall, const std::vector<std::string>& ops,
-                           CS::SPACE_GROUP_TYPE& spg) {
-  build_group(hm, hall, ops, spg);
+                           CS::SPACE_GROUP_TYPE& spg, const std::array<float, 6>* cell) {
+  build_group(hm, hall, ops, spg, cell);
 }
 
 namespace {
@@ -1080,8 +1114,9 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
   // is finished as it is read; its errors still come after those of the
   // atoms, and a failed atom read leaves the symmetry error state as the
   // group's building found it.
-  std::string hm = symbol_of(b.item("_symmetry_space_group_name_h-m"));
-  if (hm.empty()) hm = symbol_of(b.item("_space_group_name_h-m_alt"));
+  const Value* hm_item = b.item("_symmetry_space_group_name_h-m");
+  std::string hm = symbol_of(hm_item);
+  if (hm.empty()) hm = symbol_of(hm_item = b.item("_space_group_name_h-m_alt"));
   if (hm.size() > 20) hm.clear();
   if (!hm.empty()) hm = hm_suffix(hm);
   std::string hall = symbol_of(b.item("_symmetry_space_group_name_hall"));
@@ -1102,7 +1137,7 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
   const brtl::Message err_symm_mess_before = CS::err_symm_mess;
   CS::SPACE_GROUP_TYPE group;
   const bool have_group = !too_many_ops && !no_symmetry;
-  if (have_group && !build_group(hm, hall, ops, group)) return;
+  if (have_group && !build_group(hm, hall, ops, group, &c, hm_item ? hm_item->line : 0)) return;
   const SiteFinish finish{group, cell, static_cast<float>(std::max(group.Multiplicity, 1))};
 
   // Atoms.

@@ -119,10 +119,14 @@ void READ_CIF_atom(std::span<const std::string> lines, int& first, int last, int
 // The space group of a structure: the Hermann-Mauguin symbol, else the Hall
 // symbol, else the operators as generators.  When operators are listed a
 // symbol's group must hold them all; a bare symbol then tries its other
-// setting choices before the operators decide.  Failures of the symmetry
+// setting choices before the operators decide.  With the file's cell (a b
+// c alpha beta gamma), a plain R symbol without operators takes the axes of
+// the cell (":R" on a rhombohedral cell); on a cell of neither axes it is
+// refused in the error state of the formats.  Failures of the symmetry
 // routines stay in their error state.
 void Build_CIF_Space_Group(const std::string& hm, const std::string& hall, const std::vector<std::string>& ops,
-                           BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg);
+                           BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
+                           const std::array<float, 6>* cell = nullptr);
 
 // One data block of lines 1..nlines (phase 1, the first block that is not
 // "data_global", when absent) into cell, spg and atoms.  The group comes from

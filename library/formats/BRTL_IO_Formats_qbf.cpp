@@ -126,8 +126,8 @@ void Read_QBF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   const std::string symbol = detail::spg_text(lines, first, last, 20, false);
   if (brtl::len_trim(symbol) > 0) {
     CS::Set_SpaceGroup(symbol, spg);
-    // A text that is no symbol of the tables and no Hall symbol that reads
-    // ("Fm-3m", "Q 9") builds no group: taken on, it would stand under
+    // A text that is no symbol of the tables (with or without its blanks)
+    // and no Hall symbol that reads ("Fm-3q", "Q 9") builds no group: taken on, it would stand under
     // group number 0 with the operators of a misread Hall symbol, or none.
     // The file is refused with the keyword's line; the symmetry module's
     // error stays set (callers that tell the group's fault in their own

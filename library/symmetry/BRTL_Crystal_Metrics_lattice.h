@@ -62,4 +62,12 @@ void get_basis_from_uvw(float dmin, const Vec3i& uvw, const CRYSTAL_CELL_TYPE& c
 void get_cryst_family(const CRYSTAL_CELL_TYPE& cell, brtl::FString<12>& car_family, brtl::FString<1>& car_symbol,
                       brtl::FString<12>& car_system);
 
+// The axes a rhombohedral group takes on a cell given as a b c alpha beta
+// gamma: 'R' on rhombohedral axes (a = b = c, alpha = beta = gamma other
+// than 90), 'H' on hexagonal ones (a = b, alpha = beta = 90, gamma = 120),
+// ' ' on neither.  Equal within what the files' last digits leave; a
+// hexagonal cell refined without its constraints (a degree, a per cent
+// off) stays hexagonal.
+char rhombohedral_group_axes(const std::array<float, 6>& cell);
+
 }  // namespace BRTL_Crystal_Metrics

@@ -130,6 +130,46 @@ int find_number_setting(int num, std::string_view text) {
   return -1;
 }
 
+// Whether `word` is `table` with some of its blanks left out (none, or all
+// of them: "P3121", "P 3121" and "P 31 2 1" for the table's "P 31 2 1").  A
+// blank of the word must stand where the table has one, so a spaced Hall
+// symbol ("P 4 2") is no short form of another symbol ("P 42").
+bool blanks_dropped(std::string_view word, std::string_view table) {
+  std::size_t w = 0;
+  for (const char c : table) {
+    if (w < word.size() && word[w] == c) ++w;
+    else if (c != ' ') return false;
+  }
+  return w == word.size();
+}
+
+// The entry of a Hermann-Mauguin symbol written without some or all of the
+// blanks of the table ("R-3C", "P21/C", "FM-3M"), the setting suffix
+// honoured as by find_hm_setting; -1 when no table symbol has that form.
+// A form two different table symbols share is refused naming both (-2,
+// the error set).
+int find_hm_compact(std::string_view symbol) {
+  const std::size_t k = symbol.find(':');
+  std::string word;
+  for (const char c : brtl::trim(symbol.substr(0, k)))
+    if (c != ' ' || (!word.empty() && word.back() != ' ')) word += c;
+  if (word.empty()) return -1;
+  std::string found;
+  for (const auto& e : T::Spgr_Info) {
+    std::string_view hm = brtl::trim(e.Symbol_HM.view());
+    hm = hm.substr(0, hm.find(':'));
+    if (hm == found || !blanks_dropped(word, hm)) continue;
+    if (!found.empty()) {
+      fail(" The space group symbol '" + word + "' is the short form of two symbols of the table, " + found +
+           " and " + std::string(hm) + ": give it with its blanks");
+      return -2;
+    }
+    found = hm;
+  }
+  if (found.empty()) return -1;
+  return find_hm_setting(k == std::string_view::npos ? found : found + std::string(symbol.substr(k)));
+}
+
 int generators_by_number(int n) {
   if (n <= 2) return 0;
   if (n <= 15) return 1;
@@ -346,6 +386,9 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
 
   // Step 2: the table entry.
   int i = -1;
+  // The Hermann-Mauguin symbol the "HMS" route reads: the text given, or
+  // the table's spelling of a symbol given without its blanks.
+  std::string hm_text(SpaceGen);
   if (Mode) {
     if (route == "HMS") {
       i = find_hm_setting(symbol);
@@ -386,6 +429,12 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
       route = "HAL";
     } else {
       i = find_hm_setting(symbol);
+      if (i < 0) {
+        // The table's symbol without (some of) its blanks is that symbol.
+        i = find_hm_compact(symbol);
+        if (i == -2) return;
+        if (i >= 0) hm_text = T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_HM.view();
+      }
       if (k != std::string::npos) symbol = brtl::pad(before, 20);
       if (i >= 0) {
         route = "HMS";
@@ -473,6 +522,16 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
     i = -1;
   } else if (route == "HAL") {
     get_so_from_hall(csys, centring, lcode, n, rot, tr, lsym, centre, ngen, symbol);
+    if (err_symm && !tab && !Mode) {
+      // A word that is no symbol of the table and no Hall symbol either:
+      // refused with it named.
+      const std::string why = lcode == 0 ? std::string("its first letter is no lattice (P, A, B, C, I, R, F)")
+                                         : std::string(brtl::trim(err_symm_mess.view()));
+      fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(gen20)) +
+           "': it is no Hermann-Mauguin symbol of the table and does not read as a Hall symbol" +
+           (why.empty() ? std::string() : " (" + why + ")"));
+      return;
+    }
     if (tab)
       fill_from_entry(SpaceGroup, i);
     else
@@ -486,8 +545,8 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
       SpaceGroup.Setting_Type = "Generated from Hall symbol";
       SpaceGroup.Num_Generators = std::max(ngen, 0);
     } else {
-      std::string_view text = SpaceGen;
-      if (colon_in_gen) text = text.substr(0, text.find(':'));
+      std::string_view text = hm_text;
+      if (text.find(':') != std::string_view::npos) text = text.substr(0, text.find(':'));
       centre = Vec3f{};
       Get_SO_from_HMS(csys, centring, lcode, n, rot, tr, lsym, text);
       SpaceGroup.Setting_Type = "IT (Generated from Hermann-Mauguin symbol)";

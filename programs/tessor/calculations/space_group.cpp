@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "BRTL_Crystal_Metrics_lattice.h"
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_elements.h"
 #include "BRTL_Crystallographic_Symmetry_laue.h"
@@ -15,6 +16,7 @@
 #include "BRTL_Crystallographic_Symmetry_listing.h"
 #include "BRTL_Math_General_core.h"
 #include "BRTL_Reflections_Utilities_conditions.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
@@ -289,7 +291,8 @@ void SPACE_GROUP_INFO() {
   // A group known by its operators only has no symbol to rebuild it from:
   // it stays the job's group.
   if ((symbol.empty() || symbol == "???") && SPG.Number == 0 && group_has_operators()) return;
-  if (!symbol.empty() && symbol != "???") cs::Set_SpaceGroup(symbol, *g);
+  const bool built = !symbol.empty() && symbol != "???";
+  if (built) cs::Set_SpaceGroup(symbol, *g);
   if (g->Number == 0 && g->Multiplicity > 0 && !cs::err_symm && !brtl::trim(g->Hall_Symbol.view()).empty() &&
       symbol.find(' ') != std::string::npos) {
     // A Hall symbol (a lattice and its rotation terms) of a setting the
@@ -300,9 +303,17 @@ void SPACE_GROUP_INFO() {
     return;
   }
   if (g->Number == 0) {
-    // The group, its symbol and the operator list stay as they were.
+    // The group, its symbol and the operator list stay as they were: the
+    // screen says why the symbol was refused and what stays.
+    std::string why(brtl::trim(cs::err_symm_mess.view()));
+    if (!built || !cs::err_symm || why.empty())
+      why = "'" + brtl::bounds::shown_word(symbol) + "' names no space group of the table";
     WRITE_INFO("");
     WRITE_INFO(" >>> Erroneous space group !!!");
+    WRITE_INFO("     " + why);
+    WRITE_INFO(SPG.Number > 0 ? "     The space group " + std::string(brtl::trim(SPG.HM_Symbol.view())) +
+                                    " given before stays in force."
+                              : "     No space group is in force.");
     WRITE_INFO("");
     if (SPG.Number > 0) {
       SPG_SYMBOL = installed_symbol;
@@ -314,6 +325,18 @@ void SPACE_GROUP_INFO() {
   }
   SPG = *g;
   installed_symbol = symbol;
+  // A rhombohedral group named without its axes is read on hexagonal axes,
+  // the table's first entry: where the cell given is on rhombohedral axes
+  // the screen says so, and which symbol gives the group on them.
+  const std::string hm_read(brtl::trim(SPG.HM_Symbol.view()));
+  if (CELL_KNOWN && brtl::upper(SPG.Lattice_Type.tstr()) == "R" && hm_read.find(':') == std::string::npos &&
+      BRTL_Crystal_Metrics::rhombohedral_group_axes({UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
+                                                     UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]}) ==
+          'R') {
+    WRITE_INFO("");
+    WRITE_INFO("  ! The cell is on rhombohedral axes: " + hm_read + " is the group on hexagonal axes;");
+    WRITE_INFO("    SPGR " + hm_read + ":R gives it on the axes of the cell.");
+  }
   CRYSTAL_SYSTEM = SPG.Crystal_System.str();
   LATTICE_SYMBOL = SPG.Lattice_Type.str();
   const bool shown = ON_SCREEN && SHOW_DETAILS;

@@ -264,14 +264,14 @@ void WRITE_EXTRACTED_CIF_PARAMETER(std::string_view item, std::string_view file,
 namespace {
 
 // Steps of the space-group symbol before the symmetry routines see it: the
-// doubled colon of a rhombohedral choice, the hexagonal suffix (the default
-// axes) and the blank after the lattice letter.  Origin and axis choices
-// (":1", ":2", ":R") are kept.
+// doubled colon of a rhombohedral choice and the hexagonal suffix (the
+// default axes).  Origin and axis choices (":1", ":2", ":R") are kept; a
+// symbol written without its blanks ("P21/c", "R-3c") is read as such by
+// the symmetry routines.
 std::string prepared_symbol(std::string s) {
   s = std::string(brtl::trim(s));
   if (std::size_t p = s.find("::R"); p != std::string::npos) s.replace(p, 3, ":R");
   if (std::size_t p = s.find(":H"); p != std::string::npos) s = std::string(brtl::trim_right(s.substr(0, p)));
-  if (s.size() >= 2 && s[1] != ' ') s.insert(1, " ");
   return s;
 }
 
@@ -297,7 +297,7 @@ void release_cif_atoms() {
 
 }  // namespace
 
-CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text) {
+CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text, const std::array<float, 6>* cell) {
   namespace IO = BRTL_IO_Formats;
   CIF_SYMMETRY sym;
   const std::span<const std::string> lines(text.lines);
@@ -335,14 +335,20 @@ CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text) {
   for (auto& o : ops) o = std::string(brtl::trim(o));
   sym.operators = std::move(ops);
   if (sym.hm.empty() && sym.hall.empty() && sym.operators.empty()) return sym;
-  IO::Build_CIF_Space_Group(sym.hm, sym.hall, sym.operators, sym.group);
+  IO::Build_CIF_Space_Group(sym.hm, sym.hall, sym.operators, sym.group, cell);
   if (IO::err_form && sym.fault.empty()) {
-    // Operators that close into no group: named by the line of their loop.
+    // Operators that close into no group: named by the line of their loop;
+    // a rhombohedral symbol without operators on a cell of neither of its
+    // axes, by the line of the symbol.
     std::string why(brtl::trim(IO::err_form_mess.view()));
     if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
     IO::init_err_form();
     sym.fault = text.file + ": " + why;
-    for (std::string_view tag : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"})
+    const bool by_symbol = sym.operators.empty();
+    for (std::string_view tag : by_symbol ? std::vector<std::string_view>{"_symmetry_space_group_name_H-M",
+                                                                          "_space_group_name_H-M_alt"}
+                                          : std::vector<std::string_view>{"_symmetry_equiv_pos_as_xyz",
+                                                                          "_space_group_symop_operation_xyz"})
       if (const int at = CIF_ITEM_LINE(text, tag); at >= 0) {
         sym.fault = text.file + ", line " + std::to_string(at + 1) + ", " + std::string(tag) + ": " + why;
         break;
@@ -567,7 +573,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   // is taken (the group was built without it, or not at all, unseen).
   CIF_SYMMETRY sym;
   if (!cell_only && !FCF_plot_stl) {
-    sym = READ_CIF_SYMMETRY(text);
+    sym = READ_CIF_SYMMETRY(text, &cell);
     if (!sym.fault.empty()) {
       WRITE_INFO("");
       WRITE_INFO("  !! " + sym.fault + "; the file is not read !!");

@@ -93,7 +93,9 @@ struct CIF_SYMMETRY {
   // row cut short): "file F, line N, <tag>: ...", and no operators.
   std::string fault;
 };
-CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text);
+// With the file's cell, a plain R symbol without operators takes the axes
+// of the cell (the library's rule); a cell of neither axes is a fault.
+CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text, const std::array<float, 6>* cell = nullptr);
 
 // Smallest and largest Ueq of the atoms whose symbol begins with C, listed
 // when `listing` (the caller's listing is on) and the screen output are on.

@@ -276,12 +276,20 @@ TEST_F(CifRead, OptionsSymmetrySourcesAndKeptState) {
 
 // Setting suffixes are kept: origin choice 1 of F d -3 m and the
 // rhombohedral axes of R -3 m; a hexagonal suffix gives the default axes.
+// The R groups are given on cells of their axes (a plain R symbol takes the
+// axes of its cell).
 TEST_F(CifRead, SettingSuffixesAreKept) {
   const std::vector<std::pair<std::string, int>> cases = {
       {"'F d -3 m:1'", 192}, {"'F d -3 m:2'", 192}, {"'R -3 m:R'", 12}, {"'R -3 m:H'", 36}, {"'R -3 m'", 36}};
+  const std::string hexagonal = "data_t\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 14\n"
+                                "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n";
+  const std::string rhombohedral = "data_t\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n"
+                                   "_cell_angle_alpha 60\n_cell_angle_beta 60\n_cell_angle_gamma 60\n";
   std::string first_fd;
   for (const auto& [sym, order] : cases) {
-    write_cif("g.cif", "_symmetry_space_group_name_H-M " + sym + "\n", "");
+    const std::string item = "_symmetry_space_group_name_H-M " + sym + "\n";
+    if (sym[1] != 'R') write_cif("g.cif", item, "");
+    else tessor_test::write_file("g.cif", (order == 12 ? rhombohedral : hexagonal) + item);
     TESSOR_INIT();
     ON_SCREEN = false;
     READ_CIF_INPUT_FILE("g.cif", "?");

@@ -1,0 +1,146 @@
+// Space-group symbols as files and users give them, run as a user runs the
+// calculator: compact and spaced Hermann-Mauguin symbols in a CIF (with and
+// without an operator loop, R symbols on hexagonal and rhombohedral cells)
+// and typed after SPGR, each read as cctbx's group of the same symbol
+// (library/formats/tests/data/short_symbol_cases.txt, written by
+// tools/make_short_symbol_cases.py); the operators compared are those of
+// the CIF the calculator writes next.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../../library/formats/tests/short_symbol_cases.h"
+#include "brtl_correct_run.h"
+#include "tessor_test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tessor_test::read_file;
+using tessor_test::run_tessor;
+using tessor_test::write_file;
+
+std::vector<short_symbols::Case> cases() {
+  return short_symbols::load(std::string(BRTL_SOURCE_ROOT) + "/library/formats/tests/data/short_symbol_cases.txt");
+}
+
+// The operators of a written CIF's operator loop.
+std::vector<std::string> written_operators(const std::string& cif) {
+  std::vector<std::string> ops;
+  std::istringstream in(cif);
+  bool inside = false;
+  for (std::string l; std::getline(in, l);) {
+    const std::string t = l.substr(0, l.find_last_not_of(" \r") + 1);
+    if (t.find("_space_group_symop_operation_xyz") != std::string::npos ||
+        t.find("_symmetry_equiv_pos_as_xyz") != std::string::npos) {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (t.empty() || t[0] == '_' || t.rfind("loop_", 0) == 0) break;
+    std::string op = t.substr(t.find_last_of(" ") == std::string::npos ? 0 : t.find_last_of(" ") + 1);
+    if (op.size() >= 2 && (op[0] == '\'' || op[0] == '"')) op = op.substr(1, op.size() - 2);
+    ops.push_back(op);
+  }
+  return ops;
+}
+
+// Every file of the folder but `keep`: each run starts on its input alone.
+void clear_folder_but(const std::string& keep) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(".", ec))
+    if (e.path().filename() != keep) fs::remove_all(e.path(), ec);
+}
+
+std::string cell_keyword(const std::string& cell) { return "CELL " + cell; }
+
+}  // namespace
+
+TEST(CorrectRuns, CalculatorReadsSpaceGroupSymbolsAsFilesGiveThem) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  const auto all = cases();
+  ASSERT_GE(all.size(), 100u);
+  for (const auto& c : all) {
+    clear_folder_but("");
+    write_file("c.cif", short_symbols::cif(c));
+    const auto r = run_tessor({";READ_CIF c.cif;CREATE_CIF FILE=W.CIF;"});
+    brtl_test::expect_clean_run(r, {"c.cif"});
+    EXPECT_EQ(r.screen.find("operators of the file"), std::string::npos) << c.name() << "\n" << r.screen;
+    const auto ops = written_operators(read_file("W.CIF"));
+    EXPECT_EQ(ops.size(), c.ops.size()) << c.name();
+    EXPECT_TRUE(short_symbols::keys(ops) == short_symbols::keys(c.ops)) << c.name() << "\n" << r.screen;
+  }
+}
+
+// Typed after SPGR: the symbol read as such on every cell but a
+// rhombohedral one, where the table's first entry (hexagonal axes) stays
+// the reading of a plain R symbol and the screen says so.
+TEST(CorrectRuns, CalculatorReadsTypedSpaceGroupSymbols) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  for (const auto& c : cases()) {
+    if (c.loop || c.cell.find("55.2874") != std::string::npos) continue;
+    clear_folder_but("");
+    const auto r = run_tessor({";" + cell_keyword(c.cell) + ";SPGR " + c.symbol + ";ATOM C1 C 0.1 0.2 0.3;CREATE_CIF FILE=W.CIF;"});
+    brtl_test::expect_clean_run(r, {});
+    EXPECT_EQ(r.screen.find("Erroneous space group"), std::string::npos) << c.name() << "\n" << r.screen;
+    EXPECT_TRUE(short_symbols::keys(written_operators(read_file("W.CIF"))) == short_symbols::keys(c.ops))
+        << c.name() << "\n" << r.screen;
+  }
+}
+
+TEST(ShortSymbols, TypedRSymbolOnARhombohedralCellSaysWhichAxes) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  const auto r = run_tessor({";CELL 5.12843 5.12843 5.12843 55.2874 55.2874 55.2874;SPGR R-3c;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("    ! The cell is on rhombohedral axes: R -3 c is the group on hexagonal axes;\n"
+                          "      SPGR R -3 c:R gives it on the axes of the cell.\n"),
+            std::string::npos)
+      << r.screen;
+  // On hexagonal axes, or with the axes named, nothing to say.
+  for (const char* job : {";CELL 4.7589 4.7589 12.991 90 90 120;SPGR R-3c;",
+                          ";CELL 5.12843 5.12843 5.12843 55.2874 55.2874 55.2874;SPGR R -3 c:R;"}) {
+    const auto s = run_tessor({job});
+    EXPECT_EQ(s.screen.find("rhombohedral axes"), std::string::npos) << job << "\n" << s.screen;
+  }
+}
+
+TEST(ShortSymbols, ARefusedSymbolSaysWhyAndWhatStays) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  const auto r = run_tessor({";SPGR P21/c;SPGR Pxyz;CREATE_CIF FILE=W.CIF;"});
+  EXPECT_NE(r.screen.find("   >>> Erroneous space group !!!\n"
+                          "       Invalid space group symbol 'PXYZ': it is no Hermann-Mauguin symbol of the table "
+                          "and does not read as a Hall symbol\n"
+                          "       The space group P 21/c given before stays in force.\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(written_operators(read_file("W.CIF")).size(), 4u);
+  const auto s = run_tessor({";SPGR Q-3c;"});
+  EXPECT_NE(s.screen.find("       Invalid space group symbol 'Q-3C': it is no Hermann-Mauguin symbol of the table "
+                          "and does not read as a Hall symbol (its first letter is no lattice (P, A, B, C, I, R, F))\n"
+                          "       No space group is in force.\n"),
+            std::string::npos)
+      << s.screen;
+}
+
+// A CIF naming a plain R group without operators on a cell of neither of
+// its axes: refused with the file, the line and the reason; the job keeps
+// what it had.
+TEST(ShortSymbols, ACifRSymbolOnACellOfNeitherAxesIsRefused) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  write_file("c.cif", short_symbols::cif({"R-3c", "5 5 5 90 90 90", false, {}}));
+  const auto r = run_tessor({";SPGR P 21/c;READ_CIF c.cif;CREATE_CIF FILE=W.CIF;"});
+  EXPECT_NE(r.screen.find("    !! c.cif, line 8, _symmetry_space_group_name_H-M: the space group R-3c is given without "
+                          "operators on a cell that is neither on hexagonal axes"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(written_operators(read_file("W.CIF")).size(), 4u);
+}
