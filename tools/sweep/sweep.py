@@ -2227,6 +2227,12 @@ def told_at_line(text, name):
             and (refusal(ln) or FALLBACK.search(ln)) and not BYTE_ORDER_MARK.search(ln)]
 
 
+# The calculator's keywords that make another structure of a job's cell and
+# atoms (the structure files it writes after them hold that one).
+STRUCTURE_CHANGED_BY = re.compile(r"^[ \t]*(SUPERCELL|MATRIX|USER_MAT|MATMUL|TRANSLATION|INSIDE|PERMUT|NIGGLI|"
+                                  r"REDUCE_CELL|SETTING|EDIT|READ_\w+)\b", re.M | re.I)
+
+
 def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, work, reference,
                    varied=None, baseline=None, o=None, writer=""):
     """Why the values a written file carries over from the run's input
@@ -2276,6 +2282,20 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
                             break
                     reference["want"] = (fname, structure_values(ri.output))
                 break
+        if reference["want"] is None and o is not None and writer == spec["program"] and not any(
+                any(fnmatch.fnmatch(os.path.basename(f), p) for p in program_table.STRUCTURE_INPUTS)
+                for f in fixture.get("files", {})):
+            # a keyword job (the CELL, SPGR and ATOM lines of a job file or
+            # typed): its values as the reader's program shows them read
+            # from the job, its "> CELL PARAMETERS:" and "> ATOM:" lines,
+            # unless a keyword of the job makes another structure of them
+            # (a supercell, a matrix, a setting), which it does not show so
+            job = "\n".join([fixture.get("stdin", "")] + [
+                (varied.data if varied is not None and varied.fname == f else fixture_file_bytes(fixture, f))
+                .decode("latin-1") for f in fixture.get("files", {})])
+            cell, atoms = structure_values(o.output)
+            if (cell or atoms) and not STRUCTURE_CHANGED_BY.search(job):
+                reference["want"] = ("the job", (cell, atoms))
     if reference["want"] is None:
         return ""
     fname, (cell, atoms) = reference["want"]
