@@ -1586,6 +1586,7 @@ class PlantedFaults(unittest.TestCase):
         count = os.path.join(self.work, "n")
         drawn = (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; '
                  '[ $n = 0 ] && d=-1.5 || d=1.5; printf "1 %s\\n" $d > a.dat')
+        self.extra = {"listings": ["*.lst"]}
         for script, want in (
                 (save, []),
                 ('[ -e a.dat ] && { echo "The output file a.dat would replace the input file a.dat"; exit 1; }; ' + save,
@@ -1596,10 +1597,22 @@ class PlantedFaults(unittest.TestCase):
                 ('[ -e home/seen ] || { echo "Welcome: your preferences are made"; : > home/seen; }; ' + save, []),
                 ('[ -e a.dat ] && echo "a.dat replaced" || echo "a.dat written"; ' + save, []),
                 ('n=1; while [ -e c$n.dat ]; do n=$((n + 1)); done; cp in.txt c$n.dat', []),
-                (drawn, [])):
+                (drawn, []),
+                # the numbers of the screen and of a listing: another average
+                # density on the second run is found; a time, a date and a
+                # count of the runs are the run's own, and so is a value drawn
+                # anew (other between the first run and the unvaried one)
+                ('[ -e a.dat ] && d=2.17 || d=2.16; ' + save + 'echo "average density: $d g/cm3"', ["again-changed"]),
+                ('[ -e a.dat ] && d=2.17 || d=2.16; ' + save + 'echo "average density: $d" > r.lst',
+                 ["again-changed"]),
+                ('[ -e a.dat ] && n=2 || n=1; ' + save + 'echo "run number $n, at $(date +%H:%M:%S)"; '
+                 'echo "started $(date +%Y-%m-%d)" > r.lst; echo "Total 8 reflections"', []),
+                (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; ' + save +
+                 'echo "drawn: $n"', [])):
             with self.subTest(script=script):
                 os.path.exists(count) and os.remove(count)
                 self.assertEqual(self.judged(script, "!again"), want)
+        self.extra = {}
         # where the questions differ, the fixture gives the second run's queue:
         # a windowed program that asks before it replaces its file
         ask = ('if [ -e a.dat ] && ! grep -q "answer Yes" "$BRTL_KIT_QUEUE"; then echo "box a.dat exists: not saved" '
