@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 #include "BRTL_Crystallographic_Symmetry_records.h"
 #include "BRTL_Random_Generators.h"
@@ -14,6 +15,7 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "brtl_write_reason.h"
 #include "tessor_debug.h"
 #include "tessor_file_names.h"
 #include "tessor_io_console.h"
@@ -363,6 +365,15 @@ void cannot_write(const std::string& name) {
   WRITE_INFO("");
 }
 
+// A file of the pattern that is not in place, with the system's reason
+// where it gave one ("No space left on device").
+void not_in_place(const std::string& name) {
+  const std::string why = brtl::units::write_failure_reason(name);
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + name + " file cannot be written" + (why.empty() ? std::string() : ": " + why) + " !!");
+  WRITE_INFO("");
+}
+
 }  // namespace
 
 void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min, float two_theta_max,
@@ -501,7 +512,7 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
     line += back;
     prf << line << '\n';
   }
-  const bool xy_whole = closed_in_place(xy, xy_name);
+  const bool xy_whole = xy.close();
   const std::string gap = "\t        ";
   for (int j = 0; j < nref && j < static_cast<int>(two_theta.size()); ++j) {
     const auto& h = reflections.Ref[static_cast<std::size_t>(j)].H;
@@ -509,24 +520,35 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
         << "\t       0\t(" << format_line("(3I3)", {h[0], h[1], h[2]}) << ")\t" << format_line("(2I3)", {0, 1})
         << '\n';
   }
-  prf.close();
-  if (!prf) {
-    WRITE_INFO("");
-    WRITE_INFO(" !! ---------------------------------------------------------------------- !!");
-    WRITE_INFO(" !!                                                                        !!");
-    WRITE_INFO(" !! Problem of writing format in PRF file; decrease the scale factor value !!");
-    WRITE_INFO(" !!                        Tessor will be stopped                        !!");
-    WRITE_INFO(" !!                                                                        !!");
-    WRITE_INFO(" !! ---------------------------------------------------------------------- !!");
-    WRITE_INFO("");
+  const bool prf_whole = prf.close();
+  if (!xy_whole) not_in_place(xy_name);
+  if (!prf_whole) {
+    // The box of the scale factor for a value too wide for its field; a
+    // file the system could not write is named with its reason.
+    const std::optional<brtl::units::WriteFault> f = brtl::units::write_fault();
+    if (f && f->file == prf_name && f->line > 0 && f->field.find('*') != std::string::npos) {
+      WRITE_INFO("");
+      WRITE_INFO(" !! ---------------------------------------------------------------------- !!");
+      WRITE_INFO(" !!                                                                        !!");
+      WRITE_INFO(" !! Problem of writing format in PRF file; decrease the scale factor value !!");
+      WRITE_INFO(" !!                        Tessor will be stopped                        !!");
+      WRITE_INFO(" !!                                                                        !!");
+      WRITE_INFO(" !! ---------------------------------------------------------------------- !!");
+      WRITE_INFO("");
+    } else {
+      not_in_place(prf_name);
+    }
     brtl::stop(1);
   }
-
-  WRITE_INFO("");
-  WRITE_INFO((beam == 'x' ? "  X-ray diffraction pattern has been created (" : "  Neutrons diffraction pattern has been created (") +
-             xy_name + " and " + prf_name + " files).");
+  // The pattern is announced once both of its files are in place.
+  if (xy_whole) {
+    WRITE_INFO("");
+    WRITE_INFO((beam == 'x' ? "  X-ray diffraction pattern has been created ("
+                            : "  Neutrons diffraction pattern has been created (") +
+               xy_name + " and " + prf_name + " files).");
+  }
   if (pdpf_written) WRITE_INFO("   " + pdpf_name + " file has been created: it contains hkl list and relative intensities.");
-  if (!brtl::trim(VIREO_EXE.view()).empty() && PLOT_PRF) LAUNCH_VIREO(prf_name);
+  if (xy_whole && !brtl::trim(VIREO_EXE.view()).empty() && PLOT_PRF) LAUNCH_VIREO(prf_name);
 }
 
 }  // namespace tessor

@@ -145,7 +145,9 @@ TRIMMEL_JOBS = trimmel_jobs()
 VIREO_READS = "FILE {file} %d\nSAVE_AS_XY\n"
 READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, "argv": ["run.cmd"],
                   "queue": "answer OK\n", **({"not_from": ["parvel", "quenby"]} if pat == "*.xys" else {})})
-           for pat, code in (("*.prf", 101), ("*.PRF", 101), ("*.xy", 1), ("*.XY", 1), ("*.xys", 1))] + \
+           for pat, code in (("*.prf", 101), ("*.PRF", 101), ("*.xy", 1), ("*.XY", 1), ("*.xys", 1),
+                             # (the older Vireo's SAVE_AS_INSTRM_0: its free format of start, step and end)
+                             ("*_INSTRM0.dat", 2))] + \
           [(pat, {"program": "tessor", "argv": ["{file}"],
                   # a CIF of a calculation's results (the calculator's
                   # tessor.cif: geometry, no structure) holds no cell, and is
@@ -939,9 +941,14 @@ for _prog, _ids in DECLARED.items():
 # The points of the older Vireo's input patterns whose layout says them
 # plainly (a range or X Y rows, and the counts in order): the XY a run writes
 # from one is read back by the command file and its points compared with
-# these, their count, first and last abscissa and each ordinate (the fixed
-# columns of JCAMP and the counting times of the timed and paired layouts,
-# which a reader scales, aside).
+# these, their count, first and last abscissa and each ordinate.  The
+# counts of the timed layout are scaled to the mean counting time (2, 2 and 4
+# s: 100 counts are 133.33 and 66.67); JCAMP's fixed columns (a value of 11
+# characters after an x of 9 and a blank) take the first number of each
+# field of the fixture's wider columns.  A file that lists reflections,
+# peaks or several scans exports the last slot of its family that holds
+# points: the reflections' ticks of a PRF or Jana file (at the heights the
+# program places them), the peaks of a QFW file, the last scan of a UXD file.
 POINTS = {
     "cmd_free": ("F.DAT", "10", "12", "5 6 7 8 9"),
     "cmd_brookhaven": ("B.DAT", "10", "11", "100 400 900"),
@@ -957,6 +964,16 @@ POINTS = {
     "cmd_cpi": ("C.CPI", "10.0", "10.2", "100 0 400 9 16"),
     # (GSAS gives constant-wavelength abscissas in centidegrees)
     "cmd_gsas": ("S.GSA", "10.00", "10.10", "400 900 16"),
+    # (the pairs of a cell count and an intensity, I2 and F6, ten a line)
+    "cmd_kestrel": ("K.DAT", "10.0", "11.1", "100 400 0 900 200 200 200 200 200 200 800 200"),
+    # (the data line before the end line's -1000 kept)
+    "cmd_osprey": ("O.DAT", "10.000", "10.450", "400 400 400 400 400 400 400 400 400 400"),
+    "cmd_timed": ("V.DAT", "10.0", "10.2", "133.333333 133.333333 66.666667"),
+    "cmd_jcp": ("J.JCP", "10.000", "10.900", "4 5 0 0 7 9 10 0 0 2"),
+    "cmd_qfw": ("R.QFW", "13.0000", "14.0000", "1000.00 2000.00"),
+    "cmd_prf": ("R.PRF", "20.0500", "20.1000", "90.90000 90.90000 90.30000"),
+    "cmd_jana": ("J.PRF", "25.1234", "26.5000", "100.56001 100.32000"),
+    "cmd_uxd_multi": ("M.UXD", "20", "20.1", "4 5"),
 }
 for _fx in PROGRAMS["vireo"]["fixtures"]:
     if _fx["id"] in POINTS:

@@ -46,7 +46,7 @@ MARK = "rewritten: "
 
 # the formats judged here: a pattern of the file's name and the judgement
 FORMATS = [("*.xy", "xy"), ("*.XY", "xy"), ("*.xys", "xy"), ("*.prf", "prf"), ("*.PRF", "prf"),
-           ("*_new.qbf", "job"), ("*.int", "merged")]
+           ("*_new.qbf", "job"), ("*.int", "merged"), ("*_INSTRM0.dat", "instrm0")]
 
 NUM = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?$")
 FLOAT_STEP = 2.0 ** -24   # the relative rounding of a single-precision value
@@ -156,6 +156,20 @@ def points_differ(got, want, name, source):
     for k, ((x, y), value) in enumerate(zip(got, ys), start=1):
         if not read_as_written(y, float(value)):
             return f"{name}, point {k} (x {x}): y reads back {y}, {value} in {source}"
+    return ""
+
+
+def export_differs(got, want, name, source):
+    """How the points of an export read back (`got`, the (x, y) words of
+    the XY its reader writes) differ from those of the pattern the run
+    exported (`want`, the (x, y) words of the run's XY of it), or "": their
+    count and the first and last abscissa, within the written digits (the
+    ordinates of an instrument form are the counts it scales and rounds)."""
+    if len(got) != len(want):
+        return f"{name} reads back {len(got)} points, {source} holds {len(want)}"
+    for which, a, b in (("first", got[:1], want[:1]), ("last", got[-1:], want[-1:])):
+        if a and b and not (read_as_written(a[0][0], float(b[0][0])) or read_as_written(b[0][0], float(a[0][0]))):
+            return f"{name}: its {which} abscissa reads back {a[0][0]}, {b[0][0]} in {source}"
     return ""
 
 

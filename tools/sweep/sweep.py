@@ -2028,6 +2028,16 @@ def rewritten(build, table, readers, o, run, work, writer="", fixture=None, refu
                         changed = rewrite.points_differ(rewrite.xy_points(xy.decode("latin-1")), want, rel, source)
                         if changed:
                             out.append((rel, spec["program"], VALUES_MARK + changed))
+        elif how == "instrm0":
+            # the instrument form of the pattern the run exported holds its
+            # points: read back, as many as the run's XY of the pattern
+            source = next((w for w in sorted(o.written) if w != rel and os.path.dirname(w) == os.path.dirname(rel)
+                           and rewrite.judgement(w) == "xy" and o.written[w] is not None), None)
+            r, xy = read_again(build, table, spec, rel, first, files, work, rewrite.xy_name(rel))
+            why = reader_refusal(entry, r) or ("" if xy is not None else f"no {rewrite.xy_name(rel)} written")
+            if not why and source is not None:
+                why = rewrite.export_differs(rewrite.xy_points(xy.decode("latin-1")),
+                                             rewrite.xy_points(o.written[source].decode("latin-1")), rel, source)
         elif how == "merged":
             if not rewrite.plain_reflections(text):
                 continue
@@ -2227,6 +2237,12 @@ def told_at_line(text, name):
             and (refusal(ln) or FALLBACK.search(ln)) and not BYTE_ORDER_MARK.search(ln)]
 
 
+# The calculator's keywords that make another structure of a job's cell and
+# atoms (the structure files it writes after them hold that one).
+STRUCTURE_CHANGED_BY = re.compile(r"^[ \t]*(SUPERCELL|MATRIX|USER_MAT|MATMUL|TRANSLATION|INSIDE|PERMUT|NIGGLI|"
+                                  r"REDUCE_CELL|SETTING|EDIT|READ_\w+)\b", re.M | re.I)
+
+
 def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, work, reference,
                    varied=None, baseline=None, o=None, writer=""):
     """Why the values a written file carries over from the run's input
@@ -2276,6 +2292,20 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
                             break
                     reference["want"] = (fname, structure_values(ri.output))
                 break
+        if reference["want"] is None and o is not None and writer == spec["program"] and not any(
+                any(fnmatch.fnmatch(os.path.basename(f), p) for p in program_table.STRUCTURE_INPUTS)
+                for f in fixture.get("files", {})):
+            # a keyword job (the CELL, SPGR and ATOM lines of a job file or
+            # typed): its values as the reader's program shows them read
+            # from the job, its "> CELL PARAMETERS:" and "> ATOM:" lines,
+            # unless a keyword of the job makes another structure of them
+            # (a supercell, a matrix, a setting), which it does not show so
+            job = "\n".join([fixture.get("stdin", "")] + [
+                (varied.data if varied is not None and varied.fname == f else fixture_file_bytes(fixture, f))
+                .decode("latin-1") for f in fixture.get("files", {})])
+            cell, atoms = structure_values(o.output)
+            if (cell or atoms) and not STRUCTURE_CHANGED_BY.search(job):
+                reference["want"] = ("the job", (cell, atoms))
     if reference["want"] is None:
         return ""
     fname, (cell, atoms) = reference["want"]
@@ -2612,6 +2642,52 @@ def again_change(o, first, baseline):
     for rel in sorted(o.created):
         if rel not in made and not any(numbered_alike(rel, m) for m in made):
             return f"wrote {rel}, which the first run did not"
+    # the numbers of the screen, the transcript and the listings
+    for name in sorted(first.texts):
+        if name in first.written or name not in o.texts:
+            continue
+        changed = numbers_changed(o.texts[name], first.texts[name],
+                                  baseline.texts.get(name) if baseline is not None else None)
+        if changed:
+            return f"{name}: {changed}"
+    return ""
+
+
+# A line that tells a date, a time or a count of the program's runs (a
+# second start's "run 2"), whose numbers are the run's own.
+RUN_OWN = re.compile(r"(?i)(?:runs?|starts?|started|launch(?:es|ed)?|sessions?)[^\n]{0,24}?(?:number|count|no\.|#)|"
+                     r"\b(?:number|count) of (?:runs|starts|launches|sessions)\b|"
+                     r"\b\d+(?:st|nd|rd|th) (?:run|start|time|launch|session)\b|"
+                     r"\b(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun)[a-z]*\b|\b(?:date|time|elapsed|cpu)\b")
+
+
+def numbers_changed(text, first, other):
+    """The first line of a text of a run done twice (`text`, the screen or
+    a listing) whose numbers are not those of the same line of the first
+    run (`first`), the lines aligned by their forms with digits masked, or
+    "".  Left out: the lines that hold dates, times or run counters, and
+    those whose numbers differ between the first run and the unvaried run
+    of another folder (`other`: random draws), with the lines of their
+    form."""
+    import difflib
+
+    def numbered(t):
+        return [ln for ln in t.splitlines() if NUMBER.search(ln) and not TIME_LIKE.search(ln)
+                and not RUN_OWN.search(ln)]
+    got, want = numbered(text), numbered(first)
+
+    def pairs(a, b):
+        m = difflib.SequenceMatcher(None, [masked(x) for x in a], [masked(x) for x in b], autojunk=False)
+        for tag, i1, i2, j1, j2 in m.get_opcodes():
+            if tag == "equal":
+                yield from zip(a[i1:i2], b[j1:j2])
+    drawn = set()
+    if other is not None:
+        drawn = {line_form(b) for b, c in pairs(want, numbered(other)) if exact_masked(b) != exact_masked(c)}
+    for a, b in pairs(got, want):
+        if exact_masked(a) != exact_masked(b) and line_form(b) not in drawn and \
+                NUMBER.findall(a) != NUMBER.findall(b):
+            return f"{a.strip()[:120]} (first run: {b.strip()[:120]})"
     return ""
 
 

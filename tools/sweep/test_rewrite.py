@@ -55,6 +55,31 @@ class WriteReadWrite(unittest.TestCase):
         found = [(k, d) for k, d in sweep.judge(self.entry, v, o, None) if k != "fixture-unread"]
         return [k for k, _ in found], found
 
+    def test_instrument_export_read_back(self):
+        # the older Vireo's INSTRM_0 export (start, step and end, then the
+        # counts) read back by its free format: as many points as the run's
+        # XY of the pattern, from its first to its last abscissa; one point
+        # short (the reader refuses it or reads fewer) is found
+        expand = ("awk '/^!/ {next} !h {x = $1; st = $2; h = 1; next} "
+                  "{for (i = 1; i <= NF; i++) {printf \"%10.4f %12.5f\\n\", x, $i; x += st}}' {file} > {stem}_dat.XY")
+        head = "! INSTRM_0 file created by the program\n      10.000000       0.200000      10.400000\n"
+        for counts, reader, want in [("25 45 65", expand, []),
+                                     ("25 45", expand, ["rewrite-changed"]),
+                                     ("25 45 65", "echo 'a_INSTRM0.dat: Wrong number of points'; exit 1",
+                                      ["rewrite-changed"])]:
+            with self.subTest(counts=counts, reader=reader):
+                fx = {"id": "fx", "files": {"in.txt": "text:x\n"}, "vary": ["in.txt"],
+                      "argv": ["-c", f"cat > a.xy << 'EOF'\n{XY}EOF\n"
+                                     f"printf '{head}%s\\n' '{counts}' > a_INSTRM0.dat\n"]}
+                v = sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", lambda: b"x\n")
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", self.entry, v, run)
+                readers = [("*.xy", {"program": "r", "argv": ["-c", "cp {file} {stem}_xy.XY"]}),
+                           ("*_INSTRM0.dat", {"program": "r", "argv": ["-c", reader]})]
+                o.read_back = sweep.rewritten("/", {"r": self.entry}, readers, o, run, self.work, "p", fx)
+                found = [k for k, _ in sweep.judge(self.entry, v, o, None) if k != "fixture-unread"]
+                self.assertEqual(found, want, o.read_back)
+
     def test_files_written_again_from_their_reading(self):
         # SAVE_AS_XY beside the file read: {stem}_xy.XY; Trimmel's merge into
         # readback.int; Quenby's job written again in its place

@@ -1136,6 +1136,42 @@ class PlantedFaults(unittest.TestCase):
         self.assertFalse(any(v.vid.endswith("!readonly-folder")
                              for v in sweep.failure_variants("p", self.fixture(":"), base)))
 
+    def test_structure_of_a_keyword_job_read_back(self):
+        # a structure file written from a keyword job (no structure input:
+        # the CELL, SPGR and ATOM lines of a job file) carries the job's
+        # values as the calculator shows them read ("> CELL PARAMETERS:",
+        # "> ATOM:"): an x written 0.10001 for the job's 0.1, a cell edge
+        # other, an atom fewer, are values read back otherwise
+        import tempfile
+        reader = {"exe": "bin/sh", "kind": "console"}
+        readers = [("*.cif", {"program": "r", "argv": ["-c", "cat {file}"]})]
+        job = "CELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nATOM Na1 Na 0.1 0 0 0.5 1\nCREATE_CIF\n"
+        said = ("echo '    > CELL PARAMETERS:      5.64000     5.64000     5.64000    90.00000    90.00000    90.00000'; "
+                "echo '    > ATOM: NA1       NA  0.100000  0.000000  0.000000  0.500000   1.0000      m =  24'; ")
+        # (the file's atom-site loop, whose fields give the decimals written,
+        # and the reader's table of what it read)
+        shown = ("_cell_length_a %s\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                 "_atom_site_fract_z\n_atom_site_occupancy\n%s\n\n"
+                 "   . CELL:  %s  5.6400  5.6400  90.0000  90.0000  90.0000\n"
+                 "          x         y         z       Occ(%%)  Mult  Ueq\n"
+                 "%s\n")
+        site, row = "NA1 %s 0.00000 0.00000 1.00000", "   NA1  Na  %s  0.00000  0.00000  1.00000  24  0.00633"
+        for written, want in [(shown % ("5.6400", site % "0.10000", "5.6400", row % "0.10000"), []),
+                              (shown % ("5.6400", site % "0.10001", "5.6400", row % "0.10001"),
+                               ["round-trip-changed"]),
+                              (shown % ("5.6410", site % "0.10000", "5.6410", row % "0.10000"),
+                               ["round-trip-changed"]),
+                              (shown % ("5.6400", "", "5.6400", ""), ["round-trip-changed"])]:
+            with self.subTest(written=written):
+                fx = {"id": "fx", "files": {"job.qbf": "text:" + job}, "vary": ["job.qbf"],
+                      "argv": ["-c", said + "cat > out.cif << 'EOF'\n" + written + "EOF\n"]}
+                v = sweep.Variant("r", fx, "job.qbf", "fx:job.qbf:orig", lambda: job.encode())
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", self.console, v, run)
+                o.read_back = sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "r", fx)
+                kinds = [k for k, _ in sweep.judge(self.console, v, o, None) if k != "fixture-unread"]
+                self.assertEqual(kinds, want, o.read_back)
+
     def test_data_files_read_back_by_the_suite(self):
         # a reader of the suite that refuses a line without a 2, a listing it would refuse too
         import tempfile
@@ -1550,6 +1586,7 @@ class PlantedFaults(unittest.TestCase):
         count = os.path.join(self.work, "n")
         drawn = (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; '
                  '[ $n = 0 ] && d=-1.5 || d=1.5; printf "1 %s\\n" $d > a.dat')
+        self.extra = {"listings": ["*.lst"]}
         for script, want in (
                 (save, []),
                 ('[ -e a.dat ] && { echo "The output file a.dat would replace the input file a.dat"; exit 1; }; ' + save,
@@ -1560,10 +1597,22 @@ class PlantedFaults(unittest.TestCase):
                 ('[ -e home/seen ] || { echo "Welcome: your preferences are made"; : > home/seen; }; ' + save, []),
                 ('[ -e a.dat ] && echo "a.dat replaced" || echo "a.dat written"; ' + save, []),
                 ('n=1; while [ -e c$n.dat ]; do n=$((n + 1)); done; cp in.txt c$n.dat', []),
-                (drawn, [])):
+                (drawn, []),
+                # the numbers of the screen and of a listing: another average
+                # density on the second run is found; a time, a date and a
+                # count of the runs are the run's own, and so is a value drawn
+                # anew (other between the first run and the unvaried one)
+                ('[ -e a.dat ] && d=2.17 || d=2.16; ' + save + 'echo "average density: $d g/cm3"', ["again-changed"]),
+                ('[ -e a.dat ] && d=2.17 || d=2.16; ' + save + 'echo "average density: $d" > r.lst',
+                 ["again-changed"]),
+                ('[ -e a.dat ] && n=2 || n=1; ' + save + 'echo "run number $n, at $(date +%H:%M:%S)"; '
+                 'echo "started $(date +%Y-%m-%d)" > r.lst; echo "Total 8 reflections"', []),
+                (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; ' + save +
+                 'echo "drawn: $n"', [])):
             with self.subTest(script=script):
                 os.path.exists(count) and os.remove(count)
                 self.assertEqual(self.judged(script, "!again"), want)
+        self.extra = {}
         # where the questions differ, the fixture gives the second run's queue:
         # a windowed program that asks before it replaces its file
         ask = ('if [ -e a.dat ] && ! grep -q "answer Yes" "$BRTL_KIT_QUEUE"; then echo "box a.dat exists: not saved" '

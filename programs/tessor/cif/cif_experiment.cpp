@@ -7,6 +7,7 @@
 
 #include "brtl_format.h"
 #include "brtl_bounds.h"
+#include "brtl_cif_names.h"
 #include "brtl_text.h"
 #include "tessor_cif.h"
 #include "tessor_debug.h"
@@ -19,6 +20,22 @@ namespace tessor {
 namespace {
 
 bool starts(std::string_view l, std::string_view p) { return l.substr(0, p.size()) == p; }
+
+// The data name a line begins with (its first word, up to a blank), in the
+// older form and lower case as ddl1_name gives it ("_cell.length_a" and
+// "_Cell_Length_A" are "_cell_length_a"); empty when the line begins with
+// no data name.  `word` is the length of the word in the line.
+std::string line_name(std::string_view l, std::size_t* word = nullptr) {
+  if (l.empty() || l[0] != '_') return {};
+  std::size_t e = 0;
+  while (e < l.size() && !CIF_BLANK(l[e])) ++e;
+  if (word) *word = e;
+  return brtl::ddl1_name(l.substr(0, e));
+}
+
+// Whether the data name a line begins with begins with `prefix` (a name in
+// the older form, taken in lower case).
+bool name_begins(std::string_view l, std::string_view prefix) { return starts(line_name(l), brtl::lower(prefix)); }
 
 bool first_number(std::string_view text, float& v) {
   std::istringstream in{std::string(text)};
@@ -77,7 +94,7 @@ void crystal_system_of(const std::string& lower_value, std::string& code, bool l
 int scan_value(const CIF_TEXT& t, std::string_view n1, std::string_view n2, std::string& value) {
   for (const std::string& line : t.lines) {
     std::string_view l = CIF_TRIM(line);
-    if (!starts(l, n1) && !starts(l, n2)) continue;
+    if (!name_begins(l, n1) && !name_begins(l, n2)) continue;
     const std::size_t e = l.find_first_of(" ,\t");
     std::string_view rest = e == std::string_view::npos ? std::string_view{} : CIF_TRIM(l.substr(e + 1));
     while (!rest.empty() && rest[0] == ',') rest = CIF_TRIM(rest.substr(1));
@@ -122,7 +139,7 @@ bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength) {
   const auto& L = text.lines;
   for (std::size_t i = 0; i < L.size(); ++i) {
     std::string_view l = CIF_TRIM(L[i]);
-    if (!starts(l, "_diffrn_radiation_wavelength") && !starts(l, "_cell_measurement_wavelength")) continue;
+    if (!name_begins(l, "_diffrn_radiation_wavelength") && !name_begins(l, "_cell_measurement_wavelength")) continue;
     std::istringstream in{std::string(l)};
     std::string name;
     float v = 0.0f;
@@ -149,7 +166,7 @@ bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength) {
     }
     // The value on a later line, as in a loop.
     std::size_t j = i + 1;
-    if (j < L.size() && starts(L[j], "_diffrn_radiation_wavelength_id")) ++j;
+    if (j < L.size() && name_begins(CIF_TRIM(L[j]), "_diffrn_radiation_wavelength_id")) ++j;
     if (j < L.size()) {
       const std::string later = pasted_value(L[j]);
       if (!later.empty()) {
@@ -207,8 +224,9 @@ bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6
   const bool esd_before = keyword_CELL_ESD;
   for (const std::string& l : text.lines) {
     for (std::size_t j = 0; j < 6; ++j) {
-      if (!starts(l, names[j]) || l.size() <= names[j].size() || !CIF_BLANK(l[names[j].size()])) continue;
-      if (!GET_CELL_PARAM(std::string_view(l).substr(names[j].size() + 1, 64), c[j], e[j])) {
+      std::size_t w = 0;
+      if (line_name(l, &w) != names[j] || l.size() <= w) continue;
+      if (!GET_CELL_PARAM(std::string_view(l).substr(w + 1, 64), c[j], e[j])) {
         keyword_CELL_ESD = esd_before;
         three("  ... Bad value of " + std::string(names[j]) + " in " + text.file + " at line " +
               std::to_string(&l - text.lines.data() + 1) + " !!");
@@ -247,8 +265,9 @@ void GET_UB_MATRIX_FROM_CIF_FILE(const CIF_TEXT& text, brtl::Mat3f& ub) {
   const std::string base = "_diffrn_orient_matrix_UB_";
   const brtl::Mat3f before = ub;
   for (const std::string& l : text.lines) {
-    if (!starts(l, base) || l.size() < base.size() + 2) continue;
-    const int i = l[base.size()] - '1', j = l[base.size() + 1] - '1';
+    const std::string n = line_name(l);
+    if (!starts(n, brtl::lower(base)) || n.size() < base.size() + 2) continue;
+    const int i = n[base.size()] - '1', j = n[base.size() + 1] - '1';
     if (i < 0 || i > 2 || j < 0 || j > 2) continue;
     float v = 0.0f;
     // An element spoilt by a pasted character leaves the matrix as it was,
@@ -296,10 +315,10 @@ void READ_LINES_BEFORE_HKL(const CIF_TEXT& text, int& first_row, bool& cos_dir) 
   cos_dir = false;
   const auto& L = text.lines;
   std::size_t i = 0;
-  while (i < L.size() && !starts(CIF_TRIM(L[i]), "_refln_F_squared_sigma")) ++i;
+  while (i < L.size() && !name_begins(CIF_TRIM(L[i]), "_refln_F_squared_sigma")) ++i;
   if (i < L.size()) ++i;
   while (i < L.size() && starts(CIF_TRIM(L[i]), "_")) {
-    const std::string_view w = CIF_TRIM(L[i]);
+    const std::string w = line_name(CIF_TRIM(L[i]));
     if (w == "_refln_nonius_diffracted_cos_cstar" || w == "_nonius_refln_diffracted_cos_cstar") cos_dir = true;
     ++i;
   }

@@ -240,12 +240,15 @@ void GET_CHAMP_VALUE(const CIF_TEXT& text, std::string_view item, std::string& v
   }
   if (it == text.first_word_line.end()) return;
   std::string_view l = CIF_TRIM(text.lines[static_cast<std::size_t>(at)]);
+  // The name as the line writes it, which may be longer than the name
+  // looked up ("_diffrn_radiation_wavelength.value").
+  const std::size_t word = std::min(l.find_first_of(" \t,"), l.size());
   std::string v;
-  if (l.size() == name.size()) {
+  if (l.size() == word) {
     if (static_cast<std::size_t>(at) + 1 >= text.lines.size()) return;
     v = std::string(CIF_TRIM(text.lines[static_cast<std::size_t>(at) + 1]));
   } else {
-    v = std::string(CIF_TRIM(l.substr(name.size())));
+    v = std::string(CIF_TRIM(l.substr(word)));
   }
   value = v;
   found = !v.empty() && v[0] != '?';

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "brtl_bounds.h"
+#include "brtl_cif_names.h"
 #include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -90,7 +91,8 @@ void anode_of_wavelength() {
     }
 }
 
-// The data names of the loop whose rows begin at `row`.
+// The data names of the loop whose rows begin at `row`, in the older form
+// and lower case ("_refln.index_h" is "_refln_index_h").
 std::vector<std::string> loop_names(const CIF_TEXT& t, int row) {
   std::vector<std::string> n;
   int i = row - 1;
@@ -99,7 +101,7 @@ std::vector<std::string> loop_names(const CIF_TEXT& t, int row) {
     std::istringstream in(t.lines[static_cast<std::size_t>(j)]);
     std::string w;
     in >> w;
-    n.push_back(brtl::lower(w));
+    n.push_back(brtl::ddl1_name(w));
   }
   return n;
 }
