@@ -305,17 +305,18 @@ TEST_F(GavotteTest, BrokenMapFilesNameTheFileAndStop) {
 }
 
 // A Spgr text that names no group the library builds is refused with its
-// keyword and line: "Fm-3m" was taken for a Hall symbol and nacl.bin was
-// written with group number 0 and operators of no group of the file.
-// Symbols that build a group, the spaced one and a Hall symbol, still do.
+// keyword and line: a text that was taken for a Hall symbol wrote nacl.bin
+// with group number 0 and operators of no group of the file.  Symbols that
+// build a group, the spaced one, its compact form "Fm-3m" and a Hall
+// symbol, do.
 TEST_F(GavotteTest, MapFileSpaceGroupThatBuildsNoGroupIsRefusedWithItsLine) {
   const std::string tail = "Atom O1 O 0 0 0 0.5 1.0\nGRID 1 1 2 0 0 0 0 0 1\nDENSITY_MAP\n1 2\n";
   const struct {
     std::string symbol;
     int multiplicity;  // 0: refused
   } cases[] = {
-      {"Fm-3m", 0}, {"F m \xE2\x88\x92" "3 m", 0}, {"Q 9", 0}, {"F m - m", 0},
-      {"F m -3 m", 192}, {"-F 4 2 3", 192}, {"225", 192},
+      {"F m \xE2\x88\x92" "3 m", 0}, {"Q 9", 0}, {"F m - m", 0},
+      {"F m -3 m", 192}, {"Fm-3m", 192}, {"-F 4 2 3", 192}, {"225", 192},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);
