@@ -468,6 +468,39 @@ TEST_F(Program, APictureExportNamesThePictureInItsFolderAndCompressesAPng) {
   EXPECT_LT(fs::file_size(dir / "plot.png"), raw / 4);
 }
 
+// The exported picture of the structure is centred in it, as the window
+// shows it, also on a screen Qt scales twice (QT_SCALE_FACTOR=2, where the
+// CTest run under Xvfb sets it): the picture has the device's pixels and
+// the structure's bounding box lies within a tenth of its centre (the
+// viewport in the window's pixels drew it in the lower-left quarter).
+TEST_F(Program, APictureExportIsCentredAtEveryPixelRatio) {
+  if (QApplication::platformName() != "xcb") GTEST_SKIP() << "the drawing needs OpenGL on an X display";
+  namespace fs = std::filesystem;
+  fs::copy_file(jqx::test::data("nacl.qod"), "nacl.qod");
+  const std::string file = (fs::current_path() / "scaled.png").string();
+  kit::test::queue_file(file);
+  choose(40028);
+  choose(40007);
+  EXPECT_EQ(run("nacl.qod"), 0);
+  QImage png(file.c_str());
+  ASSERT_FALSE(png.isNull());
+  png = png.convertToFormat(QImage::Format_RGB32);
+  const QRgb background = png.pixel(1, 1);
+  int left = png.width(), right = -1, top = png.height(), bottom = -1;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x)
+      if (png.pixel(x, y) != background) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, left) << "nothing drawn";
+  EXPECT_NEAR((left + right) / 2.0, png.width() / 2.0, png.width() / 10.0) << left << ".." << right;
+  EXPECT_NEAR((top + bottom) / 2.0, png.height() / 2.0, png.height() / 10.0) << top << ".." << bottom;
+  // The structure spans the picture as at a ratio of 1: more than a third of
+  // its shorter side.
+  EXPECT_GT(std::min(right - left, bottom - top), std::min(png.width(), png.height()) / 3);
+}
+
 // A cell edge typed as "5,6" in the cell dialog: refused with what was
 // typed (it read as an edge of 0), and the drawn cell stays.
 TEST_F(Program, ATypedCellEdgeThatIsNoNumberIsNamedAsTyped) {
