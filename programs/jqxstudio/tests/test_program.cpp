@@ -868,3 +868,52 @@ TEST_F(Program, ClosingTheEditorWindowClosesOnlyThatWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// "Edit *.qod file" as the user works in it: the line typed and Ctrl+S are
+// in the scene file (the scene is not read again); a line typed after it
+// and Exit bring the question, and No leaves the file as it was saved.
+TEST_F(Program, TheSceneEditorSavesByCtrlSAndAsksAtExit) {
+  std::filesystem::copy_file(jqx::test::data("nacl.qod"), "nacl.qod");
+  const std::string file = (std::filesystem::current_path() / "nacl.qod").string();
+  const std::string before = read_file("nacl.qod");
+  choose(40121);
+  kit::test::type_into_editor(1, "! seen\n");
+  kit::test::press_keys(1, "Ctrl+S");
+  kit::test::type_into_editor(1, "! not kept\n");
+  kit::test::queue_answer(kit::test::Answer::No);
+  kit::WIN_MESSAGE exit;
+  exit.value1 = 40007;
+  kit::test::user_action(kit::MenuSelect, exit);
+  EXPECT_EQ(run(file), 0);
+  EXPECT_EQ(read_file("nacl.qod"), before + "! seen\n");
+  EXPECT_EQ(kit::test::box_texts(), std::vector<std::string>{"Save the changes to " + file + "?"});
+}
+
+// The moment listing's window has the editor's File menu: Save As writes
+// the listing where the user chooses, and the listing itself leaves no file.
+TEST_F(Program, TheMomentListingIsSavedAsTheUserChooses) {
+  choose(40017);
+  const std::string copy = (std::filesystem::current_path() / "moments.txt").string();
+  kit::test::queue_file(copy);
+  kit::WIN_MESSAGE m;
+  m.win = 1;
+  m.value1 = kit::EditSaveAsCommand;
+  kit::test::user_action(kit::MenuSelect, m);
+  kit::WIN_MESSAGE exit;
+  exit.value1 = 40007;
+  kit::test::user_action(kit::MenuSelect, exit);
+  EXPECT_EQ(run(jqx::test::data("afm_k_half.qod")), 0);
+  const std::string saved = read_file("moments.txt");
+  EXPECT_NE(saved.find("Fe"), std::string::npos) << saved;
+  EXPECT_EQ(listings_left(), 0);
+  EXPECT_TRUE(kit::test::box_texts().empty());
+}
+
+}  // namespace
