@@ -75,6 +75,16 @@ std::string file_text(const Editor& e) {
   return out;
 }
 
+// A dialog or box about the editor's text is shown over the editor's own
+// window, which stays in sight above the others while it is open.
+template <class Show>
+void over_editor(KitWindow* w, Show show) {
+  const int was = state().current;
+  state().current = w->handle();
+  show();
+  state().current = window(was) ? was : 0;
+}
+
 // Writes the editor's text into `file` through the library's commit (beside
 // it, then in its place); a failure is said in a box and is the run's fault.
 bool write_editor(KitWindow* w, const std::string& file) {
@@ -83,8 +93,10 @@ bool write_editor(KitWindow* w, const std::string& file) {
   std::string why;
   if (!brtl::sys::replace_file(brtl::sys::to_path(file), file_text(*e), brtl::sys::Written::Bytes, {}, &why)) {
     brtl::units::note_write_failure(file);
-    WMessageBox(OKOnly, ExclamationIcon, 1,
-                "The file " + file + " cannot be saved" + (why.empty() ? std::string() : ": " + why), "Save");
+    over_editor(w, [&] {
+      WMessageBox(OKOnly, ExclamationIcon, 1,
+                  "The file " + file + " cannot be saved" + (why.empty() ? std::string() : ": " + why), "Save");
+    });
     return false;
   }
   e = w->editor();
@@ -98,10 +110,8 @@ bool write_editor(KitWindow* w, const std::string& file) {
 bool save_as(KitWindow* w) {
   Editor* e = w->editor();
   std::string name = e->file;
-  const int was = state().current;
-  state().current = w->handle();
-  const bool chosen = WSelectFile("All files|*.*|", SaveDialog | PromptOn, name, "Save As");
-  state().current = window(was) ? was : 0;
+  bool chosen = false;
+  over_editor(w, [&] { chosen = WSelectFile("All files|*.*|", SaveDialog | PromptOn, name, "Save As"); });
   if (!chosen || trim_right(name).empty() || !window(w->handle()) || !w->editor()) return false;
   return write_editor(w, trim_right(name));
 }
@@ -133,7 +143,9 @@ bool detail::editor_may_close(KitWindow* w, bool by_user) {
   Editor* e = w->editor();
   if (state().closing_quietly || !writable(e) || !e->modified) return true;
   const std::string name = e->file.empty() ? std::string() : " to " + e->file;
-  WMessageBox(by_user ? YesNoCancel : YesNo, QuestionIcon, 1, "Save the changes" + name + "?", w->title());
+  over_editor(w, [&] {
+    WMessageBox(by_user ? YesNoCancel : YesNo, QuestionIcon, 1, "Save the changes" + name + "?", w->title());
+  });
   const int answer = state().exit_button;
   if (answer == 1) return (window(w->handle()) && w->editor() && save(w)) || !by_user;
   return answer == 2 || !by_user;
