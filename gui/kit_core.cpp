@@ -98,6 +98,9 @@ void pump_for(int milliseconds, Done done) {
 
 void post(int itype, const WIN_MESSAGE& msg) {
   State& s = state();
+  // The commands of an editor window's own File menu and tool bar are the
+  // kit's, carried out in that window; the program never sees them.
+  if (itype == MenuSelect && editor_command(msg.win, msg.value1)) return;
   if (s.disabled.count(itype)) {
     // A release whose press is still queued (both came in one burst of
     // window events) is kept for the switch that the press brings.
@@ -125,7 +128,7 @@ std::pair<int, WIN_MESSAGE> pop_message() {
 bool next_user_action() {
   State& s = state();
   while (s.queue.empty() && !s.user_actions.empty()) {
-    auto [itype, msg, at_pixel] = s.user_actions.front();
+    auto [itype, msg, at_pixel, text] = s.user_actions.front();
     s.user_actions.pop_front();
     if (itype == DialogActionType) {
       perform_dialog_action();
@@ -133,6 +136,14 @@ bool next_user_action() {
     }
     if (itype == CloseActionType) {
       if (KitWindow* w = window(msg.win)) w->close();
+      continue;
+    }
+    if (itype == TypeActionType) {
+      type_into(msg.win, text);
+      continue;
+    }
+    if (itype == KeysActionType) {
+      press_keys_in(msg.win, text);
       continue;
     }
     // A press, release or move at a pixel of the drawing area carries the
@@ -216,15 +227,17 @@ void beside_main_window(int width, int height, int& x, int& y) {
   if (sw <= 0 || sh <= 0) return;
   // The child's frame is taken as thick as the main window's.
   const int fw = std::max(0, f.width() - m->width()), fh = std::max(0, f.height() - m->height());
+  // A place is that of the child's frame (as move() takes it): the frame
+  // ends on the screen.
   if (f.right() + 1 + fw + width <= sw) {
-    x = f.right() + 1 + fw;
-    y = std::clamp(f.top(), 0, std::max(0, sh - height));
+    x = f.right() + 1;
+    y = std::clamp(f.top(), 0, std::max(0, sh - height - fh));
   } else if (f.bottom() + 1 + fh + height <= sh) {
-    x = std::clamp(f.left(), 0, std::max(0, sw - width));
-    y = f.bottom() + 1 + fh;
+    x = std::clamp(f.left(), 0, std::max(0, sw - width - fw));
+    y = f.bottom() + 1;
   } else {
-    x = std::max(0, sw - width);
-    y = std::max(0, sh - height);
+    x = std::max(0, sw - width - fw);
+    y = std::max(0, sh - height - fh);
   }
 }
 
@@ -260,6 +273,11 @@ void opened(KitWindow* w) {
 
 void closed_by_program(int handle) {
   KitWindow* w = window(handle);
+  if (!w) return;
+  // The program closes the window: text typed into it is saved first when
+  // the user says so.
+  editor_may_close(w, false);
+  w = window(handle);
   if (!w) return;
   State& s = state();
   test::Entry e;
@@ -397,6 +415,13 @@ std::string WindowGetTitle(int handle) {
 
 void WindowClose() {
   ensure_started();
+  // The run ends with its main window: the editors still open with text
+  // not saved ask first.
+  std::vector<int> open;
+  for (const auto& [h, w] : state().windows)
+    if (w) open.push_back(h);
+  for (int h : open)
+    if (KitWindow* w = window(h); w && h != 0) editor_may_close(w, false);
   closed_by_program(0);
 }
 
@@ -421,7 +446,8 @@ void WindowOpenChild(int& handle, const ChildWindow& spec) {
   handle = h;
   if (spec.dialog) attach_dialog_pane(w, spec.dialog);
   opened(w);
-  if (spec.x != UseDefault && spec.y != UseDefault) keep_frame_on_screen(w);
+  // Whole on the screen wherever it was put, once its frame is known.
+  keep_frame_on_screen(w);
 }
 
 void WindowCloseChild(int handle) {

@@ -63,6 +63,10 @@ struct Editor {
   int flags = 0;
   int font = 0;
   bool updating = false;       // the kit itself is changing the view
+  std::string file;            // the file the text was loaded from or last saved into
+  bool crlf = false;           // that file's lines end in CR LF
+  bool modified = false;       // the user changed the text since it was loaded or saved
+  bool has_menu = false;       // the kit gave the window the editor's File menu and tool bar
 };
 
 // Menu bar, toolbars and status bar of a window (kit_menu.cpp).  The
@@ -164,6 +168,7 @@ struct UserAction {
   int itype = 0;
   WIN_MESSAGE msg{};
   bool at_pixel = false;
+  std::string text{};  // the text typed, or the keys pressed
 };
 
 struct State {
@@ -198,6 +203,7 @@ struct State {
   int refused_windows = 0;  // test: child windows the platform cannot make
   int accepted_unanswered = 0;  // test: modal dialogs still to be ended by their first button
   int close_in_wait = -1;   // test: the window the user closes during the next wait
+  bool closing_quietly = false;  // test::reset: windows close without a question
   test::FailureHook hook = nullptr;
 };
 
@@ -272,6 +278,23 @@ void perform_dialog_action();
 // The kind of a user action that closes window `win` through its frame
 // when its turn comes (test::close_by_frame, "close 1" in a queue file).
 constexpr int CloseActionType = -2;
+// The kinds of user actions that type a text into the editor of window
+// `win`, or press keys in it (test::type_into_editor, test::press_keys;
+// "type 1 TEXT", "keys 1 Ctrl+S" in a queue file), carried out by
+// type_into and press_keys_in when their turn comes (kit_editor.cpp).
+constexpr int TypeActionType = -3;
+constexpr int KeysActionType = -4;
+void type_into(int handle, const std::string& text);
+void press_keys_in(int handle, const std::string& keys);
+// The commands of an editor window's File menu and tool bar
+// (kit_editor.cpp): true when `id` is one of them and window `handle` has
+// an editor that shows them; the command is then carried out there.
+bool editor_command(int handle, int id);
+// Before window `w` closes: a writable editor whose text has changes not
+// saved asks whether to save them (Yes, No and, when the user closes it,
+// Cancel); false when the window stays open (Cancel, or a save that did
+// not happen).  A window the program closes always closes.
+bool editor_may_close(KitWindow* w, bool by_user);
 // Builds the dialog of a main window (kit_dialog.cpp): loads `dialog`,
 // shows it inside `w` and selects it.
 void attach_dialog(KitWindow* w, int dialog);

@@ -78,6 +78,7 @@ void WglSwapBuffers() {
 
 int WglWidth() { return g_current ? g_current->width() : 0; }
 int WglHeight() { return g_current ? g_current->height() : 0; }
+double WglPixelRatio() { return g_current ? g_current->devicePixelRatioF() : 1.0; }
 
 bool WglSavePicture(std::string_view file, int format, std::string* why) {
   if (why) why->clear();

@@ -25,9 +25,13 @@ bool WglSelect(int dialog, int field, std::function<void()> paint);
 bool WglSelectWindow(int handle, std::function<void()> paint);
 // Shows the new picture: the field is drawn again at once (the buffer swap).
 void WglSwapBuffers();
-// Size of the selected drawing area in pixels (0 without one).
+// Size of the selected drawing area in pixels (0 without one): the
+// window's pixels, in which mouse messages come; OpenGL's viewport counts
+// the device's, WglPixelRatio of them to one (2 on a screen Qt scales
+// twice; 1 without an area).
 int WglWidth();
 int WglHeight();
+double WglPixelRatio();
 // Picture formats of WglSavePicture.
 constexpr int GlBmp = 0;
 constexpr int GlJpeg = 1;

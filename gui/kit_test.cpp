@@ -137,6 +137,16 @@ void use_environment_queue() {
       m.win = std::atoi(text.c_str());
       user_action(detail::CloseActionType, m);
     }
+    else if (kind == "type" || kind == "keys") {
+      // "type W TEXT": the user types TEXT (a "\n" in it is the Enter key)
+      // into the editor of window W; "keys W Ctrl+S": presses the keys in
+      // window W; in order with the other actions.
+      std::string typed = rest;
+      for (std::size_t k = 0; kind == "type" && (k = typed.find("\\n", k)) != std::string::npos;)
+        typed.replace(k, 2, "\n"), ++k;
+      if (kind == "type") type_into_editor(std::atoi(sub.c_str()), typed);
+      else press_keys(std::atoi(sub.c_str()), rest);
+    }
     else if (kind == "mouse") {
       // "mouse down B X Y [W]", "mouse up B X Y [W]", "mouse move B X Y [W]":
       // button B (1 left, 2 middle, 3 right; a move: the buttons held) at
@@ -211,6 +221,20 @@ void close_by_frame(int handle) {
   ensure_started();
   if (KitWindow* w = window(handle)) w->close();
   pump(false);
+}
+
+void type_into_editor(int handle, std::string_view text) {
+  ensure_started();
+  WIN_MESSAGE m{};
+  m.win = handle;
+  state().user_actions.push_back({detail::TypeActionType, m, false, std::string(text)});
+}
+
+void press_keys(int handle, std::string_view keys) {
+  ensure_started();
+  WIN_MESSAGE m{};
+  m.win = handle;
+  state().user_actions.push_back({detail::KeysActionType, m, false, std::string(keys)});
 }
 
 void resize_by_frame(int handle, int width, int height) {
@@ -366,12 +390,15 @@ void reset() {
   State& s = state();
   std::vector<int> handles;
   for (auto& [h, w] : s.windows) handles.push_back(h);
+  // A test's windows go without questions.
+  s.closing_quietly = true;
   for (int h : handles) {
     if (h == 0)
       WindowClose();
     else
       WindowCloseChild(h);
   }
+  s.closing_quietly = false;
   reset_dialogs();
   reset_files();
   stop_timers();

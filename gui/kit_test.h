@@ -154,6 +154,15 @@ void close_by_frame(int handle);
 // waits for the next program it starts and waits for (IOsCommand with
 // ProcBlocked, IOsCommandWait): the close comes during that wait.
 void close_during_next_wait(int handle = 0);
+// The user types `text` into the editor of window `handle`, at the end of
+// its text, key by key (a line feed is the Enter key), in turn with the
+// other actions of user_action ("type 1 D_MIN 1.0\n" in a queue file, "\n"
+// the Enter key).
+void type_into_editor(int handle, std::string_view text);
+// The user presses a combination of keys ("Ctrl+S") in window `handle`, in
+// turn with the other actions ("keys 1 Ctrl+S" in a queue file): a shortcut
+// of the window's menus takes it first, as from the keyboard.
+void press_keys(int handle, std::string_view keys);
 // Resizes a window as the user does through its frame (a screen of that
 // width, a window made narrower): its toolbars and status parts are laid
 // out again.

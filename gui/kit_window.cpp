@@ -355,6 +355,11 @@ void KitWindow::closeEvent(QCloseEvent* e) {
     post(CloseRequest, m);
     return;
   }
+  // Typed text is not lost without a question.
+  if (!editor_may_close(this, true)) {
+    e->ignore();
+    return;
+  }
   e->accept();
   user_closed(this);
   deleteLater();
@@ -394,9 +399,11 @@ void KitWindow::load_editor(const std::string& text, int flags, int font) {
     // Lines written since the last pass are not in the view yet: they
     // stay the end of the text, to be shown after it.
     editor_.text = draw::qt::bytes(editor_.view->toPlainText()) + editor_.unshown;
+    editor_.modified = true;
   });
   stack_->addWidget(editor_.panel);
   stack_->setCurrentWidget(editor_.panel);
+  editor_.view->setFocus();
   refresh_view();
 }
 

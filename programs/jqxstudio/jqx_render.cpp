@@ -154,7 +154,11 @@ void Draw_Scene(const Quat& q) {
   // The picture fills the drawing area: the scene's extent spans its
   // shorter side, the longer one shows more around it at the same scale.
   const int w = std::max(v.width, 1), h = std::max(v.height, 1), mn = std::min(w, h);
-  glViewport(v.pan[0], v.pan[1], w, h);
+  // The viewport counts the device's pixels: on a screen of a pixel ratio
+  // of 2 the picture covers the whole area, not its lower-left quarter.
+  const double r = v.pixel_ratio > 0 ? v.pixel_ratio : 1.0;
+  auto device = [r](int n) { return static_cast<int>(std::lround(n * r)); };
+  glViewport(device(v.pan[0]), device(v.pan[1]), device(w), device(h));
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   double s = v.extent * v.zoom;

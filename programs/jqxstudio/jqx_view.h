@@ -35,7 +35,8 @@ struct Scene_Axes {
 };
 
 struct View_State {
-  int width = 0, height = 0;
+  int width = 0, height = 0;    // the drawing area in the window's (logical) pixels
+  double pixel_ratio = 1.0;     // device pixels to one of those (2 on a screen Qt scales twice)
   float zoom = 1.0f;
   std::array<int, 2> pan{0, 0};
   std::array<float, 16> rotation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

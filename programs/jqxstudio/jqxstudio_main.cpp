@@ -500,6 +500,7 @@ void paint() {
   jqx::View_State& v = jqx::view();
   v.width = kit::WglWidth();
   v.height = kit::WglHeight();
+  v.pixel_ratio = kit::WglPixelRatio();
   if (!state.initialised) {
     jqx::Init_Scene();
     state.initialised = true;

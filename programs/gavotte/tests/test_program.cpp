@@ -1468,4 +1468,36 @@ TEST_F(GavotteTest, TheWindowsAndTheirDialogsAreWholeOnTheScreen) {
   kit::test::set_screen_size(0, 0);
 }
 
+// The listing's window, of fennet's listing or of one the user chose, is
+// read-only: its File menu and tool bar have Save As and Close and no
+// Save; Ctrl+S writes nothing and closing it asks nothing.
+TEST_F(GavotteTest, TheListingHasTheFileMenuWithoutSave) {
+  kit::WindowOpen({.title = "Gavotte Program"});
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen);
+    gavotte_test::write_text(chosen ? "b.out" : "a.fout", " Fennet listing\n");
+    shell.control_name = chosen ? "none.inp" : "a.inp";
+    if (chosen) kit::test::queue_file((std::filesystem::current_path() / "b.out").string());
+    Show_Listing();
+    const int h = shell.listing_window;
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(kit::test::menu_text(h, kit::EditSaveAsCommand), "Save &As...");
+    EXPECT_EQ(kit::test::menu_text(h, kit::EditCloseCommand), "&Close");
+    EXPECT_EQ(kit::test::menu_text(h, kit::EditSaveCommand), "");
+    EXPECT_TRUE(kit::test::toolbar_button(h, 1, kit::EditSaveAsCommand).found);
+    EXPECT_FALSE(kit::test::toolbar_button(h, 1, kit::EditSaveCommand).found);
+    kit::test::type_into_editor(h, "typed\n");
+    kit::test::press_keys(h, "Ctrl+S");
+    // The user's turn, then the close through the frame.
+    kit::WIN_MESSAGE m;
+    int itype = 0;
+    for (int i = 0; i < 20; ++i) kit::WMessagePeek(itype, m);
+    kit::test::close_by_frame(h);
+    for (int i = 0; i < 20; ++i) kit::WMessagePeek(itype, m);
+    EXPECT_EQ(gavotte_test::read_text(chosen ? "b.out" : "a.fout"), " Fennet listing\n");
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(kit::WindowHandleOpen(h));
+  }
+}
+
 }  // namespace

@@ -433,4 +433,25 @@ TEST_F(GcorvaneProgram, TheMainWindowIsWholeOnTheScreen) {
   kit::test::set_screen_size(0, 0);
 }
 
+// The text editor of a run's result (the kit's viewer, writable): the line
+// typed and Ctrl+S are in the file; a line typed after it brings the
+// question when the window closes, and No leaves the file as saved.
+TEST_F(GcorvaneProgram, TheTextEditorSavesByCtrlSAndAsksAtClose) {
+  StandIns bin("bin");
+  bin.add("corvane", "echo result > \"$1.bsr\"");
+  start({});
+  fill_valid("job1");
+  post_command(40002);
+  kit::test::type_into_editor(1, "! first\n");
+  kit::test::press_keys(1, "Ctrl+S");
+  kit::test::type_into_editor(1, "! second\n");
+  kit::test::queue_answer(kit::test::Answer::No);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  ASSERT_TRUE(bin.wait("corvane"));
+  EXPECT_TRUE(transcript_has("open window=1 title=\"Corvane Text Editor\""));
+  EXPECT_EQ(read_text("job1.bsr"), "result\n! first\n");
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Save the changes to job1.bsr?"});
+  EXPECT_FALSE(kit::WindowHandleOpen(1));
+}
+
 }  // namespace

@@ -652,4 +652,21 @@ TEST_F(GtrimmelProgram, ZerosAfterTheJobOnTheCommandLineAreRefused) {
   EXPECT_EQ(brtl::units::input_fault_message(), said);
 }
 
+// The text editor of the job's files (the kit's viewer, writable): the
+// line typed and Ctrl+S are in the file; a line typed after it and Yes to
+// the question at close are saved too.
+TEST_F(GtrimmelProgram, TheTextEditorSavesByCtrlSAndAsksAtClose) {
+  write("work/ab.red", "TITLE t\nINPFIL ab.hkl\nOUTFIL ab\nCELL 5 5 5 90 90 90\n");
+  ASSERT_TRUE(start({"work/ab.red"}));
+  post_command(40013);
+  kit::test::type_into_editor(1, "! first\n");
+  kit::test::press_keys(1, "Ctrl+S");
+  kit::test::type_into_editor(1, "! second\n");
+  kit::test::queue_answer(kit::test::Answer::Yes);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_TRUE(transcript_has("open window=1 title=\"Trimmel Text Editor\""));
+  EXPECT_EQ(kit::test::box_texts(), std::vector<std::string>{"Save the changes to ab.red?"});
+  EXPECT_EQ(read_text("ab.red"), "TITLE t\nINPFIL ab.hkl\nOUTFIL ab\nCELL 5 5 5 90 90 90\n! first\n! second\n");
+}
+
 }  // namespace

@@ -468,6 +468,39 @@ TEST_F(Program, APictureExportNamesThePictureInItsFolderAndCompressesAPng) {
   EXPECT_LT(fs::file_size(dir / "plot.png"), raw / 4);
 }
 
+// The exported picture of the structure is centred in it, as the window
+// shows it, also on a screen Qt scales twice (QT_SCALE_FACTOR=2, where the
+// CTest run under Xvfb sets it): the picture has the device's pixels and
+// the structure's bounding box lies within a tenth of its centre (the
+// viewport in the window's pixels drew it in the lower-left quarter).
+TEST_F(Program, APictureExportIsCentredAtEveryPixelRatio) {
+  if (QApplication::platformName() != "xcb") GTEST_SKIP() << "the drawing needs OpenGL on an X display";
+  namespace fs = std::filesystem;
+  fs::copy_file(jqx::test::data("nacl.qod"), "nacl.qod");
+  const std::string file = (fs::current_path() / "scaled.png").string();
+  kit::test::queue_file(file);
+  choose(40028);
+  choose(40007);
+  EXPECT_EQ(run("nacl.qod"), 0);
+  QImage png(file.c_str());
+  ASSERT_FALSE(png.isNull());
+  png = png.convertToFormat(QImage::Format_RGB32);
+  const QRgb background = png.pixel(1, 1);
+  int left = png.width(), right = -1, top = png.height(), bottom = -1;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x)
+      if (png.pixel(x, y) != background) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, left) << "nothing drawn";
+  EXPECT_NEAR((left + right) / 2.0, png.width() / 2.0, png.width() / 10.0) << left << ".." << right;
+  EXPECT_NEAR((top + bottom) / 2.0, png.height() / 2.0, png.height() / 10.0) << top << ".." << bottom;
+  // The structure spans the picture as at a ratio of 1: more than a third of
+  // its shorter side.
+  EXPECT_GT(std::min(right - left, bottom - top), std::min(png.width(), png.height()) / 3);
+}
+
 // A cell edge typed as "5,6" in the cell dialog: refused with what was
 // typed (it read as an edge of 0), and the drawn cell stays.
 TEST_F(Program, ATypedCellEdgeThatIsNoNumberIsNamedAsTyped) {
@@ -832,6 +865,55 @@ TEST_F(Program, ClosingTheEditorWindowClosesOnlyThatWindow) {
   for (const auto& l : kit::test::transcript_lines())
     if (l.find("window 0 closed") != std::string::npos && l.find("user") != std::string::npos) main_closed_by_user = true;
   EXPECT_FALSE(main_closed_by_user);
+}
+
+}  // namespace
+
+namespace {
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// "Edit *.qod file" as the user works in it: the line typed and Ctrl+S are
+// in the scene file (the scene is not read again); a line typed after it
+// and Exit bring the question, and No leaves the file as it was saved.
+TEST_F(Program, TheSceneEditorSavesByCtrlSAndAsksAtExit) {
+  std::filesystem::copy_file(jqx::test::data("nacl.qod"), "nacl.qod");
+  const std::string file = (std::filesystem::current_path() / "nacl.qod").string();
+  const std::string before = read_file("nacl.qod");
+  choose(40121);
+  kit::test::type_into_editor(1, "! seen\n");
+  kit::test::press_keys(1, "Ctrl+S");
+  kit::test::type_into_editor(1, "! not kept\n");
+  kit::test::queue_answer(kit::test::Answer::No);
+  kit::WIN_MESSAGE exit;
+  exit.value1 = 40007;
+  kit::test::user_action(kit::MenuSelect, exit);
+  EXPECT_EQ(run(file), 0);
+  EXPECT_EQ(read_file("nacl.qod"), before + "! seen\n");
+  EXPECT_EQ(kit::test::box_texts(), std::vector<std::string>{"Save the changes to " + file + "?"});
+}
+
+// The moment listing's window has the editor's File menu: Save As writes
+// the listing where the user chooses, and the listing itself leaves no file.
+TEST_F(Program, TheMomentListingIsSavedAsTheUserChooses) {
+  choose(40017);
+  const std::string copy = (std::filesystem::current_path() / "moments.txt").string();
+  kit::test::queue_file(copy);
+  kit::WIN_MESSAGE m;
+  m.win = 1;
+  m.value1 = kit::EditSaveAsCommand;
+  kit::test::user_action(kit::MenuSelect, m);
+  kit::WIN_MESSAGE exit;
+  exit.value1 = 40007;
+  kit::test::user_action(kit::MenuSelect, exit);
+  EXPECT_EQ(run(jqx::test::data("afm_k_half.qod")), 0);
+  const std::string saved = read_file("moments.txt");
+  EXPECT_NE(saved.find("Fe"), std::string::npos) << saved;
+  EXPECT_EQ(listings_left(), 0);
+  EXPECT_TRUE(kit::test::box_texts().empty());
 }
 
 }  // namespace

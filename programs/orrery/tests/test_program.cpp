@@ -1136,3 +1136,55 @@ TEST_F(Program, TheWindowAndEveryDialogAreWholeOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two editors of the File menu, the input file's and "Open a file in
+// editor", as the user works in them: a line typed and Ctrl+S are in the
+// file at once; a line typed after it, and the window closed through its
+// frame, bring the question, and No leaves the file as it was saved.
+TEST_F(Program, TheEditorsSaveByCtrlSAndAskBeforeChangesAreLost) {
+  const std::string nacl = (fs::current_path() / "nacl.qbf").string();
+  const std::string before = orrery_test::read_all("nacl.qbf");
+  for (const int cmd : {int(CmdEditInput), int(CmdEditAny)}) {
+    SCOPED_TRACE(cmd);
+    {
+      std::ofstream out("nacl.qbf", std::ios::binary);
+      out << before;
+    }
+    kit::test::queue_file(nacl);  // Open
+    if (cmd == CmdEditAny) kit::test::queue_file(nacl);
+    kit::WIN_MESSAGE m;
+    m.value1 = CmdOpen;
+    kit::test::user_action(kit::MenuSelect, m);
+    m.value1 = cmd;
+    kit::test::user_action(kit::MenuSelect, m);
+    // The editor is the first child window.
+    kit::test::type_into_editor(1, "D_MIN 1.0\n");
+    kit::test::press_keys(1, "Ctrl+S");
+    kit::test::type_into_editor(1, "D_MIN 2.0\n");
+    m.value1 = CmdExit;
+    kit::test::user_action(kit::MenuSelect, m);
+    orrery::Register_Resources();
+    orrery::Open_Main_Window();
+    orrery::Message_Loop();
+    ASSERT_TRUE(kit::WindowHandleOpen(1));
+    EXPECT_EQ(kit::WindowGetTitle(1), "Orrery ASCII Editor");
+    EXPECT_EQ(orrery_test::read_all("nacl.qbf"), before + "D_MIN 1.0\n");
+    EXPECT_TRUE(kit::test::box_texts().empty());
+    kit::test::queue_answer(kit::test::Answer::No);
+    kit::test::close_by_frame(1);
+    command(CmdExit);
+    orrery::Dispatch_Messages();
+    // The file as the editor names it: the input file's name, or the one chosen.
+    const std::string named = cmd == CmdEditInput ? std::string("nacl.qbf") : nacl;
+    EXPECT_EQ(kit::test::box_texts(), std::vector<std::string>{"Save the changes to " + named + "?"});
+    EXPECT_FALSE(kit::WindowHandleOpen(1));
+    EXPECT_EQ(orrery_test::read_all("nacl.qbf"), before + "D_MIN 1.0\n");
+    kit::test::reset();
+    draw::reset();
+    orrery::S() = orrery::State{};
+  }
+}
+
+}  // namespace

@@ -1155,6 +1155,36 @@ TEST_F(PloverWindow, TheMainWindowIsWholeOnTheScreen) {
   kit::test::set_screen_size(0, 0);
 }
 
+// The results viewer is read-only: what the user types and Ctrl+S change
+// nothing, Save As writes a copy where the user chooses, and the close asks
+// nothing.
+TEST_F(PloverWindow, TheResultsViewerSavesACopyAlone) {
+  open_template();
+  command(cmd_calculate);
+  auto read = [](const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string listing = read("SrTiO3_Template.powder");
+  ASSERT_FALSE(listing.empty());
+  kit::test::clear_transcript();
+  kit::test::type_into_editor(1, "typed\n");
+  kit::test::press_keys(1, "Ctrl+S");
+  kit::test::queue_file((fs::current_path() / "copy.powder").string());
+  kit::WIN_MESSAGE m;
+  m.win = 1;
+  m.value1 = kit::EditSaveAsCommand;
+  kit::test::user_action(kit::MenuSelect, m);
+  kit::WIN_MESSAGE close;
+  close.win = 1;
+  kit::test::user_action(kit::CloseRequest, close);
+  command(cmd_view);
+  EXPECT_EQ(read("SrTiO3_Template.powder"), listing);
+  EXPECT_EQ(read("copy.powder"), listing);
+  EXPECT_TRUE(brtl_test::kit_box_texts().empty());
+  EXPECT_FALSE(kit::WindowHandleOpen(1));
+}
+
 }  // namespace
 
 // A group that a job gives by a Hall symbol no table names (P 4 m m with

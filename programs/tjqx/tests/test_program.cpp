@@ -1132,3 +1132,35 @@ TEST_F(TjqxProgram, TheMainWindowIsWholeOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Editor with no outside editor set (the default): the kit's editor
+// window on the code file; the line typed and Ctrl+S are in the file, and a
+// line typed after it is saved when the user closes the window and says Yes.
+TEST_F(TjqxProgram, TheKitsEditorSavesByCtrlSAndAsksAtClose) {
+  std::ofstream("ab.pcr", std::ios::binary) << "COMM ab\n";
+  start({"ab.pcr"});
+  kit::WIN_MESSAGE m;
+  m.value1 = 40003;
+  kit::test::user_action(kit::MenuSelect, m);
+  kit::test::type_into_editor(1, "! first\n");
+  kit::test::press_keys(1, "Ctrl+S");
+  kit::test::type_into_editor(1, "! second\n");
+  run();
+  ASSERT_EQ(state().editor_window, 1);
+  auto read = [] {
+    std::ifstream in("ab.pcr", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(read(), "COMM ab\n! first\n");
+  EXPECT_TRUE(boxes().empty());
+  kit::test::queue_answer(kit::test::Answer::Yes);
+  kit::test::close_by_frame(1);
+  run();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Save the changes to ab.pcr?"});
+  EXPECT_EQ(read(), "COMM ab\n! first\n! second\n");
+  EXPECT_EQ(state().editor_window, -1);
+}
+
+}  // namespace

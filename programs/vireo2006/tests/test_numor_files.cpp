@@ -389,6 +389,32 @@ TEST_F(NumorTest, BrowsingTheDataFolderFindsTheRange) {
   EXPECT_EQ(store().num_profiles, 0);
 }
 
+// The Internal Viewer Window has the editor's File menu: Save As keeps the
+// headers shown where the user chooses (the window's own file is a private
+// one, gone after display).
+TEST_F(NumorTest, TheHeaderViewerSavesACopyAsTheUserChooses) {
+  const fs::path dir = folder_ / "data" / "merlin";
+  write_merlin(dir, 11, 11);
+  kit::test::queue_files(dir.string(), {"000011"});
+  const fs::path copy = folder_ / "headers.txt";
+  kit::test::queue_file(copy.string());
+  kit::WIN_MESSAGE m;
+  m.win = 1;
+  m.value1 = kit::EditSaveAsCommand;
+  kit::test::user_action(kit::MenuSelect, m);
+  kit::test::user_action(kit::CloseRequest, {});
+  View_Numor_Header();
+  std::string shown;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::WindowOpened) shown = e.title;
+  ASSERT_EQ(shown, "Internal Viewer Window");
+  std::ifstream in(copy, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(saved.find("Header Information about the NUMOR:     11 of instrument Merlin"), std::string::npos) << saved;
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_FALSE(kit::WindowHandleOpen(1));
+}
+
 TEST_F(NumorTest, HeaderViewer) {
   const fs::path dir = folder_ / "data" / "merlin";
   write_merlin(dir, 11, 13);

@@ -423,4 +423,54 @@ TEST_F(ProgramRuns, DocumentsAndTextWindows) {
   EXPECT_EQ(started(), (std::vector<Lines>{{"editor", (work_ / "my ni.pcr").string()}}));
 }
 
+// The Vireo text editor (the internal editor of the preferences), on the
+// last refinement file and on a new text: the line typed and Ctrl+S are in
+// the file (a new text asks for its name first); a line typed after it and
+// the window closed bring the question, and No leaves the file as saved.
+TEST_F(ProgramRuns, TheTextEditorSavesByCtrlSAndAsksAtClose) {
+  prefs().Use_Internal_Editor = true;
+  const fs::path pcr = work_ / "my ni.pcr";
+  text_file(pcr, "COMM ni\n");
+  config().Last_Refinement_File = pcr.string();
+  const fs::path fresh = work_ / "new.txt";
+  auto read_text = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The user's turn: the queued actions, and the window's messages to it.
+  auto user = [] {
+    for (int i = 0; i < 50; ++i) {
+      int itype = kit::NoMessage;
+      kit::WIN_MESSAGE m;
+      kit::WMessagePeek(itype, m);
+      if (itype != kit::NoMessage && m.win == text_window_handle()) Ihand_WinText(itype, m);
+    }
+  };
+  const struct {
+    int command;
+    fs::path file;
+    std::string before, asked;
+  } rows[] = {{40104, pcr, "COMM ni\n", pcr.string()}, {40107, fresh, "", fresh.string()}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.command);
+    Run_Command(r.command);
+    const int h = text_window_handle();
+    ASSERT_GE(h, 1);
+    kit::test::type_into_editor(h, "! first\n");
+    if (r.file == fresh) kit::test::queue_file(fresh.string());
+    kit::test::press_keys(h, "Ctrl+S");
+    kit::test::type_into_editor(h, "! second\n");
+    user();
+    EXPECT_EQ(read_text(r.file), r.before + "! first\n");
+    kit::test::queue_answer(kit::test::Answer::No);
+    kit::test::close_by_frame(h);
+    user();
+    EXPECT_EQ(kit::test::box_texts(), (Lines{"Save the changes to " + r.asked + "?"}));
+    EXPECT_EQ(text_window_handle(), -1);
+    EXPECT_EQ(read_text(r.file), r.before + "! first\n");
+    kit::test::clear_transcript();
+  }
+  prefs().Use_Internal_Editor = false;
+}
+
 }  // namespace

@@ -1,0 +1,157 @@
+// The kit's windows on an X display with a window manager (openbox) that
+// puts its frames round them: the child windows at the kit's place lie
+// whole on a 1024 x 768 screen once their frames are known (the frame comes
+// after the window is shown), and an editor window closed by the window
+// manager's own close asks before typed text is lost.
+#include <signal.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QScreen>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "brtl_system.h"
+#include "kit_fixture.h"
+
+namespace {
+
+using kit_fixture::Kit;
+using kit_fixture::qt_window;
+namespace fs = std::filesystem;
+
+// Runs the window system's events until `done` holds or `ms` have passed.
+bool events_until(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+bool framed(const QWidget* w) { return w && w->frameGeometry().size() != w->geometry().size(); }
+
+// Each test starts openbox on the display (its settings and cache in the
+// test's folder) and ends it; without an X display or openbox it is skipped.
+class UnderAWindowManager : public Kit {
+ protected:
+  void SetUp() override {
+    Kit::SetUp();
+    if (QApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (the CTest run under xvfb-run)";
+    if (brtl::sys::find_program("openbox").empty()) GTEST_SKIP() << "needs openbox, the window manager, on PATH";
+    const fs::path home = fs::current_path() / ("wm_" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", home.c_str(), 1);
+    const brtl::sys::StartResult r = brtl::sys::start_program({"openbox", "--sm-disable"});
+    ASSERT_TRUE(r.started) << r.error;
+    wm_ = r.pid;
+    // The manager is ready once it frames a window (a window shown before
+    // that would be framed without Qt's knowing it, as on no desktop).
+    bool ready = false;
+    for (int i = 0; i < 20 && !ready; ++i) {
+      QWidget probe;
+      probe.resize(100, 100);
+      probe.show();
+      ready = events_until([&probe] { return framed(&probe); }, 500);
+    }
+    ASSERT_TRUE(ready) << "openbox framed no window";
+  }
+  void TearDown() override {
+    Kit::TearDown();
+    if (wm_ > 0) ::kill(wm_, SIGTERM);
+  }
+  // A main window at the kit's place, once the window manager frames it.
+  static QMainWindow* main_window(const kit::MainWindow& spec) {
+    kit::WindowOpen(spec);
+    QMainWindow* m = qt_window(spec.title);
+    EXPECT_TRUE(events_until([m] { return framed(m); }, 5000))
+        << "openbox put no frame round the main window: " << m->frameGeometry().width() << "x"
+        << m->frameGeometry().height() << " " << m->width() << "x" << m->height() << " " << m->isVisible();
+    return m;
+  }
+  int wm_ = -1;
+};
+
+// The Info Window, the editors and the results viewer (the kit's default
+// size, half the screen each way, and the text editor's 600 x 400) beside a
+// main window at its default place and size, or one that fills the screen:
+// each child's frame ends on the screen (it ended 20-40 pixels below it).
+TEST_F(UnderAWindowManager, ChildWindowsAreWholeOnTheScreenWithTheirFrames) {
+  const QRect screen = QApplication::primaryScreen()->geometry();
+  ASSERT_EQ(screen.size(), QSize(1024, 768)) << "the CTest run gives a screen of 1024 x 768";
+  for (const bool filled : {false, true}) {
+    SCOPED_TRACE(filled);
+    if (filled) main_window({.x = 0, .y = 0, .width = 1000, .height = 700, .title = "Main"});
+    else main_window({.title = "Main"});
+    for (const auto [w, h] : {std::pair{kit::UseDefault, kit::UseDefault}, std::pair{600, 400}}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+      int child = -1;
+      kit::WindowOpenChild(child, {.width = w, .height = h, .title = "Child"});
+      QMainWindow* c = qt_window("Child");
+      ASSERT_NE(c, nullptr);
+      ASSERT_TRUE(events_until([c] { return framed(c); }, 5000)) << "openbox put no frame round the child";
+      // The window manager's frame and the kit's move settle.
+      events_until([] { return false; }, 500);
+      const QRect f = c->frameGeometry();
+      EXPECT_TRUE(screen.contains(f)) << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
+      kit::WindowCloseChild(child);
+    }
+    kit::WindowClose();
+  }
+}
+
+// An editor window closed by openbox's close (Alt+F4, sent by xdotool): with
+// typed text not saved the question comes; Cancel keeps the window with the
+// text, No closes it and leaves the file as it was.
+TEST_F(UnderAWindowManager, TheWindowManagersCloseOfAnEditorAsks) {
+  if (brtl::sys::find_program("xdotool").empty()) GTEST_SKIP() << "needs xdotool to press the keys";
+  {
+    std::ofstream("t.txt", std::ios::binary) << "a\n";
+  }
+  main_window({.title = "Main"});
+  int h = -1;
+  kit::WindowOpenChild(h, {.title = "Editor"});
+  kit::WindowSelect(h);
+  kit::WEditFile("t.txt", 0, kit::FontFixed);
+  kit::WindowSelect(0);
+  QMainWindow* e = qt_window("Editor");
+  ASSERT_TRUE(events_until([e] { return framed(e); }, 5000)) << "openbox put no frame round the editor";
+  kit::test::type_into_editor(h, "b\n");
+  int itype = 0;
+  kit::WIN_MESSAGE m;
+  for (int i = 0; i < 20; ++i) kit::WMessagePeek(itype, m);
+  ASSERT_EQ(kit::test::editor_text(h), "a\nb\n");
+  const std::string id = std::to_string(e->winId());
+  for (const auto answer : {kit::test::Answer::Cancel, kit::test::Answer::No}) {
+    kit::test::queue_answer(answer);
+    const std::size_t asked = kit::test::box_texts().size();
+    const brtl::sys::StartResult x = brtl::sys::start_program({"xdotool", "windowactivate", "--sync", id, "key", "--clearmodifiers", "alt+F4"});
+    ASSERT_TRUE(x.started) << x.error;
+    ASSERT_TRUE(events_until([&] { return kit::test::box_texts().size() > asked; }, 5000))
+        << "no question after openbox's close";
+    events_until([] { return false; }, 300);
+    EXPECT_EQ(kit::test::box_texts().back(), "Save the changes to t.txt?");
+    if (answer == kit::test::Answer::Cancel) {
+      EXPECT_TRUE(kit::WindowHandleOpen(h));
+      EXPECT_TRUE(e->isVisible());
+      EXPECT_EQ(kit::test::editor_text(h), "a\nb\n");
+    }
+  }
+  events_until([&] { return !kit::WindowHandleOpen(h); }, 2000);
+  EXPECT_FALSE(kit::WindowHandleOpen(h));
+  std::ifstream in("t.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\n");
+}
+
+}  // namespace
