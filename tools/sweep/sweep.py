@@ -2661,6 +2661,12 @@ RUN_OWN = re.compile(r"(?i)(?:runs?|starts?|started|launch(?:es|ed)?|sessions?)
                      r"\b(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun)[a-z]*\b|\b(?:date|time|elapsed|cpu)\b")
 
 
+# A numbered entry of a menu's list of the files opened before ("1. nacl.xy",
+# "2. <Empty>"): the second run's list holds what the first run opened, by
+# design, and its entries move down.
+REMEMBERED = re.compile(r'\bmenutext\b[^\n]*\btext="\d+\. ')
+
+
 def numbers_changed(text, first, other):
     """The first line of a text of a run done twice (`text`, the screen or
     a listing) whose numbers are not those of the same line of the first
@@ -2668,12 +2674,12 @@ def numbers_changed(text, first, other):
     "".  Left out: the lines that hold dates, times or run counters, and
     those whose numbers differ between the first run and the unvaried run
     of another folder (`other`: random draws), with the lines of their
-    form."""
+    form, and the numbered entries of a menu of files opened before."""
     import difflib
 
     def numbered(t):
         return [ln for ln in t.splitlines() if NUMBER.search(ln) and not TIME_LIKE.search(ln)
-                and not RUN_OWN.search(ln)]
+                and not RUN_OWN.search(ln) and not REMEMBERED.search(ln)]
     got, want = numbered(text), numbered(first)
 
     def pairs(a, b):

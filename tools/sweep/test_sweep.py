@@ -1620,6 +1620,17 @@ class PlantedFaults(unittest.TestCase):
         self.assertEqual(self.judged(ask, "!again", self.windowed), ["again-changed"])
         self.extra = {"again_queue": "answer Yes\n"}
         self.assertEqual(self.judged(ask, "!again", self.windowed), [])
+        # the numbers of the transcript: a value shown otherwise on the
+        # second run is found; the entries of a menu of the files opened
+        # before, which move down as the second run's list holds the
+        # first's file, are no change
+        self.extra = {}
+        shown = '[ -e a.dat ] && d=2.17 || d=2.16; ' + save + \
+            'echo "status part=0 text=\\"density $d\\"" >> "$BRTL_KIT_TRANSCRIPT"'
+        self.assertEqual(self.judged(shown, "!again", self.windowed), ["again-changed"])
+        recent = '[ -e a.dat ] && n=2 || n=1; ' + save + \
+            'echo "menutext window=0 id=4003$n text=\\"$n. <Empty>\\"" >> "$BRTL_KIT_TRANSCRIPT"'
+        self.assertEqual(self.judged(recent, "!again", self.windowed), [])
         # the fixture's saves of the job it opened over the file it read are
         # made by both runs done twice, and by no other variant: a program
         # that refuses to save over the job its second run read is found
