@@ -712,7 +712,7 @@ bool group_holds(const CS::SPACE_GROUP_TYPE& g, const std::vector<std::string>& 
 
 // The axes of a rhombohedral group that a file names by its plain symbol
 // ("R -3 c", "R-3c") without operators: those of its cell.  ":R" on a
-// rhombohedral cell (a = b = c, alpha = beta = gamma other than 90), the
+// rhombohedral cell (a = b = c, alpha = beta = gamma, a cubic metric too), the
 // symbol as given on a hexagonal one (a = b, 90 90 120); on another cell
 // the refusal, in the error state of the formats.  Any other symbol, one
 // with a suffix, or a file with operators (they tell the axes) is left as

@@ -556,7 +556,7 @@ char rhombohedral_group_axes(const std::array<float, 6>& c) {
   auto near = [](float x, float y, float tol) { return std::fabs(x - y) <= tol * std::max(std::fabs(x), 1.0f); };
   auto near_angle = [](float x, float y, float tol) { return std::fabs(x - y) <= tol; };
   if (near(c[0], c[1], 1.0e-3f) && near(c[1], c[2], 1.0e-3f) && near_angle(c[3], c[4], 0.05f) &&
-      near_angle(c[4], c[5], 0.05f) && !near_angle(c[3], 90.0f, 0.05f))
+      near_angle(c[4], c[5], 0.05f))
     return 'R';
   if (near(c[0], c[1], 1.0e-2f) && near_angle(c[3], 90.0f, 1.0f) && near_angle(c[4], 90.0f, 1.0f) &&
       near_angle(c[5], 120.0f, 1.0f))

@@ -63,8 +63,8 @@ void get_cryst_family(const CRYSTAL_CELL_TYPE& cell, brtl::FString<12>& car_fami
                       brtl::FString<12>& car_system);
 
 // The axes a rhombohedral group takes on a cell given as a b c alpha beta
-// gamma: 'R' on rhombohedral axes (a = b = c, alpha = beta = gamma other
-// than 90), 'H' on hexagonal ones (a = b, alpha = beta = 90, gamma = 120),
+// gamma: 'R' on rhombohedral axes (a = b = c, alpha = beta = gamma; of 90
+// too, a cubic metric, which no hexagonal axes have), 'H' on hexagonal ones (a = b, alpha = beta = 90, gamma = 120),
 // ' ' on neither.  Equal within what the files' last digits leave; a
 // hexagonal cell refined without its constraints (a degree, a per cent
 // off) stays hexagonal.

@@ -51,15 +51,21 @@ TEST(CorrectRuns, CifSpaceGroupSymbolsAsFilesGiveThem) {
 }
 
 // A plain R symbol without operators on a cell of neither of its axes:
-// refused with the reason and the line, no group taken.
+// refused with the reason and the line, no group taken.  A cubic metric
+// (a = b = c, all angles 90) has no hexagonal axes: it is read on the
+// rhombohedral ones, as the suite's writers give such a structure.
 TEST(CifShortSymbols, AnRSymbolOnACellOfNeitherAxesIsRefused) {
-  short_symbols::Case c{"R-3c", "5 5 5 90 90 90", false, {}};
+  short_symbols::Case c{"R-3c", "5 5 7 90 90 90", false, {}};
   const Read r = read_text(short_symbols::cif(c));
   ASSERT_TRUE(err_form);
   EXPECT_NE(msg().find("line 8, the space group R-3c is given without operators on a cell that is neither"),
             std::string::npos)
       << msg();
   EXPECT_EQ(r.spg.Multiplicity, 0);
+  c.cell = "5 5 5 90 90 90";
+  const Read cubic = read_text(short_symbols::cif(c));
+  EXPECT_FALSE(err_form) << msg();
+  EXPECT_EQ(cubic.spg.Multiplicity, 12);
   // A hexagonal cell refined without its constraints stays hexagonal.
   c.symbol = "R -3 c";
   c.cell = "4.7589 4.7591 12.991 90.01 89.99 119.98";

@@ -136,7 +136,7 @@ TEST(ShortSymbols, ARefusedSymbolSaysWhyAndWhatStays) {
 TEST(ShortSymbols, ACifRSymbolOnACellOfNeitherAxesIsRefused) {
   unsetenv("VIREO");
   unsetenv("TESSOR");
-  write_file("c.cif", short_symbols::cif({"R-3c", "5 5 5 90 90 90", false, {}}));
+  write_file("c.cif", short_symbols::cif({"R-3c", "5 5 7 90 90 90", false, {}}));
   const auto r = run_tessor({";SPGR P 21/c;READ_CIF c.cif;CREATE_CIF FILE=W.CIF;"});
   EXPECT_NE(r.screen.find("    !! c.cif, line 8, _symmetry_space_group_name_H-M: the space group R-3c is given without "
                           "operators on a cell that is neither on hexagonal axes"),
