@@ -1,5 +1,5 @@
 // A job named by a path whose folders hold points ("../job/x" from a folder
-// below "my.data v2", "job.v2/x"): only a point of the file's own name
+// below "my.data v2", "job.v2/x", "old.sat/x"): only a point of the file's own name
 // starts its extension, so each program reads the job of that folder and
 // writes its results under the job's code there, as it does for the job
 // named in its own folder.
@@ -48,6 +48,7 @@ const Road roads[] = {
     {"through_a_dotted_folder", "my.data v2/run", "my.data v2/job", "../../my.data v2/job/"},
     {"through_a_dotted_folder_of_one_word", "a.b/run", "a.b/job", "../../a.b/job/"},
     {"down_into_a_dotted_folder", "run", "run/job.v2", "job.v2/"},
+    {"down_into_a_folder_named_as_a_job_file", "run", "run/old.sat", "old.sat/"},
 };
 
 void PrintTo(const Road& r, std::ostream* os) { *os << r.id; }
