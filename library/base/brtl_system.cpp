@@ -105,10 +105,14 @@ std::string with_separator(std::string_view folder) {
   return s;
 }
 
+std::size_t name_part_start(std::string_view name) {
+  const std::size_t sep = name.find_last_of("/\\");
+  return sep == std::string_view::npos ? 0 : sep + 1;
+}
+
 std::size_t extension_point(std::string_view name) {
   const std::size_t dot = name.rfind('.');
-  const std::size_t sep = name.find_last_of("/\\");
-  return dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep) ? dot : std::string_view::npos;
+  return dot != std::string_view::npos && dot >= name_part_start(name) ? dot : std::string_view::npos;
 }
 
 std::string with_extension(std::string_view name, std::string_view ext) {

@@ -38,6 +38,10 @@ std::filesystem::path to_path(std::string_view name);
 // in one (a blank text stays blank).
 std::string with_separator(std::string_view folder);
 
+// The place where the last part of a file name (the file's own name) begins:
+// after its last "/" or "\\", 0 when it has none.
+std::size_t name_part_start(std::string_view name);
+
 // The place of the point that starts the extension of a file name: the last
 // point of its last part (after the last "/" or "\\"), npos when that part
 // has none ("run.d/plot" has none: a point in a folder's name starts no

@@ -10,6 +10,7 @@
 #include "BRTL_Export_VTK.h"
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Scattering_Chemical_Tables.h"
+#include "brtl_system.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
 #include "brtl_spoilt_keyword.h"
@@ -131,10 +132,7 @@ void add_atom(std::string_view label, const Numbers& num) {
 
 std::size_t name_dot(std::string_view name) {
   const std::string_view t = brtl::trim_right(name);
-  const std::size_t sep = t.find_last_of("/\\");
-  const std::size_t from = sep == std::string_view::npos ? 0 : sep + 1;
-  const std::size_t d = t.find('.', from);
-  return d;
+  return t.find('.', brtl::sys::name_part_start(t));
 }
 
 void Set_Defaults() {

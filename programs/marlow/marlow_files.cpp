@@ -770,12 +770,11 @@ void read_background_points() {
   so.bg_given = run.intensities_given;
   // the background file: the input name up to the last "." of its file part
   std::string in(brtl::trim(run.input_file_name));
-  std::size_t sep = in.find_last_of("/\\");
-  std::size_t dot = in.rfind('.');
+  const std::size_t dot = brtl::sys::extension_point(in);
   // Without a "." in the file name there is no background file; the points
   // are then the lines' own, as when the file does not exist.
   std::string name;
-  if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) name = in.substr(0, dot) + "_background.xy";
+  if (dot != std::string::npos) name = in.substr(0, dot) + "_background.xy";
   if (exists(name)) {
     if (!open_old(u_bg, name)) stop_on_file_error(name, 0);
     so.bg_pos.clear();

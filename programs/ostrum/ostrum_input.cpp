@@ -9,6 +9,7 @@
 #include "BRTL_String_Utilities_keys.h"
 #include "brtl_bounds.h"
 #include "brtl_spoilt_keyword.h"
+#include "brtl_system.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -346,7 +347,9 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
 }
 
 void file_names(const std::string& arg, std::string& input, std::string& result) {
-  const std::size_t dot = arg.rfind('.');
+  // Only a point of the file's own name starts its extension: "../job/x"
+  // and "my.data/x" name the job x of their folders.
+  const std::size_t dot = brtl::sys::extension_point(arg);
   if (dot == std::string::npos) {
     input = arg + ".sat";
     result = arg + ".kup";

@@ -5,6 +5,7 @@
 
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_stop.h"
+#include "brtl_system.h"
 #include "brtl_units.h"
 #include "brtl_write_reason.h"
 #include "pelkin.h"
@@ -14,12 +15,6 @@ namespace pelkin {
 namespace {
 
 Run* the_run = nullptr;
-
-// The file part of a name: after its last "/" or "\".
-std::size_t file_part_start(const std::string& name) {
-  const std::size_t p = name.find_last_of("/\\");
-  return p == std::string::npos ? 0 : p + 1;
-}
 
 }  // namespace
 
@@ -94,7 +89,7 @@ long long listing_position() { return static_cast<long long>(run_state().out.lis
 // Splits at the last folder separator, "\" or "/".
 void split_path(const std::string& path, std::string& file_name, std::string& folder) {
   const std::string p = rtrim(path);
-  const std::size_t s = file_part_start(p);
+  const std::size_t s = brtl::sys::name_part_start(p);
   folder = p.substr(0, s);
   file_name = p.substr(s);
 }
@@ -141,15 +136,15 @@ void file_error_stop(const std::string& file_name, int line_no, const std::strin
 
 std::string base_name_of(const std::string& input_name) {
   const std::string n = rtrim(input_name);
-  const std::size_t dot = n.find_last_of('.');
-  if (dot == std::string::npos || dot < file_part_start(n)) return n;
+  const std::size_t dot = brtl::sys::extension_point(n);
+  if (dot == std::string::npos) return n;
   return n.substr(0, dot);
 }
 
 std::string replace_extension3(const std::string& input_name, const std::string& ext3) {
   const std::string n = rtrim(input_name);
-  const std::size_t dot = n.find_last_of('.');
-  if (dot == std::string::npos || dot < file_part_start(n)) return n + "." + ext3;
+  const std::size_t dot = brtl::sys::extension_point(n);
+  if (dot == std::string::npos) return n + "." + ext3;
   std::string r = n;
   r.replace(dot + 1, std::min<std::size_t>(3, n.size() - dot - 1), ext3);
   return r;

@@ -17,7 +17,7 @@
 namespace tessor {
 
 bool RUN_DATA_SET_IMPORT(const std::string& first) {
-  std::size_t dot = first.rfind('.');
+  const std::size_t dot = brtl::sys::extension_point(first);
   const std::string ext = dot == std::string::npos ? std::string() : brtl::upper(first.substr(dot + 1));
   const std::string arg1(brtl::trim(cmd_arg[1]));
   if (ext == "RAW" && !RAW_import) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "brtl_stop.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_batch.h"
@@ -548,7 +549,8 @@ void analyse_first_argument() {
   first_arg = upper(trimmed(cmd_arg[1]));
   for (const FirstArgRow& r : first_arg_rows)
     if (r.prefix ? begins(first_arg, r.spelling) : first_arg == r.spelling) action_recognised = true;
-  std::size_t dot = first_arg.rfind('.');
+  // An extension is that of the file's own name: a folder's point starts none.
+  const std::size_t dot = brtl::sys::extension_point(first_arg);
   std::string ext3 = dot == std::string::npos ? first_arg.substr(0, 3) : first_arg.substr(dot + 1, 3);
   if (ext3 == "P4P" || ext3 == "RAW") action_recognised = true;
 
@@ -601,10 +603,11 @@ void analyse_first_argument() {
   }
 
   input_file_name = first_arg;
-  if (input_file_name.find('.') != std::string::npos) {
+  if (brtl::sys::extension_point(input_file_name) != std::string::npos) {
     std::size_t q1 = input_file_name.find('"'), q2 = input_file_name.rfind('"');
     if (q1 != std::string::npos && q2 > q1) input_file_name = input_file_name.substr(q1 + 1, q2 - q1 - 1);
-    std::string ext = input_file_name.substr(input_file_name.rfind('.') + 1);
+    const std::size_t dot_of_name = brtl::sys::extension_point(input_file_name);
+    std::string ext = dot_of_name == std::string::npos ? std::string() : input_file_name.substr(dot_of_name + 1);
     if (ext == "QBF") INPUT_QBF = true;
     if (ext == "OOL") OOL_switch = true;
   } else {

@@ -17,6 +17,7 @@
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_calculations.h"
@@ -867,7 +868,7 @@ void cell_without_deviations() {
 
 int cell_file_kind(std::string_view name) {
   std::string n(brtl::trim(name));
-  std::size_t dot = n.rfind('.');
+  const std::size_t dot = brtl::sys::extension_point(n);
   if (dot == std::string::npos) return 0;
   std::string ext = U_CASE_STRING(n.substr(dot + 1));
   if (ext == "P4P") return CELL_FILE_P4P;

@@ -8,6 +8,7 @@
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_bounds.h"
 #include "brtl_env.h"
+#include "brtl_system.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -328,8 +329,10 @@ int tilwen_main(int argc, char** argv) {
   cmd = std::string(brtl::trim_right(cmd));
   Run_State& v = c.v;
   if (!cmd.empty()) {
+    // Only the file's own name says it is a job file: a folder "old.sat"
+    // holds jobs named by their codes.
     const std::size_t k = cmd.rfind(".sat");
-    if (k != std::string::npos) {
+    if (k != std::string::npos && k >= brtl::sys::name_part_start(cmd)) {
       v.infile = cmd;
       v.outfile = cmd.substr(0, k) + ".sup";
     } else {

@@ -289,6 +289,16 @@ TEST(SystemLayer, AnExtensionIsThatOfTheLastPartOfAName) {
   for (const auto& c : cases) EXPECT_EQ(s::with_extension(c.name, "png"), c.with_png) << c.name;
   EXPECT_EQ(s::extension_point("/d/v1.2/plot"), std::string::npos);
   EXPECT_EQ(s::extension_point("/d/v1.2/plot.jpg"), 12u);
+  EXPECT_EQ(s::extension_point("../job/x"), std::string::npos);
+  EXPECT_EQ(s::extension_point("../.hidden"), 3u);
+}
+
+TEST(SystemLayer, TheLastPartOfANameBeginsAfterItsLastSeparator) {
+  const struct {
+    const char* name;
+    std::size_t start;
+  } cases[] = {{"x.sat", 0}, {"../job/x", 7}, {"my.data v2/x.sat", 11}, {"a\\b.c\\x", 6}, {"dir/", 4}, {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(s::name_part_start(c.name), c.start) << c.name;
 }
 
 TEST(SystemLayer, CommandWordsKeepQuotedPathsWhole) {

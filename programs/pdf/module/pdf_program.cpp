@@ -6,6 +6,7 @@
 #include "BRTL_PDF_Calc.h"
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_format.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 
@@ -16,7 +17,8 @@ std::string Job_Code_From_Command_Line(int argc, char** argv) {
   if (argc > 1) {
     code = argv[1];
     if (code.size() > 140) code.resize(140);
-    const auto p = code.rfind('.');
+    // The extension is that of the file's own name, never a folder's point.
+    const auto p = brtl::sys::extension_point(code);
     if (p != std::string::npos) code = code.substr(0, p);
   } else {
     brtl::fmt::write(6, "(a,$)", {" => Code of the file xx.qbf (give xx): "});
