@@ -1271,6 +1271,43 @@ TEST_F(CommandFile, LimitsThatLeavePointsOutSayHowManyWereWritten) {
   EXPECT_EQ(testing::internal::GetCapturedStdout().find("points written"), std::string::npos);
 }
 
+// The layouts that give each count with the detector cells summed into it
+// keep a count of nothing, and a negative one, as measured: the point that
+// counted nothing reads as 0 (it was made a count of 1), whatever the
+// layout that brings it.
+TEST_F(CommandFile, CountsOfNothingReadAsMeasuredInTheCellLayouts) {
+  struct Case {
+    const char* name;
+    int code;
+    std::string text;
+    std::vector<double> ys;
+  };
+  std::string osprey = "Osprey title\n                   0.050\n  10.000\n2000.0001000.000\n";
+  for (int k = 0; k < 10; ++k) osprey += k == 2 ? " 4     0" : k == 5 ? " 4   -30" : " 4   400";
+  osprey += "\n 0 -1000\n";
+  const Case cases[] = {
+      {"K.DAT", 3, "10 0.1 10.4\n 2   100 1     0 2   -50 0   900 2   200\n", {100, 0, -50, 900, 200}},
+      {"M.DAT", 4,
+       "ignored\n                                Merlin title\nignored\n0 0 10.0 0 0 0 0 0 0.1\n   3\n"
+       " 4     100 4       0 4     900\n",
+       {100, 0, 900}},
+      {"O.DAT", 7, osprey, {400, 400, 0, 400, 400, -30, 400, 400, 400, 400}},
+      {"S.GSA", 11, "t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n 1   400 2     0 1   -16\n", {400, 0, -16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.text);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    ASSERT_EQ(run("FILE " + std::string(c.name) + " " + std::to_string(c.code) + "\nSAVE_AS_XY\n", 4), 0);
+    const std::string stem(c.name, std::string_view(c.name).find('.'));
+    const std::vector<Point> xy = exported_points(dir_ / (stem + "_" + (c.name + stem.size() + 1) + ".XY"));
+    ASSERT_EQ(xy.size(), c.ys.size());
+    for (std::size_t i = 0; i < xy.size(); ++i) EXPECT_EQ(xy[i].y, c.ys[i]) << "point " << i + 1;
+  }
+}
+
+
 }  // namespace
 
 namespace {
