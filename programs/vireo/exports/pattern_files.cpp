@@ -1,6 +1,7 @@
 // The pattern files: the two-column XY file (also the difference of two
-// patterns from a command file), the free-format INSTRM=0 file (an even
-// grid interpolated by a cubic spline, integer counts), the SUP file of a
+// patterns from a command file), the free-format INSTRM=0 file (integer
+// counts on an even grid: the measured ones where the points lie on it,
+// else interpolated by a cubic spline), the SUP file of a
 // calculated pattern and one INSTRM=10 file per scan with their buffer file.
 #include <limits>
 #include <algorithm>
@@ -182,10 +183,10 @@ bool save_as_instrm_0_file(std::string_view source) {
   if (cmd) {
     x_export_min = n_data >= 1 ? x(1, p) : 0.0f;
     x_export_max = n_data >= 1 ? x(n_data, p) : 0.0f;
-    // Eleven points fewer than the data, as the refinement jobs expect;
-    // a short pattern keeps its own count (no division by zero or less).
-    const int intervals = std::max(1, n_data > 11 ? n_data - 11 : n_data - 1);
-    x_export_step = (x_export_max - x_export_min) / static_cast<float>(intervals);
+    // The grid of the pattern's own points, one interval fewer than its
+    // points: eleven fewer (N - 11 intervals) wrote 2 points of a pattern
+    // of 12 and 390 of 400, the rest of the scan lost.
+    x_export_step = (x_export_max - x_export_min) / static_cast<float>(std::max(1, n_data - 1));
     std::string folder, file;
     folder_and_name(vp::data_file_name, folder, file);
     name = folder + (file.find('.') == std::string::npos ? file : stem(file)) + "_INSTRM0.dat";
@@ -235,13 +236,24 @@ bool save_as_instrm_0_file(std::string_view source) {
   std::vector<brtl::units::TextPart> texts;
   for (std::size_t k = 0; k < o.size(); ++k)
     if (o[k].rfind("!  Initial file:", 0) == 0) texts.push_back({static_cast<long long>(k + 1), 19});
+  // The points of the pattern within the range: where they are as many as
+  // the grid's, the line is the one whose grid holds them if any does.
+  const float slack = 1e-5f * std::max(std::fabs(x_export_min), std::fabs(x_export_max));
+  std::vector<int> inside;
+  std::vector<float> measured;
+  for (int i = 1; i <= n_data; ++i)
+    if (x(i, p) >= x_export_min - slack && x(i, p) <= x_export_max + slack) {
+      inside.push_back(i);
+      measured.push_back(x(i, p));
+    }
+  if (measured.size() != static_cast<std::size_t>(n)) measured.clear(), inside.clear();
   // Read in free format: an abscissa that fills its 1x,f14.6 field (1e7
   // and more after OFFSET_X or MULTIPLY_X) is written whole after a blank,
   // and the step keeps the decimals the readers need to count the n points
-  // and put them on this grid (six cut (57.996 - 10) / 11989 to 0.004003,
-  // and the file read back asked for 11991 counts).
+  // and put them on this grid (six cut a step of 0.0040033 to 0.004003,
+  // and the file read back asked for a count more than it held).
   const BRTL_Diffraction_Patterns::Free_Range_Line line =
-      BRTL_Diffraction_Patterns::Format_Free_Range_Line(x_export_min, x_export_step, n);
+      BRTL_Diffraction_Patterns::Format_Free_Range_Line(x_export_min, x_export_step, n, measured);
   if (line.text.empty()) {
     vp::global_io_status = 1;
     const std::string text = " ! No INSTRM_0 file has been saved: " + line.why + " !";
@@ -262,12 +274,17 @@ bool save_as_instrm_0_file(std::string_view source) {
   math::derivee_seconde(xs.data(), ys.data(), n_data, y2.data());
   // Whole counts, as many digits as they take (MULTIPLY_Y 1e6 makes counts
   // of 10^8 and more); a count no whole number of 64 bits holds cannot be
-  // written.  Each is the pattern's at the abscissa the range line declares
-  // for it, where the readers put it.
+  // written.  Points that lie on the grid the range line declares keep
+  // their measured counts; any other pattern's are interpolated at the
+  // abscissae the line declares, where the readers put them.
+  const bool on_grid = BRTL_Diffraction_Patterns::On_Declared_Grid(line, measured);
   std::vector<long long> counts;
   for (int k = 1; k <= n; ++k) {
     float v = 0.0f;
-    math::splint(xs.data(), ys.data(), n_data, y2.data(), line.x(k - 1), v);
+    if (on_grid)
+      v = ys[static_cast<std::size_t>(inside[static_cast<std::size_t>(k - 1)] - 1)];
+    else
+      math::splint(xs.data(), ys.data(), n_data, y2.data(), line.x(k - 1), v);
     const double c = std::floor(static_cast<double>(v) + 0.5);
     if (!brtl::bounds::within(c, -9.0e18, 9.0e18))
       return point_fits(name, k, {std::numeric_limits<float>::infinity()}, brtl::fmt::format_line("(g0)", {v}));

@@ -575,6 +575,7 @@ int read_free_values(std::size_t count, std::vector<double>& out, bool past_erro
 
 float floor_sigma(float s) { return s <= 1.0e-5f ? 1.0f : s; }
 float counting_sigma(float y) { return floor_sigma(std::sqrt(std::fabs(y))); }
+float cells_sigma(float y, float cells, float factor) { return floor_sigma(std::sqrt(factor * std::fabs(y) / cells)); }
 
 namespace {
 

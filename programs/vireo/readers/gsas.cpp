@@ -239,10 +239,9 @@ void read_gsas() {
       for (int i = 0; i < read; ++i) {
         float c = static_cast<float>(values[2 * i]);
         Y(i) = static_cast<float>(values[2 * i + 1]);
-        if (Y(i) < 1.0e-5f) Y(i) = 1.0f;
         if (c < 1.0e-5f) c = 1.0f;
         X(i) = first_x + static_cast<float>(i) * step_x;
-        S(i) = std::sqrt(std::fabs(Y(i) / c));
+        S(i) = cells_sigma(Y(i), c);
       }
     } else if (type == "ESD") {
       if (!constant)
@@ -294,8 +293,7 @@ void read_gsas() {
         X(i) = static_cast<float>(values[per * i] / divisor);
         Y(i) = static_cast<float>(values[per * i + 1]);
         S(i) = per == 3 ? static_cast<float>(values[per * i + 2]) : std::sqrt(std::fabs(Y(i)));
-        if (Y(i) < 1.0e-5f) Y(i) = 1.0f;
-        if (S(i) < 1.0e-5f) S(i) = 1.0f;
+        S(i) = floor_sigma(S(i));
       }
     } else {
       const std::string t = " !! " + std::string(brtl::trim(type)) + " keyword not recognized by Vireo !!";

@@ -138,10 +138,9 @@ void lecture_fichier_instrm1() {
       float c = 0, y = 0;
       if (beyond_text(line, 8 * k) || !fixed_real(line, 8 * k, 2, c) || !fixed_real(line, 8 * k + 2, 6, y))
         return header_error("Error reading intensities at point " + std::to_string(i + 1));
-      if (y <= 1.0e-5f) y = 1.0f;
       if (c <= 1.0e-5f) c = 1.0f;
       vp::Y[at(n, i + 1)] = y;
-      sigY[at(1, i + 1)] = std::sqrt(std::fabs(y) / c);
+      sigY[at(1, i + 1)] = cells_sigma(y, c);
       cells += c;
     }
   }
@@ -236,11 +235,10 @@ void lecture_fichier_instrm6() {
       if (beyond_text(line, 8 * k)) break;
       if (!fixed_real(line, 8 * k, 2, c) || !fixed_real(line, 8 * k + 2, 6, y))
         return header_error("Error reading intensities at point " + std::to_string(i + 1));
-      if (y < 1.0e-6f) y = 1.0f;
       if (c < 1.0e-6f) c = 1.0f;
       ++i;
       vp::Y[at(n, i)] = y;
-      sigY[at(1, i)] = std::sqrt(d * std::fabs(y) / c);
+      sigY[at(1, i)] = cells_sigma(y, c, d);
       cells += c;
     }
   }
@@ -468,10 +466,9 @@ void lecture_fichier_instrm3() {
       float c = 0, y = 0;
       if (beyond_text(line, 10 * k) || !fixed_real(line, 10 * k, 2, c) || !fixed_real(line, 10 * k + 2, 8, y))
         return header_error("Error reading intensities at point " + std::to_string(i + 1));
-      if (y <= 1.0e-5f) y = 1.0f;
       if (c <= 1.0e-5f) c = 1.0f;
       vp::Y[at(n, i + 1)] = y;
-      sigY[at(1, i + 1)] = std::sqrt(std::fabs(y) / c);
+      sigY[at(1, i + 1)] = cells_sigma(y, c);
     }
   }
   fill_x(n, count);

@@ -382,5 +382,10 @@ std::string first_item(std::string_view text);
 // sqrt(|y|), with a sigma at or below 1e-5 taken as 1.0.
 float counting_sigma(float y);
 float floor_sigma(float s);
+// The sigma of a count summed over `cells` detector cells (at least 1),
+// times the monitors' `factor`: sqrt(factor |y| / cells), floored as any
+// sigma.  The count itself is kept as measured: a point that counted
+// nothing is a 0 of the pattern, and only its sigma is made 1.
+float cells_sigma(float y, float cells, float factor = 1.0f);
 
 }  // namespace vireo::readers

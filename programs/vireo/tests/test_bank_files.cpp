@@ -60,7 +60,8 @@ TEST_F(Gsas, StandardDataInCentidegreesOrMicroseconds) {
   EXPECT_FLOAT_EQ(y(1, 1), 500.0f);
   EXPECT_FLOAT_EQ(s(1, 1), std::sqrt(50.0f));
   EXPECT_FLOAT_EQ(s(1, 2), 20.0f);   // counter count 0 taken as 1
-  EXPECT_FLOAT_EQ(y(1, 3), 1.0f);    // intensity 0 taken as 1
+  EXPECT_FLOAT_EQ(y(1, 3), 0.0f);    // intensity 0 kept, its sigma 1
+  EXPECT_FLOAT_EQ(s(1, 3), 1.0f);
   EXPECT_FLOAT_EQ(y(1, 25), 125.0f);
   EXPECT_TRUE(rd::raw_sigma[0]);
   EXPECT_EQ(vp::data_file[0].title, "BANK_1");
@@ -93,7 +94,7 @@ TEST_F(Gsas, ThreeFreeFormatBanksFillConsecutivePatterns) {
     EXPECT_EQ(vp::nombre_de_points[p - 1], 4);
     EXPECT_FLOAT_EQ(x(p, 1), 2000.0f + static_cast<float>(p));  // microseconds: the divisor is 1
     EXPECT_FLOAT_EQ(x(p, 4), 2030.5f);
-    EXPECT_FLOAT_EQ(y(p, 3), 1.0f);
+    EXPECT_FLOAT_EQ(y(p, 3), 0.0f);
     EXPECT_FLOAT_EQ(s(p, 2), 4.0f);
     EXPECT_FLOAT_EQ(s(p, 3), 1.0f);
     EXPECT_EQ(vp::data_file[p - 1].title, "BANK_" + std::to_string(p));

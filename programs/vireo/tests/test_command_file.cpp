@@ -477,9 +477,8 @@ TEST_F(CommandFile, ConvertedPatternIsWrittenAsPostScriptBitmapXyAndInstrm0) {
     EXPECT_DOUBLE_EQ(y, want[i].y) << l;
   }
 
-  // INSTRM=0: start, step and end (eleven intervals fewer than the data,
-  // as the refinement jobs take it), then the spline counts on that grid:
-  // the first is the first point's own count.
+  // INSTRM=0: start, step and end of the pattern's own grid, then its
+  // counts, one for every point: the first is the first point's own count.
   const std::vector<std::string> i0 = read_lines(path("nacl01_INSTRM0.dat"));
   ASSERT_GT(i0.size(), 2u);
   double start = 0, step = 0, end = 0;
@@ -488,14 +487,14 @@ TEST_F(CommandFile, ConvertedPatternIsWrittenAsPostScriptBitmapXyAndInstrm0) {
   ASSERT_LT(row, i0.size());
   EXPECT_NEAR(start, data.front().x, 2e-3);
   EXPECT_NEAR(end, data.back().x, 2e-2);
-  EXPECT_NEAR(step, (data.back().x - data.front().x) / 829.0, 2e-5);
+  EXPECT_NEAR(step, (data.back().x - data.front().x) / 839.0, 2e-5);
   std::vector<int> counts;
   for (std::size_t k = row + 1; k < i0.size(); ++k) {
     ASSERT_LE(i0[k].size(), 80u);
     std::istringstream in(i0[k]);
     for (int c; in >> c;) counts.push_back(c);
   }
-  ASSERT_EQ(counts.size(), 830u);
+  ASSERT_EQ(counts.size(), 840u);
   EXPECT_EQ(counts.front(), static_cast<int>(data.front().y));
 
   // The single peak of 34 to 36 degrees: its fitted position by the
@@ -1269,6 +1268,103 @@ TEST_F(CommandFile, LimitsThatLeavePointsOutSayHowManyWereWritten) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(run("FILE C.DAT 1\nSAVE_AS_XY 0 100\n"), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout().find("points written"), std::string::npos);
+}
+
+// The layouts that give each count with the detector cells summed into it
+// keep a count of nothing, and a negative one, as measured: the point that
+// counted nothing reads as 0 (it was made a count of 1), whatever the
+// layout that brings it.
+TEST_F(CommandFile, CountsOfNothingReadAsMeasuredInTheCellLayouts) {
+  struct Case {
+    const char* name;
+    int code;
+    std::string text;
+    std::vector<double> ys;
+  };
+  std::string osprey = "Osprey title\n                   0.050\n  10.000\n2000.0001000.000\n";
+  for (int k = 0; k < 10; ++k) osprey += k == 2 ? " 4     0" : k == 5 ? " 4   -30" : " 4   400";
+  osprey += "\n 0 -1000\n";
+  const Case cases[] = {
+      {"K.DAT", 3, "10 0.1 10.4\n 2   100 1     0 2   -50 0   900 2   200\n", {100, 0, -50, 900, 200}},
+      {"M.DAT", 4,
+       "ignored\n                                Merlin title\nignored\n0 0 10.0 0 0 0 0 0 0.1\n   3\n"
+       " 4     100 4       0 4     900\n",
+       {100, 0, 900}},
+      {"O.DAT", 7, osprey, {400, 400, 0, 400, 400, -30, 400, 400, 400, 400}},
+      {"S.GSA", 11, "t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n 1   400 2     0 1   -16\n", {400, 0, -16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.text);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    ASSERT_EQ(run("FILE " + std::string(c.name) + " " + std::to_string(c.code) + "\nSAVE_AS_XY\n", 4), 0);
+    const std::string stem(c.name, std::string_view(c.name).find('.'));
+    const std::vector<Point> xy = exported_points(dir_ / (stem + "_" + (c.name + stem.size() + 1) + ".XY"));
+    ASSERT_EQ(xy.size(), c.ys.size());
+    for (std::size_t i = 0; i < xy.size(); ++i) EXPECT_EQ(xy[i].y, c.ys[i]) << "point " << i + 1;
+  }
+}
+
+// The range line and the counts of an INSTRM=0 file.
+struct Instrm0 {
+  double first = 0, step = 0, last = 0;
+  std::vector<double> counts;
+};
+Instrm0 instrm0_of(const fs::path& file) {
+  std::ifstream in(file);
+  Instrm0 r;
+  std::string l;
+  while (std::getline(in, l))
+    if (!l.empty() && l[0] != '!' && std::istringstream(l) >> r.first >> r.step >> r.last) break;
+  for (double v; in >> v;) r.counts.push_back(v);
+  return r;
+}
+
+// A command file's INSTRM=0 export holds every point of the pattern, on
+// the pattern's own grid, with the counts measured there (times the mean
+// number of cells of a detector layout): the step over N - 11 intervals
+// wrote 2 points of the 12 of a Kestrel scan (a step of 1.1) and 390 of a
+// scan of 400.  The file read back by the program is the pattern.
+TEST_F(CommandFile, TheInstrm0ExportOfAnEvenScanHoldsEveryMeasuredPoint) {
+  std::string scan;
+  for (int k = 0; k < 400; ++k) scan += std::to_string(20.0 + 0.02 * k) + " " + std::to_string(50 + (k * 37) % 900) + "\n";
+  write("E.DAT", scan);
+  write("K.DAT", "10 0.1 11.1\n 2   100 4   400 1     0 0   900 2   200 2   200 2   200 2   200 2   200 2   200\n"
+                 " 2   800 2   200\n");
+  struct Case {
+    const char* name;
+    int code;
+    double first, step, last;
+    std::vector<double> counts;  // as measured, times the mean number of cells
+  };
+  std::vector<double> even;
+  for (int k = 0; k < 400; ++k) even.push_back(50 + (k * 37) % 900);
+  // The Kestrel scan's cells: 24 for 12 points, 2 a point.
+  const Case cases[] = {{"E.DAT", 1, 20.0, 0.02, 27.98, even},
+                        {"K.DAT", 3, 10.0, 0.1, 11.1, {200, 800, 0, 1800, 400, 400, 400, 400, 400, 400, 1600, 400}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stem(c.name, 1);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    ASSERT_EQ(run("FILE " + std::string(c.name) + " " + std::to_string(c.code) + "\nSAVE_AS_INSTRM_0\n"), 0);
+    const Instrm0 f = instrm0_of(dir_ / (stem + "_INSTRM0.dat"));
+    EXPECT_EQ(f.first, c.first);
+    EXPECT_EQ(f.step, c.step);
+    EXPECT_EQ(f.last, c.last);
+    EXPECT_EQ(f.counts, c.counts);
+    // Read back as format 2: every point where the pattern has it.
+    kit::test::reset();
+    vp::pattern_count = 0;
+    ASSERT_EQ(run("FILE " + stem + "_INSTRM0.dat 2\nSAVE_AS_XY\n"), 0);
+    const std::vector<Point> back = exported_points(dir_ / (stem + "_INSTRM0_dat.XY"));
+    ASSERT_EQ(back.size(), c.counts.size());
+    for (std::size_t k = 0; k < back.size(); ++k) {
+      EXPECT_NEAR(back[k].x, c.first + c.step * static_cast<double>(k), 1e-4) << k;
+      EXPECT_EQ(back[k].y, c.counts[k]) << k;
+    }
+  }
 }
 
 }  // namespace

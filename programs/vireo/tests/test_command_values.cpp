@@ -172,11 +172,11 @@ TEST(CommandFileValues, XChangesStopWhereSinglePrecisionHoldsTheStep) {
       if (!l.empty() && l[0] != '!' && std::istringstream(l) >> start >> step0 >> end) break;
     std::vector<double> counts;
     for (double v; i0 >> v;) counts.push_back(v);
-    ASSERT_EQ(counts.size(), 830u);
+    ASSERT_EQ(counts.size(), 840u);
     const auto grid = xy_points("nacl01_INSTRM0_dat.XY");
     ASSERT_EQ(grid.size(), counts.size());
     EXPECT_NEAR(grid.front().first, written.front().first, std::fabs(step0));
-    EXPECT_NEAR(end, start + 829 * step0, 1e-7 * std::fabs(end) + 1e-3);
+    EXPECT_NEAR(end, start + 839 * step0, 1e-7 * std::fabs(end) + 1e-3);
     for (std::size_t k = 0; k < counts.size(); ++k) {
       const double x = start + static_cast<double>(k) * step0;
       EXPECT_NEAR(grid[k].first, x, 1e-7 * std::fabs(x) + 1e-4) << k;

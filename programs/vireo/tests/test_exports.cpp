@@ -493,9 +493,13 @@ TEST_F(Exports, Instrm0FromACommandFileAndWithoutHeader) {
   ex::command_save_as_instrm_0(path("cmd.dat"));
   auto lines = read_lines(path("cmd_INSTRM0.dat"));
   ASSERT_GE(lines.size(), 8u);
-  // 31 points over 15 degrees: the grid step is 15 / 20.
-  EXPECT_EQ(lines[6].substr(0, 45), printf_line(" %14.6f %14.6f %14.6f", 5.0, 0.75, 20.0));
-  EXPECT_EQ(ex::points_written, 21);
+  // 31 points over 15 degrees: the grid is the pattern's own, 15 / 30,
+  // every point written with its count.
+  EXPECT_EQ(lines[6].substr(0, 45), printf_line(" %14.6f %14.6f %14.6f", 5.0, 0.5, 20.0));
+  EXPECT_EQ(ex::points_written, 31);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[7], printf_line("%8d%8d%8d%8d%8d%8d%8d%8d%8d%8d", 10, 11, 12, 13, 14, 15, 16, 17, 18, 19));
+  EXPECT_EQ(lines[10], printf_line("%8d", 40));
   EXPECT_TRUE(boxes().empty());
 
   // "Checkcell format": four empty lines instead of the header; exactly

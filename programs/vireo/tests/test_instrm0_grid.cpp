@@ -34,29 +34,31 @@ VireoRun run_vireo(const std::string& text) { return vireo_test::run_command_fil
 // both readers refused ("11990 of 11991 values read", "Number of
 // intensities values is wrong!!"), 14,000 at 0.002 the same, 11,111 at
 // 0.003 read all points on 0.003003 (the last count dropped, 1.1 steps off
-// at the end), 9,000 at 0.005 lost the last.
+// at the end), 9,000 at 0.005 lost the last.  Steps of seven decimals
+// need them on the range line.
 TEST(Instrm0Grid, FineStepsReadBackWithTheirCountsOnTheirGrid) {
   struct Case {
     const char* name;
     int n;
     double step;
   };
-  const Case cases[] = {{"p004", 12000, 0.004}, {"p002", 14000, 0.002}, {"p003", 11111, 0.003}, {"p005", 9000, 0.005}};
+  const Case cases[] = {{"p004", 12000, 0.004},       {"p002", 14000, 0.002},       {"p003", 11111, 0.003},
+                        {"p005", 9000, 0.005},        {"p0040033", 12000, 0.0040033}, {"p0033423", 5000, 0.0033423}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     brtl_test::RunFolder folder(c.name);
     std::string data;
     char line[64];
     for (int k = 0; k < c.n; ++k) {
-      std::snprintf(line, sizeof line, "%.6f %d\n", 10.0 + c.step * k, 100 + (k * 37) % 500);
+      std::snprintf(line, sizeof line, "%.7f %d\n", 10.0 + c.step * k, 100 + (k * 37) % 500);
       data += line;
     }
     write_file("p.dat", data);
     const VireoRun w = run_vireo("FILE p.dat 1\nSAVE_AS_INSTRM_0\n");
     ASSERT_EQ(w.status, 0) << w.said;
-    // The writer's grid: N - 11 steps from the first abscissa to the last.
+    // The writer's grid: N - 1 steps from the first abscissa to the last.
     const float first = 10.0f, last = static_cast<float>(10.0 + c.step * (c.n - 1));
-    const float step = (last - first) / static_cast<float>(c.n - 11);
+    const float step = (last - first) / static_cast<float>(c.n - 1);
     std::istringstream file(read_file("p_INSTRM0.dat"));
     std::vector<double> counts;
     for (std::string l; std::getline(file, l);)
@@ -67,7 +69,7 @@ TEST(Instrm0Grid, FineStepsReadBackWithTheirCountsOnTheirGrid) {
     ASSERT_GT(counts.size(), 3u);
     counts.erase(counts.begin(), counts.begin() + 3);  // the range line
     const std::size_t written = counts.size();
-    ASSERT_EQ(written, static_cast<std::size_t>(c.n - 10));
+    ASSERT_EQ(written, static_cast<std::size_t>(c.n));
 
     // This program, format 2.
     const VireoRun r = run_vireo("FILE p_INSTRM0.dat 2\nSAVE_AS_XY\n");
@@ -89,11 +91,12 @@ TEST(Instrm0Grid, FineStepsReadBackWithTheirCountsOnTheirGrid) {
   }
 }
 
-// 200 points at 0.0123 from 10 give 189 steps of 0.01295079..., written
-// 0.012951: each count is the pattern's at the abscissa the range line
-// declares, where the readers put it (they were interpolated at the
-// unwritten step, 13 counts off at the end of this steep ramp, which a
-// cubic spline keeps between its points).
+// 200 points at 0.0123 from 10, the last one and a half steps after the
+// one before, give 199 steps of 0.01233090..., written 0.012331: the
+// points lie on no even grid, and each count is the pattern's at the
+// abscissa the range line declares, where the readers put it (they were
+// interpolated at the unwritten step, counts off at the end of this steep
+// ramp, which a cubic spline keeps between its points).
 TEST(Instrm0Grid, CountsAreThePatternsAtTheDeclaredAbscissae) {
   brtl_test::RunFolder folder("declared");
   const int n = 200;
@@ -101,7 +104,8 @@ TEST(Instrm0Grid, CountsAreThePatternsAtTheDeclaredAbscissae) {
   std::string data;
   char line[64];
   for (int k = 0; k < n; ++k) {
-    std::snprintf(line, sizeof line, "%.4f %.0f\n", start + step * k, 1000.0 + slope * k);
+    const double at = k < n - 1 ? k : k + 0.5;  // in steps from the start
+    std::snprintf(line, sizeof line, "%.5f %.0f\n", start + step * at, 1000.0 + slope * at);
     data += line;
   }
   write_file("p.dat", data);
@@ -119,10 +123,10 @@ TEST(Instrm0Grid, CountsAreThePatternsAtTheDeclaredAbscissae) {
   }
   ASSERT_GT(rows.size(), 1u);
   ASSERT_GE(rows[0].size(), 3u);
-  EXPECT_EQ(rows[0][1], 0.012951);
+  EXPECT_EQ(rows[0][1], 0.012331);
   std::vector<double> counts;
   for (std::size_t r = 1; r < rows.size(); ++r) counts.insert(counts.end(), rows[r].begin(), rows[r].end());
-  ASSERT_EQ(counts.size(), static_cast<std::size_t>(n - 10));
+  ASSERT_EQ(counts.size(), static_cast<std::size_t>(n));
   for (std::size_t k = 0; k < counts.size(); ++k) {
     const double x = rows[0][0] + rows[0][1] * static_cast<double>(k);
     const double want = 1000.0 + slope * (x - start) / step;

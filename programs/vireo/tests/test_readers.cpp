@@ -104,7 +104,7 @@ TEST_F(Readers, FreeFormatHeaderGivesPointsTitleAndSteps) {
 
 TEST_F(Readers, CellCountsAndSigmaLayouts) {
   // Old layout: pairs of cell count (2 columns) and counts (6 columns),
-  // ten a line; zero counts and zero cells count as 1.
+  // ten a line; zero cells count as 1, a zero count stays 0 (its sigma 1).
   write("kestrel.dat", "10 0.1 11.1\n"
                        " 2   100 4   400 1     0 0   900 2   200 2   200 2   200 2   200 2   200 2   200\n"
                        " 2   800 2   200\n");
@@ -112,7 +112,8 @@ TEST_F(Readers, CellCountsAndSigmaLayouts) {
   EXPECT_EQ(vp::nombre_de_points[0], 12);
   EXPECT_FLOAT_EQ(y(1, 2), 400.0f);
   EXPECT_FLOAT_EQ(s(2), 10.0f);        // sqrt(400 / 4)
-  EXPECT_FLOAT_EQ(y(1, 3), 1.0f);      // a zero count
+  EXPECT_FLOAT_EQ(y(1, 3), 0.0f);      // a zero count
+  EXPECT_FLOAT_EQ(s(3), 1.0f);
   EXPECT_FLOAT_EQ(s(4), 30.0f);        // no cells: sqrt(900 / 1)
   EXPECT_FLOAT_EQ(y(1, 11), 800.0f);
   EXPECT_FLOAT_EQ(x(1, 12), 11.1f);
@@ -336,7 +337,8 @@ TEST_F(Readers, MerlinLayoutReadsTheLinesOfItsPoints) {
   EXPECT_EQ(rd::file_title, "Merlin title");
   EXPECT_FLOAT_EQ(x(1, 23), 12.2f);
   EXPECT_FLOAT_EQ(y(1, 23), 2300.0f);
-  EXPECT_FLOAT_EQ(y(1, 2), 1.0f);
+  EXPECT_FLOAT_EQ(y(1, 2), 0.0f);  // a zero count kept, its sigma 1
+  EXPECT_FLOAT_EQ(s(2), 1.0f);
   EXPECT_FLOAT_EQ(s(1), 5.0f);  // sqrt(100 / 4)
   EXPECT_EQ(vp::Jqx_format[0], 3);
 
