@@ -174,7 +174,8 @@ bool one_plain(std::string_view text, float& v, int& iv) {
   return ok;
 }
 
-// The suffix rules of a Hermann-Mauguin symbol.
+// The suffix rules of a Hermann-Mauguin symbol: a trailing S, Z or R
+// written without its colon becomes ":1" or ":R", a trailing H ":H".
 std::string hm_suffix(std::string s) {
   s = std::string(brtl::trim(s));
   if (s.size() < 2) return s;
@@ -199,8 +200,10 @@ std::string hm_suffix(std::string s) {
       s += ":R";
     }
   } else if (l == 'H') {
-    if (b == ':') drop(2);
-    else drop(1);
+    // The hexagonal axes the symbol names stay named: they are held
+    // against the file's cell.
+    drop(b == ':' ? 2 : 1);
+    s += ":H";
   }
   return std::string(brtl::trim_right(s));
 }
@@ -710,31 +713,44 @@ bool group_holds(const CS::SPACE_GROUP_TYPE& g, const std::vector<std::string>& 
   return true;
 }
 
-// The axes of a rhombohedral group that a file names by its plain symbol
-// ("R -3 c", "R-3c") without operators: those of its cell.  ":R" on a
-// rhombohedral cell (a = b = c, alpha = beta = gamma, a cubic metric too), the
-// symbol as given on a hexagonal one (a = b, 90 90 120); on another cell
-// the refusal, in the error state of the formats.  Any other symbol, one
-// with a suffix, or a file with operators (they tell the axes) is left as
-// it is.
+// The axes of a rhombohedral group that a file names by its symbol
+// ("R -3 c", "R-3c", "R -3 c:H") without operators: those of its cell.  A
+// plain symbol takes ":R" on a rhombohedral cell (a = b = c, alpha = beta =
+// gamma, a cubic metric too) and stays as given on a hexagonal one (a = b, 90 90
+// 120); on another cell it is refused.  A symbol that names its axes (":H",
+// ":R") is refused on a cell of the other axes.  Refusals go to the error
+// state of the formats.  Any other symbol, one with another suffix, or a
+// file with operators (they tell the axes) is left as it is.
 bool rhombohedral_axes_of_cell(std::string& hm, const std::vector<std::string>& ops,
                                const std::array<float, 6>* cell, int line) {
   const std::string_view t = brtl::trim(hm);
-  if (!cell || !ops.empty() || t.empty() || brtl::upper_ascii(t[0]) != 'R' || t.find(':') != std::string_view::npos)
-    return true;
+  if (!cell || !ops.empty() || t.empty() || brtl::upper_ascii(t[0]) != 'R') return true;
+  const std::size_t colon = t.find(':');
+  const std::string named = colon == std::string_view::npos ? std::string() : brtl::upper(brtl::trim(t.substr(colon + 1)));
+  if (colon != std::string_view::npos && named != "H" && named != "R") return true;
+  // The group of the symbol before its suffix: on hexagonal axes, its
+  // lattice R.
   CS::SPACE_GROUP_TYPE g;
-  CS::Set_SpaceGroup(hm, g);
+  CS::Set_SpaceGroup(brtl::trim(t.substr(0, colon)), g);
   const bool rhombohedral_group = !CS::err_symm && g.Number >= 146 && g.Number <= 167 &&
                                   brtl::upper(g.Lattice_Type.tstr()) == "R";
   CS::init_err_symm();
   if (!rhombohedral_group) return true;
   const char axes = CM::rhombohedral_group_axes(*cell);
+  const std::string where = line > 0 ? "line " + std::to_string(line) + ", " : std::string();
+  static constexpr std::string_view hexagonal = "hexagonal axes (a = b, alpha = beta = 90, gamma = 120)";
+  static constexpr std::string_view rhombohedral = "rhombohedral axes (a = b = c, alpha = beta = gamma)";
+  if (!named.empty()) {
+    if ((named == "H" && axes != 'R') || (named == "R" && axes != 'H')) return true;
+    fail(" => " + where + "the space group " + std::string(t) + " names " +
+         std::string(named == "H" ? hexagonal : rhombohedral) + " but the cell is on " +
+         std::string(named == "H" ? rhombohedral : hexagonal) + ": the symbol and the cell give two crystals");
+    return false;
+  }
   if (axes == 'R') hm = std::string(t) + ":R";
   if (axes != ' ') return true;
-  fail(" => " + (line > 0 ? "line " + std::to_string(line) + ", " : std::string()) + "the space group " +
-       std::string(t) +
-       " is given without operators on a cell that is neither on hexagonal axes (a = b, alpha = beta = 90, gamma "
-       "= 120) nor on rhombohedral axes (a = b = c, alpha = beta = gamma): its axes cannot be told");
+  fail(" => " + where + "the space group " + std::string(t) + " is given without operators on a cell that is neither on " +
+       std::string(hexagonal) + " nor on " + std::string(rhombohedral) + ": its axes cannot be told");
   return false;
 }
 

@@ -918,6 +918,76 @@ bool translation_letter(char c, Vec3i& v) {
   }
 }
 
+// What keeps a text from being a Hall symbol, read whole: a lattice letter
+// (checked by the reader itself), a blank, terms of an optional '-', a
+// rotation order, at most one screw digit right after it and below it, at
+// most one axis symbol and each translation letter at most once, and an
+// optional origin shift of three whole numbers in parentheses at the end.
+// Empty when the text has that form.  The reader passed over characters it
+// did not know and took a second screw digit over the first, so "P 3121X"
+// and "R-3CC2" were read as groups.
+std::string hall_form_fault(std::string_view s) {
+  auto shown = [](char c) { return std::string("'") + c + "'"; };
+  std::size_t i = 0;
+  if (i < s.size() && s[i] == '-') ++i;
+  if (i >= s.size() || std::string_view("PABCIRF").find(s[i]) == std::string_view::npos) return {};
+  ++i;
+  if (i < s.size() && s[i] != ' ')
+    return "the lattice letter is followed by " + shown(s[i]) + " where a blank must stand";
+  while (i < s.size()) {
+    if (s[i] == ' ') { ++i; continue; }
+    if (s[i] == '(') {
+      const std::size_t close = s.find(')', i);
+      const std::string whole(s.substr(i, close == std::string_view::npos ? std::string_view::npos : close - i + 1));
+      const std::string bad = "the origin shift '" + whole + "' is not three whole numbers in parentheses";
+      if (close == std::string_view::npos || brtl::len_trim(s.substr(close + 1)) != 0) return bad;
+      int count = 0;
+      std::size_t c = i + 1;
+      while (c < close) {
+        if (s[c] == ' ') { ++c; continue; }
+        if (s[c] == '-') ++c;
+        std::size_t digits = 0;
+        while (c < close && s[c] >= '0' && s[c] <= '9') { ++c; ++digits; }
+        if (digits == 0 || digits > 2 || (c < close && s[c] != ' ')) return bad;
+        ++count;
+      }
+      if (count != 3) return bad;
+      return {};
+    }
+    std::size_t e = i;
+    while (e < s.size() && s[e] != ' ') ++e;
+    const std::string term(s.substr(i, e - i));
+    std::size_t c = term[0] == '-' ? 1 : 0;
+    if (c >= term.size() || std::string_view("12346").find(term[c]) == std::string_view::npos)
+      return "the term '" + term + "' does not begin with a rotation order (1, 2, 3, 4 or 6)";
+    const int order = term[c] - '0';
+    ++c;
+    if (c < term.size() && term[c] >= '0' && term[c] <= '9') {
+      if (term[c] - '0' >= order || term[c] == '0')
+        return "the screw digit of the term '" + term + "' does not fit its rotation order";
+      ++c;
+    }
+    bool axis = false;
+    std::string seen;
+    for (; c < term.size(); ++c) {
+      const char x = term[c];
+      if (std::string_view("XYZ'\"*").find(x) != std::string_view::npos) {
+        if (axis) return "the term '" + term + "' holds two axis symbols";
+        axis = true;
+      } else if (std::string_view("ABCNUVWD").find(x) != std::string_view::npos) {
+        if (seen.find(x) != std::string::npos) return "the term '" + term + "' holds the translation " + shown(x) + " twice";
+        seen += x;
+      } else if (x >= '0' && x <= '9') {
+        return "the term '" + term + "' holds a digit " + shown(x) + " after its rotation order and screw digit";
+      } else {
+        return "the term '" + term + "' holds " + shown(x) + ", which no Hall symbol holds";
+      }
+    }
+    i = e;
+  }
+  return {};
+}
+
 }  // namespace
 
 void get_so_from_hall(int& crystal_system_code, int& centre_code, int& lattice_code, int& num_ops,
@@ -941,6 +1011,17 @@ void get_so_from_hall(int& crystal_system_code, int& centre_code, int& lattice_c
     brtl::set_error(err_symm, err_symm_mess, mess);
   };
 
+  // A symbol is read whole or refused: one longer than the reader's 16
+  // characters, or of another form, was read as far as it went.
+  const std::string whole = brtl::upper(brtl::trim(hall_symbol));
+  if (whole.size() > 16) {
+    fail(" the Hall symbol '" + whole + "' is longer than its 16 characters");
+    return;
+  }
+  if (const std::string why = hall_form_fault(whole); !why.empty()) {
+    fail(" " + why);
+    return;
+  }
   const std::string text = brtl::adjustl(brtl::upper(brtl::pad(hall_symbol, 16)));
   int n = static_cast<int>(brtl::len_trim(text));
   auto ch = [&](int pos) { return pos >= 1 && pos <= 16 ? text[static_cast<std::size_t>(pos - 1)] : ' '; };
@@ -1067,8 +1148,10 @@ void get_so_from_hall(int& crystal_system_code, int& centre_code, int& lattice_c
       const char x = ch(c);
       if (x == ' ') continue;
       if (x == '-') { sign = -1; continue; }
-      const int val = (x >= '1' && x <= '5') ? sign * (x - '0') : 0;
-      if (comp < 3) V[static_cast<std::size_t>(comp)] = val;
+      if (x < '0' || x > '9') continue;  // the closing parenthesis
+      int val = x - '0';
+      while (c + 1 <= n && ch(c + 1) >= '0' && ch(c + 1) <= '9') val = 10 * val + (ch(++c) - '0');
+      if (comp < 3) V[static_cast<std::size_t>(comp)] = sign * val;
       ++comp;
       sign = 1;
     }

@@ -54,6 +54,9 @@ int find_hm(std::string_view symbol) {
 }
 
 int find_hall(std::string_view symbol) {
+  // A table Hall symbol holds at most 16 characters: a word that goes on
+  // past them is none of them ("P 31 2c (0 0 1) 2").
+  if (brtl::len_trim(symbol) > 16) return -1;
   const brtl::FString<16> key(symbol.substr(0, std::min<std::size_t>(16, symbol.size())));
   for (std::size_t i = 0; i < T::Spgr_Info.size(); ++i) {
     const auto& h = T::Spgr_Info[i].Symbol_Hall;
@@ -383,6 +386,14 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
   const std::string copy = symbol;
   if (Mode) route = brtl::upper(brtl::pad(Mode->substr(0, std::min<std::size_t>(3, Mode->size())), 3));
   const bool colon_in_gen = SpaceGen.find(':') != std::string_view::npos;
+  // A symbol is read whole: one longer than the 20 characters read here
+  // was cut to them and read as the group of its beginning.
+  const bool by_symbol = Mode ? (route == "HMS" || route == "HAL" || route == "ITC") : !Gen;
+  if (by_symbol && brtl::trim(SpaceGen).size() > 20) {
+    fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(SpaceGen)) +
+         "': it is longer than any symbol (20 characters)");
+    return;
+  }
 
   // Step 2: the table entry.
   int i = -1;
@@ -525,8 +536,10 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
     if (err_symm && !tab && !Mode) {
       // A word that is no symbol of the table and no Hall symbol either:
       // refused with it named.
-      const std::string why = lcode == 0 ? std::string("its first letter is no lattice (P, A, B, C, I, R, F)")
-                                         : std::string(brtl::trim(err_symm_mess.view()));
+      const std::string mess(brtl::trim(err_symm_mess.view()));
+      const std::string why = mess == "IBRAVL is Equal Zero" || (mess.empty() && lcode == 0)
+                                  ? std::string("its first letter is no lattice (P, A, B, C, I, R, F)")
+                                  : mess;
       fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(gen20)) +
            "': it is no Hermann-Mauguin symbol of the table and does not read as a Hall symbol" +
            (why.empty() ? std::string() : " (" + why + ")"));

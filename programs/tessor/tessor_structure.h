@@ -219,8 +219,15 @@ bool refused_for_number_only_file(std::string_view kind);
 // structure file is refused: it would hold another crystal.  A group or a
 // cell given anew ends it.
 void note_group_of_old_cell();
+// The same for the atoms of a structure with no group after a matrix of
+// |determinant| above 1: their coordinates stay those of the old cell (the
+// atoms of the added lattice points are not made), and while the cell is
+// the one noted and any atom noted is held unchanged, every structure file
+// is refused.  A cell given anew, or atoms that replace those noted, end it.
+void note_atoms_of_old_cell(float determinant);
 // True, with the refusal said and the run's request marked refused, while
-// the group noted is the structure's group in the cell noted.
+// the group noted is the structure's group in the cell noted (or the atoms
+// noted the structure's atoms in it).
 bool refused_for_group_of_old_cell(std::string_view kind);
 // Site multiplicity under the current space group (1 with no group).
 int site_multiplicity(const brtl::Vec3f& x);

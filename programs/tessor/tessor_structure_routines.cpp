@@ -358,13 +358,26 @@ bool refused_for_number_only_file(std::string_view kind) {
 
 namespace {
 // The group a change of cell left, and the cell it was left in.
+// What a change of cell left in the old cell: the group (and the atoms
+// with it), or, with no group, the atoms of a larger cell.  The atoms are
+// held as they stood then: the refusal ends when none of them is left.
 struct GroupOfOldCell {
   bool held = false;
+  bool group_kept = false;
   BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group{};
   std::string symbol;
   std::array<float, 6> cell{};
+  std::string determinant;
+  std::vector<std::pair<std::string, brtl::Vec3f>> atoms;
 };
 GroupOfOldCell group_of_old_cell;
+
+std::vector<std::pair<std::string, brtl::Vec3f>> current_atoms() {
+  std::vector<std::pair<std::string, brtl::Vec3f>> a;
+  for (int i = 1; i <= std::min(ATOM_COUNT, MAX_ATOMS); ++i)
+    a.emplace_back(ATOM_LABEL[static_cast<std::size_t>(i)].str(), ATOM_COORD[static_cast<std::size_t>(i)]);
+  return a;
+}
 
 std::array<float, 6> current_cell() {
   return {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
@@ -383,15 +396,39 @@ bool same_group(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& a,
 }  // namespace
 
 void note_group_of_old_cell() {
-  group_of_old_cell = {true, SPG, std::string(brtl::trim(SPG_SYMBOL.view())), current_cell()};
+  group_of_old_cell = {true, true, SPG, std::string(brtl::trim(SPG_SYMBOL.view())), current_cell(), {}, {}};
+}
+
+void note_atoms_of_old_cell(float determinant) {
+  group_of_old_cell = {true,
+                       false,
+                       {},
+                       {},
+                       current_cell(),
+                       std::string(brtl::trim(brtl::fmt::free_field(std::fabs(determinant), 8, 3))),
+                       current_atoms()};
 }
 
 bool refused_for_group_of_old_cell(std::string_view kind) {
   GroupOfOldCell& g = group_of_old_cell;
   if (!g.held) return false;
-  if (!SPGR_KNOWN || !same_group(g.group, SPG) || g.cell != current_cell()) {
-    g = {};  // a group or a cell given since
+  // Atoms of the old cell stay while any of them is held as it was noted.
+  auto old_atoms_held = [&] {
+    const auto now = current_atoms();
+    return std::any_of(g.atoms.begin(), g.atoms.end(),
+                       [&](const auto& a) { return std::find(now.begin(), now.end(), a) != now.end(); });
+  };
+  const bool given_since = g.cell != current_cell() || (g.group_kept && (!SPGR_KNOWN || !same_group(g.group, SPG))) ||
+                           (!g.group_kept && !old_atoms_held());
+  if (given_since) {
+    g = {};  // a group, a cell or atoms given since
     return false;
+  }
+  if (!g.group_kept) {
+    refuse_writer("The atoms were not turned with the cell (a cell of |determinant| " + g.determinant +
+                      " holds the atoms of its added lattice points, which no space group gives here)",
+                  kind, "structure in its cell");
+    return true;
   }
   refuse_writer("The space group " + g.symbol + " was not turned with the cell (no setting of the tables holds it in the new cell)",
                 kind, "structure in its cell");

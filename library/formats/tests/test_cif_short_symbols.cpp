@@ -74,6 +74,42 @@ TEST(CifShortSymbols, AnRSymbolOnACellOfNeitherAxesIsRefused) {
   EXPECT_EQ(h.spg.Multiplicity, 36);
 }
 
+// A symbol that names its axes is held against the cell: ":H" on a
+// rhombohedral cell was read as ":R" (or as the hexagonal group on the
+// rhombohedral cell), ":R" on a hexagonal cell as the rhombohedral group on
+// it.  Each is refused with its line and the reason; the axes the cell has
+// read as they always did.
+TEST(CifShortSymbols, AnRSymbolWhoseAxesTheCellContradictsIsRefused) {
+  const std::string rhombohedral = "5.12843 5.12843 5.12843 55.2874 55.2874 55.2874";
+  const std::string hexagonal = "4.7589 4.7589 12.991 90 90 120";
+  const struct {
+    std::string symbol, shown, cell, why;
+  } refused[] = {
+      {"R -3 c:H", "R -3 c:H", rhombohedral,
+       "names hexagonal axes (a = b, alpha = beta = 90, gamma = 120) but the cell is on rhombohedral axes"},
+      {"R-3c:H", "R-3c:H", rhombohedral, "names hexagonal axes"},
+      {"R 3 H", "R 3 :H", rhombohedral, "names hexagonal axes"},
+      {"R -3 c:R", "R -3 c:R", hexagonal,
+       "names rhombohedral axes (a = b = c, alpha = beta = gamma) but the cell is on hexagonal axes"},
+      {"R32:R", "R32:R", hexagonal, "names rhombohedral axes"},
+  };
+  for (const auto& c : refused) {
+    const Read r = read_text(short_symbols::cif({c.symbol, c.cell, false, {}}));
+    EXPECT_TRUE(err_form) << c.symbol << " read as " << r.spg.HM_Symbol.tstr() << " " << r.spg.Multiplicity;
+    EXPECT_NE(msg().find("line 8, the space group " + c.shown + " " + c.why), std::string::npos) << msg();
+    EXPECT_EQ(r.spg.Multiplicity, 0) << c.symbol;
+  }
+  const struct {
+    std::string symbol, cell;
+    int ops;
+  } read[] = {{"R -3 c:H", hexagonal, 36}, {"R-3c:R", rhombohedral, 12}, {"R 3 2:R", rhombohedral, 6}};
+  for (const auto& c : read) {
+    const Read r = read_text(short_symbols::cif({c.symbol, c.cell, false, {}}));
+    EXPECT_FALSE(err_form) << c.symbol << ": " << msg();
+    EXPECT_EQ(r.spg.Multiplicity, c.ops) << c.symbol;
+  }
+}
+
 // The QBF's spgr line takes the same symbols (the symmetry routines read
 // them), each as its spaced form.
 TEST(CifShortSymbols, TheQbfSpgrLineTakesShortSymbols) {

@@ -382,7 +382,7 @@ TEST(CifItems, ReadersAndTheirRules) {
   EXPECT_EQ(z, 4);
   first = 1;
   Read_CIF_HM_Symbol(t, first, last, hm);
-  EXPECT_EQ(brtl::trim_right(hm), "R -3 m");
+  EXPECT_EQ(brtl::trim_right(hm), "R -3 m:H");  // the axes it names are kept
   first = 1;
   Read_CIF_Hall_Symbol(t, first, last, hall);
   EXPECT_EQ(brtl::trim_right(hall), "-P 2ybc");  // unquoted
@@ -421,7 +421,7 @@ TEST(CifItems, ReadersAndTheirRules) {
   for (const auto& [value, symbol] : std::vector<std::pair<std::string, std::string>>{
            {"'P 21/c'", "P 21/c"}, {"P 21/c", "P 21/c"}, {"\"F m 3 m\"", "F m 3 m"}, {"'R -3 m R'", "R -3 m :R"},
            {"'R -3 m:R'", "R -3 m:R"}, {"'F d -3 m S'", "F d -3 m"}, {"'P n n n Z1'", "P n n n :1"},
-           {"'R -3 m H'", "R -3 m"}, {"'P 1 21/c 1' # comment", "P 1 21/c 1"}}) {
+           {"'R -3 m H'", "R -3 m :H"}, {"'P 1 21/c 1' # comment", "P 1 21/c 1"}}) {
     const auto s = text({"_symmetry_space_group_name_H-M " + value}, 80);
     first = 1;
     Read_CIF_HM_Symbol(s, first, 1, hm);

@@ -456,7 +456,7 @@ TEST(HallSymbols, EdgeCasesAndErrors) {
   EXPECT_EQ(lc, 0);
   get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 5");
   EXPECT_TRUE(err_symm);
-  EXPECT_EQ(err_symm_mess.tstr(), "");
+  EXPECT_EQ(err_symm_mess.tstr(), " the term '5' does not begin with a rotation order (1, 2, 3, 4 or 6)");
   EXPECT_EQ(n, 0);
   get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 2 2 2 2 2");  // five terms
   EXPECT_TRUE(err_symm);

@@ -132,6 +132,48 @@ TEST(ShortSymbols, AWordThatIsNoSymbolIsRefusedWithItNamed) {
   }
 }
 
+// The Hall reader passed over what it did not know (a digit after a screw
+// digit, a translation letter twice, a character after the lattice letter,
+// text after the origin shift, what lies past its 16 characters), so these
+// words were read as groups.  Each is refused with the word and the reason.
+TEST(ShortSymbols, AWordAHallSymbolCannotHoldIsRefusedWithTheReason) {
+  const struct {
+    const char* word;
+    const char* why;
+  } cases[] = {
+      {"P 3121x", "the term '3121X' holds a digit '2'"},
+      {"R-3cc2", "the lattice letter is followed by '-'"},
+      {"R -3cc2", "the term '-3CC2' holds the translation 'C' twice"},
+      {"P 2yq", "the term '2YQ' holds 'Q', which no Hall symbol holds"},
+      {"P 2xy", "the term '2XY' holds two axis symbols"},
+      {"P 44 2", "the screw digit of the term '44' does not fit"},
+      {"P 61 2 (0 0 -1)x", "the origin shift '(0 0 -1)' is not three whole numbers"},
+      {"P 61 2 (0 0 1 1)", "the origin shift '(0 0 1 1)' is not three whole numbers"},
+      {"P 61 2 (0 x -1)", "the origin shift '(0 X -1)' is not three whole numbers"},
+      {"P 31 2c (0 0 1) 2", "longer than its 16 characters"},
+      {"-P 2ac 2n 3 4 (0 0 1)", "longer than any symbol"},
+      {"P 2ac 2ab 4 4 4 4 4x", "longer than its 16 characters"},
+  };
+  for (const auto& c : cases) {
+    SPACE_GROUP_TYPE g;
+    Set_SpaceGroup(c.word, g);
+    EXPECT_TRUE(err_symm) << c.word << " gave " << g.HM_Symbol.tstr() << " " << g.Hall_Symbol.tstr() << " "
+                          << g.Multiplicity;
+    if (!err_symm) continue;
+    const std::string why = err_symm_mess.tstr();
+    EXPECT_NE(why.find("'" + std::string(c.word) + "'"), std::string::npos) << why;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.word << ": " << why;
+    EXPECT_EQ(g.Multiplicity, 0) << c.word;
+  }
+  // Hall symbols as they are written keep reading, blanks around them too.
+  for (const char* word : {" P 31 2c (0 0 1) ", "-I 4bd 2", "P 2yb", "P 3 2\"", "-P 2ac 2n"}) {
+    SPACE_GROUP_TYPE g;
+    Set_SpaceGroup(word, g);
+    EXPECT_FALSE(err_symm) << word << ": " << err_symm_mess.tstr();
+    EXPECT_GT(g.Multiplicity, 0) << word;
+  }
+}
+
 // A short form that two table symbols share names both: a table whose row
 // of P 3 2 1 is spelled "P 31 2" (it and P 3 1 2 lose their blanks to
 // "P312") shows the rule.

@@ -315,7 +315,7 @@ TEST_F(GavotteTest, MapFileSpaceGroupThatBuildsNoGroupIsRefusedWithItsLine) {
     std::string symbol;
     int multiplicity;  // 0: refused
   } cases[] = {
-      {"F m \xE2\x88\x92" "3 m", 0}, {"Q 9", 0}, {"F m - m", 0},
+      {"F m \xE2\x88\x92" "3 m", 0}, {"Q 9", 0}, {"F m - m", 0}, {"P 3121x", 0},
       {"F m -3 m", 192}, {"Fm-3m", 192}, {"-F 4 2 3", 192}, {"225", 192},
   };
   for (const auto& c : cases) {

@@ -403,6 +403,7 @@ void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
   const bool atoms = nb_atoms > 0 && !atoms_moved;
   const bool group = had_group && !group_turned;
   if (group) note_group_of_old_cell();
+  else if (atoms) note_atoms_of_old_cell(transf_matrix_det);
   // FIND_NEW_GROUP said it of a group of |determinant| 1.
   const bool tell_group = group && !matrix_moves_group();
   if (!atoms && !tell_group) return;

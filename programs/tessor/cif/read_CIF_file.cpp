@@ -267,14 +267,13 @@ void WRITE_EXTRACTED_CIF_PARAMETER(std::string_view item, std::string_view file,
 namespace {
 
 // Steps of the space-group symbol before the symmetry routines see it: the
-// doubled colon of a rhombohedral choice and the hexagonal suffix (the
-// default axes).  Origin and axis choices (":1", ":2", ":R") are kept; a
-// symbol written without its blanks ("P21/c", "R-3c") is read as such by
-// the symmetry routines.
+// doubled colon of a rhombohedral choice.  Origin and axis choices (":1",
+// ":2", ":H", ":R") are kept (the hexagonal axes a symbol names are held
+// against the file's cell); a symbol written without its blanks ("P21/c",
+// "R-3c") is read as such by the symmetry routines.
 std::string prepared_symbol(std::string s) {
   s = std::string(brtl::trim(s));
   if (std::size_t p = s.find("::R"); p != std::string::npos) s.replace(p, 3, ":R");
-  if (std::size_t p = s.find(":H"); p != std::string::npos) s = std::string(brtl::trim_right(s.substr(0, p)));
   return s;
 }
 
@@ -356,6 +355,23 @@ CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text, const std::array<float, 6>*
         sym.fault = text.file + ", line " + std::to_string(at + 1) + ", " + std::string(tag) + ": " + why;
         break;
       }
+  }
+  // A symbol that reads as no group, with no operators to build one from:
+  // refused by its line with the symmetry routines' reason (the group was
+  // left unknown, unseen).
+  if (BRTL_Crystallographic_Symmetry::err_symm && sym.fault.empty() && sym.operators.empty()) {
+    const std::string why(brtl::trim(BRTL_Crystallographic_Symmetry::err_symm_mess.view()));
+    sym.fault = text.file + ": " + why;
+    const bool by_hm = !sym.hm.empty();
+    for (std::string_view tag : by_hm ? std::vector<std::string_view>{"_symmetry_space_group_name_H-M",
+                                                                      "_space_group_name_H-M_alt"}
+                                      : std::vector<std::string_view>{"_symmetry_space_group_name_Hall",
+                                                                      "_space_group_name_Hall"})
+      if (const int at = CIF_ITEM_LINE(text, tag); at >= 0) {
+        sym.fault = text.file + ", line " + std::to_string(at + 1) + ", " + std::string(tag) + ": " + why;
+        break;
+      }
+    sym.group = BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE{};
   }
   BRTL_Crystallographic_Symmetry::init_err_symm();
   return sym;

@@ -223,6 +223,46 @@ TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
       << r.screen;
 }
 
+// With no group, a matrix of |determinant| above 1 leaves the atoms in the
+// old cell (those of the added lattice points are not made): the CIF, INS,
+// PCR and QBF were written with them in the new cell, another crystal.
+// Each structure file is refused with the reason while those atoms stand
+// in that cell; a cell given anew, or atoms that replace them, end it.
+TEST_F(MatrixAtoms, ALargerCellWithNoGroupRefusesTheStructureFiles) {
+  const std::string start = ";CELL 4 5 6 90 90 90;ATOM C1 C 0.1 0.2 0.3;ATOM O1 O 0.4 0.1 0.2;MATRIX 2 0 0 0 1 0 0 0 1;";
+  const auto r = tessor_test::run_tessor(
+      {start + "CREATE_CIF FILE=W.cif;CREATE_INS FILE=W.ins;CREATE_PCR FILE=W.pcr;CREATE_QBF FILE=W.qbf;"});
+  EXPECT_NE(r.screen.find("  !! |determinant| 2.000 above 1: the atoms keep their coordinates and displacement terms "
+                          "of the old cell\n"),
+            std::string::npos)
+      << r.screen;
+  for (const char* kind : {"CIF", "INS", "PCR", "QBF"})
+    EXPECT_NE(r.screen.find("  The atoms were not turned with the cell (a cell of |determinant| 2.000 holds the atoms "
+                            "of its added lattice points, which no space group gives here), and a\n    " +
+                            std::string(kind) + " file holds a structure in its cell : CREATE_" + kind +
+                            " can not be performed !\n"),
+              std::string::npos)
+        << kind << "\n" << r.screen;
+  for (const char* file : {"W.CIF", "W.INS", "W.PCR", "W.QBF"}) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  // The cell given back, or the atoms given anew in the new cell: written.
+  for (const std::string then : {std::string("CELL 4 5 6 90 90 90;"), std::string("READ_CIF n.cif;")}) {
+    tessor_test::write_file("n.cif",
+                            "data_n\n_cell_length_a 8\n_cell_length_b 5\n_cell_length_c 6\n_cell_angle_alpha 90\n"
+                            "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+                            "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                            "_atom_site_fract_y\n_atom_site_fract_z\nC1 C 0.05 0.2 0.3\n");
+    std::filesystem::remove("W.CIF");
+    const auto s = tessor_test::run_tessor({start + then + "CREATE_CIF FILE=W.cif;"});
+    EXPECT_EQ(s.screen.find("can not be performed"), std::string::npos) << then << "\n" << s.screen;
+    EXPECT_TRUE(std::filesystem::exists("W.CIF")) << then;
+  }
+  // A matrix of |determinant| 1 turns the atoms: nothing refused.
+  const auto t = tessor_test::run_tessor(
+      {";CELL 4 5 6 90 90 90;ATOM C1 C 0.1 0.2 0.3;MATRIX 0 1 0 0 0 1 1 0 0;CREATE_CIF FILE=W1.CIF;"});
+  EXPECT_EQ(t.screen.find("can not be performed"), std::string::npos) << t.screen;
+  EXPECT_TRUE(std::filesystem::exists("W1.CIF"));
+}
+
 // The coordinates' deviations go with them: those of a new coordinate that
 // is a multiple of one old coordinate follow it, those of one made of
 // several are not known (no covariances are held); a matrix that leaves the

@@ -117,7 +117,8 @@ TEST(ShortSymbols, ARefusedSymbolSaysWhyAndWhatStays) {
   const auto r = run_tessor({";SPGR P21/c;SPGR Pxyz;CREATE_CIF FILE=W.CIF;"});
   EXPECT_NE(r.screen.find("   >>> Erroneous space group !!!\n"
                           "       Invalid space group symbol 'PXYZ': it is no Hermann-Mauguin symbol of the table "
-                          "and does not read as a Hall symbol\n"
+                          "and does not read as a Hall symbol (the lattice letter is followed by 'X' where a "
+                          "blank must stand)\n"
                           "       The space group P 21/c given before stays in force.\n"),
             std::string::npos)
       << r.screen;
@@ -143,4 +144,71 @@ TEST(ShortSymbols, ACifRSymbolOnACellOfNeitherAxesIsRefused) {
             std::string::npos)
       << r.screen;
   EXPECT_EQ(written_operators(read_file("W.CIF")).size(), 4u);
+}
+
+// A CIF whose symbol names its axes on a cell of the other axes: ":H" on a
+// rhombohedral cell was read as ":R", ":R" on a hexagonal cell as the
+// rhombohedral group on it.  Refused with the file, the line and the
+// reason; the job keeps what it had.  The axes the cell has still read.
+TEST(ShortSymbols, ACifRSymbolWhoseAxesTheCellContradictsIsRefused) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  const std::string rhombohedral = "5.12843 5.12843 5.12843 55.2874 55.2874 55.2874";
+  const std::string hexagonal = "4.7589 4.7589 12.991 90 90 120";
+  const struct {
+    std::string symbol, cell, why;
+  } refused[] = {
+      {"R -3 c:H", rhombohedral,
+       "the space group R -3 c:H names hexagonal axes (a = b, alpha = beta = 90, gamma = 120) but the cell is on "
+       "rhombohedral axes (a = b = c, alpha = beta = gamma): the symbol and the cell give two crystals"},
+      {"R-3c:R", hexagonal,
+       "the space group R-3c:R names rhombohedral axes (a = b = c, alpha = beta = gamma) but the cell is on "
+       "hexagonal axes (a = b, alpha = beta = 90, gamma = 120): the symbol and the cell give two crystals"},
+  };
+  for (const auto& c : refused) {
+    clear_folder_but("");
+    write_file("c.cif", short_symbols::cif({c.symbol, c.cell, false, {}}));
+    const auto r = run_tessor({";SPGR P 21/c;READ_CIF c.cif;CREATE_CIF FILE=W.CIF;"});
+    EXPECT_NE(r.screen.find("    !! c.cif, line 8, _symmetry_space_group_name_H-M: " + c.why), std::string::npos)
+        << c.symbol << "\n" << r.screen;
+    EXPECT_EQ(written_operators(read_file("W.CIF")).size(), 4u) << c.symbol;
+  }
+  const struct {
+    std::string symbol, cell;
+    std::size_t ops;
+  } read[] = {{"R -3 c:H", hexagonal, 36}, {"R -3 c:R", rhombohedral, 12}};
+  for (const auto& c : read) {
+    clear_folder_but("");
+    write_file("c.cif", short_symbols::cif({c.symbol, c.cell, false, {}}));
+    const auto r = run_tessor({";READ_CIF c.cif;CREATE_CIF FILE=W.CIF;"});
+    brtl_test::expect_clean_run(r, {"c.cif"});
+    EXPECT_EQ(written_operators(read_file("W.CIF")).size(), c.ops) << c.symbol << "\n" << r.screen;
+  }
+}
+
+// A word with what a Hall symbol cannot hold, typed or in a CIF, was read
+// as some group (P 3121x as P 31, R-3cc2 as a group of 9 operators): it is
+// refused with the reason, and the group before stays.
+TEST(ShortSymbols, ASymbolAHallSymbolCannotHoldIsRefused) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  clear_folder_but("");
+  const auto r = run_tessor({";SPGR P 21/c;SPGR P 3121x;CREATE_CIF FILE=W.CIF;"});
+  EXPECT_NE(r.screen.find("   >>> Erroneous space group !!!\n"
+                          "       Invalid space group symbol 'P 3121X': it is no Hermann-Mauguin symbol of the table "
+                          "and does not read as a Hall symbol (the term '3121X' holds a digit '2' after its rotation "
+                          "order and screw digit)\n"
+                          "       The space group P 21/c given before stays in force.\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(written_operators(read_file("W.CIF")).size(), 4u);
+  clear_folder_but("");
+  write_file("c.cif", short_symbols::cif({"R-3cc2", "4.7589 4.7589 12.991 90 90 120", false, {}}));
+  const auto s = run_tessor({";SPGR P 21/c;READ_CIF c.cif;CREATE_CIF FILE=W.CIF;"});
+  EXPECT_NE(s.screen.find("  !! c.cif, line 8, _symmetry_space_group_name_H-M: Invalid space group symbol 'R-3cc2': "
+                          "it is no Hermann-Mauguin symbol of the table and does not read as a Hall symbol (the "
+                          "lattice letter is followed by '-' where a blank must stand); the file is not read !!"),
+            std::string::npos)
+      << s.screen;
+  EXPECT_EQ(written_operators(read_file("W.CIF")).size(), 4u) << s.screen;
 }
