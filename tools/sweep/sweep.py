@@ -2661,10 +2661,11 @@ RUN_OWN = re.compile(r"(?i)(?:runs?|starts?|started|launch(?:es|ed)?|sessions?)
                      r"\b(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun)[a-z]*\b|\b(?:date|time|elapsed|cpu)\b")
 
 
-# A numbered entry of a menu's list of the files opened before ("1. nacl.xy",
-# "2. <Empty>"): the second run's list holds what the first run opened, by
-# design, and its entries move down.
-REMEMBERED = re.compile(r'\bmenutext\b[^\n]*\btext="\d+\. ')
+# The transcript's lines of the menus' state ("menu window=0 id=40038
+# enabled=0", "menutext ... text=\"1. nacl.xy\""): ids and entries of the
+# program's menus, not values; a list of the files opened before holds the
+# first run's file on the second run, by design, its entries moved down.
+MENU_STATE = re.compile(r'^\s*(?:menu|menutext)\b')
 
 
 def numbers_changed(text, first, other):
@@ -2674,12 +2675,12 @@ def numbers_changed(text, first, other):
     "".  Left out: the lines that hold dates, times or run counters, and
     those whose numbers differ between the first run and the unvaried run
     of another folder (`other`: random draws), with the lines of their
-    form, and the numbered entries of a menu of files opened before."""
+    form, and the lines of the menus' state."""
     import difflib
 
     def numbered(t):
         return [ln for ln in t.splitlines() if NUMBER.search(ln) and not TIME_LIKE.search(ln)
-                and not RUN_OWN.search(ln) and not REMEMBERED.search(ln)]
+                and not RUN_OWN.search(ln) and not MENU_STATE.search(ln)]
     got, want = numbered(text), numbered(first)
 
     def pairs(a, b):

@@ -1629,7 +1629,8 @@ class PlantedFaults(unittest.TestCase):
             'echo "status part=0 text=\\"density $d\\"" >> "$BRTL_KIT_TRANSCRIPT"'
         self.assertEqual(self.judged(shown, "!again", self.windowed), ["again-changed"])
         recent = '[ -e a.dat ] && n=2 || n=1; ' + save + \
-            'echo "menutext window=0 id=4003$n text=\\"$n. <Empty>\\"" >> "$BRTL_KIT_TRANSCRIPT"'
+            'echo "menutext window=0 id=4003$n text=\\"$n. <Empty>\\"" >> "$BRTL_KIT_TRANSCRIPT"; ' + \
+            'echo "menu window=0 id=4006$n enabled=0" >> "$BRTL_KIT_TRANSCRIPT"'
         self.assertEqual(self.judged(recent, "!again", self.windowed), [])
         # the fixture's saves of the job it opened over the file it read are
         # made by both runs done twice, and by no other variant: a program
