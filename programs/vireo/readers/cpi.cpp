@@ -48,7 +48,7 @@ void data_cpi() {
     return cpi_problem("Vireo message: " + file, "! THmin <= THmax !", " => Problem: ! THmin <= THmax !");
   if (!number_line(step_x)) return read_error(": line 4 (2theta_step)");
   const double steps = BRTL_Diffraction_Patterns::Constant_Step_Steps(first_x, step_x, last_x);
-  if (!std::isfinite(steps) || steps > static_cast<double>(vp::Max_Points)) {
+  if (!std::isfinite(steps) || std::floor(steps) > static_cast<double>(vp::Max_Points)) {
     int m = vp::Max_Points;
     vp::nombre_de_points[p - 1] = m;
     increase_maxpoints(m);

@@ -36,7 +36,7 @@ bool scan_points(bool check_order, int& count, const std::string& order_log = " 
     return false;
   }
   const double steps = BRTL_Diffraction_Patterns::Constant_Step_Steps(first_x, step_x, last_x);
-  if (!std::isfinite(steps) || steps > static_cast<double>(vp::Max_Points)) {
+  if (!std::isfinite(steps) || std::floor(steps) > static_cast<double>(vp::Max_Points)) {
     int m = vp::Max_Points;
     vp::nombre_de_points[n - 1] = m;
     increase_maxpoints(m);
@@ -158,7 +158,7 @@ void lecture_fichier_instrm4() {
     return header_error(" Error reading the \"2Theta_min step 2Theta_max\" line");
   if (!two_theta_range()) return;
   const double steps = BRTL_Diffraction_Patterns::Constant_Step_Steps(first_x, step_x, last_x);
-  if (!std::isfinite(steps) || steps > static_cast<double>(vp::Max_Points)) {
+  if (!std::isfinite(steps) || std::floor(steps) > static_cast<double>(vp::Max_Points)) {
     int m = std::isfinite(steps) && steps < 2.0e9 ? brtl::int_trunc(steps) : vp::Max_Points + 1;
     increase_maxpoints(m);
     return;
