@@ -692,7 +692,21 @@ void build_body(Loaded& d) {
   }
   if (any_button) outer->addLayout(buttons);
   else delete buttons;
-  if (d.spec.width > 0 && d.spec.height > 0) d.body->setMinimumSize(d.spec.width, d.spec.height);
+  if (d.spec.width > 0 && d.spec.height > 0) {
+    d.body->setMinimumSize(d.spec.width, d.spec.height);
+  } else {
+    // A dialog sized as its fields need holds its placed fields too (they
+    // stand outside the form's layout): a window with such a dialog is as
+    // large as they are, or scrolls on a smaller screen, and a drawing
+    // area that fills its dialog is never cut at the window's edges.
+    QRect placed;
+    for (const Field& f : d.spec.fields)
+      if (f.width > 0)
+        if (QWidget* w = d.fields[f.id].widget) placed |= w->geometry();
+    if (placed.isValid())
+      d.body->setMinimumSize(std::max(d.body->minimumWidth(), placed.right() + 1),
+                             std::max(d.body->minimumHeight(), placed.bottom() + 1));
+  }
   std::vector<std::pair<QPointer<QWidget>, QRect>> filling;
   for (const Field& f : d.spec.fields)
     if (f.fill && f.width > 0)

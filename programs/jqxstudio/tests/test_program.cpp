@@ -26,6 +26,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QCloseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace {
@@ -721,6 +724,57 @@ TEST_F(Program, TheDrawingAreaFillsTheWindow) {
   EXPECT_EQ(drawing_area.right(), drawing_room.right());
   EXPECT_EQ(drawing_area.bottom(), drawing_room.bottom());
   EXPECT_GT(drawing_room.width(), 742);
+}
+
+// The drawing area as the user sees it: whole inside the window (mapped
+// to the visible part of the window's content), or, on a screen too small
+// for the panel, in a content that scrolls to it.  The panel's drawing
+// area is a placed field (742 x 504 at the least), which the window's size
+// "as the fields need" left out: on a 1024 x 768 screen, and on a
+// 2048 x 1536 screen Qt scales twice, the window stayed 682 x 512 and the
+// picture was cut at its right and bottom edges, off its centre.
+struct Sight {
+  QRect area, visible;
+  bool scrolls = false;
+};
+Sight drawing_sight;
+bool sight_taken = false;
+
+void see_drawing_area(const std::string&) {
+  if (sight_taken) return;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    for (QWidget* w : t->findChildren<QWidget*>())
+      if (w->property("kit_dialog").toInt() == 101 && w->property("kit_field").toInt() == 1001 && w->isVisible()) {
+        QScrollArea* content = nullptr;
+        for (QWidget* p = w->parentWidget(); p && !content; p = p->parentWidget()) content = qobject_cast<QScrollArea*>(p);
+        if (!content) continue;
+        QWidget* port = content->viewport();
+        drawing_sight.area = QRect(w->mapTo(port, QPoint(0, 0)), w->size());
+        drawing_sight.visible = port->rect();
+        drawing_sight.scrolls = content->horizontalScrollBar()->maximum() > 0 || content->verticalScrollBar()->maximum() > 0;
+        sight_taken = true;
+      }
+}
+
+TEST_F(Program, TheDrawingAreaIsWholeInTheWindow) {
+  if (QApplication::platformName() != "xcb") GTEST_SKIP() << "runs on an X display (CTest: *_on_display)";
+  sight_taken = false;
+  kit::test::set_failure_hook(see_drawing_area);
+  choose(40009);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  ASSERT_TRUE(sight_taken);
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  // A screen of 1024 x 768 (logical pixels) has room for the panel and the
+  // window's bars: nothing scrolls there.
+  if (screen.width() >= 1024 && screen.height() >= 768) EXPECT_FALSE(drawing_sight.scrolls);
+  if (!drawing_sight.scrolls)
+    EXPECT_TRUE(drawing_sight.visible.contains(drawing_sight.area))
+        << "drawing area " << drawing_sight.area.x() << "," << drawing_sight.area.y() << " "
+        << drawing_sight.area.width() << "x" << drawing_sight.area.height() << " in "
+        << drawing_sight.visible.width() << "x" << drawing_sight.visible.height();
+  EXPECT_GE(drawing_sight.area.width(), 742);
+  EXPECT_GE(drawing_sight.area.height(), 504);
 }
 
 }  // namespace
