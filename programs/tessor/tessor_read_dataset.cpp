@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "BRTL_Crystallographic_Symmetry_laue.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_bounds.h"
 #include "brtl_units.h"
 #include "brtl_format.h"
@@ -26,18 +27,56 @@ namespace fmt = brtl::fmt;
 
 namespace {
 
-// The 32 crystallographic point groups as scaling listings write them
-// (the library's names, and the trigonal ones of the other setting, 321,
-// 3m1, -3m1), with the setting of a trigonal group after it ("-3(H)").
-bool crystal_point_group(std::string_view pg) {
-  for (std::string_view setting : {"(H)", "(R)"})
-    if (pg.size() > setting.size() && pg.substr(pg.size() - setting.size()) == setting) {
-      pg.remove_suffix(setting.size());
+// Empty when `pg` is one of the 32 crystallographic point groups as
+// scaling listings write them (the library's names, and the trigonal ones
+// of the other setting, 321, 3m1, -3m1), a trigonal one with its setting
+// after it ("-3(H)"); else what is wrong with it.
+std::string point_group_fault(std::string_view pg) {
+  std::string_view setting;
+  for (std::string_view s : {"(H)", "(R)"})
+    if (pg.size() > s.size() && pg.substr(pg.size() - s.size()) == s) {
+      setting = s;
+      pg.remove_suffix(s.size());
       break;
     }
+  bool known = pg == "321" || pg == "3m1" || pg == "-3m1";
   for (const auto& g : BRTL_Crystallographic_Symmetry::Point_Group_Names)
-    if (pg == brtl::trim(g.view())) return true;
-  return pg == "321" || pg == "3m1" || pg == "-3m1";
+    if (pg == brtl::trim(g.view())) known = true;
+  if (!known) return "is none of the 32 point groups";
+  if (!setting.empty() && pg[0] != '3' && pg.substr(0, 2) != "-3")
+    return "is no trigonal point group, which alone has the setting " + std::string(setting);
+  return {};
+}
+
+// The space-group symbol of import.cif made of the lattice letter of the
+// cell and the listing's point group: the trigonal groups "3(H)", "-3(H)",
+// "-31m" and "-3m1" give "L 3"; the others follow the letter, a trigonal
+// setting written as the symbol readers take it ("-3m(H)" gives "R-3m:H",
+// which "R-3m(H)" did not read back).  Empty without a lattice letter (the
+// group held stays).
+std::string listing_symbol(std::string_view lattice, std::string_view pg) {
+  if (lattice.size() != 1 || std::string_view("PABCIFR").find(lattice[0]) == std::string_view::npos) return {};
+  const std::string lat(lattice);
+  if (begins(pg, "3(H)") || begins(pg, "-3(H)") || begins(pg, "-31m") || begins(pg, "-3m1")) return lat + " 3";
+  std::string s = lat + std::string(pg);
+  for (const char* setting : {"(H)", "(R)"})
+    if (s.size() > 3 && s.compare(s.size() - 3, 3, setting) == 0) s.replace(s.size() - 3, 3, std::string(":") + setting[1]);
+  return s;
+}
+
+// Empty when `symbol` reads as a space group; else the reader's reason.
+// The symmetry reader's error state is left as it was.
+std::string symbol_fault(const std::string& symbol) {
+  namespace cs = BRTL_Crystallographic_Symmetry;
+  const bool was = cs::err_symm;
+  const brtl::Message was_mess = cs::err_symm_mess;
+  cs::SPACE_GROUP_TYPE g;
+  cs::Set_SpaceGroup(symbol, g);
+  std::string why = cs::err_symm ? std::string(brtl::trim(cs::err_symm_mess.view())) : std::string();
+  if (cs::err_symm && why.empty()) why = "it reads as no space group";
+  cs::err_symm = was;
+  cs::err_symm_mess = was_mess;
+  return why;
 }
 
 // The part of a data-set name before "_0M.P4P" or ".P4P" (searched in upper
@@ -192,6 +231,7 @@ void READ_SADABS_FILE() {
   kept.keep(ABS_RINT).keep(ABS_RINT_3S).keep(RAW_FILE_NAMES).keep(SCAN_COUNT).keep(SCAN_USED).keep(SCAN_0M);
   bool bad = false;
   int line_no = 0;
+  int point_group_line = 0;
   auto num = [&](std::string_view text, float& v, std::string_view label) {
     if (number_in(text, v)) return true;
     if (!bad) bad_number(name, line_no, label);
@@ -285,10 +325,11 @@ void READ_SADABS_FILE() {
     if ((tw && begins(L, "Equivalent reflections defined according to point group")) ||
         (!tw && begins(L, "Equivalent reflections defined by point group") && contains(L, "for scaling"))) {
       const std::string pg(brtl::trim(ABS_POINT_GROUP.view()));
-      if (!pg.empty() && pg != "?" && !crystal_point_group(pg)) {
-        if (!bad) bad_value(name, line_no, "point group", "'" + brtl::bounds::shown_word(pg) + "' is none of the 32 point groups");
+      if (const std::string fault = pg.empty() || pg == "?" ? std::string() : point_group_fault(pg); !fault.empty()) {
+        if (!bad) bad_value(name, line_no, "point group", "'" + brtl::bounds::shown_word(pg) + "' " + fault);
         bad = true;
       }
+      point_group_line = line_no;
     }
     if (begins(L, "Reading file")) {
       if (reading >= MAX_DATA_SCANS) {
@@ -423,13 +464,22 @@ void READ_SADABS_FILE() {
   // leaves the group held.
   ABS_POINT_GROUP = brtl::adjustl(ABS_POINT_GROUP.view());
   const std::string pg = ABS_POINT_GROUP.tstr();
-  const std::string lat(CIF_HM_SYMBOL.view().substr(0, 1));
   if (pg != "?" && !pg.empty()) {
-    if (begins(pg, "3(H)") || begins(pg, "-3(H)") || begins(pg, "-31m") || begins(pg, "-3m1")) {
-      CRYSTAL_SYSTEM = "trigonal";
-      CIF_HM_SYMBOL = lat + " 3";
-    } else {
-      CIF_HM_SYMBOL = lat + pg;
+    if (begins(pg, "3(H)") || begins(pg, "-3(H)") || begins(pg, "-31m") || begins(pg, "-3m1")) CRYSTAL_SYSTEM = "trigonal";
+    // A point group that makes no group with the cell's lattice (a data set
+    // of an R cell scaled in 2/m) leaves the group held, with a word:
+    // import.cif held 'R2/m', which no reader takes.
+    const std::string lat(CIF_HM_SYMBOL.view().substr(0, 1));
+    if (const std::string symbol = listing_symbol(lat, pg); !symbol.empty()) {
+      if (const std::string why = symbol_fault(symbol); why.empty()) {
+        CIF_HM_SYMBOL = symbol;
+      } else {
+        WRITE_INFO("");
+        WRITE_INFO("  !! " + ABS_FILE_NAME.tstr() + ", line " + std::to_string(point_group_line) + ": point group " + pg +
+                   " makes no space group with the lattice " + lat + " of the cell (" + why + "); the space group stays " +
+                   CIF_HM_SYMBOL.tstr() + " !!");
+        WRITE_INFO("");
+      }
     }
   }
   auto t_text = [&](float v) { return transmission_read ? F(v, 8, 4) : absent; };

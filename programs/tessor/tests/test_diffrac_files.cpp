@@ -1280,6 +1280,49 @@ TEST_F(Diffrac, SadabsCheckedAbsentAndWrittenValues) {
     EXPECT_TRUE(has(s.text(), "' is none of the 32 point groups; the file is not read !!")) << pg << s.text();
     EXPECT_EQ(CIF_HM_SYMBOL.tstr(), held) << pg;
   }
+  // With the R lattice of the cell the point group makes the symbol of
+  // import.cif: a trigonal setting is written as readers take it (":H",
+  // ":R"; "R-3m(H)" read back as no group); a setting after a group that is
+  // not trigonal ("-1(H)": import.cif held 'R-1(H)', which tessor refused
+  // to read) refuses the listing, and a point group that makes no group
+  // with the lattice ("2/m": 'R2/m') leaves the group held, with a word.
+  const struct {
+    const char* pg;
+    const char* symbol;  // nullptr: refused with `why`
+    const char* why;
+  } on_r[] = {{"-3(H)", "R 3", ""},
+              {"-3m(H)", "R-3m:H", ""},
+              {"32(R)", "R32:R", ""},
+              {"3", "R3", ""},
+              {"-1", "R-1", ""},
+              {"-1(H)", nullptr, "' is no trigonal point group, which alone has the setting (H)"},
+              {"2/m", "R -3", "twin.abs, line 5: point group 2/m makes no space group with the lattice R of the cell "
+                              "(Invalid space group symbol 'R2/m'"},
+              {"4/mmm", "R -3", "twin.abs, line 5: point group 4/mmm makes no space group with the lattice R of the cell "
+                                "(Invalid space group symbol 'R4/mmm'"}};
+  for (const auto& c : on_r) {
+    reset();
+    P4P_FILE_NAME = "twin.p4p";
+    TWINABS_MODE = true;
+    CIF_HM_SYMBOL = "R -3";
+    std::string varied = twin;
+    varied.replace(varied.find("-3(H)"), 5, c.pg);
+    tessor_test::write_file("twin.abs", varied);
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+    if (c.symbol) {
+      EXPECT_FALSE(ABS_FILE_REFUSED) << c.pg << s.text();
+      EXPECT_EQ(CIF_HM_SYMBOL.tstr(), c.symbol) << c.pg;
+      if (*c.why) EXPECT_TRUE(has(s.text(), std::string(c.why) + ": it is no Hermann-Mauguin symbol")) << s.text();
+      if (*c.why) EXPECT_TRUE(has(s.text(), "); the space group stays R -3 !!")) << s.text();
+      if (!*c.why) EXPECT_FALSE(has(s.text(), "!!")) << s.text();
+    } else {
+      EXPECT_TRUE(has(s.text(), std::string("twin.abs, line 5: point group: '") + c.pg + c.why))
+          << c.pg << s.text();
+      EXPECT_TRUE(ABS_FILE_REFUSED) << c.pg;
+      EXPECT_EQ(CIF_HM_SYMBOL.tstr(), "R -3") << c.pg;
+    }
+  }
   // A sign pasted into the heading of the fraction table ("N(1 \xC3\x85)")
   // hid the table, and the fractions went missing from the listing without
   // a word: the heading is refused with its line.
