@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "brtl_wide.h"
+
 #ifdef _OPENMP
 #include <omp.h>
 #endif
@@ -169,10 +171,10 @@ void last_stage(float* re, float* im, std::size_t G, const GroupTwiddles& W) {
 
 // One axis of length n = 2^m on n rows of w runs (row i at i*w): radix-4
 // stages, a radix-2 stage first for odd m.
-// Compiled also for AVX2 where the processor has it (the same operations in
-// wider registers: the results do not change).
-__attribute__((target_clones("avx2", "default")))
-void axis_passes(float* re, float* im, int n, int m, std::size_t w, const GroupTwiddles& W) {
+// Compiled also for AVX2, the wide road taken where the processor has it
+// (the same operations in wider registers: the results do not change).
+__attribute__((always_inline)) inline void axis_passes_on(float* re, float* im, int n, int m, std::size_t w,
+                                                          const GroupTwiddles& W) {
   std::size_t s = n, G = 1;
   if (m & 1) {
     const std::size_t h = n / 2;
@@ -206,6 +208,16 @@ void axis_passes(float* re, float* im, int n, int m, std::size_t w, const GroupT
         kernel(r0, i0, r1, i1, r2, i2, r3, i3, qw, Twiddles{W.c1[g], W.s1[g], W.c2[g], W.s2[g], W.c3[g], W.s3[g]});
     }
   }
+}
+BRTL_WIDE_TARGET __attribute__((flatten)) void axis_passes_wide(float* re, float* im, int n, int m, std::size_t w,
+                                                                const GroupTwiddles& W) {
+  axis_passes_on(re, im, n, m, w, W);
+}
+void axis_passes(float* re, float* im, int n, int m, std::size_t w, const GroupTwiddles& W) {
+  if (brtl::wide_road())
+    axis_passes_wide(re, im, n, m, w, W);
+  else
+    axis_passes_on(re, im, n, m, w, W);
 }
 
 std::vector<std::int64_t> bit_reversal(int m) {
@@ -243,7 +255,7 @@ typedef float v8 __attribute__((vector_size(32)));
 
 // Vectors go in and out by reference: a 32-byte vector returned by value from
 // a function without the AVX target changes the calling convention, which
-// clang refuses inside the avx2 clones.
+// clang refuses inside the functions of the wide road.
 __attribute__((always_inline)) inline void load8(v8& v, const float* p) { std::memcpy(&v, p, sizeof v); }
 
 __attribute__((always_inline)) inline void store8(float* p, const v8& v) { std::memcpy(p, &v, sizeof v); }
@@ -285,8 +297,7 @@ __attribute__((always_inline)) inline void join8(std::complex<float>* z, const v
 
 // Turns rows 0..rows-1 of p (rows of nx) side by side into t:
 // t[i*rows + r] = p[r*nx + i]; rows and nx are multiples of 8.
-__attribute__((target_clones("avx2", "default")))
-void turn_rows(const float* p, std::size_t nx, std::size_t rows, float* t) {
+__attribute__((always_inline)) inline void turn_rows_on(const float* p, std::size_t nx, std::size_t rows, float* t) {
   for (std::size_t r0 = 0; r0 < rows; r0 += 8)
     for (std::size_t i0 = 0; i0 < nx; i0 += 8) {
       v8 a[8];
@@ -295,12 +306,21 @@ void turn_rows(const float* p, std::size_t nx, std::size_t rows, float* t) {
       for (std::size_t b = 0; b < 8; ++b) store8(t + (i0 + b) * rows + r0, a[b]);
     }
 }
+BRTL_WIDE_TARGET __attribute__((flatten)) void turn_rows_wide(const float* p, std::size_t nx, std::size_t rows,
+                                                              float* t) {
+  turn_rows_on(p, nx, rows, t);
+}
+void turn_rows(const float* p, std::size_t nx, std::size_t rows, float* t) {
+  if (brtl::wide_road())
+    turn_rows_wide(p, nx, rows, t);
+  else
+    turn_rows_on(p, nx, rows, t);
+}
 
 // Copies plane rows of nx contiguous complex values (row j at src + j*sy)
 // into split rows pr, pi of nx.
-__attribute__((target_clones("avx2", "default")))
-void split_rows(const std::complex<float>* src, std::ptrdiff_t sy, std::size_t nx, std::size_t ny, float* pr,
-                float* pi) {
+__attribute__((always_inline)) inline void split_rows_on(const std::complex<float>* src, std::ptrdiff_t sy,
+                                                         std::size_t nx, std::size_t ny, float* pr, float* pi) {
   for (std::size_t j = 0; j < ny; ++j)
     for (std::size_t i = 0; i < nx; i += 8) {
       v8 r, m;
@@ -309,13 +329,25 @@ void split_rows(const std::complex<float>* src, std::ptrdiff_t sy, std::size_t n
       store8(pi + j * nx + i, m);
     }
 }
+BRTL_WIDE_TARGET __attribute__((flatten)) void split_rows_wide(const std::complex<float>* src, std::ptrdiff_t sy,
+                                                               std::size_t nx, std::size_t ny, float* pr, float* pi) {
+  split_rows_on(src, sy, nx, ny, pr, pi);
+}
+void split_rows(const std::complex<float>* src, std::ptrdiff_t sy, std::size_t nx, std::size_t ny, float* pr,
+                float* pi) {
+  if (brtl::wide_road())
+    split_rows_wide(src, sy, nx, ny, pr, pi);
+  else
+    split_rows_on(src, sy, nx, ny, pr, pi);
+}
 
 // Writes the first-axis result of a block of rows back to contiguous grid
 // rows: block row r goes to dst_row[r] (grid row at base + dst_row[r]*sy),
 // element i of it is (tr, sgn*ti)[rx[i]*rows + r].
-__attribute__((target_clones("avx2", "default")))
-void put_rows(const float* tr, const float* ti, std::size_t nx, std::size_t rows, const std::int64_t* rx,
-              const std::int64_t* dst_row, std::complex<float>* base, std::ptrdiff_t sy, float sgn) {
+__attribute__((always_inline)) inline void put_rows_on(const float* tr, const float* ti, std::size_t nx,
+                                                       std::size_t rows, const std::int64_t* rx,
+                                                       const std::int64_t* dst_row, std::complex<float>* base,
+                                                       std::ptrdiff_t sy, float sgn) {
   for (std::size_t r0 = 0; r0 < rows; r0 += 8)
     for (std::size_t i0 = 0; i0 < nx; i0 += 8) {
       v8 a[8], b[8];
@@ -330,14 +362,27 @@ void put_rows(const float* tr, const float* ti, std::size_t nx, std::size_t rows
       for (std::size_t r = 0; r < 8; ++r) join8(base + dst_row[r0 + r] * sy + i0, a[r], b[r]);
     }
 }
+BRTL_WIDE_TARGET __attribute__((flatten)) void put_rows_wide(const float* tr, const float* ti, std::size_t nx,
+                                                             std::size_t rows, const std::int64_t* rx,
+                                                             const std::int64_t* dst_row, std::complex<float>* base,
+                                                             std::ptrdiff_t sy, float sgn) {
+  put_rows_on(tr, ti, nx, rows, rx, dst_row, base, sy, sgn);
+}
+void put_rows(const float* tr, const float* ti, std::size_t nx, std::size_t rows, const std::int64_t* rx,
+              const std::int64_t* dst_row, std::complex<float>* base, std::ptrdiff_t sy, float sgn) {
+  if (brtl::wide_road())
+    put_rows_wide(tr, ti, nx, rows, rx, dst_row, base, sy, sgn);
+  else
+    put_rows_on(tr, ti, nx, rows, rx, dst_row, base, sy, sgn);
+}
 
 // Copies a tile of w contiguous runs of all nz planes (plane k at
 // src + k*sz) into split rows br, bi of w, conjugated and scaled for the
 // negative transform; w is a multiple of 8. The tile at `next`, if any, is
 // asked from memory meanwhile so that it arrives during the passes.
-__attribute__((target_clones("avx2", "default")))
-void tile_in(const std::complex<float>* src, std::ptrdiff_t sz, std::size_t nz, std::size_t w, float* br,
-             float* bi, bool negative, float scale, const std::complex<float>* next) {
+__attribute__((always_inline)) inline void tile_in_on(const std::complex<float>* src, std::ptrdiff_t sz, std::size_t nz,
+                                                      std::size_t w, float* br, float* bi, bool negative, float scale,
+                                                      const std::complex<float>* next) {
   for (std::size_t k = 0; k < nz; ++k) {
     const std::complex<float>* run = src + k * sz;
     float* dr = br + k * w;
@@ -356,11 +401,24 @@ void tile_in(const std::complex<float>* src, std::ptrdiff_t sz, std::size_t nz, 
     }
   }
 }
+BRTL_WIDE_TARGET __attribute__((flatten)) void tile_in_wide(const std::complex<float>* src, std::ptrdiff_t sz,
+                                                            std::size_t nz, std::size_t w, float* br, float* bi,
+                                                            bool negative, float scale,
+                                                            const std::complex<float>* next) {
+  tile_in_on(src, sz, nz, w, br, bi, negative, scale, next);
+}
+void tile_in(const std::complex<float>* src, std::ptrdiff_t sz, std::size_t nz, std::size_t w, float* br, float* bi,
+             bool negative, float scale, const std::complex<float>* next) {
+  if (brtl::wide_road())
+    tile_in_wide(src, sz, nz, w, br, bi, negative, scale, next);
+  else
+    tile_in_on(src, sz, nz, w, br, bi, negative, scale, next);
+}
 
 // Puts a tile back: plane k gets row rz[k] of br, bi.
-__attribute__((target_clones("avx2", "default")))
-void tile_out(std::complex<float>* dst, std::ptrdiff_t sz, std::size_t nz, std::size_t w, const float* br,
-              const float* bi, const std::int64_t* rz) {
+__attribute__((always_inline)) inline void tile_out_on(std::complex<float>* dst, std::ptrdiff_t sz, std::size_t nz,
+                                                       std::size_t w, const float* br, const float* bi,
+                                                       const std::int64_t* rz) {
   for (std::size_t k = 0; k < nz; ++k) {
     std::complex<float>* run = dst + k * sz;
     const float* sr = br + static_cast<std::size_t>(rz[k]) * w;
@@ -372,6 +430,18 @@ void tile_out(std::complex<float>* dst, std::ptrdiff_t sz, std::size_t nz, std::
       join8(run + t, r, i);
     }
   }
+}
+BRTL_WIDE_TARGET __attribute__((flatten)) void tile_out_wide(std::complex<float>* dst, std::ptrdiff_t sz,
+                                                             std::size_t nz, std::size_t w, const float* br,
+                                                             const float* bi, const std::int64_t* rz) {
+  tile_out_on(dst, sz, nz, w, br, bi, rz);
+}
+void tile_out(std::complex<float>* dst, std::ptrdiff_t sz, std::size_t nz, std::size_t w, const float* br,
+              const float* bi, const std::int64_t* rz) {
+  if (brtl::wide_road())
+    tile_out_wide(dst, sz, nz, w, br, bi, rz);
+  else
+    tile_out_on(dst, sz, nz, w, br, bi, rz);
 }
 
 #pragma GCC diagnostic pop

@@ -110,6 +110,10 @@ TEST_P(CorrectRuns, ReadmeExampleFromAnInstalledReadOnlySuite) {
   std::uintmax_t bytes = std::uintmax_t{64} << 20;
   for (const auto& e : fs::recursive_directory_iterator(build_bin, fs::directory_options::follow_directory_symlink))
     if (std::error_code ec; e.is_regular_file(ec)) bytes += fs::file_size(e.path(), ec) + 4096;
+  // The sanitizer build's shared libraries go into <prefix>/lib.
+  for (const auto& e : fs::recursive_directory_iterator(BRTL_BUILD_ROOT))
+    if (std::error_code ec; e.path().extension() == ".so" && e.is_regular_file(ec))
+      bytes += fs::file_size(e.path(), ec) + 4096;
   std::string installed;
   brtl_test::ReadOnlyFolder suite("suite", {}, bytes + bytes / 4, [&](const fs::path& prefix) {
     brtl_test::write_file("install.txt", "");
