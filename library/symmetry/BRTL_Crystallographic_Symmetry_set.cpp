@@ -707,4 +707,19 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
   SpaceGroup.HM_Symbol = hm;
 }
 
+std::string Set_SpaceGroup_Aside(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup) {
+  const bool hexa = hexa_symm, err = err_symm;
+  const brtl::Message mess = err_symm_mess;
+  Set_SpaceGroup(SpaceGen, SpaceGroup);
+  std::string why;
+  if (err_symm) {
+    why = std::string(brtl::trim(err_symm_mess.view()));
+    if (why.empty()) why = "it reads as no space group";
+  }
+  hexa_symm = hexa;
+  err_symm = err;
+  err_symm_mess = mess;
+  return why;
+}
+
 }  // namespace BRTL_Crystallographic_Symmetry

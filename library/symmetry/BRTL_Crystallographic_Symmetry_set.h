@@ -40,6 +40,12 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
                     std::optional<int> NGen = std::nullopt, std::optional<std::string_view> Mode = std::nullopt,
                     std::optional<std::string_view> Use_Hall = std::nullopt);
 
+// Builds SpaceGroup from SpaceGen as Set_SpaceGroup does, aside from the
+// group a caller holds: err_symm, err_symm_mess and hexa_symm are left as
+// they were.  Returns the reason of a failure (err_symm_mess without its
+// margin), empty when the group was built.
+std::string Set_SpaceGroup_Aside(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup);
+
 // Coordinate triplets of the orbit of the position text `pos` (for example
 // "x,1/4,z") under the operators of SpaceGroup without centring
 // translations, centring-equivalent triplets dropped.  Every element of orb

@@ -987,13 +987,7 @@ void do_atom(const Cut& c) {
       if (read && ATOM_LINE_OCC_TYPE >= 0 && ATOM_LINE_OCC_TYPE != atom_occ_type) {
         namespace cs = BRTL_Crystallographic_Symmetry;
         cs::SPACE_GROUP_TYPE g = SPG;
-        if ((g.Number == 0 || g.SymOp.empty()) && SPGR_KNOWN) {
-          const bool err = cs::err_symm;
-          const brtl::Message mess = cs::err_symm_mess;
-          cs::Set_SpaceGroup(SPG_SYMBOL.tstr(), g);
-          cs::err_symm = err;
-          cs::err_symm_mess = mess;
-        }
+        if ((g.Number == 0 || g.SymOp.empty()) && SPGR_KNOWN) cs::Set_SpaceGroup_Aside(SPG_SYMBOL.tstr(), g);
         const int m = g.Multiplicity > 0 && !g.SymOp.empty() ? cs::get_multip_pos_crys(ATOM_COORD[K], g) : 0;
         if (m > 0) {
           const float ratio = static_cast<float>(m) / static_cast<float>(g.Multiplicity);

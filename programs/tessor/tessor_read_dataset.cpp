@@ -54,29 +54,17 @@ std::string point_group_fault(std::string_view pg) {
 // setting written as the symbol readers take it ("-3m(H)" gives "R-3m:H",
 // which "R-3m(H)" did not read back).  Empty without a lattice letter (the
 // group held stays).
+bool listing_trigonal_three(std::string_view pg) {
+  return begins(pg, "3(H)") || begins(pg, "-3(H)") || begins(pg, "-31m") || begins(pg, "-3m1");
+}
 std::string listing_symbol(std::string_view lattice, std::string_view pg) {
   if (lattice.size() != 1 || std::string_view("PABCIFR").find(lattice[0]) == std::string_view::npos) return {};
   const std::string lat(lattice);
-  if (begins(pg, "3(H)") || begins(pg, "-3(H)") || begins(pg, "-31m") || begins(pg, "-3m1")) return lat + " 3";
+  if (listing_trigonal_three(pg)) return lat + " 3";
   std::string s = lat + std::string(pg);
   for (const char* setting : {"(H)", "(R)"})
     if (s.size() > 3 && s.compare(s.size() - 3, 3, setting) == 0) s.replace(s.size() - 3, 3, std::string(":") + setting[1]);
   return s;
-}
-
-// Empty when `symbol` reads as a space group; else the reader's reason.
-// The symmetry reader's error state is left as it was.
-std::string symbol_fault(const std::string& symbol) {
-  namespace cs = BRTL_Crystallographic_Symmetry;
-  const bool was = cs::err_symm;
-  const brtl::Message was_mess = cs::err_symm_mess;
-  cs::SPACE_GROUP_TYPE g;
-  cs::Set_SpaceGroup(symbol, g);
-  std::string why = cs::err_symm ? std::string(brtl::trim(cs::err_symm_mess.view())) : std::string();
-  if (cs::err_symm && why.empty()) why = "it reads as no space group";
-  cs::err_symm = was;
-  cs::err_symm_mess = was_mess;
-  return why;
 }
 
 // The part of a data-set name before "_0M.P4P" or ".P4P" (searched in upper
@@ -465,13 +453,14 @@ void READ_SADABS_FILE() {
   ABS_POINT_GROUP = brtl::adjustl(ABS_POINT_GROUP.view());
   const std::string pg = ABS_POINT_GROUP.tstr();
   if (pg != "?" && !pg.empty()) {
-    if (begins(pg, "3(H)") || begins(pg, "-3(H)") || begins(pg, "-31m") || begins(pg, "-3m1")) CRYSTAL_SYSTEM = "trigonal";
+    if (listing_trigonal_three(pg)) CRYSTAL_SYSTEM = "trigonal";
     // A point group that makes no group with the cell's lattice (a data set
     // of an R cell scaled in 2/m) leaves the group held, with a word:
     // import.cif held 'R2/m', which no reader takes.
     const std::string lat(CIF_HM_SYMBOL.view().substr(0, 1));
     if (const std::string symbol = listing_symbol(lat, pg); !symbol.empty()) {
-      if (const std::string why = symbol_fault(symbol); why.empty()) {
+      BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
+      if (const std::string why = BRTL_Crystallographic_Symmetry::Set_SpaceGroup_Aside(symbol, group); why.empty()) {
         CIF_HM_SYMBOL = symbol;
       } else {
         WRITE_INFO("");

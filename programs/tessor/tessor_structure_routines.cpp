@@ -306,15 +306,7 @@ bool not_in_default_setting(std::string& default_symbol, std::string& change) {
   auto d = std::make_unique<cs::SPACE_GROUP_TYPE>();
   // The default group is built aside: the job's group, its error flag and
   // the choice of operator names it made stay.
-  const bool hexa = cs::hexa_symm;
-  const bool err = cs::err_symm;
-  const brtl::Message mess = cs::err_symm_mess;
-  cs::Set_SpaceGroup(std::to_string(SPG.Number), *d);
-  const bool built = !cs::err_symm && d->Multiplicity > 0;
-  cs::hexa_symm = hexa;
-  cs::err_symm = err;
-  cs::err_symm_mess = mess;
-  if (!built) return false;
+  if (!cs::Set_SpaceGroup_Aside(std::to_string(SPG.Number), *d).empty() || d->Multiplicity <= 0) return false;
   std::vector<IntOp> mine, theirs;
   if (integer_operators(SPG, mine) && integer_operators(*d, theirs) && keys_of(mine) == keys_of(theirs)) return false;
   default_symbol = brtl::trim(d->HM_Symbol.view());

@@ -110,10 +110,20 @@ TEST_P(CorrectRuns, ReadmeExampleFromAnInstalledReadOnlySuite) {
   std::uintmax_t bytes = std::uintmax_t{64} << 20;
   for (const auto& e : fs::recursive_directory_iterator(build_bin, fs::directory_options::follow_directory_symlink))
     if (std::error_code ec; e.is_regular_file(ec)) bytes += fs::file_size(e.path(), ec) + 4096;
-  // The sanitizer build's shared libraries go into <prefix>/lib.
-  for (const auto& e : fs::recursive_directory_iterator(BRTL_BUILD_ROOT))
-    if (std::error_code ec; e.path().extension() == ".so" && e.is_regular_file(ec))
-      bytes += fs::file_size(e.path(), ec) + 4096;
+  // The sanitizer build's shared libraries go into <prefix>/lib.  The run
+  // folders of the tests, which other tests fill and empty meanwhile, are
+  // passed over.
+  std::error_code walk;
+  for (fs::recursive_directory_iterator it(BRTL_BUILD_ROOT, fs::directory_options::skip_permission_denied, walk), end;
+       !walk && it != end; it.increment(walk)) {
+    const fs::path name = it->path().filename();
+    if (name == "testrun" || name == "Testing") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (std::error_code ec; it->path().extension() == ".so" && it->is_regular_file(ec))
+      bytes += fs::file_size(it->path(), ec) + 4096;
+  }
   std::string installed;
   brtl_test::ReadOnlyFolder suite("suite", {}, bytes + bytes / 4, [&](const fs::path& prefix) {
     brtl_test::write_file("install.txt", "");
