@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -117,10 +118,13 @@ bool save_as(KitWindow* w) {
 }
 
 // Save: into the file the text came from (the user's own edit of it, so
-// that file is no input of the run that an output may not replace).
+// that file is no input of the run that an output may not replace).  A
+// file whose text could not be shown (a NUL byte, a file it may not read)
+// is never replaced by the empty view's text: the save goes to a file the
+// user chooses.
 bool save(KitWindow* w) {
   Editor* e = w->editor();
-  if (e->file.empty()) return save_as(w);
+  if (e->file.empty() || e->unread) return save_as(w);
   brtl::units::not_an_input(e->file);
   return write_editor(w, e->file);
 }
@@ -203,6 +207,10 @@ void WEditFile(std::string_view file, int flags, int font) {
   Editor* e = w->editor();
   e->file = std::string(file);
   e->crlf = e->text.find("\r\n") != std::string::npos;
+  std::error_code ec;
+  e->unread = !file.empty() && e->text.empty() && std::filesystem::exists(brtl::sys::to_path(e->file), ec) &&
+              !(std::filesystem::is_regular_file(brtl::sys::to_path(e->file), ec) &&
+                std::filesystem::file_size(brtl::sys::to_path(e->file), ec) == 0);
   // The editor's File menu and tool bar, from the kit's own tables.
   if (!(flags & EditNoMenu)) {
     register_editor_tables();

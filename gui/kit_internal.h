@@ -67,6 +67,7 @@ struct Editor {
   bool crlf = false;           // that file's lines end in CR LF
   bool modified = false;       // the user changed the text since it was loaded or saved
   bool has_menu = false;       // the kit gave the window the editor's File menu and tool bar
+  bool unread = false;         // `file` exists but its text could not be shown (no text, unreadable)
 };
 
 // Menu bar, toolbars and status bar of a window (kit_menu.cpp).  The

@@ -253,6 +253,29 @@ TEST_F(EditorWindow, AnUnnamedTextAsksForAName) {
   EXPECT_EQ(read("new.txt"), "new\n");
 }
 
+// A file whose text the editor cannot show (a NUL byte) opens empty: Save
+// and Ctrl+S ask for a file and leave it byte for byte (they wrote the
+// empty view over it); an empty file is saved into as any other.
+TEST_F(EditorWindow, AFileThatShowedNoTextIsNeverSavedOver) {
+  const std::string binary("CELL 5.64\0\x01\x02 end\n", 16);
+  write("frame.bin", binary);
+  const int h = open_editor("frame.bin", 0);
+  kit::test::type_into_editor(h, "typed\n");
+  kit::test::queue_file((fs::current_path() / "other.txt").string());
+  kit::test::press_keys(h, "Ctrl+S");
+  run_user_actions();
+  EXPECT_EQ(read("frame.bin"), binary);
+  EXPECT_EQ(read("other.txt"), "typed\n");
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  kit::test::reset();
+  write("empty.txt", "");
+  const int e = open_editor("empty.txt", 0);
+  kit::test::type_into_editor(e, "first\n");
+  kit::test::press_keys(e, "Ctrl+S");
+  run_user_actions();
+  EXPECT_EQ(read("empty.txt"), "first\n");
+}
+
 // Child windows at the kit's place (the Info Window, the editors, a
 // results viewer: half the screen each way) lie whole on a 1024 x 768
 // screen, frame included, beside a main window at its default size.
