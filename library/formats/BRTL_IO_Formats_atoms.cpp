@@ -131,8 +131,11 @@ void Read_QBF_Atom(std::string& line, ATOM_TYPE& atom) {
     const std::string w = detail::word_after(line, n);
     const bool in_b_or_occupancy = (n == 3 || n == 4) && !w.empty() && w.back() != ':';
     // A number but for a character pasted into it ("−0.23", "O.5") is a
-    // number spoilt, not a plain word.
-    if (!w.empty() && (in_b_or_occupancy || brtl::bounds::spoilt_number(w))) {
+    // number spoilt, not a plain word; so is a word of characters that are
+    // no ASCII among the numbers ("0 Å 0 0": a unit pasted with them).
+    const bool pasted =
+        std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!w.empty() && (in_b_or_occupancy || pasted || brtl::bounds::spoilt_number(w))) {
       glued_atom_word = w;
       glued_atom_field = atom_field_name(n);
       if (n >= 3) {

@@ -147,6 +147,8 @@ TEST(QbfAtoms, ANumberSpoiltByAPastedCharacterEndsTheRead) {
        "numbers '0.5<U+00A0>0.5'"},
       {"ATOM Sr Sr 0.25 0.5 0.5 0.34 l.0",
        " => line 2, atom Sr, occupancy: 'l.0' is no number: a letter l for a one in the number 'l.0'"},
+      {"ATOM Sr Sr 0.25 \u00c5 0.5 0.5", " => line 2, atom Sr, y: '\u00c5' is no number"},
+      {"ATOM Sr Sr 0.25 0.5 \u00b0 0.5", " => line 2, atom Sr, z: '\u00b0' is no number"},
       {"ATOM Sr Sr 0.25 0.5 0.5 0.34\u00c5 1.0",
        " => line 2, atom Sr, B: '0.34\u00c5' is no number: a pasted character U+00C5 (letter A with ring) in the "
        "number '0.34\u00c5'"},
