@@ -215,6 +215,8 @@ void transformation_sequence() {
     WRITE_INFO("");
     return;
   }
+  // A structure refused already stays refused in the new cell.
+  const bool refused_before = structure_refusal_held();
   if (cell_defined) TRANSF_CELL_PARAMETERS();
   if (nb_hkl > 0) TRANSF_HKL();
   const bool atoms_moved = nb_atoms > 0 && matrix_moves_atoms();
@@ -225,8 +227,9 @@ void transformation_sequence() {
   const bool batch = keyword_source == KeywordSource::file;
   const bool shelx_job = input_ins_file || INS_FILE_KNOWN;
   new_group_found = group_turned = false;
-  if (batch && input_ins_file && std::fabs(transf_matrix_det) < 1.001f) CREATE_NEW_INS();
+  if (batch && input_ins_file && std::fabs(transf_matrix_det) < 1.001f && axes_off_lattice().empty()) CREATE_NEW_INS();
   TURN_GROUP_AND_ATOMS(atoms_moved);
+  if (refused_before && Update_parameters) carry_structure_refusal();
   if (!batch && std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && shelx_job) CREATE_TRANSF_INS();
   if (!face_indices.empty()) TRANSF_FACES();
 }
@@ -328,6 +331,7 @@ void run_conversion(bool to_hex) {
   current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(matrix_number)];
   CHECK_MATRICE(current_matrix);
   if (!cell_defined) return;
+  const bool refused_before = structure_refusal_held();
   TRANSF_CELL_PARAMETERS();
   // The cell replaced, the atoms and the group go with it, as after MATRIX.
   if (!Update_parameters) return;
@@ -335,6 +339,7 @@ void run_conversion(bool to_hex) {
   if (atoms_moved) TRANSF_COORD();
   new_group_found = group_turned = false;
   TURN_GROUP_AND_ATOMS(atoms_moved);
+  if (refused_before) carry_structure_refusal();
 }
 
 const std::initializer_list<std::string_view> HKLF5_NAMES = {"HKLF5", "CREATE_HKLF5"};
